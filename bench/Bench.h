@@ -1,0 +1,19 @@
+// Subcommands of dravelton-bench register themselves here.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace bench {
+
+using Command = std::function<int(const std::vector<std::string>& args)>;
+
+struct Registration {
+    Registration(const char* name, const char* usage, Command run);
+};
+
+// Seconds of the steady clock since an arbitrary start.
+double Now();
+
+} // namespace bench

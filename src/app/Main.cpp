@@ -1,0 +1,3 @@
+#include "app/OstrelApp.h"
+
+wxIMPLEMENT_APP(COstrelApp);

@@ -1,0 +1,160 @@
+#include "common/AppState.h"
+
+#include <algorithm>
+#include <cassert>
+#include <chrono>
+#include <cstdio>
+
+namespace dv {
+namespace {
+AppState* g_app = nullptr;
+
+Colour LowerChannels(Colour c, int by) {
+    int r = std::max(0, (c & 0xFF) - by);
+    int g = std::max(0, ((c >> 8) & 0xFF) - by);
+    int b = std::max(0, ((c >> 16) & 0xFF) - by);
+    return r | (g << 8) | (b << 16);
+}
+
+Colour Average(Colour a, Colour b) {
+    int r = ((a & 0xFF) + (b & 0xFF)) / 2;
+    int g = (((a >> 8) & 0xFF) + ((b >> 8) & 0xFF)) / 2;
+    int bl = (((a >> 16) & 0xFF) + ((b >> 16) & 0xFF)) / 2;
+    return r | (g << 8) | (bl << 16);
+}
+
+struct ColourSetting {
+    const char* Name;
+    Colour AppState::*Member;
+};
+
+const ColourSetting kColours[] = {
+    {"SelFieldCol", &AppState::SelFieldCol},
+    {"TextCol", &AppState::TextCol},
+    {"BkCol", &AppState::BkCol},
+    {"EditFieldCol", &AppState::EditFieldCol},
+    {"SepaCol", &AppState::SepaCol},
+    {"SelLineCol", &AppState::SelLineCol},
+    {"KaigyoCol", &AppState::KaigyoCol},
+    {"KetaCol", &AppState::KetaCol},
+    {"KetaBkCol", &AppState::KetaBkCol},
+    {"RnoCol", &AppState::RnoCol},
+    {"RnoLineCol", &AppState::RnoLineCol},
+    {"RnoBkCol", &AppState::RnoBkCol},
+    {"CellCol", &AppState::CellCol},
+};
+
+struct IntSetting {
+    const char* Name;
+    int AppState::*Member;
+};
+
+// "Last" values loaded at start-up and written back at exit.
+const IntSetting kLastInts[] = {
+    {"DspRno", &AppState::DspRno},         {"DspKeta", &AppState::DspKeta},
+    {"CellDsp", &AppState::CellDsp},       {"FieldAlign", &AppState::FieldAlign},
+    {"AlignField", &AppState::AlignField}, {"FontSize", &AppState::FontSize},
+    {"FontName", &AppState::FontName},     {"FontBold", &AppState::FontBold},
+    {"52First", &AppState::Week52First},   {"52MonFirst", &AppState::Week52MonFirst},
+    {"DelSpcType", &AppState::DelSpcType}, {"DelSpcPos", &AppState::DelSpcPos},
+    {"RemBtm", &AppState::RemBtm},         {"And", &AppState::SearchCombineMode},
+    {"HitLen", &AppState::HitLen},
+};
+} // namespace
+
+AppState::AppState(Ui& ui, Profile& profile) : ui_(ui), profile_(profile) {
+    assert(g_app == nullptr && "one application object at a time");
+    g_app = this;
+    DeriveSelectionColours();
+}
+
+AppState::~AppState() {
+    if (g_app == this) g_app = nullptr;
+}
+
+AppState& App() {
+    assert(g_app != nullptr);
+    return *g_app;
+}
+
+bool HasApp() {
+    return g_app != nullptr;
+}
+
+const std::string& AppState::AppName() {
+    static const std::string name = "Dravelton";
+    return name;
+}
+
+void AppState::LoadSettings() {
+    Profile& p = profile_;
+    for (const auto& s : kLastInts) this->*s.Member = p.GetInt("Last", s.Name, this->*s.Member);
+    FontSize = std::clamp(FontSize, 8, 30);
+    if (DelSpcType < 0 || DelSpcType > 2) DelSpcType = 0;
+    if (DelSpcPos < 0 || DelSpcPos > 2) DelSpcPos = 0;
+    for (const auto& c : kColours) this->*c.Member = p.GetInt("Last", c.Name, this->*c.Member);
+    refRemText = p.GetInt("Last", "refRemText", refRemText);
+    refRemBk = p.GetInt("Last", "refRemBk", refRemBk);
+    CommaRep = p.GetString("SYS", "CommaRep", ",");
+    DeriveSelectionColours();
+    LoadEraTable();
+}
+
+void AppState::SaveSettings() {
+    Profile& p = profile_;
+    for (const auto& s : kLastInts) p.WriteInt("Last", s.Name, this->*s.Member);
+    for (const auto& c : kColours) p.WriteInt("Last", c.Name, this->*c.Member);
+    p.WriteInt("Last", "refRemText", refRemText);
+    p.WriteInt("Last", "refRemBk", refRemBk);
+    p.WriteString("SYS", "CommaRep", CommaRep);
+}
+
+void AppState::DeriveSelectionColours() {
+    SelFieldShadowCol =
+        (SelFieldCol == 0 || SelFieldCol == NoColour) ? 0x808080 : LowerChannels(SelFieldCol, 64);
+    SelFieldLineCol = Average(SelFieldCol, SelLineCol);
+    SelShadowLineCol = Average(SelLineCol, SelFieldShadowCol);
+}
+
+void AppState::LoadEraTable() {
+    char name[8];
+    for (int row = 0; row < UserEraRows; ++row) {
+        std::string* cols[3] = {&UserEraTable[row].Initial, &UserEraTable[row].StartDate,
+                                &UserEraTable[row].Name};
+        for (int col = 0; col < 3; ++col) {
+            std::snprintf(name, sizeof name, "Gen%d%d", row, col);
+            *cols[col] = profile_.GetString("Sys", name, "");
+        }
+    }
+    CurrentEraStartYear = 1989;
+    int last = -1;
+    for (int row = 0; row < UserEraRows && !UserEraTable[row].Initial.empty(); ++row) last = row;
+    if (last >= 0) {
+        const std::string& d = UserEraTable[last].StartDate;
+        int year = 0;
+        for (size_t i = 0; i < 4 && i < d.size() && d[i] >= '0' && d[i] <= '9'; ++i)
+            year = year * 10 + (d[i] - '0');
+        CurrentEraStartYear = year;
+    }
+}
+
+void AppState::SaveEraTable() {
+    char name[8];
+    for (int row = 0; row < UserEraRows; ++row) {
+        const std::string* cols[3] = {&UserEraTable[row].Initial, &UserEraTable[row].StartDate,
+                                      &UserEraTable[row].Name};
+        for (int col = 0; col < 3; ++col) {
+            std::snprintf(name, sizeof name, "Gen%d%d", row, col);
+            profile_.WriteString("Sys", name, *cols[col]);
+        }
+    }
+}
+
+void AppState::StartProcessingClock() {
+    using namespace std::chrono;
+    ProcessingStartTime = duration_cast<seconds>(system_clock::now().time_since_epoch()).count();
+    ProcessingStartTicks =
+        static_cast<uint32_t>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+}
+
+} // namespace dv

@@ -1,0 +1,160 @@
+// The headless half of the application object: the settings record and the
+// members every subsystem reads, plus the Ui and Profile through which the core
+// reaches the user and the stored settings. The GUI's COstrelApp derives from it.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/Profile.h"
+#include "platform/Ui.h"
+
+namespace dv {
+
+class WorkStore;
+
+// A colour as 0x00BBGGRR; -1 means no colour.
+using Colour = int32_t;
+inline constexpr Colour NoColour = -1;
+
+// One row of the user era table: initial letter, start date "YYYYMMDD", name (two kanji).
+struct EraEntry {
+    std::string Initial;
+    std::string StartDate;
+    std::string Name;
+};
+
+inline constexpr int UserEraRows = 5;
+inline constexpr int MaxOldNewPairs = 400;
+
+class AppState {
+public:
+    AppState(Ui& ui, Profile& profile);
+    virtual ~AppState();
+    AppState(const AppState&) = delete;
+    AppState& operator=(const AppState&) = delete;
+
+    Ui& GetUi() { return ui_; }
+    Profile& GetProfile() { return profile_; }
+
+    // Application name: message-box caption, work-folder name, temporary-file prefix.
+    static const std::string& AppName();
+
+    // Loads the values that start-up reads from the profile (display settings,
+    // colours, search settings, era table, CommaRep). Clamps as the settings require.
+    void LoadSettings();
+    // Writes back what is stored at exit.
+    void SaveSettings();
+    // Recomputes the three selection colours derived from SelFieldCol and SelLineCol.
+    void DeriveSelectionColours();
+    // Loads UserEraTable from "Sys"/"Gen<row><col>" and sets CurrentEraStartYear.
+    void LoadEraTable();
+    void SaveEraTable();
+
+    // Services of the shell that the core calls; no-ops when there is no shell.
+    virtual void AddRecentFile(const std::string& /*path*/) {}
+    virtual int ActivateRibbonCategory(const std::string& /*prefix*/) { return 0; }
+    virtual void AddSearchHistory(int /*box*/, const std::string& /*term*/) {}
+    virtual void LoadSearchHistory() {}
+    // Texts of the ribbon's search-term boxes (CP932); empty without a shell.
+    virtual std::string GetSearchTerm(int /*box*/) { return {}; }
+    virtual void SetSearchTerm(int /*box*/, const std::string& /*term*/) {}
+
+    // The one view (the grid's store); null until the view exists.
+    WorkStore* MainView = nullptr;
+
+    std::string FieldDelimiter = ",";
+    std::string CommaRep = ",";
+    int CurrentShoriNo = -1;
+
+    // Processing-dialog frame.
+    struct Rect {
+        int Left = 0, Top = 0, Right = 0, Bottom = 0;
+    } DialogMinSize;
+    int RemBtm = 1;
+    Colour refRemText = 0x000000;
+    Colour refRemBk = 0xFFFFFF;
+
+    // Display settings ("Last").
+    int DspRno = 1;
+    int DspKeta = 3;
+    int CellDsp = 1;
+    int FieldAlign = 1;
+    int AlignField = 0;
+    int FontSize = 12;
+    int FontName = 0;
+    int FontBold = 0;
+
+    // Grid colours ("Last").
+    Colour SelFieldCol = 0xCBA88D;
+    Colour TextCol = 0x000000;
+    Colour BkCol = 0xFFFFFF;
+    Colour EditFieldCol = 0xB5F7E7;
+    Colour SepaCol = 0x0000FF;
+    Colour SelLineCol = 0xFFE7CE;
+    Colour KaigyoCol = 0x0000FF;
+    Colour KetaCol = 0xFFBF68;
+    Colour KetaBkCol = 0xFFFFFF;
+    Colour RnoCol = 0x0000FF;
+    Colour RnoLineCol = 0x00FF00;
+    Colour RnoBkCol = 0xFFFFFF;
+    Colour CellCol = 0xDEDEDE;
+    Colour SelFieldShadowCol = 0;
+    Colour SelFieldLineCol = 0;
+    Colour SelShadowLineCol = 0;
+
+    // Week-number and blank-trimming options ("Last"/"52First", "52MonFirst", ...).
+    int Week52First = 1;
+    int Week52MonFirst = 0;
+    int DelSpcType = 0;
+    int DelSpcPos = 0;
+
+    // Start of the current processing or open (wall-clock seconds, clock milliseconds).
+    int64_t ProcessingStartTime = 0;
+    uint32_t ProcessingStartTicks = 0;
+    // Marks the start of a processing now.
+    void StartProcessingClock();
+
+    std::string ResultMessage;
+    std::string StatusInfoText;
+
+    // Era table.
+    std::array<EraEntry, UserEraRows> UserEraTable{};
+    int CurrentEraStartYear = 1989;
+
+    // Old/new kanji forms: pair i is OldKanjiForms[i] -> NewKanjiForms[i].
+    std::vector<std::string> OldKanjiForms = std::vector<std::string>(MaxOldNewPairs);
+    std::vector<std::string> NewKanjiForms = std::vector<std::string>(MaxOldNewPairs);
+    int OldNewPairCount = 0;
+
+    // Shared sort state of the list sorters.
+    int64_t* ListSortIndex = nullptr;
+    const std::vector<std::string>* ListSortColumn = nullptr;
+    int ListSortAscending = 1;
+    int ListSortCaseSensitive = 1;
+    Colour ListTextColor = 0x000000;
+    Colour ListSelectedTextColor = 0xFFFFFF;
+    Colour ListKeyColumnBk = 0xEADBD0;
+
+    // The modeless string-count window.
+    int StringCountOpen = 0;
+    void* StringCountWindow = nullptr;
+
+    // Search ("Last"/"And", "Last"/"HitLen").
+    int SearchCombineMode = 0;
+    int HitLen = 60;
+    void* SearchListWindow = nullptr;
+    int SearchListVisible = 0;
+
+private:
+    Ui& ui_;
+    Profile& profile_;
+};
+
+// The one application object of the process (set by the AppState constructor).
+AppState& App();
+bool HasApp();
+
+} // namespace dv

@@ -1,0 +1,151 @@
+#include "platform/Cp932.h"
+
+#include <cerrno>
+#include <iconv.h>
+#include <stdexcept>
+
+namespace dv {
+namespace {
+
+// One iconv descriptor per direction and thread, opened on first use.
+class Converter {
+public:
+    Converter(const char* to, const char* from) : cd_(iconv_open(to, from)) {
+        if (cd_ == reinterpret_cast<iconv_t>(-1)) throw std::runtime_error("iconv_open failed");
+    }
+    ~Converter() { iconv_close(cd_); }
+    Converter(const Converter&) = delete;
+    Converter& operator=(const Converter&) = delete;
+
+    // Converts `in`; on an unconvertible or invalid input unit calls skip(ptr, left)
+    // to learn how many input bytes to drop, and appends the replacement.
+    template <class Skip>
+    std::string Run(std::string_view in, std::string_view replacement, bool* lossless, Skip skip) {
+        std::string out;
+        out.reserve(in.size() * 2 + 16);
+        iconv(cd_, nullptr, nullptr, nullptr, nullptr);
+        char* src = const_cast<char*>(in.data());
+        size_t srcLeft = in.size();
+        char buf[4096];
+        bool clean = true;
+        while (srcLeft > 0) {
+            char* dst = buf;
+            size_t dstLeft = sizeof buf;
+            size_t r = iconv(cd_, &src, &srcLeft, &dst, &dstLeft);
+            out.append(buf, static_cast<size_t>(dst - buf));
+            if (r != static_cast<size_t>(-1)) break;
+            if (errno == E2BIG) continue;
+            // EILSEQ or EINVAL (truncated sequence at the end): replace and go on.
+            size_t n = skip(reinterpret_cast<const unsigned char*>(src), srcLeft);
+            if (n == 0 || n > srcLeft) n = srcLeft < 1 ? srcLeft : 1;
+            src += n;
+            srcLeft -= n;
+            out.append(replacement);
+            clean = false;
+            iconv(cd_, nullptr, nullptr, nullptr, nullptr);
+        }
+        if (lossless) *lossless = clean;
+        return out;
+    }
+
+private:
+    iconv_t cd_;
+};
+
+size_t Utf8SequenceLength(const unsigned char* p, size_t left) {
+    unsigned char c = p[0];
+    size_t want = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 1;
+    if (want > left) return 1;
+    for (size_t i = 1; i < want; ++i)
+        if ((p[i] & 0xC0) != 0x80) return 1;
+    return want;
+}
+
+} // namespace
+
+std::string Cp932ToUtf8(std::string_view cp932, std::string_view replacement, bool* lossless) {
+    thread_local Converter conv("UTF-8", "CP932");
+    return conv.Run(cp932, replacement, lossless, [](const unsigned char*, size_t) { return size_t{1}; });
+}
+
+std::string Utf8ToCp932(std::string_view utf8, std::string_view replacement, bool* lossless) {
+    thread_local Converter conv("CP932", "UTF-8");
+    // Invalid UTF-8 is rejected up front so that iconv never sees it.
+    if (!IsValidUtf8(utf8)) {
+        std::string out;
+        bool clean = true;
+        size_t i = 0;
+        while (i < utf8.size()) {
+            size_t start = i;
+            while (i < utf8.size()) {
+                size_t n = Utf8SequenceLength(reinterpret_cast<const unsigned char*>(utf8.data() + i),
+                                              utf8.size() - i);
+                if (!IsValidUtf8(utf8.substr(i, n))) break;
+                i += n;
+            }
+            bool part = true;
+            out += Utf8ToCp932(utf8.substr(start, i - start), replacement, &part);
+            clean = clean && part;
+            if (i < utf8.size()) {
+                // One replacement for a lead byte and the continuation bytes that follow it.
+                auto c = static_cast<unsigned char>(utf8[i]);
+                size_t want = (c >= 0xC2 && c <= 0xDF)   ? 2
+                              : (c >= 0xE0 && c <= 0xEF) ? 3
+                              : (c >= 0xF0 && c <= 0xF4) ? 4
+                                                         : 1;
+                size_t n = 1;
+                while (n < want && i + n < utf8.size() &&
+                       (static_cast<unsigned char>(utf8[i + n]) & 0xC0) == 0x80)
+                    ++n;
+                out.append(replacement);
+                clean = false;
+                i += n;
+            }
+        }
+        if (lossless) *lossless = clean;
+        return out;
+    }
+    return conv.Run(utf8, replacement, lossless, Utf8SequenceLength);
+}
+
+bool IsValidUtf8(std::string_view text) {
+    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+    size_t n = text.size(), i = 0;
+    while (i < n) {
+        unsigned char c = p[i];
+        if (c < 0x80) {
+            ++i;
+            continue;
+        }
+        size_t len;
+        uint32_t cp;
+        if (c >= 0xC2 && c <= 0xDF) {
+            len = 2;
+            cp = c & 0x1F;
+        } else if (c >= 0xE0 && c <= 0xEF) {
+            len = 3;
+            cp = c & 0x0F;
+        } else if (c >= 0xF0 && c <= 0xF4) {
+            len = 4;
+            cp = c & 0x07;
+        } else {
+            return false;
+        }
+        if (i + len > n) return false;
+        for (size_t k = 1; k < len; ++k) {
+            if ((p[i + k] & 0xC0) != 0x80) return false;
+            cp = (cp << 6) | (p[i + k] & 0x3F);
+        }
+        if ((len == 3 && cp < 0x800) || (len == 4 && (cp < 0x10000 || cp > 0x10FFFF)) ||
+            (cp >= 0xD800 && cp <= 0xDFFF))
+            return false;
+        i += len;
+    }
+    return true;
+}
+
+std::string Sjis(std::u8string_view literal) {
+    return Utf8ToCp932(std::string_view(reinterpret_cast<const char*>(literal.data()), literal.size()));
+}
+
+} // namespace dv

@@ -1,0 +1,25 @@
+// Conversion between CP932 (Shift-JIS as the data use it) and UTF-8, used only at
+// the boundary to the user interface, the clipboard and source literals. The data
+// themselves stay CP932 bytes end to end.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace dv {
+
+// CP932 -> UTF-8. Bytes that are not valid CP932 become `replacement`
+// (one replacement per undecodable byte). Sets *lossless to false when any was replaced.
+std::string Cp932ToUtf8(std::string_view cp932, std::string_view replacement = "?", bool* lossless = nullptr);
+
+// UTF-8 -> CP932. Characters without a CP932 form and invalid UTF-8 sequences become
+// `replacement` (once per character or per invalid byte).
+std::string Utf8ToCp932(std::string_view utf8, std::string_view replacement = "?", bool* lossless = nullptr);
+
+// True when the bytes are well-formed UTF-8 (no overlongs, no surrogates, <= U+10FFFF).
+bool IsValidUtf8(std::string_view text);
+
+// A UTF-8 source literal converted to CP932; callers cache it in a function-local static.
+std::string Sjis(std::u8string_view literal);
+
+} // namespace dv

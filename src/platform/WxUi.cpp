@@ -1,0 +1,175 @@
+#include "platform/WxUi.h"
+
+#include <wx/clipbrd.h>
+#include <wx/dirdlg.h>
+#include <wx/filedlg.h>
+#include <wx/filename.h>
+#include <wx/gauge.h>
+#include <wx/msgdlg.h>
+#include <wx/utils.h>
+
+namespace dv {
+namespace {
+
+wxString U(const std::string& s) {
+    return wxString::FromUTF8(s.data(), s.size());
+}
+std::string S(const wxString& s) {
+    auto buf = s.utf8_str();
+    return std::string(buf.data(), buf.length());
+}
+
+wxWindow* Owner(UiOwner owner) {
+    return static_cast<wxWindow*>(owner);
+}
+
+wxString Wildcard(const std::vector<FileFilter>& filters) {
+    wxString w;
+    for (const auto& f : filters) {
+        if (!w.empty()) w += "|";
+        w += U(f.Label) + "|" + U(f.Patterns);
+    }
+    return w.empty() ? wxString("*") : w;
+}
+
+} // namespace
+
+void WxUi::AttachFrame(wxFrame* frame, wxGauge* gauge) {
+    frame_ = frame;
+    gauge_ = gauge;
+}
+
+int WxUi::MessageBox(UiOwner owner, const std::string& text, const std::string& caption, unsigned flags) {
+    long style = 0;
+    switch (flags & mb::ButtonMask) {
+    case mb::YesNo:
+        style |= wxYES_NO;
+        break;
+    case mb::YesNoCancel:
+        style |= wxYES_NO | wxCANCEL;
+        break;
+    case mb::OkCancel:
+        style |= wxOK | wxCANCEL;
+        break;
+    default:
+        style |= wxOK;
+        break;
+    }
+    switch (flags & mb::IconMask) {
+    case mb::IconError:
+        style |= wxICON_ERROR;
+        break;
+    case mb::IconQuestion:
+        style |= wxICON_QUESTION;
+        break;
+    case mb::IconWarning:
+        style |= wxICON_WARNING;
+        break;
+    case mb::IconInformation:
+        style |= wxICON_INFORMATION;
+        break;
+    default:
+        break;
+    }
+    if (flags & mb::DefButton2) style |= (style & wxYES_NO) ? wxNO_DEFAULT : wxCANCEL_DEFAULT;
+    wxWindow* parent = Owner(owner) ? Owner(owner) : static_cast<wxWindow*>(frame_);
+    wxMessageDialog dlg(parent, U(text), U(caption), style);
+    switch (dlg.ShowModal()) {
+    case wxID_YES:
+        return mb::IdYes;
+    case wxID_NO:
+        return mb::IdNo;
+    case wxID_CANCEL:
+        return mb::IdCancel;
+    default:
+        return mb::IdOk;
+    }
+}
+
+void WxUi::SetProgressRange(int lower, int upper) {
+    progressLower_ = lower;
+    if (gauge_) gauge_->SetRange(std::max(1, upper - lower));
+}
+
+void WxUi::SetProgressPos(int pos) {
+    if (!gauge_) return;
+    int v = std::clamp(pos - progressLower_, 0, gauge_->GetRange());
+    gauge_->SetValue(v);
+    gauge_->Update();
+}
+
+void WxUi::SetStatusInfo(const std::string& text) {
+    if (frame_ && frame_->GetStatusBar()) {
+        frame_->SetStatusText(U(text), 0);
+        frame_->GetStatusBar()->Update();
+    }
+}
+
+void WxUi::SetStatusPane(StatusPane pane, const std::string& text) {
+    if (!frame_ || !frame_->GetStatusBar()) return;
+    wxStatusBar* bar = frame_->GetStatusBar();
+    int field = 1 + static_cast<int>(pane);
+    if (field < bar->GetFieldsCount()) bar->SetStatusText(U(text), field);
+}
+
+void WxUi::SetFrameTitle(const std::string& title) {
+    if (frame_) frame_->SetTitle(U(title));
+}
+
+void WxUi::BeginBusy() {
+    wxBeginBusyCursor();
+}
+void WxUi::EndBusy() {
+    if (wxIsBusy()) wxEndBusyCursor();
+}
+
+std::vector<std::string> WxUi::ChooseOpenFiles(UiOwner owner, const std::string& title,
+                                               const std::vector<FileFilter>& filters,
+                                               const std::string& initialDir, bool multiple) {
+    long style = wxFD_OPEN | wxFD_FILE_MUST_EXIST | (multiple ? wxFD_MULTIPLE : 0);
+    wxFileDialog dlg(Owner(owner) ? Owner(owner) : frame_, U(title), U(initialDir), "", Wildcard(filters),
+                     style);
+    std::vector<std::string> out;
+    if (dlg.ShowModal() != wxID_OK) return out;
+    wxArrayString paths;
+    if (multiple)
+        dlg.GetPaths(paths);
+    else
+        paths.Add(dlg.GetPath());
+    for (const auto& p : paths) out.push_back(S(p));
+    return out;
+}
+
+std::string WxUi::ChooseSaveFile(UiOwner owner, const std::string& title,
+                                 const std::vector<FileFilter>& filters, const std::string& initialDir,
+                                 const std::string& defaultName) {
+    wxFileDialog dlg(Owner(owner) ? Owner(owner) : frame_, U(title), U(initialDir), U(defaultName),
+                     Wildcard(filters), wxFD_SAVE);
+    return dlg.ShowModal() == wxID_OK ? S(dlg.GetPath()) : std::string();
+}
+
+std::string WxUi::ChooseFolder(UiOwner owner, const std::string& title, const std::string& initialDir) {
+    wxDirDialog dlg(Owner(owner) ? Owner(owner) : frame_, U(title), U(initialDir));
+    return dlg.ShowModal() == wxID_OK ? S(dlg.GetPath()) : std::string();
+}
+
+bool WxUi::GetClipboardText(std::string& text) {
+    wxClipboardLocker lock;
+    if (!lock || !wxTheClipboard->IsSupported(wxDF_UNICODETEXT)) return false;
+    wxTextDataObject data;
+    if (!wxTheClipboard->GetData(data)) return false;
+    text = S(data.GetText());
+    return true;
+}
+
+bool WxUi::SetClipboardText(const std::string& text) {
+    wxClipboardLocker lock;
+    if (!lock) return false;
+    return wxTheClipboard->SetData(new wxTextDataObject(U(text)));
+}
+
+bool WxUi::OpenWithDesktop(const std::string& path) {
+    return wxLaunchDefaultApplication(U(path));
+}
+
+} // namespace dv

@@ -1,0 +1,43 @@
+// The wxWidgets implementation of Ui.
+#pragma once
+
+#include "platform/Ui.h"
+
+class wxFrame;
+class wxGauge;
+class wxStatusBar;
+
+namespace dv {
+
+class WxUi : public Ui {
+public:
+    // The frame whose status bar, gauge and title the Ui drives; set once the frame exists.
+    void AttachFrame(wxFrame* frame, wxGauge* gauge);
+
+    int MessageBox(UiOwner owner, const std::string& text, const std::string& caption,
+                   unsigned flags) override;
+    void SetProgressRange(int lower, int upper) override;
+    void SetProgressPos(int pos) override;
+    void SetStatusInfo(const std::string& text) override;
+    void SetStatusPane(StatusPane pane, const std::string& text) override;
+    void SetFrameTitle(const std::string& title) override;
+    void BeginBusy() override;
+    void EndBusy() override;
+    std::vector<std::string> ChooseOpenFiles(UiOwner owner, const std::string& title,
+                                             const std::vector<FileFilter>& filters,
+                                             const std::string& initialDir, bool multiple) override;
+    std::string ChooseSaveFile(UiOwner owner, const std::string& title,
+                               const std::vector<FileFilter>& filters, const std::string& initialDir,
+                               const std::string& defaultName) override;
+    std::string ChooseFolder(UiOwner owner, const std::string& title, const std::string& initialDir) override;
+    bool GetClipboardText(std::string& text) override;
+    bool SetClipboardText(const std::string& text) override;
+    bool OpenWithDesktop(const std::string& path) override;
+
+private:
+    wxFrame* frame_ = nullptr;
+    wxGauge* gauge_ = nullptr;
+    int progressLower_ = 0;
+};
+
+} // namespace dv

@@ -1,0 +1,1 @@
+list(APPEND GUI_TEST_SOURCES app/MainFrameTest.cpp)

@@ -1,0 +1,85 @@
+#include <gtest/gtest.h>
+
+#include "platform/Cp932.h"
+#include "platform/CrtRand.h"
+#include "platform/Profile.h"
+
+namespace dv {
+namespace {
+
+TEST(CrtRand, ReproducesTheRuntimeSequence) {
+    CrtSrand(1);
+    const int expected[] = {41, 18467, 6334, 26500, 19169, 15724, 11478, 29358};
+    for (int e : expected) EXPECT_EQ(CrtRand(), e);
+    CrtSrand(2);
+    EXPECT_EQ(CrtRand(), 45);
+}
+
+bool IsLead(unsigned c) {
+    return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC);
+}
+
+TEST(Cp932, EveryDoubleByteCodeRoundTripsThroughUnicode) {
+    int valid = 0;
+    for (unsigned lead = 0x81; lead <= 0xFC; ++lead) {
+        if (!IsLead(lead)) continue;
+        for (unsigned trail = 0x40; trail <= 0xFC; ++trail) {
+            if (trail == 0x7F) continue;
+            std::string code{static_cast<char>(lead), static_cast<char>(trail)};
+            bool lossless = false;
+            std::string utf8 = Cp932ToUtf8(code, "?", &lossless);
+            if (!lossless) continue; // unassigned code
+            ++valid;
+            std::string back = Utf8ToCp932(utf8);
+            // A few NEC/IBM duplicates map to one Unicode character; the way back
+            // must still decode to that same character.
+            if (back != code) {
+                EXPECT_EQ(Cp932ToUtf8(back), utf8) << std::hex << lead << ' ' << trail;
+            }
+        }
+    }
+    EXPECT_GT(valid, 7000);
+}
+
+TEST(Cp932, DistinguishesTheCodePageFromPlainShiftJis) {
+    // 0x5C is the backslash and 0x8160 the wave dash of CP932 (U+FF5E).
+    EXPECT_EQ(Cp932ToUtf8("\x5C"), "\\");
+    EXPECT_EQ(Cp932ToUtf8("\x81\x60"), "\xEF\xBD\x9E");
+    EXPECT_EQ(Sjis(u8"ポ"), "\x83\x7C");
+}
+
+TEST(Cp932, ReplacesWhatHasNoCounterpart) {
+    struct Case {
+        const char* Utf8;
+        const char* Cp932;
+        bool Lossless;
+    };
+    const Case cases[] = {
+        {"abc", "abc", true},
+        {"\xF0\x9F\x98\x80x", " x", false}, // emoji: no CP932 form
+        {"a\xE3\x81", "a ", false},         // truncated sequence at the end
+        {"\xC0\xAF", "  ", false},          // overlong encoding
+    };
+    for (const auto& c : cases) {
+        bool lossless = !c.Lossless;
+        EXPECT_EQ(Utf8ToCp932(c.Utf8, " ", &lossless), c.Cp932) << c.Utf8;
+        EXPECT_EQ(lossless, c.Lossless) << c.Utf8;
+    }
+    bool lossless = true;
+    EXPECT_EQ(Cp932ToUtf8("a\x81", "?", &lossless), "a?"); // lone lead byte at the end
+    EXPECT_FALSE(lossless);
+}
+
+TEST(Profile, SectionAndValueNamesIgnoreCase) {
+    MemoryProfile p;
+    p.WriteString("SYS", "CommaRep", "\x81\x97"); // CP932 text stored byte-exactly
+    EXPECT_EQ(p.GetString("Sys", "commarep", ","), "\x81\x97");
+    EXPECT_EQ(p.GetInt("Sys", "Missing", 42), 42);
+    p.WriteInt("Last", "FontSize", 14);
+    EXPECT_EQ(p.GetInt("LAST", "FONTSIZE", 0), 14);
+    p.DeleteValue("last", "fontsize");
+    EXPECT_EQ(p.GetInt("Last", "FontSize", 9), 9);
+}
+
+} // namespace
+} // namespace dv

@@ -1,0 +1,89 @@
+// Scripted Ui for tests: records every message and answers questions from a
+// queue that the test fills. A question with no queued answer fails the test.
+#pragma once
+
+#include <deque>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "common/AppState.h"
+#include "platform/Profile.h"
+#include "platform/Ui.h"
+
+namespace dv::test {
+
+struct RecordedMessage {
+    std::string Text; // UTF-8, prefix included
+    std::string Caption;
+    unsigned Flags = 0;
+    int Answer = 0;
+};
+
+class FakeUi : public Ui {
+public:
+    // Answers for the next questions (mb::IdYes, mb::IdNo, mb::IdCancel), in order.
+    void QueueAnswer(int answer) { answers_.push_back(answer); }
+    // Answers for the next choosers, in order.
+    void QueueOpenFiles(std::vector<std::string> files) { openFiles_.push_back(std::move(files)); }
+    void QueuePath(std::string path) { paths_.push_back(std::move(path)); }
+
+    std::vector<RecordedMessage> Messages;
+    std::vector<std::string> StatusInfos;
+    std::vector<std::string> Panes = std::vector<std::string>(static_cast<size_t>(StatusPane::Count));
+    std::string FrameTitle;
+    std::string Clipboard;
+    bool ClipboardHasText = false;
+    std::vector<std::string> OpenedWithDesktop;
+    int ProgressLower = 0, ProgressUpper = 0, ProgressPos = 0;
+
+    // True when some message contains `fragment` (UTF-8).
+    bool Saw(const std::string& fragment) const;
+    size_t PendingAnswers() const { return answers_.size(); }
+
+    int MessageBox(UiOwner owner, const std::string& text, const std::string& caption,
+                   unsigned flags) override;
+    void SetProgressRange(int lower, int upper) override {
+        ProgressLower = lower;
+        ProgressUpper = upper;
+    }
+    void SetProgressPos(int pos) override { ProgressPos = pos; }
+    void SetStatusInfo(const std::string& text) override { StatusInfos.push_back(text); }
+    void SetStatusPane(StatusPane pane, const std::string& text) override {
+        Panes[static_cast<size_t>(pane)] = text;
+    }
+    void SetFrameTitle(const std::string& title) override { FrameTitle = title; }
+    std::vector<std::string> ChooseOpenFiles(UiOwner, const std::string&, const std::vector<FileFilter>&,
+                                             const std::string&, bool) override;
+    std::string ChooseSaveFile(UiOwner, const std::string&, const std::vector<FileFilter>&,
+                               const std::string&, const std::string&) override;
+    std::string ChooseFolder(UiOwner, const std::string&, const std::string&) override;
+    bool GetClipboardText(std::string& text) override {
+        if (!ClipboardHasText) return false;
+        text = Clipboard;
+        return true;
+    }
+    bool SetClipboardText(const std::string& text) override {
+        Clipboard = text;
+        ClipboardHasText = true;
+        return true;
+    }
+    bool OpenWithDesktop(const std::string& path) override {
+        OpenedWithDesktop.push_back(path);
+        return true;
+    }
+
+private:
+    std::deque<int> answers_;
+    std::deque<std::vector<std::string>> openFiles_;
+    std::deque<std::string> paths_;
+};
+
+// An application object over a FakeUi and a MemoryProfile, for one test.
+struct TestApp {
+    FakeUi ui;
+    MemoryProfile profile;
+    AppState app{ui, profile};
+};
+
+} // namespace dv::test

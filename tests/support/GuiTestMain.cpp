@@ -1,0 +1,31 @@
+// Entry point of the GUI tests: starts wxWidgets (under Xvfb in CI) with a test
+// application object whose Ui is scripted, then runs GoogleTest.
+#include <gtest/gtest.h>
+#include <wx/app.h>
+#include <wx/init.h>
+
+#include "support/FakeUi.h"
+
+namespace {
+struct GuiTestServices {
+    dv::test::FakeUi Ui;
+    dv::MemoryProfile Profile;
+};
+
+class GuiTestApp : public wxApp, public GuiTestServices, public dv::AppState {
+public:
+    GuiTestApp() : dv::AppState(GuiTestServices::Ui, GuiTestServices::Profile) {}
+    bool OnInit() override { return true; }
+};
+} // namespace
+
+int main(int argc, char** argv) {
+    testing::InitGoogleTest(&argc, argv);
+    wxApp::SetInstance(new GuiTestApp());
+    if (!wxEntryStart(argc, argv)) return 2;
+    wxTheApp->CallOnInit();
+    int rc = RUN_ALL_TESTS();
+    wxTheApp->OnExit();
+    wxEntryCleanup();
+    return rc;
+}
