@@ -49,16 +49,18 @@ struct IntSetting {
     int AppState::*Member;
 };
 
-// "Last" values loaded at start-up and written back at exit.
-const IntSetting kLastInts[] = {
-    {"DspRno", &AppState::DspRno},         {"DspKeta", &AppState::DspKeta},
-    {"CellDsp", &AppState::CellDsp},       {"FieldAlign", &AppState::FieldAlign},
-    {"AlignField", &AppState::AlignField}, {"FontSize", &AppState::FontSize},
-    {"FontName", &AppState::FontName},     {"FontBold", &AppState::FontBold},
+// "Last" values loaded at start-up and written back at exit, in the order of writing.
+const IntSetting kExitInts[] = {
+    {"And", &AppState::SearchCombineMode}, {"RemBtm", &AppState::RemBtm},
+    {"CellDsp", &AppState::CellDsp},       {"DspRno", &AppState::DspRno},
+    {"FieldAlign", &AppState::FieldAlign}, {"FontSize", &AppState::FontSize},
+    {"HitLen", &AppState::HitLen},         {"FontName", &AppState::FontName},
+    {"FontBold", &AppState::FontBold},     {"AlignField", &AppState::AlignField},
     {"52First", &AppState::Week52First},   {"52MonFirst", &AppState::Week52MonFirst},
-    {"DelSpcType", &AppState::DelSpcType}, {"DelSpcPos", &AppState::DelSpcPos},
-    {"RemBtm", &AppState::RemBtm},         {"And", &AppState::SearchCombineMode},
-    {"HitLen", &AppState::HitLen},
+};
+const IntSetting kExitBlankInts[] = {
+    {"DelSpcType", &AppState::DelSpcType},
+    {"DelSpcPos", &AppState::DelSpcPos},
 };
 } // namespace
 
@@ -88,24 +90,25 @@ const std::string& AppState::AppName() {
 
 void AppState::LoadSettings() {
     Profile& p = profile_;
-    for (const auto& s : kLastInts) this->*s.Member = p.GetInt("Last", s.Name, this->*s.Member);
+    for (const auto& s : kExitInts) this->*s.Member = p.GetInt("Last", s.Name, this->*s.Member);
+    for (const auto& s : kExitBlankInts) this->*s.Member = p.GetInt("Last", s.Name, this->*s.Member);
+    DspKeta = p.GetInt("Last", "DspKeta", DspKeta);
     FontSize = std::clamp(FontSize, 8, 30);
     if (DelSpcType < 0 || DelSpcType > 2) DelSpcType = 0;
     if (DelSpcPos < 0 || DelSpcPos > 2) DelSpcPos = 0;
     for (const auto& c : kColours) this->*c.Member = p.GetInt("Last", c.Name, this->*c.Member);
     refRemText = p.GetInt("Last", "refRemText", refRemText);
     refRemBk = p.GetInt("Last", "refRemBk", refRemBk);
-    CommaRep = p.GetString("SYS", "CommaRep", ",");
+    CommaRep = p.GetString("SYS", "CommaRep", CommaRep);
     DeriveSelectionColours();
     LoadEraTable();
 }
 
 void AppState::SaveSettings() {
     Profile& p = profile_;
-    for (const auto& s : kLastInts) p.WriteInt("Last", s.Name, this->*s.Member);
+    for (const auto& s : kExitInts) p.WriteInt("Last", s.Name, this->*s.Member);
     for (const auto& c : kColours) p.WriteInt("Last", c.Name, this->*c.Member);
-    p.WriteInt("Last", "refRemText", refRemText);
-    p.WriteInt("Last", "refRemBk", refRemBk);
+    for (const auto& s : kExitBlankInts) p.WriteInt("Last", s.Name, this->*s.Member);
     p.WriteString("SYS", "CommaRep", CommaRep);
 }
 
@@ -150,11 +153,20 @@ void AppState::SaveEraTable() {
     }
 }
 
-void AppState::StartProcessingClock() {
+ClockReading AppState::ReadClock() const {
+    if (ClockSource) return ClockSource();
     using namespace std::chrono;
-    ProcessingStartTime = duration_cast<seconds>(system_clock::now().time_since_epoch()).count();
-    ProcessingStartTicks =
+    ClockReading r;
+    r.Seconds = duration_cast<seconds>(system_clock::now().time_since_epoch()).count();
+    r.Ticks =
         static_cast<uint32_t>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+    return r;
+}
+
+void AppState::StartProcessingClock() {
+    const ClockReading now = ReadClock();
+    ProcessingStartTime = now.Seconds;
+    ProcessingStartTicks = now.Ticks;
 }
 
 } // namespace dv

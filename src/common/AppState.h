@@ -5,6 +5,8 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -26,6 +28,13 @@ struct EraEntry {
     std::string Name;
 };
 
+// One reading of the two clocks a processing time is measured with: the wall clock in
+// seconds and a millisecond tick counter.
+struct ClockReading {
+    int64_t Seconds = 0;
+    uint32_t Ticks = 0;
+};
+
 inline constexpr int UserEraRows = 5;
 inline constexpr int MaxOldNewPairs = 400;
 
@@ -43,13 +52,17 @@ public:
     static const std::string& AppName();
 
     // Loads the values that start-up reads from the profile (display settings,
-    // colours, search settings, era table, CommaRep). Clamps as the settings require.
+    // colours, help-pane colours, search settings, era table, CommaRep). Clamps as the
+    // settings require and derives the selection colours.
     void LoadSettings();
-    // Writes back what is stored at exit.
+    // Writes back what is stored at exit. DspKeta, refRemText, refRemBk, the era table
+    // and the old/new kanji forms are not among them: their commands write them when
+    // they change.
     void SaveSettings();
     // Recomputes the three selection colours derived from SelFieldCol and SelLineCol.
     void DeriveSelectionColours();
-    // Loads UserEraTable from "Sys"/"Gen<row><col>" and sets CurrentEraStartYear.
+    // Loads UserEraTable from "Sys"/"Gen<row><col>" and sets CurrentEraStartYear
+    // (start-up only: the year stays when the table is edited during the run).
     void LoadEraTable();
     void SaveEraTable();
 
@@ -61,6 +74,8 @@ public:
     // Texts of the ribbon's search-term boxes (CP932); empty without a shell.
     virtual std::string GetSearchTerm(int /*box*/) { return {}; }
     virtual void SetSearchTerm(int /*box*/, const std::string& /*term*/) {}
+    // The main window as the owner of messages that have no dialog of their own.
+    virtual UiOwner MainWindowOwner() { return nullptr; }
 
     // The one view (the grid's store); null until the view exists.
     WorkStore* MainView = nullptr;
@@ -74,6 +89,9 @@ public:
         int Left = 0, Top = 0, Right = 0, Bottom = 0;
     } DialogMinSize;
     int RemBtm = 1;
+    // Font of the help pane, made by the GUI (with its own deleter); it outlives every
+    // processing dialog.
+    std::shared_ptr<void> HelpPaneFont;
     Colour refRemText = 0x000000;
     Colour refRemBk = 0xFFFFFF;
 
@@ -116,6 +134,9 @@ public:
     uint32_t ProcessingStartTicks = 0;
     // Marks the start of a processing now.
     void StartProcessingClock();
+    // The clocks processing times are measured with; empty: the system clocks.
+    std::function<ClockReading()> ClockSource;
+    ClockReading ReadClock() const;
 
     std::string ResultMessage;
     std::string StatusInfoText;

@@ -1,5 +1,7 @@
 #include "common/Message.h"
 
+#include <cstdio>
+
 #include "common/AppState.h"
 #include "common/StringTable.h"
 
@@ -9,6 +11,38 @@ int MessageBoxById(UiOwner owner, const std::string& prefix, int id, unsigned fl
     const char* text = LoadStringById(id);
     if (!text) return 0;
     return App().GetUi().MessageBox(owner, prefix + text, AppState::AppName(), flags);
+}
+
+int InitProgress(int count) {
+    Ui& ui = App().GetUi();
+    ui.SetProgressRange(0, 100);
+    ui.SetProgressPos(0);
+    return count >= 100 ? count / 100 : 1;
+}
+
+namespace {
+
+// "HH:MM:SS.mmm": hours of the day, so whole days are not shown.
+std::string FormatProcessingTime(int64_t seconds, int milliseconds) {
+    if (seconds < 0) seconds = 0; // a wall clock set back shows no time, not a negative one
+    const int s = static_cast<int>(seconds % 60);
+    const int m = static_cast<int>(seconds / 60 % 60);
+    const int h = static_cast<int>(seconds / 3600 % 24);
+    char text[32];
+    std::snprintf(text, sizeof text, "%02d:%02d:%02d.%03d", h, m, s, milliseconds);
+    return text;
+}
+
+} // namespace
+
+void ShowProcessingTime(AppState& app) {
+    const ClockReading now = app.ReadClock();
+    const int64_t seconds = now.Seconds - app.ProcessingStartTime;
+    const int ms = static_cast<int>((now.Ticks - app.ProcessingStartTicks) % 1000u);
+    Ui& ui = app.GetUi();
+    ui.SetStatusPane(StatusPane::ElapsedTime, FormatProcessingTime(seconds, ms));
+    ui.SetStatusInfo("");
+    app.StatusInfoText.clear();
 }
 
 } // namespace dv

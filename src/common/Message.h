@@ -1,4 +1,5 @@
-// Message boxes by string-table number.
+// Message boxes by string-table number, the status-bar progress of a processing and
+// the display of its elapsed time.
 #pragma once
 
 #include <string>
@@ -7,9 +8,21 @@
 
 namespace dv {
 
+class AppState;
+
 // Shows prefix + the text of string `id` (no separator added) with the application
 // name as caption. Returns the button, or 0 without showing anything when the table
 // has no such string. The prefix is UTF-8.
 int MessageBoxById(UiOwner owner, const std::string& prefix, int id, unsigned flags);
+
+// Resets the status-bar progress to the range 0..100 at position 0 and returns the
+// step: the number of records after which the position advances by one (count / 100,
+// at least 1).
+int InitProgress(int count);
+
+// Shows the time since app.ProcessingStartTime/ProcessingStartTicks in the elapsed-time
+// pane as "HH:MM:SS.mmm" (hours of the day; whole days are not shown) and clears the
+// status bar's information text.
+void ShowProcessingTime(AppState& app);
 
 } // namespace dv
