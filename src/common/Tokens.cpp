@@ -25,11 +25,7 @@ size_t FindDelimiter(std::string_view text, std::string_view delimiter, size_t f
     const size_t n = text.size(), m = delimiter.size();
     if (m == 0) return npos;
     const char first = delimiter[0];
-    if (m == 1) {
-        for (size_t i = from; i < n; i += IsLeadByte(U(text[i])) ? 2 : 1)
-            if (text[i] == first) return i;
-        return npos;
-    }
+    if (m == 1) return FindDelimiterByte(text, first, from);
     for (size_t i = from; i + m <= n; i += IsLeadByte(U(text[i])) ? 2 : 1)
         if (text[i] == first && text.compare(i, m, delimiter) == 0) return i;
     return npos;
