@@ -103,6 +103,15 @@ TEST(Tokens, FieldsMatchACharacterWalkOnRandomBytes) {
     }
 }
 
+TEST(Tokens, SplittingASlotIntoItsOwnArray) {
+    std::vector<std::string> slots = {"a,b,c", "x", "x"};
+    SplitFields(slots[0], slots, 3, 3, ",");
+    EXPECT_EQ(slots, (std::vector<std::string>{"a", "b", "c"}));
+    std::vector<std::string> arr = {"x", "p|q"};
+    SplitToArray(std::string_view(arr[1]).substr(0, 3), arr, 2, "|");
+    EXPECT_EQ(arr, (std::vector<std::string>{"p", "q"}));
+}
+
 TEST(Tokens, SplitToArrayLeavesOtherSlotsAndRejectsASlotOutsideTheArray) {
     std::vector<std::string> arr = {"x", "x", "x", "x"};
     SplitToArray("a|b", arr, 3, "|");
