@@ -122,12 +122,7 @@ struct OldNewLookup {
     bool AllDoubleByte = false;
     std::vector<uint16_t> Map; // indexed by lead << 8 | trail; identity where no pair applies
 
-    bool Matches(const AppState& app) const {
-        if (App != &app || Count != app.OldNewPairCount) return false;
-        if (Count <= 0) return true;
-        return FirstOld == app.OldKanjiForms[0] && FirstNew == app.NewKanjiForms[0] &&
-               LastOld == app.OldKanjiForms[Count - 1] && LastNew == app.NewKanjiForms[Count - 1];
-    }
+    bool Matches(const AppState& app) const;
 };
 
 OldNewLookup& Lookup() {
@@ -140,6 +135,14 @@ int PairCount(const AppState& app) {
     if (n < 0) n = 0;
     int cap = static_cast<int>(std::min(app.OldKanjiForms.size(), app.NewKanjiForms.size()));
     return n < cap ? n : cap;
+}
+
+bool OldNewLookup::Matches(const AppState& app) const {
+    if (App != &app || Count != app.OldNewPairCount) return false;
+    const int n = PairCount(app);
+    if (n == 0) return true;
+    return FirstOld == app.OldKanjiForms[0] && FirstNew == app.NewKanjiForms[0] &&
+           LastOld == app.OldKanjiForms[n - 1] && LastNew == app.NewKanjiForms[n - 1];
 }
 
 void Build(OldNewLookup& lk, const AppState& app) {
