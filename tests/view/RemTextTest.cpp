@@ -121,6 +121,8 @@ TEST(RemText, EveryCommandHasATextWithCrLfLinesAndItsEnding) {
         } else {
             EXPECT_TRUE(EndsWith(text, ClosingLine()));
             EXPECT_EQ(CountOf(text, ClosingLine()), 1u);
+            EXPECT_TRUE(EndsWith(text.substr(0, text.size() - ClosingLine().size()), "\r\n\r\n"))
+                << "the closing line stands in a paragraph of its own";
         }
         EXPECT_EQ(text, GetRemText(n)) << "the text depends on the number only";
     }
