@@ -12,6 +12,7 @@
 
 #include "platform/Profile.h"
 #include "platform/Ui.h"
+#include "view/RemText.h"
 
 namespace dv {
 
@@ -76,6 +77,9 @@ public:
     virtual void SetSearchTerm(int /*box*/, const std::string& /*term*/) {}
     // The main window as the owner of messages that have no dialog of their own.
     virtual UiOwner MainWindowOwner() { return nullptr; }
+
+    // Help texts of the processing commands.
+    CRemText RemText;
 
     // The one view (the grid's store); null until the view exists.
     WorkStore* MainView = nullptr;
