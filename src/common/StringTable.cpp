@@ -9,6 +9,7 @@ const StringEntry kTable[] = {
 #define S(id, text) {id, text},
 #include "strings/app.inc"
 #include "strings/common.inc"
+#include "strings/dates.inc"
 #include "strings/store.inc"
 #include "strings/view.inc"
 #undef S
