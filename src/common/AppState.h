@@ -12,6 +12,7 @@
 
 #include "platform/Profile.h"
 #include "platform/Ui.h"
+#include "view/RemText.h"
 
 namespace dv {
 
@@ -30,7 +31,7 @@ struct EraEntry {
 
 // One reading of the two clocks a processing time is measured with: the wall clock in
 // seconds and a millisecond tick counter.
-struct ClockReading {
+struct TimerReading {
     int64_t Seconds = 0;
     uint32_t Ticks = 0;
 };
@@ -76,6 +77,9 @@ public:
     virtual void SetSearchTerm(int /*box*/, const std::string& /*term*/) {}
     // The main window as the owner of messages that have no dialog of their own.
     virtual UiOwner MainWindowOwner() { return nullptr; }
+
+    // Help texts of the processing commands.
+    CRemText RemText;
 
     // The one view (the grid's store); null until the view exists.
     WorkStore* MainView = nullptr;
@@ -135,8 +139,8 @@ public:
     // Marks the start of a processing now.
     void StartProcessingClock();
     // The clocks processing times are measured with; empty: the system clocks.
-    std::function<ClockReading()> ClockSource;
-    ClockReading ReadClock() const;
+    std::function<TimerReading()> ClockSource;
+    TimerReading ReadClock() const;
 
     std::string ResultMessage;
     std::string StatusInfoText;
