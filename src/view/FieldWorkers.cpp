@@ -49,7 +49,9 @@ std::string RemoveChars(std::string_view text, std::initializer_list<std::string
     return out;
 }
 
-bool IsHalfDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsHalfDigit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 // The decimal number at the start of the text (digits up to the first other byte), as a
 // 64-bit integer; saturates instead of overflowing.
@@ -117,8 +119,8 @@ std::string FieldRow::Join() const {
 std::string ReplaceOldNewKanjiInFields(FieldRow& row, int64_t& counter, int oldToNew,
                                        const std::vector<std::string>& oldForms,
                                        const std::vector<std::string>& newForms, int pairCount) {
-    const int pairs = std::min<int>({pairCount, static_cast<int>(oldForms.size()),
-                                     static_cast<int>(newForms.size())});
+    const int pairs =
+        std::min<int>({pairCount, static_cast<int>(oldForms.size()), static_cast<int>(newForms.size())});
     for (int j = 0; j < row.Count; ++j) {
         if (!row.Marks[j]) continue;
         for (int p = 0; p < pairs; ++p) {
@@ -158,18 +160,22 @@ std::string PhoneHyphensInFields(FieldRow& row, int add) {
 
 std::string RemoveBlanksInFields(AppState& app, FieldRow& row, int type) {
     switch (type) {
-    case 15: return MapMarked(row, [](const std::string& f) { return RemoveChars(f, {" ", FullBlank()}); });
-    case 16: return MapMarked(row, [](const std::string& f) { return RemoveChars(f, {FullBlank()}); });
-    case 17: return MapMarked(row, [](const std::string& f) { return RemoveChars(f, {" "}); });
-    default: return MapMarked(row, [&app](const std::string& f) { return TrimBlanks(app, f); });
+    case 15:
+        return MapMarked(row, [](const std::string& f) { return RemoveChars(f, {" ", FullBlank()}); });
+    case 16:
+        return MapMarked(row, [](const std::string& f) { return RemoveChars(f, {FullBlank()}); });
+    case 17:
+        return MapMarked(row, [](const std::string& f) { return RemoveChars(f, {" "}); });
+    default:
+        return MapMarked(row, [&app](const std::string& f) { return TrimBlanks(app, f); });
     }
 }
 
 std::string CompareTextFields(AppState& app, FieldRow& row, int type, int currentField) {
     static const std::string same = Sjis(u8"○"), differ = Sjis(u8"●");
-    const std::string reference =
-        currentField >= 0 && currentField < static_cast<int>(row.Fields.size()) ? row.Fields[currentField]
-                                                                                   : std::string();
+    const std::string reference = currentField >= 0 && currentField < static_cast<int>(row.Fields.size())
+                                      ? row.Fields[currentField]
+                                      : std::string();
     auto compare = [&](const std::string& field) -> std::string {
         switch (type) {
         case 182: {
@@ -192,11 +198,13 @@ std::string CompareTextFields(AppState& app, FieldRow& row, int type, int curren
             }
             return same;
         }
-        case 185: return SamePositionMatchCount(field, reference);
+        case 185:
+            return SamePositionMatchCount(field, reference);
         case 186:
             return EditDistanceText(field, CountCharsInByteRange(field, 0, -1), reference,
                                     CountCharsInByteRange(reference, 0, -1), 0);
-        default: return field == reference ? same : differ;
+        default:
+            return field == reference ? same : differ;
         }
     };
     std::string out;
@@ -221,8 +229,10 @@ std::string KanjiUnitsInFields(FieldRow& row, int mode) {
         std::string fraction;
         if (size_t dot = text.find('.'); dot != std::string_view::npos) fraction = text.substr(dot + 1);
         int64_t value = LeadingInteger(text);
-        if (mode == 2 || mode == 3) value = RoundToMultiple(value, 1000);
-        else if (mode == 4 || mode == 5) value = RoundToMultiple(value, 10000);
+        if (mode == 2 || mode == 3)
+            value = RoundToMultiple(value, 1000);
+        else if (mode == 4 || mode == 5)
+            value = RoundToMultiple(value, 10000);
         return FormatKanjiUnits(value, mode % 2, negative ? 1 : 0, fraction);
     });
 }
@@ -239,13 +249,12 @@ std::string SplitAreaCode(const std::string& digits) {
     const size_t n = digits.size();
     if (n < 10) return digits;
     auto starts = [&](std::string_view p) { return digits.compare(0, p.size(), p) == 0; };
+    // Toll-free numbers first, so that an eleven-digit 0800 number is not taken for a
+    // mobile one; 4-3-3 fits ten digits only, a longer number is left whole.
+    if (starts("0120") || starts("0800"))
+        return n == 10 ? digits.substr(0, 4) + "-" + digits.substr(4, 3) + "-" + digits.substr(7) : digits;
     if (n == 11 && (starts("050") || starts("070") || starts("080") || starts("090")))
         return digits.substr(0, 3) + "-" + digits.substr(3, 4) + "-" + digits.substr(7);
-    if (starts("0120") || starts("0800")) {
-        // 4-3-3 fits ten digits only; a longer number is left whole rather than cut.
-        if (n != 10) return digits;
-        return digits.substr(0, 4) + "-" + digits.substr(4, 3) + "-" + digits.substr(7);
-    }
     for (std::string_view code : AreaCodeTable) {
         if (!starts(code)) continue;
         if (code.size() + 4 >= n) return digits;
@@ -307,7 +316,7 @@ std::string KanjiUnitsToNumber(std::string text) {
     if (!rest.empty()) total += static_cast<double>(LeadingInteger(rest));
     char buf[64];
     std::snprintf(buf, sizeof buf, "%.0f", total);
-    return negative ? "-" + std::string(buf) : std::string(buf);
+    return std::string(negative ? "-" : "").append(buf);
 }
 
 std::string RadixField(const std::string& field, int type) {
@@ -316,8 +325,10 @@ std::string RadixField(const std::string& field, int type) {
         if (!(v <= 2147483647.0) || v < -2147483648.0) return field;
         const auto bits = static_cast<uint32_t>(static_cast<int32_t>(v));
         char buf[40];
-        if (type == 4002) std::snprintf(buf, sizeof buf, "%o", bits);
-        else if (type == 4003) std::snprintf(buf, sizeof buf, "%X", bits);
+        if (type == 4002)
+            std::snprintf(buf, sizeof buf, "%o", bits);
+        else if (type == 4003)
+            std::snprintf(buf, sizeof buf, "%X", bits);
         else {
             if (bits == 0) return "0";
             std::string out;
@@ -358,12 +369,24 @@ std::string WeekdayField(AppState& app, const std::string& field, int type) {
     const std::string& kanji = WeekdayKanjiNames()[w];
     std::string text;
     switch (type) {
-    case 3101: text = kanji + youbi; break;
-    case 3102: text = kanji; break;
-    case 3103: text = "(" + kanji + ")"; break;
-    case 3106: text = WeekdayLongNames[w]; break;
-    case 3107: text = WeekdayShortNames[w]; break;
-    default: text = "(" + std::string(WeekdayShortNames[w]) + ")"; break;
+    case 3101:
+        text = kanji + youbi;
+        break;
+    case 3102:
+        text = kanji;
+        break;
+    case 3103:
+        text = "(" + kanji + ")";
+        break;
+    case 3106:
+        text = WeekdayLongNames[w];
+        break;
+    case 3107:
+        text = WeekdayShortNames[w];
+        break;
+    default:
+        text = std::string("(").append(WeekdayShortNames[w]).append(")");
+        break;
     }
     return WithField(app, field, text);
 }
@@ -373,8 +396,10 @@ std::string AgeField(AppState& app, const std::string& field, int type, const Da
     if (!ReadWorkerDate(app, field, y, m, d) || !IsValidDate(y, m, d)) return WithField(app, field, "");
     const CivilDateTime today = Now().Local;
     int ry = today.Year, rm = today.Month, rd = today.Day;
-    if (type == 3201) rm = rd = 1;
-    else if (type == 3202) rm = 4, rd = 1;
+    if (type == 3201)
+        rm = rd = 1;
+    else if (type == 3202)
+        rm = 4, rd = 1;
     else if (type == 3209) {
         if (!baseDate.Valid) return WithField(app, field, "");
         const CivilDateTime b = SplitDateValue(baseDate);

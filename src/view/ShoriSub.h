@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "common/DateTime.h"
-#include "view/FieldWorkers.h"
 #include "platform/Ui.h"
+#include "view/FieldWorkers.h"
 
 namespace dv {
 

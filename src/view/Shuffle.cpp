@@ -18,7 +18,9 @@ CShuffle::CShuffle(WorkStore& store, QuickTarget target, int shuffleMode, QuickV
     hooks_->Store = &store;
 }
 
-bool CShuffle::IsTargetField(int f) const { return f >= 0 && f < owner.FieldCount && target_.FieldMarks[f]; }
+bool CShuffle::IsTargetField(int f) const {
+    return f >= 0 && f < owner.FieldCount && target_.FieldMarks[f];
+}
 
 void CShuffle::ConfirmAndShuffle() {
     AppState& app = App();

@@ -1,1 +1,2 @@
 list(APPEND CORE_TEST_SOURCES view/RemTextTest.cpp)
+list(APPEND CORE_TEST_SOURCES view/FieldWorkersTest.cpp view/ShoriSubTest.cpp view/ShuffleTest.cpp)
