@@ -731,4 +731,16 @@ int CShoriSub::FindBreakInColumn(int type, int field) {
     return 0;
 }
 
+int RunQuickOperation(WorkStore& view, QuickTarget target, QuickViewHooks* hooks, int type, int argument) {
+    CShoriSub eng(view, target, hooks);
+    if (type == 3209) {
+        DateValue date{0, false};
+        if (!hooks || !hooks->AskBaseDate(date)) return 0;
+        eng.BaseDate = date;
+    }
+    if (quick::IsCheckType(type))
+        return target.CurrentField == -1 ? 0 : eng.FindBreakInColumn(type, target.CurrentField);
+    return eng.ExecuteQuickOperation(type, argument);
+}
+
 } // namespace dv

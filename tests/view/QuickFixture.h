@@ -22,6 +22,11 @@ public:
     void RedrawGrid() override { ++Redraws; }
     void ScrollToCell(int record, int /*column*/) override { Scrolled.push_back(record); }
     bool ShiftKeyDown() override { return Shift; }
+    DateValue BaseDate{0, false};
+    bool AskBaseDate(DateValue& date) override {
+        date = BaseDate;
+        return BaseDate.Valid;
+    }
     bool AskFirstSerialNumber(int& first) override {
         first = FirstSerial;
         return !CancelSerial;

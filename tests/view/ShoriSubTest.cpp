@@ -274,6 +274,23 @@ TEST_F(ShoriSubTest, TranspositionOverTheRecordLimitIsDropped) {
     EXPECT_EQ(Records().size(), 2u);
 }
 
+TEST_F(ShoriSubTest, ViewEntryAsksTheBaseDateAndNeedsACurrentFieldForChecks) {
+    Load({"2000/1/1", "2005/3/1"});
+    Mark({1});
+    EXPECT_EQ(RunQuickOperation(S(), Target(), &Hooks, 3209, 0), 0); // base date cancelled
+    EXPECT_TRUE(Ui().Messages.empty());
+    Hooks.BaseDate = MakeDateValue(2010, 2, 28);
+    Answer({IdYes});
+    ASSERT_EQ(RunQuickOperation(S(), Target(), &Hooks, 3209, 0), 1);
+    EXPECT_EQ(Records(), (Recs{"2000/1/1,10", "2005/3/1,4"}));
+
+    ClickedRecord = 0;
+    S().CurrentField = -1;
+    EXPECT_EQ(RunQuickOperation(S(), Target(), &Hooks, 912, 0), 0);
+    S().CurrentField = 0;
+    EXPECT_EQ(RunQuickOperation(S(), Target(), &Hooks, 912, 0), 1);
+}
+
 TEST_F(ShoriSubTest, OperationTable) {
     EXPECT_EQ(quick::ConfirmationName(3002), "『日付形式変更』(2099/1/1)\n");
     EXPECT_EQ(quick::ConfirmationName(2002), "『コードの付加』(東京都 ⇒ 13 東京都)\n");
