@@ -100,6 +100,29 @@ std::string WeekText(int type, int year, int week) {
     return out + dai + Format("%2d", week) + shu;
 }
 
+// The area codes that can begin a number, by its first three digits, each list in table
+// order: the first prefix found in a list is the one the whole table would find first.
+// Every code begins with "0"; codes of two digits stand in the ten lists they begin.
+const std::vector<std::string_view>& AreaCodeCandidates(std::string_view digits) {
+    static const auto buckets = [] {
+        std::vector<std::vector<std::string_view>> b(1000);
+        for (std::string_view code : AreaCodeTable) {
+            if (code.size() < 2 || !IsHalfDigit(code[0]) || !IsHalfDigit(code[1])) continue;
+            const int head = (code[0] - '0') * 100 + (code[1] - '0') * 10;
+            if (code.size() == 2) {
+                for (int d = 0; d < 10; ++d) b[head + d].push_back(code);
+            } else if (IsHalfDigit(code[2])) {
+                b[head + (code[2] - '0')].push_back(code);
+            }
+        }
+        return b;
+    }();
+    static const std::vector<std::string_view> none;
+    if (digits.size() < 3 || !IsHalfDigit(digits[0]) || !IsHalfDigit(digits[1]) || !IsHalfDigit(digits[2]))
+        return none;
+    return buckets[(digits[0] - '0') * 100 + (digits[1] - '0') * 10 + (digits[2] - '0')];
+}
+
 } // namespace
 
 std::string FieldRow::Join() const {
@@ -255,7 +278,7 @@ std::string SplitAreaCode(const std::string& digits) {
         return n == 10 ? digits.substr(0, 4) + "-" + digits.substr(4, 3) + "-" + digits.substr(7) : digits;
     if (n == 11 && (starts("050") || starts("070") || starts("080") || starts("090")))
         return digits.substr(0, 3) + "-" + digits.substr(3, 4) + "-" + digits.substr(7);
-    for (std::string_view code : AreaCodeTable) {
+    for (std::string_view code : AreaCodeCandidates(digits)) {
         if (!starts(code)) continue;
         if (code.size() + 4 >= n) return digits;
         return std::string(code) + "-" + digits.substr(code.size(), n - 4 - code.size()) + "-" +

@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "common/DateTime.h"
+#include "common/Tables.h"
 #include "platform/Cp932.h"
 #include "support/FakeUi.h"
 #include "view/FieldWorkers.h"
@@ -85,6 +86,27 @@ TEST(FieldWorkers, SplitAreaCode) {
     EXPECT_EQ(SplitAreaCode("0800123456"), "0800-123-456");
     EXPECT_EQ(SplitAreaCode("012012345678"), "012012345678");
     EXPECT_EQ(SplitAreaCode("0612345678"), "06-1234-5678");
+}
+
+TEST(FieldWorkers, SplitAreaCodeFindsTheFirstMatchingCodeOfTheTable) {
+    // Every code, followed by digits to ten: the result splits at the table's first match.
+    for (std::string_view code : AreaCodeTable) {
+        std::string digits(code);
+        while (digits.size() < 10) digits += static_cast<char>('1' + digits.size() % 9);
+        std::string_view first;
+        for (std::string_view c : AreaCodeTable)
+            if (digits.compare(0, c.size(), c) == 0) {
+                first = c;
+                break;
+            }
+        if (digits.starts_with("0120") || digits.starts_with("0800")) continue;
+        const std::string want = first.size() + 4 >= digits.size()
+                                     ? digits
+                                     : std::string(first) + "-" +
+                                           digits.substr(first.size(), 6 - first.size()) + "-" +
+                                           digits.substr(6);
+        EXPECT_EQ(SplitAreaCode(digits), want) << code;
+    }
 }
 
 TEST(FieldWorkers, RemoveBlanks) {
