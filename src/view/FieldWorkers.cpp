@@ -247,8 +247,16 @@ std::string KanjiUnitsInFields(FieldRow& row, int mode) {
         std::string_view text = f;
         const bool negative = !text.empty() && text[0] == '-';
         if (negative) text.remove_prefix(1);
-        // A field that does not begin with a digit holds no number and stays as it is.
-        if (text.empty() || !IsHalfDigit(text[0])) return f;
+        // Only a plain decimal number (digits, optionally "." and more digits) is written
+        // with units; any other field stays as it is rather than losing its text.
+        size_t digits = 0;
+        while (digits < text.size() && IsHalfDigit(text[digits])) ++digits;
+        if (digits == 0) return f;
+        if (digits < text.size()) {
+            if (text[digits] != '.') return f;
+            for (size_t k = digits + 1; k < text.size(); ++k)
+                if (!IsHalfDigit(text[k])) return f;
+        }
         std::string fraction;
         if (size_t dot = text.find('.'); dot != std::string_view::npos) fraction = text.substr(dot + 1);
         int64_t value = LeadingInteger(text);

@@ -140,7 +140,15 @@ TEST(FieldWorkers, CompareTextFieldsAddsOneResultAfterEachSelectedFieldButTheCur
 
 TEST(FieldWorkers, KanjiUnits) {
     auto ku = [](int mode) { return [mode](FieldRow& r) { return KanjiUnitsInFields(r, mode); }; };
-    Table("0", {{"123456789", J(u8"1億2345万6789")}, {"abc", "abc"}, {"", ""}, {"-", "-"}}, ku(0));
+    Table("0",
+          {{"123456789", J(u8"1億2345万6789")},
+           {"abc", "abc"},
+           {"", ""},
+           {"-", "-"},
+           {"1,234", "1,234"},
+           {"12kg", "12kg"},
+           {"1.2.3", "1.2.3"}},
+          ku(0));
     Table("1", {{"123456789", J(u8"1億2345万6789円")}}, ku(1));
     Table("2", {{"123456789", J(u8"1億2345万7000")}}, ku(2));
     Table("4", {{"123456789", J(u8"1億2346万")}}, ku(4));
