@@ -1,0 +1,1 @@
+list(APPEND GUI_TEST_SOURCES view/ShoriDlgFrameTest.cpp view/ListCtrlTest.cpp)
