@@ -4,6 +4,9 @@
 #include <filesystem>
 #include <system_error>
 
+#include <wx/image.h>
+#include <wx/log.h>
+#include <wx/mstream.h>
 #include <wx/radiobut.h>
 
 #include "common/AppState.h"
@@ -247,6 +250,17 @@ void DragListOut(wxWindow* owner, wxListCtrl* list, int columnCount,
     data.AddFile(U(path));
     wxDropSource source(data, owner);
     source.DoDragDrop(wxDrag_CopyOnly);
+}
+
+wxBitmap LoadPictureFromFile(const wxBitmap& initial, std::FILE* file, size_t size) {
+    std::vector<char> bytes(size);
+    if (!file || std::fread(bytes.data(), 1, size, file) != size) return initial;
+    if (!wxImage::FindHandler(wxBITMAP_TYPE_JPEG)) wxImage::AddHandler(new wxJPEGHandler);
+    if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) wxImage::AddHandler(new wxPNGHandler);
+    wxMemoryInputStream stream(bytes.data(), bytes.size());
+    wxLogNull quiet; // a file that is no picture gives an invalid bitmap, not a log window
+    wxImage image(stream, wxBITMAP_TYPE_ANY);
+    return image.IsOk() ? wxBitmap(image) : wxBitmap();
 }
 
 } // namespace dv

@@ -3,9 +3,11 @@
 // CSV previews with a highlighted key column, CSV export and dragging a list out.
 #pragma once
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
+#include <wx/bitmap.h>
 #include <wx/dnd.h>
 #include <wx/listctrl.h>
 
@@ -81,5 +83,10 @@ int SaveListToCsv(wxWindow* owner, wxListCtrl* list, const std::string& path, in
 
 // Writes the list to "List.csv" in the temporary folder and drags that file out.
 void DragListOut(wxWindow* owner, wxListCtrl* list, int columnCount, const std::vector<std::string>& headers);
+
+// Reads `size` bytes from the file's current position and makes a picture of them
+// (JPEG or any format wx reads). Returns the picture, an invalid bitmap when the bytes
+// are no picture, and `initial` when the bytes cannot be read.
+wxBitmap LoadPictureFromFile(const wxBitmap& initial, std::FILE* file, size_t size);
 
 } // namespace dv

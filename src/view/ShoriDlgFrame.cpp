@@ -121,9 +121,6 @@ CShoriDlgFrame::CShoriDlgFrame(wxWindow* parent, const wxString& caption, Option
     : wxDialog(parent, wxID_ANY, caption, wxDefaultPosition, wxDefaultSize,
                wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER),
       options_(std::move(options)) {
-#ifdef __WXMSW__
-    wxToolTip::SetMaxWidth(512); // long tips wrap at 512 pixels (GTK wraps by itself)
-#endif
     BuildSharedControls();
     wxEvtHandler::AddFilter(&wheelFilter_);
 }
@@ -238,10 +235,7 @@ void CShoriDlgFrame::BuildSharedControls() {
     Bind(wxEVT_BUTTON, &CShoriDlgFrame::OnSwitchHelpPanePosition, this, fid::HelpPosition);
     Bind(wxEVT_CHECKBOX, &CShoriDlgFrame::OnToggleHelpPane, this, fid::HelpToggle);
     if (f & FontButton) Bind(wxEVT_BUTTON, &CShoriDlgFrame::OnChooseHelpFont, this, fid::HelpFont);
-    Bind(wxEVT_SIZE, [this](wxSizeEvent& e) {
-        e.Skip();
-        LayoutHelpPane(*this);
-    });
+    Bind(wxEVT_SIZE, &CShoriDlgFrame::OnProcessingDlgSize, this);
 }
 
 wxTextCtrl* CShoriDlgFrame::AddOutputFolderRow(wxSizer* sizer, int buttonId) {
@@ -399,11 +393,62 @@ void CShoriDlgFrame::FilterHelpPaneWheel(wxMouseEvent& event) {
 }
 
 int CShoriDlgFrame::WheelFilter::FilterEvent(wxEvent& event) {
-    if (event.GetEventType() == wxEVT_MOUSEWHEEL) {
-        auto* w = dynamic_cast<wxWindow*>(event.GetEventObject());
-        if (w && wxGetTopLevelParent(w) == &dlg_) dlg_.FilterHelpPaneWheel(static_cast<wxMouseEvent&>(event));
+    const wxEventType type = event.GetEventType();
+    if (type != wxEVT_MOUSEWHEEL && type != wxEVT_MOTION) return Event_Skip;
+    auto* w = dynamic_cast<wxWindow*>(event.GetEventObject());
+    if (!w || wxGetTopLevelParent(w) != &dlg_) return Event_Skip;
+    switch (dlg_.options_.PreTranslate) {
+    case PreTranslateKind::TipFirst:
+        dlg_.TipFirstPreTranslate(event);
+        break;
+    case PreTranslateKind::FilterFirst:
+        dlg_.FilterFirstPreTranslate(event);
+        break;
+    case PreTranslateKind::Processing:
+        dlg_.ProcessingDlgPreTranslate(event);
+        break;
     }
     return Event_Skip;
+}
+
+void CShoriDlgFrame::ProcessingDlgPreTranslate(wxEvent& event) {
+    // The wheel never stops here: the control under the mouse still scrolls.
+    if (event.GetEventType() == wxEVT_MOUSEWHEEL) FilterHelpPaneWheel(static_cast<wxMouseEvent&>(event));
+}
+
+void CShoriDlgFrame::TipFirstPreTranslate(wxEvent& event) {
+#ifdef __WXMSW__
+    if (event.GetEventType() == wxEVT_MOTION) wxToolTip::SetMaxWidth(512);
+#endif
+    ProcessingDlgPreTranslate(event);
+}
+
+void CShoriDlgFrame::FilterFirstPreTranslate(wxEvent& event) {
+    ProcessingDlgPreTranslate(event);
+#ifdef __WXMSW__
+    if (event.GetEventType() == wxEVT_MOTION) wxToolTip::SetMaxWidth(512);
+#endif
+}
+
+void CShoriDlgFrame::OnProcessingDlgSize(wxSizeEvent& event) {
+    event.Skip();
+    LayoutHelpPane(*this);
+}
+
+void CShoriDlgFrame::OnProcessingDlgMinMaxInfo() {
+    // A frame style cannot change once the window exists, so sizing is allowed or
+    // refused by the limits: never below the opening size, and fixed at it while the
+    // help pane is hidden.
+    const AppState::Rect& r = App().DialogMinSize;
+    const wxSize size0(r.Right - r.Left, r.Bottom - r.Top);
+    if (size0.x <= 0 || size0.y <= 0) return;
+    SetMinSize(size0);
+    SetMaxSize(HelpPaneShown() ? wxDefaultSize : size0);
+}
+
+void CShoriDlgFrame::OnProcessingDlgCtlColor() {
+    SetHelpPaneColors(FindWindow(fid::UnitLabel));
+    SetHelpPaneColors(pane_);
 }
 
 // ---------------------------------------------------------------------------
@@ -416,13 +461,13 @@ void InitProcessingDialog(CShoriDlgFrame& dlg) {
 
     dlg.Layout();
     dlg.Fit();
+    dlg.CentreOnParent();
     dlg.openingSize_ = dlg.GetSize();
     const wxRect r = dlg.GetRect();
     app.DialogMinSize = {r.GetLeft(), r.GetTop(), r.GetRight() + 1, r.GetBottom() + 1};
     dlg.ShowPositionPicture();
-    // No sizing while the pane is hidden: minimum and maximum are the opening size.
-    dlg.SetMinSize(dlg.openingSize_);
-    dlg.SetMaxSize(dlg.openingSize_);
+    dlg.OnProcessingDlgMinMaxInfo();
+    dlg.OnProcessingDlgCtlColor();
     ApplyHelpPaneFont(dlg, 0);
 }
 
@@ -448,8 +493,7 @@ void ShowHelpPane(CShoriDlgFrame& dlg) {
                        app.DialogMinSize.Bottom - app.DialogMinSize.Top);
     if (!dlg.toggle_->IsChecked()) {
         dlg.pane_->Hide();
-        dlg.SetMaxSize(size0);
-        dlg.SetMinSize(size0);
+        dlg.OnProcessingDlgMinMaxInfo();
         dlg.SetSize(size0);
         dlg.Layout();
         return;
@@ -459,8 +503,7 @@ void ShowHelpPane(CShoriDlgFrame& dlg) {
     dlg.pane_->SetValue(HelpPaneText(FrameLink().HelpText(app.CurrentShoriNo + 1), right));
     dlg.pane_->ShowPosition(0);
     dlg.pane_->Show();
-    dlg.SetMaxSize(wxDefaultSize);
-    dlg.SetMinSize(size0);
+    dlg.OnProcessingDlgMinMaxInfo();
     dlg.SetSize(right ? wxSize(2 * size0.x, size0.y) : wxSize(size0.x, size0.y + kPaneBelowExtra));
     dlg.Layout();
 }
@@ -507,7 +550,7 @@ void ApplyHelpPaneFont(CShoriDlgFrame& dlg, int choose) {
     HelpPaneFont() = font;
     if (dlg.pane_) {
         dlg.pane_->SetFont(HelpPaneFont());
-        SetHelpPaneColors(dlg.pane_);
+        dlg.OnProcessingDlgCtlColor();
     }
 }
 

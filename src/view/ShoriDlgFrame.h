@@ -133,6 +133,9 @@ public:
         FieldRange = 1u << 5,     // 634
         AllFieldsButton = 1u << 6 // 638
     };
+    // Which pre-translation the dialog uses: all three begin or end with the wheel
+    // filter; the tool-tip variants widen long tips where the platform needs it.
+    enum class PreTranslateKind { Processing, TipFirst, FilterFirst };
     // How the dialog takes its target range when it opens.
     enum class Target { None, Setup, RecordsOnly, FieldsOnly };
 
@@ -144,6 +147,7 @@ public:
         int ScrollLeftId = fid::ScrollLeft;
         int ScrollRightId = fid::ScrollRight;
         wxString StartLabel = wxString::FromUTF8("開始(&S)");
+        PreTranslateKind PreTranslate = PreTranslateKind::Processing;
     };
 
     // `caption`: the dialog's own caption, kept when the processing number has no name.
@@ -179,8 +183,17 @@ public:
     void OnRedoInDialog(wxCommandEvent&);
     void OnOpenOutputFolder(wxCommandEvent&);
     void OnUnitButton(wxCommandEvent&);
+    void OnProcessingDlgSize(wxSizeEvent& event);
+    // Minimum and maximum size for the pane's state.
+    void OnProcessingDlgMinMaxInfo();
+    // Colours of the unit label and the help pane.
+    void OnProcessingDlgCtlColor();
     // Ctrl+wheel over the dialog while the pane shows: pane text size. Never consumes.
     void FilterHelpPaneWheel(wxMouseEvent& event);
+    // Every mouse-wheel and mouse-move event of the dialog's windows passes here first.
+    void ProcessingDlgPreTranslate(wxEvent& event);
+    void TipFirstPreTranslate(wxEvent& event);
+    void FilterFirstPreTranslate(wxEvent& event);
 
 protected:
     // The dialog's own controls go into this sizer (parent: the dialog).

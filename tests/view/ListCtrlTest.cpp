@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include <wx/frame.h>
+#include <wx/image.h>
 #include <wx/radiobut.h>
 
 #include "common/AppState.h"
@@ -102,6 +103,21 @@ TEST_F(ListTest, PreviewHighlightsTheKeyColumnAndExportWritesCsv) {
     EXPECT_EQ(text, Sjis(u8"No,名前\r\n12,東京\r\n"));
     fs::remove(csv);
     fs::remove(out);
+}
+
+TEST_F(ListTest, PictureFromAnOpenFile) {
+    wxImage::AddHandler(new wxPNGHandler);
+    const fs::path png = fs::temp_directory_path() / "dv_pic.png";
+    wxImage(3, 2).SaveFile(png.string(), wxBITMAP_TYPE_PNG);
+    const auto size = static_cast<size_t>(fs::file_size(png));
+    std::FILE* f = std::fopen(png.string().c_str(), "rb");
+    ASSERT_NE(f, nullptr);
+    wxBitmap pic = LoadPictureFromFile(wxBitmap(), f, size);
+    EXPECT_TRUE(pic.IsOk());
+    EXPECT_EQ(pic.GetSize(), wxSize(3, 2));
+    EXPECT_FALSE(LoadPictureFromFile(wxBitmap(), f, 10).IsOk()); // nothing left to read
+    std::fclose(f);
+    fs::remove(png);
 }
 
 TEST_F(ListTest, CheckedRadioIndex) {

@@ -54,6 +54,13 @@ struct FakeLink : ShoriFrameLink {
     void DropOutput() override { Calls.push_back("drop"); }
     void SetModified() override { Calls.push_back("modified"); }
     std::string DocumentPath() override { return "/home/u/data/sales/list.csv"; }
+    bool CanUndo = false, CanRedo = false;
+    void UndoRedo(wxWindow*, int undo) override {
+        CanUndo = !undo;
+        CanRedo = undo;
+    }
+    bool UndoAvailable() override { return CanUndo; }
+    bool RedoAvailable() override { return CanRedo; }
 };
 
 // A processing dialog as the commands write them: options, own controls, engine call.
@@ -250,6 +257,17 @@ TEST_F(FrameTest, ViewScrollUnitSwitchWheelAndOutputFolder) {
     EXPECT_EQ(HelpFontSizeAfterWheel(30, -120), 30);
     App().GetProfile().DeleteValue("Last", "fontRemSize");
     dlg->Destroy();
+
+    // Undo inside the dialog: afterwards redo is offered and undo is not.
+    link.CanUndo = true;
+    auto* undo = new CTestDlg(CShoriDlgFrame::UndoRedo);
+    ASSERT_TRUE(undo->PrepareShow());
+    EXPECT_TRUE(undo->FindWindow(fid::UndoButton)->IsEnabled());
+    EXPECT_FALSE(undo->FindWindow(fid::RedoButton)->IsEnabled());
+    Click(undo->FindWindow(fid::UndoButton));
+    EXPECT_FALSE(undo->FindWindow(fid::UndoButton)->IsEnabled());
+    EXPECT_TRUE(undo->FindWindow(fid::RedoButton)->IsEnabled());
+    undo->Destroy();
 
     auto* files = new CShoriDlgFrame(nullptr, "files", {});
     auto* folder = files->AddOutputFolderRow(new wxBoxSizer(wxVERTICAL), 1020);
