@@ -17,7 +17,9 @@
 #include "common/AppState.h"
 #include "common/Message.h"
 #include "common/Paths.h"
+#include "document/WorkStore.h"
 #include "platform/Cp932.h"
+#include "view/RemText.h"
 
 namespace dv {
 namespace {
@@ -63,6 +65,68 @@ wxButton* PictureButton(wxWindow* parent, int id, const wxString& label, const w
 }
 
 } // namespace
+
+// --- the link's answers from the store ---------------------------------------
+
+namespace {
+WorkStore* Store() {
+    return HasApp() ? App().MainView : nullptr;
+}
+} // namespace
+
+std::string ShoriFrameLink::HelpText(int number) {
+    return Cp932ToUtf8(GetRemText(number));
+}
+bool ShoriFrameLink::ViewHasHorizontalScrollBar() {
+    return Store() && Store()->MaxFirstColumn > 0;
+}
+int ShoriFrameLink::FirstVisibleColumn() {
+    return Store() ? Store()->FirstVisibleColumn : 0;
+}
+int ShoriFrameLink::MaxFirstColumn() {
+    return Store() ? Store()->MaxFirstColumn : 0;
+}
+void ShoriFrameLink::SetFirstVisibleColumn(int column) {
+    if (Store()) Store()->FirstVisibleColumn = column;
+}
+int ShoriFrameLink::RecordCount() {
+    return Store() ? Store()->RecordCount : 0;
+}
+int ShoriFrameLink::SelFirstRecord() {
+    return Store() ? Store()->SelFirstRecord : -1;
+}
+int ShoriFrameLink::SelLastRecord() {
+    return Store() ? Store()->SelLastRecord : -1;
+}
+void ShoriFrameLink::SetSelRecords(int first, int last) {
+    if (!Store()) return;
+    Store()->SelFirstRecord = first;
+    Store()->SelLastRecord = last;
+}
+std::string ShoriFrameLink::DocumentPath() {
+    return Store() ? Store()->DocumentPath : std::string();
+}
+void ShoriFrameLink::UndoRedo(wxWindow* owner, int undo) {
+    if (Store()) Store()->UndoRedo(owner, undo);
+}
+bool ShoriFrameLink::UndoAvailable() {
+    return Store() && Store()->UndoAvailable == 1;
+}
+bool ShoriFrameLink::RedoAvailable() {
+    return Store() && Store()->RedoAvailable == 1;
+}
+bool ShoriFrameLink::BeginOutput(wxWindow* owner) {
+    return Store() && Store()->BeginOutput(owner) != 0;
+}
+bool ShoriFrameLink::CommitOutput(wxWindow* owner, int redetect) {
+    return Store() && Store()->CommitOutput(owner, redetect) != 0;
+}
+void ShoriFrameLink::DropOutput() {
+    if (Store()) Store()->DropOutput();
+}
+void ShoriFrameLink::SetModified() {
+    if (Store()) Store()->Modified = 1;
+}
 
 ShoriFrameLink& FrameLink() {
     return *g_link;
@@ -295,7 +359,7 @@ int CShoriDlgFrame::ShowModal() {
 bool CShoriDlgFrame::RunShori(const std::function<bool()>& worker) {
     ShoriFrameLink& link = FrameLink();
     AppState& app = App();
-    if (!link.BeginOutput()) return false;
+    if (!link.BeginOutput(this)) return false;
     app.ResultMessage.clear();
     bool ok;
     {
@@ -306,7 +370,7 @@ bool CShoriDlgFrame::RunShori(const std::function<bool()>& worker) {
         link.DropOutput();
         return false;
     }
-    if (!link.CommitOutput(0)) return false;
+    if (!link.CommitOutput(this, 0)) return false;
     link.ShowProcessingTime();
     link.SetModified();
     link.RedrawGrid();

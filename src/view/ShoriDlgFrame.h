@@ -45,9 +45,11 @@ inline constexpr int FromSecondRecord = 702; // button: records from the second
 inline constexpr int AllFields = 638;        // button: all fields
 } // namespace fid
 
-// What the frame needs of the rest of the program. The defaults stand for "no data
-// view"; the application installs a link over the grid view, the processing-name table
-// and the help texts with SetShoriFrameLink.
+// What the frame needs of the rest of the program. The base class answers from the
+// store behind App().MainView and the help texts (GetRemText); the grid view's target
+// range and redraw, the processing-name table and the elapsed-time display are hooks
+// that the application overrides once those pieces exist. Without data the answers
+// are those of an empty view.
 class ShoriFrameLink {
 public:
     virtual ~ShoriFrameLink() = default;
@@ -55,7 +57,7 @@ public:
     // Name of processing number n (UTF-8); empty when n is outside the name table.
     virtual std::string ProcessingName(int /*shoriNo*/) { return {}; }
     // Help text of a help number (processing number + 1), UTF-8, lines ending in CR LF.
-    virtual std::string HelpText(int /*number*/) { return {}; }
+    virtual std::string HelpText(int number);
 
     // Target range of the grid view; the view writes the texts into controls 633/634
     // of the dialog. Results as the view defines them (-1 or 0 refuse where noted).
@@ -67,29 +69,29 @@ public:
     virtual void SelectAllFieldsForDialog(wxWindow* /*dialog*/) {}
 
     // Grid scrolling and drawing.
-    virtual bool ViewHasHorizontalScrollBar() { return false; }
-    virtual int FirstVisibleColumn() { return 0; }
-    virtual int MaxFirstColumn() { return 0; }
-    virtual void SetFirstVisibleColumn(int /*column*/) {}
+    virtual bool ViewHasHorizontalScrollBar();
+    virtual int FirstVisibleColumn();
+    virtual int MaxFirstColumn();
+    virtual void SetFirstVisibleColumn(int column);
     virtual void RedrawGrid() {}
 
     // Records and selection (for the small dialogs) and the loaded file's path.
-    virtual int RecordCount() { return 0; }
-    virtual int SelFirstRecord() { return -1; }
-    virtual int SelLastRecord() { return -1; }
-    virtual void SetSelRecords(int /*first*/, int /*last*/) {}
-    virtual std::string DocumentPath() { return {}; }
+    virtual int RecordCount();
+    virtual int SelFirstRecord();
+    virtual int SelLastRecord();
+    virtual void SetSelRecords(int first, int last);
+    virtual std::string DocumentPath();
 
     // Undo and redo of the store; owner is the dialog that asks.
-    virtual void UndoRedo(wxWindow* /*owner*/, int /*undo*/) {}
-    virtual bool UndoAvailable() { return false; }
-    virtual bool RedoAvailable() { return false; }
+    virtual void UndoRedo(wxWindow* owner, int undo);
+    virtual bool UndoAvailable();
+    virtual bool RedoAvailable();
 
     // Output protocol of the store around a run, and what follows a commit.
-    virtual bool BeginOutput() { return false; }
-    virtual bool CommitOutput(int /*redetect*/) { return false; }
-    virtual void DropOutput() {}
-    virtual void SetModified() {}
+    virtual bool BeginOutput(wxWindow* owner);
+    virtual bool CommitOutput(wxWindow* owner, int redetect);
+    virtual void DropOutput();
+    virtual void SetModified();
     virtual void ShowProcessingTime() {}
 };
 

@@ -9,7 +9,13 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
 #include "common/AppState.h"
+#include "document/WorkStore.h"
 #include "platform/Cp932.h"
 #include "support/FakeUi.h"
 #include "view/ShoriDlgFrame.h"
@@ -49,8 +55,8 @@ struct FakeLink : ShoriFrameLink {
     int SelFirstRecord() override { return SelFirst; }
     int SelLastRecord() override { return SelLast; }
     void SetSelRecords(int f, int l) override { SelFirst = f, SelLast = l; }
-    bool BeginOutput() override { return Calls.push_back("begin"), true; }
-    bool CommitOutput(int) override { return Calls.push_back("commit"), CommitOk; }
+    bool BeginOutput(wxWindow*) override { return Calls.push_back("begin"), true; }
+    bool CommitOutput(wxWindow*, int) override { return Calls.push_back("commit"), CommitOk; }
     void DropOutput() override { Calls.push_back("drop"); }
     void SetModified() override { Calls.push_back("modified"); }
     std::string DocumentPath() override { return "/home/u/data/sales/list.csv"; }
@@ -343,6 +349,82 @@ TEST_F(FrameTest, TextInsertAndDateDialogs) {
     CDateDlg date(nullptr);
     date.TransferDataFromWindow();
     EXPECT_EQ(date.SelectedDate, wxDateTime(29, wxDateTime::Feb, 2024));
+}
+
+// A processing dialog over the real store: upper-cases the target records' ASCII
+// letters. It is written the way the commands are: options, controls, engine call.
+class CUpperDlg : public CShoriDlgFrame {
+public:
+    explicit CUpperDlg(wxWindow* parent)
+        : CShoriDlgFrame(parent, "Upper",
+                         {.Section = "UpperDlg",
+                          .Features = FontButton | ViewScroll | UndoRedo | RecordRange,
+                          .TargetMode = Target::RecordsOnly}) {
+        skipFirst_ = new wxCheckBox(this, 1100, "skip the first record");
+        Body()->Add(skipFirst_, 0, wxALL, 4);
+    }
+
+protected:
+    bool InitShori() override {
+        skipFirst_->SetValue(App().GetProfile().GetInt(Section(), "SkipFirst", 0) != 0);
+        return true;
+    }
+    void OnStart() override {
+        const int skip = skipFirst_->GetValue() ? 1 : 0;
+        App().GetProfile().WriteInt(Section(), "SkipFirst", skip);
+        RunShori([skip] {
+            WorkStore& store = *App().MainView;
+            store.WorkingFile->Seek(0);
+            std::string line;
+            for (int i = 0; store.WorkingFile->ReadLine(line); ++i) {
+                if (i >= skip)
+                    for (char& c : line)
+                        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+                store.OutputFile->WriteLine(line);
+            }
+            return true;
+        });
+    }
+
+private:
+    wxCheckBox* skipFirst_;
+};
+
+TEST(FrameOnStore, RunsItsEngineThroughTheStoreAndUndoesInTheDialog) {
+    namespace fs = std::filesystem;
+    const fs::path root = fs::temp_directory_path() / ("dv-frame-" + std::to_string(::getpid()));
+    fs::create_directories(root / "run");
+    setenv("XDG_RUNTIME_DIR", (root / "run").c_str(), 1);
+    const std::string file = (root / "d.csv").string();
+    std::ofstream(file, std::ios::binary) << "a,b\r\nc,d\r\n";
+    {
+        WorkStore store;
+        ASSERT_EQ(store.OpenWorkingFile(nullptr, file, 1, ""), 1);
+        App().MainView = &store;
+        App().GetProfile().WriteInt("UpperDlg", "SkipFirst", 1);
+
+        auto* dlg = new CUpperDlg(nullptr);
+        dlg->CallAfter([dlg] { Click(dlg->FindWindow(wxID_OK)); });
+        EXPECT_EQ(dlg->ShowModal(), wxID_OK);
+        dlg->Destroy();
+        std::string r0, r1;
+        ASSERT_TRUE(store.ReadRecord(0, r0) && store.ReadRecord(1, r1));
+        EXPECT_EQ(r0 + "|" + r1, "a,b|C,D");
+        EXPECT_EQ(store.Modified, 1);
+
+        // The next dialog offers undo, and undoing there offers redo.
+        auto* again = new CUpperDlg(nullptr);
+        ASSERT_TRUE(again->PrepareShow());
+        EXPECT_TRUE(again->FindWindow(fid::UndoButton)->IsEnabled());
+        Click(again->FindWindow(fid::UndoButton));
+        EXPECT_FALSE(again->FindWindow(fid::UndoButton)->IsEnabled());
+        EXPECT_TRUE(again->FindWindow(fid::RedoButton)->IsEnabled());
+        ASSERT_TRUE(store.ReadRecord(1, r1));
+        EXPECT_EQ(r1, "c,d");
+        again->Destroy();
+        App().MainView = nullptr;
+    }
+    fs::remove_all(root);
 }
 
 } // namespace
