@@ -252,6 +252,12 @@ void DragListOut(wxWindow* owner, wxListCtrl* list, int columnCount,
     source.DoDragDrop(wxDrag_CopyOnly);
 }
 
+void EnableListDragOut(wxListCtrl* list, int columnCount, std::vector<std::string> headers) {
+    list->Bind(wxEVT_LIST_BEGIN_DRAG, [list, columnCount, headers](wxListEvent&) {
+        DragListOut(wxGetTopLevelParent(list), list, columnCount, headers);
+    });
+}
+
 wxBitmap LoadPictureFromFile(const wxBitmap& initial, std::FILE* file, size_t size) {
     std::vector<char> bytes(size);
     if (!file || std::fread(bytes.data(), 1, size, file) != size) return initial;

@@ -84,6 +84,9 @@ int SaveListToCsv(wxWindow* owner, wxListCtrl* list, const std::string& path, in
 // Writes the list to "List.csv" in the temporary folder and drags that file out.
 void DragListOut(wxWindow* owner, wxListCtrl* list, int columnCount, const std::vector<std::string>& headers);
 
+// Drags the list out as "List.csv" whenever the user starts dragging its rows.
+void EnableListDragOut(wxListCtrl* list, int columnCount, std::vector<std::string> headers);
+
 // Reads `size` bytes from the file's current position and makes a picture of them
 // (JPEG or any format wx reads). Returns the picture, an invalid bitmap when the bytes
 // are no picture, and `initial` when the bytes cannot be read.

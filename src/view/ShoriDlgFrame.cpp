@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <new>
 
 #include <wx/artprov.h>
 #include <wx/button.h>
@@ -361,10 +362,23 @@ bool CShoriDlgFrame::RunShori(const std::function<bool()>& worker) {
     AppState& app = App();
     if (!link.BeginOutput(this)) return false;
     app.ResultMessage.clear();
-    bool ok;
+    bool ok = false;
     {
         BusyScope busy(app.GetUi());
-        ok = worker();
+        try {
+            ok = worker();
+        } catch (const std::bad_alloc&) {
+            app.GetUi().SetProgressPos(0);
+            link.DropOutput();
+            MessageBoxById(static_cast<wxWindow*>(this), "", 30001, mb::IconError);
+            return false;
+        } catch (...) {
+            // Never leave an output open behind the data.
+            app.GetUi().SetProgressPos(0);
+            link.DropOutput();
+            throw;
+        }
+        app.GetUi().SetProgressPos(0); // the bar is empty after every run
     }
     if (!ok) {
         link.DropOutput();
