@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <system_error>
+#include <unordered_set>
 
 #include <wx/image.h>
 #include <wx/log.h>
@@ -76,12 +77,26 @@ int GetCheckedRadioIndex(wxRadioButton* const* buttons, int count) {
     return 0;
 }
 
-int SortListByColumn(wxWindow* /*owner*/, wxListCtrl* list, int column, int ascending) {
+namespace {
+int SortRows(AppState& app, wxListCtrl* list, int column, int columns, long rows, int ascending);
+} // namespace
+
+int SortListByColumn(wxWindow* owner, wxListCtrl* list, int column, int ascending) {
     const int columns = list->GetColumnCount();
     if (column < 0 || column >= columns) return 0;
     const long rows = list->GetItemCount();
     if (rows < 2) return 1;
     AppState& app = App();
+    try {
+        return SortRows(app, list, column, columns, rows, ascending);
+    } catch (const std::bad_alloc&) {
+        MessageBoxById(owner, "", 30001, mb::IconError);
+        return 0;
+    }
+}
+
+namespace {
+int SortRows(AppState& app, wxListCtrl* list, int column, int columns, long rows, int ascending) {
     // Cells as CP932 keys, so that the order is the one of the data's text.
     std::vector<std::vector<wxString>> cells(static_cast<size_t>(columns));
     std::vector<std::string> keys(static_cast<size_t>(rows));
@@ -105,6 +120,7 @@ int SortListByColumn(wxWindow* /*owner*/, wxListCtrl* list, int column, int asce
     list->Thaw();
     return 1;
 }
+} // namespace
 
 void EnableHeaderSort(wxListCtrl* list) {
     struct State {
@@ -120,16 +136,33 @@ void EnableHeaderSort(wxListCtrl* list) {
     });
 }
 
-void AddFileToList(wxListCtrl* list, const std::string& folder, const std::string& name) {
-    const wxString wFolder = U(folder), wName = U(name);
+namespace {
+
+// Folder and name of the rows of a file list, compared ignoring case, so that adding
+// many files stays linear.
+class FileListIndex {
+public:
+    explicit FileListIndex(wxListCtrl* list) {
+        for (long r = 0; r < list->GetItemCount(); ++r)
+            keys_.insert(Key(list->GetItemText(r, 1), list->GetItemText(r, 2)));
+    }
+    // False when the row is there already.
+    bool Insert(const wxString& folder, const wxString& name) {
+        return keys_.insert(Key(folder, name)).second;
+    }
+
+private:
+    static wxString Key(const wxString& folder, const wxString& name) {
+        return (folder + "\n" + name).Lower();
+    }
+    std::unordered_set<wxString> keys_;
+};
+
+void AppendFileRow(wxListCtrl* list, const std::string& folder, const std::string& name) {
     const long rows = list->GetItemCount();
-    for (long r = 0; r < rows; ++r)
-        if (list->GetItemText(r, 1).IsSameAs(wFolder, false) &&
-            list->GetItemText(r, 2).IsSameAs(wName, false))
-            return;
     const long row = list->InsertItem(rows, wxString::Format("%ld", rows + 1));
-    list->SetItem(row, 1, wFolder);
-    list->SetItem(row, 2, wName);
+    list->SetItem(row, 1, U(folder));
+    list->SetItem(row, 2, U(name));
     std::string size, created, modified, accessed;
     if (FileListStatusColumns(folder + name, size, created, modified, accessed)) {
         list->SetItem(row, 3, U(size));
@@ -139,37 +172,58 @@ void AddFileToList(wxListCtrl* list, const std::string& folder, const std::strin
     }
 }
 
-int AddFolderFilesToList(AppState& app, wxListCtrl* list, const std::string& name,
-                         const std::string& parent) {
+void AddFile(wxListCtrl* list, FileListIndex& index, const std::string& folder, const std::string& name) {
+    if (index.Insert(U(folder), U(name))) AppendFileRow(list, folder, name);
+}
+
+void AddFolderFiles(wxListCtrl* list, FileListIndex& index, const std::string& name,
+                    const std::string& parent) {
     const std::string folder = parent + "/" + name;
     std::error_code ec;
     for (fs::directory_iterator it(fs::path(folder), ec), end; !ec && it != end; it.increment(ec)) {
         const fs::path& p = it->path();
         const std::string entry = p.filename().string();
         // Linked folders are listed, not walked, so a link loop cannot recurse forever.
-        const bool walk = !IsHidden(p) && it->is_directory(ec) && !it->is_symlink(ec);
+        std::error_code ec2;
+        const bool walk = !IsHidden(p) && it->is_directory(ec2) && !it->is_symlink(ec2);
         if (walk)
-            AddFolderFilesToList(app, list, entry, folder);
+            AddFolderFiles(list, index, entry, folder);
         else
-            AddFileToList(list, folder + "/", entry);
+            AddFile(list, index, folder + "/", entry);
     }
+}
+
+} // namespace
+
+void AddFileToList(wxListCtrl* list, const std::string& folder, const std::string& name) {
+    FileListIndex index(list);
+    AddFile(list, index, folder, name);
+}
+
+int AddFolderFilesToList(AppState& /*app*/, wxListCtrl* list, const std::string& name,
+                         const std::string& parent) {
+    FileListIndex index(list);
+    AddFolderFiles(list, index, name, parent);
     return 1;
 }
 
 int AddDroppedFilesToList(const wxArrayString& dropped, wxListCtrl* list) {
+    FileListIndex index(list);
     const size_t n = std::min<size_t>(dropped.size(), kMaxDroppedItems);
+    list->Freeze();
     for (size_t i = 0; i < n; ++i) {
         const std::string path = S(dropped[i]);
         const size_t sep = path.find_last_of('/');
         if (sep == std::string::npos) break;
+        // Each item keeps its own folder (items may come from different folders).
         const std::string folder = path.substr(0, sep + 1), name = path.substr(sep + 1);
         std::error_code ec;
-        if (fs::is_directory(fs::path(path), ec)) {
-            if (!AddFolderFilesToList(App(), list, name, path.substr(0, sep))) return 0;
-        } else {
-            AddFileToList(list, folder, name);
-        }
+        if (fs::is_directory(fs::path(path), ec))
+            AddFolderFiles(list, index, name, path.substr(0, sep));
+        else
+            AddFile(list, index, folder, name);
     }
+    list->Thaw();
     AutoSizeListColumns(list);
     return 1;
 }
