@@ -241,11 +241,15 @@ void CShoriDlgFrame::BuildSharedControls() {
     column_->Add(body_, 1, wxEXPAND | wxLEFT | wxRIGHT, 8);
 
     auto* bar = new wxBoxSizer(wxHORIZONTAL);
-    auto* start = PictureButton(this, wxID_OK, options_.StartLabel, wxART_TICK_MARK, U("処理を開始します"));
-    start->SetDefault();
-    bar->Add(start, 0, wxRIGHT, 4);
-    bar->Add(PictureButton(this, wxID_CANCEL, U("中止(&C)"), wxART_CROSS_MARK, U("処理を中止して戻ります")),
-             0, wxRIGHT, 12);
+    if (!options_.StartLabel.empty()) {
+        auto* start =
+            PictureButton(this, wxID_OK, options_.StartLabel, wxART_TICK_MARK, U("処理を開始します"));
+        start->SetDefault();
+        bar->Add(start, 0, wxRIGHT, 4);
+    }
+    bar->Add(
+        PictureButton(this, wxID_CANCEL, options_.CancelLabel, wxART_CROSS_MARK, U("処理を中止して戻ります")),
+        0, wxRIGHT, 12);
     position_ = PictureButton(this, fid::HelpPosition, U("処理説明"), wxART_GO_DOWN,
                               U("処理説明の表示位置を切り替えます"));
     bar->Add(position_, 0, wxALIGN_CENTER_VERTICAL);

@@ -148,7 +148,9 @@ public:
         int ForbidAllFields = 0; // for Target::FieldsOnly
         int ScrollLeftId = fid::ScrollLeft;
         int ScrollRightId = fid::ScrollRight;
+        // An empty start label leaves the start button out (dialogs that only show something).
         wxString StartLabel = wxString::FromUTF8("開始(&S)");
+        wxString CancelLabel = wxString::FromUTF8("中止(&C)");
         PreTranslateKind PreTranslate = PreTranslateKind::Processing;
     };
 

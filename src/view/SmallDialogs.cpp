@@ -73,10 +73,6 @@ wxDateTime CDateDlg::ParseYmd(const std::string& ymd) {
     return wxDateTime(static_cast<wxDateTime::wxDateTime_t>(d), month, y);
 }
 
-int CDateDlg::ShowModal() {
-    return wxDialog::ShowModal();
-}
-
 bool CDateDlg::TransferDataFromWindow() {
     SelectedDate = picker_->GetValue();
     if (SelectedDate.IsValid())

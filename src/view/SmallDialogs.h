@@ -18,7 +18,6 @@ namespace dv {
 class CDateDlg : public wxDialog {
 public:
     explicit CDateDlg(wxWindow* parent);
-    int ShowModal() override;
     bool TransferDataFromWindow() override;
 
     wxDateTime SelectedDate; // invalid until OK
