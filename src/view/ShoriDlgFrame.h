@@ -48,7 +48,7 @@ inline constexpr int AllFields = 638;        // button: all fields
 // What the frame needs of the rest of the program. The base class answers from the
 // store behind App().MainView and the help texts (GetRemText); the grid view's target
 // range and redraw, the processing-name table and the elapsed-time display are hooks
-// that the application overrides once those pieces exist. Without data the answers
+// that the application overrides once they exist. Without data the answers
 // are those of an empty view.
 class ShoriFrameLink {
 public:
