@@ -162,6 +162,17 @@ int CharKind(std::string_view t, size_t i, size_t len) {
     return c >= 0x88 ? 10 : 11;
 }
 
+// Capital form of a double-byte CP932 letter, or 0 when it has none.
+uint16_t UpperDoubleByte(uint16_t c) {
+    if (c >= 0x8281 && c <= 0x829A) return c - 0x21;              // ａ-ｚ
+    if (c >= 0x83BF && c <= 0x83D6) return c - 0x20;              // α-ω
+    if (c >= 0x8470 && c <= 0x847E) return c - 0x30;              // а-н (ё included)
+    if (c >= 0x8480 && c <= 0x8491) return c - 0x31;              // о-я
+    if (c >= 0xEEEF && c <= 0xEEF8) return 0x8754 + (c - 0xEEEF); // ⅰ-ⅹ (NEC-selected row)
+    if (c >= 0xFA40 && c <= 0xFA49) return 0x8754 + (c - 0xFA40); // ⅰ-ⅹ (IBM row)
+    return 0;
+}
+
 } // namespace
 
 int StartsWithDigit(std::string_view text) {
@@ -321,6 +332,20 @@ std::string ConvertKanaWidth(int toFull, std::string_view text) {
         i += len;
     }
     return out;
+}
+
+void UpperCaseCp932(std::string& text) {
+    for (size_t i = 0; i < text.size();) {
+        const size_t len = CodePageCharLen(text, i);
+        if (len == 1) {
+            if (text[i] >= 'a' && text[i] <= 'z') text[i] = static_cast<char>(text[i] - 'a' + 'A');
+        } else if (const uint16_t u =
+                       UpperDoubleByte(static_cast<uint16_t>((U(text[i]) << 8) | U(text[i + 1])))) {
+            text[i] = static_cast<char>(u >> 8);
+            text[i + 1] = static_cast<char>(u & 0xFF);
+        }
+        i += len;
+    }
 }
 
 } // namespace dv

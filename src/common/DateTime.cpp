@@ -5,18 +5,17 @@
 #include <ctime>
 
 #include "common/AppState.h"
-#include "common/CompareKey.h"
+#include "common/CharConv.h"
 #include "common/Era.h"
+#include "common/Numbers.h"
+#include "common/SjisChar.h"
+#include "common/SjisPos.h"
 #include "platform/Cp932.h"
 #include "platform/CrtRand.h"
 
 namespace dv {
 
-using keytext::FindAtCharStart;
-using keytext::Mid;
-using keytext::NumberValue;
-using keytext::RemoveAtCharStarts;
-using keytext::ReplaceAtCharStarts;
+using era::Mid;
 
 // ---- civil-day arithmetic ----
 
@@ -256,7 +255,7 @@ std::string CleanDateText(std::string text) {
     std::string out;
     out.reserve(text.size());
     for (size_t i = 0; i < text.size();) {
-        size_t len = keytext::CharLenAt(text, i);
+        size_t len = CodePageCharLen(text, i);
         if (len == 1 && kKeep.find(text[i]) != std::string_view::npos) out += text[i];
         i += len;
     }
@@ -272,9 +271,7 @@ std::string ConvertDateFormat(AppState& app, std::string text, int code) {
         std::string zeros = text;
         for (char& c : zeros)
             if (c == ' ') c = '0';
-        bool digits = true;
-        for (char c : zeros) digits = digits && c >= '0' && c <= '9';
-        if (digits)
+        if (IsAllDigits(zeros, 1))
             text = std::to_string(NumberValue(zeros.substr(0, 2)) + app.CurrentEraStartYear - 1) +
                    zeros.substr(2, 4);
     }
@@ -392,7 +389,7 @@ int ParseTime(std::string text, int& hour, int& minute, int& second) {
     RemoveAtCharStarts(text, w.Byou);
     RemoveAtCharStarts(text, w.WideBlank);
     RemoveAtCharStarts(text, " ");
-    keytext::UpperCaseCp932(text);
+    UpperCaseCp932(text);
     int offset = 0;
     if (FindAtCharStart(text, "PM") != std::string::npos ||
         FindAtCharStart(text, w.Gogo) != std::string::npos)

@@ -5,6 +5,7 @@
 
 #include "common/CompareKey.h"
 #include "common/OldNew.h"
+#include "common/SjisPos.h"
 #include "platform/Cp932.h"
 #include "support/FakeUi.h"
 
@@ -85,7 +86,7 @@ TEST(NormalizeForMatch, TheLookupGivesWhatReplacingPairByPairGives) {
     std::string text = DefaultOldNewText() + J(u8"abc　ｱｲ漢字") + DefaultOldNewText();
     std::string expected = text;
     for (int i = 0; i < t.app.OldNewPairCount; ++i)
-        keytext::ReplaceAtCharStarts(expected, t.app.OldKanjiForms[i], t.app.NewKanjiForms[i]);
+        ReplaceAtCharStarts(expected, t.app.OldKanjiForms[i], t.app.NewKanjiForms[i]);
     EXPECT_EQ(NormalizeForMatch(t.app, text, Only({MatchOldNewKanji})), expected);
 }
 

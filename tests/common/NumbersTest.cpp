@@ -35,6 +35,26 @@ TEST(Numbers, Grouping) {
     for (const auto& c : texts) EXPECT_EQ(InsertThousandsSeparators(c.text), c.want) << c.text;
 }
 
+TEST(Numbers, NumberValueReadsTheLeadingDecimalNumber) {
+    struct Case {
+        std::string text;
+        int want;
+    } cases[] = {
+        {"2019", 2019},
+        {" \t-12x", -12},
+        {"+7", 7},
+        {"1/5", 1},
+        {"", 0},
+        {"a1", 0},
+        {"--1", 0},
+        {"- 1", 0},
+        {"99999999999", INT_MAX},
+        {"-99999999999", INT_MIN},
+        {J(u8"１２"), 0}, // full-width digits are no digits
+    };
+    for (const auto& c : cases) EXPECT_EQ(NumberValue(c.text), c.want) << c.text;
+}
+
 TEST(Numbers, ExtractNumber) {
     struct Case {
         std::string text;
