@@ -4,13 +4,12 @@
 
 #include "common/Numbers.h"
 #include "platform/Cp932.h"
+#include "support/SjisText.h"
 
 namespace dv {
 namespace {
 
-std::string J(std::u8string_view s) {
-    return Sjis(s);
-}
+using test::J;
 
 TEST(Numbers, Grouping) {
     struct Case {

@@ -2,13 +2,12 @@
 
 #include "common/SjisPos.h"
 #include "platform/Cp932.h"
+#include "support/SjisText.h"
 
 namespace dv {
 namespace {
 
-std::string J(std::u8string_view s) {
-    return Sjis(s);
-}
+using test::J;
 
 TEST(SjisPos, ByteKindAndCharCounts) {
     const std::string abc = J(u8"ＡＢＣ");
