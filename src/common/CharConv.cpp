@@ -72,6 +72,26 @@ template <class F> std::string MapChars(std::string_view text, F f) {
     return out;
 }
 
+// Each character for which full(text, i, len) gives a half-width form becomes that form.
+template <class Full> std::string ToHalf(std::string_view text, Full full) {
+    return MapChars(text, [full](std::string_view t, size_t i, size_t len, std::string& out) {
+        if (const char h = full(t, i, len))
+            out.push_back(h);
+        else
+            out.append(t.substr(i, len));
+    });
+}
+
+// Drops the single-byte characters that isHalf accepts and, unless halfOnly, the
+// double-byte characters for which full gives a half-width form.
+template <class IsHalf, class Full>
+std::string RemoveClass(std::string_view text, int halfOnly, IsHalf isHalf, Full full) {
+    return MapChars(text, [&](std::string_view t, size_t i, size_t len, std::string& out) {
+        if ((len == 1 && isHalf(U(t[i]))) || (!halfOnly && full(t, i, len))) return;
+        out.append(t.substr(i, len));
+    });
+}
+
 // True when the text is not empty and every character passes ok(text, i, len).
 template <class F> int AllChars(std::string_view text, F ok) {
     if (text.empty()) return 0;
@@ -255,51 +275,27 @@ int IsFullWidthLetter(std::string_view ch) {
 }
 
 std::string FullWidthDigitsToHalf(std::string_view text) {
-    return MapChars(text, [](std::string_view t, size_t i, size_t len, std::string& out) {
-        if (char h = FullDigit(t, i, len))
-            out.push_back(h);
-        else
-            out.append(t.substr(i, len));
-    });
+    return ToHalf(text, FullDigit);
 }
 
 std::string FullWidthLettersToHalf(std::string_view text) {
-    return MapChars(text, [](std::string_view t, size_t i, size_t len, std::string& out) {
-        if (char h = FullLetter(t, i, len))
-            out.push_back(h);
-        else
-            out.append(t.substr(i, len));
-    });
+    return ToHalf(text, FullLetter);
 }
 
 std::string FullWidthSymbolsToHalf(std::string_view text) {
-    return MapChars(text, [](std::string_view t, size_t i, size_t len, std::string& out) {
-        if (char h = FullSymbol(t, i, len))
-            out.push_back(h);
-        else
-            out.append(t.substr(i, len));
-    });
+    return ToHalf(text, FullSymbol);
 }
 
 std::string RemoveDigits(std::string_view text, int halfOnly) {
-    return MapChars(text, [&](std::string_view t, size_t i, size_t len, std::string& out) {
-        if ((len == 1 && IsHalfDigit(U(t[i]))) || (!halfOnly && FullDigit(t, i, len))) return;
-        out.append(t.substr(i, len));
-    });
+    return RemoveClass(text, halfOnly, IsHalfDigit, FullDigit);
 }
 
 std::string RemoveLetters(std::string_view text, int halfOnly) {
-    return MapChars(text, [&](std::string_view t, size_t i, size_t len, std::string& out) {
-        if ((len == 1 && IsHalfLetter(U(t[i]))) || (!halfOnly && FullLetter(t, i, len))) return;
-        out.append(t.substr(i, len));
-    });
+    return RemoveClass(text, halfOnly, IsHalfLetter, FullLetter);
 }
 
 std::string RemoveSymbols(std::string_view text, int halfOnly) {
-    return MapChars(text, [&](std::string_view t, size_t i, size_t len, std::string& out) {
-        if ((len == 1 && IsHalfSymbol(U(t[i]))) || (!halfOnly && FullSymbol(t, i, len))) return;
-        out.append(t.substr(i, len));
-    });
+    return RemoveClass(text, halfOnly, IsHalfSymbol, FullSymbol);
 }
 
 std::string ConvertKanaWidth(int toFull, std::string_view text) {
