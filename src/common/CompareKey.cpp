@@ -17,8 +17,10 @@ bool IsDoubleByteChar(const std::string& s) {
     return s.size() == 2 && CodePageCharLen(s, 0) == 2;
 }
 
-uint16_t Code(const std::string& s) {
-    return static_cast<uint16_t>((static_cast<unsigned char>(s[0]) << 8) | static_cast<unsigned char>(s[1]));
+// Lead << 8 | trail of the double-byte character at i.
+uint16_t Code(std::string_view s, size_t i = 0) {
+    return static_cast<uint16_t>((static_cast<unsigned char>(s[i]) << 8) |
+                                 static_cast<unsigned char>(s[i + 1]));
 }
 
 // The old/new pairs of one application object as one table: for each double-byte
@@ -101,9 +103,8 @@ void ApplyOldNew(AppState& app, std::string& key) {
     for (size_t i = 0; i < key.size();) {
         size_t len = CodePageCharLen(key, i);
         if (len == 2) {
-            uint16_t c = static_cast<uint16_t>((static_cast<unsigned char>(key[i]) << 8) |
-                                               static_cast<unsigned char>(key[i + 1]));
-            uint16_t m = lk.Map[c];
+            const uint16_t c = Code(key, i);
+            const uint16_t m = lk.Map[c];
             if (m != c) {
                 key[i] = static_cast<char>(m >> 8);
                 key[i + 1] = static_cast<char>(m & 0xFF);
