@@ -1,5 +1,6 @@
 #include "common/DateTime.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <ctime>
@@ -157,12 +158,6 @@ void ReplaceEraNames(std::string& text) {
         ReplaceAtCharStarts(text, era::BuiltInEraName(i), std::string(1, era::BuiltInEraInitials[i]));
 }
 
-size_t CountByte(const std::string& text, char c) {
-    size_t n = 0;
-    for (char x : text) n += x == c;
-    return n;
-}
-
 // Whether D (YYYYMMDD as text) lies in the range of some user era in use.
 bool InUserEraRange(const AppState& app, const std::string& d) {
     const int users = era::UserErasInUse(app);
@@ -279,9 +274,9 @@ std::string ConvertDateFormat(AppState& app, std::string text, int code) {
     RemoveAtCharStarts(text, w.WideBlank);
 
     // A month and day alone are read in the leap year 2000.
-    if (CountByte(text, '/') == 1)
+    if (std::ranges::count(text, '/') == 1)
         text = "2000/" + text;
-    else if (CountByte(text, '.') == 1)
+    else if (std::ranges::count(text, '.') == 1)
         text = "2000." + text;
     else if (FindAtCharStart(text, w.Tsuki) != std::string::npos &&
              FindAtCharStart(text, w.Nen) == std::string::npos)
