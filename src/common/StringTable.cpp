@@ -13,6 +13,7 @@ const StringEntry kTable[] = {
 #include "strings/store.inc"
 #include "strings/view.inc"
 #include "strings/quickops.inc"
+#include "strings/dlg.inc"
 #undef S
 };
 
