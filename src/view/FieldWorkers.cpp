@@ -23,10 +23,7 @@ const std::string& FullBlank() {
     return s;
 }
 
-// Byte length of the character at pos (code-page step).
-size_t CharLen(std::string_view text, size_t pos) {
-    return (IsCp932Lead(static_cast<unsigned char>(text[pos])) && pos + 1 < text.size()) ? 2 : 1;
-}
+size_t CharLen(std::string_view text, size_t pos) { return CodePageCharLen(text, pos); }
 
 // Removes every occurrence of one of `whats` that begins at a character start.
 std::string RemoveChars(std::string_view text, std::initializer_list<std::string_view> whats) {
@@ -149,7 +146,7 @@ std::string ReplaceOldNewKanjiInFields(FieldRow& row, int64_t& counter, int oldT
         for (int p = 0; p < pairs; ++p) {
             const std::string& from = oldToNew ? oldForms[p] : newForms[p];
             const std::string& to = oldToNew ? newForms[p] : oldForms[p];
-            counter += keytext::ReplaceAtCharStarts(row.Fields[j], from, to);
+            counter += ReplaceAtCharStarts(row.Fields[j], from, to);
         }
     }
     return row.Join();
@@ -329,7 +326,7 @@ std::string ReverseText(std::string_view text) {
 
 std::string KanjiUnitsToNumber(std::string text) {
     static const std::string yen = Sjis(u8"円"), cho = Sjis(u8"兆"), oku = Sjis(u8"億"), man = Sjis(u8"万");
-    keytext::RemoveAtCharStarts(text, yen);
+    RemoveAtCharStarts(text, yen);
     std::string rest = text;
     const bool negative = !rest.empty() && rest[0] == '-';
     if (negative) rest.erase(0, 1);
@@ -337,7 +334,7 @@ std::string KanjiUnitsToNumber(std::string text) {
     double total = 0;
     const std::pair<const std::string*, double> units[] = {{&cho, 1e12}, {&oku, 1e8}, {&man, 1e4}};
     for (const auto& [unit, scale] : units) {
-        size_t at = keytext::FindAtCharStart(rest, *unit);
+        size_t at = FindAtCharStart(rest, *unit);
         if (at == std::string::npos) continue;
         any = true;
         total += static_cast<double>(LeadingInteger(rest.substr(0, at))) * scale;
