@@ -171,6 +171,16 @@ TEST_F(ShoriSubTest, SummaryTextAndSavedSelection) {
     EXPECT_EQ(Cp932ToUtf8(Prof().GetString("Last", "SelField", "")), "1 ～ 1");
 }
 
+TEST_F(ShoriSubTest, WithoutSelectionTheWholeRangeIsConfirmed) {
+    Load({"a", "b", "c"});
+    Answer({IdYes});
+    ASSERT_EQ(Run(205), 1);
+    EXPECT_EQ(LastMessage(), "対象レコード : 1 ～ 3\n\n上記の範囲で『選択レコードを残して他を削除』"
+                             "処理を実行してもよろしいですか");
+    EXPECT_EQ(Records(), (Recs{"a", "b", "c"}));
+    EXPECT_EQ(Prof().GetString("Last", "SelField", "x"), "");
+}
+
 TEST_F(ShoriSubTest, SingleRecordAsksWhetherToWidenTheTarget) {
     Load({"1234", "5678", "abc,1234"});
     Select(1, 1);
