@@ -301,6 +301,15 @@ TEST_F(ShoriSubTest, ViewEntryAsksTheBaseDateAndNeedsACurrentFieldForChecks) {
     EXPECT_EQ(RunQuickOperation(S(), Target(), &Hooks, 912, 0), 1);
 }
 
+TEST_F(ShoriSubTest, TranspositionOfMoreRecordsThanAFieldLimitIsRefused) {
+    Load(Recs(MaxFields + 1, "a,b"));
+    Answer({IdYes});
+    EXPECT_EQ(Run(5), 0);
+    EXPECT_EQ(LastMessage(), "逆転の結果、フィールド数が制限を超えるものがあります\n処理を中止します");
+    EXPECT_EQ(S().UndoAvailable, 0);
+    EXPECT_EQ(S().RecordCount, MaxFields + 1);
+}
+
 TEST_F(ShoriSubTest, OperationTable) {
     EXPECT_EQ(quick::ConfirmationName(3002), "『日付形式変更』(2099/1/1)\n");
     EXPECT_EQ(quick::ConfirmationName(2002), "『コードの付加』(東京都 ⇒ 13 東京都)\n");
