@@ -214,6 +214,18 @@ bool TextStream::ReadLine(std::string& line) {
 
 size_t TextStream::Read(char* buf, size_t n) {
     size_t done = 0;
+    if (!wbuf_.empty()) Flush();
+    if (n >= BufferSize && (!reading_ || rcur_ == rend_)) {
+        // A large read with nothing buffered goes straight to the caller's memory.
+        int64_t got = file_.ReadAt(pos_, buf, n);
+        if (got < 0) {
+            failed_ = true;
+            return 0;
+        }
+        pos_ += got;
+        DropReadBuffer();
+        return static_cast<size_t>(got);
+    }
     while (done < n) {
         if (!reading_ || rcur_ == rend_) {
             if (!FillRead()) break;

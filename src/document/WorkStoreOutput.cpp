@@ -55,7 +55,7 @@ int WorkStore::BeginOutput(UiOwner owner) {
     if (OutputFile) DropOutput();
     OutputPath = MakeTempFileName();
     if (OutputPath.empty()) return 0;
-    OutputFile = TextStream::Open(OutputPath, TextStream::Mode::CreateReadWrite);
+    OutputFile = TextStream::Open(OutputPath, TextStream::Mode::OpenOrCreate);
     if (!OutputFile) {
         MessageBoxById(owner, OutputPath + "\n", 30039, mb::Ok | mb::IconError);
         store::DeleteWorkFile(OutputPath);
