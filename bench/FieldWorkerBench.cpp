@@ -2,10 +2,11 @@
 // first on records in memory (split, worker, join), then through the engine on a
 // working file (read, split, worker, write, commit).
 //
-//   dravelton-bench field-worker [FILE.csv] [RUNS]
+//   dravelton-bench field-worker [FILE.csv [FIELD]] [RUNS]
 //
 // Without FILE a file of 10^6 records (an id, a telephone number, a name) is written to
-// the temporary folder. Field 2 is the target field.
+// the temporary folder. FIELD (1-based, default 2) is the target field; for the data of
+// "gen-csv" the telephone number is field 6.
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
@@ -75,7 +76,8 @@ double Median(std::vector<double> v) {
 
 int Run(const std::vector<std::string>& args) {
     const std::string path = args.empty() ? MakeFile(DefaultRecords) : args[0];
-    const int runs = args.size() > 1 ? std::max(1, std::stoi(args[1])) : 5;
+    const int field = args.size() > 1 ? std::clamp(std::stoi(args[1]), 1, 16) - 1 : 1;
+    const int runs = args.size() > 2 ? std::max(1, std::stoi(args[2])) : 5;
     YesUi ui;
     dv::MemoryProfile profile;
     dv::AppState app(ui, profile);
@@ -93,7 +95,7 @@ int Run(const std::vector<std::string>& args) {
     for (const auto& l : lines) bytes += static_cast<double>(l.size());
     std::vector<std::string> fields(16);
     std::vector<int> marks(16, 0);
-    marks[1] = 1;
+    marks[field] = 1;
     std::vector<double> secs;
     size_t check = 0;
     for (int r = 0; r < runs; ++r) {
@@ -121,8 +123,8 @@ int Run(const std::vector<std::string>& args) {
     secs.clear();
     for (int r = 0; r < runs; ++r) {
         store.FieldMarks.fill(0);
-        store.FieldMarks[1] = 1;
-        store.CurrentField = 1;
+        store.FieldMarks[field] = 1;
+        store.CurrentField = field;
         store.SelFirstRecord = store.SelLastRecord = -1;
         int clickedRecord = -1, clickedField = -1;
         dv::CShoriSub eng(store, dv::QuickTarget::Of(store, clickedRecord, clickedField));
@@ -140,6 +142,7 @@ int Run(const std::vector<std::string>& args) {
     return 0;
 }
 
-bench::Registration reg("field-worker", "[FILE.csv] [RUNS]  telephone hyphens over 10^6 records", Run);
+bench::Registration reg("field-worker", "[FILE.csv [FIELD]] [RUNS]  telephone hyphens over 10^6 records",
+                        Run);
 
 } // namespace
