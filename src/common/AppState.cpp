@@ -126,15 +126,15 @@ void AppState::LoadEraTable() {
             *cols[col] = profile_.GetString("Sys", name, "");
         }
     }
-    CurrentEraStartYear = 1989;
-    int last = -1;
-    for (int row = 0; row < UserEraRows && !UserEraTable[row].Initial.empty(); ++row) last = row;
-    if (last >= 0) {
-        const std::string& d = UserEraTable[last].StartDate;
+    // Six-digit dates count from the latest era: the built-in 令和 (2019) unless a
+    // user era in use starts later.
+    CurrentEraStartYear = 2019;
+    for (int row = 0; row < UserEraRows && !UserEraTable[row].Initial.empty(); ++row) {
+        const std::string& d = UserEraTable[row].StartDate;
         int year = 0;
         for (size_t i = 0; i < 4 && i < d.size() && d[i] >= '0' && d[i] <= '9'; ++i)
             year = year * 10 + (d[i] - '0');
-        CurrentEraStartYear = year;
+        CurrentEraStartYear = std::max(CurrentEraStartYear, year);
     }
 }
 

@@ -120,6 +120,15 @@ public:
     std::string ResultMessage;
     std::string StatusInfoText;
 
+    // Folder of the program file (address dictionary, manual), ending in a separator.
+    std::string ProgramFolder;
+
+    // Multi-key sort state: keys in force, per key 1 ascending / 0 descending and
+    // the data type (0 number, 1 text, 2 text ignoring case, 3 date, 4 time).
+    int SortKeyCount = 0;
+    std::array<int, 5> SortKeyAscending{};
+    std::array<int, 5> SortKeyDataType{};
+
     // Era table.
     std::array<EraEntry, UserEraRows> UserEraTable{};
     int CurrentEraStartYear = 1989;
