@@ -1,38 +1,388 @@
 #include "app/MainFrame.h"
 
+#include <wx/accel.h>
+#include <wx/combobox.h>
 #include <wx/gauge.h>
-#include <wx/statusbr.h>
+#include <wx/menu.h>
+#include <wx/panel.h>
+#include <wx/ribbon/buttonbar.h>
+#include <wx/ribbon/toolbar.h>
+#include <wx/sizer.h>
 
+#include "app/AppSettings.h"
+#include "app/Dispatcher.h"
+#include "app/MyRibbonBar.h"
+#include "app/MyStatusBar.h"
 #include "common/AppState.h"
-#include "platform/Ui.h"
 
 namespace {
-// Information text, then the data panes, then the progress gauge.
-constexpr int kFieldCount = 1 + static_cast<int>(dv::StatusPane::Count) + 1;
+
+CMainFrame* g_frame = nullptr;
+
+constexpr int kRecentLast = dv::RecentFileFirstId + dv::RecentFileMax - 1;
+
+struct LookStyle {
+    int Id;
+    const char* Caption;
+};
+// The styles the ribbon offers.
+const LookStyle kLooks[] = {
+    {206, "Office XP(&P)"},
+    {207, "Windows XP(&X)"},
+    {215, "Office 2007 (ブルー スタイル)(&B)"},
+    {216, "Office 2007 (ブラック スタイル)(&L)"},
+    {217, "Office 2007 (シルバー スタイル)(&S)"},
+    {218, "Office 2007 (アクア スタイル)(&A)"},
+    {219, "Windows 7(&D)"},
+};
+
+// Accelerator table of the frame; the view handles the commands marked so.
+const wxAcceleratorEntry kAccelerators[] = {
+    {wxACCEL_NORMAL, WXK_F9, 704},   {wxACCEL_NORMAL, WXK_F6, 33793},
+    {wxACCEL_NORMAL, WXK_F5, 33792}, // view: record-number column
+    {wxACCEL_CTRL, 'Y', 57644},      {wxACCEL_CTRL, 'Z', 57643},
+    {wxACCEL_NORMAL, WXK_F4, 630},   {wxACCEL_CTRL, 'P', 57607},
+    {wxACCEL_CTRL, 'B', 744},        {wxACCEL_NORMAL, WXK_F7, 606},
+    {wxACCEL_NORMAL, WXK_F8, 607},   {wxACCEL_NORMAL, WXK_F3, 555},
+    {wxACCEL_SHIFT, WXK_F3, 554},    {wxACCEL_CTRL, WXK_F1, 312},
+    {wxACCEL_NORMAL, WXK_F2, 337},   {wxACCEL_NORMAL, WXK_F11, 427},
+    {wxACCEL_CTRL, 'C', 57634}, // view: copy
+    {wxACCEL_CTRL, 'X', 57635}, // view: cut
+    {wxACCEL_CTRL, 'V', 57637}, // view: paste
+    {wxACCEL_NORMAL, WXK_TAB, 588},  {wxACCEL_SHIFT, WXK_TAB, 589},
+};
+
 } // namespace
+
+// The recent-file list over wxFileHistory, kept in the profile on every change.
+class CMainFrame::Recent : public dv::RecentFileList {
+public:
+    Recent() : history_(dv::RecentFileMax, dv::RecentFileFirstId) {
+        auto paths = dv::ReadRecentFiles(dv::App().GetProfile());
+        for (auto it = paths.rbegin(); it != paths.rend(); ++it)
+            history_.AddFileToHistory(wxString::FromUTF8(*it));
+    }
+    std::string Entry(int index) override {
+        if (index < 0 || index >= static_cast<int>(history_.GetCount())) return {};
+        return history_.GetHistoryFile(index).utf8_string();
+    }
+    void Add(const std::string& path) override {
+        history_.AddFileToHistory(wxString::FromUTF8(path));
+        Store();
+    }
+    void Remove(int index) override {
+        history_.RemoveFileFromHistory(index);
+        Store();
+    }
+    int Count() const { return static_cast<int>(history_.GetCount()); }
+
+private:
+    void Store() {
+        std::vector<std::string> paths;
+        for (size_t i = 0; i < history_.GetCount(); ++i)
+            paths.push_back(history_.GetHistoryFile(i).utf8_string());
+        dv::WriteRecentFiles(dv::App().GetProfile(), paths);
+    }
+    wxFileHistory history_;
+};
 
 CMainFrame::CMainFrame()
     : wxFrame(nullptr, wxID_ANY, wxString::FromUTF8(dv::AppState::AppName()), wxDefaultPosition,
-              wxSize(1024, 720)) {
-    wxStatusBar* bar = CreateStatusBar(kFieldCount);
-    int widths[kFieldCount];
-    widths[0] = -1;
-    for (int i = 1; i < kFieldCount - 1; ++i) widths[i] = 70;
-    widths[kFieldCount - 1] = 120;
-    bar->SetStatusWidths(kFieldCount, widths);
-    gauge_ = new wxGauge(bar, wxID_ANY, 100, wxDefaultPosition, wxDefaultSize, wxGA_HORIZONTAL | wxGA_SMOOTH);
+              wxSize(1200, 800)) {
+    g_frame = this;
+    dv::Profile& profile = dv::App().GetProfile();
+    ApplicationLook = profile.GetInt("Workspace", "ApplicationLook", 215);
+    recent_ = std::make_unique<Recent>();
+    SetMinSize(wxSize(640, 480));
+
+    OnApplicationLook(ApplicationLook);
+    // The grid view takes this place once it is attached.
+    view_ = new wxPanel(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxBORDER_SUNKEN);
+    view_->SetBackgroundColour(*wxWHITE);
+
+    ribbon_ = new CMyRibbonBar(this);
+    ribbon_->LoadDefinition();
+    ribbon_->FillDropdownMenu = [this](int id, wxMenu& menu) { FillDropdownMenu(id, menu); };
+    if (!ribbon_->SetupRibbonBar()) return;
+
+    status_ = new MyStatusBar(this);
+    SetStatusBar(status_);
+
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    sizer->Add(ribbon_, 0, wxEXPAND);
+    sizer->Add(view_, 1, wxEXPAND);
+    SetSizer(sizer);
+
+    SetAcceleratorTable(wxAcceleratorTable(static_cast<int>(std::size(kAccelerators)), kAccelerators));
+    Bind(wxEVT_RIBBONBUTTONBAR_CLICKED, &CMainFrame::OnRibbonClicked, this);
+    Bind(wxEVT_MENU, &CMainFrame::OnMenu, this);
+    Bind(wxEVT_RIBBONTOOLBAR_CLICKED, [this](wxCommandEvent& e) { ExecuteCommand(e.GetId()); });
+    Bind(wxEVT_CLOSE_WINDOW, &CMainFrame::OnClose, this);
+    Bind(wxEVT_IDLE, &CMainFrame::OnIdle, this);
+    Bind(wxEVT_MOVE, &CMainFrame::OnMove, this);
     Bind(wxEVT_SIZE, &CMainFrame::OnSize, this);
-    PlaceGauge();
+    Bind(wxEVT_SET_FOCUS, [this](wxFocusEvent&) { view_->SetFocus(); });
+    if (ribbon_->ProcessingCombo) {
+        ribbon_->ProcessingCombo->Bind(wxEVT_COMBOBOX, [this](wxCommandEvent&) { ExecuteCommand(361); });
+    }
+    AttachBuiltInCommands();
+    RefreshCommandStates();
+    normalRect_ = GetRect();
+    created_ = true;
 }
 
-void CMainFrame::OnSize(wxSizeEvent& event) {
-    PlaceGauge();
+CMainFrame::~CMainFrame() {
+    if (ribbon_) ribbon_->StoreActiveCategory();
+    if (g_frame == this) g_frame = nullptr;
+}
+
+CMainFrame* CMainFrame::Get() {
+    return g_frame;
+}
+
+wxGauge* CMainFrame::Gauge() const {
+    return status_ ? status_->ProgressHwnd() : nullptr;
+}
+
+void CMainFrame::AttachView(wxWindow* view, dv::ShellDocument* doc) {
+    if (view && view != view_) {
+        GetSizer()->Replace(view_, view);
+        view_->Destroy();
+        view_ = view;
+        Layout();
+    }
+    document_ = doc;
+    AttachBuiltInCommands();
+    RefreshCommandStates();
+}
+
+dv::DataState CMainFrame::ReadDataState() const {
+    // The view reports the loaded data; the shell adds what the settings record holds.
+    dv::DataState s = document_ ? document_->GetDataState() : dv::DataState{};
+    s.StringCountOpen = dv::App().StringCountOpen != 0;
+    s.Delimiter = dv::App().FieldDelimiter;
+    return s;
+}
+
+void CMainFrame::RunProcessing(int number) {
+    dv::Dispatcher().RunProcessing(number, ReadDataState(), this);
+    RefreshCommandStates();
+}
+
+void CMainFrame::AttachCommand(int id, std::function<void()> handler) {
+    if (handler)
+        commands_[id] = std::move(handler);
+    else
+        commands_.erase(id);
+}
+
+void CMainFrame::AttachBuiltInCommands() {
+    AttachCommand(361, [this] {
+        wxComboBox* combo = ribbon_->ProcessingCombo;
+        if (combo && combo->GetSelection() >= 0) RunProcessing(combo->GetSelection());
+    });
+    AttachCommand(312, [this] { ribbon_->ShowPanels(!ribbon_->ArePanelsShown()); });
+    AttachCommand(427, [this] { ShowFullScreen(!IsFullScreen()); });
+    if (!document_) return;
+    dv::ShellDocument& doc = *document_;
+    AttachCommand(57601, [this, &doc] { dv::FileOpen(this, doc, RecentFiles()); });
+    AttachCommand(57603, [this, &doc] { dv::FileSave(this, doc, RecentFiles()); });
+    AttachCommand(57604, [this, &doc] { dv::FileSaveAs(this, doc, RecentFiles()); });
+    AttachCommand(57602, [this, &doc] { doc.CloseWithPrompt(this, false); });
+    AttachCommand(57643, [this, &doc] {
+        if (!ReadDataState().Editing) doc.UndoRedo(this, true);
+    });
+    AttachCommand(57644, [this, &doc] {
+        if (!ReadDataState().Editing) doc.UndoRedo(this, false);
+    });
+    AttachCommand(33790, [this, &doc] { doc.SetMultiSplitMode(this, !ReadDataState().MultiSplitMode); });
+    AttachCommand(704, [this, &doc] {
+        if (ReadDataState().Editing) return;
+        dv::App().CellDsp = dv::App().CellDsp == 0 ? 1 : 0;
+        doc.RecalcLayout();
+    });
+    auto ruler = [this, &doc] {
+        if (ReadDataState().Editing) return;
+        dv::AppState& app = dv::App();
+        app.DspKeta = dv::ToggleRulerMode(app.DspKeta);
+        app.GetProfile().WriteInt("Last", "DspKeta", app.DspKeta);
+        doc.RecalcLayout();
+    };
+    AttachCommand(33793, ruler);
+    AttachCommand(636, ruler);
+    dv::Dispatcher().Attach(2, [&doc](dv::UiOwner owner) { dv::RemoveLineBreaksAndSave(owner, doc); });
+}
+
+void CMainFrame::AttachInsertLineBreaks(std::function<std::string(const std::string&)> makeLines) {
+    dv::Dispatcher().Attach(1, [this, makeLines](dv::UiOwner owner) {
+        if (document_) dv::InsertLineBreaksAndOpen(owner, *document_, RecentFiles(), makeLines);
+    });
+}
+
+void CMainFrame::AttachTxtToCsv(std::function<void()> dialog) {
+    dv::Dispatcher().Attach(4, [this, dialog](dv::UiOwner owner) {
+        if (document_) dv::TxtToCsvStep(owner, *document_, dialog);
+    });
+}
+
+void CMainFrame::AttachStringCountWindow(std::function<wxWindow*(wxWindow* parent)> create) {
+    createStringCount_ = std::move(create);
+    dv::Dispatcher().Attach(39, [this](dv::UiOwner) { ShowStringCountWindow(); });
+}
+
+void CMainFrame::ShowStringCountWindow() {
+    dv::AppState& app = dv::App();
+    if (!stringCountWindow_) {
+        if (!createStringCount_) return;
+        stringCountWindow_ = createStringCount_(this);
+        app.StringCountWindow = stringCountWindow_;
+    }
+    app.StringCountOpen = 1;
+    ribbon_->ShowAllRibbonCategories(false);
+    stringCountWindow_->Show();
+    SetFocus();
+    app.FieldAlign = 0;
+    if (document_) document_->RecalcLayout();
+}
+
+void CMainFrame::StringCountWindowClosed() {
+    dv::App().StringCountOpen = 0;
+    ribbon_->ShowAllRibbonCategories(true);
+    if (stringCountWindow_) stringCountWindow_->Hide();
+}
+
+std::pair<bool, bool> CMainFrame::CommandState(int id) const {
+    const dv::DataState s = ReadDataState();
+    if (const dv::ProcessingEntry* e = dv::FindProcessingByCommand(id))
+        return {dv::Dispatcher().IsCommandEnabled(*e, s), dv::IsChecked(e->Rule, s)};
+    if (const dv::FrameCommand* c = dv::FindFrameCommand(id)) {
+        bool checked = false;
+        if (id == 704) checked = dv::App().CellDsp != 0;
+        if (id == 636 || id == 33793) checked = dv::App().DspKeta > 1;
+        if (id == 33790) checked = s.MultiSplitMode;
+        return {HasCommand(id) && dv::IsEnabled(c->Rule, s), checked};
+    }
+    // Group buttons, drop-downs and colour buttons.
+    return {true, false};
+}
+
+void CMainFrame::RefreshCommandStates() {
+    if (ribbon_) ribbon_->UpdateCommandStates([this](int id) { return CommandState(id); });
+}
+
+void CMainFrame::ExecuteCommand(int id) {
+    if (id >= dv::RecentFileFirstId && id <= kRecentLast) {
+        OpenRecentFile(id);
+    } else if (id >= 205 && id <= 219) {
+        OnApplicationLook(id);
+    } else if (const dv::ProcessingEntry* e = dv::FindProcessingByCommand(id)) {
+        RunProcessing(e->Number);
+    } else if (auto it = commands_.find(id); it != commands_.end()) {
+        if (CommandState(id).first) {
+            auto run = it->second;
+            run();
+        }
+    }
+    RefreshCommandStates();
+}
+
+void CMainFrame::OnRibbonClicked(wxRibbonButtonBarEvent& event) {
+    ExecuteCommand(event.GetId());
+}
+
+void CMainFrame::OnMenu(wxCommandEvent& event) {
+    ExecuteCommand(event.GetId());
+}
+
+bool CMainFrame::TryBefore(wxEvent& event) {
+    // Commands are offered to the view before the frame.
+    const wxEventType type = event.GetEventType();
+    if (!routingToView_ && view_ && document_ &&
+        (type == wxEVT_MENU || type == wxEVT_RIBBONBUTTONBAR_CLICKED) && event.GetEventObject() != view_) {
+        routingToView_ = true;
+        const bool handled = view_->GetEventHandler()->ProcessEventLocally(event);
+        routingToView_ = false;
+        if (handled) return true;
+    }
+    return wxFrame::TryBefore(event);
+}
+
+void CMainFrame::OnIdle(wxIdleEvent& event) {
+    RefreshCommandStates();
     event.Skip();
 }
 
-void CMainFrame::PlaceGauge() {
-    wxStatusBar* bar = GetStatusBar();
-    if (!bar || !gauge_) return;
-    wxRect r;
-    if (bar->GetFieldRect(kFieldCount - 1, r)) gauge_->SetSize(r.Deflate(2));
+void CMainFrame::FillDropdownMenu(int id, wxMenu& menu) {
+    if (id == CMyRibbonBar::RecentFilesButtonId) {
+        for (int i = 0; i < static_cast<Recent&>(RecentFiles()).Count(); ++i) {
+            std::string path = RecentFiles().Entry(i);
+            menu.Append(dv::RecentFileFirstId + i, wxString::FromUTF8(dv::RecentFileMenuText(i, path)),
+                        wxString::FromUTF8(path));
+        }
+    } else if (id == CMyRibbonBar::LookButtonId) {
+        for (const auto& look : kLooks) {
+            menu.AppendRadioItem(look.Id, wxString::FromUTF8(look.Caption));
+            if (look.Id == ApplicationLook) menu.Check(look.Id, true);
+        }
+    }
+}
+
+dv::RecentFileList& CMainFrame::RecentFiles() {
+    return *recent_;
+}
+
+bool CMainFrame::OpenRecentFile(int commandId) {
+    if (!document_) return false;
+    return dv::OpenRecentFile(this, *document_, RecentFiles(), commandId);
+}
+
+void CMainFrame::AddRecentFile(const std::string& path) {
+    RecentFiles().Add(path);
+}
+
+void CMainFrame::OnApplicationLook(int id) {
+    // wx draws its ribbon in one style; the choice is kept for the status texts and
+    // for the next start.
+    wxBusyCursor wait;
+    ApplicationLook = id;
+    Refresh();
+    dv::App().GetProfile().WriteInt("Workspace", "ApplicationLook", id);
+}
+
+void CMainFrame::OnClose(wxCloseEvent& event) {
+    if (dv::App().StringCountOpen == 1 && stringCountWindow_) {
+        StringCountWindowClosed();
+        event.Veto();
+        return;
+    }
+    if (document_) {
+        if (!document_->CloseWithPrompt(this, true) && event.CanVeto()) {
+            event.Veto();
+            return;
+        }
+        document_->CloseWorkingFile();
+    }
+    OnDestroy();
+    Destroy();
+}
+
+void CMainFrame::RememberNormalRect() {
+    if (!IsMaximized() && !IsFullScreen() && !IsIconized()) normalRect_ = GetRect();
+}
+
+void CMainFrame::OnMove(wxMoveEvent& event) {
+    RememberNormalRect();
+    event.Skip();
+}
+
+void CMainFrame::OnSize(wxSizeEvent& event) {
+    RememberNormalRect();
+    event.Skip();
+}
+
+void CMainFrame::OnDestroy() {
+    const bool zoomed = IsMaximized();
+    const wxRect r = zoomed ? normalRect_ : GetRect();
+    dv::SaveWindowPlacement(dv::App().GetProfile(), zoomed,
+                            {r.GetLeft(), r.GetTop(), r.GetRight() + 1, r.GetBottom() + 1});
 }

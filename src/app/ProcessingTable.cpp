@@ -207,7 +207,38 @@ const ProcessingEntry kTable[] = {
      Rule::Csv},
 };
 
+const FrameCommand kFrameCommands[] = {
+    {57601, "ID_FILE_OPEN", "開く", Rule::NoData},
+    {57603, "ID_FILE_SAVE", "上書き保存", Rule::Ready},
+    {57604, "ID_FILE_SAVE_AS", "名前を付けて保存", Rule::Ready},
+    {57602, "ID_FILE_CLOSE", "閉じる", Rule::Ready},
+    {57607, "ID_FILE_PRINT", "印刷", Rule::Always},
+    {33795, "ID_PROPERTY", "プロパティ", Rule::Ready},
+    {57643, "ID_EDIT_UNDO", "元に戻す", Rule::Undo},
+    {57644, "ID_EDIT_REDO", "やり直し", Rule::Redo},
+    {33790, "ID_BUNKATU_MODE", "複数分割 モード", Rule::SplitMode},
+    {704, "ID_CELL_DSP", "セル表示(F9)", Rule::Ready},
+    {636, "ID_KETA_BTN", "桁目盛り", Rule::Ready},
+    {33793, "", "桁目盛り", Rule::Ready},
+    {361, "ID_MENU_COMBO", "処理一覧", Rule::NoStringCount},
+    {337, "ID_SHOW_NAVI", "一覧 表示", Rule::NoStringCount},
+    {312, "ID_SHOW_MENU", "リボン最小化", Rule::NoStringCount},
+    {323, "ID_NAVI_BTN", "一覧 表示", Rule::Always},
+    {314, "ID_HELP_DSP", "ヘルプ", Rule::Always},
+    {427, "ID_VIEW_FULLSCREEN", "フルスクリーン", Rule::Always},
+};
+
 } // namespace
+
+std::span<const FrameCommand> FrameCommandTable() {
+    return kFrameCommands;
+}
+
+const FrameCommand* FindFrameCommand(int id) {
+    for (const auto& c : kFrameCommands)
+        if (c.Id == id) return &c;
+    return nullptr;
+}
 
 const char* const TwoFieldsPrefix = "フィールドが";
 
@@ -311,6 +342,14 @@ bool IsEnabled(EnableRule rule, const DataState& s) {
     case Rule::FileStrings:
         if (!s.Loaded) return true;
         return !s.Editing && !s.MultiSplitMode && !s.StringCountOpen;
+    case Rule::SplitMode:
+        return s.Loaded && !s.Editing && !s.StringCountOpen && s.FieldCount == 1;
+    case Rule::NoStringCount:
+        return !s.StringCountOpen;
+    case Rule::Undo:
+        return s.UndoAvailable;
+    case Rule::Redo:
+        return s.RedoAvailable;
     }
     return false;
 }

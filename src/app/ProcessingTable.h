@@ -38,6 +38,11 @@ enum class EnableRule {
     TxtToCsv,
     FileStrings,
     StringCount,
+    // Commands of the frame that are no processing:
+    SplitMode,     // loaded, no edit, window closed, one field (multi-split mode switch)
+    NoStringCount, // the string-count window is closed
+    Undo,          // an undo level exists and no field is edited
+    Redo,          // a redo level exists and no field is edited
 };
 
 // The state of the loaded data that preconditions and enabling rules test.
@@ -49,6 +54,8 @@ struct DataState {
     int FieldCount = 0;           // 1 for undelimited text
     int SelectedFields = 0;       // marked fields among the first FieldCount
     std::string Delimiter = ",";  // current field delimiter
+    bool UndoAvailable = false;
+    bool RedoAvailable = false;
 };
 
 struct ProcessingEntry {
@@ -73,6 +80,16 @@ const ProcessingEntry* FindProcessingByCommand(int commandId);
 const char* ProcessingName(int number);
 // "≪処理 %d≫　%s" with number + 1 and the name: the caption of dialogs and list items.
 std::string ProcessingTitle(int number);
+
+// Commands of the main frame that are no processing, with their enabling rule.
+struct FrameCommand {
+    int Id;
+    const char* IdName;
+    const char* Caption;
+    EnableRule Rule;
+};
+std::span<const FrameCommand> FrameCommandTable();
+const FrameCommand* FindFrameCommand(int id);
 
 // A refusal: the message shown (prefix + string-table text); MessageId 0 = allowed.
 struct Refusal {
