@@ -152,6 +152,16 @@ void CMainFrame::AttachView(wxWindow* view, dv::ShellDocument* doc) {
         Layout();
     }
     document_ = doc;
+    if (status_) {
+        status_->ReadPaneData = [this](dv::PaneData& d) {
+            if (!document_ || !document_->IsLoaded()) return false;
+            d = document_->GetPaneData();
+            return true;
+        };
+        status_->ApplyJump = [this](const dv::PaneJump& j) {
+            if (document_) document_->ApplyPaneJump(j);
+        };
+    }
     AttachBuiltInCommands();
     RefreshCommandStates();
 }

@@ -45,6 +45,8 @@ MyStatusBar::MyStatusBar(wxWindow* parent) : wxStatusBar(parent, wxID_ANY, wxSTB
     progress_ =
         new wxGauge(this, ProgressId, 100, wxDefaultPosition, wxDefaultSize, wxGA_HORIZONTAL | wxGA_SMOOTH);
     Bind(wxEVT_SIZE, &MyStatusBar::OnSize, this);
+    Bind(wxEVT_MOTION, &MyStatusBar::OnMouseMove, this);
+    Bind(wxEVT_LEFT_DCLICK, &MyStatusBar::OnDoubleClick, this);
     PlaceProgress();
 }
 
@@ -65,4 +67,42 @@ void MyStatusBar::OnSize(wxSizeEvent& event) {
 void MyStatusBar::PlaceProgress() {
     wxRect r;
     if (progress_ && GetFieldRect(ProgressPane, r)) progress_->SetSize(r.Deflate(1));
+}
+
+int MyStatusBar::FieldAt(const wxPoint& pt) const {
+    wxRect progress;
+    if (GetFieldRect(ProgressPane, progress) && pt.x < progress.x) return InfoField;
+    for (int f = ProgressPane; f < FieldCount; ++f) {
+        wxRect r;
+        if (GetFieldRect(f, r) && r.Contains(pt)) return f;
+    }
+    return -1;
+}
+
+void MyStatusBar::OnMouseMove(wxMouseEvent& event) {
+    dv::PaneData data;
+    if (!ReadPaneData || !ReadPaneData(data)) {
+        UnsetToolTip();
+        lastTipField_ = 0;
+        return;
+    }
+    const int field = FieldAt(event.GetPosition());
+    const std::string pane = field > 0 ? GetStatusText(field).utf8_string() : std::string();
+    const std::string tip = dv::StatusPaneTip(field, data, pane, statusInfoText_);
+    if (tip.empty()) {
+        UnsetToolTip();
+    } else if (field != lastTipField_ || !GetToolTip()) {
+        SetToolTip(wxString::FromUTF8(tip));
+    }
+    lastTipField_ = field;
+    event.Skip();
+}
+
+void MyStatusBar::OnDoubleClick(wxMouseEvent& event) {
+    dv::PaneData data;
+    if (ReadPaneData && ApplyJump && ReadPaneData(data)) {
+        const dv::PaneJump jump = dv::PaneDoubleClick(FieldAt(event.GetPosition()), data);
+        if (jump.Scroll || jump.Select) ApplyJump(jump);
+    }
+    event.Skip();
 }

@@ -2,10 +2,12 @@
 // pane with its progress control, then the eleven data panes.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include <wx/statusbr.h>
 
+#include "app/StatusTips.h"
 #include "platform/Ui.h"
 
 class wxGauge;
@@ -13,25 +15,15 @@ class wxGauge;
 class MyStatusBar : public wxStatusBar {
 public:
     // Field indexes: the information area, then the twelve panes left to right.
-    enum Field {
-        InfoField = 0,
-        ProgressPane,
-        ElapsedTimePane,
-        FileTypePane,
-        DelimiterPane,
-        RecordCountPane,
-        SelFirstRecordPane,
-        SelLastRecordPane,
-        MostFieldsPane,
-        FewestFieldsPane,
-        LongestLinePane,
-        ShortestLinePane,
-        ModifiedPane,
-        FieldCount
-    };
+    using enum dv::StatusField;
+    static constexpr int FieldCount = dv::StatusFieldCount;
     static constexpr int ProgressId = 419;
 
     explicit MyStatusBar(wxWindow* parent);
+
+    // Source of the panes' figures: null while no view is attached.
+    std::function<bool(dv::PaneData&)> ReadPaneData;
+    std::function<void(const dv::PaneJump&)> ApplyJump;
 
     // The field of a data pane of the Ui.
     static int FieldOf(dv::StatusPane pane) { return ElapsedTimePane + static_cast<int>(pane); }
@@ -44,8 +36,12 @@ public:
 
 private:
     void OnSize(wxSizeEvent& event);
+    void OnMouseMove(wxMouseEvent& event);
+    void OnDoubleClick(wxMouseEvent& event);
+    int FieldAt(const wxPoint& pt) const;
     void PlaceProgress();
 
     wxGauge* progress_ = nullptr;
     std::string statusInfoText_;
+    int lastTipField_ = 0;
 };

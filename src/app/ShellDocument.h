@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/ProcessingTable.h"
+#include "app/StatusTips.h"
 #include "platform/Ui.h"
 
 namespace dv {
@@ -43,6 +44,11 @@ public:
     virtual void UndoRedo(UiOwner owner, bool undo) = 0;
     virtual void SetMultiSplitMode(UiOwner owner, bool on) = 0;
     virtual void RecalcLayout() = 0;
+
+    // Figures for the status panes' tooltips and double-clicks.
+    virtual PaneData GetPaneData() = 0;
+    // Scrolls to `jump.TopRecord` (and selects `jump.Record` alone when asked), then redraws.
+    virtual void ApplyPaneJump(const PaneJump& jump) = 0;
 };
 
 } // namespace dv

@@ -13,6 +13,7 @@
 #include <wx/utils.h>
 
 #include "app/Dispatcher.h"
+#include "app/FakeDocument.h"
 #include "app/MainFrame.h"
 #include "app/MyRibbonBar.h"
 #include "app/MyStatusBar.h"
@@ -43,33 +44,7 @@ void SaveScreen(const wxRect& rect, const wxString& file) {
     bmp.ConvertToImage().SaveFile(file, wxBITMAP_TYPE_PNG);
 }
 
-// Loaded data as the view would report them.
-class FakeDocument : public dv::ShellDocument {
-public:
-    dv::DataState State;
-    int Closes = 0;
-    bool AllowClose = true;
-    dv::DataState GetDataState() override { return State; }
-    bool OpenWorkingFile(dv::UiOwner, const std::string&) override { return true; }
-    bool OpenFiles(dv::UiOwner, const std::vector<std::string>&) override { return true; }
-    bool CloseWithPrompt(dv::UiOwner, bool) override {
-        ++Closes;
-        return AllowClose;
-    }
-    bool SaveDataTo(dv::UiOwner, const std::string&, bool) override { return true; }
-    void CloseWorkingFile() override {}
-    std::string DocumentPath() override { return {}; }
-    void SetDocumentPath(const std::string&) override {}
-    void SetModified(bool) override {}
-    void UpdateFrameTitle() override {}
-    void UpdateStatusPanes() override {}
-    std::string WorkingFilePath() override { return {}; }
-    bool UndoAvailable() override { return State.UndoAvailable; }
-    bool RedoAvailable() override { return State.RedoAvailable; }
-    void UndoRedo(dv::UiOwner, bool) override {}
-    void SetMultiSplitMode(dv::UiOwner, bool on) override { State.MultiSplitMode = on; }
-    void RecalcLayout() override {}
-};
+using dv::test::FakeDocument;
 
 TEST(MainFrame, OpensWithRibbonTitleAndStatusPanes) {
     auto* frame = new CMainFrame();
@@ -113,9 +88,10 @@ TEST(MainFrame, OpensWithRibbonTitleAndStatusPanes) {
     ribbon->SetActivePage(ribbon->CategoryPage(0));
     Pump(40);
     SaveScreen(frame->GetScreenRect(), "MainFrame.png");
-    ribbon->SetActivePage(ribbon->CategoryPage(2));
-    Pump(20);
-    SaveScreen(frame->GetScreenRect(), "MainFrameRecords.png");
+    // The active category is stored with the ribbon.
+    EXPECT_TRUE(ribbon->SetActivePage(ribbon->CategoryPage(2)));
+    ribbon->StoreActiveCategory();
+    EXPECT_EQ(dv::App().GetProfile().GetInt("Last", "Category", 0), 2);
     frame->OnDestroy();
     EXPECT_GT(dv::App().GetProfile().GetInt("Last", "SX", 0), 0);
     frame->Destroy();
@@ -199,8 +175,8 @@ TEST(MainFrame, StringCountWindowHidesTheCategoriesAndTakesTheClose) {
     dv::Dispatcher().DetachAll();
 }
 
-// The real program under the same display: it starts, holds the single-instance
-// lock (which refuses a second start), and shows its window.
+// The real program under the same display: it starts and holds the single-instance
+// lock, which refuses a second start.
 TEST(Program, StartsAndHoldsTheSingleInstanceLock) {
     const wxString exe = wxFileName("../dravelton").GetAbsolutePath();
     if (!wxFileName::FileExists(exe)) GTEST_SKIP() << "program not built";
@@ -220,10 +196,6 @@ TEST(Program, StartsAndHoldsTheSingleInstanceLock) {
     wxSingleInstanceChecker checker;
     EXPECT_TRUE(checker.Create(name, home));
     EXPECT_TRUE(checker.IsAnotherRunning());
-    Pump(300);
-    int w = 0, h = 0;
-    wxDisplaySize(&w, &h);
-    SaveScreen(wxRect(0, 0, w, h), "Program.png");
     wxProcess::Kill(pid, wxSIGTERM);
     Pump(20);
     wxFileName::Rmdir(home, wxPATH_RMDIR_RECURSIVE);
