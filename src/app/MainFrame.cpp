@@ -8,8 +8,10 @@
 #include <wx/ribbon/buttonbar.h>
 #include <wx/ribbon/toolbar.h>
 #include <wx/sizer.h>
+#include <wx/textentry.h>
 
 #include "app/AppSettings.h"
+#include "app/CommandIds.h"
 #include "app/Dispatcher.h"
 #include "app/MyRibbonBar.h"
 #include "app/MyStatusBar.h"
@@ -17,8 +19,13 @@
 
 namespace {
 
+namespace cmd = dv::cmd;
+
 CMainFrame* g_frame = nullptr;
 
+constexpr int kCopyId = 57634;
+constexpr int kCutId = 57635;
+constexpr int kPasteId = 57637;
 constexpr int kRecentLast = dv::RecentFileFirstId + dv::RecentFileMax - 1;
 
 struct LookStyle {
@@ -38,18 +45,26 @@ const LookStyle kLooks[] = {
 
 // Accelerator table of the frame; the view handles the commands marked so.
 const wxAcceleratorEntry kAccelerators[] = {
-    {wxACCEL_NORMAL, WXK_F9, 704},   {wxACCEL_NORMAL, WXK_F6, 33793},
+    {wxACCEL_NORMAL, WXK_F9, cmd::ID_CELL_DSP},
+    {wxACCEL_NORMAL, WXK_F6, 33793},
     {wxACCEL_NORMAL, WXK_F5, 33792}, // view: record-number column
-    {wxACCEL_CTRL, 'Y', 57644},      {wxACCEL_CTRL, 'Z', 57643},
-    {wxACCEL_NORMAL, WXK_F4, 630},   {wxACCEL_CTRL, 'P', 57607},
-    {wxACCEL_CTRL, 'B', 744},        {wxACCEL_NORMAL, WXK_F7, 606},
-    {wxACCEL_NORMAL, WXK_F8, 607},   {wxACCEL_NORMAL, WXK_F3, 555},
-    {wxACCEL_SHIFT, WXK_F3, 554},    {wxACCEL_CTRL, WXK_F1, 312},
-    {wxACCEL_NORMAL, WXK_F2, 337},   {wxACCEL_NORMAL, WXK_F11, 427},
-    {wxACCEL_CTRL, 'C', 57634}, // view: copy
-    {wxACCEL_CTRL, 'X', 57635}, // view: cut
-    {wxACCEL_CTRL, 'V', 57637}, // view: paste
-    {wxACCEL_NORMAL, WXK_TAB, 588},  {wxACCEL_SHIFT, WXK_TAB, 589},
+    {wxACCEL_CTRL, 'Y', cmd::ID_EDIT_REDO},
+    {wxACCEL_CTRL, 'Z', cmd::ID_EDIT_UNDO},
+    {wxACCEL_NORMAL, WXK_F4, cmd::ID_FIELD_ALIGN},
+    {wxACCEL_CTRL, 'P', cmd::ID_FILE_PRINT},
+    {wxACCEL_CTRL, 'B', cmd::ID_FONT_BOLD},
+    {wxACCEL_NORMAL, WXK_F7, cmd::ID_KETA_BYTE},
+    {wxACCEL_NORMAL, WXK_F8, cmd::ID_KETA_FIELD},
+    {wxACCEL_NORMAL, WXK_F3, cmd::ID_SEARCH_NEXT},
+    {wxACCEL_SHIFT, WXK_F3, cmd::ID_SEARCH_PREV},
+    {wxACCEL_CTRL, WXK_F1, cmd::ID_SHOW_MENU},
+    {wxACCEL_NORMAL, WXK_F2, cmd::ID_SHOW_NAVI},
+    {wxACCEL_NORMAL, WXK_F11, cmd::ID_VIEW_FULLSCREEN},
+    {wxACCEL_CTRL, 'C', kCopyId},  // view: copy
+    {wxACCEL_CTRL, 'X', kCutId},   // view: cut
+    {wxACCEL_CTRL, 'V', kPasteId}, // view: paste
+    {wxACCEL_NORMAL, WXK_TAB, 588},
+    {wxACCEL_SHIFT, WXK_TAB, 589},
 };
 
 } // namespace
@@ -123,7 +138,8 @@ CMainFrame::CMainFrame()
     Bind(wxEVT_SIZE, &CMainFrame::OnSize, this);
     Bind(wxEVT_SET_FOCUS, [this](wxFocusEvent&) { view_->SetFocus(); });
     if (ribbon_->ProcessingCombo) {
-        ribbon_->ProcessingCombo->Bind(wxEVT_COMBOBOX, [this](wxCommandEvent&) { ExecuteCommand(361); });
+        ribbon_->ProcessingCombo->Bind(wxEVT_COMBOBOX,
+                                       [this](wxCommandEvent&) { ExecuteCommand(cmd::ID_MENU_COMBO); });
     }
     AttachBuiltInCommands();
     RefreshCommandStates();
@@ -187,26 +203,27 @@ void CMainFrame::AttachCommand(int id, std::function<void()> handler) {
 }
 
 void CMainFrame::AttachBuiltInCommands() {
-    AttachCommand(361, [this] {
+    AttachCommand(cmd::ID_MENU_COMBO, [this] {
         wxComboBox* combo = ribbon_->ProcessingCombo;
         if (combo && combo->GetSelection() >= 0) RunProcessing(combo->GetSelection());
     });
-    AttachCommand(312, [this] { ribbon_->ShowPanels(!ribbon_->ArePanelsShown()); });
-    AttachCommand(427, [this] { ShowFullScreen(!IsFullScreen()); });
+    AttachCommand(cmd::ID_SHOW_MENU, [this] { ribbon_->ShowPanels(!ribbon_->ArePanelsShown()); });
+    AttachCommand(cmd::ID_VIEW_FULLSCREEN, [this] { ShowFullScreen(!IsFullScreen()); });
     if (!document_) return;
     dv::ShellDocument& doc = *document_;
-    AttachCommand(57601, [this, &doc] { dv::FileOpen(this, doc, RecentFiles()); });
-    AttachCommand(57603, [this, &doc] { dv::FileSave(this, doc, RecentFiles()); });
-    AttachCommand(57604, [this, &doc] { dv::FileSaveAs(this, doc, RecentFiles()); });
-    AttachCommand(57602, [this, &doc] { doc.CloseWithPrompt(this, false); });
-    AttachCommand(57643, [this, &doc] {
+    AttachCommand(cmd::ID_FILE_OPEN, [this, &doc] { dv::FileOpen(this, doc, RecentFiles()); });
+    AttachCommand(cmd::ID_FILE_SAVE, [this, &doc] { dv::FileSave(this, doc, RecentFiles()); });
+    AttachCommand(cmd::ID_FILE_SAVE_AS, [this, &doc] { dv::FileSaveAs(this, doc, RecentFiles()); });
+    AttachCommand(cmd::ID_FILE_CLOSE, [this, &doc] { doc.CloseWithPrompt(this, false); });
+    AttachCommand(cmd::ID_EDIT_UNDO, [this, &doc] {
         if (!ReadDataState().Editing) doc.UndoRedo(this, true);
     });
-    AttachCommand(57644, [this, &doc] {
+    AttachCommand(cmd::ID_EDIT_REDO, [this, &doc] {
         if (!ReadDataState().Editing) doc.UndoRedo(this, false);
     });
-    AttachCommand(33790, [this, &doc] { doc.SetMultiSplitMode(this, !ReadDataState().MultiSplitMode); });
-    AttachCommand(704, [this, &doc] {
+    AttachCommand(cmd::ID_BUNKATU_MODE,
+                  [this, &doc] { doc.SetMultiSplitMode(this, !ReadDataState().MultiSplitMode); });
+    AttachCommand(cmd::ID_CELL_DSP, [this, &doc] {
         if (ReadDataState().Editing) return;
         dv::App().CellDsp = dv::App().CellDsp == 0 ? 1 : 0;
         doc.RecalcLayout();
@@ -219,7 +236,7 @@ void CMainFrame::AttachBuiltInCommands() {
         doc.RecalcLayout();
     };
     AttachCommand(33793, ruler);
-    AttachCommand(636, ruler);
+    AttachCommand(cmd::ID_KETA_BTN, ruler);
     dv::Dispatcher().Attach(2, [&doc](dv::UiOwner owner) { dv::RemoveLineBreaksAndSave(owner, doc); });
 }
 
@@ -232,6 +249,16 @@ void CMainFrame::AttachInsertLineBreaks(std::function<std::string(const std::str
 void CMainFrame::AttachTxtToCsv(std::function<void()> dialog) {
     dv::Dispatcher().Attach(4, [this, dialog](dv::UiOwner owner) {
         if (document_) dv::TxtToCsvStep(owner, *document_, dialog);
+    });
+}
+
+void CMainFrame::AttachProcessingMenu(std::function<int()> run) {
+    AttachCommand(cmd::ID_SHOW_NAVI, [this, run] {
+        if (ReadDataState().Editing) return;
+        if (int n = run(); n >= 0) RunProcessing(n);
+    });
+    AttachCommand(cmd::ID_NAVI_BTN, [this, run] {
+        if (int n = run(); n >= 0) RunProcessing(n);
     });
 }
 
@@ -267,9 +294,9 @@ std::pair<bool, bool> CMainFrame::CommandState(int id) const {
         return {dv::Dispatcher().IsCommandEnabled(*e, s), dv::IsChecked(e->Rule, s)};
     if (const dv::FrameCommand* c = dv::FindFrameCommand(id)) {
         bool checked = false;
-        if (id == 704) checked = dv::App().CellDsp != 0;
-        if (id == 636 || id == 33793) checked = dv::App().DspKeta > 1;
-        if (id == 33790) checked = s.MultiSplitMode;
+        if (id == cmd::ID_CELL_DSP) checked = dv::App().CellDsp != 0;
+        if (id == cmd::ID_KETA_BTN || id == 33793) checked = dv::App().DspKeta > 1;
+        if (id == cmd::ID_BUNKATU_MODE) checked = s.MultiSplitMode;
         return {HasCommand(id) && dv::IsEnabled(c->Rule, s), checked};
     }
     // Group buttons, drop-downs and colour buttons.
@@ -301,7 +328,10 @@ void CMainFrame::OnRibbonClicked(wxRibbonButtonBarEvent& event) {
 }
 
 void CMainFrame::OnMenu(wxCommandEvent& event) {
-    ExecuteCommand(event.GetId());
+    const int id = event.GetId();
+    // A ribbon text box with the focus keeps its own copy and paste.
+    if ((id == kCopyId || id == kCutId || id == kPasteId) && EditFocusedText(id)) return;
+    ExecuteCommand(id);
 }
 
 bool CMainFrame::TryBefore(wxEvent& event) {
@@ -324,17 +354,30 @@ void CMainFrame::OnIdle(wxIdleEvent& event) {
 
 void CMainFrame::FillDropdownMenu(int id, wxMenu& menu) {
     if (id == CMyRibbonBar::RecentFilesButtonId) {
-        for (int i = 0; i < static_cast<Recent&>(RecentFiles()).Count(); ++i) {
-            std::string path = RecentFiles().Entry(i);
-            menu.Append(dv::RecentFileFirstId + i, wxString::FromUTF8(dv::RecentFileMenuText(i, path)),
-                        wxString::FromUTF8(path));
-        }
+        UpdateRecentFileMenu(menu);
     } else if (id == CMyRibbonBar::LookButtonId) {
         for (const auto& look : kLooks) {
             menu.AppendRadioItem(look.Id, wxString::FromUTF8(look.Caption));
             if (look.Id == ApplicationLook) menu.Check(look.Id, true);
         }
     }
+}
+
+void CMainFrame::UpdateRecentFileMenu(wxMenu& menu) {
+    for (int i = 0; i < static_cast<Recent&>(RecentFiles()).Count(); ++i) {
+        std::string path = RecentFiles().Entry(i);
+        menu.Append(dv::RecentFileFirstId + i, wxString::FromUTF8(dv::RecentFileMenuText(i, path)),
+                    wxString::FromUTF8(path));
+    }
+}
+
+bool CMainFrame::EditFocusedText(int id) {
+    auto* entry = dynamic_cast<wxTextEntry*>(wxWindow::FindFocus());
+    if (!entry) return false;
+    if (id == kCopyId) entry->Copy();
+    if (id == kCutId) entry->Cut();
+    if (id == kPasteId) entry->Paste();
+    return true;
 }
 
 dv::RecentFileList& CMainFrame::RecentFiles() {

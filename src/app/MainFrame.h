@@ -59,6 +59,9 @@ public:
     // Processing 1 and 4 run the frame's steps around their dialogs.
     void AttachInsertLineBreaks(std::function<std::string(const std::string&)> makeLines);
     void AttachTxtToCsv(std::function<void()> dialog);
+    // The processing menu dialog (F2 and the "一覧 表示" button): `run` returns the
+    // chosen processing number, or a negative number when nothing was chosen.
+    void AttachProcessingMenu(std::function<int()> run);
     // Processing 39: the string-count window, created once by `create` and kept.
     void AttachStringCountWindow(std::function<wxWindow*(wxWindow* parent)> create);
     void ShowStringCountWindow();
@@ -90,6 +93,10 @@ private:
     bool TryBefore(wxEvent& event) override;
     void AttachBuiltInCommands();
     void FillDropdownMenu(int id, wxMenu& menu);
+    // The entries of the recent-file list as menu items "&n name".
+    void UpdateRecentFileMenu(wxMenu& menu);
+    // Copy, cut and paste of a text box of the ribbon that has the focus.
+    bool EditFocusedText(int id);
     void RememberNormalRect();
 
     CMyRibbonBar* ribbon_ = nullptr;

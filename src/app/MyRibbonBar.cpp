@@ -16,11 +16,14 @@
 #include <wx/stattext.h>
 
 #include "app/AppSettings.h"
+#include "app/CommandIds.h"
 #include "app/ProcessingTable.h"
 #include "common/Message.h"
 #include "platform/Cp932.h"
 
 namespace {
+
+namespace cmd = dv::cmd;
 
 wxString U(const char* s) {
     return wxString::FromUTF8(s);
@@ -91,19 +94,19 @@ struct GoalGroup {
 };
 const std::vector<GoalGroup>& GoalGroups() {
     static const std::vector<GoalGroup> groups = {
-        {352, "変換", {3, 1003, 4, 21, 26, 27, 83, 44, 45}},
-        {353, "結合", {10, 29, 32, 74, 67, 86}},
-        {354, "分割", {12, 30, 33, 38, 69, 70, 73}},
-        {355, "追加", {0, 1, 13, 15, 11, 41, 85, 88, 89, 90, 20}},
-        {356, "削除", {6, 7, 22, 25, 47, 49, 55, 68, 80, 19}},
-        {357, "整形", {5, 8, 9, 42, 43, 51, 79}},
-        {358, "置換", {16, 17, 14, 60, 84, 56}},
-        {359, "突合", {23, 31, 64}},
-        {491, "振り分け", {37, 48, 50, 28}},
-        {501, "数取", {39, 40, 72, 75, 82}},
-        {674, "集計", {62, 65, 77, 78}},
-        {521, "OCR", {61}},
-        {360, "その他", {18, 24, 34, 35, 36, 46, 59, 63, 81, 87}},
+        {cmd::ID_CHANGE_BTN, "変換", {3, 1003, 4, 21, 26, 27, 83, 44, 45}},
+        {cmd::ID_UNION_BTN, "結合", {10, 29, 32, 74, 67, 86}},
+        {cmd::ID_SEP_BTN, "分割", {12, 30, 33, 38, 69, 70, 73}},
+        {cmd::ID_ADD_BTN, "追加", {0, 1, 13, 15, 11, 41, 85, 88, 89, 90, 20}},
+        {cmd::ID_DEL_BTN, "削除", {6, 7, 22, 25, 47, 49, 55, 68, 80, 19}},
+        {cmd::ID_SEIKEI_BTN, "整形", {5, 8, 9, 42, 43, 51, 79}},
+        {cmd::ID_REP_BTN, "置換", {16, 17, 14, 60, 84, 56}},
+        {cmd::ID_TOTUGO_BTN, "突合", {23, 31, 64}},
+        {cmd::ID_FURIWAKE_BTN, "振り分け", {37, 48, 50, 28}},
+        {cmd::ID_CNT_BTN, "数取", {39, 40, 72, 75, 82}},
+        {cmd::ID_TOTAL_BTN, "集計", {62, 65, 77, 78}},
+        {cmd::ID_OCR_BTN, "OCR", {61}},
+        {cmd::ID_ETC_BTN, "その他", {18, 24, 34, 35, 36, 46, 59, 63, 81, 87}},
     };
     return groups;
 }
@@ -116,9 +119,9 @@ const dv::Colour kPalette[] = {
     0xCBA88D, 0xFFE7CE, 0xB5F7E7, 0xFFBF68, 0xEADBD0, 0xC0FFFF, 0xFFC0FF, //
 };
 
-constexpr int kMenuComboId = 361;
-constexpr int kSearchText1Id = 567;
-constexpr int kSearchText2Id = 568;
+constexpr int kMenuComboId = cmd::ID_MENU_COMBO;
+constexpr int kSearchText1Id = cmd::ID_SEARCH_TEXT1;
+constexpr int kSearchText2Id = cmd::ID_SEARCH_TEXT2;
 
 } // namespace
 
@@ -167,9 +170,10 @@ void CMyRibbonBar::LoadDefinition() {
         auto* panel = new wxRibbonPanel(categoryPages_[1], wxID_ANY, U("ファイル"));
         auto* bar = AddCommandBar(panel);
         const wxColour t = tint(1);
-        AddCommand(bar, 57601, "開く", wxRIBBON_BUTTON_NORMAL, t, "");
+        AddCommand(bar, cmd::ID_FILE_OPEN, "開く", wxRIBBON_BUTTON_NORMAL, t, "");
         AddCommand(bar, RecentFilesButtonId, "最近処理したファイル", wxRIBBON_BUTTON_DROPDOWN, t, "");
-        for (int id : {57603, 57604, 57602, 57607, 33795})
+        for (int id : {cmd::ID_FILE_SAVE, cmd::ID_FILE_SAVE_AS, cmd::ID_FILE_CLOSE, cmd::ID_FILE_PRINT,
+                       cmd::ID_PROPERTY})
             AddCommand(bar, id, dv::FindFrameCommand(id)->Caption, wxRIBBON_BUTTON_NORMAL, t, "");
         for (const auto& e : dv::ProcessingTable())
             if (std::string(e.Category) == "ファイル" && !*e.Panel)
@@ -184,7 +188,7 @@ void CMyRibbonBar::LoadDefinition() {
             new wxRibbonPanel(page, wxID_ANY, U("処理選択"), wxNullBitmap, wxDefaultPosition, wxDefaultSize,
                               wxRIBBON_PANEL_DEFAULT_STYLE | wxRIBBON_PANEL_NO_AUTO_MINIMISE);
         auto* choiceBar = AddCommandBar(choice);
-        AddCommand(choiceBar, 323, "一覧 表示", wxRIBBON_BUTTON_NORMAL, t, "");
+        AddCommand(choiceBar, cmd::ID_NAVI_BTN, "一覧 表示", wxRIBBON_BUTTON_NORMAL, t, "");
         ProcessingCombo = new wxComboBox(choice, kMenuComboId, wxEmptyString, wxDefaultPosition,
                                          wxSize(260, -1), 0, nullptr, wxCB_READONLY);
         for (int n = 0; n < 1000 && *dv::ProcessingName(n); ++n)
@@ -198,19 +202,19 @@ void CMyRibbonBar::LoadDefinition() {
         auto* display = new wxRibbonPanel(page, wxID_ANY, U("表示"));
         auto* colourBar = new wxRibbonToolBar(display);
         colours_ = {
-            {708, "文字色(&T)", &dv::AppState::TextCol},
-            {643, "レコード№文字色(&T)", &dv::AppState::RnoCol},
-            {641, "レコード№背景色(&B)", &dv::AppState::RnoBkCol},
-            {642, "レコード№境界線色(&L)", &dv::AppState::RnoLineCol},
-            {605, "桁目盛り色(&M)", &dv::AppState::KetaCol},
-            {640, "桁目盛り背景色(&B)", &dv::AppState::KetaBkCol},
-            {742, "背景色(&B)", &dv::AppState::BkCol},
-            {707, "セル色(&C)", &dv::AppState::CellCol},
-            {600, "フィールド区切り文字色(&S)", &dv::AppState::SepaCol},
-            {601, "改行色(&L)", &dv::AppState::KaigyoCol},
-            {599, "編集フィールド色(&E)", &dv::AppState::EditFieldCol},
-            {598, "選択レコード色(&R)", &dv::AppState::SelLineCol},
-            {597, "選択フィールド色(&F)", &dv::AppState::SelFieldCol},
+            {cmd::ID_TEXT_COL, "文字色(&T)", &dv::AppState::TextCol},
+            {cmd::ID_RNO_COL, "レコード№文字色(&T)", &dv::AppState::RnoCol},
+            {cmd::ID_RNO_BK_COL, "レコード№背景色(&B)", &dv::AppState::RnoBkCol},
+            {cmd::ID_RNO_LINE_COL, "レコード№境界線色(&L)", &dv::AppState::RnoLineCol},
+            {cmd::ID_KETA_COL, "桁目盛り色(&M)", &dv::AppState::KetaCol},
+            {cmd::ID_KETA_BK_COL, "桁目盛り背景色(&B)", &dv::AppState::KetaBkCol},
+            {cmd::ID_BK_COL, "背景色(&B)", &dv::AppState::BkCol},
+            {cmd::ID_CELL_COL, "セル色(&C)", &dv::AppState::CellCol},
+            {cmd::ID_SEPA_COL, "フィールド区切り文字色(&S)", &dv::AppState::SepaCol},
+            {cmd::ID_KAIGYO_COL, "改行色(&L)", &dv::AppState::KaigyoCol},
+            {cmd::ID_EDIT_FIELD_COL, "編集フィールド色(&E)", &dv::AppState::EditFieldCol},
+            {cmd::ID_SEL_LINE_COL, "選択レコード色(&R)", &dv::AppState::SelLineCol},
+            {cmd::ID_SEL_FIELD_COL, "選択フィールド色(&F)", &dv::AppState::SelFieldCol},
         };
         // Tools are laid out in rows by group: three groups give three rows.
         for (size_t i = 0; i < colours_.size(); ++i) {
@@ -224,12 +228,12 @@ void CMyRibbonBar::LoadDefinition() {
 
         auto* ops = new wxRibbonPanel(page, wxID_ANY, U("操作"));
         auto* opsBar = AddCommandBar(ops);
-        for (int id : {57643, 57644})
+        for (int id : {cmd::ID_EDIT_UNDO, cmd::ID_EDIT_REDO})
             AddCommand(opsBar, id, dv::FindFrameCommand(id)->Caption, wxRIBBON_BUTTON_NORMAL, t, "");
-        for (int id : {704, 636, 33790})
+        for (int id : {cmd::ID_CELL_DSP, cmd::ID_KETA_BTN, cmd::ID_BUNKATU_MODE})
             AddCommand(opsBar, id, dv::FindFrameCommand(id)->Caption, wxRIBBON_BUTTON_TOGGLE, t, "");
         AddCommand(opsBar, LookButtonId, "スタイル", wxRIBBON_BUTTON_DROPDOWN, t, "");
-        for (int id : {312, 314})
+        for (int id : {cmd::ID_SHOW_MENU, cmd::ID_HELP_DSP})
             AddCommand(opsBar, id, dv::FindFrameCommand(id)->Caption, wxRIBBON_BUTTON_NORMAL, t, "");
 
         auto* search =

@@ -64,6 +64,8 @@ bool COstrelApp::InitInstance() {
         return false;
     }
     SetTopWindow(MainFrame);
+    RibbonBar = MainFrame->RibbonBar();
+    StatusBar = MainFrame->StatusBar();
     UiImpl.AttachFrame(MainFrame, MainFrame->Gauge());
     UiImpl.AttachStatusBar(MainFrame->StatusBar());
     MainFrame->Show();
@@ -114,9 +116,16 @@ void COstrelApp::LoadColours(bool reset) {
 }
 
 int COstrelApp::OnExit() {
+    ExitInstance();
+    return wxApp::OnExit();
+}
+
+int COstrelApp::ExitInstance() {
+    RibbonBar = nullptr;
+    StatusBar = nullptr;
     dv::WriteBackSettings(*this);
     ProfileImpl.Flush();
-    return wxApp::OnExit();
+    return 0;
 }
 
 void COstrelApp::AddRecentFile(const std::string& path) {

@@ -13,6 +13,8 @@
 #include "platform/WxProfile.h"
 
 class CMainFrame;
+class CMyRibbonBar;
+class MyStatusBar;
 class wxSingleInstanceChecker;
 
 // Holds the Ui and Profile so that they exist before AppState is constructed.
@@ -27,6 +29,8 @@ public:
     ~COstrelApp() override;
     bool OnInit() override;
     int OnExit() override;
+    // Shut-down after the message loop: the settings are written back.
+    int ExitInstance();
 
     // Start-up, in order; false ends the program before the message loop.
     bool InitInstance();
@@ -47,6 +51,12 @@ public:
     ShellUi& WxUiImpl() { return UiImpl; }
 
     CMainFrame* MainFrame = nullptr;
+    // The main window's ribbon and status bar, once the frame exists.
+    CMyRibbonBar* RibbonBar = nullptr;
+    MyStatusBar* StatusBar = nullptr;
+    // The search settings under their record names.
+    int& And = SearchCombineMode;
+    int& SearchListShown = SearchListVisible;
     wxPrintData DefaultPrinterSetup;
     // List colours of the system, taken at construction.
     dv::Colour ListBkColor = 0xFFFFFF;
