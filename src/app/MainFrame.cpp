@@ -149,6 +149,8 @@ CMainFrame::CMainFrame()
 
 CMainFrame::~CMainFrame() {
     if (ribbon_) ribbon_->StoreActiveCategory();
+    // The frame's own steps must not outlive it.
+    for (int n : {1, 2, 4, 39}) dv::Dispatcher().Attach(n, nullptr);
     if (g_frame == this) g_frame = nullptr;
 }
 
@@ -209,7 +211,14 @@ void CMainFrame::AttachBuiltInCommands() {
     });
     AttachCommand(cmd::ID_SHOW_MENU, [this] { ribbon_->ShowPanels(!ribbon_->ArePanelsShown()); });
     AttachCommand(cmd::ID_VIEW_FULLSCREEN, [this] { ShowFullScreen(!IsFullScreen()); });
-    if (!document_) return;
+    const int documentCommands[] = {
+        cmd::ID_FILE_OPEN, cmd::ID_FILE_SAVE,    cmd::ID_FILE_SAVE_AS, cmd::ID_FILE_CLOSE, cmd::ID_EDIT_UNDO,
+        cmd::ID_EDIT_REDO, cmd::ID_BUNKATU_MODE, cmd::ID_CELL_DSP,     cmd::ID_KETA_BTN,   33793};
+    if (!document_) {
+        for (int id : documentCommands) AttachCommand(id, nullptr);
+        dv::Dispatcher().Attach(2, nullptr);
+        return;
+    }
     dv::ShellDocument& doc = *document_;
     AttachCommand(cmd::ID_FILE_OPEN, [this, &doc] { dv::FileOpen(this, doc, RecentFiles()); });
     AttachCommand(cmd::ID_FILE_SAVE, [this, &doc] { dv::FileSave(this, doc, RecentFiles()); });
@@ -283,13 +292,13 @@ void CMainFrame::ShowStringCountWindow() {
 }
 
 void CMainFrame::StringCountWindowClosed() {
+    if (dv::App().StringCountOpen == 0) return;
     dv::App().StringCountOpen = 0;
     ribbon_->ShowAllRibbonCategories(true);
     if (stringCountWindow_) stringCountWindow_->Hide();
 }
 
-std::pair<bool, bool> CMainFrame::CommandState(int id) const {
-    const dv::DataState s = ReadDataState();
+std::pair<bool, bool> CMainFrame::CommandState(int id, const dv::DataState& s) const {
     if (const dv::ProcessingEntry* e = dv::FindProcessingByCommand(id))
         return {dv::Dispatcher().IsCommandEnabled(*e, s), dv::IsChecked(e->Rule, s)};
     if (const dv::FrameCommand* c = dv::FindFrameCommand(id)) {
@@ -304,7 +313,9 @@ std::pair<bool, bool> CMainFrame::CommandState(int id) const {
 }
 
 void CMainFrame::RefreshCommandStates() {
-    if (ribbon_) ribbon_->UpdateCommandStates([this](int id) { return CommandState(id); });
+    if (!ribbon_) return;
+    const dv::DataState s = ReadDataState();
+    ribbon_->UpdateCommandStates([this, &s](int id) { return CommandState(id, s); });
 }
 
 void CMainFrame::ExecuteCommand(int id) {
@@ -404,6 +415,7 @@ void CMainFrame::OnApplicationLook(int id) {
 
 void CMainFrame::OnClose(wxCloseEvent& event) {
     if (dv::App().StringCountOpen == 1 && stringCountWindow_) {
+        // As the window's cancel does: hide it and bring the categories back.
         StringCountWindowClosed();
         event.Veto();
         return;

@@ -50,7 +50,8 @@ public:
     void AttachCommand(int id, std::function<void()> handler);
     bool HasCommand(int id) const { return commands_.count(id) != 0; }
     // Enabled and checked state of any command id, as the ribbon shows it.
-    std::pair<bool, bool> CommandState(int id) const;
+    std::pair<bool, bool> CommandState(int id) const { return CommandState(id, ReadDataState()); }
+    std::pair<bool, bool> CommandState(int id, const dv::DataState& s) const;
     // Brings the ribbon's enabled states up to date (also done when idle).
     void RefreshCommandStates();
     // Runs a command as a click on its ribbon button or its accelerator would.
@@ -65,7 +66,8 @@ public:
     // Processing 39: the string-count window, created once by `create` and kept.
     void AttachStringCountWindow(std::function<wxWindow*(wxWindow* parent)> create);
     void ShowStringCountWindow();
-    // Called when the string-count window closes (its cancel).
+    // Called when the string-count window closes (its cancel): the window is hidden,
+    // not destroyed, and shown again by the next call.
     void StringCountWindowClosed();
 
     // Recent files (16 entries, commands 57616-57631).
