@@ -1,5 +1,5 @@
 // Loading and writing back the application's settings record, and the small
-// pieces of start-up and shut-down that need no window: colours, printer
+// parts of start-up and shut-down that need no window: colours, printer
 // defaults, window placement, search-term histories and command-line files.
 #pragma once
 

@@ -5,14 +5,14 @@
 
 namespace {
 
-struct PaneSpec {
+struct PaneLayout {
     int Id;
     const char* Label;
     const char* Sample; // fixes the pane's width
 };
 
 // The twelve panes, left to right.
-const PaneSpec kPanes[] = {
+const PaneLayout kPanes[] = {
     {420, "プログレス", "999999999999999999999999999999"},
     {120, "処理時間", "00:00:00.999"},
     {561, "ファイル種別", "TXT"},

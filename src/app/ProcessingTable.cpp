@@ -226,6 +226,12 @@ const FrameCommand kFrameCommands[] = {
     {323, "ID_NAVI_BTN", "一覧 表示", Rule::Always},
     {314, "ID_HELP_DSP", "ヘルプ", Rule::Always},
     {427, "ID_VIEW_FULLSCREEN", "フルスクリーン", Rule::Always},
+    {554, "ID_SEARCH_PREV", "", Rule::Ready},
+    {555, "ID_SEARCH_NEXT", "", Rule::Ready},
+    {566, "ID_ALL_SEL_BTN", "全レコード選択 (Ctrl+A)", Rule::Ready},
+    {590, "ID_PATH_BTN", "保存場所表示", Rule::Ready},
+    {339, "ID_FILE_TO_EXCEL", "Excelファイルに保存", Rule::Multi},
+    {413, "ID_EXCEL_OUT", "Excelに出力", Rule::Multi},
 };
 
 } // namespace

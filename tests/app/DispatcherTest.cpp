@@ -224,6 +224,32 @@ TEST_F(DispatcherTest, RibbonEnablingRules) {
     EXPECT_FALSE(Enabled(5, Csv()));
 }
 
+TEST(FrameCommands, EnablingRules) {
+    auto enabled = [](int id, const DataState& s) { return IsEnabled(FindFrameCommand(id)->Rule, s); };
+    // The multi-split switch only for one-field data, also while the mode is on.
+    EXPECT_TRUE(enabled(33790, Txt()));
+    EXPECT_TRUE(enabled(33790, MultiSplit()));
+    EXPECT_FALSE(enabled(33790, Csv()));
+    EXPECT_FALSE(enabled(33790, Tsv()));
+    EXPECT_FALSE(enabled(33790, Editing(Txt())));
+    // Cell display and the ruler need ready data; the processing list a closed window.
+    EXPECT_TRUE(enabled(704, Csv()));
+    EXPECT_FALSE(enabled(704, MultiSplit()));
+    EXPECT_FALSE(enabled(33793, StringCount()));
+    EXPECT_FALSE(enabled(361, StringCount()));
+    EXPECT_TRUE(enabled(361, NoData()));
+    // Open without data only; save with ready data; undo while a level exists.
+    EXPECT_TRUE(enabled(57601, NoData()));
+    EXPECT_FALSE(enabled(57601, Csv()));
+    EXPECT_FALSE(enabled(57603, NoData()));
+    DataState undo = Csv();
+    EXPECT_FALSE(enabled(57643, undo));
+    undo.UndoAvailable = true;
+    EXPECT_TRUE(enabled(57643, undo));
+    EXPECT_FALSE(enabled(57644, undo));
+    EXPECT_FALSE(enabled(339, Txt()));
+}
+
 TEST_F(DispatcherTest, RecordReversalOfOneRecordAsksForAll) {
     int64_t first = 4, last = 4;
     t.ui.QueueAnswer(mb::IdNo);
