@@ -111,7 +111,7 @@ CMainFrame::CMainFrame()
     SetMinSize(wxSize(640, 480));
 
     OnApplicationLook(ApplicationLook);
-    // The grid view takes this place once it is attached.
+    // Placeholder of the grid view: the view replaces it with AttachView(view, document).
     view_ = new wxPanel(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxBORDER_SUNKEN);
     view_->SetBackgroundColour(*wxWHITE);
 

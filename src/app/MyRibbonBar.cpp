@@ -265,7 +265,6 @@ void CMyRibbonBar::LoadDefinition() {
             it = bars.emplace(key, AddCommandBar(panel)).first;
         }
         AddCommand(it->second, e.CommandId, e.Caption, wxRIBBON_BUTTON_NORMAL, tint(cat), number(e).c_str());
-        // it->second->SetButtonMaxSizeClass(e.CommandId, wxRIBBON_BUTTONBAR_BUTTON_MEDIUM);
     }
 
     // "（逆引き）": the goal phrases under their group buttons.
@@ -310,7 +309,8 @@ void CMyRibbonBar::OnColourDropdown(wxRibbonToolBarEvent& event) {
 }
 
 void CMyRibbonBar::ShowPalette(RibbonColourButton& button) {
-    auto* popup = new wxPopupTransientWindow(this, wxBORDER_SIMPLE);
+    if (palette_) palette_->Destroy();
+    auto* popup = palette_ = new wxPopupTransientWindow(this, wxBORDER_SIMPLE);
     auto* panel = new wxPanel(popup);
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     auto* grid = new wxGridSizer(7, 2, 2);
@@ -319,7 +319,7 @@ void CMyRibbonBar::ShowPalette(RibbonColourButton& button) {
             if (ColourButtons[k] == &button) SetColourButton(static_cast<int>(k), c);
         popup->Dismiss();
         // The colour's command then applies it; it reads the colour back from the button.
-        wxCommandEvent cmd(wxEVT_RIBBONTOOLBAR_CLICKED, button.Id);
+        wxRibbonToolBarEvent cmd(wxEVT_RIBBONTOOLBAR_CLICKED, button.Id, button.Bar);
         cmd.SetEventObject(button.Bar);
         button.Bar->ProcessWindowEvent(cmd);
     };

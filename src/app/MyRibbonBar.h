@@ -12,6 +12,7 @@
 #include "common/AppState.h"
 
 class wxComboBox;
+class wxPopupTransientWindow;
 class wxRibbonButtonBar;
 class wxRibbonButtonBarEvent;
 class wxRibbonToolBar;
@@ -94,4 +95,5 @@ private:
     std::vector<RibbonColourButton> colours_;
     std::vector<wxRibbonPage*> categoryPages_;
     StateQuery lastQuery_;
+    wxPopupTransientWindow* palette_ = nullptr;
 };

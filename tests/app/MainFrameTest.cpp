@@ -92,6 +92,19 @@ TEST(MainFrame, OpensWithRibbonTitleAndStatusPanes) {
     EXPECT_TRUE(ribbon->SetActivePage(ribbon->CategoryPage(2)));
     ribbon->StoreActiveCategory();
     EXPECT_EQ(dv::App().GetProfile().GetInt("Last", "Category", 0), 2);
+    EXPECT_TRUE(ribbon->ActivateRibbonCategory("ホー"));
+    EXPECT_EQ(ribbon->GetPage(ribbon->GetActivePage()), ribbon->CategoryPage(0));
+    EXPECT_FALSE(ribbon->ActivateRibbonCategory("xyz"));
+
+    // The search boxes show their histories, most recent first and selected.
+    dv::Profile& profile = dv::App().GetProfile();
+    profile.WriteString("SGoku1", "Goku1", "new");
+    profile.WriteString("SGoku1", "Goku2", "old");
+    ribbon->LoadSearchHistory();
+    ASSERT_GE(ribbon->SearchTermCombo1->GetCount(), 2u);
+    EXPECT_EQ(ribbon->SearchTermCombo1->GetString(0), "new");
+    EXPECT_EQ(ribbon->SearchTermCombo1->GetValue(), "new");
+
     frame->OnDestroy();
     EXPECT_GT(dv::App().GetProfile().GetInt("Last", "SX", 0), 0);
     frame->Destroy();
