@@ -119,6 +119,9 @@ TEST(AppSettings, PrinterDefaultsAndWindowPlacement) {
     EXPECT_EQ(t.profile.GetInt("Last", "PY", -1), 0);
     EXPECT_EQ(t.profile.GetInt("Last", "SX", 0), 1008);
     EXPECT_EQ(t.profile.GetInt("Last", "SY", 0), 704);
+    WindowPlacement w = ReadWindowPlacement(t.profile);
+    EXPECT_TRUE(w.Zoomed && w.HasRect);
+    EXPECT_EQ(w.Rect.Right, 1008);
 
     const int modes[][2] = {{3, 1}, {1, 3}, {0, 2}, {2, 0}};
     for (const auto& m : modes) EXPECT_EQ(ToggleRulerMode(m[0]), m[1]);

@@ -3,6 +3,7 @@
 #include <wx/combobox.h>
 #include <wx/dcmemory.h>
 #include <wx/dcscreen.h>
+#include <wx/file.h>
 #include <wx/filename.h>
 #include <wx/gauge.h>
 #include <wx/image.h>
@@ -200,8 +201,13 @@ TEST(Program, StartsAndHoldsTheSingleInstanceLock) {
     wxGetEnvMap(&env.env);
     env.env["HOME"] = home;
     env.env["XDG_CONFIG_HOME"] = home + "/.config";
+    // A generated file on the command line, with a blank in its name.
+    const wxString data = home + "/a b.csv";
+    wxFile(data, wxFile::write).Write("a,b\r\n1,2\r\n");
+    const wxScopedCharBuffer exeArg = exe.utf8_str(), dataArg = data.utf8_str();
+    const char* const argv[] = {exeArg.data(), dataArg.data(), nullptr};
     auto* process = new wxProcess();
-    long pid = wxExecute(exe, wxEXEC_ASYNC, process, &env);
+    long pid = wxExecute(const_cast<char**>(argv), wxEXEC_ASYNC, process, &env);
     ASSERT_GT(pid, 0);
     // Wait for the program's lock file, then ask as a second start would.
     const wxString name = wxString::FromUTF8(dv::AppState::AppName()) + "-" + wxGetUserId();
