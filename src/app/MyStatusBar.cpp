@@ -40,6 +40,8 @@ MyStatusBar::MyStatusBar(wxWindow* parent) : wxStatusBar(parent, wxID_ANY, wxSTB
         widths[i + 1] = std::max(24, dc.GetTextExtent(wxString::FromUTF8(kPanes[i].Sample)).GetWidth() + 12);
         styles[i + 1] = wxSB_SUNKEN;
     }
+    // Room for the size grip beside the last pane.
+    widths[ModifiedPane] += 20;
     SetFieldsCount(FieldCount, widths);
     SetStatusStyles(FieldCount, styles);
     progress_ =
