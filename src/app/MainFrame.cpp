@@ -110,6 +110,10 @@ CMainFrame::CMainFrame()
     recent_ = std::make_unique<Recent>();
     SetMinSize(wxSize(640, 480));
 
+    created_ = OnCreate() == 0;
+}
+
+int CMainFrame::OnCreate() {
     OnApplicationLook(ApplicationLook);
     // Placeholder of the grid view: the view replaces it with AttachView(view, document).
     view_ = new wxPanel(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxBORDER_SUNKEN);
@@ -118,7 +122,7 @@ CMainFrame::CMainFrame()
     ribbon_ = new CMyRibbonBar(this);
     ribbon_->LoadDefinition();
     ribbon_->FillDropdownMenu = [this](int id, wxMenu& menu) { FillDropdownMenu(id, menu); };
-    if (!ribbon_->SetupRibbonBar()) return;
+    if (!ribbon_->SetupRibbonBar()) return -1;
 
     status_ = new MyStatusBar(this);
     SetStatusBar(status_);
@@ -144,7 +148,7 @@ CMainFrame::CMainFrame()
     AttachBuiltInCommands();
     RefreshCommandStates();
     normalRect_ = GetRect();
-    created_ = true;
+    return 0;
 }
 
 CMainFrame::~CMainFrame() {
@@ -220,9 +224,9 @@ void CMainFrame::AttachBuiltInCommands() {
         return;
     }
     dv::ShellDocument& doc = *document_;
-    AttachCommand(cmd::ID_FILE_OPEN, [this, &doc] { dv::FileOpen(this, doc, RecentFiles()); });
-    AttachCommand(cmd::ID_FILE_SAVE, [this, &doc] { dv::FileSave(this, doc, RecentFiles()); });
-    AttachCommand(cmd::ID_FILE_SAVE_AS, [this, &doc] { dv::FileSaveAs(this, doc, RecentFiles()); });
+    AttachCommand(cmd::ID_FILE_OPEN, [this] { OnFileOpen(); });
+    AttachCommand(cmd::ID_FILE_SAVE, [this] { OnFileSave(); });
+    AttachCommand(cmd::ID_FILE_SAVE_AS, [this] { OnFileSaveAs(); });
     AttachCommand(cmd::ID_FILE_CLOSE, [this, &doc] { doc.CloseWithPrompt(this, false); });
     AttachCommand(cmd::ID_EDIT_UNDO, [this, &doc] {
         if (!ReadDataState().Editing) doc.UndoRedo(this, true);
@@ -389,6 +393,18 @@ bool CMainFrame::EditFocusedText(int id) {
     if (id == kCutId) entry->Cut();
     if (id == kPasteId) entry->Paste();
     return true;
+}
+
+void CMainFrame::OnFileOpen() {
+    if (document_) dv::FileOpen(this, *document_, RecentFiles());
+}
+
+void CMainFrame::OnFileSave() {
+    if (document_) dv::FileSave(this, *document_, RecentFiles());
+}
+
+void CMainFrame::OnFileSaveAs() {
+    if (document_) dv::FileSaveAs(this, *document_, RecentFiles());
 }
 
 dv::RecentFileList& CMainFrame::RecentFiles() {

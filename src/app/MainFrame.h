@@ -79,6 +79,11 @@ public:
     int ApplicationLook = 215;
     void OnApplicationLook(int id);
 
+    // The file commands over the attached view.
+    void OnFileOpen();
+    void OnFileSave();
+    void OnFileSaveAs();
+
     // Stores the window's state: "Last"/"Zoomed", "PX", "PY", "SX", "SY".
     void OnDestroy();
 
@@ -86,6 +91,8 @@ public:
 
 private:
     class Recent;
+    // Creates the ribbon, the status bar and the processing list: 0, or -1 on failure.
+    int OnCreate();
     void OnClose(wxCloseEvent& event);
     void OnRibbonClicked(wxRibbonButtonBarEvent& event);
     void OnMenu(wxCommandEvent& event);
