@@ -1,38 +1,469 @@
 #include "app/MainFrame.h"
 
+#include <wx/accel.h>
+#include <wx/combobox.h>
 #include <wx/gauge.h>
-#include <wx/statusbr.h>
+#include <wx/menu.h>
+#include <wx/panel.h>
+#include <wx/ribbon/buttonbar.h>
+#include <wx/ribbon/toolbar.h>
+#include <wx/sizer.h>
+#include <wx/textentry.h>
 
+#include "app/AppSettings.h"
+#include "app/CommandIds.h"
+#include "app/Dispatcher.h"
+#include "app/MyRibbonBar.h"
+#include "app/MyStatusBar.h"
 #include "common/AppState.h"
-#include "platform/Ui.h"
 
 namespace {
-// Information text, then the data panes, then the progress gauge.
-constexpr int kFieldCount = 1 + static_cast<int>(dv::StatusPane::Count) + 1;
+
+namespace cmd = dv::cmd;
+
+CMainFrame* g_frame = nullptr;
+
+constexpr int kCopyId = 57634;
+constexpr int kCutId = 57635;
+constexpr int kPasteId = 57637;
+constexpr int kRecentLast = dv::RecentFileFirstId + dv::RecentFileMax - 1;
+
+struct LookStyle {
+    int Id;
+    const char* Caption;
+};
+// The styles the ribbon offers.
+const LookStyle kLooks[] = {
+    {206, "Office XP(&P)"},
+    {207, "Windows XP(&X)"},
+    {215, "Office 2007 (ブルー スタイル)(&B)"},
+    {216, "Office 2007 (ブラック スタイル)(&L)"},
+    {217, "Office 2007 (シルバー スタイル)(&S)"},
+    {218, "Office 2007 (アクア スタイル)(&A)"},
+    {219, "Windows 7(&D)"},
+};
+
+// Accelerator table of the frame; the view handles the commands marked so.
+const wxAcceleratorEntry kAccelerators[] = {
+    {wxACCEL_NORMAL, WXK_F9, cmd::ID_CELL_DSP},
+    {wxACCEL_NORMAL, WXK_F6, 33793},
+    {wxACCEL_NORMAL, WXK_F5, 33792}, // view: record-number column
+    {wxACCEL_CTRL, 'Y', cmd::ID_EDIT_REDO},
+    {wxACCEL_CTRL, 'Z', cmd::ID_EDIT_UNDO},
+    {wxACCEL_NORMAL, WXK_F4, cmd::ID_FIELD_ALIGN},
+    {wxACCEL_CTRL, 'P', cmd::ID_FILE_PRINT},
+    {wxACCEL_CTRL, 'B', cmd::ID_FONT_BOLD},
+    {wxACCEL_NORMAL, WXK_F7, cmd::ID_KETA_BYTE},
+    {wxACCEL_NORMAL, WXK_F8, cmd::ID_KETA_FIELD},
+    {wxACCEL_NORMAL, WXK_F3, cmd::ID_SEARCH_NEXT},
+    {wxACCEL_SHIFT, WXK_F3, cmd::ID_SEARCH_PREV},
+    {wxACCEL_CTRL, WXK_F1, cmd::ID_SHOW_MENU},
+    {wxACCEL_NORMAL, WXK_F2, cmd::ID_SHOW_NAVI},
+    {wxACCEL_NORMAL, WXK_F11, cmd::ID_VIEW_FULLSCREEN},
+    {wxACCEL_CTRL, 'C', kCopyId},  // view: copy
+    {wxACCEL_CTRL, 'X', kCutId},   // view: cut
+    {wxACCEL_CTRL, 'V', kPasteId}, // view: paste
+    {wxACCEL_NORMAL, WXK_TAB, 588},
+    {wxACCEL_SHIFT, WXK_TAB, 589},
+};
+
 } // namespace
+
+// The recent-file list over wxFileHistory, kept in the profile on every change.
+class CMainFrame::Recent : public dv::RecentFileList {
+public:
+    Recent() : history_(dv::RecentFileMax, dv::RecentFileFirstId) {
+        auto paths = dv::ReadRecentFiles(dv::App().GetProfile());
+        for (auto it = paths.rbegin(); it != paths.rend(); ++it)
+            history_.AddFileToHistory(wxString::FromUTF8(*it));
+    }
+    std::string Entry(int index) override {
+        if (index < 0 || index >= static_cast<int>(history_.GetCount())) return {};
+        return history_.GetHistoryFile(index).utf8_string();
+    }
+    void Add(const std::string& path) override {
+        history_.AddFileToHistory(wxString::FromUTF8(path));
+        Store();
+    }
+    void Remove(int index) override {
+        history_.RemoveFileFromHistory(index);
+        Store();
+    }
+    int Count() const { return static_cast<int>(history_.GetCount()); }
+
+private:
+    void Store() {
+        std::vector<std::string> paths;
+        for (size_t i = 0; i < history_.GetCount(); ++i)
+            paths.push_back(history_.GetHistoryFile(i).utf8_string());
+        dv::WriteRecentFiles(dv::App().GetProfile(), paths);
+    }
+    wxFileHistory history_;
+};
 
 CMainFrame::CMainFrame()
     : wxFrame(nullptr, wxID_ANY, wxString::FromUTF8(dv::AppState::AppName()), wxDefaultPosition,
-              wxSize(1024, 720)) {
-    wxStatusBar* bar = CreateStatusBar(kFieldCount);
-    int widths[kFieldCount];
-    widths[0] = -1;
-    for (int i = 1; i < kFieldCount - 1; ++i) widths[i] = 70;
-    widths[kFieldCount - 1] = 120;
-    bar->SetStatusWidths(kFieldCount, widths);
-    gauge_ = new wxGauge(bar, wxID_ANY, 100, wxDefaultPosition, wxDefaultSize, wxGA_HORIZONTAL | wxGA_SMOOTH);
-    Bind(wxEVT_SIZE, &CMainFrame::OnSize, this);
-    PlaceGauge();
+              wxSize(1200, 800)) {
+    g_frame = this;
+    dv::Profile& profile = dv::App().GetProfile();
+    ApplicationLook = profile.GetInt("Workspace", "ApplicationLook", 215);
+    recent_ = std::make_unique<Recent>();
+    SetMinSize(wxSize(640, 480));
+
+    created_ = OnCreate() == 0;
 }
 
-void CMainFrame::OnSize(wxSizeEvent& event) {
-    PlaceGauge();
+int CMainFrame::OnCreate() {
+    OnApplicationLook(ApplicationLook);
+    // Placeholder of the grid view: the view replaces it with AttachView(view, document).
+    view_ = new wxPanel(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxBORDER_SUNKEN);
+    view_->SetBackgroundColour(*wxWHITE);
+
+    ribbon_ = new CMyRibbonBar(this);
+    ribbon_->LoadDefinition();
+    ribbon_->FillDropdownMenu = [this](int id, wxMenu& menu) { FillDropdownMenu(id, menu); };
+    if (!ribbon_->SetupRibbonBar()) return -1;
+
+    status_ = new MyStatusBar(this);
+    SetStatusBar(status_);
+
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    sizer->Add(ribbon_, 0, wxEXPAND);
+    sizer->Add(view_, 1, wxEXPAND);
+    SetSizer(sizer);
+
+    SetAcceleratorTable(wxAcceleratorTable(static_cast<int>(std::size(kAccelerators)), kAccelerators));
+    Bind(wxEVT_RIBBONBUTTONBAR_CLICKED, &CMainFrame::OnRibbonClicked, this);
+    Bind(wxEVT_MENU, &CMainFrame::OnMenu, this);
+    Bind(wxEVT_RIBBONTOOLBAR_CLICKED, [this](wxCommandEvent& e) { ExecuteCommand(e.GetId()); });
+    Bind(wxEVT_CLOSE_WINDOW, &CMainFrame::OnClose, this);
+    Bind(wxEVT_IDLE, &CMainFrame::OnIdle, this);
+    Bind(wxEVT_MOVE, &CMainFrame::OnMove, this);
+    Bind(wxEVT_SIZE, &CMainFrame::OnSize, this);
+    Bind(wxEVT_SET_FOCUS, [this](wxFocusEvent&) { view_->SetFocus(); });
+    if (ribbon_->ProcessingCombo) {
+        ribbon_->ProcessingCombo->Bind(wxEVT_COMBOBOX,
+                                       [this](wxCommandEvent&) { ExecuteCommand(cmd::ID_MENU_COMBO); });
+    }
+    AttachBuiltInCommands();
+    RefreshCommandStates();
+    normalRect_ = GetRect();
+    return 0;
+}
+
+CMainFrame::~CMainFrame() {
+    if (ribbon_) ribbon_->StoreActiveCategory();
+    // The frame's own steps must not outlive it.
+    for (int n : {1, 2, 4, 39}) dv::Dispatcher().Attach(n, nullptr);
+    if (g_frame == this) g_frame = nullptr;
+}
+
+CMainFrame* CMainFrame::Get() {
+    return g_frame;
+}
+
+wxGauge* CMainFrame::Gauge() const {
+    return status_ ? status_->ProgressHwnd() : nullptr;
+}
+
+void CMainFrame::AttachView(wxWindow* view, dv::ShellDocument* doc) {
+    if (view && view != view_) {
+        GetSizer()->Replace(view_, view);
+        view_->Destroy();
+        view_ = view;
+        Layout();
+    }
+    document_ = doc;
+    if (status_) {
+        status_->ReadPaneData = [this](dv::PaneData& d) {
+            if (!document_ || !document_->IsLoaded()) return false;
+            d = document_->GetPaneData();
+            return true;
+        };
+        status_->ApplyJump = [this](const dv::PaneJump& j) {
+            if (document_) document_->ApplyPaneJump(j);
+        };
+    }
+    AttachBuiltInCommands();
+    RefreshCommandStates();
+}
+
+dv::DataState CMainFrame::ReadDataState() const {
+    // The view reports the loaded data; the shell adds what the settings record holds.
+    dv::DataState s = document_ ? document_->GetDataState() : dv::DataState{};
+    s.StringCountOpen = dv::App().StringCountOpen != 0;
+    s.Delimiter = dv::App().FieldDelimiter;
+    return s;
+}
+
+void CMainFrame::RunProcessing(int number) {
+    dv::Dispatcher().RunProcessing(number, ReadDataState(), this);
+    RefreshCommandStates();
+}
+
+void CMainFrame::AttachCommand(int id, std::function<void()> handler) {
+    if (handler)
+        commands_[id] = std::move(handler);
+    else
+        commands_.erase(id);
+}
+
+void CMainFrame::AttachBuiltInCommands() {
+    AttachCommand(cmd::ID_MENU_COMBO, [this] {
+        wxComboBox* combo = ribbon_->ProcessingCombo;
+        if (combo && combo->GetSelection() >= 0) RunProcessing(combo->GetSelection());
+    });
+    AttachCommand(cmd::ID_SHOW_MENU, [this] { ribbon_->ShowPanels(!ribbon_->ArePanelsShown()); });
+    AttachCommand(cmd::ID_VIEW_FULLSCREEN, [this] { ShowFullScreen(!IsFullScreen()); });
+    const int documentCommands[] = {
+        cmd::ID_FILE_OPEN, cmd::ID_FILE_SAVE,    cmd::ID_FILE_SAVE_AS, cmd::ID_FILE_CLOSE, cmd::ID_EDIT_UNDO,
+        cmd::ID_EDIT_REDO, cmd::ID_BUNKATU_MODE, cmd::ID_CELL_DSP,     cmd::ID_KETA_BTN,   33793};
+    if (!document_) {
+        for (int id : documentCommands) AttachCommand(id, nullptr);
+        dv::Dispatcher().Attach(2, nullptr);
+        return;
+    }
+    dv::ShellDocument& doc = *document_;
+    AttachCommand(cmd::ID_FILE_OPEN, [this] { OnFileOpen(); });
+    AttachCommand(cmd::ID_FILE_SAVE, [this] { OnFileSave(); });
+    AttachCommand(cmd::ID_FILE_SAVE_AS, [this] { OnFileSaveAs(); });
+    AttachCommand(cmd::ID_FILE_CLOSE, [this, &doc] { doc.CloseWithPrompt(this, false); });
+    AttachCommand(cmd::ID_EDIT_UNDO, [this, &doc] {
+        if (!ReadDataState().Editing) doc.UndoRedo(this, true);
+    });
+    AttachCommand(cmd::ID_EDIT_REDO, [this, &doc] {
+        if (!ReadDataState().Editing) doc.UndoRedo(this, false);
+    });
+    AttachCommand(cmd::ID_BUNKATU_MODE,
+                  [this, &doc] { doc.SetMultiSplitMode(this, !ReadDataState().MultiSplitMode); });
+    AttachCommand(cmd::ID_CELL_DSP, [this, &doc] {
+        if (ReadDataState().Editing) return;
+        dv::App().CellDsp = dv::App().CellDsp == 0 ? 1 : 0;
+        doc.RecalcLayout();
+    });
+    auto ruler = [this, &doc] {
+        if (ReadDataState().Editing) return;
+        dv::AppState& app = dv::App();
+        app.DspKeta = dv::ToggleRulerMode(app.DspKeta);
+        app.GetProfile().WriteInt("Last", "DspKeta", app.DspKeta);
+        doc.RecalcLayout();
+    };
+    AttachCommand(33793, ruler);
+    AttachCommand(cmd::ID_KETA_BTN, ruler);
+    dv::Dispatcher().Attach(2, [&doc](dv::UiOwner owner) { dv::RemoveLineBreaksAndSave(owner, doc); });
+}
+
+void CMainFrame::AttachInsertLineBreaks(std::function<std::string(const std::string&)> makeLines) {
+    dv::Dispatcher().Attach(1, [this, makeLines](dv::UiOwner owner) {
+        if (document_) dv::InsertLineBreaksAndOpen(owner, *document_, RecentFiles(), makeLines);
+    });
+}
+
+void CMainFrame::AttachTxtToCsv(std::function<void()> dialog) {
+    dv::Dispatcher().Attach(4, [this, dialog](dv::UiOwner owner) {
+        if (document_) dv::TxtToCsvStep(owner, *document_, dialog);
+    });
+}
+
+void CMainFrame::AttachProcessingMenu(std::function<int()> run) {
+    AttachCommand(cmd::ID_SHOW_NAVI, [this, run] {
+        if (ReadDataState().Editing) return;
+        if (int n = run(); n >= 0) RunProcessing(n);
+    });
+    AttachCommand(cmd::ID_NAVI_BTN, [this, run] {
+        if (int n = run(); n >= 0) RunProcessing(n);
+    });
+}
+
+void CMainFrame::AttachStringCountWindow(std::function<wxWindow*(wxWindow* parent)> create) {
+    createStringCount_ = std::move(create);
+    dv::Dispatcher().Attach(39, [this](dv::UiOwner) { ShowStringCountWindow(); });
+}
+
+void CMainFrame::ShowStringCountWindow() {
+    dv::AppState& app = dv::App();
+    if (!stringCountWindow_) {
+        if (!createStringCount_) return;
+        stringCountWindow_ = createStringCount_(this);
+        app.StringCountWindow = stringCountWindow_;
+    }
+    app.StringCountOpen = 1;
+    ribbon_->ShowAllRibbonCategories(false);
+    stringCountWindow_->Show();
+    SetFocus();
+    app.FieldAlign = 0;
+    if (document_) document_->RecalcLayout();
+}
+
+void CMainFrame::StringCountWindowClosed() {
+    if (dv::App().StringCountOpen == 0) return;
+    dv::App().StringCountOpen = 0;
+    ribbon_->ShowAllRibbonCategories(true);
+    if (stringCountWindow_) stringCountWindow_->Hide();
+}
+
+std::pair<bool, bool> CMainFrame::CommandState(int id, const dv::DataState& s) const {
+    if (const dv::ProcessingEntry* e = dv::FindProcessingByCommand(id))
+        return {dv::Dispatcher().IsCommandEnabled(*e, s), dv::IsChecked(e->Rule, s)};
+    if (const dv::FrameCommand* c = dv::FindFrameCommand(id)) {
+        bool checked = false;
+        if (id == cmd::ID_CELL_DSP) checked = dv::App().CellDsp != 0;
+        if (id == cmd::ID_KETA_BTN || id == 33793) checked = dv::App().DspKeta > 1;
+        if (id == cmd::ID_BUNKATU_MODE) checked = s.MultiSplitMode;
+        return {HasCommand(id) && dv::IsEnabled(c->Rule, s), checked};
+    }
+    // Group buttons, drop-downs and colour buttons.
+    return {true, false};
+}
+
+void CMainFrame::RefreshCommandStates() {
+    if (!ribbon_) return;
+    const dv::DataState s = ReadDataState();
+    ribbon_->UpdateCommandStates([this, &s](int id) { return CommandState(id, s); });
+}
+
+void CMainFrame::ExecuteCommand(int id) {
+    if (id >= dv::RecentFileFirstId && id <= kRecentLast) {
+        OpenRecentFile(id);
+    } else if (id >= 205 && id <= 219) {
+        OnApplicationLook(id);
+    } else if (const dv::ProcessingEntry* e = dv::FindProcessingByCommand(id)) {
+        RunProcessing(e->Number);
+    } else if (auto it = commands_.find(id); it != commands_.end()) {
+        if (CommandState(id).first) {
+            auto run = it->second;
+            run();
+        }
+    }
+    RefreshCommandStates();
+}
+
+void CMainFrame::OnRibbonClicked(wxRibbonButtonBarEvent& event) {
+    ExecuteCommand(event.GetId());
+}
+
+void CMainFrame::OnMenu(wxCommandEvent& event) {
+    const int id = event.GetId();
+    // A ribbon text box with the focus keeps its own copy and paste.
+    if ((id == kCopyId || id == kCutId || id == kPasteId) && EditFocusedText(id)) return;
+    ExecuteCommand(id);
+}
+
+bool CMainFrame::TryBefore(wxEvent& event) {
+    // Commands are offered to the view before the frame.
+    const wxEventType type = event.GetEventType();
+    if (!routingToView_ && view_ && document_ &&
+        (type == wxEVT_MENU || type == wxEVT_RIBBONBUTTONBAR_CLICKED) && event.GetEventObject() != view_) {
+        routingToView_ = true;
+        const bool handled = view_->GetEventHandler()->ProcessEventLocally(event);
+        routingToView_ = false;
+        if (handled) return true;
+    }
+    return wxFrame::TryBefore(event);
+}
+
+void CMainFrame::OnIdle(wxIdleEvent& event) {
+    RefreshCommandStates();
     event.Skip();
 }
 
-void CMainFrame::PlaceGauge() {
-    wxStatusBar* bar = GetStatusBar();
-    if (!bar || !gauge_) return;
-    wxRect r;
-    if (bar->GetFieldRect(kFieldCount - 1, r)) gauge_->SetSize(r.Deflate(2));
+void CMainFrame::FillDropdownMenu(int id, wxMenu& menu) {
+    if (id == CMyRibbonBar::RecentFilesButtonId) {
+        UpdateRecentFileMenu(menu);
+    } else if (id == CMyRibbonBar::LookButtonId) {
+        for (const auto& look : kLooks) {
+            menu.AppendRadioItem(look.Id, wxString::FromUTF8(look.Caption));
+            if (look.Id == ApplicationLook) menu.Check(look.Id, true);
+        }
+    }
+}
+
+void CMainFrame::UpdateRecentFileMenu(wxMenu& menu) {
+    for (int i = 0; i < static_cast<Recent&>(RecentFiles()).Count(); ++i) {
+        std::string path = RecentFiles().Entry(i);
+        menu.Append(dv::RecentFileFirstId + i, wxString::FromUTF8(dv::RecentFileMenuText(i, path)),
+                    wxString::FromUTF8(path));
+    }
+}
+
+bool CMainFrame::EditFocusedText(int id) {
+    auto* entry = dynamic_cast<wxTextEntry*>(wxWindow::FindFocus());
+    if (!entry) return false;
+    if (id == kCopyId) entry->Copy();
+    if (id == kCutId) entry->Cut();
+    if (id == kPasteId) entry->Paste();
+    return true;
+}
+
+void CMainFrame::OnFileOpen() {
+    if (document_) dv::FileOpen(this, *document_, RecentFiles());
+}
+
+void CMainFrame::OnFileSave() {
+    if (document_) dv::FileSave(this, *document_, RecentFiles());
+}
+
+void CMainFrame::OnFileSaveAs() {
+    if (document_) dv::FileSaveAs(this, *document_, RecentFiles());
+}
+
+dv::RecentFileList& CMainFrame::RecentFiles() {
+    return *recent_;
+}
+
+bool CMainFrame::OpenRecentFile(int commandId) {
+    if (!document_) return false;
+    return dv::OpenRecentFile(this, *document_, RecentFiles(), commandId);
+}
+
+void CMainFrame::AddRecentFile(const std::string& path) {
+    RecentFiles().Add(path);
+}
+
+void CMainFrame::OnApplicationLook(int id) {
+    // wx draws its ribbon in one style; the choice is kept for the status texts and
+    // for the next start.
+    wxBusyCursor wait;
+    ApplicationLook = id;
+    Refresh();
+    dv::App().GetProfile().WriteInt("Workspace", "ApplicationLook", id);
+}
+
+void CMainFrame::OnClose(wxCloseEvent& event) {
+    if (dv::App().StringCountOpen == 1 && stringCountWindow_) {
+        // As the window's cancel does: hide it and bring the categories back.
+        StringCountWindowClosed();
+        event.Veto();
+        return;
+    }
+    if (document_) {
+        if (!document_->CloseWithPrompt(this, true) && event.CanVeto()) {
+            event.Veto();
+            return;
+        }
+        document_->CloseWorkingFile();
+    }
+    OnDestroy();
+    Destroy();
+}
+
+void CMainFrame::RememberNormalRect() {
+    if (!IsMaximized() && !IsFullScreen() && !IsIconized()) normalRect_ = GetRect();
+}
+
+void CMainFrame::OnMove(wxMoveEvent& event) {
+    RememberNormalRect();
+    event.Skip();
+}
+
+void CMainFrame::OnSize(wxSizeEvent& event) {
+    RememberNormalRect();
+    event.Skip();
+}
+
+void CMainFrame::OnDestroy() {
+    const bool zoomed = IsMaximized();
+    const wxRect r = zoomed ? normalRect_ : GetRect();
+    dv::SaveWindowPlacement(dv::App().GetProfile(), zoomed,
+                            {r.GetLeft(), r.GetTop(), r.GetRight() + 1, r.GetBottom() + 1});
 }

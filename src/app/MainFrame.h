@@ -1,18 +1,122 @@
-// The main window: hosts the grid view, the ribbon and the status bar.
+// The main window: the ribbon, the data view and the status bar. Every command of
+// the ribbon, the accelerators and the processing list comes here; processing
+// numbers go on to the dispatcher.
 #pragma once
 
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <wx/docview.h>
 #include <wx/frame.h>
 
+#include "app/ProcessingTable.h"
+#include "app/ShellCommands.h"
+
 class wxGauge;
+class CMyRibbonBar;
+class MyStatusBar;
+class wxRibbonButtonBarEvent;
 
 class CMainFrame : public wxFrame {
 public:
     CMainFrame();
-    wxGauge* Gauge() { return gauge_; }
+    ~CMainFrame() override;
+
+    // False when the ribbon or the status bar could not be set up.
+    bool Created() const { return created_; }
+
+    CMyRibbonBar* RibbonBar() const { return ribbon_; }
+    MyStatusBar* StatusBar() const { return status_; }
+    wxGauge* Gauge() const;
+    wxWindow* ViewWindow() const { return view_; }
+
+    // The data view: replaces the placeholder window; `doc` serves the file commands
+    // and the data state. Null `doc` leaves the frame without data.
+    void AttachView(wxWindow* view, dv::ShellDocument* doc);
+    dv::ShellDocument* Document() const { return document_; }
+
+    // The single adapter from the view to the state that preconditions and enabling
+    // rules test.
+    dv::DataState ReadDataState() const;
+
+    // The dispatcher, with this window as the owner of its messages.
+    void RunProcessing(int number);
+
+    // Attaches the handler of a frame command (print, properties, help, processing
+    // menu, ...); a command without one is shown disabled.
+    void AttachCommand(int id, std::function<void()> handler);
+    bool HasCommand(int id) const { return commands_.count(id) != 0; }
+    // Enabled and checked state of any command id, as the ribbon shows it.
+    std::pair<bool, bool> CommandState(int id) const { return CommandState(id, ReadDataState()); }
+    std::pair<bool, bool> CommandState(int id, const dv::DataState& s) const;
+    // Brings the ribbon's enabled states up to date (also done when idle).
+    void RefreshCommandStates();
+    // Runs a command as a click on its ribbon button or its accelerator would.
+    void ExecuteCommand(int id);
+
+    // Processing 1 and 4 run the frame's steps around their dialogs.
+    void AttachInsertLineBreaks(std::function<std::string(const std::string&)> makeLines);
+    void AttachTxtToCsv(std::function<void()> dialog);
+    // The processing menu dialog (F2 and the "一覧 表示" button): `run` returns the
+    // chosen processing number, or a negative number when nothing was chosen.
+    void AttachProcessingMenu(std::function<int()> run);
+    // Processing 39: the string-count window, created once by `create` and kept.
+    void AttachStringCountWindow(std::function<wxWindow*(wxWindow* parent)> create);
+    void ShowStringCountWindow();
+    // Called when the string-count window closes (its cancel): the window is hidden,
+    // not destroyed, and shown again by the next call.
+    void StringCountWindowClosed();
+
+    // Recent files (16 entries, commands 57616-57631).
+    dv::RecentFileList& RecentFiles();
+    bool OpenRecentFile(int commandId);
+    void AddRecentFile(const std::string& path);
+
+    // Visual style (commands 205-219), stored as "Workspace"/"ApplicationLook".
+    int ApplicationLook = 215;
+    void OnApplicationLook(int id);
+
+    // The file commands over the attached view.
+    void OnFileOpen();
+    void OnFileSave();
+    void OnFileSaveAs();
+
+    // Stores the window's state: "Last"/"Zoomed", "PX", "PY", "SX", "SY".
+    void OnDestroy();
+
+    static CMainFrame* Get();
 
 private:
+    class Recent;
+    // Creates the ribbon, the status bar and the processing list: 0, or -1 on failure.
+    int OnCreate();
+    void OnClose(wxCloseEvent& event);
+    void OnRibbonClicked(wxRibbonButtonBarEvent& event);
+    void OnMenu(wxCommandEvent& event);
+    void OnIdle(wxIdleEvent& event);
+    void OnMove(wxMoveEvent& event);
     void OnSize(wxSizeEvent& event);
-    void PlaceGauge();
+    bool TryBefore(wxEvent& event) override;
+    void AttachBuiltInCommands();
+    void FillDropdownMenu(int id, wxMenu& menu);
+    // The entries of the recent-file list as menu items "&n name".
+    void UpdateRecentFileMenu(wxMenu& menu);
+    // Copy, cut and paste of a text box of the ribbon that has the focus.
+    bool EditFocusedText(int id);
+    void RememberNormalRect();
 
-    wxGauge* gauge_ = nullptr;
+    CMyRibbonBar* ribbon_ = nullptr;
+    MyStatusBar* status_ = nullptr;
+    wxWindow* view_ = nullptr;
+    dv::ShellDocument* document_ = nullptr;
+    std::map<int, std::function<void()>> commands_;
+    std::unique_ptr<Recent> recent_;
+    std::function<wxWindow*(wxWindow*)> createStringCount_;
+    wxWindow* stringCountWindow_ = nullptr;
+    wxRect normalRect_;
+    bool created_ = false;
+    bool routingToView_ = false;
 };

@@ -1,21 +1,156 @@
 #include "app/OstrelApp.h"
 
+#include <wx/combobox.h>
+#include <wx/filename.h>
+#include <wx/paper.h>
+#include <wx/settings.h>
+#include <wx/snglinst.h>
+#include <wx/stdpaths.h>
+#include <wx/utils.h>
+
+#include "app/AppSettings.h"
 #include "app/MainFrame.h"
+#include "app/MyRibbonBar.h"
+#include "app/MyStatusBar.h"
+#include "common/Message.h"
+#include "platform/Cp932.h"
+
+namespace {
+
+dv::Colour ToColour(const wxColour& c) {
+    return c.Red() | (c.Green() << 8) | (c.Blue() << 16);
+}
+
+wxComboBox* SearchBox(int box) {
+    CMainFrame* frame = CMainFrame::Get();
+    if (!frame || !frame->RibbonBar()) return nullptr;
+    return box == 0 ? frame->RibbonBar()->SearchTermCombo1 : frame->RibbonBar()->SearchTermCombo2;
+}
+
+} // namespace
 
 COstrelApp::COstrelApp() : dv::AppState(UiImpl, ProfileImpl) {}
 
+COstrelApp::~COstrelApp() = default;
+
 bool COstrelApp::OnInit() {
     SetAppName(wxString::FromUTF8(AppName()));
-    LoadSettings();
+    SetVendorName("Vantoriel");
+    return InitInstance();
+}
+
+bool COstrelApp::InitInstance() {
+    // One instance per user.
+    instance_ = std::make_unique<wxSingleInstanceChecker>();
+    if (!instance_->Create(wxString::FromUTF8(AppName()) + "-" + wxGetUserId()) ||
+        instance_->IsAnotherRunning()) {
+        dv::MessageBoxById(nullptr, "", 30042, dv::mb::IconError);
+        return false;
+    }
+    ListTextColor = ToColour(wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOWTEXT));
+    ListBkColor = ToColour(wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOW));
+    ListSelectedTextColor = ToColour(wxSystemSettings::GetColour(wxSYS_COLOUR_HIGHLIGHTTEXT));
+
+    // The era table, before anything reads dates.
+    LoadEraTable();
+    ProgramFolder = wxFileName(wxStandardPaths::Get().GetExecutablePath()).GetPathWithSep().utf8_string();
+
+    if (!ReadPrinterDefaults()) return false;
+
     MainFrame = new CMainFrame();
-    UiImpl.AttachFrame(MainFrame, MainFrame->Gauge());
-    MainFrame->Show();
+    if (!MainFrame->Created()) {
+        MainFrame->Destroy();
+        MainFrame = nullptr;
+        return false;
+    }
     SetTopWindow(MainFrame);
+    RibbonBar = MainFrame->RibbonBar();
+    StatusBar = MainFrame->StatusBar();
+    UiImpl.AttachFrame(MainFrame, MainFrame->Gauge());
+    UiImpl.AttachStatusBar(MainFrame->StatusBar());
+    MainFrame->Show();
+    if (GetProfile().GetInt("Last", "Zoomed", 0) == 1) MainFrame->Maximize();
+    MainFrame->Update();
+
+    dv::LoadStartupSettings(*this);
+    LoadColours(false);
+
+    // Files named on the command line, else the most recent file when asked for.
+    std::vector<std::string> args;
+    for (int i = 1; i < argc; ++i) args.push_back(argv[i].utf8_string());
+    if (!args.empty()) {
+        auto files = dv::CollectCommandLineFiles(MainFrame, args, [](const std::string& p) {
+            return wxFileName::DirExists(wxString::FromUTF8(p));
+        });
+        if (!files.empty() && MainFrame->Document()) MainFrame->Document()->OpenFiles(MainFrame, files);
+    } else if (GetProfile().GetInt("SYS", "FirstOpen", 0) == 1) {
+        MainFrame->OpenRecentFile(dv::RecentFileFirstId);
+    }
     return true;
 }
 
+bool COstrelApp::ReadPrinterDefaults() {
+    // The wx printing framework (print to file) stands in for the default printer.
+    DefaultPrinterSetup = wxPrintData();
+    if (!DefaultPrinterSetup.IsOk()) {
+        dv::MessageBoxById(MainFrame, "", 30074, dv::mb::IconError);
+        return false;
+    }
+    const dv::PrinterDefaults d = dv::ReadPrinterDefaults(GetProfile());
+    const wxPrintPaperType* paper =
+        wxThePrintPaperDatabase ? wxThePrintPaperDatabase->FindPaperTypeByPlatformId(d.PaperSize) : nullptr;
+    DefaultPrinterSetup.SetPaperId(paper ? paper->GetId() : wxPAPER_A4);
+    DefaultPrinterSetup.SetOrientation(d.Orientation == 2 ? wxLANDSCAPE : wxPORTRAIT);
+    return true;
+}
+
+void COstrelApp::LoadColours(bool reset) {
+    dv::LoadColours(*this, reset);
+    if (!MainFrame || !MainFrame->RibbonBar()) return;
+    CMyRibbonBar* ribbon = MainFrame->RibbonBar();
+    const auto& slots = dv::ColourSlots();
+    for (size_t k = 0; k < slots.size(); ++k)
+        ribbon->SetColourButton(static_cast<int>(k), this->*slots[k].Member);
+    ribbon->Refresh();
+    ribbon->Update();
+}
+
 int COstrelApp::OnExit() {
-    SaveSettings();
-    ProfileImpl.Flush();
+    ExitInstance();
     return wxApp::OnExit();
+}
+
+int COstrelApp::ExitInstance() {
+    RibbonBar = nullptr;
+    StatusBar = nullptr;
+    dv::WriteBackSettings(*this);
+    ProfileImpl.Flush();
+    return 0;
+}
+
+void COstrelApp::AddRecentFile(const std::string& path) {
+    if (CMainFrame* frame = CMainFrame::Get()) frame->AddRecentFile(path);
+}
+
+int COstrelApp::ActivateRibbonCategory(const std::string& prefix) {
+    CMainFrame* frame = CMainFrame::Get();
+    return frame && frame->RibbonBar() && frame->RibbonBar()->ActivateRibbonCategory(prefix) ? 1 : 0;
+}
+
+void COstrelApp::AddSearchHistory(int box, const std::string& term) {
+    dv::AddSearchHistory(GetProfile(), box, term);
+}
+
+void COstrelApp::LoadSearchHistory() {
+    if (CMainFrame* frame = CMainFrame::Get(); frame && frame->RibbonBar())
+        frame->RibbonBar()->LoadSearchHistory();
+}
+
+std::string COstrelApp::GetSearchTerm(int box) {
+    wxComboBox* combo = SearchBox(box);
+    return combo ? dv::Utf8ToCp932(combo->GetValue().utf8_string()) : std::string();
+}
+
+void COstrelApp::SetSearchTerm(int box, const std::string& term) {
+    if (wxComboBox* combo = SearchBox(box)) combo->SetValue(wxString::FromUTF8(dv::Cp932ToUtf8(term)));
 }

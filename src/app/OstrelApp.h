@@ -1,29 +1,68 @@
-// The application object: wxApp plus the headless settings record.
+// The application object: wxApp plus the headless settings record. Start-up
+// guards the single instance, loads the profile, the era table, the printer
+// defaults and the settings, shows the main window and opens the command line.
 #pragma once
 
-#include <wx/app.h>
+#include <memory>
 
+#include <wx/app.h>
+#include <wx/cmndata.h>
+
+#include "app/ShellUi.h"
 #include "common/AppState.h"
 #include "platform/WxProfile.h"
-#include "platform/WxUi.h"
 
 class CMainFrame;
+class CMyRibbonBar;
+class MyStatusBar;
+class wxSingleInstanceChecker;
 
 // Holds the Ui and Profile so that they exist before AppState is constructed.
 struct AppServices {
-    dv::WxUi UiImpl;
+    ShellUi UiImpl;
     dv::WxProfile ProfileImpl;
 };
 
 class COstrelApp : public wxApp, private AppServices, public dv::AppState {
 public:
     COstrelApp();
+    ~COstrelApp() override;
     bool OnInit() override;
     int OnExit() override;
+    // Shut-down after the message loop: the settings are written back.
+    int ExitInstance();
 
-    dv::WxUi& WxUiImpl() { return UiImpl; }
+    // Start-up, in order; false ends the program before the message loop.
+    bool InitInstance();
+    // The default printer's settings with the saved paper size and orientation.
+    bool ReadPrinterDefaults();
+    // The grid colours from the profile (with `reset` the defaults first), shown on
+    // the ribbon's colour buttons.
+    void LoadColours(bool reset);
+
+    // Services of the shell that the core calls.
+    void AddRecentFile(const std::string& path) override;
+    int ActivateRibbonCategory(const std::string& prefix) override;
+    void AddSearchHistory(int box, const std::string& term) override;
+    void LoadSearchHistory() override;
+    std::string GetSearchTerm(int box) override;
+    void SetSearchTerm(int box, const std::string& term) override;
+
+    ShellUi& WxUiImpl() { return UiImpl; }
 
     CMainFrame* MainFrame = nullptr;
+    // The main window's ribbon and status bar, once the frame exists.
+    CMyRibbonBar* RibbonBar = nullptr;
+    MyStatusBar* StatusBar = nullptr;
+    // The search settings under their record names.
+    int& And = SearchCombineMode;
+    int& SearchListShown = SearchListVisible;
+    wxPrintData DefaultPrinterSetup;
+    // List colours of the system, taken at construction.
+    dv::Colour ListBkColor = 0xFFFFFF;
+
+private:
+    std::unique_ptr<wxSingleInstanceChecker> instance_;
 };
 
 wxDECLARE_APP(COstrelApp);

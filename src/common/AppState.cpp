@@ -132,11 +132,12 @@ void AppState::LoadEraTable() {
             *cols[col] = profile_.GetString("Sys", name, "");
         }
     }
-    CurrentEraStartYear = 1989;
-    int last = -1;
-    for (int row = 0; row < UserEraRows && !UserEraTable[row].Initial.empty(); ++row) last = row;
-    if (last >= 0)
-        CurrentEraStartYear = NumberValue(std::string_view(UserEraTable[last].StartDate).substr(0, 4));
+    // Six-digit dates count from the latest era: the built-in 令和 (2019) unless a
+    // user era in use starts later.
+    CurrentEraStartYear = 2019;
+    for (int row = 0; row < UserEraRows && !UserEraTable[row].Initial.empty(); ++row)
+        CurrentEraStartYear = std::max(
+            CurrentEraStartYear, NumberValue(std::string_view(UserEraTable[row].StartDate).substr(0, 4)));
 }
 
 void AppState::SaveEraTable() {

@@ -145,9 +145,18 @@ public:
     std::string ResultMessage;
     std::string StatusInfoText;
 
+    // Folder of the program file (address dictionary, manual), ending in a separator.
+    std::string ProgramFolder;
+
+    // Multi-key sort state: keys in force, per key 1 ascending / 0 descending and
+    // the data type (0 number, 1 text, 2 text ignoring case, 3 date, 4 time).
+    int SortKeyCount = 0;
+    std::array<int, 5> SortKeyAscending{};
+    std::array<int, 5> SortKeyDataType{};
+
     // Era table.
     std::array<EraEntry, UserEraRows> UserEraTable{};
-    int CurrentEraStartYear = 1989;
+    int CurrentEraStartYear = 2019;
 
     // Old/new kanji forms: pair i is OldKanjiForms[i] -> NewKanjiForms[i].
     std::vector<std::string> OldKanjiForms = std::vector<std::string>(MaxOldNewPairs);

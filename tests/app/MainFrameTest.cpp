@@ -1,16 +1,223 @@
 #include <gtest/gtest.h>
+
+#include <wx/combobox.h>
+#include <wx/dcmemory.h>
+#include <wx/dcscreen.h>
+#include <wx/file.h>
+#include <wx/filename.h>
 #include <wx/gauge.h>
-#include <wx/statusbr.h>
+#include <wx/image.h>
+#include <wx/process.h>
+#include <wx/ribbon/buttonbar.h>
+#include <wx/ribbon/page.h>
+#include <wx/snglinst.h>
+#include <wx/utils.h>
 
+#include "app/Dispatcher.h"
+#include "app/FakeDocument.h"
 #include "app/MainFrame.h"
+#include "app/MyRibbonBar.h"
+#include "app/MyStatusBar.h"
 #include "common/AppState.h"
+#include "support/FakeUi.h"
 
-TEST(MainFrame, OpensWithTheApplicationTitleAndStatusPanes) {
-    auto* frame = new CMainFrame();
-    frame->Show();
-    EXPECT_EQ(frame->GetTitle().utf8_string(), dv::AppState::AppName());
-    ASSERT_NE(frame->GetStatusBar(), nullptr);
-    EXPECT_EQ(frame->GetStatusBar()->GetFieldsCount(), 1 + static_cast<int>(dv::StatusPane::Count) + 1);
-    EXPECT_NE(frame->Gauge(), nullptr);
-    frame->Destroy();
+namespace {
+
+void Pump(int rounds = 20) {
+    for (int i = 0; i < rounds; ++i) {
+        wxYield();
+        wxMilliSleep(10);
+    }
 }
+
+void SaveScreen(const wxRect& rect, const wxString& file) {
+    for (wxWindow* w : wxTopLevelWindows) {
+        w->Refresh();
+        w->Update();
+    }
+    Pump(10);
+    wxScreenDC screen;
+    wxBitmap bmp(rect.width, rect.height);
+    wxMemoryDC mem(bmp);
+    mem.Blit(0, 0, rect.width, rect.height, &screen, rect.x, rect.y);
+    mem.SelectObject(wxNullBitmap);
+    if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) wxImage::AddHandler(new wxPNGHandler);
+    bmp.ConvertToImage().SaveFile(file, wxBITMAP_TYPE_PNG);
+}
+
+using dv::test::FakeDocument;
+
+TEST(MainFrame, OpensWithRibbonTitleAndStatusPanes) {
+    auto* frame = new CMainFrame();
+    ASSERT_TRUE(frame->Created());
+    frame->Show();
+    Pump();
+    EXPECT_EQ(frame->GetTitle().utf8_string(), dv::AppState::AppName());
+
+    MyStatusBar* bar = frame->StatusBar();
+    ASSERT_EQ(frame->GetStatusBar(), bar);
+    EXPECT_EQ(bar->GetFieldsCount(), 13);
+    EXPECT_STREQ(MyStatusBar::PaneLabel(MyStatusBar::ProgressPane), "プログレス");
+    EXPECT_STREQ(MyStatusBar::PaneLabel(MyStatusBar::ModifiedPane), "更新の有無");
+    wxRect progressRect;
+    ASSERT_TRUE(bar->GetFieldRect(MyStatusBar::ProgressPane, progressRect));
+    EXPECT_TRUE(progressRect.Contains(frame->Gauge()->GetRect().GetTopLeft()));
+    EXPECT_EQ(frame->Gauge()->GetId(), 419);
+
+    CMyRibbonBar* ribbon = frame->RibbonBar();
+    ASSERT_EQ(ribbon->GetPageCount(), 8u);
+    EXPECT_EQ(ribbon->GetPage(0)->GetLabel().utf8_string(), "ファイル");
+    EXPECT_EQ(ribbon->CategoryPage(0)->GetLabel().utf8_string(), "ホーム");
+    ASSERT_NE(ribbon->ProcessingCombo, nullptr);
+    EXPECT_EQ(ribbon->ProcessingCombo->GetCount(), 91u);
+    EXPECT_EQ(ribbon->ProcessingCombo->GetString(5).utf8_string(), "≪処理 6≫　ソート");
+    EXPECT_NE(ribbon->SearchTermCombo1, nullptr);
+    EXPECT_NE(ribbon->SearchTermCombo2, nullptr);
+    for (auto* c : ribbon->ColourButtons) ASSERT_NE(c, nullptr);
+    EXPECT_EQ(ribbon->ColourButtonColour(597), dv::App().SelFieldCol);
+    // Every processing command has its button.
+    auto ids = ribbon->CommandIds();
+    for (const auto& e : dv::ProcessingTable())
+        EXPECT_NE(std::find(ids.begin(), ids.end(), e.CommandId), ids.end()) << e.IdName;
+
+    // Example pane texts, as the view fills them, for the picture.
+    const char* panes[] = {"00:00:01.250", "CSV", ",", "1,234", "1", "10", "5", "3", "120", "40", "*"};
+    for (int i = 0; i < 11; ++i)
+        bar->SetStatusText(wxString::FromUTF8(panes[i]), MyStatusBar::ElapsedTimePane + i);
+    bar->SetInformation("レディ");
+    frame->Gauge()->SetValue(40);
+    ribbon->SetActivePage(ribbon->CategoryPage(0));
+    Pump(40);
+    SaveScreen(frame->GetScreenRect(), "MainFrame.png");
+    // The active category is stored with the ribbon.
+    EXPECT_TRUE(ribbon->SetActivePage(ribbon->CategoryPage(2)));
+    ribbon->StoreActiveCategory();
+    EXPECT_EQ(dv::App().GetProfile().GetInt("Last", "Category", 0), 2);
+    EXPECT_TRUE(ribbon->ActivateRibbonCategory("ホー"));
+    EXPECT_EQ(ribbon->GetPage(ribbon->GetActivePage()), ribbon->CategoryPage(0));
+    EXPECT_FALSE(ribbon->ActivateRibbonCategory("xyz"));
+
+    // The search boxes show their histories, most recent first and selected.
+    dv::Profile& profile = dv::App().GetProfile();
+    profile.WriteString("SGoku1", "Goku1", "new");
+    profile.WriteString("SGoku1", "Goku2", "old");
+    ribbon->LoadSearchHistory();
+    ASSERT_GE(ribbon->SearchTermCombo1->GetCount(), 2u);
+    EXPECT_EQ(ribbon->SearchTermCombo1->GetString(0), "new");
+    EXPECT_EQ(ribbon->SearchTermCombo1->GetValue(), "new");
+
+    frame->OnDestroy();
+    EXPECT_GT(dv::App().GetProfile().GetInt("Last", "SX", 0), 0);
+    frame->Destroy();
+    Pump();
+}
+
+TEST(MainFrame, ButtonsFollowTheDataStateAndTheirRunners) {
+    dv::Dispatcher().DetachAll();
+    auto* frame = new CMainFrame();
+    FakeDocument doc;
+    frame->AttachView(nullptr, &doc);
+    CMyRibbonBar* ribbon = frame->RibbonBar();
+    int sorted = 0;
+    dv::Dispatcher().Attach(5, [&](dv::UiOwner) { ++sorted; });
+
+    frame->RefreshCommandStates();
+    EXPECT_FALSE(ribbon->IsButtonEnabled(318));   // sort: no data
+    EXPECT_TRUE(ribbon->IsButtonEnabled(57601));  // open: no data
+    EXPECT_FALSE(ribbon->IsButtonEnabled(33771)); // duplicates: nothing attached
+
+    doc.State.Loaded = true;
+    doc.State.FieldCount = 3;
+    frame->RefreshCommandStates();
+    EXPECT_TRUE(ribbon->IsButtonEnabled(318));
+    EXPECT_FALSE(ribbon->IsButtonEnabled(57601));
+    frame->ExecuteCommand(318);
+    EXPECT_EQ(sorted, 1);
+    // The processing list runs the item's number.
+    ribbon->ProcessingCombo->SetSelection(5);
+    frame->ExecuteCommand(361);
+    EXPECT_EQ(sorted, 2);
+
+    // Multi-split mode: the switch is offered for one-field data only.
+    doc.State.FieldCount = 1;
+    frame->RefreshCommandStates();
+    EXPECT_TRUE(ribbon->IsButtonEnabled(33790));
+    frame->ExecuteCommand(33790);
+    EXPECT_TRUE(doc.State.MultiSplitMode);
+    frame->RefreshCommandStates();
+    EXPECT_FALSE(ribbon->IsButtonEnabled(318));
+
+    // Closing asks the document; a cancel keeps the window.
+    doc.AllowClose = false;
+    EXPECT_FALSE(frame->Close());
+    EXPECT_EQ(doc.Closes, 1);
+    doc.AllowClose = true;
+    frame->Destroy();
+    Pump();
+    dv::Dispatcher().DetachAll();
+}
+
+TEST(MainFrame, StringCountWindowHidesTheCategoriesAndTakesTheClose) {
+    dv::Dispatcher().DetachAll();
+    auto* frame = new CMainFrame();
+    FakeDocument doc;
+    doc.State.Loaded = true;
+    doc.State.FieldCount = 3;
+    frame->AttachView(nullptr, &doc);
+    int created = 0;
+    frame->AttachStringCountWindow([&](wxWindow* parent) {
+        ++created;
+        return new wxFrame(parent, wxID_ANY, "count");
+    });
+    dv::App().FieldAlign = 1;
+    frame->RunProcessing(39);
+    EXPECT_EQ(dv::App().StringCountOpen, 1);
+    EXPECT_EQ(dv::App().FieldAlign, 0);
+    EXPECT_FALSE(frame->RibbonBar()->IsPageShown(0));
+    // While it is open, the data commands are refused and the close only hides it.
+    frame->RefreshCommandStates();
+    EXPECT_FALSE(frame->CommandState(318).first);
+    EXPECT_FALSE(frame->Close());
+    EXPECT_EQ(dv::App().StringCountOpen, 0);
+    EXPECT_TRUE(frame->RibbonBar()->IsPageShown(0));
+    EXPECT_EQ(doc.Closes, 0);
+    frame->RunProcessing(39);
+    EXPECT_EQ(created, 1);
+    frame->StringCountWindowClosed();
+    frame->Destroy();
+    Pump();
+    dv::Dispatcher().DetachAll();
+}
+
+// The real program under the same display: it starts and holds the single-instance
+// lock, which refuses a second start.
+TEST(Program, StartsAndHoldsTheSingleInstanceLock) {
+    const wxString exe = wxFileName("../dravelton").GetAbsolutePath();
+    if (!wxFileName::FileExists(exe)) GTEST_SKIP() << "program not built";
+    wxString home = wxFileName::CreateTempFileName("dvhome");
+    wxRemoveFile(home);
+    ASSERT_TRUE(wxFileName::Mkdir(home, 0700, wxPATH_MKDIR_FULL));
+    wxExecuteEnv env;
+    wxGetEnvMap(&env.env);
+    env.env["HOME"] = home;
+    env.env["XDG_CONFIG_HOME"] = home + "/.config";
+    // A generated file on the command line, with a blank in its name.
+    const wxString data = home + "/a b.csv";
+    wxFile(data, wxFile::write).Write("a,b\r\n1,2\r\n");
+    const wxScopedCharBuffer exeArg = exe.utf8_str(), dataArg = data.utf8_str();
+    const char* const argv[] = {exeArg.data(), dataArg.data(), nullptr};
+    auto* process = new wxProcess();
+    long pid = wxExecute(const_cast<char**>(argv), wxEXEC_ASYNC, process, &env);
+    ASSERT_GT(pid, 0);
+    // Wait for the program's lock file, then ask as a second start would.
+    const wxString name = wxString::FromUTF8(dv::AppState::AppName()) + "-" + wxGetUserId();
+    for (int i = 0; i < 200 && !wxFileName::FileExists(home + "/" + name); ++i) Pump(5);
+    wxSingleInstanceChecker checker;
+    EXPECT_TRUE(checker.Create(name, home));
+    EXPECT_TRUE(checker.IsAnotherRunning());
+    wxProcess::Kill(pid, wxSIGTERM);
+    Pump(20);
+    wxFileName::Rmdir(home, wxPATH_RMDIR_RECURSIVE);
+}
+
+} // namespace

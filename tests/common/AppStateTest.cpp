@@ -34,7 +34,7 @@ TEST(AppState, EmptyProfileGivesTheDefaults) {
         {"SelLineCol", a.SelLineCol, 0xFFE7CE},
         {"CellCol", a.CellCol, 0xDEDEDE},
         {"CurrentShoriNo", a.CurrentShoriNo, -1},
-        {"CurrentEraStartYear", a.CurrentEraStartYear, 1989},
+        {"CurrentEraStartYear", a.CurrentEraStartYear, 2019},
     };
     for (const auto& c : cases) EXPECT_EQ(c.Value, c.Expected) << c.Name;
     EXPECT_EQ(a.CommaRep, ",");
@@ -121,12 +121,14 @@ TEST(AppState, ExitWritesBackTheDisplaySettingsButNotWhatCommandsStoreThemselves
     EXPECT_EQ(a.CommaRep, "@");
 }
 
-TEST(AppState, EraStartYearComesFromTheLastRowInUse) {
+// Six-digit dates count from the latest era: the built-in 2019 one or a later user era.
+TEST(AppState, EraStartYearIsTheLatestEra) {
     const struct {
         std::vector<std::array<const char*, 3>> Rows; // initial, start date, name per row
         int Year;
     } cases[] = {
-        {{}, 1989},
+        {{}, 2019},
+        {{{"X", "20100101", "過去"}}, 2019},
         {{{"X", "20300101", "未来"}}, 2030},
         {{{"X", "20300101", "未来"}, {"Y", "20450401", "遠未"}}, 2045},
         // Rows after the first empty initial are not in use.

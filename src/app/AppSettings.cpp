@@ -1,0 +1,211 @@
+#include "app/AppSettings.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+
+#include "common/Message.h"
+
+namespace dv {
+namespace {
+
+int ReadLast(Profile& p, const char* name, int def) {
+    return p.GetInt("Last", name, def);
+}
+
+std::string SearchSection(int box) {
+    return box == 0 ? "SGoku1" : "SGoku2";
+}
+
+std::string NumberedName(const char* stem, int n) {
+    char buf[24];
+    std::snprintf(buf, sizeof buf, "%s%d", stem, n);
+    return buf;
+}
+
+std::string FileNamePart(const std::string& path) {
+    size_t slash = path.find_last_of("/\\");
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+} // namespace
+
+const std::vector<ColourSlot>& ColourSlots() {
+    static const std::vector<ColourSlot> slots = {
+        {"SelFieldCol", &AppState::SelFieldCol, 0xCBA88D},
+        {"TextCol", &AppState::TextCol, 0x000000},
+        {"BkCol", &AppState::BkCol, 0xFFFFFF},
+        {"EditFieldCol", &AppState::EditFieldCol, 0xB5F7E7},
+        {"SepaCol", &AppState::SepaCol, 0x0000FF},
+        {"SelLineCol", &AppState::SelLineCol, 0xFFE7CE},
+        {"KaigyoCol", &AppState::KaigyoCol, 0x0000FF},
+        {"KetaCol", &AppState::KetaCol, 0xFFBF68},
+        {"KetaBkCol", &AppState::KetaBkCol, 0xFFFFFF},
+        {"RnoCol", &AppState::RnoCol, 0x0000FF},
+        {"RnoLineCol", &AppState::RnoLineCol, 0x00FF00},
+        {"RnoBkCol", &AppState::RnoBkCol, 0xFFFFFF},
+        {"CellCol", &AppState::CellCol, 0xDEDEDE},
+    };
+    return slots;
+}
+
+void LoadStartupSettings(AppState& app) {
+    Profile& p = app.GetProfile();
+    app.SearchCombineMode = ReadLast(p, "And", 0);
+    app.RemBtm = ReadLast(p, "RemBtm", 1);
+    app.CellDsp = ReadLast(p, "CellDsp", 1);
+    app.DspRno = ReadLast(p, "DspRno", 1);
+    app.FieldAlign = ReadLast(p, "FieldAlign", 1);
+    app.HitLen = ReadLast(p, "HitLen", 60);
+    app.FontName = ReadLast(p, "FontName", 0);
+    app.FontBold = ReadLast(p, "FontBold", 0);
+    app.AlignField = ReadLast(p, "AlignField", 0);
+    app.Week52First = ReadLast(p, "52First", 1);
+    app.Week52MonFirst = ReadLast(p, "52MonFirst", 0);
+    app.DelSpcType = ReadLast(p, "DelSpcType", 0);
+    if (app.DelSpcType < 0 || app.DelSpcType > 2) app.DelSpcType = 0;
+    app.DelSpcPos = ReadLast(p, "DelSpcPos", 0);
+    if (app.DelSpcPos < 0 || app.DelSpcPos > 2) app.DelSpcPos = 0;
+    app.DspKeta = ReadLast(p, "DspKeta", 3);
+    app.FontSize = std::clamp(ReadLast(p, "FontSize", 12), 8, 30);
+    LoadColours(app, false);
+    app.refRemBk = ReadLast(p, "refRemBk", 0xFFFFFF);
+    app.CommaRep = p.GetString("SYS", "CommaRep", ",");
+}
+
+void LoadColours(AppState& app, bool reset) {
+    Profile& p = app.GetProfile();
+    if (reset)
+        for (const auto& c : ColourSlots()) p.WriteInt("Last", c.Name, c.Default);
+    for (const auto& c : ColourSlots()) app.*c.Member = p.GetInt("Last", c.Name, c.Default);
+    app.DeriveSelectionColours();
+}
+
+void WriteBackSettings(AppState& app) {
+    Profile& p = app.GetProfile();
+    const std::pair<const char*, int> ints[] = {
+        {"And", app.SearchCombineMode}, {"RemBtm", app.RemBtm},         {"CellDsp", app.CellDsp},
+        {"DspRno", app.DspRno},         {"FieldAlign", app.FieldAlign}, {"FontSize", app.FontSize},
+        {"HitLen", app.HitLen},         {"FontName", app.FontName},     {"FontBold", app.FontBold},
+        {"AlignField", app.AlignField}, {"52First", app.Week52First},   {"52MonFirst", app.Week52MonFirst},
+    };
+    for (const auto& [name, value] : ints) p.WriteInt("Last", name, value);
+    for (const auto& c : ColourSlots()) p.WriteInt("Last", c.Name, app.*c.Member);
+    p.WriteInt("Last", "DelSpcType", app.DelSpcType);
+    p.WriteInt("Last", "DelSpcPos", app.DelSpcPos);
+    p.WriteString("SYS", "CommaRep", app.CommaRep);
+}
+
+PrinterDefaults ReadPrinterDefaults(Profile& profile) {
+    PrinterDefaults d;
+    d.PaperSize = profile.GetInt("Insatu", "PaperSize", 9);
+    d.Orientation = profile.GetInt("Insatu", "Orientation", 1);
+    if (d.Orientation != 1 && d.Orientation != 2) d.Orientation = 1;
+    return d;
+}
+
+void SaveWindowPlacement(Profile& profile, bool zoomed, const WindowRect& r) {
+    profile.WriteInt("Last", "Zoomed", zoomed ? 1 : 0);
+    profile.WriteInt("Last", "PX", std::max(0, r.Left));
+    profile.WriteInt("Last", "PY", std::max(0, r.Top));
+    profile.WriteInt("Last", "SX", r.Right - r.Left);
+    profile.WriteInt("Last", "SY", r.Bottom - r.Top);
+}
+
+WindowPlacement ReadWindowPlacement(Profile& profile) {
+    WindowPlacement w;
+    w.Zoomed = profile.GetInt("Last", "Zoomed", 0) == 1;
+    int sx = profile.GetInt("Last", "SX", 0), sy = profile.GetInt("Last", "SY", 0);
+    if (sx > 0 && sy > 0) {
+        w.HasRect = true;
+        w.Rect.Left = profile.GetInt("Last", "PX", 0);
+        w.Rect.Top = profile.GetInt("Last", "PY", 0);
+        w.Rect.Right = w.Rect.Left + sx;
+        w.Rect.Bottom = w.Rect.Top + sy;
+    }
+    return w;
+}
+
+int ToggleRulerMode(int dspKeta) {
+    return dspKeta > 1 ? dspKeta - 2 : dspKeta + 2;
+}
+
+std::vector<std::string> ReadSearchHistory(Profile& profile, int box) {
+    const std::string section = SearchSection(box);
+    std::vector<std::string> values;
+    values.reserve(SearchHistoryMax);
+    for (int n = 1; n <= SearchHistoryMax; ++n)
+        values.push_back(profile.GetString(section, NumberedName("Goku", n), ""));
+    return values;
+}
+
+std::vector<std::string> SearchHistoryItems(Profile& profile, int box) {
+    std::vector<std::string> items;
+    for (auto& v : ReadSearchHistory(profile, box))
+        if (std::find(items.begin(), items.end(), v) == items.end()) items.push_back(std::move(v));
+    return items;
+}
+
+void AddSearchHistory(Profile& profile, int box, const std::string& term) {
+    const std::string section = SearchSection(box);
+    std::vector<std::string> kept;
+    for (auto& v : ReadSearchHistory(profile, box))
+        if (v != term) kept.push_back(std::move(v));
+    profile.WriteString(section, "Goku1", term);
+    for (size_t i = 0; i < kept.size() && i < SearchHistoryMax - 1; ++i) {
+        if (kept[i].empty()) break;
+        profile.WriteString(section, NumberedName("Goku", static_cast<int>(i) + 2), kept[i]);
+    }
+}
+
+std::vector<std::string> CollectCommandLineFiles(UiOwner owner, const std::vector<std::string>& args,
+                                                 const std::function<bool(const std::string&)>& isDirectory) {
+    std::vector<std::string> files;
+    for (const auto& arg : args) {
+        if (arg.empty()) break;
+        if (isDirectory(arg)) continue;
+        if (static_cast<int>(files.size()) == CommandLineFileMax) {
+            MessageBoxById(owner, "", 30112, mb::IconError);
+            break;
+        }
+        std::error_code ec;
+        const std::filesystem::path given(std::u8string(arg.begin(), arg.end()));
+        const std::filesystem::path full = std::filesystem::absolute(given, ec);
+        if (ec) {
+            files.push_back(arg);
+        } else {
+            const std::u8string u = full.lexically_normal().u8string();
+            files.emplace_back(u.begin(), u.end());
+        }
+    }
+    return files;
+}
+
+std::vector<std::string> ReadRecentFiles(Profile& profile) {
+    std::vector<std::string> paths;
+    for (int n = 1; n <= RecentFileMax; ++n) {
+        std::string p = profile.GetString("Recent File List", NumberedName("File", n), "");
+        if (!p.empty()) paths.push_back(std::move(p));
+    }
+    return paths;
+}
+
+void WriteRecentFiles(Profile& profile, const std::vector<std::string>& paths) {
+    for (int n = 1; n <= RecentFileMax; ++n) {
+        const std::string name = NumberedName("File", n);
+        if (n <= static_cast<int>(paths.size()))
+            profile.WriteString("Recent File List", name, paths[n - 1]);
+        else
+            profile.DeleteValue("Recent File List", name);
+    }
+}
+
+std::string RecentFileMenuText(int index, const std::string& path) {
+    std::string text = "&";
+    text += std::to_string(index + 1);
+    text += ' ';
+    text += FileNamePart(path);
+    return text;
+}
+
+} // namespace dv

@@ -1,0 +1,81 @@
+// Loading and writing back the application's settings record, and the small
+// parts of start-up and shut-down that need no window: colours, printer
+// defaults, window placement, search-term histories and command-line files.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "common/AppState.h"
+
+namespace dv {
+
+// Start-up: reads section "Last" (display, search, trimming and week settings),
+// the colours, "refRemBk" and "SYS"/"CommaRep", in that order, with their clamps.
+void LoadStartupSettings(AppState& app);
+
+// The thirteen grid colours. With `reset` their defaults are first written to the
+// profile. Then they are read and the three selection colours derived.
+void LoadColours(AppState& app, bool reset);
+
+// Exit: writes the settings back to "Last" and "SYS"/"CommaRep", in a fixed order.
+// The ruler mode, the help-pane colours and the tables are written when they change.
+void WriteBackSettings(AppState& app);
+
+// Profile name and default of each grid colour, in the order used for loading,
+// writing back and the ribbon's colour buttons.
+struct ColourSlot {
+    const char* Name;
+    Colour AppState::*Member;
+    Colour Default;
+};
+const std::vector<ColourSlot>& ColourSlots();
+
+// Paper size and orientation applied to the default printer ("Insatu").
+struct PrinterDefaults {
+    int PaperSize = 9;   // A4
+    int Orientation = 1; // 1 portrait, 2 landscape
+};
+PrinterDefaults ReadPrinterDefaults(Profile& profile);
+
+// The main window's placement, stored when the window is destroyed.
+struct WindowRect {
+    int Left = 0, Top = 0, Right = 0, Bottom = 0;
+};
+// `rect` is the restored rectangle when zoomed, else the current one.
+void SaveWindowPlacement(Profile& profile, bool zoomed, const WindowRect& rect);
+struct WindowPlacement {
+    bool Zoomed = false;
+    bool HasRect = false;
+    WindowRect Rect;
+};
+WindowPlacement ReadWindowPlacement(Profile& profile);
+
+// F6: shows or hides the column ruler keeping its unit (3<->1, 2<->0).
+int ToggleRulerMode(int dspKeta);
+
+// Search-term histories "SGoku1"/"SGoku2" (box 0 or 1), up to 100 terms, most recent first.
+inline constexpr int SearchHistoryMax = 100;
+// The 100 stored values in order ("" where missing).
+std::vector<std::string> ReadSearchHistory(Profile& profile, int box);
+// The items of the box's drop-down list: the stored values without repeats.
+std::vector<std::string> SearchHistoryItems(Profile& profile, int box);
+// Makes `term` the most recent entry: it moves to the top, an earlier occurrence
+// disappears, the others move down and the 100th falls off.
+void AddSearchHistory(Profile& profile, int box, const std::string& term);
+
+// Files named on the command line: each argument is one path, kept whole and made
+// absolute; directories are skipped; at most 1,000 paths (30112 once when more).
+inline constexpr int CommandLineFileMax = 1000;
+std::vector<std::string> CollectCommandLineFiles(UiOwner owner, const std::vector<std::string>& args,
+                                                 const std::function<bool(const std::string&)>& isDirectory);
+
+// Recent-file list: 16 paths in "Recent File List"/"File1".."File16", most recent first.
+inline constexpr int RecentFileMax = 16;
+std::vector<std::string> ReadRecentFiles(Profile& profile);
+void WriteRecentFiles(Profile& profile, const std::vector<std::string>& paths);
+// Text of recent entry `index` (0-based) in the menu: "&%d " and the file name.
+std::string RecentFileMenuText(int index, const std::string& path);
+
+} // namespace dv

@@ -1,0 +1,129 @@
+#include "app/Dispatcher.h"
+
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+#include "common/AppState.h"
+#include "common/Message.h"
+
+namespace dv {
+
+const char* const InsertBreaksTitle = "改行を挿入するファイルを指定";
+const char* const RemoveBreaksTitle = "改行除去後、保存するファイルを指定";
+
+void ProcessingDispatcher::Attach(int number, ProcessingRunner runner) {
+    if (runner)
+        runners_[number] = std::move(runner);
+    else
+        runners_.erase(number);
+}
+
+bool ProcessingDispatcher::HasRunner(int number) const {
+    return runners_.count(number) != 0;
+}
+
+ProcessingDispatcher::Outcome ProcessingDispatcher::RunProcessing(int number, const DataState& state,
+                                                                  UiOwner owner) {
+    if (number == -1 || state.Editing) return Outcome::Ignored;
+    AppState& app = App();
+    app.CurrentShoriNo = number;
+    app.GetProfile().WriteInt("Last", "ShoriNo", number);
+    app.DialogMinSize = {};
+    if (Refusal r = CheckPrecondition(number, state)) {
+        MessageBoxById(owner, r.Prefix, r.MessageId, mb::IconError);
+        return Outcome::Refused;
+    }
+    // CSV to XML runs the records-to-files dialog under its base number.
+    if (number == 1028) app.CurrentShoriNo = 28;
+    auto it = runners_.find(number);
+    if (it == runners_.end()) return Outcome::NoRunner;
+    // Keep the runner alive even if it re-attaches itself while it runs.
+    ProcessingRunner run = it->second;
+    run(owner);
+    return Outcome::Ran;
+}
+
+bool ProcessingDispatcher::IsCommandEnabled(const ProcessingEntry& e, const DataState& state) const {
+    return HasRunner(e.Number) && IsEnabled(e.Rule, state);
+}
+
+ProcessingDispatcher& Dispatcher() {
+    static ProcessingDispatcher dispatcher;
+    return dispatcher;
+}
+
+bool ConfirmRecordReversal(UiOwner owner, int64_t& selFirst, int64_t& selLast, int64_t recordCount) {
+    if (selFirst >= 0 && selFirst == selLast) {
+        int answer = MessageBoxById(owner, "1レコードしか選択されていないときは、処理できません\n", 30004,
+                                    mb::YesNo | mb::IconQuestion);
+        if (answer != mb::IdYes) return false;
+        selFirst = 0;
+        selLast = recordCount - 1;
+    }
+    return true;
+}
+
+TransposeTarget ChooseTransposeTarget(UiOwner owner, int64_t recordCount) {
+    if (recordCount <= 2000) return TransposeTarget::View;
+    int answer = MessageBoxById(owner, "", 30135, mb::YesNo | mb::IconQuestion);
+    return answer == mb::IdYes ? TransposeTarget::File : TransposeTarget::Cancelled;
+}
+
+bool RemoveLineBreaksToFile(UiOwner owner, const std::string& workingPath, const std::string& outPath) {
+    struct Closer {
+        void operator()(std::FILE* f) const { std::fclose(f); }
+    };
+    std::unique_ptr<std::FILE, Closer> in(std::fopen(workingPath.c_str(), "rb"));
+    if (!in) {
+        MessageBoxById(owner, "", 30007, mb::IconError);
+        return false;
+    }
+    std::unique_ptr<std::FILE, Closer> out(std::fopen(outPath.c_str(), "wb"));
+    if (!out) {
+        MessageBoxById(owner, outPath + "\n", 30039, mb::IconError);
+        return false;
+    }
+    Ui& ui = App().GetUi();
+    std::fseek(in.get(), 0, SEEK_END);
+    const long long total = std::ftell(in.get());
+    std::fseek(in.get(), 0, SEEK_SET);
+    ui.SetProgressRange(0, 100);
+    ui.SetProgressPos(0);
+
+    constexpr size_t kBuf = 1 << 20;
+    std::vector<char> buf(kBuf), kept(kBuf);
+    long long done = 0;
+    int shown = 0;
+    bool ok = true;
+    size_t n;
+    while ((n = std::fread(buf.data(), 1, kBuf, in.get())) > 0) {
+        size_t k = 0;
+        for (size_t i = 0; i < n; ++i) {
+            char c = buf[i];
+            if (c != '\r' && c != '\n') kept[k++] = c;
+        }
+        if (std::fwrite(kept.data(), 1, k, out.get()) != k) {
+            ok = false;
+            break;
+        }
+        done += static_cast<long long>(n);
+        int pct = total > 0 ? static_cast<int>(done * 100 / total) : 100;
+        if (pct != shown) ui.SetProgressPos(shown = pct);
+    }
+    if (std::ferror(in.get())) ok = false;
+    if (std::fclose(out.release()) != 0) ok = false;
+    ui.SetProgressPos(0);
+    if (!ok) {
+        // A short or failed write must not pass for a saved file.
+        std::remove(outPath.c_str());
+        MessageBoxById(owner, outPath + "\n", 30039, mb::IconError);
+    }
+    return ok;
+}
+
+bool AskMultiSplitMode(UiOwner owner) {
+    return MessageBoxById(owner, "", 30016, mb::YesNo | mb::IconQuestion) == mb::IdYes;
+}
+
+} // namespace dv

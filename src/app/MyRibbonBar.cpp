@@ -1,0 +1,464 @@
+#include "app/MyRibbonBar.h"
+
+#include <map>
+
+#include <wx/bmpbuttn.h>
+#include <wx/colordlg.h>
+#include <wx/combobox.h>
+#include <wx/dcmemory.h>
+#include <wx/menu.h>
+#include <wx/popupwin.h>
+#include <wx/ribbon/buttonbar.h>
+#include <wx/ribbon/page.h>
+#include <wx/ribbon/panel.h>
+#include <wx/ribbon/toolbar.h>
+#include <wx/sizer.h>
+#include <wx/stattext.h>
+
+#include "app/AppSettings.h"
+#include "app/CommandIds.h"
+#include "app/ProcessingTable.h"
+#include "common/Message.h"
+#include "platform/Cp932.h"
+
+namespace {
+
+namespace cmd = dv::cmd;
+
+wxString U(const char* s) {
+    return wxString::FromUTF8(s);
+}
+
+// Ribbon labels show the mnemonic letter without its "&".
+wxString Label(const char* caption) {
+    return wxStripMenuCodes(U(caption), wxStrip_Mnemonics);
+}
+
+wxColour FromColour(dv::Colour c) {
+    return wxColour(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
+}
+
+dv::Colour ToColour(const wxColour& c) {
+    return c.Red() | (c.Green() << 8) | (c.Blue() << 16);
+}
+
+// A square icon in the colour of the command's category, with a short badge text.
+wxBitmap MakeIcon(int size, const wxColour& tint, const wxString& badge) {
+    wxBitmap bmp(size, size);
+    wxMemoryDC dc(bmp);
+    dc.SetBackground(*wxWHITE_BRUSH);
+    dc.Clear();
+    dc.SetBrush(wxBrush(tint));
+    dc.SetPen(wxPen(tint.ChangeLightness(70)));
+    dc.DrawRoundedRectangle(1, 1, size - 2, size - 2, size / 6);
+    if (!badge.empty()) {
+        wxFont font(wxFontInfo(size >= 32 ? 10 : 6).Bold());
+        dc.SetFont(font);
+        dc.SetTextForeground(*wxWHITE);
+        wxSize ext = dc.GetTextExtent(badge);
+        dc.DrawText(badge, (size - ext.x) / 2, (size - ext.y) / 2);
+    }
+    dc.SelectObject(wxNullBitmap);
+    bmp.SetMask(new wxMask(bmp, *wxWHITE));
+    return bmp;
+}
+
+wxBitmap Swatch(int size, dv::Colour c) {
+    wxBitmap bmp(size, size);
+    wxMemoryDC dc(bmp);
+    dc.SetBrush(c == dv::NoColour ? *wxTRANSPARENT_BRUSH : wxBrush(FromColour(c)));
+    dc.SetPen(*wxBLACK_PEN);
+    dc.SetBackground(*wxWHITE_BRUSH);
+    dc.Clear();
+    dc.DrawRectangle(0, 0, size, size);
+    dc.SelectObject(wxNullBitmap);
+    return bmp;
+}
+
+const wxColour kCategoryTint[CMyRibbonBar::CategoryCount] = {
+    wxColour(70, 110, 170), wxColour(60, 130, 80),  wxColour(170, 90, 50),   wxColour(120, 80, 160),
+    wxColour(40, 130, 150), wxColour(160, 120, 30), wxColour(110, 110, 110), wxColour(180, 70, 110),
+};
+
+int CategoryIndex(const std::string& name) {
+    for (int i = 0; i < CMyRibbonBar::CategoryCount; ++i)
+        if (name == CMyRibbonBar::CategoryNames[i]) return i;
+    return 0;
+}
+
+// The goal-phrase category groups its commands under drop-down group buttons.
+struct GoalGroup {
+    int Id;
+    const char* Caption;
+    std::vector<int> Numbers;
+};
+const std::vector<GoalGroup>& GoalGroups() {
+    static const std::vector<GoalGroup> groups = {
+        {cmd::ID_CHANGE_BTN, "変換", {3, 1003, 4, 21, 26, 27, 83, 44, 45}},
+        {cmd::ID_UNION_BTN, "結合", {10, 29, 32, 74, 67, 86}},
+        {cmd::ID_SEP_BTN, "分割", {12, 30, 33, 38, 69, 70, 73}},
+        {cmd::ID_ADD_BTN, "追加", {0, 1, 13, 15, 11, 41, 85, 88, 89, 90, 20}},
+        {cmd::ID_DEL_BTN, "削除", {6, 7, 22, 25, 47, 49, 55, 68, 80, 19}},
+        {cmd::ID_SEIKEI_BTN, "整形", {5, 8, 9, 42, 43, 51, 79}},
+        {cmd::ID_REP_BTN, "置換", {16, 17, 14, 60, 84, 56}},
+        {cmd::ID_TOTUGO_BTN, "突合", {23, 31, 64}},
+        {cmd::ID_FURIWAKE_BTN, "振り分け", {37, 48, 50, 28}},
+        {cmd::ID_CNT_BTN, "数取", {39, 40, 72, 75, 82}},
+        {cmd::ID_TOTAL_BTN, "集計", {62, 65, 77, 78}},
+        {cmd::ID_OCR_BTN, "OCR", {61}},
+        {cmd::ID_ETC_BTN, "その他", {18, 24, 34, 35, 36, 46, 59, 63, 81, 87}},
+    };
+    return groups;
+}
+
+// Seven columns of colours offered by each colour button.
+const dv::Colour kPalette[] = {
+    0x000000, 0x404040, 0x808080, 0xC0C0C0, 0xDEDEDE, 0xF7F7F7, 0xFFFFFF, //
+    0x0000FF, 0x0080FF, 0x00FFFF, 0x00FF00, 0xFFFF00, 0xFF0000, 0xFF00FF, //
+    0x000080, 0x004080, 0x008080, 0x008000, 0x808000, 0x800000, 0x800080, //
+    0xCBA88D, 0xFFE7CE, 0xB5F7E7, 0xFFBF68, 0xEADBD0, 0xC0FFFF, 0xFFC0FF, //
+};
+
+constexpr int kMenuComboId = cmd::ID_MENU_COMBO;
+constexpr int kSearchText1Id = cmd::ID_SEARCH_TEXT1;
+constexpr int kSearchText2Id = cmd::ID_SEARCH_TEXT2;
+
+} // namespace
+
+const char* const CMyRibbonBar::CategoryNames[CategoryCount] = {
+    "ホーム", "ファイル", "レコード", "フィールド", "文字", "他ファイル", "外部処理", "（逆引き）",
+};
+
+CMyRibbonBar::CMyRibbonBar(wxWindow* parent)
+    : wxRibbonBar(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize,
+                  wxRIBBON_BAR_FLOW_HORIZONTAL | wxRIBBON_BAR_SHOW_PAGE_LABELS |
+                      wxRIBBON_BAR_SHOW_PANEL_EXT_BUTTONS | wxRIBBON_BAR_SHOW_TOGGLE_BUTTON) {
+    Bind(wxEVT_RIBBONBUTTONBAR_DROPDOWN_CLICKED, &CMyRibbonBar::OnDropdown, this);
+}
+
+CMyRibbonBar::~CMyRibbonBar() = default;
+
+wxRibbonButtonBar* CMyRibbonBar::AddCommandBar(wxRibbonPanel* panel) {
+    return new wxRibbonButtonBar(panel);
+}
+
+void CMyRibbonBar::AddCommand(wxRibbonButtonBar* bar, int id, const char* caption, int kind, wxColour tint,
+                              const char* badge) {
+    wxBitmap large = MakeIcon(32, tint, U(badge)), small = MakeIcon(16, tint, U(badge));
+    bar->AddButton(id, Label(caption), large, small, wxNullBitmap, wxNullBitmap,
+                   static_cast<wxRibbonButtonKind>(kind), Label(caption));
+    buttons_.push_back({bar, id});
+}
+
+wxRibbonPage* CMyRibbonBar::CategoryPage(int index) {
+    return index >= 0 && index < static_cast<int>(categoryPages_.size()) ? categoryPages_[index] : nullptr;
+}
+
+void CMyRibbonBar::LoadDefinition() {
+    categoryPages_.assign(CategoryCount, nullptr);
+    // Without an application button the file commands come first, on the "ファイル" page.
+    const int pageOrder[CategoryCount] = {1, 0, 2, 3, 4, 5, 6, 7};
+    for (int cat : pageOrder) categoryPages_[cat] = new wxRibbonPage(this, wxID_ANY, U(CategoryNames[cat]));
+
+    auto tint = [](int cat) { return kCategoryTint[cat]; };
+    auto number = [](const dv::ProcessingEntry& e) {
+        return e.Number >= 1000 ? std::string() : std::to_string(e.Number + 1);
+    };
+
+    // "ファイル": the file commands and the recent-file list, then its processings.
+    {
+        auto* panel = new wxRibbonPanel(categoryPages_[1], wxID_ANY, U("ファイル"));
+        auto* bar = AddCommandBar(panel);
+        const wxColour t = tint(1);
+        AddCommand(bar, cmd::ID_FILE_OPEN, "開く", wxRIBBON_BUTTON_NORMAL, t, "");
+        AddCommand(bar, RecentFilesButtonId, "最近処理したファイル", wxRIBBON_BUTTON_DROPDOWN, t, "");
+        for (int id : {cmd::ID_FILE_SAVE, cmd::ID_FILE_SAVE_AS, cmd::ID_FILE_CLOSE, cmd::ID_FILE_PRINT,
+                       cmd::ID_PROPERTY})
+            AddCommand(bar, id, dv::FindFrameCommand(id)->Caption, wxRIBBON_BUTTON_NORMAL, t, "");
+        for (const auto& e : dv::ProcessingTable())
+            if (std::string(e.Category) == "ファイル" && !*e.Panel)
+                AddCommand(bar, e.CommandId, e.Caption, wxRIBBON_BUTTON_NORMAL, t, number(e).c_str());
+    }
+
+    // "ホーム": processing choice, display, operations, search.
+    {
+        wxRibbonPage* page = categoryPages_[0];
+        const wxColour t = tint(0);
+        auto* choice =
+            new wxRibbonPanel(page, wxID_ANY, U("処理選択"), wxNullBitmap, wxDefaultPosition, wxDefaultSize,
+                              wxRIBBON_PANEL_DEFAULT_STYLE | wxRIBBON_PANEL_NO_AUTO_MINIMISE);
+        auto* choiceBar = AddCommandBar(choice);
+        AddCommand(choiceBar, cmd::ID_NAVI_BTN, "一覧 表示", wxRIBBON_BUTTON_NORMAL, t, "");
+        ProcessingCombo = new wxComboBox(choice, kMenuComboId, wxEmptyString, wxDefaultPosition,
+                                         wxSize(260, -1), 0, nullptr, wxCB_READONLY);
+        for (int n = 0; n < 1000 && *dv::ProcessingName(n); ++n)
+            ProcessingCombo->Append(wxString::FromUTF8(dv::ProcessingTitle(n)));
+        auto* choiceSizer = new wxBoxSizer(wxHORIZONTAL);
+        choiceSizer->Add(choiceBar, 0, wxALIGN_CENTER_VERTICAL);
+        choiceSizer->Add(ProcessingCombo, 0, wxALIGN_CENTER_VERTICAL | wxALL, 4);
+        choice->SetSizer(choiceSizer);
+
+        // "表示": one colour tool per grid colour; its drop-down offers the palette.
+        auto* display = new wxRibbonPanel(page, wxID_ANY, U("表示"));
+        auto* colourBar = new wxRibbonToolBar(display);
+        colours_ = {
+            {cmd::ID_TEXT_COL, "文字色(&T)", &dv::AppState::TextCol},
+            {cmd::ID_RNO_COL, "レコード№文字色(&T)", &dv::AppState::RnoCol},
+            {cmd::ID_RNO_BK_COL, "レコード№背景色(&B)", &dv::AppState::RnoBkCol},
+            {cmd::ID_RNO_LINE_COL, "レコード№境界線色(&L)", &dv::AppState::RnoLineCol},
+            {cmd::ID_KETA_COL, "桁目盛り色(&M)", &dv::AppState::KetaCol},
+            {cmd::ID_KETA_BK_COL, "桁目盛り背景色(&B)", &dv::AppState::KetaBkCol},
+            {cmd::ID_BK_COL, "背景色(&B)", &dv::AppState::BkCol},
+            {cmd::ID_CELL_COL, "セル色(&C)", &dv::AppState::CellCol},
+            {cmd::ID_SEPA_COL, "フィールド区切り文字色(&S)", &dv::AppState::SepaCol},
+            {cmd::ID_KAIGYO_COL, "改行色(&L)", &dv::AppState::KaigyoCol},
+            {cmd::ID_EDIT_FIELD_COL, "編集フィールド色(&E)", &dv::AppState::EditFieldCol},
+            {cmd::ID_SEL_LINE_COL, "選択レコード色(&R)", &dv::AppState::SelLineCol},
+            {cmd::ID_SEL_FIELD_COL, "選択フィールド色(&F)", &dv::AppState::SelFieldCol},
+        };
+        // Tools are laid out in rows by group: three groups give three rows.
+        for (size_t i = 0; i < colours_.size(); ++i) {
+            RibbonColourButton& c = colours_[i];
+            c.Bar = colourBar;
+            if (i == 5 || i == 9) colourBar->AddSeparator();
+            colourBar->AddHybridTool(c.Id, Swatch(16, 0), Label(c.Caption));
+        }
+        colourBar->SetRows(3, 3);
+        colourBar->Bind(wxEVT_RIBBONTOOLBAR_DROPDOWN_CLICKED, &CMyRibbonBar::OnColourDropdown, this);
+
+        auto* ops = new wxRibbonPanel(page, wxID_ANY, U("操作"));
+        auto* opsBar = AddCommandBar(ops);
+        for (int id : {cmd::ID_EDIT_UNDO, cmd::ID_EDIT_REDO})
+            AddCommand(opsBar, id, dv::FindFrameCommand(id)->Caption, wxRIBBON_BUTTON_NORMAL, t, "");
+        for (int id : {cmd::ID_CELL_DSP, cmd::ID_KETA_BTN, cmd::ID_BUNKATU_MODE})
+            AddCommand(opsBar, id, dv::FindFrameCommand(id)->Caption, wxRIBBON_BUTTON_TOGGLE, t, "");
+        AddCommand(opsBar, LookButtonId, "スタイル", wxRIBBON_BUTTON_DROPDOWN, t, "");
+        for (int id : {cmd::ID_SHOW_MENU, cmd::ID_HELP_DSP})
+            AddCommand(opsBar, id, dv::FindFrameCommand(id)->Caption, wxRIBBON_BUTTON_NORMAL, t, "");
+
+        auto* search =
+            new wxRibbonPanel(page, wxID_ANY, U("検索"), wxNullBitmap, wxDefaultPosition, wxDefaultSize,
+                              wxRIBBON_PANEL_DEFAULT_STYLE | wxRIBBON_PANEL_NO_AUTO_MINIMISE);
+        auto* grid = new wxFlexGridSizer(2, 4, 4);
+        SearchTermCombo1 =
+            new wxComboBox(search, kSearchText1Id, wxEmptyString, wxDefaultPosition, wxSize(200, -1));
+        SearchTermCombo2 =
+            new wxComboBox(search, kSearchText2Id, wxEmptyString, wxDefaultPosition, wxSize(200, -1));
+        grid->Add(new wxStaticText(search, wxID_ANY, U("語句1")), 0, wxALIGN_CENTER_VERTICAL);
+        grid->Add(SearchTermCombo1);
+        grid->Add(new wxStaticText(search, wxID_ANY, U("語句2")), 0, wxALIGN_CENTER_VERTICAL);
+        grid->Add(SearchTermCombo2);
+        auto* searchSizer = new wxBoxSizer(wxVERTICAL);
+        searchSizer->Add(grid, 0, wxALL, 4);
+        search->SetSizer(searchSizer);
+    }
+
+    // The processing categories: one panel per panel name, buttons in number order.
+    std::map<std::pair<int, std::string>, wxRibbonButtonBar*> bars;
+    for (const auto& e : dv::ProcessingTable()) {
+        if (!*e.Panel) continue;
+        const int cat = CategoryIndex(e.Category);
+        auto key = std::make_pair(cat, std::string(e.Panel));
+        auto it = bars.find(key);
+        if (it == bars.end()) {
+            auto* panel = new wxRibbonPanel(categoryPages_[cat], wxID_ANY, U(e.Panel));
+            it = bars.emplace(key, AddCommandBar(panel)).first;
+        }
+        AddCommand(it->second, e.CommandId, e.Caption, wxRIBBON_BUTTON_NORMAL, tint(cat), number(e).c_str());
+    }
+
+    // "（逆引き）": the goal phrases under their group buttons.
+    {
+        auto* panel = new wxRibbonPanel(categoryPages_[7], wxID_ANY, U("処理別"));
+        auto* bar = AddCommandBar(panel);
+        for (const auto& g : GoalGroups()) {
+            bar->AddDropdownButton(g.Id, U(g.Caption), MakeIcon(32, tint(7), U(g.Caption).Left(1)));
+            buttons_.push_back({bar, g.Id});
+        }
+    }
+    Realize();
+}
+
+std::vector<int> CMyRibbonBar::GroupCommands(int groupId) const {
+    std::vector<int> ids;
+    for (const auto& g : GoalGroups())
+        if (g.Id == groupId)
+            for (int n : g.Numbers) ids.push_back(dv::FindProcessing(n)->CommandId);
+    return ids;
+}
+
+void CMyRibbonBar::OnDropdown(wxRibbonButtonBarEvent& event) {
+    const int id = event.GetId();
+    wxMenu menu;
+    const auto group = GroupCommands(id);
+    if (!group.empty()) {
+        for (int cmd : group) {
+            const dv::ProcessingEntry* e = dv::FindProcessingByCommand(cmd);
+            menu.Append(cmd, U(e->Goal));
+            if (lastQuery_) menu.Enable(cmd, lastQuery_(cmd).first);
+        }
+    } else if (FillDropdownMenu) {
+        FillDropdownMenu(id, menu);
+    }
+    if (menu.GetMenuItemCount() > 0) event.PopupMenu(&menu);
+}
+
+void CMyRibbonBar::OnColourDropdown(wxRibbonToolBarEvent& event) {
+    for (auto& c : colours_)
+        if (c.Id == event.GetId()) ShowPalette(c);
+}
+
+void CMyRibbonBar::ShowPalette(RibbonColourButton& button) {
+    if (palette_) palette_->Destroy();
+    auto* popup = palette_ = new wxPopupTransientWindow(this, wxBORDER_SIMPLE);
+    auto* panel = new wxPanel(popup);
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    auto* grid = new wxGridSizer(7, 2, 2);
+    auto apply = [this, &button, popup](dv::Colour c) {
+        for (size_t k = 0; k < ColourButtons.size(); ++k)
+            if (ColourButtons[k] == &button) SetColourButton(static_cast<int>(k), c);
+        popup->Dismiss();
+        // The colour's command then applies it; it reads the colour back from the button.
+        wxRibbonToolBarEvent cmd(wxEVT_RIBBONTOOLBAR_CLICKED, button.Id, button.Bar);
+        cmd.SetEventObject(button.Bar);
+        button.Bar->ProcessWindowEvent(cmd);
+    };
+    for (dv::Colour c : kPalette) {
+        auto* b = new wxBitmapButton(panel, wxID_ANY, Swatch(16, c), wxDefaultPosition, wxDefaultSize,
+                                     wxBU_EXACTFIT);
+        b->Bind(wxEVT_BUTTON, [apply, c](wxCommandEvent&) { apply(c); });
+        grid->Add(b);
+    }
+    sizer->Add(grid, 0, wxALL, 4);
+    auto* more = new wxButton(panel, wxID_ANY, U("その他の色"));
+    more->SetToolTip(U("その他の色"));
+    more->Bind(wxEVT_BUTTON, [this, apply, &button, popup](wxCommandEvent&) {
+        wxColourData data;
+        data.SetColour(FromColour(button.Current));
+        popup->Dismiss();
+        wxColourDialog dlg(this, &data);
+        if (dlg.ShowModal() == wxID_OK) apply(ToColour(dlg.GetColourData().GetColour()));
+    });
+    sizer->Add(more, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 4);
+    panel->SetSizerAndFit(sizer);
+    popup->SetClientSize(panel->GetSize());
+    wxRect r = button.Bar->GetToolRect(button.Id);
+    popup->Position(button.Bar->ClientToScreen(r.GetBottomLeft()), wxSize(0, 0));
+    popup->Popup();
+}
+
+bool CMyRibbonBar::SetupRibbonBar() {
+    SearchTermCombo1 = SearchTermCombo2 = nullptr;
+    if (GetPageCount() == 0) {
+        dv::MessageBoxById(GetParent(), "", 30077, dv::mb::IconError);
+        return false;
+    }
+    for (size_t p = 0; p < GetPageCount(); ++p) {
+        wxRibbonPage* page = GetPage(static_cast<int>(p));
+        if (!page->GetLabel().StartsWith(U("ホー"))) continue;
+        // The colour buttons of the "表示" panel, tied to the colours in loading order.
+        for (auto& c : colours_) {
+            if (!c.Bar || !c.Bar->FindById(c.Id)) return false;
+        }
+        const auto& slots = dv::ColourSlots();
+        for (size_t k = 0; k < slots.size(); ++k) {
+            ColourButtons[k] = nullptr;
+            for (auto& c : colours_)
+                if (c.Member == slots[k].Member) ColourButtons[k] = &c;
+            if (!ColourButtons[k]) return false;
+            SetColourButton(static_cast<int>(k), dv::App().*slots[k].Member);
+        }
+        SearchTermCombo1 = static_cast<wxComboBox*>(page->FindWindow(kSearchText1Id));
+        SearchTermCombo2 = static_cast<wxComboBox*>(page->FindWindow(kSearchText2Id));
+        if (!SearchTermCombo1 || !SearchTermCombo2) return false;
+        LoadSearchHistory();
+    }
+    const int category = dv::App().GetProfile().GetInt("Last", "Category", 0);
+    if (wxRibbonPage* page = CategoryPage(category)) SetActivePage(page);
+    return true;
+}
+
+void CMyRibbonBar::SetColourButton(int index, dv::Colour colour) {
+    RibbonColourButton* b = ColourButtons[index];
+    if (!b) return;
+    b->Current = colour;
+    b->Bar->SetToolNormalBitmap(b->Id, Swatch(16, colour));
+    b->Bar->Refresh();
+}
+
+dv::Colour CMyRibbonBar::ColourButtonColour(int commandId) const {
+    for (const auto& c : colours_)
+        if (c.Id == commandId) return c.Current;
+    return dv::NoColour;
+}
+
+void CMyRibbonBar::ShowAllRibbonCategories(bool show) {
+    ShowPanels(!ArePanelsShown());
+    for (size_t p = 0; p < GetPageCount(); ++p) ShowPage(p, show);
+    Realize();
+    if (GetParent()) GetParent()->Layout();
+}
+
+bool CMyRibbonBar::ActivateRibbonCategory(const std::string& prefixUtf8) {
+    const wxString prefix = wxString::FromUTF8(prefixUtf8);
+    for (size_t p = 0; p < GetPageCount(); ++p) {
+        if (GetPage(static_cast<int>(p))->GetLabel().StartsWith(prefix)) {
+            if (!ArePanelsShown()) ShowPanels(true);
+            SetActivePage(p);
+            return true;
+        }
+    }
+    return false;
+}
+
+void CMyRibbonBar::StoreActiveCategory() {
+    const int active = GetActivePage();
+    if (active < 0) return;
+    for (int cat = 0; cat < CategoryCount; ++cat)
+        if (categoryPages_[cat] == GetPage(active)) dv::App().GetProfile().WriteInt("Last", "Category", cat);
+}
+
+void CMyRibbonBar::LoadSearchHistory() {
+    wxComboBox* boxes[2] = {SearchTermCombo1, SearchTermCombo2};
+    for (int box = 0; box < 2; ++box) {
+        if (!boxes[box]) continue;
+        boxes[box]->Clear();
+        for (const auto& term : dv::SearchHistoryItems(dv::App().GetProfile(), box))
+            boxes[box]->Append(wxString::FromUTF8(dv::Cp932ToUtf8(term)));
+        if (boxes[box]->GetCount() > 0) boxes[box]->SetSelection(0);
+    }
+}
+
+void CMyRibbonBar::AddSearchHistory(int box, const std::string& term) {
+    dv::AddSearchHistory(dv::App().GetProfile(), box, term);
+}
+
+void CMyRibbonBar::UpdateCommandStates(const StateQuery& query) {
+    lastQuery_ = query;
+    for (auto& b : buttons_) {
+        auto [enabled, checked] = query(b.Id);
+        if (enabled != b.Enabled) {
+            b.Bar->EnableButton(b.Id, enabled);
+            b.Enabled = enabled;
+        }
+        if (checked != b.Checked) {
+            b.Bar->ToggleButton(b.Id, checked);
+            b.Checked = checked;
+        }
+    }
+    const bool comboEnabled = query(kMenuComboId).first;
+    if (ProcessingCombo && ProcessingCombo->IsEnabled() != comboEnabled)
+        ProcessingCombo->Enable(comboEnabled);
+}
+
+std::vector<int> CMyRibbonBar::CommandIds() const {
+    std::vector<int> ids;
+    for (const auto& b : buttons_) ids.push_back(b.Id);
+    return ids;
+}
+
+bool CMyRibbonBar::IsButtonEnabled(int id) const {
+    for (const auto& b : buttons_)
+        if (b.Id == id) return b.Enabled;
+    return false;
+}

@@ -1,0 +1,99 @@
+// The ribbon: eight categories of command buttons, the processing list, the two
+// search-term boxes with their histories and the thirteen colour buttons.
+#pragma once
+
+#include <array>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <wx/ribbon/bar.h>
+
+#include "common/AppState.h"
+
+class wxComboBox;
+class wxPopupTransientWindow;
+class wxRibbonButtonBar;
+class wxRibbonButtonBarEvent;
+class wxRibbonToolBar;
+class wxRibbonToolBarEvent;
+
+// One colour button of the "表示" panel, tied to one grid colour.
+struct RibbonColourButton {
+    int Id;
+    const char* Caption;
+    dv::Colour dv::AppState::*Member;
+    wxRibbonToolBar* Bar = nullptr;
+    dv::Colour Current = 0;
+};
+
+class CMyRibbonBar : public wxRibbonBar {
+public:
+    // Categories in the ribbon's own order; "Last"/"Category" is an index into it.
+    static constexpr int CategoryCount = 8;
+    static const char* const CategoryNames[CategoryCount];
+
+    explicit CMyRibbonBar(wxWindow* parent);
+    ~CMyRibbonBar() override;
+
+    // Builds the categories, panels and buttons (the ribbon definition).
+    void LoadDefinition();
+    // Finds the colour buttons and search boxes, fills the histories, restores the
+    // active category. False (after message 30077 when there is no category) fails
+    // the frame's creation.
+    bool SetupRibbonBar();
+    void ShowAllRibbonCategories(bool show);
+    bool ActivateRibbonCategory(const std::string& prefixUtf8);
+    void LoadSearchHistory();
+    void AddSearchHistory(int box, const std::string& term);
+    // Stores the active category ("Last"/"Category").
+    void StoreActiveCategory();
+
+    // Sets the enabled and pressed state of every command button; `query` answers
+    // for a command id (enabled, checked).
+    using StateQuery = std::function<std::pair<bool, bool>(int id)>;
+    void UpdateCommandStates(const StateQuery& query);
+    // The ids of every command button (for tests and the frame's routing).
+    std::vector<int> CommandIds() const;
+    bool IsButtonEnabled(int id) const;
+    // The command ids listed under goal-phrase group button `groupId`.
+    std::vector<int> GroupCommands(int groupId) const;
+
+    // Colour buttons in the order of the grid colours of the settings record.
+    std::array<RibbonColourButton*, 13> ColourButtons{};
+    void SetColourButton(int index, dv::Colour colour);
+    dv::Colour ColourButtonColour(int commandId) const;
+
+    wxComboBox* ProcessingCombo = nullptr;
+    wxComboBox* SearchTermCombo1 = nullptr;
+    wxComboBox* SearchTermCombo2 = nullptr;
+
+    // The page showing category `index` of CategoryNames.
+    wxRibbonPage* CategoryPage(int index);
+
+    // Command id of the recent-file drop-down and of the style drop-down.
+    static constexpr int RecentFilesButtonId = 29001;
+    static constexpr int LookButtonId = 29002;
+    // Builds the drop-down menu of a drop-down button (recent files, styles).
+    std::function<void(int id, wxMenu& menu)> FillDropdownMenu;
+
+private:
+    struct ButtonRef {
+        wxRibbonButtonBar* Bar;
+        int Id;
+        bool Enabled = true;
+        bool Checked = false;
+    };
+    void OnDropdown(wxRibbonButtonBarEvent& event);
+    void OnColourDropdown(wxRibbonToolBarEvent& event);
+    void ShowPalette(RibbonColourButton& button);
+    wxRibbonButtonBar* AddCommandBar(wxRibbonPanel* panel);
+    void AddCommand(wxRibbonButtonBar* bar, int id, const char* caption, int kind, wxColour tint,
+                    const char* badge = "");
+
+    std::vector<ButtonRef> buttons_;
+    std::vector<RibbonColourButton> colours_;
+    std::vector<wxRibbonPage*> categoryPages_;
+    StateQuery lastQuery_;
+    wxPopupTransientWindow* palette_ = nullptr;
+};

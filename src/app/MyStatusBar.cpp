@@ -1,0 +1,110 @@
+#include "app/MyStatusBar.h"
+
+#include <wx/dcclient.h>
+#include <wx/gauge.h>
+
+namespace {
+
+struct PaneLayout {
+    int Id;
+    const char* Label;
+    const char* Sample; // fixes the pane's width
+};
+
+// The twelve panes, left to right.
+const PaneLayout kPanes[] = {
+    {420, "プログレス", "999999999999999999999999999999"},
+    {120, "処理時間", "00:00:00.999"},
+    {561, "ファイル種別", "TXT"},
+    {591, "フィールド区切り文字", ","},
+    {121, "レコード数", "99,999,999,999"},
+    {592, "選択開始レコード", "99,999,999,999"},
+    {593, "選択終了レコード", "99,999,999,999"},
+    {122, "最多フィールド数", "9,999"},
+    {123, "最少フィールド数", "9,999"},
+    {124, "最長レコード長", "9,999"},
+    {125, "最短レコード長", "9,999"},
+    {126, "更新の有無", "*"},
+};
+
+} // namespace
+
+MyStatusBar::MyStatusBar(wxWindow* parent) : wxStatusBar(parent, wxID_ANY, wxSTB_DEFAULT_STYLE) {
+    int widths[FieldCount];
+    int styles[FieldCount];
+    widths[InfoField] = -1;
+    styles[InfoField] = wxSB_FLAT;
+    wxClientDC dc(this);
+    dc.SetFont(GetFont());
+    for (int i = 0; i < FieldCount - 1; ++i) {
+        widths[i + 1] = std::max(24, dc.GetTextExtent(wxString::FromUTF8(kPanes[i].Sample)).GetWidth() + 12);
+        styles[i + 1] = wxSB_SUNKEN;
+    }
+    // Room for the size grip beside the last pane.
+    widths[ModifiedPane] += 20;
+    SetFieldsCount(FieldCount, widths);
+    SetStatusStyles(FieldCount, styles);
+    progress_ =
+        new wxGauge(this, ProgressId, 100, wxDefaultPosition, wxDefaultSize, wxGA_HORIZONTAL | wxGA_SMOOTH);
+    Bind(wxEVT_SIZE, &MyStatusBar::OnSize, this);
+    Bind(wxEVT_MOTION, &MyStatusBar::OnMouseMove, this);
+    Bind(wxEVT_LEFT_DCLICK, &MyStatusBar::OnDoubleClick, this);
+    PlaceProgress();
+}
+
+const char* MyStatusBar::PaneLabel(int field) {
+    return field >= ProgressPane && field < FieldCount ? kPanes[field - 1].Label : "";
+}
+
+void MyStatusBar::SetInformation(const std::string& textUtf8) {
+    statusInfoText_ = textUtf8;
+    SetStatusText(wxString::FromUTF8(textUtf8), InfoField);
+}
+
+void MyStatusBar::OnSize(wxSizeEvent& event) {
+    PlaceProgress();
+    event.Skip();
+}
+
+void MyStatusBar::PlaceProgress() {
+    wxRect r;
+    if (progress_ && GetFieldRect(ProgressPane, r)) progress_->SetSize(r.Deflate(1));
+}
+
+int MyStatusBar::FieldAt(const wxPoint& pt) const {
+    wxRect progress;
+    if (GetFieldRect(ProgressPane, progress) && pt.x < progress.x) return InfoField;
+    for (int f = ProgressPane; f < FieldCount; ++f) {
+        wxRect r;
+        if (GetFieldRect(f, r) && r.Contains(pt)) return f;
+    }
+    return -1;
+}
+
+void MyStatusBar::OnMouseMove(wxMouseEvent& event) {
+    dv::PaneData data;
+    if (!ReadPaneData || !ReadPaneData(data)) {
+        UnsetToolTip();
+        lastTipField_ = 0;
+        return;
+    }
+    const int field = FieldAt(event.GetPosition());
+    const std::string pane = field > 0 ? GetStatusText(field).utf8_string() : std::string();
+    const std::string tip = dv::StatusPaneTip(field, data, pane, statusInfoText_);
+    if (tip.empty()) {
+        UnsetToolTip();
+    } else if (field != lastTipField_ || !GetToolTip()) {
+        SetToolTip(wxString::FromUTF8(tip));
+    }
+    lastTipField_ = field;
+    event.Skip();
+}
+
+void MyStatusBar::OnDoubleClick(wxMouseEvent& event) {
+    dv::PaneData data;
+    if (ReadPaneData && ApplyJump && ReadPaneData(data)) {
+        const dv::PaneJump jump = dv::PaneDoubleClick(FieldAt(event.GetPosition()), data);
+        if (jump.Scroll || jump.Select) ApplyJump(jump);
+    }
+    event.Skip();
+}

@@ -1,0 +1,47 @@
+// The status bar: the information text across its left part, then the progress
+// pane with its progress control, then the eleven data panes.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include <wx/statusbr.h>
+
+#include "app/StatusTips.h"
+#include "platform/Ui.h"
+
+class wxGauge;
+
+class MyStatusBar : public wxStatusBar {
+public:
+    // Field indexes: the information area, then the twelve panes left to right.
+    using enum dv::StatusField;
+    static constexpr int FieldCount = dv::StatusFieldCount;
+    static constexpr int ProgressId = 419;
+
+    explicit MyStatusBar(wxWindow* parent);
+
+    // Source of the panes' figures: null while no view is attached.
+    std::function<bool(dv::PaneData&)> ReadPaneData;
+    std::function<void(const dv::PaneJump&)> ApplyJump;
+
+    // The field of a data pane of the Ui.
+    static int FieldOf(dv::StatusPane pane) { return ElapsedTimePane + static_cast<int>(pane); }
+    // Label of a pane (its name in the status bar's list of panes).
+    static const char* PaneLabel(int field);
+
+    void SetInformation(const std::string& textUtf8);
+    wxGauge* ProgressHwnd() const { return progress_; }
+    const std::string& StatusInfoText() const { return statusInfoText_; }
+
+private:
+    void OnSize(wxSizeEvent& event);
+    void OnMouseMove(wxMouseEvent& event);
+    void OnDoubleClick(wxMouseEvent& event);
+    int FieldAt(const wxPoint& pt) const;
+    void PlaceProgress();
+
+    wxGauge* progress_ = nullptr;
+    std::string statusInfoText_;
+    int lastTipField_ = 0;
+};

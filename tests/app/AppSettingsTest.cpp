@@ -1,0 +1,264 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "app/AppSettings.h"
+#include "app/Dispatcher.h"
+#include "common/StringTable.h"
+#include "support/FakeUi.h"
+
+namespace dv {
+namespace {
+
+// A profile that also logs the names of the values written, in order.
+class LoggingProfile : public MemoryProfile {
+public:
+    bool WriteInt(const std::string& section, const std::string& name, int value) override {
+        Written.push_back(section + "/" + name);
+        return MemoryProfile::WriteInt(section, name, value);
+    }
+    bool WriteString(const std::string& section, const std::string& name, const std::string& value) override {
+        Written.push_back(section + "/" + name);
+        return MemoryProfile::WriteString(section, name, value);
+    }
+    std::vector<std::string> Written;
+};
+
+struct LoggingApp {
+    test::FakeUi ui;
+    LoggingProfile profile;
+    AppState app{ui, profile};
+};
+
+TEST(AppSettings, DefaultsOfAnEmptyProfile) {
+    test::TestApp t;
+    LoadStartupSettings(t.app);
+    EXPECT_EQ(t.app.SearchCombineMode, 0);
+    EXPECT_EQ(t.app.RemBtm, 1);
+    EXPECT_EQ(t.app.CellDsp, 1);
+    EXPECT_EQ(t.app.DspRno, 1);
+    EXPECT_EQ(t.app.FieldAlign, 1);
+    EXPECT_EQ(t.app.HitLen, 60);
+    EXPECT_EQ(t.app.Week52First, 1);
+    EXPECT_EQ(t.app.DspKeta, 3);
+    EXPECT_EQ(t.app.FontSize, 12);
+    EXPECT_EQ(t.app.SelFieldCol, 0xCBA88D);
+    EXPECT_EQ(t.app.CellCol, 0xDEDEDE);
+    EXPECT_EQ(t.app.refRemBk, 0xFFFFFF);
+    EXPECT_EQ(t.app.CommaRep, ",");
+    // Derived from the default selection colours, each channel mean rounded down.
+    EXPECT_EQ(t.app.SelFieldLineCol, (229 << 16) | (199 << 8) | 173);
+}
+
+TEST(AppSettings, ClampsOutOfRangeValues) {
+    struct {
+        int FontSize, ExpectedSize, DelSpc, ExpectedDelSpc;
+    } cases[] = {{5, 8, 7, 0}, {40, 30, 2, 2}, {12, 12, 3, 0}, {8, 8, -1, 0}};
+    for (const auto& c : cases) {
+        test::TestApp t;
+        t.profile.WriteInt("Last", "FontSize", c.FontSize);
+        t.profile.WriteInt("Last", "DelSpcType", c.DelSpc);
+        t.profile.WriteInt("Last", "DelSpcPos", c.DelSpc);
+        LoadStartupSettings(t.app);
+        EXPECT_EQ(t.app.FontSize, c.ExpectedSize);
+        EXPECT_EQ(t.app.DelSpcType, c.ExpectedDelSpc);
+        EXPECT_EQ(t.app.DelSpcPos, c.ExpectedDelSpc);
+    }
+}
+
+TEST(AppSettings, DerivedSelectionShadow) {
+    test::TestApp t;
+    t.profile.WriteInt("Last", "SelFieldCol", 0x000000);
+    LoadColours(t.app, false);
+    EXPECT_EQ(t.app.SelFieldShadowCol, 0x808080);
+    t.profile.WriteInt("Last", "SelFieldCol", 0x305070); // blue 0x30, green 0x50, red 0x70
+    LoadColours(t.app, false);
+    EXPECT_EQ(t.app.SelFieldShadowCol, 0x001030);
+}
+
+TEST(AppSettings, ResettingColoursStoresTheDefaults) {
+    test::TestApp t;
+    t.profile.WriteInt("Last", "BkCol", 0x123456);
+    LoadColours(t.app, false);
+    EXPECT_EQ(t.app.BkCol, 0x123456);
+    LoadColours(t.app, true);
+    EXPECT_EQ(t.app.BkCol, 0xFFFFFF);
+    EXPECT_EQ(t.profile.GetInt("Last", "BkCol", 0), 0xFFFFFF);
+}
+
+TEST(AppSettings, WriteBackOrderLeavesOutWhatIsStoredOnChange) {
+    LoggingApp a;
+    a.app.FontSize = 20;
+    a.app.DspKeta = 0;
+    WriteBackSettings(a.app);
+    const std::vector<std::string> expected = {
+        "Last/And",          "Last/RemBtm",     "Last/CellDsp",     "Last/DspRno",    "Last/FieldAlign",
+        "Last/FontSize",     "Last/HitLen",     "Last/FontName",    "Last/FontBold",  "Last/AlignField",
+        "Last/52First",      "Last/52MonFirst", "Last/SelFieldCol", "Last/TextCol",   "Last/BkCol",
+        "Last/EditFieldCol", "Last/SepaCol",    "Last/SelLineCol",  "Last/KaigyoCol", "Last/KetaCol",
+        "Last/KetaBkCol",    "Last/RnoCol",     "Last/RnoLineCol",  "Last/RnoBkCol",  "Last/CellCol",
+        "Last/DelSpcType",   "Last/DelSpcPos",  "SYS/CommaRep",
+    };
+    EXPECT_EQ(a.profile.Written, expected);
+    EXPECT_EQ(a.profile.GetInt("Last", "FontSize", 0), 20);
+    EXPECT_FALSE(a.profile.Has("Last", "DspKeta"));
+}
+
+TEST(AppSettings, PrinterDefaultsAndWindowPlacement) {
+    test::TestApp t;
+    EXPECT_EQ(ReadPrinterDefaults(t.profile).PaperSize, 9);
+    t.profile.WriteInt("Insatu", "Orientation", 3);
+    EXPECT_EQ(ReadPrinterDefaults(t.profile).Orientation, 1);
+    t.profile.WriteInt("Insatu", "Orientation", 2);
+    EXPECT_EQ(ReadPrinterDefaults(t.profile).Orientation, 2);
+
+    SaveWindowPlacement(t.profile, true, {-8, -4, 1000, 700});
+    EXPECT_EQ(t.profile.GetInt("Last", "Zoomed", 0), 1);
+    EXPECT_EQ(t.profile.GetInt("Last", "PX", -1), 0);
+    EXPECT_EQ(t.profile.GetInt("Last", "PY", -1), 0);
+    EXPECT_EQ(t.profile.GetInt("Last", "SX", 0), 1008);
+    EXPECT_EQ(t.profile.GetInt("Last", "SY", 0), 704);
+    WindowPlacement w = ReadWindowPlacement(t.profile);
+    EXPECT_TRUE(w.Zoomed && w.HasRect);
+    EXPECT_EQ(w.Rect.Right, 1008);
+
+    const int modes[][2] = {{3, 1}, {1, 3}, {0, 2}, {2, 0}};
+    for (const auto& m : modes) EXPECT_EQ(ToggleRulerMode(m[0]), m[1]);
+}
+
+TEST(EraTable, CurrentEraStartYearIsTheLatestEra) {
+    struct Case {
+        std::vector<std::string> StartDates;
+        int Expected;
+    } cases[] = {
+        {{}, 2019},
+        {{"20190501"}, 2019},
+        {{"19890108", "20190501"}, 2019},
+        {{"20190501", "20450101"}, 2045},
+        {{"20300101", "20400101", "20500101", "20600101", "20700101"}, 2070},
+    };
+    for (const auto& c : cases) {
+        test::TestApp t;
+        for (size_t row = 0; row < c.StartDates.size(); ++row) {
+            const std::string stem = "Gen" + std::to_string(row);
+            t.profile.WriteString("Sys", stem + "0", "A");
+            t.profile.WriteString("Sys", stem + "1", c.StartDates[row]);
+        }
+        t.app.LoadEraTable();
+        EXPECT_EQ(t.app.CurrentEraStartYear, c.Expected) << c.StartDates.size() << " rows";
+    }
+}
+
+std::string Term(int i) {
+    std::string t = "t";
+    t += std::to_string(i);
+    return t;
+}
+
+std::vector<std::string> Terms(Profile& p, int box, int count) {
+    auto all = ReadSearchHistory(p, box);
+    all.resize(count);
+    return all;
+}
+
+TEST(SearchHistory, TermMovesToTheTop) {
+    test::TestApp t;
+    for (int i = 10; i >= 1; --i) AddSearchHistory(t.profile, 0, Term(i));
+    EXPECT_EQ(Terms(t.profile, 0, 3), (std::vector<std::string>{"t1", "t2", "t3"}));
+    AddSearchHistory(t.profile, 0, "t5");
+    EXPECT_EQ(Terms(t.profile, 0, 11),
+              (std::vector<std::string>{"t5", "t1", "t2", "t3", "t4", "t6", "t7", "t8", "t9", "t10", ""}));
+    // The other box keeps its own history.
+    EXPECT_EQ(Terms(t.profile, 1, 1), std::vector<std::string>{""});
+}
+
+TEST(SearchHistory, HundredTermsDropTheOldest) {
+    test::TestApp t;
+    for (int i = 100; i >= 1; --i) AddSearchHistory(t.profile, 1, Term(i));
+    AddSearchHistory(t.profile, 1, "new");
+    auto all = ReadSearchHistory(t.profile, 1);
+    EXPECT_EQ(all.front(), "new");
+    EXPECT_EQ(all[1], "t1");
+    EXPECT_EQ(all.back(), "t99");
+}
+
+TEST(SearchHistory, EmptyTermIsReplacedByTheNextTerm) {
+    test::TestApp t;
+    AddSearchHistory(t.profile, 0, "a");
+    AddSearchHistory(t.profile, 0, "b");
+    AddSearchHistory(t.profile, 0, "");
+    EXPECT_EQ(Terms(t.profile, 0, 3), (std::vector<std::string>{"", "b", "a"}));
+    AddSearchHistory(t.profile, 0, "c");
+    EXPECT_EQ(Terms(t.profile, 0, 4), (std::vector<std::string>{"c", "b", "a", ""}));
+    // The drop-down list shows each value once.
+    EXPECT_EQ(SearchHistoryItems(t.profile, 0), (std::vector<std::string>{"c", "b", "a", ""}));
+}
+
+TEST(CommandLine, EachArgumentIsOneWholePath) {
+    test::TestApp t;
+    auto isDir = [](const std::string& p) { return p == "/data/folder"; };
+    auto files = CollectCommandLineFiles(nullptr, {"/data/a b.csv", "/data/folder", "/other/c.csv "}, isDir);
+    EXPECT_EQ(files, (std::vector<std::string>{"/data/a b.csv", "/other/c.csv "}));
+    auto rel = CollectCommandLineFiles(nullptr, {"x.csv"}, isDir);
+    ASSERT_EQ(rel.size(), 1u);
+    EXPECT_EQ(std::filesystem::path(rel[0]), std::filesystem::current_path() / "x.csv");
+    EXPECT_TRUE(t.ui.Messages.empty());
+}
+
+TEST(CommandLine, MoreThanAThousandFilesKeepTheFirstThousand) {
+    test::TestApp t;
+    std::vector<std::string> args;
+    for (int i = 0; i < 1005; ++i) args.push_back("/d/" + std::to_string(i) + ".csv");
+    auto files = CollectCommandLineFiles(nullptr, args, [](const std::string&) { return false; });
+    EXPECT_EQ(files.size(), 1000u);
+    EXPECT_EQ(files.back(), "/d/999.csv");
+    ASSERT_EQ(t.ui.Messages.size(), 1u);
+    EXPECT_EQ(t.ui.Messages[0].Text, LoadStringById(30112));
+}
+
+TEST(RecentFiles, SixteenEntriesRoundTrip) {
+    test::TestApp t;
+    std::vector<std::string> paths;
+    for (int i = 0; i < 16; ++i) paths.push_back("/d/f" + std::to_string(i) + ".csv");
+    WriteRecentFiles(t.profile, paths);
+    EXPECT_EQ(ReadRecentFiles(t.profile), paths);
+    WriteRecentFiles(t.profile, {"/d/only.csv"});
+    EXPECT_EQ(ReadRecentFiles(t.profile), std::vector<std::string>{"/d/only.csv"});
+    EXPECT_EQ(RecentFileMenuText(2, "/d/x y.csv"), "&3 x y.csv");
+}
+
+class LineBreakRemoval : public testing::Test {
+protected:
+    void SetUp() override {
+        dir = std::filesystem::temp_directory_path() /
+              ("dv_nr_" + std::to_string(reinterpret_cast<uintptr_t>(this)));
+        std::filesystem::create_directories(dir);
+    }
+    void TearDown() override { std::filesystem::remove_all(dir); }
+    std::filesystem::path dir;
+    test::TestApp t;
+};
+
+TEST_F(LineBreakRemoval, WritesEveryByteButCrAndLf) {
+    auto in = dir / "work.txt", out = dir / "out.txt";
+    std::ofstream(in, std::ios::binary) << "ab\r\ncd\r\nef\r\n";
+    ASSERT_TRUE(RemoveLineBreaksToFile(nullptr, in.string(), out.string()));
+    std::ifstream f(out, std::ios::binary);
+    std::string got((std::istreambuf_iterator<char>(f)), {});
+    EXPECT_EQ(got, "abcdef");
+    EXPECT_EQ(t.ui.ProgressPos, 0);
+    EXPECT_TRUE(t.ui.Messages.empty());
+}
+
+TEST_F(LineBreakRemoval, UnwritableTargetIsReported) {
+    auto in = dir / "work.txt";
+    std::ofstream(in, std::ios::binary) << "ab\r\n";
+    std::string out = (dir / "missing" / "out.txt").string();
+    EXPECT_FALSE(RemoveLineBreaksToFile(nullptr, in.string(), out));
+    ASSERT_EQ(t.ui.Messages.size(), 1u);
+    EXPECT_EQ(t.ui.Messages[0].Text, out + "\n" + LoadStringById(30039));
+}
+
+} // namespace
+} // namespace dv
