@@ -1,0 +1,5 @@
+list(APPEND CORE_TEST_SOURCES
+  view/GridGeometryTest.cpp
+  view/GridSelectionTest.cpp
+  view/TargetRangeTest.cpp
+)
