@@ -162,19 +162,19 @@ TEST_F(Fixture, SetupCompletesAGivenRecordOrFieldSelection) {
     EXPECT_EQ(last, 999);
 }
 
-TEST_F(Fixture, SetupAsksWhenTheSavedRangeGivesNothingAndNoCancels) {
+TEST_F(Fixture, SetupClampsASavedRangeBeyondTheDataAndAsksWhenNothingCanBeTaken) {
     records = 5;
     Save("100 ～ 200", "");
-    // The saved record text starts beyond the data: nothing restored, but the empty
-    // field text takes all fields, so the question is not needed...
     auto r = Range();
-    EXPECT_EQ(r.SetupTargetRange(dlg), 1);
-    // ...whereas with no fields at all nothing can be taken and the question decides.
+    EXPECT_EQ(r.SetupTargetRange(dlg), 3); // clamped to the last record; empty field text: all fields
+    EXPECT_EQ(first, 4);
+    EXPECT_EQ(last, 4);
+    EXPECT_EQ(dlg.Texts[RecordRangeControl], "5");
+    // With no records and no fields nothing is restored and the question decides.
     first = last = -1;
     marks.fill(0);
     current = -1;
-    fields = 0;
-    t.profile.WriteString("Last", "SelField", "");
+    records = fields = 0;
     t.ui.QueueAnswer(mb::IdNo);
     FakeRangeDialog d2;
     auto r2 = Range();
