@@ -3,3 +3,6 @@ list(APPEND CORE_TEST_SOURCES
   view/GridSelectionTest.cpp
   view/TargetRangeTest.cpp
 )
+list(APPEND GUI_TEST_SOURCES view/ChildViewGuiTest.cpp)
+set_source_files_properties(view/ChildViewGuiTest.cpp PROPERTIES
+  COMPILE_DEFINITIONS GRID_SHOT_DIR="${CMAKE_BINARY_DIR}")

@@ -1,0 +1,172 @@
+// The grid view in a real window: a generated file is opened, keys and mouse
+// clicks go through the window system, and the selection and the top record are
+// checked. A picture of the view is saved in the build folder.
+#include <gtest/gtest.h>
+#include <wx/filename.h>
+#include <wx/frame.h>
+#include <wx/image.h>
+#include <wx/uiaction.h>
+
+#include <cstdio>
+#include <fstream>
+
+#include "common/AppState.h"
+#include "platform/Cp932.h"
+#include "view/ChildView.h"
+
+namespace {
+
+std::string WriteSample(int records) {
+    const std::string path = wxFileName::CreateTempFileName("gridview").utf8_string() + ".csv";
+    std::ofstream out(path, std::ios::binary);
+    const std::string kana = dv::Sjis(u8"東京都");
+    for (int i = 0; i < records; ++i)
+        out << i + 1 << ",name" << i % 7 << "," << kana << ",x" << std::string(i % 5, 'y') << "," << i * 3
+            << "\r\n";
+    return path;
+}
+
+void Pump() {
+    for (int i = 0; i < 20; ++i) wxYield();
+}
+
+struct GridWindow : ::testing::Test {
+    wxFrame* frame = nullptr;
+    CChildView* view = nullptr;
+    std::string path;
+    void SetUp() override {
+        dv::App().DspKeta = 3;
+        dv::App().DspRno = 1;
+        dv::App().FieldAlign = 1;
+        frame = new wxFrame(nullptr, wxID_ANY, "grid", wxPoint(0, 0), wxSize(800, 600));
+        view = new CChildView(frame);
+        frame->Show();
+        Pump();
+        path = WriteSample(1000);
+        ASSERT_EQ(view->OpenWorkingFile(nullptr, path, 1, ""), 1);
+        view->SetFocus();
+        Pump();
+    }
+    void TearDown() override {
+        frame->Destroy();
+        Pump();
+        std::remove(path.c_str());
+    }
+    // Screen point of a window point of the view.
+    wxPoint Screen(int x, int y) { return view->ClientToScreen(wxPoint(x, y)); }
+    void Click(int x, int y, int modifiers = wxMOD_NONE) {
+        wxUIActionSimulator sim;
+        sim.MouseMove(Screen(x, y));
+        Pump();
+        if (modifiers & wxMOD_CONTROL) sim.KeyDown(WXK_CONTROL);
+        if (modifiers & wxMOD_SHIFT) sim.KeyDown(WXK_SHIFT);
+        sim.MouseClick();
+        if (modifiers & wxMOD_SHIFT) sim.KeyUp(WXK_SHIFT);
+        if (modifiers & wxMOD_CONTROL) sim.KeyUp(WXK_CONTROL);
+        Pump();
+    }
+    void Key(int key, int modifiers = wxMOD_NONE) {
+        wxUIActionSimulator sim;
+        sim.Char(key, modifiers);
+        Pump();
+    }
+    void SaveShot(const char* name) {
+        const wxSize client = view->GetClientSize();
+        wxBitmap shot(client.x, client.y);
+        {
+            wxMemoryDC dc(shot);
+            dc.SetBackground(*wxWHITE_BRUSH);
+            dc.Clear();
+            dc.Blit(view->RnoWidth, 0, client.x, client.y, &view->GridDC, 0, 0);
+            if (view->RnoWidth > 0) dc.Blit(0, 0, view->RnoWidth, client.y, &view->RnoDC, 0, 0);
+        }
+        if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) wxImage::AddHandler(new wxPNGHandler);
+        shot.SaveFile(wxString::FromUTF8(std::string(GRID_SHOT_DIR "/") + name), wxBITMAP_TYPE_PNG);
+    }
+};
+
+TEST_F(GridWindow, OpensAFileAndLaysItOut) {
+    EXPECT_EQ(view->RecordCount, 1000);
+    EXPECT_EQ(view->FieldCount, 5);
+    EXPECT_GT(view->VisibleRows, 10);
+    EXPECT_EQ(view->TopRecord, 0);
+    EXPECT_EQ(view->RnoWidth, view->CharWidth * 5); // four digits and one
+    EXPECT_EQ(dv::App().MainView, view);
+    // The first field's right edge follows its width (4 bytes: "1000").
+    EXPECT_EQ(view->FieldRightX[0], 3 + view->CharWidth * 4);
+    SaveShot("grid_view.png");
+}
+
+TEST_F(GridWindow, KeysMoveTheSelectionAndTheTopRecord) {
+    const int middle = view->VisibleRows / 2;
+    Key(WXK_DOWN);
+    EXPECT_EQ(view->SelFirstRecord, middle + 1);
+    EXPECT_EQ(view->SelLastRecord, middle + 1);
+    Key(WXK_DOWN, wxMOD_SHIFT);
+    EXPECT_EQ(view->SelLastRecord, middle + 2);
+    Key(WXK_END, wxMOD_CONTROL);
+    EXPECT_EQ(view->TopRecord, 1000 - view->VisibleRows);
+    Key(WXK_HOME, wxMOD_CONTROL);
+    EXPECT_EQ(view->TopRecord, 0);
+    Key(WXK_PAGEDOWN);
+    EXPECT_EQ(view->TopRecord, view->VisibleRows);
+    Key(WXK_ESCAPE);
+    EXPECT_EQ(view->SelFirstRecord, -1);
+    EXPECT_EQ(view->CurrentField, -1);
+    Key(WXK_RIGHT); // a current field first: the middle one, then one to the right
+    EXPECT_EQ(view->CurrentField, 3);
+    EXPECT_EQ(view->FieldMarks[3], 1);
+    EXPECT_EQ(view->FieldMarks[2], 0);
+}
+
+TEST_F(GridWindow, MouseSelectsRecordsFieldsAndEverything) {
+    const int ch = view->CharHeight, cw = view->CharWidth;
+    const int rowY = [&](int row) { return 3 + ch + row * ch + ch / 2; }(0);
+    // A click on the third row selects that record.
+    Click(view->RnoWidth + cw * 2, rowY + 2 * ch);
+    EXPECT_EQ(view->SelFirstRecord, 2);
+    EXPECT_EQ(view->SelLastRecord, 2);
+    // Shift+click further down extends the range.
+    Click(view->RnoWidth + cw * 2, rowY + 6 * ch, wxMOD_SHIFT);
+    EXPECT_EQ(view->SelFirstRecord, 2);
+    EXPECT_EQ(view->SelLastRecord, 6);
+    // A click on the ruler cell of the second field marks it alone.
+    const int secondField = view->RnoWidth + (view->RulerCellRight[0] + view->RulerCellRight[1]) / 2;
+    Click(secondField, ch / 2);
+    EXPECT_EQ(view->CurrentField, 1);
+    EXPECT_EQ(view->FieldMarks[1], 1);
+    EXPECT_EQ(view->FieldMarks[0], 0);
+    SaveShot("grid_view_selection.png");
+    // Two clicks on the corner cell select everything, then clear everything.
+    Click(2, 2);
+    EXPECT_EQ(view->SelFirstRecord, 0);
+    EXPECT_EQ(view->SelLastRecord, 999);
+    EXPECT_EQ(view->FieldMarks[4], 1);
+    Pump();
+    wxMilliSleep(600); // not a double click
+    Click(2, 2);
+    EXPECT_EQ(view->SelFirstRecord, -1);
+    EXPECT_EQ(view->FieldMarks[1], 0);
+}
+
+TEST_F(GridWindow, ThumbAndWheelScrollTheRecords) {
+    wxScrollWinEvent track(wxEVT_SCROLLWIN_THUMBTRACK, 500, wxVERTICAL);
+    view->WindowProc(track);
+    EXPECT_EQ(view->TopRecord, 500);
+    wxMouseEvent wheel(wxEVT_MOUSEWHEEL);
+    wheel.m_wheelRotation = -120;
+    view->WindowProc(wheel);
+    EXPECT_EQ(view->TopRecord, 501);
+    wheel.m_shiftDown = true;
+    view->WindowProc(wheel);
+    EXPECT_EQ(view->TopRecord, 501 + view->VisibleRows);
+    const int size = dv::App().FontSize;
+    wxMouseEvent ctrlWheel(wxEVT_MOUSEWHEEL);
+    ctrlWheel.m_wheelRotation = 120;
+    ctrlWheel.m_controlDown = true;
+    view->WindowProc(ctrlWheel);
+    EXPECT_EQ(dv::App().FontSize, std::min(size + 1, 30));
+    dv::App().FontSize = size;
+}
+
+} // namespace
