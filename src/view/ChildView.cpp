@@ -76,29 +76,8 @@ CChildView::CChildView(wxWindow* parent)
     std::fill(MovedFields.begin(), MovedFields.end(), -1);
     PreCreateWindow();
 
-    Bind(wxEVT_PAINT, [this](wxPaintEvent&) {
-        wxPaintDC dc(this);
-        const wxSize client = GetClientSize();
-        const bool mode = MultiSplitMode || ClickCutMode >= 0;
-        if (!IsLoaded() || client.x > GridImageWidth - CharWidth * FirstVisibleColumn ||
-            client.y > GridImageHeight) {
-            dc.SetBrush(wxBrush(Rgb(mode ? ModeBackground : 0xFFFFFF)));
-            dc.SetPen(*wxTRANSPARENT_PEN);
-            dc.DrawRectangle(wxPoint(0, 0), client);
-        }
-        if (IsLoaded()) {
-            dc.Blit(RnoWidth, 0, client.x, GridImageHeight, &GridDC, 0, 0);
-            if (RnoWidth > 0) dc.Blit(0, 0, RnoWidth, client.y, &RnoDC, 0, 0);
-        }
-        if (EditRecord >= 0 && !EditRect.IsEmpty()) DrawEditFrame(dc);
-    });
-    Bind(wxEVT_SIZE, [this](wxSizeEvent& e) {
-        if (IsLoaded()) {
-            FirstVisibleColumn = 0;
-            RecalcLayout();
-        }
-        e.Skip();
-    });
+    Bind(wxEVT_PAINT, &CChildView::OnPaint, this);
+    Bind(wxEVT_SIZE, &CChildView::OnSize, this);
     Bind(wxEVT_CHAR_HOOK, [this](wxKeyEvent& e) {
         if (!PreTranslateMessage(e)) e.Skip();
     });
@@ -130,6 +109,31 @@ CChildView::~CChildView() {
 
 void CChildView::SetCommandHook(int id, std::function<void()> run, std::function<bool()> enabled) {
     CommandHooks[id] = CommandHook{std::move(run), std::move(enabled)};
+}
+
+void CChildView::OnPaint(wxPaintEvent&) {
+    wxPaintDC dc(this);
+    const wxSize client = GetClientSize();
+    const bool mode = MultiSplitMode || ClickCutMode >= 0;
+    if (!IsLoaded() || client.x > GridImageWidth - CharWidth * FirstVisibleColumn ||
+        client.y > GridImageHeight) {
+        dc.SetBrush(wxBrush(Rgb(mode ? ModeBackground : 0xFFFFFF)));
+        dc.SetPen(*wxTRANSPARENT_PEN);
+        dc.DrawRectangle(wxPoint(0, 0), client);
+    }
+    if (IsLoaded()) {
+        dc.Blit(RnoWidth, 0, client.x, GridImageHeight, &GridDC, 0, 0);
+        if (RnoWidth > 0) dc.Blit(0, 0, RnoWidth, client.y, &RnoDC, 0, 0);
+    }
+    if (EditRecord >= 0 && !EditRect.IsEmpty()) DrawEditFrame(dc);
+}
+
+void CChildView::OnSize(wxSizeEvent& event) {
+    if (IsLoaded()) {
+        FirstVisibleColumn = 0;
+        RecalcLayout();
+    }
+    event.Skip();
 }
 
 // ---- Creation and images --------------------------------------------------------------
@@ -898,12 +902,11 @@ void CChildView::OnDropFiles(const std::vector<std::string>& paths) {
     std::string folder;
     std::vector<std::string> names;
     for (size_t i = 0; i < n; ++i) {
-        wxFileName fn(wxString::FromUTF8(paths[i]));
-        if (!fn.IsAbsolute() || fn.GetFullName().empty()) {
-            if (!wxFileName::DirExists(wxString::FromUTF8(paths[i]))) break;
-        }
+        if (paths[i].find_last_of("/\\") == std::string::npos) break;
+        const wxString path = wxString::FromUTF8(paths[i]);
+        const wxFileName fn(path);
         if (i == 0) folder = fn.GetPathWithSep().utf8_string();
-        if (wxFileName::DirExists(wxString::FromUTF8(paths[i]))) continue;
+        if (wxFileName::DirExists(path)) continue; // folders are skipped
         names.push_back(fn.GetFullName().utf8_string());
     }
     if (names.empty()) return;

@@ -95,6 +95,8 @@ public:
 
     // ---- Layout and drawing ------------------------------------------------------
     bool PreCreateWindow();
+    void OnPaint(wxPaintEvent& event);
+    void OnSize(wxSizeEvent& event);
     int CreateOffscreenImages();
     void RecalcLayout() override;
     void RedrawGrid() override;

@@ -11,7 +11,9 @@
 #include <fstream>
 
 #include "common/AppState.h"
+#include "common/StringTable.h"
 #include "platform/Cp932.h"
+#include "support/FakeUi.h"
 #include "view/ChildView.h"
 
 namespace {
@@ -167,6 +169,55 @@ TEST_F(GridWindow, ThumbAndWheelScrollTheRecords) {
     view->WindowProc(ctrlWheel);
     EXPECT_EQ(dv::App().FontSize, std::min(size + 1, 30));
     dv::App().FontSize = size;
+}
+
+dv::test::FakeUi& Ui() {
+    return static_cast<dv::test::FakeUi&>(dv::App().GetUi());
+}
+
+TEST_F(GridWindow, DroppedFilesAreAppendedAfterTheQuestionAndFoldersSkipped) {
+    // The loaded data end without a line break; the dropped records still start a line.
+    const std::string extra = wxFileName::CreateTempFileName("griddrop").utf8_string() + ".csv";
+    {
+        std::ofstream out(extra, std::ios::binary);
+        out << "a,b\r\nc,d\r\n";
+    }
+    // A folder beside the file: items dropped together come from one folder.
+    const std::string folder = extra + ".d";
+    ASSERT_TRUE(wxFileName::Mkdir(wxString::FromUTF8(folder)));
+    ASSERT_EQ(view->CloseWithPrompt(nullptr, 0), 1);
+    {
+        std::ofstream out(path, std::ios::binary);
+        out << "1,x\r\n2,y";
+    }
+    ASSERT_EQ(view->OpenWorkingFile(nullptr, path, 1, ""), 1);
+    ASSERT_EQ(view->RecordCount, 2);
+    Ui().Messages.clear();
+    Ui().QueueAnswer(dv::mb::IdCancel);
+    view->OnDropFiles({extra});
+    EXPECT_EQ(view->RecordCount, 2);
+    ASSERT_EQ(Ui().Messages.size(), 1u);
+    EXPECT_EQ(Ui().Messages[0].Text, std::string("1個のファイルが、") + dv::LoadStringById(30054));
+
+    Ui().QueueAnswer(dv::mb::IdYes);
+    view->OnDropFiles({folder, extra}); // the folder is skipped: one file
+    EXPECT_EQ(Ui().Messages.back().Text, std::string("1個のファイルが、") + dv::LoadStringById(30054));
+    EXPECT_EQ(view->RecordCount, 4);
+    std::string line;
+    ASSERT_TRUE(view->ReadRecord(1, line));
+    EXPECT_EQ(line, "2,y");
+    ASSERT_TRUE(view->ReadRecord(2, line));
+    EXPECT_EQ(line, "a,b");
+
+    // More than 1,000 names: the message, then only the first 1,000 are taken.
+    Ui().Messages.clear();
+    std::vector<std::string> many(1001, folder);
+    view->OnDropFiles(many); // folders only: nothing is opened
+    ASSERT_EQ(Ui().Messages.size(), 1u);
+    EXPECT_EQ(Ui().Messages[0].Text, dv::LoadStringById(30112));
+    EXPECT_EQ(view->RecordCount, 4);
+    std::remove(extra.c_str());
+    wxFileName::Rmdir(wxString::FromUTF8(folder));
 }
 
 } // namespace
