@@ -8,6 +8,7 @@
 #include <wx/uiaction.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 
 #include "common/AppState.h"
@@ -36,7 +37,14 @@ struct GridWindow : ::testing::Test {
     wxFrame* frame = nullptr;
     CChildView* view = nullptr;
     std::string path;
+    std::string runDir;
     void SetUp() override {
+        // The work folder lives under $XDG_RUNTIME_DIR: the view's clean-up at its
+        // end sweeps only this test's folder.
+        runDir = wxFileName::CreateTempFileName("gridrun").utf8_string();
+        std::remove(runDir.c_str());
+        ASSERT_TRUE(wxFileName::Mkdir(wxString::FromUTF8(runDir)));
+        setenv("XDG_RUNTIME_DIR", runDir.c_str(), 1);
         dv::App().DspKeta = 3;
         dv::App().DspRno = 1;
         dv::App().FieldAlign = 1;
@@ -53,6 +61,7 @@ struct GridWindow : ::testing::Test {
         frame->Destroy();
         Pump();
         std::remove(path.c_str());
+        wxFileName::Rmdir(wxString::FromUTF8(runDir), wxPATH_RMDIR_RECURSIVE);
     }
     // Screen point of a window point of the view.
     wxPoint Screen(int x, int y) { return view->ClientToScreen(wxPoint(x, y)); }
