@@ -98,7 +98,7 @@ CChildView::CChildView(wxWindow* parent)
         DropGap = -2;
         DraggedSplit = -1;
     });
-    Bind(wxEVT_MENU, [this](wxCommandEvent& e) { RunViewCommand(e.GetId()); });
+    Bind(wxEVT_MENU, [this](wxCommandEvent& e) { RunViewCommand(CommandOfMenuItem(e.GetId())); });
     SetDropTarget(new ViewDropTarget(this));
 }
 
