@@ -340,6 +340,61 @@ TEST_F(GridWindow, FieldDragsMoveJoinOrClearTheFieldSelection) {
     EXPECT_EQ(pastes.size(), 2u);
 }
 
+TEST_F(GridWindow, DoubleClicksToggleTheRulerAndTheRecordNumbers) {
+    auto dclick = [&](int x, int y) {
+        wxMouseEvent e = Mouse(wxEVT_LEFT_DCLICK, {x, y});
+        view->OnLButtonDblClk(e);
+    };
+    const int x = Cell(0, 2).x;
+    dclick(x, 2); // on the ruler: hidden at once in the profile
+    EXPECT_EQ(dv::App().DspKeta, 1);
+    EXPECT_EQ(dv::App().GetProfile().GetInt("Last", "DspKeta", 0), 1);
+    dclick(x, 2); // the top edge shows it again
+    EXPECT_EQ(dv::App().DspKeta, 3);
+    const int before = dv::App().GetProfile().GetInt("Last", "DspRno", -5);
+    dclick(2, Cell(4, 0).y); // the left edge toggles the record numbers, not stored
+    EXPECT_EQ(dv::App().DspRno, 0);
+    EXPECT_EQ(view->RnoWidth, 0);
+    EXPECT_EQ(dv::App().GetProfile().GetInt("Last", "DspRno", -5), before);
+    dclick(2, Cell(4, 0).y);
+    EXPECT_EQ(dv::App().DspRno, 1);
+}
+
+TEST_F(GridWindow, MultiSplitModeAddsMovesAndAsksBeforeDroppingSplits) {
+    view->SetMultiSplitMode(frame, 1);
+    EXPECT_EQ(Ui().StatusInfos.back(), dv::LoadStringById(30012));
+    EXPECT_EQ(view->MultiSplitMode, 1);
+    auto dclick = [&](int x) {
+        wxMouseEvent e = Mouse(wxEVT_LEFT_DCLICK, {x, Cell(3, 0).y});
+        view->OnLButtonDblClk(e);
+    };
+    const int cw = view->CharWidth;
+    dclick(view->RnoWidth - 5); // left of the first column: column 1
+    dclick(view->RnoWidth + 3 + cw * 6 + 1);
+    ASSERT_EQ(view->SplitCount, 2);
+    EXPECT_EQ(view->SplitPositions[0], 1);
+    EXPECT_EQ(view->SplitPositions[1], 6);
+    SaveShot("grid_view_split.png");
+    // Dragging the second split onto the first removes it.
+    wxMouseEvent press = Mouse(wxEVT_LEFT_DOWN, {view->RnoWidth + cw * 6 + 1, 40});
+    view->OnLButtonDown(press);
+    EXPECT_EQ(view->DraggedSplit, 1);
+    wxMouseEvent release = Mouse(wxEVT_LEFT_UP, {view->RnoWidth + cw * 1 + 1, 40});
+    view->OnLButtonUp(release);
+    EXPECT_EQ(view->SplitCount, 1);
+    EXPECT_EQ(view->DraggedSplit, -1);
+    // Leaving with positions set asks; No keeps the mode and the positions.
+    Ui().QueueAnswer(dv::mb::IdNo);
+    view->SetMultiSplitMode(frame, 0);
+    EXPECT_EQ(Ui().Messages.back().Text, dv::LoadStringById(30013));
+    EXPECT_EQ(view->MultiSplitMode, 1);
+    EXPECT_EQ(view->SplitCount, 1);
+    Ui().QueueAnswer(dv::mb::IdYes);
+    view->SetMultiSplitMode(frame, 0);
+    EXPECT_EQ(view->MultiSplitMode, 0);
+    EXPECT_EQ(view->SplitCount, 0);
+}
+
 TEST_F(GridWindow, DroppedFilesAreAppendedAfterTheQuestionAndFoldersSkipped) {
     // The loaded data end without a line break; the dropped records still start a line.
     const std::string extra = wxFileName::CreateTempFileName("griddrop").utf8_string() + ".csv";
