@@ -106,7 +106,7 @@ public:
     void FillGridBackground(wxDC& dc, wxSize size);
     int DrawGrid(wxDC& dc, wxDC* rnoDc, int x, int y);
     void DrawRuler(wxDC& dc, wxFont& font, int x, const std::vector<int>& firstRow, int firstRowFields);
-    // Draws a long CP932 text in pieces of at most 500 bytes from column `column` of row `top`.
+    // Draws a long CP932 text in chunks of at most 500 bytes at x of row `top`.
     void DrawLongText(wxDC& dc, std::string_view text, int x, int top);
     void DrawLineEndMark(wxDC& dc, int x0, int y0);
     void DrawEditFrame(wxDC& dc);
