@@ -97,7 +97,7 @@ void DeleteWorkFile(const std::string& path) {
 bool TransformBlocks(TextStream& src, std::string_view from, std::string_view to, TextStream* sink,
                      Progress* progress) {
     const size_t n = from.size();
-    std::vector<char> buf(TextStream::BufferSize);
+    ByteBuffer buf(TextStream::BufferSize);
     int64_t pos = 0;
     int64_t size = src.Size();
     if (size < 0) return false;
@@ -414,7 +414,7 @@ bool WorkStore::CopyNormalised(const std::string& from, const std::string& to, L
     if (!in.Open(from, NativeFile::Mode::Read)) return false;
     auto out = TextStream::Open(to, TextStream::Mode::OpenOrCreate);
     if (!out) return false;
-    std::vector<char> buf(4 * TextStream::BufferSize);
+    ByteBuffer buf(4 * TextStream::BufferSize);
     std::string fixed;
     int64_t pos = 0;
     bool prevCr = false; // the previous block ended with CR
@@ -692,7 +692,7 @@ bool ScanStream(TextStream& wf, LineScanner& scan) {
     const int64_t size = wf.Size();
     wf.Seek(0);
     store::Progress progress(size);
-    std::vector<char> buf(4 * TextStream::BufferSize);
+    ByteBuffer buf(4 * TextStream::BufferSize);
     int64_t done = 0;
     while (!scan.Failed()) {
         const size_t n = wf.Read(buf.data(), buf.size());
