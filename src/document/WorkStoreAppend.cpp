@@ -193,7 +193,7 @@ int WorkStore::ApplyCommaRep(std::unique_ptr<TextStream>& stream) {
     if (!stream) return 0;
     const std::string path = MakeTempFileName();
     if (path.empty()) return 0;
-    auto out = TextStream::Open(path, TextStream::Mode::CreateReadWrite);
+    auto out = TextStream::Open(path, TextStream::Mode::OpenOrCreate);
     if (!out) {
         MessageBoxById(MainWindow(), "一時", 30003, mb::Ok | mb::IconError);
         store::DeleteWorkFile(path);
