@@ -293,7 +293,9 @@ int WorkStore::OpenWorkingFile(UiOwner owner, const std::string& path, int userO
     }
     if (!EnsureFinalLineEnd(*WorkingFile)) return RefuseWrite(owner, ownCopy);
 
-    if (app.CommaRep != ",") {
+    // Data coming back from the undo or redo slot were converted when they became
+    // current; converting them again would change them (the pass is not idempotent).
+    if (app.CommaRep != "," && !reopeningSlot_) {
         std::string source = WorkingPath;
         if (!ApplyCommaRep(WorkingFile)) return RefuseOpen(ownCopy);
         DiscardFile(source);
@@ -518,7 +520,9 @@ int WorkStore::CheckTextAndDelimiter(UiOwner owner, TextStream& stream, const st
             return 0;
         } else if (c >= 0xF0 && c <= 0xF9) {
             // User-defined character: asked about once; replaced whole or not at all.
-            const bool whole = i + 1 < got;
+            // A lead byte without a proper trail byte (a line end, say) is no character:
+            // overwriting it would merge lines, so it stays.
+            const bool whole = i + 1 < got && store::IsTrailByte(static_cast<unsigned char>(raw[i + 1]));
             if (!asked) {
                 asked = true;
                 std::string ch = Cp932ToUtf8(std::string_view(raw.data() + i, whole ? 2 : 1));
