@@ -112,7 +112,10 @@ inline void AddToEntry(char* e, int64_t delta) {
 
 LineScanner::LineScanner(char delimiter, int* widths, TextStream* index)
     : delimiter_(delimiter), widths_(widths), index_(index) {
-    if (index_) entries_.resize(EntriesPerFlush * IndexEntryBytes);
+    if (index_) {
+        entriesSize_ = EntriesPerFlush * IndexEntryBytes;
+        entries_.reset(new char[entriesSize_]);
+    }
     std::memset(entry_, ' ', IndexEntryBytes);
     entry_[IndexEntryBytes - 1] = '0';
 }
@@ -245,9 +248,9 @@ void LineScanner::LineEnd(int64_t end, int64_t next, int64_t counted) {
     if (index_) {
         AddToEntry(entry_, next - entryValue_);
         entryValue_ = next;
-        std::memcpy(entries_.data() + used_, entry_, IndexEntryBytes);
+        std::memcpy(entries_.get() + used_, entry_, IndexEntryBytes);
         used_ += IndexEntryBytes;
-        if (used_ == entries_.size()) FlushEntries();
+        if (used_ == entriesSize_) FlushEntries();
     }
     if (fields_ > MaxFields) {
         error_ = Error::TooManyFields;
@@ -272,7 +275,7 @@ void LineScanner::LineEnd(int64_t end, int64_t next, int64_t counted) {
 
 void LineScanner::FlushEntries() {
     if (!index_ || used_ == 0) return;
-    index_->Write(std::string_view(entries_.data(), used_));
+    index_->Write(std::string_view(entries_.get(), used_));
     used_ = 0;
 }
 

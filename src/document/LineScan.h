@@ -11,7 +11,7 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <vector>
+#include <memory>
 
 namespace dv {
 
@@ -59,7 +59,8 @@ private:
     char delimiter_;
     int* widths_;
     TextStream* index_;
-    std::vector<char> entries_;
+    std::unique_ptr<char[]> entries_;
+    size_t entriesSize_ = 0;
     char entry_[16];         // the last entry written, as text
     int64_t entryValue_ = 0; // and as a number
     size_t used_ = 0;

@@ -97,7 +97,7 @@ void DeleteWorkFile(const std::string& path) {
 bool TransformBlocks(TextStream& src, std::string_view from, std::string_view to, TextStream* sink,
                      Progress* progress) {
     const size_t n = from.size();
-    std::vector<char> buf(TextStream::BufferSize);
+    ByteBuffer buf(TextStream::BufferSize);
     int64_t pos = 0;
     int64_t size = src.Size();
     if (size < 0) return false;
@@ -293,7 +293,9 @@ int WorkStore::OpenWorkingFile(UiOwner owner, const std::string& path, int userO
     }
     if (!EnsureFinalLineEnd(*WorkingFile)) return RefuseWrite(owner, ownCopy);
 
-    if (app.CommaRep != ",") {
+    // Data coming back from the undo or redo slot were converted when they became
+    // current; converting them again would change them (the pass is not idempotent).
+    if (app.CommaRep != "," && !reopeningSlot_) {
         std::string source = WorkingPath;
         if (!ApplyCommaRep(WorkingFile)) return RefuseOpen(ownCopy);
         DiscardFile(source);
@@ -414,7 +416,7 @@ bool WorkStore::CopyNormalised(const std::string& from, const std::string& to, L
     if (!in.Open(from, NativeFile::Mode::Read)) return false;
     auto out = TextStream::Open(to, TextStream::Mode::OpenOrCreate);
     if (!out) return false;
-    std::vector<char> buf(4 * TextStream::BufferSize);
+    ByteBuffer buf(4 * TextStream::BufferSize);
     std::string fixed;
     int64_t pos = 0;
     bool prevCr = false; // the previous block ended with CR
@@ -518,7 +520,9 @@ int WorkStore::CheckTextAndDelimiter(UiOwner owner, TextStream& stream, const st
             return 0;
         } else if (c >= 0xF0 && c <= 0xF9) {
             // User-defined character: asked about once; replaced whole or not at all.
-            const bool whole = i + 1 < got;
+            // A lead byte without a proper trail byte (a line end, say) is no character:
+            // overwriting it would merge lines, so it stays.
+            const bool whole = i + 1 < got && store::IsTrailByte(static_cast<unsigned char>(raw[i + 1]));
             if (!asked) {
                 asked = true;
                 std::string ch = Cp932ToUtf8(std::string_view(raw.data() + i, whole ? 2 : 1));
@@ -692,7 +696,7 @@ bool ScanStream(TextStream& wf, LineScanner& scan) {
     const int64_t size = wf.Size();
     wf.Seek(0);
     store::Progress progress(size);
-    std::vector<char> buf(4 * TextStream::BufferSize);
+    ByteBuffer buf(4 * TextStream::BufferSize);
     int64_t done = 0;
     while (!scan.Failed()) {
         const size_t n = wf.Read(buf.data(), buf.size());

@@ -17,7 +17,7 @@ bool CopyFileBytes(const std::string& from, const std::string& to) {
     NativeFile in, out;
     if (!in.Open(from, NativeFile::Mode::Read) || !out.Open(to, NativeFile::Mode::CreateReadWrite))
         return false;
-    std::vector<char> buf(4 * TextStream::BufferSize);
+    ByteBuffer buf(4 * TextStream::BufferSize);
     int64_t pos = 0;
     for (;;) {
         int64_t got = in.ReadAt(pos, buf.data(), buf.size());
@@ -159,7 +159,10 @@ void WorkStore::UndoRedo(UiOwner owner, int isUndo) {
     }
     FirstVisibleColumn = 0;
     ResetScrollBars();
-    if (OpenWorkingFile(owner, WorkingPath, 0, backDelimiter) == 1) {
+    reopeningSlot_ = true;
+    const int opened = OpenWorkingFile(owner, WorkingPath, 0, backDelimiter);
+    reopeningSlot_ = false;
+    if (opened == 1) {
         TopRecordOffset = backOffset;
         TopRecord = backRecord;
         if (TopRecord >= RecordCount) {
