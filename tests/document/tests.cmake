@@ -1,7 +1,5 @@
-list(APPEND CORE_TEST_SOURCES
-    document/LineScanTest.cpp
-    document/TextStreamTest.cpp
-    document/WorkStoreAppendTest.cpp
-    document/WorkStoreOpenTest.cpp
-    document/WorkStoreOutputTest.cpp
-)
+list(APPEND CORE_TEST_SOURCES document/LineScanTest.cpp)
+list(APPEND CORE_TEST_SOURCES document/TextStreamTest.cpp)
+list(APPEND CORE_TEST_SOURCES document/WorkStoreAppendTest.cpp)
+list(APPEND CORE_TEST_SOURCES document/WorkStoreOpenTest.cpp)
+list(APPEND CORE_TEST_SOURCES document/WorkStoreOutputTest.cpp)
