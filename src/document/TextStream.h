@@ -1,0 +1,88 @@
+// A buffered byte stream over one file with 64-bit positions and line access:
+// the working file, the index file, a processing's output and the files read by
+// the store are all TextStreams.
+//
+// Lines: ReadLine returns a line without its line end. A line end is CR LF, a lone
+// LF or a lone CR (the working copy only ever holds CR LF). WriteLine appends CR LF.
+// Reads and writes may be mixed; a Seek between them is not required.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/TempFiles.h"
+
+namespace dv {
+
+class TextStream {
+public:
+    using Mode = NativeFile::Mode;
+
+    // Buffer size of sequential reads and of writes.
+    static constexpr size_t BufferSize = size_t(1) << 20;
+
+    // Opens a stream; null on failure (the reason is then in *error when given).
+    static std::unique_ptr<TextStream> Open(const std::string& path, Mode mode, std::string* error = nullptr);
+
+    ~TextStream();
+    TextStream(const TextStream&) = delete;
+    TextStream& operator=(const TextStream&) = delete;
+
+    const std::string& Path() const { return path_; }
+
+    // Reads the next line into `line` (its line end removed); false at the end of the file.
+    bool ReadLine(std::string& line);
+    // Same, as a view into the stream's buffer, valid until the next call on the stream.
+    // `length` receives the line's full byte length; a line longer than the buffer is
+    // given cut to BufferSize bytes (the rest is skipped). `ended` tells whether a line end
+    // followed it.
+    bool ReadLineView(std::string_view& line, int64_t& length, bool* ended = nullptr);
+    // Reads up to n bytes; returns the count.
+    size_t Read(char* buf, size_t n);
+
+    // Writes the bytes, or the text followed by CR LF.
+    void Write(std::string_view bytes);
+    void WriteLine(std::string_view text);
+
+    // Position of the next byte read or written.
+    int64_t Tell() const { return pos_; }
+    bool Seek(int64_t pos);
+    bool SeekEnd();
+    int64_t Size();
+    // Cuts the file at `size` (after flushing); the position stays.
+    bool Truncate(int64_t size);
+
+    // Writes the buffered bytes out. False when any write of the stream has failed.
+    bool Flush();
+    // Flushes and closes; false when any write failed.
+    bool Close();
+    bool IsOpen() const { return file_.IsOpen(); }
+
+    // True when a read or write failed since the stream was opened.
+    bool Failed() const { return failed_; }
+    const std::string& LastError() const { return file_.LastError(); }
+
+private:
+    TextStream() = default;
+    bool FillRead(size_t keep);
+    void DropReadBuffer();
+
+    NativeFile file_;
+    std::string path_;
+    // Read buffer: bytes [rbegin_, rend_) of buf_ hold the file from position bufPos_.
+    std::vector<char> rbuf_;
+    size_t rcur_ = 0, rend_ = 0;
+    int64_t rfilePos_ = 0; // file position of rbuf_[0]
+    size_t nextFill_ = 0;
+    // Write buffer: wbuf_ holds bytes to be written at wfilePos_.
+    std::vector<char> wbuf_;
+    int64_t wfilePos_ = 0;
+    int64_t pos_ = 0;
+    bool reading_ = false;
+    bool failed_ = false;
+};
+
+} // namespace dv

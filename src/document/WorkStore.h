@@ -1,0 +1,199 @@
+// The working-file store: the document half of the grid view CChildView.
+//
+// It owns the loaded data as a working copy in the private work folder, the index
+// of record offsets, the output of a running processing and the one-level undo and
+// redo slots, and it saves and closes the data. It has no window: the grid view
+// derives from it and overrides the drawing hooks, and every processing engine runs
+// on a plain WorkStore in tests.
+//
+// Processing output protocol (every command that changes the data):
+//
+//     if (!store.BeginOutput(owner)) return;             // message already shown
+//     store.WorkingFile->Seek(0);
+//     while (store.WorkingFile->ReadLine(line)) store.OutputFile->WriteLine(convert(line));
+//     if (failed) { store.DropOutput(); return; }         // data unchanged
+//     if (store.CommitOutput(owner, 0)) { ShowProcessingTime(); store.Modified = 1; ... }
+//
+// Invariants: the working copy has CR LF line ends; record n starts at GetRecordOffset(n);
+// the store holds no records in memory.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "document/TextStream.h"
+#include "platform/Ui.h"
+
+namespace dv {
+
+inline constexpr int MaxRecordBytes = 30000;   // a record's bytes without its line end
+inline constexpr int MaxFields = 2000;         // fields of one record
+inline constexpr int CheckWindowChars = 30002; // characters examined by the text check
+inline constexpr int IndexEntryBytes = 11;     // one index entry: right-aligned decimal offset
+inline constexpr int MaxAppendFiles = 1000;    // files taken at once
+
+class WorkStore {
+public:
+    WorkStore();
+    // Closes the streams and deletes the working, index, output, undo and redo files,
+    // then the "*.tmp" files of the work folder (at most 100).
+    virtual ~WorkStore();
+    WorkStore(const WorkStore&) = delete;
+    WorkStore& operator=(const WorkStore&) = delete;
+
+    // ---- Files and paths ---------------------------------------------------------
+    std::unique_ptr<TextStream> WorkingFile; // null while no data are loaded
+    std::unique_ptr<TextStream> IndexFile;
+    std::unique_ptr<TextStream> OutputFile; // open between BeginOutput and commit or drop
+    std::string DocumentPath;               // the user's file: save target and window title
+    std::string WorkingPath, IndexPath, OutputPath;
+
+    // ---- Counts and widths -------------------------------------------------------
+    int RecordCount = 0;
+    int FieldCount = 0;
+    int MostFieldsRecord = 0;
+    int FewestFields = 0;
+    int FewestFieldsRecord = 0;
+    int LongestLine = 0; // record length as the index counts it (bytes + 2); TotalFieldWidth when aligned
+    int LongestLineRecord = 0;
+    int ShortestLine = 0;
+    int ShortestLineRecord = 0;
+    int MeasuredLongestLine = 0;
+    std::array<int, MaxFields> FieldWidths{};
+    int TotalFieldWidth = 0;
+
+    // ---- View state the store sets or reads -------------------------------------------
+    int64_t TopRecordOffset = 0;
+    int TopRecord = 0;
+    int VisibleRows = 0;
+    int SelFirstRecord = -1;
+    int SelLastRecord = -1;
+    std::array<int, MaxFields> FieldMarks{};
+    int CurrentField = -1;
+    int Modified = 0;
+    int FirstVisibleColumn = 0;
+    int MaxFirstColumn = 0;
+    int CharWidth = 0;
+    std::array<int, MaxFields> FieldEndX{};
+    int RnoWidth = 0;
+    int MultiSplitMode = 0;
+    // Field numbers last copied or cut by the grid, each list ended by -1.
+    std::array<int, MaxFields + 1> CopiedFields{};
+    std::array<int, MaxFields + 1> MovedFields{};
+
+    // ---- Undo and redo slots -----------------------------------------------------
+    int UndoAvailable = 0;
+    std::string UndoWorkingPath, UndoIndexPath;
+    int64_t UndoTopOffset = 0;
+    int UndoTopRecord = 0;
+    std::string UndoDelimiter; // delimiter of the data in the undo slot
+    int RedoAvailable = 0;
+    std::string RedoWorkingPath, RedoIndexPath;
+    int64_t RedoTopOffset = 0;
+    int RedoTopRecord = 0;
+    std::string RedoDelimiter; // delimiter of the data in the redo slot
+
+    bool IsLoaded() const { return WorkingFile != nullptr; }
+
+    // ---- Open, normalise, index --------------------------------------------------
+    // Opens `path` as the working file. userOpen 1 copies a user's file first and times
+    // the open; 0 adopts a file of the work folder. An empty delimiter detects it.
+    // 1 open and indexed; 0 nothing open.
+    int OpenWorkingFile(UiOwner owner, const std::string& path, int userOpen, const std::string& delimiter);
+    int PrepareWorkingCopy(UiOwner owner, const std::string& path, int userOpen);
+    // Text check of the first 30,002 characters, user-defined characters and the TAB
+    // decision. 1 accepted, 0 refused (message shown).
+    int CheckTextAndDelimiter(UiOwner owner, TextStream& stream, const std::string& path, int scanOnly,
+                              int keepCurrent, int& hasTab, std::string& delimiter);
+    // 0-based number of the first line containing `text` (character-wise), -1 when none.
+    static int FindLineContaining(TextStream* stream, std::string_view text);
+    int CreateIndexFile(UiOwner owner);
+    int BuildRecordIndex(UiOwner owner);
+    int MeasureFieldWidths();
+
+    // ---- Reading records ---------------------------------------------------------
+    int64_t GetRecordOffset(int record);
+    // Seeks the working file to record n and reads it; false when it cannot be read.
+    bool ReadRecord(int record, std::string& line);
+    int CountFieldsInLine(std::string_view line) const;
+    int CountFieldsOfRecord(int record);
+    std::string GetFieldOfRecord(int record, int field);
+    int GetRecordTextLength(int record, int field, const std::string& replacement);
+    int GetProfileFieldIndex(const std::string& section, const std::string& entry);
+
+    // ---- View helpers ------------------------------------------------------------
+    virtual int EnsureRecordVisible(int record);
+    int EnsureFieldVisible(int field);
+    void MarkFieldRange(int from, int to, int current);
+    int GetLastMarkedField() const;
+
+    // ---- Processing output protocol, undo and redo -------------------------------------
+    int BeginOutput(UiOwner owner);
+    // Closes and forgets the output of a processing that failed; the data stay as they were.
+    void DropOutput();
+    int CommitOutput(UiOwner owner, int redetect);
+    void SaveUndoState();
+    void UndoRedo(UiOwner owner, int isUndo);
+
+    // ---- Save and close ----------------------------------------------------------
+    int SaveDataTo(UiOwner owner, const std::string& path, int confirm);
+    int CloseWithPrompt(UiOwner owner, int keepOpen);
+    void UpdateStatusPanes();
+    void UpdateFrameTitle();
+
+    // ---- Joining and appending files ------------------------------------------------
+    int OpenFiles(UiOwner owner, int count, const std::string& folder, std::vector<std::string> names,
+                  int askFirstRec);
+    int AppendFileToData(UiOwner owner, TextStream& target, const std::string& path, int firstRecord);
+
+    // ---- Quoted-comma pass -------------------------------------------------------
+    int ApplyCommaRep(std::unique_ptr<TextStream>& stream);
+
+protected:
+    // Hooks of the grid view; the headless store does nothing.
+    virtual void RecalcLayout() {}
+    virtual void RedrawGrid() {}
+    // Clears the grid image and repaints at once (after a close).
+    virtual void ClearGridImage() {}
+    // Both scroll bars to position 0.
+    virtual void ResetScrollBars() {}
+    // Width of the grid's client area in pixels.
+    virtual int GridClientWidth() const { return 0; }
+
+private:
+    struct IndexResult;
+    void ResetCounts();
+    void ResetViewTop();
+    void CloseDataFiles();
+    int IndexAndMeasure(UiOwner owner, bool measure);
+    bool ReadIndexEntry(int record, int64_t& offset);
+    int RefuseOpen();
+    bool EnsureFinalLineEnd(TextStream& stream);
+    std::unique_ptr<TextStream> CopyUserFile(UiOwner owner, const std::string& from, const std::string& to);
+};
+
+// ---- Free functions of the store ---------------------------------------------------
+
+// Replaces every occurrence of `from` by `to` (same byte length) in every line, in place.
+// 1 done, 0 no stream or a failed write.
+int ReplaceInFileSameLength(TextStream* stream, std::string_view from, std::string_view to);
+// A new empty temporary file in the work folder; empty on failure.
+std::string MakeTempFileName();
+// The work folder, or a folder inside it, created when missing; empty after message 30098.
+std::string GetWorkFolder(UiOwner owner, const std::string& subfolder);
+// The work folder's path (not created).
+std::string WorkFolderPath();
+
+// The quoted-comma conversion of one line with the current CommaRep.
+std::string CommaRepLine(const std::string& line);
+std::string ReplaceQuotedCommas(const std::string& line, const std::string& quote,
+                                const std::string& replacement);
+
+// Backup name for a save: "(back)" before the extension of the file-name part.
+std::string MakeBackupPath(const std::string& path);
+
+} // namespace dv

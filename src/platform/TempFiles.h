@@ -1,0 +1,91 @@
+// Native files with 64-bit offsets, the private work folder and exclusively
+// created temporary names. Every operating-system file call of the core lives
+// behind this header; paths are native UTF-8 strings.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace dv {
+
+// The native path separator ('/' on Linux, '\\' on Windows).
+char PathSeparator();
+
+// An unbuffered file handle with 64-bit positions. Movable, not copyable.
+class NativeFile {
+public:
+    enum class Mode {
+        Read,            // existing file, read only
+        ReadWrite,       // existing file, read and write, no truncation
+        CreateReadWrite, // created when missing, truncated, read and write
+        OpenOrCreate,    // created when missing, not truncated, read and write
+    };
+
+    NativeFile() = default;
+    ~NativeFile();
+    NativeFile(NativeFile&& other) noexcept;
+    NativeFile& operator=(NativeFile&& other) noexcept;
+    NativeFile(const NativeFile&) = delete;
+    NativeFile& operator=(const NativeFile&) = delete;
+
+    // Opens the file; false (and errno-style text in LastError) on failure.
+    bool Open(const std::string& path, Mode mode);
+    bool IsOpen() const { return fd_ >= 0; }
+    bool Close();
+
+    // Reads up to n bytes at pos; returns the count (0 at the end), -1 on error.
+    int64_t ReadAt(int64_t pos, void* buf, size_t n);
+    // Writes all n bytes at pos; false on any error or short write.
+    bool WriteAt(int64_t pos, const void* buf, size_t n);
+    // Current size in bytes, -1 on error.
+    int64_t Size() const;
+    bool Truncate(int64_t size);
+
+    // The system's description of the last failure of this object.
+    const std::string& LastError() const { return error_; }
+
+private:
+    int fd_ = -1;
+    std::string error_;
+};
+
+// Status of a path.
+struct PathStatus {
+    bool Exists = false;
+    bool IsDirectory = false;
+    bool ReadOnly = false; // the owner may not write it
+};
+PathStatus GetPathStatus(const std::string& path);
+
+enum class ClearReadOnlyResult { Done, AccessDenied, Failed };
+// Gives the owner write permission.
+ClearReadOnlyResult ClearReadOnly(const std::string& path);
+
+bool RemoveFile(const std::string& path);
+// Renames `from` to `to`, replacing `to` atomically when it exists.
+bool ReplaceFile(const std::string& from, const std::string& to);
+// The system's description of the error of the last failed call of this thread.
+std::string LastSystemError();
+
+// Creates the folder when missing. Private: mode 0700, and an existing entry must
+// be a real folder (not a link) owned by the user, else false.
+bool EnsurePrivateFolder(const std::string& path);
+// Creates the folder when missing (ordinary permissions); true when it exists afterwards.
+bool EnsureFolder(const std::string& path);
+
+// The folder under which the program keeps its work folder: $XDG_RUNTIME_DIR when
+// set, else the system temporary folder. No trailing separator.
+std::string UserTempBase();
+
+// Creates a new empty file "<prefix><hex>.tmp" in `folder` exclusively and returns
+// its path; empty on failure.
+std::string CreateUniqueTempFile(const std::string& folder, const std::string& prefix);
+// Creates a new empty file at `path` exclusively; false when it exists or fails.
+bool CreateExclusiveFile(const std::string& path);
+
+// Names (not paths) of the regular files in `folder` whose names end in `suffix`.
+std::vector<std::string> ListFilesWithSuffix(const std::string& folder, const std::string& suffix);
+
+} // namespace dv
