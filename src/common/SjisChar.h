@@ -11,8 +11,12 @@
 
 namespace dv {
 
-constexpr bool IsLeadByte(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFE); }
-constexpr bool IsCp932Lead(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
+constexpr bool IsLeadByte(unsigned char c) {
+    return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFE);
+}
+constexpr bool IsCp932Lead(unsigned char c) {
+    return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC);
+}
 
 // Number of delimiter bytes outside double-byte characters, plus one (byte test).
 // The one scanning rule behind CountDelimitedFields and the store's CountFieldsInLine.
@@ -27,6 +31,32 @@ inline int CountDelimiters(std::string_view text, char delimiter) {
             ++count;
     }
     return count;
+}
+
+// Byte length of the character at i by the byte test: 2 for a lead byte that has a
+// byte after it, else 1.
+inline size_t ByteTestCharLen(std::string_view text, size_t i) {
+    return IsLeadByte(static_cast<unsigned char>(text[i])) && i + 1 < text.size() ? 2 : 1;
+}
+
+// Byte length of the character at i by the code-page step: a code-page-932 lead
+// byte followed by a byte other than NUL is two bytes, anything else one.
+inline size_t CodePageCharLen(std::string_view text, size_t i) {
+    return IsCp932Lead(static_cast<unsigned char>(text[i])) && i + 1 < text.size() && text[i + 1] != '\0' ? 2
+                                                                                                          : 1;
+}
+
+// Character-aware search: the first character start at or after `from` (itself a
+// character start) where `pattern` begins, stepping by the code-page step, so a
+// match never starts on a trail byte. npos when there is none or the pattern is empty.
+inline size_t FindAtCharStart(std::string_view text, std::string_view pattern, size_t from = 0) {
+    const size_t n = text.size(), m = pattern.size();
+    if (m == 0 || m > n) return std::string_view::npos;
+    const char first = pattern[0];
+    for (size_t i = from; i + m <= n; i += CodePageCharLen(text, i)) {
+        if (text[i] == first && text.compare(i, m, pattern) == 0) return i;
+    }
+    return std::string_view::npos;
 }
 
 } // namespace dv

@@ -1,0 +1,130 @@
+#include "common/Numbers.h"
+
+#include <climits>
+
+#include "common/SjisChar.h"
+#include "platform/Cp932.h"
+
+namespace dv {
+namespace {
+
+inline bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+// Value of a digit of base `base` (0-9, A-F/a-f); -1 for any other byte.
+int DigitValue(char c, int base) {
+    int d = -1;
+    if (c >= '0' && c <= '9')
+        d = c - '0';
+    else if (c >= 'A' && c <= 'F')
+        d = c - 'A' + 10;
+    else if (c >= 'a' && c <= 'f')
+        d = c - 'a' + 10;
+    return d < base ? d : -1;
+}
+
+int DigitsToInt(std::string_view text, int base, size_t maxLen) {
+    if (text.empty() || text.size() > maxLen) return -1;
+    int64_t total = 0;
+    for (char c : text) {
+        const int d = DigitValue(c, base);
+        if (d < 0) return -1;
+        total = total * base + d;
+    }
+    return total > INT_MAX ? -1 : static_cast<int>(total);
+}
+
+} // namespace
+
+std::string FormatGroupedNumber(int value) {
+    return InsertThousandsSeparators(std::to_string(value));
+}
+
+std::string InsertThousandsSeparators(std::string_view digits) {
+    std::string out;
+    if (!digits.empty() && digits[0] == '-') {
+        out.push_back('-');
+        digits.remove_prefix(1);
+    }
+    const size_t n = digits.size();
+    if (n <= 3 || n >= 10) {
+        out.append(digits);
+    } else if (n <= 6) {
+        out.append(digits.substr(0, n - 3)).append(",").append(digits.substr(n - 3));
+    } else {
+        out.append(digits.substr(0, n - 6)).append(",").append(digits.substr(n - 6, 3)).append(",");
+        out.append(digits.substr(n - 3));
+    }
+    return out;
+}
+
+std::string ExtractNumber(std::string_view text, int keepPoint, int keepMinus) {
+    std::string out;
+    bool minusFirst = false;
+    for (size_t i = 0; i < text.size(); i += ByteTestCharLen(text, i)) {
+        const char c = text[i];
+        if (IsLeadByte(static_cast<unsigned char>(c))) continue;
+        if (IsDigit(c) || (keepPoint == 1 && c == '.')) {
+            out.push_back(c);
+        } else if (keepMinus == 1 && c == '-') {
+            if (out.empty()) minusFirst = true; // a "-" before every kept character
+        }
+    }
+    if (minusFirst) out.insert(out.begin(), '-');
+    return out;
+}
+
+std::string StripNumberLeadingZeros(std::string_view text) {
+    // A zero is dropped when it begins a run of digits (nothing or a non-digit before
+    // it) and a digit follows it. Characters are stepped with the code-page step, so
+    // the trail byte of a double-byte character is neither a zero nor a digit.
+    std::string out;
+    out.reserve(text.size());
+    bool prevDigit = false;
+    for (size_t i = 0; i < text.size();) {
+        const size_t len = CodePageCharLen(text, i);
+        const char c = text[i];
+        if (len == 1 && c == '0' && !prevDigit && i + 1 < text.size() && IsDigit(text[i + 1])) {
+            ++i; // the next zero or digit now begins the run
+            continue;
+        }
+        out.append(text.substr(i, len));
+        prevDigit = len == 1 && IsDigit(c);
+        i += len;
+    }
+    return out;
+}
+
+std::string FormatKanjiUnits(int64_t value, int yen, int negative, std::string_view fraction) {
+    if (value == 0) return "0";
+    static const std::string cho = Sjis(u8"兆"), oku = Sjis(u8"億"), man = Sjis(u8"万"), en = Sjis(u8"円");
+    // The value is non-negative by contract; a negative one is written by its
+    // magnitude with the sign in front.
+    uint64_t v = value < 0 ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
+    if (value < 0) negative = 1;
+    const uint64_t t = v / 1000000000000ULL, r = v % 1000000000000ULL;
+    const uint64_t o = r / 100000000ULL, m = (r % 100000000ULL) / 10000ULL, u = r % 10000ULL;
+    std::string out;
+    if (negative == 1) out.push_back('-');
+    if (t > 0) out.append(std::to_string(t)).append(cho);
+    if (o > 0) out.append(std::to_string(o)).append(oku);
+    if (m > 0) out.append(std::to_string(m)).append(man);
+    if (u > 0) out.append(std::to_string(u));
+    if (yen == 1) out.append(en);
+    if (!fraction.empty()) {
+        if (yen != 1) out.push_back('.');
+        out.append(fraction);
+    }
+    return out;
+}
+
+int HexTextToInt(std::string_view text) {
+    return DigitsToInt(text, 16, 8);
+}
+
+int OctalTextToInt(std::string_view text) {
+    return DigitsToInt(text, 8, 11);
+}
+
+} // namespace dv

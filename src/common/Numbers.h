@@ -1,0 +1,28 @@
+// Grouped numbers, kanji money units, zeros that begin numbers, number extraction
+// and hexadecimal/octal reading. Texts are CP932 bytes.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace dv {
+
+// The value in decimal with thousands separators (InsertThousandsSeparators).
+std::string FormatGroupedNumber(int value);
+// "," before the last three characters (4-6 characters) or the last three and six
+// (7-9); other lengths unchanged. A leading "-" is kept in front of the grouping.
+std::string InsertThousandsSeparators(std::string_view digits);
+// The half-width digits of the text, with "." (keepPoint) and one leading "-"
+// (keepMinus, when the first kept character is "-").
+std::string ExtractNumber(std::string_view text, int keepPoint, int keepMinus);
+// The text without the zeros that begin a number inside it.
+std::string StripNumberLeadingZeros(std::string_view text);
+// value with the units 兆, 億 and 万, then "円" (yen) and the fraction, "-" in front
+// (negative). 0 gives "0".
+std::string FormatKanjiUnits(int64_t value, int yen, int negative, std::string_view fraction);
+// Value of 1-8 hexadecimal / 1-11 octal digits; -1 when invalid or above 2147483647.
+int HexTextToInt(std::string_view text);
+int OctalTextToInt(std::string_view text);
+
+} // namespace dv

@@ -1,0 +1,49 @@
+// Character positions in Shift-JIS text: counting characters, finding a character
+// by index, cutting at a character count or a byte width without splitting a
+// double-byte character, inserting at a character position. Each function states
+// its lead-byte rule (see SjisChar.h). Texts are CP932 bytes; inputs are not changed.
+#pragma once
+
+#include <array>
+#include <string>
+#include <string_view>
+
+namespace dv {
+
+// One character's one or two bytes followed by NUL.
+using CharCell = std::array<char, 3>;
+
+void SwapStrings(std::string& a, std::string& b);
+
+// Kind of the byte at pos: 1 single-byte character (also for positions outside the
+// text), 2 lead byte, 0 trail byte. Returns 1. Byte test.
+int GetByteKind(std::string_view text, int pos, int& kind);
+
+// Characters from startByte up to endByte (exclusive; -1 or past the end = the end).
+// A character whose lead byte lies before endByte counts whole. Byte test.
+int CountCharsInByteRange(std::string_view text, int startByte, int endByte);
+
+// Writes the first `count` characters into cells[0..count-1] (fewer when the text
+// ends first). A lone lead byte at the end fills its cell as a one-byte character.
+// Returns 1. Byte test.
+int SplitIntoChars(std::string_view text, CharCell* cells, int count);
+
+// The character at index `index` (index <= 0: the first); empty past the last one.
+// Code-page step.
+std::string GetCharAt(std::string_view text, int index);
+
+// The longest prefix of whole characters of at most maxBytes bytes. Code-page step.
+std::string LeftByByteLength(int maxBytes, std::string_view text);
+
+// left = the first n characters, right = the rest. n = 0: left empty; negative n or
+// n >= the character count: left = the text. Byte test.
+void SplitAtCharCount(std::string_view text, int n, std::string& left, std::string& right);
+std::string LeftChars(std::string_view text, int n);
+std::string MidFromChar(std::string_view text, int n);
+std::string MidChars(std::string_view text, int start, int count);
+
+// The text with `insert` placed after its first n characters; appended at the end
+// when n <= 0 or the text has n characters or fewer. Byte test.
+std::string InsertAtCharPos(std::string_view text, std::string_view insert, int n);
+
+} // namespace dv

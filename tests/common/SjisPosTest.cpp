@@ -1,0 +1,135 @@
+#include <gtest/gtest.h>
+
+#include "common/SjisPos.h"
+#include "platform/Cp932.h"
+
+namespace dv {
+namespace {
+
+std::string J(std::u8string_view s) {
+    return Sjis(s);
+}
+
+TEST(SjisPos, ByteKindAndCharCounts) {
+    const std::string abc = J(u8"ＡＢＣ");
+    int kind = -1;
+    struct {
+        std::string text;
+        int pos, kind;
+    } kinds[] = {
+        {abc, 2, 2},
+        {abc, 3, 0},
+        {abc, 4, 2},
+        {abc, -1, 1},
+        {abc, 9, 1},
+        {"a\x82", 1, 2},
+        {"a\x82", 2, 0}, // just past a lead byte that ends the text
+        {"a\x82", 3, 1},
+        {"\xFD"
+         "a",
+         1, 0}, // 0xFD is a lead byte of the byte test
+    };
+    for (const auto& c : kinds) {
+        SCOPED_TRACE(c.pos);
+        EXPECT_EQ(GetByteKind(c.text, c.pos, kind), 1);
+        EXPECT_EQ(kind, c.kind);
+    }
+    struct {
+        std::string text;
+        int start, end, count;
+    } counts[] = {
+        {abc, 0, -1, 3},
+        {abc, 0, 3, 2},
+        {abc, 2, 4, 1},
+        {abc, 4, 2, 0},
+        {abc, 0, 100, 3},
+        {"ab\x82", 0, -1, 3},       // a lone lead byte at the end is one character
+        {"\xB1\xB2\xB3", 0, -1, 3}, // half-width katakana are single bytes
+        {"", 0, -1, 0},
+    };
+    for (const auto& c : counts) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(CountCharsInByteRange(c.text, c.start, c.end), c.count);
+    }
+}
+
+TEST(SjisPos, SplitIntoCharsKeepsDoubleByteCharactersWhole) {
+    const std::string text = J(u8"a漢ｱ");
+    CharCell cells[3];
+    ASSERT_EQ(SplitIntoChars(text, cells, 3), 1);
+    EXPECT_EQ(std::string(cells[0].data()), "a");
+    EXPECT_EQ(std::string(cells[1].data()), J(u8"漢"));
+    EXPECT_EQ(std::string(cells[2].data()), "\xB1");
+}
+
+TEST(SjisPos, CodePageStepCutsAtWholeCharacters) {
+    const std::string aBc = J(u8"aＢc");
+    struct {
+        std::string text;
+        int index;
+        std::string ch;
+    } at[] = {
+        {aBc, 1, J(u8"Ｂ")},
+        {aBc, 0, "a"},
+        {aBc, -5, "a"},
+        {aBc, 2, "c"},
+        {aBc, 3, ""},
+        {"a\x82", 1, "\x82"}, // a lone lead byte at the end is a one-byte character
+        {"\xFD"
+         "a",
+         0, "\xFD"}, // 0xFD is no code-page-932 lead byte
+    };
+    for (const auto& c : at) {
+        SCOPED_TRACE(c.index);
+        EXPECT_EQ(GetCharAt(c.text, c.index), c.ch);
+    }
+    struct {
+        std::string text;
+        int max;
+        std::string left;
+    } lefts[] = {
+        {J(u8"ＡＢＣ"), 5, J(u8"ＡＢ")},
+        {J(u8"aＡＢ"), 4, J(u8"aＡ")},
+        {"abc", 0, ""},
+        {"abc", -1, ""},
+        {"abc", 10, "abc"},
+    };
+    for (const auto& c : lefts) EXPECT_EQ(LeftByByteLength(c.max, c.text), c.left) << c.max;
+}
+
+TEST(SjisPos, CharacterCountCuts) {
+    const std::string aBc = J(u8"aＢc");
+    struct {
+        int n;
+        std::string left, right;
+    } splits[] = {
+        {2, J(u8"aＢ"), "c"}, {3, aBc, ""}, {5, aBc, ""}, {0, "", aBc}, {-1, aBc, ""}, {1, "a", J(u8"Ｂc")},
+    };
+    for (const auto& c : splits) {
+        SCOPED_TRACE(c.n);
+        std::string left = "old", right = "old";
+        SplitAtCharCount(aBc, c.n, left, right);
+        EXPECT_EQ(left, c.left);
+        EXPECT_EQ(right, c.right);
+        EXPECT_EQ(LeftChars(aBc, c.n), c.left);
+        if (c.n >= 0) {
+            EXPECT_EQ(MidFromChar(aBc, c.n), c.right);
+        }
+    }
+    EXPECT_EQ(MidChars(J(u8"アイウエオ"), 1, 2), J(u8"イウ"));
+    EXPECT_EQ(MidChars(J(u8"アイウエオ"), 4, 0), "");
+    EXPECT_EQ(MidChars(J(u8"アイウエオ"), 5, 2), "");
+    EXPECT_EQ(MidFromChar(J(u8"アイ"), 2), "");
+
+    const std::string aiu = J(u8"アイウ");
+    EXPECT_EQ(InsertAtCharPos(aiu, "-", 1), J(u8"ア-イウ"));
+    for (int n : {3, 10, 0, -2}) EXPECT_EQ(InsertAtCharPos(aiu, "-", n), J(u8"アイウ-")) << n;
+    EXPECT_EQ(InsertAtCharPos("", "-", 1), "-");
+
+    std::string x = "x", y = "y";
+    SwapStrings(x, y);
+    EXPECT_EQ(x + y, "yx");
+}
+
+} // namespace
+} // namespace dv

@@ -1,0 +1,294 @@
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+#include "common/SjisChar.h"
+#include "common/Tokens.h"
+#include "platform/Cp932.h"
+#include "support/FakeUi.h"
+
+namespace dv {
+namespace {
+
+std::string J(std::u8string_view s) {
+    return Sjis(s);
+}
+
+// "ポ" is 0x83 0x7C: its trail byte is "|". "ァ" is 0x83 0x40: its trail byte is "@".
+const std::string& Po() {
+    static const std::string s = J(u8"ポ");
+    return s;
+}
+
+TEST(Tokens, SplitFieldsFillsAtMostFillCountSlotsAfterClearing) {
+    struct Case {
+        std::string line;
+        int clear, fill;
+        std::string delim;
+        std::vector<std::string> want; // all five slots afterwards
+    } cases[] = {
+        {"a,b,c", 5, 3, ",", {"a", "b", "c", "", ""}},
+        {"a,b,c", 5, 2, ",", {"a", "b", "", "", ""}}, // the rest of the line is not stored
+        {"a,,c", 5, 3, ",", {"a", "", "c", "", ""}},
+        {"", 5, 1, ",", {"", "", "", "", ""}},
+        {"a,b", 0, 0, ",", {"x", "x", "x", "x", "x"}}, // nothing cleared, nothing filled
+        {"a,b", 1, 5, ",", {"a", "b", "x", "x", "x"}}, // slots past the line's fields keep their text
+        {"a,b,", 5, 3, ",", {"a", "b", "", "", ""}},
+        {"x" + Po() + "|y", 5, 2, "|", {"x" + Po(), "y", "", "", ""}},    // trail byte "|" is no delimiter
+        {"a" + J(u8"、") + "b", 5, 2, J(u8"、"), {"a", "b", "", "", ""}}, // a double-byte delimiter text
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        std::vector<std::string> slots = {"x", "x", "x", "x", "x"};
+        SplitFields(c.line, slots, c.clear, c.fill, c.delim);
+        EXPECT_EQ(slots, c.want);
+    }
+    std::vector<std::string> two(2, "x");
+    SplitFields("a,b,c,d", two, 9, 9, ","); // counts are clipped to the slots given
+    EXPECT_EQ(two, (std::vector<std::string>{"a", "b"}));
+}
+
+TEST(Tokens, SplitFieldsAgreesWithTheFieldCountOnEveryByte) {
+    // The fields filled for the counted number of fields always rebuild the line,
+    // also for bytes that are lead bytes of the byte test only (0xFD, 0xFE) and for
+    // a lead byte at the end of the line.
+    const std::string lines[] = {"a,\xFD,b", "\xFE,,x", "a,b\x82", "\x81,\x81,", "," + Po() + ",", ""};
+    for (const auto& line : lines) {
+        SCOPED_TRACE(line);
+        const int n = CountDelimitedFields(line, ',');
+        std::vector<std::string> slots(static_cast<size_t>(n) + 1, "x");
+        SplitFields(line, slots, n + 1, n, ",");
+        std::string rebuilt = slots[0];
+        for (int k = 1; k < n; ++k) rebuilt += "," + slots[static_cast<size_t>(k)];
+        EXPECT_EQ(rebuilt, line);
+        EXPECT_EQ(slots[static_cast<size_t>(n)], "");
+        for (int k = 1; k <= n; ++k)
+            EXPECT_EQ(GetToken(line, k, ','), slots[static_cast<size_t>(k - 1)]) << k;
+    }
+}
+
+TEST(Tokens, SplitToArrayLeavesOtherSlotsAndRejectsASlotOutsideTheArray) {
+    std::vector<std::string> arr = {"x", "x", "x", "x"};
+    SplitToArray("a|b", arr, 3, "|");
+    EXPECT_EQ(arr, (std::vector<std::string>{"a", "b", "x", "x"}));
+    std::vector<std::string> small(1);
+    EXPECT_THROW(SplitToArray("a|b", small, 2, "|"), std::out_of_range);
+}
+
+TEST(Tokens, TokensAndDelimitedCounts) {
+    struct Case {
+        std::string text;
+        int n;
+        char delim;
+        int start;
+        std::string token;
+    } cases[] = {
+        {"a,b,c", 1, ',', 0, "a"},
+        {"a,b,c", 2, ',', 2, "b"},
+        {"a,b,c", 3, ',', 4, "c"},
+        {"a,b,c", 4, ',', -1, ""},
+        {"a,b,", 3, ',', 4, ""},
+        {"", 1, ',', 0, ""},
+        {"", 2, ',', -1, ""},
+        {Po() + "|z", 2, '|', 3, "z"}, // the trail byte "|" is stepped over
+        {Po() + "|z", 1, '|', 0, Po()},
+        {"a\xA0"
+         "b",
+         2, '\xA0', -1, ""}, // a delimiter of 0x80 or more never matches
+        {"a\xA0"
+         "b",
+         1, '\xA0', 0,
+         "a\xA0"
+         "b"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text + " n=" + std::to_string(c.n));
+        EXPECT_EQ(FindTokenStart(c.text, c.n, c.delim), c.start);
+        EXPECT_EQ(GetToken(c.text, c.n, c.delim), c.token);
+    }
+    struct Count {
+        std::string text;
+        char delim;
+        int fields;
+    } counts[] = {
+        {"", ',', 1}, {"a,b,", ',', 3}, {Po() + "|" + Po(), '|', 2}, {"\xFE|x", '|', 1}, {"a,b\x81", ',', 2},
+    };
+    for (const auto& c : counts) EXPECT_EQ(CountDelimitedFields(c.text, c.delim), c.fields) << c.text;
+
+    EXPECT_EQ(GetFirstWord("ab cd"), "ab");
+    EXPECT_EQ(GetFirstWord(" ab"), "");
+    EXPECT_EQ(GetFirstWord("abc"), "abc");
+    EXPECT_EQ(GetFirstWord(J(u8"山田 太郎")), J(u8"山田"));
+}
+
+TEST(Tokens, SplitAroundField) {
+    struct Case {
+        std::string line;
+        int n;
+        std::string head, field, tail;
+    } cases[] = {
+        {"a,b,c,d", 2, "a,", "b", ",c,d"},
+        {"a,b,c,d", 1, "", "", ",b,c,d"},
+        {"a,b,c,d", 4, "a,b,c,", "d", ""},
+        {"a,b,c,d", 6, "a,b,c,", "d", ""},
+        {"abc", 1, "", "", ""},
+        {"abc", 3, "", "", ""},
+        {"a," + Po() + ",c", 2, "a,", Po(), ",c"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line + " n=" + std::to_string(c.n));
+        std::string head = "x", field = "x", tail = "x";
+        SplitAroundField(c.line, c.n, head, field, tail, ",");
+        EXPECT_EQ(head, c.head);
+        EXPECT_EQ(field, c.field);
+        EXPECT_EQ(tail, c.tail);
+    }
+    std::string head, field, tail;
+    SplitAroundField("x" + Po() + "|y|z", 2, head, field, tail, "|"); // trail byte "|" is no delimiter
+    EXPECT_EQ(head, "x" + Po() + "|");
+    EXPECT_EQ(field, "y");
+    EXPECT_EQ(tail, "|z");
+}
+
+TEST(Tokens, UnquoteCsvLine) {
+    struct Case {
+        std::string line, want;
+    } cases[] = {
+        {"\"1,234\",abc,\"x,y\"", "1234,abc,xy"},
+        {"a,b,c", "a,b,c"},
+        {"\"a\"\"b\",c", "a\"\"b,c"},        // a doubled quote stays doubled
+        {"ab\"c,d\",e", "abcd,e"},           // a quote inside an unquoted field: commas up to the end mark go
+        {"\"a\tb,c\",d\x0B", "a\tbc,d\x0B"}, // TAB and VT bytes of the data are kept
+        {"\"" + J(u8"山,田") + "\",x", J(u8"山田") + ",x"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(UnquoteCsvLine(c.line), c.want) << c.line;
+}
+
+TEST(Tokens, JoinEnclosedFields) {
+    struct Case {
+        std::string line, open, close, delim;
+        int keep, replace;
+        std::string want;
+    } cases[] = {
+        {"x,(a,b),y", "(", ")", ",", 0, 0, "x,ab,y"},
+        {"x,(a,b),y", "(", ")", ",", 1, 0, "x,(ab),y"},
+        {"x,(a,b),y", "(", ")", ",", 0, 1, "x,[ab],y"},
+        {"x,(a,b),y", "(", ")", ",", 1, 1, "x,(ab),y"}, // keep is tested first
+        {"(a,b),c", "(", ")", ",", 0, 0, "ab,c"},       // span at the line start
+        {"a,(b,c)", "(", ")", ",", 1, 0, "a,(bc)"},     // span at the line end
+        {"(a,b)", "(", ")", ",", 0, 1, "[ab]"},
+        {"x,a,b", "(", ")", ",", 0, 0, "x,a,b"},          // no opening text: unchanged
+        {"x,\"a,b\",y", "\"", "\"", ",", 0, 0, "x,ab,y"}, // the same text opens and closes
+        {"x,\"\",y", "\"", "\"", ",", 1, 0, "x,\"\",y"},
+        {"x|(" + Po() + "|b)|y", "(", ")", "|", 0, 0, "x|" + Po() + "b|y"}, // trail byte "|" stays
+        {"x\t1,(a,b)\x0B", "(", ")", ",", 0, 0, "x\t1,ab)\x0B"},            // TAB/VT of the data stay
+        {"x\t1,(a,b)", "(", ")", ",", 0, 0, "x\t1,ab"},
+        {"(a,(b),c", "(", ")", ",", 0, 0, "a(b,c"}, // a nested opening text is kept, not lost
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line + " keep=" + std::to_string(c.keep) + " replace=" + std::to_string(c.replace));
+        EXPECT_EQ(JoinEnclosedFields(c.line, c.open, c.close, c.delim, c.keep, c.replace, "[", "]"), c.want);
+    }
+}
+
+TEST(Tokens, PaddingAndZeros) {
+    const std::string fb = J(u8"　");
+    EXPECT_EQ(PadLeft("7", 3, "0"), "007");
+    EXPECT_EQ(PadLeft("1234", 3, "0"), "1234");
+    EXPECT_EQ(PadLeft("7", 3, fb), fb + fb + "7"); // two bytes per step
+    EXPECT_EQ(PadIntegerPart("3.5", 3, " "), "  3.5");
+    EXPECT_EQ(PadIntegerPart("12", 3, "0"), "012");
+    EXPECT_EQ(PadIntegerPart("1234.5", 3, "0"), "1234.5");
+    struct Case {
+        std::string text, stripped, trimmed;
+    } zeros[] = {
+        {"0012", "12", "0012"}, {"1.50", "1.50", "1.5"}, {"1.00", "1.00", "1."},
+        {"100", "100", "1"},    {"000", "", ""},         {"", "", ""},
+    };
+    for (const auto& c : zeros) {
+        EXPECT_EQ(StripLeadingZeros(c.text), c.stripped) << c.text;
+        EXPECT_EQ(TrimTrailingZeros(c.text), c.trimmed) << c.text;
+    }
+}
+
+TEST(Tokens, TrimTrailingBlanksHalfWidthFirst) {
+    const std::string fb = J(u8"　");
+    const std::string a81 = J(u8"ａ") + "@"; // 0x82 0x81 0x40: no full-width blank in it
+    struct Case {
+        std::string text, want;
+    } cases[] = {
+        {"x" + fb + " ", "x"},
+        {"x " + fb, "x "},
+        {"x" + fb + " " + fb, "x" + fb + " "},
+        {"  ", ""},
+        {fb + fb, ""},
+        {"", ""},
+        {a81, a81},
+        {a81 + fb, a81},
+        {"x\x82 ", "x\x82 "}, // a blank that is the trail byte of a lead byte stays
+    };
+    for (const auto& c : cases) EXPECT_EQ(TrimTrailingBlanks(c.text), c.want) << c.text;
+}
+
+TEST(Tokens, TrimBlanksBySettings) {
+    const std::string fb = J(u8"　");
+    const std::string a81 = J(u8"ａ") + "@";
+    struct Case {
+        int type, pos;
+        std::string text, want;
+    } cases[] = {
+        {2, 1, J(u8"山田 太郎 　"), J(u8"山田 太郎")},
+        {1, 1, "a" + fb, "a"},
+        {0, 2, "   ", "   "},       // blanks only: unchanged for half-width
+        {1, 2, fb + fb, fb + fb},   // ... and for full-width
+        {2, 2, " " + fb + " ", ""}, // the end step of both kinds empties it
+        {2, 0, " " + fb + " ", " " + fb + " "},
+        {0, 0, "  a b  ", "a b  "},
+        {0, 1, "  a b  ", "  a b"},
+        {0, 2, " " + fb + "a" + fb + " ", fb + "a" + fb},
+        {1, 2, fb + " a " + fb, " a "},
+        {1, 0, fb + fb + "a", "a"},
+        {2, 2, fb + " a" + fb + " b " + fb, "a" + fb + " b"},
+        {7, 2, " " + fb + "a", "a"}, // other types count as both
+        {1, 1, a81, a81},            // a trail byte 0x81 before "@" is no blank
+        {2, 2, a81 + " ", a81},
+        {2, 2, "", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text + " type=" + std::to_string(c.type) + " pos=" + std::to_string(c.pos));
+        test::TestApp t;
+        t.app.DelSpcType = c.type;
+        t.app.DelSpcPos = c.pos;
+        EXPECT_EQ(TrimBlanks(t.app, c.text), c.want);
+    }
+}
+
+TEST(Tokens, HitContext) {
+    const std::string s = "0123456789abcdefghijABCDEFGHIJ";
+    const std::string k = "012345678" + J(u8"漢") + "bcdefghijABCDEFGHIJ"; // "漢" at bytes 9-10
+    struct Before {
+        std::string text;
+        int hit, max;
+        std::string want;
+    } before[] = {
+        {s, 20, 10, "...abcdefghij"},
+        {k, 20, 10, "..." + k.substr(9, 11)},
+        {s, 9, 10, "012345678"},
+        {s, 10, 10, "...0123456789"},
+    };
+    for (const auto& c : before) EXPECT_EQ(HitContextBefore(c.text, c.hit, c.max), c.want) << c.hit;
+    struct After {
+        std::string text;
+        int pos, max;
+        std::string want;
+    } after[] = {
+        {"abcde", 0, 5, "abcde..."},
+        {"abcd", 0, 5, "abcd"},
+        {s, 25, 5, "FGHIJ..."},
+        {"ab" + J(u8"漢字"), 0, 3, "ab..."}, // a double-byte character at the cut is left out whole
+    };
+    for (const auto& c : after) EXPECT_EQ(HitContextAfter(c.text, c.pos, c.max), c.want) << c.pos;
+}
+
+} // namespace
+} // namespace dv
