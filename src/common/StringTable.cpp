@@ -11,6 +11,7 @@ const StringEntry kTable[] = {
 #include "strings/common.inc"
 #include "strings/store.inc"
 #include "strings/view.inc"
+#include "strings/dlg.inc"
 #undef S
 };
 

@@ -1,0 +1,218 @@
+#include "common/ListSort.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+
+#include "common/Message.h"
+#include "common/Paths.h"
+#include "common/SjisChar.h"
+
+namespace dv {
+namespace {
+
+// Next character of a CP932 text as one value (double-byte: lead << 8 | trail).
+unsigned NextChar(std::string_view s, size_t& i, bool fold) {
+    unsigned c = static_cast<unsigned char>(s[i++]);
+    if (IsCp932Lead(static_cast<unsigned char>(c)) && i < s.size())
+        return (c << 8) | static_cast<unsigned char>(s[i++]);
+    if (fold && c >= 'A' && c <= 'Z') c += 'a' - 'A';
+    return c;
+}
+
+std::string GroupThousands(uint64_t v) {
+    std::string digits = std::to_string(v), out;
+    for (size_t i = 0; i < digits.size(); ++i) {
+        if (i > 0 && (digits.size() - i) % 3 == 0) out += ',';
+        out += digits[i];
+    }
+    return out;
+}
+
+// The fields of a line split at "," (a trail byte is never a delimiter).
+std::vector<std::string> SplitCommas(std::string_view line) {
+    std::vector<std::string> out;
+    size_t from = 0;
+    for (size_t i = 0; i < line.size(); ++i) {
+        if (IsLeadByte(static_cast<unsigned char>(line[i]))) {
+            ++i;
+        } else if (line[i] == ',') {
+            out.emplace_back(line.substr(from, i - from));
+            from = i + 1;
+        }
+    }
+    out.emplace_back(line.substr(std::min(from, line.size())));
+    return out;
+}
+
+bool EndsWithCsv(const std::string& path) {
+    if (path.size() < 4) return false;
+    std::string tail = path.substr(path.size() - 4);
+    for (auto& c : tail) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return tail == ".csv";
+}
+
+} // namespace
+
+int CompareMbText(std::string_view a, std::string_view b, bool caseSensitive) {
+    size_t i = 0, j = 0;
+    while (i < a.size() && j < b.size()) {
+        unsigned ca = NextChar(a, i, !caseSensitive);
+        unsigned cb = NextChar(b, j, !caseSensitive);
+        if (ca != cb) return ca < cb ? -1 : 1;
+    }
+    if (i < a.size()) return 1;
+    if (j < b.size()) return -1;
+    return 0;
+}
+
+int CompareSortKeys(AppState& app, const int64_t* a, const int64_t* b) {
+    const auto* column = app.ListSortColumn;
+    if (!column) return 0;
+    const auto n = static_cast<int64_t>(column->size());
+    if (*a < 0 || *a >= n || *b < 0 || *b >= n) return 0;
+    const std::string& x = (*column)[static_cast<size_t>(*a)];
+    const std::string& y = (*column)[static_cast<size_t>(*b)];
+    const bool cs = app.ListSortCaseSensitive != 0;
+    return app.ListSortAscending ? CompareMbText(x, y, cs) : CompareMbText(y, x, cs);
+}
+
+int SortCompareCallback(void* context, const void* a, const void* b) {
+    if (!context) return 0;
+    return CompareSortKeys(*static_cast<AppState*>(context), static_cast<const int64_t*>(a),
+                           static_cast<const int64_t*>(b));
+}
+
+std::vector<int64_t> SortIndexByKeys(AppState& app, const std::vector<std::string>& keys, int ascending,
+                                     int caseSensitive) {
+    std::vector<int64_t> index(keys.size());
+    for (size_t i = 0; i < index.size(); ++i) index[i] = static_cast<int64_t>(i);
+    app.ListSortIndex = index.data();
+    app.ListSortColumn = &keys;
+    app.ListSortAscending = ascending;
+    app.ListSortCaseSensitive = caseSensitive;
+    std::sort(index.begin(), index.end(),
+              [&app](const int64_t& a, const int64_t& b) { return SortCompareCallback(&app, &a, &b) < 0; });
+    app.ListSortColumn = nullptr;
+    app.ListSortIndex = nullptr;
+    return index;
+}
+
+int SortStringArray(AppState& app, std::vector<std::string>& array, size_t count, int ascending,
+                    int caseSensitive) {
+    if (array.empty()) return 0;
+    if (count == 0 || count > array.size()) count = array.size();
+    std::vector<std::string> copy(std::make_move_iterator(array.begin()),
+                                  std::make_move_iterator(array.begin() + static_cast<ptrdiff_t>(count)));
+    const auto order = SortIndexByKeys(app, copy, ascending, caseSensitive);
+    for (size_t i = 0; i < count; ++i) array[i] = std::move(copy[static_cast<size_t>(order[i])]);
+    return 1;
+}
+
+std::string FormatFileSizeKb(uint64_t bytes) {
+    // Rounded up to whole kilobytes, as the list has always shown sizes.
+    const uint64_t kb = (bytes + 1023) / 1024;
+    return GroupThousands(kb) + " KB";
+}
+
+std::string FormatFileTime(std::time_t t) {
+    std::tm tm{};
+#ifdef _WIN32
+    localtime_s(&tm, &t);
+#else
+    localtime_r(&t, &tm);
+#endif
+    char buf[32];
+    std::strftime(buf, sizeof buf, "%Y/%m/%d %H:%M:%S", &tm);
+    return buf;
+}
+
+bool FileListStatusColumns(const std::string& path, std::string& size, std::string& created,
+                           std::string& modified, std::string& accessed) {
+    size.clear();
+    created.clear();
+    modified.clear();
+    accessed.clear();
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const fs::path p(path);
+    const auto st = fs::status(p, ec);
+    if (ec || !fs::exists(st)) return false;
+    const uint64_t bytes = fs::is_regular_file(st) ? fs::file_size(p, ec) : 0;
+    if (ec) return false;
+    size = FormatFileSizeKb(bytes);
+    const auto mtime = fs::last_write_time(p, ec);
+    if (ec) return false;
+    const auto sys = std::chrono::file_clock::to_sys(mtime);
+    const std::time_t t = std::chrono::system_clock::to_time_t(sys);
+    // The portable status has only the modification time; it stands in for all three.
+    created = modified = accessed = FormatFileTime(t);
+    return true;
+}
+
+std::string ListToCsvText(const std::vector<std::vector<std::string>>& rows, int columnCount,
+                          const std::vector<std::string>& headers) {
+    std::string out;
+    for (size_t i = 0; i < headers.size(); ++i) {
+        if (i) out += ',';
+        out += headers[i];
+    }
+    out += "\r\n";
+    for (const auto& row : rows) {
+        for (int c = 0; c < columnCount; ++c) {
+            if (c) out += ',';
+            if (static_cast<size_t>(c) >= row.size()) continue;
+            // ',' and ' ' are below the trail-byte range, so a byte test is exact.
+            for (char ch : row[static_cast<size_t>(c)])
+                if (ch != ',' && !(c == 0 && ch == ' ')) out += ch;
+        }
+        out += "\r\n";
+    }
+    return out;
+}
+
+int SaveRowsToCsv(UiOwner owner, const std::string& path, const std::vector<std::vector<std::string>>& rows,
+                  int columnCount, const std::vector<std::string>& headers) {
+    const std::string text = ListToCsvText(rows, columnCount, headers);
+    std::ofstream out(std::filesystem::path(path), std::ios::binary | std::ios::trunc);
+    if (out) out.write(text.data(), static_cast<std::streamsize>(text.size()));
+    if (out) out.close();
+    if (!out) {
+        MessageBoxById(owner, "", 30039, mb::IconError);
+        return 0;
+    }
+    return 1;
+}
+
+int ReadCsvPreview(UiOwner owner, const std::string& path, bool csvOnly, int maxRows,
+                   std::vector<std::vector<std::string>>& rows, int& fieldCount) {
+    if (csvOnly && !EndsWithCsv(path)) {
+        MessageBoxById(owner, path + "\n", 30354, mb::IconError);
+        return 0;
+    }
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"), &std::fclose);
+    if (!file) {
+        MessageBoxById(owner, path + "\n", 30003, mb::IconError);
+        return 0;
+    }
+    const int count = CountCsvFields(file.get());
+    if (csvOnly && count < 2) {
+        MessageBoxById(owner, path + "\n", 30316, mb::IconError);
+        return 0;
+    }
+    std::fseek(file.get(), 0, SEEK_SET);
+    std::vector<std::vector<std::string>> read;
+    ForEachLine(file.get(), [&](std::string_view line) {
+        if (static_cast<int>(read.size()) >= maxRows) return false;
+        read.push_back(SplitCommas(line));
+        return true;
+    });
+    rows = std::move(read);
+    fieldCount = count;
+    return 1;
+}
+
+} // namespace dv

@@ -1,0 +1,67 @@
+// Sorting of list texts with the shared sort state of the application object, and
+// the headless halves of the result lists: rows of a file list, a list's CSV text.
+#pragma once
+
+#include <cstdint>
+#include <ctime>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "common/AppState.h"
+
+namespace dv {
+
+// Compares two texts character by character (CP932 double-byte characters as one
+// value); without caseSensitive, A-Z compare as a-z. Returns <0, 0 or >0.
+int CompareMbText(std::string_view a, std::string_view b, bool caseSensitive);
+
+// Compares entries *a and *b of app.ListSortColumn by the shared sort state (order
+// reversed when ListSortAscending is 0). 0 when ListSortColumn is null or an index is
+// out of range.
+int CompareSortKeys(AppState& app, const int64_t* a, const int64_t* b);
+
+// The comparison callback of every sort: context is the application object (null gives 0).
+int SortCompareCallback(void* context, const void* a, const void* b);
+
+// Returns the row order that sorts `keys`: order[i] is the row that comes i-th. Sets
+// the shared sort state for the run and clears ListSortColumn and ListSortIndex after.
+std::vector<int64_t> SortIndexByKeys(AppState& app, const std::vector<std::string>& keys, int ascending,
+                                     int caseSensitive);
+
+// Sorts entries 0 .. count-1 of the array in place (count 0: the whole array).
+// Returns 0 for an empty array, else 1.
+int SortStringArray(AppState& app, std::vector<std::string>& array, size_t count, int ascending,
+                    int caseSensitive);
+
+// One row of a file list: number, folder (with its trailing separator), name, size,
+// created, modified, accessed.
+inline constexpr int FileListColumns = 7;
+
+// Size in kilobytes rounded up, grouped, followed by " KB" (0 -> "0 KB", 1025 -> "2 KB").
+std::string FormatFileSizeKb(uint64_t bytes);
+// "%Y/%m/%d %H:%M:%S" in local time.
+std::string FormatFileTime(std::time_t t);
+// Columns 3 to 6 of a file-list row for the file at `path`; false when its status
+// cannot be read (the columns then stay empty).
+bool FileListStatusColumns(const std::string& path, std::string& size, std::string& created,
+                           std::string& modified, std::string& accessed);
+
+// The CSV text of a list: the header texts joined by ",", then one line per row with
+// columns 0 .. columnCount-1 joined by ","; commas inside cells are removed, and blanks
+// in column 0. Every line ends in CR LF.
+std::string ListToCsvText(const std::vector<std::vector<std::string>>& rows, int columnCount,
+                          const std::vector<std::string>& headers);
+
+// Writes ListToCsvText to a file. Returns 1, or 0 after message 30039.
+int SaveRowsToCsv(UiOwner owner, const std::string& path, const std::vector<std::vector<std::string>>& rows,
+                  int columnCount, const std::vector<std::string>& headers);
+
+// The first `maxRows` lines of a CSV file split at ",", with fieldCount the largest
+// field count over the whole file (at least 1). Refusals show their message (the path
+// and a line break in front) and return 0: not ".csv" with csvOnly (30354), cannot
+// open (30003), only one field with csvOnly (30316).
+int ReadCsvPreview(UiOwner owner, const std::string& path, bool csvOnly, int maxRows,
+                   std::vector<std::vector<std::string>>& rows, int& fieldCount);
+
+} // namespace dv

@@ -1,0 +1,238 @@
+#include "common/Paths.h"
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <vector>
+
+#include "common/AppState.h"
+#include "common/Message.h"
+#include "common/SjisChar.h"
+
+namespace dv {
+namespace {
+
+bool IsSeparator(char c, PathCode code) {
+    if (c == '/') return true;
+#ifdef _WIN32
+    return c == '\\';
+#else
+    return code == PathCode::Cp932 && c == '\\';
+#endif
+}
+
+// Calls f(index, byte) for every single-byte character of the text; in CP932 texts
+// the two bytes of a double-byte character are skipped (code-page lead bytes).
+template <class F> void ForEachSingleByte(std::string_view text, PathCode code, F&& f) {
+    const size_t n = text.size();
+    for (size_t i = 0; i < n; ++i) {
+        const char c = text[i];
+        if (code == PathCode::Cp932 && IsCp932Lead(static_cast<unsigned char>(c)) && i + 1 < n) {
+            ++i;
+            continue;
+        }
+        if (!f(i, c)) return;
+    }
+}
+
+size_t FindLastSeparator(std::string_view path, PathCode code) {
+    size_t pos = std::string_view::npos;
+    ForEachSingleByte(path, code, [&](size_t i, char c) {
+        if (IsSeparator(c, code)) pos = i;
+        return true;
+    });
+    return pos;
+}
+
+size_t FindLastDot(std::string_view name, PathCode code) {
+    size_t pos = std::string_view::npos;
+    ForEachSingleByte(name, code, [&](size_t i, char c) {
+        if (c == '.') pos = i;
+        return true;
+    });
+    return pos;
+}
+
+constexpr char kForbidden[] = {'\\', '/', ':', '*', '?', '"', '<', '>', '|'};
+
+struct FileCloser {
+    void operator()(std::FILE* f) const { std::fclose(f); }
+};
+using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
+
+FilePtr OpenRead(const std::string& path) {
+    return FilePtr(std::fopen(path.c_str(), "rb"));
+}
+
+} // namespace
+
+std::string GetShortPathIfLong(const std::string& path) {
+    return path;
+}
+
+std::string GetFileNameFromPath(std::string_view path, PathCode code) {
+    const size_t sep = FindLastSeparator(path, code);
+    if (sep == std::string_view::npos) return {};
+    return std::string(path.substr(sep + 1));
+}
+
+void SplitExtension(std::string_view name, std::string& base, std::string& extension, PathCode code) {
+    const size_t dot = FindLastDot(name, code);
+    if (dot == std::string_view::npos) {
+        base.assign(name);
+        extension.clear();
+        return;
+    }
+    base.assign(name.substr(0, dot));
+    extension.assign(name.substr(dot));
+}
+
+void SplitPathParts(std::string_view path, std::string& folder, std::string& base, std::string& extension,
+                    PathCode code) {
+    folder.clear();
+    base.clear();
+    extension.clear();
+    const size_t sep = FindLastSeparator(path, code);
+    if (sep == std::string_view::npos) return;
+    folder.assign(path.substr(0, sep + 1));
+    std::string_view rest = path.substr(sep + 1);
+    const size_t dot = FindLastDot(rest, code);
+    if (dot == std::string_view::npos) {
+        base.assign(rest);
+        return;
+    }
+    base.assign(rest.substr(0, dot));
+    extension.assign(rest.substr(dot + 1));
+}
+
+std::string FindInvalidFileNameChar(std::string_view name, PathCode code) {
+    bool present[sizeof kForbidden] = {};
+    ForEachSingleByte(name, code, [&](size_t, char c) {
+        for (size_t k = 0; k < sizeof kForbidden; ++k)
+            if (c == kForbidden[k]) present[k] = true;
+        return true;
+    });
+    for (size_t k = 0; k < sizeof kForbidden; ++k)
+        if (present[k]) return std::string(1, kForbidden[k]);
+    return {};
+}
+
+int ValidateFileName(std::string_view name, UiOwner owner, const std::function<void()>& focusControl,
+                     PathCode code) {
+    const std::string bad = FindInvalidFileNameChar(name, code);
+    if (bad.empty()) return 1;
+    MessageBoxById(owner, bad + "\n", 30101, mb::IconError);
+    if (focusControl) focusControl();
+    return 0;
+}
+
+std::string RemoveInvalidFileNameChars(std::string_view name, PathCode code) {
+    std::string out;
+    out.reserve(name.size());
+    size_t from = 0;
+    ForEachSingleByte(name, code, [&](size_t i, char c) {
+        for (char f : kForbidden) {
+            if (c != f) continue;
+            out.append(name.substr(from, i - from));
+            from = i + 1;
+            break;
+        }
+        return true;
+    });
+    out.append(name.substr(from));
+    return out;
+}
+
+int OpenFolderInExplorer(UiOwner owner, const std::string& path) {
+    const size_t sep = FindLastSeparator(path, PathCode::Native);
+    std::string folder;
+    if (sep == std::string::npos) {
+        std::error_code ec;
+        folder = std::filesystem::current_path(ec).string();
+    } else {
+        folder = path.substr(0, sep == 0 ? 1 : sep);
+    }
+    if (folder.empty() || !App().GetUi().OpenWithDesktop(folder)) {
+        MessageBoxById(owner, "", 30048, mb::IconError);
+        return 0;
+    }
+    return 1;
+}
+
+void ForEachLine(std::FILE* file, const std::function<bool(std::string_view)>& line) {
+    std::vector<char> buf(1 << 20);
+    size_t have = 0; // bytes in buf not yet handed out
+    bool eof = false;
+    while (!eof || have > 0) {
+        if (!eof) {
+            if (have == buf.size()) buf.resize(buf.size() * 2);
+            size_t got = std::fread(buf.data() + have, 1, buf.size() - have, file);
+            if (got == 0) eof = true;
+            have += got;
+        }
+        size_t start = 0;
+        for (;;) {
+            const void* nl = std::memchr(buf.data() + start, '\n', have - start);
+            if (!nl) break;
+            size_t end = static_cast<const char*>(nl) - buf.data();
+            size_t len = end - start;
+            if (len > 0 && buf[end - 1] == '\r') --len;
+            if (!line(std::string_view(buf.data() + start, len))) return;
+            start = end + 1;
+        }
+        if (eof) {
+            if (start < have && !line(std::string_view(buf.data() + start, have - start))) return;
+            return;
+        }
+        std::memmove(buf.data(), buf.data() + start, have - start);
+        have -= start;
+    }
+}
+
+int64_t CountNonEmptyLines(const std::string& path) {
+    FilePtr f = OpenRead(path);
+    if (!f) return 0;
+    int64_t count = 0;
+    ForEachLine(f.get(), [&](std::string_view l) {
+        if (!l.empty()) ++count;
+        return true;
+    });
+    return count;
+}
+
+int CountLinesAndMaxFields(const std::string& path, int64_t& lines, int& maxFields, char delimiter) {
+    lines = 0;
+    maxFields = 0;
+    FilePtr f = OpenRead(path);
+    if (!f) return 0;
+    ForEachLine(f.get(), [&](std::string_view l) {
+        ++lines;
+        maxFields = std::max(maxFields, CountDelimiters(l, delimiter));
+        return true;
+    });
+    return 1;
+}
+
+std::string ReadFirstLine(const std::string& path) {
+    FilePtr f = OpenRead(path);
+    std::string first;
+    if (!f) return first;
+    ForEachLine(f.get(), [&](std::string_view l) {
+        first.assign(l);
+        return false;
+    });
+    return first;
+}
+
+int CountCsvFields(std::FILE* file) {
+    std::fseek(file, 0, SEEK_SET);
+    int most = 1;
+    ForEachLine(file, [&](std::string_view l) {
+        most = std::max(most, CountDelimiters(l, ','));
+        return true;
+    });
+    return most;
+}
+
+} // namespace dv

@@ -1,0 +1,78 @@
+// Paths and file names, and line and field counts of text files.
+//
+// Paths of the file system are native (UTF-8 on Linux, separator '/'). Some names are
+// built from data and are CP932 texts: for those, pass PathCode::Cp932 so that a
+// character's trail byte (0x5C in 表 or ソ, 0x7C) is never taken for "\" or "|".
+// A CP932 text may hold a Windows path, so "\" separates folders there as well.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "platform/Ui.h"
+
+namespace dv {
+
+enum class PathCode {
+    Native, // UTF-8 path of this system
+    Cp932,  // Shift-JIS text from the data
+};
+
+// The path unchanged: this system has no short (8.3) names and no 260-byte limit.
+std::string GetShortPathIfLong(const std::string& path);
+
+// The part after the last folder separator; empty when the path has none.
+std::string GetFileNameFromPath(std::string_view path, PathCode code = PathCode::Native);
+
+// Splits at the last "." (base before it, extension from the "." on); without a "."
+// the base is the name and the extension is empty.
+void SplitExtension(std::string_view name, std::string& base, std::string& extension,
+                    PathCode code = PathCode::Native);
+
+// folder = up to and including the last separator; the rest split at its last "."
+// (extension without the dot). A path without a separator gives three empty texts.
+void SplitPathParts(std::string_view path, std::string& folder, std::string& base, std::string& extension,
+                    PathCode code = PathCode::Native);
+
+// The first of \ / : * ? " < > | (in this order) that occurs in the name, as a
+// one-character text; empty when there is none.
+std::string FindInvalidFileNameChar(std::string_view name, PathCode code = PathCode::Native);
+
+// 1 when the name has no forbidden character; else shows the character, a line break
+// and message 30101, calls focusControl (when given) and returns 0.
+int ValidateFileName(std::string_view name, UiOwner owner, const std::function<void()>& focusControl = {},
+                     PathCode code = PathCode::Native);
+
+// The name with every forbidden character removed.
+std::string RemoveInvalidFileNameChars(std::string_view name, PathCode code = PathCode::Native);
+
+// Opens the folder of a path (the part before its last separator; a folder given with
+// a trailing separator opens itself) with the desktop's file manager. A path without a
+// separator opens the current folder. Returns 1, or 0 after message 30048.
+int OpenFolderInExplorer(UiOwner owner, const std::string& path);
+
+// Text-file counts. Lines end at LF; a CR before it is not part of the line.
+
+// Number of lines that are not empty; 0 when the file cannot be opened.
+int64_t CountNonEmptyLines(const std::string& path);
+
+// lines = number of lines, maxFields = the largest field count over all lines (fields
+// counted by the delimiter byte outside double-byte characters). Both are 0 for an
+// empty file. Returns 1, or 0 when the file cannot be opened.
+int CountLinesAndMaxFields(const std::string& path, int64_t& lines, int& maxFields, char delimiter);
+
+// The first line; empty when the file cannot be opened or is empty.
+std::string ReadFirstLine(const std::string& path);
+
+// From the beginning of an open file (it seeks there first): the largest count of
+// comma-separated fields over all lines, at least 1.
+int CountCsvFields(std::FILE* file);
+
+// Calls `line` with every line of an open file from its current position (line ends
+// removed). The callback returns false to stop. Lines of any length are handled.
+void ForEachLine(std::FILE* file, const std::function<bool(std::string_view)>& line);
+
+} // namespace dv
