@@ -67,12 +67,12 @@ public:
 
 private:
     TextStream() = default;
-    bool FillRead(size_t keep);
+    bool FillRead();
     void DropReadBuffer();
 
     NativeFile file_;
     std::string path_;
-    // Read buffer: bytes [rbegin_, rend_) of buf_ hold the file from position bufPos_.
+    // Read buffer: rbuf_[0, rend_) holds the file from position rfilePos_; rcur_ is the next byte.
     std::vector<char> rbuf_;
     size_t rcur_ = 0, rend_ = 0;
     int64_t rfilePos_ = 0; // file position of rbuf_[0]

@@ -163,17 +163,28 @@ protected:
     virtual void ResetScrollBars() {}
     // Width of the grid's client area in pixels.
     virtual int GridClientWidth() const { return 0; }
+    // Owner of the messages that the main window owns (index build, quoted-comma pass).
+    virtual UiOwner MainWindow() const { return nullptr; }
 
 private:
-    struct IndexResult;
     void ResetCounts();
     void ResetViewTop();
     void CloseDataFiles();
     int IndexAndMeasure(UiOwner owner, bool measure);
     bool ReadIndexEntry(int record, int64_t& offset);
-    int RefuseOpen();
+    int RefuseOpen(bool deleteCopy);
+    int RefuseWrite(UiOwner owner, bool deleteCopy);
     bool EnsureFinalLineEnd(TextStream& stream);
-    std::unique_ptr<TextStream> CopyUserFile(UiOwner owner, const std::string& from, const std::string& to);
+    bool CopyNormalised(const std::string& from, const std::string& to);
+    int FindAbsentCandidate(TextStream& stream);
+    bool IsSlotPath(const std::string& path) const;
+    // Deletes a work-folder file that no slot, current file or running output names.
+    void DiscardFile(const std::string& path);
+    void DiscardSlotFiles(bool undo, bool redo);
+
+    // End of the window whose user-defined characters the user chose to replace
+    // (0 when none); used when the checked file cannot be written.
+    int64_t gaijiWindowEnd_ = 0;
 };
 
 // ---- Free functions of the store ---------------------------------------------------

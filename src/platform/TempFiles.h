@@ -75,9 +75,19 @@ bool EnsurePrivateFolder(const std::string& path);
 // Creates the folder when missing (ordinary permissions); true when it exists afterwards.
 bool EnsureFolder(const std::string& path);
 
-// The folder under which the program keeps its work folder: $XDG_RUNTIME_DIR when
-// set, else the system temporary folder. No trailing separator.
+// The system temporary folder, without a trailing separator.
 std::string UserTempBase();
+
+// The user's private work folder for the application: "$XDG_RUNTIME_DIR/<app>" when
+// that variable is set, else "<temp>/<app>-<uid>" (the temporary folder is shared
+// between users). Not created here.
+std::string UserWorkFolder(const std::string& appName);
+
+// Gives `to` the permission bits of `from` (a replaced file keeps its mode).
+void CopyPermissions(const std::string& from, const std::string& to);
+
+// The path with symbolic links resolved when it exists, else unchanged.
+std::string ResolvePath(const std::string& path);
 
 // Creates a new empty file "<prefix><hex>.tmp" in `folder` exclusively and returns
 // its path; empty on failure.

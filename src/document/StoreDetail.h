@@ -1,0 +1,49 @@
+// Helpers shared by the store's source files (not a public interface).
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "document/TextStream.h"
+
+namespace dv::store {
+
+// "Untitled.csv": the file name of data that have no file of their own.
+const std::string& DefaultNewFileNameText();
+// The 20 substitute delimiters of TAB data, in the order they are tried.
+const std::string& DelimiterCandidateChars();
+
+// Writes the time since the processing start to the elapsed-time pane and clears the
+// information text.
+void ShowElapsedTime();
+void ClearStatusInfo();
+
+// The status-bar progress (0 ... 100) over a total of units (bytes or records); the
+// position goes back to 0 when the object ends.
+class Progress {
+public:
+    explicit Progress(int64_t total);
+    ~Progress();
+    Progress(const Progress&) = delete;
+    Progress& operator=(const Progress&) = delete;
+    void Advance(int64_t done);
+
+private:
+    int64_t total_;
+    int64_t next_ = 0;
+    int shown_ = 0;
+};
+
+// "%dバイト\n%d" with the length and the record limit.
+std::string FormatLengthPrefix(int64_t length);
+
+// Deletes a file only when it lies in the work folder (never a user's file).
+bool IsInWorkFolder(const std::string& path);
+void DeleteWorkFile(const std::string& path);
+
+// Block-wise same-length replacement, in place (sink null) or into `sink`.
+bool TransformBlocks(TextStream& src, std::string_view from, std::string_view to, TextStream* sink,
+                     Progress* progress);
+
+} // namespace dv::store

@@ -1,0 +1,305 @@
+#include "document/TextStream.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace dv {
+
+namespace {
+// After a seek the first read is small, so that reading single records out of order
+// stays cheap; sequential reads double it up to BufferSize.
+constexpr size_t FirstFill = size_t(64) << 10;
+constexpr size_t ReadCapacity = 2 * TextStream::BufferSize;
+} // namespace
+
+std::unique_ptr<TextStream> TextStream::Open(const std::string& path, Mode mode, std::string* error) {
+    std::unique_ptr<TextStream> s(new TextStream());
+    if (!s->file_.Open(path, mode)) {
+        if (error) *error = s->file_.LastError();
+        return nullptr;
+    }
+    s->path_ = path;
+    s->nextFill_ = FirstFill;
+    return s;
+}
+
+TextStream::~TextStream() {
+    Close();
+}
+
+void TextStream::DropReadBuffer() {
+    rcur_ = rend_ = 0;
+    rfilePos_ = pos_;
+    reading_ = false;
+    nextFill_ = FirstFill;
+}
+
+// Makes the unread bytes start the buffer and reads more after them.
+// False when nothing more could be read.
+bool TextStream::FillRead() {
+    if (!wbuf_.empty() && !Flush()) return false;
+    if (!reading_) {
+        rcur_ = rend_ = 0;
+        rfilePos_ = pos_;
+        reading_ = true;
+    }
+    if (rbuf_.size() < ReadCapacity) rbuf_.resize(ReadCapacity);
+    if (rcur_ > 0) {
+        std::memmove(rbuf_.data(), rbuf_.data() + rcur_, rend_ - rcur_);
+        rfilePos_ += static_cast<int64_t>(rcur_);
+        rend_ -= rcur_;
+        rcur_ = 0;
+    }
+    size_t room = ReadCapacity - rend_;
+    if (room == 0) return false;
+    size_t want = std::min(room, nextFill_);
+    int64_t got = file_.ReadAt(rfilePos_ + static_cast<int64_t>(rend_), rbuf_.data() + rend_, want);
+    if (got < 0) {
+        failed_ = true;
+        return false;
+    }
+    if (got == 0) return false;
+    rend_ += static_cast<size_t>(got);
+    nextFill_ = std::min(nextFill_ * 2, BufferSize);
+    return true;
+}
+
+bool TextStream::ReadLineView(std::string_view& line, int64_t& length, bool* ended) {
+    if (!wbuf_.empty() && !Flush()) return false;
+    if (!reading_) {
+        rcur_ = rend_ = 0;
+        rfilePos_ = pos_;
+        reading_ = true;
+    }
+    size_t scanFrom = rcur_;
+    for (;;) {
+        const char* base = rbuf_.data();
+        const char* start = base + rcur_;
+        const char* stop = base + rend_;
+        const char* from = base + scanFrom;
+        const char* lf = static_cast<const char*>(std::memchr(from, '\n', static_cast<size_t>(stop - from)));
+        const char* limit = lf ? lf : stop;
+        const char* cr = static_cast<const char*>(std::memchr(from, '\r', static_cast<size_t>(limit - from)));
+        const char* end = nullptr;
+        size_t eolLen = 0;
+        if (cr) {
+            if (cr + 1 < stop) {
+                end = cr;
+                eolLen = cr[1] == '\n' ? 2 : 1;
+            }
+            // A CR as the last buffered byte: its line end may be CR LF; read more first.
+        } else if (lf) {
+            end = lf;
+            eolLen = 1;
+        }
+        if (end) {
+            line = std::string_view(start, static_cast<size_t>(end - start));
+            length = static_cast<int64_t>(line.size());
+            if (ended) *ended = true;
+            rcur_ = static_cast<size_t>(end - base) + eolLen;
+            pos_ = rfilePos_ + static_cast<int64_t>(rcur_);
+            return true;
+        }
+        size_t pending = rend_ - rcur_;
+        if (pending >= BufferSize) {
+            // A line longer than the buffer: keep its first BufferSize bytes, skip the rest.
+            size_t kept = BufferSize;
+            int64_t total = 0;
+            bool sawEnd = false;
+            // Move the kept part to the buffer's start; the tail is reused for scanning.
+            std::memmove(rbuf_.data(), rbuf_.data() + rcur_, pending);
+            rfilePos_ += static_cast<int64_t>(rcur_);
+            rcur_ = 0;
+            rend_ = pending;
+            int64_t scanPos = rfilePos_ + static_cast<int64_t>(kept);
+            // Bytes beyond the kept part already in the buffer.
+            size_t spill = pending - kept;
+            std::vector<char> tmp(BufferSize);
+            size_t have = spill;
+            std::memcpy(tmp.data(), rbuf_.data() + kept, spill);
+            int64_t tmpPos = scanPos;
+            for (;;) {
+                char* t = tmp.data();
+                char* te = t + have;
+                char* hit = nullptr;
+                for (char* q = t; q < te; ++q)
+                    if (*q == '\n' || *q == '\r') {
+                        hit = q;
+                        break;
+                    }
+                if (hit) {
+                    int64_t endPos = tmpPos + (hit - t);
+                    total = endPos - rfilePos_;
+                    int64_t next = endPos + 1;
+                    if (*hit == '\r') {
+                        char c = 0;
+                        if (hit + 1 < te)
+                            c = hit[1];
+                        else if (file_.ReadAt(next, &c, 1) != 1)
+                            c = 0;
+                        if (c == '\n') ++next;
+                    }
+                    sawEnd = true;
+                    pos_ = next;
+                    break;
+                }
+                tmpPos += static_cast<int64_t>(have);
+                int64_t got = file_.ReadAt(tmpPos, tmp.data(), tmp.size());
+                if (got < 0) failed_ = true;
+                if (got <= 0) {
+                    total = tmpPos - rfilePos_;
+                    pos_ = tmpPos;
+                    break;
+                }
+                have = static_cast<size_t>(got);
+            }
+            line = std::string_view(rbuf_.data(), kept);
+            length = total;
+            if (ended) *ended = sawEnd;
+            // The buffer no longer matches the position; the next read starts afresh.
+            rcur_ = rend_ = 0;
+            rfilePos_ = pos_;
+            return true;
+        }
+        size_t scanned = rend_ - rcur_;
+        if (cr) scanned = static_cast<size_t>(cr - start); // rescan from the pending CR
+        if (!FillRead()) {
+            // End of the file: the rest is a last line without line end.
+            if (rend_ == rcur_) return false;
+            base = rbuf_.data();
+            line = std::string_view(base + rcur_, rend_ - rcur_);
+            length = static_cast<int64_t>(line.size());
+            if (ended) *ended = false;
+            if (line.back() == '\r') { // a lone CR at the very end is a line end
+                line.remove_suffix(1);
+                length -= 1;
+                if (ended) *ended = true;
+            }
+            rcur_ = rend_;
+            pos_ = rfilePos_ + static_cast<int64_t>(rcur_);
+            return true;
+        }
+        scanFrom = rcur_ + scanned;
+    }
+}
+
+bool TextStream::ReadLine(std::string& line) {
+    std::string_view v;
+    int64_t length = 0;
+    int64_t start = pos_;
+    if (!ReadLineView(v, length, nullptr)) {
+        line.clear();
+        return false;
+    }
+    if (length == static_cast<int64_t>(v.size())) {
+        line.assign(v.data(), v.size());
+        return true;
+    }
+    // A line longer than the buffer: read it whole from the file.
+    int64_t after = pos_;
+    line.resize(static_cast<size_t>(length));
+    int64_t done = 0;
+    while (done < length) {
+        int64_t got = file_.ReadAt(start + done, line.data() + done, static_cast<size_t>(length - done));
+        if (got <= 0) {
+            failed_ = true;
+            line.resize(static_cast<size_t>(done));
+            break;
+        }
+        done += got;
+    }
+    pos_ = after;
+    return true;
+}
+
+size_t TextStream::Read(char* buf, size_t n) {
+    size_t done = 0;
+    while (done < n) {
+        if (!reading_ || rcur_ == rend_) {
+            if (!FillRead()) break;
+        }
+        size_t take = std::min(n - done, rend_ - rcur_);
+        std::memcpy(buf + done, rbuf_.data() + rcur_, take);
+        rcur_ += take;
+        done += take;
+        pos_ = rfilePos_ + static_cast<int64_t>(rcur_);
+    }
+    return done;
+}
+
+void TextStream::Write(std::string_view bytes) {
+    if (reading_) DropReadBuffer();
+    if (wbuf_.empty()) wfilePos_ = pos_;
+    if (wbuf_.capacity() < BufferSize) wbuf_.reserve(BufferSize);
+    if (wbuf_.size() + bytes.size() > BufferSize) {
+        Flush();
+        wfilePos_ = pos_;
+        if (bytes.size() >= BufferSize) {
+            if (!file_.WriteAt(pos_, bytes.data(), bytes.size())) failed_ = true;
+            pos_ += static_cast<int64_t>(bytes.size());
+            wfilePos_ = pos_;
+            return;
+        }
+    }
+    wbuf_.insert(wbuf_.end(), bytes.begin(), bytes.end());
+    pos_ += static_cast<int64_t>(bytes.size());
+}
+
+void TextStream::WriteLine(std::string_view text) {
+    Write(text);
+    Write(std::string_view("\r\n", 2));
+}
+
+bool TextStream::Flush() {
+    if (!wbuf_.empty()) {
+        if (!file_.WriteAt(wfilePos_, wbuf_.data(), wbuf_.size())) failed_ = true;
+        wfilePos_ += static_cast<int64_t>(wbuf_.size());
+        wbuf_.clear();
+    }
+    return !failed_;
+}
+
+bool TextStream::Seek(int64_t pos) {
+    if (pos < 0) return false;
+    if (!wbuf_.empty()) Flush();
+    if (reading_ && pos >= rfilePos_ && pos <= rfilePos_ + static_cast<int64_t>(rend_)) {
+        rcur_ = static_cast<size_t>(pos - rfilePos_);
+        pos_ = pos;
+        return true;
+    }
+    pos_ = pos;
+    DropReadBuffer();
+    return true;
+}
+
+int64_t TextStream::Size() {
+    Flush();
+    return file_.Size();
+}
+
+bool TextStream::SeekEnd() {
+    int64_t size = Size();
+    return size >= 0 && Seek(size);
+}
+
+bool TextStream::Truncate(int64_t size) {
+    Flush();
+    int64_t keep = pos_;
+    DropReadBuffer();
+    pos_ = keep;
+    rfilePos_ = keep;
+    if (!file_.Truncate(size)) {
+        failed_ = true;
+        return false;
+    }
+    return true;
+}
+
+bool TextStream::Close() {
+    if (!file_.IsOpen()) return !failed_;
+    Flush();
+    if (!file_.Close()) failed_ = true;
+    return !failed_;
+}
+
+} // namespace dv

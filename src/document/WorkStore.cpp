@@ -1,0 +1,885 @@
+// Working-file store: work folder, open pipeline, text check, index and record access.
+#include "document/WorkStore.h"
+
+#include <algorithm>
+#include <chrono>
+#include <climits>
+#include <cstdio>
+#include <cstring>
+#include <new>
+
+#include "common/AppState.h"
+#include "common/Message.h"
+#include "document/StoreDetail.h"
+#include "document/StoreText.h"
+#include "platform/Cp932.h"
+
+namespace dv {
+
+using store::FindCharWise;
+
+// ---- Shared helpers of the store's files -------------------------------------------
+
+namespace store {
+
+const std::string& DefaultNewFileNameText() {
+    static const std::string name = "Untitled.csv";
+    return name;
+}
+
+const std::string& DelimiterCandidateChars() {
+    static const std::string chars = "|@#%&$*!`~^':;_+-=?.";
+    return chars;
+}
+
+void ShowElapsedTime() {
+    AppState& app = App();
+    using namespace std::chrono;
+    int64_t now = duration_cast<seconds>(system_clock::now().time_since_epoch()).count();
+    auto ticks =
+        static_cast<uint32_t>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+    int64_t s = now - app.ProcessingStartTime;
+    if (s < 0) s = 0;
+    unsigned ms = static_cast<unsigned>(ticks - app.ProcessingStartTicks) % 1000u;
+    char text[32];
+    std::snprintf(text, sizeof text, "%02d:%02d:%02d.%03u", static_cast<int>((s / 3600) % 24),
+                  static_cast<int>((s / 60) % 60), static_cast<int>(s % 60), ms);
+    app.GetUi().SetStatusPane(StatusPane::ElapsedTime, text);
+    ClearStatusInfo();
+}
+
+void ClearStatusInfo() {
+    App().GetUi().SetStatusInfo("");
+    App().StatusInfoText.clear();
+}
+
+Progress::Progress(int64_t total) : total_(total > 0 ? total : 1) {
+    App().GetUi().SetProgressRange(0, 100);
+    App().GetUi().SetProgressPos(0);
+    next_ = total_ / 100;
+}
+
+void Progress::Advance(int64_t done) {
+    if (done < next_) return;
+    int pos = static_cast<int>(std::min<int64_t>(100, done * 100 / total_));
+    if (pos != shown_) {
+        shown_ = pos;
+        App().GetUi().SetProgressPos(pos);
+    }
+    next_ = (static_cast<int64_t>(pos) + 1) * total_ / 100;
+}
+
+Progress::~Progress() {
+    App().GetUi().SetProgressPos(0);
+}
+
+std::string FormatLengthPrefix(int64_t length) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%lldバイト\n%d", static_cast<long long>(length), MaxRecordBytes);
+    return buf;
+}
+
+bool IsInWorkFolder(const std::string& path) {
+    if (path.empty()) return false;
+    std::string folder = WorkFolderPath() + PathSeparator();
+    return path.size() > folder.size() && path.compare(0, folder.size(), folder) == 0 &&
+           path.find(std::string("..")) == std::string::npos;
+}
+
+void DeleteWorkFile(const std::string& path) {
+    if (IsInWorkFolder(path)) RemoveFile(path);
+}
+
+// One pass over a file in large blocks, replacing the single-line pattern `from` by
+// `to` (same length) character-wise; the transformed bytes go to `sink`, or back in
+// place when sink is null. Lines end at CR or LF; neither is ever a trail byte.
+bool TransformBlocks(TextStream& src, std::string_view from, std::string_view to, TextStream* sink,
+                     Progress* progress) {
+    const size_t n = from.size();
+    std::vector<char> buf(TextStream::BufferSize);
+    int64_t pos = 0;
+    int64_t size = src.Size();
+    if (size < 0) return false;
+    while (pos < size) {
+        if (!src.Seek(pos)) return false;
+        size_t len = src.Read(buf.data(), buf.size());
+        if (len == 0) return !src.Failed();
+        const bool atEnd = pos + static_cast<int64_t>(len) >= size;
+        if (n == 0) { // a plain copy
+            if (sink) sink->Write(std::string_view(buf.data(), len));
+            pos += static_cast<int64_t>(len);
+            if (progress) progress->Advance(pos);
+            continue;
+        }
+        size_t i = 0;
+        bool changed = false;
+        while (i < len) {
+            unsigned char c = static_cast<unsigned char>(buf[i]);
+            // Stop before a character or a match that the block cuts; the next block
+            // starts there, on a character boundary.
+            if (!atEnd && (i + std::max<size_t>(n, 2) > len)) break;
+            if (n > 0 && i + n <= len && std::memcmp(buf.data() + i, from.data(), n) == 0) {
+                std::memcpy(buf.data() + i, to.data(), n);
+                changed = true;
+                i += n;
+                continue;
+            }
+            if (IsLeadByte(c) && i + 1 < len && buf[i + 1] != '\r' && buf[i + 1] != '\n')
+                i += 2;
+            else
+                ++i;
+        }
+        size_t done = std::min(i, len);
+        if (done == 0) done = len; // a block shorter than the pattern at the very end
+        if (sink) {
+            sink->Write(std::string_view(buf.data(), done));
+        } else if (changed) {
+            if (!src.Seek(pos)) return false;
+            src.Write(std::string_view(buf.data(), done));
+            if (!src.Flush()) return false;
+        }
+        pos += static_cast<int64_t>(done);
+        if (progress) progress->Advance(pos);
+    }
+    return !src.Failed() && (!sink || !sink->Failed());
+}
+
+} // namespace store
+
+// ---- Work folder and temporary names ----------------------------------------------
+
+std::string WorkFolderPath() {
+    return UserWorkFolder(AppState::AppName());
+}
+
+std::string MakeTempFileName() {
+    std::string folder = WorkFolderPath();
+    if (!EnsurePrivateFolder(folder)) return {};
+    return CreateUniqueTempFile(folder, AppState::AppName().substr(0, 3));
+}
+
+std::string GetWorkFolder(UiOwner owner, const std::string& subfolder) {
+    std::string folder = WorkFolderPath();
+    bool ok = EnsurePrivateFolder(folder);
+    if (ok && !subfolder.empty()) {
+        folder += PathSeparator();
+        folder += subfolder;
+        ok = EnsureFolder(folder);
+    }
+    if (!ok) {
+        MessageBoxById(owner, "", 30098, mb::Ok | mb::IconError);
+        return {};
+    }
+    return folder;
+}
+
+// ---- Construction and destruction ----------------------------------------------------
+
+WorkStore::WorkStore() {
+    CopiedFields.fill(-1);
+    MovedFields.fill(-1);
+}
+
+WorkStore::~WorkStore() {
+    WorkingFile.reset();
+    IndexFile.reset();
+    OutputFile.reset();
+    for (const std::string* p : {&WorkingPath, &IndexPath, &UndoWorkingPath, &UndoIndexPath, &RedoWorkingPath,
+                                 &RedoIndexPath, &OutputPath})
+        store::DeleteWorkFile(*p);
+    // Sweep what is left of this run (outputs that were dropped, replaced indexes).
+    std::string folder = WorkFolderPath();
+    int entries = 0;
+    for (const std::string& name : ListFilesWithSuffix(folder, ".tmp")) {
+        if (++entries > 100) break;
+        if (!RemoveFile(folder + PathSeparator() + name)) break;
+    }
+}
+
+// ---- Open pipeline -------------------------------------------------------------------
+
+void WorkStore::ResetCounts() {
+    RecordCount = 0;
+    FieldCount = 0;
+    MostFieldsRecord = 0;
+    FewestFields = INT_MAX;
+    FewestFieldsRecord = 0;
+    LongestLine = 0;
+    LongestLineRecord = 0;
+    ShortestLine = INT_MAX;
+    ShortestLineRecord = 0;
+}
+
+void WorkStore::ResetViewTop() {
+    TopRecordOffset = 0;
+    TopRecord = 0;
+    SelFirstRecord = -1;
+    SelLastRecord = -1;
+    FieldMarks.fill(0);
+    CurrentField = -1;
+    for (int i = 0; i <= FieldCount && i <= MaxFields; ++i) {
+        CopiedFields[static_cast<size_t>(i)] = -1;
+        MovedFields[static_cast<size_t>(i)] = -1;
+    }
+}
+
+void WorkStore::CloseDataFiles() {
+    WorkingFile.reset();
+    IndexFile.reset();
+}
+
+int WorkStore::RefuseOpen(bool deleteCopy) {
+    CloseDataFiles();
+    if (deleteCopy) {
+        store::DeleteWorkFile(WorkingPath);
+        WorkingPath.clear();
+    }
+    if (!IndexPath.empty() && !IsSlotPath(IndexPath)) {
+        store::DeleteWorkFile(IndexPath);
+        IndexPath.clear();
+    }
+    RecordCount = 0;
+    FieldCount = 0;
+    store::ClearStatusInfo();
+    RecalcLayout();
+    return 0;
+}
+
+bool WorkStore::IsSlotPath(const std::string& path) const {
+    return !path.empty() && (path == UndoWorkingPath || path == UndoIndexPath || path == RedoWorkingPath ||
+                             path == RedoIndexPath);
+}
+
+void WorkStore::DiscardFile(const std::string& path) {
+    if (path.empty() || IsSlotPath(path) || path == WorkingPath || path == IndexPath) return;
+    if (OutputFile && path == OutputPath) return;
+    store::DeleteWorkFile(path);
+}
+
+int WorkStore::OpenWorkingFile(UiOwner owner, const std::string& path, int userOpen,
+                               const std::string& delimiter) {
+    AppState& app = App();
+    if (userOpen == 1) app.StartProcessingClock();
+    app.GetUi().SetStatusInfo("オープン中...");
+    CloseDataFiles();
+
+    if (!PrepareWorkingCopy(owner, path, userOpen)) return RefuseOpen(false);
+    const bool ownCopy = userOpen == 1;
+
+    if (!delimiter.empty()) {
+        app.FieldDelimiter = delimiter;
+    } else {
+        int hasTab = 0;
+        std::string delim;
+        if (!CheckTextAndDelimiter(owner, *WorkingFile, path, 0, 0, hasTab, delim))
+            return RefuseOpen(ownCopy);
+        if (hasTab == 1 && delim.empty()) {
+            if (!ReplaceInFileSameLength(WorkingFile.get(), "\t", " ")) return RefuseWrite(owner, ownCopy);
+            delim.assign(1, ',');
+            hasTab = 0;
+        }
+        app.FieldDelimiter = delim;
+        if (hasTab == 1 && !ReplaceInFileSameLength(WorkingFile.get(), "\t", delim))
+            return RefuseWrite(owner, ownCopy);
+    }
+    if (!EnsureFinalLineEnd(*WorkingFile)) return RefuseWrite(owner, ownCopy);
+
+    if (app.CommaRep != ",") {
+        std::string source = WorkingPath;
+        if (!ApplyCommaRep(WorkingFile)) return RefuseOpen(ownCopy);
+        DiscardFile(source);
+    }
+
+    if (!CreateIndexFile(owner)) return RefuseOpen(ownCopy);
+    if (!IndexAndMeasure(MainWindow(), true)) return RefuseOpen(ownCopy);
+
+    TotalFieldWidth = 0;
+    for (int i = 0; i < FieldCount; ++i) TotalFieldWidth += FieldWidths[static_cast<size_t>(i)] + 1;
+    MeasuredLongestLine = LongestLine;
+    if (app.FieldAlign) LongestLine = TotalFieldWidth;
+
+    ResetViewTop();
+    if (userOpen == 1) store::ShowElapsedTime();
+    RecalcLayout();
+    store::ClearStatusInfo();
+    return 1;
+}
+
+int WorkStore::RefuseWrite(UiOwner owner, bool deleteCopy) {
+    MessageBoxById(owner, WorkingPath + "\n", 30039, mb::Ok | mb::IconError);
+    return RefuseOpen(deleteCopy);
+}
+
+bool WorkStore::EnsureFinalLineEnd(TextStream& stream) {
+    int64_t size = stream.Size();
+    if (size <= 0) return size == 0;
+    char last = 0;
+    if (!stream.Seek(size - 1) || stream.Read(&last, 1) != 1) return false;
+    if (last != '\n' && last != '\r') {
+        stream.Seek(size);
+        stream.Write("\r\n");
+    } else if (last == '\r') {
+        stream.Seek(size);
+        stream.Write("\n");
+    }
+    stream.Seek(0);
+    return stream.Flush();
+}
+
+int WorkStore::PrepareWorkingCopy(UiOwner owner, const std::string& path, int userOpen) {
+    PathStatus st = GetPathStatus(path);
+    if (!st.Exists || st.IsDirectory) {
+        MessageBoxById(owner, path + "\n", 30060, mb::Ok | mb::IconError);
+        return 0;
+    }
+    if (st.ReadOnly) {
+        if (MessageBoxById(owner, path + "\n", 30040, mb::YesNo | mb::IconQuestion) != mb::IdYes) return 0;
+        if (ClearReadOnly(path) == ClearReadOnlyResult::AccessDenied) {
+            MessageBoxById(owner, "", 30038, mb::Ok | mb::IconError);
+            return 0;
+        }
+    }
+    if (userOpen == 1) {
+        std::string copy = MakeTempFileName();
+        if (copy.empty()) {
+            MessageBoxById(owner, "", 30099, mb::Ok | mb::IconError);
+            return 0;
+        }
+        if (!CopyNormalised(path, copy)) {
+            store::DeleteWorkFile(copy);
+            MessageBoxById(owner, "", 30099, mb::Ok | mb::IconError);
+            return 0;
+        }
+        WorkingPath = copy;
+    } else {
+        WorkingPath = path;
+    }
+    WorkingFile = TextStream::Open(WorkingPath, TextStream::Mode::OpenOrCreate);
+    if (!WorkingFile) {
+        MessageBoxById(owner, "", 30039, mb::Ok | mb::IconError);
+        if (userOpen == 1) {
+            store::DeleteWorkFile(WorkingPath);
+            WorkingPath.clear();
+        }
+        return 0;
+    }
+    return 1;
+}
+
+// Copies a user's file, turning lone LF and lone CR line ends into CR LF.
+bool WorkStore::CopyNormalised(const std::string& from, const std::string& to) {
+    NativeFile in;
+    if (!in.Open(from, NativeFile::Mode::Read)) return false;
+    auto out = TextStream::Open(to, TextStream::Mode::CreateReadWrite);
+    if (!out) return false;
+    std::vector<char> buf(4 * TextStream::BufferSize);
+    std::string fixed;
+    int64_t pos = 0;
+    bool prevCr = false; // the previous block ended with CR
+    for (;;) {
+        int64_t got = in.ReadAt(pos, buf.data(), buf.size());
+        if (got < 0) return false;
+        if (got == 0) break;
+        pos += got;
+        const char* b = buf.data();
+        const size_t n = static_cast<size_t>(got);
+        // Fast check: every LF preceded by CR and every CR followed by LF.
+        bool clean = true;
+        if (prevCr && b[0] != '\n') clean = false;
+        for (const char* p = b; clean && (p = static_cast<const char*>(std::memchr(p, '\n', b + n - p)));) {
+            if (p == b ? !prevCr : p[-1] != '\r') clean = false;
+            ++p;
+        }
+        bool endsCr = b[n - 1] == '\r';
+        for (const char* p = b; clean && (p = static_cast<const char*>(std::memchr(p, '\r', b + n - p)));) {
+            if (p + 1 < b + n && p[1] != '\n') clean = false;
+            ++p;
+        }
+        if (clean) {
+            out->Write(std::string_view(b, n));
+        } else {
+            fixed.clear();
+            size_t i = 0;
+            if (prevCr) {
+                // The CR that ended the previous block was written alone.
+                if (b[0] == '\n') {
+                    fixed.push_back('\n');
+                    i = 1;
+                } else {
+                    fixed.push_back('\n');
+                }
+            }
+            for (; i < n; ++i) {
+                char c = b[i];
+                if (c == '\r') {
+                    fixed.push_back('\r');
+                    if (i + 1 < n) {
+                        fixed.push_back('\n');
+                        if (b[i + 1] == '\n') ++i;
+                    }
+                } else if (c == '\n') {
+                    fixed.append("\r\n");
+                } else {
+                    fixed.push_back(c);
+                }
+            }
+            out->Write(fixed);
+        }
+        prevCr = endsCr;
+    }
+    if (prevCr) out->Write("\n");
+    return out->Close();
+}
+
+int WorkStore::CheckTextAndDelimiter(UiOwner owner, TextStream& stream, const std::string& path, int scanOnly,
+                                     int keepCurrent, int& hasTab, std::string& delimiter) {
+    AppState& app = App();
+    gaijiWindowEnd_ = 0;
+    hasTab = 0;
+    // The window is the first 30,002 characters, a CR LF pair counting as one; read
+    // enough raw bytes for it and for a trail byte just after it.
+    std::vector<char> raw(2 * CheckWindowChars + 2);
+    if (!stream.Seek(0)) return 0;
+    size_t got = stream.Read(raw.data(), raw.size());
+    stream.Seek(0);
+    size_t windowEnd = 0;
+    for (int chars = 0; windowEnd < got && chars < CheckWindowChars; ++chars) {
+        if (raw[windowEnd] == '\r' && windowEnd + 1 < got && raw[windowEnd + 1] == '\n')
+            windowEnd += 2;
+        else
+            windowEnd += 1;
+    }
+
+    bool lineEnd = false;
+    bool asked = false, replace = false, replaced = false;
+    for (size_t i = 0; i < windowEnd;) {
+        unsigned char c = static_cast<unsigned char>(raw[i]);
+        if (c == 0x09) {
+            hasTab = 1;
+        } else if (c == 0x0A || c == 0x0D) {
+            lineEnd = true;
+        } else if (c < 0x20) {
+            MessageBoxById(owner, path + "\n", 30033, mb::Ok | mb::IconError);
+            return 0;
+        } else if (c >= 0xF0 && c <= 0xF9) {
+            // User-defined character: asked about once; replaced whole or not at all.
+            const bool whole = i + 1 < got;
+            if (!asked) {
+                asked = true;
+                std::string ch = Cp932ToUtf8(std::string_view(raw.data() + i, whole ? 2 : 1));
+                int r = MessageBoxById(owner, ch + "\n", 30377, mb::YesNoCancel | mb::IconQuestion);
+                if (r == mb::IdCancel || r == 0) return 0;
+                replace = r == mb::IdYes;
+            }
+            if (replace && whole) {
+                raw[i] = static_cast<char>(0x81); // full-width blank
+                raw[i + 1] = static_cast<char>(0x40);
+                replaced = true;
+            }
+            i += 2;
+            continue;
+        } else if (IsLeadByte(c)) {
+            i += 2;
+            continue;
+        }
+        ++i;
+    }
+    if (replace) gaijiWindowEnd_ = static_cast<int64_t>(windowEnd);
+    if (replaced && &stream == WorkingFile.get()) {
+        size_t len = std::min(got, windowEnd + 1);
+        stream.Seek(0);
+        stream.Write(std::string_view(raw.data(), len));
+        if (!stream.Flush()) {
+            MessageBoxById(owner, WorkingPath + "\n", 30039, mb::Ok | mb::IconError);
+            return 0;
+        }
+        stream.Seek(0);
+    }
+    if (scanOnly == 1) return 1;
+    if (!lineEnd) {
+        MessageBoxById(owner, "", 30006, mb::Ok | mb::IconError);
+        return 0;
+    }
+    const std::string& current = app.FieldDelimiter;
+    if (!hasTab) {
+        delimiter = (keepCurrent == 1 && current != ",") ? current : ",";
+        return 1;
+    }
+    delimiter.clear();
+    if (keepCurrent == 0) {
+        int r = MessageBoxById(owner, "", 30301, mb::YesNoCancel | mb::IconQuestion);
+        if (r == mb::IdCancel || r == 0) return 0;
+        if (r == mb::IdNo) return 1;
+        int found = FindAbsentCandidate(stream);
+        if (found >= 0) {
+            delimiter.assign(1, store::DelimiterCandidateChars()[static_cast<size_t>(found)]);
+            Profile& profile = app.GetProfile();
+            if (profile.GetInt("Sys", "DspSepa", 1) == 1) {
+                if (MessageBoxById(owner, "「" + delimiter + "」", 30302, mb::YesNo | mb::IconQuestion) ==
+                    mb::IdNo)
+                    profile.WriteInt("Sys", "DspSepa", 0);
+            }
+        }
+        return 1;
+    }
+    if (current == ",") {
+        if (FieldCount == 1) return 1;
+        int line = FindLineContaining(&stream, ",");
+        stream.Seek(0);
+        if (line >= 0) {
+            if (MessageBoxById(owner, "", 30307, mb::YesNo | mb::IconQuestion) != mb::IdYes) return 0;
+            return 1;
+        }
+        delimiter = current;
+        return 1;
+    }
+    int line = FindLineContaining(&stream, current);
+    stream.Seek(0);
+    if (line >= 0) {
+        MessageBoxById(owner, "", 30308, mb::Ok | mb::IconInformation);
+        return 0;
+    }
+    delimiter = current;
+    return 1;
+}
+
+// One pass for all 20 candidates: the first candidate that occurs, character-wise, in
+// no line of the stream; -1 when all occur.
+int WorkStore::FindAbsentCandidate(TextStream& stream) {
+    bool present[256] = {};
+    stream.Seek(0);
+    std::string line;
+    while (stream.ReadLine(line)) {
+        const size_t n = line.size();
+        for (size_t i = 0; i < n;) {
+            unsigned char c = static_cast<unsigned char>(line[i]);
+            if (IsLeadByte(c)) {
+                i += 2;
+                continue;
+            }
+            present[c] = true;
+            ++i;
+        }
+    }
+    stream.Seek(0);
+    const std::string& cands = store::DelimiterCandidateChars();
+    for (size_t k = 0; k < cands.size(); ++k)
+        if (!present[static_cast<unsigned char>(cands[k])]) return static_cast<int>(k);
+    return -1;
+}
+
+int WorkStore::FindLineContaining(TextStream* stream, std::string_view text) {
+    if (!stream || text.empty()) return -1;
+    stream->Seek(0);
+    std::string line;
+    for (int n = 0; stream->ReadLine(line); ++n)
+        if (FindCharWise(line, text) != std::string_view::npos) return n;
+    return -1;
+}
+
+int WorkStore::CreateIndexFile(UiOwner owner) {
+    IndexFile.reset();
+    std::string path = MakeTempFileName();
+    if (path.empty()) {
+        MessageBoxById(owner, "", 30099, mb::Ok | mb::IconError);
+        return 0;
+    }
+    std::string previous = IndexPath;
+    IndexPath = path;
+    DiscardFile(previous);
+    IndexFile = TextStream::Open(IndexPath, TextStream::Mode::CreateReadWrite);
+    if (!IndexFile) {
+        MessageBoxById(owner, "", 30039, mb::Ok | mb::IconError);
+        return 0;
+    }
+    return 1;
+}
+
+int WorkStore::BuildRecordIndex(UiOwner owner) {
+    return IndexAndMeasure(owner, false);
+}
+
+namespace {
+
+// Byte classes of the field scan: 0 plain, 1 lead byte, 2 delimiter.
+struct ByteClasses {
+    unsigned char cls[256];
+    explicit ByteClasses(char delimiter) {
+        for (int c = 0; c < 256; ++c) cls[c] = IsLeadByte(static_cast<unsigned char>(c)) ? 1 : 0;
+        cls[static_cast<unsigned char>(delimiter)] = 2;
+    }
+};
+
+// Field count of a line (uncapped), and when `widths` is given the largest width of
+// each of the first MaxFields fields.
+inline int ScanFields(std::string_view line, const ByteClasses& bc, int* widths) {
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(line.data());
+    const unsigned char* const e = p + line.size();
+    const unsigned char* fieldStart = p;
+    int fields = 1;
+    while (p < e) {
+        unsigned char k = bc.cls[*p];
+        if (k == 0) {
+            ++p;
+        } else if (k == 1) {
+            p += 2;
+        } else {
+            if (widths && fields <= MaxFields) {
+                int w = static_cast<int>(p - fieldStart);
+                if (w > widths[fields - 1]) widths[fields - 1] = w;
+            }
+            ++fields;
+            ++p;
+            fieldStart = p;
+        }
+    }
+    if (widths && fields <= MaxFields) {
+        int w = static_cast<int>(e - fieldStart);
+        if (w > widths[fields - 1]) widths[fields - 1] = w;
+    }
+    return fields;
+}
+
+// Right-aligned decimal in 11 characters, blanks on the left.
+inline void FormatIndexEntry(char* out, int64_t value) {
+    std::memset(out, ' ', IndexEntryBytes);
+    int i = IndexEntryBytes - 1;
+    do {
+        out[i--] = static_cast<char>('0' + value % 10);
+        value /= 10;
+    } while (value > 0 && i >= 0);
+}
+
+// The largest offset an 11-character entry can hold.
+constexpr int64_t MaxIndexedOffset = 99999999999LL;
+
+} // namespace
+
+int WorkStore::IndexAndMeasure(UiOwner owner, bool measure) {
+    ResetCounts();
+    if (measure) FieldWidths.fill(0);
+    if (!WorkingFile || !IndexFile) return 0;
+    AppState& app = App();
+    TextStream& wf = *WorkingFile;
+    TextStream& ix = *IndexFile;
+    ix.Seek(0);
+    ix.Truncate(0);
+    const int64_t size = wf.Size();
+    wf.Seek(0);
+    const ByteClasses bc(app.FieldDelimiter.empty() ? ',' : app.FieldDelimiter[0]);
+    std::vector<char> entries(64 * 1024 * IndexEntryBytes);
+    size_t used = 0;
+    store::Progress progress(size);
+    std::string_view line;
+    int64_t length = 0;
+    bool ended = true;
+    int records = 0;
+    int* widths = measure ? FieldWidths.data() : nullptr;
+    while (wf.ReadLineView(line, length, &ended)) {
+        const int64_t counted = length + (ended ? 2 : 1);
+        if (length > MaxRecordBytes) {
+            MessageBoxById(owner, store::FormatLengthPrefix(counted), 30005, mb::Ok | mb::IconError);
+            ResetCounts();
+            return 0;
+        }
+        const int L = static_cast<int>(counted);
+        if (L > LongestLine) {
+            LongestLine = L;
+            LongestLineRecord = records;
+        }
+        if (L < ShortestLine) {
+            ShortestLine = L;
+            ShortestLineRecord = records;
+        }
+        const int64_t next = wf.Tell();
+        if (next > MaxIndexedOffset || records == INT_MAX - 1) {
+            // Beyond what the 11-character index and the record numbers can hold.
+            MessageBoxById(owner, "", 30001, mb::Ok | mb::IconError);
+            ResetCounts();
+            return 0;
+        }
+        FormatIndexEntry(entries.data() + used, next);
+        used += IndexEntryBytes;
+        if (used == entries.size()) {
+            ix.Write(std::string_view(entries.data(), used));
+            used = 0;
+        }
+        const int fields = ScanFields(line, bc, widths);
+        if (fields > MaxFields) {
+            MessageBoxById(owner, "", 30010, mb::Ok | mb::IconError);
+            ResetCounts();
+            return 0;
+        }
+        if (fields > FieldCount) {
+            FieldCount = fields;
+            MostFieldsRecord = records;
+        }
+        if (fields < FewestFields) {
+            FewestFields = fields;
+            FewestFieldsRecord = records;
+        }
+        ++records;
+        RecordCount = records;
+        progress.Advance(next);
+    }
+    ix.Write(std::string_view(entries.data(), used));
+    if (!ix.Flush() || wf.Failed()) {
+        MessageBoxById(owner, IndexPath + "\n", 30039, mb::Ok | mb::IconError);
+        ResetCounts();
+        return 0;
+    }
+    return 1;
+}
+
+int WorkStore::MeasureFieldWidths() {
+    FieldWidths.fill(0);
+    if (!WorkingFile) return 1;
+    TextStream& wf = *WorkingFile;
+    const int64_t size = wf.Size();
+    wf.Seek(0);
+    const ByteClasses bc(App().FieldDelimiter.empty() ? ',' : App().FieldDelimiter[0]);
+    store::Progress progress(size);
+    std::string_view line;
+    int64_t length = 0;
+    while (wf.ReadLineView(line, length)) {
+        ScanFields(line, bc, FieldWidths.data());
+        progress.Advance(wf.Tell());
+    }
+    return 1;
+}
+
+// ---- Record access ---------------------------------------------------------------------
+
+bool WorkStore::ReadIndexEntry(int record, int64_t& offset) {
+    offset = 0;
+    if (record <= 0) return record == 0;
+    if (!IndexFile) return false;
+    char entry[IndexEntryBytes];
+    if (!IndexFile->Seek(static_cast<int64_t>(record - 1) * IndexEntryBytes) ||
+        IndexFile->Read(entry, IndexEntryBytes) != IndexEntryBytes)
+        return false;
+    int64_t v = 0;
+    for (char c : entry)
+        if (c >= '0' && c <= '9') v = v * 10 + (c - '0');
+    offset = v;
+    return true;
+}
+
+int64_t WorkStore::GetRecordOffset(int record) {
+    int64_t offset = 0;
+    ReadIndexEntry(record, offset);
+    return offset;
+}
+
+bool WorkStore::ReadRecord(int record, std::string& line) {
+    line.clear();
+    if (!WorkingFile || record < 0 || record >= RecordCount) return false;
+    int64_t offset = 0;
+    if (!ReadIndexEntry(record, offset)) return false;
+    return WorkingFile->Seek(offset) && WorkingFile->ReadLine(line);
+}
+
+int WorkStore::CountFieldsInLine(std::string_view line) const {
+    const char delimiter = App().FieldDelimiter.empty() ? ',' : App().FieldDelimiter[0];
+    return std::min(CountDelimiters(line, delimiter), FieldCount);
+}
+
+int WorkStore::CountFieldsOfRecord(int record) {
+    std::string line;
+    if (!ReadRecord(record, line)) return 0;
+    return CountFieldsInLine(line);
+}
+
+std::string WorkStore::GetFieldOfRecord(int record, int field) {
+    try {
+        std::string line;
+        if (!ReadRecord(record, line) || field < 0 || field >= FieldCount) return {};
+        std::vector<std::string_view> fields;
+        store::SplitFieldViews(line, App().FieldDelimiter.empty() ? ',' : App().FieldDelimiter[0], fields);
+        if (static_cast<size_t>(field) >= fields.size()) return {};
+        return std::string(fields[static_cast<size_t>(field)]);
+    } catch (const std::bad_alloc&) {
+        MessageBoxById(MainWindow(), "", 30001, mb::Ok | mb::IconError);
+        return {};
+    }
+}
+
+int WorkStore::GetRecordTextLength(int record, int field, const std::string& replacement) {
+    try {
+        std::string line;
+        if (!ReadRecord(record, line)) return 0;
+        std::vector<std::string_view> fields;
+        store::SplitFieldViews(line, App().FieldDelimiter.empty() ? ',' : App().FieldDelimiter[0], fields);
+        const size_t count =
+            std::min(fields.size(), static_cast<size_t>(std::max(CountFieldsInLine(line), 0)));
+        int64_t total = 0;
+        for (size_t i = 0; i < count; ++i)
+            total += (static_cast<int>(i) == field && !replacement.empty()) ? replacement.size()
+                                                                            : fields[i].size();
+        return static_cast<int>(std::min<int64_t>(total, INT_MAX));
+    } catch (const std::bad_alloc&) {
+        MessageBoxById(MainWindow(), "", 30001, mb::Ok | mb::IconError);
+        return 0;
+    }
+}
+
+int WorkStore::GetProfileFieldIndex(const std::string& section, const std::string& entry) {
+    int v = App().GetProfile().GetInt(section, entry, 0);
+    if (v < 0) v = 0;
+    if (v > FieldCount - 1) v = FieldCount - 1;
+    return v;
+}
+
+// ---- View helpers ---------------------------------------------------------------------
+
+int WorkStore::EnsureRecordVisible(int record) {
+    if (TopRecord <= record && record <= TopRecord + VisibleRows - 1) return 1;
+    int top = record - VisibleRows / 2;
+    if (top > RecordCount - 1) top = RecordCount - 1;
+    if (top < 0) top = 0;
+    TopRecord = top;
+    return 0;
+}
+
+int WorkStore::EnsureFieldVisible(int field) {
+    if (field <= 0 || field > MaxFields || CharWidth <= 0) return 1;
+    const int endX = FieldEndX[static_cast<size_t>(field - 1)];
+    if (endX < 0) {
+        FirstVisibleColumn = std::max(0, FirstVisibleColumn + endX / CharWidth - 20);
+        return 0;
+    }
+    const int visible = GridClientWidth() - RnoWidth;
+    const int start = field == 1 ? 0 : FieldEndX[static_cast<size_t>(field - 2)];
+    if (start > visible) {
+        FirstVisibleColumn =
+            std::min(MaxFirstColumn, FirstVisibleColumn + (start - visible) / CharWidth + 20);
+        return 0;
+    }
+    return 1;
+}
+
+void WorkStore::MarkFieldRange(int from, int to, int current) {
+    if (from > to) std::swap(from, to);
+    for (int i = 0; i < MaxFields; ++i) FieldMarks[static_cast<size_t>(i)] = (from <= i && i <= to) ? 1 : 0;
+    if (current >= 0 && from <= current && current <= to) CurrentField = current;
+}
+
+int WorkStore::GetLastMarkedField() const {
+    for (int i = std::min(FieldCount, MaxFields) - 1; i >= 0; --i)
+        if (FieldMarks[static_cast<size_t>(i)] != 0) return i;
+    return -1;
+}
+
+// ---- In-place replacement -------------------------------------------------------------
+
+int ReplaceInFileSameLength(TextStream* stream, std::string_view from, std::string_view to) {
+    if (!stream || from.size() != to.size() || from.empty()) return 0;
+    if (from.find_first_of("\r\n") != std::string_view::npos ||
+        to.find_first_of("\r\n") != std::string_view::npos)
+        return 0;
+    bool ok = store::TransformBlocks(*stream, from, to, nullptr, nullptr);
+    stream->Seek(0);
+    return ok ? 1 : 0;
+}
+
+} // namespace dv

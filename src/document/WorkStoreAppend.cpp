@@ -1,0 +1,281 @@
+// Working-file store: joining and appending files, and the quoted-comma pass.
+#include <algorithm>
+
+#include "common/AppState.h"
+#include "common/Message.h"
+#include "document/StoreDetail.h"
+#include "document/StoreText.h"
+#include "document/WorkStore.h"
+#include "platform/Cp932.h"
+
+namespace dv {
+
+// ---- Appending one file ------------------------------------------------------------------
+
+int WorkStore::AppendFileToData(UiOwner owner, TextStream& target, const std::string& path, int firstRecord) {
+    AppState& app = App();
+    std::string error;
+    auto file = TextStream::Open(path, TextStream::Mode::Read, &error);
+    if (!file) {
+        MessageBoxById(owner, error + "\n", 30003, mb::Ok | mb::IconError);
+        return 0;
+    }
+    int hasTab = 0;
+    std::string delimiter;
+    if (!CheckTextAndDelimiter(owner, *file, path, 0, 1, hasTab, delimiter)) {
+        file.reset();
+        return MessageBoxById(owner, "", 30037, mb::YesNo | mb::IconQuestion) == mb::IdYes ? 1 : 0;
+    }
+    // The file is only read: user-defined characters the user chose to replace are
+    // replaced in the copied lines.
+    const int64_t gaijiEnd = gaijiWindowEnd_;
+    bool blankTabs = false;
+    if (hasTab == 1 && delimiter.empty()) {
+        blankTabs = true;
+        hasTab = 0;
+        delimiter = app.FieldDelimiter;
+    }
+    app.FieldDelimiter = delimiter;
+    const char d = delimiter.empty() ? ',' : delimiter[0];
+
+    auto convert = [&](std::string& line, int64_t lineStart) {
+        if (gaijiEnd > 0 && lineStart < gaijiEnd) {
+            for (size_t i = 0; i < line.size() && lineStart + static_cast<int64_t>(i) < gaijiEnd;) {
+                unsigned char c = static_cast<unsigned char>(line[i]);
+                if (c >= 0xF0 && c <= 0xF9 && i + 1 < line.size()) {
+                    line[i] = static_cast<char>(0x81); // full-width blank
+                    line[i + 1] = static_cast<char>(0x40);
+                }
+                i += IsLeadByte(c) ? 2 : 1;
+            }
+        }
+        if (blankTabs)
+            store::ReplaceByte(line, '\t', ' ');
+        else if (hasTab == 1)
+            store::ReplaceByte(line, '\t', d);
+        else if (d != ',')
+            store::ReplaceByte(line, ',', d);
+    };
+
+    // Check pass: nothing is copied unless every record taken fits.
+    std::string_view view;
+    int64_t length = 0;
+    std::string line;
+    int64_t lineNo = 0, checked = 0;
+    file->Seek(0);
+    for (;;) {
+        const int64_t start = file->Tell();
+        if (!file->ReadLineView(view, length)) break;
+        if (++lineNo < firstRecord) continue;
+        if (length > MaxRecordBytes) {
+            MessageBoxById(owner, store::FormatLengthPrefix(length), 30005, mb::Ok | mb::IconError);
+            return 1;
+        }
+        line.assign(view);
+        convert(line, start);
+        if (CountDelimiters(line, d) > MaxFields) {
+            MessageBoxById(owner, "", 30010, mb::Ok | mb::IconError);
+            return 1;
+        }
+        ++checked;
+    }
+    if (file->Failed()) {
+        MessageBoxById(owner, file->LastError() + "\n", 30003, mb::Ok | mb::IconError);
+        return 0;
+    }
+
+    // Copy pass.
+    {
+        store::Progress progress(checked);
+        file->Seek(0);
+        lineNo = 0;
+        int64_t done = 0;
+        for (;;) {
+            const int64_t start = file->Tell();
+            if (!file->ReadLineView(view, length)) break;
+            if (++lineNo < firstRecord) continue;
+            line.assign(view);
+            convert(line, start);
+            target.WriteLine(line);
+            progress.Advance(++done);
+        }
+    }
+    if (!target.Flush()) {
+        MessageBoxById(owner, target.Path() + "\n", 30039, mb::Ok | mb::IconError);
+        return 0;
+    }
+    return 1;
+}
+
+// ---- Joining files -------------------------------------------------------------------------
+
+int WorkStore::OpenFiles(UiOwner owner, int count, const std::string& folder, std::vector<std::string> names,
+                         int askFirstRec) {
+    AppState& app = App();
+    Profile& profile = app.GetProfile();
+    count = std::min<int>(count, static_cast<int>(names.size()));
+    if (count <= 0) return 0;
+    names.resize(static_cast<size_t>(count));
+    const int firstRec = profile.GetInt("AddRead", "FirstRec", 1);
+    const int addName = profile.GetInt("AddRead", "AddName", 0);
+    if (count >= 2) {
+        const int addJun = profile.GetInt("AddRead", "AddJun", 1);
+        if (addJun == 1)
+            std::stable_sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
+                return store::CompareMultibyte(a, b) < 0;
+            });
+        else if (addJun == 2)
+            std::stable_sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
+                return store::CompareMultibyte(a, b) > 0;
+            });
+    }
+
+    int first = 0;
+    bool appended = false;
+    // A stop after files were appended in place still leaves the index covering them.
+    auto stop = [&]() {
+        if (appended) {
+            IndexAndMeasure(owner, true);
+            Modified = 1;
+            RecalcLayout();
+        }
+        return 0;
+    };
+    auto askAfterFirst = [&]() {
+        if (count >= 2 && askFirstRec == 1 && firstRec > 1) {
+            int r = MessageBoxById(owner, "", 30021, mb::YesNoCancel | mb::IconQuestion);
+            if (r == mb::IdCancel || r == 0) return false;
+            if (r == mb::IdYes) profile.WriteInt("AddRead", "FirstRec", 1);
+        }
+        return true;
+    };
+
+    if (!WorkingFile) {
+        DocumentPath.clear();
+        const std::string path = folder + names[0];
+        if (!OpenWorkingFile(owner, path, 1, "")) return 0;
+        DocumentPath = path;
+        UpdateFrameTitle();
+        app.AddRecentFile(path);
+        if (count == 1) {
+            Modified = 1;
+            RecalcLayout();
+            return 1;
+        }
+        first = 1;
+        if (!askAfterFirst()) return 0;
+    }
+
+    for (int i = first; i < count; ++i) {
+        TextStream& wf = *WorkingFile;
+        if (!EnsureFinalLineEnd(wf)) return stop();
+        wf.SeekEnd();
+        if (addName == 1 || addName == 2) {
+            const std::string shown =
+                addName == 1 ? names[static_cast<size_t>(i)] : folder + names[static_cast<size_t>(i)];
+            wf.Write("\r\n");
+            wf.WriteLine(Utf8ToCp932(shown));
+        }
+        appended = true;
+        const std::string path = folder + names[static_cast<size_t>(i)];
+        if (AppendFileToData(owner, wf, path, firstRec) == 0) return stop();
+        if (i == 0 && !askAfterFirst()) return stop();
+    }
+    if (!BuildRecordIndex(owner)) return 0;
+    Modified = 1;
+    RecalcLayout();
+    return 1;
+}
+
+// ---- Quoted-comma pass ----------------------------------------------------------------------
+
+int WorkStore::ApplyCommaRep(std::unique_ptr<TextStream>& stream) {
+    if (!stream) return 0;
+    const std::string path = MakeTempFileName();
+    if (path.empty()) return 0;
+    auto out = TextStream::Open(path, TextStream::Mode::CreateReadWrite);
+    if (!out) {
+        MessageBoxById(MainWindow(), "一時", 30003, mb::Ok | mb::IconError);
+        store::DeleteWorkFile(path);
+        return 0;
+    }
+    stream->Seek(0);
+    std::string line;
+    while (stream->ReadLine(line)) out->WriteLine(CommaRepLine(line));
+    const bool written = out->Close() && !stream->Failed();
+    out.reset();
+    stream.reset();
+    if (written) stream = TextStream::Open(path, TextStream::Mode::ReadWrite);
+    if (!stream) {
+        MessageBoxById(MainWindow(), "一時", 30003, mb::Ok | mb::IconError);
+        store::DeleteWorkFile(path);
+        return 0;
+    }
+    WorkingPath = path;
+    return 1;
+}
+
+std::string CommaRepLine(const std::string& line) {
+    const std::string& rep = App().CommaRep;
+    if (rep == ",") return line;
+    return ReplaceQuotedCommas(line, "\"", rep);
+}
+
+std::string ReplaceQuotedCommas(const std::string& input, const std::string& quote,
+                                const std::string& replacement) {
+    using store::FindCharWise;
+    constexpr auto none = std::string_view::npos;
+    const std::string commaQuote = "," + quote;
+    const std::string quoteComma = quote + ",";
+    auto commasReplaced = [&](std::string_view s) { return store::ReplaceCharWise(s, ",", replacement); };
+    auto endsWithQuote = [&](const std::string& s) {
+        return !quote.empty() && s.size() >= quote.size() &&
+               s.compare(s.size() - quote.size(), quote.size(), quote) == 0;
+    };
+    std::string line = input;
+    if (quote.empty()) return line;
+    const size_t q = quote.size();
+
+    // The first field.
+    if (line.compare(0, q, quote) == 0) {
+        size_t e = FindCharWise(line, quoteComma, q);
+        if (e == none) {
+            if (endsWithQuote(line)) {
+                if (line.size() < 2 * q) return std::string();
+                return commasReplaced(std::string_view(line).substr(q, line.size() - 2 * q));
+            }
+        } else {
+            line = commasReplaced(std::string_view(line).substr(q, e - q)) + line.substr(e + q);
+        }
+    }
+
+    // The other fields.
+    size_t commas = 0;
+    for (size_t i = 0; i < line.size();) {
+        unsigned char c = static_cast<unsigned char>(line[i]);
+        if (line[i] == ',') ++commas;
+        i += IsLeadByte(c) ? 2 : 1;
+    }
+    for (size_t round = 0; round < commas; ++round) {
+        size_t e = FindCharWise(line, commaQuote);
+        if (e == none) return line;
+        size_t f = FindCharWise(line, quoteComma, e + 1);
+        const size_t bodyStart = e + 1 + q;
+        if (f != none) {
+            std::string_view body;
+            if (f > bodyStart) body = std::string_view(line).substr(bodyStart, f - bodyStart);
+            std::string rest = f + q + 1 <= line.size() ? line.substr(f + q + 1) : std::string();
+            line = line.substr(0, e + 1) + commasReplaced(body) + "," + rest;
+        } else if (endsWithQuote(line) && line.size() >= bodyStart) {
+            const size_t bodyEnd = line.size() - q;
+            std::string_view body;
+            if (bodyEnd > bodyStart) body = std::string_view(line).substr(bodyStart, bodyEnd - bodyStart);
+            return line.substr(0, e) + "," + commasReplaced(body);
+        } else {
+            return line;
+        }
+    }
+    return line;
+}
+
+} // namespace dv

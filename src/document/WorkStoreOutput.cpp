@@ -1,0 +1,330 @@
+// Working-file store: processing output, undo and redo, save, close, status panes, title.
+#include <algorithm>
+#include <vector>
+
+#include "common/AppState.h"
+#include "common/Message.h"
+#include "common/StringTable.h"
+#include "document/StoreDetail.h"
+#include "document/StoreText.h"
+#include "document/WorkStore.h"
+
+namespace dv {
+
+namespace {
+
+bool CopyFileBytes(const std::string& from, const std::string& to) {
+    NativeFile in, out;
+    if (!in.Open(from, NativeFile::Mode::Read) || !out.Open(to, NativeFile::Mode::CreateReadWrite))
+        return false;
+    std::vector<char> buf(4 * TextStream::BufferSize);
+    int64_t pos = 0;
+    for (;;) {
+        int64_t got = in.ReadAt(pos, buf.data(), buf.size());
+        if (got < 0) return false;
+        if (got == 0) break;
+        if (!out.WriteAt(pos, buf.data(), static_cast<size_t>(got))) return false;
+        pos += got;
+    }
+    return out.Close();
+}
+
+bool EndsWith(const std::string& s, const std::string& tail) {
+    return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+size_t LastSeparator(const std::string& path) {
+    return path.find_last_of("/\\");
+}
+
+} // namespace
+
+std::string MakeBackupPath(const std::string& path) {
+    // Only the file-name part counts: a dot in a folder name is not an extension.
+    size_t sep = LastSeparator(path);
+    size_t nameStart = sep == std::string::npos ? 0 : sep + 1;
+    size_t dot = path.find_last_of('.');
+    if (dot == std::string::npos || dot < nameStart) return path + "(back)";
+    return path.substr(0, dot) + "(back)." + path.substr(dot + 1);
+}
+
+// ---- Processing output ---------------------------------------------------------------
+
+int WorkStore::BeginOutput(UiOwner owner) {
+    App().StartProcessingClock();
+    if (OutputFile) DropOutput();
+    OutputPath = MakeTempFileName();
+    if (OutputPath.empty()) return 0;
+    OutputFile = TextStream::Open(OutputPath, TextStream::Mode::CreateReadWrite);
+    if (!OutputFile) {
+        MessageBoxById(owner, OutputPath + "\n", 30039, mb::Ok | mb::IconError);
+        store::DeleteWorkFile(OutputPath);
+        return 0;
+    }
+    return 1;
+}
+
+void WorkStore::DropOutput() {
+    if (!OutputFile) return;
+    OutputFile.reset();
+    store::DeleteWorkFile(OutputPath);
+}
+
+int WorkStore::CommitOutput(UiOwner owner, int redetect) {
+    if (!OutputFile) return 0;
+    // An output that could not be written completely is never adopted: the data stay.
+    if (!OutputFile->Close()) {
+        MessageBoxById(owner, OutputPath + "\n", 30039, mb::Ok | mb::IconError);
+        DropOutput();
+        return 0;
+    }
+    CloseDataFiles();
+    OutputFile.reset();
+    SaveUndoState();
+    const std::string delimiter = redetect == 1 ? std::string() : App().FieldDelimiter;
+    return OpenWorkingFile(owner, WorkingPath, 0, delimiter);
+}
+
+void WorkStore::DiscardSlotFiles(bool undo, bool redo) {
+    std::vector<std::string> gone;
+    if (undo) {
+        gone.push_back(std::move(UndoWorkingPath));
+        gone.push_back(std::move(UndoIndexPath));
+        UndoWorkingPath.clear();
+        UndoIndexPath.clear();
+    }
+    if (redo) {
+        gone.push_back(std::move(RedoWorkingPath));
+        gone.push_back(std::move(RedoIndexPath));
+        RedoWorkingPath.clear();
+        RedoIndexPath.clear();
+    }
+    for (const std::string& p : gone) DiscardFile(p);
+}
+
+void WorkStore::SaveUndoState() {
+    // The data that drop out of the slots are never offered again.
+    DiscardSlotFiles(true, true);
+    UndoWorkingPath = WorkingPath;
+    UndoIndexPath = IndexPath;
+    WorkingPath = OutputPath;
+    UndoTopOffset = TopRecordOffset;
+    UndoTopRecord = TopRecord;
+    UndoDelimiter = App().FieldDelimiter;
+    UndoAvailable = 1;
+    RedoAvailable = 0;
+}
+
+void WorkStore::UndoRedo(UiOwner owner, int isUndo) {
+    if (isUndo == 1 ? UndoAvailable != 1 : RedoAvailable != 1) return;
+    AppState& app = App();
+    if (OutputFile) DropOutput();
+    CloseDataFiles();
+    const int64_t shownOffset = TopRecordOffset;
+    const int shownRecord = TopRecord;
+    const std::string shownDelimiter = app.FieldDelimiter;
+    int64_t backOffset = 0;
+    int backRecord = 0;
+    std::string backDelimiter;
+    if (isUndo == 1) {
+        RedoWorkingPath = WorkingPath;
+        RedoIndexPath = IndexPath;
+        WorkingPath = UndoWorkingPath;
+        IndexPath = UndoIndexPath;
+        UndoWorkingPath.clear();
+        UndoIndexPath.clear();
+        backOffset = UndoTopOffset;
+        backRecord = UndoTopRecord;
+        backDelimiter = UndoDelimiter;
+        RedoTopOffset = shownOffset;
+        RedoTopRecord = shownRecord;
+        RedoDelimiter = shownDelimiter;
+    } else {
+        UndoWorkingPath = WorkingPath;
+        UndoIndexPath = IndexPath;
+        WorkingPath = RedoWorkingPath;
+        IndexPath = RedoIndexPath;
+        RedoWorkingPath.clear();
+        RedoIndexPath.clear();
+        backOffset = RedoTopOffset;
+        backRecord = RedoTopRecord;
+        backDelimiter = RedoDelimiter;
+        UndoTopOffset = shownOffset;
+        UndoTopRecord = shownRecord;
+        UndoDelimiter = shownDelimiter;
+    }
+    if (MultiSplitMode != 0) {
+        MultiSplitMode = 0;
+        store::ClearStatusInfo();
+    }
+    FirstVisibleColumn = 0;
+    ResetScrollBars();
+    if (OpenWorkingFile(owner, WorkingPath, 0, backDelimiter) == 1) {
+        TopRecordOffset = backOffset;
+        TopRecord = backRecord;
+        if (TopRecord >= RecordCount) {
+            TopRecord = 0;
+            TopRecordOffset = 0;
+        }
+        RedrawGrid();
+    }
+    UndoAvailable = isUndo == 1 ? 0 : 1;
+    RedoAvailable = isUndo == 1 ? 1 : 0;
+    UpdateStatusPanes();
+}
+
+// ---- Save --------------------------------------------------------------------------------
+
+int WorkStore::SaveDataTo(UiOwner owner, const std::string& path, int confirm) {
+    AppState& app = App();
+    Ui& ui = app.GetUi();
+    const PathStatus st = GetPathStatus(path);
+    if (confirm == 1 && st.Exists &&
+        MessageBoxById(owner, "", 30009, mb::YesNo | mb::IconQuestion) != mb::IdYes)
+        return 0;
+    if (!WorkingFile) return 0;
+    // Write through a link to the file it names.
+    const std::string target = st.Exists ? ResolvePath(path) : path;
+    if (st.Exists && (st.IsDirectory || st.ReadOnly)) {
+        MessageBoxById(owner, path + "\n", 30039, mb::Ok | mb::IconError);
+        return 0;
+    }
+    if (st.Exists && app.GetProfile().GetInt("SYS", "MakeBackup", 0) == 1) {
+        if (!CopyFileBytes(target, MakeBackupPath(target)))
+            MessageBoxById(owner, "", 30313, mb::Ok | mb::IconInformation);
+    }
+    // The new content goes to a temporary file beside the target, which replaces the
+    // target only when every byte is written: a failed save leaves the old file whole.
+    size_t sep = target.find_last_of("/\\");
+    std::string folder = sep == std::string::npos ? std::string(".") : target.substr(0, sep);
+    if (sep == 0) folder = target.substr(0, 1);
+    std::string name = sep == std::string::npos ? target : target.substr(sep + 1);
+    std::string temp = CreateUniqueTempFile(folder, "." + name + ".");
+    std::unique_ptr<TextStream> out;
+    if (!temp.empty()) out = TextStream::Open(temp, TextStream::Mode::ReadWrite);
+    if (!out) {
+        if (!temp.empty()) RemoveFile(temp);
+        MessageBoxById(owner, path + "\n", 30039, mb::Ok | mb::IconError);
+        return 0;
+    }
+    bool ok;
+    {
+        BusyScope busy(ui);
+        ui.SetStatusInfo("ファイル保存中...");
+        store::Progress progress(WorkingFile->Size());
+        WorkingFile->Seek(0);
+        const std::string& delimiter = app.FieldDelimiter;
+        if (delimiter == "," || delimiter.empty())
+            ok = store::TransformBlocks(*WorkingFile, std::string_view(), std::string_view(), out.get(),
+                                        &progress);
+        else
+            ok = store::TransformBlocks(*WorkingFile, delimiter, "\t", out.get(), &progress);
+        WorkingFile->Seek(0);
+        ok = out->Close() && ok;
+    }
+    if (ok) {
+        if (st.Exists) CopyPermissions(target, temp);
+        ok = ReplaceFile(temp, target);
+    }
+    store::ClearStatusInfo();
+    if (!ok) {
+        RemoveFile(temp);
+        MessageBoxById(owner, path + "\n", 30039, mb::Ok | mb::IconError);
+        return 0;
+    }
+    if (confirm == 1) MessageBoxById(owner, "ファイルを", 30011, mb::Ok | mb::IconInformation);
+    return 1;
+}
+
+// ---- Close --------------------------------------------------------------------------------
+
+int WorkStore::CloseWithPrompt(UiOwner owner, int keepOpen) {
+    AppState& app = App();
+    // Without data there is nothing to save.
+    if (WorkingFile) {
+        if (EndsWith(DocumentPath, store::DefaultNewFileNameText())) {
+            int r = MessageBoxById(owner, "", 30100, mb::YesNoCancel | mb::IconQuestion);
+            if (r == mb::IdCancel || r == 0) return 0;
+            if (r == mb::IdYes) {
+                std::string chosen = app.GetUi().ChooseSaveFile(owner, "保存するファイルを指定",
+                                                                {{"all files(*.*)", "*.*"}}, "", "");
+                if (chosen.empty()) return 0;
+                // The data stay loaded when the save did not happen.
+                if (SaveDataTo(owner, chosen, 1) != 1) return 0;
+                app.AddRecentFile(chosen);
+            }
+        } else if (Modified == 1) {
+            int r = MessageBoxById(owner, "", 30002, mb::YesNoCancel | mb::IconQuestion);
+            if (r == mb::IdCancel || r == 0) return 0;
+            if (r == mb::IdYes && SaveDataTo(owner, DocumentPath, 0) != 1) return 0;
+        }
+    }
+    if (keepOpen == 1) return 1;
+
+    if (OutputFile) DropOutput();
+    CloseDataFiles();
+    UndoAvailable = 0;
+    RedoAvailable = 0;
+    store::DeleteWorkFile(WorkingPath);
+    store::DeleteWorkFile(IndexPath);
+    WorkingPath.clear();
+    IndexPath.clear();
+    DiscardSlotFiles(true, true);
+    ResetCounts();
+    Modified = 0;
+    MultiSplitMode = 0;
+    DocumentPath.clear();
+    UpdateFrameTitle();
+    ClearGridImage();
+    FirstVisibleColumn = 0;
+    TopRecordOffset = 0;
+    TopRecord = 0;
+    SelFirstRecord = -1;
+    SelLastRecord = -1;
+    FieldMarks.fill(0);
+    CurrentField = -1;
+    ResetScrollBars();
+    UpdateStatusPanes();
+    return 1;
+}
+
+// ---- Status panes and title ---------------------------------------------------------------
+
+void WorkStore::UpdateStatusPanes() {
+    Ui& ui = App().GetUi();
+    if (!WorkingFile) {
+        for (int p = 0; p < static_cast<int>(StatusPane::Count); ++p)
+            ui.SetStatusPane(static_cast<StatusPane>(p), "");
+        return;
+    }
+    const std::string& delimiter = App().FieldDelimiter;
+    auto num = [](int64_t v) { return store::GroupedNumber(v); };
+    auto sel = [](int r) {
+        return r == -1 ? std::string() : store::GroupedNumber(static_cast<int64_t>(r) + 1);
+    };
+    ui.SetStatusPane(StatusPane::FileType, FieldCount == 1 ? "TXT" : delimiter == "," ? "CSV" : "TSV");
+    ui.SetStatusPane(StatusPane::Delimiter, FieldCount == 1 ? std::string() : delimiter);
+    ui.SetStatusPane(StatusPane::RecordCount, num(RecordCount));
+    ui.SetStatusPane(StatusPane::SelFirstRecord, sel(SelFirstRecord));
+    ui.SetStatusPane(StatusPane::SelLastRecord, sel(SelLastRecord));
+    ui.SetStatusPane(StatusPane::MostFields, num(FieldCount));
+    ui.SetStatusPane(StatusPane::FewestFields, num(FewestFields));
+    ui.SetStatusPane(StatusPane::LongestRecord, num(LongestLine));
+    ui.SetStatusPane(StatusPane::ShortestRecord, num(ShortestLine));
+    ui.SetStatusPane(StatusPane::Modified, Modified == 1 ? "*" : "");
+}
+
+void WorkStore::UpdateFrameTitle() {
+    Ui& ui = App().GetUi();
+    if (DocumentPath.empty()) {
+        const char* name = LoadStringById(128);
+        ui.SetFrameTitle(name ? name : AppState::AppName());
+        return;
+    }
+    size_t sep = LastSeparator(DocumentPath);
+    if (sep == std::string::npos) return;
+    std::string name = DocumentPath.substr(sep + 1);
+    ui.SetFrameTitle(name == store::DefaultNewFileNameText() ? "未定義" : name);
+}
+
+} // namespace dv

@@ -1,0 +1,358 @@
+#include "platform/TempFiles.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <random>
+#include <system_error>
+
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#include <sys/stat.h>
+#include <sys/types.h>
+#else
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/types.h>
+#include <unistd.h>
+#endif
+
+namespace dv {
+
+namespace {
+
+std::string ErrnoText(int err) {
+    return std::generic_category().message(err);
+}
+
+#ifdef _WIN32
+int OpenFlags(NativeFile::Mode mode) {
+    switch (mode) {
+    case NativeFile::Mode::Read:
+        return _O_RDONLY | _O_BINARY;
+    case NativeFile::Mode::ReadWrite:
+        return _O_RDWR | _O_BINARY;
+    case NativeFile::Mode::CreateReadWrite:
+        return _O_RDWR | _O_CREAT | _O_TRUNC | _O_BINARY;
+    case NativeFile::Mode::OpenOrCreate:
+        return _O_RDWR | _O_CREAT | _O_BINARY;
+    }
+    return _O_RDONLY | _O_BINARY;
+}
+#else
+int OpenFlags(NativeFile::Mode mode) {
+    switch (mode) {
+    case NativeFile::Mode::Read:
+        return O_RDONLY | O_CLOEXEC;
+    case NativeFile::Mode::ReadWrite:
+        return O_RDWR | O_CLOEXEC;
+    case NativeFile::Mode::CreateReadWrite:
+        return O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC;
+    case NativeFile::Mode::OpenOrCreate:
+        return O_RDWR | O_CREAT | O_CLOEXEC;
+    }
+    return O_RDONLY | O_CLOEXEC;
+}
+#endif
+
+} // namespace
+
+char PathSeparator() {
+#ifdef _WIN32
+    return '\\';
+#else
+    return '/';
+#endif
+}
+
+NativeFile::~NativeFile() {
+    Close();
+}
+
+NativeFile::NativeFile(NativeFile&& other) noexcept : fd_(other.fd_), error_(std::move(other.error_)) {
+    other.fd_ = -1;
+}
+
+NativeFile& NativeFile::operator=(NativeFile&& other) noexcept {
+    if (this != &other) {
+        Close();
+        fd_ = other.fd_;
+        error_ = std::move(other.error_);
+        other.fd_ = -1;
+    }
+    return *this;
+}
+
+bool NativeFile::Open(const std::string& path, Mode mode) {
+    Close();
+    error_.clear();
+#ifdef _WIN32
+    int fd = -1;
+    errno_t e = _sopen_s(&fd, path.c_str(), OpenFlags(mode), _SH_DENYNO, _S_IREAD | _S_IWRITE);
+    if (e != 0) {
+        error_ = ErrnoText(e);
+        return false;
+    }
+#else
+    int fd;
+    do {
+        fd = ::open(path.c_str(), OpenFlags(mode), 0600);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) {
+        error_ = ErrnoText(errno);
+        return false;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+        ::close(fd);
+        error_ = ErrnoText(EISDIR);
+        return false;
+    }
+#endif
+    fd_ = fd;
+    return true;
+}
+
+bool NativeFile::Close() {
+    if (fd_ < 0) return true;
+#ifdef _WIN32
+    int r = _close(fd_);
+#else
+    int r = ::close(fd_);
+#endif
+    fd_ = -1;
+    if (r != 0) error_ = ErrnoText(errno);
+    return r == 0;
+}
+
+int64_t NativeFile::ReadAt(int64_t pos, void* buf, size_t n) {
+    if (fd_ < 0) return -1;
+#ifdef _WIN32
+    if (_lseeki64(fd_, pos, SEEK_SET) < 0) return -1;
+    unsigned chunk = n > 0x40000000u ? 0x40000000u : static_cast<unsigned>(n);
+    int r = _read(fd_, buf, chunk);
+    if (r < 0) error_ = ErrnoText(errno);
+    return r;
+#else
+    for (;;) {
+        ssize_t r = ::pread(fd_, buf, n, static_cast<off_t>(pos));
+        if (r < 0 && errno == EINTR) continue;
+        if (r < 0) error_ = ErrnoText(errno);
+        return r;
+    }
+#endif
+}
+
+bool NativeFile::WriteAt(int64_t pos, const void* buf, size_t n) {
+    if (fd_ < 0) return false;
+    const char* p = static_cast<const char*>(buf);
+#ifdef _WIN32
+    if (_lseeki64(fd_, pos, SEEK_SET) < 0) return false;
+    while (n > 0) {
+        unsigned chunk = n > 0x40000000u ? 0x40000000u : static_cast<unsigned>(n);
+        int r = _write(fd_, p, chunk);
+        if (r <= 0) {
+            error_ = ErrnoText(errno);
+            return false;
+        }
+        p += r;
+        n -= static_cast<size_t>(r);
+    }
+#else
+    while (n > 0) {
+        ssize_t r = ::pwrite(fd_, p, n, static_cast<off_t>(pos));
+        if (r < 0 && errno == EINTR) continue;
+        if (r <= 0) {
+            error_ = ErrnoText(r < 0 ? errno : ENOSPC);
+            return false;
+        }
+        p += r;
+        pos += r;
+        n -= static_cast<size_t>(r);
+    }
+#endif
+    return true;
+}
+
+int64_t NativeFile::Size() const {
+    if (fd_ < 0) return -1;
+#ifdef _WIN32
+    struct _stat64 st {};
+    if (_fstat64(fd_, &st) != 0) return -1;
+    return st.st_size;
+#else
+    struct stat st {};
+    if (::fstat(fd_, &st) != 0) return -1;
+    return st.st_size;
+#endif
+}
+
+bool NativeFile::Truncate(int64_t size) {
+    if (fd_ < 0) return false;
+#ifdef _WIN32
+    return _chsize_s(fd_, size) == 0;
+#else
+    int r;
+    do {
+        r = ::ftruncate(fd_, static_cast<off_t>(size));
+    } while (r != 0 && errno == EINTR);
+    if (r != 0) error_ = ErrnoText(errno);
+    return r == 0;
+#endif
+}
+
+PathStatus GetPathStatus(const std::string& path) {
+    PathStatus s;
+#ifdef _WIN32
+    struct _stat64 st {};
+    if (_stat64(path.c_str(), &st) != 0) return s;
+    s.Exists = true;
+    s.IsDirectory = (st.st_mode & _S_IFDIR) != 0;
+    s.ReadOnly = (st.st_mode & _S_IWRITE) == 0;
+#else
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) return s;
+    s.Exists = true;
+    s.IsDirectory = S_ISDIR(st.st_mode);
+    s.ReadOnly = (st.st_mode & S_IWUSR) == 0;
+#endif
+    return s;
+}
+
+ClearReadOnlyResult ClearReadOnly(const std::string& path) {
+#ifdef _WIN32
+    if (_chmod(path.c_str(), _S_IREAD | _S_IWRITE) == 0) return ClearReadOnlyResult::Done;
+    return errno == EACCES ? ClearReadOnlyResult::AccessDenied : ClearReadOnlyResult::Failed;
+#else
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) return ClearReadOnlyResult::Failed;
+    if (::chmod(path.c_str(), (st.st_mode & 07777) | S_IWUSR) == 0) return ClearReadOnlyResult::Done;
+    return (errno == EACCES || errno == EPERM) ? ClearReadOnlyResult::AccessDenied
+                                               : ClearReadOnlyResult::Failed;
+#endif
+}
+
+bool RemoveFile(const std::string& path) {
+    return !path.empty() && std::remove(path.c_str()) == 0;
+}
+
+bool ReplaceFile(const std::string& from, const std::string& to) {
+    std::error_code ec;
+    std::filesystem::rename(std::filesystem::path(from), std::filesystem::path(to), ec);
+    return !ec;
+}
+
+std::string LastSystemError() {
+    return ErrnoText(errno);
+}
+
+bool EnsureFolder(const std::string& path) {
+    std::error_code ec;
+    auto p = std::filesystem::path(path);
+    std::filesystem::create_directory(p, ec);
+    return std::filesystem::is_directory(p, ec);
+}
+
+bool EnsurePrivateFolder(const std::string& path) {
+#ifdef _WIN32
+    return EnsureFolder(path);
+#else
+    if (::mkdir(path.c_str(), 0700) != 0 && errno != EEXIST) return false;
+    // The entry may have been there before us: it must be our own real folder,
+    // closed to other users, or someone else could read or replace our files.
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0) return false;
+    if (!S_ISDIR(st.st_mode) || st.st_uid != ::geteuid()) return false;
+    if ((st.st_mode & 077) != 0 && ::chmod(path.c_str(), 0700) != 0) return false;
+    return true;
+#endif
+}
+
+std::string UserTempBase() {
+    std::string base;
+    std::error_code ec;
+    auto t = std::filesystem::temp_directory_path(ec);
+    if (!ec) base = t.string();
+    while (base.size() > 1 && (base.back() == '/' || base.back() == '\\')) base.pop_back();
+    return base;
+}
+
+std::string UserWorkFolder(const std::string& appName) {
+#ifndef _WIN32
+    if (const char* x = std::getenv("XDG_RUNTIME_DIR"); x && *x == '/') {
+        std::string base = x;
+        while (base.size() > 1 && base.back() == '/') base.pop_back();
+        return base + "/" + appName;
+    }
+    return UserTempBase() + "/" + appName + "-" + std::to_string(::geteuid());
+#else
+    return UserTempBase() + "\\" + appName;
+#endif
+}
+
+void CopyPermissions(const std::string& from, const std::string& to) {
+#ifndef _WIN32
+    struct stat st {};
+    if (::stat(from.c_str(), &st) == 0) ::chmod(to.c_str(), st.st_mode & 07777);
+#else
+    (void)from;
+    (void)to;
+#endif
+}
+
+std::string ResolvePath(const std::string& path) {
+    std::error_code ec;
+    auto p = std::filesystem::canonical(std::filesystem::path(path), ec);
+    return ec ? path : p.string();
+}
+
+bool CreateExclusiveFile(const std::string& path) {
+#ifdef _WIN32
+    int fd = -1;
+    if (_sopen_s(&fd, path.c_str(), _O_RDWR | _O_CREAT | _O_EXCL | _O_BINARY, _SH_DENYNO,
+                 _S_IREAD | _S_IWRITE) != 0)
+        return false;
+    _close(fd);
+    return true;
+#else
+    int fd;
+    do {
+        fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) return false;
+    ::close(fd);
+    return true;
+#endif
+}
+
+std::string CreateUniqueTempFile(const std::string& folder, const std::string& prefix) {
+    static std::mt19937 gen{std::random_device{}()};
+    char hex[16];
+    for (int attempt = 0; attempt < 1000; ++attempt) {
+        std::snprintf(hex, sizeof hex, "%X", static_cast<unsigned>(gen() & 0xFFFFFF) | 1u);
+        std::string path = folder + PathSeparator() + prefix + hex + ".tmp";
+        if (CreateExclusiveFile(path)) return path;
+        if (errno != EEXIST) return {};
+    }
+    return {};
+}
+
+std::vector<std::string> ListFilesWithSuffix(const std::string& folder, const std::string& suffix) {
+    std::vector<std::string> out;
+    std::error_code ec;
+    for (auto it = std::filesystem::directory_iterator(std::filesystem::path(folder), ec);
+         !ec && it != std::filesystem::directory_iterator(); it.increment(ec)) {
+        if (!it->is_regular_file(ec)) continue;
+        std::string name = it->path().filename().string();
+        if (name.size() >= suffix.size() &&
+            name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0)
+            out.push_back(std::move(name));
+    }
+    return out;
+}
+
+} // namespace dv
