@@ -153,10 +153,10 @@ void AppState::SaveEraTable() {
     }
 }
 
-ClockReading AppState::ReadClock() const {
+TimerReading AppState::ReadClock() const {
     if (ClockSource) return ClockSource();
     using namespace std::chrono;
-    ClockReading r;
+    TimerReading r;
     r.Seconds = duration_cast<seconds>(system_clock::now().time_since_epoch()).count();
     r.Ticks =
         static_cast<uint32_t>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
@@ -164,7 +164,7 @@ ClockReading AppState::ReadClock() const {
 }
 
 void AppState::StartProcessingClock() {
-    const ClockReading now = ReadClock();
+    const TimerReading now = ReadClock();
     ProcessingStartTime = now.Seconds;
     ProcessingStartTicks = now.Ticks;
 }

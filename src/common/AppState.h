@@ -31,7 +31,7 @@ struct EraEntry {
 
 // One reading of the two clocks a processing time is measured with: the wall clock in
 // seconds and a millisecond tick counter.
-struct ClockReading {
+struct TimerReading {
     int64_t Seconds = 0;
     uint32_t Ticks = 0;
 };
@@ -139,8 +139,8 @@ public:
     // Marks the start of a processing now.
     void StartProcessingClock();
     // The clocks processing times are measured with; empty: the system clocks.
-    std::function<ClockReading()> ClockSource;
-    ClockReading ReadClock() const;
+    std::function<TimerReading()> ClockSource;
+    TimerReading ReadClock() const;
 
     std::string ResultMessage;
     std::string StatusInfoText;

@@ -36,7 +36,7 @@ std::string FormatProcessingTime(int64_t seconds, int milliseconds) {
 } // namespace
 
 void ShowProcessingTime(AppState& app) {
-    const ClockReading now = app.ReadClock();
+    const TimerReading now = app.ReadClock();
     const int64_t seconds = now.Seconds - app.ProcessingStartTime;
     const int ms = static_cast<int>((now.Ticks - app.ProcessingStartTicks) % 1000u);
     Ui& ui = app.GetUi();

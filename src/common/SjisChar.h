@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstring>
 #include <string_view>
 
 namespace dv {
@@ -18,18 +19,41 @@ constexpr bool IsCp932Lead(unsigned char c) {
     return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC);
 }
 
+// True when the byte at f, found by a byte search, starts a character (byte test),
+// given that `start` <= f starts one: the run of lead-byte values just before f,
+// counted back to `start`, has even length. (The byte before such a run is no lead
+// byte and so ends a character; inside the run bytes pair up as lead and trail.)
+inline bool StartsCharFrom(std::string_view text, size_t start, size_t f) {
+    size_t k = 0;
+    while (f - k > start && IsLeadByte(static_cast<unsigned char>(text[f - k - 1]))) ++k;
+    return (k & 1) == 0;
+}
+
+// First occurrence of the byte `delimiter` at a character start (byte test) at or
+// after `from`, itself a character start; npos when none, and always for a delimiter
+// that is itself a lead byte. A byte search finds the candidates, so the text is
+// scanned at memchr speed.
+inline size_t FindDelimiterByte(std::string_view text, char delimiter, size_t from) {
+    if (IsLeadByte(static_cast<unsigned char>(delimiter))) return std::string_view::npos;
+    const char* p = text.data();
+    const size_t n = text.size();
+    while (from < n) {
+        const void* q = std::memchr(p + from, delimiter, n - from);
+        if (!q) break;
+        const size_t f = static_cast<size_t>(static_cast<const char*>(q) - p);
+        if (StartsCharFrom(text, from, f)) return f;
+        from = f + 1; // f was a trail byte, so the next byte starts a character
+    }
+    return std::string_view::npos;
+}
+
 // Number of delimiter bytes outside double-byte characters, plus one (byte test).
 // The one scanning rule behind CountDelimitedFields and the store's CountFieldsInLine.
 inline int CountDelimiters(std::string_view text, char delimiter) {
     int count = 1;
-    const size_t n = text.size();
-    for (size_t i = 0; i < n; ++i) {
-        unsigned char c = static_cast<unsigned char>(text[i]);
-        if (IsLeadByte(c))
-            ++i;
-        else if (text[i] == delimiter)
-            ++count;
-    }
+    for (size_t i = FindDelimiterByte(text, delimiter, 0); i != std::string_view::npos;
+         i = FindDelimiterByte(text, delimiter, i + 1))
+        ++count;
     return count;
 }
 

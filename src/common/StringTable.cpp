@@ -9,9 +9,11 @@ const StringEntry kTable[] = {
 #define S(id, text) {id, text},
 #include "strings/app.inc"
 #include "strings/common.inc"
+#include "strings/dates.inc"
 #include "strings/store.inc"
 #include "strings/view.inc"
 #include "strings/dlg.inc"
+#include "strings/quickops.inc"
 #undef S
 };
 

@@ -1,6 +1,7 @@
 #include "common/Tokens.h"
 
 #include <algorithm>
+#include <functional>
 #include <stdexcept>
 
 #include "common/AppState.h"
@@ -25,11 +26,7 @@ size_t FindDelimiter(std::string_view text, std::string_view delimiter, size_t f
     const size_t n = text.size(), m = delimiter.size();
     if (m == 0) return npos;
     const char first = delimiter[0];
-    if (m == 1) {
-        for (size_t i = from; i < n; i += IsLeadByte(U(text[i])) ? 2 : 1)
-            if (text[i] == first) return i;
-        return npos;
-    }
+    if (m == 1) return FindDelimiterByte(text, first, from);
     for (size_t i = from; i + m <= n; i += IsLeadByte(U(text[i])) ? 2 : 1)
         if (text[i] == first && text.compare(i, m, delimiter) == 0) return i;
     return npos;
@@ -55,6 +52,19 @@ template <class Put> void FillFields(std::string_view line, std::string_view del
         put(k, line.substr(pos, f - pos));
         pos = f + delimiter.size();
     }
+}
+
+// True when the line's bytes lie in the buffer of one of the slots, which filling
+// the slots could overwrite.
+bool SharesBytes(std::string_view line, std::span<const std::string> slots) {
+    if (line.empty()) return false;
+    const std::less<const char*> before;
+    const char* lineEnd = line.data() + line.size();
+    for (const auto& slot : slots) {
+        if (!slot.empty() && before(line.data(), slot.data() + slot.size()) && before(slot.data(), lineEnd))
+            return true;
+    }
+    return false;
 }
 
 // ---- Marked spans -------------------------------------------------------------
@@ -203,9 +213,14 @@ void SplitFields(std::string_view line, std::span<std::string> slots, int clearC
                  std::string_view delimiter) {
     const int size = static_cast<int>(slots.size());
     const int clear = std::min(clearCount, size);
+    const int fill = std::min(fillCount, size);
+    if (SharesBytes(line, slots.first(static_cast<size_t>(std::max({clear, fill, 0}))))) {
+        const std::string copy(line); // the line is (a view into) one of the slots
+        SplitFields(copy, slots, clearCount, fillCount, delimiter);
+        return;
+    }
     for (int k = 0; k < clear; ++k) slots[k].clear();
-    FillFields(line, delimiter, std::min(fillCount, size),
-               [&](int k, std::string_view field) { slots[k].assign(field); });
+    FillFields(line, delimiter, fill, [&](int k, std::string_view field) { slots[k].assign(field); });
 }
 
 void SplitToArray(std::string_view line, std::vector<std::string>& array, int count,

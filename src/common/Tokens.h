@@ -41,11 +41,16 @@ void SplitToArray(std::string_view line, std::vector<std::string>& array, int co
 void SplitAroundField(std::string_view line, int n, std::string& head, std::string& field, std::string& tail,
                       std::string_view delimiter);
 
-// Unquotes double-quoted fields and drops the commas inside them.
+// Unquotes double-quoted fields and drops the commas inside them. A doubled quote
+// inside a field stays doubled.
 std::string UnquoteCsvLine(std::string_view line);
 // Joins the fields between an opening and a closing text: the delimiters inside the
 // span are removed; the enclosing texts are removed (keepMarks 0, replaceMarks 0),
 // kept (keepMarks 1) or replaced by newOpen/newClose (replaceMarks 1).
+// Both functions keep every byte of the data that is not a quote, comma, delimiter
+// or enclosing text they remove (TAB and 0x0B included), never drop the trail byte of
+// a double-byte character, and keep an opening or closing text met where no span
+// can open or close (a nested one) instead of dropping it.
 std::string JoinEnclosedFields(std::string_view line, std::string_view open, std::string_view close,
                                std::string_view delimiter, int keepMarks, int replaceMarks,
                                std::string_view newOpen, std::string_view newClose);

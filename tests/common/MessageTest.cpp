@@ -50,7 +50,7 @@ TEST(Progress, StepIsAHundredthOfTheCountAtLeastOneAndTheBarStartsEmpty) {
 
 TEST(ProcessingTime, ShowsHoursOfTheDayMinutesSecondsAndMilliseconds) {
     const struct {
-        ClockReading Start, Now;
+        TimerReading Start, Now;
         const char* Text;
     } cases[] = {
         {{1000, 5000}, {1000, 5000}, "00:00:00.000"},
@@ -64,7 +64,7 @@ TEST(ProcessingTime, ShowsHoursOfTheDayMinutesSecondsAndMilliseconds) {
     };
     for (const auto& c : cases) {
         test::TestApp t;
-        ClockReading now = c.Start;
+        TimerReading now = c.Start;
         t.app.ClockSource = [&now] { return now; };
         t.app.StartProcessingClock();
         now = c.Now;

@@ -67,6 +67,51 @@ TEST(Tokens, SplitFieldsAgreesWithTheFieldCountOnEveryByte) {
     }
 }
 
+TEST(Tokens, FieldsMatchACharacterWalkOnRandomBytes) {
+    // Lead bytes, lead-valued trail bytes, the delimiter and plain bytes in random
+    // order: the fields found must be the ones a walk by characters (byte test) finds.
+    const char alphabet[] = {',', 'a', '\x81', '\x9F', '\xE0', '\xFE', '\x40', '\xB1'};
+    unsigned seed = 7;
+    for (int round = 0; round < 2000; ++round) {
+        std::string line;
+        const int len = static_cast<int>(seed % 24);
+        for (int k = 0; k < len; ++k) {
+            seed = seed * 214013u + 2531011u;
+            line.push_back(alphabet[(seed >> 16) % sizeof alphabet]);
+        }
+        seed = seed * 214013u + 2531011u;
+        std::vector<std::string> want(1);
+        for (size_t i = 0; i < line.size(); ++i) {
+            if (IsLeadByte(static_cast<unsigned char>(line[i]))) {
+                want.back() += line.substr(i, 2);
+                ++i;
+            } else if (line[i] == ',') {
+                want.emplace_back();
+            } else {
+                want.back() += line[i];
+            }
+        }
+        SCOPED_TRACE(round);
+        const int n = static_cast<int>(want.size());
+        ASSERT_EQ(CountDelimitedFields(line, ','), n);
+        std::vector<std::string> slots(want.size());
+        SplitFields(line, slots, n, n, ",");
+        EXPECT_EQ(slots, want);
+        std::string head, field, tail;
+        SplitAroundField(line, n, head, field, tail, ",");
+        EXPECT_EQ(field, n > 1 ? want.back() : "");
+    }
+}
+
+TEST(Tokens, SplittingASlotIntoItsOwnArray) {
+    std::vector<std::string> slots = {"a,b,c", "x", "x"};
+    SplitFields(slots[0], slots, 3, 3, ",");
+    EXPECT_EQ(slots, (std::vector<std::string>{"a", "b", "c"}));
+    std::vector<std::string> arr = {"x", "p|q"};
+    SplitToArray(std::string_view(arr[1]).substr(0, 3), arr, 2, "|");
+    EXPECT_EQ(arr, (std::vector<std::string>{"p", "q"}));
+}
+
 TEST(Tokens, SplitToArrayLeavesOtherSlotsAndRejectsASlotOutsideTheArray) {
     std::vector<std::string> arr = {"x", "x", "x", "x"};
     SplitToArray("a|b", arr, 3, "|");
@@ -111,7 +156,14 @@ TEST(Tokens, TokensAndDelimitedCounts) {
         char delim;
         int fields;
     } counts[] = {
-        {"", ',', 1}, {"a,b,", ',', 3}, {Po() + "|" + Po(), '|', 2}, {"\xFE|x", '|', 1}, {"a,b\x81", ',', 2},
+        {"", ',', 1},
+        {"a,b,", ',', 3},
+        {Po() + "|" + Po(), '|', 2},
+        {"\xFE|x", '|', 1},
+        {"a,b\x81", ',', 2},
+        {"a\x81"
+         "b",
+         '\x81', 1}, // a lead byte is never a delimiter
     };
     for (const auto& c : counts) EXPECT_EQ(CountDelimitedFields(c.text, c.delim), c.fields) << c.text;
 

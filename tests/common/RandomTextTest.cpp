@@ -1,0 +1,165 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "common/DateTime.h"
+#include "common/RandomText.h"
+#include "platform/Cp932.h"
+#include "platform/CrtRand.h"
+#include "support/FakeUi.h"
+
+namespace dv {
+namespace {
+
+std::string J(const char8_t* s) {
+    return Sjis(s);
+}
+
+std::vector<std::string> Numbered(int n) {
+    std::vector<std::string> v;
+    for (int i = 0; i < n; ++i) v.push_back(std::to_string(i));
+    return v;
+}
+
+TEST(ShuffleStringArray, SeededShuffleGivesTheExactPermutation) {
+    auto v = Numbered(10);
+    EXPECT_EQ(ShuffleStringArray(v, 1), 1);
+    EXPECT_EQ(v, (std::vector<std::string>{"8", "5", "1", "4", "9", "7", "6", "2", "0", "3"}));
+    // Without the fixed seed the generator goes on from where it stands.
+    v = Numbered(10);
+    ShuffleStringArray(v, 0);
+    EXPECT_EQ(v, (std::vector<std::string>{"9", "6", "3", "8", "5", "4", "7", "2", "0", "1"}));
+
+    std::vector<std::string> three{"a", "b", "c"};
+    ShuffleStringArray(three, 1);
+    EXPECT_EQ(three, (std::vector<std::string>{"a", "c", "b"}));
+}
+
+TEST(ShuffleStringArray, OneEntryStaysAndEntriesAreKept) {
+    std::vector<std::string> one{"x"};
+    CrtSrand(5);
+    ShuffleStringArray(one, 0);
+    EXPECT_EQ(one, std::vector<std::string>{"x"});
+    std::vector<std::string> none;
+    EXPECT_EQ(ShuffleStringArray(none, 1), 1);
+
+    auto v = Numbered(1000);
+    ShuffleStringArray(v, 1);
+    auto sorted = v;
+    std::sort(sorted.begin(), sorted.end());
+    auto expected = Numbered(1000);
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(sorted, expected);
+    EXPECT_NE(v, Numbered(1000));
+}
+
+struct FixedClock {
+    explicit FixedClock(int64_t seconds) {
+        SetClock([seconds] {
+            ClockReading r;
+            r.EpochSeconds = seconds;
+            return r;
+        });
+    }
+    ~FixedClock() { SetClock({}); }
+};
+
+TEST(BlankRandomEntries, BlankEntryHasTheFieldCountOfTheFirstEntry) {
+    test::TestApp t;
+    FixedClock clock(1700000000);
+    std::vector<std::string> v{"a,b,c", "d,e,f", "g,h,i", "j,k,l"};
+    BlankRandomEntries(v, 10);
+    EXPECT_EQ(std::count(v.begin(), v.end(), ",,"), 1); // fewer than 100 entries: one blank
+
+    // A delimiter that is the trail byte of a double-byte character is not counted.
+    t.app.FieldDelimiter = "|";
+    std::vector<std::string> w{J(u8"ポ|x"), "1|2"}; // ポ is 83 7C: "|" as trail byte
+    BlankRandomEntries(w, 50);
+    EXPECT_EQ(std::count(w.begin(), w.end(), "|"), 1);
+}
+
+TEST(BlankRandomEntries, ShareIsOfAllEntriesAndTheClockSeedsTheDraws) {
+    test::TestApp t;
+    FixedClock clock(1700000000);
+    std::vector<std::string> v(150, "x,y");
+    BlankRandomEntries(v, 10);
+    EXPECT_EQ(std::count(v.begin(), v.end(), ","), 15);
+    std::vector<std::string> again(150, "x,y");
+    BlankRandomEntries(again, 10);
+    EXPECT_EQ(again, v);
+}
+
+TEST(BlankRandomEntries, NeverCountsABlankTwiceAndStopsAfter2nDraws) {
+    test::TestApp t;
+    FixedClock clock(42);
+    // One entry to blank among 149 blank ones: draws that hit a blank entry do not count.
+    std::vector<std::string> v(150, ",");
+    v[0] = "a,b";
+    BlankRandomEntries(v, 1);
+    EXPECT_EQ(v, std::vector<std::string>(150, ","));
+    std::vector<std::string> all(300, "");
+    BlankRandomEntries(all, 50); // nothing to blank: ends after 600 draws
+    EXPECT_EQ(all, std::vector<std::string>(300, ""));
+    std::vector<std::string> none;
+    EXPECT_EQ(BlankRandomEntries(none, 10), 1);
+}
+
+TEST(EditDistanceText, CountsCharactersNotBytes) {
+    struct Case {
+        const char8_t* a;
+        int ca;
+        const char8_t* b;
+        int cb;
+        const char* out;
+    } cases[] = {
+        {u8"flaw", 4, u8"lawn", 4, "2"},     {u8"kitten", 6, u8"sitting", 7, "3"},
+        {u8"東京都", 3, u8"東京府", 3, "1"}, {u8"ＡＢ", 2, u8"Ａ", 1, "1"},
+        {u8"アイ", 2, u8"イア", 2, "2"},     {u8"abc", 3, u8"abc", 3, "0"},
+        {u8"", 0, u8"abc", 3, "3"},          {u8"abcd", 4, u8"", 0, "4"},
+        {u8"ab", 2, u8"ｱｲｳｴ", 4, "4"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(EditDistanceText(J(c.a), c.ca, J(c.b), c.cb, 1), c.out)
+            << reinterpret_cast<const char*>(c.a);
+}
+
+TEST(EditDistanceText, GroupsLargeDistances) {
+    EXPECT_EQ(EditDistanceText("", 0, std::string(1234, 'x'), 1234, 0), "1,234");
+    EXPECT_EQ(EditDistanceText(std::string(2000, 'a'), 2000, std::string(3500, 'b'), 3500, 0), "3,500");
+}
+
+TEST(EditDistanceText, FailureTextForImpossibleCounts) {
+    EXPECT_EQ(EditDistanceText("a", -1, "b", 1, 0), "?");
+    EXPECT_EQ(Cp932ToUtf8(EditDistanceText("a", -1, "b", 1, 1)),
+              "? (文字列が長過ぎて、作業メモリを確保できませんでした)");
+}
+
+TEST(PrependPrefectureCode, ModesAndNames) {
+    test::TestApp t;
+    struct Case {
+        const char8_t* in;
+        int mode;
+        const char8_t* out;
+    } cases[] = {
+        {u8"東京都港区", 2001, u8"13東京都港区"},
+        {u8"東京都港区", 2002, u8"13 東京都港区"},
+        {u8"東京都港区", 2003, u8"13_東京都港区"},
+        {u8"東京都港区", 0, u8"13,東京都港区"},
+        {u8"港区", 2001, u8"港区"},
+        {u8"北海道札幌市", 2001, u8"01北海道札幌市"},
+        {u8"京都府京都市", 2001, u8"26京都府京都市"},
+        {u8"沖縄県", 2003, u8"47_沖縄県"},
+        {u8"神奈川県", 2001, u8"14神奈川県"},
+        {u8" 東京都", 2001, u8" 東京都"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Cp932ToUtf8(PrependPrefectureCode(J(c.in), c.mode)), reinterpret_cast<const char*>(c.out))
+            << reinterpret_cast<const char*>(c.in);
+    t.app.FieldDelimiter = "|";
+    EXPECT_EQ(Cp932ToUtf8(PrependPrefectureCode(J(u8"大阪府"), 9)), "27|大阪府");
+}
+
+} // namespace
+} // namespace dv
