@@ -3,4 +3,3 @@ list(APPEND CORE_TEST_SOURCES common/DesktopTest.cpp common/TablesTest.cpp commo
 list(APPEND CORE_TEST_SOURCES common/SjisPosTest.cpp common/TokensTest.cpp common/CharConvTest.cpp common/NumbersTest.cpp)
 list(APPEND CORE_TEST_SOURCES common/PathsTest.cpp common/ListSortTest.cpp)
 list(APPEND CORE_TEST_SOURCES common/DateTimeTest.cpp common/CompareKeyTest.cpp common/RandomTextTest.cpp)
-list(APPEND CORE_TEST_SOURCES common/SjisPosTest.cpp common/TokensTest.cpp common/CharConvTest.cpp common/NumbersTest.cpp)
