@@ -12,6 +12,7 @@ const StringEntry kTable[] = {
 #include "strings/dates.inc"
 #include "strings/store.inc"
 #include "strings/view.inc"
+#include "strings/viewcmds.inc"
 #include "strings/dlg.inc"
 #include "strings/quickops.inc"
 #undef S

@@ -27,7 +27,10 @@ int IsNearEditGrip(int left, int top, int right, int bottom, int x, int y) {
 }
 
 std::string ByteCountLabel(size_t bytes) {
-    return "(" + InsertThousandsSeparators(std::to_string(bytes)) + ")";
+    std::string label = "(";
+    label += InsertThousandsSeparators(std::to_string(bytes));
+    label += ')';
+    return label;
 }
 
 } // namespace dv

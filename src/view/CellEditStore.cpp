@@ -23,7 +23,8 @@ int CommitFieldEdit(WorkStore& store, UiOwner owner, int record, int field, cons
     }
     const int len = store.GetRecordTextLength(record, field, text);
     if (len > MaxRecordBytes) {
-        MessageBoxById(app.MainWindowOwner(), std::to_string(len) + "バイト\n" + std::to_string(MaxRecordBytes), 30005,
+        MessageBoxById(app.MainWindowOwner(),
+                       std::to_string(len) + "バイト\n" + std::to_string(MaxRecordBytes), 30005,
                        mb::Ok | mb::IconError);
         return 0;
     }

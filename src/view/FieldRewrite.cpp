@@ -87,8 +87,8 @@ void RecordWithPastedFields(std::string_view line, char delimiter, const int* li
     JoinLineFields(result, delimiter, out);
 }
 
-void RecordWithJoinedFields(std::string_view line, char delimiter, const int* marks, int markCount, int target,
-                            int before, int keepSources, std::string& out) {
+void RecordWithJoinedFields(std::string_view line, char delimiter, const int* marks, int markCount,
+                            int target, int before, int keepSources, std::string& out) {
     thread_local std::vector<std::string_view> fields, result;
     thread_local std::string joined;
     SplitPadded(line, delimiter, target, fields);
@@ -109,8 +109,8 @@ void RecordWithJoinedFields(std::string_view line, char delimiter, const int* ma
     JoinLineFields(result, delimiter, out);
 }
 
-std::string RecordWithClickCut(const AppState& app, std::string_view line, char delimiter, int field, int column,
-                               int mode) {
+std::string RecordWithClickCut(const AppState& app, std::string_view line, char delimiter, int field,
+                               int column, int mode) {
     std::vector<std::string_view> views;
     SplitLineFields(line, delimiter, views);
     if (field < 0 || static_cast<size_t>(field) >= views.size()) return std::string(line);

@@ -42,22 +42,23 @@ void RecordWithPastedFields(std::string_view line, char delimiter, const int* li
 
 // The marked fields' texts joined onto field `target` (in front of it with before = 1);
 // the marked fields stay with keepSources = 1, else they are removed.
-void RecordWithJoinedFields(std::string_view line, char delimiter, const int* marks, int markCount, int target,
-                            int before, int keepSources, std::string& out);
+void RecordWithJoinedFields(std::string_view line, char delimiter, const int* marks, int markCount,
+                            int target, int before, int keepSources, std::string& out);
 
 // Cuts field `field` at `column` bytes (never inside a character). mode 1 (right cut):
 // the part after the column goes, blanks trimmed by the settings, in front of the next
 // field; mode 0 (left cut): the part up to and including the column goes, trailing
 // blanks trimmed, to the end of the previous field.
-std::string RecordWithClickCut(const AppState& app, std::string_view line, char delimiter, int field, int column,
-                               int mode);
+std::string RecordWithClickCut(const AppState& app, std::string_view line, char delimiter, int field,
+                               int column, int mode);
 
 // ---- Workers over the working file ---------------------------------------------------
 
 // Streams every record through `rewrite` into the output file, with progress.
 // 1 done; 0 when memory ran out (message 30001) or a read failed.
-int RewriteAllRecords(WorkStore& store, UiOwner owner,
-                      const std::function<void(int record, std::string_view line, std::string& out)>& rewrite);
+int RewriteAllRecords(
+    WorkStore& store, UiOwner owner,
+    const std::function<void(int record, std::string_view line, std::string& out)>& rewrite);
 
 // The caller has begun the output and positioned the working file at its start.
 int WriteWithoutFields(WorkStore& store, UiOwner owner, int mode);

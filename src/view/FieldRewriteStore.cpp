@@ -17,8 +17,9 @@ char Delimiter() {
 
 } // namespace
 
-int RewriteAllRecords(WorkStore& store, UiOwner owner,
-                      const std::function<void(int record, std::string_view line, std::string& out)>& rewrite) {
+int RewriteAllRecords(
+    WorkStore& store, UiOwner owner,
+    const std::function<void(int record, std::string_view line, std::string& out)>& rewrite) {
     if (!store.WorkingFile || !store.OutputFile) return 0;
     Ui& ui = App().GetUi();
     try {

@@ -15,14 +15,19 @@ bool IsSearchHit(std::string_view text, std::string_view term1, std::string_view
     if (term2.empty()) return ContainsTerm(text, term1);
     const bool has1 = ContainsTerm(text, term1);
     switch (mode) {
-    case SearchOr: return has1 || ContainsTerm(text, term2);
-    case SearchNor: return !has1 && !ContainsTerm(text, term2);
-    case SearchXor: return has1 && !ContainsTerm(text, term2);
-    default: return has1 && ContainsTerm(text, term2);
+    case SearchOr:
+        return has1 || ContainsTerm(text, term2);
+    case SearchNor:
+        return !has1 && !ContainsTerm(text, term2);
+    case SearchXor:
+        return has1 && !ContainsTerm(text, term2);
+    default:
+        return has1 && ContainsTerm(text, term2);
     }
 }
 
-void MarkedFieldsText(std::string_view line, char delimiter, const int* marks, int fieldCount, std::string& out) {
+void MarkedFieldsText(std::string_view line, char delimiter, const int* marks, int fieldCount,
+                      std::string& out) {
     thread_local std::vector<std::string_view> fields;
     SplitLineFields(line, delimiter, fields);
     out.clear();

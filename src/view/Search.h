@@ -26,14 +26,15 @@ bool ContainsTerm(std::string_view text, std::string_view term);
 bool IsSearchHit(std::string_view text, std::string_view term1, std::string_view term2, int mode);
 
 // The marked fields of the line (slots up to fieldCount), each followed by the delimiter.
-void MarkedFieldsText(std::string_view line, char delimiter, const int* marks, int fieldCount, std::string& out);
+void MarkedFieldsText(std::string_view line, char delimiter, const int* marks, int fieldCount,
+                      std::string& out);
 
 // 0-based record of the first hit at or after (at or before) `first`; -1 when none,
 // when both terms are empty or no data are loaded.
 int FindForward(WorkStore& store, UiOwner owner, const std::string& term1, const std::string& term2, int mode,
                 int first, int withinFields);
-int FindBackward(WorkStore& store, UiOwner owner, const std::string& term1, const std::string& term2, int mode,
-                 int first, int withinFields);
+int FindBackward(WorkStore& store, UiOwner owner, const std::string& term1, const std::string& term2,
+                 int mode, int first, int withinFields);
 
 // One search step of the view: the terms come from the ribbon's boxes 0 and 1 and go
 // into their histories; the found record becomes the selected record in the middle of

@@ -4,6 +4,7 @@
 
 #include "common/AppState.h"
 #include "common/Message.h"
+#include "common/SjisChar.h"
 #include "common/Tokens.h"
 #include "document/WorkStore.h"
 #include "platform/Cp932.h"
@@ -48,8 +49,8 @@ int FindForward(WorkStore& store, UiOwner owner, const std::string& term1, const
     return -1;
 }
 
-int FindBackward(WorkStore& store, UiOwner owner, const std::string& term1, const std::string& term2, int mode,
-                 int first, int withinFields) {
+int FindBackward(WorkStore& store, UiOwner owner, const std::string& term1, const std::string& term2,
+                 int mode, int first, int withinFields) {
     if ((term1.empty() && term2.empty()) || !store.WorkingFile) return -1;
     try {
         std::string scratch, line;

@@ -4,3 +4,9 @@ list(APPEND CORE_TEST_SOURCES
   view/GridSelectionTest.cpp
   view/TargetRangeTest.cpp
 )
+list(APPEND CORE_TEST_SOURCES
+  view/FieldRewriteTest.cpp
+  view/TextDropTest.cpp
+  view/ViewCommandsTest.cpp
+  view/SearchTest.cpp
+)

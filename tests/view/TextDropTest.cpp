@@ -1,0 +1,51 @@
+#include <gtest/gtest.h>
+
+#include "platform/Cp932.h"
+#include "view/TextDrop.h"
+
+namespace dv {
+namespace {
+
+TEST(TextDrop, ShiftJisCheck) {
+    struct Case {
+        std::string bytes;
+        bool valid;
+    } cases[] = {
+        {"abc,123", true},   {Sjis(u8"漢字ｶﾅ"), true}, {"\xE3\x81\x82", false}, // UTF-8 "あ": its last byte
+                                                                                // is a lead byte at the end
+        {"\x82", false},                                                        // a lone lead byte
+        {"\x82\x20", false}, // a lead byte before a byte outside the trail range
+        {"\x80", false},     {"\xA0", false},          {"\xFD", false},         {"", true},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(IsShiftJisText(c.bytes.data(), c.bytes.size()) > 0, c.valid) << c.bytes;
+}
+
+TEST(TextDrop, Utf8ReaderValidatesItsInput) {
+    EXPECT_EQ(Utf8ToShiftJis("\xE3\x81\x82"
+                             "a"),
+              Sjis(u8"あ") + "a");
+    EXPECT_EQ(Utf8ToShiftJis("\xEF\xBB\xBF"
+                             "abc"),
+              "abc"); // byte-order mark skipped
+    EXPECT_EQ(Utf8ToShiftJis("a\xF0\x9F\x98\x80"
+                             "b"),
+              "a b");                             // no CP932 form: a blank
+    EXPECT_EQ(Utf8ToShiftJis("a\xE3\x81"), "a "); // truncated at the end
+    EXPECT_EQ(Utf8ToShiftJis("\xF0\x9F"), " ");   // truncated 4-byte lead
+    EXPECT_EQ(Utf8ToShiftJis("x\xC3"), "x ");
+}
+
+TEST(TextDrop, DroppedBytesBecomeCrLfLines) {
+    EXPECT_EQ(DroppedBytesToData("a,b\nc,d"), "a,b\r\nc,d");
+    EXPECT_EQ(DroppedBytesToData("a\rb\r\nc\n\n"), "a\r\nb\r\nc\r\n\r\n");
+    EXPECT_EQ(DroppedBytesToData(std::string("ab\0cd", 5)), "ab");
+    // Pure ASCII stays as it is; UTF-8 text is converted.
+    EXPECT_EQ(DroppedBytesToData("xyz"), "xyz");
+    EXPECT_EQ(DroppedBytesToData("\xE3\x81\x82\n"), Sjis(u8"あ") + "\r\n");
+    const std::string sjis = Sjis(u8"漢字");
+    EXPECT_EQ(DroppedBytesToData(sjis), sjis);
+}
+
+} // namespace
+} // namespace dv
