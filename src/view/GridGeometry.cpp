@@ -24,6 +24,20 @@ int FieldAtColumn(std::string_view line, char delimiter, int column) {
     return field;
 }
 
+int32_t ShadeLighter(int32_t colour, int n) {
+    if (colour == -1 || colour == 0xFFFFFF) colour = 0x808080;
+    int32_t out = 0;
+    for (int shift = 0; shift < 24; shift += 8) out |= std::min(((colour >> shift) & 0xFF) + n, 255) << shift;
+    return out;
+}
+
+int32_t ShadeDarker(int32_t colour, int n) {
+    if (colour == -1 || colour == 0) colour = 0x808080;
+    int32_t out = 0;
+    for (int shift = 0; shift < 24; shift += 8) out |= std::max(((colour >> shift) & 0xFF) - n, 0) << shift;
+    return out;
+}
+
 int DecimalDigits(int n) {
     int d = 1;
     for (int64_t v = n < 0 ? -static_cast<int64_t>(n) : n; v >= 10; v /= 10) ++d;

@@ -75,6 +75,12 @@ int FieldsInLine(std::string_view line, char delimiter);
 // when the line is shorter than that: the delimiters among its first `column` bytes.
 int FieldAtColumn(std::string_view line, char delimiter, int column);
 
+// Colour shades, channel by channel on 0x00BBGGRR: lighter by n (at most 255;
+// a base of -1 or white counts as 0x808080) and darker by n (at least 0; a base
+// of -1 or black counts as 0x808080).
+int32_t ShadeLighter(int32_t colour, int n);
+int32_t ShadeDarker(int32_t colour, int n);
+
 // Number of decimal digits of n (1 for 0).
 int DecimalDigits(int n);
 

@@ -22,16 +22,16 @@ int SelectionRef::LastMarkedField() const {
     return -1;
 }
 
-void SelectionRef::ClearMarks() {
+void SelectionRef::ClearMarks() const {
     std::fill(FieldMarks, FieldMarks + MaxGridFields, 0);
 }
 
-void SelectionRef::MarkAllFields() {
+void SelectionRef::MarkAllFields() const {
     std::fill(FieldMarks, FieldMarks + MaxGridFields, 1);
     if (CurrentField == -1) CurrentField = 0;
 }
 
-void SelectionRef::MarkFieldRange(int from, int to, int current) {
+void SelectionRef::MarkFieldRange(int from, int to, int current) const {
     if (from > to) std::swap(from, to);
     for (int i = 0; i < MaxGridFields; ++i) FieldMarks[i] = (i >= from && i <= to) ? 1 : 0;
     if (current >= 0 && current >= from && current <= to) CurrentField = current;

@@ -29,16 +29,16 @@ struct SelectionRef {
     bool AllRecordsSelected() const { return SelFirstRecord == 0 && SelLastRecord == RecordCount - 1; }
     bool AllFieldsMarked() const { return FieldCount > 0 && MarkedFieldCount() == FieldCount; }
 
-    void ClearRecords() { SelFirstRecord = SelLastRecord = -1; }
-    void ClearMarks();
-    void SelectAllRecords() {
+    void ClearRecords() const { SelFirstRecord = SelLastRecord = -1; }
+    void ClearMarks() const;
+    void SelectAllRecords() const {
         SelFirstRecord = 0;
         SelLastRecord = RecordCount - 1;
     }
     // All 2000 marks set; field 0 becomes current when there is none.
-    void MarkAllFields();
+    void MarkAllFields() const;
     // Fields from..to (either order) marked, all others cleared; current = c when inside.
-    void MarkFieldRange(int from, int to, int current);
+    void MarkFieldRange(int from, int to, int current) const;
 };
 
 enum class GridKey { Escape, Home, End, Up, Down, PageUp, PageDown, Left, Right, Other };

@@ -19,6 +19,11 @@ namespace dv {
 
 inline constexpr int RecordRangeControl = 633;
 inline constexpr int FieldRangeControl = 634;
+// The picture buttons beside the range and their pictures.
+inline constexpr int AllRecordsButton = 637;
+inline constexpr int FromSecondRecordButton = 702;
+inline constexpr int AllFieldsButton = 638;
+enum TargetRangePicture { IDB_ALLREC32, IDB_ALLSEL32, IDB_ALL2REC };
 
 // The range controls of a processing dialog, as the target range fills them.
 class TargetRangeDialog {

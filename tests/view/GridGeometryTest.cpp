@@ -261,6 +261,15 @@ TEST_F(DrawnGrid, CornerCellAndCharacterPositions) {
     EXPECT_EQ(col, 5);
 }
 
+TEST(GridGeometry, ShadesWorkChannelByChannel) {
+    EXPECT_EQ(ShadeLighter(0x10F0FF, 32), 0x30FFFF);
+    EXPECT_EQ(ShadeLighter(0xFFFFFF, 32), 0xA0A0A0); // white counts as grey
+    EXPECT_EQ(ShadeLighter(-1, 64), 0xC0C0C0);
+    EXPECT_EQ(ShadeDarker(0x10F020, 32), 0x00D000);
+    EXPECT_EQ(ShadeDarker(0, 32), 0x606060); // black counts as grey
+    EXPECT_EQ(ShadeDarker(-1, 64), 0x404040);
+}
+
 TEST(GridGeometry, SplitPositionsSnapToColumns) {
     GridGeometry g;
     g.CharWidth = 8;

@@ -10,3 +10,11 @@ list(APPEND CORE_TEST_SOURCES
   view/ViewCommandsTest.cpp
   view/SearchTest.cpp
 )
+list(APPEND GUI_TEST_SOURCES view/ChildViewGuiTest.cpp)
+set_source_files_properties(view/ChildViewGuiTest.cpp PROPERTIES
+  COMPILE_DEFINITIONS GRID_SHOT_DIR="${CMAKE_BINARY_DIR}")
+if(DRAVELTON_GUI)
+  # A hand-run harness: the grid view alone in a frame.
+  add_executable(dravelton-grid-demo view/GridDemo.cpp)
+  target_link_libraries(dravelton-grid-demo PRIVATE dravelton_gui)
+endif()

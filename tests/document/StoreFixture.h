@@ -1,0 +1,116 @@
+// A WorkStore over a TestApp with a private work folder and a folder for the user's
+// files, both inside a fresh temporary directory removed at the end. Engines' tests
+// can derive from it.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "common/StringTable.h"
+#include "document/WorkStore.h"
+#include "platform/Cp932.h"
+#include "support/FakeUi.h"
+
+namespace dv::test {
+
+class StoreTest : public ::testing::Test {
+protected:
+    StoreTest() {
+        std::random_device rd;
+        root_ = std::filesystem::temp_directory_path() /
+                ("dv-store-" + std::to_string(rd()) + "-" + std::to_string(rd()));
+        std::filesystem::create_directories(root_ / "run");
+        std::filesystem::create_directories(root_ / "user");
+        // The work folder lives under $XDG_RUNTIME_DIR: each test gets its own.
+        setenv("XDG_RUNTIME_DIR", (root_ / "run").c_str(), 1);
+        store_ = std::make_unique<WorkStore>();
+    }
+    ~StoreTest() override {
+        store_.reset();
+        std::error_code ec;
+        std::filesystem::remove_all(root_, ec);
+    }
+
+    WorkStore& S() { return *store_; }
+    FakeUi& Ui() { return t_.ui; }
+    MemoryProfile& Prof() { return t_.profile; }
+    AppState& AppObj() { return t_.app; }
+
+    // Writes bytes to a user file and returns its path.
+    std::string UserFile(const std::string& name, const std::string& bytes) {
+        std::string path = (root_ / "user" / name).string();
+        std::ofstream(path, std::ios::binary) << bytes;
+        return path;
+    }
+    std::string UserPath(const std::string& name) const { return (root_ / "user" / name).string(); }
+    static std::string ReadAll(const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    std::string Working() {
+        if (S().WorkingFile) S().WorkingFile->Flush();
+        return ReadAll(S().WorkingPath);
+    }
+    std::string WorkFolder() const { return (root_ / "run" / "Dravelton").string(); }
+    // Regular files now in the work folder.
+    size_t WorkFiles() const {
+        size_t n = 0;
+        std::error_code ec;
+        for (auto& e : std::filesystem::directory_iterator(WorkFolder(), ec))
+            if (e.is_regular_file()) ++n;
+        return n;
+    }
+    // Opens a user's file as the program does; answers are queued first.
+    int Open(const std::string& name, const std::string& bytes, std::vector<int> answers = {}) {
+        for (int a : answers) Ui().QueueAnswer(a);
+        return S().OpenWorkingFile(nullptr, UserFile(name, bytes), 1, "");
+    }
+    // Runs one processing that rewrites every record with `f`.
+    template <class F> int Process(F f, int redetect = 0) {
+        if (!S().BeginOutput(nullptr)) return -1;
+        S().WorkingFile->Seek(0);
+        std::string line;
+        while (S().WorkingFile->ReadLine(line)) S().OutputFile->WriteLine(f(line));
+        return S().CommitOutput(nullptr, redetect);
+    }
+    std::vector<std::string> Records() {
+        std::vector<std::string> out;
+        std::string line;
+        for (int i = 0; i < S().RecordCount; ++i) {
+            EXPECT_TRUE(S().ReadRecord(i, line));
+            out.push_back(line);
+        }
+        return out;
+    }
+    // True when a message ended with the table text of `id`.
+    bool Shown(int id) const {
+        const char* text = LoadStringById(id);
+        for (const auto& m : t_.ui.Messages)
+            if (text && m.Text.size() >= std::strlen(text) &&
+                m.Text.compare(m.Text.size() - std::strlen(text), std::string::npos, text) == 0)
+                return true;
+        return false;
+    }
+    std::string LastMessage() const {
+        return t_.ui.Messages.empty() ? std::string() : t_.ui.Messages.back().Text;
+    }
+
+    TestApp t_;
+    std::filesystem::path root_;
+    std::unique_ptr<WorkStore> store_;
+};
+
+// A source literal as CP932 bytes.
+inline std::string J(std::u8string_view s) {
+    return Sjis(s);
+}
+
+} // namespace dv::test

@@ -1,0 +1,103 @@
+// The buffered stream under the store, and the private work folder.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "document/StoreFixture.h"
+
+namespace dv::test {
+namespace {
+
+class StreamTest : public StoreTest {};
+
+TEST_F(StreamTest, LineEndsAndLongLines) {
+    const std::string big(3 * TextStream::BufferSize + 17, 'q');
+    const std::string content = "a\r\nb\nc\rd\r\r\n" + big + "\r\n\r\nlast";
+    const std::string path = UserFile("s.txt", content);
+    auto s = TextStream::Open(path, TextStream::Mode::Read);
+    ASSERT_TRUE(s);
+    std::vector<std::string> lines;
+    std::string line;
+    while (s->ReadLine(line)) lines.push_back(line);
+    EXPECT_EQ(lines, (std::vector<std::string>{"a", "b", "c", "d", "", big, "", "last"}));
+
+    // The view form gives the full length of a line longer than the buffer.
+    s->Seek(11);
+    std::string_view v;
+    int64_t length = 0;
+    bool ended = false;
+    ASSERT_TRUE(s->ReadLineView(v, length, &ended));
+    EXPECT_EQ(length, static_cast<int64_t>(big.size()));
+    EXPECT_EQ(v.size(), TextStream::BufferSize);
+    EXPECT_TRUE(ended);
+    ASSERT_TRUE(s->ReadLineView(v, length, &ended));
+    EXPECT_EQ(v, "");
+    ASSERT_TRUE(s->ReadLineView(v, length, &ended));
+    EXPECT_EQ(v, "last");
+    EXPECT_FALSE(ended);
+    EXPECT_FALSE(s->ReadLineView(v, length, &ended));
+}
+
+TEST_F(StreamTest, MixedReadWriteAndOffsetsBeyondFourGiB) {
+    const std::string path = UserFile("rw.bin", "");
+    auto s = TextStream::Open(path, TextStream::Mode::ReadWrite);
+    ASSERT_TRUE(s);
+    const int64_t far = (int64_t(1) << 32) + 123; // sparse: nothing is written in between
+    s->Seek(far);
+    s->WriteLine("far away");
+    s->Seek(0);
+    s->WriteLine("near");
+    std::string line;
+    ASSERT_TRUE(s->Seek(far));
+    ASSERT_TRUE(s->ReadLine(line));
+    EXPECT_EQ(line, "far away");
+    EXPECT_EQ(s->Tell(), far + 10);
+    EXPECT_EQ(s->Size(), far + 10);
+    s->Seek(0);
+    ASSERT_TRUE(s->ReadLine(line));
+    EXPECT_EQ(line, "near");
+    // Overwrite inside what was just read, then read on.
+    s->Seek(1);
+    s->Write("EA");
+    s->Seek(0);
+    ASSERT_TRUE(s->ReadLine(line));
+    EXPECT_EQ(line, "nEAr");
+    EXPECT_TRUE(s->Close());
+}
+
+TEST_F(StreamTest, WorkFolderIsPrivateAndNamesAreExclusive) {
+    const std::string a = MakeTempFileName(), b = MakeTempFileName();
+    ASSERT_FALSE(a.empty());
+    EXPECT_NE(a, b);
+    EXPECT_EQ(a.rfind(WorkFolder() + "/Dra", 0), 0u);
+    EXPECT_EQ(a.substr(a.size() - 4), ".tmp");
+    struct stat st {};
+    ASSERT_EQ(stat(WorkFolder().c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+    // An existing name is never taken over.
+    EXPECT_FALSE(CreateExclusiveFile(a));
+    // A subfolder of the work folder.
+    EXPECT_EQ(GetWorkFolder(nullptr, "sub"), WorkFolder() + "/sub");
+}
+
+TEST_F(StreamTest, AWorkFolderThatIsNotOurOwnFolderIsRefused) {
+    std::filesystem::create_directories(root_ / "elsewhere");
+    std::filesystem::create_directory_symlink(root_ / "elsewhere", WorkFolder());
+    EXPECT_EQ(MakeTempFileName(), "");
+    EXPECT_EQ(GetWorkFolder(nullptr, ""), "");
+    EXPECT_TRUE(Shown(30098));
+    EXPECT_EQ(S().OpenWorkingFile(nullptr, UserFile("a.csv", "a\r\n"), 1, ""), 0);
+    EXPECT_TRUE(Shown(30099));
+    EXPECT_TRUE(std::filesystem::is_empty(root_ / "elsewhere"));
+}
+
+TEST_F(StreamTest, AnOpenWorkFolderIsClosedAgain) {
+    std::filesystem::create_directories(WorkFolder());
+    chmod(WorkFolder().c_str(), 0777);
+    ASSERT_FALSE(MakeTempFileName().empty());
+    struct stat st {};
+    ASSERT_EQ(stat(WorkFolder().c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+}
+
+} // namespace
+} // namespace dv::test

@@ -1,0 +1,220 @@
+// Joining and appending files.
+#include "document/StoreFixture.h"
+
+namespace dv::test {
+namespace {
+
+using mb::IdCancel;
+using mb::IdNo;
+using mb::IdYes;
+
+class AppendTest : public StoreTest {
+protected:
+    std::string Folder() const { return (root_ / "user").string() + "/"; }
+    int Join(std::vector<std::string> names, int ask = 0) {
+        return S().OpenFiles(nullptr, static_cast<int>(names.size()), Folder(), names, ask);
+    }
+};
+
+TEST_F(AppendTest, Orders) {
+    UserFile("a.csv", "a1\r\na2\r\na3\r\n");
+    UserFile("b.csv", "b1\r\nb2\r\nb3\r\n");
+    UserFile("c.csv", "c1\r\nc2\r\nc3\r\n");
+    struct Case {
+        const char* name;
+        int addJun, addName, firstRec;
+        bool loaded;
+        std::vector<std::string> names;
+        std::vector<std::string> records;
+        std::string document;
+    } cases[] = {
+        {"ascending, nothing loaded",
+         1,
+         0,
+         1,
+         false,
+         {"b.csv", "a.csv"},
+         {"a1", "a2", "a3", "b1", "b2", "b3"},
+         "a.csv"},
+        {"order passed", 0, 0, 1, false, {"b.csv", "a.csv"}, {"b1", "b2", "b3", "a1", "a2", "a3"}, "b.csv"},
+        {"descending with names onto loaded data",
+         2,
+         1,
+         1,
+         true,
+         {"a.csv", "c.csv", "b.csv"},
+         {"x", "", "c.csv", "c1", "c2", "c3", "", "b.csv", "b1", "b2", "b3", "", "a.csv", "a1", "a2", "a3"},
+         "x.csv"},
+        {"folder and name, from record 3; the first opened whole",
+         1,
+         2,
+         3,
+         false,
+         {"a.csv", "b.csv"},
+         {"a1", "a2", "a3", "", Folder() + "b.csv", "b3"},
+         "a.csv"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Prof().WriteInt("AddRead", "AddJun", c.addJun);
+        Prof().WriteInt("AddRead", "AddName", c.addName);
+        Prof().WriteInt("AddRead", "FirstRec", c.firstRec);
+        if (c.loaded) {
+            ASSERT_EQ(Open("x.csv", "x\r\n"), 1);
+            S().DocumentPath = UserPath("x.csv");
+        }
+        ASSERT_EQ(Join(c.names), 1);
+        EXPECT_EQ(Records(), c.records);
+        EXPECT_EQ(S().DocumentPath, UserPath(c.document));
+        EXPECT_EQ(S().Modified, 1);
+        EXPECT_EQ(S().UndoAvailable, 0) << "appending in place makes no undo level";
+        S().Modified = 0;
+        ASSERT_EQ(S().CloseWithPrompt(nullptr, 0), 1);
+    }
+}
+
+TEST_F(AppendTest, DelimiterConversions) {
+    struct Case {
+        const char* name;
+        std::string loaded;
+        std::vector<int> openAnswers;
+        std::string appended;
+        std::vector<int> answers;
+        std::vector<std::string> records;
+        std::vector<int> messages;
+    } cases[] = {
+        {"TAB file onto comma data without commas", "a,b\r\n", {}, "1\t2\r\n", {}, {"a,b", "1,2"}, {}},
+        {"comma file onto | data", "a\tb\r\n", {IdYes, IdYes}, "1,2\r\n", {}, {"a|b", "1|2"}, {}},
+        {"TAB file with | onto | data: refused, go on",
+         "a\tb\r\n",
+         {IdYes, IdYes},
+         "1|\t2\r\n",
+         {IdYes},
+         {"a|b"},
+         {30308, 30037}},
+        {"TAB and comma, ignore TAB", "a,b\r\n", {}, "1,\t2\r\n", {IdYes}, {"a,b", "1, 2"}, {30307}},
+        {"TAB onto one-field data", "ab\r\n", {}, "1\t2\r\n", {}, {"ab", "1 2"}, {}},
+        {"record over the limit is skipped",
+         "a,b\r\n",
+         {},
+         "ok\r\n" + std::string(30001, 'z') + "\r\n",
+         {},
+         {"a,b"},
+         {30005}},
+        {"too many fields once converted",
+         "a\tb\r\n",
+         {IdYes, IdYes},
+         std::string(2000, ',') + "\r\n",
+         {},
+         {"a|b"},
+         {30010}},
+    };
+    Prof().WriteInt("Sys", "DspSepa", 1);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(Open("base.txt", c.loaded, c.openAnswers), 1);
+        S().DocumentPath = UserPath("base.txt");
+        Ui().Messages.clear();
+        UserFile("add.txt", c.appended);
+        for (int a : c.answers) Ui().QueueAnswer(a);
+        ASSERT_EQ(Join({"add.txt"}), 1);
+        EXPECT_EQ(Records(), c.records);
+        ASSERT_EQ(Ui().Messages.size(), c.messages.size());
+        for (int id : c.messages) EXPECT_TRUE(Shown(id)) << id;
+        EXPECT_EQ(Ui().PendingAnswers(), 0u);
+        S().Modified = 0;
+        ASSERT_EQ(S().CloseWithPrompt(nullptr, 0), 1);
+        AppObj().FieldDelimiter = ",";
+    }
+}
+
+TEST_F(AppendTest, LengthMessageNamesTheRecordBytes) {
+    ASSERT_EQ(Open("base.csv", "a\r\n"), 1);
+    UserFile("long.csv", std::string(30001, 'z') + "\r\n");
+    UserFile("next.csv", "n\r\n");
+    Prof().WriteInt("AddRead", "AddJun", 0);
+    ASSERT_EQ(Join({"long.csv", "next.csv"}), 1);
+    ASSERT_EQ(Ui().Messages.size(), 1u);
+    EXPECT_EQ(Ui().Messages[0].Text.rfind("30001バイト\n30000", 0), 0u);
+    EXPECT_EQ(Records(), (std::vector<std::string>{"a", "n"}));
+}
+
+TEST_F(AppendTest, AStopMidwayLeavesWorkingFileAndIndexConsistent) {
+    ASSERT_EQ(Open("base.csv", "a\r\n"), 1);
+    UserFile("1.csv", "one\r\n");
+    UserFile("2.csv", "bad\x01\r\n");
+    UserFile("3.csv", "three\r\n");
+    Ui().QueueAnswer(IdNo); // "処理を継続しますか"
+    EXPECT_EQ(Join({"1.csv", "2.csv", "3.csv"}), 0);
+    EXPECT_TRUE(Shown(30033));
+    EXPECT_EQ(S().RecordCount, 2);
+    EXPECT_EQ(Records(), (std::vector<std::string>{"a", "one"}));
+    EXPECT_EQ(S().Modified, 1);
+}
+
+TEST_F(AppendTest, FirstRecordQuestion) {
+    UserFile("a.csv", "a1\r\na2\r\n");
+    UserFile("b.csv", "b1\r\nb2\r\n");
+    struct Case {
+        int answer, result;
+        std::vector<std::string> records;
+        int stored;
+    } cases[] = {
+        {IdYes, 1, {"a1", "a2", "b2"}, 1}, // this run keeps the value it read
+        {IdNo, 1, {"a1", "a2", "b2"}, 2},
+        {IdCancel, 0, {"a1", "a2"}, 2},
+    };
+    for (const auto& c : cases) {
+        Prof().WriteInt("AddRead", "FirstRec", 2);
+        Ui().QueueAnswer(c.answer);
+        EXPECT_EQ(Join({"a.csv", "b.csv"}, 1), c.result);
+        EXPECT_TRUE(Shown(30021));
+        EXPECT_EQ(Records(), c.records);
+        EXPECT_EQ(Prof().GetInt("AddRead", "FirstRec", 0), c.stored);
+        S().Modified = 0;
+        ASSERT_EQ(S().CloseWithPrompt(nullptr, 0), 1);
+    }
+}
+
+TEST_F(AppendTest, AppendAfterDataWithoutFinalLineEnd) {
+    // An adopted file without a final line end gets one before anything is added.
+    std::string temp = MakeTempFileName();
+    std::ofstream(temp, std::ios::binary) << "a,b";
+    ASSERT_EQ(S().OpenWorkingFile(nullptr, temp, 0, ","), 1);
+    UserFile("more.csv", "c,d\r\n");
+    ASSERT_EQ(Join({"more.csv"}), 1);
+    EXPECT_EQ(Records(), (std::vector<std::string>{"a,b", "c,d"}));
+}
+
+TEST_F(AppendTest, UserDefinedCharactersOfAnAppendedFileAreReplacedInTheCopy) {
+    ASSERT_EQ(Open("base.csv", "a\r\n"), 1);
+    UserFile("g.csv", "\xF0\x40x\r\n");
+    Ui().QueueAnswer(IdYes);
+    ASSERT_EQ(Join({"g.csv"}), 1);
+    EXPECT_EQ(Records(), (std::vector<std::string>{"a", J(u8"　") + "x"}));
+    EXPECT_EQ(ReadAll(UserPath("g.csv")), "\xF0\x40x\r\n");
+}
+
+TEST_F(AppendTest, AppendInsideTheOutputProtocolCanBeUndone) {
+    ASSERT_EQ(Open("base.csv", "a\r\n"), 1);
+    const std::string other = UserFile("o.csv", "o\r\n");
+    ASSERT_EQ(S().BeginOutput(nullptr), 1);
+    ASSERT_EQ(S().AppendFileToData(nullptr, *S().OutputFile, other, 1), 1);
+    S().WorkingFile->Seek(0);
+    std::string line;
+    while (S().WorkingFile->ReadLine(line)) S().OutputFile->WriteLine(line);
+    ASSERT_EQ(S().CommitOutput(nullptr, 0), 1);
+    EXPECT_EQ(Records(), (std::vector<std::string>{"o", "a"}));
+    S().UndoRedo(nullptr, 1);
+    EXPECT_EQ(Records(), (std::vector<std::string>{"a"}));
+}
+
+TEST_F(AppendTest, MissingFileStops) {
+    ASSERT_EQ(Open("base.csv", "a\r\n"), 1);
+    EXPECT_EQ(Join({"none.csv"}), 0);
+    EXPECT_TRUE(Shown(30003));
+    EXPECT_EQ(Records(), (std::vector<std::string>{"a"}));
+}
+
+} // namespace
+} // namespace dv::test

@@ -1,0 +1,318 @@
+// The processing output protocol, undo and redo, save, close, status panes and title.
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "document/StoreFixture.h"
+
+namespace dv::test {
+namespace {
+
+using mb::IdCancel;
+using mb::IdNo;
+using mb::IdYes;
+
+class OutputTest : public StoreTest {};
+
+std::string Upper(std::string s) {
+    for (char& c : s)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return s;
+}
+
+TEST_F(OutputTest, UndoRedoStateTable) {
+    ASSERT_EQ(Open("d.csv", "a,b\r\nc,d\r\ne,f\r\n"), 1);
+    const std::vector<std::string> before = {"a,b", "c,d", "e,f"};
+    const std::vector<std::string> upper = {"A,B", "C,D", "E,F"};
+    const std::vector<std::string> doubled = {"a,ba,b", "c,dc,d", "e,fe,f"};
+    enum Step { Processing, Processing2, Undo, Redo, Close };
+    struct Row {
+        int topBefore; // the top record shown before the step
+        Step step;
+        int undo, redo;
+        std::vector<std::string> data;
+        int top;
+    } rows[] = {
+        {2, Processing, 1, 0, upper, 0},
+        {1, Undo, 0, 1, before, 2}, // the top shown before the processing comes back
+        {0, Redo, 1, 0, upper, 1},  // the top shown before the undo
+        {2, Undo, 0, 1, before, 0},
+        {1, Processing2, 1, 0, doubled, 0}, // a new processing ends the redo offer
+        {0, Close, 0, 0, {}, 0},
+    };
+    int n = 0;
+    for (const auto& r : rows) {
+        SCOPED_TRACE(n++);
+        S().TopRecord = r.topBefore;
+        switch (r.step) {
+        case Processing:
+            ASSERT_EQ(Process(Upper), 1);
+            break;
+        case Processing2:
+            ASSERT_EQ(Process([](const std::string& s) { return s + s; }), 1);
+            break;
+        case Undo:
+            S().UndoRedo(nullptr, 1);
+            break;
+        case Redo:
+            S().UndoRedo(nullptr, 0);
+            break;
+        case Close:
+            ASSERT_EQ(S().CloseWithPrompt(nullptr, 0), 1);
+            break;
+        }
+        EXPECT_EQ(S().UndoAvailable, r.undo);
+        EXPECT_EQ(S().RedoAvailable, r.redo);
+        EXPECT_EQ(Records(), r.data);
+        EXPECT_EQ(S().TopRecord, r.top);
+    }
+    EXPECT_FALSE(S().WorkingFile);
+    // The second undo is not offered: nothing happens.
+    S().UndoRedo(nullptr, 1);
+    EXPECT_FALSE(S().WorkingFile);
+}
+
+TEST_F(OutputTest, EachSlotKeepsTheDelimiterOfItsData) {
+    ASSERT_EQ(Open("t.txt", "a\tb\r\nc\td\r\n", {IdYes, IdYes}), 1);
+    ASSERT_EQ(AppObj().FieldDelimiter, "|");
+    // A processing that produces comma data, re-detected at commit.
+    ASSERT_EQ(Process(
+                  [](std::string s) {
+                      for (char& c : s)
+                          if (c == '|') c = ',';
+                      return s;
+                  },
+                  1),
+              1);
+    EXPECT_EQ(AppObj().FieldDelimiter, ",");
+    S().UndoRedo(nullptr, 1);
+    EXPECT_EQ(AppObj().FieldDelimiter, "|");
+    EXPECT_EQ(S().FieldCount, 2);
+    S().UndoRedo(nullptr, 0);
+    EXPECT_EQ(AppObj().FieldDelimiter, ",");
+    EXPECT_EQ(S().FieldCount, 2);
+    EXPECT_EQ(Records(), (std::vector<std::string>{"a,b", "c,d"}));
+}
+
+TEST_F(OutputTest, RedetectAsksAgainForTabOutput) {
+    ASSERT_EQ(Open("c.csv", "a,b\r\n"), 1);
+    Prof().WriteInt("Sys", "DspSepa", 0);
+    Ui().QueueAnswer(IdYes);
+    ASSERT_EQ(Process([](std::string s) { return s + "\tz"; }, 1), 1);
+    EXPECT_TRUE(Shown(30301));
+    EXPECT_EQ(AppObj().FieldDelimiter, "|");
+    EXPECT_EQ(Records(), (std::vector<std::string>{"a,b|z"}));
+    // Without re-detection the delimiter stays and TAB is data.
+    ASSERT_EQ(Process([](std::string s) { return s + "\t"; }, 0), 1);
+    EXPECT_EQ(AppObj().FieldDelimiter, "|");
+    EXPECT_EQ(Records(), (std::vector<std::string>{"a,b|z\t"}));
+}
+
+TEST_F(OutputTest, ADroppedProcessingLeavesTheDataUnchanged) {
+    ASSERT_EQ(Open("d.csv", "a,b\r\nc,d\r\n"), 1);
+    const std::string working = Working();
+    const size_t files = WorkFiles();
+    ASSERT_EQ(S().BeginOutput(nullptr), 1);
+    S().OutputFile->WriteLine("garbage");
+    // Reading the data while the output is open is part of the protocol.
+    std::string line;
+    ASSERT_TRUE(S().ReadRecord(1, line));
+    EXPECT_EQ(line, "c,d");
+    S().DropOutput();
+    EXPECT_FALSE(S().OutputFile);
+    EXPECT_EQ(Working(), working);
+    EXPECT_EQ(S().UndoAvailable, 0);
+    EXPECT_EQ(WorkFiles(), files) << "the dropped output is removed";
+    EXPECT_EQ(Records(), (std::vector<std::string>{"a,b", "c,d"}));
+}
+
+TEST_F(OutputTest, ACommitWhoseReopenIsRefusedCanBeUndone) {
+    ASSERT_EQ(Open("d.csv", "a,b\r\n"), 1);
+    std::string wide = "x";
+    for (int i = 0; i < 2000; ++i) wide += ",x";
+    EXPECT_EQ(Process([&](const std::string&) { return wide; }), 0);
+    EXPECT_TRUE(Shown(30010));
+    EXPECT_FALSE(S().WorkingFile);
+    EXPECT_EQ(S().UndoAvailable, 1);
+    S().UndoRedo(nullptr, 1);
+    ASSERT_TRUE(S().WorkingFile);
+    EXPECT_EQ(Records(), (std::vector<std::string>{"a,b"}));
+}
+
+TEST_F(OutputTest, AnEmptyOutputIsAdopted) {
+    ASSERT_EQ(Open("d.csv", "a\r\n"), 1);
+    ASSERT_EQ(S().BeginOutput(nullptr), 1);
+    ASSERT_EQ(S().CommitOutput(nullptr, 0), 1);
+    EXPECT_EQ(S().RecordCount, 0);
+    EXPECT_EQ(S().FieldCount, 0);
+}
+
+TEST_F(OutputTest, SaveWritesTabBackAndKeepsABackup) {
+    const std::string po = J(u8"ポ");
+    ASSERT_EQ(Open("t.txt", po + "\tb\r\n", {IdYes, IdYes}), 1);
+    ASSERT_EQ(AppObj().FieldDelimiter, "|");
+    const std::string target = UserFile("list.csv", "old\r\n");
+    Prof().WriteInt("SYS", "MakeBackup", 1);
+    Ui().Messages.clear();
+    Ui().QueueAnswer(IdYes);
+    ASSERT_EQ(S().SaveDataTo(nullptr, target, 1), 1);
+    EXPECT_EQ(ReadAll(target), po + "\tb\r\n");
+    EXPECT_EQ(ReadAll(UserPath("list(back).csv")), "old\r\n");
+    ASSERT_EQ(Ui().Messages.size(), 2u);
+    EXPECT_TRUE(Shown(30009));
+    EXPECT_EQ(LastMessage(), "ファイルを保存しました");
+    // No temporary file is left beside the target.
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(root_ / "user"), {}), 3);
+}
+
+TEST_F(OutputTest, SaveOfCommaDataIsByteExact) {
+    ASSERT_EQ(Open("c.csv", "a,b\nc|" + J(u8"ポ") + "\n"), 1);
+    const std::string target = UserPath("out.csv");
+    ASSERT_EQ(S().SaveDataTo(nullptr, target, 0), 1);
+    EXPECT_EQ(ReadAll(target), "a,b\r\nc|" + J(u8"ポ") + "\r\n");
+    EXPECT_TRUE(Ui().Messages.empty());
+}
+
+TEST_F(OutputTest, SaveThatDoesNotHappen) {
+    ASSERT_EQ(Open("c.csv", "a\r\n"), 1);
+    const std::string target = UserFile("keep.csv", "keep\r\n");
+    // Declined overwrite.
+    Ui().QueueAnswer(IdNo);
+    EXPECT_EQ(S().SaveDataTo(nullptr, target, 1), 0);
+    EXPECT_EQ(ReadAll(target), "keep\r\n");
+    // A folder that does not exist.
+    EXPECT_EQ(S().SaveDataTo(nullptr, UserPath("no/such.csv"), 0), 0);
+    EXPECT_TRUE(Shown(30039));
+    // A read-only target is not replaced.
+    std::filesystem::permissions(target, std::filesystem::perms::owner_read);
+    if (access(target.c_str(), W_OK) != 0) { // not when running with full privileges
+        Ui().Messages.clear();
+        EXPECT_EQ(S().SaveDataTo(nullptr, target, 0), 0);
+        EXPECT_TRUE(Shown(30039));
+        EXPECT_EQ(ReadAll(target), "keep\r\n");
+    }
+}
+
+TEST_F(OutputTest, FailedBackupIsReportedAndTheSaveGoesOn) {
+    ASSERT_EQ(Open("c.csv", "new\r\n"), 1);
+    const std::string target = UserFile("list.csv", "old\r\n");
+    // The backup name is taken by a folder: the copy fails.
+    std::filesystem::create_directory(UserPath("list(back).csv"));
+    Prof().WriteInt("SYS", "MakeBackup", 1);
+    ASSERT_EQ(S().SaveDataTo(nullptr, target, 0), 1);
+    EXPECT_TRUE(Shown(30313));
+    EXPECT_EQ(Ui().Messages[0].Flags & mb::IconMask, mb::IconInformation);
+    EXPECT_EQ(ReadAll(target), "new\r\n");
+}
+
+TEST(BackupName, FileNamePartOnly) {
+    struct Case {
+        const char* path;
+        const char* backup;
+    } cases[] = {
+        {"/data/list.csv", "/data/list(back).csv"},         {"/data/list", "/data/list(back)"},
+        {"/data.old/list", "/data.old/list(back)"},         {"/data/a.b.txt", "/data/a.b(back).txt"},
+        {"C:\\data.old\\list", "C:\\data.old\\list(back)"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(MakeBackupPath(c.path), c.backup);
+}
+
+TEST_F(OutputTest, ClosePrompts) {
+    struct Case {
+        const char* name;
+        bool untitled;
+        int modified;
+        std::vector<int> answers;
+        std::string chosen; // the save dialog's answer
+        int result;
+        bool stillLoaded;
+        int question;
+    } cases[] = {
+        {"unchanged named data: no question", false, 0, {}, "", 1, false, 0},
+        {"modified, cancel", false, 1, {IdCancel}, "", 0, true, 30002},
+        {"modified, no", false, 1, {IdNo}, "", 1, false, 30002},
+        {"untitled unchanged asks", true, 0, {IdNo}, "", 1, false, 30100},
+        {"untitled, dialog cancelled", true, 0, {IdYes}, "", 0, true, 30100},
+        {"untitled, save fails: data stay", true, 0, {IdYes}, "/no/such/folder/x.csv", 0, true, 30100},
+        {"untitled, saved", true, 0, {IdYes}, "saved.csv", 1, false, 30100},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Ui().Messages.clear();
+        ASSERT_EQ(Open(c.untitled ? "Untitled.csv" : "named.csv", "a\r\n"), 1);
+        S().DocumentPath = UserPath(c.untitled ? "Untitled.csv" : "named.csv");
+        S().Modified = c.modified;
+        for (int a : c.answers) Ui().QueueAnswer(a);
+        if (!c.chosen.empty()) Ui().QueuePath(c.chosen[0] == '/' ? c.chosen : UserPath(c.chosen));
+        const std::string working = S().WorkingPath;
+        EXPECT_EQ(S().CloseWithPrompt(nullptr, 0), c.result);
+        EXPECT_EQ(S().WorkingFile != nullptr, c.stillLoaded);
+        EXPECT_EQ(std::filesystem::exists(working), c.stillLoaded);
+        if (c.question) {
+            EXPECT_TRUE(Shown(c.question));
+        } else {
+            EXPECT_TRUE(Ui().Messages.empty());
+        }
+        if (c.chosen == "saved.csv") {
+            EXPECT_EQ(ReadAll(UserPath("saved.csv")), "a\r\n");
+        }
+        if (S().WorkingFile) {
+            S().Modified = 0;
+            S().DocumentPath = UserPath("named.csv");
+            ASSERT_EQ(S().CloseWithPrompt(nullptr, 0), 1);
+        }
+    }
+}
+
+TEST_F(OutputTest, CloseForExitKeepsEverything) {
+    ASSERT_EQ(Open("d.csv", "a\r\n"), 1);
+    S().DocumentPath = UserPath("d.csv");
+    S().Modified = 1;
+    Ui().QueueAnswer(IdNo);
+    EXPECT_EQ(S().CloseWithPrompt(nullptr, 1), 1);
+    EXPECT_TRUE(S().WorkingFile);
+}
+
+TEST_F(OutputTest, StatusPanesAndTitle) {
+    AppObj().FieldAlign = 0;
+    ASSERT_EQ(Open("p.csv", "a,b\r\n" + std::string(1500, 'x') + "\r\n"), 1);
+    S().SelFirstRecord = 0;
+    S().Modified = 1;
+    S().UpdateStatusPanes();
+    auto pane = [&](StatusPane p) { return Ui().Panes[static_cast<size_t>(p)]; };
+    EXPECT_EQ(pane(StatusPane::FileType), "CSV");
+    EXPECT_EQ(pane(StatusPane::Delimiter), ",");
+    EXPECT_EQ(pane(StatusPane::RecordCount), "2");
+    EXPECT_EQ(pane(StatusPane::SelFirstRecord), "1");
+    EXPECT_EQ(pane(StatusPane::SelLastRecord), "");
+    EXPECT_EQ(pane(StatusPane::LongestRecord), "1,502");
+    EXPECT_EQ(pane(StatusPane::ShortestRecord), "5");
+    EXPECT_EQ(pane(StatusPane::FewestFields), "1");
+    EXPECT_EQ(pane(StatusPane::Modified), "*");
+
+    struct Case {
+        std::string path, title;
+    } titles[] = {
+        {UserPath("list.csv"), "list.csv"}, {UserPath("Untitled.csv"), "未定義"}, {"", "Dravelton"}};
+    for (const auto& c : titles) {
+        S().DocumentPath = c.path;
+        S().UpdateFrameTitle();
+        EXPECT_EQ(Ui().FrameTitle, c.title);
+    }
+    S().DocumentPath = UserPath("p.csv");
+    Ui().QueueAnswer(IdNo);
+    ASSERT_EQ(S().CloseWithPrompt(nullptr, 0), 1);
+    for (const auto& p : Ui().Panes) EXPECT_EQ(p, "");
+}
+
+TEST_F(OutputTest, DestructionRemovesEveryFileOfTheWorkFolder) {
+    ASSERT_EQ(Open("d.csv", "a\r\n"), 1);
+    ASSERT_EQ(Process(Upper), 1);
+    for (int i = 0; i < 3; ++i) ASSERT_FALSE(MakeTempFileName().empty());
+    EXPECT_GE(WorkFiles(), 7u);
+    store_.reset();
+    EXPECT_EQ(WorkFiles(), 0u);
+}
+
+} // namespace
+} // namespace dv::test
