@@ -17,8 +17,12 @@ namespace {
 // Next character of a CP932 text as one value (double-byte: lead << 8 | trail).
 unsigned NextChar(std::string_view s, size_t& i, bool fold) {
     unsigned c = static_cast<unsigned char>(s[i++]);
-    if (IsCp932Lead(static_cast<unsigned char>(c)) && i < s.size())
-        return (c << 8) | static_cast<unsigned char>(s[i++]);
+    if (IsCp932Lead(static_cast<unsigned char>(c)) && i < s.size()) {
+        c = (c << 8) | static_cast<unsigned char>(s[i++]);
+        // Full-width Ａ-Ｚ (0x8260-0x8279) compare as ａ-ｚ, as the code page's case rules say.
+        if (fold && c >= 0x8260 && c <= 0x8279) c += 0x21;
+        return c;
+    }
     if (fold && c >= 'A' && c <= 'Z') c += 'a' - 'A';
     return c;
 }

@@ -31,6 +31,8 @@ TEST(ListSort, OrdersByCharacterValueWithAndWithoutCase) {
         // single byte, half-width katakana included.
         {{kanji, kana, "z"}, 1, 1, {"z", kana, kanji}},
         {{kanji, wide, "Z"}, 0, 0, {kanji, wide, "Z"}},
+        // Full-width letters fold too: Ａ sorts with ａ, before ｂ.
+        {{Sjis(u8"ｂ"), wide, Sjis(u8"ａ")}, 1, 0, {wide, Sjis(u8"ａ"), Sjis(u8"ｂ")}},
     };
     for (const auto& c : cases) {
         Strings a = c.In;

@@ -1,0 +1,326 @@
+#include "view/ListCtrl.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <system_error>
+#include <unordered_set>
+
+#include <wx/image.h>
+#include <wx/log.h>
+#include <wx/mstream.h>
+#include <wx/radiobut.h>
+
+#include "common/AppState.h"
+#include "common/ListSort.h"
+#include "common/Message.h"
+#include "platform/Cp932.h"
+
+namespace dv {
+namespace {
+
+namespace fs = std::filesystem;
+
+wxString U(const std::string& s) {
+    return wxString::FromUTF8(s.data(), s.size());
+}
+std::string S(const wxString& s) {
+    auto buf = s.utf8_str();
+    return std::string(buf.data(), buf.length());
+}
+wxColour FromRef(Colour ref) {
+    wxColour c;
+    c.SetRGB(static_cast<wxUint32>(ref) & 0xFFFFFF);
+    return c;
+}
+
+constexpr int kMaxDroppedItems = 1000;
+
+bool IsHidden(const fs::path& p) {
+    const std::string name = p.filename().string();
+    return !name.empty() && name[0] == '.';
+}
+
+} // namespace
+
+void AutoSizeListColumns(wxListCtrl* list) {
+    const int columns = list->GetColumnCount();
+    const long rows = list->GetItemCount();
+    for (int c = 0; c < columns; ++c) {
+        wxListItem head;
+        head.SetMask(wxLIST_MASK_TEXT);
+        list->GetColumn(c, head);
+        int widest = list->GetTextExtent(head.GetText()).x;
+        for (long r = 0; r < rows; ++r)
+            widest = std::max(widest, list->GetTextExtent(list->GetItemText(r, c)).x);
+        int width = widest + 15;
+        if (c == 0 && list->HasCheckBoxes()) width += 25;
+        list->SetColumnWidth(c, width);
+    }
+}
+
+void RenumberListRows(wxListCtrl* list) {
+    const long rows = list->GetItemCount();
+    for (long r = 0; r < rows; ++r) list->SetItem(r, 0, wxString::Format("%ld", r + 1));
+}
+
+void DeleteSelectedListItems(wxListCtrl* list) {
+    if (list->GetItemCount() == 0 || list->GetSelectedItemCount() == 0) return;
+    for (long r = list->GetItemCount() - 1; r >= 0; --r)
+        if (list->GetItemState(r, wxLIST_STATE_SELECTED) & wxLIST_STATE_SELECTED) list->DeleteItem(r);
+    RenumberListRows(list);
+    AutoSizeListColumns(list);
+}
+
+int GetCheckedRadioIndex(wxRadioButton* const* buttons, int count) {
+    for (int i = 0; i < count; ++i)
+        if (buttons[i] && buttons[i]->GetValue()) return i;
+    return 0;
+}
+
+namespace {
+int SortRows(AppState& app, wxListCtrl* list, int column, int columns, long rows, int ascending);
+} // namespace
+
+int SortListByColumn(wxWindow* owner, wxListCtrl* list, int column, int ascending) {
+    const int columns = list->GetColumnCount();
+    if (column < 0 || column >= columns) return 0;
+    const long rows = list->GetItemCount();
+    if (rows < 2) return 1;
+    AppState& app = App();
+    try {
+        return SortRows(app, list, column, columns, rows, ascending);
+    } catch (const std::bad_alloc&) {
+        MessageBoxById(owner, "", 30001, mb::IconError);
+        return 0;
+    }
+}
+
+namespace {
+int SortRows(AppState& app, wxListCtrl* list, int column, int columns, long rows, int ascending) {
+    // Cells as CP932 keys, so that the order is the one of the data's text.
+    std::vector<std::vector<wxString>> cells(static_cast<size_t>(columns));
+    std::vector<std::string> keys(static_cast<size_t>(rows));
+    for (int c = 0; c < columns; ++c) {
+        cells[static_cast<size_t>(c)].resize(static_cast<size_t>(rows));
+        for (long r = 0; r < rows; ++r)
+            cells[static_cast<size_t>(c)][static_cast<size_t>(r)] = list->GetItemText(r, c);
+    }
+    for (long r = 0; r < rows; ++r)
+        keys[static_cast<size_t>(r)] =
+            Utf8ToCp932(S(cells[static_cast<size_t>(column)][static_cast<size_t>(r)]));
+    app.GetUi().SetStatusInfo("ソート中...");
+    const std::vector<int64_t> order = SortIndexByKeys(app, keys, ascending, 1);
+    app.GetUi().SetStatusInfo("");
+    app.StatusInfoText.clear();
+    list->Freeze();
+    for (long r = 0; r < rows; ++r)
+        for (int c = 0; c < columns; ++c)
+            list->SetItem(r, c,
+                          cells[static_cast<size_t>(c)][static_cast<size_t>(order[static_cast<size_t>(r)])]);
+    list->Thaw();
+    return 1;
+}
+} // namespace
+
+void EnableHeaderSort(wxListCtrl* list) {
+    struct State {
+        int Column = -1;
+        int Ascending = 1;
+    };
+    auto state = std::make_shared<State>();
+    list->Bind(wxEVT_LIST_COL_CLICK, [list, state](wxListEvent& e) {
+        const int column = e.GetColumn();
+        state->Ascending = column == state->Column ? 1 - state->Ascending : 1;
+        state->Column = column;
+        SortListByColumn(list, list, column, state->Ascending);
+    });
+}
+
+namespace {
+
+// Folder and name of the rows of a file list, compared ignoring case, so that adding
+// many files stays linear.
+class FileListIndex {
+public:
+    explicit FileListIndex(wxListCtrl* list) {
+        for (long r = 0; r < list->GetItemCount(); ++r)
+            keys_.insert(Key(list->GetItemText(r, 1), list->GetItemText(r, 2)));
+    }
+    // False when the row is there already.
+    bool Insert(const wxString& folder, const wxString& name) {
+        return keys_.insert(Key(folder, name)).second;
+    }
+
+private:
+    static wxString Key(const wxString& folder, const wxString& name) {
+        return (folder + "\n" + name).Lower();
+    }
+    std::unordered_set<wxString> keys_;
+};
+
+void AppendFileRow(wxListCtrl* list, const std::string& folder, const std::string& name) {
+    const long rows = list->GetItemCount();
+    const long row = list->InsertItem(rows, wxString::Format("%ld", rows + 1));
+    list->SetItem(row, 1, U(folder));
+    list->SetItem(row, 2, U(name));
+    std::string size, created, modified, accessed;
+    if (FileListStatusColumns(folder + name, size, created, modified, accessed)) {
+        list->SetItem(row, 3, U(size));
+        list->SetItem(row, 4, U(created));
+        list->SetItem(row, 5, U(modified));
+        list->SetItem(row, 6, U(accessed));
+    }
+}
+
+void AddFile(wxListCtrl* list, FileListIndex& index, const std::string& folder, const std::string& name) {
+    if (index.Insert(U(folder), U(name))) AppendFileRow(list, folder, name);
+}
+
+void AddFolderFiles(wxListCtrl* list, FileListIndex& index, const std::string& name,
+                    const std::string& parent) {
+    const std::string folder = parent + "/" + name;
+    std::error_code ec;
+    for (fs::directory_iterator it(fs::path(folder), ec), end; !ec && it != end; it.increment(ec)) {
+        const fs::path& p = it->path();
+        const std::string entry = p.filename().string();
+        // Linked folders are listed, not walked, so a link loop cannot recurse forever.
+        std::error_code ec2;
+        const bool walk = !IsHidden(p) && it->is_directory(ec2) && !it->is_symlink(ec2);
+        if (walk)
+            AddFolderFiles(list, index, entry, folder);
+        else
+            AddFile(list, index, folder + "/", entry);
+    }
+}
+
+} // namespace
+
+void AddFileToList(wxListCtrl* list, const std::string& folder, const std::string& name) {
+    FileListIndex index(list);
+    AddFile(list, index, folder, name);
+}
+
+int AddFolderFilesToList(AppState& /*app*/, wxListCtrl* list, const std::string& name,
+                         const std::string& parent) {
+    FileListIndex index(list);
+    AddFolderFiles(list, index, name, parent);
+    return 1;
+}
+
+int AddDroppedFilesToList(const wxArrayString& dropped, wxListCtrl* list) {
+    FileListIndex index(list);
+    const size_t n = std::min<size_t>(dropped.size(), kMaxDroppedItems);
+    list->Freeze();
+    for (size_t i = 0; i < n; ++i) {
+        const std::string path = S(dropped[i]);
+        const size_t sep = path.find_last_of('/');
+        if (sep == std::string::npos) break;
+        // Each item keeps its own folder (items may come from different folders).
+        const std::string folder = path.substr(0, sep + 1), name = path.substr(sep + 1);
+        std::error_code ec;
+        if (fs::is_directory(fs::path(path), ec))
+            AddFolderFiles(list, index, name, path.substr(0, sep));
+        else
+            AddFile(list, index, folder, name);
+    }
+    list->Thaw();
+    AutoSizeListColumns(list);
+    return 1;
+}
+
+bool CFileListDropTarget::OnDropFiles(wxCoord, wxCoord, const wxArrayString& files) {
+    return AddDroppedFilesToList(files, list_) == 1;
+}
+
+CPreviewListCtrl::CPreviewListCtrl(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size)
+    : wxListCtrl(parent, id, pos, size, wxLC_REPORT | wxLC_VIRTUAL | wxLC_HRULES | wxLC_VRULES) {}
+
+void CPreviewListCtrl::SetKeyColumn(int keyColumn1Based) {
+    keyColumn_ = keyColumn1Based;
+    Refresh();
+}
+
+void CPreviewListCtrl::SetRows(std::vector<std::vector<std::string>> rows, int columnCount) {
+    rows_.clear();
+    for (const auto& row : rows) {
+        std::vector<wxString> r;
+        r.reserve(row.size());
+        for (const auto& cell : row) r.push_back(U(Cp932ToUtf8(cell)));
+        rows_.push_back(std::move(r));
+    }
+    SetItemCount(0);
+    DeleteAllColumns();
+    for (int c = 0; c < columnCount; ++c)
+        InsertColumn(c, wxString::Format("%d", c + 1), wxLIST_FORMAT_LEFT, 40);
+    SetItemCount(static_cast<long>(rows_.size()));
+    Refresh();
+}
+
+wxString CPreviewListCtrl::OnGetItemText(long item, long column) const {
+    if (item < 0 || static_cast<size_t>(item) >= rows_.size()) return {};
+    const auto& row = rows_[static_cast<size_t>(item)];
+    return column >= 0 && static_cast<size_t>(column) < row.size() ? row[static_cast<size_t>(column)]
+                                                                   : wxString();
+}
+
+wxItemAttr* CPreviewListCtrl::DrawKeyColumnHighlight(long /*item*/, long column) const {
+    if (keyColumn_ <= 0 || column + 1 != keyColumn_) return nullptr;
+    keyAttr_.SetBackgroundColour(FromRef(App().ListKeyColumnBk));
+    keyAttr_.SetTextColour(FromRef(App().ListTextColor));
+    return &keyAttr_;
+}
+
+wxItemAttr* CPreviewListCtrl::OnGetItemColumnAttr(long item, long column) const {
+    return DrawKeyColumnHighlight(item, column);
+}
+
+int LoadCsvPreviewList(wxWindow* owner, const std::string& path, CPreviewListCtrl* list, int& fieldCount,
+                       int csvOnly) {
+    std::vector<std::vector<std::string>> rows;
+    int count = 0;
+    if (!ReadCsvPreview(owner, path, csvOnly != 0, 10, rows, count)) return 0;
+    fieldCount = count;
+    list->SetRows(std::move(rows), count);
+    AutoSizeListColumns(list);
+    return 1;
+}
+
+int SaveListToCsv(wxWindow* owner, wxListCtrl* list, const std::string& path, int columnCount,
+                  const std::vector<std::string>& headers) {
+    std::vector<std::vector<std::string>> rows(static_cast<size_t>(list->GetItemCount()));
+    for (size_t r = 0; r < rows.size(); ++r)
+        for (int c = 0; c < columnCount; ++c)
+            rows[r].push_back(Utf8ToCp932(S(list->GetItemText(static_cast<long>(r), c))));
+    std::vector<std::string> head;
+    for (const auto& h : headers) head.push_back(Utf8ToCp932(h));
+    return SaveRowsToCsv(owner, path, rows, columnCount, head);
+}
+
+void DragListOut(wxWindow* owner, wxListCtrl* list, int columnCount,
+                 const std::vector<std::string>& headers) {
+    const std::string path = (fs::temp_directory_path() / "List.csv").string();
+    if (!SaveListToCsv(owner, list, path, columnCount, headers)) return;
+    wxFileDataObject data;
+    data.AddFile(U(path));
+    wxDropSource source(data, owner);
+    source.DoDragDrop(wxDrag_CopyOnly);
+}
+
+void EnableListDragOut(wxListCtrl* list, int columnCount, std::vector<std::string> headers) {
+    list->Bind(wxEVT_LIST_BEGIN_DRAG, [list, columnCount, headers](wxListEvent&) {
+        DragListOut(wxGetTopLevelParent(list), list, columnCount, headers);
+    });
+}
+
+wxBitmap LoadPictureFromFile(const wxBitmap& initial, std::FILE* file, size_t size) {
+    std::vector<char> bytes(size);
+    if (!file || std::fread(bytes.data(), 1, size, file) != size) return initial;
+    if (!wxImage::FindHandler(wxBITMAP_TYPE_JPEG)) wxImage::AddHandler(new wxJPEGHandler);
+    if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) wxImage::AddHandler(new wxPNGHandler);
+    wxMemoryInputStream stream(bytes.data(), bytes.size());
+    wxLogNull quiet; // a file that is no picture gives an invalid bitmap, not a log window
+    wxImage image(stream, wxBITMAP_TYPE_ANY);
+    return image.IsOk() ? wxBitmap(image) : wxBitmap();
+}
+
+} // namespace dv

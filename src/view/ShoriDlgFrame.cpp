@@ -1,0 +1,639 @@
+#include "view/ShoriDlgFrame.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <new>
+
+#include <wx/artprov.h>
+#include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/fontdata.h>
+#include <wx/fontdlg.h>
+#include <wx/fontenum.h>
+#include <wx/sizer.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+#include <wx/tooltip.h>
+
+#include "common/AppState.h"
+#include "common/Message.h"
+#include "common/Paths.h"
+#include "document/WorkStore.h"
+#include "platform/Cp932.h"
+#include "view/RemText.h"
+
+namespace dv {
+namespace {
+
+ShoriFrameLink g_defaultLink;
+ShoriFrameLink* g_link = &g_defaultLink;
+
+wxString U(const std::string& s) {
+    return wxString::FromUTF8(s.data(), s.size());
+}
+std::string S(const wxString& s) {
+    auto buf = s.utf8_str();
+    return std::string(buf.data(), buf.length());
+}
+
+wxColour FromRef(Colour ref) {
+    wxColour c;
+    c.SetRGB(static_cast<wxUint32>(ref) & 0xFFFFFF);
+    return c;
+}
+Colour ToRef(const wxColour& c) {
+    return static_cast<Colour>(c.GetRGB() & 0xFFFFFF);
+}
+
+// The face of the help pane when none is stored: the grid's face choice, or its
+// stand-in when that face is not installed.
+wxString DefaultPaneFace(int fontName) {
+    const wxString ms = U(fontName == 0 ? "ＭＳ ゴシック" : "ＭＳ 明朝");
+    if (wxFontEnumerator::IsValidFacename(ms)) return ms;
+    return fontName == 0 ? "IPAGothic" : "IPAMincho";
+}
+
+constexpr int kPaneBelowExtra = 320; // height added when the pane goes below
+constexpr int kPaneRightLines = 40;  // line feeds the pane to the right is padded to
+
+wxButton* PictureButton(wxWindow* parent, int id, const wxString& label, const wxArtID& art,
+                        const wxString& tip) {
+    auto* b =
+        new wxButton(parent, id, label, wxDefaultPosition, wxDefaultSize, label.empty() ? wxBU_EXACTFIT : 0);
+    if (!art.empty()) b->SetBitmap(wxArtProvider::GetBitmapBundle(art, wxART_BUTTON));
+    if (!tip.empty()) b->SetToolTip(tip);
+    return b;
+}
+
+} // namespace
+
+// --- the link's answers from the store ---------------------------------------
+
+namespace {
+WorkStore* Store() {
+    return HasApp() ? App().MainView : nullptr;
+}
+} // namespace
+
+std::string ShoriFrameLink::HelpText(int number) {
+    return Cp932ToUtf8(GetRemText(number));
+}
+bool ShoriFrameLink::ViewHasHorizontalScrollBar() {
+    return Store() && Store()->MaxFirstColumn > 0;
+}
+int ShoriFrameLink::FirstVisibleColumn() {
+    return Store() ? Store()->FirstVisibleColumn : 0;
+}
+int ShoriFrameLink::MaxFirstColumn() {
+    return Store() ? Store()->MaxFirstColumn : 0;
+}
+void ShoriFrameLink::SetFirstVisibleColumn(int column) {
+    if (Store()) Store()->FirstVisibleColumn = column;
+}
+int ShoriFrameLink::RecordCount() {
+    return Store() ? Store()->RecordCount : 0;
+}
+int ShoriFrameLink::SelFirstRecord() {
+    return Store() ? Store()->SelFirstRecord : -1;
+}
+int ShoriFrameLink::SelLastRecord() {
+    return Store() ? Store()->SelLastRecord : -1;
+}
+void ShoriFrameLink::SetSelRecords(int first, int last) {
+    if (!Store()) return;
+    Store()->SelFirstRecord = first;
+    Store()->SelLastRecord = last;
+}
+std::string ShoriFrameLink::DocumentPath() {
+    return Store() ? Store()->DocumentPath : std::string();
+}
+void ShoriFrameLink::UndoRedo(wxWindow* owner, int undo) {
+    if (Store()) Store()->UndoRedo(owner, undo);
+}
+bool ShoriFrameLink::UndoAvailable() {
+    return Store() && Store()->UndoAvailable == 1;
+}
+bool ShoriFrameLink::RedoAvailable() {
+    return Store() && Store()->RedoAvailable == 1;
+}
+bool ShoriFrameLink::BeginOutput(wxWindow* owner) {
+    return Store() && Store()->BeginOutput(owner) != 0;
+}
+bool ShoriFrameLink::CommitOutput(wxWindow* owner, int redetect) {
+    return Store() && Store()->CommitOutput(owner, redetect) != 0;
+}
+void ShoriFrameLink::DropOutput() {
+    if (Store()) Store()->DropOutput();
+}
+void ShoriFrameLink::SetModified() {
+    if (Store()) Store()->Modified = 1;
+}
+
+ShoriFrameLink& FrameLink() {
+    return *g_link;
+}
+
+void SetShoriFrameLink(ShoriFrameLink* link) {
+    g_link = link ? link : &g_defaultLink;
+}
+
+wxFont& HelpPaneFont() {
+    static wxFont font;
+    return font;
+}
+
+wxString HelpPaneText(const std::string& text, bool paneRight) {
+    std::string lf;
+    lf.reserve(text.size() + kPaneRightLines);
+    int feeds = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
+        if (text[i] == '\n') ++feeds;
+        lf += text[i];
+    }
+    // To the right the pane is as tall as the dialog; padding keeps its scroll range.
+    if (paneRight)
+        for (; feeds < kPaneRightLines; ++feeds) lf += '\n';
+    return U(lf);
+}
+
+int HelpFontSizeAfterWheel(int size, int rotation) {
+    const int step = rotation > 0 ? -1 : 1;
+    return std::clamp(size + step, 8, 30);
+}
+
+void SetHelpPaneColors(wxWindow* control) {
+    if (!control) return;
+    if (control->GetId() == fid::UnitLabel) {
+        control->SetForegroundColour(FromRef(0x00FFFF)); // yellow
+        control->SetBackgroundColour(*wxBLACK);
+    } else if (control->GetId() == fid::HelpPane) {
+        control->SetForegroundColour(FromRef(App().refRemText));
+        control->SetBackgroundColour(FromRef(App().refRemBk));
+    }
+    control->Refresh();
+}
+
+int ValidateFileName(const std::string& name, wxWindow* dialog, int controlId) {
+    return ValidateFileName(name, dialog, [dialog, controlId] {
+        if (wxWindow* w = dialog ? dialog->FindWindow(controlId) : nullptr) w->SetFocus();
+    });
+}
+
+// ---------------------------------------------------------------------------
+
+CShoriDlgFrame::CShoriDlgFrame(wxWindow* parent, const wxString& caption, Options options)
+    : wxDialog(parent, wxID_ANY, caption, wxDefaultPosition, wxDefaultSize,
+               wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER),
+      options_(std::move(options)) {
+    BuildSharedControls();
+    wxEvtHandler::AddFilter(&wheelFilter_);
+}
+
+CShoriDlgFrame::~CShoriDlgFrame() {
+    wxEvtHandler::RemoveFilter(&wheelFilter_);
+}
+
+void CShoriDlgFrame::BuildSharedControls() {
+    const unsigned f = options_.Features;
+    outer_ = new wxBoxSizer(wxVERTICAL);
+    column_ = new wxBoxSizer(wxVERTICAL);
+
+    if (f & (RecordRange | FieldRange)) {
+        auto* grid = new wxFlexGridSizer(3, wxSize(4, 4));
+        grid->AddGrowableCol(1);
+        auto rangeEdit = [this](int id) {
+            return new wxTextCtrl(this, id, "", wxDefaultPosition, wxSize(220, -1), wxTE_READONLY);
+        };
+        if (f & RecordRange) {
+            grid->Add(new wxStaticText(this, wxID_ANY, U("1 対象レコード：")), 0, wxALIGN_CENTER_VERTICAL);
+            grid->Add(rangeEdit(fid::TargetRecords), 1, wxEXPAND);
+            auto* buttons = new wxBoxSizer(wxHORIZONTAL);
+            buttons->Add(PictureButton(this, fid::AllRecords, U("全"), wxART_LIST_VIEW,
+                                       U("対象レコードをすべてのレコードにします")));
+            buttons->Add(PictureButton(this, fid::FromSecondRecord, U("2～"), wxART_GO_DOWN,
+                                       U("対象レコードを第2レコードからすべてのレコードにします")));
+            grid->Add(buttons);
+            Bind(
+                wxEVT_BUTTON, [this](wxCommandEvent&) { FrameLink().OnTargetAllRecords(this); },
+                fid::AllRecords);
+            Bind(
+                wxEVT_BUTTON, [this](wxCommandEvent&) { FrameLink().OnTargetFromSecondRecord(this); },
+                fid::FromSecondRecord);
+        }
+        if (f & FieldRange) {
+            grid->Add(new wxStaticText(this, wxID_ANY, U("2 対象フィールド：")), 0, wxALIGN_CENTER_VERTICAL);
+            grid->Add(rangeEdit(fid::TargetFields), 1, wxEXPAND);
+            if (f & AllFieldsButton) {
+                grid->Add(PictureButton(this, fid::AllFields, U("全"), wxART_LIST_VIEW,
+                                        U("対象フィールドをすべてのフィールドにします")));
+                Bind(
+                    wxEVT_BUTTON, [this](wxCommandEvent&) { FrameLink().SelectAllFieldsForDialog(this); },
+                    fid::AllFields);
+            } else {
+                grid->AddSpacer(0);
+            }
+        }
+        column_->Add(grid, 0, wxEXPAND | wxALL, 8);
+    }
+
+    body_ = new wxBoxSizer(wxVERTICAL);
+    column_->Add(body_, 1, wxEXPAND | wxLEFT | wxRIGHT, 8);
+
+    auto* bar = new wxBoxSizer(wxHORIZONTAL);
+    if (!options_.StartLabel.empty()) {
+        auto* start =
+            PictureButton(this, wxID_OK, options_.StartLabel, wxART_TICK_MARK, U("処理を開始します"));
+        start->SetDefault();
+        bar->Add(start, 0, wxRIGHT, 4);
+    }
+    bar->Add(
+        PictureButton(this, wxID_CANCEL, options_.CancelLabel, wxART_CROSS_MARK, U("処理を中止して戻ります")),
+        0, wxRIGHT, 12);
+    position_ = PictureButton(this, fid::HelpPosition, U("処理説明"), wxART_GO_DOWN,
+                              U("処理説明の表示位置を切り替えます"));
+    bar->Add(position_, 0, wxALIGN_CENTER_VERTICAL);
+    toggle_ = new wxCheckBox(this, fid::HelpToggle, "");
+    bar->Add(toggle_, 0, wxALIGN_CENTER_VERTICAL | wxLEFT, 2);
+    if (f & FontButton)
+        bar->Add(PictureButton(this, fid::HelpFont, "", wxART_HELP_SETTINGS,
+                               U("処理説明の文字の大きさなどを設定します")),
+                 0, wxALIGN_CENTER_VERTICAL | wxLEFT, 2);
+    if (f & ViewScroll) {
+        bar->AddSpacer(12);
+        bar->Add(
+            PictureButton(this, options_.ScrollLeftId, "", wxART_GO_BACK, U("ビューを左へスクロールします")),
+            0, wxALIGN_CENTER_VERTICAL);
+        bar->Add(PictureButton(this, options_.ScrollRightId, "", wxART_GO_FORWARD,
+                               U("ビューを右へスクロールします")),
+                 0, wxALIGN_CENTER_VERTICAL);
+        Bind(wxEVT_BUTTON, &CShoriDlgFrame::OnScrollViewLeft, this, options_.ScrollLeftId);
+        Bind(wxEVT_BUTTON, &CShoriDlgFrame::OnScrollViewRight, this, options_.ScrollRightId);
+    }
+    if (f & UnitSwitch) {
+        bar->AddSpacer(12);
+        unitButton_ = PictureButton(this, fid::UnitButton, "M", "",
+                                    U("位置や長さの処理単位をバイト単位(B)・文字単位(M)で切替えます"));
+        unitLabel_ = new wxStaticText(this, fid::UnitLabel, U("　バイト単位処理　"), wxDefaultPosition,
+                                      wxDefaultSize, wxALIGN_CENTRE_HORIZONTAL);
+        SetHelpPaneColors(unitLabel_);
+        bar->Add(unitButton_, 0, wxALIGN_CENTER_VERTICAL);
+        bar->Add(unitLabel_, 0, wxALIGN_CENTER_VERTICAL | wxLEFT, 2);
+        Bind(wxEVT_BUTTON, &CShoriDlgFrame::OnUnitButton, this, fid::UnitButton);
+    }
+    if (f & UndoRedo) {
+        bar->AddSpacer(12);
+        bar->Add(PictureButton(this, fid::UndoButton, "", wxART_UNDO, ""), 0, wxALIGN_CENTER_VERTICAL);
+        bar->Add(PictureButton(this, fid::RedoButton, "", wxART_REDO, ""), 0, wxALIGN_CENTER_VERTICAL);
+        Bind(wxEVT_BUTTON, &CShoriDlgFrame::OnUndoInDialog, this, fid::UndoButton);
+        Bind(wxEVT_BUTTON, &CShoriDlgFrame::OnRedoInDialog, this, fid::RedoButton);
+    }
+    column_->Add(bar, 0, wxALL, 8);
+
+    pane_ = new wxTextCtrl(this, fid::HelpPane, "", wxDefaultPosition, wxDefaultSize,
+                           wxTE_MULTILINE | wxTE_READONLY | wxVSCROLL);
+    pane_->SetMinSize(wxSize(40, 40));
+    pane_->Hide();
+
+    outer_->Add(column_, 0, wxEXPAND);
+    outer_->Add(pane_, 1, wxEXPAND | wxALL, 6);
+    SetSizer(outer_);
+
+    Bind(
+        wxEVT_BUTTON, [this](wxCommandEvent&) { OnStart(); }, wxID_OK);
+    Bind(wxEVT_BUTTON, &CShoriDlgFrame::OnSwitchHelpPanePosition, this, fid::HelpPosition);
+    Bind(wxEVT_CHECKBOX, &CShoriDlgFrame::OnToggleHelpPane, this, fid::HelpToggle);
+    if (f & FontButton) Bind(wxEVT_BUTTON, &CShoriDlgFrame::OnChooseHelpFont, this, fid::HelpFont);
+    Bind(wxEVT_SIZE, &CShoriDlgFrame::OnProcessingDlgSize, this);
+}
+
+wxTextCtrl* CShoriDlgFrame::AddOutputFolderRow(wxSizer* sizer, int buttonId) {
+    auto* row = new wxBoxSizer(wxHORIZONTAL);
+    auto* edit =
+        new wxTextCtrl(this, fid::OutputFolder, "", wxDefaultPosition, wxSize(260, -1), wxTE_READONLY);
+    row->Add(edit, 1, wxALIGN_CENTER_VERTICAL);
+    row->Add(PictureButton(this, buttonId, U("場所を開く(&O)"), wxART_FOLDER_OPEN, ""), 0,
+             wxALIGN_CENTER_VERTICAL | wxLEFT, 4);
+    sizer->Add(row, 0, wxEXPAND | wxTOP | wxBOTTOM, 4);
+    Bind(wxEVT_BUTTON, &CShoriDlgFrame::OnOpenOutputFolder, this, buttonId);
+    return edit;
+}
+
+int CShoriDlgFrame::HelpPaneShown() const {
+    return toggle_ && toggle_->IsChecked() ? 1 : 0;
+}
+
+bool CShoriDlgFrame::PrepareShow() {
+    if (prepared_) return true;
+    prepared_ = true;
+    InitProcessingDialog(*this);
+    // Nothing to scroll when the grid shows every column.
+    if (options_.Features & ViewScroll) {
+        const bool can = FrameLink().ViewHasHorizontalScrollBar();
+        if (auto* w = FindWindow(options_.ScrollLeftId)) w->Enable(can);
+        if (auto* w = FindWindow(options_.ScrollRightId)) w->Enable(can);
+    }
+    if (options_.Features & UndoRedo) UpdateUndoButtons();
+
+    ShoriFrameLink& link = FrameLink();
+    switch (options_.TargetMode) {
+    case Target::Setup:
+        if (link.SetupTargetRange(this) == -1) return false;
+        break;
+    case Target::RecordsOnly:
+        if (link.ShowTargetRecords(this) == 0) return false;
+        break;
+    case Target::FieldsOnly:
+        if (link.ShowTargetFields(this, options_.ForbidAllFields) == 0) return false;
+        break;
+    case Target::None:
+        break;
+    }
+    if ((options_.Features & UnitSwitch) && !options_.Section.empty()) {
+        byteMoji_ = App().GetProfile().GetInt(options_.Section, "ByteMoji", 0) != 0 ? 1 : 0;
+        ShowUnitMode(*this, byteMoji_);
+    }
+    return InitShori();
+}
+
+int CShoriDlgFrame::ShowModal() {
+    if (!PrepareShow()) return wxID_CANCEL;
+    return wxDialog::ShowModal();
+}
+
+bool CShoriDlgFrame::RunShori(const std::function<bool()>& worker) {
+    ShoriFrameLink& link = FrameLink();
+    AppState& app = App();
+    if (!link.BeginOutput(this)) return false;
+    app.ResultMessage.clear();
+    bool ok = false;
+    {
+        BusyScope busy(app.GetUi());
+        try {
+            ok = worker();
+        } catch (const std::bad_alloc&) {
+            app.GetUi().SetProgressPos(0);
+            link.DropOutput();
+            MessageBoxById(static_cast<wxWindow*>(this), "", 30001, mb::IconError);
+            return false;
+        } catch (...) {
+            // Never leave an output open behind the data.
+            app.GetUi().SetProgressPos(0);
+            link.DropOutput();
+            throw;
+        }
+        app.GetUi().SetProgressPos(0); // the bar is empty after every run
+    }
+    if (!ok) {
+        link.DropOutput();
+        return false;
+    }
+    if (!link.CommitOutput(this, 0)) return false;
+    link.ShowProcessingTime();
+    link.SetModified();
+    link.RedrawGrid();
+    if (!app.ResultMessage.empty()) {
+        // Results are UI text; a result that quotes data may still be CP932.
+        const std::string text =
+            IsValidUtf8(app.ResultMessage) ? app.ResultMessage : Cp932ToUtf8(app.ResultMessage);
+        app.GetUi().MessageBox(static_cast<wxWindow*>(this), text, "処理結果", mb::IconInformation);
+        app.ResultMessage.clear();
+    }
+    if (IsModal()) EndModal(wxID_OK);
+    return true;
+}
+
+void CShoriDlgFrame::ShowPositionPicture() {
+    const bool below = App().RemBtm == 1;
+    position_->SetBitmap(
+        wxArtProvider::GetBitmapBundle(below ? wxART_GO_DOWN : wxART_GO_FORWARD, wxART_BUTTON));
+}
+
+void CShoriDlgFrame::UpdateUndoButtons() {
+    if (auto* w = FindWindow(fid::UndoButton)) w->Enable(FrameLink().UndoAvailable());
+    if (auto* w = FindWindow(fid::RedoButton)) w->Enable(FrameLink().RedoAvailable());
+}
+
+void CShoriDlgFrame::OnScrollViewLeft(wxCommandEvent&) {
+    ShoriFrameLink& link = FrameLink();
+    link.SetFirstVisibleColumn(std::max(0, link.FirstVisibleColumn() - 4));
+    link.RedrawGrid();
+}
+
+void CShoriDlgFrame::OnScrollViewRight(wxCommandEvent&) {
+    ShoriFrameLink& link = FrameLink();
+    link.SetFirstVisibleColumn(std::min(link.MaxFirstColumn(), link.FirstVisibleColumn() + 4));
+    link.RedrawGrid();
+}
+
+void CShoriDlgFrame::OnSwitchHelpPanePosition(wxCommandEvent&) {
+    SwitchHelpPanePosition(*this);
+}
+
+void CShoriDlgFrame::OnToggleHelpPane(wxCommandEvent&) {
+    ShowHelpPane(*this);
+}
+
+void CShoriDlgFrame::OnChooseHelpFont(wxCommandEvent&) {
+    ApplyHelpPaneFont(*this, 1);
+}
+
+void CShoriDlgFrame::OnUndoInDialog(wxCommandEvent&) {
+    FrameLink().UndoRedo(this, 1);
+    UpdateUndoButtons();
+}
+
+void CShoriDlgFrame::OnRedoInDialog(wxCommandEvent&) {
+    FrameLink().UndoRedo(this, 0);
+    UpdateUndoButtons();
+}
+
+void CShoriDlgFrame::OnOpenOutputFolder(wxCommandEvent&) {
+    auto* edit = dynamic_cast<wxTextCtrl*>(FindWindow(fid::OutputFolder));
+    if (!edit) return;
+    const std::string folder = S(edit->GetValue());
+    if (folder.empty()) return;
+    std::error_code ec;
+    if (std::filesystem::is_directory(std::filesystem::path(folder), ec))
+        OpenFolderInExplorer(static_cast<wxWindow*>(this), folder + "/");
+    else
+        MessageBoxById(static_cast<wxWindow*>(this), folder + "\n", 30115, mb::IconError);
+}
+
+void CShoriDlgFrame::OnUnitButton(wxCommandEvent&) {
+    byteMoji_ = byteMoji_ ? 0 : 1;
+    ShowUnitMode(*this, byteMoji_);
+    if (!options_.Section.empty()) App().GetProfile().WriteInt(options_.Section, "ByteMoji", byteMoji_);
+}
+
+void CShoriDlgFrame::FilterHelpPaneWheel(wxMouseEvent& event) {
+    if (!HelpPaneShown() || !event.ControlDown() || event.GetWheelRotation() == 0) return;
+    Profile& p = App().GetProfile();
+    p.WriteInt("Last", "fontRemSize",
+               HelpFontSizeAfterWheel(p.GetInt("Last", "fontRemSize", 12), event.GetWheelRotation()));
+    ApplyHelpPaneFont(*this, 0);
+}
+
+int CShoriDlgFrame::WheelFilter::FilterEvent(wxEvent& event) {
+    const wxEventType type = event.GetEventType();
+    if (type != wxEVT_MOUSEWHEEL && type != wxEVT_MOTION) return Event_Skip;
+    auto* w = dynamic_cast<wxWindow*>(event.GetEventObject());
+    if (!w || wxGetTopLevelParent(w) != &dlg_) return Event_Skip;
+    switch (dlg_.options_.PreTranslate) {
+    case PreTranslateKind::TipFirst:
+        dlg_.TipFirstPreTranslate(event);
+        break;
+    case PreTranslateKind::FilterFirst:
+        dlg_.FilterFirstPreTranslate(event);
+        break;
+    case PreTranslateKind::Processing:
+        dlg_.ProcessingDlgPreTranslate(event);
+        break;
+    }
+    return Event_Skip;
+}
+
+void CShoriDlgFrame::ProcessingDlgPreTranslate(wxEvent& event) {
+    // The wheel never stops here: the control under the mouse still scrolls.
+    if (event.GetEventType() == wxEVT_MOUSEWHEEL) FilterHelpPaneWheel(static_cast<wxMouseEvent&>(event));
+}
+
+void CShoriDlgFrame::TipFirstPreTranslate(wxEvent& event) {
+#ifdef __WXMSW__
+    if (event.GetEventType() == wxEVT_MOTION) wxToolTip::SetMaxWidth(512);
+#endif
+    ProcessingDlgPreTranslate(event);
+}
+
+void CShoriDlgFrame::FilterFirstPreTranslate(wxEvent& event) {
+    ProcessingDlgPreTranslate(event);
+#ifdef __WXMSW__
+    if (event.GetEventType() == wxEVT_MOTION) wxToolTip::SetMaxWidth(512);
+#endif
+}
+
+void CShoriDlgFrame::OnProcessingDlgSize(wxSizeEvent& event) {
+    event.Skip();
+    LayoutHelpPane(*this);
+}
+
+void CShoriDlgFrame::OnProcessingDlgMinMaxInfo() {
+    // A frame style cannot change once the window exists, so sizing is allowed or
+    // refused by the limits: never below the opening size, and fixed at it while the
+    // help pane is hidden.
+    const AppState::Rect& r = App().DialogMinSize;
+    const wxSize size0(r.Right - r.Left, r.Bottom - r.Top);
+    if (size0.x <= 0 || size0.y <= 0) return;
+    SetMinSize(size0);
+    SetMaxSize(HelpPaneShown() ? wxDefaultSize : size0);
+}
+
+void CShoriDlgFrame::OnProcessingDlgCtlColor() {
+    SetHelpPaneColors(FindWindow(fid::UnitLabel));
+    SetHelpPaneColors(pane_);
+}
+
+// ---------------------------------------------------------------------------
+
+void InitProcessingDialog(CShoriDlgFrame& dlg) {
+    AppState& app = App();
+    const int n = app.CurrentShoriNo;
+    const std::string name = n >= 0 ? FrameLink().ProcessingName(n) : std::string();
+    if (!name.empty()) dlg.SetTitle(wxString::Format(U("≪処理 %d≫　%s"), n + 1, U(name)));
+
+    dlg.Layout();
+    dlg.Fit();
+    dlg.CentreOnParent();
+    dlg.openingSize_ = dlg.GetSize();
+    const wxRect r = dlg.GetRect();
+    app.DialogMinSize = {r.GetLeft(), r.GetTop(), r.GetRight() + 1, r.GetBottom() + 1};
+    dlg.ShowPositionPicture();
+    dlg.OnProcessingDlgMinMaxInfo();
+    dlg.OnProcessingDlgCtlColor();
+    ApplyHelpPaneFont(dlg, 0);
+}
+
+void ShowUnitMode(CShoriDlgFrame& dlg, int bytes) {
+    if (dlg.unitButton_) dlg.unitButton_->SetLabel(bytes ? "B" : "M");
+    if (dlg.unitLabel_) {
+        dlg.unitLabel_->SetLabel(U(bytes ? "　バイト単位処理　" : "　文字単位処理　"));
+        dlg.Layout();
+    }
+}
+
+void SwitchHelpPanePosition(CShoriDlgFrame& dlg) {
+    AppState& app = App();
+    app.RemBtm = 1 - app.RemBtm;
+    dlg.ShowPositionPicture();
+    if (dlg.HelpPaneShown()) ShowHelpPane(dlg);
+}
+
+void ShowHelpPane(CShoriDlgFrame& dlg) {
+    if (!dlg.pane_ || !dlg.toggle_) return;
+    AppState& app = App();
+    const wxSize size0(app.DialogMinSize.Right - app.DialogMinSize.Left,
+                       app.DialogMinSize.Bottom - app.DialogMinSize.Top);
+    if (!dlg.toggle_->IsChecked()) {
+        dlg.pane_->Hide();
+        dlg.OnProcessingDlgMinMaxInfo();
+        dlg.SetSize(size0);
+        dlg.Layout();
+        return;
+    }
+    const bool right = app.RemBtm == 0;
+    dlg.outer_->SetOrientation(right ? wxHORIZONTAL : wxVERTICAL);
+    dlg.pane_->SetValue(HelpPaneText(FrameLink().HelpText(app.CurrentShoriNo + 1), right));
+    dlg.pane_->ShowPosition(0);
+    dlg.pane_->Show();
+    dlg.OnProcessingDlgMinMaxInfo();
+    dlg.SetSize(right ? wxSize(2 * size0.x, size0.y) : wxSize(size0.x, size0.y + kPaneBelowExtra));
+    dlg.Layout();
+}
+
+void LayoutHelpPane(CShoriDlgFrame& dlg) {
+    if (dlg.HelpPaneShown() && dlg.pane_) dlg.Layout();
+}
+
+void ApplyHelpPaneFont(CShoriDlgFrame& dlg, int choose) {
+    AppState& app = App();
+    Profile& p = app.GetProfile();
+    wxString face = U(p.GetString("Last", "fontRemName", ""));
+    if (face.empty()) face = DefaultPaneFace(app.FontName);
+    const int height = p.GetInt("Last", "fontRemSize", 12);
+    const int weight = p.GetInt("Last", "fontRemWeight", 400);
+    app.refRemText = p.GetInt("Last", "refRemText", 0);
+
+    wxFont font(wxFontInfo().FaceName(face));
+    font.SetPixelSize(wxSize(0, std::max(1, height)));
+    font.SetNumericWeight(std::clamp(weight, 1, 1000));
+
+    if (choose == 1) {
+        wxFontData data;
+        data.SetInitialFont(font);
+        data.SetColour(FromRef(app.refRemText));
+        data.EnableEffects(true);
+        wxFontDialog fontDlg(&dlg, data);
+        int newHeight = height, newWeight = weight;
+        if (fontDlg.ShowModal() == wxID_OK) {
+            const wxFontData& chosen = fontDlg.GetFontData();
+            if (chosen.GetChosenFont().IsOk()) {
+                font = chosen.GetChosenFont();
+                newHeight = std::abs(font.GetPixelSize().GetHeight());
+                newWeight = font.GetNumericWeight();
+            }
+            app.refRemText = ToRef(chosen.GetColour());
+        }
+        // A cancelled dialog writes the values it was given.
+        p.WriteString("Last", "fontRemName", S(font.GetFaceName()));
+        p.WriteInt("Last", "fontRemSize", newHeight > 0 ? newHeight : height);
+        p.WriteInt("Last", "fontRemWeight", newWeight);
+        p.WriteInt("Last", "refRemText", app.refRemText);
+    }
+    HelpPaneFont() = font;
+    if (dlg.pane_) {
+        dlg.pane_->SetFont(HelpPaneFont());
+        dlg.OnProcessingDlgCtlColor();
+    }
+}
+
+} // namespace dv

@@ -1,0 +1,246 @@
+// The frame that every processing dialog shares: caption "≪処理 n≫　name", opening
+// size and minimum size, the target-range controls, the help pane below or to the
+// right (font and colours of the user's choice), the byte/character unit indicator,
+// the view-scroll buttons, undo and redo inside the dialog, the output-folder row,
+// the wheel filter and the progress convention of a run.
+//
+// A processing dialog derives from CShoriDlgFrame, puts its own controls into Body(),
+// reads its options in InitShori() and starts its engine from OnStart() through
+// RunShori(). Shared controls carry the same identifiers in every dialog, so the grid
+// view fills the range texts by identifier (633, 634).
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include <wx/dialog.h>
+#include <wx/eventfilter.h>
+#include <wx/font.h>
+
+class wxBoxSizer;
+class wxButton;
+class wxCheckBox;
+class wxStaticText;
+class wxTextCtrl;
+
+namespace dv {
+
+// Identifiers of the shared controls.
+namespace fid {
+inline constexpr int HelpPosition = 489; // button: pane below / to the right
+inline constexpr int HelpToggle = 1038;  // check box: pane shown
+inline constexpr int HelpPane = 1039;    // read-only multi-line edit
+inline constexpr int HelpFont = 639;     // button: font of the pane
+inline constexpr int ScrollLeft = 1019;  // default pair of view-scroll buttons
+inline constexpr int ScrollRight = 1020;
+inline constexpr int UnitButton = 700; // byte/character switch
+inline constexpr int UnitLabel = 701;  // "　バイト単位処理　"
+inline constexpr int UndoButton = 480;
+inline constexpr int RedoButton = 629;
+inline constexpr int OutputFolder = 1025;    // read-only edit of the output folder
+inline constexpr int TargetRecords = 633;    // read-only edit of the record range
+inline constexpr int TargetFields = 634;     // read-only edit of the target fields
+inline constexpr int AllRecords = 637;       // button: all records
+inline constexpr int FromSecondRecord = 702; // button: records from the second
+inline constexpr int AllFields = 638;        // button: all fields
+} // namespace fid
+
+// What the frame needs of the rest of the program. The base class answers from the
+// store behind App().MainView and the help texts (GetRemText); the grid view's target
+// range and redraw, the processing-name table and the elapsed-time display are hooks
+// that the application overrides once they exist. Without data the answers
+// are those of an empty view.
+class ShoriFrameLink {
+public:
+    virtual ~ShoriFrameLink() = default;
+
+    // Name of processing number n (UTF-8); empty when n is outside the name table.
+    virtual std::string ProcessingName(int /*shoriNo*/) { return {}; }
+    // Help text of a help number (processing number + 1), UTF-8, lines ending in CR LF.
+    virtual std::string HelpText(int number);
+
+    // Target range of the grid view; the view writes the texts into controls 633/634
+    // of the dialog. Results as the view defines them (-1 or 0 refuse where noted).
+    virtual int SetupTargetRange(wxWindow* /*dialog*/) { return 3; }
+    virtual int ShowTargetRecords(wxWindow* /*dialog*/) { return 1; }
+    virtual int ShowTargetFields(wxWindow* /*dialog*/, int /*forbidAll*/) { return 1; }
+    virtual void OnTargetAllRecords(wxWindow* /*dialog*/) {}
+    virtual void OnTargetFromSecondRecord(wxWindow* /*dialog*/) {}
+    virtual void SelectAllFieldsForDialog(wxWindow* /*dialog*/) {}
+
+    // Grid scrolling and drawing.
+    virtual bool ViewHasHorizontalScrollBar();
+    virtual int FirstVisibleColumn();
+    virtual int MaxFirstColumn();
+    virtual void SetFirstVisibleColumn(int column);
+    virtual void RedrawGrid() {}
+
+    // Records and selection (for the small dialogs) and the loaded file's path.
+    virtual int RecordCount();
+    virtual int SelFirstRecord();
+    virtual int SelLastRecord();
+    virtual void SetSelRecords(int first, int last);
+    virtual std::string DocumentPath();
+
+    // Undo and redo of the store; owner is the dialog that asks.
+    virtual void UndoRedo(wxWindow* owner, int undo);
+    virtual bool UndoAvailable();
+    virtual bool RedoAvailable();
+
+    // Output protocol of the store around a run, and what follows a commit.
+    virtual bool BeginOutput(wxWindow* owner);
+    virtual bool CommitOutput(wxWindow* owner, int redetect);
+    virtual void DropOutput();
+    virtual void SetModified();
+    virtual void ShowProcessingTime() {}
+};
+
+// The installed link (a default one until SetShoriFrameLink is called); null restores it.
+ShoriFrameLink& FrameLink();
+void SetShoriFrameLink(ShoriFrameLink* link);
+
+// Process-wide font of the help pane, made by ApplyHelpPaneFont.
+wxFont& HelpPaneFont();
+
+class CShoriDlgFrame;
+
+// Free operations of the frame, by the names the dialogs use.
+void InitProcessingDialog(CShoriDlgFrame& dialog);
+void ShowUnitMode(CShoriDlgFrame& dialog, int bytes);
+void SwitchHelpPanePosition(CShoriDlgFrame& dialog);
+void ShowHelpPane(CShoriDlgFrame& dialog);
+void LayoutHelpPane(CShoriDlgFrame& dialog);
+void ApplyHelpPaneFont(CShoriDlgFrame& dialog, int choose);
+void SetHelpPaneColors(wxWindow* control);
+// Validates a typed file name; on failure the message names the character and the
+// dialog's control `controlId` gets the focus.
+int ValidateFileName(const std::string& name, wxWindow* dialog, int controlId);
+
+// The help text as the pane shows it: line ends as LF; to the right of the dialog
+// padded to 40 line feeds.
+wxString HelpPaneText(const std::string& text, bool paneRight);
+// The new "fontRemSize" for a Ctrl+wheel turn: away from the user (rotation > 0)
+// one smaller, towards the user one larger, kept within 8 .. 30.
+int HelpFontSizeAfterWheel(int size, int rotation);
+
+class CShoriDlgFrame : public wxDialog {
+public:
+    // What the dialog carries besides the help pane, by flags.
+    enum Feature : unsigned {
+        FontButton = 1u << 0,     // 639
+        ViewScroll = 1u << 1,     // a pair of view-scroll buttons
+        UnitSwitch = 1u << 2,     // 700, 701 with "ByteMoji" in the dialog's section
+        UndoRedo = 1u << 3,       // 480, 629
+        RecordRange = 1u << 4,    // 633, 637, 702
+        FieldRange = 1u << 5,     // 634
+        AllFieldsButton = 1u << 6 // 638
+    };
+    // Which pre-translation the dialog uses: all three begin or end with the wheel
+    // filter; the tool-tip variants widen long tips where the platform needs it.
+    enum class PreTranslateKind { Processing, TipFirst, FilterFirst };
+    // How the dialog takes its target range when it opens.
+    enum class Target { None, Setup, RecordsOnly, FieldsOnly };
+
+    struct Options {
+        std::string Section; // profile section of the dialog ("DblDel")
+        unsigned Features = FontButton;
+        Target TargetMode = Target::None;
+        int ForbidAllFields = 0; // for Target::FieldsOnly
+        int ScrollLeftId = fid::ScrollLeft;
+        int ScrollRightId = fid::ScrollRight;
+        // An empty start label leaves the start button out (dialogs that only show something).
+        wxString StartLabel = wxString::FromUTF8("開始(&S)");
+        wxString CancelLabel = wxString::FromUTF8("中止(&C)");
+        PreTranslateKind PreTranslate = PreTranslateKind::Processing;
+    };
+
+    // `caption`: the dialog's own caption, kept when the processing number has no name.
+    CShoriDlgFrame(wxWindow* parent, const wxString& caption, Options options);
+    ~CShoriDlgFrame() override;
+
+    // Runs the opening steps (frame, scroll buttons, target range, InitShori) and, when
+    // none refused, the modal loop. A refusal returns wxID_CANCEL without showing.
+    int ShowModal() override;
+    // The opening steps alone; false when the target range or InitShori refused.
+    bool PrepareShow();
+
+    // The progress convention: BeginOutput, wait cursor, worker, then CommitOutput,
+    // elapsed time, modified mark, redraw, result message and OK; on failure the output
+    // is dropped and the dialog stays open. Returns true when the data were replaced.
+    bool RunShori(const std::function<bool()>& worker);
+
+    // Adds the output-folder row (edit 1025 and the open button `buttonId`) to a sizer.
+    wxTextCtrl* AddOutputFolderRow(wxSizer* sizer, int buttonId);
+
+    const std::string& Section() const { return options_.Section; }
+    int ByteUnits() const { return byteMoji_; }
+    int HelpPaneShown() const;
+    wxSize OpeningSize() const { return openingSize_; }
+
+    // Shared handlers.
+    void OnScrollViewLeft(wxCommandEvent&);
+    void OnScrollViewRight(wxCommandEvent&);
+    void OnSwitchHelpPanePosition(wxCommandEvent&);
+    void OnToggleHelpPane(wxCommandEvent&);
+    void OnChooseHelpFont(wxCommandEvent&);
+    void OnUndoInDialog(wxCommandEvent&);
+    void OnRedoInDialog(wxCommandEvent&);
+    void OnOpenOutputFolder(wxCommandEvent&);
+    void OnUnitButton(wxCommandEvent&);
+    void OnProcessingDlgSize(wxSizeEvent& event);
+    // Minimum and maximum size for the pane's state.
+    void OnProcessingDlgMinMaxInfo();
+    // Colours of the unit label and the help pane.
+    void OnProcessingDlgCtlColor();
+    // Ctrl+wheel over the dialog while the pane shows: pane text size. Never consumes.
+    void FilterHelpPaneWheel(wxMouseEvent& event);
+    // Every mouse-wheel and mouse-move event of the dialog's windows passes here first.
+    void ProcessingDlgPreTranslate(wxEvent& event);
+    void TipFirstPreTranslate(wxEvent& event);
+    void FilterFirstPreTranslate(wxEvent& event);
+
+protected:
+    // The dialog's own controls go into this sizer (parent: the dialog).
+    wxBoxSizer* Body() const { return body_; }
+    // The dialog's own options, read when it opens; false cancels the dialog.
+    virtual bool InitShori() { return true; }
+    // Start button: validate, store the options, run the engine with RunShori.
+    virtual void OnStart() {}
+
+private:
+    friend void InitProcessingDialog(CShoriDlgFrame&);
+    friend void ShowUnitMode(CShoriDlgFrame&, int);
+    friend void SwitchHelpPanePosition(CShoriDlgFrame&);
+    friend void ShowHelpPane(CShoriDlgFrame&);
+    friend void LayoutHelpPane(CShoriDlgFrame&);
+    friend void ApplyHelpPaneFont(CShoriDlgFrame&, int);
+
+    class WheelFilter : public wxEventFilter {
+    public:
+        explicit WheelFilter(CShoriDlgFrame& dlg) : dlg_(dlg) {}
+        int FilterEvent(wxEvent& event) override;
+
+    private:
+        CShoriDlgFrame& dlg_;
+    };
+
+    void BuildSharedControls();
+    void ShowPositionPicture();
+    void UpdateUndoButtons();
+
+    Options options_;
+    wxBoxSizer* outer_ = nullptr; // body column and help pane, side by side or stacked
+    wxBoxSizer* column_ = nullptr;
+    wxBoxSizer* body_ = nullptr;
+    wxTextCtrl* pane_ = nullptr;
+    wxCheckBox* toggle_ = nullptr;
+    wxButton* position_ = nullptr;
+    wxButton* unitButton_ = nullptr;
+    wxStaticText* unitLabel_ = nullptr;
+    wxSize openingSize_;
+    int byteMoji_ = 0;
+    bool prepared_ = false;
+    WheelFilter wheelFilter_{*this};
+};
+
+} // namespace dv
