@@ -1,4 +1,5 @@
 #include "view/ChildView.h"
+#include "view/ViewCommandsWx.h"
 
 #include <wx/dcclient.h>
 #include <wx/display.h>
@@ -100,6 +101,7 @@ CChildView::CChildView(wxWindow* parent)
     });
     Bind(wxEVT_MENU, [this](wxCommandEvent& e) { RunViewCommand(e.GetId()); });
     SetDropTarget(new ViewDropTarget(this));
+    dv::InstallViewCommands(*this); // the view commands, editor, text drop and search
 }
 
 CChildView::~CChildView() {

@@ -1,0 +1,22 @@
+// Wiring of the view commands into the grid view: the hooks of its context menus and
+// accelerators, the in-place editor, the text and file drop target, the menu hints,
+// and the commands the application shell's dispatcher and ribbon reach the view with.
+#pragma once
+
+class CChildView;
+class wxWindow;
+
+namespace dv {
+
+// Registers every view command of this module in the view's hook table.
+void InstallViewCommands(CChildView& view);
+
+// Commands of the shell's dispatcher, by processing number: 41 copy records N times,
+// 42, 43, 45, 57 quick operations, 44 transposition (to a file beyond 2,000 records),
+// 34, 54, 58 shuffles. False for any other number.
+bool RunDispatchedViewCommand(CChildView& view, int shoriNo);
+
+// The search commands of the ribbon (forward 0/1, within marked fields 0/1).
+void RunSearchCommand(CChildView& view, int forward, int withinFields);
+
+} // namespace dv
