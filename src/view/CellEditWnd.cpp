@@ -69,12 +69,15 @@ int CMyEdit::SetupEditor(const std::string& text) {
     const AppState& app = App();
     wxClientDC dc(this);
     const int ppi = dc.GetPPI().y > 0 ? dc.GetPPI().y : 96;
-    wxFont font(wxFontInfo(wxSize(0, app.FontSize * ppi / 72)).FaceName(GridFace(app.FontName)));
-    if (!font.IsOk()) return 0;
-    SetFont(font);
+    EditorFont = wxFont(wxFontInfo(wxSize(0, app.FontSize * ppi / 72)).FaceName(GridFace(app.FontName)));
+    if (!EditorFont.IsOk()) return 0;
+    SetFont(EditorFont);
     SetMargins(0, 0);
     SetForegroundColour(*wxBLACK);
-    if (app.EditFieldCol != NoColour) SetBackgroundColour(ToColour(app.EditFieldCol));
+    if (app.EditFieldCol != NoColour) {
+        EditorBrush = ToColour(app.EditFieldCol);
+        SetBackgroundColour(EditorBrush);
+    }
     ChangeValue(ToUi(text));
     Show();
     long pos = 0;
@@ -183,7 +186,10 @@ void CTextDlg::ApplyTextFont(int choose) {
                           .FaceName(face.empty() ? GridFace(App().FontName) : ToUi(face)));
         font.SetNumericWeight(weight);
     }
-    if (font.IsOk()) edit_->SetFont(font);
+    if (font.IsOk()) {
+        EditFont = font;
+        edit_->SetFont(EditFont);
+    }
     ApplyColours();
 }
 
@@ -212,7 +218,7 @@ int CellEditor::StartFieldEdit(int record, int field) {
         return 0;
     }
     if (static_cast<int>(text.size()) > MaxInPlaceEditBytes) {
-        original_ = text;
+        EditOriginalText = text;
         CTextDlg dlg(&v);
         dlg.EditText = text;
         if (dlg.ShowModal() != wxID_OK) {
@@ -230,7 +236,7 @@ int CellEditor::StartFieldEdit(int record, int field) {
         view_.CallAfter([this, previous] { previous ? OnEditPreviousField() : OnEditNextField(); });
     };
     v.EditRect = rect;
-    original_ = edit_->SetupEditor(text) ? text : std::string();
+    EditOriginalText = edit_->SetupEditor(text) ? text : std::string();
     v.SelFirstRecord = v.SelLastRecord = -1;
     v.Refresh();
     v.Update();
@@ -252,7 +258,7 @@ void CellEditor::CommitFieldEdit(const std::string& text) {
     const int top = v.TopRecord, column = v.FirstVisibleColumn;
     v.EditRecord = v.EditField = -1;
     v.EditRect = wxRect();
-    if (dv::CommitFieldEdit(v, &v, r, f, text, original_)) {
+    if (dv::CommitFieldEdit(v, &v, r, f, text, EditOriginalText)) {
         v.RecalcLayout();
         v.TopRecord = std::min(top, std::max(v.RecordCount - 1, 0));
         v.TopRecordOffset = v.GetRecordOffset(v.TopRecord);
@@ -281,7 +287,7 @@ void CellEditor::OnEditFieldText() {
     wxRect rect;
     std::string text;
     if (r < 0 || f < 0 || r < v.TopRecord || !v.GetCellRect(r, f, rect, text)) return;
-    original_ = text;
+    EditOriginalText = text;
     CTextDlg dlg(&v);
     dlg.EditText = text;
     if (dlg.ShowModal() != wxID_OK) return;

@@ -6,6 +6,7 @@
 #include <wx/dialog.h>
 #include <wx/textctrl.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -23,6 +24,8 @@ public:
     int SetupEditor(const std::string& text);
     // TAB and Shift+TAB move the edit; Enter and Esc do nothing.
     std::function<void(bool previous)> OnTab;
+    wxFont EditorFont;
+    wxColour EditorBrush; // background behind the text
 
 private:
     void OnKeyDown(wxKeyEvent& event);
@@ -36,6 +39,7 @@ public:
     std::string EditText; // CP932, set before the dialog runs and read after OK
     unsigned long EditTextColor = 0;
     unsigned long EditBkColor = 0xFFFFFF;
+    wxFont EditFont;
     wxTextCtrl* Edit() const { return edit_; }
     wxStaticText* ByteLabel() const { return bytes_; }
     void UpdateByteCount();
@@ -61,12 +65,13 @@ public:
     void OnEditFieldText();
     bool IsNearEditGrip(int x, int y) const;
     CMyEdit* EditWnd() const { return edit_; }
+    // The cell's text when the editor or the dialog opened (CP932).
+    std::string EditOriginalText;
 
 private:
     void DestroyEditor();
     CChildView& view_;
     CMyEdit* edit_ = nullptr;
-    std::string original_;
 };
 
 } // namespace dv

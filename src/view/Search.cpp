@@ -1,5 +1,6 @@
 #include "view/Search.h"
 
+#include "common/AppState.h"
 #include "common/SjisChar.h"
 #include "view/FieldRewrite.h"
 
@@ -35,6 +36,35 @@ void MarkedFieldsText(std::string_view line, char delimiter, const int* marks, i
         if (marks[k] != 1) continue;
         if (static_cast<size_t>(k) < fields.size()) out += fields[static_cast<size_t>(k)];
         out += delimiter;
+    }
+}
+
+bool ApplySearchSetting(AppState& app, int command) {
+    switch (command) {
+    case 563:
+        app.SearchCombineMode = SearchAnd;
+        return true;
+    case 564:
+        app.SearchCombineMode = SearchOr;
+        return true;
+    case 584:
+        app.SearchCombineMode = SearchNor;
+        return true;
+    case 587:
+        app.SearchCombineMode = SearchXor;
+        return true;
+    case 603: {
+        const std::string first = app.GetSearchTerm(0);
+        app.SetSearchTerm(0, app.GetSearchTerm(1));
+        app.SetSearchTerm(1, first);
+        return true;
+    }
+    default:
+        if (command >= 648 && command <= 652) {
+            app.HitLen = command - 647;
+            return true;
+        }
+        return false;
     }
 }
 

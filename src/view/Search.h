@@ -54,6 +54,11 @@ struct SearchHitList {
 // Collects at most MaxSearchHits occurrences of `term` in the working file with
 // app.HitLen x 80 bytes of context. 0 when no data are loaded or the term is empty.
 int CollectSearchHits(WorkStore& store, const std::string& term, SearchHitList& hits);
+// The search group's setting buttons: the combine modes (563, 564, 584, 587), the
+// exchange of the two terms (603) and the context sizes (648-652: HitLen 1-5).
+// False for any other command.
+bool ApplySearchSetting(AppState& app, int command);
+
 // "検索結果一覧 (%d件)" (UTF-8).
 std::string SearchListTitle(int hitCount);
 // Column that centres hit n (0-based) in the grid.

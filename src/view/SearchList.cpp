@@ -71,8 +71,8 @@ void CHitGridCtrl::ApplyHitGridFont() {
     wxFont f = wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT);
     const int ppi = wxDisplay().GetPPI().y > 0 ? wxDisplay().GetPPI().y : 96;
     f.SetPixelSize(wxSize(0, HitFontSize * ppi / 72));
-    font_ = f;
-    SetFont(font_);
+    HitFont = f;
+    SetFont(HitFont);
     Refresh();
 }
 

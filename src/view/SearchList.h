@@ -30,7 +30,9 @@ public:
 private:
     void ChangeFontSize(int delta);
     CChildView* view_;
-    wxFont font_;
+
+public:
+    wxFont HitFont;
 };
 
 class CSearchList : public wxDialog {

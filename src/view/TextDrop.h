@@ -13,9 +13,15 @@ namespace dv {
 // lead byte at the end or before a byte outside 0x40-0x7E and 0x80-0xFC), else positive.
 int IsShiftJisText(const char* bytes, size_t length);
 
-// UTF-8 to Shift-JIS. A leading byte-order mark is skipped; characters without a
+// UTF-8 to Shift-JIS: Utf16ToShiftJis(Utf8ToUtf16(text)). Characters without a
 // Shift-JIS form and malformed or truncated sequences become half-width blanks.
 std::string Utf8ToShiftJis(std::string_view text);
+// Validating decoder: a malformed or truncated sequence (its longest valid start) gives
+// one U+FFFD and never reads past the end; characters above U+FFFF give surrogate pairs.
+std::u16string Utf8ToUtf16(std::string_view text);
+// A leading byte-order mark is skipped; units without a Shift-JIS form (lone surrogates
+// included) become one blank each.
+std::string Utf16ToShiftJis(std::u16string_view text);
 
 // Every line end (CR LF, a lone LF, a lone CR) made CR LF.
 std::string ToCrLfLines(std::string_view text);

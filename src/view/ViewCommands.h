@@ -26,6 +26,8 @@ struct DateValue;
 namespace cmd {
 inline constexpr int RecDel = 465;  // ID_REC_DEL
 inline constexpr int RecDel2 = 526; // ID_REC_DEL_2
+inline constexpr int ID_REC_DEL = RecDel;
+inline constexpr int ID_REC_DEL_2 = RecDel2;
 inline constexpr int FieldDelete = 529;
 inline constexpr int FieldKeep = 751;
 inline constexpr int DeleteKey = 703;
@@ -54,6 +56,21 @@ inline constexpr int KetaField = 607; // ID_KETA_FIELD
 inline constexpr int SplitModeOff = 595;
 inline constexpr int EditNext = 588;
 inline constexpr int EditPrevious = 589;
+// The ribbon's search group.
+inline constexpr int ID_SEARCH_PREV = 554;
+inline constexpr int ID_SEARCH_NEXT = 555;
+inline constexpr int ID_SEARCH_SEL_PREV = 586;
+inline constexpr int ID_SEARCH_SEL_NEXT = 585;
+inline constexpr int ID_AND_BTN = 563;
+inline constexpr int ID_OR_BTN = 564;
+inline constexpr int ID_NOR_BTN = 584;
+inline constexpr int ID_XOR_BTN = 587;
+inline constexpr int ID_SEARCH_CHANGE = 603;
+inline constexpr int ID_SEARCH_CLS = 557;
+inline constexpr int ID_SEARCH_LIST = 653;
+inline constexpr int ID_RE_SEARCH = 654;
+inline constexpr int ID_HIT_DSP1 = 648;
+inline constexpr int ID_HIT_DSP5 = 652;
 } // namespace cmd
 
 // ---- Quick operations by command ---------------------------------------------------------

@@ -47,9 +47,9 @@ private:
 };
 
 // Text and files dropped on the view.
-class ViewDropTarget : public wxDropTarget {
+class CMyDropTarget : public wxDropTarget {
 public:
-    explicit ViewDropTarget(CChildView& view) : view_(view) {
+    explicit CMyDropTarget(CChildView& view) : view_(view) {
         auto* all = new wxDataObjectComposite;
         files_ = new wxFileDataObject;
         text_ = new wxTextDataObject;
@@ -57,7 +57,9 @@ public:
         all->Add(text_);
         SetDataObject(all);
     }
+    // Files are copied in, text is moved.
     wxDragResult OnDragOver(wxCoord, wxCoord, wxDragResult def) override { return def; }
+    bool OnDrop(wxCoord, wxCoord) override { return true; }
     wxDragResult OnData(wxCoord, wxCoord, wxDragResult def) override {
         if (!GetData()) return wxDragNone;
         auto* all = static_cast<wxDataObjectComposite*>(GetDataObject());
@@ -158,6 +160,27 @@ std::shared_ptr<Wiring> WiringOf(CChildView& view) {
 void RunSearchCommand(CChildView& view, int forward, int withinFields) {
     if (view.EditRecord >= 0) return;
     if (RunSearch(view, &view, forward, withinFields) >= 0) view.RedrawGrid();
+}
+void OnSearchPrev(CChildView& view) {
+    RunSearchCommand(view, 0, 0);
+}
+void OnSearchNext(CChildView& view) {
+    RunSearchCommand(view, 1, 0);
+}
+void OnSearchSelPrev(CChildView& view) {
+    RunSearchCommand(view, 0, 1);
+}
+void OnSearchSelNext(CChildView& view) {
+    RunSearchCommand(view, 1, 1);
+}
+
+void OnMenuSelect(int item) {
+    App().GetUi().SetStatusInfo(MenuHint(item));
+}
+
+bool OnEraseBkgnd(CChildView& view) {
+    // The grid image covers the window while data are loaded.
+    return view.IsLoaded();
 }
 
 bool RunDispatchedViewCommand(CChildView& view, int shoriNo) {
@@ -332,24 +355,27 @@ void InstallViewCommands(CChildView& view) {
 
     // Search.
     view.SetCommandHook(
-        555, [v] { RunSearchCommand(*v, 1, 0); }, loaded);
+        cmd::ID_SEARCH_NEXT, [v] { OnSearchNext(*v); }, loaded);
     view.SetCommandHook(
-        554, [v] { RunSearchCommand(*v, 0, 0); }, loaded);
+        cmd::ID_SEARCH_PREV, [v] { OnSearchPrev(*v); }, loaded);
     view.SetCommandHook(
-        585, [v] { RunSearchCommand(*v, 1, 1); }, loaded);
+        cmd::ID_SEARCH_SEL_NEXT, [v] { OnSearchSelNext(*v); }, loaded);
     view.SetCommandHook(
-        586, [v] { RunSearchCommand(*v, 0, 1); }, loaded);
+        cmd::ID_SEARCH_SEL_PREV, [v] { OnSearchSelPrev(*v); }, loaded);
     view.SetCommandHook(
-        653, [v] { ToggleSearchList(wxGetTopLevelParent(v), *v); }, loaded);
+        cmd::ID_SEARCH_LIST, [v] { ToggleSearchList(wxGetTopLevelParent(v), *v); }, loaded);
     view.SetCommandHook(
-        654, [v] { ReSearch(*v); }, [] { return App().SearchListVisible != 0; });
+        cmd::ID_RE_SEARCH, [v] { ReSearch(*v); }, [] { return App().SearchListVisible != 0; });
 
     // Hints of the highlighted menu item; text and file drops.
     view.Bind(wxEVT_MENU_HIGHLIGHT, [](wxMenuEvent& e) {
-        App().GetUi().SetStatusInfo(MenuHint(e.GetMenuId()));
         e.Skip();
+        OnMenuSelect(e.GetMenuId());
     });
-    view.SetDropTarget(new ViewDropTarget(view));
+    view.Bind(wxEVT_ERASE_BACKGROUND, [v](wxEraseEvent& e) {
+        if (!OnEraseBkgnd(*v)) e.Skip();
+    });
+    view.SetDropTarget(new CMyDropTarget(view));
 }
 
 } // namespace dv

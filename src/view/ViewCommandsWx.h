@@ -16,7 +16,17 @@ void InstallViewCommands(CChildView& view);
 // 34, 54, 58 shuffles. False for any other number.
 bool RunDispatchedViewCommand(CChildView& view, int shoriNo);
 
-// The search commands of the ribbon (forward 0/1, within marked fields 0/1).
+// The search commands of the ribbon (forward 0/1, within marked fields 0/1); nothing
+// while a cell is edited in place.
 void RunSearchCommand(CChildView& view, int forward, int withinFields);
+void OnSearchPrev(CChildView& view);
+void OnSearchNext(CChildView& view);
+void OnSearchSelPrev(CChildView& view);
+void OnSearchSelNext(CChildView& view);
+
+// The status-bar hint of the highlighted context-menu item.
+void OnMenuSelect(int item);
+// True when the background needs no erasing (data are loaded).
+bool OnEraseBkgnd(CChildView& view);
 
 } // namespace dv

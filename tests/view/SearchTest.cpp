@@ -138,6 +138,23 @@ TEST_F(SearchData, HitListCollectsEveryOccurrenceUpToTheCap) {
     EXPECT_EQ(CollectSearchHits(*store, "", hits), 0);
 }
 
+TEST(SearchSettings, ModesTermExchangeAndContextSize) {
+    test::FakeUi ui;
+    MemoryProfile profile;
+    TermsApp app(ui, profile);
+    app.Terms[0] = "a";
+    app.Terms[1] = "b";
+    EXPECT_TRUE(ApplySearchSetting(app, 587));
+    EXPECT_EQ(app.SearchCombineMode, SearchXor);
+    EXPECT_TRUE(ApplySearchSetting(app, 564));
+    EXPECT_EQ(app.SearchCombineMode, SearchOr);
+    EXPECT_TRUE(ApplySearchSetting(app, 603));
+    EXPECT_EQ(app.Terms[0] + app.Terms[1], "ba");
+    EXPECT_TRUE(ApplySearchSetting(app, 652));
+    EXPECT_EQ(app.HitLen, 5);
+    EXPECT_FALSE(ApplySearchSetting(app, 555));
+}
+
 TEST_F(SearchData, HitListStopsAtAThousand) {
     Lines lines(15, std::string(100, 'k'));
     Load(lines);

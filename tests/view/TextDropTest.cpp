@@ -11,11 +11,16 @@ TEST(TextDrop, ShiftJisCheck) {
         std::string bytes;
         bool valid;
     } cases[] = {
-        {"abc,123", true},   {Sjis(u8"漢字ｶﾅ"), true}, {"\xE3\x81\x82", false}, // UTF-8 "あ": its last byte
-                                                                                // is a lead byte at the end
-        {"\x82", false},                                                        // a lone lead byte
-        {"\x82\x20", false}, // a lead byte before a byte outside the trail range
-        {"\x80", false},     {"\xA0", false},          {"\xFD", false},         {"", true},
+        {"abc,123", true},
+        {Sjis(u8"漢字ｶﾅ"), true},
+        {"\xE3\x81\x82", false}, // UTF-8 "あ": its last byte
+                                 // is a lead byte at the end
+        {"\x82", false},         // a lone lead byte
+        {"\x82\x20", false},     // a lead byte before a byte outside the trail range
+        {"\x80", false},
+        {"\xA0", false},
+        {"\xFD", false},
+        {"", true},
     };
     for (const auto& c : cases)
         EXPECT_EQ(IsShiftJisText(c.bytes.data(), c.bytes.size()) > 0, c.valid) << c.bytes;
@@ -34,6 +39,25 @@ TEST(TextDrop, Utf8ReaderValidatesItsInput) {
     EXPECT_EQ(Utf8ToShiftJis("a\xE3\x81"), "a "); // truncated at the end
     EXPECT_EQ(Utf8ToShiftJis("\xF0\x9F"), " ");   // truncated 4-byte lead
     EXPECT_EQ(Utf8ToShiftJis("x\xC3"), "x ");
+}
+
+TEST(TextDrop, Utf16DecoderNeverReadsPastTheEnd) {
+    struct Case {
+        std::string utf8;
+        std::u16string utf16;
+    } cases[] = {
+        {"a\xE3\x81\x82", u"a\u3042"},
+        {"\xF0\x9F\x98\x80", u"\U0001F600"},     // four bytes: a surrogate pair
+        {"\xF0\x9F\x98", u"\uFFFD"},             // truncated four-byte sequence
+        {"\xE3\x81", u"\uFFFD"},                 // truncated three-byte sequence
+        {"\xC0\x80", u"\uFFFD\uFFFD"},           // overlong
+        {"\xED\xA0\x80", u"\uFFFD\uFFFD\uFFFD"}, // an encoded surrogate
+        {"\xE3\x41", u"\uFFFDA"},                // interrupted: the next byte stays
+        {"\x80x", u"\uFFFDx"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(Utf8ToUtf16(c.utf8), c.utf16) << c.utf8;
+    const std::u16string loneSurrogate = {0xFEFF, u'a', 0xD800, u'b'};
+    EXPECT_EQ(Utf16ToShiftJis(loneSurrogate), "a b"); // mark skipped, lone surrogate a blank
 }
 
 TEST(TextDrop, DroppedBytesBecomeCrLfLines) {
