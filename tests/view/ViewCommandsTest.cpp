@@ -123,6 +123,23 @@ TEST_F(ViewCommands, DeleteKeyDecidesBySelection) {
     EXPECT_EQ(Records(), (Lines{"", ""}));
 }
 
+TEST_F(ViewCommands, RecordDeletionThroughTheQuickOperation) {
+    Load({"1", "2", "3"});
+    int clickedRecord = 1, clickedField = 0;
+    store->SelFirstRecord = store->SelLastRecord = 1;
+    t.ui.QueueAnswer(mb::IdNo); // the operation's own confirmation
+    EXPECT_EQ(DeleteRecords(*store, clickedRecord, clickedField, nullptr, 2), 0);
+    EXPECT_EQ(store->SelFirstRecord, -1); // cleared although nothing was deleted
+    EXPECT_EQ(clickedRecord, -1);
+    EXPECT_EQ(Records(), (Lines{"1", "2", "3"}));
+    store->SelFirstRecord = store->SelLastRecord = 1;
+    t.ui.QueueAnswer(mb::IdYes);
+    EXPECT_EQ(DeleteRecords(*store, clickedRecord, clickedField, nullptr, 2), 1);
+    EXPECT_EQ(Records(), (Lines{"1", "3"}));
+    Undo();
+    EXPECT_EQ(Records(), (Lines{"1", "2", "3"}));
+}
+
 TEST_F(ViewCommands, RecordDeletionClearsTheSelectionAndKeepsTheTop) {
     Load({"1", "2", "3", "4", "5"});
     store->VisibleRows = 2;
