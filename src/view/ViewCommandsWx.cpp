@@ -363,7 +363,8 @@ void InstallViewCommands(CChildView& view) {
     view.SetCommandHook(
         cmd::ID_SEARCH_SEL_PREV, [v] { OnSearchSelPrev(*v); }, loaded);
     view.SetCommandHook(
-        cmd::ID_SEARCH_LIST, [v] { ToggleSearchList(wxGetTopLevelParent(v), *v); }, loaded);
+        cmd::ID_SEARCH_LIST, [v] { ToggleSearchList(wxGetTopLevelParent(v), *v); },
+        [v] { return v->IsLoaded() && v->EditRecord < 0 && !v->MultiSplitMode && !App().StringCountOpen; });
     view.SetCommandHook(
         cmd::ID_RE_SEARCH, [v] { ReSearch(*v); }, [] { return App().SearchListVisible != 0; });
 
