@@ -14,6 +14,7 @@
 #include "platform/Cp932.h"
 #include "support/FakeUi.h"
 #include "view/ChildView.h"
+#include "view/SearchList.h"
 
 namespace {
 
@@ -120,6 +121,33 @@ TEST_F(ViewCommandsWindow, PasteClipboardTextAsNewData) {
     EXPECT_EQ(view->Modified, 1);
     view->Modified = 0;
     ui.ClipboardHasText = false;
+}
+
+TEST_F(ViewCommandsWindow, HitListShowsTheChosenHitInTheView) {
+    std::string data;
+    for (int r = 0; r < 200; ++r) data += (r % 50 == 7 ? "key," : "x,") + std::to_string(r) + "\r\n";
+    Load(data);
+    // Without term 1 the list refuses.
+    view->RunViewCommand(653);
+    EXPECT_TRUE(ui.Saw("検索語句がセットされていません"));
+
+    auto* list = new dv::CSearchList(frame, view);
+    ASSERT_EQ(dv::CollectSearchHits(*view, "key", list->Grid()->Hits), 1);
+    list->FillHitGrid();
+    list->Show();
+    Pump();
+    ASSERT_EQ(list->Grid()->Hits.HitCount, 4);
+    wxPGProperty* third = list->Grid()->GetPropertyByName("hit3");
+    ASSERT_NE(third, nullptr);
+    EXPECT_EQ(third->GetLabel(), "3");
+    EXPECT_EQ(third->GetValueAsString(), wxString::FromUTF8("【key】,107"));
+    list->Grid()->SelectProperty(third);
+    list->Grid()->ShowSelectedHit();
+    Pump();
+    EXPECT_EQ(view->SelFirstRecord, 107);
+    EXPECT_EQ(view->SelLastRecord, 107);
+    list->Destroy();
+    Pump();
 }
 
 } // namespace
