@@ -10,7 +10,10 @@
 
 namespace dv::store {
 
-inline constexpr std::string_view npos_text{};
+// A byte that can follow a lead byte in Shift-JIS (0x40-0x7E, 0x80-0xFC).
+constexpr bool IsTrailByte(unsigned char c) {
+    return (c >= 0x40 && c <= 0x7E) || (c >= 0x80 && c <= 0xFC);
+}
 
 // Position of the first occurrence of `pat` that starts on a character boundary at or
 // after `from`; std::string_view::npos when none. A lead byte takes the next byte.

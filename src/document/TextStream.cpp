@@ -43,7 +43,7 @@ bool TextStream::FillRead() {
         rfilePos_ = pos_;
         reading_ = true;
     }
-    if (rbuf_.size() < ReadCapacity) rbuf_.resize(ReadCapacity);
+    if (rbuf_.size() < ReadCapacity) rbuf_ = ByteBuffer(ReadCapacity);
     if (rcur_ > 0) {
         std::memmove(rbuf_.data(), rbuf_.data() + rcur_, rend_ - rcur_);
         rfilePos_ += static_cast<int64_t>(rcur_);
@@ -66,6 +66,7 @@ bool TextStream::FillRead() {
 
 bool TextStream::ReadLineView(std::string_view& line, int64_t& length, bool* ended) {
     if (!wbuf_.empty() && !Flush()) return false;
+    if (rbuf_.size() < ReadCapacity) rbuf_ = ByteBuffer(ReadCapacity);
     if (!reading_) {
         rcur_ = rend_ = 0;
         rfilePos_ = pos_;
@@ -114,7 +115,7 @@ bool TextStream::ReadLineView(std::string_view& line, int64_t& length, bool* end
             int64_t scanPos = rfilePos_ + static_cast<int64_t>(kept);
             // Bytes beyond the kept part already in the buffer.
             size_t spill = pending - kept;
-            std::vector<char> tmp(BufferSize);
+            ByteBuffer tmp(BufferSize);
             size_t have = spill;
             std::memcpy(tmp.data(), rbuf_.data() + kept, spill);
             int64_t tmpPos = scanPos;
@@ -214,6 +215,18 @@ bool TextStream::ReadLine(std::string& line) {
 
 size_t TextStream::Read(char* buf, size_t n) {
     size_t done = 0;
+    if (!wbuf_.empty()) Flush();
+    if (n >= BufferSize && (!reading_ || rcur_ == rend_)) {
+        // A large read with nothing buffered goes straight to the caller's memory.
+        int64_t got = file_.ReadAt(pos_, buf, n);
+        if (got < 0) {
+            failed_ = true;
+            return 0;
+        }
+        pos_ += got;
+        DropReadBuffer();
+        return static_cast<size_t>(got);
+    }
     while (done < n) {
         if (!reading_ || rcur_ == rend_) {
             if (!FillRead()) break;

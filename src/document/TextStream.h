@@ -17,12 +17,33 @@
 
 namespace dv {
 
+// Heap bytes left uninitialised (large I/O buffers need no zeroing).
+class ByteBuffer {
+public:
+    ByteBuffer() = default;
+    explicit ByteBuffer(size_t n) : data_(new char[n]), size_(n) {}
+    char* data() { return data_.get(); }
+    const char* data() const { return data_.get(); }
+    size_t size() const { return size_; }
+    bool empty() const { return size_ == 0; }
+    char& operator[](size_t i) { return data_[i]; }
+
+private:
+    std::unique_ptr<char[]> data_;
+    size_t size_ = 0;
+};
+
 class TextStream {
 public:
     using Mode = NativeFile::Mode;
 
-    // Buffer size of sequential reads and of writes.
+    // Buffer size of sequential reads and of writes. The fuzz build uses small buffers,
+    // which also puts lines and blocks across buffer ends far more often.
+#ifdef DRAVELTON_SMALL_BUFFERS
+    static constexpr size_t BufferSize = 4096;
+#else
     static constexpr size_t BufferSize = size_t(1) << 20;
+#endif
 
     // Opens a stream; null on failure (the reason is then in *error when given).
     static std::unique_ptr<TextStream> Open(const std::string& path, Mode mode, std::string* error = nullptr);
@@ -31,7 +52,9 @@ public:
     TextStream(const TextStream&) = delete;
     TextStream& operator=(const TextStream&) = delete;
 
-    const std::string& Path() const { return path_; }
+    const std::string& Path() const {
+        return path_;
+    }
 
     // Reads the next line into `line` (its line end removed); false at the end of the file.
     bool ReadLine(std::string& line);
@@ -48,7 +71,9 @@ public:
     void WriteLine(std::string_view text);
 
     // Position of the next byte read or written.
-    int64_t Tell() const { return pos_; }
+    int64_t Tell() const {
+        return pos_;
+    }
     bool Seek(int64_t pos);
     bool SeekEnd();
     int64_t Size();
@@ -59,11 +84,17 @@ public:
     bool Flush();
     // Flushes and closes; false when any write failed.
     bool Close();
-    bool IsOpen() const { return file_.IsOpen(); }
+    bool IsOpen() const {
+        return file_.IsOpen();
+    }
 
     // True when a read or write failed since the stream was opened.
-    bool Failed() const { return failed_; }
-    const std::string& LastError() const { return file_.LastError(); }
+    bool Failed() const {
+        return failed_;
+    }
+    const std::string& LastError() const {
+        return file_.LastError();
+    }
 
 private:
     TextStream() = default;
@@ -73,7 +104,7 @@ private:
     NativeFile file_;
     std::string path_;
     // Read buffer: rbuf_[0, rend_) holds the file from position rfilePos_; rcur_ is the next byte.
-    std::vector<char> rbuf_;
+    ByteBuffer rbuf_;
     size_t rcur_ = 0, rend_ = 0;
     int64_t rfilePos_ = 0; // file position of rbuf_[0]
     size_t nextFill_ = 0;

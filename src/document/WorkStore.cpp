@@ -10,6 +10,7 @@
 
 #include "common/AppState.h"
 #include "common/Message.h"
+#include "document/LineScan.h"
 #include "document/StoreDetail.h"
 #include "document/StoreText.h"
 #include "platform/Cp932.h"
@@ -96,7 +97,7 @@ void DeleteWorkFile(const std::string& path) {
 bool TransformBlocks(TextStream& src, std::string_view from, std::string_view to, TextStream* sink,
                      Progress* progress) {
     const size_t n = from.size();
-    std::vector<char> buf(TextStream::BufferSize);
+    ByteBuffer buf(TextStream::BufferSize);
     int64_t pos = 0;
     int64_t size = src.Size();
     if (size < 0) return false;
@@ -228,7 +229,15 @@ void WorkStore::CloseDataFiles() {
     IndexFile.reset();
 }
 
+void WorkStore::DropSpeculation() {
+    spec_.reset();
+    specIndex_.reset();
+    store::DeleteWorkFile(specIndexPath_);
+    specIndexPath_.clear();
+}
+
 int WorkStore::RefuseOpen(bool deleteCopy) {
+    DropSpeculation();
     CloseDataFiles();
     if (deleteCopy) {
         store::DeleteWorkFile(WorkingPath);
@@ -290,8 +299,28 @@ int WorkStore::OpenWorkingFile(UiOwner owner, const std::string& path, int userO
         DiscardFile(source);
     }
 
-    if (!CreateIndexFile(owner)) return RefuseOpen(ownCopy);
-    if (!IndexAndMeasure(MainWindow(), true)) return RefuseOpen(ownCopy);
+    bool indexed = false;
+    if (spec_) {
+        // The index made while copying holds when the data turned out to be comma data
+        // with CR LF line ends and nothing changed them since.
+        const bool written = spec_->Finish(true);
+        if (spec_->Clean() && app.FieldDelimiter == "," && app.CommaRep == ",") {
+            std::string previous = IndexPath;
+            IndexPath = specIndexPath_;
+            specIndexPath_.clear();
+            IndexFile = std::move(specIndex_);
+            DiscardFile(previous);
+            const int r = ApplyScan(MainWindow(), *spec_, written);
+            spec_.reset();
+            if (!r) return RefuseOpen(ownCopy);
+            indexed = true;
+        }
+        DropSpeculation();
+    }
+    if (!indexed) {
+        if (!CreateIndexFile(owner)) return RefuseOpen(ownCopy);
+        if (!IndexAndMeasure(MainWindow(), true)) return RefuseOpen(ownCopy);
+    }
 
     TotalFieldWidth = 0;
     for (int i = 0; i < FieldCount; ++i) TotalFieldWidth += FieldWidths[static_cast<size_t>(i)] + 1;
@@ -339,13 +368,26 @@ int WorkStore::PrepareWorkingCopy(UiOwner owner, const std::string& path, int us
             return 0;
         }
     }
+    DropSpeculation();
     if (userOpen == 1) {
         std::string copy = MakeTempFileName();
         if (copy.empty()) {
             MessageBoxById(owner, "", 30099, mb::Ok | mb::IconError);
             return 0;
         }
-        if (!CopyNormalised(path, copy)) {
+        if (App().CommaRep == ",") {
+            specIndexPath_ = MakeTempFileName();
+            if (!specIndexPath_.empty())
+                specIndex_ = TextStream::Open(specIndexPath_, TextStream::Mode::OpenOrCreate);
+            if (specIndex_) {
+                FieldWidths.fill(0);
+                spec_ = std::make_unique<LineScanner>(',', FieldWidths.data(), specIndex_.get());
+            } else {
+                DropSpeculation();
+            }
+        }
+        if (!CopyNormalised(path, copy, spec_.get())) {
+            DropSpeculation();
             store::DeleteWorkFile(copy);
             MessageBoxById(owner, "", 30099, mb::Ok | mb::IconError);
             return 0;
@@ -367,12 +409,12 @@ int WorkStore::PrepareWorkingCopy(UiOwner owner, const std::string& path, int us
 }
 
 // Copies a user's file, turning lone LF and lone CR line ends into CR LF.
-bool WorkStore::CopyNormalised(const std::string& from, const std::string& to) {
+bool WorkStore::CopyNormalised(const std::string& from, const std::string& to, LineScanner* scan) {
     NativeFile in;
     if (!in.Open(from, NativeFile::Mode::Read)) return false;
-    auto out = TextStream::Open(to, TextStream::Mode::CreateReadWrite);
+    auto out = TextStream::Open(to, TextStream::Mode::OpenOrCreate);
     if (!out) return false;
-    std::vector<char> buf(4 * TextStream::BufferSize);
+    ByteBuffer buf(4 * TextStream::BufferSize);
     std::string fixed;
     int64_t pos = 0;
     bool prevCr = false; // the previous block ended with CR
@@ -383,21 +425,34 @@ bool WorkStore::CopyNormalised(const std::string& from, const std::string& to) {
         pos += got;
         const char* b = buf.data();
         const size_t n = static_cast<size_t>(got);
-        // Fast check: every LF preceded by CR and every CR followed by LF.
+        // Every LF preceded by CR and every CR followed by LF? The scanner tells while
+        // it runs (a CR at the end of a block is settled by the next block, which then
+        // completes it); without one, two memchr passes do.
         bool clean = true;
-        if (prevCr && b[0] != '\n') clean = false;
-        for (const char* p = b; clean && (p = static_cast<const char*>(std::memchr(p, '\n', b + n - p)));) {
+        bool checked = false;
+        if (scan) {
+            scan->Feed(b, n);
+            checked = !scan->Failed();
+            clean = scan->Clean();
+        }
+        if (!checked && prevCr && b[0] != '\n') clean = false;
+        for (const char* p = b;
+             !checked && clean && (p = static_cast<const char*>(std::memchr(p, '\n', b + n - p)));) {
             if (p == b ? !prevCr : p[-1] != '\r') clean = false;
             ++p;
         }
         bool endsCr = b[n - 1] == '\r';
-        for (const char* p = b; clean && (p = static_cast<const char*>(std::memchr(p, '\r', b + n - p)));) {
+        for (const char* p = b;
+             !checked && clean && (p = static_cast<const char*>(std::memchr(p, '\r', b + n - p)));) {
             if (p + 1 < b + n && p[1] != '\n') clean = false;
             ++p;
         }
         if (clean) {
             out->Write(std::string_view(b, n));
         } else {
+            // Line ends change: the index made on the way would not match the copy.
+            if (scan) DropSpeculation();
+            scan = nullptr;
             fixed.clear();
             size_t i = 0;
             if (prevCr) {
@@ -463,7 +518,9 @@ int WorkStore::CheckTextAndDelimiter(UiOwner owner, TextStream& stream, const st
             return 0;
         } else if (c >= 0xF0 && c <= 0xF9) {
             // User-defined character: asked about once; replaced whole or not at all.
-            const bool whole = i + 1 < got;
+            // A lead byte without a proper trail byte (a line end, say) is no character:
+            // overwriting it would merge lines, so it stays.
+            const bool whole = i + 1 < got && store::IsTrailByte(static_cast<unsigned char>(raw[i + 1]));
             if (!asked) {
                 asked = true;
                 std::string ch = Cp932ToUtf8(std::string_view(raw.data() + i, whole ? 2 : 1));
@@ -587,7 +644,7 @@ int WorkStore::CreateIndexFile(UiOwner owner) {
     std::string previous = IndexPath;
     IndexPath = path;
     DiscardFile(previous);
-    IndexFile = TextStream::Open(IndexPath, TextStream::Mode::CreateReadWrite);
+    IndexFile = TextStream::Open(IndexPath, TextStream::Mode::OpenOrCreate);
     if (!IndexFile) {
         MessageBoxById(owner, "", 30039, mb::Ok | mb::IconError);
         return 0;
@@ -599,152 +656,80 @@ int WorkStore::BuildRecordIndex(UiOwner owner) {
     return IndexAndMeasure(owner, false);
 }
 
-namespace {
-
-// Byte classes of the field scan: 0 plain, 1 lead byte, 2 delimiter.
-struct ByteClasses {
-    unsigned char cls[256];
-    explicit ByteClasses(char delimiter) {
-        for (int c = 0; c < 256; ++c) cls[c] = IsLeadByte(static_cast<unsigned char>(c)) ? 1 : 0;
-        cls[static_cast<unsigned char>(delimiter)] = 2;
-    }
-};
-
-// Field count of a line (uncapped), and when `widths` is given the largest width of
-// each of the first MaxFields fields.
-inline int ScanFields(std::string_view line, const ByteClasses& bc, int* widths) {
-    const unsigned char* p = reinterpret_cast<const unsigned char*>(line.data());
-    const unsigned char* const e = p + line.size();
-    const unsigned char* fieldStart = p;
-    int fields = 1;
-    while (p < e) {
-        unsigned char k = bc.cls[*p];
-        if (k == 0) {
-            ++p;
-        } else if (k == 1) {
-            p += 2;
-        } else {
-            if (widths && fields <= MaxFields) {
-                int w = static_cast<int>(p - fieldStart);
-                if (w > widths[fields - 1]) widths[fields - 1] = w;
-            }
-            ++fields;
-            ++p;
-            fieldStart = p;
+int WorkStore::ApplyScan(UiOwner owner, const LineScanner& scan, bool written) {
+    switch (scan.GetError()) {
+    case LineScanner::Error::RecordTooLong:
+        MessageBoxById(owner, store::FormatLengthPrefix(scan.ErrorLength()), 30005, mb::Ok | mb::IconError);
+        break;
+    case LineScanner::Error::TooManyFields:
+        MessageBoxById(owner, "", 30010, mb::Ok | mb::IconError);
+        break;
+    case LineScanner::Error::TooLarge:
+        // Beyond what the 11-character index and the record numbers can hold.
+        MessageBoxById(owner, "", 30001, mb::Ok | mb::IconError);
+        break;
+    case LineScanner::Error::None:
+        if (written) {
+            RecordCount = scan.Records;
+            FieldCount = scan.FieldCount;
+            MostFieldsRecord = scan.MostFieldsRecord;
+            FewestFields = scan.FewestFields;
+            FewestFieldsRecord = scan.FewestFieldsRecord;
+            LongestLine = scan.LongestLine;
+            LongestLineRecord = scan.LongestLineRecord;
+            ShortestLine = scan.ShortestLine;
+            ShortestLineRecord = scan.ShortestLineRecord;
+            return 1;
         }
+        MessageBoxById(owner, IndexPath + "\n", 30039, mb::Ok | mb::IconError);
+        break;
     }
-    if (widths && fields <= MaxFields) {
-        int w = static_cast<int>(e - fieldStart);
-        if (w > widths[fields - 1]) widths[fields - 1] = w;
-    }
-    return fields;
+    ResetCounts();
+    return 0;
 }
 
-// Right-aligned decimal in 11 characters, blanks on the left.
-inline void FormatIndexEntry(char* out, int64_t value) {
-    std::memset(out, ' ', IndexEntryBytes);
-    int i = IndexEntryBytes - 1;
-    do {
-        out[i--] = static_cast<char>('0' + value % 10);
-        value /= 10;
-    } while (value > 0 && i >= 0);
+namespace {
+// Feeds a whole stream to a scanner from its start, advancing the progress.
+bool ScanStream(TextStream& wf, LineScanner& scan) {
+    const int64_t size = wf.Size();
+    wf.Seek(0);
+    store::Progress progress(size);
+    ByteBuffer buf(4 * TextStream::BufferSize);
+    int64_t done = 0;
+    while (!scan.Failed()) {
+        const size_t n = wf.Read(buf.data(), buf.size());
+        if (n == 0) break;
+        scan.Feed(buf.data(), n);
+        done += static_cast<int64_t>(n);
+        progress.Advance(done);
+    }
+    wf.Seek(0);
+    return !wf.Failed();
 }
-
-// The largest offset an 11-character entry can hold.
-constexpr int64_t MaxIndexedOffset = 99999999999LL;
-
 } // namespace
 
 int WorkStore::IndexAndMeasure(UiOwner owner, bool measure) {
     ResetCounts();
     if (measure) FieldWidths.fill(0);
     if (!WorkingFile || !IndexFile) return 0;
-    AppState& app = App();
-    TextStream& wf = *WorkingFile;
     TextStream& ix = *IndexFile;
     ix.Seek(0);
-    ix.Truncate(0);
-    const int64_t size = wf.Size();
-    wf.Seek(0);
-    const ByteClasses bc(app.FieldDelimiter.empty() ? ',' : app.FieldDelimiter[0]);
-    std::vector<char> entries(64 * 1024 * IndexEntryBytes);
-    size_t used = 0;
-    store::Progress progress(size);
-    std::string_view line;
-    int64_t length = 0;
-    bool ended = true;
-    int records = 0;
-    int* widths = measure ? FieldWidths.data() : nullptr;
-    while (wf.ReadLineView(line, length, &ended)) {
-        const int64_t counted = length + (ended ? 2 : 1);
-        if (length > MaxRecordBytes) {
-            MessageBoxById(owner, store::FormatLengthPrefix(counted), 30005, mb::Ok | mb::IconError);
-            ResetCounts();
-            return 0;
-        }
-        const int L = static_cast<int>(counted);
-        if (L > LongestLine) {
-            LongestLine = L;
-            LongestLineRecord = records;
-        }
-        if (L < ShortestLine) {
-            ShortestLine = L;
-            ShortestLineRecord = records;
-        }
-        const int64_t next = wf.Tell();
-        if (next > MaxIndexedOffset || records == INT_MAX - 1) {
-            // Beyond what the 11-character index and the record numbers can hold.
-            MessageBoxById(owner, "", 30001, mb::Ok | mb::IconError);
-            ResetCounts();
-            return 0;
-        }
-        FormatIndexEntry(entries.data() + used, next);
-        used += IndexEntryBytes;
-        if (used == entries.size()) {
-            ix.Write(std::string_view(entries.data(), used));
-            used = 0;
-        }
-        const int fields = ScanFields(line, bc, widths);
-        if (fields > MaxFields) {
-            MessageBoxById(owner, "", 30010, mb::Ok | mb::IconError);
-            ResetCounts();
-            return 0;
-        }
-        if (fields > FieldCount) {
-            FieldCount = fields;
-            MostFieldsRecord = records;
-        }
-        if (fields < FewestFields) {
-            FewestFields = fields;
-            FewestFieldsRecord = records;
-        }
-        ++records;
-        RecordCount = records;
-        progress.Advance(next);
-    }
-    ix.Write(std::string_view(entries.data(), used));
-    if (!ix.Flush() || wf.Failed()) {
-        MessageBoxById(owner, IndexPath + "\n", 30039, mb::Ok | mb::IconError);
-        ResetCounts();
-        return 0;
-    }
-    return 1;
+    // (A fresh index is empty already: cutting it would make the file system flush it.)
+    if (ix.Size() != 0) ix.Truncate(0);
+    const std::string& d = App().FieldDelimiter;
+    LineScanner scan(d.empty() ? ',' : d[0], measure ? FieldWidths.data() : nullptr, &ix);
+    const bool read = ScanStream(*WorkingFile, scan);
+    const bool written = scan.Finish(false) && read;
+    return ApplyScan(owner, scan, written);
 }
 
 int WorkStore::MeasureFieldWidths() {
     FieldWidths.fill(0);
     if (!WorkingFile) return 1;
-    TextStream& wf = *WorkingFile;
-    const int64_t size = wf.Size();
-    wf.Seek(0);
-    const ByteClasses bc(App().FieldDelimiter.empty() ? ',' : App().FieldDelimiter[0]);
-    store::Progress progress(size);
-    std::string_view line;
-    int64_t length = 0;
-    while (wf.ReadLineView(line, length)) {
-        ScanFields(line, bc, FieldWidths.data());
-        progress.Advance(wf.Tell());
-    }
+    const std::string& d = App().FieldDelimiter;
+    LineScanner scan(d.empty() ? ',' : d[0], FieldWidths.data(), nullptr);
+    ScanStream(*WorkingFile, scan);
+    scan.Finish(false);
     return 1;
 }
 

@@ -30,6 +30,8 @@
 
 namespace dv {
 
+class LineScanner;
+
 inline constexpr int MaxRecordBytes = 30000;   // a record's bytes without its line end
 inline constexpr int MaxFields = 2000;         // fields of one record
 inline constexpr int CheckWindowChars = 30002; // characters examined by the text check
@@ -175,7 +177,9 @@ private:
     int RefuseOpen(bool deleteCopy);
     int RefuseWrite(UiOwner owner, bool deleteCopy);
     bool EnsureFinalLineEnd(TextStream& stream);
-    bool CopyNormalised(const std::string& from, const std::string& to);
+    bool CopyNormalised(const std::string& from, const std::string& to, LineScanner* scan);
+    int ApplyScan(UiOwner owner, const LineScanner& scan, bool written);
+    void DropSpeculation();
     int FindAbsentCandidate(TextStream& stream);
     bool IsSlotPath(const std::string& path) const;
     // Deletes a work-folder file that no slot, current file or running output names.
@@ -185,6 +189,12 @@ private:
     // End of the window whose user-defined characters the user chose to replace
     // (0 when none); used when the checked file cannot be written.
     int64_t gaijiWindowEnd_ = 0;
+
+    // A user's open indexes the copy while it is made, assuming comma data; the result
+    // is used when the check confirms the assumption, else the index is built anew.
+    std::unique_ptr<LineScanner> spec_;
+    std::unique_ptr<TextStream> specIndex_;
+    std::string specIndexPath_;
 };
 
 // ---- Free functions of the store ---------------------------------------------------

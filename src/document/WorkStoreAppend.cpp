@@ -42,7 +42,8 @@ int WorkStore::AppendFileToData(UiOwner owner, TextStream& target, const std::st
         if (gaijiEnd > 0 && lineStart < gaijiEnd) {
             for (size_t i = 0; i < line.size() && lineStart + static_cast<int64_t>(i) < gaijiEnd;) {
                 unsigned char c = static_cast<unsigned char>(line[i]);
-                if (c >= 0xF0 && c <= 0xF9 && i + 1 < line.size()) {
+                if (c >= 0xF0 && c <= 0xF9 && i + 1 < line.size() &&
+                    store::IsTrailByte(static_cast<unsigned char>(line[i + 1]))) {
                     line[i] = static_cast<char>(0x81); // full-width blank
                     line[i + 1] = static_cast<char>(0x40);
                 }
@@ -193,7 +194,7 @@ int WorkStore::ApplyCommaRep(std::unique_ptr<TextStream>& stream) {
     if (!stream) return 0;
     const std::string path = MakeTempFileName();
     if (path.empty()) return 0;
-    auto out = TextStream::Open(path, TextStream::Mode::CreateReadWrite);
+    auto out = TextStream::Open(path, TextStream::Mode::OpenOrCreate);
     if (!out) {
         MessageBoxById(MainWindow(), "一時", 30003, mb::Ok | mb::IconError);
         store::DeleteWorkFile(path);

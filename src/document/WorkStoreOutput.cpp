@@ -17,7 +17,7 @@ bool CopyFileBytes(const std::string& from, const std::string& to) {
     NativeFile in, out;
     if (!in.Open(from, NativeFile::Mode::Read) || !out.Open(to, NativeFile::Mode::CreateReadWrite))
         return false;
-    std::vector<char> buf(4 * TextStream::BufferSize);
+    ByteBuffer buf(4 * TextStream::BufferSize);
     int64_t pos = 0;
     for (;;) {
         int64_t got = in.ReadAt(pos, buf.data(), buf.size());
@@ -55,7 +55,7 @@ int WorkStore::BeginOutput(UiOwner owner) {
     if (OutputFile) DropOutput();
     OutputPath = MakeTempFileName();
     if (OutputPath.empty()) return 0;
-    OutputFile = TextStream::Open(OutputPath, TextStream::Mode::CreateReadWrite);
+    OutputFile = TextStream::Open(OutputPath, TextStream::Mode::OpenOrCreate);
     if (!OutputFile) {
         MessageBoxById(owner, OutputPath + "\n", 30039, mb::Ok | mb::IconError);
         store::DeleteWorkFile(OutputPath);
