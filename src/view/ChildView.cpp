@@ -99,7 +99,7 @@ CChildView::CChildView(wxWindow* parent)
         DropGap = -2;
         DraggedSplit = -1;
     });
-    Bind(wxEVT_MENU, [this](wxCommandEvent& e) { RunViewCommand(e.GetId()); });
+    Bind(wxEVT_MENU, [this](wxCommandEvent& e) { RunViewCommand(CommandOfMenuItem(e.GetId())); });
     SetDropTarget(new ViewDropTarget(this));
     dv::InstallViewCommands(*this); // the view commands, editor, text drop and search
 }
@@ -501,7 +501,7 @@ int CChildView::DrawGrid(wxDC& dc, wxDC* rnoDc, int x, int y) {
 void CChildView::DrawLongText(wxDC& dc, std::string_view text, int x, int top) {
     const int cw = std::max(CharWidth, 1);
     size_t pos = 0;
-    for (int piece = 0; piece < 120 && pos < text.size() && x <= GridImageWidth; ++piece) {
+    for (int chunk = 0; chunk < 120 && pos < text.size() && x <= GridImageWidth; ++chunk) {
         size_t n = 0;
         while (n < 500 && pos + n < text.size()) {
             size_t step = dv::IsLeadByte(static_cast<unsigned char>(text[pos + n])) ? 2 : 1;

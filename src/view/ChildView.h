@@ -106,7 +106,7 @@ public:
     void FillGridBackground(wxDC& dc, wxSize size);
     int DrawGrid(wxDC& dc, wxDC* rnoDc, int x, int y);
     void DrawRuler(wxDC& dc, wxFont& font, int x, const std::vector<int>& firstRow, int firstRowFields);
-    // Draws a long CP932 text in pieces of at most 500 bytes from column `column` of row `top`.
+    // Draws a long CP932 text in chunks of at most 500 bytes at x of row `top`.
     void DrawLongText(wxDC& dc, std::string_view text, int x, int top);
     void DrawLineEndMark(wxDC& dc, int x0, int y0);
     void DrawEditFrame(wxDC& dc);
@@ -139,6 +139,14 @@ public:
     void OnEditCut();
     void OnEditPaste();
     void OnRButtonUp(wxMouseEvent& event);
+    // The sub-menu (ViewMenu) a right click at (x, y) opens, -1 for none; sets
+    // ClickedCell and the current field as the click does.
+    int ContextMenuAt(int x, int y, bool& onSelectedCell);
+    // Menu item ids of the toolkit stop at 32767: commands from 32000 up are shifted.
+    static int MenuItemId(int command) { return command >= 32000 ? command - 20000 : command; }
+    static int CommandOfMenuItem(int item) { return item >= 12000 && item < 20000 ? item + 20000 : item; }
+    // One sub-menu with its items greyed and checked for the present state.
+    wxMenu* BuildContextMenu(ViewMenu which, bool onSelectedRecordCell);
     // Files dropped on the view (full paths).
     void OnDropFiles(const std::vector<std::string>& paths);
     // Runs a command of the menus or accelerators.
@@ -234,7 +242,6 @@ private:
     void SetStatusInfo(const std::string& utf8);
     void ClearStatusInfo();
     bool CtrlDown() const;
-    wxMenu* BuildContextMenu(ViewMenu which, bool onSelectedRecordCell);
     void LoadCursors();
     dv::TargetRange Range() { return {Selection(), dv::App().GetProfile()}; }
     void FinishRange(dv::TargetRange& r) {

@@ -399,8 +399,9 @@ wxMenu* CChildView::BuildContextMenu(ViewMenu which, bool onSelectedRecordCell) 
             continue;
         }
         const int check = checkedFor(item.Id);
-        wxMenuItem* mi = check >= 0 ? target->AppendCheckItem(item.Id, wxString::FromUTF8(item.Label))
-                                    : target->Append(item.Id, wxString::FromUTF8(item.Label));
+        const int itemId = MenuItemId(item.Id);
+        wxMenuItem* mi = check >= 0 ? target->AppendCheckItem(itemId, wxString::FromUTF8(item.Label))
+                                    : target->Append(itemId, wxString::FromUTF8(item.Label));
         if (check >= 0) mi->Check(check == 1);
         mi->Enable(enabledFor(item.Id));
     }
@@ -422,31 +423,25 @@ wxMenu* CChildView::BuildContextMenu(ViewMenu which, bool onSelectedRecordCell) 
     return menu;
 }
 
-void CChildView::OnRButtonUp(wxMouseEvent& event) {
-    event.Skip();
-    if (EditRecord >= 0 || dv::App().StringCountOpen) return;
+int CChildView::ContextMenuAt(int x, int y, bool& onSelectedCell) {
     const dv::AppState& app = dv::App();
-    const int x = event.GetX(), y = event.GetY();
-    ViewMenu which;
-    bool onSelectedCell = false;
+    onSelectedCell = false;
+    if (!IsLoaded()) return static_cast<int>(ViewMenu::NoOpen);
+    if (MultiSplitMode) return static_cast<int>(ViewMenu::BunkatuMode);
+    if (app.DspRno && x < RnoWidth + 3) return static_cast<int>(ViewMenu::Rno);
     const int r = RowFromPoint(y);
-    if (!IsLoaded()) {
-        which = ViewMenu::NoOpen;
-    } else if (MultiSplitMode) {
-        which = ViewMenu::BunkatuMode;
-    } else if (app.DspRno && x < RnoWidth + 3) {
-        which = ViewMenu::Rno;
-    } else if (r >= 0) {
+    if (r >= 0) {
         const int f = FieldFromPoint(x, y);
-        if (f < 0) return; // right of the record's text: no menu
+        if (f < 0) return -1; // right of the record's text: no menu
         ClickedCell = {r, f};
         RedrawGrid();
         const dv::SelectionRef sel = Selection();
         onSelectedCell = sel.InRecordRange(r);
-        which = sel.IsMarked(f) ? ViewMenu::SelField : onSelectedCell ? ViewMenu::SelRecord : ViewMenu::View;
-    } else if (Geo.RulerShown() && y < CharHeight / 2 + 3) {
-        which = ViewMenu::Keta;
-    } else if (Geo.RulerShown() && y < CharHeight + 3) {
+        if (sel.IsMarked(f)) return static_cast<int>(ViewMenu::SelField);
+        return static_cast<int>(onSelectedCell ? ViewMenu::SelRecord : ViewMenu::View);
+    }
+    if (Geo.RulerShown() && y < CharHeight / 2 + 3) return static_cast<int>(ViewMenu::Keta);
+    if (Geo.RulerShown() && y < CharHeight + 3) {
         const int f = RulerFieldFromPoint(x);
         ClickedCell.Field = f;
         if (f >= 0 && f != CurrentField) {
@@ -457,11 +452,18 @@ void CChildView::OnRButtonUp(wxMouseEvent& event) {
             }
         }
         RedrawGrid();
-        which = ViewMenu::SelField;
-    } else {
-        which = ViewMenu::View; // below the last record
+        return static_cast<int>(ViewMenu::SelField);
     }
-    std::unique_ptr<wxMenu> menu(BuildContextMenu(which, onSelectedCell));
-    PopupMenu(menu.get(), x, y + CharHeight / 2);
+    return static_cast<int>(ViewMenu::View); // below the last record
+}
+
+void CChildView::OnRButtonUp(wxMouseEvent& event) {
+    event.Skip();
+    if (EditRecord >= 0 || dv::App().StringCountOpen) return;
+    bool onSelectedCell = false;
+    const int which = ContextMenuAt(event.GetX(), event.GetY(), onSelectedCell);
+    if (which < 0) return;
+    std::unique_ptr<wxMenu> menu(BuildContextMenu(static_cast<ViewMenu>(which), onSelectedCell));
+    PopupMenu(menu.get(), event.GetX(), event.GetY() + CharHeight / 2);
     ClearStatusInfo();
 }

@@ -48,7 +48,7 @@ std::vector<RowField> LayoutRow(std::string_view line, char delimiter, int count
                                 const int* widths) {
     std::vector<RowField> out(static_cast<size_t>(std::max(count, 0)));
     size_t pos = 0;
-    bool more = true; // the line still has a piece at pos
+    bool more = true; // the line still has a field at pos
     int col = 0;
     for (int f = 0; f < count; ++f) {
         RowField& rf = out[f];

@@ -52,7 +52,7 @@ enum class ScrollCode {
 
 // One field of a drawn row, in byte columns from the start of the line.
 struct RowField {
-    int Start = 0;     // column where the field's piece (pad included) starts
+    int Start = 0;     // column where the field (pad included) starts
     int PadBefore = 0; // blanks drawn before the text
     int TextBegin = 0; // byte range of the field's text in the line
     int TextEnd = 0;

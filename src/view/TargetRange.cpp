@@ -111,14 +111,14 @@ bool ApplyFieldRangeText(std::string_view text, SelectionRef s) {
         return true;
     }
     size_t pos = 0;
-    for (int token = 0; token < MaxGridFields; ++token) {
+    for (int n = 0; n < MaxGridFields; ++n) {
         size_t comma = t.find(',', pos);
-        std::string_view piece =
+        std::string_view token =
             std::string_view(t).substr(pos, comma == std::string::npos ? std::string::npos : comma - pos);
-        if (piece.empty()) break;
-        int f = Clamp(LeadingNumber(piece) - 1, 0, top);
+        if (token.empty()) break;
+        int f = Clamp(LeadingNumber(token) - 1, 0, top);
         s.FieldMarks[f] = 1;
-        if (token == 0) s.CurrentField = f;
+        if (n == 0) s.CurrentField = f;
         if (comma == std::string::npos) break;
         pos = comma + 1;
     }

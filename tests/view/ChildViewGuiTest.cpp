@@ -10,6 +10,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <memory>
+#include <wx/menu.h>
 
 #include "common/AppState.h"
 #include "common/StringTable.h"
@@ -80,6 +82,24 @@ struct GridWindow : ::testing::Test {
         wxUIActionSimulator sim;
         sim.Char(key, modifiers);
         Pump();
+    }
+    // Point in the middle of field f of visible row `row` (aligned fields).
+    wxPoint Cell(int row, int f) {
+        const int left = f == 0 ? 3 : view->FieldRightX[f - 1] + view->CharWidth;
+        return {view->RnoWidth + (left + view->FieldRightX[f]) / 2,
+                3 + view->CharHeight * (row + 1) + view->CharHeight / 2};
+    }
+    wxPoint Handle(int f, bool right = true) {
+        const dv::GridRect& h = view->RulerHandles[2 * f + (right ? 1 : 0)];
+        return {(h.Left + h.Right) / 2, (h.Top + h.Bottom) / 2};
+    }
+    static wxMouseEvent Mouse(wxEventType type, wxPoint p, bool ctrl = false) {
+        wxMouseEvent e(type);
+        e.m_x = p.x;
+        e.m_y = p.y;
+        e.m_controlDown = ctrl;
+        e.m_leftDown = type != wxEVT_LEFT_UP;
+        return e;
     }
     void SaveShot(const char* name) {
         const wxSize client = view->GetClientSize();
@@ -182,6 +202,197 @@ TEST_F(GridWindow, ThumbAndWheelScrollTheRecords) {
 
 dv::test::FakeUi& Ui() {
     return static_cast<dv::test::FakeUi&>(dv::App().GetUi());
+}
+
+TEST_F(GridWindow, RightClickChoosesTheSubMenuAndItemsFollowTheirHooks) {
+    view->SelFirstRecord = 2;
+    view->SelLastRecord = 4;
+    view->FieldMarks[1] = 1;
+    view->CurrentField = 1;
+    view->RedrawGrid();
+    bool onSelected = false;
+    wxPoint p = Cell(3, 0); // an unmarked cell of a selected record
+    EXPECT_EQ(view->ContextMenuAt(p.x, p.y, onSelected), static_cast<int>(ViewMenu::SelRecord));
+    EXPECT_TRUE(onSelected);
+    EXPECT_EQ(view->ClickedCell.Record, 3);
+    EXPECT_EQ(view->ClickedCell.Field, 0);
+    p = Cell(8, 1);
+    EXPECT_EQ(view->ContextMenuAt(p.x, p.y, onSelected), static_cast<int>(ViewMenu::SelField));
+    EXPECT_FALSE(onSelected);
+    p = Cell(8, 0);
+    EXPECT_EQ(view->ContextMenuAt(p.x, p.y, onSelected), static_cast<int>(ViewMenu::View));
+    p = Cell(8, 4);
+    EXPECT_EQ(view->ContextMenuAt(p.x + 200, p.y, onSelected), -1); // right of the text: no menu
+    EXPECT_EQ(view->ContextMenuAt(2, p.y, onSelected), static_cast<int>(ViewMenu::Rno));
+    p = Cell(0, 3);
+    EXPECT_EQ(view->ContextMenuAt(p.x, 2, onSelected), static_cast<int>(ViewMenu::Keta));
+    EXPECT_EQ(view->ContextMenuAt(p.x, view->CharHeight / 2 + 4, onSelected),
+              static_cast<int>(ViewMenu::SelField));
+    EXPECT_EQ(view->CurrentField, 3); // the ruler field becomes current and the only mark
+    EXPECT_EQ(view->FieldMarks[1], 0);
+    EXPECT_EQ(view->FieldMarks[3], 1);
+
+    // Items without a hook are shown disabled; a hook enables them.
+    std::unique_ptr<wxMenu> menu(view->BuildContextMenu(ViewMenu::SelField, false));
+    ASSERT_NE(menu->FindItem(529), nullptr);
+    EXPECT_FALSE(menu->FindItem(529)->IsEnabled());
+    EXPECT_TRUE(menu->FindItem(635)->IsEnabled()); // a selection command the view runs itself
+    EXPECT_TRUE(menu->FindItem(867)->IsCheckable());
+    int deleted = 0;
+    view->SetCommandHook(529, [&] { ++deleted; });
+    view->SetCommandHook(33824, [] {});
+    menu.reset(view->BuildContextMenu(ViewMenu::SelField, false));
+    EXPECT_TRUE(menu->FindItem(529)->IsEnabled());
+    EXPECT_FALSE(menu->FindItem(CChildView::MenuItemId(33824))->IsEnabled()); // nothing copied or cut yet
+    view->RunViewCommand(529);
+    EXPECT_EQ(deleted, 1);
+    menu.reset(view->BuildContextMenu(ViewMenu::Keta, false));
+    EXPECT_TRUE(menu->FindItem(ID_KETA_FIELD)->IsChecked());
+    EXPECT_FALSE(menu->FindItem(ID_KETA_BYTE)->IsChecked());
+    menu.reset(view->BuildContextMenu(ViewMenu::View, false));
+    ASSERT_NE(menu->FindItem(532), nullptr);
+    EXPECT_FALSE(menu->FindItem(532)->IsEnabled()); // comma data: no held delimiter
+}
+
+TEST_F(GridWindow, FieldDragsMoveJoinOrClearTheFieldSelection) {
+    std::vector<std::pair<int, int>> pastes;
+    bool pasteFails = false;
+    view->PasteFields = [&](int target, int after) {
+        pastes.emplace_back(target, after);
+        if (pasteFails) return 0;
+        std::string line;
+        while (view->WorkingFile->ReadLine(line)) view->OutputFile->WriteLine(line);
+        return 1;
+    };
+    std::vector<std::array<int, 3>> joins;
+    view->JoinFields = [&](int target, int before, int keep) {
+        joins.push_back({target, before, keep});
+        return 1;
+    };
+    auto down = [&](wxPoint p, bool ctrl = false) {
+        wxMouseEvent e = Mouse(wxEVT_LEFT_DOWN, p, ctrl);
+        view->OnLButtonDown(e);
+    };
+    auto move = [&](wxPoint p, bool ctrl = false) {
+        wxMouseEvent e = Mouse(wxEVT_MOTION, p, ctrl);
+        view->OnMouseMove(e);
+    };
+    auto up = [&](wxPoint p, bool ctrl = false) {
+        wxMouseEvent e = Mouse(wxEVT_LEFT_UP, p, ctrl);
+        view->OnLButtonUp(e);
+    };
+    // Press the handle of field 3, drag into the gap after field 5, release.
+    down(Handle(2));
+    EXPECT_EQ(view->DraggedField, 2);
+    EXPECT_EQ(view->CurrentField, 2);
+    const wxPoint gap(view->RnoWidth + view->RulerCellRight[4], 5);
+    move(gap);
+    EXPECT_EQ(view->DropGap, 4);
+    EXPECT_EQ(Ui().StatusInfos.back(), "選択フィールドを第5フィールドの後に移動します");
+    up(gap);
+    ASSERT_EQ(pastes.size(), 1u);
+    EXPECT_EQ(pastes[0], std::make_pair(4, 1));
+    EXPECT_EQ(view->Modified, 1);
+    EXPECT_EQ(view->UndoAvailable, 1);
+    EXPECT_EQ(view->DraggedField, -1);
+    EXPECT_EQ(view->DropGap, -2);
+
+    // A Ctrl drop before the first field whose worker fails: the copied list is
+    // filled, the output dropped, the data and the undo level stay.
+    pasteFails = true;
+    view->UndoAvailable = 0;
+    view->FieldMarks[1] = view->FieldMarks[3] = 1;
+    view->CurrentField = 1;
+    view->RedrawGrid();
+    down(Handle(1));
+    const wxPoint before(view->RnoWidth - 2, 5);
+    move(before, true);
+    EXPECT_EQ(view->DropGap, -1);
+    EXPECT_EQ(Ui().StatusInfos.back(),
+              "選択フィールドを第1フィールドの前にコピーします(Ctrlキー押しながらのときは、コピー)");
+    up(before, true);
+    EXPECT_EQ(pastes.back(), std::make_pair(0, 0));
+    EXPECT_EQ(view->CopiedFields[0], 1);
+    EXPECT_EQ(view->CopiedFields[1], 3);
+    EXPECT_EQ(view->CopiedFields[2], -1);
+    EXPECT_EQ(view->MovedFields[0], -1);
+    EXPECT_EQ(view->UndoAvailable, 0);
+    EXPECT_EQ(view->OutputFile, nullptr);
+    pasteFails = false;
+    view->Selection().ClearMarks();
+
+    // With Ctrl onto the right handle of field 5: join after its text, keeping the sources.
+    view->FieldMarks[2] = 1;
+    view->CurrentField = 2;
+    view->RedrawGrid();
+    down(Handle(2));
+    move(Handle(4), true);
+    EXPECT_EQ(Ui().StatusInfos.back(), "選択フィールドを第5フィールドの後にコピー結合します");
+    up(Handle(4), true);
+    ASSERT_EQ(joins.size(), 1u);
+    EXPECT_EQ(joins[0], (std::array<int, 3>{4, 0, 1}));
+
+    // A click on the handle of a marked field clears the field selection.
+    down(Handle(2));
+    up(Handle(2));
+    EXPECT_EQ(view->FieldMarks[2], 0);
+    EXPECT_EQ(view->CurrentField, -1);
+    EXPECT_EQ(pastes.size(), 2u);
+}
+
+TEST_F(GridWindow, DoubleClicksToggleTheRulerAndTheRecordNumbers) {
+    auto dclick = [&](int x, int y) {
+        wxMouseEvent e = Mouse(wxEVT_LEFT_DCLICK, {x, y});
+        view->OnLButtonDblClk(e);
+    };
+    const int x = Cell(0, 2).x;
+    dclick(x, 2); // on the ruler: hidden at once in the profile
+    EXPECT_EQ(dv::App().DspKeta, 1);
+    EXPECT_EQ(dv::App().GetProfile().GetInt("Last", "DspKeta", 0), 1);
+    dclick(x, 2); // the top edge shows it again
+    EXPECT_EQ(dv::App().DspKeta, 3);
+    const int before = dv::App().GetProfile().GetInt("Last", "DspRno", -5);
+    dclick(2, Cell(4, 0).y); // the left edge toggles the record numbers, not stored
+    EXPECT_EQ(dv::App().DspRno, 0);
+    EXPECT_EQ(view->RnoWidth, 0);
+    EXPECT_EQ(dv::App().GetProfile().GetInt("Last", "DspRno", -5), before);
+    dclick(2, Cell(4, 0).y);
+    EXPECT_EQ(dv::App().DspRno, 1);
+}
+
+TEST_F(GridWindow, MultiSplitModeAddsMovesAndAsksBeforeDroppingSplits) {
+    view->SetMultiSplitMode(frame, 1);
+    EXPECT_EQ(Ui().StatusInfos.back(), dv::LoadStringById(30012));
+    EXPECT_EQ(view->MultiSplitMode, 1);
+    auto dclick = [&](int x) {
+        wxMouseEvent e = Mouse(wxEVT_LEFT_DCLICK, {x, Cell(3, 0).y});
+        view->OnLButtonDblClk(e);
+    };
+    const int cw = view->CharWidth;
+    dclick(view->RnoWidth - 5); // left of the first column: column 1
+    dclick(view->RnoWidth + 3 + cw * 6 + 1);
+    ASSERT_EQ(view->SplitCount, 2);
+    EXPECT_EQ(view->SplitPositions[0], 1);
+    EXPECT_EQ(view->SplitPositions[1], 6);
+    SaveShot("grid_view_split.png");
+    // Dragging the second split onto the first removes it.
+    wxMouseEvent press = Mouse(wxEVT_LEFT_DOWN, {view->RnoWidth + cw * 6 + 1, 40});
+    view->OnLButtonDown(press);
+    EXPECT_EQ(view->DraggedSplit, 1);
+    wxMouseEvent release = Mouse(wxEVT_LEFT_UP, {view->RnoWidth + cw * 1 + 1, 40});
+    view->OnLButtonUp(release);
+    EXPECT_EQ(view->SplitCount, 1);
+    EXPECT_EQ(view->DraggedSplit, -1);
+    // Leaving with positions set asks; No keeps the mode and the positions.
+    Ui().QueueAnswer(dv::mb::IdNo);
+    view->SetMultiSplitMode(frame, 0);
+    EXPECT_EQ(Ui().Messages.back().Text, dv::LoadStringById(30013));
+    EXPECT_EQ(view->MultiSplitMode, 1);
+    EXPECT_EQ(view->SplitCount, 1);
+    Ui().QueueAnswer(dv::mb::IdYes);
+    view->SetMultiSplitMode(frame, 0);
+    EXPECT_EQ(view->MultiSplitMode, 0);
+    EXPECT_EQ(view->SplitCount, 0);
 }
 
 TEST_F(GridWindow, DroppedFilesAreAppendedAfterTheQuestionAndFoldersSkipped) {
