@@ -4,6 +4,9 @@
 #include <cassert>
 #include <chrono>
 #include <cstdio>
+#include <string_view>
+
+#include "common/Numbers.h"
 
 namespace dv {
 namespace {
@@ -132,13 +135,8 @@ void AppState::LoadEraTable() {
     CurrentEraStartYear = 1989;
     int last = -1;
     for (int row = 0; row < UserEraRows && !UserEraTable[row].Initial.empty(); ++row) last = row;
-    if (last >= 0) {
-        const std::string& d = UserEraTable[last].StartDate;
-        int year = 0;
-        for (size_t i = 0; i < 4 && i < d.size() && d[i] >= '0' && d[i] <= '9'; ++i)
-            year = year * 10 + (d[i] - '0');
-        CurrentEraStartYear = year;
-    }
+    if (last >= 0)
+        CurrentEraStartYear = NumberValue(std::string_view(UserEraTable[last].StartDate).substr(0, 4));
 }
 
 void AppState::SaveEraTable() {

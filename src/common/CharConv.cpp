@@ -72,6 +72,26 @@ template <class F> std::string MapChars(std::string_view text, F f) {
     return out;
 }
 
+// Each character for which full(text, i, len) gives a half-width form becomes that form.
+template <class Full> std::string ToHalf(std::string_view text, Full full) {
+    return MapChars(text, [full](std::string_view t, size_t i, size_t len, std::string& out) {
+        if (const char h = full(t, i, len))
+            out.push_back(h);
+        else
+            out.append(t.substr(i, len));
+    });
+}
+
+// Drops the single-byte characters that isHalf accepts and, unless halfOnly, the
+// double-byte characters for which full gives a half-width form.
+template <class IsHalf, class Full>
+std::string RemoveClass(std::string_view text, int halfOnly, IsHalf isHalf, Full full) {
+    return MapChars(text, [&](std::string_view t, size_t i, size_t len, std::string& out) {
+        if ((len == 1 && isHalf(U(t[i]))) || (!halfOnly && full(t, i, len))) return;
+        out.append(t.substr(i, len));
+    });
+}
+
 // True when the text is not empty and every character passes ok(text, i, len).
 template <class F> int AllChars(std::string_view text, F ok) {
     if (text.empty()) return 0;
@@ -162,6 +182,17 @@ int CharKind(std::string_view t, size_t i, size_t len) {
     return c >= 0x88 ? 10 : 11;
 }
 
+// Capital form of a double-byte CP932 letter, or 0 when it has none.
+uint16_t UpperDoubleByte(uint16_t c) {
+    if (c >= 0x8281 && c <= 0x829A) return c - 0x21;              // ａ-ｚ
+    if (c >= 0x83BF && c <= 0x83D6) return c - 0x20;              // α-ω
+    if (c >= 0x8470 && c <= 0x847E) return c - 0x30;              // а-н (ё included)
+    if (c >= 0x8480 && c <= 0x8491) return c - 0x31;              // о-я
+    if (c >= 0xEEEF && c <= 0xEEF8) return 0x8754 + (c - 0xEEEF); // ⅰ-ⅹ (NEC-selected row)
+    if (c >= 0xFA40 && c <= 0xFA49) return 0x8754 + (c - 0xFA40); // ⅰ-ⅹ (IBM row)
+    return 0;
+}
+
 } // namespace
 
 int StartsWithDigit(std::string_view text) {
@@ -244,51 +275,27 @@ int IsFullWidthLetter(std::string_view ch) {
 }
 
 std::string FullWidthDigitsToHalf(std::string_view text) {
-    return MapChars(text, [](std::string_view t, size_t i, size_t len, std::string& out) {
-        if (char h = FullDigit(t, i, len))
-            out.push_back(h);
-        else
-            out.append(t.substr(i, len));
-    });
+    return ToHalf(text, FullDigit);
 }
 
 std::string FullWidthLettersToHalf(std::string_view text) {
-    return MapChars(text, [](std::string_view t, size_t i, size_t len, std::string& out) {
-        if (char h = FullLetter(t, i, len))
-            out.push_back(h);
-        else
-            out.append(t.substr(i, len));
-    });
+    return ToHalf(text, FullLetter);
 }
 
 std::string FullWidthSymbolsToHalf(std::string_view text) {
-    return MapChars(text, [](std::string_view t, size_t i, size_t len, std::string& out) {
-        if (char h = FullSymbol(t, i, len))
-            out.push_back(h);
-        else
-            out.append(t.substr(i, len));
-    });
+    return ToHalf(text, FullSymbol);
 }
 
 std::string RemoveDigits(std::string_view text, int halfOnly) {
-    return MapChars(text, [&](std::string_view t, size_t i, size_t len, std::string& out) {
-        if ((len == 1 && IsHalfDigit(U(t[i]))) || (!halfOnly && FullDigit(t, i, len))) return;
-        out.append(t.substr(i, len));
-    });
+    return RemoveClass(text, halfOnly, IsHalfDigit, FullDigit);
 }
 
 std::string RemoveLetters(std::string_view text, int halfOnly) {
-    return MapChars(text, [&](std::string_view t, size_t i, size_t len, std::string& out) {
-        if ((len == 1 && IsHalfLetter(U(t[i]))) || (!halfOnly && FullLetter(t, i, len))) return;
-        out.append(t.substr(i, len));
-    });
+    return RemoveClass(text, halfOnly, IsHalfLetter, FullLetter);
 }
 
 std::string RemoveSymbols(std::string_view text, int halfOnly) {
-    return MapChars(text, [&](std::string_view t, size_t i, size_t len, std::string& out) {
-        if ((len == 1 && IsHalfSymbol(U(t[i]))) || (!halfOnly && FullSymbol(t, i, len))) return;
-        out.append(t.substr(i, len));
-    });
+    return RemoveClass(text, halfOnly, IsHalfSymbol, FullSymbol);
 }
 
 std::string ConvertKanaWidth(int toFull, std::string_view text) {
@@ -321,6 +328,20 @@ std::string ConvertKanaWidth(int toFull, std::string_view text) {
         i += len;
     }
     return out;
+}
+
+void UpperCaseCp932(std::string& text) {
+    for (size_t i = 0; i < text.size();) {
+        const size_t len = CodePageCharLen(text, i);
+        if (len == 1) {
+            if (text[i] >= 'a' && text[i] <= 'z') text[i] = static_cast<char>(text[i] - 'a' + 'A');
+        } else if (const uint16_t u =
+                       UpperDoubleByte(static_cast<uint16_t>((U(text[i]) << 8) | U(text[i + 1])))) {
+            text[i] = static_cast<char>(u >> 8);
+            text[i + 1] = static_cast<char>(u & 0xFF);
+        }
+        i += len;
+    }
 }
 
 } // namespace dv

@@ -36,4 +36,10 @@ std::string RemoveSymbols(std::string_view text, int halfOnly);
 // character); zero: full-width katakana to half width.
 std::string ConvertKanaWidth(int toFull, std::string_view text);
 
+// Upper-cases the text in place as the code page's multibyte upper-casing does: a-z,
+// and the double-byte letters with a capital form in CP932 (full-width Latin, Greek,
+// Cyrillic, small Roman numerals). Unlike the width conversions it keeps each
+// character's width: ａ becomes Ａ, not A.
+void UpperCaseCp932(std::string& text);
+
 } // namespace dv

@@ -1,22 +1,22 @@
 #include "common/DateTime.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <ctime>
 
 #include "common/AppState.h"
-#include "common/CompareKey.h"
+#include "common/CharConv.h"
 #include "common/Era.h"
+#include "common/Numbers.h"
+#include "common/SjisChar.h"
+#include "common/SjisPos.h"
 #include "platform/Cp932.h"
 #include "platform/CrtRand.h"
 
 namespace dv {
 
-using keytext::FindAtCharStart;
-using keytext::Mid;
-using keytext::NumberValue;
-using keytext::RemoveAtCharStarts;
-using keytext::ReplaceAtCharStarts;
+using era::Mid;
 
 // ---- civil-day arithmetic ----
 
@@ -158,12 +158,6 @@ void ReplaceEraNames(std::string& text) {
         ReplaceAtCharStarts(text, era::BuiltInEraName(i), std::string(1, era::BuiltInEraInitials[i]));
 }
 
-size_t CountByte(const std::string& text, char c) {
-    size_t n = 0;
-    for (char x : text) n += x == c;
-    return n;
-}
-
 // Whether D (YYYYMMDD as text) lies in the range of some user era in use.
 bool InUserEraRange(const AppState& app, const std::string& d) {
     const int users = era::UserErasInUse(app);
@@ -256,7 +250,7 @@ std::string CleanDateText(std::string text) {
     std::string out;
     out.reserve(text.size());
     for (size_t i = 0; i < text.size();) {
-        size_t len = keytext::CharLenAt(text, i);
+        size_t len = CodePageCharLen(text, i);
         if (len == 1 && kKeep.find(text[i]) != std::string_view::npos) out += text[i];
         i += len;
     }
@@ -272,9 +266,7 @@ std::string ConvertDateFormat(AppState& app, std::string text, int code) {
         std::string zeros = text;
         for (char& c : zeros)
             if (c == ' ') c = '0';
-        bool digits = true;
-        for (char c : zeros) digits = digits && c >= '0' && c <= '9';
-        if (digits)
+        if (IsAllDigits(zeros, 1))
             text = std::to_string(NumberValue(zeros.substr(0, 2)) + app.CurrentEraStartYear - 1) +
                    zeros.substr(2, 4);
     }
@@ -282,9 +274,9 @@ std::string ConvertDateFormat(AppState& app, std::string text, int code) {
     RemoveAtCharStarts(text, w.WideBlank);
 
     // A month and day alone are read in the leap year 2000.
-    if (CountByte(text, '/') == 1)
+    if (std::ranges::count(text, '/') == 1)
         text = "2000/" + text;
-    else if (CountByte(text, '.') == 1)
+    else if (std::ranges::count(text, '.') == 1)
         text = "2000." + text;
     else if (FindAtCharStart(text, w.Tsuki) != std::string::npos &&
              FindAtCharStart(text, w.Nen) == std::string::npos)
@@ -392,7 +384,7 @@ int ParseTime(std::string text, int& hour, int& minute, int& second) {
     RemoveAtCharStarts(text, w.Byou);
     RemoveAtCharStarts(text, w.WideBlank);
     RemoveAtCharStarts(text, " ");
-    keytext::UpperCaseCp932(text);
+    UpperCaseCp932(text);
     int offset = 0;
     if (FindAtCharStart(text, "PM") != std::string::npos ||
         FindAtCharStart(text, w.Gogo) != std::string::npos)

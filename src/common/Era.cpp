@@ -3,16 +3,13 @@
 #include <cstdio>
 
 #include "common/AppState.h"
-#include "common/CompareKey.h"
 #include "common/DateTime.h"
+#include "common/Numbers.h"
 #include "platform/Cp932.h"
 
 namespace dv {
 namespace era {
 namespace {
-
-using keytext::Mid;
-using keytext::NumberValue;
 
 constexpr int MaxEras = 5 + UserEraRows;
 
@@ -86,8 +83,7 @@ EraOfDate FindEraOfDate(AppState& app, int year, int month, int day) {
 } // namespace era
 
 std::string ToEraDate(AppState& app, std::string text, int kanjiName) {
-    using keytext::Mid;
-    using keytext::NumberValue;
+    using era::Mid;
     int year = NumberValue(Mid(text, 0, 4));
     int month = NumberValue(Mid(text, 4, 2));
     int day = NumberValue(Mid(text, 6, 2));
@@ -102,7 +98,7 @@ std::string ToEraDate(AppState& app, std::string text, int kanjiName) {
 
 std::string EraYearToWestern(AppState& app, std::string text) {
     if (text.size() != 3) return {};
-    const int n = keytext::NumberValue(std::string_view(text).substr(1));
+    const int n = NumberValue(std::string_view(text).substr(1));
     static constexpr int kOffsets[5] = {1867, 1911, 1925, 1988, 2018};
     int year = 0;
     bool known = false;
@@ -114,7 +110,7 @@ std::string EraYearToWestern(AppState& app, std::string text) {
     const int users = era::UserErasInUse(app);
     for (int u = 0; u < users && !known; ++u)
         if (text.compare(0, 1, app.UserEraTable[u].Initial) == 0) {
-            year = n + keytext::NumberValue(keytext::Mid(app.UserEraTable[u].StartDate, 0, 4)) - 1;
+            year = n + NumberValue(era::Mid(app.UserEraTable[u].StartDate, 0, 4)) - 1;
             known = true;
         }
     if (!known || year == 0) return {};

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace dv {
 
@@ -36,6 +37,15 @@ int UserErasInUse(const AppState& app);
 // The built-in era names (CP932), in the order 明治, 大正, 昭和, 平成, 令和.
 const std::string& BuiltInEraName(int index);
 inline constexpr char BuiltInEraInitials[] = "MTSHR";
+
+// Bytes [pos, pos + count) of a date text, clipped to it (count < 0: to the end).
+// Kept apart from MidChars: date texts are cut at byte positions, not characters.
+inline std::string Mid(std::string_view text, size_t pos, long count = -1) {
+    if (pos >= text.size()) return {};
+    size_t n = text.size() - pos;
+    if (count >= 0 && static_cast<size_t>(count) < n) n = static_cast<size_t>(count);
+    return std::string(text.substr(pos, n));
+}
 
 } // namespace era
 } // namespace dv

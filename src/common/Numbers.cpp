@@ -127,4 +127,20 @@ int OctalTextToInt(std::string_view text) {
     return DigitsToInt(text, 8, 11);
 }
 
+int NumberValue(std::string_view text) {
+    size_t i = 0;
+    while (i < text.size() && (text[i] == ' ' || (text[i] >= '\t' && text[i] <= '\r'))) ++i;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+    long long v = 0;
+    for (; i < text.size() && IsDigit(text[i]); ++i) {
+        v = v * 10 + (text[i] - '0');
+        if (v > INT_MAX) v = static_cast<long long>(INT_MAX) + 1;
+    }
+    if (negative) v = -v;
+    if (v > INT_MAX) return INT_MAX;
+    if (v < INT_MIN) return INT_MIN;
+    return static_cast<int>(v);
+}
+
 } // namespace dv

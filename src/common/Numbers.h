@@ -1,5 +1,5 @@
 // Grouped numbers, kanji money units, zeros that begin numbers, number extraction
-// and hexadecimal/octal reading. Texts are CP932 bytes.
+// and decimal, hexadecimal and octal reading. Texts are CP932 bytes.
 #pragma once
 
 #include <cstdint>
@@ -24,5 +24,9 @@ std::string FormatKanjiUnits(int64_t value, int yen, int negative, std::string_v
 // Value of 1-8 hexadecimal / 1-11 octal digits; -1 when invalid or above 2147483647.
 int HexTextToInt(std::string_view text);
 int OctalTextToInt(std::string_view text);
+// The leading decimal number of a text as the run-time library's text-to-integer
+// reading gives it: leading white space and one sign allowed, reading stops at the
+// first other byte, 0 without digits, clamped to the int range.
+int NumberValue(std::string_view text);
 
 } // namespace dv

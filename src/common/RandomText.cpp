@@ -6,9 +6,11 @@
 #include <utility>
 
 #include "common/AppState.h"
-#include "common/CompareKey.h"
 #include "common/DateTime.h"
+#include "common/Numbers.h"
 #include "common/SjisChar.h"
+#include "common/SjisPos.h"
+#include "common/Tables.h"
 #include "platform/Cp932.h"
 #include "platform/CrtRand.h"
 
@@ -21,43 +23,15 @@ int64_t Draw(size_t n) {
     return product % static_cast<int64_t>(n + 1);
 }
 
-// The characters of a text as codes (lead << 8 | trail for a double-byte character),
-// by the byte test of the program's scans.
-std::vector<uint16_t> CharCodes(const std::string& text) {
-    std::vector<uint16_t> codes;
-    codes.reserve(text.size());
-    for (size_t i = 0; i < text.size(); ++i) {
-        auto c = static_cast<unsigned char>(text[i]);
-        if (IsLeadByte(c) && i + 1 < text.size()) {
-            codes.push_back(static_cast<uint16_t>((c << 8) | static_cast<unsigned char>(text[i + 1])));
-            ++i;
-        } else {
-            codes.push_back(c);
-        }
-    }
-    return codes;
-}
-
 std::string Grouped(int64_t value) {
-    return keytext::InsertThousandsSeparators(std::to_string(value));
+    return InsertThousandsSeparators(std::to_string(value));
 }
 
-// The 47 prefectures in the order of their codes 01-47.
-const std::vector<std::string>& PrefectureNames() {
-    static const std::vector<std::string> names = [] {
-        const char8_t* const utf8[47] = {
-            u8"北海道", u8"青森県", u8"岩手県", u8"宮城県", u8"秋田県", u8"山形県",   u8"福島県", u8"茨城県",
-            u8"栃木県", u8"群馬県", u8"埼玉県", u8"千葉県", u8"東京都", u8"神奈川県", u8"新潟県", u8"富山県",
-            u8"石川県", u8"福井県", u8"山梨県", u8"長野県", u8"岐阜県", u8"静岡県",   u8"愛知県", u8"三重県",
-            u8"滋賀県", u8"京都府", u8"大阪府", u8"兵庫県", u8"奈良県", u8"和歌山県", u8"鳥取県", u8"島根県",
-            u8"岡山県", u8"広島県", u8"山口県", u8"徳島県", u8"香川県", u8"愛媛県",   u8"高知県", u8"福岡県",
-            u8"佐賀県", u8"長崎県", u8"熊本県", u8"大分県", u8"宮崎県", u8"鹿児島県", u8"沖縄県",
-        };
-        std::vector<std::string> v;
-        for (const char8_t* s : utf8) v.push_back(Sjis(s));
-        return v;
-    }();
-    return names;
+// The characters of a text as cells (byte test).
+std::vector<CharCell> Cells(std::string_view text) {
+    std::vector<CharCell> cells(static_cast<size_t>(CountCharsInByteRange(text, 0, -1)));
+    SplitIntoChars(text, cells.data(), static_cast<int>(cells.size()));
+    return cells;
 }
 
 } // namespace
@@ -109,8 +83,10 @@ std::string EditDistanceText(std::string a, int countA, std::string b, int count
     if (countB == 0) return Grouped(countA);
     if (countA < 0 || countB < 0) return failure;
     try {
-        std::vector<uint16_t> ca = CharCodes(a);
-        std::vector<uint16_t> cb = CharCodes(b);
+        // The cells come from the texts' own character counts, so a count the caller got
+        // wrong can never make the table read past a text.
+        std::vector<CharCell> ca = Cells(a);
+        std::vector<CharCell> cb = Cells(b);
         if (ca.size() < cb.size()) ca.swap(cb); // the row runs over the shorter text
         // Two rows of the distance table: the previous row and the one being filled.
         std::vector<int64_t> prev(cb.size() + 1), cur(cb.size() + 1);
@@ -130,15 +106,16 @@ std::string EditDistanceText(std::string a, int countA, std::string b, int count
 }
 
 std::string PrependPrefectureCode(std::string address, int mode) {
-    const auto& names = PrefectureNames();
-    for (size_t i = 0; i < names.size(); ++i) {
-        if (address.compare(0, names[i].size(), names[i]) != 0) continue;
-        char code[3] = {static_cast<char>('0' + (i + 1) / 10), static_cast<char>('0' + (i + 1) % 10), 0};
+    const auto& table = PrefectureTable();
+    for (int i = 0; i < PrefectureCount; ++i) {
+        const std::string_view row = table[static_cast<size_t>(i)];
+        const std::string_view name = row.substr(2);
+        if (address.compare(0, name.size(), name) != 0) continue;
         const std::string sep = mode == 2001   ? ""
                                 : mode == 2002 ? " "
                                 : mode == 2003 ? "_"
                                                : App().FieldDelimiter;
-        return code + sep + address; // no name begins with a digit: one code at most
+        return std::string(row.substr(0, 2)) + sep + address; // no name begins with a digit: one code at most
     }
     return address;
 }

@@ -123,4 +123,27 @@ std::string InsertAtCharPos(std::string_view text, std::string_view insert, int 
     return out;
 }
 
+int ReplaceAtCharStarts(std::string& text, std::string_view from, std::string_view to) {
+    const size_t first = FindAtCharStart(text, from);
+    if (first == std::string_view::npos) return 0;
+    std::string out;
+    out.reserve(text.size());
+    out.append(text, 0, first);
+    int count = 0;
+    const std::string_view src = text;
+    for (size_t i = first; i < src.size();) {
+        if (src.compare(i, from.size(), from) == 0) {
+            out.append(to);
+            i += from.size();
+            ++count;
+        } else {
+            const size_t n = CodePageCharLen(src, i);
+            out.append(src, i, n);
+            i += n;
+        }
+    }
+    text.swap(out);
+    return count;
+}
+
 } // namespace dv

@@ -1,7 +1,8 @@
 // Character positions in Shift-JIS text: counting characters, finding a character
 // by index, cutting at a character count or a byte width without splitting a
-// double-byte character, inserting at a character position. Each function states
-// its lead-byte rule (see SjisChar.h). Texts are CP932 bytes; inputs are not changed.
+// double-byte character, inserting at a character position, replacing only where a
+// character starts. Each function states its lead-byte rule (see SjisChar.h). Texts
+// are CP932 bytes; inputs are not changed, except by the two replacers, which work in place.
 #pragma once
 
 #include <array>
@@ -45,5 +46,14 @@ std::string MidChars(std::string_view text, int start, int count);
 // The text with `insert` placed after its first n characters; appended at the end
 // when n <= 0 or the text has n characters or fewer. Byte test.
 std::string InsertAtCharPos(std::string_view text, std::string_view insert, int n);
+
+// Replaces every occurrence of `from` that begins at a character start by `to`,
+// left to right and not overlapping, as the class library's replace does (an empty
+// `from` changes nothing). Returns the count. Code-page step.
+int ReplaceAtCharStarts(std::string& text, std::string_view from, std::string_view to);
+// Removes every occurrence of `what` that begins at a character start. Code-page step.
+inline int RemoveAtCharStarts(std::string& text, std::string_view what) {
+    return ReplaceAtCharStarts(text, what, {});
+}
 
 } // namespace dv

@@ -23,10 +23,7 @@ const std::string& FullBlank() {
     return s;
 }
 
-// Byte length of the character at pos (code-page step).
-size_t CharLen(std::string_view text, size_t pos) {
-    return (IsCp932Lead(static_cast<unsigned char>(text[pos])) && pos + 1 < text.size()) ? 2 : 1;
-}
+size_t CharLen(std::string_view text, size_t pos) { return CodePageCharLen(text, pos); }
 
 // Removes every occurrence of one of `whats` that begins at a character start.
 std::string RemoveChars(std::string_view text, std::initializer_list<std::string_view> whats) {
@@ -49,7 +46,9 @@ std::string RemoveChars(std::string_view text, std::initializer_list<std::string
     return out;
 }
 
-bool IsHalfDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsHalfDigit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 // The decimal number at the start of the text (digits up to the first other byte), as a
 // 64-bit integer; saturates instead of overflowing.
@@ -98,6 +97,29 @@ std::string WeekText(int type, int year, int week) {
     return out + dai + Format("%2d", week) + shu;
 }
 
+// The area codes that can begin a number, by its first three digits, each list in table
+// order: the first prefix found in a list is the one the whole table would find first.
+// Every code begins with "0"; codes of two digits stand in the ten lists they begin.
+const std::vector<std::string_view>& AreaCodeCandidates(std::string_view digits) {
+    static const auto buckets = [] {
+        std::vector<std::vector<std::string_view>> b(1000);
+        for (std::string_view code : AreaCodeTable) {
+            if (code.size() < 2 || !IsHalfDigit(code[0]) || !IsHalfDigit(code[1])) continue;
+            const int head = (code[0] - '0') * 100 + (code[1] - '0') * 10;
+            if (code.size() == 2) {
+                for (int d = 0; d < 10; ++d) b[head + d].push_back(code);
+            } else if (IsHalfDigit(code[2])) {
+                b[head + (code[2] - '0')].push_back(code);
+            }
+        }
+        return b;
+    }();
+    static const std::vector<std::string_view> none;
+    if (digits.size() < 3 || !IsHalfDigit(digits[0]) || !IsHalfDigit(digits[1]) || !IsHalfDigit(digits[2]))
+        return none;
+    return buckets[(digits[0] - '0') * 100 + (digits[1] - '0') * 10 + (digits[2] - '0')];
+}
+
 } // namespace
 
 std::string FieldRow::Join() const {
@@ -117,14 +139,14 @@ std::string FieldRow::Join() const {
 std::string ReplaceOldNewKanjiInFields(FieldRow& row, int64_t& counter, int oldToNew,
                                        const std::vector<std::string>& oldForms,
                                        const std::vector<std::string>& newForms, int pairCount) {
-    const int pairs = std::min<int>({pairCount, static_cast<int>(oldForms.size()),
-                                     static_cast<int>(newForms.size())});
+    const int pairs =
+        std::min<int>({pairCount, static_cast<int>(oldForms.size()), static_cast<int>(newForms.size())});
     for (int j = 0; j < row.Count; ++j) {
         if (!row.Marks[j]) continue;
         for (int p = 0; p < pairs; ++p) {
             const std::string& from = oldToNew ? oldForms[p] : newForms[p];
             const std::string& to = oldToNew ? newForms[p] : oldForms[p];
-            counter += keytext::ReplaceAtCharStarts(row.Fields[j], from, to);
+            counter += ReplaceAtCharStarts(row.Fields[j], from, to);
         }
     }
     return row.Join();
@@ -158,18 +180,22 @@ std::string PhoneHyphensInFields(FieldRow& row, int add) {
 
 std::string RemoveBlanksInFields(AppState& app, FieldRow& row, int type) {
     switch (type) {
-    case 15: return MapMarked(row, [](const std::string& f) { return RemoveChars(f, {" ", FullBlank()}); });
-    case 16: return MapMarked(row, [](const std::string& f) { return RemoveChars(f, {FullBlank()}); });
-    case 17: return MapMarked(row, [](const std::string& f) { return RemoveChars(f, {" "}); });
-    default: return MapMarked(row, [&app](const std::string& f) { return TrimBlanks(app, f); });
+    case 15:
+        return MapMarked(row, [](const std::string& f) { return RemoveChars(f, {" ", FullBlank()}); });
+    case 16:
+        return MapMarked(row, [](const std::string& f) { return RemoveChars(f, {FullBlank()}); });
+    case 17:
+        return MapMarked(row, [](const std::string& f) { return RemoveChars(f, {" "}); });
+    default:
+        return MapMarked(row, [&app](const std::string& f) { return TrimBlanks(app, f); });
     }
 }
 
 std::string CompareTextFields(AppState& app, FieldRow& row, int type, int currentField) {
     static const std::string same = Sjis(u8"○"), differ = Sjis(u8"●");
-    const std::string reference =
-        currentField >= 0 && currentField < static_cast<int>(row.Fields.size()) ? row.Fields[currentField]
-                                                                                   : std::string();
+    const std::string reference = currentField >= 0 && currentField < static_cast<int>(row.Fields.size())
+                                      ? row.Fields[currentField]
+                                      : std::string();
     auto compare = [&](const std::string& field) -> std::string {
         switch (type) {
         case 182: {
@@ -192,11 +218,13 @@ std::string CompareTextFields(AppState& app, FieldRow& row, int type, int curren
             }
             return same;
         }
-        case 185: return SamePositionMatchCount(field, reference);
+        case 185:
+            return SamePositionMatchCount(field, reference);
         case 186:
             return EditDistanceText(field, CountCharsInByteRange(field, 0, -1), reference,
                                     CountCharsInByteRange(reference, 0, -1), 0);
-        default: return field == reference ? same : differ;
+        default:
+            return field == reference ? same : differ;
         }
     };
     std::string out;
@@ -216,13 +244,23 @@ std::string KanjiUnitsInFields(FieldRow& row, int mode) {
         std::string_view text = f;
         const bool negative = !text.empty() && text[0] == '-';
         if (negative) text.remove_prefix(1);
-        // A field that does not begin with a digit holds no number and stays as it is.
-        if (text.empty() || !IsHalfDigit(text[0])) return f;
+        // Only a plain decimal number (digits, optionally "." and more digits) is written
+        // with units; any other field stays as it is rather than losing its text.
+        size_t digits = 0;
+        while (digits < text.size() && IsHalfDigit(text[digits])) ++digits;
+        if (digits == 0) return f;
+        if (digits < text.size()) {
+            if (text[digits] != '.') return f;
+            for (size_t k = digits + 1; k < text.size(); ++k)
+                if (!IsHalfDigit(text[k])) return f;
+        }
         std::string fraction;
         if (size_t dot = text.find('.'); dot != std::string_view::npos) fraction = text.substr(dot + 1);
         int64_t value = LeadingInteger(text);
-        if (mode == 2 || mode == 3) value = RoundToMultiple(value, 1000);
-        else if (mode == 4 || mode == 5) value = RoundToMultiple(value, 10000);
+        if (mode == 2 || mode == 3)
+            value = RoundToMultiple(value, 1000);
+        else if (mode == 4 || mode == 5)
+            value = RoundToMultiple(value, 10000);
         return FormatKanjiUnits(value, mode % 2, negative ? 1 : 0, fraction);
     });
 }
@@ -239,14 +277,13 @@ std::string SplitAreaCode(const std::string& digits) {
     const size_t n = digits.size();
     if (n < 10) return digits;
     auto starts = [&](std::string_view p) { return digits.compare(0, p.size(), p) == 0; };
+    // Toll-free numbers first, so that an eleven-digit 0800 number is not taken for a
+    // mobile one; 4-3-3 fits ten digits only, a longer number is left whole.
+    if (starts("0120") || starts("0800"))
+        return n == 10 ? digits.substr(0, 4) + "-" + digits.substr(4, 3) + "-" + digits.substr(7) : digits;
     if (n == 11 && (starts("050") || starts("070") || starts("080") || starts("090")))
         return digits.substr(0, 3) + "-" + digits.substr(3, 4) + "-" + digits.substr(7);
-    if (starts("0120") || starts("0800")) {
-        // 4-3-3 fits ten digits only; a longer number is left whole rather than cut.
-        if (n != 10) return digits;
-        return digits.substr(0, 4) + "-" + digits.substr(4, 3) + "-" + digits.substr(7);
-    }
-    for (std::string_view code : AreaCodeTable) {
+    for (std::string_view code : AreaCodeCandidates(digits)) {
         if (!starts(code)) continue;
         if (code.size() + 4 >= n) return digits;
         return std::string(code) + "-" + digits.substr(code.size(), n - 4 - code.size()) + "-" +
@@ -289,7 +326,7 @@ std::string ReverseText(std::string_view text) {
 
 std::string KanjiUnitsToNumber(std::string text) {
     static const std::string yen = Sjis(u8"円"), cho = Sjis(u8"兆"), oku = Sjis(u8"億"), man = Sjis(u8"万");
-    keytext::RemoveAtCharStarts(text, yen);
+    RemoveAtCharStarts(text, yen);
     std::string rest = text;
     const bool negative = !rest.empty() && rest[0] == '-';
     if (negative) rest.erase(0, 1);
@@ -297,7 +334,7 @@ std::string KanjiUnitsToNumber(std::string text) {
     double total = 0;
     const std::pair<const std::string*, double> units[] = {{&cho, 1e12}, {&oku, 1e8}, {&man, 1e4}};
     for (const auto& [unit, scale] : units) {
-        size_t at = keytext::FindAtCharStart(rest, *unit);
+        size_t at = FindAtCharStart(rest, *unit);
         if (at == std::string::npos) continue;
         any = true;
         total += static_cast<double>(LeadingInteger(rest.substr(0, at))) * scale;
@@ -307,7 +344,7 @@ std::string KanjiUnitsToNumber(std::string text) {
     if (!rest.empty()) total += static_cast<double>(LeadingInteger(rest));
     char buf[64];
     std::snprintf(buf, sizeof buf, "%.0f", total);
-    return negative ? "-" + std::string(buf) : std::string(buf);
+    return std::string(negative ? "-" : "").append(buf);
 }
 
 std::string RadixField(const std::string& field, int type) {
@@ -316,8 +353,10 @@ std::string RadixField(const std::string& field, int type) {
         if (!(v <= 2147483647.0) || v < -2147483648.0) return field;
         const auto bits = static_cast<uint32_t>(static_cast<int32_t>(v));
         char buf[40];
-        if (type == 4002) std::snprintf(buf, sizeof buf, "%o", bits);
-        else if (type == 4003) std::snprintf(buf, sizeof buf, "%X", bits);
+        if (type == 4002)
+            std::snprintf(buf, sizeof buf, "%o", bits);
+        else if (type == 4003)
+            std::snprintf(buf, sizeof buf, "%X", bits);
         else {
             if (bits == 0) return "0";
             std::string out;
@@ -358,12 +397,24 @@ std::string WeekdayField(AppState& app, const std::string& field, int type) {
     const std::string& kanji = WeekdayKanjiNames()[w];
     std::string text;
     switch (type) {
-    case 3101: text = kanji + youbi; break;
-    case 3102: text = kanji; break;
-    case 3103: text = "(" + kanji + ")"; break;
-    case 3106: text = WeekdayLongNames[w]; break;
-    case 3107: text = WeekdayShortNames[w]; break;
-    default: text = "(" + std::string(WeekdayShortNames[w]) + ")"; break;
+    case 3101:
+        text = kanji + youbi;
+        break;
+    case 3102:
+        text = kanji;
+        break;
+    case 3103:
+        text = "(" + kanji + ")";
+        break;
+    case 3106:
+        text = WeekdayLongNames[w];
+        break;
+    case 3107:
+        text = WeekdayShortNames[w];
+        break;
+    default:
+        text = std::string("(").append(WeekdayShortNames[w]).append(")");
+        break;
     }
     return WithField(app, field, text);
 }
@@ -373,8 +424,10 @@ std::string AgeField(AppState& app, const std::string& field, int type, const Da
     if (!ReadWorkerDate(app, field, y, m, d) || !IsValidDate(y, m, d)) return WithField(app, field, "");
     const CivilDateTime today = Now().Local;
     int ry = today.Year, rm = today.Month, rd = today.Day;
-    if (type == 3201) rm = rd = 1;
-    else if (type == 3202) rm = 4, rd = 1;
+    if (type == 3201)
+        rm = rd = 1;
+    else if (type == 3202)
+        rm = 4, rd = 1;
     else if (type == 3209) {
         if (!baseDate.Valid) return WithField(app, field, "");
         const CivilDateTime b = SplitDateValue(baseDate);

@@ -5,7 +5,9 @@
 namespace dv::quick {
 namespace {
 
-bool In(int type, int lo, int hi) { return type >= lo && type <= hi; }
+bool In(int type, int lo, int hi) {
+    return type >= lo && type <= hi;
+}
 
 struct Named {
     int Type;
@@ -113,8 +115,12 @@ const char* Find(const Named* table, size_t n, int type) {
     return nullptr;
 }
 
-const char* PlainName(int type) { return Find(kNames, std::size(kNames), type); }
-const char* Sample(int type) { return Find(kSamples, std::size(kSamples), type); }
+const char* PlainName(int type) {
+    return Find(kNames, std::size(kNames), type);
+}
+const char* Sample(int type) {
+    return Find(kSamples, std::size(kSamples), type);
+}
 
 } // namespace
 
@@ -136,13 +142,20 @@ bool IsFieldType(int type) {
 
 int RibbonShoriNo(int type) {
     switch (type) {
-    case 3: return 41;
-    case 4: return 42;
-    case 5: return 44;
-    case 6: return 43;
-    case 7: return 45;
-    case 19: return 57;
-    default: return -1;
+    case 3:
+        return 41;
+    case 4:
+        return 42;
+    case 5:
+        return 44;
+    case 6:
+        return 43;
+    case 7:
+        return 45;
+    case 19:
+        return 57;
+    default:
+        return -1;
     }
 }
 
@@ -152,46 +165,77 @@ std::string ConfirmationName(int type) {
     const char* sample = Sample(type);
     if (!sample) return {};
     std::string head;
-    if (In(type, 1001, 1006))
-        return std::string("『漢字桁区切りを付加』(123456789 → ") + sample + ")\n";
+    if (In(type, 1001, 1006)) return std::string("『漢字桁区切りを付加』(123456789 → ") + sample + ")\n";
     if (In(type, 2000, 2003)) return std::string("『コードの付加』(東京都 ⇒ 13") + sample + ")\n";
-    if (In(type, 3000, 3029)) head = "『日付形式変更』(";
-    else if (In(type, 3101, 3108)) head = "『曜日挿入』(";
-    else if (In(type, 3200, 3209)) head = "『年齢挿入』(";
-    else if (In(type, 3301, 3302)) head = "『52週挿入』(";
-    else if (In(type, 4001, 4006)) head = "『基数変換』(";
-    else if (In(type, 5000, 5009)) head = "『時刻形式変更』(";
+    if (In(type, 3000, 3029))
+        head = "『日付形式変更』(";
+    else if (In(type, 3101, 3108))
+        head = "『曜日挿入』(";
+    else if (In(type, 3200, 3209))
+        head = "『年齢挿入』(";
+    else if (In(type, 3301, 3302))
+        head = "『52週挿入』(";
+    else if (In(type, 4001, 4006))
+        head = "『基数変換』(";
+    else if (In(type, 5000, 5009))
+        head = "『時刻形式変更』(";
     return head + sample + ")\n";
 }
 
 std::string StatusText(int type) {
     switch (type) {
-    case 1: return "一連番号フィールド作成";
-    case 2: return "選択レコード削除";
-    case 3: return "レコード複写";
-    case 4: return "レコード逆転処理";
-    case 5: return "行列逆転処理";
-    case 6: return "フィールド逆転処理";
-    case 7: return "新旧漢字一括置換";
-    case 8: return "前部の'0'を削除";
-    case 10: return "桁区切りを挿入";
-    case 11: return "桁区切りを削除";
-    case 12: return "電話番号としてハイフンを付加";
-    case 13: return "ハイフンを削除";
-    case 15: return "全角・半角スペースを削除";
-    case 16: return "全角スペースを削除";
-    case 17: return "半角スペースを削除";
-    case 19: return "文字列逆転";
-    case 101: return "左にフィールド追加";
-    case 102: return "右にフィールド追加";
-    case 103: return "左に指定文字列挿入";
-    case 104: return "右に指定文字列挿入";
-    case 105: return "フィールド№レコード作成";
-    case 153: return "下の2条件でスペース削除";
-    case 205: return "選択レコードを残して他を削除";
-    case 805: return "数字左側の'0'を削除";
-    case 1020: return "漢字桁区切りを削除";
-    default: break;
+    case 1:
+        return "一連番号フィールド作成";
+    case 2:
+        return "選択レコード削除";
+    case 3:
+        return "レコード複写";
+    case 4:
+        return "レコード逆転処理";
+    case 5:
+        return "行列逆転処理";
+    case 6:
+        return "フィールド逆転処理";
+    case 7:
+        return "新旧漢字一括置換";
+    case 8:
+        return "前部の'0'を削除";
+    case 10:
+        return "桁区切りを挿入";
+    case 11:
+        return "桁区切りを削除";
+    case 12:
+        return "電話番号としてハイフンを付加";
+    case 13:
+        return "ハイフンを削除";
+    case 15:
+        return "全角・半角スペースを削除";
+    case 16:
+        return "全角スペースを削除";
+    case 17:
+        return "半角スペースを削除";
+    case 19:
+        return "文字列逆転";
+    case 101:
+        return "左にフィールド追加";
+    case 102:
+        return "右にフィールド追加";
+    case 103:
+        return "左に指定文字列挿入";
+    case 104:
+        return "右に指定文字列挿入";
+    case 105:
+        return "フィールド№レコード作成";
+    case 153:
+        return "下の2条件でスペース削除";
+    case 205:
+        return "選択レコードを残して他を削除";
+    case 805:
+        return "数字左側の'0'を削除";
+    case 1020:
+        return "漢字桁区切りを削除";
+    default:
+        break;
     }
     if (type == 18 || In(type, 182, 186)) return "テキスト比較";
     if (In(type, 1001, 1006)) return "漢字桁区切りを挿入";

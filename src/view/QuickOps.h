@@ -14,8 +14,12 @@ bool IsWholeFileType(int type);
 // Types that change or compare the selected fields and need a field selection.
 bool IsFieldType(int type);
 // Pad operations (two passes) and data checks (no output).
-inline bool IsPadType(int type) { return type == 9 || type == 151 || type == 152; }
-inline bool IsCheckType(int type) { return type >= 901 && type <= 999; }
+inline bool IsPadType(int type) {
+    return type == 9 || type == 151 || type == 152;
+}
+inline bool IsCheckType(int type) {
+    return type >= 901 && type <= 999;
+}
 // Processing number that a ribbon type records in "Last"/"ShoriNo"; -1 for other types.
 int RibbonShoriNo(int type);
 

@@ -47,7 +47,9 @@ std::string Without(std::string text, std::string_view bytes) {
     return text;
 }
 
-int Clamp(int v, int lo, int hi) { return std::max(lo, std::min(v, hi)); }
+int Clamp(int v, int lo, int hi) {
+    return std::max(lo, std::min(v, hi));
+}
 
 int DigitCount(long long v) {
     int n = 1;
@@ -118,7 +120,8 @@ int QuickViewHooks::ApplySavedSelection(QuickTarget& t, int recordCount, int fie
             size_t pos = 0;
             for (int n = 0; n < MaxFields && pos <= s.size(); ++n) {
                 size_t comma = s.find(',', pos);
-                std::string token = s.substr(pos, comma == std::string::npos ? std::string::npos : comma - pos);
+                std::string token =
+                    s.substr(pos, comma == std::string::npos ? std::string::npos : comma - pos);
                 if (token.empty()) break;
                 const int f = Clamp(LeadingNumber(token) - 1, 0, fieldCount - 1);
                 t.FieldMarks[f] = 1;
@@ -177,7 +180,7 @@ bool CShoriSub::AllFieldsMarked() const {
 }
 
 std::string CShoriSub::FieldText() const {
-    if (AllFieldsMarked()) return "1" + std::string(kDash) + std::to_string(OwnerView.FieldCount);
+    if (AllFieldsMarked()) return std::string("1").append(kDash).append(std::to_string(OwnerView.FieldCount));
     std::string text;
     for (int f = 0; f < OwnerView.FieldCount && f < MaxFields; ++f) {
         if (!target_.FieldMarks[f]) continue;
@@ -199,18 +202,41 @@ std::string CShoriSub::ConvertMarkedFields(FieldRow& row, int mode, int type) {
         if (!row.Marks[j]) continue;
         std::string& f = row.Fields[j];
         switch (mode) {
-        case 0: f = KanjiUnitsToNumber(f); break;
-        case 1: f = ReverseText(f); break;
-        case 2: f = StripLeadingZeros(f); break;
-        case 3: f = PrependPrefectureCode(f, type); break;
-        case 4: f = ConvertDateFormat(app, f, type); break;
-        case 5: f = RadixField(f, type); break;
-        case 6: f = ConvertTimeFormat(f, type); break;
-        case 45: f = WeekdayField(app, f, type); break;
-        case 46: f = AgeField(app, f, type, BaseDate); break;
-        case 47: f = WeekNumberField(app, f, type); break;
-        case 48: f = NthDayField(app, f, type); break;
-        default: break;
+        case 0:
+            f = KanjiUnitsToNumber(f);
+            break;
+        case 1:
+            f = ReverseText(f);
+            break;
+        case 2:
+            f = StripLeadingZeros(f);
+            break;
+        case 3:
+            f = PrependPrefectureCode(f, type);
+            break;
+        case 4:
+            f = ConvertDateFormat(app, f, type);
+            break;
+        case 5:
+            f = RadixField(f, type);
+            break;
+        case 6:
+            f = ConvertTimeFormat(f, type);
+            break;
+        case 45:
+            f = WeekdayField(app, f, type);
+            break;
+        case 46:
+            f = AgeField(app, f, type, BaseDate);
+            break;
+        case 47:
+            f = WeekNumberField(app, f, type);
+            break;
+        case 48:
+            f = NthDayField(app, f, type);
+            break;
+        default:
+            break;
         }
     }
     return row.Join();
@@ -282,7 +308,8 @@ int CShoriSub::ExecuteQuickOperation(int type, int argument) {
 
     // 7. Preparation.
     int serialWidth = 1;
-    if (type == 1) serialWidth = firstSerial + st.RecordCount > 0 ? DigitCount(firstSerial + st.RecordCount) : 1;
+    if (type == 1)
+        serialWidth = firstSerial + st.RecordCount > 0 ? DigitCount(firstSerial + st.RecordCount) : 1;
     int oldToNew = 1, pairCount = 0;
     std::vector<std::string> oldForms, newForms;
     if (type == 7) {
@@ -378,7 +405,8 @@ int CShoriSub::ExecuteQuickOperation(int type, int argument) {
             for (int f = 0; f < c; ++f)
                 if (target_.FieldMarks[f]) marked.push_back(f);
             std::vector<std::string> rebuilt(fields.begin(), fields.begin() + c);
-            for (size_t m = 0; m < marked.size(); ++m) rebuilt[marked[m]] = fields[marked[marked.size() - 1 - m]];
+            for (size_t m = 0; m < marked.size(); ++m)
+                rebuilt[marked[m]] = fields[marked[marked.size() - 1 - m]];
             FieldRow row{rebuilt, c, target_.FieldMarks, delim};
             out.WriteLine(row.Join());
             break;
@@ -392,16 +420,23 @@ int CShoriSub::ExecuteQuickOperation(int type, int argument) {
             std::string rebuilt;
             for (int f = 0; f < c; ++f) {
                 if (f) rebuilt += delim;
-                if (!target_.FieldMarks[f]) rebuilt += fields[f];
-                else if (type == 101) rebuilt += delim + fields[f];
-                else if (type == 102) rebuilt += fields[f] + delim;
-                else if (type == 103) rebuilt += insertText + delim + fields[f];
-                else rebuilt += fields[f] + delim + insertText;
+                if (!target_.FieldMarks[f])
+                    rebuilt += fields[f];
+                else if (type == 101)
+                    rebuilt += delim + fields[f];
+                else if (type == 102)
+                    rebuilt += fields[f] + delim;
+                else if (type == 103)
+                    rebuilt += insertText + delim + fields[f];
+                else
+                    rebuilt += fields[f] + delim + insertText;
             }
             out.WriteLine(rebuilt);
             break;
         }
-        case 105: out.WriteLine(line); break;
+        case 105:
+            out.WriteLine(line);
+            break;
         default: {
             if (!inRange) {
                 out.WriteLine(line);
@@ -411,25 +446,43 @@ int CShoriSub::ExecuteQuickOperation(int type, int argument) {
             SplitFields(line, fields, fieldCount, c, delim);
             FieldRow row{fields, c, target_.FieldMarks, delim};
             std::string rebuilt;
-            if (type == 7) rebuilt = ReplaceOldNewKanjiInFields(row, replacements, oldToNew, oldForms, newForms, pairCount);
-            else if (type == 8) rebuilt = ConvertMarkedFields(row, 2, type);
-            else if (type == 10 || type == 11) rebuilt = GroupDigitsInFields(row, type == 10);
-            else if (type == 12 || type == 13) rebuilt = PhoneHyphensInFields(row, type == 12);
-            else if ((type >= 15 && type <= 17) || type == 153) rebuilt = RemoveBlanksInFields(app, row, type);
+            if (type == 7)
+                rebuilt =
+                    ReplaceOldNewKanjiInFields(row, replacements, oldToNew, oldForms, newForms, pairCount);
+            else if (type == 8)
+                rebuilt = ConvertMarkedFields(row, 2, type);
+            else if (type == 10 || type == 11)
+                rebuilt = GroupDigitsInFields(row, type == 10);
+            else if (type == 12 || type == 13)
+                rebuilt = PhoneHyphensInFields(row, type == 12);
+            else if ((type >= 15 && type <= 17) || type == 153)
+                rebuilt = RemoveBlanksInFields(app, row, type);
             else if (type == 18 || (type >= 182 && type <= 186))
                 rebuilt = CompareTextFields(app, row, type, target_.CurrentField);
-            else if (type == 19) rebuilt = ConvertMarkedFields(row, 1, type);
-            else if (type == 805) rebuilt = StripNumberZerosInFields(row);
-            else if (type >= 1001 && type <= 1006) rebuilt = KanjiUnitsInFields(row, type - 1001);
-            else if (type == 1020) rebuilt = ConvertMarkedFields(row, 0, type);
-            else if (type >= 2000 && type <= 2003) rebuilt = ConvertMarkedFields(row, 3, type);
-            else if (type >= 3000 && type <= 3029) rebuilt = ConvertMarkedFields(row, 4, type);
-            else if (type >= 3101 && type <= 3108) rebuilt = ConvertMarkedFields(row, 45, type);
-            else if (type >= 3200 && type <= 3209) rebuilt = ConvertMarkedFields(row, 46, type);
-            else if (type >= 3301 && type <= 3302) rebuilt = ConvertMarkedFields(row, 47, type);
-            else if (type >= 3401 && type <= 3412) rebuilt = ConvertMarkedFields(row, 48, type);
-            else if (type >= 4001 && type <= 4006) rebuilt = ConvertMarkedFields(row, 5, type);
-            else rebuilt = ConvertMarkedFields(row, 6, type);
+            else if (type == 19)
+                rebuilt = ConvertMarkedFields(row, 1, type);
+            else if (type == 805)
+                rebuilt = StripNumberZerosInFields(row);
+            else if (type >= 1001 && type <= 1006)
+                rebuilt = KanjiUnitsInFields(row, type - 1001);
+            else if (type == 1020)
+                rebuilt = ConvertMarkedFields(row, 0, type);
+            else if (type >= 2000 && type <= 2003)
+                rebuilt = ConvertMarkedFields(row, 3, type);
+            else if (type >= 3000 && type <= 3029)
+                rebuilt = ConvertMarkedFields(row, 4, type);
+            else if (type >= 3101 && type <= 3108)
+                rebuilt = ConvertMarkedFields(row, 45, type);
+            else if (type >= 3200 && type <= 3209)
+                rebuilt = ConvertMarkedFields(row, 46, type);
+            else if (type >= 3301 && type <= 3302)
+                rebuilt = ConvertMarkedFields(row, 47, type);
+            else if (type >= 3401 && type <= 3412)
+                rebuilt = ConvertMarkedFields(row, 48, type);
+            else if (type >= 4001 && type <= 4006)
+                rebuilt = ConvertMarkedFields(row, 5, type);
+            else
+                rebuilt = ConvertMarkedFields(row, 6, type);
             out.WriteLine(rebuilt);
             break;
         }
@@ -518,7 +571,7 @@ int CShoriSub::PadFieldsToLongest(int type) {
         }
     }
 
-    const char* status = type == 9     ? "最大フィールド長に合せて前部に'0'を付加中..."
+    const char* status = type == 9 ? "最大フィールド長に合せて前部に'0'を付加中..."
                          : type == 151 ? "最長フィールド長に合せて前部に半角スペースを付加中..."
                                        : "数字として全部に半角スペース付加中...";
     ui.SetStatusInfo(status);
@@ -537,9 +590,12 @@ int CShoriSub::PadFieldsToLongest(int type) {
             SplitFields(line, fields, fieldCount, c, delim);
             for (int f = 0; f < c; ++f) {
                 if (!target_.FieldMarks[f] || static_cast<int>(fields[f].size()) >= longest[f]) continue;
-                if (type == 9) fields[f] = PadLeft(fields[f], longest[f], "0");
-                else if (type == 151) fields[f] = PadLeft(fields[f], longest[f], " ");
-                else fields[f] = PadIntegerPart(fields[f], longest[f], " ");
+                if (type == 9)
+                    fields[f] = PadLeft(fields[f], longest[f], "0");
+                else if (type == 151)
+                    fields[f] = PadLeft(fields[f], longest[f], " ");
+                else
+                    fields[f] = PadIntegerPart(fields[f], longest[f], " ");
                 ++padded;
             }
             FieldRow row{fields, c, target_.FieldMarks, delim};
@@ -595,12 +651,16 @@ int CShoriSub::FindBreakInColumn(int type, int field) {
         case 917: {
             const double v = std::strtod(ExtractNumber(text, 1, 1).c_str(), nullptr);
             if (type == 901) {
-                if (examined == 2) stepValue = v - previous;
-                else if (examined > 2 && v != previous + stepValue) found = true;
+                if (examined == 2)
+                    stepValue = v - previous;
+                else if (examined > 2 && v != previous + stepValue)
+                    found = true;
             } else if (!firstOne) {
                 const double d = previous - v;
-                if (direction == 0) direction = d > 0 ? -1 : d < 0 ? 1 : 0;
-                else if ((direction == -1 && d < 0) || (direction == 1 && d > 0)) found = true;
+                if (direction == 0)
+                    direction = d > 0 ? -1 : d < 0 ? 1 : 0;
+                else if ((direction == -1 && d < 0) || (direction == 1 && d > 0))
+                    found = true;
             }
             previous = v;
             break;
@@ -608,26 +668,37 @@ int CShoriSub::FindBreakInColumn(int type, int field) {
         case 918:
             if (!firstOne) {
                 const int cmp = text.compare(prevText) < 0 ? -1 : text == prevText ? 0 : 1;
-                if (direction == 0) direction = cmp;
-                else if ((direction == 1 && cmp < 0) || (direction == -1 && cmp > 0)) found = true;
+                if (direction == 0)
+                    direction = cmp;
+                else if ((direction == 1 && cmp < 0) || (direction == -1 && cmp > 0))
+                    found = true;
             }
             prevText = text;
             break;
-        case 911: found = text.empty(); break;
-        case 912: found = !text.empty(); break;
+        case 911:
+            found = text.empty();
+            break;
+        case 912:
+            found = !text.empty();
+            break;
         case 913:
         case 914:
-            if (firstOne) reference = text;
-            else found = (text == reference) == (type == 913);
+            if (firstOne)
+                reference = text;
+            else
+                found = (text == reference) == (type == 913);
             break;
         case 915:
         case 916: {
             const int kind = CharClassOfFirstChar(text);
-            if (firstOne) referenceKind = kind;
-            else found = (kind == referenceKind) == (type == 915);
+            if (firstOne)
+                referenceKind = kind;
+            else
+                found = (kind == referenceKind) == (type == 915);
             break;
         }
-        default: break;
+        default:
+            break;
         }
         if (found) break;
         n += upwards ? -1 : 1;
@@ -648,8 +719,8 @@ int CShoriSub::FindBreakInColumn(int type, int field) {
     ShowProcessingTime(app);
     if (found) return 1;
     if (type == 901) {
-        MessageBoxById(owner, " レコード間隔 : " + FormatGroupedNumber(static_cast<int>(stepValue)) + " で、", 30368,
-                       mb::Ok | mb::IconInformation);
+        MessageBoxById(owner, " レコード間隔 : " + FormatGroupedNumber(static_cast<int>(stepValue)) + " で、",
+                       30368, mb::Ok | mb::IconInformation);
         return 1;
     }
     if (type == 917 || type == 918) {
@@ -658,6 +729,18 @@ int CShoriSub::FindBreakInColumn(int type, int field) {
     }
     MessageBoxById(owner, "", 30067, mb::Ok | mb::IconInformation);
     return 0;
+}
+
+int RunQuickOperation(WorkStore& view, QuickTarget target, QuickViewHooks* hooks, int type, int argument) {
+    CShoriSub eng(view, target, hooks);
+    if (type == 3209) {
+        DateValue date{0, false};
+        if (!hooks || !hooks->AskBaseDate(date)) return 0;
+        eng.BaseDate = date;
+    }
+    if (quick::IsCheckType(type))
+        return target.CurrentField == -1 ? 0 : eng.FindBreakInColumn(type, target.CurrentField);
+    return eng.ExecuteQuickOperation(type, argument);
 }
 
 } // namespace dv

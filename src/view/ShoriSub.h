@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "common/DateTime.h"
-#include "view/FieldWorkers.h"
 #include "platform/Ui.h"
+#include "view/FieldWorkers.h"
 
 namespace dv {
 
@@ -54,6 +54,8 @@ public:
         first = 1;
         return true;
     }
+    // Asks the reference date of the age conversion 3209 (the base-date dialog); false on Cancel.
+    virtual bool AskBaseDate(DateValue& /*date*/) { return false; }
     // Restores the selection kept in "Last"/"SelRecord" and "Last"/"SelField" onto the
     // target; returns nonzero when something was applied.
     virtual int ApplySavedSelection(QuickTarget& target, int recordCount, int fieldCount);
@@ -92,5 +94,10 @@ private:
     bool AllFieldsMarked() const;
     std::string FieldText() const;
 };
+
+// The view's entry for a quick operation: type 3209 first asks the base date (nothing
+// happens on Cancel), types 901-999 check the current field (nothing without one), every
+// other type runs ExecuteQuickOperation. 1 when an output was committed or a check ran.
+int RunQuickOperation(WorkStore& view, QuickTarget target, QuickViewHooks* hooks, int type, int argument);
 
 } // namespace dv

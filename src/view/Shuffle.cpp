@@ -18,7 +18,9 @@ CShuffle::CShuffle(WorkStore& store, QuickTarget target, int shuffleMode, QuickV
     hooks_->Store = &store;
 }
 
-bool CShuffle::IsTargetField(int f) const { return f >= 0 && f < owner.FieldCount && target_.FieldMarks[f]; }
+bool CShuffle::IsTargetField(int f) const {
+    return f >= 0 && f < owner.FieldCount && target_.FieldMarks[f];
+}
 
 void CShuffle::ConfirmAndShuffle() {
     AppState& app = App();
@@ -235,7 +237,7 @@ std::string CShuffle::ShuffleText(const std::string& text) {
     std::vector<std::string_view> cells;
     cells.reserve(text.size());
     for (size_t i = 0; i < text.size();) {
-        const size_t len = IsLeadByte(static_cast<unsigned char>(text[i])) && i + 1 < text.size() ? 2 : 1;
+        const size_t len = ByteTestCharLen(text, i);
         cells.emplace_back(text.data() + i, len);
         i += len;
     }

@@ -5,13 +5,13 @@
 #include "common/CharConv.h"
 #include "common/KanaTables.h"
 #include "platform/Cp932.h"
+#include "support/SjisText.h"
 
 namespace dv {
 namespace {
 
-std::string J(std::u8string_view s) {
-    return Sjis(s);
-}
+using test::Chars;
+using test::J;
 
 TEST(CharConv, KanaTablesCoverEveryHalfWidthKanaButTheMarks) {
     std::set<unsigned char> seen;
@@ -165,7 +165,7 @@ TEST(CharConv, KanaWidthAppliesVoicedRowsFirst) {
         {u8"ｦﾝｧｯ", u8"ヲンァッ"}, {u8"abc漢", u8"abc漢"},
     };
     for (const auto& c : both) {
-        SCOPED_TRACE(reinterpret_cast<const char*>(c.half.data()));
+        SCOPED_TRACE(Chars(c.half.data()));
         EXPECT_EQ(ConvertKanaWidth(1, J(c.half)), J(c.full));
         EXPECT_EQ(ConvertKanaWidth(0, J(c.full)), J(c.half));
     }
@@ -178,7 +178,7 @@ TEST(CharConv, KanaWidthAppliesVoicedRowsFirst) {
         {1, u8"ヴあ", u8"ヴあ"},
     };
     for (const auto& c : oneWay) {
-        SCOPED_TRACE(reinterpret_cast<const char*>(c.text.data()));
+        SCOPED_TRACE(Chars(c.text.data()));
         EXPECT_EQ(ConvertKanaWidth(c.toFull, J(c.text)), J(c.want));
     }
     // A half-width kana byte that is the trail byte of a double-byte character

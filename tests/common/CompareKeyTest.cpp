@@ -5,18 +5,17 @@
 
 #include "common/CompareKey.h"
 #include "common/OldNew.h"
+#include "common/SjisPos.h"
 #include "platform/Cp932.h"
 #include "support/FakeUi.h"
+#include "support/SjisText.h"
 
 namespace dv {
 namespace {
 
-std::string J(const char8_t* s) {
-    return Sjis(s);
-}
-std::string U(const std::string& cp932) {
-    return Cp932ToUtf8(cp932);
-}
+using test::Chars;
+using test::J;
+using test::U;
 
 MatchOptions Only(std::initializer_list<MatchOption> on) {
     MatchOptions o{};
@@ -54,8 +53,7 @@ TEST(NormalizeForMatch, EachOptionOnCharacterBoundaries) {
         {MatchOptions{}, u8"a-B (c) 國", u8"a-B (c) 國"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(U(NormalizeForMatch(t.app, J(c.in), c.options)), reinterpret_cast<const char*>(c.out))
-            << reinterpret_cast<const char*>(c.in);
+        EXPECT_EQ(U(NormalizeForMatch(t.app, J(c.in), c.options)), Chars(c.out)) << Chars(c.in);
 }
 
 // Options run in the order blanks, hyphens, parentheses, case, kanji forms.
@@ -85,7 +83,7 @@ TEST(NormalizeForMatch, TheLookupGivesWhatReplacingPairByPairGives) {
     std::string text = DefaultOldNewText() + J(u8"abc　ｱｲ漢字") + DefaultOldNewText();
     std::string expected = text;
     for (int i = 0; i < t.app.OldNewPairCount; ++i)
-        keytext::ReplaceAtCharStarts(expected, t.app.OldKanjiForms[i], t.app.NewKanjiForms[i]);
+        ReplaceAtCharStarts(expected, t.app.OldKanjiForms[i], t.app.NewKanjiForms[i]);
     EXPECT_EQ(NormalizeForMatch(t.app, text, Only({MatchOldNewKanji})), expected);
 }
 

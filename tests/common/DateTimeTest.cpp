@@ -8,17 +8,14 @@
 #include "platform/Cp932.h"
 #include "platform/CrtRand.h"
 #include "support/FakeUi.h"
+#include "support/SjisText.h"
 
 namespace dv {
 namespace {
 
-// Test texts are written in UTF-8 and handed to the code as CP932.
-std::string J(const char8_t* s) {
-    return Sjis(s);
-}
-std::string U(const std::string& cp932) {
-    return Cp932ToUtf8(cp932);
-}
+using test::Chars;
+using test::J;
+using test::U;
 
 void AddUserEra(AppState& app, int row, const char* initial, const char* start, const char8_t* name) {
     app.UserEraTable[row] = {initial, start, J(name)};
@@ -124,8 +121,8 @@ TEST(Era, WrittenFormAtEveryBoundary) {
         {"20300101", u8"X010101", u8"未来010101"}, {"21291231", u8"X1001231", u8"未来1001231"},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(U(ToEraDate(t.app, c.date, 0)), reinterpret_cast<const char*>(c.initialForm)) << c.date;
-        EXPECT_EQ(U(ToEraDate(t.app, c.date, 1)), reinterpret_cast<const char*>(c.nameForm)) << c.date;
+        EXPECT_EQ(U(ToEraDate(t.app, c.date, 0)), Chars(c.initialForm)) << c.date;
+        EXPECT_EQ(U(ToEraDate(t.app, c.date, 1)), Chars(c.nameForm)) << c.date;
     }
 }
 
@@ -165,7 +162,7 @@ struct ParseCase {
 
 void CheckParse(AppState& app, const ParseCase& c) {
     int y = -1, m = -1, d = -1;
-    const char* text = reinterpret_cast<const char*>(c.text);
+    const char* text = Chars(c.text);
     EXPECT_EQ(ParseDate(app, J(c.text), y, m, d), c.result) << text;
     EXPECT_EQ(y * 10000 + m * 100 + d, c.y * 10000 + c.m * 100 + c.d) << text;
 }
@@ -268,8 +265,7 @@ TEST(ConvertDateFormat, EveryCode) {
     const char8_t* inputs[] = {u8"1997/1/5", u8"19970105", u8"H9.1.5", u8"平成9年1月5日", u8"1997年1月5日"};
     for (const char8_t* in : inputs)
         for (const auto& c : cases)
-            EXPECT_EQ(U(ConvertDateFormat(t.app, J(in), c.code)), reinterpret_cast<const char*>(c.out))
-                << reinterpret_cast<const char*>(in) << " " << c.code;
+            EXPECT_EQ(U(ConvertDateFormat(t.app, J(in), c.code)), Chars(c.out)) << Chars(in) << " " << c.code;
     t.app.FieldDelimiter = "|";
     EXPECT_EQ(ConvertDateFormat(t.app, "1997/1/5", 3028), "1997|01|05");
     EXPECT_EQ(ConvertDateFormat(t.app, "1997/1/5", 3029), "H09|01|05");
@@ -302,8 +298,7 @@ TEST(ConvertDateFormat, CompletionTwoDigitYearsAndSixDigitDates) {
         {u8"2118/1/5", 3012, u8"R100/1/5"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(U(ConvertDateFormat(t.app, J(c.in), c.code)), reinterpret_cast<const char*>(c.out))
-            << reinterpret_cast<const char*>(c.in) << " " << c.code;
+        EXPECT_EQ(U(ConvertDateFormat(t.app, J(c.in), c.code)), Chars(c.out)) << Chars(c.in) << " " << c.code;
     t.app.CurrentEraStartYear = 2019;
     EXPECT_EQ(ConvertDateFormat(t.app, "010501", 3013), "R01/05/01");
 }
@@ -351,9 +346,8 @@ TEST(ParseTime, ReadsColonsKanjiAndHalves) {
     };
     for (const auto& c : cases) {
         int h = -1, m = -1, s = -1;
-        EXPECT_EQ(ParseTime(J(c.in), h, m, s), c.result) << reinterpret_cast<const char*>(c.in);
-        EXPECT_EQ(h * 10000 + m * 100 + s, c.h * 10000 + c.m * 100 + c.s)
-            << reinterpret_cast<const char*>(c.in);
+        EXPECT_EQ(ParseTime(J(c.in), h, m, s), c.result) << Chars(c.in);
+        EXPECT_EQ(h * 10000 + m * 100 + s, c.h * 10000 + c.m * 100 + c.s) << Chars(c.in);
     }
 }
 
@@ -370,11 +364,9 @@ TEST(ConvertTimeFormat, EveryCode) {
         {4999, u8"13:05:09", u8"0:05:09"},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(U(ConvertTimeFormat(" 13:05:09", c.code)), reinterpret_cast<const char*>(c.afternoon))
-            << c.code;
+        EXPECT_EQ(U(ConvertTimeFormat(" 13:05:09", c.code)), Chars(c.afternoon)) << c.code;
         EXPECT_EQ(U(ConvertTimeFormat(J(u8"午前0時5分9秒"), c.code)),
-                  c.code == 5005 || c.code == 4999 ? U(J(u8"午前0時5分9秒"))
-                                                   : reinterpret_cast<const char*>(c.night))
+                  c.code == 5005 || c.code == 4999 ? U(J(u8"午前0時5分9秒")) : Chars(c.night))
             << c.code;
     }
 }
@@ -400,8 +392,7 @@ TEST(ConvertTimeFormat, HalfDayFormsAndRefusals) {
         {u8"12:30:00 PM", 5003, u8"12:30:00 PM"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(U(ConvertTimeFormat(J(c.in), c.code)), reinterpret_cast<const char*>(c.out))
-            << reinterpret_cast<const char*>(c.in) << " " << c.code;
+        EXPECT_EQ(U(ConvertTimeFormat(J(c.in), c.code)), Chars(c.out)) << Chars(c.in) << " " << c.code;
 }
 
 TEST(ConvertTimeFormat, RandomCodeIsOneOfTheFour) {

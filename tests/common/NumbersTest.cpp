@@ -4,13 +4,12 @@
 
 #include "common/Numbers.h"
 #include "platform/Cp932.h"
+#include "support/SjisText.h"
 
 namespace dv {
 namespace {
 
-std::string J(std::u8string_view s) {
-    return Sjis(s);
-}
+using test::J;
 
 TEST(Numbers, Grouping) {
     struct Case {
@@ -33,6 +32,26 @@ TEST(Numbers, Grouping) {
         {"1234567", "1,234,567"}, {"abcd", "a,bcd"}, {"123456", "123,456"}, {"", ""}, {"123", "123"},
     };
     for (const auto& c : texts) EXPECT_EQ(InsertThousandsSeparators(c.text), c.want) << c.text;
+}
+
+TEST(Numbers, NumberValueReadsTheLeadingDecimalNumber) {
+    struct Case {
+        std::string text;
+        int want;
+    } cases[] = {
+        {"2019", 2019},
+        {" \t-12x", -12},
+        {"+7", 7},
+        {"1/5", 1},
+        {"", 0},
+        {"a1", 0},
+        {"--1", 0},
+        {"- 1", 0},
+        {"99999999999", INT_MAX},
+        {"-99999999999", INT_MIN},
+        {J(u8"１２"), 0}, // full-width digits are no digits
+    };
+    for (const auto& c : cases) EXPECT_EQ(NumberValue(c.text), c.want) << c.text;
 }
 
 TEST(Numbers, ExtractNumber) {

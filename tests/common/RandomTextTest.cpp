@@ -9,13 +9,13 @@
 #include "platform/Cp932.h"
 #include "platform/CrtRand.h"
 #include "support/FakeUi.h"
+#include "support/SjisText.h"
 
 namespace dv {
 namespace {
 
-std::string J(const char8_t* s) {
-    return Sjis(s);
-}
+using test::Chars;
+using test::J;
 
 std::vector<std::string> Numbered(int n) {
     std::vector<std::string> v;
@@ -121,8 +121,7 @@ TEST(EditDistanceText, CountsCharactersNotBytes) {
         {u8"ab", 2, u8"ｱｲｳｴ", 4, "4"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(EditDistanceText(J(c.a), c.ca, J(c.b), c.cb, 1), c.out)
-            << reinterpret_cast<const char*>(c.a);
+        EXPECT_EQ(EditDistanceText(J(c.a), c.ca, J(c.b), c.cb, 1), c.out) << Chars(c.a);
 }
 
 TEST(EditDistanceText, GroupsLargeDistances) {
@@ -155,8 +154,7 @@ TEST(PrependPrefectureCode, ModesAndNames) {
         {u8" 東京都", 2001, u8" 東京都"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(Cp932ToUtf8(PrependPrefectureCode(J(c.in), c.mode)), reinterpret_cast<const char*>(c.out))
-            << reinterpret_cast<const char*>(c.in);
+        EXPECT_EQ(Cp932ToUtf8(PrependPrefectureCode(J(c.in), c.mode)), Chars(c.out)) << Chars(c.in);
     t.app.FieldDelimiter = "|";
     EXPECT_EQ(Cp932ToUtf8(PrependPrefectureCode(J(u8"大阪府"), 9)), "27|大阪府");
 }

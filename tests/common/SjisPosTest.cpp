@@ -2,13 +2,12 @@
 
 #include "common/SjisPos.h"
 #include "platform/Cp932.h"
+#include "support/SjisText.h"
 
 namespace dv {
 namespace {
 
-std::string J(std::u8string_view s) {
-    return Sjis(s);
-}
+using test::J;
 
 TEST(SjisPos, ByteKindAndCharCounts) {
     const std::string abc = J(u8"ＡＢＣ");
@@ -129,6 +128,27 @@ TEST(SjisPos, CharacterCountCuts) {
     std::string x = "x", y = "y";
     SwapStrings(x, y);
     EXPECT_EQ(x + y, "yx");
+}
+
+TEST(SjisPos, ReplaceOnlyWhereACharacterStarts) {
+    struct Case {
+        std::string text, from, to, want;
+        int count;
+    } cases[] = {
+        {"aaa", "aa", "b", "ba", 1},                    // left to right, not overlapping
+        {J(u8"ｘｱ亞"), J(u8"亞"), "X", J(u8"ｘｱX"), 1}, // ｘｱ holds the bytes of 亞 across two characters
+        {J(u8"ポ|"), "|", "", J(u8"ポ"), 1},            // the trail byte of ポ is no "|"
+        {"abc", "", "x", "abc", 0},
+        {"abc", "d", "x", "abc", 0},
+        {J(u8"年月年"), J(u8"年"), "/", J(u8"/月/"), 2},
+    };
+    for (auto c : cases) {
+        EXPECT_EQ(ReplaceAtCharStarts(c.text, c.from, c.to), c.count);
+        EXPECT_EQ(c.text, c.want);
+    }
+    std::string t = "a-b-";
+    EXPECT_EQ(RemoveAtCharStarts(t, "-"), 2);
+    EXPECT_EQ(t, "ab");
 }
 
 } // namespace

@@ -6,13 +6,12 @@
 #include "common/Tokens.h"
 #include "platform/Cp932.h"
 #include "support/FakeUi.h"
+#include "support/SjisText.h"
 
 namespace dv {
 namespace {
 
-std::string J(std::u8string_view s) {
-    return Sjis(s);
-}
+using test::J;
 
 // "ポ" is 0x83 0x7C: its trail byte is "|". "ァ" is 0x83 0x40: its trail byte is "@".
 const std::string& Po() {

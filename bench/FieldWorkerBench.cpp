@@ -1,0 +1,148 @@
+// field-worker: the telephone-hyphen worker (quick operation 12) over 10^6 records,
+// first on records in memory (split, worker, join), then through the engine on a
+// working file (read, split, worker, write, commit).
+//
+//   dravelton-bench field-worker [FILE.csv [FIELD]] [RUNS]
+//
+// Without FILE a file of 10^6 records (an id, a telephone number, a name) is written to
+// the temporary folder. FIELD (1-based, default 2) is the target field; for the data of
+// "gen-csv" the telephone number is field 6.
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "Bench.h"
+#include "common/AppState.h"
+#include "common/Tokens.h"
+#include "document/WorkStore.h"
+#include "platform/Profile.h"
+#include "view/FieldWorkers.h"
+#include "view/ShoriSub.h"
+
+namespace {
+
+constexpr int DefaultRecords = 1000000;
+
+// Answers Yes to every question and shows nothing.
+class YesUi : public dv::Ui {
+public:
+    int MessageBox(dv::UiOwner, const std::string&, const std::string&, unsigned) override {
+        return dv::mb::IdYes;
+    }
+    void SetProgressRange(int, int) override {}
+    void SetProgressPos(int) override {}
+    void SetStatusInfo(const std::string&) override {}
+    void SetStatusPane(dv::StatusPane, const std::string&) override {}
+    void SetFrameTitle(const std::string&) override {}
+    std::vector<std::string> ChooseOpenFiles(dv::UiOwner, const std::string&,
+                                             const std::vector<dv::FileFilter>&, const std::string&,
+                                             bool) override {
+        return {};
+    }
+    std::string ChooseSaveFile(dv::UiOwner, const std::string&, const std::vector<dv::FileFilter>&,
+                               const std::string&, const std::string&) override {
+        return {};
+    }
+    std::string ChooseFolder(dv::UiOwner, const std::string&, const std::string&) override { return {}; }
+    bool GetClipboardText(std::string&) override { return false; }
+    bool SetClipboardText(const std::string&) override { return false; }
+    bool OpenWithDesktop(const std::string&) override { return false; }
+};
+
+std::string MakeFile(int records) {
+    const std::string path = (std::filesystem::temp_directory_path() / "dv-field-worker.csv").string();
+    std::ofstream out(path, std::ios::binary);
+    unsigned seed = 1;
+    auto next = [&seed] {
+        seed = seed * 214013u + 2531011u;
+        return (seed >> 16) & 0x7FFF;
+    };
+    char line[96];
+    for (int i = 0; i < records; ++i) {
+        std::snprintf(line, sizeof line, "%d,0%d%04u%04u,name%u\r\n", i + 1, 3 + static_cast<int>(next() % 7),
+                      next() % 10000, next() % 10000, next());
+        out << line;
+    }
+    return path;
+}
+
+double Median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+int Run(const std::vector<std::string>& args) {
+    const std::string path = args.empty() ? MakeFile(DefaultRecords) : args[0];
+    const int field = args.size() > 1 ? std::clamp(std::stoi(args[1]), 1, 16) - 1 : 1;
+    const int runs = args.size() > 2 ? std::max(1, std::stoi(args[2])) : 5;
+    YesUi ui;
+    dv::MemoryProfile profile;
+    dv::AppState app(ui, profile);
+
+    // Records in memory.
+    std::vector<std::string> lines;
+    {
+        std::ifstream in(path, std::ios::binary);
+        for (std::string l; std::getline(in, l);) {
+            if (!l.empty() && l.back() == '\r') l.pop_back();
+            lines.push_back(std::move(l));
+        }
+    }
+    double bytes = 0;
+    for (const auto& l : lines) bytes += static_cast<double>(l.size());
+    std::vector<std::string> fields(16);
+    std::vector<int> marks(16, 0);
+    marks[field] = 1;
+    std::vector<double> secs;
+    size_t check = 0;
+    for (int r = 0; r < runs; ++r) {
+        const double t0 = bench::Now();
+        for (const auto& l : lines) {
+            const int c = std::min(dv::CountDelimitedFields(l, ','), 16);
+            dv::SplitFields(l, fields, 16, c, ",");
+            dv::FieldRow row{fields, c, marks.data(), ","};
+            check += dv::PhoneHyphensInFields(row, 1).size();
+        }
+        secs.push_back(bench::Now() - t0);
+    }
+    double m = Median(secs);
+    std::printf(
+        "PhoneHyphensInFields (memory)  median %.3f s for %zu records: %.0f MB/s, %.0f records/s [%zu]\n", m,
+        lines.size(), bytes / 1e6 / m, lines.size() / m, check);
+
+    // Through the engine: one processing over the working file, committed.
+    dv::WorkStore store;
+    app.MainView = &store;
+    if (!store.OpenWorkingFile(nullptr, path, 1, "")) {
+        std::fprintf(stderr, "cannot open %s\n", path.c_str());
+        return 1;
+    }
+    secs.clear();
+    for (int r = 0; r < runs; ++r) {
+        store.FieldMarks.fill(0);
+        store.FieldMarks[field] = 1;
+        store.CurrentField = field;
+        store.SelFirstRecord = store.SelLastRecord = -1;
+        int clickedRecord = -1, clickedField = -1;
+        dv::CShoriSub eng(store, dv::QuickTarget::Of(store, clickedRecord, clickedField));
+        const double t0 = bench::Now();
+        if (!eng.ExecuteQuickOperation(12, 0)) {
+            std::fprintf(stderr, "operation failed\n");
+            return 1;
+        }
+        secs.push_back(bench::Now() - t0);
+    }
+    m = Median(secs);
+    std::printf("quick operation 12 (engine)    median %.3f s for %d records: %.0f MB/s, %.0f records/s\n", m,
+                store.RecordCount, bytes / 1e6 / m, store.RecordCount / m);
+    if (args.empty()) std::filesystem::remove(path);
+    return 0;
+}
+
+bench::Registration reg("field-worker", "[FILE.csv [FIELD]] [RUNS]  telephone hyphens over 10^6 records",
+                        Run);
+
+} // namespace
