@@ -293,7 +293,9 @@ int WorkStore::OpenWorkingFile(UiOwner owner, const std::string& path, int userO
     }
     if (!EnsureFinalLineEnd(*WorkingFile)) return RefuseWrite(owner, ownCopy);
 
-    if (app.CommaRep != ",") {
+    // Data coming back from the undo or redo slot were converted when they became
+    // current; converting them again would change them (the pass is not idempotent).
+    if (app.CommaRep != "," && !reopeningSlot_) {
         std::string source = WorkingPath;
         if (!ApplyCommaRep(WorkingFile)) return RefuseOpen(ownCopy);
         DiscardFile(source);

@@ -189,6 +189,8 @@ private:
     // End of the window whose user-defined characters the user chose to replace
     // (0 when none); used when the checked file cannot be written.
     int64_t gaijiWindowEnd_ = 0;
+    // Set while UndoRedo re-opens the data of a slot.
+    bool reopeningSlot_ = false;
 
     // A user's open indexes the copy while it is made, assuming comma data; the result
     // is used when the check confirms the assumption, else the index is built anew.

@@ -159,7 +159,10 @@ void WorkStore::UndoRedo(UiOwner owner, int isUndo) {
     }
     FirstVisibleColumn = 0;
     ResetScrollBars();
-    if (OpenWorkingFile(owner, WorkingPath, 0, backDelimiter) == 1) {
+    reopeningSlot_ = true;
+    const int opened = OpenWorkingFile(owner, WorkingPath, 0, backDelimiter);
+    reopeningSlot_ = false;
+    if (opened == 1) {
         TopRecordOffset = backOffset;
         TopRecord = backRecord;
         if (TopRecord >= RecordCount) {

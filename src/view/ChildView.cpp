@@ -304,9 +304,17 @@ void CChildView::RedrawGrid() {
     UpdateStatusPanes();
 }
 
+wxFont CChildView::CachedFont(int size, bool bold, int face) {
+    const int key = (size * 2 + (bold ? 1 : 0)) * 2 + (face != 0 ? 1 : 0);
+    auto it = fontCache_.find(key);
+    if (it == fontCache_.end())
+        it = fontCache_.emplace(key, wxFont(wxFontInfo(size).FaceName(GridFaceName(face)).Bold(bold))).first;
+    return it->second;
+}
+
 wxFont CChildView::CreateGridFont(wxFont& font, wxDC& dc, int size, int bold, int face) {
     wxFont previous = dc.GetFont();
-    font = wxFont(wxFontInfo(std::max(size, 5)).FaceName(GridFaceName(face)).Bold(bold != 0));
+    font = CachedFont(std::max(size, 5), bold != 0, face);
     dc.SetFont(font);
     return previous;
 }
@@ -368,7 +376,7 @@ int CChildView::DrawGrid(wxDC& dc, wxDC* rnoDc, int x, int y) {
     if (app.DspRno && ruler && RnoWidth > 0 && rnoDc) {
         rnoDc->SetBrush(wxBrush(Rgb(dv::ShadeLighter(app.KetaCol, 32))));
         rnoDc->DrawRectangle(0, 0, RnoWidth - 1, ch);
-        wxFont small(wxFontInfo(std::max(app.FontSize * 3 / 4, 5)).FaceName(GridFaceName(app.FontName)));
+        const wxFont small = CachedFont(std::max(app.FontSize * 3 / 4, 5), false, app.FontName);
         rnoDc->SetFont(small);
         rnoDc->SetTextForeground(Rgb(app.KetaBkCol));
         const wxString mark = wxString::FromUTF8("■");
@@ -546,14 +554,14 @@ void CChildView::DrawRuler(wxDC& dc, wxFont& font, int x, const std::vector<int>
             const int tx = x + cw * i - 2;
             dc.DrawLine(tx, h, tx, ch);
         }
-        dc.SetFont(wxFont(wxFontInfo(std::max(app.FontSize / 2, 5)).FaceName(GridFaceName(app.FontName))));
+        dc.SetFont(CachedFont(std::max(app.FontSize / 2, 5), false, app.FontName));
         dc.SetTextForeground(Rgb(app.KetaCol));
         for (int n = std::max(0, (FirstVisibleColumn / 10 - 1) * 10); n < LongestLine && n <= lastCol;
              n += 10)
             dc.DrawText(wxString::Format("%d", n + 1), x + cw * n + 2, 0);
         dc.DrawLine(0, ch, x + cw * LongestLine, ch);
     } else if (app.DspKeta == 3) {
-        dc.SetFont(wxFont(wxFontInfo(std::max(app.FontSize - 2, 5)).FaceName(GridFaceName(app.FontName))));
+        dc.SetFont(CachedFont(std::max(app.FontSize - 2, 5), false, app.FontName));
         const wxBrush handleBrush(Rgb(dv::ShadeLighter(app.KetaCol, 64)));
         const auto cells = Geo.LayoutFieldRuler(FieldWidths.data(), firstRow, firstRowFields, app.FontSize,
                                                 DraggedField > -1);

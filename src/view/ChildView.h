@@ -249,4 +249,7 @@ private:
     }
     void FieldDrop(int ctrl);
     wxString ToUi(std::string_view cp932) const;
+    // Fonts by size, weight and face, built once: every redraw selects the same few.
+    wxFont CachedFont(int size, bool bold, int face);
+    std::map<int, wxFont> fontCache_;
 };

@@ -94,6 +94,21 @@ TEST_F(OutputTest, EachSlotKeepsTheDelimiterOfItsData) {
     EXPECT_EQ(Records(), (std::vector<std::string>{"a,b", "c,d"}));
 }
 
+TEST_F(OutputTest, UndoGivesBackTheDataAsTheyWereWithTheQuotedCommaPassOn) {
+    AppObj().CommaRep = ";";
+    ASSERT_EQ(Open("q.csv", "\"\"\"\r\nx,\"1,2\"\r\n"), 1);
+    const std::vector<std::string> opened = {"\"", "x,1;2"};
+    ASSERT_EQ(Records(), opened);
+    // The commit converts the output again (a lone quote is an empty quoted field) ...
+    ASSERT_EQ(Process([](const std::string& s) { return s; }), 1);
+    EXPECT_EQ(Records(), (std::vector<std::string>{"", "x,1;2"}));
+    // ... but undo and redo give back exactly what was there.
+    S().UndoRedo(nullptr, 1);
+    EXPECT_EQ(Records(), opened);
+    S().UndoRedo(nullptr, 0);
+    EXPECT_EQ(Records(), (std::vector<std::string>{"", "x,1;2"}));
+}
+
 TEST_F(OutputTest, RedetectAsksAgainForTabOutput) {
     ASSERT_EQ(Open("c.csv", "a,b\r\n"), 1);
     Prof().WriteInt("Sys", "DspSepa", 0);

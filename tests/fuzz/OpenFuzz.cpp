@@ -157,8 +157,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 CheckLoaded(store, app);
                 store.UndoRedo(nullptr, 1);
                 Check(store.WorkingFile != nullptr, "undo reopens");
-                Check(ReadAll(store.WorkingPath) == before && app.FieldDelimiter == delimiter,
-                      "undo restores");
+                const std::string back = ReadAll(store.WorkingPath);
+                if (back != before || app.FieldDelimiter != delimiter)
+                    std::fprintf(stderr, "before [%s] %s\nafter [%s] %s\n", before.c_str(), delimiter.c_str(),
+                                 back.c_str(), app.FieldDelimiter.c_str());
+                Check(back == before && app.FieldDelimiter == delimiter, "undo restores");
                 store.UndoRedo(nullptr, 0);
                 Check(store.WorkingFile != nullptr, "redo reopens");
                 CheckLoaded(store, app);
