@@ -1,5 +1,4 @@
 #include "view/ChildView.h"
-#include "view/ViewCommandsWx.h"
 
 #include <wx/dcclient.h>
 #include <wx/display.h>
@@ -101,7 +100,6 @@ CChildView::CChildView(wxWindow* parent)
     });
     Bind(wxEVT_MENU, [this](wxCommandEvent& e) { RunViewCommand(CommandOfMenuItem(e.GetId())); });
     SetDropTarget(new ViewDropTarget(this));
-    dv::InstallViewCommands(*this); // the view commands, editor, text drop and search
 }
 
 CChildView::~CChildView() {

@@ -8,7 +8,9 @@ class wxWindow;
 
 namespace dv {
 
-// Registers every view command of this module in the view's hook table.
+// Registers every view command of this module in the view's hook table, the field
+// workers, the in-place editor, the text-and-file drop target and the menu hints.
+// Called once by whoever creates the main view, right after creating it.
 void InstallViewCommands(CChildView& view);
 
 // Commands of the shell's dispatcher, by processing number: 41 copy records N times,

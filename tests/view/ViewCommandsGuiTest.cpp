@@ -15,6 +15,7 @@
 #include "support/FakeUi.h"
 #include "view/ChildView.h"
 #include "view/SearchList.h"
+#include "view/ViewCommandsWx.h"
 
 namespace {
 
@@ -36,6 +37,7 @@ struct ViewCommandsWindow : ::testing::Test {
         dv::App().FieldDelimiter = ",";
         frame = new wxFrame(nullptr, wxID_ANY, "view", wxPoint(0, 0), wxSize(800, 600));
         view = new CChildView(frame);
+        dv::InstallViewCommands(*view);
         frame->Show();
         Pump();
     }
