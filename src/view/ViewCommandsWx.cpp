@@ -371,7 +371,7 @@ void InstallViewCommands(CChildView& view) {
     // Hints of the highlighted menu item; text and file drops.
     view.Bind(wxEVT_MENU_HIGHLIGHT, [](wxMenuEvent& e) {
         e.Skip();
-        OnMenuSelect(e.GetMenuId());
+        OnMenuSelect(CChildView::CommandOfMenuItem(e.GetMenuId()));
     });
     view.Bind(wxEVT_ERASE_BACKGROUND, [v](wxEraseEvent& e) {
         if (!OnEraseBkgnd(*v)) e.Skip();
