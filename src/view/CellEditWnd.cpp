@@ -206,6 +206,16 @@ void CellEditor::DestroyEditor() {
 
 int CellEditor::StartFieldEdit(int record, int field) {
     CChildView& v = view_;
+    // The running edit's own cell: the editor was widened and takes its new frame.
+    if (edit_ && record == v.EditRecord && field == v.EditField && !v.EditRect.IsEmpty()) {
+        edit_->Hide();
+        v.Refresh();
+        v.Update();
+        edit_->SetSize(v.EditRect);
+        edit_->Show();
+        edit_->SetFocus();
+        return 1;
+    }
     v.EditRect = wxRect();
     v.EditResizing = 0;
     v.EditRecord = record;
