@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "platform/Cp932.h"
 #include "view/TextDrop.h"
 
@@ -58,6 +60,22 @@ TEST(TextDrop, Utf16DecoderNeverReadsPastTheEnd) {
     for (const auto& c : cases) EXPECT_EQ(Utf8ToUtf16(c.utf8), c.utf16) << c.utf8;
     const std::u16string loneSurrogate = {0xFEFF, u'a', 0xD800, u'b'};
     EXPECT_EQ(Utf16ToShiftJis(loneSurrogate), "a b"); // mark skipped, lone surrogate a blank
+}
+
+TEST(TextDrop, Utf16DecoderAgreesWithTheValidatorOnRandomBytes) {
+    // Short random strings biased towards the bytes of multibyte sequences: the decoder
+    // reports a malformed sequence exactly when the validator rejects the text.
+    std::mt19937 rng(12345);
+    const unsigned char pool[] = {0x41, 0x80, 0x8F, 0x9F, 0xA0, 0xBF, 0xC0, 0xC2, 0xDF,
+                                  0xE0, 0xE3, 0xED, 0xEF, 0xF0, 0xF4, 0xF5, 0xFF};
+    for (int i = 0; i < 20000; ++i) {
+        std::string s(rng() % 7, '\0');
+        for (auto& c : s) c = static_cast<char>(pool[rng() % sizeof pool]);
+        if (s.find("\xEF\xBF\xBD") != std::string::npos) continue;
+        const std::u16string u = Utf8ToUtf16(s);
+        EXPECT_EQ(u.find(u'\uFFFD') == std::u16string::npos, IsValidUtf8(s)) << i;
+        EXPECT_LE(u.size(), s.size());
+    }
 }
 
 TEST(TextDrop, DroppedBytesBecomeCrLfLines) {
