@@ -327,6 +327,12 @@ void CChildView::SelectGridFont(wxDC& dc) {
         CharWidth = w;
         CharHeight = h;
         CharDescent = descent;
+        // Whether the font's own advances keep to the byte columns: one column for
+        // single-byte characters, two for double-byte ones. Otherwise text is placed
+        // character by character.
+        const int narrow = dc.GetTextExtent(wxString::FromUTF8("Wiｱ")).x;
+        const int wide = dc.GetTextExtent(wxString::FromUTF8("漢")).x;
+        fontOnGrid_ = narrow == 3 * w && wide == 2 * w;
     }
     if (previous.IsOk()) dc.SetFont(previous);
 }
@@ -462,7 +468,7 @@ int CChildView::DrawGrid(wxDC& dc, wxDC* rnoDc, int x, int y) {
                     if (text.size() > 500)
                         DrawLongText(dc, text, tx, top);
                     else if (!text.empty())
-                        dc.DrawText(ToUi(text), tx, top);
+                        DrawRun(dc, text, tx, top);
                 }
                 if (app.CellDsp && f == 0) dc.DrawLine(x, top, x, bottom);
                 if (rf.Delim) {
@@ -516,9 +522,24 @@ void CChildView::DrawLongText(wxDC& dc, std::string_view text, int x, int top) {
         }
         n = std::min(n, text.size() - pos);
         const int width = cw * static_cast<int>(n);
-        if (x + width >= 0) dc.DrawText(ToUi(text.substr(pos, n)), x, top);
+        if (x + width >= 0) DrawRun(dc, text.substr(pos, n), x, top);
         x += width;
         pos += n;
+    }
+}
+
+void CChildView::DrawRun(wxDC& dc, std::string_view text, int x, int top) {
+    if (fontOnGrid_) {
+        dc.DrawText(ToUi(text), x, top);
+        return;
+    }
+    const int cw = std::max(CharWidth, 1);
+    for (size_t i = 0; i < text.size() && x <= GridImageWidth;) {
+        const size_t n =
+            dv::IsLeadByte(static_cast<unsigned char>(text[i])) ? std::min<size_t>(2, text.size() - i) : 1;
+        if (x + cw * static_cast<int>(n) >= 0 && text[i] != ' ') dc.DrawText(ToUi(text.substr(i, n)), x, top);
+        x += cw * static_cast<int>(n);
+        i += n;
     }
 }
 

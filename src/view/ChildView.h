@@ -249,6 +249,9 @@ private:
     }
     void FieldDrop(int ctrl);
     wxString ToUi(std::string_view cp932) const;
+    // Draws a CP932 text from x by byte column (in one call when the font keeps to the columns).
+    void DrawRun(wxDC& dc, std::string_view text, int x, int top);
+    bool fontOnGrid_ = true;
     // Fonts by size, weight and face, built once: every redraw selects the same few.
     wxFont CachedFont(int size, bool bold, int face);
     std::map<int, wxFont> fontCache_;
