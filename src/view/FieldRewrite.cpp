@@ -58,16 +58,16 @@ void RecordWithoutFields(std::string_view line, char delimiter, const int* marks
 
 void RecordWithPastedFields(std::string_view line, char delimiter, const int* list, int moved, int target,
                             int side, std::string& out) {
-    thread_local std::vector<std::string_view> fields, piece, result;
+    thread_local std::vector<std::string_view> fields, inserted, result;
     thread_local std::vector<char> isMoved;
     SplitPadded(line, delimiter, target, fields);
     const size_t n = fields.size();
-    piece.clear();
+    inserted.clear();
     isMoved.assign(n, 0);
     // As many list entries as the record has fields.
     for (size_t j = 0; j < n && list[j] >= 0; ++j) {
         const size_t k = static_cast<size_t>(list[j]);
-        piece.push_back(k < n ? fields[k] : std::string_view{});
+        inserted.push_back(k < n ? fields[k] : std::string_view{});
         if (moved && k < n) isMoved[k] = 1;
     }
     result.clear();
@@ -75,12 +75,12 @@ void RecordWithPastedFields(std::string_view line, char delimiter, const int* li
         if (static_cast<int>(i) != target) {
             if (!isMoved[i]) result.push_back(fields[i]);
         } else if (isMoved[i]) {
-            result.insert(result.end(), piece.begin(), piece.end());
+            result.insert(result.end(), inserted.begin(), inserted.end());
         } else if (side > 0) {
             result.push_back(fields[i]);
-            result.insert(result.end(), piece.begin(), piece.end());
+            result.insert(result.end(), inserted.begin(), inserted.end());
         } else {
-            result.insert(result.end(), piece.begin(), piece.end());
+            result.insert(result.end(), inserted.begin(), inserted.end());
             result.push_back(fields[i]);
         }
     }
