@@ -12,8 +12,9 @@ const StringEntry kTable[] = {
 #include "strings/dates.inc"
 #include "strings/store.inc"
 #include "strings/view.inc"
-#include "strings/quickops.inc"
+#include "strings/viewcmds.inc"
 #include "strings/dlg.inc"
+#include "strings/quickops.inc"
 #undef S
 };
 

@@ -1,0 +1,169 @@
+#include <gtest/gtest.h>
+
+#include "common/AppState.h"
+#include "platform/Cp932.h"
+#include "view/Search.h"
+#include "view/ViewCmdsFixture.h"
+
+namespace dv {
+namespace {
+
+using Lines = std::vector<std::string>;
+
+// An application whose ribbon boxes hold the two terms.
+class TermsApp : public AppState {
+public:
+    using AppState::AppState;
+    std::string Terms[2];
+    std::vector<std::string> History;
+    std::string GetSearchTerm(int box) override { return Terms[box]; }
+    void SetSearchTerm(int box, const std::string& term) override { Terms[box] = term; }
+    void AddSearchHistory(int box, const std::string& term) override {
+        History.push_back(std::to_string(box) + term);
+    }
+};
+
+TEST(Search, CombineModes) {
+    struct Case {
+        const char* text;
+        const char* t1;
+        const char* t2;
+        int mode;
+        bool hit;
+    } cases[] = {
+        {"A,B", "A", "B", SearchAnd, true},
+        {"A,x", "A", "B", SearchAnd, false},
+        {"x,B", "A", "B", SearchOr, true},
+        {"x,y", "A", "B", SearchOr, false},
+        {"x,y", "A", "B", SearchNor, true},
+        {"A,y", "A", "B", SearchNor, false},
+        {"A,y", "A", "B", SearchXor, true},
+        {"x,B", "A", "B", SearchXor, false},
+        {"A,B", "A", "B", SearchXor, false},
+        {"A", "A", "", SearchNor, true}, // one term: a plain search for it
+        {"x", "", "B", SearchAnd, false},
+        {"B", "", "B", SearchXor, true},
+        {"A", "", "", SearchOr, false},
+        {"Abc", "a", "", SearchOr, false}, // case-sensitive
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(IsSearchHit(c.text, c.t1, c.t2, c.mode), c.hit) << c.text << " " << c.t1 << " " << c.mode;
+}
+
+TEST(Search, AHitOnATrailByteNeverCounts) {
+    // "ポ" is 0x83 0x7C and "ア" 0x83 0x41: their trail bytes are '|' and 'A'.
+    EXPECT_FALSE(ContainsTerm(Sjis(u8"ポア"), "|"));
+    EXPECT_FALSE(ContainsTerm(Sjis(u8"ア"), "A"));
+    EXPECT_TRUE(ContainsTerm(Sjis(u8"アA"), "A"));
+}
+
+TEST(Search, MarkedFieldsText) {
+    std::vector<int> marks(10, 0);
+    marks[1] = marks[3] = 1;
+    std::string out;
+    MarkedFieldsText("a,b,c,d", ',', marks.data(), 4, out);
+    EXPECT_EQ(out, "b,d,");
+    MarkedFieldsText("a,b", ',', marks.data(), 4, out);
+    EXPECT_EQ(out, "b,,");
+}
+
+class SearchData : public test::LoadedStore {};
+
+TEST_F(SearchData, ForwardAndBackward) {
+    Load({"A,1", "B,2", "A,B", "x,y", "A,3"});
+    EXPECT_EQ(FindForward(*store, nullptr, "A", "", 0, 0, 0), 0);
+    EXPECT_EQ(FindForward(*store, nullptr, "A", "", 0, 1, 0), 2);
+    EXPECT_EQ(FindForward(*store, nullptr, "A", "B", SearchXor, 1, 0), 4);
+    EXPECT_EQ(FindForward(*store, nullptr, "A", "B", SearchNor, 0, 0), 3);
+    EXPECT_EQ(FindForward(*store, nullptr, "Q", "", 0, 0, 0), -1);
+    EXPECT_EQ(FindForward(*store, nullptr, "", "", 0, 0, 0), -1);
+    EXPECT_EQ(FindBackward(*store, nullptr, "A", "", 0, 4, 0), 4);
+    EXPECT_EQ(FindBackward(*store, nullptr, "A", "", 0, 3, 0), 2);
+    EXPECT_EQ(FindBackward(*store, nullptr, "B", "", 0, 0, 0), -1);
+}
+
+TEST_F(SearchData, WithinMarkedFields) {
+    Load({"b,x,d,y", "a,b,c,d"});
+    Mark({1, 3});
+    // Record 2 is tested as "b,d," so the term "b,d" spans its two fields.
+    EXPECT_EQ(FindForward(*store, nullptr, "b,d", "", 0, 0, 1), 1);
+    EXPECT_EQ(FindForward(*store, nullptr, "b", "", 0, 0, 1), 1);
+    EXPECT_EQ(FindBackward(*store, nullptr, "x", "", 0, 1, 1), 0);
+    Mark({});
+    EXPECT_EQ(FindForward(*store, nullptr, "b", "", 0, 0, 1), -1); // nothing marked: empty text
+}
+
+TEST(SearchStep, MovesTheSelectionWithoutWrappingAround) {
+    test::FakeUi ui;
+    MemoryProfile profile;
+    TermsApp app(ui, profile);
+    // The fixture's application has no search boxes: this test builds its own.
+    std::string pattern = (std::filesystem::temp_directory_path() / "viewcmds-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    setenv("XDG_RUNTIME_DIR", pattern.c_str(), 1);
+    std::ofstream(pattern + "/d.csv", std::ios::binary) << "a\r\nk\r\nb\r\nk\r\nc\r\n";
+    {
+        WorkStore store;
+        ASSERT_EQ(store.OpenWorkingFile(nullptr, pattern + "/d.csv", 1, ""), 1);
+        store.VisibleRows = 2;
+        app.Terms[0] = "k";
+        EXPECT_EQ(RunSearch(store, nullptr, 1, 0), 1); // no selection: from the first record
+        EXPECT_EQ(store.SelFirstRecord, 1);
+        EXPECT_EQ(store.TopRecord, 0);
+        EXPECT_EQ(RunSearch(store, nullptr, 1, 0), 3);
+        EXPECT_EQ(store.TopRecord, 2);
+        EXPECT_EQ(RunSearch(store, nullptr, 1, 0), -1);
+        EXPECT_EQ(ui.StatusInfos.back(), "該当なし");
+        EXPECT_EQ(store.SelFirstRecord, 3); // unchanged
+        store.SelFirstRecord = store.SelLastRecord = -1;
+        EXPECT_EQ(RunSearch(store, nullptr, 0, 0), 3); // backward from the last record
+        EXPECT_EQ(app.History.front(), "0k");
+    }
+    std::filesystem::remove_all(pattern);
+}
+
+TEST_F(SearchData, HitListCollectsEveryOccurrenceUpToTheCap) {
+    Load({"xAyAzA", Sjis(u8"ア") + "A"});
+    t.app.HitLen = 1;
+    SearchHitList hits;
+    ASSERT_EQ(CollectSearchHits(*store, "A", hits), 1);
+    ASSERT_EQ(hits.HitCount, 4); // the trail byte of "ア" is no hit
+    EXPECT_EQ(hits.HitOffsets[0], 1);
+    EXPECT_EQ(hits.HitOffsets[1], 3);
+    EXPECT_EQ(hits.HitOffsets[2], 5);
+    EXPECT_EQ(hits.HitRecords[3], 1);
+    EXPECT_EQ(hits.HitOffsets[3], 2);
+    EXPECT_EQ(hits.HitTexts[1], "xAy" + Sjis(u8"【") + "A" + Sjis(u8"】") + "zA");
+    EXPECT_EQ(HitCentreColumn(hits, 1), 3);
+    EXPECT_EQ(CollectSearchHits(*store, "", hits), 0);
+}
+
+TEST(SearchSettings, ModesTermExchangeAndContextSize) {
+    test::FakeUi ui;
+    MemoryProfile profile;
+    TermsApp app(ui, profile);
+    app.Terms[0] = "a";
+    app.Terms[1] = "b";
+    EXPECT_TRUE(ApplySearchSetting(app, 587));
+    EXPECT_EQ(app.SearchCombineMode, SearchXor);
+    EXPECT_TRUE(ApplySearchSetting(app, 564));
+    EXPECT_EQ(app.SearchCombineMode, SearchOr);
+    EXPECT_TRUE(ApplySearchSetting(app, 603));
+    EXPECT_EQ(app.Terms[0] + app.Terms[1], "ba");
+    EXPECT_TRUE(ApplySearchSetting(app, 652));
+    EXPECT_EQ(app.HitLen, 5);
+    EXPECT_FALSE(ApplySearchSetting(app, 555));
+}
+
+TEST_F(SearchData, HitListStopsAtAThousand) {
+    Lines lines(15, std::string(100, 'k'));
+    Load(lines);
+    SearchHitList hits;
+    ASSERT_EQ(CollectSearchHits(*store, "k", hits), 1);
+    EXPECT_EQ(hits.HitCount, 1000);
+    EXPECT_EQ(hits.HitRecords[999], 9);
+    EXPECT_EQ(SearchListTitle(hits.HitCount), "検索結果一覧 (1000件)");
+}
+
+} // namespace
+} // namespace dv

@@ -1,0 +1,155 @@
+// The view commands in a real grid window: a cell edited in place and committed, the
+// edit moved with TAB, and clipboard text pasted as new data.
+#include <gtest/gtest.h>
+#include <wx/filename.h>
+#include <wx/frame.h>
+#include <wx/textctrl.h>
+#include <wx/uiaction.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+
+#include "common/AppState.h"
+#include "platform/Cp932.h"
+#include "support/FakeUi.h"
+#include "view/ChildView.h"
+#include "view/SearchList.h"
+#include "view/ViewCommandsWx.h"
+
+namespace {
+
+void Pump() {
+    for (int i = 0; i < 20; ++i) wxYield();
+}
+
+struct ViewCommandsWindow : ::testing::Test {
+    wxFrame* frame = nullptr;
+    CChildView* view = nullptr;
+    std::string runDir;
+    dv::test::FakeUi& ui = dynamic_cast<dv::test::FakeUi&>(dv::App().GetUi());
+
+    void SetUp() override {
+        runDir = wxFileName::CreateTempFileName("viewcmds").utf8_string();
+        std::remove(runDir.c_str());
+        ASSERT_TRUE(wxFileName::Mkdir(wxString::FromUTF8(runDir)));
+        setenv("XDG_RUNTIME_DIR", runDir.c_str(), 1);
+        dv::App().FieldDelimiter = ",";
+        frame = new wxFrame(nullptr, wxID_ANY, "view", wxPoint(0, 0), wxSize(800, 600));
+        view = new CChildView(frame);
+        dv::InstallViewCommands(*view);
+        frame->Show();
+        Pump();
+    }
+    void TearDown() override {
+        frame->Destroy();
+        Pump();
+        wxFileName::Rmdir(wxString::FromUTF8(runDir), wxPATH_RMDIR_RECURSIVE);
+    }
+    void Load(const std::string& bytes) {
+        const std::string path = runDir + "/in.csv";
+        std::ofstream(path, std::ios::binary) << bytes;
+        ASSERT_EQ(view->OpenWorkingFile(nullptr, path, 1, ""), 1);
+        view->Modified = 0;
+        Pump();
+    }
+    std::string Record(int r) {
+        std::string line;
+        view->ReadRecord(r, line);
+        return line;
+    }
+    wxTextCtrl* Editor() { return dynamic_cast<wxTextCtrl*>(wxWindow::FindWindowById(8900, view)); }
+};
+
+TEST_F(ViewCommandsWindow, EditACellInPlaceAndCommitIt) {
+    Load("a,b,c\r\nd,e,f\r\n");
+    ASSERT_TRUE(view->StartCellEdit);
+    view->StartCellEdit(1, 1);
+    Pump();
+    ASSERT_NE(Editor(), nullptr);
+    EXPECT_EQ(view->EditRecord, 1);
+    EXPECT_EQ(Editor()->GetValue(), "e");
+    Editor()->ChangeValue(wxString::FromUTF8("東京\n都"));
+    view->EndCellEdit();
+    Pump();
+    EXPECT_EQ(Editor(), nullptr);
+    EXPECT_EQ(view->EditRecord, -1);
+    EXPECT_EQ(Record(1), "d," + dv::Sjis(u8"東京 都") + ",f"); // the line break became a blank
+    EXPECT_EQ(view->RecordCount, 2);
+    EXPECT_EQ(view->Modified, 1);
+    EXPECT_EQ(view->UndoAvailable, 1);
+    view->UndoRedo(nullptr, 1);
+    EXPECT_EQ(Record(1), "d,e,f");
+
+    // An edit left unchanged writes nothing.
+    view->UndoAvailable = 0;
+    view->StartCellEdit(0, 0);
+    Pump();
+    view->EndCellEdit();
+    Pump();
+    EXPECT_EQ(view->UndoAvailable, 0);
+}
+
+TEST_F(ViewCommandsWindow, TabWritesTheCellAndMovesTheEdit) {
+    Load("a,b\r\nc,d\r\n");
+    view->StartCellEdit(0, 1);
+    Pump();
+    ASSERT_NE(Editor(), nullptr);
+    Editor()->ChangeValue("B");
+    Editor()->SetFocus();
+    Pump();
+    wxUIActionSimulator sim;
+    sim.Char(WXK_TAB);
+    Pump();
+    EXPECT_EQ(Record(0), "a,B");
+    EXPECT_EQ(view->EditRecord, 1);
+    EXPECT_EQ(view->EditField, 0);
+    ASSERT_NE(Editor(), nullptr);
+    EXPECT_EQ(Editor()->GetValue(), "c");
+    view->EndCellEdit();
+    Pump();
+}
+
+TEST_F(ViewCommandsWindow, PasteClipboardTextAsNewData) {
+    ui.Clipboard = "x,y\ny,z\n1,2";
+    ui.ClipboardHasText = true;
+    ui.QueueAnswer(dv::mb::IdYes); // "このテキストを貼り付けてもよろしいですか"
+    view->RunViewCommand(499);
+    Pump();
+    ASSERT_TRUE(view->IsLoaded());
+    EXPECT_EQ(view->RecordCount, 3);
+    EXPECT_EQ(Record(2), "1,2");
+    EXPECT_TRUE(view->DocumentPath.ends_with("Untitled.csv"));
+    EXPECT_EQ(view->Modified, 1);
+    view->Modified = 0;
+    ui.ClipboardHasText = false;
+}
+
+TEST_F(ViewCommandsWindow, HitListShowsTheChosenHitInTheView) {
+    std::string data;
+    for (int r = 0; r < 200; ++r) data += (r % 50 == 7 ? "key," : "x,") + std::to_string(r) + "\r\n";
+    Load(data);
+    // Without term 1 the list refuses.
+    view->RunViewCommand(653);
+    EXPECT_TRUE(ui.Saw("検索語句がセットされていません"));
+
+    auto* list = new dv::CSearchList(frame, view);
+    ASSERT_EQ(dv::CollectSearchHits(*view, "key", list->Grid()->Hits), 1);
+    list->FillHitGrid();
+    list->Show();
+    Pump();
+    ASSERT_EQ(list->Grid()->Hits.HitCount, 4);
+    wxPGProperty* third = list->Grid()->GetPropertyByName("hit3");
+    ASSERT_NE(third, nullptr);
+    EXPECT_EQ(third->GetLabel(), "3");
+    EXPECT_EQ(third->GetValueAsString(), wxString::FromUTF8("【key】,107"));
+    list->Grid()->SelectProperty(third);
+    list->Grid()->ShowSelectedHit();
+    Pump();
+    EXPECT_EQ(view->SelFirstRecord, 107);
+    EXPECT_EQ(view->SelLastRecord, 107);
+    list->Destroy();
+    Pump();
+}
+
+} // namespace
