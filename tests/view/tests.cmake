@@ -7,18 +7,12 @@ list(APPEND GUI_TEST_SOURCES view/ListCtrlTest.cpp)
 list(APPEND CORE_TEST_SOURCES view/GridGeometryTest.cpp)
 list(APPEND CORE_TEST_SOURCES view/GridSelectionTest.cpp)
 list(APPEND CORE_TEST_SOURCES view/TargetRangeTest.cpp)
-list(APPEND CORE_TEST_SOURCES
-  view/GridGeometryTest.cpp
-  view/GridSelectionTest.cpp
-  view/TargetRangeTest.cpp
-)
-list(APPEND CORE_TEST_SOURCES
-  view/FieldRewriteTest.cpp
-  view/TextDropTest.cpp
-  view/ViewCommandsTest.cpp
-  view/SearchTest.cpp
-)
+list(APPEND CORE_TEST_SOURCES view/FieldRewriteTest.cpp)
+list(APPEND CORE_TEST_SOURCES view/TextDropTest.cpp)
+list(APPEND CORE_TEST_SOURCES view/ViewCommandsTest.cpp)
+list(APPEND CORE_TEST_SOURCES view/SearchTest.cpp)
 list(APPEND GUI_TEST_SOURCES view/ChildViewGuiTest.cpp)
+list(APPEND GUI_TEST_SOURCES view/ViewCommandsGuiTest.cpp)
 set_source_files_properties(view/ChildViewGuiTest.cpp PROPERTIES
   COMPILE_DEFINITIONS GRID_SHOT_DIR="${CMAKE_BINARY_DIR}")
 if(DRAVELTON_GUI)
@@ -26,6 +20,3 @@ if(DRAVELTON_GUI)
   add_executable(dravelton-grid-demo view/GridDemo.cpp)
   target_link_libraries(dravelton-grid-demo PRIVATE dravelton_gui)
 endif()
-list(APPEND CORE_TEST_SOURCES view/FieldWorkersTest.cpp view/ShoriSubTest.cpp view/ShuffleTest.cpp)
-list(APPEND GUI_TEST_SOURCES view/ShoriDlgFrameTest.cpp view/ListCtrlTest.cpp)
-list(APPEND GUI_TEST_SOURCES view/ViewCommandsGuiTest.cpp)
