@@ -166,6 +166,11 @@ wxGauge* CMainFrame::Gauge() const {
     return status_ ? status_->ProgressHwnd() : nullptr;
 }
 
+void CMainFrame::AttachView(wxWindow* view, std::unique_ptr<dv::ShellDocument> doc) {
+    AttachView(view, doc.get());
+    ownedDocument_ = std::move(doc);
+}
+
 void CMainFrame::AttachView(wxWindow* view, dv::ShellDocument* doc) {
     if (view && view != view_) {
         GetSizer()->Replace(view_, view);
@@ -202,10 +207,17 @@ void CMainFrame::RunProcessing(int number) {
 }
 
 void CMainFrame::AttachCommand(int id, std::function<void()> handler) {
+    states_.erase(id);
     if (handler)
         commands_[id] = std::move(handler);
     else
         commands_.erase(id);
+}
+
+void CMainFrame::AttachCommand(int id, std::function<void()> handler,
+                               std::function<std::pair<bool, bool>()> state) {
+    AttachCommand(id, std::move(handler));
+    if (HasCommand(id) && state) states_[id] = std::move(state);
 }
 
 void CMainFrame::AttachBuiltInCommands() {
@@ -303,6 +315,11 @@ void CMainFrame::StringCountWindowClosed() {
 }
 
 std::pair<bool, bool> CMainFrame::CommandState(int id, const dv::DataState& s) const {
+    if (auto it = states_.find(id); it != states_.end()) {
+        // Nothing else runs while a field is edited in place.
+        auto state = it->second();
+        return {state.first && !s.Editing, state.second};
+    }
     if (const dv::ProcessingEntry* e = dv::FindProcessingByCommand(id))
         return {dv::Dispatcher().IsCommandEnabled(*e, s), dv::IsChecked(e->Rule, s)};
     if (const dv::FrameCommand* c = dv::FindFrameCommand(id)) {
@@ -353,7 +370,8 @@ bool CMainFrame::TryBefore(wxEvent& event) {
     // Commands are offered to the view before the frame.
     const wxEventType type = event.GetEventType();
     if (!routingToView_ && view_ && document_ &&
-        (type == wxEVT_MENU || type == wxEVT_RIBBONBUTTONBAR_CLICKED) && event.GetEventObject() != view_) {
+        (type == wxEVT_MENU || type == wxEVT_RIBBONBUTTONBAR_CLICKED) && event.GetEventObject() != view_ &&
+        !HasCommand(event.GetId()) && ViewHandlesCommand && ViewHandlesCommand(event.GetId())) {
         routingToView_ = true;
         const bool handled = view_->GetEventHandler()->ProcessEventLocally(event);
         routingToView_ = false;

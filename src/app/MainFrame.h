@@ -36,6 +36,11 @@ public:
     // The data view: replaces the placeholder window; `doc` serves the file commands
     // and the data state. Null `doc` leaves the frame without data.
     void AttachView(wxWindow* view, dv::ShellDocument* doc);
+    // The same, the frame owning the document adapter.
+    void AttachView(wxWindow* view, std::unique_ptr<dv::ShellDocument> doc);
+    // Commands the view handles itself when they reach the frame as menu events
+    // (the accelerators of copy, cut, paste, the record-number column).
+    std::function<bool(int id)> ViewHandlesCommand;
     dv::ShellDocument* Document() const { return document_; }
 
     // The single adapter from the view to the state that preconditions and enabling
@@ -48,6 +53,8 @@ public:
     // Attaches the handler of a frame command (print, properties, help, processing
     // menu, ...); a command without one is shown disabled.
     void AttachCommand(int id, std::function<void()> handler);
+    // The same with its own enabled and pressed state in place of the frame's rules.
+    void AttachCommand(int id, std::function<void()> handler, std::function<std::pair<bool, bool>()> state);
     bool HasCommand(int id) const { return commands_.count(id) != 0; }
     // Enabled and checked state of any command id, as the ribbon shows it.
     std::pair<bool, bool> CommandState(int id) const { return CommandState(id, ReadDataState()); }
@@ -113,6 +120,8 @@ private:
     wxWindow* view_ = nullptr;
     dv::ShellDocument* document_ = nullptr;
     std::map<int, std::function<void()>> commands_;
+    std::map<int, std::function<std::pair<bool, bool>()>> states_;
+    std::unique_ptr<dv::ShellDocument> ownedDocument_;
     std::unique_ptr<Recent> recent_;
     std::function<wxWindow*(wxWindow*)> createStringCount_;
     wxWindow* stringCountWindow_ = nullptr;

@@ -248,8 +248,36 @@ void CMyRibbonBar::LoadDefinition() {
         grid->Add(SearchTermCombo1);
         grid->Add(new wxStaticText(search, wxID_ANY, U("語句2")), 0, wxALIGN_CENTER_VERTICAL);
         grid->Add(SearchTermCombo2);
-        auto* searchSizer = new wxBoxSizer(wxVERTICAL);
+        // The search commands: directions, combine modes, terms, the hit list and its context.
+        struct SearchButton {
+            int Id;
+            const char* Caption;
+            int Kind;
+        };
+        const SearchButton searchButtons[] = {
+            {554, "前を検索", wxRIBBON_BUTTON_NORMAL},
+            {555, "後を検索", wxRIBBON_BUTTON_NORMAL},
+            {586, "選択フィールドのみ前へ検索", wxRIBBON_BUTTON_NORMAL},
+            {585, "選択フィールドのみ後へ検索", wxRIBBON_BUTTON_NORMAL},
+            {563, "AND検索", wxRIBBON_BUTTON_TOGGLE},
+            {564, "OR検索", wxRIBBON_BUTTON_TOGGLE},
+            {584, "NOR検索", wxRIBBON_BUTTON_TOGGLE},
+            {587, "XOR検索", wxRIBBON_BUTTON_TOGGLE},
+            {603, "検索語句交換", wxRIBBON_BUTTON_NORMAL},
+            {557, "検索履歴クリア", wxRIBBON_BUTTON_NORMAL},
+            {653, "一覧表示 検索", wxRIBBON_BUTTON_TOGGLE},
+            {654, "再検索(&R)", wxRIBBON_BUTTON_NORMAL},
+            {648, "前後80バイト(&1)", wxRIBBON_BUTTON_TOGGLE},
+            {649, "前後160バイト(&2)", wxRIBBON_BUTTON_TOGGLE},
+            {650, "前後240バイト(&3)", wxRIBBON_BUTTON_TOGGLE},
+            {651, "前後320バイト(&4)", wxRIBBON_BUTTON_TOGGLE},
+            {652, "前後400バイト(&5)", wxRIBBON_BUTTON_TOGGLE},
+        };
+        auto* searchBar = AddCommandBar(search);
+        for (const auto& b : searchButtons) AddCommand(searchBar, b.Id, b.Caption, b.Kind, t, "");
+        auto* searchSizer = new wxBoxSizer(wxHORIZONTAL);
         searchSizer->Add(grid, 0, wxALL, 4);
+        searchSizer->Add(searchBar, 0, wxALIGN_CENTER_VERTICAL);
         search->SetSizer(searchSizer);
     }
 

@@ -10,6 +10,7 @@
 
 #include "app/AppSettings.h"
 #include "app/MainFrame.h"
+#include "app/MainView.h"
 #include "app/MyRibbonBar.h"
 #include "app/MyStatusBar.h"
 #include "common/Message.h"
@@ -64,6 +65,8 @@ bool COstrelApp::InitInstance() {
         return false;
     }
     SetTopWindow(MainFrame);
+    // The grid view with its commands and drop target.
+    dv::CreateMainView(*MainFrame);
     RibbonBar = MainFrame->RibbonBar();
     StatusBar = MainFrame->StatusBar();
     UiImpl.AttachFrame(MainFrame, MainFrame->Gauge());

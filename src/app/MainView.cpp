@@ -1,0 +1,229 @@
+#include "app/MainView.h"
+
+#include <algorithm>
+
+#include "app/Dispatcher.h"
+#include "app/MainFrame.h"
+#include "app/MyRibbonBar.h"
+#include "common/AppState.h"
+#include "common/Message.h"
+#include "view/ChildView.h"
+#include "view/Search.h"
+#include "view/ViewCommands.h"
+#include "view/ViewCommandsWx.h"
+
+namespace dv {
+
+namespace {
+
+wxWindow* Window(UiOwner owner) {
+    return static_cast<wxWindow*>(owner);
+}
+
+// Search commands the view runs (its hooks decide when they are enabled).
+constexpr int kViewSearchCommands[] = {cmd::ID_SEARCH_PREV,     cmd::ID_SEARCH_NEXT, cmd::ID_SEARCH_SEL_PREV,
+                                       cmd::ID_SEARCH_SEL_NEXT, cmd::ID_SEARCH_LIST, cmd::ID_RE_SEARCH};
+// Search settings the ribbon sets: combine modes, the exchange of the terms, context sizes.
+constexpr int kSearchSettings[] = {cmd::ID_AND_BTN,
+                                   cmd::ID_OR_BTN,
+                                   cmd::ID_NOR_BTN,
+                                   cmd::ID_XOR_BTN,
+                                   cmd::ID_SEARCH_CHANGE,
+                                   648,
+                                   649,
+                                   650,
+                                   651,
+                                   652};
+
+bool IsPressed(int id) {
+    const AppState& app = App();
+    switch (id) {
+    case cmd::ID_AND_BTN:
+        return app.SearchCombineMode == 0;
+    case cmd::ID_OR_BTN:
+        return app.SearchCombineMode == 1;
+    case cmd::ID_NOR_BTN:
+        return app.SearchCombineMode == 2;
+    case cmd::ID_XOR_BTN:
+        return app.SearchCombineMode == 3;
+    case cmd::ID_SEARCH_LIST:
+        return app.SearchListVisible != 0;
+    default:
+        return id >= cmd::ID_HIT_DSP1 && id <= cmd::ID_HIT_DSP5 && app.HitLen == id - cmd::ID_HIT_DSP1 + 1;
+    }
+}
+
+// Clears both search histories after asking: the profile values stay, empty.
+void ClearSearchHistory(CMainFrame& frame) {
+    if (MessageBoxById(&frame, "", 30304, mb::YesNo | mb::IconQuestion) != mb::IdYes) return;
+    Profile& profile = App().GetProfile();
+    for (const char* section : {"SGoku1", "SGoku2"})
+        for (int n = 1; n <= 100; ++n) {
+            const std::string key = "Goku" + std::to_string(n);
+            if (!profile.GetString(section, key, "").empty()) profile.WriteString(section, key, "");
+        }
+    CMyRibbonBar* ribbon = frame.RibbonBar();
+    for (wxComboBox* box : {ribbon->SearchTermCombo1, ribbon->SearchTermCombo2}) {
+        if (!box) continue;
+        box->Clear();
+        box->SetValue(" ");
+        box->Refresh();
+    }
+}
+
+} // namespace
+
+const std::vector<int>& ViewProcessingNumbers() {
+    static const std::vector<int> numbers = {34, 41, 42, 43, 44, 45, 54, 57, 58};
+    return numbers;
+}
+
+ViewDocument::~ViewDocument() {
+    for (int n : ViewProcessingNumbers()) Dispatcher().Attach(n, nullptr);
+}
+
+DataState ViewDocument::GetDataState() {
+    DataState s;
+    s.Loaded = view_.IsLoaded();
+    s.Editing = view_.EditRecord >= 0;
+    s.MultiSplitMode = view_.MultiSplitMode != 0;
+    s.FieldCount = view_.FieldCount;
+    const int n = std::clamp(view_.FieldCount, 0, MaxFields);
+    s.SelectedFields = static_cast<int>(
+        std::count_if(view_.FieldMarks.begin(), view_.FieldMarks.begin() + n, [](int m) { return m != 0; }));
+    s.Delimiter = App().FieldDelimiter;
+    s.UndoAvailable = view_.UndoAvailable != 0;
+    s.RedoAvailable = view_.RedoAvailable != 0;
+    return s;
+}
+
+bool ViewDocument::OpenWorkingFile(UiOwner owner, const std::string& path) {
+    // The data loaded before are closed first (asking to save them when modified).
+    if (view_.IsLoaded() && view_.CloseWithPrompt(owner, 0) != 1) return false;
+    if (view_.OpenWorkingFile(owner, path, 1, "") != 1) return false;
+    view_.RecalcLayout();
+    return true;
+}
+
+bool ViewDocument::OpenFiles(UiOwner owner, const std::vector<std::string>& paths) {
+    // Each file from its own full path: no common folder.
+    return view_.OpenFiles(owner, static_cast<int>(paths.size()), "", paths, 1) == 1;
+}
+
+bool ViewDocument::CloseWithPrompt(UiOwner owner, bool forExit) {
+    return view_.CloseWithPrompt(owner, forExit ? 1 : 0) == 1;
+}
+
+bool ViewDocument::SaveDataTo(UiOwner owner, const std::string& path, bool askOverwrite) {
+    return view_.SaveDataTo(owner, path, askOverwrite ? 1 : 0) == 1;
+}
+
+void ViewDocument::CloseWorkingFile() {
+    // The store deletes its working, index and slot files when the view is destroyed,
+    // which follows at once; nothing is asked any more.
+}
+
+std::string ViewDocument::DocumentPath() {
+    return view_.DocumentPath;
+}
+
+void ViewDocument::SetDocumentPath(const std::string& path) {
+    view_.DocumentPath = path;
+}
+
+void ViewDocument::SetModified(bool modified) {
+    view_.Modified = modified ? 1 : 0;
+}
+
+void ViewDocument::UpdateFrameTitle() {
+    view_.UpdateFrameTitle();
+}
+
+void ViewDocument::UpdateStatusPanes() {
+    view_.UpdateStatusPanes();
+}
+
+std::string ViewDocument::WorkingFilePath() {
+    return view_.WorkingPath;
+}
+
+bool ViewDocument::UndoAvailable() {
+    return view_.UndoAvailable != 0;
+}
+
+bool ViewDocument::RedoAvailable() {
+    return view_.RedoAvailable != 0;
+}
+
+void ViewDocument::UndoRedo(UiOwner owner, bool undo) {
+    view_.UndoRedo(owner, undo ? 1 : 0);
+}
+
+void ViewDocument::SetMultiSplitMode(UiOwner owner, bool on) {
+    view_.SetMultiSplitMode(Window(owner), on ? 1 : 0);
+}
+
+void ViewDocument::RecalcLayout() {
+    view_.RecalcLayout();
+}
+
+PaneData ViewDocument::GetPaneData() {
+    PaneData d;
+    d.FieldCount = view_.FieldCount;
+    d.Delimiter = App().FieldDelimiter;
+    d.RecordCount = view_.RecordCount;
+    d.SelFirstRecord = view_.SelFirstRecord;
+    d.SelLastRecord = view_.SelLastRecord;
+    d.MostFieldsRecord = view_.MostFieldsRecord;
+    d.FewestFields = view_.FewestFields;
+    d.FewestFieldsRecord = view_.FewestFieldsRecord;
+    d.LongestLine = view_.LongestLine;
+    d.LongestLineRecord = view_.LongestLineRecord;
+    d.ShortestLine = view_.ShortestLine;
+    d.ShortestLineRecord = view_.ShortestLineRecord;
+    d.VisibleRows = view_.VisibleRows;
+    d.TopRecord = view_.TopRecord;
+    return d;
+}
+
+void ViewDocument::ApplyPaneJump(const PaneJump& jump) {
+    if (!view_.IsLoaded() || view_.RecordCount <= 0) return;
+    const int last = view_.RecordCount - 1;
+    if (jump.Scroll) {
+        view_.TopRecord = static_cast<int>(std::clamp<int64_t>(jump.TopRecord, 0, last));
+        view_.TopRecordOffset = view_.GetRecordOffset(view_.TopRecord);
+    }
+    if (jump.Select && jump.Record >= 0) {
+        view_.SelFirstRecord = view_.SelLastRecord = static_cast<int>(std::min<int64_t>(jump.Record, last));
+    }
+    view_.RedrawGrid();
+}
+
+CChildView* CreateMainView(CMainFrame& frame) {
+    auto* view = new CChildView(&frame);
+    InstallViewCommands(*view);
+    frame.AttachView(view, std::make_unique<ViewDocument>(*view));
+
+    // The view's own commands that reach the frame as menu events (accelerators).
+    frame.ViewHandlesCommand = [view](int id) { return view->IsCommandEnabled(id); };
+
+    // The ribbon's search group.
+    for (int id : kViewSearchCommands)
+        frame.AttachCommand(
+            id, [view, id] { view->RunViewCommand(id); },
+            [view, id] { return std::make_pair(view->IsCommandEnabled(id), IsPressed(id)); });
+    for (int id : kSearchSettings)
+        frame.AttachCommand(
+            id, [id] { ApplySearchSetting(App(), id); },
+            [id] { return std::make_pair(true, IsPressed(id)); });
+    frame.AttachCommand(
+        cmd::ID_SEARCH_CLS, [&frame] { ClearSearchHistory(frame); },
+        [] { return std::make_pair(!App().GetProfile().GetString("SGoku1", "Goku1", "").empty(), false); });
+
+    // Processing numbers the view runs itself.
+    for (int n : ViewProcessingNumbers())
+        Dispatcher().Attach(n, [view, n](UiOwner) { RunDispatchedViewCommand(*view, n); });
+    return view;
+}
+
+} // namespace dv
