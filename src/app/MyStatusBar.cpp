@@ -3,6 +3,10 @@
 #include <wx/dcclient.h>
 #include <wx/gauge.h>
 
+#include "app/CommandIds.h"
+#include "app/MainFrame.h"
+#include "common/AppState.h"
+
 namespace {
 
 struct PaneLayout {
@@ -59,6 +63,28 @@ const char* MyStatusBar::PaneLabel(int field) {
 void MyStatusBar::SetInformation(const std::string& textUtf8) {
     statusInfoText_ = textUtf8;
     SetStatusText(wxString::FromUTF8(textUtf8), InfoField);
+}
+
+void MyStatusBar::OnDrawInformation(wxDC& dc, const wxString& text, const wxRect& rect) {
+    dv::AppState& app = dv::App();
+    const CMainFrame* frame = CMainFrame::Get();
+    const bool black = frame && frame->ApplicationLook == dv::cmd::ID_VIEW_APPLOOK_OFF_2007_BLACK;
+    const dv::Colour c = black ? app.ListSelectedTextColor : app.ListTextColor;
+    const wxColour previous = dc.GetTextForeground();
+    dc.SetTextForeground(wxColour(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF));
+    dc.DrawLabel(text, rect, wxALIGN_LEFT | wxALIGN_CENTER_VERTICAL);
+    app.StatusInfoText = text.utf8_string();
+    dc.SetTextForeground(previous);
+}
+
+void MyStatusBar::DrawField(wxDC& dc, int i, int textHeight) {
+    wxRect rect;
+    if (i != InfoField || !GetFieldRect(i, rect)) {
+        wxStatusBar::DrawField(dc, i, textHeight);
+        return;
+    }
+    wxDCClipper clip(dc, rect);
+    OnDrawInformation(dc, GetStatusText(i), rect.Deflate(2, 0));
 }
 
 void MyStatusBar::OnSize(wxSizeEvent& event) {

@@ -31,8 +31,15 @@ public:
     static const char* PaneLabel(int field);
 
     void SetInformation(const std::string& textUtf8);
+    // Draws the information text as one line, vertically centred, in the list text
+    // colour (the selected-text colour under the black look), and keeps a copy of it
+    // in the settings record's StatusInfoText.
+    void OnDrawInformation(wxDC& dc, const wxString& text, const wxRect& rect);
     wxGauge* ProgressHwnd() const { return progress_; }
     const std::string& StatusInfoText() const { return statusInfoText_; }
+
+protected:
+    void DrawField(wxDC& dc, int i, int textHeight) override;
 
 private:
     void OnSize(wxSizeEvent& event);

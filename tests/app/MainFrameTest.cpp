@@ -89,6 +89,8 @@ TEST(MainFrame, OpensWithRibbonTitleAndStatusPanes) {
     ribbon->SetActivePage(ribbon->CategoryPage(0));
     Pump(40);
     SaveScreen(frame->GetScreenRect(), "MainFrame.png");
+    // Drawing the information text keeps a copy of it for the view.
+    EXPECT_EQ(dv::App().StatusInfoText, "レディ");
     // The active category is stored with the ribbon.
     EXPECT_TRUE(ribbon->SetActivePage(ribbon->CategoryPage(2)));
     ribbon->StoreActiveCategory();
