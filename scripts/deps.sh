@@ -5,7 +5,7 @@ DRAVELTON_PACKAGES=(
     cmake ninja-build g++ ccache pkg-config
     libwxgtk3.2-dev
     libgtest-dev googletest
-    xvfb xauth
+    xvfb xauth x11-utils
     fonts-ipafont-gothic fonts-ipafont-mincho
 )
 

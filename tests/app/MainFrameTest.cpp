@@ -191,9 +191,25 @@ TEST(MainFrame, StringCountWindowHidesTheCategoriesAndTakesTheClose) {
     dv::Dispatcher().DetachAll();
 }
 
-// The real program under the same display: it starts and holds the single-instance
-// lock, which refuses a second start.
-TEST(Program, StartsAndHoldsTheSingleInstanceLock) {
+// The window names of the display, as xwininfo lists them.
+wxString WindowNames() {
+    wxArrayString out, err;
+    if (wxExecute("xwininfo -root -tree", out, err, wxEXEC_SYNC | wxEXEC_NODISABLE) != 0) return {};
+    wxString all;
+    for (const auto& line : out) all += line + "\n";
+    return all;
+}
+
+int CountOccurrences(const wxString& text, const wxString& part) {
+    int n = 0;
+    for (size_t at = text.find(part); at != wxString::npos; at = text.find(part, at + 1)) ++n;
+    return n;
+}
+
+// The real program under the same display: it starts with a generated file from its
+// command line and shows it in its title; it holds the single-instance lock, and a
+// second start is refused with a message instead of opening a second window.
+TEST(Program, StartsWithTheFileAndRefusesASecondStart) {
     const wxString exe = wxFileName("../dravelton").GetAbsolutePath();
     if (!wxFileName::FileExists(exe)) GTEST_SKIP() << "program not built";
     wxString home = wxFileName::CreateTempFileName("dvhome");
@@ -203,23 +219,49 @@ TEST(Program, StartsAndHoldsTheSingleInstanceLock) {
     wxGetEnvMap(&env.env);
     env.env["HOME"] = home;
     env.env["XDG_CONFIG_HOME"] = home + "/.config";
+    env.env["XDG_RUNTIME_DIR"] = home;
     // A generated file on the command line, with a blank in its name.
     const wxString data = home + "/a b.csv";
     wxFile(data, wxFile::write).Write("a,b\r\n1,2\r\n");
     const wxScopedCharBuffer exeArg = exe.utf8_str(), dataArg = data.utf8_str();
     const char* const argv[] = {exeArg.data(), dataArg.data(), nullptr};
-    auto* process = new wxProcess();
-    long pid = wxExecute(const_cast<char**>(argv), wxEXEC_ASYNC, process, &env);
+    long pid = wxExecute(const_cast<char**>(argv), wxEXEC_ASYNC, new wxProcess(), &env);
     ASSERT_GT(pid, 0);
     // Wait for the program's lock file, then ask as a second start would.
     const wxString name = wxString::FromUTF8(dv::AppState::AppName()) + "-" + wxGetUserId();
-    for (int i = 0; i < 200 && !wxFileName::FileExists(home + "/" + name); ++i) Pump(5);
+    for (int i = 0; i < 400 && !wxFileName::FileExists(home + "/" + name); ++i) Pump(5);
     wxSingleInstanceChecker checker;
     EXPECT_TRUE(checker.Create(name, home));
     EXPECT_TRUE(checker.IsAnotherRunning());
+
+    const bool canList = !WindowNames().empty();
+    if (canList) {
+        // The main window's title is the file's name once the file is open.
+        wxString names;
+        for (int i = 0; i < 400 && !names.Contains("\"a b.csv\""); ++i) {
+            Pump(5);
+            names = WindowNames();
+        }
+        EXPECT_TRUE(names.Contains("\"a b.csv\"")) << names.utf8_string();
+
+        // A second start shows the refusal (a message box with the program's name) and
+        // opens no second main window.
+        const wxString caption = "\"" + wxString::FromUTF8(dv::AppState::AppName()) + "\"";
+        const int before = CountOccurrences(names, caption);
+        long second = wxExecute(const_cast<char**>(argv), wxEXEC_ASYNC, new wxProcess(), &env);
+        ASSERT_GT(second, 0);
+        for (int i = 0; i < 400 && CountOccurrences(names, caption) <= before; ++i) {
+            Pump(5);
+            names = WindowNames();
+        }
+        EXPECT_GT(CountOccurrences(names, caption), before) << names.utf8_string();
+        EXPECT_EQ(CountOccurrences(names, "\"a b.csv\""), 1);
+        wxProcess::Kill(second, wxSIGKILL);
+    }
     wxProcess::Kill(pid, wxSIGTERM);
     Pump(20);
     wxFileName::Rmdir(home, wxPATH_RMDIR_RECURSIVE);
+    if (!canList) GTEST_SKIP() << "xwininfo not available: title and second start not checked";
 }
 
 } // namespace
