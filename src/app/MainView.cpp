@@ -35,6 +35,9 @@ constexpr int kSearchSettings[] = {cmd::ID_AND_BTN,
                                    651,
                                    652};
 
+constexpr int kClickCutLeft = 907;
+constexpr int kClickCutRight = 908;
+
 bool IsPressed(int id) {
     const AppState& app = App();
     switch (id) {
@@ -219,6 +222,16 @@ CChildView* CreateMainView(CMainFrame& frame) {
     frame.AttachCommand(
         cmd::ID_SEARCH_CLS, [&frame] { ClearSearchHistory(frame); },
         [] { return std::make_pair(!App().GetProfile().GetString("SGoku1", "Goku1", "").empty(), false); });
+
+    // Click-cut modes: each button switches its side on, or off when it is on.
+    for (int side : {0, 1})
+        frame.AttachCommand(
+            side == 0 ? kClickCutLeft : kClickCutRight,
+            [view, side] {
+                view->ClickCutMode = view->ClickCutMode == side ? -1 : side;
+                view->RedrawGrid();
+            },
+            [view, side] { return std::make_pair(view->IsLoaded(), view->ClickCutMode == side); });
 
     // Processing numbers the view runs itself.
     for (int n : ViewProcessingNumbers())

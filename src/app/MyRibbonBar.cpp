@@ -232,6 +232,8 @@ void CMyRibbonBar::LoadDefinition() {
             AddCommand(opsBar, id, dv::FindFrameCommand(id)->Caption, wxRIBBON_BUTTON_NORMAL, t, "");
         for (int id : {cmd::ID_CELL_DSP, cmd::ID_KETA_BTN, cmd::ID_BUNKATU_MODE})
             AddCommand(opsBar, id, dv::FindFrameCommand(id)->Caption, wxRIBBON_BUTTON_TOGGLE, t, "");
+        AddCommand(opsBar, cmd::ID_CLICK_CUT_L, "クリック・カットモード(左)", wxRIBBON_BUTTON_TOGGLE, t, "");
+        AddCommand(opsBar, cmd::ID_CLICK_CUT_R, "クリック・カットモード(右)", wxRIBBON_BUTTON_TOGGLE, t, "");
         AddCommand(opsBar, LookButtonId, "スタイル", wxRIBBON_BUTTON_DROPDOWN, t, "");
         for (int id : {cmd::ID_SHOW_MENU, cmd::ID_HELP_DSP})
             AddCommand(opsBar, id, dv::FindFrameCommand(id)->Caption, wxRIBBON_BUTTON_NORMAL, t, "");

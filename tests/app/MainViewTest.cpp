@@ -149,6 +149,15 @@ TEST_F(MainWindow, SearchSettingsAndProcessingNumbersReachTheView) {
     ASSERT_TRUE(view->ReadRecord(0, line));
     EXPECT_EQ(line, J(u8"1,山田太郎,東京都"));
 
+    // The click-cut buttons switch the view's mode on and off.
+    frame->ExecuteCommand(908);
+    EXPECT_EQ(view->ClickCutMode, 1);
+    EXPECT_TRUE(frame->CommandState(908).second);
+    frame->ExecuteCommand(907);
+    EXPECT_EQ(view->ClickCutMode, 0);
+    frame->ExecuteCommand(907);
+    EXPECT_EQ(view->ClickCutMode, -1);
+
     // While a cell is edited nothing of the search group runs.
     view->EditRecord = 0;
     EXPECT_FALSE(frame->CommandState(555).first);
