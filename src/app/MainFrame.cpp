@@ -388,6 +388,14 @@ void CMainFrame::OnIdle(wxIdleEvent& event) {
 void CMainFrame::FillDropdownMenu(int id, wxMenu& menu) {
     if (id == CMyRibbonBar::RecentFilesButtonId) {
         UpdateRecentFileMenu(menu);
+    } else if (id == CMyRibbonBar::HitLenButtonId) {
+        for (int i = 0; i < 5; ++i) {
+            const int item = 648 + i;
+            menu.AppendCheckItem(item, wxString::FromUTF8(CMyRibbonBar::HitLenCaptions[i]));
+            const auto [enabled, checked] = CommandState(item);
+            menu.Enable(item, enabled);
+            menu.Check(item, checked);
+        }
     } else if (id == CMyRibbonBar::LookButtonId) {
         for (const auto& look : kLooks) {
             menu.AppendRadioItem(look.Id, wxString::FromUTF8(look.Caption));

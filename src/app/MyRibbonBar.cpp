@@ -125,6 +125,10 @@ constexpr int kSearchText2Id = cmd::ID_SEARCH_TEXT2;
 
 } // namespace
 
+const char* const CMyRibbonBar::HitLenCaptions[5] = {
+    "前後80バイト(&1)", "前後160バイト(&2)", "前後240バイト(&3)", "前後320バイト(&4)", "前後400バイト(&5)",
+};
+
 const char* const CMyRibbonBar::CategoryNames[CategoryCount] = {
     "ホーム", "ファイル", "レコード", "フィールド", "文字", "他ファイル", "外部処理", "（逆引き）",
 };
@@ -269,11 +273,7 @@ void CMyRibbonBar::LoadDefinition() {
             {557, "検索履歴クリア", wxRIBBON_BUTTON_NORMAL},
             {653, "一覧表示 検索", wxRIBBON_BUTTON_TOGGLE},
             {654, "再検索(&R)", wxRIBBON_BUTTON_NORMAL},
-            {648, "前後80バイト(&1)", wxRIBBON_BUTTON_TOGGLE},
-            {649, "前後160バイト(&2)", wxRIBBON_BUTTON_TOGGLE},
-            {650, "前後240バイト(&3)", wxRIBBON_BUTTON_TOGGLE},
-            {651, "前後320バイト(&4)", wxRIBBON_BUTTON_TOGGLE},
-            {652, "前後400バイト(&5)", wxRIBBON_BUTTON_TOGGLE},
+            {HitLenButtonId, "一覧の前後表示", wxRIBBON_BUTTON_DROPDOWN},
         };
         auto* searchBar = AddCommandBar(search);
         for (const auto& b : searchButtons) AddCommand(searchBar, b.Id, b.Caption, b.Kind, t, "");

@@ -74,6 +74,9 @@ public:
     // Command id of the recent-file drop-down and of the style drop-down.
     static constexpr int RecentFilesButtonId = 29001;
     static constexpr int LookButtonId = 29002;
+    // Drop-down of the hit list's context sizes (commands 648-652).
+    static constexpr int HitLenButtonId = 29003;
+    static const char* const HitLenCaptions[5];
     // Builds the drop-down menu of a drop-down button (recent files, styles).
     std::function<void(int id, wxMenu& menu)> FillDropdownMenu;
 
