@@ -9,10 +9,6 @@
 namespace dv {
 namespace {
 
-int ReadLast(Profile& p, const char* name, int def) {
-    return p.GetInt("Last", name, def);
-}
-
 std::string SearchSection(int box) {
     return box == 0 ? "SGoku1" : "SGoku2";
 }
@@ -29,72 +25,6 @@ std::string FileNamePart(const std::string& path) {
 }
 
 } // namespace
-
-const std::vector<ColourSlot>& ColourSlots() {
-    static const std::vector<ColourSlot> slots = {
-        {"SelFieldCol", &AppState::SelFieldCol, 0xCBA88D},
-        {"TextCol", &AppState::TextCol, 0x000000},
-        {"BkCol", &AppState::BkCol, 0xFFFFFF},
-        {"EditFieldCol", &AppState::EditFieldCol, 0xB5F7E7},
-        {"SepaCol", &AppState::SepaCol, 0x0000FF},
-        {"SelLineCol", &AppState::SelLineCol, 0xFFE7CE},
-        {"KaigyoCol", &AppState::KaigyoCol, 0x0000FF},
-        {"KetaCol", &AppState::KetaCol, 0xFFBF68},
-        {"KetaBkCol", &AppState::KetaBkCol, 0xFFFFFF},
-        {"RnoCol", &AppState::RnoCol, 0x0000FF},
-        {"RnoLineCol", &AppState::RnoLineCol, 0x00FF00},
-        {"RnoBkCol", &AppState::RnoBkCol, 0xFFFFFF},
-        {"CellCol", &AppState::CellCol, 0xDEDEDE},
-    };
-    return slots;
-}
-
-void LoadStartupSettings(AppState& app) {
-    Profile& p = app.GetProfile();
-    app.SearchCombineMode = ReadLast(p, "And", 0);
-    app.RemBtm = ReadLast(p, "RemBtm", 1);
-    app.CellDsp = ReadLast(p, "CellDsp", 1);
-    app.DspRno = ReadLast(p, "DspRno", 1);
-    app.FieldAlign = ReadLast(p, "FieldAlign", 1);
-    app.HitLen = ReadLast(p, "HitLen", 60);
-    app.FontName = ReadLast(p, "FontName", 0);
-    app.FontBold = ReadLast(p, "FontBold", 0);
-    app.AlignField = ReadLast(p, "AlignField", 0);
-    app.Week52First = ReadLast(p, "52First", 1);
-    app.Week52MonFirst = ReadLast(p, "52MonFirst", 0);
-    app.DelSpcType = ReadLast(p, "DelSpcType", 0);
-    if (app.DelSpcType < 0 || app.DelSpcType > 2) app.DelSpcType = 0;
-    app.DelSpcPos = ReadLast(p, "DelSpcPos", 0);
-    if (app.DelSpcPos < 0 || app.DelSpcPos > 2) app.DelSpcPos = 0;
-    app.DspKeta = ReadLast(p, "DspKeta", 3);
-    app.FontSize = std::clamp(ReadLast(p, "FontSize", 12), 8, 30);
-    LoadColours(app, false);
-    app.refRemBk = ReadLast(p, "refRemBk", 0xFFFFFF);
-    app.CommaRep = p.GetString("SYS", "CommaRep", ",");
-}
-
-void LoadColours(AppState& app, bool reset) {
-    Profile& p = app.GetProfile();
-    if (reset)
-        for (const auto& c : ColourSlots()) p.WriteInt("Last", c.Name, c.Default);
-    for (const auto& c : ColourSlots()) app.*c.Member = p.GetInt("Last", c.Name, c.Default);
-    app.DeriveSelectionColours();
-}
-
-void WriteBackSettings(AppState& app) {
-    Profile& p = app.GetProfile();
-    const std::pair<const char*, int> ints[] = {
-        {"And", app.SearchCombineMode}, {"RemBtm", app.RemBtm},         {"CellDsp", app.CellDsp},
-        {"DspRno", app.DspRno},         {"FieldAlign", app.FieldAlign}, {"FontSize", app.FontSize},
-        {"HitLen", app.HitLen},         {"FontName", app.FontName},     {"FontBold", app.FontBold},
-        {"AlignField", app.AlignField}, {"52First", app.Week52First},   {"52MonFirst", app.Week52MonFirst},
-    };
-    for (const auto& [name, value] : ints) p.WriteInt("Last", name, value);
-    for (const auto& c : ColourSlots()) p.WriteInt("Last", c.Name, app.*c.Member);
-    p.WriteInt("Last", "DelSpcType", app.DelSpcType);
-    p.WriteInt("Last", "DelSpcPos", app.DelSpcPos);
-    p.WriteString("SYS", "CommaRep", app.CommaRep);
-}
 
 PrinterDefaults ReadPrinterDefaults(Profile& profile) {
     PrinterDefaults d;

@@ -1,6 +1,6 @@
-// Loading and writing back the application's settings record, and the small
-// parts of start-up and shut-down that need no window: colours, printer
-// defaults, window placement, search-term histories and command-line files.
+// The start-up and exit ends of the application's settings record, and the small
+// parts of start-up and shut-down that need no window: printer defaults, window
+// placement, search-term histories and command-line files.
 #pragma once
 
 #include <functional>
@@ -11,26 +11,14 @@
 
 namespace dv {
 
-// Start-up: reads section "Last" (display, search, trimming and week settings),
-// the colours, "refRemBk" and "SYS"/"CommaRep", in that order, with their clamps.
-void LoadStartupSettings(AppState& app);
-
-// The thirteen grid colours. With `reset` their defaults are first written to the
-// profile. Then they are read and the three selection colours derived.
-void LoadColours(AppState& app, bool reset);
-
-// Exit: writes the settings back to "Last" and "SYS"/"CommaRep", in a fixed order.
-// The ruler mode, the help-pane colours and the tables are written when they change.
-void WriteBackSettings(AppState& app);
-
-// Profile name and default of each grid colour, in the order used for loading,
-// writing back and the ribbon's colour buttons.
-struct ColourSlot {
-    const char* Name;
-    Colour AppState::*Member;
-    Colour Default;
-};
-const std::vector<ColourSlot>& ColourSlots();
+// Start-up and exit ends of the settings record (AppState::LoadSettings and
+// AppState::SaveSettings, where each setting is read, clamped and written).
+inline void LoadStartupSettings(AppState& app) {
+    app.LoadSettings();
+}
+inline void WriteBackSettings(AppState& app) {
+    app.SaveSettings();
+}
 
 // Paper size and orientation applied to the default printer ("Insatu").
 struct PrinterDefaults {

@@ -76,7 +76,6 @@ bool COstrelApp::InitInstance() {
     MainFrame->Update();
 
     dv::LoadStartupSettings(*this);
-    LoadColours(false);
 
     // Files named on the command line, else the most recent file when asked for.
     std::vector<std::string> args;
@@ -108,7 +107,7 @@ bool COstrelApp::ReadPrinterDefaults() {
 }
 
 void COstrelApp::LoadColours(bool reset) {
-    dv::LoadColours(*this, reset);
+    AppState::LoadColours(reset);
     if (!MainFrame || !MainFrame->RibbonBar()) return;
     CMyRibbonBar* ribbon = MainFrame->RibbonBar();
     const auto& slots = dv::ColourSlots();

@@ -38,7 +38,7 @@ public:
     bool ReadPrinterDefaults();
     // The grid colours from the profile (with `reset` the defaults first), shown on
     // the ribbon's colour buttons.
-    void LoadColours(bool reset);
+    void LoadColours(bool reset) override;
 
     // Services of the shell that the core calls.
     void AddRecentFile(const std::string& path) override;

@@ -62,7 +62,6 @@ struct ProcessingEntry {
     int Number;           // processing number (0-90, 1003, 1028)
     int CommandId;        // ribbon command
     const char* IdName;   // name of the command id
-    const char* Name;     // processing name ("" for the variants 1003 and 1028)
     const char* Category; // ribbon category
     const char* Panel;    // panel of the category ("" for the file commands)
     const char* Caption;  // button caption
@@ -76,7 +75,7 @@ std::span<const ProcessingEntry> ProcessingTable();
 const ProcessingEntry* FindProcessing(int number);
 const ProcessingEntry* FindProcessingByCommand(int commandId);
 
-// Processing name n (0-90) of the processing-name table; "" beyond it.
+// Processing name n (0-90) of the shared processing-name table, UTF-8; "" beyond it.
 const char* ProcessingName(int number);
 // "≪処理 %d≫　%s" with number + 1 and the name: the caption of dialogs and list items.
 std::string ProcessingTitle(int number);

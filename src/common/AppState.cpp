@@ -26,50 +26,59 @@ Colour Average(Colour a, Colour b) {
     return r | (g << 8) | (bl << 16);
 }
 
-struct ColourSetting {
-    const char* Name;
-    Colour AppState::*Member;
-};
+int FontSizeInRange(int v) {
+    return std::clamp(v, 8, 30);
+}
 
-const ColourSetting kColours[] = {
-    {"SelFieldCol", &AppState::SelFieldCol},
-    {"TextCol", &AppState::TextCol},
-    {"BkCol", &AppState::BkCol},
-    {"EditFieldCol", &AppState::EditFieldCol},
-    {"SepaCol", &AppState::SepaCol},
-    {"SelLineCol", &AppState::SelLineCol},
-    {"KaigyoCol", &AppState::KaigyoCol},
-    {"KetaCol", &AppState::KetaCol},
-    {"KetaBkCol", &AppState::KetaBkCol},
-    {"RnoCol", &AppState::RnoCol},
-    {"RnoLineCol", &AppState::RnoLineCol},
-    {"RnoBkCol", &AppState::RnoBkCol},
-    {"CellCol", &AppState::CellCol},
+// The blank-trimming options take 0, 1 or 2; anything else reads as 0.
+int TrimOption(int v) {
+    return v < 0 || v > 2 ? 0 : v;
+}
+
+// When a "Last" value is written back at exit.
+enum class WriteBack {
+    BeforeColours,
+    AfterColours,
+    OnChange, // its command writes it when it changes
 };
 
 struct IntSetting {
     const char* Name;
     int AppState::*Member;
+    int Default;
+    int (*Clamp)(int); // null: taken as stored
+    WriteBack When;
 };
 
-// "Last" values loaded at start-up and written back at exit, in the order of writing.
-const IntSetting kExitInts[] = {
-    {"And", &AppState::SearchCombineMode}, {"RemBtm", &AppState::RemBtm},
-    {"CellDsp", &AppState::CellDsp},       {"DspRno", &AppState::DspRno},
-    {"FieldAlign", &AppState::FieldAlign}, {"FontSize", &AppState::FontSize},
-    {"HitLen", &AppState::HitLen},         {"FontName", &AppState::FontName},
-    {"FontBold", &AppState::FontBold},     {"AlignField", &AppState::AlignField},
-    {"52First", &AppState::Week52First},   {"52MonFirst", &AppState::Week52MonFirst},
+// The "Last" integers of the settings record, in the order of writing back.
+const IntSetting kLastInts[] = {
+    {"And", &AppState::SearchCombineMode, 0, nullptr, WriteBack::BeforeColours},
+    {"RemBtm", &AppState::RemBtm, 1, nullptr, WriteBack::BeforeColours},
+    {"CellDsp", &AppState::CellDsp, 1, nullptr, WriteBack::BeforeColours},
+    {"DspRno", &AppState::DspRno, 1, nullptr, WriteBack::BeforeColours},
+    {"FieldAlign", &AppState::FieldAlign, 1, nullptr, WriteBack::BeforeColours},
+    {"FontSize", &AppState::FontSize, 12, FontSizeInRange, WriteBack::BeforeColours},
+    {"HitLen", &AppState::HitLen, 60, nullptr, WriteBack::BeforeColours},
+    {"FontName", &AppState::FontName, 0, nullptr, WriteBack::BeforeColours},
+    {"FontBold", &AppState::FontBold, 0, nullptr, WriteBack::BeforeColours},
+    {"AlignField", &AppState::AlignField, 0, nullptr, WriteBack::BeforeColours},
+    {"52First", &AppState::Week52First, 1, nullptr, WriteBack::BeforeColours},
+    {"52MonFirst", &AppState::Week52MonFirst, 0, nullptr, WriteBack::BeforeColours},
+    {"DelSpcType", &AppState::DelSpcType, 0, TrimOption, WriteBack::AfterColours},
+    {"DelSpcPos", &AppState::DelSpcPos, 0, TrimOption, WriteBack::AfterColours},
+    {"DspKeta", &AppState::DspKeta, 3, nullptr, WriteBack::OnChange},
 };
-const IntSetting kExitBlankInts[] = {
-    {"DelSpcType", &AppState::DelSpcType},
-    {"DelSpcPos", &AppState::DelSpcPos},
-};
+
+constexpr Colour DefaultRefRemBk = 0xFFFFFF;
+constexpr const char* DefaultCommaRep = ",";
+
 } // namespace
 
 AppState::AppState(Ui& ui, Profile& profile) : ui_(ui), profile_(profile) {
     assert(g_app == nullptr && "one application object at a time");
     g_app = this;
+    for (const auto& s : kLastInts) this->*s.Member = s.Default;
+    for (const auto& c : ColourSlots()) this->*c.Member = c.Default;
     DeriveSelectionColours();
 }
 
@@ -91,28 +100,54 @@ const std::string& AppState::AppName() {
     return name;
 }
 
+const std::vector<ColourSlot>& ColourSlots() {
+    static const std::vector<ColourSlot> slots = {
+        {"SelFieldCol", &AppState::SelFieldCol, 0xCBA88D},
+        {"TextCol", &AppState::TextCol, 0x000000},
+        {"BkCol", &AppState::BkCol, 0xFFFFFF},
+        {"EditFieldCol", &AppState::EditFieldCol, 0xB5F7E7},
+        {"SepaCol", &AppState::SepaCol, 0x0000FF},
+        {"SelLineCol", &AppState::SelLineCol, 0xFFE7CE},
+        {"KaigyoCol", &AppState::KaigyoCol, 0x0000FF},
+        {"KetaCol", &AppState::KetaCol, 0xFFBF68},
+        {"KetaBkCol", &AppState::KetaBkCol, 0xFFFFFF},
+        {"RnoCol", &AppState::RnoCol, 0x0000FF},
+        {"RnoLineCol", &AppState::RnoLineCol, 0x00FF00},
+        {"RnoBkCol", &AppState::RnoBkCol, 0xFFFFFF},
+        {"CellCol", &AppState::CellCol, 0xDEDEDE},
+    };
+    return slots;
+}
+
 void AppState::LoadSettings() {
     Profile& p = profile_;
-    for (const auto& s : kExitInts) this->*s.Member = p.GetInt("Last", s.Name, this->*s.Member);
-    for (const auto& s : kExitBlankInts) this->*s.Member = p.GetInt("Last", s.Name, this->*s.Member);
-    DspKeta = p.GetInt("Last", "DspKeta", DspKeta);
-    FontSize = std::clamp(FontSize, 8, 30);
-    if (DelSpcType < 0 || DelSpcType > 2) DelSpcType = 0;
-    if (DelSpcPos < 0 || DelSpcPos > 2) DelSpcPos = 0;
-    for (const auto& c : kColours) this->*c.Member = p.GetInt("Last", c.Name, this->*c.Member);
-    refRemText = p.GetInt("Last", "refRemText", refRemText);
-    refRemBk = p.GetInt("Last", "refRemBk", refRemBk);
-    CommaRep = p.GetString("SYS", "CommaRep", CommaRep);
-    DeriveSelectionColours();
-    LoadEraTable();
+    for (const auto& s : kLastInts) {
+        const int v = p.GetInt("Last", s.Name, s.Default);
+        this->*s.Member = s.Clamp ? s.Clamp(v) : v;
+    }
+    LoadColours(false);
+    refRemBk = p.GetInt("Last", "refRemBk", DefaultRefRemBk);
+    CommaRep = p.GetString("SYS", "CommaRep", DefaultCommaRep);
 }
 
 void AppState::SaveSettings() {
     Profile& p = profile_;
-    for (const auto& s : kExitInts) p.WriteInt("Last", s.Name, this->*s.Member);
-    for (const auto& c : kColours) p.WriteInt("Last", c.Name, this->*c.Member);
-    for (const auto& s : kExitBlankInts) p.WriteInt("Last", s.Name, this->*s.Member);
+    auto writeInts = [&](WriteBack when) {
+        for (const auto& s : kLastInts)
+            if (s.When == when) p.WriteInt("Last", s.Name, this->*s.Member);
+    };
+    writeInts(WriteBack::BeforeColours);
+    for (const auto& c : ColourSlots()) p.WriteInt("Last", c.Name, this->*c.Member);
+    writeInts(WriteBack::AfterColours);
     p.WriteString("SYS", "CommaRep", CommaRep);
+}
+
+void AppState::LoadColours(bool reset) {
+    Profile& p = profile_;
+    if (reset)
+        for (const auto& c : ColourSlots()) p.WriteInt("Last", c.Name, c.Default);
+    for (const auto& c : ColourSlots()) this->*c.Member = p.GetInt("Last", c.Name, c.Default);
+    DeriveSelectionColours();
 }
 
 void AppState::DeriveSelectionColours() {

@@ -52,14 +52,19 @@ public:
     // Application name: message-box caption, work-folder name, temporary-file prefix.
     static const std::string& AppName();
 
-    // Loads the values that start-up reads from the profile (display settings,
-    // colours, help-pane colours, search settings, era table, CommaRep). Clamps as the
-    // settings require and derives the selection colours.
+    // Start-up: reads the settings record from the profile: the "Last" values with
+    // their clamps, the colours (through LoadColours), then "Last"/"refRemBk" and
+    // "SYS"/"CommaRep". The era table (LoadEraTable) and the old/new kanji forms are
+    // loaded on their own; "refRemText" is read with the help-pane font.
     void LoadSettings();
-    // Writes back what is stored at exit. DspKeta, refRemText, refRemBk, the era table
-    // and the old/new kanji forms are not among them: their commands write them when
-    // they change.
+    // Exit: writes back the "Last" values, the colours and "SYS"/"CommaRep", in a fixed
+    // order. DspKeta, refRemText, refRemBk, the era table and the old/new kanji forms
+    // are not among them: their commands write them when they change.
     void SaveSettings();
+    // The thirteen grid colours: with `reset` their defaults are first written to the
+    // profile; then they are read and the selection colours derived. The shell extends
+    // it to show the colours on the ribbon.
+    virtual void LoadColours(bool reset);
     // Recomputes the three selection colours derived from SelFieldCol and SelLineCol.
     void DeriveSelectionColours();
     // Loads UserEraTable from "Sys"/"Gen<row><col>" and sets CurrentEraStartYear
@@ -84,6 +89,10 @@ public:
     // The one view (the grid's store); null until the view exists.
     WorkStore* MainView = nullptr;
 
+    // Members marked "Last" are read at start-up (LoadSettings); the constructor gives
+    // them their profile defaults from the same table, so that a record that is never
+    // loaded is usable.
+
     std::string FieldDelimiter = ",";
     std::string CommaRep = ",";
     int CurrentShoriNo = -1;
@@ -92,7 +101,7 @@ public:
     struct Rect {
         int Left = 0, Top = 0, Right = 0, Bottom = 0;
     } DialogMinSize;
-    int RemBtm = 1;
+    int RemBtm = 0; // "Last"
     // Font of the help pane, made by the GUI (with its own deleter); it outlives every
     // processing dialog.
     std::shared_ptr<void> HelpPaneFont;
@@ -100,35 +109,35 @@ public:
     Colour refRemBk = 0xFFFFFF;
 
     // Display settings ("Last").
-    int DspRno = 1;
-    int DspKeta = 3;
-    int CellDsp = 1;
-    int FieldAlign = 1;
+    int DspRno = 0;
+    int DspKeta = 0;
+    int CellDsp = 0;
+    int FieldAlign = 0;
     int AlignField = 0;
-    int FontSize = 12;
+    int FontSize = 0;
     int FontName = 0;
     int FontBold = 0;
 
     // Grid colours ("Last").
-    Colour SelFieldCol = 0xCBA88D;
-    Colour TextCol = 0x000000;
-    Colour BkCol = 0xFFFFFF;
-    Colour EditFieldCol = 0xB5F7E7;
-    Colour SepaCol = 0x0000FF;
-    Colour SelLineCol = 0xFFE7CE;
-    Colour KaigyoCol = 0x0000FF;
-    Colour KetaCol = 0xFFBF68;
-    Colour KetaBkCol = 0xFFFFFF;
-    Colour RnoCol = 0x0000FF;
-    Colour RnoLineCol = 0x00FF00;
-    Colour RnoBkCol = 0xFFFFFF;
-    Colour CellCol = 0xDEDEDE;
+    Colour SelFieldCol = 0;
+    Colour TextCol = 0;
+    Colour BkCol = 0;
+    Colour EditFieldCol = 0;
+    Colour SepaCol = 0;
+    Colour SelLineCol = 0;
+    Colour KaigyoCol = 0;
+    Colour KetaCol = 0;
+    Colour KetaBkCol = 0;
+    Colour RnoCol = 0;
+    Colour RnoLineCol = 0;
+    Colour RnoBkCol = 0;
+    Colour CellCol = 0;
     Colour SelFieldShadowCol = 0;
     Colour SelFieldLineCol = 0;
     Colour SelShadowLineCol = 0;
 
     // Week-number and blank-trimming options ("Last"/"52First", "52MonFirst", ...).
-    int Week52First = 1;
+    int Week52First = 0;
     int Week52MonFirst = 0;
     int DelSpcType = 0;
     int DelSpcPos = 0;
@@ -178,7 +187,7 @@ public:
 
     // Search ("Last"/"And", "Last"/"HitLen").
     int SearchCombineMode = 0;
-    int HitLen = 60;
+    int HitLen = 0;
     void* SearchListWindow = nullptr;
     int SearchListVisible = 0;
 
@@ -186,6 +195,15 @@ private:
     Ui& ui_;
     Profile& profile_;
 };
+
+// Profile name and default of each grid colour, in the order of loading, writing back
+// and the ribbon's colour buttons.
+struct ColourSlot {
+    const char* Name;
+    Colour AppState::*Member;
+    Colour Default;
+};
+const std::vector<ColourSlot>& ColourSlots();
 
 // The one application object of the process (set by the AppState constructor).
 AppState& App();

@@ -1,22 +1,42 @@
 #include "common/StringTable.h"
 
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <iterator>
 #include <unordered_map>
 
 namespace dv {
 namespace {
 
-const StringEntry kTable[] = {
+constexpr StringEntry kTable[] = {
 #define S(id, text) {id, text},
 #include "strings/app.inc"
 #include "strings/common.inc"
 #include "strings/dates.inc"
+#include "strings/dlg.inc"
+#include "strings/quickops.inc"
 #include "strings/store.inc"
 #include "strings/view.inc"
 #include "strings/viewcmds.inc"
-#include "strings/dlg.inc"
-#include "strings/quickops.inc"
 #undef S
 };
+
+// The smallest number that stands in the table twice, or 0.
+constexpr int FirstRepeatedId() {
+    std::array<int, std::size(kTable)> ids{};
+    for (std::size_t i = 0; i < ids.size(); ++i) ids[i] = kTable[i].Id;
+    std::sort(ids.begin(), ids.end());
+    auto it = std::adjacent_find(ids.begin(), ids.end());
+    return it == ids.end() ? 0 : *it;
+}
+
+// Instantiated with the repeated number, so the compiler's message names it.
+template <int Id> struct StringNumberDefinedOnce {
+    static_assert(Id == 0, "a string number is defined in two places (see the template argument)");
+    static constexpr bool Value = true;
+};
+static_assert(StringNumberDefinedOnce<FirstRepeatedId()>::Value);
 
 } // namespace
 

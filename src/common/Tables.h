@@ -21,6 +21,9 @@ inline constexpr std::string_view DefaultNewFileName = "Untitled.csv";
 // number + 1), followed by an empty row as end mark: ShoriNameCount + 1 rows.
 inline constexpr int ShoriNameCount = 91;
 const std::vector<std::string>& ShoriNameTable();
+// The same names as UTF-8 text for the user interface (ShoriNameTable is made from
+// them); "" for a number outside 0 .. ShoriNameCount - 1.
+const char* ShoriNameUtf8(int number);
 
 // Substitute delimiters for TAB-separated data, in the order they are tried; also the
 // order of the view's delimiter commands.

@@ -6,6 +6,7 @@
 #include <wx/utils.h>
 
 #include "platform/Cp932.h"
+#include "platform/WxText.h"
 
 namespace dv {
 namespace {
@@ -22,7 +23,7 @@ wxString Encode(const std::string& bytes) {
     bool lossless = true;
     std::string utf8 = Cp932ToUtf8(bytes, "?", &lossless);
     if (lossless && Utf8ToCp932(utf8) == bytes && (bytes.empty() || bytes[0] != '\x01'))
-        return wxString::FromUTF8(utf8.data(), utf8.size());
+        return WxFromUtf8(utf8);
     wxString raw("\x01");
     for (unsigned char c : bytes) raw += wxString::Format("%02X", c);
     return raw;
@@ -38,8 +39,7 @@ std::string Decode(const wxString& stored) {
         }
         return out;
     }
-    auto buf = stored.utf8_str();
-    return Utf8ToCp932(std::string_view(buf.data(), buf.length()));
+    return Utf8ToCp932(Utf8FromWx(stored));
 }
 
 } // namespace

@@ -8,16 +8,10 @@
 #include <wx/msgdlg.h>
 #include <wx/utils.h>
 
+#include "platform/WxText.h"
+
 namespace dv {
 namespace {
-
-wxString U(const std::string& s) {
-    return wxString::FromUTF8(s.data(), s.size());
-}
-std::string S(const wxString& s) {
-    auto buf = s.utf8_str();
-    return std::string(buf.data(), buf.length());
-}
 
 wxWindow* Owner(UiOwner owner) {
     return static_cast<wxWindow*>(owner);
@@ -27,7 +21,7 @@ wxString Wildcard(const std::vector<FileFilter>& filters) {
     wxString w;
     for (const auto& f : filters) {
         if (!w.empty()) w += "|";
-        w += U(f.Label) + "|" + U(f.Patterns);
+        w += WxFromUtf8(f.Label) + "|" + WxFromUtf8(f.Patterns);
     }
     return w.empty() ? wxString("*") : w;
 }
@@ -73,7 +67,7 @@ int WxUi::MessageBox(UiOwner owner, const std::string& text, const std::string& 
     }
     if (flags & mb::DefButton2) style |= (style & wxYES_NO) ? wxNO_DEFAULT : wxCANCEL_DEFAULT;
     wxWindow* parent = Owner(owner) ? Owner(owner) : static_cast<wxWindow*>(frame_);
-    wxMessageDialog dlg(parent, U(text), U(caption), style);
+    wxMessageDialog dlg(parent, WxFromUtf8(text), WxFromUtf8(caption), style);
     switch (dlg.ShowModal()) {
     case wxID_YES:
         return mb::IdYes;
@@ -100,7 +94,7 @@ void WxUi::SetProgressPos(int pos) {
 
 void WxUi::SetStatusInfo(const std::string& text) {
     if (frame_ && frame_->GetStatusBar()) {
-        frame_->SetStatusText(U(text), 0);
+        frame_->SetStatusText(WxFromUtf8(text), 0);
         frame_->GetStatusBar()->Update();
     }
 }
@@ -109,11 +103,11 @@ void WxUi::SetStatusPane(StatusPane pane, const std::string& text) {
     if (!frame_ || !frame_->GetStatusBar()) return;
     wxStatusBar* bar = frame_->GetStatusBar();
     int field = 1 + static_cast<int>(pane);
-    if (field < bar->GetFieldsCount()) bar->SetStatusText(U(text), field);
+    if (field < bar->GetFieldsCount()) bar->SetStatusText(WxFromUtf8(text), field);
 }
 
 void WxUi::SetFrameTitle(const std::string& title) {
-    if (frame_) frame_->SetTitle(U(title));
+    if (frame_) frame_->SetTitle(WxFromUtf8(title));
 }
 
 void WxUi::BeginBusy() {
@@ -127,8 +121,8 @@ std::vector<std::string> WxUi::ChooseOpenFiles(UiOwner owner, const std::string&
                                                const std::vector<FileFilter>& filters,
                                                const std::string& initialDir, bool multiple) {
     long style = wxFD_OPEN | wxFD_FILE_MUST_EXIST | (multiple ? wxFD_MULTIPLE : 0);
-    wxFileDialog dlg(Owner(owner) ? Owner(owner) : frame_, U(title), U(initialDir), "", Wildcard(filters),
-                     style);
+    wxFileDialog dlg(Owner(owner) ? Owner(owner) : frame_, WxFromUtf8(title), WxFromUtf8(initialDir), "",
+                     Wildcard(filters), style);
     std::vector<std::string> out;
     if (dlg.ShowModal() != wxID_OK) return out;
     wxArrayString paths;
@@ -136,21 +130,21 @@ std::vector<std::string> WxUi::ChooseOpenFiles(UiOwner owner, const std::string&
         dlg.GetPaths(paths);
     else
         paths.Add(dlg.GetPath());
-    for (const auto& p : paths) out.push_back(S(p));
+    for (const auto& p : paths) out.push_back(Utf8FromWx(p));
     return out;
 }
 
 std::string WxUi::ChooseSaveFile(UiOwner owner, const std::string& title,
                                  const std::vector<FileFilter>& filters, const std::string& initialDir,
                                  const std::string& defaultName) {
-    wxFileDialog dlg(Owner(owner) ? Owner(owner) : frame_, U(title), U(initialDir), U(defaultName),
-                     Wildcard(filters), wxFD_SAVE);
-    return dlg.ShowModal() == wxID_OK ? S(dlg.GetPath()) : std::string();
+    wxFileDialog dlg(Owner(owner) ? Owner(owner) : frame_, WxFromUtf8(title), WxFromUtf8(initialDir),
+                     WxFromUtf8(defaultName), Wildcard(filters), wxFD_SAVE);
+    return dlg.ShowModal() == wxID_OK ? Utf8FromWx(dlg.GetPath()) : std::string();
 }
 
 std::string WxUi::ChooseFolder(UiOwner owner, const std::string& title, const std::string& initialDir) {
-    wxDirDialog dlg(Owner(owner) ? Owner(owner) : frame_, U(title), U(initialDir));
-    return dlg.ShowModal() == wxID_OK ? S(dlg.GetPath()) : std::string();
+    wxDirDialog dlg(Owner(owner) ? Owner(owner) : frame_, WxFromUtf8(title), WxFromUtf8(initialDir));
+    return dlg.ShowModal() == wxID_OK ? Utf8FromWx(dlg.GetPath()) : std::string();
 }
 
 bool WxUi::GetClipboardText(std::string& text) {
@@ -158,18 +152,18 @@ bool WxUi::GetClipboardText(std::string& text) {
     if (!lock || !wxTheClipboard->IsSupported(wxDF_UNICODETEXT)) return false;
     wxTextDataObject data;
     if (!wxTheClipboard->GetData(data)) return false;
-    text = S(data.GetText());
+    text = Utf8FromWx(data.GetText());
     return true;
 }
 
 bool WxUi::SetClipboardText(const std::string& text) {
     wxClipboardLocker lock;
     if (!lock) return false;
-    return wxTheClipboard->SetData(new wxTextDataObject(U(text)));
+    return wxTheClipboard->SetData(new wxTextDataObject(WxFromUtf8(text)));
 }
 
 bool WxUi::OpenWithDesktop(const std::string& path) {
-    return wxLaunchDefaultApplication(U(path));
+    return wxLaunchDefaultApplication(WxFromUtf8(path));
 }
 
 } // namespace dv

@@ -11,100 +11,6 @@
 namespace dv {
 namespace {
 
-// A profile that also logs the names of the values written, in order.
-class LoggingProfile : public MemoryProfile {
-public:
-    bool WriteInt(const std::string& section, const std::string& name, int value) override {
-        Written.push_back(section + "/" + name);
-        return MemoryProfile::WriteInt(section, name, value);
-    }
-    bool WriteString(const std::string& section, const std::string& name, const std::string& value) override {
-        Written.push_back(section + "/" + name);
-        return MemoryProfile::WriteString(section, name, value);
-    }
-    std::vector<std::string> Written;
-};
-
-struct LoggingApp {
-    test::FakeUi ui;
-    LoggingProfile profile;
-    AppState app{ui, profile};
-};
-
-TEST(AppSettings, DefaultsOfAnEmptyProfile) {
-    test::TestApp t;
-    LoadStartupSettings(t.app);
-    EXPECT_EQ(t.app.SearchCombineMode, 0);
-    EXPECT_EQ(t.app.RemBtm, 1);
-    EXPECT_EQ(t.app.CellDsp, 1);
-    EXPECT_EQ(t.app.DspRno, 1);
-    EXPECT_EQ(t.app.FieldAlign, 1);
-    EXPECT_EQ(t.app.HitLen, 60);
-    EXPECT_EQ(t.app.Week52First, 1);
-    EXPECT_EQ(t.app.DspKeta, 3);
-    EXPECT_EQ(t.app.FontSize, 12);
-    EXPECT_EQ(t.app.SelFieldCol, 0xCBA88D);
-    EXPECT_EQ(t.app.CellCol, 0xDEDEDE);
-    EXPECT_EQ(t.app.refRemBk, 0xFFFFFF);
-    EXPECT_EQ(t.app.CommaRep, ",");
-    // Derived from the default selection colours, each channel mean rounded down.
-    EXPECT_EQ(t.app.SelFieldLineCol, (229 << 16) | (199 << 8) | 173);
-}
-
-TEST(AppSettings, ClampsOutOfRangeValues) {
-    struct {
-        int FontSize, ExpectedSize, DelSpc, ExpectedDelSpc;
-    } cases[] = {{5, 8, 7, 0}, {40, 30, 2, 2}, {12, 12, 3, 0}, {8, 8, -1, 0}};
-    for (const auto& c : cases) {
-        test::TestApp t;
-        t.profile.WriteInt("Last", "FontSize", c.FontSize);
-        t.profile.WriteInt("Last", "DelSpcType", c.DelSpc);
-        t.profile.WriteInt("Last", "DelSpcPos", c.DelSpc);
-        LoadStartupSettings(t.app);
-        EXPECT_EQ(t.app.FontSize, c.ExpectedSize);
-        EXPECT_EQ(t.app.DelSpcType, c.ExpectedDelSpc);
-        EXPECT_EQ(t.app.DelSpcPos, c.ExpectedDelSpc);
-    }
-}
-
-TEST(AppSettings, DerivedSelectionShadow) {
-    test::TestApp t;
-    t.profile.WriteInt("Last", "SelFieldCol", 0x000000);
-    LoadColours(t.app, false);
-    EXPECT_EQ(t.app.SelFieldShadowCol, 0x808080);
-    t.profile.WriteInt("Last", "SelFieldCol", 0x305070); // blue 0x30, green 0x50, red 0x70
-    LoadColours(t.app, false);
-    EXPECT_EQ(t.app.SelFieldShadowCol, 0x001030);
-}
-
-TEST(AppSettings, ResettingColoursStoresTheDefaults) {
-    test::TestApp t;
-    t.profile.WriteInt("Last", "BkCol", 0x123456);
-    LoadColours(t.app, false);
-    EXPECT_EQ(t.app.BkCol, 0x123456);
-    LoadColours(t.app, true);
-    EXPECT_EQ(t.app.BkCol, 0xFFFFFF);
-    EXPECT_EQ(t.profile.GetInt("Last", "BkCol", 0), 0xFFFFFF);
-}
-
-TEST(AppSettings, WriteBackOrderLeavesOutWhatIsStoredOnChange) {
-    LoggingApp a;
-    a.app.FontSize = 20;
-    a.app.DspKeta = 0;
-    WriteBackSettings(a.app);
-    const std::vector<std::string> expected = {
-        "Last/And",          "Last/RemBtm",     "Last/CellDsp",     "Last/DspRno",    "Last/FieldAlign",
-        "Last/FontSize",     "Last/HitLen",     "Last/FontName",    "Last/FontBold",  "Last/AlignField",
-        "Last/52First",      "Last/52MonFirst", "Last/SelFieldCol", "Last/TextCol",   "Last/BkCol",
-        "Last/EditFieldCol", "Last/SepaCol",    "Last/SelLineCol",  "Last/KaigyoCol", "Last/KetaCol",
-        "Last/KetaBkCol",    "Last/RnoCol",     "Last/RnoLineCol",  "Last/RnoBkCol",  "Last/CellCol",
-        "Last/DelSpcType",   "Last/DelSpcPos",  "SYS/CommaRep",
-    };
-    EXPECT_EQ(a.profile.Written, expected);
-    EXPECT_EQ(a.profile.GetInt("Last", "FontSize", 0), 20);
-    EXPECT_FALSE(a.profile.Has("Last", "DspKeta"));
-}
-
 TEST(AppSettings, PrinterDefaultsAndWindowPlacement) {
     test::TestApp t;
     EXPECT_EQ(ReadPrinterDefaults(t.profile).PaperSize, 9);
@@ -125,29 +31,6 @@ TEST(AppSettings, PrinterDefaultsAndWindowPlacement) {
 
     const int modes[][2] = {{3, 1}, {1, 3}, {0, 2}, {2, 0}};
     for (const auto& m : modes) EXPECT_EQ(ToggleRulerMode(m[0]), m[1]);
-}
-
-TEST(EraTable, CurrentEraStartYearIsTheLatestEra) {
-    struct Case {
-        std::vector<std::string> StartDates;
-        int Expected;
-    } cases[] = {
-        {{}, 2019},
-        {{"20190501"}, 2019},
-        {{"19890108", "20190501"}, 2019},
-        {{"20190501", "20450101"}, 2045},
-        {{"20300101", "20400101", "20500101", "20600101", "20700101"}, 2070},
-    };
-    for (const auto& c : cases) {
-        test::TestApp t;
-        for (size_t row = 0; row < c.StartDates.size(); ++row) {
-            const std::string stem = "Gen" + std::to_string(row);
-            t.profile.WriteString("Sys", stem + "0", "A");
-            t.profile.WriteString("Sys", stem + "1", c.StartDates[row]);
-        }
-        t.app.LoadEraTable();
-        EXPECT_EQ(t.app.CurrentEraStartYear, c.Expected) << c.StartDates.size() << " rows";
-    }
 }
 
 std::string Term(int i) {

@@ -26,12 +26,10 @@ TEST(Message, UnknownNumberShowsNothing) {
     EXPECT_TRUE(t.ui.Messages.empty());
 }
 
-TEST(StringTable, NoNumberHasTwoTexts) {
-    std::map<int, std::string> seen;
-    for (const auto& e : StringTableEntries()) {
-        auto [it, fresh] = seen.emplace(e.Id, e.Text);
-        EXPECT_TRUE(fresh || it->second == e.Text) << "string " << e.Id << " has two texts";
-    }
+TEST(StringTable, EveryNumberIsDefinedOnce) {
+    std::map<int, int> count;
+    for (const auto& e : StringTableEntries()) ++count[e.Id];
+    for (const auto& [id, n] : count) EXPECT_EQ(n, 1) << "string " << id << " is defined " << n << " times";
 }
 
 TEST(Progress, StepIsAHundredthOfTheCountAtLeastOneAndTheBarStartsEmpty) {

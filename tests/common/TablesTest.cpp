@@ -23,8 +23,29 @@ TEST(Tables, ProcessingNamesEndAtTheEmptyRow) {
     while (count < 1000 && !names[count].empty()) ++count;
     EXPECT_EQ(count, ShoriNameCount);
     ASSERT_EQ(names.size(), static_cast<size_t>(ShoriNameCount + 1));
-    // A character without a CP932 form would have become '?' in the conversion.
-    for (const auto& n : names) EXPECT_EQ(n.find('?'), std::string::npos) << Cp932ToUtf8(n);
+    for (int n = 0; n <= ShoriNameCount; ++n) {
+        // A character without a CP932 form would have become '?' in the conversion, and the
+        // user interface shows the UTF-8 form: both must be the same name.
+        EXPECT_EQ(names[n].find('?'), std::string::npos) << Cp932ToUtf8(names[n]);
+        EXPECT_EQ(Cp932ToUtf8(names[n]), ShoriNameUtf8(n)) << n;
+    }
+    EXPECT_STREQ(ShoriNameUtf8(-1), "");
+    EXPECT_STREQ(ShoriNameUtf8(ShoriNameCount), "");
+}
+
+TEST(Tables, ConversionNamesMixBlanksAndLettersAsStored) {
+    // Single-byte blanks inside all five; full-width letters in four, single-byte ones in
+    // the DOC conversion and the CSV preview.
+    const struct {
+        int Number;
+        const char* Bytes;
+    } cases[] = {
+        {3, "\x82\x62\x82\x72\x82\x75 \x81\xCB \x82\x73\x82\x77\x82\x73"},  // ＣＳＶ ⇒ ＴＸＴ
+        {27, "\x82\x77\x82\x6B\x82\x72 \x81\xCB \x82\x62\x82\x72\x82\x75"}, // ＸＬＳ ⇒ ＣＳＶ
+        {83, "DOC \x81\xCB TXT. PDF"},                                      // DOC ⇒ TXT. PDF
+    };
+    for (const auto& c : cases) EXPECT_EQ(ShoriNameTable()[c.Number], c.Bytes) << c.Number;
+    EXPECT_EQ(ShoriNameTable()[71].substr(0, 3), "CSV");
 }
 
 TEST(Tables, EveryAreaCodeStandsAfterItsExtensions) {

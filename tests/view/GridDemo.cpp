@@ -20,6 +20,7 @@ public:
     GridDemoApp() : dv::AppState(UiImpl, ProfileImpl) {}
     bool OnInit() override {
         SetAppName(wxString::FromUTF8(AppName()));
+        LoadEraTable();
         LoadSettings();
         auto* frame = new wxFrame(nullptr, wxID_ANY, wxString::FromUTF8(AppName()), wxDefaultPosition,
                                   wxSize(1024, 720));
