@@ -250,11 +250,17 @@ bool IsFieldCheckItem(int id) {
 
 } // namespace
 
-bool CChildView::IsCommandEnabled(int id) const {
+bool CChildView::HasCommand(int id) const {
     if (IsBuiltIn(id)) return true;
     auto it = CommandHooks.find(id);
-    if (it == CommandHooks.end() || !it->second.Run) return false;
-    return !it->second.Enabled || it->second.Enabled();
+    return it != CommandHooks.end() && it->second.Run;
+}
+
+bool CChildView::IsCommandEnabled(int id) const {
+    if (!HasCommand(id)) return false;
+    if (IsBuiltIn(id)) return true;
+    const auto& enabled = CommandHooks.at(id).Enabled;
+    return !enabled || enabled();
 }
 
 void CChildView::RunViewCommand(int id) {

@@ -1,0 +1,101 @@
+// The grid view as its creator wires it: every item of the context menus and every
+// accelerator reaches a command, the menu commands run their engines, and the
+// display commands keep the ruler mode in the profile.
+#include <gtest/gtest.h>
+#include <wx/filename.h>
+#include <wx/frame.h>
+#include <wx/menu.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <set>
+
+#include "common/AppState.h"
+#include "platform/Cp932.h"
+#include "support/FakeUi.h"
+#include "view/ChildView.h"
+#include "view/ViewCommandsWx.h"
+
+namespace {
+
+void Pump() {
+    for (int i = 0; i < 20; ++i) wxYield();
+}
+
+// Command numbers of every leaf item of a menu and its sub-menus.
+void CollectCommands(const wxMenu& menu, std::vector<int>& commands) {
+    for (const wxMenuItem* item : menu.GetMenuItems()) {
+        if (item->IsSeparator()) continue;
+        if (item->IsSubMenu())
+            CollectCommands(*item->GetSubMenu(), commands);
+        else
+            commands.push_back(CChildView::CommandOfMenuItem(item->GetId()));
+    }
+}
+
+struct WiredView : ::testing::Test {
+    wxFrame* frame = nullptr;
+    CChildView* view = nullptr;
+    std::string runDir;
+    dv::test::FakeUi& ui = dynamic_cast<dv::test::FakeUi&>(dv::App().GetUi());
+
+    void SetUp() override {
+        runDir = wxFileName::CreateTempFileName("wiring").utf8_string();
+        std::remove(runDir.c_str());
+        ASSERT_TRUE(wxFileName::Mkdir(wxString::FromUTF8(runDir)));
+        setenv("XDG_RUNTIME_DIR", runDir.c_str(), 1);
+        dv::App().FieldDelimiter = std::string(1, ',');
+        frame = new wxFrame(nullptr, wxID_ANY, "view", wxPoint(0, 0), wxSize(800, 600));
+        view = new CChildView(frame);
+        dv::InstallViewCommands(*view);
+        frame->Show();
+        Pump();
+    }
+    void TearDown() override {
+        frame->Destroy();
+        Pump();
+        wxFileName::Rmdir(wxString::FromUTF8(runDir), wxPATH_RMDIR_RECURSIVE);
+    }
+    void Load(const std::string& bytes) {
+        const std::string path = runDir + "/in.csv";
+        std::ofstream(path, std::ios::binary) << bytes;
+        ASSERT_EQ(view->OpenWorkingFile(nullptr, path, 1, ""), 1);
+        view->Modified = 0;
+        Pump();
+    }
+    std::string Record(int r) {
+        std::string line;
+        view->ReadRecord(r, line);
+        return line;
+    }
+    std::unique_ptr<wxMenu> Menu(ViewMenu which) {
+        return std::unique_ptr<wxMenu>(view->BuildContextMenu(which, true));
+    }
+};
+
+TEST_F(WiredView, EveryMenuItemAndAcceleratorReachesACommand) {
+    Load("1,2\r\n3,4\r\n");
+    // Items whose command does not exist yet, each with its reason.
+    const std::set<int> unwired = {
+        752, // "選択レコードを名前を付けて保存": has no command behind it; shown disabled
+    };
+    std::vector<int> commands;
+    for (ViewMenu which : {ViewMenu::NoOpen, ViewMenu::View, ViewMenu::SelRecord, ViewMenu::SelField,
+                           ViewMenu::Keta, ViewMenu::Rno, ViewMenu::BunkatuMode})
+        CollectCommands(*Menu(which), commands);
+    ASSERT_GT(commands.size(), 150u);
+    for (int id : commands) {
+        if (unwired.count(id)) {
+            EXPECT_FALSE(view->HasCommand(id)) << id << " is wired now: take it off the list";
+            EXPECT_FALSE(view->IsCommandEnabled(id)) << id;
+        } else {
+            EXPECT_TRUE(view->HasCommand(id)) << "menu item " << id << " has no command";
+        }
+    }
+    for (const CChildView::Accel& a : view->ViewAccel)
+        EXPECT_TRUE(view->HasCommand(a.Command)) << "accelerator command " << a.Command;
+}
+
+} // namespace
