@@ -98,4 +98,46 @@ TEST_F(WiredView, EveryMenuItemAndAcceleratorReachesACommand) {
         EXPECT_TRUE(view->HasCommand(a.Command)) << "accelerator command " << a.Command;
 }
 
+TEST_F(WiredView, KanjiUnitAndEraDateItemsRunTheirQuickOperations) {
+    Load("123456789,1997/1/5\r\n");
+    const std::pair<int, const char*> items[] = {
+        {617, "123456789 → 1億2345万6789円(&2)"},
+        {618, "123456789 → 1億2345万7000(&3)"},
+        {619, "123456789 → 1億2345万7000円(&4)"},
+        {620, "123456789 → 1億2346万(&5)"},
+        {810, "H9/1/1(&B)"},
+        {811, "H09/01/01(&C)"},
+        {812, "H9.1.1(&D)"},
+        {813, "H09.01.01(&E)"},
+        {814, "H9年1月1日(&F)"},
+        {815, "H09年01月01日(&G)"},
+        {816, "平成9年1月1日(&H)"},
+    };
+    auto menu = Menu(ViewMenu::SelField);
+    for (const auto& [id, label] : items) {
+        const wxMenuItem* item = menu->FindItem(CChildView::MenuItemId(id));
+        ASSERT_NE(item, nullptr) << id;
+        EXPECT_EQ(item->GetItemLabel().utf8_string(), label);
+        EXPECT_TRUE(view->IsCommandEnabled(id)) << id;
+    }
+
+    // One record, field 1 marked: the single-record question, Yes keeps the record.
+    view->FieldMarks[0] = 1;
+    view->CurrentField = 0;
+    view->ClickedCell = {0, 0};
+    ui.QueueAnswer(dv::mb::IdYes);
+    view->RunViewCommand(618);
+    EXPECT_EQ(Record(0), dv::Sjis(u8"1億2345万7000") + ",1997/1/5");
+    EXPECT_TRUE(ui.Saw("『漢字桁区切りを付加』(123456789 → 1億2345万7000)"));
+
+    view->FieldMarks.fill(0);
+    view->FieldMarks[1] = 1;
+    view->CurrentField = 1;
+    view->ClickedCell = {0, 1};
+    ui.QueueAnswer(dv::mb::IdYes);
+    view->RunViewCommand(812);
+    EXPECT_EQ(Record(0), dv::Sjis(u8"1億2345万7000") + ",H9.1.5");
+    EXPECT_EQ(ui.PendingAnswers(), 0u);
+}
+
 } // namespace
