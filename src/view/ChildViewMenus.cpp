@@ -8,13 +8,11 @@
 #include <memory>
 
 #include "common/AppState.h"
+#include "common/Tables.h"
 #include "view/ChildView.h"
+#include "view/ViewCommands.h"
 
 namespace {
-
-// The candidates for a held delimiter, in the order of the delimiter items 532..551.
-constexpr const char* HeldDelimiters = "|@#%&$*!`~^':;_+-=?.";
-constexpr int FirstDelimiterItem = 532;
 
 struct MenuItem {
     ViewMenu Menu;
@@ -275,8 +273,6 @@ bool CChildView::IsCommandEnabled(int id) const {
 }
 
 void CChildView::RunViewCommand(int id) {
-    auto sel = Selection();
-    dv::AppState& app = dv::App();
     switch (id) {
     case ID_JUMP_TOP:
         OnJumpTop();
@@ -300,56 +296,22 @@ void CChildView::RunViewCommand(int id) {
         OnEditPaste();
         return;
     case ID_SELECT_ALL_RECORDS:
-        sel.SelectAllRecords();
-        break;
     case ID_SELECT_FROM_SECOND:
-        SelFirstRecord = 1;
-        SelLastRecord = RecordCount - 1;
-        break;
     case ID_SELECT_ALL_FIELDS:
-        sel.MarkAllFields();
-        break;
     case ID_SELECT_ALL:
-        sel.SelectAllRecords();
-        sel.MarkAllFields();
-        break;
     case ID_CLEAR_RECORD_SELECTION:
-        sel.ClearRecords();
-        break;
     case ID_CLEAR_FIELD_SELECTION:
-        sel.ClearMarks();
-        CurrentField = -1;
-        break;
     case ID_ALL_SEL_KAIJO:
-        sel.ClearRecords();
-        sel.ClearMarks();
-        CurrentField = -1;
-        break;
     case ID_SELECT_TO_LAST:
-        if (ClickedCell.Record < 0) return;
-        SelFirstRecord = ClickedCell.Record;
-        SelLastRecord = RecordCount - 1;
-        break;
     case ID_SELECT_TO_FIRST:
-        if (ClickedCell.Record < 0) return;
-        SelFirstRecord = 0;
-        SelLastRecord = ClickedCell.Record;
+        if (!dv::ApplySelectionCommand(*this, id, ClickedCell.Record)) return;
         break;
     case ID_RNO_HIDE:
-        if (EditRecord >= 0) return;
-        app.DspRno = app.DspRno ? 0 : 1;
-        RecalcLayout();
-        return;
     case ID_KETA_HIDE:
-        app.DspKeta += (app.DspKeta == 2 || app.DspKeta == 3) ? -2 : 2;
-        app.GetProfile().WriteInt("Last", "DspKeta", app.DspKeta);
-        RecalcLayout();
-        return;
     case ID_KETA_BYTE:
     case ID_KETA_FIELD:
-        app.DspKeta = id == ID_KETA_BYTE ? 2 : 3;
-        app.GetProfile().WriteInt("Last", "DspKeta", app.DspKeta);
-        RecalcLayout();
+        // The ruler kind goes to the profile at once, as the shell's ruler command does.
+        if (dv::ApplyDisplayCommand(dv::App(), id, EditRecord >= 0)) RecalcLayout();
         return;
     case ID_BUNKATU_OFF:
         SetMultiSplitMode(GetParent(), 0);
@@ -426,13 +388,15 @@ wxMenu* CChildView::BuildContextMenu(ViewMenu which, bool onSelectedRecordCell) 
         // The held delimiters, offered only while the data are not comma-separated.
         auto* delims = new wxMenu;
         const char* keys = "123456789ABCDEFGHIJK";
-        for (int i = 0; HeldDelimiters[i]; ++i) {
-            const int id = FirstDelimiterItem + i;
-            wxString c(HeldDelimiters[i]);
+        // One item per candidate, in the order of the delimiter commands.
+        for (size_t i = 0; i < dv::DelimiterCandidates.size(); ++i) {
+            const int id = dv::cmd::DelimiterFirst + static_cast<int>(i);
+            const char candidate = dv::DelimiterCandidates[i];
+            wxString c(candidate);
             if (c == "&") c = "&&";
             wxMenuItem* mi = delims->AppendCheckItem(id, c + "(&" + wxString(keys[i]) + ")");
             mi->Enable(!comma && IsCommandEnabled(id));
-            mi->Check(!comma && app.FieldDelimiter == std::string(1, HeldDelimiters[i]));
+            mi->Check(!comma && app.FieldDelimiter == std::string(1, candidate));
         }
         menu->AppendSeparator();
         menu->AppendSubMenu(delims, wxString::FromUTF8("区切り文字"));

@@ -34,6 +34,13 @@ public:
     void RedrawGrid() override { view_.RedrawGrid(); }
     void ScrollToCell(int record, int column) override { view_.ScrollToCell(record, column, 0); }
     bool ShiftKeyDown() override { return wxGetKeyState(WXK_SHIFT); }
+    bool AskBaseDate(DateValue& date) override {
+        CDateDlg dlg(&view_);
+        if (dlg.ShowModal() != wxID_OK || !dlg.SelectedDate.IsValid()) return false;
+        const wxDateTime& d = dlg.SelectedDate;
+        date = MakeDateValue(d.GetYear(), static_cast<int>(d.GetMonth()) + 1, d.GetDay());
+        return true;
+    }
     bool AskFirstSerialNumber(int& first) override {
         CRecMentDlg dlg(&view_);
         dlg.EntryMode = 3;
@@ -89,9 +96,9 @@ struct Wiring {
     CellEditor editor;
 };
 
-int Quick(Wiring& w, int type, int argument, const DateValue* date = nullptr) {
+int Quick(Wiring& w, int type, int argument) {
     return RunQuickOperation(w.view, w.view.ClickedCell.Record, w.view.ClickedCell.Field, &w.hooks, type,
-                             argument, date);
+                             argument);
 }
 
 void AfterRewrite(CChildView& v, int done) {
@@ -113,14 +120,6 @@ void RunQuickCommand(Wiring& w, const QuickCommand& q) {
         CTextInsDlg dlg(&v);
         if (dlg.ShowModal() != wxID_OK) return;
         Quick(w, q.Type, 0);
-        return;
-    }
-    case cmd::DateBase: {
-        CDateDlg dlg(&v);
-        if (dlg.ShowModal() != wxID_OK || !dlg.SelectedDate.IsValid()) return;
-        const wxDateTime& d = dlg.SelectedDate;
-        const DateValue date = MakeDateValue(d.GetYear(), static_cast<int>(d.GetMonth()) + 1, d.GetDay());
-        Quick(w, q.Type, 0, &date);
         return;
     }
     default:
