@@ -20,6 +20,7 @@
 #include "view/SmallDialogs.h"
 #include "view/TextDrop.h"
 #include "view/ViewCommands.h"
+#include "view/ViewFrameLink.h"
 
 namespace dv {
 
@@ -90,10 +91,17 @@ private:
 };
 
 struct Wiring {
-    explicit Wiring(CChildView& v) : view(v), hooks(v), editor(v) {}
+    explicit Wiring(CChildView& v) : view(v), hooks(v), editor(v), frameLink(v) {}
+    // The processing dialogs go back to the default link when the view goes.
+    ~Wiring() {
+        if (&FrameLink() == &frameLink) SetShoriFrameLink(nullptr);
+    }
+    Wiring(const Wiring&) = delete;
+    Wiring& operator=(const Wiring&) = delete;
     CChildView& view;
     ViewQuickHooks hooks;
     CellEditor editor;
+    ViewFrameLink frameLink;
 };
 
 int Quick(Wiring& w, int type, int argument) {
@@ -366,6 +374,9 @@ void InstallViewCommands(CChildView& view) {
         [v] { return v->IsLoaded() && v->EditRecord < 0 && !v->MultiSplitMode && !App().StringCountOpen; });
     view.SetCommandHook(
         cmd::ID_RE_SEARCH, [v] { ReSearch(*v); }, [] { return App().SearchListVisible != 0; });
+
+    // The processing dialogs' target range, caption and redraw.
+    SetShoriFrameLink(&w->frameLink);
 
     // Hints of the highlighted menu item; text and file drops.
     view.Bind(wxEVT_MENU_HIGHLIGHT, [](wxMenuEvent& e) {

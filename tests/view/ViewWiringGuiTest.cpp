@@ -2,9 +2,11 @@
 // accelerator reaches a command, the menu commands run their engines, and the
 // display commands keep the ruler mode in the profile.
 #include <gtest/gtest.h>
+#include <wx/button.h>
 #include <wx/filename.h>
 #include <wx/frame.h>
 #include <wx/menu.h>
+#include <wx/textctrl.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -13,9 +15,11 @@
 #include <set>
 
 #include "common/AppState.h"
+#include "common/Tables.h"
 #include "platform/Cp932.h"
 #include "support/FakeUi.h"
 #include "view/ChildView.h"
+#include "view/ShoriDlgFrame.h"
 #include "view/ViewCommandsWx.h"
 
 namespace {
@@ -138,6 +142,48 @@ TEST_F(WiredView, KanjiUnitAndEraDateItemsRunTheirQuickOperations) {
     view->RunViewCommand(812);
     EXPECT_EQ(Record(0), dv::Sjis(u8"1億2345万7000") + ",H9.1.5");
     EXPECT_EQ(ui.PendingAnswers(), 0u);
+}
+
+TEST_F(WiredView, ProcessingDialogTakesItsCaptionAndTargetRangeFromTheView) {
+    Load("a,1\r\nb,2\r\nc,3\r\n");
+    view->SelFirstRecord = view->SelLastRecord = 1;
+    view->FieldMarks[1] = 1;
+    view->CurrentField = 1;
+    dv::App().CurrentShoriNo = 5;
+    using Frame = dv::CShoriDlgFrame;
+    auto* dlg = new Frame(frame, "own",
+                          {.Section = "WiringTest",
+                           .Features = Frame::RecordRange | Frame::FieldRange | Frame::AllFieldsButton,
+                           .TargetMode = Frame::Target::Setup});
+    ASSERT_TRUE(dlg->PrepareShow());
+    EXPECT_EQ(dlg->GetTitle().utf8_string(), "≪処理 6≫　ソート");
+    auto text = [&](int id) {
+        return dynamic_cast<wxTextCtrl*>(dlg->FindWindow(id))->GetValue().utf8_string();
+    };
+    EXPECT_EQ(text(dv::fid::TargetRecords), "2");
+    EXPECT_EQ(text(dv::fid::TargetFields), "2");
+
+    // The all-records button asks, then selects every record of the view.
+    ui.QueueAnswer(dv::mb::IdYes);
+    wxCommandEvent click(wxEVT_BUTTON, dv::fid::AllRecords);
+    click.SetEventObject(dlg->FindWindow(dv::fid::AllRecords));
+    dlg->FindWindow(dv::fid::AllRecords)->ProcessWindowEvent(click);
+    EXPECT_EQ(view->SelFirstRecord, 0);
+    EXPECT_EQ(view->SelLastRecord, 2);
+    EXPECT_EQ(text(dv::fid::TargetRecords), "1 ～ 3\n");
+    EXPECT_EQ(ui.PendingAnswers(), 0u);
+    dlg->Destroy();
+
+    // Numbers beyond the name table keep the dialog's own caption.
+    EXPECT_EQ(dv::FrameLink().ProcessingName(90), dv::Cp932ToUtf8(dv::ShoriNameTable()[90]));
+    EXPECT_EQ(dv::FrameLink().ProcessingName(91), "");
+    EXPECT_EQ(dv::FrameLink().ProcessingName(-1), "");
+    dv::App().CurrentShoriNo = -1;
+
+    // A view that goes takes its link with it.
+    delete view;
+    view = nullptr;
+    EXPECT_EQ(dv::FrameLink().ProcessingName(5), "");
 }
 
 } // namespace
