@@ -186,4 +186,20 @@ TEST_F(WiredView, ProcessingDialogTakesItsCaptionAndTargetRangeFromTheView) {
     EXPECT_EQ(dv::FrameLink().ProcessingName(5), "");
 }
 
+TEST_F(WiredView, RulerCommandsKeepTheRulerKindInTheProfile) {
+    Load("a,b\r\n");
+    auto stored = [] { return dv::App().GetProfile().GetInt("Last", "DspKeta", -1); };
+    const struct {
+        int command, dspKeta;
+    } steps[] = {
+        {ID_KETA_BYTE, 2}, {ID_KETA_HIDE, 0}, {ID_KETA_HIDE, 2}, {ID_KETA_FIELD, 3}, {ID_KETA_HIDE, 1}};
+    for (const auto& step : steps) {
+        view->RunViewCommand(step.command);
+        EXPECT_EQ(dv::App().DspKeta, step.dspKeta) << step.command;
+        EXPECT_EQ(stored(), step.dspKeta) << step.command;
+    }
+    view->RunViewCommand(ID_KETA_HIDE);
+    EXPECT_EQ(stored(), 3);
+}
+
 } // namespace
