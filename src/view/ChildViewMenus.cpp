@@ -2,6 +2,8 @@
 // opens, the items of each sub-menu with their greying and checks, and the
 // commands the view runs itself. Items of commands that other parts of the
 // program provide are enabled only once a hook is set in CommandHooks.
+#include <wx/accel.h>
+#include <wx/log.h>
 #include <wx/menu.h>
 
 #include <cstring>
@@ -223,6 +225,17 @@ const MenuItem MenuItems[] = {
 };
 #undef SEP
 
+// The toolkit shows the text after a TAB only when it reads as a key ("F7"); any other
+// hint ("Ctrl + R", "空白・ハイフン・（）無視") would vanish, so it stays in the label.
+wxString MenuLabel(const char* utf8) {
+    wxString label = wxString::FromUTF8(utf8);
+    const int tab = label.Find('\t');
+    if (tab == wxNOT_FOUND) return label;
+    wxLogNull quiet; // the toolkit logs every text it cannot read as a key
+    if (std::unique_ptr<wxAcceleratorEntry>(wxAcceleratorEntry::Create(label))) return label;
+    return label.Left(static_cast<size_t>(tab)) + "  " + label.Mid(static_cast<size_t>(tab) + 1);
+}
+
 // Commands the view runs itself.
 bool IsBuiltIn(int id) {
     switch (id) {
@@ -379,8 +392,8 @@ wxMenu* CChildView::BuildContextMenu(ViewMenu which, bool onSelectedRecordCell) 
         }
         const int check = checkedFor(item.Id);
         const int itemId = MenuItemId(item.Id);
-        wxMenuItem* mi = check >= 0 ? target->AppendCheckItem(itemId, wxString::FromUTF8(item.Label))
-                                    : target->Append(itemId, wxString::FromUTF8(item.Label));
+        const wxString label = MenuLabel(item.Label);
+        wxMenuItem* mi = check >= 0 ? target->AppendCheckItem(itemId, label) : target->Append(itemId, label);
         if (check >= 0) mi->Check(check == 1);
         mi->Enable(enabledFor(item.Id));
     }

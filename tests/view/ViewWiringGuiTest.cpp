@@ -202,4 +202,25 @@ TEST_F(WiredView, RulerCommandsKeepTheRulerKindInTheProfile) {
     EXPECT_EQ(stored(), 3);
 }
 
+TEST_F(WiredView, HintsThatAreNoKeysStayVisibleInTheLabels) {
+    Load("a,b\r\n");
+    const struct {
+        ViewMenu menu;
+        int command;
+        const char* label;
+    } items[] = {
+        {ViewMenu::SelField, 660, "合致判定(&0)"},
+        {ViewMenu::SelField, 683, "合致判定(&1)  空白・ハイフン・（）無視"},
+        {ViewMenu::SelField, 779, "東京都 → 13,東京都(&0)  [別フィールド]"},
+        {ViewMenu::View, 577, "すべてのレコードを選択(&R)  Ctrl + R"},
+        {ViewMenu::Keta, 606, "バイト単位(&B)\tF7"}, // a key: the toolkit shows it
+    };
+    for (const auto& it : items) {
+        auto menu = Menu(it.menu);
+        const wxMenuItem* item = menu->FindItem(CChildView::MenuItemId(it.command));
+        ASSERT_NE(item, nullptr) << it.command;
+        EXPECT_EQ(item->GetItemLabel().utf8_string(), it.label);
+    }
+}
+
 } // namespace
