@@ -152,6 +152,8 @@ public:
     // Runs a command of the menus or accelerators.
     void RunViewCommand(int id);
     bool IsCommandEnabled(int id) const;
+    // True when the view runs the command itself or a hook is installed for it.
+    bool HasCommand(int id) const;
 
     // ---- Mouse -------------------------------------------------------------------
     void OnLButtonDown(wxMouseEvent& event);

@@ -2,19 +2,19 @@
 // opens, the items of each sub-menu with their greying and checks, and the
 // commands the view runs itself. Items of commands that other parts of the
 // program provide are enabled only once a hook is set in CommandHooks.
+#include <wx/accel.h>
+#include <wx/log.h>
 #include <wx/menu.h>
 
 #include <cstring>
 #include <memory>
 
 #include "common/AppState.h"
+#include "common/Tables.h"
 #include "view/ChildView.h"
+#include "view/ViewCommands.h"
 
 namespace {
-
-// The candidates for a held delimiter, in the order of the delimiter items 532..551.
-constexpr const char* HeldDelimiters = "|@#%&$*!`~^':;_+-=?.";
-constexpr int FirstDelimiterItem = 532;
 
 struct MenuItem {
     ViewMenu Menu;
@@ -105,6 +105,10 @@ const MenuItem MenuItems[] = {
     {ViewMenu::SelField, "数値", 562, ",(コンマ)を付加(&A)"},
     {ViewMenu::SelField, "数値", 602, ",(コンマ)を削除(&D)"},
     {ViewMenu::SelField, "数値", 616, "123456789 → 1億2345万6789(&1)"},
+    {ViewMenu::SelField, "数値", 617, "123456789 → 1億2345万6789円(&2)"},
+    {ViewMenu::SelField, "数値", 618, "123456789 → 1億2345万7000(&3)"},
+    {ViewMenu::SelField, "数値", 619, "123456789 → 1億2345万7000円(&4)"},
+    {ViewMenu::SelField, "数値", 620, "123456789 → 1億2346万(&5)"},
     {ViewMenu::SelField, "数値", 621, "123456789 → 1億2346万円(&6)"},
     {ViewMenu::SelField, "数値", 622, "1億2345万6789円 → 123456789(&D)"},
     {ViewMenu::SelField, "数値", 796, "10進数 → 2進数(&1)"},
@@ -127,6 +131,13 @@ const MenuItem MenuItems[] = {
     {ViewMenu::SelField, "日付", 807, "2099年1月1日(&6)"},
     {ViewMenu::SelField, "日付", 808, "2099年01月01日(&7)"},
     {ViewMenu::SelField, "日付", 809, "H090101(&A)"},
+    {ViewMenu::SelField, "日付", 810, "H9/1/1(&B)"},
+    {ViewMenu::SelField, "日付", 811, "H09/01/01(&C)"},
+    {ViewMenu::SelField, "日付", 812, "H9.1.1(&D)"},
+    {ViewMenu::SelField, "日付", 813, "H09.01.01(&E)"},
+    {ViewMenu::SelField, "日付", 814, "H9年1月1日(&F)"},
+    {ViewMenu::SelField, "日付", 815, "H09年01月01日(&G)"},
+    {ViewMenu::SelField, "日付", 816, "平成9年1月1日(&H)"},
     {ViewMenu::SelField, "日付", 817, "平成09年01月01日(&I)"},
     {ViewMenu::SelField, "日付", 848, "分離 [2099 01 01](&S)"},
     {ViewMenu::SelField, "日付", 849, "分離 [H09 01 01](&T)"},
@@ -214,6 +225,17 @@ const MenuItem MenuItems[] = {
 };
 #undef SEP
 
+// The toolkit shows the text after a TAB only when it reads as a key ("F7"); any other
+// hint ("Ctrl + R", "空白・ハイフン・（）無視") would vanish, so it stays in the label.
+wxString MenuLabel(const char* utf8) {
+    wxString label = wxString::FromUTF8(utf8);
+    const int tab = label.Find('\t');
+    if (tab == wxNOT_FOUND) return label;
+    wxLogNull quiet; // the toolkit logs every text it cannot read as a key
+    if (std::unique_ptr<wxAcceleratorEntry>(wxAcceleratorEntry::Create(label))) return label;
+    return label.Left(static_cast<size_t>(tab)) + "  " + label.Mid(static_cast<size_t>(tab) + 1);
+}
+
 // Commands the view runs itself.
 bool IsBuiltIn(int id) {
     switch (id) {
@@ -250,16 +272,20 @@ bool IsFieldCheckItem(int id) {
 
 } // namespace
 
-bool CChildView::IsCommandEnabled(int id) const {
+bool CChildView::HasCommand(int id) const {
     if (IsBuiltIn(id)) return true;
     auto it = CommandHooks.find(id);
-    if (it == CommandHooks.end() || !it->second.Run) return false;
-    return !it->second.Enabled || it->second.Enabled();
+    return it != CommandHooks.end() && it->second.Run;
+}
+
+bool CChildView::IsCommandEnabled(int id) const {
+    if (!HasCommand(id)) return false;
+    if (IsBuiltIn(id)) return true;
+    const auto& enabled = CommandHooks.at(id).Enabled;
+    return !enabled || enabled();
 }
 
 void CChildView::RunViewCommand(int id) {
-    auto sel = Selection();
-    dv::AppState& app = dv::App();
     switch (id) {
     case ID_JUMP_TOP:
         OnJumpTop();
@@ -283,56 +309,22 @@ void CChildView::RunViewCommand(int id) {
         OnEditPaste();
         return;
     case ID_SELECT_ALL_RECORDS:
-        sel.SelectAllRecords();
-        break;
     case ID_SELECT_FROM_SECOND:
-        SelFirstRecord = 1;
-        SelLastRecord = RecordCount - 1;
-        break;
     case ID_SELECT_ALL_FIELDS:
-        sel.MarkAllFields();
-        break;
     case ID_SELECT_ALL:
-        sel.SelectAllRecords();
-        sel.MarkAllFields();
-        break;
     case ID_CLEAR_RECORD_SELECTION:
-        sel.ClearRecords();
-        break;
     case ID_CLEAR_FIELD_SELECTION:
-        sel.ClearMarks();
-        CurrentField = -1;
-        break;
     case ID_ALL_SEL_KAIJO:
-        sel.ClearRecords();
-        sel.ClearMarks();
-        CurrentField = -1;
-        break;
     case ID_SELECT_TO_LAST:
-        if (ClickedCell.Record < 0) return;
-        SelFirstRecord = ClickedCell.Record;
-        SelLastRecord = RecordCount - 1;
-        break;
     case ID_SELECT_TO_FIRST:
-        if (ClickedCell.Record < 0) return;
-        SelFirstRecord = 0;
-        SelLastRecord = ClickedCell.Record;
+        if (!dv::ApplySelectionCommand(*this, id, ClickedCell.Record)) return;
         break;
     case ID_RNO_HIDE:
-        if (EditRecord >= 0) return;
-        app.DspRno = app.DspRno ? 0 : 1;
-        RecalcLayout();
-        return;
     case ID_KETA_HIDE:
-        app.DspKeta += (app.DspKeta == 2 || app.DspKeta == 3) ? -2 : 2;
-        app.GetProfile().WriteInt("Last", "DspKeta", app.DspKeta);
-        RecalcLayout();
-        return;
     case ID_KETA_BYTE:
     case ID_KETA_FIELD:
-        app.DspKeta = id == ID_KETA_BYTE ? 2 : 3;
-        app.GetProfile().WriteInt("Last", "DspKeta", app.DspKeta);
-        RecalcLayout();
+        // The ruler kind goes to the profile at once, as the shell's ruler command does.
+        if (dv::ApplyDisplayCommand(dv::App(), id, EditRecord >= 0)) RecalcLayout();
         return;
     case ID_BUNKATU_OFF:
         SetMultiSplitMode(GetParent(), 0);
@@ -400,8 +392,8 @@ wxMenu* CChildView::BuildContextMenu(ViewMenu which, bool onSelectedRecordCell) 
         }
         const int check = checkedFor(item.Id);
         const int itemId = MenuItemId(item.Id);
-        wxMenuItem* mi = check >= 0 ? target->AppendCheckItem(itemId, wxString::FromUTF8(item.Label))
-                                    : target->Append(itemId, wxString::FromUTF8(item.Label));
+        const wxString label = MenuLabel(item.Label);
+        wxMenuItem* mi = check >= 0 ? target->AppendCheckItem(itemId, label) : target->Append(itemId, label);
         if (check >= 0) mi->Check(check == 1);
         mi->Enable(enabledFor(item.Id));
     }
@@ -409,13 +401,15 @@ wxMenu* CChildView::BuildContextMenu(ViewMenu which, bool onSelectedRecordCell) 
         // The held delimiters, offered only while the data are not comma-separated.
         auto* delims = new wxMenu;
         const char* keys = "123456789ABCDEFGHIJK";
-        for (int i = 0; HeldDelimiters[i]; ++i) {
-            const int id = FirstDelimiterItem + i;
-            wxString c(HeldDelimiters[i]);
+        // One item per candidate, in the order of the delimiter commands.
+        for (size_t i = 0; i < dv::DelimiterCandidates.size(); ++i) {
+            const int id = dv::cmd::DelimiterFirst + static_cast<int>(i);
+            const char candidate = dv::DelimiterCandidates[i];
+            wxString c(candidate);
             if (c == "&") c = "&&";
             wxMenuItem* mi = delims->AppendCheckItem(id, c + "(&" + wxString(keys[i]) + ")");
             mi->Enable(!comma && IsCommandEnabled(id));
-            mi->Check(!comma && app.FieldDelimiter == std::string(1, HeldDelimiters[i]));
+            mi->Check(!comma && app.FieldDelimiter == std::string(1, candidate));
         }
         menu->AppendSeparator();
         menu->AppendSubMenu(delims, wxString::FromUTF8("区切り文字"));

@@ -295,16 +295,9 @@ void CChildView::OnLButtonDblClk(wxMouseEvent& event) {
         return;
     }
     if (app.DspRno && x < RnoWidth + 3 && ruler && y < t) return;
-    if (ruler && y < t) {
-        app.DspKeta -= 2;
-        app.GetProfile().WriteInt("Last", "DspKeta", app.DspKeta);
-        RecalcLayout();
-        return;
-    }
-    if (!ruler && y < CharHeight / 2 + 3) {
-        app.DspKeta += 2;
-        app.GetProfile().WriteInt("Last", "DspKeta", app.DspKeta);
-        RecalcLayout();
+    // The top edge hides or shows the ruler, keeping its kind (written to the profile).
+    if ((ruler && y < t) || (!ruler && y < CharHeight / 2 + 3)) {
+        RunViewCommand(ID_KETA_HIDE);
         return;
     }
     if ((app.DspRno && x < RnoWidth + 3) || (!app.DspRno && x < CharWidth / 2 + 3)) {

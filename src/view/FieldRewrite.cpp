@@ -8,17 +8,10 @@ namespace dv {
 
 void SplitLineFields(std::string_view line, char delimiter, std::vector<std::string_view>& fields) {
     fields.clear();
-    size_t start = 0;
-    const size_t n = line.size();
-    for (size_t i = 0; i < n; ++i) {
-        if (IsLeadByte(static_cast<unsigned char>(line[i]))) {
-            ++i;
-        } else if (line[i] == delimiter) {
-            fields.push_back(line.substr(start, i - start));
-            start = i + 1;
-        }
-    }
-    fields.push_back(line.substr(std::min(start, n)));
+    ForEachLineField(line, delimiter, [&](std::string_view f) {
+        fields.push_back(f);
+        return true;
+    });
 }
 
 void JoinLineFields(const std::vector<std::string_view>& fields, char delimiter, std::string& out) {

@@ -12,17 +12,36 @@
 // as a field of its own, and removed fields leave no empty field behind.
 #pragma once
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "common/SjisChar.h"
 #include "platform/Ui.h"
 
 namespace dv {
 
 class AppState;
 class WorkStore;
+
+// Calls onField(field) for each field of a line, in order, until it returns false.
+// Delimiters are found character-wise: the trail byte of a double-byte character
+// never ends a field.
+template <class OnField> void ForEachLineField(std::string_view line, char delimiter, OnField onField) {
+    size_t start = 0;
+    const size_t n = line.size();
+    for (size_t i = 0; i < n; ++i) {
+        if (IsLeadByte(static_cast<unsigned char>(line[i]))) {
+            ++i;
+        } else if (line[i] == delimiter) {
+            if (!onField(line.substr(start, i - start))) return;
+            start = i + 1;
+        }
+    }
+    onField(line.substr(std::min(start, n)));
+}
 
 // The fields of a line as views into it.
 void SplitLineFields(std::string_view line, char delimiter, std::vector<std::string_view>& fields);

@@ -14,24 +14,12 @@
 #include "common/ListSort.h"
 #include "common/Message.h"
 #include "platform/Cp932.h"
+#include "view/WxText.h"
 
 namespace dv {
 namespace {
 
 namespace fs = std::filesystem;
-
-wxString U(const std::string& s) {
-    return wxString::FromUTF8(s.data(), s.size());
-}
-std::string S(const wxString& s) {
-    auto buf = s.utf8_str();
-    return std::string(buf.data(), buf.length());
-}
-wxColour FromRef(Colour ref) {
-    wxColour c;
-    c.SetRGB(static_cast<wxUint32>(ref) & 0xFFFFFF);
-    return c;
-}
 
 constexpr int kMaxDroppedItems = 1000;
 

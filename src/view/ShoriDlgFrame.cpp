@@ -21,29 +21,13 @@
 #include "document/WorkStore.h"
 #include "platform/Cp932.h"
 #include "view/RemText.h"
+#include "view/WxText.h"
 
 namespace dv {
 namespace {
 
 ShoriFrameLink g_defaultLink;
 ShoriFrameLink* g_link = &g_defaultLink;
-
-wxString U(const std::string& s) {
-    return wxString::FromUTF8(s.data(), s.size());
-}
-std::string S(const wxString& s) {
-    auto buf = s.utf8_str();
-    return std::string(buf.data(), buf.length());
-}
-
-wxColour FromRef(Colour ref) {
-    wxColour c;
-    c.SetRGB(static_cast<wxUint32>(ref) & 0xFFFFFF);
-    return c;
-}
-Colour ToRef(const wxColour& c) {
-    return static_cast<Colour>(c.GetRGB() & 0xFFFFFF);
-}
 
 // The face of the help pane when none is stored: the grid's face choice, or its
 // stand-in when that face is not installed.

@@ -48,8 +48,8 @@ inline constexpr int AllFields = 638;        // button: all fields
 // What the frame needs of the rest of the program. The base class answers from the
 // store behind App().MainView and the help texts (GetRemText); the grid view's target
 // range and redraw, the processing-name table and the elapsed-time display are hooks
-// that the application overrides once they exist. Without data the answers
-// are those of an empty view.
+// that the view's link (ViewFrameLink, installed with the view commands) overrides.
+// Without data the answers are those of an empty view.
 class ShoriFrameLink {
 public:
     virtual ~ShoriFrameLink() = default;

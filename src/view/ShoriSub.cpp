@@ -15,37 +15,13 @@
 #include "document/WorkStore.h"
 #include "platform/Cp932.h"
 #include "view/QuickOps.h"
+#include "view/TargetRange.h"
 
 namespace dv {
 namespace {
 
-constexpr const char* kDash = " ～ ";
 // An output record of the transposition must stay below this many bytes.
 constexpr size_t kTransposeLimit = 29999;
-
-std::string RecordRangeText(int first, int last) {
-    std::string text = FormatGroupedNumber(first + 1);
-    if (first != last) text += kDash + FormatGroupedNumber(last + 1);
-    return text;
-}
-
-// Leading decimal digits of a text (0 without any).
-int LeadingNumber(std::string_view text) {
-    long long v = 0;
-    for (char c : text) {
-        if (c < '0' || c > '9') break;
-        v = v * 10 + (c - '0');
-        if (v > 1000000000) return 1000000000;
-    }
-    return static_cast<int>(v);
-}
-
-// The kept selection texts hold only digits, ",", blanks and the wave dash, so plain
-// byte edits are safe on them.
-std::string Without(std::string text, std::string_view bytes) {
-    std::erase_if(text, [&](char c) { return bytes.find(c) != std::string_view::npos; });
-    return text;
-}
 
 int Clamp(int v, int lo, int hi) {
     return std::max(lo, std::min(v, hi));
@@ -74,64 +50,6 @@ QuickTarget QuickTarget::Of(WorkStore& store, int& clickedRecord, int& clickedFi
 
 void QuickViewHooks::ScrollToCell(int record, int /*column*/) {
     if (Store) Store->EnsureRecordVisible(record);
-}
-
-int QuickViewHooks::ApplySavedSelection(QuickTarget& t, int recordCount, int fieldCount) {
-    Profile& prof = App().GetProfile();
-    static const std::string wave = Sjis(u8"～");
-    const std::string recText = prof.GetString("Last", "SelRecord", "");
-    const std::string fieldText = prof.GetString("Last", "SelField", "");
-    bool recordsApplied = false;
-    if (recText.empty()) {
-        t.SelFirstRecord = 0;
-        t.SelLastRecord = recordCount - 1;
-    } else {
-        const std::string s = Without(recText, ", ");
-        int first, last;
-        if (size_t at = s.find(wave); at == std::string::npos) {
-            first = last = LeadingNumber(s) - 1;
-        } else {
-            first = LeadingNumber(s.substr(0, at)) - 1;
-            last = LeadingNumber(s.substr(at + wave.size())) - 1;
-        }
-        first = Clamp(first, 0, recordCount - 1);
-        last = Clamp(last, 0, recordCount - 1);
-        if (last < first) std::swap(first, last);
-        if (first >= 0 && first < recordCount) {
-            t.SelFirstRecord = first;
-            t.SelLastRecord = std::min(last, recordCount - 1);
-            recordsApplied = true;
-        }
-    }
-    if (fieldText.empty()) {
-        std::fill(t.FieldMarks, t.FieldMarks + MaxFields, 1);
-        if (t.CurrentField == -1) t.CurrentField = 0;
-    } else if (fieldCount > 0) {
-        std::string s = Without(fieldText, " ");
-        if (size_t at = s.find(wave); at != std::string::npos) {
-            s = Without(s, ",");
-            at = s.find(wave);
-            int a = Clamp(LeadingNumber(s.substr(0, at)) - 1, 0, fieldCount - 1);
-            int b = Clamp(LeadingNumber(s.substr(at + wave.size())) - 1, 0, fieldCount - 1);
-            if (b < a) std::swap(a, b);
-            for (int f = a; f <= b; ++f) t.FieldMarks[f] = 1;
-            t.CurrentField = a;
-        } else {
-            size_t pos = 0;
-            for (int n = 0; n < MaxFields && pos <= s.size(); ++n) {
-                size_t comma = s.find(',', pos);
-                std::string token =
-                    s.substr(pos, comma == std::string::npos ? std::string::npos : comma - pos);
-                if (token.empty()) break;
-                const int f = Clamp(LeadingNumber(token) - 1, 0, fieldCount - 1);
-                t.FieldMarks[f] = 1;
-                if (n == 0) t.CurrentField = f;
-                if (comma == std::string::npos) break;
-                pos = comma + 1;
-            }
-        }
-    }
-    return (recordsApplied || !fieldText.empty()) ? 1 : 0;
 }
 
 // ---- Character kinds ------------------------------------------------------------------
@@ -179,15 +97,14 @@ bool CShoriSub::AllFieldsMarked() const {
     return true;
 }
 
-std::string CShoriSub::FieldText() const {
-    if (AllFieldsMarked()) return std::string("1").append(kDash).append(std::to_string(OwnerView.FieldCount));
-    std::string text;
-    for (int f = 0; f < OwnerView.FieldCount && f < MaxFields; ++f) {
-        if (!target_.FieldMarks[f]) continue;
-        if (!text.empty()) text += ", ";
-        text += std::to_string(f + 1);
-    }
-    return text;
+std::string CShoriSub::FieldText() {
+    if (AllFieldsMarked()) return "1" + RangeDash() + std::to_string(OwnerView.FieldCount);
+    return MarkedFieldsText(Selection());
+}
+
+SelectionRef CShoriSub::Selection() {
+    return {target_.SelFirstRecord, target_.SelLastRecord, target_.FieldMarks,
+            target_.CurrentField,   OwnerView.RecordCount, OwnerView.FieldCount};
 }
 
 void CShoriSub::SelectFoundRecord(int record) {
@@ -261,7 +178,7 @@ int CShoriSub::ExecuteQuickOperation(int type, int argument) {
     // 2. A field type without a current field restores the kept selection.
     const bool fieldType = quick::IsFieldType(type);
     if (fieldType && target_.CurrentField == -1) {
-        if (!hooks_->ApplySavedSelection(target_, st.RecordCount, st.FieldCount)) return 0;
+        if (!TargetRange{Selection(), prof}.ApplySavedSelection(1, 1)) return 0;
         hooks_->RedrawGrid();
     }
 
@@ -277,11 +194,11 @@ int CShoriSub::ExecuteQuickOperation(int type, int argument) {
     std::string recordText, fieldText, summary;
     if (!whole) {
         recordText = RecordRangeText(first, last);
-        summary = "対象レコード : " + recordText + "\n";
+        summary = "対象レコード : " + Cp932ToUtf8(recordText) + "\n";
     }
     if (fieldType) {
         fieldText = FieldText();
-        summary += "対象フィールド : " + fieldText + "\n";
+        summary += "対象フィールド : " + Cp932ToUtf8(fieldText) + "\n";
     }
     if (!summary.empty()) summary += "\n上記の範囲で";
     summary += quick::ConfirmationName(type);
@@ -303,8 +220,8 @@ int CShoriSub::ExecuteQuickOperation(int type, int argument) {
     }
 
     // 6. Keep the selection for a later operation without a current field.
-    prof.WriteString("Last", "SelRecord", Utf8ToCp932(recordText));
-    prof.WriteString("Last", "SelField", Utf8ToCp932(fieldText));
+    prof.WriteString("Last", "SelRecord", recordText);
+    prof.WriteString("Last", "SelField", fieldText);
 
     // 7. Preparation.
     int serialWidth = 1;
@@ -515,9 +432,7 @@ int CShoriSub::ExecuteQuickOperation(int type, int argument) {
     if (!st.CommitOutput(owner, 0)) return 0;
     ShowProcessingTime(app);
     ui.SetProgressPos(0);
-    if (type == 7)
-        MessageBoxById(owner, FormatGroupedNumber(static_cast<int>(replacements)), 30066,
-                       mb::Ok | mb::IconInformation);
+    if (type == 7) MessageBoxById(owner, GroupDigits(replacements), 30066, mb::Ok | mb::IconInformation);
     st.Modified = 1;
     hooks_->RecalcLayout();
     return 1;
@@ -541,10 +456,11 @@ int CShoriSub::PadFieldsToLongest(int type) {
     }
     const std::string recordText = RecordRangeText(first, last);
     const std::string fieldText = FieldText();
-    const std::string summary = "対象レコード : " + recordText + "\n" + "対象フィールド : " + fieldText +
-                                "\n\n上記の範囲で" + quick::ConfirmationName(type);
-    prof.WriteString("Last", "SelRecord", Utf8ToCp932(recordText));
-    prof.WriteString("Last", "SelField", Utf8ToCp932(fieldText));
+    const std::string summary = "対象レコード : " + Cp932ToUtf8(recordText) + "\n" +
+                                "対象フィールド : " + Cp932ToUtf8(fieldText) + "\n\n上記の範囲で" +
+                                quick::ConfirmationName(type);
+    prof.WriteString("Last", "SelRecord", recordText);
+    prof.WriteString("Last", "SelField", fieldText);
     if (MessageBoxById(owner, summary, 30097, mb::YesNo | mb::IconQuestion) != mb::IdYes) return 0;
 
     const int fieldCount = std::max(st.FieldCount, 1);
@@ -719,7 +635,7 @@ int CShoriSub::FindBreakInColumn(int type, int field) {
     ShowProcessingTime(app);
     if (found) return 1;
     if (type == 901) {
-        MessageBoxById(owner, " レコード間隔 : " + FormatGroupedNumber(static_cast<int>(stepValue)) + " で、",
+        MessageBoxById(owner, " レコード間隔 : " + GroupDigits(static_cast<long long>(stepValue)) + " で、",
                        30368, mb::Ok | mb::IconInformation);
         return 1;
     }

@@ -17,6 +17,7 @@
 #include "common/DateTime.h"
 #include "platform/Ui.h"
 #include "view/FieldWorkers.h"
+#include "view/GridSelection.h"
 
 namespace dv {
 
@@ -56,9 +57,6 @@ public:
     }
     // Asks the reference date of the age conversion 3209 (the base-date dialog); false on Cancel.
     virtual bool AskBaseDate(DateValue& /*date*/) { return false; }
-    // Restores the selection kept in "Last"/"SelRecord" and "Last"/"SelField" onto the
-    // target; returns nonzero when something was applied.
-    virtual int ApplySavedSelection(QuickTarget& target, int recordCount, int fieldCount);
 
     WorkStore* Store = nullptr; // set by the engine
 };
@@ -92,7 +90,9 @@ private:
 
     bool RefuseEmptyData();
     bool AllFieldsMarked() const;
-    std::string FieldText() const;
+    // The target fields as kept in "Last"/"SelField" (CP932).
+    std::string FieldText();
+    SelectionRef Selection();
 };
 
 // The view's entry for a quick operation: type 3209 first asks the base date (nothing

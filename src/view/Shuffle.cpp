@@ -4,12 +4,12 @@
 
 #include "common/AppState.h"
 #include "common/Message.h"
-#include "common/Numbers.h"
 #include "common/RandomText.h"
 #include "common/SjisChar.h"
 #include "common/Tokens.h"
 #include "document/WorkStore.h"
 #include "platform/CrtRand.h"
+#include "view/TargetRange.h"
 
 namespace dv {
 
@@ -43,8 +43,8 @@ void CShuffle::ConfirmAndShuffle() {
         summary += "全レコード\n";
     } else {
         target_.SelLastRecord = std::min(target_.SelLastRecord, owner.RecordCount - 1);
-        summary += FormatGroupedNumber(target_.SelFirstRecord + 1) + " ～ " +
-                   FormatGroupedNumber(target_.SelLastRecord + 1) + "\n";
+        summary +=
+            GroupDigits(target_.SelFirstRecord + 1) + " ～ " + GroupDigits(target_.SelLastRecord + 1) + "\n";
     }
 
     // 2. Fields.

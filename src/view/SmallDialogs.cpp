@@ -14,27 +14,11 @@
 #include "common/Paths.h"
 #include "platform/Cp932.h"
 #include "view/ShoriDlgFrame.h"
+#include "view/TargetRange.h"
+#include "view/WxText.h"
 
 namespace dv {
 namespace {
-
-wxString U(const std::string& s) {
-    return wxString::FromUTF8(s.data(), s.size());
-}
-std::string S(const wxString& s) {
-    auto buf = s.utf8_str();
-    return std::string(buf.data(), buf.length());
-}
-
-// 1234567 -> "1,234,567".
-std::string Grouped(long long v) {
-    std::string digits = std::to_string(v < 0 ? -v : v), out = v < 0 ? "-" : "";
-    for (size_t i = 0; i < digits.size(); ++i) {
-        if (i > 0 && (digits.size() - i) % 3 == 0) out += ',';
-        out += digits[i];
-    }
-    return out;
-}
 
 wxSizer* ButtonRow(wxWindow* parent, const char* okLabel) {
     auto* row = new wxBoxSizer(wxHORIZONTAL);
@@ -168,7 +152,7 @@ bool CRecMentDlg::PrepareShow() {
     spin_->SetRange(LowerBound(), std::max(LowerBound(), EntryMaximum));
     const int pos = std::max(app.GetProfile().GetInt("RecMent", "Pos", 1), 1);
     SetNumber(std::min(EntryMaximum, pos));
-    range_->SetLabel(wxString::Format(U("(%d～%s)"), LowerBound(), U(Grouped(EntryMaximum))));
+    range_->SetLabel(wxString::Format(U("(%d～%s)"), LowerBound(), U(GroupDigits(EntryMaximum))));
     Layout();
     Fit();
     return true;

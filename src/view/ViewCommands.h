@@ -20,7 +20,6 @@ namespace dv {
 class AppState;
 class WorkStore;
 class QuickViewHooks;
-struct DateValue;
 
 // ---- Command numbers ---------------------------------------------------------------
 namespace cmd {
@@ -84,10 +83,11 @@ struct QuickCommand {
 // The entry of a command of the quick-operation table; null when it has none.
 const QuickCommand* FindQuickCommand(int command);
 
-// Runs quick operation `type` (types 901-999 search the current field and need one).
-// baseDate: the date of type 3209, asked by the caller. The engine's result (1 done).
+// Runs quick operation `type` on the store's selection and the clicked cell (types
+// 901-999 search the current field and need one; 3209 asks the base date through the
+// hooks). The engine's result (1 done).
 int RunQuickOperation(WorkStore& store, int& clickedRecord, int& clickedField, QuickViewHooks* hooks,
-                      int type, int argument, const DateValue* baseDate = nullptr);
+                      int type, int argument);
 int RunPadOperation(WorkStore& store, int& clickedRecord, int& clickedField, QuickViewHooks* hooks, int type);
 
 // The radio items (week start, first month, blank kind and position): sets the

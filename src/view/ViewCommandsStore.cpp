@@ -48,19 +48,14 @@ bool WriteWholeFile(const std::string& path, std::string_view bytes) {
 
 // Token k (from 1) of the line by the field rule; empty when the line has fewer.
 std::string_view TokenView(std::string_view line, int k, char delimiter) {
-    int field = 1;
-    size_t start = 0;
-    const size_t n = line.size();
-    for (size_t i = 0; i < n; ++i) {
-        if (IsLeadByte(static_cast<unsigned char>(line[i]))) {
-            ++i;
-        } else if (line[i] == delimiter) {
-            if (field == k) return line.substr(start, i - start);
-            ++field;
-            start = i + 1;
-        }
-    }
-    return field == k ? line.substr(std::min(start, n)) : std::string_view{};
+    std::string_view token;
+    int field = 0;
+    ForEachLineField(line, delimiter, [&](std::string_view f) {
+        if (++field < k) return true;
+        token = f;
+        return false;
+    });
+    return token;
 }
 
 // Offers the folder of a file just written.
@@ -79,18 +74,9 @@ void SetTop(WorkStore& s, int top) {
 // ---- Quick operations --------------------------------------------------------------------
 
 int RunQuickOperation(WorkStore& store, int& clickedRecord, int& clickedField, QuickViewHooks* hooks,
-                      int type, int argument, const DateValue* baseDate) {
-    CShoriSub sub(store, QuickTarget::Of(store, clickedRecord, clickedField), hooks);
-    if (type == 3209) {
-        if (!baseDate) return 0;
-        sub.BaseDate = *baseDate;
-        return sub.ExecuteQuickOperation(type, argument);
-    }
-    if (type >= 901 && type <= 999) {
-        if (store.CurrentField == -1) return 0;
-        return sub.FindBreakInColumn(type, store.CurrentField);
-    }
-    return sub.ExecuteQuickOperation(type, argument);
+                      int type, int argument) {
+    return RunQuickOperation(store, QuickTarget::Of(store, clickedRecord, clickedField), hooks, type,
+                             argument);
 }
 
 int RunPadOperation(WorkStore& store, int& clickedRecord, int& clickedField, QuickViewHooks* hooks,

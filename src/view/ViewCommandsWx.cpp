@@ -20,6 +20,7 @@
 #include "view/SmallDialogs.h"
 #include "view/TextDrop.h"
 #include "view/ViewCommands.h"
+#include "view/ViewFrameLink.h"
 
 namespace dv {
 
@@ -34,6 +35,13 @@ public:
     void RedrawGrid() override { view_.RedrawGrid(); }
     void ScrollToCell(int record, int column) override { view_.ScrollToCell(record, column, 0); }
     bool ShiftKeyDown() override { return wxGetKeyState(WXK_SHIFT); }
+    bool AskBaseDate(DateValue& date) override {
+        CDateDlg dlg(&view_);
+        if (dlg.ShowModal() != wxID_OK || !dlg.SelectedDate.IsValid()) return false;
+        const wxDateTime& d = dlg.SelectedDate;
+        date = MakeDateValue(d.GetYear(), static_cast<int>(d.GetMonth()) + 1, d.GetDay());
+        return true;
+    }
     bool AskFirstSerialNumber(int& first) override {
         CRecMentDlg dlg(&view_);
         dlg.EntryMode = 3;
@@ -83,15 +91,22 @@ private:
 };
 
 struct Wiring {
-    explicit Wiring(CChildView& v) : view(v), hooks(v), editor(v) {}
+    explicit Wiring(CChildView& v) : view(v), hooks(v), editor(v), frameLink(v) {}
+    // The processing dialogs go back to the default link when the view goes.
+    ~Wiring() {
+        if (&FrameLink() == &frameLink) SetShoriFrameLink(nullptr);
+    }
+    Wiring(const Wiring&) = delete;
+    Wiring& operator=(const Wiring&) = delete;
     CChildView& view;
     ViewQuickHooks hooks;
     CellEditor editor;
+    ViewFrameLink frameLink;
 };
 
-int Quick(Wiring& w, int type, int argument, const DateValue* date = nullptr) {
+int Quick(Wiring& w, int type, int argument) {
     return RunQuickOperation(w.view, w.view.ClickedCell.Record, w.view.ClickedCell.Field, &w.hooks, type,
-                             argument, date);
+                             argument);
 }
 
 void AfterRewrite(CChildView& v, int done) {
@@ -113,14 +128,6 @@ void RunQuickCommand(Wiring& w, const QuickCommand& q) {
         CTextInsDlg dlg(&v);
         if (dlg.ShowModal() != wxID_OK) return;
         Quick(w, q.Type, 0);
-        return;
-    }
-    case cmd::DateBase: {
-        CDateDlg dlg(&v);
-        if (dlg.ShowModal() != wxID_OK || !dlg.SelectedDate.IsValid()) return;
-        const wxDateTime& d = dlg.SelectedDate;
-        const DateValue date = MakeDateValue(d.GetYear(), static_cast<int>(d.GetMonth()) + 1, d.GetDay());
-        Quick(w, q.Type, 0, &date);
         return;
     }
     default:
@@ -367,6 +374,9 @@ void InstallViewCommands(CChildView& view) {
         [v] { return v->IsLoaded() && v->EditRecord < 0 && !v->MultiSplitMode && !App().StringCountOpen; });
     view.SetCommandHook(
         cmd::ID_RE_SEARCH, [v] { ReSearch(*v); }, [] { return App().SearchListVisible != 0; });
+
+    // The processing dialogs' target range, caption and redraw.
+    SetShoriFrameLink(&w->frameLink);
 
     // Hints of the highlighted menu item; text and file drops.
     view.Bind(wxEVT_MENU_HIGHLIGHT, [](wxMenuEvent& e) {

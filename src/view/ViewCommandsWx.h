@@ -9,7 +9,8 @@ class wxWindow;
 namespace dv {
 
 // Registers every view command of this module in the view's hook table, the field
-// workers, the in-place editor, the text-and-file drop target and the menu hints.
+// workers, the in-place editor, the text-and-file drop target and the menu hints, and
+// links the processing dialogs' frame to the view (target range, caption, redraw).
 // Called once by whoever creates the main view, right after creating it.
 void InstallViewCommands(CChildView& view);
 

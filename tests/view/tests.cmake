@@ -13,6 +13,7 @@ list(APPEND CORE_TEST_SOURCES view/ViewCommandsTest.cpp)
 list(APPEND CORE_TEST_SOURCES view/SearchTest.cpp)
 list(APPEND GUI_TEST_SOURCES view/ChildViewGuiTest.cpp)
 list(APPEND GUI_TEST_SOURCES view/ViewCommandsGuiTest.cpp)
+list(APPEND GUI_TEST_SOURCES view/ViewWiringGuiTest.cpp)
 set_source_files_properties(view/ChildViewGuiTest.cpp PROPERTIES
   COMPILE_DEFINITIONS GRID_SHOT_DIR="${CMAKE_BINARY_DIR}")
 if(DRAVELTON_GUI)

@@ -1,0 +1,80 @@
+#include "view/ViewFrameLink.h"
+
+#include <wx/textctrl.h>
+
+#include "common/AppState.h"
+#include "common/Message.h"
+#include "common/Tables.h"
+#include "platform/Cp932.h"
+#include "view/ChildView.h"
+#include "view/TargetRange.h"
+#include "view/WxText.h"
+
+namespace dv {
+namespace {
+
+// The range controls (633, 634) of a processing dialog, found by identifier.
+class DialogRangeControls : public TargetRangeDialog {
+public:
+    explicit DialogRangeControls(wxWindow* dialog) : dialog_(dialog) {}
+    UiOwner RangeOwner() override { return dialog_; }
+    void SetRangeText(int control, const std::string& utf8) override {
+        if (!dialog_) return;
+        if (auto* text = dynamic_cast<wxTextCtrl*>(dialog_->FindWindow(control))) text->ChangeValue(U(utf8));
+    }
+
+private:
+    wxWindow* dialog_;
+};
+
+} // namespace
+
+std::string ViewFrameLink::ProcessingName(int shoriNo) {
+    const std::vector<std::string>& names = ShoriNameTable();
+    // The names end at the first empty entry.
+    for (int n = 0; n < static_cast<int>(names.size()) && n < 1000; ++n) {
+        if (names[static_cast<size_t>(n)].empty()) break;
+        if (n == shoriNo) return Cp932ToUtf8(names[static_cast<size_t>(n)]);
+    }
+    return {};
+}
+
+int ViewFrameLink::SetupTargetRange(wxWindow* dialog) {
+    DialogRangeControls controls(dialog);
+    return view_.SetupTargetRange(controls);
+}
+
+int ViewFrameLink::ShowTargetRecords(wxWindow* dialog) {
+    DialogRangeControls controls(dialog);
+    return view_.ShowTargetRecords(controls);
+}
+
+int ViewFrameLink::ShowTargetFields(wxWindow* dialog, int forbidAll) {
+    DialogRangeControls controls(dialog);
+    return view_.ShowTargetFields(controls, forbidAll);
+}
+
+void ViewFrameLink::OnTargetAllRecords(wxWindow* dialog) {
+    DialogRangeControls controls(dialog);
+    view_.OnTargetAllRecords(controls);
+}
+
+void ViewFrameLink::OnTargetFromSecondRecord(wxWindow* dialog) {
+    DialogRangeControls controls(dialog);
+    view_.OnTargetFromSecondRecord(controls);
+}
+
+void ViewFrameLink::SelectAllFieldsForDialog(wxWindow* dialog) {
+    DialogRangeControls controls(dialog);
+    view_.SelectAllFieldsForDialog(controls);
+}
+
+void ViewFrameLink::RedrawGrid() {
+    if (view_.IsLoaded()) view_.RedrawGrid();
+}
+
+void ViewFrameLink::ShowProcessingTime() {
+    dv::ShowProcessingTime(App());
+}
+
+} // namespace dv
