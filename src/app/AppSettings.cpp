@@ -56,10 +56,6 @@ WindowPlacement ReadWindowPlacement(Profile& profile) {
     return w;
 }
 
-int ToggleRulerMode(int dspKeta) {
-    return dspKeta > 1 ? dspKeta - 2 : dspKeta + 2;
-}
-
 std::vector<std::string> ReadSearchHistory(Profile& profile, int box) {
     const std::string section = SearchSection(box);
     std::vector<std::string> values;

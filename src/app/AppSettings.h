@@ -40,9 +40,6 @@ struct WindowPlacement {
 };
 WindowPlacement ReadWindowPlacement(Profile& profile);
 
-// F6: shows or hides the column ruler keeping its unit (3<->1, 2<->0).
-int ToggleRulerMode(int dspKeta);
-
 // Search-term histories "SGoku1"/"SGoku2" (box 0 or 1), up to 100 terms, most recent first.
 inline constexpr int SearchHistoryMax = 100;
 // The 100 stored values in order ("" where missing).

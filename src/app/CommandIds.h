@@ -157,8 +157,6 @@ inline constexpr int ID_FIELD_ALIGN = 630;
 inline constexpr int ID_FONT_BOLD = 744;
 inline constexpr int ID_KETA_BYTE = 606;
 inline constexpr int ID_KETA_FIELD = 607;
-inline constexpr int ID_SEARCH_NEXT = 555;
-inline constexpr int ID_SEARCH_PREV = 554;
 // Click-cut modes of the view (left, right).
 inline constexpr int ID_CLICK_CUT_L = 907;
 inline constexpr int ID_CLICK_CUT_R = 908;

@@ -16,6 +16,7 @@
 #include "app/MyRibbonBar.h"
 #include "app/MyStatusBar.h"
 #include "common/AppState.h"
+#include "view/ViewCommands.h"
 
 namespace {
 
@@ -255,10 +256,7 @@ void CMainFrame::AttachBuiltInCommands() {
     });
     auto ruler = [this, &doc] {
         if (ReadDataState().Editing) return;
-        dv::AppState& app = dv::App();
-        app.DspKeta = dv::ToggleRulerMode(app.DspKeta);
-        app.GetProfile().WriteInt("Last", "DspKeta", app.DspKeta);
-        doc.RecalcLayout();
+        if (dv::ApplyDisplayCommand(dv::App(), dv::cmd::HideKeta, 0)) doc.RecalcLayout();
     };
     AttachCommand(33793, ruler);
     AttachCommand(cmd::ID_KETA_BTN, ruler);

@@ -23,7 +23,9 @@ const std::string& FullBlank() {
     return s;
 }
 
-size_t CharLen(std::string_view text, size_t pos) { return CodePageCharLen(text, pos); }
+size_t CharLen(std::string_view text, size_t pos) {
+    return CodePageCharLen(text, pos);
+}
 
 // Removes every occurrence of one of `whats` that begins at a character start.
 std::string RemoveChars(std::string_view text, std::initializer_list<std::string_view> whats) {

@@ -95,7 +95,7 @@ int SortRows(AppState& app, wxListCtrl* list, int column, int columns, long rows
     }
     for (long r = 0; r < rows; ++r)
         keys[static_cast<size_t>(r)] =
-            Utf8ToCp932(S(cells[static_cast<size_t>(column)][static_cast<size_t>(r)]));
+            Utf8ToCp932(Utf8FromWx(cells[static_cast<size_t>(column)][static_cast<size_t>(r)]));
     app.GetUi().SetStatusInfo("ソート中...");
     const std::vector<int64_t> order = SortIndexByKeys(app, keys, ascending, 1);
     app.GetUi().SetStatusInfo("");
@@ -149,19 +149,19 @@ private:
 void AppendFileRow(wxListCtrl* list, const std::string& folder, const std::string& name) {
     const long rows = list->GetItemCount();
     const long row = list->InsertItem(rows, wxString::Format("%ld", rows + 1));
-    list->SetItem(row, 1, U(folder));
-    list->SetItem(row, 2, U(name));
+    list->SetItem(row, 1, WxFromUtf8(folder));
+    list->SetItem(row, 2, WxFromUtf8(name));
     std::string size, created, modified, accessed;
     if (FileListStatusColumns(folder + name, size, created, modified, accessed)) {
-        list->SetItem(row, 3, U(size));
-        list->SetItem(row, 4, U(created));
-        list->SetItem(row, 5, U(modified));
-        list->SetItem(row, 6, U(accessed));
+        list->SetItem(row, 3, WxFromUtf8(size));
+        list->SetItem(row, 4, WxFromUtf8(created));
+        list->SetItem(row, 5, WxFromUtf8(modified));
+        list->SetItem(row, 6, WxFromUtf8(accessed));
     }
 }
 
 void AddFile(wxListCtrl* list, FileListIndex& index, const std::string& folder, const std::string& name) {
-    if (index.Insert(U(folder), U(name))) AppendFileRow(list, folder, name);
+    if (index.Insert(WxFromUtf8(folder), WxFromUtf8(name))) AppendFileRow(list, folder, name);
 }
 
 void AddFolderFiles(wxListCtrl* list, FileListIndex& index, const std::string& name,
@@ -200,7 +200,7 @@ int AddDroppedFilesToList(const wxArrayString& dropped, wxListCtrl* list) {
     const size_t n = std::min<size_t>(dropped.size(), kMaxDroppedItems);
     list->Freeze();
     for (size_t i = 0; i < n; ++i) {
-        const std::string path = S(dropped[i]);
+        const std::string path = Utf8FromWx(dropped[i]);
         const size_t sep = path.find_last_of('/');
         if (sep == std::string::npos) break;
         // Each item keeps its own folder (items may come from different folders).
@@ -233,7 +233,7 @@ void CPreviewListCtrl::SetRows(std::vector<std::vector<std::string>> rows, int c
     for (const auto& row : rows) {
         std::vector<wxString> r;
         r.reserve(row.size());
-        for (const auto& cell : row) r.push_back(U(Cp932ToUtf8(cell)));
+        for (const auto& cell : row) r.push_back(WxFromUtf8(Cp932ToUtf8(cell)));
         rows_.push_back(std::move(r));
     }
     SetItemCount(0);
@@ -278,7 +278,7 @@ int SaveListToCsv(wxWindow* owner, wxListCtrl* list, const std::string& path, in
     std::vector<std::vector<std::string>> rows(static_cast<size_t>(list->GetItemCount()));
     for (size_t r = 0; r < rows.size(); ++r)
         for (int c = 0; c < columnCount; ++c)
-            rows[r].push_back(Utf8ToCp932(S(list->GetItemText(static_cast<long>(r), c))));
+            rows[r].push_back(Utf8ToCp932(Utf8FromWx(list->GetItemText(static_cast<long>(r), c))));
     std::vector<std::string> head;
     for (const auto& h : headers) head.push_back(Utf8ToCp932(h));
     return SaveRowsToCsv(owner, path, rows, columnCount, head);
@@ -289,7 +289,7 @@ void DragListOut(wxWindow* owner, wxListCtrl* list, int columnCount,
     const std::string path = (fs::temp_directory_path() / "List.csv").string();
     if (!SaveListToCsv(owner, list, path, columnCount, headers)) return;
     wxFileDataObject data;
-    data.AddFile(U(path));
+    data.AddFile(WxFromUtf8(path));
     wxDropSource source(data, owner);
     source.DoDragDrop(wxDrag_CopyOnly);
 }

@@ -32,7 +32,7 @@ ShoriFrameLink* g_link = &g_defaultLink;
 // The face of the help pane when none is stored: the grid's face choice, or its
 // stand-in when that face is not installed.
 wxString DefaultPaneFace(int fontName) {
-    const wxString ms = U(fontName == 0 ? "ＭＳ ゴシック" : "ＭＳ 明朝");
+    const wxString ms = WxFromUtf8(fontName == 0 ? "ＭＳ ゴシック" : "ＭＳ 明朝");
     if (wxFontEnumerator::IsValidFacename(ms)) return ms;
     return fontName == 0 ? "IPAGothic" : "IPAMincho";
 }
@@ -138,7 +138,7 @@ wxString HelpPaneText(const std::string& text, bool paneRight) {
     // To the right the pane is as tall as the dialog; padding keeps its scroll range.
     if (paneRight)
         for (; feeds < kPaneRightLines; ++feeds) lf += '\n';
-    return U(lf);
+    return WxFromUtf8(lf);
 }
 
 int HelpFontSizeAfterWheel(int size, int rotation) {
@@ -190,13 +190,14 @@ void CShoriDlgFrame::BuildSharedControls() {
             return new wxTextCtrl(this, id, "", wxDefaultPosition, wxSize(220, -1), wxTE_READONLY);
         };
         if (f & RecordRange) {
-            grid->Add(new wxStaticText(this, wxID_ANY, U("1 対象レコード：")), 0, wxALIGN_CENTER_VERTICAL);
+            grid->Add(new wxStaticText(this, wxID_ANY, WxFromUtf8("1 対象レコード：")), 0,
+                      wxALIGN_CENTER_VERTICAL);
             grid->Add(rangeEdit(fid::TargetRecords), 1, wxEXPAND);
             auto* buttons = new wxBoxSizer(wxHORIZONTAL);
-            buttons->Add(PictureButton(this, fid::AllRecords, U("全"), wxART_LIST_VIEW,
-                                       U("対象レコードをすべてのレコードにします")));
-            buttons->Add(PictureButton(this, fid::FromSecondRecord, U("2～"), wxART_GO_DOWN,
-                                       U("対象レコードを第2レコードからすべてのレコードにします")));
+            buttons->Add(PictureButton(this, fid::AllRecords, WxFromUtf8("全"), wxART_LIST_VIEW,
+                                       WxFromUtf8("対象レコードをすべてのレコードにします")));
+            buttons->Add(PictureButton(this, fid::FromSecondRecord, WxFromUtf8("2～"), wxART_GO_DOWN,
+                                       WxFromUtf8("対象レコードを第2レコードからすべてのレコードにします")));
             grid->Add(buttons);
             Bind(
                 wxEVT_BUTTON, [this](wxCommandEvent&) { FrameLink().OnTargetAllRecords(this); },
@@ -206,11 +207,12 @@ void CShoriDlgFrame::BuildSharedControls() {
                 fid::FromSecondRecord);
         }
         if (f & FieldRange) {
-            grid->Add(new wxStaticText(this, wxID_ANY, U("2 対象フィールド：")), 0, wxALIGN_CENTER_VERTICAL);
+            grid->Add(new wxStaticText(this, wxID_ANY, WxFromUtf8("2 対象フィールド：")), 0,
+                      wxALIGN_CENTER_VERTICAL);
             grid->Add(rangeEdit(fid::TargetFields), 1, wxEXPAND);
             if (f & AllFieldsButton) {
-                grid->Add(PictureButton(this, fid::AllFields, U("全"), wxART_LIST_VIEW,
-                                        U("対象フィールドをすべてのフィールドにします")));
+                grid->Add(PictureButton(this, fid::AllFields, WxFromUtf8("全"), wxART_LIST_VIEW,
+                                        WxFromUtf8("対象フィールドをすべてのフィールドにします")));
                 Bind(
                     wxEVT_BUTTON, [this](wxCommandEvent&) { FrameLink().SelectAllFieldsForDialog(this); },
                     fid::AllFields);
@@ -226,40 +228,41 @@ void CShoriDlgFrame::BuildSharedControls() {
 
     auto* bar = new wxBoxSizer(wxHORIZONTAL);
     if (!options_.StartLabel.empty()) {
-        auto* start =
-            PictureButton(this, wxID_OK, options_.StartLabel, wxART_TICK_MARK, U("処理を開始します"));
+        auto* start = PictureButton(this, wxID_OK, options_.StartLabel, wxART_TICK_MARK,
+                                    WxFromUtf8("処理を開始します"));
         start->SetDefault();
         bar->Add(start, 0, wxRIGHT, 4);
     }
-    bar->Add(
-        PictureButton(this, wxID_CANCEL, options_.CancelLabel, wxART_CROSS_MARK, U("処理を中止して戻ります")),
-        0, wxRIGHT, 12);
-    position_ = PictureButton(this, fid::HelpPosition, U("処理説明"), wxART_GO_DOWN,
-                              U("処理説明の表示位置を切り替えます"));
+    bar->Add(PictureButton(this, wxID_CANCEL, options_.CancelLabel, wxART_CROSS_MARK,
+                           WxFromUtf8("処理を中止して戻ります")),
+             0, wxRIGHT, 12);
+    position_ = PictureButton(this, fid::HelpPosition, WxFromUtf8("処理説明"), wxART_GO_DOWN,
+                              WxFromUtf8("処理説明の表示位置を切り替えます"));
     bar->Add(position_, 0, wxALIGN_CENTER_VERTICAL);
     toggle_ = new wxCheckBox(this, fid::HelpToggle, "");
     bar->Add(toggle_, 0, wxALIGN_CENTER_VERTICAL | wxLEFT, 2);
     if (f & FontButton)
         bar->Add(PictureButton(this, fid::HelpFont, "", wxART_HELP_SETTINGS,
-                               U("処理説明の文字の大きさなどを設定します")),
+                               WxFromUtf8("処理説明の文字の大きさなどを設定します")),
                  0, wxALIGN_CENTER_VERTICAL | wxLEFT, 2);
     if (f & ViewScroll) {
         bar->AddSpacer(12);
-        bar->Add(
-            PictureButton(this, options_.ScrollLeftId, "", wxART_GO_BACK, U("ビューを左へスクロールします")),
-            0, wxALIGN_CENTER_VERTICAL);
+        bar->Add(PictureButton(this, options_.ScrollLeftId, "", wxART_GO_BACK,
+                               WxFromUtf8("ビューを左へスクロールします")),
+                 0, wxALIGN_CENTER_VERTICAL);
         bar->Add(PictureButton(this, options_.ScrollRightId, "", wxART_GO_FORWARD,
-                               U("ビューを右へスクロールします")),
+                               WxFromUtf8("ビューを右へスクロールします")),
                  0, wxALIGN_CENTER_VERTICAL);
         Bind(wxEVT_BUTTON, &CShoriDlgFrame::OnScrollViewLeft, this, options_.ScrollLeftId);
         Bind(wxEVT_BUTTON, &CShoriDlgFrame::OnScrollViewRight, this, options_.ScrollRightId);
     }
     if (f & UnitSwitch) {
         bar->AddSpacer(12);
-        unitButton_ = PictureButton(this, fid::UnitButton, "M", "",
-                                    U("位置や長さの処理単位をバイト単位(B)・文字単位(M)で切替えます"));
-        unitLabel_ = new wxStaticText(this, fid::UnitLabel, U("　バイト単位処理　"), wxDefaultPosition,
-                                      wxDefaultSize, wxALIGN_CENTRE_HORIZONTAL);
+        unitButton_ =
+            PictureButton(this, fid::UnitButton, "M", "",
+                          WxFromUtf8("位置や長さの処理単位をバイト単位(B)・文字単位(M)で切替えます"));
+        unitLabel_ = new wxStaticText(this, fid::UnitLabel, WxFromUtf8("　バイト単位処理　"),
+                                      wxDefaultPosition, wxDefaultSize, wxALIGN_CENTRE_HORIZONTAL);
         SetHelpPaneColors(unitLabel_);
         bar->Add(unitButton_, 0, wxALIGN_CENTER_VERTICAL);
         bar->Add(unitLabel_, 0, wxALIGN_CENTER_VERTICAL | wxLEFT, 2);
@@ -296,7 +299,7 @@ wxTextCtrl* CShoriDlgFrame::AddOutputFolderRow(wxSizer* sizer, int buttonId) {
     auto* edit =
         new wxTextCtrl(this, fid::OutputFolder, "", wxDefaultPosition, wxSize(260, -1), wxTE_READONLY);
     row->Add(edit, 1, wxALIGN_CENTER_VERTICAL);
-    row->Add(PictureButton(this, buttonId, U("場所を開く(&O)"), wxART_FOLDER_OPEN, ""), 0,
+    row->Add(PictureButton(this, buttonId, WxFromUtf8("場所を開く(&O)"), wxART_FOLDER_OPEN, ""), 0,
              wxALIGN_CENTER_VERTICAL | wxLEFT, 4);
     sizer->Add(row, 0, wxEXPAND | wxTOP | wxBOTTOM, 4);
     Bind(wxEVT_BUTTON, &CShoriDlgFrame::OnOpenOutputFolder, this, buttonId);
@@ -435,7 +438,7 @@ void CShoriDlgFrame::OnRedoInDialog(wxCommandEvent&) {
 void CShoriDlgFrame::OnOpenOutputFolder(wxCommandEvent&) {
     auto* edit = dynamic_cast<wxTextCtrl*>(FindWindow(fid::OutputFolder));
     if (!edit) return;
-    const std::string folder = S(edit->GetValue());
+    const std::string folder = Utf8FromWx(edit->GetValue());
     if (folder.empty()) return;
     std::error_code ec;
     if (std::filesystem::is_directory(std::filesystem::path(folder), ec))
@@ -523,7 +526,7 @@ void InitProcessingDialog(CShoriDlgFrame& dlg) {
     AppState& app = App();
     const int n = app.CurrentShoriNo;
     const std::string name = n >= 0 ? FrameLink().ProcessingName(n) : std::string();
-    if (!name.empty()) dlg.SetTitle(wxString::Format(U("≪処理 %d≫　%s"), n + 1, U(name)));
+    if (!name.empty()) dlg.SetTitle(wxString::Format(WxFromUtf8("≪処理 %d≫　%s"), n + 1, WxFromUtf8(name)));
 
     dlg.Layout();
     dlg.Fit();
@@ -540,7 +543,7 @@ void InitProcessingDialog(CShoriDlgFrame& dlg) {
 void ShowUnitMode(CShoriDlgFrame& dlg, int bytes) {
     if (dlg.unitButton_) dlg.unitButton_->SetLabel(bytes ? "B" : "M");
     if (dlg.unitLabel_) {
-        dlg.unitLabel_->SetLabel(U(bytes ? "　バイト単位処理　" : "　文字単位処理　"));
+        dlg.unitLabel_->SetLabel(WxFromUtf8(bytes ? "　バイト単位処理　" : "　文字単位処理　"));
         dlg.Layout();
     }
 }
@@ -581,7 +584,7 @@ void LayoutHelpPane(CShoriDlgFrame& dlg) {
 void ApplyHelpPaneFont(CShoriDlgFrame& dlg, int choose) {
     AppState& app = App();
     Profile& p = app.GetProfile();
-    wxString face = U(p.GetString("Last", "fontRemName", ""));
+    wxString face = WxFromUtf8(p.GetString("Last", "fontRemName", ""));
     if (face.empty()) face = DefaultPaneFace(app.FontName);
     const int height = p.GetInt("Last", "fontRemSize", 12);
     const int weight = p.GetInt("Last", "fontRemWeight", 400);
@@ -608,7 +611,7 @@ void ApplyHelpPaneFont(CShoriDlgFrame& dlg, int choose) {
             app.refRemText = ToRef(chosen.GetColour());
         }
         // A cancelled dialog writes the values it was given.
-        p.WriteString("Last", "fontRemName", S(font.GetFaceName()));
+        p.WriteString("Last", "fontRemName", Utf8FromWx(font.GetFaceName()));
         p.WriteInt("Last", "fontRemSize", newHeight > 0 ? newHeight : height);
         p.WriteInt("Last", "fontRemWeight", newWeight);
         p.WriteInt("Last", "refRemText", app.refRemText);

@@ -22,10 +22,10 @@ namespace {
 
 wxSizer* ButtonRow(wxWindow* parent, const char* okLabel) {
     auto* row = new wxBoxSizer(wxHORIZONTAL);
-    auto* ok = new wxButton(parent, wxID_OK, U(okLabel));
+    auto* ok = new wxButton(parent, wxID_OK, WxFromUtf8(okLabel));
     ok->SetDefault();
     row->Add(ok, 0, wxRIGHT, 6);
-    row->Add(new wxButton(parent, wxID_CANCEL, U("中止(&C)")));
+    row->Add(new wxButton(parent, wxID_CANCEL, WxFromUtf8("中止(&C)")));
     return row;
 }
 
@@ -35,7 +35,7 @@ constexpr int kCopyLimit = 5000000; // records a copy or a serial number may rea
 
 // --- CDateDlg ---------------------------------------------------------------
 
-CDateDlg::CDateDlg(wxWindow* parent) : wxDialog(parent, wxID_ANY, U("基準日の指定")) {
+CDateDlg::CDateDlg(wxWindow* parent) : wxDialog(parent, wxID_ANY, WxFromUtf8("基準日の指定")) {
     auto* top = new wxBoxSizer(wxVERTICAL);
     picker_ = new wxDatePickerCtrl(this, 1025, wxDateTime::Today(), wxDefaultPosition, wxDefaultSize,
                                    wxDP_DROPDOWN | wxDP_SHOWCENTURY);
@@ -60,16 +60,16 @@ wxDateTime CDateDlg::ParseYmd(const std::string& ymd) {
 bool CDateDlg::TransferDataFromWindow() {
     SelectedDate = picker_->GetValue();
     if (SelectedDate.IsValid())
-        App().GetProfile().WriteString("DateDlg", "YMD", S(SelectedDate.Format("%Y%m%d")));
+        App().GetProfile().WriteString("DateDlg", "YMD", Utf8FromWx(SelectedDate.Format("%Y%m%d")));
     return true;
 }
 
 // --- CRecMentDlg ------------------------------------------------------------
 
-CRecMentDlg::CRecMentDlg(wxWindow* parent) : wxDialog(parent, wxID_ANY, U("最上段レコード指定")) {
+CRecMentDlg::CRecMentDlg(wxWindow* parent) : wxDialog(parent, wxID_ANY, WxFromUtf8("最上段レコード指定")) {
     auto* top = new wxBoxSizer(wxVERTICAL);
     auto* row = new wxBoxSizer(wxHORIZONTAL);
-    prompt_ = new wxStaticText(this, 1000, U("最上段レコード№："));
+    prompt_ = new wxStaticText(this, 1000, WxFromUtf8("最上段レコード№："));
     edit_ = new wxTextCtrl(this, 1001, "", wxDefaultPosition, wxSize(120, -1), wxTE_RIGHT);
     spin_ = new wxSpinButton(this, 1046, wxDefaultPosition, wxDefaultSize, wxSP_VERTICAL | wxSP_ARROW_KEYS);
     auto* maxButton = new wxButton(this, 1017, "", wxDefaultPosition, wxSize(24, -1));
@@ -78,7 +78,7 @@ CRecMentDlg::CRecMentDlg(wxWindow* parent) : wxDialog(parent, wxID_ANY, U("最�
     row->Add(spin_, 0, wxEXPAND);
     row->Add(maxButton, 0, wxEXPAND | wxLEFT, 4);
     top->Add(row, 0, wxALL, 10);
-    range_ = new wxStaticText(this, 1029, U("(1～500,000)"));
+    range_ = new wxStaticText(this, 1029, WxFromUtf8("(1～500,000)"));
     top->Add(range_, 0, wxLEFT | wxRIGHT, 10);
     top->Add(ButtonRow(this, "開始(&G)"), 0, wxALIGN_RIGHT | wxALL, 10);
     SetSizerAndFit(top);
@@ -117,8 +117,8 @@ bool CRecMentDlg::PrepareShow() {
     switch (EntryMode) {
     case 1:
         EntryMaximum = link.RecordCount();
-        SetTitle(U("最上段レコード指定"));
-        prompt_->SetLabel(U("最上段レコード№："));
+        SetTitle(WxFromUtf8("最上段レコード指定"));
+        prompt_->SetLabel(WxFromUtf8("最上段レコード№："));
         break;
     case 2: {
         int selected;
@@ -136,15 +136,15 @@ bool CRecMentDlg::PrepareShow() {
         EntryMaximum = kCopyLimit / std::max(1, selected);
         const int n = app.CurrentShoriNo;
         const std::string name = n >= 0 ? link.ProcessingName(n) : std::string();
-        SetTitle(name.empty() ? U("レコード指定回数複写")
-                              : wxString::Format(U("≪処理 %d≫　%s"), n + 1, U(name)));
-        prompt_->SetLabel(U("複写回数："));
+        SetTitle(name.empty() ? WxFromUtf8("レコード指定回数複写")
+                              : wxString::Format(WxFromUtf8("≪処理 %d≫　%s"), n + 1, WxFromUtf8(name)));
+        prompt_->SetLabel(WxFromUtf8("複写回数："));
         break;
     }
     case 3:
         EntryMaximum = kCopyLimit;
-        SetTitle(U("一連番号の最初の数字指定"));
-        prompt_->SetLabel(U("一連番号の最初の数字："));
+        SetTitle(WxFromUtf8("一連番号の最初の数字指定"));
+        prompt_->SetLabel(WxFromUtf8("一連番号の最初の数字："));
         break;
     default:
         return true;
@@ -152,7 +152,8 @@ bool CRecMentDlg::PrepareShow() {
     spin_->SetRange(LowerBound(), std::max(LowerBound(), EntryMaximum));
     const int pos = std::max(app.GetProfile().GetInt("RecMent", "Pos", 1), 1);
     SetNumber(std::min(EntryMaximum, pos));
-    range_->SetLabel(wxString::Format(U("(%d～%s)"), LowerBound(), U(GroupDigits(EntryMaximum))));
+    range_->SetLabel(
+        wxString::Format(WxFromUtf8("(%d～%s)"), LowerBound(), WxFromUtf8(GroupDigits(EntryMaximum))));
     Layout();
     Fit();
     return true;
@@ -174,25 +175,30 @@ bool CRecMentDlg::TransferDataFromWindow() {
 CTextInsDlg::CTextInsDlg(wxWindow* parent) : wxDialog(parent, wxID_ANY, "") {
     auto* top = new wxBoxSizer(wxVERTICAL);
     auto* row = new wxBoxSizer(wxHORIZONTAL);
-    row->Add(new wxStaticText(this, wxID_ANY, U("挿入文字列：")), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 4);
+    row->Add(new wxStaticText(this, wxID_ANY, WxFromUtf8("挿入文字列：")), 0,
+             wxALIGN_CENTER_VERTICAL | wxRIGHT, 4);
     edit_ = new wxTextCtrl(this, 1001, "", wxDefaultPosition, wxSize(300, -1));
     row->Add(edit_, 1, wxEXPAND);
     top->Add(row, 0, wxEXPAND | wxALL, 10);
     auto* names = new wxBoxSizer(wxHORIZONTAL);
-    names->Add(new wxButton(this, 1017, U("現在のファイル名セット(&F)")), 0, wxRIGHT, 6);
-    names->Add(new wxButton(this, 1018, U("現在のフォルダ名セット(&D)")));
+    names->Add(new wxButton(this, 1017, WxFromUtf8("現在のファイル名セット(&F)")), 0, wxRIGHT, 6);
+    names->Add(new wxButton(this, 1018, WxFromUtf8("現在のフォルダ名セット(&D)")));
     top->Add(names, 0, wxLEFT | wxRIGHT, 10);
     top->Add(ButtonRow(this, "開始(&S)"), 0, wxALIGN_RIGHT | wxALL, 10);
     SetSizerAndFit(top);
 
-    edit_->ChangeValue(U(Cp932ToUtf8(App().GetProfile().GetString("TextIns", "Text", ""))));
+    edit_->ChangeValue(WxFromUtf8(Cp932ToUtf8(App().GetProfile().GetString("TextIns", "Text", ""))));
     Bind(
         wxEVT_BUTTON,
-        [this](wxCommandEvent&) { edit_->ChangeValue(U(FileNameForInsert(FrameLink().DocumentPath()))); },
+        [this](wxCommandEvent&) {
+            edit_->ChangeValue(WxFromUtf8(FileNameForInsert(FrameLink().DocumentPath())));
+        },
         1017);
     Bind(
         wxEVT_BUTTON,
-        [this](wxCommandEvent&) { edit_->ChangeValue(U(FolderNameForInsert(FrameLink().DocumentPath()))); },
+        [this](wxCommandEvent&) {
+            edit_->ChangeValue(WxFromUtf8(FolderNameForInsert(FrameLink().DocumentPath())));
+        },
         1018);
 }
 
@@ -216,7 +222,7 @@ std::string CTextInsDlg::FolderNameForInsert(const std::string& path) {
 }
 
 bool CTextInsDlg::TransferDataFromWindow() {
-    App().GetProfile().WriteString("TextIns", "Text", Utf8ToCp932(S(edit_->GetValue())));
+    App().GetProfile().WriteString("TextIns", "Text", Utf8ToCp932(Utf8FromWx(edit_->GetValue())));
     return true;
 }
 

@@ -20,7 +20,8 @@ public:
     UiOwner RangeOwner() override { return dialog_; }
     void SetRangeText(int control, const std::string& utf8) override {
         if (!dialog_) return;
-        if (auto* text = dynamic_cast<wxTextCtrl*>(dialog_->FindWindow(control))) text->ChangeValue(U(utf8));
+        if (auto* text = dynamic_cast<wxTextCtrl*>(dialog_->FindWindow(control)))
+            text->ChangeValue(WxFromUtf8(utf8));
     }
 
 private:

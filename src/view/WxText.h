@@ -1,5 +1,5 @@
-// Conversions at the GUI edge of the view's windows and dialogs: UTF-8 texts to and
-// from the toolkit's strings, and stored colour references (0x00BBGGRR) to colours.
+// Conversions at the GUI edge of the view's windows and dialogs: the UTF-8 texts of
+// platform/WxText.h, and stored colour references (0x00BBGGRR) to colours.
 #pragma once
 
 #include <wx/colour.h>
@@ -8,17 +8,9 @@
 #include <string>
 
 #include "common/AppState.h"
+#include "platform/WxText.h"
 
 namespace dv {
-
-inline wxString U(const std::string& s) {
-    return wxString::FromUTF8(s.data(), s.size());
-}
-
-inline std::string S(const wxString& s) {
-    auto buf = s.utf8_str();
-    return std::string(buf.data(), buf.length());
-}
 
 inline wxColour FromRef(Colour ref) {
     wxColour c;

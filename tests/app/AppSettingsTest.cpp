@@ -28,9 +28,6 @@ TEST(AppSettings, PrinterDefaultsAndWindowPlacement) {
     WindowPlacement w = ReadWindowPlacement(t.profile);
     EXPECT_TRUE(w.Zoomed && w.HasRect);
     EXPECT_EQ(w.Rect.Right, 1008);
-
-    const int modes[][2] = {{3, 1}, {1, 3}, {0, 2}, {2, 0}};
-    for (const auto& m : modes) EXPECT_EQ(ToggleRulerMode(m[0]), m[1]);
 }
 
 std::string Term(int i) {
