@@ -20,32 +20,13 @@
 #include "app/MyStatusBar.h"
 #include "common/AppState.h"
 #include "support/FakeUi.h"
+#include "support/GuiFixtures.h"
 
 namespace {
 
-void Pump(int rounds = 20) {
-    for (int i = 0; i < rounds; ++i) {
-        wxYield();
-        wxMilliSleep(10);
-    }
-}
-
-void SaveScreen(const wxRect& rect, const wxString& file) {
-    for (wxWindow* w : wxTopLevelWindows) {
-        w->Refresh();
-        w->Update();
-    }
-    Pump(10);
-    wxScreenDC screen;
-    wxBitmap bmp(rect.width, rect.height);
-    wxMemoryDC mem(bmp);
-    mem.Blit(0, 0, rect.width, rect.height, &screen, rect.x, rect.y);
-    mem.SelectObject(wxNullBitmap);
-    if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) wxImage::AddHandler(new wxPNGHandler);
-    bmp.ConvertToImage().SaveFile(file, wxBITMAP_TYPE_PNG);
-}
-
 using dv::test::FakeDocument;
+using dv::test::Pump;
+using dv::test::SaveScreen;
 
 TEST(MainFrame, OpensWithRibbonTitleAndStatusPanes) {
     auto* frame = new CMainFrame();

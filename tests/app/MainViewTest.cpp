@@ -19,6 +19,7 @@
 #include "app/MyRibbonBar.h"
 #include "common/AppState.h"
 #include "support/FakeUi.h"
+#include "support/GuiFixtures.h"
 #include "support/SjisText.h"
 #include "view/ChildView.h"
 
@@ -27,30 +28,20 @@ namespace {
 using dv::test::FakeUi;
 using dv::test::J;
 
-void Pump(int rounds = 20) {
-    for (int i = 0; i < rounds; ++i) {
-        wxYield();
-        wxMilliSleep(5);
-    }
-}
+using dv::test::Pump;
 
 FakeUi& Ui() {
     return static_cast<FakeUi&>(dv::App().GetUi());
 }
 
 struct MainWindow : ::testing::Test {
+    dv::test::PrivateWorkFolder folder{"mainview"};
     CMainFrame* frame = nullptr;
     CChildView* view = nullptr;
-    wxString dir;
     std::string path;
 
     void SetUp() override {
-        // A private work folder: the view's clean-up sweeps only this test's files.
-        dir = wxFileName::CreateTempFileName("mainview");
-        wxRemoveFile(dir);
-        ASSERT_TRUE(wxFileName::Mkdir(dir, 0700));
-        setenv("XDG_RUNTIME_DIR", dir.utf8_string().c_str(), 1);
-        path = dir.utf8_string() + "/会員 一覧.csv";
+        path = folder.Path + "/会員 一覧.csv";
         std::ofstream out(path, std::ios::binary);
         out << J(u8"1,山田太郎,東京都\r\n2,佐藤花子,大阪府\r\n3,鈴木一郎,東京都\r\n");
         out.close();
@@ -69,7 +60,6 @@ struct MainWindow : ::testing::Test {
             frame->Destroy();
             Pump();
         }
-        wxFileName::Rmdir(dir, wxPATH_RMDIR_RECURSIVE);
     }
 };
 
@@ -112,17 +102,7 @@ TEST_F(MainWindow, CommandLineFileIsShownWithTitleAndPanes) {
     view->RecalcLayout();
 
     // A picture of the window with its data, in the build folder.
-    frame->Refresh();
-    frame->Update();
-    Pump(20);
-    const wxRect rect = frame->GetScreenRect();
-    wxScreenDC screen;
-    wxBitmap bmp(rect.width, rect.height);
-    wxMemoryDC mem(bmp);
-    mem.Blit(0, 0, rect.width, rect.height, &screen, rect.x, rect.y);
-    mem.SelectObject(wxNullBitmap);
-    if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) wxImage::AddHandler(new wxPNGHandler);
-    bmp.ConvertToImage().SaveFile("MainWindow.png", wxBITMAP_TYPE_PNG);
+    dv::test::SaveScreen(frame->GetScreenRect(), "MainWindow.png");
 }
 
 TEST_F(MainWindow, SearchSettingsAndProcessingNumbersReachTheView) {

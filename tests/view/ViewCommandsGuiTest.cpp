@@ -13,51 +13,16 @@
 #include "common/AppState.h"
 #include "platform/Cp932.h"
 #include "support/FakeUi.h"
+#include "support/GuiFixtures.h"
 #include "view/ChildView.h"
 #include "view/SearchList.h"
 #include "view/ViewCommandsWx.h"
 
 namespace {
 
-void Pump() {
-    for (int i = 0; i < 20; ++i) wxYield();
-}
+using dv::test::Pump;
 
-struct ViewCommandsWindow : ::testing::Test {
-    wxFrame* frame = nullptr;
-    CChildView* view = nullptr;
-    std::string runDir;
-    dv::test::FakeUi& ui = dynamic_cast<dv::test::FakeUi&>(dv::App().GetUi());
-
-    void SetUp() override {
-        runDir = wxFileName::CreateTempFileName("viewcmds").utf8_string();
-        std::remove(runDir.c_str());
-        ASSERT_TRUE(wxFileName::Mkdir(wxString::FromUTF8(runDir)));
-        setenv("XDG_RUNTIME_DIR", runDir.c_str(), 1);
-        dv::App().FieldDelimiter = ",";
-        frame = new wxFrame(nullptr, wxID_ANY, "view", wxPoint(0, 0), wxSize(800, 600));
-        view = new CChildView(frame);
-        dv::InstallViewCommands(*view);
-        frame->Show();
-        Pump();
-    }
-    void TearDown() override {
-        frame->Destroy();
-        Pump();
-        wxFileName::Rmdir(wxString::FromUTF8(runDir), wxPATH_RMDIR_RECURSIVE);
-    }
-    void Load(const std::string& bytes) {
-        const std::string path = runDir + "/in.csv";
-        std::ofstream(path, std::ios::binary) << bytes;
-        ASSERT_EQ(view->OpenWorkingFile(nullptr, path, 1, ""), 1);
-        view->Modified = 0;
-        Pump();
-    }
-    std::string Record(int r) {
-        std::string line;
-        view->ReadRecord(r, line);
-        return line;
-    }
+struct ViewCommandsWindow : dv::test::ViewWindow {
     wxTextCtrl* Editor() { return dynamic_cast<wxTextCtrl*>(wxWindow::FindWindowById(8900, view)); }
 };
 

@@ -18,15 +18,14 @@
 #include "common/Tables.h"
 #include "platform/Cp932.h"
 #include "support/FakeUi.h"
+#include "support/GuiFixtures.h"
 #include "view/ChildView.h"
 #include "view/ShoriDlgFrame.h"
 #include "view/ViewCommandsWx.h"
 
 namespace {
 
-void Pump() {
-    for (int i = 0; i < 20; ++i) wxYield();
-}
+using dv::test::Pump;
 
 // Command numbers of every leaf item of a menu and its sub-menus.
 void CollectCommands(const wxMenu& menu, std::vector<int>& commands) {
@@ -39,41 +38,7 @@ void CollectCommands(const wxMenu& menu, std::vector<int>& commands) {
     }
 }
 
-struct WiredView : ::testing::Test {
-    wxFrame* frame = nullptr;
-    CChildView* view = nullptr;
-    std::string runDir;
-    dv::test::FakeUi& ui = dynamic_cast<dv::test::FakeUi&>(dv::App().GetUi());
-
-    void SetUp() override {
-        runDir = wxFileName::CreateTempFileName("wiring").utf8_string();
-        std::remove(runDir.c_str());
-        ASSERT_TRUE(wxFileName::Mkdir(wxString::FromUTF8(runDir)));
-        setenv("XDG_RUNTIME_DIR", runDir.c_str(), 1);
-        dv::App().FieldDelimiter = std::string(1, ',');
-        frame = new wxFrame(nullptr, wxID_ANY, "view", wxPoint(0, 0), wxSize(800, 600));
-        view = new CChildView(frame);
-        dv::InstallViewCommands(*view);
-        frame->Show();
-        Pump();
-    }
-    void TearDown() override {
-        frame->Destroy();
-        Pump();
-        wxFileName::Rmdir(wxString::FromUTF8(runDir), wxPATH_RMDIR_RECURSIVE);
-    }
-    void Load(const std::string& bytes) {
-        const std::string path = runDir + "/in.csv";
-        std::ofstream(path, std::ios::binary) << bytes;
-        ASSERT_EQ(view->OpenWorkingFile(nullptr, path, 1, ""), 1);
-        view->Modified = 0;
-        Pump();
-    }
-    std::string Record(int r) {
-        std::string line;
-        view->ReadRecord(r, line);
-        return line;
-    }
+struct WiredView : dv::test::ViewWindow {
     std::unique_ptr<wxMenu> Menu(ViewMenu which) {
         return std::unique_ptr<wxMenu>(view->BuildContextMenu(which, true));
     }

@@ -1,0 +1,96 @@
+// Shared pieces of the GUI tests: pumping the event loop, a private work folder per
+// test, a frame with the real grid view and its commands, and window pictures.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <wx/dcmemory.h>
+#include <wx/dcscreen.h>
+#include <wx/filename.h>
+#include <wx/frame.h>
+#include <wx/image.h>
+#include <wx/utils.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+
+#include "common/AppState.h"
+#include "support/FakeUi.h"
+#include "view/ChildView.h"
+#include "view/ViewCommandsWx.h"
+
+namespace dv::test {
+
+// Lets the window system deliver its events; each round also waits 5 ms.
+inline void Pump(int rounds = 20) {
+    for (int i = 0; i < rounds; ++i) {
+        wxYield();
+        wxMilliSleep(5);
+    }
+}
+
+// A fresh folder as $XDG_RUNTIME_DIR: the work folder lives in it, so the views'
+// clean-up at their end sweeps only this test's files.
+struct PrivateWorkFolder {
+    std::string Path;
+    explicit PrivateWorkFolder(const char* prefix) {
+        Path = wxFileName::CreateTempFileName(prefix).utf8_string();
+        std::remove(Path.c_str());
+        wxFileName::Mkdir(wxString::FromUTF8(Path), 0700);
+        setenv("XDG_RUNTIME_DIR", Path.c_str(), 1);
+    }
+    ~PrivateWorkFolder() { wxFileName::Rmdir(wxString::FromUTF8(Path), wxPATH_RMDIR_RECURSIVE); }
+};
+
+// A frame holding the grid view with every view command installed.
+struct ViewWindow : ::testing::Test {
+    PrivateWorkFolder folder{"viewwin"};
+    wxFrame* frame = nullptr;
+    CChildView* view = nullptr;
+    FakeUi& ui = dynamic_cast<FakeUi&>(App().GetUi());
+
+    void SetUp() override {
+        App().FieldDelimiter = std::string(1, ',');
+        frame = new wxFrame(nullptr, wxID_ANY, "view", wxPoint(0, 0), wxSize(800, 600));
+        view = new CChildView(frame);
+        InstallViewCommands(*view);
+        frame->Show();
+        Pump();
+    }
+    void TearDown() override {
+        frame->Destroy();
+        Pump();
+    }
+    // Opens CP932 bytes as the data, unmodified.
+    void Load(const std::string& bytes) {
+        const std::string path = folder.Path + "/in.csv";
+        std::ofstream(path, std::ios::binary) << bytes;
+        ASSERT_EQ(view->OpenWorkingFile(nullptr, path, 1, ""), 1);
+        view->Modified = 0;
+        Pump();
+    }
+    std::string Record(int r) {
+        std::string line;
+        view->ReadRecord(r, line);
+        return line;
+    }
+};
+
+// Saves what the screen shows in `rect` as a PNG file.
+inline void SaveScreen(const wxRect& rect, const wxString& file) {
+    for (wxWindow* w : wxTopLevelWindows) {
+        w->Refresh();
+        w->Update();
+    }
+    Pump(10);
+    wxScreenDC screen;
+    wxBitmap bmp(rect.width, rect.height);
+    wxMemoryDC mem(bmp);
+    mem.Blit(0, 0, rect.width, rect.height, &screen, rect.x, rect.y);
+    mem.SelectObject(wxNullBitmap);
+    if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) wxImage::AddHandler(new wxPNGHandler);
+    bmp.ConvertToImage().SaveFile(file, wxBITMAP_TYPE_PNG);
+}
+
+} // namespace dv::test
