@@ -40,6 +40,19 @@ wxString DefaultPaneFace(int fontName) {
 constexpr int kPaneBelowExtra = 320; // height added when the pane goes below
 constexpr int kPaneRightLines = 40;  // line feeds the pane to the right is padded to
 
+// The frame's pictures under the names of the program's picture resources, drawn
+// with the toolkit's stock art. The unit button shows its unit as text ("B"/"M").
+const wxArtID IDB_FLAG32 = wxART_TICK_MARK;
+const wxArtID IDB_END32 = wxART_CROSS_MARK;
+const wxArtID IDB_BOTTOM32 = wxART_GO_DOWN;   // picture 489: the help pane goes below
+const wxArtID IDB_RIGHT32 = wxART_GO_FORWARD; // picture 490: the help pane goes right
+const wxArtID IDB_PREV32 = wxART_GO_BACK;
+const wxArtID IDB_NEXT32 = wxART_GO_FORWARD;
+const wxArtID IDB_UNDO32 = wxART_UNDO;
+const wxArtID IDB_REDO32 = wxART_REDO;
+const wxArtID IDB_FOLDER32 = wxART_FOLDER_OPEN;
+const wxArtID IDB_BYTE32;
+
 wxButton* PictureButton(wxWindow* parent, int id, const wxString& label, const wxArtID& art,
                         const wxString& tip) {
     auto* b =
@@ -228,15 +241,15 @@ void CShoriDlgFrame::BuildSharedControls() {
 
     auto* bar = new wxBoxSizer(wxHORIZONTAL);
     if (!options_.StartLabel.empty()) {
-        auto* start = PictureButton(this, wxID_OK, options_.StartLabel, wxART_TICK_MARK,
-                                    WxFromUtf8("処理を開始します"));
+        auto* start =
+            PictureButton(this, wxID_OK, options_.StartLabel, IDB_FLAG32, WxFromUtf8("処理を開始します"));
         start->SetDefault();
         bar->Add(start, 0, wxRIGHT, 4);
     }
-    bar->Add(PictureButton(this, wxID_CANCEL, options_.CancelLabel, wxART_CROSS_MARK,
+    bar->Add(PictureButton(this, wxID_CANCEL, options_.CancelLabel, IDB_END32,
                            WxFromUtf8("処理を中止して戻ります")),
              0, wxRIGHT, 12);
-    position_ = PictureButton(this, fid::HelpPosition, WxFromUtf8("処理説明"), wxART_GO_DOWN,
+    position_ = PictureButton(this, fid::HelpPosition, WxFromUtf8("処理説明"), IDB_BOTTOM32,
                               WxFromUtf8("処理説明の表示位置を切り替えます"));
     bar->Add(position_, 0, wxALIGN_CENTER_VERTICAL);
     toggle_ = new wxCheckBox(this, fid::HelpToggle, "");
@@ -247,10 +260,10 @@ void CShoriDlgFrame::BuildSharedControls() {
                  0, wxALIGN_CENTER_VERTICAL | wxLEFT, 2);
     if (f & ViewScroll) {
         bar->AddSpacer(12);
-        bar->Add(PictureButton(this, options_.ScrollLeftId, "", wxART_GO_BACK,
+        bar->Add(PictureButton(this, options_.ScrollLeftId, "", IDB_PREV32,
                                WxFromUtf8("ビューを左へスクロールします")),
                  0, wxALIGN_CENTER_VERTICAL);
-        bar->Add(PictureButton(this, options_.ScrollRightId, "", wxART_GO_FORWARD,
+        bar->Add(PictureButton(this, options_.ScrollRightId, "", IDB_NEXT32,
                                WxFromUtf8("ビューを右へスクロールします")),
                  0, wxALIGN_CENTER_VERTICAL);
         Bind(wxEVT_BUTTON, &CShoriDlgFrame::OnScrollViewLeft, this, options_.ScrollLeftId);
@@ -259,7 +272,7 @@ void CShoriDlgFrame::BuildSharedControls() {
     if (f & UnitSwitch) {
         bar->AddSpacer(12);
         unitButton_ =
-            PictureButton(this, fid::UnitButton, "M", "",
+            PictureButton(this, fid::UnitButton, "M", IDB_BYTE32,
                           WxFromUtf8("位置や長さの処理単位をバイト単位(B)・文字単位(M)で切替えます"));
         unitLabel_ = new wxStaticText(this, fid::UnitLabel, WxFromUtf8("　バイト単位処理　"),
                                       wxDefaultPosition, wxDefaultSize, wxALIGN_CENTRE_HORIZONTAL);
@@ -270,8 +283,8 @@ void CShoriDlgFrame::BuildSharedControls() {
     }
     if (f & UndoRedo) {
         bar->AddSpacer(12);
-        bar->Add(PictureButton(this, fid::UndoButton, "", wxART_UNDO, ""), 0, wxALIGN_CENTER_VERTICAL);
-        bar->Add(PictureButton(this, fid::RedoButton, "", wxART_REDO, ""), 0, wxALIGN_CENTER_VERTICAL);
+        bar->Add(PictureButton(this, fid::UndoButton, "", IDB_UNDO32, ""), 0, wxALIGN_CENTER_VERTICAL);
+        bar->Add(PictureButton(this, fid::RedoButton, "", IDB_REDO32, ""), 0, wxALIGN_CENTER_VERTICAL);
         Bind(wxEVT_BUTTON, &CShoriDlgFrame::OnUndoInDialog, this, fid::UndoButton);
         Bind(wxEVT_BUTTON, &CShoriDlgFrame::OnRedoInDialog, this, fid::RedoButton);
     }
@@ -299,7 +312,7 @@ wxTextCtrl* CShoriDlgFrame::AddOutputFolderRow(wxSizer* sizer, int buttonId) {
     auto* edit =
         new wxTextCtrl(this, fid::OutputFolder, "", wxDefaultPosition, wxSize(260, -1), wxTE_READONLY);
     row->Add(edit, 1, wxALIGN_CENTER_VERTICAL);
-    row->Add(PictureButton(this, buttonId, WxFromUtf8("場所を開く(&O)"), wxART_FOLDER_OPEN, ""), 0,
+    row->Add(PictureButton(this, buttonId, WxFromUtf8("場所を開く(&O)"), IDB_FOLDER32, ""), 0,
              wxALIGN_CENTER_VERTICAL | wxLEFT, 4);
     sizer->Add(row, 0, wxEXPAND | wxTOP | wxBOTTOM, 4);
     Bind(wxEVT_BUTTON, &CShoriDlgFrame::OnOpenOutputFolder, this, buttonId);
@@ -392,8 +405,7 @@ bool CShoriDlgFrame::RunShori(const std::function<bool()>& worker) {
 
 void CShoriDlgFrame::ShowPositionPicture() {
     const bool below = App().RemBtm == 1;
-    position_->SetBitmap(
-        wxArtProvider::GetBitmapBundle(below ? wxART_GO_DOWN : wxART_GO_FORWARD, wxART_BUTTON));
+    position_->SetBitmap(wxArtProvider::GetBitmapBundle(below ? IDB_BOTTOM32 : IDB_RIGHT32, wxART_BUTTON));
 }
 
 void CShoriDlgFrame::UpdateUndoButtons() {
