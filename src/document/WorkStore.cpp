@@ -2,7 +2,6 @@
 #include "document/WorkStore.h"
 
 #include <algorithm>
-#include <chrono>
 #include <climits>
 #include <cstdio>
 #include <cstring>
@@ -10,6 +9,8 @@
 
 #include "common/AppState.h"
 #include "common/Message.h"
+#include "common/Paths.h"
+#include "common/Tables.h"
 #include "document/LineScan.h"
 #include "document/StoreDetail.h"
 #include "document/StoreText.h"
@@ -23,40 +24,13 @@ using store::FindCharWise;
 
 namespace store {
 
-const std::string& DefaultNewFileNameText() {
-    static const std::string name = "Untitled.csv";
-    return name;
-}
-
-const std::string& DelimiterCandidateChars() {
-    static const std::string chars = "|@#%&$*!`~^':;_+-=?.";
-    return chars;
-}
-
-void ShowElapsedTime() {
-    AppState& app = App();
-    using namespace std::chrono;
-    int64_t now = duration_cast<seconds>(system_clock::now().time_since_epoch()).count();
-    auto ticks =
-        static_cast<uint32_t>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
-    int64_t s = now - app.ProcessingStartTime;
-    if (s < 0) s = 0;
-    unsigned ms = static_cast<unsigned>(ticks - app.ProcessingStartTicks) % 1000u;
-    char text[32];
-    std::snprintf(text, sizeof text, "%02d:%02d:%02d.%03u", static_cast<int>((s / 3600) % 24),
-                  static_cast<int>((s / 60) % 60), static_cast<int>(s % 60), ms);
-    app.GetUi().SetStatusPane(StatusPane::ElapsedTime, text);
-    ClearStatusInfo();
-}
-
 void ClearStatusInfo() {
     App().GetUi().SetStatusInfo("");
     App().StatusInfoText.clear();
 }
 
 Progress::Progress(int64_t total) : total_(total > 0 ? total : 1) {
-    App().GetUi().SetProgressRange(0, 100);
-    App().GetUi().SetProgressPos(0);
+    InitProgress(0);
     next_ = total_ / 100;
 }
 
@@ -330,7 +304,7 @@ int WorkStore::OpenWorkingFile(UiOwner owner, const std::string& path, int userO
     if (app.FieldAlign) LongestLine = TotalFieldWidth;
 
     ResetViewTop();
-    if (userOpen == 1) store::ShowElapsedTime();
+    if (userOpen == 1) ShowProcessingTime(app);
     RecalcLayout();
     store::ClearStatusInfo();
     return 1;
@@ -358,9 +332,10 @@ bool WorkStore::EnsureFinalLineEnd(TextStream& stream) {
 }
 
 int WorkStore::PrepareWorkingCopy(UiOwner owner, const std::string& path, int userOpen) {
-    PathStatus st = GetPathStatus(path);
+    const std::string shortPath = GetShortPathIfLong(path);
+    PathStatus st = GetPathStatus(shortPath);
     if (!st.Exists || st.IsDirectory) {
-        MessageBoxById(owner, path + "\n", 30060, mb::Ok | mb::IconError);
+        MessageBoxById(owner, shortPath + "\n", 30060, mb::Ok | mb::IconError);
         return 0;
     }
     if (st.ReadOnly) {
@@ -571,7 +546,7 @@ int WorkStore::CheckTextAndDelimiter(UiOwner owner, TextStream& stream, const st
         if (r == mb::IdNo) return 1;
         int found = FindAbsentCandidate(stream);
         if (found >= 0) {
-            delimiter.assign(1, store::DelimiterCandidateChars()[static_cast<size_t>(found)]);
+            delimiter.assign(1, DelimiterCandidates[static_cast<size_t>(found)]);
             Profile& profile = app.GetProfile();
             if (profile.GetInt("Sys", "DspSepa", 1) == 1) {
                 if (MessageBoxById(owner, "「" + delimiter + "」", 30302, mb::YesNo | mb::IconQuestion) ==
@@ -621,7 +596,7 @@ int WorkStore::FindAbsentCandidate(TextStream& stream) {
         }
     }
     stream.Seek(0);
-    const std::string& cands = store::DelimiterCandidateChars();
+    constexpr std::string_view cands = DelimiterCandidates;
     for (size_t k = 0; k < cands.size(); ++k)
         if (!present[static_cast<unsigned char>(cands[k])]) return static_cast<int>(k);
     return -1;
