@@ -5,6 +5,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <new>
 
 #include "common/AppState.h"
@@ -385,13 +386,86 @@ int WorkStore::PrepareWorkingCopy(UiOwner owner, const std::string& path, int us
     return 1;
 }
 
-// Copies a user's file, turning lone LF and lone CR line ends into CR LF.
+namespace {
+
+// Tells, block by block, whether every LF of a file follows a CR and every CR is followed
+// by an LF; a CR that ends a block is settled by the next.
+class CrLfCheck {
+public:
+    explicit CrLfCheck(bool prevCr = false) : prevCr_(prevCr) {}
+    bool Block(const char* b, size_t n) {
+        if (!clean_ || n == 0) return clean_;
+        if (prevCr_ && b[0] != '\n') clean_ = false;
+        for (const char* p = b; clean_ && (p = static_cast<const char*>(std::memchr(p, '\n', b + n - p)));) {
+            if (p == b ? !prevCr_ : p[-1] != '\r') clean_ = false;
+            ++p;
+        }
+        for (const char* p = b; clean_ && (p = static_cast<const char*>(std::memchr(p, '\r', b + n - p)));) {
+            if (p + 1 < b + n && p[1] != '\n') clean_ = false;
+            ++p;
+        }
+        prevCr_ = b[n - 1] == '\r';
+        return clean_;
+    }
+
+private:
+    bool clean_ = true;
+    bool prevCr_;
+};
+
+} // namespace
+
+// Scans a copy that the system made for the index; false when the copy cannot be read or
+// holds a line end other than CR LF (a CR as its very last byte is left to the scanner).
+bool WorkStore::ScanSystemCopy(const std::string& copy, LineScanner& scan) {
+    NativeFile in;
+    if (!in.Open(copy, NativeFile::Mode::Read)) return false;
+    ByteBuffer buf(4 * TextStream::BufferSize);
+    CrLfCheck check; // after a refusal the scanner stops, and the rest is only checked
+    for (int64_t pos = 0;;) {
+        const int64_t got = in.ReadAt(pos, buf.data(), buf.size());
+        if (got < 0) return false;
+        if (got == 0) return true;
+        pos += got;
+        const size_t n = static_cast<size_t>(got);
+        if (!scan.Failed()) {
+            scan.Feed(buf.data(), n);
+            if (!scan.Clean()) return false;
+            if (scan.Failed() && !check.Block(buf.data(), n)) return false;
+        } else if (!check.Block(buf.data(), n)) {
+            return false;
+        }
+    }
+}
+
+// Copies a user's file, turning lone LF and lone CR line ends into CR LF. With a scanner,
+// a copy with CR LF line ends throughout is also scanned for its index; without one, or
+// when the line ends change, the speculation is dropped.
 bool WorkStore::CopyNormalised(const std::string& from, const std::string& to, LineScanner* scan) {
     NativeFile in;
     if (!in.Open(from, NativeFile::Mode::Read)) return false;
-    auto out = TextStream::Open(to, TextStream::Mode::OpenOrCreate);
-    if (!out) return false;
     ByteBuffer buf(4 * TextStream::BufferSize);
+    if (scan) {
+        // Most files have CR LF line ends already: when the file's start shows no other,
+        // the system copies it unchanged (far faster than through our buffers), and the
+        // copy is scanned for its index. Otherwise it is copied again, normalised.
+        const int64_t got = in.ReadAt(0, buf.data(), size_t(64) << 10);
+        CrLfCheck start;
+        if (got > 0 && start.Block(buf.data(), static_cast<size_t>(got))) {
+            namespace fs = std::filesystem;
+            std::error_code ec;
+            fs::copy_file(fs::path(from), fs::path(to), fs::copy_options::overwrite_existing, ec);
+            // The copy is ours to rewrite, whatever the permissions of the user's file.
+            if (!ec)
+                fs::permissions(fs::path(to), fs::perms::owner_read | fs::perms::owner_write,
+                                fs::perm_options::add, ec);
+            if (!ec && ScanSystemCopy(to, *scan)) return true;
+        }
+        DropSpeculation();
+        scan = nullptr;
+    }
+    auto out = TextStream::Open(to, TextStream::Mode::CreateReadWrite);
+    if (!out) return false;
     std::string fixed;
     int64_t pos = 0;
     bool prevCr = false; // the previous block ended with CR
@@ -402,34 +476,10 @@ bool WorkStore::CopyNormalised(const std::string& from, const std::string& to, L
         pos += got;
         const char* b = buf.data();
         const size_t n = static_cast<size_t>(got);
-        // Every LF preceded by CR and every CR followed by LF? The scanner tells while
-        // it runs (a CR at the end of a block is settled by the next block, which then
-        // completes it); without one, two memchr passes do.
-        bool clean = true;
-        bool checked = false;
-        if (scan) {
-            scan->Feed(b, n);
-            checked = !scan->Failed();
-            clean = scan->Clean();
-        }
-        if (!checked && prevCr && b[0] != '\n') clean = false;
-        for (const char* p = b;
-             !checked && clean && (p = static_cast<const char*>(std::memchr(p, '\n', b + n - p)));) {
-            if (p == b ? !prevCr : p[-1] != '\r') clean = false;
-            ++p;
-        }
-        bool endsCr = b[n - 1] == '\r';
-        for (const char* p = b;
-             !checked && clean && (p = static_cast<const char*>(std::memchr(p, '\r', b + n - p)));) {
-            if (p + 1 < b + n && p[1] != '\n') clean = false;
-            ++p;
-        }
-        if (clean) {
+        const bool endsCr = b[n - 1] == '\r';
+        if (CrLfCheck(prevCr).Block(b, n)) {
             out->Write(std::string_view(b, n));
         } else {
-            // Line ends change: the index made on the way would not match the copy.
-            if (scan) DropSpeculation();
-            scan = nullptr;
             fixed.clear();
             size_t i = 0;
             if (prevCr) {
