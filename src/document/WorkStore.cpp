@@ -449,7 +449,7 @@ bool WorkStore::CopyNormalised(const std::string& from, const std::string& to, L
         // Most files have CR LF line ends already: when the file's start shows no other,
         // the system copies it unchanged (far faster than through our buffers), and the
         // copy is scanned for its index. Otherwise it is copied again, normalised.
-        const int64_t got = in.ReadAt(0, buf.data(), size_t(64) << 10);
+        const int64_t got = in.ReadAt(0, buf.data(), std::min(buf.size(), size_t(64) << 10));
         CrLfCheck start;
         if (got > 0 && start.Block(buf.data(), static_cast<size_t>(got))) {
             namespace fs = std::filesystem;
