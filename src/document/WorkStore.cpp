@@ -420,7 +420,7 @@ private:
 bool WorkStore::ScanSystemCopy(const std::string& copy, LineScanner& scan) {
     NativeFile in;
     if (!in.Open(copy, NativeFile::Mode::Read)) return false;
-    ByteBuffer buf(4 * TextStream::BufferSize);
+    ByteBuffer buf(TextStream::BufferSize / 4); // read while it is still in the processor's cache
     CrLfCheck check; // after a refusal the scanner stops, and the rest is only checked
     for (int64_t pos = 0;;) {
         const int64_t got = in.ReadAt(pos, buf.data(), buf.size());
@@ -445,6 +445,7 @@ bool WorkStore::CopyNormalised(const std::string& from, const std::string& to, L
     NativeFile in;
     if (!in.Open(from, NativeFile::Mode::Read)) return false;
     ByteBuffer buf(4 * TextStream::BufferSize);
+    bool copied = false;
     if (scan) {
         // Most files have CR LF line ends already: when the file's start shows no other,
         // the system copies it unchanged (far faster than through our buffers), and the
@@ -454,7 +455,13 @@ bool WorkStore::CopyNormalised(const std::string& from, const std::string& to, L
         if (got > 0 && start.Block(buf.data(), static_cast<size_t>(got))) {
             namespace fs = std::filesystem;
             std::error_code ec;
-            fs::copy_file(fs::path(from), fs::path(to), fs::copy_options::overwrite_existing, ec);
+            // The copy takes the place of the empty file that reserved its name (made
+            // anew rather than truncated, which would make the file system flush it at close).
+            copied = RemoveFile(to);
+            if (copied)
+                fs::copy_file(fs::path(from), fs::path(to), fs::copy_options::none, ec);
+            else
+                ec = std::make_error_code(std::errc::io_error);
             // The copy is ours to rewrite, whatever the permissions of the user's file.
             if (!ec)
                 fs::permissions(fs::path(to), fs::perms::owner_read | fs::perms::owner_write,
@@ -464,7 +471,9 @@ bool WorkStore::CopyNormalised(const std::string& from, const std::string& to, L
         DropSpeculation();
         scan = nullptr;
     }
-    auto out = TextStream::Open(to, TextStream::Mode::CreateReadWrite);
+    // Written into an empty file: one made anew after a system copy.
+    if (copied) RemoveFile(to);
+    auto out = TextStream::Open(to, TextStream::Mode::OpenOrCreate);
     if (!out) return false;
     std::string fixed;
     int64_t pos = 0;
