@@ -493,26 +493,32 @@ bool WorkStore::CopyNormalised(const std::string& from, const std::string& to, L
             size_t i = 0;
             if (prevCr) {
                 // The CR that ended the previous block was written alone.
-                if (b[0] == '\n') {
-                    fixed.push_back('\n');
-                    i = 1;
-                } else {
-                    fixed.push_back('\n');
-                }
+                fixed.push_back('\n');
+                if (b[0] == '\n') i = 1;
             }
-            for (; i < n; ++i) {
-                char c = b[i];
-                if (c == '\r') {
+            // Spans between line ends are copied whole; each line end becomes CR LF (a CR
+            // that ends the block waits for the next block's first byte).
+            auto find = [&](char c, size_t from) {
+                const void* p = from < n ? std::memchr(b + from, c, n - from) : nullptr;
+                return p ? static_cast<size_t>(static_cast<const char*>(p) - b) : n;
+            };
+            size_t nextLf = find('\n', i), nextCr = find('\r', i);
+            while (i < n) {
+                size_t e = std::min(nextLf, nextCr);
+                fixed.append(b + i, e - i);
+                if (e == n) break;
+                if (b[e] == '\r') {
                     fixed.push_back('\r');
-                    if (i + 1 < n) {
+                    if (e + 1 < n) {
                         fixed.push_back('\n');
-                        if (b[i + 1] == '\n') ++i;
+                        if (b[e + 1] == '\n') ++e;
                     }
-                } else if (c == '\n') {
-                    fixed.append("\r\n");
                 } else {
-                    fixed.push_back(c);
+                    fixed.append("\r\n");
                 }
+                i = e + 1;
+                if (nextLf < i) nextLf = find('\n', i);
+                if (nextCr < i) nextCr = find('\r', i);
             }
             out->Write(fixed);
         }
