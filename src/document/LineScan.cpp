@@ -1,5 +1,6 @@
 #include "document/LineScan.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstring>
 
@@ -9,6 +10,11 @@
 #if defined(__SSE2__) || defined(_M_X64)
 #include <emmintrin.h>
 #define DV_SCAN_SSE2 1
+#endif
+// GCC and clang on x86 also get a 32-byte variant, chosen at run time.
+#if (defined(__GNUC__) || defined(__clang__)) && (defined(__x86_64__) || defined(__i386__))
+#include <immintrin.h>
+#define DV_SCAN_AVX2 1
 #endif
 
 namespace dv {
@@ -77,6 +83,52 @@ inline Masks Classify(const char* p, char delimiter) {
     return m;
 }
 
+// Classifies `count` blocks of 64 bytes.
+void ClassifyBlocks(const char* p, size_t count, char delimiter, Masks* out) {
+    for (size_t i = 0; i < count; ++i) out[i] = Classify(p + 64 * i, delimiter);
+}
+
+#ifdef DV_SCAN_AVX2
+#define DV_AVX2 __attribute__((target("avx2")))
+DV_AVX2 inline uint64_t Bits(__m256i v) {
+    return static_cast<uint32_t>(_mm256_movemask_epi8(v));
+}
+
+DV_AVX2 inline __m256i LeadBytes(__m256i v) {
+    const __m256i lo1 = _mm256_set1_epi8(static_cast<char>(0x80)); // > 0x80 (signed -128)
+    const __m256i hi1 = _mm256_set1_epi8(static_cast<char>(0xA0)); // < 0xA0
+    const __m256i lo2 = _mm256_set1_epi8(static_cast<char>(0xDF)); // > 0xDF
+    const __m256i hi2 = _mm256_set1_epi8(static_cast<char>(0xFF)); // < 0xFF
+    return _mm256_or_si256(_mm256_and_si256(_mm256_cmpgt_epi8(v, lo1), _mm256_cmpgt_epi8(hi1, v)),
+                           _mm256_and_si256(_mm256_cmpgt_epi8(v, lo2), _mm256_cmpgt_epi8(hi2, v)));
+}
+
+DV_AVX2 void ClassifyBlocksAvx2(const char* p, size_t count, char delimiter, Masks* out) {
+    const __m256i d = _mm256_set1_epi8(delimiter);
+    const __m256i cr = _mm256_set1_epi8('\r');
+    const __m256i lf = _mm256_set1_epi8('\n');
+    for (size_t i = 0; i < count; ++i, p += 64) {
+        const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+        const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32));
+        Masks& m = out[i];
+        m.lead = Bits(LeadBytes(a)) | Bits(LeadBytes(b)) << 32;
+        m.delim = Bits(_mm256_cmpeq_epi8(a, d)) | Bits(_mm256_cmpeq_epi8(b, d)) << 32;
+        m.cr = Bits(_mm256_cmpeq_epi8(a, cr)) | Bits(_mm256_cmpeq_epi8(b, cr)) << 32;
+        m.lf = Bits(_mm256_cmpeq_epi8(a, lf)) | Bits(_mm256_cmpeq_epi8(b, lf)) << 32;
+    }
+}
+#undef DV_AVX2
+#endif
+
+using ClassifyFn = void (*)(const char*, size_t, char, Masks*);
+
+ClassifyFn ChooseClassify() {
+#ifdef DV_SCAN_AVX2
+    if (__builtin_cpu_supports("avx2")) return ClassifyBlocksAvx2;
+#endif
+    return ClassifyBlocks;
+}
+
 // Positions consumed as trail bytes by a preceding odd-length run of lead-range bytes,
 // for bytes outside such runs (the pairing inside a run does not matter to the scan).
 inline uint64_t TrailsAfterRuns(uint64_t runs, uint64_t& prevOdd) {
@@ -95,16 +147,26 @@ inline uint64_t TrailsAfterRuns(uint64_t runs, uint64_t& prevOdd) {
     return (evenCarryEnds & ~even) | (oddCarryEnds & even);
 }
 
-// Adds `delta` to a right-aligned decimal entry in place (offsets only grow, by a
-// record at a time, so this touches a few digits instead of converting anew).
-inline void AddToEntry(char* e, int64_t delta) {
-    int carry = 0;
-    for (int i = IndexEntryBytes - 1; i >= 0 && (delta > 0 || carry); --i) {
-        int d = (e[i] == ' ' ? 0 : e[i] - '0') + static_cast<int>(delta % 10) + carry;
-        delta /= 10;
-        carry = d >= 10;
-        if (carry) d -= 10;
-        e[i] = static_cast<char>('0' + d);
+// Writes `v` as decimal digits right-aligned in an index entry, blanks on the left;
+// two digits at a time.
+inline void FormatEntry(char* e, uint64_t v) {
+    static constexpr char pairs[] =
+        "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+        "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+        "8081828384858687888990919293949596979899";
+    std::memcpy(e, "           ", IndexEntryBytes);
+    char* p = e + IndexEntryBytes;
+    while (v >= 100) {
+        const uint64_t q = v / 100;
+        p -= 2;
+        std::memcpy(p, pairs + 2 * (v - 100 * q), 2);
+        v = q;
+    }
+    if (v >= 10) {
+        p -= 2;
+        std::memcpy(p, pairs + 2 * v, 2);
+    } else {
+        *--p = static_cast<char>('0' + v);
     }
 }
 
@@ -116,41 +178,49 @@ LineScanner::LineScanner(char delimiter, int* widths, TextStream* index)
         entriesSize_ = EntriesPerFlush * IndexEntryBytes;
         entries_.reset(new char[entriesSize_]);
     }
-    std::memset(entry_, ' ', IndexEntryBytes);
-    entry_[IndexEntryBytes - 1] = '0';
+}
+
+// The delimiters of `d` (bits of the block at `base`), all inside the current line.
+inline void LineScanner::Delimiters(uint64_t d, int64_t base) {
+    // The line's state in locals: the width counters are ints too, and stores through
+    // them would otherwise make every member be read again.
+    int* const widths = widths_;
+    int fields = fields_;
+    int64_t fieldStart = fieldStart_;
+    while (d) {
+        const int64_t pos = base + CountTrailingZeros(d);
+        d &= d - 1;
+        if (widths && fields <= MaxFields) {
+            const int w = static_cast<int>(pos - fieldStart);
+            if (w > widths[fields - 1]) widths[fields - 1] = w;
+        }
+        ++fields;
+        fieldStart = pos + 1;
+    }
+    fields_ = fields;
+    fieldStart_ = fieldStart;
 }
 
 void LineScanner::Feed(const char* data, size_t n) {
-    // The hot loop keeps the line's state in locals: the width counters are ints too,
-    // and stores through them would otherwise make every member be read again.
-    const char delimiter = delimiter_;
-    int* const widths = widths_;
+    static const ClassifyFn classify = ChooseClassify();
+    constexpr size_t Batch = 64; // blocks classified at once
+    Masks masks[Batch];
     while (n >= 64 && error_ == Error::None) {
-        const Masks m = Classify(data, delimiter);
-        const uint64_t trails = TrailsAfterRuns(m.lead, prevOdd_);
-        uint64_t delims = m.delim & ~trails;
-        const uint64_t eol = m.cr | m.lf;
-        if (eol == 0 && pendingCr_ < 0) {
-            int fields = fields_;
-            int64_t fieldStart = fieldStart_;
-            while (delims) {
-                const int64_t pos = total_ + CountTrailingZeros(delims);
-                delims &= delims - 1;
-                if (widths && fields <= MaxFields) {
-                    const int w = static_cast<int>(pos - fieldStart);
-                    if (w > widths[fields - 1]) widths[fields - 1] = w;
-                }
-                ++fields;
-                fieldStart = pos + 1;
-            }
-            fields_ = fields;
-            fieldStart_ = fieldStart;
-        } else {
-            Events(data, total_, delims | eol);
+        const size_t count = std::min(n / 64, Batch);
+        classify(data, count, delimiter_, masks);
+        for (size_t i = 0; i < count && error_ == Error::None; ++i) {
+            const Masks& m = masks[i];
+            const uint64_t trails = TrailsAfterRuns(m.lead, prevOdd_);
+            const uint64_t delims = m.delim & ~trails;
+            const uint64_t eol = m.cr | m.lf;
+            if (eol == 0 && pendingCr_ < 0)
+                Delimiters(delims, total_);
+            else
+                Events(data, total_, delims, eol, 64);
+            total_ += 64;
+            data += 64;
+            n -= 64;
         }
-        total_ += 64;
-        data += 64;
-        n -= 64;
     }
     if (error_ != Error::None) {
         total_ += static_cast<int64_t>(n);
@@ -163,32 +233,47 @@ void LineScanner::Feed(const char* data, size_t n) {
         Block(tail, total_, n);
         total_ += static_cast<int64_t>(n);
     }
-    // A CR followed by anything but LF is a line end of its own; only a CR that is the
-    // last byte fed waits for the next bytes.
-    if (pendingCr_ >= 0 && pendingCr_ + 1 < total_ && error_ == Error::None) {
-        const int64_t cr = pendingCr_;
-        pendingCr_ = -1;
-        clean_ = false;
-        LineEnd(cr, cr + 1, cr - lineStart_ + 2);
-    }
 }
 
-void LineScanner::Events(const char* p, int64_t base, uint64_t events) {
-    while (events) {
-        const int bit = CountTrailingZeros(events);
-        events &= events - 1;
-        const int64_t pos = base + bit;
-        const char byte = p[bit];
-        bool consumed = false;
-        if (pendingCr_ >= 0) ResolveCr(pos, byte, consumed);
-        if (consumed) continue;
-        if (byte == '\r') {
-            pendingCr_ = pos;
-        } else if (byte == '\n') {
-            clean_ = false;
-            LineEnd(pos, pos + 1, pos - lineStart_ + 2);
+// The events of one block in order: the delimiters before each line end go in one run,
+// then the line end. A CR as the block's last data byte waits for the next byte.
+void LineScanner::Events(const char* p, int64_t base, uint64_t delims, uint64_t eol, size_t valid) {
+    if (pendingCr_ >= 0) {
+        // The CR was the last byte before this block.
+        const int64_t cr = pendingCr_;
+        pendingCr_ = -1;
+        if (p[0] == '\n') {
+            eol &= ~uint64_t(1);
+            LineEnd(cr, base + 1, cr - lineStart_ + 2);
         } else {
-            Delimiter(pos);
+            clean_ = false;
+            LineEnd(cr, cr + 1, cr - lineStart_ + 2);
+        }
+        if (error_ != Error::None) return;
+    }
+    for (;;) {
+        const uint64_t before = eol ? (eol & (0 - eol)) - 1 : ~uint64_t(0);
+        if (delims & before) Delimiters(delims & before, base);
+        delims &= ~before;
+        if (!eol) return;
+        const int bit = CountTrailingZeros(eol);
+        eol &= eol - 1;
+        const int64_t pos = base + bit;
+        if (p[bit] == '\r') {
+            if (static_cast<size_t>(bit) + 1 >= valid) {
+                pendingCr_ = pos;
+                return;
+            }
+            if (p[bit + 1] == '\n') {
+                eol &= eol - 1; // the LF, the next event
+                LineEnd(pos, pos + 2, pos - lineStart_ + 2);
+            } else {
+                clean_ = false; // a lone CR
+                LineEnd(pos, pos + 1, pos - lineStart_ + 2);
+            }
+        } else {
+            clean_ = false; // a lone LF
+            LineEnd(pos, pos + 1, pos - lineStart_ + 2);
         }
         if (error_ != Error::None) return;
     }
@@ -201,28 +286,7 @@ void LineScanner::Block(const char* p, int64_t base, size_t valid) {
     const uint64_t trails = TrailsAfterRuns(m.lead, prevOdd_);
     // After a short block the next bytes continue the run it ended in, if any.
     if (valid < 64) prevOdd_ = (trails >> valid) & 1;
-    Events(p, base, (m.delim & ~trails) | m.cr | m.lf);
-}
-
-void LineScanner::ResolveCr(int64_t pos, char byte, bool& consumed) {
-    const int64_t cr = pendingCr_;
-    pendingCr_ = -1;
-    if (byte == '\n' && pos == cr + 1) {
-        LineEnd(cr, pos + 1, cr - lineStart_ + 2);
-        consumed = true;
-        return;
-    }
-    clean_ = false; // a lone CR
-    LineEnd(cr, cr + 1, cr - lineStart_ + 2);
-}
-
-void LineScanner::Delimiter(int64_t pos) {
-    if (widths_ && fields_ <= MaxFields) {
-        const int w = static_cast<int>(pos - fieldStart_);
-        if (w > widths_[fields_ - 1]) widths_[fields_ - 1] = w;
-    }
-    ++fields_;
-    fieldStart_ = pos + 1;
+    Events(p, base, m.delim & ~trails, m.cr | m.lf, valid);
 }
 
 void LineScanner::LineEnd(int64_t end, int64_t next, int64_t counted) {
@@ -246,9 +310,7 @@ void LineScanner::LineEnd(int64_t end, int64_t next, int64_t counted) {
         return;
     }
     if (index_) {
-        AddToEntry(entry_, next - entryValue_);
-        entryValue_ = next;
-        std::memcpy(entries_.get() + used_, entry_, IndexEntryBytes);
+        FormatEntry(entries_.get() + used_, static_cast<uint64_t>(next));
         used_ += IndexEntryBytes;
         if (used_ == entriesSize_) FlushEntries();
     }

@@ -50,10 +50,9 @@ public:
 
 private:
     void Block(const char* p, int64_t base, size_t valid);
-    void Events(const char* p, int64_t base, uint64_t events);
-    void Delimiter(int64_t pos);
+    void Events(const char* p, int64_t base, uint64_t delims, uint64_t eol, size_t valid);
+    void Delimiters(uint64_t d, int64_t base);
     void LineEnd(int64_t end, int64_t next, int64_t counted);
-    void ResolveCr(int64_t pos, char byte, bool& consumed);
     void FlushEntries();
 
     char delimiter_;
@@ -61,8 +60,6 @@ private:
     TextStream* index_;
     std::unique_ptr<char[]> entries_;
     size_t entriesSize_ = 0;
-    char entry_[16];         // the last entry written, as text
-    int64_t entryValue_ = 0; // and as a number
     size_t used_ = 0;
 
     int64_t total_ = 0;    // bytes fed

@@ -9,18 +9,12 @@
 
 namespace dv::store {
 
-// "Untitled.csv": the file name of data that have no file of their own.
-const std::string& DefaultNewFileNameText();
-// The 20 substitute delimiters of TAB data, in the order they are tried.
-const std::string& DelimiterCandidateChars();
-
-// Writes the time since the processing start to the elapsed-time pane and clears the
-// information text.
-void ShowElapsedTime();
+// Clears the status bar's information text and StatusInfoText.
 void ClearStatusInfo();
 
-// The status-bar progress (0 ... 100) over a total of units (bytes or records); the
-// position goes back to 0 when the object ends.
+// The status-bar progress (0 ... 100, set up by InitProgress) over a total of units
+// (bytes or records), advanced once per percent; the position goes back to 0 when the
+// object ends.
 class Progress {
 public:
     explicit Progress(int64_t total);

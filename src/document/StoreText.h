@@ -106,19 +106,4 @@ inline int CompareMultibyte(std::string_view a, std::string_view b) {
     return 0;
 }
 
-// Decimal digits with thousands separators; texts of ten or more characters stay ungrouped.
-inline std::string GroupedNumber(int64_t value) {
-    std::string digits = std::to_string(value);
-    if (digits.size() < 4 || digits.size() >= 10) return digits;
-    std::string out;
-    size_t lead = digits.size() % 3;
-    if (lead == 0) lead = 3;
-    out.append(digits, 0, lead);
-    for (size_t i = lead; i < digits.size(); i += 3) {
-        out.push_back(',');
-        out.append(digits, i, 3);
-    }
-    return out;
-}
-
 } // namespace dv::store

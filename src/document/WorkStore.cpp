@@ -2,14 +2,16 @@
 #include "document/WorkStore.h"
 
 #include <algorithm>
-#include <chrono>
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <new>
 
 #include "common/AppState.h"
 #include "common/Message.h"
+#include "common/Paths.h"
+#include "common/Tables.h"
 #include "document/LineScan.h"
 #include "document/StoreDetail.h"
 #include "document/StoreText.h"
@@ -23,40 +25,13 @@ using store::FindCharWise;
 
 namespace store {
 
-const std::string& DefaultNewFileNameText() {
-    static const std::string name = "Untitled.csv";
-    return name;
-}
-
-const std::string& DelimiterCandidateChars() {
-    static const std::string chars = "|@#%&$*!`~^':;_+-=?.";
-    return chars;
-}
-
-void ShowElapsedTime() {
-    AppState& app = App();
-    using namespace std::chrono;
-    int64_t now = duration_cast<seconds>(system_clock::now().time_since_epoch()).count();
-    auto ticks =
-        static_cast<uint32_t>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
-    int64_t s = now - app.ProcessingStartTime;
-    if (s < 0) s = 0;
-    unsigned ms = static_cast<unsigned>(ticks - app.ProcessingStartTicks) % 1000u;
-    char text[32];
-    std::snprintf(text, sizeof text, "%02d:%02d:%02d.%03u", static_cast<int>((s / 3600) % 24),
-                  static_cast<int>((s / 60) % 60), static_cast<int>(s % 60), ms);
-    app.GetUi().SetStatusPane(StatusPane::ElapsedTime, text);
-    ClearStatusInfo();
-}
-
 void ClearStatusInfo() {
     App().GetUi().SetStatusInfo("");
     App().StatusInfoText.clear();
 }
 
 Progress::Progress(int64_t total) : total_(total > 0 ? total : 1) {
-    App().GetUi().SetProgressRange(0, 100);
-    App().GetUi().SetProgressPos(0);
+    InitProgress(0);
     next_ = total_ / 100;
 }
 
@@ -330,7 +305,7 @@ int WorkStore::OpenWorkingFile(UiOwner owner, const std::string& path, int userO
     if (app.FieldAlign) LongestLine = TotalFieldWidth;
 
     ResetViewTop();
-    if (userOpen == 1) store::ShowElapsedTime();
+    if (userOpen == 1) ShowProcessingTime(app);
     RecalcLayout();
     store::ClearStatusInfo();
     return 1;
@@ -358,9 +333,10 @@ bool WorkStore::EnsureFinalLineEnd(TextStream& stream) {
 }
 
 int WorkStore::PrepareWorkingCopy(UiOwner owner, const std::string& path, int userOpen) {
-    PathStatus st = GetPathStatus(path);
+    const std::string shortPath = GetShortPathIfLong(path);
+    PathStatus st = GetPathStatus(shortPath);
     if (!st.Exists || st.IsDirectory) {
-        MessageBoxById(owner, path + "\n", 30060, mb::Ok | mb::IconError);
+        MessageBoxById(owner, shortPath + "\n", 30060, mb::Ok | mb::IconError);
         return 0;
     }
     if (st.ReadOnly) {
@@ -410,13 +386,95 @@ int WorkStore::PrepareWorkingCopy(UiOwner owner, const std::string& path, int us
     return 1;
 }
 
-// Copies a user's file, turning lone LF and lone CR line ends into CR LF.
+namespace {
+
+// Tells, block by block, whether every LF of a file follows a CR and every CR is followed
+// by an LF; a CR that ends a block is settled by the next.
+class CrLfCheck {
+public:
+    explicit CrLfCheck(bool prevCr = false) : prevCr_(prevCr) {}
+    bool Block(const char* b, size_t n) {
+        if (!clean_ || n == 0) return clean_;
+        if (prevCr_ && b[0] != '\n') clean_ = false;
+        for (const char* p = b; clean_ && (p = static_cast<const char*>(std::memchr(p, '\n', b + n - p)));) {
+            if (p == b ? !prevCr_ : p[-1] != '\r') clean_ = false;
+            ++p;
+        }
+        for (const char* p = b; clean_ && (p = static_cast<const char*>(std::memchr(p, '\r', b + n - p)));) {
+            if (p + 1 < b + n && p[1] != '\n') clean_ = false;
+            ++p;
+        }
+        prevCr_ = b[n - 1] == '\r';
+        return clean_;
+    }
+
+private:
+    bool clean_ = true;
+    bool prevCr_;
+};
+
+} // namespace
+
+// Scans a copy that the system made for the index; false when the copy cannot be read or
+// holds a line end other than CR LF (a CR as its very last byte is left to the scanner).
+bool WorkStore::ScanSystemCopy(const std::string& copy, LineScanner& scan) {
+    NativeFile in;
+    if (!in.Open(copy, NativeFile::Mode::Read)) return false;
+    ByteBuffer buf(TextStream::BufferSize / 4); // read while it is still in the processor's cache
+    CrLfCheck check; // after a refusal the scanner stops, and the rest is only checked
+    for (int64_t pos = 0;;) {
+        const int64_t got = in.ReadAt(pos, buf.data(), buf.size());
+        if (got < 0) return false;
+        if (got == 0) return true;
+        pos += got;
+        const size_t n = static_cast<size_t>(got);
+        if (!scan.Failed()) {
+            scan.Feed(buf.data(), n);
+            if (!scan.Clean()) return false;
+            if (scan.Failed() && !check.Block(buf.data(), n)) return false;
+        } else if (!check.Block(buf.data(), n)) {
+            return false;
+        }
+    }
+}
+
+// Copies a user's file, turning lone LF and lone CR line ends into CR LF. With a scanner,
+// a copy with CR LF line ends throughout is also scanned for its index; without one, or
+// when the line ends change, the speculation is dropped.
 bool WorkStore::CopyNormalised(const std::string& from, const std::string& to, LineScanner* scan) {
     NativeFile in;
     if (!in.Open(from, NativeFile::Mode::Read)) return false;
+    ByteBuffer buf(4 * TextStream::BufferSize);
+    bool copied = false;
+    if (scan) {
+        // Most files have CR LF line ends already: when the file's start shows no other,
+        // the system copies it unchanged (far faster than through our buffers), and the
+        // copy is scanned for its index. Otherwise it is copied again, normalised.
+        const int64_t got = in.ReadAt(0, buf.data(), std::min(buf.size(), size_t(64) << 10));
+        CrLfCheck start;
+        if (got > 0 && start.Block(buf.data(), static_cast<size_t>(got))) {
+            namespace fs = std::filesystem;
+            std::error_code ec;
+            // The copy takes the place of the empty file that reserved its name (made
+            // anew rather than truncated, which would make the file system flush it at close).
+            copied = RemoveFile(to);
+            if (copied)
+                fs::copy_file(fs::path(from), fs::path(to), fs::copy_options::none, ec);
+            else
+                ec = std::make_error_code(std::errc::io_error);
+            // The copy is ours to rewrite, whatever the permissions of the user's file.
+            if (!ec)
+                fs::permissions(fs::path(to), fs::perms::owner_read | fs::perms::owner_write,
+                                fs::perm_options::add, ec);
+            if (!ec && ScanSystemCopy(to, *scan)) return true;
+        }
+        DropSpeculation();
+        scan = nullptr;
+    }
+    // Written into an empty file: one made anew after a system copy.
+    if (copied) RemoveFile(to);
     auto out = TextStream::Open(to, TextStream::Mode::OpenOrCreate);
     if (!out) return false;
-    ByteBuffer buf(4 * TextStream::BufferSize);
     std::string fixed;
     int64_t pos = 0;
     bool prevCr = false; // the previous block ended with CR
@@ -427,58 +485,40 @@ bool WorkStore::CopyNormalised(const std::string& from, const std::string& to, L
         pos += got;
         const char* b = buf.data();
         const size_t n = static_cast<size_t>(got);
-        // Every LF preceded by CR and every CR followed by LF? The scanner tells while
-        // it runs (a CR at the end of a block is settled by the next block, which then
-        // completes it); without one, two memchr passes do.
-        bool clean = true;
-        bool checked = false;
-        if (scan) {
-            scan->Feed(b, n);
-            checked = !scan->Failed();
-            clean = scan->Clean();
-        }
-        if (!checked && prevCr && b[0] != '\n') clean = false;
-        for (const char* p = b;
-             !checked && clean && (p = static_cast<const char*>(std::memchr(p, '\n', b + n - p)));) {
-            if (p == b ? !prevCr : p[-1] != '\r') clean = false;
-            ++p;
-        }
-        bool endsCr = b[n - 1] == '\r';
-        for (const char* p = b;
-             !checked && clean && (p = static_cast<const char*>(std::memchr(p, '\r', b + n - p)));) {
-            if (p + 1 < b + n && p[1] != '\n') clean = false;
-            ++p;
-        }
-        if (clean) {
+        const bool endsCr = b[n - 1] == '\r';
+        if (CrLfCheck(prevCr).Block(b, n)) {
             out->Write(std::string_view(b, n));
         } else {
-            // Line ends change: the index made on the way would not match the copy.
-            if (scan) DropSpeculation();
-            scan = nullptr;
             fixed.clear();
             size_t i = 0;
             if (prevCr) {
                 // The CR that ended the previous block was written alone.
-                if (b[0] == '\n') {
-                    fixed.push_back('\n');
-                    i = 1;
-                } else {
-                    fixed.push_back('\n');
-                }
+                fixed.push_back('\n');
+                if (b[0] == '\n') i = 1;
             }
-            for (; i < n; ++i) {
-                char c = b[i];
-                if (c == '\r') {
+            // Spans between line ends are copied whole; each line end becomes CR LF (a CR
+            // that ends the block waits for the next block's first byte).
+            auto find = [&](char c, size_t from) {
+                const void* p = from < n ? std::memchr(b + from, c, n - from) : nullptr;
+                return p ? static_cast<size_t>(static_cast<const char*>(p) - b) : n;
+            };
+            size_t nextLf = find('\n', i), nextCr = find('\r', i);
+            while (i < n) {
+                size_t e = std::min(nextLf, nextCr);
+                fixed.append(b + i, e - i);
+                if (e == n) break;
+                if (b[e] == '\r') {
                     fixed.push_back('\r');
-                    if (i + 1 < n) {
+                    if (e + 1 < n) {
                         fixed.push_back('\n');
-                        if (b[i + 1] == '\n') ++i;
+                        if (b[e + 1] == '\n') ++e;
                     }
-                } else if (c == '\n') {
-                    fixed.append("\r\n");
                 } else {
-                    fixed.push_back(c);
+                    fixed.append("\r\n");
                 }
+                i = e + 1;
+                if (nextLf < i) nextLf = find('\n', i);
+                if (nextCr < i) nextCr = find('\r', i);
             }
             out->Write(fixed);
         }
@@ -571,7 +611,7 @@ int WorkStore::CheckTextAndDelimiter(UiOwner owner, TextStream& stream, const st
         if (r == mb::IdNo) return 1;
         int found = FindAbsentCandidate(stream);
         if (found >= 0) {
-            delimiter.assign(1, store::DelimiterCandidateChars()[static_cast<size_t>(found)]);
+            delimiter.assign(1, DelimiterCandidates[static_cast<size_t>(found)]);
             Profile& profile = app.GetProfile();
             if (profile.GetInt("Sys", "DspSepa", 1) == 1) {
                 if (MessageBoxById(owner, "「" + delimiter + "」", 30302, mb::YesNo | mb::IconQuestion) ==
@@ -621,7 +661,7 @@ int WorkStore::FindAbsentCandidate(TextStream& stream) {
         }
     }
     stream.Seek(0);
-    const std::string& cands = store::DelimiterCandidateChars();
+    constexpr std::string_view cands = DelimiterCandidates;
     for (size_t k = 0; k < cands.size(); ++k)
         if (!present[static_cast<unsigned char>(cands[k])]) return static_cast<int>(k);
     return -1;

@@ -178,6 +178,7 @@ private:
     int RefuseWrite(UiOwner owner, bool deleteCopy);
     bool EnsureFinalLineEnd(TextStream& stream);
     bool CopyNormalised(const std::string& from, const std::string& to, LineScanner* scan);
+    bool ScanSystemCopy(const std::string& copy, LineScanner& scan);
     int ApplyScan(UiOwner owner, const LineScanner& scan, bool written);
     void DropSpeculation();
     int FindAbsentCandidate(TextStream& stream);

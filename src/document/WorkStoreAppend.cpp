@@ -3,6 +3,7 @@
 
 #include "common/AppState.h"
 #include "common/Message.h"
+#include "common/Paths.h"
 #include "document/StoreDetail.h"
 #include "document/StoreText.h"
 #include "document/WorkStore.h"
@@ -15,7 +16,7 @@ namespace dv {
 int WorkStore::AppendFileToData(UiOwner owner, TextStream& target, const std::string& path, int firstRecord) {
     AppState& app = App();
     std::string error;
-    auto file = TextStream::Open(path, TextStream::Mode::Read, &error);
+    auto file = TextStream::Open(GetShortPathIfLong(path), TextStream::Mode::Read, &error);
     if (!file) {
         MessageBoxById(owner, error + "\n", 30003, mb::Ok | mb::IconError);
         return 0;

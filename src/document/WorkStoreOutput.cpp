@@ -4,7 +4,9 @@
 
 #include "common/AppState.h"
 #include "common/Message.h"
+#include "common/Numbers.h"
 #include "common/StringTable.h"
+#include "common/Tables.h"
 #include "document/StoreDetail.h"
 #include "document/StoreText.h"
 #include "document/WorkStore.h"
@@ -245,7 +247,7 @@ int WorkStore::CloseWithPrompt(UiOwner owner, int keepOpen) {
     AppState& app = App();
     // Without data there is nothing to save.
     if (WorkingFile) {
-        if (EndsWith(DocumentPath, store::DefaultNewFileNameText())) {
+        if (EndsWith(DocumentPath, std::string(DefaultNewFileName))) {
             int r = MessageBoxById(owner, "", 30100, mb::YesNoCancel | mb::IconQuestion);
             if (r == mb::IdCancel || r == 0) return 0;
             if (r == mb::IdYes) {
@@ -301,10 +303,8 @@ void WorkStore::UpdateStatusPanes() {
         return;
     }
     const std::string& delimiter = App().FieldDelimiter;
-    auto num = [](int64_t v) { return store::GroupedNumber(v); };
-    auto sel = [](int r) {
-        return r == -1 ? std::string() : store::GroupedNumber(static_cast<int64_t>(r) + 1);
-    };
+    auto num = [](int v) { return FormatGroupedNumber(v); };
+    auto sel = [](int r) { return r == -1 ? std::string() : FormatGroupedNumber(r + 1); };
     ui.SetStatusPane(StatusPane::FileType, FieldCount == 1 ? "TXT" : delimiter == "," ? "CSV" : "TSV");
     ui.SetStatusPane(StatusPane::Delimiter, FieldCount == 1 ? std::string() : delimiter);
     ui.SetStatusPane(StatusPane::RecordCount, num(RecordCount));
@@ -327,7 +327,7 @@ void WorkStore::UpdateFrameTitle() {
     size_t sep = LastSeparator(DocumentPath);
     if (sep == std::string::npos) return;
     std::string name = DocumentPath.substr(sep + 1);
-    ui.SetFrameTitle(name == store::DefaultNewFileNameText() ? "未定義" : name);
+    ui.SetFrameTitle(name == DefaultNewFileName ? "未定義" : name);
 }
 
 } // namespace dv

@@ -95,6 +95,7 @@ TEST(LineScan, MatchesLineByLineReading) {
         for (size_t pos = 0; pos < data.size();) {
             size_t piece = 1 + rng() % 150;
             if (round % 5 == 0) piece = 64;
+            if (round % 7 == 0) piece = data.size(); // many blocks in one call
             piece = std::min(piece, data.size() - pos);
             scan.Feed(data.data() + pos, piece);
             pos += piece;

@@ -99,5 +99,18 @@ TEST_F(StreamTest, AnOpenWorkFolderIsClosedAgain) {
     EXPECT_EQ(st.st_mode & 0777, 0700u);
 }
 
+// A store's destruction sweeps the work folder: a test process must never share it with
+// another test process or with the program, even after a test moved it elsewhere.
+TEST(TestProcessWorkFolder, IsPrivateToTheProcessAtEveryTestStart) {
+    const char* root = std::getenv("XDG_RUNTIME_DIR");
+    ASSERT_NE(root, nullptr);
+    const std::filesystem::path r(root);
+    EXPECT_EQ(r.filename().string().rfind("dravelton-test-", 0), 0u) << root;
+    EXPECT_EQ(WorkFolderPath(), r.string() + "/Dravelton");
+    struct stat st {};
+    ASSERT_EQ(stat(root, &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+}
+
 } // namespace
 } // namespace dv::test

@@ -75,6 +75,14 @@ const std::filesystem::path& Root() {
         setenv("XDG_RUNTIME_DIR", (r / "run").c_str(), 1);
         return r;
     }();
+    static const bool cleanUp = [] {
+        std::atexit([] {
+            std::error_code ec;
+            std::filesystem::remove_all(root, ec);
+        });
+        return true;
+    }();
+    (void)cleanUp;
     return root;
 }
 

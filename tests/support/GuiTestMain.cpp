@@ -1,10 +1,12 @@
 // Entry point of the GUI tests: starts wxWidgets (under Xvfb in CI) with a test
-// application object whose Ui is scripted, then runs GoogleTest.
+// application object whose Ui is scripted, then runs GoogleTest with a private work
+// folder for the process.
 #include <gtest/gtest.h>
 #include <wx/app.h>
 #include <wx/init.h>
 
 #include "support/FakeUi.h"
+#include "support/PrivateWorkFolder.h"
 
 namespace {
 struct GuiTestServices {
@@ -21,6 +23,7 @@ public:
 
 int main(int argc, char** argv) {
     testing::InitGoogleTest(&argc, argv);
+    dv::test::InstallPrivateWorkFolder();
     wxApp::SetInstance(new GuiTestApp());
     if (!wxEntryStart(argc, argv)) return 2;
     wxTheApp->CallOnInit();

@@ -1,0 +1,55 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer targets with clang in build-fuzz/ and runs one of them.
+#
+#   scripts/fuzz.sh [SECONDS] [TARGET] [libFuzzer options...]
+#
+# SECONDS defaults to 300, TARGET to fuzz_open. One process on one core. The seeds of
+# tests/fuzz/corpus are copied into build-fuzz/corpus/TARGET, where new inputs collect;
+# crashing inputs go to build-fuzz/artifacts/. Installs clang and the libFuzzer runtime
+# from Debian when they are missing (as root). Not run by CI.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+seconds=${1:-300}
+target=${2:-fuzz_open}
+shift $(($# > 2 ? 2 : $#))
+
+source scripts/deps.sh
+dravelton_install_deps
+
+apt_install() {
+    if [ "$(id -u)" -ne 0 ]; then
+        echo "Missing packages. Install them with:" >&2
+        echo "  sudo apt-get install $*" >&2
+        exit 1
+    fi
+    export DEBIAN_FRONTEND=noninteractive
+    apt-get update -qq
+    apt-get install -y -qq --no-install-recommends "$@"
+}
+
+command -v clang++ >/dev/null || apt_install clang
+
+# libFuzzer ships apart from the compiler (libclang-rt-N-dev) on recent Debian.
+probe=$(mktemp -d)
+trap 'rm -rf "$probe"' EXIT
+echo 'extern "C" int LLVMFuzzerTestOneInput(const unsigned char*, unsigned long) { return 0; }' \
+    >"$probe/probe.cpp"
+if ! clang++ -fsanitize=fuzzer,address "$probe/probe.cpp" -o "$probe/probe" 2>/dev/null; then
+    major=$(clang++ -dumpversion | cut -d. -f1)
+    apt_install "libclang-rt-$major-dev"
+fi
+
+launcher=()
+command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+if [ ! -f build-fuzz/build.ninja ]; then
+    cmake -S . -B build-fuzz -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+        -DDRAVELTON_GUI=OFF -DDRAVELTON_FUZZ=ON "${launcher[@]}"
+fi
+cmake --build build-fuzz --target "$target" -j 2
+
+corpus=build-fuzz/corpus/$target
+mkdir -p "$corpus" build-fuzz/artifacts
+cp -n tests/fuzz/corpus/* "$corpus"/ 2>/dev/null || true
+exec "build-fuzz/tests/fuzz/$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+    -artifact_prefix=build-fuzz/artifacts/ "$@" "$corpus"
