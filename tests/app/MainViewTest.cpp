@@ -35,7 +35,7 @@ FakeUi& Ui() {
 }
 
 struct MainWindow : ::testing::Test {
-    dv::test::PrivateWorkFolder folder{"mainview"};
+    dv::test::TempFolder folder{"mainview"};
     CMainFrame* frame = nullptr;
     CChildView* view = nullptr;
     std::string path;

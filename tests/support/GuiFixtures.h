@@ -1,5 +1,5 @@
-// Shared pieces of the GUI tests: pumping the event loop, a private work folder per
-// test, a frame with the real grid view and its commands, and window pictures.
+// Shared pieces of the GUI tests: pumping the event loop, a folder for a test's files,
+// a frame with the real grid view and its commands, and window pictures.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -11,7 +11,6 @@
 #include <wx/utils.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <fstream>
 #include <string>
 
@@ -30,22 +29,21 @@ inline void Pump(int rounds = 20) {
     }
 }
 
-// A fresh folder as $XDG_RUNTIME_DIR: the work folder lives in it, so the views'
-// clean-up at their end sweeps only this test's files.
-struct PrivateWorkFolder {
+// A fresh folder for a test's files, removed with it. (The work folder is already
+// private to the test process.)
+struct TempFolder {
     std::string Path;
-    explicit PrivateWorkFolder(const char* prefix) {
+    explicit TempFolder(const char* prefix) {
         Path = wxFileName::CreateTempFileName(prefix).utf8_string();
         std::remove(Path.c_str());
         wxFileName::Mkdir(wxString::FromUTF8(Path), 0700);
-        setenv("XDG_RUNTIME_DIR", Path.c_str(), 1);
     }
-    ~PrivateWorkFolder() { wxFileName::Rmdir(wxString::FromUTF8(Path), wxPATH_RMDIR_RECURSIVE); }
+    ~TempFolder() { wxFileName::Rmdir(wxString::FromUTF8(Path), wxPATH_RMDIR_RECURSIVE); }
 };
 
 // A frame holding the grid view with every view command installed.
 struct ViewWindow : ::testing::Test {
-    PrivateWorkFolder folder{"viewwin"};
+    TempFolder folder{"viewwin"};
     wxFrame* frame = nullptr;
     CChildView* view = nullptr;
     FakeUi& ui = dynamic_cast<FakeUi&>(App().GetUi());
