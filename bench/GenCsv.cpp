@@ -64,8 +64,9 @@ int Run(const std::vector<std::string>& args) {
     const auto building = Table({u8"", u8"", u8"", u8"コーポ青葉", u8"サンハイツ", u8"メゾン・ド・ポプラ"});
     const auto rank = Table({u8"一般", u8"シルバー", u8"ゴールド", u8"プラチナ"});
     const auto note = Table({u8"", u8"", u8"要確認", u8"ＤＭ不要", u8"住所変更済み", u8"ポイント移行"});
-    const char* domains[] = {"example-mail.jp", "mailbox-sample.ne.jp", "dravelton-test.co.jp",
-                             "sample-net.jp"};
+    // Domains reserved for examples, so no generated address can reach a real mailbox.
+    const char* domains[] = {"mail.example.jp", "mailbox.example.ne.jp", "dravelton.example.co.jp",
+                             "net.example.com"};
     const std::string blank = dv::Sjis(u8"　");
     const char* letters = "abcdefghijklmnopqrstuvwxyz";
 
