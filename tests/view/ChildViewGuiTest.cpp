@@ -17,12 +17,13 @@
 #include "common/StringTable.h"
 #include "platform/Cp932.h"
 #include "support/FakeUi.h"
+#include "support/GuiFixtures.h"
 #include "view/ChildView.h"
 
 namespace {
 
-std::string WriteSample(int records) {
-    const std::string path = wxFileName::CreateTempFileName("gridview").utf8_string() + ".csv";
+std::string WriteSample(const std::string& folder, int records) {
+    const std::string path = folder + "/sample.csv";
     std::ofstream out(path, std::ios::binary);
     const std::string kana = dv::Sjis(u8"東京都");
     for (int i = 0; i < records; ++i)
@@ -31,22 +32,14 @@ std::string WriteSample(int records) {
     return path;
 }
 
-void Pump() {
-    for (int i = 0; i < 20; ++i) wxYield();
-}
+using dv::test::Pump;
 
 struct GridWindow : ::testing::Test {
     wxFrame* frame = nullptr;
     CChildView* view = nullptr;
     std::string path;
-    std::string runDir;
+    dv::test::TempFolder files{"gridview"};
     void SetUp() override {
-        // The work folder lives under $XDG_RUNTIME_DIR: the view's clean-up at its
-        // end sweeps only this test's folder.
-        runDir = wxFileName::CreateTempFileName("gridrun").utf8_string();
-        std::remove(runDir.c_str());
-        ASSERT_TRUE(wxFileName::Mkdir(wxString::FromUTF8(runDir)));
-        setenv("XDG_RUNTIME_DIR", runDir.c_str(), 1);
         dv::App().DspKeta = 3;
         dv::App().DspRno = 1;
         dv::App().FieldAlign = 1;
@@ -54,7 +47,7 @@ struct GridWindow : ::testing::Test {
         view = new CChildView(frame);
         frame->Show();
         Pump();
-        path = WriteSample(1000);
+        path = WriteSample(files.Path, 1000);
         ASSERT_EQ(view->OpenWorkingFile(nullptr, path, 1, ""), 1);
         view->SetFocus();
         Pump();
@@ -62,8 +55,6 @@ struct GridWindow : ::testing::Test {
     void TearDown() override {
         frame->Destroy();
         Pump();
-        std::remove(path.c_str());
-        wxFileName::Rmdir(wxString::FromUTF8(runDir), wxPATH_RMDIR_RECURSIVE);
     }
     // Screen point of a window point of the view.
     wxPoint Screen(int x, int y) { return view->ClientToScreen(wxPoint(x, y)); }
@@ -397,7 +388,7 @@ TEST_F(GridWindow, MultiSplitModeAddsMovesAndAsksBeforeDroppingSplits) {
 
 TEST_F(GridWindow, DroppedFilesAreAppendedAfterTheQuestionAndFoldersSkipped) {
     // The loaded data end without a line break; the dropped records still start a line.
-    const std::string extra = wxFileName::CreateTempFileName("griddrop").utf8_string() + ".csv";
+    const std::string extra = files.Path + "/drop.csv";
     {
         std::ofstream out(extra, std::ios::binary);
         out << "a,b\r\nc,d\r\n";
@@ -436,8 +427,6 @@ TEST_F(GridWindow, DroppedFilesAreAppendedAfterTheQuestionAndFoldersSkipped) {
     ASSERT_EQ(Ui().Messages.size(), 1u);
     EXPECT_EQ(Ui().Messages[0].Text, dv::LoadStringById(30112));
     EXPECT_EQ(view->RecordCount, 4);
-    std::remove(extra.c_str());
-    wxFileName::Rmdir(wxString::FromUTF8(folder));
 }
 
 } // namespace
