@@ -11,6 +11,7 @@
 #include "app/AppSettings.h"
 #include "app/MainFrame.h"
 #include "app/MainView.h"
+#include "common/OldNew.h"
 #include "app/MyRibbonBar.h"
 #include "app/MyStatusBar.h"
 #include "common/Message.h"
@@ -76,6 +77,8 @@ bool COstrelApp::InitInstance() {
     MainFrame->Update();
 
     dv::LoadStartupSettings(*this);
+    // The old/new kanji forms, once for the whole run.
+    dv::LoadOldNewTable(*this);
 
     // Files named on the command line, else the most recent file when asked for.
     std::vector<std::string> args;
