@@ -53,23 +53,6 @@ ProcessingDispatcher& Dispatcher() {
     return dispatcher;
 }
 
-bool ConfirmRecordReversal(UiOwner owner, int64_t& selFirst, int64_t& selLast, int64_t recordCount) {
-    if (selFirst >= 0 && selFirst == selLast) {
-        int answer = MessageBoxById(owner, "1レコードしか選択されていないときは、処理できません\n", 30004,
-                                    mb::YesNo | mb::IconQuestion);
-        if (answer != mb::IdYes) return false;
-        selFirst = 0;
-        selLast = recordCount - 1;
-    }
-    return true;
-}
-
-TransposeTarget ChooseTransposeTarget(UiOwner owner, int64_t recordCount) {
-    if (recordCount <= 2000) return TransposeTarget::View;
-    int answer = MessageBoxById(owner, "", 30135, mb::YesNo | mb::IconQuestion);
-    return answer == mb::IdYes ? TransposeTarget::File : TransposeTarget::Cancelled;
-}
-
 bool RemoveLineBreaksToFile(UiOwner owner, const std::string& workingPath, const std::string& outPath) {
     struct Closer {
         void operator()(std::FILE* f) const { std::fclose(f); }

@@ -45,15 +45,6 @@ private:
 // The one dispatcher of the process, to which each command attaches its runner.
 ProcessingDispatcher& Dispatcher();
 
-// Record reversal (42) of a single selected record: asks whether to take all
-// records and on yes selects them. Returns false when the user declined.
-bool ConfirmRecordReversal(UiOwner owner, int64_t& selFirst, int64_t& selLast, int64_t recordCount);
-
-// Rows and columns exchanged (44): in the view up to 2,000 records, else after the
-// question 30135 into a file.
-enum class TransposeTarget { View, File, Cancelled };
-TransposeTarget ChooseTransposeTarget(UiOwner owner, int64_t recordCount);
-
 // Insert line breaks and open (1), step 1: the title of the file chooser.
 extern const char* const InsertBreaksTitle;
 

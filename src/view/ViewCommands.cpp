@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "common/AppState.h"
+#include "common/Message.h"
 #include "common/SjisPos.h"
 #include "document/WorkStore.h"
 #include "platform/Cp932.h"
@@ -233,6 +234,23 @@ std::string MenuHint(int item) {
     };
     auto it = hints.find(item);
     return it == hints.end() ? std::string() : it->second;
+}
+
+bool ConfirmRecordReversal(UiOwner owner, int& selFirst, int& selLast, int recordCount) {
+    if (selFirst >= 0 && selFirst == selLast) {
+        int answer = MessageBoxById(owner, "1レコードしか選択されていないときは、処理できません\n", 30004,
+                                    mb::YesNo | mb::IconQuestion);
+        if (answer != mb::IdYes) return false;
+        selFirst = 0;
+        selLast = recordCount - 1;
+    }
+    return true;
+}
+
+TransposeTarget ChooseTransposeTarget(UiOwner owner, int recordCount) {
+    if (recordCount <= 2000) return TransposeTarget::View;
+    int answer = MessageBoxById(owner, "", 30135, mb::YesNo | mb::IconQuestion);
+    return answer == mb::IdYes ? TransposeTarget::File : TransposeTarget::Cancelled;
 }
 
 } // namespace dv

@@ -181,4 +181,13 @@ bool ApplyDisplayCommand(AppState& app, int command, int editing);
 // The status-bar hint of a context-menu item (UTF-8); empty for other items.
 std::string MenuHint(int item);
 
+// Record reversal (42) of a single selected record: asks whether to take all
+// records and on yes selects them. Returns false when the user declined.
+bool ConfirmRecordReversal(UiOwner owner, int& selFirst, int& selLast, int recordCount);
+
+// Rows and columns exchanged (44): in the view up to 2,000 records, else after the
+// question 30135 into a file.
+enum class TransposeTarget { View, File, Cancelled };
+TransposeTarget ChooseTransposeTarget(UiOwner owner, int recordCount);
+
 } // namespace dv

@@ -197,23 +197,22 @@ bool RunDispatchedViewCommand(CChildView& view, int shoriNo) {
         CopyRecordsNTimes(*w);
         return true;
     case 42:
-        if (view.SelFirstRecord >= 0 && view.SelFirstRecord == view.SelLastRecord) {
-            if (MessageBoxById(&view, "1レコードしか選択されていないときは、処理できません\n", 30004,
-                               mb::YesNo | mb::IconQuestion) != mb::IdYes)
-                return true;
-            view.SelFirstRecord = 0;
-            view.SelLastRecord = view.RecordCount - 1;
-        }
-        Quick(*w, 4, 0);
+        if (ConfirmRecordReversal(&view, view.SelFirstRecord, view.SelLastRecord, view.RecordCount))
+            Quick(*w, 4, 0);
         return true;
     case 43:
         Quick(*w, 6, 0);
         return true;
     case 44:
-        if (view.RecordCount <= 2000) {
+        switch (ChooseTransposeTarget(&view, view.RecordCount)) {
+        case TransposeTarget::View:
             Quick(*w, 5, 0);
-        } else if (MessageBoxById(&view, "", 30135, mb::YesNo | mb::IconQuestion) == mb::IdYes) {
+            break;
+        case TransposeTarget::File:
             TransposeToFile(view, &view);
+            break;
+        case TransposeTarget::Cancelled:
+            break;
         }
         return true;
     case 45:

@@ -250,31 +250,5 @@ TEST(FrameCommands, EnablingRules) {
     EXPECT_FALSE(enabled(339, Txt()));
 }
 
-TEST_F(DispatcherTest, RecordReversalOfOneRecordAsksForAll) {
-    int64_t first = 4, last = 4;
-    t.ui.QueueAnswer(mb::IdNo);
-    EXPECT_FALSE(ConfirmRecordReversal(nullptr, first, last, 10));
-    EXPECT_EQ(first, 4);
-    t.ui.QueueAnswer(mb::IdYes);
-    EXPECT_TRUE(ConfirmRecordReversal(nullptr, first, last, 10));
-    EXPECT_EQ(first, 0);
-    EXPECT_EQ(last, 9);
-    EXPECT_EQ(t.ui.Messages[0].Text,
-              std::string("1レコードしか選択されていないときは、処理できません\n") + LoadStringById(30004));
-    first = 2, last = 5;
-    EXPECT_TRUE(ConfirmRecordReversal(nullptr, first, last, 10));
-    EXPECT_EQ(t.ui.Messages.size(), 2u);
-}
-
-TEST_F(DispatcherTest, TransposeAboveTwoThousandRecordsGoesToAFileAfterAsking) {
-    EXPECT_EQ(ChooseTransposeTarget(nullptr, 2000), TransposeTarget::View);
-    EXPECT_TRUE(t.ui.Messages.empty());
-    t.ui.QueueAnswer(mb::IdNo);
-    EXPECT_EQ(ChooseTransposeTarget(nullptr, 2001), TransposeTarget::Cancelled);
-    t.ui.QueueAnswer(mb::IdYes);
-    EXPECT_EQ(ChooseTransposeTarget(nullptr, 2001), TransposeTarget::File);
-    EXPECT_TRUE(t.ui.Saw(LoadStringById(30135)));
-}
-
 } // namespace
 } // namespace dv

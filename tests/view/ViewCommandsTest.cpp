@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "common/AppState.h"
+#include "common/StringTable.h"
 #include "platform/Cp932.h"
 #include "view/CellEdit.h"
 #include "view/FieldRewrite.h"
@@ -398,6 +399,32 @@ TEST(ViewCommandsTables, QuickCommandsRadioItemsHintsAndDisplay) {
     const int rno = t.app.DspRno;
     EXPECT_FALSE(ApplyDisplayCommand(t.app, cmd::HideRno, 1)); // not while a cell is edited
     EXPECT_EQ(t.app.DspRno, rno);
+}
+
+TEST_F(ViewCommands, RecordReversalOfOneRecordAsksForAll) {
+    int first = 4, last = 4;
+    t.ui.QueueAnswer(mb::IdNo);
+    EXPECT_FALSE(ConfirmRecordReversal(nullptr, first, last, 10));
+    EXPECT_EQ(first, 4);
+    t.ui.QueueAnswer(mb::IdYes);
+    EXPECT_TRUE(ConfirmRecordReversal(nullptr, first, last, 10));
+    EXPECT_EQ(first, 0);
+    EXPECT_EQ(last, 9);
+    EXPECT_EQ(t.ui.Messages[0].Text,
+              std::string("1レコードしか選択されていないときは、処理できません\n") + LoadStringById(30004));
+    first = 2, last = 5;
+    EXPECT_TRUE(ConfirmRecordReversal(nullptr, first, last, 10));
+    EXPECT_EQ(t.ui.Messages.size(), 2u);
+}
+
+TEST_F(ViewCommands, TransposeAboveTwoThousandRecordsGoesToAFileAfterAsking) {
+    EXPECT_EQ(ChooseTransposeTarget(nullptr, 2000), TransposeTarget::View);
+    EXPECT_TRUE(t.ui.Messages.empty());
+    t.ui.QueueAnswer(mb::IdNo);
+    EXPECT_EQ(ChooseTransposeTarget(nullptr, 2001), TransposeTarget::Cancelled);
+    t.ui.QueueAnswer(mb::IdYes);
+    EXPECT_EQ(ChooseTransposeTarget(nullptr, 2001), TransposeTarget::File);
+    EXPECT_TRUE(t.ui.Saw(LoadStringById(30135)));
 }
 
 } // namespace
