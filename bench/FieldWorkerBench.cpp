@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "Bench.h"
+#include "HeadlessUi.h"
 #include "common/AppState.h"
 #include "common/Tokens.h"
 #include "document/WorkStore.h"
@@ -26,31 +27,7 @@ namespace {
 
 constexpr int DefaultRecords = 1000000;
 
-// Answers Yes to every question and shows nothing.
-class YesUi : public dv::Ui {
-public:
-    int MessageBox(dv::UiOwner, const std::string&, const std::string&, unsigned) override {
-        return dv::mb::IdYes;
-    }
-    void SetProgressRange(int, int) override {}
-    void SetProgressPos(int) override {}
-    void SetStatusInfo(const std::string&) override {}
-    void SetStatusPane(dv::StatusPane, const std::string&) override {}
-    void SetFrameTitle(const std::string&) override {}
-    std::vector<std::string> ChooseOpenFiles(dv::UiOwner, const std::string&,
-                                             const std::vector<dv::FileFilter>&, const std::string&,
-                                             bool) override {
-        return {};
-    }
-    std::string ChooseSaveFile(dv::UiOwner, const std::string&, const std::vector<dv::FileFilter>&,
-                               const std::string&, const std::string&) override {
-        return {};
-    }
-    std::string ChooseFolder(dv::UiOwner, const std::string&, const std::string&) override { return {}; }
-    bool GetClipboardText(std::string&) override { return false; }
-    bool SetClipboardText(const std::string&) override { return false; }
-    bool OpenWithDesktop(const std::string&) override { return false; }
-};
+using YesUi = bench::HeadlessUi;
 
 std::string MakeFile(int records) {
     const std::string path = (std::filesystem::temp_directory_path() / "dv-field-worker.csv").string();

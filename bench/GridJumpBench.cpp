@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "Bench.h"
+#include "HeadlessUi.h"
 #include "common/AppState.h"
 #include "document/WorkStore.h"
 #include "platform/Cp932.h"
@@ -17,32 +18,7 @@
 
 namespace {
 
-// Answers every question with Yes and shows nothing.
-class QuietUi : public dv::Ui {
-public:
-    int MessageBox(dv::UiOwner, const std::string& text, const std::string&, unsigned flags) override {
-        if ((flags & dv::mb::IconMask) == dv::mb::IconError) std::fprintf(stderr, "%s\n", text.c_str());
-        return (flags & dv::mb::ButtonMask) == dv::mb::Ok ? dv::mb::IdOk : dv::mb::IdYes;
-    }
-    void SetProgressRange(int, int) override {}
-    void SetProgressPos(int) override {}
-    void SetStatusInfo(const std::string&) override {}
-    void SetStatusPane(dv::StatusPane, const std::string&) override {}
-    void SetFrameTitle(const std::string&) override {}
-    std::vector<std::string> ChooseOpenFiles(dv::UiOwner, const std::string&,
-                                             const std::vector<dv::FileFilter>&, const std::string&,
-                                             bool) override {
-        return {};
-    }
-    std::string ChooseSaveFile(dv::UiOwner, const std::string&, const std::vector<dv::FileFilter>&,
-                               const std::string&, const std::string&) override {
-        return {};
-    }
-    std::string ChooseFolder(dv::UiOwner, const std::string&, const std::string&) override { return {}; }
-    bool GetClipboardText(std::string&) override { return false; }
-    bool SetClipboardText(const std::string&) override { return false; }
-    bool OpenWithDesktop(const std::string&) override { return false; }
-};
+using QuietUi = bench::HeadlessUi;
 
 // One redraw's work for the view's current top record; returns bytes converted.
 size_t VisibleRowsWork(dv::WorkStore& store, dv::GridGeometry& g, const dv::AppState& app) {

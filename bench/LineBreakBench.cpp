@@ -7,37 +7,14 @@
 #include <vector>
 
 #include "Bench.h"
+#include "HeadlessUi.h"
 #include "app/Dispatcher.h"
 #include "common/AppState.h"
 #include "platform/Profile.h"
 
 namespace {
 
-class QuietUi : public dv::Ui {
-public:
-    int MessageBox(dv::UiOwner, const std::string& text, const std::string&, unsigned) override {
-        std::fprintf(stderr, "message: %s\n", text.c_str());
-        return dv::mb::IdOk;
-    }
-    void SetProgressRange(int, int) override {}
-    void SetProgressPos(int) override {}
-    void SetStatusInfo(const std::string&) override {}
-    void SetStatusPane(dv::StatusPane, const std::string&) override {}
-    void SetFrameTitle(const std::string&) override {}
-    std::vector<std::string> ChooseOpenFiles(dv::UiOwner, const std::string&,
-                                             const std::vector<dv::FileFilter>&, const std::string&,
-                                             bool) override {
-        return {};
-    }
-    std::string ChooseSaveFile(dv::UiOwner, const std::string&, const std::vector<dv::FileFilter>&,
-                               const std::string&, const std::string&) override {
-        return {};
-    }
-    std::string ChooseFolder(dv::UiOwner, const std::string&, const std::string&) override { return {}; }
-    bool GetClipboardText(std::string&) override { return false; }
-    bool SetClipboardText(const std::string&) override { return false; }
-    bool OpenWithDesktop(const std::string&) override { return false; }
-};
+using QuietUi = bench::HeadlessUi;
 
 bool PlainCopy(const std::string& from, const std::string& to) {
     std::FILE* in = std::fopen(from.c_str(), "rb");

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "Bench.h"
+#include "HeadlessUi.h"
 #include "common/AppState.h"
 #include "common/CompareKey.h"
 #include "common/OldNew.h"
@@ -20,29 +21,7 @@
 
 namespace {
 
-// The application object needs a Ui; the benchmark shows nothing.
-class SilentUi : public dv::Ui {
-public:
-    int MessageBox(dv::UiOwner, const std::string&, const std::string&, unsigned) override { return 0; }
-    void SetProgressRange(int, int) override {}
-    void SetProgressPos(int) override {}
-    void SetStatusInfo(const std::string&) override {}
-    void SetStatusPane(dv::StatusPane, const std::string&) override {}
-    void SetFrameTitle(const std::string&) override {}
-    std::vector<std::string> ChooseOpenFiles(dv::UiOwner, const std::string&,
-                                             const std::vector<dv::FileFilter>&, const std::string&,
-                                             bool) override {
-        return {};
-    }
-    std::string ChooseSaveFile(dv::UiOwner, const std::string&, const std::vector<dv::FileFilter>&,
-                               const std::string&, const std::string&) override {
-        return {};
-    }
-    std::string ChooseFolder(dv::UiOwner, const std::string&, const std::string&) override { return {}; }
-    bool GetClipboardText(std::string&) override { return false; }
-    bool SetClipboardText(const std::string&) override { return false; }
-    bool OpenWithDesktop(const std::string&) override { return false; }
-};
+using SilentUi = bench::HeadlessUi;
 
 // Keys such as 渡邊　眞一-12(ｶﾌﾞ): a surname of two kanji and a given name of one to
 // three, about a third of them old forms of the default table, the two parts joined

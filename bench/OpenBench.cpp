@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Bench.h"
+#include "HeadlessUi.h"
 #include "common/AppState.h"
 #include "document/WorkStore.h"
 #include "platform/Profile.h"
@@ -13,31 +14,7 @@
 
 namespace {
 
-class HeadlessUi : public dv::Ui {
-public:
-    int MessageBox(dv::UiOwner, const std::string& text, const std::string&, unsigned flags) override {
-        if ((flags & dv::mb::ButtonMask) == dv::mb::Ok) std::fprintf(stderr, "%s\n", text.c_str());
-        return (flags & dv::mb::ButtonMask) == dv::mb::Ok ? dv::mb::IdOk : dv::mb::IdYes;
-    }
-    void SetProgressRange(int, int) override {}
-    void SetProgressPos(int) override {}
-    void SetStatusInfo(const std::string&) override {}
-    void SetStatusPane(dv::StatusPane, const std::string&) override {}
-    void SetFrameTitle(const std::string&) override {}
-    std::vector<std::string> ChooseOpenFiles(dv::UiOwner, const std::string&,
-                                             const std::vector<dv::FileFilter>&, const std::string&,
-                                             bool) override {
-        return {};
-    }
-    std::string ChooseSaveFile(dv::UiOwner, const std::string&, const std::vector<dv::FileFilter>&,
-                               const std::string&, const std::string&) override {
-        return {};
-    }
-    std::string ChooseFolder(dv::UiOwner, const std::string&, const std::string&) override { return {}; }
-    bool GetClipboardText(std::string&) override { return false; }
-    bool SetClipboardText(const std::string&) override { return false; }
-    bool OpenWithDesktop(const std::string&) override { return false; }
-};
+using bench::HeadlessUi;
 
 int Run(const std::vector<std::string>& args) {
     if (args.size() != 1) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "Bench.h"
+#include "HeadlessUi.h"
 #include "common/AppState.h"
 #include "document/WorkStore.h"
 #include "view/CellEdit.h"
@@ -20,31 +21,7 @@
 
 namespace {
 
-class QuietUi : public dv::Ui {
-public:
-    int MessageBox(dv::UiOwner, const std::string& text, const std::string&, unsigned flags) override {
-        if ((flags & dv::mb::IconMask) == dv::mb::IconError) std::fprintf(stderr, "%s\n", text.c_str());
-        return (flags & dv::mb::ButtonMask) == dv::mb::Ok ? dv::mb::IdOk : dv::mb::IdYes;
-    }
-    void SetProgressRange(int, int) override {}
-    void SetProgressPos(int) override {}
-    void SetStatusInfo(const std::string&) override {}
-    void SetStatusPane(dv::StatusPane, const std::string&) override {}
-    void SetFrameTitle(const std::string&) override {}
-    std::vector<std::string> ChooseOpenFiles(dv::UiOwner, const std::string&,
-                                             const std::vector<dv::FileFilter>&, const std::string&,
-                                             bool) override {
-        return {};
-    }
-    std::string ChooseSaveFile(dv::UiOwner, const std::string&, const std::vector<dv::FileFilter>&,
-                               const std::string&, const std::string&) override {
-        return {};
-    }
-    std::string ChooseFolder(dv::UiOwner, const std::string&, const std::string&) override { return {}; }
-    bool GetClipboardText(std::string&) override { return false; }
-    bool SetClipboardText(const std::string&) override { return true; }
-    bool OpenWithDesktop(const std::string&) override { return false; }
-};
+using QuietUi = bench::HeadlessUi;
 
 double Median(std::vector<double> v) {
     std::sort(v.begin(), v.end());
