@@ -84,6 +84,16 @@ void AddSearchHistory(Profile& profile, int box, const std::string& term) {
     }
 }
 
+void ClearSearchHistory(Profile& profile) {
+    for (int box : {0, 1}) {
+        const std::string section = SearchSection(box);
+        const auto values = ReadSearchHistory(profile, box);
+        for (int n = 1; n <= SearchHistoryMax; ++n)
+            if (!values[static_cast<size_t>(n - 1)].empty())
+                profile.WriteString(section, NumberedName("Goku", n), "");
+    }
+}
+
 std::vector<std::string> CollectCommandLineFiles(UiOwner owner, const std::vector<std::string>& args,
                                                  const std::function<bool(const std::string&)>& isDirectory) {
     std::vector<std::string> files;

@@ -49,6 +49,8 @@ std::vector<std::string> SearchHistoryItems(Profile& profile, int box);
 // Makes `term` the most recent entry: it moves to the top, an earlier occurrence
 // disappears, the others move down and the 100th falls off.
 void AddSearchHistory(Profile& profile, int box, const std::string& term);
+// Empties every non-empty stored term of both histories (the values stay, empty).
+void ClearSearchHistory(Profile& profile);
 
 // Files named on the command line: each argument is one path, kept whole and made
 // absolute; directories are skipped; at most 1,000 paths (30112 once when more).

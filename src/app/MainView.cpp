@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "app/AppSettings.h"
 #include "app/Dispatcher.h"
 #include "app/MainFrame.h"
 #include "app/MyRibbonBar.h"
@@ -59,12 +60,7 @@ bool IsPressed(int id) {
 // Clears both search histories after asking: the profile values stay, empty.
 void ClearSearchHistory(CMainFrame& frame) {
     if (MessageBoxById(&frame, "", 30304, mb::YesNo | mb::IconQuestion) != mb::IdYes) return;
-    Profile& profile = App().GetProfile();
-    for (const char* section : {"SGoku1", "SGoku2"})
-        for (int n = 1; n <= 100; ++n) {
-            const std::string key = "Goku" + std::to_string(n);
-            if (!profile.GetString(section, key, "").empty()) profile.WriteString(section, key, "");
-        }
+    ClearSearchHistory(App().GetProfile());
     CMyRibbonBar* ribbon = frame.RibbonBar();
     for (wxComboBox* box : {ribbon->SearchTermCombo1, ribbon->SearchTermCombo2}) {
         if (!box) continue;
@@ -91,9 +87,7 @@ DataState ViewDocument::GetDataState() {
     s.Editing = view_.EditRecord >= 0;
     s.MultiSplitMode = view_.MultiSplitMode != 0;
     s.FieldCount = view_.FieldCount;
-    const int n = std::clamp(view_.FieldCount, 0, MaxFields);
-    s.SelectedFields = static_cast<int>(
-        std::count_if(view_.FieldMarks.begin(), view_.FieldMarks.begin() + n, [](int m) { return m != 0; }));
+    s.SelectedFields = view_.Selection().MarkedFieldCount();
     s.Delimiter = App().FieldDelimiter;
     s.UndoAvailable = view_.UndoAvailable != 0;
     s.RedoAvailable = view_.RedoAvailable != 0;

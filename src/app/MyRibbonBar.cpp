@@ -20,6 +20,7 @@
 #include "app/ProcessingTable.h"
 #include "common/Message.h"
 #include "platform/Cp932.h"
+#include "platform/WxText.h"
 
 namespace {
 
@@ -32,14 +33,6 @@ wxString U(const char* s) {
 // Ribbon labels show the mnemonic letter without its "&".
 wxString Label(const char* caption) {
     return wxStripMenuCodes(U(caption), wxStrip_Mnemonics);
-}
-
-wxColour FromColour(dv::Colour c) {
-    return wxColour(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
-}
-
-dv::Colour ToColour(const wxColour& c) {
-    return c.Red() | (c.Green() << 8) | (c.Blue() << 16);
 }
 
 // A square icon in the colour of the command's category, with a short badge text.
@@ -66,7 +59,7 @@ wxBitmap MakeIcon(int size, const wxColour& tint, const wxString& badge) {
 wxBitmap Swatch(int size, dv::Colour c) {
     wxBitmap bmp(size, size);
     wxMemoryDC dc(bmp);
-    dc.SetBrush(c == dv::NoColour ? *wxTRANSPARENT_BRUSH : wxBrush(FromColour(c)));
+    dc.SetBrush(c == dv::NoColour ? *wxTRANSPARENT_BRUSH : wxBrush(dv::FromRef(c)));
     dc.SetPen(*wxBLACK_PEN);
     dc.SetBackground(*wxWHITE_BRUSH);
     dc.Clear();
@@ -364,10 +357,10 @@ void CMyRibbonBar::ShowPalette(RibbonColourButton& button) {
     more->SetToolTip(U("その他の色"));
     more->Bind(wxEVT_BUTTON, [this, apply, &button, popup](wxCommandEvent&) {
         wxColourData data;
-        data.SetColour(FromColour(button.Current));
+        data.SetColour(dv::FromRef(button.Current));
         popup->Dismiss();
         wxColourDialog dlg(this, &data);
-        if (dlg.ShowModal() == wxID_OK) apply(ToColour(dlg.GetColourData().GetColour()));
+        if (dlg.ShowModal() == wxID_OK) apply(dv::ToRef(dlg.GetColourData().GetColour()));
     });
     sizer->Add(more, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 4);
     panel->SetSizerAndFit(sizer);

@@ -6,6 +6,7 @@
 #include "app/CommandIds.h"
 #include "app/MainFrame.h"
 #include "common/AppState.h"
+#include "platform/WxText.h"
 
 namespace {
 
@@ -71,7 +72,7 @@ void MyStatusBar::OnDrawInformation(wxDC& dc, const wxString& text, const wxRect
     const bool black = frame && frame->ApplicationLook == dv::cmd::ID_VIEW_APPLOOK_OFF_2007_BLACK;
     const dv::Colour c = black ? app.ListSelectedTextColor : app.ListTextColor;
     const wxColour previous = dc.GetTextForeground();
-    dc.SetTextForeground(wxColour(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF));
+    dc.SetTextForeground(dv::FromRef(c));
     dc.DrawLabel(text, rect, wxALIGN_LEFT | wxALIGN_CENTER_VERTICAL);
     app.StatusInfoText = text.utf8_string();
     dc.SetTextForeground(previous);

@@ -11,17 +11,14 @@
 #include "app/AppSettings.h"
 #include "app/MainFrame.h"
 #include "app/MainView.h"
-#include "common/OldNew.h"
 #include "app/MyRibbonBar.h"
 #include "app/MyStatusBar.h"
 #include "common/Message.h"
+#include "common/OldNew.h"
 #include "platform/Cp932.h"
+#include "platform/WxText.h"
 
 namespace {
-
-dv::Colour ToColour(const wxColour& c) {
-    return c.Red() | (c.Green() << 8) | (c.Blue() << 16);
-}
 
 wxComboBox* SearchBox(int box) {
     CMainFrame* frame = CMainFrame::Get();
@@ -49,9 +46,9 @@ bool COstrelApp::InitInstance() {
         dv::MessageBoxById(nullptr, "", 30042, dv::mb::IconError);
         return false;
     }
-    ListTextColor = ToColour(wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOWTEXT));
-    ListBkColor = ToColour(wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOW));
-    ListSelectedTextColor = ToColour(wxSystemSettings::GetColour(wxSYS_COLOUR_HIGHLIGHTTEXT));
+    ListTextColor = dv::ToRef(wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOWTEXT));
+    ListBkColor = dv::ToRef(wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOW));
+    ListSelectedTextColor = dv::ToRef(wxSystemSettings::GetColour(wxSYS_COLOUR_HIGHLIGHTTEXT));
 
     // The era table, before anything reads dates.
     LoadEraTable();

@@ -11,6 +11,7 @@
 
 #include "common/AppState.h"
 #include "platform/Cp932.h"
+#include "platform/WxText.h"
 #include "view/CellEdit.h"
 #include "view/ChildView.h"
 
@@ -19,12 +20,10 @@ namespace dv {
 namespace {
 
 wxColour ToColour(long bgr) {
-    return wxColour(static_cast<unsigned char>(bgr & 0xFF), static_cast<unsigned char>((bgr >> 8) & 0xFF),
-                    static_cast<unsigned char>((bgr >> 16) & 0xFF));
+    return FromRef(static_cast<int32_t>(bgr));
 }
 unsigned long FromColour(const wxColour& c) {
-    return static_cast<unsigned long>(c.Red()) | static_cast<unsigned long>(c.Green()) << 8 |
-           static_cast<unsigned long>(c.Blue()) << 16;
+    return static_cast<unsigned long>(ToRef(c));
 }
 
 wxString GridFace(int face) {

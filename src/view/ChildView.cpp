@@ -15,12 +15,12 @@
 #include "common/SjisChar.h"
 #include "common/StringTable.h"
 #include "platform/Cp932.h"
+#include "platform/WxText.h"
 
 namespace {
 
 wxColour Rgb(int32_t c) {
-    if (c < 0) c = 0x808080;
-    return wxColour(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
+    return dv::FromRef(c < 0 ? 0x808080 : c);
 }
 
 // Pale yellow of multi-split mode and click-cut mode.

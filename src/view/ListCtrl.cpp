@@ -14,7 +14,7 @@
 #include "common/ListSort.h"
 #include "common/Message.h"
 #include "platform/Cp932.h"
-#include "view/WxText.h"
+#include "platform/WxText.h"
 
 namespace dv {
 namespace {

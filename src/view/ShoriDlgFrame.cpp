@@ -20,8 +20,8 @@
 #include "common/Paths.h"
 #include "document/WorkStore.h"
 #include "platform/Cp932.h"
+#include "platform/WxText.h"
 #include "view/RemText.h"
-#include "view/WxText.h"
 
 namespace dv {
 namespace {

@@ -13,9 +13,9 @@
 #include "common/Message.h"
 #include "common/Paths.h"
 #include "platform/Cp932.h"
+#include "platform/WxText.h"
 #include "view/ShoriDlgFrame.h"
 #include "view/TargetRange.h"
-#include "view/WxText.h"
 
 namespace dv {
 namespace {

@@ -6,9 +6,9 @@
 #include "common/Message.h"
 #include "common/Tables.h"
 #include "platform/Cp932.h"
+#include "platform/WxText.h"
 #include "view/ChildView.h"
 #include "view/TargetRange.h"
-#include "view/WxText.h"
 
 namespace dv {
 namespace {

@@ -75,6 +75,15 @@ TEST(SearchHistory, EmptyTermIsReplacedByTheNextTerm) {
     EXPECT_EQ(SearchHistoryItems(t.profile, 0), (std::vector<std::string>{"c", "b", "a", ""}));
 }
 
+TEST(SearchHistory, ClearEmptiesBothHistories) {
+    test::TestApp t;
+    AddSearchHistory(t.profile, 0, "a");
+    AddSearchHistory(t.profile, 1, "b");
+    ClearSearchHistory(t.profile);
+    EXPECT_EQ(Terms(t.profile, 0, 2), (std::vector<std::string>{"", ""}));
+    EXPECT_EQ(Terms(t.profile, 1, 1), std::vector<std::string>{""});
+}
+
 TEST(CommandLine, EachArgumentIsOneWholePath) {
     test::TestApp t;
     auto isDir = [](const std::string& p) { return p == "/data/folder"; };

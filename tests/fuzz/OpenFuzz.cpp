@@ -20,7 +20,7 @@
 #include "common/SjisChar.h"
 #include "document/WorkStore.h"
 #include "platform/Profile.h"
-#include "platform/Ui.h"
+#include "platform/SilentUi.h"
 
 namespace {
 
@@ -31,7 +31,8 @@ void Check(bool ok, const char* what) {
     }
 }
 
-class ScriptUi : public dv::Ui {
+// Answers the questions from bits of the fuzz input.
+class ScriptUi : public dv::SilentUi {
 public:
     uint32_t Answers = 0;
     int MessageBox(dv::UiOwner, const std::string&, const std::string&, unsigned flags) override {
@@ -43,24 +44,6 @@ public:
         if (a == 2) return yesNo ? dv::mb::IdNo : dv::mb::IdCancel;
         return dv::mb::IdYes;
     }
-    void SetProgressRange(int, int) override {}
-    void SetProgressPos(int) override {}
-    void SetStatusInfo(const std::string&) override {}
-    void SetStatusPane(dv::StatusPane, const std::string&) override {}
-    void SetFrameTitle(const std::string&) override {}
-    std::vector<std::string> ChooseOpenFiles(dv::UiOwner, const std::string&,
-                                             const std::vector<dv::FileFilter>&, const std::string&,
-                                             bool) override {
-        return {};
-    }
-    std::string ChooseSaveFile(dv::UiOwner, const std::string&, const std::vector<dv::FileFilter>&,
-                               const std::string&, const std::string&) override {
-        return {};
-    }
-    std::string ChooseFolder(dv::UiOwner, const std::string&, const std::string&) override { return {}; }
-    bool GetClipboardText(std::string&) override { return false; }
-    bool SetClipboardText(const std::string&) override { return false; }
-    bool OpenWithDesktop(const std::string&) override { return false; }
 };
 
 std::string ReadAll(const std::string& path) {
