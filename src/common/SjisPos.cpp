@@ -79,6 +79,12 @@ std::string LeftByByteLength(int maxBytes, std::string_view text) {
     return std::string(text.substr(0, i));
 }
 
+size_t CharBoundary(std::string_view text, size_t pos, CharSide side) {
+    if (pos >= text.size()) return text.size();
+    if (StartsCharFrom(text, 0, pos)) return pos;
+    return side == CharSide::Before ? pos - 1 : pos + 1;
+}
+
 void SplitAtCharCount(std::string_view text, int n, std::string& left, std::string& right) {
     if (n == 0) {
         left.clear();

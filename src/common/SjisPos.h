@@ -36,6 +36,15 @@ std::string GetCharAt(std::string_view text, int index);
 // The longest prefix of whole characters of at most maxBytes bytes. Code-page step.
 std::string LeftByByteLength(int maxBytes, std::string_view text);
 
+// The character boundary nearest to byte `pos` on one side: the byte positions at
+// which a character starts by the byte test (the rule of field splitting), and the
+// text's end. A `pos` that falls on the trail byte of a double-byte character moves
+// back to its lead byte (Before) or on past the character (After); positions outside
+// the text are clamped to 0 .. size. Cuts made at such boundaries keep whole
+// characters, so a lone lead byte can never swallow the delimiter that follows.
+enum class CharSide { Before, After };
+size_t CharBoundary(std::string_view text, size_t pos, CharSide side);
+
 // left = the first n characters, right = the rest. n = 0: left empty; negative n or
 // n >= the character count: left = the text. Byte test.
 void SplitAtCharCount(std::string_view text, int n, std::string& left, std::string& right);

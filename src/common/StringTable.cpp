@@ -15,6 +15,7 @@ constexpr StringEntry kTable[] = {
 #include "strings/common.inc"
 #include "strings/dates.inc"
 #include "strings/dlg.inc"
+#include "strings/field.inc"
 #include "strings/quickops.inc"
 #include "strings/store.inc"
 #include "strings/view.inc"

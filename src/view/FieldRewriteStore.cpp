@@ -17,29 +17,46 @@ char Delimiter() {
 
 } // namespace
 
-int RewriteAllRecords(
+int StreamAllRecords(
     WorkStore& store, UiOwner owner,
-    const std::function<void(int record, std::string_view line, std::string& out)>& rewrite) {
+    const std::function<RecordAction(int record, std::string_view line, std::string& out)>& step) {
     if (!store.WorkingFile || !store.OutputFile) return 0;
     Ui& ui = App().GetUi();
     try {
-        const int step = InitProgress(store.RecordCount);
+        const int every = InitProgress(store.RecordCount);
         int pos = 0;
         std::string_view line;
         int64_t length = 0;
         std::string out;
         int record = 0;
         while (store.WorkingFile->ReadLineView(line, length)) {
-            rewrite(record, line, out);
-            store.OutputFile->WriteLine(out);
+            switch (step(record, line, out)) {
+            case RecordAction::Keep:
+                store.OutputFile->WriteLine(line);
+                break;
+            case RecordAction::Write:
+                store.OutputFile->WriteLine(out);
+                break;
+            case RecordAction::Stop:
+                return 0;
+            }
             ++record;
-            if (record % step == 0) ui.SetProgressPos(++pos);
+            if (record % every == 0) ui.SetProgressPos(++pos);
         }
         return store.WorkingFile->Failed() ? 0 : 1;
     } catch (const std::bad_alloc&) {
         MessageBoxById(owner, "", 30001, mb::Ok | mb::IconError);
         return 0;
     }
+}
+
+int RewriteAllRecords(
+    WorkStore& store, UiOwner owner,
+    const std::function<void(int record, std::string_view line, std::string& out)>& rewrite) {
+    return StreamAllRecords(store, owner, [&](int record, std::string_view line, std::string& out) {
+        rewrite(record, line, out);
+        return RecordAction::Write;
+    });
 }
 
 int WriteWithoutFields(WorkStore& store, UiOwner owner, int mode) {

@@ -22,6 +22,7 @@
 #include "platform/Cp932.h"
 #include "platform/WxText.h"
 #include "view/RemText.h"
+#include "view/TargetRange.h"
 
 namespace dv {
 namespace {
@@ -124,6 +125,36 @@ void ShoriFrameLink::DropOutput() {
 }
 void ShoriFrameLink::SetModified() {
     if (Store()) Store()->Modified = 1;
+}
+bool ShoriFrameLink::HasData() {
+    return Store() && Store()->IsLoaded();
+}
+
+namespace {
+// The target-range operations over the store's selection; the grid is redrawn when
+// they changed it.
+template <class F> auto OnStoreRange(ShoriFrameLink& link, F f) {
+    WorkStore& s = *Store();
+    TargetRange range{
+        {s.SelFirstRecord, s.SelLastRecord, s.FieldMarks.data(), s.CurrentField, s.RecordCount, s.FieldCount},
+        App().GetProfile()};
+    const auto result = f(range);
+    if (range.Redraw) link.RedrawGrid();
+    return result;
+}
+} // namespace
+
+void ShoriFrameLink::SelectSingleField(int field) {
+    if (!Store()) return;
+    OnStoreRange(*this, [field](TargetRange& r) {
+        r.SelectSingleField(field);
+        return 0;
+    });
+}
+int ShoriFrameLink::EstablishSingleTargetField(int savedField) {
+    if (!Store()) return -1;
+    return OnStoreRange(*this,
+                        [savedField](TargetRange& r) { return r.EstablishSingleTargetField(savedField); });
 }
 
 ShoriFrameLink& FrameLink() {
@@ -362,15 +393,20 @@ int CShoriDlgFrame::ShowModal() {
 }
 
 bool CShoriDlgFrame::RunShori(const std::function<bool()>& worker) {
+    return RunShori([&worker] { return worker() ? WorkerOutcome::Done : WorkerOutcome::Failed; },
+                    RunOptions{});
+}
+
+bool CShoriDlgFrame::RunShori(const std::function<WorkerOutcome()>& worker, const RunOptions& options) {
     ShoriFrameLink& link = FrameLink();
     AppState& app = App();
     if (!link.BeginOutput(this)) return false;
     app.ResultMessage.clear();
-    bool ok = false;
+    WorkerOutcome outcome = WorkerOutcome::Failed;
     {
         BusyScope busy(app.GetUi());
         try {
-            ok = worker();
+            outcome = worker();
         } catch (const std::bad_alloc&) {
             app.GetUi().SetProgressPos(0);
             link.DropOutput();
@@ -384,14 +420,23 @@ bool CShoriDlgFrame::RunShori(const std::function<bool()>& worker) {
         }
         app.GetUi().SetProgressPos(0); // the bar is empty after every run
     }
-    if (!ok) {
+    if (outcome != WorkerOutcome::Done) {
         link.DropOutput();
         return false;
     }
-    if (!link.CommitOutput(this, 0)) return false;
+    if (!link.CommitOutput(this, 0)) {
+        // The failed re-open has closed the data (its message is shown): nothing is
+        // left for this dialog to run on.
+        if (!link.HasData() && IsModal()) EndModal(wxID_CANCEL);
+        return false;
+    }
     link.ShowProcessingTime();
     link.SetModified();
-    link.RedrawGrid();
+    if (options.AfterCommit) options.AfterCommit();
+    if (options.Recalc)
+        link.RecalcLayout();
+    else
+        link.RedrawGrid();
     if (!app.ResultMessage.empty()) {
         // Results are UI text; a result that quotes data may still be CP932.
         const std::string text =
@@ -399,8 +444,58 @@ bool CShoriDlgFrame::RunShori(const std::function<bool()>& worker) {
         app.GetUi().MessageBox(static_cast<wxWindow*>(this), text, "処理結果", mb::IconInformation);
         app.ResultMessage.clear();
     }
-    if (IsModal()) EndModal(wxID_OK);
+    if (options.StayOpen)
+        UpdateUndoButtons();
+    else if (IsModal())
+        EndModal(wxID_OK);
     return true;
+}
+
+bool CShoriDlgFrame::RunReadOnly(const std::function<bool()>& worker) {
+    AppState& app = App();
+    app.StartProcessingClock();
+    bool ok = false;
+    {
+        BusyScope busy(app.GetUi());
+        try {
+            ok = worker();
+        } catch (const std::bad_alloc&) {
+            app.GetUi().SetProgressPos(0);
+            MessageBoxById(static_cast<wxWindow*>(this), "", 30001, mb::IconError);
+            return false;
+        }
+        app.GetUi().SetProgressPos(0);
+    }
+    if (ok) FrameLink().ShowProcessingTime();
+    return ok;
+}
+
+void CShoriDlgFrame::ShowOwnTargetRecords() {
+    ShoriFrameLink& link = FrameLink();
+    const int count = link.RecordCount();
+    int first = link.SelFirstRecord(), last = link.SelLastRecord();
+    std::string text;
+    if (first < 0) {
+        first = 0;
+        last = count - 1;
+        link.SetSelRecords(first, last);
+        link.RedrawGrid();
+        text = "1 ～ " + GroupDigits(count);
+    } else if (first == 0 && last == count - 1) {
+        text = "全レコード";
+    } else {
+        text = GroupDigits(first + 1) + " ～ " + GroupDigits(last + 1);
+    }
+    if (auto* edit = dynamic_cast<wxTextCtrl*>(FindWindow(fid::TargetRecords)))
+        edit->ChangeValue(WxFromUtf8(text));
+}
+
+int CShoriDlgFrame::EstablishSingleTargetField(int savedField) {
+    return FrameLink().EstablishSingleTargetField(savedField);
+}
+
+void CShoriDlgFrame::OnSelectFieldSpin(int position) {
+    FrameLink().SelectSingleField(position);
 }
 
 void CShoriDlgFrame::ShowPositionPicture() {

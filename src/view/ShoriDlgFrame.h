@@ -93,6 +93,17 @@ public:
     virtual void DropOutput();
     virtual void SetModified();
     virtual void ShowProcessingTime() {}
+    // Grid layout recomputed (widths, counts, scroll ranges) and redrawn.
+    virtual void RecalcLayout() { RedrawGrid(); }
+    // Whether data are loaded: a commit whose re-open failed leaves none.
+    virtual bool HasData();
+
+    // Field selection of the one-field dialogs (both redraw the grid when they change it):
+    // field (1-based) becomes the only marked and current field, none for 0 or less;
+    virtual void SelectSingleField(int field);
+    // the current field becomes the only marked one, or, without a current field, the
+    // saved field (0-based, clamped to the data) does. Returns the current field.
+    virtual int EstablishSingleTargetField(int savedField);
 };
 
 // The installed link (a default one until SetShoriFrameLink is called); null restores it.
@@ -168,6 +179,32 @@ public:
     // elapsed time, modified mark, redraw, result message and OK; on failure the output
     // is dropped and the dialog stays open. Returns true when the data were replaced.
     bool RunShori(const std::function<bool()>& worker);
+
+    // What a worker of the longer form reports: a failure (already shown), the output
+    // written, or nothing to change (the output is dropped and the data stay; the
+    // worker has said so, and the run does not count as failed).
+    enum class WorkerOutcome { Failed, Done, NothingToChange };
+    struct RunOptions {
+        bool StayOpen = false;             // after a commit the dialog stays open, its undo/redo refreshed
+        bool Recalc = false;               // RecalcLayout in place of RedrawGrid after a commit
+        std::function<void()> AfterCommit; // a step after the commit, before the redraw
+    };
+    // RunShori with those choices. Returns true when the data were replaced.
+    // A commit whose re-open failed leaves no data to run on, so it closes the dialog.
+    bool RunShori(const std::function<WorkerOutcome()>& worker, const RunOptions& options);
+    // A run that only reads the data: the start time is noted, the worker runs under
+    // the wait cursor and the elapsed time is shown; no output, no commit. Returns
+    // the worker's result.
+    bool RunReadOnly(const std::function<bool()>& worker);
+
+    // The record display of dialogs with their own variant: with no record range all
+    // records become the range ("1 ～ N"), else "全レコード" for all records or
+    // "first ～ last" (control 633).
+    void ShowOwnTargetRecords();
+    // The dialog's one target field (see ShoriFrameLink); returns the current field.
+    int EstablishSingleTargetField(int savedField);
+    // A field spin moved to `position` (1-based): that field becomes the only marked one.
+    void OnSelectFieldSpin(int position);
 
     // Adds the output-folder row (edit 1025 and the open button `buttonId`) to a sizer.
     wxTextCtrl* AddOutputFolderRow(wxSizer* sizer, int buttonId);

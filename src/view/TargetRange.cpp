@@ -272,6 +272,23 @@ void TargetRange::SelectSingleField(int field) {
     Redraw = true;
 }
 
+int TargetRange::EstablishSingleTargetField(int savedField) {
+    if (Sel.FieldCount <= 0) return Sel.CurrentField;
+    if (Sel.CurrentField < 0) {
+        const int f = Clamp(savedField, 0, std::min(Sel.FieldCount, MaxGridFields) - 1);
+        Sel.ClearMarks();
+        Sel.FieldMarks[f] = 1;
+        Sel.CurrentField = f;
+        Redraw = true;
+    } else if (Sel.MarkedFieldCount() > 1 || !Sel.IsMarked(Sel.CurrentField)) {
+        const int f = Sel.CurrentField;
+        Sel.ClearMarks();
+        Sel.FieldMarks[f] = 1;
+        Redraw = true;
+    }
+    return Sel.CurrentField;
+}
+
 void TargetRange::MarkField(int field) {
     if (field == Sel.CurrentField || Sel.FieldCount <= 0) return;
     for (int i = 0; i < MaxGridFields; ++i)

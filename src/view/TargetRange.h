@@ -70,6 +70,10 @@ struct TargetRange {
     int ShowTargetFields(TargetRangeDialog& dlg, int forbidAll);
     void SelectAllFieldsForDialog(TargetRangeDialog& dlg);
     void SelectSingleField(int field);
+    // The dialogs with one target field: the current field becomes the only marked one;
+    // without a current field the saved field (0-based, clamped) becomes the marked and
+    // current field. Returns the current field.
+    int EstablishSingleTargetField(int savedField);
     void MarkField(int field);
     void OnTargetAllRecords(TargetRangeDialog& dlg);
     void OnTargetFromSecondRecord(TargetRangeDialog& dlg);

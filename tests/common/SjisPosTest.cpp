@@ -151,5 +151,20 @@ TEST(SjisPos, ReplaceOnlyWhereACharacterStarts) {
     EXPECT_EQ(t, "ab");
 }
 
+TEST(SjisPos, CharBoundaryKeepsWholeCharacters) {
+    const std::string t = J(u8"a東京b"); // a, 2 + 2 bytes, b
+    struct Case {
+        size_t pos;
+        size_t before, after;
+    } cases[] = {{0, 0, 0}, {1, 1, 1}, {2, 1, 3}, {3, 3, 3}, {4, 3, 5}, {5, 5, 5}, {6, 6, 6}, {9, 6, 6}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(CharBoundary(t, c.pos, CharSide::Before), c.before) << c.pos;
+        EXPECT_EQ(CharBoundary(t, c.pos, CharSide::After), c.after) << c.pos;
+    }
+    // A run of lead-byte values pairs up from its start: "ー" (0x81 0x5B) after "京".
+    const std::string run = J(u8"京ー");
+    EXPECT_EQ(CharBoundary(run, 3, CharSide::Before), 2u);
+}
+
 } // namespace
 } // namespace dv

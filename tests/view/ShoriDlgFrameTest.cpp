@@ -59,6 +59,10 @@ struct FakeLink : ShoriFrameLink {
     bool CommitOutput(wxWindow*, int) override { return Calls.push_back("commit"), CommitOk; }
     void DropOutput() override { Calls.push_back("drop"); }
     void SetModified() override { Calls.push_back("modified"); }
+    void RecalcLayout() override { Calls.push_back("recalc"); }
+    void ShowProcessingTime() override { Calls.push_back("time"); }
+    bool Data = true;
+    bool HasData() override { return Data; }
     std::string DocumentPath() override { return "/home/u/data/sales/list.csv"; }
     bool CanUndo = false, CanRedo = false;
     void UndoRedo(wxWindow*, int undo) override {
@@ -208,11 +212,45 @@ TEST_F(FrameTest, StartRunsTheEngineThroughTheOutputProtocol) {
     });
     EXPECT_EQ(dlg->ShowModal(), wxID_OK);
     EXPECT_EQ(dlg->Runs, 2);
-    EXPECT_EQ(link.Calls, (std::vector<std::string>{"begin", "commit", "modified", "redraw"}));
+    EXPECT_EQ(link.Calls, (std::vector<std::string>{"begin", "commit", "time", "modified", "redraw"}));
     EXPECT_EQ(App().GetProfile().GetInt("TestDlg", "Ignore", 0), 1);
     ASSERT_FALSE(Ui().Messages.empty());
     EXPECT_EQ(Ui().Messages.back().Caption, "処理結果");
     EXPECT_EQ(Ui().Messages.back().Text, "3件");
+    dlg->Destroy();
+}
+
+TEST_F(FrameTest, RunChoicesStayOpenReadOnlyNothingToChangeAndALostCommit) {
+    using Outcome = CShoriDlgFrame::WorkerOutcome;
+    auto* dlg = new CTestDlg(CShoriDlgFrame::UndoRedo);
+    dlg->CallAfter([&] {
+        // Stay open: the step after the commit, the layout recomputed, undo enabled.
+        link.CanUndo = true;
+        EXPECT_TRUE(dlg->RunShori(
+            [] { return Outcome::Done; },
+            {.StayOpen = true, .Recalc = true, .AfterCommit = [&] { link.Calls.push_back("after"); }}));
+        EXPECT_TRUE(dlg->IsModal());
+        EXPECT_EQ(link.Calls,
+                  (std::vector<std::string>{"begin", "commit", "time", "modified", "after", "recalc"}));
+        EXPECT_TRUE(dlg->FindWindow(fid::UndoButton)->IsEnabled());
+        // Nothing to change: the output is dropped and no message follows.
+        link.Calls.clear();
+        EXPECT_FALSE(dlg->RunShori([] { return Outcome::NothingToChange; }, {}));
+        EXPECT_EQ(link.Calls, (std::vector<std::string>{"begin", "drop"}));
+        // A read-only run: no output at all, the elapsed time after success only.
+        link.Calls.clear();
+        EXPECT_TRUE(dlg->RunReadOnly([] { return true; }));
+        EXPECT_FALSE(dlg->RunReadOnly([] { return false; }));
+        EXPECT_EQ(link.Calls, (std::vector<std::string>{"time"}));
+        EXPECT_TRUE(Ui().Messages.empty());
+        // A commit whose re-open lost the data closes the dialog.
+        link.CommitOk = false;
+        link.Data = false;
+        CShoriDlgFrame::RunOptions stay;
+        stay.StayOpen = true;
+        EXPECT_FALSE(dlg->RunShori([] { return Outcome::Done; }, stay));
+    });
+    EXPECT_EQ(dlg->ShowModal(), wxID_CANCEL);
     dlg->Destroy();
 }
 

@@ -253,5 +253,31 @@ TEST_F(Fixture, SingleFieldSpinsAndMarkField) {
     EXPECT_EQ(Marks(), "01001");
 }
 
+TEST_F(Fixture, EstablishSingleTargetField) {
+    struct Case {
+        const char* name;
+        const char* marks; // before
+        int current, saved;
+        const char* eMarks;
+        int eCurrent;
+        bool redraw;
+    } cases[] = {
+        {"the current field alone stays", "01100", 1, 4, "01000", 1, true},
+        {"one marked current field is left as it is", "00100", 2, 0, "00100", 2, false},
+        {"no current field: the saved one", "00000", -1, 3, "00010", 3, true},
+        {"a saved field beyond the data is the last", "10000", -1, 9, "00001", 4, true},
+    };
+    for (const auto& c : cases) {
+        fields = 5;
+        marks.fill(0);
+        for (int i = 0; c.marks[i]; ++i) marks[static_cast<size_t>(i)] = c.marks[i] - '0';
+        current = c.current;
+        auto r = Range();
+        EXPECT_EQ(r.EstablishSingleTargetField(c.saved), c.eCurrent) << c.name;
+        EXPECT_EQ(Marks(), c.eMarks) << c.name;
+        EXPECT_EQ(r.Redraw, c.redraw) << c.name;
+    }
+}
+
 } // namespace
 } // namespace dv
