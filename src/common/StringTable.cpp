@@ -16,6 +16,7 @@ constexpr StringEntry kTable[] = {
 #include "strings/dates.inc"
 #include "strings/dlg.inc"
 #include "strings/field.inc"
+#include "strings/otherfile.inc"
 #include "strings/quickops.inc"
 #include "strings/store.inc"
 #include "strings/view.inc"

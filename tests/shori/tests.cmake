@@ -1,1 +1,3 @@
 list(APPEND CORE_TEST_SOURCES shori/FieldLoopTest.cpp)
+list(APPEND CORE_TEST_SOURCES shori/otherfile/OtherFileTest.cpp)
+list(APPEND CORE_TEST_SOURCES shori/otherfile/LineDelExtTest.cpp)

@@ -1,0 +1,38 @@
+// Index of the distinct keys of a file: each key gets a dense id (0, 1, ...) in the order
+// in which it was first inserted, so that "first in file order" is the id's payload that
+// the caller keeps beside it. An open-addressing hash table over one arena of key bytes:
+// insertion and lookup cost O(key length), whatever the number of keys.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace dv {
+
+class KeyIndex {
+public:
+    static constexpr uint32_t None = UINT32_MAX;
+
+    // The id of the key, adding it when absent (`added` tells which).
+    uint32_t Insert(std::string_view key, bool* added = nullptr);
+    // The id of the key; None when absent.
+    uint32_t Find(std::string_view key) const;
+    size_t Size() const { return offsets_.size(); }
+    std::string_view Key(uint32_t id) const;
+
+private:
+    struct Slot {
+        uint32_t Id = None;
+        uint32_t Hash = 0; // low bits of the hash, checked before the bytes
+    };
+    size_t Probe(std::string_view key, uint64_t hash) const;
+    void Grow();
+
+    std::string arena_;
+    std::vector<uint64_t> offsets_; // start of key id in arena_; the next start ends it
+    std::vector<Slot> slots_;
+};
+
+} // namespace dv

@@ -1,0 +1,65 @@
+#include "shori/otherfile/LineDelExt.h"
+
+#include "common/StringTable.h"
+#include "platform/Profile.h"
+#include "shori/otherfile/CompositeKey.h"
+#include "shori/otherfile/KeyIndex.h"
+
+namespace dv {
+
+void LineDelExtParams::Load(Profile& profile, int fieldCount) {
+    OtherFileKeys::Load(profile, Section, fieldCount);
+    WhenHit = profile.GetInt(Section, "WhenHit", 0) != 0 ? 1 : 0;
+}
+
+void LineDelExtParams::SaveOptions(Profile& profile) const {
+    profile.WriteInt(Section, "WhenHit", WhenHit);
+    OtherFileKeys::SaveOptions(profile, Section);
+}
+
+int DeleteRecordsByOtherFile(WorkStore& store, UiOwner owner, const LineDelExtParams& p, int& deleted) {
+    AppState& app = App();
+    deleted = 0;
+    const bool deleteWhenFound = p.WhenHit == 0;
+
+    // The other file's keys; only whether a key occurs matters.
+    OtherFileReader reader;
+    if (!OpenOtherFile(owner, p.Another, reader)) return 0;
+    KeyIndex keys;
+    CompositeKeyBuilder otherKey(app, KeyForm::Marked, p.AnotherPos, ',', p.Opt);
+    std::string_view line;
+    while (reader.Next(line))
+        if (!line.empty()) keys.Insert(otherKey.Build(line));
+    if (reader.Failed()) {
+        MessageBoxById(owner, p.Another + "\n", 30003, mb::Ok | mb::IconError);
+        return 0;
+    }
+    if (keys.Size() == 0) {
+        MessageBoxById(owner, "有効レコードなし\n", 30451, mb::Ok | mb::IconError);
+        return 0;
+    }
+
+    CompositeKeyBuilder dataKey(app, KeyForm::Marked, p.NowPos, DataDelimiter(), p.Opt);
+    TextStream& out = *store.OutputFile;
+    const bool ok = ForEachWorkingRecord(store, [&](int r, std::string_view record) {
+        if (!record.empty() && InTargetRange(store, r)) {
+            const bool found = keys.Find(dataKey.Build(record)) != KeyIndex::None;
+            if (found == deleteWhenFound) {
+                ++deleted;
+                return true;
+            }
+        }
+        out.WriteLine(record);
+        return true;
+    });
+    if (!ok) return 0;
+    if (deleted == store.RecordCount) {
+        MessageBoxById(owner, "", 30327, mb::Ok | mb::IconError);
+        return 0;
+    }
+    app.ResultMessage =
+        deleted > 0 ? std::to_string(deleted) + " 件のレコードを削除しました" : LoadStringById(30082);
+    return 1;
+}
+
+} // namespace dv

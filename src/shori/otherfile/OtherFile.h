@@ -1,0 +1,101 @@
+// The other file of the key-matching commands: a CSV file on disk, read line by line
+// (LF ends a line, a CR before it is dropped, every other byte kept) and cut at ","
+// whatever the delimiter of the loaded data. Also the settings every such command
+// keeps in its profile section: the file, the key-field pairs and the comparison options.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "common/AppState.h"
+#include "common/CompareKey.h"
+#include "common/Message.h"
+#include "document/WorkStore.h"
+#include "platform/TempFiles.h"
+
+namespace dv {
+
+class Profile;
+
+inline constexpr int KeyPairCount = 5;
+using KeyFields = std::array<int, KeyPairCount>; // 1-based field numbers, 0 = not used
+
+// Streams the lines of a file through one large buffer. A last line without LF is a
+// line; a file ending in LF has no empty line after it.
+class OtherFileReader {
+public:
+    // False when the file cannot be opened (the reason in LastError()).
+    bool Open(const std::string& path);
+    // The next line without its line end, valid until the next call; false at the end
+    // or after a read error (Failed() then tells).
+    bool Next(std::string_view& line);
+    bool Failed() const { return failed_; }
+    const std::string& LastError() const { return file_.LastError(); }
+
+private:
+    bool Fill();
+
+    NativeFile file_;
+    std::vector<char> buf_;
+    size_t cur_ = 0, end_ = 0;
+    int64_t filePos_ = 0;
+    bool eof_ = false;
+    bool failed_ = false;
+};
+
+// The settings shared by the commands that match by key-field pairs, as their profile
+// sections keep them ("Another", "NowPos0".."NowPos4", "AnotherPos0".."AnotherPos4",
+// "Opt0".."Opt4").
+struct OtherFileKeys {
+    std::string Another;    // path of the other file; "" when none is set
+    KeyFields NowPos{};     // data key fields
+    KeyFields AnotherPos{}; // other-file key fields
+    MatchOptions Opt{};
+
+    // "NowPos*" clamped to 0..fieldCount; "Opt*"; "Another" as stored.
+    void Load(Profile& profile, const std::string& section, int fieldCount);
+    // "AnotherPos*" clamped to 0..otherFieldCount (read once the other file is set again).
+    void LoadOtherPositions(Profile& profile, const std::string& section, int otherFieldCount);
+    void SaveFields(Profile& profile, const std::string& section) const;
+    void SaveOptions(Profile& profile, const std::string& section) const;
+};
+
+// Field `n` (1-based) of the line cut at `delimiter` (double-byte characters stepped
+// over whole); empty when the line has fewer fields.
+std::string_view TokenView(std::string_view line, int n, char delimiter);
+
+// The first byte of the data's delimiter ("," when none is set).
+char DataDelimiter();
+
+// Opens the other file for a run; on failure shows its path + "\n" + 30003 (error icon)
+// and returns false.
+bool OpenOtherFile(UiOwner owner, const std::string& path, OtherFileReader& reader);
+
+// Reads the working file from its start and hands each record to onRecord(r, line)
+// (r 0-based; the line without its line end, valid during the call). Advances the
+// progress every 1 % of the records and sets it back to 0 at the end. False when
+// onRecord returned false or the file could not be read.
+template <class OnRecord> bool ForEachWorkingRecord(WorkStore& store, OnRecord onRecord) {
+    Ui& ui = App().GetUi();
+    const int step = InitProgress(store.RecordCount);
+    int pos = 0;
+    bool ok = store.WorkingFile->Seek(0);
+    std::string_view line;
+    int64_t length = 0;
+    for (int r = 0; ok && store.WorkingFile->ReadLineView(line, length); ++r) {
+        if (!onRecord(r, line)) ok = false;
+        if ((r + 1) % step == 0) ui.SetProgressPos(++pos);
+    }
+    ui.SetProgressPos(0);
+    return ok && !store.WorkingFile->Failed();
+}
+
+// True when record r lies in the view's target range.
+inline bool InTargetRange(const WorkStore& store, int r) {
+    return store.SelFirstRecord <= r && r <= store.SelLastRecord;
+}
+
+} // namespace dv

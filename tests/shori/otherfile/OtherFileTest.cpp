@@ -1,0 +1,165 @@
+// The shared pieces of the other-file commands: the line reader, the composite keys,
+// the key index and the multi-pattern scan.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <set>
+
+#include "common/AppState.h"
+#include "shori/otherfile/CompositeKey.h"
+#include "shori/otherfile/KeyIndex.h"
+#include "shori/otherfile/OtherFile.h"
+#include "shori/otherfile/PatternSet.h"
+#include "support/FakeUi.h"
+#include "support/SjisText.h"
+
+namespace dv::test {
+namespace {
+
+// "k" and the number (built by append: the concatenation trips a false warning of g++ 12).
+std::string K(long i) {
+    std::string s("k");
+    s.append(std::to_string(i));
+    return s;
+}
+
+std::vector<std::string> ReadLines(const std::string& bytes) {
+    const auto path = std::filesystem::temp_directory_path() / ("dv-otherfile-" + std::to_string(::getpid()));
+    std::ofstream(path, std::ios::binary) << bytes;
+    OtherFileReader reader;
+    EXPECT_TRUE(reader.Open(path.string()));
+    std::vector<std::string> lines;
+    std::string_view line;
+    while (reader.Next(line)) lines.emplace_back(line);
+    EXPECT_FALSE(reader.Failed());
+    std::filesystem::remove(path);
+    return lines;
+}
+
+TEST(OtherFileReaderTest, LinesEndAtLfWithACrBeforeItDropped) {
+    struct Case {
+        std::string bytes;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {"a,b\r\nc,d\r\n", {"a,b", "c,d"}},
+        {"a\n\nb", {"a", "", "b"}},     // empty line kept, last line without LF
+        {"a\rb\r\n\r\n", {"a\rb", ""}}, // a lone CR is data
+        {"", {}},
+        {"\n", {""}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(ReadLines(c.bytes), c.lines) << c.bytes;
+}
+
+TEST(OtherFileReaderTest, LinesLongerThanTheBufferAndAcrossBlocks) {
+    const std::string longLine(3u << 20, 'x');
+    std::string bytes = "head\r\n" + longLine + "\r\n";
+    for (int i = 0; i < 200000; ++i) bytes.append(K(i)).append(",v\r\n");
+    const auto lines = ReadLines(bytes);
+    ASSERT_EQ(lines.size(), 200002u);
+    EXPECT_EQ(lines[1], longLine);
+    EXPECT_EQ(lines[200001], "k199999,v");
+    for (size_t i = 2; i < lines.size(); ++i) ASSERT_EQ(lines[i], K(long(i) - 2).append(",v"));
+}
+
+TEST(OtherFileReaderTest, MissingFileIsRefused) {
+    OtherFileReader reader;
+    EXPECT_FALSE(reader.Open("/nonexistent/dir/x.csv"));
+}
+
+class CompositeKeyTest : public ::testing::Test {
+protected:
+    std::string Key(KeyForm form, KeyFields fields, const std::u8string& line, MatchOptions opt = {},
+                    char delimiter = ',', int limit = 5) {
+        CompositeKeyBuilder b(t_.app, form, fields, delimiter, opt, limit);
+        return U(b.Build(J(line)));
+    }
+    TestApp t_;
+};
+
+TEST_F(CompositeKeyTest, MarkedFormPutsAMarkForUnusedAndEmptyFields) {
+    const MatchOptions none{}, blanks{1, 0, 0, 0, 0}, hyphens{0, 0, 1, 0, 0}, upper{0, 1, 0, 0, 0};
+    struct Case {
+        KeyFields fields;
+        std::u8string line;
+        MatchOptions opt;
+        std::string key;
+    } cases[] = {
+        {{1, 3, 0, 0, 0}, u8"鈴木,x,一郎", none, "鈴木一郎■■■"},
+        {{2, 0, 0, 0, 0}, u8"a,,c", none, "■■■■■"}, // empty field
+        {{4, 0, 0, 0, 0}, u8"a,b", none, "■■■■■"},  // beyond the line
+        {{1, 0, 0, 0, 0}, u8"a b,c", blanks, "ab■■■■"},
+        {{1, 2, 0, 0, 0}, u8"-,x", hyphens, "x■■■"}, // normalised empty: nothing
+        {{1, 2, 0, 0, 0}, u8"-,x", upper, "-X■■■"},
+        {{1, 0, 0, 0, 0}, u8"\"a,b\",c", none, "\"a■■■■"}, // no quote handling
+        {{2, 0, 0, 0, 0}, u8"ソ,b", none, "b■■■■"},        // "ソ" ends in 0x5C, no delimiter inside
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Key(KeyForm::Marked, c.fields, c.line, c.opt), c.key) << U(J(c.line));
+    // The hyphen case in full: "-" normalised away contributes nothing, no mark.
+    EXPECT_EQ(Key(KeyForm::Marked, {1, 0, 0, 0, 0}, u8"-", hyphens), "■■■■");
+}
+
+TEST_F(CompositeKeyTest, PlainFormJoinsFieldsWithinTheLimitAndNormalisesTheWhole) {
+    EXPECT_EQ(Key(KeyForm::Plain, {1, 2, 0, 0, 0}, u8"鈴木,一郎,x"), "鈴木一郎");
+    EXPECT_EQ(Key(KeyForm::Plain, {1, 0, 0, 0, 0}, u8"鈴木一郎,y"), "鈴木一郎");
+    EXPECT_EQ(Key(KeyForm::Plain, {1, 3, 0, 0, 0}, u8"ab,x,", {}), "ab");          // empty field: nothing
+    EXPECT_EQ(Key(KeyForm::Plain, {1, 3, 0, 0, 0}, u8"ab,x,c", {}, ',', 2), "ab"); // 3 beyond the limit
+    EXPECT_EQ(Key(KeyForm::Plain, {1, 2, 0, 0, 0}, u8"a b,c d", {1, 1, 0, 0, 0}), "ABCD");
+    EXPECT_EQ(Key(KeyForm::Plain, {2, 1, 0, 0, 0}, u8"a\tb", {}, '\t'), "ba");
+}
+
+TEST(KeyIndexTest, IdsInOrderOfFirstInsertionAcrossGrowth) {
+    KeyIndex index;
+    bool added = false;
+    EXPECT_EQ(index.Insert("", &added), 0u);
+    EXPECT_TRUE(added);
+    for (int i = 0; i < 100000; ++i) ASSERT_EQ(index.Insert(K(i)), uint32_t(i + 1));
+    EXPECT_EQ(index.Insert("k500", &added), 501u);
+    EXPECT_FALSE(added);
+    EXPECT_EQ(index.Find(""), 0u);
+    EXPECT_EQ(index.Find("k99999"), 100000u);
+    EXPECT_EQ(index.Find("k100000"), KeyIndex::None);
+    EXPECT_EQ(index.Key(42), "k41");
+    EXPECT_EQ(index.Size(), 100001u);
+    EXPECT_EQ(KeyIndex().Find("x"), KeyIndex::None);
+}
+
+std::set<uint32_t> Hits(const PatternSet& set, const std::string& text) {
+    std::set<uint32_t> hits;
+    set.Scan(text, [&](uint32_t id) { hits.insert(id); });
+    return hits;
+}
+
+TEST(PatternSetTest, ReportsEveryContainedPatternAtCharacterStartsOnly) {
+    PatternSet set;
+    const std::vector<std::string> patterns = {"he", "she", "his", "hers", J(u8"ア"), "A", J(u8"東京")};
+    for (const auto& p : patterns) set.Add(p);
+    set.Build();
+    EXPECT_EQ(Hits(set, "ushers"), (std::set<uint32_t>{0, 1, 3}));
+    EXPECT_EQ(Hits(set, "xyz"), (std::set<uint32_t>{}));
+    // "ア" is 0x83 0x41: its trail byte is not the letter "A".
+    EXPECT_EQ(Hits(set, J(u8"ア")), (std::set<uint32_t>{4}));
+    EXPECT_EQ(Hits(set, J(u8"アA")), (std::set<uint32_t>{4, 5}));
+    EXPECT_EQ(Hits(set, J(u8"南東京都")), (std::set<uint32_t>{6}));
+}
+
+TEST(PatternSetTest, AgreesWithAPlainSearchOverManyPatterns) {
+    PatternSet set;
+    std::vector<std::string> patterns;
+    for (int i = 0; i < 3000; ++i) patterns.push_back(std::to_string(i * 7919 % 100000));
+    std::sort(patterns.begin(), patterns.end());
+    patterns.erase(std::unique(patterns.begin(), patterns.end()), patterns.end());
+    for (const auto& p : patterns) set.Add(p);
+    set.Build();
+    for (const std::string text : {"123456789", "9999", "0", "31415926535", "27182818"}) {
+        std::set<uint32_t> want;
+        for (uint32_t i = 0; i < patterns.size(); ++i)
+            if (text.find(patterns[i]) != std::string::npos) want.insert(i);
+        EXPECT_EQ(Hits(set, text), want) << text;
+    }
+}
+
+} // namespace
+} // namespace dv::test
