@@ -6,6 +6,7 @@
 #include "common/SjisChar.h"
 #include "common/Tokens.h"
 #include "platform/Profile.h"
+#include "shori/common/FieldLoop.h"
 
 namespace dv {
 
@@ -111,6 +112,13 @@ char DataDelimiter() {
 bool OpenOtherFile(UiOwner owner, const std::string& path, OtherFileReader& reader) {
     if (reader.Open(path)) return true;
     MessageBoxById(owner, path + "\n", 30003, mb::Ok | mb::IconError);
+    return false;
+}
+
+bool CheckRecordLimit(UiOwner owner, std::string_view record, char delimiter) {
+    const char* what = RecordLimitExceeded(record, delimiter);
+    if (!what) return true;
+    MessageBoxById(owner, what, 30136, mb::Ok | mb::IconError);
     return false;
 }
 

@@ -93,6 +93,10 @@ template <class OnRecord> bool ForEachWorkingRecord(WorkStore& store, OnRecord o
     return ok && !store.WorkingFile->Failed();
 }
 
+// True when the store would load the written record again; else shows "レコード長が" or
+// "フィールド数が" + 30136 (error icon) and returns false, and the run fails.
+bool CheckRecordLimit(UiOwner owner, std::string_view record, char delimiter);
+
 // True when record r lies in the view's target range.
 inline bool InTargetRange(const WorkStore& store, int r) {
     return store.SelFirstRecord <= r && r <= store.SelLastRecord;
