@@ -47,7 +47,7 @@ int main(int argc, char** argv) {
     std::filesystem::create_directory(work);
     std::filesystem::permissions(work, std::filesystem::perms::owner_all,
                                  std::filesystem::perm_options::replace);
-    setenv("XDG_RUNTIME_DIR", work.c_str(), 1);
+    setenv("TMPDIR", work.c_str(), 1);
     std::vector<std::string> args(argv + 2, argv + argc);
     const int rc = cmds[argv[1]].Run(args);
     std::error_code ec;

@@ -15,6 +15,7 @@
 #include "app/MyStatusBar.h"
 #include "common/Message.h"
 #include "common/OldNew.h"
+#include "document/WorkStore.h"
 #include "platform/Cp932.h"
 #include "platform/WxText.h"
 
@@ -46,6 +47,9 @@ bool COstrelApp::InitInstance() {
         dv::MessageBoxById(nullptr, "", 30042, dv::mb::IconError);
         return false;
     }
+    // No other instance of this user runs: whatever is in the work folder was left by
+    // runs that ended without cleaning up.
+    dv::ClearWorkFolder();
     ListTextColor = dv::ToRef(wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOWTEXT));
     ListBkColor = dv::ToRef(wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOW));
     ListSelectedTextColor = dv::ToRef(wxSystemSettings::GetColour(wxSYS_COLOUR_HIGHLIGHTTEXT));

@@ -134,6 +134,13 @@ std::string MakeTempFileName() {
     return CreateUniqueTempFile(folder, AppState::AppName().substr(0, 3));
 }
 
+size_t ClearWorkFolder() {
+    const std::string folder = WorkFolderPath();
+    // Only our own private folder is emptied, never one someone else put in its place.
+    if (!GetPathStatus(folder).Exists || !EnsurePrivateFolder(folder)) return 0;
+    return RemoveFolderContents(folder);
+}
+
 std::string GetWorkFolder(UiOwner owner, const std::string& subfolder) {
     std::string folder = WorkFolderPath();
     bool ok = EnsurePrivateFolder(folder);
@@ -163,13 +170,11 @@ WorkStore::~WorkStore() {
     for (const std::string* p : {&WorkingPath, &IndexPath, &UndoWorkingPath, &UndoIndexPath, &RedoWorkingPath,
                                  &RedoIndexPath, &OutputPath})
         store::DeleteWorkFile(*p);
-    // Sweep what is left of this run (outputs that were dropped, replaced indexes).
+    // Sweep what is left of this run (outputs that were dropped, replaced indexes), all
+    // of it: a capped sweep lets the leftovers of long sessions pile up.
     std::string folder = WorkFolderPath();
-    int entries = 0;
-    for (const std::string& name : ListFilesWithSuffix(folder, ".tmp")) {
-        if (++entries > 100) break;
-        if (!RemoveFile(folder + PathSeparator() + name)) break;
-    }
+    for (const std::string& name : ListFilesWithSuffix(folder, ".tmp"))
+        RemoveFile(folder + PathSeparator() + name);
 }
 
 // ---- Open pipeline -------------------------------------------------------------------
@@ -337,6 +342,11 @@ int WorkStore::PrepareWorkingCopy(UiOwner owner, const std::string& path, int us
     PathStatus st = GetPathStatus(shortPath);
     if (!st.Exists || st.IsDirectory) {
         MessageBoxById(owner, shortPath + "\n", 30060, mb::Ok | mb::IconError);
+        return 0;
+    }
+    // A device or a FIFO is no text file: reading it could block or never end.
+    if (!st.IsRegular) {
+        MessageBoxById(owner, path + "\n", 30033, mb::Ok | mb::IconError);
         return 0;
     }
     if (st.ReadOnly) {

@@ -42,7 +42,7 @@ class WorkStore {
 public:
     WorkStore();
     // Closes the streams and deletes the working, index, output, undo and redo files,
-    // then the "*.tmp" files of the work folder (at most 100).
+    // then every "*.tmp" file of the work folder.
     virtual ~WorkStore();
     WorkStore(const WorkStore&) = delete;
     WorkStore& operator=(const WorkStore&) = delete;
@@ -211,6 +211,10 @@ std::string MakeTempFileName();
 std::string GetWorkFolder(UiOwner owner, const std::string& subfolder);
 // The work folder's path (not created).
 std::string WorkFolderPath();
+// Removes everything in the work folder (what runs ended by a crash or a kill left
+// there); only once no other instance of the program can be using it. The number of
+// entries that could not be removed.
+size_t ClearWorkFolder();
 
 // The quoted-comma conversion of one line with the current CommaRep.
 std::string CommaRepLine(const std::string& line);

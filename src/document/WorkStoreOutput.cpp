@@ -10,25 +10,27 @@
 #include "document/StoreDetail.h"
 #include "document/StoreText.h"
 #include "document/WorkStore.h"
+#include "platform/AtomicOutputFile.h"
 
 namespace dv {
 
 namespace {
 
+// Copies a file through a temporary name beside the copy: a failed copy leaves an
+// existing copy as it was.
 bool CopyFileBytes(const std::string& from, const std::string& to) {
-    NativeFile in, out;
-    if (!in.Open(from, NativeFile::Mode::Read) || !out.Open(to, NativeFile::Mode::CreateReadWrite))
-        return false;
+    NativeFile in;
+    AtomicOutputFile out;
+    if (!in.Open(from, NativeFile::Mode::Read) || !out.Create(to)) return false;
     ByteBuffer buf(4 * TextStream::BufferSize);
-    int64_t pos = 0;
-    for (;;) {
-        int64_t got = in.ReadAt(pos, buf.data(), buf.size());
+    for (int64_t pos = 0;;) {
+        const int64_t got = in.ReadAt(pos, buf.data(), buf.size());
         if (got < 0) return false;
         if (got == 0) break;
-        if (!out.WriteAt(pos, buf.data(), static_cast<size_t>(got))) return false;
+        if (!out.Write(std::string_view(buf.data(), static_cast<size_t>(got)))) return false;
         pos += got;
     }
-    return out.Close();
+    return out.Commit(true);
 }
 
 bool EndsWith(const std::string& s, const std::string& tail) {
@@ -200,15 +202,10 @@ int WorkStore::SaveDataTo(UiOwner owner, const std::string& path, int confirm) {
     }
     // The new content goes to a temporary file beside the target, which replaces the
     // target only when every byte is written: a failed save leaves the old file whole.
-    size_t sep = target.find_last_of("/\\");
-    std::string folder = sep == std::string::npos ? std::string(".") : target.substr(0, sep);
-    if (sep == 0) folder = target.substr(0, 1);
-    std::string name = sep == std::string::npos ? target : target.substr(sep + 1);
-    std::string temp = CreateUniqueTempFile(folder, "." + name + ".");
+    AtomicOutputFile file;
     std::unique_ptr<TextStream> out;
-    if (!temp.empty()) out = TextStream::Open(temp, TextStream::Mode::ReadWrite);
+    if (file.Create(target)) out = TextStream::Open(file.TempPath(), TextStream::Mode::ReadWrite);
     if (!out) {
-        if (!temp.empty()) RemoveFile(temp);
         MessageBoxById(owner, path + "\n", 30039, mb::Ok | mb::IconError);
         return 0;
     }
@@ -226,14 +223,13 @@ int WorkStore::SaveDataTo(UiOwner owner, const std::string& path, int confirm) {
             ok = store::TransformBlocks(*WorkingFile, delimiter, "\t", out.get(), &progress);
         WorkingFile->Seek(0);
         ok = out->Close() && ok;
+        out.reset();
     }
-    if (ok) {
-        if (st.Exists) CopyPermissions(target, temp);
-        ok = ReplaceFile(temp, target);
-    }
+    // An existing file is replaced and keeps its mode; a new one never replaces a file
+    // that appeared meanwhile.
+    if (ok) ok = file.Commit(st.Exists);
     store::ClearStatusInfo();
     if (!ok) {
-        RemoveFile(temp);
         MessageBoxById(owner, path + "\n", 30039, mb::Ok | mb::IconError);
         return 0;
     }

@@ -29,6 +29,10 @@ std::string ErrnoText(int err) {
     return std::generic_category().message(err);
 }
 
+std::string NotRegularText() {
+    return "Not a regular file";
+}
+
 #ifdef _WIN32
 int OpenFlags(NativeFile::Mode mode) {
     switch (mode) {
@@ -98,20 +102,26 @@ bool NativeFile::Open(const std::string& path, Mode mode) {
         return false;
     }
 #else
+    // Without blocking: a FIFO with no writer would hold the open for ever. Only
+    // regular files are taken; a device or a FIFO could be read (or written) endlessly.
     int fd;
     do {
-        fd = ::open(path.c_str(), OpenFlags(mode), 0600);
+        fd = ::open(path.c_str(), OpenFlags(mode) | O_NONBLOCK, 0600);
     } while (fd < 0 && errno == EINTR);
     if (fd < 0) {
         error_ = ErrnoText(errno);
         return false;
     }
     struct stat st {};
-    if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        const int err = errno;
         ::close(fd);
-        error_ = ErrnoText(EISDIR);
+        error_ = S_ISDIR(st.st_mode) ? ErrnoText(EISDIR)
+                 : st.st_mode != 0   ? NotRegularText()
+                                     : ErrnoText(err);
         return false;
     }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
 #endif
     fd_ = fd;
     return true;
@@ -212,12 +222,14 @@ PathStatus GetPathStatus(const std::string& path) {
     if (_stat64(path.c_str(), &st) != 0) return s;
     s.Exists = true;
     s.IsDirectory = (st.st_mode & _S_IFDIR) != 0;
+    s.IsRegular = (st.st_mode & _S_IFREG) != 0;
     s.ReadOnly = (st.st_mode & _S_IWRITE) == 0;
 #else
     struct stat st {};
     if (::stat(path.c_str(), &st) != 0) return s;
     s.Exists = true;
     s.IsDirectory = S_ISDIR(st.st_mode);
+    s.IsRegular = S_ISREG(st.st_mode);
     s.ReadOnly = (st.st_mode & S_IWUSR) == 0;
 #endif
     return s;
@@ -277,17 +289,17 @@ std::string UserTempBase() {
     std::error_code ec;
     auto t = std::filesystem::temp_directory_path(ec);
     if (!ec) base = t.string();
+#ifndef _WIN32
+    if (base.empty()) base = "/tmp";
+#endif
     while (base.size() > 1 && (base.back() == '/' || base.back() == '\\')) base.pop_back();
     return base;
 }
 
 std::string UserWorkFolder(const std::string& appName) {
 #ifndef _WIN32
-    if (const char* x = std::getenv("XDG_RUNTIME_DIR"); x && *x == '/') {
-        std::string base = x;
-        while (base.size() > 1 && base.back() == '/') base.pop_back();
-        return base + "/" + appName;
-    }
+    // Never the runtime folder: it is a small memory-backed file system on desktops,
+    // and working copies of large files do not fit there.
     return UserTempBase() + "/" + appName + "-" + std::to_string(::geteuid());
 #else
     return UserTempBase() + "\\" + appName;
@@ -339,6 +351,22 @@ std::string CreateUniqueTempFile(const std::string& folder, const std::string& p
         if (errno != EEXIST) return {};
     }
     return {};
+}
+
+size_t RemoveFolderContents(const std::string& folder) {
+    size_t failed = 0;
+    std::error_code ec;
+    std::vector<std::filesystem::path> entries;
+    for (auto it = std::filesystem::directory_iterator(std::filesystem::path(folder), ec);
+         !ec && it != std::filesystem::directory_iterator(); it.increment(ec))
+        entries.push_back(it->path());
+    for (const auto& e : entries) {
+        std::error_code rc;
+        // remove_all removes a link itself, never what it points to.
+        std::filesystem::remove_all(e, rc);
+        if (rc) ++failed;
+    }
+    return failed;
 }
 
 std::vector<std::string> ListFilesWithSuffix(const std::string& folder, const std::string& suffix) {

@@ -30,7 +30,8 @@ public:
     NativeFile(const NativeFile&) = delete;
     NativeFile& operator=(const NativeFile&) = delete;
 
-    // Opens the file; false (and errno-style text in LastError) on failure.
+    // Opens the file; false (and errno-style text in LastError) on failure. Only a
+    // regular file is opened, without waiting (a FIFO or a device is refused at once).
     bool Open(const std::string& path, Mode mode);
     bool IsOpen() const { return fd_ >= 0; }
     bool Close();
@@ -55,7 +56,8 @@ private:
 struct PathStatus {
     bool Exists = false;
     bool IsDirectory = false;
-    bool ReadOnly = false; // the owner may not write it
+    bool IsRegular = false; // a plain file: not a folder, device, FIFO or socket
+    bool ReadOnly = false;  // the owner may not write it
 };
 PathStatus GetPathStatus(const std::string& path);
 
@@ -78,9 +80,9 @@ bool EnsureFolder(const std::string& path);
 // The system temporary folder, without a trailing separator.
 std::string UserTempBase();
 
-// The user's private work folder for the application: "$XDG_RUNTIME_DIR/<app>" when
-// that variable is set, else "<temp>/<app>-<uid>" (the temporary folder is shared
-// between users). Not created here.
+// The user's private work folder for the application: "<temp>/<app>-<uid>", the
+// temporary folder being $TMPDIR or the system's (shared between users, hence the
+// user's number and the private mode). Not created here.
 std::string UserWorkFolder(const std::string& appName);
 
 // Gives `to` the permission bits of `from` (a replaced file keeps its mode).
@@ -94,6 +96,10 @@ std::string ResolvePath(const std::string& path);
 std::string CreateUniqueTempFile(const std::string& folder, const std::string& prefix);
 // Creates a new empty file at `path` exclusively; false when it exists or fails.
 bool CreateExclusiveFile(const std::string& path);
+
+// Removes everything inside `folder` (files and folders, links not followed) and
+// keeps the folder; the number of entries that could not be removed.
+size_t RemoveFolderContents(const std::string& folder);
 
 // Names (not paths) of the regular files in `folder` whose names end in `suffix`.
 std::vector<std::string> ListFilesWithSuffix(const std::string& folder, const std::string& suffix);

@@ -200,7 +200,7 @@ TEST(Program, StartsWithTheFileAndRefusesASecondStart) {
     wxGetEnvMap(&env.env);
     env.env["HOME"] = home;
     env.env["XDG_CONFIG_HOME"] = home + "/.config";
-    env.env["XDG_RUNTIME_DIR"] = home;
+    env.env["TMPDIR"] = home;
     // A generated file on the command line, with a blank in its name.
     const wxString data = home + "/a b.csv";
     wxFile(data, wxFile::write).Write("a,b\r\n1,2\r\n");

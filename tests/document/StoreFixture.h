@@ -29,8 +29,8 @@ protected:
                 ("dv-store-" + std::to_string(rd()) + "-" + std::to_string(rd()));
         std::filesystem::create_directories(root_ / "run");
         std::filesystem::create_directories(root_ / "user");
-        // The work folder lives under $XDG_RUNTIME_DIR: each test gets its own.
-        setenv("XDG_RUNTIME_DIR", (root_ / "run").c_str(), 1);
+        // The work folder lives in the temporary folder: each test gets its own.
+        setenv("TMPDIR", (root_ / "run").c_str(), 1);
         store_ = std::make_unique<WorkStore>();
     }
     ~StoreTest() override {
@@ -59,7 +59,7 @@ protected:
         if (S().WorkingFile) S().WorkingFile->Flush();
         return ReadAll(S().WorkingPath);
     }
-    std::string WorkFolder() const { return (root_ / "run" / "Dravelton").string(); }
+    std::string WorkFolder() const { return WorkFolderPath(); }
     // Regular files now in the work folder.
     size_t WorkFiles() const {
         size_t n = 0;

@@ -102,14 +102,17 @@ TEST_F(StreamTest, AnOpenWorkFolderIsClosedAgain) {
 // A store's destruction sweeps the work folder: a test process must never share it with
 // another test process or with the program, even after a test moved it elsewhere.
 TEST(TestProcessWorkFolder, IsPrivateToTheProcessAtEveryTestStart) {
-    const char* root = std::getenv("XDG_RUNTIME_DIR");
+    // The runtime folder is never used: on desktops it is a small memory-backed one.
+    setenv("XDG_RUNTIME_DIR", "/elsewhere", 1);
+    const char* root = std::getenv("TMPDIR");
     ASSERT_NE(root, nullptr);
     const std::filesystem::path r(root);
     EXPECT_EQ(r.filename().string().rfind("dravelton-test-", 0), 0u) << root;
-    EXPECT_EQ(WorkFolderPath(), r.string() + "/Dravelton");
+    EXPECT_EQ(WorkFolderPath(), r.string() + "/Dravelton-" + std::to_string(::geteuid()));
     struct stat st {};
     ASSERT_EQ(stat(root, &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0700u);
+    unsetenv("XDG_RUNTIME_DIR");
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 // The processing output protocol, undo and redo, save, close, status panes and title.
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -208,6 +209,56 @@ TEST_F(OutputTest, SaveThatDoesNotHappen) {
     }
 }
 
+// A save to a new file gives it the mode new files get under the umask; an existing
+// file keeps its own; a backup is a new file too.
+TEST_F(OutputTest, SavedFilesGetTheModeOfNewFilesOrKeepTheirOwn) {
+    ASSERT_EQ(Open("c.csv", "a\r\n"), 1);
+    const mode_t old = umask(027);
+    const struct {
+        const char* name;
+        bool exists;
+        mode_t before, after;
+    } cases[] = {
+        {"new.csv", false, 0, 0640},
+        {"kept.csv", true, 0604, 0604},
+        {"private.csv", true, 0600, 0600},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string target = UserPath(c.name);
+        if (c.exists) {
+            UserFile(c.name, "old\r\n");
+            chmod(target.c_str(), c.before);
+        }
+        ASSERT_EQ(S().SaveDataTo(nullptr, target, 0), 1);
+        struct stat st {};
+        ASSERT_EQ(stat(target.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, c.after);
+        EXPECT_EQ(ReadAll(target), "a\r\n");
+    }
+    Prof().WriteInt("SYS", "MakeBackup", 1);
+    ASSERT_EQ(S().SaveDataTo(nullptr, UserPath("kept.csv"), 0), 1);
+    struct stat st {};
+    ASSERT_EQ(stat(UserPath("kept(back).csv").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0640u);
+    umask(old);
+}
+
+// Names up to the file system's limit of 255 bytes can be saved: the temporary name
+// beside them is short.
+TEST_F(OutputTest, SaveToANameOfTheLongestLength) {
+    ASSERT_EQ(Open("c.csv", "a\r\n"), 1);
+    std::string name;
+    while (name.size() + 3 + 4 <= 255) name += "名"; // three bytes in UTF-8
+    name += ".csv";
+    ASSERT_LE(name.size(), 255u);
+    ASSERT_GT(name.size(), 250u);
+    ASSERT_EQ(S().SaveDataTo(nullptr, UserPath(name), 0), 1) << LastMessage();
+    EXPECT_EQ(ReadAll(UserPath(name)), "a\r\n");
+    ASSERT_EQ(S().SaveDataTo(nullptr, UserPath(name), 0), 1) << LastMessage();
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(root_ / "user"), {}), 2);
+}
+
 TEST_F(OutputTest, FailedBackupIsReportedAndTheSaveGoesOn) {
     ASSERT_EQ(Open("c.csv", "new\r\n"), 1);
     const std::string target = UserFile("list.csv", "old\r\n");
@@ -323,10 +374,26 @@ TEST_F(OutputTest, StatusPanesAndTitle) {
 TEST_F(OutputTest, DestructionRemovesEveryFileOfTheWorkFolder) {
     ASSERT_EQ(Open("d.csv", "a\r\n"), 1);
     ASSERT_EQ(Process(Upper), 1);
-    for (int i = 0; i < 3; ++i) ASSERT_FALSE(MakeTempFileName().empty());
-    EXPECT_GE(WorkFiles(), 7u);
+    // More than a capped sweep would take.
+    for (int i = 0; i < 150; ++i) ASSERT_FALSE(MakeTempFileName().empty());
+    EXPECT_GE(WorkFiles(), 154u);
     store_.reset();
     EXPECT_EQ(WorkFiles(), 0u);
+}
+
+// At start-up everything earlier runs left is removed, folders too, without following
+// a link out of the work folder.
+TEST_F(OutputTest, StartUpClearsTheWorkFolder) {
+    EXPECT_EQ(ClearWorkFolder(), 0u); // no folder yet
+    for (int i = 0; i < 150; ++i) ASSERT_FALSE(MakeTempFileName().empty());
+    ASSERT_FALSE(GetWorkFolder(nullptr, "tools").empty());
+    std::ofstream(WorkFolder() + "/tools/part.txt") << "x";
+    std::ofstream(WorkFolder() + "/Untitled.csv") << "x";
+    const std::string outside = UserFile("keep.csv", "keep");
+    std::filesystem::create_directory_symlink(root_ / "user", WorkFolder() + "/link");
+    EXPECT_EQ(ClearWorkFolder(), 0u);
+    EXPECT_TRUE(std::filesystem::is_empty(WorkFolder()));
+    EXPECT_EQ(ReadAll(outside), "keep");
 }
 
 } // namespace

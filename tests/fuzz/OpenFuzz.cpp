@@ -55,7 +55,7 @@ const std::filesystem::path& Root() {
     static const std::filesystem::path root = [] {
         auto r = std::filesystem::temp_directory_path() / ("dv-fuzz-" + std::to_string(::getpid()));
         std::filesystem::create_directories(r / "run");
-        setenv("XDG_RUNTIME_DIR", (r / "run").c_str(), 1);
+        setenv("TMPDIR", (r / "run").c_str(), 1);
         return r;
     }();
     static const bool cleanUp = [] {

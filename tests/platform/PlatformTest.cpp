@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "platform/AtomicOutputFile.h"
 #include "platform/Cp932.h"
 #include "platform/CrtRand.h"
 #include "platform/Profile.h"
@@ -79,6 +84,64 @@ TEST(Profile, SectionAndValueNamesIgnoreCase) {
     EXPECT_EQ(p.GetInt("LAST", "FONTSIZE", 0), 14);
     p.DeleteValue("last", "fontsize");
     EXPECT_EQ(p.GetInt("Last", "FontSize", 9), 9);
+}
+
+namespace fs = std::filesystem;
+
+std::string ReadAll(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+size_t Entries(const fs::path& folder) {
+    return static_cast<size_t>(std::distance(fs::directory_iterator(folder), {}));
+}
+
+TEST(AtomicOutputFile, TheTargetChangesOnlyWhenTheWholeFileIsCommitted) {
+    const fs::path dir = fs::temp_directory_path() / "atomic";
+    fs::create_directories(dir);
+    const std::string target = (dir / "t.csv").string();
+    std::ofstream(target, std::ios::binary) << "old";
+    {
+        AtomicOutputFile f; // never committed: the target stays and the temporary goes
+        ASSERT_TRUE(f.Create(target));
+        EXPECT_EQ(fs::path(f.TempPath()).parent_path(), dir);
+        EXPECT_TRUE(f.Write("new"));
+    }
+    EXPECT_EQ(ReadAll(target), "old");
+    EXPECT_EQ(Entries(dir), 1u);
+    {
+        AtomicOutputFile f; // a target that appeared meanwhile is not replaced without leave
+        ASSERT_TRUE(f.Create(target));
+        EXPECT_TRUE(f.Write("new"));
+        EXPECT_FALSE(f.Commit(false));
+    }
+    EXPECT_EQ(ReadAll(target), "old");
+    EXPECT_EQ(Entries(dir), 1u);
+    AtomicOutputFile f;
+    ASSERT_TRUE(f.Create(target));
+    EXPECT_TRUE(f.Write("ne"));
+    EXPECT_TRUE(f.Write("w"));
+    EXPECT_TRUE(f.Commit(true));
+    EXPECT_EQ(ReadAll(target), "new");
+    EXPECT_EQ(Entries(dir), 1u);
+    AtomicOutputFile none;
+    EXPECT_FALSE(none.Create((dir / "no" / "t.csv").string()));
+    fs::remove_all(dir);
+}
+
+TEST(RenameNoReplace, NeverReplacesAnExistingName) {
+    const fs::path dir = fs::temp_directory_path() / "norename";
+    fs::create_directories(dir);
+    std::ofstream(dir / "a", std::ios::binary) << "a";
+    std::ofstream(dir / "b", std::ios::binary) << "b";
+    EXPECT_FALSE(RenameNoReplace((dir / "a").string(), (dir / "b").string()));
+    EXPECT_EQ(ReadAll(dir / "a"), "a");
+    EXPECT_EQ(ReadAll(dir / "b"), "b");
+    EXPECT_TRUE(RenameNoReplace((dir / "a").string(), (dir / "c").string()));
+    EXPECT_FALSE(fs::exists(dir / "a"));
+    EXPECT_EQ(ReadAll(dir / "c"), "a");
+    fs::remove_all(dir);
 }
 
 } // namespace

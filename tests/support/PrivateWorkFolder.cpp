@@ -43,7 +43,7 @@ PrivateWorkFolder::~PrivateWorkFolder() {
 void PrivateWorkFolder::Use() const {
     std::error_code ec;
     std::filesystem::create_directories(root_, ec);
-    SetEnv("XDG_RUNTIME_DIR", root_.string());
+    SetEnv("TMPDIR", root_.string());
 }
 
 PrivateWorkFolder& InstallPrivateWorkFolder() {

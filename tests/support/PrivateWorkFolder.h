@@ -3,7 +3,7 @@
 // The store's work folder is per user, and a store's destruction deletes the "*.tmp"
 // files it finds there. Test processes that run side by side (ctest -j, or the program
 // itself) would delete each other's live files, so each test process points the work
-// folder's root ($XDG_RUNTIME_DIR) at a fresh folder of its own, removed at exit, and
+// folder's root ($TMPDIR) at a fresh folder of its own, removed at exit, and
 // points it there again before every test (a fixture may have moved it elsewhere).
 #pragma once
 

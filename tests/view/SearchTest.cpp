@@ -100,7 +100,7 @@ TEST(SearchStep, MovesTheSelectionWithoutWrappingAround) {
     // The fixture's application has no search boxes: this test builds its own.
     std::string pattern = (std::filesystem::temp_directory_path() / "viewcmds-XXXXXX").string();
     ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    setenv("XDG_RUNTIME_DIR", pattern.c_str(), 1);
+    setenv("TMPDIR", pattern.c_str(), 1);
     std::ofstream(pattern + "/d.csv", std::ios::binary) << "a\r\nk\r\nb\r\nk\r\nc\r\n";
     {
         WorkStore store;

@@ -432,7 +432,7 @@ TEST(FrameOnStore, RunsItsEngineThroughTheStoreAndUndoesInTheDialog) {
     namespace fs = std::filesystem;
     const fs::path root = fs::temp_directory_path() / ("dv-frame-" + std::to_string(::getpid()));
     fs::create_directories(root / "run");
-    setenv("XDG_RUNTIME_DIR", (root / "run").c_str(), 1);
+    setenv("TMPDIR", (root / "run").c_str(), 1);
     const std::string file = (root / "d.csv").string();
     std::ofstream(file, std::ios::binary) << "a,b\r\nc,d\r\n";
     {

@@ -22,7 +22,7 @@ protected:
         std::string pattern = (std::filesystem::temp_directory_path() / "viewcmds-XXXXXX").string();
         ASSERT_NE(mkdtemp(pattern.data()), nullptr);
         dir_ = pattern;
-        setenv("XDG_RUNTIME_DIR", dir_.c_str(), 1);
+        setenv("TMPDIR", dir_.c_str(), 1);
         store = std::make_unique<WorkStore>();
         t.app.MainView = store.get();
     }
