@@ -4,6 +4,7 @@
 DRAVELTON_PACKAGES=(
     cmake ninja-build g++ ccache pkg-config
     libwxgtk3.2-dev
+    libssl-dev zlib1g-dev
     libgtest-dev googletest
     xvfb xauth x11-utils
     fonts-ipafont-gothic fonts-ipafont-mincho

@@ -8,6 +8,7 @@
 #include "app/MyRibbonBar.h"
 #include "common/AppState.h"
 #include "common/Message.h"
+#include "tools/ToolCommands.h"
 #include "view/ChildView.h"
 #include "view/Search.h"
 #include "view/ViewCommands.h"
@@ -230,6 +231,9 @@ CChildView* CreateMainView(CMainFrame& frame) {
     // Processing numbers the view runs itself.
     for (int n : ViewProcessingNumbers())
         Dispatcher().Attach(n, [view, n](UiOwner) { RunDispatchedViewCommand(*view, n); });
+
+    // The file tools, which work on files on disk and never on the view.
+    AttachToolCommands();
     return view;
 }
 

@@ -158,20 +158,23 @@ bool FileListStatusColumns(const std::string& path, std::string& size, std::stri
 }
 
 std::string ListToCsvText(const std::vector<std::vector<std::string>>& rows, int columnCount,
-                          const std::vector<std::string>& headers) {
+                          const std::vector<std::string>& headers, CsvListStyle style) {
+    const bool titled = style == CsvListStyle::Titled;
     std::string out;
-    for (size_t i = 0; i < headers.size(); ++i) {
-        if (i) out += ',';
-        out += headers[i];
+    if (titled) {
+        for (size_t i = 0; i < headers.size(); ++i) {
+            if (i) out += ',';
+            out += headers[i];
+        }
+        out += "\r\n";
     }
-    out += "\r\n";
     for (const auto& row : rows) {
         for (int c = 0; c < columnCount; ++c) {
             if (c) out += ',';
             if (static_cast<size_t>(c) >= row.size()) continue;
             // ',' and ' ' are below the trail-byte range, so a byte test is exact.
             for (char ch : row[static_cast<size_t>(c)])
-                if (ch != ',' && !(c == 0 && ch == ' ')) out += ch;
+                if (ch != ',' && !(titled && c == 0 && ch == ' ')) out += ch;
         }
         out += "\r\n";
     }
@@ -179,13 +182,14 @@ std::string ListToCsvText(const std::vector<std::vector<std::string>>& rows, int
 }
 
 int SaveRowsToCsv(UiOwner owner, const std::string& path, const std::vector<std::vector<std::string>>& rows,
-                  int columnCount, const std::vector<std::string>& headers) {
-    const std::string text = ListToCsvText(rows, columnCount, headers);
+                  int columnCount, const std::vector<std::string>& headers, CsvListStyle style,
+                  const std::string& failurePrefix) {
+    const std::string text = ListToCsvText(rows, columnCount, headers, style);
     std::ofstream out(std::filesystem::path(path), std::ios::binary | std::ios::trunc);
     if (out) out.write(text.data(), static_cast<std::streamsize>(text.size()));
     if (out) out.close();
     if (!out) {
-        MessageBoxById(owner, "", 30039, mb::IconError);
+        MessageBoxById(owner, failurePrefix, 30039, mb::IconError);
         return 0;
     }
     return 1;

@@ -47,15 +47,22 @@ std::string FormatFileTime(std::time_t t);
 bool FileListStatusColumns(const std::string& path, std::string& size, std::string& created,
                            std::string& modified, std::string& accessed);
 
-// The CSV text of a list: the header texts joined by ",", then one line per row with
-// columns 0 .. columnCount-1 joined by ","; commas inside cells are removed, and blanks
-// in column 0. Every line ends in CR LF.
-std::string ListToCsvText(const std::vector<std::vector<std::string>>& rows, int columnCount,
-                          const std::vector<std::string>& headers);
+// How a list becomes CSV text.
+enum class CsvListStyle {
+    Titled,  // a title line of the header texts; blanks removed from column 0
+    Untitled // no title line; cells as shown (leading blanks kept)
+};
 
-// Writes ListToCsvText to a file. Returns 1, or 0 after message 30039.
+// The CSV text of a list: (Titled) the header texts joined by ",", then one line per
+// row with columns 0 .. columnCount-1 joined by ","; commas inside cells are removed.
+// Every line ends in CR LF.
+std::string ListToCsvText(const std::vector<std::vector<std::string>>& rows, int columnCount,
+                          const std::vector<std::string>& headers, CsvListStyle style = CsvListStyle::Titled);
+
+// Writes ListToCsvText to a file. Returns 1, or 0 after failurePrefix + message 30039.
 int SaveRowsToCsv(UiOwner owner, const std::string& path, const std::vector<std::vector<std::string>>& rows,
-                  int columnCount, const std::vector<std::string>& headers);
+                  int columnCount, const std::vector<std::string>& headers,
+                  CsvListStyle style = CsvListStyle::Titled, const std::string& failurePrefix = {});
 
 // The first `maxRows` lines of a CSV file split at ",", with fieldCount the largest
 // field count over the whole file (at least 1). Refusals show their message (the path

@@ -1,0 +1,174 @@
+#include "platform/FileStatus.h"
+
+#include <cerrno>
+#include <filesystem>
+#include <system_error>
+
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#include <sys/stat.h>
+#else
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
+namespace dv {
+
+namespace {
+
+bool NameIsHidden(const std::string& path) {
+    const size_t sep = path.find_last_of("/\\");
+    const size_t start = sep == std::string::npos ? 0 : sep + 1;
+    return start < path.size() && path[start] == '.';
+}
+
+#ifdef _WIN32
+EntryStatus StatusOf(const std::string& path, bool /*followLinks*/) {
+    EntryStatus s;
+    struct _stat64 st {};
+    if (_stat64(path.c_str(), &st) != 0) return s;
+    s.Kind = (st.st_mode & _S_IFDIR)   ? EntryKind::Folder
+             : (st.st_mode & _S_IFREG) ? EntryKind::File
+                                       : EntryKind::Other;
+    s.Size = s.Kind == EntryKind::File ? static_cast<uint64_t>(st.st_size) : 0;
+    s.Created = st.st_ctime; // the creation time on this system
+    s.Modified = st.st_mtime;
+    s.ReadOnly = (st.st_mode & _S_IWRITE) == 0;
+    s.Hidden = NameIsHidden(path);
+    return s;
+}
+#else
+EntryKind KindOf(mode_t mode) {
+    if (S_ISREG(mode)) return EntryKind::File;
+    if (S_ISDIR(mode)) return EntryKind::Folder;
+    if (S_ISLNK(mode)) return EntryKind::Link;
+    return EntryKind::Other;
+}
+
+EntryStatus StatusOf(const std::string& path, bool followLinks) {
+    EntryStatus s;
+    struct statx stx {};
+    const int flags = followLinks ? 0 : AT_SYMLINK_NOFOLLOW;
+    if (::statx(AT_FDCWD, path.c_str(), flags, STATX_BASIC_STATS | STATX_BTIME, &stx) != 0) return s;
+    s.Kind = KindOf(stx.stx_mode);
+    s.Size = s.Kind == EntryKind::Folder ? 0 : stx.stx_size;
+    s.Modified = static_cast<std::time_t>(stx.stx_mtime.tv_sec);
+    s.Created = (stx.stx_mask & STATX_BTIME) ? static_cast<std::time_t>(stx.stx_btime.tv_sec) : s.Modified;
+    s.ReadOnly = (stx.stx_mode & S_IWUSR) == 0;
+    s.Hidden = NameIsHidden(path);
+    return s;
+}
+#endif
+
+} // namespace
+
+std::string EntryStatus::Attributes() const {
+    std::string a;
+    if (Hidden) a += 'H';
+    if (ReadOnly) a += 'R';
+    if (IsFolder()) a += 'D';
+    return a;
+}
+
+EntryStatus GetEntryStatus(const std::string& path) {
+    return StatusOf(path, false);
+}
+
+EntryStatus GetTargetStatus(const std::string& path) {
+    return StatusOf(path, true);
+}
+
+bool ListFolderEntries(const std::string& folder, std::vector<std::string>& names) {
+    names.clear();
+#ifdef _WIN32
+    std::error_code ec;
+    std::filesystem::directory_iterator it(std::filesystem::u8path(folder), ec), end;
+    if (ec) return false;
+    for (; it != end; it.increment(ec)) {
+        if (ec) return false;
+        names.push_back(it->path().filename().u8string());
+    }
+    return true;
+#else
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir) return false;
+    errno = 0;
+    while (const dirent* e = ::readdir(dir)) {
+        const std::string name = e->d_name;
+        if (name != "." && name != "..") names.push_back(name);
+        errno = 0;
+    }
+    const bool ok = errno == 0;
+    ::closedir(dir);
+    return ok;
+#endif
+}
+
+RegularFileReader::~RegularFileReader() {
+    Close();
+}
+
+RegularFileReader::OpenResult RegularFileReader::Open(const std::string& path) {
+    Close();
+#ifdef _WIN32
+    fd_ = ::_open(path.c_str(), _O_RDONLY | _O_BINARY);
+    if (fd_ < 0) return OpenResult::Failed;
+    struct _stat64 st {};
+    if (::_fstat64(fd_, &st) != 0 || !(st.st_mode & _S_IFREG)) {
+        Close();
+        return OpenResult::NotRegular;
+    }
+    size_ = static_cast<uint64_t>(st.st_size);
+#else
+    // Non-blocking, so that opening a FIFO does not wait for a writer.
+    fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd_ < 0) return OpenResult::Failed;
+    struct stat st {};
+    if (::fstat(fd_, &st) != 0) {
+        Close();
+        return OpenResult::Failed;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        Close();
+        return OpenResult::NotRegular;
+    }
+    size_ = static_cast<uint64_t>(st.st_size);
+    ::posix_fadvise(fd_, 0, 0, POSIX_FADV_SEQUENTIAL);
+#endif
+    return OpenResult::Ok;
+}
+
+int64_t RegularFileReader::Read(void* buffer, size_t n) {
+    if (fd_ < 0) return -1;
+    char* p = static_cast<char*>(buffer);
+    size_t got = 0;
+    // Fills the whole request unless the file ends, so callers see full blocks.
+    while (got < n) {
+#ifdef _WIN32
+        const int chunk = n - got > (1u << 30) ? (1 << 30) : static_cast<int>(n - got);
+        const int r = ::_read(fd_, p + got, static_cast<unsigned>(chunk));
+#else
+        const ssize_t r = ::read(fd_, p + got, n - got);
+        if (r < 0 && errno == EINTR) continue;
+#endif
+        if (r < 0) return -1;
+        if (r == 0) break;
+        got += static_cast<size_t>(r);
+    }
+    return static_cast<int64_t>(got);
+}
+
+void RegularFileReader::Close() {
+    if (fd_ < 0) return;
+#ifdef _WIN32
+    ::_close(fd_);
+#else
+    ::close(fd_);
+#endif
+    fd_ = -1;
+}
+
+} // namespace dv

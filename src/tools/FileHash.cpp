@@ -1,0 +1,344 @@
+#include "tools/FileHash.h"
+
+#include <algorithm>
+#include <cctype>
+#include <condition_variable>
+#include <mutex>
+#include <new>
+#include <thread>
+#include <vector>
+
+#include <openssl/evp.h>
+#include <zlib.h>
+
+#include "common/AppState.h"
+#include "common/Message.h"
+#include "common/Paths.h"
+#include "platform/FileStatus.h"
+
+namespace dv {
+
+namespace {
+
+// Bytes of one read. Files below kParallelFrom are hashed on the calling thread.
+constexpr size_t kBlockSize = size_t{2} << 20;
+constexpr int kSlots = 4;
+constexpr uint64_t kParallelFrom = uint64_t{64} << 10;
+
+// The algorithms are fetched once: an implicit fetch on every start costs more than
+// hashing a small file.
+const EVP_MD* Md5Algorithm() {
+    static const EVP_MD* md = [] {
+        const EVP_MD* fetched = EVP_MD_fetch(nullptr, "MD5", nullptr);
+        return fetched ? fetched : EVP_md5();
+    }();
+    return md;
+}
+
+const EVP_MD* Sha256Algorithm() {
+    static const EVP_MD* md = [] {
+        const EVP_MD* fetched = EVP_MD_fetch(nullptr, "SHA256", nullptr);
+        return fetched ? fetched : EVP_sha256();
+    }();
+    return md;
+}
+
+EVP_MD_CTX* NewContext(const EVP_MD* md) {
+    EVP_MD_CTX* ctx = EVP_MD_CTX_new();
+    if (!ctx || EVP_DigestInit_ex(ctx, md, nullptr) != 1) {
+        EVP_MD_CTX_free(ctx);
+        throw std::bad_alloc();
+    }
+    return ctx;
+}
+
+void Restart(void* ctx, const EVP_MD* md) {
+    EVP_DigestInit_ex(static_cast<EVP_MD_CTX*>(ctx), md, nullptr);
+}
+
+template <size_t N> std::array<unsigned char, N> Finish(void* ctx) {
+    std::array<unsigned char, N> out{};
+    unsigned int len = 0;
+    EVP_DigestFinal_ex(static_cast<EVP_MD_CTX*>(ctx), out.data(), &len);
+    return out;
+}
+
+void UpperCase(std::string& text) {
+    for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+}
+
+void LowerCase(std::string& text) {
+    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+}
+
+// The CRC text: the value's 8 digits, most significant first, leading zeros kept.
+std::string CrcText(uint32_t crc) {
+    const auto bytes = Crc32ToBytes(crc);
+    return DigestToHex(bytes.data(), bytes.size());
+}
+
+} // namespace
+
+std::string DigestToHex(const unsigned char* bytes, size_t count) {
+    static const char digits[] = "0123456789abcdef";
+    std::string out(count * 2, '0');
+    for (size_t i = 0; i < count; ++i) {
+        out[2 * i] = digits[bytes[i] >> 4];
+        out[2 * i + 1] = digits[bytes[i] & 0x0F];
+    }
+    return out;
+}
+
+std::array<unsigned char, 4> Crc32ToBytes(uint32_t value) {
+    return {static_cast<unsigned char>(value >> 24), static_cast<unsigned char>(value >> 16),
+            static_cast<unsigned char>(value >> 8), static_cast<unsigned char>(value)};
+}
+
+bool SameDigest(const std::string& a, const std::string& b) {
+    std::string x = a, y = b;
+    LowerCase(x);
+    LowerCase(y);
+    return x == y;
+}
+
+Md5State::Md5State() : ctx_(NewContext(Md5Algorithm())) {}
+Md5State::~Md5State() {
+    EVP_MD_CTX_free(static_cast<EVP_MD_CTX*>(ctx_));
+}
+void Md5State::Reset() {
+    Restart(ctx_, Md5Algorithm());
+}
+void Md5Update(Md5State& state, const void* bytes, size_t count) {
+    EVP_DigestUpdate(static_cast<EVP_MD_CTX*>(state.ctx_), bytes, count);
+}
+std::array<unsigned char, 16> Md5Final(Md5State& state) {
+    return Finish<16>(state.ctx_);
+}
+
+Sha256State::Sha256State() : ctx_(NewContext(Sha256Algorithm())) {}
+Sha256State::~Sha256State() {
+    EVP_MD_CTX_free(static_cast<EVP_MD_CTX*>(ctx_));
+}
+void Sha256State::Reset() {
+    Restart(ctx_, Sha256Algorithm());
+}
+void Sha256Update(Sha256State& state, const void* bytes, size_t count) {
+    EVP_DigestUpdate(static_cast<EVP_MD_CTX*>(state.ctx_), bytes, count);
+}
+std::array<unsigned char, 32> Sha256Final(Sha256State& state) {
+    return Finish<32>(state.ctx_);
+}
+
+// ---------------------------------------------------------------------------
+// One read feeding three digests: the calling thread reads blocks into a ring of
+// slots; a CRC, an MD5 and a SHA-256 worker each take every block in order. A slot
+// is read into again only when all three have finished it.
+
+class FileHasher::Pipeline {
+public:
+    Pipeline() : slots_(kSlots, std::vector<unsigned char>(kBlockSize)) {
+        for (int w = 0; w < 3; ++w) threads_[static_cast<size_t>(w)] = std::thread([this, w] { Work(w); });
+    }
+    ~Pipeline() {
+        {
+            std::lock_guard lock(m_);
+            stop_ = true;
+        }
+        cv_.notify_all();
+        for (auto& t : threads_) t.join();
+    }
+
+    // Hashes the reader's bytes to the end; false on a read error. `afterRead` runs
+    // once the last block has been read.
+    template <typename AfterRead>
+    bool Run(RegularFileReader& reader, uint32_t& crc, std::array<unsigned char, 16>& md5,
+             std::array<unsigned char, 32>& sha, AfterRead afterRead) {
+        // The workers are idle here (every published block is consumed).
+        crc_ = 0;
+        md5_.Reset();
+        sha_.Reset();
+        bool ok = true;
+        for (;;) {
+            uint64_t seq;
+            {
+                std::unique_lock lock(m_);
+                cv_.wait(lock, [this] { return SlowestLocked() + kSlots > published_; });
+                seq = published_;
+            }
+            const size_t slot = static_cast<size_t>(seq % kSlots);
+            const int64_t n = reader.Read(slots_[slot].data(), kBlockSize);
+            if (n < 0) {
+                ok = false;
+                break;
+            }
+            if (n == 0) break;
+            sizes_[slot] = static_cast<size_t>(n);
+            {
+                std::lock_guard lock(m_);
+                ++published_;
+            }
+            cv_.notify_all();
+            if (static_cast<size_t>(n) < kBlockSize) break; // the reader fills whole blocks until the end
+        }
+        afterRead();
+        {
+            std::unique_lock lock(m_);
+            cv_.wait(lock, [this] { return SlowestLocked() == published_; });
+        }
+        crc = crc_;
+        md5 = Md5Final(md5_);
+        sha = Sha256Final(sha_);
+        return ok;
+    }
+
+private:
+    uint64_t SlowestLocked() const { return *std::min_element(consumed_.begin(), consumed_.end()); }
+
+    void Work(int w) {
+        for (;;) {
+            uint64_t seq;
+            {
+                std::unique_lock lock(m_);
+                cv_.wait(lock, [this, w] { return stop_ || consumed_[static_cast<size_t>(w)] < published_; });
+                if (consumed_[static_cast<size_t>(w)] == published_) return; // stopping, nothing left
+                seq = consumed_[static_cast<size_t>(w)];
+            }
+            const size_t slot = static_cast<size_t>(seq % kSlots);
+            const unsigned char* data = slots_[slot].data();
+            const size_t n = sizes_[slot];
+            if (w == 0)
+                crc_ = Crc32Update(crc_, data, static_cast<int64_t>(n));
+            else if (w == 1)
+                Md5Update(md5_, data, n);
+            else
+                Sha256Update(sha_, data, n);
+            {
+                std::lock_guard lock(m_);
+                ++consumed_[static_cast<size_t>(w)];
+            }
+            cv_.notify_all();
+        }
+    }
+
+    std::vector<std::vector<unsigned char>> slots_;
+    std::array<size_t, kSlots> sizes_{};
+    std::mutex m_;
+    std::condition_variable cv_;
+    uint64_t published_ = 0;
+    std::array<uint64_t, 3> consumed_{};
+    bool stop_ = false;
+    uint32_t crc_ = 0;
+    Md5State md5_;
+    Sha256State sha_;
+    std::array<std::thread, 3> threads_;
+};
+
+// ---------------------------------------------------------------------------
+
+FileHasher::FileHasher() = default;
+FileHasher::~FileHasher() = default;
+
+uint32_t FileHasher::Crc32Update(uint32_t running, const void* bytes, int64_t count) {
+    // zlib inverts the register before the first byte and after the last, so a
+    // result given back continues the CRC over the joined bytes.
+    return static_cast<uint32_t>(crc32_z(running, static_cast<const Bytef*>(bytes),
+                                         static_cast<z_size_t>(std::max<int64_t>(count, 0))));
+}
+
+void FileHasher::Md5OfBuffer(const void* bytes, size_t count) {
+    Md5State state;
+    Md5Update(state, bytes, count);
+    Md5Digest = Md5Final(state);
+}
+
+std::array<unsigned char, 32> FileHasher::Sha256OfBuffer(const void* bytes, size_t count) {
+    Sha256State state;
+    Sha256Update(state, bytes, count);
+    return Sha256Final(state);
+}
+
+void FileHasher::HashBuffer(const void* bytes, int64_t count, std::string& crc, std::string& md5,
+                            std::string& sha256) {
+    const size_t n = static_cast<size_t>(std::max<int64_t>(count, 0));
+    RunningCrc = Crc32Update(RunningCrc, bytes, count);
+    crc = CrcText(RunningCrc);
+    Md5OfBuffer(bytes, n);
+    md5 = DigestToHex(Md5Digest.data(), Md5Digest.size());
+    const auto sha = Sha256OfBuffer(bytes, n);
+    sha256 = DigestToHex(sha.data(), sha.size());
+}
+
+bool FileHasher::HashStream(RegularFileReader& reader, uint32_t& crc, std::array<unsigned char, 16>& md5,
+                            std::array<unsigned char, 32>& sha) {
+    Ui& ui = App().GetUi();
+    if (reader.Size() >= kParallelFrom) {
+        if (!pipeline_) pipeline_ = std::make_unique<Pipeline>();
+        return pipeline_->Run(reader, crc, md5, sha, [&ui] { ui.SetProgressPos(1); });
+    }
+    // A small file: one thread, one block (more if it grew since its status was read).
+    std::vector<unsigned char> block(std::min<size_t>(kBlockSize, static_cast<size_t>(reader.Size()) + 1));
+    Md5State md5State;
+    Sha256State shaState;
+    crc = 0;
+    for (;;) {
+        const int64_t n = reader.Read(block.data(), block.size());
+        if (n < 0) return false;
+        if (n == 0) break;
+        crc = Crc32Update(crc, block.data(), n);
+        Md5Update(md5State, block.data(), static_cast<size_t>(n));
+        Sha256Update(shaState, block.data(), static_cast<size_t>(n));
+        if (static_cast<size_t>(n) < block.size()) break;
+    }
+    ui.SetProgressPos(1);
+    md5 = Md5Final(md5State);
+    sha = Sha256Final(shaState);
+    return true;
+}
+
+int FileHasher::HashFile(const std::string& path, std::string& crc, std::string& md5, std::string& sha256) {
+    const std::string name = GetShortPathIfLong(path);
+    // Only regular files are read: a FIFO would wait for ever, a device never ends.
+    if (!GetTargetStatus(name).IsRegular()) {
+        MessageBoxById(MessageOwner, path + "\n", 30060, mb::IconError);
+        return 0;
+    }
+    Ui& ui = App().GetUi();
+    RunningCrc = 0;
+    ui.SetProgressRange(0, 2);
+    ui.SetProgressPos(0);
+    RegularFileReader reader;
+    const auto opened = reader.Open(name);
+    if (opened == RegularFileReader::OpenResult::NotRegular) {
+        MessageBoxById(MessageOwner, path + "\n", 30060, mb::IconError);
+        return 0;
+    }
+    if (opened != RegularFileReader::OpenResult::Ok) return 0;
+    uint32_t crcValue = 0;
+    std::array<unsigned char, 16> md5Bytes{};
+    std::array<unsigned char, 32> shaBytes{};
+    try {
+        if (!HashStream(reader, crcValue, md5Bytes, shaBytes)) {
+            ui.SetProgressPos(0);
+            return 0;
+        }
+    } catch (const std::bad_alloc&) {
+        ui.SetProgressPos(0);
+        MessageBoxById(MessageOwner, "", 30001, mb::IconError);
+        return 0;
+    }
+    ui.SetProgressPos(2);
+    RunningCrc = crcValue;
+    Md5Digest = md5Bytes;
+    crc = CrcText(crcValue);
+    md5 = DigestToHex(md5Bytes.data(), md5Bytes.size());
+    sha256 = DigestToHex(shaBytes.data(), shaBytes.size());
+    if (!LowerCase) {
+        UpperCase(crc);
+        UpperCase(md5);
+        UpperCase(sha256);
+    }
+    ui.SetProgressPos(0);
+    return 1;
+}
+
+} // namespace dv

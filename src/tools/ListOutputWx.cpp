@@ -1,0 +1,64 @@
+#include "tools/ListOutputWx.h"
+
+#include <wx/menu.h>
+
+#include "common/Clipboard.h"
+#include "platform/Cp932.h"
+#include "platform/WxText.h"
+
+namespace dv {
+
+ListRows ListCells(wxListCtrl* list, int columnCount) {
+    ListRows rows(static_cast<size_t>(list->GetItemCount()));
+    for (size_t r = 0; r < rows.size(); ++r)
+        for (int c = 0; c < columnCount; ++c)
+            rows[r].push_back(Utf8ToCp932(Utf8FromWx(list->GetItemText(static_cast<long>(r), c))));
+    return rows;
+}
+
+void CopyListToClipboard(wxWindow* owner, wxListCtrl* list, int rowCount, int columnCount) {
+    ListRows rows = ListCells(list, columnCount);
+    if (static_cast<int>(rows.size()) > rowCount) rows.resize(static_cast<size_t>(rowCount));
+    SetClipboardText(owner, ListClipboardText(rows, columnCount), 0);
+}
+
+void SaveFileListToCsv(wxWindow* owner, wxListCtrl* list, int rowCount, const std::string& baseName,
+                       const std::string& suffix) {
+    const int columns = list->GetColumnCount();
+    ListRows rows = ListCells(list, columns);
+    if (static_cast<int>(rows.size()) > rowCount) rows.resize(static_cast<size_t>(rowCount));
+    SaveFileListToCsv(owner, rows, columns, baseName, suffix);
+}
+
+wxButton* CreateOutputMenuButton(wxWindow* parent, std::function<void(int item)> chosen) {
+    auto* button = new wxButton(parent, 663, wxString::FromUTF8("出力(&O) ▼"));
+    button->Bind(wxEVT_BUTTON, [button, chosen](wxCommandEvent&) {
+        wxMenu menu;
+        menu.Append(outmenu::Clipboard, wxString::FromUTF8("クリップボードへコピー(&B)"));
+        menu.Append(outmenu::CsvFile, wxString::FromUTF8("名前を付けてファイルに保存(&F)"));
+        menu.AppendSeparator();
+        menu.Append(outmenu::Close, wxString::FromUTF8("このメニューを閉じる(&C)"));
+        const int item = button->GetPopupMenuSelectionFromUser(menu, wxPoint(0, button->GetSize().y));
+        if (item != wxID_NONE) chosen(item);
+    });
+    return button;
+}
+
+void RunListOutput(wxWindow* owner, wxListCtrl* list, int item, const std::string& baseName,
+                   const std::string& suffix) {
+    const int rows = list->GetItemCount();
+    if (rows == 0) return;
+    const int columns = list->GetColumnCount();
+    switch (item) {
+    case outmenu::Clipboard:
+        CopyListToClipboard(owner, list, rows, columns);
+        break;
+    case outmenu::CsvFile:
+        SaveFileListToCsv(owner, list, rows, baseName, suffix);
+        break;
+    default:
+        break;
+    }
+}
+
+} // namespace dv

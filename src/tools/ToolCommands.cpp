@@ -1,0 +1,27 @@
+#include "tools/ToolCommands.h"
+
+#include <wx/window.h>
+
+#include "app/Dispatcher.h"
+#include "tools/FilePropDlg.h"
+
+namespace dv {
+
+namespace {
+
+// Runs the dialog modally on the dispatcher's owner window.
+template <typename Dialog> ProcessingRunner Modal() {
+    return [](UiOwner owner) {
+        Dialog dlg(static_cast<wxWindow*>(owner));
+        dlg.ShowModal();
+    };
+}
+
+} // namespace
+
+void AttachToolCommands() {
+    // One line per processing number.
+    Dispatcher().Attach(35, Modal<CFileProp>());
+}
+
+} // namespace dv

@@ -1,0 +1,2 @@
+list(APPEND CORE_TEST_SOURCES tools/FileHashTest.cpp)
+list(APPEND CORE_TEST_SOURCES tools/ListOutputTest.cpp)
