@@ -1,0 +1,128 @@
+#include "shori/otherfile/LineUpdExt.h"
+
+#include "common/StringTable.h"
+#include "platform/Profile.h"
+#include "shori/otherfile/CompositeKey.h"
+#include "shori/otherfile/KeyIndex.h"
+
+namespace dv {
+
+void LineUpdExtParams::Load(Profile& profile, int fieldCount) {
+    OtherFileKeys::Load(profile, Section, fieldCount);
+    NewAdd = profile.GetInt(Section, "NewAdd", 0) != 0 ? 1 : 0;
+    UpdAdd = profile.GetInt(Section, "UpdAdd", 0) != 0 ? 1 : 0;
+}
+
+void LineUpdExtParams::SaveOptions(Profile& profile) const {
+    profile.WriteInt(Section, "NewAdd", NewAdd);
+    profile.WriteInt(Section, "UpdAdd", UpdAdd);
+    OtherFileKeys::SaveOptions(profile, Section);
+}
+
+namespace {
+
+// The non-empty lines of the other file in file order, each with the id of its key.
+struct OtherLines {
+    std::string Bytes;
+    std::vector<uint64_t> Starts; // line j is Bytes[Starts[j], Starts[j + 1])
+    std::vector<uint32_t> KeyOf;
+    std::vector<uint32_t> FirstLine; // by key id: its first line
+    KeyIndex Keys;
+
+    std::string_view Line(size_t j) const {
+        const uint64_t end = j + 1 < Starts.size() ? Starts[j + 1] : Bytes.size();
+        return std::string_view(Bytes).substr(Starts[j], end - Starts[j]);
+    }
+};
+
+} // namespace
+
+int UpdateRecordsFromOtherFile(WorkStore& store, UiOwner owner, const LineUpdExtParams& p, int& added,
+                               int& updated) {
+    AppState& app = App();
+    added = updated = 0;
+
+    OtherFileReader reader;
+    if (!OpenOtherFile(owner, p.Another, reader)) return 0;
+    OtherLines b;
+    CompositeKeyBuilder otherKey(app, KeyForm::Marked, p.AnotherPos, ',', p.Opt);
+    std::string_view line;
+    while (reader.Next(line)) {
+        if (line.empty()) continue;
+        bool isNew = false;
+        const uint32_t id = b.Keys.Insert(otherKey.Build(line), &isNew);
+        if (isNew) b.FirstLine.push_back(static_cast<uint32_t>(b.Starts.size()));
+        b.KeyOf.push_back(id);
+        b.Starts.push_back(b.Bytes.size());
+        b.Bytes.append(line);
+    }
+    if (reader.Failed()) {
+        MessageBoxById(owner, p.Another + "\n", 30003, mb::Ok | mb::IconError);
+        return 0;
+    }
+    if (b.Starts.empty()) {
+        MessageBoxById(owner, "有効フィールドなし\n", 30451, mb::Ok | mb::IconError);
+        return 0;
+    }
+
+    const char d = DataDelimiter();
+    CompositeKeyBuilder dataKey(app, KeyForm::Marked, p.NowPos, d, p.Opt);
+    TextStream& out = *store.OutputFile;
+    auto inTarget = [&](int r, std::string_view record) {
+        return !record.empty() && InTargetRange(store, r);
+    };
+
+    // Which of B's keys some target record of A has: one pass over A, which with "新規"
+    // alone is also the copy of A.
+    std::vector<char> inA;
+    if (p.NewAdd) {
+        inA.assign(b.Keys.Size(), 0);
+        const bool copy = !p.UpdAdd;
+        const bool ok = ForEachWorkingRecord(store, [&](int r, std::string_view record) {
+            if (inTarget(r, record)) {
+                const uint32_t id = b.Keys.Find(dataKey.Build(record));
+                if (id != KeyIndex::None) inA[id] = 1;
+            }
+            if (copy) out.WriteLine(record);
+            return true;
+        });
+        if (!ok) return 0;
+        for (size_t j = 0; j < b.Starts.size(); ++j) {
+            if (inA[b.KeyOf[j]]) continue;
+            if (!CheckRecordLimit(owner, b.Line(j), d)) return 0;
+            out.WriteLine(b.Line(j));
+            ++added;
+        }
+    }
+
+    if (p.UpdAdd) {
+        const bool ok = ForEachWorkingRecord(store, [&](int r, std::string_view record) {
+            if (inTarget(r, record)) {
+                const uint32_t id = b.Keys.Find(dataKey.Build(record));
+                if (id != KeyIndex::None) {
+                    const std::string_view partner = b.Line(b.FirstLine[id]);
+                    if (!CheckRecordLimit(owner, partner, d)) return false;
+                    out.WriteLine(partner);
+                    ++updated;
+                    return true;
+                }
+            }
+            out.WriteLine(record);
+            return true;
+        });
+        if (!ok) return 0;
+    }
+
+    if (p.NewAdd && p.UpdAdd)
+        app.ResultMessage = "新規 " + std::to_string(added) + " 件, 更新 " + std::to_string(updated) +
+                            " 件のレコードを更新しました";
+    else if (p.UpdAdd)
+        app.ResultMessage =
+            updated > 0 ? std::to_string(updated) + " 件のレコードを更新しました" : LoadStringById(30082);
+    else
+        app.ResultMessage =
+            added > 0 ? std::to_string(added) + " 件のレコードを新規に追加しました" : LoadStringById(30082);
+    return 1;
+}
+
+} // namespace dv
