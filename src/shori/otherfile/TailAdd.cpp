@@ -1,0 +1,152 @@
+#include "shori/otherfile/TailAdd.h"
+
+#include <algorithm>
+
+#include "common/SjisChar.h"
+#include "platform/Profile.h"
+#include "shori/otherfile/CompositeKey.h"
+#include "shori/otherfile/KeyIndex.h"
+
+namespace dv {
+
+void TailAddParams::Load(Profile& profile, int fieldCount) {
+    OtherFileKeys::Load(profile, Section, fieldCount);
+    AddPos = std::clamp(profile.GetInt(Section, "AddPos", 0), 0, std::max(fieldCount, 0));
+    AddBlunk = profile.GetInt(Section, "AddBlunk", 1) != 0 ? 1 : 0;
+    AllRecord = profile.GetInt(Section, "AllRecord", 0) != 0 ? 1 : 0;
+}
+
+void TailAddParams::LoadOtherFields(Profile& profile, int otherFieldCount) {
+    LoadOtherPositions(profile, Section, otherFieldCount);
+    for (int i = 0; i < KeyPairCount; ++i)
+        AddField[i] = std::clamp(profile.GetInt(Section, "AddField" + std::to_string(i), 0), 0,
+                                 std::max(otherFieldCount, 0));
+}
+
+void TailAddParams::SaveFields(Profile& profile) const {
+    OtherFileKeys::SaveFields(profile, Section);
+    for (int i = 0; i < KeyPairCount; ++i)
+        profile.WriteInt(Section, "AddField" + std::to_string(i), AddField[i]);
+}
+
+void TailAddParams::SaveOptions(Profile& profile) const {
+    profile.WriteInt(Section, "AddPos", AddPos);
+    profile.WriteInt(Section, "AddBlunk", AddBlunk);
+    profile.WriteInt(Section, "AllRecord", AllRecord);
+    OtherFileKeys::SaveOptions(profile, Section);
+}
+
+namespace {
+
+// The record with `text` inserted after its first k fields (k = fieldCount: at the
+// end; k = 0: in front); in between, the record is padded to fieldCount fields.
+void InsertAfterFields(std::string_view record, std::string_view text, int k, int fieldCount, char d,
+                       std::string& out) {
+    out.clear();
+    if (k >= fieldCount) {
+        out.append(record).push_back(d);
+        out.append(text);
+        return;
+    }
+    if (k <= 0) {
+        out.append(text).push_back(d);
+        out.append(record);
+        return;
+    }
+    size_t pos = 0;
+    bool rest = true; // the record still has fields to take
+    for (int f = 0; f < fieldCount; ++f) {
+        if (f == k) out.append(text).push_back(d);
+        if (rest) {
+            const size_t e = FindDelimiterByte(record, d, pos);
+            out.append(record.substr(pos, e == std::string_view::npos ? std::string_view::npos : e - pos));
+            if (e == std::string_view::npos)
+                rest = false;
+            else
+                pos = e + 1;
+        }
+        if (f + 1 < fieldCount) out.push_back(d);
+    }
+}
+
+} // namespace
+
+int AddFieldsFromOtherFile(WorkStore& store, UiOwner owner, const TailAddParams& p) {
+    AppState& app = App();
+    Ui& ui = app.GetUi();
+    const char d = DataDelimiter();
+    const int otherCount = p.OtherFieldCount;
+
+    OtherFileReader reader;
+    if (!reader.Open(p.Another)) {
+        MessageBoxById(owner, "", 30003, mb::Ok | mb::IconError);
+        return 0;
+    }
+    // Key of each line (empty lines give the empty key) -> the inserted text of the
+    // first line with that key.
+    ui.SetStatusInfo("テーブル作成中...");
+    KeyIndex keys;
+    std::string values;
+    std::vector<uint64_t> valueStarts;
+    CompositeKeyBuilder otherKey(app, KeyForm::Plain, p.AnotherPos, ',', p.Opt, otherCount);
+    int added = 0; // fields inserted without the whole-line switch
+    for (int f : p.AddField)
+        if (f >= 1 && f <= otherCount) ++added;
+    std::string_view line;
+    while (reader.Next(line)) {
+        bool isNew = false;
+        keys.Insert(otherKey.Build(line), &isNew);
+        if (!isNew) continue;
+        valueStarts.push_back(values.size());
+        if (p.AllRecord) {
+            values.append(line);
+            continue;
+        }
+        bool first = true;
+        for (int f : p.AddField) {
+            if (f < 1 || f > otherCount) continue;
+            if (!first) values.push_back(d);
+            values.append(TokenView(line, f, ','));
+            first = false;
+        }
+    }
+    if (reader.Failed()) {
+        ui.SetStatusInfo("");
+        MessageBoxById(owner, "", 30003, mb::Ok | mb::IconError);
+        return 0;
+    }
+    auto value = [&](uint32_t id) {
+        const uint64_t end = id + 1 < valueStarts.size() ? valueStarts[id + 1] : values.size();
+        return std::string_view(values).substr(valueStarts[id], end - valueStarts[id]);
+    };
+
+    // Without a partner: as many empty fields as would have been added, or nothing.
+    const int width = p.AllRecord ? otherCount : added;
+    const std::string filler = p.AddBlunk ? std::string(static_cast<size_t>(std::max(width - 1, 0)), d) : "";
+
+    ui.SetStatusInfo("対照中...");
+    CompositeKeyBuilder dataKey(app, KeyForm::Plain, p.NowPos, d, p.Opt, store.FieldCount);
+    TextStream& out = *store.OutputFile;
+    std::string result;
+    const bool ok = ForEachWorkingRecord(store, [&](int r, std::string_view record) {
+        std::string_view text = filler;
+        if (p.FirstRecord <= r && r <= p.LastRecord) {
+            const uint32_t id = keys.Find(dataKey.Build(record));
+            if (id != KeyIndex::None) {
+                text = value(id);
+            } else if (!p.AddBlunk) {
+                out.WriteLine(record);
+                return true;
+            }
+        }
+        InsertAfterFields(record, text, p.AddPos, store.FieldCount, d, result);
+        if (!CheckRecordLimit(owner, result, d)) return false;
+        out.WriteLine(result);
+        return true;
+    });
+    ui.SetStatusInfo("");
+    app.StatusInfoText.clear();
+    return ok ? 1 : 0;
+}
+
+} // namespace dv
