@@ -1,0 +1,150 @@
+#include "shori/otherfile/CodeCng.h"
+
+#include <algorithm>
+
+#include "common/Message.h"
+#include "common/SjisChar.h"
+#include "platform/Profile.h"
+#include "shori/common/FieldLoop.h"
+#include "shori/otherfile/OtherFile.h"
+
+namespace dv {
+
+void CodeCngParams::Load(Profile& profile) {
+    Another = profile.GetString(Section, "Another", "");
+    AnotherPos = profile.GetInt(Section, "AnotherPos", 0) != 0 ? 1 : 0;
+    AnotherFD1 = profile.GetInt(Section, "AnotherFD1", 1);
+    AnotherFD2 = profile.GetInt(Section, "AnotherFD2", 1);
+    CaseInc = profile.GetInt(Section, "CaseInc", 0) != 0 ? 1 : 0;
+    OnlyOnce = profile.GetInt(Section, "OnlyOnce", 0) != 0 ? 1 : 0;
+}
+
+void CodeCngParams::Save(Profile& profile) const {
+    profile.WriteInt(Section, "AnotherPos", AnotherPos);
+    profile.WriteString(Section, "Another", Another);
+    profile.WriteInt(Section, "AnotherFD1", AnotherFD1);
+    profile.WriteInt(Section, "AnotherFD2", AnotherFD2);
+    profile.WriteInt(Section, "CaseInc", CaseInc);
+    profile.WriteInt(Section, "OnlyOnce", OnlyOnce);
+}
+
+std::string_view ReferenceTable::Text(const std::vector<uint64_t>& starts, const std::string& bytes,
+                                      uint32_t i) const {
+    const uint64_t end = i + 1 < starts.size() ? starts[i + 1] : bytes.size();
+    return std::string_view(bytes).substr(starts[i], end - starts[i]);
+}
+
+int64_t ReferenceTable::ReadReferenceFile(const std::string& path, int a, int b, bool contains) {
+    OtherFileReader reader;
+    if (!reader.Open(path)) return -1;
+    contains_ = contains;
+    const int m = std::max(a, b);
+    std::vector<uint32_t> tail; // by group: its last entry so far
+    std::string_view line;
+    while (reader.Next(line)) {
+        if (CountDelimiters(line, ',') <= m) continue;
+        const std::string_view cmp = TokenView(line, a + 1, ',');
+        const uint32_t entry = static_cast<uint32_t>(cmpStarts_.size());
+        cmpStarts_.push_back(cmpBytes_.size());
+        cmpBytes_.append(cmp);
+        repStarts_.push_back(repBytes_.size());
+        repBytes_.append(TokenView(line, b + 1, ','));
+        next_.push_back(None);
+        bool isNew = false;
+        const uint32_t group = values_.Insert(cmp, &isNew);
+        if (isNew) {
+            head_.push_back(entry);
+            tail.push_back(entry);
+            if (cmp.empty()) {
+                emptyGroup_ = group;
+            } else if (contains_) {
+                patterns_.Add(cmp);
+                groupOf_.push_back(group);
+            }
+        } else {
+            next_[tail[group]] = entry;
+            tail[group] = entry;
+        }
+    }
+    if (reader.Failed()) return -1;
+    if (contains_) patterns_.Build();
+    used_.assign(cmpStarts_.size(), 0);
+    return static_cast<int64_t>(cmpStarts_.size());
+}
+
+void ReferenceTable::BeginRecord() {
+    for (uint32_t e : usedList_) used_[e] = 0;
+    usedList_.clear();
+}
+
+uint32_t ReferenceTable::FirstUnused(uint32_t group) const {
+    uint32_t e = head_[group];
+    while (e != None && used_[e]) e = next_[e];
+    return e;
+}
+
+bool ReferenceTable::ReplaceFromReference(std::string_view value, bool onlyOnce, std::string& out) {
+    uint32_t entry = None;
+    if (!contains_) {
+        const uint32_t group = values_.Find(value);
+        if (group != KeyIndex::None) entry = FirstUnused(group);
+    } else {
+        // The lowest-numbered unused entry whose value the field contains; the empty
+        // value is contained in every field.
+        if (emptyGroup_ != None) entry = FirstUnused(emptyGroup_);
+        patterns_.Scan(value, [&](uint32_t id) { entry = std::min(entry, FirstUnused(groupOf_[id])); });
+    }
+    if (entry == None) return false;
+    if (onlyOnce) {
+        used_[entry] = 1;
+        usedList_.push_back(entry);
+    }
+    const std::string_view cmp = Text(cmpStarts_, cmpBytes_, entry);
+    const std::string_view rep = Text(repStarts_, repBytes_, entry);
+    if (!contains_) {
+        out.assign(rep);
+        return true;
+    }
+    if (cmp.empty()) return false; // contained everywhere, changes nothing
+    // Every occurrence of the applying value, left to right.
+    out.clear();
+    size_t from = 0;
+    for (size_t at = FindAtCharStart(value, cmp, 0); at != std::string_view::npos;
+         at = FindAtCharStart(value, cmp, from)) {
+        out.append(value.substr(from, at - from)).append(rep);
+        from = at + cmp.size();
+    }
+    out.append(value.substr(from));
+    return true;
+}
+
+int ReplaceValuesFromReference(WorkStore& store, UiOwner owner, const CodeCngParams& p) {
+    ReferenceTable table;
+    const int64_t entries =
+        table.ReadReferenceFile(p.Another, p.AnotherFD1 - 1, p.AnotherFD2 - 1, p.CaseInc != 0);
+    if (entries < 0) {
+        MessageBoxById(owner, "", 30003, mb::Ok | mb::IconError);
+        return 0;
+    }
+    if (entries == 0) return 0;
+
+    std::string value;
+    FieldLoop loop(store, owner, ViewRecordRange(store));
+    return loop.RunRecords([&](const FieldRecord& r, std::string& out) {
+        table.BeginRecord();
+        bool changed = false;
+        for (int j = 0; j < r.Count(); ++j) {
+            if (j > 0) out.push_back(r.Delimiter);
+            const std::string_view field = r.Fields[static_cast<size_t>(j)];
+            if (r.Marked(j) && table.ReplaceFromReference(field, p.OnlyOnce != 0, value)) {
+                out.append(value);
+                changed = true;
+            } else {
+                out.append(field);
+            }
+        }
+        return changed;
+    });
+}
+
+} // namespace dv
