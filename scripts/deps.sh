@@ -8,6 +8,7 @@ DRAVELTON_PACKAGES=(
     libgtest-dev googletest
     xvfb xauth x11-utils
     fonts-ipafont-gothic fonts-ipafont-mincho
+    libxlsxwriter-dev libreoffice-calc-nogui libreoffice-writer-nogui
 )
 
 dravelton_install_deps() {

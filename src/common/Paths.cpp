@@ -9,6 +9,7 @@
 #include "common/AppState.h"
 #include "common/Message.h"
 #include "common/SjisChar.h"
+#include "platform/Cp932.h"
 
 namespace dv {
 namespace {
@@ -142,6 +143,15 @@ std::string RemoveInvalidFileNameChars(std::string_view name, PathCode code) {
     });
     out.append(name.substr(from));
     return out;
+}
+
+std::string DataFileName(std::string_view cp932Text) {
+    std::string name = RemoveInvalidFileNameChars(cp932Text, PathCode::Cp932);
+    // Control bytes are single-byte characters in CP932 (trail bytes start at 0x40).
+    std::erase_if(name, [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; });
+    name = Cp932ToUtf8(name);
+    if (name == "." || name == "..") return {};
+    return name;
 }
 
 int OpenFolderInExplorer(UiOwner owner, const std::string& path) {

@@ -49,6 +49,11 @@ int ValidateFileName(std::string_view name, UiOwner owner, const std::function<v
 // The name with every forbidden character removed.
 std::string RemoveInvalidFileNameChars(std::string_view name, PathCode code = PathCode::Native);
 
+// A file name made of a data text (CP932): the nine characters above and control bytes
+// removed, then converted to the native encoding. Empty when nothing is left or what is
+// left is "." or "..", which name no file.
+std::string DataFileName(std::string_view cp932Text);
+
 // Opens the folder of a path (the part before its last separator; a folder given with
 // a trailing separator opens itself) with the desktop's file manager. A path without a
 // separator opens the current folder. Returns 1, or 0 after message 30048.

@@ -17,6 +17,7 @@ constexpr StringEntry kTable[] = {
 #include "strings/dlg.inc"
 #include "strings/field.inc"
 #include "strings/otherfile.inc"
+#include "strings/office.inc"
 #include "strings/quickops.inc"
 #include "strings/store.inc"
 #include "strings/view.inc"

@@ -79,6 +79,24 @@ TEST(Paths, ForbiddenCharactersByListOrderAndTrailBytes) {
     }
 }
 
+TEST(Paths, DataFileNameFromDataText) {
+    const struct {
+        std::string Data; // CP932
+        std::string Name; // native
+    } cases[] = {
+        {Sjis(u8"売上"), reinterpret_cast<const char*>(u8"売上")},
+        {Sjis(u8"表/ソ:a"), reinterpret_cast<const char*>(u8"表ソa")}, // trail bytes 0x5C stay
+        {"a\tb\x01"
+         "c<>|\"d",
+         "abcd"},
+        {".", ""},
+        {"..", ""},
+        {"a/..", "a.."},
+        {"\x7F", ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(DataFileName(c.Data), c.Name) << c.Name;
+}
+
 TEST(Paths, ValidateFileNameShowsTheCharacterAndFocuses) {
     test::TestApp t;
     bool focused = false;

@@ -1,0 +1,227 @@
+#include "office/DocSub.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <system_error>
+
+#include "common/Message.h"
+#include "common/SjisChar.h"
+#include "office/OfficeSuite.h"
+#include "platform/Cp932.h"
+
+namespace dv {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string ReadFileBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// Puts a file the suite made at its destination (replacing what is there).
+bool PlaceOutput(const std::string& made, const std::string& destination) {
+    std::error_code ec;
+    fs::rename(fs::path(made), fs::path(destination), ec);
+    if (!ec) return true;
+    ec.clear();
+    fs::copy_file(fs::path(made), fs::path(destination), fs::copy_options::overwrite_existing, ec);
+    return !ec;
+}
+
+bool ReportSuite(OfficeSuite::Result r) {
+    if (r == OfficeSuite::Result::NoSuite) {
+        MessageBoxById(nullptr, "", 30340, mb::Ok | mb::IconError);
+        return false;
+    }
+    if (r != OfficeSuite::Result::Done) {
+        MessageBoxById(nullptr, "", 30015, mb::Ok | mb::IconError);
+        return false;
+    }
+    return true;
+}
+
+// Escapes a paragraph's text. Blanks that HTML would fold (at the start of the
+// paragraph, or after another blank) become no-break spaces; `lastSpace` carries the
+// state over the pieces of one paragraph.
+void HtmlEscapeInto(std::string& html, std::string_view utf8, bool& lastSpace) {
+    for (char c : utf8) {
+        switch (c) {
+        case '&':
+            html += "&amp;";
+            break;
+        case '<':
+            html += "&lt;";
+            break;
+        case '>':
+            html += "&gt;";
+            break;
+        case '"':
+            html += "&quot;";
+            break;
+        case ' ':
+            html += lastSpace ? "&#160;" : " ";
+            break;
+        case '\t':
+            html += "&#9;";
+            break;
+        default:
+            html += c;
+        }
+        lastSpace = c == ' ';
+    }
+}
+
+} // namespace
+
+std::string CDocSub::GetWordSelectionText(const std::string& suiteText) {
+    std::string_view s(suiteText);
+    if (s.substr(0, 3) == "\xEF\xBB\xBF") s.remove_prefix(3);
+    // No-break spaces (which CP932 lacks) are blanks of the text.
+    std::string utf8;
+    utf8.reserve(s.size());
+    for (size_t i = 0; i < s.size(); ++i) {
+        if (s[i] == '\xC2' && i + 1 < s.size() && s[i + 1] == '\xA0') {
+            utf8 += ' ';
+            ++i;
+        } else {
+            utf8 += s[i];
+        }
+    }
+    std::string text = Utf8ToCp932(utf8);
+    std::string out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
+        out += text[i] == '\n' ? '\r' : text[i];
+    }
+    return out;
+}
+
+std::string DocumentTextFileBytes(const std::string& text) {
+    if (text.find("\r\n") != std::string::npos) return text;
+    std::string out;
+    out.reserve(text.size() + text.size() / 16);
+    for (char c : text) {
+        out += c;
+        if (c == '\r') out += '\n';
+    }
+    return out;
+}
+
+std::string MarkedTextHtml(const std::string& cp932Text, int markerColour, const std::string& term) {
+    const std::string marker = Sjis(u8"【") + term + Sjis(u8"】");
+    char colour[8] = "";
+    if (markerColour != -1)
+        std::snprintf(colour, sizeof colour, "%02X%02X%02X", markerColour & 0xFF, (markerColour >> 8) & 0xFF,
+                      (markerColour >> 16) & 0xFF);
+    std::string html = "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"></head><body>\n";
+    size_t pos = 0;
+    while (pos <= cp932Text.size()) {
+        size_t end = cp932Text.find_first_of("\r\n", pos);
+        if (end == std::string::npos) end = cp932Text.size();
+        const std::string_view line = std::string_view(cp932Text).substr(pos, end - pos);
+        html += "<p>";
+        size_t from = 0;
+        bool lastSpace = true;
+        if (markerColour != -1) {
+            for (size_t hit = FindAtCharStart(line, marker); hit != std::string_view::npos;
+                 hit = FindAtCharStart(line, marker, from)) {
+                HtmlEscapeInto(html, Cp932ToUtf8(line.substr(from, hit - from)), lastSpace);
+                html += "<span style=\"background:#";
+                html += colour;
+                html += "\">";
+                HtmlEscapeInto(html, Cp932ToUtf8(marker), lastSpace);
+                html += "</span>";
+                from = hit + marker.size();
+            }
+        }
+        HtmlEscapeInto(html, Cp932ToUtf8(line.substr(from)), lastSpace);
+        html += "</p>\n";
+        if (end == cp932Text.size()) break;
+        pos = end + (cp932Text.compare(end, 2, "\r\n") == 0 ? 2 : 1);
+    }
+    html += "</body></html>\n";
+    return html;
+}
+
+std::string CDocSub::ReadWordDocumentText(const std::string& path) {
+    OfficeSuite suite;
+    if (!ReportSuite(suite.Convert({path}, office::TextUtf8))) return {};
+    if (suite.Outputs()[0].empty()) {
+        MessageBoxById(nullptr, "", 30015, mb::Ok | mb::IconError);
+        return {};
+    }
+    return GetWordSelectionText(ReadFileBytes(suite.Outputs()[0][0]));
+}
+
+int CDocSub::ConvertWordDocument(const std::string& documentPath, const std::string& textPath,
+                                 const std::string& pdfPath) {
+    std::vector<Conversion> one{Conversion{documentPath, textPath, pdfPath}};
+    ConvertWordDocuments(one);
+    return one[0].Done ? 1 : 0;
+}
+
+void CDocSub::ConvertWordDocuments(std::vector<Conversion>& jobs) {
+    for (auto& j : jobs) j.Done = true;
+    for (const bool text : {true, false}) {
+        std::vector<size_t> which;
+        std::vector<std::string> inputs;
+        for (size_t i = 0; i < jobs.size(); ++i) {
+            if (!jobs[i].Done || (text ? jobs[i].TextPath : jobs[i].PdfPath).empty()) continue;
+            which.push_back(i);
+            inputs.push_back(jobs[i].Document);
+        }
+        if (inputs.empty()) continue;
+        OfficeSuite suite;
+        const OfficeSuite::Result r = suite.Convert(inputs, text ? office::TextUtf8 : office::PdfA);
+        if (!ReportSuite(r)) {
+            for (size_t i : which) jobs[i].Done = false;
+            return;
+        }
+        for (size_t k = 0; k < which.size(); ++k) {
+            Conversion& job = jobs[which[k]];
+            const auto& made = suite.Outputs()[k];
+            bool ok = !made.empty();
+            if (ok && text) {
+                // A text file that cannot be created is skipped without a message.
+                const std::string bytes = DocumentTextFileBytes(GetWordSelectionText(ReadFileBytes(made[0])));
+                std::ofstream out(job.TextPath, std::ios::binary | std::ios::trunc);
+                if (out) out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+            } else if (ok) {
+                ok = PlaceOutput(made[0], job.PdfPath);
+            }
+            if (!ok) {
+                job.Done = false;
+                MessageBoxById(nullptr, "", 30015, mb::Ok | mb::IconError);
+            }
+        }
+    }
+}
+
+int CDocSub::SaveTextAsWordFile(const std::string& path, const std::string& text, int asDocument,
+                                int markerColour, const std::string& term) {
+    OfficeSuite suite;
+    const std::string folder = suite.MakeScratchFolder();
+    if (folder.empty()) return 0;
+    const std::string html = folder + "/text.html";
+    {
+        const std::string page = MarkedTextHtml(text, markerColour, term);
+        std::ofstream out(html, std::ios::binary);
+        out.write(page.data(), static_cast<std::streamsize>(page.size()));
+        if (!out) return 0;
+    }
+    const OfficeSuite::Result r =
+        suite.Convert({html}, asDocument ? office::WordDocument : office::PdfA, office::HtmlAsText);
+    if (!ReportSuite(r)) return 0;
+    if (suite.Outputs()[0].empty() || !PlaceOutput(suite.Outputs()[0][0], path)) {
+        MessageBoxById(nullptr, "", 30015, mb::Ok | mb::IconError);
+        return 0;
+    }
+    return 1;
+}
+
+} // namespace dv

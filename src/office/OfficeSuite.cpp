@@ -1,0 +1,201 @@
+#include "office/OfficeSuite.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <system_error>
+
+#include "document/WorkStore.h"
+#include "platform/Process.h"
+#include "platform/TempFiles.h"
+
+namespace dv {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string& ProgramSetting() {
+    static std::string program;
+    return program;
+}
+int& TimeLimitSetting() {
+    static int ms = 0;
+    return ms;
+}
+
+// The default limit: a minute for the suite's start, and more for each input and
+// each megabyte of input.
+int DefaultTimeLimit(const std::vector<std::string>& inputs) {
+    int64_t ms = 60'000;
+    for (const auto& in : inputs) {
+        std::error_code ec;
+        const auto size = fs::file_size(fs::path(in), ec);
+        ms += 20'000 + (ec ? 0 : static_cast<int64_t>(size / (1 << 20)) * 10'000);
+    }
+    return static_cast<int>(std::min<int64_t>(ms, 3'600'000));
+}
+
+std::string LowerExtension(const std::string& path) {
+    std::string ext = fs::path(path).extension().string();
+    for (auto& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return ext;
+}
+
+// Paths the suite reported writing, in its order ("… -> <path>" lines of its output).
+std::vector<std::string> ReportedPaths(const std::string& output) {
+    std::vector<std::string> paths;
+    size_t pos = 0;
+    while (pos < output.size()) {
+        size_t end = output.find('\n', pos);
+        if (end == std::string::npos) end = output.size();
+        std::string line = output.substr(pos, end - pos);
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        const size_t arrow = line.rfind(" -> ");
+        if (arrow != std::string::npos) {
+            std::string path = line.substr(arrow + 4);
+            const size_t using_ = path.find(" using filter");
+            if (using_ != std::string::npos) path.resize(using_);
+            paths.push_back(path);
+        }
+        pos = end + 1;
+    }
+    return paths;
+}
+
+} // namespace
+
+std::string FileUrl(const std::string& path) {
+    static const char* hex = "0123456789ABCDEF";
+    std::string url = "file://";
+    for (unsigned char c : path) {
+        if (std::isalnum(c) || c == '/' || c == '-' || c == '_' || c == '.' || c == '~') {
+            url += static_cast<char>(c);
+        } else {
+            url += '%';
+            url += hex[c >> 4];
+            url += hex[c & 15];
+        }
+    }
+    return url;
+}
+
+bool RemoveFolderTree(const std::string& path) {
+    std::error_code ec;
+    fs::remove_all(fs::path(path), ec);
+    return !fs::exists(fs::path(path), ec);
+}
+
+void OfficeSuite::SetProgram(std::string program) {
+    ProgramSetting() = std::move(program);
+}
+
+std::string OfficeSuite::Program() {
+    return ProgramSetting().empty() ? std::string("soffice") : ProgramSetting();
+}
+
+void OfficeSuite::SetTimeLimit(int ms) {
+    TimeLimitSetting() = ms;
+}
+
+OfficeSuite::~OfficeSuite() {
+    RemoveRunFolder();
+}
+
+void OfficeSuite::RemoveRunFolder() {
+    if (!runFolder_.empty()) RemoveFolderTree(runFolder_);
+    runFolder_.clear();
+}
+
+std::string OfficeSuite::MakeScratchFolder() {
+    if (!runFolder_.empty()) return runFolder_;
+    const std::string base = GetWorkFolder(nullptr, "office");
+    if (base.empty()) return {};
+    std::string templ = base + "/runXXXXXX";
+    if (!::mkdtemp(templ.data())) return {};
+    runFolder_ = templ;
+    return runFolder_;
+}
+
+OfficeSuite::Result OfficeSuite::Convert(const std::vector<std::string>& inputs, const std::string& filter,
+                                         const std::string& inFilter) {
+    outputs_.assign(inputs.size(), {});
+    const std::string program = FindProgram(Program());
+    if (program.empty()) return Result::NoSuite;
+    const std::string work = GetWorkFolder(nullptr, "");
+    const std::string run = MakeScratchFolder();
+    if (work.empty() || run.empty()) return Result::Failed;
+    // Each run of the object gets folders of its own, so earlier outputs never mix in.
+    ++runs_;
+    const std::string inDir = run + "/in" + std::to_string(runs_),
+                      outDir = run + "/out" + std::to_string(runs_);
+    std::error_code ec;
+    fs::create_directory(fs::path(inDir), ec);
+    fs::create_directory(fs::path(outDir), ec);
+
+    // Inputs under names of our own, so that equal names from several folders (and
+    // names the suite would misread) cannot collide.
+    std::vector<std::string> args{program, "--headless", "--norestore", "--nolockcheck",
+                                  "-env:UserInstallation=" + FileUrl(work + "/lo")};
+    if (!inFilter.empty()) args.push_back("--infilter=" + inFilter);
+    args.push_back("--convert-to");
+    args.push_back(filter);
+    args.push_back("--outdir");
+    args.push_back(outDir);
+    std::vector<std::string> stems(inputs.size());
+    for (size_t i = 0; i < inputs.size(); ++i) {
+        char stem[32];
+        std::snprintf(stem, sizeof stem, "in%05zu", i + 1);
+        stems[i] = stem;
+        const std::string link = inDir + "/" + stems[i] + LowerExtension(inputs[i]);
+        const fs::path target = fs::absolute(fs::path(inputs[i]), ec);
+        fs::create_symlink(target, fs::path(link), ec);
+        if (ec) fs::copy_file(fs::path(inputs[i]), fs::path(link), ec);
+        if (!ec) args.push_back(link);
+    }
+
+    const int limit = TimeLimitSetting() > 0 ? TimeLimitSetting() : DefaultTimeLimit(inputs);
+    const ProcessResult r = RunProcess(args, limit);
+    if (r.State == ProcessResult::Status::NotStarted) return Result::NoSuite;
+    if (r.State == ProcessResult::Status::TimedOut) return Result::TimedOut;
+    if (r.State == ProcessResult::Status::Killed) return Result::Failed;
+
+    // Collect each input's outputs: first in the order the suite reported them, then
+    // any it did not report, by name.
+    std::map<std::string, size_t> byStem;
+    for (size_t i = 0; i < stems.size(); ++i) byStem[stems[i]] = i;
+    auto owner = [&](const std::string& name) -> long {
+        // "<stem>.<ext>" or "<stem>-<sheet>.<ext>"
+        const size_t cut = name.find_first_of(".-");
+        if (cut == std::string::npos) return -1;
+        auto it = byStem.find(name.substr(0, cut));
+        return it == byStem.end() ? -1 : static_cast<long>(it->second);
+    };
+    std::vector<std::string> seen;
+    for (const auto& path : ReportedPaths(r.Output)) {
+        const fs::path p(path);
+        if (p.parent_path() != fs::path(outDir)) continue;
+        if (!fs::is_regular_file(p, ec)) continue;
+        const long i = owner(p.filename().string());
+        if (i < 0 || std::find(seen.begin(), seen.end(), path) != seen.end()) continue;
+        outputs_[i].push_back(path);
+        seen.push_back(path);
+    }
+    std::vector<std::string> rest;
+    for (auto it = fs::directory_iterator(fs::path(outDir), ec); !ec && it != fs::directory_iterator();
+         it.increment(ec)) {
+        if (!it->is_regular_file(ec)) continue;
+        const std::string path = it->path().string();
+        if (std::find(seen.begin(), seen.end(), path) == seen.end()) rest.push_back(path);
+    }
+    std::sort(rest.begin(), rest.end());
+    for (const auto& path : rest) {
+        const long i = owner(fs::path(path).filename().string());
+        if (i >= 0) outputs_[i].push_back(path);
+    }
+    return Result::Done;
+}
+
+} // namespace dv

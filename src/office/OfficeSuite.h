@@ -1,0 +1,81 @@
+// The office suite behind the workbook and document bridges: one headless run of the
+// suite's converter over a batch of files. Inputs are linked under unique names into a
+// private folder, the suite writes its outputs into another, and every expected output
+// is checked for (the converter ends with code 0 also when it wrote nothing). A run
+// has a time limit after which the suite and its helpers are killed.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/Ui.h"
+
+namespace dv {
+
+// Filters of the converter.
+namespace office {
+// Every sheet as displayed (number formats applied), UTF-8, quoted where needed,
+// each sheet to "<base>-<sheet>.csv".
+inline constexpr const char* CsvAllSheets =
+    "csv:Text - txt - csv (StarCalc):44,34,76,1,,0,false,true,true,false,false,-1";
+// The same for the first sheet alone.
+inline constexpr const char* CsvFirstSheet =
+    "csv:Text - txt - csv (StarCalc):44,34,76,1,,0,false,true,true,false,false,1";
+// A document's text, UTF-8 with a byte-order mark and LF line ends.
+inline constexpr const char* TextUtf8 = "txt:Text (encoded):UTF8";
+// PDF/A-1 of a text document.
+inline constexpr const char* PdfA =
+    "pdf:writer_pdf_Export:{\"SelectPdfVersion\":{\"type\":\"long\",\"value\":\"1\"}}";
+// A word-processor document of the binary format.
+inline constexpr const char* WordDocument = "doc:MS Word 97";
+// Input filter that opens an HTML file as a text document.
+inline constexpr const char* HtmlAsText = "HTML (StarWriter)";
+} // namespace office
+
+class OfficeSuite {
+public:
+    enum class Result {
+        Done,     // the suite ran; each input's outputs are in Outputs (empty when it failed)
+        NoSuite,  // the suite is not installed (or cannot be started)
+        Failed,   // no private folder, or the suite ended abnormally
+        TimedOut, // killed at the time limit
+    };
+
+    OfficeSuite() = default;
+    // Removes the private folder of the last run with everything in it.
+    ~OfficeSuite();
+    OfficeSuite(const OfficeSuite&) = delete;
+    OfficeSuite& operator=(const OfficeSuite&) = delete;
+
+    // Converts every input with `filter` in one run (`inFilter`, when given, tells the
+    // suite how to open them). Outputs()[i] lists what the suite made of input i, in the
+    // order it wrote them (sheets in their workbook order).
+    Result Convert(const std::vector<std::string>& inputs, const std::string& filter,
+                   const std::string& inFilter = {});
+    const std::vector<std::vector<std::string>>& Outputs() const { return outputs_; }
+    // The private folder of the run (inputs of own making may be put there first).
+    std::string MakeScratchFolder();
+
+    // The converter program: "soffice" in PATH unless set (tests put a fake in its place;
+    // an empty text restores the default).
+    static void SetProgram(std::string program);
+    static std::string Program();
+    // Time limit of a run in milliseconds; 0 restores the default, which grows with the
+    // number and size of the inputs.
+    static void SetTimeLimit(int ms);
+
+private:
+    void RemoveRunFolder();
+
+    std::string runFolder_;
+    int runs_ = 0;
+    std::vector<std::vector<std::string>> outputs_;
+};
+
+// A file URL of a native path (bytes outside the unreserved set escaped).
+std::string FileUrl(const std::string& path);
+
+// Removes a folder with everything below it; true when it is gone.
+bool RemoveFolderTree(const std::string& path);
+
+} // namespace dv

@@ -1,0 +1,60 @@
+// Records of the CSV files the office suite writes: UTF-8, fields separated by ",",
+// a field with a separator, quote or line break enclosed in double quotes (a quote
+// inside doubled). Line ends are LF or CR LF; the last record may lack one.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "document/TextStream.h"
+
+namespace dv {
+
+class SuiteCsvReader {
+public:
+    SuiteCsvReader() = default;
+    ~SuiteCsvReader();
+    SuiteCsvReader(const SuiteCsvReader&) = delete;
+    SuiteCsvReader& operator=(const SuiteCsvReader&) = delete;
+
+    bool Open(const std::string& path);
+    // The next record's fields (UTF-8, quotes removed); false at the end.
+    bool Next(std::vector<std::string>& fields);
+
+private:
+    int Get();
+    int Peek();
+
+    std::FILE* file_ = nullptr;
+    ByteBuffer buf_;
+    size_t pos_ = 0, end_ = 0;
+};
+
+// Number of records and the largest field count of a file (what the sheet used).
+bool SuiteCsvSize(const std::string& path, int64_t& records, int& columns);
+
+// The range of a read of sheets: 1-based and inclusive; a last value beyond the sheet
+// (2147483647 for "to the end") is clipped to what the sheet used.
+struct SheetRange {
+    int SheetFrom, SheetTo, RowFrom, RowTo, ColFrom, ColTo;
+    bool StopAtBlankRow;
+    char Delimiter;
+};
+
+// True when a sheet the suite wrote counts as empty: one row by one column (also when
+// that cell holds a value), or no column of the range in it.
+bool IsEmptySheet(const std::string& csv, const SheetRange& range);
+
+// A cell text as the data hold it: CP932, without line breaks and without the delimiter.
+std::string DataCellText(const std::string& utf8, char delimiter);
+
+// Reads the range of one sheet the suite wrote: each row becomes a line of the cell
+// texts joined by the delimiter, given to `sink`; with StopAtBlankRow the first row of
+// empty texts ends the sheet. False (nothing read) for an empty sheet.
+bool ReadSheetLines(const std::string& csv, const SheetRange& range,
+                    const std::function<void(const std::string&)>& sink);
+
+} // namespace dv

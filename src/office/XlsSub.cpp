@@ -1,0 +1,671 @@
+#include "office/XlsSub.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <system_error>
+
+#include <xlsxwriter.h>
+
+#include "common/AppState.h"
+#include "common/Message.h"
+#include "common/Paths.h"
+#include "common/SjisChar.h"
+#include "common/SjisPos.h"
+#include "document/TextStream.h"
+#include "document/WorkStore.h"
+#include "office/OfficeSuite.h"
+#include "office/SuiteCsv.h"
+#include "platform/Cp932.h"
+#include "platform/TempFiles.h"
+
+namespace dv {
+
+namespace fs = std::filesystem;
+
+// ---- Names and cell types ---------------------------------------------------------------
+
+std::string CXlsSub::ExcelColumnName(int index) {
+    if (index < 0 || index >= xls::MaxColumns) return {};
+    std::string name;
+    if (index < 26) {
+        name += static_cast<char>('A' + index);
+    } else if (index < 702) {
+        name += static_cast<char>('A' + index / 26 - 1);
+        name += static_cast<char>('A' + index % 26);
+    } else {
+        const int r = index - 26;
+        name += static_cast<char>('A' + r / 676 - 1);
+        name += static_cast<char>('A' + (r % 676) / 26);
+        name += static_cast<char>('A' + r % 26);
+    }
+    return name;
+}
+
+std::string CXlsSub::GetAppCaption() const {
+    return "soffice";
+}
+
+// The bridge always writes the Office Open XML workbook, the format of version 12 on.
+std::string CXlsSub::GetAppVersion() const {
+    return "16.0";
+}
+
+bool IsPlainNumberText(std::string_view text) {
+    size_t i = 0;
+    if (i < text.size() && text[i] == '-') ++i;
+    const size_t intStart = i;
+    while (i < text.size() && text[i] >= '0' && text[i] <= '9') ++i;
+    const size_t intDigits = i - intStart;
+    if (intDigits == 0) return false;
+    if (intDigits > 1 && text[intStart] == '0') return false; // "007" stays text
+    size_t fracDigits = 0;
+    if (i < text.size() && text[i] == '.') {
+        ++i;
+        const size_t fracStart = i;
+        while (i < text.size() && text[i] >= '0' && text[i] <= '9') ++i;
+        fracDigits = i - fracStart;
+        if (fracDigits == 0 || text[i - 1] == '0') return false; // "5." and "1.50" read back otherwise
+    }
+    if (i != text.size()) return false;
+    if (intDigits + fracDigits > 15) return false;
+    // "-0" reads back as "0".
+    if (text[0] == '-' && intDigits == 1 && text[intStart] == '0' && fracDigits == 0) return false;
+    return true;
+}
+
+namespace {
+
+std::string Utf8Left(std::string_view s, size_t chars) {
+    size_t n = 0, i = 0;
+    for (; i < s.size(); ++i) {
+        if ((static_cast<unsigned char>(s[i]) & 0xC0) != 0x80) {
+            if (n == chars) break;
+            ++n;
+        }
+    }
+    return std::string(s.substr(0, i));
+}
+
+std::string AsciiLower(std::string s) {
+    for (auto& c : s)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return s;
+}
+
+} // namespace
+
+std::string ExcelSheetName(std::string_view utf8, const std::vector<std::string>& taken, int number) {
+    std::string name;
+    for (char c : utf8)
+        if (std::string_view("[]:*?/\\").find(c) == std::string_view::npos) name += c;
+    while (!name.empty() && name.front() == '\'') name.erase(name.begin());
+    while (!name.empty() && name.back() == '\'') name.pop_back();
+    name = Utf8Left(name, 31);
+    if (name.empty()) name = std::string("Sheet").append(std::to_string(number));
+    auto used = [&](const std::string& candidate) {
+        const std::string low = AsciiLower(candidate);
+        return std::any_of(taken.begin(), taken.end(),
+                           [&](const std::string& t) { return AsciiLower(t) == low; });
+    };
+    std::string candidate = name;
+    for (int k = 2; used(candidate); ++k) {
+        std::string suffix(1, '(');
+        suffix += std::to_string(k);
+        suffix += ')';
+        candidate = Utf8Left(name, 31 - suffix.size()) + suffix;
+    }
+    return candidate;
+}
+
+namespace {
+
+// ---- Writing ----------------------------------------------------------------------------
+
+// A workbook written row by row (the writer keeps one row in memory), with the column
+// widths estimated from the widest text: a CP932 text's bytes are its width.
+class WorkbookWriter {
+public:
+    ~WorkbookWriter() {
+        if (book_) workbook_close(book_);
+    }
+    bool Open(const std::string& path) {
+        tmpdir_ = GetWorkFolder(nullptr, "");
+        lxw_workbook_options options{};
+        options.constant_memory = LXW_TRUE;
+        options.tmpdir = tmpdir_.empty() ? nullptr : tmpdir_.data();
+        book_ = workbook_new_opt(path.c_str(), &options);
+        return book_ != nullptr;
+    }
+    bool AddSheet(const std::string& utf8Name) {
+        FitColumns();
+        sheet_ = workbook_add_worksheet(book_, utf8Name.empty() ? nullptr : utf8Name.c_str());
+        widths_.clear();
+        return sheet_ != nullptr;
+    }
+    void Cell(int row, int col, std::string_view cp932, bool forceText) {
+        if (cp932.empty()) return;
+        if (static_cast<size_t>(col) >= widths_.size()) widths_.resize(col + 1, 0);
+        widths_[col] = std::max(widths_[col], static_cast<int>(std::min<size_t>(cp932.size(), 254)));
+        if (!forceText && IsPlainNumberText(cp932)) {
+            const std::string s(cp932);
+            worksheet_write_number(sheet_, row, static_cast<lxw_col_t>(col), std::strtod(s.c_str(), nullptr),
+                                   nullptr);
+            return;
+        }
+        worksheet_write_string(sheet_, row, static_cast<lxw_col_t>(col), CellText(cp932).c_str(), nullptr);
+    }
+    void SetFit(bool fit) { fit_ = fit; }
+    // Closes the workbook; the writer's error (LXW_NO_ERROR when written).
+    lxw_error Close() {
+        FitColumns();
+        lxw_workbook* b = book_;
+        book_ = nullptr;
+        return workbook_close(b);
+    }
+
+private:
+    void FitColumns() {
+        if (!sheet_ || !fit_) return;
+        for (size_t c = 0; c < widths_.size(); ++c)
+            if (widths_[c] > 0)
+                worksheet_set_column(sheet_, static_cast<lxw_col_t>(c), static_cast<lxw_col_t>(c),
+                                     widths_[c] + 1.0, nullptr);
+        widths_.clear();
+    }
+    // UTF-8 of a CP932 text without the control characters a workbook cannot hold.
+    static std::string CellText(std::string_view cp932) {
+        bool ascii = true, control = false;
+        for (unsigned char c : cp932) {
+            if (c >= 0x80)
+                ascii = false;
+            else if (c < 0x20 && c != '\t')
+                control = true;
+        }
+        std::string out = ascii ? std::string(cp932) : Cp932ToUtf8(cp932);
+        if (control)
+            std::erase_if(out, [](char c) { return static_cast<unsigned char>(c) < 0x20 && c != '\t'; });
+        return out;
+    }
+
+    lxw_workbook* book_ = nullptr;
+    lxw_worksheet* sheet_ = nullptr;
+    std::string tmpdir_;
+    std::vector<int> widths_;
+    bool fit_ = false;
+};
+
+// Ends with ".xls" (any case).
+bool EndsWithXls(const std::string& path) {
+    if (path.size() < 4) return false;
+    return AsciiLower(path.substr(path.size() - 4)) == ".xls";
+}
+
+std::string FolderOf(const std::string& path) {
+    const size_t sep = path.find_last_of('/');
+    return sep == std::string::npos ? std::string(".") : path.substr(0, sep == 0 ? 1 : sep);
+}
+
+// The rest of a save after the workbook has been written to `temp`: the writer's
+// result, then the rename into place. Failures show 30091 (with the reason as prefix
+// when `withReason`) and remove the temporary file.
+int FinishSave(UiOwner owner, WorkbookWriter& writer, const std::string& temp, const std::string& target,
+               bool withReason) {
+    const lxw_error err = writer.Close();
+    std::string reason;
+    if (err != LXW_NO_ERROR)
+        reason = lxw_strerror(err);
+    else if (!ReplaceFile(temp, target))
+        reason = LastSystemError();
+    if (reason.empty()) return 1;
+    RemoveFile(temp);
+    MessageBoxById(owner, withReason ? reason + "\n" : std::string(), 30091, mb::Ok | mb::IconError);
+    return 0;
+}
+
+// The workbook path of a save, after the overwrite question; empty when not to save.
+std::string SaveTarget(UiOwner owner, std::string path, const std::string& version) {
+    if (std::atoi(version.c_str()) > 11 && EndsWithXls(path)) path += "x";
+    const PathStatus st = GetPathStatus(path);
+    if (st.Exists) {
+        if (MessageBoxById(owner, path + "\n", 30009, mb::YesNo | mb::IconQuestion) != mb::IdYes) return {};
+        if (st.IsDirectory) return {};
+    }
+    return path;
+}
+
+// A new temporary file beside the target; empty after message 30091.
+std::string TempBeside(UiOwner owner, const std::string& target, bool withReason) {
+    std::string temp = CreateUniqueTempFile(FolderOf(target), ".~xl");
+    if (temp.empty())
+        MessageBoxById(owner, withReason ? LastSystemError() + "\n" : std::string(), 30091,
+                       mb::Ok | mb::IconError);
+    return temp;
+}
+
+// A new workbook file of our own in the work folder for showing: "<base>.xlsx", or
+// "<base>(n).xlsx" when that exists. Empty when none could be made.
+std::string NewShowPath(const std::string& base) {
+    const std::string folder = GetWorkFolder(nullptr, "excel");
+    if (folder.empty()) return {};
+    const std::string stem = base.empty() ? std::string("Book") : base;
+    for (int n = 1; n < 10000; ++n) {
+        std::string path = folder + "/" + stem;
+        if (n > 1) {
+            path += '(';
+            path += std::to_string(n);
+            path += ')';
+        }
+        path += ".xlsx";
+        if (CreateExclusiveFile(path)) return path;
+    }
+    return {};
+}
+
+} // namespace
+
+int CXlsSub::ExportToExcel(int type, std::string path, int autoFit, const ExportList* list, int columnCount,
+                           const std::vector<std::string>* titles) {
+    AppState& app = App();
+    Ui& ui = app.GetUi();
+    const bool fromData = type == xls::ShowData || type == xls::SaveData;
+    WorkStore* store = app.MainView;
+    if (fromData && (!store || !store->WorkingFile)) return 0;
+    if (!fromData && !list) return 0;
+    columnCount = std::max(columnCount, 0);
+
+    // A workbook has no room beyond its last row and column: refuse before writing.
+    const int64_t rows = fromData ? store->RecordCount : static_cast<int64_t>(list->Rows.size()) + 1;
+    const int cols = fromData ? store->FieldCount : columnCount;
+    if (rows > xls::MaxRows || cols > xls::MaxColumns) {
+        MessageBoxById(Owner, "", 30090, mb::Ok | mb::IconError);
+        return 0;
+    }
+
+    std::string target, writePath;
+    if (type == xls::SaveData) {
+        target = SaveTarget(Owner, path, GetAppVersion());
+        if (target.empty()) return 0;
+        writePath = TempBeside(Owner, target, true);
+        if (writePath.empty()) return 0;
+    } else {
+        std::string base = "List";
+        if (fromData) {
+            std::string folder, ext;
+            SplitPathParts(store->DocumentPath, folder, base, ext);
+            if (base.empty()) base = fs::path(store->DocumentPath).stem().string();
+        }
+        writePath = NewShowPath(base);
+        if (writePath.empty()) {
+            MessageBoxById(Owner, "", 30069, mb::Ok | mb::IconError);
+            return 0;
+        }
+    }
+
+    WorkbookWriter writer;
+    writer.SetFit(autoFit != 0);
+    if (!writer.Open(writePath) || !writer.AddSheet("")) {
+        RemoveFile(writePath);
+        MessageBoxById(Owner, "", 30090, mb::Ok | mb::IconError);
+        return 0;
+    }
+
+    if (fromData) {
+        const int step = InitProgress(store->RecordCount);
+        const char delim = app.FieldDelimiter.empty() ? ',' : app.FieldDelimiter[0];
+        TextStream& in = *store->WorkingFile;
+        in.Seek(0);
+        std::string line;
+        for (int n = 0; in.ReadLine(line); ++n) {
+            size_t start = 0;
+            for (int j = 0; j < std::max(store->FieldCount, 1); ++j) {
+                const size_t d = FindDelimiterByte(line, delim, start);
+                const std::string_view field = std::string_view(line).substr(
+                    start, d == std::string::npos ? std::string::npos : d - start);
+                writer.Cell(n, j, field, false);
+                if (d == std::string::npos) break;
+                start = d + 1;
+            }
+            if ((n + 1) % step == 0) ui.SetProgressPos((n + 1) / step);
+        }
+        ui.SetProgressPos(0);
+    } else {
+        for (int c = 0; c < columnCount; ++c)
+            if (titles && c < static_cast<int>(titles->size())) writer.Cell(0, c, (*titles)[c], true);
+        for (size_t r = 0; r < list->Rows.size(); ++r) {
+            const auto& row = list->Rows[r];
+            for (int c = 0; c < columnCount && c < static_cast<int>(row.size()); ++c)
+                writer.Cell(static_cast<int>(r) + 1, c, row[c], type == xls::ShowListQuoted && c == 1);
+        }
+    }
+
+    if (type == xls::SaveData) return FinishSave(Owner, writer, writePath, target, true);
+
+    const lxw_error err = writer.Close();
+    if (err != LXW_NO_ERROR) {
+        RemoveFile(writePath);
+        MessageBoxById(Owner, std::string(lxw_strerror(err)) + "\n", 30091, mb::Ok | mb::IconError);
+        return 0;
+    }
+    shown_ = writePath;
+    if (!ui.OpenWithDesktop(writePath)) {
+        MessageBoxById(Owner, "", 30069, mb::Ok | mb::IconError);
+        return 0;
+    }
+    return 1;
+}
+
+int CXlsSub::WriteCsvFilesToWorkbook(int mode, int fileCount, const std::vector<std::string>& csvPaths,
+                                     const std::string& workbookPath, int autoFit) {
+    Ui& ui = App().GetUi();
+    fileCount = std::min(fileCount, static_cast<int>(csvPaths.size()));
+
+    // Sizes first: a workbook has no room beyond its last row and column.
+    int64_t rowsTotal = 0;
+    for (int i = 0; i < fileCount; ++i) {
+        int64_t lines = 0;
+        int fields = 0;
+        if (!CountLinesAndMaxFields(csvPaths[i], lines, fields, ',')) {
+            MessageBoxById(Owner, csvPaths[i] + "\n", 30003, mb::Ok | mb::IconError);
+            return 0;
+        }
+        rowsTotal = mode == 1 ? rowsTotal + lines : std::max(rowsTotal, lines);
+        if (fields > xls::MaxColumns || rowsTotal > xls::MaxRows) {
+            MessageBoxById(Owner, "", 30090, mb::Ok | mb::IconError);
+            return 0;
+        }
+    }
+
+    const std::string target = SaveTarget(Owner, workbookPath, GetAppVersion());
+    if (target.empty()) return 0;
+    const std::string temp = TempBeside(Owner, target, false);
+    if (temp.empty()) return 0;
+    WorkbookWriter writer;
+    writer.SetFit(autoFit != 0);
+    if (!writer.Open(temp)) {
+        RemoveFile(temp);
+        MessageBoxById(Owner, "", 30090, mb::Ok | mb::IconError);
+        return 0;
+    }
+
+    ui.SetProgressRange(0, fileCount);
+    ui.SetProgressPos(0);
+    std::vector<std::string> sheetNames;
+    int row = 0;
+    bool ok = true;
+    for (int i = 0; i < fileCount && ok; ++i) {
+        if (mode == 1) {
+            if (i == 0) ok = writer.AddSheet("");
+        } else {
+            std::string folder, base, ext;
+            SplitPathParts(csvPaths[i], folder, base, ext);
+            const std::string name = ExcelSheetName(base, sheetNames, i + 1);
+            sheetNames.push_back(name);
+            ok = writer.AddSheet(name);
+            row = 0;
+        }
+        auto in = ok ? TextStream::Open(csvPaths[i], TextStream::Mode::Read) : nullptr;
+        if (!in) {
+            writer.Close();
+            RemoveFile(temp);
+            ui.SetProgressPos(0);
+            MessageBoxById(Owner, csvPaths[i] + "\n", 30003, mb::Ok | mb::IconError);
+            return 0;
+        }
+        std::string line;
+        while (in->ReadLine(line)) {
+            size_t start = 0;
+            for (int j = 0;; ++j) {
+                const size_t d = FindDelimiterByte(line, ',', start);
+                writer.Cell(row, j,
+                            std::string_view(line).substr(start, d == std::string::npos ? std::string::npos
+                                                                                        : d - start),
+                            false);
+                if (d == std::string::npos) break;
+                start = d + 1;
+            }
+            ++row;
+        }
+        ui.SetProgressPos(i + 1);
+    }
+    ui.SetProgressPos(0);
+    return FinishSave(Owner, writer, temp, target, false);
+}
+
+// ---- Reading ----------------------------------------------------------------------------
+
+namespace {
+
+// The sheets of one workbook as the suite wrote them, or nothing when it could not
+// read the workbook.
+using SheetFiles = std::vector<std::string>;
+
+// Runs the suite over the workbooks. Shows 30069 when it is missing and 30092 when the
+// run failed as a whole; false then.
+bool ReadWithSuite(UiOwner owner, OfficeSuite& suite, const std::vector<std::string>& workbooks,
+                   const char* filter) {
+    const OfficeSuite::Result r = suite.Convert(workbooks, filter);
+    if (r == OfficeSuite::Result::NoSuite) {
+        MessageBoxById(owner, "", 30069, mb::Ok | mb::IconError);
+        return false;
+    }
+    if (r != OfficeSuite::Result::Done) {
+        MessageBoxById(owner, "", 30092, mb::Ok | mb::IconError);
+        return false;
+    }
+    return true;
+}
+
+// The sheets of one workbook read by the suite; null after the message.
+const SheetFiles* ReadOneWorkbook(UiOwner owner, OfficeSuite& suite, const std::string& workbook) {
+    if (!ReadWithSuite(owner, suite, {workbook}, office::CsvAllSheets)) return nullptr;
+    if (suite.Outputs()[0].empty()) {
+        MessageBoxById(owner, "", 30092, mb::Ok | mb::IconError);
+        return nullptr;
+    }
+    return &suite.Outputs()[0];
+}
+
+SheetRange MakeRange(int sheetFrom, int sheetTo, int rowFrom, int rowTo, int colFrom, int colTo, int stop,
+                     const std::string& delimiter) {
+    return SheetRange{std::max(sheetFrom, 1),
+                      sheetTo,
+                      std::max(rowFrom, 1),
+                      rowTo,
+                      std::max(colFrom, 1),
+                      colTo,
+                      stop != 0,
+                      delimiter.empty() ? ',' : delimiter[0]};
+}
+
+std::string StemOf(const std::string& sheetCsv) {
+    const std::string name = fs::path(sheetCsv).filename().string();
+    const size_t cut = name.find_first_of(".-");
+    return name.substr(0, cut);
+}
+
+} // namespace
+
+std::string CXlsSub::GetSheetName(const std::string& sheetCsvPath, const std::string& workbookStem) {
+    std::string name = fs::path(sheetCsvPath).filename().string();
+    if (name.size() > 4 && name.compare(name.size() - 4, 4, ".csv") == 0) name.resize(name.size() - 4);
+    const std::string prefix = workbookStem + "-";
+    if (name.compare(0, prefix.size(), prefix) == 0) name.erase(0, prefix.size());
+    return Utf8ToCp932(name);
+}
+
+bool CXlsSub::SaveWorkbookAsCsv(const std::string& source, const std::string& target) {
+    OfficeSuite suite;
+    if (!ReadWithSuite(Owner, suite, {source}, office::CsvFirstSheet)) return false;
+    if (suite.Outputs()[0].empty()) {
+        MessageBoxById(Owner, "", 30092, mb::Ok | mb::IconError);
+        return false;
+    }
+    SuiteCsvReader reader;
+    auto out = TextStream::Open(target, TextStream::Mode::CreateReadWrite);
+    if (!reader.Open(suite.Outputs()[0][0]) || !out) {
+        MessageBoxById(Owner, "", 30092, mb::Ok | mb::IconError);
+        return false;
+    }
+    std::vector<std::string> fields;
+    std::string line;
+    while (reader.Next(fields)) {
+        line.clear();
+        for (size_t i = 0; i < fields.size(); ++i) {
+            if (i) line += ',';
+            std::string text = Utf8ToCp932(fields[i]);
+            std::erase_if(text, [](char c) { return c == '\r' || c == '\n'; });
+            if (text.find_first_of(",\"") == std::string::npos) {
+                line += text;
+                continue;
+            }
+            line += '"';
+            for (char c : text) {
+                if (c == '"') line += '"';
+                line += c;
+            }
+            line += '"';
+        }
+        out->WriteLine(line);
+    }
+    if (!out->Close()) {
+        MessageBoxById(Owner, "", 30092, mb::Ok | mb::IconError);
+        return false;
+    }
+    return true;
+}
+
+int CXlsSub::ReadWorkbookToFiles(const std::string& workbook, const std::string& output, int sheetFrom,
+                                 int sheetTo, int rowFrom, int rowTo, int colFrom, int colTo,
+                                 int stopAtBlankRow, int filePerSheet, const std::string& delimiter) {
+    Ui& ui = App().GetUi();
+    const SheetRange range =
+        MakeRange(sheetFrom, sheetTo, rowFrom, rowTo, colFrom, colTo, stopAtBlankRow, delimiter);
+    OfficeSuite suite;
+    const SheetFiles* read = ReadOneWorkbook(Owner, suite, workbook);
+    if (!read) return 0;
+    const SheetFiles& sheets = *read;
+    std::unique_ptr<TextStream> out;
+    if (!filePerSheet) {
+        out = TextStream::Open(output, TextStream::Mode::CreateReadWrite);
+        if (!out) {
+            MessageBoxById(Owner, output + "\n", 30003, mb::Ok | mb::IconError);
+            return 0;
+        }
+        ui.SetStatusInfo("作成中... " + output);
+    }
+    std::string folder, base, ext;
+    SplitPathParts(output, folder, base, ext);
+    const int last = std::min<int64_t>(range.SheetTo, static_cast<int64_t>(sheets.size()));
+    for (int s = range.SheetFrom; s <= last; ++s) {
+        const std::string& csv = sheets[s - 1];
+        if (!filePerSheet) {
+            ReadSheetLines(csv, range, [&](const std::string& line) { out->WriteLine(line); });
+            continue;
+        }
+        if (IsEmptySheet(csv, range)) continue;
+        const std::string sheetPath =
+            folder + base + "(" + DataFileName(GetSheetName(csv, StemOf(csv))) + ")." + ext;
+        auto sheetOut = TextStream::Open(sheetPath, TextStream::Mode::CreateReadWrite);
+        if (!sheetOut) {
+            MessageBoxById(Owner, output + "\n", 30003, mb::Ok | mb::IconError);
+            return 0;
+        }
+        ui.SetStatusInfo("作成中... " + sheetPath);
+        ReadSheetLines(csv, range, [&](const std::string& line) { sheetOut->WriteLine(line); });
+        if (!sheetOut->Close()) {
+            MessageBoxById(Owner, sheetPath + "\n", 30039, mb::Ok | mb::IconError);
+            return 0;
+        }
+    }
+    if (out && !out->Close()) {
+        MessageBoxById(Owner, output + "\n", 30039, mb::Ok | mb::IconError);
+        return 0;
+    }
+    return 1;
+}
+
+int CXlsSub::ReadWorkbooksToOneFile(int count, const std::vector<std::string>& workbooks,
+                                    const std::string& output, int sheetFrom, int sheetTo, int rowFrom,
+                                    int rowTo, int colFrom, int colTo, int stopAtBlankRow,
+                                    const std::string& delimiter) {
+    Ui& ui = App().GetUi();
+    const SheetRange range =
+        MakeRange(sheetFrom, sheetTo, rowFrom, rowTo, colFrom, colTo, stopAtBlankRow, delimiter);
+    auto out = TextStream::Open(output, TextStream::Mode::CreateReadWrite);
+    if (!out) {
+        MessageBoxById(Owner, output + "\n", 30003, mb::Ok | mb::IconError);
+        return 0;
+    }
+    const std::vector<std::string> books(
+        workbooks.begin(), workbooks.begin() + std::min<size_t>(std::max(count, 0), workbooks.size()));
+    // One run of the suite reads every workbook.
+    OfficeSuite suite;
+    if (!ReadWithSuite(Owner, suite, books, office::CsvAllSheets)) return 0;
+    for (size_t w = 0; w < books.size(); ++w) {
+        ui.SetStatusInfo("読込み中... " + books[w]);
+        const SheetFiles& sheets = suite.Outputs()[w];
+        if (sheets.empty()) {
+            MessageBoxById(Owner, "", 30092, mb::Ok | mb::IconError);
+            continue;
+        }
+        const int last = std::min<int64_t>(range.SheetTo, static_cast<int64_t>(sheets.size()));
+        for (int s = range.SheetFrom; s <= last; ++s)
+            ReadSheetLines(sheets[s - 1], range, [&](const std::string& line) { out->WriteLine(line); });
+    }
+    if (!out->Close()) {
+        MessageBoxById(Owner, output + "\n", 30039, mb::Ok | mb::IconError);
+        return 0;
+    }
+    return 1;
+}
+
+int CXlsSub::AppendWorkbookToWorkingFile(const std::string& workbook, int sheetFrom, int sheetTo, int rowFrom,
+                                         int rowTo, int colFrom, int colTo, int stopAtBlankRow,
+                                         const std::string& delimiter) {
+    WorkStore* store = App().MainView;
+    if (!store || !store->WorkingFile) return 0;
+    const SheetRange range =
+        MakeRange(sheetFrom, sheetTo, rowFrom, rowTo, colFrom, colTo, stopAtBlankRow, delimiter);
+    OfficeSuite suite;
+    const SheetFiles* read = ReadOneWorkbook(Owner, suite, workbook);
+    if (!read) return 0;
+    const SheetFiles& sheets = *read;
+    const int last = std::min<int64_t>(range.SheetTo, static_cast<int64_t>(sheets.size()));
+    for (int s = range.SheetFrom; s <= last; ++s)
+        ReadSheetLines(sheets[s - 1], range,
+                       [&](const std::string& line) { store->WorkingFile->WriteLine(line); });
+    return 1;
+}
+
+int CXlsSub::PreviewWorkbookInList(const std::string& workbook, std::vector<std::vector<std::string>>& rows,
+                                   int& columnCount) {
+    rows.clear();
+    columnCount = 0;
+    OfficeSuite suite;
+    const OfficeSuite::Result r = suite.Convert({workbook}, office::CsvFirstSheet);
+    if (r == OfficeSuite::Result::NoSuite) {
+        MessageBoxById(Owner, "", 30069, mb::Ok | mb::IconError);
+        return 0;
+    }
+    if (r != OfficeSuite::Result::Done || suite.Outputs()[0].empty()) {
+        MessageBoxById(Owner, "", 30092, mb::Ok | mb::IconError);
+        return 1;
+    }
+    const std::string& csv = suite.Outputs()[0][0];
+    int64_t usedRows = 0;
+    SuiteCsvSize(csv, usedRows, columnCount);
+    SuiteCsvReader reader;
+    std::vector<std::string> fields;
+    if (reader.Open(csv)) {
+        while (rows.size() < 5 && reader.Next(fields)) {
+            std::vector<std::string> row;
+            for (const auto& f : fields) row.push_back(Utf8ToCp932(f));
+            rows.push_back(std::move(row));
+        }
+    }
+    return 1;
+}
+
+} // namespace dv

@@ -1,0 +1,100 @@
+// The workbook bridge: the only way of the program to workbooks. Writing goes through
+// the xlsx writer library (streaming, cell types of our own choice); reading, and the
+// "show" of a workbook, through the office suite (OfficeSuite) and the desktop.
+//
+// Every call is one complete run; the bridge reports its failures itself with the
+// program's messages (owner = the caller's window) and returns 0, false or an empty text.
+// Data texts are CP932; paths are native.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/Ui.h"
+
+namespace dv {
+
+// The rows of a result list for the list exports (cell texts, CP932). A GUI adapter
+// fills it from a list control.
+struct ExportList {
+    std::vector<std::vector<std::string>> Rows;
+};
+
+// Export types of ExportToExcel.
+namespace xls {
+inline constexpr int ShowData = 1;       // the loaded data, shown
+inline constexpr int ShowListQuoted = 2; // a list, its second column always text, shown
+inline constexpr int SaveData = 3;       // the loaded data, saved under a path
+inline constexpr int ShowFileList = 4;   // a list, shown
+inline constexpr int ShowResultList = 5; // a list, shown
+// The largest worksheet.
+inline constexpr int MaxRows = 1048576;
+inline constexpr int MaxColumns = 16384;
+// Range value meaning "up to the last one".
+inline constexpr int ToEnd = 2147483647;
+} // namespace xls
+
+class CXlsSub {
+public:
+    explicit CXlsSub(UiOwner owner = nullptr) : Owner(owner) {}
+
+    // Parent of every message the bridge shows.
+    UiOwner Owner;
+
+    // ---- Export --------------------------------------------------------------------
+    // Type 1/3: the working file of the main view (path of type 3: the workbook, ".xls"
+    // becoming ".xlsx"); types 2, 4, 5: titles in row 1 and the list's rows below.
+    // Shown workbooks are written to a new file in the work folder and opened with the
+    // desktop's application. 1 when done; 0 when not (after the message).
+    int ExportToExcel(int type, std::string path, int autoFit, const ExportList* list, int columnCount,
+                      const std::vector<std::string>* titles);
+    // Mode 1: all files one below another on the first sheet; other modes: one sheet
+    // per file, named after it. Fields are cut at "," without quote handling.
+    int WriteCsvFilesToWorkbook(int mode, int fileCount, const std::vector<std::string>& csvPaths,
+                                const std::string& workbookPath, int autoFit);
+    // Column letters of a 0-based column index (0 -> A, 16383 -> XFD); empty outside.
+    static std::string ExcelColumnName(int index);
+    // The program that shows a workbook, and the workbook version the bridge writes.
+    std::string GetAppCaption() const;
+    std::string GetAppVersion() const;
+    // The workbook written by the last "show" export (empty before).
+    const std::string& ShownWorkbook() const { return shown_; }
+
+    // ---- Reading -------------------------------------------------------------------
+    // The first sheet as a CSV file (CP932, quoted where needed, one line per row) at
+    // target; an existing file is replaced.
+    bool SaveWorkbookAsCsv(const std::string& source, const std::string& target);
+    // Ranges are 1-based and inclusive; xls::ToEnd (or any value beyond) means up to the
+    // last one. Cell texts as displayed; the delimiter and line breaks removed from them.
+    int ReadWorkbookToFiles(const std::string& workbook, const std::string& output, int sheetFrom,
+                            int sheetTo, int rowFrom, int rowTo, int colFrom, int colTo, int stopAtBlankRow,
+                            int filePerSheet, const std::string& delimiter);
+    int ReadWorkbooksToOneFile(int count, const std::vector<std::string>& workbooks,
+                               const std::string& output, int sheetFrom, int sheetTo, int rowFrom, int rowTo,
+                               int colFrom, int colTo, int stopAtBlankRow, const std::string& delimiter);
+    // Appends the lines to the main view's working file at its current position.
+    int AppendWorkbookToWorkingFile(const std::string& workbook, int sheetFrom, int sheetTo, int rowFrom,
+                                    int rowTo, int colFrom, int colTo, int stopAtBlankRow,
+                                    const std::string& delimiter);
+    // The first 5 rows of sheet 1 (cell texts, CP932) and its used column count.
+    int PreviewWorkbookInList(const std::string& workbook, std::vector<std::vector<std::string>>& rows,
+                              int& columnCount);
+    // Name of a sheet read by the suite (CP932), from the file the suite wrote for it.
+    static std::string GetSheetName(const std::string& sheetCsvPath, const std::string& workbookStem);
+
+private:
+    std::string shown_;
+};
+
+// The cell type the bridge writes: true when the text reads back byte-identical as a
+// plain decimal number (optional "-", no leading zero except "0" or "0.x", no trailing
+// zero after a point, at most 15 digits, no exponent, sign or separators otherwise).
+bool IsPlainNumberText(std::string_view text);
+
+// A sheet name by the workbook's rules, made of a UTF-8 text: the characters
+// [ ] : * ? / and the backslash removed, apostrophes off both ends, at most 31 characters, not empty
+// ("Sheet<n>" otherwise) and unique without regard to case among `taken` ("name(2)", ...).
+std::string ExcelSheetName(std::string_view utf8, const std::vector<std::string>& taken, int number);
+
+} // namespace dv

@@ -1,0 +1,287 @@
+// The workbook and document bridges without the office suite: names, cell types, the
+// reading of sheets the suite writes, the text forms of documents, and the failures of
+// a suite that is missing, writes nothing or hangs (a fake program in its place).
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "document/StoreFixture.h"
+#include "office/DocSub.h"
+#include "office/OfficeSuite.h"
+#include "office/SuiteCsv.h"
+#include "office/XlsSub.h"
+
+namespace dv::test {
+namespace {
+
+// A UTF-8 literal as a plain string (texts the suite writes or reads).
+std::string u8s(const char8_t* s) {
+    return reinterpret_cast<const char*>(s);
+}
+
+TEST(XlsSub, ExcelColumnName) {
+    const std::pair<int, const char*> cases[] = {{0, "A"},       {25, "Z"},    {26, "AA"},
+                                                 {701, "ZZ"},    {702, "AAA"}, {9998, "NTO"},
+                                                 {16383, "XFD"}, {16384, ""},  {-1, ""}};
+    for (const auto& [index, name] : cases) EXPECT_EQ(CXlsSub::ExcelColumnName(index), name) << index;
+}
+
+TEST(XlsSub, NumberOrText) {
+    const std::pair<const char*, bool> cases[] = {
+        {"0", true},
+        {"10", true},
+        {"-3", true},
+        {"0.5", true},
+        {"-0.25", true},
+        {"123456789012345", true},
+        {"1234567890123456", false},
+        {"001", false},
+        {"0120-123-456", false},
+        {"1,234", false},
+        {"1.50", false},
+        {"5.", false},
+        {".5", false},
+        {"-0", false},
+        {"+1", false},
+        {"1e5", false},
+        {" 1", false},
+        {"", false},
+        {"-", false},
+        {"12345678901234.5", true},
+        {"1234567890123.456", false},
+    };
+    for (const auto& [text, number] : cases) EXPECT_EQ(IsPlainNumberText(text), number) << text;
+}
+
+TEST(XlsSub, SheetNamesFollowTheWorkbookRules) {
+    const std::string long40(40, 'x');
+    struct Case {
+        std::string Name;
+        std::vector<std::string> Taken;
+        std::string Expected;
+    } cases[] = {
+        {"売上[2024]/集計", {}, "売上2024集計"},
+        {"'quoted'", {}, "quoted"},
+        {"a:b*c?d\\e", {}, "abcde"},
+        {long40, {}, std::string(31, 'x')},
+        {"", {}, "Sheet3"},
+        {"[]", {}, "Sheet3"},
+        {"data", {"DATA"}, "data(2)"},
+        {"data", {"data", "Data(2)"}, "data(3)"},
+        {long40, {std::string(31, 'x')}, std::string(28, 'x') + "(2)"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(ExcelSheetName(c.Name, c.Taken, 3), c.Expected) << c.Name;
+}
+
+TEST(DocSub, TextForms) {
+    // The suite's text: byte-order mark dropped, paragraphs ended by CR, CP932.
+    EXPECT_EQ(CDocSub::GetWordSelectionText("\xEF\xBB\xBF"
+                                            "a\nb\r\nc\n"),
+              "a\rb\rc\r");
+    EXPECT_EQ(CDocSub::GetWordSelectionText(u8s(u8"本文\n")), J(u8"本文") + "\r");
+    // The text file: CR becomes CR LF unless a CR LF pair is already there.
+    EXPECT_EQ(DocumentTextFileBytes("a\rb\r"), "a\r\nb\r\n");
+    EXPECT_EQ(DocumentTextFileBytes("a\r\nb\rc"), "a\r\nb\rc");
+    EXPECT_EQ(DocumentTextFileBytes(""), "");
+}
+
+TEST(DocSub, MarkedTextShadesEachMarker) {
+    const std::string text = J(u8"前【語】と【語】\r\n<語>&【他】");
+    const std::string html = MarkedTextHtml(text, 0x0000FFFF, J(u8"語")); // yellow as 0x00BBGGRR
+    const std::string span = "<span style=\"background:#FFFF00\">" + u8s(u8"【語】") + "</span>";
+    size_t n = 0;
+    for (size_t p = html.find(span); p != std::string::npos; p = html.find(span, p + 1)) ++n;
+    EXPECT_EQ(n, 2u);
+    EXPECT_NE(html.find("<p>&lt;" + u8s(u8"語") + "&gt;&amp;" + u8s(u8"【他】") + "</p>"), std::string::npos);
+    // -1 marks nothing.
+    EXPECT_EQ(MarkedTextHtml(text, -1, J(u8"語")).find("<span"), std::string::npos);
+}
+
+// Sheets as the suite writes them (UTF-8, LF, quoted where needed), read by range.
+class SheetReadTest : public StoreTest {
+protected:
+    std::vector<std::string> Read(const std::string& csvText, SheetRange range, bool* read = nullptr) {
+        const std::string csv = UserFile("sheet.csv", csvText);
+        std::vector<std::string> lines;
+        const bool r = ReadSheetLines(csv, range, [&](const std::string& l) { lines.push_back(l); });
+        if (read) *read = r;
+        return lines;
+    }
+    static SheetRange All(char delimiter = ',', bool stop = false) {
+        return SheetRange{1, xls::ToEnd, 1, xls::ToEnd, 1, xls::ToEnd, stop, delimiter};
+    }
+};
+
+TEST_F(SheetReadTest, RecordsOfTheSuitesCsv) {
+    const std::string csv = UserFile("r.csv", "a,\"x,y\",\"q\"\"r\"\r\n\"line1\nline2\",,\"\"\nlast,b");
+    SuiteCsvReader reader;
+    ASSERT_TRUE(reader.Open(csv));
+    std::vector<std::string> f;
+    ASSERT_TRUE(reader.Next(f));
+    EXPECT_EQ(f, (std::vector<std::string>{"a", "x,y", "q\"r"}));
+    ASSERT_TRUE(reader.Next(f));
+    EXPECT_EQ(f, (std::vector<std::string>{"line1\nline2", "", ""}));
+    ASSERT_TRUE(reader.Next(f));
+    EXPECT_EQ(f, (std::vector<std::string>{"last", "b"}));
+    EXPECT_FALSE(reader.Next(f));
+}
+
+TEST_F(SheetReadTest, RangesBlankRowsAndDelimiters) {
+    const std::string ten =
+        "r1,a,b\nr2,a,b\nr3,a,b\nr4,a,b\nr5,a,b\nr6,a,b\nr7,a,b\nr8,a,b\nr9,a,b\nr10,a,b\n";
+    struct Case {
+        const char* Name;
+        std::string Csv;
+        SheetRange Range;
+        std::vector<std::string> Expected;
+    } cases[] = {
+        {"rows 2..5", ten, {1, 1, 2, 5, 1, xls::ToEnd, false, ','}, {"r2,a,b", "r3,a,b", "r4,a,b", "r5,a,b"}},
+        {"columns 2..3", "x,y,z\n", {1, 1, 1, xls::ToEnd, 2, 3, false, ','}, {"y,z"}},
+        {"last values beyond the sheet", "a,b\nc,d\n", All(), {"a,b", "c,d"}},
+        {"blank row kept", "a,b,c\n,,\nd,e,f\n", All(), {"a,b,c", ",,", "d,e,f"}},
+        {"blank row stops", "a,b,c\n,,\nd,e,f\n", All(',', true), {"a,b,c"}},
+        {"comma removed", "\"1,234\",x\n", All(), {"1234,x"}},
+        {"comma kept with TAB", "\"1,234\",x\n", All('\t'), {"1,234\tx"}},
+        {"line break removed", "\"a\nb\",c\n", All(), {"ab,c"}},
+        {"short row padded", "a,b,c\nd\n", All(), {"a,b,c", "d,,"}},
+        {"delimiter never a trail byte", u8s(u8"表|ソ\n") + "x\n", All('|'), {J(u8"表ソ"), "x"}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(Read(c.Csv, c.Range), c.Expected) << c.Name;
+}
+
+TEST_F(SheetReadTest, EmptySheetsAreSkipped) {
+    bool read = true;
+    EXPECT_TRUE(Read("\n", All(), &read).empty());
+    EXPECT_FALSE(read);
+    EXPECT_TRUE(Read("only\n", All(), &read).empty()); // one cell counts as empty
+    EXPECT_FALSE(read);
+    // A column range beyond the sheet reads nothing of it.
+    EXPECT_TRUE(Read("a,b\nc,d\n", {1, 1, 1, xls::ToEnd, 3, xls::ToEnd, false, ','}, &read).empty());
+    EXPECT_FALSE(read);
+}
+
+// Export failures that are decided before anything is written.
+class ExportTest : public StoreTest {};
+
+TEST_F(ExportTest, DataBeyondAWorksheetIsRefusedBeforeWriting) {
+    CXlsSub xls;
+    ExportList list;
+    list.Rows.push_back(std::vector<std::string>(xls::MaxColumns + 1, "v"));
+    EXPECT_EQ(xls.ExportToExcel(xls::ShowResultList, "", 1, &list, xls::MaxColumns + 1, nullptr), 0);
+    EXPECT_TRUE(Shown(30090));
+    EXPECT_TRUE(Ui().OpenedWithDesktop.empty());
+
+    std::string wide;
+    for (int i = 0; i <= xls::MaxColumns; ++i) wide += i ? ",v" : "v";
+    const std::string csv = UserFile("wide.csv", wide + "\r\n");
+    const std::string book = UserPath("wide.xls");
+    EXPECT_EQ(xls.WriteCsvFilesToWorkbook(1, 1, {csv}, book, 1), 0);
+    EXPECT_FALSE(std::filesystem::exists(book + "x"));
+}
+
+TEST_F(ExportTest, OverwriteRefusedLeavesTheWorkbook) {
+    const std::string csv = UserFile("a.csv", "1,2\r\n");
+    const std::string existing = UserFile("a.xlsx", "old");
+    Ui().QueueAnswer(mb::IdNo);
+    CXlsSub xls;
+    EXPECT_EQ(xls.WriteCsvFilesToWorkbook(1, 1, {csv}, UserPath("a.xls"), 1), 0);
+    EXPECT_NE(LastMessage().find(existing), std::string::npos); // the question names the .xlsx
+    EXPECT_EQ(ReadAll(existing), "old");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(root_ / "user"), {}), 2);
+}
+
+TEST_F(ExportTest, MissingCsvFileIsReported) {
+    CXlsSub xls;
+    EXPECT_EQ(xls.WriteCsvFilesToWorkbook(2, 1, {UserPath("none.csv")}, UserPath("b.xls"), 0), 0);
+    EXPECT_TRUE(Shown(30003));
+    EXPECT_FALSE(std::filesystem::exists(UserPath("b.xlsx")));
+}
+
+// True while the process exists and is not a zombie (a killed orphan waits for its
+// new parent to reap it).
+bool Running(int pid) {
+    for (int i = 0; i < 50; ++i) {
+        std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+        std::string line;
+        if (!std::getline(stat, line)) return false;
+        const size_t close = line.rfind(')');
+        if (close != std::string::npos && close + 2 < line.size() && line[close + 2] == 'Z') return false;
+        ::usleep(20000);
+    }
+    return true;
+}
+
+// A program in the suite's place that misbehaves.
+class FakeSuiteTest : public StoreTest {
+protected:
+    ~FakeSuiteTest() override {
+        OfficeSuite::SetProgram("");
+        OfficeSuite::SetTimeLimit(0);
+    }
+    void UseFake(const std::string& script) {
+        const std::string path = UserFile("fake-suite", "#!/bin/sh\n" + script);
+        ::chmod(path.c_str(), 0755);
+        OfficeSuite::SetProgram(path);
+        OfficeSuite::SetTimeLimit(1500);
+    }
+    // Nothing of the private run folders is left behind.
+    bool OfficeFolderEmpty() const {
+        std::error_code ec;
+        const auto dir = std::filesystem::path(WorkFolder()) / "office";
+        return !std::filesystem::exists(dir) || std::filesystem::is_empty(dir, ec);
+    }
+};
+
+TEST_F(FakeSuiteTest, SuiteThatWritesNothing) {
+    UseFake("exit 0\n");
+    const std::string book = UserFile("b.xlsx", "PK");
+    CXlsSub xls;
+    EXPECT_EQ(xls.ReadWorkbookToFiles(book, UserPath("b.csv"), 1, xls::ToEnd, 1, xls::ToEnd, 1, xls::ToEnd, 1,
+                                      0, ","),
+              0);
+    EXPECT_TRUE(Shown(30092));
+    EXPECT_FALSE(std::filesystem::exists(UserPath("b.csv")));
+    EXPECT_FALSE(xls.SaveWorkbookAsCsv(book, UserPath("c.csv")));
+    EXPECT_FALSE(std::filesystem::exists(UserPath("c.csv")));
+
+    CDocSub doc;
+    const std::string d = UserFile("d.docx", "PK");
+    EXPECT_EQ(doc.ConvertWordDocument(d, UserPath("d.txt"), UserPath("d.pdf")), 0);
+    EXPECT_TRUE(Shown(30015));
+    EXPECT_FALSE(std::filesystem::exists(UserPath("d.pdf")));
+    EXPECT_TRUE(OfficeFolderEmpty());
+}
+
+TEST_F(FakeSuiteTest, HangingSuiteIsKilledWithItsHelpers) {
+    const std::string pidFile = UserPath("helper.pid");
+    UseFake("sleep 60 &\necho $! > '" + pidFile + "'\nsleep 60\n");
+    CDocSub doc;
+    EXPECT_EQ(doc.ReadWordDocumentText(UserFile("d.doc", "x")), "");
+    EXPECT_TRUE(Shown(30015));
+    std::ifstream in(pidFile);
+    int helper = 0;
+    in >> helper;
+    ASSERT_GT(helper, 0);
+    EXPECT_FALSE(Running(helper)); // no orphan left running
+    EXPECT_TRUE(OfficeFolderEmpty());
+}
+
+TEST_F(FakeSuiteTest, MissingSuite) {
+    OfficeSuite::SetProgram(UserPath("no-such-suite"));
+    CXlsSub xls;
+    EXPECT_EQ(xls.ReadWorkbooksToOneFile(1, {UserFile("b.xlsx", "PK")}, UserPath("all.csv"), 1, xls::ToEnd, 1,
+                                         xls::ToEnd, 1, xls::ToEnd, 1, ","),
+              0);
+    EXPECT_TRUE(Shown(30069));
+    CDocSub doc;
+    EXPECT_EQ(doc.SaveTextAsWordFile(UserPath("t.doc"), "text", 1, -1, ""), 0);
+    EXPECT_TRUE(Shown(30340));
+    EXPECT_FALSE(std::filesystem::exists(UserPath("t.doc")));
+}
+
+} // namespace
+} // namespace dv::test

@@ -1,0 +1,3 @@
+list(APPEND CORE_TEST_SOURCES office/XlsSubTest.cpp)
+# Tests that start the office suite (a few seconds each), labelled "office".
+list(APPEND OFFICE_TEST_SOURCES office/OfficeSuiteTest.cpp)
