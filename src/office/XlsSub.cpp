@@ -17,6 +17,7 @@
 #include "document/WorkStore.h"
 #include "office/OfficeSuite.h"
 #include "office/SuiteCsv.h"
+#include "platform/AtomicOutputFile.h"
 #include "platform/Cp932.h"
 #include "platform/TempFiles.h"
 
@@ -202,46 +203,37 @@ bool EndsWithXls(const std::string& path) {
     return AsciiLower(path.substr(path.size() - 4)) == ".xls";
 }
 
-std::string FolderOf(const std::string& path) {
-    const size_t sep = path.find_last_of('/');
-    return sep == std::string::npos ? std::string(".") : path.substr(0, sep == 0 ? 1 : sep);
-}
-
-// The rest of a save after the workbook has been written to `temp`: the writer's
-// result, then the rename into place. Failures show 30091 (with the reason as prefix
-// when `withReason`) and remove the temporary file.
-int FinishSave(UiOwner owner, WorkbookWriter& writer, const std::string& temp, const std::string& target,
-               bool withReason) {
-    const lxw_error err = writer.Close();
-    std::string reason;
-    if (err != LXW_NO_ERROR)
-        reason = lxw_strerror(err);
-    else if (!ReplaceFile(temp, target))
-        reason = LastSystemError();
-    if (reason.empty()) return 1;
-    RemoveFile(temp);
-    MessageBoxById(owner, withReason ? reason + "\n" : std::string(), 30091, mb::Ok | mb::IconError);
-    return 0;
-}
-
 // The workbook path of a save, after the overwrite question; empty when not to save.
-std::string SaveTarget(UiOwner owner, std::string path, const std::string& version) {
+// `replace` tells whether the user agreed to replace an existing file.
+std::string SaveTarget(UiOwner owner, std::string path, const std::string& version, bool& replace) {
+    replace = false;
     if (std::atoi(version.c_str()) > 11 && EndsWithXls(path)) path += "x";
     const PathStatus st = GetPathStatus(path);
     if (st.Exists) {
         if (MessageBoxById(owner, path + "\n", 30009, mb::YesNo | mb::IconQuestion) != mb::IdYes) return {};
         if (st.IsDirectory) return {};
+        replace = true;
     }
     return path;
 }
 
-// A new temporary file beside the target; empty after message 30091.
-std::string TempBeside(UiOwner owner, const std::string& target, bool withReason) {
-    std::string temp = CreateUniqueTempFile(FolderOf(target), ".~xl");
-    if (temp.empty())
-        MessageBoxById(owner, withReason ? LastSystemError() + "\n" : std::string(), 30091,
-                       mb::Ok | mb::IconError);
-    return temp;
+// Failures of a save show 30091, with the reason as prefix when `withReason`.
+int SaveFailed(UiOwner owner, const std::string& reason, bool withReason) {
+    MessageBoxById(owner, withReason ? reason + "\n" : std::string(), 30091, mb::Ok | mb::IconError);
+    return 0;
+}
+
+// The rest of a save after the workbook has been written to the file's temporary
+// name: the writer's result, then the rename into place (the temporary file is
+// removed on failure, the target stays as it was).
+int FinishSave(UiOwner owner, WorkbookWriter& writer, AtomicOutputFile& file, bool replace, bool withReason) {
+    const lxw_error err = writer.Close();
+    if (err != LXW_NO_ERROR) {
+        file.Discard();
+        return SaveFailed(owner, lxw_strerror(err), withReason);
+    }
+    if (!file.Commit(replace)) return SaveFailed(owner, file.LastError(), withReason);
+    return 1;
 }
 
 // A new workbook file of our own in the work folder for showing: "<base>.xlsx", or
@@ -283,12 +275,14 @@ int CXlsSub::ExportToExcel(int type, std::string path, int autoFit, const Export
         return 0;
     }
 
-    std::string target, writePath;
+    std::string writePath;
+    AtomicOutputFile file;
+    bool replace = false;
     if (type == xls::SaveData) {
-        target = SaveTarget(Owner, path, GetAppVersion());
+        const std::string target = SaveTarget(Owner, path, GetAppVersion(), replace);
         if (target.empty()) return 0;
-        writePath = TempBeside(Owner, target, true);
-        if (writePath.empty()) return 0;
+        if (!file.Create(target)) return SaveFailed(Owner, file.LastError(), true);
+        writePath = file.TempPath();
     } else {
         std::string base = "List";
         if (fromData) {
@@ -340,7 +334,7 @@ int CXlsSub::ExportToExcel(int type, std::string path, int autoFit, const Export
         }
     }
 
-    if (type == xls::SaveData) return FinishSave(Owner, writer, writePath, target, true);
+    if (type == xls::SaveData) return FinishSave(Owner, writer, file, replace, true);
 
     const lxw_error err = writer.Close();
     if (err != LXW_NO_ERROR) {
@@ -377,14 +371,15 @@ int CXlsSub::WriteCsvFilesToWorkbook(int mode, int fileCount, const std::vector<
         }
     }
 
-    const std::string target = SaveTarget(Owner, workbookPath, GetAppVersion());
+    bool replace = false;
+    const std::string target = SaveTarget(Owner, workbookPath, GetAppVersion(), replace);
     if (target.empty()) return 0;
-    const std::string temp = TempBeside(Owner, target, false);
-    if (temp.empty()) return 0;
+    AtomicOutputFile file;
+    if (!file.Create(target)) return SaveFailed(Owner, file.LastError(), false);
     WorkbookWriter writer;
     writer.SetFit(autoFit != 0);
-    if (!writer.Open(temp)) {
-        RemoveFile(temp);
+    if (!writer.Open(file.TempPath())) {
+        file.Discard();
         MessageBoxById(Owner, "", 30090, mb::Ok | mb::IconError);
         return 0;
     }
@@ -408,7 +403,7 @@ int CXlsSub::WriteCsvFilesToWorkbook(int mode, int fileCount, const std::vector<
         auto in = ok ? TextStream::Open(csvPaths[i], TextStream::Mode::Read) : nullptr;
         if (!in) {
             writer.Close();
-            RemoveFile(temp);
+            file.Discard();
             ui.SetProgressPos(0);
             MessageBoxById(Owner, csvPaths[i] + "\n", 30003, mb::Ok | mb::IconError);
             return 0;
@@ -430,7 +425,7 @@ int CXlsSub::WriteCsvFilesToWorkbook(int mode, int fileCount, const std::vector<
         ui.SetProgressPos(i + 1);
     }
     ui.SetProgressPos(0);
-    return FinishSave(Owner, writer, temp, target, false);
+    return FinishSave(Owner, writer, file, replace, false);
 }
 
 // ---- Reading ----------------------------------------------------------------------------
