@@ -1,6 +1,10 @@
 #include "common/Numbers.h"
 
+#include <charconv>
 #include <climits>
+#include <cmath>
+#include <cstdlib>
+#include <string>
 
 #include "common/SjisChar.h"
 #include "platform/Cp932.h"
@@ -141,6 +145,26 @@ int NumberValue(std::string_view text) {
     if (v > INT_MAX) return INT_MAX;
     if (v < INT_MIN) return INT_MIN;
     return static_cast<int>(v);
+}
+
+double DecimalValue(std::string_view text) {
+    size_t i = 0;
+    while (i < text.size() && (text[i] == ' ' || (text[i] >= '\t' && text[i] <= '\r'))) ++i;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+    // A number begins with a digit, or with a point followed by one.
+    const bool digitNext = i < text.size() && IsDigit(text[i]);
+    const bool pointNext = i + 1 < text.size() && text[i] == '.' && IsDigit(text[i + 1]);
+    if (!digitNext && !pointNext) return 0.0;
+    double value = 0;
+    const char* first = text.data() + i;
+    const char* last = text.data() + text.size();
+    const auto r = std::from_chars(first, last, value, std::chars_format::general);
+    if (r.ec == std::errc::result_out_of_range) {
+        // Beyond the double range: the library reading gives +-HUGE_VAL or a tiny value.
+        value = std::strtod(std::string(first, static_cast<size_t>(r.ptr - first)).c_str(), nullptr);
+    }
+    return negative ? -value : value;
 }
 
 } // namespace dv

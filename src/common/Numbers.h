@@ -28,5 +28,11 @@ int OctalTextToInt(std::string_view text);
 // reading gives it: leading white space and one sign allowed, reading stops at the
 // first other byte, 0 without digits, clamped to the int range.
 int NumberValue(std::string_view text);
+// The leading decimal number of a text as the run-time library's text-to-double
+// reading gives it for decimal texts: leading white space and one sign allowed,
+// digits with an optional decimal point and exponent, reading stops at the first
+// other byte; 0 without digits. No infinity, NaN or hexadecimal forms are read
+// ("nan" and "0x1A" give 0 and 0); a value beyond the double range is +-HUGE_VAL.
+double DecimalValue(std::string_view text);
 
 } // namespace dv

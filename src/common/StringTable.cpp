@@ -19,6 +19,7 @@ constexpr StringEntry kTable[] = {
 #include "strings/otherfile.inc"
 #include "strings/office.inc"
 #include "strings/quickops.inc"
+#include "strings/record.inc"
 #include "strings/store.inc"
 #include "strings/view.inc"
 #include "strings/viewcmds.inc"

@@ -74,8 +74,9 @@ std::string RecordWithClickCut(const AppState& app, std::string_view line, char 
 // ---- Workers over the working file ---------------------------------------------------
 
 // What a record's step asks of the stream: write the record as read, write the
-// step's `out` in its place, or stop the run (the step has reported why).
-enum class RecordAction { Keep, Write, Stop };
+// step's `out` in its place, leave the record out of the output, or stop the run
+// (the step has reported why).
+enum class RecordAction { Keep, Write, Drop, Stop };
 
 // Streams every record through `step` into the output file, with progress.
 // 1 done; 0 when the step stopped the run, memory ran out (message 30001) or a read failed.

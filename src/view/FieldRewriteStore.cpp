@@ -37,6 +37,8 @@ int StreamAllRecords(
             case RecordAction::Write:
                 store.OutputFile->WriteLine(out);
                 break;
+            case RecordAction::Drop:
+                break;
             case RecordAction::Stop:
                 return 0;
             }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cmath>
 
 #include "common/Numbers.h"
 #include "platform/Cp932.h"
@@ -52,6 +53,32 @@ TEST(Numbers, NumberValueReadsTheLeadingDecimalNumber) {
         {J(u8"１２"), 0}, // full-width digits are no digits
     };
     for (const auto& c : cases) EXPECT_EQ(NumberValue(c.text), c.want) << c.text;
+}
+
+TEST(Numbers, DecimalValueReadsOnlyADecimalPrefix) {
+    struct Case {
+        std::string text;
+        double want;
+    } cases[] = {
+        {"1,500", 1},
+        {" -2.5e2x", -250},
+        {".5", 0.5},
+        {"5.", 5},
+        {"1e", 1},
+        {"+.25", 0.25},
+        {"abc", 0},
+        {"", 0},
+        {".", 0},
+        {"-", 0},
+        {"nan", 0},
+        {"Nancy", 0},
+        {"inf", 0},
+        {"0x1A", 0},
+        {J(u8"１２"), 0},
+        {"1e999", HUGE_VAL},
+        {"-1e999", -HUGE_VAL},
+    };
+    for (const auto& c : cases) EXPECT_EQ(DecimalValue(c.text), c.want) << c.text;
 }
 
 TEST(Numbers, ExtractNumber) {
