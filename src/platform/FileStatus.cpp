@@ -5,14 +5,11 @@
 #include <system_error>
 
 #ifdef _WIN32
-#include <fcntl.h>
-#include <io.h>
 #include <sys/stat.h>
 #else
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 #endif
 
 namespace dv {
@@ -26,7 +23,7 @@ bool NameIsHidden(const std::string& path) {
 }
 
 #ifdef _WIN32
-EntryStatus StatusOf(const std::string& path, bool /*followLinks*/) {
+EntryStatus StatusOf(const std::string& path) {
     EntryStatus s;
     struct _stat64 st {};
     if (_stat64(path.c_str(), &st) != 0) return s;
@@ -48,11 +45,11 @@ EntryKind KindOf(mode_t mode) {
     return EntryKind::Other;
 }
 
-EntryStatus StatusOf(const std::string& path, bool followLinks) {
+EntryStatus StatusOf(const std::string& path) {
     EntryStatus s;
     struct statx stx {};
-    const int flags = followLinks ? 0 : AT_SYMLINK_NOFOLLOW;
-    if (::statx(AT_FDCWD, path.c_str(), flags, STATX_BASIC_STATS | STATX_BTIME, &stx) != 0) return s;
+    if (::statx(AT_FDCWD, path.c_str(), AT_SYMLINK_NOFOLLOW, STATX_BASIC_STATS | STATX_BTIME, &stx) != 0)
+        return s;
     s.Kind = KindOf(stx.stx_mode);
     s.Size = s.Kind == EntryKind::Folder ? 0 : stx.stx_size;
     s.Modified = static_cast<std::time_t>(stx.stx_mtime.tv_sec);
@@ -74,11 +71,7 @@ std::string EntryStatus::Attributes() const {
 }
 
 EntryStatus GetEntryStatus(const std::string& path) {
-    return StatusOf(path, false);
-}
-
-EntryStatus GetTargetStatus(const std::string& path) {
-    return StatusOf(path, true);
+    return StatusOf(path);
 }
 
 bool ListFolderEntries(const std::string& folder, std::vector<std::string>& names) {
@@ -105,70 +98,6 @@ bool ListFolderEntries(const std::string& folder, std::vector<std::string>& name
     ::closedir(dir);
     return ok;
 #endif
-}
-
-RegularFileReader::~RegularFileReader() {
-    Close();
-}
-
-RegularFileReader::OpenResult RegularFileReader::Open(const std::string& path) {
-    Close();
-#ifdef _WIN32
-    fd_ = ::_open(path.c_str(), _O_RDONLY | _O_BINARY);
-    if (fd_ < 0) return OpenResult::Failed;
-    struct _stat64 st {};
-    if (::_fstat64(fd_, &st) != 0 || !(st.st_mode & _S_IFREG)) {
-        Close();
-        return OpenResult::NotRegular;
-    }
-    size_ = static_cast<uint64_t>(st.st_size);
-#else
-    // Non-blocking, so that opening a FIFO does not wait for a writer.
-    fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-    if (fd_ < 0) return OpenResult::Failed;
-    struct stat st {};
-    if (::fstat(fd_, &st) != 0) {
-        Close();
-        return OpenResult::Failed;
-    }
-    if (!S_ISREG(st.st_mode)) {
-        Close();
-        return OpenResult::NotRegular;
-    }
-    size_ = static_cast<uint64_t>(st.st_size);
-    ::posix_fadvise(fd_, 0, 0, POSIX_FADV_SEQUENTIAL);
-#endif
-    return OpenResult::Ok;
-}
-
-int64_t RegularFileReader::Read(void* buffer, size_t n) {
-    if (fd_ < 0) return -1;
-    char* p = static_cast<char*>(buffer);
-    size_t got = 0;
-    // Fills the whole request unless the file ends, so callers see full blocks.
-    while (got < n) {
-#ifdef _WIN32
-        const int chunk = n - got > (1u << 30) ? (1 << 30) : static_cast<int>(n - got);
-        const int r = ::_read(fd_, p + got, static_cast<unsigned>(chunk));
-#else
-        const ssize_t r = ::read(fd_, p + got, n - got);
-        if (r < 0 && errno == EINTR) continue;
-#endif
-        if (r < 0) return -1;
-        if (r == 0) break;
-        got += static_cast<size_t>(r);
-    }
-    return static_cast<int64_t>(got);
-}
-
-void RegularFileReader::Close() {
-    if (fd_ < 0) return;
-#ifdef _WIN32
-    ::_close(fd_);
-#else
-    ::close(fd_);
-#endif
-    fd_ = -1;
 }
 
 } // namespace dv

@@ -14,7 +14,7 @@
 #include "common/AppState.h"
 #include "common/Message.h"
 #include "common/Paths.h"
-#include "platform/FileStatus.h"
+#include "platform/TempFiles.h"
 
 namespace dv {
 
@@ -61,6 +61,18 @@ template <size_t N> std::array<unsigned char, N> Finish(void* ctx) {
     unsigned int len = 0;
     EVP_DigestFinal_ex(static_cast<EVP_MD_CTX*>(ctx), out.data(), &len);
     return out;
+}
+
+// Fills the buffer from `pos` unless the file ends first: the byte count, -1 on an error.
+int64_t ReadBlock(NativeFile& file, int64_t pos, unsigned char* buffer, size_t n) {
+    size_t got = 0;
+    while (got < n) {
+        const int64_t r = file.ReadAt(pos + static_cast<int64_t>(got), buffer + got, n - got);
+        if (r < 0) return -1;
+        if (r == 0) break;
+        got += static_cast<size_t>(r);
+    }
+    return static_cast<int64_t>(got);
 }
 
 void UpperCase(std::string& text) {
@@ -148,16 +160,17 @@ public:
         for (auto& t : threads_) t.join();
     }
 
-    // Hashes the reader's bytes to the end; false on a read error. `afterRead` runs
+    // Hashes the file's bytes to the end; false on a read error. `afterRead` runs
     // once the last block has been read.
     template <typename AfterRead>
-    bool Run(RegularFileReader& reader, uint32_t& crc, std::array<unsigned char, 16>& md5,
+    bool Run(NativeFile& file, uint32_t& crc, std::array<unsigned char, 16>& md5,
              std::array<unsigned char, 32>& sha, AfterRead afterRead) {
         // The workers are idle here (every published block is consumed).
         crc_ = 0;
         md5_.Reset();
         sha_.Reset();
         bool ok = true;
+        int64_t pos = 0;
         for (;;) {
             uint64_t seq;
             {
@@ -166,19 +179,20 @@ public:
                 seq = published_;
             }
             const size_t slot = static_cast<size_t>(seq % kSlots);
-            const int64_t n = reader.Read(slots_[slot].data(), kBlockSize);
+            const int64_t n = ReadBlock(file, pos, slots_[slot].data(), kBlockSize);
             if (n < 0) {
                 ok = false;
                 break;
             }
             if (n == 0) break;
             sizes_[slot] = static_cast<size_t>(n);
+            pos += n;
             {
                 std::lock_guard lock(m_);
                 ++published_;
             }
             cv_.notify_all();
-            if (static_cast<size_t>(n) < kBlockSize) break; // the reader fills whole blocks until the end
+            if (static_cast<size_t>(n) < kBlockSize) break; // whole blocks until the end
         }
         afterRead();
         {
@@ -268,22 +282,25 @@ void FileHasher::HashBuffer(const void* bytes, int64_t count, std::string& crc, 
     sha256 = DigestToHex(sha.data(), sha.size());
 }
 
-bool FileHasher::HashStream(RegularFileReader& reader, uint32_t& crc, std::array<unsigned char, 16>& md5,
+bool FileHasher::HashStream(NativeFile& file, uint32_t& crc, std::array<unsigned char, 16>& md5,
                             std::array<unsigned char, 32>& sha) {
     Ui& ui = App().GetUi();
-    if (reader.Size() >= kParallelFrom) {
+    const int64_t size = file.Size();
+    if (size < 0) return false;
+    if (static_cast<uint64_t>(size) >= kParallelFrom) {
         if (!pipeline_) pipeline_ = std::make_unique<Pipeline>();
-        return pipeline_->Run(reader, crc, md5, sha, [&ui] { ui.SetProgressPos(1); });
+        return pipeline_->Run(file, crc, md5, sha, [&ui] { ui.SetProgressPos(1); });
     }
-    // A small file: one thread, one block (more if it grew since its status was read).
-    std::vector<unsigned char> block(std::min<size_t>(kBlockSize, static_cast<size_t>(reader.Size()) + 1));
+    // A small file: one thread, one block (more if it grew since its size was read).
+    std::vector<unsigned char> block(static_cast<size_t>(size) + 1);
     Md5State md5State;
     Sha256State shaState;
     crc = 0;
-    for (;;) {
-        const int64_t n = reader.Read(block.data(), block.size());
+    for (int64_t pos = 0;;) {
+        const int64_t n = ReadBlock(file, pos, block.data(), block.size());
         if (n < 0) return false;
         if (n == 0) break;
+        pos += n;
         crc = Crc32Update(crc, block.data(), n);
         Md5Update(md5State, block.data(), static_cast<size_t>(n));
         Sha256Update(shaState, block.data(), static_cast<size_t>(n));
@@ -298,7 +315,7 @@ bool FileHasher::HashStream(RegularFileReader& reader, uint32_t& crc, std::array
 int FileHasher::HashFile(const std::string& path, std::string& crc, std::string& md5, std::string& sha256) {
     const std::string name = GetShortPathIfLong(path);
     // Only regular files are read: a FIFO would wait for ever, a device never ends.
-    if (!GetTargetStatus(name).IsRegular()) {
+    if (!GetPathStatus(name).IsRegular) {
         MessageBoxById(MessageOwner, path + "\n", 30060, mb::IconError);
         return 0;
     }
@@ -306,18 +323,13 @@ int FileHasher::HashFile(const std::string& path, std::string& crc, std::string&
     RunningCrc = 0;
     ui.SetProgressRange(0, 2);
     ui.SetProgressPos(0);
-    RegularFileReader reader;
-    const auto opened = reader.Open(name);
-    if (opened == RegularFileReader::OpenResult::NotRegular) {
-        MessageBoxById(MessageOwner, path + "\n", 30060, mb::IconError);
-        return 0;
-    }
-    if (opened != RegularFileReader::OpenResult::Ok) return 0;
+    NativeFile file;
+    if (!file.Open(name, NativeFile::Mode::Read)) return 0;
     uint32_t crcValue = 0;
     std::array<unsigned char, 16> md5Bytes{};
     std::array<unsigned char, 32> shaBytes{};
     try {
-        if (!HashStream(reader, crcValue, md5Bytes, shaBytes)) {
+        if (!HashStream(file, crcValue, md5Bytes, shaBytes)) {
             ui.SetProgressPos(0);
             return 0;
         }

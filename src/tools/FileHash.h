@@ -94,7 +94,7 @@ public:
 
 private:
     class Pipeline;
-    bool HashStream(class RegularFileReader& reader, uint32_t& crc, std::array<unsigned char, 16>& md5,
+    bool HashStream(class NativeFile& file, uint32_t& crc, std::array<unsigned char, 16>& md5,
                     std::array<unsigned char, 32>& sha);
     std::unique_ptr<Pipeline> pipeline_; // started with the first large file
 };

@@ -16,7 +16,7 @@
 #include "common/Clipboard.h"
 #include "common/FileDialogs.h"
 #include "common/Message.h"
-#include "platform/FileStatus.h"
+#include "platform/TempFiles.h"
 #include "platform/WxText.h"
 #include "tools/ListOutputWx.h"
 #include "view/ListCtrl.h"
@@ -167,7 +167,7 @@ void CFileProp::AddDroppedFiles(const std::vector<std::string>& paths) {
         const size_t sep = p.find_last_of('/');
         if (sep == std::string::npos) break;
         if (i == 0) folder = p.substr(0, sep + 1);
-        if (GetTargetStatus(p).IsFolder()) continue;
+        if (GetPathStatus(p).IsDirectory) continue;
         names.push_back(p.substr(sep + 1));
     }
     if (!names.empty()) AddFilesToHashList(folder, static_cast<int>(names.size()), names);
