@@ -27,15 +27,6 @@ unsigned NextChar(std::string_view s, size_t& i, bool fold) {
     return c;
 }
 
-std::string GroupThousands(uint64_t v) {
-    std::string digits = std::to_string(v), out;
-    for (size_t i = 0; i < digits.size(); ++i) {
-        if (i > 0 && (digits.size() - i) % 3 == 0) out += ',';
-        out += digits[i];
-    }
-    return out;
-}
-
 // The fields of a line split at "," (a trail byte is never a delimiter).
 std::vector<std::string> SplitCommas(std::string_view line) {
     std::vector<std::string> out;
@@ -60,6 +51,15 @@ bool EndsWithCsv(const std::string& path) {
 }
 
 } // namespace
+
+std::string GroupThousands(uint64_t v) {
+    std::string digits = std::to_string(v), out;
+    for (size_t i = 0; i < digits.size(); ++i) {
+        if (i > 0 && (digits.size() - i) % 3 == 0) out += ',';
+        out += digits[i];
+    }
+    return out;
+}
 
 int CompareMbText(std::string_view a, std::string_view b, bool caseSensitive) {
     size_t i = 0, j = 0;

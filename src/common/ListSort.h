@@ -38,6 +38,8 @@ int SortStringArray(AppState& app, std::vector<std::string>& array, size_t count
 // created, modified, accessed.
 inline constexpr int FileListColumns = 7;
 
+// The value in decimal with "," between every three digits, at any length.
+std::string GroupThousands(uint64_t value);
 // Size in kilobytes rounded up, grouped, followed by " KB" (0 -> "0 KB", 1025 -> "2 KB").
 std::string FormatFileSizeKb(uint64_t bytes);
 // "%Y/%m/%d %H:%M:%S" in local time.

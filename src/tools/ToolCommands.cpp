@@ -3,6 +3,7 @@
 #include <wx/window.h>
 
 #include "app/Dispatcher.h"
+#include "tools/FileListDlg.h"
 #include "tools/FilePropDlg.h"
 
 namespace dv {
@@ -22,6 +23,7 @@ template <typename Dialog> ProcessingRunner Modal() {
 void AttachToolCommands() {
     // One line per processing number.
     Dispatcher().Attach(35, Modal<CFileProp>());
+    Dispatcher().Attach(46, Modal<CFileList>());
 }
 
 } // namespace dv
