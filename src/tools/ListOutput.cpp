@@ -5,6 +5,8 @@
 #include "common/ListSort.h"
 #include "common/Message.h"
 #include "common/Paths.h"
+#include "office/XlsSub.h"
+#include "platform/Cp932.h"
 #include "platform/FileStatus.h"
 
 namespace dv {
@@ -46,6 +48,15 @@ std::vector<std::string> FileListExcelTitles(int columnCount) {
                 "作成日時", "更新日時", "属性",   "CRC",  "MD5", "SHA256"};
     if (columnCount == 5) return {"No", "ファイルパス", "CRC", "MD5", "SHA256"};
     return {};
+}
+
+int ExportFileListToExcel(UiOwner owner, const ListRows& rows, int columnCount) {
+    std::vector<std::string> titles = FileListExcelTitles(columnCount);
+    if (titles.empty()) return 0;
+    for (auto& t : titles) t = Utf8ToCp932(t);
+    CXlsSub xls(owner);
+    const ExportList list{rows};
+    return xls.ExportToExcel(xls::ShowFileList, "", 1, &list, columnCount, &titles);
 }
 
 } // namespace dv

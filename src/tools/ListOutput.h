@@ -28,4 +28,8 @@ int SaveFileListToCsv(UiOwner owner, const ListRows& rows, int columnCount, cons
 // empty for any other column count (nothing is exported then).
 std::vector<std::string> FileListExcelTitles(int columnCount);
 
+// Shows the rows in a new workbook under those titles, columns fitted. Returns 1, or 0
+// (nothing for another column count; the bridge's message when it fails).
+int ExportFileListToExcel(UiOwner owner, const ListRows& rows, int columnCount);
+
 } // namespace dv

@@ -1,6 +1,7 @@
 #include "tools/ListOutputWx.h"
 
 #include <wx/menu.h>
+#include <wx/utils.h>
 
 #include "common/Clipboard.h"
 #include "platform/Cp932.h"
@@ -22,6 +23,11 @@ void CopyListToClipboard(wxWindow* owner, wxListCtrl* list, int rowCount, int co
     SetClipboardText(owner, ListClipboardText(rows, columnCount), 0);
 }
 
+void ExportFileListToExcel(wxWindow* owner, wxListCtrl* list, int columnCount) {
+    wxBusyCursor wait;
+    ExportFileListToExcel(static_cast<UiOwner>(owner), ListCells(list, columnCount), columnCount);
+}
+
 void SaveFileListToCsv(wxWindow* owner, wxListCtrl* list, int rowCount, const std::string& baseName,
                        const std::string& suffix) {
     const int columns = list->GetColumnCount();
@@ -35,6 +41,7 @@ wxButton* CreateOutputMenuButton(wxWindow* parent, std::function<void(int item)>
     button->Bind(wxEVT_BUTTON, [button, chosen](wxCommandEvent&) {
         wxMenu menu;
         menu.Append(outmenu::Clipboard, wxString::FromUTF8("クリップボードへコピー(&B)"));
+        menu.Append(outmenu::Excel, wxString::FromUTF8("Excelへセットして表示(&X)"));
         menu.Append(outmenu::CsvFile, wxString::FromUTF8("名前を付けてファイルに保存(&F)"));
         menu.AppendSeparator();
         menu.Append(outmenu::Close, wxString::FromUTF8("このメニューを閉じる(&C)"));
@@ -52,6 +59,9 @@ void RunListOutput(wxWindow* owner, wxListCtrl* list, int item, const std::strin
     switch (item) {
     case outmenu::Clipboard:
         CopyListToClipboard(owner, list, rows, columns);
+        break;
+    case outmenu::Excel:
+        ExportFileListToExcel(owner, list, columns);
         break;
     case outmenu::CsvFile:
         SaveFileListToCsv(owner, list, rows, baseName, suffix);

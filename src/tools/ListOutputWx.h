@@ -24,6 +24,7 @@ inline constexpr int Close = 32791;
 ListRows ListCells(wxListCtrl* list, int columnCount);
 
 void CopyListToClipboard(wxWindow* owner, wxListCtrl* list, int rowCount, int columnCount);
+void ExportFileListToExcel(wxWindow* owner, wxListCtrl* list, int columnCount);
 void SaveFileListToCsv(wxWindow* owner, wxListCtrl* list, int rowCount, const std::string& baseName,
                        const std::string& suffix);
 

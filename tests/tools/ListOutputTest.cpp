@@ -60,5 +60,18 @@ TEST(ListOutput, CsvListAsksBeforeReplacingAndNamesAnUnwritableTarget) {
     fs::remove_all(dir);
 }
 
+// A hash list (5 columns) and a file list (13) are shown as a workbook; any other
+// list exports nothing.
+TEST(ListOutput, WorkbookOnlyForTheTwoListShapes) {
+    test::TestApp t;
+    EXPECT_EQ(ExportFileListToExcel(nullptr, kRows, 7), 0);
+    EXPECT_TRUE(t.ui.OpenedWithDesktop.empty());
+    EXPECT_EQ(FileListExcelTitles(13).size(), 13u);
+    ASSERT_EQ(ExportFileListToExcel(nullptr, kRows, 5), 1);
+    ASSERT_EQ(t.ui.OpenedWithDesktop.size(), 1u);
+    EXPECT_GT(fs::file_size(t.ui.OpenedWithDesktop[0]), 0u);
+    EXPECT_TRUE(t.ui.Messages.empty());
+}
+
 } // namespace
 } // namespace dv
