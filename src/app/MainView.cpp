@@ -96,8 +96,9 @@ DataState ViewDocument::GetDataState() {
 }
 
 bool ViewDocument::OpenWorkingFile(UiOwner owner, const std::string& path) {
-    // The data loaded before are closed first (asking to save them when modified).
-    if (view_.IsLoaded() && view_.CloseWithPrompt(owner, 0) != 1) return false;
+    // The data loaded before are closed first (asking to save them when modified), and
+    // so is what a refused processing left in the undo slot with nothing loaded.
+    if (view_.CloseWithPrompt(owner, 0) != 1) return false;
     if (view_.OpenWorkingFile(owner, path, 1, "") != 1) return false;
     view_.RecalcLayout();
     return true;

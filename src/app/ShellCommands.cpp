@@ -28,6 +28,8 @@ bool EndsWith(const std::string& s, const std::string& tail) {
 }
 
 bool OpenAsDocument(UiOwner owner, ShellDocument& doc, RecentFileList& recent, const std::string& path) {
+    // Closed (and asked about) while the document still names its file.
+    if (!doc.CloseWithPrompt(owner, false)) return false;
     doc.SetDocumentPath("");
     if (!doc.OpenWorkingFile(owner, path)) return false;
     doc.SetDocumentPath(path);
@@ -77,7 +79,7 @@ void FileSaveAs(UiOwner owner, ShellDocument& doc, RecentFileList& recent) {
 }
 
 bool OpenRecentFile(UiOwner owner, ShellDocument& doc, RecentFileList& recent, int commandId) {
-    if (doc.IsLoaded() && !doc.CloseWithPrompt(owner, false)) return false;
+    if (!doc.CloseWithPrompt(owner, false)) return false;
     const int index = commandId - RecentFileFirstId;
     std::string path = recent.Entry(index);
     if (path.empty()) return false;
@@ -95,6 +97,7 @@ void InsertLineBreaksAndOpen(UiOwner owner, ShellDocument& doc, RecentFileList& 
     if (path.empty()) return;
     std::string output = makeLines(path);
     if (output.empty()) return;
+    if (!doc.CloseWithPrompt(owner, false)) return;
     doc.SetDocumentPath("");
     if (!doc.OpenWorkingFile(owner, output)) return;
     doc.SetDocumentPath(output);

@@ -251,6 +251,13 @@ int WorkStore::OpenWorkingFile(UiOwner owner, const std::string& path, int userO
     if (userOpen == 1) app.StartProcessingClock();
     app.GetUi().SetStatusInfo("オープン中...");
     CloseDataFiles();
+    if (userOpen == 1) {
+        // A user's file starts new data: nothing of data loaded before may come back
+        // into it by an undo (the callers close, and so ask about, those data first).
+        DiscardSlotFiles(true, true);
+        UndoAvailable = 0;
+        RedoAvailable = 0;
+    }
 
     if (!PrepareWorkingCopy(owner, path, userOpen)) return RefuseOpen(false);
     const bool ownCopy = userOpen == 1;
@@ -304,16 +311,20 @@ int WorkStore::OpenWorkingFile(UiOwner owner, const std::string& path, int userO
         if (!IndexAndMeasure(MainWindow(), true)) return RefuseOpen(ownCopy);
     }
 
-    TotalFieldWidth = 0;
-    for (int i = 0; i < FieldCount; ++i) TotalFieldWidth += FieldWidths[static_cast<size_t>(i)] + 1;
-    MeasuredLongestLine = LongestLine;
-    if (app.FieldAlign) LongestLine = TotalFieldWidth;
+    SumFieldWidths();
 
     ResetViewTop();
     if (userOpen == 1) ShowProcessingTime(app);
     RecalcLayout();
     store::ClearStatusInfo();
     return 1;
+}
+
+void WorkStore::SumFieldWidths() {
+    TotalFieldWidth = 0;
+    for (int i = 0; i < FieldCount; ++i) TotalFieldWidth += FieldWidths[static_cast<size_t>(i)] + 1;
+    MeasuredLongestLine = LongestLine;
+    if (App().FieldAlign) LongestLine = TotalFieldWidth;
 }
 
 int WorkStore::RefuseWrite(UiOwner owner, bool deleteCopy) {

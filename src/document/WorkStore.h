@@ -151,6 +151,10 @@ public:
     int OpenFiles(UiOwner owner, int count, const std::string& folder, std::vector<std::string> names,
                   int askFirstRec);
     int AppendFileToData(UiOwner owner, TextStream& target, const std::string& path, int firstRecord);
+    // Appends the lines of a file whole to the loaded data in place (pasted text: the
+    // append settings of "AddRead" do not apply), then indexes and measures the data
+    // again. 1 appended.
+    int AppendWholeFile(UiOwner owner, const std::string& path);
 
     // ---- Quoted-comma pass -------------------------------------------------------
     int ApplyCommaRep(std::unique_ptr<TextStream>& stream);
@@ -171,6 +175,14 @@ protected:
 private:
     void ResetCounts();
     void ResetViewTop();
+    // TotalFieldWidth and MeasuredLongestLine from the measured widths and lengths;
+    // LongestLine becomes TotalFieldWidth when fields are aligned.
+    void SumFieldWidths();
+    // Appends one file at the end of the working file in place, preceded by a name line
+    // when `nameLine` is not empty.
+    int AppendInPlace(UiOwner owner, const std::string& path, int firstRecord, const std::string& nameLine);
+    // Indexes and measures the data again after appends in place and marks them modified.
+    int ReindexAfterAppend(UiOwner owner);
     void CloseDataFiles();
     int IndexAndMeasure(UiOwner owner, bool measure);
     bool ReadIndexEntry(int record, int64_t& offset);
@@ -186,6 +198,9 @@ private:
     // Deletes a work-folder file that no slot, current file or running output names.
     void DiscardFile(const std::string& path);
     void DiscardSlotFiles(bool undo, bool redo);
+    // The save of the close question's Yes: to the document, or for data without a file
+    // of their own to a file the user chooses. 1 saved.
+    int SaveBeforeClose(UiOwner owner);
 
     // End of the window whose user-defined characters the user chose to replace
     // (0 when none); used when the checked file cannot be written.

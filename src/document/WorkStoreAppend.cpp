@@ -136,11 +136,7 @@ int WorkStore::OpenFiles(UiOwner owner, int count, const std::string& folder, st
     bool appended = false;
     // A stop after files were appended in place still leaves the index covering them.
     auto stop = [&]() {
-        if (appended) {
-            IndexAndMeasure(owner, true);
-            Modified = 1;
-            RecalcLayout();
-        }
+        if (appended) ReindexAfterAppend(owner);
         return 0;
     };
     auto askAfterFirst = [&]() {
@@ -153,6 +149,9 @@ int WorkStore::OpenFiles(UiOwner owner, int count, const std::string& folder, st
     };
 
     if (!WorkingFile) {
+        // New data: whatever a refused processing left in the undo slot is asked about
+        // and closed first.
+        if (!CloseWithPrompt(owner, 0)) return 0;
         DocumentPath.clear();
         const std::string path = folder + names[0];
         if (!OpenWorkingFile(owner, path, 1, "")) return 0;
@@ -169,24 +168,42 @@ int WorkStore::OpenFiles(UiOwner owner, int count, const std::string& folder, st
     }
 
     for (int i = first; i < count; ++i) {
-        TextStream& wf = *WorkingFile;
-        if (!EnsureFinalLineEnd(wf)) return stop();
-        wf.SeekEnd();
-        if (addName == 1 || addName == 2) {
-            const std::string shown =
-                addName == 1 ? names[static_cast<size_t>(i)] : folder + names[static_cast<size_t>(i)];
-            wf.Write("\r\n");
-            wf.WriteLine(Utf8ToCp932(shown));
-        }
+        std::string nameLine;
+        if (addName == 1 || addName == 2)
+            nameLine = addName == 1 ? names[static_cast<size_t>(i)] : folder + names[static_cast<size_t>(i)];
         appended = true;
-        const std::string path = folder + names[static_cast<size_t>(i)];
-        if (AppendFileToData(owner, wf, path, firstRec) == 0) return stop();
+        if (AppendInPlace(owner, folder + names[static_cast<size_t>(i)], firstRec, nameLine) == 0)
+            return stop();
         if (i == 0 && !askAfterFirst()) return stop();
     }
-    if (!BuildRecordIndex(owner)) return 0;
+    return ReindexAfterAppend(owner);
+}
+
+int WorkStore::AppendInPlace(UiOwner owner, const std::string& path, int firstRecord,
+                             const std::string& nameLine) {
+    TextStream& wf = *WorkingFile;
+    if (!EnsureFinalLineEnd(wf)) return 0;
+    wf.SeekEnd();
+    if (!nameLine.empty()) {
+        wf.Write("\r\n");
+        wf.WriteLine(Utf8ToCp932(nameLine));
+    }
+    return AppendFileToData(owner, wf, path, firstRecord);
+}
+
+int WorkStore::ReindexAfterAppend(UiOwner owner) {
+    // The widths are measured in the same pass: appended columns are drawn aligned.
+    const int indexed = IndexAndMeasure(owner, true);
+    if (indexed) SumFieldWidths();
     Modified = 1;
     RecalcLayout();
-    return 1;
+    return indexed;
+}
+
+int WorkStore::AppendWholeFile(UiOwner owner, const std::string& path) {
+    if (!WorkingFile) return 0;
+    const int appended = AppendInPlace(owner, path, 1, "");
+    return ReindexAfterAppend(owner) && appended;
 }
 
 // ---- Quoted-comma pass ----------------------------------------------------------------------

@@ -239,26 +239,35 @@ int WorkStore::SaveDataTo(UiOwner owner, const std::string& path, int confirm) {
 
 // ---- Close --------------------------------------------------------------------------------
 
-int WorkStore::CloseWithPrompt(UiOwner owner, int keepOpen) {
+int WorkStore::SaveBeforeClose(UiOwner owner) {
     AppState& app = App();
-    // Without data there is nothing to save.
+    if (!EndsWith(DocumentPath, std::string(DefaultNewFileName))) return SaveDataTo(owner, DocumentPath, 0);
+    std::string chosen =
+        app.GetUi().ChooseSaveFile(owner, "保存するファイルを指定", {{"all files(*.*)", "*.*"}}, "", "");
+    if (chosen.empty()) return 0;
+    if (SaveDataTo(owner, chosen, 1) != 1) return 0;
+    app.AddRecentFile(chosen);
+    return 1;
+}
+
+int WorkStore::CloseWithPrompt(UiOwner owner, int keepOpen) {
+    const bool untitled = EndsWith(DocumentPath, std::string(DefaultNewFileName));
+    // Cancel, or a save that did not happen, keeps everything as it is.
+    auto ask = [&](bool restore) {
+        const int r = MessageBoxById(owner, "", untitled ? 30100 : 30002, mb::YesNoCancel | mb::IconQuestion);
+        if (r == mb::IdCancel || r == 0) return false;
+        if (r != mb::IdYes) return true;
+        if (restore) UndoRedo(owner, UndoAvailable == 1 ? 1 : 0);
+        return WorkingFile && SaveBeforeClose(owner) == 1;
+    };
     if (WorkingFile) {
-        if (EndsWith(DocumentPath, std::string(DefaultNewFileName))) {
-            int r = MessageBoxById(owner, "", 30100, mb::YesNoCancel | mb::IconQuestion);
-            if (r == mb::IdCancel || r == 0) return 0;
-            if (r == mb::IdYes) {
-                std::string chosen = app.GetUi().ChooseSaveFile(owner, "保存するファイルを指定",
-                                                                {{"all files(*.*)", "*.*"}}, "", "");
-                if (chosen.empty()) return 0;
-                // The data stay loaded when the save did not happen.
-                if (SaveDataTo(owner, chosen, 1) != 1) return 0;
-                app.AddRecentFile(chosen);
-            }
-        } else if (Modified == 1) {
-            int r = MessageBoxById(owner, "", 30002, mb::YesNoCancel | mb::IconQuestion);
-            if (r == mb::IdCancel || r == 0) return 0;
-            if (r == mb::IdYes && SaveDataTo(owner, DocumentPath, 0) != 1) return 0;
-        }
+        // Data without a file of their own are asked about whether changed or not.
+        if ((untitled || Modified == 1) && !ask(false)) return 0;
+    } else if ((UndoAvailable == 1 || RedoAvailable == 1) && (untitled || Modified == 1)) {
+        // A commit whose re-open was refused leaves no data loaded and the last good data,
+        // not yet saved, in a slot: asked about as loaded data are. Yes brings them back
+        // (as the undo would) and saves them.
+        if (!ask(true)) return 0;
     }
     if (keepOpen == 1) return 1;
 

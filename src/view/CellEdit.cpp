@@ -9,7 +9,9 @@ std::string CellTextFromEditor(std::string_view text) {
     out.reserve(text.size());
     for (size_t i = 0; i < text.size(); ++i) {
         const char c = text[i];
-        if (c == '\r' || c == '\n') {
+        if (c == '\t') {
+            out += ' ';
+        } else if (c == '\r' || c == '\n') {
             out += ' ';
             if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
         } else {

@@ -16,7 +16,8 @@ class WorkStore;
 inline constexpr int MaxInPlaceEditBytes = 2000;
 
 // The editor's text as a cell text: a line break (CR LF, CR or LF) becomes one blank,
-// so that an edited cell never splits its record.
+// so that an edited cell never splits its record, and so does a TAB, which the next
+// open would take for a field delimiter (open data never hold a TAB).
 std::string CellTextFromEditor(std::string_view text);
 
 // The commit of an edit of cell (record, field): the delimiter question (No keeps the

@@ -11,6 +11,25 @@
 
 namespace dv {
 
+namespace {
+
+// The record as the edit writes it: field `field` replaced by `text`, fields missing
+// before it added empty.
+void EditedLine(std::string_view line, char delimiter, int field, const std::string& text,
+                std::vector<std::string_view>& fields, std::string& out) {
+    SplitLineFields(line, delimiter, fields);
+    if (static_cast<size_t>(field) >= fields.size()) fields.resize(static_cast<size_t>(field) + 1);
+    fields[static_cast<size_t>(field)] = text;
+    JoinLineFields(fields, delimiter, out);
+}
+
+char Delimiter() {
+    const std::string& d = App().FieldDelimiter;
+    return d.empty() ? ',' : d[0];
+}
+
+} // namespace
+
 int CommitFieldEdit(WorkStore& store, UiOwner owner, int record, int field, const std::string& typed,
                     const std::string& originalText) {
     AppState& app = App();
@@ -21,11 +40,25 @@ int CommitFieldEdit(WorkStore& store, UiOwner owner, int record, int field, cons
         // No keeps the cell as it was.
         if (MessageBoxById(owner, "", 30342, mb::YesNo | mb::IconQuestion) != mb::IdYes) return 0;
     }
-    const int len = store.GetRecordTextLength(record, field, text);
-    if (len > MaxRecordBytes) {
+    // The record is checked as it will be written (padding fields and delimiters
+    // included), so that the store can load it again: nothing is written otherwise.
+    std::string line, edited;
+    std::vector<std::string_view> fields;
+    try {
+        if (!store.ReadRecord(record, line)) return 0;
+        EditedLine(line, Delimiter(), field, text, fields, edited);
+    } catch (const std::bad_alloc&) {
+        MessageBoxById(app.MainWindowOwner(), "", 30001, mb::Ok | mb::IconError);
+        return 0;
+    }
+    if (edited.size() > static_cast<size_t>(MaxRecordBytes)) {
         MessageBoxById(app.MainWindowOwner(),
-                       std::to_string(len) + "バイト\n" + std::to_string(MaxRecordBytes), 30005,
+                       std::to_string(edited.size()) + "バイト\n" + std::to_string(MaxRecordBytes), 30005,
                        mb::Ok | mb::IconError);
+        return 0;
+    }
+    if (CountDelimiters(edited, Delimiter()) > MaxFields) {
+        MessageBoxById(app.MainWindowOwner(), "", 30010, mb::Ok | mb::IconError);
         return 0;
     }
     if (!WriteEditedField(store, owner, record, field, text)) return 0;
@@ -34,9 +67,8 @@ int CommitFieldEdit(WorkStore& store, UiOwner owner, int record, int field, cons
 }
 
 int WriteEditedField(WorkStore& store, UiOwner owner, int record, int field, const std::string& text) {
-    AppState& app = App();
-    app.GetUi().SetStatusInfo("更新中...");
-    const char d = app.FieldDelimiter.empty() ? ',' : app.FieldDelimiter[0];
+    App().GetUi().SetStatusInfo("更新中...");
+    const char d = Delimiter();
     return RunFieldsProcessing(store, owner, [&] {
         std::vector<std::string_view> fields;
         return RewriteAllRecords(store, owner, [&](int r, std::string_view line, std::string& out) {
@@ -44,10 +76,7 @@ int WriteEditedField(WorkStore& store, UiOwner owner, int record, int field, con
                 out.assign(line);
                 return;
             }
-            SplitLineFields(line, d, fields);
-            if (static_cast<size_t>(field) >= fields.size()) fields.resize(static_cast<size_t>(field) + 1);
-            fields[static_cast<size_t>(field)] = text;
-            JoinLineFields(fields, d, out);
+            EditedLine(line, d, field, text, fields, out);
         });
     });
 }

@@ -201,6 +201,9 @@ int WriteTransposedFile(WorkStore& store, UiOwner owner, const std::string& path
 // ---- Pasting text ------------------------------------------------------------------
 
 int OpenTextAsNewData(WorkStore& store, UiOwner owner, const std::string& text) {
+    // New data: whatever a refused processing left in the undo slot is asked about and
+    // closed first.
+    if (!store.CloseWithPrompt(owner, 0)) return 0;
     const std::string folder = GetWorkFolder(owner, "");
     if (folder.empty()) return 0;
     const std::string path = folder + PathSeparator() + std::string(DefaultNewFileName);
@@ -238,8 +241,9 @@ int PasteText(WorkStore& store, UiOwner owner, const std::string& input) {
         MessageBoxById(owner, "", 30099, mb::Ok | mb::IconError);
         return 0;
     }
-    // The append ends the data with a line end first when it has none.
-    store.OpenFiles(owner, 1, folder + PathSeparator(), {"temp.txt"}, 1);
+    // The append ends the data with a line end first when it has none; the text is
+    // taken whole, whatever the append dialog last stored.
+    store.AppendWholeFile(owner, folder + PathSeparator() + "temp.txt");
     store.Modified = 1;
     return 1;
 }

@@ -73,6 +73,19 @@ TEST_F(AppendTest, Orders) {
     }
 }
 
+// Files appended in place (dropped, named on the command line) are measured with the
+// data, so their columns are drawn aligned and the horizontal range covers them.
+TEST_F(AppendTest, AppendedColumnsAreMeasured) {
+    AppObj().FieldAlign = 1;
+    UserFile("wide.csv", "pppppp,q,rrr\r\n");
+    ASSERT_EQ(Open("x.csv", "a,b\r\n"), 1);
+    ASSERT_EQ(Join({"wide.csv"}), 1);
+    EXPECT_EQ(S().FieldWidths[0], 6);
+    EXPECT_EQ(S().FieldWidths[2], 3);
+    EXPECT_EQ(S().TotalFieldWidth, 6 + 1 + 1 + 1 + 3 + 1);
+    EXPECT_EQ(S().LongestLine, S().TotalFieldWidth);
+}
+
 TEST_F(AppendTest, DelimiterConversions) {
     struct Case {
         const char* name;

@@ -155,6 +155,50 @@ TEST_F(OutputTest, ACommitWhoseReopenIsRefusedCanBeUndone) {
     EXPECT_EQ(Records(), (std::vector<std::string>{"a,b"}));
 }
 
+// After a refused commit nothing is loaded and the last good data, unsaved, are in the
+// undo slot: close and exit ask about them as about loaded data.
+TEST_F(OutputTest, UnsavedWorkInTheUndoSlotIsAskedAboutOnClose) {
+    std::string wide = "x";
+    for (int i = 0; i < 2000; ++i) wide += ",x";
+    const struct {
+        const char* name;
+        int modified;
+        int answer; // 0: no question expected
+        int keepOpen;
+        int result;
+        std::string saved; // the user's file afterwards
+        int undoAfter;
+    } cases[] = {
+        {"yes saves the data brought back", 1, IdYes, 0, 1, "A,B\r\n", 0},
+        {"yes on exit", 1, IdYes, 1, 1, "A,B\r\n", 0},
+        {"no discards", 1, IdNo, 0, 1, "a,b\r\n", 0},
+        {"cancel keeps everything", 1, IdCancel, 0, 0, "a,b\r\n", 1},
+        {"nothing unsaved: no question", 0, 0, 0, 1, "a,b\r\n", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Ui().Messages.clear();
+        store_ = std::make_unique<WorkStore>();
+        ASSERT_EQ(Open("d.csv", "a,b\r\n"), 1);
+        S().DocumentPath = UserPath("d.csv");
+        ASSERT_EQ(Process(Upper), 1);
+        S().Modified = c.modified;
+        ASSERT_EQ(Process([&](const std::string&) { return wide; }), 0);
+        ASSERT_FALSE(S().WorkingFile);
+        Ui().Messages.clear();
+        if (c.answer) Ui().QueueAnswer(c.answer);
+        EXPECT_EQ(S().CloseWithPrompt(nullptr, c.keepOpen), c.result);
+        EXPECT_EQ(Shown(30002), c.answer != 0);
+        EXPECT_EQ(Ui().PendingAnswers(), 0u);
+        EXPECT_EQ(ReadAll(UserPath("d.csv")), c.saved);
+        EXPECT_EQ(S().UndoAvailable, c.undoAfter);
+        if (c.answer == IdCancel) {
+            S().UndoRedo(nullptr, 1);
+            EXPECT_EQ(Records(), (std::vector<std::string>{"A,B"}));
+        }
+    }
+}
+
 TEST_F(OutputTest, AnEmptyOutputIsAdopted) {
     ASSERT_EQ(Open("d.csv", "a\r\n"), 1);
     ASSERT_EQ(S().BeginOutput(nullptr), 1);

@@ -177,6 +177,80 @@ TEST_F(ViewCommands, CellEditCommit) {
     EXPECT_EQ(store->UndoAvailable, 0);
 }
 
+// An edit is checked as the record will be written: fields added to reach the edited
+// one and the delimiters count. A record the store could not load again is refused
+// before anything is written, and a TAB never gets into the data.
+TEST_F(ViewCommands, CellEditLimitsCountWhatIsWritten) {
+    auto fields = [](int n, const std::string& each) {
+        std::string line = each;
+        for (int i = 1; i < n; ++i) line += "," + each;
+        return line;
+    };
+    const struct {
+        const char* name;
+        Lines data;
+        std::string delimiter;
+        int record, field;
+        std::string text;
+        int answer;          // to the delimiter question, 0 none
+        int message;         // 0: written
+        std::string written; // the edited record when written
+    } cases[] = {
+        {"beyond a short record", {"a,b,c", "x"}, "", 1, 2, std::string(30000, 'y'), 0, 30005, ""},
+        {"padding up to the limit",
+         {"a,b,c", "x"},
+         "",
+         1,
+         2,
+         std::string(29997, 'y'),
+         0,
+         0,
+         "x,," + std::string(29997, 'y')},
+        {"delimiters over the limit",
+         {fields(1000, std::string(29, 'z'))},
+         "",
+         0,
+         0,
+         std::string(529, 'y'),
+         0,
+         30005,
+         ""},
+        {"delimiters up to the limit",
+         {fields(1000, "z")},
+         "",
+         0,
+         0,
+         std::string(28002, 'y'),
+         0,
+         0,
+         std::string(28002, 'y') + "," + fields(999, "z")},
+        {"2,001 fields", {fields(1999, "z")}, "", 0, 0, "p,q,r", mb::IdYes, 30010, ""},
+        {"2,000 fields", {fields(1999, "z")}, "", 0, 0, "p,q", mb::IdYes, 0, "p,q," + fields(1998, "z")},
+        {"TAB in TAB data", {"a|b"}, "|", 0, 0, "p\tq", 0, 0, "p q|b"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Load(c.data, c.delimiter);
+        t.ui.Messages.clear();
+        if (c.answer) t.ui.QueueAnswer(c.answer);
+        const Lines before = Records();
+        const int r = CommitFieldEdit(*store, nullptr, c.record, c.field, c.text, "");
+        EXPECT_EQ(t.ui.PendingAnswers(), 0u);
+        if (c.message) {
+            EXPECT_EQ(r, 0);
+            EXPECT_TRUE(t.ui.Saw(LoadStringById(c.message)));
+            EXPECT_EQ(Records(), before);
+            EXPECT_EQ(store->UndoAvailable, 0);
+        } else {
+            ASSERT_EQ(r, 1);
+            ASSERT_TRUE(store->WorkingFile);
+            EXPECT_EQ(Records()[static_cast<size_t>(c.record)], c.written);
+        }
+        store->Modified = 0;
+        ASSERT_EQ(store->CloseWithPrompt(nullptr, 0), 1);
+    }
+}
+
 TEST_F(ViewCommands, CellEditInOneFieldDataNeverAsksAboutTheDelimiter) {
     Load({"abc", "def"});
     ASSERT_EQ(store->FieldCount, 1);
@@ -221,6 +295,57 @@ TEST_F(ViewCommands, TransposeOfHeldTabDataSeparatesByTab) {
     EXPECT_EQ(ReadFile(PathOf("t.tsv")), "a\tc\r\nb\td\r\n");
 }
 
+// After a commit refused at its re-open nothing is loaded and the undo slot still holds
+// the data from before. New data loaded then start with empty slots: an undo must never
+// bring the old data back under the new data's name. Unsaved old data are asked about.
+TEST_F(ViewCommands, NewDataAfterARefusedCommitStartWithoutUndo) {
+    std::string wide = "x";
+    for (int i = 0; i < 2000; ++i) wide += ",x";
+    WriteFile("second.csv", "s,t\r\n");
+    const struct {
+        const char* name;
+        std::function<int()> load;
+        Lines loaded;
+    } loaders[] = {
+        {"open", [&] { return store->OpenWorkingFile(nullptr, PathOf("second.csv"), 1, ""); }, {"s,t"}},
+        {"open files", [&] { return store->OpenFiles(nullptr, 1, "", {PathOf("second.csv")}, 1); }, {"s,t"}},
+        {"paste as new data", [&] { return PasteText(*store, nullptr, "p,q\r\n"); }, {"p,q"}},
+    };
+    for (const int modified : {0, 1}) {
+        for (const auto& l : loaders) {
+            SCOPED_TRACE(std::string(l.name) + (modified ? ", modified" : ""));
+            t.ui.Messages.clear();
+            Load({"a,b"});
+            store->Modified = modified;
+            ASSERT_EQ(store->BeginOutput(nullptr), 1);
+            store->OutputFile->WriteLine(wide);
+            ASSERT_EQ(store->CommitOutput(nullptr, 0), 0);
+            ASSERT_EQ(store->UndoAvailable, 1);
+            // The shell's open closes first itself; the others close inside.
+            if (modified) t.ui.QueueAnswer(mb::IdNo);
+            if (std::string(l.name) == "open") {
+                ASSERT_EQ(store->CloseWithPrompt(nullptr, 0), 1);
+            }
+            ASSERT_EQ(l.load(), 1);
+            EXPECT_EQ(t.ui.PendingAnswers(), 0u);
+            EXPECT_EQ(t.ui.Saw(LoadStringById(30002)), modified == 1);
+            EXPECT_EQ(store->UndoAvailable, 0);
+            store->UndoRedo(nullptr, 1);
+            EXPECT_EQ(Records(), l.loaded);
+            store->Modified = 0;
+            store->DocumentPath.clear();
+            ASSERT_EQ(store->CloseWithPrompt(nullptr, 0), 1);
+        }
+    }
+    // The store's own open of a user's file never keeps an undo level of earlier data.
+    Load({"a,b"});
+    ASSERT_EQ(store->BeginOutput(nullptr), 1);
+    store->OutputFile->WriteLine(wide);
+    ASSERT_EQ(store->CommitOutput(nullptr, 0), 0);
+    ASSERT_EQ(store->OpenWorkingFile(nullptr, PathOf("second.csv"), 1, ""), 1);
+    EXPECT_EQ(store->UndoAvailable, 0);
+}
+
 TEST_F(ViewCommands, PastedTextBecomesCrLfRecords) {
     // Without data the text is opened as new data.
     ASSERT_EQ(PasteText(*store, nullptr, "p,q\nr,s"), 1);
@@ -234,6 +359,23 @@ TEST_F(ViewCommands, PastedTextBecomesCrLfRecords) {
     t.ui.QueueAnswer(mb::IdCancel);
     EXPECT_EQ(PasteText(*store, nullptr, "x"), 0);
     EXPECT_EQ(store->RecordCount, 4);
+}
+
+// Pasted text is appended whole, whatever the append dialog stored last, and the
+// appended columns are measured like the rest (the grid aligns them with these widths).
+TEST_F(ViewCommands, PastedTextIsAppendedWholeAndMeasured) {
+    t.profile.WriteInt("AddRead", "FirstRec", 3);
+    t.profile.WriteInt("AddRead", "AddName", 1);
+    t.app.FieldAlign = 1;
+    Load({"a,b"});
+    t.ui.QueueAnswer(mb::IdYes);
+    ASSERT_EQ(PasteText(*store, nullptr, "p,qqqq\r\nr,s\r\ntt,u\r\n"), 1);
+    EXPECT_EQ(Records(), (Lines{"a,b", "p,qqqq", "r,s", "tt,u"}));
+    EXPECT_EQ(store->FieldWidths[0], 2);
+    EXPECT_EQ(store->FieldWidths[1], 4);
+    EXPECT_EQ(store->TotalFieldWidth, 2 + 1 + 4 + 1);
+    EXPECT_EQ(store->LongestLine, store->TotalFieldWidth);
+    EXPECT_EQ(store->MeasuredLongestLine, 8);
 }
 
 TEST_F(ViewCommands, PastedTextAsNewDataReplacesTheData) {
