@@ -1,0 +1,122 @@
+// sort FILE [REPEATS]: the multi-key sort of every record by field 10 (text) and field
+// 9 (number) through the processing protocol (begin, sort, commit and re-index),
+// against `LC_ALL=C sort -s -t, -k10,10 -k9,9n FILE` writing to a file, alternating
+// in the same run. dedupe FILE FIELD [REPEATS]: duplicate records, mode 0 in data
+// order keyed by FIELD, against `LC_ALL=C sort -u -t, -kFIELD,FIELD`.
+//
+// Each run's output is compared byte for byte with the peer's; a last run with an
+// eighth of the memory the table took takes the external merge and must give the same bytes.
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "Bench.h"
+#include "HeadlessUi.h"
+#include "common/AppState.h"
+#include "document/WorkStore.h"
+#include "shori/common/KeySort.h"
+#include "shori/record/DblDel.h"
+#include "shori/record/Sort2.h"
+#include "view/FieldRewrite.h"
+
+namespace {
+
+double Median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+bool SameBytes(const std::string& a, const std::string& b) {
+    return std::system(("cmp -s '" + a + "' '" + b + "'").c_str()) == 0;
+}
+
+long PeakRssMb() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return u.ru_maxrss / 1024;
+}
+
+// Times `ours` (one processing, undone afterwards) against the shell command `peer`
+// writing peerOut, alternating; then one run with an eighth of the table's memory.
+int Compare(const std::string& file, int repeats, const std::string& peer,
+            const std::function<int(dv::WorkStore&, int64_t budget)>& ours) {
+    bench::HeadlessUi ui;
+    dv::MemoryProfile profile;
+    dv::AppState app(ui, profile);
+    dv::WorkStore store;
+    app.MainView = &store;
+    if (!store.OpenWorkingFile(nullptr, file, 1, "")) return 1;
+    std::printf("%d records, %.1f MB\n", store.RecordCount,
+                static_cast<double>(std::filesystem::file_size(file)) / 1e6);
+    const std::string peerOut = file + ".peer";
+    std::vector<double> tOurs, tPeer;
+    bool same = true;
+    for (int i = 0; i < repeats; ++i) {
+        double a = bench::Now();
+        if (std::system((peer + " > '" + peerOut + "'").c_str()) != 0) return 1;
+        tPeer.push_back(bench::Now() - a);
+        a = bench::Now();
+        if (!ours(store, 0)) return 1;
+        tOurs.push_back(bench::Now() - a);
+        same = same && SameBytes(store.WorkingPath, peerOut);
+        store.UndoRedo(nullptr, 1);
+    }
+    const double mo = Median(tOurs), mp = Median(tPeer);
+    std::printf("ours   median %7.3f s   key table peak %.0f MB\n", mo,
+                static_cast<double>(dv::KeySort::LastPeakMemory()) / 1e6);
+    std::printf("peer   median %7.3f s   (%s)\n", mp, peer.c_str());
+    std::printf("ratio  %.2f x peer; output %s\n", mo / mp, same ? "byte-identical" : "DIFFERS");
+    const int64_t small = std::max<int64_t>(int64_t(1) << 20, dv::KeySort::LastPeakMemory() / 8);
+    if (!ours(store, small)) return 1;
+    const bool mergedSame = SameBytes(store.WorkingPath, peerOut);
+    std::printf("%.0f MB budget (external merge): %s; key table peak %.0f MB; process peak RSS %ld MB\n",
+                static_cast<double>(small) / 1e6, mergedSame ? "byte-identical" : "DIFFERS",
+                static_cast<double>(dv::KeySort::LastPeakMemory()) / 1e6, PeakRssMb());
+    std::filesystem::remove(peerOut);
+    return same && mergedSame ? 0 : 3;
+}
+
+int RunSort(const std::vector<std::string>& args) {
+    if (args.empty()) return 2;
+    const int repeats = args.size() > 1 ? std::max(1, std::stoi(args[1])) : 3;
+    return Compare(args[0], repeats, "LC_ALL=C sort -s -t, -k10,10 -k9,9n '" + args[0] + "'",
+                   [](dv::WorkStore& store, int64_t budget) {
+                       dv::Sort2Params p;
+                       p.Keys = {{9, false, dv::SortAsText}, {8, false, dv::SortAsNumber}};
+                       p.First = 0;
+                       p.Last = store.RecordCount - 1;
+                       p.Sort.MemoryBudget = budget;
+                       return dv::RunFieldsProcessing(store, nullptr, [&] {
+                           return dv::SortRange(store, nullptr, dv::App(), p) ? 1 : 0;
+                       });
+                   });
+}
+
+int RunDedupe(const std::vector<std::string>& args) {
+    if (args.size() < 2) return 2;
+    const int field = std::max(1, std::stoi(args[1]));
+    const int repeats = args.size() > 2 ? std::max(1, std::stoi(args[2])) : 3;
+    const std::string k = std::to_string(field);
+    return Compare(args[0], repeats, "LC_ALL=C sort -u -t, -k" + k + "," + k + " '" + args[0] + "'",
+                   [field](dv::WorkStore& store, int64_t budget) {
+                       store.FieldMarks.fill(0);
+                       store.FieldMarks[field - 1] = 1;
+                       dv::DblDelParams p;
+                       p.Sort.MemoryBudget = budget;
+                       return dv::RunFieldsProcessing(store, nullptr, [&] {
+                           return dv::DeleteDuplicateRecords(store, nullptr, p) ? 1 : 0;
+                       });
+                   });
+}
+
+bench::Registration regSort("sort", "FILE [REPEATS]  multi-key sort vs sort(1), byte-identical", RunSort);
+bench::Registration regDedupe("dedupe", "FILE FIELD [REPEATS]  duplicate records vs sort -u", RunDedupe);
+
+} // namespace

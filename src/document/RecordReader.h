@@ -1,0 +1,40 @@
+// Records of a file by byte offset, for the commands that sort a table of offsets and
+// then write the records in a new order. A jump costs no buffer refill: the file is
+// mapped, or, where it cannot be, each record is read alone at its offset.
+//
+// The file must not be written while the reader is open (the working file is only
+// read during a processing).
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "document/TextStream.h"
+#include "platform/MappedFile.h"
+#include "platform/TempFiles.h"
+
+namespace dv {
+
+class RecordReader {
+public:
+    explicit RecordReader(const std::string& path);
+
+    // False when the file could not be opened at all.
+    bool IsOpen() const { return map_.IsOpen() || file_.IsOpen(); }
+
+    // The `length` bytes at `offset` (a record without its line end). The view is valid
+    // until the next call. False when they lie beyond the end or cannot be read.
+    bool Read(int64_t offset, int64_t length, std::string_view& record);
+    // The line that begins at `offset`, without its line end (CR LF, LF or CR); `next`
+    // receives the offset of the line after it. False at or beyond the end of the file.
+    bool ReadLineAt(int64_t offset, std::string_view& line, int64_t& next);
+
+private:
+    MappedFile map_;
+    NativeFile file_;
+    int64_t size_ = 0;
+    std::string buf_;
+};
+
+} // namespace dv

@@ -1,0 +1,455 @@
+#include "shori/common/KeySort.h"
+
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <bit>
+#include <cmath>
+#include <cstring>
+
+#include "common/AppState.h"
+#include "common/SjisChar.h"
+#include "document/WorkStore.h"
+#include "platform/TempFiles.h"
+
+namespace dv {
+
+// ---- Key encoding ----------------------------------------------------------------------
+
+// A text component: each byte as it is, NUL as 00 FF, then the terminator 00 00, which
+// sorts below every byte of a text, so a prefix sorts first whatever follows it.
+void SortKeyEncoder::AppendText(std::string_view text, bool descending, bool foldCase) {
+    const size_t start = key_.size();
+    key_.reserve(start + text.size() + 2);
+    for (char c : text) {
+        if (c == '\0') {
+            key_ += '\0';
+            key_ += '\xFF';
+        } else {
+            key_ += foldCase && c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c;
+        }
+    }
+    key_ += '\0';
+    key_ += '\0';
+    if (descending)
+        for (size_t i = start; i < key_.size(); ++i) key_[i] = static_cast<char>(~key_[i]);
+}
+
+// Eight bytes whose unsigned order is the numbers' order: the sign bit set for positive
+// numbers, every bit inverted for negative ones. No number encodes as all zeros or all
+// ones, which are left for NaN.
+void SortKeyEncoder::AppendNumber(double value, bool descending, bool nanLast) {
+    uint64_t bits;
+    if (std::isnan(value)) {
+        bits = nanLast ? ~uint64_t(0) : 0;
+    } else {
+        if (value == 0) value = 0; // -0 equals 0
+        bits = std::bit_cast<uint64_t>(value);
+        bits = (bits >> 63) ? ~bits : bits | (uint64_t(1) << 63);
+        if (descending) bits = ~bits;
+    }
+    for (int i = 7; i >= 0; --i) key_ += static_cast<char>((bits >> (8 * i)) & 0xFF);
+}
+
+void SortKeyEncoder::AppendCharCodes(std::string_view text, bool foldCase) {
+    key_.reserve(key_.size() + 2 * text.size());
+    for (size_t i = 0; i < text.size();) {
+        unsigned c = static_cast<unsigned char>(text[i++]);
+        if (IsCp932Lead(static_cast<unsigned char>(c)) && i < text.size()) {
+            c = (c << 8) | static_cast<unsigned char>(text[i++]);
+            if (foldCase && c >= 0x8260 && c <= 0x8279) c += 0x21;
+        } else if (foldCase && c >= 'A' && c <= 'Z') {
+            c += 'a' - 'A';
+        }
+        key_ += static_cast<char>(c >> 8);
+        key_ += static_cast<char>(c & 0xFF);
+    }
+}
+
+size_t LeadingTextLength(std::string_view key) {
+    for (size_t i = 0; i + 1 < key.size(); ++i) {
+        if (key[i] != '\0') continue;
+        if (key[i + 1] == '\0') return i + 2;
+        ++i; // escaped NUL
+    }
+    return key.size();
+}
+
+std::string_view FieldOfLine(std::string_view line, int field, char delimiter) {
+    size_t start = 0;
+    for (int f = 0; f < field; ++f) {
+        const size_t d = FindDelimiterByte(line, delimiter, start);
+        if (d == std::string_view::npos) return {};
+        start = d + 1;
+    }
+    const size_t end = FindDelimiterByte(line, delimiter, start);
+    return line.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
+}
+
+// ---- The table -------------------------------------------------------------------------
+
+namespace {
+
+// An entry as stored in memory and in runs: offset, length, key length, key bytes.
+constexpr size_t HeaderBytes = 8 + 4 + 4;
+constexpr size_t SmallSort = 64;
+constexpr size_t RunBufferBytes = size_t(1) << 20;
+
+struct EntryView {
+    int64_t Offset;
+    int32_t Length;
+    uint32_t KeyLength;
+    const char* Key;
+};
+
+inline EntryView ViewOf(const char* e) {
+    EntryView v;
+    std::memcpy(&v.Offset, e, 8);
+    std::memcpy(&v.Length, e + 8, 4);
+    std::memcpy(&v.KeyLength, e + 12, 4);
+    v.Key = e + HeaderBytes;
+    return v;
+}
+
+inline uint64_t LoadPrefix(const char* key, size_t length, size_t depth) {
+    uint64_t p = 0;
+    for (size_t i = 0; i < 8; ++i) {
+        p <<= 8;
+        if (depth + i < length) p |= static_cast<unsigned char>(key[depth + i]);
+    }
+    return p;
+}
+
+// Key order, then offset order.
+inline int CompareEntries(const EntryView& a, const EntryView& b, bool offsetDescending) {
+    const size_t n = std::min(a.KeyLength, b.KeyLength);
+    const int c = std::memcmp(a.Key, b.Key, n);
+    if (c != 0) return c;
+    if (a.KeyLength != b.KeyLength) return a.KeyLength < b.KeyLength ? -1 : 1;
+    if (a.Offset == b.Offset) return 0;
+    return (a.Offset < b.Offset) != offsetDescending ? -1 : 1;
+}
+
+} // namespace
+
+// One sorted run on disk and its reader.
+struct KeySort::Run {
+    std::string Path;
+    NativeFile File;
+    int64_t Size = 0;
+    // Reading: buf[pos, end) holds the file from filePos - (end - pos).
+    std::vector<char> Buffer;
+    size_t Pos = 0, End = 0;
+    int64_t FilePos = 0;
+    std::string Current; // the current entry
+    bool Done = false;
+
+    bool Open() {
+        FilePos = 0;
+        Pos = End = 0;
+        Done = false;
+        if (!File.IsOpen() && !File.Open(Path, NativeFile::Mode::Read)) return false;
+        Buffer.resize(RunBufferBytes);
+        return true;
+    }
+    // Ensures n bytes are buffered; false at the end or on a read error (bad set).
+    bool Need(size_t n, bool& bad) {
+        if (End - Pos >= n) return true;
+        std::memmove(Buffer.data(), Buffer.data() + Pos, End - Pos);
+        End -= Pos;
+        Pos = 0;
+        if (Buffer.size() < n) Buffer.resize(n);
+        while (End < n) {
+            const int64_t got = File.ReadAt(FilePos, Buffer.data() + End, Buffer.size() - End);
+            if (got < 0) {
+                bad = true;
+                return false;
+            }
+            if (got == 0) break;
+            FilePos += got;
+            End += static_cast<size_t>(got);
+        }
+        if (End < n && End != 0) bad = true; // a cut entry
+        return End >= n;
+    }
+    // Reads the next entry into Current; false at the end (or on an error: bad).
+    bool Advance(bool& bad) {
+        if (!Need(HeaderBytes, bad)) {
+            Done = true;
+            return false;
+        }
+        uint32_t keyLength;
+        std::memcpy(&keyLength, Buffer.data() + Pos + 12, 4);
+        if (!Need(HeaderBytes + keyLength, bad)) {
+            bad = true;
+            Done = true;
+            return false;
+        }
+        Current.assign(Buffer.data() + Pos, HeaderBytes + keyLength);
+        Pos += HeaderBytes + keyLength;
+        return true;
+    }
+};
+
+KeySort::KeySort(Options options) : options_(std::move(options)) {
+    if (!options_.NewRunFile) options_.NewRunFile = [] { return MakeTempFileName(); };
+    if (options_.MemoryBudget <= 0) options_.MemoryBudget = int64_t(App().SortMemoryMB) << 20;
+    chunkSize_ = static_cast<size_t>(std::clamp<int64_t>(options_.MemoryBudget / 8, 4096, int64_t(16) << 20));
+}
+
+namespace {
+std::atomic<int64_t> lastPeakMemory{0};
+} // namespace
+
+int64_t KeySort::LastPeakMemory() {
+    return lastPeakMemory.load();
+}
+
+KeySort::~KeySort() {
+    lastPeakMemory.store(peakMemory_);
+    const std::string folder = WorkFolderPath() + PathSeparator();
+    for (auto& run : runs_) {
+        run->File.Close();
+        // Only files of the work folder are ours to delete.
+        if (run->Path.compare(0, folder.size(), folder) == 0) RemoveFile(run->Path);
+    }
+}
+
+char* KeySort::Allocate(size_t bytes) {
+    if (chunks_.empty() || chunkUsed_ + bytes > chunkSize_) {
+        const size_t size = std::max(chunkSize_, bytes);
+        chunks_.push_back(std::make_unique<char[]>(size));
+        memoryUsed_ += static_cast<int64_t>(size);
+        chunkUsed_ = 0;
+        if (size > chunkSize_) chunkUsed_ = size; // an oversized entry fills its own chunk
+    }
+    char* p = chunks_.back().get() + chunkUsed_;
+    chunkUsed_ += bytes;
+    return p;
+}
+
+void KeySort::ResetMemory() {
+    items_.clear();
+    items_.shrink_to_fit();
+    chunks_.clear();
+    chunkUsed_ = 0;
+    memoryUsed_ = 0;
+}
+
+bool KeySort::Fail(const std::string& path) {
+    failed_ = true;
+    failedPath_ = path;
+    return false;
+}
+
+bool KeySort::Add(int64_t offset, int32_t length, std::string_view key) {
+    const size_t bytes = HeaderBytes + key.size();
+    const bool newChunk = chunks_.empty() || chunkUsed_ + bytes > chunkSize_;
+    const bool grow = items_.size() == items_.capacity();
+    const int64_t more =
+        (newChunk ? static_cast<int64_t>(std::max(chunkSize_, bytes)) : 0) +
+        (grow ? static_cast<int64_t>(std::max<size_t>(items_.capacity(), 1024) * sizeof(Item)) : 0);
+    if (!items_.empty() &&
+        memoryUsed_ + static_cast<int64_t>(items_.capacity() * sizeof(Item)) + more > options_.MemoryBudget) {
+        if (!Spill()) return false;
+    }
+    char* e = Allocate(bytes);
+    const uint32_t keyLength = static_cast<uint32_t>(key.size());
+    std::memcpy(e, &offset, 8);
+    std::memcpy(e + 8, &length, 4);
+    std::memcpy(e + 12, &keyLength, 4);
+    if (!key.empty()) std::memcpy(e + HeaderBytes, key.data(), key.size());
+    if (items_.size() == items_.capacity()) items_.reserve(std::max<size_t>(items_.capacity() * 2, 1024));
+    items_.push_back({LoadPrefix(key.data(), key.size(), 0), e});
+    ++count_;
+    peakMemory_ = std::max(peakMemory_, memoryUsed_ + static_cast<int64_t>(items_.capacity() * sizeof(Item)));
+    return true;
+}
+
+namespace {
+
+// MSD radix sort of items by key byte `depth` on, falling back to a comparison sort
+// for small groups and for groups whose keys have all ended.
+struct RadixSorter {
+    bool OffsetDescending;
+
+    template <class It> void Compare(It first, It last, size_t depth) {
+        std::sort(first, last, [&](const auto& a, const auto& b) {
+            EntryView x = ViewOf(a.Entry), y = ViewOf(b.Entry);
+            // The first `depth` bytes are equal in the whole group.
+            const size_t skip = std::min<size_t>({depth, x.KeyLength, y.KeyLength});
+            x.Key += skip;
+            y.Key += skip;
+            x.KeyLength -= static_cast<uint32_t>(skip);
+            y.KeyLength -= static_cast<uint32_t>(skip);
+            return CompareEntries(x, y, OffsetDescending) < 0;
+        });
+    }
+
+    template <class T> void Sort(T* a, size_t n, size_t depth) {
+        std::array<size_t, 256> count;
+        std::array<size_t, 257> start;
+        for (;;) {
+            if (n < SmallSort) {
+                Compare(a, a + n, depth);
+                return;
+            }
+            const size_t slot = depth % 8;
+            if (slot == 0 && depth > 0)
+                for (size_t i = 0; i < n; ++i) {
+                    const EntryView v = ViewOf(a[i].Entry);
+                    a[i].Prefix = LoadPrefix(v.Key, v.KeyLength, depth);
+                }
+            const int shift = 56 - 8 * static_cast<int>(slot);
+            count.fill(0);
+            for (size_t i = 0; i < n; ++i) ++count[(a[i].Prefix >> shift) & 0xFF];
+            size_t only = 256;
+            for (size_t b = 0; b < 256; ++b)
+                if (count[b] == n) only = b;
+            if (only != 256) {
+                // One bucket: when it is the padding of keys that all ended, only the
+                // lengths and offsets are left to decide.
+                if (only == 0) {
+                    bool ended = true;
+                    for (size_t i = 0; i < n && ended; ++i) ended = ViewOf(a[i].Entry).KeyLength <= depth;
+                    if (ended) {
+                        Compare(a, a + n, depth);
+                        return;
+                    }
+                }
+                ++depth;
+                continue;
+            }
+            start[0] = 0;
+            for (size_t b = 0; b < 256; ++b) start[b + 1] = start[b] + count[b];
+            // In-place permutation, bucket by bucket.
+            std::array<size_t, 256> next;
+            for (size_t b = 0; b < 256; ++b) next[b] = start[b];
+            for (size_t b = 0; b < 256; ++b) {
+                while (next[b] < start[b + 1]) {
+                    T v = a[next[b]];
+                    size_t d = (v.Prefix >> shift) & 0xFF;
+                    while (d != b) {
+                        std::swap(v, a[next[d]++]);
+                        d = (v.Prefix >> shift) & 0xFF;
+                    }
+                    a[next[b]++] = v;
+                }
+            }
+            for (size_t b = 0; b < 256; ++b)
+                if (count[b] > 1) Sort(a + start[b], count[b], depth + 1);
+            return;
+        }
+    }
+};
+
+} // namespace
+
+void KeySort::SortItems() {
+    RadixSorter sorter{options_.OffsetDescending};
+    sorter.Sort(items_.data(), items_.size(), 0);
+}
+
+bool KeySort::Spill() {
+    SortItems();
+    auto run = std::make_unique<Run>();
+    run->Path = options_.NewRunFile();
+    if (run->Path.empty()) return Fail(run->Path);
+    if (!run->File.Open(run->Path, NativeFile::Mode::CreateReadWrite)) {
+        runs_.push_back(std::move(run));
+        return Fail(runs_.back()->Path);
+    }
+    std::vector<char> buf;
+    buf.reserve(RunBufferBytes);
+    int64_t pos = 0;
+    bool ok = true;
+    auto flush = [&] {
+        if (ok && !buf.empty() && !run->File.WriteAt(pos, buf.data(), buf.size())) ok = false;
+        pos += static_cast<int64_t>(buf.size());
+        buf.clear();
+    };
+    for (const Item& it : items_) {
+        const EntryView v = ViewOf(it.Entry);
+        const size_t bytes = HeaderBytes + v.KeyLength;
+        if (buf.size() + bytes > RunBufferBytes) flush();
+        buf.insert(buf.end(), it.Entry, it.Entry + bytes);
+    }
+    flush();
+    run->Size = pos;
+    runs_.push_back(std::move(run));
+    ResetMemory();
+    if (!ok) return Fail(runs_.back()->Path);
+    return true;
+}
+
+bool KeySort::Finish() {
+    if (failed_) return false;
+    if (!runs_.empty()) {
+        if (!items_.empty() && !Spill()) return false;
+        merging_ = true;
+    } else {
+        SortItems();
+    }
+    return Rewind();
+}
+
+bool KeySort::OpenMerge() {
+    heap_.clear();
+    bool bad = false;
+    for (size_t i = 0; i < runs_.size(); ++i) {
+        Run& r = *runs_[i];
+        if (!r.Open()) return Fail(r.Path);
+        if (r.Advance(bad)) heap_.push_back(static_cast<int>(i));
+        if (bad) return Fail(r.Path);
+    }
+    auto greater = [this](int a, int b) {
+        return CompareEntries(ViewOf(runs_[a]->Current.data()), ViewOf(runs_[b]->Current.data()),
+                              options_.OffsetDescending) > 0;
+    };
+    std::make_heap(heap_.begin(), heap_.end(), greater);
+    return true;
+}
+
+bool KeySort::Rewind() {
+    next_ = 0;
+    if (failed_) return false;
+    return merging_ ? OpenMerge() : true;
+}
+
+bool KeySort::Next(KeyEntry& entry) {
+    if (failed_) return false;
+    if (!merging_) {
+        if (next_ >= items_.size()) return false;
+        const EntryView v = ViewOf(items_[next_++].Entry);
+        entry.Offset = v.Offset;
+        entry.Length = v.Length;
+        entry.Key = std::string_view(v.Key, v.KeyLength);
+        return true;
+    }
+    auto greater = [this](int a, int b) {
+        return CompareEntries(ViewOf(runs_[a]->Current.data()), ViewOf(runs_[b]->Current.data()),
+                              options_.OffsetDescending) > 0;
+    };
+    // The entry handed out last is replaced by its run's next one.
+    if (next_ > 0 && !heap_.empty()) {
+        std::pop_heap(heap_.begin(), heap_.end(), greater);
+        Run& r = *runs_[heap_.back()];
+        bool bad = false;
+        if (r.Advance(bad)) {
+            std::push_heap(heap_.begin(), heap_.end(), greater);
+        } else {
+            heap_.pop_back();
+            if (bad) return Fail(r.Path);
+        }
+    }
+    if (heap_.empty()) return false;
+    ++next_;
+    // The top entry stays in its run's buffer until the next call.
+    const EntryView v = ViewOf(runs_[heap_.front()]->Current.data());
+    entry.Offset = v.Offset;
+    entry.Length = v.Length;
+    entry.Key = std::string_view(v.Key, v.KeyLength);
+    return true;
+}
+
+} // namespace dv

@@ -1,0 +1,131 @@
+// The key table of the commands that sort records: one entry per record with its
+// byte offset, its length and an encoded key whose plain byte order (first differing
+// byte decides, a shorter key that is a prefix of a longer one first) is the order
+// the command wants. Equal keys are ordered by the record offset, ascending or
+// descending as the table is told, so every result is deterministic: with ascending
+// offsets equal keys keep the order of the data.
+//
+// The table sorts in memory (a radix sort on the key bytes, a comparison sort on small
+// groups) while it fits its memory budget; beyond it, sorted runs are written to the
+// work folder and read back through a k-way merge. Either way the entries are then
+// read in order with Next(), as often as wanted (Rewind()).
+//
+// SortKeyEncoder builds the keys: texts, numbers and character codes as components
+// that keep their order when joined.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace dv {
+
+class SortKeyEncoder {
+public:
+    void Clear() { key_.clear(); }
+    const std::string& Key() const { return key_; }
+
+    // A text compared byte by byte as unsigned bytes (with foldCase, "A" to "Z" as
+    // lower case). The component ends in a terminator, so a following component never
+    // changes the order of two different texts.
+    void AppendText(std::string_view text, bool descending, bool foldCase = false);
+    // A number compared as a number. NaN, which compares with nothing, is put after
+    // every number of the component's order (nanLast) or before it; -0 equals 0.
+    void AppendNumber(double value, bool descending, bool nanLast);
+    // A CP932 text compared character by character, a double-byte character as one
+    // value (lead << 8 | trail); with foldCase "A"-"Z" and full-width "Ａ"-"Ｚ" as
+    // lower case. Only as the last component of a key.
+    void AppendCharCodes(std::string_view text, bool foldCase);
+
+private:
+    std::string key_;
+};
+
+// Byte length of the leading (ascending) text component of an encoded key, its
+// terminator included (the whole key when it has none).
+size_t LeadingTextLength(std::string_view key);
+
+// Field `field` (0-based) of a record line cut at the delimiter the way GetToken cuts
+// it (a trail byte is never a delimiter); empty when the line has fewer fields.
+std::string_view FieldOfLine(std::string_view line, int field, char delimiter);
+
+// One entry as the table gives it back; Key is valid until the next call of Next.
+struct KeyEntry {
+    int64_t Offset = 0;
+    int32_t Length = 0;
+    std::string_view Key;
+};
+
+class KeySort {
+public:
+    struct Options {
+        // Bytes the table may hold in memory before it writes a sorted run; 0 takes
+        // the setting "SYS"/"SortMemoryMB" of the application object.
+        int64_t MemoryBudget = 0;
+        // Equal keys in descending offset order (the last record of the data first).
+        bool OffsetDescending = false;
+        // A new empty file for a run; empty on failure. Default: a ".tmp" file of the
+        // work folder. Run files are deleted by the table only inside the work folder.
+        std::function<std::string()> NewRunFile;
+    };
+
+    explicit KeySort(Options options);
+    ~KeySort();
+    KeySort(const KeySort&) = delete;
+    KeySort& operator=(const KeySort&) = delete;
+
+    // Adds one entry. False when a run could not be written (FailedPath names it).
+    bool Add(int64_t offset, int32_t length, std::string_view key);
+    // Sorts what was added and goes to the first entry. False when a run could not
+    // be written or read back.
+    bool Finish();
+    // Back to the first entry (after Finish). False when a run cannot be read.
+    bool Rewind();
+    // The next entry in order; false after the last one, or when a run cannot be read
+    // (Failed() then tells).
+    bool Next(KeyEntry& entry);
+
+    int64_t Count() const { return count_; }
+    // True when the table went beyond its budget and merges runs.
+    bool Spilled() const { return !runs_.empty(); }
+    bool Failed() const { return failed_; }
+    // The most bytes the table held in memory at once.
+    int64_t PeakMemory() const { return peakMemory_; }
+    // PeakMemory of the table destroyed last in this process (for measurements).
+    static int64_t LastPeakMemory();
+    const std::string& FailedPath() const { return failedPath_; }
+
+private:
+    struct Item {
+        uint64_t Prefix; // key bytes depth .. depth + 7, big-endian, zero-padded
+        const char* Entry;
+    };
+    struct Run;
+
+    bool Spill();
+    void SortItems();
+    void ResetMemory();
+    bool OpenMerge();
+    bool Fail(const std::string& path);
+    char* Allocate(size_t bytes);
+
+    Options options_;
+    std::vector<Item> items_;
+    std::vector<std::unique_ptr<char[]>> chunks_;
+    size_t chunkSize_ = 0;
+    size_t chunkUsed_ = 0;
+    int64_t memoryUsed_ = 0;
+    int64_t peakMemory_ = 0;
+    int64_t count_ = 0;
+    size_t next_ = 0;
+    bool merging_ = false;
+    bool failed_ = false;
+    std::string failedPath_;
+    std::vector<std::unique_ptr<Run>> runs_;
+    std::vector<int> heap_;
+};
+
+} // namespace dv

@@ -1,0 +1,242 @@
+#include "shori/record/DblDel.h"
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "common/AppState.h"
+#include "common/Message.h"
+#include "document/RecordReader.h"
+#include "document/WorkStore.h"
+#include "platform/Profile.h"
+
+namespace dv {
+
+void DblDelParams::Load(Profile& profile) {
+    DelType = profile.GetInt(Section, "DelType", 0);
+    if (DelType < 0 || DelType > 3) DelType = 0;
+    DblDataJun = profile.GetInt(Section, "DblDataJun", 0);
+    if (DblDataJun < 0 || DblDataJun > 1) DblDataJun = 0;
+    for (int i = 0; i < 5; ++i) Opt[i] = profile.GetInt(Section, "Opt" + std::to_string(i), 0);
+}
+
+void DblDelParams::Save(Profile& profile) const {
+    profile.WriteInt(Section, "DelType", DelType);
+    profile.WriteInt(Section, "DblDataJun", DblDataJun);
+    for (int i = 0; i < 5; ++i) profile.WriteInt(Section, "Opt" + std::to_string(i), Opt[i]);
+}
+
+namespace {
+
+KeySort::Options TableOptions(AppState& app, const DblDelParams& p) {
+    (void)app;
+    KeySort::Options o = p.Sort;
+    o.OffsetDescending = p.DelType == 0;
+    return o;
+}
+
+bool SameGroup(std::string_view a, std::string_view b) {
+    const size_t n = LeadingTextLength(a);
+    return n == LeadingTextLength(b) && std::memcmp(a.data(), b.data(), n) == 0;
+}
+
+} // namespace
+
+DblDelRun::DblDelRun(WorkStore& store, UiOwner owner, AppState& app, const DblDelParams& params)
+    : store_(store), owner_(owner), app_(app), params_(params), table_(TableOptions(app, params)) {}
+
+DblDelRun::~DblDelRun() = default;
+
+int DblDelRun::CompareKeyEntries(const KeyEntry& a, const KeyEntry& b, bool offsetDescending) {
+    const int c = a.Key.compare(b.Key);
+    if (c != 0) return c < 0 ? -1 : 1;
+    if (a.Offset == b.Offset) return 0;
+    return (a.Offset < b.Offset) != offsetDescending ? -1 : 1;
+}
+
+bool DblDelRun::BuildKeyTable() {
+    const int step = InitProgress(store_.RecordCount);
+    app_.GetUi().SetStatusInfo("準備作業中...");
+    const char delimiter = app_.FieldDelimiter.empty() ? ',' : app_.FieldDelimiter[0];
+    const bool normalise = std::any_of(params_.Opt.begin(), params_.Opt.end(), [](int o) { return o != 0; });
+    const bool withSortKeys = params_.DelType != 1 && params_.DblDataJun == 1;
+    // Mode 0 keeps the last entry of a group: every direction is inverted, and a NaN
+    // that comes last in the user's order comes first in the table.
+    std::vector<SortKeySpec> keys = params_.SortKeys;
+    if (params_.DelType == 0)
+        for (SortKeySpec& k : keys) k.Descending = !k.Descending;
+    std::vector<int> marked;
+    for (int j = 0; j < store_.FieldCount; ++j)
+        if (store_.FieldMarks[j]) marked.push_back(j);
+
+    TextStream& in = *store_.WorkingFile;
+    if (!in.Seek(0)) return false;
+    SortKeyEncoder encoder;
+    std::string key;
+    std::string_view line;
+    int64_t length = 0;
+    for (int r = 0; r < store_.RecordCount; ++r) {
+        const int64_t offset = in.Tell();
+        if (!in.ReadLineView(line, length)) break;
+        key.clear();
+        for (int j : marked) {
+            const std::string_view token = FieldOfLine(line, j, delimiter);
+            if (normalise)
+                key += NormalizeForMatch(app_, std::string(token), params_.Opt);
+            else
+                key.append(token);
+        }
+        encoder.Clear();
+        encoder.AppendText(key, false);
+        if (withSortKeys) AppendSortValues(app_, encoder, line, delimiter, keys, params_.DelType != 0);
+        if (!table_.Add(offset, static_cast<int32_t>(line.size()), encoder.Key())) return WalkFailed();
+        if ((r + 1) % step == 0) app_.GetUi().SetProgressPos((r + 1) / step);
+    }
+    if (in.Failed()) {
+        MessageBoxById(owner_, store_.WorkingPath + "\n", 30003, mb::Ok | mb::IconError);
+        return false;
+    }
+    if (!table_.Finish()) return WalkFailed();
+    return true;
+}
+
+bool DblDelRun::WalkFailed() {
+    if (table_.Failed())
+        MessageBoxById(owner_, table_.FailedPath() + "\n", 30039, mb::Ok | mb::IconError);
+    else
+        MessageBoxById(owner_, store_.WorkingPath + "\n", 30003, mb::Ok | mb::IconError);
+    return false;
+}
+
+void DblDelRun::Step() {
+    ++walked_;
+    if (walked_ % step_ == 0) app_.GetUi().SetProgressPos(static_cast<int>(walked_ / step_));
+}
+
+bool DblDelRun::Write(int64_t offset, int32_t length) {
+    std::string_view record;
+    if (!reader_->Read(offset, length, record)) return false;
+    store_.OutputFile->WriteLine(record);
+    ++written_;
+    return true;
+}
+
+// Each walk keeps the previous entry (its offset, length and key) while it reads the next.
+struct PreviousEntry {
+    int64_t Offset = 0;
+    int32_t Length = 0;
+    std::string Key;
+    void Take(const KeyEntry& e) {
+        Offset = e.Offset;
+        Length = e.Length;
+        Key.assign(e.Key);
+    }
+};
+
+bool DblDelRun::KeepOnePerKey() {
+    KeyEntry e;
+    PreviousEntry prev;
+    if (!table_.Next(e)) return !table_.Failed();
+    prev.Take(e);
+    while (table_.Next(e)) {
+        Step();
+        if (!SameGroup(prev.Key, e.Key) && !Write(prev.Offset, prev.Length)) return false;
+        prev.Take(e);
+    }
+    return !table_.Failed() && Write(prev.Offset, prev.Length);
+}
+
+bool DblDelRun::KeepUniqueOnly() {
+    KeyEntry e;
+    PreviousEntry prev;
+    if (!table_.Next(e)) return !table_.Failed();
+    prev.Take(e);
+    int run = 0;
+    while (table_.Next(e)) {
+        Step();
+        if (SameGroup(prev.Key, e.Key)) {
+            ++run;
+        } else {
+            if (run == 0 && !Write(prev.Offset, prev.Length)) return false;
+            run = 0;
+        }
+        prev.Take(e);
+    }
+    return !table_.Failed() && (run != 0 || Write(prev.Offset, prev.Length));
+}
+
+bool DblDelRun::KeepFirstOfDuplicates() {
+    KeyEntry e;
+    PreviousEntry prev;
+    if (!table_.Next(e)) return !table_.Failed();
+    prev.Take(e);
+    int run = 0;
+    while (table_.Next(e)) {
+        Step();
+        if (SameGroup(prev.Key, e.Key)) {
+            if (run == 0 && !Write(prev.Offset, prev.Length)) return false;
+            ++run;
+        } else {
+            run = 0;
+        }
+        prev.Take(e);
+    }
+    return !table_.Failed();
+}
+
+bool DblDelRun::KeepDuplicatesOnly() {
+    KeyEntry e;
+    PreviousEntry prev;
+    if (!table_.Next(e)) return !table_.Failed();
+    prev.Take(e);
+    int run = 0;
+    while (table_.Next(e)) {
+        Step();
+        if (SameGroup(prev.Key, e.Key)) {
+            if (run == 0 && !Write(prev.Offset, prev.Length)) return false;
+            if (!Write(e.Offset, e.Length)) return false;
+            ++run;
+        } else {
+            run = 0;
+        }
+        prev.Take(e);
+    }
+    return !table_.Failed();
+}
+
+bool DblDelRun::Run() {
+    if (!store_.WorkingFile || !store_.OutputFile) return false;
+    if (!BuildKeyTable()) return false;
+    app_.GetUi().SetStatusInfo("処理中...");
+    reader_ = std::make_unique<RecordReader>(store_.WorkingPath);
+    step_ = InitProgress(store_.RecordCount);
+    bool ok = false;
+    switch (params_.DelType) {
+    case 1:
+        ok = KeepUniqueOnly();
+        break;
+    case 2:
+        ok = KeepFirstOfDuplicates();
+        break;
+    case 3:
+        ok = KeepDuplicatesOnly();
+        break;
+    default:
+        ok = KeepOnePerKey();
+    }
+    app_.GetUi().SetProgressPos(0);
+    if (!ok) return WalkFailed();
+    if (written_ == 0) {
+        MessageBoxById(owner_, "", 30327, mb::Ok | mb::IconError);
+        return false;
+    }
+    return true;
+}
+
+bool DeleteDuplicateRecords(WorkStore& store, UiOwner owner, const DblDelParams& params) {
+    DblDelRun run(store, owner, App(), params);
+    return run.Run();
+}
+
+} // namespace dv

@@ -1,0 +1,83 @@
+// Duplicate records (processing 6): records whose comparison key (the marked fields
+// joined, optionally normalised) is equal form a group; one of four modes keeps or
+// deletes them. Every record's key goes into a key table with its offset; the table
+// is sorted by key (and, for the sort-key order, by up to five sort keys) and walked,
+// and each kept record is read again by its offset and written. The output lists the
+// kept records in key order.
+//
+// Equal entries are ordered by their offset, so "first" is first in the chosen order
+// and, among full ties, first in the file. Mode 0 keeps the last entry of each group
+// with every direction inverted, the offset order included: that entry is the first
+// one in the user's order.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "common/CompareKey.h"
+#include "platform/Ui.h"
+#include "shori/common/KeySort.h"
+#include "shori/common/SortKeySet.h"
+
+namespace dv {
+
+class AppState;
+class Profile;
+class RecordReader;
+class WorkStore;
+
+struct DblDelParams {
+    static constexpr const char* Section = "DblDel";
+    int DelType = 0;    // mode: 0 one per key, 1 unique only, 2 first of duplicates, 3 duplicates only
+    int DblDataJun = 0; // 0 data order, 1 the sort keys
+    MatchOptions Opt{}; // blanks, case, hyphens, parentheses, old/new kanji
+    std::vector<SortKeySpec> SortKeys; // in force for order 1, in the user's directions
+    KeySort::Options Sort;             // memory budget and run files of the key table
+
+    // "DelType", "DblDataJun" (other values read as 0) and "Opt0".."Opt4".
+    void Load(Profile& profile);
+    void Save(Profile& profile) const;
+};
+
+class DblDelRun {
+public:
+    DblDelRun(WorkStore& store, UiOwner owner, AppState& app, const DblDelParams& params);
+    ~DblDelRun();
+
+    // Builds the key table, sorts it and walks it with the mode's walk; the caller has
+    // begun the output. False (nothing to commit) when no record would remain (30327)
+    // or a file could not be read or written (its message shown).
+    bool Run();
+
+    bool BuildKeyTable();
+    bool KeepOnePerKey();
+    bool KeepUniqueOnly();
+    bool KeepFirstOfDuplicates();
+    bool KeepDuplicatesOnly();
+
+    // The table order of two entries: key bytes, then the offset.
+    static int CompareKeyEntries(const KeyEntry& a, const KeyEntry& b, bool offsetDescending);
+
+    int64_t Written() const { return written_; }
+
+private:
+    bool Write(int64_t offset, int32_t length);
+    bool WalkFailed();
+    void Step();
+
+    WorkStore& store_;
+    UiOwner owner_;
+    AppState& app_;
+    const DblDelParams& params_;
+    KeySort table_;
+    std::unique_ptr<RecordReader> reader_;
+    int64_t written_ = 0;
+    int step_ = 1;
+    int64_t walked_ = 0;
+};
+
+// The worker of processing 6 over the store's data.
+bool DeleteDuplicateRecords(WorkStore& store, UiOwner owner, const DblDelParams& params);
+
+} // namespace dv
