@@ -94,6 +94,7 @@ namespace {
 constexpr size_t HeaderBytes = 8 + 4 + 4;
 constexpr size_t SmallSort = 64;
 constexpr size_t RunBufferBytes = size_t(1) << 20;
+constexpr size_t MaxFanIn = 64;
 
 struct EntryView {
     int64_t Offset;
@@ -144,13 +145,18 @@ struct KeySort::Run {
     std::string Current; // the current entry
     bool Done = false;
 
-    bool Open() {
+    bool Open(size_t bufferBytes) {
         FilePos = 0;
         Pos = End = 0;
         Done = false;
         if (!File.IsOpen() && !File.Open(Path, NativeFile::Mode::Read)) return false;
-        Buffer.resize(RunBufferBytes);
+        Buffer.resize(bufferBytes);
         return true;
+    }
+    void Release() {
+        File.Close();
+        std::vector<char>().swap(Buffer);
+        std::string().swap(Current);
     }
     // Ensures n bytes are buffered; false at the end or on a read error (bad set).
     bool Need(size_t n, bool& bad) {
@@ -191,6 +197,39 @@ struct KeySort::Run {
     }
 };
 
+// Writes entries to a run file through a buffer; every write is checked.
+class KeySort::RunWriter {
+public:
+    explicit RunWriter(Run& run) : run_(run) { buf_.reserve(RunBufferBytes); }
+    void Add(std::string_view entry) {
+        if (buf_.size() + entry.size() > RunBufferBytes) Flush();
+        buf_.insert(buf_.end(), entry.begin(), entry.end());
+    }
+    bool Finish() {
+        Flush();
+        run_.Size = pos_;
+        return ok_;
+    }
+
+private:
+    void Flush() {
+        if (ok_ && !buf_.empty() && !run_.File.WriteAt(pos_, buf_.data(), buf_.size())) ok_ = false;
+        pos_ += static_cast<int64_t>(buf_.size());
+        buf_.clear();
+    }
+    Run& run_;
+    std::vector<char> buf_;
+    int64_t pos_ = 0;
+    bool ok_ = true;
+};
+
+void KeySort::RemoveRun(Run& run) {
+    run.Release();
+    // Only files of the work folder are ours to delete.
+    const std::string folder = WorkFolderPath() + PathSeparator();
+    if (run.Path.compare(0, folder.size(), folder) == 0) RemoveFile(run.Path);
+}
+
 KeySort::KeySort(Options options) : options_(std::move(options)) {
     if (!options_.NewRunFile) options_.NewRunFile = [] { return MakeTempFileName(); };
     if (options_.MemoryBudget <= 0) options_.MemoryBudget = int64_t(App().SortMemoryMB) << 20;
@@ -207,12 +246,7 @@ int64_t KeySort::LastPeakMemory() {
 
 KeySort::~KeySort() {
     lastPeakMemory.store(peakMemory_);
-    const std::string folder = WorkFolderPath() + PathSeparator();
-    for (auto& run : runs_) {
-        run->File.Close();
-        // Only files of the work folder are ours to delete.
-        if (run->Path.compare(0, folder.size(), folder) == 0) RemoveFile(run->Path);
-    }
+    for (auto& run : runs_) RemoveRun(*run);
 }
 
 char* KeySort::Allocate(size_t bytes) {
@@ -248,7 +282,7 @@ bool KeySort::Add(int64_t offset, int32_t length, std::string_view key) {
     const bool grow = items_.size() == items_.capacity();
     const int64_t more =
         (newChunk ? static_cast<int64_t>(std::max(chunkSize_, bytes)) : 0) +
-        (grow ? static_cast<int64_t>(std::max<size_t>(items_.capacity(), 1024) * sizeof(Item)) : 0);
+        (grow ? static_cast<int64_t>(std::max<size_t>(items_.capacity(), 64) * sizeof(Item)) : 0);
     if (!items_.empty() &&
         memoryUsed_ + static_cast<int64_t>(items_.capacity() * sizeof(Item)) + more > options_.MemoryBudget) {
         if (!Spill()) return false;
@@ -259,7 +293,7 @@ bool KeySort::Add(int64_t offset, int32_t length, std::string_view key) {
     std::memcpy(e + 8, &length, 4);
     std::memcpy(e + 12, &keyLength, 4);
     if (!key.empty()) std::memcpy(e + HeaderBytes, key.data(), key.size());
-    if (items_.size() == items_.capacity()) items_.reserve(std::max<size_t>(items_.capacity() * 2, 1024));
+    if (items_.size() == items_.capacity()) items_.reserve(std::max<size_t>(items_.capacity() * 2, 64));
     items_.push_back({LoadPrefix(key.data(), key.size(), 0), e});
     ++count_;
     peakMemory_ = std::max(peakMemory_, memoryUsed_ + static_cast<int64_t>(items_.capacity() * sizeof(Item)));
@@ -359,26 +393,45 @@ bool KeySort::Spill() {
         runs_.push_back(std::move(run));
         return Fail(runs_.back()->Path);
     }
-    std::vector<char> buf;
-    buf.reserve(RunBufferBytes);
-    int64_t pos = 0;
-    bool ok = true;
-    auto flush = [&] {
-        if (ok && !buf.empty() && !run->File.WriteAt(pos, buf.data(), buf.size())) ok = false;
-        pos += static_cast<int64_t>(buf.size());
-        buf.clear();
-    };
-    for (const Item& it : items_) {
-        const EntryView v = ViewOf(it.Entry);
-        const size_t bytes = HeaderBytes + v.KeyLength;
-        if (buf.size() + bytes > RunBufferBytes) flush();
-        buf.insert(buf.end(), it.Entry, it.Entry + bytes);
-    }
-    flush();
-    run->Size = pos;
+    RunWriter out(*run);
+    for (const Item& it : items_)
+        out.Add(std::string_view(it.Entry, HeaderBytes + ViewOf(it.Entry).KeyLength));
+    const bool ok = out.Finish();
     runs_.push_back(std::move(run));
     ResetMemory();
     if (!ok) return Fail(runs_.back()->Path);
+    return true;
+}
+
+// Merges runs into fewer, larger runs until at most MaxFanIn are left, so that the
+// final merge keeps few files open, each with a useful buffer.
+bool KeySort::ReduceRuns() {
+    while (runs_.size() > MaxFanIn) {
+        const size_t take = std::min(MaxFanIn, runs_.size() - MaxFanIn + 1);
+        if (!OpenMerge(0, take)) return false;
+        auto merged = std::make_unique<Run>();
+        merged->Path = options_.NewRunFile();
+        if (merged->Path.empty() || !merged->File.Open(merged->Path, NativeFile::Mode::CreateReadWrite)) {
+            const std::string path = merged->Path;
+            runs_.push_back(std::move(merged));
+            return Fail(path);
+        }
+        RunWriter out(*merged);
+        KeyEntry e;
+        next_ = 0;
+        merging_ = true;
+        while (Next(e)) out.Add(runs_[static_cast<size_t>(heap_.front())]->Current);
+        merging_ = false;
+        if (failed_) return false;
+        if (!out.Finish()) {
+            const std::string path = merged->Path;
+            runs_.push_back(std::move(merged));
+            return Fail(path);
+        }
+        for (size_t i = 0; i < take; ++i) RemoveRun(*runs_[i]);
+        runs_.erase(runs_.begin(), runs_.begin() + static_cast<std::ptrdiff_t>(take));
+        runs_.push_back(std::move(merged));
+    }
     return true;
 }
 
@@ -386,6 +439,7 @@ bool KeySort::Finish() {
     if (failed_) return false;
     if (!runs_.empty()) {
         if (!items_.empty() && !Spill()) return false;
+        if (!ReduceRuns()) return false;
         merging_ = true;
     } else {
         SortItems();
@@ -394,11 +448,18 @@ bool KeySort::Finish() {
 }
 
 bool KeySort::OpenMerge() {
+    return OpenMerge(0, runs_.size());
+}
+
+// Runs first .. last - 1 into the heap, each with its share of the budget as buffer.
+bool KeySort::OpenMerge(size_t first, size_t last) {
     heap_.clear();
     bool bad = false;
-    for (size_t i = 0; i < runs_.size(); ++i) {
+    const size_t buffer = static_cast<size_t>(std::clamp<int64_t>(
+        options_.MemoryBudget / static_cast<int64_t>(last - first + 1), 4096, RunBufferBytes));
+    for (size_t i = first; i < last; ++i) {
         Run& r = *runs_[i];
-        if (!r.Open()) return Fail(r.Path);
+        if (!r.Open(buffer)) return Fail(r.Path);
         if (r.Advance(bad)) heap_.push_back(static_cast<int>(i));
         if (bad) return Fail(r.Path);
     }

@@ -104,11 +104,15 @@ private:
         const char* Entry;
     };
     struct Run;
+    class RunWriter;
 
     bool Spill();
     void SortItems();
     void ResetMemory();
     bool OpenMerge();
+    bool OpenMerge(size_t first, size_t last);
+    bool ReduceRuns();
+    static void RemoveRun(Run& run);
     bool Fail(const std::string& path);
     char* Allocate(size_t bytes);
 

@@ -1,0 +1,151 @@
+// The key table: the byte order of encoded keys, and the sorted order in memory and
+// through runs on disk, checked against a plain comparison sort.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <random>
+#include <tuple>
+
+#include "document/StoreFixture.h"
+#include "shori/common/KeySort.h"
+
+namespace dv::test {
+namespace {
+
+std::string Text(std::string_view s, bool descending = false, bool fold = false) {
+    SortKeyEncoder e;
+    e.AppendText(s, descending, fold);
+    return e.Key();
+}
+std::string Number(double v, bool descending = false, bool nanLast = true) {
+    SortKeyEncoder e;
+    e.AppendNumber(v, descending, nanLast);
+    return e.Key();
+}
+
+TEST(SortKeyEncoderTest, ByteOrderOfComponentsIsTheirOrder) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    struct Case {
+        const char* Name;
+        std::string Lower, Higher;
+    };
+    const Case cases[] = {
+        {"prefix first", Text("ab"), Text("abc")},
+        {"a prefix first even before a NUL", Text("ab"), Text(std::string("ab\0", 3))},
+        {"NUL before other bytes", Text(std::string("a\0z", 3)), Text("a\x01")},
+        {"unsigned bytes", Text("z"), Text("\x82\xa0")},
+        {"descending reverses", Text("b", true), Text("a", true)},
+        {"descending prefix last", Text("abc", true), Text("ab", true)},
+        {"folded case", Text("ABC", false, true), Text("abd", false, true)},
+        {"negative before positive", Number(-2), Number(1)},
+        {"more negative first", Number(-10), Number(-9.5)},
+        {"numbers, not texts", Number(9), Number(10)},
+        {"infinity last", Number(1e308), Number(inf)},
+        {"NaN after infinity", Number(inf), Number(nan)},
+        {"NaN after every descending number", Number(-inf, true), Number(nan, true)},
+        {"NaN first when asked", Number(nan, false, false), Number(-inf)},
+        {"descending numbers", Number(10, true), Number(9, true)},
+    };
+    for (const Case& c : cases) EXPECT_LT(c.Lower, c.Higher) << c.Name;
+    EXPECT_EQ(Number(-0.0), Number(0.0));
+    EXPECT_EQ(Text("ABC", false, true), Text("abc"));
+    // A text component followed by another keeps the texts' order.
+    SortKeyEncoder a, b;
+    a.AppendText("ab", false);
+    a.AppendNumber(9, false, true);
+    b.AppendText("abc", false);
+    b.AppendNumber(1, false, true);
+    EXPECT_LT(a.Key(), b.Key());
+    EXPECT_EQ(LeadingTextLength(a.Key()), 4u);
+}
+
+TEST(SortKeyEncoderTest, CharacterCodesOrderDoubleByteCharactersAsOneValue) {
+    auto codes = [](std::string_view s, bool fold) {
+        SortKeyEncoder e;
+        e.AppendCharCodes(s, fold);
+        return e.Key();
+    };
+    // A half-width katakana (0xB1) is one value below any double-byte character,
+    // though its byte is above the lead byte 0x82.
+    EXPECT_LT(codes("\xB1", false), codes("\x82\xA0", false));
+    EXPECT_EQ(codes("ABC", true), codes("abc", false));
+    EXPECT_EQ(codes("\x82\x60", true), codes("\x82\x81", false)); // full-width Ａ as ａ
+    EXPECT_LT(codes("a", false), codes("ab", false));
+}
+
+TEST(FieldOfLineTest, CutsLikeGetToken) {
+    EXPECT_EQ(FieldOfLine("a,b,c", 0, ','), "a");
+    EXPECT_EQ(FieldOfLine("a,b,c", 2, ','), "c");
+    EXPECT_EQ(FieldOfLine("a,b", 5, ','), "");
+    // "ー|" : the trail byte 0x7C of 0x815B... is no delimiter.
+    EXPECT_EQ(FieldOfLine("\x83\x7C|x", 1, '|'), "x");
+}
+
+class KeySortTest : public StoreTest {};
+
+// Random keys with many repeats, some long, some with NUL bytes; the reference order
+// is a stable sort by key (equal keys in offset order, or reversed).
+TEST_F(KeySortTest, MemoryAndRunsGiveTheComparisonSortsOrder) {
+    std::mt19937 rng(7);
+    std::vector<std::tuple<std::string, int64_t, int32_t>> entries;
+    for (int i = 0; i < 20000; ++i) {
+        std::string key(rng() % 5 == 0 ? 40 + rng() % 60 : rng() % 12, 'x');
+        for (char& c : key) c = "\0ab\xFF"[rng() % 4];
+        if (rng() % 3 == 0) key = "same";
+        entries.emplace_back(key, int64_t(i) * 10, static_cast<int32_t>(i % 97));
+    }
+    for (bool descending : {false, true}) {
+        auto expected = entries;
+        std::stable_sort(expected.begin(), expected.end(),
+                         [](const auto& a, const auto& b) { return std::get<0>(a) < std::get<0>(b); });
+        if (descending)
+            for (auto it = expected.begin(); it != expected.end();) {
+                auto end = std::find_if(it, expected.end(),
+                                        [&](const auto& e) { return std::get<0>(e) != std::get<0>(*it); });
+                std::reverse(it, end);
+                it = end;
+            }
+        for (int64_t budget : {int64_t(64) << 20, int64_t(64) << 10}) {
+            KeySort::Options o;
+            o.MemoryBudget = budget;
+            o.OffsetDescending = descending;
+            KeySort table(o);
+            for (const auto& [key, offset, length] : entries) ASSERT_TRUE(table.Add(offset, length, key));
+            ASSERT_TRUE(table.Finish());
+            EXPECT_EQ(table.Spilled(), budget < (int64_t(1) << 20));
+            for (int pass = 0; pass < 2; ++pass) {
+                KeyEntry e;
+                size_t i = 0;
+                while (table.Next(e)) {
+                    ASSERT_LT(i, expected.size());
+                    ASSERT_EQ(e.Offset, std::get<1>(expected[i])) << "entry " << i << " budget " << budget;
+                    ASSERT_EQ(e.Key, std::get<0>(expected[i]));
+                    ASSERT_EQ(e.Length, std::get<2>(expected[i]));
+                    ++i;
+                }
+                EXPECT_EQ(i, expected.size());
+                ASSERT_TRUE(table.Rewind());
+            }
+        }
+    }
+    EXPECT_EQ(WorkFiles(), 0u) << "runs are removed with the table";
+}
+
+TEST_F(KeySortTest, AFullDiskFailsTheRunAndNamesTheFile) {
+    KeySort::Options o;
+    o.MemoryBudget = 4096;
+    o.NewRunFile = [] { return std::string("/dev/full"); };
+    KeySort table(o);
+    bool ok = true;
+    for (int i = 0; i < 5000 && ok; ++i) ok = table.Add(i, 1, std::to_string(i % 13));
+    ok = ok && table.Finish();
+    EXPECT_FALSE(ok);
+    EXPECT_TRUE(table.Failed());
+    EXPECT_EQ(table.FailedPath(), "/dev/full");
+}
+
+} // namespace
+} // namespace dv::test

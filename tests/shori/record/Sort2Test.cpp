@@ -1,0 +1,99 @@
+// The multi-key sort through the store.
+#include <gtest/gtest.h>
+
+#include "shori/FieldFixture.h"
+#include "shori/record/Sort2.h"
+
+namespace dv::test {
+namespace {
+
+class Sort2Test : public FieldTest {
+protected:
+    bool Sort(std::vector<SortKeySpec> keys, int first = 0, int last = -1, int64_t budget = 0) {
+        Sort2Params p;
+        p.Keys = std::move(keys);
+        p.First = first;
+        p.Last = last < 0 ? S().RecordCount - 1 : last;
+        p.Sort.MemoryBudget = budget;
+        return Run([&] { return SortRange(S(), nullptr, AppObj(), p) ? 1 : 0; }) == 1;
+    }
+};
+
+TEST_F(Sort2Test, KeysOfEveryType) {
+    struct Case {
+        const char* Name;
+        Recs In;
+        std::vector<SortKeySpec> Keys;
+        Recs Out;
+    };
+    const Case cases[] = {
+        {"numbers as numbers", {"10", "9", "1a"}, {{0, false, SortAsNumber}}, {"1a", "9", "10"}},
+        {"numbers as text", {"10", "9", "1a"}, {{0, false, SortAsText}}, {"10", "1a", "9"}},
+        {"descending numbers", {"10", "9", "1a"}, {{0, true, SortAsNumber}}, {"10", "9", "1a"}},
+        {"dates by their converted form, non-dates by their bytes",
+         {"abc", "2021/3/1", "(none)", "2020/12/31"},
+         {{0, false, SortAsDate}},
+         {"(none)", "2020/12/31", "2021/3/1", "abc"}},
+        {"times",
+         {"9:05:00", "13:00:01", "8:59:59"},
+         {{0, false, SortAsTime}},
+         {"8:59:59", "9:05:00", "13:00:01"}},
+        {"ignore case: the next key decides",
+         {"abc,2", "ABC,1", "abd,0"},
+         {{0, false, SortAsTextIgnoreCase}, {1, false, SortAsNumber}},
+         {"ABC,1", "abc,2", "abd,0"}},
+        {"case-sensitive text",
+         {"abc,2", "ABC,1", "abd,0"},
+         {{0, false, SortAsText}},
+         {"ABC,1", "abc,2", "abd,0"}},
+        {"ties keep the data order",
+         {"b,1", "a,2", "b,3", "a,4"},
+         {{0, true, SortAsText}},
+         {"b,1", "b,3", "a,2", "a,4"}},
+        {"NaN after every number, both directions",
+         {"5", "Nancy", "-1", "nan", "3"},
+         {{0, false, SortAsNumber}},
+         {"-1", "3", "5", "Nancy", "nan"}},
+        {"NaN last descending too",
+         {"5", "Nancy", "-1", "nan", "3"},
+         {{0, true, SortAsNumber}},
+         {"5", "3", "-1", "Nancy", "nan"}},
+        {"missing fields are empty", {"a,2", "b", "c,1"}, {{1, false, SortAsText}}, {"b", "c,1", "a,2"}},
+        {"whole texts, not cut at 99 bytes",
+         {std::string(99, 'x') + "b", std::string(99, 'x') + "a"},
+         {{0, false, SortAsText}},
+         {std::string(99, 'x') + "a", std::string(99, 'x') + "b"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Load(c.In);
+        ASSERT_TRUE(Sort(c.Keys));
+        EXPECT_EQ(Records(), c.Out);
+    }
+}
+
+TEST_F(Sort2Test, OnlyTheRangeMoves) {
+    Load({"r1,9", "r2,8", "r3,7", "r4,5", "r5,6", "r6,1", "r7,2", "r8,3", "r9,4", "r10,0"});
+    ASSERT_TRUE(Sort({{1, false, SortAsNumber}}, 2, 4));
+    EXPECT_EQ(Records(),
+              (Recs{"r1,9", "r2,8", "r4,5", "r5,6", "r3,7", "r6,1", "r7,2", "r8,3", "r9,4", "r10,0"}));
+}
+
+TEST_F(Sort2Test, InMemoryAndExternalMergeGiveTheSameBytes) {
+    Recs in;
+    for (int i = 0; i < 4000; ++i)
+        in.push_back(J(u8"名前") + std::to_string((i * 37) % 101) + "," + std::to_string((i * 13) % 7) + "," +
+                     std::to_string(i));
+    Load(in);
+    ASSERT_TRUE(Sort({{1, true, SortAsNumber}, {0, false, SortAsText}}, 100, 3899));
+    const std::string inMemory = Working();
+    S().UndoRedo(nullptr, 1);
+    ASSERT_TRUE(Sort({{1, true, SortAsNumber}, {0, false, SortAsText}}, 100, 3899, 16384));
+    EXPECT_EQ(Working(), inMemory);
+    const Recs out = Records();
+    EXPECT_EQ(out[99], in[99]);
+    EXPECT_EQ(out[3900], in[3900]);
+}
+
+} // namespace
+} // namespace dv::test
