@@ -128,7 +128,6 @@ void AppState::LoadSettings() {
     LoadColours(false);
     refRemBk = p.GetInt("Last", "refRemBk", DefaultRefRemBk);
     CommaRep = p.GetString("SYS", "CommaRep", DefaultCommaRep);
-    SortMemoryMB = std::clamp(p.GetInt("SYS", "SortMemoryMB", DefaultSortMemoryMB), 16, 1 << 20);
 }
 
 void AppState::SaveSettings() {

@@ -162,10 +162,6 @@ public:
     int SortKeyCount = 0;
     std::array<int, 5> SortKeyAscending{};
     std::array<int, 5> SortKeyDataType{};
-    // Megabytes a record sort may hold in memory before it sorts in runs on disk
-    // ("SYS"/"SortMemoryMB").
-    int SortMemoryMB = DefaultSortMemoryMB;
-    static constexpr int DefaultSortMemoryMB = 2048;
 
     // Era table.
     std::array<EraEntry, UserEraRows> UserEraTable{};

@@ -61,9 +61,11 @@ struct KeyEntry {
 
 class KeySort {
 public:
+    static constexpr int DefaultMemoryMB = 2048;
+
     struct Options {
         // Bytes the table may hold in memory before it writes a sorted run; 0 takes
-        // the setting "SYS"/"SortMemoryMB" of the application object.
+        // the setting "SYS"/"SortMemoryMB" (megabytes, DefaultMemoryMB when missing).
         int64_t MemoryBudget = 0;
         // Equal keys in descending offset order (the last record of the data first).
         bool OffsetDescending = false;
