@@ -24,7 +24,7 @@ namespace {
 
 // "HH:MM:SS.mmm": hours of the day, so whole days are not shown.
 std::string FormatProcessingTime(int64_t seconds, int milliseconds) {
-    if (seconds < 0) seconds = 0; // a wall clock set back shows no time, not a negative one
+    if (seconds < 0) seconds = 0;
     const int s = static_cast<int>(seconds % 60);
     const int m = static_cast<int>(seconds / 60 % 60);
     const int h = static_cast<int>(seconds / 3600 % 24);
@@ -36,9 +36,12 @@ std::string FormatProcessingTime(int64_t seconds, int milliseconds) {
 } // namespace
 
 void ShowProcessingTime(AppState& app) {
+    // Seconds and milliseconds from one monotonic interval: taking the seconds from the
+    // wall clock would count a second boundary crossed by a short processing as a second.
     const TimerReading now = app.ReadClock();
-    const int64_t seconds = now.Seconds - app.ProcessingStartTime;
-    const int ms = static_cast<int>((now.Ticks - app.ProcessingStartTicks) % 1000u);
+    const uint32_t elapsed = now.Ticks - app.ProcessingStartTicks; // modulo 2^32: wraps cleanly
+    const int64_t seconds = elapsed / 1000u;
+    const int ms = static_cast<int>(elapsed % 1000u);
     Ui& ui = app.GetUi();
     ui.SetStatusPane(StatusPane::ElapsedTime, FormatProcessingTime(seconds, ms));
     ui.SetStatusInfo("");

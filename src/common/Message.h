@@ -20,7 +20,7 @@ int MessageBoxById(UiOwner owner, const std::string& prefix, int id, unsigned fl
 // at least 1).
 int InitProgress(int count);
 
-// Shows the time since app.ProcessingStartTime/ProcessingStartTicks in the elapsed-time
+// Shows the time since app.ProcessingStartTicks (the monotonic tick counter) in the elapsed-time
 // pane as "HH:MM:SS.mmm" (hours of the day; whole days are not shown) and clears the
 // status bar's information text.
 void ShowProcessingTime(AppState& app);

@@ -210,16 +210,8 @@ std::string CompareTextFields(AppState& app, FieldRow& row, int type, int curren
             o[MatchOldNewKanji] = 1;
             return NormalizeForMatch(app, field, o) == NormalizeForMatch(app, reference, o) ? same : differ;
         }
-        case 184: {
-            if (field.size() != reference.size()) return differ;
-            for (size_t i = 0; i < field.size(); ++i) {
-                auto a = static_cast<unsigned char>(field[i]), b = static_cast<unsigned char>(reference[i]);
-                if (a >= 'A' && a <= 'Z') a += 'a' - 'A';
-                if (b >= 'A' && b <= 'Z') b += 'a' - 'A';
-                if (a != b) return differ;
-            }
-            return same;
-        }
+        case 184:
+            return EqualIgnoringLetterCase(field, reference) ? same : differ;
         case 185:
             return SamePositionMatchCount(field, reference);
         case 186:

@@ -54,10 +54,13 @@ TEST(ProcessingTime, ShowsHoursOfTheDayMinutesSecondsAndMilliseconds) {
         {{1000, 5000}, {1000, 5000}, "00:00:00.000"},
         {{1000, 5000}, {1000 + 3725, 5000 + 3725042}, "01:02:05.042"},
         {{1000, 5000}, {1000 + 25 * 3600, 5000 + 25 * 3600 * 1000 + 7}, "01:00:00.007"},
-        {{0, 0}, {59 * 60 + 59, 999}, "00:59:59.999"},
+        {{0, 0}, {59 * 60 + 59, 3599999}, "00:59:59.999"},
+        // A short open that crosses a second boundary of the wall clock is no second long.
+        {{1000, 7900}, {1001, 8000}, "00:00:00.100"},
         // The tick counter wraps around; the difference still counts.
-        {{0, 0xFFFFFF00u}, {1, 0x64u}, "00:00:01.356"},
-        // A wall clock set back shows zero seconds rather than a negative time.
+        {{0, 0xFFFFFF00u}, {1, 0x64u}, "00:00:00.356"},
+        {{0, 0xFFFFFF00u}, {2, 0x64u + 1000}, "00:00:01.356"},
+        // The wall clock set back changes nothing.
         {{5000, 0}, {4000, 250}, "00:00:00.250"},
     };
     for (const auto& c : cases) {

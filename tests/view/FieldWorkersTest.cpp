@@ -123,6 +123,27 @@ TEST(FieldWorkers, RemoveBlanks) {
     Table("153", {{in, J(u8" a　b")}}, [&](FieldRow& r) { return RemoveBlanksInFields(t.app, r, 153); });
 }
 
+// Only half-width letters fold: a trail byte in "A"-"Z" is part of its character and
+// never a letter, so characters that differ only in the case of a trail byte differ.
+TEST(FieldWorkers, CaseInsensitiveComparisonFoldsOnlyHalfWidthLetters) {
+    test::TestApp t;
+    const struct {
+        const char8_t *a, *b;
+        const char* result;
+    } cases[] = {
+        {u8"AbC", u8"abc", "○"}, {u8"サトウ", u8"フトウ", "●"}, {u8"天", u8"砺", "●"},
+        {u8"ア", u8"ヂ", "●"},   {u8"東京A", u8"東京a", "○"},   {u8"Ａ", u8"ａ", "●"},
+        {u8"aア", u8"Aア", "○"}, {u8"ab", u8"abc", "●"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(Cp932ToUtf8(J(c.a)) + " " + Cp932ToUtf8(J(c.b)));
+        const std::string rec = J(c.a) + "," + J(c.b);
+        EXPECT_EQ(
+            Cp932ToUtf8(Apply(rec, {1}, [&](FieldRow& r) { return CompareTextFields(t.app, r, 184, 0); })),
+            Cp932ToUtf8(rec) + "," + c.result);
+    }
+}
+
 TEST(FieldWorkers, CompareTextFieldsAddsOneResultAfterEachSelectedFieldButTheCurrent) {
     test::TestApp t;
     auto cmp = [&](int type, std::string rec, std::vector<int> marks, int current) {
