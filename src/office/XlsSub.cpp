@@ -438,9 +438,7 @@ using SheetFiles = std::vector<std::string>;
 
 // Runs the suite over the workbooks. Shows 30069 when it is missing and 30092 when the
 // run failed as a whole; false then.
-bool ReadWithSuite(UiOwner owner, OfficeSuite& suite, const std::vector<std::string>& workbooks,
-                   const char* filter) {
-    const OfficeSuite::Result r = suite.Convert(workbooks, filter);
+bool ReportSuiteResult(UiOwner owner, OfficeSuite::Result r) {
     if (r == OfficeSuite::Result::NoSuite) {
         MessageBoxById(owner, "", 30069, mb::Ok | mb::IconError);
         return false;
@@ -452,14 +450,9 @@ bool ReadWithSuite(UiOwner owner, OfficeSuite& suite, const std::vector<std::str
     return true;
 }
 
-// The sheets of one workbook read by the suite; null after the message.
-const SheetFiles* ReadOneWorkbook(UiOwner owner, OfficeSuite& suite, const std::string& workbook) {
-    if (!ReadWithSuite(owner, suite, {workbook}, office::CsvAllSheets)) return nullptr;
-    if (suite.Outputs()[0].empty()) {
-        MessageBoxById(owner, "", 30092, mb::Ok | mb::IconError);
-        return nullptr;
-    }
-    return &suite.Outputs()[0];
+bool ReadWithSuite(UiOwner owner, OfficeSuite& suite, const std::vector<std::string>& workbooks,
+                   const char* filter) {
+    return ReportSuiteResult(owner, suite.Convert(workbooks, filter));
 }
 
 SheetRange MakeRange(int sheetFrom, int sheetTo, int rowFrom, int rowTo, int colFrom, int colTo, int stop,
@@ -482,6 +475,33 @@ std::string StemOf(const std::string& sheetCsv) {
 
 } // namespace
 
+CXlsSub::CXlsSub(UiOwner owner) : Owner(owner) {}
+CXlsSub::~CXlsSub() = default;
+
+void CXlsSub::PrepareWorkbooks(const std::vector<std::string>& workbooks) {
+    prepared_ = std::make_unique<OfficeSuite>();
+    preparedInputs_ = workbooks;
+    preparedResult_ = static_cast<int>(prepared_->Convert(workbooks, office::CsvAllSheets));
+}
+
+const std::vector<std::string>* CXlsSub::SheetsOf(OfficeSuite& local, const std::string& workbook) {
+    OfficeSuite* suite = &local;
+    size_t index = 0;
+    const auto it = std::find(preparedInputs_.begin(), preparedInputs_.end(), workbook);
+    if (prepared_ && it != preparedInputs_.end()) {
+        suite = prepared_.get();
+        index = static_cast<size_t>(it - preparedInputs_.begin());
+        if (!ReportSuiteResult(Owner, static_cast<OfficeSuite::Result>(preparedResult_))) return nullptr;
+    } else if (!ReadWithSuite(Owner, local, {workbook}, office::CsvAllSheets)) {
+        return nullptr;
+    }
+    if (suite->Outputs()[index].empty()) {
+        MessageBoxById(Owner, "", 30092, mb::Ok | mb::IconError);
+        return nullptr;
+    }
+    return &suite->Outputs()[index];
+}
+
 std::string CXlsSub::GetSheetName(const std::string& sheetCsvPath, const std::string& workbookStem) {
     std::string name = fs::path(sheetCsvPath).filename().string();
     if (name.size() > 4 && name.compare(name.size() - 4, 4, ".csv") == 0) name.resize(name.size() - 4);
@@ -492,14 +512,11 @@ std::string CXlsSub::GetSheetName(const std::string& sheetCsvPath, const std::st
 
 bool CXlsSub::SaveWorkbookAsCsv(const std::string& source, const std::string& target) {
     OfficeSuite suite;
-    if (!ReadWithSuite(Owner, suite, {source}, office::CsvFirstSheet)) return false;
-    if (suite.Outputs()[0].empty()) {
-        MessageBoxById(Owner, "", 30092, mb::Ok | mb::IconError);
-        return false;
-    }
+    const SheetFiles* sheets = SheetsOf(suite, source);
+    if (!sheets) return false;
     SuiteCsvReader reader;
     auto out = TextStream::Open(target, TextStream::Mode::CreateReadWrite);
-    if (!reader.Open(suite.Outputs()[0][0]) || !out) {
+    if (!reader.Open(sheets->front()) || !out) {
         MessageBoxById(Owner, "", 30092, mb::Ok | mb::IconError);
         return false;
     }
@@ -538,7 +555,7 @@ int CXlsSub::ReadWorkbookToFiles(const std::string& workbook, const std::string&
     const SheetRange range =
         MakeRange(sheetFrom, sheetTo, rowFrom, rowTo, colFrom, colTo, stopAtBlankRow, delimiter);
     OfficeSuite suite;
-    const SheetFiles* read = ReadOneWorkbook(Owner, suite, workbook);
+    const SheetFiles* read = SheetsOf(suite, workbook);
     if (!read) return 0;
     const SheetFiles& sheets = *read;
     std::unique_ptr<TextStream> out;
@@ -624,7 +641,7 @@ int CXlsSub::AppendWorkbookToWorkingFile(const std::string& workbook, int sheetF
     const SheetRange range =
         MakeRange(sheetFrom, sheetTo, rowFrom, rowTo, colFrom, colTo, stopAtBlankRow, delimiter);
     OfficeSuite suite;
-    const SheetFiles* read = ReadOneWorkbook(Owner, suite, workbook);
+    const SheetFiles* read = SheetsOf(suite, workbook);
     if (!read) return 0;
     const SheetFiles& sheets = *read;
     const int last = std::min<int64_t>(range.SheetTo, static_cast<int64_t>(sheets.size()));

@@ -7,6 +7,7 @@
 // Data texts are CP932; paths are native.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -35,9 +36,14 @@ inline constexpr int MaxColumns = 16384;
 inline constexpr int ToEnd = 2147483647;
 } // namespace xls
 
+class OfficeSuite;
+
 class CXlsSub {
 public:
-    explicit CXlsSub(UiOwner owner = nullptr) : Owner(owner) {}
+    explicit CXlsSub(UiOwner owner = nullptr);
+    ~CXlsSub();
+    CXlsSub(const CXlsSub&) = delete;
+    CXlsSub& operator=(const CXlsSub&) = delete;
 
     // Parent of every message the bridge shows.
     UiOwner Owner;
@@ -62,6 +68,9 @@ public:
     const std::string& ShownWorkbook() const { return shown_; }
 
     // ---- Reading -------------------------------------------------------------------
+    // Reads the workbooks in one run of the suite ahead of the calls below, which then
+    // take what was read instead of starting the suite for each workbook.
+    void PrepareWorkbooks(const std::vector<std::string>& workbooks);
     // The first sheet as a CSV file (CP932, quoted where needed, one line per row) at
     // target; an existing file is replaced.
     bool SaveWorkbookAsCsv(const std::string& source, const std::string& target);
@@ -84,7 +93,14 @@ public:
     static std::string GetSheetName(const std::string& sheetCsvPath, const std::string& workbookStem);
 
 private:
+    // The sheet files of a workbook (prepared, or read now into `local`); null after
+    // the message.
+    const std::vector<std::string>* SheetsOf(OfficeSuite& local, const std::string& workbook);
+
     std::string shown_;
+    std::unique_ptr<OfficeSuite> prepared_;
+    std::vector<std::string> preparedInputs_;
+    int preparedResult_ = 0;
 };
 
 // The cell type the bridge writes: true when the text reads back byte-identical as a

@@ -8,6 +8,7 @@
 #include "document/StoreFixture.h"
 #include "office/DocSub.h"
 #include "office/XlsSub.h"
+#include "office/XlsToCsv.h"
 
 namespace dv::test {
 namespace {
@@ -52,6 +53,23 @@ TEST_F(OfficeSuiteTest, WorkbooksWrittenAndReadBack) {
               1);
     EXPECT_TRUE(Shown(30092));
     EXPECT_EQ(ReadAll(all), J(u8"007\tabc\r\n2\t3\r\n001\t0120-12-3456\r\n名前\tx\r\n"));
+}
+
+TEST_F(OfficeSuiteTest, FastJobOverSeveralWorkbooks) {
+    CXlsSub xls;
+    ASSERT_EQ(
+        xls.WriteCsvFilesToWorkbook(1, 1, {UserFile("s1.csv", "1,x\r\n2,y\r\n")}, UserPath("a.b.xls"), 0), 1);
+    ASSERT_EQ(
+        xls.WriteCsvFilesToWorkbook(1, 1, {UserFile("s2.csv", J(u8"名前,001\r\n"))}, UserPath("c.xls"), 0),
+        1);
+    UserFile("a.b.csv", "untouched");
+    XlsToCsvSettings s;
+    s.FileType = 1;
+    XlsToCsvJob job(nullptr, s, "");
+    ASSERT_TRUE(job.Run({UserPath("a.b.xlsx"), UserPath("c.xlsx")}));
+    EXPECT_EQ(ReadAll(UserPath("a.b.tsv")), "1\tx\r\n2\ty\r\n");
+    EXPECT_EQ(ReadAll(UserPath("c.tsv")), J(u8"名前\t001\r\n"));
+    EXPECT_EQ(ReadAll(UserPath("a.b.csv")), "untouched");
 }
 
 TEST_F(OfficeSuiteTest, ListShownAndSavedAsCsv) {

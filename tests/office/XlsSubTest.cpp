@@ -11,6 +11,7 @@
 
 #include "document/StoreFixture.h"
 #include "office/DocSub.h"
+#include "office/FakeSuite.h"
 #include "office/OfficeSuite.h"
 #include "office/SuiteCsv.h"
 #include "office/XlsSub.h"
@@ -214,27 +215,6 @@ bool Running(int pid) {
     }
     return true;
 }
-
-// A program in the suite's place that misbehaves.
-class FakeSuiteTest : public StoreTest {
-protected:
-    ~FakeSuiteTest() override {
-        OfficeSuite::SetProgram("");
-        OfficeSuite::SetTimeLimit(0);
-    }
-    void UseFake(const std::string& script) {
-        const std::string path = UserFile("fake-suite", "#!/bin/sh\n" + script);
-        ::chmod(path.c_str(), 0755);
-        OfficeSuite::SetProgram(path);
-        OfficeSuite::SetTimeLimit(1500);
-    }
-    // Nothing of the private run folders is left behind.
-    bool OfficeFolderEmpty() const {
-        std::error_code ec;
-        const auto dir = std::filesystem::path(WorkFolder()) / "office";
-        return !std::filesystem::exists(dir) || std::filesystem::is_empty(dir, ec);
-    }
-};
 
 TEST_F(FakeSuiteTest, SuiteThatWritesNothing) {
     UseFake("exit 0\n");

@@ -1,0 +1,86 @@
+#include "office/CsvToXls.h"
+
+#include "common/AppState.h"
+#include "common/FileDialogs.h"
+#include "common/Message.h"
+#include "common/Paths.h"
+#include "document/WorkStore.h"
+#include "office/XlsSub.h"
+
+namespace dv {
+
+namespace {
+
+const char* const kSection = "CsvToXls";
+
+std::string WithoutSeparator(std::string folder) {
+    if (folder.size() > 1 && folder.back() == PathSeparator()) folder.pop_back();
+    return folder;
+}
+
+} // namespace
+
+void CsvToXlsSettings::Load(Profile& p) {
+    XLSFolder = p.GetInt(kSection, "XLSFolder", 1) == 1 ? 1 : 0;
+    FolderPath = p.GetString(kSection, "FolderPath", "");
+    AutoColumn = p.GetInt(kSection, "AutoColumn", 1) == 1 ? 1 : 0;
+    const int make = p.GetInt(kSection, "MakeType", 0);
+    MakeType = make == 1 || make == 2 ? make : 3;
+}
+
+bool CsvToXlsJob::ConvertOneCsvFile(const std::string& folder, const std::string& fileName) {
+    std::string base, ext;
+    SplitExtension(fileName, base, ext);
+    if (ext.empty()) return false;
+    if (OutputFolder.empty()) OutputFolder = WithoutSeparator(folder);
+    const std::string workbook = OutputFolder + PathSeparator() + base + ".xls";
+    CXlsSub xls(Owner);
+    return xls.WriteCsvFilesToWorkbook(1, 1, {folder + fileName}, workbook, Settings.AutoColumn) != 0;
+}
+
+bool CsvToXlsJob::ConvertCsvToWorkbooks(int source, const std::vector<std::string>& files) {
+    if (source == 1) {
+        WorkStore* store = App().MainView;
+        if (!store || !store->IsLoaded()) return false;
+        std::string folder, base, ext;
+        SplitPathParts(store->DocumentPath, folder, base, ext);
+        if (folder.empty()) return false;
+        if (OutputFolder.empty()) OutputFolder = WithoutSeparator(folder);
+        CXlsSub xls(Owner);
+        return xls.ExportToExcel(xls::SaveData, OutputFolder + PathSeparator() + base + ".xls",
+                                 Settings.AutoColumn, nullptr, 1, nullptr) != 0;
+    }
+
+    std::vector<std::string> list;
+    bool allWritten = true;
+    std::string firstFolder, firstName;
+    for (const auto& path : files) {
+        if (static_cast<int>(list.size()) == MaxFilesAtOnce) {
+            MessageBoxById(Owner, "", 30112, mb::Ok | mb::IconError);
+            break;
+        }
+        const std::string name = GetFileNameFromPath(path);
+        if (name.empty()) break;
+        const std::string folder = path.substr(0, path.size() - name.size());
+        if (firstName.empty()) firstFolder = folder, firstName = name;
+        if (Settings.MakeType == 1) {
+            // A failed file shows its message and the next one follows.
+            if (!ConvertOneCsvFile(folder, name)) allWritten = false;
+        }
+        list.push_back(path);
+    }
+    if (list.empty()) return false;
+    if (Settings.MakeType == 1) return allWritten;
+
+    std::string base, ext;
+    SplitExtension(firstName, base, ext);
+    if (ext.empty()) return false;
+    if (OutputFolder.empty()) OutputFolder = WithoutSeparator(firstFolder);
+    const std::string workbook = OutputFolder + PathSeparator() + base + ".xls";
+    App().GetUi().SetStatusInfo("作成中... " + workbook);
+    CXlsSub xls(Owner);
+    return xls.WriteCsvFilesToWorkbook(Settings.MakeType == 2 ? 1 : 2, static_cast<int>(list.size()), list,
+                                       workbook, Settings.AutoColumn) != 0;
+}
+
+} // namespace dv

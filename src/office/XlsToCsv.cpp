@@ -1,0 +1,158 @@
+#include "office/XlsToCsv.h"
+
+#include <algorithm>
+
+#include "common/AppState.h"
+#include "common/FileDialogs.h"
+#include "common/Message.h"
+#include "common/Paths.h"
+#include "common/SjisChar.h"
+#include "common/Tokens.h"
+#include "document/TextStream.h"
+#include "document/WorkStore.h"
+#include "office/XlsSub.h"
+#include "platform/AtomicOutputFile.h"
+
+namespace dv {
+
+namespace {
+
+const char* const kSection = "XlsToCsv";
+
+int ReadRanged(Profile& p, const char* key, int def, int hi) {
+    const int v = p.GetInt(kSection, key, def);
+    return v < 1 || v > hi ? def : v;
+}
+
+} // namespace
+
+void XlsToCsvSettings::Load(Profile& p) {
+    CSVFolder = std::clamp(p.GetInt(kSection, "CSVFolder", 0), 0, 1);
+    FolderPath = p.GetString(kSection, "FolderPath", "");
+    Job = std::clamp(p.GetInt(kSection, "Job", 0), 0, 1);
+    SheetS = ReadRanged(p, "SheetS", 1, 999);
+    SheetE = ReadRanged(p, "SheetE", 999, 999);
+    LineS = ReadRanged(p, "LineS", 1, 9999);
+    LineE = ReadRanged(p, "LineE", 9999, 9999);
+    ColumnS = ReadRanged(p, "ColumnS", 1, 9999);
+    ColumnE = ReadRanged(p, "ColumnE", 9999, 9999);
+    SpcBreak = p.GetInt(kSection, "SpcBreak", 1) ? 1 : 0;
+    MakeType = std::clamp(p.GetInt(kSection, "MakeType", 1), 0, 2);
+    FileType = std::clamp(p.GetInt(kSection, "FileType", 0), 0, 1);
+}
+
+int OpenEnded(int value, int openValue) {
+    return value == openValue ? xls::ToEnd : value;
+}
+
+bool RewriteExcelCsv(UiOwner owner, const std::string& source, const std::string& destination, int toTsv) {
+    auto in = TextStream::Open(source, TextStream::Mode::Read);
+    if (!in) {
+        MessageBoxById(owner, source + "\n", 30003, mb::Ok | mb::IconError);
+        return false;
+    }
+    AtomicOutputFile file;
+    std::unique_ptr<TextStream> out;
+    if (file.Create(destination)) out = TextStream::Open(file.TempPath(), TextStream::Mode::CreateReadWrite);
+    if (!out) {
+        MessageBoxById(owner, destination + "\n", 30039, mb::Ok | mb::IconError);
+        return false;
+    }
+    std::string line;
+    while (in->ReadLine(line)) {
+        std::string text = UnquoteCsvLine(line);
+        if (toTsv) {
+            for (size_t i = FindDelimiterByte(text, ',', 0); i != std::string::npos;
+                 i = FindDelimiterByte(text, ',', i + 1))
+                text[i] = '\t';
+        }
+        out->WriteLine(text);
+    }
+    if (!out->Close() || !file.Commit(true)) {
+        MessageBoxById(owner, destination + "\n", 30039, mb::Ok | mb::IconError);
+        return false;
+    }
+    return true;
+}
+
+bool XlsToCsvJob::Run(const std::vector<std::string>& workbooks) {
+    if (workbooks.empty()) return false;
+    if (OutputFolder.empty()) {
+        std::string folder, base, ext;
+        SplitPathParts(workbooks[0], folder, base, ext);
+        OutputFolder = folder;
+    }
+    CXlsSub xls(Owner);
+    xls_ = &xls;
+    const bool ok =
+        Settings.Job == 0 ? ConvertWorkbooksBySaveAs(workbooks) : ConvertWorkbookRanges(workbooks);
+    xls_ = nullptr;
+    return ok;
+}
+
+bool XlsToCsvJob::ConvertWorkbooksBySaveAs(const std::vector<std::string>& workbooks) {
+    // One run of the suite reads them all.
+    xls_->PrepareWorkbooks(workbooks);
+    const std::string work = GetWorkFolder(Owner, "");
+    if (work.empty()) return false;
+    for (const auto& book : workbooks) {
+        std::string folder, base, ext;
+        SplitPathParts(book, folder, base, ext);
+        if (folder.empty() || ext.empty()) return false;
+        const std::string final = OutputFolder + base + Extension();
+        const std::string excelCsv = CreateUniqueTempFile(work, "xc");
+        if (excelCsv.empty() || !xls_->SaveWorkbookAsCsv(book, excelCsv)) {
+            RemoveFile(excelCsv);
+            return false;
+        }
+        const bool ok = RewriteExcelCsv(Owner, excelCsv, final, Settings.FileType);
+        RemoveFile(excelCsv);
+        if (!ok) return false;
+    }
+    return true;
+}
+
+bool XlsToCsvJob::ConvertOneWorkbook(const std::string& folder, const std::string& fileName) {
+    std::string base, ext;
+    SplitExtension(fileName, base, ext);
+    const std::string output = OutputFolder + base + Extension();
+    App().GetUi().SetStatusInfo("作成中... " + output);
+    return xls_->ReadWorkbookToFiles(
+               folder + fileName, output, Settings.SheetS, OpenEnded(Settings.SheetE, 999), Settings.LineS,
+               OpenEnded(Settings.LineE, 9999), Settings.ColumnS, OpenEnded(Settings.ColumnE, 9999),
+               Settings.SpcBreak, Settings.MakeType == 0 ? 1 : 0, Delimiter()) != 0;
+}
+
+bool XlsToCsvJob::ConvertWorkbookRanges(const std::vector<std::string>& workbooks) {
+    std::vector<std::string> books;
+    for (const auto& book : workbooks) {
+        if (static_cast<int>(books.size()) == MaxFilesAtOnce) {
+            MessageBoxById(Owner, "", 30112, mb::Ok | mb::IconError);
+            break;
+        }
+        books.push_back(book);
+    }
+    if (Settings.MakeType != 2) {
+        xls_->PrepareWorkbooks(books);
+        for (const auto& book : books) {
+            std::string folder, base, ext;
+            SplitPathParts(book, folder, base, ext);
+            if (folder.empty() || ext.empty()) return false;
+            if (!ConvertOneWorkbook(folder, GetFileNameFromPath(book))) return false;
+        }
+        return true;
+    }
+    std::string folder, base, ext;
+    SplitPathParts(books[0], folder, base, ext);
+    if (folder.empty() || ext.empty()) return false;
+    const std::string output = OutputFolder + base + Extension();
+    if (GetPathStatus(output).Exists &&
+        MessageBoxById(Owner, output + "\n", 30009, mb::YesNo | mb::IconQuestion) != mb::IdYes)
+        return false;
+    return xls_->ReadWorkbooksToOneFile(
+               static_cast<int>(books.size()), books, output, Settings.SheetS,
+               OpenEnded(Settings.SheetE, 999), Settings.LineS, OpenEnded(Settings.LineE, 9999),
+               Settings.ColumnS, OpenEnded(Settings.ColumnE, 9999), Settings.SpcBreak, Delimiter()) != 0;
+}
+
+} // namespace dv

@@ -1,0 +1,63 @@
+// Workbooks to CSV or TAB-separated files (processing 27): the fast job, in which the
+// suite writes each workbook's first sheet as CSV and that file is rewritten, and the
+// range job, which reads chosen sheets, rows and columns into one file per sheet, per
+// workbook or for all workbooks. The dialog (CXlsToCsv) edits the settings and chooses
+// the workbooks; everything else happens here.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/Profile.h"
+#include "platform/Ui.h"
+
+namespace dv {
+
+// Profile section "XlsToCsv".
+struct XlsToCsvSettings {
+    int CSVFolder = 0; // 0 beside the workbooks, 1 the folder at the right
+    std::string FolderPath;
+    int Job = 0; // 0 fast, 1 ranges
+    int SheetS = 1, SheetE = 999;
+    int LineS = 1, LineE = 9999;
+    int ColumnS = 1, ColumnE = 9999;
+    int SpcBreak = 1;
+    int MakeType = 1; // 0 a file per sheet, 1 per workbook, 2 one for all
+    int FileType = 0; // 0 CSV, 1 TSV
+
+    // Reads the section with the clamps of the dialog's boxes.
+    void Load(Profile& profile);
+};
+
+// Rewrites a CSV file the suite wrote as the data hold it: quoted fields unquoted (the
+// commas inside them removed, UnquoteCsvLine) and, with toTsv, every remaining comma
+// made a TAB. The destination is replaced only when it was written whole.
+bool RewriteExcelCsv(UiOwner owner, const std::string& source, const std::string& destination, int toTsv);
+
+class XlsToCsvJob {
+public:
+    XlsToCsvJob(UiOwner owner, const XlsToCsvSettings& settings, std::string outputFolder)
+        : Owner(owner), Settings(settings), OutputFolder(std::move(outputFolder)) {}
+
+    // Runs the chosen job over the workbooks (full paths in the chooser's order).
+    bool Run(const std::vector<std::string>& workbooks);
+    bool ConvertWorkbooksBySaveAs(const std::vector<std::string>& workbooks);
+    bool ConvertWorkbookRanges(const std::vector<std::string>& workbooks);
+    bool ConvertOneWorkbook(const std::string& folder, const std::string& fileName);
+
+    UiOwner Owner;
+    XlsToCsvSettings Settings;
+    // Ends with a separator; empty until the run sets it to the workbooks' folder.
+    std::string OutputFolder;
+
+private:
+    std::string Extension() const { return Settings.FileType ? ".tsv" : ".csv"; }
+    std::string Delimiter() const { return Settings.FileType ? "\t" : ","; }
+
+    class CXlsSub* xls_ = nullptr;
+};
+
+// 999 (sheets) or 9999 (rows, columns) as the last value mean "to the end".
+int OpenEnded(int value, int openValue);
+
+} // namespace dv
