@@ -27,11 +27,61 @@ std::string Grouped(int64_t value) {
     return InsertThousandsSeparators(std::to_string(value));
 }
 
-// The characters of a text as cells (byte test).
-std::vector<CharCell> Cells(std::string_view text) {
-    std::vector<CharCell> cells(static_cast<size_t>(CountCharsInByteRange(text, 0, -1)));
-    SplitIntoChars(text, cells.data(), static_cast<int>(cells.size()));
-    return cells;
+// The characters of a text as numbers (byte test): a double-byte character is
+// lead << 8 | trail; a lead byte at the very end stands alone.
+std::vector<uint16_t> CharCodes(std::string_view text) {
+    std::vector<uint16_t> codes;
+    codes.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (IsLeadByte(c) && i + 1 < text.size())
+            codes.push_back(static_cast<uint16_t>(c << 8 | static_cast<unsigned char>(text[++i])));
+        else
+            codes.push_back(c);
+    }
+    return codes;
+}
+
+// Levenshtein distance by the bit-parallel method of Myers in Hyyro's block form:
+// the rows (characters of the shorter text) go in blocks of 64 bits, and each block
+// sweeps all columns, handing the horizontal difference at its bottom row down to the
+// next block. Exact, in about m * n / 64 word steps and O(m + n) memory.
+int64_t LevenshteinDistance(const std::vector<uint16_t>& x, const std::vector<uint16_t>& y) {
+    const std::vector<uint16_t>& p = x.size() <= y.size() ? x : y; // rows
+    const std::vector<uint16_t>& t = x.size() <= y.size() ? y : x; // columns
+    const size_t m = p.size(), n = t.size();
+    if (m == 0) return static_cast<int64_t>(n);
+    // Horizontal differences along a block's top row; the first row rises by 1 a column.
+    std::vector<int8_t> h(n, 1);
+    // Match bits of the current block per character: kept per thread and cleared
+    // after each block, so that a short text does not pay for the whole table.
+    thread_local std::vector<uint64_t> peq(65536, 0);
+    for (size_t row0 = 0; row0 < m; row0 += 64) {
+        const size_t w = std::min<size_t>(64, m - row0);
+        for (size_t i = 0; i < w; ++i) peq[p[row0 + i]] |= uint64_t{1} << i;
+        const uint64_t high = uint64_t{1} << (w - 1);
+        uint64_t pv = ~uint64_t{0}, mv = 0; // the first column rises by 1 a row
+        for (size_t j = 0; j < n; ++j) {
+            const int hin = h[j];
+            const uint64_t hinNeg = hin < 0 ? 1 : 0;
+            uint64_t eq = peq[t[j]];
+            const uint64_t xv = eq | mv;
+            eq |= hinNeg;
+            const uint64_t xh = (((eq & pv) + pv) ^ pv) | eq;
+            uint64_t ph = mv | ~(xh | pv);
+            uint64_t mh = pv & xh;
+            h[j] = static_cast<int8_t>((ph & high) ? 1 : (mh & high) ? -1 : 0);
+            ph = (ph << 1) | (hin > 0 ? 1 : 0);
+            mh = (mh << 1) | hinNeg;
+            pv = mh | ~(xv | ph);
+            mv = ph & xv;
+        }
+        for (size_t i = 0; i < w; ++i) peq[p[row0 + i]] = 0;
+    }
+    // The bottom row starts at m and changes by the last block's differences.
+    int64_t d = static_cast<int64_t>(m);
+    for (int8_t v : h) d += v;
+    return d;
 }
 
 } // namespace
@@ -83,23 +133,9 @@ std::string EditDistanceText(std::string a, int countA, std::string b, int count
     if (countB == 0) return Grouped(countA);
     if (countA < 0 || countB < 0) return failure;
     try {
-        // The cells come from the texts' own character counts, so a count the caller got
-        // wrong can never make the table read past a text.
-        std::vector<CharCell> ca = Cells(a);
-        std::vector<CharCell> cb = Cells(b);
-        if (ca.size() < cb.size()) ca.swap(cb); // the row runs over the shorter text
-        // Two rows of the distance table: the previous row and the one being filled.
-        std::vector<int64_t> prev(cb.size() + 1), cur(cb.size() + 1);
-        for (size_t j = 0; j <= cb.size(); ++j) prev[j] = static_cast<int64_t>(j);
-        for (size_t i = 1; i <= ca.size(); ++i) {
-            cur[0] = static_cast<int64_t>(i);
-            for (size_t j = 1; j <= cb.size(); ++j) {
-                int64_t best = std::min(prev[j] + 1, cur[j - 1] + 1);
-                cur[j] = std::min(best, prev[j - 1] + (ca[i - 1] == cb[j - 1] ? 0 : 1));
-            }
-            prev.swap(cur);
-        }
-        return Grouped(prev[cb.size()]);
+        // The characters come from the texts themselves, so a count the caller got
+        // wrong can never make the scan read past a text.
+        return Grouped(LevenshteinDistance(CharCodes(a), CharCodes(b)));
     } catch (const std::bad_alloc&) {
         return failure;
     }

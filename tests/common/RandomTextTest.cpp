@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "common/DateTime.h"
+#include "common/Numbers.h"
 #include "common/RandomText.h"
+#include "common/SjisPos.h"
 #include "platform/Cp932.h"
 #include "platform/CrtRand.h"
 #include "support/FakeUi.h"
@@ -122,6 +125,53 @@ TEST(EditDistanceText, CountsCharactersNotBytes) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(EditDistanceText(J(c.a), c.ca, J(c.b), c.cb, 1), c.out) << Chars(c.a);
+}
+
+// The classic distance table over characters, as the reference of the bit-parallel one.
+int64_t TableDistance(const std::string& a, const std::string& b) {
+    auto chars = [](const std::string& s) {
+        std::vector<std::string> out;
+        for (size_t i = 0; i < s.size(); ++i) {
+            const auto c = static_cast<unsigned char>(s[i]);
+            const bool lead = ((c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFE)) && i + 1 < s.size();
+            out.push_back(s.substr(i, lead ? 2 : 1));
+            if (lead) ++i;
+        }
+        return out;
+    };
+    const auto ca = chars(a), cb = chars(b);
+    std::vector<int64_t> prev(cb.size() + 1), cur(cb.size() + 1);
+    for (size_t j = 0; j <= cb.size(); ++j) prev[j] = static_cast<int64_t>(j);
+    for (size_t i = 1; i <= ca.size(); ++i) {
+        cur[0] = static_cast<int64_t>(i);
+        for (size_t j = 1; j <= cb.size(); ++j)
+            cur[j] = std::min({prev[j] + 1, cur[j - 1] + 1, prev[j - 1] + (ca[i - 1] == cb[j - 1] ? 0 : 1)});
+        prev.swap(cur);
+    }
+    return prev[cb.size()];
+}
+
+// Random texts over a small mixed alphabet (so that characters repeat and match), of
+// lengths around the 64-row blocks, against the table; a lone lead byte at the end too.
+TEST(EditDistanceText, BitParallelDistanceAgreesWithTheTable) {
+    const std::vector<std::string> alphabet = {"a", "b", "c", J(u8"東"), J(u8"京"), J(u8"ア"), "\\", " "};
+    std::mt19937 rng(31);
+    auto text = [&](size_t n) {
+        std::string s;
+        for (size_t i = 0; i < n; ++i) s += alphabet[rng() % alphabet.size()];
+        return s;
+    };
+    const size_t lengths[] = {1, 2, 63, 64, 65, 127, 128, 129, 200, 300};
+    for (size_t la : lengths)
+        for (size_t lb : lengths) {
+            std::string a = text(la), b = text(lb);
+            if (rng() % 4 == 0) b = a.substr(0, a.size() / 2) + text(lb / 3) + a.substr(a.size() / 2);
+            if (rng() % 5 == 0) a += '\x88'; // a lead byte with nothing after it
+            const int64_t want = TableDistance(a, b);
+            const std::string got =
+                EditDistanceText(a, CountCharsInByteRange(a, 0, -1), b, CountCharsInByteRange(b, 0, -1), 0);
+            EXPECT_EQ(got, a == b ? "0" : InsertThousandsSeparators(std::to_string(want))) << la << " " << lb;
+        }
 }
 
 TEST(EditDistanceText, GroupsLargeDistances) {
