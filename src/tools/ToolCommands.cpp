@@ -5,6 +5,7 @@
 #include "app/Dispatcher.h"
 #include "tools/FileListDlg.h"
 #include "tools/FilePropDlg.h"
+#include "tools/HikakuBunDlg.h"
 
 namespace dv {
 
@@ -24,6 +25,7 @@ void AttachToolCommands() {
     // One line per processing number.
     Dispatcher().Attach(35, Modal<CFileProp>());
     Dispatcher().Attach(46, Modal<CFileList>());
+    Dispatcher().Attach(63, Modal<CHikakuBun>());
 }
 
 } // namespace dv
