@@ -227,12 +227,18 @@ void CShoriDlgFrame::BuildSharedControls() {
     outer_ = new wxBoxSizer(wxVERTICAL);
     column_ = new wxBoxSizer(wxVERTICAL);
 
-    if (f & (RecordRange | FieldRange)) {
+    if (f & (RecordRange | FieldRange | AllRecordsText)) {
         auto* grid = new wxFlexGridSizer(3, wxSize(4, 4));
         grid->AddGrowableCol(1);
         auto rangeEdit = [this](int id) {
             return new wxTextCtrl(this, id, "", wxDefaultPosition, wxSize(220, -1), wxTE_READONLY);
         };
+        if (f & AllRecordsText) {
+            grid->Add(new wxStaticText(this, wxID_ANY, WxFromUtf8("1 対象レコード：")), 0,
+                      wxALIGN_CENTER_VERTICAL);
+            grid->Add(new wxStaticText(this, wxID_ANY, WxFromUtf8("全レコード")), 0, wxALIGN_CENTER_VERTICAL);
+            grid->AddSpacer(0);
+        }
         if (f & RecordRange) {
             grid->Add(new wxStaticText(this, wxID_ANY, WxFromUtf8("1 対象レコード：")), 0,
                       wxALIGN_CENTER_VERTICAL);
@@ -244,10 +250,18 @@ void CShoriDlgFrame::BuildSharedControls() {
                                        WxFromUtf8("対象レコードを第2レコードからすべてのレコードにします")));
             grid->Add(buttons);
             Bind(
-                wxEVT_BUTTON, [this](wxCommandEvent&) { FrameLink().OnTargetAllRecords(this); },
+                wxEVT_BUTTON,
+                [this](wxCommandEvent&) {
+                    FrameLink().OnTargetAllRecords(this);
+                    RecordRangeChanged();
+                },
                 fid::AllRecords);
             Bind(
-                wxEVT_BUTTON, [this](wxCommandEvent&) { FrameLink().OnTargetFromSecondRecord(this); },
+                wxEVT_BUTTON,
+                [this](wxCommandEvent&) {
+                    FrameLink().OnTargetFromSecondRecord(this);
+                    RecordRangeChanged();
+                },
                 fid::FromSecondRecord);
         }
         if (f & FieldRange) {
@@ -338,6 +352,25 @@ void CShoriDlgFrame::BuildSharedControls() {
     Bind(wxEVT_SIZE, &CShoriDlgFrame::OnProcessingDlgSize, this);
 }
 
+std::string CShoriDlgFrame::DataText(const wxTextCtrl* edit) {
+    return edit ? Utf8ToCp932(Utf8FromWx(edit->GetValue())) : std::string();
+}
+
+void CShoriDlgFrame::SetDataText(wxTextCtrl* edit, const std::string& cp932) {
+    if (edit) edit->ChangeValue(WxFromUtf8(Cp932ToUtf8(cp932)));
+}
+
+void CShoriDlgFrame::Refuse(int messageId, wxWindow* focus) {
+    MessageBoxById(static_cast<wxWindow*>(this), "", messageId, mb::IconError);
+    if (focus) focus->SetFocus();
+}
+
+wxStaticBoxSizer* CShoriDlgFrame::AddGroup(const char* label) {
+    auto* box = new wxStaticBoxSizer(wxVERTICAL, this, WxFromUtf8(label));
+    body_->Add(box, 0, wxEXPAND | wxTOP | wxBOTTOM, 4);
+    return box;
+}
+
 wxTextCtrl* CShoriDlgFrame::AddOutputFolderRow(wxSizer* sizer, int buttonId) {
     auto* row = new wxBoxSizer(wxHORIZONTAL);
     auto* edit =
@@ -420,7 +453,7 @@ bool CShoriDlgFrame::RunShori(const std::function<WorkerOutcome()>& worker, cons
         }
         app.GetUi().SetProgressPos(0); // the bar is empty after every run
     }
-    if (outcome != WorkerOutcome::Done) {
+    if (outcome != WorkerOutcome::Done || (options.BeforeCommit && !options.BeforeCommit())) {
         link.DropOutput();
         return false;
     }

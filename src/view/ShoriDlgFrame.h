@@ -21,6 +21,7 @@ class wxBoxSizer;
 class wxButton;
 class wxCheckBox;
 class wxStaticText;
+class wxStaticBoxSizer;
 class wxTextCtrl;
 
 namespace dv {
@@ -138,13 +139,14 @@ class CShoriDlgFrame : public wxDialog {
 public:
     // What the dialog carries besides the help pane, by flags.
     enum Feature : unsigned {
-        FontButton = 1u << 0,     // 639
-        ViewScroll = 1u << 1,     // a pair of view-scroll buttons
-        UnitSwitch = 1u << 2,     // 700, 701 with "ByteMoji" in the dialog's section
-        UndoRedo = 1u << 3,       // 480, 629
-        RecordRange = 1u << 4,    // 633, 637, 702
-        FieldRange = 1u << 5,     // 634
-        AllFieldsButton = 1u << 6 // 638
+        FontButton = 1u << 0,      // 639
+        ViewScroll = 1u << 1,      // a pair of view-scroll buttons
+        UnitSwitch = 1u << 2,      // 700, 701 with "ByteMoji" in the dialog's section
+        UndoRedo = 1u << 3,        // 480, 629
+        RecordRange = 1u << 4,     // 633, 637, 702
+        FieldRange = 1u << 5,      // 634
+        AllFieldsButton = 1u << 6, // 638
+        AllRecordsText = 1u << 7   // the record line reads "1 対象レコード： 全レコード"
     };
     // Which pre-translation the dialog uses: all three begin or end with the wheel
     // filter; the tool-tip variants widen long tips where the platform needs it.
@@ -188,6 +190,9 @@ public:
         bool StayOpen = false;             // after a commit the dialog stays open, its undo/redo refreshed
         bool Recalc = false;               // RecalcLayout in place of RedrawGrid after a commit
         std::function<void()> AfterCommit; // a step after the commit, before the redraw
+        // A step between the worker and the commit (a confirmation): false drops the
+        // output, the data stay and the dialog stays open.
+        std::function<bool()> BeforeCommit;
     };
     // RunShori with those choices. Returns true when the data were replaced.
     // A commit whose re-open failed leaves no data to run on, so it closes the dialog.
@@ -236,9 +241,20 @@ public:
     void TipFirstPreTranslate(wxEvent& event);
     void FilterFirstPreTranslate(wxEvent& event);
 
+    // Helpers of the dialogs' own controls. Data texts in edits are CP932 in the
+    // program and UTF-8 in the control.
+    static std::string DataText(const wxTextCtrl* edit);
+    static void SetDataText(wxTextCtrl* edit, const std::string& cp932);
+    // A failed validation: the message (error icon) and the focus on the control.
+    void Refuse(int messageId, wxWindow* focus);
+
 protected:
     // The dialog's own controls go into this sizer (parent: the dialog).
     wxBoxSizer* Body() const { return body_; }
+    // A labelled box in Body() for a group of controls; its sizer takes them.
+    wxStaticBoxSizer* AddGroup(const char* label);
+    // Called after the all-records buttons changed the view's record range.
+    virtual void RecordRangeChanged() {}
     // The dialog's own options, read when it opens; false cancels the dialog.
     virtual bool InitShori() { return true; }
     // Start button: validate, store the options, run the engine with RunShori.

@@ -226,9 +226,11 @@ TEST_F(FrameTest, RunChoicesStayOpenReadOnlyNothingToChangeAndALostCommit) {
     dlg->CallAfter([&] {
         // Stay open: the step after the commit, the layout recomputed, undo enabled.
         link.CanUndo = true;
-        EXPECT_TRUE(dlg->RunShori(
-            [] { return Outcome::Done; },
-            {.StayOpen = true, .Recalc = true, .AfterCommit = [&] { link.Calls.push_back("after"); }}));
+        EXPECT_TRUE(dlg->RunShori([] { return Outcome::Done; },
+                                  {.StayOpen = true,
+                                   .Recalc = true,
+                                   .AfterCommit = [&] { link.Calls.push_back("after"); },
+                                   .BeforeCommit = {}}));
         EXPECT_TRUE(dlg->IsModal());
         EXPECT_EQ(link.Calls,
                   (std::vector<std::string>{"begin", "commit", "time", "modified", "after", "recalc"}));
@@ -237,6 +239,13 @@ TEST_F(FrameTest, RunChoicesStayOpenReadOnlyNothingToChangeAndALostCommit) {
         link.Calls.clear();
         EXPECT_FALSE(dlg->RunShori([] { return Outcome::NothingToChange; }, {}));
         EXPECT_EQ(link.Calls, (std::vector<std::string>{"begin", "drop"}));
+        // A declined step before the commit drops the output; the dialog stays open.
+        link.Calls.clear();
+        CShoriDlgFrame::RunOptions declined;
+        declined.BeforeCommit = [] { return false; };
+        EXPECT_FALSE(dlg->RunShori([] { return Outcome::Done; }, declined));
+        EXPECT_EQ(link.Calls, (std::vector<std::string>{"begin", "drop"}));
+        EXPECT_TRUE(dlg->IsModal());
         // A read-only run: no output at all, the elapsed time after success only.
         link.Calls.clear();
         EXPECT_TRUE(dlg->RunReadOnly([] { return true; }));
