@@ -8,6 +8,7 @@
 #include "app/MyRibbonBar.h"
 #include "common/AppState.h"
 #include "common/Message.h"
+#include "shori/otherfile/OtherFileCommands.h"
 #include "shori/record/RecordCommandsWx.h"
 #include "tools/ToolCommands.h"
 #include "view/ChildView.h"
@@ -236,6 +237,7 @@ CChildView* CreateMainView(CMainFrame& frame) {
 
     // The file tools, which work on files on disk and never on the view.
     AttachToolCommands();
+    AttachOtherFileCommands();
     AttachRecordCommands();
     return view;
 }

@@ -221,7 +221,33 @@ bool CFileListDropTarget::OnDropFiles(wxCoord, wxCoord, const wxArrayString& fil
 }
 
 CPreviewListCtrl::CPreviewListCtrl(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size)
-    : wxListCtrl(parent, id, pos, size, wxLC_REPORT | wxLC_VIRTUAL | wxLC_HRULES | wxLC_VRULES) {}
+    : wxListCtrl(parent, id, pos, size, wxLC_REPORT | wxLC_VIRTUAL | wxLC_HRULES | wxLC_VRULES) {
+#ifndef __WXMSW__
+    // The generic list control takes only the text colour of a cell's attributes, never
+    // its background: the key column's cells are filled when the rows' background is.
+    // Its rows are drawn on a child window, the one that is not the column header.
+    wxWindow* rows = nullptr;
+    for (wxWindow* child : GetChildren())
+        if (child->GetName() != "wxlistctrlcolumntitles") rows = child;
+    if (!rows) return;
+    rows->Bind(wxEVT_ERASE_BACKGROUND, [this, rows](wxEraseEvent& e) {
+        wxDC* dc = e.GetDC();
+        if (!dc) return;
+        dc->SetBackground(wxBrush(rows->GetBackgroundColour()));
+        dc->Clear();
+        if (keyColumn_ <= 0 || keyColumn_ > GetColumnCount()) return;
+        dc->SetPen(*wxTRANSPARENT_PEN);
+        dc->SetBrush(wxBrush(FromRef(App().ListKeyColumnBk)));
+        for (long item = 0; item < GetItemCount(); ++item) {
+            wxRect cell;
+            // Cell rectangles are in the list's coordinates, below the header.
+            if (!GetSubItemRect(item, keyColumn_ - 1, cell)) continue;
+            cell.Offset(-rows->GetPosition());
+            dc->DrawRectangle(cell);
+        }
+    });
+#endif
+}
 
 void CPreviewListCtrl::SetKeyColumn(int keyColumn1Based) {
     keyColumn_ = keyColumn1Based;

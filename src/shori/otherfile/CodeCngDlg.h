@@ -1,0 +1,42 @@
+// The dialog of replacing values from a reference file (processing 14).
+#pragma once
+
+#include "shori/otherfile/OtherFileSetupPanel.h"
+#include "view/ShoriDlgFrame.h"
+
+class wxCheckBox;
+class wxRadioButton;
+class wxSpinCtrl;
+
+namespace dv {
+
+class CCodeCng : public CShoriDlgFrame {
+public:
+    explicit CCodeCng(wxWindow* parent);
+    void SetOtherFile(const std::string& path) { panel_.SetOtherFile(path); }
+    OtherFileSetupPanel& Panel() { return panel_; }
+    // 0-based preview column shown as the key column.
+    int KeyColumn() const { return keyColumn_; }
+    // A click on preview column c (0-based): it becomes the key column and the field
+    // of the checked radio button.
+    void OnPreviewColumnClick(int column);
+
+protected:
+    bool InitShori() override;
+    void OnStart() override;
+
+private:
+    void ShowKeyColumn(int column);
+    void OnSpin(wxSpinCtrl* spin, wxRadioButton* radio);
+
+    OtherFileSetupPanel panel_;
+    int keyColumn_ = 0;
+    wxRadioButton* compareRadio_ = nullptr;
+    wxRadioButton* replaceRadio_ = nullptr;
+    wxSpinCtrl* compareField_ = nullptr;
+    wxSpinCtrl* replaceField_ = nullptr;
+    wxCheckBox* caseInc_ = nullptr;
+    wxCheckBox* onlyOnce_ = nullptr;
+};
+
+} // namespace dv
