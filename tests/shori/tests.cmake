@@ -13,5 +13,3 @@ list(APPEND CORE_TEST_SOURCES shori/SortKeySetTest.cpp)
 list(APPEND CORE_TEST_SOURCES shori/record/DblDelTest.cpp)
 list(APPEND CORE_TEST_SOURCES shori/record/Sort2Test.cpp)
 list(APPEND GUI_TEST_SOURCES shori/otherfile/OtherFilePanelGuiTest.cpp)
-set_source_files_properties(shori/otherfile/OtherFilePanelGuiTest.cpp PROPERTIES
-  COMPILE_DEFINITIONS GRID_SHOT_DIR="${CMAKE_BINARY_DIR}")

@@ -50,17 +50,27 @@ TEST_F(OtherFilePanelGui, DroppedFileIsPreviewedAndTheKeyColumnFollowsTheSpin) {
     spin->GetEventHandler()->ProcessEvent(moved);
     EXPECT_EQ(preview->DrawKeyColumnHighlight(0, 0), nullptr);
     EXPECT_NE(preview->DrawKeyColumnHighlight(0, 1), nullptr);
-    // And it is painted so: a corner of the cell has the key column's background.
-    const wxString shot = GRID_SHOT_DIR "/otherfile-preview.png";
-    SaveScreen(preview->GetScreenRect(), shot);
+    // And it is painted so: the rows' background, drawn into a picture, has the key
+    // column's colour at a corner of the cell.
+    wxWindow* rows = nullptr;
+    for (wxWindow* child : preview->GetChildren())
+        if (child->GetName() != "wxlistctrlcolumntitles") rows = child;
+    ASSERT_NE(rows, nullptr);
+    wxBitmap picture(rows->GetClientSize());
+    {
+        wxMemoryDC dc(picture);
+        wxEraseEvent erase(rows->GetId(), &dc);
+        erase.SetEventObject(rows);
+        rows->GetEventHandler()->ProcessEvent(erase);
+    }
     wxRect cell;
     ASSERT_TRUE(preview->GetSubItemRect(0, 1, cell));
-    const wxImage image(shot, wxBITMAP_TYPE_PNG);
-    const wxColour key = FromRef(App().ListKeyColumnBk);
+    cell.Offset(-rows->GetPosition());
+    const wxImage image = picture.ConvertToImage();
     const wxPoint corner(cell.GetRight() - 3, cell.GetBottom() - 3);
     EXPECT_EQ(wxColour(image.GetRed(corner.x, corner.y), image.GetGreen(corner.x, corner.y),
                        image.GetBlue(corner.x, corner.y)),
-              key);
+              FromRef(App().ListKeyColumnBk));
 
     // Data key 1 against other key 2, delete when found: records 001 and 003 go.
     auto* data = dynamic_cast<wxSpinCtrl*>(dlg->FindWindow(1001));
