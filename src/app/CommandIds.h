@@ -161,4 +161,8 @@ inline constexpr int ID_KETA_FIELD = 607;
 inline constexpr int ID_CLICK_CUT_L = 907;
 inline constexpr int ID_CLICK_CUT_R = 908;
 
+// Workbook outputs of the loaded data (frame commands).
+inline constexpr int ID_FILE_TO_EXCEL = 339;
+inline constexpr int ID_EXCEL_OUT = 413;
+
 } // namespace dv::cmd

@@ -8,6 +8,7 @@
 #include "app/MyRibbonBar.h"
 #include "common/AppState.h"
 #include "common/Message.h"
+#include "office/OfficeCommands.h"
 #include "shori/otherfile/OtherFileCommands.h"
 #include "shori/record/RecordCommandsWx.h"
 #include "tools/ToolCommands.h"
@@ -239,6 +240,8 @@ CChildView* CreateMainView(CMainFrame& frame) {
     AttachToolCommands();
     AttachOtherFileCommands();
     AttachRecordCommands();
+    // The workbook and document conversions and the workbook outputs of the data.
+    AttachOfficeCommands(frame);
     return view;
 }
 

@@ -46,20 +46,6 @@ std::string CaseOf(std::string text, int lower) {
     return text;
 }
 
-class HashDropTarget : public wxFileDropTarget {
-public:
-    explicit HashDropTarget(CFileProp& dlg) : dlg_(dlg) {}
-    bool OnDropFiles(wxCoord, wxCoord, const wxArrayString& files) override {
-        std::vector<std::string> paths;
-        for (const auto& f : files) paths.push_back(Utf8FromWx(f));
-        dlg_.AddDroppedFiles(paths);
-        return true;
-    }
-
-private:
-    CFileProp& dlg_;
-};
-
 // The blue ring of a pair of digests that agree.
 wxBitmap RingBitmap() {
     wxBitmap bmp(20, 20, 32);
@@ -119,7 +105,8 @@ CFileProp::CFileProp(wxWindow* parent)
         kSetFilesId);
     list_->Bind(wxEVT_CONTEXT_MENU, &CFileProp::OnContextMenu, this);
     list_->Bind(wxEVT_LIST_COL_CLICK, [this](wxListEvent& e) { SortByColumn(e.GetColumn()); });
-    list_->SetDropTarget(new HashDropTarget(*this));
+    list_->SetDropTarget(
+        new PathDropTarget([this](const std::vector<std::string>& paths) { AddDroppedFiles(paths); }));
 }
 
 bool CFileProp::InitShori() {

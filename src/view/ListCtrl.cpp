@@ -337,4 +337,11 @@ wxBitmap LoadPictureFromFile(const wxBitmap& initial, std::FILE* file, size_t si
     return image.IsOk() ? wxBitmap(image) : wxBitmap();
 }
 
+bool PathDropTarget::OnDropFiles(wxCoord, wxCoord, const wxArrayString& files) {
+    std::vector<std::string> paths;
+    for (const auto& f : files) paths.push_back(Utf8FromWx(f));
+    dropped_(paths);
+    return true;
+}
+
 } // namespace dv

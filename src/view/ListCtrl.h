@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -49,6 +50,17 @@ public:
 
 private:
     wxListCtrl* list_;
+};
+
+// A drop target that hands the dropped paths (native, in drop order) to a function.
+class PathDropTarget : public wxFileDropTarget {
+public:
+    explicit PathDropTarget(std::function<void(const std::vector<std::string>&)> dropped)
+        : dropped_(std::move(dropped)) {}
+    bool OnDropFiles(wxCoord x, wxCoord y, const wxArrayString& files) override;
+
+private:
+    std::function<void(const std::vector<std::string>&)> dropped_;
 };
 
 // A report list of preview rows whose key column is painted in ListKeyColumnBk.

@@ -17,6 +17,8 @@
 #include <wx/eventfilter.h>
 #include <wx/font.h>
 
+#include "platform/Ui.h"
+
 class wxBoxSizer;
 class wxButton;
 class wxCheckBox;
@@ -295,5 +297,13 @@ private:
     bool prepared_ = false;
     WheelFilter wheelFilter_{*this};
 };
+
+// A dispatcher runner that shows a processing dialog modally on the owner window.
+template <typename Dialog> std::function<void(UiOwner)> ModalRunner() {
+    return [](UiOwner owner) {
+        Dialog dlg(static_cast<wxWindow*>(owner));
+        dlg.ShowModal();
+    };
+}
 
 } // namespace dv

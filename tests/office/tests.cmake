@@ -2,3 +2,6 @@ list(APPEND CORE_TEST_SOURCES office/XlsSubTest.cpp)
 list(APPEND CORE_TEST_SOURCES office/ConvertTest.cpp)
 # Tests that start the office suite (a few seconds each), labelled "office".
 list(APPEND OFFICE_TEST_SOURCES office/OfficeSuiteTest.cpp)
+list(APPEND GUI_TEST_SOURCES office/OfficeDlgGuiTest.cpp)
+set_source_files_properties(office/OfficeDlgGuiTest.cpp PROPERTIES
+  COMPILE_DEFINITIONS OFFICE_SHOT_DIR="${CMAKE_BINARY_DIR}")

@@ -1,0 +1,48 @@
+#include "office/ExcelOutput.h"
+
+#include "common/AppState.h"
+#include "common/FileDialogs.h"
+#include "common/Message.h"
+#include "common/Paths.h"
+#include "document/WorkStore.h"
+#include "office/XlsSub.h"
+
+namespace dv {
+
+void SaveDataAsWorkbook(UiOwner owner) {
+    AppState& app = App();
+    WorkStore* store = app.MainView;
+    if (!store || !store->IsLoaded()) return;
+    std::string folder, base, ext;
+    SplitPathParts(store->DocumentPath, folder, base, ext);
+    if (folder.empty()) return;
+    const std::string path =
+        SelectFileToSave("Excelファイル(*.xls)|*.xls||", "保存するファイルを指定", "xls", base + ".xls");
+    if (path.empty()) return;
+    app.GetUi().SetStatusInfo("保存中... " + path);
+    app.StartProcessingClock();
+    CXlsSub xls(owner);
+    const int ok = xls.ExportToExcel(xls::SaveData, path, 1, nullptr, 1, nullptr);
+    ShowProcessingTime(app);
+    if (ok && MessageBoxById(owner, "", 30116, mb::YesNo | mb::IconQuestion) == mb::IdYes)
+        OpenFolderInExplorer(owner, path);
+}
+
+void ShowDataInExcel(UiOwner owner) {
+    AppState& app = App();
+    WorkStore* store = app.MainView;
+    if (!store || !store->IsLoaded()) return;
+    std::string prefix;
+    if (store->RecordCount >= 100000)
+        prefix = "レコード件数が多いので時間がかかります\n\nこのファイルをCSVファイルで保存して\n"
+                 "Excelで開いた方が速く処理できます\n\n";
+    prefix += "現在のファイルを";
+    if (MessageBoxById(owner, prefix, 30068, mb::YesNo | mb::IconQuestion) != mb::IdYes) return;
+    app.GetUi().SetStatusInfo("Excelへ出力中です。このままお待ちください... ");
+    app.StartProcessingClock();
+    CXlsSub xls(owner);
+    xls.ExportToExcel(xls::ShowData, "", 1, nullptr, 1, nullptr);
+    ShowProcessingTime(app);
+}
+
+} // namespace dv

@@ -1,0 +1,129 @@
+// The conversion dialogs in a real window: what they refuse before a run, the drop
+// rules of the document list, and their pictures for a person to look at.
+#include <gtest/gtest.h>
+
+#include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/listctrl.h>
+#include <wx/textctrl.h>
+
+#include <fstream>
+
+#include "common/StringTable.h"
+#include "office/CsvToXlsDlg.h"
+#include "office/DocToTxtDlg.h"
+#include "office/XlsToCsvDlg.h"
+#include "support/GuiFixtures.h"
+
+namespace dv::test {
+namespace {
+
+FakeUi& Ui() {
+    return dynamic_cast<FakeUi&>(App().GetUi());
+}
+
+bool Saw(int id) {
+    return Ui().Saw(LoadStringById(id));
+}
+
+void Press(wxWindow* dlg, int id) {
+    wxWindow* w = dlg->FindWindow(id);
+    ASSERT_NE(w, nullptr);
+    wxCommandEvent e(wxEVT_BUTTON, id);
+    e.SetEventObject(w);
+    w->ProcessWindowEvent(e);
+}
+
+void Picture(wxWindow* dlg, const char* name) {
+    dlg->Raise();
+    Pump(40);
+    SaveScreen(dlg->GetScreenRect(), wxString::FromUTF8(std::string(OFFICE_SHOT_DIR "/") + name));
+}
+
+TEST(OfficeDialogs, XlsToCsvLettersAndRangeRefusal) {
+    App().CurrentShoriNo = 27;
+    auto* dlg = new CXlsToCsv(nullptr);
+    ASSERT_TRUE(dlg->PrepareShow());
+    dlg->Show();
+    Pump();
+    EXPECT_EQ(dlg->Letters(0)->GetValue(), "A");
+    EXPECT_EQ(dlg->Letters(1)->GetValue(), "NTO");
+    EXPECT_EQ(dlg->Box(1).Text->GetValue(), "999");
+    EXPECT_EQ(dlg->Box(3).Text->GetValue(), "9,999");
+    dlg->Box(4).Text->SetValue("28");
+    EXPECT_EQ(dlg->Letters(0)->GetValue(), "AB");
+    Picture(dlg, "XlsToCsv.png");
+
+    // An end before its start is refused before anything runs; values read so far stay.
+    dlg->Box(2).Text->ChangeValue("50");
+    dlg->Box(3).Text->ChangeValue("1,000");
+    dlg->Box(4).Text->ChangeValue("9");
+    dlg->Box(5).Text->ChangeValue("3");
+    Ui().Messages.clear();
+    Press(dlg, wxID_OK);
+    EXPECT_TRUE(Saw(30087));
+    EXPECT_EQ(App().GetProfile().GetInt("XlsToCsv", "LineE", 0), 1000);
+    EXPECT_EQ(App().GetProfile().GetInt("XlsToCsv", "ColumnE", 0), 3);
+    EXPECT_TRUE(dlg->IsShown());
+    dlg->Destroy();
+    Pump();
+}
+
+TEST(OfficeDialogs, CsvToXlsWithoutDataOffersOnlyFiles) {
+    App().CurrentShoriNo = 26;
+    auto* dlg = new CCsvToXls(nullptr);
+    ASSERT_TRUE(dlg->PrepareShow());
+    dlg->Show();
+    Pump();
+    EXPECT_FALSE(dlg->DataStart()->IsEnabled());
+    Picture(dlg, "CsvToXls.png");
+    // The folder choice without a folder is refused.
+    dlg->Folder().Select(1);
+    dlg->Folder().SetFolderText("");
+    Ui().Messages.clear();
+    Press(dlg, wxID_OK);
+    EXPECT_TRUE(Saw(30088));
+    dlg->Destroy();
+    Pump();
+}
+
+TEST(OfficeDialogs, DocToTxtListAndEmptyRun) {
+    TempFolder folder("doclist");
+    for (const char* name : {"a.doc", "b.txt", "c.DOCX"}) std::ofstream(folder.Path + "/" + name) << "x";
+    App().CurrentShoriNo = 83;
+    App().GetProfile().WriteInt("DocToTxt", "Folder", 0);
+    auto* dlg = new CDocToTxt(nullptr);
+    bool ran = false;
+    dlg->CallAfter([&] {
+        // The scan of dropped files ends at the first file that is no document.
+        dlg->AddDroppedFiles({folder.Path + "/a.doc", folder.Path + "/b.txt", folder.Path + "/c.DOCX"});
+        dlg->AddDroppedFiles({folder.Path + "/c.DOCX"});
+        ASSERT_EQ(dlg->List()->GetItemCount(), 2);
+        EXPECT_EQ(dlg->List()->GetItemText(1, 0), "2");
+        EXPECT_EQ(dlg->List()->GetItemText(1, 1).utf8_string(), "処理待ち");
+        EXPECT_EQ(dlg->List()->GetItemText(0, 3), "1");
+        Pump();
+        Picture(dlg, "DocToTxt.png");
+
+        // Neither kind of output: refused, the dialog stays.
+        dynamic_cast<wxCheckBox*>(dlg->FindWindow(1037))->SetValue(false);
+        dynamic_cast<wxCheckBox*>(dlg->FindWindow(1050))->SetValue(false);
+        Ui().Messages.clear();
+        Press(dlg, wxID_OK);
+        EXPECT_TRUE(Ui().Saw("変換して作成する" + std::string(LoadStringById(30133))));
+
+        // An emptied list runs nothing and reports that nothing was made.
+        dlg->List()->DeleteAllItems();
+        dynamic_cast<wxCheckBox*>(dlg->FindWindow(1037))->SetValue(true);
+        Press(dlg, wxID_OK);
+        EXPECT_TRUE(Ui().Saw("変換処理した件数は" + std::string(LoadStringById(30147))));
+        ran = true;
+    });
+    EXPECT_EQ(dlg->ShowModal(), wxID_OK);
+    EXPECT_TRUE(ran);
+    dlg->Destroy();
+    Pump();
+}
+
+} // namespace
+} // namespace dv::test
