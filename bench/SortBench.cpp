@@ -4,6 +4,9 @@
 // in the same run. dedupe FILE FIELD [REPEATS]: duplicate records, mode 0 in data
 // order keyed by FIELD, against `LC_ALL=C sort -u -t, -kFIELD,FIELD`.
 //
+// distribute FILE and fill FILE: duplicate distribution (key field 4, sorted first) and
+// same-key fill (key field 10, field 12) against the two-key sort alone.
+//
 // Each run's output is compared byte for byte with the peer's; a last run with an
 // eighth of the memory the table took takes the external merge and must give the same bytes.
 #include <sys/resource.h>
@@ -22,7 +25,9 @@
 #include "common/AppState.h"
 #include "document/WorkStore.h"
 #include "shori/common/KeySort.h"
+#include "shori/record/AddSameMoji.h"
 #include "shori/record/DblDel.h"
+#include "shori/record/DblFuriwake.h"
 #include "shori/record/Sort2.h"
 #include "view/FieldRewrite.h"
 
@@ -46,7 +51,7 @@ long PeakRssMb() {
 // Times `ours` (one processing, undone afterwards) against the shell command `peer`
 // writing peerOut, alternating; then one run with an eighth of the table's memory.
 int Compare(const std::string& file, int repeats, const std::string& peer,
-            const std::function<int(dv::WorkStore&, int64_t budget)>& ours) {
+            const std::function<int(dv::WorkStore&, int64_t budget)>& ours, bool sameOutput = true) {
     bench::HeadlessUi ui;
     dv::MemoryProfile profile;
     dv::AppState app(ui, profile);
@@ -65,14 +70,21 @@ int Compare(const std::string& file, int repeats, const std::string& peer,
         a = bench::Now();
         if (!ours(store, 0)) return 1;
         tOurs.push_back(bench::Now() - a);
-        same = same && SameBytes(store.WorkingPath, peerOut);
+        same = same && (!sameOutput || SameBytes(store.WorkingPath, peerOut));
         store.UndoRedo(nullptr, 1);
     }
     const double mo = Median(tOurs), mp = Median(tPeer);
     std::printf("ours   median %7.3f s   key table peak %.0f MB\n", mo,
                 static_cast<double>(dv::KeySort::LastPeakMemory()) / 1e6);
     std::printf("peer   median %7.3f s   (%s)\n", mp, peer.c_str());
-    std::printf("ratio  %.2f x peer; output %s\n", mo / mp, same ? "byte-identical" : "DIFFERS");
+    std::printf("ratio  %.2f x peer; output %s\n", mo / mp,
+                !sameOutput ? "not compared"
+                : same      ? "byte-identical"
+                            : "DIFFERS");
+    if (!sameOutput) {
+        std::filesystem::remove(peerOut);
+        return 0;
+    }
     const int64_t small = std::max<int64_t>(int64_t(1) << 20, dv::KeySort::LastPeakMemory() / 8);
     if (!ours(store, small)) return 1;
     const bool mergedSame = SameBytes(store.WorkingPath, peerOut);
@@ -116,6 +128,47 @@ int RunDedupe(const std::vector<std::string>& args) {
                    });
 }
 
+// The peer of the commands whose output differs from any sort's: the two-key sort.
+std::string SortPeer(const std::string& file) {
+    return "LC_ALL=C sort -s -t, -k10,10 -k9,9n '" + file + "'";
+}
+
+int RunDistribute(const std::vector<std::string>& args) {
+    if (args.empty()) return 2;
+    const int repeats = args.size() > 1 ? std::max(1, std::stoi(args[1])) : 3;
+    return Compare(
+        args[0], repeats, SortPeer(args[0]),
+        [](dv::WorkStore& store, int64_t budget) {
+            dv::DblFuriwakeParams p;
+            p.KeyField = 3; // postal code
+            p.DistField = 0;
+            p.DoSort = 1;
+            p.Sort.MemoryBudget = budget;
+            return dv::RunFieldsProcessing(
+                store, nullptr, [&] { return dv::DistributeDuplicates(store, nullptr, p) ? 1 : 0; });
+        },
+        false);
+}
+
+int RunFill(const std::vector<std::string>& args) {
+    if (args.empty()) return 2;
+    const int repeats = args.size() > 1 ? std::max(1, std::stoi(args[1])) : 3;
+    return Compare(
+        args[0], repeats, SortPeer(args[0]),
+        [](dv::WorkStore& store, int64_t) {
+            dv::AddSameMojiParams p;
+            p.KeyField = 9; // rank
+            p.ShoriField = 11;
+            p.Last = store.RecordCount - 1;
+            return dv::RunFieldsProcessing(
+                store, nullptr, [&] { return dv::FillSameKeys(store, nullptr, dv::App(), p) ? 1 : 0; });
+        },
+        false);
+}
+
+bench::Registration regDistribute("distribute", "FILE [REPEATS]  duplicate distribution (sorted) vs sort(1)",
+                                  RunDistribute);
+bench::Registration regFill("fill", "FILE [REPEATS]  same-key fill vs sort(1)", RunFill);
 bench::Registration regSort("sort", "FILE [REPEATS]  multi-key sort vs sort(1), byte-identical", RunSort);
 bench::Registration regDedupe("dedupe", "FILE FIELD [REPEATS]  duplicate records vs sort -u", RunDedupe);
 
