@@ -151,6 +151,29 @@ void ShoriFrameLink::SelectSingleField(int field) {
         return 0;
     });
 }
+void ShoriFrameLink::OnCurrentFieldSpin(int field) {
+    if (!Store()) return;
+    OnStoreRange(*this, [field](TargetRange& r) {
+        r.OnCurrentFieldSpin(field);
+        return 0;
+    });
+}
+void ShoriFrameLink::OnMarkFieldSpin(int field) {
+    if (!Store()) return;
+    OnStoreRange(*this, [field](TargetRange& r) {
+        r.MarkField(field);
+        return 0;
+    });
+}
+int ShoriFrameLink::CurrentField() {
+    return Store() ? Store()->CurrentField : -1;
+}
+bool ShoriFrameLink::FieldMarked(int field) {
+    return Store() && field >= 0 && field < MaxFields && Store()->FieldMarks[static_cast<size_t>(field)] != 0;
+}
+int ShoriFrameLink::FieldCount() {
+    return Store() ? Store()->FieldCount : 0;
+}
 int ShoriFrameLink::EstablishSingleTargetField(int savedField) {
     if (!Store()) return -1;
     return OnStoreRange(*this,
@@ -529,6 +552,14 @@ int CShoriDlgFrame::EstablishSingleTargetField(int savedField) {
 
 void CShoriDlgFrame::OnSelectFieldSpin(int position) {
     FrameLink().SelectSingleField(position);
+}
+
+void CShoriDlgFrame::OnCurrentFieldSpin(int position) {
+    FrameLink().OnCurrentFieldSpin(position - 1);
+}
+
+void CShoriDlgFrame::OnMarkFieldSpin(int position) {
+    FrameLink().OnMarkFieldSpin(position - 1);
 }
 
 void CShoriDlgFrame::ShowPositionPicture() {

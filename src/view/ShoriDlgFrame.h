@@ -107,6 +107,14 @@ public:
     // the current field becomes the only marked one, or, without a current field, the
     // saved field (0-based, clamped to the data) does. Returns the current field.
     virtual int EstablishSingleTargetField(int savedField);
+    // The shared field spins of the key and distribution fields (0-based field): the
+    // current field moves there, or the field becomes the one marked besides it.
+    virtual void OnCurrentFieldSpin(int field);
+    virtual void OnMarkFieldSpin(int field);
+    // The grid's current field (0-based, -1 none) and its marks.
+    virtual int CurrentField();
+    virtual bool FieldMarked(int field);
+    virtual int FieldCount();
 };
 
 // The installed link (a default one until SetShoriFrameLink is called); null restores it.
@@ -212,6 +220,12 @@ public:
     int EstablishSingleTargetField(int savedField);
     // A field spin moved to `position` (1-based): that field becomes the only marked one.
     void OnSelectFieldSpin(int position);
+    // Key-field spin moved to `position` (1-based): that field becomes the current one
+    // (and marked), the old current field loses its mark.
+    void OnCurrentFieldSpin(int position);
+    // Distribution-field spin moved to `position` (1-based): that field becomes the one
+    // marked besides the current field.
+    void OnMarkFieldSpin(int position);
 
     // Adds the output-folder row (edit 1025 and the open button `buttonId`) to a sizer.
     wxTextCtrl* AddOutputFolderRow(wxSizer* sizer, int buttonId);

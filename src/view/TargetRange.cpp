@@ -297,6 +297,15 @@ void TargetRange::MarkField(int field) {
     Redraw = true;
 }
 
+void TargetRange::OnCurrentFieldSpin(int field) {
+    if (Sel.FieldCount <= 0) return;
+    if (Sel.CurrentField >= 0 && Sel.CurrentField < MaxGridFields) Sel.FieldMarks[Sel.CurrentField] = 0;
+    const int f = Clamp(field, 0, std::min(Sel.FieldCount, MaxGridFields) - 1);
+    Sel.CurrentField = f;
+    Sel.FieldMarks[f] = 1;
+    Redraw = true;
+}
+
 int TargetRange::OnFieldSpinDelta(int position, int delta) {
     const int v = std::max(1, std::min(position + delta, Sel.FieldCount));
     SelectSingleField(v);

@@ -82,6 +82,9 @@ struct TargetRange {
     void OnTargetAllFields(TargetRangeDialog& dlg) { SelectAllFieldsForDialog(dlg); }
     // Field spins: the new 1-based value, clamped to 1..FieldCount, becomes the single field.
     int OnFieldSpinDelta(int position, int delta);
+    // Key-field spin: the current field loses its mark; field `field` (0-based, clamped
+    // to the fields) becomes the current field and is marked.
+    void OnCurrentFieldSpin(int field);
 
 private:
     void PutRecordText(TargetRangeDialog& dlg, const std::string& text);

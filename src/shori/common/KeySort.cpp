@@ -8,9 +8,9 @@
 #include <cstring>
 
 #include "common/AppState.h"
-#include "platform/Profile.h"
 #include "common/SjisChar.h"
 #include "document/WorkStore.h"
+#include "platform/Profile.h"
 #include "platform/TempFiles.h"
 
 namespace dv {
@@ -234,7 +234,8 @@ void KeySort::RemoveRun(Run& run) {
 KeySort::KeySort(Options options) : options_(std::move(options)) {
     if (!options_.NewRunFile) options_.NewRunFile = [] { return MakeTempFileName(); };
     if (options_.MemoryBudget <= 0) {
-        const int mb = std::clamp(App().GetProfile().GetInt("SYS", "SortMemoryMB", DefaultMemoryMB), 16, 1 << 20);
+        const int mb =
+            std::clamp(App().GetProfile().GetInt("SYS", "SortMemoryMB", DefaultMemoryMB), 16, 1 << 20);
         options_.MemoryBudget = int64_t(mb) << 20;
     }
     chunkSize_ = static_cast<size_t>(std::clamp<int64_t>(options_.MemoryBudget / 8, 4096, int64_t(16) << 20));

@@ -3,9 +3,13 @@
 #include <wx/window.h>
 
 #include "app/Dispatcher.h"
+#include "shori/record/AddSameMojiDlg.h"
+#include "shori/record/DblDelDlg.h"
+#include "shori/record/DblFuriwakeDlg.h"
 #include "shori/record/DelBlankRecDlg.h"
 #include "shori/record/LineDelDlg.h"
 #include "shori/record/LineDelMltDlg.h"
+#include "shori/record/Sort2Dlg.h"
 
 namespace dv {
 
@@ -21,9 +25,13 @@ template <class D> ProcessingRunner Modal() {
 
 void AttachRecordCommands() {
     ProcessingDispatcher& d = Dispatcher();
+    d.Attach(5, Modal<CSort2Dlg>());
+    d.Attach(6, Modal<CDblDel>());
     d.Attach(7, Modal<CLineDel>());
+    d.Attach(50, Modal<CDblFuriwake>());
     d.Attach(52, Modal<CDelBlankRec>());
     d.Attach(68, Modal<CLineDelMlt>());
+    d.Attach(89, Modal<CAddSameMoji>());
 }
 
 } // namespace dv

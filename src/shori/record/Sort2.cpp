@@ -4,6 +4,7 @@
 
 #include "common/AppState.h"
 #include "common/Message.h"
+#include "common/Numbers.h"
 #include "document/RecordReader.h"
 #include "document/WorkStore.h"
 
@@ -28,6 +29,50 @@ bool Failed(UiOwner owner, const std::string& path, int id) {
 }
 
 } // namespace
+
+bool ConfirmSort(UiOwner owner, AppState& app, const SortKeySet& keys, int first, int last, int recordCount) {
+    if (first == last) {
+        MessageBoxById(owner, "", 30321, mb::Ok | mb::IconError);
+        return false;
+    }
+    if (!keys.Store(owner, app, Sort2Params::Section, false)) return false;
+    std::string text = "対象レコード : ";
+    if (first == 0 && last == recordCount - 1)
+        text += "全レコード\n";
+    else
+        text += FormatGroupedNumber(first + 1) + " ～ " + FormatGroupedNumber(last + 1) + "\n";
+    text += "ソートキー : " + std::to_string(app.SortKeyCount) + "個\n以上の設定でソート";
+    if (MessageBoxById(owner, text, 30363, mb::YesNo | mb::IconQuestion) != mb::IdYes) return false;
+    // The comparison takes dates and times as the texts they were converted to.
+    for (int& type : app.SortKeyDataType)
+        if (type == SortAsDate || type == SortAsTime) type = SortAsText;
+    return true;
+}
+
+namespace {
+const std::vector<FileFilter>& SkeyFilter() {
+    static const std::vector<FileFilter> filter = {{"ソートキー設定ファイル(*.skey)", "*.skey"}};
+    return filter;
+}
+} // namespace
+
+bool SaveSortKeyFile(UiOwner owner, AppState& app, const SortKeySet& keys) {
+    if (!keys.Store(owner, app, Sort2Params::Section, false)) return false;
+    std::string path = app.GetUi().ChooseSaveFile(owner, "ファイル名を指定", SkeyFilter(), "", "");
+    if (path.empty()) return false;
+    if (path.size() < 5 || path.compare(path.size() - 5, 5, ".skey") != 0) path += ".skey";
+    if (!keys.WriteFile(path)) return Failed(owner, path, 30039);
+    MessageBoxById(owner, "現在の設定を", 30011, mb::Ok | mb::IconInformation);
+    return true;
+}
+
+bool LoadSortKeyFile(UiOwner owner, AppState& app, SortKeySet& keys, int fieldCount) {
+    const std::vector<std::string> files =
+        app.GetUi().ChooseOpenFiles(owner, "ファイル名を指定", SkeyFilter(), "", false);
+    if (files.empty()) return false;
+    if (!keys.ReadFile(files[0], fieldCount)) return Failed(owner, files[0], 30003);
+    return true;
+}
 
 int CompareSortEntries(const KeyEntry& a, const KeyEntry& b) {
     const int c = a.Key.compare(b.Key);

@@ -27,6 +27,17 @@ struct Sort2Params {
 // when a file could not be read or written (its message shown).
 bool SortRange(WorkStore& store, UiOwner owner, AppState& app, const Sort2Params& params);
 
+// The start of a sort, before any output: a range of one record is refused (30321);
+// otherwise the keys are checked and stored (StoreSortKeys2) and the user confirms the
+// range and the number of keys (30363). True when the sort may run.
+bool ConfirmSort(UiOwner owner, AppState& app, const SortKeySet& keys, int first, int last, int recordCount);
+
+// The two ".skey" buttons. Save checks and stores the keys first, asks a file name and
+// writes the 15 lines ("現在の設定を" + 30011, or the path + 30039); load asks a file and
+// reads it into the slots (the path + 30003 when it cannot be opened). True when done.
+bool SaveSortKeyFile(UiOwner owner, AppState& app, const SortKeySet& keys);
+bool LoadSortKeyFile(UiOwner owner, AppState& app, SortKeySet& keys, int fieldCount);
+
 // The order of two entries: their encoded sort values, then their offsets.
 int CompareSortEntries(const KeyEntry& a, const KeyEntry& b);
 
