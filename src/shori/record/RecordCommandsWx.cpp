@@ -7,6 +7,7 @@
 #include "shori/record/DblDelDlg.h"
 #include "shori/record/DblFuriwakeDlg.h"
 #include "shori/record/DelBlankRecDlg.h"
+#include "shori/record/FilterDelDlg.h"
 #include "shori/record/LineDelDlg.h"
 #include "shori/record/LineDelMltDlg.h"
 #include "shori/record/Sort2Dlg.h"
@@ -28,6 +29,7 @@ void AttachRecordCommands() {
     d.Attach(5, Modal<CSort2Dlg>());
     d.Attach(6, Modal<CDblDel>());
     d.Attach(7, Modal<CLineDel>());
+    d.Attach(25, Modal<CFilterDel>());
     d.Attach(50, Modal<CDblFuriwake>());
     d.Attach(52, Modal<CDelBlankRec>());
     d.Attach(68, Modal<CLineDelMlt>());
