@@ -9,6 +9,7 @@
 #include "shori/record/DelBlankRecDlg.h"
 #include "shori/record/FilterDelDlg.h"
 #include "shori/record/LineDelDlg.h"
+#include "shori/record/LineDelGrepDlg.h"
 #include "shori/record/LineDelMltDlg.h"
 #include "shori/record/Sort2Dlg.h"
 
@@ -33,6 +34,7 @@ void AttachRecordCommands() {
     d.Attach(50, Modal<CDblFuriwake>());
     d.Attach(52, Modal<CDelBlankRec>());
     d.Attach(68, Modal<CLineDelMlt>());
+    d.Attach(80, Modal<CLineDelGrep>());
     d.Attach(89, Modal<CAddSameMoji>());
 }
 
