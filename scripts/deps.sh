@@ -9,6 +9,7 @@ DRAVELTON_PACKAGES=(
     xvfb xauth x11-utils
     fonts-ipafont-gothic fonts-ipafont-mincho
     libxlsxwriter-dev libreoffice-calc-nogui libreoffice-writer-nogui
+    locales wx3.2-i18n
 )
 
 dravelton_install_deps() {
@@ -19,7 +20,7 @@ dravelton_install_deps() {
             missing+=("$p")
         fi
     done
-    [ ${#missing[@]} -eq 0 ] && return 0
+    [ ${#missing[@]} -eq 0 ] && { dravelton_japanese_locale; return; }
     if [ "$(id -u)" -ne 0 ]; then
         echo "Missing packages. Install them with:" >&2
         echo "  sudo apt-get install ${missing[*]}" >&2
@@ -29,6 +30,24 @@ dravelton_install_deps() {
     export DEBIAN_FRONTEND=noninteractive
     apt-get update -qq || return 1
     apt-get install -y -qq --no-install-recommends "${missing[@]}" || return 1
+    dravelton_japanese_locale
+}
+
+# The program's windows speak Japanese: the toolkit's dialogs need the system's
+# ja_JP.UTF-8 locale.
+dravelton_japanese_locale() {
+    locale -a 2>/dev/null | grep -qiE '^ja_JP\.utf-?8$' && return 0
+    if [ "$(id -u)" -ne 0 ]; then
+        echo "The ja_JP.UTF-8 locale is missing. Generate it with:" >&2
+        echo "  sudo sed -i 's/^# *ja_JP.UTF-8 UTF-8/ja_JP.UTF-8 UTF-8/' /etc/locale.gen && sudo locale-gen" >&2
+        return 0
+    fi
+    if grep -qE '^# *ja_JP\.UTF-8 UTF-8' /etc/locale.gen; then
+        sed -i 's/^# *ja_JP\.UTF-8 UTF-8/ja_JP.UTF-8 UTF-8/' /etc/locale.gen
+    elif ! grep -qE '^ja_JP\.UTF-8 UTF-8' /etc/locale.gen; then
+        echo 'ja_JP.UTF-8 UTF-8' >>/etc/locale.gen
+    fi
+    locale-gen >/dev/null
 }
 
 dravelton_configure() {

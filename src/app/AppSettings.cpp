@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "app/CommandIds.h"
 #include "common/Message.h"
 
 namespace dv {
@@ -25,6 +26,45 @@ std::string FileNamePart(const std::string& path) {
 }
 
 } // namespace
+
+const std::vector<ColourCommand>& ColourCommands() {
+    static const std::vector<ColourCommand> commands = {
+        {cmd::ID_TEXT_COL, &AppState::TextCol},
+        {cmd::ID_RNO_COL, &AppState::RnoCol},
+        {cmd::ID_RNO_BK_COL, &AppState::RnoBkCol},
+        {cmd::ID_RNO_LINE_COL, &AppState::RnoLineCol},
+        {cmd::ID_KETA_COL, &AppState::KetaCol},
+        {cmd::ID_KETA_BK_COL, &AppState::KetaBkCol},
+        {cmd::ID_BK_COL, &AppState::BkCol},
+        {cmd::ID_CELL_COL, &AppState::CellCol},
+        {cmd::ID_SEPA_COL, &AppState::SepaCol},
+        {cmd::ID_KAIGYO_COL, &AppState::KaigyoCol},
+        {cmd::ID_EDIT_FIELD_COL, &AppState::EditFieldCol},
+        {cmd::ID_SEL_LINE_COL, &AppState::SelLineCol},
+        {cmd::ID_SEL_FIELD_COL, &AppState::SelFieldCol},
+    };
+    return commands;
+}
+
+const ColourCommand* FindColourCommand(int id) {
+    for (const auto& c : ColourCommands())
+        if (c.Id == id) return &c;
+    return nullptr;
+}
+
+bool ApplyColourCommand(AppState& app, int id, Colour chosen) {
+    const ColourCommand* c = FindColourCommand(id);
+    if (!c) return false;
+    if (id == cmd::ID_SEPA_COL && chosen == NoColour) chosen = 0x000000;
+    if (id == cmd::ID_KAIGYO_COL && chosen == NoColour) chosen = 0xFFFFFF;
+    // White ruler marks would vanish on the white ruler.
+    if (id == cmd::ID_KETA_COL && chosen == 0xFFFFFF) chosen = 0xF7F7F7;
+    app.*c->Member = chosen;
+    app.DeriveSelectionColours();
+    for (const auto& slot : ColourSlots())
+        if (slot.Member == c->Member) app.GetProfile().WriteInt("Last", slot.Name, chosen);
+    return id != cmd::ID_KETA_COL || app.DspKeta > 1;
+}
 
 PrinterDefaults ReadPrinterDefaults(Profile& profile) {
     PrinterDefaults d;

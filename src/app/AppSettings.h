@@ -20,6 +20,20 @@ inline void WriteBackSettings(AppState& app) {
     app.SaveSettings();
 }
 
+// The thirteen colour commands of the ribbon, each tied to one grid colour of the
+// settings record, in the order of the ribbon's colour buttons.
+struct ColourCommand {
+    int Id;
+    Colour AppState::*Member;
+};
+const std::vector<ColourCommand>& ColourCommands();
+const ColourCommand* FindColourCommand(int id);
+// Stores `chosen` (the colour of the command's button, -1 for automatic) in the
+// settings record and in "Last", with the fixed replacements of the delimiter, line
+// end and ruler colours, and derives the selection colours again. True when the grid
+// is redrawn (the ruler colour only while the ruler shows); false for other ids.
+bool ApplyColourCommand(AppState& app, int id, Colour chosen);
+
 // Paper size and orientation applied to the default printer ("Insatu").
 struct PrinterDefaults {
     int PaperSize = 9;   // A4

@@ -15,6 +15,7 @@
 #include "app/Dispatcher.h"
 #include "app/MyRibbonBar.h"
 #include "app/MyStatusBar.h"
+#include "app/ProcessingCombo.h"
 #include "common/AppState.h"
 #include "view/ViewCommands.h"
 
@@ -141,10 +142,24 @@ int CMainFrame::OnCreate() {
     Bind(wxEVT_IDLE, &CMainFrame::OnIdle, this);
     Bind(wxEVT_MOVE, &CMainFrame::OnMove, this);
     Bind(wxEVT_SIZE, &CMainFrame::OnSize, this);
-    Bind(wxEVT_SET_FOCUS, [this](wxFocusEvent&) { view_->SetFocus(); });
-    if (ribbon_->ProcessingCombo) {
-        ribbon_->ProcessingCombo->Bind(wxEVT_COMBOBOX,
-                                       [this](wxCommandEvent&) { ExecuteCommand(cmd::ID_MENU_COMBO); });
+    // The keys go to the view: when the window gets the focus or comes back after a
+    // dialog, unless the user is typing in one of the ribbon's boxes.
+    Bind(wxEVT_SET_FOCUS, [this](wxFocusEvent&) { FocusView(); });
+    Bind(wxEVT_ACTIVATE, [this](wxActivateEvent& e) {
+        if (e.GetActive()) CallAfter([this] { FocusViewUnlessTyping(); });
+        e.Skip();
+    });
+    if (CProcessingCombo* combo = ribbon_->ProcessingCombo) {
+        combo->OnChosen = [this](int) {
+            ExecuteCommand(cmd::ID_MENU_COMBO);
+            // The list does not keep the keys once its processing ran.
+            FocusView();
+        };
+        // An entry can be chosen when its command's button could be clicked.
+        combo->IsEntryEnabled = [this](int n) {
+            const dv::ProcessingEntry* e = dv::FindProcessing(n);
+            return e && CommandState(e->CommandId).first;
+        };
     }
     AttachBuiltInCommands();
     RefreshCommandStates();
@@ -223,7 +238,7 @@ void CMainFrame::AttachCommand(int id, std::function<void()> handler,
 
 void CMainFrame::AttachBuiltInCommands() {
     AttachCommand(cmd::ID_MENU_COMBO, [this] {
-        wxComboBox* combo = ribbon_->ProcessingCombo;
+        CProcessingCombo* combo = ribbon_->ProcessingCombo;
         if (combo && combo->GetSelection() >= 0) RunProcessing(combo->GetSelection());
     });
     AttachCommand(cmd::ID_SHOW_MENU, [this] { ribbon_->ShowPanels(!ribbon_->ArePanelsShown()); });
@@ -333,8 +348,8 @@ std::pair<bool, bool> CMainFrame::CommandState(int id, const dv::DataState& s) c
 
 void CMainFrame::RefreshCommandStates() {
     if (!ribbon_) return;
-    const dv::DataState s = ReadDataState();
-    ribbon_->UpdateCommandStates([this, &s](int id) { return CommandState(id, s); });
+    // The ribbon keeps the query for the goal-phrase menus: it holds the state by value.
+    ribbon_->UpdateCommandStates([this, s = ReadDataState()](int id) { return CommandState(id, s); });
 }
 
 void CMainFrame::ExecuteCommand(int id) {
@@ -355,6 +370,19 @@ void CMainFrame::ExecuteCommand(int id) {
 
 void CMainFrame::OnRibbonClicked(wxRibbonButtonBarEvent& event) {
     ExecuteCommand(event.GetId());
+    // A command's dialog has closed: the keys go back to the view.
+    FocusViewUnlessTyping();
+}
+
+void CMainFrame::FocusView() {
+    if (view_ && view_->IsShownOnScreen()) view_->SetFocus();
+}
+
+void CMainFrame::FocusViewUnlessTyping() {
+    wxWindow* focus = wxWindow::FindFocus();
+    auto* entry = dynamic_cast<wxTextEntry*>(focus);
+    if (entry && entry->IsEditable() && wxGetTopLevelParent(focus) == this) return;
+    FocusView();
 }
 
 void CMainFrame::OnMenu(wxCommandEvent& event) {
@@ -405,8 +433,8 @@ void CMainFrame::FillDropdownMenu(int id, wxMenu& menu) {
 void CMainFrame::UpdateRecentFileMenu(wxMenu& menu) {
     for (int i = 0; i < static_cast<Recent&>(RecentFiles()).Count(); ++i) {
         std::string path = RecentFiles().Entry(i);
-        menu.Append(dv::RecentFileFirstId + i, wxString::FromUTF8(dv::RecentFileMenuText(i, path)),
-                    wxString::FromUTF8(path));
+        menu.Append(ribbon_->MenuItemId(dv::RecentFileFirstId + i),
+                    wxString::FromUTF8(dv::RecentFileMenuText(i, path)), wxString::FromUTF8(path));
     }
 }
 

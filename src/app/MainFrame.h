@@ -96,6 +96,11 @@ public:
 
     static CMainFrame* Get();
 
+    // Gives the keyboard focus to the data view; the second form leaves it in a text
+    // box of the ribbon the user is typing in.
+    void FocusView();
+    void FocusViewUnlessTyping();
+
 private:
     class Recent;
     // Creates the ribbon, the status bar and the processing list: 0, or -1 on failure.

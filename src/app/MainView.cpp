@@ -232,6 +232,16 @@ CChildView* CreateMainView(CMainFrame& frame) {
             },
             [view, side] { return std::make_pair(view->IsLoaded(), view->ClickCutMode == side); });
 
+    // The colours of the "表示" panel: each takes its button's colour.
+    for (const ColourCommand& c : ColourCommands())
+        frame.AttachCommand(
+            c.Id,
+            [&frame, view, id = c.Id] {
+                if (ApplyColourCommand(App(), id, frame.RibbonBar()->ColourButtonColour(id)))
+                    view->RedrawGrid();
+            },
+            [] { return std::make_pair(true, false); });
+
     // Processing numbers the view runs itself.
     for (int n : ViewProcessingNumbers())
         Dispatcher().Attach(n, [view, n](UiOwner) { RunDispatchedViewCommand(*view, n); });

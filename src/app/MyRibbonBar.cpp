@@ -17,6 +17,7 @@
 
 #include "app/AppSettings.h"
 #include "app/CommandIds.h"
+#include "app/ProcessingCombo.h"
 #include "app/ProcessingTable.h"
 #include "common/Message.h"
 #include "platform/Cp932.h"
@@ -186,8 +187,7 @@ void CMyRibbonBar::LoadDefinition() {
                               wxRIBBON_PANEL_DEFAULT_STYLE | wxRIBBON_PANEL_NO_AUTO_MINIMISE);
         auto* choiceBar = AddCommandBar(choice);
         AddCommand(choiceBar, cmd::ID_NAVI_BTN, "一覧 表示", wxRIBBON_BUTTON_NORMAL, t, "");
-        ProcessingCombo = new wxComboBox(choice, kMenuComboId, wxEmptyString, wxDefaultPosition,
-                                         wxSize(260, -1), 0, nullptr, wxCB_READONLY);
+        ProcessingCombo = new CProcessingCombo(choice, kMenuComboId, wxSize(260, -1));
         for (int n = 0; n < 1000 && *dv::ProcessingName(n); ++n)
             ProcessingCombo->Append(wxString::FromUTF8(dv::ProcessingTitle(n)));
         auto* choiceSizer = new wxBoxSizer(wxHORIZONTAL);
@@ -198,21 +198,26 @@ void CMyRibbonBar::LoadDefinition() {
         // "表示": one colour tool per grid colour; its drop-down offers the palette.
         auto* display = new wxRibbonPanel(page, wxID_ANY, U("表示"));
         auto* colourBar = new wxRibbonToolBar(display);
-        colours_ = {
-            {cmd::ID_TEXT_COL, "文字色(&T)", &dv::AppState::TextCol},
-            {cmd::ID_RNO_COL, "レコード№文字色(&T)", &dv::AppState::RnoCol},
-            {cmd::ID_RNO_BK_COL, "レコード№背景色(&B)", &dv::AppState::RnoBkCol},
-            {cmd::ID_RNO_LINE_COL, "レコード№境界線色(&L)", &dv::AppState::RnoLineCol},
-            {cmd::ID_KETA_COL, "桁目盛り色(&M)", &dv::AppState::KetaCol},
-            {cmd::ID_KETA_BK_COL, "桁目盛り背景色(&B)", &dv::AppState::KetaBkCol},
-            {cmd::ID_BK_COL, "背景色(&B)", &dv::AppState::BkCol},
-            {cmd::ID_CELL_COL, "セル色(&C)", &dv::AppState::CellCol},
-            {cmd::ID_SEPA_COL, "フィールド区切り文字色(&S)", &dv::AppState::SepaCol},
-            {cmd::ID_KAIGYO_COL, "改行色(&L)", &dv::AppState::KaigyoCol},
-            {cmd::ID_EDIT_FIELD_COL, "編集フィールド色(&E)", &dv::AppState::EditFieldCol},
-            {cmd::ID_SEL_LINE_COL, "選択レコード色(&R)", &dv::AppState::SelLineCol},
-            {cmd::ID_SEL_FIELD_COL, "選択フィールド色(&F)", &dv::AppState::SelFieldCol},
+        // Captions in the order of the colour commands.
+        static const char* const captions[] = {
+            "文字色(&T)",
+            "レコード№文字色(&T)",
+            "レコード№背景色(&B)",
+            "レコード№境界線色(&L)",
+            "桁目盛り色(&M)",
+            "桁目盛り背景色(&B)",
+            "背景色(&B)",
+            "セル色(&C)",
+            "フィールド区切り文字色(&S)",
+            "改行色(&L)",
+            "編集フィールド色(&E)",
+            "選択レコード色(&R)",
+            "選択フィールド色(&F)",
         };
+        const auto& commands = dv::ColourCommands();
+        colours_.clear();
+        for (size_t i = 0; i < commands.size(); ++i)
+            colours_.push_back({commands[i].Id, captions[i], commands[i].Member});
         // Tools are laid out in rows by group: three groups give three rows.
         for (size_t i = 0; i < colours_.size(); ++i) {
             RibbonColourButton& c = colours_[i];
@@ -313,17 +318,39 @@ std::vector<int> CMyRibbonBar::GroupCommands(int groupId) const {
 void CMyRibbonBar::OnDropdown(wxRibbonButtonBarEvent& event) {
     const int id = event.GetId();
     wxMenu menu;
-    const auto group = GroupCommands(id);
-    if (!group.empty()) {
-        for (int cmd : group) {
-            const dv::ProcessingEntry* e = dv::FindProcessingByCommand(cmd);
-            menu.Append(cmd, U(e->Goal));
-            if (lastQuery_) menu.Enable(cmd, lastQuery_(cmd).first);
-        }
-    } else if (FillDropdownMenu) {
-        FillDropdownMenu(id, menu);
+    menuCommands_.clear();
+    if (!FillGroupMenu(id, menu) && FillDropdownMenu) FillDropdownMenu(id, menu);
+    if (menu.GetMenuItemCount() == 0) return;
+    // A chosen item goes on as its command.
+    menu.Bind(wxEVT_MENU, [this](wxCommandEvent& e) {
+        wxCommandEvent command(wxEVT_MENU, CommandOfMenuItem(e.GetId()));
+        command.SetEventObject(this);
+        ProcessWindowEvent(command);
+    });
+    event.PopupMenu(&menu);
+}
+
+int CMyRibbonBar::MenuItemId(int commandId) {
+    // Menu items take ids below 0x7FFF only; larger commands get a stand-in.
+    if (commandId < kMenuStandInFirst) return commandId;
+    const int id = kMenuStandInFirst + static_cast<int>(menuCommands_.size());
+    menuCommands_[id] = commandId;
+    return id;
+}
+
+int CMyRibbonBar::CommandOfMenuItem(int menuId) const {
+    auto it = menuCommands_.find(menuId);
+    return it == menuCommands_.end() ? menuId : it->second;
+}
+
+bool CMyRibbonBar::FillGroupMenu(int groupId, wxMenu& menu) {
+    const auto group = GroupCommands(groupId);
+    for (int cmd : group) {
+        wxMenuItem* item = menu.Append(MenuItemId(cmd), U(dv::FindProcessingByCommand(cmd)->Goal));
+        // The same enabling as the command's own button.
+        if (lastQuery_) item->Enable(lastQuery_(cmd).first);
     }
-    if (menu.GetMenuItemCount() > 0) event.PopupMenu(&menu);
+    return !group.empty();
 }
 
 void CMyRibbonBar::OnColourDropdown(wxRibbonToolBarEvent& event) {

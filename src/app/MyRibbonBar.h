@@ -4,6 +4,7 @@
 
 #include <array>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 
 #include "common/AppState.h"
 
+class CProcessingCombo;
 class wxComboBox;
 class wxPopupTransientWindow;
 class wxRibbonButtonBar;
@@ -58,13 +60,20 @@ public:
     bool IsButtonEnabled(int id) const;
     // The command ids listed under goal-phrase group button `groupId`.
     std::vector<int> GroupCommands(int groupId) const;
+    // The drop-down menu of a goal-phrase group button; false for other ids.
+    bool FillGroupMenu(int groupId, wxMenu& menu);
+    // The id of a drop-down menu item for a command (menus take ids below 0x7FFF
+    // only), and the command of such an item.
+    int MenuItemId(int commandId);
+    int CommandOfMenuItem(int menuId) const;
+    static constexpr int kMenuStandInFirst = 31000;
 
     // Colour buttons in the order of the grid colours of the settings record.
     std::array<RibbonColourButton*, 13> ColourButtons{};
     void SetColourButton(int index, dv::Colour colour);
     dv::Colour ColourButtonColour(int commandId) const;
 
-    wxComboBox* ProcessingCombo = nullptr;
+    CProcessingCombo* ProcessingCombo = nullptr;
     wxComboBox* SearchTermCombo1 = nullptr;
     wxComboBox* SearchTermCombo2 = nullptr;
 
@@ -95,6 +104,7 @@ private:
                     const char* badge = "");
 
     std::vector<ButtonRef> buttons_;
+    std::map<int, int> menuCommands_; // stand-in menu id -> command
     std::vector<RibbonColourButton> colours_;
     std::vector<wxRibbonPage*> categoryPages_;
     StateQuery lastQuery_;

@@ -2,6 +2,8 @@
 
 #include <wx/combobox.h>
 #include <wx/filename.h>
+#include <wx/intl.h>
+#include <wx/log.h>
 #include <wx/paper.h>
 #include <wx/settings.h>
 #include <wx/snglinst.h>
@@ -36,7 +38,16 @@ COstrelApp::~COstrelApp() = default;
 bool COstrelApp::OnInit() {
     SetAppName(wxString::FromUTF8(AppName()));
     SetVendorName("Vantoriel");
+    SetUpUiLocale();
     return InitInstance();
+}
+
+void COstrelApp::SetUpUiLocale() {
+    wxLogNull quiet; // a missing locale or catalogue is not the user's concern
+    locale_ = std::make_unique<wxLocale>();
+    if (wxLocale::IsAvailable(wxLANGUAGE_JAPANESE) && locale_->Init(wxLANGUAGE_JAPANESE)) return;
+    locale_ = std::make_unique<wxLocale>();
+    if (!locale_->Init(wxLANGUAGE_DEFAULT)) locale_.reset();
 }
 
 bool COstrelApp::InitInstance() {
@@ -76,6 +87,7 @@ bool COstrelApp::InitInstance() {
     MainFrame->Show();
     if (GetProfile().GetInt("Last", "Zoomed", 0) == 1) MainFrame->Maximize();
     MainFrame->Update();
+    MainFrame->FocusView();
 
     dv::LoadStartupSettings(*this);
     // The old/new kanji forms, once for the whole run.

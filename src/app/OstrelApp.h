@@ -15,6 +15,7 @@
 class CMainFrame;
 class CMyRibbonBar;
 class MyStatusBar;
+class wxLocale;
 class wxSingleInstanceChecker;
 
 // Holds the Ui and Profile so that they exist before AppState is constructed.
@@ -62,7 +63,11 @@ public:
     dv::Colour ListBkColor = 0xFFFFFF;
 
 private:
+    // The toolkit's own dialogs (file choosers, colour and font dialogs) in Japanese
+    // where the system has the Japanese locale, else in the user's language.
+    void SetUpUiLocale();
     std::unique_ptr<wxSingleInstanceChecker> instance_;
+    std::unique_ptr<wxLocale> locale_;
 };
 
 wxDECLARE_APP(COstrelApp);

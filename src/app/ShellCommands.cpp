@@ -4,23 +4,23 @@
 
 #include "app/Dispatcher.h"
 #include "common/AppState.h"
+#include "common/FileDialogs.h"
 #include "common/Message.h"
 
 namespace dv {
 namespace {
 
-const std::vector<FileFilter>& AllFiles() {
-    static const std::vector<FileFilter> filters = {{"all files(*.*)", "*"}};
-    return filters;
-}
-
+// The file choosers of the shell: the default filter "すべてのファイル", and the default
+// titles when none is given.
 std::string ChooseOpen(UiOwner owner, const std::string& title) {
-    auto files = App().GetUi().ChooseOpenFiles(owner, title, AllFiles(), "", false);
+    auto files = App().GetUi().ChooseOpenFiles(owner, title.empty() ? "ファイルを指定" : title,
+                                               ParseFileFilter(DefaultFileFilter()), "", false);
     return files.empty() ? std::string() : files.front();
 }
 
 std::string ChooseSave(UiOwner owner, const std::string& title) {
-    return App().GetUi().ChooseSaveFile(owner, title, AllFiles(), "", "");
+    return App().GetUi().ChooseSaveFile(owner, title.empty() ? "保存するファイルを指定" : title,
+                                        ParseFileFilter(DefaultFileFilter()), "", "");
 }
 
 bool EndsWith(const std::string& s, const std::string& tail) {
@@ -48,7 +48,7 @@ bool FileExists(const std::string& path) {
 } // namespace
 
 void FileOpen(UiOwner owner, ShellDocument& doc, RecentFileList& recent) {
-    std::string path = ChooseOpen(owner, "ファイルを開く");
+    std::string path = ChooseOpen(owner, "");
     if (!path.empty()) OpenAsDocument(owner, doc, recent, path);
 }
 
@@ -69,7 +69,7 @@ void FileSave(UiOwner owner, ShellDocument& doc, RecentFileList& recent) {
 }
 
 void FileSaveAs(UiOwner owner, ShellDocument& doc, RecentFileList& recent) {
-    std::string path = ChooseSave(owner, "名前を付けて保存");
+    std::string path = ChooseSave(owner, "");
     if (path.empty() || !doc.SaveDataTo(owner, path, true)) return;
     doc.SetDocumentPath(path);
     doc.UpdateFrameTitle();

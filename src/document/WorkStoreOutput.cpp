@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "common/AppState.h"
+#include "common/FileDialogs.h"
 #include "common/Message.h"
 #include "common/Numbers.h"
 #include "common/StringTable.h"
@@ -242,8 +243,8 @@ int WorkStore::SaveDataTo(UiOwner owner, const std::string& path, int confirm) {
 int WorkStore::SaveBeforeClose(UiOwner owner) {
     AppState& app = App();
     if (!EndsWith(DocumentPath, std::string(DefaultNewFileName))) return SaveDataTo(owner, DocumentPath, 0);
-    std::string chosen =
-        app.GetUi().ChooseSaveFile(owner, "保存するファイルを指定", {{"all files(*.*)", "*.*"}}, "", "");
+    std::string chosen = app.GetUi().ChooseSaveFile(owner, "保存するファイルを指定",
+                                                    ParseFileFilter(DefaultFileFilter()), "", "");
     if (chosen.empty()) return 0;
     if (SaveDataTo(owner, chosen, 1) != 1) return 0;
     app.AddRecentFile(chosen);

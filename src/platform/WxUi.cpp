@@ -1,5 +1,7 @@
 #include "platform/WxUi.h"
 
+#include <memory>
+
 #include <wx/clipbrd.h>
 #include <wx/dirdlg.h>
 #include <wx/filedlg.h>
@@ -21,7 +23,10 @@ wxString Wildcard(const std::vector<FileFilter>& filters) {
     wxString w;
     for (const auto& f : filters) {
         if (!w.empty()) w += "|";
-        w += WxFromUtf8(f.Label) + "|" + WxFromUtf8(f.Patterns);
+        // "*.*" means every file; elsewhere it would take only names with a dot.
+        wxString patterns = WxFromUtf8(f.Patterns);
+        if (patterns == "*.*") patterns = "*";
+        w += WxFromUtf8(f.Label) + "|" + patterns;
     }
     return w.empty() ? wxString("*") : w;
 }
@@ -33,7 +38,8 @@ void WxUi::AttachFrame(wxFrame* frame, wxGauge* gauge) {
     gauge_ = gauge;
 }
 
-int WxUi::MessageBox(UiOwner owner, const std::string& text, const std::string& caption, unsigned flags) {
+std::unique_ptr<wxMessageDialog> MakeMessageDialog(wxWindow* parent, const std::string& text,
+                                                   const std::string& caption, unsigned flags) {
     long style = 0;
     switch (flags & mb::ButtonMask) {
     case mb::YesNo:
@@ -66,9 +72,21 @@ int WxUi::MessageBox(UiOwner owner, const std::string& text, const std::string& 
         break;
     }
     if (flags & mb::DefButton2) style |= (style & wxYES_NO) ? wxNO_DEFAULT : wxCANCEL_DEFAULT;
+    auto dlg = std::make_unique<wxMessageDialog>(parent, WxFromUtf8(text), WxFromUtf8(caption), style);
+    // The texts name the buttons in Japanese, whatever the toolkit's language.
+    const wxString yes = wxString::FromUTF8("はい(&Y)"), no = wxString::FromUTF8("いいえ(&N)");
+    const wxString ok = "OK", cancel = wxString::FromUTF8("キャンセル");
+    if (style & wxYES_NO)
+        dlg->SetYesNoCancelLabels(yes, no, cancel);
+    else
+        dlg->SetOKCancelLabels(ok, cancel);
+    return dlg;
+}
+
+int WxUi::MessageBox(UiOwner owner, const std::string& text, const std::string& caption, unsigned flags) {
     wxWindow* parent = Owner(owner) ? Owner(owner) : static_cast<wxWindow*>(frame_);
-    wxMessageDialog dlg(parent, WxFromUtf8(text), WxFromUtf8(caption), style);
-    switch (dlg.ShowModal()) {
+    auto dlg = MakeMessageDialog(parent, text, caption, flags);
+    switch (dlg->ShowModal()) {
     case wxID_YES:
         return mb::IdYes;
     case wxID_NO:

@@ -1,13 +1,21 @@
 // The wxWidgets implementation of Ui.
 #pragma once
 
+#include <memory>
+
 #include "platform/Ui.h"
 
 class wxFrame;
+class wxMessageDialog;
+class wxWindow;
 class wxGauge;
 class wxStatusBar;
 
 namespace dv {
+
+// The message box of `flags` (buttons, icon, default button) with Japanese button labels.
+std::unique_ptr<wxMessageDialog> MakeMessageDialog(wxWindow* parent, const std::string& text,
+                                                   const std::string& caption, unsigned flags);
 
 class WxUi : public Ui {
 public:

@@ -1,5 +1,7 @@
 #include "view/CellEditWnd.h"
 
+#include <algorithm>
+
 #include <wx/button.h>
 #include <wx/clrpicker.h>
 #include <wx/dcclient.h>
@@ -10,6 +12,7 @@
 #include <wx/stattext.h>
 
 #include "common/AppState.h"
+#include "common/SjisChar.h"
 #include "platform/Cp932.h"
 #include "platform/WxText.h"
 #include "view/CellEdit.h"
@@ -40,6 +43,18 @@ std::string FromUi(const wxString& text) {
 }
 
 } // namespace
+
+long CaretBeforeX(const std::string& cp932, int x, int charWidth) {
+    // Characters whose middle lies left of x come before the caret.
+    long index = 0;
+    if (charWidth <= 0) return 0;
+    for (size_t b = 0; b < cp932.size(); ++index) {
+        const size_t width = IsLeadByte(static_cast<unsigned char>(cp932[b])) && b + 1 < cp932.size() ? 2 : 1;
+        if (2 * x < static_cast<int>(2 * b + width) * charWidth) break;
+        b += width;
+    }
+    return index;
+}
 
 // ---- CMyEdit --------------------------------------------------------------------------------
 
@@ -79,12 +94,27 @@ int CMyEdit::SetupEditor(const std::string& text) {
     }
     ChangeValue(ToUi(text));
     Show();
-    long pos = 0;
-    const wxPoint mouse = ScreenToClient(wxGetMousePosition());
-    if (HitTest(mouse, &pos) != wxTE_HT_UNKNOWN) SetInsertionPoint(pos);
-    ShowPosition(GetInsertionPoint());
+    // Focus first: a text box may select all of its text when it gets the focus. Then
+    // the caret goes to the character under the pointer with nothing selected, so
+    // that a keystroke inserts.
     SetFocus();
+    // The grid shows one column per byte, so the pointer's column gives the character.
+    const long pos = CaretBeforeX(text, ScreenToClient(wxGetMousePosition()).x, GridCharWidth);
+    PlaceCaret(pos);
+    // Some toolkits select the text only when the focus arrives, after this call.
+    CallAfter([this, pos] {
+        long from = 0, to = 0;
+        GetSelection(&from, &to);
+        if (from == 0 && to > 0 && to == GetLastPosition()) PlaceCaret(pos);
+    });
     return 1;
+}
+
+void CMyEdit::PlaceCaret(long pos) {
+    pos = std::clamp(pos, 0L, GetLastPosition());
+    SetSelection(pos, pos);
+    SetInsertionPoint(pos);
+    ShowPosition(pos);
 }
 
 // ---- CTextDlg -------------------------------------------------------------------------------
@@ -240,6 +270,7 @@ int CellEditor::StartFieldEdit(int record, int field) {
     }
     DestroyEditor();
     edit_ = new CMyEdit(&v, rect);
+    edit_->GridCharWidth = v.CharWidth;
     edit_->OnTab = [this](bool previous) {
         // Leave the key handler before the editor is destroyed.
         view_.CallAfter([this, previous] { previous ? OnEditPreviousField() : OnEditNextField(); });

@@ -16,6 +16,10 @@ class wxStaticText;
 
 namespace dv {
 
+// Index of the character before which the caret goes for a point x pixels from the
+// start of a cell showing `cp932` in columns of `charWidth` (one per byte).
+long CaretBeforeX(const std::string& cp932, int x, int charWidth);
+
 class CMyEdit : public wxTextCtrl {
 public:
     CMyEdit(wxWindow* parent, const wxRect& rect);
@@ -25,10 +29,12 @@ public:
     // TAB and Shift+TAB move the edit; Enter and Esc do nothing.
     std::function<void(bool previous)> OnTab;
     wxFont EditorFont;
-    wxColour EditorBrush; // background behind the text
+    int GridCharWidth = 0; // the grid's column width, which places the caret
+    wxColour EditorBrush;  // background behind the text
 
 private:
     void OnKeyDown(wxKeyEvent& event);
+    void PlaceCaret(long pos);
 };
 
 class CTextDlg : public wxDialog {

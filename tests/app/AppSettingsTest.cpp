@@ -30,6 +30,45 @@ TEST(AppSettings, PrinterDefaultsAndWindowPlacement) {
     EXPECT_EQ(w.Rect.Right, 1008);
 }
 
+TEST(AppSettings, ColourCommandsStoreTheChosenColour) {
+    struct Case {
+        int Id;
+        Colour Chosen;
+        Colour AppState::*Member;
+        const char* Value;
+        Colour Stored;
+        bool Redraw;
+    };
+    const Case cases[] = {
+        {742, 0x123456, &AppState::BkCol, "BkCol", 0x123456, true},
+        {708, NoColour, &AppState::TextCol, "TextCol", NoColour, true}, // automatic kept as -1
+        {600, NoColour, &AppState::SepaCol, "SepaCol", 0x000000, true},
+        {601, NoColour, &AppState::KaigyoCol, "KaigyoCol", 0xFFFFFF, true},
+        {605, 0xFFFFFF, &AppState::KetaCol, "KetaCol", 0xF7F7F7, false}, // ruler hidden: no redraw
+        {641, 0x00FF00, &AppState::RnoBkCol, "RnoBkCol", 0x00FF00, true},
+    };
+    for (const auto& c : cases) {
+        test::TestApp t;
+        t.app.DspKeta = 1;
+        EXPECT_EQ(ApplyColourCommand(t.app, c.Id, c.Chosen), c.Redraw) << c.Id;
+        EXPECT_EQ(t.app.*c.Member, c.Stored) << c.Id;
+        EXPECT_EQ(t.profile.GetInt("Last", c.Value, 7), c.Stored) << c.Id;
+    }
+    test::TestApp t;
+    t.app.DspKeta = 2;
+    EXPECT_TRUE(ApplyColourCommand(t.app, 605, 0x0000FF));
+    EXPECT_FALSE(ApplyColourCommand(t.app, 554, 0x0000FF)); // not a colour command
+
+    // The selection colours derive from the two chosen ones.
+    t.app.SelLineCol = 0xFFFFFF;
+    ApplyColourCommand(t.app, 597, 0x404040);
+    EXPECT_EQ(t.app.SelFieldShadowCol, 0x000000);
+    EXPECT_EQ(t.app.SelFieldLineCol, 0x9F9F9F);
+    ApplyColourCommand(t.app, 598, 0x000000);
+    EXPECT_EQ(t.app.SelFieldLineCol, 0x202020);
+    EXPECT_EQ(t.app.SelShadowLineCol, 0x000000);
+}
+
 std::string Term(int i) {
     std::string t = "t";
     t += std::to_string(i);

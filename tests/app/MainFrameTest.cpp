@@ -7,10 +7,12 @@
 #include <wx/filename.h>
 #include <wx/gauge.h>
 #include <wx/image.h>
+#include <wx/menu.h>
 #include <wx/process.h>
 #include <wx/ribbon/buttonbar.h>
 #include <wx/ribbon/page.h>
 #include <wx/snglinst.h>
+#include <wx/uiaction.h>
 #include <wx/utils.h>
 
 #include "app/Dispatcher.h"
@@ -18,6 +20,7 @@
 #include "app/MainFrame.h"
 #include "app/MyRibbonBar.h"
 #include "app/MyStatusBar.h"
+#include "app/ProcessingCombo.h"
 #include "common/AppState.h"
 #include "support/FakeUi.h"
 #include "support/GuiFixtures.h"
@@ -121,6 +124,23 @@ TEST(MainFrame, ButtonsFollowTheDataStateAndTheirRunners) {
     frame->ExecuteCommand(361);
     EXPECT_EQ(sorted, 2);
 
+    // The goal-phrase menus enable an entry as its button.
+    dv::Dispatcher().Attach(44, [](dv::UiOwner) {});
+    frame->RefreshCommandStates();
+    auto enabled = [ribbon](wxMenu& menu, int command) {
+        for (wxMenuItem* item : menu.GetMenuItems())
+            if (ribbon->CommandOfMenuItem(item->GetId()) == command) return item->IsEnabled();
+        ADD_FAILURE() << command << " is not in the menu";
+        return false;
+    };
+    wxMenu goals;
+    ASSERT_TRUE(ribbon->FillGroupMenu(352, goals)); // 変換
+    EXPECT_TRUE(enabled(goals, 518));               // 行列逆転: attached, multi
+    EXPECT_FALSE(enabled(goals, 33785));            // ＣＳＶ⇒ＴＸＴ: nothing attached
+    wxMenu sort;
+    ASSERT_TRUE(ribbon->FillGroupMenu(357, sort)); // 整形
+    EXPECT_TRUE(enabled(sort, 318));
+
     // Multi-split mode: the switch is offered for one-field data only.
     doc.State.FieldCount = 1;
     frame->RefreshCommandStates();
@@ -135,6 +155,54 @@ TEST(MainFrame, ButtonsFollowTheDataStateAndTheirRunners) {
     EXPECT_FALSE(frame->Close());
     EXPECT_EQ(doc.Closes, 1);
     doc.AllowClose = true;
+    frame->Destroy();
+    Pump();
+    dv::Dispatcher().DetachAll();
+}
+
+TEST(MainFrame, ProcessingListRunsOnlyTheEntryChosenFromTheOpenList) {
+    dv::Dispatcher().DetachAll();
+    auto* frame = new CMainFrame();
+    FakeDocument doc;
+    doc.State.Loaded = true;
+    doc.State.FieldCount = 3;
+    frame->AttachView(nullptr, &doc);
+    frame->Show();
+    std::vector<int> ran;
+    for (int n : {5, 6, 7}) dv::Dispatcher().Attach(n, [&ran, n](dv::UiOwner) { ran.push_back(n); });
+    frame->RefreshCommandStates();
+    CProcessingCombo* combo = frame->RibbonBar()->ProcessingCombo;
+    frame->RibbonBar()->SetActivePage(frame->RibbonBar()->CategoryPage(0));
+    Pump();
+    combo->SetSelection(4);
+    combo->SetFocus();
+    Pump();
+
+    // Arrow keys and the wheel over the closed box run nothing.
+    wxUIActionSimulator sim;
+    sim.Char(WXK_DOWN);
+    Pump();
+    EXPECT_TRUE(ran.empty());
+    ASSERT_TRUE(combo->IsPopupShown()) << "the key opens the list";
+    // Moving through the open list runs nothing either; Enter runs the entry.
+    sim.Char(WXK_DOWN);
+    sim.Char(WXK_DOWN);
+    Pump();
+    EXPECT_TRUE(ran.empty());
+    sim.Char(WXK_RETURN);
+    Pump();
+    EXPECT_EQ(ran, std::vector<int>{6});
+
+    // An entry without its command is grey and cannot be chosen (nothing runs, the
+    // box goes back to the entry it showed).
+    EXPECT_FALSE(combo->IsEntryEnabled(8));
+    EXPECT_TRUE(combo->IsEntryEnabled(7));
+    combo->SetSelection(8);
+    wxCommandEvent chosen(wxEVT_COMBOBOX, combo->GetId());
+    chosen.SetEventObject(combo);
+    combo->ProcessWindowEvent(chosen);
+    EXPECT_EQ(ran, std::vector<int>{6});
+    EXPECT_EQ(combo->GetSelection(), 6);
     frame->Destroy();
     Pump();
     dv::Dispatcher().DetachAll();

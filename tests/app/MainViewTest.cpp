@@ -3,10 +3,13 @@
 // numbers the view runs, and the menu events the frame hands to the view.
 #include <gtest/gtest.h>
 
+#include <wx/button.h>
 #include <wx/dcmemory.h>
 #include <wx/dcscreen.h>
+#include <wx/dialog.h>
 #include <wx/filename.h>
 #include <wx/image.h>
+#include <wx/uiaction.h>
 #include <wx/utils.h>
 
 #include <cstdlib>
@@ -17,7 +20,9 @@
 #include "app/MainFrame.h"
 #include "app/MainView.h"
 #include "app/MyRibbonBar.h"
+#include "app/ProcessingCombo.h"
 #include "common/AppState.h"
+#include "platform/WxText.h"
 #include "support/FakeUi.h"
 #include "support/GuiFixtures.h"
 #include "support/SjisText.h"
@@ -142,6 +147,57 @@ TEST_F(MainWindow, SearchSettingsAndProcessingNumbersReachTheView) {
     view->EditRecord = 0;
     EXPECT_FALSE(frame->CommandState(555).first);
     view->EditRecord = -1;
+}
+
+TEST_F(MainWindow, ColourButtonsRecolourTheGridAndTheProfile) {
+    ASSERT_TRUE(frame->Document()->OpenWorkingFile(frame, path));
+    CMyRibbonBar* ribbon = frame->RibbonBar();
+    const auto& slots = dv::ColourSlots();
+    const int bk =
+        static_cast<int>(std::find_if(slots.begin(), slots.end(),
+                                      [](const auto& s) { return s.Member == &dv::AppState::BkCol; }) -
+                         slots.begin());
+    // What the palette does: the button takes the colour, then its command runs.
+    ribbon->SetColourButton(bk, 0x336699);
+    frame->ExecuteCommand(dv::cmd::ID_BK_COL);
+    Pump();
+    EXPECT_EQ(dv::App().BkCol, 0x336699);
+    EXPECT_EQ(dv::App().GetProfile().GetInt("Last", "BkCol", 0), 0x336699);
+    // The grid's background, right of the data, is drawn in the new colour.
+    wxColour pixel;
+    ASSERT_TRUE(view->GridDC.GetPixel(view->GridImageWidth - 4, view->GridImageHeight / 2, &pixel));
+    EXPECT_EQ(dv::ToRef(pixel), 0x336699);
+    ribbon->SetColourButton(bk, 0xFFFFFF);
+    frame->ExecuteCommand(dv::cmd::ID_BK_COL);
+}
+
+TEST_F(MainWindow, TheViewHasTheKeysAfterStartAndAfterADialog) {
+    ASSERT_TRUE(frame->Document()->OpenWorkingFile(frame, path));
+    Pump();
+    EXPECT_EQ(wxWindow::FindFocus(), view) << "after start-up";
+
+    // A ribbon box the user types in keeps the keys.
+    frame->RibbonBar()->SearchTermCombo1->SetFocus();
+    Pump();
+    frame->FocusViewUnlessTyping();
+    EXPECT_NE(wxWindow::FindFocus(), view);
+
+    // After a processing chosen from the list and its dialog, the view has them again.
+    dv::Dispatcher().Attach(5, [this](dv::UiOwner) {
+        wxDialog dlg(frame, wxID_ANY, "dialog");
+        new wxButton(&dlg, wxID_OK, "OK");
+        dlg.CallAfter([&dlg] { dlg.EndModal(wxID_OK); });
+        dlg.ShowModal();
+    });
+    CProcessingCombo* list = frame->RibbonBar()->ProcessingCombo;
+    list->SetFocus();
+    Pump();
+    list->SetSelection(5);
+    wxCommandEvent chosen(wxEVT_COMBOBOX, list->GetId());
+    list->ProcessWindowEvent(chosen);
+    dv::Dispatcher().Attach(5, nullptr);
+    Pump();
+    EXPECT_EQ(wxWindow::FindFocus(), view) << "after a dialog";
 }
 
 TEST_F(MainWindow, OpeningAnotherFileAsksToSaveModifiedData) {

@@ -55,6 +55,25 @@ TEST(FileSave, DataWithoutAFileAskForANameFirst) {
     EXPECT_EQ(s.t.ui.Messages.size(), 2u);
 }
 
+TEST(FileCommands, ChoosersTakeTheJapaneseTitlesAndFilter) {
+    Shell s;
+    s.doc.State.Loaded = true;
+    s.doc.Path = "/tmp/Untitled.csv";
+    s.t.ui.QueueAnswer(mb::IdYes);
+    FileOpen(nullptr, s.doc, s.recent);
+    FileSaveAs(nullptr, s.doc, s.recent);
+    FileSave(nullptr, s.doc, s.recent);
+    const char* titles[] = {"ファイルを指定", "保存するファイルを指定", "保存するファイルを指定"};
+    ASSERT_EQ(s.t.ui.Choosers.size(), std::size(titles));
+    for (size_t i = 0; i < std::size(titles); ++i) {
+        const auto& c = s.t.ui.Choosers[i];
+        EXPECT_EQ(c.Title, titles[i]);
+        ASSERT_EQ(c.Filters.size(), 1u) << i;
+        EXPECT_EQ(c.Filters[0].Label, "すべてのファイル");
+        EXPECT_EQ(c.Filters[0].Patterns, "*.*");
+    }
+}
+
 TEST(RecentFile, MissingFileAsksToRemoveTheEntry) {
     Shell s;
     s.recent.Paths = {"/no/such/file.csv", "/no/other.csv"};

@@ -1,1 +1,2 @@
 list(APPEND CORE_TEST_SOURCES platform/PlatformTest.cpp)
+list(APPEND GUI_TEST_SOURCES platform/WxUiGuiTest.cpp)

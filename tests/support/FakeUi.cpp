@@ -26,24 +26,27 @@ int FakeUi::MessageBox(UiOwner, const std::string& text, const std::string& capt
     return m.Answer;
 }
 
-std::vector<std::string> FakeUi::ChooseOpenFiles(UiOwner, const std::string&, const std::vector<FileFilter>&,
-                                                 const std::string&, bool) {
+std::vector<std::string> FakeUi::ChooseOpenFiles(UiOwner, const std::string& title,
+                                                 const std::vector<FileFilter>& filters, const std::string&,
+                                                 bool) {
+    Choosers.push_back({title, filters});
     if (openFiles_.empty()) return {};
     auto f = std::move(openFiles_.front());
     openFiles_.pop_front();
     return f;
 }
 
-std::string FakeUi::ChooseSaveFile(UiOwner, const std::string&, const std::vector<FileFilter>&,
+std::string FakeUi::ChooseSaveFile(UiOwner, const std::string& title, const std::vector<FileFilter>& filters,
                                    const std::string&, const std::string&) {
+    Choosers.push_back({title, filters});
     if (paths_.empty()) return {};
     auto p = std::move(paths_.front());
     paths_.pop_front();
     return p;
 }
 
-std::string FakeUi::ChooseFolder(UiOwner, const std::string&, const std::string&) {
-    return ChooseSaveFile(nullptr, {}, {}, {}, {});
+std::string FakeUi::ChooseFolder(UiOwner, const std::string& title, const std::string&) {
+    return ChooseSaveFile(nullptr, title, {}, {}, {});
 }
 
 } // namespace dv::test

@@ -20,6 +20,12 @@ struct RecordedMessage {
     int Answer = 0;
 };
 
+// A file or folder chooser as it was asked for.
+struct RecordedChooser {
+    std::string Title;
+    std::vector<FileFilter> Filters;
+};
+
 class FakeUi : public Ui {
 public:
     // Answers for the next questions (mb::IdYes, mb::IdNo, mb::IdCancel), in order.
@@ -35,6 +41,7 @@ public:
     std::string Clipboard;
     bool ClipboardHasText = false;
     std::vector<std::string> OpenedWithDesktop;
+    std::vector<RecordedChooser> Choosers;
     int ProgressLower = 0, ProgressUpper = 0, ProgressPos = 0;
 
     // True when some message contains `fragment` (UTF-8).

@@ -19,6 +19,12 @@ public:
     GuiTestApp() : dv::AppState(GuiTestServices::Ui, GuiTestServices::Profile) {}
     bool OnInit() override { return true; }
 };
+// A failed toolkit assertion fails the running test instead of waiting in a dialog.
+void FailOnAssert(const wxString& file, int line, const wxString& func, const wxString& cond,
+                  const wxString& msg) {
+    ADD_FAILURE_AT(file.utf8_string().c_str(), line)
+        << "wx assertion " << cond.utf8_string() << " in " << func.utf8_string() << ": " << msg.utf8_string();
+}
 } // namespace
 
 int main(int argc, char** argv) {
@@ -26,6 +32,7 @@ int main(int argc, char** argv) {
     dv::test::InstallPrivateWorkFolder();
     wxApp::SetInstance(new GuiTestApp());
     if (!wxEntryStart(argc, argv)) return 2;
+    wxSetAssertHandler(FailOnAssert);
     wxTheApp->CallOnInit();
     int rc = RUN_ALL_TESTS();
     wxTheApp->OnExit();

@@ -75,6 +75,45 @@ TEST_F(ViewCommandsWindow, TabWritesTheCellAndMovesTheEdit) {
     Pump();
 }
 
+TEST_F(ViewCommandsWindow, DoubleClickPutsTheCaretUnderThePointerAndTypingInserts) {
+    Load(dv::Sjis(u8"1,東京都,港区\r\n2,大阪府,北区\r\n"));
+    dv::App().FieldAlign = 0;
+    view->RecalcLayout();
+    view->SetFocus();
+    // Just inside 京, the second character of field 1, which starts at column 2.
+    const int ruler = dv::App().DspKeta > 1 ? view->CharHeight : 0;
+    const wxPoint at(view->RnoWidth + 3 + view->CharWidth * 4 + view->CharWidth / 2,
+                     3 + ruler + view->CharHeight / 2);
+    wxUIActionSimulator sim;
+    sim.MouseMove(view->ClientToScreen(at));
+    Pump();
+    sim.MouseDblClick();
+    Pump(40);
+    ASSERT_NE(Editor(), nullptr);
+    long from = -1, to = -1;
+    Editor()->GetSelection(&from, &to);
+    EXPECT_EQ(from, to) << "nothing is selected";
+    EXPECT_EQ(Editor()->GetInsertionPoint(), 1);
+    sim.Char('X', wxMOD_SHIFT);
+    Pump();
+    EXPECT_EQ(Editor()->GetValue(), wxString::FromUTF8("東X京都"));
+
+    // TAB moves the edit: the next cell's text is not selected either.
+    sim.Char(WXK_TAB);
+    Pump(40);
+    EXPECT_EQ(Record(0), dv::Sjis(u8"1,東X京都,港区"));
+    ASSERT_NE(Editor(), nullptr);
+    EXPECT_EQ(view->EditField, 2);
+    Editor()->GetSelection(&from, &to);
+    EXPECT_EQ(from, to);
+    sim.Char('Y');
+    Pump();
+    EXPECT_NE(Editor()->GetValue(), "Y");
+    EXPECT_EQ(Editor()->GetValue().length(), 3u);
+    view->EndCellEdit();
+    Pump();
+}
+
 TEST_F(ViewCommandsWindow, PasteClipboardTextAsNewData) {
     ui.Clipboard = "x,y\ny,z\n1,2";
     ui.ClipboardHasText = true;
