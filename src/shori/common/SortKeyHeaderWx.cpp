@@ -20,27 +20,25 @@ constexpr int ImageHeight = 14;
 constexpr int SampleRows = 10;
 
 // One image: the key number with a triangle pointing up (ascending) or down; key 0
-// is the neutral image. Red is drawn as the transparent colour.
+// is the neutral image. The background is drawn white and left out by the mask: the
+// neutral image is empty, and the edges of a digit blend into a light header.
 wxBitmap KeyImage(int key, bool up) {
     wxBitmap bmp(ImageWidth, ImageHeight);
-    {
-        wxMemoryDC dc(bmp);
-        dc.SetBackground(*wxRED_BRUSH);
-        dc.Clear();
-        if (key > 0) {
-            dc.SetTextForeground(*wxBLACK);
-            wxFont font(wxFontInfo(8).Bold());
-            dc.SetFont(font);
-            dc.DrawText(wxString::Format("%d", key), 3, 0);
-            dc.SetBrush(*wxBLUE_BRUSH);
-            dc.SetPen(*wxBLUE_PEN);
-            const wxPoint upTriangle[] = {{14, 11}, {24, 11}, {19, 3}};
-            const wxPoint downTriangle[] = {{14, 3}, {24, 3}, {19, 11}};
-            dc.DrawPolygon(3, up ? upTriangle : downTriangle);
-        }
-        dc.SelectObject(wxNullBitmap);
+    wxMemoryDC dc(bmp);
+    dc.SetBackground(*wxWHITE_BRUSH);
+    dc.Clear();
+    if (key > 0) {
+        dc.SetTextForeground(*wxBLACK);
+        dc.SetFont(wxFont(wxFontInfo(wxSize(0, 12)).Bold()));
+        dc.DrawText(wxString::Format("%d", key), 4, 0);
+        dc.SetBrush(*wxBLUE_BRUSH);
+        dc.SetPen(*wxBLUE_PEN);
+        const wxPoint upTriangle[] = {{14, 11}, {24, 11}, {19, 3}};
+        const wxPoint downTriangle[] = {{14, 3}, {24, 3}, {19, 11}};
+        dc.DrawPolygon(3, up ? upTriangle : downTriangle);
     }
-    bmp.SetMask(new wxMask(bmp, *wxRED));
+    dc.SelectObject(wxNullBitmap);
+    bmp.SetMask(new wxMask(bmp, *wxWHITE));
     return bmp;
 }
 
