@@ -251,6 +251,13 @@ TEST_F(Fixture, SingleFieldSpinsAndMarkField) {
     EXPECT_EQ(current, 1);
     r.MarkField(4);
     EXPECT_EQ(Marks(), "01001");
+    // The key-field spin moves the current field; the other mark stays.
+    r.OnCurrentFieldSpin(2);
+    EXPECT_EQ(Marks(), "00101");
+    EXPECT_EQ(current, 2);
+    r.OnCurrentFieldSpin(9); // clamped to the last field
+    EXPECT_EQ(Marks(), "00001");
+    EXPECT_EQ(current, 4);
 }
 
 TEST_F(Fixture, EstablishSingleTargetField) {

@@ -21,7 +21,20 @@ namespace dv {
 // sorts below every byte of a text, so a prefix sorts first whatever follows it.
 void SortKeyEncoder::AppendText(std::string_view text, bool descending, bool foldCase) {
     const size_t start = key_.size();
-    key_.reserve(start + text.size() + 2);
+    if (!foldCase && std::memchr(text.data(), '\0', text.size()) == nullptr) {
+        // The common case: nothing to escape or fold.
+        key_.append(text);
+    } else {
+        AppendEscaped(text, foldCase);
+    }
+    key_ += '\0';
+    key_ += '\0';
+    if (descending)
+        for (size_t i = start; i < key_.size(); ++i) key_[i] = static_cast<char>(~key_[i]);
+}
+
+void SortKeyEncoder::AppendEscaped(std::string_view text, bool foldCase) {
+    key_.reserve(key_.size() + text.size() + 2);
     for (char c : text) {
         if (c == '\0') {
             key_ += '\0';
@@ -30,10 +43,6 @@ void SortKeyEncoder::AppendText(std::string_view text, bool descending, bool fol
             key_ += foldCase && c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c;
         }
     }
-    key_ += '\0';
-    key_ += '\0';
-    if (descending)
-        for (size_t i = start; i < key_.size(); ++i) key_[i] = static_cast<char>(~key_[i]);
 }
 
 // Eight bytes whose unsigned order is the numbers' order: the sign bit set for positive

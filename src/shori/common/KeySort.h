@@ -41,6 +41,7 @@ public:
     void AppendCharCodes(std::string_view text, bool foldCase);
 
 private:
+    void AppendEscaped(std::string_view text, bool foldCase);
     std::string key_;
 };
 

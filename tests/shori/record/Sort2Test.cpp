@@ -97,3 +97,46 @@ TEST_F(Sort2Test, InMemoryAndExternalMergeGiveTheSameBytes) {
 
 } // namespace
 } // namespace dv::test
+
+namespace dv::test {
+namespace {
+
+TEST_F(Sort2Test, StartRefusesOneRecordAndAsksWithTheRangeAndKeyCount) {
+    SortKeySet keys;
+    keys.Slots[0].Field = 1;
+    keys.Slots[1].Field = 0;
+    keys.Slots[1].DataType = SortAsDate;
+    EXPECT_FALSE(ConfirmSort(nullptr, AppObj(), keys, 3, 3, 10));
+    EXPECT_EQ(LastMessage(), "レコードは複数指定してください");
+    Ui().QueueAnswer(mb::IdNo);
+    EXPECT_FALSE(ConfirmSort(nullptr, AppObj(), keys, 1, 1233, 2000));
+    EXPECT_EQ(LastMessage(),
+              "対象レコード : 2 ～ 1,234\nソートキー : 2個\n以上の設定でソート処理を開始してよろしいですか");
+    Ui().QueueAnswer(mb::IdYes);
+    EXPECT_TRUE(ConfirmSort(nullptr, AppObj(), keys, 0, 9, 10));
+    EXPECT_EQ(LastMessage().rfind("対象レコード : 全レコード\n", 0), 0u);
+    EXPECT_EQ(AppObj().SortKeyDataType[1], SortAsText) << "dates compare as their converted texts";
+}
+
+TEST_F(Sort2Test, SkeyButtonsSaveAndLoad) {
+    SortKeySet keys;
+    keys.Slots[0].Field = 2;
+    Ui().QueuePath(UserPath("set"));
+    ASSERT_TRUE(SaveSortKeyFile(nullptr, AppObj(), keys));
+    EXPECT_EQ(LastMessage(), "現在の設定を保存しました");
+    EXPECT_EQ(Prof().GetInt("Sort2Dlg", "KeyField0", 0), 3);
+    SortKeySet back;
+    Ui().QueueOpenFiles({UserPath("set.skey")});
+    ASSERT_TRUE(LoadSortKeyFile(nullptr, AppObj(), back, 5));
+    EXPECT_EQ(back.KeyNumberOf(2), 1);
+    Ui().QueueOpenFiles({UserPath("none.skey")});
+    EXPECT_FALSE(LoadSortKeyFile(nullptr, AppObj(), back, 5));
+    EXPECT_TRUE(Shown(30003));
+    keys.Slots[0].Field = -1;
+    keys.Slots[1].Field = 2;
+    EXPECT_FALSE(SaveSortKeyFile(nullptr, AppObj(), keys)) << "a hole is refused before the file is asked";
+    EXPECT_EQ(LastMessage(), "第1ソートキーが指定されていません");
+}
+
+} // namespace
+} // namespace dv::test
