@@ -95,11 +95,6 @@ TEST_F(Sort2Test, InMemoryAndExternalMergeGiveTheSameBytes) {
     EXPECT_EQ(out[3900], in[3900]);
 }
 
-} // namespace
-} // namespace dv::test
-
-namespace dv::test {
-namespace {
 
 TEST_F(Sort2Test, StartRefusesOneRecordAndAsksWithTheRangeAndKeyCount) {
     SortKeySet keys;
