@@ -28,12 +28,6 @@ void CodeCngParams::Save(Profile& profile) const {
     profile.WriteInt(Section, "OnlyOnce", OnlyOnce);
 }
 
-std::string_view ReferenceTable::Text(const std::vector<uint64_t>& starts, const std::string& bytes,
-                                      uint32_t i) const {
-    const uint64_t end = i + 1 < starts.size() ? starts[i + 1] : bytes.size();
-    return std::string_view(bytes).substr(starts[i], end - starts[i]);
-}
-
 int64_t ReferenceTable::ReadReferenceFile(const std::string& path, int a, int b, bool contains) {
     OtherFileReader reader;
     if (!reader.Open(path)) return -1;
@@ -44,11 +38,8 @@ int64_t ReferenceTable::ReadReferenceFile(const std::string& path, int a, int b,
     while (reader.Next(line)) {
         if (CountDelimiters(line, ',') <= m) continue;
         const std::string_view cmp = TokenView(line, a + 1, ',');
-        const uint32_t entry = static_cast<uint32_t>(cmpStarts_.size());
-        cmpStarts_.push_back(cmpBytes_.size());
-        cmpBytes_.append(cmp);
-        repStarts_.push_back(repBytes_.size());
-        repBytes_.append(TokenView(line, b + 1, ','));
+        const uint32_t entry = compare_.Add(cmp);
+        replace_.Add(TokenView(line, b + 1, ','));
         next_.push_back(None);
         bool isNew = false;
         const uint32_t group = values_.Insert(cmp, &isNew);
@@ -68,8 +59,8 @@ int64_t ReferenceTable::ReadReferenceFile(const std::string& path, int a, int b,
     }
     if (reader.Failed()) return -1;
     if (contains_) patterns_.Build();
-    used_.assign(cmpStarts_.size(), 0);
-    return static_cast<int64_t>(cmpStarts_.size());
+    used_.assign(compare_.Size(), 0);
+    return static_cast<int64_t>(compare_.Size());
 }
 
 void ReferenceTable::BeginRecord() {
@@ -99,8 +90,8 @@ bool ReferenceTable::ReplaceFromReference(std::string_view value, bool onlyOnce,
         used_[entry] = 1;
         usedList_.push_back(entry);
     }
-    const std::string_view cmp = Text(cmpStarts_, cmpBytes_, entry);
-    const std::string_view rep = Text(repStarts_, repBytes_, entry);
+    const std::string_view cmp = compare_[entry];
+    const std::string_view rep = replace_[entry];
     if (!contains_) {
         out.assign(rep);
         return true;

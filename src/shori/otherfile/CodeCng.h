@@ -11,6 +11,7 @@
 
 #include "platform/Ui.h"
 #include "shori/otherfile/KeyIndex.h"
+#include "shori/otherfile/OtherFile.h"
 #include "shori/otherfile/PatternSet.h"
 
 namespace dv {
@@ -44,12 +45,10 @@ public:
 
 private:
     static constexpr uint32_t None = UINT32_MAX;
-    std::string_view Text(const std::vector<uint64_t>& starts, const std::string& bytes, uint32_t i) const;
     // The first entry of a value group not used in this record; None when all are.
     uint32_t FirstUnused(uint32_t group) const;
 
-    std::string cmpBytes_, repBytes_;
-    std::vector<uint64_t> cmpStarts_, repStarts_;
+    TextTable compare_, replace_;   // by entry
     KeyIndex values_;               // distinct comparison values -> group
     std::vector<uint32_t> head_;    // by group: its first entry
     std::vector<uint32_t> next_;    // by entry: the next entry of its group

@@ -11,7 +11,6 @@
 #include "common/Message.h"
 #include "platform/WxText.h"
 #include "shori/otherfile/CodeCng.h"
-#include "shori/otherfile/LineDelExtDlg.h"
 #include "view/ListCtrl.h"
 
 namespace dv {
@@ -24,10 +23,8 @@ constexpr int kCaseInc = 1024, kOnlyOnce = 1037;
 } // namespace
 
 CCodeCng::CCodeCng(wxWindow* parent)
-    : CShoriDlgFrame(parent, WxFromUtf8("他ファイル参照置換"),
-                     OtherFileDialogOptions(CodeCngParams::Section,
-                                            CShoriDlgFrame::FieldRange | CShoriDlgFrame::AllFieldsButton)),
-      panel_(this, CodeCngParams::Section, false) {
+    : COtherFileKeyDlg(parent, "他ファイル参照置換", CodeCngParams::Section,
+                       CShoriDlgFrame::FieldRange | CShoriDlgFrame::AllFieldsButton, false) {
     wxBoxSizer* body = Body();
     panel_.AddFileButtonRow(body, kFileButton, false, "3 他ファイル：");
     auto* fields = new wxFlexGridSizer(2, wxSize(6, 4));
@@ -114,10 +111,7 @@ bool CCodeCng::InitShori() {
 }
 
 void CCodeCng::OnStart() {
-    if (panel_.Path().empty()) {
-        MessageBoxById(this, "", 30450, mb::Ok | mb::IconError);
-        return;
-    }
+    if (!CheckOtherFileSet()) return;
     if (compareField_->GetValue() == replaceField_->GetValue()) {
         MessageBoxById(this, "", 30453, mb::Ok | mb::IconError);
         return;

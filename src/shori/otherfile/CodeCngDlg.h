@@ -1,8 +1,7 @@
 // The dialog of replacing values from a reference file (processing 14).
 #pragma once
 
-#include "shori/otherfile/OtherFileSetupPanel.h"
-#include "view/ShoriDlgFrame.h"
+#include "shori/otherfile/OtherFileKeyDlg.h"
 
 class wxCheckBox;
 class wxRadioButton;
@@ -10,11 +9,9 @@ class wxSpinCtrl;
 
 namespace dv {
 
-class CCodeCng : public CShoriDlgFrame {
+class CCodeCng : public COtherFileKeyDlg {
 public:
     explicit CCodeCng(wxWindow* parent);
-    void SetOtherFile(const std::string& path) { panel_.SetOtherFile(path); }
-    OtherFileSetupPanel& Panel() { return panel_; }
     // 0-based preview column shown as the key column.
     int KeyColumn() const { return keyColumn_; }
     // A click on preview column c (0-based): it becomes the key column and the field
@@ -29,7 +26,6 @@ private:
     void ShowKeyColumn(int column);
     void OnSpin(wxSpinCtrl* spin, wxRadioButton* radio);
 
-    OtherFileSetupPanel panel_;
     int keyColumn_ = 0;
     wxRadioButton* compareRadio_ = nullptr;
     wxRadioButton* replaceRadio_ = nullptr;

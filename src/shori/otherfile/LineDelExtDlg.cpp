@@ -11,19 +11,8 @@
 
 namespace dv {
 
-CShoriDlgFrame::Options OtherFileDialogOptions(const char* section, unsigned extraFeatures) {
-    CShoriDlgFrame::Options o;
-    o.Section = section;
-    o.Features =
-        CShoriDlgFrame::FontButton | CShoriDlgFrame::ViewScroll | CShoriDlgFrame::RecordRange | extraFeatures;
-    o.TargetMode = CShoriDlgFrame::Target::Setup;
-    return o;
-}
-
 CLineDelExt::CLineDelExt(wxWindow* parent)
-    : CShoriDlgFrame(parent, WxFromUtf8("他ファイル参照レコード削除"),
-                     OtherFileDialogOptions(LineDelExtParams::Section)),
-      panel_(this, LineDelExtParams::Section) {
+    : COtherFileKeyDlg(parent, "他ファイル参照レコード削除", LineDelExtParams::Section) {
     wxBoxSizer* body = Body();
     panel_.AddKeyRows(body, {1001, 1004, 1006, 1010, 1012}, {1007, 1008, 1009, 1011, 1013});
     panel_.AddFileRows(body);
@@ -52,10 +41,7 @@ bool CLineDelExt::InitShori() {
 }
 
 void CLineDelExt::OnStart() {
-    if (panel_.Path().empty()) {
-        MessageBoxById(this, "", 30450, mb::Ok | mb::IconError);
-        return;
-    }
+    if (!CheckOtherFileSet()) return;
     LineDelExtParams p;
     static_cast<OtherFileKeys&>(p) = panel_.Keys();
     p.WhenHit = whenMissing_->GetValue() ? 1 : 0;

@@ -23,16 +23,10 @@ namespace {
 
 // The non-empty lines of the other file in file order, each with the id of its key.
 struct OtherLines {
-    std::string Bytes;
-    std::vector<uint64_t> Starts; // line j is Bytes[Starts[j], Starts[j + 1])
+    TextTable Lines;
     std::vector<uint32_t> KeyOf;
     std::vector<uint32_t> FirstLine; // by key id: its first line
     KeyIndex Keys;
-
-    std::string_view Line(size_t j) const {
-        const uint64_t end = j + 1 < Starts.size() ? Starts[j + 1] : Bytes.size();
-        return std::string_view(Bytes).substr(Starts[j], end - Starts[j]);
-    }
 };
 
 } // namespace
@@ -51,16 +45,15 @@ int UpdateRecordsFromOtherFile(WorkStore& store, UiOwner owner, const LineUpdExt
         if (line.empty()) continue;
         bool isNew = false;
         const uint32_t id = b.Keys.Insert(otherKey.Build(line), &isNew);
-        if (isNew) b.FirstLine.push_back(static_cast<uint32_t>(b.Starts.size()));
+        if (isNew) b.FirstLine.push_back(static_cast<uint32_t>(b.Lines.Size()));
         b.KeyOf.push_back(id);
-        b.Starts.push_back(b.Bytes.size());
-        b.Bytes.append(line);
+        b.Lines.Add(line);
     }
     if (reader.Failed()) {
         MessageBoxById(owner, p.Another + "\n", 30003, mb::Ok | mb::IconError);
         return 0;
     }
-    if (b.Starts.empty()) {
+    if (b.Lines.Size() == 0) {
         MessageBoxById(owner, "有効フィールドなし\n", 30451, mb::Ok | mb::IconError);
         return 0;
     }
@@ -87,10 +80,10 @@ int UpdateRecordsFromOtherFile(WorkStore& store, UiOwner owner, const LineUpdExt
             return true;
         });
         if (!ok) return 0;
-        for (size_t j = 0; j < b.Starts.size(); ++j) {
+        for (size_t j = 0; j < b.Lines.Size(); ++j) {
             if (inA[b.KeyOf[j]]) continue;
-            if (!CheckRecordLimit(owner, b.Line(j), d)) return 0;
-            out.WriteLine(b.Line(j));
+            if (!CheckRecordLimit(owner, b.Lines[j], d)) return 0;
+            out.WriteLine(b.Lines[j]);
             ++added;
         }
     }
@@ -100,7 +93,7 @@ int UpdateRecordsFromOtherFile(WorkStore& store, UiOwner owner, const LineUpdExt
             if (inTarget(r, record)) {
                 const uint32_t id = b.Keys.Find(dataKey.Build(record));
                 if (id != KeyIndex::None) {
-                    const std::string_view partner = b.Line(b.FirstLine[id]);
+                    const std::string_view partner = b.Lines[b.FirstLine[id]];
                     if (!CheckRecordLimit(owner, partner, d)) return false;
                     out.WriteLine(partner);
                     ++updated;

@@ -8,15 +8,12 @@
 #include "common/AppState.h"
 #include "common/Message.h"
 #include "platform/WxText.h"
-#include "shori/otherfile/LineDelExtDlg.h"
 #include "shori/otherfile/LineUpdExt.h"
 
 namespace dv {
 
 CLineUpdExt::CLineUpdExt(wxWindow* parent)
-    : CShoriDlgFrame(parent, WxFromUtf8("他ファイル参照レコード更新"),
-                     OtherFileDialogOptions(LineUpdExtParams::Section)),
-      panel_(this, LineUpdExtParams::Section) {
+    : COtherFileKeyDlg(parent, "他ファイル参照レコード更新", LineUpdExtParams::Section) {
     wxBoxSizer* body = Body();
     panel_.AddKeyRows(body, {1001, 1003, 1004, 1005, 1006}, {1007, 1008, 1009, 1010, 1011});
     panel_.AddFileRows(body);
@@ -47,10 +44,7 @@ bool CLineUpdExt::InitShori() {
 }
 
 void CLineUpdExt::OnStart() {
-    if (panel_.Path().empty()) {
-        MessageBoxById(this, "", 30450, mb::Ok | mb::IconError);
-        return;
-    }
+    if (!CheckOtherFileSet()) return;
     if (!newAdd_->GetValue() && !updAdd_->GetValue()) {
         MessageBoxById(this, "", 30452, mb::Ok | mb::IconError);
         return;

@@ -1,25 +1,21 @@
 // The dialog of updating records from another file (processing 23).
 #pragma once
 
-#include "shori/otherfile/OtherFileSetupPanel.h"
-#include "view/ShoriDlgFrame.h"
+#include "shori/otherfile/OtherFileKeyDlg.h"
 
 class wxCheckBox;
 
 namespace dv {
 
-class CLineUpdExt : public CShoriDlgFrame {
+class CLineUpdExt : public COtherFileKeyDlg {
 public:
     explicit CLineUpdExt(wxWindow* parent);
-    int SetOtherFile(const std::string& path) { return panel_.SetOtherFile(path); }
-    OtherFileSetupPanel& Panel() { return panel_; }
 
 protected:
     bool InitShori() override;
     void OnStart() override;
 
 private:
-    OtherFileSetupPanel panel_;
     wxCheckBox* newAdd_ = nullptr;
     wxCheckBox* updAdd_ = nullptr;
 };

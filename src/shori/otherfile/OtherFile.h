@@ -46,6 +46,29 @@ private:
     bool failed_ = false;
 };
 
+// Texts kept end to end in one buffer, by index (0, 1, ...): the other file's lines,
+// keys or values without one allocation each.
+class TextTable {
+public:
+    // Adds a text; the next Extend calls lengthen it. Returns its index.
+    uint32_t Add(std::string_view text) {
+        starts_.push_back(bytes_.size());
+        bytes_.append(text);
+        return static_cast<uint32_t>(starts_.size() - 1);
+    }
+    void Extend(std::string_view more) { bytes_.append(more); }
+    void Extend(char c) { bytes_.push_back(c); }
+    std::string_view operator[](size_t i) const {
+        const uint64_t end = i + 1 < starts_.size() ? starts_[i + 1] : bytes_.size();
+        return std::string_view(bytes_).substr(starts_[i], end - starts_[i]);
+    }
+    size_t Size() const { return starts_.size(); }
+
+private:
+    std::string bytes_;
+    std::vector<uint64_t> starts_;
+};
+
 // The settings shared by the commands that match by key-field pairs, as their profile
 // sections keep them ("Another", "NowPos0".."NowPos4", "AnotherPos0".."AnotherPos4",
 // "Opt0".."Opt4").

@@ -71,54 +71,49 @@ void InsertAfterFields(std::string_view record, std::string_view text, int k, in
 
 } // namespace
 
+int ReadOtherFileKeys(const TailAddParams& p, char d, KeyIndex& keys, TextTable& values) {
+    OtherFileReader reader;
+    if (!reader.Open(p.Another)) return 0;
+    AppState& app = App();
+    CompositeKeyBuilder otherKey(app, KeyForm::Plain, p.AnotherPos, ',', p.Opt, p.OtherFieldCount);
+    std::string_view line;
+    while (reader.Next(line)) {
+        bool isNew = false;
+        keys.Insert(otherKey.Build(line), &isNew);
+        if (!isNew) continue;
+        if (p.AllRecord) {
+            values.Add(line);
+            continue;
+        }
+        values.Add("");
+        bool first = true;
+        for (int f : p.AddField) {
+            if (f < 1 || f > p.OtherFieldCount) continue;
+            if (!first) values.Extend(d);
+            values.Extend(TokenView(line, f, ','));
+            first = false;
+        }
+    }
+    return reader.Failed() ? 0 : 1;
+}
+
 int AddFieldsFromOtherFile(WorkStore& store, UiOwner owner, const TailAddParams& p) {
     AppState& app = App();
     Ui& ui = app.GetUi();
     const char d = DataDelimiter();
     const int otherCount = p.OtherFieldCount;
 
-    OtherFileReader reader;
-    if (!reader.Open(p.Another)) {
-        MessageBoxById(owner, "", 30003, mb::Ok | mb::IconError);
-        return 0;
-    }
-    // Key of each line (empty lines give the empty key) -> the inserted text of the
-    // first line with that key.
     ui.SetStatusInfo("テーブル作成中...");
     KeyIndex keys;
-    std::string values;
-    std::vector<uint64_t> valueStarts;
-    CompositeKeyBuilder otherKey(app, KeyForm::Plain, p.AnotherPos, ',', p.Opt, otherCount);
-    int added = 0; // fields inserted without the whole-line switch
-    for (int f : p.AddField)
-        if (f >= 1 && f <= otherCount) ++added;
-    std::string_view line;
-    while (reader.Next(line)) {
-        bool isNew = false;
-        keys.Insert(otherKey.Build(line), &isNew);
-        if (!isNew) continue;
-        valueStarts.push_back(values.size());
-        if (p.AllRecord) {
-            values.append(line);
-            continue;
-        }
-        bool first = true;
-        for (int f : p.AddField) {
-            if (f < 1 || f > otherCount) continue;
-            if (!first) values.push_back(d);
-            values.append(TokenView(line, f, ','));
-            first = false;
-        }
-    }
-    if (reader.Failed()) {
+    TextTable values;
+    if (!ReadOtherFileKeys(p, d, keys, values)) {
         ui.SetStatusInfo("");
         MessageBoxById(owner, "", 30003, mb::Ok | mb::IconError);
         return 0;
     }
-    auto value = [&](uint32_t id) {
-        const uint64_t end = id + 1 < valueStarts.size() ? valueStarts[id + 1] : values.size();
-        return std::string_view(values).substr(valueStarts[id], end - valueStarts[id]);
-    };
+    int added = 0; // fields inserted without the whole-line switch
+    for (int f : p.AddField)
+        if (f >= 1 && f <= otherCount) ++added;
 
     // Without a partner: as many empty fields as would have been added, or nothing.
     const int width = p.AllRecord ? otherCount : added;
@@ -133,7 +128,7 @@ int AddFieldsFromOtherFile(WorkStore& store, UiOwner owner, const TailAddParams&
         if (p.FirstRecord <= r && r <= p.LastRecord) {
             const uint32_t id = keys.Find(dataKey.Build(record));
             if (id != KeyIndex::None) {
-                text = value(id);
+                text = values[id];
             } else if (!p.AddBlunk) {
                 out.WriteLine(record);
                 return true;

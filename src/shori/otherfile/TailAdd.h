@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/Ui.h"
+#include "shori/otherfile/KeyIndex.h"
 #include "shori/otherfile/OtherFile.h"
 
 namespace dv {
@@ -30,6 +31,11 @@ struct TailAddParams : OtherFileKeys {
     // "AddPos", "AddBlunk", "AllRecord", "Opt0".."Opt4" (after them).
     void SaveOptions(Profile& profile) const;
 };
+
+// Reads the other file: the key of each line (empty lines give the empty key) and, for
+// the first line of each key, the text to insert (values[id] for key id). 0 when the
+// file cannot be read.
+int ReadOtherFileKeys(const TailAddParams& params, char delimiter, KeyIndex& keys, TextTable& values);
 
 // Writes every record with its inserted text to the store's output. 1 when complete,
 // 0 after a message.

@@ -10,7 +10,6 @@
 #include "common/AppState.h"
 #include "common/Message.h"
 #include "platform/WxText.h"
-#include "shori/otherfile/LineDelExtDlg.h"
 #include "shori/otherfile/TailAdd.h"
 
 namespace dv {
@@ -27,9 +26,7 @@ bool AllZero(const KeyFields& f) {
 } // namespace
 
 CTailAdd::CTailAdd(wxWindow* parent)
-    : CShoriDlgFrame(parent, WxFromUtf8("他ファイルのフィールド追加"),
-                     OtherFileDialogOptions(TailAddParams::Section)),
-      panel_(this, TailAddParams::Section) {
+    : COtherFileKeyDlg(parent, "他ファイルのフィールド追加", TailAddParams::Section) {
     wxBoxSizer* body = Body();
     panel_.AddKeyRows(body, {1001, 1004, 1006, 1010, 1012}, {1007, 1008, 1009, 1011, 1013});
     panel_.AddFileRows(body);
@@ -102,10 +99,7 @@ bool CTailAdd::InitShori() {
 }
 
 void CTailAdd::OnStart() {
-    if (panel_.Path().empty()) {
-        MessageBoxById(this, "", 30450, mb::Ok | mb::IconError);
-        return;
-    }
+    if (!CheckOtherFileSet()) return;
     TailAddParams p;
     static_cast<OtherFileKeys&>(p) = panel_.Keys();
     for (int i = 0; i < 5; ++i) p.AddField[i] = addFields_[i]->GetValue();

@@ -3,19 +3,16 @@
 
 #include <array>
 
-#include "shori/otherfile/OtherFileSetupPanel.h"
-#include "view/ShoriDlgFrame.h"
+#include "shori/otherfile/OtherFileKeyDlg.h"
 
 class wxCheckBox;
 class wxSpinCtrl;
 
 namespace dv {
 
-class CTailAdd : public CShoriDlgFrame {
+class CTailAdd : public COtherFileKeyDlg {
 public:
     explicit CTailAdd(wxWindow* parent);
-    int SetOtherFile(const std::string& path) { return panel_.SetOtherFile(path); }
-    OtherFileSetupPanel& Panel() { return panel_; }
 
     // The target range the run uses: taken when the dialog opens and by the buttons
     // 637 and 702 (0-based, inclusive).
@@ -28,7 +25,6 @@ protected:
 private:
     void KeepRange();
 
-    OtherFileSetupPanel panel_;
     std::array<wxSpinCtrl*, 5> addFields_{};
     wxSpinCtrl* addPos_ = nullptr;
     wxCheckBox* addBlunk_ = nullptr;

@@ -1,0 +1,209 @@
+// otherfile-delete, otherfile-update, otherfile-tail-add, otherfile-code-change
+// DATA [RUNS] [OTHER-LINES]: the four commands against another file on the data of
+// "gen-csv", each run through the processing protocol (begin, the pass, commit with its
+// re-index). The other file is written first: OTHER-LINES lines (default: as many as the
+// data has records) "%08d,name,value" whose keys are the odd numbers, so that about half
+// of them meet a record's id (field 1). Peers in the same run, writing their result to a
+// file: LC_ALL=C mawk doing the same hash join, and sort + join of coreutils. Prints the
+// medians and the ratios engine / mawk and engine / sort+join, and the peak memory.
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "Bench.h"
+#include "HeadlessUi.h"
+#include "common/AppState.h"
+#include "document/WorkStore.h"
+#include "platform/Cp932.h"
+#include "platform/Profile.h"
+#include "shori/otherfile/CodeCng.h"
+#include "shori/otherfile/LineDelExt.h"
+#include "shori/otherfile/LineUpdExt.h"
+#include "shori/otherfile/TailAdd.h"
+#include "view/FieldRewrite.h"
+
+namespace {
+
+double Median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+// A timed shell command; false when it failed.
+bool Timed(const std::string& cmd, std::vector<double>& times) {
+    const double t0 = bench::Now();
+    if (std::system(cmd.c_str()) != 0) return false;
+    times.push_back(bench::Now() - t0);
+    return true;
+}
+
+struct Job {
+    const char* Mawk; // the program: NR==FNR reads the other file, then the data
+    const char* Join; // the sort + join pipeline over $O (other) and $D (data), output to $OUT
+    std::function<int(dv::WorkStore&)> Worker;
+};
+
+int RunJob(const std::vector<std::string>& args, const char* name,
+           const std::function<Job(const std::string& other)>& make) {
+    if (args.empty()) {
+        std::fprintf(stderr, "usage: %s DATA [RUNS] [OTHER-LINES]\n", name);
+        return 2;
+    }
+    const std::string path = args[0];
+    const int runs = args.size() > 1 ? std::max(1, std::stoi(args[1])) : 3;
+    bench::HeadlessUi ui;
+    dv::MemoryProfile profile;
+    dv::AppState app(ui, profile);
+    app.LoadSettings();
+    dv::WorkStore store;
+    app.MainView = &store;
+    if (!store.OpenWorkingFile(nullptr, path, 1, "")) {
+        std::fprintf(stderr, "cannot open %s\n", path.c_str());
+        return 1;
+    }
+    store.SelFirstRecord = 0;
+    store.SelLastRecord = store.RecordCount - 1;
+    const long long lines = args.size() > 2 ? std::stoll(args[2]) : store.RecordCount;
+
+    const auto dir = std::filesystem::temp_directory_path();
+    const std::string other = (dir / "dv-otherfile-bench-other.csv").string();
+    const std::string out = (dir / "dv-otherfile-bench-out.csv").string();
+    {
+        const std::string word = dv::Sjis(u8"会員"), value = dv::Sjis(u8"値");
+        std::string buf;
+        char num[32];
+        for (long long j = 0; j < lines; ++j) {
+            std::snprintf(num, sizeof num, "%08lld", 2 * j + 1);
+            buf.append(num).append(",").append(word).append(num + 4).append(",").append(value);
+            buf.append(std::to_string(j % 97)).append("\r\n");
+        }
+        std::ofstream(other, std::ios::binary) << buf;
+    }
+    const Job job = make(other);
+    const std::string env = "LC_ALL=C O=" + other + " D=" + path + " OUT=" + out + " ";
+    const std::string mawk = env + "mawk -F, -v OFS=, -v 'RS=\\r\\n' -v 'ORS=\\r\\n' '" + job.Mawk + "' " +
+                             other + " " + path + " > " + out;
+    const std::string join = env + "bash -c '" + job.Join + "'";
+
+    std::vector<double> mine, theirs, joined;
+    int64_t records = 0;
+    for (int r = 0; r < runs; ++r) {
+        if (!Timed(mawk, theirs) || !Timed(join, joined)) {
+            std::fprintf(stderr, "%s: a peer failed\n", name);
+            return 1;
+        }
+        const double t0 = bench::Now();
+        if (!dv::RunFieldsProcessing(store, nullptr, [&] { return job.Worker(store); })) {
+            std::fprintf(stderr, "%s: the run failed\n", name);
+            return 1;
+        }
+        mine.push_back(bench::Now() - t0);
+        records = store.RecordCount;
+        store.UndoRedo(nullptr, 1); // back to the loaded data for the next run
+        store.SelFirstRecord = 0;
+        store.SelLastRecord = store.RecordCount - 1;
+    }
+    const double m = Median(mine), a = Median(theirs), j = Median(joined);
+    std::printf("%-22s %9s %9s %9s %11s %11s %10s\n", "command", "engine s", "mawk s", "join s", "eng/mawk",
+                "eng/join", "records");
+    std::printf("%-22s %9.3f %9.3f %9.3f %11.2f %11.2f %10lld\n", name, m, a, j, m / a, m / j,
+                static_cast<long long>(records));
+    rusage ru{};
+    getrusage(RUSAGE_SELF, &ru);
+    std::printf("peak resident memory of the engine process: %.1f MiB\n", ru.ru_maxrss / 1024.0);
+    std::filesystem::remove(other);
+    for (const char* suffix : {"", ".o", ".d"}) std::filesystem::remove(out + suffix);
+    return 0;
+}
+
+// Both sides sorted on field 1 for join; the join's own output order is that of the keys.
+constexpr const char* kSorted = "sort -t, -k1,1 $O > $OUT.o && sort -t, -k1,1 $D > $OUT.d && ";
+
+dv::LineDelExtParams DeleteParams(const std::string& other) {
+    dv::LineDelExtParams p;
+    p.Another = other;
+    p.NowPos = {1, 0, 0, 0, 0};
+    p.AnotherPos = {1, 0, 0, 0, 0};
+    return p;
+}
+
+bench::Registration del("otherfile-delete", "DATA [RUNS] [OTHER-LINES]  delete records found in another file",
+                        [](const std::vector<std::string>& args) {
+                            static std::string sortJoin =
+                                std::string(kSorted) + "join -t, -v 2 $OUT.o $OUT.d > $OUT";
+                            return RunJob(args, "otherfile-delete", [](const std::string& other) {
+                                return Job{"NR==FNR{k[$1];next} !($1 in k)", sortJoin.c_str(),
+                                           [p = DeleteParams(other)](dv::WorkStore& s) {
+                                               int deleted = 0;
+                                               return dv::DeleteRecordsByOtherFile(s, nullptr, p, deleted);
+                                           }};
+                            });
+                        });
+
+bench::Registration
+    upd("otherfile-update", "DATA [RUNS] [OTHER-LINES]  replace records by another file's lines",
+        [](const std::vector<std::string>& args) {
+            static std::string sortJoin = std::string(kSorted) + "join -t, -a 2 $OUT.o $OUT.d > $OUT";
+            return RunJob(args, "otherfile-update", [](const std::string& other) {
+                dv::LineUpdExtParams p;
+                static_cast<dv::OtherFileKeys&>(p) = DeleteParams(other);
+                p.UpdAdd = 1;
+                return Job{"NR==FNR{if(!($1 in b))b[$1]=$0;next} {print (($1 in b)?b[$1]:$0)}",
+                           sortJoin.c_str(), [p](dv::WorkStore& s) {
+                               int added = 0, updated = 0;
+                               return dv::UpdateRecordsFromOtherFile(s, nullptr, p, added, updated);
+                           }};
+            });
+        });
+
+bench::Registration tail("otherfile-tail-add",
+                         "DATA [RUNS] [OTHER-LINES]  add two fields of another file by key",
+                         [](const std::vector<std::string>& args) {
+                             static std::string sortJoin =
+                                 std::string(kSorted) + "join -t, -a 2 -e \"\" -o auto $OUT.o $OUT.d > $OUT";
+                             return RunJob(args, "otherfile-tail-add", [](const std::string& other) {
+                                 dv::TailAddParams p;
+                                 static_cast<dv::OtherFileKeys&>(p) = DeleteParams(other);
+                                 p.AddField = {2, 3, 0, 0, 0};
+                                 p.OtherFieldCount = 3;
+                                 p.FirstRecord = 0;
+                                 p.LastRecord = INT32_MAX;
+                                 p.AddPos = 12;
+                                 return Job{"NR==FNR{if(!($1 in b))b[$1]=$2\",\"$3;next} "
+                                            "{print $0 \",\" (($1 in b)?b[$1]:\",\")}",
+                                            sortJoin.c_str(), [p](dv::WorkStore& s) {
+                                                dv::TailAddParams q = p;
+                                                q.AddPos = s.FieldCount;
+                                                return dv::AddFieldsFromOtherFile(s, nullptr, q);
+                                            }};
+                             });
+                         });
+
+bench::Registration
+    code("otherfile-code-change", "DATA [RUNS] [OTHER-LINES]  replace field 1 by another file's field 2",
+         [](const std::vector<std::string>& args) {
+             static std::string sortJoin =
+                 std::string(kSorted) +
+                 "join -t, -a 2 -o 1.2,2.2,2.3,2.4,2.5,2.6,2.7,2.8,2.9,2.10,2.11,2.12 $OUT.o $OUT.d > $OUT";
+             return RunJob(args, "otherfile-code-change", [](const std::string& other) {
+                 dv::CodeCngParams p;
+                 p.Another = other;
+                 p.AnotherFD1 = 1;
+                 p.AnotherFD2 = 2;
+                 return Job{"NR==FNR{if(!($1 in b))b[$1]=$2;next} {if($1 in b)$1=b[$1]; print}",
+                            sortJoin.c_str(), [p](dv::WorkStore& s) {
+                                s.FieldMarks.fill(0);
+                                s.FieldMarks[0] = 1;
+                                return dv::ReplaceValuesFromReference(s, nullptr, p);
+                            }};
+             });
+         });
+
+} // namespace
