@@ -30,22 +30,6 @@ const char* const kOptionLabels[5] = {"空白を削除(&A)", "大文字・小文
                                       "ハイフンを削除(&H)", "かっこ(　)を削除(&G)",
                                       "旧字体・新字体を区別しない(&F)"};
 
-class PreviewDropTarget : public wxFileDropTarget {
-public:
-    explicit PreviewDropTarget(OtherFileSetupPanel& panel) : panel_(panel) {}
-    bool OnDropFiles(wxCoord, wxCoord, const wxArrayString& files) override {
-        std::vector<std::string> paths;
-        for (const auto& f : files) paths.push_back(Utf8FromWx(f));
-        const std::string path = FirstDroppedFile(paths);
-        if (path.empty()) return false;
-        panel_.SetOtherFile(path);
-        return true;
-    }
-
-private:
-    OtherFileSetupPanel& panel_;
-};
-
 } // namespace
 
 std::string FirstDroppedFile(const std::vector<std::string>& paths) {
@@ -157,7 +141,10 @@ void OtherFileSetupPanel::AddFileButtonRow(wxSizer* sizer, int buttonId, bool wi
 
 void OtherFileSetupPanel::AddPreview(wxSizer* sizer) {
     preview_ = new CPreviewListCtrl(dialog_, ofid::Preview, wxDefaultPosition, wxSize(-1, 150));
-    preview_->SetDropTarget(new PreviewDropTarget(*this));
+    preview_->SetDropTarget(new PathDropTarget([this](const std::vector<std::string>& paths) {
+        const std::string path = FirstDroppedFile(paths);
+        if (!path.empty()) SetOtherFile(path);
+    }));
     sizer->Add(preview_, 1, wxEXPAND | wxBOTTOM, 6);
 }
 
