@@ -9,6 +9,7 @@
 #include "common/AppState.h"
 #include "common/Message.h"
 #include "office/OfficeCommands.h"
+#include "shori/field/FieldCommandsWx.h"
 #include "shori/otherfile/OtherFileCommands.h"
 #include "shori/record/RecordCommandsWx.h"
 #include "tools/ToolCommands.h"
@@ -250,6 +251,7 @@ CChildView* CreateMainView(CMainFrame& frame) {
     AttachToolCommands();
     AttachOtherFileCommands();
     AttachRecordCommands();
+    AttachFieldCommands();
     // The workbook and document conversions and the workbook outputs of the data.
     AttachOfficeCommands(frame);
     return view;

@@ -45,7 +45,7 @@ FieldLoop::FieldLoop(WorkStore& store, UiOwner owner, RecordRange range)
     delimiter_ = d.empty() ? ',' : d[0];
 }
 
-int FieldLoop::Run(const RecordStep& rebuild) {
+int FieldLoop::Run(const RecordStep& rebuild, bool split) {
     if (!store_.WorkingFile || !store_.OutputFile || !store_.WorkingFile->Seek(0)) return 0;
     // The field slots, once per run: a record has at most FieldCount fields.
     const int slots = std::clamp(store_.FieldCount, 1, MaxFields);
@@ -61,7 +61,7 @@ int FieldLoop::Run(const RecordStep& rebuild) {
     rec.Marks = store_.FieldMarks.data();
     return StreamAllRecords(store_, owner_, [&](int i, std::string_view line, std::string& out) {
         if (!range_.Contains(i)) return RecordAction::Keep;
-        SplitFieldViews(line, delimiter_, slots, fields);
+        if (split) SplitFieldViews(line, delimiter_, slots, fields);
         rec.Index = i;
         rec.Line = line;
         rec.Fields = fields;
@@ -76,29 +76,35 @@ int FieldLoop::Run(const RecordStep& rebuild) {
 }
 
 int FieldLoop::RunRecords(const RecordStep& rebuild) {
-    return Run(rebuild);
+    return Run(rebuild, true);
+}
+
+int FieldLoop::RunLines(const RecordStep& rebuild) {
+    return Run(rebuild, false);
 }
 
 int FieldLoop::RunFields(const FieldStep& transform) {
     std::string piece;
-    return Run([&](const FieldRecord& r, std::string& out) {
-        // The line is copied up to each changed field; unchanged stretches stay as read.
-        size_t copied = 0;
-        bool changed = false;
-        for (int j = 0; j < r.Count(); ++j) {
-            if (!r.Marked(j)) continue;
-            piece.clear();
-            const std::string_view field = r.Fields[static_cast<size_t>(j)];
-            if (!transform(j, field, piece)) continue;
-            const size_t start = static_cast<size_t>(field.data() - r.Line.data());
-            out.append(r.Line.substr(copied, start - copied));
-            out += piece;
-            copied = start + field.size();
-            changed = true;
-        }
-        if (changed) out.append(r.Line.substr(copied));
-        return changed;
-    });
+    return Run(
+        [&](const FieldRecord& r, std::string& out) {
+            // The line is copied up to each changed field; unchanged stretches stay as read.
+            size_t copied = 0;
+            bool changed = false;
+            for (int j = 0; j < r.Count(); ++j) {
+                if (!r.Marked(j)) continue;
+                piece.clear();
+                const std::string_view field = r.Fields[static_cast<size_t>(j)];
+                if (!transform(j, field, piece)) continue;
+                const size_t start = static_cast<size_t>(field.data() - r.Line.data());
+                out.append(r.Line.substr(copied, start - copied));
+                out += piece;
+                copied = start + field.size();
+                changed = true;
+            }
+            if (changed) out.append(r.Line.substr(copied));
+            return changed;
+        },
+        true);
 }
 
 bool InsertFieldAt(std::span<const std::string_view> fields, char delimiter, int k, InsertSide side,

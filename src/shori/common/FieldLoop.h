@@ -67,9 +67,11 @@ public:
     // record limit) or a failed read. The working file is read from its start.
     int RunFields(const FieldStep& transform);
     int RunRecords(const RecordStep& rebuild);
+    // As RunRecords for commands that work on the whole line: Fields stays empty.
+    int RunLines(const RecordStep& rebuild);
 
 private:
-    int Run(const RecordStep& rebuild);
+    int Run(const RecordStep& rebuild, bool split);
 
     WorkStore& store_;
     UiOwner owner_;

@@ -1,0 +1,70 @@
+#include "shori/field/FieldBlank.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "platform/CrtRand.h"
+#include "platform/Profile.h"
+
+namespace dv {
+
+namespace {
+constexpr const char* kSection = "FieldBlank";
+}
+
+void FieldBlankOptions::Load(Profile& p) {
+    Ritu = std::clamp(p.GetInt(kSection, "Ritu", 50), 1, 99);
+    Shori = std::clamp(p.GetInt(kSection, "Shori", 0), 0, 3);
+    Moji = p.GetString(kSection, "Moji", "");
+}
+
+void FieldBlankOptions::Save(Profile& p) const {
+    p.WriteInt(kSection, "Ritu", Ritu);
+    p.WriteInt(kSection, "Shori", Shori);
+    p.WriteString(kSection, "Moji", Moji);
+}
+
+BlankMask::BlankMask(int rate) {
+    for (int i = 0; i < 100; ++i) slots_[static_cast<size_t>(i)] = i < rate ? 1 : 0;
+    Shuffle();
+}
+
+void BlankMask::Shuffle() {
+    for (int step = 0; step < 100; ++step) {
+        const int a = CrtRand() % 100;
+        const int b = CrtRand() % 100;
+        std::swap(slots_[static_cast<size_t>(a)], slots_[static_cast<size_t>(b)]);
+    }
+}
+
+bool BlankMask::Next() {
+    const bool hit = slots_[static_cast<size_t>(pos_)] != 0;
+    if (++pos_ == 100) {
+        pos_ = 0;
+        Shuffle();
+    }
+    return hit;
+}
+
+int BlankFieldsByRate(WorkStore& store, UiOwner owner, RecordRange range, const FieldBlankOptions& o) {
+    BlankMask mask(std::clamp(o.Ritu, 1, 99));
+    return FieldLoop(store, owner, range).RunFields([&](int, std::string_view text, std::string& out) {
+        if (!mask.Next()) return false;
+        switch (o.Shori) {
+        case 1:
+            out = o.Moji;
+            break;
+        case 2:
+            (out = o.Moji) += text;
+            break;
+        case 3:
+            (out = text) += o.Moji;
+            break;
+        default:
+            break; // empty
+        }
+        return true;
+    });
+}
+
+} // namespace dv
