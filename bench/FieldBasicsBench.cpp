@@ -1,0 +1,168 @@
+// field-basics [FILE] [RUNS]: the field commands on a gen-csv file (made with 10^6
+// records when FILE is not given), each as the whole processing (rewrite, commit and
+// re-index) and undone after each run, against mawk doing the same rewrite into a
+// file in the same run (programs in bench/field-basics). Medians of RUNS runs.
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+#include "Bench.h"
+#include "HeadlessUi.h"
+#include "common/AppState.h"
+#include "document/WorkStore.h"
+#include "platform/Cp932.h"
+#include "platform/CrtRand.h"
+#include "shori/field/CharCnt.h"
+#include "shori/field/FieldBlank.h"
+#include "shori/field/FieldConne.h"
+#include "shori/field/FieldDel.h"
+#include "shori/field/FieldEdit.h"
+#include "shori/field/FieldLeft.h"
+#include "shori/field/FieldLen.h"
+#include "shori/field/FieldRep.h"
+#include "shori/field/FieldUnion.h"
+#include "view/FieldRewrite.h"
+
+namespace {
+
+double Median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+std::string Quote(const std::string& s) {
+    std::string q = "'";
+    for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return q + "'";
+}
+
+int Run(const std::vector<std::string>& args) {
+    namespace fs = std::filesystem;
+    const fs::path tmp = fs::temp_directory_path();
+    std::string path = !args.empty() ? args[0] : "";
+    const int runs = args.size() > 1 ? std::max(1, std::stoi(args[1])) : 3;
+    bool made = false;
+    if (path.empty()) {
+        path = (tmp / "dravelton-field-basics.csv").string();
+        char self[4096];
+        const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+        if (n <= 0) return 1;
+        self[n] = 0;
+        if (std::system((Quote(self) + " gen-csv 1000000 " + Quote(path)).c_str()) != 0) return 1;
+        made = true;
+    }
+    if (std::system("mawk -W version > /dev/null 2>&1") != 0) {
+        std::fprintf(stderr, "mawk is needed for the baseline (apt-get install mawk)\n");
+        return 1;
+    }
+    bench::HeadlessUi ui;
+    dv::MemoryProfile profile;
+    dv::AppState app(ui, profile);
+    dv::WorkStore store;
+    app.MainView = &store;
+    if (!store.OpenWorkingFile(nullptr, path, 1, "")) return 1;
+    app.FieldDelimiter = ",";
+    std::printf("%d records of %d fields, %.1f MB, %d runs each\n", store.RecordCount, store.FieldCount,
+                static_cast<double>(fs::file_size(path)) / 1e6, runs);
+
+    const std::string awkOut = (tmp / "dravelton-field-basics.awk.out").string();
+    auto mawk = [&](const std::string& program, const std::string& vars) {
+        const std::string cmd = "mawk -F, -v OFS=, " + vars + " -f " +
+                                Quote(std::string(DRAVELTON_BENCH_DIR) + "/field-basics/" + program) + " " +
+                                Quote(path) + " > " + Quote(awkOut);
+        std::vector<double> t;
+        for (int i = 0; i < runs; ++i) {
+            const double a = bench::Now();
+            if (std::system(cmd.c_str()) != 0) return -1.0;
+            t.push_back(bench::Now() - a);
+        }
+        return Median(t);
+    };
+    // Each run on all records with the given fields (1-based) marked.
+    auto ours = [&](const std::vector<int>& marks, const std::function<int()>& worker) {
+        std::vector<double> t;
+        for (int i = 0; i < runs; ++i) {
+            store.FieldMarks.fill(0);
+            for (int m : marks) store.FieldMarks[static_cast<size_t>(m - 1)] = 1;
+            store.CurrentField = marks.empty() ? -1 : marks[0] - 1;
+            store.SelFirstRecord = 0;
+            store.SelLastRecord = store.RecordCount - 1;
+            const double a = bench::Now();
+            const int done = dv::RunFieldsProcessing(store, nullptr, worker);
+            t.push_back(bench::Now() - a);
+            if (!done) return -1.0;
+            store.UndoRedo(nullptr, 1);
+        }
+        return Median(t);
+    };
+    auto row = [&](const char* name, double mine, double theirs) {
+        std::printf("%-34s %8.3f s   mawk %8.3f s   %5.2f x mawk\n", name, mine, theirs,
+                    theirs > 0 ? mine / theirs : 0.0);
+    };
+    auto all = [&] { return dv::RecordRange{0, store.RecordCount - 1}; };
+
+    row("copy through the protocol",
+        ours({},
+             [&] {
+                 return dv::RewriteAllRecords(
+                     store, nullptr, [](int, std::string_view line, std::string& out) { out.assign(line); });
+             }),
+        mawk("copy.awk", ""));
+    row("join fields 2, 3 with a blank",
+        ours({2, 3}, [&] { return dv::JoinTargetFields(store, nullptr, " ", 0); }), mawk("join.awk", ""));
+    std::vector<int> order;
+    order.push_back(4);
+    for (int k = 0; k < store.FieldCount; ++k)
+        if (k != 4) order.push_back(k);
+    row("field 5 to the front", ours({}, [&] { return dv::ReorderFields(store, nullptr, all(), order); }),
+        mawk("reorder.awk", ""));
+    std::vector<char> columns(static_cast<size_t>(store.FieldCount), 0);
+    columns[2] = columns[6] = 1;
+    row("delete fields 3, 7",
+        ours({}, [&] { return dv::DeleteTargetFields(store, nullptr, all(), columns, 1); }),
+        mawk("delete.awk", ""));
+    row("fields 4, 9 to 10 bytes",
+        ours({4, 9}, [&] { return dv::FitFieldLength(store, nullptr, all(), 10, 0, ' '); }),
+        mawk("fitlength.awk", ""));
+    dv::FieldLeftOptions left;
+    row("close up fields 10 .. 12",
+        ours({10, 11, 12}, [&] { return dv::CloseUpFields(store, nullptr, all(), left); }),
+        mawk("closeup.awk", ""));
+    dv::FieldConneOptions conne;
+    conne.KMojiA = conne.KMojiB = "\"";
+    row("rejoin quoted runs (none there)",
+        ours({}, [&] { return dv::RejoinEnclosedFields(store, nullptr, all(), conne); }),
+        mawk("rejoin.awk", ""));
+    dv::FieldRepOptions rep;
+    rep.MojiA = dv::Sjis(u8"一般");
+    rep.MojiB = dv::Sjis(u8"通常");
+    row("replace field 10 equal to a rank",
+        ours({10}, [&] { return dv::ReplaceMatchingFields(store, nullptr, all(), rep); }),
+        mawk("replace.awk", "-v FROM=" + Quote(rep.MojiA) + " -v TO=" + Quote(rep.MojiB)));
+    dv::FieldBlankOptions blank;
+    blank.Ritu = 10;
+    dv::CrtSrand(1);
+    row("blank fields 7, 12 at 10 %",
+        ours({7, 12}, [&] { return dv::BlankFieldsByRate(store, nullptr, all(), blank); }),
+        mawk("blank.awk", ""));
+    row("byte counts after fields 2, 5",
+        ours({2, 5}, [&] { return dv::AppendCharacterCounts(store, nullptr, 1); }),
+        mawk("charcount.awk", ""));
+    row("character counts after fields 2, 5",
+        ours({2, 5}, [&] { return dv::AppendCharacterCounts(store, nullptr, 0); }),
+        mawk("charcount.awk", ""));
+    std::error_code ec;
+    fs::remove(awkOut, ec);
+    if (made) fs::remove(path, ec);
+    return 0;
+}
+
+bench::Registration reg("field-basics", "[FILE] [RUNS]  field commands against mawk on the same file", Run);
+
+} // namespace

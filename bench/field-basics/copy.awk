@@ -1,0 +1,2 @@
+# Every record as read: the floor of a pass.
+{ print }
