@@ -5,6 +5,7 @@
 #include <condition_variable>
 #include <mutex>
 #include <new>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -148,17 +149,17 @@ std::array<unsigned char, 32> Sha256Final(Sha256State& state) {
 
 class FileHasher::Pipeline {
 public:
+    // Throws when a thread cannot be started (the ones started are stopped first).
     Pipeline() : slots_(kSlots, std::vector<unsigned char>(kBlockSize)) {
-        for (int w = 0; w < 3; ++w) threads_[static_cast<size_t>(w)] = std::thread([this, w] { Work(w); });
-    }
-    ~Pipeline() {
-        {
-            std::lock_guard lock(m_);
-            stop_ = true;
+        try {
+            for (int w = 0; w < 3; ++w)
+                threads_[static_cast<size_t>(w)] = std::thread([this, w] { Work(w); });
+        } catch (...) {
+            Stop();
+            throw;
         }
-        cv_.notify_all();
-        for (auto& t : threads_) t.join();
     }
+    ~Pipeline() { Stop(); }
 
     // Hashes the file's bytes to the end; false on a read error. `afterRead` runs
     // once the last block has been read.
@@ -206,6 +207,16 @@ public:
     }
 
 private:
+    void Stop() {
+        {
+            std::lock_guard lock(m_);
+            stop_ = true;
+        }
+        cv_.notify_all();
+        for (auto& t : threads_)
+            if (t.joinable()) t.join();
+    }
+
     uint64_t SlowestLocked() const { return *std::min_element(consumed_.begin(), consumed_.end()); }
 
     void Work(int w) {
@@ -287,12 +298,17 @@ bool FileHasher::HashStream(NativeFile& file, uint32_t& crc, std::array<unsigned
     Ui& ui = App().GetUi();
     const int64_t size = file.Size();
     if (size < 0) return false;
-    if (static_cast<uint64_t>(size) >= kParallelFrom) {
-        if (!pipeline_) pipeline_ = std::make_unique<Pipeline>();
-        return pipeline_->Run(file, crc, md5, sha, [&ui] { ui.SetProgressPos(1); });
+    if (static_cast<uint64_t>(size) >= kParallelFrom && !pipeline_) {
+        try {
+            pipeline_ = std::make_unique<Pipeline>();
+        } catch (const std::system_error&) {
+            // No threads to be had: the calling thread hashes alone.
+        }
     }
-    // A small file: one thread, one block (more if it grew since its size was read).
-    std::vector<unsigned char> block(static_cast<size_t>(size) + 1);
+    if (static_cast<uint64_t>(size) >= kParallelFrom && pipeline_)
+        return pipeline_->Run(file, crc, md5, sha, [&ui] { ui.SetProgressPos(1); });
+    // On this thread, in blocks (more than one if the file grew since its size was read).
+    std::vector<unsigned char> block(std::min<size_t>(kBlockSize, static_cast<size_t>(size) + 1));
     Md5State md5State;
     Sha256State shaState;
     crc = 0;
