@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -49,13 +50,8 @@ std::string Quote(const std::string& s) {
 }
 
 struct Rng {
-    uint64_t s = 0x9E3779B97F4A7C15ull;
-    uint64_t Next() {
-        s ^= s << 13;
-        s ^= s >> 7;
-        s ^= s << 17;
-        return s;
-    }
+    std::mt19937_64 engine{31};
+    uint64_t Next() { return engine(); }
 };
 
 // CSV-like text lines of the given size, so that the counts have work as well.

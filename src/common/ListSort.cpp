@@ -122,7 +122,7 @@ std::string FormatFileSizeKb(uint64_t bytes) {
     return GroupThousands(kb) + " KB";
 }
 
-std::string FormatFileTime(std::time_t t) {
+std::string FormatFileTime(std::time_t t, const char* format) {
     std::tm tm{};
 #ifdef _WIN32
     localtime_s(&tm, &t);
@@ -130,7 +130,7 @@ std::string FormatFileTime(std::time_t t) {
     localtime_r(&t, &tm);
 #endif
     char buf[32];
-    std::strftime(buf, sizeof buf, "%Y/%m/%d %H:%M:%S", &tm);
+    std::strftime(buf, sizeof buf, format, &tm);
     return buf;
 }
 

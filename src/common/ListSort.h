@@ -42,8 +42,8 @@ inline constexpr int FileListColumns = 7;
 std::string GroupThousands(uint64_t value);
 // Size in kilobytes rounded up, grouped, followed by " KB" (0 -> "0 KB", 1025 -> "2 KB").
 std::string FormatFileSizeKb(uint64_t bytes);
-// "%Y/%m/%d %H:%M:%S" in local time.
-std::string FormatFileTime(std::time_t t);
+// The time in local time, by default as "%Y/%m/%d %H:%M:%S".
+std::string FormatFileTime(std::time_t t, const char* format = "%Y/%m/%d %H:%M:%S");
 // Columns 3 to 6 of a file-list row for the file at `path`; false when its status
 // cannot be read (the columns then stay empty).
 bool FileListStatusColumns(const std::string& path, std::string& size, std::string& created,

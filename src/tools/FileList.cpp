@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <ctime>
 
 #include "common/ListSort.h"
 #include "common/Paths.h"
@@ -13,18 +12,6 @@
 namespace dv {
 
 namespace {
-
-std::string ListTime(std::time_t t) {
-    std::tm tm{};
-#ifdef _WIN32
-    localtime_s(&tm, &t);
-#else
-    localtime_r(&t, &tm);
-#endif
-    char buf[32];
-    std::strftime(buf, sizeof buf, "%Y/%m/%d %H:%M", &tm);
-    return buf;
-}
 
 std::string Lower(std::string s) {
     for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -113,8 +100,8 @@ std::vector<FileListRow> FillFileList(const std::string& folder,
             if (dot != std::string::npos) c[flcol::Type] = name.substr(dot + 1);
             c[flcol::Size] = FormatKilobytes(st.Size);
         }
-        c[flcol::Created] = ListTime(st.Created);
-        c[flcol::Modified] = ListTime(st.Modified);
+        c[flcol::Created] = FormatFileTime(st.Created, "%Y/%m/%d %H:%M");
+        c[flcol::Modified] = FormatFileTime(st.Modified, "%Y/%m/%d %H:%M");
         c[flcol::Attributes] = st.Attributes();
         // A FIFO, a device or a link is listed, never opened.
         if (st.IsRegular()) {
