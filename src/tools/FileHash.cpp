@@ -143,16 +143,17 @@ std::array<unsigned char, 32> Sha256Final(Sha256State& state) {
 }
 
 // ---------------------------------------------------------------------------
-// One read feeding three digests: the calling thread reads blocks into a ring of
-// slots; a CRC, an MD5 and a SHA-256 worker each take every block in order. A slot
-// is read into again only when all three have finished it.
+// One read feeding three digests on three threads: the calling thread reads blocks
+// into a ring of slots and runs the CRC over each block it has handed on; an MD5 and
+// a SHA-256 worker each take every block in order. A slot is read into again only
+// when both workers have finished it.
 
 class FileHasher::Pipeline {
 public:
     // Throws when a thread cannot be started (the ones started are stopped first).
     Pipeline() : slots_(kSlots, std::vector<unsigned char>(kBlockSize)) {
         try {
-            for (int w = 0; w < 3; ++w)
+            for (int w = 0; w < 2; ++w)
                 threads_[static_cast<size_t>(w)] = std::thread([this, w] { Work(w); });
         } catch (...) {
             Stop();
@@ -167,7 +168,7 @@ public:
     bool Run(NativeFile& file, uint32_t& crc, std::array<unsigned char, 16>& md5,
              std::array<unsigned char, 32>& sha, AfterRead afterRead) {
         // The workers are idle here (every published block is consumed).
-        crc_ = 0;
+        uint32_t running = 0;
         md5_.Reset();
         sha_.Reset();
         bool ok = true;
@@ -193,6 +194,8 @@ public:
                 ++published_;
             }
             cv_.notify_all();
+            // The slot stays as it is until this thread reads the next block.
+            running = Crc32Update(running, slots_[slot].data(), n);
             if (static_cast<size_t>(n) < kBlockSize) break; // whole blocks until the end
         }
         afterRead();
@@ -200,7 +203,7 @@ public:
             std::unique_lock lock(m_);
             cv_.wait(lock, [this] { return SlowestLocked() == published_; });
         }
-        crc = crc_;
+        crc = running;
         md5 = Md5Final(md5_);
         sha = Sha256Final(sha_);
         return ok;
@@ -232,8 +235,6 @@ private:
             const unsigned char* data = slots_[slot].data();
             const size_t n = sizes_[slot];
             if (w == 0)
-                crc_ = Crc32Update(crc_, data, static_cast<int64_t>(n));
-            else if (w == 1)
                 Md5Update(md5_, data, n);
             else
                 Sha256Update(sha_, data, n);
@@ -250,12 +251,11 @@ private:
     std::mutex m_;
     std::condition_variable cv_;
     uint64_t published_ = 0;
-    std::array<uint64_t, 3> consumed_{};
+    std::array<uint64_t, 2> consumed_{};
     bool stop_ = false;
-    uint32_t crc_ = 0;
     Md5State md5_;
     Sha256State sha_;
-    std::array<std::thread, 3> threads_;
+    std::array<std::thread, 2> threads_;
 };
 
 // ---------------------------------------------------------------------------
