@@ -171,31 +171,41 @@ int OpenFolderInExplorer(UiOwner owner, const std::string& path) {
 }
 
 void ForEachLine(std::FILE* file, const std::function<bool(std::string_view)>& line) {
-    std::vector<char> buf(1 << 20);
-    size_t have = 0; // bytes in buf not yet handed out
+    // Not zero-filled: many small files are read one after another, and only the bytes
+    // read are ever touched.
+    size_t capacity = size_t{1} << 20;
+    auto buffer = std::make_unique_for_overwrite<char[]>(capacity);
+    size_t have = 0; // bytes in the buffer not yet handed out
     bool eof = false;
     while (!eof || have > 0) {
+        char* const buf = buffer.get();
         if (!eof) {
-            if (have == buf.size()) buf.resize(buf.size() * 2);
-            size_t got = std::fread(buf.data() + have, 1, buf.size() - have, file);
+            if (have == capacity) {
+                auto bigger = std::make_unique_for_overwrite<char[]>(capacity * 2);
+                std::memcpy(bigger.get(), buf, have);
+                buffer = std::move(bigger);
+                capacity *= 2;
+                continue;
+            }
+            size_t got = std::fread(buf + have, 1, capacity - have, file);
             if (got == 0) eof = true;
             have += got;
         }
         size_t start = 0;
         for (;;) {
-            const void* nl = std::memchr(buf.data() + start, '\n', have - start);
+            const void* nl = std::memchr(buf + start, '\n', have - start);
             if (!nl) break;
-            size_t end = static_cast<const char*>(nl) - buf.data();
+            size_t end = static_cast<const char*>(nl) - buf;
             size_t len = end - start;
             if (len > 0 && buf[end - 1] == '\r') --len;
-            if (!line(std::string_view(buf.data() + start, len))) return;
+            if (!line(std::string_view(buf + start, len))) return;
             start = end + 1;
         }
         if (eof) {
-            if (start < have && !line(std::string_view(buf.data() + start, have - start))) return;
+            if (start < have && !line(std::string_view(buf + start, have - start))) return;
             return;
         }
-        std::memmove(buf.data(), buf.data() + start, have - start);
+        std::memmove(buf, buf + start, have - start);
         have -= start;
     }
 }
