@@ -2,8 +2,11 @@
 // through runs on disk, checked against a plain comparison sort.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
 #include <algorithm>
 #include <cmath>
+#include <csignal>
 #include <limits>
 #include <random>
 #include <tuple>
@@ -134,7 +137,32 @@ TEST_F(KeySortTest, MemoryAndRunsGiveTheComparisonSortsOrder) {
     EXPECT_EQ(WorkFiles(), 0u) << "runs are removed with the table";
 }
 
-TEST_F(KeySortTest, AFullDiskFailsTheRunAndNamesTheFile) {
+// A run that cannot be written whole (here: beyond the file-size limit, as on a full
+// disk) fails the table with the run's name; the runs are removed with the table.
+TEST_F(KeySortTest, AShortRunWriteFailsTheTableAndLeavesNoRun) {
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit old{};
+    getrlimit(RLIMIT_FSIZE, &old);
+    {
+        KeySort::Options o;
+        o.MemoryBudget = int64_t(1) << 20;
+        KeySort table(o);
+        rlimit small = old;
+        small.rlim_cur = 64 * 1024;
+        setrlimit(RLIMIT_FSIZE, &small);
+        bool ok = true;
+        for (int i = 0; i < 60000 && ok; ++i) ok = table.Add(i, 1, std::to_string(i * 7919 % 60000));
+        ok = ok && table.Finish();
+        setrlimit(RLIMIT_FSIZE, &old);
+        EXPECT_FALSE(ok);
+        EXPECT_TRUE(table.Failed());
+        EXPECT_EQ(table.FailedPath().rfind(WorkFolder(), 0), 0u) << table.FailedPath();
+    }
+    std::signal(SIGXFSZ, SIG_DFL);
+    EXPECT_EQ(WorkFiles(), 0u);
+}
+
+TEST_F(KeySortTest, ARunFileThatCannotBeMadeFailsTheTableWithItsName) {
     KeySort::Options o;
     o.MemoryBudget = 4096;
     o.NewRunFile = [] { return std::string("/dev/full"); };

@@ -146,7 +146,7 @@ TEST_F(DblDelTest, ShiftJisKeysAndTheExternalMergeGiveTheSameResult) {
     EXPECT_EQ(WorkFiles(), 4u) << "working, index and the undo pair; no run left";
 }
 
-TEST_F(DblDelTest, AFullDiskDuringTheMergeDropsTheOutputAndKeepsTheData) {
+TEST_F(DblDelTest, AFailedRunFileDropsTheOutputAndKeepsTheData) {
     Recs in;
     for (int i = 0; i < 2000; ++i) in.push_back(std::to_string(i % 50).append(",").append(std::to_string(i)));
     Load(in);
