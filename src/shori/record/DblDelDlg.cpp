@@ -111,10 +111,18 @@ bool CDblDel::InitShori() {
     mode_[static_cast<size_t>(p.DelType)]->SetValue(true);
     order_[static_cast<size_t>(p.DblDataJun)]->SetValue(true);
     for (size_t i = 0; i < options_.size(); ++i) options_[i]->SetValue(p.Opt[i] != 0);
-    WorkStore* store = app.MainView;
-    keys_.Load(app.GetProfile(), DblDelParams::Section, store ? store->FieldCount : 0);
-    sample_->FillSampleRows(store);
+    InitSortKeyList();
     return true;
+}
+
+void CDblDel::InitSortKeyList() {
+    WorkStore* store = App().MainView;
+    keys_.Load(App().GetProfile(), DblDelParams::Section, store ? store->FieldCount : 0);
+    sample_->FillSampleRows(store);
+}
+
+bool CDblDel::StoreSortKeys(int mode) {
+    return keys_.Store(this, App(), DblDelParams::Section, mode == 0);
 }
 
 void CDblDel::OnStart() {
@@ -126,7 +134,7 @@ void CDblDel::OnStart() {
     p.DblDataJun = GetCheckedRadioIndex(order_.data(), static_cast<int>(order_.size()));
     profile.WriteInt(DblDelParams::Section, "DblDataJun", p.DblDataJun);
     if (p.DblDataJun == 1) {
-        if (!keys_.Store(this, app, DblDelParams::Section, p.DelType == 0)) return;
+        if (!StoreSortKeys(p.DelType)) return;
         p.SortKeys = keys_.Keys();
     }
     for (size_t i = 0; i < options_.size(); ++i) p.Opt[i] = options_[i]->GetValue() ? 1 : 0;

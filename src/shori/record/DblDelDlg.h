@@ -25,6 +25,12 @@ protected:
     void OnStart() override;
 
 private:
+    // The sample list with the sort keys of the profile.
+    void InitSortKeyList();
+    // The checks of the sort keys; on success the settings record's sort state is set
+    // (directions inverted for mode 0) and the keys written to the profile.
+    bool StoreSortKeys(int mode);
+
     std::array<wxRadioButton*, 4> mode_{};
     std::array<wxRadioButton*, 2> order_{};
     std::array<wxCheckBox*, 5> options_{};

@@ -30,12 +30,16 @@ bool Failed(UiOwner owner, const std::string& path, int id) {
 
 } // namespace
 
+bool StoreSortKeys2(UiOwner owner, AppState& app, const SortKeySet& keys) {
+    return keys.Store(owner, app, Sort2Params::Section, false);
+}
+
 bool ConfirmSort(UiOwner owner, AppState& app, const SortKeySet& keys, int first, int last, int recordCount) {
     if (first == last) {
         MessageBoxById(owner, "", 30321, mb::Ok | mb::IconError);
         return false;
     }
-    if (!keys.Store(owner, app, Sort2Params::Section, false)) return false;
+    if (!StoreSortKeys2(owner, app, keys)) return false;
     std::string text = "対象レコード : ";
     if (first == 0 && last == recordCount - 1)
         text += "全レコード\n";
@@ -57,7 +61,7 @@ const std::vector<FileFilter>& SkeyFilter() {
 } // namespace
 
 bool SaveSortKeyFile(UiOwner owner, AppState& app, const SortKeySet& keys) {
-    if (!keys.Store(owner, app, Sort2Params::Section, false)) return false;
+    if (!StoreSortKeys2(owner, app, keys)) return false;
     std::string path = app.GetUi().ChooseSaveFile(owner, "ファイル名を指定", SkeyFilter(), "", "");
     if (path.empty()) return false;
     if (path.size() < 5 || path.compare(path.size() - 5, 5, ".skey") != 0) path += ".skey";

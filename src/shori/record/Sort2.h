@@ -27,6 +27,10 @@ struct Sort2Params {
 // when a file could not be read or written (its message shown).
 bool SortRange(WorkStore& store, UiOwner owner, AppState& app, const Sort2Params& params);
 
+// The checks of the sort keys before a run or a save ("Sort2Dlg"); on success the
+// settings record's sort state is set and the keys written to the profile.
+bool StoreSortKeys2(UiOwner owner, AppState& app, const SortKeySet& keys);
+
 // The start of a sort, before any output: a range of one record is refused (30321);
 // otherwise the keys are checked and stored (StoreSortKeys2) and the user confirms the
 // range and the number of keys (30363). True when the sort may run.

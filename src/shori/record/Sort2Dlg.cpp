@@ -57,10 +57,14 @@ CSort2Dlg::CSort2Dlg(wxWindow* parent)
 }
 
 bool CSort2Dlg::InitShori() {
+    InitSortKeyList2();
+    return true;
+}
+
+void CSort2Dlg::InitSortKeyList2() {
     WorkStore* store = App().MainView;
     keys_.Load(App().GetProfile(), Sort2Params::Section, store ? store->FieldCount : 0);
     sample_->FillSampleRows(store);
-    return true;
 }
 
 void CSort2Dlg::OnStart() {

@@ -20,6 +20,9 @@ protected:
     void OnStart() override;
 
 private:
+    // The sample list with the sort keys of the profile.
+    void InitSortKeyList2();
+
     SortKeySet keys_;
     SortKeyHeader* sample_ = nullptr;
 };
