@@ -76,14 +76,6 @@ int64_t ReadBlock(NativeFile& file, int64_t pos, unsigned char* buffer, size_t n
     return static_cast<int64_t>(got);
 }
 
-void UpperCase(std::string& text) {
-    for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-}
-
-void LowerCase(std::string& text) {
-    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-}
-
 // The CRC text: the value's 8 digits, most significant first, leading zeros kept.
 std::string CrcText(uint32_t crc) {
     const auto bytes = Crc32ToBytes(crc);
@@ -107,11 +99,15 @@ std::array<unsigned char, 4> Crc32ToBytes(uint32_t value) {
             static_cast<unsigned char>(value >> 8), static_cast<unsigned char>(value)};
 }
 
+std::string DigestCase(std::string text, int lower) {
+    for (char& c : text)
+        c = static_cast<char>(lower ? std::tolower(static_cast<unsigned char>(c))
+                                    : std::toupper(static_cast<unsigned char>(c)));
+    return text;
+}
+
 bool SameDigest(const std::string& a, const std::string& b) {
-    std::string x = a, y = b;
-    LowerCase(x);
-    LowerCase(y);
-    return x == y;
+    return DigestCase(a, 1) == DigestCase(b, 1);
 }
 
 Md5State::Md5State() : ctx_(NewContext(Md5Algorithm())) {}
@@ -361,9 +357,9 @@ int FileHasher::HashFile(const std::string& path, std::string& crc, std::string&
     md5 = DigestToHex(md5Bytes.data(), md5Bytes.size());
     sha256 = DigestToHex(shaBytes.data(), shaBytes.size());
     if (!LowerCase) {
-        UpperCase(crc);
-        UpperCase(md5);
-        UpperCase(sha256);
+        crc = DigestCase(crc, 0);
+        md5 = DigestCase(md5, 0);
+        sha256 = DigestCase(sha256, 0);
     }
     ui.SetProgressPos(0);
     return 1;

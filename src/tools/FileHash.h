@@ -23,6 +23,8 @@ std::string DigestToHex(const unsigned char* bytes, size_t count = 16);
 std::array<unsigned char, 4> Crc32ToBytes(uint32_t value);
 // Two digest texts name the same digest: compared in lower case, byte by byte.
 bool SameDigest(const std::string& a, const std::string& b);
+// The digest text in lower case (lower not 0) or upper case.
+std::string DigestCase(std::string text, int lower);
 
 // Running MD5 and SHA-256 states (libcrypto contexts). Construction throws
 // std::bad_alloc when the library cannot make its context.

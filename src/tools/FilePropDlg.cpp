@@ -18,6 +18,7 @@
 #include "common/Message.h"
 #include "platform/TempFiles.h"
 #include "platform/WxText.h"
+#include "tools/FileHash.h"
 #include "tools/ListOutputWx.h"
 #include "view/ListCtrl.h"
 
@@ -37,13 +38,6 @@ const char* const kSection = "FileProp";
 
 wxString W(const char* utf8) {
     return wxString::FromUTF8(utf8);
-}
-
-std::string CaseOf(std::string text, int lower) {
-    for (char& c : text)
-        c = static_cast<char>(lower ? std::tolower(static_cast<unsigned char>(c))
-                                    : std::toupper(static_cast<unsigned char>(c)));
-    return text;
 }
 
 // The blue ring of a pair of digests that agree.
@@ -213,7 +207,7 @@ void CFileProp::ToggleLowerCase() {
     App().GetProfile().WriteInt(kSection, "Komoji", LowerCase);
     for (long r = 0; r < list_->GetItemCount(); ++r)
         for (int c = 2; c <= 4; ++c)
-            list_->SetItem(r, c, CaseOf(Utf8FromWx(list_->GetItemText(r, c)), LowerCase));
+            list_->SetItem(r, c, DigestCase(Utf8FromWx(list_->GetItemText(r, c)), LowerCase));
     AutoSizeListColumns(list_);
 }
 

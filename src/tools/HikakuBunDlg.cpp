@@ -17,6 +17,7 @@
 #include "common/SjisPos.h"
 #include "platform/Cp932.h"
 #include "platform/WxText.h"
+#include "tools/FileHash.h"
 
 namespace dv {
 
@@ -35,13 +36,6 @@ wxString W(const char* utf8) {
 // A CP932 text for a label.
 wxString FromCp932(const std::string& cp932) {
     return WxFromUtf8(Cp932ToUtf8(cp932));
-}
-
-std::string CaseOf(std::string text, int lower) {
-    for (char& c : text)
-        c = static_cast<char>(lower ? std::tolower(static_cast<unsigned char>(c))
-                                    : std::toupper(static_cast<unsigned char>(c)));
-    return text;
 }
 
 } // namespace
@@ -84,7 +78,8 @@ CHikakuBun::CHikakuBun(wxWindow* parent)
 
     auto* lengthRow = new wxBoxSizer(wxHORIZONTAL);
     lengthRow->Add(new wxStaticText(this, wxID_ANY, W("単語の最短文字列長")), 0, wxALIGN_CENTER_VERTICAL);
-    minLength_ = new wxSpinCtrl(this, 1015, "", wxDefaultPosition, wxSize(120, -1), wxSP_ARROW_KEYS, 1, 20, 4);
+    minLength_ =
+        new wxSpinCtrl(this, 1015, "", wxDefaultPosition, wxSize(120, -1), wxSP_ARROW_KEYS, 1, 20, 4);
     lengthRow->Add(minLength_, 0, wxLEFT | wxRIGHT, 4);
     lengthRow->Add(new wxStaticText(this, wxID_ANY, "(1-20)"), 0, wxALIGN_CENTER_VERTICAL);
     body->Add(lengthRow, 0, wxTOP, 6);
@@ -231,7 +226,8 @@ void CHikakuBun::ToggleLowerCase() {
     LowerCase = LowerCase ? 0 : 1;
     App().GetProfile().WriteInt(kSection, "Komoji", LowerCase);
     lowerBox_->SetValue(LowerCase != 0);
-    for (wxStaticText* d : digests_) d->SetLabel(WxFromUtf8(CaseOf(Utf8FromWx(d->GetLabel()), LowerCase)));
+    for (wxStaticText* d : digests_)
+        d->SetLabel(WxFromUtf8(DigestCase(Utf8FromWx(d->GetLabel()), LowerCase)));
 }
 
 } // namespace dv

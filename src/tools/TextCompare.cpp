@@ -22,12 +22,6 @@ bool BeginsWithIgnoringCase(const std::string& text, const std::string& word) {
            CompareMbText(std::string_view(text).substr(0, word.size()), word, false) == 0;
 }
 
-void ChangeCase(std::string& s, int lower) {
-    for (char& c : s)
-        c = static_cast<char>(lower ? std::tolower(static_cast<unsigned char>(c))
-                                    : std::toupper(static_cast<unsigned char>(c)));
-}
-
 } // namespace
 
 int TextComparer::CutWords(int index, const std::string& text, std::vector<std::string>& words) {
@@ -146,9 +140,9 @@ TextDigests DigestsOfText(const std::string& cp932, int lowerCase) {
     TextDigests d;
     hasher.HashBuffer(cp932.data(), static_cast<int64_t>(cp932.size()), d.Crc, d.Md5, d.Sha256);
     if (!lowerCase) {
-        ChangeCase(d.Crc, 0);
-        ChangeCase(d.Md5, 0);
-        ChangeCase(d.Sha256, 0);
+        d.Crc = DigestCase(d.Crc, 0);
+        d.Md5 = DigestCase(d.Md5, 0);
+        d.Sha256 = DigestCase(d.Sha256, 0);
     }
     return d;
 }
