@@ -1,7 +1,5 @@
 #include "shori/field/FieldCommandsWx.h"
 
-#include <wx/window.h>
-
 #include "app/Dispatcher.h"
 #include "shori/field/CharCntDlg.h"
 #include "shori/field/FieldBlankDlg.h"
@@ -12,30 +10,21 @@
 #include "shori/field/FieldLenDlg.h"
 #include "shori/field/FieldRepDlg.h"
 #include "shori/field/FieldUnionDlg.h"
+#include "view/ShoriDlgFrame.h"
 
 namespace dv {
 
-namespace {
-// A runner that builds dialog D over the owner window and runs it modally.
-template <class D> ProcessingRunner Modal() {
-    return [](UiOwner owner) {
-        D dialog(static_cast<wxWindow*>(owner));
-        dialog.ShowModal();
-    };
-}
-} // namespace
-
 void AttachFieldCommands() {
     ProcessingDispatcher& d = Dispatcher();
-    d.Attach(9, Modal<CFieldEdit>());
-    d.Attach(10, Modal<CFieldUnion>());
-    d.Attach(15, Modal<CFieldLen>());
-    d.Attach(49, Modal<CFieldDel>());
-    d.Attach(51, Modal<CFieldLeft>());
-    d.Attach(53, Modal<CFieldBlank>());
-    d.Attach(82, Modal<CCharCnt>());
-    d.Attach(84, Modal<CFieldRep>());
-    d.Attach(86, Modal<CFieldConne>());
+    d.Attach(9, ModalRunner<CFieldEdit>());
+    d.Attach(10, ModalRunner<CFieldUnion>());
+    d.Attach(15, ModalRunner<CFieldLen>());
+    d.Attach(49, ModalRunner<CFieldDel>());
+    d.Attach(51, ModalRunner<CFieldLeft>());
+    d.Attach(53, ModalRunner<CFieldBlank>());
+    d.Attach(82, ModalRunner<CCharCnt>());
+    d.Attach(84, ModalRunner<CFieldRep>());
+    d.Attach(86, ModalRunner<CFieldConne>());
 }
 
 } // namespace dv
