@@ -74,6 +74,10 @@ void ViewFrameLink::RedrawGrid() {
     if (view_.IsLoaded()) view_.RedrawGrid();
 }
 
+void ViewFrameLink::RecalcLayout() {
+    if (view_.IsLoaded()) view_.RecalcLayout();
+}
+
 void ViewFrameLink::ShowProcessingTime() {
     dv::ShowProcessingTime(App());
 }

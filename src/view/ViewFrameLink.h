@@ -27,6 +27,7 @@ public:
     void SelectAllFieldsForDialog(wxWindow* dialog) override;
 
     void RedrawGrid() override;
+    void RecalcLayout() override;
     void ShowProcessingTime() override;
 
 private:
