@@ -39,6 +39,14 @@ TEST_F(OtherFilePanelGui, DroppedFileIsPreviewedAndTheKeyColumnFollowsTheSpin) {
     EXPECT_EQ(dlg->Panel().OtherFieldCount(), 2);
     EXPECT_EQ(preview->GetItemCount(), 2);
     EXPECT_EQ(App().GetProfile().GetString("LineDelExt", "Another", ""), other);
+    // A file that is not ".csv" is refused with the preview's message; the set file stays.
+    const std::string text = folder.Path + "/other.txt";
+    std::ofstream(text, std::ios::binary) << "a,b\n";
+    wxArrayString refused;
+    refused.Add(wxString::FromUTF8(text));
+    drop->OnDropFiles(0, 0, refused);
+    EXPECT_TRUE(ui.Saw("CSVファイル以外のファイルはセットできません"));
+    EXPECT_EQ(dlg->Panel().Path(), other);
 
     // The second other-file spin moved to 2: column 2 is the key column.
     auto* spin = dynamic_cast<wxSpinCtrl*>(dlg->FindWindow(1007));
