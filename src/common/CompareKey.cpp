@@ -88,6 +88,12 @@ void Build(OldNewLookup& lk, const AppState& app) {
             if (image == Code(app.OldKanjiForms[i])) image = Code(app.NewKanjiForms[i]);
         lk.Map[c] = image;
     }
+    // A character written under its other code (0xEEE0 for 0xFBFC, ...) is the same old form.
+    for (int k = 0; k < n; ++k) {
+        const uint16_t c = Code(app.OldKanjiForms[k]);
+        const unsigned twin = TwinCode(c);
+        if (twin && lk.Map[twin] == twin) lk.Map[twin] = lk.Map[c];
+    }
 }
 
 void ApplyOldNew(AppState& app, std::string& key) {

@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstring>
+#include <string>
 #include <string_view>
 
 namespace dv {
@@ -17,6 +18,48 @@ constexpr bool IsLeadByte(unsigned char c) {
 }
 constexpr bool IsCp932Lead(unsigned char c) {
     return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC);
+}
+
+// The other code of a double-byte character that code page 932 holds twice: the
+// NEC-selected rows 0xED40-0xEEFC are the characters of the IBM extension rows
+// 0xFA40-0xFC4B (other tools write one or the other for the same character, e.g.
+// 0xEEE0 and 0xFBFC). 0 for a code (lead << 8 | trail) without such a twin.
+constexpr unsigned TwinCode(unsigned code) {
+    const unsigned lead = code >> 8, trail = code & 0xFF;
+    if (trail < 0x40 || trail == 0x7F || trail > 0xFC || !IsCp932Lead(static_cast<unsigned char>(lead)))
+        return 0;
+    // Characters counted from 0x8140, 188 to a lead byte.
+    auto index = [](unsigned c) {
+        const unsigned l = c >> 8, t = c & 0xFF;
+        return (l - (l < 0xA0 ? 0x81 : 0xC1)) * 188 + (t - (t < 0x7F ? 0x40 : 0x41));
+    };
+    auto code_at = [](unsigned i) {
+        const unsigned l = i / 188, t = i % 188;
+        return ((l + (l < 31 ? 0x81 : 0xC1)) << 8) | (t + (t < 63 ? 0x40 : 0x41));
+    };
+    // Kanji, small roman numerals i-x, then ￢ ￤ ＇ ＂: each block in the same order.
+    struct Block {
+        unsigned NecFirst, NecLast, IbmFirst;
+    };
+    constexpr Block blocks[] = {{0xED40, 0xEEEC, 0xFA5C}, {0xEEEF, 0xEEF8, 0xFA40}, {0xEEF9, 0xEEFC, 0xFA54}};
+    for (const Block& b : blocks) {
+        const unsigned count = index(b.NecLast) - index(b.NecFirst);
+        if (code >= b.NecFirst && code <= b.NecLast)
+            return code_at(index(b.IbmFirst) + index(code) - index(b.NecFirst));
+        const unsigned ibmLast = code_at(index(b.IbmFirst) + count);
+        if (code >= b.IbmFirst && code <= ibmLast)
+            return code_at(index(b.NecFirst) + index(code) - index(b.IbmFirst));
+    }
+    return 0;
+}
+
+// The twin of a one-character double-byte text (TwinCode), or "" when it has none.
+inline std::string TwinChar(std::string_view ch) {
+    if (ch.size() != 2) return {};
+    const unsigned twin = TwinCode(static_cast<unsigned>(static_cast<unsigned char>(ch[0])) << 8 |
+                                   static_cast<unsigned char>(ch[1]));
+    if (!twin) return {};
+    return {static_cast<char>(twin >> 8), static_cast<char>(twin & 0xFF)};
 }
 
 // True when the byte at f, found by a byte search, starts a character (byte test),

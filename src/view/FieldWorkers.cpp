@@ -149,6 +149,9 @@ std::string ReplaceOldNewKanjiInFields(FieldRow& row, int64_t& counter, int oldT
             const std::string& from = oldToNew ? oldForms[p] : newForms[p];
             const std::string& to = oldToNew ? newForms[p] : oldForms[p];
             counter += ReplaceAtCharStarts(row.Fields[j], from, to);
+            // The same character under its other code (0xEEE0 for 0xFBFC, ...).
+            if (const std::string twin = TwinChar(from); !twin.empty())
+                counter += ReplaceAtCharStarts(row.Fields[j], twin, to);
         }
     }
     return row.Join();

@@ -364,7 +364,9 @@ int SaveClipboardTextToFile(UiOwner owner) {
     if (path.empty()) return 0;
     if (FileExists(path) && MessageBoxById(owner, "", 30009, mb::YesNo | mb::IconQuestion) != mb::IdYes)
         return 0;
-    if (!WriteWholeFile(path, GetClipboardText())) {
+    // Every line the program writes ends in CR LF, the last one too.
+    const std::string text = GetClipboardText();
+    if (!WriteWholeFile(path, text.empty() ? text : ClipboardTextAsLines(text))) {
         MessageBoxById(owner, "", 30003, mb::Ok | mb::IconError);
         return 0;
     }

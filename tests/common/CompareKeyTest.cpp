@@ -54,6 +54,8 @@ TEST(NormalizeForMatch, EachOptionOnCharacterBoundaries) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(U(NormalizeForMatch(t.app, J(c.in), c.options)), Chars(c.out)) << Chars(c.in);
+    // 髙 under its other code (0xEEE0) is the same old form as the table's 0xFBFC.
+    EXPECT_EQ(NormalizeForMatch(t.app, "\xEE\xE0", Only({MatchOldNewKanji})), J(u8"高"));
 }
 
 // Options run in the order blanks, hyphens, parentheses, case, kanji forms.

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "common/SjisChar.h"
 #include "common/SjisPos.h"
 #include "platform/Cp932.h"
 #include "support/SjisText.h"
@@ -8,6 +9,32 @@ namespace dv {
 namespace {
 
 using test::J;
+
+TEST(TwinCode, NecSelectedRowsPairWithTheIbmExtension) {
+    const struct {
+        unsigned Nec, Ibm;
+    } pairs[] = {
+        {0xED40, 0xFA5C},                   // 纊, first of the kanji
+        {0xED7E, 0xFA9B}, {0xED80, 0xFA9C}, // across the gap at trail 0x7F
+        {0xEDFC, 0xFB5B}, {0xEE40, 0xFB5C}, // across the lead byte
+        {0xEEE0, 0xFBFC},                   // 髙
+        {0xEEEC, 0xFC4B},                   // last of the kanji
+        {0xEEEF, 0xFA40}, {0xEEF8, 0xFA49}, // small roman numerals
+        {0xEEF9, 0xFA54}, {0xEEFC, 0xFA57}, // ￢ ... ＂
+    };
+    for (const auto& p : pairs) {
+        EXPECT_EQ(TwinCode(p.Nec), p.Ibm) << std::hex << p.Nec;
+        EXPECT_EQ(TwinCode(p.Ibm), p.Nec) << std::hex << p.Ibm;
+        // Both codes are one character for the code page.
+        const std::string nec{static_cast<char>(p.Nec >> 8), static_cast<char>(p.Nec & 0xFF)};
+        const std::string ibm{static_cast<char>(p.Ibm >> 8), static_cast<char>(p.Ibm & 0xFF)};
+        EXPECT_EQ(Cp932ToUtf8(nec), Cp932ToUtf8(ibm)) << std::hex << p.Nec;
+        EXPECT_EQ(TwinChar(nec), ibm);
+    }
+    for (unsigned none : {0x889Fu, 0xFA4Au, 0xFA53u, 0xFA58u, 0xFC4Cu, 0xED7Fu, 0xEEEDu, 0x41u})
+        EXPECT_EQ(TwinCode(none), 0u) << std::hex << none;
+    EXPECT_EQ(TwinChar(J(u8"高")), "");
+}
 
 TEST(SjisPos, ByteKindAndCharCounts) {
     const std::string abc = J(u8"ＡＢＣ");

@@ -250,6 +250,16 @@ TEST_F(ShoriSubTest, OldNewKanjiAsksTheDirectionAndReportsTheCount) {
     EXPECT_EQ(Run(7), 0);
 }
 
+TEST_F(ShoriSubTest, OldNewKanjiFindsAnOldFormUnderEitherCode) {
+    // 髙 as other tools write it (0xEEE0) and as the table holds it (0xFBFC).
+    Load({"\xEE\xE0" + J(u8"橋"), "\xFB\xFC" + J(u8"木")});
+    Mark({1});
+    Answer({IdYes});
+    ASSERT_EQ(Run(7), 1);
+    EXPECT_EQ(Records(), (Recs{J(u8"高橋"), J(u8"高木")}));
+    EXPECT_EQ(LastMessage(), "2件の置換を実行しました");
+}
+
 TEST_F(ShoriSubTest, FieldTypeWithoutCurrentFieldRestoresTheKeptSelection) {
     Load({"1234", "5678", "9999"});
     S().CurrentField = -1;

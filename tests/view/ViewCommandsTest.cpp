@@ -479,7 +479,28 @@ TEST_F(ViewCommands, SavingTheClipboardAsksBeforeOverwriting) {
     t.ui.QueueAnswer(mb::IdYes);
     t.ui.QueueAnswer(mb::IdNo);
     EXPECT_EQ(SaveClipboardTextToFile(nullptr), 1);
-    EXPECT_EQ(ReadFile(PathOf("c.csv")), "p,q\n");
+    EXPECT_EQ(ReadFile(PathOf("c.csv")), "p,q\r\n");
+}
+
+TEST_F(ViewCommands, SavedClipboardTextEndsEveryLineInCrLf) {
+    const struct {
+        const char* Clipboard;
+        const char* Written;
+    } cases[] = {
+        {"a,b\nc,d", "a,b\r\nc,d\r\n"},
+        {"a\r\nb\r\n", "a\r\nb\r\n"},
+        {"one", "one\r\n"},
+        {"", ""},
+    };
+    for (const auto& c : cases) {
+        t.ui.Clipboard = c.Clipboard;
+        t.ui.ClipboardHasText = true;
+        t.ui.QueuePath(PathOf("clip.txt"));
+        t.ui.QueueAnswer(mb::IdNo); // no folder display
+        std::remove(PathOf("clip.txt").c_str());
+        EXPECT_EQ(SaveClipboardTextToFile(nullptr), 1) << c.Clipboard;
+        EXPECT_EQ(ReadFile(PathOf("clip.txt")), c.Written) << c.Clipboard;
+    }
 }
 
 TEST_F(ViewCommands, SelectionAndTopRecordCommands) {
