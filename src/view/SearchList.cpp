@@ -2,6 +2,7 @@
 
 #include <wx/display.h>
 #include <wx/menu.h>
+#include <wx/propgrid/editors.h>
 #include <wx/settings.h>
 #include <wx/utils.h>
 
@@ -22,6 +23,23 @@ wxColour Bgr(unsigned long c) {
 }
 
 constexpr int IdShowHit = 657, IdLarger = 655, IdSmaller = 656;
+
+// The hit rows open no edit box: a click selects the row, and a double-click anywhere
+// on it reaches the grid, which shows the hit.
+class HitRowEditor : public wxPGEditor {
+public:
+    wxString GetName() const override { return "HitRow"; }
+    wxPGWindowList CreateControls(wxPropertyGrid*, wxPGProperty*, const wxPoint&, const wxSize&) const override {
+        return wxPGWindowList(nullptr);
+    }
+    void UpdateControl(wxPGProperty*, wxWindow*) const override {}
+    bool OnEvent(wxPropertyGrid*, wxPGProperty*, wxWindow*, wxEvent&) const override { return false; }
+};
+
+wxPGEditor* HitRowEditorClass() {
+    static wxPGEditor* editor = wxPropertyGrid::RegisterEditorClass(new HitRowEditor);
+    return editor;
+}
 
 } // namespace
 
@@ -188,6 +206,7 @@ void CSearchList::FillHitGrid() {
         auto* row =
             new wxStringProperty(wxString::Format("%d", i + 1), wxString::Format("hit%d", i + 1), text);
         grid_->AppendIn(group, row);
+        row->SetEditor(HitRowEditorClass());
         row->SetHelpString(text);
         grid_->SetPropertyReadOnly(row, true);
     }

@@ -152,6 +152,18 @@ TEST_F(ViewCommandsWindow, HitListShowsTheChosenHitInTheView) {
     Pump();
     EXPECT_EQ(view->SelFirstRecord, 107);
     EXPECT_EQ(view->SelLastRecord, 107);
+
+    // A double-click on a hit's text, not only on its number, shows that hit.
+    wxPGProperty* fourth = list->Grid()->GetPropertyByName("hit4");
+    const wxRect row = list->Grid()->GetPropertyRect(fourth, fourth);
+    const wxPoint text(list->Grid()->GetSplitterPosition() + 30, row.y + row.height / 2);
+    wxUIActionSimulator sim;
+    sim.MouseMove(list->Grid()->GetPanel()->ClientToScreen(text));
+    Pump();
+    sim.MouseDblClick();
+    Pump(40);
+    EXPECT_EQ(view->SelFirstRecord, 157);
+    EXPECT_EQ(list->Grid()->GetEditorControl(), nullptr) << "no edit box";
     list->Destroy();
     Pump();
 }
