@@ -1,7 +1,10 @@
 #include "app/MainFrame.h"
 
+#include <algorithm>
+
 #include <wx/accel.h>
 #include <wx/combobox.h>
+#include <wx/display.h>
 #include <wx/gauge.h>
 #include <wx/menu.h>
 #include <wx/panel.h>
@@ -105,8 +108,9 @@ private:
 
 CMainFrame::CMainFrame()
     : wxFrame(nullptr, wxID_ANY, wxString::FromUTF8(dv::AppState::AppName()), wxDefaultPosition,
-              wxSize(1200, 800)) {
+              wxDefaultSize) {
     g_frame = this;
+    PlaceInWorkArea();
     dv::Profile& profile = dv::App().GetProfile();
     ApplicationLook = profile.GetInt("Workspace", "ApplicationLook", 215);
     recent_ = std::make_unique<Recent>();
@@ -165,6 +169,18 @@ int CMainFrame::OnCreate() {
     RefreshCommandStates();
     normalRect_ = GetRect();
     return 0;
+}
+
+void CMainFrame::PlaceInWorkArea() {
+    // 1200 x 800 where the screen has room, the frame and title bar included; centred.
+    const int display = wxDisplay::GetFromPoint(wxGetMousePosition());
+    const wxRect area = wxDisplay(display == wxNOT_FOUND ? 0 : display).GetClientArea();
+    SetSize(FirstWindowRect(area.width, area.height, area.x, area.y));
+}
+
+wxRect CMainFrame::FirstWindowRect(int areaWidth, int areaHeight, int areaLeft, int areaTop) {
+    const int w = std::min(1200, areaWidth), h = std::min(800, areaHeight);
+    return {areaLeft + (areaWidth - w) / 2, areaTop + (areaHeight - h) / 2, w, h};
 }
 
 CMainFrame::~CMainFrame() {

@@ -96,6 +96,9 @@ public:
 
     static CMainFrame* Get();
 
+    // The first window's rectangle in a display's work area: 1200 x 800 at most, centred.
+    static wxRect FirstWindowRect(int areaWidth, int areaHeight, int areaLeft, int areaTop);
+
     // Gives the keyboard focus to the data view; the second form leaves it in a text
     // box of the ribbon the user is typing in.
     void FocusView();
@@ -119,6 +122,7 @@ private:
     // Copy, cut and paste of a text box of the ribbon that has the focus.
     bool EditFocusedText(int id);
     void RememberNormalRect();
+    void PlaceInWorkArea();
 
     CMyRibbonBar* ribbon_ = nullptr;
     MyStatusBar* status_ = nullptr;

@@ -29,7 +29,8 @@ constexpr int IdShowHit = 657, IdLarger = 655, IdSmaller = 656;
 class HitRowEditor : public wxPGEditor {
 public:
     wxString GetName() const override { return "HitRow"; }
-    wxPGWindowList CreateControls(wxPropertyGrid*, wxPGProperty*, const wxPoint&, const wxSize&) const override {
+    wxPGWindowList CreateControls(wxPropertyGrid*, wxPGProperty*, const wxPoint&,
+                                  const wxSize&) const override {
         return wxPGWindowList(nullptr);
     }
     void UpdateControl(wxPGProperty*, wxWindow*) const override {}

@@ -3,6 +3,7 @@
 #include <wx/combobox.h>
 #include <wx/dcmemory.h>
 #include <wx/dcscreen.h>
+#include <wx/display.h>
 #include <wx/file.h>
 #include <wx/filename.h>
 #include <wx/gauge.h>
@@ -206,6 +207,24 @@ TEST(MainFrame, ProcessingListRunsOnlyTheEntryChosenFromTheOpenList) {
     frame->Destroy();
     Pump();
     dv::Dispatcher().DetachAll();
+}
+
+TEST(MainFrame, FirstWindowFitsTheWorkArea) {
+    const struct {
+        int W, H, X, Y;
+        wxRect Expected;
+    } cases[] = {
+        {1600, 1000, 0, 0, {200, 100, 1200, 800}},
+        {1366, 740, 0, 28, {83, 28, 1200, 740}}, // a panel above: the height is what is left
+        {1024, 600, 0, 0, {0, 0, 1024, 600}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(CMainFrame::FirstWindowRect(c.W, c.H, c.X, c.Y), c.Expected) << c.W;
+    auto* frame = new CMainFrame();
+    frame->Show();
+    Pump();
+    EXPECT_TRUE(wxDisplay(0u).GetClientArea().Contains(frame->GetRect()));
+    frame->Destroy();
+    Pump();
 }
 
 TEST(MainFrame, StringCountWindowHidesTheCategoriesAndTakesTheClose) {
