@@ -2,8 +2,10 @@
 
 #include <algorithm>
 
+#include "common/AppState.h"
 #include "common/Message.h"
 #include "common/SjisChar.h"
+#include "document/WorkStore.h"
 #include "platform/Profile.h"
 #include "shori/common/FieldLoop.h"
 #include "shori/otherfile/OtherFile.h"

@@ -1,7 +1,11 @@
 #include "shori/otherfile/LineDelExt.h"
 
+#include "common/AppState.h"
+#include "common/Message.h"
 #include "common/StringTable.h"
+#include "document/WorkStore.h"
 #include "platform/Profile.h"
+#include "shori/common/FieldLoop.h"
 #include "shori/otherfile/CompositeKey.h"
 #include "shori/otherfile/KeyIndex.h"
 
@@ -40,17 +44,13 @@ int DeleteRecordsByOtherFile(WorkStore& store, UiOwner owner, const LineDelExtPa
     }
 
     CompositeKeyBuilder dataKey(app, KeyForm::Marked, p.NowPos, DataDelimiter(), p.Opt);
-    TextStream& out = *store.OutputFile;
-    const bool ok = ForEachWorkingRecord(store, [&](int r, std::string_view record) {
-        if (!record.empty() && InTargetRange(store, r)) {
-            const bool found = keys.Find(dataKey.Build(record)) != KeyIndex::None;
-            if (found == deleteWhenFound) {
-                ++deleted;
-                return true;
-            }
-        }
-        out.WriteLine(record);
-        return true;
+    const RecordRange range = ViewRecordRange(store);
+    const int ok = StreamRecordsFromStart(store, owner, [&](int r, std::string_view record, std::string&) {
+        if (record.empty() || !range.Contains(r)) return RecordAction::Keep;
+        const bool found = keys.Find(dataKey.Build(record)) != KeyIndex::None;
+        if (found != deleteWhenFound) return RecordAction::Keep;
+        ++deleted;
+        return RecordAction::Drop;
     });
     if (!ok) return 0;
     if (deleted == store.RecordCount) {

@@ -1,7 +1,11 @@
 #include "shori/otherfile/LineUpdExt.h"
 
+#include "common/AppState.h"
+#include "common/Message.h"
 #include "common/StringTable.h"
+#include "document/WorkStore.h"
 #include "platform/Profile.h"
+#include "shori/common/FieldLoop.h"
 #include "shori/otherfile/CompositeKey.h"
 #include "shori/otherfile/KeyIndex.h"
 
@@ -61,9 +65,8 @@ int UpdateRecordsFromOtherFile(WorkStore& store, UiOwner owner, const LineUpdExt
     const char d = DataDelimiter();
     CompositeKeyBuilder dataKey(app, KeyForm::Marked, p.NowPos, d, p.Opt);
     TextStream& out = *store.OutputFile;
-    auto inTarget = [&](int r, std::string_view record) {
-        return !record.empty() && InTargetRange(store, r);
-    };
+    const RecordRange range = ViewRecordRange(store);
+    auto inTarget = [&](int r, std::string_view record) { return !record.empty() && range.Contains(r); };
 
     // Which of B's keys some target record of A has: one pass over A, which with "新規"
     // alone is also the copy of A.
@@ -71,14 +74,14 @@ int UpdateRecordsFromOtherFile(WorkStore& store, UiOwner owner, const LineUpdExt
     if (p.NewAdd) {
         inA.assign(b.Keys.Size(), 0);
         const bool copy = !p.UpdAdd;
-        const bool ok = ForEachWorkingRecord(store, [&](int r, std::string_view record) {
-            if (inTarget(r, record)) {
-                const uint32_t id = b.Keys.Find(dataKey.Build(record));
-                if (id != KeyIndex::None) inA[id] = 1;
-            }
-            if (copy) out.WriteLine(record);
-            return true;
-        });
+        const int ok =
+            StreamRecordsFromStart(store, owner, [&](int r, std::string_view record, std::string&) {
+                if (inTarget(r, record)) {
+                    const uint32_t id = b.Keys.Find(dataKey.Build(record));
+                    if (id != KeyIndex::None) inA[id] = 1;
+                }
+                return copy ? RecordAction::Keep : RecordAction::Drop;
+            });
         if (!ok) return 0;
         for (size_t j = 0; j < b.Lines.Size(); ++j) {
             if (inA[b.KeyOf[j]]) continue;
@@ -89,20 +92,16 @@ int UpdateRecordsFromOtherFile(WorkStore& store, UiOwner owner, const LineUpdExt
     }
 
     if (p.UpdAdd) {
-        const bool ok = ForEachWorkingRecord(store, [&](int r, std::string_view record) {
-            if (inTarget(r, record)) {
+        const int ok =
+            StreamRecordsFromStart(store, owner, [&](int r, std::string_view record, std::string& line) {
+                if (!inTarget(r, record)) return RecordAction::Keep;
                 const uint32_t id = b.Keys.Find(dataKey.Build(record));
-                if (id != KeyIndex::None) {
-                    const std::string_view partner = b.Lines[b.FirstLine[id]];
-                    if (!CheckRecordLimit(owner, partner, d)) return false;
-                    out.WriteLine(partner);
-                    ++updated;
-                    return true;
-                }
-            }
-            out.WriteLine(record);
-            return true;
-        });
+                if (id == KeyIndex::None) return RecordAction::Keep;
+                line.assign(b.Lines[b.FirstLine[id]]);
+                if (!CheckRecordLimit(owner, line, d)) return RecordAction::Stop;
+                ++updated;
+                return RecordAction::Write;
+            });
         if (!ok) return 0;
     }
 

@@ -3,8 +3,11 @@
 #include <algorithm>
 #include <cstring>
 
+#include "common/AppState.h"
+#include "common/Message.h"
 #include "common/SjisChar.h"
 #include "common/Tokens.h"
+#include "document/WorkStore.h"
 #include "platform/Profile.h"
 #include "shori/common/FieldLoop.h"
 
@@ -113,6 +116,13 @@ bool OpenOtherFile(UiOwner owner, const std::string& path, OtherFileReader& read
     if (reader.Open(path)) return true;
     MessageBoxById(owner, path + "\n", 30003, mb::Ok | mb::IconError);
     return false;
+}
+
+int StreamRecordsFromStart(
+    WorkStore& store, UiOwner owner,
+    const std::function<RecordAction(int record, std::string_view line, std::string& out)>& step) {
+    if (!store.WorkingFile || !store.WorkingFile->Seek(0)) return 0;
+    return StreamAllRecords(store, owner, step);
 }
 
 bool CheckRecordLimit(UiOwner owner, std::string_view record, char delimiter) {

@@ -6,19 +6,19 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "common/AppState.h"
 #include "common/CompareKey.h"
-#include "common/Message.h"
-#include "document/WorkStore.h"
 #include "platform/TempFiles.h"
+#include "view/FieldRewrite.h"
 
 namespace dv {
 
 class Profile;
+class WorkStore;
 
 inline constexpr int KeyPairCount = 5;
 using KeyFields = std::array<int, KeyPairCount>; // 1-based field numbers, 0 = not used
@@ -97,32 +97,13 @@ char DataDelimiter();
 // and returns false.
 bool OpenOtherFile(UiOwner owner, const std::string& path, OtherFileReader& reader);
 
-// Reads the working file from its start and hands each record to onRecord(r, line)
-// (r 0-based; the line without its line end, valid during the call). Advances the
-// progress every 1 % of the records and sets it back to 0 at the end. False when
-// onRecord returned false or the file could not be read.
-template <class OnRecord> bool ForEachWorkingRecord(WorkStore& store, OnRecord onRecord) {
-    Ui& ui = App().GetUi();
-    const int step = InitProgress(store.RecordCount);
-    int pos = 0;
-    bool ok = store.WorkingFile->Seek(0);
-    std::string_view line;
-    int64_t length = 0;
-    for (int r = 0; ok && store.WorkingFile->ReadLineView(line, length); ++r) {
-        if (!onRecord(r, line)) ok = false;
-        if ((r + 1) % step == 0) ui.SetProgressPos(++pos);
-    }
-    ui.SetProgressPos(0);
-    return ok && !store.WorkingFile->Failed();
-}
-
 // True when the store would load the written record again; else shows "レコード長が" or
 // "フィールド数が" + 30136 (error icon) and returns false, and the run fails.
 bool CheckRecordLimit(UiOwner owner, std::string_view record, char delimiter);
 
-// True when record r lies in the view's target range.
-inline bool InTargetRange(const WorkStore& store, int r) {
-    return store.SelFirstRecord <= r && r <= store.SelLastRecord;
-}
+// StreamAllRecords over the working file from its start.
+int StreamRecordsFromStart(
+    WorkStore& store, UiOwner owner,
+    const std::function<RecordAction(int record, std::string_view line, std::string& out)>& step);
 
 } // namespace dv

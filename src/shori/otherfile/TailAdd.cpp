@@ -2,8 +2,12 @@
 
 #include <algorithm>
 
+#include "common/AppState.h"
+#include "common/Message.h"
 #include "common/SjisChar.h"
+#include "document/WorkStore.h"
 #include "platform/Profile.h"
+#include "shori/common/FieldLoop.h"
 #include "shori/otherfile/CompositeKey.h"
 #include "shori/otherfile/KeyIndex.h"
 
@@ -121,24 +125,20 @@ int AddFieldsFromOtherFile(WorkStore& store, UiOwner owner, const TailAddParams&
 
     ui.SetStatusInfo("対照中...");
     CompositeKeyBuilder dataKey(app, KeyForm::Plain, p.NowPos, d, p.Opt, store.FieldCount);
-    TextStream& out = *store.OutputFile;
-    std::string result;
-    const bool ok = ForEachWorkingRecord(store, [&](int r, std::string_view record) {
-        std::string_view text = filler;
-        if (p.FirstRecord <= r && r <= p.LastRecord) {
-            const uint32_t id = keys.Find(dataKey.Build(record));
-            if (id != KeyIndex::None) {
-                text = values[id];
-            } else if (!p.AddBlunk) {
-                out.WriteLine(record);
-                return true;
+    const RecordRange range{p.FirstRecord, p.LastRecord};
+    const int ok =
+        StreamRecordsFromStart(store, owner, [&](int r, std::string_view record, std::string& out) {
+            std::string_view text = filler;
+            if (range.Contains(r)) {
+                const uint32_t id = keys.Find(dataKey.Build(record));
+                if (id != KeyIndex::None)
+                    text = values[id];
+                else if (!p.AddBlunk)
+                    return RecordAction::Keep;
             }
-        }
-        InsertAfterFields(record, text, p.AddPos, store.FieldCount, d, result);
-        if (!CheckRecordLimit(owner, result, d)) return false;
-        out.WriteLine(result);
-        return true;
-    });
+            InsertAfterFields(record, text, p.AddPos, store.FieldCount, d, out);
+            return CheckRecordLimit(owner, out, d) ? RecordAction::Write : RecordAction::Stop;
+        });
     ui.SetStatusInfo("");
     app.StatusInfoText.clear();
     return ok ? 1 : 0;
