@@ -16,4 +16,7 @@ struct Registration {
 // Seconds of the steady clock since an arbitrary start.
 double Now();
 
+// Writes n records of the gen-csv member list to `path`; 0 on success.
+int WriteGenCsv(long long n, const std::string& path);
+
 } // namespace bench

@@ -35,15 +35,15 @@ void AppendNum(std::string& out, uint64_t v, int width) {
     out += buf;
 }
 
-int Run(const std::vector<std::string>& args) {
-    if (args.size() != 2) {
-        std::fprintf(stderr, "usage: gen-csv N OUT\n");
-        return 2;
-    }
-    const long long n = std::atoll(args[0].c_str());
-    std::FILE* f = std::fopen(args[1].c_str(), "wb");
+} // namespace
+
+namespace bench {
+
+int WriteGenCsv(long long n, const std::string& path) {
+    std::FILE* f = std::fopen(path.c_str(), "wb");
     if (!f || n < 0) {
-        std::perror(args[1].c_str());
+        std::perror(path.c_str());
+        if (f) std::fclose(f);
         return 1;
     }
     const auto family =
@@ -128,12 +128,27 @@ int Run(const std::vector<std::string>& args) {
         buf += note[r.Below(6)];
         buf += "\r\n";
         if (buf.size() >= (size_t(8) << 20) - 1024) {
-            if (std::fwrite(buf.data(), 1, buf.size(), f) != buf.size()) return 1;
+            if (std::fwrite(buf.data(), 1, buf.size(), f) != buf.size()) {
+                std::fclose(f);
+                return 1;
+            }
             buf.clear();
         }
     }
-    if (std::fwrite(buf.data(), 1, buf.size(), f) != buf.size() || std::fclose(f) != 0) return 1;
-    return 0;
+    const bool written = std::fwrite(buf.data(), 1, buf.size(), f) == buf.size();
+    return std::fclose(f) == 0 && written ? 0 : 1;
+}
+
+} // namespace bench
+
+namespace {
+
+int Run(const std::vector<std::string>& args) {
+    if (args.size() != 2) {
+        std::fprintf(stderr, "usage: gen-csv N OUT\n");
+        return 2;
+    }
+    return bench::WriteGenCsv(std::atoll(args[0].c_str()), args[1]);
 }
 
 bench::Registration reg("gen-csv", "N OUT   write N records of Shift-JIS CSV", Run);

@@ -11,6 +11,8 @@
 #include <string>
 #include <string_view>
 
+#include "common/ByteSearch.h"
+
 namespace dv {
 
 constexpr bool IsLeadByte(unsigned char c) {
@@ -113,15 +115,33 @@ inline size_t CodePageCharLen(std::string_view text, size_t i) {
                                                                                                           : 1;
 }
 
+// True when the byte at f starts a character by the code-page step, given that `start`
+// <= f starts one and the byte at f is not NUL: the run of code-page lead bytes just
+// before f, counted back to `start`, has even length (as StartsCharFrom).
+inline bool StartsCodePageCharFrom(std::string_view text, size_t start, size_t f) {
+    size_t k = 0;
+    while (f - k > start && IsCp932Lead(static_cast<unsigned char>(text[f - k - 1]))) ++k;
+    return (k & 1) == 0;
+}
+
 // Character-aware search: the first character start at or after `from` (itself a
-// character start) where `pattern` begins, stepping by the code-page step, so a
-// match never starts on a trail byte. npos when there is none or the pattern is empty.
+// character start) where `pattern` begins, by the code-page step, so a match never
+// starts on a trail byte. npos when there is none or the pattern is empty. A byte search
+// finds the candidates and only those are checked, so the text is scanned at the speed
+// of the byte search, double-byte text included.
 inline size_t FindAtCharStart(std::string_view text, std::string_view pattern, size_t from = 0) {
     const size_t n = text.size(), m = pattern.size();
     if (m == 0 || m > n) return std::string_view::npos;
-    const char first = pattern[0];
-    for (size_t i = from; i + m <= n; i += CodePageCharLen(text, i)) {
-        if (text[i] == first && text.compare(i, m, pattern) == 0) return i;
+    if (pattern[0] == '\0') {
+        // A lead byte before a NUL is a character of its own: step character by character.
+        for (size_t i = from; i + m <= n; i += CodePageCharLen(text, i))
+            if (text.compare(i, m, pattern) == 0) return i;
+        return std::string_view::npos;
+    }
+    for (size_t f = FindBytes(text, pattern, from); f != std::string_view::npos;
+         f = FindBytes(text, pattern, from)) {
+        if (StartsCodePageCharFrom(text, from, f)) return f;
+        from = f + 1; // f is a trail byte, so the next byte starts a character
     }
     return std::string_view::npos;
 }

@@ -1,11 +1,15 @@
 // The search routines over the working file.
 #include <algorithm>
+#include <cstring>
 #include <new>
+#include <thread>
+#include <vector>
 
 #include "common/AppState.h"
 #include "common/Message.h"
 #include "common/SjisChar.h"
 #include "common/Tokens.h"
+#include "document/TextStream.h"
 #include "document/WorkStore.h"
 #include "platform/Cp932.h"
 #include "view/Search.h"
@@ -28,12 +32,152 @@ bool TestRecord(WorkStore& store, std::string_view line, const std::string& term
     return IsSearchHit(scratch, term1, term2, mode);
 }
 
+// The single term that decides a record test on whole records, or null when the test
+// needs the record itself (two terms, the marked fields only, a term with a line break).
+const std::string* SingleTerm(const std::string& term1, const std::string& term2, int withinFields) {
+    if (withinFields || term1.empty() == term2.empty()) return nullptr;
+    const std::string& term = term1.empty() ? term2 : term1;
+    return term.find_first_of("\r\n") == std::string::npos ? &term : nullptr;
+}
+
+// A part of the working file, [Begin, End), that starts a record; parts of one search
+// are read and searched side by side, each by its own thread.
+struct Part {
+    int64_t Begin = 0, End = 0;
+};
+
+// Splits [pos, size) into parts of at least MinPartBytes that end at line ends, one per
+// processor up to four: reading the file out of the system's cache is what a search
+// costs, and several readers copy faster than one.
+std::vector<Part> SplitAtLineEnds(const std::string& path, int64_t pos, int64_t size) {
+    constexpr int64_t MinPartBytes = int64_t(4) << 20;
+    const int64_t n = std::clamp<int64_t>(std::min<int64_t>(std::thread::hardware_concurrency(), 4), 1,
+                                          std::max<int64_t>((size - pos) / MinPartBytes, 1));
+    std::vector<Part> parts;
+    NativeFile in;
+    if (n == 1 || !in.Open(path, NativeFile::Mode::Read)) return {{pos, size}};
+    char buf[MaxRecordBytes + 2];
+    int64_t begin = pos;
+    for (int64_t k = 1; k < n; ++k) {
+        int64_t cut = pos + (size - pos) * k / n;
+        if (cut <= begin) continue;
+        const int64_t got = in.ReadAt(cut, buf, sizeof buf);
+        const void* lf = got > 0 ? std::memchr(buf, '\n', static_cast<size_t>(got)) : nullptr;
+        if (!lf) break;
+        cut += static_cast<const char*>(lf) - buf + 1;
+        parts.push_back({begin, cut});
+        begin = cut;
+    }
+    parts.push_back({begin, size});
+    return parts;
+}
+
+// Reads a part in blocks that each end with a line end, so a block starts a record and
+// a line never spans two blocks; visit(start, block) returns false to stop. The blocks
+// stay in the processor's cache between the read and the search and each is far longer
+// than the longest record.
+template <class Visit> bool ForEachBlock(const std::string& path, Part part, Visit visit) {
+    constexpr size_t Capacity = size_t(256) << 10;
+    static_assert(Capacity > 2 * MaxRecordBytes);
+    NativeFile in;
+    if (!in.Open(path, NativeFile::Mode::Read)) return false;
+    ByteBuffer buf(Capacity);
+    for (int64_t pos = part.Begin; pos < part.End;) {
+        const size_t want = static_cast<size_t>(std::min<int64_t>(Capacity, part.End - pos));
+        const int64_t got = in.ReadAt(pos, buf.data(), want);
+        if (got <= 0) return got == 0;
+        size_t usable = static_cast<size_t>(got);
+        if (pos + got < part.End) {
+            while (usable > 0 && buf[usable - 1] != '\n') --usable;
+            if (usable == 0) usable = static_cast<size_t>(got); // no line end at all: not a record
+        }
+        if (!visit(pos, std::string_view(buf.data(), usable))) return true;
+        pos += static_cast<int64_t>(usable);
+    }
+    return true;
+}
+
+// Runs work(k) for every part k, part 0 on this thread (the one that may show progress).
+template <class Work> void ForEachPart(size_t count, Work work) {
+    std::vector<std::thread> threads;
+    for (size_t k = 1; k < count; ++k) threads.emplace_back([&work, k] { work(k); });
+    work(0);
+    for (std::thread& t : threads) t.join();
+}
+
+// The records' offsets read straight from the index file, one small read each (a hit
+// looks up a few of them; the index stream would refill its large buffer for each).
+class OffsetReader {
+public:
+    explicit OffsetReader(WorkStore& store) : store_(store) {
+        if (store.IndexFile && store.IndexFile->Flush()) index_.Open(store.IndexPath, NativeFile::Mode::Read);
+    }
+    int64_t Offset(int record) {
+        if (record <= 0) return 0;
+        if (!index_.IsOpen()) return store_.GetRecordOffset(record);
+        char entry[IndexEntryBytes];
+        if (index_.ReadAt(static_cast<int64_t>(record - 1) * IndexEntryBytes, entry, sizeof entry) !=
+            IndexEntryBytes)
+            return 0;
+        int64_t v = 0;
+        for (char c : entry)
+            if (c >= '0' && c <= '9') v = v * 10 + (c - '0');
+        return v;
+    }
+    // The record that holds byte `offset` of the working file, at or after record `lo`.
+    int RecordAt(int64_t offset, int lo) {
+        int hi = store_.RecordCount - 1;
+        while (lo < hi) {
+            const int mid = lo + (hi - lo + 1) / 2;
+            if (Offset(mid) <= offset)
+                lo = mid;
+            else
+                hi = mid - 1;
+        }
+        return lo;
+    }
+
+private:
+    WorkStore& store_;
+    NativeFile index_;
+};
+
+// One term searched over whole records block by block: candidates come from the byte
+// search over the block, and only a hit is mapped back to its record through the index.
+int FindForwardInBlocks(WorkStore& store, const std::string& term, int first) {
+    if (first >= store.RecordCount || !store.WorkingFile->Flush()) return -1;
+    const std::string& path = store.WorkingPath;
+    const std::vector<Part> parts =
+        SplitAtLineEnds(path, store.GetRecordOffset(first), store.WorkingFile->Size());
+    std::vector<int64_t> found(parts.size(), -1); // the first hit of each part
+    ForEachPart(parts.size(), [&](size_t k) {
+        ForEachBlock(path, parts[k], [&](int64_t start, std::string_view block) {
+            const size_t at = FindAtCharStart(block, term);
+            if (at == std::string_view::npos) return true;
+            found[k] = start + static_cast<int64_t>(at);
+            return false;
+        });
+    });
+    for (int64_t at : found)
+        if (at >= 0) return OffsetReader(store).RecordAt(at, first);
+    return -1;
+}
+
+// One hit of the hit list: where its record starts, where in the record it is, the text.
+struct Hit {
+    int64_t LineStart;
+    int At;
+    std::string Text;
+};
+
 } // namespace
 
 int FindForward(WorkStore& store, UiOwner owner, const std::string& term1, const std::string& term2, int mode,
                 int first, int withinFields) {
     if ((term1.empty() && term2.empty()) || !store.WorkingFile) return -1;
     try {
+        if (const std::string* term = SingleTerm(term1, term2, withinFields))
+            return FindForwardInBlocks(store, *term, std::max(first, 0));
         std::string scratch;
         if (withinFields) scratch.reserve(MaxRecordBytes);
         if (!store.WorkingFile->Seek(0)) return -1;
@@ -96,6 +240,8 @@ int RunSearch(WorkStore& store, UiOwner owner, int forward, int withinFields) {
 
 int CollectSearchHits(WorkStore& store, const std::string& term, SearchHitList& hits) {
     if (!store.WorkingFile || term.empty()) return 0;
+    // A record holds no line end, so such a term is found nowhere.
+    const bool findable = term.find_first_of("\r\n") == std::string::npos;
     AppState& app = App();
     Ui& ui = app.GetUi();
     hits.SearchTerm = term;
@@ -107,26 +253,49 @@ int CollectSearchHits(WorkStore& store, const std::string& term, SearchHitList& 
     const int context = std::max(app.HitLen, 0) * HitContextUnit;
     static const std::string open = Sjis(u8"【"), close = Sjis(u8"】");
 
-    const int step = InitProgress(store.RecordCount);
-    int pos = 0;
-    if (store.WorkingFile->Seek(0)) {
-        std::string_view line;
-        int64_t length = 0;
-        int r = 0;
-        while (hits.HitCount < MaxSearchHits && store.WorkingFile->ReadLineView(line, length)) {
-            for (size_t b = FindAtCharStart(line, term); b != std::string_view::npos;
-                 b = FindAtCharStart(line, term, b + term.size())) {
-                const auto i = static_cast<size_t>(hits.HitCount);
-                const int at = static_cast<int>(b);
-                hits.HitTexts[i] = HitContextBefore(line, at, context) + open + term + close +
-                                   HitContextAfter(line, at + hits.HitTermLength, context);
-                hits.HitRecords[i] = r;
-                hits.HitOffsets[i] = at;
-                if (++hits.HitCount == MaxSearchHits) break;
+    InitProgress(store.RecordCount);
+    if (findable && store.WorkingFile->Flush()) {
+        const std::string& path = store.WorkingPath;
+        const std::vector<Part> parts = SplitAtLineEnds(path, 0, store.WorkingFile->Size());
+        // Each part collects up to the cap; the list takes the first hits in file order.
+        std::vector<std::vector<Hit>> found(parts.size());
+        ForEachPart(parts.size(), [&](size_t k) {
+            int shown = 0;
+            ForEachBlock(path, parts[k], [&](int64_t start, std::string_view block) {
+                for (size_t b = FindAtCharStart(block, term); b != std::string_view::npos;
+                     b = FindAtCharStart(block, term, b + term.size())) {
+                    size_t ls = b;
+                    while (ls > 0 && block[ls - 1] != '\n') --ls;
+                    size_t le = block.find('\n', b);
+                    if (le == std::string_view::npos) le = block.size();
+                    if (le > ls && block[le - 1] == '\r') --le;
+                    const std::string_view line = block.substr(ls, le - ls);
+                    const int at = static_cast<int>(b - ls);
+                    found[k].push_back({start + static_cast<int64_t>(ls), at,
+                                        HitContextBefore(line, at, context) + open + term + close +
+                                            HitContextAfter(line, at + hits.HitTermLength, context)});
+                    if (found[k].size() == static_cast<size_t>(MaxSearchHits)) return false;
+                }
+                // The parts advance alike: the first one shows the progress for all.
+                const int64_t length = std::max<int64_t>(parts[k].End - parts[k].Begin, 1);
+                const int percent = static_cast<int>(
+                    (start + static_cast<int64_t>(block.size()) - parts[k].Begin) * 100 / length);
+                if (k == 0 && percent != shown) ui.SetProgressPos(shown = percent);
+                return true;
+            });
+        });
+        OffsetReader offsets(store);
+        int record = 0;
+        int64_t lineStart = -1;
+        for (const std::vector<Hit>& part : found)
+            for (const Hit& h : part) {
+                if (hits.HitCount == MaxSearchHits) break;
+                if (h.LineStart != lineStart) record = offsets.RecordAt(lineStart = h.LineStart, record);
+                const auto i = static_cast<size_t>(hits.HitCount++);
+                hits.HitTexts[i] = h.Text;
+                hits.HitRecords[i] = record;
+                hits.HitOffsets[i] = h.At;
             }
-            ++r;
-            if (r % step == 0) ui.SetProgressPos(++pos);
-        }
     }
     ui.SetProgressPos(0);
     ui.SetStatusInfo("");

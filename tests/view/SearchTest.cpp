@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "common/AppState.h"
 #include "platform/Cp932.h"
 #include "view/Search.h"
@@ -136,6 +138,50 @@ TEST_F(SearchData, HitListCollectsEveryOccurrenceUpToTheCap) {
     EXPECT_EQ(hits.HitTexts[1], "xAy" + Sjis(u8"【") + "A" + Sjis(u8"】") + "zA");
     EXPECT_EQ(HitCentreColumn(hits, 1), 3);
     EXPECT_EQ(CollectSearchHits(*store, "", hits), 0);
+}
+
+// Data larger than one read block and split into parts searched side by side: hits on
+// either side of block and part boundaries keep their records and their order, the
+// list's cap takes the first hits in file order, and the trail bytes of the filler
+// ("ア|" holds the bytes "A|") are never hits.
+TEST_F(SearchData, HitsAcrossBlocksAndPartsKeepTheirRecordsAndOrder) {
+    const std::string filler = Sjis(u8"ア|ソ\\ポ|");
+    std::vector<int> hitRecords = {3, 32767, 32768, 32769, 59999};
+    for (int r = 14990; r < 15010; ++r) hitRecords.push_back(r);
+    for (int r = 29990; r < 30010; ++r) hitRecords.push_back(r);
+    for (int r = 44990; r < 45010; ++r) hitRecords.push_back(r);
+    std::sort(hitRecords.begin(), hitRecords.end());
+    Lines lines;
+    for (int r = 0; r < 60000; ++r) {
+        std::string line = std::to_string(r) + ",";
+        for (int k = 0; k < 40; ++k) line += filler;
+        if (std::binary_search(hitRecords.begin(), hitRecords.end(), r)) line += ",xA|";
+        lines.push_back(line);
+    }
+    Load(lines);
+    ASSERT_GT(std::filesystem::file_size(store->WorkingPath), 16u << 20); // four parts
+    const std::string term = "A|";
+    for (int first : {0, 4, 14995, 32768, 32769, 32770, 45001, 59999}) {
+        const auto next = std::lower_bound(hitRecords.begin(), hitRecords.end(), first);
+        EXPECT_EQ(FindForward(*store, nullptr, term, "", 0, first, 0), next == hitRecords.end() ? -1 : *next)
+            << first;
+    }
+    EXPECT_EQ(FindForward(*store, nullptr, "", Sjis(u8"ア"), 0, 59999, 0), 59999);
+    EXPECT_EQ(FindForward(*store, nullptr, "nowhere", "", 0, 0, 0), -1);
+    SearchHitList hits;
+    ASSERT_EQ(CollectSearchHits(*store, term, hits), 1);
+    ASSERT_EQ(hits.HitCount, static_cast<int>(hitRecords.size()));
+    for (size_t i = 0; i < hitRecords.size(); ++i) {
+        EXPECT_EQ(hits.HitRecords[i], hitRecords[i]);
+        EXPECT_EQ(hits.HitOffsets[i], static_cast<int>(lines[static_cast<size_t>(hitRecords[i])].size()) - 2);
+    }
+    // Every record has a comma (record 3 two): the first thousand are records 0 to 998.
+    ASSERT_EQ(CollectSearchHits(*store, ",", hits), 1);
+    ASSERT_EQ(hits.HitCount, MaxSearchHits);
+    EXPECT_EQ(hits.HitRecords[0], 0);
+    EXPECT_EQ(hits.HitRecords[4], 3);
+    EXPECT_EQ(hits.HitRecords[MaxSearchHits - 1], 998);
+    EXPECT_TRUE(std::is_sorted(hits.HitRecords.begin(), hits.HitRecords.end()));
 }
 
 TEST(SearchSettings, ModesTermExchangeAndContextSize) {
