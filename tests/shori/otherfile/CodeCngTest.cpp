@@ -53,6 +53,13 @@ TEST_F(CodeCngTest, ExactContainsAndOnlyOnce) {
          {1},
          {"a,E,c"}},
         {"contains: lowest entry, all its occurrences", {"AB,ABA"}, {"B,2", "A,1"}, 1, 0, {0, 1}, {"A2,A2A"}},
+        {"contains, only once: the next line with the value",
+         {"xAx,AA,A"},
+         {"A,1", "B,9", "A,2"},
+         1,
+         1,
+         {0, 1, 2},
+         {"x1x,22,A"}},
         {"contains: only the first applying value", {"AB"}, {"A,1", "B,2"}, 1, 0, {0}, {"1B"}},
         // The empty value is contained everywhere: it changes nothing and ends the search.
         {"contains: empty value first", {"AB"}, {",X", "A,1"}, 1, 0, {0}, {"AB"}},
