@@ -10,6 +10,7 @@
 #include "common/Message.h"
 #include "common/SjisChar.h"
 #include "platform/Cp932.h"
+#include "platform/TempFiles.h"
 
 namespace dv {
 namespace {
@@ -62,7 +63,9 @@ struct FileCloser {
 };
 using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
 
+// Only a regular file: a FIFO would block the open and a device could be read for ever.
 FilePtr OpenRead(const std::string& path) {
+    if (!GetPathStatus(path).IsRegular) return nullptr;
     return FilePtr(std::fopen(path.c_str(), "rb"));
 }
 

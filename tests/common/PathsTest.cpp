@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -159,9 +160,16 @@ TEST_F(TextFileCounts, LinesFieldsAndFirstLine) {
     }
     int64_t lines = 5;
     int fields = 5;
-    EXPECT_EQ(CountLinesAndMaxFields("/nonexistent/x.csv", lines, fields, ','), 0);
-    EXPECT_EQ(CountNonEmptyLines("/nonexistent/x.csv"), 0);
-    EXPECT_EQ(ReadFirstLine("/nonexistent/x.csv"), "");
+    // Missing files, devices and FIFOs (which would block the open) read as nothing.
+    const auto fifo = std::filesystem::temp_directory_path() / "dv_counts_fifo";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    files_.push_back(fifo);
+    for (const std::string& path :
+         {std::string("/nonexistent/x.csv"), std::string("/dev/zero"), fifo.string()}) {
+        EXPECT_EQ(CountLinesAndMaxFields(path, lines, fields, ','), 0) << path;
+        EXPECT_EQ(CountNonEmptyLines(path), 0) << path;
+        EXPECT_EQ(ReadFirstLine(path), "") << path;
+    }
 }
 
 TEST_F(TextFileCounts, LinesLongerThanTheReadBufferAndCsvFieldsFromTheStart) {
