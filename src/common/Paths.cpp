@@ -148,11 +148,15 @@ std::string RemoveInvalidFileNameChars(std::string_view name, PathCode code) {
     return out;
 }
 
-std::string DataFileName(std::string_view cp932Text) {
+std::string CleanDataFileName(std::string_view cp932Text) {
     std::string name = RemoveInvalidFileNameChars(cp932Text, PathCode::Cp932);
     // Control bytes are single-byte characters in CP932 (trail bytes start at 0x40).
     std::erase_if(name, [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; });
-    name = Cp932ToUtf8(name);
+    return name;
+}
+
+std::string DataFileName(std::string_view cp932Text) {
+    std::string name = Cp932ToUtf8(CleanDataFileName(cp932Text));
     if (name == "." || name == "..") return {};
     return name;
 }

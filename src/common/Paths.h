@@ -53,6 +53,9 @@ std::string RemoveInvalidFileNameChars(std::string_view name, PathCode code = Pa
 // removed, then converted to the native encoding. Empty when nothing is left or what is
 // left is "." or "..", which name no file.
 std::string DataFileName(std::string_view cp932Text);
+// The first step of DataFileName: the forbidden characters and control bytes removed,
+// the text still CP932 ("." and ".." kept).
+std::string CleanDataFileName(std::string_view cp932Text);
 
 // Opens the folder of a path (the part before its last separator; a folder given with
 // a trailing separator opens itself) with the desktop's file manager. A path without a

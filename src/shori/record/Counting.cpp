@@ -1,0 +1,180 @@
+#include "shori/record/Counting.h"
+
+#include <algorithm>
+#include <unordered_map>
+
+#include "common/AppState.h"
+#include "common/ListSort.h"
+#include "common/Message.h"
+#include "document/WorkStore.h"
+#include "platform/Cp932.h"
+#include "platform/Profile.h"
+#include "shori/common/KeySort.h"
+#include "shori/common/ValueCut.h"
+
+namespace dv {
+
+void CountingParams::Load(Profile& profile, int fieldCount) {
+    auto field = [&](const char* name) {
+        return std::clamp(profile.GetInt(Section, name, 0), 0, std::max(fieldCount - 1, 0));
+    };
+    auto get = [&](const char* name, int def, int lo, int hi) {
+        return std::clamp(profile.GetInt(Section, name, def), lo, hi);
+    };
+    ByteMoji = get("ByteMoji", 0, 0, 1);
+    BunField = field("BunField");
+    CntField = field("CntField");
+    DoCut1 = get("DoCut1", 0, 0, 1);
+    CutPos1 = get("CutPos1", 0, 0, MaxCutPos);
+    CutLen1 = get("CutLen1", 6, 1, MaxCutLen);
+    DoCut2 = get("DoCut2", 0, 0, 1);
+    CutPos2 = get("CutPos2", 0, 0, MaxCutPos);
+    CutLen2 = get("CutLen2", 6, 1, MaxCutLen);
+    Houhou = get("Houhou", 0, 0, 1);
+    Sort = get("Sort", 0, 0, 2);
+    Oomoji = get("Oomoji", 0, 0, 1);
+    AsNum = get("AsNum", 0, 0, 1);
+}
+
+void CountingParams::Save(Profile& profile) const {
+    profile.WriteInt(Section, "BunField", BunField);
+    profile.WriteInt(Section, "CntField", CntField);
+    profile.WriteInt(Section, "DoCut1", DoCut1);
+    profile.WriteInt(Section, "CutPos1", CutPos1);
+    profile.WriteInt(Section, "CutLen1", CutLen1);
+    profile.WriteInt(Section, "DoCut2", DoCut2);
+    profile.WriteInt(Section, "CutPos2", CutPos2);
+    profile.WriteInt(Section, "CutLen2", CutLen2);
+    profile.WriteInt(Section, "Houhou", Houhou);
+    profile.WriteInt(Section, "Sort", Sort);
+    profile.WriteInt(Section, "Oomoji", Oomoji);
+    profile.WriteInt(Section, "AsNum", AsNum);
+}
+
+namespace {
+
+struct TextHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+};
+using TextIds = std::unordered_map<std::string, int32_t, TextHash, std::equal_to<>>;
+
+// The id of a value, appended while fewer than `limit` are held; -1 when not held.
+int32_t Lookup(TextIds& ids, std::vector<std::string>& values, std::string_view value, int limit) {
+    auto it = ids.find(value);
+    if (it != ids.end()) return it->second;
+    if (static_cast<int>(values.size()) >= limit) return -1;
+    const auto id = static_cast<int32_t>(values.size());
+    ids.emplace(std::string(value), id);
+    values.emplace_back(value);
+    return id;
+}
+
+const std::string& TotalText() {
+    static const std::string text = Sjis(u8"合計");
+    return text;
+}
+
+} // namespace
+
+bool RunCounting(WorkStore& store, UiOwner owner, AppState& app, const CountingParams& p, RecordRange target,
+                 CountingResult& result) {
+    result = CountingResult{};
+    const char delimiter = app.FieldDelimiter.empty() ? ',' : app.FieldDelimiter[0];
+    const bool method2 = p.Houhou == 1;
+    Ui& ui = app.GetUi();
+    const int step = InitProgress(store.RecordCount);
+    ui.SetStatusInfo("件数調査中...");
+    TextIds classIds, columnIds;
+    std::vector<std::string> columns; // in order of first appearance
+    std::vector<int32_t> counts;      // per class, MaxCountColumns counters
+    TextStream& in = *store.WorkingFile;
+    bool ok = in.Seek(0);
+    std::string_view line;
+    int64_t length = 0;
+    std::string classCut, countCut;
+    for (int r = 0; ok && r <= target.Last && in.ReadLineView(line, length); ++r) {
+        if ((r + 1) % step == 0) ui.SetProgressPos((r + 1) / step);
+        if (r < target.First) continue;
+        std::string_view cls = FieldOfLine(line, p.BunField, delimiter);
+        if (p.DoCut1) cls = classCut = CutValue(cls, p.ByteMoji, p.CutPos1, p.CutLen1);
+        const size_t before = result.Classes.size();
+        const int32_t row = Lookup(classIds, result.Classes, cls, MaxCountClasses);
+        if (row < 0) result.ClassesCut = true;
+        if (result.Classes.size() != before) counts.resize(counts.size() + MaxCountColumns, 0);
+        std::string_view value = FieldOfLine(line, p.CntField, delimiter);
+        if (p.DoCut2) value = countCut = CutValue(value, p.ByteMoji, p.CutPos2, p.CutLen2);
+        int32_t column = 0;
+        if (method2) column = Lookup(columnIds, columns, value, MaxCountColumns);
+        if (value.empty() || row < 0 || column < 0) continue;
+        ++counts[static_cast<size_t>(row) * MaxCountColumns + static_cast<size_t>(column)];
+    }
+    ok = ok && !in.Failed();
+    ui.SetStatusInfo("");
+    ui.SetProgressPos(0);
+    if (!ok) {
+        MessageBoxById(owner, store.WorkingPath + "\n", 30003, mb::IconError);
+        return false;
+    }
+    // The value columns in the chosen order: order[i] is the collected column shown i-th.
+    std::vector<int64_t> order;
+    if (!method2) {
+        columns = {Sjis(u8"項目1")};
+        order = {0};
+    } else if (p.Sort != 0 && !columns.empty()) {
+        order = SortIndexByKeys(app, columns, p.Sort == 1 ? 1 : 0, p.Oomoji);
+    } else {
+        for (size_t i = 0; i < columns.size(); ++i) order.push_back(static_cast<int64_t>(i));
+    }
+    const size_t width = order.size();
+    for (int64_t o : order) result.Columns.push_back(columns[static_cast<size_t>(o)]);
+    result.Totals.assign(width, 0);
+    result.Counts.resize(result.Classes.size() * width);
+    for (size_t c = 0; c < result.Classes.size(); ++c)
+        for (size_t i = 0; i < width; ++i) {
+            const int32_t n = counts[c * MaxCountColumns + static_cast<size_t>(order[i])];
+            result.Counts[c * width + i] = n;
+            result.Totals[i] += n;
+        }
+    if (result.ClassesCut) MessageBoxById(owner, "", 30539, mb::IconInformation);
+    return true;
+}
+
+std::vector<CountRow> CountingResult::Rows() const {
+    std::vector<CountRow> rows;
+    const size_t width = Columns.size();
+    rows.reserve(Classes.size() + 1);
+    for (size_t c = 0; c < Classes.size(); ++c) {
+        CountRow row{std::to_string(c + 1), Classes[c]};
+        for (size_t i = 0; i < width; ++i) row.push_back(std::to_string(Counts[c * width + i]));
+        rows.push_back(std::move(row));
+    }
+    CountRow total{std::to_string(Classes.size() + 1), TotalText()};
+    for (int64_t t : Totals) total.push_back(std::to_string(t));
+    rows.push_back(std::move(total));
+    return rows;
+}
+
+void SortCountRows(std::vector<CountRow>& rows, int column, int ascending, int asNumber) {
+    if (column < 1) return;
+    const auto col = static_cast<size_t>(column);
+    auto key = [&](const CountRow& row) {
+        std::string text = col < row.size() ? row[col] : std::string();
+        if (asNumber && text.size() < 10) text.insert(0, 10 - text.size(), ' ');
+        return text;
+    };
+    std::vector<std::pair<std::string, size_t>> keys;
+    for (size_t i = 0; i < rows.size(); ++i) keys.emplace_back(key(rows[i]), i);
+    std::stable_sort(keys.begin(), keys.end(), [&](const auto& a, const auto& b) {
+        const int c = CompareMbText(a.first, b.first, true);
+        return ascending ? c < 0 : c > 0;
+    });
+    std::vector<CountRow> sorted;
+    sorted.reserve(rows.size());
+    for (const auto& k : keys) sorted.push_back(std::move(rows[k.second]));
+    rows = std::move(sorted);
+    for (size_t i = 0; i < rows.size(); ++i)
+        if (!rows[i].empty()) rows[i][0] = std::to_string(i + 1);
+}
+
+} // namespace dv

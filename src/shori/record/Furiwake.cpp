@@ -1,0 +1,315 @@
+#include "shori/record/Furiwake.h"
+
+#include <algorithm>
+#include <unordered_map>
+#include <vector>
+
+#include "common/AppState.h"
+#include "common/Desktop.h"
+#include "common/Message.h"
+#include "common/Numbers.h"
+#include "common/Paths.h"
+#include "common/SjisChar.h"
+#include "common/StringTable.h"
+#include "document/RecordReader.h"
+#include "document/WorkStore.h"
+#include "office/XlsSub.h"
+#include "platform/Cp932.h"
+#include "platform/Profile.h"
+#include "shori/common/KeySort.h"
+#include "shori/common/ValueCut.h"
+
+namespace dv {
+
+void FuriwakeParams::Load(Profile& profile, int fieldCount) {
+    ByteMoji = profile.GetInt(Section, "ByteMoji", 0) ? 1 : 0;
+    KeyField = std::clamp(profile.GetInt(Section, "KeyField", 0), 0, std::max(fieldCount - 1, 0));
+    Folder = profile.GetInt(Section, "Folder", 1) == 2 ? 2 : 1;
+    FolderPath = profile.GetString(Section, "FolderPath", "");
+    KeyPart = profile.GetInt(Section, "KeyPart", 0) ? 1 : 0;
+    KeyPos = std::clamp(profile.GetInt(Section, "KeyPos", 0), 0, MaxCutPos);
+    KeyLen = std::clamp(profile.GetInt(Section, "KeyLen", 6), 1, MaxCutLen);
+    for (int i = 0; i < 5; ++i) Options[i] = profile.GetInt(Section, "Opt" + std::to_string(i), 0) ? 1 : 0;
+    AddTitle = profile.GetInt(Section, "AddTitle", 0) ? 1 : 0;
+    SelExt = std::clamp(profile.GetInt(Section, "SelExt", 1), 0, 3);
+    ExtMoji = profile.GetString(Section, "ExtMoji", "");
+}
+
+void FuriwakeParams::Save(Profile& profile) const {
+    profile.WriteInt(Section, "KeyField", KeyField);
+    profile.WriteInt(Section, "Folder", Folder);
+    profile.WriteString(Section, "FolderPath", FolderPath);
+    profile.WriteInt(Section, "KeyPart", KeyPart);
+    profile.WriteInt(Section, "KeyPos", KeyPos);
+    profile.WriteInt(Section, "KeyLen", KeyLen);
+    for (int i = 0; i < 5; ++i) profile.WriteInt(Section, "Opt" + std::to_string(i), Options[i]);
+    profile.WriteInt(Section, "AddTitle", AddTitle);
+    profile.WriteInt(Section, "SelExt", SelExt);
+    profile.WriteString(Section, "ExtMoji", ExtMoji);
+}
+
+std::string FuriwakeParams::Extension() const {
+    switch (SelExt) {
+    case 1:
+        return "csv";
+    case 2:
+        return ExtMoji;
+    case 3:
+        return "xls";
+    default:
+        return {};
+    }
+}
+
+std::string DistributionKey(AppState& app, const FuriwakeParams& params, std::string_view line,
+                            char delimiter) {
+    const std::string_view field = FieldOfLine(line, params.KeyField, delimiter);
+    std::string key =
+        params.KeyPart ? CutValue(field, params.ByteMoji, params.KeyPos, params.KeyLen) : std::string(field);
+    if (std::any_of(params.Options.begin(), params.Options.end(), [](int o) { return o != 0; }))
+        key = NormalizeForMatch(app, std::move(key), params.Options);
+    return CleanDataFileName(key);
+}
+
+namespace {
+
+struct KeyHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+};
+
+// A line as the files get it: the current delimiter, when it is not ",", becomes ",".
+void AppendCommaLine(std::string& out, std::string_view line, char delimiter) {
+    const size_t start = out.size();
+    out.append(line);
+    if (delimiter != ',') {
+        std::string_view text(out.data() + start, line.size());
+        for (size_t i = FindDelimiterByte(text, delimiter, 0); i != std::string_view::npos;
+             i = FindDelimiterByte(text, delimiter, i + 1))
+            out[start + i] = ',';
+    }
+    out += "\r\n";
+}
+
+class Distribution {
+public:
+    Distribution(WorkStore& store, UiOwner owner, AppState& app, const FuriwakeParams& params,
+                 RecordRange target)
+        : store_(store), owner_(owner), app_(app), p_(params), target_(target) {
+        delimiter_ = app.FieldDelimiter.empty() ? ',' : app.FieldDelimiter[0];
+    }
+
+    int Run(std::string& folder);
+
+private:
+    bool Survey();
+    // The files' names (native) and, per file, the keys whose records it takes.
+    void NameFiles();
+    // Record offsets from the index file: record r begins where the entry of r - 1 says.
+    bool OffsetOf(int record, int64_t& offset);
+    // 1 written, 2 skipped after Yes, 0 ended by No.
+    int WriteFile(size_t file, const std::string& folder, bool& workbookFailed);
+
+    WorkStore& store_;
+    UiOwner owner_;
+    AppState& app_;
+    const FuriwakeParams& p_;
+    RecordRange target_;
+    char delimiter_ = ',';
+    std::string title_;
+    // Per distinct key (order of first appearance): the first and last target position
+    // of its chain; per target position the next position of the same key (-1: none).
+    std::vector<std::string> keys_;
+    std::vector<int32_t> head_, tail_, next_;
+    std::vector<std::string> names_;             // per file
+    std::vector<std::vector<int32_t>> fileKeys_; // per file: its keys
+    std::unique_ptr<RecordReader> index_, records_;
+};
+
+bool Distribution::Survey() {
+    const int step = InitProgress(store_.RecordCount);
+    app_.GetUi().SetStatusInfo("レコード調査中...");
+    TextStream& in = *store_.WorkingFile;
+    if (!in.Seek(0)) return false;
+    const int count = target_.Last - target_.First + 1;
+    next_.assign(static_cast<size_t>(std::max(count, 0)), -1);
+    std::unordered_map<std::string, int32_t, KeyHash, std::equal_to<>> ids;
+    std::string_view line;
+    int64_t length = 0;
+    for (int r = 0; r <= target_.Last && in.ReadLineView(line, length); ++r) {
+        if ((r + 1) % step == 0) app_.GetUi().SetProgressPos((r + 1) / step);
+        if (r == 0 && p_.AddTitle) {
+            title_.clear();
+            AppendCommaLine(title_, line, delimiter_);
+            continue;
+        }
+        if (r < target_.First) continue;
+        const std::string key = DistributionKey(app_, p_, line, delimiter_);
+        if (key.empty()) continue;
+        const int32_t pos = r - target_.First;
+        auto it = ids.find(std::string_view(key));
+        if (it == ids.end()) {
+            ids.emplace(key, static_cast<int32_t>(keys_.size()));
+            keys_.push_back(key);
+            head_.push_back(pos);
+            tail_.push_back(pos);
+        } else {
+            next_[static_cast<size_t>(tail_[static_cast<size_t>(it->second)])] = pos;
+            tail_[static_cast<size_t>(it->second)] = pos;
+        }
+    }
+    return !in.Failed();
+}
+
+void Distribution::NameFiles() {
+    // Two CP932 keys can name one file (code page 932 has characters twice); such keys
+    // share the file, their records merged in data order.
+    std::unordered_map<std::string, size_t> byName;
+    for (size_t k = 0; k < keys_.size(); ++k) {
+        std::string name = Cp932ToUtf8(keys_[k]);
+        if (name == "." || name == "..") continue;
+        auto [it, added] = byName.emplace(name, names_.size());
+        if (added) {
+            names_.push_back(std::move(name));
+            fileKeys_.emplace_back();
+        }
+        fileKeys_[it->second].push_back(static_cast<int32_t>(k));
+    }
+}
+
+bool Distribution::OffsetOf(int record, int64_t& offset) {
+    offset = 0;
+    if (record == 0) return true;
+    std::string_view entry;
+    if (!index_->Read(static_cast<int64_t>(record - 1) * IndexEntryBytes, IndexEntryBytes, entry))
+        return false;
+    int64_t v = 0;
+    for (char c : entry)
+        if (c >= '0' && c <= '9') v = v * 10 + (c - '0');
+    offset = v;
+    return true;
+}
+
+int Distribution::WriteFile(size_t file, const std::string& folder, bool& workbookFailed) {
+    const std::string extension = p_.Extension();
+    const bool workbook = p_.SelExt == 3;
+    std::string path = folder + PathSeparator() + names_[file];
+    std::string workbookPath;
+    if (workbook) {
+        workbookPath = path + ".xls";
+        path += ".csv";
+    } else if (!extension.empty()) {
+        path += "." + extension;
+    }
+    std::unique_ptr<TextStream> out = TextStream::Open(path, NativeFile::Mode::CreateReadWrite);
+    if (!out) {
+        const int answer = MessageBoxById(owner_, path + "\n" + LoadStringById(30003) + "\n", 30037,
+                                          mb::YesNo | mb::IconQuestion);
+        return answer == mb::IdYes ? 2 : 0;
+    }
+    app_.GetUi().SetStatusInfo(workbook ? workbookPath : path);
+    std::string buffer;
+    if (p_.AddTitle) buffer = title_;
+    // The file's chains, merged by target position (one chain unless names met).
+    std::vector<int32_t> cursor;
+    for (int32_t k : fileKeys_[file]) cursor.push_back(head_[static_cast<size_t>(k)]);
+    bool ok = true;
+    for (;;) {
+        size_t best = cursor.size();
+        for (size_t i = 0; i < cursor.size(); ++i)
+            if (cursor[i] >= 0 && (best == cursor.size() || cursor[i] < cursor[best])) best = i;
+        if (best == cursor.size()) break;
+        const int32_t pos = cursor[best];
+        cursor[best] = next_[static_cast<size_t>(pos)];
+        int64_t offset = 0, after = 0;
+        std::string_view line;
+        if (!OffsetOf(target_.First + pos, offset) || !records_->ReadLineAt(offset, line, after)) {
+            ok = false;
+            break;
+        }
+        AppendCommaLine(buffer, line, delimiter_);
+        if (buffer.size() >= TextStream::BufferSize) {
+            out->Write(buffer);
+            buffer.clear();
+        }
+    }
+    out->Write(buffer);
+    if (!out->Close() || !ok) {
+        const int answer = MessageBoxById(owner_, path + "\n" + LoadStringById(30003) + "\n", 30037,
+                                          mb::YesNo | mb::IconQuestion);
+        return answer == mb::IdYes ? 2 : 0;
+    }
+    if (workbook) {
+        CXlsSub xls(owner_);
+        if (xls.WriteCsvFilesToWorkbook(1, 1, {path}, workbookPath, 1))
+            RemoveFile(path);
+        else
+            workbookFailed = true; // the CSV file stays
+    }
+    return 1;
+}
+
+int Distribution::Run(std::string& folder) {
+    if (p_.AddTitle && target_.First == 0) target_.First = 1;
+    if (target_.First < 0 || target_.Last < target_.First) {
+        MessageBoxById(owner_, "", 30532, mb::IconError);
+        return 0;
+    }
+    const bool surveyed = Survey();
+    app_.GetUi().SetStatusInfo("");
+    app_.GetUi().SetProgressPos(0);
+    if (!surveyed) {
+        MessageBoxById(owner_, store_.WorkingPath + "\n", 30003, mb::IconError);
+        return 0;
+    }
+    NameFiles();
+    if (names_.empty()) {
+        MessageBoxById(owner_, "", 30532, mb::IconError);
+        return 0;
+    }
+    const std::string count = FormatGroupedNumber(static_cast<int>(names_.size()));
+    if (MessageBoxById(owner_, "作成される個別ファイル " + count + "個\n", 30037,
+                       mb::YesNo | mb::IconQuestion) != mb::IdYes)
+        return 0;
+    if (p_.Folder == 1) {
+        folder = CreateDesktopNewFolder();
+        if (folder.empty()) {
+            MessageBoxById(owner_, "", 30102, mb::IconError);
+            return 0;
+        }
+    }
+    if (store_.IndexFile) store_.IndexFile->Flush();
+    index_ = std::make_unique<RecordReader>(store_.IndexPath);
+    records_ = std::make_unique<RecordReader>(store_.WorkingPath);
+    if (!records_->IsOpen() || (store_.RecordCount > 1 && !index_->IsOpen())) {
+        MessageBoxById(owner_, "", 30007, mb::IconError);
+        return 0;
+    }
+    Ui& ui = app_.GetUi();
+    ui.SetProgressRange(0, 100);
+    ui.SetProgressPos(0);
+    const size_t n = names_.size();
+    const size_t every = std::max<size_t>(n / 100, 1);
+    bool workbookFailed = false;
+    int result = 1;
+    for (size_t f = 0; f < n && result; ++f) {
+        if (n < 100)
+            ui.SetProgressPos(static_cast<int>(f * 100 / n));
+        else if (f % every == 0)
+            ui.SetProgressPos(static_cast<int>(f / every));
+        if (WriteFile(f, folder, workbookFailed) == 0) result = 0;
+    }
+    ui.SetStatusInfo("");
+    ui.SetProgressPos(0);
+    return result && !workbookFailed ? 1 : 0;
+}
+
+} // namespace
+
+int RunDistribution(WorkStore& store, UiOwner owner, AppState& app, const FuriwakeParams& params,
+                    RecordRange target, std::string& folder) {
+    Distribution run(store, owner, app, params, target);
+    return run.Run(folder);
+}
+
+} // namespace dv

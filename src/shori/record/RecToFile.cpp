@@ -1,0 +1,368 @@
+#include "shori/record/RecToFile.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "common/AppState.h"
+#include "common/Desktop.h"
+#include "common/Message.h"
+#include "common/Numbers.h"
+#include "common/Paths.h"
+#include "common/SjisChar.h"
+#include "document/WorkStore.h"
+#include "platform/Cp932.h"
+#include "platform/Profile.h"
+#include "shori/common/KeySort.h"
+
+namespace dv {
+
+void RecToFileParams::Load(Profile& profile) {
+    auto in = [&](const char* name, int def, int lo, int hi) {
+        const int v = profile.GetInt(Section, name, def);
+        return v < lo || v > hi ? lo : v;
+    };
+    FirstRec = in("FirstRec", 1, 1, 10);
+    RecCnt = in("RecCnt", 10, 1, 9999);
+    Folder = profile.GetInt(Section, "Folder", 1) == 2 ? 2 : 1;
+    FolderPath = profile.GetString(Section, "FolderPath", "");
+    FileName = profile.GetInt(Section, "FileName", 1) == 2 ? 2 : 1;
+    NameMae = profile.GetInt(Section, "NameMae", 1) == 2 ? 2 : 1;
+    MojiMae = profile.GetString(Section, "MojiMae", "");
+    NameAto = profile.GetInt(Section, "NameAto", 1) == 2 ? 2 : 1;
+    MojiAto = profile.GetString(Section, "MojiAto", "");
+    Conect1 = profile.GetString(Section, "Conect1", "");
+    Conect2 = profile.GetString(Section, "Conect2", "");
+    Ext = in("Ext", 1, 1, 4);
+    RecTail = in("RecTail", 1, 1, 3);
+    SameName = in("SameName", 1, 1, 3);
+}
+
+void RecToFileParams::Save(Profile& profile) const {
+    profile.WriteInt(Section, "FirstRec", FirstRec);
+    profile.WriteInt(Section, "RecCnt", RecCnt);
+    profile.WriteInt(Section, "Folder", Folder);
+    profile.WriteString(Section, "FolderPath", FolderPath);
+    profile.WriteInt(Section, "FileName", FileName);
+    profile.WriteInt(Section, "NameMae", NameMae);
+    profile.WriteString(Section, "MojiMae", MojiMae);
+    profile.WriteInt(Section, "NameAto", NameAto);
+    profile.WriteString(Section, "MojiAto", MojiAto);
+    profile.WriteString(Section, "Conect1", Conect1);
+    profile.WriteString(Section, "Conect2", Conect2);
+    profile.WriteInt(Section, "Ext", Ext);
+    profile.WriteInt(Section, "RecTail", RecTail);
+    profile.WriteInt(Section, "SameName", SameName);
+}
+
+const char* RecToFileParams::ExtensionText() const {
+    switch (Ext) {
+    case 2:
+        return ".csv";
+    case 3:
+        return ".txt";
+    case 4:
+        return ".xml";
+    default:
+        return "";
+    }
+}
+
+namespace {
+
+const std::string& ItemName() {
+    static const std::string name = Sjis(u8"項目");
+    return name;
+}
+
+// The fields of a record as views, at most `limit`.
+std::vector<std::string_view> SplitViews(std::string_view line, char delimiter, int limit) {
+    std::vector<std::string_view> fields;
+    size_t start = 0;
+    while (static_cast<int>(fields.size()) < limit) {
+        const size_t d = FindDelimiterByte(line, delimiter, start);
+        if (d == std::string_view::npos) {
+            fields.push_back(line.substr(start));
+            break;
+        }
+        fields.push_back(line.substr(start, d - start));
+        start = d + 1;
+    }
+    return fields;
+}
+
+bool WriteWholeFile(const std::string& path, std::string_view text) {
+    std::unique_ptr<TextStream> out = TextStream::Open(path, NativeFile::Mode::CreateReadWrite);
+    if (!out) return false;
+    out->Write(text);
+    return out->Close();
+}
+
+} // namespace
+
+std::string MakeXmlElementName(std::string_view text) {
+    std::string out;
+    const size_t n = text.size();
+    for (size_t i = 0; i < n;) {
+        const auto b = static_cast<unsigned char>(text[i]);
+        if (IsLeadByte(b)) {
+            if (i + 1 >= n) break; // a lone lead byte at the end names nothing
+            const unsigned code = (b << 8) | static_cast<unsigned char>(text[i + 1]);
+            if ((code >= 0x8140 && code <= 0x8240) || (code >= 0x8740 && code <= 0x8840)) {
+                // full-width blank and symbols, row-13 specials: dropped
+            } else if (code >= 0x8260 && code <= 0x8279) {
+                out += static_cast<char>('A' + (code - 0x8260));
+            } else if (code >= 0x8281 && code <= 0x829A) {
+                out += static_cast<char>('a' + (code - 0x8281));
+            } else if (code >= 0x824F && code <= 0x8258) {
+                if (i == 0) out += 'A';
+                out += static_cast<char>('0' + (code - 0x824F));
+            } else {
+                out.append(text.substr(i, 2));
+            }
+            i += 2;
+            continue;
+        }
+        if (i == 0 && (b == '.' || b == '-')) {
+            out += 'A';
+        } else if (b >= '0' && b <= '9') {
+            if (i == 0) out += 'A';
+            out += static_cast<char>(b);
+        } else if ((b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z') || b == 0x80 || b == 0xA0 || b == 0xFF) {
+            out += static_cast<char>(b);
+        }
+        ++i;
+    }
+    if (out.size() >= 3) {
+        auto lower = [](char c) { return static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c); };
+        if (lower(out[0]) == 'x' && lower(out[1]) == 'm' && lower(out[2]) == 'l') out.insert(0, 1, 'A');
+    }
+    return out.empty() ? ItemName() : out;
+}
+
+std::string XmlDocumentText(const std::vector<std::string>& names,
+                            const std::vector<std::string_view>& values) {
+    std::string text = "<?xml version=\"1.0\" encoding=\"Shift_JIS\"?>\r\n<Root>\r\n";
+    for (size_t i = 0; i < values.size(); ++i) {
+        const std::string& name = i < names.size() ? names[i] : ItemName();
+        text += "\t<" + name + ">";
+        // '&', '<' and '>' are below 0x40 and so never trail bytes.
+        for (char c : values[i]) {
+            if (c == '&')
+                text += "&amp;";
+            else if (c == '<')
+                text += "&lt;";
+            else if (c == '>')
+                text += "&gt;";
+            else
+                text += c;
+        }
+        text += "</" + name + ">\r\n";
+    }
+    text += "</Root>\r\n";
+    return text;
+}
+
+CRecToFileRun::CRecToFileRun(WorkStore& store, UiOwner owner, AppState& app, const RecToFileParams& params,
+                             AskFileName askName)
+    : store_(store), owner_(owner), app_(app), p_(params), askName_(std::move(askName)) {
+    delimiter_ = app.FieldDelimiter.empty() ? ',' : app.FieldDelimiter[0];
+}
+
+std::string CRecToFileRun::MakeOutputName(std::string_view record, int fileCount, int filesWritten) const {
+    std::string base;
+    if (p_.FileName == 1) {
+        const int width = static_cast<int>(std::to_string(std::max(fileCount, 1)).size());
+        char serial[32];
+        std::snprintf(serial, sizeof serial, "%0*d", width, filesWritten + 1);
+        base = (p_.NameMae == 2 ? std::string(serial) : p_.MojiMae) +
+               (p_.NameAto == 2 ? std::string(serial) : p_.MojiAto);
+    } else {
+        const std::vector<std::string_view> fields = SplitViews(record, delimiter_, MaxFields);
+        auto field = [&](int f) {
+            return f >= 0 && f < static_cast<int>(fields.size()) ? fields[static_cast<size_t>(f)]
+                                                                 : std::string_view();
+        };
+        base.append(field(p_.NameField1)).append(p_.Conect1);
+        base.append(field(p_.NameField2)).append(p_.Conect2);
+        base.append(field(p_.NameField3));
+    }
+    std::string name = Cp932ToUtf8(CleanDataFileName(base)) + p_.ExtensionText();
+    if (name.empty() || name == "." || name == "..") return {};
+    return name;
+}
+
+bool CRecToFileRun::DropRecords(int n) {
+    std::string_view line;
+    int64_t length = 0;
+    for (int i = 0; i < n; ++i) {
+        if (read_ >= store_.RecordCount || !store_.WorkingFile->ReadLineView(line, length)) return false;
+        Advance();
+    }
+    return true;
+}
+
+void CRecToFileRun::Advance() {
+    if (++read_ % step_ == 0) app_.GetUi().SetProgressPos(read_ / step_);
+}
+
+int CRecToFileRun::ResolveSameName(std::string& name, const std::string& folder) {
+    if (p_.SameName == 3) return DropRecords(p_.RecCnt - 1) ? 2 : 9;
+    if (p_.SameName == 2) return 1;
+    if (MessageBoxById(owner_, "", 30534, mb::YesNo | mb::IconQuestion) != mb::IdYes) return 9;
+    std::string entered = name;
+    if (!askName_ || !askName_(entered, MaxOutputPathBytes - static_cast<int>(folder.size()))) return 9;
+    name = entered;
+    return -1;
+}
+
+void CRecToFileRun::WriteRecordTail(std::string& out, std::string_view record) const {
+    out.append(record);
+    if (p_.RecTail == 1)
+        out += "\r\n";
+    else if (p_.RecTail == 3)
+        out += delimiter_;
+}
+
+int CRecToFileRun::WriteTextFile(const std::string& path, std::string_view record) {
+    std::unique_ptr<TextStream> out = TextStream::Open(path, NativeFile::Mode::CreateReadWrite);
+    if (!out) {
+        if (MessageBoxById(owner_, path + "\n", 30007, mb::YesNo | mb::IconQuestion) != mb::IdYes) return 0;
+        DropRecords(p_.RecCnt - 1);
+        return 1;
+    }
+    std::string buffer;
+    WriteRecordTail(buffer, record);
+    std::string_view line;
+    int64_t length = 0;
+    for (int i = 1;
+         i < p_.RecCnt && read_ < store_.RecordCount && store_.WorkingFile->ReadLineView(line, length); ++i) {
+        Advance();
+        WriteRecordTail(buffer, line);
+        if (buffer.size() >= TextStream::BufferSize) {
+            out->Write(buffer);
+            buffer.clear();
+        }
+    }
+    out->Write(buffer);
+    if (!out->Close()) {
+        MessageBoxById(owner_, path + "\n", 30039, mb::IconError);
+        return 0;
+    }
+    return 1;
+}
+
+int CRecToFileRun::WriteXmlFile(const std::vector<std::string>& names, const std::string& path,
+                                std::string_view record) {
+    const std::vector<std::string_view> values =
+        SplitViews(record, delimiter_, std::max(store_.FieldCount, 1));
+    return WriteWholeFile(path, XmlDocumentText(names, values)) ? 1 : 0;
+}
+
+bool CRecToFileRun::ReadFirstRecordFields(std::vector<std::string>& names) {
+    std::string first;
+    if (!store_.WorkingFile->Seek(0) || !store_.WorkingFile->ReadLine(first) || store_.RecordCount == 0) {
+        MessageBoxById(owner_, "", 30003, mb::IconError);
+        return false;
+    }
+    names.clear();
+    for (std::string_view f : SplitViews(first, delimiter_, std::max(store_.FieldCount, 1)))
+        names.push_back(MakeXmlElementName(f));
+    return true;
+}
+
+int CRecToFileRun::RunRecordsToFiles(std::string& folder) {
+    const int fileCount = std::max((store_.RecordCount - p_.FirstRec) / p_.RecCnt + 1, 0);
+    if (MessageBoxById(owner_, "作成される個別ファイル " + FormatGroupedNumber(fileCount) + "個\n", 30037,
+                       mb::YesNo | mb::IconQuestion) != mb::IdYes)
+        return 0;
+    if (p_.Folder == 1) {
+        folder = CreateDesktopNewFolder();
+        if (folder.empty()) {
+            MessageBoxById(owner_, "", 30102, mb::IconError);
+            return 0;
+        }
+    }
+    std::vector<std::string> names;
+    if (!ReadFirstRecordFields(names)) return 0;
+    Ui& ui = app_.GetUi();
+    step_ = InitProgress(store_.RecordCount);
+    read_ = 0;
+    TextStream& in = *store_.WorkingFile;
+    if (!in.Seek(0)) return 0;
+    int filesWritten = 0;
+    int result = 1;
+    std::string_view view;
+    int64_t length = 0;
+    std::string record;
+    while (read_ < store_.RecordCount && in.ReadLineView(view, length)) {
+        Advance();
+        if (read_ < p_.FirstRec) continue;
+        record.assign(view); // the stream's buffer moves on while the group is written
+        std::string name = MakeOutputName(record, fileCount, filesWritten);
+        bool stop = false, skip = false;
+        auto SkipGroup = [&](bool& skipped) {
+            DropRecords(p_.RecCnt - 1);
+            skipped = true;
+        };
+        for (;;) {
+            const std::string path = folder + PathSeparator() + name;
+            if (name.empty()) {
+                // A name of nothing, "." or ".." (cleaned record texts) is a file that
+                // cannot be created: asked like one.
+                if (MessageBoxById(owner_, path + "\n", 30007, mb::YesNo | mb::IconQuestion) != mb::IdYes)
+                    stop = true;
+                else
+                    SkipGroup(skip);
+                break;
+            }
+            if (path.size() > static_cast<size_t>(MaxOutputPathBytes)) {
+                if (MessageBoxById(owner_, path + "\n", 30533, mb::YesNo | mb::IconQuestion) != mb::IdYes)
+                    stop = true;
+                else
+                    SkipGroup(skip);
+                break;
+            }
+            if (!GetPathStatus(path).Exists) break;
+            const int resolved = ResolveSameName(name, folder);
+            if (resolved == -1) continue;
+            if (resolved == 9) stop = true;
+            if (resolved == 2) skip = true;
+            break;
+        }
+        if (stop) break;
+        if (skip) continue;
+        const std::string path = folder + PathSeparator() + name;
+        ++filesWritten;
+        if (p_.Ext == 4) {
+            if (!WriteXmlFile(names, path, record)) {
+                MessageBoxById(owner_, path + "\n", 30039, mb::IconError);
+                result = 0;
+                break;
+            }
+        } else if (!WriteTextFile(path, record)) {
+            break;
+        }
+    }
+    ui.SetProgressPos(0);
+    return result;
+}
+
+std::string WriteXmlSample(WorkStore& store, UiOwner owner, AppState& app) {
+    const std::string folder = GetWorkFolder(owner, "");
+    if (folder.empty()) return {};
+    const char delimiter = app.FieldDelimiter.empty() ? ',' : app.FieldDelimiter[0];
+    std::string first, second;
+    if (!store.ReadRecord(0, first) || !store.ReadRecord(1, second)) {
+        MessageBoxById(owner, "", 30003, mb::IconError);
+        return {};
+    }
+    std::vector<std::string> names;
+    for (std::string_view f : SplitViews(first, delimiter, std::max(store.FieldCount, 1)))
+        names.push_back(MakeXmlElementName(f));
+    const std::vector<std::string_view> values = SplitViews(second, delimiter, std::max(store.FieldCount, 1));
+    const std::string path = folder + PathSeparator() + "temp.xml";
+    if (!WriteWholeFile(path, XmlDocumentText(names, values))) return {};
+    return path;
+}
+
+} // namespace dv

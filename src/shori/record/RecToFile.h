@@ -1,0 +1,106 @@
+// Records to files (processing 28) and CSV to XML (1028): groups of consecutive
+// records written to individual files in one folder, named by a rule (front and back
+// parts, one of them a serial number) or from texts of each group's first record;
+// or, in XML, one record per file with one element per field, named after the texts
+// of the data's first record. The loaded data are not changed.
+//
+// Every name lands directly in the chosen folder: texts from the records are cleaned
+// of the characters file names do not allow and of control bytes, and a name that is
+// empty, "." or ".." is a file that cannot be created.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/Ui.h"
+
+namespace dv {
+
+class AppState;
+class Profile;
+class WorkStore;
+
+inline constexpr int MaxOutputPathBytes = 260;
+
+struct RecToFileParams {
+    static constexpr const char* Section = "RecToFile";
+    int FirstRec = 1; // 1-based, 1..10
+    int RecCnt = 10;  // 1..9,999
+    int Folder = 1;   // 1 = new desktop folder, 2 = FolderPath
+    std::string FolderPath;
+    int FileName = 1;    // 1 = by rule, 2 = from the group's first record
+    int NameMae = 1;     // 1 = MojiMae, 2 = serial
+    std::string MojiMae; // CP932
+    int NameAto = 1;
+    std::string MojiAto;
+    std::string Conect1, Conect2; // CP932
+    int Ext = 1;                  // 1 none, 2 ".csv", 3 ".txt", 4 ".xml"
+    int RecTail = 1;              // 1 CR LF, 2 nothing, 3 the delimiter
+    int SameName = 1;             // 1 another name, 2 overwrite, 3 skip the group
+    // Name slots (0-based fields, -1 none); not stored.
+    int NameField1 = -1, NameField2 = -1, NameField3 = -1;
+
+    void Load(Profile& profile);
+    void Save(Profile& profile) const;
+    // ".csv", ".txt", ".xml" or nothing.
+    const char* ExtensionText() const;
+};
+
+// The element name made of a text of the header record (CP932).
+std::string MakeXmlElementName(std::string_view text);
+
+// The XML file's text: declaration, "Root", one TAB-indented element per value
+// (names beyond `names` are "項目"), every line ending in CR LF. "&", "<" and ">" in
+// the values are written as entities, so that no value can end or add an element.
+std::string XmlDocumentText(const std::vector<std::string>& names,
+                            const std::vector<std::string_view>& values);
+
+// Asked when a file of the name exists and "SameName" is 1: the replacement name
+// (native, with its extension) whose byte length must stay below maxLength; false
+// when the user cancels.
+using AskFileName = std::function<bool(std::string& name, int maxLength)>;
+
+class CRecToFileRun {
+public:
+    CRecToFileRun(WorkStore& store, UiOwner owner, AppState& app, const RecToFileParams& params,
+                  AskFileName askName);
+
+    // 1 when the run was carried out (also when the user ended it early), 0 when it did
+    // not start or an XML file could not be created (its path and 30039 shown).
+    // `folder`: the own folder, or, for Folder 1, the desktop folder made here.
+    int RunRecordsToFiles(std::string& folder);
+
+    // File name (native, extension included) of a group: empty when the cleaned name
+    // names no file.
+    std::string MakeOutputName(std::string_view record, int fileCount, int filesWritten) const;
+    // -1 try again with `name` (replaced), 1 overwrite, 2 skip the group, 9 stop.
+    int ResolveSameName(std::string& name, const std::string& folder);
+
+private:
+    bool ReadFirstRecordFields(std::vector<std::string>& names);
+    // Reads and drops up to n records; false when the data ended first.
+    bool DropRecords(int n);
+    // 1 go on, 0 stop.
+    int WriteTextFile(const std::string& path, std::string_view record);
+    int WriteXmlFile(const std::vector<std::string>& names, const std::string& path, std::string_view record);
+    void WriteRecordTail(std::string& out, std::string_view record) const;
+    void Advance();
+
+    WorkStore& store_;
+    UiOwner owner_;
+    AppState& app_;
+    const RecToFileParams& p_;
+    AskFileName askName_;
+    char delimiter_ = ',';
+    int step_ = 1;
+    int read_ = 0;
+};
+
+// Writes "temp.xml" in the work folder from record 1 (names) and record 2 (values) and
+// returns its path; empty when there is nothing to show (a message was shown where the
+// reading failed).
+std::string WriteXmlSample(WorkStore& store, UiOwner owner, AppState& app);
+
+} // namespace dv

@@ -1,0 +1,405 @@
+// Record distribution, records to files and XML, and the vertical split: the files
+// they write into a temporary folder from a loaded store.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+
+#include "common/Desktop.h"
+#include "shori/FieldFixture.h"
+#include "shori/record/FileSepaTate.h"
+#include "shori/record/Furiwake.h"
+#include "shori/record/RecToFile.h"
+
+namespace dv::test {
+namespace {
+
+namespace fs = std::filesystem;
+using Files = std::map<std::string, std::string>; // native name -> bytes
+
+class RecordFilesTest : public FieldTest {
+protected:
+    RecordFilesTest() {
+        out_ = (root_ / "out").string();
+        fs::create_directories(out_);
+    }
+    // Every file in `folder` (default: the output folder) with its bytes.
+    Files FilesIn(const std::string& folder = {}) {
+        Files files;
+        for (auto& e : fs::directory_iterator(folder.empty() ? out_ : folder))
+            files[e.path().filename().string()] = ReadAll(e.path().string());
+        return files;
+    }
+    int Distribute(const FuriwakeParams& p, RecordRange range = {}) {
+        if (range.First < 0) range = {0, S().RecordCount - 1};
+        std::string folder = out_;
+        return RunDistribution(S(), nullptr, AppObj(), p, range, folder);
+    }
+    int ToFiles(const RecToFileParams& p, AskFileName ask = {}) {
+        std::string folder = out_;
+        CRecToFileRun run(S(), nullptr, AppObj(), p, std::move(ask));
+        return run.RunRecordsToFiles(folder);
+    }
+    std::string out_;
+};
+
+FuriwakeParams ByField(int field, int ext = 1) {
+    FuriwakeParams p;
+    p.Folder = 2;
+    p.KeyField = field;
+    p.SelExt = ext;
+    return p;
+}
+
+TEST_F(RecordFilesTest, DistributionFilesAndTheirRecords) {
+    struct Case {
+        const char* Name;
+        Recs In;
+        FuriwakeParams P;
+        Files Out;
+        const char* Announced; // the count in the question; null: no question
+    };
+    FuriwakeParams ignoreCase = ByField(0);
+    ignoreCase.Options[1] = 1;
+    FuriwakeParams header = ByField(1, 0);
+    header.AddTitle = 1;
+    FuriwakeParams typed = ByField(0, 2);
+    typed.ExtMoji = "dat";
+    const Case cases[] = {
+        {"one file per key, data order",
+         {J(u8"1,東京"), J(u8"2,大阪"), J(u8"3,東京")},
+         ByField(1),
+         {{"東京.csv", J(u8"1,東京\r\n3,東京\r\n")}, {"大阪.csv", J(u8"2,大阪\r\n")}},
+         "2"},
+        {"ignore case: the file is named after the normalised key",
+         {"abc,1", "ABC,2"},
+         ignoreCase,
+         {{"ABC.csv", "abc,1\r\nABC,2\r\n"}},
+         "1"},
+        {"path separators and control bytes leave the name",
+         {"a/b,1", "a:b,2", "/:,3", ",4", "..,5"},
+         ByField(0),
+         {{"ab.csv", "a/b,1\r\na:b,2\r\n"}},
+         "1"},
+        {"header from the first record, which is not distributed itself",
+         {"no,city", "1,x", "2,y", "3,x"},
+         header,
+         {{"x", "no,city\r\n1,x\r\n3,x\r\n"}, {"y", "no,city\r\n2,y\r\n"}},
+         "2"},
+        {"typed extension", {"k,1"}, typed, {{"k.dat", "k,1\r\n"}}, "1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        fs::remove_all(out_);
+        fs::create_directories(out_);
+        Load(c.In);
+        Ui().Messages.clear();
+        Ui().QueueAnswer(mb::IdYes);
+        EXPECT_EQ(Distribute(c.P), 1);
+        EXPECT_EQ(FilesIn(), c.Out);
+        ASSERT_FALSE(Ui().Messages.empty());
+        EXPECT_EQ(Ui().Messages[0].Text,
+                  std::string("作成される個別ファイル ") + c.Announced + "個\n処理を継続しますか");
+    }
+}
+
+TEST_F(RecordFilesTest, DistributionWritesKeysInOrderOfFirstAppearance) {
+    Load({"b,1", "a,2", "b,3", "c,4"});
+    Ui().QueueAnswer(mb::IdYes);
+    ASSERT_EQ(Distribute(ByField(0, 0)), 1);
+    std::vector<std::string> shown;
+    for (const std::string& s : Ui().StatusInfos)
+        if (s.starts_with(out_)) shown.push_back(s.substr(out_.size() + 1));
+    EXPECT_EQ(shown, (std::vector<std::string>{"b", "a", "c"}));
+}
+
+TEST_F(RecordFilesTest, DistributionKeyParts) {
+    FuriwakeParams p = ByField(0);
+    p.KeyPart = 1;
+    p.KeyPos = 0;
+    p.KeyLen = 3;
+    p.ByteMoji = 0;
+    EXPECT_EQ(DistributionKey(AppObj(), p, J(u8"東京都港区,1"), ','), J(u8"東京都"));
+    p.ByteMoji = 1;
+    EXPECT_EQ(DistributionKey(AppObj(), p, J(u8"東京都港区,1"), ','), J(u8"東京").substr(0, 3));
+    p.KeyPos = 50;
+    EXPECT_EQ(DistributionKey(AppObj(), p, "short,1", ','), "");
+}
+
+TEST_F(RecordFilesTest, DistributionOfTabDataWritesCommas) {
+    Prof().WriteInt("Sys", "DspSepa", 0);
+    Ui().QueueAnswer(mb::IdYes); // TAB-separated data: held with a substitute delimiter
+    Load({"a\tx\t1", "b\ty\t2", "a\tz\t3"});
+    ASSERT_NE(AppObj().FieldDelimiter, ",");
+    FuriwakeParams p = ByField(0);
+    p.AddTitle = 1;
+    Ui().QueueAnswer(mb::IdYes);
+    ASSERT_EQ(Distribute(p), 1);
+    EXPECT_EQ(FilesIn(), (Files{{"a.csv", "a,x,1\r\na,z,3\r\n"}, {"b.csv", "a,x,1\r\nb,y,2\r\n"}}));
+}
+
+TEST_F(RecordFilesTest, DistributionOverwritesAndRefuses) {
+    Load({"k,1", "k,2"});
+    std::ofstream(out_ + "/k.csv") << "old content that is longer";
+    Ui().QueueAnswer(mb::IdYes);
+    ASSERT_EQ(Distribute(ByField(0)), 1);
+    EXPECT_EQ(FilesIn(), (Files{{"k.csv", "k,1\r\nk,2\r\n"}}));
+
+    // No key at all; declined question.
+    Load({",1", "/,2"});
+    Ui().Messages.clear();
+    EXPECT_EQ(Distribute(ByField(0)), 0);
+    EXPECT_EQ(LastMessage(), "作成されるファイルはありません");
+    Load({"x,1"});
+    Ui().QueueAnswer(mb::IdNo);
+    EXPECT_EQ(Distribute(ByField(0)), 0);
+    EXPECT_FALSE(fs::exists(out_ + "/x.csv"));
+}
+
+TEST_F(RecordFilesTest, DistributionIntoAFolderThatCannotTakeFiles) {
+    Load({"a,1", "b,2"});
+    out_ = (root_ / "missing").string();
+    // Yes to the count, then No at the first file: the run ends.
+    Ui().QueueAnswer(mb::IdYes);
+    Ui().QueueAnswer(mb::IdNo);
+    EXPECT_EQ(Distribute(ByField(0)), 0);
+    EXPECT_TRUE(Ui().Saw("a.csv\nファイルのオープンに失敗しました\n処理を継続しますか"));
+    // Yes at each file: every key is handled (skipped).
+    Ui().QueueAnswer(mb::IdYes);
+    Ui().QueueAnswer(mb::IdYes);
+    Ui().QueueAnswer(mb::IdYes);
+    EXPECT_EQ(Distribute(ByField(0)), 1);
+    EXPECT_EQ(Ui().PendingAnswers(), 0u);
+}
+
+TEST_F(RecordFilesTest, DistributionIntoANewDesktopFolder) {
+    SetDesktopFolderOverride((root_ / "desk").string());
+    fs::create_directories(root_ / "desk");
+    Load({"a,1"});
+    FuriwakeParams p = ByField(0);
+    p.Folder = 1;
+    std::string folder;
+    Ui().QueueAnswer(mb::IdYes);
+    EXPECT_EQ(RunDistribution(S(), nullptr, AppObj(), p, {0, 0}, folder), 1);
+    SetDesktopFolderOverride("");
+    EXPECT_EQ(FilesIn(folder), (Files{{"a.csv", "a,1\r\n"}}));
+}
+
+// ---- Records to files -----------------------------------------------------------
+
+RecToFileParams ByRule(int firstRec, int recCnt, std::string front, int ext) {
+    RecToFileParams p;
+    p.Folder = 2;
+    p.FirstRec = firstRec;
+    p.RecCnt = recCnt;
+    p.NameMae = front.empty() ? 2 : 1;
+    p.MojiMae = std::move(front);
+    p.NameAto = 2;
+    p.Ext = ext;
+    return p;
+}
+
+Recs Numbered(int n) {
+    Recs r;
+    for (int i = 1; i <= n; ++i) r.push_back(std::to_string(i) + ",v" + std::to_string(i));
+    return r;
+}
+
+TEST_F(RecordFilesTest, GroupsSerialsAndTails) {
+    struct Case {
+        const char* Name;
+        Recs In;
+        RecToFileParams P;
+        Files Out;
+    };
+    RecToFileParams tail3 = ByRule(1, 3, "f", 1);
+    tail3.RecTail = 3;
+    RecToFileParams tail2 = ByRule(2, 5, "f", 3);
+    tail2.RecTail = 2;
+    const Case cases[] = {
+        {"four files for ten records",
+         Numbered(10),
+         ByRule(1, 3, "data", 2),
+         {{"data1.csv", "1,v1\r\n2,v2\r\n3,v3\r\n"},
+          {"data2.csv", "4,v4\r\n5,v5\r\n6,v6\r\n"},
+          {"data3.csv", "7,v7\r\n8,v8\r\n9,v9\r\n"},
+          {"data4.csv", "10,v10\r\n"}}},
+        {"delimiter tail, no line breaks", {"1,x", "2,y", "3,z"}, tail3, {{"f1", "1,x,2,y,3,z,"}}},
+        {"records before the first one are skipped; no tail", {"h", "a", "b"}, tail2, {{"f1.txt", "ab"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        fs::remove_all(out_);
+        fs::create_directories(out_);
+        Load(c.In);
+        Ui().QueueAnswer(mb::IdYes);
+        EXPECT_EQ(ToFiles(c.P), 1);
+        EXPECT_EQ(FilesIn(), c.Out);
+    }
+    // Twelve groups: serials of two digits, also as the whole name.
+    fs::remove_all(out_);
+    fs::create_directories(out_);
+    Load(Numbered(12));
+    Ui().Messages.clear();
+    Ui().QueueAnswer(mb::IdYes);
+    RecToFileParams both = ByRule(1, 1, "", 1);
+    ASSERT_EQ(ToFiles(both), 1);
+    EXPECT_EQ(Ui().Messages[0].Text, "作成される個別ファイル 12個\n処理を継続しますか");
+    Files files = FilesIn();
+    ASSERT_EQ(files.size(), 12u);
+    EXPECT_EQ(files.begin()->first, "0101");
+    EXPECT_EQ(files.rbegin()->first, "1212");
+}
+
+TEST_F(RecordFilesTest, SameNameAskSkipOrOverwrite) {
+    Load({"a", "b", "c"});
+    auto prepare = [&] {
+        fs::remove_all(out_);
+        fs::create_directories(out_);
+        std::ofstream(out_ + "/1.csv") << "old";
+    };
+    RecToFileParams p = ByRule(1, 1, "", 2);
+    p.NameMae = 1; // empty front string, serial back part
+    p.MojiMae.clear();
+
+    // 1: asked, renamed through the callback; the new name is checked again.
+    prepare();
+    p.SameName = 1;
+    Ui().QueueAnswer(mb::IdYes); // count
+    Ui().QueueAnswer(mb::IdYes); // rename
+    int asked = 0;
+    EXPECT_EQ(ToFiles(p,
+                      [&](std::string& name, int maxLength) {
+                          ++asked;
+                          EXPECT_EQ(name, "1.csv");
+                          EXPECT_EQ(maxLength, MaxOutputPathBytes - static_cast<int>(out_.size()));
+                          name = "x.csv";
+                          return true;
+                      }),
+              1);
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(FilesIn(),
+              (Files{{"1.csv", "old"}, {"x.csv", "a\r\n"}, {"2.csv", "b\r\n"}, {"3.csv", "c\r\n"}}));
+
+    // 1, cancelled in the name dialog: the run ends.
+    prepare();
+    Ui().QueueAnswer(mb::IdYes);
+    Ui().QueueAnswer(mb::IdYes);
+    EXPECT_EQ(ToFiles(p, [](std::string&, int) { return false; }), 1);
+    EXPECT_EQ(FilesIn(), (Files{{"1.csv", "old"}}));
+
+    // 2: overwritten.
+    prepare();
+    p.SameName = 2;
+    Ui().QueueAnswer(mb::IdYes);
+    EXPECT_EQ(ToFiles(p), 1);
+    EXPECT_EQ(FilesIn()["1.csv"], "a\r\n");
+
+    // 3: skipped, and the serial is not used: the next group meets 1.csv again.
+    prepare();
+    p.SameName = 3;
+    Ui().QueueAnswer(mb::IdYes);
+    EXPECT_EQ(ToFiles(p), 1);
+    EXPECT_EQ(FilesIn(), (Files{{"1.csv", "old"}}));
+}
+
+TEST_F(RecordFilesTest, NamesFromRecordTextsStayInTheFolder) {
+    Load({"../x,1", "a/b,2", "..,3", ",4"});
+    RecToFileParams p = ByRule(1, 1, "", 1);
+    p.FileName = 2;
+    p.NameField1 = 0;
+    p.SameName = 2;
+    Ui().QueueAnswer(mb::IdYes); // count
+    Ui().QueueAnswer(mb::IdYes); // ".." cannot be created: skip
+    Ui().QueueAnswer(mb::IdNo);  // "" cannot be created: stop
+    EXPECT_EQ(ToFiles(p), 1);
+    EXPECT_EQ(FilesIn(), (Files{{"..x", "../x,1\r\n"}, {"ab", "a/b,2\r\n"}}));
+    EXPECT_FALSE(fs::exists(root_ / "x"));
+    EXPECT_TRUE(Ui().Saw("ファイルオブジェクトの作成に失敗しました"));
+
+    // With an extension, empty name texts leave the extension alone as the name.
+    fs::remove_all(out_);
+    fs::create_directories(out_);
+    Load({",1"});
+    p.Ext = 2;
+    p.Conect1 = "";
+    Ui().QueueAnswer(mb::IdYes);
+    EXPECT_EQ(ToFiles(p), 1);
+    EXPECT_EQ(FilesIn(), (Files{{".csv", ",1\r\n"}}));
+}
+
+TEST_F(RecordFilesTest, XmlElementNames) {
+    const std::pair<const char8_t*, const char8_t*> cases[] = {
+        {u8"1月", u8"A1月"},         {u8"ｺｰﾄﾞ", u8"項目"},     {u8"No.", u8"No"}, {u8"-x", u8"Ax"},
+        {u8"xmlData", u8"AxmlData"}, {u8"Ｎａｍｅ", u8"Name"}, {u8"", u8"項目"},  {u8"１番", u8"A1番"},
+        {u8"　①x_y", u8"xy"},        {u8"XmLa", u8"AXmLa"},    {u8"a.b", u8"ab"},
+    };
+    for (const auto& [text, name] : cases)
+        EXPECT_EQ(Cp932ToUtf8(MakeXmlElementName(J(text))), Cp932ToUtf8(J(name))) << Cp932ToUtf8(J(text));
+}
+
+TEST_F(RecordFilesTest, XmlFilesFromTheSecondRecordOn) {
+    Load({J(u8"名前,No."), J(u8"山田,1"), "a<b&c>,2,extra"});
+    RecToFileParams p = ByRule(2, 1, "r", 4);
+    Ui().QueueAnswer(mb::IdYes);
+    ASSERT_EQ(ToFiles(p), 1);
+    const std::string head = "<?xml version=\"1.0\" encoding=\"Shift_JIS\"?>\r\n<Root>\r\n";
+    EXPECT_EQ(FilesIn(), (Files{{"r1.xml", head + J(u8"\t<名前>山田</名前>\r\n\t<No>1</No>\r\n</Root>\r\n")},
+                                {"r2.xml", head + J(u8"\t<名前>a&lt;b&amp;c&gt;</名前>\r\n\t<No>2</No>\r\n"
+                                                    u8"\t<項目>extra</項目>\r\n</Root>\r\n")}}));
+
+    // The sample: record 1 as names, record 2 as values, in the work folder.
+    const std::string sample = WriteXmlSample(S(), nullptr, AppObj());
+    ASSERT_FALSE(sample.empty());
+    EXPECT_EQ(fs::path(sample).filename(), "temp.xml");
+    EXPECT_EQ(ReadAll(sample), FilesIn()["r1.xml"]);
+}
+
+TEST_F(RecordFilesTest, XmlFileThatCannotBeCreatedEndsTheRun) {
+    Load({"n", "1", "2"});
+    out_ = (root_ / "missing").string();
+    Ui().QueueAnswer(mb::IdYes);
+    EXPECT_EQ(ToFiles(ByRule(2, 1, "r", 4)), 0);
+    EXPECT_TRUE(Ui().Saw("r1.xml\nファイルの作成に失敗"));
+}
+
+TEST_F(RecordFilesTest, TooLongPathsAreAskedAbout) {
+    Load({"a", "b"});
+    RecToFileParams p = ByRule(1, 1, std::string(300, 'n'), 1);
+    Ui().QueueAnswer(mb::IdYes); // count
+    Ui().QueueAnswer(mb::IdYes); // skip the first
+    Ui().QueueAnswer(mb::IdNo);  // stop at the second
+    EXPECT_EQ(ToFiles(p), 1);
+    EXPECT_TRUE(Ui().Saw("ファイル名が長すぎます\nこのファイルを飛ばして処理を継続しますか"));
+    EXPECT_TRUE(FilesIn().empty());
+}
+
+// ---- Vertical split -------------------------------------------------------------
+
+TEST_F(RecordFilesTest, VerticalSplit) {
+    struct Case {
+        const char* Name;
+        Recs In;
+        int KeyField; // 0-based field before which the records are cut
+        std::string A, B;
+    };
+    const Case cases[] = {
+        {"before field 3", {"a,b,c,d"}, 2, "a,b\r\n", "c,d\r\n"},
+        {"a record without the field", {"a,b,c", "x,y"}, 2, "a,b\r\nx,y\r\n", "c\r\n\r\n"},
+        {"empty fields", {",,x"}, 1, "\r\n", ",x\r\n"},
+        {"field 1: everything to B", {"a,b"}, 0, "\r\n", "a,b\r\n"},
+        {"double-byte characters are stepped over", {J(u8"表,ソ,x")}, 1, J(u8"表\r\n"), J(u8"ソ,x\r\n")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Load(c.In);
+        std::ofstream(out_ + "/A.csv") << "old A that is long";
+        EXPECT_EQ(SplitVertically(S(), nullptr, AppObj(), c.KeyField, out_), 1);
+        EXPECT_EQ(FilesIn(), (Files{{"A.csv", c.A}, {"B.csv", c.B}}));
+    }
+    EXPECT_EQ(SplitVertically(S(), nullptr, AppObj(), 1, (root_ / "missing").string()), 0);
+    EXPECT_TRUE(Ui().Saw("A.csv\nファイルのオープンに失敗しました"));
+}
+
+} // namespace
+} // namespace dv::test
