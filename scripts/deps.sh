@@ -9,7 +9,7 @@ DRAVELTON_PACKAGES=(
     xvfb xauth x11-utils
     fonts-ipafont-gothic fonts-ipafont-mincho
     libxlsxwriter-dev libreoffice-calc-nogui libreoffice-writer-nogui
-    locales wx3.2-i18n
+    locales wx3.2-i18n adwaita-icon-theme
 )
 
 dravelton_install_deps() {

@@ -167,6 +167,7 @@ int CMainFrame::OnCreate() {
     }
     AttachBuiltInCommands();
     RefreshCommandStates();
+    ApplyLook();
     normalRect_ = GetRect();
     return 0;
 }
@@ -488,13 +489,46 @@ void CMainFrame::AddRecentFile(const std::string& path) {
     RecentFiles().Add(path);
 }
 
+CMainFrame::LookColours CMainFrame::LookScheme(int id) {
+    // Ribbon colours (main, highlight, text), then the status bar's background and text.
+    static const struct {
+        int Id;
+        LookColours Colours;
+    } looks[] = {
+        {206, {{222, 221, 214}, {250, 196, 120}, {0, 0, 0}, {236, 233, 216}, {0, 0, 0}}},
+        {207, {{158, 190, 235}, {255, 190, 90}, {0, 0, 0}, {214, 223, 247}, {0, 0, 0}}},
+        {215, {{194, 216, 241}, {255, 223, 114}, {0, 0, 0}, {191, 219, 255}, {21, 66, 139}}},
+        {216, {{83, 83, 83}, {255, 187, 80}, {255, 255, 255}, {58, 58, 58}, {255, 255, 255}}},
+        {217, {{208, 212, 221}, {255, 223, 114}, {0, 0, 0}, {221, 225, 232}, {40, 40, 40}}},
+        {218, {{176, 220, 226}, {255, 214, 120}, {0, 0, 0}, {200, 235, 238}, {10, 60, 70}}},
+        {219, {{233, 238, 245}, {255, 223, 114}, {0, 0, 0}, {240, 240, 240}, {0, 0, 0}}},
+    };
+    for (const auto& l : looks)
+        if (l.Id == id) return l.Colours;
+    // The other ids keep the Office 2007 look with its current (blue) colours.
+    return LookScheme(215);
+}
+
 void CMainFrame::OnApplicationLook(int id) {
-    // wx draws its ribbon in one style; the choice is kept for the status texts and
-    // for the next start.
     wxBusyCursor wait;
     ApplicationLook = id;
-    Refresh();
+    ApplyLook();
     dv::App().GetProfile().WriteInt("Workspace", "ApplicationLook", id);
+}
+
+void CMainFrame::ApplyLook() {
+    // The looks the toolkit can give: the colours of the ribbon and the status bar.
+    const LookColours c = LookScheme(ApplicationLook);
+    if (ribbon_) {
+        ribbon_->GetArtProvider()->SetColourScheme(c.RibbonMain, c.RibbonHighlight, c.RibbonText);
+        ribbon_->ApplyLabelColours(c.RibbonText);
+    }
+    if (status_) {
+        status_->SetBackgroundColour(c.StatusBack);
+        status_->SetForegroundColour(c.StatusText);
+    }
+    Refresh();
+    Update();
 }
 
 void CMainFrame::OnClose(wxCloseEvent& event) {

@@ -85,6 +85,12 @@ public:
     // Visual style (commands 205-219), stored as "Workspace"/"ApplicationLook".
     int ApplicationLook = 215;
     void OnApplicationLook(int id);
+    // The colours of a look: the ribbon's main, highlight and text colours, the status
+    // bar's background and text.
+    struct LookColours {
+        wxColour RibbonMain, RibbonHighlight, RibbonText, StatusBack, StatusText;
+    };
+    static LookColours LookScheme(int id);
 
     // The file commands over the attached view.
     void OnFileOpen();
@@ -123,6 +129,7 @@ private:
     bool EditFocusedText(int id);
     void RememberNormalRect();
     void PlaceInWorkArea();
+    void ApplyLook();
 
     CMyRibbonBar* ribbon_ = nullptr;
     MyStatusBar* status_ = nullptr;

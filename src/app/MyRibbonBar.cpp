@@ -2,12 +2,14 @@
 
 #include <map>
 
+#include <wx/artprov.h>
 #include <wx/bmpbuttn.h>
 #include <wx/colordlg.h>
 #include <wx/combobox.h>
 #include <wx/dcmemory.h>
 #include <wx/menu.h>
 #include <wx/popupwin.h>
+#include <wx/ribbon/art.h>
 #include <wx/ribbon/buttonbar.h>
 #include <wx/ribbon/page.h>
 #include <wx/ribbon/panel.h>
@@ -22,6 +24,7 @@
 #include "common/Message.h"
 #include "platform/Cp932.h"
 #include "platform/WxText.h"
+#include "view/ViewCommands.h"
 
 namespace {
 
@@ -136,15 +139,72 @@ CMyRibbonBar::CMyRibbonBar(wxWindow* parent)
 
 CMyRibbonBar::~CMyRibbonBar() = default;
 
+void CMyRibbonBar::ApplyLabelColours(const wxColour& text) {
+    wxRibbonArtProvider* art = GetArtProvider();
+    for (int id : {wxRIBBON_ART_TAB_LABEL_COLOUR, wxRIBBON_ART_TAB_ACTIVE_LABEL_COLOUR,
+                   wxRIBBON_ART_TAB_HOVER_LABEL_COLOUR, wxRIBBON_ART_PANEL_LABEL_COLOUR,
+                   wxRIBBON_ART_PANEL_HOVER_LABEL_COLOUR, wxRIBBON_ART_PANEL_MINIMISED_LABEL_COLOUR,
+                   wxRIBBON_ART_BUTTON_BAR_LABEL_COLOUR})
+        art->SetColour(id, text);
+    // The active tab is drawn light in every look.
+    art->SetColour(wxRIBBON_ART_TAB_ACTIVE_LABEL_COLOUR, *wxBLACK);
+    // A disabled command's label is visibly grey.
+    art->SetColour(wxRIBBON_ART_BUTTON_BAR_LABEL_DISABLED_COLOUR,
+                   text.GetLuminance() > 0.5 ? wxColour(150, 150, 150) : wxColour(140, 140, 140));
+    // The panels' own labels ("語句1", ...).
+    for (wxRibbonPage* page : categoryPages_)
+        for (wxWindow* panel : page ? page->GetChildren() : wxWindowList())
+            for (wxWindow* child : panel->GetChildren())
+                if (auto* label = dynamic_cast<wxStaticText*>(child)) label->SetForegroundColour(text);
+    Refresh();
+}
+
 wxRibbonButtonBar* CMyRibbonBar::AddCommandBar(wxRibbonPanel* panel) {
     return new wxRibbonButtonBar(panel);
 }
 
+wxArtID CMyRibbonBar::CommandArt(int id) {
+    // The common commands take the desktop's own pictures.
+    static const std::map<int, wxArtID> art = {
+        {cmd::ID_FILE_OPEN, wxART_FILE_OPEN},
+        {RecentFilesButtonId, wxART_FOLDER_OPEN},
+        {cmd::ID_FILE_SAVE, wxART_FILE_SAVE},
+        {cmd::ID_FILE_SAVE_AS, wxART_FILE_SAVE_AS},
+        {cmd::ID_FILE_CLOSE, wxART_CLOSE},
+        {cmd::ID_FILE_PRINT, wxART_PRINT},
+        {cmd::ID_PROPERTY, wxART_INFORMATION},
+        {cmd::ID_EDIT_UNDO, wxART_UNDO},
+        {cmd::ID_EDIT_REDO, wxART_REDO},
+        {cmd::ID_NAVI_BTN, wxART_LIST_VIEW},
+        {cmd::ID_HELP_DSP, wxART_HELP},
+        {cmd::ID_SHOW_MENU, wxART_GO_UP},
+        {cmd::ID_CELL_DSP, wxART_REPORT_VIEW},
+        {cmd::ID_SEARCH_PREV, wxART_GO_BACK},
+        {cmd::ID_SEARCH_NEXT, wxART_GO_FORWARD},
+        {cmd::ID_SEARCH_SEL_PREV, wxART_GO_UP},
+        {cmd::ID_SEARCH_SEL_NEXT, wxART_GO_DOWN},
+        {cmd::ID_SEARCH_LIST, wxART_FIND},
+        {cmd::ID_RE_SEARCH, wxART_FIND_AND_REPLACE},
+        {cmd::ID_SEARCH_CLS, wxART_DELETE},
+    };
+    auto it = art.find(id);
+    return it == art.end() ? wxArtID() : it->second;
+}
+
 void CMyRibbonBar::AddCommand(wxRibbonButtonBar* bar, int id, const char* caption, int kind, wxColour tint,
-                              const char* badge) {
-    wxBitmap large = MakeIcon(32, tint, U(badge)), small = MakeIcon(16, tint, U(badge));
-    bar->AddButton(id, Label(caption), large, small, wxNullBitmap, wxNullBitmap,
-                   static_cast<wxRibbonButtonKind>(kind), Label(caption));
+                              const char* badge, const char* label) {
+    wxBitmap large, small;
+    if (const wxArtID art = CommandArt(id); !art.empty()) {
+        large = wxArtProvider::GetBitmap(art, wxART_TOOLBAR, wxSize(32, 32));
+        small = wxArtProvider::GetBitmap(art, wxART_TOOLBAR, wxSize(16, 16));
+    }
+    if (!large.IsOk() || !small.IsOk()) {
+        large = MakeIcon(32, tint, U(badge));
+        small = MakeIcon(16, tint, U(badge));
+    }
+    // Disabled buttons show a faded grey picture, not only a tint of the colours.
+    bar->AddButton(id, Label(label ? label : caption), large, small, large.ConvertToDisabled(),
+                   small.ConvertToDisabled(), static_cast<wxRibbonButtonKind>(kind), Label(caption));
     buttons_.push_back({bar, id});
 }
 
@@ -187,7 +247,7 @@ void CMyRibbonBar::LoadDefinition() {
                               wxRIBBON_PANEL_DEFAULT_STYLE | wxRIBBON_PANEL_NO_AUTO_MINIMISE);
         auto* choiceBar = AddCommandBar(choice);
         AddCommand(choiceBar, cmd::ID_NAVI_BTN, "一覧 表示", wxRIBBON_BUTTON_NORMAL, t, "");
-        ProcessingCombo = new CProcessingCombo(choice, kMenuComboId, wxSize(260, -1));
+        ProcessingCombo = new CProcessingCombo(choice, kMenuComboId, wxSize(230, -1));
         for (int n = 0; n < 1000 && *dv::ProcessingName(n); ++n)
             ProcessingCombo->Append(wxString::FromUTF8(dv::ProcessingTitle(n)));
         auto* choiceSizer = new wxBoxSizer(wxHORIZONTAL);
@@ -232,11 +292,17 @@ void CMyRibbonBar::LoadDefinition() {
         auto* opsBar = AddCommandBar(ops);
         for (int id : {cmd::ID_EDIT_UNDO, cmd::ID_EDIT_REDO})
             AddCommand(opsBar, id, dv::FindFrameCommand(id)->Caption, wxRIBBON_BUTTON_NORMAL, t, "");
-        for (int id : {cmd::ID_CELL_DSP, cmd::ID_KETA_BTN, cmd::ID_BUNKATU_MODE})
-            AddCommand(opsBar, id, dv::FindFrameCommand(id)->Caption, wxRIBBON_BUTTON_TOGGLE, t, "");
-        AddCommand(opsBar, cmd::ID_CLICK_CUT_L, "クリック・カットモード(左)", wxRIBBON_BUTTON_TOGGLE, t, "");
-        AddCommand(opsBar, cmd::ID_CLICK_CUT_R, "クリック・カットモード(右)", wxRIBBON_BUTTON_TOGGLE, t, "");
-        AddCommand(opsBar, LookButtonId, "スタイル", wxRIBBON_BUTTON_DROPDOWN, t, "");
+        AddCommand(opsBar, cmd::ID_CELL_DSP, dv::FindFrameCommand(cmd::ID_CELL_DSP)->Caption,
+                   wxRIBBON_BUTTON_TOGGLE, t, "", "セル表示");
+        AddCommand(opsBar, cmd::ID_KETA_BTN, dv::FindFrameCommand(cmd::ID_KETA_BTN)->Caption,
+                   wxRIBBON_BUTTON_TOGGLE, t, "桁");
+        AddCommand(opsBar, cmd::ID_BUNKATU_MODE, dv::FindFrameCommand(cmd::ID_BUNKATU_MODE)->Caption,
+                   wxRIBBON_BUTTON_TOGGLE, t, "分", "複数分割");
+        AddCommand(opsBar, cmd::ID_CLICK_CUT_L, "クリック・カットモード(左)", wxRIBBON_BUTTON_TOGGLE, t, "左",
+                   "カット左");
+        AddCommand(opsBar, cmd::ID_CLICK_CUT_R, "クリック・カットモード(右)", wxRIBBON_BUTTON_TOGGLE, t, "右",
+                   "カット右");
+        AddCommand(opsBar, LookButtonId, "スタイル", wxRIBBON_BUTTON_DROPDOWN, t, "ス");
         for (int id : {cmd::ID_SHOW_MENU, cmd::ID_HELP_DSP})
             AddCommand(opsBar, id, dv::FindFrameCommand(id)->Caption, wxRIBBON_BUTTON_NORMAL, t, "");
 
@@ -245,40 +311,45 @@ void CMyRibbonBar::LoadDefinition() {
                               wxRIBBON_PANEL_DEFAULT_STYLE | wxRIBBON_PANEL_NO_AUTO_MINIMISE);
         auto* grid = new wxFlexGridSizer(2, 4, 4);
         SearchTermCombo1 =
-            new wxComboBox(search, kSearchText1Id, wxEmptyString, wxDefaultPosition, wxSize(200, -1));
+            new wxComboBox(search, kSearchText1Id, wxEmptyString, wxDefaultPosition, wxSize(150, -1));
         SearchTermCombo2 =
-            new wxComboBox(search, kSearchText2Id, wxEmptyString, wxDefaultPosition, wxSize(200, -1));
+            new wxComboBox(search, kSearchText2Id, wxEmptyString, wxDefaultPosition, wxSize(150, -1));
         grid->Add(new wxStaticText(search, wxID_ANY, U("語句1")), 0, wxALIGN_CENTER_VERTICAL);
         grid->Add(SearchTermCombo1);
         grid->Add(new wxStaticText(search, wxID_ANY, U("語句2")), 0, wxALIGN_CENTER_VERTICAL);
         grid->Add(SearchTermCombo2);
         // The search commands: directions, combine modes, terms, the hit list and its context.
+        // Short labels keep the panel whole on a narrow screen; the tooltip is the full caption.
         struct SearchButton {
             int Id;
             const char* Caption;
+            const char* Label;
+            const char* Badge;
             int Kind;
         };
         const SearchButton searchButtons[] = {
-            {554, "前を検索", wxRIBBON_BUTTON_NORMAL},
-            {555, "後を検索", wxRIBBON_BUTTON_NORMAL},
-            {586, "選択フィールドのみ前へ検索", wxRIBBON_BUTTON_NORMAL},
-            {585, "選択フィールドのみ後へ検索", wxRIBBON_BUTTON_NORMAL},
-            {563, "AND検索", wxRIBBON_BUTTON_TOGGLE},
-            {564, "OR検索", wxRIBBON_BUTTON_TOGGLE},
-            {584, "NOR検索", wxRIBBON_BUTTON_TOGGLE},
-            {587, "XOR検索", wxRIBBON_BUTTON_TOGGLE},
-            {603, "検索語句交換", wxRIBBON_BUTTON_NORMAL},
-            {557, "検索履歴クリア", wxRIBBON_BUTTON_NORMAL},
-            {653, "一覧表示 検索", wxRIBBON_BUTTON_TOGGLE},
-            {654, "再検索(&R)", wxRIBBON_BUTTON_NORMAL},
-            {HitLenButtonId, "一覧の前後表示", wxRIBBON_BUTTON_DROPDOWN},
+            {554, "前を検索", "前へ", "", wxRIBBON_BUTTON_NORMAL},
+            {555, "後を検索", "後へ", "", wxRIBBON_BUTTON_NORMAL},
+            {586, "選択フィールドのみ前へ検索", "選択のみ前へ", "", wxRIBBON_BUTTON_NORMAL},
+            {585, "選択フィールドのみ後へ検索", "選択のみ後へ", "", wxRIBBON_BUTTON_NORMAL},
+            {563, "AND検索", "AND", "A", wxRIBBON_BUTTON_TOGGLE},
+            {564, "OR検索", "OR", "O", wxRIBBON_BUTTON_TOGGLE},
+            {584, "NOR検索", "NOR", "N", wxRIBBON_BUTTON_TOGGLE},
+            {587, "XOR検索", "XOR", "X", wxRIBBON_BUTTON_TOGGLE},
+            {603, "検索語句交換", "語句交換", "⇅", wxRIBBON_BUTTON_NORMAL},
+            {557, "検索履歴クリア", "履歴クリア", "", wxRIBBON_BUTTON_NORMAL},
+            {653, "一覧表示 検索", "一覧表示", "", wxRIBBON_BUTTON_TOGGLE},
+            {654, "再検索(&R)", "再検索", "", wxRIBBON_BUTTON_NORMAL},
+            {HitLenButtonId, "一覧の前後表示", "前後表示", "B", wxRIBBON_BUTTON_DROPDOWN},
         };
-        auto* searchBar = AddCommandBar(search);
-        for (const auto& b : searchButtons) AddCommand(searchBar, b.Id, b.Caption, b.Kind, t, "");
         auto* searchSizer = new wxBoxSizer(wxHORIZONTAL);
-        searchSizer->Add(grid, 0, wxALL, 4);
-        searchSizer->Add(searchBar, 0, wxALIGN_CENTER_VERTICAL);
+        searchSizer->Add(grid, 0, wxALL | wxALIGN_CENTER_VERTICAL, 4);
         search->SetSizer(searchSizer);
+        // The commands in a panel of their own, whose buttons lose their labels where the
+        // window is narrow instead of the panel folding away.
+        auto* searchBar = AddCommandBar(new wxRibbonPanel(page, wxID_ANY, U("検索操作")));
+        for (const auto& b : searchButtons)
+            AddCommand(searchBar, b.Id, b.Caption, b.Kind, t, b.Badge, b.Label);
     }
 
     // The processing categories: one panel per panel name, buttons in number order.

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include <wx/artprov.h>
 #include <wx/ribbon/bar.h>
 
 #include "common/AppState.h"
@@ -37,6 +38,9 @@ public:
 
     explicit CMyRibbonBar(wxWindow* parent);
     ~CMyRibbonBar() override;
+
+    // Label colours of a look: tabs, panels and buttons in `text`, disabled buttons grey.
+    void ApplyLabelColours(const wxColour& text);
 
     // Builds the categories, panels and buttons (the ribbon definition).
     void LoadDefinition();
@@ -80,6 +84,10 @@ public:
     // The page showing category `index` of CategoryNames.
     wxRibbonPage* CategoryPage(int index);
 
+    // The desktop picture of a common command (open, save, undo, search, ...); empty
+    // for commands that show a drawn one.
+    static wxArtID CommandArt(int id);
+
     // Command id of the recent-file drop-down and of the style drop-down.
     static constexpr int RecentFilesButtonId = 29001;
     static constexpr int LookButtonId = 29002;
@@ -100,8 +108,9 @@ private:
     void OnColourDropdown(wxRibbonToolBarEvent& event);
     void ShowPalette(RibbonColourButton& button);
     wxRibbonButtonBar* AddCommandBar(wxRibbonPanel* panel);
+    // `label` is shown in place of the caption, which then is the tooltip only.
     void AddCommand(wxRibbonButtonBar* bar, int id, const char* caption, int kind, wxColour tint,
-                    const char* badge = "");
+                    const char* badge = "", const char* label = nullptr);
 
     std::vector<ButtonRef> buttons_;
     std::map<int, int> menuCommands_; // stand-in menu id -> command

@@ -1,5 +1,7 @@
 #include "app/MyStatusBar.h"
 
+#include <algorithm>
+
 #include <wx/dcclient.h>
 #include <wx/gauge.h>
 
@@ -68,24 +70,36 @@ void MyStatusBar::SetInformation(const std::string& textUtf8) {
 
 void MyStatusBar::OnDrawInformation(wxDC& dc, const wxString& text, const wxRect& rect) {
     dv::AppState& app = dv::App();
-    const CMainFrame* frame = CMainFrame::Get();
-    const bool black = frame && frame->ApplicationLook == dv::cmd::ID_VIEW_APPLOOK_OFF_2007_BLACK;
-    const dv::Colour c = black ? app.ListSelectedTextColor : app.ListTextColor;
     const wxColour previous = dc.GetTextForeground();
-    dc.SetTextForeground(dv::FromRef(c));
+    dc.SetTextForeground(InformationTextColour());
     dc.DrawLabel(text, rect, wxALIGN_LEFT | wxALIGN_CENTER_VERTICAL);
     app.StatusInfoText = text.utf8_string();
     dc.SetTextForeground(previous);
 }
 
 void MyStatusBar::DrawField(wxDC& dc, int i, int textHeight) {
+    // The look's colours: the bar's background behind every pane (the fields are drawn
+    // from the left, so the first one paints the whole bar but the size grip).
+    dc.SetBrush(wxBrush(GetBackgroundColour()));
+    dc.SetPen(*wxTRANSPARENT_PEN);
+    if (i == InfoField) {
+        const wxSize size = GetClientSize();
+        dc.DrawRectangle(0, 0, std::max(0, size.x - 20), size.y);
+    }
     wxRect rect;
     if (i != InfoField || !GetFieldRect(i, rect)) {
+        dc.SetTextForeground(GetForegroundColour());
         wxStatusBar::DrawField(dc, i, textHeight);
         return;
     }
     wxDCClipper clip(dc, rect);
     OnDrawInformation(dc, GetStatusText(i), rect.Deflate(2, 0));
+}
+
+wxColour MyStatusBar::InformationTextColour() const {
+    const CMainFrame* frame = CMainFrame::Get();
+    const bool black = frame && frame->ApplicationLook == dv::cmd::ID_VIEW_APPLOOK_OFF_2007_BLACK;
+    return dv::FromRef(black ? dv::App().ListSelectedTextColor : dv::App().ListTextColor);
 }
 
 void MyStatusBar::OnSize(wxSizeEvent& event) {

@@ -35,6 +35,9 @@ public:
     // colour (the selected-text colour under the black look), and keeps a copy of it
     // in the settings record's StatusInfoText.
     void OnDrawInformation(wxDC& dc, const wxString& text, const wxRect& rect);
+    // The information text's colour: the selected-list text colour in the black look,
+    // the list text colour in the others.
+    wxColour InformationTextColour() const;
     wxGauge* ProgressHwnd() const { return progress_; }
     const std::string& StatusInfoText() const { return statusInfoText_; }
 

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <set>
+
 #include <wx/combobox.h>
 #include <wx/dcmemory.h>
 #include <wx/dcscreen.h>
@@ -10,8 +13,10 @@
 #include <wx/image.h>
 #include <wx/menu.h>
 #include <wx/process.h>
+#include <wx/ribbon/art.h>
 #include <wx/ribbon/buttonbar.h>
 #include <wx/ribbon/page.h>
+#include <wx/ribbon/panel.h>
 #include <wx/snglinst.h>
 #include <wx/uiaction.h>
 #include <wx/utils.h>
@@ -223,6 +228,48 @@ TEST(MainFrame, FirstWindowFitsTheWorkArea) {
     frame->Show();
     Pump();
     EXPECT_TRUE(wxDisplay(0u).GetClientArea().Contains(frame->GetRect()));
+    frame->Destroy();
+    Pump();
+}
+
+TEST(MainFrame, HomePanelsAreWholeAt1366Pixels) {
+    auto* frame = new CMainFrame();
+    frame->SetSize(0, 0, 1366, 740);
+    frame->Show();
+    CMyRibbonBar* ribbon = frame->RibbonBar();
+    ribbon->SetActivePage(ribbon->CategoryPage(0));
+    Pump(40);
+    for (wxWindow* child : ribbon->CategoryPage(0)->GetChildren()) {
+        if (auto* panel = dynamic_cast<wxRibbonPanel*>(child)) {
+            EXPECT_FALSE(panel->IsMinimised()) << panel->GetLabel().utf8_string();
+        }
+    }
+    SaveScreen(frame->GetScreenRect(), "RibbonHome1366.png");
+    frame->Destroy();
+    Pump();
+}
+
+TEST(MainFrame, EachLookChangesTheColoursAndKeepsTheTextsReadable) {
+    auto* frame = new CMainFrame();
+    frame->Show();
+    Pump();
+    auto contrast = [](const wxColour& a, const wxColour& b) {
+        return std::abs(a.GetLuminance() - b.GetLuminance());
+    };
+    std::set<std::string> ribbons;
+    for (int look : {206, 207, 215, 216, 217, 218, 219}) {
+        frame->OnApplicationLook(look);
+        MyStatusBar* bar = frame->StatusBar();
+        EXPECT_GT(contrast(bar->GetBackgroundColour(), bar->GetForegroundColour()), 0.5) << look;
+        EXPECT_GT(contrast(bar->GetBackgroundColour(), bar->InformationTextColour()), 0.5) << look;
+        wxRibbonArtProvider* art = frame->RibbonBar()->GetArtProvider();
+        wxColour main, highlight, text;
+        art->GetColourScheme(&main, &highlight, &text);
+        ribbons.insert(main.GetAsString(wxC2S_HTML_SYNTAX).utf8_string());
+        EXPECT_GT(contrast(art->GetColour(wxRIBBON_ART_PANEL_LABEL_COLOUR), main), 0.4) << look;
+    }
+    EXPECT_EQ(ribbons.size(), 7u) << "every look looks different";
+    EXPECT_EQ(dv::App().GetProfile().GetInt("Workspace", "ApplicationLook", 0), 219);
     frame->Destroy();
     Pump();
 }
