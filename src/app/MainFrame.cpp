@@ -141,7 +141,10 @@ int CMainFrame::OnCreate() {
     SetAcceleratorTable(wxAcceleratorTable(static_cast<int>(std::size(kAccelerators)), kAccelerators));
     Bind(wxEVT_RIBBONBUTTONBAR_CLICKED, &CMainFrame::OnRibbonClicked, this);
     Bind(wxEVT_MENU, &CMainFrame::OnMenu, this);
-    Bind(wxEVT_RIBBONTOOLBAR_CLICKED, [this](wxCommandEvent& e) { ExecuteCommand(e.GetId()); });
+    Bind(wxEVT_RIBBONTOOLBAR_CLICKED, [this](wxCommandEvent& e) {
+        if (auto* bar = wxDynamicCast(e.GetEventObject(), wxWindow)) bar->UnsetToolTip();
+        ExecuteCommand(e.GetId());
+    });
     Bind(wxEVT_CLOSE_WINDOW, &CMainFrame::OnClose, this);
     Bind(wxEVT_IDLE, &CMainFrame::OnIdle, this);
     Bind(wxEVT_MOVE, &CMainFrame::OnMove, this);
@@ -386,6 +389,8 @@ void CMainFrame::ExecuteCommand(int id) {
 }
 
 void CMainFrame::OnRibbonClicked(wxRibbonButtonBarEvent& event) {
+    // The button's tooltip must not stay over the dialog the command opens.
+    if (auto* bar = wxDynamicCast(event.GetEventObject(), wxWindow)) bar->UnsetToolTip();
     ExecuteCommand(event.GetId());
     // A command's dialog has closed: the keys go back to the view.
     FocusViewUnlessTyping();

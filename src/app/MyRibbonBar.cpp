@@ -388,6 +388,8 @@ std::vector<int> CMyRibbonBar::GroupCommands(int groupId) const {
 
 void CMyRibbonBar::OnDropdown(wxRibbonButtonBarEvent& event) {
     const int id = event.GetId();
+    // The button's tooltip must not stay over its menu.
+    if (wxRibbonButtonBar* bar = event.GetBar()) bar->UnsetToolTip();
     wxMenu menu;
     menuCommands_.clear();
     if (!FillGroupMenu(id, menu) && FillDropdownMenu) FillDropdownMenu(id, menu);
@@ -425,6 +427,7 @@ bool CMyRibbonBar::FillGroupMenu(int groupId, wxMenu& menu) {
 }
 
 void CMyRibbonBar::OnColourDropdown(wxRibbonToolBarEvent& event) {
+    if (wxRibbonToolBar* bar = event.GetBar()) bar->UnsetToolTip();
     for (auto& c : colours_)
         if (c.Id == event.GetId()) ShowPalette(c);
 }

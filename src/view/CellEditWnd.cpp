@@ -127,7 +127,8 @@ CTextDlg::CTextDlg(wxWindow* parent)
     bytes_ = new wxStaticText(this, 328, "( 123 )");
     auto* save = new wxButton(this, 1017, wxString::FromUTF8("保存終了(&S)"));
     auto* cancel = new wxButton(this, wxID_CANCEL, wxString::FromUTF8("中止(&C)"));
-    auto* fontButton = new wxButton(this, 639, "", wxDefaultPosition, wxSize(28, -1));
+    auto* fontButton = new wxButton(this, 639, wxString::FromUTF8("フォント(&F)..."));
+    fontButton->SetToolTip(wxString::FromUTF8("文字のフォントと色を選びます"));
     colour_ = new wxColourPickerCtrl(this, 1033);
     row->Add(bytes_, 0, wxALIGN_CENTER_VERTICAL | wxALL, 4);
     row->AddStretchSpacer();
@@ -142,6 +143,7 @@ CTextDlg::CTextDlg(wxWindow* parent)
     top->Add(row, 0, wxEXPAND);
     top->Add(edit_, 1, wxEXPAND | wxRIGHT | wxBOTTOM, 5);
     SetSizer(top);
+    CentreOnParent();
     SetEscapeId(wxID_CANCEL);
     SetAffirmativeId(wxID_NONE);
 

@@ -42,6 +42,7 @@ CDateDlg::CDateDlg(wxWindow* parent) : wxDialog(parent, wxID_ANY, WxFromUtf8("�
     top->Add(picker_, 0, wxEXPAND | wxALL, 10);
     top->Add(ButtonRow(this, "決定(&S)"), 0, wxALIGN_RIGHT | wxLEFT | wxRIGHT | wxBOTTOM, 10);
     SetSizerAndFit(top);
+    CentreOnParent();
     const wxDateTime stored = ParseYmd(App().GetProfile().GetString("DateDlg", "YMD", ""));
     if (stored.IsValid()) picker_->SetValue(stored);
 }
@@ -72,7 +73,9 @@ CRecMentDlg::CRecMentDlg(wxWindow* parent) : wxDialog(parent, wxID_ANY, WxFromUt
     prompt_ = new wxStaticText(this, 1000, WxFromUtf8("最上段レコード№："));
     edit_ = new wxTextCtrl(this, 1001, "", wxDefaultPosition, wxSize(120, -1), wxTE_RIGHT);
     spin_ = new wxSpinButton(this, 1046, wxDefaultPosition, wxDefaultSize, wxSP_VERTICAL | wxSP_ARROW_KEYS);
-    auto* maxButton = new wxButton(this, 1017, "", wxDefaultPosition, wxSize(24, -1));
+    auto* maxButton =
+        new wxButton(this, 1017, WxFromUtf8("最大"), wxDefaultPosition, wxDefaultSize, wxBU_EXACTFIT);
+    maxButton->SetToolTip(WxFromUtf8("入力できる最大の数をセットします"));
     row->Add(prompt_, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 4);
     row->Add(edit_, 0, wxALIGN_CENTER_VERTICAL);
     row->Add(spin_, 0, wxEXPAND);
@@ -82,6 +85,7 @@ CRecMentDlg::CRecMentDlg(wxWindow* parent) : wxDialog(parent, wxID_ANY, WxFromUt
     top->Add(range_, 0, wxLEFT | wxRIGHT, 10);
     top->Add(ButtonRow(this, "開始(&G)"), 0, wxALIGN_RIGHT | wxALL, 10);
     SetSizerAndFit(top);
+    CentreOnParent();
 
     spin_->Bind(wxEVT_SPIN, [this](wxSpinEvent& e) { SetNumber(e.GetPosition()); });
     maxButton->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { SetNumber(EntryMaximum); });
@@ -156,6 +160,7 @@ bool CRecMentDlg::PrepareShow() {
         wxString::Format(WxFromUtf8("(%d～%s)"), LowerBound(), WxFromUtf8(GroupDigits(EntryMaximum))));
     Layout();
     Fit();
+    CentreOnParent();
     return true;
 }
 
@@ -186,6 +191,7 @@ CTextInsDlg::CTextInsDlg(wxWindow* parent) : wxDialog(parent, wxID_ANY, "") {
     top->Add(names, 0, wxLEFT | wxRIGHT, 10);
     top->Add(ButtonRow(this, "開始(&S)"), 0, wxALIGN_RIGHT | wxALL, 10);
     SetSizerAndFit(top);
+    CentreOnParent();
 
     edit_->ChangeValue(WxFromUtf8(Cp932ToUtf8(App().GetProfile().GetString("TextIns", "Text", ""))));
     Bind(

@@ -1,6 +1,7 @@
 // The view commands in a real grid window: a cell edited in place and committed, the
 // edit moved with TAB, and clipboard text pasted as new data.
 #include <gtest/gtest.h>
+#include <wx/button.h>
 #include <wx/filename.h>
 #include <wx/frame.h>
 #include <wx/textctrl.h>
@@ -9,13 +10,17 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <memory>
+#include <vector>
 
 #include "common/AppState.h"
 #include "platform/Cp932.h"
 #include "support/FakeUi.h"
 #include "support/GuiFixtures.h"
+#include "view/CellEditWnd.h"
 #include "view/ChildView.h"
 #include "view/SearchList.h"
+#include "view/SmallDialogs.h"
 #include "view/ViewCommandsWx.h"
 
 namespace {
@@ -112,6 +117,28 @@ TEST_F(ViewCommandsWindow, DoubleClickPutsTheCaretUnderThePointerAndTypingInsert
     EXPECT_EQ(Editor()->GetValue().length(), 3u);
     view->EndCellEdit();
     Pump();
+}
+
+TEST_F(ViewCommandsWindow, SmallDialogsAreCentredAndHaveNoBlankButtons) {
+    frame->SetSize(100, 50, 900, 700);
+    Pump();
+    std::vector<std::unique_ptr<wxDialog>> dialogs;
+    dialogs.emplace_back(new dv::CTextDlg(view));
+    dialogs.emplace_back(new dv::CRecMentDlg(view));
+    dialogs.emplace_back(new dv::CDateDlg(view));
+    dialogs.emplace_back(new dv::CTextInsDlg(view));
+    const wxPoint middle = frame->GetScreenRect().GetPosition() + frame->GetSize() / 2;
+    for (const auto& dlg : dialogs) {
+        const wxString title = dlg->GetTitle();
+        const wxRect r = dlg->GetScreenRect();
+        EXPECT_LE(std::abs(r.x + r.width / 2 - middle.x), 2) << title;
+        EXPECT_LE(std::abs(r.y + r.height / 2 - middle.y), 2) << title;
+        for (wxWindow* child : dlg->GetChildren()) {
+            if (auto* button = dynamic_cast<wxButton*>(child)) {
+                EXPECT_FALSE(button->GetLabel().empty()) << title << " button " << button->GetId();
+            }
+        }
+    }
 }
 
 TEST_F(ViewCommandsWindow, PasteClipboardTextAsNewData) {
