@@ -402,8 +402,12 @@ void CMainFrame::FocusView() {
 
 void CMainFrame::FocusViewUnlessTyping() {
     wxWindow* focus = wxWindow::FindFocus();
-    auto* entry = dynamic_cast<wxTextEntry*>(focus);
-    if (entry && entry->IsEditable() && wxGetTopLevelParent(focus) == this) return;
+    if (focus && focus != this) {
+        // A popup (the processing list's open list, a menu) or another window has the keys.
+        if (wxGetTopLevelParent(focus) != this) return;
+        // The ribbon's search boxes and processing list keep them too.
+        if (dynamic_cast<wxTextEntry*>(focus)) return;
+    }
     FocusView();
 }
 

@@ -105,8 +105,8 @@ public:
     // The first window's rectangle in a display's work area: 1200 x 800 at most, centred.
     static wxRect FirstWindowRect(int areaWidth, int areaHeight, int areaLeft, int areaTop);
 
-    // Gives the keyboard focus to the data view; the second form leaves it in a text
-    // box of the ribbon the user is typing in.
+    // Gives the keyboard focus to the data view; the second form leaves it in the
+    // ribbon's boxes and list and in popups.
     void FocusView();
     void FocusViewUnlessTyping();
 

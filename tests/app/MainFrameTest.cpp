@@ -190,6 +190,10 @@ TEST(MainFrame, ProcessingListRunsOnlyTheEntryChosenFromTheOpenList) {
     Pump();
     EXPECT_TRUE(ran.empty());
     ASSERT_TRUE(combo->IsPopupShown()) << "the key opens the list";
+    // The frame coming back to the front does not take the keys from the open list.
+    frame->FocusViewUnlessTyping();
+    Pump();
+    ASSERT_TRUE(combo->IsPopupShown());
     // Moving through the open list runs nothing either; Enter runs the entry.
     sim.Char(WXK_DOWN);
     sim.Char(WXK_DOWN);
