@@ -156,6 +156,9 @@ OfficeSuite::Result OfficeSuite::Convert(const std::vector<std::string>& inputs,
         if (!ec) args.push_back(link);
     }
 
+    // With nothing to convert the suite would start and wait for work.
+    if (args.back() == outDir) return Result::Done;
+
     const int limit = TimeLimitSetting() > 0 ? TimeLimitSetting() : DefaultTimeLimit(inputs);
     const ProcessResult r = RunProcess(args, limit);
     if (r.State == ProcessResult::Status::NotStarted) return Result::NoSuite;

@@ -478,10 +478,11 @@ std::string StemOf(const std::string& sheetCsv) {
 CXlsSub::CXlsSub(UiOwner owner) : Owner(owner) {}
 CXlsSub::~CXlsSub() = default;
 
-void CXlsSub::PrepareWorkbooks(const std::vector<std::string>& workbooks) {
+void CXlsSub::PrepareWorkbooks(const std::vector<std::string>& workbooks, bool firstSheetOnly) {
     prepared_ = std::make_unique<OfficeSuite>();
     preparedInputs_ = workbooks;
-    preparedResult_ = static_cast<int>(prepared_->Convert(workbooks, office::CsvAllSheets));
+    preparedResult_ = static_cast<int>(
+        prepared_->Convert(workbooks, firstSheetOnly ? office::CsvFirstSheet : office::CsvAllSheets));
 }
 
 const std::vector<std::string>* CXlsSub::SheetsOf(OfficeSuite& local, const std::string& workbook) {
@@ -522,11 +523,13 @@ bool CXlsSub::SaveWorkbookAsCsv(const std::string& source, const std::string& ta
     }
     std::vector<std::string> fields;
     std::string line;
+    // The line is quoted in UTF-8 (quotes, commas and line breaks are the same bytes in
+    // both codes) and converted once.
     while (reader.Next(fields)) {
         line.clear();
         for (size_t i = 0; i < fields.size(); ++i) {
             if (i) line += ',';
-            std::string text = Utf8ToCp932(fields[i]);
+            std::string& text = fields[i];
             std::erase_if(text, [](char c) { return c == '\r' || c == '\n'; });
             if (text.find_first_of(",\"") == std::string::npos) {
                 line += text;
@@ -539,7 +542,7 @@ bool CXlsSub::SaveWorkbookAsCsv(const std::string& source, const std::string& ta
             }
             line += '"';
         }
-        out->WriteLine(line);
+        out->WriteLine(Utf8ToCp932(line));
     }
     if (!out->Close()) {
         MessageBoxById(Owner, "", 30092, mb::Ok | mb::IconError);

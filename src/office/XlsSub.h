@@ -69,8 +69,9 @@ public:
 
     // ---- Reading -------------------------------------------------------------------
     // Reads the workbooks in one run of the suite ahead of the calls below, which then
-    // take what was read instead of starting the suite for each workbook.
-    void PrepareWorkbooks(const std::vector<std::string>& workbooks);
+    // take what was read instead of starting the suite for each workbook. With
+    // firstSheetOnly only each workbook's first sheet is read (SaveWorkbookAsCsv).
+    void PrepareWorkbooks(const std::vector<std::string>& workbooks, bool firstSheetOnly = false);
     // The first sheet as a CSV file (CP932, quoted where needed, one line per row) at
     // target; an existing file is replaced.
     bool SaveWorkbookAsCsv(const std::string& source, const std::string& target);

@@ -92,7 +92,7 @@ bool XlsToCsvJob::Run(const std::vector<std::string>& workbooks) {
 
 bool XlsToCsvJob::ConvertWorkbooksBySaveAs(const std::vector<std::string>& workbooks) {
     // One run of the suite reads them all.
-    xls_->PrepareWorkbooks(workbooks);
+    xls_->PrepareWorkbooks(workbooks, true);
     const std::string work = GetWorkFolder(Owner, "");
     if (work.empty()) return false;
     for (const auto& book : workbooks) {

@@ -13,6 +13,7 @@
 #include "common/AppState.h"
 #include "common/ListSort.h"
 #include "common/Message.h"
+#include "office/XlsSub.h"
 #include "platform/Cp932.h"
 #include "platform/WxText.h"
 
@@ -342,6 +343,17 @@ bool PathDropTarget::OnDropFiles(wxCoord, wxCoord, const wxArrayString& files) {
     for (const auto& f : files) paths.push_back(Utf8FromWx(f));
     dropped_(paths);
     return true;
+}
+
+ExportList ListRowsForExport(wxListCtrl* list, int columnCount) {
+    ExportList rows;
+    const int columns = std::min(columnCount, list->GetColumnCount());
+    for (long r = 0; r < list->GetItemCount(); ++r) {
+        std::vector<std::string> row;
+        for (int c = 0; c < columns; ++c) row.push_back(Utf8ToCp932(Utf8FromWx(list->GetItemText(r, c))));
+        rows.Rows.push_back(std::move(row));
+    }
+    return rows;
 }
 
 } // namespace dv

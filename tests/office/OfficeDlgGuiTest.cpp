@@ -12,8 +12,11 @@
 #include "common/StringTable.h"
 #include "office/CsvToXlsDlg.h"
 #include "office/DocToTxtDlg.h"
+#include "office/XlsSub.h"
 #include "office/XlsToCsvDlg.h"
+#include "platform/Cp932.h"
 #include "support/GuiFixtures.h"
+#include "view/ListCtrl.h"
 
 namespace dv::test {
 namespace {
@@ -123,6 +126,19 @@ TEST(OfficeDialogs, DocToTxtListAndEmptyRun) {
     EXPECT_TRUE(ran);
     dlg->Destroy();
     Pump();
+}
+
+TEST(OfficeDialogs, ListRowsForTheWorkbookExport) {
+    auto* frame = new wxFrame(nullptr, wxID_ANY, "list");
+    auto* list = new wxListCtrl(frame, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxLC_REPORT);
+    for (int c = 0; c < 3; ++c) list->InsertColumn(c, wxString::Format("%d", c));
+    list->InsertItem(0, "1");
+    list->SetItem(0, 1, wxString::FromUTF8("売上"));
+    list->SetItem(0, 2, "x");
+    const ExportList rows = ListRowsForExport(list, 2);
+    ASSERT_EQ(rows.Rows.size(), 1u);
+    EXPECT_EQ(rows.Rows[0], (std::vector<std::string>{"1", Utf8ToCp932("売上")}));
+    frame->Destroy();
 }
 
 } // namespace

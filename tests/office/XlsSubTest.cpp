@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 
@@ -248,6 +249,12 @@ TEST_F(FakeSuiteTest, HangingSuiteIsKilledWithItsHelpers) {
     ASSERT_GT(helper, 0);
     EXPECT_FALSE(Running(helper)); // no orphan left running
     EXPECT_TRUE(OfficeFolderEmpty());
+
+    // Nothing to convert: the suite is not started (it would wait for work).
+    CXlsSub xls;
+    const auto t0 = std::chrono::steady_clock::now();
+    EXPECT_EQ(xls.ReadWorkbooksToOneFile(0, {}, UserPath("none.csv"), 1, 1, 1, 1, 1, 1, 0, ","), 1);
+    EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::milliseconds(1000));
 }
 
 TEST_F(FakeSuiteTest, MissingSuite) {
