@@ -238,11 +238,13 @@ TEST(MainFrame, FirstWindowFitsTheWorkArea) {
 
 TEST(MainFrame, HomePanelsAreWholeAt1366Pixels) {
     auto* frame = new CMainFrame();
-    frame->SetSize(0, 0, 1366, 740);
     frame->Show();
+    Pump();
+    frame->SetSize(0, 0, 1366, 740);
     CMyRibbonBar* ribbon = frame->RibbonBar();
     ribbon->SetActivePage(ribbon->CategoryPage(0));
     Pump(40);
+    ASSERT_EQ(frame->GetSize().x, 1366);
     for (wxWindow* child : ribbon->CategoryPage(0)->GetChildren()) {
         if (auto* panel = dynamic_cast<wxRibbonPanel*>(child)) {
             EXPECT_FALSE(panel->IsMinimised()) << panel->GetLabel().utf8_string();
