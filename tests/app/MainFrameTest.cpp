@@ -37,6 +37,15 @@ using dv::test::FakeDocument;
 using dv::test::Pump;
 using dv::test::SaveScreen;
 
+// A main window over a document with three fields of data loaded.
+CMainFrame* FrameWithData(FakeDocument& doc) {
+    auto* frame = new CMainFrame();
+    doc.State.Loaded = true;
+    doc.State.FieldCount = 3;
+    frame->AttachView(nullptr, &doc);
+    return frame;
+}
+
 TEST(MainFrame, OpensWithRibbonTitleAndStatusPanes) {
     auto* frame = new CMainFrame();
     ASSERT_TRUE(frame->Created());
@@ -168,11 +177,8 @@ TEST(MainFrame, ButtonsFollowTheDataStateAndTheirRunners) {
 
 TEST(MainFrame, ProcessingListRunsOnlyTheEntryChosenFromTheOpenList) {
     dv::Dispatcher().DetachAll();
-    auto* frame = new CMainFrame();
     FakeDocument doc;
-    doc.State.Loaded = true;
-    doc.State.FieldCount = 3;
-    frame->AttachView(nullptr, &doc);
+    CMainFrame* frame = FrameWithData(doc);
     frame->Show();
     std::vector<int> ran;
     for (int n : {5, 6, 7}) dv::Dispatcher().Attach(n, [&ran, n](dv::UiOwner) { ran.push_back(n); });
@@ -282,11 +288,8 @@ TEST(MainFrame, EachLookChangesTheColoursAndKeepsTheTextsReadable) {
 
 TEST(MainFrame, StringCountWindowHidesTheCategoriesAndTakesTheClose) {
     dv::Dispatcher().DetachAll();
-    auto* frame = new CMainFrame();
     FakeDocument doc;
-    doc.State.Loaded = true;
-    doc.State.FieldCount = 3;
-    frame->AttachView(nullptr, &doc);
+    CMainFrame* frame = FrameWithData(doc);
     int created = 0;
     frame->AttachStringCountWindow([&](wxWindow* parent) {
         ++created;
