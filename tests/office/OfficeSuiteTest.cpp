@@ -75,14 +75,19 @@ TEST_F(OfficeSuiteTest, FastJobOverSeveralWorkbooks) {
 TEST_F(OfficeSuiteTest, ListShownAndSavedAsCsv) {
     ExportList list;
     list.Rows = {{"1", "x,y"}, {"2", "q\"r"}, {"3", "0001"}};
+    // Columns beyond Z are exported too.
+    for (auto& row : list.Rows) row.resize(30, "");
+    list.Rows[0][29] = "far";
     const std::vector<std::string> titles{"No", "Text"};
     CXlsSub xls;
-    ASSERT_EQ(xls.ExportToExcel(xls::ShowListQuoted, "", 1, &list, 2, &titles), 1);
+    ASSERT_EQ(xls.ExportToExcel(xls::ShowListQuoted, "", 1, &list, 30, &titles), 1);
     ASSERT_EQ(Ui().OpenedWithDesktop.size(), 1u);
     EXPECT_EQ(Ui().OpenedWithDesktop[0], xls.ShownWorkbook());
     const std::string csv = UserPath("list.csv");
     ASSERT_TRUE(xls.SaveWorkbookAsCsv(xls.ShownWorkbook(), csv));
-    EXPECT_EQ(ReadAll(csv), "No,Text\r\n1,\"x,y\"\r\n2,\"q\"\"r\"\r\n3,0001\r\n");
+    const std::string gap(28, ',');
+    EXPECT_EQ(ReadAll(csv), "No,Text" + gap + "\r\n1,\"x,y\"" + std::string(27, ',') +
+                                ",far\r\n2,\"q\"\"r\"" + gap + "\r\n3,0001" + gap + "\r\n");
 }
 
 TEST_F(OfficeSuiteTest, DocumentMadeAndConverted) {

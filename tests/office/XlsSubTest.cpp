@@ -196,6 +196,14 @@ TEST_F(ExportTest, OverwriteRefusedLeavesTheWorkbook) {
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(root_ / "user"), {}), 2);
 }
 
+TEST_F(ExportTest, UnwritableFolderLeavesNothing) {
+    const std::string csv = UserFile("a.csv", "1,2\r\n");
+    CXlsSub xls;
+    EXPECT_EQ(xls.WriteCsvFilesToWorkbook(1, 1, {csv}, UserPath("no/such/folder/a.xls"), 1), 0);
+    EXPECT_TRUE(Shown(30091));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(root_ / "user"), {}), 1);
+}
+
 TEST_F(ExportTest, MissingCsvFileIsReported) {
     CXlsSub xls;
     EXPECT_EQ(xls.WriteCsvFilesToWorkbook(2, 1, {UserPath("none.csv")}, UserPath("b.xls"), 0), 0);
