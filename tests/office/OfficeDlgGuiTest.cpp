@@ -79,7 +79,6 @@ TEST(OfficeDialogs, CsvToXlsWithoutDataOffersOnlyFiles) {
     dlg->Show();
     Pump();
     EXPECT_FALSE(dlg->DataStart()->IsEnabled());
-    Picture(dlg, "CsvToXls.png");
     // The folder choice without a folder is refused.
     dlg->Folder().Select(1);
     dlg->Folder().SetFolderText("");
@@ -105,8 +104,6 @@ TEST(OfficeDialogs, DocToTxtListAndEmptyRun) {
         EXPECT_EQ(dlg->List()->GetItemText(1, 0), "2");
         EXPECT_EQ(dlg->List()->GetItemText(1, 1).utf8_string(), "処理待ち");
         EXPECT_EQ(dlg->List()->GetItemText(0, 3), "1");
-        Pump();
-        Picture(dlg, "DocToTxt.png");
 
         // Neither kind of output: refused, the dialog stays.
         dynamic_cast<wxCheckBox*>(dlg->FindWindow(1037))->SetValue(false);
