@@ -177,6 +177,11 @@ int OpenFolderInExplorer(UiOwner owner, const std::string& path) {
     return 1;
 }
 
+void OfferToShowFolder(UiOwner owner, const std::string& folder) {
+    if (MessageBoxById(owner, "", 30116, mb::YesNo | mb::IconQuestion) == mb::IdYes)
+        OpenFolderInExplorer(owner, folder + PathSeparator());
+}
+
 void ForEachLine(std::FILE* file, const std::function<bool(std::string_view)>& line) {
     // Not zero-filled: many small files are read one after another, and only the bytes
     // read are ever touched.

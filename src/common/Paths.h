@@ -61,6 +61,9 @@ std::string CleanDataFileName(std::string_view cp932Text);
 // a trailing separator opens itself) with the desktop's file manager. A path without a
 // separator opens the current folder. Returns 1, or 0 after message 30048.
 int OpenFolderInExplorer(UiOwner owner, const std::string& path);
+// The end of a run that wrote files into `folder`: "正常に保存しました\n保存場所を表示しますか"
+// (30116), and on Yes the folder is opened.
+void OfferToShowFolder(UiOwner owner, const std::string& folder);
 
 // Text-file counts. Lines end at LF; a CR before it is not part of the line.
 

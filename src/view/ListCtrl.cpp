@@ -311,9 +311,13 @@ int SaveListToCsv(wxWindow* owner, wxListCtrl* list, const std::string& path, in
     return SaveRowsToCsv(owner, path, rows, columnCount, head);
 }
 
+std::string DragListPath() {
+    return (fs::temp_directory_path() / "List.csv").string();
+}
+
 void DragListOut(wxWindow* owner, wxListCtrl* list, int columnCount,
                  const std::vector<std::string>& headers) {
-    const std::string path = (fs::temp_directory_path() / "List.csv").string();
+    const std::string path = DragListPath();
     if (!SaveListToCsv(owner, list, path, columnCount, headers)) return;
     wxFileDataObject data;
     data.AddFile(WxFromUtf8(path));

@@ -98,6 +98,8 @@ ExportList ListRowsForExport(wxListCtrl* list, int columnCount);
 int SaveListToCsv(wxWindow* owner, wxListCtrl* list, const std::string& path, int columnCount,
                   const std::vector<std::string>& headers);
 
+// "List.csv" in the temporary folder: the file the list drags write.
+std::string DragListPath();
 // Writes the list to "List.csv" in the temporary folder and drags that file out.
 void DragListOut(wxWindow* owner, wxListCtrl* list, int columnCount, const std::vector<std::string>& headers);
 

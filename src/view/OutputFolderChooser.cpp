@@ -39,6 +39,14 @@ OutputFolderChooser::OutputFolderChooser(CShoriDlgFrame* dialog, wxSizer* sizer,
     open->Bind(wxEVT_BUTTON, &CShoriDlgFrame::OnOpenOutputFolder, dialog_);
 }
 
+OutputFolderChooser::Options OutputFolderChooser::DesktopOrFolder(const char* title,
+                                                                  const char* browseLabel) {
+    return Options{.Title = WxFromUtf8(title),
+                   .Choices = {{Place::DesktopNewFolder, WxFromUtf8("デスクトップの「新規フォルダ」 (&1)")},
+                               {Place::Folder, WxFromUtf8("右のフォルダ(&2)")}},
+                   .BrowseLabel = WxFromUtf8(browseLabel)};
+}
+
 int OutputFolderChooser::Selected() const {
     for (size_t i = 0; i < radios_.size(); ++i)
         if (radios_[i]->GetValue()) return static_cast<int>(i);

@@ -38,6 +38,9 @@ public:
         int OpenId = 1021;
     };
 
+    // The common pair of places: "デスクトップの「新規フォルダ」 (&1)" and "右のフォルダ(&2)".
+    static Options DesktopOrFolder(const char* title, const char* browseLabel);
+
     // Adds the group to `sizer`; the controls are children of the dialog.
     OutputFolderChooser(CShoriDlgFrame* dialog, wxSizer* sizer, Options options);
 

@@ -550,6 +550,30 @@ int CShoriDlgFrame::EstablishSingleTargetField(int savedField) {
     return FrameLink().EstablishSingleTargetField(savedField);
 }
 
+std::pair<int, int> CShoriDlgFrame::EstablishKeyAndMarkFields(int savedKey, int savedMark) {
+    ShoriFrameLink& link = FrameLink();
+    const int fields = std::max(link.FieldCount(), 1);
+    int key = link.CurrentField();
+    if (key < 0) {
+        key = savedKey;
+        link.OnCurrentFieldSpin(key);
+    }
+    int mark = -1;
+    for (int f = 0; f < fields && mark < 0; ++f)
+        if (link.FieldMarked(f)) mark = f;
+    if (mark == key)
+        for (int f = fields - 1; f >= 0; --f)
+            if (link.FieldMarked(f)) {
+                mark = f;
+                break;
+            }
+    if (mark < 0 || mark == key) {
+        mark = savedMark;
+        link.OnMarkFieldSpin(mark);
+    }
+    return {key, mark};
+}
+
 void CShoriDlgFrame::OnSelectFieldSpin(int position) {
     FrameLink().SelectSingleField(position);
 }

@@ -12,6 +12,7 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 
 #include <wx/dialog.h>
 #include <wx/eventfilter.h>
@@ -218,6 +219,10 @@ public:
     void ShowOwnTargetRecords();
     // The dialog's one target field (see ShoriFrameLink); returns the current field.
     int EstablishSingleTargetField(int savedField);
+    // The key field and the field marked besides it (0-based), for dialogs with a key
+    // spin and a mark spin: the current field, else savedKey (made current); the first
+    // marked field, else the last one, unless it is the key field, else savedMark (marked).
+    std::pair<int, int> EstablishKeyAndMarkFields(int savedKey, int savedMark);
     // A field spin moved to `position` (1-based): that field becomes the only marked one.
     void OnSelectFieldSpin(int position);
     // Key-field spin moved to `position` (1-based): that field becomes the current one

@@ -1,6 +1,11 @@
 #include "shori/common/ValueCut.h"
 
+#include <algorithm>
+
+#include "common/Message.h"
 #include "common/SjisPos.h"
+#include "document/WorkStore.h"
+#include "platform/Cp932.h"
 
 namespace dv {
 
@@ -16,6 +21,13 @@ std::string CutValue(std::string_view value, int bytes, int start, int length) {
 int CutUnitLength(std::string_view text, int bytes) {
     const int n = static_cast<int>(text.size());
     return bytes ? n : CountCharsInByteRange(text, 0, n);
+}
+
+void ShowCutSample(UiOwner owner, WorkStore& store, int field, int bytes, int start, int length) {
+    const std::string value = store.GetFieldOfRecord(store.TopRecord, field);
+    const std::string part =
+        CutValue(value, bytes, std::clamp(start, 0, MaxCutPos), std::clamp(length, 1, MaxCutLen));
+    MessageBoxById(owner, Cp932ToUtf8(part) + "\n", 30355, mb::Ok | mb::IconInformation);
 }
 
 } // namespace dv

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/Ui.h"
+
 namespace dv {
 
 inline constexpr int MaxCutPos = 99;
@@ -19,5 +21,11 @@ std::string CutValue(std::string_view value, int bytes, int start, int length);
 
 // Length of a typed text in the cut's unit: bytes, or characters.
 int CutUnitLength(std::string_view text, int bytes);
+
+class WorkStore;
+
+// "確認": field `field` (0-based) of the view's top visible record, cut with the start
+// and length clamped to the spins' ranges, shown with "\n" and 30355.
+void ShowCutSample(UiOwner owner, WorkStore& store, int field, int bytes, int start, int length);
 
 } // namespace dv

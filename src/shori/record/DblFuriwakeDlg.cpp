@@ -61,24 +61,7 @@ bool CDblFuriwake::InitShori() {
     p.Load(app.GetProfile(), fields);
     keySpin_->SetRange(1, fields);
     distSpin_->SetRange(1, fields);
-    int key = link.CurrentField();
-    if (key < 0) {
-        key = p.KeyField;
-        link.OnCurrentFieldSpin(key);
-    }
-    int dist = -1;
-    for (int f = 0; f < fields && dist < 0; ++f)
-        if (link.FieldMarked(f)) dist = f;
-    if (dist == key)
-        for (int f = fields - 1; f >= 0; --f)
-            if (link.FieldMarked(f)) {
-                dist = f;
-                break;
-            }
-    if (dist < 0 || dist == key) {
-        dist = p.DistField;
-        link.OnMarkFieldSpin(dist);
-    }
+    const auto [key, dist] = EstablishKeyAndMarkFields(p.KeyField, p.DistField);
     keySpin_->SetValue(key + 1);
     distSpin_->SetValue(dist + 1);
     for (size_t i = 0; i < options_.size(); ++i) options_[i]->SetValue(p.Opt[i] != 0);

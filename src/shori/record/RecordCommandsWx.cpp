@@ -4,13 +4,18 @@
 
 #include "app/Dispatcher.h"
 #include "shori/record/AddSameMojiDlg.h"
+#include "shori/record/CountingDlg.h"
+#include "shori/record/DblCountDlg.h"
 #include "shori/record/DblDelDlg.h"
 #include "shori/record/DblFuriwakeDlg.h"
 #include "shori/record/DelBlankRecDlg.h"
+#include "shori/record/FileSepaTateDlg.h"
 #include "shori/record/FilterDelDlg.h"
+#include "shori/record/FuriwakeDlg.h"
 #include "shori/record/LineDelDlg.h"
 #include "shori/record/LineDelGrepDlg.h"
 #include "shori/record/LineDelMltDlg.h"
+#include "shori/record/RecToFileDlg.h"
 #include "shori/record/Sort2Dlg.h"
 
 namespace dv {
@@ -31,9 +36,18 @@ void AttachRecordCommands() {
     d.Attach(6, Modal<CDblDel>());
     d.Attach(7, Modal<CLineDel>());
     d.Attach(25, Modal<CFilterDel>());
+    d.Attach(28, Modal<CRecToFile>());
+    d.Attach(1028, [](UiOwner owner) {
+        CRecToFile dialog(static_cast<wxWindow*>(owner), 1);
+        dialog.ShowModal();
+    });
+    d.Attach(37, Modal<CFuriwakeDlg>());
     d.Attach(50, Modal<CDblFuriwake>());
     d.Attach(52, Modal<CDelBlankRec>());
     d.Attach(68, Modal<CLineDelMlt>());
+    d.Attach(70, Modal<CFileSepaTate>());
+    d.Attach(72, Modal<CCounting>());
+    d.Attach(75, Modal<CDblCount>());
     d.Attach(80, Modal<CLineDelGrep>());
     d.Attach(89, Modal<CAddSameMoji>());
 }

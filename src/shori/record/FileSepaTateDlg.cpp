@@ -1,0 +1,75 @@
+#include "shori/record/FileSepaTateDlg.h"
+
+#include <algorithm>
+
+#include <wx/sizer.h>
+#include <wx/spinctrl.h>
+#include <wx/stattext.h>
+
+#include "common/AppState.h"
+#include "common/Paths.h"
+#include "document/WorkStore.h"
+#include "platform/Profile.h"
+#include "platform/WxText.h"
+#include "shori/record/FileSepaTate.h"
+#include "view/OutputFolderChooser.h"
+
+namespace dv {
+
+namespace {
+constexpr const char* kSection = "FileSepaTate";
+}
+
+CFileSepaTate::CFileSepaTate(wxWindow* parent)
+    : CShoriDlgFrame(parent, WxFromUtf8("ファイル縦分割"),
+                     {.Section = kSection, .Features = FontButton | ViewScroll}) {
+    auto* row = new wxBoxSizer(wxHORIZONTAL);
+    row->Add(new wxStaticText(this, wxID_ANY, WxFromUtf8("1 分割開始フィールド")), 0,
+             wxALIGN_CENTER_VERTICAL | wxRIGHT, 8);
+    field_ = new wxSpinCtrl(this, 1046, "", wxDefaultPosition, wxSize(110, -1));
+    row->Add(field_, 0, wxALIGN_CENTER_VERTICAL);
+    row->Add(new wxStaticText(this, wxID_ANY, WxFromUtf8("(2～)")), 0, wxALIGN_CENTER_VERTICAL | wxLEFT, 6);
+    Body()->Add(row, 0, wxBOTTOM, 6);
+    field_->Bind(wxEVT_SPINCTRL, [this](wxSpinEvent& e) {
+        FrameLink().SelectSingleField(
+            std::min(std::max(2, e.GetPosition()), std::max(FrameLink().FieldCount(), 1)));
+    });
+    folder_ = std::make_unique<OutputFolderChooser>(
+        this, Body(), OutputFolderChooser::DesktopOrFolder("2 分割したファイルの保存場所", "参照(&X)"));
+}
+
+CFileSepaTate::~CFileSepaTate() = default;
+
+bool CFileSepaTate::InitShori() {
+    Profile& profile = App().GetProfile();
+    const int fields = std::max(FrameLink().FieldCount(), 2);
+    field_->SetRange(2, fields);
+    const int saved = std::clamp(profile.GetInt(kSection, "KeyField", 0), 0, fields - 1);
+    field_->SetValue(EstablishSingleTargetField(saved) + 1);
+    folder_->Select(profile.GetInt(kSection, "Folder", 1) == 2 ? 1 : 0);
+    folder_->SetFolderText(profile.GetString(kSection, "FolderPath", ""));
+    return true;
+}
+
+void CFileSepaTate::OnStart() {
+    AppState& app = App();
+    Profile& profile = app.GetProfile();
+    const int fields = std::max(FrameLink().FieldCount(), 1);
+    const int keyField = std::min(fields, std::max(field_->GetValue(), 1)) - 1;
+    profile.WriteInt(kSection, "KeyField", keyField);
+    const bool own = folder_->SelectedPlace() == OutputFolderChooser::Place::Folder;
+    profile.WriteInt(kSection, "Folder", own ? 2 : 1);
+    if (own && folder_->FolderText().empty()) {
+        Refuse(30088, folder_->FolderBox());
+        return;
+    }
+    profile.WriteString(kSection, "FolderPath", folder_->FolderText());
+    std::string folder;
+    if (!folder_->Resolve(folder)) return;
+    WorkStore& store = *app.MainView;
+    if (!RunReadOnly([&] { return SplitVertically(store, this, app, keyField, folder) == 1; })) return;
+    OfferToShowFolder(static_cast<wxWindow*>(this), folder);
+    EndModal(wxID_OK);
+}
+
+} // namespace dv
