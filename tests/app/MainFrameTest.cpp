@@ -208,6 +208,12 @@ TEST(MainFrame, ProcessingListRunsOnlyTheEntryChosenFromTheOpenList) {
     sim.Char(WXK_RETURN);
     Pump();
     EXPECT_EQ(ran, std::vector<int>{6});
+    // The entry the box shows can be chosen again.
+    combo->Popup();
+    Pump();
+    sim.Char(WXK_RETURN);
+    Pump();
+    EXPECT_EQ(ran, (std::vector<int>{6, 6}));
 
     // An entry without its command is grey and cannot be chosen (nothing runs, the
     // box goes back to the entry it showed).
@@ -217,7 +223,7 @@ TEST(MainFrame, ProcessingListRunsOnlyTheEntryChosenFromTheOpenList) {
     wxCommandEvent chosen(wxEVT_COMBOBOX, combo->GetId());
     chosen.SetEventObject(combo);
     combo->ProcessWindowEvent(chosen);
-    EXPECT_EQ(ran, std::vector<int>{6});
+    EXPECT_EQ(ran, (std::vector<int>{6, 6}));
     EXPECT_EQ(combo->GetSelection(), 6);
     frame->Destroy();
     Pump();
