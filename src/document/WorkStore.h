@@ -111,6 +111,10 @@ public:
     // decision. 1 accepted, 0 refused (message shown).
     int CheckTextAndDelimiter(UiOwner owner, TextStream& stream, const std::string& path, int scanOnly,
                               int keepCurrent, int& hasTab, std::string& delimiter);
+    // After CheckTextAndDelimiter: the end of the bytes whose user-defined characters the
+    // user chose to replace (0 when none). The store writes them back only into the
+    // working file; a caller that checked a file of its own replaces them itself.
+    int64_t GaijiReplaceEnd() const { return gaijiWindowEnd_; }
     // 0-based number of the first line containing `text` (character-wise), -1 when none.
     static int FindLineContaining(TextStream* stream, std::string_view text);
     int CreateIndexFile(UiOwner owner);

@@ -1,0 +1,167 @@
+#include "shori/otherfile/Matching.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstdlib>
+
+#include "common/AppState.h"
+#include "common/Message.h"
+#include "common/Paths.h"
+#include "common/Tables.h"
+#include "document/WorkStore.h"
+#include "office/XlsSub.h"
+#include "platform/Profile.h"
+#include "shori/otherfile/CompositeKey.h"
+#include "shori/otherfile/KeyIndex.h"
+#include "shori/otherfile/OtherFile.h"
+
+namespace dv {
+
+void MatchingParams::Load(Profile& profile) {
+    for (int i = 0; i < 5; ++i) Opt[i] = profile.GetInt(Section, "Opt" + std::to_string(i), 0) != 0 ? 1 : 0;
+    const int folder = profile.GetInt(Section, "Folder", 1);
+    Folder = folder == 0 || folder == 2 ? folder : 1;
+    KekkaExt = profile.GetInt(Section, "KekkaExt", 1) == 1 ? 1 : 2;
+    FolderPath = profile.GetString(Section, "FolderPath", "");
+}
+
+void MatchingParams::SaveOptions(Profile& profile) const {
+    for (int i = 0; i < 5; ++i) profile.WriteInt(Section, "Opt" + std::to_string(i), Opt[i]);
+}
+void MatchingParams::SaveFolder(Profile& profile) const {
+    profile.WriteInt(Section, "Folder", Folder);
+}
+void MatchingParams::SaveFolderPath(Profile& profile) const {
+    profile.WriteString(Section, "FolderPath", FolderPath);
+}
+void MatchingParams::SaveKekkaExt(Profile& profile) const {
+    profile.WriteInt(Section, "KekkaExt", KekkaExt);
+}
+
+namespace {
+
+// The key fields of one side for the pairs in use (data number above 0).
+KeyFields PairFields(const MatchingParams& p, bool dataSide) {
+    KeyFields f{};
+    for (int i = 0; i < MatchingPairCount; ++i)
+        if (p.DataPos[i] > 0) f[i] = dataSide ? p.DataPos[i] : p.SourcePos[i];
+    return f;
+}
+
+// The composite keys of every record of the working file (empty records included).
+int BuildKeyTable(WorkStore& store, const MatchingParams& p, KeyIndex& keys) {
+    AppState& app = App();
+    Ui& ui = app.GetUi();
+    if (!store.WorkingFile || !store.WorkingFile->Seek(0)) return 0;
+    CompositeKeyBuilder dataKey(app, KeyForm::Plain, PairFields(p, true), DataDelimiter(), p.Opt,
+                                store.FieldCount);
+    ui.SetStatusInfo("テーブル作成中...");
+    const int every = InitProgress(store.RecordCount);
+    int pos = 0, record = 0;
+    std::string_view line;
+    int64_t length = 0;
+    while (store.WorkingFile->ReadLineView(line, length)) {
+        keys.Insert(dataKey.Build(line));
+        if (++record % every == 0) ui.SetProgressPos(++pos);
+    }
+    ui.SetProgressPos(0);
+    ui.SetStatusInfo("");
+    return store.WorkingFile->Failed() ? 0 : 1;
+}
+
+} // namespace
+
+int WriteMatchingFiles(WorkStore& store, UiOwner owner, const MatchingParams& p,
+                       const std::string& outputFolder, MatchingResult* result) {
+    AppState& app = App();
+    Ui& ui = app.GetUi();
+    std::string work = GetWorkFolder(owner, "");
+    if (work.empty()) return 0;
+    if (work.back() != '/') work += '/';
+
+    const bool workbook = p.SourceExt != "csv";
+    std::string reading = p.SourcePath;
+    if (workbook) {
+        reading = work + std::string(DefaultNewFileName);
+        CXlsSub xls(owner);
+        if (!xls.ReadWorkbookToFiles(p.SourcePath, reading, 1, 1, 1, xls::ToEnd, 1, xls::ToEnd, 1, 1, ","))
+            return 0;
+    }
+    std::string folder, base, ext;
+    SplitPathParts(p.SourcePath, folder, base, ext);
+    if (base.empty()) return 0;
+
+    const bool csv = p.KekkaExt == 1;
+    const std::string lineFolder = csv ? outputFolder + "/" : work;
+    const std::string newCsv = lineFolder + "(新規)" + base + ".csv";
+    const std::string dupCsv = lineFolder + "(重複)" + base + ".csv";
+
+    OtherFileReader source;
+    if (!OpenOtherFile(owner, reading, source)) return 0;
+    AtomicTextFile newOut, dupOut;
+    for (AtomicTextFile* out : {&newOut, &dupOut}) {
+        if (!out->Create(out == &newOut ? newCsv : dupCsv)) {
+            MessageBoxById(owner, (out == &newOut ? newCsv : dupCsv) + "\n", 30003, mb::Ok | mb::IconError);
+            return 0;
+        }
+    }
+    ui.BeginBusy();
+    KeyIndex keys;
+    long long newLines = 0, dupLines = 0;
+    bool ok = false;
+    try {
+        ok = BuildKeyTable(store, p, keys) == 1;
+        if (ok) {
+            CompositeKeyBuilder sourceKey(app, KeyForm::Plain, PairFields(p, false), ',', p.Opt, INT_MAX);
+            ui.SetStatusInfo("対照中...");
+            std::string_view line;
+            while (source.Next(line)) {
+                if (keys.Find(sourceKey.Build(line)) != KeyIndex::None) {
+                    dupOut.Out().WriteLine(line);
+                    ++dupLines;
+                } else {
+                    newOut.Out().WriteLine(line);
+                    ++newLines;
+                }
+            }
+            ok = !source.Failed();
+            if (!ok) MessageBoxById(owner, reading + "\n", 30003, mb::Ok | mb::IconError);
+        }
+    } catch (const std::bad_alloc&) {
+        MessageBoxById(owner, "", 30001, mb::Ok | mb::IconError);
+        ok = false;
+    }
+    ui.SetProgressPos(0);
+    ui.SetStatusInfo("");
+    app.StatusInfoText.clear();
+    ui.EndBusy();
+    if (!ok) return 0;
+    for (AtomicTextFile* out : {&newOut, &dupOut}) {
+        if (!out->Commit()) {
+            MessageBoxById(owner, out->Target() + "\n", 30039, mb::Ok | mb::IconError);
+            return 0;
+        }
+    }
+    if (result) {
+        result->NewPath = newCsv;
+        result->DupPath = dupCsv;
+        result->NewLines = newLines;
+        result->DupLines = dupLines;
+    }
+    if (csv) return 1;
+
+    // Workbook results: "(重複)" only once "(新規)" was saved.
+    CXlsSub xls(owner);
+    const std::string newBook = outputFolder + "/(新規)" + base + ".xls";
+    const std::string dupBook = outputFolder + "/(重複)" + base + ".xls";
+    if (!xls.WriteCsvFilesToWorkbook(1, 1, {newCsv}, newBook, 1)) return 0;
+    if (!xls.WriteCsvFilesToWorkbook(1, 1, {dupCsv}, dupBook, 1)) return 0;
+    if (result) {
+        const std::string x = std::atoi(xls.GetAppVersion().c_str()) > 11 ? "x" : "";
+        result->NewPath = newBook + x;
+        result->DupPath = dupBook + x;
+    }
+    return 1;
+}
+
+} // namespace dv

@@ -1,0 +1,395 @@
+#include "shori/otherfile/PickRec.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+
+#include "common/AppState.h"
+#include "common/Message.h"
+#include "common/SjisChar.h"
+#include "common/SjisPos.h"
+#include "platform/CNumber.h"
+#include "platform/Cp932.h"
+#include "platform/Profile.h"
+#include "shori/common/FieldLoop.h"
+#include "shori/otherfile/OtherFile.h"
+
+namespace dv {
+
+namespace {
+
+int Clamp99(int v, int lo) {
+    return std::clamp(v, lo, 99);
+}
+
+std::string Digit(const char* name, int i) {
+    return name + std::to_string(i);
+}
+
+} // namespace
+
+void PickCondition::ParseBounds() {
+    NumValue1 = AtofC(NumRange1);
+    NumValue2 = AtofC(NumRange2);
+}
+
+bool PickCondition::RangeText(std::string_view f, int byteUnits, std::string& out) const {
+    out.clear();
+    switch (RangeType) {
+    case 0:
+        out.assign(f);
+        return true;
+    case 1:
+    case 2: {
+        const size_t at = FindAtCharStart(f, RightMoji);
+        if (RightMoji.empty() || at == std::string_view::npos) return false;
+        out.assign(RangeType == 1 ? f.substr(0, at) : f.substr(at + RightMoji.size()));
+        return true;
+    }
+    default:
+        if (byteUnits) {
+            if (static_cast<size_t>(Start) < f.size())
+                out.assign(f.substr(static_cast<size_t>(Start), Length));
+        } else {
+            out = MidChars(f, Start, Length);
+        }
+        return true;
+    }
+}
+
+bool PickCondition::Passes(std::string_view field, int byteUnits) const {
+    std::string a;
+    if (!RangeText(field, byteUnits, a)) return false;
+    // An empty bound is open, except the upper one when both are empty: then it
+    // takes its empty value (only an empty text, or values up to 0, pass).
+    switch (Kijun) {
+    case 0: {
+        const std::string_view v(a);
+        if (!CharRange1.empty() && v < std::string_view(CharRange1)) return false;
+        if ((!CharRange2.empty() || CharRange1.empty()) && v > std::string_view(CharRange2)) return false;
+        return true;
+    }
+    case 1: {
+        const double v = AtofC(a);
+        if (!NumRange1.empty() && v < NumValue1) return false;
+        if ((!NumRange2.empty() || NumRange1.empty()) && v > NumValue2) return false;
+        return true;
+    }
+    case 2:
+        return FindAtCharStart(a, Moji) != std::string_view::npos;
+    case 3:
+        return a == Moji;
+    default:
+        return false;
+    }
+}
+
+void PickRecParams::Load(Profile& pr) {
+    ByteMoji = pr.GetInt(Section, "ByteMoji", 0) != 0 ? 1 : 0;
+    AllRec = pr.GetInt(Section, "AllRec", 1) == 1 ? 1 : 0;
+    StartRec = Clamp99(pr.GetInt(Section, "StartRec", 0), 1);
+    Kankaku = Clamp99(pr.GetInt(Section, "Kankaku", 0), 1);
+    for (int i = 0; i < PickConditionCount; ++i) {
+        PickCondition& c = Cond[i];
+        c.Field = 0;
+        c.Kijun = std::clamp(pr.GetInt(Section, Digit("Kijun", i), 0), 0, 3);
+        c.CharRange1 = pr.GetString(Section, Digit("CharRange1", i), "");
+        c.CharRange2 = pr.GetString(Section, Digit("CharRange2", i), "");
+        c.NumRange1 = pr.GetString(Section, Digit("NumRange1", i), "");
+        c.NumRange2 = pr.GetString(Section, Digit("NumRange2", i), "");
+        c.RangeType = std::clamp(pr.GetInt(Section, Digit("RangeType", i), 0), 0, 3);
+        c.RightMoji = pr.GetString(Section, Digit("RightMoji", i), "");
+        c.Start = Clamp99(pr.GetInt(Section, Digit("Start", i), 0), 0);
+        c.Length = Clamp99(pr.GetInt(Section, Digit("Length", i), 6), 1);
+        c.Moji = pr.GetString(Section, Digit("Moji", i), "");
+        c.ParseBounds();
+    }
+    And = pr.GetInt(Section, "And", 1) == 1 ? 1 : 0;
+    Folder = pr.GetInt(Section, "Folder", 0) == 1 ? 1 : 0;
+    FolderPath = pr.GetString(Section, "FolderPath", "");
+    FileName = pr.GetString(Section, "FileName", "");
+    AddFileName = pr.GetInt(Section, "AddFileName", 1) != 0 ? 1 : 0;
+    AddMidashi = pr.GetInt(Section, "AddMidashi", 1) != 0 ? 1 : 0;
+}
+
+void PickRecParams::Save(Profile& pr) const {
+    pr.WriteInt(Section, "AllRec", AllRec);
+    pr.WriteInt(Section, "StartRec", StartRec);
+    pr.WriteInt(Section, "Kankaku", Kankaku);
+    for (int i = 0; i < PickConditionCount; ++i) {
+        const PickCondition& c = Cond[i];
+        pr.WriteInt(Section, Digit("Kijun", i), c.Kijun);
+        pr.WriteString(Section, Digit("CharRange1", i), c.CharRange1);
+        pr.WriteString(Section, Digit("CharRange2", i), c.CharRange2);
+        pr.WriteString(Section, Digit("NumRange1", i), c.NumRange1);
+        pr.WriteString(Section, Digit("NumRange2", i), c.NumRange2);
+        pr.WriteInt(Section, Digit("RangeType", i), c.RangeType);
+        pr.WriteString(Section, Digit("RightMoji", i), c.RightMoji);
+        pr.WriteInt(Section, Digit("Start", i), c.Start);
+        pr.WriteInt(Section, Digit("Length", i), c.Length);
+        pr.WriteString(Section, Digit("Moji", i), c.Moji);
+    }
+    pr.WriteInt(Section, "And", And);
+    pr.WriteInt(Section, "Folder", Folder);
+    pr.WriteString(Section, "FolderPath", FolderPath);
+    pr.WriteInt(Section, "AddFileName", AddFileName);
+    pr.WriteInt(Section, "AddMidashi", AddMidashi);
+}
+
+bool PickRecParams::Sampled(long long e) const {
+    if (AllRec) return true;
+    const long long first = StartRec - 1;
+    return e >= first && (e - first) % std::max(Kankaku, 1) == 0;
+}
+
+bool PickRecParams::Passes(const std::vector<std::string_view>& fields) const {
+    bool used = false;
+    for (const PickCondition& c : Cond) {
+        if (c.Field <= 0) continue;
+        used = true;
+        const size_t k = static_cast<size_t>(c.Field - 1);
+        const bool pass = c.Passes(k < fields.size() ? fields[k] : std::string_view(), ByteMoji);
+        if (And && !pass) return false;
+        if (!And && pass) return true;
+    }
+    return And && used;
+}
+
+void PickRecParams::OutputLine(const std::vector<std::string_view>& fields, std::string_view name,
+                               std::string& out) const {
+    out.clear();
+    bool first = true;
+    for (int j = 0; j < OutputFieldCount; ++j) {
+        if (j >= static_cast<int>(OutputFlags.size()) || !OutputFlags[j]) continue;
+        if (!first) out.push_back(',');
+        if (j < static_cast<int>(fields.size())) out.append(fields[j]);
+        first = false;
+    }
+    if (AddFileName) out.append(",").append(name);
+}
+
+std::string PickRecParams::HeaderLine() const {
+    std::string out;
+    bool first = true;
+    for (int j = 0; j < OutputFieldCount; ++j) {
+        if (j >= static_cast<int>(OutputFlags.size()) || !OutputFlags[j]) continue;
+        if (!first) out.push_back(',');
+        if (j < static_cast<int>(Titles.size())) out.append(Titles[j]);
+        first = false;
+    }
+    return out;
+}
+
+std::string PickResultPath(const std::string& folder, const std::string& fileName) {
+    return folder + "/" + fileName + ".csv";
+}
+
+bool ResultIsSource(const std::string& result, const std::vector<PickSource>& sources) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const fs::path r = fs::weakly_canonical(result, ec);
+    for (const PickSource& s : sources) {
+        std::error_code e1;
+        if (fs::equivalent(result, s.Path, e1)) return true;
+        std::error_code e2;
+        const fs::path c = fs::weakly_canonical(s.Path, e2);
+        if (!ec && !e2 && c == r) return true;
+    }
+    return false;
+}
+
+int RunExtraction(UiOwner owner, const PickRecParams& p, const std::vector<PickSource>& sources,
+                  const std::string& resultPath) {
+    AppState& app = App();
+    Ui& ui = app.GetUi();
+    AtomicTextFile result;
+    if (!result.Create(resultPath)) {
+        MessageBoxById(owner, resultPath + "\n", 30003, mb::Ok | mb::IconError);
+        return 0;
+    }
+    if (p.AddMidashi) result.Out().WriteLine(p.HeaderLine());
+
+    ui.BeginBusy();
+    ui.SetProgressRange(0, static_cast<int>(sources.size()));
+    ui.SetProgressPos(0);
+    std::vector<std::string_view> fields;
+    std::string out;
+    int ok = 1;
+    for (size_t i = 0; i < sources.size() && ok; ++i) {
+        const PickSource& s = sources[i];
+        ui.SetStatusInfo(s.Path);
+        OtherFileReader in;
+        if (!in.Open(s.Path)) {
+            MessageBoxById(owner, s.Path + "\n", 30003, mb::Ok | mb::IconError);
+            if (MessageBoxById(owner, "", 30037, mb::YesNo | mb::IconQuestion) != mb::IdYes) ok = 0;
+            continue;
+        }
+        const std::string name = Utf8ToCp932(s.Name);
+        std::string_view line;
+        for (long long e = 0; in.Next(line); ++e) {
+            if (!p.Sampled(e)) continue;
+            SplitFieldViews(line, ',', std::max(p.OutputFieldCount, 1), fields);
+            if (!p.Passes(fields)) continue;
+            p.OutputLine(fields, name, out);
+            result.Out().WriteLine(out);
+        }
+        if (in.Failed()) {
+            MessageBoxById(owner, s.Path + "\n", 30003, mb::Ok | mb::IconError);
+            if (MessageBoxById(owner, "", 30037, mb::YesNo | mb::IconQuestion) != mb::IdYes) ok = 0;
+        }
+        ui.SetProgressPos(static_cast<int>(i + 1));
+    }
+    ui.SetProgressPos(0);
+    ui.SetStatusInfo("");
+    app.StatusInfoText.clear();
+    ui.EndBusy();
+    // A No after a failed source keeps what was written, as a finished run does.
+    if (!result.Commit()) {
+        MessageBoxById(owner, resultPath + "\n", 30039, mb::Ok | mb::IconError);
+        return 0;
+    }
+    return ok;
+}
+
+// ---- Settings files ---------------------------------------------------------------
+
+std::vector<std::string> BuildSettingsLines(const PickRecParams& p, const std::vector<PickSource>& sources) {
+    std::vector<std::string> l;
+    auto num = [&](long long v) { l.push_back(std::to_string(v)); };
+    num(static_cast<long long>(sources.size()));
+    num(p.OutputFieldCount);
+    num(p.AllRec);
+    num(p.StartRec);
+    num(p.Kankaku);
+    for (const PickCondition& c : p.Cond) {
+        num(c.Field);
+        num(c.Kijun);
+        l.push_back(c.CharRange1);
+        l.push_back(c.CharRange2);
+        l.push_back(c.NumRange1);
+        l.push_back(c.NumRange2);
+        num(c.RangeType);
+        l.push_back(c.RightMoji);
+        num(c.Start);
+        num(c.Length);
+        l.push_back(c.Moji);
+    }
+    num(p.And);
+    num(p.Folder);
+    l.push_back(Utf8ToCp932(p.FolderPath));
+    l.push_back(Utf8ToCp932(p.FileName));
+    num(p.AddFileName);
+    num(p.AddMidashi);
+    if (sources.empty()) return l;
+    for (const PickSource& s : sources) l.push_back(Utf8ToCp932(s.Path));
+    for (int j = 0; j < p.OutputFieldCount; ++j)
+        l.push_back(LeftByByteLength(255, j < static_cast<int>(p.Titles.size()) ? p.Titles[j] : ""));
+    for (int j = 0; j < p.OutputFieldCount; ++j)
+        num(j < static_cast<int>(p.OutputFlags.size()) ? p.OutputFlags[j] : 0);
+    return l;
+}
+
+int WriteSettingsFile(UiOwner owner, const std::string& path, const PickRecParams& params,
+                      const std::vector<PickSource>& sources) {
+    AtomicTextFile file;
+    if (file.Create(path)) {
+        for (const std::string& line : BuildSettingsLines(params, sources)) file.Out().WriteLine(line);
+        if (file.Commit()) return 1;
+    }
+    MessageBoxById(owner, path + "\n", 30039, mb::Ok | mb::IconError);
+    return 0;
+}
+
+namespace {
+
+// A number of a settings file: leading blanks, an optional sign, the digits up to the
+// first other character; 0 when there are none.
+int SettingsNumber(const std::string& text) {
+    const long v = std::strtol(text.c_str(), nullptr, 10);
+    return static_cast<int>(std::clamp<long>(v, INT32_MIN, INT32_MAX));
+}
+
+bool EndsWithPrs(const std::string& path) {
+    if (path.size() < 4) return false;
+    std::string tail = path.substr(path.size() - 4);
+    std::transform(tail.begin(), tail.end(), tail.begin(), [](unsigned char c) { return std::tolower(c); });
+    return tail == ".prs";
+}
+
+} // namespace
+
+int ReadSettingsFile(UiOwner owner, const std::string& path, PickSettings& s) {
+    if (!EndsWithPrs(path)) {
+        MessageBoxById(owner, "レコード抽出用設定", 30457, mb::Ok | mb::IconError);
+        return 0;
+    }
+    OtherFileReader in;
+    if (!in.Open(path)) {
+        MessageBoxById(owner, path + "\n", 30003, mb::Ok | mb::IconError);
+        return 0;
+    }
+    s.Complete = false;
+    s.LinesRead = 0;
+    std::string text;
+    auto next = [&]() {
+        std::string_view v;
+        if (!in.Next(v)) return false;
+        text.assign(v);
+        ++s.LinesRead;
+        return true;
+    };
+    auto num = [&](int& v) {
+        if (!next()) return false;
+        v = SettingsNumber(text);
+        return true;
+    };
+    auto str = [&](std::string& v) {
+        if (!next()) return false;
+        v = text;
+        return true;
+    };
+    auto path8 = [&](std::string& v) {
+        if (!next()) return false;
+        v = Cp932ToUtf8(text);
+        return true;
+    };
+    PickRecParams& p = s.Params;
+    int n = 0, m = 0;
+    if (!num(n) || !num(m) || !num(p.AllRec)) return 1;
+    p.OutputFieldCount = std::max(m, 0);
+    p.AllRec = p.AllRec == 1 ? 1 : 0;
+    if (!num(p.StartRec)) return 1;
+    p.StartRec = Clamp99(p.StartRec, 1);
+    if (!num(p.Kankaku)) return 1;
+    p.Kankaku = Clamp99(p.Kankaku, 1);
+    for (PickCondition& c : p.Cond) {
+        const bool read = num(c.Field) && num(c.Kijun) && str(c.CharRange1) && str(c.CharRange2) &&
+                          str(c.NumRange1) && str(c.NumRange2) && num(c.RangeType) && str(c.RightMoji) &&
+                          num(c.Start) && num(c.Length) && str(c.Moji);
+        c.ParseBounds();
+        if (!read) return 1;
+    }
+    if (!num(p.And) || !num(p.Folder)) return 1;
+    if (!path8(p.FolderPath) || !path8(p.FileName)) return 1;
+    if (!num(p.AddFileName) || !num(p.AddMidashi)) return 1;
+    s.Paths.clear();
+    if (n > 0) {
+        for (int i = 0; i < n; ++i) {
+            std::string v;
+            if (!path8(v)) return 1;
+            s.Paths.push_back(v);
+        }
+        p.Titles.assign(static_cast<size_t>(p.OutputFieldCount), "");
+        for (int j = 0; j < p.OutputFieldCount; ++j)
+            if (!str(p.Titles[j])) return 1;
+        p.OutputFlags.assign(static_cast<size_t>(p.OutputFieldCount), 0);
+        for (int j = 0; j < p.OutputFieldCount; ++j) {
+            if (!num(p.OutputFlags[j])) return 1;
+            p.OutputFlags[j] = p.OutputFlags[j] != 0 ? 1 : 0;
+        }
+    }
+    s.Complete = true;
+    return 1;
+}
+
+} // namespace dv

@@ -1,0 +1,209 @@
+#include "shori/otherfile/RecJoin.h"
+
+#include <algorithm>
+#include <memory>
+
+#include "common/AppState.h"
+#include "common/Message.h"
+#include "common/Paths.h"
+#include "common/SjisChar.h"
+#include "common/Tokens.h"
+#include "document/WorkStore.h"
+#include "platform/Profile.h"
+#include "shori/otherfile/OtherFile.h"
+
+namespace dv {
+
+void RecJoinParams::Load(Profile& profile) {
+    JoinPos = profile.GetInt(Section, "JoinPos", 1) == 1 ? 1 : 0;
+    NoOverRec = profile.GetInt(Section, "NoOverRec", 1) != 0 ? 1 : 0;
+    MentField = profile.GetInt(Section, "MentField", 1) != 0 ? 1 : 0;
+}
+
+void RecJoinParams::SaveOptions(Profile& profile) const {
+    profile.WriteInt(Section, "JoinPos", JoinPos);
+    profile.WriteInt(Section, "NoOverRec", NoOverRec);
+    profile.WriteInt(Section, "MentField", MentField);
+}
+
+std::vector<std::string> RecJoinParams::LoadPaths(Profile& profile) {
+    std::vector<std::string> paths;
+    for (int i = 0; i < MaxJoinFiles; ++i)
+        paths.push_back(profile.GetString(Section, "Path" + std::to_string(i), ""));
+    return paths;
+}
+
+void RecJoinParams::SavePaths(Profile& profile, const std::vector<std::string>& paths) {
+    for (size_t i = 0; i < paths.size() && i < MaxJoinFiles; ++i)
+        profile.WriteString(Section, "Path" + std::to_string(i), paths[i]);
+}
+
+namespace {
+
+bool IsTrail(unsigned char c) {
+    return (c >= 0x40 && c <= 0x7E) || (c >= 0x80 && c <= 0xFC);
+}
+
+// Replaces the user-defined characters (lead byte 0xF0-0xF9 with a trail byte) of the
+// file's first `end` bytes by the full-width blank, in place. False when the file could
+// not be written.
+bool ReplaceUserDefinedChars(const std::string& path, int64_t end) {
+    NativeFile file;
+    if (!file.Open(path, NativeFile::Mode::ReadWrite)) return false;
+    std::string block(static_cast<size_t>(end) + 1, '\0');
+    const int64_t got = file.ReadAt(0, block.data(), block.size());
+    if (got < 0) return false;
+    block.resize(static_cast<size_t>(got));
+    bool changed = false;
+    for (size_t i = 0; i < block.size() && static_cast<int64_t>(i) < end;) {
+        const unsigned char c = static_cast<unsigned char>(block[i]);
+        if (c >= 0xF0 && c <= 0xF9 && i + 1 < block.size() &&
+            IsTrail(static_cast<unsigned char>(block[i + 1]))) {
+            block[i] = static_cast<char>(0x81); // full-width blank
+            block[i + 1] = static_cast<char>(0x40);
+            changed = true;
+        }
+        i += IsLeadByte(c) ? 2 : 1;
+    }
+    return !changed || (file.WriteAt(0, block.data(), block.size()) && file.Close());
+}
+
+void AppendDelimiters(std::string& out, int count, char d) {
+    if (count > 0) out.append(static_cast<size_t>(count), d);
+}
+
+} // namespace
+
+int ScanFileStatistics(WorkStore& store, UiOwner owner, const std::string& path, char d, JoinFileStats& st) {
+    st = JoinFileStats{};
+    {
+        std::string error;
+        auto stream = TextStream::Open(GetShortPathIfLong(path), TextStream::Mode::ReadWrite, &error);
+        if (!stream) {
+            MessageBoxById(owner, error + "\n", 30003, mb::Ok | mb::IconError);
+            return 0;
+        }
+        int hasTab = 0;
+        std::string delimiter;
+        if (!store.CheckTextAndDelimiter(owner, *stream, path, 1, 0, hasTab, delimiter)) return 0;
+        const int64_t end = store.GaijiReplaceEnd();
+        stream.reset();
+        if (end > 0 && !ReplaceUserDefinedChars(path, end)) {
+            MessageBoxById(owner, path + "\n", 30039, mb::Ok | mb::IconError);
+            return 0;
+        }
+    }
+    OtherFileReader in;
+    if (!in.Open(path)) {
+        MessageBoxById(owner, in.LastError() + "\n", 30003, mb::Ok | mb::IconError);
+        return 0;
+    }
+    std::string_view line;
+    while (in.Next(line)) {
+        ++st.Records;
+        const int len = static_cast<int>(std::min<size_t>(line.size(), INT_MAX));
+        const int fields = CountDelimitedFields(line, d);
+        st.Shortest = std::min(st.Shortest, len);
+        st.Longest = std::max(st.Longest, len);
+        st.Fewest = std::min(st.Fewest, fields);
+        st.Most = std::max(st.Most, fields);
+    }
+    if (in.Failed()) {
+        MessageBoxById(owner, in.LastError() + "\n", 30003, mb::Ok | mb::IconError);
+        return 0;
+    }
+    return 1;
+}
+
+int CheckJoinLimits(UiOwner owner, int longestLine, int fieldCount, const std::vector<JoinFile>& files) {
+    long long length = longestLine, fields = fieldCount;
+    for (const JoinFile& f : files) {
+        length += f.Longest;
+        fields += f.MostFields;
+        const char* what = length >= MaxRecordBytes ? "レコード長が"
+                           : fields >= MaxFields    ? "フィールド数が"
+                                                    : nullptr;
+        if (what) {
+            MessageBoxById(owner, what, 30136, mb::Ok | mb::IconError);
+            return 0;
+        }
+    }
+    return 1;
+}
+
+int RunRecordJoin(WorkStore& store, UiOwner owner, const RecJoinParams& p,
+                  const std::vector<JoinFile>& files) {
+    AppState& app = App();
+    Ui& ui = app.GetUi();
+    if (!store.WorkingFile || !store.OutputFile || !store.WorkingFile->Seek(0)) return 0;
+    const char d = DataDelimiter();
+
+    std::vector<std::unique_ptr<OtherFileReader>> readers;
+    int longest = store.RecordCount;
+    for (const JoinFile& f : files) {
+        auto reader = std::make_unique<OtherFileReader>();
+        if (!reader->Open(f.Path)) {
+            MessageBoxById(owner, reader->LastError() + "\n", 30003, mb::Ok | mb::IconError);
+            return 0;
+        }
+        readers.push_back(std::move(reader));
+        longest = std::max(longest, f.Records);
+    }
+    // Without the cut at the data's count, the result runs to the longest of all, the
+    // loaded data included, so no loaded record is lost.
+    const int n = p.NoOverRec ? store.RecordCount : longest;
+
+    const int every = InitProgress(n);
+    int pos = 0;
+    std::string data, other, out;
+    std::string_view line;
+    int64_t length = 0;
+    for (int r = 0; r < n; ++r) {
+        data.clear();
+        if (r < store.RecordCount) {
+            if (!store.WorkingFile->ReadLineView(line, length)) {
+                ui.SetProgressPos(0);
+                MessageBoxById(owner, store.WorkingPath + "\n", 30003, mb::Ok | mb::IconError);
+                return 0;
+            }
+            data.assign(line);
+            if (p.MentField) AppendDelimiters(data, store.FieldCount - CountDelimitedFields(line, d), d);
+        } else {
+            AppendDelimiters(data, store.FieldCount - 1, d);
+        }
+        other.clear();
+        for (size_t i = 0; i < files.size(); ++i) {
+            // A file shorter now than when it was measured counts as exhausted.
+            if (r < files[i].Records && readers[i]->Next(line)) {
+                other.push_back(d);
+                other.append(line);
+                if (p.MentField)
+                    AppendDelimiters(other, files[i].MostFields - CountDelimitedFields(line, d), d);
+            } else {
+                AppendDelimiters(other, files[i].MostFields, d);
+            }
+        }
+        if (p.JoinPos) {
+            out.assign(data).append(other);
+        } else {
+            out.assign(other.empty() ? std::string_view() : std::string_view(other).substr(1));
+            out.push_back(d);
+            out.append(data);
+        }
+        if (!CheckRecordLimit(owner, out, d)) {
+            ui.SetProgressPos(0);
+            return 0;
+        }
+        store.OutputFile->WriteLine(out);
+        if ((r + 1) % every == 0) ui.SetProgressPos(++pos);
+    }
+    ui.SetProgressPos(0);
+    for (auto& reader : readers)
+        if (reader->Failed()) {
+            MessageBoxById(owner, reader->LastError() + "\n", 30003, mb::Ok | mb::IconError);
+            return 0;
+        }
+    return store.WorkingFile->Failed() ? 0 : 1;
+}
+
+} // namespace dv

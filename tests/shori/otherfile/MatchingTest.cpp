@@ -1,0 +1,169 @@
+// Matching files, through the store: the split of a source's lines by the data's keys.
+#include <gtest/gtest.h>
+
+#include "platform/Cp932.h"
+#include "shori/otherfile/Matching.h"
+#include "shori/otherfile/OtherFileFixture.h"
+
+namespace dv::test {
+namespace {
+
+class MatchingTest : public OtherFileTest {
+protected:
+    MatchingParams Params(const std::string& source) {
+        MatchingParams p;
+        p.SourcePath = source;
+        p.SourceExt = "csv";
+        p.SourceFieldCount = 9;
+        return p;
+    }
+    Recs Lines(const std::string& path) {
+        Recs out;
+        std::string all = ReadAll(path), line;
+        for (size_t i = 0; i < all.size(); ++i) {
+            if (all[i] == '\r' && i + 1 < all.size() && all[i + 1] == '\n') {
+                out.push_back(Cp932ToUtf8(line));
+                line.clear();
+                ++i;
+            } else {
+                line.push_back(all[i]);
+            }
+        }
+        EXPECT_TRUE(line.empty()) << "every line ends in CR LF";
+        return out;
+    }
+    std::string Folder() { return UserPath(""); }
+};
+
+TEST_F(MatchingTest, SourceLinesSplitByKeyAndOptions) {
+    struct Case {
+        const char* name;
+        Recs data, source;
+        std::array<int, 3> dataPos, sourcePos;
+        MatchOptions opt;
+        Recs fresh, dup;
+    } cases[] = {
+        {"keys joined without separator",
+         {"AB,C", "X,Y"},
+         {"A,BC", "AB,C", "X,Z"},
+         {1, 2, 0},
+         {1, 2, 0},
+         {},
+         {"X,Z"},
+         {"A,BC", "AB,C"}},
+        {"header compared like any line; duplicates each go",
+         {"id,name", "1,a"},
+         {"id,name", "2,b", "1,c", "1,d"},
+         {1, 0, 0},
+         {1, 0, 0},
+         {},
+         {"2,b"},
+         {"id,name", "1,c", "1,d"}},
+        {"short line: missing field empty, matches the empty record",
+         {"k1,a", "", "k2,b"},
+         {"", "k3", "k2"},
+         {1, 2, 0},
+         {1, 2, 0},
+         {},
+         {"k3", "k2"},
+         {""}},
+        {"a pair without data number is ignored",
+         {"k1,a"},
+         {"k1,zz"},
+         {1, 0, 0},
+         {1, 2, 0},
+         {},
+         {},
+         {"k1,zz"}},
+        {"hyphens removed",
+         {"03-1234"},
+         {"031234", "03_1234"},
+         {1, 0, 0},
+         {1, 0, 0},
+         {0, 0, 1, 0, 0},
+         {"03_1234"},
+         {"031234"}},
+        {"case ignored",
+         {"abc"},
+         {"ABC", "ＡＢＣ"},
+         {1, 0, 0},
+         {1, 0, 0},
+         {0, 1, 0, 0, 0},
+         {"ＡＢＣ"},
+         {"ABC"}},
+        {"quotes are no fields", {"\"a", "b\""}, {"\"a,b\",x"}, {1, 0, 0}, {1, 0, 0}, {}, {}, {"\"a,b\",x"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Load(c.data);
+        MatchingParams p = Params(Other(c.source, "\r\n", "members.csv"));
+        p.DataPos = c.dataPos;
+        p.SourcePos = c.sourcePos;
+        p.Opt = c.opt;
+        MatchingResult r;
+        ASSERT_EQ(WriteMatchingFiles(S(), nullptr, p, UserPath("out"), &r), 0) << "no output folder yet";
+        std::filesystem::create_directories(UserPath("out"));
+        ASSERT_EQ(WriteMatchingFiles(S(), nullptr, p, UserPath("out"), &r), 1);
+        EXPECT_EQ(r.NewPath, UserPath("out/(新規)members.csv"));
+        EXPECT_EQ(Lines(r.NewPath), c.fresh);
+        EXPECT_EQ(Lines(r.DupPath), c.dup);
+        EXPECT_EQ(r.NewLines + r.DupLines, static_cast<long long>(c.source.size()));
+        std::filesystem::remove_all(UserPath("out"));
+    }
+}
+
+TEST_F(MatchingTest, LoadedDataAreOnlyRead) {
+    Load({"k1,a", "k2,b"});
+    const std::string before = Working();
+    MatchingParams p = Params(Other({"k1", "k9"}));
+    p.DataPos = {1, 0, 0};
+    p.SourcePos = {1, 0, 0};
+    ASSERT_EQ(WriteMatchingFiles(S(), nullptr, p, UserPath(""), nullptr), 1);
+    EXPECT_EQ(Working(), before);
+    EXPECT_EQ(S().UndoAvailable, 0);
+}
+
+TEST_F(MatchingTest, EarlierResultsStayWhenTheRunFails) {
+    Load({"k1"});
+    MatchingParams p = Params(Other({"k1", "k2"}, "\n", "m.csv"));
+    p.DataPos = {1, 0, 0};
+    p.SourcePos = {1, 0, 0};
+    const std::string old = UserFile("(新規)m.csv", "old\r\n");
+    // Without data the key table cannot be built: the run fails after the results
+    // were opened, and the earlier result is untouched (nothing half-written beside it).
+    WorkStore empty;
+    EXPECT_EQ(WriteMatchingFiles(empty, nullptr, p, UserPath(""), nullptr), 0);
+    EXPECT_EQ(ReadAll(old), "old\r\n");
+    EXPECT_FALSE(std::filesystem::exists(UserPath("(重複)m.csv")));
+    size_t files = 0;
+    for (auto& e : std::filesystem::directory_iterator(UserPath(""))) files += e.is_regular_file();
+    EXPECT_EQ(files, 3u) << "data, source and the old result only";
+}
+
+TEST_F(MatchingTest, NameWithoutBaseWritesNothingAndSaysNothing) {
+    Load({"k1"});
+    MatchingParams p = Params(Other({"k1"}, "\n", ".csv"));
+    p.DataPos = {1, 0, 0};
+    p.SourcePos = {1, 0, 0};
+    EXPECT_EQ(WriteMatchingFiles(S(), nullptr, p, UserPath(""), nullptr), 0);
+    EXPECT_TRUE(Ui().Messages.empty());
+}
+
+TEST_F(MatchingTest, WorkbookResultsAndADeclinedOverwrite) {
+    Load({"k1"});
+    MatchingParams p = Params(Other({"k1,x", "k2,y"}, "\n", "m.csv"));
+    p.DataPos = {1, 0, 0};
+    p.SourcePos = {1, 0, 0};
+    p.KekkaExt = 2;
+    MatchingResult r;
+    ASSERT_EQ(WriteMatchingFiles(S(), nullptr, p, UserPath(""), &r), 1);
+    EXPECT_EQ(r.NewPath.substr(r.NewPath.size() - 5), ".xlsx");
+    EXPECT_TRUE(std::filesystem::exists(UserPath("(新規)m.xlsx")));
+    EXPECT_TRUE(std::filesystem::exists(UserPath("(重複)m.xlsx")));
+    // Declining to replace the existing workbook is a failed run, not a success.
+    Ui().QueueAnswer(mb::IdNo);
+    EXPECT_EQ(WriteMatchingFiles(S(), nullptr, p, UserPath(""), &r), 0);
+}
+
+} // namespace
+} // namespace dv::test

@@ -1,0 +1,282 @@
+// Record extraction from saved files: conditions, sampling, the run over several files
+// and the settings files.
+#include <gtest/gtest.h>
+
+#include "platform/Cp932.h"
+#include "shori/otherfile/OtherFileFixture.h"
+#include "shori/otherfile/PickRec.h"
+
+namespace dv::test {
+namespace {
+
+class PickRecTest : public OtherFileTest {
+protected:
+    static PickCondition Cond(int kind, int method) {
+        PickCondition c;
+        c.Field = 1;
+        c.RangeType = kind;
+        c.Kijun = method;
+        return c;
+    }
+    PickRecParams Params(int fields) {
+        PickRecParams p;
+        p.OutputFieldCount = fields;
+        p.OutputFlags.assign(static_cast<size_t>(fields), 1);
+        for (int j = 0; j < fields; ++j) p.Titles.push_back(std::to_string(j + 1));
+        p.AddFileName = 0;
+        p.AddMidashi = 0;
+        return p;
+    }
+    Recs ResultLines(const std::string& path) {
+        Recs out;
+        std::string all = ReadAll(path);
+        size_t s = 0;
+        for (size_t e; (e = all.find("\r\n", s)) != std::string::npos; s = e + 2)
+            out.push_back(Cp932ToUtf8(all.substr(s, e - s)));
+        EXPECT_EQ(s, all.size());
+        return out;
+    }
+};
+
+TEST_F(PickRecTest, RangeKindsAndMethods) {
+    auto bounds = [](PickCondition c, const char* lo, const char* hi) {
+        (c.Kijun == 0 ? c.CharRange1 : c.NumRange1) = Utf8ToCp932(lo);
+        (c.Kijun == 0 ? c.CharRange2 : c.NumRange2) = Utf8ToCp932(hi);
+        c.ParseBounds();
+        return c;
+    };
+    auto text = [](PickCondition c, const char* moji, const char* right = "") {
+        c.Moji = Utf8ToCp932(moji);
+        c.RightMoji = Utf8ToCp932(right);
+        return c;
+    };
+    PickCondition at = text(Cond(3, 3), "234");
+    at.Start = 2;
+    at.Length = 3;
+    PickCondition atWide = text(Cond(3, 3), "いう");
+    atWide.Start = 1;
+    atWide.Length = 2;
+    struct Case {
+        const char* name;
+        PickCondition c;
+        int bytes;
+        std::vector<std::pair<const char*, bool>> fields;
+    } cases[] = {
+        {"codes A..C",
+         bounds(Cond(0, 0), "A", "C"),
+         0,
+         {{"A", true}, {"B", true}, {"BZZ", true}, {"C", true}, {"CA", false}, {"", false}}},
+        {"codes from A", bounds(Cond(0, 0), "A", ""), 0, {{"CA", true}, {"@", false}}},
+        {"codes both empty: only the empty text", bounds(Cond(0, 0), "", ""), 0, {{"", true}, {"A", false}}},
+        {"codes are unsigned bytes", bounds(Cond(0, 0), "z", ""), 0, {{"あ", true}}},
+        {"value up to 100",
+         bounds(Cond(0, 1), "", "100"),
+         0,
+         {{"50", true}, {"100", true}, {"", true}, {"abc", true}, {"100.5", false}, {"12abc", true}}},
+        {"value from 12",
+         bounds(Cond(0, 1), "12", ""),
+         0,
+         {{"12abc", true}, {" 1.2e1", true}, {"11.9", false}}},
+        {"value both empty: up to 0",
+         bounds(Cond(0, 1), "", ""),
+         0,
+         {{"0", true}, {"-3", true}, {"1", false}}},
+        {"contains, at character starts", text(Cond(0, 2), "A"), 0, {{"xAx", true}, {"ア", false}}},
+        {"equals", text(Cond(0, 3), "abc"), 0, {{"abc", true}, {"abcd", false}}},
+        {"before the delimiter text",
+         text(Cond(1, 3), "ab", "--"),
+         0,
+         {{"ab--cd", true}, {"abc--", false}, {"ab", false}}},
+        {"after the delimiter text",
+         text(Cond(2, 3), "cd", "--"),
+         0,
+         {{"ab--cd", true}, {"--cd--x", false}, {"cd", false}}},
+        {"at a position", at, 0, {{"0123456", true}, {"0123", false}, {"0", false}}},
+        {"at a position in characters", atWide, 0, {{"あいうえ", true}, {"xいう", true}}},
+        {"at a position in bytes", at, 1, {{"0123456", true}, {"01", false}}},
+    };
+    for (const auto& c : cases) {
+        for (const auto& [field, pass] : c.fields) {
+            SCOPED_TRACE(std::string(c.name) + ": " + field);
+            EXPECT_EQ(c.c.Passes(Utf8ToCp932(field), c.bytes), pass);
+        }
+    }
+    // In bytes a range may take half a character.
+    PickCondition half = text(Cond(3, 3), "");
+    half.Start = 1;
+    half.Length = 2;
+    half.Moji = std::string("\xA0\x82", 2);
+    EXPECT_TRUE(half.Passes(Utf8ToCp932("あい"), 1)); // 0x82 0xA0 0x82 0xA2
+}
+
+TEST_F(PickRecTest, SamplingAndAndOr) {
+    PickRecParams p = Params(2);
+    p.AllRec = 0;
+    p.StartRec = 3;
+    p.Kankaku = 4;
+    std::vector<long long> taken;
+    for (long long e = 0; e < 12; ++e)
+        if (p.Sampled(e)) taken.push_back(e);
+    EXPECT_EQ(taken, (std::vector<long long>{2, 6, 10}));
+    p.StartRec = p.Kankaku = 1;
+    EXPECT_TRUE(p.Sampled(0) && p.Sampled(5));
+
+    p.Cond[0] = Cond(0, 3);
+    p.Cond[0].Moji = "a";
+    p.Cond[1] = Cond(0, 3);
+    p.Cond[1].Field = 2;
+    p.Cond[1].Moji = "b";
+    struct Case {
+        int andMode;
+        std::vector<std::string_view> fields;
+        bool pass;
+    } cases[] = {
+        {1, {"a", "b"}, true}, {1, {"a", "x"}, false}, {0, {"a", "x"}, true},
+        {0, {"x", "b"}, true}, {0, {"x", "x"}, false}, {1, {"a"}, false},
+    };
+    for (const auto& c : cases) {
+        p.And = c.andMode;
+        EXPECT_EQ(p.Passes(c.fields), c.pass) << c.andMode << " " << c.fields.size();
+    }
+    p.Cond[0].Field = p.Cond[1].Field = 0;
+    p.And = 1;
+    EXPECT_FALSE(p.Passes({"a", "b"})) << "no condition in use takes nothing";
+}
+
+TEST_F(PickRecTest, RunOverFilesWithHeaderOutputFieldsAndNames) {
+    const std::string a = Other({"h1,h2,h3", "1,x,あ", "2,y,z,extra", "3"}, "\r\n", "a.csv");
+    const std::string b = Other({"4,x,", "5,q,r"}, "\n", "b.csv");
+    PickRecParams p = Params(3);
+    p.OutputFlags = {1, 0, 1};
+    p.Titles = {"番号", "名", "住所"};
+    for (auto& t : p.Titles) t = Utf8ToCp932(t);
+    p.AddMidashi = 1;
+    p.AddFileName = 1;
+    p.Cond[0].Field = 2;
+    p.Cond[0].Kijun = 0;
+    p.Cond[0].CharRange1 = "x";
+    p.Cond[0].CharRange2 = "y";
+    const std::string result = PickResultPath(UserPath(""), "out");
+    ASSERT_EQ(RunExtraction(nullptr, p, {{a, "a.csv"}, {b, "b.csv"}}, result), 1);
+    // The header has no title for the file name; the last field keeps the rest.
+    EXPECT_EQ(ResultLines(result), (Recs{"番号,住所", "1,あ,a.csv", "2,z,extra,a.csv", "4,,b.csv"}));
+
+    p.AddFileName = 0;
+    p.AddMidashi = 0;
+    p.OutputFlags = {0, 1, 0};
+    p.Cond[0].Field = 1;
+    p.Cond[0].Kijun = 3;
+    p.Cond[0].Moji = "3";
+    ASSERT_EQ(RunExtraction(nullptr, p, {{a, "a.csv"}}, result), 1);
+    EXPECT_EQ(ResultLines(result), (Recs{""})) << "the same name is overwritten; an empty field stays";
+}
+
+TEST_F(PickRecTest, AFileThatCannotBeOpenedAsksWhetherToGoOn) {
+    const std::string a = Other({"1,x"}, "\n", "a.csv");
+    const std::string gone = UserPath("gone.csv");
+    PickRecParams p = Params(2);
+    p.Cond[0] = Cond(0, 2);
+    p.Cond[0].Field = 2;
+    p.Cond[0].Moji = "x";
+    const std::string result = PickResultPath(UserPath(""), "r");
+    for (int answer : {mb::IdYes, mb::IdNo}) {
+        SCOPED_TRACE(answer);
+        Ui().Messages.clear();
+        Ui().QueueAnswer(answer);
+        const int ok = RunExtraction(nullptr, p, {{gone, "gone.csv"}, {a, "a.csv"}}, result);
+        EXPECT_EQ(ok, answer == mb::IdYes ? 1 : 0);
+        ASSERT_EQ(Ui().Messages.size(), 2u);
+        EXPECT_TRUE(Ui().Saw("gone.csv\nファイルのオープンに失敗しました"));
+        // Yes goes on with the next file; No ends the run and keeps what was written.
+        EXPECT_EQ(ResultLines(result), answer == mb::IdYes ? Recs{"1,x"} : Recs{});
+    }
+}
+
+TEST_F(PickRecTest, ResultNamingASourceIsRefused) {
+    const std::string a = Other({"1"}, "\n", "a.csv");
+    std::filesystem::create_directories(UserPath("sub"));
+    EXPECT_TRUE(ResultIsSource(PickResultPath(UserPath(""), "a"), {{a, "a.csv"}}));
+    EXPECT_TRUE(ResultIsSource(PickResultPath(UserPath("sub/.."), "a"), {{a, "a.csv"}}));
+    EXPECT_FALSE(ResultIsSource(PickResultPath(UserPath(""), "b"), {{a, "a.csv"}}));
+}
+
+TEST_F(PickRecTest, SettingsFileRoundTripAndShortFiles) {
+    PickRecParams p = Params(3);
+    p.AllRec = 0;
+    p.StartRec = 2;
+    p.Kankaku = 5;
+    p.Cond[0] = Cond(2, 1);
+    p.Cond[0].NumRange1 = "-1.5";
+    p.Cond[0].RightMoji = Utf8ToCp932("：");
+    p.Cond[4].Field = 3;
+    p.Cond[4].Moji = Utf8ToCp932("東京");
+    p.Cond[4].Start = 7;
+    p.Cond[4].Length = 9;
+    p.And = 0;
+    p.Folder = 1;
+    p.FolderPath = "/tmp/結果";
+    p.FileName = "抽出";
+    p.OutputFlags = {1, 0, 1};
+    p.Titles = {Utf8ToCp932("番号"), "b", std::string(300, 'x')};
+    std::vector<PickSource> sources;
+    for (int i = 0; i < 150; ++i) sources.push_back({"/data/f" + std::to_string(i) + ".csv", ""});
+    const std::string path = UserPath("set.prs");
+    ASSERT_EQ(WriteSettingsFile(nullptr, path, p, sources), 1);
+    // Written whole: 66 + n + 2m lines, beyond 200.
+    EXPECT_EQ(BuildSettingsLines(p, sources).size(), 66u + 150u + 6u);
+
+    PickSettings s;
+    ASSERT_EQ(ReadSettingsFile(nullptr, path, s), 1);
+    EXPECT_TRUE(s.Complete);
+    const PickRecParams& q = s.Params;
+    EXPECT_EQ(q.AllRec, 0);
+    EXPECT_EQ(q.StartRec, 2);
+    EXPECT_EQ(q.Kankaku, 5);
+    EXPECT_EQ(q.Cond[0].Field, 1);
+    EXPECT_EQ(q.Cond[0].Kijun, 1);
+    EXPECT_EQ(q.Cond[0].RangeType, 2);
+    EXPECT_DOUBLE_EQ(q.Cond[0].NumValue1, -1.5);
+    EXPECT_EQ(q.Cond[0].RightMoji, p.Cond[0].RightMoji);
+    EXPECT_EQ(q.Cond[4].Field, 3);
+    EXPECT_EQ(q.Cond[4].Moji, p.Cond[4].Moji);
+    EXPECT_EQ(q.Cond[4].Start, 7);
+    EXPECT_EQ(q.Cond[4].Length, 9);
+    EXPECT_EQ(q.And, 0);
+    EXPECT_EQ(q.Folder, 1);
+    EXPECT_EQ(q.FolderPath, p.FolderPath);
+    EXPECT_EQ(q.FileName, p.FileName);
+    EXPECT_EQ(s.Paths.size(), 150u);
+    EXPECT_EQ(s.Paths[149], "/data/f149.csv");
+    EXPECT_EQ(q.OutputFieldCount, 3);
+    EXPECT_EQ(q.Titles[0], p.Titles[0]);
+    EXPECT_EQ(q.Titles[2], std::string(255, 'x'));
+    EXPECT_EQ(q.OutputFlags, (std::vector<int>{1, 0, 1}));
+
+    // A file that ends early: what was read is set, the rest stays as it was.
+    std::string bytes = ReadAll(path);
+    size_t cut = 0;
+    for (int i = 0; i < 8; ++i) cut = bytes.find("\r\n", cut) + 2; // 5 header lines, 3 of block 1
+    UserFile("short.prs", bytes.substr(0, cut));
+    PickSettings t;
+    t.Params.Cond[0].CharRange2 = "kept";
+    t.Params.And = 1;
+    ASSERT_EQ(ReadSettingsFile(nullptr, UserPath("short.prs"), t), 1);
+    EXPECT_FALSE(t.Complete);
+    EXPECT_EQ(t.Params.StartRec, 2);
+    EXPECT_EQ(t.Params.Cond[0].Kijun, 1);
+    EXPECT_EQ(t.Params.Cond[0].CharRange2, "kept");
+    EXPECT_EQ(t.Params.And, 1);
+
+    // A hand-made file with no listed files ends after line 66.
+    std::vector<std::string> lines = BuildSettingsLines(p, {});
+    EXPECT_EQ(lines.size(), 66u);
+
+    PickSettings u;
+    EXPECT_EQ(ReadSettingsFile(nullptr, UserPath("set.txt"), u), 0);
+    EXPECT_TRUE(Ui().Saw("レコード抽出用設定ファイルを指定してください"));
+    EXPECT_EQ(ReadSettingsFile(nullptr, UserPath("missing.PRS"), u), 0);
+    EXPECT_TRUE(Ui().Saw("missing.PRS\nファイルのオープンに失敗しました"));
+}
+
+} // namespace
+} // namespace dv::test
