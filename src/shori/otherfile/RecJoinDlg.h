@@ -1,0 +1,47 @@
+// The side-by-side join dialog (processing 67): the list of up to 20 other files with
+// their record counts, line lengths and field counts, where their records go, and the
+// two options; the run replaces the data through the output protocol.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "shori/otherfile/RecJoin.h"
+#include "view/ShoriDlgFrame.h"
+
+class wxCheckBox;
+class wxListCtrl;
+class wxRadioButton;
+
+namespace dv {
+
+class CRecJoin : public CShoriDlgFrame {
+public:
+    explicit CRecJoin(wxWindow* parent);
+
+    // Adds folder + name for each name (folder with its separator).
+    void AddJoinFiles(const std::string& folder, const std::vector<std::string>& names);
+    bool IsFileInJoinList(const std::string& path) const;
+
+    // For the dialog's test.
+    wxListCtrl* JoinFileList() const { return list_; }
+
+    int JoinPos = 1;
+    int NoOverRec = 1;
+    int MentField = 1;
+
+protected:
+    bool InitShori() override;
+    void OnStart() override;
+
+private:
+    void OnDropped(const std::vector<std::string>& paths);
+
+    wxListCtrl* list_ = nullptr;
+    wxRadioButton* before_ = nullptr;
+    wxRadioButton* after_ = nullptr;
+    wxCheckBox* noOverRec_ = nullptr;
+    wxCheckBox* mentField_ = nullptr;
+};
+
+} // namespace dv
