@@ -425,7 +425,8 @@ bool CShoriDlgFrame::PrepareShow() {
     ShoriFrameLink& link = FrameLink();
     switch (options_.TargetMode) {
     case Target::Setup:
-        if (link.SetupTargetRange(this) == -1) return false;
+        TargetRangeState = link.SetupTargetRange(this);
+        if (TargetRangeState == -1) return false;
         break;
     case Target::RecordsOnly:
         if (link.ShowTargetRecords(this) == 0) return false;

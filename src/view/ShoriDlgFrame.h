@@ -236,6 +236,9 @@ public:
     wxTextCtrl* AddOutputFolderRow(wxSizer* sizer, int buttonId);
 
     const std::string& Section() const { return options_.Section; }
+    // What SetupTargetRange answered when the dialog opened (-1 declined, 0 all set after
+    // the question, 1 records given, 2 fields given, 3 both).
+    int TargetRangeState = -1;
     int ByteUnits() const { return byteMoji_; }
     int HelpPaneShown() const;
     wxSize OpeningSize() const { return openingSize_; }
