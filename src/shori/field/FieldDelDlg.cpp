@@ -69,7 +69,7 @@ bool CFieldDel::InitShori() {
     FieldDelOptions o;
     o.Load(App().GetProfile());
     moji_->SetValue(WxFromUtf8(Cp932ToUtf8(o.Moji))); // a text change: radio 1005
-    if (o.CheckField) checkField_->SetValue(true);
+    (o.CheckField ? checkField_ : containing_)->SetValue(true);
     (o.Del ? del_ : keep_)->SetValue(true);
     return true;
 }
