@@ -21,6 +21,7 @@ constexpr StringEntry kTable[] = {
 #include "strings/quickops.inc"
 #include "strings/record.inc"
 #include "strings/store.inc"
+#include "strings/tools.inc"
 #include "strings/view.inc"
 #include "strings/viewcmds.inc"
 #undef S

@@ -113,11 +113,20 @@ bool AtomicOutputFile::Write(std::string_view bytes) {
     return true;
 }
 
+bool AtomicOutputFile::CopyFrom(NativeFile& in, int64_t pos, int64_t n) {
+    if (temp_.empty() || failed_) return false;
+    if (!file_.IsOpen() && !file_.Open(temp_, NativeFile::Mode::ReadWrite)) return Fail(file_.LastError());
+    if (!in.CopyRangeTo(pos, n, file_, written_))
+        return Fail(file_.LastError().empty() ? in.LastError() : file_.LastError());
+    written_ += n;
+    return true;
+}
+
 bool AtomicOutputFile::Commit(bool replace) {
     if (temp_.empty()) return false;
     if (file_.IsOpen() && !file_.Close()) Fail(file_.LastError());
 #ifndef _WIN32
-    if (!failed_ && !SyncFile(temp_)) Fail(LastSystemError());
+    if (!failed_ && sync_ && !SyncFile(temp_)) Fail(LastSystemError());
 #endif
     if (!failed_) {
         const PathStatus st = GetPathStatus(target_);

@@ -34,6 +34,15 @@ public:
 
     // Appends bytes to the temporary file; a failure is remembered and makes Commit fail.
     bool Write(std::string_view bytes);
+    // Appends n bytes of `in` from pos (see NativeFile::CopyRangeTo); a failure counts as
+    // a failed write.
+    bool CopyFrom(NativeFile& in, int64_t pos, int64_t n);
+    // Whether Commit first flushes the file to the disk (the default). A new file that
+    // replaces nothing may skip it: a crash then loses only the new file, never old data.
+    void SetSyncOnCommit(bool sync) { sync_ = sync; }
+    bool Failed() const { return failed_; }
+    // Bytes written so far.
+    int64_t Written() const { return written_; }
 
     // Flushes the temporary file to the disk and renames it to the target. replace: an
     // existing target is replaced atomically; otherwise an existing target (one made
@@ -53,6 +62,7 @@ private:
     NativeFile file_;
     int64_t written_ = 0;
     bool failed_ = false;
+    bool sync_ = true;
 };
 
 // Renames `from` to `to` only when `to` does not exist, in one step: a file that appears

@@ -1,10 +1,12 @@
 #include "platform/TempFiles.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <random>
 #include <system_error>
 
@@ -16,6 +18,7 @@
 #else
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <unistd.h>
@@ -212,6 +215,49 @@ bool NativeFile::Truncate(int64_t size) {
     } while (r != 0 && errno == EINTR);
     if (r != 0) error_ = ErrnoText(errno);
     return r == 0;
+#endif
+}
+
+bool NativeFile::CopyRangeTo(int64_t pos, int64_t n, NativeFile& out, int64_t outPos) {
+    if (fd_ < 0 || out.fd_ < 0) return false;
+#if defined(__linux__)
+    // In the kernel: no copy through user memory, and a shared extent where the file
+    // system offers one. Some file systems refuse it; the buffer below then takes over.
+    while (n > 0) {
+        loff_t in = static_cast<loff_t>(pos), to = static_cast<loff_t>(outPos);
+        const ssize_t r =
+            ::copy_file_range(fd_, &in, out.fd_, &to, static_cast<size_t>(std::min<int64_t>(n, 1 << 30)), 0);
+        if (r < 0 && errno == EINTR) continue;
+        if (r <= 0) break;
+        pos += r;
+        outPos += r;
+        n -= r;
+    }
+    if (n == 0) return true;
+#endif
+    std::unique_ptr<char[]> buf(new char[size_t(1) << 20]);
+    while (n > 0) {
+        const int64_t got =
+            ReadAt(pos, buf.get(), static_cast<size_t>(std::min<int64_t>(n, int64_t(1) << 20)));
+        if (got <= 0) {
+            if (got == 0) error_ = "unexpected end of file";
+            return false;
+        }
+        if (!out.WriteAt(outPos, buf.get(), static_cast<size_t>(got))) return false;
+        pos += got;
+        outPos += got;
+        n -= got;
+    }
+    return true;
+}
+
+int OpenFileLimit() {
+#ifdef _WIN32
+    return 500;
+#else
+    struct rlimit rl {};
+    if (::getrlimit(RLIMIT_NOFILE, &rl) != 0 || rl.rlim_cur == RLIM_INFINITY) return 1024;
+    return static_cast<int>(std::max<rlim_t>(20, std::min<rlim_t>(rl.rlim_cur, 1 << 20)));
 #endif
 }
 

@@ -44,6 +44,11 @@ public:
     int64_t Size() const;
     bool Truncate(int64_t size);
 
+    // Copies n bytes of this file from pos to `out` at outPos, in the kernel where the
+    // system can (copy_file_range), else through one 1 MiB buffer. False on any error
+    // or when this file ends before n bytes (the reason in out's or this LastError()).
+    bool CopyRangeTo(int64_t pos, int64_t n, NativeFile& out, int64_t outPos);
+
     // The system's description of the last failure of this object.
     const std::string& LastError() const { return error_; }
 
@@ -70,6 +75,9 @@ bool RemoveFile(const std::string& path);
 bool ReplaceFile(const std::string& from, const std::string& to);
 // The system's description of the error of the last failed call of this thread.
 std::string LastSystemError();
+
+// How many files this process may have open at once (the soft limit), at least 20.
+int OpenFileLimit();
 
 // Creates the folder when missing. Private: mode 0700, and an existing entry must
 // be a real folder (not a link) owned by the user, else false.

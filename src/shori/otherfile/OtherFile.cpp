@@ -13,16 +13,12 @@
 
 namespace dv {
 
-namespace {
-constexpr size_t kReadBlock = size_t(1) << 20;
-}
-
-bool OtherFileReader::Open(const std::string& path) {
+bool OtherFileReader::Open(const std::string& path, size_t blockSize) {
     cur_ = end_ = 0;
     filePos_ = 0;
     eof_ = failed_ = false;
     if (!file_.Open(path, NativeFile::Mode::Read)) return false;
-    buf_.resize(kReadBlock);
+    buf_.resize(std::max<size_t>(blockSize, 4096));
     return true;
 }
 

@@ -30,8 +30,9 @@ using KeyFields = std::array<int, KeyPairCount>; // 1-based field numbers, 0 = n
 // line; a file ending in LF has no empty line after it.
 class OtherFileReader {
 public:
-    // False when the file cannot be opened (the reason in LastError()).
-    bool Open(const std::string& path);
+    // False when the file cannot be opened (the reason in LastError()). blockSize: the
+    // first size of the buffer (it doubles for a longer line).
+    bool Open(const std::string& path, size_t blockSize = size_t(1) << 20);
     // The next line without its line end, valid until the next call; false at the end
     // or after a read error (Failed() then tells).
     bool Next(std::string_view& line);

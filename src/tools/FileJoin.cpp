@@ -1,0 +1,178 @@
+#include "tools/FileJoin.h"
+
+#include <algorithm>
+#include <memory>
+
+#include "common/AppState.h"
+#include "common/Message.h"
+#include "common/Paths.h"
+#include "platform/Cp932.h"
+#include "platform/TempFiles.h"
+#include "shori/otherfile/OtherFile.h"
+#include "tools/ToolFiles.h"
+
+namespace dv {
+
+namespace {
+
+bool Exists(const std::string& path) {
+    return GetPathStatus(path).Exists;
+}
+
+// The piece of one file on one result line: its line and the commas that bring it up
+// to the file's largest field count.
+void AppendPiece(std::string& out, std::string_view line, int maxFields) {
+    out.append(line);
+    // "," never stands inside a double-byte character (no trail byte is 0x2C).
+    const int fields = 1 + static_cast<int>(std::count(line.begin(), line.end(), ','));
+    if (fields < maxFields) out.append(static_cast<size_t>(maxFields - fields), ',');
+}
+
+bool Finish(UiOwner owner, ToolOutput& out, const std::string& output, bool replace) {
+    if (!out.Commit(replace)) {
+        ShowWriteFailure(owner, output);
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+std::string JoinOutputPath(const std::string& firstInput, const std::string& first,
+                           const std::string& numbered, bool& taken) {
+    taken = false;
+    std::string folder, base, extension;
+    SplitPathParts(firstInput, folder, base, extension);
+    if (folder.empty()) return {};
+    std::string path = folder + base + first;
+    for (int n = 2; Exists(path); ++n) {
+        if (n > 999) {
+            taken = true;
+            break;
+        }
+        std::string tail = numbered;
+        tail.replace(tail.find("%d"), 2, std::to_string(n));
+        path = folder + base + tail;
+    }
+    return path;
+}
+
+std::string UnionOutputPath(const std::string& firstInput, bool& taken) {
+    return JoinOutputPath(firstInput, ".ALL", ".ALL%d", taken);
+}
+
+std::string UnionExtOutputPath(const std::string& firstInput, bool& taken) {
+    return JoinOutputPath(firstInput, "(ALL).csv", "(ALL%d).csv", taken);
+}
+
+bool RunFileUnion(UiOwner owner, const std::vector<std::string>& paths, int addName,
+                  const std::string& output, bool replace) {
+    ToolOutput out;
+    if (!out.Create(output)) {
+        MessageBoxById(owner, "", 30003, mb::Ok | mb::IconError);
+        return false;
+    }
+    ToolProgress progress(static_cast<int>(paths.size()));
+    for (size_t i = 0; i < paths.size(); ++i) {
+        const std::string& path = paths[i];
+        if (addName == 1) {
+            const std::string name = GetFileNameFromPath(path);
+            if (!name.empty()) out.WriteLine(Utf8ToCp932(name));
+        } else if (addName == 2) {
+            out.WriteLine(Utf8ToCp932(path));
+        }
+        progress.ui.SetStatusInfo(path);
+        NativeFile in;
+        if (!in.Open(path, NativeFile::Mode::Read)) {
+            ShowOpenFailure(owner, path);
+            return false;
+        }
+        const int64_t size = in.Size();
+        out.CopyFrom(in, 0, size);
+        if (!out.Flush()) {
+            ShowWriteFailure(owner, output);
+            return false;
+        }
+        progress.ui.SetProgressPos(static_cast<int>(i + 1));
+    }
+    return Finish(owner, out, output, replace);
+}
+
+bool RunFileUnionExt(UiOwner owner, const std::vector<UnionExtInput>& inputs, int64_t recordCount,
+                     const std::string& output, bool replace) {
+    ToolProgress progress(static_cast<int>(inputs.size()));
+    const size_t files = inputs.size();
+    const bool streaming = files + 64 <= static_cast<size_t>(OpenFileLimit());
+    if (!streaming) {
+        // More files than may be open at once: each is read in turn into the result lines.
+        std::vector<std::string> lines(static_cast<size_t>(std::max<int64_t>(recordCount, 0)));
+        for (size_t i = 0; i < files; ++i) {
+            progress.ui.SetStatusInfo(inputs[i].Path);
+            OtherFileReader in;
+            if (!in.Open(inputs[i].Path)) {
+                ShowOpenFailure(owner, inputs[i].Path);
+                return false;
+            }
+            std::string_view line;
+            for (auto& result : lines) {
+                if (!in.Next(line)) line = {};
+                if (i > 0) result += ',';
+                AppendPiece(result, line, inputs[i].MaxFields);
+            }
+            if (in.Failed()) {
+                ShowOpenFailure(owner, inputs[i].Path);
+                return false;
+            }
+            progress.ui.SetProgressPos(static_cast<int>(i + 1));
+        }
+        ToolOutput out;
+        if (!out.Create(output)) {
+            MessageBoxById(owner, "", 30003, mb::Ok | mb::IconError);
+            return false;
+        }
+        for (const auto& l : lines) out.WriteLine(l);
+        return Finish(owner, out, output, replace);
+    }
+
+    // All inputs open at once, one line of each in memory.
+    const size_t block =
+        std::clamp((size_t(64) << 20) / std::max<size_t>(files, 1), size_t(64) << 10, size_t(1) << 20);
+    std::vector<OtherFileReader> readers(files);
+    std::vector<bool> ended(files, false);
+    for (size_t i = 0; i < files; ++i) {
+        if (!readers[i].Open(inputs[i].Path, block)) {
+            ShowOpenFailure(owner, inputs[i].Path);
+            return false;
+        }
+    }
+    ToolOutput out;
+    if (!out.Create(output)) {
+        MessageBoxById(owner, "", 30003, mb::Ok | mb::IconError);
+        return false;
+    }
+    std::string result;
+    const int64_t step = std::max<int64_t>(recordCount / static_cast<int64_t>(std::max<size_t>(files, 1)), 1);
+    for (int64_t n = 0; n < recordCount; ++n) {
+        result.clear();
+        for (size_t i = 0; i < files; ++i) {
+            std::string_view line;
+            if (!ended[i] && !readers[i].Next(line)) {
+                if (readers[i].Failed()) {
+                    ShowOpenFailure(owner, inputs[i].Path);
+                    return false;
+                }
+                ended[i] = true;
+            }
+            if (ended[i]) line = {};
+            if (i > 0) result += ',';
+            AppendPiece(result, line, inputs[i].MaxFields);
+        }
+        out.WriteLine(result);
+        if ((n + 1) % step == 0)
+            progress.ui.SetProgressPos(
+                static_cast<int>(std::min<int64_t>((n + 1) / step, static_cast<int64_t>(files))));
+    }
+    return Finish(owner, out, output, replace);
+}
+
+} // namespace dv

@@ -1,0 +1,384 @@
+#include "tools/FileSplit.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+
+#include "common/AppState.h"
+#include "common/Message.h"
+#include "common/Paths.h"
+#include "common/SjisChar.h"
+#include "shori/otherfile/OtherFile.h"
+#include "tools/ToolFiles.h"
+
+namespace dv {
+
+namespace {
+
+void ShowReadFailure(UiOwner owner, const std::string& path) {
+    MessageBoxById(owner, path + "\nファイルの", 30702, mb::Ok | mb::IconError);
+}
+
+int AskOpenFailureGoOn(UiOwner owner, const std::string& path) {
+    return MessageBoxById(owner, path + "\n", 30703, mb::YesNo | mb::IconQuestion);
+}
+
+// Output buffers share a budget, so that hundreds of outputs open at once stay small.
+size_t BufferFor(size_t outputs) {
+    const size_t budget = size_t(32) << 20;
+    return std::clamp(budget / std::max<size_t>(outputs, 1), size_t(16) << 10, size_t(1) << 20);
+}
+
+// The fields First … CutLast of each range (ascending, not overlapping) of one line:
+// views into the line; empty where the line has fewer fields than a range's first.
+void CutRanges(std::string_view line, const FieldRange* ranges, size_t n, std::string_view* out) {
+    size_t pos = 0;
+    int field = 1;
+    bool ended = false;
+    for (size_t i = 0; i < n; ++i) {
+        out[i] = {};
+        while (!ended && field < ranges[i].First) {
+            const size_t d = FindDelimiterByte(line, ',', pos);
+            if (d == std::string_view::npos) {
+                ended = true;
+                break;
+            }
+            pos = d + 1;
+            ++field;
+        }
+        if (ended) continue;
+        const size_t start = pos;
+        size_t end;
+        for (;;) {
+            const size_t d = FindDelimiterByte(line, ',', pos);
+            if (d == std::string_view::npos) {
+                end = line.size();
+                ended = true;
+                break;
+            }
+            if (field >= ranges[i].CutLast) {
+                end = d;
+                pos = d + 1;
+                ++field;
+                break;
+            }
+            pos = d + 1;
+            ++field;
+        }
+        out[i] = line.substr(start, end - start);
+    }
+}
+
+} // namespace
+
+// ---- In two.
+
+bool SplitTwoPaths(const std::string& target, std::string& first, std::string& second) {
+    std::string folder, base, extension;
+    SplitPathParts(target, folder, base, extension);
+    if (folder.empty()) return false;
+    const std::string ext = extension.empty() ? "" : "." + extension;
+    first = folder + base + "_1" + ext;
+    second = folder + base + "_2" + ext;
+    return true;
+}
+
+void BuildSplitPreviewLines(NativeFile& source, int64_t size, int64_t splitPosition,
+                            std::string& characterLine, std::string& hexLine) {
+    constexpr int kCells = 16;
+    unsigned char bytes[kCells] = {};
+    bool filled[kCells] = {};
+    const int64_t from = std::max<int64_t>(0, splitPosition - kCells / 2);
+    const int64_t to = std::min<int64_t>(size, splitPosition + kCells / 2);
+    if (to > from) {
+        unsigned char run[kCells];
+        const int64_t got = source.ReadAt(from, run, static_cast<size_t>(to - from));
+        for (int64_t i = 0; i < std::max<int64_t>(got, 0); ++i) {
+            const int64_t cell = from + i - (splitPosition - kCells / 2);
+            bytes[cell] = run[i];
+            filled[cell] = true;
+        }
+    }
+    hexLine.clear();
+    characterLine.clear();
+    bool afterLead = false;
+    bool stopped = false;
+    for (int c = 0; c < kCells; ++c) {
+        if (filled[c]) {
+            char hex[4];
+            std::snprintf(hex, sizeof hex, "%02X ", bytes[c]);
+            hexLine += hex;
+        } else {
+            hexLine += "   ";
+        }
+        if (stopped) continue;
+        unsigned char b = bytes[c];
+        if (!filled[c]) {
+            b = ' ';
+        } else if (afterLead) {
+            afterLead = false;
+        } else if ((b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xEE)) {
+            afterLead = true;
+        } else if ((b & 0x7F) < 0x20) {
+            b = '.';
+        }
+        if (b == 0) {
+            stopped = true; // the line ends at its first zero byte
+            continue;
+        }
+        characterLine += static_cast<char>(b);
+    }
+    hexLine.pop_back();
+}
+
+bool WriteSplitFiles(UiOwner owner, NativeFile& source, int64_t size, int64_t splitPosition,
+                     const std::string& first, bool replaceFirst, const std::string& second,
+                     bool replaceSecond) {
+    ToolOutput a, b;
+    if (!a.Create(first)) {
+        ShowOpenFailure(owner, first);
+        return false;
+    }
+    if (!b.Create(second)) {
+        ShowOpenFailure(owner, second);
+        return false;
+    }
+    a.CopyFrom(source, 0, splitPosition);
+    b.CopyFrom(source, splitPosition, size - splitPosition);
+    // Neither is put in place unless both were written whole.
+    if (!a.Flush()) {
+        ShowWriteFailure(owner, first);
+        return false;
+    }
+    if (!b.Flush()) {
+        ShowWriteFailure(owner, second);
+        return false;
+    }
+    // A name held by something that is no file would refuse the second rename after
+    // the first was done: neither is placed then.
+    for (const std::string* path : {&first, &second}) {
+        const PathStatus st = GetPathStatus(*path);
+        if (st.Exists && !st.IsRegular) {
+            ShowWriteFailure(owner, *path);
+            return false;
+        }
+    }
+    if (!a.Commit(replaceFirst)) {
+        ShowWriteFailure(owner, first);
+        return false;
+    }
+    if (!b.Commit(replaceSecond)) {
+        ShowWriteFailure(owner, second);
+        return false;
+    }
+    return true;
+}
+
+// ---- Into parts.
+
+bool CountFileLines(const std::string& path, int64_t& lines, std::string& error) {
+    lines = 0;
+    NativeFile f;
+    if (!f.Open(path, NativeFile::Mode::Read)) {
+        error = f.LastError();
+        return false;
+    }
+    std::unique_ptr<char[]> buf(new char[size_t(1) << 20]);
+    int64_t pos = 0;
+    char last = '\n';
+    for (;;) {
+        const int64_t got = f.ReadAt(pos, buf.get(), size_t(1) << 20);
+        if (got < 0) {
+            error = f.LastError();
+            return false;
+        }
+        if (got == 0) break;
+        lines += std::count(buf.get(), buf.get() + got, '\n');
+        last = buf[static_cast<size_t>(got - 1)];
+        pos += got;
+    }
+    if (last != '\n') ++lines;
+    return true;
+}
+
+int PerFileSpinMax(int64_t n) {
+    return static_cast<int>(std::clamp<int64_t>(n / 2, 2, 0x7FFFFFFF));
+}
+
+int PerFileSpinStart(int64_t n) {
+    return static_cast<int>(std::clamp<int64_t>(n / 4, 2, PerFileSpinMax(n)));
+}
+
+SepaMltPlan PlanSepaMlt(bool byFiles, int count, int64_t lineCount, bool addLast) {
+    SepaMltPlan p;
+    count = std::max(count, 1);
+    if (byFiles) {
+        p.FileCount = count;
+        p.RecordsPerFile = lineCount / count;
+    } else {
+        p.RecordsPerFile = count;
+        int64_t files = lineCount / count;
+        if (!addLast && lineCount % count != 0) ++files;
+        p.FileCount = static_cast<int>(std::clamp<int64_t>(files, 1, 0x7FFFFFFF));
+    }
+    return p;
+}
+
+std::string PartPath(const std::string& folder, const std::string& target, int k) {
+    char tag[24];
+    std::snprintf(tag, sizeof tag, "(%04d)", k);
+    return TaggedOutputPath(folder, GetFileNameFromPath(target), tag);
+}
+
+bool SplitIntoParts(UiOwner owner, const SepaMltJob& job) {
+    OtherFileReader in;
+    if (!in.Open(job.TargetPath)) {
+        ShowOpenFailure(owner, job.TargetPath);
+        return false;
+    }
+    std::string header;
+    std::string_view line;
+    if (job.AddTitle) {
+        if (!in.Next(line)) {
+            ShowReadFailure(owner, job.TargetPath);
+            return false;
+        }
+        header.assign(line);
+    }
+    const int files = job.Plan.FileCount;
+    ToolProgress progress(files);
+    for (int k = 1; k <= files; ++k) {
+        const std::string path = PartPath(job.OutputFolder, job.TargetPath, k);
+        ToolOutput out;
+        if (!out.Create(path)) {
+            if (AskOpenFailureGoOn(owner, path) != mb::IdYes) return false;
+            if (k == files) { // its lines would be written nowhere
+                ShowWriteFailure(owner, path);
+                return false;
+            }
+            continue; // the next part takes this part's lines
+        }
+        if (job.AddTitle) out.WriteLine(header);
+        const bool last = k == files;
+        for (int64_t n = 0; (last || n < job.Plan.RecordsPerFile) && in.Next(line); ++n) out.WriteLine(line);
+        if (in.Failed()) {
+            ShowReadFailure(owner, job.TargetPath);
+            return false;
+        }
+        if (!out.Commit(true)) {
+            ShowWriteFailure(owner, path);
+            return false;
+        }
+        progress.ui.SetProgressPos(k);
+    }
+    return true;
+}
+
+// ---- By columns.
+
+std::vector<FieldRange> PlanColumnRanges(int mode, int count, int maxFields, bool addLast, int first) {
+    std::vector<FieldRange> ranges;
+    count = std::max(count, 1);
+    if (mode == 2) {
+        const int last = std::min<int64_t>(static_cast<int64_t>(first) + count - 1, maxFields);
+        ranges.push_back({first, last, last});
+        return ranges;
+    }
+    int files, per;
+    if (mode == 0) {
+        files = count;
+        per = std::max(maxFields / files, 1);
+    } else {
+        per = count;
+        files = maxFields / per;
+        if (!addLast && maxFields % per != 0) ++files;
+        files = std::max(files, 1);
+    }
+    for (int t = 0; t < files; ++t) {
+        const int a = 1 + t * per;
+        const int b = (t + 1) * per;
+        ranges.push_back({a, b, b});
+    }
+    // The last output takes the rest, also fields beyond the count taken at the set.
+    ranges.back().Last = std::max(maxFields, ranges.back().First);
+    ranges.back().CutLast = INT_MAX;
+    return ranges;
+}
+
+std::string ColumnPartPath(const std::string& folder, const std::string& target, const FieldRange& r) {
+    char tag[32];
+    std::snprintf(tag, sizeof tag, "(%d-%d)", r.First, r.Last);
+    return TaggedOutputPath(folder, GetFileNameFromPath(target), tag);
+}
+
+bool SplitByColumns(UiOwner owner, const SepaExtJob& job) {
+    if (job.Ranges.empty()) return false;
+    {
+        OtherFileReader probe;
+        if (!probe.Open(job.TargetPath)) {
+            ShowOpenFailure(owner, job.TargetPath);
+            return false;
+        }
+    }
+    // Every output is made first, in turn order; one that cannot be made passes its
+    // range on to the next turn when the user goes on (the last turn takes the rest).
+    const size_t turns = job.Ranges.size();
+    std::vector<std::unique_ptr<ToolOutput>> outputs;
+    std::vector<FieldRange> ranges;
+    size_t next = 0;
+    for (size_t t = 0; t < turns; ++t) {
+        FieldRange r = job.Ranges[next];
+        if (t + 1 == turns) {
+            r.Last = job.Ranges.back().Last;
+            r.CutLast = job.Ranges.back().CutLast;
+        }
+        const std::string path = ColumnPartPath(job.OutputFolder, job.TargetPath, r);
+        auto out = std::make_unique<ToolOutput>(BufferFor(turns));
+        if (!out->Create(path)) {
+            if (job.Mode == 2) {
+                ShowOpenFailure(owner, path);
+                return false;
+            }
+            if (AskOpenFailureGoOn(owner, path) != mb::IdYes) return false;
+            if (t + 1 == turns) { // the rest of the fields would be written nowhere
+                ShowWriteFailure(owner, path);
+                return false;
+            }
+            continue;
+        }
+        outputs.push_back(std::move(out));
+        ranges.push_back(r);
+        ++next;
+    }
+
+    ToolProgress progress(static_cast<int>(turns));
+    const size_t perPass = static_cast<size_t>(std::max(OpenFileLimit() - 64, 1));
+    std::vector<std::string_view> cuts(outputs.size());
+    for (size_t from = 0; from < outputs.size(); from += perPass) {
+        const size_t n = std::min(perPass, outputs.size() - from);
+        OtherFileReader in;
+        if (!in.Open(job.TargetPath)) {
+            ShowOpenFailure(owner, job.TargetPath);
+            return false;
+        }
+        std::string_view line;
+        while (in.Next(line)) {
+            CutRanges(line, ranges.data() + from, n, cuts.data());
+            for (size_t i = 0; i < n; ++i) outputs[from + i]->WriteLine(cuts[i]);
+        }
+        if (in.Failed()) {
+            ShowReadFailure(owner, job.TargetPath);
+            return false;
+        }
+        for (size_t i = from; i < from + n; ++i) {
+            if (!outputs[i]->Commit(true)) {
+                ShowWriteFailure(owner, outputs[i]->Target());
+                return false;
+            }
+            progress.ui.SetProgressPos(static_cast<int>(i + 1));
+        }
+    }
+    return true;
+}
+
+} // namespace dv

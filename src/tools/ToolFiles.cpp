@@ -1,0 +1,55 @@
+#include "tools/ToolFiles.h"
+
+#include "common/AppState.h"
+#include "common/Message.h"
+#include "common/Paths.h"
+#include "platform/TempFiles.h"
+
+namespace dv {
+
+bool ToolOutput::Create(const std::string& target) {
+    buf_.clear();
+    buf_.reserve(capacity_);
+    return file_.Create(target);
+}
+
+bool ToolOutput::Flush() {
+    if (!buf_.empty()) file_.Write(buf_);
+    buf_.clear();
+    return !file_.Failed();
+}
+
+bool ToolOutput::Commit(bool replace) {
+    Flush();
+    // Only a replaced file needs its bytes on the disk before the rename.
+    file_.SetSyncOnCommit(replace && GetPathStatus(file_.Target()).Exists);
+    return file_.Commit(replace);
+}
+
+ToolProgress::ToolProgress(int upper) : ui(App().GetUi()) {
+    ui.SetProgressRange(0, upper);
+    ui.SetProgressPos(0);
+}
+
+ToolProgress::~ToolProgress() {
+    ui.SetProgressPos(0);
+    ui.SetStatusInfo("");
+}
+
+void ShowWriteFailure(UiOwner owner, const std::string& path) {
+    MessageBoxById(owner, path + "\n", 30039, mb::Ok | mb::IconError);
+}
+
+void ShowOpenFailure(UiOwner owner, const std::string& text) {
+    MessageBoxById(owner, text + "\n", 30003, mb::Ok | mb::IconError);
+}
+
+std::string TaggedOutputPath(const std::string& folder, const std::string& name, const std::string& tag) {
+    std::string base, extension;
+    SplitExtension(name, base, extension); // the extension keeps its "."
+    std::string path = folder;
+    if (!path.empty() && path.back() != PathSeparator() && path.back() != '/') path += PathSeparator();
+    return path + base + tag + extension;
+}
+
+} // namespace dv

@@ -1,0 +1,74 @@
+// Pieces shared by the file tools that write files: a buffered output committed only
+// when every byte of it was written, and the names of outputs made from an input's name.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "platform/AtomicOutputFile.h"
+#include "platform/Ui.h"
+
+namespace dv {
+
+// An output written under a temporary name beside its target through a buffer of its
+// own, and put in place by Commit. Destroyed uncommitted, it leaves nothing behind.
+class ToolOutput {
+public:
+    explicit ToolOutput(size_t bufferSize = size_t(1) << 20) : capacity_(bufferSize) {}
+    ToolOutput(const ToolOutput&) = delete;
+    ToolOutput& operator=(const ToolOutput&) = delete;
+
+    // The temporary file beside `target`; false when the folder takes no new file.
+    bool Create(const std::string& target);
+    const std::string& Target() const { return file_.Target(); }
+
+    void Write(std::string_view bytes) {
+        if (buf_.size() + bytes.size() > capacity_) Flush();
+        if (bytes.size() >= capacity_)
+            file_.Write(bytes);
+        else
+            buf_.append(bytes);
+    }
+    // The text followed by CR LF.
+    void WriteLine(std::string_view text) {
+        Write(text);
+        Write("\r\n");
+    }
+    // n bytes of `in` from pos, copied without passing through the buffer.
+    void CopyFrom(NativeFile& in, int64_t pos, int64_t n) {
+        Flush();
+        file_.CopyFrom(in, pos, n);
+    }
+    // Writes the buffer out; false once any write has failed.
+    bool Flush();
+    // Puts the file in place (replace: an existing target is replaced, else never).
+    bool Commit(bool replace);
+
+private:
+    AtomicOutputFile file_;
+    std::string buf_;
+    size_t capacity_;
+};
+
+// The status-bar progress of a tool's run (0 … upper); position and information text are
+// cleared when the run ends, however it ends.
+class ToolProgress {
+public:
+    explicit ToolProgress(int upper);
+    ~ToolProgress();
+    ToolProgress(const ToolProgress&) = delete;
+    ToolProgress& operator=(const ToolProgress&) = delete;
+    Ui& ui;
+};
+
+// Shows path + "\n" + "ファイルの作成に失敗…" (error icon): the output could not be written.
+void ShowWriteFailure(UiOwner owner, const std::string& path);
+// Shows text + "\n" + "ファイルのオープンに失敗しました" (error icon).
+void ShowOpenFailure(UiOwner owner, const std::string& text);
+
+// folder + separator + base + tag + "." + extension, the name split at its last "."; a
+// name without "." gets no dot ("data" with tag "(0001)" gives "data(0001)").
+std::string TaggedOutputPath(const std::string& folder, const std::string& name, const std::string& tag);
+
+} // namespace dv

@@ -1,0 +1,261 @@
+#include <gtest/gtest.h>
+
+#include <climits>
+
+#include "support/FakeUi.h"
+#include "support/SjisText.h"
+#include "tools/FileSplit.h"
+#include "tools/ToolFilesFixture.h"
+
+namespace dv {
+namespace {
+
+using test::NumberedLines;
+using test::ToolFolder;
+
+TEST(SplitInTwo, OutputNamesKeepTheLastExtension) {
+    struct Case {
+        const char* Target;
+        const char* First;
+        const char* Second;
+    };
+    const Case cases[] = {
+        {"/d/list.csv", "/d/list_1.csv", "/d/list_2.csv"},
+        {"/d/data", "/d/data_1", "/d/data_2"},
+        {"/d/a.tar.gz", "/d/a.tar_1.gz", "/d/a.tar_2.gz"},
+    };
+    for (const auto& c : cases) {
+        std::string first, second;
+        ASSERT_TRUE(SplitTwoPaths(c.Target, first, second)) << c.Target;
+        EXPECT_EQ(first, c.First);
+        EXPECT_EQ(second, c.Second);
+    }
+    std::string first, second;
+    EXPECT_FALSE(SplitTwoPaths("nofolder.csv", first, second));
+}
+
+TEST(SplitInTwo, PanelShowsSixteenCellsAroundTheCut) {
+    test::TestApp t;
+    ToolFolder dir("split2_panel");
+    std::string bytes;
+    for (int i = 0; i < 100; ++i) bytes += static_cast<char>('A' + i % 26);
+    bytes[50] = '\x01';
+    bytes[51] = '\0';
+    // 「表」 (0x95 0x5C) cut between its bytes at 70
+    bytes[69] = '\x95';
+    bytes[70] = '\x5C';
+    NativeFile f;
+    ASSERT_TRUE(f.Open(dir.Write("p.bin", bytes), NativeFile::Mode::Read));
+    struct Case {
+        int64_t Position;
+        std::string Characters;
+        std::string Hex;
+    };
+    const Case cases[] = {
+        // cells 0 … 2 before the file's start are empty
+        {5, "   ABCDEFGHIJKLM", "         41 42 43 44 45 46 47 48 49 4A 4B 4C 4D"},
+        // control bytes show as "."
+        {46, "MNOPQRSTUVWX..AB", "4D 4E 4F 50 51 52 53 54 55 56 57 58 01 00 41 42"},
+        // a double-byte character cut by the split stays paired across the cut
+        {70, "KLMNOPQ\x95\x5CTUVWXYZ", "4B 4C 4D 4E 4F 50 51 95 5C 54 55 56 57 58 59 5A"},
+        // the window begins inside a double-byte character: pairing starts at its edge
+        {78, "\x5CTUVWXYZABCDEFGH", "5C 54 55 56 57 58 59 5A 41 42 43 44 45 46 47 48"},
+        // within the last bytes: the right-hand cells are empty
+        {97, "LMNOPQRSTUV     ", "4C 4D 4E 4F 50 51 52 53 54 55 56"},
+    };
+    for (const auto& c : cases) {
+        std::string characters, hex;
+        BuildSplitPreviewLines(f, 100, c.Position, characters, hex);
+        EXPECT_EQ(characters, c.Characters) << c.Position;
+        EXPECT_EQ(hex, c.Hex.size() < 47 ? c.Hex + std::string(47 - c.Hex.size(), ' ') : c.Hex) << c.Position;
+    }
+}
+
+TEST(SplitInTwo, PartsHoldTheBytesAndReplaceOnlyWhenAgreed) {
+    test::TestApp t;
+    ToolFolder dir("split2_run");
+    std::string bytes(3 << 20, '\0');
+    for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i * 7 % 251);
+    NativeFile f;
+    ASSERT_TRUE(f.Open(dir.Write("big.bin", bytes), NativeFile::Mode::Read));
+    dir.Write("big_1.bin", "old first part");
+    const int64_t cut = (1 << 20) + 5;
+    ASSERT_TRUE(WriteSplitFiles(nullptr, f, static_cast<int64_t>(bytes.size()), cut, dir.Path("big_1.bin"),
+                                true, dir.Path("big_2.bin"), false));
+    EXPECT_EQ(dir.Read("big_1.bin"), bytes.substr(0, cut));
+    EXPECT_EQ(dir.Read("big_2.bin"), bytes.substr(cut));
+
+    // A second part that cannot be placed (a folder has its name): the first part is
+    // not placed either, and the old one stays.
+    dir.Write("x.bin", "12");
+    std::filesystem::create_directories(dir.Root / "x_2.bin" / "inside");
+    NativeFile small;
+    ASSERT_TRUE(small.Open(dir.Path("x.bin"), NativeFile::Mode::Read));
+    dir.Write("x_1.bin", "old");
+    EXPECT_FALSE(WriteSplitFiles(nullptr, small, 2, 1, dir.Path("x_1.bin"), true, dir.Path("x_2.bin"), true));
+    EXPECT_TRUE(t.ui.Saw(dir.Path("x_2.bin") + "\nファイルの作成に失敗"));
+    EXPECT_EQ(dir.Read("x_1.bin"), "old");
+}
+
+TEST(SplitIntoParts, PerFileSpinStaysInItsRange) {
+    // n → (range end, first position): never 0, never below 2.
+    const int64_t cases[][3] = {{2, 2, 2}, {3, 2, 2}, {5, 2, 2}, {7, 3, 2}, {12345, 6172, 3086}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(PerFileSpinMax(c[0]), c[1]) << c[0];
+        EXPECT_EQ(PerFileSpinStart(c[0]), c[2]) << c[0];
+    }
+}
+
+TEST(SplitIntoParts, HowTheLinesFall) {
+    struct Case {
+        const char* Name;
+        int Lines;
+        bool ByFiles;
+        int Count;
+        bool AddLast;
+        bool AddTitle;
+        std::vector<std::string> Parts;
+    };
+    const std::string h = "1\r\n";
+    const Case cases[] = {
+        {"ten into three files",
+         10,
+         true,
+         3,
+         false,
+         false,
+         {NumberedLines(1, 3), NumberedLines(4, 6), NumberedLines(7, 10)}},
+        {"two lines into two", 2, true, 2, false, false, {NumberedLines(1, 1), NumberedLines(2, 2)}},
+        {"more files than lines", 3, true, 5, false, false, {"", "", "", "", NumberedLines(1, 3)}},
+        {"55 by 10, rest apart",
+         55,
+         false,
+         10,
+         false,
+         false,
+         {NumberedLines(1, 10), NumberedLines(11, 20), NumberedLines(21, 30), NumberedLines(31, 40),
+          NumberedLines(41, 50), NumberedLines(51, 55)}},
+        {"55 by 10, rest to the last",
+         55,
+         false,
+         10,
+         true,
+         false,
+         {NumberedLines(1, 10), NumberedLines(11, 20), NumberedLines(21, 30), NumberedLines(31, 40),
+          NumberedLines(41, 55)}},
+        {"header, 11 by 5",
+         11,
+         false,
+         5,
+         false,
+         true,
+         {h + NumberedLines(2, 6), h + NumberedLines(7, 11), h}},
+    };
+    for (const auto& c : cases) {
+        test::TestApp t;
+        ToolFolder dir("parts");
+        const std::string target = dir.Write("list.csv", NumberedLines(1, c.Lines));
+        std::filesystem::create_directory(dir.Root / "out");
+        SepaMltJob job{target, dir.Path("out"), PlanSepaMlt(c.ByFiles, c.Count, c.Lines, c.AddLast),
+                       c.AddTitle};
+        ASSERT_TRUE(SplitIntoParts(nullptr, job)) << c.Name;
+        std::vector<std::string> parts;
+        for (const auto& e : ToolFolder::Names(dir.Root / "out")) parts.push_back(e);
+        ASSERT_EQ(parts.size(), c.Parts.size()) << c.Name;
+        for (size_t k = 0; k < parts.size(); ++k) {
+            char name[32];
+            std::snprintf(name, sizeof name, "list(%04zu).csv", k + 1);
+            EXPECT_EQ(parts[k], name) << c.Name;
+            EXPECT_EQ(dir.Read("out/" + parts[k]), c.Parts[k]) << c.Name << " part " << k + 1;
+        }
+    }
+}
+
+TEST(SplitIntoParts, LineEndsBecomeCrLfAndANameWithoutDotGetsNone) {
+    test::TestApp t;
+    ToolFolder dir("parts_lf");
+    const std::string target = dir.Write("data", "a\nb\r\nc");
+    SepaMltJob job{target, dir.Root.string(), PlanSepaMlt(true, 2, 3, false), false};
+    ASSERT_TRUE(SplitIntoParts(nullptr, job));
+    EXPECT_EQ(dir.Read("data(0001)"), "a\r\n");
+    EXPECT_EQ(dir.Read("data(0002)"), "b\r\nc\r\n");
+}
+
+TEST(SplitIntoParts, APartThatCannotBeMadeHandsItsLinesOnAndTheLastOneFails) {
+    test::TestApp t;
+    ToolFolder dir("parts_fail");
+    const std::string target = dir.Write("list.csv", NumberedLines(1, 4));
+    SepaMltJob job{target, dir.Path("missing"), PlanSepaMlt(true, 2, 4, false), false};
+    t.ui.QueueAnswer(mb::IdYes); // part 1: go on
+    t.ui.QueueAnswer(mb::IdYes); // part 2, the last: its lines would be lost
+    EXPECT_FALSE(SplitIntoParts(nullptr, job));
+    ASSERT_EQ(t.ui.Messages.size(), 3u);
+    EXPECT_EQ(t.ui.Messages[2].Text,
+              dir.Path("missing") + "/list(0002).csv\n" +
+                  "ファイルの作成に失敗\n書き込みフォルダへのアクセス権がない可能性があります");
+    EXPECT_EQ(t.ui.Messages[2].Flags & mb::IconMask, mb::IconError);
+    EXPECT_EQ(dir.Names(), std::vector<std::string>{"list.csv"});
+
+    t.ui.QueueAnswer(mb::IdNo);
+    EXPECT_FALSE(SplitIntoParts(nullptr, job));
+    EXPECT_EQ(t.ui.Messages.size(), 4u);
+}
+
+TEST(SplitByColumns, RangesOfTheThreeModes) {
+    struct Case {
+        int Mode, Count, Max;
+        bool AddLast;
+        int First;
+        std::vector<std::pair<int, int>> Ranges;
+    };
+    const Case cases[] = {
+        {0, 3, 10000, false, 1, {{1, 3333}, {3334, 6666}, {6667, 10000}}},
+        {1, 3333, 10000, false, 1, {{1, 3333}, {3334, 6666}, {6667, 9999}, {10000, 10000}}},
+        {1, 3333, 10000, true, 1, {{1, 3333}, {3334, 6666}, {6667, 10000}}},
+        {1, 2, 5, false, 1, {{1, 2}, {3, 4}, {5, 5}}},
+        {0, 2, 3, false, 1, {{1, 1}, {2, 3}}},
+        {2, 3, 10000, false, 999, {{999, 1001}}},
+        {2, 5, 10000, false, 9999, {{9999, 10000}}},
+    };
+    for (const auto& c : cases) {
+        const auto ranges = PlanColumnRanges(c.Mode, c.Count, c.Max, c.AddLast, c.First);
+        std::vector<std::pair<int, int>> got;
+        for (const auto& r : ranges) got.emplace_back(r.First, r.Last);
+        EXPECT_EQ(got, c.Ranges) << c.Mode << " " << c.Count << " " << c.Max;
+        // Modes 0 and 1: the last output takes every field after its first.
+        EXPECT_EQ(ranges.back().CutLast, c.Mode == 2 ? ranges.back().Last : INT_MAX);
+    }
+}
+
+TEST(SplitByColumns, LinesFallIntoTheOutputsInOnePass) {
+    test::TestApp t;
+    ToolFolder dir("columns");
+    const std::string line1 = test::J(u8"a1,表2,a3,a4,a5");
+    const std::string target =
+        dir.Write("list.csv", line1 + "\r\nb1,b2\r\n\r\nc1,c2,c3,c4,c5,c6,c7\nd1,d2,d3,d4");
+    SepaExtJob job{target, dir.Root.string(), 0, PlanColumnRanges(0, 2, 5, false, 1)};
+    ASSERT_TRUE(SplitByColumns(nullptr, job));
+    EXPECT_EQ(test::U(dir.Read("list(1-2).csv")), "a1,表2\r\nb1,b2\r\n\r\nc1,c2\r\nd1,d2\r\n");
+    // A line with more fields than counted at the set keeps them in the last output.
+    EXPECT_EQ(dir.Read("list(3-5).csv"), "a3,a4,a5\r\n\r\n\r\nc3,c4,c5,c6,c7\r\nd3,d4\r\n");
+
+    SepaExtJob run{target, dir.Root.string(), 2, PlanColumnRanges(2, 2, 5, false, 2)};
+    ASSERT_TRUE(SplitByColumns(nullptr, run));
+    EXPECT_EQ(test::U(dir.Read("list(2-3).csv")), "表2,a3\r\nb2\r\n\r\nc2,c3\r\nd2,d3\r\n");
+}
+
+TEST(SplitByColumns, AnOutputThatCannotBeMadePassesItsRangeOn) {
+    test::TestApp t;
+    ToolFolder dir("columns_fail");
+    const std::string target = dir.Write("w", "1,2,3,4,5,6\r\n");
+    // The first output's name is taken by a folder with content: it cannot be placed.
+    SepaExtJob job{target, dir.Path("nowhere"), 1, PlanColumnRanges(1, 2, 6, false, 1)};
+    t.ui.QueueAnswer(mb::IdNo);
+    EXPECT_FALSE(SplitByColumns(nullptr, job));
+    EXPECT_TRUE(
+        t.ui.Saw(dir.Path("nowhere") + "/w(1-2)\nファイルのオープンに失敗しました\n処理を継続しますか"));
+    EXPECT_EQ(dir.Names(), std::vector<std::string>{"w"});
+}
+
+} // namespace
+} // namespace dv
