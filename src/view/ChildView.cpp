@@ -26,20 +26,6 @@ wxColour Rgb(int32_t c) {
 // Pale yellow of multi-split mode and click-cut mode.
 constexpr int32_t ModeBackground = 0xBDF9FF;
 
-// The face for index 0 (gothic) or another (mincho): the two classic faces when
-// installed, else the IPA faces.
-wxString GridFaceName(int face) {
-    static const wxString gothic = [] {
-        wxString ms = wxString::FromUTF8("ＭＳ ゴシック");
-        return wxFontEnumerator::IsValidFacename(ms) ? ms : wxString("IPAGothic");
-    }();
-    static const wxString mincho = [] {
-        wxString ms = wxString::FromUTF8("ＭＳ 明朝");
-        return wxFontEnumerator::IsValidFacename(ms) ? ms : wxString("IPAMincho");
-    }();
-    return face == 0 ? gothic : mincho;
-}
-
 class ViewDropTarget : public wxFileDropTarget {
 public:
     explicit ViewDropTarget(CChildView* view) : view_(view) {}
@@ -56,6 +42,20 @@ private:
 };
 
 } // namespace
+
+// The face for index 0 (gothic) or another (mincho): the two classic faces when
+// installed, else the IPA faces.
+wxString GridFaceName(int face) {
+    static const wxString gothic = [] {
+        wxString ms = wxString::FromUTF8("ＭＳ ゴシック");
+        return wxFontEnumerator::IsValidFacename(ms) ? ms : wxString("IPAGothic");
+    }();
+    static const wxString mincho = [] {
+        wxString ms = wxString::FromUTF8("ＭＳ 明朝");
+        return wxFontEnumerator::IsValidFacename(ms) ? ms : wxString("IPAMincho");
+    }();
+    return face == 0 ? gothic : mincho;
+}
 
 CChildView::CChildView(wxWindow* parent)
     : wxWindow(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize,

@@ -63,6 +63,10 @@ enum ViewCommandId {
 // The seven context sub-menus, by position.
 enum class ViewMenu { NoOpen = 0, View = 1, SelRecord = 2, SelField = 3, Keta = 4, Rno = 5, BunkatuMode = 6 };
 
+// The grid's face for index 0 (gothic) or another (mincho): the two classic faces when
+// installed, else the IPA faces.
+wxString GridFaceName(int face);
+
 class CChildView : public wxWindow, public dv::WorkStore {
     // First member: the references below point into it.
     dv::GridGeometry Geo;

@@ -1,0 +1,126 @@
+#include <gtest/gtest.h>
+
+#include <wx/listctrl.h>
+#include <wx/textctrl.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "common/AppState.h"
+#include "support/FakeUi.h"
+#include "support/GuiFixtures.h"
+#include "tools/FieldEditExDlg.h"
+#include "tools/FileSepaDlg.h"
+#include "tools/FileUnionDlg.h"
+
+namespace dv {
+namespace {
+
+test::FakeUi& Ui() {
+    return static_cast<test::FakeUi&>(App().GetUi());
+}
+
+std::string ReadAll(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+std::vector<std::string> Row(wxListCtrl* list, long row, int from) {
+    std::vector<std::string> cells;
+    for (int c = from; c < list->GetColumnCount(); ++c)
+        cells.push_back(list->GetItemText(row, c).utf8_string());
+    return cells;
+}
+
+// Rows of 5, 5 and 7 fields; a file dropped twice is listed once. Swap and move act on
+// the selected row and colour it; a remembered order goes to the checked rows of its
+// field count; the start rewrites only reordered rows.
+TEST(FieldEditExDialog, ReorderRememberApplyAndRewrite) {
+    test::TempFolder dir("fieldeditex");
+    const std::string a = dir.Path + "/a.csv", b = dir.Path + "/b.csv", c = dir.Path + "/c.csv";
+    std::ofstream(a, std::ios::binary) << "1,2,3,4,5\r\nx1,x2,x3,x4,x5\r\n";
+    std::ofstream(b, std::ios::binary) << "1,2,3,4,5\r\n";
+    std::ofstream(c, std::ios::binary) << "1,2,3,4,5,6,7\r\n";
+    Ui().Messages.clear();
+    App().GetProfile().WriteInt("FieldEditEx", "OrgNokosu", 0);
+    CFieldEditEx dlg(nullptr);
+    ASSERT_TRUE(dlg.PrepareShow());
+    dlg.OnDropped({a, b, c, a});
+    CMyListCtrl* list = dlg.List();
+    ASSERT_EQ(list->GetItemCount(), 3);
+    EXPECT_EQ(list->GetColumnCount(), 9);
+    EXPECT_EQ(Row(list, 0, 2), (std::vector<std::string>{"1_1", "2_2", "3_3", "4_4", "5_5", "", ""}));
+
+    dlg.OnSwap(); // nothing selected
+    EXPECT_TRUE(Ui().Saw("ファイル（行）が選択されていません"));
+    list->SetItemState(0, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+    dlg.Edit(1009)->ChangeValue("4");
+    dlg.Edit(1025)->ChangeValue("2");
+    dlg.OnMove();
+    EXPECT_EQ(Row(list, 0, 2), (std::vector<std::string>{"1_1", "4_4", "2_2", "3_3", "5_5", "", ""}));
+    EXPECT_EQ(list->GetItemBackgroundColour(0), wxColour(196, 238, 254));
+    dlg.Edit(1001)->ChangeValue("9");
+    dlg.Edit(1007)->ChangeValue("1");
+    dlg.OnSwap();
+    EXPECT_TRUE(Ui().Saw("指定された列位置は、存在する列数を超えています"));
+    dlg.OnRemember();
+    list->CheckItem(1, true);
+    list->CheckItem(2, true);
+    dlg.OnApply();
+    EXPECT_EQ(Row(list, 1, 2), (std::vector<std::string>{"1_1", "4_4", "2_2", "3_3", "5_5", "", ""}));
+    EXPECT_FALSE(dlg.Rows()[2].IsRowReordered());
+
+    wxCommandEvent start(wxEVT_BUTTON, wxID_OK);
+    dlg.ProcessWindowEvent(start);
+    EXPECT_TRUE(Ui().Saw("2個のファイルの列位置の編集を完了しました"));
+    EXPECT_EQ(ReadAll(a), "1,4,2,3,5\r\nx1,x4,x2,x3,x5\r\n");
+    EXPECT_EQ(ReadAll(b), "1,4,2,3,5\r\n");
+    EXPECT_EQ(ReadAll(c), "1,2,3,4,5,6,7\r\n");
+}
+
+// The shared list handlers: rows move with all their columns, numbers stay in order,
+// a double click deletes and renumbers; dropped folders are passed over.
+TEST(FileUnionDialog, ListHandlersKeepRowsWhole) {
+    test::TempFolder dir("unionlist");
+    for (const char* n : {"a.txt", "b.txt", "c.txt"}) std::ofstream(dir.Path + "/" + n) << n << "\r\n";
+    CFileUnionExt dlg(nullptr);
+    ASSERT_TRUE(dlg.PrepareShow());
+    dlg.OnDropped({dir.Path + "/a.txt", dir.Path, dir.Path + "/b.txt", dir.Path + "/c.txt"});
+    wxListCtrl* list = dlg.List();
+    ASSERT_EQ(list->GetItemCount(), 3);
+    list->SetItemState(2, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+    dlg.OnMoveRowUp();
+    dlg.OnMoveRowUp();
+    dlg.OnMoveRowUp(); // already first: nothing
+    EXPECT_EQ(dlg.ListedPaths(),
+              (std::vector<std::string>{dir.Path + "/c.txt", dir.Path + "/a.txt", dir.Path + "/b.txt"}));
+    EXPECT_EQ(Row(list, 0, 0), (std::vector<std::string>{"1", "1", "1", dir.Path + "/c.txt"}));
+    dlg.OnListDoubleClick(1);
+    EXPECT_EQ(Row(list, 1, 0), (std::vector<std::string>{"2", "1", "1", dir.Path + "/b.txt"}));
+}
+
+// A file too short to split leaves no file set, and the start does nothing then.
+TEST(FileSepaDialog, AFailedSetLeavesNoFile) {
+    test::TempFolder dir("sepa");
+    std::ofstream(dir.Path + "/ok.bin", std::ios::binary) << "abcdef";
+    std::ofstream(dir.Path + "/one.bin", std::ios::binary) << "a";
+    Ui().Messages.clear();
+    CFileSepa dlg(nullptr);
+    ASSERT_TRUE(dlg.PrepareShow());
+    ASSERT_TRUE(dlg.SetTargetFile(dir.Path + "/ok.bin"));
+    EXPECT_EQ(dlg.SplitPosition, 3u);
+    dlg.Step(1025); // 16 on: not within the file
+    EXPECT_EQ(dlg.SplitPosition, 3u);
+    dlg.PositionEdit()->ChangeValue("1,234");
+    dlg.TakeTypedPosition();
+    EXPECT_EQ(dlg.SplitPosition, 5u);
+    EXPECT_FALSE(dlg.SetTargetFile(dir.Path + "/one.bin"));
+    EXPECT_TRUE(Ui().Saw("2バイト未満のファイルは処理できません"));
+    EXPECT_EQ(dlg.MaxPosition, 0u);
+    EXPECT_FALSE(dlg.FindWindow(wxID_OK)->IsEnabled());
+}
+
+} // namespace
+} // namespace dv
