@@ -331,7 +331,7 @@ void CFileSepa::OnStart() {
                                    static_cast<int64_t>(SplitPosition), FirstPartPath, replace[0],
                                    SecondPartPath, replace[1]);
         },
-        OutputFolder);
+        FolderOfPath(FirstPartPath));
 }
 
 } // namespace dv

@@ -80,7 +80,7 @@ CFileSepaExt::CFileSepaExt(wxWindow* parent)
     addLast_ = new wxCheckBox(this, 1037, W("端数は、最後のファイルに付加する(&Z)"));
     grid->Add(addLast_, wxGBPosition(2, 0), wxGBSpan(1, 4), wxLEFT, 24);
     body->Add(grid, 0, wxLEFT, 8);
-    folder_ = AddOutputFolderPair(this, body, W("3 作成したファイルの保存場所"));
+    folder_ = AddOutputFolderPair(this, body, "3 作成したファイルの保存場所");
 }
 
 CFileSepaExt::~CFileSepaExt() = default;
@@ -173,7 +173,7 @@ void CFileSepaExt::OnStart() {
         [&] {
             return SplitByColumns(self, SepaExtJob{TargetPath, OutputFolder, SplitMode, ranges});
         },
-        OutputFolder + PathSeparator());
+        OutputFolder);
 }
 
 } // namespace dv

@@ -59,7 +59,7 @@ CFileSepaMlt::CFileSepaMlt(wxWindow* parent)
     addLast_ = new wxCheckBox(this, 1037, W("端数は、最後のファイルの末尾に付加する(&Z)"));
     body->Add(addLast_, 0, wxLEFT | wxTOP, 8);
 
-    folder_ = AddOutputFolderPair(this, body, W("3 作成した分割ファイルの保存場所"));
+    folder_ = AddOutputFolderPair(this, body, "3 作成した分割ファイルの保存場所");
     body->Add(new wxStaticText(this, wxID_ANY, W("4 出力時のオプション")), 0, wxTOP, 4);
     addTitle_ = new wxCheckBox(this, 1024, W("第1レコードを分割後のファイルの先頭に付加する(&M)"));
     body->Add(addTitle_, 0, wxALL, 4);
@@ -138,7 +138,7 @@ void CFileSepaMlt::OnStart() {
         [&] {
             return SplitIntoParts(self, SepaMltJob{TargetPath, OutputFolder, plan, AddTitle != 0});
         },
-        OutputFolder + PathSeparator());
+        OutputFolder);
 }
 
 } // namespace dv

@@ -218,7 +218,8 @@ void CFileUnion::OnStart() {
                        mb::YesNo | mb::IconQuestion) != mb::IdYes)
         return;
     RunToolAndReport(
-        this, [&] { return RunFileUnion(self, paths, AddName, OutputPath, replace); }, OutputPath);
+        this, [&] { return RunFileUnion(self, paths, AddName, OutputPath, replace); },
+        FolderOfPath(OutputPath));
 }
 
 // ---- Side by side.
@@ -277,7 +278,7 @@ void CFileUnionExt::OnStart() {
     if (MessageBoxById(self, question, 30037, mb::YesNo | mb::IconQuestion) != mb::IdYes) return;
     RunToolAndReport(
         this, [&] { return RunFileUnionExt(self, inputs, UnionRecordCount, OutputPath, replace); },
-        OutputPath);
+        FolderOfPath(OutputPath));
 }
 
 } // namespace dv

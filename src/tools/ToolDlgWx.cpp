@@ -43,18 +43,11 @@ wxTextCtrl* AddTargetFileRow(CShoriDlgFrame* dialog, wxSizer* sizer,
 }
 
 std::unique_ptr<OutputFolderChooser> AddOutputFolderPair(CShoriDlgFrame* dialog, wxSizer* sizer,
-                                                         const wxString& title) {
-    using Place = OutputFolderChooser::Place;
-    return std::make_unique<OutputFolderChooser>(
-        dialog, sizer,
-        OutputFolderChooser::Options{
-            title,
-            {{Place::DesktopNewFolder, wxString::FromUTF8("デスクトップの「新規フォルダ」 (&1)")},
-             {Place::Folder, wxString::FromUTF8("右のフォルダ(&2)")}},
-            wxString::FromUTF8("参照(&X)"),
-            wxString::FromUTF8("場所を開く(&O)"),
-            1021,
-            1023});
+                                                         const char* title) {
+    OutputFolderChooser::Options options = OutputFolderChooser::DesktopOrFolder(title, "参照(&X)");
+    options.BrowseId = 1021;
+    options.OpenId = 1023;
+    return std::make_unique<OutputFolderChooser>(dialog, sizer, std::move(options));
 }
 
 std::vector<std::string> TakeDroppedFiles(CShoriDlgFrame* dialog, const std::vector<std::string>& dropped) {
@@ -77,7 +70,7 @@ int SpinValue(const wxSpinCtrl* spin) {
     return std::clamp(spin->GetValue(), spin->GetMin(), spin->GetMax());
 }
 
-bool RunToolAndReport(CShoriDlgFrame* dialog, const std::function<bool()>& run, const std::string& openPath) {
+bool RunToolAndReport(CShoriDlgFrame* dialog, const std::function<bool()>& run, const std::string& folder) {
     wxWindow* self = dialog;
     AppState& app = App();
     app.StartProcessingClock();
@@ -88,10 +81,14 @@ bool RunToolAndReport(CShoriDlgFrame* dialog, const std::function<bool()>& run, 
     }
     if (!ok) return false;
     ShowProcessingTime(app);
-    if (MessageBoxById(self, "", 30116, mb::YesNo | mb::IconQuestion) == mb::IdYes)
-        OpenFolderInExplorer(self, openPath);
+    OfferToShowFolder(self, folder);
     if (dialog->IsModal()) dialog->EndModal(wxID_OK);
     return true;
+}
+
+std::string FolderOfPath(const std::string& path) {
+    const std::string name = GetFileNameFromPath(path);
+    return path.substr(0, path.size() - name.size() - (path.size() > name.size() ? 1 : 0));
 }
 
 } // namespace dv

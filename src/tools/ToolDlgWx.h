@@ -28,7 +28,7 @@ wxTextCtrl* AddTargetFileRow(CShoriDlgFrame* dialog, wxSizer* sizer,
 // "デスクトップの「新規フォルダ」 (&1)" (index 0) and "右のフォルダ(&2)" (index 1) with the
 // folder edit 1025, its browse button 1021 and "場所を開く(&O)" 1023.
 std::unique_ptr<OutputFolderChooser> AddOutputFolderPair(CShoriDlgFrame* dialog, wxSizer* sizer,
-                                                         const wxString& title);
+                                                         const char* title);
 
 // The dropped items a file list takes: at most 1,000 (more: message 30112), folders
 // passed over, each path whole with its own folder.
@@ -40,8 +40,11 @@ std::string GroupedCount(int64_t n);
 int SpinValue(const wxSpinCtrl* spin);
 
 // The end of a tool's start: the run under the wait cursor with the processing clock;
-// after a success the elapsed time, "正常に保存しました…" (Yes opens the folder of
-// `openPath`) and the dialog closes. False when the run failed (the dialog stays).
-bool RunToolAndReport(CShoriDlgFrame* dialog, const std::function<bool()>& run, const std::string& openPath);
+// after a success the elapsed time, "正常に保存しました…" (Yes opens `folder`) and the
+// dialog closes. False when the run failed (the dialog stays).
+bool RunToolAndReport(CShoriDlgFrame* dialog, const std::function<bool()>& run, const std::string& folder);
+
+// The folder of a path (without its closing separator).
+std::string FolderOfPath(const std::string& path);
 
 } // namespace dv
