@@ -23,6 +23,7 @@
 #include "tools/FileJoin.h"
 #include "tools/ToolDlgWx.h"
 #include "view/ListCtrl.h"
+#include "view/ListRowMoves.h"
 
 namespace dv {
 
@@ -117,30 +118,16 @@ void CUnionListDlg::OnDropped(const std::vector<std::string>& dropped) {
     if (!paths.empty()) AddFiles(paths);
 }
 
-void CUnionListDlg::SwapRows(long a, long b) {
-    for (int c = 1; c < list_->GetColumnCount(); ++c) {
-        const wxString t = list_->GetItemText(a, c);
-        list_->SetItem(a, c, list_->GetItemText(b, c));
-        list_->SetItem(b, c, t);
-    }
-    list_->SetItemState(a, 0, wxLIST_STATE_SELECTED);
-    list_->SetItemState(b, wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED,
-                        wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED);
-    list_->EnsureVisible(b);
-}
-
 void CUnionListDlg::OnMoveRowUp() {
-    const long s = list_->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED);
-    if (s > 0) SwapRows(s, s - 1);
+    dv::OnMoveRowUp(list_);
 }
 
 void CUnionListDlg::OnMoveRowDown() {
-    const long s = list_->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED);
-    if (s >= 0 && s + 1 < list_->GetItemCount()) SwapRows(s, s + 1);
+    dv::OnMoveRowDown(list_);
 }
 
 void CUnionListDlg::OnDeleteRow() {
-    OnListDoubleClick(list_->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED));
+    DeleteSelectedListItems(list_);
 }
 
 void CUnionListDlg::OnListDoubleClick(long row) {

@@ -38,9 +38,6 @@ protected:
     // The column that holds the full path.
     int pathColumn_ = 1;
     wxListCtrl* list_ = nullptr;
-
-private:
-    void SwapRows(long a, long b);
 };
 
 class CFileUnion : public CUnionListDlg {
