@@ -23,7 +23,7 @@ int CutUnitLength(std::string_view text, int bytes) {
     return bytes ? n : CountCharsInByteRange(text, 0, n);
 }
 
-void ShowCutSample(UiOwner owner, WorkStore& store, int field, int bytes, int start, int length) {
+void ShowKeyPartSample(UiOwner owner, WorkStore& store, int field, int bytes, int start, int length) {
     const std::string value = store.GetFieldOfRecord(store.TopRecord, field);
     const std::string part =
         CutValue(value, bytes, std::clamp(start, 0, MaxCutPos), std::clamp(length, 1, MaxCutLen));

@@ -26,6 +26,6 @@ class WorkStore;
 
 // "確認": field `field` (0-based) of the view's top visible record, cut with the start
 // and length clamped to the spins' ranges, shown with "\n" and 30355.
-void ShowCutSample(UiOwner owner, WorkStore& store, int field, int bytes, int start, int length);
+void ShowKeyPartSample(UiOwner owner, WorkStore& store, int field, int bytes, int start, int length);
 
 } // namespace dv

@@ -50,8 +50,8 @@ void CutControls::Build(CShoriDlgFrame* dialog, wxWindow* parent, wxSizer* sizer
         WorkStore* store = App().MainView;
         if (!store) return;
         const int field = std::clamp(fieldSpin->GetValue(), 1, std::max(store->FieldCount, 1)) - 1;
-        ShowCutSample(static_cast<wxWindow*>(dialog), *store, field, dialog->ByteUnits(), Pos->GetValue(),
-                      Len->GetValue());
+        ShowKeyPartSample(static_cast<wxWindow*>(dialog), *store, field, dialog->ByteUnits(), Pos->GetValue(),
+                          Len->GetValue());
     });
 }
 

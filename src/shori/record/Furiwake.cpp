@@ -116,11 +116,13 @@ private:
     const FuriwakeParams& p_;
     RecordRange target_;
     char delimiter_ = ',';
-    std::string title_;
-    // Per distinct key (order of first appearance): the first and last target position
-    // of its chain; per target position the next position of the same key (-1: none).
-    std::vector<std::string> keys_;
-    std::vector<int32_t> head_, tail_, next_;
+    std::string TitleRecord; // the data's first record as the files' header line
+    // The distinct keys in order of first appearance, with the first and last target
+    // position of each key's chain. RecordKeys holds, per target position, the next
+    // position of the same key (-1: none): the records' keys as chains, 4 bytes each.
+    std::vector<std::string> DistinctKeys;
+    std::vector<int32_t> head_, tail_;
+    std::vector<int32_t> RecordKeys;
     std::vector<std::string> names_;             // per file
     std::vector<std::vector<int32_t>> fileKeys_; // per file: its keys
     std::unique_ptr<RecordReader> index_, records_;
@@ -132,15 +134,15 @@ bool Distribution::Survey() {
     TextStream& in = *store_.WorkingFile;
     if (!in.Seek(0)) return false;
     const int count = target_.Last - target_.First + 1;
-    next_.assign(static_cast<size_t>(std::max(count, 0)), -1);
+    RecordKeys.assign(static_cast<size_t>(std::max(count, 0)), -1);
     std::unordered_map<std::string, int32_t, KeyHash, std::equal_to<>> ids;
     std::string_view line;
     int64_t length = 0;
     for (int r = 0; r <= target_.Last && in.ReadLineView(line, length); ++r) {
         if ((r + 1) % step == 0) app_.GetUi().SetProgressPos((r + 1) / step);
         if (r == 0 && p_.AddTitle) {
-            title_.clear();
-            AppendCommaLine(title_, line, delimiter_);
+            TitleRecord.clear();
+            AppendCommaLine(TitleRecord, line, delimiter_);
             continue;
         }
         if (r < target_.First) continue;
@@ -149,12 +151,12 @@ bool Distribution::Survey() {
         const int32_t pos = r - target_.First;
         auto it = ids.find(std::string_view(key));
         if (it == ids.end()) {
-            ids.emplace(key, static_cast<int32_t>(keys_.size()));
-            keys_.push_back(key);
+            ids.emplace(key, static_cast<int32_t>(DistinctKeys.size()));
+            DistinctKeys.push_back(key);
             head_.push_back(pos);
             tail_.push_back(pos);
         } else {
-            next_[static_cast<size_t>(tail_[static_cast<size_t>(it->second)])] = pos;
+            RecordKeys[static_cast<size_t>(tail_[static_cast<size_t>(it->second)])] = pos;
             tail_[static_cast<size_t>(it->second)] = pos;
         }
     }
@@ -165,8 +167,8 @@ void Distribution::NameFiles() {
     // Two CP932 keys can name one file (code page 932 has characters twice); such keys
     // share the file, their records merged in data order.
     std::unordered_map<std::string, size_t> byName;
-    for (size_t k = 0; k < keys_.size(); ++k) {
-        std::string name = Cp932ToUtf8(keys_[k]);
+    for (size_t k = 0; k < DistinctKeys.size(); ++k) {
+        std::string name = Cp932ToUtf8(DistinctKeys[k]);
         if (name == "." || name == "..") continue;
         auto [it, added] = byName.emplace(name, names_.size());
         if (added) {
@@ -209,7 +211,7 @@ int Distribution::WriteFile(size_t file, const std::string& folder, bool& workbo
     }
     app_.GetUi().SetStatusInfo(workbook ? workbookPath : path);
     std::string buffer;
-    if (p_.AddTitle) buffer = title_;
+    if (p_.AddTitle) buffer = TitleRecord;
     // The file's chains, merged by target position (one chain unless names met).
     std::vector<int32_t> cursor;
     for (int32_t k : fileKeys_[file]) cursor.push_back(head_[static_cast<size_t>(k)]);
@@ -220,7 +222,7 @@ int Distribution::WriteFile(size_t file, const std::string& folder, bool& workbo
             if (cursor[i] >= 0 && (best == cursor.size() || cursor[i] < cursor[best])) best = i;
         if (best == cursor.size()) break;
         const int32_t pos = cursor[best];
-        cursor[best] = next_[static_cast<size_t>(pos)];
+        cursor[best] = RecordKeys[static_cast<size_t>(pos)];
         int64_t offset = 0, after = 0;
         std::string_view line;
         if (!OffsetOf(target_.First + pos, offset) || !records_->ReadLineAt(offset, line, after)) {

@@ -217,7 +217,12 @@ bool CRecToFile::InitShori() {
     SampleRecord = 0;
     UpdateXmlChoice();
     Initialised = 1;
-    if (XmlMode) CallAfter([this] { ApplyXmlMode(); });
+    TimerId.SetOwner(this);
+    Bind(wxEVT_TIMER, [this](wxTimerEvent&) {
+        TimerId.Stop();
+        if (XmlMode) ApplyXmlMode();
+    });
+    TimerId.StartOnce(10);
     return true;
 }
 

@@ -6,6 +6,8 @@
 #include <array>
 #include <memory>
 
+#include <wx/timer.h>
+
 #include "view/ShoriDlgFrame.h"
 
 class wxButton;
@@ -24,6 +26,7 @@ public:
 
     int Initialised = 0;
     int XmlMode = 0;
+    wxTimer TimerId; // one-shot: the XML-mode preset once the dialog has appeared
     int NameField1 = -1, NameField2 = -1, NameField3 = -1;
     int SampleRecord = 0;
 
