@@ -246,7 +246,8 @@ int Distribution::WriteFile(size_t file, const std::string& folder, bool& workbo
         if (xls.WriteCsvFilesToWorkbook(1, 1, {path}, workbookPath, 1))
             RemoveFile(path);
         else
-            workbookFailed = true; // the CSV file stays
+            workbookFailed = true;             // the CSV file stays
+        app_.GetUi().SetProgressRange(0, 100); // the bridge counted its own files
     }
     return 1;
 }

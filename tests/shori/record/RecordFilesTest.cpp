@@ -156,6 +156,26 @@ TEST_F(RecordFilesTest, DistributionOverwritesAndRefuses) {
     EXPECT_FALSE(fs::exists(out_ + "/x.csv"));
 }
 
+TEST_F(RecordFilesTest, DistributionToWorkbooksLeavesNoCsvBehind) {
+    Load({"a,1", "b,2", "a,3"});
+    Ui().QueueAnswer(mb::IdYes);
+    ASSERT_EQ(Distribute(ByField(0, 3)), 1);
+    Files files = FilesIn();
+    ASSERT_EQ(files.size(), 2u);
+    EXPECT_EQ(files.begin()->first, "a.xlsx");
+    EXPECT_EQ(files.rbegin()->first, "b.xlsx");
+    EXPECT_EQ(files.begin()->second.substr(0, 2), "PK"); // a zip container
+
+    // A workbook that is not made keeps its CSV file and the run does not count as done.
+    Ui().QueueAnswer(mb::IdYes); // count
+    Ui().QueueAnswer(mb::IdNo);  // do not replace a.xlsx
+    Ui().QueueAnswer(mb::IdYes); // replace b.xlsx
+    EXPECT_EQ(Distribute(ByField(0, 3)), 0);
+    files = FilesIn();
+    EXPECT_EQ(files.count("a.csv"), 1u);
+    EXPECT_EQ(files.count("b.csv"), 0u);
+}
+
 TEST_F(RecordFilesTest, DistributionIntoAFolderThatCannotTakeFiles) {
     Load({"a,1", "b,2"});
     out_ = (root_ / "missing").string();
