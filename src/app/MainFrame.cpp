@@ -64,6 +64,7 @@ const wxAcceleratorEntry kAccelerators[] = {
     {wxACCEL_SHIFT, WXK_F3, cmd::ID_SEARCH_PREV},
     {wxACCEL_CTRL, WXK_F1, cmd::ID_SHOW_MENU},
     {wxACCEL_NORMAL, WXK_F2, cmd::ID_SHOW_NAVI},
+    {wxACCEL_NORMAL, WXK_F1, cmd::ID_HELP},
     {wxACCEL_NORMAL, WXK_F11, cmd::ID_VIEW_FULLSCREEN},
     {wxACCEL_CTRL, 'C', kCopyId},  // view: copy
     {wxACCEL_CTRL, 'X', kCutId},   // view: cut

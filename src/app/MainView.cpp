@@ -6,6 +6,7 @@
 #include "app/Dispatcher.h"
 #include "app/MainFrame.h"
 #include "app/MyRibbonBar.h"
+#include "app/ShellDialogs.h"
 #include "common/AppState.h"
 #include "common/Message.h"
 #include "office/OfficeCommands.h"
@@ -254,6 +255,8 @@ CChildView* CreateMainView(CMainFrame& frame) {
     AttachFieldCommands();
     // The workbook and document conversions and the workbook outputs of the data.
     AttachOfficeCommands(frame);
+    // The shell's own dialogs.
+    AttachShellDialogs(frame, *view);
     return view;
 }
 

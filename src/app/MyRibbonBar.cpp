@@ -177,6 +177,10 @@ wxArtID CMyRibbonBar::CommandArt(int id) {
         {cmd::ID_EDIT_REDO, wxART_REDO},
         {cmd::ID_NAVI_BTN, wxART_LIST_VIEW},
         {cmd::ID_HELP_DSP, wxART_HELP},
+        {cmd::ID_KAN_SET, wxART_EXECUTABLE_FILE},
+        {cmd::ID_OLDNEW_KANRI, wxART_LIST_VIEW},
+        {cmd::ID_RECENT_KANRI, wxART_FOLDER_OPEN},
+        {cmd::ID_APP_ABOUT, wxART_TIP},
         {cmd::ID_SHOW_MENU, wxART_GO_UP},
         {cmd::ID_CELL_DSP, wxART_REPORT_VIEW},
         {cmd::ID_SEARCH_PREV, wxART_GO_BACK},
@@ -236,6 +240,11 @@ void CMyRibbonBar::LoadDefinition() {
         for (const auto& e : dv::ProcessingTable())
             if (std::string(e.Category) == "ファイル" && !*e.Panel)
                 AddCommand(bar, e.CommandId, e.Caption, wxRIBBON_BUTTON_NORMAL, t, number(e).c_str());
+
+        // The system settings, the kanji-form table, the recent list and the version.
+        auto* settingsBar = AddCommandBar(new wxRibbonPanel(categoryPages_[1], wxID_ANY, U("設定")));
+        for (int id : {cmd::ID_KAN_SET, cmd::ID_OLDNEW_KANRI, cmd::ID_RECENT_KANRI, cmd::ID_APP_ABOUT})
+            AddCommand(settingsBar, id, dv::FindFrameCommand(id)->Caption, wxRIBBON_BUTTON_NORMAL, t, "");
     }
 
     // "ホーム": processing choice, display, operations, search.

@@ -1,0 +1,32 @@
+#include "app/ShellDialogs.h"
+
+#include "app/CommandIds.h"
+#include "app/KansetDlg.h"
+#include "app/MainFrame.h"
+#include "app/OldNewDlg.h"
+#include "app/RecentDlg.h"
+#include "view/ChildView.h"
+
+namespace dv {
+
+void AttachShellDialogs(CMainFrame& frame, CChildView& view) {
+    frame.AttachCommand(cmd::ID_KAN_SET,
+                        [&frame, &view] { RunSystemSettings(&frame, [&view] { view.RedrawGrid(); }); });
+    frame.AttachCommand(cmd::ID_OLDNEW_KANRI, [&frame] {
+        COldNew dlg(&frame);
+        dlg.ShowModal();
+    });
+    frame.AttachCommand(cmd::ID_RECENT_KANRI, [&frame] {
+        CRecentDlg dlg(&frame, frame.RecentFiles());
+        dlg.ShowModal();
+    });
+    auto help = [&frame] { CHelpDlg(&frame).ShowModal(); };
+    frame.AttachCommand(cmd::ID_HELP_DSP, help);
+    frame.AttachCommand(cmd::ID_HELP, help);
+    frame.AttachCommand(cmd::ID_APP_ABOUT, [&frame] {
+        CAboutDlg dlg(&frame);
+        dlg.ShowModal();
+    });
+}
+
+} // namespace dv
