@@ -125,8 +125,8 @@ CRecToFile::CRecToFile(wxWindow* parent, int xmlMode)
     sample_->SetForegroundColour(*wxRED);
     sample_->SetBackgroundColour(wxColour(255, 255, 181));
     sampleRow->Add(sample_, 0, wxALIGN_CENTER_VERTICAL);
-    auto* prev = new wxButton(nb, 1071, "<", wxDefaultPosition, wxSize(32, -1));
-    auto* next = new wxButton(nb, 1072, ">", wxDefaultPosition, wxSize(32, -1));
+    auto* prev = new wxButton(nb, 1071, "<", wxDefaultPosition, wxDefaultSize, wxBU_EXACTFIT);
+    auto* next = new wxButton(nb, 1072, ">", wxDefaultPosition, wxDefaultSize, wxBU_EXACTFIT);
     sampleRow->Add(prev, 0, wxLEFT, 4);
     sampleRow->Add(next, 0, wxLEFT, 2);
     nameBox->Add(sampleRow, 0, wxLEFT | wxBOTTOM, 20);
