@@ -12,6 +12,7 @@ namespace {
 constexpr StringEntry kTable[] = {
 #define S(id, text) {id, text},
 #include "strings/app.inc"
+#include "strings/char.inc"
 #include "strings/common.inc"
 #include "strings/dates.inc"
 #include "strings/dlg.inc"

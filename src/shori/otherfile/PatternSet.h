@@ -1,7 +1,7 @@
 // A set of byte patterns found all at once in a text (an Aho-Corasick automaton):
 // one pass over the text reports every pattern that occurs in it at a character start,
 // however many patterns there are. Used to find, for a field value, which comparison
-// values of a reference file it contains.
+// values of a reference file it contains, and which replacement pairs apply to a field.
 #pragma once
 
 #include <cstdint>
@@ -29,6 +29,17 @@ public:
                  o = nodes_[o].Output) {
                 if (charStart_[i + 1 - nodes_[o].Depth]) hit(nodes_[o].Pattern);
             }
+        }
+    }
+
+    // Calls hit(id) for every pattern that `text` begins with, shortest first (the
+    // trie walked from its root along the text's bytes).
+    template <class Hit> void Prefixes(std::string_view text, Hit hit) const {
+        uint32_t node = 0;
+        for (size_t i = 0; i < text.size(); ++i) {
+            node = Child(node, static_cast<unsigned char>(text[i]));
+            if (node == None) return;
+            if (nodes_[node].Pattern != None) hit(nodes_[node].Pattern);
         }
     }
 
