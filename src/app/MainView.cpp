@@ -10,6 +10,7 @@
 #include "common/AppState.h"
 #include "common/Message.h"
 #include "office/OfficeCommands.h"
+#include "shori/char/CharCommandsWx.h"
 #include "shori/field/FieldCommandsWx.h"
 #include "shori/otherfile/OtherFileCommands.h"
 #include "shori/record/RecordCommandsWx.h"
@@ -253,6 +254,7 @@ CChildView* CreateMainView(CMainFrame& frame) {
     AttachOtherFileCommands();
     AttachRecordCommands();
     AttachFieldCommands();
+    AttachCharCommands();
     // The workbook and document conversions and the workbook outputs of the data.
     AttachOfficeCommands(frame);
     // The shell's own dialogs.
