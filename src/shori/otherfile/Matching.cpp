@@ -14,6 +14,7 @@
 #include "shori/otherfile/CompositeKey.h"
 #include "shori/otherfile/KeyIndex.h"
 #include "shori/otherfile/OtherFile.h"
+#include "tools/ToolFiles.h"
 
 namespace dv {
 
@@ -69,6 +70,11 @@ int BuildKeyTable(WorkStore& store, const MatchingParams& p, KeyIndex& keys) {
     return store.WorkingFile->Failed() ? 0 : 1;
 }
 
+// Whether the key occurs among the data's keys.
+bool FindKeyInTable(const KeyIndex& table, std::string_view key) {
+    return table.Find(key) != KeyIndex::None;
+}
+
 } // namespace
 
 int WriteMatchingFiles(WorkStore& store, UiOwner owner, const MatchingParams& p,
@@ -98,10 +104,11 @@ int WriteMatchingFiles(WorkStore& store, UiOwner owner, const MatchingParams& p,
 
     OtherFileReader source;
     if (!OpenOtherFile(owner, reading, source)) return 0;
-    AtomicTextFile newOut, dupOut;
-    for (AtomicTextFile* out : {&newOut, &dupOut}) {
-        if (!out->Create(out == &newOut ? newCsv : dupCsv)) {
-            MessageBoxById(owner, (out == &newOut ? newCsv : dupCsv) + "\n", 30003, mb::Ok | mb::IconError);
+    ToolOutput newOut, dupOut;
+    for (ToolOutput* out : {&newOut, &dupOut}) {
+        const std::string& path = out == &newOut ? newCsv : dupCsv;
+        if (!out->Create(path)) {
+            ShowOpenFailure(owner, path);
             return 0;
         }
     }
@@ -116,11 +123,11 @@ int WriteMatchingFiles(WorkStore& store, UiOwner owner, const MatchingParams& p,
             ui.SetStatusInfo("対照中...");
             std::string_view line;
             while (source.Next(line)) {
-                if (keys.Find(sourceKey.Build(line)) != KeyIndex::None) {
-                    dupOut.Out().WriteLine(line);
+                if (FindKeyInTable(keys, sourceKey.Build(line))) {
+                    dupOut.WriteLine(line);
                     ++dupLines;
                 } else {
-                    newOut.Out().WriteLine(line);
+                    newOut.WriteLine(line);
                     ++newLines;
                 }
             }
@@ -136,9 +143,9 @@ int WriteMatchingFiles(WorkStore& store, UiOwner owner, const MatchingParams& p,
     app.StatusInfoText.clear();
     ui.EndBusy();
     if (!ok) return 0;
-    for (AtomicTextFile* out : {&newOut, &dupOut}) {
-        if (!out->Commit()) {
-            MessageBoxById(owner, out->Target() + "\n", 30039, mb::Ok | mb::IconError);
+    for (ToolOutput* out : {&newOut, &dupOut}) {
+        if (!out->Commit(true)) {
+            ShowWriteFailure(owner, out->Target());
             return 0;
         }
     }

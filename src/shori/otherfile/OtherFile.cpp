@@ -103,31 +103,6 @@ std::string_view TokenView(std::string_view line, int n, char delimiter) {
     return line.substr(s, e == std::string_view::npos ? std::string_view::npos : e - s);
 }
 
-bool AtomicTextFile::Create(const std::string& target) {
-    if (!file_.Create(target)) {
-        error_ = file_.LastError();
-        return false;
-    }
-    out_ = TextStream::Open(file_.TempPath(), TextStream::Mode::CreateReadWrite, &error_);
-    if (out_) return true;
-    file_.Discard();
-    return false;
-}
-
-bool AtomicTextFile::Commit() {
-    if (!out_) return false;
-    const bool written = out_->Close();
-    if (!written) error_ = out_->LastError();
-    out_.reset();
-    if (!written) {
-        file_.Discard();
-        return false;
-    }
-    if (file_.Commit(true)) return true;
-    error_ = file_.LastError();
-    return false;
-}
-
 char DataDelimiter() {
     const std::string& d = App().FieldDelimiter;
     return d.empty() ? ',' : d[0];

@@ -7,14 +7,11 @@
 #include <array>
 #include <cstdint>
 #include <functional>
-#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "common/CompareKey.h"
-#include "document/TextStream.h"
-#include "platform/AtomicOutputFile.h"
 #include "platform/TempFiles.h"
 #include "view/FieldRewrite.h"
 
@@ -93,25 +90,6 @@ struct OtherFileKeys {
 // Field `n` (1-based) of the line cut at `delimiter` (double-byte characters stepped
 // over whole); empty when the line has fewer fields.
 std::string_view TokenView(std::string_view line, int n, char delimiter);
-
-// A text file written through a buffered stream under the temporary name of an
-// AtomicOutputFile and put in place only by Commit; abandoned, it leaves nothing.
-class AtomicTextFile {
-public:
-    // False when the temporary file cannot be made (the reason in LastError()).
-    bool Create(const std::string& target);
-    TextStream& Out() { return *out_; }
-    // Closes the stream (every write checked) and replaces the target. False when a
-    // write or the rename failed; the target is then as it was.
-    bool Commit();
-    const std::string& Target() const { return file_.Target(); }
-    const std::string& LastError() const { return error_; }
-
-private:
-    AtomicOutputFile file_;
-    std::unique_ptr<TextStream> out_;
-    std::string error_;
-};
 
 // The first byte of the data's delimiter ("," when none is set).
 char DataDelimiter();

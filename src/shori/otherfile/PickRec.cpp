@@ -13,6 +13,7 @@
 #include "platform/Profile.h"
 #include "shori/common/FieldLoop.h"
 #include "shori/otherfile/OtherFile.h"
+#include "tools/ToolFiles.h"
 
 namespace dv {
 
@@ -198,45 +199,60 @@ bool ResultIsSource(const std::string& result, const std::vector<PickSource>& so
     return false;
 }
 
+namespace {
+
+void WriteHeaderLine(ToolOutput& result, const PickRecParams& p) {
+    result.WriteLine(p.HeaderLine());
+}
+
+// The lines of one source that pass, into the result. 0 when the file cannot be read
+// (its message shown).
+int ExtractFromFile(UiOwner owner, ToolOutput& result, const PickRecParams& p, const PickSource& s,
+                    std::vector<std::string_view>& fields, std::string& out) {
+    OtherFileReader in;
+    if (!in.Open(s.Path)) {
+        ShowOpenFailure(owner, s.Path);
+        return 0;
+    }
+    const std::string name = Utf8ToCp932(s.Name);
+    std::string_view line;
+    for (long long e = 0; in.Next(line); ++e) {
+        if (!p.Sampled(e)) continue;
+        SplitFieldViews(line, ',', std::max(p.OutputFieldCount, 1), fields);
+        if (!p.Passes(fields)) continue;
+        p.OutputLine(fields, name, out);
+        result.WriteLine(out);
+    }
+    if (!in.Failed()) return 1;
+    ShowOpenFailure(owner, s.Path);
+    return 0;
+}
+
+} // namespace
+
 int RunExtraction(UiOwner owner, const PickRecParams& p, const std::vector<PickSource>& sources,
                   const std::string& resultPath) {
     AppState& app = App();
     Ui& ui = app.GetUi();
-    AtomicTextFile result;
+    ToolOutput result;
     if (!result.Create(resultPath)) {
-        MessageBoxById(owner, resultPath + "\n", 30003, mb::Ok | mb::IconError);
+        ShowOpenFailure(owner, resultPath);
         return 0;
     }
-    if (p.AddMidashi) result.Out().WriteLine(p.HeaderLine());
+    if (p.AddMidashi) WriteHeaderLine(result, p);
 
     ui.BeginBusy();
+    // Progress in files, as the tools that read many files count it.
     ui.SetProgressRange(0, static_cast<int>(sources.size()));
     ui.SetProgressPos(0);
     std::vector<std::string_view> fields;
     std::string out;
     int ok = 1;
     for (size_t i = 0; i < sources.size() && ok; ++i) {
-        const PickSource& s = sources[i];
-        ui.SetStatusInfo(s.Path);
-        OtherFileReader in;
-        if (!in.Open(s.Path)) {
-            MessageBoxById(owner, s.Path + "\n", 30003, mb::Ok | mb::IconError);
-            if (MessageBoxById(owner, "", 30037, mb::YesNo | mb::IconQuestion) != mb::IdYes) ok = 0;
-            continue;
-        }
-        const std::string name = Utf8ToCp932(s.Name);
-        std::string_view line;
-        for (long long e = 0; in.Next(line); ++e) {
-            if (!p.Sampled(e)) continue;
-            SplitFieldViews(line, ',', std::max(p.OutputFieldCount, 1), fields);
-            if (!p.Passes(fields)) continue;
-            p.OutputLine(fields, name, out);
-            result.Out().WriteLine(out);
-        }
-        if (in.Failed()) {
-            MessageBoxById(owner, s.Path + "\n", 30003, mb::Ok | mb::IconError);
-            if (MessageBoxById(owner, "", 30037, mb::YesNo | mb::IconQuestion) != mb::IdYes) ok = 0;
-        }
+        ui.SetStatusInfo(sources[i].Path);
+        if (!ExtractFromFile(owner, result, p, sources[i], fields, out) &&
+            MessageBoxById(owner, "", 30037, mb::YesNo | mb::IconQuestion) != mb::IdYes)
+            ok = 0;
         ui.SetProgressPos(static_cast<int>(i + 1));
     }
     ui.SetProgressPos(0);
@@ -244,8 +260,8 @@ int RunExtraction(UiOwner owner, const PickRecParams& p, const std::vector<PickS
     app.StatusInfoText.clear();
     ui.EndBusy();
     // A No after a failed source keeps what was written, as a finished run does.
-    if (!result.Commit()) {
-        MessageBoxById(owner, resultPath + "\n", 30039, mb::Ok | mb::IconError);
+    if (!result.Commit(true)) {
+        ShowWriteFailure(owner, resultPath);
         return 0;
     }
     return ok;
@@ -291,12 +307,12 @@ std::vector<std::string> BuildSettingsLines(const PickRecParams& p, const std::v
 
 int WriteSettingsFile(UiOwner owner, const std::string& path, const PickRecParams& params,
                       const std::vector<PickSource>& sources) {
-    AtomicTextFile file;
+    ToolOutput file;
     if (file.Create(path)) {
-        for (const std::string& line : BuildSettingsLines(params, sources)) file.Out().WriteLine(line);
-        if (file.Commit()) return 1;
+        for (const std::string& line : BuildSettingsLines(params, sources)) file.WriteLine(line);
+        if (file.Commit(true)) return 1;
     }
-    MessageBoxById(owner, path + "\n", 30039, mb::Ok | mb::IconError);
+    ShowWriteFailure(owner, path);
     return 0;
 }
 

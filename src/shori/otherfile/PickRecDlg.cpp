@@ -650,7 +650,7 @@ void CPickRec::OnTitlesFromFile() {
     }
     std::string_view line;
     if (!in.Next(line)) {
-        MessageBoxById(this, "ファイルの", 30462, mb::Ok | mb::IconError);
+        MessageBoxById(this, "ファイルの", 30702, mb::Ok | mb::IconError);
         return;
     }
     std::vector<std::string_view> pieces;

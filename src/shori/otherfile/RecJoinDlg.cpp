@@ -93,13 +93,13 @@ CRecJoin::CRecJoin(wxWindow* parent)
     body->Add(optBox, 0, wxEXPAND | wxBOTTOM, 4);
 
     Bind(
-        wxEVT_BUTTON,
-        [this](wxCommandEvent&) {
-            std::string folder;
-            std::vector<std::string> names;
-            if (SelectFilesToOpen(folder, names, 0) > 0) AddJoinFiles(folder + "/", names);
-        },
-        1019);
+        wxEVT_BUTTON, [this](wxCommandEvent&) { OnSetFiles(); }, 1019);
+}
+
+void CRecJoin::OnSetFiles() {
+    std::string folder;
+    std::vector<std::string> names;
+    if (SelectFilesToOpen(folder, names, 0) > 0) AddJoinFiles(folder + "/", names);
 }
 
 bool CRecJoin::InitShori() {

@@ -3,6 +3,7 @@
 // two options; the run replaces the data through the output protocol.
 #pragma once
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -23,18 +24,25 @@ public:
     void AddJoinFiles(const std::string& folder, const std::vector<std::string>& names);
     bool IsFileInJoinList(const std::string& path) const;
 
-    // For the dialog's test.
+    // The file list (for the dialog's test).
     wxListCtrl* JoinFileList() const { return list_; }
 
     int JoinPos = 1;
     int NoOverRec = 1;
     int MentField = 1;
+    // The files that take part in a run, filled by the start from the list (only files
+    // that still exist).
+    std::array<int, MaxJoinFiles> JoinRecordCounts{};
+    std::array<int, MaxJoinFiles> JoinMostFields{};
+    std::array<std::string, MaxJoinFiles> JoinPaths{};
+    int JoinFileCount = 0;
 
 protected:
     bool InitShori() override;
     void OnStart() override;
 
 private:
+    void OnSetFiles();
     void OnDropped(const std::vector<std::string>& paths);
 
     wxListCtrl* list_ = nullptr;

@@ -208,5 +208,27 @@ TEST_F(OtherFileOutputsGui, JoinListDoubleClickDeletesAndRenumbers) {
     Pump();
 }
 
+TEST_F(OtherFileOutputsGui, JoinListStopsAtTwentyFiles) {
+    Load(Sjis(u8"a\r\n"));
+    std::vector<std::string> names;
+    for (int i = 0; i < 21; ++i) {
+        names.push_back(std::to_string(i) + ".csv");
+        Write(folder.Path + "/" + names.back(), u8"v\n");
+    }
+    auto* dlg = new CRecJoin(frame);
+    ASSERT_TRUE(dlg->PrepareShow());
+    ui.Messages.clear(); // the last run's files that are gone were reported while opening
+    dlg->AddJoinFiles(folder.Path + "/", names);
+    EXPECT_EQ(dlg->JoinFileList()->GetItemCount(), 20);
+    ASSERT_EQ(ui.Messages.size(), 1u);
+    EXPECT_TRUE(ui.Saw("これ以上セットできません"));
+    // A further add is refused at once.
+    dlg->AddJoinFiles(folder.Path + "/", {names.back()});
+    EXPECT_EQ(ui.Messages.size(), 2u);
+    EXPECT_EQ(dlg->JoinFileList()->GetItemCount(), 20);
+    dlg->Destroy();
+    Pump();
+}
+
 } // namespace
 } // namespace dv::test
