@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -73,7 +74,7 @@ int Run(const std::vector<std::string>& args) {
 
     const std::string awkOut = (tmp / "dravelton-field-basics.awk.out").string();
     auto mawk = [&](const std::string& program, const std::string& vars) {
-        const std::string cmd = "mawk -F, -v OFS=, " + vars + " -f " +
+        const std::string cmd = "mawk -F, -v OFS=, -v 'RS=\r\n' -v 'ORS=\r\n' " + vars + " -f " +
                                 Quote(std::string(DRAVELTON_BENCH_DIR) + "/field-basics/" + program) + " " +
                                 Quote(path) + " > " + Quote(awkOut);
         std::vector<double> t;
@@ -84,9 +85,24 @@ int Run(const std::vector<std::string>& args) {
         }
         return Median(t);
     };
-    // Each run on all records with the given fields (1-based) marked.
-    auto ours = [&](const std::vector<int>& marks, const std::function<int()>& worker) {
+    // Whether the working file equals mawk's output, line by line.
+    auto sameAsMawk = [&] {
+        if (store.WorkingFile) store.WorkingFile->Flush();
+        std::ifstream a(store.WorkingPath, std::ios::binary), b(awkOut, std::ios::binary);
+        std::string x, y;
+        while (std::getline(a, x)) {
+            if (!std::getline(b, y) || x != y) return false;
+        }
+        return !std::getline(b, y);
+    };
+    // mawk first, then each of our runs on all records with the given fields (1-based)
+    // marked; after our first run the result is compared with mawk's where both are
+    // meant to write the same bytes.
+    auto row = [&](const char* name, const std::vector<int>& marks, const std::function<int()>& worker,
+                   const std::string& program, const std::string& vars, bool compare) {
+        const double theirs = mawk(program, vars);
         std::vector<double> t;
+        const char* same = "";
         for (int i = 0; i < runs; ++i) {
             store.FieldMarks.fill(0);
             for (int m : marks) store.FieldMarks[static_cast<size_t>(m - 1)] = 1;
@@ -96,67 +112,74 @@ int Run(const std::vector<std::string>& args) {
             const double a = bench::Now();
             const int done = dv::RunFieldsProcessing(store, nullptr, worker);
             t.push_back(bench::Now() - a);
-            if (!done) return -1.0;
+            if (!done) {
+                std::printf("%-34s failed\n", name);
+                return;
+            }
+            if (i == 0 && compare) same = sameAsMawk() ? "  same output" : "  OUTPUT DIFFERS";
             store.UndoRedo(nullptr, 1);
         }
-        return Median(t);
-    };
-    auto row = [&](const char* name, double mine, double theirs) {
-        std::printf("%-34s %8.3f s   mawk %8.3f s   %5.2f x mawk\n", name, mine, theirs,
-                    theirs > 0 ? mine / theirs : 0.0);
+        const double mine = Median(t);
+        std::printf("%-34s %8.3f s   mawk %8.3f s   %5.2f x mawk%s\n", name, mine, theirs,
+                    theirs > 0 ? mine / theirs : 0.0, same);
     };
     auto all = [&] { return dv::RecordRange{0, store.RecordCount - 1}; };
 
-    row("copy through the protocol",
-        ours({},
-             [&] {
-                 return dv::RewriteAllRecords(
-                     store, nullptr, [](int, std::string_view line, std::string& out) { out.assign(line); });
-             }),
-        mawk("copy.awk", ""));
-    row("join fields 2, 3 with a blank",
-        ours({2, 3}, [&] { return dv::JoinTargetFields(store, nullptr, " ", 0); }), mawk("join.awk", ""));
+    row(
+        "copy through the protocol", {},
+        [&] {
+            return dv::RewriteAllRecords(
+                store, nullptr, [](int, std::string_view line, std::string& out) { out.assign(line); });
+        },
+        "copy.awk", "", true);
+    row(
+        "join fields 2, 3 with a blank", {2, 3}, [&] { return dv::JoinTargetFields(store, nullptr, " ", 0); },
+        "join.awk", "", true);
     std::vector<int> order;
     order.push_back(4);
     for (int k = 0; k < store.FieldCount; ++k)
         if (k != 4) order.push_back(k);
-    row("field 5 to the front", ours({}, [&] { return dv::ReorderFields(store, nullptr, all(), order); }),
-        mawk("reorder.awk", ""));
+    row(
+        "field 5 to the front", {}, [&] { return dv::ReorderFields(store, nullptr, all(), order); },
+        "reorder.awk", "", true);
     std::vector<char> columns(static_cast<size_t>(store.FieldCount), 0);
     columns[2] = columns[6] = 1;
-    row("delete fields 3, 7",
-        ours({}, [&] { return dv::DeleteTargetFields(store, nullptr, all(), columns, 1); }),
-        mawk("delete.awk", ""));
-    row("fields 4, 9 to 10 bytes",
-        ours({4, 9}, [&] { return dv::FitFieldLength(store, nullptr, all(), 10, 0, ' '); }),
-        mawk("fitlength.awk", ""));
+    row(
+        "delete fields 3, 7", {}, [&] { return dv::DeleteTargetFields(store, nullptr, all(), columns, 1); },
+        "delete.awk", "", true);
+    row(
+        "fields 4, 9 to 10 bytes", {4, 9},
+        [&] { return dv::FitFieldLength(store, nullptr, all(), 10, 0, ' '); }, "fitlength.awk", "", true);
     dv::FieldLeftOptions left;
-    row("close up fields 10 .. 12",
-        ours({10, 11, 12}, [&] { return dv::CloseUpFields(store, nullptr, all(), left); }),
-        mawk("closeup.awk", ""));
+    row(
+        "close up fields 10 .. 12", {10, 11, 12},
+        [&] { return dv::CloseUpFields(store, nullptr, all(), left); }, "closeup.awk", "", true);
     dv::FieldConneOptions conne;
     conne.KMojiA = conne.KMojiB = "\"";
-    row("rejoin quoted runs (none there)",
-        ours({}, [&] { return dv::RejoinEnclosedFields(store, nullptr, all(), conne); }),
-        mawk("rejoin.awk", ""));
+    row(
+        "rejoin quoted runs (none there)", {},
+        [&] { return dv::RejoinEnclosedFields(store, nullptr, all(), conne); }, "rejoin.awk", "", true);
     dv::FieldRepOptions rep;
     rep.MojiA = dv::Sjis(u8"一般");
     rep.MojiB = dv::Sjis(u8"通常");
-    row("replace field 10 equal to a rank",
-        ours({10}, [&] { return dv::ReplaceMatchingFields(store, nullptr, all(), rep); }),
-        mawk("replace.awk", "-v FROM=" + Quote(rep.MojiA) + " -v TO=" + Quote(rep.MojiB)));
+    row(
+        "replace field 10 equal to a rank", {10},
+        [&] { return dv::ReplaceMatchingFields(store, nullptr, all(), rep); }, "replace.awk",
+        "-v FROM=" + Quote(rep.MojiA) + " -v TO=" + Quote(rep.MojiB), true);
     dv::FieldBlankOptions blank;
     blank.Ritu = 10;
     dv::CrtSrand(1);
-    row("blank fields 7, 12 at 10 %",
-        ours({7, 12}, [&] { return dv::BlankFieldsByRate(store, nullptr, all(), blank); }),
-        mawk("blank.awk", ""));
-    row("byte counts after fields 2, 5",
-        ours({2, 5}, [&] { return dv::AppendCharacterCounts(store, nullptr, 1); }),
-        mawk("charcount.awk", ""));
-    row("character counts after fields 2, 5",
-        ours({2, 5}, [&] { return dv::AppendCharacterCounts(store, nullptr, 0); }),
-        mawk("charcount.awk", ""));
+    // Random choices differ from mawk's: no comparison.
+    row(
+        "blank fields 7, 12 at 10 %", {7, 12},
+        [&] { return dv::BlankFieldsByRate(store, nullptr, all(), blank); }, "blank.awk", "", false);
+    row(
+        "byte counts after fields 2, 5", {2, 5}, [&] { return dv::AppendCharacterCounts(store, nullptr, 1); },
+        "charcount.awk", "", true);
+    // mawk counts bytes: the same program as the baseline, no comparison.
+    row(
+        "character counts after fields 2, 5", {2, 5},
+        [&] { return dv::AppendCharacterCounts(store, nullptr, 0); }, "charcount.awk", "", false);
     std::error_code ec;
     fs::remove(awkOut, ec);
     if (made) fs::remove(path, ec);

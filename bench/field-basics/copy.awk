@@ -1,2 +1,3 @@
-# Every record as read: the floor of a pass.
+# Every record as read: the floor of a pass. (Records are read and written with CR LF:
+# the benchmark passes RS and ORS.)
 { print }
