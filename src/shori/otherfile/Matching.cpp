@@ -90,7 +90,7 @@ int WriteMatchingFiles(WorkStore& store, UiOwner owner, const MatchingParams& p,
     if (workbook) {
         reading = work + std::string(DefaultNewFileName);
         CXlsSub xls(owner);
-        if (!xls.ReadWorkbookToFiles(p.SourcePath, reading, 1, 1, 1, xls::ToEnd, 1, xls::ToEnd, 1, 1, ","))
+        if (!xls.ReadWorkbookToFiles(p.SourcePath, reading, 1, 1, 1, xls::ToEnd, 1, xls::ToEnd, 1, 0, ","))
             return 0;
     }
     std::string folder, base, ext;
@@ -131,8 +131,13 @@ int WriteMatchingFiles(WorkStore& store, UiOwner owner, const MatchingParams& p,
                     ++newLines;
                 }
             }
-            ok = !source.Failed();
-            if (!ok) MessageBoxById(owner, reading + "\n", 30003, mb::Ok | mb::IconError);
+            if (source.Failed()) {
+                ShowOpenFailure(owner, reading);
+                ok = false;
+            } else if (newLines + dupLines == 0) { // a source without lines
+                MessageBoxById(owner, "", 30007, mb::Ok | mb::IconError);
+                ok = false;
+            }
         }
     } catch (const std::bad_alloc&) {
         MessageBoxById(owner, "", 30001, mb::Ok | mb::IconError);

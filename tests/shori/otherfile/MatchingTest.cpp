@@ -140,6 +140,16 @@ TEST_F(MatchingTest, EarlierResultsStayWhenTheRunFails) {
     EXPECT_EQ(files, 3u) << "data, source and the old result only";
 }
 
+TEST_F(MatchingTest, ASourceWithoutLinesFailsAndWritesNothing) {
+    Load({"k1"});
+    MatchingParams p = Params(UserFile("empty.csv", ""));
+    p.DataPos = {1, 0, 0};
+    p.SourcePos = {1, 0, 0};
+    EXPECT_EQ(WriteMatchingFiles(S(), nullptr, p, UserPath(""), nullptr), 0);
+    EXPECT_TRUE(Ui().Saw("ファイルオブジェクトの作成に失敗しました"));
+    EXPECT_FALSE(std::filesystem::exists(UserPath("(新規)empty.csv")));
+}
+
 TEST_F(MatchingTest, NameWithoutBaseWritesNothingAndSaysNothing) {
     Load({"k1"});
     MatchingParams p = Params(Other({"k1"}, "\n", ".csv"));
