@@ -3,7 +3,9 @@
 #include "app/CommandIds.h"
 #include "app/KansetDlg.h"
 #include "app/MainFrame.h"
+#include "app/MenuDlg.h"
 #include "app/OldNewDlg.h"
+#include "app/PropertyDlg.h"
 #include "app/RecentDlg.h"
 #include "view/ChildView.h"
 
@@ -23,6 +25,15 @@ void AttachShellDialogs(CMainFrame& frame, CChildView& view) {
     auto help = [&frame] { CHelpDlg(&frame).ShowModal(); };
     frame.AttachCommand(cmd::ID_HELP_DSP, help);
     frame.AttachCommand(cmd::ID_HELP, help);
+    frame.AttachCommand(cmd::ID_PROPERTY, [&frame, &view] {
+        CPropertyDlg dlg(&frame, view);
+        dlg.ShowModal();
+    });
+    frame.AttachProcessingMenu([&frame] {
+        CMenuDlg dlg(&frame);
+        dlg.ShowModal();
+        return dlg.Result;
+    });
     frame.AttachCommand(cmd::ID_APP_ABOUT, [&frame] {
         CAboutDlg dlg(&frame);
         dlg.ShowModal();

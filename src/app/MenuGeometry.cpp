@@ -1,0 +1,41 @@
+#include "app/MenuGeometry.h"
+
+#include <algorithm>
+
+#include "app/ProcessingTable.h"
+#include "platform/Cp932.h"
+#include "view/RemText.h"
+
+namespace dv {
+
+MenuPlacement PlaceMenuWindow(int px, int py, int width, int height, int desktopWidth, int desktopHeight) {
+    if (px == 0 && py == 0) return {true, 0, 0};
+    return {false, std::min(std::max(px, 0), desktopWidth - width),
+            std::min(std::max(py, 0), desktopHeight - height)};
+}
+
+int ClampSplitterPercent(int percent) {
+    return std::clamp(percent, 20, 80);
+}
+
+int SplitterPercent(int y, int clientHeight) {
+    return ClampSplitterPercent(clientHeight > 0 ? y * 100 / clientHeight : 66);
+}
+
+MenuZone HitMenuZone(int x, int y, int width, int s, int current, int itemCount) {
+    if (s - 3 < y && y < s + 3) return MenuZone::Splitter;
+    if (!(50 < y && y < s - 40)) return MenuZone::None;
+    if (10 < x && x < width / 3 && current > 0) return MenuZone::Previous;
+    if (2 * width / 3 < x && x < width - 10 && current < itemCount - 1) return MenuZone::Next;
+    if (width / 3 < x && x < 2 * width / 3) return MenuZone::Choose;
+    return MenuZone::None;
+}
+
+std::string MenuExplanation(int number) {
+    std::string text = ProcessingTitle(number) + "\r\n" + Cp932ToUtf8(GetRemText(number + 1));
+    int lines = static_cast<int>(std::count(text.begin(), text.end(), '\n'));
+    for (; lines < 60; ++lines) text += "\r\n";
+    return text;
+}
+
+} // namespace dv
