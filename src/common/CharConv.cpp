@@ -193,6 +193,30 @@ uint16_t UpperDoubleByte(uint16_t c) {
     return 0;
 }
 
+// Small form of a double-byte CP932 capital letter, or 0 when it has none (the inverse
+// of UpperDoubleByte; the small roman numerals are written in the IBM row).
+uint16_t LowerDoubleByte(uint16_t c) {
+    if (c >= 0x8260 && c <= 0x8279) return c + 0x21;              // Ａ-Ｚ
+    if (c >= 0x839F && c <= 0x83B6) return c + 0x20;              // Α-Ω
+    if (c >= 0x8440 && c <= 0x844E) return c + 0x30;              // А-Н (Ё included)
+    if (c >= 0x844F && c <= 0x8460) return c + 0x31;              // О-Я
+    if (c >= 0x8754 && c <= 0x875D) return 0xFA40 + (c - 0x8754); // Ⅰ-Ⅹ
+    return 0;
+}
+
+template <char From, char To, uint16_t (*Other)(uint16_t)> void MapCase(std::string& text) {
+    for (size_t i = 0; i < text.size();) {
+        const size_t len = CodePageCharLen(text, i);
+        if (len == 1) {
+            if (text[i] >= From && text[i] <= From + 25) text[i] = static_cast<char>(text[i] - From + To);
+        } else if (const uint16_t u = Other(static_cast<uint16_t>((U(text[i]) << 8) | U(text[i + 1])))) {
+            text[i] = static_cast<char>(u >> 8);
+            text[i + 1] = static_cast<char>(u & 0xFF);
+        }
+        i += len;
+    }
+}
+
 } // namespace
 
 int StartsWithDigit(std::string_view text) {
@@ -331,17 +355,11 @@ std::string ConvertKanaWidth(int toFull, std::string_view text) {
 }
 
 void UpperCaseCp932(std::string& text) {
-    for (size_t i = 0; i < text.size();) {
-        const size_t len = CodePageCharLen(text, i);
-        if (len == 1) {
-            if (text[i] >= 'a' && text[i] <= 'z') text[i] = static_cast<char>(text[i] - 'a' + 'A');
-        } else if (const uint16_t u =
-                       UpperDoubleByte(static_cast<uint16_t>((U(text[i]) << 8) | U(text[i + 1])))) {
-            text[i] = static_cast<char>(u >> 8);
-            text[i + 1] = static_cast<char>(u & 0xFF);
-        }
-        i += len;
-    }
+    MapCase<'a', 'A', UpperDoubleByte>(text);
+}
+
+void LowerCaseCp932(std::string& text) {
+    MapCase<'A', 'a', LowerDoubleByte>(text);
 }
 
 } // namespace dv

@@ -41,5 +41,7 @@ std::string ConvertKanaWidth(int toFull, std::string_view text);
 // Cyrillic, small Roman numerals). Unlike the width conversions it keeps each
 // character's width: ａ becomes Ａ, not A.
 void UpperCaseCp932(std::string& text);
+// The reverse mapping: A-Z and the double-byte capitals with a small form in CP932.
+void LowerCaseCp932(std::string& text);
 
 } // namespace dv

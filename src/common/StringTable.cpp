@@ -13,6 +13,7 @@ constexpr StringEntry kTable[] = {
 #define S(id, text) {id, text},
 #include "strings/app.inc"
 #include "strings/char.inc"
+#include "strings/chartype.inc"
 #include "strings/common.inc"
 #include "strings/dates.inc"
 #include "strings/dlg.inc"

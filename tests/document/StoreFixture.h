@@ -18,6 +18,7 @@
 #include "document/WorkStore.h"
 #include "platform/Cp932.h"
 #include "support/FakeUi.h"
+#include "support/SjisText.h"
 
 namespace dv::test {
 
@@ -107,10 +108,5 @@ protected:
     std::filesystem::path root_;
     std::unique_ptr<WorkStore> store_;
 };
-
-// A source literal as CP932 bytes.
-inline std::string J(std::u8string_view s) {
-    return Sjis(s);
-}
 
 } // namespace dv::test
