@@ -609,6 +609,12 @@ void CShoriDlgFrame::OnScrollViewRight(wxCommandEvent&) {
     link.RedrawGrid();
 }
 
+void CShoriDlgFrame::OnScrollViewHome(wxCommandEvent&) {
+    ShoriFrameLink& link = FrameLink();
+    link.SetFirstVisibleColumn(0);
+    link.RedrawGrid();
+}
+
 void CShoriDlgFrame::OnSwitchHelpPanePosition(wxCommandEvent&) {
     SwitchHelpPanePosition(*this);
 }

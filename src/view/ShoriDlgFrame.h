@@ -10,6 +10,7 @@
 // view fills the range texts by identifier (633, 634).
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <utility>
@@ -78,6 +79,9 @@ public:
     virtual int MaxFirstColumn();
     virtual void SetFirstVisibleColumn(int column);
     virtual void RedrawGrid() {}
+    // Shows the record that holds byte `offset` of the working file, the column at the
+    // offset plus `column` in the middle; the target range stays.
+    virtual void ShowRecordAtOffset(int64_t /*offset*/, int /*column*/) {}
 
     // Records and selection (for the small dialogs) and the loaded file's path.
     virtual int RecordCount();
@@ -246,6 +250,8 @@ public:
     // Shared handlers.
     void OnScrollViewLeft(wxCommandEvent&);
     void OnScrollViewRight(wxCommandEvent&);
+    // The view behind the dialog back to its first column (button 670 where a dialog has it).
+    void OnScrollViewHome(wxCommandEvent&);
     void OnSwitchHelpPanePosition(wxCommandEvent&);
     void OnToggleHelpPane(wxCommandEvent&);
     void OnChooseHelpFont(wxCommandEvent&);

@@ -74,6 +74,10 @@ void ViewFrameLink::RedrawGrid() {
     if (view_.IsLoaded()) view_.RedrawGrid();
 }
 
+void ViewFrameLink::ShowRecordAtOffset(int64_t offset, int column) {
+    view_.ShowRecordAtOffset(offset, column);
+}
+
 void ViewFrameLink::RecalcLayout() {
     if (view_.IsLoaded()) view_.RecalcLayout();
 }

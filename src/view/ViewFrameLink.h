@@ -28,6 +28,7 @@ public:
 
     void RedrawGrid() override;
     void RecalcLayout() override;
+    void ShowRecordAtOffset(int64_t offset, int column) override;
     void ShowProcessingTime() override;
 
 private:

@@ -2,10 +2,14 @@
 
 #include "app/Dispatcher.h"
 #include "shori/char/BoxDelDlg.h"
+#include "shori/char/ChangeTypeDlg.h"
 #include "shori/char/CharCngDlg.h"
 #include "shori/char/CharOneDlg.h"
+#include "shori/char/CheckDigitDlg.h"
 #include "shori/char/FieldMojiDelDlg.h"
 #include "shori/char/FieldMojiDlg.h"
+#include "shori/char/GoNinsikiDlg.h"
+#include "shori/char/KanSujiDlg.h"
 #include "view/ShoriDlgFrame.h"
 
 namespace dv {
@@ -16,7 +20,11 @@ void AttachCharCommands() {
     d.Attach(16, ModalRunner<CCharCng>());
     d.Attach(17, ModalRunner<CCharOne>());
     d.Attach(19, ModalRunner<CBoxDel>());
+    d.Attach(21, ModalRunner<CChangeType>());
     d.Attach(47, ModalRunner<CFieldMojiDel>());
+    d.Attach(56, ModalRunner<CKanSuji>());
+    d.Attach(61, ModalRunner<CGoNinsiki>());
+    d.Attach(81, ModalRunner<CCheckDigit>());
 }
 
 } // namespace dv
