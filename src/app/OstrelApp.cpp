@@ -11,6 +11,7 @@
 #include <wx/utils.h>
 
 #include "app/AppSettings.h"
+#include "app/InsatuDlg.h"
 #include "app/MainFrame.h"
 #include "app/MainView.h"
 #include "app/MyRibbonBar.h"
@@ -115,9 +116,7 @@ bool COstrelApp::ReadPrinterDefaults() {
         return false;
     }
     const dv::PrinterDefaults d = dv::ReadPrinterDefaults(GetProfile());
-    const wxPrintPaperType* paper =
-        wxThePrintPaperDatabase ? wxThePrintPaperDatabase->FindPaperTypeByPlatformId(d.PaperSize) : nullptr;
-    DefaultPrinterSetup.SetPaperId(paper ? paper->GetId() : wxPAPER_A4);
+    DefaultPrinterSetup.SetPaperId(WxPaperOfCode(d.PaperSize));
     DefaultPrinterSetup.SetOrientation(d.Orientation == 2 ? wxLANDSCAPE : wxPORTRAIT);
     return true;
 }

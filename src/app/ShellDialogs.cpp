@@ -1,10 +1,12 @@
 #include "app/ShellDialogs.h"
 
 #include "app/CommandIds.h"
+#include "app/InsatuDlg.h"
 #include "app/KansetDlg.h"
 #include "app/MainFrame.h"
 #include "app/MenuDlg.h"
 #include "app/OldNewDlg.h"
+#include "app/OstrelApp.h"
 #include "app/PropertyDlg.h"
 #include "app/RecentDlg.h"
 #include "view/ChildView.h"
@@ -33,6 +35,13 @@ void AttachShellDialogs(CMainFrame& frame, CChildView& view) {
         CMenuDlg dlg(&frame);
         dlg.ShowModal();
         return dlg.Result;
+    });
+    frame.AttachCommand(cmd::ID_FILE_PRINT, [&frame, &view] {
+        if (frame.ReadDataState().Editing || !view.IsLoaded()) return;
+        static wxPrintData fallback;
+        auto* app = dynamic_cast<COstrelApp*>(wxTheApp);
+        CInsatuDlg dlg(&frame, view, app ? app->DefaultPrinterSetup : fallback);
+        dlg.ShowModal();
     });
     frame.AttachCommand(cmd::ID_APP_ABOUT, [&frame] {
         CAboutDlg dlg(&frame);

@@ -1,7 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <wx/dcmemory.h>
+#include <wx/dcps.h>
 #include <wx/listctrl.h>
 
+#include <fstream>
+#include <sstream>
+
+#include "app/InsatuDlg.h"
 #include "app/MenuDlg.h"
 #include "app/PropertyDlg.h"
 #include "common/AppState.h"
@@ -75,6 +81,73 @@ TEST_F(PropertyWindow, CountsFillTheListsOnce) {
     EXPECT_EQ(dlg.Histogram()->GetItemText(1, 1), "1");
     EXPECT_EQ(dlg.Histogram()->GetItemText(2, 1), "0");
     EXPECT_EQ(dlg.Measures()->GetItemText(5, 2), "1");
+    dlg.Hide();
+}
+
+using PrintWindow = ViewWindow;
+
+// Draws the preview once, as the paint would, so that the rows per page are known.
+void DrawPreviewOnce(CInsatuDlg& dlg) {
+    wxBitmap bitmap(std::max(1, dlg.AreaRect.width), std::max(1, dlg.AreaRect.height));
+    wxMemoryDC dc(bitmap);
+    dlg.DrawPreview(dc);
+}
+
+TEST_F(PrintWindow, ThreePagesGoToAFileAndTheViewIsLeftAsItWas) {
+    auto records = [](int n) {
+        std::string data;
+        for (int i = 0; i < n; ++i) data.append("r").append(std::to_string(i)).append(",abc,def\r\n");
+        return data;
+    };
+    Load(records(400));
+    wxPrintData setup;
+    int rows = 0;
+    {
+        CInsatuDlg probe(frame, *view, setup);
+        probe.Show();
+        Pump();
+        DrawPreviewOnce(probe);
+        rows = probe.RowsPerPage;
+        probe.Hide();
+    }
+    ASSERT_GT(rows, 2);
+    Load(records(2 * rows + 1));
+    view->TopRecord = 5;
+    view->SelFirstRecord = 2;
+    view->SelLastRecord = 3;
+    const int font = App().FontSize, charWidth = view->CharWidth, column = view->FirstVisibleColumn;
+
+    CInsatuDlg dlg(frame, *view, setup);
+    dlg.Show();
+    Pump();
+    DrawPreviewOnce(dlg);
+    ASSERT_EQ(dlg.TotalPages(), 3);
+
+    const std::string path = folder.Path + "/out.ps";
+    wxPrintData toFile;
+    toFile.SetFilename(wxString::FromUTF8(path));
+    toFile.SetPrintMode(wxPRINT_MODE_FILE);
+    {
+        wxPostScriptDC dc(toFile);
+        ASSERT_TRUE(dc.StartDoc("test"));
+        EXPECT_EQ(dlg.RenderPages(dc, 1, dlg.TotalPages()), 1);
+        dc.EndDoc();
+    }
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    int pages = 0;
+    for (size_t at = text.str().find("%%Page:"); at != std::string::npos;
+         at = text.str().find("%%Page:", at + 1))
+        ++pages;
+    EXPECT_EQ(pages, 3);
+
+    EXPECT_EQ(view->TopRecord, 5);
+    EXPECT_EQ(view->SelFirstRecord, 2);
+    EXPECT_EQ(view->SelLastRecord, 3);
+    EXPECT_EQ(App().FontSize, font);
+    EXPECT_EQ(view->CharWidth, charWidth);
+    EXPECT_EQ(view->FirstVisibleColumn, column);
     dlg.Hide();
 }
 
