@@ -558,6 +558,7 @@ void CPickRec::SelectCondition(int index) {
 int CPickRec::CheckAndStoreSettings() {
     Profile& profile = App().GetProfile();
     PickRecParams& p = params_;
+    p.ByteMoji = ByteUnits(); // the unit button keeps it in the profile itself
     p.AllRec = allRec_->GetValue() ? 1 : 0;
     p.StartRec = std::clamp(startRec_->GetValue(), 1, 99);
     p.Kankaku = std::clamp(kankaku_->GetValue(), 1, 99);
