@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 
 #include "common/AppState.h"
@@ -68,6 +69,79 @@ void CutRanges(std::string_view line, const FieldRange* ranges, size_t n, std::s
         out[i] = line.substr(start, end - start);
     }
 }
+
+// Copies whole lines of a file in large blocks: the bytes of a line pass unchanged and
+// its end becomes CR LF (a lone LF gets its CR, a last line without LF gets CR LF). The
+// lines are those OtherFileReader reads: LF ends a line, a CR before it belongs to the end.
+class LineCopier {
+public:
+    bool Open(const std::string& path) {
+        buf_.reset(new char[kBlock]);
+        return file_.Open(path, NativeFile::Mode::Read);
+    }
+    // Gives up to n lines (every line left for n < 0) to sink(bytes); the count given.
+    template <typename Sink> int64_t Copy(int64_t n, Sink&& sink) {
+        int64_t copied = 0;
+        while (n < 0 || copied < n) {
+            if (cur_ == end_ && !Fill()) {
+                if (inLine_ && !failed_) {
+                    sink(std::string_view("\r\n"));
+                    inLine_ = false;
+                    ++copied;
+                }
+                break;
+            }
+            const char* b = buf_.get();
+            size_t run = cur_, p = cur_;
+            while (p < end_ && (n < 0 || copied < n)) {
+                const void* lf = std::memchr(b + p, '\n', end_ - p);
+                if (!lf) {
+                    p = end_;
+                    break;
+                }
+                const size_t at = static_cast<size_t>(static_cast<const char*>(lf) - b);
+                if (!(at > cur_ ? b[at - 1] == '\r' : lastCr_)) {
+                    sink(std::string_view(b + run, at - run));
+                    sink(std::string_view("\r\n"));
+                    run = at + 1;
+                }
+                p = at + 1;
+                ++copied;
+            }
+            if (p > run) sink(std::string_view(b + run, p - run));
+            if (p > cur_) {
+                lastCr_ = b[p - 1] == '\r';
+                inLine_ = b[p - 1] != '\n';
+            }
+            cur_ = p;
+        }
+        return copied;
+    }
+    bool Failed() const { return failed_; }
+
+private:
+    static constexpr size_t kBlock = size_t(4) << 20;
+    bool Fill() {
+        if (eof_ || failed_) return false;
+        const int64_t got = file_.ReadAt(filePos_, buf_.get(), kBlock);
+        if (got <= 0) {
+            (got < 0 ? failed_ : eof_) = true;
+            return false;
+        }
+        filePos_ += got;
+        cur_ = 0;
+        end_ = static_cast<size_t>(got);
+        return true;
+    }
+
+    NativeFile file_;
+    std::unique_ptr<char[]> buf_;
+    size_t cur_ = 0, end_ = 0;
+    int64_t filePos_ = 0;
+    bool eof_ = false, failed_ = false;
+    bool lastCr_ = false; // the last byte given out was CR
+    bool inLine_ = false; // bytes of an unfinished line were given out
+};
 
 } // namespace
 
@@ -231,19 +305,18 @@ std::string PartPath(const std::string& folder, const std::string& target, int k
 }
 
 bool SplitIntoParts(UiOwner owner, const SepaMltJob& job) {
-    OtherFileReader in;
+    LineCopier in;
     if (!in.Open(job.TargetPath)) {
         ShowOpenFailure(owner, job.TargetPath);
         return false;
     }
     std::string header;
-    std::string_view line;
     if (job.AddTitle) {
-        if (!in.Next(line)) {
+        if (in.Copy(1, [&](std::string_view b) { header.append(b); }) != 1) {
             ShowReadFailure(owner, job.TargetPath);
             return false;
         }
-        header.assign(line);
+        header.resize(header.size() - 2); // its CR LF
     }
     const int files = job.Plan.FileCount;
     ToolProgress progress(files);
@@ -259,8 +332,7 @@ bool SplitIntoParts(UiOwner owner, const SepaMltJob& job) {
             continue; // the next part takes this part's lines
         }
         if (job.AddTitle) out.WriteLine(header);
-        const bool last = k == files;
-        for (int64_t n = 0; (last || n < job.Plan.RecordsPerFile) && in.Next(line); ++n) out.WriteLine(line);
+        in.Copy(k == files ? -1 : job.Plan.RecordsPerFile, [&](std::string_view b) { out.Write(b); });
         if (in.Failed()) {
             ShowReadFailure(owner, job.TargetPath);
             return false;

@@ -181,6 +181,30 @@ TEST(SplitIntoParts, LineEndsBecomeCrLfAndANameWithoutDotGetsNone) {
     EXPECT_EQ(dir.Read("data(0002)"), "b\r\nc\r\n");
 }
 
+// Lines are copied in blocks of 4 MiB: a CR LF or a lone LF on a block's edge ends its
+// line like any other.
+TEST(SplitIntoParts, LineEndsOnABlockEdge) {
+    const size_t block = size_t(4) << 20;
+    const std::string a(block - 1, 'a'), b(block, 'b');
+    struct Case {
+        std::string Content, First, Second;
+    };
+    const Case cases[] = {
+        {a + "\r\nx\ny", a + "\r\n", "x\r\ny\r\n"}, // CR at the edge, LF after it
+        {b + "\nx\r\n", b + "\r\n", "x\r\n"},       // a lone LF first in a block
+    };
+    for (const auto& c : cases) {
+        test::TestApp t;
+        ToolFolder dir("parts_edge");
+        const std::string target = dir.Write("e.txt", c.Content);
+        const int64_t lines = c.Second.size() > 3 ? 3 : 2;
+        ASSERT_TRUE(SplitIntoParts(
+            nullptr, SepaMltJob{target, dir.Root.string(), PlanSepaMlt(true, 2, lines, false), false}));
+        EXPECT_TRUE(dir.Read("e(0001).txt") == c.First);
+        EXPECT_EQ(dir.Read("e(0002).txt"), c.Second);
+    }
+}
+
 TEST(SplitIntoParts, APartThatCannotBeMadeHandsItsLinesOnAndTheLastOneFails) {
     test::TestApp t;
     ToolFolder dir("parts_fail");

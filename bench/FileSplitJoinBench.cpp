@@ -1,0 +1,297 @@
+// The file splits, joins and the column reordering against the command-line tools that
+// do the same work, measured in the same run on gen-csv data in the page cache:
+//   split-two        vs head -c + tail -c
+//   split-parts      vs split -n l/10 and split -l
+//   split-columns    vs three cut -d, -f runs
+//   reorder-columns  vs mawk printing the fields in the new order
+//   join-files       vs cat
+//   join-side        vs paste -d, (and the peak memory of the join)
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "Bench.h"
+#include "HeadlessUi.h"
+#include "common/AppState.h"
+#include "platform/Profile.h"
+#include "platform/TempFiles.h"
+#include "tools/ColumnReorder.h"
+#include "tools/FileJoin.h"
+#include "tools/FileSplit.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+double Median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+struct Pair {
+    double Ours = 0, Peer = 0;
+};
+
+// Seconds of `ours` and of `peer`, medians over `runs`, measured in turns (the order
+// changing every run, so that neither always meets the other's dirty pages); `clean`
+// runs untimed before each.
+Pair Compare(int runs, const std::function<void()>& clean, const std::function<void()>& ours,
+             const std::function<void()>& peer) {
+    std::vector<double> a, b;
+    auto timed = [&](const std::function<void()>& f, std::vector<double>& into) {
+        clean();
+        const double t0 = bench::Now();
+        f();
+        into.push_back(bench::Now() - t0);
+    };
+    for (int r = 0; r < runs; ++r) {
+        if (r % 2 == 0) {
+            timed(ours, a);
+            timed(peer, b);
+        } else {
+            timed(peer, b);
+            timed(ours, a);
+        }
+    }
+    clean();
+    return {Median(a), Median(b)};
+}
+
+void Shell(const std::string& command) {
+    if (std::system(command.c_str()) != 0) std::fprintf(stderr, "failed: %s\n", command.c_str());
+}
+
+std::string Q(const std::string& s) {
+    return "'" + s + "'";
+}
+
+std::string GenName(long long n) {
+    char name[48];
+    std::snprintf(name, sizeof name, "g%lld.csv", n);
+    return name;
+}
+
+struct Setup {
+    bench::HeadlessUi ui;
+    dv::MemoryProfile profile;
+    dv::AppState app{ui, profile};
+    fs::path dir = fs::temp_directory_path() / "dravelton-bench-split-join";
+    Setup() { fs::create_directories(dir); }
+    // A gen-csv file of n records, made once and kept for later runs.
+    std::string Data(long long n, const std::string& name) {
+        const std::string path = (dir / name).string();
+        if (!fs::exists(path)) bench::WriteGenCsv(n, path);
+        Shell("cat " + Q(path) + " > /dev/null");
+        return path;
+    }
+    std::string Out(const std::string& name) { return (dir / "out" / name).string(); }
+    void Clean() {
+        fs::remove_all(dir / "out");
+        fs::create_directories(dir / "out");
+    }
+};
+
+void Report(const char* what, Pair t, const char* peer) {
+    std::printf("  %-34s %7.3f s   %-34s %7.3f s   ratio %.2f\n", what, t.Ours, peer, t.Peer,
+                t.Ours / t.Peer);
+}
+
+int Records(const std::vector<std::string>& a, long long fallback) {
+    return a.empty() ? static_cast<int>(fallback) : std::stoi(a[0]);
+}
+int Runs(const std::vector<std::string>& a) {
+    return a.size() > 1 ? std::stoi(a[1]) : 3;
+}
+
+int SplitTwoBench(const std::vector<std::string>& args) {
+    Setup s;
+    const int n = Records(args, 10'000'000), runs = Runs(args);
+    const std::string data = s.Data(n, GenName(n));
+    dv::NativeFile f;
+    f.Open(data, dv::NativeFile::Mode::Read);
+    const int64_t size = f.Size(), cut = size / 2;
+    const Pair t = Compare(
+        runs, [&] { s.Clean(); },
+        [&] { dv::WriteSplitFiles(nullptr, f, size, cut, s.Out("a_1.csv"), false, s.Out("a_2.csv"), false); },
+        [&] {
+            Shell("head -c " + std::to_string(cut) + " " + Q(data) + " > " + Q(s.Out("p_1.csv")));
+            Shell("tail -c +" + std::to_string(cut + 1) + " " + Q(data) + " > " + Q(s.Out("p_2.csv")));
+        });
+    std::printf("split-two: %d records, %lld bytes; medians of %d runs (ratio = ours / peer)\n", n,
+                static_cast<long long>(size), runs);
+    Report("split in two", t, "head -c + tail -c");
+    return 0;
+}
+
+int SplitPartsBench(const std::vector<std::string>& args) {
+    Setup s;
+    const int n = Records(args, 10'000'000), runs = Runs(args);
+    const std::string data = s.Data(n, GenName(n));
+    int64_t lines = 0;
+    std::string error;
+    dv::CountFileLines(data, lines, error);
+    const std::string out = (s.dir / "out").string();
+    auto compare = [&](bool byFiles, int count, const std::string& how) {
+        return Compare(
+            runs, [&] { s.Clean(); },
+            [&] {
+                dv::SplitIntoParts(
+                    nullptr, dv::SepaMltJob{data, out, dv::PlanSepaMlt(byFiles, count, lines, false), false});
+            },
+            [&] { Shell("split " + how + " " + Q(data) + " " + Q(s.Out("part"))); });
+    };
+    const int perPart = std::max<int>(static_cast<int>(lines / 10), 2);
+    const std::string byLines = "-l " + std::to_string(perPart);
+    const Pair files = compare(true, 10, "-n l/10");
+    const Pair per = compare(false, perPart, byLines);
+    std::printf("split-parts: %d records; medians of %d runs (ratio = ours / peer)\n", n, runs);
+    Report("into 10 files", files, "split -n l/10");
+    Report(("by " + std::to_string(perPart) + " lines").c_str(), per, ("split " + byLines).c_str());
+    return 0;
+}
+
+int SplitColumnsBench(const std::vector<std::string>& args) {
+    Setup s;
+    const int n = Records(args, 100'000), runs = Runs(args);
+    const int fields = 3000;
+    const std::string data = (s.dir / ("wide" + GenName(n))).string();
+    if (!fs::exists(data)) {
+        std::FILE* f = std::fopen(data.c_str(), "wb");
+        std::string line;
+        uint64_t x = 88172645463325252ull;
+        for (int r = 0; r < n; ++r) {
+            line.clear();
+            for (int c = 0; c < fields; ++c) {
+                x ^= x << 13, x ^= x >> 7, x ^= x << 17;
+                if (c) line += ',';
+                line += std::to_string(x % 100000);
+            }
+            line += "\r\n";
+            std::fwrite(line.data(), 1, line.size(), f);
+        }
+        std::fclose(f);
+    }
+    Shell("cat " + Q(data) + " > /dev/null");
+    const Pair t = Compare(
+        runs, [&] { s.Clean(); },
+        [&] {
+            dv::SplitByColumns(nullptr, dv::SepaExtJob{data, (s.dir / "out").string(), 0,
+                                                       dv::PlanColumnRanges(0, 3, fields, false, 1)});
+        },
+        [&] {
+            Shell("cut -d, -f1-1000 " + Q(data) + " > " + Q(s.Out("c1")));
+            Shell("cut -d, -f1001-2000 " + Q(data) + " > " + Q(s.Out("c2")));
+            Shell("cut -d, -f2001-3000 " + Q(data) + " > " + Q(s.Out("c3")));
+        });
+    std::printf("split-columns: %d lines of %d fields (%lld bytes); medians of %d runs\n", n, fields,
+                static_cast<long long>(fs::file_size(data)), runs);
+    Report("into 3 files of 1,000 fields", t, "three cut -d, -f");
+    return 0;
+}
+
+// Ten gen-csv files of n records each.
+std::vector<std::string> TenFiles(Setup& s, int n) {
+    const std::string one = s.Data(n, GenName(n));
+    std::vector<std::string> files;
+    for (int i = 0; i < 10; ++i) {
+        char name[64];
+        std::snprintf(name, sizeof name, "t%d_%d.csv", n, i);
+        const std::string p = (s.dir / name).string();
+        if (!fs::exists(p)) fs::copy_file(one, p);
+        Shell("cat " + Q(p) + " > /dev/null");
+        files.push_back(p);
+    }
+    return files;
+}
+
+int ReorderColumnsBench(const std::vector<std::string>& args) {
+    Setup s;
+    const int n = Records(args, 1'000'000), runs = Runs(args);
+    const auto files = TenFiles(s, n);
+    // The twelve fields reversed.
+    const std::vector<int> order = {12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1};
+    std::string print;
+    for (int k : order) print += (print.empty() ? "$" : ",$") + std::to_string(k);
+    const Pair t = Compare(
+        runs,
+        [&] {
+            s.Clean();
+            for (const auto& f : files) fs::remove(f + "_");
+        },
+        [&] {
+            for (const auto& f : files) dv::RewriteFile(nullptr, f, order, true);
+        },
+        [&] {
+            for (size_t i = 0; i < files.size(); ++i)
+                Shell("mawk -F, -v OFS=, '{print " + print + "}' " + Q(files[i]) + " > " +
+                      Q(s.Out(std::to_string(i))));
+        });
+    std::printf("reorder-columns: 10 files of %d records; medians of %d runs\n", n, runs);
+    Report("12 fields reversed, 10 files", t, "mawk -F, -v OFS=, print");
+    return 0;
+}
+
+int JoinFilesBench(const std::vector<std::string>& args) {
+    Setup s;
+    const int n = Records(args, 1'000'000), runs = Runs(args);
+    const auto files = TenFiles(s, n);
+    std::string list;
+    for (const auto& f : files) list.append(" ").append(Q(f));
+    const Pair t = Compare(
+        runs, [&] { s.Clean(); }, [&] { dv::RunFileUnion(nullptr, files, 0, s.Out("t.ALL"), false); },
+        [&] { Shell("cat" + list + " > " + Q(s.Out("cat.out"))); });
+    std::printf("join-files: 10 files of %d records (%lld bytes in all); medians of %d runs\n", n,
+                static_cast<long long>(10 * fs::file_size(files[0])), runs);
+    Report("one after another", t, "cat");
+    return 0;
+}
+
+long PeakKb() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return u.ru_maxrss;
+}
+
+int JoinSideBench(const std::vector<std::string>& args) {
+    Setup s;
+    const int n = Records(args, 1'000'000), runs = Runs(args);
+    std::vector<std::string> files = TenFiles(s, n);
+    files.resize(3);
+    std::vector<dv::UnionExtInput> inputs;
+    for (const auto& f : files) inputs.push_back({f, 12});
+    const long before = PeakKb();
+    const Pair t = Compare(
+        runs, [&] { s.Clean(); },
+        [&] { dv::RunFileUnionExt(nullptr, inputs, n, s.Out("t(ALL).csv"), false); },
+        [&] {
+            Shell("paste -d, " + Q(files[0]) + " " + Q(files[1]) + " " + Q(files[2]) + " > " + Q(s.Out("p")));
+        });
+    const long after = PeakKb();
+    std::printf("join-side: 3 files of %d records (%lld bytes each); medians of %d runs\n", n,
+                static_cast<long long>(fs::file_size(files[0])), runs);
+    Report("side by side", t, "paste -d,");
+    std::printf("  peak memory %ld MiB before the joins, %ld MiB after (the inputs are %lld MiB)\n",
+                before / 1024, after / 1024, static_cast<long long>(3 * fs::file_size(files[0]) >> 20));
+    return 0;
+}
+
+bench::Registration r1("split-two", "[RECORDS] [RUNS]   split a gen-csv file in two vs head/tail",
+                       SplitTwoBench);
+bench::Registration r2("split-parts", "[RECORDS] [RUNS]   split into 10 parts and by lines vs split",
+                       SplitPartsBench);
+bench::Registration r3("split-columns", "[LINES] [RUNS]   a 3,000-field file into 3 outputs vs cut",
+                       SplitColumnsBench);
+bench::Registration r4("reorder-columns", "[RECORDS] [RUNS]   10 gen-csv files reordered vs mawk",
+                       ReorderColumnsBench);
+bench::Registration r5("join-files", "[RECORDS] [RUNS]   10 gen-csv files one after another vs cat",
+                       JoinFilesBench);
+bench::Registration r6("join-side", "[RECORDS] [RUNS]   3 gen-csv files side by side vs paste",
+                       JoinSideBench);
+
+} // namespace
