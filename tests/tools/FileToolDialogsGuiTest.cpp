@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <wx/listctrl.h>
+#include <wx/spinctrl.h>
 #include <wx/textctrl.h>
 
 #include <fstream>
@@ -11,6 +12,8 @@
 #include "support/GuiFixtures.h"
 #include "tools/FieldEditExDlg.h"
 #include "tools/FileSepaDlg.h"
+#include "tools/FileSepaExtDlg.h"
+#include "tools/FileSepaMltDlg.h"
 #include "tools/FileUnionDlg.h"
 
 namespace dv {
@@ -120,6 +123,39 @@ TEST(FileSepaDialog, AFailedSetLeavesNoFile) {
     EXPECT_TRUE(Ui().Saw("2バイト未満のファイルは処理できません"));
     EXPECT_EQ(dlg.MaxPosition, 0u);
     EXPECT_FALSE(dlg.FindWindow(wxID_OK)->IsEnabled());
+}
+
+// The splits by lines and by columns refuse files too small for them and keep the file
+// set before; a file that is taken sets the per-file spin within 2 … n / 2.
+TEST(FileSplitDialogs, SmallFilesRefusedAndSpinsInRange) {
+    test::TempFolder dir("splitdlg");
+    auto write = [&](const char* name, const std::string& bytes) {
+        std::ofstream(dir.Path + "/" + name, std::ios::binary) << bytes;
+        return dir.Path + "/" + name;
+    };
+    const std::string one = write("one.csv", "a,b\r\n");
+    const std::string narrow = write("narrow.csv", "a\r\nb\r\n");
+    const std::string three = write("three.csv", "a,b,c\r\nd\r\ne\r\n");
+    Ui().Messages.clear();
+    CFileSepaMlt mlt(nullptr);
+    ASSERT_TRUE(mlt.PrepareShow());
+    ASSERT_TRUE(mlt.SetTargetFile(three));
+    EXPECT_EQ(mlt.LinesSpin()->GetMax(), 2); // 3 lines: the range 2 … 2, never 0
+    EXPECT_EQ(mlt.LinesSpin()->GetValue(), 2);
+    EXPECT_FALSE(mlt.SetTargetFile(one));
+    EXPECT_TRUE(Ui().Saw("レコード数が、2以上でないと処理できません"));
+    EXPECT_EQ(mlt.TargetPath, three);
+
+    CFileSepaExt ext(nullptr);
+    ASSERT_TRUE(ext.PrepareShow());
+    EXPECT_FALSE(ext.SetTargetFile(narrow));
+    EXPECT_TRUE(Ui().Saw("フィールド数が、2以上でないと処理できません"));
+    EXPECT_FALSE(ext.SetTargetFile(dir.Path + "/missing.csv"));
+    EXPECT_TRUE(Ui().Saw("\nファイルのオープンに失敗しました"));
+    ASSERT_TRUE(ext.SetTargetFile(three));
+    EXPECT_EQ(ext.MaxFieldCount, 3);
+    EXPECT_EQ(ext.Spin(1)->GetMax(), 2);
+    EXPECT_EQ(ext.Spin(3)->GetMax(), 3);
 }
 
 } // namespace
