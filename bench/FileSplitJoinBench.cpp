@@ -7,6 +7,7 @@
 //   join-files       vs cat
 //   join-side        vs paste -d, (and the peak memory of the join)
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -91,9 +92,12 @@ struct Setup {
         return path;
     }
     std::string Out(const std::string& name) { return (dir / "out" / name).string(); }
+    // Removes the outputs and lets the system write back what is dirty, so that no run
+    // is slowed by the writeback of an earlier one.
     void Clean() {
         fs::remove_all(dir / "out");
         fs::create_directories(dir / "out");
+        ::sync();
     }
 };
 

@@ -79,13 +79,15 @@ public:
         buf_.reset(new char[kBlock]);
         return file_.Open(path, NativeFile::Mode::Read);
     }
-    // Gives up to n lines (every line left for n < 0) to sink(bytes); the count given.
+    // Gives up to n lines (every line left for n < 0) to sink(bytes, run): run tells that
+    // the bytes are the file's own (a long run of lines), not a line end put in. The
+    // count given.
     template <typename Sink> int64_t Copy(int64_t n, Sink&& sink) {
         int64_t copied = 0;
         while (n < 0 || copied < n) {
             if (cur_ == end_ && !Fill()) {
                 if (inLine_ && !failed_) {
-                    sink(std::string_view("\r\n"));
+                    sink(std::string_view("\r\n"), false);
                     inLine_ = false;
                     ++copied;
                 }
@@ -101,14 +103,14 @@ public:
                 }
                 const size_t at = static_cast<size_t>(static_cast<const char*>(lf) - b);
                 if (!(at > cur_ ? b[at - 1] == '\r' : lastCr_)) {
-                    sink(std::string_view(b + run, at - run));
-                    sink(std::string_view("\r\n"));
+                    sink(std::string_view(b + run, at - run), true);
+                    sink(std::string_view("\r\n"), false);
                     run = at + 1;
                 }
                 p = at + 1;
                 ++copied;
             }
-            if (p > run) sink(std::string_view(b + run, p - run));
+            if (p > run) sink(std::string_view(b + run, p - run), true);
             if (p > cur_) {
                 lastCr_ = b[p - 1] == '\r';
                 inLine_ = b[p - 1] != '\n';
@@ -120,7 +122,8 @@ public:
     bool Failed() const { return failed_; }
 
 private:
-    static constexpr size_t kBlock = size_t(4) << 20;
+    // Small enough to stay in the processor's cache between the read and the write.
+    static constexpr size_t kBlock = size_t(128) << 10;
     bool Fill() {
         if (eof_ || failed_) return false;
         const int64_t got = file_.ReadAt(filePos_, buf_.get(), kBlock);
@@ -312,7 +315,7 @@ bool SplitIntoParts(UiOwner owner, const SepaMltJob& job) {
     }
     std::string header;
     if (job.AddTitle) {
-        if (in.Copy(1, [&](std::string_view b) { header.append(b); }) != 1) {
+        if (in.Copy(1, [&](std::string_view b, bool) { header.append(b); }) != 1) {
             ShowReadFailure(owner, job.TargetPath);
             return false;
         }
@@ -332,7 +335,13 @@ bool SplitIntoParts(UiOwner owner, const SepaMltJob& job) {
             continue; // the next part takes this part's lines
         }
         if (job.AddTitle) out.WriteLine(header);
-        in.Copy(k == files ? -1 : job.Plan.RecordsPerFile, [&](std::string_view b) { out.Write(b); });
+        // Long runs go straight from the read buffer to the file.
+        in.Copy(k == files ? -1 : job.Plan.RecordsPerFile, [&](std::string_view b, bool run) {
+            if (run && b.size() >= (size_t(1) << 14))
+                out.WriteThrough(b);
+            else
+                out.Write(b);
+        });
         if (in.Failed()) {
             ShowReadFailure(owner, job.TargetPath);
             return false;

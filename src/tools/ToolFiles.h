@@ -30,6 +30,11 @@ public:
         else
             buf_.append(bytes);
     }
+    // Writes the buffer and then the bytes, which skip it (long runs).
+    void WriteThrough(std::string_view bytes) {
+        Flush();
+        file_.Write(bytes);
+    }
     // The text followed by CR LF.
     void WriteLine(std::string_view text) {
         Write(text);

@@ -181,10 +181,10 @@ TEST(SplitIntoParts, LineEndsBecomeCrLfAndANameWithoutDotGetsNone) {
     EXPECT_EQ(dir.Read("data(0002)"), "b\r\nc\r\n");
 }
 
-// Lines are copied in blocks of 4 MiB: a CR LF or a lone LF on a block's edge ends its
-// line like any other.
+// Lines are copied in blocks of 128 KiB: a CR LF or a lone LF on a block's edge ends
+// its line like any other.
 TEST(SplitIntoParts, LineEndsOnABlockEdge) {
-    const size_t block = size_t(4) << 20;
+    const size_t block = size_t(128) << 10;
     const std::string a(block - 1, 'a'), b(block, 'b');
     struct Case {
         std::string Content, First, Second;
