@@ -36,6 +36,53 @@ bool Finish(UiOwner owner, ToolOutput& out, const std::string& output, bool repl
     return true;
 }
 
+// Copies one file's bytes to the end of the output. False after a message.
+bool AppendFileContents(UiOwner owner, ToolOutput& out, const std::string& path) {
+    NativeFile in;
+    if (!in.Open(path, NativeFile::Mode::Read)) {
+        ShowOpenFailure(owner, path);
+        return false;
+    }
+    out.CopyFrom(in, 0, in.Size());
+    if (!out.Flush()) {
+        ShowWriteFailure(owner, out.Target());
+        return false;
+    }
+    return true;
+}
+
+// Adds one file's pieces to the result lines (after a "," from the second file on).
+bool ReadFileIntoLines(UiOwner owner, size_t fileIndex, const UnionExtInput& input,
+                       std::vector<std::string>& lines) {
+    OtherFileReader in;
+    if (!in.Open(input.Path)) {
+        ShowOpenFailure(owner, input.Path);
+        return false;
+    }
+    std::string_view line;
+    for (auto& result : lines) {
+        if (!in.Next(line)) line = {};
+        if (fileIndex > 0) result += ',';
+        AppendPiece(result, line, input.MaxFields);
+    }
+    if (in.Failed()) {
+        ShowOpenFailure(owner, input.Path);
+        return false;
+    }
+    return true;
+}
+
+bool WriteJoinedLines(UiOwner owner, const std::vector<std::string>& lines, const std::string& output,
+                      bool replace) {
+    ToolOutput out;
+    if (!out.Create(output)) {
+        MessageBoxById(owner, "", 30003, mb::Ok | mb::IconError);
+        return false;
+    }
+    for (const auto& l : lines) out.WriteLine(l);
+    return Finish(owner, out, output, replace);
+}
+
 } // namespace
 
 std::string JoinOutputPath(const std::string& firstInput, const std::string& first,
@@ -82,17 +129,7 @@ bool RunFileUnion(UiOwner owner, const std::vector<std::string>& paths, int addN
             out.WriteLine(Utf8ToCp932(path));
         }
         progress.ui.SetStatusInfo(path);
-        NativeFile in;
-        if (!in.Open(path, NativeFile::Mode::Read)) {
-            ShowOpenFailure(owner, path);
-            return false;
-        }
-        const int64_t size = in.Size();
-        out.CopyFrom(in, 0, size);
-        if (!out.Flush()) {
-            ShowWriteFailure(owner, output);
-            return false;
-        }
+        if (!AppendFileContents(owner, out, path)) return false;
         progress.ui.SetProgressPos(static_cast<int>(i + 1));
     }
     return Finish(owner, out, output, replace);
@@ -108,30 +145,10 @@ bool RunFileUnionExt(UiOwner owner, const std::vector<UnionExtInput>& inputs, in
         std::vector<std::string> lines(static_cast<size_t>(std::max<int64_t>(recordCount, 0)));
         for (size_t i = 0; i < files; ++i) {
             progress.ui.SetStatusInfo(inputs[i].Path);
-            OtherFileReader in;
-            if (!in.Open(inputs[i].Path)) {
-                ShowOpenFailure(owner, inputs[i].Path);
-                return false;
-            }
-            std::string_view line;
-            for (auto& result : lines) {
-                if (!in.Next(line)) line = {};
-                if (i > 0) result += ',';
-                AppendPiece(result, line, inputs[i].MaxFields);
-            }
-            if (in.Failed()) {
-                ShowOpenFailure(owner, inputs[i].Path);
-                return false;
-            }
+            if (!ReadFileIntoLines(owner, i, inputs[i], lines)) return false;
             progress.ui.SetProgressPos(static_cast<int>(i + 1));
         }
-        ToolOutput out;
-        if (!out.Create(output)) {
-            MessageBoxById(owner, "", 30003, mb::Ok | mb::IconError);
-            return false;
-        }
-        for (const auto& l : lines) out.WriteLine(l);
-        return Finish(owner, out, output, replace);
+        return WriteJoinedLines(owner, lines, output, replace);
     }
 
     // All inputs open at once, one line of each in memory.

@@ -59,8 +59,8 @@ std::string ChooseOutput(wxWindow* self, const std::string& first, bool ext, boo
 
 } // namespace
 
-CUnionListDlg::CUnionListDlg(wxWindow* parent, const wxString& caption, Options options)
-    : CShoriDlgFrame(parent, caption, std::move(options)) {
+CUnionListDlg::CUnionListDlg(wxWindow* parent, const wxString& caption, Options options, AddOperation add)
+    : CShoriDlgFrame(parent, caption, std::move(options)), add_(std::move(add)) {
     wxBoxSizer* body = Body();
     auto* top = new wxBoxSizer(wxHORIZONTAL);
     top->Add(new wxStaticText(this, wxID_ANY, W("1 対象ファイル：")), 1, wxALIGN_CENTER_VERTICAL);
@@ -85,9 +85,9 @@ CUnionListDlg::CUnionListDlg(wxWindow* parent, const wxString& caption, Options 
         top->Add(button, 0, wxLEFT, 2);
     }
     body->Add(top, 0, wxEXPAND | wxBOTTOM, 4);
-    list_ = new wxListCtrl(this, 1069, wxDefaultPosition, wxSize(640, 220),
-                           wxLC_REPORT | wxLC_SINGLE_SEL | wxLC_HRULES | wxLC_VRULES);
-    body->Add(list_, 1, wxEXPAND);
+    UnionFileList = new wxListCtrl(this, 1069, wxDefaultPosition, wxSize(640, 220),
+                                   wxLC_REPORT | wxLC_SINGLE_SEL | wxLC_HRULES | wxLC_VRULES);
+    body->Add(UnionFileList, 1, wxEXPAND);
 
     Bind(
         wxEVT_BUTTON, [this](wxCommandEvent&) { OnSetFiles(); }, 1019);
@@ -97,8 +97,9 @@ CUnionListDlg::CUnionListDlg(wxWindow* parent, const wxString& caption, Options 
         wxEVT_BUTTON, [this](wxCommandEvent&) { OnMoveRowDown(); }, 1018);
     Bind(
         wxEVT_BUTTON, [this](wxCommandEvent&) { OnDeleteRow(); }, 1020);
-    list_->Bind(wxEVT_LIST_ITEM_ACTIVATED, [this](wxListEvent& e) { OnListDoubleClick(e.GetIndex()); });
-    list_->SetDropTarget(
+    UnionFileList->Bind(wxEVT_LIST_ITEM_ACTIVATED,
+                        [this](wxListEvent& e) { OnListDoubleClick(e.GetIndex()); });
+    UnionFileList->SetDropTarget(
         new PathDropTarget([this](const std::vector<std::string>& paths) { OnDropped(paths); }));
 }
 
@@ -110,43 +111,44 @@ void CUnionListDlg::OnSetFiles() {
     std::vector<std::string> paths;
     for (int i = 0; i < n && i < static_cast<int>(names.size()); ++i)
         paths.push_back(folder + PathSeparator() + names[static_cast<size_t>(i)]);
-    AddFiles(paths);
+    add_(paths);
 }
 
 void CUnionListDlg::OnDropped(const std::vector<std::string>& dropped) {
     const std::vector<std::string> paths = TakeDroppedFiles(this, dropped);
-    if (!paths.empty()) AddFiles(paths);
+    if (!paths.empty()) add_(paths);
 }
 
 void CUnionListDlg::OnMoveRowUp() {
-    dv::OnMoveRowUp(list_);
+    dv::OnMoveRowUp(UnionFileList);
 }
 
 void CUnionListDlg::OnMoveRowDown() {
-    dv::OnMoveRowDown(list_);
+    dv::OnMoveRowDown(UnionFileList);
 }
 
 void CUnionListDlg::OnDeleteRow() {
-    DeleteSelectedListItems(list_);
+    DeleteSelectedListItems(UnionFileList);
 }
 
 void CUnionListDlg::OnListDoubleClick(long row) {
-    if (row < 0 || row >= list_->GetItemCount()) return;
-    list_->DeleteItem(row);
-    RenumberListRows(list_);
+    if (row < 0 || row >= UnionFileList->GetItemCount()) return;
+    UnionFileList->DeleteItem(row);
+    RenumberListRows(UnionFileList);
 }
 
 std::vector<std::string> CUnionListDlg::ListedPaths() const {
     std::vector<std::string> paths;
-    for (long r = 0; r < list_->GetItemCount(); ++r)
-        paths.push_back(Utf8FromWx(list_->GetItemText(r, pathColumn_)));
+    for (long r = 0; r < UnionFileList->GetItemCount(); ++r)
+        paths.push_back(Utf8FromWx(UnionFileList->GetItemText(r, pathColumn_)));
     return paths;
 }
 
 // ---- One after another.
 
 CFileUnion::CFileUnion(wxWindow* parent)
-    : CUnionListDlg(parent, W("ファイル結合"), Options{.Section = "FileUnion"}) {
+    : CUnionListDlg(parent, W("ファイル結合"), Options{.Section = "FileUnion"},
+                    [this](const std::vector<std::string>& paths) { AddUnionFiles(paths); }) {
     auto* group = AddGroup("2 ファイル名などの付加");
     const char* labels[] = {"付けない (&1)", "ファイル名を付ける (&2)", "フルパスを付ける (&3)"};
     const int ids[] = {1008, 1016, 1021};
@@ -160,10 +162,10 @@ CFileUnion::CFileUnion(wxWindow* parent)
 }
 
 bool CFileUnion::InitShori() {
-    list_->InsertColumn(0, W("№"), wxLIST_FORMAT_CENTRE, 60);
-    list_->InsertColumn(1, W("ファイル"), wxLIST_FORMAT_LEFT, 60);
-    list_->InsertColumn(2, W("サイズ"), wxLIST_FORMAT_RIGHT, 60);
-    list_->InsertColumn(3, W("更新日"), wxLIST_FORMAT_CENTRE, 60);
+    UnionFileList->InsertColumn(0, W("№"), wxLIST_FORMAT_CENTRE, 60);
+    UnionFileList->InsertColumn(1, W("ファイル"), wxLIST_FORMAT_LEFT, 60);
+    UnionFileList->InsertColumn(2, W("サイズ"), wxLIST_FORMAT_RIGHT, 60);
+    UnionFileList->InsertColumn(3, W("更新日"), wxLIST_FORMAT_CENTRE, 60);
     const int addName = App().GetProfile().GetInt("FileUnion", "AddName", 0);
     radios_[addName == 1 || addName == 2 ? addName : 0]->SetValue(true);
     Layout();
@@ -171,29 +173,29 @@ bool CFileUnion::InitShori() {
     return true;
 }
 
-void CFileUnion::AddFiles(const std::vector<std::string>& paths) {
+void CFileUnion::AddUnionFiles(const std::vector<std::string>& paths) {
     for (const auto& path : paths) {
-        const long row =
-            list_->InsertItem(list_->GetItemCount(), wxString::Format("%d", list_->GetItemCount() + 1));
-        list_->SetItem(row, 1, WxFromUtf8(path));
+        const long row = UnionFileList->InsertItem(UnionFileList->GetItemCount(),
+                                                   wxString::Format("%d", UnionFileList->GetItemCount() + 1));
+        UnionFileList->SetItem(row, 1, WxFromUtf8(path));
         const EntryStatus st = GetEntryStatus(GetShortPathIfLong(path));
         if (!st.Exists()) continue;
         const uint64_t kb = std::max<uint64_t>(st.Size / 1024, 1);
-        list_->SetItem(row, 2, WxFromUtf8(GroupedCount(static_cast<int64_t>(kb)) + "KB"));
+        UnionFileList->SetItem(row, 2, WxFromUtf8(GroupedCount(static_cast<int64_t>(kb)) + "KB"));
         char when[32];
         std::tm tm{};
         localtime_r(&st.Modified, &tm);
         std::strftime(when, sizeof when, "%Y/%m/%d %H:%M", &tm);
-        list_->SetItem(row, 3, when);
+        UnionFileList->SetItem(row, 3, when);
     }
-    AutoSizeListColumns(list_);
+    AutoSizeListColumns(UnionFileList);
 }
 
 void CFileUnion::OnStart() {
     wxWindow* self = this;
     AddName = radios_[2]->GetValue() ? 2 : radios_[1]->GetValue() ? 1 : 0;
     App().GetProfile().WriteInt("FileUnion", "AddName", AddName);
-    if (list_->GetItemCount() < 2) {
+    if (UnionFileList->GetItemCount() < 2) {
         MessageBoxById(self, "", 30710, mb::Ok | mb::IconInformation);
         return;
     }
@@ -211,39 +213,41 @@ void CFileUnion::OnStart() {
 
 // ---- Side by side.
 
-CFileUnionExt::CFileUnionExt(wxWindow* parent) : CUnionListDlg(parent, W("多列ファイル結合"), Options{}) {
+CFileUnionExt::CFileUnionExt(wxWindow* parent)
+    : CUnionListDlg(parent, W("多列ファイル結合"), Options{},
+                    [this](const std::vector<std::string>& paths) { AddUnionExtFiles(paths); }) {
     pathColumn_ = 3;
 }
 
 bool CFileUnionExt::InitShori() {
-    list_->InsertColumn(0, W("№"), wxLIST_FORMAT_CENTRE, 60);
-    list_->InsertColumn(1, W("レコード件数"), wxLIST_FORMAT_RIGHT, 120);
-    list_->InsertColumn(2, W("最大フィールド数"), wxLIST_FORMAT_RIGHT, 120);
-    list_->InsertColumn(3, W("ファイル"), wxLIST_FORMAT_LEFT, 120);
+    UnionFileList->InsertColumn(0, W("№"), wxLIST_FORMAT_CENTRE, 60);
+    UnionFileList->InsertColumn(1, W("レコード件数"), wxLIST_FORMAT_RIGHT, 120);
+    UnionFileList->InsertColumn(2, W("最大フィールド数"), wxLIST_FORMAT_RIGHT, 120);
+    UnionFileList->InsertColumn(3, W("ファイル"), wxLIST_FORMAT_LEFT, 120);
     Layout();
     Fit();
     return true;
 }
 
-void CFileUnionExt::AddFiles(const std::vector<std::string>& paths) {
+void CFileUnionExt::AddUnionExtFiles(const std::vector<std::string>& paths) {
     BusyScope busy(App().GetUi());
     for (const auto& path : paths) {
-        const long row =
-            list_->InsertItem(list_->GetItemCount(), wxString::Format("%d", list_->GetItemCount() + 1));
+        const long row = UnionFileList->InsertItem(UnionFileList->GetItemCount(),
+                                                   wxString::Format("%d", UnionFileList->GetItemCount() + 1));
         int64_t lines = 0;
         int most = 0;
         if (CountLinesAndMaxFields(path, lines, most, ',')) {
-            list_->SetItem(row, 1, WxFromUtf8(GroupedCount(lines)));
-            list_->SetItem(row, 2, WxFromUtf8(GroupedCount(most)));
+            UnionFileList->SetItem(row, 1, WxFromUtf8(GroupedCount(lines)));
+            UnionFileList->SetItem(row, 2, WxFromUtf8(GroupedCount(most)));
         }
-        list_->SetItem(row, 3, WxFromUtf8(path));
+        UnionFileList->SetItem(row, 3, WxFromUtf8(path));
     }
-    AutoSizeListColumns(list_);
+    AutoSizeListColumns(UnionFileList);
 }
 
 void CFileUnionExt::OnStart() {
     wxWindow* self = this;
-    if (list_->GetItemCount() < 2) {
+    if (UnionFileList->GetItemCount() < 2) {
         MessageBoxById(self, "", 30710, mb::Ok | mb::IconInformation);
         return;
     }
@@ -253,9 +257,9 @@ void CFileUnionExt::OnStart() {
     if (OutputPath.empty()) return;
     std::vector<UnionExtInput> inputs;
     UnionRecordCount = UnionFieldTotal = 0;
-    for (long r = 0; r < list_->GetItemCount(); ++r) {
-        UnionRecordCount = std::max(UnionRecordCount, CellNumber(list_, r, 1));
-        const int64_t fields = CellNumber(list_, r, 2);
+    for (long r = 0; r < UnionFileList->GetItemCount(); ++r) {
+        UnionRecordCount = std::max(UnionRecordCount, CellNumber(UnionFileList, r, 1));
+        const int64_t fields = CellNumber(UnionFileList, r, 2);
         UnionFieldTotal += fields;
         inputs.push_back({paths[static_cast<size_t>(r)], static_cast<int>(fields)});
     }

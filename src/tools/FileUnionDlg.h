@@ -3,6 +3,7 @@
 // by the open dialog or by dropping, move a row up or down, delete a row.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -13,13 +14,12 @@ class wxRadioButton;
 
 namespace dv {
 
-// The file list and its handlers; the add operation is the dialog's own.
+// The file list and its handlers; the add operation (a row per file, full paths) is
+// the dialog's own and given to the constructor.
 class CUnionListDlg : public CShoriDlgFrame {
 public:
-    CUnionListDlg(wxWindow* parent, const wxString& caption, Options options);
-
-    // Appends a row per file (full paths).
-    virtual void AddFiles(const std::vector<std::string>& paths) = 0;
+    using AddOperation = std::function<void(const std::vector<std::string>& paths)>;
+    CUnionListDlg(wxWindow* parent, const wxString& caption, Options options, AddOperation add);
 
     void OnSetFiles();
     // Dropped items in drop order: at most 1,000 (more: a message), folders passed
@@ -30,20 +30,23 @@ public:
     void OnDeleteRow();
     void OnListDoubleClick(long row);
 
-    wxListCtrl* List() const { return list_; }
+    wxListCtrl* List() const { return UnionFileList; }
     // The full paths of the rows, in list order.
     std::vector<std::string> ListedPaths() const;
 
 protected:
     // The column that holds the full path.
     int pathColumn_ = 1;
-    wxListCtrl* list_ = nullptr;
+    wxListCtrl* UnionFileList = nullptr;
+
+private:
+    AddOperation add_;
 };
 
 class CFileUnion : public CUnionListDlg {
 public:
     explicit CFileUnion(wxWindow* parent);
-    void AddFiles(const std::vector<std::string>& paths) override;
+    void AddUnionFiles(const std::vector<std::string>& paths);
 
     int AddName = 0;
     std::string OutputPath;
@@ -60,7 +63,7 @@ private:
 class CFileUnionExt : public CUnionListDlg {
 public:
     explicit CFileUnionExt(wxWindow* parent);
-    void AddFiles(const std::vector<std::string>& paths) override;
+    void AddUnionExtFiles(const std::vector<std::string>& paths);
 
     int64_t UnionRecordCount = 0;
     int64_t UnionFieldTotal = 0;
