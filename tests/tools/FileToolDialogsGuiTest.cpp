@@ -158,5 +158,34 @@ TEST(FileSplitDialogs, SmallFilesRefusedAndSpinsInRange) {
     EXPECT_EQ(ext.Spin(3)->GetMax(), 3);
 }
 
+// Every name up to ".ALL999" taken: the last one is replaced only after the user agreed.
+TEST(FileUnionDialog, TheLastCandidateIsReplacedOnlyWhenAgreed) {
+    test::TempFolder dir("unionall");
+    const std::string a = dir.Path + "/a.csv", b = dir.Path + "/b.csv";
+    std::ofstream(a, std::ios::binary) << "1\r\n";
+    std::ofstream(b, std::ios::binary) << "2\r\n";
+    std::ofstream(dir.Path + "/a.ALL", std::ios::binary) << "old";
+    for (int n = 2; n <= 999; ++n)
+        std::ofstream(dir.Path + "/a.ALL" + std::to_string(n), std::ios::binary) << "old";
+    Ui().Messages.clear();
+    CFileUnion dlg(nullptr);
+    ASSERT_TRUE(dlg.PrepareShow());
+    dlg.AddUnionFiles({a, b});
+    wxCommandEvent start(wxEVT_BUTTON, wxID_OK);
+    Ui().QueueAnswer(mb::IdNo); // do not replace a.ALL999
+    dlg.ProcessWindowEvent(start);
+    ASSERT_EQ(Ui().Messages.size(), 1u);
+    EXPECT_EQ(Ui().Messages[0].Text,
+              dir.Path + "/a.ALL999\n同名のファイルが存在します。上書きしてもよろしいですか");
+    EXPECT_EQ(ReadAll(dir.Path + "/a.ALL999"), "old");
+
+    Ui().QueueAnswer(mb::IdYes); // replace
+    Ui().QueueAnswer(mb::IdYes); // go on
+    Ui().QueueAnswer(mb::IdNo);  // do not show the folder
+    dlg.ProcessWindowEvent(start);
+    EXPECT_EQ(ReadAll(dir.Path + "/a.ALL999"), "1\r\n2\r\n");
+    EXPECT_EQ(Ui().PendingAnswers(), 0u);
+}
+
 } // namespace
 } // namespace dv
