@@ -78,47 +78,62 @@ std::pair<std::string, std::string> BuiltInBrackets(int boxMoji) {
     }
 }
 
-std::string ProcessEnclosuresInField(std::string_view field, const BoxDelOptions& o, long long& count) {
+// The enclosures of one field written into `out` as the field is read: a pass puts its
+// text in place of the enclosure and the search goes on in the field after it. False
+// (and `out` unspecified) when no enclosure was processed.
+bool ProcessEnclosuresInto(std::string_view field, const BoxDelOptions& o, std::string& out,
+                           long long& count) {
     const std::string_view open = o.BoxMojiL, close = o.BoxMojiR;
-    std::string text(field);
-    if (open.empty() || close.empty()) return text;
-    size_t from = 0;
+    if (open.empty() || close.empty()) return false;
+    out.clear();
+    size_t from = 0; // in the field: everything before it is in `out`
+    long long done = 0;
     for (size_t pass = 0; pass < field.size() / 2; ++pass) {
         size_t at, begin, end;
-        if (!FindEnclosure(text, open, close, from, at, begin, end)) break;
-        if (o.OnlyNum && o.Shori != 2 && !AllDigits(std::string_view(text).substr(begin, end - begin))) break;
-        const size_t after = end + close.size();
-        std::string put; // what stands in place of [at, after)
+        if (!FindEnclosure(field, open, close, from, at, begin, end)) break;
+        const std::string_view enclosed = field.substr(begin, end - begin);
+        if (o.OnlyNum && o.Shori != 2 && !AllDigits(enclosed)) break;
+        out.append(field.substr(from, at - from));
         switch (o.Shori) {
         case 1:
             if (o.TargetOwn)
-                put = o.RepMoji;
+                out += o.RepMoji;
             else
-                put.assign(open).append(o.RepMoji).append(close);
+                out.append(open).append(o.RepMoji).append(close);
             break;
         case 3:
-            put.assign(o.BoxL).append(text, begin, end - begin).append(o.BoxR);
+            out.append(o.BoxL).append(enclosed).append(o.BoxR);
             break;
         default:
-            if (!o.TargetOwn) put.assign(open).append(close);
+            if (!o.TargetOwn) out.append(open).append(close);
             break;
         }
-        text.replace(at, after - at, put);
-        from = at + put.size();
-        ++count;
+        from = end + close.size();
+        ++done;
     }
-    return text;
+    if (!done) return false;
+    out.append(field.substr(from));
+    count += done;
+    return true;
+}
+
+std::string ProcessEnclosuresInField(std::string_view field, const BoxDelOptions& o, long long& count) {
+    std::string out;
+    return ProcessEnclosuresInto(field, o, out, count) ? out : std::string(field);
 }
 
 int ProcessEnclosedStrings(WorkStore& store, UiOwner owner, RecordRange range, const BoxDelOptions& options,
                            long long& count) {
-    return FieldLoop(store, owner, range).RunFields([&](int, std::string_view text, std::string& out) {
-        if (options.BoxMojiL.empty() || FindAtCharStart(text, options.BoxMojiL) == std::string_view::npos)
-            return false; // the common case: nothing to copy
-        const long long before = count;
-        out = ProcessEnclosuresInField(text, options, count);
-        return count != before;
-    });
+    if (options.BoxMojiL.empty() || options.BoxMojiR.empty())
+        return FieldLoop(store, owner, range).RunFields([](int, std::string_view, std::string&) {
+            return false;
+        });
+    return FieldLoop(store, owner, range)
+        .RunFields([&](int, std::string_view text,
+                       std::string& out) { return ProcessEnclosuresInto(text, options, out, count); },
+                   [&](std::string_view line) {
+                       return FindAtCharStart(line, options.BoxMojiL) != std::string_view::npos;
+                   });
 }
 
 int ExtractEnclosedStrings(WorkStore& store, UiOwner owner, RecordRange range, const BoxDelOptions& o,

@@ -40,6 +40,10 @@ std::pair<std::string, std::string> BuiltInBrackets(int boxMoji);
 // with the processed enclosures added to `count`.
 std::string ProcessEnclosuresInField(std::string_view field, const BoxDelOptions& options, long long& count);
 
+// The same written into `out`; false (out unspecified) when no enclosure was processed.
+bool ProcessEnclosuresInto(std::string_view field, const BoxDelOptions& options, std::string& out,
+                           long long& count);
+
 // The worker of actions 0, 1 and 3. Adds the processed enclosures to `count`.
 int ProcessEnclosedStrings(WorkStore& store, UiOwner owner, RecordRange range, const BoxDelOptions& options,
                            long long& count);

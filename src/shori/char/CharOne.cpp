@@ -154,9 +154,15 @@ bool ReplaceInField(std::string_view field, const CharOneOptions& o, const SkipP
 
 int ReplaceSingleString(WorkStore& store, UiOwner owner, RecordRange range, const CharOneOptions& options,
                         const SkipPattern* skip, long long& count) {
-    return FieldLoop(store, owner, range).RunFields([&](int, std::string_view text, std::string& out) {
-        return ReplaceInField(text, options, skip, out, count);
-    });
+    // A field holds the before string (its head in skip mode) only where the line does.
+    const std::string_view needle =
+        skip ? std::string_view(skip->BeforeHead) : std::string_view(options.Goku1);
+    return FieldLoop(store, owner, range)
+        .RunFields(
+            [&](int, std::string_view text, std::string& out) {
+                return ReplaceInField(text, options, skip, out, count);
+            },
+            [&](std::string_view line) { return FindAtCharStart(line, needle) != std::string_view::npos; });
 }
 
 } // namespace dv

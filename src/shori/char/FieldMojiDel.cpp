@@ -69,15 +69,21 @@ int DeleteConsecutiveChars(WorkStore& store, UiOwner owner, RecordRange range,
                            const FieldMojiDelOptions& options) {
     const bool nothingPut = !options.SetMoji || options.Moji.empty();
     const char c = options.DelMoji.empty() ? '\0' : options.DelMoji[0];
-    return FieldLoop(store, owner, range).RunFields([&](int, std::string_view text, std::string& out) {
-        // Without a string to put, a field without the run stays: no copy for it.
-        if (nothingPut && (text.empty() || (options.DelPos == 0 && text.front() != c) ||
-                           (options.DelPos == 1 && text.back() != c) ||
-                           (options.DelPos == 2 && text.find(c) == std::string_view::npos)))
-            return false;
-        out = DeleteRunInField(text, options);
-        return out != text;
-    });
+    FieldLoop::LineFilter mayChange;
+    if (nothingPut && options.DelPos == 2) // the character must stand somewhere in the line
+        mayChange = [c](std::string_view line) { return line.find(c) != std::string_view::npos; };
+    return FieldLoop(store, owner, range)
+        .RunFields(
+            [&](int, std::string_view text, std::string& out) {
+                // Without a string to put, a field without the run stays: no copy for it.
+                if (nothingPut && (text.empty() || (options.DelPos == 0 && text.front() != c) ||
+                                   (options.DelPos == 1 && text.back() != c) ||
+                                   (options.DelPos == 2 && text.find(c) == std::string_view::npos)))
+                    return false;
+                out = DeleteRunInField(text, options);
+                return out != text;
+            },
+            mayChange);
 }
 
 } // namespace dv

@@ -86,9 +86,20 @@ int FieldLoop::RunLines(const RecordStep& rebuild) {
 }
 
 int FieldLoop::RunFields(const FieldStep& transform) {
+    return RunFields(transform, nullptr);
+}
+
+int FieldLoop::RunFields(const FieldStep& transform, const LineFilter& mayChange) {
     std::string piece;
+    std::vector<std::string_view> fields;
+    const int slots = std::clamp(store_.FieldCount, 1, MaxFields);
+    fields.reserve(static_cast<size_t>(slots));
     return Run(
-        [&](const FieldRecord& r, std::string& out) {
+        [&](const FieldRecord& whole, std::string& out) {
+            if (mayChange && !mayChange(whole.Line)) return false;
+            FieldRecord r = whole;
+            SplitFieldViews(r.Line, delimiter_, slots, fields);
+            r.Fields = fields;
             // The line is copied up to each changed field; unchanged stretches stay as read.
             size_t copied = 0;
             bool changed = false;
@@ -106,7 +117,7 @@ int FieldLoop::RunFields(const FieldStep& transform) {
             if (changed) out.append(r.Line.substr(copied));
             return changed;
         },
-        true);
+        false);
 }
 
 bool InsertFieldAt(std::span<const std::string_view> fields, char delimiter, int k, InsertSide side,

@@ -66,6 +66,10 @@ public:
     // 1 when every record was written; 0 after a reported failure (memory, the
     // record limit) or a failed read. The working file is read from its start.
     int RunFields(const FieldStep& transform);
+    // The same for a command that can tell from the whole line that no field changes
+    // (`mayChange` false): such a record is written as read without being split.
+    using LineFilter = std::function<bool(std::string_view line)>;
+    int RunFields(const FieldStep& transform, const LineFilter& mayChange);
     int RunRecords(const RecordStep& rebuild);
     // As RunRecords for commands that work on the whole line: Fields stays empty.
     int RunLines(const RecordStep& rebuild);

@@ -1,0 +1,2 @@
+# "#" in front of every field.
+{ for (i = 1; i <= NF; i++) $i = "#" $i; print }
