@@ -250,6 +250,22 @@ TEST_F(PairFiles, ReadingSkipsLinesWithoutSeparator) {
     EXPECT_TRUE(Shown(30027));
 }
 
+TEST_F(PairFiles, LongFilesLoadAndAreRefusedOnlyAtTheCheck) {
+    std::string bytes;
+    for (int i = 0; i < 100000; ++i) {
+        bytes += std::to_string(100000 + i);
+        bytes += "\x14x\r\n";
+    }
+    std::string before, after;
+    ASSERT_EQ(ReadPairFile(nullptr, UserFile("long.cng", bytes), before, after), 1);
+    EXPECT_EQ(std::count(before.begin(), before.end(), '\n'), 100000);
+    ReplacementPairs p;
+    PairListFocus focus = PairListFocus::None;
+    EXPECT_EQ(CheckReplacementPairs(nullptr, before, after, ",", p, &focus), 0);
+    EXPECT_TRUE(Shown(30025));
+    EXPECT_EQ(focus, PairListFocus::Before);
+}
+
 TEST_F(PairFiles, RefusesOtherExtensionsMissingFilesAndFailedWrites) {
     std::string before = "kept", after = "kept";
     EXPECT_EQ(ReadPairFile(nullptr,
