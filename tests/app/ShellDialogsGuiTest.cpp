@@ -10,6 +10,8 @@
 #include "app/InsatuDlg.h"
 #include "app/MenuDlg.h"
 #include "app/PropertyDlg.h"
+#include "app/RecentDlg.h"
+#include "app/ShellCommands.h"
 #include "common/AppState.h"
 #include "support/FakeUi.h"
 #include "support/GuiFixtures.h"
@@ -82,6 +84,34 @@ TEST_F(PropertyWindow, CountsFillTheListsOnce) {
     EXPECT_EQ(dlg.Histogram()->GetItemText(2, 1), "0");
     EXPECT_EQ(dlg.Measures()->GetItemText(5, 2), "1");
     dlg.Hide();
+}
+
+class ListRecent : public RecentFileList {
+public:
+    std::vector<std::string> Paths;
+    std::string Entry(int index) override {
+        return index >= 0 && index < static_cast<int>(Paths.size()) ? Paths[static_cast<size_t>(index)] : "";
+    }
+    void Add(const std::string& path) override { Paths.insert(Paths.begin(), path); }
+    void Remove(int index) override { Paths.erase(Paths.begin() + index); }
+};
+
+TEST(RecentDialog, CheckedRowsGoAndTheRestAreRenumbered) {
+    ListRecent recent;
+    recent.Paths = {"/a/1.csv", "/a/2.csv", "/a/3.csv", "/a/4.csv", "/a/5.csv"};
+    CRecentDlg dlg(nullptr, recent);
+    ASSERT_EQ(dlg.List()->GetItemCount(), 5);
+    dlg.List()->CheckItem(1, true);
+    dlg.List()->CheckItem(3, true);
+    dlg.DeleteChecked();
+    EXPECT_EQ(recent.Paths, (std::vector<std::string>{"/a/1.csv", "/a/3.csv", "/a/5.csv"}));
+    ASSERT_EQ(dlg.List()->GetItemCount(), 3);
+    EXPECT_EQ(dlg.List()->GetItemText(2, 0), "3");
+    EXPECT_EQ(dlg.List()->GetItemText(2, 1), "/a/5.csv");
+    dlg.DeleteAll();
+    EXPECT_TRUE(recent.Paths.empty());
+    dlg.DeleteAll(); // an empty list changes nothing
+    EXPECT_EQ(dlg.List()->GetItemCount(), 0);
 }
 
 using PrintWindow = ViewWindow;
