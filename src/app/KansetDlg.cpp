@@ -59,10 +59,12 @@ CKansetDlg::CKansetDlg(wxWindow* parent, std::function<void()> redrawGrid)
     colours->Add(new wxButton(this, 1017, W("デフォルトに戻す(&D)")));
     top->Add(colours, 0, wxALL, 6);
 
-    auto* commaBox = new wxStaticBoxSizer(
-        wxVERTICAL, this,
-        W("6 ダブルクォーテーション(\")やシングルクォーテーション(')で囲まれた複数の列を一つの列として扱い、"
-          "その中のコンマ(,)を下の文字に置換して読み込みます"));
+    auto* commaBox = new wxStaticBoxSizer(wxVERTICAL, this, W("6 読み込み時のコンマの置換"));
+    auto* commaCaption = new wxStaticText(
+        commaBox->GetStaticBox(), wxID_ANY,
+        W("ダブルクォーテーション(\")やシングルクォーテーション(')で囲まれた\n複数の列を一つの列として扱い、"
+          "その中のコンマ(,)を\n下の文字に置換して読み込みます"));
+    commaBox->Add(commaCaption, 0, wxALL, 4);
     auto* comma = new wxBoxSizer(wxHORIZONTAL);
     comma->Add(new wxStaticText(commaBox->GetStaticBox(), wxID_ANY, W("置換文字 :")), 0,
                wxALIGN_CENTER_VERTICAL | wxRIGHT, 6);

@@ -31,7 +31,7 @@ COldNew::COldNew(wxWindow* parent)
     : wxDialog(parent, wxID_ANY, W("旧字体・新字体の管理"), wxDefaultPosition, wxDefaultSize,
                wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER) {
     auto* top = new wxBoxSizer(wxHORIZONTAL);
-    list_ = new wxListCtrl(this, 1069, wxDefaultPosition, wxSize(200, 420),
+    list_ = new wxListCtrl(this, 1069, wxDefaultPosition, wxSize(215, 420),
                            wxLC_REPORT | wxLC_SINGLE_SEL | wxLC_HRULES | wxLC_VRULES);
     list_->InsertColumn(0, W("№"), wxLIST_FORMAT_LEFT, 60);
     list_->InsertColumn(1, W("旧字"), wxLIST_FORMAT_LEFT, 60);
