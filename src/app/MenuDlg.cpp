@@ -87,10 +87,22 @@ CMenuDlg::CMenuDlg(wxWindow* parent)
         if (sel >= 0 && sel != Current) ShowProcessing(Current = sel);
     });
     Bind(wxEVT_CHAR_HOOK, [this](wxKeyEvent& e) {
-        if (e.GetKeyCode() == WXK_ESCAPE && IsModal())
-            EndModal(wxID_CANCEL);
-        else
+        // The arrow keys step through the processings, as the context menu shows.
+        switch (e.GetKeyCode()) {
+        case WXK_ESCAPE:
+            if (IsModal()) EndModal(wxID_CANCEL);
+            break;
+        case WXK_DOWN:
+        case WXK_RIGHT:
+            Step(1);
+            break;
+        case WXK_UP:
+        case WXK_LEFT:
+            Step(-1);
+            break;
+        default:
             e.Skip();
+        }
     });
     CallAfter([this] { combo_->SetFocus(); });
 }
