@@ -13,6 +13,7 @@
 #include "app/RecentDlg.h"
 #include "app/ShellCommands.h"
 #include "common/AppState.h"
+#include "common/StringTable.h"
 #include "support/FakeUi.h"
 #include "support/GuiFixtures.h"
 
@@ -84,6 +85,18 @@ TEST_F(PropertyWindow, CountsFillTheListsOnce) {
     EXPECT_EQ(dlg.Histogram()->GetItemText(2, 1), "0");
     EXPECT_EQ(dlg.Measures()->GetItemText(5, 2), "1");
     dlg.Hide();
+}
+
+TEST_F(PropertyWindow, EqualFieldCountsNeedNoSearch) {
+    Load("a,b\r\nc,d\r\n");
+    CPropertyDlg dlg(frame, *view);
+    dlg.FillHistogram();
+    ASSERT_EQ(dlg.Histogram()->GetItemCount(), 1);
+    EXPECT_EQ(dlg.Histogram()->GetItemText(0, 1), "2");
+    const size_t shown = ui.Messages.size();
+    dlg.FindMostAndFewest();
+    ASSERT_EQ(ui.Messages.size(), shown + 1);
+    EXPECT_EQ(ui.Messages.back().Text, LoadStringById(30063));
 }
 
 class ListRecent : public RecentFileList {
