@@ -6,6 +6,7 @@
 
 #ifdef _WIN32
 #include <sys/stat.h>
+#include <sys/utime.h>
 #else
 #include <dirent.h>
 #include <fcntl.h>
@@ -97,6 +98,32 @@ bool ListFolderEntries(const std::string& folder, std::vector<std::string>& name
     const bool ok = errno == 0;
     ::closedir(dir);
     return ok;
+#endif
+}
+
+bool ReadFileTimes(const std::string& path, FileTimes& times) {
+#ifdef _WIN32
+    struct _stat64 st {};
+    if (_stat64(path.c_str(), &st) != 0) return false;
+    times = {st.st_atime, 0, st.st_mtime, 0};
+#else
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) return false;
+    times = {st.st_atim.tv_sec, st.st_atim.tv_nsec, st.st_mtim.tv_sec, st.st_mtim.tv_nsec};
+#endif
+    return true;
+}
+
+bool WriteFileTimes(const std::string& path, const FileTimes& times) {
+#ifdef _WIN32
+    struct __utimbuf64 t {
+        times.AccessSec, times.WriteSec
+    };
+    return _utime64(path.c_str(), &t) == 0;
+#else
+    const timespec t[2] = {{static_cast<time_t>(times.AccessSec), static_cast<long>(times.AccessNsec)},
+                           {static_cast<time_t>(times.WriteSec), static_cast<long>(times.WriteNsec)}};
+    return ::utimensat(AT_FDCWD, path.c_str(), t, 0) == 0;
 #endif
 }
 

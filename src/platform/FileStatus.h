@@ -40,4 +40,15 @@ EntryStatus GetEntryStatus(const std::string& path);
 // and ".." left out. False when the folder cannot be read.
 bool ListFolderEntries(const std::string& folder, std::vector<std::string>& names);
 
+// Last-access and last-write times of a file (links followed), to nanoseconds where
+// the file system keeps them.
+struct FileTimes {
+    int64_t AccessSec = 0, AccessNsec = 0;
+    int64_t WriteSec = 0, WriteNsec = 0;
+};
+// False when the file has no status.
+bool ReadFileTimes(const std::string& path, FileTimes& times);
+// Sets both times on the file; false when they cannot be set.
+bool WriteFileTimes(const std::string& path, const FileTimes& times);
+
 } // namespace dv

@@ -1,3 +1,4 @@
+list(APPEND CORE_TEST_SOURCES tools/CharFileTest.cpp)
 list(APPEND CORE_TEST_SOURCES tools/FileHashTest.cpp)
 list(APPEND CORE_TEST_SOURCES tools/ListOutputTest.cpp)
 list(APPEND CORE_TEST_SOURCES tools/FileListTest.cpp)

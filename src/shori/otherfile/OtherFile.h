@@ -35,6 +35,8 @@ public:
     bool Next(std::string_view& line);
     bool Failed() const { return failed_; }
     const std::string& LastError() const { return file_.LastError(); }
+    // The file offset at which the next line begins.
+    int64_t Offset() const { return filePos_ - static_cast<int64_t>(end_ - cur_); }
 
 private:
     bool Fill();

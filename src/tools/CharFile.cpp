@@ -1,0 +1,281 @@
+#include "tools/CharFile.h"
+
+#include <algorithm>
+
+#include "common/Message.h"
+#include "common/SjisChar.h"
+#include "document/TextStream.h"
+#include "document/WorkStore.h"
+#include "platform/Cp932.h"
+#include "platform/FileStatus.h"
+#include "platform/Profile.h"
+#include "platform/TempFiles.h"
+#include "shori/otherfile/OtherFile.h"
+#include "tools/ToolFiles.h"
+
+namespace dv {
+
+namespace {
+
+const char* const Section = "CharFile";
+
+bool AskContinue(UiOwner owner) {
+    return MessageBoxById(owner, "", 30037, mb::YesNo | mb::IconQuestion) == mb::IdYes;
+}
+
+// The user-defined characters of the bytes before `end` (file offsets) become full-width
+// blanks, in the copy of a line that starts at `offset`. The input is never changed.
+std::string_view ReplaceGaiji(std::string_view line, int64_t offset, int64_t end, std::string& copy) {
+    if (offset >= end) return line;
+    copy.assign(line);
+    const size_t limit =
+        static_cast<size_t>(std::min<int64_t>(end - offset, static_cast<int64_t>(copy.size())));
+    for (size_t i = 0; i < limit;) {
+        const unsigned char c = static_cast<unsigned char>(copy[i]);
+        if (c >= 0xF0 && c <= 0xF9 && i + 1 < copy.size()) {
+            copy[i] = static_cast<char>(0x81);
+            copy[i + 1] = static_cast<char>(0x40);
+        }
+        i += IsLeadByte(c) && i + 1 < copy.size() ? 2 : 1;
+    }
+    return copy;
+}
+
+// Header or footer lines: the text cut at CR LF, LF or CR; a final line break starts no
+// further line.
+std::vector<std::string_view> TextLines(std::string_view text) {
+    std::vector<std::string_view> lines;
+    size_t start = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '\r' && text[i] != '\n') continue;
+        lines.push_back(text.substr(start, i - start));
+        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+        start = i + 1;
+    }
+    if (start < text.size()) lines.push_back(text.substr(start));
+    return lines;
+}
+
+// One file's rewrite into `out`; the count of this file.
+class FileRewriter {
+public:
+    FileRewriter(const CharFileSettings& s, ToolOutput& out, int64_t gaijiEnd)
+        : s_(s), out_(out), end_(gaijiEnd) {}
+
+    // False when the file could not be read.
+    bool Run(const std::string& path, int64_t& count) {
+        OtherFileReader in;
+        if (!in.Open(path)) return false;
+        if (s_.Mode == 2)
+            for (std::string_view l : TextLines(s_.Header)) out_.WriteLine(l);
+        std::string_view raw;
+        int64_t lineNo = 0;
+        for (int64_t offset = in.Offset(); in.Next(raw); offset = in.Offset(), ++lineNo) {
+            const std::string_view line = ReplaceGaiji(raw, offset, end_, copy_);
+            switch (s_.Mode) {
+            case 0:
+                ReplaceLine(line, count);
+                break;
+            case 1:
+                EncloseLine(line, lineNo, count);
+                break;
+            case 2:
+                out_.WriteLine(line);
+                break;
+            default:
+                JoinLine(line, count);
+                break;
+            }
+        }
+        if (in.Failed()) return false;
+        if (s_.Mode == 1 && open_ && !WriteUnclosed(path)) return false;
+        if (s_.Mode == 2)
+            for (std::string_view l : TextLines(s_.Footer)) out_.WriteLine(l);
+        if (s_.Mode == 3 && !joined_.empty()) out_.WriteLine(joined_);
+        return true;
+    }
+
+private:
+    void ReplaceLine(std::string_view line, int64_t& count) {
+        size_t p = FindAtCharStart(line, s_.SearchTerm);
+        if (p == std::string_view::npos) {
+            out_.WriteLine(line);
+            return;
+        }
+        size_t from = 0;
+        do {
+            out_.Write(line.substr(from, p - from));
+            out_.Write(s_.Replacement);
+            from = p + s_.SearchTerm.size();
+            ++count;
+            p = FindAtCharStart(line, s_.SearchTerm, from);
+        } while (p != std::string_view::npos);
+        out_.WriteLine(line.substr(from));
+    }
+
+    void EncloseLine(std::string_view line, int64_t lineNo, int64_t& count) {
+        const bool del = s_.DeleteEnclosing != 0;
+        size_t q;
+        if (!open_) {
+            const size_t p = FindAtCharStart(line, s_.LeftString);
+            if (p == std::string_view::npos) {
+                out_.WriteLine(line);
+                return;
+            }
+            pending_.assign(line.substr(0, del ? p : p + s_.LeftString.size()));
+            open_ = true;
+            openLine_ = lineNo;
+            q = FindAtCharStart(line, s_.RightString, p + s_.LeftString.size());
+        } else {
+            q = FindAtCharStart(line, s_.RightString);
+        }
+        if (q == std::string_view::npos) return; // the enclosure goes on
+        out_.Write(pending_);
+        out_.Write(s_.EnclosedReplacement);
+        out_.WriteLine(line.substr(del ? q + s_.RightString.size() : q));
+        open_ = false;
+        ++count;
+    }
+
+    // An enclosure still open at the end: the lines from the one it opened on are
+    // written as they stand.
+    bool WriteUnclosed(const std::string& path) {
+        OtherFileReader again;
+        if (!again.Open(path)) return false;
+        std::string_view raw;
+        for (int64_t n = 0, offset = again.Offset(); again.Next(raw); offset = again.Offset(), ++n)
+            if (n >= openLine_) out_.WriteLine(ReplaceGaiji(raw, offset, end_, copy_));
+        return !again.Failed();
+    }
+
+    void JoinLine(std::string_view line, int64_t& count) {
+        joined_.append(line);
+        // The last two bytes, judged as bytes: "。" is 0x81 0x42.
+        if (line.size() >= 2 && static_cast<unsigned char>(line[line.size() - 2]) == 0x81 &&
+            line.back() == 0x42) {
+            out_.WriteLine(joined_);
+            joined_.clear();
+        } else {
+            ++count;
+        }
+    }
+
+    const CharFileSettings& s_;
+    ToolOutput& out_;
+    int64_t end_;
+    std::string copy_, pending_, joined_;
+    bool open_ = false;
+    int64_t openLine_ = 0;
+};
+
+// The text check of the file (and the user-defined-character question). 1 accepted,
+// 0 refused; gaijiEnd: the end of the bytes whose user-defined characters become blanks.
+int CheckText(WorkStore& store, UiOwner owner, const std::string& path, int64_t& gaijiEnd) {
+    std::string error;
+    auto stream = TextStream::Open(path, TextStream::Mode::Read, &error);
+    if (!stream) {
+        ShowOpenFailure(owner, path);
+        return 0;
+    }
+    int hasTab = 0;
+    std::string delimiter;
+    if (!store.CheckTextAndDelimiter(owner, *stream, path, 1, 0, hasTab, delimiter)) return 0;
+    gaijiEnd = store.GaijiReplaceEnd();
+    return 1;
+}
+
+} // namespace
+
+void CharFileSettings::Load(Profile& profile) {
+    Mode = std::clamp(profile.GetInt(Section, "Shori", 0), 0, 3);
+    SearchTerm = Utf8ToCp932(profile.GetString(Section, "Goku1", ""));
+    Replacement = Utf8ToCp932(profile.GetString(Section, "Goku2", ""));
+    LeftString = Utf8ToCp932(profile.GetString(Section, "Box1", ""));
+    EnclosedReplacement = Utf8ToCp932(profile.GetString(Section, "AtoGoku", ""));
+    RightString = Utf8ToCp932(profile.GetString(Section, "Box2", ""));
+    DeleteEnclosing = profile.GetInt(Section, "TargetOwn", 0) != 0 ? 1 : 0;
+    Header = Utf8ToCp932(profile.GetString(Section, "Header", ""));
+    Footer = Utf8ToCp932(profile.GetString(Section, "Footer", ""));
+}
+
+void CharFileSettings::Save(Profile& profile) const {
+    profile.WriteInt(Section, "Shori", Mode);
+    if (Mode == 0) {
+        profile.WriteString(Section, "Goku1", Cp932ToUtf8(SearchTerm));
+        profile.WriteString(Section, "Goku2", Cp932ToUtf8(Replacement));
+    } else if (Mode == 1) {
+        profile.WriteString(Section, "Box1", Cp932ToUtf8(LeftString));
+        profile.WriteString(Section, "AtoGoku", Cp932ToUtf8(EnclosedReplacement));
+        profile.WriteString(Section, "Box2", Cp932ToUtf8(RightString));
+        profile.WriteInt(Section, "TargetOwn", DeleteEnclosing);
+    } else if (Mode == 2) {
+        profile.WriteString(Section, "Header", Cp932ToUtf8(Header));
+        profile.WriteString(Section, "Footer", Cp932ToUtf8(Footer));
+    }
+}
+
+int FileHasTarget(UiOwner owner, const CharFileSettings& s, const std::string& path) {
+    OtherFileReader in;
+    if (!in.Open(path)) {
+        ShowOpenFailure(owner, in.LastError());
+        return 0;
+    }
+    bool left = false, right = false;
+    std::string_view line;
+    while (in.Next(line)) {
+        if (s.Mode == 0) {
+            if (FindAtCharStart(line, s.SearchTerm) != std::string_view::npos) return 1;
+            continue;
+        }
+        left = left || FindAtCharStart(line, s.LeftString) != std::string_view::npos;
+        right = right || FindAtCharStart(line, s.RightString) != std::string_view::npos;
+        if (left && right) return 1;
+    }
+    return -1;
+}
+
+int64_t ProcessFilesInList(WorkStore& store, UiOwner owner, const CharFileSettings& s,
+                           const std::vector<std::string>& paths) {
+    ToolProgress progress(static_cast<int>(paths.size()));
+    int64_t count = 0;
+    for (size_t i = 0; i < paths.size(); ++i) {
+        const std::string& path = paths[i];
+        // A link is rewritten where it points, so the link itself stays a link. The
+        // times are taken before the file is read.
+        const std::string target = ResolvePath(path);
+        FileTimes times;
+        const bool hasTimes = ReadFileTimes(target, times);
+        if (s.Mode <= 1) {
+            const int has = FileHasTarget(owner, s, path);
+            if (has < 0) continue;
+            if (has == 0) {
+                if (AskContinue(owner)) continue;
+                return -1;
+            }
+        } else if (!GetPathStatus(path).IsRegular) {
+            ShowOpenFailure(owner, path);
+            return -1;
+        }
+        int64_t gaijiEnd = 0;
+        if (!CheckText(store, owner, path, gaijiEnd)) {
+            if (AskContinue(owner)) continue;
+            return -1;
+        }
+        ToolOutput out;
+        int64_t fileCount = 0;
+        bool written = out.Create(target) && FileRewriter(s, out, gaijiEnd).Run(path, fileCount);
+        written = written && out.Commit(true);
+        if (!written) {
+            // The file stays as it was; the temporary file goes with `out`.
+            ShowWriteFailure(owner, path);
+            if (AskContinue(owner)) continue;
+            return -1;
+        }
+        if (hasTimes) WriteFileTimes(target, times);
+        count += fileCount;
+        progress.ui.SetProgressPos(static_cast<int>(i + 1));
+    }
+    return count;
+}
+
+} // namespace dv

@@ -1,0 +1,165 @@
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include "document/WorkStore.h"
+#include "platform/Cp932.h"
+#include "platform/FileStatus.h"
+#include "support/FakeUi.h"
+#include "tools/CharFile.h"
+#include "tools/ToolFilesFixture.h"
+
+namespace dv {
+namespace {
+
+using test::ToolFolder;
+
+CharFileSettings Replace(std::string term, std::string by) {
+    CharFileSettings s;
+    s.Mode = 0;
+    s.SearchTerm = std::move(term);
+    s.Replacement = std::move(by);
+    return s;
+}
+
+CharFileSettings Enclose(std::string left, std::string right, std::string by, int del) {
+    CharFileSettings s;
+    s.Mode = 1;
+    s.LeftString = std::move(left);
+    s.RightString = std::move(right);
+    s.EnclosedReplacement = std::move(by);
+    s.DeleteEnclosing = del;
+    return s;
+}
+
+TEST(CharFile, FourProcessingsAndTheirCounts) {
+    const std::string maru = Sjis(u8"。");
+    const std::string so = Sjis(u8"ソ"); // 0x83 0x5C: a trail byte that is "\"
+    CharFileSettings header;
+    header.Mode = 2;
+    header.Header = "H1\r\nH2";
+    header.Footer = "F\r\n";
+    CharFileSettings join;
+    join.Mode = 3;
+    struct Case {
+        const char* Name;
+        CharFileSettings Settings;
+        std::string Input, Expected;
+        int64_t Count;
+    };
+    const Case cases[] = {
+        {"replace, LF lines and no final line end", Replace("ab", "X"), "abab\nc\\ab", "XX\r\nc\\X\r\n", 3},
+        {"replace deletes, never inside a character", Replace("\\", ""), so + "\\\r\n", so + "\r\n", 1},
+        {"quotes", Enclose("\"", "\"", "Q", 0), "a\"b\"c\"d\"\r\n", "a\"Q\"c\"d\"\r\n", 1},
+        {"enclosing strings deleted", Enclose("<", ">", "", 1), "a<b>c\r\n", "ac\r\n", 1},
+        {"enclosure over three lines", Enclose("<", ">", "Z", 0), "a<b\r\nmid\r\nc>d\r\ne\r\n",
+         "a<Z>d\r\ne\r\n", 1},
+        // An enclosure still open at the end leaves the text from its line on as it was.
+        {"unclosed enclosure", Enclose("<", ">", "Z", 0), "x<y>z\r\na<b\r\nc\r\n", "x<Z>z\r\na<b\r\nc\r\n",
+         1},
+        {"header and footer lines", header, "body", "H1\r\nH2\r\nbody\r\nF\r\n", 0},
+        {"line breaks only after the full stop", join, "a\r\nb" + maru + "\r\n\r\nc\r\nd",
+         "ab" + maru + "\r\ncd\r\n", 4},
+    };
+    for (const Case& c : cases) {
+        test::TestApp t;
+        WorkStore store;
+        ToolFolder dir("charfile");
+        const std::string a = dir.Write("a.txt", c.Input);
+        EXPECT_EQ(ProcessFilesInList(store, nullptr, c.Settings, {a}), c.Count) << c.Name;
+        EXPECT_EQ(dir.Read("a.txt"), c.Expected) << c.Name;
+        EXPECT_EQ(dir.Names(), std::vector<std::string>{"a.txt"}) << c.Name;
+    }
+}
+
+TEST(CharFile, FilesWithoutTheTargetAreNotTouchedAndTheUnclosedStateEndsWithTheFile) {
+    test::TestApp t;
+    WorkStore store;
+    ToolFolder dir("charfile_skip");
+    const std::string a = dir.Write("a.txt", "open<\n");
+    const std::string b = dir.Write("b.txt", "b>\nno\n");
+    const std::string c = dir.Write("c.txt", "x<1>\n");
+    FileTimes old{};
+    old.WriteSec = 1000000000;
+    old.AccessSec = 1000000000;
+    ASSERT_TRUE(WriteFileTimes(b, old));
+    // a has only the left string, b only the right one: neither is rewritten, and
+    // nothing of a carries into b.
+    EXPECT_EQ(ProcessFilesInList(store, nullptr, Enclose("<", ">", "", 0), {a, b, c}), 1);
+    EXPECT_EQ(dir.Read("a.txt"), "open<\n");
+    EXPECT_EQ(dir.Read("b.txt"), "b>\nno\n");
+    EXPECT_EQ(dir.Read("c.txt"), "x<>\r\n");
+    FileTimes now;
+    ASSERT_TRUE(ReadFileTimes(b, now));
+    EXPECT_EQ(now.WriteSec, old.WriteSec);
+}
+
+TEST(CharFile, ARewrittenFileKeepsItsTimesModeAndLink) {
+    test::TestApp t;
+    WorkStore store;
+    ToolFolder dir("charfile_keep");
+    const std::string a = dir.Write("a.txt", "ab\r\n");
+    FileTimes old{};
+    old.WriteSec = 1200000000;
+    old.AccessSec = 1200000001;
+    ASSERT_TRUE(WriteFileTimes(a, old));
+    ASSERT_EQ(::chmod(a.c_str(), 0444), 0);
+    std::filesystem::create_symlink(a, dir.Root / "link.txt");
+    EXPECT_EQ(ProcessFilesInList(store, nullptr, Replace("a", "z"), {dir.Path("link.txt")}), 1);
+    FileTimes now; // before the test reads the file
+    ASSERT_TRUE(ReadFileTimes(a, now));
+    EXPECT_EQ(now.WriteSec, old.WriteSec);
+    EXPECT_EQ(now.AccessSec, old.AccessSec);
+    EXPECT_EQ(dir.Read("a.txt"), "zb\r\n");
+    EXPECT_TRUE(std::filesystem::is_symlink(dir.Root / "link.txt"));
+    EXPECT_TRUE(GetPathStatus(a).ReadOnly);
+}
+
+TEST(CharFile, FailuresAskToGoOnAndLeaveTheSourceIntact) {
+    test::TestApp t;
+    WorkStore store;
+    ToolFolder dir("charfile_fail");
+    const std::string binary = dir.Write("bin.dat", std::string("ab\0c\r\n", 6));
+    std::filesystem::create_directories(dir.Root / "ro");
+    const std::string locked = dir.Write("ro/l.txt", "ab\r\n");
+    const std::string good = dir.Write("g.txt", "ab\r\n");
+    ASSERT_EQ(::chmod((dir.Root / "ro").c_str(), 0555), 0);
+    const bool canWriteAnyway = ::geteuid() == 0;
+    t.ui.QueueAnswer(mb::IdYes);                      // not a text file: go on
+    if (!canWriteAnyway) t.ui.QueueAnswer(mb::IdYes); // folder takes no file: go on
+    EXPECT_EQ(ProcessFilesInList(store, nullptr, Replace("a", "z"), {binary, locked, good}), 2);
+    ::chmod((dir.Root / "ro").c_str(), 0755);
+    EXPECT_TRUE(t.ui.Saw(binary + "\nテキストファイル以外のファイルは処理できません"));
+    EXPECT_EQ(dir.Read("bin.dat"), std::string("ab\0c\r\n", 6));
+    if (!canWriteAnyway) {
+        EXPECT_TRUE(t.ui.Saw(locked + "\nファイルの作成に失敗"));
+        EXPECT_EQ(dir.Read("ro/l.txt"), "ab\r\n");
+        EXPECT_EQ(ToolFolder::Names(dir.Root / "ro"), std::vector<std::string>{"l.txt"});
+    }
+    EXPECT_EQ(dir.Read("g.txt"), "zb\r\n");
+    EXPECT_EQ(dir.Names(), (std::vector<std::string>{"bin.dat", "g.txt", "ro"}));
+
+    // A vanished file in a header run stops it; answering No to a question stops too.
+    CharFileSettings header;
+    header.Mode = 2;
+    header.Header = "h";
+    EXPECT_EQ(ProcessFilesInList(store, nullptr, header, {dir.Path("gone.txt"), good}), -1);
+    EXPECT_EQ(dir.Read("g.txt"), "zb\r\n");
+    t.ui.QueueAnswer(mb::IdNo);
+    EXPECT_EQ(ProcessFilesInList(store, nullptr, Replace("a", "z"), {binary, good}), -1);
+}
+
+TEST(CharFile, UserDefinedCharactersAreReplacedInTheOutputOnly) {
+    test::TestApp t;
+    WorkStore store;
+    ToolFolder dir("charfile_gaiji");
+    const std::string input = "a\xF0\x40"
+                              "b\r\n";
+    const std::string a = dir.Write("a.txt", input);
+    t.ui.QueueAnswer(mb::IdYes); // replace the user-defined characters
+    EXPECT_EQ(ProcessFilesInList(store, nullptr, Replace("b", "c"), {a}), 1);
+    EXPECT_EQ(dir.Read("a.txt"), "a" + Sjis(u8"　") + "c\r\n");
+}
+
+} // namespace
+} // namespace dv
