@@ -18,6 +18,7 @@ constexpr StringEntry kTable[] = {
 #include "strings/dates.inc"
 #include "strings/dlg.inc"
 #include "strings/field.inc"
+#include "strings/multifile.inc"
 #include "strings/otherfile.inc"
 #include "strings/office.inc"
 #include "strings/quickops.inc"

@@ -1,0 +1,380 @@
+#include "tools/SearchFile.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+#include "common/AppState.h"
+#include "common/Desktop.h"
+#include "common/Message.h"
+#include "common/Numbers.h"
+#include "common/Paths.h"
+#include "common/SjisChar.h"
+#include "common/StringTable.h"
+#include "office/DocSub.h"
+#include "platform/Cp932.h"
+#include "platform/TempFiles.h"
+#include "tools/ToolFiles.h"
+
+namespace dv {
+
+namespace {
+
+const std::string& OpenBracket() {
+    static const std::string s = Sjis(u8"【");
+    return s;
+}
+const std::string& CloseBracket() {
+    static const std::string s = Sjis(u8"】");
+    return s;
+}
+
+// A character start (code-page step) at or before x and not before lo (itself one):
+// the byte after the last byte before x that no lead byte can be.
+size_t CharStartAtOrBefore(std::string_view text, size_t lo, size_t x) {
+    for (size_t j = x; j > lo; --j)
+        if (!IsCp932Lead(static_cast<unsigned char>(text[j - 1]))) return j;
+    return lo;
+}
+
+// "&", "<" and ">" as entities; in XML a control byte other than TAB, LF and CR becomes a
+// blank. None of these bytes is ever the trail byte of a double-byte character.
+void AppendEscaped(std::string& out, std::string_view text, bool xml) {
+    for (char c : text) {
+        switch (c) {
+        case '&':
+            out += "&amp;";
+            break;
+        case '<':
+            out += "&lt;";
+            break;
+        case '>':
+            out += "&gt;";
+            break;
+        default:
+            if (xml && static_cast<unsigned char>(c) < 0x20 && c != '\t' && c != '\n' && c != '\r')
+                out += ' ';
+            else
+                out += c;
+        }
+    }
+}
+
+// Appends text with every LF as CR LF.
+void WriteCrLf(ToolOutput& out, std::string_view text) {
+    size_t from = 0;
+    for (size_t lf; (lf = text.find('\n', from)) != std::string_view::npos; from = lf + 1) {
+        out.Write(text.substr(from, lf - from));
+        out.Write("\r\n");
+    }
+    out.Write(text.substr(from));
+}
+
+// Reads a file block by block as its text: up to its first zero byte, with every CR LF
+// pair removed. False after a message when it cannot be opened or read.
+bool ReadTextBlocks(UiOwner owner, const std::string& path,
+                    const std::function<void(std::string_view)>& sink) {
+    NativeFile in;
+    if (!in.Open(path, NativeFile::Mode::Read)) {
+        ShowOpenFailure(owner, path);
+        return false;
+    }
+    constexpr size_t Block = size_t(4) << 20;
+    std::vector<char> raw(Block);
+    std::string clean;
+    bool heldCr = false; // a CR at the end of the last block
+    for (int64_t pos = 0;;) {
+        const int64_t got = in.ReadAt(pos, raw.data(), Block);
+        if (got < 0) {
+            ShowOpenFailure(owner, path);
+            return false;
+        }
+        if (got == 0) break;
+        pos += got;
+        std::string_view block(raw.data(), static_cast<size_t>(got));
+        const void* zero = std::memchr(block.data(), 0, block.size());
+        if (zero) block = block.substr(0, static_cast<size_t>(static_cast<const char*>(zero) - block.data()));
+        clean.clear();
+        size_t from = 0;
+        if (heldCr) {
+            if (!block.empty() && block[0] == '\n')
+                from = 1;
+            else
+                clean += '\r';
+            heldCr = false;
+        }
+        for (size_t cr; (cr = block.find('\r', from)) != std::string_view::npos;) {
+            clean.append(block.substr(from, cr - from));
+            if (cr + 1 == block.size()) {
+                heldCr = !zero;
+                if (zero) clean += '\r';
+                from = block.size();
+                break;
+            }
+            if (block[cr + 1] == '\n') {
+                from = cr + 2;
+            } else {
+                clean += '\r';
+                from = cr + 1;
+            }
+        }
+        if (from < block.size()) clean.append(block.substr(from));
+        sink(clean);
+        if (zero) break;
+    }
+    if (heldCr) sink("\r");
+    return true;
+}
+
+bool EndsWithNoCase(const std::string& name, std::string_view ext) {
+    if (name.size() < ext.size()) return false;
+    for (size_t i = 0; i < ext.size(); ++i) {
+        char c = name[name.size() - ext.size() + i];
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+        if (c != ext[i]) return false;
+    }
+    return true;
+}
+
+} // namespace
+
+std::string ResultFileName(int resultType) {
+    static const char* const Ext[] = {".txt", ".doc", ".pdf", ".xml", ".html"};
+    return std::string("Result") + Ext[std::clamp(resultType, 0, 4)];
+}
+
+std::string CutContextBefore(std::string_view text, size_t hitPos, size_t L, int64_t textOffset) {
+    if (textOffset + static_cast<int64_t>(hitPos) < static_cast<int64_t>(L))
+        return std::string(text.substr(0, hitPos));
+    size_t start = hitPos - L;
+    if (!StartsCharFrom(text, 0, start)) ++start;
+    return "...." + std::string(text.substr(start, hitPos - start));
+}
+
+std::string CutContextAfter(std::string_view text, size_t afterPos, size_t L) {
+    const std::string_view rest = text.substr(std::min(afterPos, text.size()));
+    if (rest.size() < L + 1) return std::string(rest);
+    const size_t n = StartsCharFrom(text, afterPos, afterPos + L) ? L : L - 1;
+    return std::string(rest.substr(0, n)) + "....";
+}
+
+bool ExclusionHolds(const SearchFileSettings& s, std::string_view probe) {
+    const auto has = [&](const std::string& t) {
+        return FindAtCharStart(probe, t) != std::string_view::npos;
+    };
+    switch (s.ExcludeCondition) {
+    case 0:
+        return has(s.ExcludeTermA);
+    case 1:
+        return !has(s.ExcludeTermA);
+    case 2:
+        return has(s.ExcludeTermA) && has(s.ExcludeTermB);
+    case 3:
+        return has(s.ExcludeTermA) || has(s.ExcludeTermB);
+    case 4:
+        return has(s.ExcludeTermA) && !has(s.ExcludeTermB);
+    default:
+        return !has(s.ExcludeTermA) && !has(s.ExcludeTermB);
+    }
+}
+
+namespace {
+
+void AppendEntry(const SearchFileSettings& s, std::string& out, int64_t n, std::string_view label,
+                 std::string_view before, std::string_view after, const std::string& markOpen,
+                 const std::string& markClose) {
+    const std::string number = std::to_string(n);
+    switch (s.ResultType) {
+    case 3: // XML
+        out += "\t<NO" + number + ">\n\t\t<FILE>";
+        AppendEscaped(out, label, true);
+        out += "</FILE>\n\t\t<TEXT>";
+        AppendEscaped(out, before, true);
+        out += OpenBracket();
+        AppendEscaped(out, s.SearchTerm, true);
+        out += CloseBracket();
+        AppendEscaped(out, after, true);
+        out += "</TEXT>\n\t</NO" + number + ">\n";
+        break;
+    case 4: // HTML
+        out += "\t<tr>\n\t\t<td>(" + number + ") ";
+        AppendEscaped(out, label, false);
+        out += "</td><br>\n\t\t<td>";
+        AppendEscaped(out, before, false);
+        out += markOpen;
+        AppendEscaped(out, s.SearchTerm, false);
+        out += markClose;
+        AppendEscaped(out, after, false);
+        out += "</td><br>\n";
+        if (s.UnderLineOn) out += "\t\t<hr><br>\n";
+        out += "\t</tr>\n";
+        break;
+    default: { // TXT, DOC, PDF
+        static const std::string open = Sjis(u8"≪"), close = Sjis(u8"≫");
+        out += "(" + number + ")";
+        if (!label.empty()) out.append(open).append(label).append(close);
+        out += "\n";
+        out.append(before).append(OpenBracket()).append(s.SearchTerm).append(CloseBracket()).append(after);
+        out += "\n";
+        if (s.UnderLineOn) out += "-------------------------------------------\n";
+        out += "\n";
+    }
+    }
+}
+
+} // namespace
+
+void AppendHitEntry(const SearchFileSettings& s, std::string& result, int64_t n, std::string_view label,
+                    std::string_view before, std::string_view after) {
+    std::string markOpen, markClose;
+    if (s.ResultType == 4 && s.MarkerColour != -1) {
+        char colour[8];
+        std::snprintf(colour, sizeof colour, "#%02X%02X%02X", s.MarkerColour & 0xFF,
+                      (s.MarkerColour >> 8) & 0xFF, (s.MarkerColour >> 16) & 0xFF);
+        markOpen = std::string("<B><FONT style='background-color:") + colour + "'>";
+        markClose = "</FONT></B>";
+    }
+    AppendEntry(s, result, n, label, before, after, markOpen, markClose);
+}
+
+HitCollector::HitCollector(const SearchFileSettings& s, std::string label, int64_t& hitCount,
+                           std::string& result)
+    : s_(s), label_(std::move(label)), hitCount_(hitCount), result_(result) {}
+
+void HitCollector::Feed(std::string_view piece) {
+    buf_.append(piece);
+    Scan(false);
+}
+
+void HitCollector::Finish() {
+    Scan(true);
+    buf_.clear();
+}
+
+void HitCollector::Scan(bool final) {
+    const std::string& term = s_.SearchTerm;
+    const size_t L = static_cast<size_t>(s_.ContextLength);
+    if (term.empty()) return;
+    for (;;) {
+        const size_t p = FindAtCharStart(buf_, term, pos_);
+        if (p == std::string::npos) {
+            // An occurrence may begin in the last bytes and end in the next piece.
+            if (!final && buf_.size() >= term.size())
+                pos_ = CharStartAtOrBefore(buf_, pos_, std::max(pos_, buf_.size() - term.size() + 1));
+            break;
+        }
+        const size_t afterPos = p + term.size();
+        if (!final && afterPos + L + 1 > buf_.size()) {
+            pos_ = p; // its after-context is not all here yet
+            break;
+        }
+        const std::string before = CutContextBefore(buf_, p, L, base_);
+        const std::string after = CutContextAfter(buf_, afterPos, L);
+        pos_ = afterPos;
+        bool hit = true;
+        if (s_.ExcludeOn) hit = ExclusionHolds(s_, before + "|" + after);
+        if (hit) {
+            ++hitCount_;
+            AppendHitEntry(s_, result_, hitCount_, label_, before, after);
+        }
+        // Resume at the end of the shown after-context, a character boundary.
+        if (s_.SkipInsideContext) pos_ += after.size() - (after.size() > L ? 4 : 0);
+    }
+    // Bytes that no later context reaches are dropped.
+    if (final || pos_ < L) return;
+    const size_t keep = CharStartAtOrBefore(buf_, 0, pos_ - L);
+    if (keep >= (size_t(1) << 20) || keep > buf_.size() / 2) {
+        buf_.erase(0, keep);
+        base_ += static_cast<int64_t>(keep);
+        pos_ -= keep;
+    }
+}
+
+void CollectHits(const SearchFileSettings& s, int64_t& hitCount, std::string_view label,
+                 std::string_view text, std::string& result) {
+    HitCollector c(s, std::string(label), hitCount, result);
+    c.Feed(text);
+    c.Finish();
+}
+
+int64_t SearchFiles(UiOwner owner, const SearchFileSettings& s, const std::vector<std::string>& paths,
+                    const std::string& allTextPath, std::string& result,
+                    const std::function<bool()>& betweenFiles) {
+    ToolProgress progress(static_cast<int>(paths.size()));
+    ToolOutput allText;
+    const bool all = !allTextPath.empty() && allText.Create(allTextPath);
+    int64_t hitCount = 0;
+    for (size_t i = 0; i < paths.size(); ++i) {
+        if (betweenFiles && !betweenFiles()) {
+            if (all) allText.Commit(true);
+            return -1;
+        }
+        const std::string& path = paths[i];
+        progress.ui.SetStatusInfo(std::string("検索中...") + path);
+        const std::string name = Utf8ToCp932(GetFileNameFromPath(path));
+        const std::string label = s.NameMode == 1 ? name : s.NameMode == 2 ? Utf8ToCp932(path) : "";
+        HitCollector hits(s, label, hitCount, result);
+        if (all) allText.Write("start" + OpenBracket() + name + CloseBracket() + "\r\n");
+        const auto sink = [&](std::string_view piece) {
+            hits.Feed(piece);
+            if (all) WriteCrLf(allText, piece);
+        };
+        if (EndsWithNoCase(path, ".doc") || EndsWithNoCase(path, ".docx"))
+            sink(CDocSub().ReadWordDocumentText(path));
+        else
+            ReadTextBlocks(owner, path, sink);
+        hits.Finish();
+        if (all) allText.Write("\r\nend" + OpenBracket() + name + CloseBracket() + "\r\n\r\n");
+        progress.ui.SetProgressPos(static_cast<int>(i + 1));
+    }
+    if (all) allText.Commit(true);
+    return hitCount;
+}
+
+int WriteResultTextFile(UiOwner owner, const std::string& path, std::string_view text) {
+    ToolOutput out;
+    if (out.Create(path)) {
+        WriteCrLf(out, text);
+        if (out.Commit(true)) return 1;
+    }
+    ShowWriteFailure(owner, path);
+    return 0;
+}
+
+int WriteSearchResult(UiOwner owner, const SearchFileSettings& s, int64_t hitCount, std::string text) {
+    const std::string name = ResultFileName(s.ResultType);
+    const std::string path = GetDesktopOutputPath(owner, name);
+    if (path.empty()) return 0;
+    int written = 0;
+    {
+        BusyScope busy(App().GetUi());
+        // A form feed followed by a carriage return goes; a lone form feed stays.
+        for (size_t p; (p = text.find("\x0C\x0D")) != std::string::npos;) text.erase(p, 2);
+        switch (s.ResultType) {
+        case 1:
+        case 2:
+            written =
+                CDocSub().SaveTextAsWordFile(path, text, s.ResultType == 1, s.MarkerColour, s.SearchTerm);
+            break;
+        case 3:
+            written = WriteResultTextFile(
+                owner, path, "<?xml version=\"1.0\" encoding=\"Shift_JIS\"?>\n<Root>\n" + text + "</Root>\n");
+            break;
+        case 4:
+            written = WriteResultTextFile(owner, path,
+                                          "<html>\n<head>\n<title>Result</title>\n</head>\n<body>" + text +
+                                              "</body>\n</html>\n");
+            break;
+        default:
+            written = WriteResultTextFile(owner, path, text);
+        }
+    }
+    if (!written) return 0;
+    const std::string prefix = std::string("デスクトップの ") + name + " に\n" +
+                               InsertThousandsSeparators(std::to_string(hitCount)) + LoadStringById(30901);
+    if (MessageBoxById(owner, prefix, 30116, mb::YesNo | mb::IconQuestion) == mb::IdYes)
+        OpenFolderInExplorer(owner, path + PathSeparator());
+    return 1;
+}
+
+} // namespace dv

@@ -1,0 +1,89 @@
+// The search of one term in many files on disk: every occurrence with a stretch of text
+// before and after it, optionally tested against exclusion terms, collected into one
+// result text and written as a result file on the desktop (text, document, PDF, XML or
+// HTML), and optionally the texts of all searched files in "AllText.txt".
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/Ui.h"
+
+namespace dv {
+
+class Profile;
+
+// The settings of a run (profile section "SearchFile"); texts are CP932.
+struct SearchFileSettings {
+    std::string SearchTerm;
+    int ContextLength = 600; // bytes before and after
+    int NameMode = 0;        // 0 nothing, 1 file name, 2 full path
+    int UnderLineOn = 0;
+    int SkipInsideContext = 0;
+    int ExcludeOn = 0;
+    int ExcludeCondition = 0; // 0 … 5
+    std::string ExcludeTermA, ExcludeTermB;
+    int ResultType = 0;    // 0 TXT, 1 DOC, 2 PDF, 3 XML, 4 HTML
+    int MarkerColour = -1; // 0x00BBGGRR, -1 no marking
+};
+
+// "Result" + ".txt", ".doc", ".pdf", ".xml" or ".html".
+std::string ResultFileName(int resultType);
+
+// The context before an occurrence at hitPos: the whole head when it is shorter than
+// L, else "...." + its last L bytes (L − 1 when the cut falls on a trail byte).
+// `text` starts at a character start; textOffset is its offset in the whole text.
+std::string CutContextBefore(std::string_view text, size_t hitPos, size_t L, int64_t textOffset = 0);
+// The context after an occurrence (afterPos: the end of the term): L bytes (L − 1 when
+// the cut falls on a trail byte) + "...." when more than L bytes follow; else the whole
+// rest of the text.
+std::string CutContextAfter(std::string_view text, size_t afterPos, size_t L);
+// Whether an occurrence with this probe (before + "|" + after) counts as a hit.
+bool ExclusionHolds(const SearchFileSettings& s, std::string_view probe);
+
+// Appends the entry of hit n (label: file name, path or nothing; CP932 texts).
+void AppendHitEntry(const SearchFileSettings& s, std::string& result, int64_t n, std::string_view label,
+                    std::string_view before, std::string_view after);
+
+// The search within one text that arrives in pieces (a file's text read block by
+// block, CR LF pairs already removed): the same hits as the text searched whole.
+class HitCollector {
+public:
+    HitCollector(const SearchFileSettings& s, std::string label, int64_t& hitCount, std::string& result);
+    void Feed(std::string_view piece);
+    // The end of the text: the occurrences left are taken.
+    void Finish();
+
+private:
+    void Scan(bool final);
+
+    const SearchFileSettings& s_;
+    std::string label_;
+    int64_t& hitCount_;
+    std::string& result_;
+    std::string markOpen_, markClose_;
+    std::string buf_; // text from offset base_ on; base_ is a character start
+    int64_t base_ = 0;
+    size_t pos_ = 0; // next search position in buf_, a character start
+};
+
+// CollectHits over a whole text.
+void CollectHits(const SearchFileSettings& s, int64_t& hitCount, std::string_view label,
+                 std::string_view text, std::string& result);
+
+// Searches the files in order. betweenFiles is called before each file and returns
+// false to stop the run. allTextPath: where the texts of all files go ("" for none).
+// Returns the hit count, or -1 when stopped (no result then).
+int64_t SearchFiles(UiOwner owner, const SearchFileSettings& s, const std::vector<std::string>& paths,
+                    const std::string& allTextPath, std::string& result,
+                    const std::function<bool()>& betweenFiles = {});
+
+// Writes the result file on the desktop and offers to show it. 1 when written.
+int WriteSearchResult(UiOwner owner, const SearchFileSettings& s, int64_t hitCount, std::string result);
+// Writes text with every LF as CR LF; 1 on success, 0 after a message.
+int WriteResultTextFile(UiOwner owner, const std::string& path, std::string_view text);
+
+} // namespace dv
