@@ -101,6 +101,11 @@ bool ListFolderEntries(const std::string& folder, std::vector<std::string>& name
 #endif
 }
 
+bool IsSameFile(const std::string& a, const std::string& b) {
+    std::error_code ec;
+    return std::filesystem::equivalent(std::filesystem::u8path(a), std::filesystem::u8path(b), ec) && !ec;
+}
+
 bool ReadFileTimes(const std::string& path, FileTimes& times) {
 #ifdef _WIN32
     struct _stat64 st {};

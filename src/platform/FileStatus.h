@@ -40,6 +40,10 @@ EntryStatus GetEntryStatus(const std::string& path);
 // and ".." left out. False when the folder cannot be read.
 bool ListFolderEntries(const std::string& folder, std::vector<std::string>& names);
 
+// True when both paths exist and name one file (links followed): on a file system
+// that ignores case, "a.txt" and "A.txt".
+bool IsSameFile(const std::string& a, const std::string& b);
+
 // Last-access and last-write times of a file (links followed), to nanoseconds where
 // the file system keeps them.
 struct FileTimes {
