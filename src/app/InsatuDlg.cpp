@@ -326,6 +326,9 @@ CInsatuDlg::CInsatuDlg(wxWindow* parent, CChildView& view, wxPrintData& printerS
         },
         wxID_OK);
 
+    ArrowCursor = *wxSTANDARD_CURSOR;
+    SizeWeCursor = wxCursor(wxCURSOR_SIZEWE);
+    SizeNsCursor = wxCursor(wxCURSOR_SIZENS);
     ready_ = true;
     AreaRect = wxRect(wxPoint(0, 0), preview_->GetClientSize());
     UpdateLayout(1);
@@ -356,11 +359,25 @@ void CInsatuDlg::ShowPaper() {
     paperName_->SetLabel(W(dv::PaperName(PaperCode)));
 }
 
+std::unique_ptr<wxDC> CInsatuDlg::CreatePrinterDc() {
+    auto dc = std::make_unique<wxPostScriptDC>(setup_);
+    if (!dc->IsOk() || dc->GetSize().x <= 0 || dc->GetPPI().x <= 0) {
+        dv::App().GetUi().MessageBox(this, "CreateDC At SetPaperSize\nプリンタの情報を取得できませんでした",
+                                     dv::AppState::AppName(), dv::mb::IconError);
+        return nullptr;
+    }
+    return dc;
+}
+
 int CInsatuDlg::ComputeLayout() {
-    const wxPrintPaperType* paper =
-        wxThePrintPaperDatabase ? wxThePrintPaperDatabase->FindPaperType(setup_.GetPaperId()) : nullptr;
-    double w = paper ? paper->GetWidth() / 10.0 : 210.0, h = paper ? paper->GetHeight() / 10.0 : 297.0;
-    if (Orientation == 2) std::swap(w, h);
+    const std::unique_ptr<wxDC> printerDc = CreatePrinterDc();
+    if (!printerDc) return 0;
+    // The print-to-file printer prints to the paper's edges.
+    OffsetXmm = OffsetYmm = 0;
+    OffsetYmm5 = OffsetYmm + 5;
+    const wxSize size = printerDc->GetSize(), ppi = printerDc->GetPPI();
+    const double w = size.x / static_cast<double>(ppi.x) * 25.4,
+                 h = size.y / static_cast<double>(ppi.y) * 25.4;
     paperSize_->SetLabel(wxString::Format("%.1f X %.1fmm", w, h));
     dv::PrintLayoutInput in;
     in.PaperWidthMm = w;
@@ -591,8 +608,7 @@ void CInsatuDlg::OnPreviewMouse(wxMouseEvent& event) {
     if (event.GetEventType() == wxEVT_MOTION) {
         if (DragLine < 0) {
             const int hit = HitMarginLine(p);
-            preview_->SetCursor(hit < 0 ? *wxSTANDARD_CURSOR
-                                        : wxCursor(hit == 0 || hit == 2 ? wxCURSOR_SIZEWE : wxCURSOR_SIZENS));
+            preview_->SetCursor(hit < 0 ? ArrowCursor : hit == 0 || hit == 2 ? SizeWeCursor : SizeNsCursor);
             return;
         }
         const bool vertical = DragLine == 0 || DragLine == 2;
@@ -604,11 +620,22 @@ void CInsatuDlg::OnPreviewMouse(wxMouseEvent& event) {
         const dv::DragLimits limits =
             dv::MarginDragLimits(lowest, vertical ? ScreenDpiX : ScreenDpiY, PreviewScale);
         DragDistance = std::clamp(distance, limits.Min, std::max(limits.Min, limits.Max));
-        preview_->Refresh(false);
+        // Only the strips under the old and the new line are drawn again.
+        const wxRect old = DragLineRect;
+        if (vertical) {
+            const int x = DragLine == 0 ? PageRect.x + DragDistance : PageRect.GetRight() - DragDistance;
+            DragLineRect = wxRect(x - 2, PageRect.y, 5, PageRect.height);
+        } else {
+            const int y = DragLine == 1 ? PageRect.y + DragDistance : PageRect.GetBottom() - DragDistance;
+            DragLineRect = wxRect(PageRect.x, y - 4, PageRect.width, 9);
+        }
+        if (!old.IsEmpty()) preview_->RefreshRect(old, false);
+        preview_->RefreshRect(DragLineRect, false);
         return;
     }
     if (event.GetEventType() == wxEVT_LEFT_UP && DragLine >= 0) {
         if (preview_->HasCapture()) preview_->ReleaseMouse();
+        DragLineRect = wxRect();
         const bool vertical = DragLine == 0 || DragLine == 2;
         const int side = sideOf[DragLine];
         const int lowest = vertical ? OffsetXmm : side == dv::MarginTop ? OffsetYmm : OffsetYmm5;

@@ -3,8 +3,11 @@
 // view's own renderer.
 #pragma once
 
+#include <memory>
+
 #include <wx/bitmap.h>
 #include <wx/cmndata.h>
+#include <wx/cursor.h>
 #include <wx/dcmemory.h>
 #include <wx/dialog.h>
 
@@ -41,9 +44,14 @@ public:
     int CurrentPage = 1;
     int PaperCode = 9, Orientation = 1;
     int ShowMargins = 0, FitWidth = 0, FitActive = 0, ShowSelection = 0;
+    wxCursor ArrowCursor, SizeWeCursor, SizeNsCursor;
     int DragLine = -1, DragDistance = 0;
+    wxRect DragLineRect; // the strip the dragged line last covered
     int FromPage = 1, ToPage = 1;
 
+    // A page device of the printer set-up's paper: the print-to-file printer, whose
+    // size and resolution the layout takes. Null after an error message.
+    std::unique_ptr<wxDC> CreatePrinterDc();
     int ComputeLayout();
     void UpdateLayout(int areaOrPage);
     void ShowPageCounts();

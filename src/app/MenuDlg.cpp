@@ -58,7 +58,8 @@ CMenuDlg::CMenuDlg(wxWindow* parent)
     combo_->SetSelection(0);
     ShowProcessing(0);
 
-    SetMinSize(GetSize());
+    MinTrackSize = GetSize();
+    SetMinSize(MinTrackSize);
     const int px = profile.GetInt(kSection, "PX", 0), py = profile.GetInt(kSection, "PY", 0);
     const int sx = profile.GetInt(kSection, "SX", 0), sy = profile.GetInt(kSection, "SY", 0);
     const wxRect desk = wxDisplay(this).GetClientArea();

@@ -16,6 +16,7 @@ public:
     explicit CMenuDlg(wxWindow* parent);
     ~CMenuDlg() override;
 
+    wxSize MinTrackSize; // the size it opened with, its smallest
     int Current = 0;
     int Result = -1;
     int ItemCount = 0;
