@@ -10,6 +10,7 @@
 #include "shori/char/FieldMojiDlg.h"
 #include "shori/char/GoNinsikiDlg.h"
 #include "shori/char/KanSujiDlg.h"
+#include "shori/char/MojiDelDlg.h"
 #include "view/ShoriDlgFrame.h"
 
 namespace dv {
@@ -24,6 +25,7 @@ void AttachCharCommands() {
     d.Attach(47, ModalRunner<CFieldMojiDel>());
     d.Attach(56, ModalRunner<CKanSuji>());
     d.Attach(61, ModalRunner<CGoNinsiki>());
+    d.Attach(66, ModalRunner<CMojiDel>());
     d.Attach(81, ModalRunner<CCheckDigit>());
 }
 
