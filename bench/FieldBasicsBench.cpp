@@ -73,17 +73,13 @@ int Run(const std::vector<std::string>& args) {
                 static_cast<double>(fs::file_size(path)) / 1e6, runs);
 
     const std::string awkOut = (tmp / "dravelton-field-basics.awk.out").string();
+    // One mawk run; its time in seconds, or -1 when it failed.
     auto mawk = [&](const std::string& program, const std::string& vars) {
         const std::string cmd = "mawk -F, -v OFS=, -v 'RS=\r\n' -v 'ORS=\r\n' " + vars + " -f " +
                                 Quote(std::string(DRAVELTON_BENCH_DIR) + "/field-basics/" + program) + " " +
                                 Quote(path) + " > " + Quote(awkOut);
-        std::vector<double> t;
-        for (int i = 0; i < runs; ++i) {
-            const double a = bench::Now();
-            if (std::system(cmd.c_str()) != 0) return -1.0;
-            t.push_back(bench::Now() - a);
-        }
-        return Median(t);
+        const double a = bench::Now();
+        return std::system(cmd.c_str()) == 0 ? bench::Now() - a : -1.0;
     };
     // Whether the working file equals mawk's output, line by line.
     auto sameAsMawk = [&] {
@@ -95,15 +91,15 @@ int Run(const std::vector<std::string>& args) {
         }
         return !std::getline(b, y);
     };
-    // mawk first, then each of our runs on all records with the given fields (1-based)
-    // marked; after our first run the result is compared with mawk's where both are
-    // meant to write the same bytes.
+    // Runs alternate, mawk first, so that a busy spell of the machine falls on both.
+    // Ours work on all records with the given fields (1-based) marked; after our first
+    // run the result is compared with mawk's where both are meant to write the same bytes.
     auto row = [&](const char* name, const std::vector<int>& marks, const std::function<int()>& worker,
                    const std::string& program, const std::string& vars, bool compare) {
-        const double theirs = mawk(program, vars);
-        std::vector<double> t;
+        std::vector<double> t, theirs;
         const char* same = "";
         for (int i = 0; i < runs; ++i) {
+            theirs.push_back(mawk(program, vars));
             store.FieldMarks.fill(0);
             for (int m : marks) store.FieldMarks[static_cast<size_t>(m - 1)] = 1;
             store.CurrentField = marks.empty() ? -1 : marks[0] - 1;
@@ -112,16 +108,15 @@ int Run(const std::vector<std::string>& args) {
             const double a = bench::Now();
             const int done = dv::RunFieldsProcessing(store, nullptr, worker);
             t.push_back(bench::Now() - a);
-            if (!done) {
+            if (!done || theirs.back() < 0) {
                 std::printf("%-34s failed\n", name);
                 return;
             }
             if (i == 0 && compare) same = sameAsMawk() ? "  same output" : "  OUTPUT DIFFERS";
             store.UndoRedo(nullptr, 1);
         }
-        const double mine = Median(t);
-        std::printf("%-34s %8.3f s   mawk %8.3f s   %5.2f x mawk%s\n", name, mine, theirs,
-                    theirs > 0 ? mine / theirs : 0.0, same);
+        const double mine = Median(t), base = Median(theirs);
+        std::printf("%-34s %8.3f s   mawk %8.3f s   %5.2f x mawk%s\n", name, mine, base, mine / base, same);
     };
     auto all = [&] { return dv::RecordRange{0, store.RecordCount - 1}; };
 
