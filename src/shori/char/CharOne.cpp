@@ -158,11 +158,11 @@ int ReplaceSingleString(WorkStore& store, UiOwner owner, RecordRange range, cons
     const std::string_view needle =
         skip ? std::string_view(skip->BeforeHead) : std::string_view(options.Goku1);
     return FieldLoop(store, owner, range)
-        .RunFields(
-            [&](int, std::string_view text, std::string& out) {
-                return ReplaceInField(text, options, skip, out, count);
-            },
-            [&](std::string_view line) { return FindAtCharStart(line, needle) != std::string_view::npos; });
+        .RunFields([&](int, std::string_view text,
+                       std::string& out) { return ReplaceInField(text, options, skip, out, count); },
+                   [&](std::string_view line) {
+                       return needle.empty() || FindAtCharStart(line, needle) != std::string_view::npos;
+                   });
 }
 
 } // namespace dv
