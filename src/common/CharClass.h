@@ -30,4 +30,55 @@ inline CharClass ClassifyChar(std::string_view text, size_t i, size_t& length) {
     return CharClass::None;
 }
 
+// The twelve character classes of the character-type commands, by index: half-width
+// digits, upper-case and lower-case letters, katakana (0xA6-0xDF) and every other single
+// byte (0-4); full-width digits, upper-case and lower-case letters, katakana (with the
+// long-vowel mark), hiragana, kanji (lead byte 0x88 and above) and every other
+// double-byte character (5-11).
+enum CharType {
+    HalfDigit,
+    HalfUpper,
+    HalfLower,
+    HalfKatakana,
+    HalfOther,
+    FullDigit,
+    FullUpper,
+    FullLower,
+    FullKatakana,
+    Hiragana,
+    Kanji,
+    FullOther,
+    CharTypeCount
+};
+
+// The class of a double-byte character. Hiragana are lead 0x82 with trails from
+// `hiraganaFirst` to 0xF1: the callers differ on the small ぁ (0x82 0x9F).
+constexpr int ClassifyDoubleByte(unsigned char lead, unsigned char trail, unsigned char hiraganaFirst) {
+    if ((lead == 0x81 && trail == 0x5B) || (lead == 0x83 && trail >= 0x40 && trail <= 0x96))
+        return FullKatakana;
+    if (lead == 0x82) {
+        if (trail >= 0x4F && trail <= 0x58) return FullDigit;
+        if (trail >= 0x60 && trail <= 0x79) return FullUpper;
+        if (trail >= 0x81 && trail <= 0x9A) return FullLower;
+        if (trail >= hiraganaFirst && trail <= 0xF1) return Hiragana;
+    }
+    return lead >= 0x88 ? Kanji : FullOther;
+}
+
+constexpr int ClassifySingleByte(unsigned char c) {
+    if (c >= '0' && c <= '9') return HalfDigit;
+    if (c >= 'A' && c <= 'Z') return HalfUpper;
+    if (c >= 'a' && c <= 'z') return HalfLower;
+    if (c >= 0xA6 && c <= 0xDF) return HalfKatakana;
+    return HalfOther;
+}
+
+// The class of one character given as its one or two bytes; -1 for any other length.
+inline int ClassifyCharacter(std::string_view ch, unsigned char hiraganaFirst) {
+    if (ch.size() == 1) return ClassifySingleByte(static_cast<unsigned char>(ch[0]));
+    if (ch.size() != 2) return -1;
+    return ClassifyDoubleByte(static_cast<unsigned char>(ch[0]), static_cast<unsigned char>(ch[1]),
+                              hiraganaFirst);
+}
+
 } // namespace dv

@@ -11,6 +11,7 @@
 #include "shori/char/GoNinsikiDlg.h"
 #include "shori/char/KanSujiDlg.h"
 #include "shori/char/MojiDelDlg.h"
+#include "shori/char/MojiTypeDelDlg.h"
 #include "view/ShoriDlgFrame.h"
 
 namespace dv {
@@ -23,6 +24,7 @@ void AttachCharCommands() {
     d.Attach(19, ModalRunner<CBoxDel>());
     d.Attach(21, ModalRunner<CChangeType>());
     d.Attach(47, ModalRunner<CFieldMojiDel>());
+    d.Attach(55, ModalRunner<CMojiTypeDel>());
     d.Attach(56, ModalRunner<CKanSuji>());
     d.Attach(61, ModalRunner<CGoNinsiki>());
     d.Attach(66, ModalRunner<CMojiDel>());
