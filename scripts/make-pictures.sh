@@ -21,7 +21,10 @@ HOME=$work/home LANG=ja_JP.UTF-8 DISPLAY=$display build/dravelton "$work/data.cs
 sleep 4
 export DISPLAY=$display
 main=$(xdotool search --name "data.csv" | head -1)
+# Processings whose first window is a file chooser, not a dialog of their own.
+choosers=" 3 "
 for n in $(seq 0 90); do
+    case "$choosers" in *" $((n + 1)) "*) continue ;; esac
     xdotool windowactivate --sync "$main"; sleep 0.3
     xdotool key F2; sleep 1
     menu=$(xdotool getactivewindow)
