@@ -12,6 +12,7 @@
 #include "shori/char/KanSujiDlg.h"
 #include "shori/char/MojiDelDlg.h"
 #include "shori/char/MojiTypeDelDlg.h"
+#include "shori/char/ZengoRepDlg.h"
 #include "view/ShoriDlgFrame.h"
 
 namespace dv {
@@ -26,6 +27,7 @@ void AttachCharCommands() {
     d.Attach(47, ModalRunner<CFieldMojiDel>());
     d.Attach(55, ModalRunner<CMojiTypeDel>());
     d.Attach(56, ModalRunner<CKanSuji>());
+    d.Attach(60, ModalRunner<CZengoRep>());
     d.Attach(61, ModalRunner<CGoNinsiki>());
     d.Attach(66, ModalRunner<CMojiDel>());
     d.Attach(81, ModalRunner<CCheckDigit>());
