@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 
 #include "common/AppState.h"
 #include "common/Desktop.h"
@@ -71,58 +72,64 @@ void WriteCrLf(ToolOutput& out, std::string_view text) {
 }
 
 // Reads a file block by block as its text: up to its first zero byte, with every CR LF
-// pair removed. False after a message when it cannot be opened or read.
-bool ReadTextBlocks(UiOwner owner, const std::string& path,
-                    const std::function<void(std::string_view)>& sink) {
+// pair removed. Each block's text is appended to `text` (through `raw`, a buffer of
+// rawSize bytes) and then `added` is called with the offset where it began. False after
+// a message when the file cannot be opened or read.
+bool ReadTextBlocks(UiOwner owner, const std::string& path, char* raw, size_t rawSize, std::string& text,
+                    const std::function<void(size_t from)>& added) {
     NativeFile in;
     if (!in.Open(path, NativeFile::Mode::Read)) {
         ShowOpenFailure(owner, path);
         return false;
     }
-    constexpr size_t Block = size_t(4) << 20;
-    std::vector<char> raw(Block);
-    std::string clean;
     bool heldCr = false; // a CR at the end of the last block
     for (int64_t pos = 0;;) {
-        const int64_t got = in.ReadAt(pos, raw.data(), Block);
+        const int64_t got = in.ReadAt(pos, raw, rawSize);
         if (got < 0) {
             ShowOpenFailure(owner, path);
             return false;
         }
         if (got == 0) break;
         pos += got;
-        std::string_view block(raw.data(), static_cast<size_t>(got));
+        std::string_view block(raw, static_cast<size_t>(got));
         const void* zero = std::memchr(block.data(), 0, block.size());
         if (zero) block = block.substr(0, static_cast<size_t>(static_cast<const char*>(zero) - block.data()));
-        clean.clear();
-        size_t from = 0;
+        const size_t from = text.size();
+        text.reserve(from + block.size() + 1);
+        size_t at = 0;
         if (heldCr) {
             if (!block.empty() && block[0] == '\n')
-                from = 1;
+                at = 1;
             else
-                clean += '\r';
+                text += '\r';
             heldCr = false;
         }
-        for (size_t cr; (cr = block.find('\r', from)) != std::string_view::npos;) {
-            clean.append(block.substr(from, cr - from));
-            if (cr + 1 == block.size()) {
+        for (const char* cr;
+             (cr = static_cast<const char*>(std::memchr(block.data() + at, '\r', block.size() - at)));) {
+            const size_t c = static_cast<size_t>(cr - block.data());
+            text.append(block.data() + at, c - at);
+            if (c + 1 == block.size()) {
                 heldCr = !zero;
-                if (zero) clean += '\r';
-                from = block.size();
+                if (zero) text += '\r';
+                at = block.size();
                 break;
             }
-            if (block[cr + 1] == '\n') {
-                from = cr + 2;
+            if (block[c + 1] == '\n') {
+                at = c + 2;
             } else {
-                clean += '\r';
-                from = cr + 1;
+                text += '\r';
+                at = c + 1;
             }
         }
-        if (from < block.size()) clean.append(block.substr(from));
-        sink(clean);
+        if (at < block.size()) text.append(block.data() + at, block.size() - at);
+        added(from);
         if (zero) break;
     }
-    if (heldCr) sink("\r");
+    if (heldCr) {
+        const size_t from = text.size();
+        text += '\r';
+        added(from);
+    }
     return true;
 }
 
@@ -303,6 +310,9 @@ int64_t SearchFiles(UiOwner owner, const SearchFileSettings& s, const std::vecto
     ToolProgress progress(static_cast<int>(paths.size()));
     ToolOutput allText;
     const bool all = !allTextPath.empty() && allText.Create(allTextPath);
+    constexpr size_t Block = size_t(256) << 10; // small enough to stay in the cache while it is scanned
+    const std::unique_ptr<char[]> raw(new char[Block]);
+    std::string storage; // the text buffer, kept from file to file
     int64_t hitCount = 0;
     for (size_t i = 0; i < paths.size(); ++i) {
         if (betweenFiles && !betweenFiles()) {
@@ -314,16 +324,22 @@ int64_t SearchFiles(UiOwner owner, const SearchFileSettings& s, const std::vecto
         const std::string name = Utf8ToCp932(GetFileNameFromPath(path));
         const std::string label = s.NameMode == 1 ? name : s.NameMode == 2 ? Utf8ToCp932(path) : "";
         HitCollector hits(s, label, hitCount, result);
+        hits.Pending().swap(storage);
         if (all) allText.Write("start" + OpenBracket() + name + CloseBracket() + "\r\n");
         const auto sink = [&](std::string_view piece) {
             hits.Feed(piece);
             if (all) WriteCrLf(allText, piece);
         };
-        if (EndsWithNoCase(path, ".doc") || EndsWithNoCase(path, ".docx"))
+        if (EndsWithNoCase(path, ".doc") || EndsWithNoCase(path, ".docx")) {
             sink(CDocSub().ReadWordDocumentText(path));
-        else
-            ReadTextBlocks(owner, path, sink);
+        } else {
+            ReadTextBlocks(owner, path, raw.get(), Block, hits.Pending(), [&](size_t from) {
+                if (all) WriteCrLf(allText, std::string_view(hits.Pending()).substr(from));
+                hits.ScanPending();
+            });
+        }
         hits.Finish();
+        storage.swap(hits.Pending());
         if (all) allText.Write("\r\nend" + OpenBracket() + name + CloseBracket() + "\r\n\r\n");
         progress.ui.SetProgressPos(static_cast<int>(i + 1));
     }

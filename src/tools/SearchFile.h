@@ -56,6 +56,9 @@ public:
     void Feed(std::string_view piece);
     // The end of the text: the occurrences left are taken.
     void Finish();
+    // The text not yet dropped: a reader may append to it and then call ScanPending.
+    std::string& Pending() { return buf_; }
+    void ScanPending() { Scan(false); }
 
 private:
     void Scan(bool final);
