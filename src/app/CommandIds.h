@@ -165,6 +165,29 @@ inline constexpr int ID_KETA_FIELD = 607;
 inline constexpr int ID_CLICK_CUT_L = 907;
 inline constexpr int ID_CLICK_CUT_R = 908;
 
+// The frame's own commands: selection and copy, display, repeat, folder, conversions.
+inline constexpr int ID_ALL_SEL_BTN = 566;
+inline constexpr int ID_SEL_CLS_BTN = 565;
+inline constexpr int ID_SEL_FIELD_ALL = 573;
+inline constexpr int ID_SEL_FIELD_CLS = 574;
+inline constexpr int ID_TXT_COPY_BTN = 575;
+inline constexpr int ID_TAB_COPY_BTN = 576;
+inline constexpr int ID_RNO_BTN = 711;
+inline constexpr int ID_FONT_08 = 714;
+inline constexpr int ID_FONT_30 = 736;
+inline constexpr int ID_FONT_SMALL = 737;
+inline constexpr int ID_FONT_MID = 738;
+inline constexpr int ID_FONT_BIG = 739;
+inline constexpr int ID_FONT_MINCHO = 740;
+inline constexpr int ID_FONT_GOTHIC = 741;
+inline constexpr int ID_ALIGN_L = 791;
+inline constexpr int ID_ALIGN_C = 792;
+inline constexpr int ID_ALIGN_R = 793;
+inline constexpr int ID_RE_SHORI = 531;
+inline constexpr int ID_PATH_BTN = 590;
+inline constexpr int ID_CSV_TO_TSV = 558;
+inline constexpr int ID_TSV_TO_CSV = 559;
+
 // Workbook outputs of the loaded data (frame commands).
 inline constexpr int ID_FILE_TO_EXCEL = 339;
 inline constexpr int ID_EXCEL_OUT = 413;

@@ -263,7 +263,7 @@ void CMainFrame::AttachBuiltInCommands() {
         if (combo && combo->GetSelection() >= 0) RunProcessing(combo->GetSelection());
     });
     AttachCommand(cmd::ID_SHOW_MENU, [this] { ribbon_->ShowPanels(!ribbon_->ArePanelsShown()); });
-    AttachCommand(cmd::ID_VIEW_FULLSCREEN, [this] { ShowFullScreen(!IsFullScreen()); });
+    AttachCommand(cmd::ID_VIEW_FULLSCREEN, [this] { ToggleFullScreen(); });
     const int documentCommands[] = {
         cmd::ID_FILE_OPEN, cmd::ID_FILE_SAVE,    cmd::ID_FILE_SAVE_AS, cmd::ID_FILE_CLOSE, cmd::ID_EDIT_UNDO,
         cmd::ID_EDIT_REDO, cmd::ID_BUNKATU_MODE, cmd::ID_CELL_DSP,     cmd::ID_KETA_BTN,   33793};
@@ -449,11 +449,36 @@ void CMainFrame::FillDropdownMenu(int id, wxMenu& menu) {
             menu.Enable(item, enabled);
             menu.Check(item, checked);
         }
+    } else if (id >= cmd::ID_FONT_SMALL && id <= cmd::ID_FONT_BIG) {
+        // The sizes of the button's range: 8-14, 15-23, 24-30 points.
+        static const int first[] = {8, 15, 24, 31};
+        const int range = id - cmd::ID_FONT_SMALL;
+        for (int size = first[range]; size < first[range + 1]; ++size) {
+            const int item = cmd::ID_FONT_08 + size - 8;
+            menu.AppendCheckItem(item, wxString::Format("%d", size));
+            const auto [enabled, checked] = CommandState(item);
+            menu.Enable(item, enabled);
+            menu.Check(item, checked);
+        }
     } else if (id == CMyRibbonBar::LookButtonId) {
         for (const auto& look : kLooks) {
             menu.AppendRadioItem(look.Id, wxString::FromUTF8(look.Caption));
             if (look.Id == ApplicationLook) menu.Check(look.Id, true);
         }
+    }
+}
+
+void CMainFrame::ToggleFullScreen() {
+    // Full screen without the caption; on leaving it the caption comes back and the
+    // window is maximised and restored, which brings back its frame.
+    const bool on = !IsFullScreen();
+    ShowFullScreen(on);
+    if (on) {
+        SetWindowStyleFlag(GetWindowStyleFlag() & ~wxCAPTION);
+    } else {
+        SetWindowStyleFlag(GetWindowStyleFlag() | wxCAPTION);
+        Maximize(true);
+        Maximize(false);
     }
 }
 

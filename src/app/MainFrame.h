@@ -123,6 +123,8 @@ private:
     bool TryBefore(wxEvent& event) override;
     void AttachBuiltInCommands();
     void FillDropdownMenu(int id, wxMenu& menu);
+    // Full screen on or off (the caption off while it lasts).
+    void ToggleFullScreen();
     // The entries of the recent-file list as menu items "&n name".
     void UpdateRecentFileMenu(wxMenu& menu);
     // Copy, cut and paste of a text box of the ribbon that has the focus.

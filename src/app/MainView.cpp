@@ -3,12 +3,15 @@
 #include <algorithm>
 
 #include "app/AppSettings.h"
+#include "app/CommandIds.h"
 #include "app/Dispatcher.h"
+#include "app/FrameCommands.h"
 #include "app/MainFrame.h"
 #include "app/MyRibbonBar.h"
 #include "app/ShellDialogs.h"
 #include "common/AppState.h"
 #include "common/Message.h"
+#include "document/DelimiterConvert.h"
 #include "office/OfficeCommands.h"
 #include "shori/char/CharCommandsWx.h"
 #include "shori/field/FieldCommandsWx.h"
@@ -50,15 +53,15 @@ bool IsPressed(int id) {
     const AppState& app = App();
     switch (id) {
     case cmd::ID_AND_BTN:
-        return app.SearchCombineMode == 0;
+        return app.And == 0;
     case cmd::ID_OR_BTN:
-        return app.SearchCombineMode == 1;
+        return app.And == 1;
     case cmd::ID_NOR_BTN:
-        return app.SearchCombineMode == 2;
+        return app.And == 2;
     case cmd::ID_XOR_BTN:
-        return app.SearchCombineMode == 3;
+        return app.And == 3;
     case cmd::ID_SEARCH_LIST:
-        return app.SearchListVisible != 0;
+        return app.SearchListShown != 0;
     default:
         return id >= cmd::ID_HIT_DSP1 && id <= cmd::ID_HIT_DSP5 && app.HitLen == id - cmd::ID_HIT_DSP1 + 1;
     }
@@ -75,6 +78,55 @@ void ClearSearchHistory(CMainFrame& frame) {
         box->SetValue(" ");
         box->Refresh();
     }
+}
+
+// The frame's own commands of the "表示" and "操作" panels, the repeat, the folder and
+// the in-place conversions.
+void AttachFrameCommands(CMainFrame& frame, CChildView& view) {
+    auto attach = [&frame, &view](int id, std::function<void()> run) {
+        frame.AttachCommand(id, std::move(run), [&frame, &view, id] {
+            return *FrameCommandState(id, ReadFrameViewState(view, frame.ReadDataState()), App());
+        });
+    };
+    std::vector<int> display = {
+        cmd::ID_KETA_BYTE,   cmd::ID_KETA_FIELD, cmd::ID_FIELD_ALIGN, cmd::ID_RNO_BTN, cmd::ID_FONT_MINCHO,
+        cmd::ID_FONT_GOTHIC, cmd::ID_FONT_BOLD,  cmd::ID_ALIGN_L,     cmd::ID_ALIGN_C, cmd::ID_ALIGN_R};
+    for (int id = cmd::ID_FONT_08; id <= cmd::ID_FONT_30; ++id) display.push_back(id);
+    for (int id : display)
+        attach(id, [&view, id] {
+            switch (ApplyFrameDisplayCommand(App(), view, id, view.EditRecord >= 0)) {
+            case ViewUpdate::Redraw:
+                view.RedrawGrid();
+                break;
+            case ViewUpdate::LayoutScrollLeft:
+                view.FirstVisibleColumn = 0;
+                [[fallthrough]];
+            case ViewUpdate::Layout:
+                view.RecalcLayout();
+                break;
+            case ViewUpdate::None:
+                break;
+            }
+        });
+    // The font-size menu buttons only open their menus.
+    for (int id : {cmd::ID_FONT_SMALL, cmd::ID_FONT_MID, cmd::ID_FONT_BIG}) attach(id, [] {});
+
+    for (int id : {cmd::ID_ALL_SEL_BTN, cmd::ID_SEL_CLS_BTN, cmd::ID_SEL_FIELD_ALL, cmd::ID_SEL_FIELD_CLS})
+        attach(id, [&view, id] {
+            if (ApplyFrameSelectionCommand(view, id)) view.RedrawGrid();
+        });
+    for (int id : {cmd::ID_TXT_COPY_BTN, cmd::ID_TAB_COPY_BTN})
+        attach(id, [&frame, &view, id] { CopyMarkedFields(view, &frame, id); });
+    for (int id : {cmd::ID_REC_DEL, cmd::ID_REC_DEL_2}) attach(id, [&view, id] { view.RunViewCommand(id); });
+
+    attach(cmd::ID_RE_SHORI, [&frame] {
+        if (const int n = LastProcessingNumber(App()); n >= 0) frame.RunProcessing(n);
+    });
+    attach(cmd::ID_PATH_BTN, [&frame, &view] { ShowDocumentFolder(view, &frame); });
+    attach(cmd::ID_CSV_TO_TSV,
+           [&frame, &view] { ConvertCsvToTsv(view, &frame, [&view] { view.RedrawGrid(); }); });
+    attach(cmd::ID_TSV_TO_CSV,
+           [&frame, &view] { ConvertTsvToCsv(view, &frame, [&view] { view.RedrawGrid(); }); });
 }
 
 } // namespace
@@ -244,6 +296,8 @@ CChildView* CreateMainView(CMainFrame& frame) {
                     view->RedrawGrid();
             },
             [] { return std::make_pair(true, false); });
+
+    AttachFrameCommands(frame, *view);
 
     // Processing numbers the view runs itself.
     for (int n : ViewProcessingNumbers())

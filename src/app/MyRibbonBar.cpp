@@ -237,6 +237,10 @@ void CMyRibbonBar::LoadDefinition() {
         for (int id : {cmd::ID_FILE_SAVE, cmd::ID_FILE_SAVE_AS, cmd::ID_FILE_CLOSE, cmd::ID_FILE_PRINT,
                        cmd::ID_PROPERTY})
             AddCommand(bar, id, dv::FindFrameCommand(id)->Caption, wxRIBBON_BUTTON_NORMAL, t, "");
+        // The document's folder and the workbook outputs of the loaded data.
+        AddCommand(bar, cmd::ID_PATH_BTN, "保存場所表示", wxRIBBON_BUTTON_NORMAL, t, "所");
+        AddCommand(bar, cmd::ID_FILE_TO_EXCEL, "Excelファイルに保存", wxRIBBON_BUTTON_NORMAL, t, "X");
+        AddCommand(bar, cmd::ID_EXCEL_OUT, "Excelに出力", wxRIBBON_BUTTON_NORMAL, t, "X");
         for (const auto& e : dv::ProcessingTable())
             if (std::string(e.Category) == "ファイル" && !*e.Panel)
                 AddCommand(bar, e.CommandId, e.Caption, wxRIBBON_BUTTON_NORMAL, t, number(e).c_str());
@@ -265,7 +269,34 @@ void CMyRibbonBar::LoadDefinition() {
         choice->SetSizer(choiceSizer);
 
         // "表示": one colour tool per grid colour; its drop-down offers the palette.
-        auto* display = new wxRibbonPanel(page, wxID_ANY, U("表示"));
+        // The panels of the page keep their contents: where the window is narrow the
+        // labelled buttons lose their labels first.
+        const long whole = wxRIBBON_PANEL_DEFAULT_STYLE | wxRIBBON_PANEL_NO_AUTO_MINIMISE;
+        auto* display = new wxRibbonPanel(page, wxID_ANY, U("表示"), wxNullBitmap, wxDefaultPosition,
+                                          wxDefaultSize, whole);
+        // The display settings beside the colours: ruler units, aligned fields, record
+        // numbers, font size, face and weight, alignment in the cells, full screen.
+        auto* displayBar =
+            AddToolCommands(display,
+                            {
+                                {cmd::ID_KETA_BYTE, "バイト単位(F7)", "B", wxRIBBON_BUTTON_TOGGLE},
+                                {cmd::ID_KETA_FIELD, "フィールド単位(F8)", "F", wxRIBBON_BUTTON_TOGGLE},
+                                {cmd::ID_FIELD_ALIGN, "フィールドを揃えて表示", "揃", wxRIBBON_BUTTON_TOGGLE},
+                                {cmd::ID_RNO_BTN, "レコード№(左端WClick)", "№", wxRIBBON_BUTTON_TOGGLE},
+                                {cmd::ID_VIEW_FULLSCREEN, "フルスクリーン", "全", wxRIBBON_BUTTON_NORMAL},
+                                {0, "", "", 0},
+                                {cmd::ID_FONT_SMALL, "サイズ小(8～14)", "小", wxRIBBON_BUTTON_DROPDOWN},
+                                {cmd::ID_FONT_MID, "サイズ中(15～23)", "中", wxRIBBON_BUTTON_DROPDOWN},
+                                {cmd::ID_FONT_BIG, "サイズ大(24～30)", "大", wxRIBBON_BUTTON_DROPDOWN},
+                                {cmd::ID_FONT_MINCHO, "明朝", "明", wxRIBBON_BUTTON_TOGGLE},
+                                {cmd::ID_FONT_GOTHIC, "ゴシック", "ゴ", wxRIBBON_BUTTON_TOGGLE},
+                                {0, "", "", 0},
+                                {cmd::ID_FONT_BOLD, "太字", "太", wxRIBBON_BUTTON_TOGGLE},
+                                {cmd::ID_ALIGN_L, "左揃え(&L)", "左", wxRIBBON_BUTTON_TOGGLE},
+                                {cmd::ID_ALIGN_C, "中央揃え(&C)", "央", wxRIBBON_BUTTON_TOGGLE},
+                                {cmd::ID_ALIGN_R, "右揃え(&R)", "右", wxRIBBON_BUTTON_TOGGLE},
+                            },
+                            t);
         auto* colourBar = new wxRibbonToolBar(display);
         // Captions in the order of the colour commands.
         static const char* const captions[] = {
@@ -295,9 +326,35 @@ void CMyRibbonBar::LoadDefinition() {
             colourBar->AddHybridTool(c.Id, Swatch(16, 0), Label(c.Caption));
         }
         colourBar->SetRows(3, 3);
+        // Selection and copy, the repeat and the conversions: small tools too, so that the labelled buttons
+        // of "操作" and "検索操作" keep their room.
+        auto* selectBar = AddToolCommands(
+            display,
+            {
+                {cmd::ID_ALL_SEL_BTN, "全レコード選択 (Ctrl+A)", "全", wxRIBBON_BUTTON_NORMAL},
+                {cmd::ID_SEL_CLS_BTN, "レコード選択解除 (Shift + R)", "解", wxRIBBON_BUTTON_NORMAL},
+                {cmd::ID_REC_DEL, "選択レコード削除", "削", wxRIBBON_BUTTON_NORMAL},
+                {cmd::ID_REC_DEL_2, "選択レコード以外削除", "残", wxRIBBON_BUTTON_NORMAL},
+                {0, "", "", 0},
+                {cmd::ID_SEL_FIELD_ALL, "全フィールド選択", "列", wxRIBBON_BUTTON_NORMAL},
+                {cmd::ID_SEL_FIELD_CLS, "フィールド選択解除 (Shift + F)", "外", wxRIBBON_BUTTON_NORMAL},
+                {cmd::ID_TXT_COPY_BTN, "コピー", "写", wxRIBBON_BUTTON_NORMAL},
+                {cmd::ID_TAB_COPY_BTN, "TAB区切りコピー", "T", wxRIBBON_BUTTON_NORMAL},
+                {0, "", "", 0},
+                {cmd::ID_RE_SHORI, "再表示", "再", wxRIBBON_BUTTON_NORMAL},
+                {cmd::ID_CSV_TO_TSV, "ＣＳＶ→ＴＳＶ", "→T", wxRIBBON_BUTTON_NORMAL},
+                {cmd::ID_TSV_TO_CSV, "ＴＳＶ→ＣＳＶ", "→C", wxRIBBON_BUTTON_NORMAL},
+            },
+            t);
+        auto* displaySizer = new wxBoxSizer(wxHORIZONTAL);
+        displaySizer->Add(selectBar, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 4);
+        displaySizer->Add(displayBar, 0, wxALIGN_CENTER_VERTICAL);
+        displaySizer->Add(colourBar, 0, wxALIGN_CENTER_VERTICAL | wxLEFT, 4);
+        display->SetSizer(displaySizer);
         colourBar->Bind(wxEVT_RIBBONTOOLBAR_DROPDOWN_CLICKED, &CMyRibbonBar::OnColourDropdown, this);
 
-        auto* ops = new wxRibbonPanel(page, wxID_ANY, U("操作"));
+        auto* ops = new wxRibbonPanel(page, wxID_ANY, U("操作"), wxNullBitmap, wxDefaultPosition,
+                                      wxDefaultSize, whole);
         auto* opsBar = AddCommandBar(ops);
         for (int id : {cmd::ID_EDIT_UNDO, cmd::ID_EDIT_REDO})
             AddCommand(opsBar, id, dv::FindFrameCommand(id)->Caption, wxRIBBON_BUTTON_NORMAL, t, "");
@@ -356,7 +413,8 @@ void CMyRibbonBar::LoadDefinition() {
         search->SetSizer(searchSizer);
         // The commands in a panel of their own, whose buttons lose their labels where the
         // window is narrow instead of the panel folding away.
-        auto* searchBar = AddCommandBar(new wxRibbonPanel(page, wxID_ANY, U("検索操作")));
+        auto* searchBar = AddCommandBar(new wxRibbonPanel(page, wxID_ANY, U("検索操作"), wxNullBitmap,
+                                                          wxDefaultPosition, wxDefaultSize, whole));
         for (const auto& b : searchButtons)
             AddCommand(searchBar, b.Id, b.Caption, b.Kind, t, b.Badge, b.Label);
     }
@@ -395,21 +453,49 @@ std::vector<int> CMyRibbonBar::GroupCommands(int groupId) const {
     return ids;
 }
 
-void CMyRibbonBar::OnDropdown(wxRibbonButtonBarEvent& event) {
-    const int id = event.GetId();
-    // The button's tooltip must not stay over its menu.
-    if (wxRibbonButtonBar* bar = event.GetBar()) bar->UnsetToolTip();
+wxRibbonToolBar* CMyRibbonBar::AddToolCommands(wxRibbonPanel* panel, std::initializer_list<ToolCommand> tools,
+                                               wxColour tint) {
+    auto* bar = new wxRibbonToolBar(panel);
+    for (const ToolCommand& c : tools) {
+        // Each group of tools takes a row.
+        if (c.Id == 0) {
+            bar->AddSeparator();
+            continue;
+        }
+        const wxBitmap picture = MakeIcon(16, tint, U(c.Badge));
+        bar->AddTool(c.Id, picture, picture.ConvertToDisabled(), Label(c.Caption),
+                     static_cast<wxRibbonButtonKind>(c.Kind));
+        buttons_.push_back({nullptr, c.Id, true, false, bar});
+    }
+    bar->SetRows(3, 3);
+    bar->Bind(wxEVT_RIBBONTOOLBAR_DROPDOWN_CLICKED, &CMyRibbonBar::OnToolDropdown, this);
+    return bar;
+}
+
+void CMyRibbonBar::OnToolDropdown(wxRibbonToolBarEvent& event) {
+    if (wxRibbonToolBar* bar = event.GetBar()) bar->UnsetToolTip();
     wxMenu menu;
+    if (BuildCommandMenu(event.GetId(), menu)) event.PopupMenu(&menu);
+}
+
+bool CMyRibbonBar::BuildCommandMenu(int id, wxMenu& menu) {
     menuCommands_.clear();
     if (!FillGroupMenu(id, menu) && FillDropdownMenu) FillDropdownMenu(id, menu);
-    if (menu.GetMenuItemCount() == 0) return;
+    if (menu.GetMenuItemCount() == 0) return false;
     // A chosen item goes on as its command.
     menu.Bind(wxEVT_MENU, [this](wxCommandEvent& e) {
         wxCommandEvent command(wxEVT_MENU, CommandOfMenuItem(e.GetId()));
         command.SetEventObject(this);
         ProcessWindowEvent(command);
     });
-    event.PopupMenu(&menu);
+    return true;
+}
+
+void CMyRibbonBar::OnDropdown(wxRibbonButtonBarEvent& event) {
+    // The button's tooltip must not stay over its menu.
+    if (wxRibbonButtonBar* bar = event.GetBar()) bar->UnsetToolTip();
+    wxMenu menu;
+    if (BuildCommandMenu(event.GetId(), menu)) event.PopupMenu(&menu);
 }
 
 int CMyRibbonBar::MenuItemId(int commandId) {
@@ -571,11 +657,17 @@ void CMyRibbonBar::UpdateCommandStates(const StateQuery& query) {
     for (auto& b : buttons_) {
         auto [enabled, checked] = query(b.Id);
         if (enabled != b.Enabled) {
-            b.Bar->EnableButton(b.Id, enabled);
+            if (b.Tools)
+                b.Tools->EnableTool(b.Id, enabled);
+            else
+                b.Bar->EnableButton(b.Id, enabled);
             b.Enabled = enabled;
         }
         if (checked != b.Checked) {
-            b.Bar->ToggleButton(b.Id, checked);
+            if (b.Tools)
+                b.Tools->ToggleTool(b.Id, checked);
+            else
+                b.Bar->ToggleButton(b.Id, checked);
             b.Checked = checked;
         }
     }

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <functional>
+#include <initializer_list>
 #include <map>
 #include <string>
 #include <vector>
@@ -98,13 +99,30 @@ public:
     std::function<void(int id, wxMenu& menu)> FillDropdownMenu;
 
 private:
+    // A command's button, or its small tool where Tools is set.
     struct ButtonRef {
         wxRibbonButtonBar* Bar;
         int Id;
         bool Enabled = true;
         bool Checked = false;
+        wxRibbonToolBar* Tools = nullptr;
     };
+    // A command shown as a small tool: its tooltip, picture badge and kind; id 0 ends a
+    // group (a row of the bar).
+    struct ToolCommand {
+        int Id;
+        const char* Caption;
+        const char* Badge;
+        int Kind;
+    };
+    // A bar of small tools in three rows, one per command.
+    wxRibbonToolBar* AddToolCommands(wxRibbonPanel* panel, std::initializer_list<ToolCommand> tools,
+                                     wxColour tint);
     void OnDropdown(wxRibbonButtonBarEvent& event);
+    void OnToolDropdown(wxRibbonToolBarEvent& event);
+    // Fills the drop-down menu of a command whose chosen items go on as commands; false
+    // when it has no items.
+    bool BuildCommandMenu(int id, wxMenu& menu);
     void OnColourDropdown(wxRibbonToolBarEvent& event);
     void ShowPalette(RibbonColourButton& button);
     wxRibbonButtonBar* AddCommandBar(wxRibbonPanel* panel);

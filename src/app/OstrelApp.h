@@ -55,9 +55,6 @@ public:
     // The main window's ribbon and status bar, once the frame exists.
     CMyRibbonBar* RibbonBar = nullptr;
     MyStatusBar* StatusBar = nullptr;
-    // The search settings under their record names.
-    int& And = SearchCombineMode;
-    int& SearchListShown = SearchListVisible;
     wxPrintData DefaultPrinterSetup;
     // List colours of the system, taken at construction.
     dv::Colour ListBkColor = 0xFFFFFF;

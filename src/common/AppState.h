@@ -186,10 +186,10 @@ public:
     void* StringCountWindow = nullptr;
 
     // Search ("Last"/"And", "Last"/"HitLen").
-    int SearchCombineMode = 0;
+    int And = 0;
     int HitLen = 0;
     void* SearchListWindow = nullptr;
-    int SearchListVisible = 0;
+    int SearchListShown = 0;
 
 private:
     Ui& ui_;

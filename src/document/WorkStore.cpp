@@ -663,18 +663,25 @@ int WorkStore::CheckTextAndDelimiter(UiOwner owner, TextStream& stream, const st
     return 1;
 }
 
-// One pass for all 20 candidates: the first candidate that occurs, character-wise, in
-// no line of the stream; -1 when all occur.
-int WorkStore::FindAbsentCandidate(TextStream& stream) {
+// One pass over the bytes for all 20 candidates, in large blocks: a lead byte takes the
+// next byte with it (a trail byte is never a candidate) unless a line end follows.
+int FindAbsentCandidate(TextStream& stream) {
     bool present[256] = {};
     stream.Seek(0);
-    std::string line;
-    while (stream.ReadLine(line)) {
-        const size_t n = line.size();
-        for (size_t i = 0; i < n;) {
-            unsigned char c = static_cast<unsigned char>(line[i]);
+    ByteBuffer buf(TextStream::BufferSize);
+    bool skipNext = false; // the previous block ended on a lead byte
+    for (size_t len; (len = stream.Read(buf.data(), buf.size())) > 0;) {
+        size_t i = 0;
+        if (skipNext && buf[0] != '\r' && buf[0] != '\n') i = 1;
+        skipNext = false;
+        while (i < len) {
+            const unsigned char c = static_cast<unsigned char>(buf[i]);
             if (IsLeadByte(c)) {
-                i += 2;
+                if (i + 1 == len) {
+                    skipNext = true;
+                    break;
+                }
+                i += buf[i + 1] == '\r' || buf[i + 1] == '\n' ? 1 : 2;
                 continue;
             }
             present[c] = true;

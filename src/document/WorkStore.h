@@ -197,7 +197,6 @@ private:
     bool ScanSystemCopy(const std::string& copy, LineScanner& scan);
     int ApplyScan(UiOwner owner, const LineScanner& scan, bool written);
     void DropSpeculation();
-    int FindAbsentCandidate(TextStream& stream);
     bool IsSlotPath(const std::string& path) const;
     // Deletes a work-folder file that no slot, current file or running output names.
     void DiscardFile(const std::string& path);
@@ -224,6 +223,9 @@ private:
 // Replaces every occurrence of `from` by `to` (same byte length) in every line, in place.
 // 1 done, 0 no stream or a failed write.
 int ReplaceInFileSameLength(TextStream* stream, std::string_view from, std::string_view to);
+// The index of the first of the 20 candidate delimiters that occurs, character-wise, in
+// no line of the stream; -1 when every one occurs. The stream is left at its start.
+int FindAbsentCandidate(TextStream& stream);
 // A new empty temporary file in the work folder; empty on failure.
 std::string MakeTempFileName();
 // The work folder, or a folder inside it, created when missing; empty after message 30098.

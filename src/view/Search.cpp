@@ -42,16 +42,16 @@ void MarkedFieldsText(std::string_view line, char delimiter, const int* marks, i
 bool ApplySearchSetting(AppState& app, int command) {
     switch (command) {
     case 563:
-        app.SearchCombineMode = SearchAnd;
+        app.And = SearchAnd;
         return true;
     case 564:
-        app.SearchCombineMode = SearchOr;
+        app.And = SearchOr;
         return true;
     case 584:
-        app.SearchCombineMode = SearchNor;
+        app.And = SearchNor;
         return true;
     case 587:
-        app.SearchCombineMode = SearchXor;
+        app.And = SearchXor;
         return true;
     case 603: {
         const std::string first = app.GetSearchTerm(0);

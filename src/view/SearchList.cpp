@@ -160,13 +160,13 @@ CSearchList::CSearchList(wxWindow* parent, CChildView* view)
     Bind(wxEVT_MOVE, &CSearchList::OnMoved, this);
     Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent&) {
         Hide();
-        App().SearchListVisible = 0;
+        App().SearchListShown = 0;
     });
     Bind(
         wxEVT_BUTTON,
         [this](wxCommandEvent&) {
             Hide();
-            App().SearchListVisible = 0;
+            App().SearchListShown = 0;
         },
         wxID_CANCEL);
 }
@@ -247,29 +247,32 @@ void ToggleSearchList(wxWindow* mainWindow, CChildView& view) {
     if (!list) {
         list = new CSearchList(mainWindow, &view);
         app.SearchListWindow = list;
-        app.SearchListVisible = 1;
+        app.SearchListShown = 1;
         list->Show();
         list->CollectSearchHits();
         list->FillHitGrid();
         return;
     }
-    if (app.SearchListVisible) {
+    if (app.SearchListShown) {
         list->Hide();
-        app.SearchListVisible = 0;
+        app.SearchListShown = 0;
         return;
     }
-    app.SearchListVisible = 1;
+    app.SearchListShown = 1;
     list->Show();
     if (app.GetSearchTerm(0) != list->SearchTerm) {
         list->CollectSearchHits();
         list->FillHitGrid();
     }
+    // The keys go back to the main window; the aligned-field display is turned off.
+    mainWindow->SetFocus();
+    app.FieldAlign = 0;
     view.RecalcLayout();
 }
 
 void ReSearch(CChildView& /*view*/) {
     CSearchList* list = TheSearchList();
-    if (!list || !App().SearchListVisible) return;
+    if (!list || !App().SearchListShown) return;
     list->CollectSearchHits();
     list->FillHitGrid();
 }

@@ -11,6 +11,7 @@
 #include "common/Paths.h"
 #include "common/SjisChar.h"
 #include "common/Tables.h"
+#include "document/DelimiterConvert.h"
 #include "document/WorkStore.h"
 #include "platform/TempFiles.h"
 #include "view/FieldRewrite.h"
@@ -271,7 +272,7 @@ int ChangeHeldDelimiter(WorkStore& store, UiOwner owner, int command, const std:
         MessageBoxById(owner, "「" + c + "」", 30303, mb::Ok | mb::IconError);
         return -1;
     }
-    if (!ReplaceInFileSameLength(store.WorkingFile.get(), app.FieldDelimiter, c)) return 0;
+    if (!ReplaceAbsentInPlace(store.WorkingFile.get(), app.FieldDelimiter, c)) return 0;
     store.Modified = 1;
     app.FieldDelimiter = c;
     store.UpdateStatusPanes();

@@ -67,6 +67,13 @@ TEST(AppSettings, ColourCommandsStoreTheChosenColour) {
     ApplyColourCommand(t.app, 598, 0x000000);
     EXPECT_EQ(t.app.SelFieldLineCol, 0x202020);
     EXPECT_EQ(t.app.SelShadowLineCol, 0x000000);
+    // Channels below 64 become 0 in the shadow; black or automatic give grey.
+    ApplyColourCommand(t.app, 597, 0x3F80C0);
+    EXPECT_EQ(t.app.SelFieldShadowCol, 0x004080);
+    for (Colour chosen : {Colour(0), NoColour}) {
+        ApplyColourCommand(t.app, 597, chosen);
+        EXPECT_EQ(t.app.SelFieldShadowCol, 0x808080) << chosen;
+    }
 }
 
 std::string Term(int i) {
