@@ -281,6 +281,11 @@ void HitCollector::Scan(bool final) {
         bool hit = true;
         if (s_.ExcludeOn) hit = ExclusionHolds(s_, before + "|" + after);
         if (hit) {
+            // The result grows in large steps: a big text is then copied seldom, and
+            // pages reserved but not yet written cost nothing.
+            const size_t need = before.size() + after.size() + term.size() + label_.size() + 64;
+            if (result_.capacity() - result_.size() < need)
+                result_.reserve(std::max(result_.size() * 4, (size_t(64) << 20) + need));
             ++hitCount_;
             AppendHitEntry(s_, result_, hitCount_, label_, before, after);
         }
