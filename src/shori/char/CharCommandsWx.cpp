@@ -12,6 +12,7 @@
 #include "shori/char/KanSujiDlg.h"
 #include "shori/char/MojiDelDlg.h"
 #include "shori/char/MojiTypeDelDlg.h"
+#include "shori/char/MojiTypeDlg.h"
 #include "shori/char/ZengoRepDlg.h"
 #include "view/ShoriDlgFrame.h"
 
@@ -24,6 +25,7 @@ void AttachCharCommands() {
     d.Attach(17, ModalRunner<CCharOne>());
     d.Attach(19, ModalRunner<CBoxDel>());
     d.Attach(21, ModalRunner<CChangeType>());
+    d.Attach(40, ModalRunner<CMojiType>());
     d.Attach(47, ModalRunner<CFieldMojiDel>());
     d.Attach(55, ModalRunner<CMojiTypeDel>());
     d.Attach(56, ModalRunner<CKanSuji>());

@@ -1,0 +1,195 @@
+#include "shori/char/MojiType.h"
+
+#include <algorithm>
+#include <memory>
+
+#include "common/ListSort.h"
+#include "common/SjisChar.h"
+#include "document/TextStream.h"
+#include "platform/Profile.h"
+
+namespace dv {
+
+namespace {
+constexpr const char* kSection = "MojiType";
+enum Run { Kata, Kanji, AlpNum, Num, Alp };
+
+bool IsUpper(unsigned char c) {
+    return c >= 'A' && c <= 'Z';
+}
+bool IsLower(unsigned char c) {
+    return c >= 'a' && c <= 'z';
+}
+} // namespace
+
+void MojiTypeOptions::Load(Profile& p) {
+    auto flag = [&](const char* name) { return p.GetInt(kSection, name, 0) != 0 ? 1 : 0; };
+    Num = flag("Num");
+    Alp = flag("Alp");
+    AlpNum = flag("AlpNum");
+    Kata = flag("Kata");
+    Kanji = flag("Kanji");
+    CRCut = flag("CRCut");
+    SpaceCut = flag("SpaceCut");
+    Upper = flag("Upper");
+    Name = flag("Name");
+    MinLen = std::clamp(p.GetInt(kSection, "MinLen", 1), 1, 20);
+    MaxLen = std::clamp(p.GetInt(kSection, "MaxLen", 1), 1, 999);
+    const int stored = p.GetInt(kSection, "MaxChar", 1000);
+    MaxChar =
+        std::find(std::begin(kMaxCharChoices), std::end(kMaxCharChoices), stored) != std::end(kMaxCharChoices)
+            ? stored
+            : kMaxCharChoices[0];
+}
+
+void MojiTypeOptions::SaveTypes(Profile& p) const {
+    p.WriteInt(kSection, "Num", Num);
+    p.WriteInt(kSection, "Alp", Alp);
+    p.WriteInt(kSection, "AlpNum", AlpNum);
+    p.WriteInt(kSection, "Kata", Kata);
+    p.WriteInt(kSection, "Kanji", Kanji);
+}
+
+void MojiTypeOptions::SaveOptions(Profile& p) const {
+    p.WriteInt(kSection, "CRCut", CRCut);
+    p.WriteInt(kSection, "SpaceCut", SpaceCut);
+    p.WriteInt(kSection, "Upper", Upper);
+    p.WriteInt(kSection, "Name", Name);
+    p.WriteInt(kSection, "MinLen", MinLen);
+    p.WriteInt(kSection, "MaxLen", MaxLen);
+}
+
+CharacterTypeExtractor::CharacterTypeExtractor(const MojiTypeOptions& o) : o_(o) {
+    ticked_[Kata] = o.Kata;
+    ticked_[Kanji] = o.Kanji;
+    ticked_[AlpNum] = o.AlpNum;
+    ticked_[Num] = o.Num && !o.AlpNum;
+    ticked_[Alp] = o.Alp && !o.AlpNum;
+}
+
+std::string CharacterTypeExtractor::Key(std::string_view run) const {
+    std::string key(run);
+    if (o_.Upper) // letter runs hold single bytes only; double-byte runs stay as they are
+        if (!run.empty() && !IsCp932Lead(static_cast<unsigned char>(run[0])))
+            for (char& c : key)
+                if (IsLower(static_cast<unsigned char>(c))) c = static_cast<char>(c - 'a' + 'A');
+    return key;
+}
+
+void CharacterTypeExtractor::AddExtractedString() {
+    const int len = static_cast<int>(run_.size());
+    if (len < o_.MinLen || len > o_.MaxLen) return;
+    std::string key = Key(run_);
+    if (auto it = index_.find(key); it != index_.end()) {
+        ++Strings[it->second].Count;
+        return;
+    }
+    if (Strings.size() >= static_cast<size_t>(o_.MaxChar)) {
+        Overflow = true;
+        return;
+    }
+    index_.emplace(std::move(key), Strings.size());
+    Strings.push_back({run_, 1});
+}
+
+void CharacterTypeExtractor::Character(std::string_view ch) {
+    const auto c = static_cast<unsigned char>(ch[0]);
+    bool is[5] = {};
+    if (ch.size() == 2) {
+        const auto t = static_cast<unsigned char>(ch[1]);
+        is[Kata] = (c == 0x81 && t == 0x5B) || (c == 0x83 && t >= 0x40 && t <= 0x96);
+        is[Kanji] = c >= 0x88;
+    } else {
+        const bool digit = c >= '0' && c <= '9';
+        bool letter = IsUpper(c) || IsLower(c);
+        // A lower-case letter may not begin a run of the ticked letter type.
+        if (letter && o_.Name && IsLower(c) && !on_[o_.AlpNum ? AlpNum : Alp]) letter = false;
+        is[Num] = digit;
+        is[Alp] = letter;
+        is[AlpNum] = digit || letter;
+    }
+    for (int k = 0; k < 5; ++k)
+        if (on_[k] && !is[k]) {
+            on_[k] = false;
+            if (ticked_[k]) AddExtractedString();
+        }
+    for (int k = 0; k < 5; ++k) {
+        if (!is[k]) continue;
+        if (!on_[k]) {
+            on_[k] = true;
+            if (ticked_[k]) run_.assign(ch);
+        } else if (ticked_[k]) {
+            run_.append(ch);
+        }
+    }
+}
+
+void CharacterTypeExtractor::Feed(std::string_view b) {
+    size_t i = 0;
+    if (lead_ && !b.empty()) {
+        const char pair[2] = {lead_, b[0]};
+        lead_ = 0;
+        Character(std::string_view(pair, 2));
+        i = 1;
+    }
+    for (; i < b.size(); ++i) {
+        const char c = b[i];
+        // The working copy's CR LF arrives as one line feed.
+        if (c == '\r' || c == '\t' || (c == '\n' && o_.CRCut) || (c == ' ' && o_.SpaceCut)) continue;
+        if (IsCp932Lead(static_cast<unsigned char>(c))) {
+            if (i + 1 == b.size()) {
+                lead_ = c;
+                return;
+            }
+            if (o_.SpaceCut && c == '\x81' && b[i + 1] == '\x40') { // full-width blank
+                ++i;
+                continue;
+            }
+            Character(b.substr(i, 2));
+            ++i;
+            continue;
+        }
+        Character(b.substr(i, 1));
+    }
+}
+
+void CharacterTypeExtractor::Finish() {
+    if (lead_) {
+        const char lone = lead_;
+        lead_ = 0;
+        Character(std::string_view(&lone, 1));
+    }
+    for (int k = 0; k < 5; ++k)
+        if (on_[k] && ticked_[k]) {
+            AddExtractedString();
+            break;
+        }
+    std::fill(std::begin(on_), std::end(on_), false);
+}
+
+void SortCountedStrings(std::vector<CountedString>& rows, bool byCount, bool ascending) {
+    std::stable_sort(rows.begin(), rows.end(), [&](const CountedString& a, const CountedString& b) {
+        const int c = byCount ? (a.Count < b.Count   ? -1
+                                 : a.Count > b.Count ? 1
+                                                     : 0)
+                              : CompareMbText(a.Text, b.Text, true);
+        return ascending ? c < 0 : c > 0;
+    });
+}
+
+int ExtractCharacterTypes(TextStream& file, const MojiTypeOptions& options,
+                          std::vector<CountedString>& strings, bool& overflow) {
+    strings.clear();
+    overflow = false;
+    if (!file.Seek(0)) return 0;
+    CharacterTypeExtractor x(options);
+    const auto buffer = std::make_unique<char[]>(TextStream::BufferSize);
+    for (size_t n; (n = file.Read(buffer.get(), TextStream::BufferSize)) > 0;)
+        x.Feed(std::string_view(buffer.get(), n));
+    x.Finish();
+    strings = std::move(x.Strings);
+    overflow = x.Overflow;
+    return 1;
+}
+
+} // namespace dv

@@ -1,0 +1,54 @@
+#include "shori/char/ResultGridWx.h"
+
+#include <wx/settings.h>
+
+#include "platform/Cp932.h"
+
+namespace dv {
+
+namespace {
+wxColour Rgb(unsigned char r, unsigned char g, unsigned char b) {
+    return wxColour(r, g, b);
+}
+} // namespace
+
+wxPropertyGrid* CreateResultGrid(wxWindow* parent, int id) {
+    return new wxPropertyGrid(parent, id, wxDefaultPosition, wxSize(260, 240),
+                              wxPG_DEFAULT_STYLE | wxPG_BOLD_MODIFIED | wxBORDER_SUNKEN | wxTAB_TRAVERSAL);
+}
+
+void SetResultGridFont(wxPropertyGrid& grid) {
+    // The toolkit has no menu font of its own: the regular interface font stands for both.
+    grid.SetFont(wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT));
+}
+
+void FillResultGrid(wxPropertyGrid& grid, const char* group, const std::vector<CountedString>& rows) {
+    SetResultGridFont(grid);
+    grid.Clear();
+    grid.SetCellBackgroundColour(Rgb(255, 254, 227));
+    grid.SetCellTextColour(Rgb(35, 53, 17));
+    grid.SetCaptionBackgroundColour(Rgb(182, 200, 243));
+    grid.SetCaptionTextColour(Rgb(33, 102, 49));
+    grid.SetLineColour(Rgb(192, 207, 226));
+    wxPGProperty* category = grid.Append(new wxPropertyCategory(wxString::FromUTF8(group)));
+    wxPGProperty* first = nullptr;
+    for (size_t i = 0; i < rows.size(); ++i) {
+        auto* row =
+            new wxStringProperty(wxString::FromUTF8(Cp932ToUtf8(rows[i].Text)), wxString::Format("r%zu", i),
+                                 wxString::Format("%lld", static_cast<long long>(rows[i].Count)));
+        grid.AppendIn(category, row);
+        grid.SetPropertyReadOnly(row, true);
+        if (!first) first = row;
+    }
+    if (first) grid.SelectProperty(first);
+}
+
+int SelectedResultIndex(const wxPropertyGrid& grid) {
+    const wxPGProperty* p = grid.GetSelection();
+    if (!p || p->IsCategory()) return -1;
+    const wxString name = p->GetName();
+    long index = -1;
+    return name.StartsWith("r") && name.Mid(1).ToLong(&index) ? static_cast<int>(index) : -1;
+}
+
+} // namespace dv
