@@ -49,14 +49,12 @@ std::string Stamp(std::time_t t) {
 }
 
 // The rename list as the list control shows it: columns 0 … 6 of the rows, the
-// provisional name's column highlighted.
-class RenameListCtrl : public wxListCtrl {
+// provisional name's column painted as the key column of the preview lists.
+class RenameListCtrl : public CPreviewListCtrl {
 public:
     RenameListCtrl(wxWindow* parent, const RenameList& names)
-        : wxListCtrl(parent, 1069, wxDefaultPosition, wxSize(720, 200),
-                     wxLC_REPORT | wxLC_VIRTUAL | wxLC_HRULES | wxLC_VRULES),
-          names_(names) {
-        key_.SetBackgroundColour(wxColour(0xFF, 0xF0, 0xC0));
+        : CPreviewListCtrl(parent, 1069, wxDefaultPosition, wxSize(720, 200)), names_(names) {
+        SetKeyColumn(3);
     }
     std::vector<std::array<std::string, 3>> Info; // size, modified, created per row
 
@@ -78,13 +76,9 @@ protected:
                        : wxString();
         }
     }
-    wxItemAttr* OnGetItemColumnAttr(long, long column) const override {
-        return column == 2 ? &key_ : nullptr;
-    }
 
 private:
     const RenameList& names_;
-    mutable wxItemAttr key_;
 };
 
 RenameListCtrl* Ctrl(wxListCtrl* list) {

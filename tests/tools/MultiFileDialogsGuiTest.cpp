@@ -10,6 +10,7 @@
 #include "common/Desktop.h"
 #include "support/FakeUi.h"
 #include "support/GuiFixtures.h"
+#include "tools/FileRenameDlg.h"
 #include "tools/SearchFileDlg.h"
 #include "view/ListCtrl.h"
 
@@ -46,6 +47,34 @@ TEST(SearchFileDialog, CancelDuringASearchAsksBeforeTheNextFile) {
         EXPECT_EQ(Ui().PendingAnswers(), 0u);
     }
     SetDesktopFolderOverride("");
+}
+
+// The list shows the rename list: a rule and its undo reach the provisional column, and
+// the start renames the files on disk.
+TEST(FileRenameDialog, RulesShowInTheListAndApply) {
+    test::TempFolder dir("renamedlg");
+    for (const char* n : {"a.txt", "b.txt"}) std::ofstream(dir.Path + "/" + n) << n;
+    Ui().Messages.clear();
+    App().GetProfile().WriteInt("FileRename", "ExtToo", 0);
+    App().GetProfile().WriteInt("FileRename", "SelOnly", 0);
+    CFileRename dlg(nullptr);
+    ASSERT_TRUE(dlg.PrepareShow());
+    dlg.AddFilesToRenameList(dir.Path, {"a.txt", "b.txt"});
+    Ui().QueueAnswer(mb::IdNo); // the same file again: stop adding
+    dlg.AddFilesToRenameList(dir.Path, {"A.TXT"});
+    ASSERT_EQ(dlg.List()->GetItemCount(), 2);
+    dlg.ChangeNameCase(true);
+    EXPECT_EQ(dlg.List()->GetItemText(1, 2).utf8_string(), "B.txt");
+    dlg.OnUndoNames();
+    EXPECT_EQ(dlg.List()->GetItemText(1, 2).utf8_string(), "b.txt");
+    dlg.OnRedoNames();
+    Ui().QueueAnswer(mb::IdYes); // apply
+    wxCommandEvent start(wxEVT_BUTTON, wxID_OK);
+    dlg.ProcessWindowEvent(start);
+    EXPECT_TRUE(Ui().Saw("処理正常終了"));
+    EXPECT_TRUE(std::filesystem::exists(dir.Path + "/A.txt"));
+    EXPECT_TRUE(std::filesystem::exists(dir.Path + "/B.txt"));
+    EXPECT_FALSE(std::filesystem::exists(dir.Path + "/a.txt"));
 }
 
 } // namespace
