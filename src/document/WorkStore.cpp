@@ -69,9 +69,76 @@ void DeleteWorkFile(const std::string& path) {
 // One pass over a file in large blocks, replacing the single-line pattern `from` by
 // `to` (same length) character-wise; the transformed bytes go to `sink`, or back in
 // place when sink is null. Lines end at CR or LF; neither is ever a trail byte.
+namespace {
+
+// Character starts without a forward scan: a byte is the second byte of a character
+// exactly when an odd run of lead-byte values ends just before it (a line end breaks the
+// run, and a lead byte before a line end stands alone). `carryOdd` gives the parity of
+// the run that ends where `block` starts.
+class LeadRun {
+public:
+    bool StartsCharacter(const char* block, const char* at) const {
+        const char* q = at;
+        while (q > block && IsLeadByte(static_cast<unsigned char>(q[-1]))) --q;
+        bool odd = ((at - q) & 1) != 0;
+        if (q == block && carryOdd_) odd = !odd;
+        return !odd;
+    }
+    // After a block: the run that ends at its end, for the next block.
+    void EndBlock(const char* block, size_t len) {
+        const char* q = block + len;
+        while (q > block && IsLeadByte(static_cast<unsigned char>(q[-1]))) --q;
+        const bool odd = ((block + len - q) & 1) != 0;
+        carryOdd_ = q == block ? carryOdd_ != odd : odd;
+    }
+
+private:
+    bool carryOdd_ = false;
+};
+
+// TransformBlocks for one byte: the byte is found with memchr and replaced where it
+// starts a character.
+bool ReplaceByteBlocks(TextStream& src, char from, char to, TextStream* sink, Progress* progress) {
+    ByteBuffer buf(TextStream::BufferSize);
+    LeadRun run;
+    int64_t pos = 0;
+    const int64_t size = src.Size();
+    if (size < 0) return false;
+    while (pos < size) {
+        if (!src.Seek(pos)) return false;
+        const size_t len = src.Read(buf.data(), buf.size());
+        if (len == 0) return !src.Failed();
+        char* const block = buf.data();
+        char* const end = block + len;
+        bool changed = false;
+        for (char* p = block; (p = static_cast<char*>(std::memchr(p, from, static_cast<size_t>(end - p))));
+             ++p) {
+            if (!run.StartsCharacter(block, p)) continue;
+            *p = to;
+            changed = true;
+        }
+        run.EndBlock(block, len);
+        if (sink) {
+            sink->Write(std::string_view(block, len));
+        } else if (changed) {
+            if (!src.Seek(pos)) return false;
+            src.Write(std::string_view(block, len));
+            if (!src.Flush()) return false;
+        }
+        pos += static_cast<int64_t>(len);
+        if (progress) progress->Advance(pos);
+    }
+    return !src.Failed() && (!sink || !sink->Failed());
+}
+
+} // namespace
+
 bool TransformBlocks(TextStream& src, std::string_view from, std::string_view to, TextStream* sink,
                      Progress* progress) {
     const size_t n = from.size();
+    if (n == 1 && to.size() == 1 && from[0] != '\r' && from[0] != '\n' &&
+        !IsLeadByte(static_cast<unsigned char>(from[0])))
+        return ReplaceByteBlocks(src, from[0], to[0], sink, progress);
     ByteBuffer buf(TextStream::BufferSize);
     int64_t pos = 0;
     int64_t size = src.Size();
@@ -663,36 +730,31 @@ int WorkStore::CheckTextAndDelimiter(UiOwner owner, TextStream& stream, const st
     return 1;
 }
 
-// One pass over the bytes for all 20 candidates, in large blocks: a lead byte takes the
-// next byte with it (a trail byte is never a candidate) unless a line end follows.
+// The candidates in order, each in a pass of its own that ends at its first occurrence
+// at a character start: in the usual data the first candidate is absent and one fast
+// pass settles it; every pass reads large blocks and finds the byte with memchr.
 int FindAbsentCandidate(TextStream& stream) {
-    bool present[256] = {};
-    stream.Seek(0);
     ByteBuffer buf(TextStream::BufferSize);
-    bool skipNext = false; // the previous block ended on a lead byte
-    for (size_t len; (len = stream.Read(buf.data(), buf.size())) > 0;) {
-        size_t i = 0;
-        if (skipNext && buf[0] != '\r' && buf[0] != '\n') i = 1;
-        skipNext = false;
-        while (i < len) {
-            const unsigned char c = static_cast<unsigned char>(buf[i]);
-            if (IsLeadByte(c)) {
-                if (i + 1 == len) {
-                    skipNext = true;
-                    break;
-                }
-                i += buf[i + 1] == '\r' || buf[i + 1] == '\n' ? 1 : 2;
-                continue;
-            }
-            present[c] = true;
-            ++i;
+    constexpr std::string_view cands = DelimiterCandidates;
+    int found = -1;
+    for (size_t k = 0; k < cands.size() && found < 0; ++k) {
+        stream.Seek(0);
+        store::LeadRun run;
+        bool present = false;
+        for (size_t len; !present && (len = stream.Read(buf.data(), buf.size())) > 0;) {
+            const char* block = buf.data();
+            const char* end = block + len;
+            for (const char* p = block;
+                 !present &&
+                 (p = static_cast<const char*>(std::memchr(p, cands[k], static_cast<size_t>(end - p))));
+                 ++p)
+                present = run.StartsCharacter(block, p);
+            run.EndBlock(block, len);
         }
+        if (!present) found = static_cast<int>(k);
     }
     stream.Seek(0);
-    constexpr std::string_view cands = DelimiterCandidates;
-    for (size_t k = 0; k < cands.size(); ++k)
-        if (!present[static_cast<unsigned char>(cands[k])]) return static_cast<int>(k);
-    return -1;
+    return found;
 }
 
 int WorkStore::FindLineContaining(TextStream* stream, std::string_view text) {

@@ -45,6 +45,30 @@ TEST_F(DelimiterConvert, RoundTripKeepsTrailBytesAndMakesNoUndoLevel) {
     EXPECT_EQ(Working(), data);
 }
 
+TEST_F(DelimiterConvert, CharacterStartsHoldAcrossBlockEnds) {
+    // "亜" is two lead-byte values: runs of them cross the first block end (1 MiB), ended
+    // by "ポ", whose second byte is the byte of "|". The leading line puts the block end
+    // between the two bytes of a character or between two characters.
+    std::string line = "a,";
+    for (int i = 0; i < 14000; ++i) line += J(u8"亜");
+    line += J(u8"ポ,b\r\n");
+    for (const std::string head : {"", "x\r\n"}) {
+        std::string data = head;
+        while (data.size() < 1200000) data += line;
+        ASSERT_EQ(Open("big.csv", data), 1);
+        ASSERT_EQ(ConvertCsvToTsv(S(), nullptr, {}), 1);
+        EXPECT_EQ(AppObj().FieldDelimiter, "|");
+        std::string expected = data;
+        for (char& c : expected)
+            if (c == ',') c = '|';
+        EXPECT_TRUE(Working() == expected) << "head " << head.size();
+        ASSERT_EQ(ConvertTsvToCsv(S(), nullptr, {}), 1);
+        EXPECT_TRUE(Working() == data) << "head " << head.size();
+        S().Modified = 0;
+        S().CloseWithPrompt(nullptr, 0);
+    }
+}
+
 TEST_F(DelimiterConvert, AskedDelimiterMessageCanBeSwitchedOff) {
     Prof().WriteInt("Sys", "DspSepa", 1);
     ASSERT_EQ(Open("a.csv", "|x,@y\r\n"), 1);
