@@ -212,3 +212,50 @@ TEST_F(MainWindow, OpeningAnotherFileAsksToSaveModifiedData) {
 }
 
 } // namespace
+
+TEST_F(MainWindow, HomePageDisplayAndCopyCommandsReachTheGrid) {
+    ASSERT_TRUE(frame->Document()->OpenWorkingFile(frame, path));
+    dv::AppState& app = dv::App();
+    app.FontSize = 10;
+    app.FontBold = 0;
+    app.DspKeta = 2;
+    view->RecalcLayout();
+    const int charHeight = view->CharHeight;
+    frame->ExecuteCommand(dv::cmd::ID_FONT_08 + 20 - 8);
+    Pump();
+    EXPECT_EQ(app.FontSize, 20);
+    EXPECT_GT(view->CharHeight, charHeight); // laid out again with the new font
+    EXPECT_TRUE(frame->CommandState(dv::cmd::ID_FONT_MID).second);
+    frame->ExecuteCommand(dv::cmd::ID_FONT_BOLD);
+    EXPECT_EQ(app.FontBold, 1);
+    frame->ExecuteCommand(dv::cmd::ID_KETA_FIELD);
+    EXPECT_EQ(app.DspKeta, 3);
+    EXPECT_TRUE(frame->CommandState(dv::cmd::ID_KETA_FIELD).second);
+
+    // Nothing selected: the copy is disabled and leaves the clipboard alone.
+    Ui().Clipboard = "kept";
+    frame->RefreshCommandStates();
+    EXPECT_FALSE(frame->CommandState(dv::cmd::ID_TXT_COPY_BTN).first);
+    frame->ExecuteCommand(dv::cmd::ID_TXT_COPY_BTN);
+    EXPECT_EQ(Ui().Clipboard, "kept");
+    frame->ExecuteCommand(dv::cmd::ID_ALL_SEL_BTN);
+    frame->ExecuteCommand(dv::cmd::ID_SEL_FIELD_ALL);
+    EXPECT_EQ(view->SelLastRecord, 2);
+    frame->ExecuteCommand(dv::cmd::ID_TAB_COPY_BTN);
+    EXPECT_EQ(Ui().Clipboard, "1\t山田太郎\t東京都\n2\t佐藤花子\t大阪府\n3\t鈴木一郎\t東京都\n");
+
+    // While a field is edited in place the frame's commands stand still.
+    view->EditRecord = 0;
+    EXPECT_FALSE(frame->CommandState(dv::cmd::ID_FONT_BOLD).first);
+    EXPECT_FALSE(frame->CommandState(dv::cmd::ID_CSV_TO_TSV).first);
+    view->EditRecord = -1;
+    EXPECT_TRUE(frame->CommandState(dv::cmd::ID_CSV_TO_TSV).first);
+
+    CMyRibbonBar* ribbon = frame->RibbonBar();
+    ribbon->SetActivePage(ribbon->CategoryPage(0));
+    frame->RefreshCommandStates();
+    Pump(40);
+    dv::test::SaveScreen(frame->GetScreenRect(), "HomePage.png");
+    app.FontSize = 10;
+    app.FontBold = 0;
+}
