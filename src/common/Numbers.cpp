@@ -1,5 +1,6 @@
 #include "common/Numbers.h"
 
+#include <algorithm>
 #include <charconv>
 #include <climits>
 #include <cmath>
@@ -165,6 +166,45 @@ double DecimalValue(std::string_view text) {
         value = std::strtod(std::string(first, static_cast<size_t>(r.ptr - first)).c_str(), nullptr);
     }
     return negative ? -value : value;
+}
+
+namespace {
+
+// Whether value lies exactly halfway between two numbers of `decimals` decimals:
+// value * 2 * 10^decimals is an odd integer. Exact: the 53-bit significand times
+// 10^decimals (decimals <= 7) fits an unsigned 128-bit integer.
+bool IsExactHalf(double value, int decimals) {
+    if (value == 0 || decimals > 18) return false;
+    int e = 0;
+    const double frac = std::frexp(std::fabs(value), &e); // value = frac * 2^e, frac in [0.5, 1)
+    const auto m = static_cast<unsigned __int128>(std::ldexp(frac, 53));
+    e -= 53;
+    unsigned __int128 scaled = m;
+    for (int i = 0; i < decimals; ++i) scaled *= 10;
+    const int shift = -(e + 1); // value * 2 * 10^d = scaled * 2^(e + 1)
+    if (shift < 0) return false;
+    if (shift >= 127) return false;
+    const unsigned __int128 low = (static_cast<unsigned __int128>(1) << shift) - 1;
+    return (scaled & low) == 0 && ((scaled >> shift) & 1) != 0;
+}
+
+} // namespace
+
+std::string FormatFixed(double value, int decimals, bool nonZero) {
+    if (!std::isfinite(value)) return {};
+    decimals = std::max(0, decimals);
+    // to_chars rounds the exact value to nearest, ties to even; a tie moves one step
+    // away from zero first so that it rounds away.
+    if (IsExactHalf(value, decimals)) value = std::nextafter(value, value > 0 ? HUGE_VAL : -HUGE_VAL);
+    char buf[400];
+    const auto r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, decimals);
+    std::string out(buf, r.ptr);
+    if (out[0] == '-' && out.find_first_not_of("0.", 1) == std::string::npos) out.erase(0, 1);
+    if (nonZero && out.find('.') != std::string::npos) {
+        while (out.back() == '0') out.pop_back();
+        if (out.back() == '.') out.pop_back();
+    }
+    return out;
 }
 
 } // namespace dv

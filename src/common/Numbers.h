@@ -34,5 +34,16 @@ int NumberValue(std::string_view text);
 // other byte; 0 without digits. No infinity, NaN or hexadecimal forms are read
 // ("nan" and "0x1A" give 0 and 0); a value beyond the double range is +-HUGE_VAL.
 double DecimalValue(std::string_view text);
+// The number a text begins with, as DecimalValue reads it (blanks, sign, digits,
+// point, exponent; 0 without a number). Locale-free.
+inline double ReadDecimalPrefix(std::string_view text) {
+    return DecimalValue(text);
+}
+// value in fixed point with `decimals` (0..7 in the commands; 0: no point), rounded
+// to the nearest with an exact half (of the double's exact value) away from zero, a
+// "-" for negative values (not for a value that rounds to zero), no grouping.
+// nonZero: trailing "0"s after the point go, then a point left at the end. Locale-
+// free. A value that is not finite gives an empty text.
+std::string FormatFixed(double value, int decimals, bool nonZero);
 
 } // namespace dv

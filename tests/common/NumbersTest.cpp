@@ -164,5 +164,47 @@ TEST(Numbers, HexAndOctal) {
     }
 }
 
+TEST(Numbers, FormatFixedRoundsHalvesAwayFromZero) {
+    struct Case {
+        double value;
+        int decimals;
+        bool nonZero;
+        const char* want;
+    } cases[] = {
+        {2.5, 0, false, "3"},
+        {-2.5, 0, false, "-3"},
+        {0.125, 2, false, "0.13"},
+        {-0.125, 2, false, "-0.13"},
+        {2.675, 2, false, "2.67"}, // the double lies below the half
+        {1.0000005, 6, false, "1.000001"},
+        {0.5, 0, false, "1"},
+        {3, 2, false, "3.00"},
+        {3, 2, true, "3"},
+        {1.5, 3, true, "1.5"},
+        {3.5, 3, true, "3.5"},
+        {10, 0, true, "10"},
+        {-0.001, 2, false, "0.00"},
+        {1e20, 1, false, "100000000000000000000.0"},
+        {-1.7976931348623157e308, 0, false, nullptr},
+        {HUGE_VAL, 2, false, ""},
+        {std::nan(""), 2, false, ""},
+    };
+    for (const auto& c : cases) {
+        const std::string got = FormatFixed(c.value, c.decimals, c.nonZero);
+        if (c.want)
+            EXPECT_EQ(got, c.want) << c.value;
+        else
+            EXPECT_EQ(got.size(), 310u) << "every digit of the largest double";
+    }
+}
+
+TEST(Numbers, ReadDecimalPrefixStopsAtTheFirstOtherByte) {
+    const struct {
+        const char* text;
+        double want;
+    } cases[] = {{" 12abc", 12}, {"-3", -3}, {"1e3", 1000}, {"1.2.3", 1.2}, {"", 0}, {"abc", 0}, {".5", 0.5}};
+    for (const auto& c : cases) EXPECT_DOUBLE_EQ(ReadDecimalPrefix(c.text), c.want) << c.text;
+}
+
 } // namespace
 } // namespace dv
