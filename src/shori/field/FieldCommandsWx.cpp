@@ -1,11 +1,13 @@
 #include "shori/field/FieldCommandsWx.h"
 
 #include "app/Dispatcher.h"
+#include "shori/field/BunkatuDlg.h"
 #include "shori/field/CharCntDlg.h"
 #include "shori/field/FieldBlankDlg.h"
 #include "shori/field/FieldConneDlg.h"
 #include "shori/field/FieldDelDlg.h"
 #include "shori/field/FieldEditDlg.h"
+#include "shori/field/FieldEnzanDlg.h"
 #include "shori/field/FieldLeftDlg.h"
 #include "shori/field/FieldLenDlg.h"
 #include "shori/field/FieldRepDlg.h"
@@ -18,10 +20,12 @@ void AttachFieldCommands() {
     ProcessingDispatcher& d = Dispatcher();
     d.Attach(9, ModalRunner<CFieldEdit>());
     d.Attach(10, ModalRunner<CFieldUnion>());
+    d.Attach(12, ModalRunner<CBunkatu>());
     d.Attach(15, ModalRunner<CFieldLen>());
     d.Attach(49, ModalRunner<CFieldDel>());
     d.Attach(51, ModalRunner<CFieldLeft>());
     d.Attach(53, ModalRunner<CFieldBlank>());
+    d.Attach(65, ModalRunner<CFieldEnzan>());
     d.Attach(82, ModalRunner<CCharCnt>());
     d.Attach(84, ModalRunner<CFieldRep>());
     d.Attach(86, ModalRunner<CFieldConne>());
