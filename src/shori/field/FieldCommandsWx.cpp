@@ -11,6 +11,7 @@
 #include "shori/field/FieldLeftDlg.h"
 #include "shori/field/FieldLenDlg.h"
 #include "shori/field/FieldRepDlg.h"
+#include "shori/field/FieldToukeiDlg.h"
 #include "shori/field/FieldUnionDlg.h"
 #include "view/ShoriDlgFrame.h"
 
@@ -26,6 +27,7 @@ void AttachFieldCommands() {
     d.Attach(51, ModalRunner<CFieldLeft>());
     d.Attach(53, ModalRunner<CFieldBlank>());
     d.Attach(65, ModalRunner<CFieldEnzan>());
+    d.Attach(78, ModalRunner<CFieldToukei>());
     d.Attach(82, ModalRunner<CCharCnt>());
     d.Attach(84, ModalRunner<CFieldRep>());
     d.Attach(86, ModalRunner<CFieldConne>());
