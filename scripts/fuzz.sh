@@ -5,7 +5,8 @@
 #
 # SECONDS defaults to 300, TARGET to fuzz_open. One process on one core. The seeds of
 # tests/fuzz/corpus are copied into build-fuzz/corpus/TARGET, where new inputs collect;
-# crashing inputs go to build-fuzz/artifacts/. Installs clang and the libFuzzer runtime
+# plus those of tests/fuzz/corpus/TARGET/ when it has its own; crashing inputs go to
+# build-fuzz/artifacts/. Installs clang and the libFuzzer runtime
 # from Debian when they are missing (as root). Not run by CI.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -51,5 +52,7 @@ cmake --build build-fuzz --target "$target" -j 2
 corpus=build-fuzz/corpus/$target
 mkdir -p "$corpus" build-fuzz/artifacts
 cp -n tests/fuzz/corpus/* "$corpus"/ 2>/dev/null || true
+# A target with seeds of its own keeps them in tests/fuzz/corpus/TARGET/.
+[ -d "tests/fuzz/corpus/$target" ] && cp -n "tests/fuzz/corpus/$target"/* "$corpus"/ 2>/dev/null || true
 exec "build-fuzz/tests/fuzz/$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
     -artifact_prefix=build-fuzz/artifacts/ "$@" "$corpus"

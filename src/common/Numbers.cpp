@@ -192,12 +192,13 @@ bool IsExactHalf(double value, int decimals) {
 
 std::string FormatFixed(double value, int decimals, bool nonZero) {
     if (!std::isfinite(value)) return {};
-    decimals = std::max(0, decimals);
+    decimals = std::clamp(decimals, 0, 100);
     // to_chars rounds the exact value to nearest, ties to even; a tie moves one step
     // away from zero first so that it rounds away.
     if (IsExactHalf(value, decimals)) value = std::nextafter(value, value > 0 ? HUGE_VAL : -HUGE_VAL);
-    char buf[400];
+    char buf[420]; // sign, 309 integer digits, point, up to 100 decimals
     const auto r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, decimals);
+    if (r.ec != std::errc()) return {};
     std::string out(buf, r.ptr);
     if (out[0] == '-' && out.find_first_not_of("0.", 1) == std::string::npos) out.erase(0, 1);
     if (nonZero && out.find('.') != std::string::npos) {

@@ -39,7 +39,7 @@ double DecimalValue(std::string_view text);
 inline double ReadDecimalPrefix(std::string_view text) {
     return DecimalValue(text);
 }
-// value in fixed point with `decimals` (0..7 in the commands; 0: no point), rounded
+// value in fixed point with `decimals` (0..7 in the commands, at most 100; 0: no point), rounded
 // to the nearest with an exact half (of the double's exact value) away from zero, a
 // "-" for negative values (not for a value that rounds to zero), no grouping.
 // nonZero: trailing "0"s after the point go, then a point left at the end. Locale-
