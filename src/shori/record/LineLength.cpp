@@ -1,0 +1,182 @@
+#include "shori/record/LineLength.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+#include <new>
+#include <vector>
+
+#include "common/AppState.h"
+#include "common/Message.h"
+#include "common/Paths.h"
+#include "common/SjisChar.h"
+#include "document/WorkStore.h"
+#include "view/FieldRewrite.h"
+
+namespace dv {
+
+void LineLengthParams::Load(Profile& p) {
+    SetMax = p.GetInt("LineLength", "SetMax", 0) == 0 ? 0 : 1;
+    LineLen = std::clamp(p.GetInt("LineLength", "LineLen", 100), 1, MaxRecordBytes);
+}
+
+void LineLengthParams::Save(Profile& p) const {
+    p.WriteInt("LineLength", "SetMax", SetMax);
+    if (SetMax) p.WriteInt("LineLength", "LineLen", LineLen);
+}
+
+bool LineLengthNeeded(const WorkStore& store, UiOwner owner, const LineLengthParams& params) {
+    if (params.SetMax == 0 && store.ShortestLine == store.MeasuredLongestLine) {
+        MessageBoxById(owner, "", 30024, mb::Ok | mb::IconInformation);
+        return false;
+    }
+    return true;
+}
+
+void FitRecordLength(std::string_view record, size_t length, std::string& out) {
+    out.clear();
+    size_t i = 0;
+    while (i < record.size() && i < length) {
+        const size_t j = CodePageCharLen(record, i);
+        if (i + j > length) break; // the cut would halve this character
+        i += j;
+    }
+    out.append(record.substr(0, i));
+    out.append(length - i, ' ');
+}
+
+int LineLengthWorker(WorkStore& store, UiOwner owner, const LineLengthParams& params) {
+    if (!store.WorkingFile || !store.OutputFile) return 0;
+    size_t length = static_cast<size_t>(std::clamp(params.LineLen, 1, MaxRecordBytes));
+    if (params.SetMax == 0) {
+        // The longest record's bytes, measured by a first pass over the working file.
+        if (!store.WorkingFile->Seek(0)) return 0;
+        std::string_view line;
+        int64_t read = 0;
+        length = 0;
+        while (store.WorkingFile->ReadLineView(line, read)) length = std::max(length, line.size());
+        if (store.WorkingFile->Failed()) return 0;
+    }
+    if (!store.WorkingFile->Seek(0)) return 0;
+    return StreamAllRecords(store, owner, [&](int, std::string_view line, std::string& out) {
+        if (line.size() == length) return RecordAction::Keep;
+        FitRecordLength(line, length, out);
+        return RecordAction::Write;
+    });
+}
+
+void MakeLineParams::Load(Profile& p) {
+    RecordL = p.GetInt("MakeLine", "RecordL", 0);
+    CRLF = p.GetInt("MakeLine", "CRLF", 0);
+    if (CRLF != 1 && CRLF != 2) CRLF = 0;
+}
+
+void MakeLineParams::Save(Profile& p) const {
+    p.WriteInt("MakeLine", "RecordL", RecordL);
+    p.WriteInt("MakeLine", "CRLF", CRLF);
+}
+
+long ReadLengthAtStart(const std::string& text) {
+    if (text.empty()) return -1;
+    long n = 0;
+    size_t i = 0;
+    const bool negative = text[0] == '-';
+    if (negative || text[0] == '+') i = 1;
+    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+        n = n * 10 + (text[i] - '0');
+        if (n > 1000000000L) break;
+    }
+    return negative ? -n : n;
+}
+
+long ReadLengthWithoutCommas(const std::string& text) {
+    std::string digits;
+    for (char c : text)
+        if (c != ',') digits += c;
+    return digits.empty() ? 0 : ReadLengthAtStart(digits);
+}
+
+std::string PreviewLineBreaks(std::string_view text, size_t n) {
+    std::string bytes;
+    for (char c : text.substr(0, static_cast<size_t>(MaxRecordBytes)))
+        if (c != '\r' && c != '\n') bytes += c;
+    std::string out;
+    for (size_t i = 0; i < bytes.size(); i += n) {
+        const std::string_view block = std::string_view(bytes).substr(i, n);
+        if (out.size() + block.size() + 2 > static_cast<size_t>(MaxRecordBytes)) break;
+        out.append(block);
+        out += "\r\n";
+    }
+    return out;
+}
+
+std::string MakeLineOutputPath(const std::string& input) {
+    const size_t slash = input.find_last_of('/');
+    if (slash == std::string::npos) return "[TXT]" + input;
+    return input.substr(0, slash + 1) + "[TXT]" + input.substr(slash + 1);
+}
+
+int MakeLineFile(UiOwner owner, const std::string& input, const MakeLineParams& params, std::string& output) {
+    output = MakeLineOutputPath(input);
+    const size_t n = static_cast<size_t>(std::clamp(params.RecordL, 1, MaxRecordBytes));
+    const std::string_view end = params.CRLF == 1 ? "\n" : params.CRLF == 2 ? "\r" : "\r\n";
+    using File = std::unique_ptr<std::FILE, int (*)(std::FILE*)>;
+    File in(std::fopen(GetShortPathIfLong(input).c_str(), "rb"), &std::fclose);
+    if (!in) {
+        MessageBoxById(owner, input, 30003, mb::Ok | mb::IconError);
+        return 0;
+    }
+    File out(std::fopen(output.c_str(), "wb"), &std::fclose);
+    if (!out) {
+        MessageBoxById(owner, output + "\n", 30039, mb::Ok | mb::IconError);
+        return 0;
+    }
+    // Whole blocks are read at a time (a multiple of N, about 4 MB), so every block but
+    // the file's last is full.
+    const size_t blocks = std::max<size_t>(1, (size_t{4} << 20) / n);
+    std::vector<char> buffer, written;
+    try {
+        buffer.resize(blocks * n);
+        written.reserve(blocks * (n + end.size()));
+    } catch (const std::bad_alloc&) {
+        MessageBoxById(owner, "", 30001, mb::Ok | mb::IconError);
+        return 0;
+    }
+    Ui& ui = App().GetUi();
+    std::fseek(in.get(), 0, SEEK_END);
+    const long long size = std::ftell(in.get());
+    std::fseek(in.get(), 0, SEEK_SET);
+    const int every =
+        InitProgress(static_cast<int>(std::min<long long>(size / static_cast<long long>(n), 2000000000LL)));
+    long long records = 0;
+    int pos = 0;
+    for (;;) {
+        const size_t got = std::fread(buffer.data(), 1, buffer.size(), in.get());
+        written.clear();
+        for (size_t i = 0; i < got; i += n) {
+            const size_t len = std::min(n, got - i);
+            written.insert(written.end(), buffer.begin() + static_cast<long>(i),
+                           buffer.begin() + static_cast<long>(i + len));
+            written.insert(written.end(), end.begin(), end.end());
+            if (++records % every == 0) ui.SetProgressPos(++pos);
+        }
+        if (!written.empty() && std::fwrite(written.data(), 1, written.size(), out.get()) != written.size()) {
+            ui.SetProgressPos(0);
+            MessageBoxById(owner, output + "\n", 30039, mb::Ok | mb::IconError);
+            return 0;
+        }
+        if (got < buffer.size()) break;
+    }
+    ui.SetProgressPos(0);
+    if (std::ferror(in.get())) {
+        MessageBoxById(owner, input, 30003, mb::Ok | mb::IconError);
+        return 0;
+    }
+    if (std::fclose(out.release()) != 0) {
+        MessageBoxById(owner, output + "\n", 30039, mb::Ok | mb::IconError);
+        return 0;
+    }
+    return 1;
+}
+
+} // namespace dv

@@ -1,0 +1,261 @@
+// Reshaping records: split at a field and union, split by length, record length and
+// line-break insertion, footnotes.
+#include <gtest/gtest.h>
+
+#include <climits>
+
+#include "shori/record/FootNote.h"
+#include "shori/record/LineLength.h"
+#include "shori/record/RecSep.h"
+#include "shori/record/RecSepExt.h"
+#include "shori/record/RecordDeleteFixture.h"
+
+namespace dv::test {
+namespace {
+
+using Strs = std::vector<std::string>;
+
+class ReshapeTest : public DeleteTest {};
+
+TEST_F(ReshapeTest, SplitAtAField) {
+    struct Case {
+        Strs In;
+        int Field, Pos; // 0-based split field, 1 after / 2 before
+        RecordRange Range;
+        Strs Want;
+    } cases[] = {
+        {{"a,b,c,d"}, 2, 1, {0, 0}, {"a,b", "c,d"}},
+        {{"a,b,c,d"}, 2, 2, {0, 0}, {"c,d", "a,b"}},
+        // a short record is padded up to the field before the split, no new record
+        {{"a,b,c,d,e", "a,b"}, 3, 1, {1, 1}, {"a,b,c,d,e", "a,b,"}},
+        // an empty first part and an empty record write nothing
+        {{"x,y", ",", "", "z"}, 1, 1, {1, 2}, {"x,y", "z"}},
+        {{"日本,語,です", "k"}, 1, 1, {0, 0}, {"日本", "語,です", "k"}},
+    };
+    for (const Case& c : cases) {
+        LoadU(c.In);
+        RecSepParams p;
+        p.SplitField = c.Field;
+        p.InsPos = c.Pos;
+        ASSERT_EQ(Run([&] { return RecSepWorker(S(), nullptr, p, c.Range); }), 1) << c.In[0];
+        EXPECT_EQ(RecordsU(), c.Want) << c.In[0];
+    }
+}
+
+TEST_F(ReshapeTest, UnionGroupsAndChecks) {
+    LoadU({"0", "1", "2", "3", "4", "5", "6"});
+    RecUnionParams p;
+    p.RecCnt = 2;
+    p.RecTail = 2;
+    const RecordRange range{1, 5};
+    ASSERT_TRUE(RecUnionCheck(S(), nullptr, p, range));
+    ASSERT_EQ(Run([&] { return RecUnionWorker(S(), nullptr, p, range); }), 1);
+    EXPECT_EQ(RecordsU(), (Strs{"0", "1,2", "3,4", "5", "6"}));
+    p.RecTail = 1;
+    p.RecCnt = 3;
+    ASSERT_EQ(Run([&] { return RecUnionWorker(S(), nullptr, p, AllRecordsRange()); }), 1);
+    EXPECT_EQ(RecordsU(), (Strs{"01,23,4", "56"}));
+
+    EXPECT_FALSE(RecUnionCheck(S(), nullptr, p, RecordRange{1, 1}));
+    EXPECT_EQ(Message(), S8(u8"レコードが２つ以上選択されていなければ、この処理はできません"));
+}
+
+TEST_F(ReshapeTest, UnionFieldLimit) {
+    for (int fields : {700, 666}) {
+        LoadU({std::string(static_cast<size_t>(fields - 1), ','), "a", "b"});
+        RecUnionParams p;
+        p.RecCnt = 3;
+        EXPECT_EQ(RecUnionCheck(S(), nullptr, p, AllRecordsRange()), fields == 666) << fields;
+        if (fields == 700) {
+            EXPECT_TRUE(Shown(30110));
+        }
+    }
+}
+
+TEST_F(ReshapeTest, UnionRecordLengthLimit) {
+    for (size_t total : {size_t{29999}, size_t{30000}}) {
+        const std::string a(15000, 'a'), b(total - 15000, 'b');
+        Load({a, b});
+        RecUnionParams p;
+        const int r = Run([&] { return RecUnionWorker(S(), nullptr, p, AllRecordsRange()); });
+        if (total == 29999) {
+            ASSERT_EQ(r, 1);
+            EXPECT_EQ(Records(), (Strs{a + b}));
+        } else {
+            EXPECT_EQ(r, 0);
+            EXPECT_EQ(Message(),
+                      S8(u8"結合の結果、レコード長が制限を超えるものがあります\n処理を中止します"));
+            EXPECT_EQ(Records(), (Strs{a, b}));
+        }
+    }
+}
+
+TEST(RecSepExt, Pieces) {
+    struct Case {
+        const char* In;
+        int N, Kuten, Period, MinNG, WordNG, M;
+        Strs Want; // the records written
+    } cases[] = {
+        {"abcdefghijklmnopqrstuvwxy", 10, 0, 0, 0, 0, 4, {"abcdefghij", "klmnopqrst", "uvwxy"}},
+        {"abcdefghijklmnopqrstuvwxy", 10, 0, 0, 1, 0, 5, {"abcdefghij", "klmnopqrstuvwxy"}},
+        {"abcdefghijklmnopqrstuvwxy", 10, 0, 0, 1, 0, 4, {"abcdefghij", "klmnopqrst", "uvwxy"}},
+        {"abcdefgh日本", 9, 0, 0, 0, 0, 4, {"abcdefgh", "日本"}}, // 日 would straddle the boundary
+        {"日本語", 1, 0, 0, 0, 0, 4, {"日", "本", "語"}},
+        {"3.14", 4, 0, 1, 0, 0, 4, {"3.", "14"}},
+        {"hello world again", 10, 0, 0, 0, 1, 4, {"hello", "world", "again"}},
+        {"あいう。えお", 12, 1, 0, 0, 0, 4, {"あいう。", "えお"}},
+        // forced breaks make more pieces than 30000 / N: all the text stays
+        {"a.a.a.a.a.a.a.a.a.a.a.a",
+         30000,
+         0,
+         1,
+         0,
+         0,
+         4,
+         {"a.", "a.", "a.", "a.", "a.", "a.", "a.", "a.", "a.", "a.", "a.", "a"}},
+    };
+    for (const Case& c : cases) {
+        RecSepExtParams p{c.N, c.Kuten, c.Period, c.MinNG, c.WordNG, c.M};
+        std::vector<std::string> pieces, records;
+        const std::string in = Utf8ToCp932(c.In);
+        ASSERT_TRUE(SplitByLength(in, p, pieces)) << c.In;
+        PiecesToRecords(pieces, p, records);
+        Strs got;
+        for (const std::string& r : records) got.push_back(Cp932ToUtf8(r));
+        EXPECT_EQ(got, c.Want) << c.In;
+    }
+}
+
+TEST_F(ReshapeTest, SplitByLengthRun) {
+    LoadU({"abcdefghij", "あい。", "abcdefghijkl"});
+    RecSepExtParams p{10, 1, 1, 0, 0, 4};
+    ASSERT_EQ(Run([&] { return RecSepExtWorker(S(), nullptr, p); }), 1);
+    // exactly N bytes and a short record with "。" stay whole
+    EXPECT_EQ(RecordsU(), (Strs{"abcdefghij", "あい。", "abcdefghij", "kl"}));
+    p.RecLen = 20;
+    EXPECT_EQ(Run([&] { return RecSepExtWorker(S(), nullptr, p); }), 0);
+    EXPECT_TRUE(Shown(30082));
+    EXPECT_EQ(RecordsU(), (Strs{"abcdefghij", "あい。", "abcdefghij", "kl"}));
+}
+
+TEST_F(ReshapeTest, RecordLength) {
+    struct Case {
+        Strs In;
+        int SetMax, Len;
+        Strs Want;
+    } cases[] = {
+        {{"abc", "a", "abcdef"}, 0, 0, {"abc   ", "a     ", "abcdef"}},
+        {{"abc", "a", "abcdef"}, 1, 4, {"abc ", "a   ", "abcd"}},
+        {{"abc", "abc"}, 1, 2, {"ab", "ab"}},
+        // a double-byte character the cut would halve becomes a blank
+        {{"a日本", "b"}, 1, 4, {"a日 ", "b   "}},
+    };
+    for (const Case& c : cases) {
+        LoadU(c.In);
+        LineLengthParams p{c.SetMax, c.Len};
+        ASSERT_TRUE(LineLengthNeeded(S(), nullptr, p));
+        ASSERT_EQ(Run([&] { return LineLengthWorker(S(), nullptr, p); }), 1);
+        EXPECT_EQ(RecordsU(), c.Want) << c.In[0];
+    }
+    LoadU({"abc", "def"});
+    EXPECT_FALSE(LineLengthNeeded(S(), nullptr, LineLengthParams{0, 100}));
+    EXPECT_TRUE(Shown(30024));
+}
+
+TEST_F(ReshapeTest, InsertLineBreaks) {
+    struct Case {
+        std::string In;
+        int N, Kind;
+        std::string Want;
+    } cases[] = {
+        {"0123456789", 4, 0, "0123\r\n4567\r\n89\r\n"},
+        {"0123456789", 4, 1, "0123\n4567\n89\n"},
+        {"01234567", 4, 2, "0123\r4567\r"},
+        {"01\n345", 3, 1, "01\n\n345\n"}, // line breaks in the input are copied as they are
+        {"\x93\xfa\x96\x7b", 1, 1, "\x93\n\xfa\n\x96\n\x7b\n"}, // raw: no conversion
+        {"", 4, 0, ""},
+    };
+    for (const Case& c : cases) {
+        const std::string input = UserFile("name.dat", c.In);
+        std::string output;
+        ASSERT_EQ(MakeLineFile(nullptr, input, MakeLineParams{c.N, c.Kind}, output), 1);
+        EXPECT_EQ(output, UserPath("[TXT]name.dat"));
+        EXPECT_EQ(ReadAll(output), c.Want) << c.In;
+    }
+    std::string output;
+    EXPECT_EQ(MakeLineFile(nullptr, UserPath("missing.dat"), MakeLineParams{4, 0}, output), 0);
+    EXPECT_TRUE(Shown(30003));
+}
+
+TEST(MakeLine, LengthTexts) {
+    EXPECT_EQ(ReadLengthAtStart("1,000"), 1);
+    EXPECT_EQ(ReadLengthWithoutCommas("1,000"), 1000);
+    EXPECT_EQ(ReadLengthAtStart(""), -1);
+    EXPECT_EQ(ReadLengthAtStart("-5"), -5);
+    EXPECT_EQ(PreviewLineBreaks("ab\r\ncdefg", 3), "abc\r\ndef\r\ng\r\n");
+}
+
+TEST_F(ReshapeTest, FootNotes) {
+    struct Case {
+        Strs In;
+        int Before, After, No;
+        RecordRange Range;
+        Strs Want;
+    } cases[] = {
+        {{"本文((注A))です", "次((注B))((注C))"},
+         2,
+         0,
+         1,
+         {0, 1},
+         {"本文((1))です", "次((2))((3))", "1. 注A", "2. 注B", "3. 注C"}},
+        {{"本文((注A))です", "次((注B))((注C))"},
+         2,
+         2,
+         0,
+         {0, 1},
+         {"本文です", "次", "1 注A", "2 注B", "3 注C"}},
+        {{"a[[x]]b"}, 3, 1, 2, {0, 0}, {"a<1>b", "(1) x"}},
+        // unmatched open and an empty note
+        {{"a((x", "b(())c"}, 2, 0, 0, {0, 1}, {"a((x", "b((1))c", "1 "}},
+        {{"x(a(b)c)y"}, 0, 0, 0, {0, 0}, {"x(1)c)y", "1 a(b"}},
+        {{"plain"}, 0, 0, 0, {0, 0}, {"plain"}},
+        // the notes go after the range's last record, before the records that follow
+        {{"a(1)", "b(2)", "c(3)"}, 0, 0, 0, {0, 1}, {"a(1)", "b(2)", "1 1", "2 2", "c(3)"}},
+        // a range reaching past the end
+        {{"a(1)", "b"}, 0, 0, 0, {0, INT_MAX}, {"a(1)", "b", "1 1"}},
+        // the open text is found at character starts only: ソ's trail byte is '\'
+        {{"ソ\\x\\y"}, 4, 0, 0, {0, 0}, {"ソ\\1\\y", "1 x"}},
+    };
+    for (const Case& c : cases) {
+        LoadU(c.In);
+        FootNoteParams p;
+        p.BeforeBox = c.Before;
+        p.AfterBox = c.After;
+        p.NoType = c.No;
+        p.BoxA1 = p.BoxA2 = "\\";
+        p.BoxB1 = "<";
+        p.BoxB2 = ">";
+        ASSERT_EQ(Run([&] { return FootNoteWorker(S(), nullptr, p, c.Range); }), 1) << c.In[0];
+        EXPECT_EQ(RecordsU(), c.Want) << c.In[0];
+    }
+}
+
+TEST_F(ReshapeTest, FootNotesBeyondAThousandAndTheRecordLimit) {
+    std::string many;
+    for (int i = 0; i < 1200; ++i) many += "(n)";
+    LoadU({many});
+    FootNoteParams p;
+    ASSERT_EQ(Run([&] { return FootNoteWorker(S(), nullptr, p, AllRecordsRange()); }), 1);
+    const Strs out = RecordsU();
+    ASSERT_EQ(out.size(), 1201u);
+    EXPECT_EQ(out.back(), "1200 n");
+    // markers longer than their notes: the record would outgrow the limit, the data stay
+    std::string big;
+    for (int i = 0; i < 2000; ++i) big += "()";
+    LoadU({big + std::string(26000, '-')});
+    EXPECT_EQ(Run([&] { return FootNoteWorker(S(), nullptr, p, AllRecordsRange()); }), 0);
+    EXPECT_EQ(RecordsU(), (Strs{big + std::string(26000, '-')}));
+}
+
+} // namespace
+} // namespace dv::test
