@@ -3,6 +3,7 @@
 #include <wx/window.h>
 
 #include "app/Dispatcher.h"
+#include "app/MainFrame.h"
 #include "shori/record/AddSameMojiDlg.h"
 #include "shori/record/CountingDlg.h"
 #include "shori/record/DblCountDlg.h"
@@ -11,10 +12,14 @@
 #include "shori/record/DelBlankRecDlg.h"
 #include "shori/record/FileSepaTateDlg.h"
 #include "shori/record/FilterDelDlg.h"
+#include "shori/record/FootNoteDlg.h"
 #include "shori/record/FuriwakeDlg.h"
 #include "shori/record/LineDelDlg.h"
 #include "shori/record/LineDelGrepDlg.h"
 #include "shori/record/LineDelMltDlg.h"
+#include "shori/record/LineLengthDlg.h"
+#include "shori/record/RecSepDlg.h"
+#include "shori/record/RecSepExtDlg.h"
 #include "shori/record/RecToFileDlg.h"
 #include "shori/record/Sort2Dlg.h"
 
@@ -50,6 +55,17 @@ void AttachRecordCommands() {
     d.Attach(75, Modal<CDblCount>());
     d.Attach(80, Modal<CLineDelGrep>());
     d.Attach(89, Modal<CAddSameMoji>());
+    d.Attach(8, Modal<CLineLength>());
+    d.Attach(29, Modal<CRecUnion>());
+    d.Attach(30, Modal<CRecSep>());
+    d.Attach(38, Modal<CRecSepExt>());
+    d.Attach(85, Modal<CFootNote>());
+    // Processing 1 runs through the main frame's step, which asks for the file first.
+    if (CMainFrame* frame = CMainFrame::Get())
+        frame->AttachInsertLineBreaks([frame](const std::string& input) {
+            CMakeLine dialog(frame, input);
+            return dialog.ShowModal() == wxID_OK ? dialog.OutputPath() : std::string();
+        });
 }
 
 } // namespace dv
