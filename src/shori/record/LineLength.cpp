@@ -22,7 +22,7 @@ void LineLengthParams::Load(Profile& p) {
 
 void LineLengthParams::Save(Profile& p) const {
     p.WriteInt("LineLength", "SetMax", SetMax);
-    if (SetMax) p.WriteInt("LineLength", "LineLen", LineLen);
+    p.WriteInt("LineLength", "LineLen", LineLen);
 }
 
 bool LineLengthNeeded(const WorkStore& store, UiOwner owner, const LineLengthParams& params) {
