@@ -16,6 +16,13 @@ struct Registration {
 // Seconds of the steady clock since an arbitrary start.
 double Now();
 
+// The median of the times (the middle one after sorting).
+double Median(std::vector<double> times);
+// `s` in single quotes for the shell.
+std::string ShellQuote(const std::string& s);
+// The path of this executable (to run its own gen-csv).
+std::string SelfPath();
+
 // Writes n records of the gen-csv member list to `path`; 0 on success.
 int WriteGenCsv(long long n, const std::string& path);
 

@@ -1,0 +1,169 @@
+#include "shori/char/MojiCnt.h"
+
+#include <algorithm>
+#include <deque>
+#include <memory>
+#include <unordered_map>
+
+#include "common/SjisChar.h"
+#include "document/TextStream.h"
+
+namespace dv {
+
+namespace {
+
+// Aho–Corasick automaton over the normalised survey strings.
+class Automaton {
+public:
+    explicit Automaton(const std::vector<std::string>& patterns) : nodes_(1) {
+        for (size_t k = 0; k < patterns.size(); ++k) {
+            if (patterns[k].empty()) continue;
+            int s = 0;
+            for (unsigned char b : patterns[k]) {
+                const int next = Child(s, b);
+                if (next >= 0) {
+                    s = next;
+                    continue;
+                }
+                nodes_.push_back({});
+                nodes_.back().Depth = nodes_[static_cast<size_t>(s)].Depth + 1;
+                edges_.emplace(Key(s, b), static_cast<int>(nodes_.size() - 1));
+                s = static_cast<int>(nodes_.size() - 1);
+            }
+            nodes_[static_cast<size_t>(s)].Own.push_back(static_cast<int>(k));
+        }
+        // Failure and output links, breadth first.
+        std::vector<std::vector<std::pair<unsigned char, int>>> children(nodes_.size());
+        for (const auto& [key, child] : edges_)
+            children[static_cast<size_t>(key >> 8)].emplace_back(static_cast<unsigned char>(key & 0xFF),
+                                                                 child);
+        std::deque<int> queue;
+        for (const auto& [b, child] : children[0]) queue.push_back(child);
+        while (!queue.empty()) {
+            const int s = queue.front();
+            queue.pop_front();
+            for (const auto& [b, child] : children[static_cast<size_t>(s)]) {
+                int f = nodes_[static_cast<size_t>(s)].Fail;
+                while (f > 0 && Child(f, b) < 0) f = nodes_[static_cast<size_t>(f)].Fail;
+                const int g = Child(f, b);
+                Node& c = nodes_[static_cast<size_t>(child)];
+                c.Fail = g >= 0 && g != child ? g : 0;
+                const Node& fail = nodes_[static_cast<size_t>(c.Fail)];
+                c.Output = fail.Own.empty() ? fail.Output : c.Fail;
+                queue.push_back(child);
+            }
+        }
+    }
+
+    int Step(int s, unsigned char b) const {
+        for (;;) {
+            const int next = Child(s, b);
+            if (next >= 0) return next;
+            if (s == 0) return 0;
+            s = nodes_[static_cast<size_t>(s)].Fail;
+        }
+    }
+
+    struct Node {
+        int Fail = 0;
+        int Output = 0; // nearest node on the failure chain with patterns of its own (0: none)
+        int Depth = 0;
+        std::vector<int> Own;
+    };
+    const Node& At(int s) const { return nodes_[static_cast<size_t>(s)]; }
+
+private:
+    static uint64_t Key(int s, unsigned char b) { return (static_cast<uint64_t>(s) << 8) | b; }
+    int Child(int s, unsigned char b) const {
+        const auto it = edges_.find(Key(s, b));
+        return it == edges_.end() ? -1 : it->second;
+    }
+
+    std::vector<Node> nodes_;
+    std::unordered_map<uint64_t, int> edges_;
+};
+
+class Counter {
+public:
+    Counter(const std::vector<std::string>& patterns, std::vector<int64_t>& counts)
+        : ac_(patterns), counts_(counts), lastEnd_(patterns.size(), 0) {
+        size_t longest = 1;
+        for (const auto& p : patterns) longest = std::max(longest, p.size());
+        size_t ring = 1;
+        while (ring <= longest) ring <<= 1;
+        starts_.assign(ring, 0);
+    }
+
+    // Normalised text whose end is a character boundary.
+    void Feed(std::string_view t) {
+        const size_t mask = starts_.size() - 1;
+        for (size_t i = 0; i < t.size(); ++i, ++pos_) {
+            const bool start = pos_ == nextStart_;
+            if (start) nextStart_ = pos_ + static_cast<int64_t>(CodePageCharLen(t, i));
+            starts_[static_cast<size_t>(pos_) & mask] = start;
+            state_ = ac_.Step(state_, static_cast<unsigned char>(t[i]));
+            const Automaton::Node& n = ac_.At(state_);
+            for (int s = n.Own.empty() ? n.Output : state_; s != 0; s = ac_.At(s).Output) {
+                const int64_t begin = pos_ - ac_.At(s).Depth + 1;
+                if (!starts_[static_cast<size_t>(begin) & mask]) continue;
+                for (int k : ac_.At(s).Own) {
+                    int64_t& last = lastEnd_[static_cast<size_t>(k)];
+                    if (begin < last) continue; // overlaps the previous occurrence
+                    ++counts_[static_cast<size_t>(k)];
+                    last = pos_ + 1;
+                }
+            }
+        }
+    }
+
+private:
+    Automaton ac_;
+    std::vector<int64_t>& counts_;
+    std::vector<int64_t> lastEnd_;
+    std::vector<uint8_t> starts_;
+    int64_t pos_ = 0, nextStart_ = 0;
+    int state_ = 0;
+};
+
+// The length of the longest prefix of whole characters.
+size_t WholeCharacters(std::string_view t) {
+    size_t i = 0;
+    while (i < t.size()) {
+        const size_t len = IsCp932Lead(static_cast<unsigned char>(t[i])) ? 2 : 1;
+        if (i + len > t.size()) break;
+        i += len;
+    }
+    return i;
+}
+
+} // namespace
+
+int CheckSurveyString(const std::vector<std::string>& listed, const std::string& text) {
+    if (text.size() > MaxSurveyStringBytes) return 30105;
+    if (std::find(listed.begin(), listed.end(), text) != listed.end()) return 30884;
+    if (listed.size() >= MaxSurveyStrings) return 30130;
+    return 0;
+}
+
+int CountSurveyStrings(AppState& app, TextStream& file, const MatchOptions& options,
+                       const std::vector<std::string>& strings, std::vector<int64_t>& counts) {
+    counts.assign(strings.size(), 0);
+    if (!file.Seek(0)) return 0;
+    std::vector<std::string> patterns;
+    patterns.reserve(strings.size());
+    for (const std::string& s : strings) patterns.push_back(NormalizeForMatch(app, s, options));
+    Counter counter(patterns, counts);
+    const auto buffer = std::make_unique<char[]>(TextStream::BufferSize);
+    std::string text; // line ends and TABs removed; a cut character waits for its trail
+    for (size_t n; (n = file.Read(buffer.get(), TextStream::BufferSize)) > 0;) {
+        for (size_t i = 0; i < n; ++i)
+            if (buffer[i] != '\r' && buffer[i] != '\n' && buffer[i] != '\t') text += buffer[i];
+        const size_t whole = WholeCharacters(text);
+        counter.Feed(NormalizeForMatch(app, text.substr(0, whole), options));
+        text.erase(0, whole);
+    }
+    if (!text.empty()) counter.Feed(NormalizeForMatch(app, text, options));
+    return 1;
+}
+
+} // namespace dv

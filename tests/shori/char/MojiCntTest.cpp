@@ -1,0 +1,73 @@
+// The string-count survey: counting rules and options over the working file, and the
+// list's checks.
+#include <gtest/gtest.h>
+
+#include "common/AppState.h"
+#include "document/TextStream.h"
+#include "document/WorkStore.h"
+#include "shori/FieldFixture.h"
+#include "shori/char/MojiCnt.h"
+
+namespace dv::test {
+namespace {
+
+class MojiCntStore : public FieldTest {
+protected:
+    std::vector<int64_t> Count(const Recs& records, const std::vector<std::string>& strings,
+                               MatchOptions o = {}) {
+        Load(records);
+        std::vector<int64_t> counts;
+        EXPECT_EQ(CountSurveyStrings(App(), *S().WorkingFile, o, strings, counts), 1);
+        return counts;
+    }
+};
+
+TEST_F(MojiCntStore, CountingRules) {
+    struct Case {
+        const char* name;
+        Recs records;
+        std::vector<std::string> strings;
+        MatchOptions options;
+        std::vector<int64_t> counts;
+    };
+    const Case cases[] = {
+        {"no overlap", {"aaaa"}, {"a", "aa", "aaa"}, {}, {4, 2, 1}},
+        {"no match on a trail byte", {J(u8"ア")}, {"A"}, {}, {0}},
+        {"across records", {J(u8"東京"), J(u8"都庁")}, {J(u8"京都")}, {}, {1}},
+        {"empty string counts 0", {"abc"}, {""}, {}, {0}},
+        {"case option",
+         {"ABC,abc", J(u8"ａｂｃＡＢＣツ")},
+         {"abc", J(u8"ａｂｃ"), J(u8"ツ")},
+         {0, 1, 0, 0, 0},
+         {2, 2, 1}},
+        {"blank option", {J(u8"東京都,東京　都")}, {J(u8"東京 都")}, {1, 0, 0, 0, 0}, {2}},
+        {"hyphen option", {"1-2,12"}, {"12"}, {0, 0, 1, 0, 0}, {2}},
+        {"parentheses option", {"(a)b"}, {"ab"}, {0, 0, 0, 1, 0}, {1}},
+        {"emptied by the options", {"--"}, {"-"}, {0, 0, 1, 0, 0}, {0}},
+        {"suffixes of one another", {"abcbc"}, {"abc", "bc", "c"}, {}, {1, 2, 2}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(Count(c.records, c.strings, c.options), c.counts);
+    }
+}
+
+TEST_F(MojiCntStore, MatchesCarryAcrossReadBlocks) {
+    // A string that straddles the 1 MiB read boundary, with a double-byte character cut there.
+    Recs records(1048, std::string(998, 'x')); // 1,000 bytes each with CR LF
+    records.push_back(std::string(TextStream::BufferSize - 3 - 1048 * 1000, 'x') + J(u8"東京都"));
+    EXPECT_EQ(Count(records, {J(u8"東京都"), J(u8"京"), "xx"}),
+              (std::vector<int64_t>{1, 1, (1048 * 998 + 573) / 2}));
+}
+
+TEST(MojiCnt, ListChecks) {
+    std::vector<std::string> listed{"a"};
+    EXPECT_EQ(CheckSurveyString(listed, std::string(41, 'x')), 30105);
+    EXPECT_EQ(CheckSurveyString(listed, std::string(40, 'x')), 0);
+    EXPECT_EQ(CheckSurveyString(listed, "a"), 30884);
+    listed.resize(MaxSurveyStrings);
+    EXPECT_EQ(CheckSurveyString(listed, "new"), 30130);
+}
+
+} // namespace
+} // namespace dv::test
