@@ -10,6 +10,7 @@
 #include "shori/char/FieldMojiDlg.h"
 #include "shori/char/GoNinsikiDlg.h"
 #include "shori/char/KanSujiDlg.h"
+#include "shori/char/MojiCntWnd.h"
 #include "shori/char/MojiDelDlg.h"
 #include "shori/char/MojiTypeDelDlg.h"
 #include "shori/char/MojiTypeDlg.h"
@@ -25,6 +26,7 @@ void AttachCharCommands() {
     d.Attach(17, ModalRunner<CCharOne>());
     d.Attach(19, ModalRunner<CBoxDel>());
     d.Attach(21, ModalRunner<CChangeType>());
+    AttachStringCountWindow(); // 39, modeless
     d.Attach(40, ModalRunner<CMojiType>());
     d.Attach(47, ModalRunner<CFieldMojiDel>());
     d.Attach(55, ModalRunner<CMojiTypeDel>());
