@@ -10,6 +10,7 @@
 #include "shori/field/FieldEnzanDlg.h"
 #include "shori/field/FieldLeftDlg.h"
 #include "shori/field/FieldLenDlg.h"
+#include "shori/field/FieldMoveDlg.h"
 #include "shori/field/FieldRepDlg.h"
 #include "shori/field/FieldToukeiDlg.h"
 #include "shori/field/FieldUnionDlg.h"
@@ -28,6 +29,7 @@ void AttachFieldCommands() {
     d.Attach(53, ModalRunner<CFieldBlank>());
     d.Attach(65, ModalRunner<CFieldEnzan>());
     d.Attach(78, ModalRunner<CFieldToukei>());
+    d.Attach(79, ModalRunner<CFieldMove>());
     d.Attach(82, ModalRunner<CCharCnt>());
     d.Attach(84, ModalRunner<CFieldRep>());
     d.Attach(86, ModalRunner<CFieldConne>());

@@ -1,0 +1,65 @@
+#include "shori/field/FieldMove.h"
+
+#include <algorithm>
+#include <limits>
+#include <vector>
+
+#include "common/Numbers.h"
+#include "shori/common/TextMatch.h"
+
+namespace dv {
+
+bool MoveConditionMet(std::string_view content, const FieldMoveOptions& o) {
+    switch (o.Kind) {
+    case MoveCondition::Equal:
+        return content == o.Text;
+    case MoveCondition::Contains:
+        return TextMatch(content, o.Text, MatchKind::Contains);
+    case MoveCondition::Range: {
+        const double v = ReadDecimalPrefix(content);
+        return o.Lower <= v && v <= o.Upper;
+    }
+    case MoveCondition::NotBlank:
+        return !content.empty();
+    }
+    return false;
+}
+
+bool ReadMoveBounds(std::string_view minText, std::string_view maxText, double& lower, double& upper) {
+    lower = minText.empty() ? std::numeric_limits<double>::lowest() : ReadDecimalPrefix(minText);
+    upper = maxText.empty() ? std::numeric_limits<double>::max() : ReadDecimalPrefix(maxText);
+    return lower <= upper;
+}
+
+int RunFieldMove(WorkStore& store, UiOwner owner, RecordRange range, const FieldMoveOptions& o) {
+    // The destinations as a set of field numbers, visited in ascending order.
+    std::vector<int> targets;
+    for (int t : o.Targets)
+        if (t >= 0) targets.push_back(t);
+    std::sort(targets.begin(), targets.end());
+    targets.erase(std::unique(targets.begin(), targets.end()), targets.end());
+    std::vector<std::string_view> fields;
+    return FieldLoop(store, owner, range).RunRecords([&](const FieldRecord& r, std::string& out) {
+        const int n = r.Count();
+        if (o.Source >= n || r.Fields[static_cast<size_t>(o.Source)].empty()) return false;
+        const std::string_view source = r.Fields[static_cast<size_t>(o.Source)];
+        fields.assign(r.Fields.begin(), r.Fields.end());
+        bool moved = false;
+        for (int j : targets) {
+            if (j >= n) break;
+            if (!MoveConditionMet(r.Fields[static_cast<size_t>(j)], o)) continue;
+            fields[static_cast<size_t>(j)] = source;
+            moved = true;
+            if (o.FirstOnly) break;
+        }
+        if (o.BlankSource && moved) fields[static_cast<size_t>(o.Source)] = {};
+        out.clear();
+        for (int j = 0; j < n; ++j) {
+            if (j > 0) out += r.Delimiter;
+            out += fields[static_cast<size_t>(j)];
+        }
+        return true;
+    });
+}
+
+} // namespace dv

@@ -1,0 +1,43 @@
+// Field move (processing 79): the text of a source field is copied into those of up
+// to ten destination fields of the same record whose own content meets a condition
+// (equal to a text, containing it, a number inside a range, not blank). Optionally
+// only the first qualifying destination (the lowest field number) receives it, and
+// the source is emptied when it went somewhere.
+#pragma once
+
+#include <array>
+#include <string>
+#include <string_view>
+
+#include "platform/Ui.h"
+#include "shori/common/FieldLoop.h"
+
+namespace dv {
+
+class WorkStore;
+
+enum class MoveCondition { Equal = 0, Contains = 1, Range = 2, NotBlank = 3 };
+
+struct FieldMoveOptions {
+    int Source = 0;                // 0-based source field
+    std::array<int, 10> Targets{}; // 0-based destination fields, -1 = not used
+    MoveCondition Kind = MoveCondition::Contains;
+    std::string Text;                // condition text of Equal and Contains (CP932)
+    double Lower = 0.0, Upper = 0.0; // the Range bounds, both included
+    bool BlankSource = false;
+    bool FirstOnly = true;
+
+    FieldMoveOptions() { Targets.fill(-1); }
+};
+
+// Whether a destination's content meets the condition.
+bool MoveConditionMet(std::string_view content, const FieldMoveOptions& options);
+
+// The bounds as typed: an empty text is no bound (the lowest / largest double).
+// False when the lower bound lies above the upper one.
+bool ReadMoveBounds(std::string_view minText, std::string_view maxText, double& lower, double& upper);
+
+// 1 when every record was written, 0 after a reported failure.
+int RunFieldMove(WorkStore& store, UiOwner owner, RecordRange range, const FieldMoveOptions& options);
+
+} // namespace dv
