@@ -97,7 +97,7 @@ TEST_F(FieldMove, ContainsNeverMatchesTheTrailByteOfADoubleByteCharacter) {
     Load({"S,\x83\x41,A"}); // "ア" ends in 0x41
     SelectAll();
     FieldMoveOptions o = Move(1, {2, 3}, MoveCondition::Contains, false);
-    o.Text = "A";
+    o.Text = std::string("A");
     ASSERT_EQ(Run([&] { return RunFieldMove(S(), nullptr, ViewRecordRange(S()), o); }), 1);
     EXPECT_EQ(Records(), Recs({"S,\x83\x41,S"}));
 }
