@@ -37,7 +37,7 @@ CRecSepExt::CRecSepExt(wxWindow* parent)
     auto* minRow = new wxBoxSizer(wxHORIZONTAL);
     minNG_ = new wxCheckBox(ob, 1050, WxFromUtf8("最終改行時、残りが右の長さ以下であれば改行しない"));
     minRow->Add(minNG_, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 6);
-    minLen_ = new wxSpinCtrl(ob, 1047, "", wxDefaultPosition, wxSize(70, -1));
+    minLen_ = new wxSpinCtrl(ob, 1047, "", wxDefaultPosition, wxSize(110, -1));
     minRow->Add(minLen_, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 4);
     minRow->Add(new wxStaticText(ob, wxID_ANY, WxFromUtf8("(1～10バイト)")), 0, wxALIGN_CENTER_VERTICAL);
     other->Add(minRow, 0, wxALL, 3);
