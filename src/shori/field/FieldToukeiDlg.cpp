@@ -86,28 +86,14 @@ CFieldToukei::CFieldToukei(wxWindow* parent)
     list_->AppendColumn(WxFromUtf8("値"), wxLIST_FORMAT_RIGHT, 110);
     g5->Add(list_, 1, wxEXPAND | wxALL, 3);
 
-    field_->Bind(wxEVT_SPINCTRL, [this](wxSpinEvent& e) {
-        const int field = std::clamp(e.GetPosition(), 1, std::max(App().MainView->FieldCount, 1));
-        OnSelectFieldSpin(field);
-        options_.SelField = field - 1;
-        ComputeFieldStatistics();
-    });
-    shosu_->Bind(wxEVT_SPINCTRL, [this](wxSpinEvent& e) {
-        options_.Shosu = std::clamp(e.GetPosition(), 0, 7);
-        ComputeFieldStatistics();
-    });
-    nonZero_->Bind(wxEVT_CHECKBOX, [this](wxCommandEvent&) {
-        options_.NonZero = nonZero_->GetValue() ? 1 : 0;
-        App().GetProfile().WriteInt(Section(), "NonZero", options_.NonZero);
-        ComputeFieldStatistics();
-    });
+    field_->Bind(wxEVT_SPINCTRL, [this](wxSpinEvent& e) { OnStatFieldSpin(e.GetPosition()); });
+    shosu_->Bind(wxEVT_SPINCTRL, [this](wxSpinEvent& e) { OnStatDecimalsSpin(e.GetPosition()); });
+    nonZero_->Bind(wxEVT_CHECKBOX, [this](wxCommandEvent&) { OnStatTrimZerosToggle(); });
     excel->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { ExportStatisticsToExcel(); });
     icon->Bind(wxEVT_LEFT_DOWN, [this](wxMouseEvent&) { DragStatisticsListAsCsv(); });
-    maxButton->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { ShowRecord(stats_.MaximumRecord); });
-    minButton->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { ShowRecord(stats_.MinimumRecord); });
-    list_->Bind(wxEVT_LIST_ITEM_ACTIVATED, [this](wxListEvent& e) {
-        ShowRecord(e.GetIndex() == 0 ? stats_.MaximumRecord : stats_.MinimumRecord);
-    });
+    maxButton->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnShowMaxRecord(); });
+    minButton->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnShowMinRecord(); });
+    list_->Bind(wxEVT_LIST_ITEM_ACTIVATED, [this](wxListEvent& e) { OnStatisticsListDblClk(e.GetIndex()); });
 }
 
 bool CFieldToukei::InitShori() {
@@ -156,6 +142,39 @@ void CFieldToukei::ExportStatisticsToExcel() {
 void CFieldToukei::DragStatisticsListAsCsv() {
     if (list_->GetItemCount() == 0) return;
     DragListOut(this, list_, 3, kTitles);
+}
+
+void CFieldToukei::OnStatFieldSpin(int position) {
+    const int field = std::clamp(position, 1, std::max(App().MainView->FieldCount, 1));
+    OnSelectFieldSpin(field);
+    options_.SelField = field - 1;
+    ComputeFieldStatistics();
+}
+
+void CFieldToukei::OnStatDecimalsSpin(int position) {
+    options_.Shosu = std::clamp(position, 0, 7);
+    ComputeFieldStatistics();
+}
+
+void CFieldToukei::OnStatTrimZerosToggle() {
+    options_.NonZero = nonZero_->GetValue() ? 1 : 0;
+    App().GetProfile().WriteInt(Section(), "NonZero", options_.NonZero);
+    ComputeFieldStatistics();
+}
+
+void CFieldToukei::OnShowMaxRecord() {
+    ShowRecord(stats_.MaximumRecord);
+}
+
+void CFieldToukei::OnShowMinRecord() {
+    ShowRecord(stats_.MinimumRecord);
+}
+
+void CFieldToukei::OnStatisticsListDblClk(long row) {
+    if (row == 0)
+        OnShowMaxRecord();
+    else
+        OnShowMinRecord();
 }
 
 void CFieldToukei::ShowRecord(int record) {

@@ -29,6 +29,15 @@ private:
     void FillList();
     void ExportStatisticsToExcel();
     void DragStatisticsListAsCsv();
+    void OnStatFieldSpin(int position);
+    void OnStatDecimalsSpin(int position);
+    void OnStatTrimZerosToggle();
+    void OnShowMaxRecord();
+    void OnShowMinRecord();
+    // The first row shows the maximum's record, any other row the minimum's.
+    void OnStatisticsListDblClk(long row);
+    // The record becomes the view's clicked cell (in the chosen field) and is scrolled
+    // into view at column 0; the target range stays.
     void ShowRecord(int record);
 
     FieldToukeiOptions options_;

@@ -1,0 +1,5 @@
+# Field 8 split at every "/".
+{
+    gsub("/", OFS, $8)
+    print
+}
