@@ -14,6 +14,7 @@
 #include "shori/field/FieldRepDlg.h"
 #include "shori/field/FieldToukeiDlg.h"
 #include "shori/field/FieldUnionDlg.h"
+#include "shori/field/KeikaDaysDlg.h"
 #include "view/ShoriDlgFrame.h"
 
 namespace dv {
@@ -33,6 +34,7 @@ void AttachFieldCommands() {
     d.Attach(82, ModalRunner<CCharCnt>());
     d.Attach(84, ModalRunner<CFieldRep>());
     d.Attach(86, ModalRunner<CFieldConne>());
+    d.Attach(88, ModalRunner<CKeikaDays>());
 }
 
 } // namespace dv

@@ -1,0 +1,88 @@
+#include "shori/field/KeikaDays.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "common/AppState.h"
+#include "common/CharConv.h"
+#include "platform/Profile.h"
+
+namespace dv {
+
+namespace {
+constexpr const char* kSection = "KeikaDays";
+constexpr double kHalfSecond = 0.5 / 86400.0;
+constexpr int kYyyymmdd = 3001;
+
+// A date value made linear: below day 0 the fraction counts forward from the day.
+double Linear(double v) {
+    if (v > -kHalfSecond) return v;
+    const double whole = std::floor(v);
+    return whole - (v - whole);
+}
+} // namespace
+
+void KeikaDaysOptions::Load(Profile& p, int fieldCount) {
+    const int top = std::max(1, fieldCount);
+    DateSource[0] = std::clamp(p.GetInt(kSection, "Type1", 2), 0, 2);
+    DateSource[1] = std::clamp(p.GetInt(kSection, "Type2", 2), 0, 2);
+    DateFieldNo[0] = std::clamp(p.GetInt(kSection, "Field1", 1), 1, top);
+    DateFieldNo[1] = std::clamp(p.GetInt(kSection, "Field2", 1), 1, top);
+    ResultFieldPos = std::clamp(p.GetInt(kSection, "Field3", 1), 0, std::max(0, fieldCount));
+    CountStartDay = p.GetInt(kSection, "Check1", 0) == 1 ? 1 : 0;
+}
+
+void KeikaDaysOptions::Save(Profile& p) const {
+    p.WriteInt(kSection, "Type1", DateSource[0]);
+    p.WriteInt(kSection, "Type2", DateSource[1]);
+    p.WriteInt(kSection, "Field1", DateFieldNo[0]);
+    p.WriteInt(kSection, "Field2", DateFieldNo[1]);
+    p.WriteInt(kSection, "Field3", ResultFieldPos);
+    p.WriteInt(kSection, "Check1", CountStartDay);
+}
+
+bool IsNoDate(const DateValue& value) {
+    return value.Valid && std::fabs(value.Serial) < kHalfSecond;
+}
+
+DateValue DateOfField(std::string_view text) {
+    const std::string t = CleanDateText(std::string(text));
+    DateValue date;
+    if (t.size() == 8 && IsAllDigits(t, 1))
+        DateFromYyyymmdd(date, t);
+    else
+        DateFromYyyymmdd(date, ConvertDateFormat(App(), t, kYyyymmdd));
+    return date;
+}
+
+long long ElapsedDays(const DateValue& start, const DateValue& end, int countStartDay) {
+    const double d = Linear(end.Serial) - Linear(start.Serial);
+    auto days = static_cast<long long>(std::trunc(d + std::copysign(kHalfSecond, d)));
+    if (countStartDay == 1) days += days > 0 ? 1 : days < 0 ? -1 : 0;
+    return days;
+}
+
+int CalcElapsedDays(WorkStore& store, UiOwner owner, RecordRange range, const KeikaDaysOptions& o) {
+    std::string result;
+    return FieldLoop(store, owner, AllRecordsRange()).RunRecords([&](const FieldRecord& r, std::string& out) {
+        if (r.Count() < o.ResultFieldPos) return false;
+        result.clear();
+        if (range.Contains(r.Index)) {
+            DateValue dates[2];
+            for (int k = 0; k < 2; ++k) {
+                if (!IsNoDate(o.SourceDate[k])) {
+                    dates[k] = o.SourceDate[k];
+                    continue;
+                }
+                const int j = o.DateFieldNo[k] - 1;
+                if (j >= 0 && j < r.Count()) dates[k] = DateOfField(r.Fields[static_cast<size_t>(j)]);
+            }
+            // A date that does not exist (month 13, 30 February) counts as no date.
+            if (!IsNoDate(dates[0]) && !IsNoDate(dates[1]) && dates[0].Valid && dates[1].Valid)
+                result = std::to_string(ElapsedDays(dates[0], dates[1], o.CountStartDay));
+        }
+        return InsertFieldAt(r.Fields, r.Delimiter, o.ResultFieldPos, InsertSide::AfterPosition, result, out);
+    });
+}
+
+} // namespace dv

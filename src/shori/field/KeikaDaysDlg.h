@@ -1,0 +1,34 @@
+// The elapsed-days dialog (processing 88).
+#pragma once
+
+#include <array>
+
+#include "view/ShoriDlgFrame.h"
+
+class wxDatePickerCtrl;
+class wxRadioButton;
+class wxSpinCtrl;
+
+namespace dv {
+
+class CKeikaDays : public CShoriDlgFrame {
+public:
+    explicit CKeikaDays(wxWindow* parent);
+
+protected:
+    bool InitShori() override;
+    void OnStart() override;
+
+private:
+    // Unless the date-of-a-field button of group k is checked, it becomes checked.
+    void SelectFieldDateSource(int k);
+    int CheckedSource(int k) const;
+
+    std::array<std::array<wxRadioButton*, 3>, 2> source_{}; // 1003 1005 1013 / 1008 1016 1021
+    std::array<wxDatePickerCtrl*, 2> picker_{};             // 1025 / 1028
+    std::array<wxSpinCtrl*, 2> field_{};                    // 1001 / 1007
+    wxSpinCtrl* resultPos_ = nullptr;                       // 1009
+    wxCheckBox* countStart_ = nullptr;                      // 1024
+};
+
+} // namespace dv
