@@ -63,8 +63,8 @@ CKeikaDays::CKeikaDays(wxWindow* parent)
         auto* today = new wxButton(box, todayIds[k], WxFromUtf8("今日"));
         picker_[k] = new wxDatePickerCtrl(box, pickerIds[k]);
         auto* same = new wxButton(box, sameIds[k], WxFromUtf8(sameLabels[k]));
-        field_[k] =
-            new wxSpinCtrl(box, fieldIds[k], "", wxDefaultPosition, wxSize(80, -1), wxSP_ARROW_KEYS, 1, 1, 1);
+        field_[k] = new wxSpinCtrl(box, fieldIds[k], "", wxDefaultPosition, wxSize(110, -1), wxSP_ARROW_KEYS,
+                                   1, 1, 1);
         grid->Add(source_[k][0], 0, wxALIGN_CENTER_VERTICAL);
         grid->Add(today, 0);
         grid->AddSpacer(1);
@@ -103,7 +103,7 @@ CKeikaDays::CKeikaDays(wxWindow* parent)
     auto* row = new wxBoxSizer(wxHORIZONTAL);
     row->Add(new wxStaticText(this, wxID_ANY, WxFromUtf8("4 経過日数セットフィールド：")), 0,
              wxALIGN_CENTER_VERTICAL);
-    resultPos_ = new wxSpinCtrl(this, 1009, "", wxDefaultPosition, wxSize(80, -1), wxSP_ARROW_KEYS, 0, 0, 0);
+    resultPos_ = new wxSpinCtrl(this, 1009, "", wxDefaultPosition, wxSize(110, -1), wxSP_ARROW_KEYS, 0, 0, 0);
     row->Add(resultPos_, 0, wxALIGN_CENTER_VERTICAL | wxLEFT, 4);
     row->Add(new wxStaticText(this, wxID_ANY, WxFromUtf8("の後に挿入　※ 0のときは、先頭")), 0,
              wxALIGN_CENTER_VERTICAL | wxLEFT, 4);
