@@ -3,7 +3,9 @@
 // not given), each as the whole processing (rewrite, commit, re-index, then undone),
 // against LC_ALL=C mawk or sed doing the nearest edit into a file in the same run.
 // char-type-extract [FILE] [RUNS]: digit runs of 1-4 bytes with their counts over a
-// 10^6-record file, against python3 re.findall + collections.Counter. Medians of RUNS runs.
+// 10^6-record file, against python3 re.findall + collections.Counter. survey-count
+// [FILE] [RUNS]: 1 and 1,000 survey strings over 10^6 records against python3
+// bytes.count per string. Medians of RUNS runs.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -17,6 +19,7 @@
 #include "common/AppState.h"
 #include "document/WorkStore.h"
 #include "platform/Cp932.h"
+#include "shori/char/MojiCnt.h"
 #include "shori/char/MojiDel.h"
 #include "shori/char/MojiType.h"
 #include "shori/char/MojiTypeDel.h"
@@ -29,7 +32,7 @@ namespace fs = std::filesystem;
 
 using bench::Median;
 
-enum class Which { Delete, TypeDelete, Zengo, Extract };
+enum class Which { Delete, TypeDelete, Zengo, Extract, Survey };
 
 int Run(Which which, const std::vector<std::string>& args) {
     const fs::path tmp = fs::temp_directory_path();
@@ -38,7 +41,7 @@ int Run(Which which, const std::vector<std::string>& args) {
     bool made = false;
     if (path.empty()) {
         path = (tmp / "dravelton-char-type.csv").string();
-        const char* records = which == Which::Extract ? " 1000000 " : " 10000000 ";
+        const char* records = which == Which::Extract || which == Which::Survey ? " 1000000 " : " 10000000 ";
         if (std::system(
                 (bench::ShellQuote(bench::SelfPath()) + " gen-csv" + records + bench::ShellQuote(path))
                     .c_str()) != 0)
@@ -138,6 +141,39 @@ int Run(Which which, const std::vector<std::string>& args) {
                  "collections.Counter(re.findall(rb\"[0-9]{1,4}\", open(sys.argv[1],\"rb\").read()))'"));
         break;
     }
+    case Which::Survey: {
+        // One string, then 1,000 (the one and 999 that do not occur), against python3
+        // bytes.count per string over the same bytes without line ends and TABs.
+        std::vector<std::string> strings{dv::Sjis(u8"東京都")};
+        const std::string town = dv::Sjis(u8"大字"), street = dv::Sjis(u8"番地");
+        for (int k = 0; strings.size() < 1000; ++k)
+            strings.push_back(town + std::to_string(10000 + k) + street);
+        const std::string listPath = (tmp / "dravelton-survey.txt").string();
+        for (size_t n : {size_t(1), size_t(1000)}) {
+            {
+                std::FILE* f = std::fopen(listPath.c_str(), "wb");
+                if (!f) return 1;
+                for (size_t k = 0; k < n; ++k) std::fprintf(f, "%s\n", strings[k].c_str());
+                std::fclose(f);
+            }
+            const std::vector<std::string> some(strings.begin(),
+                                                strings.begin() + static_cast<std::ptrdiff_t>(n));
+            std::vector<int64_t> counts;
+            const dv::MatchOptions none{};
+            const std::string name = "string count: " + std::to_string(n) + (n == 1 ? " string" : " strings");
+            row(name.c_str(), timed([&] {
+                    return dv::CountSurveyStrings(app, *store.WorkingFile, none, some, counts) == 1;
+                }),
+                "python3",
+                peer("python3 -c 'import sys; "
+                     "d=open(sys.argv[1],\"rb\").read().translate(None,b\"\\r\\n\\t\"); "
+                     "[d.count(s) for s in open(\"" +
+                     listPath + "\",\"rb\").read().split(b\"\\n\")[:-1]]'"));
+        }
+        std::error_code ec;
+        fs::remove(listPath, ec);
+        break;
+    }
     }
     std::error_code ec;
     fs::remove(peerOut, ec);
@@ -151,6 +187,9 @@ bench::Registration regTypeDelete("char-type-delete", "[FILE] [RUNS]  character-
                                   [](const auto& a) { return Run(Which::TypeDelete, a); });
 bench::Registration regZengo("zengo-replace", "[FILE] [RUNS]  conditioned replacement against sed",
                              [](const auto& a) { return Run(Which::Zengo, a); });
+bench::Registration regSurvey("survey-count",
+                              "[FILE] [RUNS]  string counts of 1 and 1,000 strings against python3",
+                              [](const auto& a) { return Run(Which::Survey, a); });
 bench::Registration regExtract("char-type-extract",
                                "[FILE] [RUNS]  character-type extraction against python3",
                                [](const auto& a) { return Run(Which::Extract, a); });

@@ -125,6 +125,49 @@ private:
     int state_ = 0;
 };
 
+// One survey string: the byte search finds candidates and only those are checked
+// (FindAtCharStart), with the string's last bytes kept for a match across blocks.
+class SingleCounter {
+public:
+    SingleCounter(std::string pattern, int64_t& count) : p_(std::move(pattern)), count_(count) {}
+
+    void Feed(std::string_view t) {
+        if (p_.empty()) return;
+        // The kept tail starts at a character start; matches wholly inside it were seen
+        // already and lie before lastEnd_, so they are not counted twice.
+        work_.append(t);
+        const std::string_view w = work_;
+        for (size_t from = 0, h;
+             from < w.size() && (h = FindAtCharStart(w, p_, from)) != std::string_view::npos;) {
+            const int64_t begin = base_ + static_cast<int64_t>(h);
+            if (begin < lastEnd_) { // overlaps the previous occurrence
+                from = h + CodePageCharLen(w, h);
+                continue;
+            }
+            ++count_;
+            lastEnd_ = begin + static_cast<int64_t>(p_.size());
+            from = h + p_.size();
+        }
+        // Keep at least the string's length less one byte, from a character start.
+        size_t keep = 0, i = 0;
+        while (i < w.size()) {
+            if (w.size() - i < p_.size()) {
+                keep = w.size() - i;
+                break;
+            }
+            i += CodePageCharLen(w, i);
+        }
+        base_ += static_cast<int64_t>(w.size() - keep);
+        work_.erase(0, w.size() - keep);
+    }
+
+private:
+    std::string p_;
+    int64_t& count_;
+    std::string work_;
+    int64_t base_ = 0, lastEnd_ = 0;
+};
+
 // The length of the longest prefix of whole characters.
 size_t WholeCharacters(std::string_view t) {
     size_t i = 0;
@@ -152,17 +195,40 @@ int CountSurveyStrings(AppState& app, TextStream& file, const MatchOptions& opti
     std::vector<std::string> patterns;
     patterns.reserve(strings.size());
     for (const std::string& s : strings) patterns.push_back(NormalizeForMatch(app, s, options));
-    Counter counter(patterns, counts);
+    const bool plain = std::all_of(options.begin(), options.end(), [](int o) { return o == 0; });
+    auto normalize = [&](std::string_view t) {
+        return plain ? std::string(t) : NormalizeForMatch(app, std::string(t), options);
+    };
+    // One string takes the byte search; more take the automaton, all in the same pass.
+    std::unique_ptr<SingleCounter> single;
+    std::unique_ptr<Counter> many;
+    if (patterns.size() == 1)
+        single = std::make_unique<SingleCounter>(patterns[0], counts[0]);
+    else
+        many = std::make_unique<Counter>(patterns, counts);
+    auto feed = [&](std::string_view t) {
+        if (single)
+            single->Feed(t);
+        else
+            many->Feed(t);
+    };
     const auto buffer = std::make_unique<char[]>(TextStream::BufferSize);
     std::string text; // line ends and TABs removed; a cut character waits for its trail
     for (size_t n; (n = file.Read(buffer.get(), TextStream::BufferSize)) > 0;) {
-        for (size_t i = 0; i < n; ++i)
-            if (buffer[i] != '\r' && buffer[i] != '\n' && buffer[i] != '\t') text += buffer[i];
+        const size_t kept = text.size();
+        text.resize(kept + n);
+        char* out = text.data() + kept;
+        for (size_t i = 0; i < n; ++i) {
+            const char c = buffer[i];
+            *out = c;
+            out += c != '\r' && c != '\n' && c != '\t';
+        }
+        text.resize(static_cast<size_t>(out - text.data()));
         const size_t whole = WholeCharacters(text);
-        counter.Feed(NormalizeForMatch(app, text.substr(0, whole), options));
+        feed(normalize(std::string_view(text).substr(0, whole)));
         text.erase(0, whole);
     }
-    if (!text.empty()) counter.Feed(NormalizeForMatch(app, text, options));
+    if (!text.empty()) feed(normalize(text));
     return 1;
 }
 

@@ -58,6 +58,10 @@ TEST_F(MojiCntStore, MatchesCarryAcrossReadBlocks) {
     records.push_back(std::string(TextStream::BufferSize - 3 - 1048 * 1000, 'x') + J(u8"東京都"));
     EXPECT_EQ(Count(records, {J(u8"東京都"), J(u8"京"), "xx"}),
               (std::vector<int64_t>{1, 1, (1048 * 998 + 573) / 2}));
+    // One string alone takes the byte search: the same counts.
+    EXPECT_EQ(Count(records, {J(u8"東京都")}), (std::vector<int64_t>{1}));
+    EXPECT_EQ(Count(records, {"xx"}), (std::vector<int64_t>{(1048 * 998 + 573) / 2}));
+    EXPECT_EQ(Count({"aaaa"}, {"aa"}), (std::vector<int64_t>{2}));
 }
 
 TEST(MojiCnt, ListChecks) {
