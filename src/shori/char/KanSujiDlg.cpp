@@ -28,8 +28,11 @@ CKanSuji::CKanSuji(wxWindow* parent)
                       .TargetMode = Target::Setup}) {
     wxStaticBoxSizer* group = AddGroup("3 処理方法：");
     wxWindow* box = group->GetStaticBox();
+    // The two directions are one radio group (made one after the other) although their
+    // options stand between them.
     houhou_[0] = new wxRadioButton(box, 1003, WxFromUtf8("漢数字　→　アラビア数字(&1)"), wxDefaultPosition,
                                    wxDefaultSize, wxRB_GROUP);
+    houhou_[1] = new wxRadioButton(box, 1005, WxFromUtf8("アラビア数字　→　漢数字(&2)"));
     onePass_ = new wxCheckBox(box, 1024, WxFromUtf8("\"一\" 1文字のときは置換しない(&N)"));
     group->Add(houhou_[0], 0, wxALL, 2);
     group->Add(onePass_, 0, wxLEFT | wxBOTTOM, 22);
@@ -42,8 +45,6 @@ CKanSuji::CKanSuji(wxWindow* parent)
                                      i == 0 ? wxRB_GROUP : 0);
         group->Add(sepa_[i], 0, wxLEFT, 34);
     }
-    houhou_[1] = new wxRadioButton(box, 1005, WxFromUtf8("アラビア数字　→　漢数字(&2)"), wxDefaultPosition,
-                                   wxDefaultSize, wxRB_GROUP);
     group->Add(houhou_[1], 0, wxTOP | wxLEFT | wxRIGHT, 8);
     const char* hyouki[] = {"正規表記法　例) 一万二千三百四十五", "簡易表記法　例) 一二三〇〇",
                             "漢字桁区切り付き簡易表記法　例) 一万二三〇〇"};
@@ -55,13 +56,7 @@ CKanSuji::CKanSuji(wxWindow* parent)
     }
     kanSepa_ = new wxCheckBox(box, 1050, WxFromUtf8("桁区切り(、)を挿入する(&R)"));
     group->Add(kanSepa_, 0, wxLEFT | wxBOTTOM, 34);
-    // The two directions are one choice although their options sit between them.
-    houhou_[0]->Bind(wxEVT_RADIOBUTTON, [this](wxCommandEvent&) { houhou_[1]->SetValue(false); });
-    houhou_[1]->Bind(wxEVT_RADIOBUTTON, [this](wxCommandEvent&) { houhou_[0]->SetValue(false); });
-    auto select = [this](size_t direction) {
-        houhou_[direction]->SetValue(true);
-        houhou_[1 - direction]->SetValue(false);
-    };
+    auto select = [this](size_t direction) { houhou_[direction]->SetValue(true); };
     onePass_->Bind(wxEVT_CHECKBOX, [select](wxCommandEvent&) { select(0); });
     for (wxRadioButton* r : hyouki_) r->Bind(wxEVT_RADIOBUTTON, [select](wxCommandEvent&) { select(1); });
     kanSepa_->Bind(wxEVT_CHECKBOX, [select](wxCommandEvent&) { select(1); });
@@ -71,7 +66,6 @@ bool CKanSuji::InitShori() {
     KanSujiOptions o;
     o.Load(App().GetProfile());
     houhou_[static_cast<size_t>(o.Houhou)]->SetValue(true);
-    houhou_[static_cast<size_t>(1 - o.Houhou)]->SetValue(false);
     onePass_->SetValue(o.OnePass != 0);
     sepa_[static_cast<size_t>(o.AddSepa)]->SetValue(true);
     hyouki_[static_cast<size_t>(o.Hyouki)]->SetValue(true);
