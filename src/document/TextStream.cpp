@@ -258,6 +258,20 @@ void TextStream::Write(std::string_view bytes) {
     pos_ += static_cast<int64_t>(bytes.size());
 }
 
+bool TextStream::CopyFrom(TextStream& from, int64_t n) {
+    Flush();
+    from.Flush();
+    if (!from.file_.CopyRangeTo(from.pos_, n, file_, pos_)) {
+        failed_ = true;
+        return false;
+    }
+    from.pos_ += n;
+    pos_ += n;
+    from.DropReadBuffer();
+    DropReadBuffer();
+    return true;
+}
+
 void TextStream::WriteLine(std::string_view text) {
     Write(text);
     Write(std::string_view("\r\n", 2));

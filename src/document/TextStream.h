@@ -69,6 +69,10 @@ public:
     // Writes the bytes, or the text followed by CR LF.
     void Write(std::string_view bytes);
     void WriteLine(std::string_view text);
+    // Copies n bytes of `from`, from its position on, to this stream's position, in the
+    // kernel where the system can; both positions move past them. False when the copy
+    // failed or `from` ended first.
+    bool CopyFrom(TextStream& from, int64_t n);
 
     // Position of the next byte read or written.
     int64_t Tell() const {

@@ -64,6 +64,24 @@ TEST_F(StreamTest, MixedReadWriteAndOffsetsBeyondFourGiB) {
     EXPECT_TRUE(s->Close());
 }
 
+TEST_F(StreamTest, CopyFromTakesBufferedBytesAndMovesBothPositions) {
+    auto in = TextStream::Open(UserFile("in.txt", "head\r\nbody of the copy\r\n"), TextStream::Mode::Read);
+    auto out = TextStream::Open(UserFile("out.txt", ""), TextStream::Mode::ReadWrite);
+    ASSERT_TRUE(in && out);
+    std::string line;
+    ASSERT_TRUE(in->ReadLine(line)); // the rest of the file now sits in the read buffer
+    out->Write("pending:");          // and this in the write buffer
+    ASSERT_TRUE(out->CopyFrom(*in, 8));
+    EXPECT_EQ(in->Tell(), 14);
+    EXPECT_EQ(out->Tell(), 16);
+    ASSERT_TRUE(in->ReadLine(line));
+    EXPECT_EQ(line, "the copy");
+    out->Write("!");
+    EXPECT_FALSE(out->CopyFrom(*in, 1)); // nothing left to copy
+    EXPECT_FALSE(out->Close());          // the failure stays with the stream for its close
+    EXPECT_EQ(ReadAll(UserPath("out.txt")), "pending:body of !");
+}
+
 TEST_F(StreamTest, WorkFolderIsPrivateAndNamesAreExclusive) {
     const std::string a = MakeTempFileName(), b = MakeTempFileName();
     ASSERT_FALSE(a.empty());

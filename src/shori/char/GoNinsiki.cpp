@@ -157,16 +157,8 @@ int ReplaceLookalikes(WorkStore& store, UiOwner, int type, std::span<const Looka
     Ui& ui = App().GetUi();
     // The copy: the working copy's records end in CR LF, so its bytes are the records
     // each written with its line end.
-    const int64_t size = in->Size();
-    ByteBuffer buf(TextStream::BufferSize);
-    ui.SetProgressRange(0, 100);
-    for (int64_t copied = 0;;) {
-        const size_t n = in->Read(buf.data(), buf.size());
-        if (n == 0) break;
-        out->Write(std::string_view(buf.data(), n));
-        copied += static_cast<int64_t>(n);
-        if (size > 0) ui.SetProgressPos(static_cast<int>(copied * 100 / size));
-    }
+    // A failed copy leaves the output marked failed: the commit reports it and keeps the data.
+    if (!out->CopyFrom(*in, in->Size())) return 1;
     ui.SetProgressRange(0, std::max<int>(1, static_cast<int>(checked.size())));
     const auto table = LookalikeTable(type);
     for (size_t k = 0; k < checked.size(); ++k) {
@@ -179,7 +171,7 @@ int ReplaceLookalikes(WorkStore& store, UiOwner, int type, std::span<const Looka
         ui.SetProgressPos(static_cast<int>(k));
     }
     ui.SetProgressPos(0);
-    // A failed write is reported by the commit, which closes the output.
+    // A failed write is reported by the commit in the same way.
     return 1;
 }
 

@@ -46,21 +46,44 @@ struct Token {
     std::string_view Text;
 };
 
+// The 19 characters of a kanji number by their code, made once: 0 for any other code,
+// else 1 + the index into Entries.
+struct KanjiIndex {
+    std::vector<uint8_t> ByCode = std::vector<uint8_t>(0x10000, 0);
+    std::vector<Token> Entries;
+    KanjiIndex() {
+        const KanjiChars& k = Kc();
+        auto add = [&](const std::string& ch, Kind kind, int value, bool dot) {
+            Token t;
+            t.K = kind;
+            t.Value = value;
+            t.Dot = dot;
+            Entries.push_back(t);
+            ByCode[static_cast<unsigned char>(ch[0]) << 8 | static_cast<unsigned char>(ch[1])] =
+                static_cast<uint8_t>(Entries.size());
+        };
+        for (int v = 0; v < 10; ++v) add(k.Digits[static_cast<size_t>(v)], Kind::Digit, v, false);
+        constexpr int units[] = {10, 100, 1000};
+        for (size_t u = 0; u < 3; ++u) {
+            add(k.Units[u], Kind::Unit, units[u], false);
+            add(k.Groups[u], Kind::Group, 4 * static_cast<int>(u + 1), false);
+        }
+        add(k.Comma, Kind::Comma, 0, false);
+        add(k.Dot, Kind::Point, 0, true);
+        add(k.FullStop, Kind::Point, 0, false);
+    }
+};
+
 Token Classify(std::string_view ch) {
-    const KanjiChars& k = Kc();
+    static const KanjiIndex index;
     Token t;
     t.Text = ch;
     if (ch.size() != 2) return t;
-    for (int v = 0; v < 10; ++v)
-        if (ch == k.Digits[static_cast<size_t>(v)]) return t.K = Kind::Digit, t.Value = v, t;
-    constexpr int units[] = {10, 100, 1000};
-    for (size_t u = 0; u < 3; ++u) {
-        if (ch == k.Units[u]) return t.K = Kind::Unit, t.Value = units[u], t;
-        if (ch == k.Groups[u]) return t.K = Kind::Group, t.Value = 4 * static_cast<int>(u + 1), t;
+    if (const uint8_t e =
+            index.ByCode[static_cast<unsigned char>(ch[0]) << 8 | static_cast<unsigned char>(ch[1])]) {
+        t = index.Entries[e - 1u];
+        t.Text = ch;
     }
-    if (ch == k.Comma) return t.K = Kind::Comma, t;
-    if (ch == k.Dot) return t.K = Kind::Point, t.Dot = true, t;
-    if (ch == k.FullStop) return t.K = Kind::Point, t;
     return t;
 }
 
