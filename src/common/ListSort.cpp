@@ -27,22 +27,6 @@ unsigned NextChar(std::string_view s, size_t& i, bool fold) {
     return c;
 }
 
-// The fields of a line split at "," (a trail byte is never a delimiter).
-std::vector<std::string> SplitCommas(std::string_view line) {
-    std::vector<std::string> out;
-    size_t from = 0;
-    for (size_t i = 0; i < line.size(); ++i) {
-        if (IsLeadByte(static_cast<unsigned char>(line[i]))) {
-            ++i;
-        } else if (line[i] == ',') {
-            out.emplace_back(line.substr(from, i - from));
-            from = i + 1;
-        }
-    }
-    out.emplace_back(line.substr(std::min(from, line.size())));
-    return out;
-}
-
 bool EndsWithCsv(const std::string& path) {
     if (path.size() < 4) return false;
     std::string tail = path.substr(path.size() - 4);
@@ -193,6 +177,21 @@ int SaveRowsToCsv(UiOwner owner, const std::string& path, const std::vector<std:
         return 0;
     }
     return 1;
+}
+
+std::vector<std::string> SplitCommas(std::string_view line) {
+    std::vector<std::string> out;
+    size_t from = 0;
+    for (size_t i = 0; i < line.size(); ++i) {
+        if (IsLeadByte(static_cast<unsigned char>(line[i]))) {
+            ++i;
+        } else if (line[i] == ',') {
+            out.emplace_back(line.substr(from, i - from));
+            from = i + 1;
+        }
+    }
+    out.emplace_back(line.substr(std::min(from, line.size())));
+    return out;
 }
 
 int ReadCsvPreview(UiOwner owner, const std::string& path, bool csvOnly, int maxRows,

@@ -66,6 +66,10 @@ int SaveRowsToCsv(UiOwner owner, const std::string& path, const std::vector<std:
                   int columnCount, const std::vector<std::string>& headers,
                   CsvListStyle style = CsvListStyle::Titled, const std::string& failurePrefix = {});
 
+// The fields of a line split at every "," (a trail byte is never a delimiter; quotes
+// get no special treatment).
+std::vector<std::string> SplitCommas(std::string_view line);
+
 // The first `maxRows` lines of a CSV file split at ",", with fieldCount the largest
 // field count over the whole file (at least 1). Refusals show their message (the path
 // and a line break in front) and return 0: not ".csv" with csvOnly (30354), cannot

@@ -159,6 +159,9 @@ public:
     // append settings of "AddRead" do not apply), then indexes and measures the data
     // again. 1 appended.
     int AppendWholeFile(UiOwner owner, const std::string& path);
+    // Indexes and measures the data again after appends in place, marks them modified
+    // and recomputes the layout. 1 indexed.
+    int ReindexAfterAppend(UiOwner owner);
 
     // ---- Quoted-comma pass -------------------------------------------------------
     int ApplyCommaRep(std::unique_ptr<TextStream>& stream);
@@ -185,8 +188,6 @@ private:
     // Appends one file at the end of the working file in place, preceded by a name line
     // when `nameLine` is not empty.
     int AppendInPlace(UiOwner owner, const std::string& path, int firstRecord, const std::string& nameLine);
-    // Indexes and measures the data again after appends in place and marks them modified.
-    int ReindexAfterAppend(UiOwner owner);
     void CloseDataFiles();
     int IndexAndMeasure(UiOwner owner, bool measure);
     bool ReadIndexEntry(int record, int64_t& offset);
@@ -219,6 +220,11 @@ private:
 };
 
 // ---- Free functions of the store ---------------------------------------------------
+
+// The order in which several chosen files are joined: 1 names ascending, 2 descending
+// (character codes compared one character at a time; equal names keep their order),
+// any other value as given.
+void SortFileNames(std::vector<std::string>& names, int order);
 
 // Replaces every occurrence of `from` by `to` (same byte length) in every line, in place.
 // 1 done, 0 no stream or a failed write.

@@ -111,6 +111,17 @@ int WorkStore::AppendFileToData(UiOwner owner, TextStream& target, const std::st
 
 // ---- Joining files -------------------------------------------------------------------------
 
+void SortFileNames(std::vector<std::string>& names, int order) {
+    if (order == 1)
+        std::stable_sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
+            return store::CompareMultibyte(a, b) < 0;
+        });
+    else if (order == 2)
+        std::stable_sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
+            return store::CompareMultibyte(a, b) > 0;
+        });
+}
+
 int WorkStore::OpenFiles(UiOwner owner, int count, const std::string& folder, std::vector<std::string> names,
                          int askFirstRec) {
     AppState& app = App();
@@ -120,17 +131,7 @@ int WorkStore::OpenFiles(UiOwner owner, int count, const std::string& folder, st
     names.resize(static_cast<size_t>(count));
     const int firstRec = profile.GetInt("AddRead", "FirstRec", 1);
     const int addName = profile.GetInt("AddRead", "AddName", 0);
-    if (count >= 2) {
-        const int addJun = profile.GetInt("AddRead", "AddJun", 1);
-        if (addJun == 1)
-            std::stable_sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
-                return store::CompareMultibyte(a, b) < 0;
-            });
-        else if (addJun == 2)
-            std::stable_sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
-                return store::CompareMultibyte(a, b) > 0;
-            });
-    }
+    if (count >= 2) SortFileNames(names, profile.GetInt("AddRead", "AddJun", 1));
 
     int first = 0;
     bool appended = false;

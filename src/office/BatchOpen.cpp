@@ -1,0 +1,251 @@
+#include "office/BatchOpen.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "common/AppState.h"
+#include "common/FileDialogs.h"
+#include "common/ListSort.h"
+#include "common/Message.h"
+#include "common/Numbers.h"
+#include "common/Paths.h"
+#include "common/Tables.h"
+#include "document/WorkStore.h"
+#include "office/XlsSub.h"
+#include "platform/FileStatus.h"
+#include "platform/Profile.h"
+#include "platform/TempFiles.h"
+
+namespace dv {
+
+namespace {
+
+int Within(int value, int low, int high, int otherwise) {
+    return value >= low && value <= high ? value : otherwise;
+}
+
+std::string Lower(std::string s) {
+    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+
+// 999 sheets and 9,999 rows or columns as the last value mean "to the end".
+int OpenEndedValue(int value, int openValue) {
+    return value >= openValue ? xls::ToEnd : value;
+}
+
+} // namespace
+
+void BatchOptions::Load(Profile& p) {
+    const int set = p.GetInt(Section, "SetFile", 1);
+    SetFile = set == 0 || set == 2 ? set : 1;
+    FolderPath = p.GetString(Section, "FolderPath", "");
+    const int jun = p.GetInt(Section, "OpenJun", 1);
+    OpenJun = jun == 0 || jun == 2 ? jun : 1;
+    SheetS = Within(p.GetInt(Section, "SheetS", 1), 1, 999, 1);
+    SheetE = Within(p.GetInt(Section, "SheetE", 999), 1, 999, 1);
+    LineS = Within(p.GetInt(Section, "LineS", 1), 1, 9999, 1);
+    LineE = Within(p.GetInt(Section, "LineE", 9999), 1, 9999, 9999);
+    ColumnS = Within(p.GetInt(Section, "ColumnS", 1), 1, 9999, 1);
+    ColumnE = Within(p.GetInt(Section, "ColumnE", 9999), 1, 9999, 9999);
+    MakeCSV = p.GetInt(Section, "MakeCSV", 1) != 0 ? 1 : 0;
+    SpcBreak = p.GetInt(Section, "SpcBreak", 1) != 0 ? 1 : 0;
+    FirstRec = Within(p.GetInt(Section, "FirstRec", 1), 1, 10, 1);
+}
+
+bool IsWorkbookPath(const std::string& path) {
+    const std::string lower = Lower(path);
+    auto endsWith = [&](std::string_view tail) {
+        return lower.size() >= tail.size() &&
+               lower.compare(lower.size() - tail.size(), tail.size(), tail) == 0;
+    };
+    return endsWith(".xls") || endsWith(".xlsx");
+}
+
+void ScanBatchFolder(UiOwner owner, const std::string& folder, std::vector<std::string>& names) {
+    names.clear();
+    std::vector<std::string> entries;
+    if (!ListFolderEntries(folder, entries)) return;
+    const std::string prefix = folder + PathSeparator();
+    for (const std::string& e : entries) {
+        if (GetEntryStatus(prefix + e).Kind == EntryKind::Folder) continue;
+        if (static_cast<int>(names.size()) == MaxAppendFiles) {
+            MessageBoxById(owner, "", 30112, mb::Ok | mb::IconError);
+            return;
+        }
+        names.push_back(e);
+    }
+}
+
+int CollectBatchNames(UiOwner owner, Profile& p, const BatchOptions& options, std::string& folder,
+                      std::vector<std::string>& names) {
+    names.clear();
+    if (options.SetFile == 1) {
+        SelectFilesToOpen(folder, names, 0);
+        if (folder.empty()) return 0;
+    } else {
+        folder = options.FolderPath;
+        if (options.SetFile == 2) {
+            folder = App().GetUi().ChooseFolder(owner, "", options.FolderPath);
+            if (folder.empty()) return 0;
+            p.WriteString(BatchOptions::Section, "FolderPath", folder);
+        }
+        while (folder.size() > 1 && (folder.back() == '/' || folder.back() == PathSeparator()))
+            folder.pop_back();
+        ScanBatchFolder(owner, folder, names);
+    }
+    if (names.empty()) {
+        MessageBoxById(owner, "", 30421, mb::Ok | mb::IconError);
+        return 0;
+    }
+    return 1;
+}
+
+std::vector<OpenListRow> GroupOpenList(const std::vector<OpenListFile>& files) {
+    const size_t n = files.size();
+    std::vector<std::string> bases(n), exts(n);
+    for (size_t i = 0; i < n; ++i) {
+        std::string base, ext;
+        SplitExtension(Lower(files[i].Name), base, ext);
+        bases[i] = base;
+        exts[i] = ext.empty() ? ext : ext.substr(1); // without the dot
+    }
+    std::vector<char> taken(n, 0);
+    std::vector<OpenListRow> rows;
+    for (size_t i = 0; i < n; ++i) {
+        if (taken[i]) continue;
+        taken[i] = 1;
+        OpenListRow row;
+        row.Number = static_cast<int>(i) + 1;
+        row.Slots[0] = static_cast<int>(i);
+        std::vector<const char*> partners;
+        if (exts[i] == "xls" || exts[i] == "xlsx")
+            partners = {"csv", exts[i] == "xls" ? "xlsx" : "xls"};
+        else if (exts[i] == "csv")
+            partners = {"xls", "xlsx"};
+        size_t slot = 1;
+        for (const char* want : partners) {
+            for (size_t j = i + 1; j < n; ++j) {
+                if (taken[j] || exts[j] != want || bases[j] != bases[i]) continue;
+                taken[j] = 1;
+                if (files[j].Known) row.Slots[slot++] = static_cast<int>(j);
+                break;
+            }
+        }
+        // The newest file is opened; on a tie the first in slot order.
+        for (size_t s = 1; s < row.Slots.size(); ++s) {
+            const int f = row.Slots[s];
+            if (f < 0) continue;
+            const OpenListFile& best = files[static_cast<size_t>(row.OpenFile())];
+            if (!best.Known || files[static_cast<size_t>(f)].Modified > best.Modified)
+                row.Open = static_cast<int>(s);
+        }
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+std::vector<OpenListRow> FillOpenList(UiOwner owner, const std::string& folder,
+                                      const std::vector<std::string>& names,
+                                      std::vector<OpenListFile>& files) {
+    files.clear();
+    for (const std::string& name : names) {
+        OpenListFile f;
+        f.Name = name;
+        const EntryStatus st = GetEntryStatus(folder + PathSeparator() + name);
+        if (st.Kind == EntryKind::File) {
+            f.Known = true;
+            f.Modified = st.Modified;
+            f.Size = st.Size;
+        }
+        files.push_back(std::move(f));
+    }
+    std::vector<OpenListRow> rows = GroupOpenList(files);
+    for (const OpenListRow& row : rows) {
+        const OpenListFile& a = files[static_cast<size_t>(row.Slots[0])];
+        if (!a.Known)
+            MessageBoxById(owner, folder + PathSeparator() + a.Name + "\n", 30060, mb::Ok | mb::IconError);
+    }
+    return rows;
+}
+
+std::array<std::string, 10> OpenListCells(const OpenListRow& row, const std::vector<OpenListFile>& files) {
+    std::array<std::string, 10> cells;
+    cells[0] = std::to_string(row.Number);
+    size_t column = 1;
+    auto put = [&](int index) {
+        if (index >= 0) {
+            const OpenListFile& f = files[static_cast<size_t>(index)];
+            cells[column] = f.Name;
+            if (f.Known) {
+                cells[column + 1] = FormatFileTime(f.Modified, "%Y/%m/%d %H:%M");
+                const uint64_t kb = std::max<uint64_t>(f.Size / 1024, 1);
+                cells[column + 2] = GroupThousands(kb) + "KB";
+            }
+        }
+        column += 3;
+    };
+    put(row.OpenFile());
+    for (size_t s = 0; s < row.Slots.size(); ++s)
+        if (static_cast<int>(s) != row.Open && row.Slots[s] >= 0) put(row.Slots[s]);
+    return cells;
+}
+
+int OpenFilesAsOne(WorkStore& store, UiOwner owner, const BatchOptions& options, const std::string& folder,
+                   std::vector<std::string> names, CXlsSub& xls) {
+    AppState& app = App();
+    Ui& ui = app.GetUi();
+    if (names.size() >= 2) SortFileNames(names, options.OpenJun);
+    const std::string workFolder = GetWorkFolder(owner, "");
+    if (workFolder.empty()) return 0;
+    const std::string untitled = workFolder + PathSeparator() + std::string(DefaultNewFileName);
+    {
+        NativeFile empty;
+        if (!empty.Open(untitled, NativeFile::Mode::CreateReadWrite) || !empty.Close()) {
+            MessageBoxById(owner, "", 30099, mb::Ok | mb::IconError);
+            return 0;
+        }
+    }
+    store.DocumentPath.clear();
+    const std::string delimiter = store.IsLoaded() ? app.FieldDelimiter : std::string(",");
+    if (!store.OpenWorkingFile(owner, untitled, 0, delimiter)) return 0;
+    // Data of no file of their own: saving or closing asks for a name.
+    store.DocumentPath = untitled;
+    store.UpdateFrameTitle();
+    app.StartProcessingClock();
+
+    std::vector<std::string> books;
+    for (const std::string& name : names)
+        if (IsWorkbookPath(name)) books.push_back(folder + PathSeparator() + name);
+    // Every workbook is read in one run of the suite.
+    if (!books.empty()) xls.PrepareWorkbooks(books);
+    const int sheetE = OpenEndedValue(options.SheetE, 999);
+    const int lineE = OpenEndedValue(options.LineE, 9999);
+    const int columnE = OpenEndedValue(options.ColumnE, 9999);
+    for (const std::string& name : names) {
+        const std::string path = folder + PathSeparator() + name;
+        if (!store.WorkingFile->SeekEnd()) break;
+        ui.SetStatusInfo("オープン中... " + path);
+        if (!IsWorkbookPath(name)) {
+            store.AppendFileToData(owner, *store.WorkingFile, path, options.FirstRec);
+        } else if (options.MakeCSV == 1) {
+            const size_t dot = path.find_last_of('.');
+            const std::string csv = path.substr(0, dot + 1) + "csv";
+            if (xls.ReadWorkbookToFiles(path, csv, options.SheetS, sheetE, options.LineS, lineE,
+                                        options.ColumnS, columnE, options.SpcBreak, 0, ","))
+                store.AppendFileToData(owner, *store.WorkingFile, csv, options.FirstRec);
+        } else {
+            xls.AppendWorkbookToWorkingFile(path, options.SheetS, sheetE, options.LineS, lineE,
+                                            options.ColumnS, columnE, options.SpcBreak, app.FieldDelimiter);
+        }
+    }
+    ShowProcessingTime(app);
+    if (store.ReindexAfterAppend(owner)) return 1;
+    // A failed index closes the half-built data without asking.
+    store.DocumentPath.clear();
+    store.Modified = 0;
+    store.CloseWithPrompt(owner, 0);
+    return 0;
+}
+
+} // namespace dv

@@ -1,0 +1,72 @@
+#include "office/CsvPreview.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+#include "common/ListSort.h"
+#include "common/Message.h"
+#include "document/WorkStore.h"
+
+namespace dv {
+
+bool IsCsvFileName(const std::string& name) {
+    if (name.size() < 4) return false;
+    std::string tail = name.substr(name.size() - 4);
+    for (char& c : tail) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return tail == ".csv";
+}
+
+bool CsvPreviewer::PreviewCsvFile(UiOwner owner, const std::string& path) {
+    if (path == Previewed) return false;
+    if (Busy) return true;
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"), &std::fclose);
+    if (!file) {
+        MessageBoxById(owner, path + "\n", 30003, mb::Ok | mb::IconError);
+        return false;
+    }
+    Rows.clear();
+    // Lines are cut from blocks; a line's bytes beyond the window are passed over.
+    std::vector<char> block(1 << 16);
+    size_t pos = 0, end = 0;
+    bool atEnd = false;
+    std::string line;
+    while (static_cast<int>(Rows.size()) < PreviewLines) {
+        line.clear();
+        bool ended = false;
+        while (!ended) {
+            if (pos == end) {
+                if (atEnd) break;
+                end = std::fread(block.data(), 1, block.size(), file.get());
+                pos = 0;
+                if (end == 0) {
+                    atEnd = true;
+                    break;
+                }
+            }
+            const char* from = block.data() + pos;
+            const void* lf = std::memchr(from, '\n', end - pos);
+            const size_t take = lf ? static_cast<size_t>(static_cast<const char*>(lf) - from) : end - pos;
+            const size_t room =
+                static_cast<size_t>(CheckWindowChars) - std::min(line.size(), size_t(CheckWindowChars));
+            line.append(from, std::min(take, room));
+            pos += take;
+            if (lf) {
+                ++pos;
+                ended = true;
+            }
+        }
+        if (!ended && line.empty()) break;
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        std::vector<std::string> fields = SplitCommas(line);
+        if (fields.size() > static_cast<size_t>(PreviewColumns)) fields.resize(PreviewColumns);
+        Rows.push_back(std::move(fields));
+        if (!ended) break;
+    }
+    Previewed = path;
+    return true;
+}
+
+} // namespace dv

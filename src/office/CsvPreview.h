@@ -1,0 +1,35 @@
+// The CSV preview (processing 71): the first lines of a CSV file split into columns,
+// without loading it. The dialog (CCsvPreview) lists a folder's files; this part reads
+// and splits the chosen file and remembers which one it shows.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/Ui.h"
+
+namespace dv {
+
+inline constexpr int PreviewLines = 16;    // lines shown
+inline constexpr int PreviewColumns = 100; // columns of the preview list
+
+// True for a name ending in ".csv", compared without regard to case.
+bool IsCsvFileName(const std::string& name);
+
+class CsvPreviewer {
+public:
+    // The file shown (empty at first) and whether the file list is changing folder.
+    std::string Previewed;
+    bool Busy = false;
+    // The rows shown: at most 16 lines of at most 30,002 bytes each (the rest of a longer
+    // line is skipped, so a file without line ends never fills memory), split at every
+    // "," (quotes get no special treatment), at most 100 fields.
+    std::vector<std::vector<std::string>> Rows;
+
+    // The same path as the one shown: nothing, false. While Busy: nothing, true. A file
+    // that cannot be opened: its path, a line break and 30003, false, and the rows stay.
+    // Else the rows are read anew and the path becomes the one shown: true.
+    bool PreviewCsvFile(UiOwner owner, const std::string& path);
+};
+
+} // namespace dv

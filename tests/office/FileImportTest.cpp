@@ -1,0 +1,230 @@
+// Appending files in front of the data, and batch open with its open list.
+#include <filesystem>
+
+#include "common/Tables.h"
+#include "document/StoreFixture.h"
+#include "office/AddRead.h"
+#include "office/BatchOpen.h"
+#include "office/XlsSub.h"
+
+namespace dv::test {
+namespace {
+
+using mb::IdCancel;
+using mb::IdNo;
+using mb::IdYes;
+
+class FileImportTest : public StoreTest {
+protected:
+    std::string Folder() const { return (root_ / "user").string(); }
+    // The prepend as the dialog runs it: one processing, the delimiter kept.
+    int Prepend(AddReadOptions& o, std::vector<std::string> names) {
+        if (!S().BeginOutput(nullptr)) return -1;
+        if (!PrependFilesToData(S(), nullptr, o, Folder() + "/", std::move(names))) {
+            S().DropOutput();
+            return 0;
+        }
+        return S().CommitOutput(nullptr, 0);
+    }
+    static AddReadOptions Add(int firstRec, int order) {
+        AddReadOptions o;
+        o.FirstRec = firstRec;
+        o.AddJun = order;
+        o.AddPos = 0;
+        return o;
+    }
+};
+
+TEST_F(FileImportTest, PrependSkipsHeadersAndKeepsTheData) {
+    UserFile("a.csv", "H,x\r\na1,a2\r\n");
+    UserFile("b.csv", "H,x\r\nb1,b2\r\n");
+    ASSERT_EQ(Open("data.csv", "H,x\r\n1,2\r\n"), 1);
+    AddReadOptions o = Add(2, 1);
+    Ui().QueueAnswer(IdNo); // go on from record 2
+    ASSERT_EQ(Prepend(o, {"b.csv", "a.csv"}), 1);
+    EXPECT_EQ(Records(), (std::vector<std::string>{"a1,a2", "b1,b2", "H,x", "1,2"}));
+    EXPECT_EQ(S().UndoAvailable, 1) << "a prepend is one processing";
+    EXPECT_EQ(Prof().GetInt("AddRead", "FirstRec", 2), 2);
+}
+
+TEST_F(FileImportTest, PrependOrders) {
+    UserFile("a.csv", "a\r\n");
+    UserFile("b.csv", "b\r\n");
+    UserFile("c.csv", "c\r\n");
+    const std::vector<std::pair<int, std::vector<std::string>>> cases = {
+        {0, {"c", "a", "b", "x"}}, {1, {"a", "b", "c", "x"}}, {2, {"c", "b", "a", "x"}}};
+    for (const auto& [order, records] : cases) {
+        SCOPED_TRACE(order);
+        ASSERT_EQ(Open("data.csv", "x\r\n"), 1);
+        AddReadOptions o = Add(1, order);
+        ASSERT_EQ(Prepend(o, {"c.csv", "a.csv", "b.csv"}), 1);
+        EXPECT_EQ(Records(), records);
+        S().Modified = 0;
+        ASSERT_EQ(S().CloseWithPrompt(nullptr, 0), 1);
+    }
+}
+
+TEST_F(FileImportTest, FirstRecordQuestion) {
+    UserFile("a.csv", "a1\r\na2\r\na3\r\n");
+    ASSERT_EQ(Open("data.csv", "x\r\n"), 1);
+    AddReadOptions o = Add(3, 1);
+    Prof().WriteInt("AddRead", "FirstRec", 3);
+    Ui().QueueAnswer(IdCancel);
+    EXPECT_EQ(Prepend(o, {"a.csv"}), 0);
+    EXPECT_EQ(Records(), std::vector<std::string>{"x"});
+    EXPECT_EQ(S().UndoAvailable, 0);
+
+    Ui().QueueAnswer(IdYes);
+    ASSERT_EQ(Prepend(o, {"a.csv"}), 1);
+    EXPECT_EQ(Records(), (std::vector<std::string>{"a1", "a2", "a3", "x"}));
+    EXPECT_EQ(Prof().GetInt("AddRead", "FirstRec", 0), 1) << "the dialog shows 1 the next time";
+}
+
+// A refused file asks whether to go on: yes adds the others, no leaves the data as they were.
+TEST_F(FileImportTest, RefusedFile) {
+    UserFile("a.csv", "a\r\n");
+    UserFile("bin.csv", std::string("b\x01\r\n", 4));
+    ASSERT_EQ(Open("data.csv", "x\r\n"), 1);
+    AddReadOptions o = Add(1, 1);
+    Ui().QueueAnswer(IdYes);
+    ASSERT_EQ(Prepend(o, {"a.csv", "bin.csv"}), 1);
+    EXPECT_EQ(Records(), (std::vector<std::string>{"a", "x"}));
+    EXPECT_TRUE(Shown(30033));
+
+    Ui().QueueAnswer(IdNo);
+    EXPECT_EQ(Prepend(o, {"a.csv", "bin.csv"}), 0);
+    EXPECT_EQ(Records(), (std::vector<std::string>{"a", "x"}));
+}
+
+TEST_F(FileImportTest, OptionsAreValidatedAndStored) {
+    AddReadOptions o;
+    ASSERT_EQ(ReadAddReadOptions(nullptr, Prof(), 5, 2, 0, o), 1);
+    EXPECT_EQ(Prof().GetInt("AddRead", "FirstRec", 0), 5);
+    EXPECT_EQ(Prof().GetInt("AddRead", "AddJun", 0), 2);
+    EXPECT_EQ(ReadAddReadOptions(nullptr, Prof(), 11, 0, 1, o), 0);
+    EXPECT_TRUE(Shown(30420));
+    EXPECT_EQ(Prof().GetInt("AddRead", "FirstRec", 0), 5) << "nothing stored";
+    EXPECT_EQ(Prof().GetInt("AddRead", "AddPos", 1), 0);
+
+    Prof().WriteInt("AddRead", "AddJun", 7);
+    Prof().WriteInt("AddRead", "AddPos", -2);
+    o.Load(Prof());
+    EXPECT_EQ(o.AddJun, 2);
+    EXPECT_EQ(o.AddPos, 0);
+}
+
+OpenListFile F(const char* name, std::time_t t, bool known = true) {
+    OpenListFile f;
+    f.Name = name;
+    f.Known = known;
+    f.Modified = t;
+    f.Size = 100;
+    return f;
+}
+
+// Names of a row: the file to open, then the reference files.
+std::vector<std::string> RowNames(const OpenListRow& row, const std::vector<OpenListFile>& files) {
+    const auto cells = OpenListCells(row, files);
+    std::vector<std::string> names;
+    for (int c : {1, 4, 7})
+        if (!cells[static_cast<size_t>(c)].empty()) names.push_back(cells[static_cast<size_t>(c)]);
+    return names;
+}
+
+TEST(OpenList, Grouping) {
+    struct Case {
+        const char* name;
+        std::vector<OpenListFile> files;
+        std::vector<std::vector<std::string>> rows; // per row: open, references
+        std::vector<int> numbers;
+    } cases[] = {
+        {"a newer CSV file is opened", {F("a.csv", 200), F("a.xlsx", 100)}, {{"a.csv", "a.xlsx"}}, {1}},
+        {"case is ignored", {F("a.xls", 100), F("A.CSV", 200)}, {{"A.CSV", "a.xls"}}, {1}},
+        {"equal times: the first slot",
+         {F("a.csv", 5), F("a.xls", 5), F("a.xlsx", 5)},
+         {{"a.csv", "a.xls", "a.xlsx"}},
+         {1}},
+        {"equal times in another order",
+         {F("a.xls", 5), F("a.csv", 5), F("a.xlsx", 5)},
+         {{"a.xls", "a.csv", "a.xlsx"}},
+         {1}},
+        {"other files stand alone; numbers keep the list's positions",
+         {F("b.txt", 1), F("c.xls", 1), F("b.csv", 1), F("c.csv", 9), F("d.csv", 1)},
+         {{"b.txt"}, {"c.csv", "c.xls"}, {"b.csv"}, {"d.csv"}},
+         {1, 2, 3, 5}},
+        {"a partner without facts leaves its slot empty",
+         {F("a.csv", 1), F("a.xls", 9, false)},
+         {{"a.csv"}},
+         {1}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto rows = GroupOpenList(c.files);
+        ASSERT_EQ(rows.size(), c.rows.size());
+        for (size_t r = 0; r < rows.size(); ++r) {
+            EXPECT_EQ(RowNames(rows[r], c.files), c.rows[r]);
+            EXPECT_EQ(rows[r].Number, c.numbers[r]);
+        }
+    }
+}
+
+TEST(OpenList, Cells) {
+    OpenListFile big = F("big.csv", 0);
+    big.Size = 2500000;
+    OpenListFile tiny = F("tiny.csv", 0);
+    tiny.Size = 10;
+    const std::vector<OpenListFile> files = {big, tiny};
+    const auto rows = GroupOpenList(files);
+    EXPECT_EQ(OpenListCells(rows[0], files)[3], "2,441KB");
+    EXPECT_EQ(OpenListCells(rows[1], files)[3], "1KB");
+    EXPECT_EQ(OpenListCells(rows[1], files)[0], "2");
+}
+
+TEST_F(FileImportTest, CollectNames) {
+    BatchOptions o;
+    o.SetFile = 0;
+    o.FolderPath = Folder() + "/empty";
+    std::filesystem::create_directories(o.FolderPath);
+    std::string folder;
+    std::vector<std::string> names;
+    EXPECT_EQ(CollectBatchNames(nullptr, Prof(), o, folder, names), 0);
+    EXPECT_TRUE(Shown(30421));
+
+    // Subfolders are left out; more than 1,000 files give the first 1,000.
+    const std::filesystem::path many = root_ / "user" / "many";
+    std::filesystem::create_directories(many / "sub");
+    for (int i = 0; i < 1001; ++i) std::ofstream(many / (std::to_string(i) + ".csv")) << "x\r\n";
+    o.SetFile = 2;
+    Ui().QueuePath(many.string() + "/");
+    ASSERT_EQ(CollectBatchNames(nullptr, Prof(), o, folder, names), 1);
+    EXPECT_EQ(names.size(), 1000u);
+    EXPECT_TRUE(Shown(30112));
+    EXPECT_EQ(folder, many.string());
+    EXPECT_EQ(Prof().GetString("Batch", "FolderPath", ""), many.string() + "/");
+}
+
+TEST_F(FileImportTest, OpenFilesAsOne) {
+    UserFile("b.csv", "H\r\nb1\r\n");
+    UserFile("a.csv", "H\r\na1\r\na2\r\n");
+    UserFile("t.txt", "t1\tt2\r\nt3\tt4\r\n");
+    UserFile("bin.csv", std::string("\x02\r\n", 3));
+    BatchOptions o;
+    o.OpenJun = 2;
+    o.FirstRec = 2;
+    CXlsSub xls;
+    Ui().QueueAnswer(IdYes); // go on after the refused file
+    ASSERT_EQ(OpenFilesAsOne(S(), nullptr, o, Folder(), {"a.csv", "bin.csv", "t.txt", "b.csv"}, xls), 1);
+    EXPECT_EQ(Records(), (std::vector<std::string>{"t3,t4", "b1", "a1", "a2"}));
+    EXPECT_EQ(S().DocumentPath, WorkFolder() + "/" + std::string(DefaultNewFileName));
+    EXPECT_EQ(Ui().FrameTitle, "未定義");
+    EXPECT_EQ(S().Modified, 1);
+    EXPECT_EQ(S().UndoAvailable, 0);
+    EXPECT_EQ(S().FieldCount, 2);
+    // Closing data of no file of their own asks for a name.
+    Ui().QueueAnswer(IdNo);
+    EXPECT_EQ(S().CloseWithPrompt(nullptr, 0), 1);
+    EXPECT_TRUE(Shown(30100));
+}
+
+} // namespace
+} // namespace dv::test
