@@ -31,23 +31,7 @@ wxString W(const char* utf8) {
     return wxString::FromUTF8(utf8);
 }
 
-// Red letters on light yellow.
-const wxColour kLetterText(255, 0, 0);
-const wxColour kLetterBack(255, 252, 181);
-
 } // namespace
-
-int NumberBox::Value() const {
-    std::string s = Utf8FromWx(Text->GetValue());
-    std::erase(s, ',');
-    return std::atoi(s.c_str());
-}
-
-void NumberBox::Set(int value) {
-    value = std::clamp(value, Low, High);
-    Text->ChangeValue(WxFromUtf8(FormatGroupedNumber(value)));
-    Spin->SetValue(value);
-}
 
 CXlsToCsv::CXlsToCsv(wxWindow* parent)
     : CShoriDlgFrame(parent, W("ＸＬＳ⇒ＣＳＶ"),
@@ -72,55 +56,7 @@ CXlsToCsv::CXlsToCsv(wxWindow* parent)
 
     auto* reading = new wxStaticBoxSizer(wxVERTICAL, mb, W("(1) XLSファイル読み取り時の設定"));
     wxWindow* rb = reading->GetStaticBox();
-    auto* grid = new wxFlexGridSizer(7, wxSize(6, 4));
-    const char* rowLabels[3] = {"シート範囲：　開始", "行範囲：　開始", "列範囲：　開始"};
-    const char* limits[3] = {"(1～999)", "(1～9,999)", "(1～9,999)"};
-    for (int r = 0; r < 3; ++r) {
-        grid->Add(new wxStaticText(rb, wxID_ANY, W(rowLabels[r])), 0, wxALIGN_CENTER_VERTICAL);
-        for (int e = 0; e < 2; ++e) {
-            if (e == 1) grid->Add(new wxStaticText(rb, wxID_ANY, W("終了")), 0, wxALIGN_CENTER_VERTICAL);
-            NumberBox& box = boxes_[r * 2 + e];
-            box.High = r == 0 ? 999 : 9999;
-            box.Text = new wxTextCtrl(rb, wxID_ANY, "", wxDefaultPosition, wxSize(70, -1), wxTE_RIGHT);
-            box.Spin = new wxSpinButton(rb, wxID_ANY, wxDefaultPosition, wxDefaultSize,
-                                        wxSP_VERTICAL | wxSP_ARROW_KEYS);
-            box.Spin->SetRange(1, box.High);
-            auto* pair = new wxBoxSizer(wxHORIZONTAL);
-            pair->Add(box.Text, 0, wxALIGN_CENTER_VERTICAL);
-            pair->Add(box.Spin, 0, wxALIGN_CENTER_VERTICAL);
-            grid->Add(pair);
-            if (r == 2) {
-                letters_[e] =
-                    new wxTextCtrl(rb, wxID_ANY, "", wxDefaultPosition, wxSize(50, -1), wxTE_READONLY);
-                letters_[e]->SetForegroundColour(kLetterText);
-                letters_[e]->SetBackgroundColour(kLetterBack);
-                grid->Add(letters_[e], 0, wxALIGN_CENTER_VERTICAL);
-            } else {
-                grid->AddSpacer(0);
-            }
-            const int index = r * 2 + e;
-            box.Spin->Bind(wxEVT_SPIN, [this, index](wxSpinEvent& ev) {
-                NumberBox& b = boxes_[index];
-                b.Set(ev.GetPosition());
-                if (index >= 4) ShowLetters();
-            });
-            if (r == 2) box.Text->Bind(wxEVT_TEXT, [this](wxCommandEvent&) { ShowLetters(); });
-        }
-        grid->Add(new wxStaticText(rb, wxID_ANY, W(limits[r])), 0, wxALIGN_CENTER_VERTICAL);
-    }
-    reading->Add(grid, 0, wxALL, 4);
-    auto* rangeButtons = new wxBoxSizer(wxHORIZONTAL);
-    const char* rangeLabels[4] = {"すべての範囲(&Z)", "全シート範囲(&K)", "全行範囲(&A)", "全列範囲(&B)"};
-    for (int i = 0; i < 4; ++i) {
-        auto* b = new wxButton(rb, wxID_ANY, W(rangeLabels[i]));
-        rangeButtons->Add(b, 0, wxRIGHT, 4);
-        b->Bind(wxEVT_BUTTON, [this, i](wxCommandEvent&) {
-            if (i == 0 || i == 1) SetRange(0, 1, 999);
-            if (i == 0 || i == 2) SetRange(1, 1, 9999);
-            if (i == 0 || i == 3) SetRange(2, 1, 9999);
-        });
-    }
-    reading->Add(rangeButtons, 0, wxALL, 4);
+    range_ = std::make_unique<WorkbookRangeBoxes>(rb, reading, "全列範囲(&B)");
     spcBreak_ = new wxCheckBox(rb, wxID_ANY, W("空白行以下は無視する(&E)"));
     reading->Add(spcBreak_, 0, wxALL, 4);
     method->Add(reading, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 8);
@@ -148,19 +84,6 @@ CXlsToCsv::CXlsToCsv(wxWindow* parent)
 
 CXlsToCsv::~CXlsToCsv() = default;
 
-void CXlsToCsv::SetRange(int which, int from, int to) {
-    boxes_[which * 2].Set(from);
-    boxes_[which * 2 + 1].Set(to);
-    if (which == 2) ShowLetters();
-}
-
-void CXlsToCsv::ShowLetters() {
-    for (int e = 0; e < 2; ++e) {
-        const int v = std::clamp(boxes_[4 + e].Value(), 1, 9999);
-        letters_[e]->ChangeValue(CXlsSub::ExcelColumnName(v - 1));
-    }
-}
-
 bool CXlsToCsv::InitShori() {
     XlsToCsvSettings s;
     s.Load(App().GetProfile());
@@ -168,8 +91,7 @@ bool CXlsToCsv::InitShori() {
     folder_->SetFolderText(s.FolderPath);
     jobs_[s.Job]->SetValue(true);
     const int values[6] = {s.SheetS, s.SheetE, s.LineS, s.LineE, s.ColumnS, s.ColumnE};
-    for (int i = 0; i < 6; ++i) boxes_[i].Set(values[i]);
-    ShowLetters();
+    range_->Set(values);
     spcBreak_->SetValue(s.SpcBreak != 0);
     makeTypes_[s.MakeType]->SetValue(true);
     fileTypes_[s.FileType]->SetValue(true);
@@ -196,20 +118,8 @@ void CXlsToCsv::OnStart() {
     s.FolderPath = folder_->FolderText();
     s.Job = jobs_[1]->GetValue() ? 1 : 0;
     p.WriteInt(kSection, "Job", s.Job);
-    const char* keys[6] = {"SheetS", "SheetE", "LineS", "LineE", "ColumnS", "ColumnE"};
     int values[6];
-    for (int r = 0; r < 3; ++r) {
-        for (int e = 0; e < 2; ++e) {
-            const int i = r * 2 + e;
-            values[i] = std::clamp(boxes_[i].Value(), 1, 9999);
-            p.WriteInt(kSection, keys[i], values[i]);
-        }
-        if (values[r * 2 + 1] < values[r * 2]) {
-            MessageBoxById(self, "", 30087, mb::Ok | mb::IconError);
-            boxes_[r * 2 + 1].Text->SetFocus();
-            return;
-        }
-    }
+    if (!range_->Read(self, p, kSection, values)) return;
     s.SheetS = values[0], s.SheetE = values[1], s.LineS = values[2], s.LineE = values[3];
     s.ColumnS = values[4], s.ColumnE = values[5];
     s.SpcBreak = spcBreak_->GetValue() ? 1 : 0;

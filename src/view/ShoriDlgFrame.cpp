@@ -481,7 +481,7 @@ bool CShoriDlgFrame::RunShori(const std::function<WorkerOutcome()>& worker, cons
         link.DropOutput();
         return false;
     }
-    if (!link.CommitOutput(this, 0)) {
+    if (!link.CommitOutput(this, options.Redetect)) {
         // The failed re-open has closed the data (its message is shown): nothing is
         // left for this dialog to run on.
         if (!link.HasData() && IsModal()) EndModal(wxID_CANCEL);

@@ -208,6 +208,7 @@ public:
         // A step between the worker and the commit (a confirmation): false drops the
         // output, the data stay and the dialog stays open.
         std::function<bool()> BeforeCommit;
+        int Redetect = 0; // 1: the commit chooses the delimiter again, as an open does
     };
     // RunShori with those choices. Returns true when the data were replaced.
     // A commit whose re-open failed leaves no data to run on, so it closes the dialog.

@@ -5,11 +5,14 @@
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/listctrl.h>
+#include <wx/radiobut.h>
 #include <wx/textctrl.h>
 
+#include <filesystem>
 #include <fstream>
 
 #include "common/StringTable.h"
+#include "office/BatchDlg.h"
 #include "office/CsvToXlsDlg.h"
 #include "office/DocToTxtDlg.h"
 #include "office/XlsSub.h"
@@ -123,6 +126,59 @@ TEST(OfficeDialogs, DocToTxtListAndEmptyRun) {
     EXPECT_TRUE(ran);
     dlg->Destroy();
     Pump();
+}
+
+// Batch open of a folder: the open list groups a.csv with the older a.xls (only a.csv
+// is read), and the files become one untitled working file.
+struct BatchOpenWindow : ViewWindow {};
+
+TEST_F(BatchOpenWindow, FolderThroughTheOpenList) {
+    TempFolder files("batch");
+    std::ofstream(files.Path + "/a.xls") << "not read";
+    std::ofstream(files.Path + "/a.csv") << "a1,a2\r\n";
+    std::ofstream(files.Path + "/b.txt") << "b1\tb2\r\n";
+    std::filesystem::last_write_time(files.Path + "/a.xls",
+                                     std::filesystem::last_write_time(files.Path + "/a.csv") -
+                                         std::chrono::hours(1));
+    App().CurrentShoriNo = 24;
+    Profile& p = App().GetProfile();
+    p.WriteInt("Batch", "SetFile", 0);
+    p.WriteString("Batch", "FolderPath", files.Path);
+    p.WriteInt("Batch", "OpenJun", 1);
+    p.WriteInt("Batch", "FirstRec", 1);
+    auto* dlg = new CBatchDlg(frame);
+    std::vector<std::string> listed;
+    dlg->ConfirmNames = [&](const std::string& folder, std::vector<std::string>& names) {
+        COpenList list(dlg, folder, names);
+        wxListCtrl* rows = list.List();
+        EXPECT_EQ(rows->GetItemCount(), 2);
+        for (long r = 0; r < rows->GetItemCount(); ++r)
+            listed.push_back(rows->GetItemText(r, 1).utf8_string() + "|" +
+                             rows->GetItemText(r, 4).utf8_string());
+        list.CallAfter([&list] {
+            Picture(&list, "batch-open-list.png");
+            Press(&list, wxID_OK);
+        });
+        if (list.ShowModal() != wxID_OK) return false;
+        names = list.NamesToOpen();
+        return true;
+    };
+    dlg->CallAfter([dlg] {
+        EXPECT_TRUE(dlg->SetMode(0)->GetValue());
+        Press(dlg, wxID_OK);
+    });
+    EXPECT_EQ(dlg->ShowModal(), wxID_OK);
+    dlg->Destroy();
+    Pump();
+    std::sort(listed.begin(), listed.end());
+    EXPECT_EQ(listed, (std::vector<std::string>{"a.csv|a.xls", "b.txt|"}));
+    ASSERT_TRUE(view->IsLoaded());
+    EXPECT_EQ(view->RecordCount, 2);
+    EXPECT_EQ(Record(0), "a1,a2");
+    EXPECT_EQ(Record(1), "b1,b2") << "the TABs of a text file become the data's commas";
+    EXPECT_NE(view->DocumentPath.find("Untitled.csv"), std::string::npos);
+    view->Modified = 0;
+    view->DocumentPath.clear();
 }
 
 TEST(OfficeDialogs, ListRowsForTheWorkbookExport) {
