@@ -1,0 +1,218 @@
+// text-conversions FILE [RUNS]: on the data of "gen-csv", each run through the
+// processing protocol (begin, the pass, commit with its re-index), against a tool
+// doing the same pass over the same bytes in the same run:
+//   append in front (the file before the loaded data) vs LC_ALL=C tr '\t' ',' over both,
+//   batch open of the data cut into 100 text files vs tr over the 100 files,
+//   CSV => TXT deleting the commas vs tr -d ,,
+//   CSV => TXT padded to the field widths vs awk printf with the same widths,
+//   TXT => CSV at positions 3 and 6 vs cut -b 1-3,4-6,7- --output-delimiter=,.
+// Prints the medians and the ratio engine / tool per pass, and the peak memory.
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "Bench.h"
+#include "HeadlessUi.h"
+#include "common/AppState.h"
+#include "document/WorkStore.h"
+#include "office/AddRead.h"
+#include "office/BatchOpen.h"
+#include "office/CsvToTxt.h"
+#include "office/TxtToCsv.h"
+#include "office/XlsSub.h"
+#include "platform/Profile.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+double Median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+// One processing: begin, the worker, commit (re-detecting when asked).
+bool Process(dv::WorkStore& store, int redetect, const std::function<int()>& worker) {
+    if (!store.BeginOutput(nullptr)) return false;
+    if (!worker()) {
+        store.DropOutput();
+        return false;
+    }
+    return store.CommitOutput(nullptr, redetect) == 1;
+}
+
+struct Pass {
+    std::string Name;
+    std::string Tool;                 // shell command of the peer
+    std::function<bool()> Engine;     // one run, including its commit
+    std::function<void()> After = {}; // back to the state of the next run
+};
+
+int Run(const std::vector<std::string>& args) {
+    if (args.empty()) {
+        std::fprintf(stderr, "usage: text-conversions FILE [RUNS]\n");
+        return 2;
+    }
+    const std::string path = args[0];
+    const int runs = args.size() > 1 ? std::max(1, std::stoi(args[1])) : 3;
+    bench::HeadlessUi ui;
+    dv::MemoryProfile profile;
+    dv::AppState app(ui, profile);
+    app.LoadSettings();
+    dv::WorkStore store;
+    app.MainView = &store;
+    if (!store.OpenWorkingFile(nullptr, path, 1, "")) {
+        std::fprintf(stderr, "cannot open %s\n", path.c_str());
+        return 1;
+    }
+    const fs::path dir = fs::temp_directory_path() / "dv-text-conversions";
+    fs::remove_all(dir);
+    fs::create_directories(dir / "parts");
+    const std::string out = (dir / "tool.out").string();
+    const std::string folder = fs::path(path).parent_path().string() + "/";
+    const std::string name = fs::path(path).filename().string();
+
+    // The data cut into 100 text files for the batch open.
+    std::vector<std::string> parts;
+    {
+        std::ifstream in(path, std::ios::binary);
+        const int64_t per = (store.RecordCount + 99) / 100;
+        std::string line;
+        for (int p = 0; p < 100; ++p) {
+            char partName[32];
+            std::snprintf(partName, sizeof partName, "part%03d.csv", p);
+            parts.push_back(partName);
+            std::ofstream part(dir / "parts" / partName, std::ios::binary);
+            for (int64_t i = 0; i < per && std::getline(in, line); ++i) part << line << '\n';
+        }
+    }
+
+    // The padded widths of the awk peer.
+    std::string format;
+    std::string fields;
+    for (int i = 0; i < store.FieldCount; ++i) {
+        format += "%-";
+        format += std::to_string(store.FieldWidths[static_cast<size_t>(i)]);
+        format += 's';
+        fields += ",$";
+        fields += std::to_string(i + 1);
+    }
+    // The fixed-width text of the TXT => CSV pass: the padded CSV => TXT result.
+    const std::string fixed = (dir / "fixed.txt").string();
+
+    std::vector<Pass> passes;
+    dv::AddReadOptions add;
+    add.FirstRec = 1;
+    add.AddPos = 0;
+    passes.push_back({"append in front (4.107 position 0)",
+                      "LC_ALL=C tr '\\t' ',' < " + path + " > " + out + " && LC_ALL=C tr '\\t' ',' < " +
+                          path + " >> " + out,
+                      [&] {
+                          return Process(store, 0, [&] {
+                              return dv::PrependFilesToData(store, nullptr, add, folder, {name});
+                          });
+                      },
+                      [&] { store.UndoRedo(nullptr, 1); }});
+
+    dv::WorkStore batch;
+    dv::BatchOptions batchOptions;
+    batchOptions.OpenJun = 1;
+    std::string partList;
+    for (const auto& p : parts) {
+        partList += ' ';
+        partList += (dir / "parts" / p).string();
+    }
+    passes.push_back({"batch open, 100 text files", "cat" + partList + " | LC_ALL=C tr '\\t' ',' > " + out,
+                      [&] {
+                          app.MainView = &batch;
+                          dv::CXlsSub xls;
+                          const bool ok = dv::OpenFilesAsOne(batch, nullptr, batchOptions,
+                                                             (dir / "parts").string(), parts, xls);
+                          app.MainView = &store;
+                          return ok;
+                      },
+                      [&] {
+                          batch.Modified = 0;
+                          batch.DocumentPath.clear();
+                          batch.CloseWithPrompt(nullptr, 0);
+                      }});
+
+    dv::CsvToTxtOptions remove;
+    remove.Comma = 1;
+    remove.RecMent = 0;
+    passes.push_back({"CSV => TXT, commas deleted", "LC_ALL=C tr -d , < " + path + " > " + out,
+                      [&] {
+                          return Process(store, 1,
+                                         [&] { return dv::ConvertDelimitedToText(store, nullptr, remove); });
+                      },
+                      [&] { store.UndoRedo(nullptr, 1); }});
+
+    dv::CsvToTxtOptions pad;
+    pad.Comma = 1;
+    pad.RecMent = 1;
+    const std::string awkProgram = (dir / "pad.awk").string();
+    std::ofstream(awkProgram) << "{ printf \"" << format << "\\r\\n\"" << fields << " }\n";
+    passes.push_back(
+        {"CSV => TXT, padded", "LC_ALL=C mawk -F, -v 'RS=\\r\\n' -f " + awkProgram + " " + path + " > " + out,
+         [&] { return Process(store, 1, [&] { return dv::ConvertDelimitedToText(store, nullptr, pad); }); },
+         [&] {
+             fs::copy_file(store.WorkingPath, fixed, fs::copy_options::overwrite_existing);
+             store.UndoRedo(nullptr, 1);
+         }});
+
+    std::printf("%-36s %10s %10s %7s\n", "pass", "engine s", "tool s", "ratio");
+    auto measure = [&](const Pass& p) -> bool {
+        std::vector<double> mine, theirs;
+        for (int r = 0; r < runs; ++r) {
+            double t0 = bench::Now();
+            if (std::system(p.Tool.c_str()) != 0) return false;
+            theirs.push_back(bench::Now() - t0);
+            t0 = bench::Now();
+            if (!p.Engine()) {
+                std::fprintf(stderr, "%s: the run failed\n", p.Name.c_str());
+                return false;
+            }
+            mine.push_back(bench::Now() - t0);
+            if (p.After) p.After();
+        }
+        const double m = Median(mine), t = Median(theirs);
+        std::printf("%-36s %10.3f %10.3f %7.2f\n", p.Name.c_str(), m, t, m / t);
+        std::fflush(stdout);
+        return true;
+    };
+    for (const Pass& p : passes)
+        if (!measure(p)) return 1;
+
+    // Fixed-width text to CSV on the padded text.
+    dv::WorkStore text;
+    app.MainView = &text;
+    if (!text.OpenWorkingFile(nullptr, fixed, 1, "")) return 1;
+    std::vector<int> positions = {3, 6};
+    const Pass split{
+        "TXT => CSV, positions 3 and 6",
+        "LC_ALL=C cut -b 1-3,4-6,7- --output-delimiter=, < " + fixed + " > " + out,
+        [&] {
+            return Process(text, 1, [&] { return dv::SplitFixedWidthRecords(text, nullptr, positions, 1); });
+        },
+        [&] { text.UndoRedo(nullptr, 1); }};
+    if (!measure(split)) return 1;
+    app.MainView = &store;
+    fs::remove_all(dir);
+    rusage ru{};
+    getrusage(RUSAGE_SELF, &ru);
+    std::printf("peak resident memory of the engine process: %.1f MiB\n", ru.ru_maxrss / 1024.0);
+    return 0;
+}
+
+bench::Registration reg("text-conversions",
+                        "FILE [RUNS]  append, batch open, CSV => TXT and TXT => CSV against tr, awk, cut",
+                        Run);
+
+} // namespace
