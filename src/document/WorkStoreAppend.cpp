@@ -59,6 +59,11 @@ int WorkStore::AppendFileToData(UiOwner owner, TextStream& target, const std::st
             store::ReplaceByte(line, ',', d);
     };
 
+    // Whether convert() can change the line that starts at lineStart: most files need
+    // no conversion at all, and their lines are then checked and copied as read.
+    const bool replacesBytes = blankTabs || hasTab == 1 || d != ',';
+    auto changes = [&](int64_t lineStart) { return replacesBytes || (gaijiEnd > 0 && lineStart < gaijiEnd); };
+
     // Check pass: nothing is copied unless every record taken fits.
     std::string_view view;
     int64_t length = 0;
@@ -73,9 +78,19 @@ int WorkStore::AppendFileToData(UiOwner owner, TextStream& target, const std::st
             MessageBoxById(owner, store::FormatLengthPrefix(length), 30005, mb::Ok | mb::IconError);
             return 1;
         }
-        line.assign(view);
-        convert(line, start);
-        if (CountDelimiters(line, d) > MaxFields) {
+        // A record of n bytes has at most n + 1 fields: one shorter than MaxFields bytes
+        // cannot hold too many, before or after its conversion (which changes no length).
+        if (length < MaxFields) {
+            ++checked;
+            continue;
+        }
+        std::string_view converted = view;
+        if (changes(start)) {
+            line.assign(view);
+            convert(line, start);
+            converted = line;
+        }
+        if (CountDelimiters(converted, d) > MaxFields) {
             MessageBoxById(owner, "", 30010, mb::Ok | mb::IconError);
             return 1;
         }
@@ -96,9 +111,13 @@ int WorkStore::AppendFileToData(UiOwner owner, TextStream& target, const std::st
             const int64_t start = file->Tell();
             if (!file->ReadLineView(view, length)) break;
             if (++lineNo < firstRecord) continue;
-            line.assign(view);
-            convert(line, start);
-            target.WriteLine(line);
+            if (changes(start)) {
+                line.assign(view);
+                convert(line, start);
+                target.WriteLine(line);
+            } else {
+                target.WriteLine(view);
+            }
             progress.Advance(++done);
         }
     }

@@ -33,14 +33,10 @@ int RewriteRecordsChecked(WorkStore& store, UiOwner owner, char delimiter, Rebui
     while (in.ReadLineView(line, length)) {
         out.clear();
         rebuild(line, out);
-        // A record of at most MaxFields bytes cannot hold more fields: only longer
-        // ones are counted.
-        if (out.size() > static_cast<size_t>(MaxFields)) {
-            if (const char* what = RecordLimitExceeded(out, delimiter)) {
-                MessageBoxById(owner, what, 30136, mb::Ok | mb::IconError);
-                ui.SetProgressPos(0);
-                return 0;
-            }
+        if (const char* what = RecordLimitExceeded(out, delimiter)) {
+            MessageBoxById(owner, what, 30136, mb::Ok | mb::IconError);
+            ui.SetProgressPos(0);
+            return 0;
         }
         sink.WriteLine(out);
         if (++record % every == 0) ui.SetProgressPos(++pos);
