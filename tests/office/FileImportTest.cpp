@@ -5,6 +5,7 @@
 #include "document/StoreFixture.h"
 #include "office/AddRead.h"
 #include "office/BatchOpen.h"
+#include "office/FakeSuite.h"
 #include "office/XlsSub.h"
 
 namespace dv::test {
@@ -224,6 +225,59 @@ TEST_F(FileImportTest, OpenFilesAsOne) {
     Ui().QueueAnswer(IdNo);
     EXPECT_EQ(S().CloseWithPrompt(nullptr, 0), 1);
     EXPECT_TRUE(Shown(30100));
+}
+
+// Workbooks through a suite that writes one sheet for every workbook: `rows` is the
+// sheet's text (UTF-8 CSV).
+class BatchWorkbookTest : public FakeSuiteTest {
+protected:
+    void UseSheet(const std::string& rows) {
+        UseFake(R"(out=""; prev=""
+for a in "$@"; do
+  case "$prev" in --outdir) out="$a";; esac
+  prev="$a"
+done
+for a in "$@"; do
+  case "$a" in
+    */in[0-9]*/in[0-9]*.*) b=$(basename "$a"); )" +
+                rows + R"( > "$out/${b%.*}-Sheet1.csv";;
+  esac
+done
+)");
+    }
+    std::string Folder() const { return (root_ / "user").string(); }
+};
+
+TEST_F(BatchWorkbookTest, MadeCsvFileIsReadFromTheFirstRecord) {
+    UseSheet("printf 'h1,h2\nc1,c2\n'");
+    UserFile("book.xlsx", "PK");
+    UserFile("a.csv", "h\r\na1\r\n");
+    AppObj().MainView = &S();
+    BatchOptions o;
+    o.FirstRec = 2;
+    CXlsSub xls;
+    ASSERT_EQ(OpenFilesAsOne(S(), nullptr, o, Folder(), {"book.xlsx", "a.csv"}, xls), 1);
+    EXPECT_EQ(Records(), (std::vector<std::string>{"a1", "c1,c2"}));
+    EXPECT_EQ(ReadAll(UserPath("book.csv")), "h1,h2\r\nc1,c2\r\n")
+        << "the CSV file stays beside its workbook";
+    AppObj().MainView = nullptr;
+}
+
+// A workbook read straight into the data can bring a record the index refuses: the
+// half-built data are closed.
+TEST_F(BatchWorkbookTest, FailedIndexClosesTheData) {
+    UseSheet("{ printf 'x,'; head -c 30001 /dev/zero | tr '\\0' a; printf '\n'; }");
+    UserFile("book.xlsx", "PK");
+    UserFile("a.csv", "a1\r\n");
+    AppObj().MainView = &S();
+    BatchOptions o;
+    o.MakeCSV = 0;
+    CXlsSub xls;
+    EXPECT_EQ(OpenFilesAsOne(S(), nullptr, o, Folder(), {"a.csv", "book.xlsx"}, xls), 0);
+    EXPECT_FALSE(S().IsLoaded());
+    EXPECT_TRUE(Shown(30005));
+    EXPECT_TRUE(S().DocumentPath.empty());
+    AppObj().MainView = nullptr;
 }
 
 } // namespace

@@ -20,6 +20,7 @@
 #include "platform/Cp932.h"
 #include "support/GuiFixtures.h"
 #include "view/ListCtrl.h"
+#include "view/XmlPreview.h"
 
 namespace dv::test {
 namespace {
@@ -179,6 +180,25 @@ TEST_F(BatchOpenWindow, FolderThroughTheOpenList) {
     EXPECT_NE(view->DocumentPath.find("Untitled.csv"), std::string::npos);
     view->Modified = 0;
     view->DocumentPath.clear();
+}
+
+// The XML sample: the Shift_JIS file is shown as text with its line ends; a file that
+// cannot be read leaves the page empty.
+TEST(OfficeDialogs, XmlSampleShowsTheFilesText) {
+    TempFolder folder("xmlsample");
+    const std::string path = folder.Path + "/sample.xml";
+    std::ofstream(path, std::ios::binary)
+        << Sjis(u8"<?xml version=\"1.0\" encoding=\"Shift_JIS\"?>\r\n<Root>\r\n"
+                u8"<氏名>表ソ</氏名>\r\n</Root>\r\n");
+    CXmlPreview dlg(nullptr);
+    EXPECT_EQ(dlg.GetTitle().utf8_string(), "XMLサンプル");
+    dlg.PageAddress = path;
+    ASSERT_TRUE(dlg.Navigate());
+    EXPECT_EQ(dlg.Page()->GetValue().utf8_string(),
+              "<?xml version=\"1.0\" encoding=\"Shift_JIS\"?>\n<Root>\n<氏名>表ソ</氏名>\n</Root>\n");
+    dlg.PageAddress = folder.Path + "/missing.xml";
+    EXPECT_FALSE(dlg.Navigate());
+    EXPECT_TRUE(dlg.Page()->GetValue().empty());
 }
 
 TEST(OfficeDialogs, ListRowsForTheWorkbookExport) {
