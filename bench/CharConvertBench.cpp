@@ -34,16 +34,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-double Median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
+using bench::Median;
 
-std::string Quote(const std::string& s) {
-    std::string q = "'";
-    for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return q + "'";
-}
+using bench::ShellQuote;
 
 double Shell(const std::string& cmd, int runs) {
     std::vector<double> t;
@@ -57,7 +50,9 @@ double Shell(const std::string& cmd, int runs) {
 
 // The first n lines of a file.
 bool Head(const std::string& from, const std::string& to, long n) {
-    return std::system(("head -n " + std::to_string(n) + " " + Quote(from) + " > " + Quote(to)).c_str()) == 0;
+    return std::system(
+               ("head -n " + std::to_string(n) + " " + ShellQuote(from) + " > " + ShellQuote(to)).c_str()) ==
+           0;
 }
 
 // A column of random 13-digit codes (nine in ten with a wrong check digit).
@@ -126,7 +121,7 @@ int Run(const std::vector<std::string>& args) {
     self[n] = 0;
     if (path.empty()) {
         path = (tmp / "dravelton-char-convert.csv").string();
-        if (std::system((Quote(self) + " gen-csv 10000000 " + Quote(path)).c_str()) != 0) return 1;
+        if (std::system((ShellQuote(self) + " gen-csv 10000000 " + ShellQuote(path)).c_str()) != 0) return 1;
         made = true;
     }
     for (const char* tool : {"nkf --version", "mawk -W version", "python3 --version"})
@@ -156,7 +151,7 @@ int Run(const std::vector<std::string>& args) {
                               {11, "kind 11 katakana -> hiragana, all", "-S -s --hiragana"}};
         for (const Kind& k : kinds) {
             const double theirs =
-                Shell("nkf " + std::string(k.nkf) + " " + Quote(path) + " > " + Quote(out), runs);
+                Shell("nkf " + std::string(k.nkf) + " " + ShellQuote(path) + " > " + ShellQuote(out), runs);
             const double mine =
                 s.Ours({}, [&] { return dv::ChangeCharType(s.Store(), nullptr, s.All(), k.kind); });
             Row(k.name, mine, "nkf", theirs);
@@ -179,7 +174,7 @@ int Run(const std::vector<std::string>& args) {
             t.push_back(bench::Now() - a);
             s.Store().UndoRedo(nullptr, 1);
         }
-        const double theirs = Shell("cp " + Quote(path) + " " + Quote(out), runs);
+        const double theirs = Shell("cp " + ShellQuote(path) + " " + ShellQuote(out), runs);
         Row(("look-alike start, " + std::to_string(survey.Hits.size()) + " hits").c_str(), Median(t), "cp",
             theirs);
     }
@@ -191,8 +186,8 @@ int Run(const std::vector<std::string>& args) {
         if (!s.Ok()) return 1;
         dv::CheckDigitOptions o;
         const double theirs =
-            Shell("mawk -F, -v OFS=, -v 'RS=\r\n' -v 'ORS=\r\n' -f " + Quote(dir + "checkdigit.awk") + " " +
-                      Quote(codes) + " > " + Quote(out),
+            Shell("mawk -F, -v OFS=, -v 'RS=\r\n' -v 'ORS=\r\n' -f " + ShellQuote(dir + "checkdigit.awk") +
+                      " " + ShellQuote(codes) + " > " + ShellQuote(out),
                   runs);
         const double mine =
             s.Ours({1}, [&] { return dv::VerifyCheckDigits(s.Store(), nullptr, s.All(), o); });
@@ -205,16 +200,16 @@ int Run(const std::vector<std::string>& args) {
         if (!Head(path, head, 1000000)) return 1;
         Session s(app, head, runs);
         if (!s.Ok()) return 1;
-        const std::string py = "python3 " + Quote(dir);
-        double theirs = Shell(py + "romaji.py " + Quote(head) + " " + Quote(out), 1);
+        const std::string py = "python3 " + ShellQuote(dir);
+        double theirs = Shell(py + "romaji.py " + ShellQuote(head) + " " + ShellQuote(out), 1);
         double mine = s.Ours({}, [&] { return dv::ChangeCharType(s.Store(), nullptr, s.All(), 14); });
         Row("kind 14 hiragana -> romaji, all, 10^6", mine, "python", theirs);
         dv::KanSujiOptions k;
-        theirs = Shell(py + "kansuji.py arabic 5 " + Quote(head) + " " + Quote(out), 1);
+        theirs = Shell(py + "kansuji.py arabic 5 " + ShellQuote(head) + " " + ShellQuote(out), 1);
         mine = s.Ours({5}, [&] { return dv::ConvertKanSuji(s.Store(), nullptr, s.All(), k); });
         Row("kanji -> Arabic, field 5, 10^6", mine, "python", theirs);
         k.Houhou = 1;
-        theirs = Shell(py + "kansuji.py kanji 9 " + Quote(head) + " " + Quote(out), 1);
+        theirs = Shell(py + "kansuji.py kanji 9 " + ShellQuote(head) + " " + ShellQuote(out), 1);
         mine = s.Ours({9}, [&] { return dv::ConvertKanSuji(s.Store(), nullptr, s.All(), k); });
         Row("Arabic -> kanji, field 9, 10^6", mine, "python", theirs);
         fs::remove(head);

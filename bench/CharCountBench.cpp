@@ -15,10 +15,7 @@
 
 namespace {
 
-double Median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
+using bench::Median;
 
 // The peak resident size of this process in kB (Linux), 0 elsewhere.
 long PeakKb() {

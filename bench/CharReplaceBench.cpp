@@ -34,16 +34,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-double Median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
+using bench::Median;
 
-std::string Quote(const std::string& s) {
-    std::string q = "'";
-    for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return q + "'";
-}
+using bench::ShellQuote;
 
 // Pairs whose bytes sed reads literally (no regex or command characters, none as a trail byte).
 bool SedSafe(const std::string& s) {
@@ -110,7 +103,8 @@ int Run(const std::vector<std::string>& args) {
     bool made = false;
     if (path.empty()) {
         path = (tmp / "dravelton-char-replace.csv").string();
-        if (std::system((Quote(Self()) + " gen-csv 10000000 " + Quote(path)).c_str()) != 0) return 1;
+        if (std::system((ShellQuote(Self()) + " gen-csv 10000000 " + ShellQuote(path)).c_str()) != 0)
+            return 1;
         made = true;
     }
     if (std::system("mawk -W version > /dev/null 2>&1") != 0 ||
@@ -120,7 +114,8 @@ int Run(const std::vector<std::string>& args) {
     }
     // The first 10^5 records for the 5,000-pair peer.
     const std::string prefix = (tmp / "dravelton-char-replace-head.csv").string();
-    if (std::system(("head -n 100000 " + Quote(path) + " > " + Quote(prefix)).c_str()) != 0) return 1;
+    if (std::system(("head -n 100000 " + ShellQuote(path) + " > " + ShellQuote(prefix)).c_str()) != 0)
+        return 1;
 
     bench::HeadlessUi ui;
     dv::MemoryProfile profile;
@@ -139,7 +134,7 @@ int Run(const std::vector<std::string>& args) {
 
     const std::string peerOut = (tmp / "dravelton-char-replace.peer.out").string();
     auto peer = [&](const std::string& command, const std::string& file, int times) {
-        const std::string cmd = "LC_ALL=C " + command + " " + Quote(file) + " > " + Quote(peerOut);
+        const std::string cmd = "LC_ALL=C " + command + " " + ShellQuote(file) + " > " + ShellQuote(peerOut);
         std::vector<double> t;
         for (int i = 0; i < times; ++i) {
             const double a = bench::Now();
@@ -149,7 +144,8 @@ int Run(const std::vector<std::string>& args) {
         return Median(t);
     };
     auto awk = [&](const char* program) {
-        return "mawk -F, -v OFS=, -f " + Quote(std::string(DRAVELTON_BENCH_DIR) + "/char-replace/" + program);
+        return "mawk -F, -v OFS=, -f " +
+               ShellQuote(std::string(DRAVELTON_BENCH_DIR) + "/char-replace/" + program);
     };
     // Each run on all records with the given fields (1-based; empty: all) marked.
     auto ours = [&](const std::vector<int>& marks, const std::function<int()>& worker) {
@@ -187,7 +183,7 @@ int Run(const std::vector<std::string>& args) {
 
     row("many pairs: 100, every occurrence",
         ours({}, [&] { return dv::ReplaceFieldsByPairs(store, nullptr, all(), p100, every); }), "sed",
-        peer("sed -f " + Quote(sed100), path, runs));
+        peer("sed -f " + ShellQuote(sed100), path, runs));
     row("many pairs: 5,000, every occurrence",
         ours({}, [&] { return dv::ReplaceFieldsByPairs(store, nullptr, all(), p5000, every); }), "sed", -1);
 
@@ -197,7 +193,7 @@ int Run(const std::vector<std::string>& args) {
     long long count = 0;
     row("one string, whole field",
         ours({}, [&] { return dv::ReplaceSingleString(store, nullptr, all(), one, nullptr, count); }), "sed",
-        peer("sed " + Quote("s/" + one.Goku1 + "/" + one.Goku2 + "/g"), path, runs));
+        peer("sed " + ShellQuote("s/" + one.Goku1 + "/" + one.Goku2 + "/g"), path, runs));
 
     dv::FieldMojiOptions add;
     add.Houhou = 1;
@@ -225,13 +221,13 @@ int Run(const std::vector<std::string>& args) {
     std::tie(box.BoxMojiL, box.BoxMojiR) = dv::BuiltInBrackets(0);
     row("enclosed strings deleted (address in parentheses)",
         ours({}, [&] { return dv::ProcessEnclosedStrings(store, nullptr, all(), box, count); }), "sed",
-        peer("sed " + Quote("s/([^)]*)/()/g"), wrapped, runs));
+        peer("sed " + ShellQuote("s/([^)]*)/()/g"), wrapped, runs));
 
     // The 5,000 pairs against sed on the same first 10^5 records.
     if (!open(prefix)) return 1;
     row("many pairs: 5,000, first 10^5 records",
         ours({}, [&] { return dv::ReplaceFieldsByPairs(store, nullptr, all(), p5000, every); }), "sed",
-        peer("sed -f " + Quote(sed5000), prefix, 1));
+        peer("sed -f " + ShellQuote(sed5000), prefix, 1));
 
     std::error_code ec;
     for (const std::string& f : {peerOut, prefix, sed100, sed5000, wrapped}) fs::remove(f, ec);

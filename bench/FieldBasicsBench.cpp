@@ -32,16 +32,9 @@
 
 namespace {
 
-double Median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
+using bench::Median;
 
-std::string Quote(const std::string& s) {
-    std::string q = "'";
-    for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return q + "'";
-}
+using bench::ShellQuote;
 
 int Run(const std::vector<std::string>& args) {
     namespace fs = std::filesystem;
@@ -55,7 +48,7 @@ int Run(const std::vector<std::string>& args) {
         const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
         if (n <= 0) return 1;
         self[n] = 0;
-        if (std::system((Quote(self) + " gen-csv 1000000 " + Quote(path)).c_str()) != 0) return 1;
+        if (std::system((ShellQuote(self) + " gen-csv 1000000 " + ShellQuote(path)).c_str()) != 0) return 1;
         made = true;
     }
     if (std::system("mawk -W version > /dev/null 2>&1") != 0) {
@@ -76,8 +69,8 @@ int Run(const std::vector<std::string>& args) {
     // One mawk run; its time in seconds, or -1 when it failed.
     auto mawk = [&](const std::string& program, const std::string& vars) {
         const std::string cmd = "mawk -F, -v OFS=, -v 'RS=\r\n' -v 'ORS=\r\n' " + vars + " -f " +
-                                Quote(std::string(DRAVELTON_BENCH_DIR) + "/field-basics/" + program) + " " +
-                                Quote(path) + " > " + Quote(awkOut);
+                                ShellQuote(std::string(DRAVELTON_BENCH_DIR) + "/field-basics/" + program) +
+                                " " + ShellQuote(path) + " > " + ShellQuote(awkOut);
         const double a = bench::Now();
         return std::system(cmd.c_str()) == 0 ? bench::Now() - a : -1.0;
     };
@@ -160,7 +153,7 @@ int Run(const std::vector<std::string>& args) {
     row(
         "replace field 10 equal to a rank", {10},
         [&] { return dv::ReplaceMatchingFields(store, nullptr, all(), rep); }, "replace.awk",
-        "-v FROM=" + Quote(rep.MojiA) + " -v TO=" + Quote(rep.MojiB), true);
+        "-v FROM=" + ShellQuote(rep.MojiA) + " -v TO=" + ShellQuote(rep.MojiB), true);
     dv::FieldBlankOptions blank;
     blank.Ritu = 10;
     dv::CrtSrand(1);

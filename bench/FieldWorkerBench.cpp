@@ -46,10 +46,7 @@ std::string MakeFile(int records) {
     return path;
 }
 
-double Median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
+using bench::Median;
 
 int Run(const std::vector<std::string>& args) {
     const std::string path = args.empty() ? MakeFile(DefaultRecords) : args[0];

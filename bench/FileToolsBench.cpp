@@ -25,10 +25,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-double Median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
+using bench::Median;
 
 // Seconds of one call, median over `runs`.
 double Time(int runs, const std::function<void()>& f) {
@@ -45,9 +42,7 @@ void Shell(const std::string& command) {
     if (std::system(command.c_str()) != 0) std::fprintf(stderr, "failed: %s\n", command.c_str());
 }
 
-std::string Quote(const std::string& s) {
-    return "'" + s + "'";
-}
+using bench::ShellQuote;
 
 struct Rng {
     std::mt19937_64 engine{31};
@@ -103,7 +98,7 @@ int HashFileBench(const std::vector<std::string>& args) {
         }
         std::fclose(f);
     }
-    Shell("cat " + Quote(path) + " > /dev/null"); // in the page cache for every contender
+    Shell("cat " + ShellQuote(path) + " > /dev/null"); // in the page cache for every contender
 
     dv::FileHasher hasher;
     std::string crc, md5, sha;
@@ -112,13 +107,13 @@ int HashFileBench(const std::vector<std::string>& args) {
         ReadFeeding(path, [&](const unsigned char* p, size_t n) { dv::Md5Update(s, p, n); });
         dv::Md5Final(s);
     });
-    const double md5Peer = Time(runs, [&] { Shell("md5sum " + Quote(path) + " > /dev/null"); });
+    const double md5Peer = Time(runs, [&] { Shell("md5sum " + ShellQuote(path) + " > /dev/null"); });
     const double shaOurs = Time(runs, [&] {
         dv::Sha256State s;
         ReadFeeding(path, [&](const unsigned char* p, size_t n) { dv::Sha256Update(s, p, n); });
         dv::Sha256Final(s);
     });
-    const double shaPeer = Time(runs, [&] { Shell("sha256sum " + Quote(path) + " > /dev/null"); });
+    const double shaPeer = Time(runs, [&] { Shell("sha256sum " + ShellQuote(path) + " > /dev/null"); });
     const double crcOurs = Time(runs, [&] {
         uint32_t c = 0;
         ReadFeeding(path, [&](const unsigned char* p, size_t n) {
@@ -127,11 +122,11 @@ int HashFileBench(const std::vector<std::string>& args) {
     });
     const std::string py = "/usr/bin/python3 -c \"import sys,zlib\nc=0\nf=open(sys.argv[1],'rb')\n"
                            "while True:\n b=f.read(1<<20)\n if not b: break\n c=zlib.crc32(b,c)\n\" ";
-    const double crcPeer = Time(runs, [&] { Shell(py + Quote(path)); });
+    const double crcPeer = Time(runs, [&] { Shell(py + ShellQuote(path)); });
     const double all = Time(runs, [&] { hasher.HashFile(path, crc, md5, sha); });
     const double both = Time(runs, [&] {
-        Shell("md5sum " + Quote(path) + " > /dev/null");
-        Shell("sha256sum " + Quote(path) + " > /dev/null");
+        Shell("md5sum " + ShellQuote(path) + " > /dev/null");
+        Shell("sha256sum " + ShellQuote(path) + " > /dev/null");
     });
 
     std::printf("hash-file: %lld MiB, medians of %d runs (ratio = ours / peer; below 1 is faster)\n",
@@ -172,14 +167,14 @@ int FileListBench(const std::vector<std::string>& args) {
             WriteFile((dir / (std::to_string(i) + types[i % 3])).string(), TextBytes(size, rng));
         }
     }
-    Shell("cat " + Quote(root.string()) + "/*/* > /dev/null");
+    Shell("cat " + ShellQuote(root.string()) + "/*/* > /dev/null");
 
     size_t rows = 0;
     const double ours = Time(runs, [&] {
         rows = 0;
         for (const auto& folder : listed) rows += dv::FillFileList(folder).size();
     });
-    const std::string list = "find " + Quote(root.string()) + " -type f -print0 | xargs -0 ";
+    const std::string list = "find " + ShellQuote(root.string()) + " -type f -print0 | xargs -0 ";
     const double peer = Time(runs, [&] {
         Shell(list + "md5sum > /dev/null");
         Shell(list + "sha256sum > /dev/null");
@@ -231,7 +226,7 @@ int TextDistanceBench(const std::vector<std::string>& args) {
                            "b=open(sys.argv[2],encoding='utf-8',newline='').read()\n"
                            "t=time.perf_counter(); d=Levenshtein.distance(a,b); e=time.perf_counter()-t\n"
                            "print(d, e)\" " +
-                           Quote(pa) + " " + Quote(pb);
+                           ShellQuote(pa) + " " + ShellQuote(pb);
     std::vector<double> peer;
     std::string peerDistance;
     for (int r = 0; r < runs; ++r) {

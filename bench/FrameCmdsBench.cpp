@@ -19,10 +19,7 @@
 
 namespace {
 
-double Median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
+using bench::Median;
 
 double ShellSeconds(const std::string& command) {
     const double a = bench::Now();

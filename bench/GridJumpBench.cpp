@@ -52,10 +52,7 @@ size_t VisibleRowsWork(dv::WorkStore& store, dv::GridGeometry& g, const dv::AppS
     return converted;
 }
 
-double Median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
+using bench::Median;
 
 int Run(const std::vector<std::string>& args) {
     if (args.empty()) {

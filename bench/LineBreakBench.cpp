@@ -26,10 +26,7 @@ bool PlainCopy(const std::string& from, const std::string& to) {
     return std::fclose(out) == 0;
 }
 
-double Median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
+using bench::Median;
 
 int Run(const std::vector<std::string>& args) {
     const long records = args.empty() ? 2000000 : std::stol(args[0]);

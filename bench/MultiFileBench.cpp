@@ -24,16 +24,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-double Median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
+using bench::Median;
 
-std::string Quote(const std::string& s) {
-    std::string q = "'";
-    for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return q + "'";
-}
+using bench::ShellQuote;
 
 struct Tree {
     fs::path Root;
@@ -98,8 +91,8 @@ int Run(bool replace, const std::vector<std::string>& args) {
             if (r == 0)
                 std::printf("%lld hits, result %.1f MB\n", static_cast<long long>(hits), result.size() / 1e6);
             a = bench::Now();
-            if (std::system(("LC_ALL=C grep -rFo " + Quote(searched) + " " + Quote(tree.Root.string()) +
-                             " > /dev/null")
+            if (std::system(("LC_ALL=C grep -rFo " + ShellQuote(searched) + " " +
+                             ShellQuote(tree.Root.string()) + " > /dev/null")
                                 .c_str()) > 256)
                 return 1;
             peers.push_back(bench::Now() - a);
@@ -124,8 +117,8 @@ int Run(bool replace, const std::vector<std::string>& args) {
             ours.push_back(bench::Now() - a);
             if (r == 0) std::printf("%lld replacements\n", static_cast<long long>(count));
             a = bench::Now();
-            const std::string cmd = "LC_ALL=C sed -i " + Quote("s/" + term + "/" + by + "/g") + " " +
-                                    Quote(peerRoot.string()) + "/*.csv";
+            const std::string cmd = "LC_ALL=C sed -i " + ShellQuote("s/" + term + "/" + by + "/g") + " " +
+                                    ShellQuote(peerRoot.string()) + "/*.csv";
             if (std::system(cmd.c_str()) != 0) return 1;
             peers.push_back(bench::Now() - a);
         }

@@ -36,10 +36,7 @@ public:
     bool OpenWithDesktop(const std::string&) override { return true; }
 };
 
-double Median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
+using bench::Median;
 
 fs::path Dir() {
     return fs::temp_directory_path();

@@ -31,10 +31,7 @@
 
 namespace {
 
-double Median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
+using bench::Median;
 
 // A timed shell command; false when it failed.
 bool Timed(const std::string& cmd, std::vector<double>& times) {

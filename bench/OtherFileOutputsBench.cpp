@@ -35,10 +35,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-double Median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
+using bench::Median;
 
 bool Timed(const std::string& cmd, std::vector<double>& times) {
     const double t0 = bench::Now();

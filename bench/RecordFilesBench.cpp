@@ -35,10 +35,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-double Median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
+using bench::Median;
 
 // The peer's shell command runs with $D = the data and $OUT = an empty folder.
 using Engine = std::function<bool(dv::WorkStore&, dv::AppState&, const std::string& out)>;

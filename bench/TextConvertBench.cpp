@@ -33,10 +33,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-double Median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
+using bench::Median;
 
 // One processing: begin, the worker, commit (re-detecting when asked).
 bool Process(dv::WorkStore& store, int redetect, const std::function<int()>& worker) {

@@ -27,10 +27,7 @@ namespace {
 
 using QuietUi = bench::HeadlessUi;
 
-double Median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
+using bench::Median;
 
 // The view commands' data: ten ASCII fields, "field<k>-<record mod 9973>".
 void WriteTenFieldCsv(int records, const std::string& path) {
