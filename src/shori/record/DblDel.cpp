@@ -134,75 +134,32 @@ struct PreviousEntry {
     }
 };
 
-bool DblDelRun::KeepOnePerKey() {
+// One walk over the key table's groups (runs of equal keys) for every mode: 0 keeps the last
+// entry of each group, 1 the groups of one entry, 2 the first entry of each duplicated group,
+// 3 every entry of the duplicated groups.
+bool DblDelRun::WalkGroups(int type) {
     KeyEntry e;
     PreviousEntry prev;
     if (!table_.Next(e)) return !table_.Failed();
     prev.Take(e);
-    while (table_.Next(e)) {
-        Step();
-        if (!SameGroup(prev.Key, e.Key) && !Write(prev.Offset, prev.Length)) return false;
-        prev.Take(e);
-    }
-    return !table_.Failed() && Write(prev.Offset, prev.Length);
-}
-
-bool DblDelRun::KeepUniqueOnly() {
-    KeyEntry e;
-    PreviousEntry prev;
-    if (!table_.Next(e)) return !table_.Failed();
-    prev.Take(e);
-    int run = 0;
+    int run = 0; // entries after the first in prev's group
+    // prev is the last entry of its group here.
+    auto endGroup = [&] {
+        return !(type == 0 || (type == 1 && run == 0)) || Write(prev.Offset, prev.Length);
+    };
     while (table_.Next(e)) {
         Step();
         if (SameGroup(prev.Key, e.Key)) {
+            if (run == 0 && type >= 2 && !Write(prev.Offset, prev.Length)) return false;
+            if (type == 3 && !Write(e.Offset, e.Length)) return false;
             ++run;
         } else {
-            if (run == 0 && !Write(prev.Offset, prev.Length)) return false;
+            if (!endGroup()) return false;
             run = 0;
         }
         prev.Take(e);
     }
-    return !table_.Failed() && (run != 0 || Write(prev.Offset, prev.Length));
-}
-
-bool DblDelRun::KeepFirstOfDuplicates() {
-    KeyEntry e;
-    PreviousEntry prev;
-    if (!table_.Next(e)) return !table_.Failed();
-    prev.Take(e);
-    int run = 0;
-    while (table_.Next(e)) {
-        Step();
-        if (SameGroup(prev.Key, e.Key)) {
-            if (run == 0 && !Write(prev.Offset, prev.Length)) return false;
-            ++run;
-        } else {
-            run = 0;
-        }
-        prev.Take(e);
-    }
-    return !table_.Failed();
-}
-
-bool DblDelRun::KeepDuplicatesOnly() {
-    KeyEntry e;
-    PreviousEntry prev;
-    if (!table_.Next(e)) return !table_.Failed();
-    prev.Take(e);
-    int run = 0;
-    while (table_.Next(e)) {
-        Step();
-        if (SameGroup(prev.Key, e.Key)) {
-            if (run == 0 && !Write(prev.Offset, prev.Length)) return false;
-            if (!Write(e.Offset, e.Length)) return false;
-            ++run;
-        } else {
-            run = 0;
-        }
-        prev.Take(e);
-    }
-    return !table_.Failed();
+    return !table_.Failed() && endGroup();
 }
 
 bool DblDelRun::Run() {
@@ -211,20 +168,7 @@ bool DblDelRun::Run() {
     app_.GetUi().SetStatusInfo("処理中...");
     reader_ = std::make_unique<RecordReader>(store_.WorkingPath);
     step_ = InitProgress(store_.RecordCount);
-    bool ok = false;
-    switch (params_.DelType) {
-    case 1:
-        ok = KeepUniqueOnly();
-        break;
-    case 2:
-        ok = KeepFirstOfDuplicates();
-        break;
-    case 3:
-        ok = KeepDuplicatesOnly();
-        break;
-    default:
-        ok = KeepOnePerKey();
-    }
+    const bool ok = WalkGroups(params_.DelType >= 1 && params_.DelType <= 3 ? params_.DelType : 0);
     app_.GetUi().SetProgressPos(0);
     if (!ok) return WalkFailed();
     if (written_ == 0) {

@@ -51,10 +51,7 @@ public:
     bool Run();
 
     bool BuildKeyTable();
-    bool KeepOnePerKey();
-    bool KeepUniqueOnly();
-    bool KeepFirstOfDuplicates();
-    bool KeepDuplicatesOnly();
+    bool WalkGroups(int type);
 
     // The table order of two entries: key bytes, then the offset.
     static int CompareKeyEntries(const KeyEntry& a, const KeyEntry& b, bool offsetDescending);
