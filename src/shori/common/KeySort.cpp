@@ -100,7 +100,8 @@ std::string_view FieldOfLine(std::string_view line, int field, char delimiter) {
 
 namespace {
 
-// An entry as stored in memory and in runs: offset, length, key length, key bytes.
+// An entry as stored in memory and in runs: offset, length, key length, key bytes,
+// then the table's fixed number of payload bytes.
 constexpr size_t HeaderBytes = 8 + 4 + 4;
 constexpr size_t SmallSort = 64;
 constexpr size_t RunBufferBytes = size_t(1) << 20;
@@ -153,6 +154,7 @@ struct KeySort::Run {
     size_t Pos = 0, End = 0;
     int64_t FilePos = 0;
     std::string Current; // the current entry
+    size_t PayloadBytes = 0;
     bool Done = false;
 
     bool Open(size_t bufferBytes) {
@@ -196,13 +198,14 @@ struct KeySort::Run {
         }
         uint32_t keyLength;
         std::memcpy(&keyLength, Buffer.data() + Pos + 12, 4);
-        if (!Need(HeaderBytes + keyLength, bad)) {
+        const size_t bytes = HeaderBytes + keyLength + PayloadBytes;
+        if (!Need(bytes, bad)) {
             bad = true;
             Done = true;
             return false;
         }
-        Current.assign(Buffer.data() + Pos, HeaderBytes + keyLength);
-        Pos += HeaderBytes + keyLength;
+        Current.assign(Buffer.data() + Pos, bytes);
+        Pos += bytes;
         return true;
     }
 };
@@ -290,8 +293,8 @@ bool KeySort::Fail(const std::string& path) {
     return false;
 }
 
-bool KeySort::Add(int64_t offset, int32_t length, std::string_view key) {
-    const size_t bytes = HeaderBytes + key.size();
+bool KeySort::Add(int64_t offset, int32_t length, std::string_view key, std::string_view payload) {
+    const size_t bytes = HeaderBytes + key.size() + options_.PayloadBytes;
     const bool newChunk = chunks_.empty() || chunkUsed_ + bytes > chunkSize_;
     const bool grow = items_.size() == items_.capacity();
     const int64_t more =
@@ -307,6 +310,12 @@ bool KeySort::Add(int64_t offset, int32_t length, std::string_view key) {
     std::memcpy(e + 8, &length, 4);
     std::memcpy(e + 12, &keyLength, 4);
     if (!key.empty()) std::memcpy(e + HeaderBytes, key.data(), key.size());
+    if (options_.PayloadBytes > 0) {
+        char* p = e + HeaderBytes + key.size();
+        const size_t n = std::min(payload.size(), options_.PayloadBytes);
+        if (n > 0) std::memcpy(p, payload.data(), n);
+        std::memset(p + n, 0, options_.PayloadBytes - n);
+    }
     if (items_.size() == items_.capacity()) items_.reserve(std::max<size_t>(items_.capacity() * 2, 64));
     items_.push_back({LoadPrefix(key.data(), key.size(), 0), e});
     ++count_;
@@ -401,6 +410,7 @@ void KeySort::SortItems() {
 bool KeySort::Spill() {
     SortItems();
     auto run = std::make_unique<Run>();
+    run->PayloadBytes = options_.PayloadBytes;
     run->Path = options_.NewRunFile();
     if (run->Path.empty()) return Fail(run->Path);
     if (!run->File.Open(run->Path, NativeFile::Mode::CreateReadWrite)) {
@@ -409,7 +419,7 @@ bool KeySort::Spill() {
     }
     RunWriter out(*run);
     for (const Item& it : items_)
-        out.Add(std::string_view(it.Entry, HeaderBytes + ViewOf(it.Entry).KeyLength));
+        out.Add(std::string_view(it.Entry, HeaderBytes + ViewOf(it.Entry).KeyLength + options_.PayloadBytes));
     const bool ok = out.Finish();
     runs_.push_back(std::move(run));
     ResetMemory();
@@ -424,6 +434,7 @@ bool KeySort::ReduceRuns() {
         const size_t take = std::min(MaxFanIn, runs_.size() - MaxFanIn + 1);
         if (!OpenMerge(0, take)) return false;
         auto merged = std::make_unique<Run>();
+        merged->PayloadBytes = options_.PayloadBytes;
         merged->Path = options_.NewRunFile();
         if (merged->Path.empty() || !merged->File.Open(merged->Path, NativeFile::Mode::CreateReadWrite)) {
             const std::string path = merged->Path;
@@ -499,6 +510,7 @@ bool KeySort::Next(KeyEntry& entry) {
         entry.Offset = v.Offset;
         entry.Length = v.Length;
         entry.Key = std::string_view(v.Key, v.KeyLength);
+        entry.Payload = std::string_view(v.Key + v.KeyLength, options_.PayloadBytes);
         return true;
     }
     auto greater = [this](int a, int b) {
@@ -524,6 +536,7 @@ bool KeySort::Next(KeyEntry& entry) {
     entry.Offset = v.Offset;
     entry.Length = v.Length;
     entry.Key = std::string_view(v.Key, v.KeyLength);
+    entry.Payload = std::string_view(v.Key + v.KeyLength, options_.PayloadBytes);
     return true;
 }
 

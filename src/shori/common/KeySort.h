@@ -53,11 +53,13 @@ size_t LeadingTextLength(std::string_view key);
 // it (a trail byte is never a delimiter); empty when the line has fewer fields.
 std::string_view FieldOfLine(std::string_view line, int field, char delimiter);
 
-// One entry as the table gives it back; Key is valid until the next call of Next.
+// One entry as the table gives it back; Key and Payload are valid until the next call
+// of Next.
 struct KeyEntry {
     int64_t Offset = 0;
     int32_t Length = 0;
     std::string_view Key;
+    std::string_view Payload;
 };
 
 class KeySort {
@@ -73,6 +75,8 @@ public:
         // A new empty file for a run; empty on failure. Default: a ".tmp" file of the
         // work folder. Run files are deleted by the table only inside the work folder.
         std::function<std::string()> NewRunFile;
+        // Bytes every entry carries besides its key (Add's payload), outside the order.
+        size_t PayloadBytes = 0;
     };
 
     explicit KeySort(Options options);
@@ -80,8 +84,9 @@ public:
     KeySort(const KeySort&) = delete;
     KeySort& operator=(const KeySort&) = delete;
 
-    // Adds one entry. False when a run could not be written (FailedPath names it).
-    bool Add(int64_t offset, int32_t length, std::string_view key);
+    // Adds one entry with its payload (PayloadBytes of it are kept; missing bytes are
+    // zeros). False when a run could not be written (FailedPath names it).
+    bool Add(int64_t offset, int32_t length, std::string_view key, std::string_view payload = {});
     // Sorts what was added and goes to the first entry. False when a run could not
     // be written or read back.
     bool Finish();

@@ -12,6 +12,7 @@
 #include "shori/field/FieldLenDlg.h"
 #include "shori/field/FieldMoveDlg.h"
 #include "shori/field/FieldRepDlg.h"
+#include "shori/field/FieldTotalDlg.h"
 #include "shori/field/FieldToukeiDlg.h"
 #include "shori/field/FieldUnionDlg.h"
 #include "shori/field/KeikaDaysDlg.h"
@@ -29,6 +30,7 @@ void AttachFieldCommands() {
     d.Attach(51, ModalRunner<CFieldLeft>());
     d.Attach(53, ModalRunner<CFieldBlank>());
     d.Attach(65, ModalRunner<CFieldEnzan>());
+    d.Attach(76, ModalRunner<CFieldTotal>());
     d.Attach(78, ModalRunner<CFieldToukei>());
     d.Attach(79, ModalRunner<CFieldMove>());
     d.Attach(82, ModalRunner<CCharCnt>());

@@ -1,0 +1,115 @@
+// field-totals [FILE] [RUNS]: the summaries on a gen-csv file (made with 10^6 records
+// when FILE is not given): field totals keyed by fields 10 and 12 summing field 9, against
+// `LC_ALL=C sort --parallel=1 -t, -k10,10 -k12,12` piped into a mawk grouping pass, in
+// the same run, alternating. Each run's groups are compared with the peer's lines.
+// Medians of RUNS runs and the key table's peak memory.
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "Bench.h"
+#include "HeadlessUi.h"
+#include "common/AppState.h"
+#include "common/Numbers.h"
+#include "document/WorkStore.h"
+#include "shori/common/KeySort.h"
+#include "shori/field/FieldTotal.h"
+
+namespace {
+
+using bench::Median;
+using bench::ShellQuote;
+
+std::string ReadAll(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// Times `ours` against the shell command `peer` (writing peerOut), alternating; `same`
+// compares one run's result with the peer's output.
+void Compare(const char* name, int runs, const std::string& peer, const std::string& peerOut,
+             const std::function<bool()>& ours, const std::function<bool(const std::string&)>& same) {
+    std::vector<double> tOurs, tPeer;
+    bool ok = true, equal = true;
+    for (int i = 0; i < runs; ++i) {
+        double t = bench::Now();
+        ok = ok && std::system((peer + " > " + ShellQuote(peerOut)).c_str()) == 0;
+        tPeer.push_back(bench::Now() - t);
+        t = bench::Now();
+        ok = ok && ours();
+        tOurs.push_back(bench::Now() - t);
+        equal = equal && same(ReadAll(peerOut));
+    }
+    const double mo = Median(tOurs), mp = Median(tPeer);
+    std::printf("%-12s ours %7.3f s   peer %7.3f s   ratio %.2f x peer   table peak %.0f MB   %s\n", name, mo,
+                mp, mo / mp, static_cast<double>(dv::KeySort::LastPeakMemory()) / 1e6,
+                !ok     ? "FAILED"
+                : equal ? "same groups"
+                        : "GROUPS DIFFER");
+    std::filesystem::remove(peerOut);
+}
+
+int Run(const std::vector<std::string>& args) {
+    namespace fs = std::filesystem;
+    const fs::path tmp = fs::temp_directory_path();
+    std::string path = !args.empty() ? args[0] : "";
+    const int runs = args.size() > 1 ? std::max(1, std::stoi(args[1])) : 3;
+    bool made = false;
+    if (path.empty()) {
+        path = (tmp / "dravelton-field-totals.csv").string();
+        if (bench::WriteGenCsv(1000000, path) != 0) return 1;
+        made = true;
+    }
+    if (std::system("mawk -W version > /dev/null 2>&1") != 0) {
+        std::fprintf(stderr, "mawk is needed for the baseline (apt-get install mawk)\n");
+        return 1;
+    }
+    bench::HeadlessUi ui;
+    dv::MemoryProfile profile;
+    dv::AppState app(ui, profile);
+    dv::WorkStore store;
+    app.MainView = &store;
+    if (!store.OpenWorkingFile(nullptr, path, 1, "")) return 1;
+    app.FieldDelimiter.assign(1, ',');
+    std::printf("%d records, %.1f MB, %d runs each\n", store.RecordCount,
+                static_cast<double>(fs::file_size(path)) / 1e6, runs);
+    const std::string peerOut = (tmp / "dravelton-field-totals.peer").string();
+    const dv::RecordRange all{0, store.RecordCount - 1};
+
+    // Field totals: keys 10 and 12, the sum of field 9.
+    dv::FieldTotalParams totals;
+    totals.KeyPos = {10, 12, 0, 0, 0};
+    totals.SumPos = {9, 0, 0, 0, 0};
+    std::vector<dv::TotalRow> rows;
+    Compare(
+        "totals", runs,
+        "LC_ALL=C sort --parallel=1 -t, -k10,10 -k12,12 " + ShellQuote(path) +
+            " | mawk -F, -v 'RS=\\r\\n' '{ k = $10 \",\" $12; if (NR > 1 && k != p) { printf "
+            "\"%s,%d,%.0f\\n\", p, n, s; n = 0; s "
+            "= 0 } p = k; n++; s += $9 } END { if (NR > 0) printf \"%s,%d,%.0f\\n\", p, n, s }'",
+        peerOut, [&] { return dv::RunFieldTotals(store, nullptr, all, totals, rows); },
+        [&](const std::string& peer) {
+            std::string lines;
+            for (const dv::TotalRow& r : rows) {
+                lines.append(r.Keys[0]).append(",").append(r.Keys[1]).append(",");
+                lines.append(std::to_string(r.Count))
+                    .append(",")
+                    .append(dv::FormatFixed(r.Sums[0], 0, false));
+                lines += '\n';
+            }
+            return lines == peer;
+        });
+
+    if (made) fs::remove(path);
+    return 0;
+}
+
+bench::Registration reg("field-totals", "[FILE] [RUNS]  field totals vs sort(1) | mawk", Run);
+
+} // namespace
