@@ -3,6 +3,7 @@
 #include "app/Dispatcher.h"
 #include "shori/field/BunkatuDlg.h"
 #include "shori/field/CharCntDlg.h"
+#include "shori/field/DateTimeBatDlg.h"
 #include "shori/field/FieldBlankDlg.h"
 #include "shori/field/FieldConneDlg.h"
 #include "shori/field/FieldDelDlg.h"
@@ -37,6 +38,7 @@ void AttachFieldCommands() {
     d.Attach(84, ModalRunner<CFieldRep>());
     d.Attach(86, ModalRunner<CFieldConne>());
     d.Attach(88, ModalRunner<CKeikaDays>());
+    d.Attach(90, ModalRunner<CDateTimeBat>());
 }
 
 } // namespace dv
