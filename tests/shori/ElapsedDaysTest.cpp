@@ -35,6 +35,8 @@ TEST_F(ElapsedDaysRun, CountsTheDaysBetweenTheTwoFields) {
         {"2024/1/1", "2024.01.31", 0, "30"},
         {"H31.4.29", "20190430", 0, "1"},  // era notation counts as the date it names
         {"20231231", "20240301", 0, "61"}, // across a leap February
+        {"1964/06/01", "2015-03-04", 0, "18538"},
+        {"2024-13-01", "20240131", 0, ""}, // month 13 with hyphens
         {"", "20240131", 0, ""},           // empty field
         {"abc", "20240131", 0, ""},        // no date
         {"20241301", "20240131", 0, ""},   // month 13: marked invalid, no number

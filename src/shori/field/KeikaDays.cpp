@@ -20,6 +20,24 @@ double Linear(double v) {
     const double whole = std::floor(v);
     return whole - (v - whole);
 }
+// The most common forms, read without the date readers: eight digits, or YYYY/MM/DD,
+// YYYY-MM-DD or YYYY.MM.DD, naming a real date of a four-digit year. Anything else is
+// left to them (false).
+bool ReadPlainDate(std::string_view t, DateValue& date) {
+    const bool eight = t.size() == 8;
+    if (!eight && (t.size() != 10 || t[4] != t[7] || (t[4] != '/' && t[4] != '-' && t[4] != '.')))
+        return false;
+    int n[8];
+    for (size_t i = 0, k = 0; i < t.size(); ++i) {
+        if (!eight && (i == 4 || i == 7)) continue;
+        if (t[i] < '0' || t[i] > '9') return false;
+        n[k++] = t[i] - '0';
+    }
+    const int y = n[0] * 1000 + n[1] * 100 + n[2] * 10 + n[3], m = n[4] * 10 + n[5], d = n[6] * 10 + n[7];
+    if (y < 1000 || !IsValidDate(y, m, d)) return false;
+    date = MakeDateValue(y, m, d);
+    return true;
+}
 } // namespace
 
 void KeikaDaysOptions::Load(Profile& p, int fieldCount) {
@@ -46,8 +64,9 @@ bool IsNoDate(const DateValue& value) {
 }
 
 DateValue DateOfField(std::string_view text) {
-    const std::string t = CleanDateText(std::string(text));
     DateValue date;
+    if (ReadPlainDate(text, date)) return date;
+    const std::string t = CleanDateText(std::string(text));
     if (t.size() == 8 && IsAllDigits(t, 1))
         DateFromYyyymmdd(date, t);
     else
