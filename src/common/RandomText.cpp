@@ -84,11 +84,35 @@ int64_t LevenshteinDistance(const std::vector<uint16_t>& x, const std::vector<ui
     return d;
 }
 
-} // namespace
+// The two forms of a list of entries that the shuffle and the blanking work on.
+size_t EntryCount(const std::vector<std::string>& e) {
+    return e.size();
+}
+size_t EntryCount(const OrderedTextList& e) {
+    return e.Size();
+}
+std::string_view Entry(const std::vector<std::string>& e, size_t i) {
+    return e[i];
+}
+std::string_view Entry(const OrderedTextList& e, size_t i) {
+    return e[i];
+}
+void SetEntry(std::vector<std::string>& e, size_t i, std::string_view text) {
+    e[i] = text;
+}
+void SetEntry(OrderedTextList& e, size_t i, std::string_view text) {
+    e.Set(i, text);
+}
+void SwapEntries(std::vector<std::string>& e, size_t i, size_t j) {
+    std::swap(e[i], e[j]);
+}
+void SwapEntries(OrderedTextList& e, size_t i, size_t j) {
+    e.Swap(i, j);
+}
 
-int ShuffleStringArray(std::vector<std::string>& entries, int fixedSeed) {
+template <class Entries> int ShuffleEntries(Entries& entries, int fixedSeed) {
     if (fixedSeed == 1) CrtSrand(2);
-    const size_t n = entries.size();
+    const size_t n = EntryCount(entries);
     int failed = 0; // failed draws, shared by consecutive entries until it runs out
     for (size_t i = 0; i < n; ++i) {
         for (;;) {
@@ -98,31 +122,50 @@ int ShuffleStringArray(std::vector<std::string>& entries, int fixedSeed) {
                 failed = 0; // entry i stays where it is
                 break;
             }
-            std::swap(entries[i], entries[static_cast<size_t>(r)]);
+            SwapEntries(entries, i, static_cast<size_t>(r));
             break;
         }
     }
     return 1;
 }
 
-int BlankRandomEntries(std::vector<std::string>& entries, int percent) {
+template <class Entries> int BlankEntries(Entries& entries, int percent) {
     CrtSrand(static_cast<uint32_t>(Now().EpochSeconds));
-    const size_t n = entries.size();
+    const size_t n = EntryCount(entries);
     if (n == 0) return 1;
     const std::string& delim = App().FieldDelimiter;
     const std::string blank =
-        delim.empty() ? std::string()
-                      : std::string(static_cast<size_t>(CountDelimiters(entries[0], delim[0]) - 1), delim[0]);
+        delim.empty()
+            ? std::string()
+            : std::string(static_cast<size_t>(CountDelimiters(Entry(entries, 0), delim[0]) - 1), delim[0]);
     const int64_t target = static_cast<int64_t>(percent) * static_cast<int64_t>(n) / 100;
     int64_t blanked = 0;
     for (size_t drawn = 0; drawn < 2 * n; ++drawn) {
         const int64_t r = Draw(n);
-        if (r >= static_cast<int64_t>(n) || entries[static_cast<size_t>(r)] == blank) continue;
-        entries[static_cast<size_t>(r)] = blank;
+        if (r >= static_cast<int64_t>(n) || Entry(entries, static_cast<size_t>(r)) == blank) continue;
+        SetEntry(entries, static_cast<size_t>(r), blank);
         // Checked only after a blank, so at least one entry is blanked.
         if (++blanked >= target) break;
     }
     return 1;
+}
+
+} // namespace
+
+int ShuffleStringArray(std::vector<std::string>& entries, int fixedSeed) {
+    return ShuffleEntries(entries, fixedSeed);
+}
+
+int ShuffleStringArray(OrderedTextList& entries, int fixedSeed) {
+    return ShuffleEntries(entries, fixedSeed);
+}
+
+int BlankRandomEntries(std::vector<std::string>& entries, int percent) {
+    return BlankEntries(entries, percent);
+}
+
+int BlankRandomEntries(OrderedTextList& entries, int percent) {
+    return BlankEntries(entries, percent);
 }
 
 std::string EditDistanceText(std::string a, int countA, std::string b, int countB, int noteOnFailure) {

@@ -6,16 +6,20 @@
 #include <string>
 #include <vector>
 
+#include "common/OrderedTextList.h"
+
 namespace dv {
 
 // Shuffles the entries in place. With fixedSeed 1 the generator is seeded with 2 first,
 // so the same array always comes out in the same order. Returns 1.
 int ShuffleStringArray(std::vector<std::string>& entries, int fixedSeed);
+int ShuffleStringArray(OrderedTextList& entries, int fixedSeed);
 
 // Seeds the generator with the clock and replaces randomly chosen entries by a blank
 // entry (as many FieldDelimiter as entry 0 holds): about percent % of them, at least
 // one, after at most 2n draws. Returns 1.
 int BlankRandomEntries(std::vector<std::string>& entries, int percent);
+int BlankRandomEntries(OrderedTextList& entries, int percent);
 
 // Levenshtein distance of a and b in characters (a double-byte character counts one),
 // with thousands separators; "?" (and a note when noteOnFailure is 1) when its working
