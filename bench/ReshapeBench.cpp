@@ -1,7 +1,8 @@
-// reshape FILE [RUNS]: the record-reshaping engines on the data of "gen-csv", each
+// reshape FILE [RUNS] [CASE]: the record-reshaping engines on the data of "gen-csv", each
 // run through the processing protocol (begin, the pass, commit with its re-index),
 // against a standard tool doing the same in the same run. Prints the medians and the
-// ratio engine / peer per case, and the peak memory.
+// ratio engine / peer per case, and the peak memory. CASE, when given, runs only the
+// cases whose names contain it.
 //
 //   union of 2 with the delimiter against paste; split at field 5 against awk; split
 //   by length 100 against fold (which cuts inside characters); padding to the longest
@@ -42,11 +43,12 @@ struct Case {
 
 int Run(const std::vector<std::string>& args) {
     if (args.empty()) {
-        std::fprintf(stderr, "usage: reshape FILE [RUNS]\n");
+        std::fprintf(stderr, "usage: reshape FILE [RUNS] [CASE]\n");
         return 2;
     }
     const std::string path = args[0];
     const int runs = args.size() > 1 ? std::max(1, std::stoi(args[1])) : 3;
+    const std::string only = args.size() > 2 ? args[2] : std::string();
     bench::HeadlessUi ui;
     dv::MemoryProfile profile;
     dv::AppState app(ui, profile);
@@ -137,6 +139,7 @@ int Run(const std::vector<std::string>& args) {
     std::printf("%-30s %10s %10s %7s %12s\n", "case", "engine s", "peer s", "ratio", "records");
     for (size_t c = 0; c < cases.size(); ++c) {
         const Case& k = cases[c];
+        if (k.Name.find(only) == std::string::npos) continue;
         std::ofstream(prog, std::ios::binary) << awkPrograms[c] << "\n";
         const std::string cmd = k.PeerCommand + " > " + peerOut;
         std::vector<double> mine, theirs;
@@ -175,7 +178,7 @@ int Run(const std::vector<std::string>& args) {
     return 0;
 }
 
-bench::Registration reg("reshape", "FILE [RUNS]  the record-reshaping engines against paste, awk, fold, sed",
-                        Run);
+bench::Registration
+    reg("reshape", "FILE [RUNS] [CASE]  the record-reshaping engines against paste, awk, fold, sed", Run);
 
 } // namespace

@@ -124,6 +124,17 @@ inline bool StartsCodePageCharFrom(std::string_view text, size_t start, size_t f
     return (k & 1) == 0;
 }
 
+// The last character end at or before byte `pos` by the code-page step, counted from
+// `start` (a character start <= pos): pos itself, or pos - 1 when a double-byte
+// character straddles pos. Only the lead bytes just before pos are looked at, so a
+// cut costs the same whatever its distance from `start`.
+inline size_t CodePageCutAtOrBefore(std::string_view text, size_t start, size_t pos) {
+    if (pos >= text.size()) return text.size();
+    // A lead byte before a NUL is a character of its own, so a NUL always starts one.
+    if (text[pos] == '\0' || StartsCodePageCharFrom(text, start, pos)) return pos;
+    return pos - 1;
+}
+
 // Character-aware search: the first character start at or after `from` (itself a
 // character start) where `pattern` begins, by the code-page step, so a match never
 // starts on a trail byte. npos when there is none or the pattern is empty. A byte search

@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <memory>
 
 #include "common/AppState.h"
 #include "common/Message.h"
 #include "common/SjisChar.h"
 #include "document/WorkStore.h"
 #include "platform/Cp932.h"
+#include "platform/TempFiles.h"
 #include "view/FieldRewrite.h"
 
 namespace dv {
@@ -52,8 +54,10 @@ void FootNoteParams::RecognitionPair(std::string& open, std::string& close) cons
 }
 
 void CutFootNotes(std::string_view record, std::string_view open, std::string_view close,
-                  const FootNoteParams& params, std::vector<std::string>& notes, std::string& out) {
+                  const FootNoteParams& params, int& numbered, std::vector<std::string_view>& notes,
+                  std::string& out) {
     out.clear();
+    notes.clear();
     size_t a = 0;
     for (;;) {
         const size_t o = FindAtCharStart(record, open, a);
@@ -61,13 +65,16 @@ void CutFootNotes(std::string_view record, std::string_view open, std::string_vi
         const size_t from = o + open.size();
         const size_t c = FindAtCharStart(record, close, from);
         if (c == std::string_view::npos) break;
-        notes.emplace_back(record.substr(from, c - from));
+        notes.push_back(record.substr(from, c - from));
+        ++numbered;
         out.append(record.substr(a, o - a));
         if (params.AfterBox != 2) {
             const std::string_view mo = params.AfterBox == 1 ? std::string_view(params.BoxB1) : open;
             const std::string_view mc = params.AfterBox == 1 ? std::string_view(params.BoxB2) : close;
+            char number[16];
+            const int len = std::snprintf(number, sizeof number, "%d", numbered);
             out.append(mo);
-            out += std::to_string(notes.size());
+            out.append(number, static_cast<size_t>(len));
             out.append(mc);
         }
         a = c + close.size();
@@ -75,13 +82,60 @@ void CutFootNotes(std::string_view record, std::string_view open, std::string_vi
     out.append(record.substr(std::min(a, record.size())));
 }
 
-std::string FootNoteLine(int number, std::string_view note, int noType) {
+void FootNoteLine(int number, std::string_view note, int noType, std::string& line) {
     char head[32];
-    std::snprintf(head, sizeof head, noType == 1 ? "%d. " : noType == 2 ? "(%d) " : "%d ", number);
-    std::string line = head;
+    const int len = std::snprintf(head, sizeof head,
+                                  noType == 1   ? "%d. "
+                                  : noType == 2 ? "(%d) "
+                                                : "%d ",
+                                  number);
+    line.assign(head, static_cast<size_t>(len));
     line.append(note);
-    return line;
 }
+
+namespace {
+
+// The numbered note lines of the range, kept in a work file until they are written
+// after its last record, so a range of any number of notes needs no more memory.
+class NoteLines {
+public:
+    ~NoteLines() { Discard(); }
+    // False (after the message) when the work file cannot be made or written.
+    bool Add(UiOwner owner, std::string_view line) {
+        if (!file_) {
+            path_ = MakeTempFileName();
+            if (!path_.empty()) file_ = TextStream::Open(path_, TextStream::Mode::OpenOrCreate);
+            if (!file_) return Refuse(owner);
+        }
+        file_->WriteLine(line);
+        return !file_->Failed() || Refuse(owner);
+    }
+    // Copies the lines to `output` and forgets them; false (after the message) on a failure.
+    bool WriteTo(UiOwner owner, TextStream& output) {
+        if (!file_) return true;
+        const int64_t size = file_->Tell();
+        const bool done = file_->Flush() && file_->Seek(0) && output.CopyFrom(*file_, size);
+        if (!done) return Refuse(owner);
+        Discard();
+        return true;
+    }
+
+private:
+    bool Refuse(UiOwner owner) {
+        MessageBoxById(owner, path_ + "\n", 30039, mb::Ok | mb::IconError);
+        Discard();
+        return false;
+    }
+    void Discard() {
+        file_.reset();
+        if (!path_.empty()) RemoveFile(path_);
+        path_.clear();
+    }
+    std::string path_;
+    std::unique_ptr<TextStream> file_;
+};
+
+} // namespace
 
 int FootNoteWorker(WorkStore& store, UiOwner owner, const FootNoteParams& params, RecordRange range) {
     if (!store.WorkingFile || !store.OutputFile || !store.WorkingFile->Seek(0)) return 0;
@@ -90,28 +144,30 @@ int FootNoteWorker(WorkStore& store, UiOwner owner, const FootNoteParams& params
     if (open.empty() || close.empty()) return 0;
     const std::string& d = App().FieldDelimiter;
     const char delimiter = d.empty() ? ',' : d[0];
-    std::vector<std::string> notes; // grows with the run: every note is numbered and written
+    NoteLines lines; // every note of the range is numbered and written
+    int numbered = 0;
+    std::vector<std::string_view> notes;
+    std::string line;
     bool notesWritten = false;
-    // The footnote records after the range; false (after the message) over the limit.
     auto writeNotes = [&] {
         notesWritten = true;
-        std::string line;
-        for (size_t i = 0; i < notes.size(); ++i) {
-            line = FootNoteLine(static_cast<int>(i + 1), notes[i], params.NoType);
-            if (const char* what = RecordLimitExceeded(line, delimiter)) {
-                MessageBoxById(owner, what, 30136, mb::Ok | mb::IconError);
-                return false;
-            }
-            store.OutputFile->WriteLine(line);
-        }
-        return true;
+        return lines.WriteTo(owner, *store.OutputFile);
     };
-    const int done = StreamAllRecords(store, owner, [&](int i, std::string_view line, std::string& out) {
+    const int done = StreamAllRecords(store, owner, [&](int i, std::string_view record, std::string& out) {
         if (!range.Contains(i)) return RecordAction::Keep;
-        CutFootNotes(line, open, close, params, notes, out);
+        const int first = numbered + 1;
+        CutFootNotes(record, open, close, params, numbered, notes, out);
         if (const char* what = RecordLimitExceeded(out, delimiter)) {
             MessageBoxById(owner, what, 30136, mb::Ok | mb::IconError);
             return RecordAction::Stop;
+        }
+        for (size_t k = 0; k < notes.size(); ++k) {
+            FootNoteLine(first + static_cast<int>(k), notes[k], params.NoType, line);
+            if (const char* what = RecordLimitExceeded(line, delimiter)) {
+                MessageBoxById(owner, what, 30136, mb::Ok | mb::IconError);
+                return RecordAction::Stop;
+            }
+            if (!lines.Add(owner, line)) return RecordAction::Stop;
         }
         store.OutputFile->WriteLine(out);
         if (i == range.Last && !writeNotes()) return RecordAction::Stop;

@@ -28,12 +28,13 @@ struct FootNoteParams {
     void RecognitionPair(std::string& open, std::string& close) const;
 };
 
-// One record scanned left to right: notes appended to `notes` (numbered on from its
-// size), the record with its markers written to `out`.
+// One record scanned left to right: its notes (views into `record`) in `notes`,
+// numbered on from `numbered` (which counts them), the record with its markers in `out`.
 void CutFootNotes(std::string_view record, std::string_view open, std::string_view close,
-                  const FootNoteParams& params, std::vector<std::string>& notes, std::string& out);
-// The footnote record of note `number` (1-based).
-std::string FootNoteLine(int number, std::string_view note, int noType);
+                  const FootNoteParams& params, int& numbered, std::vector<std::string_view>& notes,
+                  std::string& out);
+// The footnote record of note `number` (1-based), in `line`.
+void FootNoteLine(int number, std::string_view note, int noType, std::string& line);
 
 int FootNoteWorker(WorkStore& store, UiOwner owner, const FootNoteParams& params, RecordRange range);
 

@@ -33,16 +33,8 @@ bool LineLengthNeeded(const WorkStore& store, UiOwner owner, const LineLengthPar
     return true;
 }
 
-void FitRecordLength(std::string_view record, size_t length, std::string& out) {
-    out.clear();
-    size_t i = 0;
-    while (i < record.size() && i < length) {
-        const size_t j = CodePageCharLen(record, i);
-        if (i + j > length) break; // the cut would halve this character
-        i += j;
-    }
-    out.append(record.substr(0, i));
-    out.append(length - i, ' ');
+size_t FittedPrefixLength(std::string_view record, size_t length) {
+    return record.size() <= length ? record.size() : CodePageCutAtOrBefore(record, 0, length);
 }
 
 int LineLengthWorker(WorkStore& store, UiOwner owner, const LineLengthParams& params) {
@@ -58,10 +50,16 @@ int LineLengthWorker(WorkStore& store, UiOwner owner, const LineLengthParams& pa
         if (store.WorkingFile->Failed()) return 0;
     }
     if (!store.WorkingFile->Seek(0)) return 0;
-    return StreamAllRecords(store, owner, [&](int, std::string_view line, std::string& out) {
+    // The record's kept bytes and its blanks go straight to the output, no copy between.
+    const std::string blanks(length, ' ');
+    TextStream& output = *store.OutputFile;
+    return StreamAllRecords(store, owner, [&](int, std::string_view line, std::string&) {
         if (line.size() == length) return RecordAction::Keep;
-        FitRecordLength(line, length, out);
-        return RecordAction::Write;
+        const size_t kept = FittedPrefixLength(line, length);
+        output.Write(line.substr(0, kept));
+        output.Write(std::string_view(blanks).substr(0, length - kept));
+        output.Write("\r\n");
+        return RecordAction::Drop;
     });
 }
 

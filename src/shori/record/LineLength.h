@@ -23,9 +23,10 @@ struct LineLengthParams {
 
 // False with 30024 when padding to the longest and every record has one length.
 bool LineLengthNeeded(const WorkStore& store, UiOwner owner, const LineLengthParams& params);
-// `record` at exactly `length` bytes: blanks added, or cut; a double-byte character the
-// cut would halve becomes a blank, so no record ends in a lone lead byte.
-void FitRecordLength(std::string_view record, size_t length, std::string& out);
+// A record is written at exactly `length` bytes: its first FittedPrefixLength bytes and
+// blanks after them. A double-byte character the cut would halve becomes a blank, so
+// no record ends in a lone lead byte.
+size_t FittedPrefixLength(std::string_view record, size_t length);
 int LineLengthWorker(WorkStore& store, UiOwner owner, const LineLengthParams& params);
 
 struct MakeLineParams {

@@ -89,35 +89,44 @@ int RecUnionWorker(WorkStore& store, UiOwner owner, const RecUnionParams& params
     if (!store.WorkingFile || !store.OutputFile || !store.WorkingFile->Seek(0)) return 0;
     const int n = std::clamp(params.RecCnt, 2, 999);
     const char delimiter = CurrentDelimiter();
-    std::string group;
+    TextStream& output = *store.OutputFile;
+    // The members of the open group go straight to the output; a group over the limit
+    // stops the run, and the output of a stopped run is dropped.
+    size_t groupBytes = 0;
     int members = 0;
-    // Writes the open group; false (after the message) when it is over the limit.
-    auto flush = [&] {
-        const int had = members;
-        members = 0;
-        if (had == 0 || group.empty()) return true;
-        if (group.size() > static_cast<size_t>(MaxRecordBytes - 1)) {
-            App().GetUi().SetStatusInfo("");
-            App().GetUi().SetProgressPos(0);
-            MessageBoxById(owner, "結合の結果、レコード長が", 30136, mb::Ok | mb::IconError);
-            return false;
+    auto add = [&](std::string_view line) {
+        if (members > 0 && params.RecTail == 2) {
+            output.Write(std::string_view(&delimiter, 1));
+            ++groupBytes;
         }
-        store.OutputFile->WriteLine(group);
-        return true;
+        output.Write(line);
+        groupBytes += line.size();
+        ++members;
+        if (groupBytes <= static_cast<size_t>(MaxRecordBytes - 1)) return true;
+        App().GetUi().SetStatusInfo("");
+        App().GetUi().SetProgressPos(0);
+        MessageBoxById(owner, "結合の結果、レコード長が", 30136, mb::Ok | mb::IconError);
+        return false;
+    };
+    // Ends the open group with its line end; a group of no bytes is no record.
+    auto close = [&] {
+        if (members > 0 && groupBytes > 0) output.Write("\r\n");
+        members = 0;
+        groupBytes = 0;
     };
     const int done = StreamAllRecords(store, owner, [&](int i, std::string_view line, std::string&) {
         if (i < range.First || range.First < 0) return RecordAction::Keep;
-        if (!range.Contains(i)) return flush() ? RecordAction::Keep : RecordAction::Stop;
-        if (members == 0) {
-            group.assign(line);
-        } else {
-            if (params.RecTail == 2) group += delimiter;
-            group += line;
+        if (!range.Contains(i)) {
+            close();
+            return RecordAction::Keep;
         }
-        if (++members == n && !flush()) return RecordAction::Stop;
+        if (!add(line)) return RecordAction::Stop;
+        if (members == n) close();
         return RecordAction::Drop;
     });
-    return done == 1 && flush() ? 1 : 0;
+    if (done != 1) return 0;
+    close();
+    return 1;
 }
 
 } // namespace dv

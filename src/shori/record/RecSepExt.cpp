@@ -33,84 +33,93 @@ void RecSepExtParams::Save(Profile& p) const {
     p.WriteInt(Section, "MinLen", MinLen);
 }
 
-bool SplitByLength(std::string_view record, const RecSepExtParams& params, std::vector<std::string>& pieces) {
+bool SplitByLength(std::string_view record, const RecSepExtParams& params, std::vector<Piece>& pieces) {
     const size_t n = static_cast<size_t>(std::clamp(params.RecLen, 1, MaxRecordBytes));
-    pieces.assign(1, std::string());
-    size_t k = 0, e = 0;
-    auto next = [&] {
-        ++k;
-        if (pieces.size() <= k) pieces.emplace_back();
-    };
-    // One walk with a running byte position; a character is one byte or a lead/trail pair.
-    for (size_t i = 0; i < record.size();) {
-        const size_t j = CodePageCharLen(record, i);
-        const std::string_view c = record.substr(i, j);
-        if (e + j > n) {
-            const bool blankHere = c == " " || (i > 0 && record[i - 1] == ' ');
-            const size_t s = params.WordNG && !blankHere ? pieces[k].rfind(' ') : std::string::npos;
-            if (s != std::string::npos) {
+    const size_t size = record.size();
+    pieces.clear();
+    if (!params.Kuten && !params.Period && !params.WordNG) {
+        // Only the length cuts: each piece ends N bytes on, or one byte short of that
+        // when a double-byte character straddles the cut.
+        for (size_t b = 0; b < size;) {
+            size_t e = CodePageCutAtOrBefore(record, b, b + n);
+            if (e == b) e = b + 2; // N = 1 and a double-byte character: it goes whole
+            pieces.push_back({b, e});
+            b = e;
+        }
+        return pieces.size() > 1;
+    }
+    // One walk with a running byte position; a character is one byte or a lead/trail
+    // pair. The open piece is record[b, i).
+    size_t b = 0;
+    for (size_t i = 0; i < size;) {
+        const unsigned char c = static_cast<unsigned char>(record[i]);
+        const size_t j = IsCp932Lead(c) && i + 1 < size && record[i + 1] != '\0' ? 2 : 1;
+        if (i + j - b > n) {
+            const bool blankHere = c == ' ' || (i > 0 && record[i - 1] == ' ');
+            size_t s = i;
+            if (params.WordNG && !blankHere)
+                while (s > b && record[s - 1] != ' ') --s; // a blank is never a trail byte
+            if (params.WordNG && !blankHere && s > b) {
                 // The word that did not fit moves to the next piece; the blank goes.
-                std::string moved = pieces[k].substr(s + 1);
-                pieces[k].resize(s);
-                next();
-                pieces[k] = std::move(moved);
-                e = pieces[k].size();
+                pieces.push_back({b, s - 1});
+                b = s;
             } else {
-                next();
-                e = 0;
+                pieces.push_back({b, i});
+                b = i;
             }
         }
-        // After a word move c is appended without a further length test (N + 1 at most).
-        pieces[k] += c;
-        e += j;
+        // After a word move the character is taken without a further length test (N + 1 at most).
         i += j;
-        if ((params.Kuten && c == "\x81\x42") || (params.Period && c == ".")) {
-            next();
-            e = 0;
+        if ((params.Kuten && j == 2 && c == 0x81 && record[i - 1] == 0x42) || // "。"
+            (params.Period && c == '.')) {
+            pieces.push_back({b, i});
+            b = i;
         }
     }
-    pieces.resize(k + 1);
-    return k > 0;
+    pieces.push_back({b, size});
+    return pieces.size() > 1;
 }
 
-void PiecesToRecords(const std::vector<std::string>& pieces, const RecSepExtParams& params,
-                     std::vector<std::string>& records) {
+void PiecesToRecords(std::string_view record, const std::vector<Piece>& pieces, const RecSepExtParams& params,
+                     std::string& joined, std::vector<std::string_view>& records) {
     records.clear();
+    auto text = [&](const Piece& p) { return record.substr(p.Begin, p.End - p.Begin); };
     if (!params.MinNG) {
-        for (const std::string& p : pieces)
-            if (!p.empty()) records.push_back(p);
+        for (const Piece& p : pieces)
+            if (p.End > p.Begin) records.push_back(text(p));
         return;
     }
+    // A short piece joins the line before it; the joined lines are built in `joined`
+    // (reserved for the whole record, so the views stay valid).
     const size_t m = static_cast<size_t>(std::clamp(params.MinLen, 1, 10));
-    std::string line = pieces.empty() ? std::string() : pieces[0];
-    for (size_t j = 1; j < pieces.size(); ++j) {
-        if (pieces[j].size() > m) {
-            if (!line.empty()) records.push_back(std::move(line));
-            line = pieces[j];
-        } else {
-            line += pieces[j];
-        }
+    joined.clear();
+    joined.reserve(record.size());
+    size_t lineStart = 0;
+    auto emit = [&] {
+        if (joined.size() > lineStart) records.push_back(std::string_view(joined).substr(lineStart));
+        lineStart = joined.size();
+    };
+    for (size_t j = 0; j < pieces.size(); ++j) {
+        if (j > 0 && pieces[j].End - pieces[j].Begin > m) emit();
+        joined.append(text(pieces[j]));
     }
-    if (!line.empty()) records.push_back(std::move(line));
+    emit();
 }
 
 int RecSepExtWorker(WorkStore& store, UiOwner owner, const RecSepExtParams& params) {
     if (!store.WorkingFile || !store.OutputFile || !store.WorkingFile->Seek(0)) return 0;
     const size_t n = static_cast<size_t>(std::clamp(params.RecLen, 1, MaxRecordBytes));
-    const std::string& d = App().FieldDelimiter;
-    const char delimiter = d.empty() ? ',' : d[0];
-    std::vector<std::string> pieces, records;
+    std::vector<Piece> pieces;
+    std::vector<std::string_view> records;
+    std::string joined;
     bool splitAny = false;
+    // The written records are parts of a loaded record, so none can be over the
+    // record limit.
     const int done = StreamAllRecords(store, owner, [&](int, std::string_view line, std::string&) {
         if (line.size() < n || !SplitByLength(line, params, pieces)) return RecordAction::Keep;
         splitAny = true;
-        PiecesToRecords(pieces, params, records);
-        for (const std::string& r : records)
-            if (const char* what = RecordLimitExceeded(r, delimiter)) {
-                MessageBoxById(owner, what, 30136, mb::Ok | mb::IconError);
-                return RecordAction::Stop;
-            }
-        for (const std::string& r : records) store.OutputFile->WriteLine(r);
+        PiecesToRecords(line, pieces, params, joined, records);
+        for (std::string_view r : records) store.OutputFile->WriteLine(r);
         return RecordAction::Drop;
     });
     if (done != 1) return 0;

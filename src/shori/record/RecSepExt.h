@@ -27,12 +27,18 @@ struct RecSepExtParams {
     void Save(Profile& p) const;
 };
 
-// The pieces of one record (pieces[0..] as the walk fills them; the list grows as
-// needed, so no text is lost). False when the record stays whole (no second piece).
-bool SplitByLength(std::string_view record, const RecSepExtParams& params, std::vector<std::string>& pieces);
-// The records the pieces are written as, by the remainder rule.
-void PiecesToRecords(const std::vector<std::string>& pieces, const RecSepExtParams& params,
-                     std::vector<std::string>& records);
+// One piece of a record: the bytes [Begin, End) of it.
+struct Piece {
+    size_t Begin = 0, End = 0;
+};
+// The pieces of one record, in order (the list grows as needed, so no text is lost;
+// a blank at a word move belongs to no piece). False when the record stays whole (no
+// second piece).
+bool SplitByLength(std::string_view record, const RecSepExtParams& params, std::vector<Piece>& pieces);
+// The records the pieces are written as, by the remainder rule: views into `record`,
+// or into `joined` where short pieces were joined to the piece before them.
+void PiecesToRecords(std::string_view record, const std::vector<Piece>& pieces, const RecSepExtParams& params,
+                     std::string& joined, std::vector<std::string_view>& records);
 
 // 0 with 30082 when no record was split, or after a failure; the data stay.
 int RecSepExtWorker(WorkStore& store, UiOwner owner, const RecSepExtParams& params);

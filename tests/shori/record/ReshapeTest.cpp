@@ -101,6 +101,9 @@ TEST(RecSepExt, Pieces) {
         {"abcdefghijklmnopqrstuvwxy", 10, 0, 0, 1, 0, 4, {"abcdefghij", "klmnopqrst", "uvwxy"}},
         {"abcdefgh日本", 9, 0, 0, 0, 0, 4, {"abcdefgh", "日本"}}, // 日 would straddle the boundary
         {"日本語", 1, 0, 0, 0, 0, 4, {"日", "本", "語"}},
+        // every byte of 日 is a possible lead byte: the cut is found by the run's parity
+        {"日日日", 3, 0, 0, 0, 0, 4, {"日", "日", "日"}},
+        {"日本語です", 5, 0, 0, 0, 0, 4, {"日本", "語で", "す"}},
         {"3.14", 4, 0, 1, 0, 0, 4, {"3.", "14"}},
         {"hello world again", 10, 0, 0, 0, 1, 4, {"hello", "world", "again"}},
         {"あいう。えお", 12, 1, 0, 0, 0, 4, {"あいう。", "えお"}},
@@ -116,12 +119,14 @@ TEST(RecSepExt, Pieces) {
     };
     for (const Case& c : cases) {
         RecSepExtParams p{c.N, c.Kuten, c.Period, c.MinNG, c.WordNG, c.M};
-        std::vector<std::string> pieces, records;
+        std::vector<Piece> pieces;
+        std::vector<std::string_view> records;
+        std::string joined;
         const std::string in = Utf8ToCp932(c.In);
         ASSERT_TRUE(SplitByLength(in, p, pieces)) << c.In;
-        PiecesToRecords(pieces, p, records);
+        PiecesToRecords(in, pieces, p, joined, records);
         Strs got;
-        for (const std::string& r : records) got.push_back(Cp932ToUtf8(r));
+        for (std::string_view r : records) got.push_back(Cp932ToUtf8(r));
         EXPECT_EQ(got, c.Want) << c.In;
     }
 }
