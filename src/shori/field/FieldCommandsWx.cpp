@@ -1,6 +1,7 @@
 #include "shori/field/FieldCommandsWx.h"
 
 #include "app/Dispatcher.h"
+#include "shori/field/AddressDlg.h"
 #include "shori/field/BunkatuDlg.h"
 #include "shori/field/CharCntDlg.h"
 #include "shori/field/DateTimeBatDlg.h"
@@ -33,6 +34,7 @@ void AttachFieldCommands() {
     d.Attach(65, ModalRunner<CFieldEnzan>());
     d.Attach(76, ModalRunner<CFieldTotal>());
     d.Attach(78, ModalRunner<CFieldToukei>());
+    d.Attach(77, ModalRunner<CAddress>());
     d.Attach(79, ModalRunner<CFieldMove>());
     d.Attach(82, ModalRunner<CCharCnt>());
     d.Attach(84, ModalRunner<CFieldRep>());
