@@ -1,7 +1,9 @@
 // field-totals [FILE] [RUNS]: the summaries on a gen-csv file (made with 10^6 records
-// when FILE is not given): field totals keyed by fields 10 and 12 summing field 9, against
-// `LC_ALL=C sort --parallel=1 -t, -k10,10 -k12,12` piped into a mawk grouping pass, in
-// the same run, alternating. Each run's groups are compared with the peer's lines.
+// when FILE is not given), each against `LC_ALL=C sort --parallel=1` piped into a mawk
+// grouping pass doing the same, in the same run, alternating: field totals keyed by
+// fields 10 and 12 summing field 9 (the peer sorts by -k10,10 -k12,12), and key totals
+// with key field 10, sub-key field 2 and count field 9 into "Total.csv" (the peer
+// sorts by -k10,10 -k2,2). Each run's result is compared with the peer's lines.
 // Medians of RUNS runs and the key table's peak memory.
 #include <algorithm>
 #include <cstdio>
@@ -20,6 +22,7 @@
 #include "document/WorkStore.h"
 #include "shori/common/KeySort.h"
 #include "shori/field/FieldTotal.h"
+#include "shori/field/KeyTotal.h"
 
 namespace {
 
@@ -106,10 +109,32 @@ int Run(const std::vector<std::string>& args) {
             return lines == peer;
         });
 
+    // Key totals: key 10, sub-key 2, count 9, two decimals.
+    dv::KeyTotalParams keys;
+    keys.KeyField1 = 10;
+    keys.SubKeyField = 2;
+    keys.CntField = 9;
+    keys.Titles = {"k", "-", "s", "r", "t", "a"};
+    const std::string total = (tmp / "dravelton-Total.csv").string();
+    Compare(
+        "key totals", runs,
+        "LC_ALL=C sort --parallel=1 -t, -k10,10 -k2,2 " + ShellQuote(path) +
+            " | mawk -F, -v 'RS=\\r\\n' 'function out() { printf \"%d,%s,%d,%d,%d,%.2f\\r\\n\", ++l, p, u, "
+            "n, s, "
+            "s / u } { if (NR > 1 && $10 != p) { out(); u = n = s = 0; q = \"\" } p = $10; n++; s += "
+            "int($9); if ($2 "
+            "!= \"\" && $2 != q) { u++; q = $2 } } END { if (NR > 0) out() }'",
+        peerOut, [&] { return dv::RunKeyTotals(store, nullptr, all, keys, total) == 1; },
+        [&](const std::string& peer) {
+            const std::string ours = ReadAll(total);
+            return ours.substr(ours.find('\n') + 1) == peer;
+        });
+    fs::remove(total);
+
     if (made) fs::remove(path);
     return 0;
 }
 
-bench::Registration reg("field-totals", "[FILE] [RUNS]  field totals vs sort(1) | mawk", Run);
+bench::Registration reg("field-totals", "[FILE] [RUNS]  field and key totals vs sort(1) | mawk", Run);
 
 } // namespace

@@ -84,6 +84,10 @@ bool ParseRecordRangeText(std::string_view text, int recordCount, int& first, in
         a = LeadingNumber(std::string_view(t).substr(0, dash)) - 1;
         b = LeadingNumber(std::string_view(t).substr(dash + WaveDash().size())) - 1;
     }
+    return ClampRecordRange(a, b, recordCount, first, last);
+}
+
+bool ClampRecordRange(long long a, long long b, int recordCount, int& first, int& last) {
     const int top = recordCount - 1;
     int f = Clamp(std::max(a, 0LL), top < 0 ? -1 : 0, top);
     int l = Clamp(std::max(b, 0LL), top < 0 ? -1 : 0, top);

@@ -52,6 +52,9 @@ std::string MarkedFieldsText(const SelectionRef& s);
 // Reads a kept record text: first and last (0-based, clamped and ordered).
 // False when the text is empty or its range starts beyond the data.
 bool ParseRecordRangeText(std::string_view text, int recordCount, int& first, int& last);
+// A kept range of 0-based records a..b brought into the data: both ends clamped to the
+// records, a reversed pair swapped. False when there are no records.
+bool ClampRecordRange(long long a, long long b, int recordCount, int& first, int& last);
 // Adds the marks of a kept field text to the selection (nothing is cleared);
 // the smaller end of a range, or the first listed field, becomes current.
 // False for an empty text.

@@ -61,6 +61,14 @@ bool TotalsTable::AddRecords(WorkStore& store, RecordRange range, const CutRecor
     return !readFailed_ && !Failed();
 }
 
+bool TotalsTable::ReportFailure(UiOwner owner, const WorkStore& store) const {
+    if (Failed())
+        MessageBoxById(owner, FailedPath() + "\n", 30039, mb::Ok | mb::IconError);
+    else
+        MessageBoxById(owner, store.WorkingPath + "\n", 30003, mb::Ok | mb::IconError);
+    return false;
+}
+
 bool TotalsTable::Finish() {
     return table_.Finish();
 }

@@ -17,6 +17,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/Ui.h"
 #include "shori/common/FieldLoop.h"
 #include "shori/common/KeySort.h"
 
@@ -52,6 +53,10 @@ public:
     bool Finish();
     // The next record in order; false after the last one (or on a failed run: Failed).
     bool Next(TotalsEntry& entry);
+
+    // The message of a failure: a run file's path and 30039, or the working file's
+    // path and 30003. Returns false.
+    bool ReportFailure(UiOwner owner, const WorkStore& store) const;
 
     int64_t Count() const { return table_.Count(); }
     bool ReadFailed() const { return readFailed_; }

@@ -18,6 +18,7 @@
 #include "shori/field/FieldToukeiDlg.h"
 #include "shori/field/FieldUnionDlg.h"
 #include "shori/field/KeikaDaysDlg.h"
+#include "shori/field/KeyTotalDlg.h"
 #include "view/ShoriDlgFrame.h"
 
 namespace dv {
@@ -31,6 +32,7 @@ void AttachFieldCommands() {
     d.Attach(49, ModalRunner<CFieldDel>());
     d.Attach(51, ModalRunner<CFieldLeft>());
     d.Attach(53, ModalRunner<CFieldBlank>());
+    d.Attach(62, ModalRunner<CKeyTotal>());
     d.Attach(65, ModalRunner<CFieldEnzan>());
     d.Attach(76, ModalRunner<CFieldTotal>());
     d.Attach(78, ModalRunner<CFieldToukei>());

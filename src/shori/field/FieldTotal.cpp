@@ -105,13 +105,7 @@ bool GroupRecords(WorkStore& store, UiOwner owner, RecordRange range, const Fiel
                     line, params.SumPos[static_cast<size_t>(sumSlots[static_cast<size_t>(s)])] - 1,
                     delimiter));
         });
-    if (!read || !table.Finish()) {
-        if (table.Failed())
-            MessageBoxById(owner, table.FailedPath() + "\n", 30039, mb::Ok | mb::IconError);
-        else
-            MessageBoxById(owner, store.WorkingPath + "\n", 30003, mb::Ok | mb::IconError);
-        return false;
-    }
+    if (!read || !table.Finish()) return table.ReportFailure(owner, store);
 
     // One pass over the sorted records: a group is a run of records with equal keys.
     TotalsEntry e;
@@ -130,11 +124,7 @@ bool GroupRecords(WorkStore& store, UiOwner owner, RecordRange range, const Fiel
             row.Sums[static_cast<size_t>(sumSlots[static_cast<size_t>(s)])] +=
                 e.Numbers[static_cast<size_t>(s)];
     }
-    if (table.Failed()) {
-        MessageBoxById(owner, table.FailedPath() + "\n", 30039, mb::Ok | mb::IconError);
-        return false;
-    }
-    return true;
+    return !table.Failed() || table.ReportFailure(owner, store);
 }
 
 } // namespace
