@@ -382,6 +382,19 @@ TEST_F(RandomMerge, ARecordPastTheLimitsStopsBeforeTheCommit) {
     EXPECT_EQ(Working(), before);
 }
 
+TEST_F(RandomData, AddressesComeFromTheDictionaryBesideTheProgram) {
+    MakeRandOptions o = Kind(RandAddresses);
+    o.Address.FuKen = 13;
+    o.Address.CityName = o.Address.CityUnder = 0;
+    AppObj().ProgramFolder = std::string(DRAVELTON_RES_DIR) + "/";
+    for (const std::string& v : Make(o, 30)) EXPECT_EQ(v, J(u8"東京都"));
+    // Without the dictionary nothing is generated.
+    AppObj().ProgramFolder = UserPath("") + "/";
+    OrderedTextList values;
+    EXPECT_EQ(MakeRandomValues(o, 30, values, nullptr), 0);
+    EXPECT_TRUE(Shown(30328));
+}
+
 TEST_F(RandomData, NoRecordsGetNoValues) {
     for (int kind :
          {RandNames, RandPhoneNumbers, RandNumbers, RandIpAddresses, RandPasswords, RandMailAddresses}) {

@@ -63,13 +63,13 @@ void MakeRandOptions::Load(Profile& p) {
     Barth_SW = Clamped(p, "Barth_SW", 0, 0, 1);
     AddNenrei = Flag(p, "AddNenrei", 0);
 
-    FuKen = Choice(p, "FuKen", 55);
-    Renketu = Flag(p, "Renketu", 0);
-    Post = Flag(p, "Post", 0);
-    PrefCode = Flag(p, "PrefCode", 0);
-    PrefName = Flag(p, "PrefName", 1);
-    CityName = Flag(p, "CityName", 1);
-    CityUnder = Flag(p, "CityUnder", 1);
+    Address.FuKen = Choice(p, "FuKen", 55);
+    Address.Renketu = Flag(p, "Renketu", 0);
+    Address.Post = Flag(p, "Post", 0);
+    Address.PrefCode = Flag(p, "PrefCode", 0);
+    Address.PrefName = Flag(p, "PrefName", 1);
+    Address.CityName = Flag(p, "CityName", 1);
+    Address.CityUnder = Flag(p, "CityUnder", 1);
 
     Tel = Clamped(p, "Tel", 0, 0, 2);
     AddHyphen = Flag(p, "AddHyphen", 0);
@@ -127,13 +127,13 @@ void MakeRandOptions::SaveKind(Profile& p, int kind) const {
         put("AddNenrei", AddNenrei);
         break;
     case RandAddresses:
-        put("FuKen", FuKen);
-        put("Renketu", Renketu);
-        put("Post", Post);
-        put("PrefCode", PrefCode);
-        put("PrefName", PrefName);
-        put("CityName", CityName);
-        put("CityUnder", CityUnder);
+        put("FuKen", Address.FuKen);
+        put("Renketu", Address.Renketu);
+        put("Post", Address.Post);
+        put("PrefCode", Address.PrefCode);
+        put("PrefName", Address.PrefName);
+        put("CityName", Address.CityName);
+        put("CityUnder", Address.CityUnder);
         break;
     case RandPhoneNumbers:
         put("Tel", Tel);
@@ -228,9 +228,24 @@ RandomDateTimeOptions DateTimeOptions(const MakeRandOptions& o, int count) {
     return d;
 }
 
+// Addresses arrive in index order; entries the pool could not fill stay empty.
+int AppendRandomAddresses(const MakeRandOptions& o, int count, TextList& values, UiOwner owner) {
+    const size_t first = values.Size();
+    const int done = MakeRandomAddresses(owner, o.Address, static_cast<size_t>(count),
+                                         [&](size_t index, std::string_view v) {
+                                             while (values.Size() - first < index) values.Append("");
+                                             values.Append(v);
+                                         });
+    if (done != 1) return 0;
+    while (values.Size() - first < static_cast<size_t>(count)) values.Append("");
+    return 1;
+}
+
 // Appends the values of the kind; 1, or 0 after a reported failure.
-int AppendRandomValues(const MakeRandOptions& o, int count, TextList& values, UiOwner /*owner*/) {
+int AppendRandomValues(const MakeRandOptions& o, int count, TextList& values, UiOwner owner) {
     switch (o.MakeData) {
+    case RandAddresses:
+        return AppendRandomAddresses(o, count, values, owner);
     case RandDates:
         return MakeRandomDates(App(), DateTimeOptions(o, count), values);
     case RandTimes:

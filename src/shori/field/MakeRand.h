@@ -20,6 +20,7 @@
 #include "common/OrderedTextList.h"
 #include "platform/Ui.h"
 #include "shori/field/DateTimeForm.h"
+#include "shori/field/RandAddress.h"
 
 namespace dv {
 
@@ -77,9 +78,9 @@ struct MakeRandOptions {
     int Barth_SW = 0;             // 0 Western, 1 era
     int AddNenrei = 0;            // the age as a field of its own
 
-    // Addresses (kind 5).
-    int FuKen = 0; // 0 all, 1 .. 47 a prefecture, 48 .. 54 a region
-    int Renketu = 0, Post = 0, PrefCode = 0, PrefName = 1, CityName = 1, CityUnder = 1;
+    // Addresses (kind 5): "FuKen", "Renketu", "Post", "PrefCode", "PrefName",
+    // "CityName", "CityUnder".
+    RandomAddressOptions Address;
 
     // Telephone numbers (kind 6).
     int Tel = 0; // 0 fixed lines, 1 mobiles, 2 both
