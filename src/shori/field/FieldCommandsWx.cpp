@@ -19,6 +19,7 @@
 #include "shori/field/FieldUnionDlg.h"
 #include "shori/field/KeikaDaysDlg.h"
 #include "shori/field/KeyTotalDlg.h"
+#include "shori/field/RandDlg.h"
 #include "view/ShoriDlgFrame.h"
 
 namespace dv {
@@ -29,6 +30,7 @@ void AttachFieldCommands() {
     d.Attach(10, ModalRunner<CFieldUnion>());
     d.Attach(12, ModalRunner<CBunkatu>());
     d.Attach(15, ModalRunner<CFieldLen>());
+    d.Attach(20, ModalRunner<CRandDlg>());
     d.Attach(49, ModalRunner<CFieldDel>());
     d.Attach(51, ModalRunner<CFieldLeft>());
     d.Attach(53, ModalRunner<CFieldBlank>());

@@ -44,11 +44,7 @@ void MakeRandOptions::Load(Profile& p) {
     Oomoji = Flag(p, "Oomoji", 1);
     InsSpc = Clamped(p, "InsSpc", 0, 0, 99);
 
-    YMD1 = p.GetString(kSection, "YMD1", "");
-    YMD2 = p.GetString(kSection, "YMD2", "");
     DateForm.Load(p, kSection);
-    TIME1 = p.GetString(kSection, "TIME1", "");
-    TIME2 = p.GetString(kSection, "TIME2", "");
     TimeForm.Load(p, kSection);
 
     Seibetu = Clamped(p, "Seibetu", 0, 0, 2);
@@ -98,20 +94,7 @@ void MakeRandOptions::SaveGeneral(Profile& p) const {
 
 void MakeRandOptions::SaveKind(Profile& p, int kind) const {
     auto put = [&p](const char* key, int v) { p.WriteInt(kSection, key, v); };
-    auto text = [&p](const char* key, const std::string& v) { p.WriteString(kSection, key, v); };
     switch (kind) {
-    case RandDates:
-    case RandDateTimes:
-        text("YMD1", YMD1);
-        text("YMD2", YMD2);
-        DateForm.Save(p, kSection);
-        if (kind == RandDates) break;
-        [[fallthrough]];
-    case RandTimes:
-        text("TIME1", TIME1);
-        text("TIME2", TIME2);
-        TimeForm.Save(p, kSection);
-        break;
     case RandNames:
         put("Seibetu", Seibetu);
         put("AsSample", AsSample);
@@ -140,8 +123,6 @@ void MakeRandOptions::SaveKind(Profile& p, int kind) const {
         put("AddHyphen", AddHyphen);
         break;
     case RandNumbers:
-        text("Num1", Num1);
-        text("Num2", Num2);
         put("Align", Align);
         put("Shousu", Shousu);
         put("ShosuRnd", ShosuRnd);

@@ -53,15 +53,13 @@ struct MakeRandOptions {
     int Oomoji = 1;    // 1: the sort tells upper from lower case
     int InsSpc = 0;    // blank rate in percent, 0 .. 99
 
-    // Dates (kinds 0, 2): "YMD1"/"YMD2" as YYYYMMDD, held as StartDate/EndDate, and
-    // the date form ("YMD_GEN" .. "YMD_HEAD0").
-    std::string YMD1, YMD2;
+    // Dates (kinds 0, 2): the picked range ("YMD1", "YMD2") and the date form
+    // ("YMD_GEN" .. "YMD_HEAD0"); the date panel reads and stores them.
     DateValue StartDate, EndDate;
     DateFormOptions DateForm;
 
-    // Times (kinds 1, 2): "TIME1"/"TIME2" as HHMMSS, held as StartTime/EndTime (local
-    // seconds, LocalSeconds, both on today's date), and the time form ("TIME_SW", "AddSec").
-    std::string TIME1, TIME2;
+    // Times (kinds 1, 2): the picked range ("TIME1", "TIME2") as local seconds of today
+    // (LocalSeconds) and the time form ("TIME_SW", "AddSec"); the time panel stores them.
     int64_t StartTime = 0, EndTime = 0;
     TimeFormOptions TimeForm;
 
@@ -101,11 +99,14 @@ struct MakeRandOptions {
     int PWKeta = 8, PWNum = 1, PWALPH = 1, PWalph = 1, PWKigou = 1;
 
     // Every key, with its default when missing; values clamped to their ranges. The
-    // date, time and number texts are kept as stored (the dialog reads them).
+    // number texts are kept as stored (the dialog reads them); the picked date and
+    // time ranges are the date and time panels'.
     void Load(Profile& p);
     // "SelField", "MakeData", "MakeField".
     void SaveGeneral(Profile& p) const;
-    // The options of one kind (none for mail addresses).
+    // The options of one kind: none for the date and time kinds (their panels store
+    // them) and mail addresses; for numbers not the range texts, which the dialog
+    // stores one by one as they pass their checks.
     void SaveKind(Profile& p, int kind) const;
     // "Sort", "Oomoji", "InsSpc".
     void SaveOrder(Profile& p) const;
