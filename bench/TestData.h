@@ -26,8 +26,15 @@ struct TestDataPart {
     bool SameOutput = false;
 };
 
+// Data of a part's own: the file it runs on in place of the gen-csv file, written by
+// Write (1 when written) once for all parts of the same Name.
+struct TestDataSource {
+    std::string Name;
+    std::function<int(dv::AppState& app, const std::string& path)> Write;
+};
+
 struct TestDataRegistration {
-    explicit TestDataRegistration(TestDataPart part);
+    explicit TestDataRegistration(TestDataPart part, TestDataSource source = {});
 };
 
 // A script of bench/test-data run by python3 on in and out.

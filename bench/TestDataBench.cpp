@@ -10,6 +10,8 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
+#include <memory>
 #include <vector>
 
 #include "Bench.h"
@@ -26,8 +28,13 @@ namespace bench {
 
 namespace {
 
-std::vector<TestDataPart>& Parts() {
-    static std::vector<TestDataPart> parts;
+struct Registered {
+    TestDataPart Part;
+    TestDataSource Source;
+};
+
+std::vector<Registered>& Parts() {
+    static std::vector<Registered> parts;
     return parts;
 }
 
@@ -48,10 +55,10 @@ int Run(const std::vector<std::string>& args) {
         if (WriteGenCsv(1000000, path) != 0) return 1;
         made = true;
     }
-    std::vector<TestDataPart> parts = Parts();
+    std::vector<Registered> parts = Parts();
     std::stable_sort(parts.begin(), parts.end(),
-                     [](const auto& a, const auto& b) { return a.Order < b.Order; });
-    for (const TestDataPart& p : parts) {
+                     [](const auto& a, const auto& b) { return a.Part.Order < b.Part.Order; });
+    for (const auto& [p, source] : parts) {
         const std::string check = p.PeerName == "mawk" ? "mawk -W version" : p.PeerName + " --version";
         if (std::system((check + " > /dev/null 2>&1").c_str()) != 0) {
             std::fprintf(stderr, "%s is needed for the peer of \"%s\"\n", p.PeerName.c_str(), p.Name.c_str());
@@ -69,23 +76,43 @@ int Run(const std::vector<std::string>& args) {
                 static_cast<double>(fs::file_size(path)) / 1e6, runs);
 
     const std::string peerOut = (tmp / "dravelton-test-data.peer.out").string();
-    for (const TestDataPart& p : parts) {
+    // The files and stores of the parts with data of their own, by DataName.
+    std::map<std::string, std::pair<std::string, std::unique_ptr<dv::WorkStore>>> own;
+    for (const auto& [p, source] : parts) {
+        std::string in = path;
+        dv::WorkStore* data = &store;
+        if (!source.Name.empty()) {
+            auto& [file, ownStore] = own[source.Name];
+            if (!ownStore) {
+                file = (tmp / ("dravelton-test-data-" + source.Name + ".csv")).string();
+                ownStore = std::make_unique<dv::WorkStore>();
+                app.MainView = ownStore.get();
+                if (source.Write(app, file) != 1 || !ownStore->OpenWorkingFile(nullptr, file, 1, "")) {
+                    std::printf("%-40s no data\n", p.Name.c_str());
+                    ownStore.reset();
+                    continue;
+                }
+            }
+            in = file;
+            data = ownStore.get();
+        }
+        app.MainView = data;
         std::vector<double> ours, theirs;
         const char* same = "";
         bool failed = false;
         for (int i = 0; i < runs && !failed; ++i) {
             double a = Now();
-            failed = std::system(p.Peer(path, peerOut).c_str()) != 0;
+            failed = std::system(p.Peer(in, peerOut).c_str()) != 0;
             theirs.push_back(Now() - a);
             a = Now();
-            failed = p.Ours(app, store) != 1 || failed;
+            failed = p.Ours(app, *data) != 1 || failed;
             ours.push_back(Now() - a);
             if (failed) break;
             if (i == 0 && p.SameOutput) {
-                if (store.WorkingFile) store.WorkingFile->Flush();
-                same = SameFiles(store.WorkingPath, peerOut) ? "  same output" : "  OUTPUT DIFFERS";
+                if (data->WorkingFile) data->WorkingFile->Flush();
+                same = SameFiles(data->WorkingPath, peerOut) ? "  same output" : "  OUTPUT DIFFERS";
             }
-            store.UndoRedo(nullptr, 1);
+            data->UndoRedo(nullptr, 1);
         }
         if (failed) {
             std::printf("%-40s failed\n", p.Name.c_str());
@@ -98,6 +125,10 @@ int Run(const std::vector<std::string>& args) {
     }
     std::error_code ec;
     fs::remove(peerOut, ec);
+    for (auto& [name, entry] : own) {
+        entry.second.reset();
+        fs::remove(entry.first, ec);
+    }
     if (made) fs::remove(path, ec);
     return 0;
 }
@@ -144,8 +175,8 @@ TestDataRegistration elapsedDays(
 
 } // namespace
 
-TestDataRegistration::TestDataRegistration(TestDataPart part) {
-    Parts().push_back(std::move(part));
+TestDataRegistration::TestDataRegistration(TestDataPart part, TestDataSource source) {
+    Parts().push_back({std::move(part), std::move(source)});
 }
 
 std::string PythonPeer(const std::string& script, const std::string& in, const std::string& out) {
