@@ -20,15 +20,15 @@ using era::Mid;
 
 // ---- civil-day arithmetic ----
 
-namespace {
-
-// Days from 1970-01-01 to 1899-12-30.
-constexpr int64_t kSerialEpoch = -25569;
-
 int64_t FloorDiv(int64_t a, int64_t b) {
     int64_t q = a / b;
     return (a % b != 0 && ((a < 0) != (b < 0))) ? q - 1 : q;
 }
+
+namespace {
+
+// Days from 1970-01-01 to 1899-12-30.
+constexpr int64_t kSerialEpoch = -25569;
 
 // Days since 1970-01-01 of a date with month 1-12 (proleptic Gregorian).
 int64_t DaysFrom1970(int64_t y, int64_t m, int64_t d) {
@@ -84,8 +84,9 @@ DateValue MakeDateValue(int year, int month, int day, int hour, int minute, int 
     return v;
 }
 
-CivilDateTime SplitDateValue(const DateValue& value) {
-    const auto total = static_cast<int64_t>(std::llround(value.Serial * 86400.0));
+namespace {
+// Date and time of whole seconds from day 0 of the serial days.
+CivilDateTime SplitSerialSeconds(int64_t total) {
     const int64_t days = FloorDiv(total, 86400);
     const int64_t secs = total - days * 86400;
     CivilDateTime t;
@@ -94,6 +95,24 @@ CivilDateTime SplitDateValue(const DateValue& value) {
     t.Minute = static_cast<int>(secs / 60 % 60);
     t.Second = static_cast<int>(secs % 60);
     return t;
+}
+} // namespace
+
+CivilDateTime SplitDateValue(const DateValue& value) {
+    return SplitSerialSeconds(DateValueSeconds(value));
+}
+
+int64_t DateValueSeconds(const DateValue& value) {
+    return static_cast<int64_t>(std::llround(value.Serial * 86400.0));
+}
+
+int64_t LocalSeconds(const CivilDateTime& t) {
+    return (DaysFromCivil(t.Year, t.Month, t.Day) - DaysFromCivil(1970, 1, 1)) * 86400 + t.Hour * 3600 +
+           t.Minute * 60 + t.Second;
+}
+
+CivilDateTime SplitLocalSeconds(int64_t seconds) {
+    return SplitSerialSeconds(seconds + DaysFromCivil(1970, 1, 1) * 86400);
 }
 
 // ---- the clock ----

@@ -21,6 +21,8 @@ int DaysInMonth(int year, int month); // 0 for a month outside 1-12
 // Serial day of a date (0 = 1899-12-30). Months outside 1-12 carry into the year and
 // days outside the month carry into the next or previous months (Feb 30 = Mar 1/2).
 int64_t DaysFromCivil(int year, int month, int day);
+// a / b rounded towards minus infinity (b > 0).
+int64_t FloorDiv(int64_t a, int64_t b);
 void CivilFromDays(int64_t serial, int& year, int& month, int& day);
 // A date that exists and that a date value can hold: year 100-9999.
 bool IsValidDate(int year, int month, int day);
@@ -41,6 +43,12 @@ struct DateValue {
 DateValue MakeDateValue(int year, int month, int day, int hour = 0, int minute = 0, int second = 0);
 // Date and time of a value, to the nearest second.
 CivilDateTime SplitDateValue(const DateValue& value);
+// A value as whole seconds from 1899-12-30 00:00, to the nearest second.
+int64_t DateValueSeconds(const DateValue& value);
+
+// Local time as seconds since 1970-01-01 00:00 (no time zone takes part), and back.
+int64_t LocalSeconds(const CivilDateTime& t);
+CivilDateTime SplitLocalSeconds(int64_t seconds);
 
 // ---- the clock ----
 

@@ -1,22 +1,16 @@
 #include "shori/field/DateTimeBat.h"
 
 #include <algorithm>
-#include <cmath>
 
 #include "common/AppState.h"
 #include "document/WorkStore.h"
 #include "platform/Profile.h"
 #include "shori/common/FieldLoop.h"
-#include "shori/field/RandomDateTime.h"
 
 namespace dv {
 
 namespace {
 constexpr int64_t kDaySeconds = 86400;
-
-int64_t TotalSeconds(const DateValue& v) {
-    return static_cast<int64_t>(std::llround(v.Serial * static_cast<double>(kDaySeconds)));
-}
 } // namespace
 
 void DateTimeBatOptions::Load(Profile& p) {
@@ -37,8 +31,8 @@ int BuildDateSeries(AppState& app, const DateTimeBatOptions& o, int SeriesRecord
     const int count = std::max(0, SeriesRecordCount);
     SeriesValues.Reserve(SeriesValues.Size() + static_cast<size_t>(count),
                          SeriesValues.Bytes() + static_cast<size_t>(count) * 16);
-    const int64_t start = TotalSeconds(o.StartDate), end = TotalSeconds(o.EndDate);
-    const int64_t startDay = start / kDaySeconds - (start % kDaySeconds < 0 ? 1 : 0);
+    const int64_t start = DateValueSeconds(o.StartDate), end = DateValueSeconds(o.EndDate);
+    const int64_t startDay = FloorDiv(start, kDaySeconds);
     const int64_t timeOfDay = start - startDay * kDaySeconds;
     int year = 0, month = 0, day = 0;
     CivilFromDays(startDay, year, month, day);

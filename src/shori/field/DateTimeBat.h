@@ -24,7 +24,7 @@ struct DateTimeBatOptions {
     int MakeData = 0;  // 0 dates, 1 times
     DateValue StartDate, EndDate;
     DateFormOptions DateForm;
-    // Local seconds (LocalSeconds of RandomDateTime.h); the step of a time series is one
+    // Local seconds (LocalSeconds, common/DateTime.h); the step of a time series is one
     // minute, or one second with seconds shown.
     int64_t StartTime = 0, EndTime = 0;
     TimeFormOptions TimeForm;

@@ -13,7 +13,6 @@
 
 #include "platform/Profile.h"
 #include "platform/WxText.h"
-#include "shori/field/RandomDateTime.h"
 #include "view/ShoriDlgFrame.h"
 
 namespace dv {

@@ -1,7 +1,6 @@
 #include "shori/field/RandomDateTime.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -16,15 +15,6 @@ namespace dv {
 namespace {
 
 constexpr int64_t kDaySeconds = 86400;
-
-int64_t FloorDiv(int64_t a, int64_t b) {
-    const int64_t q = a / b;
-    return (a % b != 0 && (a < 0) != (b < 0)) ? q - 1 : q;
-}
-
-int64_t TotalSeconds(const DateValue& v) {
-    return static_cast<int64_t>(std::llround(v.Serial * static_cast<double>(kDaySeconds)));
-}
 
 void SeedFromClock() {
     CrtSrand(static_cast<uint32_t>(Now().EpochSeconds));
@@ -43,8 +33,8 @@ struct DayDraw {
     int64_t FirstDay = 0;
     int64_t Count = 1;
     explicit DayDraw(const RandomDateTimeOptions& o) {
-        const int64_t start = TotalSeconds(o.StartDate);
-        const int64_t span = std::max<int64_t>(0, TotalSeconds(o.EndDate) - start);
+        const int64_t start = DateValueSeconds(o.StartDate);
+        const int64_t span = std::max<int64_t>(0, DateValueSeconds(o.EndDate) - start);
         FirstDay = FloorDiv(start, kDaySeconds);
         Count = span / kDaySeconds + 1;
     }
@@ -96,28 +86,12 @@ std::vector<int64_t> DrawKeys(int count, const std::function<int64_t()>& draw) {
 // standing for the 28th.
 int64_t AgeLimitDay(int age) {
     const DateValue v = YearsBeforeToday(age);
-    if (v.Valid) return FloorDiv(TotalSeconds(v), kDaySeconds);
+    if (v.Valid) return FloorDiv(DateValueSeconds(v), kDaySeconds);
     const CivilDateTime today = Now().Local;
     return DaysFromCivil(today.Year - age, 2, 28);
 }
 
 } // namespace
-
-int64_t LocalSeconds(const CivilDateTime& t) {
-    return (DaysFromCivil(t.Year, t.Month, t.Day) - DaysFromCivil(1970, 1, 1)) * kDaySeconds + t.Hour * 3600 +
-           t.Minute * 60 + t.Second;
-}
-
-CivilDateTime SplitLocalSeconds(int64_t seconds) {
-    CivilDateTime t;
-    const int64_t days = FloorDiv(seconds, kDaySeconds);
-    CivilFromDays(days + DaysFromCivil(1970, 1, 1), t.Year, t.Month, t.Day);
-    const auto s = static_cast<int>(seconds - days * kDaySeconds);
-    t.Hour = s / 3600;
-    t.Minute = s / 60 % 60;
-    t.Second = s % 60;
-    return t;
-}
 
 int MakeRandomDates(AppState& app, const RandomDateTimeOptions& o, TextList& RandomValues) {
     const DayDraw days(o);

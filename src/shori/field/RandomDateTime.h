@@ -17,10 +17,6 @@ namespace dv {
 
 class AppState;
 
-// Local time as seconds since 1970-01-01 00:00 (no time zone takes part).
-int64_t LocalSeconds(const CivilDateTime& t);
-CivilDateTime SplitLocalSeconds(int64_t seconds);
-
 struct RandomDateTimeOptions {
     int RandomRecordCount = 0; // values to produce
     int Sort = 0;              // 0 none, 1 ascending, 2 descending
