@@ -139,6 +139,16 @@ void RebuildOldNewLookup(AppState& app) {
     Build(Lookup(), app);
 }
 
+MatchOptions MatchOptionsInBoxOrder(const MatchBoxes& boxes) {
+    MatchOptions m{};
+    m[MatchIgnoreBlanks] = boxes[0];
+    m[MatchIgnoreHyphens] = boxes[1];
+    m[MatchIgnoreParens] = boxes[2];
+    m[MatchIgnoreCase] = boxes[3];
+    m[MatchOldNewKanji] = boxes[4];
+    return m;
+}
+
 std::string NormalizeForMatch(AppState& app, std::string key, const MatchOptions& options) {
     static const std::string wideBlank = Sjis(u8"　");
     if (options[MatchIgnoreBlanks])

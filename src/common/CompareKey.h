@@ -22,6 +22,12 @@ enum MatchOption {
 // Five flags, 0 = off, nonzero = on, indexed by MatchOption.
 using MatchOptions = std::array<int, 5>;
 
+// The five comparison check boxes in the order some dialogs show them (and store them
+// as "Opt0" .. "Opt4"): blanks, hyphens, parentheses, case, old/new kanji forms.
+using MatchBoxes = std::array<int, 5>;
+// The options those boxes stand for, each box in the member its label names.
+MatchOptions MatchOptionsInBoxOrder(const MatchBoxes& boxes);
+
 // The comparison key of `key`. The options are applied in the order blanks, hyphens,
 // parentheses, case, old/new kanji forms; the last uses app's OldKanjiForms,
 // NewKanjiForms and OldNewPairCount.

@@ -394,6 +394,21 @@ wxStaticBoxSizer* CShoriDlgFrame::AddGroup(const char* label) {
     return box;
 }
 
+std::array<wxCheckBox*, 5> CShoriDlgFrame::AddMatchBoxGroup(const char* label,
+                                                            const std::array<int, 5>& ids) {
+    static const char* const texts[] = {"空白を削除(&A)", "ハイフンを削除(&H)", "かっこ(　)を削除(&G)",
+                                        "大文字・小文字を区別しない(&B)", "旧字体・新字体を区別しない(&F)"};
+    wxStaticBoxSizer* group = AddGroup(label);
+    auto* grid = new wxGridSizer(3, wxSize(8, 2));
+    std::array<wxCheckBox*, 5> boxes{};
+    for (size_t i = 0; i < boxes.size(); ++i) {
+        boxes[i] = new wxCheckBox(group->GetStaticBox(), ids[i], WxFromUtf8(texts[i]));
+        grid->Add(boxes[i]);
+    }
+    group->Add(grid, 0, wxALL, 3);
+    return boxes;
+}
+
 wxTextCtrl* CShoriDlgFrame::AddOutputFolderRow(wxSizer* sizer, int buttonId) {
     auto* row = new wxBoxSizer(wxHORIZONTAL);
     auto* edit =

@@ -10,6 +10,7 @@
 // view fills the range texts by identifier (633, 634).
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -284,6 +285,9 @@ protected:
     wxBoxSizer* Body() const { return body_; }
     // A labelled box in Body() for a group of controls; its sizer takes them.
     wxStaticBoxSizer* AddGroup(const char* label);
+    // A group of the five comparison check boxes in the order blanks, hyphens,
+    // parentheses, case, old/new kanji forms (MatchBoxes), with the dialog's ids.
+    std::array<wxCheckBox*, 5> AddMatchBoxGroup(const char* label, const std::array<int, 5>& ids);
     // Called after the all-records buttons changed the view's record range.
     virtual void RecordRangeChanged() {}
     // The dialog's own options, read when it opens; false cancels the dialog.

@@ -10,6 +10,7 @@
 #include "shori/field/FieldDelDlg.h"
 #include "shori/field/FieldEditDlg.h"
 #include "shori/field/FieldEnzanDlg.h"
+#include "shori/field/FieldFuriwakeDlg.h"
 #include "shori/field/FieldLeftDlg.h"
 #include "shori/field/FieldLenDlg.h"
 #include "shori/field/FieldMoveDlg.h"
@@ -31,6 +32,7 @@ void AttachFieldCommands() {
     d.Attach(12, ModalRunner<CBunkatu>());
     d.Attach(15, ModalRunner<CFieldLen>());
     d.Attach(20, ModalRunner<CRandDlg>());
+    d.Attach(48, ModalRunner<CFieldFuriwake>());
     d.Attach(49, ModalRunner<CFieldDel>());
     d.Attach(51, ModalRunner<CFieldLeft>());
     d.Attach(53, ModalRunner<CFieldBlank>());

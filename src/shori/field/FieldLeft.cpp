@@ -31,13 +31,7 @@ void FieldLeftOptions::Save(Profile& p) const {
 }
 
 MatchOptions FieldLeftOptions::Match() const {
-    MatchOptions m{};
-    m[MatchIgnoreBlanks] = Opt[0];
-    m[MatchIgnoreHyphens] = Opt[1];
-    m[MatchIgnoreParens] = Opt[2];
-    m[MatchIgnoreCase] = Opt[3];
-    m[MatchOldNewKanji] = Opt[4];
-    return m;
+    return MatchOptionsInBoxOrder(Opt);
 }
 
 int HasEarlierEqualKey(const std::vector<std::string>& keys, const int* marks, int l) {

@@ -26,7 +26,7 @@ struct FieldLeftOptions {
     std::string RepMoji;
     // The comparison check boxes in the dialog's order: blanks, hyphens, parentheses,
     // case, old/new kanji forms ("Opt0" .. "Opt4").
-    std::array<int, 5> Opt{};
+    MatchBoxes Opt{};
 
     void Load(Profile& p);
     void Save(Profile& p) const;

@@ -38,18 +38,7 @@ CFieldLeft::CFieldLeft(wxWindow* parent)
                                        wxDefaultPosition, wxDefaultSize, i == 0 ? wxRB_GROUP : 0);
         g3->Add(method_[i], 0, wxALL, 2);
     }
-    const Label opts[] = {{1024, "空白を削除(&A)"},
-                          {1037, "ハイフンを削除(&H)"},
-                          {1050, "かっこ(　)を削除(&G)"},
-                          {1058, "大文字・小文字を区別しない(&B)"},
-                          {1066, "旧字体・新字体を区別しない(&F)"}};
-    wxStaticBoxSizer* g4 = AddGroup("4 比較時のオプション： (※印の時のみ適用)");
-    auto* optGrid = new wxGridSizer(3, wxSize(8, 2));
-    for (size_t i = 0; i < opt_.size(); ++i) {
-        opt_[i] = new wxCheckBox(g4->GetStaticBox(), opts[i].Id, WxFromUtf8(opts[i].Text));
-        optGrid->Add(opt_[i]);
-    }
-    g4->Add(optGrid, 0, wxALL, 3);
+    opt_ = AddMatchBoxGroup("4 比較時のオプション： (※印の時のみ適用)", {1024, 1037, 1050, 1058, 1066});
     const Label freed[] = {{1003, "そのまま空のフィールドにする(&E)"},
                            {1005, "右の文字列をセットする(&M)"},
                            {1013, "フィールド自体を削除する(&D)"}};
