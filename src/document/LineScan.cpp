@@ -344,11 +344,11 @@ void LineScanner::FlushEntries() {
 bool LineScanner::Finish(bool addLineEnd) {
     if (error_ == Error::None) {
         if (pendingCr_ >= 0) {
-            // A CR as the very last byte.
+            // A CR as the very last byte; the caller's added line end makes it CR LF.
             const int64_t cr = pendingCr_;
             pendingCr_ = -1;
             clean_ = false;
-            LineEnd(cr, cr + 1, cr - lineStart_ + 2);
+            LineEnd(cr, addLineEnd ? cr + 2 : cr + 1, cr - lineStart_ + 2);
         } else if (lineStart_ < total_) {
             const int64_t t = total_ - lineStart_;
             if (addLineEnd)

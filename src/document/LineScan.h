@@ -27,8 +27,9 @@ public:
 
     // The next bytes of the file, in order.
     void Feed(const char* data, size_t n);
-    // Ends the scan. A last line without line end counts as if CR LF followed it when
-    // addLineEnd is set (the caller adds one). False when an index write failed.
+    // Ends the scan. With addLineEnd the caller ends the file in CR LF: a last line
+    // without line end counts as if CR LF followed it, and a CR as the last byte as if
+    // its LF followed. False when an index write failed.
     bool Finish(bool addLineEnd);
 
     bool Failed() const { return error_ != Error::None; }

@@ -2,9 +2,12 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "document/LineScan.h"
 #include "document/TextStream.h"
 
 namespace dv::store {
@@ -35,6 +38,24 @@ std::string FormatLengthPrefix(int64_t length);
 // Deletes a file only when it lies in the work folder (never a user's file).
 bool IsInWorkFolder(const std::string& path);
 void DeleteWorkFile(const std::string& path);
+
+// A record index made while a file is written: the scanner, its index file in the work
+// folder (deleted with the object unless adopted) and the widths it measures.
+struct PendingIndex {
+    std::unique_ptr<LineScanner> Scan;
+    std::unique_ptr<TextStream> Index;
+    std::string IndexPath;
+    std::vector<int> Widths;
+    char Delimiter = ',';
+    bool NeedsCrLf = true; // holds only for a file whose line ends are all CR LF already
+    PendingIndex() = default;
+    PendingIndex(const PendingIndex&) = delete;
+    PendingIndex& operator=(const PendingIndex&) = delete;
+    ~PendingIndex();
+};
+
+// A pending index with a new index file; null when the file cannot be made.
+std::unique_ptr<PendingIndex> MakePendingIndex(char delimiter, bool needsCrLf);
 
 // Block-wise same-length replacement, in place (sink null) or into `sink`.
 bool TransformBlocks(TextStream& src, std::string_view from, std::string_view to, TextStream* sink,

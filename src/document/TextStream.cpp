@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "document/LineScan.h"
+
 namespace dv {
 
 namespace {
@@ -248,6 +250,7 @@ void TextStream::Write(std::string_view bytes) {
         Flush();
         wfilePos_ = pos_;
         if (bytes.size() >= BufferSize) {
+            Watch(bytes.data(), bytes.size(), pos_);
             if (!file_.WriteAt(pos_, bytes.data(), bytes.size())) failed_ = true;
             pos_ += static_cast<int64_t>(bytes.size());
             wfilePos_ = pos_;
@@ -260,6 +263,7 @@ void TextStream::Write(std::string_view bytes) {
 
 bool TextStream::CopyFrom(TextStream& from, int64_t n) {
     Flush();
+    LoseWatch(); // the copied bytes never pass through this stream
     from.Flush();
     if (!from.file_.CopyRangeTo(from.pos_, n, file_, pos_)) {
         failed_ = true;
@@ -279,11 +283,28 @@ void TextStream::WriteLine(std::string_view text) {
 
 bool TextStream::Flush() {
     if (!wbuf_.empty()) {
+        Watch(wbuf_.data(), wbuf_.size(), wfilePos_);
         if (!file_.WriteAt(wfilePos_, wbuf_.data(), wbuf_.size())) failed_ = true;
         wfilePos_ += static_cast<int64_t>(wbuf_.size());
         wbuf_.clear();
     }
     return !failed_;
+}
+
+void TextStream::WatchWrites(LineScanner* scan) {
+    Flush();
+    watch_ = scan;
+    watchStart_ = watched_ = pos_;
+}
+
+void TextStream::Watch(const char* p, size_t n, int64_t at) {
+    if (!watch_) return;
+    if (at != watched_) {
+        LoseWatch();
+        return;
+    }
+    watch_->Feed(p, n);
+    watched_ += static_cast<int64_t>(n);
 }
 
 bool TextStream::Seek(int64_t pos) {
@@ -311,6 +332,7 @@ bool TextStream::SeekEnd() {
 
 bool TextStream::Truncate(int64_t size) {
     Flush();
+    if (size != watched_) LoseWatch();
     int64_t keep = pos_;
     DropReadBuffer();
     pos_ = keep;

@@ -17,6 +17,8 @@
 
 namespace dv {
 
+class LineScanner;
+
 // Heap bytes left uninitialised (large I/O buffers need no zeroing).
 class ByteBuffer {
 public:
@@ -92,6 +94,18 @@ public:
         return file_.IsOpen();
     }
 
+    // Feeds every byte written from now on to `scan`, in file order, as the write buffer
+    // goes out (the index of a processing's output is built while the output is
+    // written). The watch holds while the writes continue one another from the stream's
+    // position at this call; any other write (a seek back or ahead, a kernel copy, a cut)
+    // ends it for good. Null stops watching.
+    void WatchWrites(LineScanner* scan);
+    // Bytes fed to the watching scanner since WatchWrites; -1 when nothing watches or
+    // the watch was lost. After a Flush the scanner has seen every byte written.
+    int64_t WatchedBytes() const {
+        return watch_ ? watched_ - watchStart_ : -1;
+    }
+
     // True when a read or write failed since the stream was opened.
     bool Failed() const {
         return failed_;
@@ -104,6 +118,12 @@ private:
     TextStream() = default;
     bool FillRead();
     void DropReadBuffer();
+    // Bytes about to be written at file position `at`: fed to the watching scanner when
+    // they continue what it has seen, else the watch is lost.
+    void Watch(const char* p, size_t n, int64_t at);
+    void LoseWatch() {
+        watch_ = nullptr;
+    }
 
     NativeFile file_;
     std::string path_;
@@ -118,6 +138,8 @@ private:
     int64_t pos_ = 0;
     bool reading_ = false;
     bool failed_ = false;
+    LineScanner* watch_ = nullptr;
+    int64_t watchStart_ = 0, watched_ = 0; // file positions: where the watch began, how far it saw
 };
 
 } // namespace dv

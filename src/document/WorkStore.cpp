@@ -66,6 +66,24 @@ void DeleteWorkFile(const std::string& path) {
     if (IsInWorkFolder(path)) RemoveFile(path);
 }
 
+PendingIndex::~PendingIndex() {
+    Index.reset();
+    DeleteWorkFile(IndexPath);
+}
+
+std::unique_ptr<PendingIndex> MakePendingIndex(char delimiter, bool needsCrLf) {
+    auto p = std::make_unique<PendingIndex>();
+    p->IndexPath = MakeTempFileName();
+    if (p->IndexPath.empty()) return nullptr;
+    p->Index = TextStream::Open(p->IndexPath, TextStream::Mode::OpenOrCreate);
+    if (!p->Index) return nullptr;
+    p->Widths.assign(MaxFields, 0);
+    p->Delimiter = delimiter;
+    p->NeedsCrLf = needsCrLf;
+    p->Scan = std::make_unique<LineScanner>(delimiter, p->Widths.data(), p->Index.get());
+    return p;
+}
+
 // One pass over a file in large blocks, replacing the single-line pattern `from` by
 // `to` (same length) character-wise; the transformed bytes go to `sink`, or back in
 // place when sink is null. Lines end at CR or LF; neither is ever a trail byte.
@@ -234,6 +252,8 @@ WorkStore::~WorkStore() {
     WorkingFile.reset();
     IndexFile.reset();
     OutputFile.reset();
+    outputIndex_.reset();
+    spec_.reset();
     for (const std::string* p : {&WorkingPath, &IndexPath, &UndoWorkingPath, &UndoIndexPath, &RedoWorkingPath,
                                  &RedoIndexPath, &OutputPath})
         store::DeleteWorkFile(*p);
@@ -278,9 +298,6 @@ void WorkStore::CloseDataFiles() {
 
 void WorkStore::DropSpeculation() {
     spec_.reset();
-    specIndex_.reset();
-    store::DeleteWorkFile(specIndexPath_);
-    specIndexPath_.clear();
 }
 
 int WorkStore::RefuseOpen(bool deleteCopy) {
@@ -329,6 +346,7 @@ int WorkStore::OpenWorkingFile(UiOwner owner, const std::string& path, int userO
     if (!PrepareWorkingCopy(owner, path, userOpen)) return RefuseOpen(false);
     const bool ownCopy = userOpen == 1;
 
+    bool tabsBecameDelimiters = false;
     if (!delimiter.empty()) {
         app.FieldDelimiter = delimiter;
     } else {
@@ -344,6 +362,7 @@ int WorkStore::OpenWorkingFile(UiOwner owner, const std::string& path, int userO
         app.FieldDelimiter = delim;
         if (hasTab == 1 && !ReplaceInFileSameLength(WorkingFile.get(), "\t", delim))
             return RefuseWrite(owner, ownCopy);
+        tabsBecameDelimiters = hasTab == 1;
     }
     if (!EnsureFinalLineEnd(*WorkingFile)) return RefuseWrite(owner, ownCopy);
 
@@ -357,16 +376,21 @@ int WorkStore::OpenWorkingFile(UiOwner owner, const std::string& path, int userO
 
     bool indexed = false;
     if (spec_) {
-        // The index made while copying holds when the data turned out to be comma data
-        // with CR LF line ends and nothing changed them since.
-        const bool written = spec_->Finish(true);
-        if (spec_->Clean() && app.FieldDelimiter == "," && app.CommaRep == ",") {
+        // The index made while the file was written holds when the data are read with
+        // the delimiter it assumed, the bytes are as written (no quoted-comma pass, no
+        // TAB that became the delimiter; a line end added at the end is counted by
+        // Finish) and, for a user's copy, no line end needed normalising.
+        store::PendingIndex& p = *spec_;
+        const bool written = p.Scan->Finish(true);
+        if ((!p.NeedsCrLf || p.Scan->Clean()) && app.FieldDelimiter == std::string(1, p.Delimiter) &&
+            app.CommaRep == "," && !tabsBecameDelimiters) {
             std::string previous = IndexPath;
-            IndexPath = specIndexPath_;
-            specIndexPath_.clear();
-            IndexFile = std::move(specIndex_);
+            IndexPath = std::move(p.IndexPath);
+            p.IndexPath.clear();
+            IndexFile = std::move(p.Index);
             DiscardFile(previous);
-            const int r = ApplyScan(MainWindow(), *spec_, written);
+            std::copy(p.Widths.begin(), p.Widths.end(), FieldWidths.begin());
+            const int r = ApplyScan(MainWindow(), *p.Scan, written);
             spec_.reset();
             if (!r) return RefuseOpen(ownCopy);
             indexed = true;
@@ -434,25 +458,15 @@ int WorkStore::PrepareWorkingCopy(UiOwner owner, const std::string& path, int us
             return 0;
         }
     }
-    DropSpeculation();
     if (userOpen == 1) {
+        DropSpeculation();
         std::string copy = MakeTempFileName();
         if (copy.empty()) {
             MessageBoxById(owner, "", 30099, mb::Ok | mb::IconError);
             return 0;
         }
-        if (App().CommaRep == ",") {
-            specIndexPath_ = MakeTempFileName();
-            if (!specIndexPath_.empty())
-                specIndex_ = TextStream::Open(specIndexPath_, TextStream::Mode::OpenOrCreate);
-            if (specIndex_) {
-                FieldWidths.fill(0);
-                spec_ = std::make_unique<LineScanner>(',', FieldWidths.data(), specIndex_.get());
-            } else {
-                DropSpeculation();
-            }
-        }
-        if (!CopyNormalised(path, copy, spec_.get())) {
+        if (App().CommaRep == ",") spec_ = store::MakePendingIndex(',', true);
+        if (!CopyNormalised(path, copy, spec_ ? spec_->Scan.get() : nullptr)) {
             DropSpeculation();
             store::DeleteWorkFile(copy);
             MessageBoxById(owner, "", 30099, mb::Ok | mb::IconError);

@@ -31,6 +31,9 @@
 namespace dv {
 
 class LineScanner;
+namespace store {
+struct PendingIndex;
+}
 
 inline constexpr int MaxRecordBytes = 30000;   // a record's bytes without its line end
 inline constexpr int MaxFields = 2000;         // fields of one record
@@ -212,11 +215,12 @@ private:
     // Set while UndoRedo re-opens the data of a slot.
     bool reopeningSlot_ = false;
 
-    // A user's open indexes the copy while it is made, assuming comma data; the result
-    // is used when the check confirms the assumption, else the index is built anew.
-    std::unique_ptr<LineScanner> spec_;
-    std::unique_ptr<TextStream> specIndex_;
-    std::string specIndexPath_;
+    // Indexes built while a file is written: a user's copy as it is made (assuming comma
+    // data), a processing's output as the engine writes it. The open that follows adopts
+    // one only where it is what indexing the file would build; else the file is indexed
+    // anew.
+    std::unique_ptr<store::PendingIndex> spec_;        // taken by the next OpenWorkingFile
+    std::unique_ptr<store::PendingIndex> outputIndex_; // of OutputFile, while it is open
 };
 
 // ---- Free functions of the store ---------------------------------------------------

@@ -66,26 +66,39 @@ int WorkStore::BeginOutput(UiOwner owner) {
         store::DeleteWorkFile(OutputPath);
         return 0;
     }
+    // The output is indexed as the engine writes it, with the data's delimiter; without
+    // an index file of its own the commit indexes the output after it.
+    const std::string& d = App().FieldDelimiter;
+    outputIndex_ = store::MakePendingIndex(d.empty() ? ',' : d[0], false);
+    if (outputIndex_) OutputFile->WatchWrites(outputIndex_->Scan.get());
     return 1;
 }
 
 void WorkStore::DropOutput() {
     if (!OutputFile) return;
     OutputFile.reset();
+    outputIndex_.reset();
     store::DeleteWorkFile(OutputPath);
 }
 
 int WorkStore::CommitOutput(UiOwner owner, int redetect) {
     if (!OutputFile) return 0;
     // An output that could not be written completely is never adopted: the data stay.
+    const int64_t size = OutputFile->Size();
     if (!OutputFile->Close()) {
         MessageBoxById(owner, OutputPath + "\n", 30039, mb::Ok | mb::IconError);
         DropOutput();
         return 0;
     }
+    // The index made while writing covers the output only when every byte of it went
+    // through the stream in order (engines that copy in the kernel or write back over
+    // their output lose it): the open then adopts it instead of reading the output again.
+    std::unique_ptr<store::PendingIndex> written = std::move(outputIndex_);
+    if (written && OutputFile->WatchedBytes() != size) written.reset();
     CloseDataFiles();
     OutputFile.reset();
     SaveUndoState();
+    spec_ = std::move(written);
     const std::string delimiter = redetect == 1 ? std::string() : App().FieldDelimiter;
     return OpenWorkingFile(owner, WorkingPath, 0, delimiter);
 }

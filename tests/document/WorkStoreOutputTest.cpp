@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 
 #include "document/StoreFixture.h"
 
@@ -13,7 +14,40 @@ using mb::IdCancel;
 using mb::IdNo;
 using mb::IdYes;
 
-class OutputTest : public StoreTest {};
+// Everything the index gives the view: counts, lengths, widths and the index's bytes.
+struct IndexState {
+    int result = 0;
+    std::string delimiter, index, message;
+    std::vector<int> counts, widths;
+    bool operator==(const IndexState&) const = default;
+};
+
+void PrintTo(const IndexState& s, std::ostream* os) {
+    *os << "result " << s.result << " delimiter '" << s.delimiter << "' message '" << s.message << "' counts";
+    for (int c : s.counts) *os << ' ' << c;
+    *os << " widths " << s.widths.size() << " index " << s.index.size() << " bytes";
+}
+
+class OutputTest : public StoreTest {
+protected:
+    IndexState StateOf(int result) {
+        IndexState st;
+        st.result = result;
+        if (result != 1) {
+            st.message = LastMessage();
+            return st;
+        }
+        WorkStore& s = S();
+        st.delimiter = AppObj().FieldDelimiter;
+        s.IndexFile->Flush();
+        st.index = ReadAll(s.IndexPath);
+        st.counts = {s.RecordCount,        s.FieldCount,          s.MostFieldsRecord,  s.FewestFields,
+                     s.FewestFieldsRecord, s.LongestLine,         s.LongestLineRecord, s.ShortestLine,
+                     s.ShortestLineRecord, s.MeasuredLongestLine, s.TotalFieldWidth};
+        st.widths.assign(s.FieldWidths.begin(), s.FieldWidths.end());
+        return st;
+    }
+};
 
 std::string Upper(std::string s) {
     for (char& c : s)
@@ -122,6 +156,133 @@ TEST_F(OutputTest, RedetectAsksAgainForTabOutput) {
     ASSERT_EQ(Process([](std::string s) { return s + "\t"; }, 0), 1);
     EXPECT_EQ(AppObj().FieldDelimiter, "|");
     EXPECT_EQ(Records(), (std::vector<std::string>{"a,b|z\t"}));
+}
+
+// A processing whose engine writes raw bytes; the commit's result.
+template <class W> int CommitWritten(WorkStore& s, W write, int redetect) {
+    if (!s.BeginOutput(nullptr)) return -1;
+    write(*s.OutputFile);
+    return s.CommitOutput(nullptr, redetect);
+}
+
+// The commit adopts the index made while the output was written: it must be exactly
+// what indexing the committed file anew gives, whatever the output holds.
+TEST_F(OutputTest, TheIndexMadeWhileWritingEqualsAFreshIndex) {
+    const std::string po = Sjis(u8"ポ"); // 0x83 0x7C: its trail byte is "|"
+    std::string many;
+    for (int i = 0; i < 60000; ++i) {
+        many.append(std::to_string(i));
+        if (i % 7) many.append(",some longer text of a field,").append(po);
+        many.append("\r\n");
+    }
+    std::string wide = "x";
+    for (int i = 0; i < 2000; ++i) wide += ",x";
+    const std::string limit(MaxRecordBytes, 'w');
+    struct Row {
+        const char* name;
+        bool tabData; // the data loaded are TAB data ("|" as the delimiter)
+        std::string output;
+        int redetect;
+        std::vector<int> answers;
+    } rows[] = {
+        {"CR LF", false, "ab,c\r\nx\r\n,,\r\n", 0, {}},
+        {"LF only", false, "a,b\nc\n\n", 0, {}},
+        {"last line without end", false, "a,b\r\nlast,1,2", 0, {}},
+        {"lone CR last", false, "a,b\r\nc,d\r", 0, {}},
+        {"lone CR inside", false, "a\rb,c\r\n", 0, {}},
+        {"empty", false, "", 0, {}},
+        {"blank lines", false, "\r\n\r\n", 0, {}},
+        {"trail byte like the delimiter", true, po + "|x\r\n|" + po + po + "\r\n", 0, {}},
+        {"records at the length limit", false, limit + "\r\n" + limit, 0, {}},
+        {"a record over the limit", false, "a\r\n" + limit + "w\r\n", 0, {}},
+        {"too many fields", false, "a\r\n" + wide + "\r\n", 0, {}},
+        {"many records across the write buffer", false, many, 0, {}},
+        {"re-detected comma data", true, "a,b\r\n", 1, {}},
+        {"re-detected TAB made the delimiter", true, "a\tb\r\nc\r\n", 1, {IdYes}},
+        {"re-detected TAB made blank", false, "a\tb,c\r\n", 1, {IdNo}},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        store_ = std::make_unique<WorkStore>();
+        Prof().WriteInt("Sys", "DspSepa", 0);
+        ASSERT_EQ(r.tabData ? Open("t.txt", "a\tb\r\n", {IdYes}) : Open("d.csv", "a,b\r\n"), 1);
+        for (int a : r.answers) Ui().QueueAnswer(a);
+        Ui().Messages.clear();
+        // Written in pieces: the first half of the many records one by one, then the rest
+        // in one write larger than the stream's buffer; the other outputs in one write.
+        const int result = CommitWritten(
+            S(),
+            [&](TextStream& out) {
+                if (&r.output != &many) return out.Write(r.output);
+                const size_t half = many.find("\r\n", many.size() / 2) + 2;
+                for (size_t at = 0, end; at < half; at = end + 2) {
+                    end = many.find("\r\n", at);
+                    out.WriteLine(std::string_view(many).substr(at, end - at));
+                }
+                ASSERT_GT(many.size() - half, TextStream::BufferSize);
+                out.Write(std::string_view(many).substr(half));
+            },
+            r.redetect);
+        const IndexState adopted = StateOf(result);
+        // The same file opened afresh, with the delimiter the commit chose (a refused
+        // commit: the output as written).
+        const std::string copy = UserPath("fresh.csv");
+        if (result == 1) {
+            S().WorkingFile->Flush();
+            std::filesystem::copy_file(S().WorkingPath, copy,
+                                       std::filesystem::copy_options::overwrite_existing);
+        } else {
+            std::ofstream(copy, std::ios::binary) << r.output;
+        }
+        const std::string delimiter = AppObj().FieldDelimiter;
+        store_ = std::make_unique<WorkStore>();
+        Ui().Messages.clear();
+        const int fresh = S().OpenWorkingFile(nullptr, copy, 0, delimiter);
+        EXPECT_EQ(adopted, StateOf(fresh));
+    }
+}
+
+// The index is adopted only when every byte of the output went through the stream in
+// order: an output changed behind the stream's back shows which index was kept.
+TEST_F(OutputTest, TheIndexMadeWhileWritingIsKeptOnlyForOrderedWrites) {
+    struct Row {
+        const char* name;
+        std::function<void(WorkStore&)> write;
+        int fields; // 2: the index made while writing; 1: the file indexed anew
+    } rows[] = {
+        {"written in order", [](WorkStore& s) { s.OutputFile->Write("a,b\r\n"); }, 2},
+        {"written back over",
+         [](WorkStore& s) {
+             s.OutputFile->Write("a,b\r\n");
+             s.OutputFile->Seek(0);
+             s.OutputFile->Write("a");
+         },
+         1},
+        {"copied in the kernel",
+         [](WorkStore& s) {
+             s.WorkingFile->Seek(0);
+             s.OutputFile->CopyFrom(*s.WorkingFile, 5);
+         },
+         1},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        ASSERT_EQ(Open("d.csv", "a,b\r\n"), 1);
+        ASSERT_EQ(CommitWritten(
+                      S(),
+                      [&](TextStream& out) {
+                          r.write(S());
+                          // The comma replaced behind the stream's back: the file now has one field.
+                          out.Flush();
+                          std::fstream f(out.Path(), std::ios::in | std::ios::out | std::ios::binary);
+                          f.seekp(1);
+                          f.put('x');
+                      },
+                      0),
+                  1);
+        EXPECT_EQ(S().FieldCount, r.fields);
+        EXPECT_EQ(S().RecordCount, 1);
+    }
 }
 
 TEST_F(OutputTest, ADroppedProcessingLeavesTheDataUnchanged) {
