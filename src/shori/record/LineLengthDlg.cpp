@@ -31,7 +31,9 @@ CLineLength::CLineLength(wxWindow* parent)
     auto* row = new wxBoxSizer(wxHORIZONTAL);
     given_ = new wxRadioButton(box, 1005, WxFromUtf8("レコード長指定："));
     row->Add(given_, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 6);
-    length_ = new wxSpinCtrl(box, 1046, "", wxDefaultPosition, wxSize(110, -1));
+    // The spin's own best width for its range, so both of its buttons show.
+    length_ = new wxSpinCtrl(box, 1046, "", wxDefaultPosition, wxDefaultSize, wxSP_ARROW_KEYS, 1,
+                             MaxRecordBytes, 100);
     row->Add(length_, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 6);
     row->Add(new wxStaticText(box, wxID_ANY, WxFromUtf8("ﾊﾞｲﾄ (1～30000)")), 0, wxALIGN_CENTER_VERTICAL);
     g->Add(row, 0, wxALL, 3);

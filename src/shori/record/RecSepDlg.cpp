@@ -21,11 +21,13 @@ CShoriDlgFrame::RunOptions RecalcAfterCommit() {
     return options;
 }
 
-// A labelled row with spin 1046 and its range label.
-wxSpinCtrl* AddSpinRow(wxWindow* dialog, wxSizer* body, const char* label, const char* range) {
+// A labelled row with spin 1046 and its range label; the spin is as wide as its
+// widest value up to `widest` needs, with room for both of its buttons.
+wxSpinCtrl* AddSpinRow(wxWindow* dialog, wxSizer* body, const char* label, const char* range, int widest) {
     auto* row = new wxBoxSizer(wxHORIZONTAL);
     row->Add(new wxStaticText(dialog, wxID_ANY, WxFromUtf8(label)), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 8);
-    auto* spin = new wxSpinCtrl(dialog, 1046, "", wxDefaultPosition, wxSize(110, -1));
+    auto* spin =
+        new wxSpinCtrl(dialog, 1046, "", wxDefaultPosition, wxDefaultSize, wxSP_ARROW_KEYS, 2, widest, 2);
     row->Add(spin, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 6);
     row->Add(new wxStaticText(dialog, wxID_ANY, WxFromUtf8(range)), 0, wxALIGN_CENTER_VERTICAL);
     body->Add(row, 0, wxBOTTOM, 6);
@@ -46,7 +48,7 @@ void AddRadioPair(wxStaticBoxSizer* g, const char* first, const char* second, wx
 CRecSep::CRecSep(wxWindow* parent)
     : CShoriDlgFrame(parent, WxFromUtf8("レコード分割"),
                      {.Section = "RecSep", .Features = FontButton | ViewScroll | RecordRange}) {
-    field_ = AddSpinRow(this, Body(), "2 分割開始フィールド", "(2～)");
+    field_ = AddSpinRow(this, Body(), "2 分割開始フィールド", "(2～)", MaxFields);
     field_->Bind(wxEVT_SPINCTRL, [this](wxSpinEvent& e) { OnSelectFieldSpin(e.GetPosition()); });
     AddRadioPair(AddGroup("3 分割レコードの位置"), "現在のレコードの【後】に新しいレコードとして挿入 (&1)",
                  "現在のレコードの【前】に新しいレコードとして挿入 (&2)", after_, before_);
@@ -88,7 +90,7 @@ CRecUnion::CRecUnion(wxWindow* parent)
                       .ScrollLeftId = 1022,
                       .ScrollRightId = 1023,
                       .StartLabel = WxFromUtf8("開始(&G)")}) {
-    count_ = AddSpinRow(this, Body(), "2 結合するレコード数", "(2～999)");
+    count_ = AddSpinRow(this, Body(), "2 結合するレコード数", "(2～999)", 999);
     AddRadioPair(AddGroup("3 レコード末尾の処理"), "改行を付けないで結合する(&K)",
                  "改行を削除し、フィールド区切り文字を付加して結合する(&M)", direct_, delimited_);
 }

@@ -20,7 +20,9 @@ CRecSepExt::CRecSepExt(wxWindow* parent)
     auto* row = new wxBoxSizer(wxHORIZONTAL);
     row->Add(new wxStaticText(this, wxID_ANY, WxFromUtf8("1 分割後のレコード長")), 0,
              wxALIGN_CENTER_VERTICAL | wxRIGHT, 8);
-    length_ = new wxSpinCtrl(this, 1046, "", wxDefaultPosition, wxSize(110, -1));
+    // The spin's own best width for its range, so both of its buttons show.
+    length_ = new wxSpinCtrl(this, 1046, "", wxDefaultPosition, wxDefaultSize, wxSP_ARROW_KEYS, 1,
+                             MaxRecordBytes, 100);
     row->Add(length_, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 6);
     row->Add(new wxStaticText(this, wxID_ANY, WxFromUtf8("(1～)")), 0, wxALIGN_CENTER_VERTICAL);
     Body()->Add(row, 0, wxBOTTOM, 6);
@@ -37,7 +39,7 @@ CRecSepExt::CRecSepExt(wxWindow* parent)
     auto* minRow = new wxBoxSizer(wxHORIZONTAL);
     minNG_ = new wxCheckBox(ob, 1050, WxFromUtf8("最終改行時、残りが右の長さ以下であれば改行しない"));
     minRow->Add(minNG_, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 6);
-    minLen_ = new wxSpinCtrl(ob, 1047, "", wxDefaultPosition, wxSize(110, -1));
+    minLen_ = new wxSpinCtrl(ob, 1047, "", wxDefaultPosition, wxDefaultSize, wxSP_ARROW_KEYS, 1, 10, 4);
     minRow->Add(minLen_, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 4);
     minRow->Add(new wxStaticText(ob, wxID_ANY, WxFromUtf8("(1～10バイト)")), 0, wxALIGN_CENTER_VERTICAL);
     other->Add(minRow, 0, wxALL, 3);
