@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <new>
+#include <utility>
 
 #include <wx/artprov.h>
 #include <wx/button.h>
@@ -368,7 +369,16 @@ void CShoriDlgFrame::BuildSharedControls() {
     SetSizer(outer_);
 
     Bind(
-        wxEVT_BUTTON, [this](wxCommandEvent&) { OnStart(); }, wxID_OK);
+        wxEVT_BUTTON,
+        [this](wxCommandEvent&) {
+            starting_ = true;
+            heldEnd_ = 0;
+            OnStart();
+            starting_ = false;
+            const int code = std::exchange(heldEnd_, 0);
+            if (code != 0 && IsModal()) EndModal(code);
+        },
+        wxID_OK);
     Bind(wxEVT_BUTTON, &CShoriDlgFrame::OnSwitchHelpPanePosition, this, fid::HelpPosition);
     Bind(wxEVT_CHECKBOX, &CShoriDlgFrame::OnToggleHelpPane, this, fid::HelpToggle);
     if (f & FontButton) Bind(wxEVT_BUTTON, &CShoriDlgFrame::OnChooseHelpFont, this, fid::HelpFont);
@@ -499,7 +509,7 @@ bool CShoriDlgFrame::RunShori(const std::function<WorkerOutcome()>& worker, cons
     if (!link.CommitOutput(this, options.Redetect)) {
         // The failed re-open has closed the data (its message is shown): nothing is
         // left for this dialog to run on.
-        if (!link.HasData() && IsModal()) EndModal(wxID_CANCEL);
+        if (!link.HasData()) EndAfterRun(wxID_CANCEL);
         return false;
     }
     link.ShowProcessingTime();
@@ -518,9 +528,16 @@ bool CShoriDlgFrame::RunShori(const std::function<WorkerOutcome()>& worker, cons
     }
     if (options.StayOpen)
         UpdateUndoButtons();
-    else if (IsModal())
-        EndModal(wxID_OK);
+    else
+        EndAfterRun(wxID_OK);
     return true;
+}
+
+void CShoriDlgFrame::EndAfterRun(int code) {
+    if (starting_)
+        heldEnd_ = code;
+    else if (IsModal())
+        EndModal(code);
 }
 
 bool CShoriDlgFrame::RunReadOnly(const std::function<bool()>& worker) {

@@ -213,6 +213,10 @@ public:
     };
     // RunShori with those choices. Returns true when the data were replaced.
     // A commit whose re-open failed leaves no data to run on, so it closes the dialog.
+    // Run from the start button, the dialog closes once OnStart has returned, so a
+    // message the command shows after the run comes while the dialog is still on
+    // screen: a hidden dialog kept alive under a message box can leave the window
+    // system's frame sizes wrong for the next dialog (opened at the top-left, cut short).
     bool RunShori(const std::function<WorkerOutcome()>& worker, const RunOptions& options);
     // A run that only reads the data: the start time is noted, the worker runs under
     // the wait cursor and the elapsed time is shown; no output, no commit. Returns
@@ -328,6 +332,10 @@ private:
     wxSize openingSize_;
     int byteMoji_ = 0;
     bool prepared_ = false;
+    // While OnStart runs: the dialog's end is held until it returns (see RunShori).
+    bool starting_ = false;
+    int heldEnd_ = 0; // the held return code; 0: none
+    void EndAfterRun(int code);
     WheelFilter wheelFilter_{*this};
 };
 

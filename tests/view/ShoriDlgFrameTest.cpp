@@ -13,8 +13,10 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "common/AppState.h"
+#include "common/Message.h"
 #include "document/WorkStore.h"
 #include "platform/Cp932.h"
 #include "support/FakeUi.h"
@@ -79,6 +81,7 @@ public:
     bool WorkerOk = true;
     int Runs = 0;
     std::string Result;
+    std::function<void(CTestDlg&)> AfterRun; // what the command does once its run is over
     explicit CTestDlg(unsigned extra = 0)
         : CShoriDlgFrame(
               nullptr, wxString::FromUTF8("テスト"),
@@ -100,6 +103,7 @@ protected:
             App().ResultMessage = Result;
             return ++Runs, WorkerOk;
         });
+        if (AfterRun) AfterRun(*this);
     }
 
 private:
@@ -217,6 +221,23 @@ TEST_F(FrameTest, StartRunsTheEngineThroughTheOutputProtocol) {
     ASSERT_FALSE(Ui().Messages.empty());
     EXPECT_EQ(Ui().Messages.back().Caption, "処理結果");
     EXPECT_EQ(Ui().Messages.back().Text, "3件");
+    dlg->Destroy();
+}
+
+TEST_F(FrameTest, AMessageAfterTheRunComesWhileTheDialogIsStillShown) {
+    // A dialog hidden by the end of its run but kept alive under a message box left the
+    // window manager's frame sizes wrong: the next dialog opened at the top-left, cut short.
+    auto* dlg = new CTestDlg();
+    bool shownAtMessage = false;
+    dlg->AfterRun = [&](CTestDlg& d) {
+        shownAtMessage = d.IsShown() && d.IsModal();
+        MessageBoxById(static_cast<wxWindow*>(&d), "3", 30066, mb::IconInformation);
+    };
+    dlg->CallAfter([dlg] { Click(dlg->FindWindow(wxID_OK)); });
+    EXPECT_EQ(dlg->ShowModal(), wxID_OK);
+    EXPECT_TRUE(shownAtMessage);
+    EXPECT_FALSE(dlg->IsShown());
+    EXPECT_EQ(Ui().Messages.size(), 1u);
     dlg->Destroy();
 }
 
