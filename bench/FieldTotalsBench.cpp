@@ -6,6 +6,7 @@
 // sorts by -k10,10 -k2,2). Each run's result is compared with the peer's lines.
 // Medians of RUNS runs and the key table's peak memory.
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -13,6 +14,7 @@
 #include <functional>
 #include <iterator>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "Bench.h"
@@ -32,6 +34,30 @@ using bench::ShellQuote;
 std::string ReadAll(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// Whether two files of lines are equal but for the rounding of the last number of a
+// line: ours rounds an exact half away from zero, printf to even.
+bool SameButRounding(const std::string& a, const std::string& b) {
+    size_t i = 0, j = 0;
+    while (i < a.size() && j < b.size()) {
+        const size_t ea = a.find('\n', i), eb = b.find('\n', j);
+        const std::string_view la(a.data() + i, (ea == std::string::npos ? a.size() : ea) - i);
+        const std::string_view lb(b.data() + j, (eb == std::string::npos ? b.size() : eb) - j);
+        const size_t ca = la.rfind(','), cb = lb.rfind(',');
+        if (la != lb && (ca == std::string_view::npos || cb == std::string_view::npos ||
+                         la.substr(0, ca) != lb.substr(0, cb) ||
+                         std::abs(dv::DecimalValue(la.substr(ca + 1)) - dv::DecimalValue(lb.substr(cb + 1))) >
+                             0.0100001)) {
+            std::fprintf(stderr, "ours: %.*s\npeer: %.*s\n", static_cast<int>(la.size()), la.data(),
+                         static_cast<int>(lb.size()), lb.data());
+            return false;
+        }
+        i = la.size() + i + 1;
+        j = lb.size() + j + 1;
+    }
+    if (i < a.size() || j < b.size()) std::fprintf(stderr, "line counts differ\n");
+    return i >= a.size() && j >= b.size();
 }
 
 // Times `ours` against the shell command `peer` (writing peerOut), alternating; `same`
@@ -119,7 +145,7 @@ int Run(const std::vector<std::string>& args) {
     Compare(
         "key totals", runs,
         "LC_ALL=C sort --parallel=1 -t, -k10,10 -k2,2 " + ShellQuote(path) +
-            " | mawk -F, -v 'RS=\\r\\n' 'function out() { printf \"%d,%s,%d,%d,%d,%.2f\\r\\n\", ++l, p, u, "
+            " | mawk -F, -v 'RS=\\r\\n' 'function out() { printf \"%d,%s,%d,%d,%.0f,%.2f\\r\\n\", ++l, p, u, "
             "n, s, "
             "s / u } { if (NR > 1 && $10 != p) { out(); u = n = s = 0; q = \"\" } p = $10; n++; s += "
             "int($9); if ($2 "
@@ -127,7 +153,7 @@ int Run(const std::vector<std::string>& args) {
         peerOut, [&] { return dv::RunKeyTotals(store, nullptr, all, keys, total) == 1; },
         [&](const std::string& peer) {
             const std::string ours = ReadAll(total);
-            return ours.substr(ours.find('\n') + 1) == peer;
+            return SameButRounding(ours.substr(ours.find('\n') + 1), peer);
         });
     fs::remove(total);
 
