@@ -356,13 +356,20 @@ std::string TrimTrailingZeros(std::string_view text) {
     return p == npos ? std::string() : std::string(text.substr(0, p + 1));
 }
 
-std::string TrimTrailingBlanks(std::string_view text) {
+size_t TrimmedTrailingBlanksLength(std::string_view text) {
     // One forward walk by characters (byte test), so that a double-byte character
     // whose trail byte is 0x81 followed by "@" is never taken for a full-width blank.
-    size_t endHalf = 0;     // end of the text without its trailing half-width blanks
-    size_t endFull = 0;     // ... and then without its trailing full-width blanks
-    size_t lastNotFull = 0; // end of the last character that is not a full-width blank
-    for (size_t i = 0; i < text.size();) {
+    // It starts at the run of blank bytes that ends the text when the byte before that
+    // run is no lead byte: a character starts there, and the one ending there is no blank.
+    size_t from = text.size();
+    while (from > 0 &&
+           (text[from - 1] == ' ' || text[from - 1] == FullBlank0 || text[from - 1] == FullBlank1))
+        --from;
+    if (from > 0 && IsLeadByte(static_cast<unsigned char>(text[from - 1]))) from = 0;
+    size_t endHalf = from;     // end of the text without its trailing half-width blanks
+    size_t endFull = from;     // ... and then without its trailing full-width blanks
+    size_t lastNotFull = from; // end of the last character that is not a full-width blank
+    for (size_t i = from; i < text.size();) {
         const size_t len = ByteTestCharLen(text, i);
         const bool half = IsBlankOfType(text, i, len, 0);
         const bool full = IsBlankOfType(text, i, len, 1);
@@ -373,7 +380,11 @@ std::string TrimTrailingBlanks(std::string_view text) {
         }
         i += len;
     }
-    return std::string(text.substr(0, endFull));
+    return endFull;
+}
+
+std::string TrimTrailingBlanks(std::string_view text) {
+    return std::string(text.substr(0, TrimmedTrailingBlanksLength(text)));
 }
 
 std::string TrimBlanks(const AppState& app, std::string_view text) {

@@ -61,6 +61,8 @@ std::string StripLeadingZeros(std::string_view text);
 std::string TrimTrailingZeros(std::string_view text);
 // Trailing half-width blanks removed, then trailing full-width blanks.
 std::string TrimTrailingBlanks(std::string_view text);
+// The length TrimTrailingBlanks keeps.
+size_t TrimmedTrailingBlanksLength(std::string_view text);
 // Blanks removed at the start and/or end by app.DelSpcPos and app.DelSpcType.
 std::string TrimBlanks(const AppState& app, std::string_view text);
 

@@ -64,62 +64,49 @@ int WorkStore::AppendFileToData(UiOwner owner, TextStream& target, const std::st
     const bool replacesBytes = blankTabs || hasTab == 1 || d != ',';
     auto changes = [&](int64_t lineStart) { return replacesBytes || (gaijiEnd > 0 && lineStart < gaijiEnd); };
 
-    // Check pass: nothing is copied unless every record taken fits.
+    // One pass: each record taken is checked and then copied. A record that does not
+    // fit, or a failed read, cuts the target back to where the file began: nothing of
+    // the file is kept unless every record taken fits.
     std::string_view view;
     int64_t length = 0;
     std::string line;
-    int64_t lineNo = 0, checked = 0;
+    int64_t lineNo = 0;
+    const int64_t targetStart = target.Tell();
+    auto refuse = [&](int result) {
+        target.Truncate(targetStart);
+        target.Seek(targetStart);
+        return result;
+    };
     file->Seek(0);
-    for (;;) {
-        const int64_t start = file->Tell();
-        if (!file->ReadLineView(view, length)) break;
-        if (++lineNo < firstRecord) continue;
-        if (length > MaxRecordBytes) {
-            MessageBoxById(owner, store::FormatLengthPrefix(length), 30005, mb::Ok | mb::IconError);
-            return 1;
-        }
-        // A record of n bytes has at most n + 1 fields: one shorter than MaxFields bytes
-        // cannot hold too many, before or after its conversion (which changes no length).
-        if (length < MaxFields) {
-            ++checked;
-            continue;
-        }
-        std::string_view converted = view;
-        if (changes(start)) {
-            line.assign(view);
-            convert(line, start);
-            converted = line;
-        }
-        if (CountDelimiters(converted, d) > MaxFields) {
-            MessageBoxById(owner, "", 30010, mb::Ok | mb::IconError);
-            return 1;
-        }
-        ++checked;
-    }
-    if (file->Failed()) {
-        MessageBoxById(owner, file->LastError() + "\n", 30003, mb::Ok | mb::IconError);
-        return 0;
-    }
-
-    // Copy pass.
     {
-        store::Progress progress(checked);
-        file->Seek(0);
-        lineNo = 0;
-        int64_t done = 0;
+        store::Progress progress(file->Size());
         for (;;) {
             const int64_t start = file->Tell();
             if (!file->ReadLineView(view, length)) break;
             if (++lineNo < firstRecord) continue;
+            if (length > MaxRecordBytes) {
+                MessageBoxById(owner, store::FormatLengthPrefix(length), 30005, mb::Ok | mb::IconError);
+                return refuse(1);
+            }
+            std::string_view converted = view;
             if (changes(start)) {
                 line.assign(view);
                 convert(line, start);
-                target.WriteLine(line);
-            } else {
-                target.WriteLine(view);
+                converted = line;
             }
-            progress.Advance(++done);
+            // A record of n bytes has at most n + 1 fields: one shorter than MaxFields
+            // bytes cannot hold too many (its conversion changes no length).
+            if (length >= MaxFields && CountDelimiters(converted, d) > MaxFields) {
+                MessageBoxById(owner, "", 30010, mb::Ok | mb::IconError);
+                return refuse(1);
+            }
+            target.WriteLine(converted);
+            progress.Advance(file->Tell());
         }
+    }
+    if (file->Failed()) {
+        MessageBoxById(owner, file->LastError() + "\n", 30003, mb::Ok | mb::IconError);
+        return refuse(0);
     }
     if (!target.Flush()) {
         MessageBoxById(owner, target.Path() + "\n", 30039, mb::Ok | mb::IconError);

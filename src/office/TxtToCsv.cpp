@@ -52,9 +52,8 @@ namespace {
 // blank or in the second byte of a full-width blank can lose anything.
 void AppendPiece(std::string& out, std::string_view piece, int spaceCut) {
     if (spaceCut == 1 && !piece.empty() && (piece.back() == ' ' || piece.back() == '\x40'))
-        out.append(TrimTrailingBlanks(piece));
-    else
-        out.append(piece);
+        piece = piece.substr(0, TrimmedTrailingBlanksLength(piece));
+    out.append(piece);
 }
 
 } // namespace

@@ -277,6 +277,13 @@ TEST(Tokens, TrimTrailingBlanksHalfWidthFirst) {
         {a81, a81},
         {a81 + fb, a81},
         {"x\x82 ", "x\x82 "}, // a blank that is the trail byte of a lead byte stays
+        // Trail bytes just before the blanks: in the lead-byte range (亜), a blank byte
+        // itself (ァ is 0x83 0x40), and neither (ポ).
+        {J(u8"亜") + fb + " ", J(u8"亜")},
+        {J(u8"ァ") + fb + " ", J(u8"ァ")},
+        {J(u8"ァ"), J(u8"ァ")},
+        {J(u8"ポ") + " " + fb, J(u8"ポ") + " "},
+        {"@ @" + fb, "@ @"},
     };
     for (const auto& c : cases) EXPECT_EQ(TrimTrailingBlanks(c.text), c.want) << c.text;
 }

@@ -97,6 +97,20 @@ TEST_F(FileImportTest, RefusedFile) {
     EXPECT_EQ(Records(), (std::vector<std::string>{"a", "x"}));
 }
 
+// A record over the limit in the middle of a file: the lines of that file already copied
+// are taken out of the output again, and the files around it stay.
+TEST_F(FileImportTest, AFileWithARecordOverTheLimitIsLeftOutWhole) {
+    UserFile("a.csv", "a\r\n");
+    UserFile("b.csv", "b1\r\nb2\r\n" + std::string(MaxRecordBytes + 1, 'z') + "\r\nb4\r\n");
+    UserFile("c.csv", "c\r\n");
+    ASSERT_EQ(Open("data.csv", "x,y\r\n"), 1);
+    AddReadOptions o = Add(1, 1);
+    ASSERT_EQ(Prepend(o, {"a.csv", "b.csv", "c.csv"}), 1);
+    EXPECT_TRUE(Shown(30005));
+    EXPECT_EQ(Records(), (std::vector<std::string>{"a", "c", "x,y"}));
+    EXPECT_EQ(S().FieldCount, 2);
+}
+
 TEST_F(FileImportTest, OptionsAreValidatedAndStored) {
     AddReadOptions o;
     ASSERT_EQ(ReadAddReadOptions(nullptr, Prof(), 5, 2, 0, o), 1);
