@@ -131,6 +131,30 @@ TEST(RecSepExt, Pieces) {
     }
 }
 
+TEST(RecSepExt, LengthCutsAloneMatchTheCharacterWalk) {
+    // Without forced breaks the cuts are found by jumps of N bytes; with "。" and "."
+    // breaks on, but none in the text, the walk character by character must cut the
+    // same. The bytes mix lead bytes, trail-only bytes, lead-range trail bytes and NUL.
+    const char alphabet[] = {'a', ' ', '\x82', '\xa0', '\x40', '\x93', '\xfa', '\0'};
+    uint32_t seed = 12345;
+    auto next = [&seed] { return (seed = seed * 1103515245u + 12345u) >> 16; };
+    auto written = [](std::string_view text, const RecSepExtParams& p) {
+        std::vector<Piece> pieces;
+        std::vector<std::string_view> records;
+        std::string joined;
+        if (!SplitByLength(text, p, pieces)) return Strs{std::string(text)};
+        PiecesToRecords(text, pieces, p, joined, records);
+        return Strs(records.begin(), records.end());
+    };
+    for (int round = 0; round < 2000; ++round) {
+        std::string text(next() % 40, ' ');
+        for (char& c : text) c = alphabet[next() % sizeof alphabet];
+        const int n = 1 + static_cast<int>(next() % 7);
+        const RecSepExtParams jumps{n, 0, 0, 0, 0, 4}, walk{n, 1, 1, 0, 0, 4};
+        ASSERT_EQ(written(text, jumps), written(text, walk)) << round;
+    }
+}
+
 TEST_F(ReshapeTest, SplitByLengthRun) {
     LoadU({"abcdefghij", "あい。", "abcdefghijkl"});
     RecSepExtParams p{10, 1, 1, 0, 0, 4};
