@@ -2,6 +2,8 @@
 
 #include <wx/textctrl.h>
 
+#include <string_view>
+
 #include "common/AppState.h"
 #include "common/Message.h"
 #include "common/Tables.h"
@@ -20,8 +22,14 @@ public:
     UiOwner RangeOwner() override { return dialog_; }
     void SetRangeText(int control, const std::string& utf8) override {
         if (!dialog_) return;
-        if (auto* text = dynamic_cast<wxTextCtrl*>(dialog_->FindWindow(control)))
-            text->ChangeValue(WxFromUtf8(utf8));
+        auto* text = dynamic_cast<wxTextCtrl*>(dialog_->FindWindow(control));
+        if (!text) return;
+        // A one-line box cannot hold the line end the range buttons append; GTK would
+        // draw it as a glyph after the range.
+        std::string_view shown = utf8;
+        if (!text->IsMultiLine())
+            while (!shown.empty() && (shown.back() == '\n' || shown.back() == '\r')) shown.remove_suffix(1);
+        text->ChangeValue(WxFromUtf8(std::string(shown)));
     }
 
 private:

@@ -135,7 +135,7 @@ TEST_F(WiredView, ProcessingDialogTakesItsCaptionAndTargetRangeFromTheView) {
     dlg->FindWindow(dv::fid::AllRecords)->ProcessWindowEvent(click);
     EXPECT_EQ(view->SelFirstRecord, 0);
     EXPECT_EQ(view->SelLastRecord, 2);
-    EXPECT_EQ(text(dv::fid::TargetRecords), "1 ～ 3\n");
+    EXPECT_EQ(text(dv::fid::TargetRecords), "1 ～ 3"); // the line end is not drawn in a one-line box
     EXPECT_EQ(ui.PendingAnswers(), 0u);
     dlg->Destroy();
 
