@@ -24,8 +24,10 @@
 #include "shori/field/FieldConne.h"
 #include "shori/field/FieldDel.h"
 #include "shori/field/FieldEdit.h"
+#include "shori/field/FieldFuriwake.h"
 #include "shori/field/FieldLeft.h"
 #include "shori/field/FieldLen.h"
+#include "shori/field/FieldMove.h"
 #include "shori/field/FieldRep.h"
 #include "shori/field/FieldUnion.h"
 #include "view/FieldRewrite.h"
@@ -168,6 +170,30 @@ int Run(const std::vector<std::string>& args) {
     row(
         "character counts after fields 2, 5", {2, 5},
         [&] { return dv::AppendCharacterCounts(store, nullptr, 0); }, "charcount.awk", "", false);
+    // Four distributions of the rank, one per match kind; first match only, source emptied.
+    dv::FieldFuriwakeOptions dist;
+    dist.KeyField = 9;
+    const std::string e = dv::Sjis(u8"一般"), c = dv::Sjis(u8"シルバ"), pre = dv::Sjis(u8"ゴール"),
+                      suf = dv::Sjis(u8"チナ");
+    dist.Moji = {e, c, pre, suf};
+    dist.Handan = {0, 1, 2, 3};
+    row(
+        "distribute field 10 into four", {},
+        [&] { return dv::RunFieldDistribution(store, nullptr, all(), dist); }, "distribute.awk",
+        "-v E=" + ShellQuote(e) + " -v C=" + ShellQuote(c) + " -v P=" + ShellQuote(pre) +
+            " -v S=" + ShellQuote(suf),
+        true);
+    // The note into the mail and birth-date fields where they contain ".jp".
+    dv::FieldMoveOptions move;
+    move.Source = 11;
+    move.Targets[0] = 6;
+    move.Targets[1] = 7;
+    move.Text = ".jp";
+    move.FirstOnly = false;
+    move.BlankSource = true;
+    row(
+        "move field 12 into two", {}, [&] { return dv::RunFieldMove(store, nullptr, all(), move); },
+        "move.awk", "-v T=.jp", true);
     std::error_code ec;
     fs::remove(awkOut, ec);
     if (made) fs::remove(path, ec);
