@@ -254,6 +254,7 @@ WorkStore::~WorkStore() {
     OutputFile.reset();
     outputIndex_.reset();
     spec_.reset();
+    appendIndex_.reset();
     for (const std::string* p : {&WorkingPath, &IndexPath, &UndoWorkingPath, &UndoIndexPath, &RedoWorkingPath,
                                  &RedoIndexPath, &OutputPath})
         store::DeleteWorkFile(*p);
@@ -294,6 +295,7 @@ void WorkStore::ResetViewTop() {
 void WorkStore::CloseDataFiles() {
     WorkingFile.reset();
     IndexFile.reset();
+    appendIndex_.reset(); // after the stream that feeds it
 }
 
 void WorkStore::DropSpeculation() {
@@ -384,13 +386,7 @@ int WorkStore::OpenWorkingFile(UiOwner owner, const std::string& path, int userO
         const bool written = p.Scan->Finish(true);
         if ((!p.NeedsCrLf || p.Scan->Clean()) && app.FieldDelimiter == std::string(1, p.Delimiter) &&
             app.CommaRep == "," && !tabsBecameDelimiters) {
-            std::string previous = IndexPath;
-            IndexPath = std::move(p.IndexPath);
-            p.IndexPath.clear();
-            IndexFile = std::move(p.Index);
-            DiscardFile(previous);
-            std::copy(p.Widths.begin(), p.Widths.end(), FieldWidths.begin());
-            const int r = ApplyScan(MainWindow(), *p.Scan, written);
+            const int r = AdoptIndex(MainWindow(), p, written);
             spec_.reset();
             if (!r) return RefuseOpen(ownCopy);
             indexed = true;
@@ -403,6 +399,14 @@ int WorkStore::OpenWorkingFile(UiOwner owner, const std::string& path, int userO
     }
 
     SumFieldWidths();
+
+    // Empty data grow only by appends in place (a batch open): what is appended is
+    // indexed as it is written, for ReindexAfterAppend.
+    if (RecordCount == 0 && WorkingFile->Size() == 0 && WorkingFile->Seek(0)) {
+        const std::string& d = app.FieldDelimiter;
+        appendIndex_ = store::MakePendingIndex(d.empty() ? ',' : d[0], false);
+        if (appendIndex_) WorkingFile->WatchWrites(appendIndex_->Scan.get());
+    }
 
     ResetViewTop();
     if (userOpen == 1) ShowProcessingTime(app);
@@ -853,6 +857,16 @@ bool ScanStream(TextStream& wf, LineScanner& scan) {
     return !wf.Failed();
 }
 } // namespace
+
+int WorkStore::AdoptIndex(UiOwner owner, store::PendingIndex& pending, bool written) {
+    std::string previous = IndexPath;
+    IndexPath = std::move(pending.IndexPath);
+    pending.IndexPath.clear();
+    IndexFile = std::move(pending.Index);
+    DiscardFile(previous);
+    std::copy(pending.Widths.begin(), pending.Widths.end(), FieldWidths.begin());
+    return ApplyScan(owner, *pending.Scan, written);
+}
 
 int WorkStore::IndexAndMeasure(UiOwner owner, bool measure) {
     ResetCounts();

@@ -193,6 +193,8 @@ private:
     int AppendInPlace(UiOwner owner, const std::string& path, int firstRecord, const std::string& nameLine);
     void CloseDataFiles();
     int IndexAndMeasure(UiOwner owner, bool measure);
+    // Makes a pending index the data's index (its file, counts and widths); ApplyScan's result.
+    int AdoptIndex(UiOwner owner, store::PendingIndex& pending, bool written);
     bool ReadIndexEntry(int record, int64_t& offset);
     int RefuseOpen(bool deleteCopy);
     int RefuseWrite(UiOwner owner, bool deleteCopy);
@@ -221,6 +223,9 @@ private:
     // anew.
     std::unique_ptr<store::PendingIndex> spec_;        // taken by the next OpenWorkingFile
     std::unique_ptr<store::PendingIndex> outputIndex_; // of OutputFile, while it is open
+    // Of data opened empty that grow by appends in place (a batch open), until the
+    // next ReindexAfterAppend.
+    std::unique_ptr<store::PendingIndex> appendIndex_;
 };
 
 // ---- Free functions of the store ---------------------------------------------------

@@ -199,8 +199,23 @@ int WorkStore::AppendInPlace(UiOwner owner, const std::string& path, int firstRe
 }
 
 int WorkStore::ReindexAfterAppend(UiOwner owner) {
-    // The widths are measured in the same pass: appended columns are drawn aligned.
-    const int indexed = IndexAndMeasure(owner, true);
+    // Data opened empty whose every byte since went through the working stream in order,
+    // read with the delimiter they were scanned with, were indexed as they were written.
+    int indexed = -1;
+    if (std::unique_ptr<store::PendingIndex> appended = std::move(appendIndex_); appended && WorkingFile) {
+        const int64_t size = WorkingFile->Size();
+        const int64_t seen = WorkingFile->WatchedBytes();
+        WorkingFile->WatchWrites(nullptr);
+        const std::string& d = App().FieldDelimiter;
+        if (seen == size && (d.empty() ? ',' : d[0]) == appended->Delimiter) {
+            ResetCounts();
+            const bool written = appended->Scan->Finish(false);
+            indexed = AdoptIndex(owner, *appended, written);
+        }
+    }
+    // Else indexed anew; the widths are measured in the same pass: appended columns are
+    // drawn aligned.
+    if (indexed < 0) indexed = IndexAndMeasure(owner, true);
     if (indexed) SumFieldWidths();
     Modified = 1;
     RecalcLayout();

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <ostream>
 #include <random>
 #include <string>
 #include <vector>
@@ -21,6 +22,21 @@
 #include "support/SjisText.h"
 
 namespace dv::test {
+
+// Everything the index gives the view: counts, lengths, widths and the index's bytes
+// (for a refused open: the result and its message).
+struct IndexState {
+    int result = 0;
+    std::string delimiter, index, message;
+    std::vector<int> counts, widths;
+    bool operator==(const IndexState&) const = default;
+};
+
+inline void PrintTo(const IndexState& s, std::ostream* os) {
+    *os << "result " << s.result << " delimiter '" << s.delimiter << "' message '" << s.message << "' counts";
+    for (int c : s.counts) *os << ' ' << c;
+    *os << " widths " << s.widths.size() << " index " << s.index.size() << " bytes";
+}
 
 class StoreTest : public ::testing::Test {
 protected:
@@ -102,6 +118,40 @@ protected:
     }
     std::string LastMessage() const {
         return t_.ui.Messages.empty() ? std::string() : t_.ui.Messages.back().Text;
+    }
+
+    // The index state of the loaded data after an open or commit that returned `result`.
+    IndexState StateOf(int result) {
+        IndexState st;
+        st.result = result;
+        if (result != 1) {
+            st.message = LastMessage();
+            return st;
+        }
+        WorkStore& s = S();
+        st.delimiter = AppObj().FieldDelimiter;
+        s.IndexFile->Flush();
+        st.index = ReadAll(s.IndexPath);
+        st.counts = {s.RecordCount,        s.FieldCount,          s.MostFieldsRecord,  s.FewestFields,
+                     s.FewestFieldsRecord, s.LongestLine,         s.LongestLineRecord, s.ShortestLine,
+                     s.ShortestLineRecord, s.MeasuredLongestLine, s.TotalFieldWidth};
+        st.widths.assign(s.FieldWidths.begin(), s.FieldWidths.end());
+        return st;
+    }
+    // The state of the loaded data's file indexed afresh by a new store, with the
+    // current delimiter (the loaded data are closed).
+    IndexState FreshStateOfWorkingFile() {
+        const std::string copy = UserPath("fresh.csv");
+        S().WorkingFile->Flush();
+        std::filesystem::copy_file(S().WorkingPath, copy, std::filesystem::copy_options::overwrite_existing);
+        return FreshStateOf(copy);
+    }
+    // The state of `path` opened by a new store with the current delimiter.
+    IndexState FreshStateOf(const std::string& path) {
+        const std::string delimiter = AppObj().FieldDelimiter;
+        store_ = std::make_unique<WorkStore>();
+        t_.ui.Messages.clear();
+        return StateOf(S().OpenWorkingFile(nullptr, path, 0, delimiter));
     }
 
     TestApp t_;

@@ -14,40 +14,7 @@ using mb::IdCancel;
 using mb::IdNo;
 using mb::IdYes;
 
-// Everything the index gives the view: counts, lengths, widths and the index's bytes.
-struct IndexState {
-    int result = 0;
-    std::string delimiter, index, message;
-    std::vector<int> counts, widths;
-    bool operator==(const IndexState&) const = default;
-};
-
-void PrintTo(const IndexState& s, std::ostream* os) {
-    *os << "result " << s.result << " delimiter '" << s.delimiter << "' message '" << s.message << "' counts";
-    for (int c : s.counts) *os << ' ' << c;
-    *os << " widths " << s.widths.size() << " index " << s.index.size() << " bytes";
-}
-
-class OutputTest : public StoreTest {
-protected:
-    IndexState StateOf(int result) {
-        IndexState st;
-        st.result = result;
-        if (result != 1) {
-            st.message = LastMessage();
-            return st;
-        }
-        WorkStore& s = S();
-        st.delimiter = AppObj().FieldDelimiter;
-        s.IndexFile->Flush();
-        st.index = ReadAll(s.IndexPath);
-        st.counts = {s.RecordCount,        s.FieldCount,          s.MostFieldsRecord,  s.FewestFields,
-                     s.FewestFieldsRecord, s.LongestLine,         s.LongestLineRecord, s.ShortestLine,
-                     s.ShortestLineRecord, s.MeasuredLongestLine, s.TotalFieldWidth};
-        st.widths.assign(s.FieldWidths.begin(), s.FieldWidths.end());
-        return st;
-    }
-};
+class OutputTest : public StoreTest {};
 
 std::string Upper(std::string s) {
     for (char& c : s)
@@ -226,19 +193,11 @@ TEST_F(OutputTest, TheIndexMadeWhileWritingEqualsAFreshIndex) {
         const IndexState adopted = StateOf(result);
         // The same file opened afresh, with the delimiter the commit chose (a refused
         // commit: the output as written).
-        const std::string copy = UserPath("fresh.csv");
         if (result == 1) {
-            S().WorkingFile->Flush();
-            std::filesystem::copy_file(S().WorkingPath, copy,
-                                       std::filesystem::copy_options::overwrite_existing);
+            EXPECT_EQ(adopted, FreshStateOfWorkingFile());
         } else {
-            std::ofstream(copy, std::ios::binary) << r.output;
+            EXPECT_EQ(adopted, FreshStateOf(UserFile("fresh.csv", r.output)));
         }
-        const std::string delimiter = AppObj().FieldDelimiter;
-        store_ = std::make_unique<WorkStore>();
-        Ui().Messages.clear();
-        const int fresh = S().OpenWorkingFile(nullptr, copy, 0, delimiter);
-        EXPECT_EQ(adopted, StateOf(fresh));
     }
 }
 

@@ -241,6 +241,31 @@ TEST_F(FileImportTest, OpenFilesAsOne) {
     EXPECT_TRUE(Shown(30100));
 }
 
+// A batch open indexes what it appends as it writes it: the index is the one a fresh
+// open of the result builds, also where the append's index cannot be kept (a file cut
+// back for a record over the limit, a TAB file that changes the delimiter).
+TEST_F(FileImportTest, TheIndexOfABatchOpenEqualsAFreshIndex) {
+    const std::string po = Sjis(u8"ポ");
+    UserFile("a.csv", "a,b\r\n" + po + ",c,d\r\n");
+    UserFile("b.csv", "x,y,z\nw\n\n");
+    UserFile("c.csv", "x\r\nlast,1"); // no line end at the end
+    UserFile("long.csv", "ok\r\n" + std::string(MaxRecordBytes + 1, 'z') + "\r\n");
+    UserFile("t.txt", "t1\tt2\r\n");
+    const std::vector<std::vector<std::string>> runs = {
+        {"a.csv", "b.csv", "c.csv"}, {"a.csv", "long.csv", "b.csv"}, {"a.csv", "t.txt"}};
+    for (const auto& names : runs) {
+        SCOPED_TRACE(names[1]);
+        store_ = std::make_unique<WorkStore>();
+        AppObj().FieldDelimiter = ",";
+        BatchOptions o;
+        o.OpenJun = 0;
+        CXlsSub xls;
+        ASSERT_EQ(OpenFilesAsOne(S(), nullptr, o, Folder(), names, xls), 1);
+        const IndexState appended = StateOf(1);
+        EXPECT_EQ(appended, FreshStateOfWorkingFile());
+    }
+}
+
 // Workbooks through a suite that writes one sheet for every workbook: `rows` is the
 // sheet's text (UTF-8 CSV).
 class BatchWorkbookTest : public FakeSuiteTest {
