@@ -75,30 +75,22 @@ CKeikaDays::CKeikaDays(wxWindow* parent)
         grid->Add(field_[k], 0);
         grid->Add(new wxStaticText(box, wxID_ANY, WxFromUtf8("(1～) <---+")), 0, wxALIGN_CENTER_VERTICAL);
         g->Add(grid, 0, wxALL, 3);
-        const int other = 1 - k;
         // Today or a fixed date on one side: the other side takes its date from a field.
         for (int b = 0; b < 2; ++b)
             source_[k][b]->Bind(wxEVT_RADIOBUTTON,
-                                [this, other](wxCommandEvent&) { SelectFieldDateSource(other); });
-        picker_[k]->Bind(wxEVT_DATE_CHANGED, [this, k, other](wxDateEvent&) {
-            SelectFieldDateSource(other);
-            source_[k][1]->SetValue(true);
-        });
-        field_[k]->Bind(wxEVT_SPINCTRL, [this, k](wxSpinEvent& e) {
-            OnSelectFieldSpin(std::clamp(e.GetPosition(), 1, std::max(1, App().MainView->FieldCount)));
-            SelectFieldDateSource(k);
-        });
-        today->Bind(wxEVT_BUTTON, [this, k](wxCommandEvent&) { SetPickerToday(picker_[k]); });
-        same->Bind(wxEVT_BUTTON,
-                   [this, k, other](wxCommandEvent&) { picker_[k]->SetValue(picker_[other]->GetValue()); });
+                                k == 0 ? &CKeikaDays::OnStartTodayOrFixed : &CKeikaDays::OnEndTodayOrFixed,
+                                this);
+        picker_[k]->Bind(wxEVT_DATE_CHANGED,
+                         k == 0 ? &CKeikaDays::OnStartDatePicked : &CKeikaDays::OnEndDatePicked, this);
+        field_[k]->Bind(wxEVT_SPINCTRL, k == 0 ? &CKeikaDays::OnStartFieldSpin : &CKeikaDays::OnEndFieldSpin,
+                        this);
+        today->Bind(wxEVT_BUTTON, k == 0 ? &CKeikaDays::OnStartToday : &CKeikaDays::OnEndToday, this);
+        same->Bind(wxEVT_BUTTON, k == 0 ? &CKeikaDays::OnStartSameAsEnd : &CKeikaDays::OnEndSameAsStart,
+                   this);
     }
     auto* swap = new wxButton(this, 1017, WxFromUtf8("フィールド入替え(&W)"));
     Body()->Add(swap, 0, wxBOTTOM, 4);
-    swap->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
-        const int start = field_[0]->GetValue();
-        field_[0]->SetValue(field_[1]->GetValue());
-        field_[1]->SetValue(start);
-    });
+    swap->Bind(wxEVT_BUTTON, &CKeikaDays::OnSwapDateFields, this);
 
     auto* row = new wxBoxSizer(wxHORIZONTAL);
     row->Add(new wxStaticText(this, wxID_ANY, WxFromUtf8("4 経過日数セットフィールド：")), 0,
@@ -108,19 +100,72 @@ CKeikaDays::CKeikaDays(wxWindow* parent)
     row->Add(new wxStaticText(this, wxID_ANY, WxFromUtf8("の後に挿入　※ 0のときは、先頭")), 0,
              wxALIGN_CENTER_VERTICAL | wxLEFT, 4);
     Body()->Add(row, 0, wxBOTTOM, 4);
-    resultPos_->Bind(wxEVT_SPINCTRL, [this](wxSpinEvent& e) {
-        const int position = std::min(e.GetPosition(), App().MainView->FieldCount);
-        if (position >= 1) {
-            OnSelectFieldSpin(position);
-        } else {
-            App().MainView->FieldMarks.fill(0);
-            App().MainView->CurrentField = -1;
-        }
-    });
+    resultPos_->Bind(wxEVT_SPINCTRL, &CKeikaDays::OnResultFieldSpin, this);
 
     wxStaticBoxSizer* g5 = AddGroup("5 その他");
     countStart_ = new wxCheckBox(g5->GetStaticBox(), 1024, WxFromUtf8("開始日を含めてカウントする (&M)"));
     g5->Add(countStart_, 0, wxALL, 3);
+}
+
+void CKeikaDays::OnStartTodayOrFixed(wxCommandEvent&) {
+    SelectFieldDateSource(1);
+}
+void CKeikaDays::OnEndTodayOrFixed(wxCommandEvent&) {
+    SelectFieldDateSource(0);
+}
+
+// A picked date makes its side's source the fixed date; the other side takes a field.
+void CKeikaDays::DatePicked(int k) {
+    SelectFieldDateSource(1 - k);
+    source_[k][1]->SetValue(true);
+}
+void CKeikaDays::OnStartDatePicked(wxDateEvent&) {
+    DatePicked(0);
+}
+void CKeikaDays::OnEndDatePicked(wxDateEvent&) {
+    DatePicked(1);
+}
+
+// A moved field spin selects that field in the view and makes its side's source a field.
+void CKeikaDays::DateFieldSpin(int k, int position) {
+    OnSelectFieldSpin(std::clamp(position, 1, std::max(1, App().MainView->FieldCount)));
+    SelectFieldDateSource(k);
+}
+void CKeikaDays::OnStartFieldSpin(wxSpinEvent& e) {
+    DateFieldSpin(0, e.GetPosition());
+}
+void CKeikaDays::OnEndFieldSpin(wxSpinEvent& e) {
+    DateFieldSpin(1, e.GetPosition());
+}
+
+// Position 0 (insert at the front) selects no field.
+void CKeikaDays::OnResultFieldSpin(wxSpinEvent& e) {
+    const int position = std::min(e.GetPosition(), App().MainView->FieldCount);
+    if (position >= 1) {
+        OnSelectFieldSpin(position);
+    } else {
+        App().MainView->FieldMarks.fill(0);
+        App().MainView->CurrentField = -1;
+    }
+}
+
+void CKeikaDays::OnSwapDateFields(wxCommandEvent&) {
+    const int start = field_[0]->GetValue();
+    field_[0]->SetValue(field_[1]->GetValue());
+    field_[1]->SetValue(start);
+}
+
+void CKeikaDays::OnStartToday(wxCommandEvent&) {
+    SetPickerToday(picker_[0]);
+}
+void CKeikaDays::OnEndToday(wxCommandEvent&) {
+    SetPickerToday(picker_[1]);
+}
+void CKeikaDays::OnStartSameAsEnd(wxCommandEvent&) {
+    picker_[0]->SetValue(picker_[1]->GetValue());
+}
+void CKeikaDays::OnEndSameAsStart(wxCommandEvent&) {
+    picker_[1]->SetValue(picker_[0]->GetValue());
 }
 
 void CKeikaDays::SelectFieldDateSource(int k) {
