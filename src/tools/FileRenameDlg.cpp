@@ -85,10 +85,6 @@ RenameListCtrl* Ctrl(wxListCtrl* list) {
     return static_cast<RenameListCtrl*>(list);
 }
 
-wxSpinCtrl* Spin(wxWindow* parent, int id) {
-    return new wxSpinCtrl(parent, id, "", wxDefaultPosition, wxSize(80, -1), wxSP_ARROW_KEYS, 1, 100, 1);
-}
-
 } // namespace
 
 CFileRename::CFileRename(wxWindow* parent)
@@ -168,7 +164,7 @@ CFileRename::CFileRename(wxWindow* parent)
     text(r1, "+ 一連番号 + 文字列");
     after_ = edit(r1, 1028);
     text(r1, "(一連番号の桁数)");
-    digits_ = Spin(this, 1054);
+    digits_ = MakeSpin(this, 1054, 1, 100, 1);
     r1->Add(digits_);
     text(r1, "桁 (1-100)");
     addRule("(1) 文字列と一連番号にする", r1, 1024, "暫定ファイル名に適用(&1)",
@@ -181,7 +177,7 @@ CFileRename::CFileRename(wxWindow* parent)
     addTypes_[0] = radio(r2, 1009, "先頭", true);
     addTypes_[1] = radio(r2, 1022, "末尾", false);
     addTypes_[2] = radio(r2, 1023, "", false);
-    addPos_ = Spin(this, 1047);
+    addPos_ = MakeSpin(this, 1047, 1, 100, 1);
     r2->Add(addPos_);
     text(r2, "文字目の後(1-100)");
     addRule("(2) 文字列を追加する", r2, 1033, "暫定ファイル名に適用(&2)",
@@ -201,11 +197,11 @@ CFileRename::CFileRename(wxWindow* parent)
     repPos_[1] = radio(r3b, 1014, "先頭から", false);
     repPos_[2] = radio(r3b, 1015, "末尾から", false);
     repPos_[3] = radio(r3b, 1031, "", false);
-    repStart_ = Spin(this, 1053);
+    repStart_ = MakeSpin(this, 1053, 1, 100, 1);
     r3b->Add(repStart_);
     text(r3b, "文字目から (1-100)");
     text(r3b, "(置換範囲)");
-    repRange_ = Spin(this, 1057);
+    repRange_ = MakeSpin(this, 1057, 1, 100, 1);
     r3b->Add(repRange_);
     text(r3b, "文字の範囲(1-100)");
     r3->Add(r3b, 0, wxTOP, 2);
@@ -219,11 +215,11 @@ CFileRename::CFileRename(wxWindow* parent)
     delPos_[1] = radio(r4, 1025, "先頭から", false);
     delPos_[2] = radio(r4, 1044, "末尾から", false);
     delPos_[3] = radio(r4, 1045, "", false);
-    delStart_ = Spin(this, 1055);
+    delStart_ = MakeSpin(this, 1055, 1, 100, 1);
     r4->Add(delStart_);
     text(r4, "文字目から (1-100)");
     text(r4, "(削除する長さ)");
-    delRange_ = Spin(this, 1058);
+    delRange_ = MakeSpin(this, 1058, 1, 100, 1);
     r4->Add(delRange_);
     text(r4, "文字(1-100)");
     addRule("(4) 文字列を削除する", r4, 1034, "暫定ファイル名に適用(&4)",

@@ -69,8 +69,7 @@ CFileSepaExt::CFileSepaExt(wxWindow* parent)
         }
         grid->Add(new wxStaticText(this, wxID_ANY, W(r.Caption)), wxGBPosition(y, 1), wxDefaultSpan,
                   wxALIGN_CENTER_VERTICAL);
-        spins_[i] = new wxSpinCtrl(this, r.Spin, std::to_string(r.Min), wxDefaultPosition, wxSize(120, -1),
-                                   wxSP_ARROW_KEYS, r.Min, 1000, r.Min);
+        spins_[i] = MakeSpin(this, r.Spin, r.Min, 1000, r.Min);
         grid->Add(spins_[i], wxGBPosition(y, 2));
         ranges_[i] = new wxStaticText(this, r.RangeId, W(r.Range));
         grid->Add(ranges_[i], wxGBPosition(y, 3), wxDefaultSpan, wxALIGN_CENTER_VERTICAL);
@@ -130,12 +129,12 @@ bool CFileSepaExt::SetTargetFile(const std::string& path) {
     counts_->SetLabel(WxFromUtf8("(レコード数 : " + GroupedCount(lines) +
                                  ", 最多フィールド数 : " + GroupedCount(most) + ")"));
     const int half = PerFileSpinMax(most);
-    spins_[0]->SetRange(2, half);
+    SetSpinRange(spins_[0], 2, half);
     spins_[0]->SetValue(2);
-    spins_[1]->SetRange(2, half);
+    SetSpinRange(spins_[1], 2, half);
     spins_[1]->SetValue(PerFileSpinStart(most));
     for (int i = 2; i < 4; ++i) {
-        spins_[i]->SetRange(1, most);
+        SetSpinRange(spins_[i], 1, most);
         spins_[i]->SetValue(1);
     }
     const wxString halfText = WxFromUtf8("(2～" + GroupedCount(half) + ")");

@@ -45,12 +45,12 @@ CFileSepaMlt::CFileSepaMlt(wxWindow* parent)
     auto* grid = new wxFlexGridSizer(3, 4, 8);
     byFiles_ = new wxRadioButton(this, 1003, W("ファイル数指定による分割(&F)"), wxDefaultPosition,
                                  wxDefaultSize, wxRB_GROUP);
-    files_ = new wxSpinCtrl(this, 1046, "2", wxDefaultPosition, wxSize(120, -1), wxSP_ARROW_KEYS, 2, 1000, 2);
+    files_ = MakeSpin(this, 1046, 2, 1000, 2);
     grid->Add(byFiles_, 0, wxALIGN_CENTER_VERTICAL);
     grid->Add(files_);
     grid->Add(new wxStaticText(this, wxID_ANY, W("(2～1,000)")), 0, wxALIGN_CENTER_VERTICAL);
     byLines_ = new wxRadioButton(this, 1005, W("レコード数指定による分割(&R)"));
-    lines_ = new wxSpinCtrl(this, 1047, "2", wxDefaultPosition, wxSize(120, -1), wxSP_ARROW_KEYS, 2, 1000, 2);
+    lines_ = MakeSpin(this, 1047, 2, 1000, 2);
     linesRange_ = new wxStaticText(this, 1012, W("(2～1,000)"));
     grid->Add(byLines_, 0, wxALIGN_CENTER_VERTICAL);
     grid->Add(lines_);
@@ -104,7 +104,7 @@ bool CFileSepaMlt::SetTargetFile(const std::string& path) {
     LineCount = lines;
     path_->ChangeValue(WxFromUtf8(path));
     count_->SetLabel(WxFromUtf8("(レコード数 : " + GroupedCount(lines) + ")"));
-    lines_->SetRange(2, PerFileSpinMax(lines));
+    SetSpinRange(lines_, 2, PerFileSpinMax(lines));
     lines_->SetValue(PerFileSpinStart(lines));
     linesRange_->SetLabel(WxFromUtf8("(2～" + GroupedCount(PerFileSpinMax(lines)) + ")"));
     if (wxWindow* start = FindWindow(wxID_OK)) start->Enable();

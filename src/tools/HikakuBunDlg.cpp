@@ -78,8 +78,7 @@ CHikakuBun::CHikakuBun(wxWindow* parent)
 
     auto* lengthRow = new wxBoxSizer(wxHORIZONTAL);
     lengthRow->Add(new wxStaticText(this, wxID_ANY, W("単語の最短文字列長")), 0, wxALIGN_CENTER_VERTICAL);
-    minLength_ =
-        new wxSpinCtrl(this, 1015, "", wxDefaultPosition, wxSize(120, -1), wxSP_ARROW_KEYS, 1, 20, 4);
+    minLength_ = MakeSpin(this, 1015, 1, 20, 4);
     lengthRow->Add(minLength_, 0, wxLEFT | wxRIGHT, 4);
     lengthRow->Add(new wxStaticText(this, wxID_ANY, "(1-20)"), 0, wxALIGN_CENTER_VERTICAL);
     body->Add(lengthRow, 0, wxTOP, 6);

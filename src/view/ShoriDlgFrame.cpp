@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <new>
 #include <utility>
+#include <vector>
 
 #include <wx/artprov.h>
 #include <wx/button.h>
@@ -12,6 +13,7 @@
 #include <wx/fontdlg.h>
 #include <wx/fontenum.h>
 #include <wx/sizer.h>
+#include <wx/spinctrl.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 #include <wx/tooltip.h>
@@ -230,6 +232,37 @@ int ValidateFileName(const std::string& name, wxWindow* dialog, int controlId) {
     return ValidateFileName(name, dialog, [dialog, controlId] {
         if (wxWindow* w = dialog ? dialog->FindWindow(controlId) : nullptr) w->SetFocus();
     });
+}
+
+wxSpinCtrl* MakeSpin(wxWindow* parent, int id, int low, int high, int initial, int widest) {
+    // No fixed width: a width below the best one cuts off the plus button.
+    auto* spin = new wxSpinCtrl(parent, id, wxEmptyString, wxDefaultPosition, wxDefaultSize, wxSP_ARROW_KEYS,
+                                low, std::max(high, widest), initial);
+    if (widest > high) {
+        // The best width follows the range: measured at the widest one, then kept.
+        spin->SetMinSize(spin->GetBestSize());
+        spin->SetRange(low, high);
+        spin->SetValue(initial);
+    }
+    return spin;
+}
+
+void SetSpinRange(wxSpinCtrl* spin, int low, int high) {
+    spin->SetRange(low, high); // the best size follows the range's widest value
+    if (spin->GetSize().x >= spin->GetBestSize().x) return;
+    std::vector<wxWindow*> chain;
+    for (wxWindow* w = spin->GetParent(); w; w = w->GetParent()) {
+        chain.push_back(w);
+        if (w->IsTopLevel()) break;
+    }
+    wxWindow* top = chain.back();
+    if (wxSizer* sizer = top->GetSizer()) {
+        wxSize size = top->GetSize();
+        size.IncTo(sizer->ComputeFittingWindowSize(top));
+        if (size != top->GetSize()) top->SetSize(size);
+    }
+    // From the window down to the spin's parent, so each sizer on the way passes the width on.
+    for (auto w = chain.rbegin(); w != chain.rend(); ++w) (*w)->Layout();
 }
 
 // ---------------------------------------------------------------------------

@@ -25,6 +25,7 @@
 class wxBoxSizer;
 class wxButton;
 class wxCheckBox;
+class wxSpinCtrl;
 class wxStaticText;
 class wxStaticBoxSizer;
 class wxTextCtrl;
@@ -143,6 +144,14 @@ void SetHelpPaneColors(wxWindow* control);
 // Validates a typed file name; on failure the message names the character and the
 // dialog's control `controlId` gets the focus.
 int ValidateFileName(const std::string& name, wxWindow* dialog, int controlId);
+
+// A spin control at its own best width for its range, so that GTK shows its entry and
+// both of its buttons. A spin whose range is set later (a field spin that follows the
+// data) passes the largest value it may then take as `widest`: it keeps room for it.
+wxSpinCtrl* MakeSpin(wxWindow* parent, int id, int low, int high, int initial, int widest = 0);
+// Sets a spin's range after construction; when its largest value needs a wider control
+// than it has, the window is laid out again (and grown if it must) so that it gets it.
+void SetSpinRange(wxSpinCtrl* spin, int low, int high);
 
 // The help text as the pane shows it: line ends as LF; to the right of the dialog
 // padded to 40 line feeds.

@@ -48,8 +48,8 @@ CMojiDel::CMojiDel(wxWindow* parent)
         for (wxWindow* w : items) r->Add(w, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 4);
         g3->Add(r, 0, wxALL, 2);
     };
-    startPos_ = new wxSpinCtrl(b, 1046, "", wxDefaultPosition, wxSize(110, -1), wxSP_ARROW_KEYS, 0, 999);
-    length_ = new wxSpinCtrl(b, 1047, "", wxDefaultPosition, wxSize(110, -1), wxSP_ARROW_KEYS, 0, 999);
+    startPos_ = MakeSpin(b, 1046, 0, 999, 0);
+    length_ = MakeSpin(b, 1047, 0, 999, 0);
     mojiA_ = new wxTextCtrl(b, 1054, "", wxDefaultPosition, wxSize(120, -1));
     mojiB_ = new wxTextCtrl(b, 1056, "", wxDefaultPosition, wxSize(120, -1));
     ownDel_ = new wxCheckBox(b, 1024, WxFromUtf8("文字Aと文字Bも削除対象とする(&O)"));

@@ -48,8 +48,8 @@ CMojiType::CMojiType(wxWindow* parent)
         options_[i] = new wxCheckBox(b2, optionIds[i], WxFromUtf8(optionLabels[i]));
         g2->Add(options_[i], 0, wxALL, 2);
     }
-    minLen_ = new wxSpinCtrl(b2, 1046, "", wxDefaultPosition, wxSize(110, -1), wxSP_ARROW_KEYS, 1, 20);
-    maxLen_ = new wxSpinCtrl(b2, 1047, "", wxDefaultPosition, wxSize(110, -1), wxSP_ARROW_KEYS, 1, 999);
+    minLen_ = MakeSpin(b2, 1046, 1, 20, 1);
+    maxLen_ = MakeSpin(b2, 1047, 1, 999, 1);
     auto* lengths = new wxFlexGridSizer(3, 4, 4);
     lengths->Add(new wxStaticText(b2, wxID_ANY, WxFromUtf8("最短文字列長")), 0, wxALIGN_CENTER_VERTICAL);
     lengths->Add(minLen_);

@@ -51,7 +51,7 @@ CBunkatu::CBunkatu(wxWindow* parent)
     row0->Add(splitText_, 0, wxALIGN_CENTER_VERTICAL | wxLEFT, 6);
     g3->Add(row0, 0, wxALL, 2);
     auto* row1 = new wxBoxSizer(wxHORIZONTAL);
-    position_ = new wxSpinCtrl(box, 1026, "", wxDefaultPosition, wxSize(80, -1), wxSP_ARROW_KEYS, 1, 99, 1);
+    position_ = MakeSpin(box, 1026, 1, 99, 1);
     row1->Add(method_[1], 0, wxALIGN_CENTER_VERTICAL);
     row1->Add(position_, 0, wxALIGN_CENTER_VERTICAL | wxLEFT, 6);
     row1->Add(new wxStaticText(box, wxID_ANY, WxFromUtf8("(1～99)")), 0, wxALIGN_CENTER_VERTICAL | wxLEFT, 4);

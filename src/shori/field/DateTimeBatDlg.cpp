@@ -24,7 +24,7 @@ CDateTimeBat::CDateTimeBat(wxWindow* parent)
     wxStaticBoxSizer* g1 = AddGroup("1 対象フィールド");
     wxWindow* box1 = g1->GetStaticBox();
     auto* row = new wxBoxSizer(wxHORIZONTAL);
-    field_ = new wxSpinCtrl(box1, 1001, "", wxDefaultPosition, wxSize(110, -1), wxSP_ARROW_KEYS, 1, 1, 1);
+    field_ = MakeSpin(box1, 1001, 1, 1, 1, MaxFields);
     row->Add(field_, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 16);
     const int fieldIds[3] = {1059, 1080, 1082};
     const char* fieldLabels[3] = {"左に挿入", "上書き", "右に挿入"};
@@ -57,7 +57,7 @@ bool CDateTimeBat::InitShori() {
     Profile& p = App().GetProfile();
     DateTimeBatOptions o;
     o.Load(p);
-    field_->SetRange(1, std::max(1, store.FieldCount));
+    SetSpinRange(field_, 1, std::max(1, store.FieldCount));
     field_->SetValue(EstablishSingleTargetField(store.GetProfileFieldIndex(Section(), "SelField")) + 1);
     makeField_[static_cast<size_t>(o.MakeField)]->SetValue(true);
     makeData_[static_cast<size_t>(o.MakeData)]->SetValue(true);
@@ -71,7 +71,7 @@ void CDateTimeBat::OnStart() {
     Profile& p = App().GetProfile();
     DateTimeBatOptions o;
     // An undo in the dialog may have taken fields away since the last run.
-    field_->SetRange(1, std::max(1, store.FieldCount));
+    SetSpinRange(field_, 1, std::max(1, store.FieldCount));
     o.SelField = field_->GetValue() - 1;
     o.MakeData = makeData_[1]->GetValue() ? 1 : 0;
     o.MakeField = makeField_[0]->GetValue() ? 0 : makeField_[2]->GetValue() ? 2 : 1;
@@ -100,7 +100,7 @@ void CDateTimeBat::OnStart() {
     options.StayOpen = true;
     options.AfterCommit = [&] {
         // The spin covers the fields the run added, and its field stays the marked one.
-        field_->SetRange(1, std::max(1, store.FieldCount));
+        SetSpinRange(field_, 1, std::max(1, store.FieldCount));
         OnSelectFieldSpin(field_->GetValue());
     };
     RunShori(

@@ -72,14 +72,13 @@ CFieldEnzan::CFieldEnzan(wxWindow* parent)
     wxWindow* box4 = g4->GetStaticBox();
     auto* row4 = new wxBoxSizer(wxHORIZONTAL);
     row4->Add(new wxStaticText(box4, wxID_ANY, WxFromUtf8("(1) 作成位置")), 0, wxALIGN_CENTER_VERTICAL);
-    maeField_ =
-        new wxSpinCtrl(box4, 1026, "", wxDefaultPosition, wxSize(80, -1), wxSP_ARROW_KEYS, 0, fields, 0);
+    maeField_ = MakeSpin(box4, 1026, 0, fields, 0);
     row4->Add(maeField_, 0, wxALIGN_CENTER_VERTICAL | wxLEFT, 6);
     row4->Add(new wxStaticText(box4, wxID_ANY, WxFromUtf8("の後に挿入　※ 0のときは、先頭")), 0,
               wxALIGN_CENTER_VERTICAL | wxLEFT, 4);
     row4->Add(new wxStaticText(box4, wxID_ANY, WxFromUtf8("(2) 小数桁数")), 0,
               wxALIGN_CENTER_VERTICAL | wxLEFT, 16);
-    shosu_ = new wxSpinCtrl(box4, 1027, "", wxDefaultPosition, wxSize(70, -1), wxSP_ARROW_KEYS, 0, 7, 0);
+    shosu_ = MakeSpin(box4, 1027, 0, 7, 0);
     row4->Add(shosu_, 0, wxALIGN_CENTER_VERTICAL | wxLEFT, 6);
     row4->Add(new wxStaticText(box4, wxID_ANY, WxFromUtf8("(0～7)")), 0, wxALIGN_CENTER_VERTICAL | wxLEFT, 4);
     g4->Add(row4, 0, wxALL, 2);

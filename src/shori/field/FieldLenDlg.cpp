@@ -22,7 +22,7 @@ CFieldLen::CFieldLen(wxWindow* parent)
     auto* row = new wxBoxSizer(wxHORIZONTAL);
     row->Add(new wxStaticText(this, wxID_ANY, WxFromUtf8("3 フィールドの長さ：")), 0,
              wxALIGN_CENTER_VERTICAL);
-    length_ = new wxSpinCtrl(this, 1026, "", wxDefaultPosition, wxSize(90, -1), wxSP_ARROW_KEYS, 1, 100, 1);
+    length_ = MakeSpin(this, 1026, 1, 100, 1);
     row->Add(length_, 0, wxALIGN_CENTER_VERTICAL | wxLEFT, 4);
     row->Add(new wxStaticText(this, wxID_ANY, WxFromUtf8("バイト (1-100)")), 0,
              wxALIGN_CENTER_VERTICAL | wxLEFT, 4);

@@ -33,15 +33,13 @@ CFieldMove::CFieldMove(wxWindow* parent)
           {.Section = "FieldMove", .Features = FontButton | RecordRange, .TargetMode = Target::None}) {
     const int fields = DataFieldCount();
     wxStaticBoxSizer* g2 = AddGroup("2 移動元フィールド：");
-    source_ = new wxSpinCtrl(g2->GetStaticBox(), 1001, "", wxDefaultPosition, wxSize(100, -1),
-                             wxSP_ARROW_KEYS, 1, std::max(fields, 1), 1);
+    source_ = MakeSpin(g2->GetStaticBox(), 1001, 1, std::max(fields, 1), 1);
     g2->Add(source_, 0, wxALL, 2);
 
     wxStaticBoxSizer* g3 = AddGroup("3 移動先フィールド");
     auto* row3 = new wxBoxSizer(wxHORIZONTAL);
     for (size_t i = 0; i < targets_.size(); ++i) {
-        targets_[i] = new wxSpinCtrl(g3->GetStaticBox(), kTargetIds[i], "", wxDefaultPosition,
-                                     wxSize(100, -1), wxSP_ARROW_KEYS, 0, fields, 0);
+        targets_[i] = MakeSpin(g3->GetStaticBox(), kTargetIds[i], 0, fields, 0);
         row3->Add(targets_[i], 0, wxALL, 2);
     }
     g3->Add(row3, 0, wxALL, 2);

@@ -38,12 +38,12 @@ CFieldToukei::CFieldToukei(wxWindow* parent)
     const int fields = std::max(App().MainView ? App().MainView->FieldCount : 1, 1);
     auto* row2 = new wxBoxSizer(wxHORIZONTAL);
     row2->Add(new wxStaticText(this, wxID_ANY, WxFromUtf8("2 対象フィールド：")), 0, wxALIGN_CENTER_VERTICAL);
-    field_ = new wxSpinCtrl(this, 1001, "", wxDefaultPosition, wxSize(80, -1), wxSP_ARROW_KEYS, 1, fields, 1);
+    field_ = MakeSpin(this, 1001, 1, fields, 1);
     row2->Add(field_, 0, wxALIGN_CENTER_VERTICAL | wxLEFT, 6);
     Body()->Add(row2, 0, wxTOP | wxBOTTOM, 3);
     auto* row3 = new wxBoxSizer(wxHORIZONTAL);
     row3->Add(new wxStaticText(this, wxID_ANY, WxFromUtf8("3 小数桁数：")), 0, wxALIGN_CENTER_VERTICAL);
-    shosu_ = new wxSpinCtrl(this, 1007, "", wxDefaultPosition, wxSize(70, -1), wxSP_ARROW_KEYS, 0, 7, 0);
+    shosu_ = MakeSpin(this, 1007, 0, 7, 0);
     row3->Add(shosu_, 0, wxALIGN_CENTER_VERTICAL | wxLEFT, 6);
     row3->Add(new wxStaticText(this, wxID_ANY, WxFromUtf8("(0～7)")), 0, wxALIGN_CENTER_VERTICAL | wxLEFT, 4);
     nonZero_ = new wxCheckBox(this, 1024, WxFromUtf8("※ 小数部の不要な0は付けない(&U)"));

@@ -63,8 +63,7 @@ CKeikaDays::CKeikaDays(wxWindow* parent)
         auto* today = new wxButton(box, todayIds[k], WxFromUtf8("今日"));
         picker_[k] = new wxDatePickerCtrl(box, pickerIds[k]);
         auto* same = new wxButton(box, sameIds[k], WxFromUtf8(sameLabels[k]));
-        field_[k] = new wxSpinCtrl(box, fieldIds[k], "", wxDefaultPosition, wxSize(110, -1), wxSP_ARROW_KEYS,
-                                   1, 1, 1);
+        field_[k] = MakeSpin(box, fieldIds[k], 1, 1, 1, MaxFields);
         grid->Add(source_[k][0], 0, wxALIGN_CENTER_VERTICAL);
         grid->Add(today, 0);
         grid->AddSpacer(1);
@@ -95,7 +94,7 @@ CKeikaDays::CKeikaDays(wxWindow* parent)
     auto* row = new wxBoxSizer(wxHORIZONTAL);
     row->Add(new wxStaticText(this, wxID_ANY, WxFromUtf8("4 経過日数セットフィールド：")), 0,
              wxALIGN_CENTER_VERTICAL);
-    resultPos_ = new wxSpinCtrl(this, 1009, "", wxDefaultPosition, wxSize(110, -1), wxSP_ARROW_KEYS, 0, 0, 0);
+    resultPos_ = MakeSpin(this, 1009, 0, 0, 0, MaxFields);
     row->Add(resultPos_, 0, wxALIGN_CENTER_VERTICAL | wxLEFT, 4);
     row->Add(new wxStaticText(this, wxID_ANY, WxFromUtf8("の後に挿入　※ 0のときは、先頭")), 0,
              wxALIGN_CENTER_VERTICAL | wxLEFT, 4);
@@ -192,7 +191,7 @@ bool CKeikaDays::InitShori() {
     const char* dateKeys[2] = {"YYYYMMDD1", "YYYYMMDD2"};
     for (int k = 0; k < 2; ++k) {
         source_[k][o.DateSource[k]]->SetValue(true);
-        field_[k]->SetRange(1, top);
+        SetSpinRange(field_[k], 1, top);
         field_[k]->SetValue(selected[k] > 0 ? selected[k] : o.DateFieldNo[k]);
         const std::string stored = p.GetString(Section(), dateKeys[k], "");
         if (!stored.empty()) {
@@ -203,7 +202,7 @@ bool CKeikaDays::InitShori() {
                                             static_cast<wxDateTime::Month>(d.Month - 1), d.Year));
         }
     }
-    resultPos_->SetRange(0, store.FieldCount);
+    SetSpinRange(resultPos_, 0, store.FieldCount);
     resultPos_->SetValue(o.ResultFieldPos);
     countStart_->SetValue(o.CountStartDay == 1);
     return true;

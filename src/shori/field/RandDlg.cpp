@@ -37,11 +37,6 @@ constexpr const char* kKindLabels[RandKindCount] = {"年月日",     "時刻",  
                                                     "生年月日",   "住所",       "電話番号",      "数字",
                                                     "IPアドレス", "パスワード", "メールアドレス"};
 
-wxSpinCtrl* Spin(wxWindow* parent, int id, int low, int high, int width = 120) {
-    return new wxSpinCtrl(parent, id, "", wxDefaultPosition, wxSize(width, -1), wxSP_ARROW_KEYS, low, high,
-                          low);
-}
-
 wxStaticText* Label(wxWindow* parent, const char* text) {
     return new wxStaticText(parent, wxID_ANY, WxFromUtf8(text));
 }
@@ -88,7 +83,7 @@ CRandDlg::CRandDlg(wxWindow* parent)
     wxStaticBoxSizer* g1 = AddGroup("1 対象フィールド");
     wxWindow* box1 = g1->GetStaticBox();
     wxBoxSizer* row = Row();
-    field_ = Spin(box1, 1046, 1, 1);
+    field_ = MakeSpin(box1, 1046, 1, 1, 1, MaxFields);
     row->Add(field_, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 16);
     RadioRow(box1, row, {1059, 1080, 1082}, {"左に挿入", "上書き", "右に挿入"}, makeField_);
     g1->Add(row, 0, wxALL, 3);
@@ -169,8 +164,8 @@ CRandDlg::CRandDlg(wxWindow* parent)
     {
         auto* panel = new wxPanel(box2);
         wxBoxSizer* r = Row();
-        barth1_ = Spin(panel, 1061, 0, 140);
-        barth2_ = Spin(panel, 1063, 0, 140);
+        barth1_ = MakeSpin(panel, 1061, 0, 140, 0);
+        barth2_ = MakeSpin(panel, 1063, 0, 140, 0);
         r->Add(barth1_, 0, wxALIGN_CENTER_VERTICAL);
         r->Add(Label(panel, "歳～"), 0, wxALIGN_CENTER_VERTICAL | wxLEFT | wxRIGHT, 4);
         r->Add(barth2_, 0, wxALIGN_CENTER_VERTICAL);
@@ -251,7 +246,7 @@ CRandDlg::CRandDlg(wxWindow* parent)
         col->Add(r2, 0, wxBOTTOM, 3);
         wxBoxSizer* r3 = Row();
         r3->Add(Label(panel, "(小数部の桁数)"), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 4);
-        shousu_ = Spin(panel, 1107, 0, 20);
+        shousu_ = MakeSpin(panel, 1107, 0, 20, 0);
         r3->Add(shousu_, 0, wxALIGN_CENTER_VERTICAL);
         r3->Add(Label(panel, "(0～20)"), 0, wxALIGN_CENTER_VERTICAL | wxLEFT | wxRIGHT, 8);
         RadioRow(panel, r3, {1012, 1015}, {"小数部の桁を揃える", "不揃いにする"}, shosuRnd_);
@@ -269,7 +264,7 @@ CRandDlg::CRandDlg(wxWindow* parent)
         auto* panel = new wxPanel(box2);
         wxBoxSizer* r = Row();
         octet1Fix_ = new wxCheckBox(panel, 1076, WxFromUtf8("第1オクテットを右の数字に固定"));
-        firstOctet_ = Spin(panel, 1072, 0, 255);
+        firstOctet_ = MakeSpin(panel, 1072, 0, 255, 0);
         r->Add(octet1Fix_, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 8);
         r->Add(firstOctet_, 0, wxALIGN_CENTER_VERTICAL);
         panel->SetSizer(r);
@@ -286,7 +281,7 @@ CRandDlg::CRandDlg(wxWindow* parent)
     {
         auto* panel = new wxPanel(box2);
         wxBoxSizer* r = Row();
-        pwKeta_ = Spin(panel, 1101, 4, 100);
+        pwKeta_ = MakeSpin(panel, 1101, 4, 100, 4);
         r->Add(Label(panel, "桁数"), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 4);
         r->Add(pwKeta_, 0, wxALIGN_CENTER_VERTICAL);
         r->Add(Label(panel, "(4～100)"), 0, wxALIGN_CENTER_VERTICAL | wxLEFT | wxRIGHT, 8);
@@ -314,7 +309,7 @@ CRandDlg::CRandDlg(wxWindow* parent)
     bottom->Add(g3, 0, wxRIGHT, 8);
     auto* g4 = new wxStaticBoxSizer(wxHORIZONTAL, this, WxFromUtf8("4 空欄率"));
     wxWindow* box4 = g4->GetStaticBox();
-    insSpc_ = Spin(box4, 1122, 0, 99);
+    insSpc_ = MakeSpin(box4, 1122, 0, 99, 0);
     g4->Add(insSpc_, 0, wxALIGN_CENTER_VERTICAL | wxALL, 3);
     g4->Add(Label(box4, "(0～99%)"), 0, wxALIGN_CENTER_VERTICAL | wxALL, 3);
     bottom->Add(g4, 0);
@@ -366,7 +361,7 @@ bool CRandDlg::InitShori() {
     Profile& p = App().GetProfile();
     MakeRandOptions o;
     o.Load(p);
-    field_->SetRange(1, std::max(1, store.FieldCount));
+    SetSpinRange(field_, 1, std::max(1, store.FieldCount));
     field_->SetValue(EstablishSingleTargetField(store.GetProfileFieldIndex(Section(), "SelField")) + 1);
     Check(makeField_, o.MakeField);
     SelectMakeData(o.MakeData);
@@ -518,7 +513,7 @@ void CRandDlg::OnStart() {
     Profile& p = App().GetProfile();
     MakeRandOptions o;
     // An undo in the dialog may have taken fields away since the last run.
-    field_->SetRange(1, std::max(1, store.FieldCount));
+    SetSpinRange(field_, 1, std::max(1, store.FieldCount));
     o.SelField = field_->GetValue() - 1;
     o.MakeData = CheckedMakeData();
     o.MakeField = Checked(makeField_);
@@ -538,7 +533,7 @@ void CRandDlg::OnStart() {
     options.StayOpen = true;
     options.AfterCommit = [&] {
         // The spin covers the fields the run added; the grid goes back to its first column.
-        field_->SetRange(1, std::max(1, store.FieldCount));
+        SetSpinRange(field_, 1, std::max(1, store.FieldCount));
         FrameLink().SetFirstVisibleColumn(0);
     };
     RunShori(

@@ -9,6 +9,7 @@
 
 #include "common/AppState.h"
 #include "common/Message.h"
+#include "document/WorkStore.h"
 #include "platform/WxText.h"
 #include "shori/otherfile/CodeCng.h"
 #include "view/ListCtrl.h"
@@ -30,11 +31,9 @@ CCodeCng::CCodeCng(wxWindow* parent)
     auto* fields = new wxFlexGridSizer(2, wxSize(6, 4));
     compareRadio_ = new wxRadioButton(this, kCompareRadio, WxFromUtf8("比較フィールド"), wxDefaultPosition,
                                       wxDefaultSize, wxRB_GROUP);
-    compareField_ =
-        new wxSpinCtrl(this, kCompareSpin, "1", wxDefaultPosition, wxSize(130, -1), wxSP_ARROW_KEYS, 1, 1, 1);
+    compareField_ = MakeSpin(this, kCompareSpin, 1, 1, 1, MaxFields);
     replaceRadio_ = new wxRadioButton(this, kReplaceRadio, WxFromUtf8("置換文字フィールド"));
-    replaceField_ =
-        new wxSpinCtrl(this, kReplaceSpin, "1", wxDefaultPosition, wxSize(130, -1), wxSP_ARROW_KEYS, 1, 1, 1);
+    replaceField_ = MakeSpin(this, kReplaceSpin, 1, 1, 1, MaxFields);
     fields->Add(compareRadio_, 0, wxALIGN_CENTER_VERTICAL);
     fields->Add(compareField_);
     fields->Add(replaceRadio_, 0, wxALIGN_CENTER_VERTICAL);
@@ -73,8 +72,8 @@ CCodeCng::CCodeCng(wxWindow* parent)
             p.Load(App().GetProfile());
             return p;
         }();
-        compareField_->SetRange(1, count);
-        replaceField_->SetRange(1, count);
+        SetSpinRange(compareField_, 1, count);
+        SetSpinRange(replaceField_, 1, count);
         compareField_->SetValue(std::clamp(saved.AnotherFD1, 1, count));
         replaceField_->SetValue(std::clamp(saved.AnotherFD2, 1, count));
         ShowKeyColumn(keyColumn_);

@@ -107,12 +107,10 @@ CMatching::CMatching(wxWindow* parent)
     for (int i = 0; i < MatchingPairCount; ++i) {
         grid->Add(new wxStaticText(kb, wxID_ANY, WxFromUtf8("対照フィールド" + std::to_string(i + 1))), 0,
                   wxALIGN_CENTER_VERTICAL);
-        dataSpins_[i] = new wxSpinCtrl(kb, kDataIds[i], "0", wxDefaultPosition, wxSize(110, -1),
-                                       wxSP_ARROW_KEYS, 0, DataFieldCount(), 0);
+        dataSpins_[i] = MakeSpin(kb, kDataIds[i], 0, DataFieldCount(), 0);
         grid->Add(dataSpins_[i]);
         grid->Add(new wxStaticText(kb, wxID_ANY, W("⇔")), 0, wxALIGN_CENTER_VERTICAL);
-        sourceSpins_[i] = new wxSpinCtrl(kb, kSourceIds[i], "0", wxDefaultPosition, wxSize(110, -1),
-                                         wxSP_ARROW_KEYS, 0, 0, 0);
+        sourceSpins_[i] = MakeSpin(kb, kSourceIds[i], 0, 0, 0, MaxFields);
         sourceSpins_[i]->Disable();
         grid->Add(sourceSpins_[i]);
         names_[i] = new wxTextCtrl(kb, kNameIds[i], "", wxDefaultPosition, wxSize(200, -1), wxTE_READONLY);
@@ -216,7 +214,7 @@ int CMatching::SetSourceFile(const std::string& path, std::string ext) {
     pathEdit_->ChangeValue(WxFromUtf8(path));
     for (int i = 0; i < MatchingPairCount; ++i) {
         sourceSpins_[i]->Enable();
-        sourceSpins_[i]->SetRange(0, count);
+        SetSpinRange(sourceSpins_[i], 0, count);
         sourceSpins_[i]->SetValue(0);
         names_[i]->ChangeValue("");
     }

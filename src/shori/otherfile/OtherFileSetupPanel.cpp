@@ -47,10 +47,6 @@ int OtherFileSetupPanel::DataFieldCount() {
     return store ? store->FieldCount : 0;
 }
 
-wxSpinCtrl* OtherFileSetupPanel::NewSpin(wxWindow* parent, int id, int max) {
-    return new wxSpinCtrl(parent, id, "0", wxDefaultPosition, wxSize(130, -1), wxSP_ARROW_KEYS, 0, max, 0);
-}
-
 void OtherFileSetupPanel::BindDataSpin(wxSpinCtrl* spin) {
     // The view shows the field and marks it alone.
     auto show = [spin] {
@@ -86,7 +82,7 @@ void OtherFileSetupPanel::AddKeyRows(wxSizer* sizer, const std::array<int, 5>& d
     grid->Add(new wxStaticText(dialog_, wxID_ANY, WxFromUtf8("2 現在のファイルの対照フィールド：")), 0,
               wxALIGN_CENTER_VERTICAL);
     for (int i = 0; i < 5; ++i) {
-        dataSpins_[i] = NewSpin(dialog_, dataIds[i], DataFieldCount());
+        dataSpins_[i] = MakeSpin(dialog_, dataIds[i], 0, DataFieldCount(), 0);
         BindDataSpin(dataSpins_[i]);
         grid->Add(dataSpins_[i]);
     }
@@ -94,7 +90,7 @@ void OtherFileSetupPanel::AddKeyRows(wxSizer* sizer, const std::array<int, 5>& d
     grid->Add(new wxStaticText(dialog_, wxID_ANY, WxFromUtf8("3 他のファイルの対照フィールド：")), 0,
               wxALIGN_CENTER_VERTICAL);
     for (int i = 0; i < 5; ++i) {
-        otherSpins_[i] = NewSpin(dialog_, otherIds[i], 0);
+        otherSpins_[i] = MakeSpin(dialog_, otherIds[i], 0, 0, 0, MaxFields);
         BindOtherSpin(otherSpins_[i]);
         grid->Add(otherSpins_[i]);
     }
@@ -163,7 +159,7 @@ int OtherFileSetupPanel::SetOtherFile(const std::string& path) {
     path_ = path;
     fieldCount_ = count;
     for (wxSpinCtrl* spin : otherRangeSpins_) {
-        spin->SetRange(0, count);
+        SetSpinRange(spin, 0, count);
         spin->SetValue(0);
     }
     if (pathEdit_) pathEdit_->ChangeValue(WxFromUtf8(path));

@@ -81,8 +81,6 @@ public:
     static int DataFieldCount();
 
 private:
-    wxSpinCtrl* NewSpin(wxWindow* parent, int id, int max);
-
     CShoriDlgFrame* dialog_;
     std::string section_;
     bool writeAnother_;

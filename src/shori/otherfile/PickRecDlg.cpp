@@ -22,6 +22,7 @@
 #include "common/Paths.h"
 #include "common/SjisChar.h"
 #include "common/SjisPos.h"
+#include "document/WorkStore.h"
 #include "platform/Cp932.h"
 #include "platform/Profile.h"
 #include "platform/WxText.h"
@@ -56,10 +57,6 @@ std::string NowText() {
 wxString SelectorLabel(int index, bool shown) {
     const wxString n = wxString::Format("%d", index + 1);
     return shown ? WxFromUtf8("【") + n + WxFromUtf8("】―") : " " + n;
-}
-
-wxSpinCtrl* Spin(wxWindow* parent, int id, int lo, int hi, int width = 120) {
-    return new wxSpinCtrl(parent, id, "", wxDefaultPosition, wxSize(width, -1), wxSP_ARROW_KEYS, lo, hi, lo);
 }
 
 } // namespace
@@ -102,8 +99,8 @@ CPickRec::CPickRec(wxWindow* parent)
     wxWindow* sb = sampleBox->GetStaticBox();
     allRec_ = new wxRadioButton(sb, 1065, W("全レコード(&Z)"), wxDefaultPosition, wxDefaultSize, wxRB_GROUP);
     sampled_ = new wxRadioButton(sb, 1066, W("下に該当するレコード(&R)"));
-    startRec_ = Spin(sb, 1008, 1, 99);
-    kankaku_ = Spin(sb, 1013, 1, 99);
+    startRec_ = MakeSpin(sb, 1008, 1, 99, 1);
+    kankaku_ = MakeSpin(sb, 1013, 1, 99, 1);
     sampleBox->Add(allRec_, 0, wxALL | wxALIGN_CENTER_VERTICAL, 3);
     sampleBox->Add(sampled_, 0, wxALL | wxALIGN_CENTER_VERTICAL, 3);
     sampleBox->Add(new wxStaticText(sb, wxID_ANY, W("開始")), 0, wxALIGN_CENTER_VERTICAL | wxLEFT, 6);
@@ -135,7 +132,7 @@ CPickRec::CPickRec(wxWindow* parent)
     for (int i = 0; i < PickConditionCount; ++i) {
         selectors_[i] = new wxRadioButton(cb, kSelectorIds[i], "", wxDefaultPosition, wxDefaultSize,
                                           i == 0 ? wxRB_GROUP : 0);
-        fieldSpins_[i] = Spin(cb, kFieldIds[i], 0, 0);
+        fieldSpins_[i] = MakeSpin(cb, kFieldIds[i], 0, 0, 0, MaxFields);
         fieldSpins_[i]->Disable();
         auto* one = new wxBoxSizer(wxVERTICAL);
         one->Add(selectors_[i]);
@@ -184,8 +181,8 @@ CPickRec::CPickRec(wxWindow* parent)
     rightRow->Add(new wxStaticText(cb, wxID_ANY, W("(区切り文字)")), 0, wxALIGN_CENTER_VERTICAL | wxLEFT, 4);
     rangeCol->Add(rightRow, 0, wxTOP, 2);
     auto* posRow = new wxBoxSizer(wxHORIZONTAL);
-    start_ = Spin(cb, 1003, 0, 99);
-    length_ = Spin(cb, 1004, 1, 99);
+    start_ = MakeSpin(cb, 1003, 0, 99, 0);
+    length_ = MakeSpin(cb, 1004, 1, 99, 1);
     posRow->Add(new wxStaticText(cb, wxID_ANY, W("開始位置")), 0, wxALIGN_CENTER_VERTICAL);
     posRow->Add(start_, 0, wxLEFT | wxRIGHT, 2);
     posRow->Add(new wxStaticText(cb, wxID_ANY, W("(0～99) 長さ")), 0, wxALIGN_CENTER_VERTICAL);
@@ -417,7 +414,7 @@ int CPickRec::SetFirstFile(const std::string& path) {
     if (!SetHeaderFile(path)) return 0;
     EnableFirstFileControls(true);
     for (int i = 0; i < PickConditionCount; ++i) {
-        fieldSpins_[i]->SetRange(0, params_.OutputFieldCount);
+        SetSpinRange(fieldSpins_[i], 0, params_.OutputFieldCount);
         fieldSpins_[i]->SetValue(params_.Cond[i].Field);
     }
     return 1;

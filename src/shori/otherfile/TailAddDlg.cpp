@@ -9,6 +9,7 @@
 
 #include "common/AppState.h"
 #include "common/Message.h"
+#include "document/WorkStore.h"
 #include "platform/WxText.h"
 #include "shori/otherfile/TailAdd.h"
 
@@ -35,8 +36,7 @@ CTailAdd::CTailAdd(wxWindow* parent)
     added->Add(new wxStaticText(this, wxID_ANY, WxFromUtf8("4 他のファイルの追加フィールド：")), 0,
                wxALIGN_CENTER_VERTICAL);
     for (int i = 0; i < 5; ++i) {
-        addFields_[i] = new wxSpinCtrl(this, kAddFieldIds[i], "0", wxDefaultPosition, wxSize(130, -1),
-                                       wxSP_ARROW_KEYS, 0, 0, 0);
+        addFields_[i] = MakeSpin(this, kAddFieldIds[i], 0, 0, 0, MaxFields);
         panel_.BindOtherSpin(addFields_[i]);
         added->Add(addFields_[i], 0, wxLEFT, 4);
     }
@@ -50,8 +50,7 @@ CTailAdd::CTailAdd(wxWindow* parent)
     auto* position = new wxBoxSizer(wxHORIZONTAL);
     position->Add(new wxStaticText(this, wxID_ANY, WxFromUtf8("5 現在のファイルへの追加位置：")), 0,
                   wxALIGN_CENTER_VERTICAL);
-    addPos_ = new wxSpinCtrl(this, kAddPosId, "0", wxDefaultPosition, wxSize(130, -1), wxSP_ARROW_KEYS, 0,
-                             OtherFileSetupPanel::DataFieldCount(), 0);
+    addPos_ = MakeSpin(this, kAddPosId, 0, OtherFileSetupPanel::DataFieldCount(), 0);
     panel_.BindDataSpin(addPos_);
     position->Add(addPos_, 0, wxLEFT | wxRIGHT, 4);
     position->Add(new wxStaticText(this, wxID_ANY, WxFromUtf8("の後　　※ 0 のときは、先頭に追加されます。")),

@@ -35,10 +35,10 @@ CAddSameMoji::CAddSameMoji(wxWindow* parent)
     wxBoxSizer* body = Body();
     auto* grid = new wxFlexGridSizer(2, wxSize(6, 6));
     grid->Add(new wxStaticText(this, wxID_ANY, WxFromUtf8("2 キーフィールド")), 0, wxALIGN_CENTER_VERTICAL);
-    keySpin_ = new wxSpinCtrl(this, 1046, "", wxDefaultPosition, wxSize(120, -1));
+    keySpin_ = MakeSpin(this, 1046, 0, 100, 0, MaxFields);
     grid->Add(keySpin_);
     grid->Add(new wxStaticText(this, wxID_ANY, WxFromUtf8("3 処理フィールド")), 0, wxALIGN_CENTER_VERTICAL);
-    fieldSpin_ = new wxSpinCtrl(this, 1051, "", wxDefaultPosition, wxSize(120, -1));
+    fieldSpin_ = MakeSpin(this, 1051, 0, 100, 0, MaxFields);
     grid->Add(fieldSpin_);
     body->Add(grid, 0, wxBOTTOM, 8);
 
@@ -78,8 +78,8 @@ bool CAddSameMoji::InitShori() {
     const int fields = std::max(FrameLink().FieldCount(), 1);
     AddSameMojiParams p;
     p.Load(App().GetProfile(), fields);
-    keySpin_->SetRange(1, fields);
-    fieldSpin_->SetRange(1, fields);
+    SetSpinRange(keySpin_, 1, fields);
+    SetSpinRange(fieldSpin_, 1, fields);
     keySpin_->SetValue(p.KeyField + 1);
     fieldSpin_->SetValue(p.ShoriField + 1);
     kubun_[static_cast<size_t>(p.Kubun)]->SetValue(true);

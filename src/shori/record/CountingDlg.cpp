@@ -32,7 +32,7 @@ wxString W(const char* utf8) {
 wxSpinCtrl* AddFieldRow(wxWindow* parent, wxSizer* sizer, const char* label, int id) {
     auto* row = new wxBoxSizer(wxHORIZONTAL);
     row->Add(new wxStaticText(parent, wxID_ANY, W(label)), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 8);
-    auto* spin = new wxSpinCtrl(parent, id, "", wxDefaultPosition, wxSize(110, -1));
+    auto* spin = MakeSpin(parent, id, 0, 100, 0, MaxFields);
     row->Add(spin, 0, wxALIGN_CENTER_VERTICAL);
     sizer->Add(row, 0, wxTOP | wxBOTTOM, 3);
     return spin;
@@ -106,8 +106,8 @@ bool CCounting::InitShori() {
     CountingParams p;
     p.Load(App().GetProfile(), fields);
     ShowOwnTargetRecords();
-    classSpin_->SetRange(1, fields);
-    countSpin_->SetRange(1, fields);
+    SetSpinRange(classSpin_, 1, fields);
+    SetSpinRange(countSpin_, 1, fields);
     const auto [cls, cnt] = EstablishKeyAndMarkFields(p.BunField, p.CntField);
     classSpin_->SetValue(cls + 1);
     countSpin_->SetValue(cnt + 1);

@@ -26,12 +26,10 @@ void CutControls::Build(CShoriDlgFrame* dialog, wxWindow* parent, wxSizer* sizer
                  wxALIGN_CENTER_VERTICAL | wxLEFT | wxRIGHT, 4);
     };
     label("開始位置");
-    Pos = new wxSpinCtrl(parent, posId, "", wxDefaultPosition, wxSize(110, -1), wxSP_ARROW_KEYS, 0, MaxCutPos,
-                         0);
+    Pos = MakeSpin(parent, posId, 0, MaxCutPos, 0);
     row->Add(Pos, 0, wxALIGN_CENTER_VERTICAL);
     label("(0-99)  文字列長");
-    Len = new wxSpinCtrl(parent, lenId, "", wxDefaultPosition, wxSize(110, -1), wxSP_ARROW_KEYS, 1, MaxCutLen,
-                         6);
+    Len = MakeSpin(parent, lenId, 1, MaxCutLen, 6);
     row->Add(Len, 0, wxALIGN_CENTER_VERTICAL);
     label("(1-99)");
     Check = new wxButton(parent, checkId, WxFromUtf8(checkLabel));

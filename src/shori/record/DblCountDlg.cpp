@@ -51,7 +51,7 @@ CDblCount::CDblCount(wxWindow* parent)
     auto* row = new wxBoxSizer(wxHORIZONTAL);
     row->Add(new wxStaticText(this, wxID_ANY, W("2 対象フィールド：")), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT,
              8);
-    field_ = new wxSpinCtrl(this, 1046, "", wxDefaultPosition, wxSize(110, -1));
+    field_ = MakeSpin(this, 1046, 0, 100, 0, MaxFields);
     row->Add(field_, 0, wxALIGN_CENTER_VERTICAL);
     body->Add(row, 0, wxBOTTOM, 3);
     field_->Bind(wxEVT_SPINCTRL, [this](wxSpinEvent& e) { OnCurrentFieldSpin(e.GetPosition()); });
@@ -121,7 +121,7 @@ bool CDblCount::InitShori() {
     DblCountParams p;
     p.Load(App().GetProfile(), fields);
     ShowOwnTargetRecords();
-    field_->SetRange(1, fields);
+    SetSpinRange(field_, 1, fields);
     int field = link.CurrentField();
     if (field < 0) {
         field = p.SelField;

@@ -32,11 +32,11 @@ CDblFuriwake::CDblFuriwake(wxWindow* parent)
     grid->Add(new wxStaticText(this, wxID_ANY, WxFromUtf8("全レコード")), 0, wxALIGN_CENTER_VERTICAL);
     grid->Add(new wxStaticText(this, wxID_ANY, WxFromUtf8("2 重複対照フィールド：")), 0,
               wxALIGN_CENTER_VERTICAL);
-    keySpin_ = new wxSpinCtrl(this, KeySpinId, "", wxDefaultPosition, wxSize(120, -1));
+    keySpin_ = MakeSpin(this, KeySpinId, 0, 100, 0, MaxFields);
     grid->Add(keySpin_);
     grid->Add(new wxStaticText(this, wxID_ANY, WxFromUtf8("3 振り分けフィールド：")), 0,
               wxALIGN_CENTER_VERTICAL);
-    distSpin_ = new wxSpinCtrl(this, DistSpinId, "", wxDefaultPosition, wxSize(120, -1));
+    distSpin_ = MakeSpin(this, DistSpinId, 0, 100, 0, MaxFields);
     grid->Add(distSpin_);
     body->Add(grid, 0, wxBOTTOM, 8);
     sort_ = new wxCheckBox(this, 1060, WxFromUtf8("4 処理前に重複対照フィールドをキーとしてソートする(&A)"));
@@ -59,8 +59,8 @@ bool CDblFuriwake::InitShori() {
     const int fields = std::max(link.FieldCount(), 1);
     DblFuriwakeParams p;
     p.Load(app.GetProfile(), fields);
-    keySpin_->SetRange(1, fields);
-    distSpin_->SetRange(1, fields);
+    SetSpinRange(keySpin_, 1, fields);
+    SetSpinRange(distSpin_, 1, fields);
     const auto [key, dist] = EstablishKeyAndMarkFields(p.KeyField, p.DistField);
     keySpin_->SetValue(key + 1);
     distSpin_->SetValue(dist + 1);

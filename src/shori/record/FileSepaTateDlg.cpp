@@ -26,7 +26,7 @@ CFileSepaTate::CFileSepaTate(wxWindow* parent)
     auto* row = new wxBoxSizer(wxHORIZONTAL);
     row->Add(new wxStaticText(this, wxID_ANY, WxFromUtf8("1 分割開始フィールド")), 0,
              wxALIGN_CENTER_VERTICAL | wxRIGHT, 8);
-    field_ = new wxSpinCtrl(this, 1046, "", wxDefaultPosition, wxSize(110, -1));
+    field_ = MakeSpin(this, 1046, 0, 100, 0, MaxFields);
     row->Add(field_, 0, wxALIGN_CENTER_VERTICAL);
     row->Add(new wxStaticText(this, wxID_ANY, WxFromUtf8("(2～)")), 0, wxALIGN_CENTER_VERTICAL | wxLEFT, 6);
     Body()->Add(row, 0, wxBOTTOM, 6);
@@ -43,7 +43,7 @@ CFileSepaTate::~CFileSepaTate() = default;
 bool CFileSepaTate::InitShori() {
     Profile& profile = App().GetProfile();
     const int fields = std::max(FrameLink().FieldCount(), 2);
-    field_->SetRange(2, fields);
+    SetSpinRange(field_, 2, fields);
     const int saved = std::clamp(profile.GetInt(kSection, "KeyField", 0), 0, fields - 1);
     field_->SetValue(EstablishSingleTargetField(saved) + 1);
     folder_->Select(profile.GetInt(kSection, "Folder", 1) == 2 ? 1 : 0);

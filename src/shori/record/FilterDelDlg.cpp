@@ -60,8 +60,7 @@ CFilterDel::CFilterDel(wxWindow* parent)
         const int base = 1000 + static_cast<int>(n) * 10;
         auto* col = new wxBoxSizer(wxVERTICAL);
         auto* row = new wxBoxSizer(wxHORIZONTAL);
-        f.Spin =
-            new wxSpinCtrl(b2, base, "0", wxDefaultPosition, wxSize(120, -1), wxSP_ARROW_KEYS, 0, fields, 0);
+        f.Spin = MakeSpin(b2, base, 0, fields, 0);
         auto* fill =
             new wxButton(b2, base + 1, WxFromUtf8("セット"), wxDefaultPosition, wxDefaultSize, wxBU_EXACTFIT);
         auto* clear =

@@ -35,7 +35,7 @@ CFuriwakeDlg::CFuriwakeDlg(wxWindow* parent)
     auto* fieldRow = new wxBoxSizer(wxHORIZONTAL);
     fieldRow->Add(new wxStaticText(this, wxID_ANY, WxFromUtf8("2 対象フィールド")), 0,
                   wxALIGN_CENTER_VERTICAL | wxRIGHT, 8);
-    field_ = new wxSpinCtrl(this, 1046, "", wxDefaultPosition, wxSize(110, -1));
+    field_ = MakeSpin(this, 1046, 0, 100, 0, MaxFields);
     fieldRow->Add(field_, 0, wxALIGN_CENTER_VERTICAL);
     body->Add(fieldRow, 0, wxBOTTOM, 4);
     field_->Bind(wxEVT_SPINCTRL, [this](wxSpinEvent& e) { OnSelectFieldSpin(e.GetPosition()); });
@@ -88,7 +88,7 @@ bool CFuriwakeDlg::InitShori() {
     FuriwakeParams p;
     p.Load(app.GetProfile(), fields);
     ShowOwnTargetRecords();
-    field_->SetRange(1, fields);
+    SetSpinRange(field_, 1, fields);
     field_->SetValue(EstablishSingleTargetField(p.KeyField) + 1);
     folder_->Select(p.Folder == 2 ? 1 : 0);
     folder_->SetFolderText(p.FolderPath);

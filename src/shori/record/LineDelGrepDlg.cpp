@@ -52,8 +52,7 @@ CLineDelGrep::CLineDelGrep(wxWindow* parent)
     }
     for (int i = 0; i < GrepSlotCount; ++i) {
         auto* col = new wxBoxSizer(wxVERTICAL);
-        wxSpinCtrl* spin = new wxSpinCtrl(b2, 1010 + i, "0", wxDefaultPosition, wxSize(120, -1),
-                                          wxSP_ARROW_KEYS, 0, fieldCount_, 0);
+        wxSpinCtrl* spin = MakeSpin(b2, 1010 + i, 0, fieldCount_, 0);
         fields_[static_cast<size_t>(i)] = spin;
         col->Add(slots_[static_cast<size_t>(i)], 0, wxBOTTOM, 2);
         col->Add(spin);

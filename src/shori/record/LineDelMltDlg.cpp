@@ -26,8 +26,8 @@ CLineDelMlt::CLineDelMlt(wxWindow* parent)
     FindWindow(fid::FromSecondRecord)->Hide();
 
     wxStaticBoxSizer* g2 = AddGroup("2 対象フィールド：");
-    key_ = new wxSpinCtrl(g2->GetStaticBox(), 1000, "", wxDefaultPosition, wxSize(140, -1), wxSP_ARROW_KEYS,
-                          1, std::max(1, App().MainView ? App().MainView->FieldCount : 1), 1);
+    key_ = MakeSpin(g2->GetStaticBox(), 1000, 1, std::max(1, App().MainView ? App().MainView->FieldCount : 1),
+                    1);
     g2->Add(key_, 0, wxALL, 3);
     key_->Bind(wxEVT_SPINCTRL, [this](wxSpinEvent& e) { OnSelectFieldSpin(e.GetPosition()); });
 
@@ -49,7 +49,7 @@ CLineDelMlt::CLineDelMlt(wxWindow* parent)
     auto* tail = new wxBoxSizer(wxHORIZONTAL);
     condition_[2] = new wxCheckBox(b3, 1003, WxFromUtf8("(&3) 末尾の数字が、右の桁数以上のとき"));
     tail->Add(condition_[2], 0, wxALIGN_CENTER_VERTICAL);
-    digits_ = new wxSpinCtrl(b3, 1004, "", wxDefaultPosition, wxSize(130, -1), wxSP_ARROW_KEYS, 2, 99, 2);
+    digits_ = MakeSpin(b3, 1004, 2, 99, 2);
     tail->Add(digits_, 0, wxALIGN_CENTER_VERTICAL | wxLEFT, 8);
     tail->Add(new wxStaticText(b3, wxID_ANY, WxFromUtf8("(2～99)")), 0, wxALIGN_CENTER_VERTICAL | wxLEFT, 4);
     g3->Add(tail, 0, wxALL, 3);

@@ -31,9 +31,7 @@ CLineLength::CLineLength(wxWindow* parent)
     auto* row = new wxBoxSizer(wxHORIZONTAL);
     given_ = new wxRadioButton(box, 1005, WxFromUtf8("レコード長指定："));
     row->Add(given_, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 6);
-    // The spin's own best width for its range, so both of its buttons show.
-    length_ = new wxSpinCtrl(box, 1046, "", wxDefaultPosition, wxDefaultSize, wxSP_ARROW_KEYS, 1,
-                             MaxRecordBytes, 100);
+    length_ = MakeSpin(box, 1046, 1, MaxRecordBytes, 100);
     row->Add(length_, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 6);
     row->Add(new wxStaticText(box, wxID_ANY, WxFromUtf8("ﾊﾞｲﾄ (1～30000)")), 0, wxALIGN_CENTER_VERTICAL);
     g->Add(row, 0, wxALL, 3);
@@ -43,7 +41,7 @@ bool CLineLength::InitShori() {
     LineLengthParams p;
     p.Load(App().GetProfile());
     (p.SetMax == 0 ? longest_ : given_)->SetValue(true);
-    length_->SetRange(1, 30000);
+    SetSpinRange(length_, 1, 30000);
     length_->SetValue(p.LineLen);
     return true;
 }

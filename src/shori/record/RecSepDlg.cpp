@@ -21,13 +21,11 @@ CShoriDlgFrame::RunOptions RecalcAfterCommit() {
     return options;
 }
 
-// A labelled row with spin 1046 and its range label; the spin is as wide as its
-// widest value up to `widest` needs, with room for both of its buttons.
+// A labelled row with spin 2..`widest` (1046) and its range label.
 wxSpinCtrl* AddSpinRow(wxWindow* dialog, wxSizer* body, const char* label, const char* range, int widest) {
     auto* row = new wxBoxSizer(wxHORIZONTAL);
     row->Add(new wxStaticText(dialog, wxID_ANY, WxFromUtf8(label)), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 8);
-    auto* spin =
-        new wxSpinCtrl(dialog, 1046, "", wxDefaultPosition, wxDefaultSize, wxSP_ARROW_KEYS, 2, widest, 2);
+    wxSpinCtrl* spin = MakeSpin(dialog, 1046, 2, widest, 2);
     row->Add(spin, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 6);
     row->Add(new wxStaticText(dialog, wxID_ANY, WxFromUtf8(range)), 0, wxALIGN_CENTER_VERTICAL);
     body->Add(row, 0, wxBOTTOM, 6);
@@ -58,7 +56,7 @@ bool CRecSep::InitShori() {
     Profile& profile = App().GetProfile();
     const int fields = std::max(FrameLink().FieldCount(), 2);
     ShowOwnTargetRecords();
-    field_->SetRange(2, fields);
+    SetSpinRange(field_, 2, fields);
     const int saved = std::clamp(profile.GetInt("RecSep", "SelField", 0), 0, fields - 1);
     field_->SetValue(EstablishSingleTargetField(saved) + 1);
     RecSepParams p;
@@ -99,7 +97,7 @@ bool CRecUnion::InitShori() {
     if (TargetRangeState == -1) return false;
     RecUnionParams p;
     p.Load(App().GetProfile());
-    count_->SetRange(2, 999);
+    SetSpinRange(count_, 2, 999);
     count_->SetValue(p.RecCnt);
     (p.RecTail == 2 ? delimited_ : direct_)->SetValue(true);
     return true;

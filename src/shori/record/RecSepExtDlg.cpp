@@ -20,9 +20,7 @@ CRecSepExt::CRecSepExt(wxWindow* parent)
     auto* row = new wxBoxSizer(wxHORIZONTAL);
     row->Add(new wxStaticText(this, wxID_ANY, WxFromUtf8("1 分割後のレコード長")), 0,
              wxALIGN_CENTER_VERTICAL | wxRIGHT, 8);
-    // The spin's own best width for its range, so both of its buttons show.
-    length_ = new wxSpinCtrl(this, 1046, "", wxDefaultPosition, wxDefaultSize, wxSP_ARROW_KEYS, 1,
-                             MaxRecordBytes, 100);
+    length_ = MakeSpin(this, 1046, 1, MaxRecordBytes, 100);
     row->Add(length_, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 6);
     row->Add(new wxStaticText(this, wxID_ANY, WxFromUtf8("(1～)")), 0, wxALIGN_CENTER_VERTICAL);
     Body()->Add(row, 0, wxBOTTOM, 6);
@@ -39,7 +37,7 @@ CRecSepExt::CRecSepExt(wxWindow* parent)
     auto* minRow = new wxBoxSizer(wxHORIZONTAL);
     minNG_ = new wxCheckBox(ob, 1050, WxFromUtf8("最終改行時、残りが右の長さ以下であれば改行しない"));
     minRow->Add(minNG_, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 6);
-    minLen_ = new wxSpinCtrl(ob, 1047, "", wxDefaultPosition, wxDefaultSize, wxSP_ARROW_KEYS, 1, 10, 4);
+    minLen_ = MakeSpin(ob, 1047, 1, 10, 4);
     minRow->Add(minLen_, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 4);
     minRow->Add(new wxStaticText(ob, wxID_ANY, WxFromUtf8("(1～10バイト)")), 0, wxALIGN_CENTER_VERTICAL);
     other->Add(minRow, 0, wxALL, 3);
@@ -50,8 +48,8 @@ CRecSepExt::CRecSepExt(wxWindow* parent)
 bool CRecSepExt::InitShori() {
     RecSepExtParams p;
     p.Load(App().GetProfile());
-    length_->SetRange(1, 30000);
-    minLen_->SetRange(1, 10);
+    SetSpinRange(length_, 1, 30000);
+    SetSpinRange(minLen_, 1, 10);
     length_->SetValue(p.RecLen);
     minLen_->SetValue(p.MinLen);
     kuten_->SetValue(p.Kuten != 0);

@@ -35,8 +35,7 @@ wxSpinCtrl* AddSpinRow(wxWindow* parent, wxSizer* sizer, const char* label, int 
                        const char* range) {
     auto* row = new wxBoxSizer(wxHORIZONTAL);
     row->Add(new wxStaticText(parent, wxID_ANY, W(label)), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 8);
-    auto* spin =
-        new wxSpinCtrl(parent, id, "", wxDefaultPosition, wxSize(120, -1), wxSP_ARROW_KEYS, lo, hi, lo);
+    auto* spin = MakeSpin(parent, id, lo, hi, lo);
     row->Add(spin, 0, wxALIGN_CENTER_VERTICAL);
     row->Add(new wxStaticText(parent, wxID_ANY, W(range)), 0, wxALIGN_CENTER_VERTICAL | wxLEFT, 6);
     sizer->Add(row, 0, wxBOTTOM, 4);
@@ -110,8 +109,7 @@ CRecToFile::CRecToFile(wxWindow* parent, int xmlMode)
     for (const char* label : {"フィールド", "連結文字列", "フィールド", "連結文字列", "フィールド"})
         slots->Add(new wxStaticText(nb, wxID_ANY, W(label)));
     for (size_t i = 0; i < nameSpins_.size(); ++i) {
-        nameSpins_[i] = new wxSpinCtrl(nb, static_cast<int>(1046 + i), "", wxDefaultPosition, wxSize(120, -1),
-                                       wxSP_ARROW_KEYS, 0, 0, 0);
+        nameSpins_[i] = MakeSpin(nb, static_cast<int>(1046 + i), 0, 0, 0, MaxFields);
         slots->Add(nameSpins_[i], 0, wxALIGN_CENTER_VERTICAL);
         if (i < joins_.size()) {
             joins_[i] = new wxTextCtrl(nb, static_cast<int>(1060 + i), "", wxDefaultPosition, wxSize(80, -1));
@@ -207,7 +205,7 @@ bool CRecToFile::InitShori() {
     SetDataText(joins_[0], p.Conect1);
     SetDataText(joins_[1], p.Conect2);
     for (wxSpinCtrl* s : nameSpins_) {
-        s->SetRange(0, fields);
+        SetSpinRange(s, 0, fields);
         s->SetValue(0);
     }
     ext_[static_cast<size_t>(p.Ext - 1)]->SetValue(true);
