@@ -38,8 +38,7 @@ CFieldFuriwake::CFieldFuriwake(wxWindow* parent)
           parent, WxFromUtf8("フィールド振り分け"),
           {.Section = "FieldFuriwake", .Features = FontButton | RecordRange, .TargetMode = Target::None}) {
     wxStaticBoxSizer* g2 = AddGroup("2 対象フィールド：");
-    field_ = new wxSpinCtrl(g2->GetStaticBox(), 1001, "", wxDefaultPosition, wxSize(100, -1), wxSP_ARROW_KEYS,
-                            1, std::max(FrameLink().FieldCount(), 1), 1);
+    field_ = MakeSpin(g2->GetStaticBox(), 1001, 1, std::max(FrameLink().FieldCount(), 1), 1);
     g2->Add(field_, 0, wxALL, 2);
 
     wxStaticBoxSizer* g3 = AddGroup("3 振り分けごとの条件文字列： ※ "

@@ -63,8 +63,7 @@ CFieldTotal::CFieldTotal(wxWindow* parent)
         auto* row = new wxBoxSizer(wxHORIZONTAL);
         for (int i = 0; i < 5; ++i) {
             const int s = g * 5 + i;
-            auto* spin = new wxSpinCtrl(box->GetStaticBox(), kSpinIds[s], "", wxDefaultPosition,
-                                        wxSize(120, -1), wxSP_ARROW_KEYS, 0, fields, 0);
+            auto* spin = MakeSpin(box->GetStaticBox(), kSpinIds[s], 0, fields, 0);
             spins_[static_cast<size_t>(s)] = spin;
             row->Add(spin, 0, wxALL, 2);
             spin->Bind(wxEVT_SET_FOCUS, [this, s](wxFocusEvent& e) {

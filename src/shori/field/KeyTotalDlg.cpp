@@ -50,9 +50,6 @@ CKeyTotal::CKeyTotal(wxWindow* parent)
                       .Features = FontButton | ViewScroll | UnitSwitch | RecordRange,
                       .TargetMode = Target::RecordsOnly}) {
     const int fields = std::max(DataFieldCount(), 1);
-    auto spin = [](wxWindow* p, int id, int lo, int hi) {
-        return new wxSpinCtrl(p, id, "", wxDefaultPosition, wxSize(110, -1), wxSP_ARROW_KEYS, lo, hi, lo);
-    };
     auto row = [](std::initializer_list<wxWindow*> items) {
         auto* r = new wxBoxSizer(wxHORIZONTAL);
         for (wxWindow* w : items) r->Add(w, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 6);
@@ -61,19 +58,19 @@ CKeyTotal::CKeyTotal(wxWindow* parent)
 
     wxStaticBoxSizer* g2 = AddGroup("2 対象フィールド");
     wxWindow* b2 = g2->GetStaticBox();
-    key1_ = spin(b2, 1001, 1, fields);
-    key2_ = spin(b2, 1006, 0, fields);
+    key1_ = MakeSpin(b2, 1001, 1, fields, 1);
+    key2_ = MakeSpin(b2, 1006, 0, fields, 0);
     g2->Add(row({Label(b2, "(1) キー項目1"), key1_, Label(b2, "(2) キー項目2"), key2_,
                  Label(b2, "(指定しないときは、0)")}),
             0, wxALL, 2);
 
     wxStaticBoxSizer* g3 = AddGroup("3 件数フィールド");
-    cnt_ = spin(g3->GetStaticBox(), 1008, 1, fields);
+    cnt_ = MakeSpin(g3->GetStaticBox(), 1008, 1, fields, 1);
     g3->Add(cnt_, 0, wxALL, 2);
 
     wxStaticBoxSizer* g4 = AddGroup("4 サブキー項目");
     wxWindow* b4 = g4->GetStaticBox();
-    sub_ = spin(b4, 1009, 1, fields);
+    sub_ = MakeSpin(b4, 1009, 1, fields, 1);
     g4->Add(sub_, 0, wxALL, 2);
     const std::pair<int, const char*> types[] = {{1084, "フィールド内のすべての文字列をキーとする(&1)"},
                                                  {1086, "先頭から半角スペースまでの文字列をキーとする(&2)"},
@@ -83,8 +80,8 @@ CKeyTotal::CKeyTotal(wxWindow* parent)
                                      wxDefaultSize, i == 0 ? wxRB_GROUP : 0);
         g4->Add(type_[i], 0, wxALL, 2);
     }
-    pos_ = spin(b4, 1002, 0, MaxCutPos);
-    len_ = spin(b4, 1004, 1, MaxCutLen);
+    pos_ = MakeSpin(b4, 1002, 0, MaxCutPos, 0);
+    len_ = MakeSpin(b4, 1004, 1, MaxCutLen, 1);
     auto* preview = new wxButton(b4, 1023, WxFromUtf8("確認(&K)"));
     g4->Add(row({Label(b4, "開始位置"), pos_, Label(b4, "(0～99)"), Label(b4, "文字列長"), len_,
                  Label(b4, "(1～99)"), preview}),
@@ -103,7 +100,7 @@ CKeyTotal::CKeyTotal(wxWindow* parent)
     g5->Add(grid, 0, wxLEFT, 16);
     auto* defaults = new wxButton(b5, 1026, WxFromUtf8("既定の見出しをセット(&M)"));
     g5->Add(defaults, 0, wxLEFT | wxTOP | wxBOTTOM, 16);
-    shosu_ = spin(b5, 1005, 0, 5);
+    shosu_ = MakeSpin(b5, 1005, 0, 5, 0);
     g5->Add(row({Label(b5, "(2) 平均件数の小数桁数"), shosu_, Label(b5, "(0-5)")}), 0, wxALL, 2);
     g5->Add(Label(b5, "※ 平均件数 = 件数合計 / サブキー項目の出現回数"), 0, wxLEFT | wxBOTTOM, 16);
     order_[0] = new wxRadioButton(b5, 1077, WxFromUtf8("キー項目1の昇順(&U)"), wxDefaultPosition,
