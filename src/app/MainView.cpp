@@ -53,15 +53,15 @@ bool IsPressed(int id) {
     const AppState& app = App();
     switch (id) {
     case cmd::ID_AND_BTN:
-        return app.And == 0;
+        return app.SearchCombineMode == 0;
     case cmd::ID_OR_BTN:
-        return app.And == 1;
+        return app.SearchCombineMode == 1;
     case cmd::ID_NOR_BTN:
-        return app.And == 2;
+        return app.SearchCombineMode == 2;
     case cmd::ID_XOR_BTN:
-        return app.And == 3;
+        return app.SearchCombineMode == 3;
     case cmd::ID_SEARCH_LIST:
-        return app.SearchListShown != 0;
+        return app.SearchListVisible != 0;
     default:
         return id >= cmd::ID_HIT_DSP1 && id <= cmd::ID_HIT_DSP5 && app.HitLen == id - cmd::ID_HIT_DSP1 + 1;
     }

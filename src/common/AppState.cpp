@@ -52,7 +52,7 @@ struct IntSetting {
 
 // The "Last" integers of the settings record, in the order of writing back.
 const IntSetting kLastInts[] = {
-    {"And", &AppState::And, 0, nullptr, WriteBack::BeforeColours},
+    {"And", &AppState::SearchCombineMode, 0, nullptr, WriteBack::BeforeColours},
     {"RemBtm", &AppState::RemBtm, 1, nullptr, WriteBack::BeforeColours},
     {"CellDsp", &AppState::CellDsp, 1, nullptr, WriteBack::BeforeColours},
     {"DspRno", &AppState::DspRno, 1, nullptr, WriteBack::BeforeColours},

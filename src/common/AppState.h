@@ -186,10 +186,10 @@ public:
     void* StringCountWindow = nullptr;
 
     // Search ("Last"/"And", "Last"/"HitLen").
-    int And = 0;
+    int SearchCombineMode = 0;
     int HitLen = 0;
     void* SearchListWindow = nullptr;
-    int SearchListShown = 0;
+    int SearchListVisible = 0;
 
 private:
     Ui& ui_;

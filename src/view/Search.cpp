@@ -42,16 +42,16 @@ void MarkedFieldsText(std::string_view line, char delimiter, const int* marks, i
 bool ApplySearchSetting(AppState& app, int command) {
     switch (command) {
     case 563:
-        app.And = SearchAnd;
+        app.SearchCombineMode = SearchAnd;
         return true;
     case 564:
-        app.And = SearchOr;
+        app.SearchCombineMode = SearchOr;
         return true;
     case 584:
-        app.And = SearchNor;
+        app.SearchCombineMode = SearchNor;
         return true;
     case 587:
-        app.And = SearchXor;
+        app.SearchCombineMode = SearchXor;
         return true;
     case 603: {
         const std::string first = app.GetSearchTerm(0);

@@ -14,7 +14,7 @@ namespace dv {
 class AppState;
 class WorkStore;
 
-// Combination of the two terms (AppState::And).
+// Combination of the two terms (AppState::SearchCombineMode).
 enum SearchCombine { SearchAnd = 0, SearchOr = 1, SearchNor = 2, SearchXor = 3 };
 
 inline constexpr int MaxSearchHits = 1000;

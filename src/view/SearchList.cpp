@@ -160,13 +160,13 @@ CSearchList::CSearchList(wxWindow* parent, CChildView* view)
     Bind(wxEVT_MOVE, &CSearchList::OnMoved, this);
     Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent&) {
         Hide();
-        App().SearchListShown = 0;
+        App().SearchListVisible = 0;
     });
     Bind(
         wxEVT_BUTTON,
         [this](wxCommandEvent&) {
             Hide();
-            App().SearchListShown = 0;
+            App().SearchListVisible = 0;
         },
         wxID_CANCEL);
 }
@@ -247,18 +247,18 @@ void ToggleSearchList(wxWindow* mainWindow, CChildView& view) {
     if (!list) {
         list = new CSearchList(mainWindow, &view);
         app.SearchListWindow = list;
-        app.SearchListShown = 1;
+        app.SearchListVisible = 1;
         list->Show();
         list->CollectSearchHits();
         list->FillHitGrid();
         return;
     }
-    if (app.SearchListShown) {
+    if (app.SearchListVisible) {
         list->Hide();
-        app.SearchListShown = 0;
+        app.SearchListVisible = 0;
         return;
     }
-    app.SearchListShown = 1;
+    app.SearchListVisible = 1;
     list->Show();
     if (app.GetSearchTerm(0) != list->SearchTerm) {
         list->CollectSearchHits();
@@ -272,7 +272,7 @@ void ToggleSearchList(wxWindow* mainWindow, CChildView& view) {
 
 void ReSearch(CChildView& /*view*/) {
     CSearchList* list = TheSearchList();
-    if (!list || !App().SearchListShown) return;
+    if (!list || !App().SearchListVisible) return;
     list->CollectSearchHits();
     list->FillHitGrid();
 }

@@ -221,10 +221,10 @@ int RunSearch(WorkStore& store, UiOwner owner, int forward, int withinFields) {
     int r;
     if (forward) {
         const int first = store.SelFirstRecord >= 0 ? store.SelFirstRecord + 1 : 0;
-        r = FindForward(store, owner, term1, term2, app.And, first, withinFields);
+        r = FindForward(store, owner, term1, term2, app.SearchCombineMode, first, withinFields);
     } else {
         const int first = store.SelFirstRecord >= 0 ? store.SelFirstRecord - 1 : store.RecordCount - 1;
-        r = FindBackward(store, owner, term1, term2, app.And, first, withinFields);
+        r = FindBackward(store, owner, term1, term2, app.SearchCombineMode, first, withinFields);
     }
     if (r < 0) {
         app.GetUi().SetStatusInfo("該当なし");

@@ -372,7 +372,7 @@ void InstallViewCommands(CChildView& view) {
         cmd::ID_SEARCH_LIST, [v] { ToggleSearchList(wxGetTopLevelParent(v), *v); },
         [v] { return v->IsLoaded() && v->EditRecord < 0 && !v->MultiSplitMode && !App().StringCountOpen; });
     view.SetCommandHook(
-        cmd::ID_RE_SEARCH, [v] { ReSearch(*v); }, [] { return App().SearchListShown != 0; });
+        cmd::ID_RE_SEARCH, [v] { ReSearch(*v); }, [] { return App().SearchListVisible != 0; });
 
     // The processing dialogs' target range, caption and redraw.
     SetShoriFrameLink(&w->frameLink);

@@ -112,9 +112,9 @@ TEST_F(MainWindow, CommandLineFileIsShownWithTitleAndPanes) {
 
 TEST_F(MainWindow, SearchSettingsAndProcessingNumbersReachTheView) {
     ASSERT_TRUE(frame->Document()->OpenWorkingFile(frame, path));
-    dv::App().And = 0;
+    dv::App().SearchCombineMode = 0;
     frame->ExecuteCommand(564); // OR
-    EXPECT_EQ(dv::App().And, 1);
+    EXPECT_EQ(dv::App().SearchCombineMode, 1);
     EXPECT_TRUE(frame->CommandState(564).second);
     EXPECT_FALSE(frame->CommandState(563).second);
     frame->ExecuteCommand(650);

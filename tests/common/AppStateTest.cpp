@@ -73,7 +73,7 @@ TEST(AppState, EmptyProfileGivesTheDefaults) {
             {"DelSpcType", a->DelSpcType, 0},
             {"DelSpcPos", a->DelSpcPos, 0},
             {"RemBtm", a->RemBtm, 1},
-            {"And", a->And, 0},
+            {"And", a->SearchCombineMode, 0},
             {"HitLen", a->HitLen, 60},
             {"refRemText", a->refRemText, 0},
             {"refRemBk", a->refRemBk, 0xFFFFFF},
@@ -164,7 +164,7 @@ TEST(AppState, ExitWritesBackInOrderAndLeavesOutWhatCommandsStoreThemselves) {
     a.app.FontSize = 20;
     a.app.Week52First = 5;
     a.app.HitLen = 3;
-    a.app.And = 2;
+    a.app.SearchCombineMode = 2;
     a.app.RemBtm = 0;
     a.app.DelSpcPos = 2;
     a.app.TextCol = 0x123456;
@@ -195,7 +195,7 @@ TEST(AppState, ExitWritesBackInOrderAndLeavesOutWhatCommandsStoreThemselves) {
     EXPECT_EQ(b.FontSize, 20);
     EXPECT_EQ(b.Week52First, 5);
     EXPECT_EQ(b.HitLen, 3);
-    EXPECT_EQ(b.And, 2);
+    EXPECT_EQ(b.SearchCombineMode, 2);
     EXPECT_EQ(b.RemBtm, 0);
     EXPECT_EQ(b.DelSpcPos, 2);
     EXPECT_EQ(b.TextCol, 0x123456);

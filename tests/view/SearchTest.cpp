@@ -191,9 +191,9 @@ TEST(SearchSettings, ModesTermExchangeAndContextSize) {
     app.Terms[0] = "a";
     app.Terms[1] = "b";
     EXPECT_TRUE(ApplySearchSetting(app, 587));
-    EXPECT_EQ(app.And, SearchXor);
+    EXPECT_EQ(app.SearchCombineMode, SearchXor);
     EXPECT_TRUE(ApplySearchSetting(app, 564));
-    EXPECT_EQ(app.And, SearchOr);
+    EXPECT_EQ(app.SearchCombineMode, SearchOr);
     EXPECT_TRUE(ApplySearchSetting(app, 603));
     EXPECT_EQ(app.Terms[0] + app.Terms[1], "ba");
     EXPECT_TRUE(ApplySearchSetting(app, 652));
