@@ -32,7 +32,7 @@ namespace {
 KeySort::Options TableOptions(AppState& app, const DblDelParams& p) {
     (void)app;
     KeySort::Options o = p.Sort;
-    o.OffsetDescending = p.DelType == 0;
+    o.OffsetDescending = p.DelType == KeepOnePerKey;
     return o;
 }
 
@@ -60,11 +60,11 @@ bool DblDelRun::BuildKeyTable() {
     app_.GetUi().SetStatusInfo("準備作業中...");
     const char delimiter = app_.FieldDelimiter.empty() ? ',' : app_.FieldDelimiter[0];
     const bool normalise = std::any_of(params_.Opt.begin(), params_.Opt.end(), [](int o) { return o != 0; });
-    const bool withSortKeys = params_.DelType != 1 && params_.DblDataJun == 1;
+    const bool withSortKeys = params_.DelType != KeepUniqueOnly && params_.DblDataJun == 1;
     // Mode 0 keeps the last entry of a group: every direction is inverted, and a NaN
     // that comes last in the user's order comes first in the table.
     std::vector<SortKeySpec> keys = params_.SortKeys;
-    if (params_.DelType == 0)
+    if (params_.DelType == KeepOnePerKey)
         for (SortKeySpec& k : keys) k.Descending = !k.Descending;
     std::vector<int> marked;
     for (int j = 0; j < store_.FieldCount; ++j)
@@ -89,7 +89,8 @@ bool DblDelRun::BuildKeyTable() {
         }
         encoder.Clear();
         encoder.AppendText(key, false);
-        if (withSortKeys) AppendSortValues(app_, encoder, line, delimiter, keys, params_.DelType != 0);
+        if (withSortKeys)
+            AppendSortValues(app_, encoder, line, delimiter, keys, params_.DelType != KeepOnePerKey);
         if (!table_.Add(offset, static_cast<int32_t>(line.size()), encoder.Key())) return WalkFailed();
         if ((r + 1) % step == 0) app_.GetUi().SetProgressPos((r + 1) / step);
     }
@@ -134,10 +135,10 @@ struct PreviousEntry {
     }
 };
 
-// One walk over the key table's groups (runs of equal keys) for every mode: 0 keeps the last
-// entry of each group, 1 the groups of one entry, 2 the first entry of each duplicated group,
-// 3 every entry of the duplicated groups.
-bool DblDelRun::WalkGroups(int type) {
+// One walk over the key table's groups (runs of equal keys) for every mode: KeepOnePerKey keeps
+// the last entry of each group, KeepUniqueOnly the groups of one entry, KeepFirstOfDuplicates the
+// first entry of each duplicated group, KeepDuplicatesOnly every entry of the duplicated groups.
+bool DblDelRun::WalkGroups(DblDelMode mode) {
     KeyEntry e;
     PreviousEntry prev;
     if (!table_.Next(e)) return !table_.Failed();
@@ -145,13 +146,14 @@ bool DblDelRun::WalkGroups(int type) {
     int run = 0; // entries after the first in prev's group
     // prev is the last entry of its group here.
     auto endGroup = [&] {
-        return !(type == 0 || (type == 1 && run == 0)) || Write(prev.Offset, prev.Length);
+        return !(mode == KeepOnePerKey || (mode == KeepUniqueOnly && run == 0)) ||
+               Write(prev.Offset, prev.Length);
     };
     while (table_.Next(e)) {
         Step();
         if (SameGroup(prev.Key, e.Key)) {
-            if (run == 0 && type >= 2 && !Write(prev.Offset, prev.Length)) return false;
-            if (type == 3 && !Write(e.Offset, e.Length)) return false;
+            if (run == 0 && mode >= KeepFirstOfDuplicates && !Write(prev.Offset, prev.Length)) return false;
+            if (mode == KeepDuplicatesOnly && !Write(e.Offset, e.Length)) return false;
             ++run;
         } else {
             if (!endGroup()) return false;
@@ -168,7 +170,9 @@ bool DblDelRun::Run() {
     app_.GetUi().SetStatusInfo("処理中...");
     reader_ = std::make_unique<RecordReader>(store_.WorkingPath);
     step_ = InitProgress(store_.RecordCount);
-    const bool ok = WalkGroups(params_.DelType >= 1 && params_.DelType <= 3 ? params_.DelType : 0);
+    const bool ok = WalkGroups(params_.DelType >= KeepUniqueOnly && params_.DelType <= KeepDuplicatesOnly
+                                   ? static_cast<DblDelMode>(params_.DelType)
+                                   : KeepOnePerKey);
     app_.GetUi().SetProgressPos(0);
     if (!ok) return WalkFailed();
     if (written_ == 0) {

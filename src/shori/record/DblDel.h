@@ -27,11 +27,14 @@ class Profile;
 class RecordReader;
 class WorkStore;
 
+// The four modes, as stored in "DelType".
+enum DblDelMode { KeepOnePerKey = 0, KeepUniqueOnly = 1, KeepFirstOfDuplicates = 2, KeepDuplicatesOnly = 3 };
+
 struct DblDelParams {
     static constexpr const char* Section = "DblDel";
-    int DelType = 0;    // mode: 0 one per key, 1 unique only, 2 first of duplicates, 3 duplicates only
-    int DblDataJun = 0; // 0 data order, 1 the sort keys
-    MatchOptions Opt{}; // blanks, case, hyphens, parentheses, old/new kanji
+    int DelType = KeepOnePerKey;       // a DblDelMode
+    int DblDataJun = 0;                // 0 data order, 1 the sort keys
+    MatchOptions Opt{};                // blanks, case, hyphens, parentheses, old/new kanji
     std::vector<SortKeySpec> SortKeys; // in force for order 1, in the user's directions
     KeySort::Options Sort;             // memory budget and run files of the key table
 
@@ -51,7 +54,7 @@ public:
     bool Run();
 
     bool BuildKeyTable();
-    bool WalkGroups(int type);
+    bool WalkGroups(DblDelMode mode);
 
     // The table order of two entries: key bytes, then the offset.
     static int CompareKeyEntries(const KeyEntry& a, const KeyEntry& b, bool offsetDescending);

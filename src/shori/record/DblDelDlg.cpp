@@ -122,7 +122,7 @@ void CDblDel::InitSortKeyList() {
 }
 
 bool CDblDel::StoreSortKeys(int mode) {
-    return keys_.Store(this, App(), DblDelParams::Section, mode == 0);
+    return keys_.Store(this, App(), DblDelParams::Section, mode == KeepOnePerKey);
 }
 
 void CDblDel::OnStart() {
