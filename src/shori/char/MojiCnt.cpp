@@ -181,9 +181,13 @@ size_t WholeCharacters(std::string_view t) {
 
 } // namespace
 
+bool IsSurveyStringListed(const std::vector<std::string>& listed, const std::string& text) {
+    return std::find(listed.begin(), listed.end(), text) != listed.end();
+}
+
 int CheckSurveyString(const std::vector<std::string>& listed, const std::string& text) {
     if (text.size() > MaxSurveyStringBytes) return 30105;
-    if (std::find(listed.begin(), listed.end(), text) != listed.end()) return 30884;
+    if (IsSurveyStringListed(listed, text)) return 30884;
     if (listed.size() >= MaxSurveyStrings) return 30130;
     return 0;
 }

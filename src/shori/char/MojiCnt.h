@@ -20,6 +20,9 @@ class TextStream;
 inline constexpr size_t MaxSurveyStrings = 3000;
 inline constexpr size_t MaxSurveyStringBytes = 40;
 
+// True when a listed string equals `text` byte for byte.
+bool IsSurveyStringListed(const std::vector<std::string>& listed, const std::string& text);
+
 // The survey list's check of a typed string: 0, 30105 (over 40 bytes), 30884 (already
 // listed) or 30130 (the list is full).
 int CheckSurveyString(const std::vector<std::string>& listed, const std::string& text);

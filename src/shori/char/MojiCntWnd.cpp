@@ -35,6 +35,12 @@ std::vector<CountedString> Rows(const std::vector<std::string>& strings, const s
     for (size_t i = 0; i < strings.size(); ++i) rows.push_back({strings[i], counts[i]});
     return rows;
 }
+// The results as the list files write them: string, count.
+ListRows ResultRows(const std::vector<std::string>& strings, const std::vector<int64_t>& counts) {
+    ListRows rows;
+    for (size_t i = 0; i < strings.size(); ++i) rows.push_back({strings[i], std::to_string(counts[i])});
+    return rows;
+}
 } // namespace
 
 CMojiCnt::CMojiCnt(wxWindow* parent)
@@ -92,48 +98,11 @@ CMojiCnt::CMojiCnt(wxWindow* parent)
     add->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnAddSurveyString(); });
     term_->Bind(wxEVT_TEXT_ENTER, [this](wxCommandEvent&) { OnAddSurveyString(); });
     load->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnLoadSurveyStrings(); });
-    saveList->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
-        if (strings_.empty()) return;
-        const std::string path = SelectFileToSave("テキストファイル(*.txt)|*.txt|全てのファイル (*.*)|*.*||",
-                                                  "ファイル名を指定", "txt", strings_.front() + ".txt");
-        if (path.empty()) return;
-        if (GetEntryStatus(path).Exists() &&
-            MessageBoxById(this, "", 30009, mb::YesNo | mb::IconQuestion) != mb::IdYes)
-            return;
-        std::string error;
-        auto file = TextStream::Open(path, TextStream::Mode::CreateReadWrite, &error);
-        if (!file) return static_cast<void>(MessageBoxById(this, path + "\n", 30039, mb::Ok | mb::IconError));
-        for (const std::string& s : strings_) file->WriteLine(s);
-        if (!file->Close())
-            return static_cast<void>(MessageBoxById(this, path + "\n", 30039, mb::Ok | mb::IconError));
-        App().GetUi().MessageBox(this, "処理正常終了", "", mb::IconInformation);
-    });
-    clear->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
-        strings_.clear();
-        counts_.clear();
-        FillGrid();
-    });
-    remove->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
-        const int i = SelectedResultIndex(*grid_);
-        if (i < 0 || static_cast<size_t>(i) >= strings_.size()) return;
-        strings_.erase(strings_.begin() + i);
-        counts_.erase(counts_.begin() + i);
-        FillGrid();
-    });
-    save->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
-        if (strings_.empty()) return;
-        ListRows rows;
-        for (size_t i = 0; i < strings_.size(); ++i)
-            rows.push_back({strings_[i], std::to_string(counts_[i])});
-        SaveFileListToCsv(this, rows, 2, strings_.front(), "");
-    });
-    copy->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
-        if (strings_.empty()) return;
-        ListRows rows;
-        for (size_t i = 0; i < strings_.size(); ++i)
-            rows.push_back({strings_[i], std::to_string(counts_[i])});
-        SetClipboardText(this, ListClipboardText(rows, 2), 0);
-    });
+    saveList->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnSaveSurveyList(); });
+    clear->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnClearList(); });
+    remove->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnDeleteSelected(); });
+    save->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnSaveResultsCsv(); });
+    copy->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnCopyResults(); });
     // Cancel, Escape and the window's close box hide the window and give the ribbon back.
     Bind(
         wxEVT_BUTTON, [this](wxCommandEvent&) { OnCancelWindow(); }, wxID_CANCEL);
@@ -143,6 +112,51 @@ CMojiCnt::CMojiCnt(wxWindow* parent)
 
 void CMojiCnt::SetTerm(const std::string& cp932) {
     SetDataText(term_, cp932);
+}
+
+void CMojiCnt::OnSaveSurveyList() {
+    if (strings_.empty()) return;
+    const std::string path = SelectFileToSave("テキストファイル(*.txt)|*.txt|全てのファイル (*.*)|*.*||",
+                                              "ファイル名を指定", "txt", strings_.front() + ".txt");
+    if (path.empty()) return;
+    if (GetEntryStatus(path).Exists() &&
+        MessageBoxById(this, "", 30009, mb::YesNo | mb::IconQuestion) != mb::IdYes)
+        return;
+    std::string error;
+    auto file = TextStream::Open(path, TextStream::Mode::CreateReadWrite, &error);
+    if (!file) return static_cast<void>(MessageBoxById(this, path + "\n", 30039, mb::Ok | mb::IconError));
+    for (const std::string& s : strings_) file->WriteLine(s);
+    if (!file->Close())
+        return static_cast<void>(MessageBoxById(this, path + "\n", 30039, mb::Ok | mb::IconError));
+    App().GetUi().MessageBox(this, "処理正常終了", "", mb::IconInformation);
+}
+
+void CMojiCnt::OnSaveResultsCsv() {
+    if (strings_.empty()) return;
+    SaveFileListToCsv(this, ResultRows(strings_, counts_), 2, strings_.front(), "");
+}
+
+void CMojiCnt::OnCopyResults() {
+    if (strings_.empty()) return;
+    SetClipboardText(this, ListClipboardText(ResultRows(strings_, counts_), 2), 0);
+}
+
+void CMojiCnt::OnClearList() {
+    strings_.clear();
+    counts_.clear();
+    FillGrid();
+}
+
+void CMojiCnt::OnDeleteSelected() {
+    const int i = GetSelectedEntryIndex(*grid_);
+    if (i < 0 || static_cast<size_t>(i) >= strings_.size()) return;
+    RemoveSurveyString(static_cast<size_t>(i));
+    FillGrid();
+}
+
+void CMojiCnt::RemoveSurveyString(size_t index) {
+    strings_.erase(strings_.begin() + static_cast<std::ptrdiff_t>(index));
+    counts_.erase(counts_.begin() + static_cast<std::ptrdiff_t>(index));
 }
 
 void CMojiCnt::OnCancelWindow() {
@@ -197,7 +211,7 @@ void CMojiCnt::OnLoadSurveyStrings() {
     const size_t first = strings_.size();
     bool full = false;
     for (std::string line; file->ReadLine(line);) {
-        if (std::find(strings_.begin(), strings_.end(), line) != strings_.end()) continue;
+        if (IsSurveyStringListed(strings_, line)) continue;
         if (strings_.size() >= MaxSurveyStrings) {
             full = true; // a load adds up to the cap, then says so
             break;

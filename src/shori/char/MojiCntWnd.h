@@ -24,11 +24,18 @@ public:
 
     void OnAddSurveyString();
     void OnLoadSurveyStrings();
+    void OnSaveSurveyList();
+    void OnSaveResultsCsv();
+    void OnCopyResults();
+    void OnClearList();
+    void OnDeleteSelected();
     void OnCancelWindow();
 
 private:
     // Counts strings_[first ..] and, when that succeeds, keeps them and fills the grid.
     bool CountSurveyStrings(size_t first);
+    // Drops the string at `index` and its count; later entries move up one place.
+    void RemoveSurveyString(size_t index);
     void FillGrid();
 
     wxTextCtrl* term_ = nullptr; // 1001

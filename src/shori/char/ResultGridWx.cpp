@@ -43,7 +43,7 @@ void FillResultGrid(wxPropertyGrid& grid, const char* group, const std::vector<C
     if (first) grid.SelectProperty(first);
 }
 
-int SelectedResultIndex(const wxPropertyGrid& grid) {
+int GetSelectedEntryIndex(const wxPropertyGrid& grid) {
     const wxPGProperty* p = grid.GetSelection();
     if (!p || p->IsCategory()) return -1;
     const wxString name = p->GetName();

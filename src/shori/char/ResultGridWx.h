@@ -20,6 +20,6 @@ void SetResultGridFont(wxPropertyGrid& grid);
 // the first entry is selected.
 void FillResultGrid(wxPropertyGrid& grid, const char* group, const std::vector<CountedString>& rows);
 // The index of the selected entry, -1 when none.
-int SelectedResultIndex(const wxPropertyGrid& grid);
+int GetSelectedEntryIndex(const wxPropertyGrid& grid);
 
 } // namespace dv
