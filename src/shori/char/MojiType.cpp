@@ -79,17 +79,21 @@ std::string CharacterTypeExtractor::Key(std::string_view run) const {
 void CharacterTypeExtractor::AddExtractedString() {
     const int len = static_cast<int>(run_.size());
     if (len < o_.MinLen || len > o_.MaxLen) return;
-    std::string key = Key(run_);
-    if (auto it = index_.find(key); it != index_.end()) {
-        ++Strings[it->second].Count;
+    if (const int found = FindExtractedString(run_); found >= 0) {
+        ++Strings[static_cast<size_t>(found)].Count;
         return;
     }
     if (Strings.size() >= static_cast<size_t>(o_.MaxChar)) {
         Overflow = true;
         return;
     }
-    index_.emplace(std::move(key), Strings.size());
+    index_.emplace(Key(run_), Strings.size());
     Strings.push_back({run_, 1});
+}
+
+int CharacterTypeExtractor::FindExtractedString(std::string_view text) const {
+    const auto it = index_.find(Key(text));
+    return it == index_.end() ? -1 : static_cast<int>(it->second);
 }
 
 void CharacterTypeExtractor::Character(std::string_view ch) {

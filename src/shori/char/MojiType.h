@@ -56,6 +56,9 @@ public:
 private:
     void Character(std::string_view ch);
     void AddExtractedString();
+    // The index in Strings of the string equal to `text` (letter case aside under
+    // "Upper"), -1 when none.
+    int FindExtractedString(std::string_view text) const;
     std::string Key(std::string_view run) const;
 
     MojiTypeOptions o_;

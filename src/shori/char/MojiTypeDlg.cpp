@@ -90,26 +90,12 @@ CMojiType::CMojiType(wxWindow* parent)
     columns->Add(right, 1, wxEXPAND);
     Body()->Add(columns, 1, wxEXPAND | wxALL, 4);
 
-    types_[2]->Bind(wxEVT_CHECKBOX, [this](wxCommandEvent&) {
-        types_[0]->Enable(!types_[2]->GetValue());
-        types_[1]->Enable(!types_[2]->GetValue());
-    });
-    maxChar_->Bind(wxEVT_CHOICE, [this](wxCommandEvent&) {
-        App().GetProfile().WriteInt(Section(), "MaxChar", kMaxCharChoices[maxChar_->GetSelection()]);
-    });
-    byString->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnSort(false); });
-    byCount->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnSort(true); });
-    remove->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
-        const int i = SelectedResultIndex(*grid_);
-        if (i < 0 || static_cast<size_t>(i) >= strings_.size()) return;
-        strings_.erase(strings_.begin() + i);
-        FillExtractionGrid();
-    });
-    copy->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
-        const int i = SelectedResultIndex(*grid_);
-        if (i >= 0 && static_cast<size_t>(i) < strings_.size())
-            SetClipboardText(this, strings_[static_cast<size_t>(i)].Text, 0);
-    });
+    types_[2]->Bind(wxEVT_CHECKBOX, &CMojiType::OnAlpNumClicked, this);
+    maxChar_->Bind(wxEVT_CHOICE, &CMojiType::OnMaxChanged, this);
+    byString->Bind(wxEVT_BUTTON, &CMojiType::OnSortByString, this);
+    byCount->Bind(wxEVT_BUTTON, &CMojiType::OnSortByCount, this);
+    remove->Bind(wxEVT_BUTTON, &CMojiType::OnDeleteSelectedString, this);
+    copy->Bind(wxEVT_BUTTON, &CMojiType::OnCopySelectedString, this);
     save->Bind(wxEVT_BUTTON, &CMojiType::OnSaveExtractionCsv, this);
     copyAll->Bind(wxEVT_BUTTON, &CMojiType::OnCopyAllResults, this);
 }
@@ -184,6 +170,40 @@ void CMojiType::OnSort(bool byCount) {
     App().GetUi().SetStatusInfo("");
     ascending = !ascending;
     FillExtractionGrid();
+}
+
+void CMojiType::OnSortByString(wxCommandEvent&) {
+    OnSort(false);
+}
+
+void CMojiType::OnSortByCount(wxCommandEvent&) {
+    OnSort(true);
+}
+
+void CMojiType::OnDeleteSelectedString(wxCommandEvent&) {
+    const int i = GetSelectedEntryIndex(*grid_);
+    if (i < 0 || static_cast<size_t>(i) >= strings_.size()) return;
+    RemoveExtractedString(static_cast<size_t>(i));
+    FillExtractionGrid();
+}
+
+void CMojiType::RemoveExtractedString(size_t index) {
+    strings_.erase(strings_.begin() + static_cast<std::ptrdiff_t>(index));
+}
+
+void CMojiType::OnCopySelectedString(wxCommandEvent&) {
+    const int i = GetSelectedEntryIndex(*grid_);
+    if (i >= 0 && static_cast<size_t>(i) < strings_.size())
+        SetClipboardText(this, strings_[static_cast<size_t>(i)].Text, 0);
+}
+
+void CMojiType::OnAlpNumClicked(wxCommandEvent&) {
+    types_[0]->Enable(!types_[2]->GetValue());
+    types_[1]->Enable(!types_[2]->GetValue());
+}
+
+void CMojiType::OnMaxChanged(wxCommandEvent&) {
+    App().GetProfile().WriteInt(Section(), "MaxChar", kMaxCharChoices[maxChar_->GetSelection()]);
 }
 
 void CMojiType::OnSaveExtractionCsv(wxCommandEvent&) {

@@ -26,8 +26,16 @@ protected:
 private:
     void FillExtractionGrid();
     void OnSort(bool byCount);
+    void OnSortByString(wxCommandEvent&);
+    void OnSortByCount(wxCommandEvent&);
+    void OnDeleteSelectedString(wxCommandEvent&);
+    void OnCopySelectedString(wxCommandEvent&);
     void OnSaveExtractionCsv(wxCommandEvent&);
     void OnCopyAllResults(wxCommandEvent&);
+    void OnAlpNumClicked(wxCommandEvent&);
+    void OnMaxChanged(wxCommandEvent&);
+    // Drops the entry at `index` with its count; later entries move up one place.
+    void RemoveExtractedString(size_t index);
 
     std::array<wxCheckBox*, 5> types_{};   // 1024, 1037, 1050, 1058, 1066
     std::array<wxCheckBox*, 4> options_{}; // 1077, 1075, 1076, 1078
