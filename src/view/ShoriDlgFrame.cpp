@@ -381,7 +381,7 @@ void CShoriDlgFrame::BuildSharedControls() {
         SetHelpPaneColors(unitLabel_);
         bar->Add(unitButton_, 0, wxALIGN_CENTER_VERTICAL);
         bar->Add(unitLabel_, 0, wxALIGN_CENTER_VERTICAL | wxLEFT, 2);
-        Bind(wxEVT_BUTTON, &CShoriDlgFrame::OnUnitButton, this, fid::UnitButton);
+        Bind(wxEVT_BUTTON, &CShoriDlgFrame::OnToggleUnit, this, fid::UnitButton);
     }
     if (f & UndoRedo) {
         bar->AddSpacer(12);
@@ -714,7 +714,7 @@ void CShoriDlgFrame::OnOpenOutputFolder(wxCommandEvent&) {
         MessageBoxById(static_cast<wxWindow*>(this), folder + "\n", 30115, mb::IconError);
 }
 
-void CShoriDlgFrame::OnUnitButton(wxCommandEvent&) {
+void CShoriDlgFrame::OnToggleUnit(wxCommandEvent&) {
     byteMoji_ = byteMoji_ ? 0 : 1;
     ShowUnitMode(*this, byteMoji_);
     if (!options_.Section.empty()) App().GetProfile().WriteInt(options_.Section, "ByteMoji", byteMoji_);

@@ -273,7 +273,7 @@ public:
     void OnUndoInDialog(wxCommandEvent&);
     void OnRedoInDialog(wxCommandEvent&);
     void OnOpenOutputFolder(wxCommandEvent&);
-    void OnUnitButton(wxCommandEvent&);
+    void OnToggleUnit(wxCommandEvent&);
     void OnProcessingDlgSize(wxSizeEvent& event);
     // Minimum and maximum size for the pane's state.
     void OnProcessingDlgMinMaxInfo();

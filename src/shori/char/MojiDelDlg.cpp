@@ -77,21 +77,11 @@ CMojiDel::CMojiDel(wxWindow* parent)
     heading("[特殊な削除]");
     row({methods_[9]}, 8);
 
-    startPos_->Bind(wxEVT_SPINCTRL, [this](wxSpinEvent& e) {
-        SelectUnlessIn(MojiDelOptions::DeleteRange, MojiDelOptions::KeepRange, MojiDelOptions::DeleteRange);
-        e.Skip();
-    });
-    length_->Bind(wxEVT_SPINCTRL, [this](wxSpinEvent& e) {
-        SelectUnlessIn(MojiDelOptions::DeleteRange, MojiDelOptions::KeepFromEnd, MojiDelOptions::DeleteRange);
-        e.Skip();
-    });
-    auto strings = [this](wxCommandEvent&) {
-        SelectUnlessIn(MojiDelOptions::DeleteBetween, MojiDelOptions::DeleteBefore,
-                       MojiDelOptions::DeleteBetween);
-    };
-    mojiA_->Bind(wxEVT_TEXT, strings);
-    mojiB_->Bind(wxEVT_TEXT, strings);
-    mask_->Bind(wxEVT_TEXT, [this](wxCommandEvent&) { SelectMethodButton(MojiDelOptions::DeleteMasked); });
+    startPos_->Bind(wxEVT_SPINCTRL, &CMojiDel::OnStartPosSpin, this);
+    length_->Bind(wxEVT_SPINCTRL, &CMojiDel::OnLengthSpin, this);
+    mojiA_->Bind(wxEVT_TEXT, &CMojiDel::OnStringsEdited, this);
+    mojiB_->Bind(wxEVT_TEXT, &CMojiDel::OnStringsEdited, this);
+    mask_->Bind(wxEVT_TEXT, &CMojiDel::OnMaskEdited, this);
     // Letters typed into the mask become upper case.
     mask_->Bind(wxEVT_CHAR, [this](wxKeyEvent& e) {
         const int c = e.GetUnicodeKey();
@@ -118,6 +108,25 @@ int CMojiDel::Method() const {
     for (size_t i = 0; i < methods_.size(); ++i)
         if (methods_[i]->GetValue()) return static_cast<int>(i);
     return 0;
+}
+
+void CMojiDel::OnStartPosSpin(wxSpinEvent& event) {
+    SelectUnlessIn(MojiDelOptions::DeleteRange, MojiDelOptions::KeepRange, MojiDelOptions::DeleteRange);
+    event.Skip();
+}
+
+void CMojiDel::OnLengthSpin(wxSpinEvent& event) {
+    SelectUnlessIn(MojiDelOptions::DeleteRange, MojiDelOptions::KeepFromEnd, MojiDelOptions::DeleteRange);
+    event.Skip();
+}
+
+void CMojiDel::OnStringsEdited(wxCommandEvent&) {
+    SelectUnlessIn(MojiDelOptions::DeleteBetween, MojiDelOptions::DeleteBefore,
+                   MojiDelOptions::DeleteBetween);
+}
+
+void CMojiDel::OnMaskEdited(wxCommandEvent&) {
+    SelectMethodButton(MojiDelOptions::DeleteMasked);
 }
 
 void CMojiDel::OnInvertMask(wxCommandEvent&) {

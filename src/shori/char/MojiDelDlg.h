@@ -7,6 +7,7 @@
 
 class wxRadioButton;
 class wxSpinCtrl;
+class wxSpinEvent;
 
 namespace dv {
 
@@ -25,6 +26,10 @@ private:
     void SelectUnlessIn(int first, int last, int method);
     int Method() const;
     void OnInvertMask(wxCommandEvent&);
+    void OnStartPosSpin(wxSpinEvent& event);
+    void OnLengthSpin(wxSpinEvent& event);
+    void OnStringsEdited(wxCommandEvent&);
+    void OnMaskEdited(wxCommandEvent&);
 
     std::array<wxRadioButton*, 10> methods_{};
     wxSpinCtrl* startPos_ = nullptr; // 1046 with its edit 1001

@@ -113,7 +113,7 @@ CKeyTotal::CKeyTotal(wxWindow* parent)
     Body()->Add(row({save, load}), 0, wxTOP | wxBOTTOM, 4);
 
     // The unit switch is this dialog's own handler.
-    Unbind(wxEVT_BUTTON, &CShoriDlgFrame::OnUnitButton, this, fid::UnitButton);
+    Unbind(wxEVT_BUTTON, &CShoriDlgFrame::OnToggleUnit, this, fid::UnitButton);
     Bind(wxEVT_BUTTON, &CKeyTotal::OnToggleUnitMode, this, fid::UnitButton);
     for (wxSpinCtrl* s : {key1_, key2_, cnt_, sub_})
         s->Bind(wxEVT_SPINCTRL, [this](wxSpinEvent& e) { OnFieldSpinDelta(e.GetPosition()); });
@@ -189,7 +189,7 @@ void CKeyTotal::ApplySettings(const KeyTotalSettings& s, int lines) {
 }
 
 void CKeyTotal::OnToggleUnitMode(wxCommandEvent& event) {
-    OnUnitButton(event);
+    OnToggleUnit(event);
 }
 
 void CKeyTotal::OnPreviewKeyPosition() {
