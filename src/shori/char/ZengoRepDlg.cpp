@@ -1,5 +1,6 @@
 #include "shori/char/ZengoRepDlg.h"
 
+#include <wx/artprov.h>
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/listctrl.h>
@@ -35,6 +36,19 @@ constexpr const char* kClassLabels[2][CharTypeCount] = {
 constexpr int kCheckAllIds[2] = {1017, 1021};
 constexpr int kClearAllIds[2] = {1018, 1022};
 constexpr int kSideTextIds[2] = {1054, 1056};
+
+// The buttons' pictures under the names of the program's picture resources, drawn with
+// the toolkit's stock art.
+const wxArtID IDB_OK32 = wxART_TICK_MARK;
+const wxArtID IDB_BATU32 = wxART_CROSS_MARK;
+const wxArtID IDB_SEARCH32 = wxART_FIND;
+const wxArtID IDB_COPY32 = wxART_COPY;
+const wxArtID IDB_TEXT32 = wxART_NORMAL_FILE;
+const wxArtID IDB_TOP32 = wxART_GOTO_FIRST;
+
+void SetPicture(wxButton* button, const wxArtID& picture) {
+    button->SetBitmap(wxArtProvider::GetBitmapBundle(picture, wxART_BUTTON));
+}
 } // namespace
 
 CZengoRep::CZengoRep(wxWindow* parent)
@@ -91,6 +105,8 @@ CZengoRep::CZengoRep(wxWindow* parent)
         auto* none = new wxButton(sb, kClearAllIds[s], WxFromUtf8("すべて解除"));
         all->SetToolTip(WxFromUtf8("すべてにチェックします"));
         none->SetToolTip(WxFromUtf8("すべてのチェックを外します"));
+        SetPicture(all, IDB_OK32);
+        SetPicture(none, IDB_BATU32);
         all->Bind(wxEVT_BUTTON, [this, s](wxCommandEvent&) { SetSideClasses(s, true); });
         none->Bind(wxEVT_BUTTON, [this, s](wxCommandEvent&) { SetSideClasses(s, false); });
         buttons->Add(all, 0, wxRIGHT, 4);
@@ -106,6 +122,7 @@ CZengoRep::CZengoRep(wxWindow* parent)
     auto* survey = new wxBoxSizer(wxVERTICAL);
     auto* surveyButton = new wxButton(b, 1023, WxFromUtf8("予備調査(&P)"));
     surveyButton->SetToolTip(WxFromUtf8("置換対象となる文字を調査してリストにセットします"));
+    SetPicture(surveyButton, IDB_SEARCH32);
     list_ = new wxListCtrl(b, 1069, wxDefaultPosition, wxSize(200, 260),
                            wxLC_REPORT | wxLC_SINGLE_SEL | wxLC_HRULES | wxLC_VRULES);
     list_->InsertColumn(0, WxFromUtf8("置換対象文字列"), wxLIST_FORMAT_LEFT, 170);
@@ -116,6 +133,9 @@ CZengoRep::CZengoRep(wxWindow* parent)
     show->SetToolTip(WxFromUtf8("リストで選択されている調査文字列をビューの中央に表示します(WClick)"));
     auto* home = new wxButton(b, 670, WxFromUtf8("最左端"));
     home->SetToolTip(WxFromUtf8("ビューを最左端へスクロールします"));
+    SetPicture(copy, IDB_COPY32);
+    SetPicture(show, IDB_TEXT32);
+    SetPicture(home, IDB_TOP32);
     survey->Add(surveyButton, 0, wxBOTTOM, 4);
     survey->Add(list_, 1, wxEXPAND);
     auto* listButtons = new wxBoxSizer(wxHORIZONTAL);
