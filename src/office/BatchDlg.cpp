@@ -29,6 +29,17 @@ wxString W(const char* utf8) {
     return wxString::FromUTF8(utf8);
 }
 
+// The open list's columns: titles and alignment.
+struct OpenListColumn {
+    const char* Title;
+    wxListColumnFormat Format;
+};
+constexpr OpenListColumn OpenListColumnTable[10] = {
+    {"№", wxLIST_FORMAT_CENTRE},     {"開くファイル", wxLIST_FORMAT_LEFT}, {"更新日", wxLIST_FORMAT_LEFT},
+    {"サイズ", wxLIST_FORMAT_RIGHT}, {"参考ファイル", wxLIST_FORMAT_LEFT}, {"更新日", wxLIST_FORMAT_LEFT},
+    {"サイズ", wxLIST_FORMAT_RIGHT}, {"参考ファイル", wxLIST_FORMAT_LEFT}, {"更新日", wxLIST_FORMAT_LEFT},
+    {"サイズ", wxLIST_FORMAT_RIGHT}};
+
 } // namespace
 
 // ---- The open list -------------------------------------------------------------------------
@@ -43,16 +54,8 @@ COpenList::COpenList(wxWindow* parent, const std::string& folder, const std::vec
     sizer->Add(path, 0, wxALL, 8);
     list_ = new wxListCtrl(this, wxID_ANY, wxDefaultPosition, wxSize(860, 320),
                            wxLC_REPORT | wxLC_HRULES | wxLC_VRULES);
-    struct Column {
-        const char* Title;
-        wxListColumnFormat Format;
-    };
-    const Column columns[10] = {{"№", wxLIST_FORMAT_CENTRE},          {"開くファイル", wxLIST_FORMAT_LEFT},
-                                {"更新日", wxLIST_FORMAT_LEFT},       {"サイズ", wxLIST_FORMAT_RIGHT},
-                                {"参考ファイル", wxLIST_FORMAT_LEFT}, {"更新日", wxLIST_FORMAT_LEFT},
-                                {"サイズ", wxLIST_FORMAT_RIGHT},      {"参考ファイル", wxLIST_FORMAT_LEFT},
-                                {"更新日", wxLIST_FORMAT_LEFT},       {"サイズ", wxLIST_FORMAT_RIGHT}};
-    for (int c = 0; c < 10; ++c) list_->InsertColumn(c, W(columns[c].Title), columns[c].Format);
+    for (int c = 0; c < 10; ++c)
+        list_->InsertColumn(c, W(OpenListColumnTable[c].Title), OpenListColumnTable[c].Format);
     sizer->Add(list_, 1, wxEXPAND | wxLEFT | wxRIGHT, 8);
     sizer->Add(
         new wxStaticText(this, wxID_ANY,

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <string_view>
 
 #include "common/AppState.h"
 #include "common/FileDialogs.h"
@@ -77,6 +78,55 @@ void ScanBatchFolder(UiOwner owner, const std::string& folder, std::vector<std::
     }
 }
 
+namespace {
+
+// The folder of set modes 0 and 2: the folder box's, or one chosen now (written to
+// "FolderPath"); without a trailing separator. False when the choice is cancelled.
+bool ChooseBatchFolder(UiOwner owner, Profile& p, const BatchOptions& options, std::string& folder) {
+    folder = options.FolderPath;
+    if (options.SetFile == 2) {
+        folder = App().GetUi().ChooseFolder(owner, "", options.FolderPath);
+        if (folder.empty()) return false;
+        p.WriteString(BatchOptions::Section, "FolderPath", folder);
+    }
+    while (folder.size() > 1 && (folder.back() == '/' || folder.back() == PathSeparator())) folder.pop_back();
+    return true;
+}
+
+// The first file from `start` on, not yet taken, with this base name and extension
+// (both lower-cased, the extension without its dot); -1 when none.
+int FindSameBaseFile(const std::vector<std::string>& bases, const std::vector<std::string>& exts,
+                     const std::vector<char>& taken, size_t start, const std::string& base,
+                     std::string_view ext) {
+    for (size_t j = start; j < bases.size(); ++j)
+        if (!taken[j] && exts[j] == ext && bases[j] == base) return static_cast<int>(j);
+    return -1;
+}
+
+// Name, modification time and size of one file into the three cells from `column` on.
+void SetOpenListRowFiles(std::array<std::string, 10>& cells, size_t column, const OpenListFile& f) {
+    cells[column] = f.Name;
+    if (!f.Known) return;
+    cells[column + 1] = FormatFileTime(f.Modified, "%Y/%m/%d %H:%M");
+    const uint64_t kb = std::max<uint64_t>(f.Size / 1024, 1);
+    cells[column + 2] = GroupThousands(kb) + "KB";
+}
+
+// A text file appended to the working file from the first-record setting on.
+bool AppendTextFile(WorkStore& store, UiOwner owner, const BatchOptions& options, const std::string& path) {
+    return store.AppendFileToData(owner, *store.WorkingFile, path, options.FirstRec) != 0;
+}
+
+// A workbook's cells appended to the working file directly, with the current delimiter.
+bool AppendWorkbookFile(CXlsSub& xls, const BatchOptions& options, const std::string& path) {
+    return xls.AppendWorkbookToWorkingFile(path, options.SheetS, OpenEndedValue(options.SheetE, 999),
+                                           options.LineS, OpenEndedValue(options.LineE, 9999),
+                                           options.ColumnS, OpenEndedValue(options.ColumnE, 9999),
+                                           options.SpcBreak, App().FieldDelimiter) != 0;
+}
+
+} // namespace
+
 int CollectBatchNames(UiOwner owner, Profile& p, const BatchOptions& options, std::string& folder,
                       std::vector<std::string>& names) {
     names.clear();
@@ -84,14 +134,7 @@ int CollectBatchNames(UiOwner owner, Profile& p, const BatchOptions& options, st
         SelectFilesToOpen(folder, names, 0);
         if (folder.empty()) return 0;
     } else {
-        folder = options.FolderPath;
-        if (options.SetFile == 2) {
-            folder = App().GetUi().ChooseFolder(owner, "", options.FolderPath);
-            if (folder.empty()) return 0;
-            p.WriteString(BatchOptions::Section, "FolderPath", folder);
-        }
-        while (folder.size() > 1 && (folder.back() == '/' || folder.back() == PathSeparator()))
-            folder.pop_back();
+        if (!ChooseBatchFolder(owner, p, options, folder)) return 0;
         ScanBatchFolder(owner, folder, names);
     }
     if (names.empty()) {
@@ -125,12 +168,10 @@ std::vector<OpenListRow> GroupOpenList(const std::vector<OpenListFile>& files) {
             partners = {"xls", "xlsx"};
         size_t slot = 1;
         for (const char* want : partners) {
-            for (size_t j = i + 1; j < n; ++j) {
-                if (taken[j] || exts[j] != want || bases[j] != bases[i]) continue;
-                taken[j] = 1;
-                if (files[j].Known) row.Slots[slot++] = static_cast<int>(j);
-                break;
-            }
+            const int j = FindSameBaseFile(bases, exts, taken, i + 1, bases[i], want);
+            if (j < 0) continue;
+            taken[static_cast<size_t>(j)] = 1;
+            if (files[static_cast<size_t>(j)].Known) row.Slots[slot++] = j;
         }
         // The newest file is opened; on a tie the first in slot order.
         for (size_t s = 1; s < row.Slots.size(); ++s) {
@@ -174,15 +215,7 @@ std::array<std::string, 10> OpenListCells(const OpenListRow& row, const std::vec
     cells[0] = std::to_string(row.Number);
     size_t column = 1;
     auto put = [&](int index) {
-        if (index >= 0) {
-            const OpenListFile& f = files[static_cast<size_t>(index)];
-            cells[column] = f.Name;
-            if (f.Known) {
-                cells[column + 1] = FormatFileTime(f.Modified, "%Y/%m/%d %H:%M");
-                const uint64_t kb = std::max<uint64_t>(f.Size / 1024, 1);
-                cells[column + 2] = GroupThousands(kb) + "KB";
-            }
-        }
+        if (index >= 0) SetOpenListRowFiles(cells, column, files[static_cast<size_t>(index)]);
         column += 3;
     };
     put(row.OpenFile());
@@ -227,16 +260,15 @@ int OpenFilesAsOne(WorkStore& store, UiOwner owner, const BatchOptions& options,
         if (!store.WorkingFile->SeekEnd()) break;
         ui.SetStatusInfo("オープン中... " + path);
         if (!IsWorkbookPath(name)) {
-            store.AppendFileToData(owner, *store.WorkingFile, path, options.FirstRec);
+            AppendTextFile(store, owner, options, path);
         } else if (options.MakeCSV == 1) {
             const size_t dot = path.find_last_of('.');
             const std::string csv = path.substr(0, dot + 1) + "csv";
             if (xls.ReadWorkbookToFiles(path, csv, options.SheetS, sheetE, options.LineS, lineE,
                                         options.ColumnS, columnE, options.SpcBreak, 0, ","))
-                store.AppendFileToData(owner, *store.WorkingFile, csv, options.FirstRec);
+                AppendTextFile(store, owner, options, csv);
         } else {
-            xls.AppendWorkbookToWorkingFile(path, options.SheetS, sheetE, options.LineS, lineE,
-                                            options.ColumnS, columnE, options.SpcBreak, app.FieldDelimiter);
+            AppendWorkbookFile(xls, options, path);
         }
     }
     ShowProcessingTime(app);
