@@ -28,7 +28,7 @@ public:
         buffer_.append(text);
     }
     // Appends an entry whose text the caller writes at the end of the returned buffer
-    // (for writers that append in pieces).
+    // (for writers that append in segments).
     std::string& AppendOpen() {
         starts_.push_back(static_cast<int64_t>(buffer_.size()));
         return buffer_;

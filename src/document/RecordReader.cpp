@@ -55,8 +55,8 @@ bool RecordReader::ReadLineAt(int64_t offset, std::string_view& line, int64_t& n
         next = offset + static_cast<int64_t>(length + endBytes);
         return true;
     }
-    // Unmapped: read growing pieces until a line end (or the end of the file) is seen;
-    // a CR at the end of a piece waits for the next byte, which may be its LF.
+    // Unmapped: read growing segments until a line end (or the end of the file) is seen;
+    // a CR at the end of a segment waits for the next byte, which may be its LF.
     size_t want = 4096;
     for (;;) {
         const int64_t left = size_ - offset;
@@ -65,8 +65,8 @@ bool RecordReader::ReadLineAt(int64_t offset, std::string_view& line, int64_t& n
         if (file_.ReadAt(offset, buf_.data(), n) != static_cast<int64_t>(n)) return false;
         FindLineEnd(buf_.data(), n, length, endBytes);
         const bool whole = static_cast<int64_t>(n) == left;
-        const bool crAtPieceEnd = endBytes == 1 && buf_[length] == '\r' && length + 1 == n;
-        if (whole || (endBytes > 0 && !crAtPieceEnd)) break;
+        const bool crAtSegmentEnd = endBytes == 1 && buf_[length] == '\r' && length + 1 == n;
+        if (whole || (endBytes > 0 && !crAtSegmentEnd)) break;
         want *= 4;
     }
     line = std::string_view(buf_.data(), length);

@@ -46,7 +46,7 @@ bool ReportSuite(OfficeSuite::Result r) {
 
 // Escapes a paragraph's text. Blanks that HTML would fold (at the start of the
 // paragraph, or after another blank) become no-break spaces; `lastSpace` carries the
-// state over the pieces of one paragraph.
+// state over the segments of one paragraph.
 void HtmlEscapeInto(std::string& html, std::string_view utf8, bool& lastSpace) {
     for (char c : utf8) {
         switch (c) {

@@ -16,7 +16,7 @@ int LoadSpaceCut(Profile& p) {
     return p.GetInt(TxtToCsvSection, "SpaceCut", 1) != 0 ? 1 : 0;
 }
 
-std::string SplitPiecesText(int positionCount) {
+std::string SplitSegmentsText(int positionCount) {
     return positionCount <= 0 ? std::string("なし") : std::to_string(positionCount + 1);
 }
 
@@ -48,12 +48,12 @@ int LoadSplitPositions(UiOwner owner, Profile& p, std::vector<int>& positions) {
 
 namespace {
 
-// Appends one piece, its trailing blanks removed when asked. Only a piece ending in a
+// Appends one segment, its trailing blanks removed when asked. Only a segment ending in a
 // blank or in the second byte of a full-width blank can lose anything.
-void AppendPiece(std::string& out, std::string_view piece, int spaceCut) {
-    if (spaceCut == 1 && !piece.empty() && (piece.back() == ' ' || piece.back() == '\x40'))
-        piece = piece.substr(0, TrimmedTrailingBlanksLength(piece));
-    out.append(piece);
+void AppendSegment(std::string& out, std::string_view segment, int spaceCut) {
+    if (spaceCut == 1 && !segment.empty() && (segment.back() == ' ' || segment.back() == '\x40'))
+        segment = segment.substr(0, TrimmedTrailingBlanksLength(segment));
+    out.append(segment);
 }
 
 } // namespace
@@ -63,18 +63,18 @@ int SplitFixedWidthRecords(WorkStore& store, UiOwner owner, std::vector<int>& po
     return RewriteRecordsChecked(store, owner, ',', [&](std::string_view line, std::string& out) {
         const size_t n = line.size();
         size_t cur = 0;   // a character start at or before the next position
-        size_t start = 0; // start of the current piece
+        size_t start = 0; // start of the current segment
         for (const int p : positions) {
             const size_t at = std::min(static_cast<size_t>(std::max(p, 0)), n);
             while (cur < at) cur += IsLeadByte(static_cast<unsigned char>(line[cur])) && cur + 1 < n ? 2 : 1;
             // cur == at: the position starts a character; cur == at + 1: it falls on
             // the trail byte of the character that began at at - 1.
             const size_t end = cur == at ? at : at - 1;
-            AppendPiece(out, start < end ? line.substr(start, end - start) : std::string_view(), spaceCut);
+            AppendSegment(out, start < end ? line.substr(start, end - start) : std::string_view(), spaceCut);
             out += ',';
             start = std::max(start, cur);
         }
-        AppendPiece(out, start < n ? line.substr(start) : std::string_view(), spaceCut);
+        AppendSegment(out, start < n ? line.substr(start) : std::string_view(), spaceCut);
     });
 }
 

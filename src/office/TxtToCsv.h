@@ -1,5 +1,5 @@
 // Fixed-width text to CSV (processing 4): every record is cut at the column positions
-// placed on the grid's ruler in multi-split mode and the pieces are joined with ",".
+// placed on the grid's ruler in multi-split mode and the segments are joined with ",".
 // The positions can be stored in and read back from the profile section "TxtToCsv".
 // The dialog (CTxtToCsv) runs the worker through the processing protocol; the commit
 // chooses the delimiter again (the result is CSV).
@@ -17,11 +17,11 @@ class WorkStore;
 
 inline constexpr const char* TxtToCsvSection = "TxtToCsv";
 
-// "SpaceCut": 1 removes trailing blanks from every piece (default 1).
+// "SpaceCut": 1 removes trailing blanks from every segment (default 1).
 int LoadSpaceCut(Profile& p);
 
-// The pieces text of the dialog: "なし" without positions, else the count + 1 (UTF-8).
-std::string SplitPiecesText(int positionCount);
+// The segments text of the dialog: "なし" without positions, else the count + 1 (UTF-8).
+std::string SplitSegmentsText(int positionCount);
 
 // The "位置保存(&W)" button: without positions 30422 (information icon) and 0; else
 // "SetCnt" and one "Pos%d" per position in their order, then "位置データを" + 30011.
@@ -32,11 +32,11 @@ int SaveSplitPositions(UiOwner owner, Profile& p, const std::vector<int>& positi
 int LoadSplitPositions(UiOwner owner, Profile& p, std::vector<int>& positions);
 
 // The worker: sorts the positions ascending (in place) and writes every record of the
-// working file cut at them into the output file (begun by the caller). A piece is the
+// working file cut at them into the output file (begun by the caller). A segment is the
 // bytes between two positions, clipped to the record; a double-byte character that a
-// position cuts is dropped whole (its lead byte ends the piece before the position,
+// position cuts is dropped whole (its lead byte ends the segment before the position,
 // its trail byte is skipped after it). With spaceCut 1 trailing half-width, then
-// full-width blanks are removed. Pieces are not quoted. A result the store could not
+// full-width blanks are removed. Segments are not quoted. A result the store could not
 // load (over 2,000 fields or 30,000 bytes, the joining commas counted) stops the run
 // with 30136. 1 written; 0 stopped (message shown) or a failed read.
 int SplitFixedWidthRecords(WorkStore& store, UiOwner owner, std::vector<int>& positions, int spaceCut);

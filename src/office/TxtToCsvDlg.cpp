@@ -33,8 +33,8 @@ CTxtToCsv::CTxtToCsv(wxWindow* parent)
     wxBoxSizer* body = Body();
     auto* count = new wxBoxSizer(wxHORIZONTAL);
     count->Add(new wxStaticText(this, wxID_ANY, W("1 分割数：")), 0, wxALIGN_CENTER_VERTICAL);
-    pieces_ = new wxStaticText(this, wxID_ANY, W("なし"), wxDefaultPosition, wxSize(60, -1));
-    count->Add(pieces_, 0, wxALIGN_CENTER_VERTICAL | wxLEFT, 8);
+    segments_ = new wxStaticText(this, wxID_ANY, W("なし"), wxDefaultPosition, wxSize(60, -1));
+    count->Add(segments_, 0, wxALIGN_CENTER_VERTICAL | wxLEFT, 8);
     body->Add(count, 0, wxALL, 6);
     spaceCut_ = new wxCheckBox(this, wxID_ANY, W("2 分割後、各フィールド末尾のスペースを除去する"));
     body->Add(spaceCut_, 0, wxALL, 6);
@@ -49,7 +49,7 @@ CTxtToCsv::CTxtToCsv(wxWindow* parent)
 }
 
 bool CTxtToCsv::InitShori() {
-    ShowPieces();
+    ShowSegments();
     spaceCut_->SetValue(LoadSpaceCut(App().GetProfile()) == 1);
     Layout();
     Fit();
@@ -77,9 +77,9 @@ void CTxtToCsv::SetPositions(CChildView& view, const std::vector<int>& positions
     view.SplitCount = static_cast<int>(n);
 }
 
-void CTxtToCsv::ShowPieces() {
+void CTxtToCsv::ShowSegments() {
     CChildView* view = GridView();
-    pieces_->SetLabel(W(SplitPiecesText(view ? view->SplitCount : 0).c_str()));
+    segments_->SetLabel(W(SplitSegmentsText(view ? view->SplitCount : 0).c_str()));
 }
 
 void CTxtToCsv::OnSavePositions() {
@@ -94,7 +94,7 @@ void CTxtToCsv::OnLoadPositions() {
     std::vector<int> positions = Positions(*view);
     if (!LoadSplitPositions(this, App().GetProfile(), positions)) return;
     SetPositions(*view, positions);
-    ShowPieces();
+    ShowSegments();
     view->RecalcLayout();
 }
 

@@ -1,5 +1,5 @@
 // The fixed-width text to CSV dialog (processing 4), shown in multi-split mode: the
-// number of pieces, the trailing-blank option and the stored positions.
+// number of segments, the trailing-blank option and the stored positions.
 #pragma once
 
 #include <vector>
@@ -16,7 +16,7 @@ class CTxtToCsv : public CShoriDlgFrame {
 public:
     explicit CTxtToCsv(wxWindow* parent);
 
-    wxStaticText* Pieces() const { return pieces_; }
+    wxStaticText* Segments() const { return segments_; }
     wxCheckBox* SpaceCut() const { return spaceCut_; }
     void OnSavePositions();
     void OnLoadPositions();
@@ -30,9 +30,9 @@ private:
     CChildView* SplitView();
     std::vector<int> Positions(CChildView& view) const;
     void SetPositions(CChildView& view, const std::vector<int>& positions);
-    void ShowPieces();
+    void ShowSegments();
 
-    wxStaticText* pieces_ = nullptr;
+    wxStaticText* segments_ = nullptr;
     wxCheckBox* spaceCut_ = nullptr;
 };
 

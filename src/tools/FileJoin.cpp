@@ -19,9 +19,9 @@ bool Exists(const std::string& path) {
     return GetPathStatus(path).Exists;
 }
 
-// The piece of one file on one result line: its line and the commas that bring it up
+// The segment of one file on one result line: its line and the commas that bring it up
 // to the file's largest field count.
-void AppendPiece(std::string& out, std::string_view line, int maxFields) {
+void AppendSegment(std::string& out, std::string_view line, int maxFields) {
     out.append(line);
     // "," never stands inside a double-byte character (no trail byte is 0x2C).
     const int fields = 1 + static_cast<int>(std::count(line.begin(), line.end(), ','));
@@ -51,7 +51,7 @@ bool AppendFileContents(UiOwner owner, ToolOutput& out, const std::string& path)
     return true;
 }
 
-// Adds one file's pieces to the result lines (after a "," from the second file on).
+// Adds one file's segments to the result lines (after a "," from the second file on).
 bool ReadFileIntoLines(UiOwner owner, size_t fileIndex, const UnionExtInput& input,
                        std::vector<std::string>& lines) {
     OtherFileReader in;
@@ -63,7 +63,7 @@ bool ReadFileIntoLines(UiOwner owner, size_t fileIndex, const UnionExtInput& inp
     for (auto& result : lines) {
         if (!in.Next(line)) line = {};
         if (fileIndex > 0) result += ',';
-        AppendPiece(result, line, input.MaxFields);
+        AppendSegment(result, line, input.MaxFields);
     }
     if (in.Failed()) {
         ShowOpenFailure(owner, input.Path);
@@ -182,7 +182,7 @@ bool RunFileUnionExt(UiOwner owner, const std::vector<UnionExtInput>& inputs, in
             }
             if (ended[i]) line = {};
             if (i > 0) result += ',';
-            AppendPiece(result, line, inputs[i].MaxFields);
+            AppendSegment(result, line, inputs[i].MaxFields);
         }
         out.WriteLine(result);
         if ((n + 1) % step == 0)

@@ -248,8 +248,8 @@ HitCollector::HitCollector(const SearchFileSettings& s, std::string label, int64
                            std::string& result)
     : s_(s), label_(std::move(label)), hitCount_(hitCount), result_(result) {}
 
-void HitCollector::Feed(std::string_view piece) {
-    buf_.append(piece);
+void HitCollector::Feed(std::string_view segment) {
+    buf_.append(segment);
     Scan(false);
 }
 
@@ -265,7 +265,7 @@ void HitCollector::Scan(bool final) {
     for (;;) {
         const size_t p = FindAtCharStart(buf_, term, pos_);
         if (p == std::string::npos) {
-            // An occurrence may begin in the last bytes and end in the next piece.
+            // An occurrence may begin in the last bytes and end in the next segment.
             if (!final && buf_.size() >= term.size())
                 pos_ = CharStartAtOrBefore(buf_, pos_, std::max(pos_, buf_.size() - term.size() + 1));
             break;
@@ -331,9 +331,9 @@ int64_t SearchFiles(UiOwner owner, const SearchFileSettings& s, const std::vecto
         HitCollector hits(s, label, hitCount, result);
         hits.Pending().swap(storage);
         if (all) allText.Write("start" + OpenBracket() + name + CloseBracket() + "\r\n");
-        const auto sink = [&](std::string_view piece) {
-            hits.Feed(piece);
-            if (all) WriteCrLf(allText, piece);
+        const auto sink = [&](std::string_view segment) {
+            hits.Feed(segment);
+            if (all) WriteCrLf(allText, segment);
         };
         if (EndsWithNoCase(path, ".doc") || EndsWithNoCase(path, ".docx")) {
             sink(CDocSub().ReadWordDocumentText(path));

@@ -48,12 +48,12 @@ bool ExclusionHolds(const SearchFileSettings& s, std::string_view probe);
 void AppendHitEntry(const SearchFileSettings& s, std::string& result, int64_t n, std::string_view label,
                     std::string_view before, std::string_view after);
 
-// The search within one text that arrives in pieces (a file's text read block by
+// The search within one text that arrives in segments (a file's text read block by
 // block, CR LF pairs already removed): the same hits as the text searched whole.
 class HitCollector {
 public:
     HitCollector(const SearchFileSettings& s, std::string label, int64_t& hitCount, std::string& result);
-    void Feed(std::string_view piece);
+    void Feed(std::string_view segment);
     // The end of the text: the occurrences left are taken.
     void Finish();
     // The text not yet dropped: a reader may append to it and then call ScanPending.

@@ -1,4 +1,4 @@
-// Pieces shared by the file tools that write files: a buffered output committed only
+// Parts shared by the file tools that write files: a buffered output committed only
 // when every byte of it was written, and the names of outputs made from an input's name.
 #pragma once
 

@@ -1,5 +1,5 @@
 // The block scanner against a plain line-by-line reading of the same rules, on random
-// bytes fed in random pieces.
+// bytes fed in random segments.
 #include <gtest/gtest.h>
 
 #include <random>
@@ -93,12 +93,12 @@ TEST(LineScan, MatchesLineByLineReading) {
         std::vector<int> widths(MaxFields, 0);
         LineScanner scan(d, widths.data(), nullptr);
         for (size_t pos = 0; pos < data.size();) {
-            size_t piece = 1 + rng() % 150;
-            if (round % 5 == 0) piece = 64;
-            if (round % 7 == 0) piece = data.size(); // many blocks in one call
-            piece = std::min(piece, data.size() - pos);
-            scan.Feed(data.data() + pos, piece);
-            pos += piece;
+            size_t segment = 1 + rng() % 150;
+            if (round % 5 == 0) segment = 64;
+            if (round % 7 == 0) segment = data.size(); // many blocks in one call
+            segment = std::min(segment, data.size() - pos);
+            scan.Feed(data.data() + pos, segment);
+            pos += segment;
         }
         scan.Finish(addLineEnd);
         const Expected e = Reference(data, d, addLineEnd);

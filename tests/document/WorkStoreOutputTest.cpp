@@ -175,7 +175,7 @@ TEST_F(OutputTest, TheIndexMadeWhileWritingEqualsAFreshIndex) {
         ASSERT_EQ(r.tabData ? Open("t.txt", "a\tb\r\n", {IdYes}) : Open("d.csv", "a,b\r\n"), 1);
         for (int a : r.answers) Ui().QueueAnswer(a);
         Ui().Messages.clear();
-        // Written in pieces: the first half of the many records one by one, then the rest
+        // Written in segments: the first half of the many records one by one, then the rest
         // in one write larger than the stream's buffer; the other outputs in one write.
         const int result = CommitWritten(
             S(),

@@ -119,12 +119,12 @@ TEST_F(TextConvertTest, FixedWidthToCsv) {
     }
 }
 
-// Positions that give a record more than 2,000 fields (commas inside a piece count
+// Positions that give a record more than 2,000 fields (commas inside a segment count
 // too) stop the run; the data stay.
-TEST_F(TextConvertTest, TooManyPiecesStopTheRun) {
+TEST_F(TextConvertTest, TooManySegmentsStopTheRun) {
     std::vector<int> positions;
     for (int p = 1; p <= 1999; ++p) positions.push_back(p);
-    const std::string data = "AB\r\nC,D,E\r\n"; // 2,000 pieces, 2,002 with the record's own commas
+    const std::string data = "AB\r\nC,D,E\r\n"; // 2,000 segments, 2,002 with the record's own commas
     ASSERT_EQ(Open("in.txt", data), 1);
     EXPECT_EQ(ToCsv(positions, 1), 0);
     EXPECT_TRUE(Shown(30136));
@@ -149,8 +149,8 @@ TEST_F(TextConvertTest, StoredPositions) {
     Ui().QueueAnswer(mb::IdYes);
     ASSERT_EQ(LoadSplitPositions(nullptr, Prof(), shown), 1);
     EXPECT_EQ(shown, (std::vector<int>{6, 3}));
-    EXPECT_EQ(SplitPiecesText(0), "なし");
-    EXPECT_EQ(SplitPiecesText(2), "3");
+    EXPECT_EQ(SplitSegmentsText(0), "なし");
+    EXPECT_EQ(SplitSegmentsText(2), "3");
 }
 
 TEST_F(TextConvertTest, Preview) {

@@ -1,4 +1,4 @@
-// Shared pieces of the GUI tests: pumping the event loop, a folder for a test's files,
+// Shared helpers of the GUI tests: pumping the event loop, a folder for a test's files,
 // a frame with the real grid view and its commands, and window pictures.
 #pragma once
 

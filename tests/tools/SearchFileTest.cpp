@@ -110,17 +110,17 @@ TEST(SearchFile, BlocksGiveTheSameHitsAsTheWholeText) {
         for (int i = 0; i < 3000; ++i) text += chars[rng() % 8];
         SearchFileSettings s = Settings(round % 2 ? "T" : Sjis(u8"表T"), 5 + round % 7);
         s.SkipInsideContext = round % 3 == 0;
-        int64_t whole = 0, pieces = 0;
+        int64_t whole = 0, segments = 0;
         std::string expected, got;
         CollectHits(s, whole, "", text, expected);
-        HitCollector c(s, "", pieces, got);
+        HitCollector c(s, "", segments, got);
         for (size_t p = 0; p < text.size();) {
             const size_t n = 1 + rng() % 40;
             c.Feed(std::string_view(text).substr(p, n));
             p += n;
         }
         c.Finish();
-        EXPECT_EQ(pieces, whole) << round;
+        EXPECT_EQ(segments, whole) << round;
         EXPECT_EQ(got, expected) << round;
     }
 }

@@ -90,7 +90,7 @@ int FieldLoop::RunFields(const FieldStep& transform) {
 }
 
 int FieldLoop::RunFields(const FieldStep& transform, const LineFilter& mayChange) {
-    std::string piece;
+    std::string segment;
     std::vector<std::string_view> fields;
     const int slots = std::clamp(store_.FieldCount, 1, MaxFields);
     fields.reserve(static_cast<size_t>(slots));
@@ -105,12 +105,12 @@ int FieldLoop::RunFields(const FieldStep& transform, const LineFilter& mayChange
             bool changed = false;
             for (int j = 0; j < r.Count(); ++j) {
                 if (!r.Marked(j)) continue;
-                piece.clear();
+                segment.clear();
                 const std::string_view field = r.Fields[static_cast<size_t>(j)];
-                if (!transform(j, field, piece)) continue;
+                if (!transform(j, field, segment)) continue;
                 const size_t start = static_cast<size_t>(field.data() - r.Line.data());
                 out.append(r.Line.substr(copied, start - copied));
-                out += piece;
+                out += segment;
                 copied = start + field.size();
                 changed = true;
             }

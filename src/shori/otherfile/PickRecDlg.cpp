@@ -651,10 +651,10 @@ void CPickRec::OnTitlesFromFile() {
         MessageBoxById(this, "ファイルの", 30702, mb::Ok | mb::IconError);
         return;
     }
-    std::vector<std::string_view> pieces;
-    SplitFieldViews(line, ',', CountDelimiters(line, ',') + 1, pieces);
-    for (int c = 0; c < params_.OutputFieldCount && c < static_cast<int>(pieces.size()); ++c)
-        params_.Titles[static_cast<size_t>(c)].assign(pieces[static_cast<size_t>(c)]);
+    std::vector<std::string_view> segments;
+    SplitFieldViews(line, ',', CountDelimiters(line, ',') + 1, segments);
+    for (int c = 0; c < params_.OutputFieldCount && c < static_cast<int>(segments.size()); ++c)
+        params_.Titles[static_cast<size_t>(c)].assign(segments[static_cast<size_t>(c)]);
     ShowTitles();
 }
 

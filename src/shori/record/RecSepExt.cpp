@@ -33,23 +33,23 @@ void RecSepExtParams::Save(Profile& p) const {
     p.WriteInt(Section, "MinLen", MinLen);
 }
 
-bool SplitByLength(std::string_view record, const RecSepExtParams& params, std::vector<Piece>& pieces) {
+bool SplitByLength(std::string_view record, const RecSepExtParams& params, std::vector<Segment>& segments) {
     const size_t n = static_cast<size_t>(std::clamp(params.RecLen, 1, MaxRecordBytes));
     const size_t size = record.size();
-    pieces.clear();
+    segments.clear();
     if (!params.Kuten && !params.Period && !params.WordNG) {
-        // Only the length cuts: each piece ends N bytes on, or one byte short of that
+        // Only the length cuts: each segment ends N bytes on, or one byte short of that
         // when a double-byte character straddles the cut.
         for (size_t b = 0; b < size;) {
             size_t e = CodePageCutAtOrBefore(record, b, b + n);
             if (e == b) e = b + 2; // N = 1 and a double-byte character: it goes whole
-            pieces.push_back({b, e});
+            segments.push_back({b, e});
             b = e;
         }
-        return pieces.size() > 1;
+        return segments.size() > 1;
     }
     // One walk with a running byte position; a character is one byte or a lead/trail
-    // pair. The open piece is record[b, i).
+    // pair. The open segment is record[b, i).
     size_t b = 0;
     for (size_t i = 0; i < size;) {
         const unsigned char c = static_cast<unsigned char>(record[i]);
@@ -60,11 +60,11 @@ bool SplitByLength(std::string_view record, const RecSepExtParams& params, std::
             if (params.WordNG && !blankHere)
                 while (s > b && record[s - 1] != ' ') --s; // a blank is never a trail byte
             if (params.WordNG && !blankHere && s > b) {
-                // The word that did not fit moves to the next piece; the blank goes.
-                pieces.push_back({b, s - 1});
+                // The word that did not fit moves to the next segment; the blank goes.
+                segments.push_back({b, s - 1});
                 b = s;
             } else {
-                pieces.push_back({b, i});
+                segments.push_back({b, i});
                 b = i;
             }
         }
@@ -72,24 +72,25 @@ bool SplitByLength(std::string_view record, const RecSepExtParams& params, std::
         i += j;
         if ((params.Kuten && j == 2 && c == 0x81 && record[i - 1] == 0x42) || // "。"
             (params.Period && c == '.')) {
-            pieces.push_back({b, i});
+            segments.push_back({b, i});
             b = i;
         }
     }
-    pieces.push_back({b, size});
-    return pieces.size() > 1;
+    segments.push_back({b, size});
+    return segments.size() > 1;
 }
 
-void PiecesToRecords(std::string_view record, const std::vector<Piece>& pieces, const RecSepExtParams& params,
-                     std::string& joined, std::vector<std::string_view>& records) {
+void SegmentsToRecords(std::string_view record, const std::vector<Segment>& segments,
+                       const RecSepExtParams& params, std::string& joined,
+                       std::vector<std::string_view>& records) {
     records.clear();
-    auto text = [&](const Piece& p) { return record.substr(p.Begin, p.End - p.Begin); };
+    auto text = [&](const Segment& p) { return record.substr(p.Begin, p.End - p.Begin); };
     if (!params.MinNG) {
-        for (const Piece& p : pieces)
+        for (const Segment& p : segments)
             if (p.End > p.Begin) records.push_back(text(p));
         return;
     }
-    // A short piece joins the line before it; the joined lines are built in `joined`
+    // A short segment joins the line before it; the joined lines are built in `joined`
     // (reserved for the whole record, so the views stay valid).
     const size_t m = static_cast<size_t>(std::clamp(params.MinLen, 1, 10));
     joined.clear();
@@ -99,9 +100,9 @@ void PiecesToRecords(std::string_view record, const std::vector<Piece>& pieces, 
         if (joined.size() > lineStart) records.push_back(std::string_view(joined).substr(lineStart));
         lineStart = joined.size();
     };
-    for (size_t j = 0; j < pieces.size(); ++j) {
-        if (j > 0 && pieces[j].End - pieces[j].Begin > m) emit();
-        joined.append(text(pieces[j]));
+    for (size_t j = 0; j < segments.size(); ++j) {
+        if (j > 0 && segments[j].End - segments[j].Begin > m) emit();
+        joined.append(text(segments[j]));
     }
     emit();
 }
@@ -109,16 +110,16 @@ void PiecesToRecords(std::string_view record, const std::vector<Piece>& pieces, 
 int RecSepExtWorker(WorkStore& store, UiOwner owner, const RecSepExtParams& params) {
     if (!store.WorkingFile || !store.OutputFile || !store.WorkingFile->Seek(0)) return 0;
     const size_t n = static_cast<size_t>(std::clamp(params.RecLen, 1, MaxRecordBytes));
-    std::vector<Piece> pieces;
+    std::vector<Segment> segments;
     std::vector<std::string_view> records;
     std::string joined;
     bool splitAny = false;
     // The written records are parts of a loaded record, so none can be over the
     // record limit.
     const int done = StreamAllRecords(store, owner, [&](int, std::string_view line, std::string&) {
-        if (line.size() < n || !SplitByLength(line, params, pieces)) return RecordAction::Keep;
+        if (line.size() < n || !SplitByLength(line, params, segments)) return RecordAction::Keep;
         splitAny = true;
-        PiecesToRecords(line, pieces, params, joined, records);
+        SegmentsToRecords(line, segments, params, joined, records);
         for (std::string_view r : records) store.OutputFile->WriteLine(r);
         return RecordAction::Drop;
     });

@@ -1,5 +1,5 @@
 // Record split by length (processing 38): every record of at least N bytes is cut
-// into pieces of at most N bytes (never inside a double-byte character), optionally
+// into segments of at most N bytes (never inside a double-byte character), optionally
 // after "。" or ".", at the last blank before the limit, and with a short remainder
 // kept on the line before it. The whole file is processed.
 #pragma once
@@ -27,18 +27,19 @@ struct RecSepExtParams {
     void Save(Profile& p) const;
 };
 
-// One piece of a record: the bytes [Begin, End) of it.
-struct Piece {
+// One segment of a record: the bytes [Begin, End) of it.
+struct Segment {
     size_t Begin = 0, End = 0;
 };
-// The pieces of one record, in order (the list grows as needed, so no text is lost;
-// a blank at a word move belongs to no piece). False when the record stays whole (no
-// second piece).
-bool SplitByLength(std::string_view record, const RecSepExtParams& params, std::vector<Piece>& pieces);
-// The records the pieces are written as, by the remainder rule: views into `record`,
-// or into `joined` where short pieces were joined to the piece before them.
-void PiecesToRecords(std::string_view record, const std::vector<Piece>& pieces, const RecSepExtParams& params,
-                     std::string& joined, std::vector<std::string_view>& records);
+// The segments of one record, in order (the list grows as needed, so no text is lost;
+// a blank at a word move belongs to no segment). False when the record stays whole (no
+// second segment).
+bool SplitByLength(std::string_view record, const RecSepExtParams& params, std::vector<Segment>& segments);
+// The records the segments are written as, by the remainder rule: views into `record`,
+// or into `joined` where short segments were joined to the segment before them.
+void SegmentsToRecords(std::string_view record, const std::vector<Segment>& segments,
+                       const RecSepExtParams& params, std::string& joined,
+                       std::vector<std::string_view>& records);
 
 // 0 with 30082 when no record was split, or after a failure; the data stay.
 int RecSepExtWorker(WorkStore& store, UiOwner owner, const RecSepExtParams& params);

@@ -14,10 +14,10 @@ namespace {
 
 // Copies the working file's bytes [from, to) to the output.
 bool CopyBytes(RecordReader& reader, TextStream& out, int64_t from, int64_t to) {
-    constexpr int64_t piece = int64_t(1) << 20;
-    for (int64_t pos = from; pos < to; pos += piece) {
+    constexpr int64_t segment = int64_t(1) << 20;
+    for (int64_t pos = from; pos < to; pos += segment) {
         std::string_view bytes;
-        if (!reader.Read(pos, std::min(piece, to - pos), bytes)) return false;
+        if (!reader.Read(pos, std::min(segment, to - pos), bytes)) return false;
         out.Write(bytes);
     }
     return true;

@@ -90,7 +90,7 @@ TEST_F(ReshapeTest, UnionRecordLengthLimit) {
     }
 }
 
-TEST(RecSepExt, Pieces) {
+TEST(RecSepExt, Segments) {
     struct Case {
         const char* In;
         int N, Kuten, Period, MinNG, WordNG, M;
@@ -107,7 +107,7 @@ TEST(RecSepExt, Pieces) {
         {"3.14", 4, 0, 1, 0, 0, 4, {"3.", "14"}},
         {"hello world again", 10, 0, 0, 0, 1, 4, {"hello", "world", "again"}},
         {"あいう。えお", 12, 1, 0, 0, 0, 4, {"あいう。", "えお"}},
-        // forced breaks make more pieces than 30000 / N: all the text stays
+        // forced breaks make more segments than 30000 / N: all the text stays
         {"a.a.a.a.a.a.a.a.a.a.a.a",
          30000,
          0,
@@ -119,12 +119,12 @@ TEST(RecSepExt, Pieces) {
     };
     for (const Case& c : cases) {
         RecSepExtParams p{c.N, c.Kuten, c.Period, c.MinNG, c.WordNG, c.M};
-        std::vector<Piece> pieces;
+        std::vector<Segment> segments;
         std::vector<std::string_view> records;
         std::string joined;
         const std::string in = Utf8ToCp932(c.In);
-        ASSERT_TRUE(SplitByLength(in, p, pieces)) << c.In;
-        PiecesToRecords(in, pieces, p, joined, records);
+        ASSERT_TRUE(SplitByLength(in, p, segments)) << c.In;
+        SegmentsToRecords(in, segments, p, joined, records);
         Strs got;
         for (std::string_view r : records) got.push_back(Cp932ToUtf8(r));
         EXPECT_EQ(got, c.Want) << c.In;
@@ -139,11 +139,11 @@ TEST(RecSepExt, LengthCutsAloneMatchTheCharacterWalk) {
     uint32_t seed = 12345;
     auto next = [&seed] { return (seed = seed * 1103515245u + 12345u) >> 16; };
     auto written = [](std::string_view text, const RecSepExtParams& p) {
-        std::vector<Piece> pieces;
+        std::vector<Segment> segments;
         std::vector<std::string_view> records;
         std::string joined;
-        if (!SplitByLength(text, p, pieces)) return Strs{std::string(text)};
-        PiecesToRecords(text, pieces, p, joined, records);
+        if (!SplitByLength(text, p, segments)) return Strs{std::string(text)};
+        SegmentsToRecords(text, segments, p, joined, records);
         return Strs(records.begin(), records.end());
     };
     for (int round = 0; round < 2000; ++round) {
