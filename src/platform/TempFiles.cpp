@@ -107,9 +107,11 @@ bool NativeFile::Open(const std::string& path, Mode mode) {
 #else
     // Without blocking: a FIFO with no writer would hold the open for ever. Only
     // regular files are taken; a device or a FIFO could be read (or written) endlessly.
+    // A created file gets the mode of new files under the umask, as any program's output
+    // does; the work folder's own files are private through the folder (0700).
     int fd;
     do {
-        fd = ::open(path.c_str(), OpenFlags(mode) | O_NONBLOCK, 0600);
+        fd = ::open(path.c_str(), OpenFlags(mode) | O_NONBLOCK, 0666);
     } while (fd < 0 && errno == EINTR);
     if (fd < 0) {
         error_ = ErrnoText(errno);

@@ -32,6 +32,7 @@ public:
 
     // Opens the file; false (and errno-style text in LastError) on failure. Only a
     // regular file is opened, without waiting (a FIFO or a device is refused at once).
+    // A file it creates gets 0666 less the umask.
     bool Open(const std::string& path, Mode mode);
     bool IsOpen() const { return fd_ >= 0; }
     bool Close();

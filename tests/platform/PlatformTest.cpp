@@ -4,10 +4,13 @@
 #include <fstream>
 #include <iterator>
 
+#include <sys/stat.h>
+
 #include "platform/AtomicOutputFile.h"
 #include "platform/Cp932.h"
 #include "platform/CrtRand.h"
 #include "platform/Profile.h"
+#include "platform/TempFiles.h"
 
 namespace dv {
 namespace {
@@ -127,6 +130,33 @@ TEST(AtomicOutputFile, TheTargetChangesOnlyWhenTheWholeFileIsCommitted) {
     EXPECT_EQ(Entries(dir), 1u);
     AtomicOutputFile none;
     EXPECT_FALSE(none.Create((dir / "no" / "t.csv").string()));
+    fs::remove_all(dir);
+}
+
+// Output files a command creates in the user's folders take the umask like any other
+// program's files; an existing file keeps its mode.
+TEST(NativeFile, CreatedFilesTakeTheUmask) {
+    const fs::path dir = fs::temp_directory_path() / "nativemode";
+    fs::create_directories(dir);
+    const mode_t old = umask(022);
+    for (auto mode : {NativeFile::Mode::CreateReadWrite, NativeFile::Mode::OpenOrCreate}) {
+        const std::string path = (dir / "out.csv").string();
+        fs::remove(path);
+        NativeFile f;
+        ASSERT_TRUE(f.Open(path, mode));
+        struct stat st {};
+        ASSERT_EQ(stat(path.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, 0644u);
+    }
+    const std::string kept = (dir / "kept.csv").string();
+    std::ofstream(kept) << "x";
+    chmod(kept.c_str(), 0600);
+    NativeFile f;
+    ASSERT_TRUE(f.Open(kept, NativeFile::Mode::CreateReadWrite));
+    struct stat st {};
+    ASSERT_EQ(stat(kept.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    umask(old);
     fs::remove_all(dir);
 }
 
