@@ -53,9 +53,11 @@ struct LoggingApp {
 // A record that is never loaded and one loaded from an empty profile hold the same
 // defaults.
 TEST(AppState, EmptyProfileGivesTheDefaults) {
-    test::TestApp unloaded, t;
-    t.app.LoadSettings();
-    for (const AppState* a : {&unloaded.app, &t.app}) {
+    for (const bool load : {false, true}) {
+        SCOPED_TRACE(load ? "loaded" : "never loaded");
+        test::TestApp t; // one application object at a time
+        if (load) t.app.LoadSettings();
+        const AppState* a = &t.app;
         const struct {
             const char* Name;
             int Value, Expected;
@@ -160,19 +162,23 @@ TEST(AppState, StartUpReadsEachValueOnceAndLoadsTheColoursThroughTheShell) {
 }
 
 TEST(AppState, ExitWritesBackInOrderAndLeavesOutWhatCommandsStoreThemselves) {
-    LoggingApp a;
-    a.app.FontSize = 20;
-    a.app.Week52First = 5;
-    a.app.HitLen = 3;
-    a.app.SearchCombineMode = 2;
-    a.app.RemBtm = 0;
-    a.app.DelSpcPos = 2;
-    a.app.TextCol = 0x123456;
-    a.app.CommaRep = "@";
-    a.app.DspKeta = 0;
-    a.app.refRemText = 0x0000FF;
-    a.app.refRemBk = 0x00FF00;
-    a.app.SaveSettings();
+    LoggingProfile profile;
+    { // one application object at a time: this one ends before the reading one starts
+        test::FakeUi ui;
+        AppState app(ui, profile);
+        app.FontSize = 20;
+        app.Week52First = 5;
+        app.HitLen = 3;
+        app.SearchCombineMode = 2;
+        app.RemBtm = 0;
+        app.DelSpcPos = 2;
+        app.TextCol = 0x123456;
+        app.CommaRep = "@";
+        app.DspKeta = 0;
+        app.refRemText = 0x0000FF;
+        app.refRemBk = 0x00FF00;
+        app.SaveSettings();
+    }
 
     const std::vector<std::string> expected = {
         "Last/And",          "Last/RemBtm",     "Last/CellDsp",     "Last/DspRno",    "Last/FieldAlign",
@@ -182,15 +188,15 @@ TEST(AppState, ExitWritesBackInOrderAndLeavesOutWhatCommandsStoreThemselves) {
         "Last/KetaBkCol",    "Last/RnoCol",     "Last/RnoLineCol",  "Last/RnoBkCol",  "Last/CellCol",
         "Last/DelSpcType",   "Last/DelSpcPos",  "SYS/CommaRep",
     };
-    EXPECT_EQ(a.profile.Written, expected);
+    EXPECT_EQ(profile.Written, expected);
     // DspKeta, the help-pane colours and the era table are stored by their commands.
     for (const char* name : {"DspKeta", "refRemText", "refRemBk"})
-        EXPECT_FALSE(a.profile.Has("Last", name)) << name;
-    EXPECT_FALSE(a.profile.Has("Sys", "Gen00"));
+        EXPECT_FALSE(profile.Has("Last", name)) << name;
+    EXPECT_FALSE(profile.Has("Sys", "Gen00"));
 
     // What was written reads back as it was.
     test::FakeUi ui;
-    AppState b(ui, a.profile);
+    AppState b(ui, profile);
     b.LoadSettings();
     EXPECT_EQ(b.FontSize, 20);
     EXPECT_EQ(b.Week52First, 5);

@@ -85,7 +85,7 @@ TEST(Tables, PrefectureRowsCarryTheirCodesAndEndWithAnEmptyRow) {
     const auto& rows = PrefectureTable();
     ASSERT_EQ(rows.size(), static_cast<size_t>(PrefectureRegionCount + 1));
     for (int i = 0; i < PrefectureRegionCount; ++i) {
-        char code[3];
+        char code[12];
         std::snprintf(code, sizeof code, "%02d", i + 1);
         EXPECT_EQ(rows[i].substr(0, 2), code);
         EXPECT_GE(rows[i].size(), 6u) << i; // code and at least two double-byte characters
