@@ -3,9 +3,10 @@
 // against LC_ALL=C mawk doing the same filter into a file in the same run. Prints
 // the medians and the ratio engine / awk per delete, and the peak memory.
 //
-//   5.105 condition (5) on field 9 and condition (1) on field 5; 5.106 3,000 exact
-//   postal codes on field 4; 5.107 two filters on fields 10 and 12; 5.108 condition
-//   (1) on field 6 over the first half of the records; 5.109 AND on field 12.
+//   conditional delete: condition (5) on field 9 and condition (1) on field 5;
+//   narrowing delete: 3,000 exact postal codes on field 4; filter delete: two filters
+//   on fields 10 and 12; multi-condition delete: condition (1) on field 6 over the
+//   first half of the records; blank-record delete: AND on field 12.
 #include <sys/resource.h>
 
 #include <algorithm>
@@ -88,7 +89,7 @@ int Run(const std::vector<std::string>& args) {
     range.Condition = dv::NumberInRange;
     range.Numbers = {100000, 300000};
     range.DeleteMode = 0;
-    peers.push_back({"5.105 (5) field 9", "!($9 >= 100000 && $9 <= 300000)",
+    peers.push_back({"conditional (5) field 9", "!($9 >= 100000 && $9 <= 300000)",
                      [&](dv::WorkStore& s) { selectAll(s), mark(s, {9}); },
                      [&](dv::WorkStore& s) { return dv::LineDelWorker(s, nullptr, range, counts); }});
 
@@ -96,7 +97,7 @@ int Run(const std::vector<std::string>& args) {
     contains.Condition = dv::ContainsStrings;
     contains.String1 = tokyo;
     contains.DeleteMode = 0;
-    peers.push_back({"5.105 (1) field 5", "index($5, \"" + tokyo + "\") == 0",
+    peers.push_back({"conditional (1) field 5", "index($5, \"" + tokyo + "\") == 0",
                      [&](dv::WorkStore& s) { selectAll(s), mark(s, {5}); },
                      [&](dv::WorkStore& s) { return dv::LineDelWorker(s, nullptr, contains, counts); }});
 
@@ -115,7 +116,7 @@ int Run(const std::vector<std::string>& args) {
         std::ofstream out(codeFile, std::ios::binary);
         for (const auto& c : codes) out << c << "\r\n";
     }
-    peers.push_back({"5.106 3,000 exact items field 4",
+    peers.push_back({"narrowing, 3,000 items field 4",
                      "BEGIN { while ((getline c < \"" + codeFile + "\") > 0) s[c] = 1 } !($4 in s)",
                      [&](dv::WorkStore&) {},
                      [&](dv::WorkStore& s) { return dv::LineDelGrepWorker(s, nullptr, grep, counts); }});
@@ -128,7 +129,7 @@ int Run(const std::vector<std::string>& args) {
     for (auto& f : filter.Filters)
         for (const auto& v : f.Values) f.Set.insert(v);
     filter.Range = dv::AllRecordsRange();
-    peers.push_back({"5.107 filters fields 10, 12",
+    peers.push_back({"filters fields 10, 12",
                      "BEGIN { f1[\"" + gold + "\"]; f1[\"" + platinum + "\"]; f2[\"\"]; f2[\"" + check +
                          "\"] } !(($10 in f1) && ($12 in f2))",
                      [&](dv::WorkStore&) {},
@@ -138,13 +139,13 @@ int Run(const std::vector<std::string>& args) {
     mlt.KeyField = 5;
     mlt.BetweenNum = 1;
     mlt.DelOrLeave = 0;
-    peers.push_back({"5.108 (1) field 6, first half",
+    peers.push_back({"multi-condition (1) field 6, half",
                      "NR > " + std::to_string(half + 1) + " || $6 !~ /[0-9][^0-9]+[0-9]/",
                      [&](dv::WorkStore& s) { s.SelFirstRecord = 0, s.SelLastRecord = half; },
                      [&](dv::WorkStore& s) { return dv::LineDelMltWorker(s, nullptr, mlt, counts); }});
 
     dv::DelBlankRecParams blank;
-    peers.push_back({"5.109 AND field 12", "$12 != \"\"",
+    peers.push_back({"blank records, AND field 12", "$12 != \"\"",
                      [&](dv::WorkStore& s) { selectAll(s), mark(s, {12}); },
                      [&](dv::WorkStore& s) { return dv::DelBlankRecWorker(s, nullptr, blank, counts); }});
 

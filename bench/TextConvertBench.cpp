@@ -108,7 +108,7 @@ int Run(const std::vector<std::string>& args) {
     dv::AddReadOptions add;
     add.FirstRec = 1;
     add.AddPos = 0;
-    passes.push_back({"append in front (4.107 position 0)",
+    passes.push_back({"append in front (position 0)",
                       "LC_ALL=C tr '\\t' ',' < " + path + " > " + out + " && LC_ALL=C tr '\\t' ',' < " +
                           path + " >> " + out,
                       [&] {

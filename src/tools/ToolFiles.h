@@ -1,4 +1,4 @@
-// Parts shared by the file tools that write files: a buffered output committed only
+// Helpers shared by the file tools that write files: a buffered output committed only
 // when every byte of it was written, and the names of outputs made from an input's name.
 #pragma once
 

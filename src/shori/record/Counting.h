@@ -56,7 +56,7 @@ struct CountingResult {
     std::vector<CountRow> Rows() const;
 };
 
-// The two passes of the Part run as one: a value's column and a class's row exist from
+// The two passes run as one: a value's column and a class's row exist from
 // its first appearance on, which is when the collection would have taken it.
 bool RunCounting(WorkStore& store, UiOwner owner, AppState& app, const CountingParams& params,
                  RecordRange target, CountingResult& result);

@@ -1,4 +1,4 @@
-// The shared parts of the other-file commands: the line reader, the composite keys,
+// The shared helpers of the other-file commands: the line reader, the composite keys,
 // the key index and the multi-pattern scan.
 #include <gtest/gtest.h>
 
