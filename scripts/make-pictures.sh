@@ -1,47 +1,144 @@
 #!/usr/bin/env bash
-# Takes the pictures of the processing menu (res/Image/NN.jpg): each processing's own
-# dialog, opened through the processing menu on a virtual display, photographed, closed.
+# Takes the pictures of the processing menu (res/Image/NN.jpg, NN = processing number): each
+# processing's own first window, opened through the processing menu on a virtual display with
+# sample data that suit it, photographed, closed.
 # Needs a built program (build/dravelton), Xvfb, openbox, xdotool and ImageMagick.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+repo=$PWD
 display=:${PICTURE_DISPLAY:-77}
 work=$(mktemp -d)
+app=
 trap 'kill $app $wm $xvfb 2>/dev/null || true; rm -rf "$work"' EXIT
 Xvfb "$display" -screen 0 1600x1000x24 >/dev/null 2>&1 & xvfb=$!
 sleep 1
-DISPLAY=$display openbox >/dev/null 2>&1 & wm=$!
-python3 - "$work/data.csv" <<'PY'
-import sys
-rows = ["氏名,フリガナ,郵便番号,住所,電話"]
-rows += [f"山田 太郎{i},ヤマダ タロウ,100-000{i % 10},東京都千代田区千代田{i}番地,03-1234-{i:04d}" for i in range(1, 60)]
-open(sys.argv[1], "wb").write(("\r\n".join(rows) + "\r\n").encode("cp932"))
-PY
-mkdir -p "$work/home" res/Image
-HOME=$work/home LANG=ja_JP.UTF-8 DISPLAY=$display build/dravelton "$work/data.csv" >/dev/null 2>&1 & app=$!
-sleep 4
 export DISPLAY=$display
-main=$(xdotool search --name "data.csv" | head -1)
-# Processings whose first window is a file chooser, not a dialog of their own.
-choosers=" 3 "
-for n in $(seq 0 90); do
-    case "$choosers" in *" $((n + 1)) "*) continue ;; esac
+openbox >/dev/null 2>&1 & wm=$!
+mkdir -p "$work/home/サンプル" "$work/tmp" res/Image
+samples=$work/home/サンプル
+# A member list (CSV), the same list as one fixed-width field per line, and fixed-length
+# records without line breaks.
+python3 - "$samples" <<'PY'
+import sys
+folder = sys.argv[1]
+people = [(f"山田 太郎{i}", "ヤマダ タロウ", f"100-000{i % 10}", f"東京都千代田区千代田{i}番地",
+           f"03-1234-{i:04d}") for i in range(1, 60)]
+def write(name, text):
+    open(f"{folder}/{name}", "wb").write(text.encode("cp932"))
+write("data.csv", "".join(",".join(p) + "\r\n" for p in [("氏名", "フリガナ", "郵便番号", "住所", "電話")] + people))
+def fixed(p):
+    # Pads by Shift-JIS bytes: two for each full-width character.
+    pad = lambda s, n: s + " " * (n - len(s.encode("cp932")))
+    return pad(p[0], 14) + pad(p[1], 14) + pad(p[2], 10) + pad(p[3], 30) + p[4]
+write("fixed.txt", "".join(fixed(p) + "\r\n" for p in people))
+write("nobreaks.txt", "".join(fixed(p) for p in people))
+PY
+
+# Starts the program on the given file (or none) and waits for its main window.
+run_program() {
+    env -C "$samples" HOME="$work/home" TMPDIR="$work/tmp" LANG=ja_JP.UTF-8 "$repo/build/dravelton" "$@" \
+        >/dev/null 2>&1 & app=$!
+    main=
+    for _ in $(seq 1 50); do
+        main=$(xdotool search --onlyvisible --pid "$app" 2>/dev/null | head -1) && [ -n "$main" ] && break
+        sleep 0.2
+    done
+    sleep 2
+}
+
+stop_program() {
+    kill "$app" 2>/dev/null || true
+    wait "$app" 2>/dev/null || true
+}
+
+# Prints the program's visible window whose title begins with $1, waiting up to 10 s for it.
+find_window() {
+    for _ in $(seq 1 50); do
+        for w in $(xdotool search --onlyvisible --pid "$app" 2>/dev/null); do
+            case "$(xdotool getwindowname "$w" 2>/dev/null)" in "$1"*) echo "$w"; return 0 ;; esac
+        done
+        sleep 0.2
+    done
+    return 1
+}
+
+# Opens processing $1 (1-based) from the processing menu (F2).
+open_processing() {
     xdotool windowactivate --sync "$main"; sleep 0.3
-    xdotool key F2; sleep 1
-    menu=$(xdotool getactivewindow)
-    [ "$n" -gt 0 ] && xdotool key --delay 5 $(printf 'Down %.0s' $(seq 1 "$n"))
+    xdotool key F2
+    local menu
+    menu=$(find_window "処理選択メニュー")
+    xdotool windowactivate --sync "$menu"; sleep 0.5
+    local downs=()
+    for _ in $(seq 2 "$1"); do downs+=(Down); done
+    [ ${#downs[@]} -gt 0 ] && xdotool key --delay 5 "${downs[@]}"
     sleep 0.5
     eval "$(xdotool getwindowgeometry --shell "$menu")"
     xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT * 35 / 100)) click 1
-    sleep 1.5
-    shown=$(xdotool getactivewindow)
-    name=$(xdotool getwindowname "$shown" || true)
-    if [ "$shown" != "$main" ] && [ "$name" != "Dravelton" ]; then
-        import -window "$shown" -quality 85 "res/Image/$(printf %02d $((n + 1))).jpg" || true
+    # Away from the window that opens, so that no tooltip covers it.
+    xdotool mousemove 1599 999
+}
+
+# Photographs the window titled $2 (default: the processing's own title) as picture $1.
+shoot() {
+    local win
+    if ! win=$(find_window "${2:-≪処理 $1≫}"); then
+        echo "no window for processing $1" >&2
+        return 0
     fi
-    # Close whatever opened (the dialog, a chooser or a message) until the main window is back.
-    for _ in 1 2 3; do
-        [ "$(xdotool getactivewindow)" = "$main" ] && break
+    sleep 1.2
+    import -window "$win" -quality 85 "res/Image/$(printf %02d "$1").jpg"
+}
+
+# Closes what the program opened until only the main window is left.
+close_windows() {
+    for _ in 1 2 3 4; do
+        local others
+        others=$(xdotool search --onlyvisible --pid "$app" 2>/dev/null | grep -vx "$main" | tail -1) || true
+        [ -z "$others" ] && return 0
+        xdotool windowactivate --sync "$others" 2>/dev/null || true
         xdotool key Escape; sleep 0.5
+        [ "$(xdotool search --onlyvisible --pid "$app" 2>/dev/null | grep -cx "$others")" = 0 ] && continue
+        # Modeless windows close only through the window manager; never the main window.
+        [ "$(xdotool getactivewindow)" = "$main" ] || xdotool key alt+F4
+        sleep 0.5
     done
+}
+
+# Without data: processing 2 asks for the file without line breaks first, its dialog follows.
+run_program
+open_processing 2
+chooser=$(find_window "改行を挿入するファイルを指定")
+xdotool windowactivate --sync "$chooser"; sleep 1
+xdotool key ctrl+l; sleep 0.3
+xdotool type --delay 10 nobreaks.txt; sleep 0.3
+xdotool key Return
+shoot 2
+close_windows
+open_processing 25; shoot 25; close_windows
+stop_program
+
+# One field per line: record length (9), then text to CSV (5), which first asks to switch on
+# the multi-split mode and opens its dialog when chosen again.
+run_program "$samples/fixed.txt"
+open_processing 9; shoot 9; close_windows
+open_processing 5
+question=$(find_window "Dravelton")
+xdotool windowactivate --sync "$question"; xdotool key alt+y; sleep 1
+open_processing 5; shoot 5; close_windows
+stop_program
+
+# The member list: every other processing. Left out are those with no window of their own,
+# which only ask before shuffling or reversing (35, 43, 45, 55, 59) or run at once (44, 46, 58).
+taken=" 2 5 9 25 " # above, on other data
+no_window=" 35 43 44 45 46 55 58 59 "
+run_program "$samples/data.csv"
+for n in $(seq 1 91); do
+    case "$taken$no_window" in *" $n "*) continue ;; esac
+    open_processing "$n"
+    # Processing 3's only window is its file chooser for the file to save.
+    if [ "$n" = 3 ]; then shoot 3 "改行除去後、保存するファイルを指定"; else shoot "$n"; fi
+    close_windows
 done
-ls res/Image | wc -l
+stop_program
+echo "$(find res/Image -name "*.jpg" | wc -l) pictures"
