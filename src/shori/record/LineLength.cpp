@@ -39,28 +39,33 @@ size_t FittedPrefixLength(std::string_view record, size_t length) {
 
 int LineLengthWorker(WorkStore& store, UiOwner owner, const LineLengthParams& params) {
     if (!store.WorkingFile || !store.OutputFile) return 0;
-    size_t length = static_cast<size_t>(std::clamp(params.LineLen, 1, MaxRecordBytes));
-    if (params.SetMax == 0) {
-        // The longest record's bytes, measured by a first pass over the working file.
-        if (!store.WorkingFile->Seek(0)) return 0;
-        std::string_view line;
-        int64_t read = 0;
-        length = 0;
-        while (store.WorkingFile->ReadLineView(line, read)) length = std::max(length, line.size());
-        if (store.WorkingFile->Failed()) return 0;
-    }
-    if (!store.WorkingFile->Seek(0)) return 0;
-    // The record's kept bytes and its blanks go straight to the output, no copy between.
-    const std::string blanks(length, ' ');
+    const bool toLongest = params.SetMax == 0;
+    // To the longest record: the index's measure of it (bytes + 2) is taken first, so the
+    // data are read once. The pass measures every record as it goes; where that differs
+    // from the index's figure the output starts over with the measured length, so the
+    // result never rests on the index.
+    size_t length = toLongest ? static_cast<size_t>(std::max(0, store.MeasuredLongestLine - 2))
+                              : static_cast<size_t>(std::clamp(params.LineLen, 1, MaxRecordBytes));
     TextStream& output = *store.OutputFile;
-    return StreamAllRecords(store, owner, [&](int, std::string_view line, std::string&) {
-        if (line.size() == length) return RecordAction::Keep;
-        const size_t kept = FittedPrefixLength(line, length);
-        output.Write(line.substr(0, kept));
-        output.Write(std::string_view(blanks).substr(0, length - kept));
-        output.Write("\r\n");
-        return RecordAction::Drop;
-    });
+    for (;;) {
+        if (!store.WorkingFile->Seek(0)) return 0;
+        size_t longest = 0;
+        // The record's kept bytes and its blanks go straight to the output, no copy between.
+        const std::string blanks(length, ' ');
+        const int ok = StreamAllRecords(store, owner, [&](int, std::string_view line, std::string&) {
+            longest = std::max(longest, line.size());
+            if (line.size() == length) return RecordAction::Keep;
+            const size_t kept = FittedPrefixLength(line, length);
+            output.Write(line.substr(0, kept));
+            output.Write(std::string_view(blanks).substr(0, length - kept));
+            output.Write("\r\n");
+            return RecordAction::Drop;
+        });
+        if (!ok) return 0;
+        if (!toLongest || longest == length) return 1;
+        if (!output.Seek(0) || !output.Truncate(0)) return 0;
+        length = longest;
+    }
 }
 
 void MakeLineParams::Load(Profile& p) {

@@ -186,6 +186,14 @@ TEST_F(ReshapeTest, RecordLength) {
         ASSERT_EQ(Run([&] { return LineLengthWorker(S(), nullptr, p); }), 1);
         EXPECT_EQ(RecordsU(), c.Want) << c.In[0];
     }
+    // Padding to the longest takes the index's figure first; a figure that is off either
+    // way still gives the measured result.
+    for (const int figure : {0, 3 + 2, 6 + 2, 9 + 2}) {
+        LoadU({"abc", "a", "abcdef"});
+        S().MeasuredLongestLine = figure;
+        ASSERT_EQ(Run([&] { return LineLengthWorker(S(), nullptr, LineLengthParams{0, 0}); }), 1);
+        EXPECT_EQ(RecordsU(), (Strs{"abc   ", "a     ", "abcdef"})) << figure;
+    }
     LoadU({"abc", "def"});
     EXPECT_FALSE(LineLengthNeeded(S(), nullptr, LineLengthParams{0, 100}));
     EXPECT_TRUE(Shown(30024));
