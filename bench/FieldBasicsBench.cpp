@@ -1,7 +1,8 @@
-// field-basics [FILE] [RUNS]: the field commands on a gen-csv file (made with 10^6
-// records when FILE is not given), each as the whole processing (rewrite, commit and
+// field-basics [FILE] [RUNS] [CASES]: the field commands on a gen-csv file (made with
+// 10^6 records when FILE is not given), each as the whole processing (rewrite, commit and
 // re-index) and undone after each run, against mawk doing the same rewrite into a
-// file in the same run (programs in bench/field-basics). Medians of RUNS runs.
+// file in the same run (programs in bench/field-basics). Medians of RUNS runs. CASES,
+// when given, runs only the rows whose names contain one of its "|"-separated words.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -43,6 +44,18 @@ int Run(const std::vector<std::string>& args) {
     const fs::path tmp = fs::temp_directory_path();
     std::string path = !args.empty() ? args[0] : "";
     const int runs = args.size() > 1 ? std::max(1, std::stoi(args[1])) : 3;
+    std::vector<std::string> cases;
+    if (args.size() > 2)
+        for (size_t from = 0; from <= args[2].size();) {
+            const size_t bar = std::min(args[2].find('|', from), args[2].size());
+            if (bar > from) cases.push_back(args[2].substr(from, bar - from));
+            from = bar + 1;
+        }
+    auto wanted = [&](const std::string& name) {
+        return cases.empty() || std::any_of(cases.begin(), cases.end(), [&](const std::string& c) {
+                   return name.find(c) != std::string::npos;
+               });
+    };
     bool made = false;
     if (path.empty()) {
         path = (tmp / "dravelton-field-basics.csv").string();
@@ -91,6 +104,7 @@ int Run(const std::vector<std::string>& args) {
     // run the result is compared with mawk's where both are meant to write the same bytes.
     auto row = [&](const char* name, const std::vector<int>& marks, const std::function<int()>& worker,
                    const std::string& program, const std::string& vars, bool compare) {
+        if (!wanted(name)) return;
         std::vector<double> t, theirs;
         const char* same = "";
         for (int i = 0; i < runs; ++i) {
@@ -200,6 +214,7 @@ int Run(const std::vector<std::string>& args) {
     return 0;
 }
 
-bench::Registration reg("field-basics", "[FILE] [RUNS]  field commands against mawk on the same file", Run);
+bench::Registration reg("field-basics", "[FILE] [RUNS] [CASES]  field commands against mawk on the same file",
+                        Run);
 
 } // namespace

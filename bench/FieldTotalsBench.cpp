@@ -4,7 +4,8 @@
 // fields 10 and 12 summing field 9 (the peer sorts by -k10,10 -k12,12), and key totals
 // with key field 10, sub-key field 2 and count field 9 into "Total.csv" (the peer
 // sorts by -k10,10 -k2,2). Each run's result is compared with the peer's lines.
-// Medians of RUNS runs and the key table's peak memory.
+// Medians of RUNS runs and the key table's peak memory. Then field distribution and
+// field move against mawk, through field-basics on the same file.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -157,10 +158,19 @@ int Run(const std::vector<std::string>& args) {
         });
     fs::remove(total);
 
+    // Field distribution and field move, measured as field-basics measures every field
+    // rewrite (whole processing against mawk, undone after each run).
+    std::fflush(stdout);
+    const std::string basics = bench::ShellQuote(bench::SelfPath()) + " field-basics " + ShellQuote(path) +
+                               " " + std::to_string(runs) + " 'distribute|move'";
+    if (std::system(basics.c_str()) != 0) std::printf("distribution and move: failed\n");
+
     if (made) fs::remove(path);
     return 0;
 }
 
-bench::Registration reg("field-totals", "[FILE] [RUNS]  field and key totals vs sort(1) | mawk", Run);
+bench::Registration
+    reg("field-totals",
+        "[FILE] [RUNS]  field and key totals vs sort(1) | mawk, distribution and move vs mawk", Run);
 
 } // namespace
