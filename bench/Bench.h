@@ -26,4 +26,7 @@ std::string SelfPath();
 // Writes n records of the gen-csv member list to `path`; 0 on success.
 int WriteGenCsv(long long n, const std::string& path);
 
+// Whether mawk, the peer of many benchmarks, runs here; says how to install it when not.
+bool HaveMawk();
+
 } // namespace bench

@@ -17,8 +17,6 @@
 #include <string>
 #include <vector>
 
-#include <unistd.h>
-
 #include "Bench.h"
 #include "HeadlessUi.h"
 #include "common/AppState.h"
@@ -115,13 +113,9 @@ int Run(const std::vector<std::string>& args) {
     std::string path = !args.empty() ? args[0] : "";
     const int runs = args.size() > 1 ? std::max(1, std::stoi(args[1])) : 3;
     bool made = false;
-    char self[4096];
-    const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
-    if (n <= 0) return 1;
-    self[n] = 0;
     if (path.empty()) {
         path = (tmp / "dravelton-char-convert.csv").string();
-        if (std::system((ShellQuote(self) + " gen-csv 10000000 " + ShellQuote(path)).c_str()) != 0) return 1;
+        if (bench::WriteGenCsv(10000000, path) != 0) return 1;
         made = true;
     }
     for (const char* tool : {"nkf --version", "mawk -W version", "python3 --version"})

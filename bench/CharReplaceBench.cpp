@@ -16,8 +16,6 @@
 #include <string>
 #include <vector>
 
-#include <unistd.h>
-
 #include "Bench.h"
 #include "HeadlessUi.h"
 #include "common/AppState.h"
@@ -88,14 +86,6 @@ std::string SedScript(const dv::ReplacementPairs& p) {
     return s;
 }
 
-std::string Self() {
-    char self[4096];
-    const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
-    if (n <= 0) return {};
-    self[n] = 0;
-    return self;
-}
-
 int Run(const std::vector<std::string>& args) {
     const fs::path tmp = fs::temp_directory_path();
     std::string path = !args.empty() ? args[0] : "";
@@ -103,8 +93,7 @@ int Run(const std::vector<std::string>& args) {
     bool made = false;
     if (path.empty()) {
         path = (tmp / "dravelton-char-replace.csv").string();
-        if (std::system((ShellQuote(Self()) + " gen-csv 10000000 " + ShellQuote(path)).c_str()) != 0)
-            return 1;
+        if (bench::WriteGenCsv(10000000, path) != 0) return 1;
         made = true;
     }
     if (std::system("mawk -W version > /dev/null 2>&1") != 0 ||

@@ -41,19 +41,14 @@ int Run(Which which, const std::vector<std::string>& args) {
     bool made = false;
     if (path.empty()) {
         path = (tmp / "dravelton-char-type.csv").string();
-        const char* records = which == Which::Extract || which == Which::Survey ? " 1000000 " : " 10000000 ";
-        if (std::system(
-                (bench::ShellQuote(bench::SelfPath()) + " gen-csv" + records + bench::ShellQuote(path))
-                    .c_str()) != 0)
-            return 1;
+        const long long records = which == Which::Extract || which == Which::Survey ? 1000000 : 10000000;
+        if (bench::WriteGenCsv(records, path) != 0) return 1;
         made = true;
     }
-    bench::HeadlessUi ui;
-    dv::MemoryProfile profile;
-    dv::AppState app(ui, profile);
-    dv::WorkStore store;
-    app.MainView = &store;
-    if (!store.OpenWorkingFile(nullptr, path, 1, "")) return 1;
+    bench::BenchApp session;
+    if (!session.Open(path)) return 1;
+    dv::AppState& app = session.App;
+    dv::WorkStore& store = session.Store;
     app.FieldDelimiter = std::string(1, ',');
     std::printf("%d records of %d fields, %.1f MB, %d runs each\n", store.RecordCount, store.FieldCount,
                 static_cast<double>(fs::file_size(path)) / 1e6, runs);

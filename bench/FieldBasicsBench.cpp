@@ -12,8 +12,6 @@
 #include <string>
 #include <vector>
 
-#include <unistd.h>
-
 #include "Bench.h"
 #include "HeadlessUi.h"
 #include "common/AppState.h"
@@ -59,23 +57,14 @@ int Run(const std::vector<std::string>& args) {
     bool made = false;
     if (path.empty()) {
         path = (tmp / "dravelton-field-basics.csv").string();
-        char self[4096];
-        const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
-        if (n <= 0) return 1;
-        self[n] = 0;
-        if (std::system((ShellQuote(self) + " gen-csv 1000000 " + ShellQuote(path)).c_str()) != 0) return 1;
+        if (bench::WriteGenCsv(1000000, path) != 0) return 1;
         made = true;
     }
-    if (std::system("mawk -W version > /dev/null 2>&1") != 0) {
-        std::fprintf(stderr, "mawk is needed for the baseline (apt-get install mawk)\n");
-        return 1;
-    }
-    bench::HeadlessUi ui;
-    dv::MemoryProfile profile;
-    dv::AppState app(ui, profile);
-    dv::WorkStore store;
-    app.MainView = &store;
-    if (!store.OpenWorkingFile(nullptr, path, 1, "")) return 1;
+    if (!bench::HaveMawk()) return 1;
+    bench::BenchApp session;
+    if (!session.Open(path)) return 1;
+    dv::AppState& app = session.App;
+    dv::WorkStore& store = session.Store;
     app.FieldDelimiter = ",";
     std::printf("%d records of %d fields, %.1f MB, %d runs each\n", store.RecordCount, store.FieldCount,
                 static_cast<double>(fs::file_size(path)) / 1e6, runs);

@@ -96,16 +96,11 @@ int Run(const std::vector<std::string>& args) {
         if (bench::WriteGenCsv(1000000, path) != 0) return 1;
         made = true;
     }
-    if (std::system("mawk -W version > /dev/null 2>&1") != 0) {
-        std::fprintf(stderr, "mawk is needed for the baseline (apt-get install mawk)\n");
-        return 1;
-    }
-    bench::HeadlessUi ui;
-    dv::MemoryProfile profile;
-    dv::AppState app(ui, profile);
-    dv::WorkStore store;
-    app.MainView = &store;
-    if (!store.OpenWorkingFile(nullptr, path, 1, "")) return 1;
+    if (!bench::HaveMawk()) return 1;
+    bench::BenchApp session;
+    if (!session.Open(path)) return 1;
+    dv::AppState& app = session.App;
+    dv::WorkStore& store = session.Store;
     app.FieldDelimiter.assign(1, ',');
     std::printf("%d records, %.1f MB, %d runs each\n", store.RecordCount,
                 static_cast<double>(fs::file_size(path)) / 1e6, runs);

@@ -43,6 +43,12 @@ std::string ShellQuote(const std::string& s) {
     return q + "'";
 }
 
+bool HaveMawk() {
+    if (std::system("mawk -W version > /dev/null 2>&1") == 0) return true;
+    std::fprintf(stderr, "mawk is needed for the baseline (apt-get install mawk)\n");
+    return false;
+}
+
 std::string SelfPath() {
     char self[4096];
     const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);

@@ -49,16 +49,10 @@ int Run(const std::vector<std::string>& args) {
     }
     const std::string path = args[0];
     const int runs = args.size() > 1 ? std::max(1, std::stoi(args[1])) : 3;
-    bench::HeadlessUi ui;
-    dv::MemoryProfile profile;
-    dv::AppState app(ui, profile);
-    app.LoadSettings();
-    dv::WorkStore store;
-    app.MainView = &store;
-    if (!store.OpenWorkingFile(nullptr, path, 1, "")) {
-        std::fprintf(stderr, "cannot open %s\n", path.c_str());
-        return 1;
-    }
+    bench::BenchApp session;
+    session.App.LoadSettings();
+    if (!session.Open(path)) return 1;
+    dv::WorkStore& store = session.Store;
     const int half = store.RecordCount / 2;
 
     // 3,000 postal codes that occur in the data: field 4 of the first records.

@@ -48,16 +48,11 @@ int RunJob(const std::vector<std::string>& args, const char* name, const std::st
     }
     const std::string path = args[0];
     const int runs = args.size() > 1 ? std::max(1, std::stoi(args[1])) : 3;
-    bench::HeadlessUi ui;
-    dv::MemoryProfile profile;
-    dv::AppState app(ui, profile);
-    app.LoadSettings();
-    dv::WorkStore store;
-    app.MainView = &store;
-    if (!store.OpenWorkingFile(nullptr, path, 1, "")) {
-        std::fprintf(stderr, "cannot open %s\n", path.c_str());
-        return 1;
-    }
+    bench::BenchApp session;
+    session.App.LoadSettings();
+    if (!session.Open(path)) return 1;
+    dv::AppState& app = session.App;
+    dv::WorkStore& store = session.Store;
     const fs::path out = fs::temp_directory_path() / "dv-record-files-bench";
     auto fresh = [&] {
         fs::remove_all(out);

@@ -49,12 +49,9 @@ long PeakRssMb() {
 // writing peerOut, alternating; then one run with an eighth of the table's memory.
 int Compare(const std::string& file, int repeats, const std::string& peer,
             const std::function<int(dv::WorkStore&, int64_t budget)>& ours, bool sameOutput = true) {
-    bench::HeadlessUi ui;
-    dv::MemoryProfile profile;
-    dv::AppState app(ui, profile);
-    dv::WorkStore store;
-    app.MainView = &store;
-    if (!store.OpenWorkingFile(nullptr, file, 1, "")) return 1;
+    bench::BenchApp session;
+    if (!session.Open(file)) return 1;
+    dv::WorkStore& store = session.Store;
     std::printf("%d records, %.1f MB\n", store.RecordCount,
                 static_cast<double>(std::filesystem::file_size(file)) / 1e6);
     const std::string peerOut = file + ".peer";

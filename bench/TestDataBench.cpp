@@ -65,12 +65,10 @@ int Run(const std::vector<std::string>& args) {
             return 1;
         }
     }
-    HeadlessUi ui;
-    dv::MemoryProfile profile;
-    dv::AppState app(ui, profile);
-    dv::WorkStore store;
-    app.MainView = &store;
-    if (!store.OpenWorkingFile(nullptr, path, 1, "")) return 1;
+    bench::BenchApp session;
+    if (!session.Open(path)) return 1;
+    dv::AppState& app = session.App;
+    dv::WorkStore& store = session.Store;
     app.FieldDelimiter = ",";
     std::printf("%d records of %d fields, %.1f MB, %d runs each\n", store.RecordCount, store.FieldCount,
                 static_cast<double>(fs::file_size(path)) / 1e6, runs);

@@ -57,18 +57,14 @@ int Run(const std::vector<std::string>& args) {
         std::fprintf(stderr, "usage: text-conversions FILE [RUNS]\n");
         return 2;
     }
-    const std::string path = args[0];
+    // Absolute: the appends and batch opens name the data from other folders.
+    const std::string path = fs::absolute(args[0]).string();
     const int runs = args.size() > 1 ? std::max(1, std::stoi(args[1])) : 3;
-    bench::HeadlessUi ui;
-    dv::MemoryProfile profile;
-    dv::AppState app(ui, profile);
-    app.LoadSettings();
-    dv::WorkStore store;
-    app.MainView = &store;
-    if (!store.OpenWorkingFile(nullptr, path, 1, "")) {
-        std::fprintf(stderr, "cannot open %s\n", path.c_str());
-        return 1;
-    }
+    bench::BenchApp session;
+    session.App.LoadSettings();
+    if (!session.Open(path)) return 1;
+    dv::AppState& app = session.App;
+    dv::WorkStore& store = session.Store;
     const fs::path dir = fs::temp_directory_path() / "dv-text-conversions";
     fs::remove_all(dir);
     fs::create_directories(dir / "parts");
