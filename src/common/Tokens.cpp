@@ -67,109 +67,79 @@ bool SharesBytes(std::string_view line, std::span<const std::string> slots) {
     return false;
 }
 
-// ---- Marked spans -------------------------------------------------------------
-// UnquoteCsvLine and JoinEnclosedFields mark the start and end of enclosed spans
-// while they work. The line is held as 16-bit units whose values 0-255 are its
-// bytes, and the two markers are the values 256 and 257, so no byte of the data can
-// ever be taken for a marker.
-using Units = std::u16string;
-constexpr char16_t StartMark = 0x100, EndMark = 0x101;
-
-inline bool IsByteUnit(char16_t u) {
-    return u < 0x100;
-}
-
-void ToUnits(std::string_view s, Units& out) {
-    out.resize(s.size());
-    for (size_t i = 0; i < s.size(); ++i) out[i] = U(s[i]);
-}
-
-void AppendBytes(Units& out, std::string_view s) {
-    for (char c : s) out.push_back(U(c));
-}
-
-// Code-page step over units; a marker is a character of its own.
-inline size_t UnitCharLen(const Units& s, size_t i) {
-    const char16_t u = s[i];
-    return IsByteUnit(u) && IsCp932Lead(static_cast<unsigned char>(u)) && i + 1 < s.size() && s[i + 1] != 0 &&
-                   IsByteUnit(s[i + 1])
-               ? 2
-               : 1;
-}
-
-inline bool UnitsMatch(const Units& s, size_t i, std::string_view pattern) {
-    if (i + pattern.size() > s.size()) return false;
-    for (size_t k = 0; k < pattern.size(); ++k)
-        if (s[i + k] != U(pattern[k])) return false;
-    return true;
-}
-
-// Replaces every occurrence of `pattern` that starts at a character start, left to
-// right and not overlapping, by `replacement`. Uses `scratch` as the second buffer.
-void ReplaceAllUnits(Units& s, std::string_view pattern, const Units& replacement, Units& scratch) {
-    if (pattern.empty()) return;
-    scratch.clear();
-    size_t i = 0;
-    bool any = false;
-    while (i < s.size()) {
-        if (UnitsMatch(s, i, pattern)) {
-            scratch.append(replacement);
-            i += pattern.size();
-            any = true;
-        } else {
-            const size_t len = UnitCharLen(s, i);
-            scratch.append(s, i, len);
-            i += len;
-        }
-    }
-    if (any) s.swap(scratch);
-}
-
-Units ToUnitsOf(std::string_view s) {
-    Units u;
-    AppendBytes(u, s);
-    return u;
-}
-
-struct MarkBuffers {
-    Units line, scratch;
+// ---- Enclosed spans -------------------------------------------------------------
+// A span is a run of whole fields i..j: field i begins with the opening text and
+// field j ends with the closing text (at a character start; when i = j the two must
+// not overlap), j the first such field from i on. An opening text whose field has no
+// such closing field after it opens nothing, so the line never merges to its end.
+struct SpanScratch {
+    std::vector<std::string_view> fields;
+    std::vector<int> nextClose; // the first field from k on that can close a span; -1 none
 };
-MarkBuffers& Buffers() {
-    thread_local MarkBuffers b;
-    return b;
+SpanScratch& Scratch() {
+    thread_local SpanScratch s;
+    return s;
 }
 
-// The scan over a marked line: outside, a start mark switches to inside; inside, an
-// end mark switches to outside and single-byte characters equal to `drop` are
-// dropped. A double-byte character is copied whole in both states (byte test), so a
-// trail byte equal to `drop` is never dropped. A mark met in the other state is
-// replaced by the text it stands for (strayStart / strayEnd).
-void ScanMarked(const Units& s, size_t from, bool inside, char drop, std::string_view strayStart,
-                std::string_view strayEnd, std::string& out) {
-    const size_t n = s.size();
-    for (size_t i = from; i < n;) {
-        const char16_t u = s[i];
-        if (u == StartMark) {
-            if (inside)
-                out.append(strayStart);
-            else
-                inside = true;
-            ++i;
-        } else if (u == EndMark) {
-            if (!inside)
-                out.append(strayEnd);
-            else
-                inside = false;
-            ++i;
-        } else if (IsLeadByte(static_cast<unsigned char>(u)) && i + 1 < n && IsByteUnit(s[i + 1])) {
-            out.push_back(static_cast<char>(u));
-            out.push_back(static_cast<char>(s[i + 1]));
-            i += 2;
-        } else {
-            if (!(inside && static_cast<char>(u) == drop)) out.push_back(static_cast<char>(u));
-            ++i;
-        }
+bool EndsWithAtCharStart(std::string_view field, std::string_view close, size_t minStart) {
+    if (field.size() < close.size() || field.size() - close.size() < minStart) return false;
+    const size_t at = field.size() - close.size();
+    return field.compare(at, close.size(), close) == 0 && StartsCharFrom(field, 0, at);
+}
+
+// Treatment of a span's enclosing texts: removed, kept, or replaced by new texts.
+struct SpanMarks {
+    std::string_view open, close;       // the texts that open and close a span
+    bool keep = false;                  // keep them as they are
+    std::string_view newOpen, newClose; // otherwise: what takes their place ("" removes)
+};
+
+std::string JoinSpans(std::string_view line, std::string_view delimiter, const SpanMarks& m) {
+    const std::string_view open = m.open, close = m.close;
+    if (open.empty() || close.empty() || line.find(open) == npos) return std::string(line);
+    SpanScratch& s = Scratch();
+    auto& f = s.fields;
+    f.clear();
+    if (delimiter.empty()) {
+        f.push_back(line);
+    } else {
+        size_t pos = 0;
+        for (size_t d; (d = FindDelimiter(line, delimiter, pos)) != npos; pos = d + delimiter.size())
+            f.push_back(line.substr(pos, d - pos));
+        f.push_back(line.substr(pos));
     }
+    const int n = static_cast<int>(f.size());
+    auto& next = s.nextClose;
+    next.assign(static_cast<size_t>(n) + 1, -1);
+    for (int k = n - 1; k >= 0; --k) next[k] = EndsWithAtCharStart(f[k], close, 0) ? k : next[k + 1];
+
+    std::string out;
+    out.reserve(line.size() + m.newOpen.size() + m.newClose.size());
+    for (int i = 0; i < n; ++i) {
+        if (i > 0) out.append(delimiter);
+        const std::string_view first = f[i];
+        int j = -1;
+        if (first.starts_with(open)) {
+            // The field closes its own span only when the closing text follows the opening one.
+            j = EndsWithAtCharStart(first, close, open.size()) ? i : next[i + 1];
+        }
+        if (j < 0) {
+            out.append(first);
+            continue;
+        }
+        const std::string_view last = f[j];
+        out.append(m.keep ? open : m.newOpen);
+        if (i == j) {
+            out.append(first.substr(open.size(), first.size() - open.size() - close.size()));
+        } else {
+            out.append(first.substr(open.size()));
+            for (int k = i + 1; k < j; ++k) out.append(f[k]);
+            out.append(last.substr(0, last.size() - close.size()));
+        }
+        out.append(m.keep ? close : m.newClose);
+        i = j;
+    }
+    return out;
 }
 
 // Type of blank for the trimmers: 0 half-width only, 1 full-width only, 2 either.
@@ -252,78 +222,18 @@ void SplitAroundField(std::string_view line, int n, std::string& head, std::stri
 }
 
 std::string UnquoteCsvLine(std::string_view line) {
-    const size_t a = FindAtCharStart(line, "\"");
-    if (a == npos) return std::string(line);
-    auto& b = Buffers();
-    Units& u = b.line;
-    ToUnits(line, u);
-    if (u.front() == u'"') u.front() = StartMark;
-    if (u.back() == u'"') u.back() = EndMark;
-    static const Units commaStart = {u',', StartMark};
-    static const Units endComma = {EndMark, u','};
-    ReplaceAllUnits(u, ",\"", commaStart, b.scratch);
-    ReplaceAllUnits(u, "\",", endComma, b.scratch);
-    std::string out;
-    out.reserve(line.size());
-    out.append(line.substr(0, a));
-    ScanMarked(u, a + 1, true, ',', "\"", "\"", out);
-    return out;
+    return JoinSpans(line, ",", SpanMarks{"\"", "\"", false, {}, {}});
 }
 
 std::string JoinEnclosedFields(std::string_view line, std::string_view open, std::string_view close,
                                std::string_view delimiter, int keepMarks, int replaceMarks,
                                std::string_view newOpen, std::string_view newClose) {
-    if (FindAtCharStart(line, open) == npos) return std::string(line);
-    enum class Mode { Remove, Keep, Replace };
-    const Mode mode = keepMarks ? Mode::Keep : replaceMarks ? Mode::Replace : Mode::Remove;
-    const std::string_view d = delimiter;
-    const Units S(1, StartMark), E(1, EndMark);
-    const Units O = ToUnitsOf(open), C = ToUnitsOf(close), D = ToUnitsOf(d);
-    const Units NO = ToUnitsOf(newOpen), NC = ToUnitsOf(newClose);
-    // What replaces the opening text at the line start, the closing text at its end,
-    // each delimiter + opening text and each closing text + delimiter.
-    Units lineStart, lineEnd, openAfterDelim, closeBeforeDelim;
-    switch (mode) {
-    case Mode::Remove:
-        lineStart = S;
-        lineEnd = E;
-        openAfterDelim = D + S;
-        closeBeforeDelim = E + D;
-        break;
-    case Mode::Keep:
-        lineStart = S + O;
-        lineEnd = C + E;
-        openAfterDelim = D + O + S;
-        closeBeforeDelim = E + C + D;
-        break;
-    case Mode::Replace:
-        lineStart = S + NO;
-        lineEnd = NC + E;
-        openAfterDelim = D + S + NO;
-        closeBeforeDelim = NC + E + D;
-        break;
+    SpanMarks m{open, close, keepMarks != 0, {}, {}};
+    if (!keepMarks && replaceMarks) {
+        m.newOpen = newOpen;
+        m.newClose = newClose;
     }
-    auto& b = Buffers();
-    Units& u = b.line;
-    ToUnits(line, u);
-    if (!open.empty() && UnitsMatch(u, 0, open)) u.replace(0, open.size(), lineStart);
-    if (!close.empty() && u.size() >= close.size() && UnitsMatch(u, u.size() - close.size(), close))
-        u.replace(u.size() - close.size(), close.size(), lineEnd);
-    std::string delimOpen(d), closeDelim(close);
-    delimOpen.append(open);
-    closeDelim.append(d);
-    if (!d.empty()) {
-        ReplaceAllUnits(u, delimOpen, openAfterDelim, b.scratch);
-        ReplaceAllUnits(u, closeDelim, closeBeforeDelim, b.scratch);
-    }
-    // In remove mode a stray mark stands for the opening or closing text it
-    // replaced; in the other modes the marks were only inserted.
-    const bool remove = mode == Mode::Remove;
-    std::string out;
-    out.reserve(line.size() + 16);
-    ScanMarked(u, 0, false, d.empty() ? '\0' : d[0], remove ? open : std::string_view(),
-               remove ? close : std::string_view(), out);
-    return out;
+    return JoinSpans(line, delimiter, m);
 }
 
 std::string PadLeft(std::string_view text, int width, std::string_view pad) {

@@ -41,16 +41,17 @@ void SplitToArray(std::string_view line, std::vector<std::string>& array, int co
 void SplitAroundField(std::string_view line, int n, std::string& head, std::string& field, std::string& tail,
                       std::string_view delimiter);
 
-// Unquotes double-quoted fields and drops the commas inside them. A doubled quote
+// Unquotes double-quoted fields and drops the commas inside them: JoinEnclosedFields
+// with the double quote as both texts, "," and the marks removed. A doubled quote
 // inside a field stays doubled.
 std::string UnquoteCsvLine(std::string_view line);
-// Joins the fields between an opening and a closing text: the delimiters inside the
-// span are removed; the enclosing texts are removed (keepMarks 0, replaceMarks 0),
-// kept (keepMarks 1) or replaced by newOpen/newClose (replaceMarks 1).
-// Both functions keep every byte of the data that is not a quote, comma, delimiter
-// or enclosing text they remove (TAB and 0x0B included), never drop the trail byte of
-// a double-byte character, and keep an opening or closing text met where no span
-// can open or close (a nested one) instead of dropping it.
+// Joins each span of whole fields that begins with `open` at the start of a field and
+// ends with `close` at the end of a field (the first such field from there on): the
+// delimiters inside the span are removed, and the span's own opening and closing texts
+// are removed (keepMarks 0, replaceMarks 0), kept (keepMarks 1, tested first) or
+// replaced by newOpen/newClose (replaceMarks 1; an empty new text removes its mark).
+// Opening or closing texts inside a span, or with no partner, stay as they are, so an
+// opening text that is never closed changes nothing. Every other byte is kept.
 std::string JoinEnclosedFields(std::string_view line, std::string_view open, std::string_view close,
                                std::string_view delimiter, int keepMarks, int replaceMarks,
                                std::string_view newOpen, std::string_view newClose);

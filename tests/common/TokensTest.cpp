@@ -208,37 +208,73 @@ TEST(Tokens, UnquoteCsvLine) {
         {"\"1,234\",abc,\"x,y\"", "1234,abc,xy"},
         {"a,b,c", "a,b,c"},
         {"\"a\"\"b\",c", "a\"\"b,c"},        // a doubled quote stays doubled
-        {"ab\"c,d\",e", "abcd,e"},           // a quote inside an unquoted field: commas up to the end mark go
+        {"ab\"c,d\",e", "ab\"c,d\",e"},      // a quote inside an unquoted field opens nothing
+        {"a,\"x", "a,\"x"},                  // a field cut by a line end keeps its quote
+        {"x\",y", "x\",y"},                  // a closing quote without an opening one
         {"\"a\tb,c\",d\x0B", "a\tbc,d\x0B"}, // TAB and VT bytes of the data are kept
         {"\"" + J(u8"山,田") + "\",x", J(u8"山田") + ",x"},
     };
     for (const auto& c : cases) EXPECT_EQ(UnquoteCsvLine(c.line), c.want) << c.line;
 }
 
+// Each line in the three treatments: 0 removes the span's marks, 1 keeps them, 2
+// replaces them by "[" and "]". Whatever the line, treatment 2 with empty new texts
+// equals treatment 0, and with the old texts as new ones equals treatment 1.
 TEST(Tokens, JoinEnclosedFields) {
     struct Case {
+        const char* name;
         std::string line, open, close, delim;
-        int keep, replace;
-        std::string want;
-    } cases[] = {
-        {"x,(a,b),y", "(", ")", ",", 0, 0, "x,ab,y"},
-        {"x,(a,b),y", "(", ")", ",", 1, 0, "x,(ab),y"},
-        {"x,(a,b),y", "(", ")", ",", 0, 1, "x,[ab],y"},
-        {"x,(a,b),y", "(", ")", ",", 1, 1, "x,(ab),y"}, // keep is tested first
-        {"(a,b),c", "(", ")", ",", 0, 0, "ab,c"},       // span at the line start
-        {"a,(b,c)", "(", ")", ",", 1, 0, "a,(bc)"},     // span at the line end
-        {"(a,b)", "(", ")", ",", 0, 1, "[ab]"},
-        {"x,a,b", "(", ")", ",", 0, 0, "x,a,b"},          // no opening text: unchanged
-        {"x,\"a,b\",y", "\"", "\"", ",", 0, 0, "x,ab,y"}, // the same text opens and closes
-        {"x,\"\",y", "\"", "\"", ",", 1, 0, "x,\"\",y"},
-        {"x|(" + Po() + "|b)|y", "(", ")", "|", 0, 0, "x|" + Po() + "b|y"}, // trail byte "|" stays
-        {"x\t1,(a,b)\x0B", "(", ")", ",", 0, 0, "x\t1,ab)\x0B"},            // TAB/VT of the data stay
-        {"x\t1,(a,b)", "(", ")", ",", 0, 0, "x\t1,ab"},
-        {"(a,(b),c", "(", ")", ",", 0, 0, "a(b,c"}, // a nested opening text is kept, not lost
+        std::string removed, kept, replaced;
+    };
+    const std::string paren = J(u8"（"), closeParen = J(u8"）"), so = J(u8"ソ"); // ソ is 83 5C
+    const std::string dict = J(u8"（,6,6,2008,記号,括弧開,*,*,*,*,（,（,（");
+    const std::string company = J(u8"(株)山田,東京都,03-1234");
+    const std::string ya = J(u8"や"), i = J(u8"い"), yabo = J(u8"やぼったい");
+    const Case cases[] = {
+        {"one span", "x,(a,b),y", "(", ")", ",", "x,ab,y", "x,(ab),y", "x,[ab],y"},
+        {"at the line's ends", "(a,b),c", "(", ")", ",", "ab,c", "(ab),c", "[ab],c"},
+        {"several spans", "(5,6),(7,8)", "(", ")", ",", "56,78", "(56),(78)", "[56],[78]"},
+        {"one field", "(a),b", "(", ")", ",", "a,b", "(a),b", "[a],b"},
+        {"no opening text", "x,a,b", "(", ")", ",", "x,a,b", "x,a,b", "x,a,b"},
+        {"unclosed", "(a,b", "(", ")", ",", "(a,b", "(a,b", "(a,b"},
+        {"closing text inside a field", company, "(", ")", ",", company, company, company},
+        {"unclosed double-byte", dict, paren, closeParen, ",", dict, dict, dict},
+        {"double-byte span", paren + "1,234" + closeParen + ",x", paren, closeParen, ",", "1234,x",
+         paren + "1234" + closeParen + ",x", "[1234],x"},
+        {"nested opening", "(a,(b),c", "(", ")", ",", "a(b,c", "(a(b),c", "[a(b],c"},
+        {"nested pair", "((a,b),c)", "(", ")", ",", "(ab,c)", "((ab),c)", "[(ab],c)"},
+        {"opening inside a span", ya + "x," + ya + J(u8"ぼ,ったい"), ya, i, ",", "x" + J(u8"やぼった"),
+         ya + "x" + yabo, "[x" + J(u8"やぼった") + "]"},
+        {"own span", "a," + yabo + ",b", ya, i, ",", "a," + J(u8"ぼった") + ",b", "a," + yabo + ",b",
+         "a,[" + J(u8"ぼった") + "],b"},
+        {"stray closing", "x,y\",z", "\"", "\"", ",", "x,y\",z", "x,y\",z", "x,y\",z"},
+        {"quoted", "x,\"1,234\",y", "\"", "\"", ",", "x,1234,y", "x,\"1234\",y", "x,[1234],y"},
+        {"quote cut by the line end", "a,\"x", "\"", "\"", ",", "a,\"x", "a,\"x", "a,\"x"},
+        {"lone quote", "\"", "\"", "\"", ",", "\"", "\"", "\""},
+        {"empty quoted", "x,\"\",y", "\"", "\"", ",", "x,,y", "x,\"\",y", "x,[],y"},
+        {"closed by a lone quote", "\"a,\",b", "\"", "\"", ",", "a,b", "\"a\",b", "[a],b"},
+        {"trail byte as delimiter", "x|(" + Po() + "|b)|y", "(", ")", "|", "x|" + Po() + "b|y",
+         "x|(" + Po() + "b)|y", "x|[" + Po() + "b]|y"},
+        {"trail byte as closing text", "[a,b" + so, "[", "\\", ",", "[a,b" + so, "[a,b" + so, "[a,b" + so},
+        {"TAB and VT of the data", "x\t1,(a\x0B,b)", "(", ")", ",",
+         "x\t1,a\x0B"
+         "b",
+         "x\t1,(a\x0B"
+         "b)",
+         "x\t1,[a\x0B"
+         "b]"},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.line + " keep=" + std::to_string(c.keep) + " replace=" + std::to_string(c.replace));
-        EXPECT_EQ(JoinEnclosedFields(c.line, c.open, c.close, c.delim, c.keep, c.replace, "[", "]"), c.want);
+        SCOPED_TRACE(c.name);
+        auto join = [&](int keep, int replace, std::string_view newOpen, std::string_view newClose) {
+            return JoinEnclosedFields(c.line, c.open, c.close, c.delim, keep, replace, newOpen, newClose);
+        };
+        EXPECT_EQ(join(0, 0, "[", "]"), c.removed);
+        EXPECT_EQ(join(1, 0, "[", "]"), c.kept);
+        EXPECT_EQ(join(0, 1, "[", "]"), c.replaced);
+        EXPECT_EQ(join(1, 1, "[", "]"), c.kept); // keep is tested first
+        EXPECT_EQ(join(0, 1, "", ""), c.removed);
+        EXPECT_EQ(join(0, 1, c.open, c.close), c.kept);
     }
 }
 

@@ -248,6 +248,18 @@ TEST_F(FieldCommands, RejoinEnclosedFields) {
         {"kept", "(", ")", 1, {"(1,234),x"}, {"(1234),x"}},
         {"replaced", "(", ")", 2, {"(1,234),x"}, {"[1234],x"}},
         {"quotes", "\"", "\"", 0, {"\"1,234,567\",y"}, {"1234567,y"}},
+        {"never closed",
+         "(",
+         ")",
+         0,
+         {"(a,b,c", J(u8"(株)山田,東京都,03-1234")},
+         {"(a,b,c", J(u8"(株)山田,東京都,03-1234")}},
+        {"only the span's ends replaced",
+         "\"",
+         "\"",
+         2,
+         {"x,y\",z", "\"a,\"b,c\",d"},
+         {"x,y\",z", "[a\"bc],d"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
