@@ -138,13 +138,14 @@ template <class Entries> int BlankEntries(Entries& entries, int percent) {
         delim.empty()
             ? std::string()
             : std::string(static_cast<size_t>(CountDelimiters(Entry(entries, 0), delim[0]) - 1), delim[0]);
-    const int64_t target = static_cast<int64_t>(percent) * static_cast<int64_t>(n) / 100;
+    // The share is counted per full hundred entries (250 at 10 % give 20, fewer than
+    // 100 give none), and checked only after a blank, so one entry is blanked at least.
+    const int64_t target = static_cast<int64_t>(percent) * static_cast<int64_t>(n / 100);
     int64_t blanked = 0;
     for (size_t drawn = 0; drawn < 2 * n; ++drawn) {
         const int64_t r = Draw(n);
         if (r >= static_cast<int64_t>(n) || Entry(entries, static_cast<size_t>(r)) == blank) continue;
         SetEntry(entries, static_cast<size_t>(r), blank);
-        // Checked only after a blank, so at least one entry is blanked.
         if (++blanked >= target) break;
     }
     return 1;

@@ -16,8 +16,8 @@ int ShuffleStringArray(std::vector<std::string>& entries, int fixedSeed);
 int ShuffleStringArray(OrderedTextList& entries, int fixedSeed);
 
 // Seeds the generator with the clock and replaces randomly chosen entries by a blank
-// entry (as many FieldDelimiter as entry 0 holds): about percent % of them, at least
-// one, after at most 2n draws. Returns 1.
+// entry (as many FieldDelimiter as entry 0 holds): percent x (n / 100) of them (the
+// division rounded down first), at least one, after at most 2n draws. Returns 1.
 int BlankRandomEntries(std::vector<std::string>& entries, int percent);
 int BlankRandomEntries(OrderedTextList& entries, int percent);
 

@@ -83,15 +83,22 @@ TEST(BlankRandomEntries, BlankEntryHasTheFieldCountOfTheFirstEntry) {
     EXPECT_EQ(std::count(w.begin(), w.end(), "|"), 1);
 }
 
-TEST(BlankRandomEntries, ShareIsOfAllEntriesAndTheClockSeedsTheDraws) {
+TEST(BlankRandomEntries, ShareIsCountedPerFullHundredAndTheClockSeedsTheDraws) {
     test::TestApp t;
     FixedClock clock(1700000000);
-    std::vector<std::string> v(150, "x,y");
-    BlankRandomEntries(v, 10);
-    EXPECT_EQ(std::count(v.begin(), v.end(), ","), 15);
-    std::vector<std::string> again(150, "x,y");
-    BlankRandomEntries(again, 10);
-    EXPECT_EQ(again, v);
+    struct Case {
+        size_t entries;
+        int percent;
+        long blanks;
+    } cases[] = {{250, 10, 20}, {150, 10, 10}, {50, 99, 1}, {99, 1, 1}, {300, 20, 60}, {100, 1, 1}};
+    for (const Case& c : cases) {
+        std::vector<std::string> v(c.entries, "x,y");
+        BlankRandomEntries(v, c.percent);
+        EXPECT_EQ(std::count(v.begin(), v.end(), ","), c.blanks) << c.entries << " at " << c.percent;
+        std::vector<std::string> again(c.entries, "x,y");
+        BlankRandomEntries(again, c.percent);
+        EXPECT_EQ(again, v);
+    }
 }
 
 TEST(BlankRandomEntries, NeverCountsABlankTwiceAndStopsAfter2nDraws) {

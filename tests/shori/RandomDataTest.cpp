@@ -322,7 +322,7 @@ TEST_F(RandomData, SortOrdersTheTextsAndBlankingComesAfter) {
     std::vector<std::string> filled;
     for (const std::string& s : v)
         if (!s.empty()) filled.push_back(s);
-    EXPECT_EQ(v.size() - filled.size(), 25u);
+    EXPECT_EQ(v.size() - filled.size(), 20u); // 10 % of each full hundred
     EXPECT_TRUE(std::is_sorted(filled.begin(), filled.end()));
 }
 
