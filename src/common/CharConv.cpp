@@ -182,25 +182,24 @@ int CharKind(std::string_view t, size_t i, size_t len) {
     return c >= 0x88 ? 10 : 11;
 }
 
-// Capital form of a double-byte CP932 letter, or 0 when it has none.
+// Capital form of a double-byte CP932 letter, or 0 when it has none. Only the Latin,
+// Greek and Cyrillic letters change: roman numerals and every other character keep
+// their codes, so a round trip never rewrites an unchanged character.
 uint16_t UpperDoubleByte(uint16_t c) {
-    if (c >= 0x8281 && c <= 0x829A) return c - 0x21;              // ａ-ｚ
-    if (c >= 0x83BF && c <= 0x83D6) return c - 0x20;              // α-ω
-    if (c >= 0x8470 && c <= 0x847E) return c - 0x30;              // а-н (ё included)
-    if (c >= 0x8480 && c <= 0x8491) return c - 0x31;              // о-я
-    if (c >= 0xEEEF && c <= 0xEEF8) return 0x8754 + (c - 0xEEEF); // ⅰ-ⅹ (NEC-selected row)
-    if (c >= 0xFA40 && c <= 0xFA49) return 0x8754 + (c - 0xFA40); // ⅰ-ⅹ (IBM row)
+    if (c >= 0x8281 && c <= 0x829A) return c - 0x21; // ａ-ｚ
+    if (c >= 0x83BF && c <= 0x83D6) return c - 0x20; // α-ω
+    if (c >= 0x8470 && c <= 0x847E) return c - 0x30; // а-н (ё included)
+    if (c >= 0x8480 && c <= 0x8491) return c - 0x31; // о-я
     return 0;
 }
 
 // Small form of a double-byte CP932 capital letter, or 0 when it has none (the inverse
-// of UpperDoubleByte; the small roman numerals are written in the IBM row).
+// of UpperDoubleByte).
 uint16_t LowerDoubleByte(uint16_t c) {
-    if (c >= 0x8260 && c <= 0x8279) return c + 0x21;              // Ａ-Ｚ
-    if (c >= 0x839F && c <= 0x83B6) return c + 0x20;              // Α-Ω
-    if (c >= 0x8440 && c <= 0x844E) return c + 0x30;              // А-Н (Ё included)
-    if (c >= 0x844F && c <= 0x8460) return c + 0x31;              // О-Я
-    if (c >= 0x8754 && c <= 0x875D) return 0xFA40 + (c - 0x8754); // Ⅰ-Ⅹ
+    if (c >= 0x8260 && c <= 0x8279) return c + 0x21; // Ａ-Ｚ
+    if (c >= 0x839F && c <= 0x83B6) return c + 0x20; // Α-Ω
+    if (c >= 0x8440 && c <= 0x844E) return c + 0x30; // А-Н (Ё included)
+    if (c >= 0x844F && c <= 0x8460) return c + 0x31; // О-Я
     return 0;
 }
 

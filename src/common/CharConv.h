@@ -36,12 +36,11 @@ std::string RemoveSymbols(std::string_view text, int halfOnly);
 // character); zero: full-width katakana to half width.
 std::string ConvertKanaWidth(int toFull, std::string_view text);
 
-// Upper-cases the text in place as the code page's multibyte upper-casing does: a-z,
-// and the double-byte letters with a capital form in CP932 (full-width Latin, Greek,
-// Cyrillic, small Roman numerals). Unlike the width conversions it keeps each
-// character's width: ａ becomes Ａ, not A.
+// Upper-cases the text in place: a-z and the double-byte Latin, Greek and Cyrillic
+// letters of CP932. Roman numerals and every other character stay as they are. Unlike
+// the width conversions it keeps each character's width: ａ becomes Ａ, not A.
 void UpperCaseCp932(std::string& text);
-// The reverse mapping: A-Z and the double-byte capitals with a small form in CP932.
+// The reverse mapping: A-Z and the double-byte Latin, Greek and Cyrillic capitals.
 void LowerCaseCp932(std::string& text);
 
 } // namespace dv

@@ -41,8 +41,8 @@ TEST(NormalizeForMatch, EachOptionOnCharacterBoundaries) {
         {Only({MatchIgnoreBlanks, MatchIgnoreCase, MatchIgnoreHyphens, MatchIgnoreParens}), u8"a-B (c) 　d",
          u8"ABCD"},
         {Only({MatchIgnoreCase}), u8"ａｂｃ xyz", u8"ＡＢＣ XYZ"},
-        {Only({MatchIgnoreCase}), u8"αω яё ⅰ", u8"ΑΩ ЯЁ Ⅰ"},
-        {Only({MatchIgnoreCase}), u8"Ｂｱ", u8"Ｂｱ"}, // Ｂ's trail byte is "a": not a letter
+        {Only({MatchIgnoreCase}), u8"αω яё ⅰ", u8"ΑΩ ЯЁ ⅰ"}, // Greek and Cyrillic too; numerals stay
+        {Only({MatchIgnoreCase}), u8"Ｂｱ", u8"Ｂｱ"},         // Ｂ's trail byte is "a": not a letter
         {Only({MatchIgnoreParens}), u8"（株）(有)", u8"（株）有"},
         {Only({MatchIgnoreHyphens}), u8"1-2－3‐4", u8"12－3‐4"},
         {Only({MatchIgnoreBlanks}), u8" a　b ", u8"ab"},
@@ -54,6 +54,8 @@ TEST(NormalizeForMatch, EachOptionOnCharacterBoundaries) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(U(NormalizeForMatch(t.app, J(c.in), c.options)), Chars(c.out)) << Chars(c.in);
+    for (const char* numeral : {"\x87\x54", "\xEE\xEF", "\xFA\x40"})
+        EXPECT_EQ(NormalizeForMatch(t.app, numeral, Only({MatchIgnoreCase})), numeral);
     // 髙 under its other code (0xEEE0) is the same old form as the table's 0xFBFC.
     EXPECT_EQ(NormalizeForMatch(t.app, "\xEE\xE0", Only({MatchOldNewKanji})), J(u8"高"));
 }

@@ -49,7 +49,7 @@ TEST(ChangeType, KindsOnTheirTexts) {
         {10, u8"う゛ぁゎ", u8"ヴァヮ"},
         {10, u8"゛", u8"゛"},
         {11, u8"ヴァヵヶ", u8"う゛ぁヵヶ"},
-        {12, u8"ABCＡＢＣΑБⅠ", u8"abcａｂｃαбⅰ"},
+        {12, u8"ABCＡＢＣΑБⅠ", u8"abcａｂｃαбⅠ"}, // roman numerals keep their case
         {13, u8"abcａｂｃαб", u8"ABCＡＢＣΑБ"},
         {16, u8"2024年", u8"二〇二四年"},
         {17, u8"三丁目十", u8"3丁目十"},
@@ -68,6 +68,17 @@ TEST(ChangeType, TrailBytesAndLoneLeadBytesAreNoCharacters) {
     // A lead byte at the end of a field is a character of its own.
     EXPECT_EQ(Convert(2, "a\x82"), J(u8"ａ") + "\x82");
     EXPECT_EQ(Convert(7, J(u8"１") + "\x82"), "1\x82");
+}
+
+// Only letters change case: the roman numerals keep their codes, whichever row they
+// come from (0x8754 capitals, 0xEEEF NEC-selected and 0xFA40 IBM small ones).
+TEST(ChangeType, CaseKindsKeepRomanNumeralCodes) {
+    for (const char* numeral : {"\x87\x54", "\x87\x5D", "\xEE\xEF", "\xEE\xF8", "\xFA\x40", "\xFA\x49"})
+        for (int kind : {12, 13}) EXPECT_EQ(Convert(kind, numeral), numeral) << kind;
+    EXPECT_EQ(Convert(13, Convert(12, "\x87\x54"
+                                      "A\xEE\xEF")),
+              "\x87\x54"
+              "A\xEE\xEF");
 }
 
 TEST(ChangeType, HiraganaToRomaji) {

@@ -40,6 +40,11 @@ TEST_F(MojiCntStore, CountingRules) {
          {"abc", J(u8"ａｂｃ"), J(u8"ツ")},
          {0, 1, 0, 0, 0},
          {2, 2, 1}},
+        {"case option keeps roman numerals apart", // Ⅰ 0x8754, ⅰ 0xFA40 and 0xEEEF
+         {"\x87\x54,\xFA\x40,\xEE\xEF"},
+         {"\x87\x54", "\xFA\x40", "\xEE\xEF"},
+         {0, 1, 0, 0, 0},
+         {1, 1, 1}},
         {"blank option", {J(u8"東京都,東京　都")}, {J(u8"東京 都")}, {1, 0, 0, 0, 0}, {2}},
         {"hyphen option", {"1-2,12"}, {"12"}, {0, 0, 1, 0, 0}, {2}},
         {"parentheses option", {"(a)b"}, {"ab"}, {0, 0, 0, 1, 0}, {1}},
