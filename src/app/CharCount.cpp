@@ -106,7 +106,7 @@ int CountCharacters(UiOwner owner, const std::string& path, int maxChar, int cha
                 ++i;
             } else if (b == '\r' && i + 1 < n && buf[i + 1] == '\n') {
                 ++i; // CR LF reads as LF
-            } else if (IsLead(b) && i + 1 < n) {
+            } else if (IsLead(b) && i + 1 < n && buf[i + 1] != '\r' && buf[i + 1] != '\n') {
                 counter.Add(static_cast<unsigned>(b) << 8 | buf[i + 1], true);
                 i += 2;
             } else {

@@ -36,7 +36,8 @@ struct CharCountResult {
 };
 
 // Counts the characters of a file read as text: CR LF is one line end (LF), a lead
-// byte 0x81-0x9F or 0xE0-0xFE takes the next byte with it. Once the table holds
+// byte 0x81-0x9F or 0xE0-0xFE takes the next byte with it unless that byte is a CR or
+// LF (a lead byte before a line end is a character of its own). Once the table holds
 // `maxChar` characters, 30065 is shown (once) and further new characters are left
 // out. `progress` receives the per mille of the file done. Returns 1, or 0 when the
 // file cannot be read.

@@ -35,6 +35,16 @@ TEST_F(CharCountTest, RowsInOrderOfFirstAppearanceWithTotals) {
     EXPECT_TRUE(Ui().Messages.empty());
 }
 
+TEST_F(CharCountTest, ALeadByteBeforeALineEndStandsAlone) {
+    Load({"a\x88", "b"});
+    const CharCountResult r = Count(4000, chartype::All);
+    ASSERT_EQ(r.Rows.size(), 3u);
+    EXPECT_EQ(r.Rows[1].Code, 0x88u);
+    EXPECT_EQ(r.HalfWidth, 3);
+    EXPECT_EQ(r.FullWidth, 0);
+    EXPECT_EQ(r.LineEnds, 2);
+}
+
 TEST_F(CharCountTest, TypesFilterTheTableButNotTheTotals) {
     Load({J(u8"aZ1ＡＺ亜漢あ")});
     struct Case {
@@ -58,8 +68,10 @@ TEST_F(CharCountTest, TypesFilterTheTableButNotTheTotals) {
 TEST_F(CharCountTest, TheLimitStopsNewCharactersWithOneMessage) {
     // 300 distinct full-width characters from 0x889F on, each twice.
     std::string line;
-    for (int i = 0; i < 300; ++i) {
-        const int code = 0x889F + i + (i >= 0x60 ? 1 : 0); // skip 0x88FF... stay on valid trails
+    for (int i = 0, code = 0x889F; i < 300; ++i, ++code) {
+        const int trail = code & 0xFF; // stay on valid trail bytes: 0x40-0x7E, 0x80-0xFC
+        if (trail > 0xFC) code += 0x100 - trail + 0x40;
+        if ((code & 0xFF) == 0x7F) ++code;
         line += static_cast<char>(code >> 8);
         line += static_cast<char>(code & 0xFF);
     }

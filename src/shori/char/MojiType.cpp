@@ -129,31 +129,27 @@ void CharacterTypeExtractor::Character(std::string_view ch) {
 }
 
 void CharacterTypeExtractor::Feed(std::string_view b) {
-    size_t i = 0;
-    if (lead_ && !b.empty()) {
-        const char pair[2] = {lead_, b[0]};
-        lead_ = 0;
-        Character(std::string_view(pair, 2));
-        i = 1;
-    }
-    for (; i < b.size(); ++i) {
-        const char c = b[i];
-        // The working copy's CR LF arrives as one line feed.
-        if (c == '\r' || c == '\t' || (c == '\n' && o_.CRCut) || (c == ' ' && o_.SpaceCut)) continue;
-        if (IsCp932Lead(static_cast<unsigned char>(c))) {
-            if (i + 1 == b.size()) {
-                lead_ = c;
-                return;
-            }
-            if (o_.SpaceCut && c == '\x81' && b[i + 1] == '\x40') { // full-width blank
-                ++i;
+    for (const char c : b) {
+        // The working copy's CR LF arrives as one line feed before characters are paired.
+        if (c == '\r') continue;
+        if (lead_) {
+            const char lead = lead_;
+            lead_ = 0;
+            // A line feed or a TAB is never the second byte of a character: the lead
+            // byte before it is a character of its own, so no string holds a line end.
+            if (c != '\n' && c != '\t') {
+                const bool blank = lead == '\x81' && c == '\x40'; // full-width blank
+                const char pair[2] = {lead, c};
+                if (!(blank && o_.SpaceCut)) Character(std::string_view(pair, 2));
                 continue;
             }
-            Character(b.substr(i, 2));
-            ++i;
-            continue;
+            Character(std::string_view(&lead, 1));
         }
-        Character(b.substr(i, 1));
+        if (c == '\t' || (c == '\n' && o_.CRCut) || (c == ' ' && o_.SpaceCut)) continue;
+        if (IsCp932Lead(static_cast<unsigned char>(c)))
+            lead_ = c; // paired with the next byte, which may come in the next block
+        else
+            Character(std::string_view(&c, 1));
     }
 }
 

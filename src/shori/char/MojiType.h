@@ -45,7 +45,8 @@ struct CountedString {
 class CharacterTypeExtractor {
 public:
     explicit CharacterTypeExtractor(const MojiTypeOptions& options);
-    // The next bytes of the file (line ends as CR LF or LF), in order.
+    // The next bytes of the file (line ends as CR LF or LF), in order. A CR is dropped
+    // before characters are paired, and a lead byte before a line end or TAB stands alone.
     void Feed(std::string_view bytes);
     // Ends the scan: hands the open run over.
     void Finish();
@@ -65,7 +66,7 @@ private:
     std::string run_;
     bool on_[5] = {}; // katakana, kanji, letters and digits, digits, letters
     bool ticked_[5] = {};
-    char lead_ = 0; // a lead byte whose trail is in the next block
+    char lead_ = 0; // a lead byte waiting for the byte after it
     std::unordered_map<std::string, size_t> index_;
 };
 

@@ -128,6 +128,19 @@ TEST_F(MojiTypeStore, RunsAndOptions) {
          {J(u8"コーヒー")},
          {{J(u8"コーヒー"), 1}}},
         {"counts", opts([](auto& o) { o.Num = 1; }), {"1,22,1", "1"}, {{"1", 3}, {"22", 1}}},
+        // A lone lead byte at a record's end is a character of its own: never paired with
+        // the line end, so no string holds a CR or LF.
+        {"lone lead byte at a record's end",
+         opts([](auto& o) { o.Kanji = 1; }),
+         {J(u8"東京") + "\x88", J(u8"都")},
+         {{J(u8"東京"), 1}, {J(u8"都"), 1}}},
+        {"lone lead byte with line ends ignored",
+         opts([](auto& o) {
+             o.Kanji = 1;
+             o.CRCut = 1;
+         }),
+         {J(u8"東京") + "\x88", J(u8"都")},
+         {{J(u8"東京"), 1}, {J(u8"都"), 1}}},
         // The trail byte of ソ (0x83 0x5C) and of 五 are never digits or letters.
         {"trail bytes", opts([](auto& o) { o.AlpNum = 1; }), {J(u8"ソ\\五A")}, {{"A", 1}}},
     };
@@ -157,12 +170,15 @@ TEST(MojiType, RunsCarryAcrossBlocks) {
     o.Kanji = 1;
     o.MaxLen = 20;
     CharacterTypeExtractor x(o);
-    const std::string text = J(u8"東京都") + "," + J(u8"東京都");
+    const std::string text = J(u8"東京都") + "," + J(u8"東京都") + "\r\n" + J(u8"都") + "\x88\r\n" +
+                             J(u8"都") + "\x88\t" + J(u8"都");
     for (char c : text) x.Feed(std::string_view(&c, 1)); // every lead byte split from its trail
     x.Finish();
-    ASSERT_EQ(x.Strings.size(), 1u);
+    ASSERT_EQ(x.Strings.size(), 2u);
     EXPECT_EQ(x.Strings[0].Text, J(u8"東京都"));
     EXPECT_EQ(x.Strings[0].Count, 2);
+    EXPECT_EQ(x.Strings[1].Text, J(u8"都"));
+    EXPECT_EQ(x.Strings[1].Count, 3);
 }
 
 } // namespace
