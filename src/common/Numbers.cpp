@@ -132,11 +132,54 @@ int OctalTextToInt(std::string_view text) {
     return DigitsToInt(text, 8, 11);
 }
 
-int NumberValue(std::string_view text) {
+namespace {
+
+// Index of the first byte after the leading white space and one sign; negative
+// tells whether the sign was "-".
+size_t SkipBlanksAndSign(std::string_view text, bool& negative) {
     size_t i = 0;
     while (i < text.size() && (text[i] == ' ' || (text[i] >= '\t' && text[i] <= '\r'))) ++i;
-    bool negative = false;
+    negative = false;
     if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+    return i;
+}
+
+// Whether a decimal number (digits, point, digits, exponent) that does not fit a
+// double lies above the range rather than below it: its leading digit's decimal
+// order plus the exponent is positive.
+bool OrderAboveZero(std::string_view number) {
+    size_t i = 0;
+    long long order = 0;
+    bool seen = false;
+    for (; i < number.size() && IsDigit(number[i]); ++i) {
+        if (seen)
+            ++order;
+        else
+            seen = number[i] != '0';
+    }
+    if (i < number.size() && number[i] == '.') {
+        for (++i; i < number.size() && IsDigit(number[i]); ++i) {
+            if (seen) continue;
+            --order;
+            seen = number[i] != '0';
+        }
+    }
+    long long exponent = 0;
+    if (i + 1 < number.size() && (number[i] == 'e' || number[i] == 'E')) {
+        const bool minus = number[i + 1] == '-';
+        if (number[i + 1] == '+' || number[i + 1] == '-') ++i;
+        for (++i; i < number.size() && IsDigit(number[i]); ++i)
+            exponent = std::min(exponent * 10 + (number[i] - '0'), 1000000000LL);
+        if (minus) exponent = -exponent;
+    }
+    return order + exponent > 0;
+}
+
+} // namespace
+
+int NumberValue(std::string_view text) {
+    bool negative = false;
+    size_t i = SkipBlanksAndSign(text, negative);
     long long v = 0;
     for (; i < text.size() && IsDigit(text[i]); ++i) {
         v = v * 10 + (text[i] - '0');
@@ -149,43 +192,67 @@ int NumberValue(std::string_view text) {
 }
 
 double DecimalValue(std::string_view text) {
-    size_t i = 0;
-    while (i < text.size() && (text[i] == ' ' || (text[i] >= '\t' && text[i] <= '\r'))) ++i;
     bool negative = false;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
-    // A number begins with a digit, or with a point followed by one.
+    const size_t i = SkipBlanksAndSign(text, negative);
+    // A number begins with a digit, or with a point followed by one; this also keeps
+    // the "inf" and "nan" that from_chars would read out.
     const bool digitNext = i < text.size() && IsDigit(text[i]);
     const bool pointNext = i + 1 < text.size() && text[i] == '.' && IsDigit(text[i + 1]);
     if (!digitNext && !pointNext) return 0.0;
     double value = 0;
     const char* first = text.data() + i;
-    const char* last = text.data() + text.size();
-    const auto r = std::from_chars(first, last, value, std::chars_format::general);
-    if (r.ec == std::errc::result_out_of_range) {
-        // Beyond the double range: the library reading gives +-HUGE_VAL or a tiny value.
-        value = std::strtod(std::string(first, static_cast<size_t>(r.ptr - first)).c_str(), nullptr);
-    }
+    const auto r = std::from_chars(first, text.data() + text.size(), value, std::chars_format::general);
+    if (r.ec == std::errc::result_out_of_range)
+        value = OrderAboveZero(std::string_view(first, static_cast<size_t>(r.ptr - first))) ? HUGE_VAL : 0.0;
+    return negative ? -value : value;
+}
+
+double WholeNumberValue(std::string_view text) {
+    bool negative = false;
+    const size_t i = SkipBlanksAndSign(text, negative);
+    size_t end = i;
+    while (end < text.size() && IsDigit(text[end])) ++end;
+    if (end == i) return 0.0;
+    double value = 0;
+    const auto r = std::from_chars(text.data() + i, text.data() + end, value, std::chars_format::fixed);
+    if (r.ec == std::errc::result_out_of_range) value = HUGE_VAL;
     return negative ? -value : value;
 }
 
 namespace {
 
 // Whether value lies exactly halfway between two numbers of `decimals` decimals:
-// value * 2 * 10^decimals is an odd integer. Exact: the 53-bit significand times
-// 10^decimals (decimals <= 7) fits an unsigned 128-bit integer.
+// value * 2 * 10^decimals is an odd integer. With value = m * 2^e, m odd, that product
+// is m * 5^decimals * 2^(e + decimals + 1), odd exactly when e = -(decimals + 1).
 bool IsExactHalf(double value, int decimals) {
-    if (value == 0 || decimals > 18) return false;
+    if (value == 0) return false;
     int e = 0;
-    const double frac = std::frexp(std::fabs(value), &e); // value = frac * 2^e, frac in [0.5, 1)
-    const auto m = static_cast<unsigned __int128>(std::ldexp(frac, 53));
+    const double frac = std::frexp(std::fabs(value), &e); // frac * 2^e, frac in [0.5, 1)
+    auto m = static_cast<uint64_t>(std::ldexp(frac, 53)); // exact: 53 bits
     e -= 53;
-    unsigned __int128 scaled = m;
-    for (int i = 0; i < decimals; ++i) scaled *= 10;
-    const int shift = -(e + 1); // value * 2 * 10^d = scaled * 2^(e + 1)
-    if (shift < 0) return false;
-    if (shift >= 127) return false;
-    const unsigned __int128 low = (static_cast<unsigned __int128>(1) << shift) - 1;
-    return (scaled & low) == 0 && ((scaled >> shift) & 1) != 0;
+    while ((m & 1) == 0) {
+        m >>= 1;
+        ++e;
+    }
+    return e == -(decimals + 1);
+}
+
+// Adds one unit of the last digit to the magnitude of a fixed-point text.
+void AddOneInLastPlace(std::string& text) {
+    for (size_t i = text.size(); i-- > 0;) {
+        char& c = text[i];
+        if (c == '.') continue;
+        if (c == '-') {
+            text.insert(i + 1, 1, '1');
+            return;
+        }
+        if (c != '9') {
+            ++c;
+            return;
+        }
+        c = '0';
+    }
+    text.insert(0, 1, '1');
 }
 
 } // namespace
@@ -193,13 +260,20 @@ bool IsExactHalf(double value, int decimals) {
 std::string FormatFixed(double value, int decimals, bool nonZero) {
     if (!std::isfinite(value)) return {};
     decimals = std::clamp(decimals, 0, 100);
-    // to_chars rounds the exact value to nearest, ties to even; a tie moves one step
-    // away from zero first so that it rounds away.
-    if (IsExactHalf(value, decimals)) value = std::nextafter(value, value > 0 ? HUGE_VAL : -HUGE_VAL);
-    char buf[420]; // sign, 309 integer digits, point, up to 100 decimals
-    const auto r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, decimals);
+    // to_chars rounds the exact binary value to the nearest, a tie to even. A tie has
+    // exactly one decimal more, a final 5: it is written whole, the 5 dropped and the
+    // magnitude rounded up by hand, so that a half goes away from zero.
+    const bool half = IsExactHalf(value, decimals);
+    char buf[420]; // sign, 309 integer digits, point, up to 101 decimals
+    const auto r =
+        std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, decimals + (half ? 1 : 0));
     if (r.ec != std::errc()) return {};
     std::string out(buf, r.ptr);
+    if (half) {
+        out.pop_back(); // the 5
+        if (out.back() == '.') out.pop_back();
+        AddOneInLastPlace(out);
+    }
     if (out[0] == '-' && out.find_first_not_of("0.", 1) == std::string::npos) out.erase(0, 1);
     if (nonZero && out.find('.') != std::string::npos) {
         while (out.back() == '0') out.pop_back();

@@ -28,17 +28,18 @@ int OctalTextToInt(std::string_view text);
 // reading gives it: leading white space and one sign allowed, reading stops at the
 // first other byte, 0 without digits, clamped to the int range.
 int NumberValue(std::string_view text);
-// The leading decimal number of a text as the run-time library's text-to-double
-// reading gives it for decimal texts: leading white space and one sign allowed,
-// digits with an optional decimal point and exponent, reading stops at the first
-// other byte; 0 without digits. No infinity, NaN or hexadecimal forms are read
-// ("nan" and "0x1A" give 0 and 0); a value beyond the double range is +-HUGE_VAL.
+// The data's number: the longest decimal prefix of the text, the one reading of
+// numbers every command uses. Leading white space, one sign, digits with an
+// optional decimal point and exponent ("1.5e3", ".5", "5."); reading stops at the
+// first other byte, 0 without digits. Hexadecimal, "inf", "Infinity" and "nan" are
+// no numbers (they read 0); full-width digits are no digits. A value beyond the
+// double range is +-HUGE_VAL, one too small for it +-0. Locale-free.
 double DecimalValue(std::string_view text);
-// The number a text begins with, as DecimalValue reads it (blanks, sign, digits,
-// point, exponent; 0 without a number). Locale-free.
-inline double ReadDecimalPrefix(std::string_view text) {
-    return DecimalValue(text);
-}
+// A count or amount read as a whole number: leading white space, one sign and the
+// decimal digits up to the first other byte ("12.5" reads 12, "1,234" reads 1), 0
+// without digits. The value is not clamped to an integer type: it is the nearest
+// double (+-HUGE_VAL beyond the double range).
+double WholeNumberValue(std::string_view text);
 // value in fixed point with `decimals` (0..7 in the commands, at most 100; 0: no point), rounded
 // to the nearest with an exact half (of the double's exact value) away from zero, a
 // "-" for negative values (not for a value that rounds to zero), no grouping.

@@ -10,6 +10,7 @@
 
 #include "common/AppState.h"
 #include "common/Message.h"
+#include "common/Numbers.h"
 #include "common/Paths.h"
 #include "common/SjisChar.h"
 #include "common/SjisPos.h"
@@ -150,9 +151,7 @@ public:
         if (static_cast<size_t>(col) >= widths_.size()) widths_.resize(col + 1, 0);
         widths_[col] = std::max(widths_[col], static_cast<int>(std::min<size_t>(cp932.size(), 254)));
         if (!forceText && IsPlainNumberText(cp932)) {
-            const std::string s(cp932);
-            worksheet_write_number(sheet_, row, static_cast<lxw_col_t>(col), std::strtod(s.c_str(), nullptr),
-                                   nullptr);
+            worksheet_write_number(sheet_, row, static_cast<lxw_col_t>(col), DecimalValue(cp932), nullptr);
             return;
         }
         worksheet_write_string(sheet_, row, static_cast<lxw_col_t>(col), CellText(cp932).c_str(), nullptr);

@@ -346,7 +346,7 @@ std::string KanjiUnitsToNumber(std::string text) {
 
 std::string RadixField(const std::string& field, int type) {
     if (type >= 4001 && type <= 4003) {
-        const double v = std::strtod(field.c_str(), nullptr);
+        const double v = DecimalValue(field);
         if (!(v <= 2147483647.0) || v < -2147483648.0) return field;
         const auto bits = static_cast<uint32_t>(static_cast<int32_t>(v));
         char buf[40];

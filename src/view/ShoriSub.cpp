@@ -565,7 +565,7 @@ int CShoriSub::FindBreakInColumn(int type, int field) {
         switch (type) {
         case 901:
         case 917: {
-            const double v = std::strtod(ExtractNumber(text, 1, 1).c_str(), nullptr);
+            const double v = DecimalValue(ExtractNumber(text, 1, 1));
             if (type == 901) {
                 if (examined == 2)
                     stepValue = v - previous;

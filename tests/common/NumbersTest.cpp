@@ -2,9 +2,12 @@
 
 #include <climits>
 #include <cmath>
+#include <cstring>
+#include <random>
 
 #include "common/Numbers.h"
 #include "platform/Cp932.h"
+#include "support/ExactDecimal.h"
 #include "support/SjisText.h"
 
 namespace dv {
@@ -56,29 +59,95 @@ TEST(Numbers, NumberValueReadsTheLeadingDecimalNumber) {
 }
 
 TEST(Numbers, DecimalValueReadsOnlyADecimalPrefix) {
+    const std::string big = "1" + std::string(400, '0');
+    const std::string tiny = "0." + std::string(400, '0') + "1";
     struct Case {
         std::string text;
         double want;
     } cases[] = {
+        // digits, point, fraction
+        {"12", 12},
+        {"00012", 12},
         {"1,500", 1},
-        {" -2.5e2x", -250},
+        {"1.2.3", 1.2},
         {".5", 0.5},
         {"5.", 5},
-        {"1e", 1},
-        {"+.25", 0.25},
-        {"abc", 0},
-        {"", 0},
+        {"5.x", 5},
         {".", 0},
+        {"._5", 0},
+        // signs
+        {"-3", -3},
+        {"+.25", 0.25},
         {"-", 0},
-        {"nan", 0},
-        {"Nancy", 0},
-        {"inf", 0},
-        {"0x1A", 0},
-        {J(u8"１２"), 0},
+        {"--1", 0},
+        {"+-1", 0},
+        {"- 1", 0},
+        // exponents
+        {" -2.5e2x", -250},
+        {"1E3", 1000},
+        {"1e+3", 1000},
+        {"1e-3", 0.001},
+        {"1e", 1},
+        {"1e+", 1},
+        {"1ex", 1},
+        {"2.e1", 20},
         {"1e999", HUGE_VAL},
         {"-1e999", -HUGE_VAL},
+        {"1e-999", 0},
+        {"1e99999999999999999999", HUGE_VAL},
+        {big, HUGE_VAL},
+        {tiny, 0},
+        {"0.1e-400", 0},
+        {"4.9e-324", 4.9e-324}, // the smallest subnormal
+        // leading white space (a half-width blank, TAB, line feed), nothing else
+        {" \t\n7", 7},
+        {J(u8"　7"), 0}, // a full-width blank is no blank
+        // no hexadecimal, infinity or NaN forms, no full-width digits
+        {"0x10", 0},
+        {"0X1A", 0},
+        {"-0x1p3", 0},
+        {"inf", 0},
+        {"-inf", 0},
+        {"INF", 0},
+        {"Infinity", 0},
+        {"-Infinity", 0},
+        {"nan", 0},
+        {"NaN(123)", 0},
+        {"Nancy", 0},
+        {"abc", 0},
+        {"", 0},
+        {J(u8"１２"), 0},
+        {std::string("12\0"
+                     "34",
+                     5),
+         12},
     };
     for (const auto& c : cases) EXPECT_EQ(DecimalValue(c.text), c.want) << c.text;
+    EXPECT_TRUE(std::signbit(DecimalValue("-1e-999"))) << "an underflow keeps its sign";
+    EXPECT_EQ(DecimalValue("0.1"), 0.1) << "the nearest double";
+    EXPECT_EQ(DecimalValue("9007199254740993"), 9007199254740992.0) << "the nearest double, a tie to even";
+}
+
+TEST(Numbers, WholeNumberValueReadsCountsBeyondThirtyTwoBits) {
+    struct Case {
+        std::string text;
+        double want;
+    } cases[] = {
+        {"3000000000", 3000000000.0},
+        {"-3000000000", -3000000000.0},
+        {"99999999999999999999", 1e20},
+        {" +12", 12},
+        {"12.5", 12},
+        {"1,234", 1},
+        {"1e3", 1},
+        {"0x10", 0},
+        {"inf", 0},
+        {"", 0},
+        {"x1", 0},
+        {std::string(400, '9'), HUGE_VAL},
+        {J(u8"１２"), 0},
+    };
+    for (const auto& c : cases) EXPECT_EQ(WholeNumberValue(c.text), c.want) << c.text;
 }
 
 TEST(Numbers, ExtractNumber) {
@@ -176,6 +245,19 @@ TEST(Numbers, FormatFixedRoundsHalvesAwayFromZero) {
         {0.125, 2, false, "0.13"},
         {-0.125, 2, false, "-0.13"},
         {2.675, 2, false, "2.67"}, // the double lies below the half
+        // halves where one unit in the last place exceeds half a unit of the result
+        {1073741824.00390625, 7, false, "1073741824.0039063"},
+        {-1073741824.00390625, 7, false, "-1073741824.0039063"},
+        {70368744177664.125, 2, false, "70368744177664.13"},
+        {70368744177664.375, 2, false, "70368744177664.38"},
+        {2251799813685248.5, 0, false, "2251799813685249"},
+        {-4503599627370495.5, 0, false, "-4503599627370496"},
+        {9.5, 0, false, "10"},
+        {99.95, 1, false, "100.0"}, // the double lies above the half
+        {999.5, 0, true, "1000"},
+        {0.0000005, 6, false, "0.000000"},          // the double lies below the half
+        {0.00048828125, 10, false, "0.0004882813"}, // 2^-11, a half at ten decimals
+        {0x1p-40, 39, false, "0.000000000000909494701772928237915039063"},
         {1.0000005, 6, false, "1.000001"},
         {0.5, 0, false, "1"},
         {3, 2, false, "3.00"},
@@ -198,12 +280,27 @@ TEST(Numbers, FormatFixedRoundsHalvesAwayFromZero) {
     }
 }
 
-TEST(Numbers, ReadDecimalPrefixStopsAtTheFirstOtherByte) {
-    const struct {
-        const char* text;
-        double want;
-    } cases[] = {{" 12abc", 12}, {"-3", -3}, {"1e3", 1000}, {"1.2.3", 1.2}, {"", 0}, {"abc", 0}, {".5", 0.5}};
-    for (const auto& c : cases) EXPECT_DOUBLE_EQ(ReadDecimalPrefix(c.text), c.want) << c.text;
+// Every rounding against the exact decimal expansion: halves made on purpose (an odd
+// significand at 2^-(decimals + 1)), the doubles next to them, and random doubles
+// of every scale.
+TEST(Numbers, FormatFixedAgreesWithTheExactExpansion) {
+    std::mt19937_64 random(20241213);
+    auto check = [](double v, int decimals) {
+        ASSERT_EQ(FormatFixed(v, decimals, false), test::ReferenceFixed(v, decimals)) << std::hexfloat << v;
+    };
+    for (int i = 0; i < 20000; ++i) {
+        const int decimals = static_cast<int>(random() % 8);
+        const uint64_t bits = random() >> (11 + random() % 53); // at most 53 bits
+        const double half = std::ldexp(static_cast<double>(bits | 1), -(decimals + 1));
+        for (double v : {half, std::nextafter(half, 0.0), std::nextafter(half, HUGE_VAL)}) {
+            check(v, decimals);
+            check(-v, decimals);
+        }
+        uint64_t raw = random();
+        double any;
+        std::memcpy(&any, &raw, sizeof any);
+        if (std::isfinite(any)) check(any, static_cast<int>(random() % 21));
+    }
 }
 
 } // namespace

@@ -51,6 +51,16 @@ TEST_F(KeyTotalTest, FileInBothOrders) {
     }
 }
 
+TEST_F(KeyTotalTest, CountsAreReadWhole) {
+    // Beyond 32 bits, signed, and from the field's first 99 bytes only.
+    Load({"k,a,3000000000", "k,b,1", "n,a,-3000000000", "n,a,-1", "w,a," + std::string(97, ' ') + "123"});
+    KeyTotalParams p = Params(1, 0, 3, 2);
+    p.Shosu = 1;
+    EXPECT_EQ(Total(p),
+              "№,K1,S,R,T,A\r\n1,k,2,2,3000000001,1500000000.5\r\n2,n,1,2,-3000000001,-3000000001.0\r\n"
+              "3,w,1,1,12,12.0\r\n");
+}
+
 TEST_F(KeyTotalTest, SubKeyTexts) {
     struct Case {
         int type, pos, len, bytes;

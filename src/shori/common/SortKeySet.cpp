@@ -7,7 +7,7 @@
 #include "common/AppState.h"
 #include "common/DateTime.h"
 #include "common/Message.h"
-#include "platform/CNumber.h"
+#include "common/Numbers.h"
 #include "platform/Profile.h"
 #include "shori/common/KeySort.h"
 
@@ -180,12 +180,12 @@ std::string SortTextOf(AppState& app, std::string_view text, int dataType) {
 }
 
 void AppendSortValues(AppState& app, SortKeyEncoder& encoder, std::string_view line, char delimiter,
-                      const std::vector<SortKeySpec>& keys, bool nanLast) {
+                      const std::vector<SortKeySpec>& keys) {
     for (const SortKeySpec& k : keys) {
         const std::string_view text = FieldOfLine(line, k.Field, delimiter);
         switch (k.DataType) {
         case SortAsNumber:
-            encoder.AppendNumber(AtofC(text), k.Descending, nanLast);
+            encoder.AppendNumber(DecimalValue(text), k.Descending, true);
             break;
         case SortAsText:
         case SortAsTextIgnoreCase:

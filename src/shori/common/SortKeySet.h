@@ -99,10 +99,10 @@ std::string SortTextOf(AppState& app, std::string_view text, int dataType);
 
 class SortKeyEncoder;
 // Appends the sort values of the keys for one record line (fields cut at `delimiter`;
-// a missing field is the empty text, number 0): numbers as atof reads them, texts
-// as bytes (type 2 with "A"-"Z" folded), dates and times converted first. nanLast
-// puts a number that reads as NaN after every number of the key's order.
+// a missing field is the empty text, number 0): numbers as the data's number reader
+// reads them (DecimalValue: never NaN), texts as bytes (type 2 with "A"-"Z" folded),
+// dates and times converted first.
 void AppendSortValues(AppState& app, SortKeyEncoder& encoder, std::string_view line, char delimiter,
-                      const std::vector<SortKeySpec>& keys, bool nanLast);
+                      const std::vector<SortKeySpec>& keys);
 
 } // namespace dv

@@ -1,7 +1,6 @@
 #include "shori/field/FieldEnzan.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 
 #include "common/AppState.h"
@@ -34,14 +33,10 @@ bool ReadTerm(std::string_view field, int mark, const FormulaOptions& o, std::st
         if (!((c >= '0' && c <= '9') || c == '.')) number = false;
     }
     if (scratch.empty() || !number) return o.NonNum && !divides;
-    // Digits, one point, digits: a second point and what follows are not read.
-    const size_t second = scratch.find('.', scratch.find('.') + 1);
-    const std::string_view text = std::string_view(scratch).substr(0, second);
-    if (text != ".") {
-        const auto r =
-            std::from_chars(text.data(), text.data() + text.size(), v.Value, std::chars_format::fixed);
-        if (r.ec != std::errc() || !std::isfinite(v.Value)) return false;
-    }
+    // Digits, one point, digits, read by the data's number reader: a second point and
+    // what follows are not read, a lone point reads 0. A number beyond the double range
+    // reads as infinite and one below it as 0, and the formula goes on with them.
+    v.Value = DecimalValue(scratch);
     return !(divides && v.Value == 0);
 }
 

@@ -16,7 +16,7 @@ bool MoveConditionMet(std::string_view content, const FieldMoveOptions& o) {
     case MoveCondition::Contains:
         return TextMatch(content, o.Text, MatchKind::Contains);
     case MoveCondition::Range: {
-        const double v = ReadDecimalPrefix(content);
+        const double v = DecimalValue(content);
         return o.Lower <= v && v <= o.Upper;
     }
     case MoveCondition::NotBlank:
@@ -26,8 +26,8 @@ bool MoveConditionMet(std::string_view content, const FieldMoveOptions& o) {
 }
 
 bool ReadMoveBounds(std::string_view minText, std::string_view maxText, double& lower, double& upper) {
-    lower = minText.empty() ? std::numeric_limits<double>::lowest() : ReadDecimalPrefix(minText);
-    upper = maxText.empty() ? std::numeric_limits<double>::max() : ReadDecimalPrefix(maxText);
+    lower = minText.empty() ? std::numeric_limits<double>::lowest() : DecimalValue(minText);
+    upper = maxText.empty() ? std::numeric_limits<double>::max() : DecimalValue(maxText);
     return lower <= upper;
 }
 

@@ -63,7 +63,7 @@ bool ComputeFieldStatistics(WorkStore& store, UiOwner owner, RecordRange range, 
     for (int r = 0; ok && r <= last && in.ReadLineView(line, length); ++r) {
         if ((r + 1) % step == 0) ui.SetProgressPos((r + 1) / step);
         if (r < range.First) continue;
-        const double x = ReadDecimalPrefix(FieldOfLine(line, field, delimiter));
+        const double x = DecimalValue(FieldOfLine(line, field, delimiter));
         values.push_back(x);
         if (x > maximum) {
             maximum = x;
@@ -129,7 +129,7 @@ int InsertStatisticField(WorkStore& store, UiOwner owner, RecordRange range, con
     std::string value;
     return FieldLoop(store, owner, range).RunRecords([&](const FieldRecord& r, std::string& out) {
         if (r.Count() <= o.SelField) return false;
-        const double x = ReadDecimalPrefix(r.Fields[static_cast<size_t>(o.SelField)]);
+        const double x = DecimalValue(r.Fields[static_cast<size_t>(o.SelField)]);
         value = FormatFixed(StatisticValue(x, o.Job, stats), o.Shosu, o.NonZero != 0); // "" when not finite
         return InsertFieldAt(r.Fields, r.Delimiter, o.SelField, InsertSide::Right, value, out);
     });

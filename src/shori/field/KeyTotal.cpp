@@ -168,7 +168,9 @@ bool WriteKeyTotals(WorkStore& store, UiOwner owner, RecordRange range, const Ke
                 subKey = SubKeyText(sub, p);
                 texts[2] = subKey;
             }
-            numbers[0] = NumberValue(FieldOfLine(line, p.CntField - 1, delimiter));
+            // The count is read whole (a double, like the total), from the field's
+            // first 99 bytes.
+            numbers[0] = WholeNumberValue(FieldOfLine(line, p.CntField - 1, delimiter).substr(0, 99));
         });
     if (!read || !table.Finish()) return table.ReportFailure(owner, store);
 

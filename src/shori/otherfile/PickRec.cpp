@@ -6,9 +6,9 @@
 
 #include "common/AppState.h"
 #include "common/Message.h"
+#include "common/Numbers.h"
 #include "common/SjisChar.h"
 #include "common/SjisPos.h"
-#include "platform/CNumber.h"
 #include "platform/Cp932.h"
 #include "platform/Profile.h"
 #include "shori/common/FieldLoop.h"
@@ -30,8 +30,8 @@ std::string Digit(const char* name, int i) {
 } // namespace
 
 void PickCondition::ParseBounds() {
-    NumValue1 = AtofC(NumRange1);
-    NumValue2 = AtofC(NumRange2);
+    NumValue1 = DecimalValue(NumRange1);
+    NumValue2 = DecimalValue(NumRange2);
 }
 
 bool PickCondition::RangeText(std::string_view f, int byteUnits, std::string& out) const {
@@ -71,7 +71,7 @@ bool PickCondition::Passes(std::string_view field, int byteUnits) const {
         return true;
     }
     case 1: {
-        const double v = AtofC(a);
+        const double v = DecimalValue(a);
         if (!NumRange1.empty() && v < NumValue1) return false;
         if ((!NumRange2.empty() || NumRange1.empty()) && v > NumValue2) return false;
         return true;

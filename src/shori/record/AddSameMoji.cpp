@@ -93,8 +93,10 @@ public:
             int64_t next = 0;
             if (!reader_.ReadLineAt(at, line, next)) return false;
             at = next;
+            // A line that holds no delimiter is written unchanged, whatever its field.
             size_t start = 0, end = 0;
-            if (run.Count == 1 || !FieldBounds(line, p_.ShoriField, delimiter_, start, end)) {
+            if (run.Count == 1 || FindDelimiterByte(line, delimiter_, 0) == std::string_view::npos ||
+                !FieldBounds(line, p_.ShoriField, delimiter_, start, end)) {
                 store_.OutputFile->WriteLine(line);
                 continue;
             }

@@ -89,8 +89,7 @@ bool DblDelRun::BuildKeyTable() {
         }
         encoder.Clear();
         encoder.AppendText(key, false);
-        if (withSortKeys)
-            AppendSortValues(app_, encoder, line, delimiter, keys, params_.DelType != KeepOnePerKey);
+        if (withSortKeys) AppendSortValues(app_, encoder, line, delimiter, keys);
         if (!table_.Add(offset, static_cast<int32_t>(line.size()), encoder.Key())) return WalkFailed();
         if ((r + 1) % step == 0) app_.GetUi().SetProgressPos((r + 1) / step);
     }

@@ -106,7 +106,7 @@ bool SortRange(WorkStore& store, UiOwner owner, AppState& app, const Sort2Params
         const int64_t offset = in.Tell();
         if (!in.ReadLineView(line, length)) return Failed(owner, store.WorkingPath, 30003);
         encoder.Clear();
-        AppendSortValues(app, encoder, line, delimiter, params.Keys, true);
+        AppendSortValues(app, encoder, line, delimiter, params.Keys);
         if (!table.Add(offset, static_cast<int32_t>(line.size()), encoder.Key()))
             return Failed(owner, table.FailedPath(), 30039);
         if ((first + r + 1) % step == 0) app.GetUi().SetProgressPos((first + r + 1) / step);

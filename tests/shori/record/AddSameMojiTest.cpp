@@ -21,6 +21,13 @@ protected:
         p.AddMoji = std::move(prefix);
         return p;
     }
+    // Key in field 2, the first field processed.
+    static AddSameMojiParams FirstField(int kubun, int shori) {
+        AddSameMojiParams p = Params(kubun, shori);
+        p.KeyField = 1;
+        p.ShoriField = 0;
+        return p;
+    }
 };
 
 TEST_F(AddSameMojiTest, FillModesAndConflictRules) {
@@ -45,6 +52,11 @@ TEST_F(AddSameMojiTest, FillModesAndConflictRules) {
         {"unsorted: each run on its own", {"A,1", "B,", "A,"}, Params(0, 1), {"A,1", "B,", "A,"}},
         {"last record with its own key", {"A,,1", "A,v,2", "B,,3"}, Params(0, 1), {"A,v,1", "A,v,2", "B,,3"}},
         {"a record without the field stays whole", {"F,v", "F", "F,"}, Params(0, 1), {"F,v", "F", "F,v"}},
+        {"lines without a delimiter stay, first field",
+         {"x", "y", "z,"},
+         FirstField(0, 2),
+         {"x", "y", "(z),"}},
+        {"an empty record stays", {"", "a,"}, FirstField(0, 1), {"", "a,"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);

@@ -50,14 +50,14 @@ TEST_F(Sort2Test, KeysOfEveryType) {
          {"b,1", "a,2", "b,3", "a,4"},
          {{0, true, SortAsText}},
          {"b,1", "b,3", "a,2", "a,4"}},
-        {"NaN after every number, both directions",
-         {"5", "Nancy", "-1", "nan", "3"},
+        {"hexadecimal, infinity and NaN read as 0",
+         {"5", "0x10", "-1", "inf", "3", "Infinity", "nan", "1e1"},
          {{0, false, SortAsNumber}},
-         {"-1", "3", "5", "Nancy", "nan"}},
-        {"NaN last descending too",
-         {"5", "Nancy", "-1", "nan", "3"},
+         {"-1", "0x10", "inf", "Infinity", "nan", "3", "5", "1e1"}},
+        {"hexadecimal, infinity and NaN read as 0, descending",
+         {"5", "0x10", "-1", "inf", "3", "Infinity", "nan", "1e1"},
          {{0, true, SortAsNumber}},
-         {"5", "3", "-1", "Nancy", "nan"}},
+         {"1e1", "5", "3", "0x10", "inf", "Infinity", "nan", "-1"}},
         {"missing fields are empty", {"a,2", "b", "c,1"}, {{1, false, SortAsText}}, {"b", "c,1", "a,2"}},
         {"whole texts, not cut at 99 bytes",
          {std::string(99, 'x') + "b", std::string(99, 'x') + "a"},
@@ -94,7 +94,6 @@ TEST_F(Sort2Test, InMemoryAndExternalMergeGiveTheSameBytes) {
     EXPECT_EQ(out[99], in[99]);
     EXPECT_EQ(out[3900], in[3900]);
 }
-
 
 TEST_F(Sort2Test, StartRefusesOneRecordAndAsksWithTheRangeAndKeyCount) {
     SortKeySet keys;
