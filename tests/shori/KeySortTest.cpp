@@ -1,5 +1,6 @@
 // The key table: the byte order of encoded keys, and the sorted order in memory and
-// through runs on disk, checked against a plain comparison sort.
+// through runs on disk (with and without the records carried), checked against a plain
+// comparison sort.
 #include <gtest/gtest.h>
 
 #include <sys/resource.h>
@@ -111,12 +112,23 @@ TEST_F(KeySortTest, MemoryAndRunsGiveTheComparisonSortsOrder) {
                 std::reverse(it, end);
                 it = end;
             }
-        for (int64_t budget : {int64_t(64) << 20, int64_t(64) << 10}) {
+        // A record of `length` bytes telling its offset, for the tables that carry records.
+        auto recordOf = [](int64_t offset, int32_t length) {
+            std::string r = std::to_string(offset);
+            r.resize(static_cast<size_t>(length), '#');
+            return r;
+        };
+        for (auto [budget, carry] :
+             {std::pair{int64_t(64) << 20, false}, std::pair{int64_t(64) << 10, false},
+              std::pair{int64_t(64) << 20, true}, std::pair{int64_t(64) << 10, true}}) {
             KeySort::Options o;
             o.MemoryBudget = budget;
             o.OffsetDescending = descending;
+            o.RecordBytes = carry ? budget : 0;
             KeySort table(o);
-            for (const auto& [key, offset, length] : entries) ASSERT_TRUE(table.Add(offset, length, key));
+            ASSERT_EQ(table.CarriesRecords(), carry);
+            for (const auto& [key, offset, length] : entries)
+                ASSERT_TRUE(table.Add(offset, length, key, {}, carry ? recordOf(offset, length) : ""));
             ASSERT_TRUE(table.Finish());
             EXPECT_EQ(table.Spilled(), budget < (int64_t(1) << 20));
             for (int pass = 0; pass < 2; ++pass) {
@@ -127,6 +139,7 @@ TEST_F(KeySortTest, MemoryAndRunsGiveTheComparisonSortsOrder) {
                     ASSERT_EQ(e.Offset, std::get<1>(expected[i])) << "entry " << i << " budget " << budget;
                     ASSERT_EQ(e.Key, std::get<0>(expected[i]));
                     ASSERT_EQ(e.Length, std::get<2>(expected[i]));
+                    ASSERT_EQ(e.Record, carry ? recordOf(e.Offset, e.Length) : "");
                     ++i;
                 }
                 EXPECT_EQ(i, expected.size());

@@ -101,7 +101,8 @@ std::string_view FieldOfLine(std::string_view line, int field, char delimiter) {
 namespace {
 
 // An entry as stored in memory and in runs: offset, length, key length, key bytes,
-// then the table's fixed number of payload bytes.
+// the table's fixed number of payload bytes, then, when the table carries records, the
+// record's `length` bytes.
 constexpr size_t HeaderBytes = 8 + 4 + 4;
 constexpr size_t SmallSort = 64;
 constexpr size_t RunBufferBytes = size_t(1) << 20;
@@ -132,6 +133,15 @@ inline uint64_t LoadPrefix(const char* key, size_t length, size_t depth) {
     return p;
 }
 
+inline void SetEntry(const EntryView& v, size_t payloadBytes, bool carry, KeyEntry& entry) {
+    entry.Offset = v.Offset;
+    entry.Length = v.Length;
+    entry.Key = std::string_view(v.Key, v.KeyLength);
+    entry.Payload = std::string_view(v.Key + v.KeyLength, payloadBytes);
+    entry.Record = carry ? std::string_view(v.Key + v.KeyLength + payloadBytes, static_cast<size_t>(v.Length))
+                         : std::string_view();
+}
+
 // Key order, then offset order.
 inline int CompareEntries(const EntryView& a, const EntryView& b, bool offsetDescending) {
     const size_t n = std::min(a.KeyLength, b.KeyLength);
@@ -155,6 +165,7 @@ struct KeySort::Run {
     int64_t FilePos = 0;
     std::string Current; // the current entry
     size_t PayloadBytes = 0;
+    bool CarriesRecords = false;
     bool Done = false;
 
     bool Open(size_t bufferBytes) {
@@ -196,9 +207,12 @@ struct KeySort::Run {
             Done = true;
             return false;
         }
+        int32_t length;
         uint32_t keyLength;
+        std::memcpy(&length, Buffer.data() + Pos + 8, 4);
         std::memcpy(&keyLength, Buffer.data() + Pos + 12, 4);
-        const size_t bytes = HeaderBytes + keyLength + PayloadBytes;
+        const size_t bytes =
+            HeaderBytes + keyLength + PayloadBytes + (CarriesRecords ? static_cast<size_t>(length) : 0);
         if (!Need(bytes, bad)) {
             bad = true;
             Done = true;
@@ -251,6 +265,10 @@ KeySort::KeySort(Options options) : options_(std::move(options)) {
         options_.MemoryBudget = int64_t(mb) << 20;
     }
     chunkSize_ = static_cast<size_t>(std::clamp<int64_t>(options_.MemoryBudget / 8, 4096, int64_t(16) << 20));
+    // The records go with their keys when the data alone would take half the budget:
+    // the table then spills, and reading the records back in key order would jump
+    // over the whole data file.
+    carry_ = options_.RecordBytes > 0 && options_.RecordBytes > options_.MemoryBudget / 2;
 }
 
 namespace {
@@ -293,8 +311,16 @@ bool KeySort::Fail(const std::string& path) {
     return false;
 }
 
-bool KeySort::Add(int64_t offset, int32_t length, std::string_view key, std::string_view payload) {
-    const size_t bytes = HeaderBytes + key.size() + options_.PayloadBytes;
+size_t KeySort::EntryBytes(const char* entry) const {
+    const EntryView v = ViewOf(entry);
+    return HeaderBytes + v.KeyLength + options_.PayloadBytes + (carry_ ? static_cast<size_t>(v.Length) : 0);
+}
+
+bool KeySort::Add(int64_t offset, int32_t length, std::string_view key, std::string_view payload,
+                  std::string_view record) {
+    if (carry_ && record.size() != static_cast<size_t>(length)) return Fail("");
+    const size_t recordBytes = carry_ ? record.size() : 0;
+    const size_t bytes = HeaderBytes + key.size() + options_.PayloadBytes + recordBytes;
     const bool newChunk = chunks_.empty() || chunkUsed_ + bytes > chunkSize_;
     const bool grow = items_.size() == items_.capacity();
     const int64_t more =
@@ -316,6 +342,8 @@ bool KeySort::Add(int64_t offset, int32_t length, std::string_view key, std::str
         if (n > 0) std::memcpy(p, payload.data(), n);
         std::memset(p + n, 0, options_.PayloadBytes - n);
     }
+    if (recordBytes > 0)
+        std::memcpy(e + HeaderBytes + key.size() + options_.PayloadBytes, record.data(), recordBytes);
     if (items_.size() == items_.capacity()) items_.reserve(std::max<size_t>(items_.capacity() * 2, 64));
     items_.push_back({LoadPrefix(key.data(), key.size(), 0), e});
     ++count_;
@@ -411,6 +439,7 @@ bool KeySort::Spill() {
     SortItems();
     auto run = std::make_unique<Run>();
     run->PayloadBytes = options_.PayloadBytes;
+    run->CarriesRecords = carry_;
     run->Path = options_.NewRunFile();
     if (run->Path.empty()) return Fail(run->Path);
     if (!run->File.Open(run->Path, NativeFile::Mode::CreateReadWrite)) {
@@ -418,8 +447,7 @@ bool KeySort::Spill() {
         return Fail(runs_.back()->Path);
     }
     RunWriter out(*run);
-    for (const Item& it : items_)
-        out.Add(std::string_view(it.Entry, HeaderBytes + ViewOf(it.Entry).KeyLength + options_.PayloadBytes));
+    for (const Item& it : items_) out.Add(std::string_view(it.Entry, EntryBytes(it.Entry)));
     const bool ok = out.Finish();
     runs_.push_back(std::move(run));
     ResetMemory();
@@ -435,6 +463,7 @@ bool KeySort::ReduceRuns() {
         if (!OpenMerge(0, take)) return false;
         auto merged = std::make_unique<Run>();
         merged->PayloadBytes = options_.PayloadBytes;
+        merged->CarriesRecords = carry_;
         merged->Path = options_.NewRunFile();
         if (merged->Path.empty() || !merged->File.Open(merged->Path, NativeFile::Mode::CreateReadWrite)) {
             const std::string path = merged->Path;
@@ -507,10 +536,7 @@ bool KeySort::Next(KeyEntry& entry) {
     if (!merging_) {
         if (next_ >= items_.size()) return false;
         const EntryView v = ViewOf(items_[next_++].Entry);
-        entry.Offset = v.Offset;
-        entry.Length = v.Length;
-        entry.Key = std::string_view(v.Key, v.KeyLength);
-        entry.Payload = std::string_view(v.Key + v.KeyLength, options_.PayloadBytes);
+        SetEntry(v, options_.PayloadBytes, carry_, entry);
         return true;
     }
     auto greater = [this](int a, int b) {
@@ -533,10 +559,7 @@ bool KeySort::Next(KeyEntry& entry) {
     ++next_;
     // The top entry stays in its run's buffer until the next call.
     const EntryView v = ViewOf(runs_[heap_.front()]->Current.data());
-    entry.Offset = v.Offset;
-    entry.Length = v.Length;
-    entry.Key = std::string_view(v.Key, v.KeyLength);
-    entry.Payload = std::string_view(v.Key + v.KeyLength, options_.PayloadBytes);
+    SetEntry(v, options_.PayloadBytes, carry_, entry);
     return true;
 }
 

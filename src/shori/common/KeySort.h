@@ -60,6 +60,9 @@ struct KeyEntry {
     int32_t Length = 0;
     std::string_view Key;
     std::string_view Payload;
+    // The record's bytes when the table carries records (see Options::RecordBytes),
+    // else empty.
+    std::string_view Record;
 };
 
 class KeySort {
@@ -77,6 +80,12 @@ public:
         std::function<std::string()> NewRunFile;
         // Bytes every entry carries besides its key (Add's payload), outside the order.
         size_t PayloadBytes = 0;
+        // Bytes of all the records the table will be given. When they do not fit the
+        // budget beside the keys, every entry carries its record (Add's record) through
+        // the sorted runs, so the merge hands the records out in order and the caller
+        // writes them sequentially instead of reading each one back at its offset from
+        // data larger than memory. 0: records are never carried.
+        int64_t RecordBytes = 0;
     };
 
     explicit KeySort(Options options);
@@ -85,8 +94,10 @@ public:
     KeySort& operator=(const KeySort&) = delete;
 
     // Adds one entry with its payload (PayloadBytes of it are kept; missing bytes are
-    // zeros). False when a run could not be written (FailedPath names it).
-    bool Add(int64_t offset, int32_t length, std::string_view key, std::string_view payload = {});
+    // zeros) and, when the table carries records, the record's `length` bytes. False
+    // when a run could not be written (FailedPath names it).
+    bool Add(int64_t offset, int32_t length, std::string_view key, std::string_view payload = {},
+             std::string_view record = {});
     // Sorts what was added and goes to the first entry. False when a run could not
     // be written or read back.
     bool Finish();
@@ -99,6 +110,8 @@ public:
     int64_t Count() const { return count_; }
     // True when the table went beyond its budget and merges runs.
     bool Spilled() const { return !runs_.empty(); }
+    // True when every entry carries its record (Next's entry.Record).
+    bool CarriesRecords() const { return carry_; }
     bool Failed() const { return failed_; }
     // The most bytes the table held in memory at once.
     int64_t PeakMemory() const { return peakMemory_; }
@@ -115,6 +128,7 @@ private:
     class RunWriter;
 
     bool Spill();
+    size_t EntryBytes(const char* entry) const;
     void SortItems();
     void ResetMemory();
     bool OpenMerge();
@@ -135,6 +149,7 @@ private:
     size_t next_ = 0;
     bool merging_ = false;
     bool failed_ = false;
+    bool carry_ = false;
     std::string failedPath_;
     std::vector<std::unique_ptr<Run>> runs_;
     std::vector<int> heap_;

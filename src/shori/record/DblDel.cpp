@@ -29,10 +29,10 @@ void DblDelParams::Save(Profile& profile) const {
 
 namespace {
 
-KeySort::Options TableOptions(AppState& app, const DblDelParams& p) {
-    (void)app;
+KeySort::Options TableOptions(WorkStore& store, const DblDelParams& p) {
     KeySort::Options o = p.Sort;
     o.OffsetDescending = p.DelType == KeepOnePerKey;
+    o.RecordBytes = store.WorkingFile ? store.WorkingFile->Size() : 0;
     return o;
 }
 
@@ -44,7 +44,7 @@ bool SameGroup(std::string_view a, std::string_view b) {
 } // namespace
 
 DblDelRun::DblDelRun(WorkStore& store, UiOwner owner, AppState& app, const DblDelParams& params)
-    : store_(store), owner_(owner), app_(app), params_(params), table_(TableOptions(app, params)) {}
+    : store_(store), owner_(owner), app_(app), params_(params), table_(TableOptions(store, params)) {}
 
 DblDelRun::~DblDelRun() = default;
 
@@ -90,7 +90,8 @@ bool DblDelRun::BuildKeyTable() {
         encoder.Clear();
         encoder.AppendText(key, false);
         if (withSortKeys) AppendSortValues(app_, encoder, line, delimiter, keys);
-        if (!table_.Add(offset, static_cast<int32_t>(line.size()), encoder.Key())) return WalkFailed();
+        if (!table_.Add(offset, static_cast<int32_t>(line.size()), encoder.Key(), {}, line))
+            return WalkFailed();
         if ((r + 1) % step == 0) app_.GetUi().SetProgressPos((r + 1) / step);
     }
     if (in.Failed()) {
@@ -114,23 +115,26 @@ void DblDelRun::Step() {
     if (walked_ % step_ == 0) app_.GetUi().SetProgressPos(static_cast<int>(walked_ / step_));
 }
 
-bool DblDelRun::Write(int64_t offset, int32_t length) {
-    std::string_view record;
-    if (!reader_->Read(offset, length, record)) return false;
+bool DblDelRun::Write(int64_t offset, int32_t length, std::string_view carried) {
+    std::string_view record = carried;
+    if (!table_.CarriesRecords() && !reader_->Read(offset, length, record)) return false;
     store_.OutputFile->WriteLine(record);
     ++written_;
     return true;
 }
 
-// Each walk keeps the previous entry (its offset, length and key) while it reads the next.
+// Each walk keeps the previous entry (its offset, length, key and carried record) while
+// it reads the next.
 struct PreviousEntry {
     int64_t Offset = 0;
     int32_t Length = 0;
     std::string Key;
+    std::string Record;
     void Take(const KeyEntry& e) {
         Offset = e.Offset;
         Length = e.Length;
         Key.assign(e.Key);
+        Record.assign(e.Record);
     }
 };
 
@@ -146,13 +150,14 @@ bool DblDelRun::WalkGroups(DblDelMode mode) {
     // prev is the last entry of its group here.
     auto endGroup = [&] {
         return !(mode == KeepOnePerKey || (mode == KeepUniqueOnly && run == 0)) ||
-               Write(prev.Offset, prev.Length);
+               Write(prev.Offset, prev.Length, prev.Record);
     };
     while (table_.Next(e)) {
         Step();
         if (SameGroup(prev.Key, e.Key)) {
-            if (run == 0 && mode >= KeepFirstOfDuplicates && !Write(prev.Offset, prev.Length)) return false;
-            if (mode == KeepDuplicatesOnly && !Write(e.Offset, e.Length)) return false;
+            if (run == 0 && mode >= KeepFirstOfDuplicates && !Write(prev.Offset, prev.Length, prev.Record))
+                return false;
+            if (mode == KeepDuplicatesOnly && !Write(e.Offset, e.Length, e.Record)) return false;
             ++run;
         } else {
             if (!endGroup()) return false;

@@ -62,7 +62,7 @@ public:
     int64_t Written() const { return written_; }
 
 private:
-    bool Write(int64_t offset, int32_t length);
+    bool Write(int64_t offset, int32_t length, std::string_view carried);
     bool WalkFailed();
     void Step();
 

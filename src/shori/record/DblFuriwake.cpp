@@ -53,9 +53,17 @@ std::string ComposeDistributedRecord(std::string_view line, int field, const std
     return out;
 }
 
+namespace {
+KeySort::Options TableOptions(WorkStore& store, const DblFuriwakeParams& params) {
+    KeySort::Options o = params.Sort;
+    o.RecordBytes = store.WorkingFile ? store.WorkingFile->Size() : 0;
+    return o;
+}
+} // namespace
+
 DblFuriwakeRun::DblFuriwakeRun(WorkStore& store, UiOwner owner, AppState& app,
                                const DblFuriwakeParams& params)
-    : store_(store), owner_(owner), app_(app), params_(params), table_(params.Sort) {
+    : store_(store), owner_(owner), app_(app), params_(params), table_(TableOptions(store, params)) {
     delimiter_ = app.FieldDelimiter.empty() ? ',' : app.FieldDelimiter[0];
     normalise_ = std::any_of(params.Opt.begin(), params.Opt.end(), [](int o) { return o != 0; });
 }
@@ -89,7 +97,7 @@ bool DblFuriwakeRun::CollectSortedKeys() {
         if (!in.ReadLineView(line, length)) break;
         encoder.Clear();
         encoder.AppendCharCodes(KeyOf(line), params_.Opt[MatchIgnoreCase] != 0);
-        if (!table_.Add(offset, static_cast<int32_t>(line.size()), encoder.Key())) return false;
+        if (!table_.Add(offset, static_cast<int32_t>(line.size()), encoder.Key(), {}, line)) return false;
         if ((r + 1) % step == 0) app_.GetUi().SetProgressPos((r + 1) / step);
     }
     app_.GetUi().SetStatusInfo("ソート中...");
@@ -110,7 +118,9 @@ template <class Visit> bool DblFuriwakeRun::Walk(Visit visit) {
         KeyEntry e;
         std::string_view line;
         while (table_.Next(e)) {
-            if (!reader.Read(e.Offset, e.Length, line) || !visit(line, e.Key)) return false;
+            line = e.Record;
+            if (!table_.CarriesRecords() && !reader.Read(e.Offset, e.Length, line)) return false;
+            if (!visit(line, e.Key)) return false;
             advance();
         }
         return !table_.Failed();

@@ -90,15 +90,17 @@ bool SortRange(WorkStore& store, UiOwner owner, AppState& app, const Sort2Params
     const int last = std::clamp(params.Last, first, std::max(store.RecordCount - 1, 0));
     const int count = last - first + 1;
     const char delimiter = app.FieldDelimiter.empty() ? ',' : app.FieldDelimiter[0];
+    TextStream& in = *store.WorkingFile;
+    const int64_t rangeStart = store.GetRecordOffset(first);
+    if (rangeStart < 0 || !in.Seek(rangeStart)) return Failed(owner, store.WorkingPath, 30003);
     KeySort::Options options = params.Sort;
     options.OffsetDescending = false;
+    options.RecordBytes =
+        (last + 1 < store.RecordCount ? store.GetRecordOffset(last + 1) : in.Size()) - rangeStart;
     KeySort table(options);
 
     // The range's entries.
     int step = InitProgress(store.RecordCount);
-    TextStream& in = *store.WorkingFile;
-    const int64_t rangeStart = store.GetRecordOffset(first);
-    if (rangeStart < 0 || !in.Seek(rangeStart)) return Failed(owner, store.WorkingPath, 30003);
     SortKeyEncoder encoder;
     std::string_view line;
     int64_t length = 0;
@@ -107,7 +109,7 @@ bool SortRange(WorkStore& store, UiOwner owner, AppState& app, const Sort2Params
         if (!in.ReadLineView(line, length)) return Failed(owner, store.WorkingPath, 30003);
         encoder.Clear();
         AppendSortValues(app, encoder, line, delimiter, params.Keys);
-        if (!table.Add(offset, static_cast<int32_t>(line.size()), encoder.Key()))
+        if (!table.Add(offset, static_cast<int32_t>(line.size()), encoder.Key(), {}, line))
             return Failed(owner, table.FailedPath(), 30039);
         if ((first + r + 1) % step == 0) app.GetUi().SetProgressPos((first + r + 1) / step);
     }
@@ -122,8 +124,9 @@ bool SortRange(WorkStore& store, UiOwner owner, AppState& app, const Sort2Params
     KeyEntry e;
     int64_t written = 0;
     while (table.Next(e)) {
-        std::string_view record;
-        if (!reader.Read(e.Offset, e.Length, record)) return Failed(owner, store.WorkingPath, 30003);
+        std::string_view record = e.Record;
+        if (!table.CarriesRecords() && !reader.Read(e.Offset, e.Length, record))
+            return Failed(owner, store.WorkingPath, 30003);
         out.WriteLine(record);
         if (++written % step == 0) app.GetUi().SetProgressPos(static_cast<int>(written / step));
     }
