@@ -1,7 +1,11 @@
-// Subcommands of dravelton-bench register themselves here.
+// The shared runner of dravelton-bench: subcommands register themselves here, and every
+// measurement of ours beside a peer goes through RunPair, which alternates the sides,
+// takes medians, compares the outputs and prints what each side did.
 #pragma once
 
+#include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -15,18 +19,96 @@ struct Registration {
 
 // Seconds of the steady clock since an arbitrary start.
 double Now();
-
 // The median of the times (the middle one after sorting).
 double Median(std::vector<double> times);
 // `s` in single quotes for the shell.
 std::string ShellQuote(const std::string& s);
-// The path of this executable (to run its own gen-csv).
+// The path of this executable (to run its own subcommands).
 std::string SelfPath();
+// Peak resident memory of this process so far, in MiB.
+double PeakRssMiB();
 
+// ---- arguments and data ----
+
+// args[i] as a whole number of at least 1, or `fallback` when not given.
+long long CountArg(const std::vector<std::string>& args, size_t i, long long fallback);
+// A path in the benchmark's own temporary folder (removed with it when the run ends).
+std::string TempPath(const std::string& name);
 // Writes n records of the gen-csv member list to `path`; 0 on success.
 int WriteGenCsv(long long n, const std::string& path);
-
-// Whether mawk, the peer of many benchmarks, runs here; says how to install it when not.
+// args[i] as the data file, or a gen-csv file of `records` records made in the
+// temporary folder; "" after a message when it cannot be written.
+std::string DataArg(const std::vector<std::string>& args, size_t i, long long records);
+// Whether each peer tool runs here; names the missing one (and its package) when not.
+bool HaveTools(std::initializer_list<const char*> tools);
 bool HaveMawk();
+
+// ---- running ----
+
+// Runs a shell command; false, after a line on stderr, when it fails.
+bool Shell(const std::string& command);
+// Median seconds of `runs` calls of f; -1 when a call fails.
+double TimeRuns(int runs, const std::function<bool()>& f);
+
+// ---- outputs ----
+
+bool SameFiles(const std::string& a, const std::string& b);
+// The same lines, CR LF and LF line ends taken as one.
+bool SameLines(const std::string& a, const std::string& b);
+// The same lines in any order (for peers that print groups in hash order).
+bool SameLinesAnyOrder(const std::string& a, const std::string& b);
+// The files of two folders hold the same contents (names aside, in any order).
+bool SameFolderContents(const std::string& a, const std::string& b);
+int64_t CountLines(const std::string& path);
+std::string ReadFile(const std::string& path);
+bool WriteFile(const std::string& path, const std::string& bytes);
+
+// How the outputs of the two sides are compared after their first runs.
+struct Check {
+    std::string How;            // "byte for byte", "line by line", …
+    std::function<bool()> Same; // empty: not compared, and How says why
+};
+// Outputs not compared, and why (the peer cannot do the same job, random values, …).
+Check NotCompared(std::string why);
+Check BytesOf(std::string ours, std::string peer); // SameFiles
+Check LinesOf(std::string ours, std::string peer); // SameLines
+Check CheckBy(std::string how, std::function<bool()> same);
+
+struct Peer {
+    Peer(std::string name, std::string does, Check output, std::function<bool()> run = {})
+        : Name(std::move(name)), Does(std::move(does)), Run(std::move(run)), Output(std::move(output)) {}
+    std::string Name;          // "mawk", "grep", …
+    std::string Does;          // what it runs: its command line
+    std::function<bool()> Run; // one timed run; empty: Does through the shell
+    Check Output;
+};
+
+// One measurement: ours against one or more peers on the same data, alternating.
+struct Pair {
+    Pair(std::string name, std::string does, std::function<bool()> run, std::vector<Peer> peers = {})
+        : Name(std::move(name)), Does(std::move(does)), Run(std::move(run)), Peers(std::move(peers)) {}
+    std::string Name;
+    std::string Does;          // what ours does
+    std::function<bool()> Run; // one timed run of ours; false when it failed
+    std::vector<Peer> Peers;
+    std::function<void(size_t side)> Clean; // untimed, before each run of a side (0 ours, k peer k)
+    std::function<void()> AfterOurs;        // untimed, after each run of ours and its checks (an undo)
+};
+
+struct PairResult {
+    bool Ok = false;
+    double Ours = 0;
+    std::vector<double> Peers; // medians, in the order of Pair::Peers
+};
+
+// Runs ours and every peer `runs` times in turns (the order reversed every round, so that
+// no side always meets the other's dirty pages or a busy spell alone), compares the
+// outputs after the first round and prints the medians, the ratios ours / peer, what each
+// side did and the comparison. A difference makes the subcommand exit with 3.
+PairResult RunPair(const Pair& pair, int runs);
+// Whether any pair's outputs differed in this run.
+bool OutputsDiffered();
+// A measurement without a peer (a floor, an internal step): its median, printed.
+double RunAlone(const std::string& name, const std::string& does, int runs, const std::function<bool()>& f);
 
 } // namespace bench

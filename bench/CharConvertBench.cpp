@@ -7,12 +7,10 @@
 //     bench/char-convert, on the file's first 10^6 records (Python is slow);
 //   * check digits (JAN/EAN) on a column of 13-digit codes against mawk;
 //   * the look-alike start (copy and patch of 3,000 surveyed hits) against cp.
-// Medians of RUNS runs (peers included).
+// Medians of RUNS runs (one run of the Python peers).
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -30,21 +28,7 @@
 
 namespace {
 
-namespace fs = std::filesystem;
-
-using bench::Median;
-
 using bench::ShellQuote;
-
-double Shell(const std::string& cmd, int runs) {
-    std::vector<double> t;
-    for (int i = 0; i < runs; ++i) {
-        const double a = bench::Now();
-        if (std::system(cmd.c_str()) != 0) return -1.0;
-        t.push_back(bench::Now() - a);
-    }
-    return Median(t);
-}
 
 // The first n lines of a file.
 bool Head(const std::string& from, const std::string& to, long n) {
@@ -64,152 +48,88 @@ void WriteCodes(const std::string& path, long n) {
     std::fclose(f);
 }
 
-class Session {
-public:
-    Session(dv::AppState& app, const std::string& path, int runs) : app_(app), runs_(runs) {
-        app.MainView = &store_;
-        ok_ = store_.OpenWorkingFile(nullptr, path, 1, "") == 1;
-        app.FieldDelimiter.assign(1, ',');
-    }
-    bool Ok() const { return ok_; }
-    dv::WorkStore& Store() { return store_; }
-    // Our median for a worker on all records with the fields marked (1-based; none: all).
-    double Ours(const std::vector<int>& marks, const std::function<int()>& worker) {
-        std::vector<double> t;
-        for (int i = 0; i < runs_; ++i) {
-            store_.FieldMarks.fill(0);
-            if (marks.empty())
-                for (int f = 0; f < store_.FieldCount; ++f) store_.FieldMarks[static_cast<size_t>(f)] = 1;
-            for (int m : marks) store_.FieldMarks[static_cast<size_t>(m - 1)] = 1;
-            store_.SelFirstRecord = 0;
-            store_.SelLastRecord = store_.RecordCount - 1;
-            const double a = bench::Now();
-            const int done = dv::RunFieldsProcessing(store_, nullptr, worker);
-            t.push_back(bench::Now() - a);
-            if (!done) return -1.0;
-            store_.UndoRedo(nullptr, 1);
-        }
-        return Median(t);
-    }
-    dv::RecordRange All() { return {0, store_.RecordCount - 1}; }
-
-private:
-    dv::AppState& app_;
-    dv::WorkStore store_;
-    int runs_;
-    bool ok_ = false;
-};
-
-void Row(const char* name, double mine, const char* peer, double theirs) {
-    if (mine < 0 || theirs < 0) {
-        std::printf("%-40s failed\n", name);
-        return;
-    }
-    std::printf("%-40s %8.3f s   %-6s %8.3f s   %5.2f x faster\n", name, mine, peer, theirs, theirs / mine);
-}
-
 int Run(const std::vector<std::string>& args) {
-    const fs::path tmp = fs::temp_directory_path();
-    std::string path = !args.empty() ? args[0] : "";
-    const int runs = args.size() > 1 ? std::max(1, std::stoi(args[1])) : 3;
-    bool made = false;
-    if (path.empty()) {
-        path = (tmp / "dravelton-char-convert.csv").string();
-        if (bench::WriteGenCsv(10000000, path) != 0) return 1;
-        made = true;
-    }
-    for (const char* tool : {"nkf --version", "mawk -W version", "python3 --version"})
-        if (std::system((std::string(tool) + " > /dev/null 2>&1").c_str()) != 0) {
-            std::fprintf(stderr, "needed for the baselines: nkf, mawk, python3 (%s)\n", tool);
-            return 1;
-        }
+    const std::string path = bench::DataArg(args, 0, 10000000);
+    const int runs = static_cast<int>(bench::CountArg(args, 1, 3));
+    if (!bench::HaveTools({"nkf", "mawk", "python3"})) return 1;
     const std::string dir = DRAVELTON_BENCH_DIR "/char-convert/";
-    const std::string out = (tmp / "dravelton-char-convert.out").string();
-    bench::HeadlessUi ui;
-    dv::MemoryProfile profile;
-    dv::AppState app(ui, profile);
+    const std::string out = bench::TempPath("char-convert.out");
+    bench::BenchApp session;
+    if (!session.OpenCsv(path, runs)) return 1;
+    dv::WorkStore& store = session.Store;
+    auto all = [&] { return session.All(); };
+    int rowRuns = runs;
+    const std::string toOut = " > " + ShellQuote(out);
+    // Ours on the marked fields (none: all) against a peer writing `out`.
+    auto row = [&](const char* name, std::vector<int> marks, const std::function<int()>& worker,
+                   const char* peer, const std::string& command, bench::Check check) {
+        if (marks.empty()) marks = session.AllFields();
+        session.Compare(name, marks, worker, {{peer, command, std::move(check)}}, rowRuns);
+    };
 
-    {
-        Session s(app, path, runs);
-        if (!s.Ok()) return 1;
-        std::printf("%d records of %d fields, %.1f MB, %d runs each\n", s.Store().RecordCount,
-                    s.Store().FieldCount, static_cast<double>(fs::file_size(path)) / 1e6, runs);
-        struct Kind {
-            int kind;
-            const char* name;
-            const char* nkf;
-        };
-        const Kind kinds[] = {{1, "kind 1 full -> half width, all fields", "-S -s -x -Z4"},
-                              {4, "kind 4 katakana half -> full, all", "-S -s"},
-                              {10, "kind 10 hiragana -> katakana, all", "-S -s --katakana"},
-                              {11, "kind 11 katakana -> hiragana, all", "-S -s --hiragana"}};
-        for (const Kind& k : kinds) {
-            const double theirs =
-                Shell("nkf " + std::string(k.nkf) + " " + ShellQuote(path) + " > " + ShellQuote(out), runs);
-            const double mine =
-                s.Ours({}, [&] { return dv::ChangeCharType(s.Store(), nullptr, s.All(), k.kind); });
-            Row(k.name, mine, "nkf", theirs);
-        }
+    struct Kind {
+        int kind;
+        const char* name;
+        const char* nkf;
+        const char* differs; // why nkf's output is not ours, or nullptr
+    };
+    const Kind kinds[] = {
+        {1, "kind 1 full -> half width, all fields", "-S -s -x -Z4",
+         "nkf -Z4 turns full-width letters, digits and kana to half width, ours also the symbols"},
+        {4, "kind 4 katakana half -> full, all", "-S -s", nullptr},
+        {10, "kind 10 hiragana -> katakana, all", "-S -s --katakana", nullptr},
+        {11, "kind 11 katakana -> hiragana, all", "-S -s --hiragana", nullptr}};
+    for (const Kind& k : kinds)
+        row(
+            k.name, {}, [&] { return dv::ChangeCharType(store, nullptr, all(), k.kind); }, "nkf",
+            "nkf " + std::string(k.nkf) + " " + ShellQuote(path) + toOut,
+            k.differs ? bench::NotCompared(k.differs) : session.SameAsWorking(out));
 
-        // The look-alike start: 3,000 hits of digits among the letters of the mail
-        // addresses, the file copied and patched, committed; against cp of the file.
-        s.Store().FieldMarks.fill(0);
-        s.Store().FieldMarks[6] = 1;
-        dv::LookalikeSurvey survey;
-        survey.Options.Type = 1;
-        dv::SurveyLookalikes(s.Store(), nullptr, s.All(), survey);
-        std::vector<double> t;
-        for (int i = 0; i < runs; ++i) {
-            const double a = bench::Now();
-            if (!dv::RunFieldsProcessing(s.Store(), nullptr, [&] {
-                    return dv::ReplaceLookalikes(s.Store(), nullptr, 1, survey.Hits);
-                }))
-                return 1;
-            t.push_back(bench::Now() - a);
-            s.Store().UndoRedo(nullptr, 1);
-        }
-        const double theirs = Shell("cp " + ShellQuote(path) + " " + ShellQuote(out), runs);
-        Row(("look-alike start, " + std::to_string(survey.Hits.size()) + " hits").c_str(), Median(t), "cp",
-            theirs);
-    }
+    // The look-alike start: 3,000 hits of digits among the letters of the mail
+    // addresses, the file copied and patched, committed; against cp of the file.
+    store.FieldMarks.fill(0);
+    store.FieldMarks[6] = 1;
+    dv::LookalikeSurvey survey;
+    survey.Options.Type = 1;
+    dv::SurveyLookalikes(store, nullptr, all(), survey);
+    row(("look-alike start, " + std::to_string(survey.Hits.size()) + " hits").c_str(), {7},
+        [&] { return dv::ReplaceLookalikes(store, nullptr, 1, survey.Hits); }, "cp",
+        "cp " + ShellQuote(path) + " " + ShellQuote(out),
+        bench::NotCompared("cp only copies the file: the floor of a copy that patches the hits"));
 
-    {
-        const std::string codes = (tmp / "dravelton-char-convert-codes.csv").string();
-        WriteCodes(codes, 10000000);
-        Session s(app, codes, runs);
-        if (!s.Ok()) return 1;
-        dv::CheckDigitOptions o;
-        const double theirs =
-            Shell("mawk -F, -v OFS=, -v 'RS=\r\n' -v 'ORS=\r\n' -f " + ShellQuote(dir + "checkdigit.awk") +
-                      " " + ShellQuote(codes) + " > " + ShellQuote(out),
-                  runs);
-        const double mine =
-            s.Ours({1}, [&] { return dv::VerifyCheckDigits(s.Store(), nullptr, s.All(), o); });
-        Row("check digits type 0, 10^7 codes", mine, "mawk", theirs);
-        fs::remove(codes);
-    }
+    // Check digits on a column of 10^7 codes.
+    const std::string codes = bench::TempPath("char-convert-codes.csv");
+    WriteCodes(codes, 10000000);
+    if (!session.Open(codes)) return 1;
+    dv::CheckDigitOptions o;
+    row(
+        "check digits type 0, 10^7 codes", {1},
+        [&] { return dv::VerifyCheckDigits(store, nullptr, all(), o); }, "mawk",
+        "LC_ALL=C mawk -F, -v OFS=, -v 'RS=\r\n' -v 'ORS=\r\n' -f " + ShellQuote(dir + "checkdigit.awk") +
+            " " + ShellQuote(codes) + toOut,
+        session.SameAsWorking(out));
 
-    {
-        const std::string head = (tmp / "dravelton-char-convert-1m.csv").string();
-        if (!Head(path, head, 1000000)) return 1;
-        Session s(app, head, runs);
-        if (!s.Ok()) return 1;
-        const std::string py = "python3 " + ShellQuote(dir);
-        double theirs = Shell(py + "romaji.py " + ShellQuote(head) + " " + ShellQuote(out), 1);
-        double mine = s.Ours({}, [&] { return dv::ChangeCharType(s.Store(), nullptr, s.All(), 14); });
-        Row("kind 14 hiragana -> romaji, all, 10^6", mine, "python", theirs);
-        dv::KanSujiOptions k;
-        theirs = Shell(py + "kansuji.py arabic 5 " + ShellQuote(head) + " " + ShellQuote(out), 1);
-        mine = s.Ours({5}, [&] { return dv::ConvertKanSuji(s.Store(), nullptr, s.All(), k); });
-        Row("kanji -> Arabic, field 5, 10^6", mine, "python", theirs);
-        k.Houhou = 1;
-        theirs = Shell(py + "kansuji.py kanji 9 " + ShellQuote(head) + " " + ShellQuote(out), 1);
-        mine = s.Ours({9}, [&] { return dv::ConvertKanSuji(s.Store(), nullptr, s.All(), k); });
-        Row("Arabic -> kanji, field 9, 10^6", mine, "python", theirs);
-        fs::remove(head);
-    }
-    fs::remove(out);
-    if (made) fs::remove(path);
+    // Python is slow: the file's first 10^6 records.
+    const std::string head = bench::TempPath("char-convert-1m.csv");
+    if (!Head(path, head, 1000000) || !session.Open(head)) return 1;
+    session.App.FieldDelimiter.assign(1, ',');
+    const std::string py = "python3 " + ShellQuote(dir);
+    rowRuns = 1;
+    row(
+        "kind 14 hiragana -> romaji, all, 10^6", {},
+        [&] { return dv::ChangeCharType(store, nullptr, all(), 14); }, "python3",
+        py + "romaji.py " + ShellQuote(head) + " " + ShellQuote(out), session.SameAsWorking(out));
+    dv::KanSujiOptions k;
+    row(
+        "kanji -> Arabic, field 5, 10^6", {5}, [&] { return dv::ConvertKanSuji(store, nullptr, all(), k); },
+        "python3", py + "kansuji.py arabic 5 " + ShellQuote(head) + " " + ShellQuote(out),
+        session.SameAsWorking(out));
+    dv::KanSujiOptions arabic = k;
+    arabic.Houhou = 1;
+    row(
+        "Arabic -> kanji, field 9, 10^6", {9},
+        [&] { return dv::ConvertKanSuji(store, nullptr, all(), arabic); }, "python3",
+        py + "kansuji.py kanji 9 " + ShellQuote(head) + " " + ShellQuote(out), session.SameAsWorking(out));
     return 0;
 }
 

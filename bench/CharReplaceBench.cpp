@@ -10,8 +10,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -29,10 +27,6 @@
 #include "view/FieldRewrite.h"
 
 namespace {
-
-namespace fs = std::filesystem;
-
-using bench::Median;
 
 using bench::ShellQuote;
 
@@ -87,140 +81,97 @@ std::string SedScript(const dv::ReplacementPairs& p) {
 }
 
 int Run(const std::vector<std::string>& args) {
-    const fs::path tmp = fs::temp_directory_path();
-    std::string path = !args.empty() ? args[0] : "";
-    const int runs = args.size() > 1 ? std::max(1, std::stoi(args[1])) : 3;
-    bool made = false;
-    if (path.empty()) {
-        path = (tmp / "dravelton-char-replace.csv").string();
-        if (bench::WriteGenCsv(10000000, path) != 0) return 1;
-        made = true;
-    }
-    if (std::system("mawk -W version > /dev/null 2>&1") != 0 ||
-        std::system("sed --version > /dev/null 2>&1") != 0) {
-        std::fprintf(stderr, "mawk and sed are needed for the baselines\n");
-        return 1;
-    }
+    const std::string path = bench::DataArg(args, 0, 10000000);
+    const int runs = static_cast<int>(bench::CountArg(args, 1, 3));
+    if (!bench::HaveTools({"mawk", "sed"})) return 1;
     // The first 10^5 records for the 5,000-pair peer.
-    const std::string prefix = (tmp / "dravelton-char-replace-head.csv").string();
-    if (std::system(("head -n 100000 " + ShellQuote(path) + " > " + ShellQuote(prefix)).c_str()) != 0)
-        return 1;
+    const std::string prefix = bench::TempPath("char-replace-head.csv");
+    if (!bench::Shell("head -n 100000 " + ShellQuote(path) + " > " + ShellQuote(prefix))) return 1;
+    bench::BenchApp session;
+    if (!session.OpenCsv(path, runs)) return 1;
+    dv::WorkStore& store = session.Store;
 
-    bench::HeadlessUi ui;
-    dv::MemoryProfile profile;
-    dv::AppState app(ui, profile);
-    app.FieldDelimiter = std::string(1, ',');
-    dv::WorkStore store;
-    app.MainView = &store;
-    auto open = [&](const std::string& file) {
-        if (!store.OpenWorkingFile(nullptr, file, 1, "")) return false;
-        app.FieldDelimiter = std::string(1, ',');
-        return true;
-    };
-    if (!open(path)) return 1;
-    std::printf("%d records of %d fields, %.1f MB, %d runs each\n", store.RecordCount, store.FieldCount,
-                static_cast<double>(fs::file_size(path)) / 1e6, runs);
-
-    const std::string peerOut = (tmp / "dravelton-char-replace.peer.out").string();
-    auto peer = [&](const std::string& command, const std::string& file, int times) {
-        const std::string cmd = "LC_ALL=C " + command + " " + ShellQuote(file) + " > " + ShellQuote(peerOut);
-        std::vector<double> t;
-        for (int i = 0; i < times; ++i) {
-            const double a = bench::Now();
-            if (std::system(cmd.c_str()) != 0) return -1.0;
-            t.push_back(bench::Now() - a);
-        }
-        return Median(t);
+    const std::string peerOut = bench::TempPath("char-replace.peer.out");
+    // Ours on every record with the given fields (1-based; empty: all) marked against a
+    // peer command over `file`, the outputs compared byte for byte.
+    auto row = [&](const char* name, std::vector<int> marks, const std::function<int()>& worker,
+                   const char* peerName, const std::string& command, const std::string& file, int times = 0) {
+        if (marks.empty()) marks = session.AllFields();
+        std::vector<bench::Peer> peers;
+        if (!command.empty())
+            peers.push_back({peerName,
+                             "LC_ALL=C " + command + " " + ShellQuote(file) + " > " + ShellQuote(peerOut),
+                             session.SameAsWorking(peerOut)});
+        session.Compare(name, marks, worker, std::move(peers), times ? times : runs);
     };
     auto awk = [&](const char* program) {
         return "mawk -F, -v OFS=, -f " +
                ShellQuote(std::string(DRAVELTON_BENCH_DIR) + "/char-replace/" + program);
     };
-    // Each run on all records with the given fields (1-based; empty: all) marked.
-    auto ours = [&](const std::vector<int>& marks, const std::function<int()>& worker) {
-        std::vector<double> t;
-        for (int i = 0; i < runs; ++i) {
-            store.FieldMarks.fill(0);
-            if (marks.empty())
-                std::fill(store.FieldMarks.begin(), store.FieldMarks.begin() + store.FieldCount, 1);
-            for (int m : marks) store.FieldMarks[static_cast<size_t>(m - 1)] = 1;
-            store.SelFirstRecord = 0;
-            store.SelLastRecord = store.RecordCount - 1;
-            const double a = bench::Now();
-            const int done = dv::RunFieldsProcessing(store, nullptr, worker);
-            t.push_back(bench::Now() - a);
-            if (!done) return -1.0;
-            store.UndoRedo(nullptr, 1);
-        }
-        return Median(t);
-    };
-    auto row = [&](const char* name, double mine, const char* peerName, double theirs) {
-        std::printf("%-42s %8.3f s   %-5s %8.3f s   %5.2f x %s\n", name, mine, peerName, theirs,
-                    theirs > 0 ? mine / theirs : 0.0, peerName);
-        std::fflush(stdout);
-    };
-    auto all = [&] { return dv::RecordRange{0, store.RecordCount - 1}; };
+    auto all = [&] { return session.All(); };
 
     dv::CharCngOptions every;
     every.Houhou = 2;
     every.OnlyOne = 0;
     const dv::ReplacementPairs p100 = MakePairs(100), p5000 = MakePairs(5000);
-    const std::string sed100 = (tmp / "dravelton-char-replace-100.sed").string();
-    const std::string sed5000 = (tmp / "dravelton-char-replace-5000.sed").string();
-    std::ofstream(sed100, std::ios::binary) << SedScript(p100);
-    std::ofstream(sed5000, std::ios::binary) << SedScript(p5000);
+    const std::string sed100 = bench::TempPath("char-replace-100.sed");
+    const std::string sed5000 = bench::TempPath("char-replace-5000.sed");
+    bench::WriteFile(sed100, SedScript(p100));
+    bench::WriteFile(sed5000, SedScript(p5000));
 
-    row("many pairs: 100, every occurrence",
-        ours({}, [&] { return dv::ReplaceFieldsByPairs(store, nullptr, all(), p100, every); }), "sed",
-        peer("sed -f " + ShellQuote(sed100), path, runs));
-    row("many pairs: 5,000, every occurrence",
-        ours({}, [&] { return dv::ReplaceFieldsByPairs(store, nullptr, all(), p5000, every); }), "sed", -1);
+    row(
+        "many pairs: 100, every occurrence", {},
+        [&] { return dv::ReplaceFieldsByPairs(store, nullptr, all(), p100, every); }, "sed",
+        "sed -f " + ShellQuote(sed100), path);
+    row(
+        "many pairs: 5,000, every occurrence (no peer: sed tries every pair on every line, see the 10^5 row)",
+        {}, [&] { return dv::ReplaceFieldsByPairs(store, nullptr, all(), p5000, every); }, "", "", path);
 
     dv::CharOneOptions one;
     one.Goku1 = dv::Sjis(u8"東京都");
     one.Goku2 = dv::Sjis(u8"東京");
     long long count = 0;
-    row("one string, whole field",
-        ours({}, [&] { return dv::ReplaceSingleString(store, nullptr, all(), one, nullptr, count); }), "sed",
-        peer("sed " + ShellQuote("s/" + one.Goku1 + "/" + one.Goku2 + "/g"), path, runs));
+    row(
+        "one string, whole field", {},
+        [&] { return dv::ReplaceSingleString(store, nullptr, all(), one, nullptr, count); }, "sed",
+        "sed " + ShellQuote("s/" + one.Goku1 + "/" + one.Goku2 + "/g"), path);
 
     dv::FieldMojiOptions add;
     add.Houhou = 1;
     add.AddMoji = "#";
-    row("adding characters: a string in front",
-        ours({}, [&] { return dv::AddCharactersToFields(store, nullptr, all(), add); }), "mawk",
-        peer(awk("addfront.awk"), path, runs));
+    row(
+        "adding characters: a string in front", {},
+        [&] { return dv::AddCharactersToFields(store, nullptr, all(), add); }, "mawk", awk("addfront.awk"),
+        path);
 
     dv::FieldMojiDelOptions del;
     del.DelMoji = "0";
-    row("deleting runs: leading zeros of field 1",
-        ours({1}, [&] { return dv::DeleteConsecutiveChars(store, nullptr, all(), del); }), "mawk",
-        peer(awk("leadingzeros.awk"), path, runs));
+    row(
+        "deleting runs: leading zeros of field 1", {1},
+        [&] { return dv::DeleteConsecutiveChars(store, nullptr, all(), del); }, "mawk",
+        awk("leadingzeros.awk"), path);
 
     // The address field wrapped in parentheses (committed once), then the enclosures deleted.
     dv::FieldMojiOptions wrap;
     wrap.Houhou = 2;
-    if (ours({5}, [&] { return dv::AddCharactersToFields(store, nullptr, all(), wrap); }) < 0) return 1;
-    store.UndoRedo(nullptr, 0); // the wrapped data stay for the runs below
-    const std::string wrapped = (tmp / "dravelton-char-replace-wrapped.csv").string();
-    if (!store.WorkingFile) return 1;
-    store.WorkingFile->Flush();
-    fs::copy_file(store.WorkingPath, wrapped, fs::copy_options::overwrite_existing);
+    if (!session.Process({5}, [&] { return dv::AddCharactersToFields(store, nullptr, all(), wrap); }))
+        return 1;
+    const std::string wrapped = bench::TempPath("char-replace-wrapped.csv");
+    if (!bench::Shell("cp " + ShellQuote(session.Working()) + " " + ShellQuote(wrapped))) return 1;
     dv::BoxDelOptions box;
     std::tie(box.BoxMojiL, box.BoxMojiR) = dv::BuiltInBrackets(0);
-    row("enclosed strings deleted (address in parentheses)",
-        ours({}, [&] { return dv::ProcessEnclosedStrings(store, nullptr, all(), box, count); }), "sed",
-        peer("sed " + ShellQuote("s/([^)]*)/()/g"), wrapped, runs));
+    row(
+        "enclosed strings deleted (address in parentheses)", {},
+        [&] { return dv::ProcessEnclosedStrings(store, nullptr, all(), box, count); }, "sed",
+        "sed " + ShellQuote("s/([^)]*)/()/g"), wrapped);
 
     // The 5,000 pairs against sed on the same first 10^5 records.
-    if (!open(prefix)) return 1;
-    row("many pairs: 5,000, first 10^5 records",
-        ours({}, [&] { return dv::ReplaceFieldsByPairs(store, nullptr, all(), p5000, every); }), "sed",
-        peer("sed -f " + ShellQuote(sed5000), prefix, 1));
-
-    std::error_code ec;
-    for (const std::string& f : {peerOut, prefix, sed100, sed5000, wrapped}) fs::remove(f, ec);
-    if (made) fs::remove(path, ec);
+    if (!session.Open(prefix)) return 1;
+    session.App.FieldDelimiter.assign(1, ',');
+    row(
+        "many pairs: 5,000, first 10^5 records", {},
+        [&] { return dv::ReplaceFieldsByPairs(store, nullptr, all(), p5000, every); }, "sed",
+        "sed -f " + ShellQuote(sed5000), prefix, 1);
     return 0;
 }
 

@@ -5,11 +5,10 @@
 // char-type-extract [FILE] [RUNS]: digit runs of 1-4 bytes with their counts over a
 // 10^6-record file, against python3 re.findall + collections.Counter. survey-count
 // [FILE] [RUNS]: 1 and 1,000 survey strings over 10^6 records against python3
-// bytes.count per string. Medians of RUNS runs.
+// bytes.count per string. Medians of RUNS runs; outputs compared with the peers'.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -28,69 +27,30 @@
 
 namespace {
 
-namespace fs = std::filesystem;
-
-using bench::Median;
+using bench::ShellQuote;
 
 enum class Which { Delete, TypeDelete, Zengo, Extract, Survey };
 
 int Run(Which which, const std::vector<std::string>& args) {
-    const fs::path tmp = fs::temp_directory_path();
-    std::string path = !args.empty() ? args[0] : "";
-    const int runs = args.size() > 1 ? std::max(1, std::stoi(args[1])) : 3;
-    bool made = false;
-    if (path.empty()) {
-        path = (tmp / "dravelton-char-type.csv").string();
-        const long long records = which == Which::Extract || which == Which::Survey ? 1000000 : 10000000;
-        if (bench::WriteGenCsv(records, path) != 0) return 1;
-        made = true;
-    }
+    const std::string path =
+        bench::DataArg(args, 0, which == Which::Extract || which == Which::Survey ? 1000000 : 10000000);
+    const int runs = static_cast<int>(bench::CountArg(args, 1, 3));
     bench::BenchApp session;
-    if (!session.Open(path)) return 1;
+    if (!session.OpenCsv(path, runs)) return 1;
     dv::AppState& app = session.App;
     dv::WorkStore& store = session.Store;
-    app.FieldDelimiter = std::string(1, ',');
-    std::printf("%d records of %d fields, %.1f MB, %d runs each\n", store.RecordCount, store.FieldCount,
-                static_cast<double>(fs::file_size(path)) / 1e6, runs);
-
-    const std::string peerOut = (tmp / "dravelton-char-type.peer.out").string();
-    auto peer = [&](const std::string& command) {
-        const std::string cmd =
-            "LC_ALL=C " + command + " " + bench::ShellQuote(path) + " > " + bench::ShellQuote(peerOut);
-        std::vector<double> t;
-        for (int i = 0; i < runs; ++i) {
-            const double a = bench::Now();
-            if (std::system(cmd.c_str()) != 0) return -1.0;
-            t.push_back(bench::Now() - a);
-        }
-        return Median(t);
-    };
-    auto timed = [&](const std::function<bool()>& once) {
-        std::vector<double> t;
-        for (int i = 0; i < runs; ++i) {
-            const double a = bench::Now();
-            if (!once()) return -1.0;
-            t.push_back(bench::Now() - a);
-        }
-        return Median(t);
+    const std::string peerOut = bench::TempPath("char-type.peer.out");
+    auto peer = [&](const char* name, const std::string& command, bench::Check check) {
+        return bench::Peer(name, "LC_ALL=C " + command + " " + ShellQuote(path) + " > " + ShellQuote(peerOut),
+                           std::move(check));
     };
     // The whole processing on every field of every record, undone after each run.
-    auto ours = [&](const std::function<int()>& worker) {
-        return timed([&] {
-            std::fill(store.FieldMarks.begin(), store.FieldMarks.begin() + store.FieldCount, 1);
-            store.SelFirstRecord = 0;
-            store.SelLastRecord = store.RecordCount - 1;
-            const int done = dv::RunFieldsProcessing(store, nullptr, worker);
-            if (done) store.UndoRedo(nullptr, 1);
-            return done != 0;
-        });
+    auto rewrite = [&](const char* name, const std::function<int()>& worker, const char* peerName,
+                       const std::string& command) {
+        session.Compare(name, session.AllFields(), worker,
+                        {peer(peerName, command, session.SameAsWorking(peerOut))}, runs);
     };
-    auto row = [&](const char* name, double mine, const char* peerName, double theirs) {
-        std::printf("%-44s %8.3f s   %-7s %8.3f s   %5.2f x %s\n", name, mine, peerName, theirs,
-                    theirs > 0 ? mine / theirs : 0.0, peerName);
-        std::fflush(stdout);
-    };
-    const dv::RecordRange all{0, store.RecordCount - 1};
+    const dv::RecordRange all = session.All();
 
     switch (which) {
     case Which::Delete: {
@@ -99,17 +59,18 @@ int Run(Which which, const std::vector<std::string>& args) {
         o.Houhou = dv::MojiDelOptions::DeleteRange;
         o.StartPos = 0;
         o.DelLen = 2;
-        row("character deletion: first 2 bytes of all fields",
-            ours([&] { return dv::RunCharacterDeletion(store, nullptr, all, o); }), "mawk",
-            peer("mawk -F, -v OFS=, '{for(i=1;i<=NF;i++)$i=substr($i,3);print}'"));
+        rewrite(
+            "character deletion: first 2 bytes of all fields",
+            [&] { return dv::RunCharacterDeletion(store, nullptr, all, o); }, "mawk",
+            "mawk -F, -v OFS=, -v 'RS=\\r\\n' -v 'ORS=\\r\\n' '{for(i=1;i<=NF;i++)$i=substr($i,3);print}'");
         break;
     }
     case Which::TypeDelete: {
         dv::MojiTypeDelOptions o;
         o.Check[dv::HalfDigit] = 1;
-        row("character-type deletion: half-width digits",
-            ours([&] { return dv::RunCharacterTypeDeletion(store, nullptr, all, o); }), "sed",
-            peer("sed 's/[0-9]//g'"));
+        rewrite(
+            "character-type deletion: half-width digits",
+            [&] { return dv::RunCharacterTypeDeletion(store, nullptr, all, o); }, "sed", "sed 's/[0-9]//g'");
         break;
     }
     case Which::Zengo: {
@@ -117,23 +78,37 @@ int Run(Which which, const std::vector<std::string>& args) {
         o.Goku1 = dv::Sjis(u8"東京都");
         o.Goku2 = dv::Sjis(u8"東京");
         int64_t hits = 0;
-        row("conditioned replacement, no condition",
-            ours([&] { return dv::ReplaceInTargetRange(store, nullptr, all, o, hits); }), "sed",
-            peer("sed " + bench::ShellQuote("s/" + o.Goku1 + "/" + o.Goku2 + "/g")));
+        rewrite(
+            "conditioned replacement, no condition",
+            [&] { return dv::ReplaceInTargetRange(store, nullptr, all, o, hits); }, "sed",
+            "sed " + ShellQuote("s/" + o.Goku1 + "/" + o.Goku2 + "/g"));
         break;
     }
     case Which::Extract: {
+        // Maximal digit runs of 1 to 4 digits with their counts, sorted, as "run,count" lines.
         dv::MojiTypeOptions o;
         o.Num = 1;
         o.MinLen = 1;
         o.MaxLen = 4;
         std::vector<dv::CountedString> found;
         bool overflow = false;
-        row("character-type extraction: digit runs 1-4",
-            timed([&] { return dv::ExtractCharacterTypes(*store.WorkingFile, o, found, overflow) == 1; }),
-            "python3",
-            peer("python3 -c 'import re,sys,collections; "
-                 "collections.Counter(re.findall(rb\"[0-9]{1,4}\", open(sys.argv[1],\"rb\").read()))'"));
+        bench::Pair p(
+            "character-type extraction: digit runs 1-4",
+            "ExtractCharacterTypes over the working file, the runs and their counts",
+            [&] { return dv::ExtractCharacterTypes(*store.WorkingFile, o, found, overflow) == 1; },
+            {peer("python3",
+                  "python3 -c 'import re,sys,collections; c=collections.Counter(re.findall("
+                  "rb\"(?<![0-9])[0-9]{1,4}(?![0-9])\", open(sys.argv[1],\"rb\").read())); "
+                  "sys.stdout.buffer.write(b\"\".join(k+b\",%d\\n\" % n for k, n in sorted(c.items())))'",
+                  bench::CheckBy("the runs and counts, sorted", [&] {
+                      std::vector<dv::CountedString> sorted = found;
+                      std::sort(sorted.begin(), sorted.end(),
+                                [](const auto& a, const auto& b) { return a.Text < b.Text; });
+                      std::string lines;
+                      for (const auto& f : sorted) lines += f.Text + "," + std::to_string(f.Count) + "\n";
+                      return lines == bench::ReadFile(peerOut);
+                  }))});
+        bench::RunPair(p, runs);
         break;
     }
     case Which::Survey: {
@@ -143,36 +118,34 @@ int Run(Which which, const std::vector<std::string>& args) {
         const std::string town = dv::Sjis(u8"大字"), street = dv::Sjis(u8"番地");
         for (int k = 0; strings.size() < 1000; ++k)
             strings.push_back(town + std::to_string(10000 + k) + street);
-        const std::string listPath = (tmp / "dravelton-survey.txt").string();
+        const std::string listPath = bench::TempPath("survey.txt");
         for (size_t n : {size_t(1), size_t(1000)}) {
-            {
-                std::FILE* f = std::fopen(listPath.c_str(), "wb");
-                if (!f) return 1;
-                for (size_t k = 0; k < n; ++k) std::fprintf(f, "%s\n", strings[k].c_str());
-                std::fclose(f);
-            }
+            std::string list;
+            for (size_t k = 0; k < n; ++k) list += strings[k] + "\n";
+            bench::WriteFile(listPath, list);
             const std::vector<std::string> some(strings.begin(),
                                                 strings.begin() + static_cast<std::ptrdiff_t>(n));
             std::vector<int64_t> counts;
             const dv::MatchOptions none{};
-            const std::string name = "string count: " + std::to_string(n) + (n == 1 ? " string" : " strings");
-            row(name.c_str(), timed([&] {
-                    return dv::CountSurveyStrings(app, *store.WorkingFile, none, some, counts) == 1;
-                }),
-                "python3",
-                peer("python3 -c 'import sys; "
-                     "d=open(sys.argv[1],\"rb\").read().translate(None,b\"\\r\\n\\t\"); "
-                     "[d.count(s) for s in open(\"" +
-                     listPath + "\",\"rb\").read().split(b\"\\n\")[:-1]]'"));
+            bench::Pair p(
+                "string count: " + std::to_string(n) + (n == 1 ? " string" : " strings"),
+                "CountSurveyStrings over the working file",
+                [&] { return dv::CountSurveyStrings(app, *store.WorkingFile, none, some, counts) == 1; },
+                {peer("python3",
+                      "python3 -c 'import sys; "
+                      "d=open(sys.argv[1],\"rb\").read().translate(None,b\"\\r\\n\\t\"); "
+                      "print(\"\\n\".join(str(d.count(s)) for s in open(\"" +
+                          listPath + "\",\"rb\").read().split(b\"\\n\")[:-1]))'",
+                      bench::CheckBy("the counts", [&] {
+                          std::string lines;
+                          for (int64_t c : counts) lines += std::to_string(c) + "\n";
+                          return lines == bench::ReadFile(peerOut);
+                      }))});
+            bench::RunPair(p, runs);
         }
-        std::error_code ec;
-        fs::remove(listPath, ec);
         break;
     }
     }
-    std::error_code ec;
-    fs::remove(peerOut, ec);
-    if (made) fs::remove(path, ec);
     return 0;
 }
 

@@ -10,10 +10,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <functional>
-#include <iterator>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -29,13 +26,7 @@
 
 namespace {
 
-using bench::Median;
 using bench::ShellQuote;
-
-std::string ReadAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 // Whether two files of lines are equal but for the rounding of the last number of a
 // line: ours rounds an exact half away from zero, printf to even.
@@ -61,65 +52,36 @@ bool SameButRounding(const std::string& a, const std::string& b) {
     return i >= a.size() && j >= b.size();
 }
 
-// Times `ours` against the shell command `peer` (writing peerOut), alternating; `same`
-// compares one run's result with the peer's output.
-void Compare(const char* name, int runs, const std::string& peer, const std::string& peerOut,
-             const std::function<bool()>& ours, const std::function<bool(const std::string&)>& same) {
-    std::vector<double> tOurs, tPeer;
-    bool ok = true, equal = true;
-    for (int i = 0; i < runs; ++i) {
-        double t = bench::Now();
-        ok = ok && std::system((peer + " > " + ShellQuote(peerOut)).c_str()) == 0;
-        tPeer.push_back(bench::Now() - t);
-        t = bench::Now();
-        ok = ok && ours();
-        tOurs.push_back(bench::Now() - t);
-        equal = equal && same(ReadAll(peerOut));
-    }
-    const double mo = Median(tOurs), mp = Median(tPeer);
-    std::printf("%-12s ours %7.3f s   peer %7.3f s   ratio %.2f x peer   table peak %.0f MB   %s\n", name, mo,
-                mp, mo / mp, static_cast<double>(dv::KeySort::LastPeakMemory()) / 1e6,
-                !ok     ? "FAILED"
-                : equal ? "same groups"
-                        : "GROUPS DIFFER");
-    std::filesystem::remove(peerOut);
-}
-
 int Run(const std::vector<std::string>& args) {
-    namespace fs = std::filesystem;
-    const fs::path tmp = fs::temp_directory_path();
-    std::string path = !args.empty() ? args[0] : "";
-    const int runs = args.size() > 1 ? std::max(1, std::stoi(args[1])) : 3;
-    bool made = false;
-    if (path.empty()) {
-        path = (tmp / "dravelton-field-totals.csv").string();
-        if (bench::WriteGenCsv(1000000, path) != 0) return 1;
-        made = true;
-    }
+    const std::string path = bench::DataArg(args, 0, 1000000);
+    const int runs = static_cast<int>(bench::CountArg(args, 1, 3));
     if (!bench::HaveMawk()) return 1;
     bench::BenchApp session;
-    if (!session.Open(path)) return 1;
-    dv::AppState& app = session.App;
+    if (!session.OpenCsv(path, runs)) return 1;
     dv::WorkStore& store = session.Store;
-    app.FieldDelimiter.assign(1, ',');
-    std::printf("%d records, %.1f MB, %d runs each\n", store.RecordCount,
-                static_cast<double>(fs::file_size(path)) / 1e6, runs);
-    const std::string peerOut = (tmp / "dravelton-field-totals.peer").string();
-    const dv::RecordRange all{0, store.RecordCount - 1};
+    const std::string peerOut = bench::TempPath("field-totals.peer");
+    const dv::RecordRange all = session.All();
+    auto compare = [&](const char* name, const std::string& does, const std::string& peer,
+                       const std::function<bool()>& ours, bench::Check check) {
+        bench::Pair p(name, does, ours, {{"sort", peer + " > " + ShellQuote(peerOut), std::move(check)}});
+        if (bench::RunPair(p, runs).Ok)
+            std::printf("  key table peak %.0f MB\n",
+                        static_cast<double>(dv::KeySort::LastPeakMemory()) / 1e6);
+    };
 
     // Field totals: keys 10 and 12, the sum of field 9.
     dv::FieldTotalParams totals;
     totals.KeyPos = {10, 12, 0, 0, 0};
     totals.SumPos = {9, 0, 0, 0, 0};
     std::vector<dv::TotalRow> rows;
-    Compare(
-        "totals", runs,
+    compare(
+        "field totals", "RunFieldTotals: keys fields 10, 12, the count and the sum of field 9 per group",
         "LC_ALL=C sort --parallel=1 -t, -k10,10 -k12,12 " + ShellQuote(path) +
             " | mawk -F, -v 'RS=\\r\\n' '{ k = $10 \",\" $12; if (NR > 1 && k != p) { printf "
             "\"%s,%d,%.0f\\n\", p, n, s; n = 0; s "
             "= 0 } p = k; n++; s += $9 } END { if (NR > 0) printf \"%s,%d,%.0f\\n\", p, n, s }'",
-        peerOut, [&] { return dv::RunFieldTotals(store, nullptr, all, totals, rows); },
-        [&](const std::string& peer) {
+        [&] { return dv::RunFieldTotals(store, nullptr, all, totals, rows) != 0; },
+        bench::CheckBy("the groups, line by line", [&] {
             std::string lines;
             for (const dv::TotalRow& r : rows) {
                 lines.append(r.Keys[0]).append(",").append(r.Keys[1]).append(",");
@@ -128,8 +90,8 @@ int Run(const std::vector<std::string>& args) {
                     .append(dv::FormatFixed(r.Sums[0], 0, false));
                 lines += '\n';
             }
-            return lines == peer;
-        });
+            return lines == bench::ReadFile(peerOut);
+        }));
 
     // Key totals: key 10, sub-key 2, count 9, two decimals.
     dv::KeyTotalParams keys;
@@ -137,21 +99,20 @@ int Run(const std::vector<std::string>& args) {
     keys.SubKeyField = 2;
     keys.CntField = 9;
     keys.Titles = {"k", "-", "s", "r", "t", "a"};
-    const std::string total = (tmp / "dravelton-Total.csv").string();
-    Compare(
-        "key totals", runs,
+    const std::string total = bench::TempPath("Total.csv");
+    compare(
+        "key totals", "RunKeyTotals: key field 10, sub-key field 2, count field 9 into Total.csv",
         "LC_ALL=C sort --parallel=1 -t, -k10,10 -k2,2 " + ShellQuote(path) +
             " | mawk -F, -v 'RS=\\r\\n' 'function out() { printf \"%d,%s,%d,%d,%.0f,%.2f\\r\\n\", ++l, p, u, "
             "n, s, "
             "s / u } { if (NR > 1 && $10 != p) { out(); u = n = s = 0; q = \"\" } p = $10; n++; s += "
             "int($9); if ($2 "
             "!= \"\" && $2 != q) { u++; q = $2 } } END { if (NR > 0) out() }'",
-        peerOut, [&] { return dv::RunKeyTotals(store, nullptr, all, keys, total) == 1; },
-        [&](const std::string& peer) {
-            const std::string ours = ReadAll(total);
-            return SameButRounding(ours.substr(ours.find('\n') + 1), peer);
-        });
-    fs::remove(total);
+        [&] { return dv::RunKeyTotals(store, nullptr, all, keys, total) == 1; },
+        bench::CheckBy("line by line after the title line, the rounding of an exact half aside", [&] {
+            const std::string ours = bench::ReadFile(total);
+            return SameButRounding(ours.substr(ours.find('\n') + 1), bench::ReadFile(peerOut));
+        }));
 
     // Field distribution and field move, measured as field-basics measures every field
     // rewrite (whole processing against mawk, undone after each run).
@@ -159,8 +120,6 @@ int Run(const std::vector<std::string>& args) {
     const std::string basics = bench::ShellQuote(bench::SelfPath()) + " field-basics " + ShellQuote(path) +
                                " " + std::to_string(runs) + " 'distribute|move'";
     if (std::system(basics.c_str()) != 0) std::printf("distribution and move: failed\n");
-
-    if (made) fs::remove(path);
     return 0;
 }
 

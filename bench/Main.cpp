@@ -1,13 +1,9 @@
 // dravelton-bench: benchmarks and data generators, one subcommand each.
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <random>
-
-#include <unistd.h>
 
 #include "Bench.h"
 
@@ -25,36 +21,6 @@ std::map<std::string, Entry>& Commands() {
 
 Registration::Registration(const char* name, const char* usage, Command run) {
     Commands()[name] = Entry{usage, std::move(run)};
-}
-
-double Now() {
-    using namespace std::chrono;
-    return duration<double>(steady_clock::now().time_since_epoch()).count();
-}
-
-double Median(std::vector<double> times) {
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
-}
-
-std::string ShellQuote(const std::string& s) {
-    std::string q = "'";
-    for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return q + "'";
-}
-
-bool HaveMawk() {
-    if (std::system("mawk -W version > /dev/null 2>&1") == 0) return true;
-    std::fprintf(stderr, "mawk is needed for the baseline (apt-get install mawk)\n");
-    return false;
-}
-
-std::string SelfPath() {
-    char self[4096];
-    const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
-    if (n <= 0) return {};
-    self[n] = 0;
-    return self;
 }
 
 } // namespace bench
@@ -80,5 +46,5 @@ int main(int argc, char** argv) {
     const int rc = cmds[argv[1]].Run(args);
     std::error_code ec;
     std::filesystem::remove_all(work, ec);
-    return rc;
+    return rc == 0 && bench::OutputsDiffered() ? 3 : rc;
 }

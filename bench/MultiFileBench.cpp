@@ -1,8 +1,9 @@
 // multi-search [FILES] [RUNS] [TERM] and multi-replace [FILES] [RUNS]: a tree of FILES (default
 // 1,000) gen-csv files of 10^4 records each (about 1 GB), half of them holding the term
-// "東京都" and half not. multi-search searches them all against `grep -rFo` of the term;
+// "東京都" and half not. multi-search searches them all and writes the TXT result file,
+// against `grep -rFo` of the term writing its matches to a file (same hit count);
 // multi-replace replaces the term (mode 0) in one copy of the tree against `sed -i` in
-// another, both copies made afresh before each run. Medians of RUNS runs.
+// another, both copies made afresh before each run (same contents). Medians of RUNS runs.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -24,8 +25,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-using bench::Median;
-
 using bench::ShellQuote;
 
 struct Tree {
@@ -35,7 +34,7 @@ struct Tree {
 
 // FILES files; the odd ones have every term replaced by a text of the same length.
 bool MakeTree(const fs::path& root, int files, const std::string& term, Tree& tree) {
-    const fs::path base = fs::temp_directory_path() / "dravelton-multi-base.csv";
+    const fs::path base = fs::temp_directory_path() / "multi-base.csv";
     if (bench::WriteGenCsv(10000, base.string()) != 0) return false;
     std::ostringstream s;
     s << std::ifstream(base, std::ios::binary).rdbuf();
@@ -63,14 +62,14 @@ bool MakeTree(const fs::path& root, int files, const std::string& term, Tree& tr
 }
 
 int Run(bool replace, const std::vector<std::string>& args) {
-    const int files = !args.empty() ? std::max(1, std::stoi(args[0])) : 1000;
-    const int runs = args.size() > 1 ? std::max(1, std::stoi(args[1])) : 3;
+    const int files = static_cast<int>(bench::CountArg(args, 0, 1000));
+    const int runs = static_cast<int>(bench::CountArg(args, 1, 3));
     const std::string term = dv::Sjis(u8"東京都"), by = dv::Sjis(u8"東京");
     // The searched term: "東京都" unless a third argument (UTF-8) names another.
     const std::string searched = args.size() > 2 ? dv::Utf8ToCp932(args[2]) : term;
     const fs::path tmp = fs::temp_directory_path();
     Tree tree;
-    if (!MakeTree(tmp / "dravelton-multi", files, term, tree)) return 1;
+    if (!MakeTree(tmp / "multi", files, term, tree)) return 1;
     uintmax_t bytes = 0;
     for (const auto& f : tree.Files) bytes += fs::file_size(f);
     std::printf("%d files, %.1f MB, %d runs each\n", files, static_cast<double>(bytes) / 1e6, runs);
@@ -78,55 +77,60 @@ int Run(bool replace, const std::vector<std::string>& args) {
     bench::HeadlessUi ui;
     dv::MemoryProfile profile;
     dv::AppState app(ui, profile);
-    std::vector<double> ours, peers;
     if (!replace) {
         dv::SearchFileSettings s;
         s.SearchTerm = searched;
         s.ContextLength = 200;
-        for (int r = 0; r < runs; ++r) {
-            std::string result;
-            double a = bench::Now();
-            const int64_t hits = dv::SearchFiles(nullptr, s, tree.Files, "", result);
-            ours.push_back(bench::Now() - a);
-            if (r == 0)
-                std::printf("%lld hits, result %.1f MB\n", static_cast<long long>(hits), result.size() / 1e6);
-            a = bench::Now();
-            if (std::system(("LC_ALL=C grep -rFo " + ShellQuote(searched) + " " +
-                             ShellQuote(tree.Root.string()) + " > /dev/null")
-                                .c_str()) > 256)
-                return 1;
-            peers.push_back(bench::Now() - a);
-        }
-        std::printf("multi-search %8.3f s   grep -rFo %8.3f s   %5.2f x grep\n", Median(ours), Median(peers),
-                    Median(ours) / Median(peers));
+        const std::string ours = bench::TempPath("Result.txt"), peerOut = bench::TempPath("grep.out");
+        int64_t hits = 0;
+        // grep writes its matches to a file: with its output on /dev/null it would stop
+        // at the first match of each file.
+        bench::Pair pair(
+            "multi-search", "SearchFiles over the files, then the TXT result file from the work file",
+            [&] {
+                dv::SearchResultFile result;
+                hits = dv::SearchFiles(nullptr, s, tree.Files, "", result);
+                return hits >= 0 && dv::WriteResultTextFile(nullptr, ours, "", result, "") == 1;
+            },
+            {{"grep",
+              "LC_ALL=C grep -rFo " + ShellQuote(searched) + " " + ShellQuote(tree.Root.string()) + " > " +
+                  ShellQuote(peerOut) + "; test $? -le 1",
+              bench::CheckBy("the hit count against grep's matches, one a line", [&] {
+                  std::printf("  %lld hits, result file %.1f MB\n", static_cast<long long>(hits),
+                              static_cast<double>(fs::file_size(ours)) / 1e6);
+                  return hits == bench::CountLines(peerOut);
+              })}});
+        if (!bench::RunPair(pair, runs).Ok) return 1;
+        std::printf("peak resident memory of the process: %.1f MiB\n", bench::PeakRssMiB());
     } else {
-        const fs::path peerRoot = tmp / "dravelton-multi-peer";
-        for (int r = 0; r < runs; ++r) {
-            fs::remove_all(peerRoot);
-            fs::copy(tree.Root, peerRoot, fs::copy_options::recursive);
-            Tree mine;
-            if (!MakeTree(tmp / "dravelton-multi", files, term, mine)) return 1;
+        const fs::path mine = tmp / "multi-ours", peerRoot = tmp / "multi-peer";
+        std::vector<std::string> mineFiles;
+        for (const auto& f : tree.Files) mineFiles.push_back((mine / fs::path(f).filename()).string());
+        dv::CharFileSettings s;
+        s.Mode = 0;
+        s.SearchTerm = term;
+        s.Replacement = by;
+        dv::WorkStore checker;
+        int64_t count = 0;
+        bench::Pair pair(
+            "multi-replace", "ProcessFilesInList: every 東京都 replaced by 東京 in each file, in place",
+            [&] { return (count = dv::ProcessFilesInList(checker, nullptr, s, mineFiles)) >= 0; },
+            {{"sed",
+              "LC_ALL=C sed -i " + ShellQuote("s/" + term + "/" + by + "/g") + " " +
+                  ShellQuote(peerRoot.string()) + "/*.csv",
+              bench::CheckBy("the files' contents", [&] {
+                  std::printf("  %lld replacements\n", static_cast<long long>(count));
+                  return bench::SameFolderContents(mine.string(), peerRoot.string());
+              })}});
+        // Both copies made afresh from the tree before each run, and written back.
+        pair.Clean = [&](size_t side) {
+            const fs::path& to = side == 0 ? mine : peerRoot;
+            fs::remove_all(to);
+            fs::copy(tree.Root, to, fs::copy_options::recursive);
             std::system("sync");
-            dv::CharFileSettings s;
-            s.Mode = 0;
-            s.SearchTerm = term;
-            s.Replacement = by;
-            dv::WorkStore checker;
-            double a = bench::Now();
-            const int64_t count = dv::ProcessFilesInList(checker, nullptr, s, mine.Files);
-            ours.push_back(bench::Now() - a);
-            if (r == 0) std::printf("%lld replacements\n", static_cast<long long>(count));
-            a = bench::Now();
-            const std::string cmd = "LC_ALL=C sed -i " + ShellQuote("s/" + term + "/" + by + "/g") + " " +
-                                    ShellQuote(peerRoot.string()) + "/*.csv";
-            if (std::system(cmd.c_str()) != 0) return 1;
-            peers.push_back(bench::Now() - a);
-        }
-        fs::remove_all(peerRoot);
-        std::printf("multi-replace %8.3f s   sed -i %8.3f s   %5.2f x sed\n", Median(ours), Median(peers),
-                    Median(ours) / Median(peers));
+        };
+        if (!bench::RunPair(pair, runs).Ok) return 1;
     }
-    fs::remove_all(tree.Root);
     return 0;
 }
 

@@ -6,12 +6,9 @@
 // of them meet a record's id (field 1). Peers in the same run, writing their result to a
 // file: LC_ALL=C mawk doing the same hash join, and sort + join of coreutils. Prints the
 // medians and the ratios engine / mawk and engine / sort+join, and the peak memory.
-#include <sys/resource.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <string>
@@ -31,16 +28,6 @@
 
 namespace {
 
-using bench::Median;
-
-// A timed shell command; false when it failed.
-bool Timed(const std::string& cmd, std::vector<double>& times) {
-    const double t0 = bench::Now();
-    if (std::system(cmd.c_str()) != 0) return false;
-    times.push_back(bench::Now() - t0);
-    return true;
-}
-
 struct Job {
     const char* Mawk; // the program: NR==FNR reads the other file, then the data
     const char* Join; // the sort + join pipeline over $O (other) and $D (data), output to $OUT
@@ -54,7 +41,7 @@ int RunJob(const std::vector<std::string>& args, const char* name,
         return 2;
     }
     const std::string path = args[0];
-    const int runs = args.size() > 1 ? std::max(1, std::stoi(args[1])) : 3;
+    const int runs = static_cast<int>(bench::CountArg(args, 1, 3));
     bench::BenchApp session;
     session.App.LoadSettings();
     if (!session.Open(path)) return 1;
@@ -63,9 +50,8 @@ int RunJob(const std::vector<std::string>& args, const char* name,
     store.SelLastRecord = store.RecordCount - 1;
     const long long lines = args.size() > 2 ? std::stoll(args[2]) : store.RecordCount;
 
-    const auto dir = std::filesystem::temp_directory_path();
-    const std::string other = (dir / "dv-otherfile-bench-other.csv").string();
-    const std::string out = (dir / "dv-otherfile-bench-out.csv").string();
+    const std::string other = bench::TempPath("otherfile-other.csv");
+    const std::string out = bench::TempPath("otherfile-out.csv");
     {
         const std::string word = dv::Sjis(u8"会員"), value = dv::Sjis(u8"値");
         std::string buf;
@@ -82,35 +68,22 @@ int RunJob(const std::vector<std::string>& args, const char* name,
     const std::string mawk = env + "mawk -F, -v OFS=, -v 'RS=\\r\\n' -v 'ORS=\\r\\n' '" + job.Mawk + "' " +
                              other + " " + path + " > " + out;
     const std::string join = env + "bash -c '" + job.Join + "'";
-
-    std::vector<double> mine, theirs, joined;
-    int64_t records = 0;
-    for (int r = 0; r < runs; ++r) {
-        if (!Timed(mawk, theirs) || !Timed(join, joined)) {
-            std::fprintf(stderr, "%s: a peer failed\n", name);
-            return 1;
-        }
-        const double t0 = bench::Now();
-        if (!dv::RunFieldsProcessing(store, nullptr, [&] { return job.Worker(store); })) {
-            std::fprintf(stderr, "%s: the run failed\n", name);
-            return 1;
-        }
-        mine.push_back(bench::Now() - t0);
+    bench::Pair pair(
+        name, std::string(name) + ": the whole processing (other file read, pass, commit, re-index)",
+        [&] { return dv::RunFieldsProcessing(store, nullptr, [&] { return job.Worker(store); }) != 0; },
+        {{"mawk", mawk, session.SameAsWorking(out)},
+         {"join", join,
+          bench::NotCompared("sort + join writes the records in key order, joined fields first")}});
+    int records = 0;
+    pair.AfterOurs = [&] {
         records = store.RecordCount;
-        store.UndoRedo(nullptr, 1); // back to the loaded data for the next run
+        session.Undo(); // back to the loaded data for the next run
         store.SelFirstRecord = 0;
         store.SelLastRecord = store.RecordCount - 1;
-    }
-    const double m = Median(mine), a = Median(theirs), j = Median(joined);
-    std::printf("%-22s %9s %9s %9s %11s %11s %10s\n", "command", "engine s", "mawk s", "join s", "eng/mawk",
-                "eng/join", "records");
-    std::printf("%-22s %9.3f %9.3f %9.3f %11.2f %11.2f %10lld\n", name, m, a, j, m / a, m / j,
-                static_cast<long long>(records));
-    rusage ru{};
-    getrusage(RUSAGE_SELF, &ru);
-    std::printf("peak resident memory of the engine process: %.1f MiB\n", ru.ru_maxrss / 1024.0);
-    std::filesystem::remove(other);
-    for (const char* suffix : {"", ".o", ".d"}) std::filesystem::remove(out + suffix);
+    };
+    if (!bench::RunPair(pair, runs).Ok) return 1;
+    std::printf("%d records written; peak resident memory of the engine process: %.1f MiB\n", records,
+                bench::PeakRssMiB());
     return 0;
 }
 

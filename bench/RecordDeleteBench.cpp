@@ -1,18 +1,15 @@
 // record-deletes FILE [RUNS]: the five record deletes on the data of "gen-csv", each
 // run through the processing protocol (begin, the pass, commit with its re-index),
-// against LC_ALL=C mawk doing the same filter into a file in the same run. Prints
-// the medians and the ratio engine / awk per delete, and the peak memory.
+// against LC_ALL=C mawk doing the same filter into a file in the same run, the kept
+// records compared byte for byte. Prints the medians and the peak memory.
 //
 //   conditional delete: condition (5) on field 9 and condition (1) on field 5;
 //   narrowing delete: 3,000 exact postal codes on field 4; filter delete: two filters
 //   on fields 10 and 12; multi-condition delete: condition (1) on field 6 over the
 //   first half of the records; blank-record delete: AND on field 12.
-#include <sys/resource.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <string>
@@ -33,8 +30,6 @@
 
 namespace {
 
-using bench::Median;
-
 struct Peer {
     std::string Name;
     std::string AwkProgram;                      // CP932 bytes
@@ -48,7 +43,7 @@ int Run(const std::vector<std::string>& args) {
         return 2;
     }
     const std::string path = args[0];
-    const int runs = args.size() > 1 ? std::max(1, std::stoi(args[1])) : 3;
+    const int runs = static_cast<int>(bench::CountArg(args, 1, 3));
     bench::BenchApp session;
     session.App.LoadSettings();
     if (!session.Open(path)) return 1;
@@ -104,8 +99,7 @@ int Run(const std::vector<std::string>& args) {
                                 focus))
         return 1;
     grep.Range = dv::AllRecordsRange();
-    const std::string codeFile =
-        (std::filesystem::temp_directory_path() / "dv-record-delete-codes.txt").string();
+    const std::string codeFile = bench::TempPath("record-delete-codes.txt");
     {
         std::ofstream out(codeFile, std::ios::binary);
         for (const auto& c : codes) out << c << "\r\n";
@@ -143,47 +137,23 @@ int Run(const std::vector<std::string>& args) {
                      [&](dv::WorkStore& s) { selectAll(s), mark(s, {12}); },
                      [&](dv::WorkStore& s) { return dv::DelBlankRecWorker(s, nullptr, blank, counts); }});
 
-    const auto dir = std::filesystem::temp_directory_path();
-    const std::string prog = (dir / "dv-record-delete.awk").string();
-    const std::string awkOut = (dir / "dv-record-delete-awk.csv").string();
-    std::printf("%-34s %10s %10s %7s %12s %12s\n", "delete", "engine s", "awk s", "ratio", "kept",
-                "awk lines");
+    const std::string prog = bench::TempPath("record-delete.awk");
+    const std::string awkOut = bench::TempPath("record-delete-awk.csv");
     for (const Peer& p : peers) {
-        std::ofstream(prog, std::ios::binary) << p.AwkProgram << "\n";
-        const std::string cmd =
-            "LC_ALL=C mawk -F, -v 'RS=\\r\\n' -v 'ORS=\\r\\n' -f " + prog + " " + path + " > " + awkOut;
-        std::vector<double> mine, theirs;
-        int64_t kept = 0;
-        for (int r = 0; r < runs; ++r) {
-            double t0 = bench::Now();
-            if (std::system(cmd.c_str()) != 0) return 1;
-            theirs.push_back(bench::Now() - t0);
-            p.Prepare(store);
-            t0 = bench::Now();
-            if (!dv::RunFieldsProcessing(store, nullptr, [&] { return p.Worker(store); })) {
-                std::fprintf(stderr, "%s: the run failed\n", p.Name.c_str());
-                return 1;
-            }
-            mine.push_back(bench::Now() - t0);
-            kept = store.RecordCount;
-            store.UndoRedo(nullptr, 1); // back to the loaded data for the next run
-        }
-        int64_t awkLines = 0;
-        {
-            std::ifstream in(awkOut, std::ios::binary);
-            for (std::string l; std::getline(in, l);) ++awkLines;
-        }
-        const double m = Median(mine), a = Median(theirs);
-        std::printf("%-34s %10.3f %10.3f %7.2f %12lld %12lld\n", p.Name.c_str(), m, a, m / a,
-                    static_cast<long long>(kept), static_cast<long long>(awkLines));
-        std::fflush(stdout);
+        bench::WriteFile(prog, p.AwkProgram + "\n");
+        bench::Pair pair(
+            p.Name, p.Name + ": the whole processing (pass, commit, re-index)",
+            [&] {
+                p.Prepare(store);
+                return dv::RunFieldsProcessing(store, nullptr, [&] { return p.Worker(store); }) != 0;
+            },
+            {{"mawk",
+              "LC_ALL=C mawk -F, -v 'RS=\\r\\n' -v 'ORS=\\r\\n' -f " + prog + " " + path + " > " + awkOut,
+              session.SameAsWorking(awkOut)}});
+        pair.AfterOurs = [&] { session.Undo(); }; // back to the loaded data for the next run
+        bench::RunPair(pair, runs);
     }
-    std::filesystem::remove(prog);
-    std::filesystem::remove(awkOut);
-    std::filesystem::remove(codeFile);
-    rusage ru{};
-    getrusage(RUSAGE_SELF, &ru);
-    std::printf("peak resident memory of the engine process: %.1f MiB\n", ru.ru_maxrss / 1024.0);
+    std::printf("peak resident memory of the engine process: %.1f MiB\n", bench::PeakRssMiB());
     return 0;
 }
 

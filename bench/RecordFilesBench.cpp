@@ -9,9 +9,8 @@
 //   counting DATA [RUNS]           item counts, method 2, fields 10 x 12; peer: a one-pass
 //                                  awk count of the pairs
 //   dbl-count DATA [RUNS]          run counts on field 10; peer: a one-pass awk run count
-// Prints the medians, the ratio engine / peer and the peak memory of the process.
-#include <sys/resource.h>
-
+// Prints the medians, the ratio engine / peer, whether both wrote the same, and the
+// peak memory of the process.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -35,55 +34,47 @@ namespace {
 
 namespace fs = std::filesystem;
 
-using bench::Median;
-
 // The peer's shell command runs with $D = the data and $OUT = an empty folder.
 using Engine = std::function<bool(dv::WorkStore&, dv::AppState&, const std::string& out)>;
 
-int RunJob(const std::vector<std::string>& args, const char* name, const std::string& peer,
-           const Engine& engine) {
+// `check` compares the output folders of ours and of the peer.
+int RunJob(const std::vector<std::string>& args, const char* name, const std::string& does,
+           const std::string& peer, const Engine& engine,
+           const std::function<bench::Check(const std::string& ours, const std::string& peer)>& check) {
     if (args.empty()) {
         std::fprintf(stderr, "usage: %s DATA [RUNS]\n", name);
         return 2;
     }
     const std::string path = args[0];
-    const int runs = args.size() > 1 ? std::max(1, std::stoi(args[1])) : 3;
+    const int runs = static_cast<int>(bench::CountArg(args, 1, 3));
     bench::BenchApp session;
     session.App.LoadSettings();
     if (!session.Open(path)) return 1;
-    dv::AppState& app = session.App;
-    dv::WorkStore& store = session.Store;
-    const fs::path out = fs::temp_directory_path() / "dv-record-files-bench";
-    auto fresh = [&] {
+    const std::string ours = bench::TempPath("record-files-ours"),
+                      theirs = bench::TempPath("record-files-peer");
+    bench::Pair pair(
+        name, does, [&] { return engine(session.Store, session.App, ours); },
+        {{"peer", "LC_ALL=C D=" + path + " OUT=" + theirs + " bash -c '" + peer + "'", check(ours, theirs)}});
+    pair.Clean = [&](size_t side) {
+        const std::string& out = side == 0 ? ours : theirs;
         fs::remove_all(out);
         fs::create_directories(out);
     };
-    const std::string cmd = "LC_ALL=C D=" + path + " OUT=" + out.string() + " bash -c '" + peer + "'";
-    std::vector<double> mine, theirs;
-    for (int r = 0; r < runs; ++r) {
-        fresh();
-        double t0 = bench::Now();
-        if (std::system(cmd.c_str()) != 0) {
-            std::fprintf(stderr, "%s: the peer failed\n", name);
-            return 1;
-        }
-        theirs.push_back(bench::Now() - t0);
-        fresh();
-        t0 = bench::Now();
-        if (!engine(store, app, out.string())) {
-            std::fprintf(stderr, "%s: the run failed\n", name);
-            return 1;
-        }
-        mine.push_back(bench::Now() - t0);
-    }
-    fs::remove_all(out);
-    const double m = Median(mine), p = Median(theirs);
-    std::printf("%-16s %9s %9s %9s %10s\n", "command", "engine s", "peer s", "eng/peer", "records");
-    std::printf("%-16s %9.3f %9.3f %9.2f %10d\n", name, m, p, m / p, store.RecordCount);
-    rusage ru{};
-    getrusage(RUSAGE_SELF, &ru);
-    std::printf("peak resident memory of the engine process: %.1f MiB\n", ru.ru_maxrss / 1024.0);
+    if (!bench::RunPair(pair, runs).Ok) return 1;
+    std::printf("%d records; peak resident memory of the engine process: %.1f MiB\n",
+                session.Store.RecordCount, bench::PeakRssMiB());
     return 0;
+}
+
+bench::Check SameFiles(const std::string& ours, const std::string& peer) {
+    return bench::CheckBy("the files' contents, names aside",
+                          [=] { return bench::SameFolderContents(ours, peer); });
+}
+
+// The one output file of each side compared line by line in any order.
+bench::Check SameCounts(const std::string& ours, const std::string& peer) {
+    return bench::CheckBy("the counts, in any order",
+                          [=] { return bench::SameLinesAnyOrder(ours + "/c", peer + "/c"); });
 }
 
 dv::RecordRange All(const dv::WorkStore& s) {
@@ -107,78 +98,113 @@ bool Distribute(dv::WorkStore& s, dv::AppState& app, const std::string& out, boo
     return dv::RunDistribution(s, nullptr, app, p, All(s), folder) == 1;
 }
 
+// Writes lines to `path`.
+bool WriteLines(const std::string& path, const std::vector<std::string>& lines) {
+    std::string text;
+    for (const auto& l : lines) text += l + "\n";
+    return bench::WriteFile(path, text);
+}
+
 bench::Registration field("furiwake-field", "DATA [RUNS]  record distribution by field 10, beside awk",
                           [](const std::vector<std::string>& args) {
-                              return RunJob(args, "furiwake-field",
-                                            "awk -F, \"{print > (\\\"$OUT/\\\" \\$10)}\" $D",
-                                            [](dv::WorkStore& s, dv::AppState& app, const std::string& out) {
-                                                return Distribute(s, app, out, false);
-                                            });
+                              return RunJob(
+                                  args, "furiwake-field", "RunDistribution: one file per value of field 10",
+                                  "awk -F, \"{print > (\\\"$OUT/\\\" \\$10)}\" $D",
+                                  [](dv::WorkStore& s, dv::AppState& app, const std::string& out) {
+                                      return Distribute(s, app, out, false);
+                                  },
+                                  SameFiles);
                           });
 
 bench::Registration part("furiwake-part",
                          "DATA [RUNS]  record distribution by 3 bytes of field 4, beside awk",
                          [](const std::vector<std::string>& args) {
-                             return RunJob(args, "furiwake-part",
-                                           "awk -F, \"{print > (\\\"$OUT/\\\" substr(\\$4,1,3))}\" $D",
-                                           [](dv::WorkStore& s, dv::AppState& app, const std::string& out) {
-                                               return Distribute(s, app, out, true);
-                                           });
+                             return RunJob(
+                                 args, "furiwake-part",
+                                 "RunDistribution: one file per first 3 bytes of field 4",
+                                 "awk -F, \"{print > (\\\"$OUT/\\\" substr(\\$4,1,3))}\" $D",
+                                 [](dv::WorkStore& s, dv::AppState& app, const std::string& out) {
+                                     return Distribute(s, app, out, true);
+                                 },
+                                 SameFiles);
                          });
 
 bench::Registration toFile("rec-to-file", "DATA [RUNS]  1,000 records per file, beside split -l 1000",
                            [](const std::vector<std::string>& args) {
-                               return RunJob(args, "rec-to-file", "split -l 1000 $D $OUT/x",
-                                             [](dv::WorkStore& s, dv::AppState& app, const std::string& out) {
-                                                 dv::RecToFileParams p;
-                                                 p.Folder = 2;
-                                                 p.RecCnt = 1000;
-                                                 p.NameMae = 1;
-                                                 p.MojiMae = "x";
-                                                 p.NameAto = 2;
-                                                 std::string folder = out;
-                                                 dv::CRecToFileRun run(s, nullptr, app, p, {});
-                                                 return run.RunRecordsToFiles(folder) == 1;
-                                             });
+                               return RunJob(
+                                   args, "rec-to-file", "CRecToFileRun: 1,000 records per file",
+                                   "split -l 1000 $D $OUT/x",
+                                   [](dv::WorkStore& s, dv::AppState& app, const std::string& out) {
+                                       dv::RecToFileParams p;
+                                       p.Folder = 2;
+                                       p.RecCnt = 1000;
+                                       p.NameMae = 1;
+                                       p.MojiMae = "x";
+                                       p.NameAto = 2;
+                                       std::string folder = out;
+                                       dv::CRecToFileRun run(s, nullptr, app, p, {});
+                                       return run.RunRecordsToFiles(folder) == 1;
+                                   },
+                                   SameFiles);
                            });
 
-bench::Registration tate("file-sepa-tate", "DATA [RUNS]  vertical split before field 5, beside two cuts",
-                         [](const std::vector<std::string>& args) {
-                             return RunJob(args, "file-sepa-tate",
-                                           "cut -d, -f1-4 $D > $OUT/A.csv && cut -d, -f5- $D > $OUT/B.csv",
-                                           [](dv::WorkStore& s, dv::AppState& app, const std::string& out) {
-                                               return dv::SplitVertically(s, nullptr, app, 4, out) == 1;
-                                           });
-                         });
+bench::Registration
+    tate("file-sepa-tate", "DATA [RUNS]  vertical split before field 5, beside two cuts",
+         [](const std::vector<std::string>& args) {
+             return RunJob(
+                 args, "file-sepa-tate", "SplitVertically: fields 1-4 and 5- into two files",
+                 "cut -d, -f1-4 $D | sed \"s/\\$/\\r/\" > $OUT/A.csv && cut -d, -f5- $D > $OUT/B.csv",
+                 [](dv::WorkStore& s, dv::AppState& app, const std::string& out) {
+                     return dv::SplitVertically(s, nullptr, app, 4, out) == 1;
+                 },
+                 SameFiles);
+         });
 
 bench::Registration counting("counting", "DATA [RUNS]  item counts, method 2 on fields 10 x 12, beside awk",
                              [](const std::vector<std::string>& args) {
+                                 static dv::CountingResult r;
                                  return RunJob(
                                      args, "counting",
-                                     "awk -F, \"{c[\\$10 \\\",\\\" \\$12]++} END {for (k in c) print k "
-                                     "\\\",\\\" c[k]}\" $D > $OUT/c",
-                                     [](dv::WorkStore& s, dv::AppState& app, const std::string&) {
+                                     "RunCounting: method 2, classes of field 10 by the values of field 12",
+                                     "awk -F, -v \"RS=\\r\\n\" \"\\$12 != \\\"\\\" {c[\\$10 \\\",\\\" "
+                                     "\\$12]++} END {for (k in c) print k \\\",\\\" c[k]}\" $D > $OUT/c",
+                                     [](dv::WorkStore& s, dv::AppState& app, const std::string& out) {
                                          dv::CountingParams p;
                                          p.BunField = 9;
                                          p.CntField = 11;
                                          p.Houhou = 1;
-                                         dv::CountingResult r;
-                                         return dv::RunCounting(s, nullptr, app, p, All(s), r);
-                                     });
+                                         if (!dv::RunCounting(s, nullptr, app, p, All(s), r)) return false;
+                                         // The non-zero cells as the peer prints them.
+                                         std::vector<std::string> lines;
+                                         for (size_t c = 0; c < r.Classes.size(); ++c)
+                                             for (size_t v = 0; v < r.Columns.size(); ++v)
+                                                 if (const int32_t n = r.Counts[c * r.Columns.size() + v])
+                                                     lines.push_back(r.Classes[c] + "," + r.Columns[v] + "," +
+                                                                     std::to_string(n));
+                                         return WriteLines(out + "/c", lines);
+                                     },
+                                     SameCounts);
                              });
 
 bench::Registration runs("dbl-count", "DATA [RUNS]  run counts on field 10, beside awk",
                          [](const std::vector<std::string>& args) {
                              return RunJob(
-                                 args, "dbl-count",
+                                 args, "dbl-count", "CountRuns on field 10: how many runs of each length",
                                  "awk -F, \"{if (\\$10 == p) n++; else {if (n >= 2) r[n]++; n = 1; p = "
-                                 "\\$10}} END {if (n >= 2) r[n]++; for (k in r) print k, r[k]}\" $D > $OUT/r",
-                                 [](dv::WorkStore& s, dv::AppState& app, const std::string&) {
+                                 "\\$10}} END {if (n >= 2) r[n]++; for (k in r) print k, r[k]}\" $D > $OUT/c",
+                                 [](dv::WorkStore& s, dv::AppState& app, const std::string& out) {
                                      dv::DblCountParams p;
                                      p.SelField = 9;
                                      std::vector<dv::RunEntry> entries;
-                                     return dv::CountRuns(s, nullptr, app, p, All(s), 0, 0, entries);
-                                 });
+                                     if (!dv::CountRuns(s, nullptr, app, p, All(s), 0, 0, entries))
+                                         return false;
+                                     std::vector<std::string> lines;
+                                     for (const auto& e : entries)
+                                         lines.push_back(std::to_string(e.Length) + " " +
+                                                         std::to_string(e.Occurrences));
+                                     return WriteLines(out + "/c", lines);
+                                 },
+                                 SameCounts);
                          });
 
 } // namespace

@@ -1,15 +1,11 @@
 // test-data [FILE] [RUNS]: the test-data processings on a gen-csv file (made with 10^6
 // records when FILE is not given), each against its peer in the same run (TestData.h).
-// Runs alternate, the peer first, so that a busy spell of the machine falls on both;
-// medians of RUNS runs (3 when not given) and the ratio peer / ours.
+// Medians of RUNS runs (3 when not given) through the shared runner.
 #include "TestData.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <memory>
 #include <vector>
@@ -38,42 +34,19 @@ std::vector<Registered>& Parts() {
     return parts;
 }
 
-bool SameFiles(const std::string& a, const std::string& b) {
-    std::ifstream x(a, std::ios::binary), y(b, std::ios::binary);
-    return std::equal(std::istreambuf_iterator<char>(x), std::istreambuf_iterator<char>(),
-                      std::istreambuf_iterator<char>(y), std::istreambuf_iterator<char>());
-}
-
 int Run(const std::vector<std::string>& args) {
-    namespace fs = std::filesystem;
-    const fs::path tmp = fs::temp_directory_path();
-    std::string path = !args.empty() ? args[0] : "";
-    const int runs = args.size() > 1 ? std::max(1, std::stoi(args[1])) : 3;
-    bool made = false;
-    if (path.empty()) {
-        path = (tmp / "dravelton-test-data.csv").string();
-        if (WriteGenCsv(1000000, path) != 0) return 1;
-        made = true;
-    }
+    const std::string path = DataArg(args, 0, 1000000);
+    const int runs = static_cast<int>(CountArg(args, 1, 3));
     std::vector<Registered> parts = Parts();
     std::stable_sort(parts.begin(), parts.end(),
                      [](const auto& a, const auto& b) { return a.Part.Order < b.Part.Order; });
-    for (const auto& [p, source] : parts) {
-        const std::string check = p.PeerName == "mawk" ? "mawk -W version" : p.PeerName + " --version";
-        if (std::system((check + " > /dev/null 2>&1").c_str()) != 0) {
-            std::fprintf(stderr, "%s is needed for the peer of \"%s\"\n", p.PeerName.c_str(), p.Name.c_str());
-            return 1;
-        }
-    }
-    bench::BenchApp session;
-    if (!session.Open(path)) return 1;
+    for (const auto& [p, source] : parts)
+        if (!HaveTools({p.PeerName.c_str()})) return 1;
+    BenchApp session;
+    if (!session.OpenCsv(path, runs)) return 1;
     dv::AppState& app = session.App;
     dv::WorkStore& store = session.Store;
-    app.FieldDelimiter = ",";
-    std::printf("%d records of %d fields, %.1f MB, %d runs each\n", store.RecordCount, store.FieldCount,
-                static_cast<double>(fs::file_size(path)) / 1e6, runs);
-
-    const std::string peerOut = (tmp / "dravelton-test-data.peer.out").string();
+    const std::string peerOut = TempPath("test-data.peer.out");
     // The files and stores of the parts with data of their own, by DataName.
     std::map<std::string, std::pair<std::string, std::unique_ptr<dv::WorkStore>>> own;
     for (const auto& [p, source] : parts) {
@@ -82,7 +55,7 @@ int Run(const std::vector<std::string>& args) {
         if (!source.Name.empty()) {
             auto& [file, ownStore] = own[source.Name];
             if (!ownStore) {
-                file = (tmp / ("dravelton-test-data-" + source.Name + ".csv")).string();
+                file = TempPath("test-data-" + source.Name + ".csv");
                 ownStore = std::make_unique<dv::WorkStore>();
                 app.MainView = ownStore.get();
                 if (source.Write(app, file) != 1 || !ownStore->OpenWorkingFile(nullptr, file, 1, "")) {
@@ -95,39 +68,20 @@ int Run(const std::vector<std::string>& args) {
             data = ownStore.get();
         }
         app.MainView = data;
-        std::vector<double> ours, theirs;
-        const char* same = "";
-        bool failed = false;
-        for (int i = 0; i < runs && !failed; ++i) {
-            double a = Now();
-            failed = std::system(p.Peer(in, peerOut).c_str()) != 0;
-            theirs.push_back(Now() - a);
-            a = Now();
-            failed = p.Ours(app, *data) != 1 || failed;
-            ours.push_back(Now() - a);
-            if (failed) break;
-            if (i == 0 && p.SameOutput) {
-                if (data->WorkingFile) data->WorkingFile->Flush();
-                same = SameFiles(data->WorkingPath, peerOut) ? "  same output" : "  OUTPUT DIFFERS";
-            }
-            data->UndoRedo(nullptr, 1);
-        }
-        if (failed) {
-            std::printf("%-40s failed\n", p.Name.c_str());
-            continue;
-        }
-        const double mine = Median(ours), base = Median(theirs);
-        std::printf("%-40s %8.3f s   %-7s %8.3f s   %6.2f x as fast%s\n", p.Name.c_str(), mine,
-                    p.PeerName.c_str(), base, base / mine, same);
-        std::fflush(stdout);
+        Pair pair(
+            p.Name, p.Name + ": the whole processing (values, rewrite, commit, re-index)",
+            [&] { return p.Ours(app, *data) == 1; },
+            {{p.PeerName, p.Peer(in, peerOut),
+              p.SameOutput ? CheckBy("byte for byte",
+                                     [&] {
+                                         if (data->WorkingFile) data->WorkingFile->Flush();
+                                         return SameFiles(data->WorkingPath, peerOut);
+                                     })
+                           : NotCompared("random values, drawn by another generator than the peer's")}});
+        pair.AfterOurs = [&] { data->UndoRedo(nullptr, 1); };
+        RunPair(pair, runs);
     }
-    std::error_code ec;
-    fs::remove(peerOut, ec);
-    for (auto& [name, entry] : own) {
-        entry.second.reset();
-        fs::remove(entry.first, ec);
-    }
-    if (made) fs::remove(path, ec);
+    for (auto& [name, entry] : own) entry.second.reset();
     return 0;
 }
 

@@ -1,0 +1,266 @@
+#include "Bench.h"
+
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+namespace bench {
+
+namespace {
+bool outputsDiffered = false;
+} // namespace
+
+bool OutputsDiffered() {
+    return outputsDiffered;
+}
+
+double Now() {
+    using namespace std::chrono;
+    return duration<double>(steady_clock::now().time_since_epoch()).count();
+}
+
+double Median(std::vector<double> times) {
+    if (times.empty()) return 0;
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
+}
+
+std::string ShellQuote(const std::string& s) {
+    std::string q = "'";
+    for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return q + "'";
+}
+
+std::string SelfPath() {
+    char self[4096];
+    const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+    if (n <= 0) return {};
+    self[n] = 0;
+    return self;
+}
+
+double PeakRssMiB() {
+    rusage ru{};
+    getrusage(RUSAGE_SELF, &ru);
+    return static_cast<double>(ru.ru_maxrss) / 1024.0;
+}
+
+long long CountArg(const std::vector<std::string>& args, size_t i, long long fallback) {
+    return i < args.size() ? std::max(1LL, std::stoll(args[i])) : fallback;
+}
+
+std::string TempPath(const std::string& name) {
+    return (std::filesystem::temp_directory_path() / name).string();
+}
+
+std::string DataArg(const std::vector<std::string>& args, size_t i, long long records) {
+    if (i < args.size()) return args[i];
+    const std::string path = TempPath("gen-" + std::to_string(records) + ".csv");
+    if (WriteGenCsv(records, path) != 0) {
+        std::fprintf(stderr, "cannot write %s\n", path.c_str());
+        return {};
+    }
+    return path;
+}
+
+bool HaveTools(std::initializer_list<const char*> tools) {
+    for (const std::string tool : tools) {
+        const std::string check = tool == "mawk" ? "mawk -W version" : tool + " --version";
+        if (std::system((check + " > /dev/null 2>&1").c_str()) != 0) {
+            std::fprintf(stderr, "%s is needed for a peer (apt-get install %s)\n", tool.c_str(),
+                         tool.c_str());
+            return false;
+        }
+    }
+    return true;
+}
+
+bool HaveMawk() {
+    return HaveTools({"mawk"});
+}
+
+bool Shell(const std::string& command) {
+    if (std::system(command.c_str()) == 0) return true;
+    std::fprintf(stderr, "failed: %s\n", command.c_str());
+    return false;
+}
+
+double TimeRuns(int runs, const std::function<bool()>& f) {
+    std::vector<double> t;
+    for (int i = 0; i < runs; ++i) {
+        const double a = Now();
+        if (!f()) return -1;
+        t.push_back(Now() - a);
+    }
+    return Median(t);
+}
+
+bool SameFiles(const std::string& a, const std::string& b) {
+    std::ifstream x(a, std::ios::binary), y(b, std::ios::binary);
+    if (!x || !y) return false;
+    return std::equal(std::istreambuf_iterator<char>(x), std::istreambuf_iterator<char>(),
+                      std::istreambuf_iterator<char>(y), std::istreambuf_iterator<char>());
+}
+
+namespace {
+
+bool NextLine(std::ifstream& in, std::string& line) {
+    if (!std::getline(in, line)) return false;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    return true;
+}
+
+std::vector<std::string> SortedLines(const std::string& path) {
+    std::vector<std::string> lines;
+    std::ifstream in(path, std::ios::binary);
+    for (std::string l; NextLine(in, l);) lines.push_back(l);
+    std::sort(lines.begin(), lines.end());
+    return lines;
+}
+
+// Size and FNV-1a digest of each file of a folder, sorted.
+std::vector<std::pair<uintmax_t, uint64_t>> Contents(const std::string& dir) {
+    std::vector<std::pair<uintmax_t, uint64_t>> out;
+    std::vector<char> buf(size_t(1) << 20);
+    for (const auto& e : std::filesystem::directory_iterator(dir)) {
+        if (!e.is_regular_file()) continue;
+        std::ifstream in(e.path(), std::ios::binary);
+        uint64_t h = 14695981039346656037ull;
+        while (in.read(buf.data(), static_cast<std::streamsize>(buf.size())) || in.gcount() > 0) {
+            for (std::streamsize i = 0; i < in.gcount(); ++i)
+                h = (h ^ static_cast<unsigned char>(buf[static_cast<size_t>(i)])) * 1099511628211ull;
+        }
+        out.emplace_back(e.file_size(), h);
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+} // namespace
+
+bool SameLines(const std::string& a, const std::string& b) {
+    std::ifstream x(a, std::ios::binary), y(b, std::ios::binary);
+    if (!x || !y) return false;
+    std::string l, m;
+    while (NextLine(x, l))
+        if (!NextLine(y, m) || l != m) return false;
+    return !NextLine(y, m);
+}
+
+bool SameLinesAnyOrder(const std::string& a, const std::string& b) {
+    return SortedLines(a) == SortedLines(b);
+}
+
+bool SameFolderContents(const std::string& a, const std::string& b) {
+    const auto x = Contents(a);
+    return !x.empty() && x == Contents(b);
+}
+
+int64_t CountLines(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::count(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>(), '\n');
+}
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+bool WriteFile(const std::string& path, const std::string& bytes) {
+    std::ofstream out(path, std::ios::binary);
+    out << bytes;
+    return static_cast<bool>(out.flush());
+}
+
+Check NotCompared(std::string why) {
+    return {std::move(why), {}};
+}
+
+Check BytesOf(std::string ours, std::string peer) {
+    return {"byte for byte",
+            [ours = std::move(ours), peer = std::move(peer)] { return SameFiles(ours, peer); }};
+}
+
+Check LinesOf(std::string ours, std::string peer) {
+    return {"line by line, CR LF as LF",
+            [ours = std::move(ours), peer = std::move(peer)] { return SameLines(ours, peer); }};
+}
+
+Check CheckBy(std::string how, std::function<bool()> same) {
+    return {std::move(how), std::move(same)};
+}
+
+PairResult RunPair(const Pair& pair, int runs) {
+    const size_t n = pair.Peers.size();
+    std::vector<std::vector<double>> times(n + 1); // 0: ours
+    std::vector<const char*> verdicts(n, "");
+    auto side = [&](size_t k) {
+        if (pair.Clean) pair.Clean(k);
+        const double a = Now();
+        const bool ok = k == 0                  ? pair.Run()
+                        : pair.Peers[k - 1].Run ? pair.Peers[k - 1].Run()
+                                                : Shell(pair.Peers[k - 1].Does);
+        times[k].push_back(Now() - a);
+        return ok;
+    };
+    PairResult result;
+    for (int r = 0; r < runs; ++r) {
+        for (size_t i = 0; i <= n; ++i) {
+            const size_t k = r % 2 == 0 ? n - i : i; // peers first, then ours first
+            if (!side(k)) {
+                std::printf("%s: %s failed\n", pair.Name.c_str(),
+                            k == 0 ? "ours" : pair.Peers[k - 1].Name.c_str());
+                std::fflush(stdout);
+                return result;
+            }
+        }
+        if (r == 0)
+            for (size_t p = 0; p < n; ++p) {
+                const Check& c = pair.Peers[p].Output;
+                if (!c.Same) continue;
+                const bool same = c.Same();
+                verdicts[p] = same ? "same" : "DIFFERS";
+                outputsDiffered = outputsDiffered || !same;
+            }
+        if (pair.AfterOurs) pair.AfterOurs();
+    }
+    if (pair.Clean) pair.Clean(0);
+    result.Ok = true;
+    result.Ours = Median(times[0]);
+    std::printf("%s\n  ours  %9.3f s   %s\n", pair.Name.c_str(), result.Ours, pair.Does.c_str());
+    for (size_t p = 0; p < n; ++p) {
+        const Peer& peer = pair.Peers[p];
+        const double t = Median(times[p + 1]);
+        result.Peers.push_back(t);
+        std::printf("  %-5s %9.3f s   %s\n", peer.Name.c_str(), t, peer.Does.c_str());
+        if (peer.Output.Same)
+            std::printf("        ours / %s = %.2f; output %s (%s)\n", peer.Name.c_str(), result.Ours / t,
+                        verdicts[p], peer.Output.How.c_str());
+        else
+            std::printf("        ours / %s = %.2f; output not compared: %s\n", peer.Name.c_str(),
+                        result.Ours / t, peer.Output.How.c_str());
+    }
+    std::printf("  (%s of %d runs)\n", n ? "medians" : "no peer; median", runs);
+    std::fflush(stdout);
+    return result;
+}
+
+double RunAlone(const std::string& name, const std::string& does, int runs, const std::function<bool()>& f) {
+    const double t = TimeRuns(runs, f);
+    if (t < 0)
+        std::printf("%s: failed\n", name.c_str());
+    else
+        std::printf("%s\n  ours  %9.3f s   %s\n  (no peer; median of %d runs)\n", name.c_str(), t,
+                    does.c_str(), runs);
+    std::fflush(stdout);
+    return t;
+}
+
+} // namespace bench
