@@ -12,6 +12,7 @@
 #include "common/Paths.h"
 #include "common/SjisChar.h"
 #include "common/StringTable.h"
+#include "document/WorkStore.h"
 #include "office/DocSub.h"
 #include "platform/Cp932.h"
 #include "platform/TempFiles.h"
@@ -244,6 +245,47 @@ void AppendHitEntry(const SearchFileSettings& s, std::string& result, int64_t n,
     AppendEntry(s, result, n, label, before, after, markOpen, markClose);
 }
 
+namespace {
+constexpr size_t ResultBuffer = size_t(1) << 20;
+} // namespace
+
+SearchResultFile::~SearchResultFile() {
+    if (path_.empty()) return;
+    file_.Close();
+    RemoveFile(path_);
+}
+
+bool SearchResultFile::Take(std::string& pending, bool all) {
+    if (pending.empty() || (!all && pending.size() < ResultBuffer)) return !failed_;
+    if (!failed_ && path_.empty()) {
+        path_ = MakeTempFileName();
+        failed_ = path_.empty() || !file_.Open(path_, NativeFile::Mode::CreateReadWrite);
+    }
+    if (!failed_) failed_ = !file_.WriteAt(size_, pending.data(), pending.size());
+    size_ += static_cast<int64_t>(pending.size());
+    pending.clear();
+    return !failed_;
+}
+
+bool SearchResultFile::ForEachBlock(const std::function<void(std::string_view)>& block) const {
+    if (failed_) return false;
+    std::string buf(std::min<int64_t>(size_, static_cast<int64_t>(ResultBuffer)), '\0');
+    for (int64_t pos = 0; pos < size_;) {
+        const int64_t got = file_.ReadAt(pos, buf.data(), buf.size());
+        if (got <= 0) return false;
+        block(std::string_view(buf.data(), static_cast<size_t>(got)));
+        pos += got;
+    }
+    return true;
+}
+
+std::string SearchResultFile::ReadAll() const {
+    std::string text;
+    text.reserve(static_cast<size_t>(size_));
+    ForEachBlock([&](std::string_view b) { text.append(b); });
+    return text;
+}
+
 HitCollector::HitCollector(const SearchFileSettings& s, std::string label, int64_t& hitCount,
                            std::string& result)
     : s_(s), label_(std::move(label)), hitCount_(hitCount), result_(result) {}
@@ -281,11 +323,6 @@ void HitCollector::Scan(bool final) {
         bool hit = true;
         if (s_.ExcludeOn) hit = ExclusionHolds(s_, before + "|" + after);
         if (hit) {
-            // The result grows in large steps: a big text is then copied seldom, and
-            // pages reserved but not yet written cost nothing.
-            const size_t need = before.size() + after.size() + term.size() + label_.size() + 64;
-            if (result_.capacity() - result_.size() < need)
-                result_.reserve(std::max(result_.size() * 4, (size_t(64) << 20) + need));
             ++hitCount_;
             AppendHitEntry(s_, result_, hitCount_, label_, before, after);
         }
@@ -310,7 +347,7 @@ void CollectHits(const SearchFileSettings& s, int64_t& hitCount, std::string_vie
 }
 
 int64_t SearchFiles(UiOwner owner, const SearchFileSettings& s, const std::vector<std::string>& paths,
-                    const std::string& allTextPath, std::string& result,
+                    const std::string& allTextPath, SearchResultFile& resultFile,
                     const std::function<bool()>& betweenFiles) {
     ToolProgress progress(static_cast<int>(paths.size()));
     ToolOutput allText;
@@ -318,6 +355,7 @@ int64_t SearchFiles(UiOwner owner, const SearchFileSettings& s, const std::vecto
     constexpr size_t Block = size_t(256) << 10; // small enough to stay in the cache while it is scanned
     const std::unique_ptr<char[]> raw(new char[Block]);
     std::string storage; // the text buffer, kept from file to file
+    std::string result;  // entries not yet in the work file
     int64_t hitCount = 0;
     for (size_t i = 0; i < paths.size(); ++i) {
         if (betweenFiles && !betweenFiles()) {
@@ -341,53 +379,88 @@ int64_t SearchFiles(UiOwner owner, const SearchFileSettings& s, const std::vecto
             ReadTextBlocks(owner, path, raw.get(), Block, hits.Pending(), [&](size_t from) {
                 if (all) WriteCrLf(allText, std::string_view(hits.Pending()).substr(from));
                 hits.ScanPending();
+                resultFile.Take(result);
             });
         }
         hits.Finish();
+        resultFile.Take(result);
         storage.swap(hits.Pending());
         if (all) allText.Write("\r\nend" + OpenBracket() + name + CloseBracket() + "\r\n\r\n");
         progress.ui.SetProgressPos(static_cast<int>(i + 1));
     }
     if (all) allText.Commit(true);
+    if (!resultFile.Take(result, true)) {
+        ShowWriteFailure(owner, WorkFolderPath());
+        return -1;
+    }
     return hitCount;
 }
 
-int WriteResultTextFile(UiOwner owner, const std::string& path, std::string_view text) {
+int WriteResultTextFile(UiOwner owner, const std::string& path, std::string_view head,
+                        const SearchResultFile& entries, std::string_view tail) {
     ToolOutput out;
     if (out.Create(path)) {
-        WriteCrLf(out, text);
-        if (out.Commit(true)) return 1;
+        WriteCrLf(out, head);
+        // A form feed followed by a carriage return goes, and so does a pair that such a
+        // removal brings together; the form feeds at a buffer's end wait for the next.
+        std::string kept, text;
+        const bool read = entries.ForEachBlock([&](std::string_view block) {
+            text.swap(kept);
+            kept.clear();
+            for (size_t from = 0; from < block.size();) {
+                const void* cr = std::memchr(block.data() + from, '\x0D', block.size() - from);
+                const size_t c =
+                    cr ? static_cast<size_t>(static_cast<const char*>(cr) - block.data()) : block.size();
+                text.append(block.data() + from, c - from);
+                if (c == block.size()) break;
+                if (!text.empty() && text.back() == '\x0C')
+                    text.pop_back();
+                else
+                    text += '\x0D';
+                from = c + 1;
+            }
+            const size_t feeds = text.size() - (text.find_last_not_of('\x0C') + 1);
+            kept.assign(text, text.size() - feeds, feeds);
+            text.resize(text.size() - feeds);
+            WriteCrLf(out, text);
+        });
+        WriteCrLf(out, kept);
+        WriteCrLf(out, tail);
+        if (read && out.Commit(true)) return 1;
     }
     ShowWriteFailure(owner, path);
     return 0;
 }
 
-int WriteSearchResult(UiOwner owner, const SearchFileSettings& s, int64_t hitCount, std::string text) {
+int WriteSearchResult(UiOwner owner, const SearchFileSettings& s, int64_t hitCount,
+                      const SearchResultFile& result) {
     const std::string name = ResultFileName(s.ResultType);
     const std::string path = GetDesktopOutputPath(owner, name);
     if (path.empty()) return 0;
     int written = 0;
     {
         BusyScope busy(App().GetUi());
-        // A form feed followed by a carriage return goes; a lone form feed stays.
-        for (size_t p; (p = text.find("\x0C\x0D")) != std::string::npos;) text.erase(p, 2);
         switch (s.ResultType) {
         case 1:
-        case 2:
+        case 2: {
+            // The office suite takes the text whole.
+            std::string text = result.ReadAll();
+            for (size_t p; (p = text.find("\x0C\x0D")) != std::string::npos;) text.erase(p, 2);
             written =
                 CDocSub().SaveTextAsWordFile(path, text, s.ResultType == 1, s.MarkerColour, s.SearchTerm);
             break;
+        }
         case 3:
             written = WriteResultTextFile(
-                owner, path, "<?xml version=\"1.0\" encoding=\"Shift_JIS\"?>\n<Root>\n" + text + "</Root>\n");
+                owner, path, "<?xml version=\"1.0\" encoding=\"Shift_JIS\"?>\n<Root>\n", result, "</Root>\n");
             break;
         case 4:
-            written = WriteResultTextFile(owner, path,
-                                          "<html>\n<head>\n<title>Result</title>\n</head>\n<body>" + text +
-                                              "</body>\n</html>\n");
+            written =
+                WriteResultTextFile(owner, path, "<html>\n<head>\n<title>Result</title>\n</head>\n<body>",
+                                    result, "</body>\n</html>\n");
             break;
         default:
-            written = WriteResultTextFile(owner, path, text);
+            written = WriteResultTextFile(owner, path, "", result, "");
         }
     }
     if (!written) return 0;

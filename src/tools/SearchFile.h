@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/TempFiles.h"
 #include "platform/Ui.h"
 
 namespace dv {
@@ -48,6 +49,33 @@ bool ExclusionHolds(const SearchFileSettings& s, std::string_view probe);
 void AppendHitEntry(const SearchFileSettings& s, std::string& result, int64_t n, std::string_view label,
                     std::string_view before, std::string_view after);
 
+// The entries of a run's hits, written to a work file as they are found: a run holds no
+// more of them in memory than one buffer, however many hits it finds. The file is
+// removed with the object.
+class SearchResultFile {
+public:
+    SearchResultFile() = default;
+    SearchResultFile(const SearchResultFile&) = delete;
+    SearchResultFile& operator=(const SearchResultFile&) = delete;
+    ~SearchResultFile();
+
+    // Takes the entries gathered in `pending` (emptied) once they fill a buffer, or
+    // always when `all`. False once a write failed.
+    bool Take(std::string& pending, bool all = false);
+    bool Failed() const { return failed_; }
+    int64_t Size() const { return size_; }
+    // Calls `block` with the entries in order, a buffer at a time; false when the
+    // file could not be read.
+    bool ForEachBlock(const std::function<void(std::string_view)>& block) const;
+    std::string ReadAll() const;
+
+private:
+    mutable NativeFile file_;
+    std::string path_;
+    int64_t size_ = 0;
+    bool failed_ = false;
+};
+
 // The search within one text that arrives in segments (a file's text read block by
 // block, CR LF pairs already removed): the same hits as the text searched whole.
 class HitCollector {
@@ -77,16 +105,22 @@ private:
 void CollectHits(const SearchFileSettings& s, int64_t& hitCount, std::string_view label,
                  std::string_view text, std::string& result);
 
-// Searches the files in order. betweenFiles is called before each file and returns
-// false to stop the run. allTextPath: where the texts of all files go ("" for none).
-// Returns the hit count, or -1 when stopped (no result then).
+// Searches the files in order, the entries of the hits into `result`. betweenFiles is
+// called before each file and returns false to stop the run. allTextPath: where the
+// texts of all files go ("" for none). Returns the hit count, or -1 when stopped (no
+// result then) or when the entries could not be written to the work folder.
 int64_t SearchFiles(UiOwner owner, const SearchFileSettings& s, const std::vector<std::string>& paths,
-                    const std::string& allTextPath, std::string& result,
+                    const std::string& allTextPath, SearchResultFile& result,
                     const std::function<bool()>& betweenFiles = {});
 
-// Writes the result file on the desktop and offers to show it. 1 when written.
-int WriteSearchResult(UiOwner owner, const SearchFileSettings& s, int64_t hitCount, std::string result);
-// Writes text with every LF as CR LF; 1 on success, 0 after a message.
-int WriteResultTextFile(UiOwner owner, const std::string& path, std::string_view text);
+// Writes the result file on the desktop from the entries and offers to show it. 1 when
+// written.
+int WriteSearchResult(UiOwner owner, const SearchFileSettings& s, int64_t hitCount,
+                      const SearchResultFile& result);
+// Writes head, the entries and tail with every LF as CR LF and every form feed followed
+// by a carriage return removed from the entries (also a pair that such a removal brings
+// together); 1 on success, 0 after a message.
+int WriteResultTextFile(UiOwner owner, const std::string& path, std::string_view head,
+                        const SearchResultFile& entries, std::string_view tail);
 
 } // namespace dv

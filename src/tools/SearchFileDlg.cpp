@@ -284,7 +284,7 @@ void CSearchFile::OnStart() {
     p.WriteInt(SearchSection, "FileType", s.ResultType);
 
     const std::vector<std::string> paths = FileSetPaths(list_);
-    std::string result;
+    SearchResultFile result;
     int64_t hits = 0;
     FindWindow(wxID_OK)->Disable();
     RunReadOnly([&] {
@@ -296,11 +296,14 @@ void CSearchFile::OnStart() {
         MayClose = true;
         return true;
     });
-    if (hits < 0) return; // stopped: the dialog is closed
+    if (hits < 0) { // stopped (the dialog is closed) or the entries could not be kept
+        if (IsModal()) EndModal(wxID_CANCEL);
+        return;
+    }
     if (hits == 0)
         MessageBoxById(this, "", 30067, mb::Ok | mb::IconInformation);
     else
-        WriteSearchResult(this, s, hits, std::move(result));
+        WriteSearchResult(this, s, hits, result);
     if (IsModal()) EndModal(wxID_OK);
 }
 

@@ -178,7 +178,7 @@ TEST(SearchFile, FilesAllTextAndTheStop) {
     const std::string z = dir.Write("z.txt", std::string("T\0T", 3));
     SearchFileSettings s = Settings("T", 200);
     s.NameMode = 1;
-    std::string result;
+    SearchResultFile result;
     const std::string all = dir.Path("AllText.txt");
     EXPECT_EQ(SearchFiles(nullptr, s, {a, dir.Path("gone.txt"), e, z}, all, result), 3);
     EXPECT_TRUE(t.ui.Saw(dir.Path("gone.txt") + "\nファイルのオープンに失敗しました"));
@@ -188,13 +188,36 @@ TEST(SearchFile, FilesAllTextAndTheStop) {
                                            lb + "gone.txt" + rb + "\r\n\r\n" + "start" + lb + "e.txt" + rb +
                                            "\r\n\r\nend" + lb + "e.txt" + rb + "\r\n\r\n" + "start" + lb +
                                            "z.txt" + rb + "\r\nT\r\nend" + lb + "z.txt" + rb + "\r\n\r\n");
-    EXPECT_NE(result.find("(3)" + Sjis(u8"≪z.txt≫") + "\n"), std::string::npos);
+    EXPECT_NE(result.ReadAll().find("(3)" + Sjis(u8"≪z.txt≫") + "\n"), std::string::npos);
     EXPECT_EQ(t.ui.ProgressPos, 0);
 
     // Stopped before the second file: no hits count, AllText keeps what was written.
     int calls = 0;
-    result.clear();
-    EXPECT_EQ(SearchFiles(nullptr, s, {a, a}, "", result, [&] { return ++calls < 2; }), -1);
+    SearchResultFile stopped;
+    EXPECT_EQ(SearchFiles(nullptr, s, {a, a}, "", stopped, [&] { return ++calls < 2; }), -1);
+}
+
+TEST(SearchFile, ManyHitsGoToTheWorkFileAsFound) {
+    test::TestApp t;
+    ToolFolder dir("search_many");
+    // About 3 MB of entries: more than the entries' buffer holds, over several files.
+    std::string text;
+    for (int i = 0; i < 20000; ++i) text += "ab" + std::to_string(i) + "T\r\n";
+    std::vector<std::string> paths;
+    for (int f = 0; f < 3; ++f) paths.push_back(dir.Write("f" + std::to_string(f) + ".txt", text));
+    SearchFileSettings s = Settings("T", 40);
+    std::string joined; // the text as searched: CR LF pairs removed
+    for (size_t p = 0, q; p < text.size(); p = q + 2) {
+        q = text.find("\r\n", p);
+        joined.append(text, p, q - p);
+    }
+    int64_t count = 0;
+    std::string expected;
+    for (int f = 0; f < 3; ++f) CollectHits(s, count, "", joined, expected);
+    SearchResultFile result;
+    EXPECT_EQ(SearchFiles(nullptr, s, paths, "", result), count);
+    EXPECT_GT(result.Size(), int64_t(2) << 20);
+    EXPECT_EQ(result.ReadAll(), expected);
 }
 
 TEST(SearchFile, ResultFileOnTheDesktop) {
@@ -202,22 +225,36 @@ TEST(SearchFile, ResultFileOnTheDesktop) {
     ToolFolder dir("search_result");
     SetDesktopFolderOverride(dir.Root.string());
     SearchFileSettings s = Settings("T", 200);
+    auto entries = [](SearchResultFile& f, std::string text) { f.Take(text, true); };
+    SearchResultFile first;
+    entries(first, "a\nb\x0C\x0D"
+                   "c\x0C");
     t.ui.QueueAnswer(mb::IdNo); // do not show it
-    EXPECT_EQ(WriteSearchResult(nullptr, s, 1234,
-                                "a\nb\x0C\x0D"
-                                "c\x0C"),
-              1);
+    EXPECT_EQ(WriteSearchResult(nullptr, s, 1234, first), 1);
     EXPECT_EQ(dir.Read("Result.txt"), "a\r\nbc\x0C");
     EXPECT_TRUE(t.ui.Saw("デスクトップの Result.txt に\n1,234件 の検索結果を正常に保存しました"));
 
     // An existing result is replaced only after a Yes.
+    SearchResultFile other;
+    entries(other, "new");
     t.ui.QueueAnswer(mb::IdNo);
-    EXPECT_EQ(WriteSearchResult(nullptr, s, 1, "new"), 0);
+    EXPECT_EQ(WriteSearchResult(nullptr, s, 1, other), 0);
     EXPECT_EQ(dir.Read("Result.txt"), "a\r\nbc\x0C");
 
-    s.ResultType = 4;
+    // Form feeds before carriage returns go also where a buffer of the entries ends
+    // between them, and so do the pairs that a removal brings together.
+    SearchResultFile split;
+    entries(split, std::string((size_t(1) << 20) - 2, 'x') + "\x0C\x0C\x0D\x0Dy\x0C\n");
+    t.ui.QueueAnswer(mb::IdYes); // replace
     t.ui.QueueAnswer(mb::IdNo);
-    EXPECT_EQ(WriteSearchResult(nullptr, s, 1, "x\n"), 1);
+    EXPECT_EQ(WriteSearchResult(nullptr, s, 1, split), 1);
+    EXPECT_EQ(dir.Read("Result.txt"), std::string((size_t(1) << 20) - 2, 'x') + "y\x0C\r\n");
+
+    s.ResultType = 4;
+    SearchResultFile html;
+    entries(html, "x\n");
+    t.ui.QueueAnswer(mb::IdNo);
+    EXPECT_EQ(WriteSearchResult(nullptr, s, 1, html), 1);
     EXPECT_EQ(dir.Read("Result.html"),
               "<html>\r\n<head>\r\n<title>Result</title>\r\n</head>\r\n<body>x\r\n</body>\r\n</html>\r\n");
     SetDesktopFolderOverride("");
