@@ -48,7 +48,8 @@ long PeakRssMb() {
 // Times `ours` (one processing, undone afterwards) against the shell command `peer`
 // writing peerOut, alternating; then one run with an eighth of the table's memory.
 int Compare(const std::string& file, int repeats, const std::string& peer,
-            const std::function<int(dv::WorkStore&, int64_t budget)>& ours, bool sameOutput = true) {
+            const std::function<int(dv::WorkStore&, int64_t budget)>& ours, bool sameOutput = true,
+            int64_t budget = 0) {
     bench::BenchApp session;
     if (!session.Open(file)) return 1;
     dv::WorkStore& store = session.Store;
@@ -62,14 +63,15 @@ int Compare(const std::string& file, int repeats, const std::string& peer,
         if (std::system((peer + " > '" + peerOut + "'").c_str()) != 0) return 1;
         tPeer.push_back(bench::Now() - a);
         a = bench::Now();
-        if (!ours(store, 0)) return 1;
+        if (!ours(store, budget)) return 1;
         tOurs.push_back(bench::Now() - a);
         same = same && (!sameOutput || SameBytes(store.WorkingPath, peerOut));
         store.UndoRedo(nullptr, 1);
     }
     const double mo = Median(tOurs), mp = Median(tPeer);
-    std::printf("ours   median %7.3f s   key table peak %.0f MB\n", mo,
-                static_cast<double>(dv::KeySort::LastPeakMemory()) / 1e6);
+    std::printf("ours   median %7.3f s   key table peak %.0f MB   (budget %s)\n", mo,
+                static_cast<double>(dv::KeySort::LastPeakMemory()) / 1e6,
+                budget > 0 ? (std::to_string(budget >> 20) + " MB").c_str() : "the setting's");
     std::printf("peer   median %7.3f s   (%s)\n", mp, peer.c_str());
     std::printf("ratio  %.2f x peer; output %s\n", mo / mp,
                 !sameOutput ? "not compared"
@@ -89,20 +91,32 @@ int Compare(const std::string& file, int repeats, const std::string& peer,
     return same && mergedSame ? 0 : 3;
 }
 
+// The optional BUDGET_MB argument gives both sides the same memory: the key table's
+// budget and sort's -S.
+int64_t BudgetArg(const std::vector<std::string>& args, size_t i, std::string& peerOption) {
+    if (args.size() <= i) return 0;
+    const int mb = std::max(1, std::stoi(args[i]));
+    peerOption = " -S " + std::to_string(mb) + "M";
+    return int64_t(mb) << 20;
+}
+
 int RunSort(const std::vector<std::string>& args) {
     if (args.empty()) return 2;
     const int repeats = args.size() > 1 ? std::max(1, std::stoi(args[1])) : 3;
-    return Compare(args[0], repeats, "LC_ALL=C sort -s -t, -k10,10 -k9,9n '" + args[0] + "'",
-                   [](dv::WorkStore& store, int64_t budget) {
-                       dv::Sort2Params p;
-                       p.Keys = {{9, false, dv::SortAsText}, {8, false, dv::SortAsNumber}};
-                       p.First = 0;
-                       p.Last = store.RecordCount - 1;
-                       p.Sort.MemoryBudget = budget;
-                       return dv::RunFieldsProcessing(store, nullptr, [&] {
-                           return dv::SortRange(store, nullptr, dv::App(), p) ? 1 : 0;
-                       });
-                   });
+    std::string peerOption;
+    const int64_t budget = BudgetArg(args, 2, peerOption);
+    return Compare(
+        args[0], repeats, "LC_ALL=C sort -s" + peerOption + " -t, -k10,10 -k9,9n '" + args[0] + "'",
+        [](dv::WorkStore& store, int64_t budget) {
+            dv::Sort2Params p;
+            p.Keys = {{9, false, dv::SortAsText}, {8, false, dv::SortAsNumber}};
+            p.First = 0;
+            p.Last = store.RecordCount - 1;
+            p.Sort.MemoryBudget = budget;
+            return dv::RunFieldsProcessing(
+                store, nullptr, [&] { return dv::SortRange(store, nullptr, dv::App(), p) ? 1 : 0; });
+        },
+        true, budget);
 }
 
 int RunDedupe(const std::vector<std::string>& args) {
@@ -110,16 +124,19 @@ int RunDedupe(const std::vector<std::string>& args) {
     const int field = std::max(1, std::stoi(args[1]));
     const int repeats = args.size() > 2 ? std::max(1, std::stoi(args[2])) : 3;
     const std::string k = std::to_string(field);
-    return Compare(args[0], repeats, "LC_ALL=C sort -u -t, -k" + k + "," + k + " '" + args[0] + "'",
-                   [field](dv::WorkStore& store, int64_t budget) {
-                       store.FieldMarks.fill(0);
-                       store.FieldMarks[field - 1] = 1;
-                       dv::DblDelParams p;
-                       p.Sort.MemoryBudget = budget;
-                       return dv::RunFieldsProcessing(store, nullptr, [&] {
-                           return dv::DeleteDuplicateRecords(store, nullptr, p) ? 1 : 0;
-                       });
-                   });
+    std::string peerOption;
+    const int64_t budget = BudgetArg(args, 3, peerOption);
+    return Compare(
+        args[0], repeats, "LC_ALL=C sort -u" + peerOption + " -t, -k" + k + "," + k + " '" + args[0] + "'",
+        [field](dv::WorkStore& store, int64_t budget) {
+            store.FieldMarks.fill(0);
+            store.FieldMarks[field - 1] = 1;
+            dv::DblDelParams p;
+            p.Sort.MemoryBudget = budget;
+            return dv::RunFieldsProcessing(
+                store, nullptr, [&] { return dv::DeleteDuplicateRecords(store, nullptr, p) ? 1 : 0; });
+        },
+        true, budget);
 }
 
 // The peer of the commands whose output differs from any sort's: the two-key sort.
@@ -163,7 +180,9 @@ int RunFill(const std::vector<std::string>& args) {
 bench::Registration regDistribute("distribute", "FILE [REPEATS]  duplicate distribution (sorted) vs sort(1)",
                                   RunDistribute);
 bench::Registration regFill("fill", "FILE [REPEATS]  same-key fill vs sort(1)", RunFill);
-bench::Registration regSort("sort", "FILE [REPEATS]  multi-key sort vs sort(1), byte-identical", RunSort);
-bench::Registration regDedupe("dedupe", "FILE FIELD [REPEATS]  duplicate records vs sort -u", RunDedupe);
+bench::Registration regSort("sort", "FILE [REPEATS] [BUDGET_MB]  multi-key sort vs sort(1), byte-identical",
+                            RunSort);
+bench::Registration regDedupe("dedupe", "FILE FIELD [REPEATS] [BUDGET_MB]  duplicate records vs sort -u",
+                              RunDedupe);
 
 } // namespace
