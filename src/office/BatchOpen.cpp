@@ -250,8 +250,15 @@ int OpenFilesAsOne(WorkStore& store, UiOwner owner, const BatchOptions& options,
     std::vector<std::string> books;
     for (const std::string& name : names)
         if (IsWorkbookPath(name)) books.push_back(folder + PathSeparator() + name);
+    // A failed index, or a read the user stopped, closes the half-built data without asking.
+    auto closeUnfinished = [&] {
+        store.DocumentPath.clear();
+        store.Modified = 0;
+        store.CloseWithPrompt(owner, 0);
+        return 0;
+    };
     // Every workbook is read in one run of the suite.
-    if (!books.empty()) xls.PrepareWorkbooks(books);
+    if (!books.empty() && !xls.PrepareWorkbooks(books) && xls.Cancelled()) return closeUnfinished();
     const int sheetE = OpenEndedValue(options.SheetE, 999);
     const int lineE = OpenEndedValue(options.LineE, 9999);
     const int columnE = OpenEndedValue(options.ColumnE, 9999);
@@ -273,11 +280,7 @@ int OpenFilesAsOne(WorkStore& store, UiOwner owner, const BatchOptions& options,
     }
     ShowProcessingTime(app);
     if (store.ReindexAfterAppend(owner)) return 1;
-    // A failed index closes the half-built data without asking.
-    store.DocumentPath.clear();
-    store.Modified = 0;
-    store.CloseWithPrompt(owner, 0);
-    return 0;
+    return closeUnfinished();
 }
 
 } // namespace dv

@@ -10,6 +10,8 @@
 #include "common/SjisChar.h"
 #include "office/OfficeSuite.h"
 #include "platform/Cp932.h"
+#include "platform/TempFiles.h"
+#include "tools/ToolFiles.h"
 
 namespace dv {
 
@@ -22,25 +24,56 @@ std::string ReadFileBytes(const std::string& path) {
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-// Puts a file the suite made at its destination (replacing what is there).
+// Puts a file the suite made at its destination, replacing what is there only with the
+// complete file: a rename within the file system, else a copy to a temporary name
+// beside the destination.
 bool PlaceOutput(const std::string& made, const std::string& destination) {
     std::error_code ec;
     fs::rename(fs::path(made), fs::path(destination), ec);
     if (!ec) return true;
-    ec.clear();
-    fs::copy_file(fs::path(made), fs::path(destination), fs::copy_options::overwrite_existing, ec);
-    return !ec;
+    NativeFile in;
+    ToolOutput out;
+    if (!in.Open(made, NativeFile::Mode::Read) || !out.Create(destination)) return false;
+    out.CopyFrom(in, 0, in.Size());
+    return out.Commit(true);
 }
 
+// A file the suite wrote as PDF starts as one.
+bool IsPdfFile(const std::string& path) {
+    NativeFile in;
+    char head[5] = {};
+    return in.Open(path, NativeFile::Mode::Read) && in.ReadAt(0, head, sizeof head) == 5 &&
+           std::string_view(head, 5) == "%PDF-";
+}
+
+// Reports a run of the suite that failed as a whole: 30340 when the suite is missing,
+// 30425 when it did not end within its time, 30015 when it failed otherwise, nothing
+// when the user stopped it. False then.
 bool ReportSuite(OfficeSuite::Result r) {
-    if (r == OfficeSuite::Result::NoSuite) {
+    switch (r) {
+    case OfficeSuite::Result::Done:
+        return true;
+    case OfficeSuite::Result::NoSuite:
         MessageBoxById(nullptr, "", 30340, mb::Ok | mb::IconError);
-        return false;
-    }
-    if (r != OfficeSuite::Result::Done) {
+        break;
+    case OfficeSuite::Result::TimedOut:
+        MessageBoxById(nullptr, "", 30425, mb::Ok | mb::IconError);
+        break;
+    case OfficeSuite::Result::Cancelled:
+        break;
+    default:
         MessageBoxById(nullptr, "", 30015, mb::Ok | mb::IconError);
-        return false;
+        break;
     }
+    return false;
+}
+
+// The document's text from the file the suite wrote; false when there is none or what
+// is there is no text (see IsDocumentText).
+bool ReadSuiteText(const std::string& made, std::string& text) {
+    const std::string raw = ReadFileBytes(made);
+    if (!IsDocumentText(raw)) return false;
+    text = CDocSub::GetWordSelectionText(raw);
     return true;
 }
 
@@ -148,14 +181,35 @@ std::string MarkedTextHtml(const std::string& cp932Text, int markerColour, const
     return html;
 }
 
+bool IsDocumentText(const std::string& suiteText) {
+    std::string_view s(suiteText);
+    if (s.substr(0, 3) == "\xEF\xBB\xBF") s.remove_prefix(3);
+    if (s.find('\0') != std::string_view::npos || !IsValidUtf8(s)) return false;
+    // Characters that no CP932 text holds (the conversion marks each with a NUL) and
+    // control characters other than the blanks and line ends of a text.
+    const std::string cp932 = Utf8ToCp932(s, std::string_view("\0", 1));
+    size_t chars = 0, foreign = 0;
+    for (size_t i = 0; i < cp932.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(cp932[i]);
+        if (c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v') continue;
+        ++chars;
+        if (c == 0 || c < 0x20 || c == 0x7F) ++foreign;
+        if (IsCp932Lead(c) && i + 1 < cp932.size()) ++i;
+    }
+    // Nothing but blanks is no text; a read of something that is no document (the
+    // suite reads such a file as 16-bit text) gives mostly characters of other scripts.
+    return chars > 0 && foreign * 2 <= chars;
+}
+
 std::string CDocSub::ReadWordDocumentText(const std::string& path) {
     OfficeSuite suite;
     if (!ReportSuite(suite.Convert({path}, office::TextUtf8))) return {};
-    if (suite.Outputs()[0].empty()) {
-        MessageBoxById(nullptr, "", 30015, mb::Ok | mb::IconError);
+    std::string text;
+    if (suite.Outputs()[0].empty() || !ReadSuiteText(suite.Outputs()[0][0], text)) {
+        MessageBoxById(nullptr, path + "\n", 30015, mb::Ok | mb::IconError);
         return {};
     }
-    return GetWordSelectionText(ReadFileBytes(suite.Outputs()[0][0]));
+    return text;
 }
 
 int CDocSub::ConvertWordDocument(const std::string& documentPath, const std::string& textPath,
@@ -166,6 +220,7 @@ int CDocSub::ConvertWordDocument(const std::string& documentPath, const std::str
 }
 
 void CDocSub::ConvertWordDocuments(std::vector<Conversion>& jobs) {
+    cancelled_ = false;
     for (auto& j : jobs) j.Done = true;
     for (const bool text : {true, false}) {
         std::vector<size_t> which;
@@ -179,24 +234,36 @@ void CDocSub::ConvertWordDocuments(std::vector<Conversion>& jobs) {
         OfficeSuite suite;
         const OfficeSuite::Result r = suite.Convert(inputs, text ? office::TextUtf8 : office::PdfA);
         if (!ReportSuite(r)) {
+            cancelled_ = r == OfficeSuite::Result::Cancelled;
             for (size_t i : which) jobs[i].Done = false;
             return;
         }
         for (size_t k = 0; k < which.size(); ++k) {
             Conversion& job = jobs[which[k]];
             const auto& made = suite.Outputs()[k];
-            bool ok = !made.empty();
-            if (ok && text) {
-                // A text file that cannot be created is skipped without a message.
-                const std::string bytes = DocumentTextFileBytes(GetWordSelectionText(ReadFileBytes(made[0])));
-                std::ofstream out(job.TextPath, std::ios::binary | std::ios::trunc);
-                if (out) out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-            } else if (ok) {
-                ok = PlaceOutput(made[0], job.PdfPath);
-            }
-            if (!ok) {
+            std::string body;
+            // A document the suite could not read, or read as something that is no
+            // text (a damaged file), is a failure that names the document.
+            const bool read = !made.empty() && (text ? ReadSuiteText(made[0], body) : IsPdfFile(made[0]));
+            if (!read) {
                 job.Done = false;
-                MessageBoxById(nullptr, "", 30015, mb::Ok | mb::IconError);
+                MessageBoxById(nullptr, job.Document + "\n", 30015, mb::Ok | mb::IconError);
+                continue;
+            }
+            const std::string& target = text ? job.TextPath : job.PdfPath;
+            bool placed = false;
+            if (text) {
+                ToolOutput out;
+                if (out.Create(target)) {
+                    out.Write(DocumentTextFileBytes(body));
+                    placed = out.Commit(true);
+                }
+            } else {
+                placed = PlaceOutput(made[0], target);
+            }
+            if (!placed) {
+                job.Done = false;
+                MessageBoxById(nullptr, target + "\n", 30039, mb::Ok | mb::IconError);
             }
         }
     }
@@ -214,11 +281,16 @@ int CDocSub::SaveTextAsWordFile(const std::string& path, const std::string& text
         out.write(page.data(), static_cast<std::streamsize>(page.size()));
         if (!out) return 0;
     }
+    suite.ShownNames = {path};
     const OfficeSuite::Result r =
         suite.Convert({html}, asDocument ? office::WordDocument : office::PdfA, office::HtmlAsText);
     if (!ReportSuite(r)) return 0;
-    if (suite.Outputs()[0].empty() || !PlaceOutput(suite.Outputs()[0][0], path)) {
+    if (suite.Outputs()[0].empty()) {
         MessageBoxById(nullptr, "", 30015, mb::Ok | mb::IconError);
+        return 0;
+    }
+    if (!PlaceOutput(suite.Outputs()[0][0], path)) {
+        MessageBoxById(nullptr, path + "\n", 30039, mb::Ok | mb::IconError);
         return 0;
     }
     return 1;

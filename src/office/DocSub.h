@@ -26,6 +26,8 @@ public:
         bool Done = false;
     };
     void ConvertWordDocuments(std::vector<Conversion>& jobs);
+    // The user stopped the suite in the last ConvertWordDocuments.
+    bool Cancelled() const { return cancelled_; }
 
     // A new document holding the text, every "【term】" shaded in markerColour (0x00BBGGRR;
     // -1 marks nothing), saved as a document (asDocument != 0) or a PDF at path.
@@ -36,7 +38,14 @@ public:
     // A document's text as the suite writes it (UTF-8, maybe with a byte-order mark,
     // LF line ends) in CP932 with paragraphs ended by CR.
     static std::string GetWordSelectionText(const std::string& suiteText);
+
+private:
+    bool cancelled_ = false;
 };
+
+// True when what the suite wrote as a document's text (UTF-8, maybe with a byte-order
+// mark) is text: well-formed, not blanks alone, and mostly characters CP932 holds.
+bool IsDocumentText(const std::string& suiteText);
 
 // The text-file form of a document text: when it holds no CR LF pair, every CR becomes
 // CR LF; a text that already holds one is kept as it is.

@@ -119,7 +119,8 @@ int DocToTxtJob::ConvertListedFiles(const std::vector<std::string>& paths,
     for (size_t k = 0; k < jobs.size(); ++k) {
         const Plan& plan = plans[k];
         if (!jobs[k].Done) {
-            final[plan.Row] = docstatus::Failed;
+            // Documents the user stopped before they were converted wait still.
+            final[plan.Row] = word.Cancelled() ? docstatus::Waiting : docstatus::Failed;
             continue;
         }
         final[plan.Row] = docstatus::Done;

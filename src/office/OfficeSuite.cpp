@@ -7,6 +7,7 @@
 #include <map>
 #include <system_error>
 
+#include "common/AppState.h"
 #include "document/WorkStore.h"
 #include "platform/Process.h"
 #include "platform/TempFiles.h"
@@ -24,6 +25,10 @@ std::string& ProgramSetting() {
 int& TimeLimitSetting() {
     static int ms = 0;
     return ms;
+}
+std::string& ProfileSetting() {
+    static std::string folder;
+    return folder;
 }
 
 // The default limit: a minute for the suite's start, and more for each input and
@@ -65,6 +70,19 @@ std::vector<std::string> ReportedPaths(const std::string& output) {
     return paths;
 }
 
+// What the suite is doing, from its output so far: it reports each input as it takes
+// it up ("convert <in> -> <out> ..."), so the count of reports tells which one runs.
+std::string ConvertingText(const std::string& output, const std::vector<std::string>& names) {
+    if (names.empty()) return {};
+    size_t reported = 0;
+    for (size_t pos = output.find(" -> "); pos != std::string::npos; pos = output.find(" -> ", pos + 4))
+        ++reported;
+    const size_t current = std::clamp<size_t>(reported, 1, names.size());
+    std::string text = "変換中... " + fs::path(names[current - 1]).filename().string();
+    if (names.size() > 1) text += " (" + std::to_string(current) + "/" + std::to_string(names.size()) + ")";
+    return text;
+}
+
 } // namespace
 
 std::string FileUrl(const std::string& path) {
@@ -98,6 +116,10 @@ std::string OfficeSuite::Program() {
 
 void OfficeSuite::SetTimeLimit(int ms) {
     TimeLimitSetting() = ms;
+}
+
+void OfficeSuite::SetProfileFolder(std::string folder) {
+    ProfileSetting() = std::move(folder);
 }
 
 OfficeSuite::~OfficeSuite() {
@@ -138,7 +160,8 @@ OfficeSuite::Result OfficeSuite::Convert(const std::vector<std::string>& inputs,
     // Inputs under names of our own, so that equal names from several folders (and
     // names the suite would misread) cannot collide.
     std::vector<std::string> args{program, "--headless", "--norestore", "--nolockcheck",
-                                  "-env:UserInstallation=" + FileUrl(work + "/lo")};
+                                  "-env:UserInstallation=" +
+                                      FileUrl(ProfileSetting().empty() ? work + "/lo" : ProfileSetting())};
     if (!inFilter.empty()) args.push_back("--infilter=" + inFilter);
     args.push_back("--convert-to");
     args.push_back(filter);
@@ -160,9 +183,14 @@ OfficeSuite::Result OfficeSuite::Convert(const std::vector<std::string>& inputs,
     if (args.back() == outDir) return Result::Done;
 
     const int limit = TimeLimitSetting() > 0 ? TimeLimitSetting() : DefaultTimeLimit(inputs);
-    const ProcessResult r = RunProcess(args, limit);
+    const std::vector<std::string>& names = ShownNames.empty() ? inputs : ShownNames;
+    const ProcessResult r =
+        HasApp() ? RunProcess(args, limit, App().GetUi(), Owner,
+                              [&](const std::string& output) { return ConvertingText(output, names); })
+                 : RunProcess(args, limit);
     if (r.State == ProcessResult::Status::NotStarted) return Result::NoSuite;
     if (r.State == ProcessResult::Status::TimedOut) return Result::TimedOut;
+    if (r.State == ProcessResult::Status::Cancelled) return Result::Cancelled;
     if (r.State == ProcessResult::Status::Killed) return Result::Failed;
 
     // Collect each input's outputs: first in the order the suite reported them, then

@@ -2,7 +2,8 @@
 // suite's converter over a batch of files. Inputs are linked under unique names into a
 // private folder, the suite writes its outputs into another, and every expected output
 // is checked for (the converter ends with code 0 also when it wrote nothing). A run
-// has a time limit after which the suite and its helpers are killed.
+// has a time limit after which the suite and its helpers are killed; while it runs the
+// user waits through Ui::WaitFor, sees which file is being converted and may stop it.
 #pragma once
 
 #include <string>
@@ -35,10 +36,11 @@ inline constexpr const char* HtmlAsText = "HTML (StarWriter)";
 class OfficeSuite {
 public:
     enum class Result {
-        Done,     // the suite ran; each input's outputs are in Outputs (empty when it failed)
-        NoSuite,  // the suite is not installed (or cannot be started)
-        Failed,   // no private folder, or the suite ended abnormally
-        TimedOut, // killed at the time limit
+        Done,      // the suite ran; each input's outputs are in Outputs (empty when it failed)
+        NoSuite,   // the suite is not installed (or cannot be started)
+        Failed,    // no private folder, or the suite ended abnormally
+        TimedOut,  // killed at the time limit
+        Cancelled, // stopped by the user while waiting (nothing of the run is used)
     };
 
     OfficeSuite() = default;
@@ -46,6 +48,11 @@ public:
     ~OfficeSuite();
     OfficeSuite(const OfficeSuite&) = delete;
     OfficeSuite& operator=(const OfficeSuite&) = delete;
+
+    // Parent of the window in which the user waits for the run.
+    UiOwner Owner = nullptr;
+    // Names shown while the run converts each input (the inputs' own names when empty).
+    std::vector<std::string> ShownNames;
 
     // Converts every input with `filter` in one run (`inFilter`, when given, tells the
     // suite how to open them). Outputs()[i] lists what the suite made of input i, in the
@@ -63,6 +70,8 @@ public:
     // Time limit of a run in milliseconds; 0 restores the default, which grows with the
     // number and size of the inputs.
     static void SetTimeLimit(int ms);
+    // The suite's own settings folder; empty (the default) is a folder in the work folder.
+    static void SetProfileFolder(std::string folder);
 
 private:
     void RemoveRunFolder();

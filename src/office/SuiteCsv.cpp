@@ -17,6 +17,7 @@ bool SuiteCsvReader::Open(const std::string& path) {
     if (file_) std::fclose(file_);
     file_ = std::fopen(path.c_str(), "rb");
     pos_ = end_ = 0;
+    valid_ = true;
     if (buf_.empty()) buf_ = ByteBuffer(TextStream::BufferSize);
     return file_ != nullptr;
 }
@@ -76,6 +77,9 @@ bool SuiteCsvReader::Next(std::vector<std::string>& fields) {
         }
     }
     fields.push_back(std::move(field));
+    if (quoted) valid_ = false;
+    for (const auto& f : fields)
+        if (f.find('\0') != std::string::npos || !IsValidUtf8(f)) valid_ = false;
     return true;
 }
 
@@ -89,7 +93,7 @@ bool SuiteCsvSize(const std::string& path, int64_t& records, int& columns) {
         ++records;
         columns = std::max(columns, static_cast<int>(fields.size()));
     }
-    return true;
+    return reader.Valid();
 }
 
 std::string DataCellText(const std::string& utf8, char delimiter) {

@@ -23,6 +23,9 @@ public:
     bool Open(const std::string& path);
     // The next record's fields (UTF-8, quotes removed); false at the end.
     bool Next(std::vector<std::string>& fields);
+    // False once the file showed it is no CSV text of the suite's: a NUL byte, bytes
+    // that are not UTF-8, or a quoted field still open at the end.
+    bool Valid() const { return valid_; }
 
 private:
     int Get();
@@ -31,9 +34,11 @@ private:
     std::FILE* file_ = nullptr;
     ByteBuffer buf_;
     size_t pos_ = 0, end_ = 0;
+    bool valid_ = true;
 };
 
-// Number of records and the largest field count of a file (what the sheet used).
+// Number of records and the largest field count of a file (what the sheet used); false
+// when it cannot be read or is no CSV text (SuiteCsvReader::Valid).
 bool SuiteCsvSize(const std::string& path, int64_t& records, int& columns);
 
 // The range of a read of sheets: 1-based and inclusive; a last value beyond the sheet

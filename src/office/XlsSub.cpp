@@ -21,6 +21,7 @@
 #include "platform/AtomicOutputFile.h"
 #include "platform/Cp932.h"
 #include "platform/TempFiles.h"
+#include "tools/ToolFiles.h"
 
 namespace dv {
 
@@ -435,23 +436,37 @@ namespace {
 // read the workbook.
 using SheetFiles = std::vector<std::string>;
 
-// Runs the suite over the workbooks. Shows 30069 when it is missing and 30092 when the
-// run failed as a whole; false then.
+// Reports a run of the suite that failed as a whole: 30069 when the suite is missing,
+// 30424 when it did not end within its time, 30092 when it failed otherwise, nothing
+// when the user stopped it. False then.
 bool ReportSuiteResult(UiOwner owner, OfficeSuite::Result r) {
-    if (r == OfficeSuite::Result::NoSuite) {
+    switch (r) {
+    case OfficeSuite::Result::Done:
+        return true;
+    case OfficeSuite::Result::NoSuite:
         MessageBoxById(owner, "", 30069, mb::Ok | mb::IconError);
-        return false;
-    }
-    if (r != OfficeSuite::Result::Done) {
+        break;
+    case OfficeSuite::Result::TimedOut:
+        MessageBoxById(owner, "", 30424, mb::Ok | mb::IconError);
+        break;
+    case OfficeSuite::Result::Cancelled:
+        break;
+    default:
         MessageBoxById(owner, "", 30092, mb::Ok | mb::IconError);
-        return false;
+        break;
     }
-    return true;
+    return false;
 }
 
-bool ReadWithSuite(UiOwner owner, OfficeSuite& suite, const std::vector<std::string>& workbooks,
-                   const char* filter) {
-    return ReportSuiteResult(owner, suite.Convert(workbooks, filter));
+// True when the suite wrote sheets for the workbook and every one is CSV text.
+bool SheetsReadable(const SheetFiles& sheets) {
+    if (sheets.empty()) return false;
+    for (const auto& csv : sheets) {
+        int64_t rows = 0;
+        int columns = 0;
+        if (!SuiteCsvSize(csv, rows, columns)) return false;
+    }
+    return true;
 }
 
 SheetRange MakeRange(int sheetFrom, int sheetTo, int rowFrom, int rowTo, int colFrom, int colTo, int stop,
@@ -472,31 +487,48 @@ std::string StemOf(const std::string& sheetCsv) {
     return name.substr(0, cut);
 }
 
+// Lines of the range of sheets into `out`.
+void WriteSheets(const SheetFiles& sheets, const SheetRange& range, ToolOutput& out) {
+    const int last = std::min<int64_t>(range.SheetTo, static_cast<int64_t>(sheets.size()));
+    for (int s = range.SheetFrom; s <= last; ++s)
+        ReadSheetLines(sheets[s - 1], range, [&](const std::string& line) { out.WriteLine(line); });
+}
+
 } // namespace
 
 CXlsSub::CXlsSub(UiOwner owner) : Owner(owner) {}
 CXlsSub::~CXlsSub() = default;
 
-void CXlsSub::PrepareWorkbooks(const std::vector<std::string>& workbooks, bool firstSheetOnly) {
+bool CXlsSub::PrepareWorkbooks(const std::vector<std::string>& workbooks, bool firstSheetOnly) {
     prepared_ = std::make_unique<OfficeSuite>();
+    prepared_->Owner = Owner;
     preparedInputs_ = workbooks;
-    preparedResult_ = static_cast<int>(
-        prepared_->Convert(workbooks, firstSheetOnly ? office::CsvFirstSheet : office::CsvAllSheets));
+    const OfficeSuite::Result r =
+        prepared_->Convert(workbooks, firstSheetOnly ? office::CsvFirstSheet : office::CsvAllSheets);
+    preparedResult_ = static_cast<int>(r);
+    cancelled_ = r == OfficeSuite::Result::Cancelled;
+    return ReportSuiteResult(Owner, r);
 }
 
 const std::vector<std::string>* CXlsSub::SheetsOf(OfficeSuite& local, const std::string& workbook) {
+    readFailed_ = false;
     OfficeSuite* suite = &local;
     size_t index = 0;
     const auto it = std::find(preparedInputs_.begin(), preparedInputs_.end(), workbook);
     if (prepared_ && it != preparedInputs_.end()) {
+        // A failed run was reported when it ended.
+        if (static_cast<OfficeSuite::Result>(preparedResult_) != OfficeSuite::Result::Done) return nullptr;
         suite = prepared_.get();
         index = static_cast<size_t>(it - preparedInputs_.begin());
-        if (!ReportSuiteResult(Owner, static_cast<OfficeSuite::Result>(preparedResult_))) return nullptr;
-    } else if (!ReadWithSuite(Owner, local, {workbook}, office::CsvAllSheets)) {
-        return nullptr;
+    } else {
+        local.Owner = Owner;
+        const OfficeSuite::Result r = local.Convert({workbook}, office::CsvAllSheets);
+        cancelled_ = r == OfficeSuite::Result::Cancelled;
+        if (!ReportSuiteResult(Owner, r)) return nullptr;
     }
-    if (suite->Outputs()[index].empty()) {
-        MessageBoxById(Owner, "", 30092, mb::Ok | mb::IconError);
+    if (!SheetsReadable(suite->Outputs()[index])) {
+        MessageBoxById(Owner, workbook + "\n", 30092, mb::Ok | mb::IconError);
+        readFailed_ = true;
         return nullptr;
     }
     return &suite->Outputs()[index];
@@ -515,8 +547,8 @@ bool CXlsSub::SaveWorkbookAsCsv(const std::string& source, const std::string& ta
     const SheetFiles* sheets = SheetsOf(suite, source);
     if (!sheets) return false;
     SuiteCsvReader reader;
-    auto out = TextStream::Open(target, TextStream::Mode::CreateReadWrite);
-    if (!reader.Open(sheets->front()) || !out) {
+    ToolOutput out;
+    if (!reader.Open(sheets->front()) || !out.Create(target)) {
         MessageBoxById(Owner, "", 30092, mb::Ok | mb::IconError);
         return false;
     }
@@ -541,10 +573,10 @@ bool CXlsSub::SaveWorkbookAsCsv(const std::string& source, const std::string& ta
             }
             line += '"';
         }
-        out->WriteLine(Utf8ToCp932(line));
+        out.WriteLine(Utf8ToCp932(line));
     }
-    if (!out->Close()) {
-        MessageBoxById(Owner, "", 30092, mb::Ok | mb::IconError);
+    if (!out.Commit(true)) {
+        MessageBoxById(Owner, target + "\n", 30039, mb::Ok | mb::IconError);
         return false;
     }
     return true;
@@ -560,42 +592,41 @@ int CXlsSub::ReadWorkbookToFiles(const std::string& workbook, const std::string&
     const SheetFiles* read = SheetsOf(suite, workbook);
     if (!read) return 0;
     const SheetFiles& sheets = *read;
-    std::unique_ptr<TextStream> out;
+    // Each file is put in place only once it was written whole; until then an existing
+    // file of that name stays as it was.
     if (!filePerSheet) {
-        out = TextStream::Open(output, TextStream::Mode::CreateReadWrite);
-        if (!out) {
+        ToolOutput out;
+        if (!out.Create(output)) {
             MessageBoxById(Owner, output + "\n", 30003, mb::Ok | mb::IconError);
             return 0;
         }
         ui.SetStatusInfo("作成中... " + output);
+        WriteSheets(sheets, range, out);
+        if (!out.Commit(true)) {
+            MessageBoxById(Owner, output + "\n", 30039, mb::Ok | mb::IconError);
+            return 0;
+        }
+        return 1;
     }
     std::string folder, base, ext;
     SplitPathParts(output, folder, base, ext);
     const int last = std::min<int64_t>(range.SheetTo, static_cast<int64_t>(sheets.size()));
     for (int s = range.SheetFrom; s <= last; ++s) {
         const std::string& csv = sheets[s - 1];
-        if (!filePerSheet) {
-            ReadSheetLines(csv, range, [&](const std::string& line) { out->WriteLine(line); });
-            continue;
-        }
         if (IsEmptySheet(csv, range)) continue;
         const std::string sheetPath =
             folder + base + "(" + DataFileName(GetSheetName(csv, StemOf(csv))) + ")." + ext;
-        auto sheetOut = TextStream::Open(sheetPath, TextStream::Mode::CreateReadWrite);
-        if (!sheetOut) {
+        ToolOutput sheetOut;
+        if (!sheetOut.Create(sheetPath)) {
             MessageBoxById(Owner, output + "\n", 30003, mb::Ok | mb::IconError);
             return 0;
         }
         ui.SetStatusInfo("作成中... " + sheetPath);
-        ReadSheetLines(csv, range, [&](const std::string& line) { sheetOut->WriteLine(line); });
-        if (!sheetOut->Close()) {
+        ReadSheetLines(csv, range, [&](const std::string& line) { sheetOut.WriteLine(line); });
+        if (!sheetOut.Commit(true)) {
             MessageBoxById(Owner, sheetPath + "\n", 30039, mb::Ok | mb::IconError);
             return 0;
         }
-    }
-    if (out && !out->Close()) {
-        MessageBoxById(Owner, output + "\n", 30039, mb::Ok | mb::IconError);
-        return 0;
     }
     return 1;
 }
@@ -607,28 +638,35 @@ int CXlsSub::ReadWorkbooksToOneFile(int count, const std::vector<std::string>& w
     Ui& ui = App().GetUi();
     const SheetRange range =
         MakeRange(sheetFrom, sheetTo, rowFrom, rowTo, colFrom, colTo, stopAtBlankRow, delimiter);
-    auto out = TextStream::Open(output, TextStream::Mode::CreateReadWrite);
-    if (!out) {
+    const std::vector<std::string> books(
+        workbooks.begin(), workbooks.begin() + std::min<size_t>(std::max(count, 0), workbooks.size()));
+    // One run of the suite reads every workbook; the output is written only afterwards,
+    // so a failed run leaves an existing file as it was.
+    OfficeSuite suite;
+    suite.Owner = Owner;
+    const OfficeSuite::Result r = suite.Convert(books, office::CsvAllSheets);
+    cancelled_ = r == OfficeSuite::Result::Cancelled;
+    if (!ReportSuiteResult(Owner, r)) return 0;
+    ToolOutput out;
+    if (!out.Create(output)) {
         MessageBoxById(Owner, output + "\n", 30003, mb::Ok | mb::IconError);
         return 0;
     }
-    const std::vector<std::string> books(
-        workbooks.begin(), workbooks.begin() + std::min<size_t>(std::max(count, 0), workbooks.size()));
-    // One run of the suite reads every workbook.
-    OfficeSuite suite;
-    if (!ReadWithSuite(Owner, suite, books, office::CsvAllSheets)) return 0;
+    // A workbook that cannot be read is named and passed over.
+    size_t readCount = 0;
     for (size_t w = 0; w < books.size(); ++w) {
         ui.SetStatusInfo("読込み中... " + books[w]);
         const SheetFiles& sheets = suite.Outputs()[w];
-        if (sheets.empty()) {
-            MessageBoxById(Owner, "", 30092, mb::Ok | mb::IconError);
+        if (!SheetsReadable(sheets)) {
+            MessageBoxById(Owner, books[w] + "\n", 30092, mb::Ok | mb::IconError);
             continue;
         }
-        const int last = std::min<int64_t>(range.SheetTo, static_cast<int64_t>(sheets.size()));
-        for (int s = range.SheetFrom; s <= last; ++s)
-            ReadSheetLines(sheets[s - 1], range, [&](const std::string& line) { out->WriteLine(line); });
+        ++readCount;
+        WriteSheets(sheets, range, out);
     }
-    if (!out->Close()) {
+    // Nothing read: nothing replaces the file.
+    if (readCount == 0 && !books.empty()) return 0;
+    if (!out.Commit(true)) {
         MessageBoxById(Owner, output + "\n", 30039, mb::Ok | mb::IconError);
         return 0;
     }
@@ -658,18 +696,17 @@ int CXlsSub::PreviewWorkbookInList(const std::string& workbook, std::vector<std:
     rows.clear();
     columnCount = 0;
     OfficeSuite suite;
+    suite.Owner = Owner;
     const OfficeSuite::Result r = suite.Convert({workbook}, office::CsvFirstSheet);
-    if (r == OfficeSuite::Result::NoSuite) {
-        MessageBoxById(Owner, "", 30069, mb::Ok | mb::IconError);
-        return 0;
-    }
-    if (r != OfficeSuite::Result::Done || suite.Outputs()[0].empty()) {
-        MessageBoxById(Owner, "", 30092, mb::Ok | mb::IconError);
+    cancelled_ = r == OfficeSuite::Result::Cancelled;
+    if (!ReportSuiteResult(Owner, r)) return r == OfficeSuite::Result::NoSuite ? 0 : 1;
+    int64_t usedRows = 0;
+    if (suite.Outputs()[0].empty() || !SuiteCsvSize(suite.Outputs()[0][0], usedRows, columnCount)) {
+        columnCount = 0;
+        MessageBoxById(Owner, workbook + "\n", 30092, mb::Ok | mb::IconError);
         return 1;
     }
     const std::string& csv = suite.Outputs()[0][0];
-    int64_t usedRows = 0;
-    SuiteCsvSize(csv, usedRows, columnCount);
     SuiteCsvReader reader;
     std::vector<std::string> fields;
     if (reader.Open(csv)) {

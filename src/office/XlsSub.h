@@ -71,7 +71,13 @@ public:
     // Reads the workbooks in one run of the suite ahead of the calls below, which then
     // take what was read instead of starting the suite for each workbook. With
     // firstSheetOnly only each workbook's first sheet is read (SaveWorkbookAsCsv).
-    void PrepareWorkbooks(const std::vector<std::string>& workbooks, bool firstSheetOnly = false);
+    // False (after the message) when the run failed as a whole or was stopped.
+    bool PrepareWorkbooks(const std::vector<std::string>& workbooks, bool firstSheetOnly = false);
+    // The last reading call failed because its workbook could not be read (it was named
+    // in the message); a job of several workbooks goes on with the next one.
+    bool ReadFailed() const { return readFailed_; }
+    // The user stopped the suite in the last run.
+    bool Cancelled() const { return cancelled_; }
     // The first sheet as a CSV file (CP932, quoted where needed, one line per row) at
     // target; an existing file is replaced.
     bool SaveWorkbookAsCsv(const std::string& source, const std::string& target);
@@ -94,14 +100,17 @@ public:
     static std::string GetSheetName(const std::string& sheetCsvPath, const std::string& workbookStem);
 
 private:
-    // The sheet files of a workbook (prepared, or read now into `local`); null after
-    // the message.
+    // The sheet files of a workbook (prepared, or read now into `local`), each checked
+    // to be CSV text; null after the message (none when a prepared run failed, as that
+    // was reported when it ended).
     const std::vector<std::string>* SheetsOf(OfficeSuite& local, const std::string& workbook);
 
     std::string shown_;
     std::unique_ptr<OfficeSuite> prepared_;
     std::vector<std::string> preparedInputs_;
     int preparedResult_ = 0;
+    bool readFailed_ = false;
+    bool cancelled_ = false;
 };
 
 // The cell type the bridge writes: true when the text reads back byte-identical as a

@@ -11,7 +11,7 @@
 #include "document/TextStream.h"
 #include "document/WorkStore.h"
 #include "office/XlsSub.h"
-#include "platform/AtomicOutputFile.h"
+#include "tools/ToolFiles.h"
 
 namespace dv {
 
@@ -51,10 +51,8 @@ bool RewriteExcelCsv(UiOwner owner, const std::string& source, const std::string
         MessageBoxById(owner, source + "\n", 30003, mb::Ok | mb::IconError);
         return false;
     }
-    AtomicOutputFile file;
-    std::unique_ptr<TextStream> out;
-    if (file.Create(destination)) out = TextStream::Open(file.TempPath(), TextStream::Mode::CreateReadWrite);
-    if (!out) {
+    ToolOutput out;
+    if (!out.Create(destination)) {
         MessageBoxById(owner, destination + "\n", 30039, mb::Ok | mb::IconError);
         return false;
     }
@@ -66,9 +64,9 @@ bool RewriteExcelCsv(UiOwner owner, const std::string& source, const std::string
                  i = FindDelimiterByte(text, ',', i + 1))
                 text[i] = '\t';
         }
-        out->WriteLine(text);
+        out.WriteLine(text);
     }
-    if (!out->Close() || !file.Commit(true)) {
+    if (in->Failed() || !out.Commit(true)) {
         MessageBoxById(owner, destination + "\n", 30039, mb::Ok | mb::IconError);
         return false;
     }
@@ -92,24 +90,29 @@ bool XlsToCsvJob::Run(const std::vector<std::string>& workbooks) {
 
 bool XlsToCsvJob::ConvertWorkbooksBySaveAs(const std::vector<std::string>& workbooks) {
     // One run of the suite reads them all.
-    xls_->PrepareWorkbooks(workbooks, true);
+    if (!xls_->PrepareWorkbooks(workbooks, true)) return false;
     const std::string work = GetWorkFolder(Owner, "");
     if (work.empty()) return false;
+    int converted = 0;
     for (const auto& book : workbooks) {
         std::string folder, base, ext;
         SplitPathParts(book, folder, base, ext);
         if (folder.empty() || ext.empty()) return false;
         const std::string final = OutputFolder + base + Extension();
         const std::string excelCsv = CreateUniqueTempFile(work, "xc");
-        if (excelCsv.empty() || !xls_->SaveWorkbookAsCsv(book, excelCsv)) {
+        if (excelCsv.empty()) return false;
+        if (!xls_->SaveWorkbookAsCsv(book, excelCsv)) {
             RemoveFile(excelCsv);
+            // A workbook that cannot be read was named; the others still follow.
+            if (xls_->ReadFailed()) continue;
             return false;
         }
         const bool ok = RewriteExcelCsv(Owner, excelCsv, final, Settings.FileType);
         RemoveFile(excelCsv);
         if (!ok) return false;
+        ++converted;
     }
-    return true;
+    return converted > 0;
 }
 
 bool XlsToCsvJob::ConvertOneWorkbook(const std::string& folder, const std::string& fileName) {
@@ -133,14 +136,19 @@ bool XlsToCsvJob::ConvertWorkbookRanges(const std::vector<std::string>& workbook
         books.push_back(book);
     }
     if (Settings.MakeType != 2) {
-        xls_->PrepareWorkbooks(books);
+        if (!xls_->PrepareWorkbooks(books)) return false;
+        int converted = 0;
         for (const auto& book : books) {
             std::string folder, base, ext;
             SplitPathParts(book, folder, base, ext);
             if (folder.empty() || ext.empty()) return false;
-            if (!ConvertOneWorkbook(folder, GetFileNameFromPath(book))) return false;
+            if (ConvertOneWorkbook(folder, GetFileNameFromPath(book))) {
+                ++converted;
+            } else if (!xls_->ReadFailed()) {
+                return false;
+            }
         }
-        return true;
+        return converted > 0;
     }
     std::string folder, base, ext;
     SplitPathParts(books[0], folder, base, ext);

@@ -1,5 +1,6 @@
 #include "platform/Process.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
@@ -50,14 +51,27 @@ std::string FindProgram(const std::string& name) {
     return {};
 }
 
-ProcessResult RunProcess(const std::vector<std::string>& args, int timeoutMs) {
-    ProcessResult result;
-    if (args.empty()) return result;
+namespace {
+
+long long NowMs() {
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+} // namespace
+
+ChildProcess::~ChildProcess() {
+    if (pid_ > 0) Finish();
+}
+
+bool ChildProcess::Start(const std::vector<std::string>& args, int timeoutMs) {
+    result_ = ProcessResult();
+    if (args.empty() || pid_ > 0) return false;
     const std::string program = FindProgram(args[0]);
-    if (program.empty()) return result;
+    if (program.empty()) return false;
 
     int pipeFds[2];
-    if (::pipe2(pipeFds, O_CLOEXEC) != 0) return result;
+    if (::pipe2(pipeFds, O_CLOEXEC) != 0) return false;
 
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
@@ -86,69 +100,109 @@ ProcessResult RunProcess(const std::vector<std::string>& args, int timeoutMs) {
     ::close(pipeFds[1]);
     if (rc != 0) {
         ::close(pipeFds[0]);
-        return result;
+        return false;
     }
+    pid_ = pid;
+    pipe_ = pipeFds[0];
+    deadlineMs_ = NowMs() + std::max(timeoutMs, 0);
+    ended_ = timedOut_ = cancelled_ = false;
+    return true;
+}
 
-    // Read the output until the pipe closes or the time runs out, then reap the child.
-    using Clock = std::chrono::steady_clock;
-    const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
-    bool timedOut = false;
-    bool pipeOpen = true;
-    // The child is only noticed (not reaped) while the loop runs: as a zombie it keeps
-    // its process id, so the group can be killed afterwards without hitting another process.
-    bool ended = false;
+bool ChildProcess::Poll(int maxWaitMs) {
+    if (pid_ <= 0 || timedOut_ || cancelled_) return true;
+    const long long start = NowMs();
     char buf[4096];
     while (true) {
-        if (!ended) {
+        // The child is only noticed (not reaped) here: as a zombie it keeps its process
+        // id, so its group can be killed afterwards without hitting another process.
+        if (!ended_) {
             siginfo_t info{};
-            if (::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
-                info.si_pid == pid)
-                ended = true;
+            if (::waitid(P_PID, static_cast<id_t>(pid_), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+                info.si_pid == pid_)
+                ended_ = true;
         }
-        if (ended && !pipeOpen) break;
-        const auto left =
-            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
-        if (left <= 0) {
-            timedOut = !ended;
-            break;
-        }
-        if (pipeOpen) {
-            pollfd p{pipeFds[0], POLLIN, 0};
-            const int n = ::poll(&p, 1, static_cast<int>(std::min<long long>(left, 50)));
-            if (n > 0) {
-                const ssize_t got = ::read(pipeFds[0], buf, sizeof buf);
-                if (got > 0) {
-                    if (result.Output.size() < MaxOutput)
-                        result.Output.append(
-                            buf, std::min(static_cast<size_t>(got), MaxOutput - result.Output.size()));
-                } else if (got == 0 || errno != EINTR) {
-                    pipeOpen = false;
-                }
+        // Take what is in the pipe now.
+        bool readSome = false;
+        for (int i = 0; pipe_ >= 0 && i < 64; ++i) {
+            pollfd p{pipe_, POLLIN, 0};
+            if (::poll(&p, 1, 0) <= 0) break;
+            const ssize_t got = ::read(pipe_, buf, sizeof buf);
+            if (got > 0) {
+                readSome = true;
+                std::string& out = result_.Output;
+                if (out.size() < MaxOutput)
+                    out.append(buf, std::min(static_cast<size_t>(got), MaxOutput - out.size()));
+            } else if (got == 0 || errno != EINTR) {
+                ::close(pipe_);
+                pipe_ = -1;
             }
+        }
+        // Ended, and the output closed, or kept open by a helper with nothing in it.
+        if (ended_ && (pipe_ < 0 || !readSome)) return true;
+        const long long now = NowMs();
+        if (now >= deadlineMs_) {
+            timedOut_ = !ended_;
+            return true;
+        }
+        const long long waitLeft = start + maxWaitMs - now;
+        if (waitLeft <= 0) return false;
+        const int slice = static_cast<int>(std::min({waitLeft, deadlineMs_ - now, 50LL}));
+        if (pipe_ >= 0) {
+            pollfd p{pipe_, POLLIN, 0};
+            ::poll(&p, 1, slice);
         } else {
             // The output is closed (a helper may keep it open); wait for the child itself.
-            ::usleep(10000);
-        }
-        // A finished child whose helpers keep the pipe open: stop reading.
-        if (ended && pipeOpen) {
-            pollfd p{pipeFds[0], POLLIN, 0};
-            if (::poll(&p, 1, 0) <= 0) break;
+            ::usleep(static_cast<useconds_t>(std::min(slice, 10)) * 1000);
         }
     }
-    ::close(pipeFds[0]);
-    KillGroup(pid);
+}
+
+void ChildProcess::Cancel() {
+    if (pid_ <= 0) return;
+    cancelled_ = true;
+    KillGroup(pid_);
+}
+
+ProcessResult ChildProcess::Finish() {
+    if (pid_ <= 0) return result_;
+    if (pipe_ >= 0) ::close(pipe_);
+    pipe_ = -1;
+    KillGroup(pid_);
     int status = 0;
-    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
     }
-    if (timedOut) {
-        result.State = ProcessResult::Status::TimedOut;
+    pid_ = -1;
+    if (cancelled_) {
+        result_.State = ProcessResult::Status::Cancelled;
+    } else if (timedOut_) {
+        result_.State = ProcessResult::Status::TimedOut;
     } else if (WIFEXITED(status)) {
-        result.State = ProcessResult::Status::Exited;
-        result.ExitCode = WEXITSTATUS(status);
+        result_.State = ProcessResult::Status::Exited;
+        result_.ExitCode = WEXITSTATUS(status);
     } else {
-        result.State = ProcessResult::Status::Killed;
+        result_.State = ProcessResult::Status::Killed;
     }
-    return result;
+    return result_;
+}
+
+ProcessResult RunProcess(const std::vector<std::string>& args, int timeoutMs) {
+    ChildProcess child;
+    if (!child.Start(args, timeoutMs)) return ProcessResult();
+    while (!child.Poll(1000)) {
+    }
+    return child.Finish();
+}
+
+ProcessResult RunProcess(const std::vector<std::string>& args, int timeoutMs, Ui& ui, UiOwner owner,
+                         const std::function<std::string(const std::string& output)>& text) {
+    ChildProcess child;
+    if (!child.Start(args, timeoutMs)) return ProcessResult();
+    const bool done = ui.WaitFor(
+        owner, [&](int maxWaitMs) { return child.Poll(maxWaitMs); },
+        [&] { return text ? text(child.Output()) : std::string(); });
+    if (!done) child.Cancel();
+    return child.Finish();
 }
 
 } // namespace dv

@@ -2,8 +2,11 @@
 // limit after which it and every process it started are killed.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
+
+#include "platform/Ui.h"
 
 namespace dv {
 
@@ -13,6 +16,7 @@ struct ProcessResult {
         Exited,     // ended by itself; ExitCode holds its code
         Killed,     // ended by a signal it did not send itself
         TimedOut,   // still running at the time limit: killed with its process group
+        Cancelled,  // stopped by the user: killed with its process group
     };
     Status State = Status::NotStarted;
     int ExitCode = -1;
@@ -21,11 +25,45 @@ struct ProcessResult {
     bool Ok() const { return State == Status::Exited && ExitCode == 0; }
 };
 
-// Runs args[0] (a path, or a name looked up in PATH) with args[1..], standard input
-// from the null device, in a process group of its own. Waits at most timeoutMs
-// milliseconds; then, and also after a normal end, whatever is left of its process
-// group is killed, so no helper process outlives the call.
+// One run of a program, step by step: started, polled until it ends, finished. The
+// program runs in a process group of its own; finishing (and the destructor) kills
+// whatever is left of that group, so no helper process outlives the run.
+class ChildProcess {
+public:
+    ChildProcess() = default;
+    ~ChildProcess();
+    ChildProcess(const ChildProcess&) = delete;
+    ChildProcess& operator=(const ChildProcess&) = delete;
+
+    // Starts args[0] (a path, or a name looked up in PATH) with args[1..], standard
+    // input from the null device; false when it could not be started.
+    bool Start(const std::vector<std::string>& args, int timeoutMs);
+    // Collects the program's output, waiting at most maxWaitMs; true once the program
+    // has ended or its time is up.
+    bool Poll(int maxWaitMs);
+    // The user stopped the run: the program and its helpers are killed at once.
+    void Cancel();
+    // Kills what is left of the group, reaps the program and gives the result.
+    ProcessResult Finish();
+    // The output collected so far.
+    const std::string& Output() const { return result_.Output; }
+
+private:
+    int pid_ = -1;
+    int pipe_ = -1;
+    long long deadlineMs_ = 0;
+    bool ended_ = false, timedOut_ = false, cancelled_ = false;
+    ProcessResult result_;
+};
+
+// Runs the program to its end and waits at most timeoutMs milliseconds (see ChildProcess).
 ProcessResult RunProcess(const std::vector<std::string>& args, int timeoutMs);
+
+// The same while the user waits through `ui` (Ui::WaitFor), which keeps the window alive
+// and may stop the run (Status::Cancelled). `text` tells, from the output so far, what
+// the program is doing now.
+ProcessResult RunProcess(const std::vector<std::string>& args, int timeoutMs, Ui& ui, UiOwner owner,
+                         const std::function<std::string(const std::string& output)>& text);
 
 // The full path of an executable program found in PATH (or the name itself when it
 // contains a separator and is executable); empty when there is none.

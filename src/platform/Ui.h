@@ -2,6 +2,7 @@
 // The GUI implements it with wxWidgets; tests use a scripted fake.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -94,6 +95,20 @@ public:
 
     // Opens a folder or document with the desktop's default application.
     virtual bool OpenWithDesktop(const std::string& path) = 0;
+
+    // Waits for work that runs outside the program (another process) and may take long.
+    // `poll` waits at most the given milliseconds and is true once the work has ended;
+    // `text` tells what the work is doing now (UTF-8). The GUI keeps its windows alive
+    // meanwhile and shows a modal progress window with a button that stops the wait.
+    // False when the user stopped it (the caller then ends the work).
+    virtual bool WaitFor(UiOwner owner, const std::function<bool(int maxWaitMs)>& poll,
+                         const std::function<std::string()>& text) {
+        (void)owner;
+        (void)text;
+        while (!poll(200)) {
+        }
+        return true;
+    }
 };
 
 // RAII wait cursor.

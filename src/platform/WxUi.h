@@ -17,6 +17,9 @@ namespace dv {
 std::unique_ptr<wxMessageDialog> MakeMessageDialog(wxWindow* parent, const std::string& text,
                                                    const std::string& caption, unsigned flags);
 
+// Name of the window WaitFor shows (wxWindow::FindWindowByName finds it).
+extern const char* const WaitWindowName;
+
 class WxUi : public Ui {
 public:
     // The frame whose status bar, gauge and title the Ui drives; set once the frame exists.
@@ -41,6 +44,9 @@ public:
     bool GetClipboardText(std::string& text) override;
     bool SetClipboardText(const std::string& text) override;
     bool OpenWithDesktop(const std::string& path) override;
+    // A modal window with what runs and 中止 (WxWait.cpp); short work shows none.
+    bool WaitFor(UiOwner owner, const std::function<bool(int maxWaitMs)>& poll,
+                 const std::function<std::string()>& text) override;
 
 private:
     wxFrame* frame_ = nullptr;

@@ -3,14 +3,30 @@
 #pragma once
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "document/StoreFixture.h"
 #include "office/OfficeSuite.h"
 
 namespace dv::test {
+
+// True while the process exists and is not a zombie (a killed orphan waits for its
+// new parent to reap it).
+inline bool Running(int pid) {
+    for (int i = 0; i < 50; ++i) {
+        std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+        std::string line;
+        if (!std::getline(stat, line)) return false;
+        const size_t close = line.rfind(')');
+        if (close != std::string::npos && close + 2 < line.size() && line[close + 2] == 'Z') return false;
+        ::usleep(20000);
+    }
+    return true;
+}
 
 class FakeSuiteTest : public StoreTest {
 protected:
@@ -37,7 +53,29 @@ for a in "$@"; do
   case "$a" in
     */in[0-9]*/in[0-9]*.*)
       grep -q '^bad' "$a" && continue
-      b=$(basename "$a"); printf 'text\n' > "$out/${b%.*}.$ext";;
+      b=$(basename "$a")
+      if [ "$ext" = pdf ]; then printf '%%PDF-1.4\n' > "$out/${b%.*}.pdf"; else printf 'text\n' > "$out/${b%.*}.$ext"; fi;;
+  esac
+done
+)");
+    }
+    // Writes each input's own bytes as what the suite made of it: "<stem>-Sheet1.csv" for
+    // a read of sheets, "<stem>.<type>" otherwise, and reports each input as the suite
+    // does; inputs whose content starts with "bad" get nothing.
+    void UseCopyingFake() {
+        UseFake(R"(out=""; filter=""; prev=""
+for a in "$@"; do
+  case "$prev" in --outdir) out="$a";; --convert-to) filter="$a";; esac
+  prev="$a"
+done
+ext="${filter%%:*}"
+for a in "$@"; do
+  case "$a" in
+    */in[0-9]*/in[0-9]*.*)
+      grep -q '^bad' "$a" && continue
+      b=$(basename "$a"); b="${b%.*}"
+      echo "convert $a -> $out/$b.$ext using filter : $filter"
+      if [ "$ext" = csv ]; then cp "$a" "$out/$b-Sheet1.csv"; else cp "$a" "$out/$b.$ext"; fi;;
   esac
 done
 )");

@@ -6,7 +6,11 @@
 #include <wx/checkbox.h>
 #include <wx/listctrl.h>
 #include <wx/radiobut.h>
+#include <wx/stattext.h>
 #include <wx/textctrl.h>
+#include <wx/timer.h>
+
+#include <chrono>
 
 #include <filesystem>
 #include <fstream>
@@ -15,9 +19,12 @@
 #include "office/BatchDlg.h"
 #include "office/CsvToXlsDlg.h"
 #include "office/DocToTxtDlg.h"
+#include "office/FakeSuite.h"
+#include "office/OfficeSuite.h"
 #include "office/XlsSub.h"
 #include "office/XlsToCsvDlg.h"
 #include "platform/Cp932.h"
+#include "platform/WxUi.h"
 #include "support/GuiFixtures.h"
 #include "view/ListCtrl.h"
 #include "view/XmlPreview.h"
@@ -211,6 +218,69 @@ TEST(OfficeDialogs, ListRowsForTheWorkbookExport) {
     const ExportList rows = ListRowsForExport(list, 2);
     ASSERT_EQ(rows.Rows.size(), 1u);
     EXPECT_EQ(rows.Rows[0], (std::vector<std::string>{"1", Utf8ToCp932("売上")}));
+    frame->Destroy();
+}
+
+// A run of the office suite keeps the window alive: the waiting window tells which
+// file is converted, timers fire while the suite runs, and 中止 kills the suite and
+// its helpers at once and leaves the output as it was.
+TEST(OfficeDialogs, SuiteRunKeepsTheWindowAliveAndStops) {
+    TempFolder folder("suitewait");
+    const std::string pidFile = folder.Path + "/helper.pid";
+    const std::string script = folder.Path + "/fake-suite";
+    std::ofstream(script) << "#!/bin/sh\nsleep 60 &\necho $! > '" << pidFile << "'\nsleep 60\n";
+    std::filesystem::permissions(script, std::filesystem::perms::owner_all);
+    OfficeSuite::SetProgram(script);
+    OfficeSuite::SetTimeLimit(60'000);
+    const std::string book = folder.Path + "/" + "売上.xlsx";
+    std::ofstream(book) << "PK";
+    const std::string out = folder.Path + "/book.csv";
+    std::ofstream(out) << "old\r\n";
+
+    WxUi wx;
+    Ui().Waiter = [&](UiOwner owner, const std::function<bool(int)>& poll,
+                      const std::function<std::string()>& text) { return wx.WaitFor(owner, poll, text); };
+    auto* frame = new wxFrame(nullptr, wxID_ANY, "main", wxDefaultPosition, wxSize(600, 400));
+    frame->Show();
+    int ticks = 0;
+    wxTimer tick;
+    tick.Bind(wxEVT_TIMER, [&](wxTimerEvent&) { ++ticks; });
+    tick.Start(100);
+    std::string shown;
+    wxTimer stopper;
+    stopper.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        wxWindow* w = wxWindow::FindWindowByName(WaitWindowName);
+        if (!w || ticks < 10) return;
+        stopper.Stop();
+        for (wxWindow* child : w->GetChildren())
+            if (auto* label = dynamic_cast<wxStaticText*>(child)) shown = label->GetLabel().utf8_string();
+        Picture(w, "office-wait.png");
+        Press(w, wxID_CANCEL);
+    });
+    stopper.Start(200);
+
+    const auto t0 = std::chrono::steady_clock::now();
+    CXlsSub xls(frame);
+    EXPECT_EQ(xls.ReadWorkbooksToOneFile(1, {book}, out, 1, xls::ToEnd, 1, xls::ToEnd, 1, xls::ToEnd, 1, ","),
+              0);
+    EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(40));
+    tick.Stop();
+    stopper.Stop();
+    Ui().Waiter = nullptr;
+    OfficeSuite::SetProgram("");
+    OfficeSuite::SetTimeLimit(0);
+    EXPECT_TRUE(xls.Cancelled());
+    EXPECT_GE(ticks, 10);
+    EXPECT_EQ(shown, "変換中... 売上.xlsx");
+    EXPECT_FALSE(Ui().Saw(LoadStringById(30092)));
+    std::ifstream in(out);
+    std::string line;
+    std::getline(in, line);
+    EXPECT_EQ(line, "old\r");
+    int helper = 0;
+    std::ifstream(pidFile) >> helper;
+    ASSERT_GT(helper, 0);
+    EXPECT_FALSE(Running(helper)) << "the suite's helper still runs";
     frame->Destroy();
 }
 

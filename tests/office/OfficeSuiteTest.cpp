@@ -1,12 +1,15 @@
 // The bridges with the real office suite: workbooks written by the bridge are read
 // back through the suite, and documents made by the bridge are converted again.
-// Each suite start costs a second or more, so the cases share their runs.
+// Each suite start costs a second or more, so the cases share their runs; the test run
+// starts the suite once ahead of them (tests/office/warm-suite.sh).
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 
 #include "document/StoreFixture.h"
 #include "office/DocSub.h"
+#include "office/OfficeSuite.h"
 #include "office/XlsSub.h"
 #include "office/XlsToCsv.h"
 
@@ -17,7 +20,20 @@ const char* Chars(const char8_t* utf8) {
     return reinterpret_cast<const char*>(utf8);
 }
 
-class OfficeSuiteTest : public StoreTest {};
+// The suite's settings folder that the test run warmed (DRAVELTON_OFFICE_PROFILE), and a
+// time limit that a slow start on a loaded machine stays within.
+class OfficeSuiteTest : public StoreTest {
+protected:
+    void SetUp() override {
+        if (const char* profile = std::getenv("DRAVELTON_OFFICE_PROFILE"))
+            OfficeSuite::SetProfileFolder(profile);
+        OfficeSuite::SetTimeLimit(30 * 60'000);
+    }
+    void TearDown() override {
+        OfficeSuite::SetProfileFolder("");
+        OfficeSuite::SetTimeLimit(0);
+    }
+};
 
 TEST_F(OfficeSuiteTest, WorkbooksWrittenAndReadBack) {
     // One sheet per CSV file; texts that look like numbers but would not read back

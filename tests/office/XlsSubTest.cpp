@@ -211,20 +211,6 @@ TEST_F(ExportTest, MissingCsvFileIsReported) {
     EXPECT_FALSE(std::filesystem::exists(UserPath("b.xlsx")));
 }
 
-// True while the process exists and is not a zombie (a killed orphan waits for its
-// new parent to reap it).
-bool Running(int pid) {
-    for (int i = 0; i < 50; ++i) {
-        std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-        std::string line;
-        if (!std::getline(stat, line)) return false;
-        const size_t close = line.rfind(')');
-        if (close != std::string::npos && close + 2 < line.size() && line[close + 2] == 'Z') return false;
-        ::usleep(20000);
-    }
-    return true;
-}
-
 TEST_F(FakeSuiteTest, SuiteThatWritesNothing) {
     UseFake("exit 0\n");
     const std::string book = UserFile("b.xlsx", "PK");
@@ -250,7 +236,7 @@ TEST_F(FakeSuiteTest, HangingSuiteIsKilledWithItsHelpers) {
     UseFake("sleep 60 &\necho $! > '" + pidFile + "'\nsleep 60\n");
     CDocSub doc;
     EXPECT_EQ(doc.ReadWordDocumentText(UserFile("d.doc", "x")), "");
-    EXPECT_TRUE(Shown(30015));
+    EXPECT_TRUE(Shown(30425));
     std::ifstream in(pidFile);
     int helper = 0;
     in >> helper;

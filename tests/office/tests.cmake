@@ -2,6 +2,7 @@ list(APPEND CORE_TEST_SOURCES office/XlsSubTest.cpp)
 list(APPEND CORE_TEST_SOURCES office/ConvertTest.cpp)
 list(APPEND CORE_TEST_SOURCES office/TextConvertTest.cpp)
 list(APPEND CORE_TEST_SOURCES office/FileImportTest.cpp)
+list(APPEND CORE_TEST_SOURCES office/SuiteFailureTest.cpp)
 # Tests that start the office suite (a few seconds each), labelled "office".
 list(APPEND OFFICE_TEST_SOURCES office/OfficeSuiteTest.cpp)
 list(APPEND GUI_TEST_SOURCES office/OfficeDlgGuiTest.cpp)

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <deque>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -78,6 +79,23 @@ public:
     bool OpenWithDesktop(const std::string& path) override {
         OpenedWithDesktop.push_back(path);
         return true;
+    }
+
+    // Waits by polling until the work ends, recording each text shown; with
+    // StopWaitAfterPolls >= 0 the user stops the wait after that many polls. `Waiter`,
+    // when set, waits instead (a GUI test puts the real window there).
+    int StopWaitAfterPolls = -1;
+    std::vector<std::string> WaitTexts;
+    std::function<bool(UiOwner, const std::function<bool(int)>&, const std::function<std::string()>&)> Waiter;
+    bool WaitFor(UiOwner owner, const std::function<bool(int)>& poll,
+                 const std::function<std::string()>& text) override {
+        if (Waiter) return Waiter(owner, poll, text);
+        for (int polls = 0;; ++polls) {
+            if (StopWaitAfterPolls >= 0 && polls >= StopWaitAfterPolls) return false;
+            if (poll(100)) return true;
+            const std::string now = text();
+            if (WaitTexts.empty() || WaitTexts.back() != now) WaitTexts.push_back(now);
+        }
     }
 
 private:

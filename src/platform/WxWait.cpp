@@ -1,0 +1,96 @@
+// The window shown while the program waits for work outside it (the office suite):
+// what is being done, a moving bar and 中止. It runs a modal event loop of its own, so
+// every window keeps painting and timers keep firing while the work goes on.
+#include <wx/app.h>
+#include <wx/button.h>
+#include <wx/dialog.h>
+#include <wx/gauge.h>
+#include <wx/sizer.h>
+#include <wx/stattext.h>
+#include <wx/timer.h>
+#include <wx/utils.h>
+
+#include "platform/WxText.h"
+#include "platform/WxUi.h"
+
+namespace dv {
+
+namespace {
+
+// How often the work is looked at while the window is open.
+constexpr int PollEveryMs = 50;
+// Work that ends within this time shows no window at all.
+constexpr int QuietMs = 300;
+
+class WaitWindow : public wxDialog {
+public:
+    WaitWindow(wxWindow* parent, const std::function<bool(int)>& poll,
+               const std::function<std::string()>& text)
+        : wxDialog(parent, wxID_ANY, wxTheApp ? wxTheApp->GetAppDisplayName() : wxString(), wxDefaultPosition,
+                   wxDefaultSize, wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX, WaitWindowName),
+          poll_(poll), text_(text), timer_(this) {
+        auto* box = new wxBoxSizer(wxVERTICAL);
+        label_ = new wxStaticText(this, wxID_ANY, CurrentText(), wxDefaultPosition, wxDefaultSize,
+                                  wxST_NO_AUTORESIZE | wxST_ELLIPSIZE_MIDDLE);
+        label_->SetMinSize(wxSize(FromDIP(440), -1));
+        box->Add(label_, 0, wxEXPAND | wxALL, FromDIP(12));
+        gauge_ = new wxGauge(this, wxID_ANY, 100, wxDefaultPosition, wxSize(FromDIP(440), FromDIP(16)),
+                             wxGA_HORIZONTAL | wxGA_SMOOTH);
+        box->Add(gauge_, 0, wxEXPAND | wxLEFT | wxRIGHT, FromDIP(12));
+        auto* stop = new wxButton(this, wxID_CANCEL, wxString::FromUTF8("中止(&C)"));
+        box->Add(stop, 0, wxALIGN_CENTER | wxALL, FromDIP(12));
+        SetSizerAndFit(box);
+        SetEscapeId(wxID_CANCEL);
+        stop->SetDefault();
+        stop->SetFocus();
+        if (parent)
+            CentreOnParent();
+        else
+            Centre();
+        Bind(wxEVT_TIMER, &WaitWindow::OnTimer, this);
+        gauge_->Pulse();
+        timer_.Start(PollEveryMs);
+    }
+    ~WaitWindow() override { timer_.Stop(); }
+
+private:
+    wxString CurrentText() const { return WxFromUtf8(text_ ? text_() : std::string()); }
+
+    void OnTimer(wxTimerEvent&) {
+        if (finished_) return;
+        if (poll_(0)) {
+            finished_ = true;
+            timer_.Stop();
+            EndModal(wxID_OK);
+            return;
+        }
+        const wxString now = CurrentText();
+        if (now != label_->GetLabel()) label_->SetLabel(now);
+        gauge_->Pulse();
+    }
+
+    std::function<bool(int)> poll_;
+    std::function<std::string()> text_;
+    wxTimer timer_;
+    wxStaticText* label_ = nullptr;
+    wxGauge* gauge_ = nullptr;
+    bool finished_ = false;
+};
+
+} // namespace
+
+const char* const WaitWindowName = "dvWaitWindow";
+
+bool WxUi::WaitFor(UiOwner owner, const std::function<bool(int maxWaitMs)>& poll,
+                   const std::function<std::string()>& text) {
+    // Short work ends before a window would be worth showing.
+    for (wxLongLong start = wxGetLocalTimeMillis(); wxGetLocalTimeMillis() - start < QuietMs;)
+        if (poll(PollEveryMs)) return true;
+    wxWindow* parent = owner ? static_cast<wxWindow*>(owner) : static_cast<wxWindow*>(frame_);
+    // The wait cursor of the command would hide that 中止 can be pressed.
+    wxBusyCursorSuspender notBusy;
+    WaitWindow window(parent, poll, text);
+    return window.ShowModal() == wxID_OK;
+}
+
+} // namespace dv

@@ -1,0 +1,221 @@
+// What a failing office suite leaves behind: the outputs of the workbook and document
+// conversions stay as they were when the suite is missing, hangs, crashes, writes
+// nothing or writes garbage; one unreadable workbook among several is named and the
+// others are converted; a time-out says so; the user can stop a run (fake programs in
+// the suite's place).
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+
+#include "common/StringTable.h"
+#include "office/DocSub.h"
+#include "office/DocToTxt.h"
+#include "office/FakeSuite.h"
+#include "office/XlsSub.h"
+#include "office/XlsToCsv.h"
+
+namespace dv::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string u8s(const char8_t* s) {
+    return reinterpret_cast<const char*>(s);
+}
+
+class SuiteFailureTest : public FakeSuiteTest {
+protected:
+    XlsToCsvSettings RangeJob(int makeType) {
+        XlsToCsvSettings s;
+        s.Job = 1;
+        s.MakeType = makeType;
+        return s;
+    }
+    // A workbook the copying fake "reads" as one sheet holding `csv`.
+    std::string Book(const std::string& name, const std::string& csv) { return UserFile(name, csv); }
+    size_t MessageCount() const { return t_.ui.Messages.size(); }
+};
+
+// A suite that fails as a whole leaves the existing one-for-all file as it was and
+// the job fails; a time-out says it timed out.
+TEST_F(SuiteFailureTest, OneFileForAllKeepsTheOldFileWhenTheSuiteFails) {
+    const struct {
+        const char* Name;
+        std::string Script; // empty: the suite is missing
+        int Message;
+    } cases[] = {
+        {"missing", "", 30069},         {"writes nothing", "exit 0\n", 30092},
+        {"fails", "exit 1\n", 30092},   {"crashes", "kill -9 $$\n", 30092},
+        {"hangs", "sleep 30\n", 30424},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        t_.ui.Messages.clear();
+        if (c.Script.empty())
+            OfficeSuite::SetProgram(UserPath("no-such-suite"));
+        else
+            UseFake(c.Script);
+        const std::string old = UserFile("book.csv", "old,data\r\n");
+        XlsToCsvJob job(nullptr, RangeJob(2), "");
+        Ui().QueueAnswer(mb::IdYes); // replace book.csv
+        EXPECT_FALSE(job.Run({UserFile("book.xlsx", "1,2\n"), UserFile("more.xlsx", "3,4\n")}));
+        EXPECT_EQ(ReadAll(old), "old,data\r\n");
+        EXPECT_TRUE(Shown(c.Message));
+        if (c.Message == 30424) {
+            EXPECT_FALSE(Shown(30092));
+        }
+        for (const auto& e : fs::directory_iterator(UserPath("")))
+            EXPECT_NE(e.path().filename().string()[0], '.') << "temporary left: " << e.path();
+    }
+}
+
+// Sheet files that are no CSV text are refused, not loaded; an unreadable workbook
+// among several is named and the others are converted, in every way of making files.
+TEST_F(SuiteFailureTest, UnreadableWorkbookAmongSeveralIsNamedAndPassedOver) {
+    UseCopyingFake();
+    const std::string good1 = Book("a.xlsx", "1,2\n");
+    const std::string unread = Book("b.xlsx", "bad");
+    const std::string garbage = Book("c.xlsx", std::string("PK\x03\x04\0\0\xff\xfe,x\n", 11));
+    const std::string good2 = Book("d.xlsx", u8s(u8"名前,\"x,y\"\n"));
+    const std::vector<std::string> books{good1, unread, garbage, good2};
+    auto namedBoth = [&] { return Ui().Saw(unread + "\n") && Ui().Saw(garbage + "\n"); };
+
+    UserFile("a.csv", "old\r\n");
+    XlsToCsvJob all(nullptr, RangeJob(2), "");
+    Ui().QueueAnswer(mb::IdYes);
+    EXPECT_TRUE(all.Run(books));
+    EXPECT_EQ(ReadAll(UserPath("a.csv")), J(u8"1,2\r\n名前,xy\r\n"));
+    EXPECT_TRUE(namedBoth());
+
+    for (const int makeType : {0, 1}) {
+        t_.ui.Messages.clear();
+        fs::remove(UserPath("a.csv"));
+        XlsToCsvJob each(nullptr, RangeJob(makeType), "");
+        EXPECT_TRUE(each.Run(books)) << makeType;
+        const std::string a = makeType == 0 ? "a(Sheet1).csv" : "a.csv";
+        const std::string d = makeType == 0 ? "d(Sheet1).csv" : "d.csv";
+        EXPECT_EQ(ReadAll(UserPath(a)), "1,2\r\n");
+        EXPECT_EQ(ReadAll(UserPath(d)), J(u8"名前,xy\r\n"));
+        EXPECT_FALSE(fs::exists(UserPath("b.csv")) || fs::exists(UserPath("c.csv")));
+        EXPECT_TRUE(namedBoth());
+    }
+
+    t_.ui.Messages.clear();
+    XlsToCsvSettings fast;
+    fast.FileType = 1;
+    XlsToCsvJob quick(nullptr, fast, "");
+    EXPECT_TRUE(quick.Run(books));
+    EXPECT_EQ(ReadAll(UserPath("d.tsv")), J(u8"名前\txy\r\n"));
+    EXPECT_FALSE(fs::exists(UserPath("c.tsv")));
+    EXPECT_TRUE(namedBoth());
+
+    // Nothing readable at all: a failure, the old file untouched.
+    t_.ui.Messages.clear();
+    UserFile("b.csv", "old\r\n");
+    XlsToCsvJob none(nullptr, RangeJob(2), "");
+    Ui().QueueAnswer(mb::IdYes);
+    EXPECT_FALSE(none.Run({unread, garbage}));
+    EXPECT_EQ(ReadAll(UserPath("b.csv")), "old\r\n");
+    EXPECT_TRUE(OfficeFolderEmpty());
+}
+
+// The user stops a run: the suite and its helpers end at once, nothing is written or
+// reported, and the window told which file was being converted.
+TEST_F(SuiteFailureTest, StoppedRunKillsTheSuiteAndLeavesOutputs) {
+    const std::string pidFile = UserPath("helper.pid");
+    UseFake(
+        "for a in \"$@\"; do case \"$a\" in */in[0-9]*/in*) echo \"convert $a -> x.csv using filter : f\";; "
+        "esac; done\nsleep 60 &\necho $! > '" +
+        pidFile + "'\nsleep 60\n");
+    OfficeSuite::SetTimeLimit(60'000);
+    Ui().StopWaitAfterPolls = 5;
+    const std::string old = UserFile("a.csv", "old\r\n");
+    XlsToCsvJob job(nullptr, RangeJob(2), "");
+    Ui().QueueAnswer(mb::IdYes);
+    const auto t0 = std::chrono::steady_clock::now();
+    EXPECT_FALSE(job.Run({UserFile("a.xlsx", "1\n"), UserFile(u8s(u8"売上.xlsx"), "2\n")}));
+    EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(30));
+    EXPECT_EQ(ReadAll(old), "old\r\n");
+    EXPECT_EQ(MessageCount(), 1u); // the replace question only
+    ASSERT_FALSE(Ui().WaitTexts.empty());
+    EXPECT_EQ(Ui().WaitTexts.back(), u8s(u8"変換中... 売上.xlsx (2/2)"));
+    std::ifstream in(pidFile);
+    int helper = 0;
+    in >> helper;
+    ASSERT_GT(helper, 0);
+    EXPECT_FALSE(Running(helper));
+    EXPECT_TRUE(OfficeFolderEmpty());
+}
+
+TEST(DocSub, WhatCountsAsText) {
+    const struct {
+        std::string Utf8;
+        bool Text;
+    } cases[] = {
+        {u8s(u8"\uFEFF一行目\n二行目\n"), true},
+        {"plain words\n", true},
+        {u8s(u8"\uFEFF\n"), false},        // nothing but a line end
+        {"", false},                       // nothing at all
+        {u8s(u8"\uFEFF   \n\t\n"), false}, // blanks only
+        // Word's symbol-font characters (private use) among a Japanese text.
+        {u8s(u8"記号\uF0E8と\uF0FCです\n"), true},
+        // A damaged file read as 16-bit text.
+        {u8s(u8"\uFEFF\u2055\uE807\uCA67\uEBF2\u4A1D\u4A7D\u0D3C\u06C0\uFE84\u9099\u2BA8\uCC6E?\uEFD0\n"),
+         false},
+        {std::string("text\0more\n", 10), false}, // a NUL byte
+        {"caf\xC3", false},                       // cut UTF-8
+        {"\x01\x02\x03\x04\x05\x06 ab\n", false}, // control characters
+    };
+    for (const auto& c : cases) EXPECT_EQ(IsDocumentText(c.Utf8), c.Text) << c.Utf8;
+}
+
+// A damaged or empty document is a failure that names it; its old text file stays.
+TEST_F(SuiteFailureTest, DocumentThatIsNoTextFails) {
+    UseCopyingFake();
+    fs::create_directory(root_ / "out");
+    const std::string out = (root_ / "out").string();
+    std::ofstream((root_ / "out" / "broken.txt").string(), std::ios::binary) << "old text\r\n";
+    const std::vector<std::string> rows = {
+        UserFile("good.doc", u8s(u8"\uFEFF本文です\n")),
+        UserFile("broken.doc", u8s(u8"\uFEFF\u2055\uE807\uCA67\uEBF2\u4A1D\u4A7D\u0D3C\u06C0\uFE84\n")),
+        UserFile("empty.docx", u8s(u8"\uFEFF\n")),
+    };
+    DocToTxtSettings s;
+    s.MakeTXT = 1;
+    s.MakePDF = 0;
+    DocToTxtJob job(s, out);
+    std::vector<std::string> st(rows.size());
+    job.ConvertListedFiles(rows, [&](size_t i, const char* status) { st[i] = status; });
+    EXPECT_EQ(st, (std::vector<std::string>{"変換完了", "変換失敗", "変換失敗"}));
+    EXPECT_EQ(job.Count, 1);
+    EXPECT_EQ(ReadAll((root_ / "out" / "good.txt").string()), J(u8"本文です\r\n"));
+    EXPECT_EQ(ReadAll((root_ / "out" / "broken.txt").string()), "old text\r\n");
+    EXPECT_FALSE(fs::exists(root_ / "out" / "empty.txt"));
+    EXPECT_TRUE(Ui().Saw(rows[1] + "\n") && Ui().Saw(rows[2] + "\n"));
+
+    // A PDF that is no PDF is refused as well; the search tool's read names the file.
+    t_.ui.Messages.clear();
+    CDocSub word;
+    EXPECT_EQ(word.ConvertWordDocument(rows[0], "", UserPath("good.pdf")), 0);
+    EXPECT_FALSE(fs::exists(UserPath("good.pdf")));
+    EXPECT_EQ(word.ReadWordDocumentText(rows[1]), "");
+    EXPECT_TRUE(Ui().Saw(rows[1] + "\n"));
+    EXPECT_TRUE(Shown(30015));
+}
+
+// A suite that hangs over a document says it timed out.
+TEST_F(SuiteFailureTest, DocumentTimeOutSaysSo) {
+    UseFake("sleep 30\n");
+    CDocSub word;
+    EXPECT_EQ(word.ConvertWordDocument(UserFile("d.doc", "x"), UserPath("d.txt"), ""), 0);
+    EXPECT_TRUE(Shown(30425));
+    EXPECT_FALSE(Shown(30015));
+    EXPECT_FALSE(fs::exists(UserPath("d.txt")));
+}
+
+} // namespace
+} // namespace dv::test
