@@ -187,6 +187,7 @@ TEST_F(SuiteFailureTest, DocumentThatIsNoTextFails) {
     DocToTxtSettings s;
     s.MakeTXT = 1;
     s.MakePDF = 0;
+    s.NoChange = 0; // the old text file may carry the document's time stamp
     DocToTxtJob job(s, out);
     std::vector<std::string> st(rows.size());
     job.ConvertListedFiles(rows, [&](size_t i, const char* status) { st[i] = status; });
