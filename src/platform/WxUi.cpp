@@ -2,14 +2,21 @@
 
 #include <memory>
 
+#include <wx/artprov.h>
+#include <wx/button.h>
 #include <wx/clipbrd.h>
+#include <wx/dcclient.h>
 #include <wx/dirdlg.h>
+#include <wx/display.h>
 #include <wx/filedlg.h>
 #include <wx/filename.h>
 #include <wx/gauge.h>
-#include <wx/msgdlg.h>
+#include <wx/sizer.h>
+#include <wx/statbmp.h>
+#include <wx/stattext.h>
 #include <wx/utils.h>
 
+#include "platform/TextWrap.h"
 #include "platform/WxText.h"
 
 namespace dv {
@@ -31,6 +38,12 @@ wxString Wildcard(const std::vector<FileFilter>& filters) {
     return w.empty() ? wxString("*") : w;
 }
 
+// A chooser asked for without a title takes the desktop's usual one: the toolkit would
+// leave its title bar empty.
+wxString ChooserTitle(const std::string& title, const char* usual) {
+    return WxFromUtf8(title.empty() ? std::string(usual) : title);
+}
+
 } // namespace
 
 void WxUi::AttachFrame(wxFrame* frame, wxGauge* gauge) {
@@ -38,49 +51,108 @@ void WxUi::AttachFrame(wxFrame* frame, wxGauge* gauge) {
     gauge_ = gauge;
 }
 
-std::unique_ptr<wxMessageDialog> MakeMessageDialog(wxWindow* parent, const std::string& text,
-                                                   const std::string& caption, unsigned flags) {
-    long style = 0;
-    switch (flags & mb::ButtonMask) {
-    case mb::YesNo:
-        style |= wxYES_NO;
-        break;
-    case mb::YesNoCancel:
-        style |= wxYES_NO | wxCANCEL;
-        break;
-    case mb::OkCancel:
-        style |= wxOK | wxCANCEL;
-        break;
-    default:
-        style |= wxOK;
-        break;
-    }
+MessageDialogWx::MessageDialogWx(wxWindow* parent, const std::string& text, const std::string& caption,
+                                 unsigned flags)
+    : wxDialog(parent, wxID_ANY, WxFromUtf8(caption), wxDefaultPosition, wxDefaultSize,
+               // A question of yes or no has no way out but its answers.
+               (flags & mb::ButtonMask) == mb::YesNo ? wxCAPTION | wxSYSTEM_MENU : wxDEFAULT_DIALOG_STYLE) {
+    wxArtID art;
     switch (flags & mb::IconMask) {
     case mb::IconError:
-        style |= wxICON_ERROR;
+        art = wxART_ERROR;
         break;
     case mb::IconQuestion:
-        style |= wxICON_QUESTION;
+        art = wxART_QUESTION;
         break;
     case mb::IconWarning:
-        style |= wxICON_WARNING;
+        art = wxART_WARNING;
         break;
     case mb::IconInformation:
-        style |= wxICON_INFORMATION;
+        art = wxART_INFORMATION;
         break;
     default:
         break;
     }
-    if (flags & mb::DefButton2) style |= (style & wxYES_NO) ? wxNO_DEFAULT : wxCANCEL_DEFAULT;
-    auto dlg = std::make_unique<wxMessageDialog>(parent, WxFromUtf8(text), WxFromUtf8(caption), style);
-    // The texts name the buttons in Japanese, whatever the toolkit's language.
-    const wxString yes = wxString::FromUTF8("はい(&Y)"), no = wxString::FromUTF8("いいえ(&N)");
-    const wxString ok = "OK", cancel = wxString::FromUTF8("キャンセル");
-    if (style & wxYES_NO)
-        dlg->SetYesNoCancelLabels(yes, no, cancel);
-    else
-        dlg->SetOKCancelLabels(ok, cancel);
-    return dlg;
+    if (!art.empty()) icon_ = wxArtProvider::GetBitmap(art, wxART_MESSAGE_BOX);
+
+    // The text keeps its own lines; a line wider than about half the screen is broken.
+    wxClientDC dc(this);
+    dc.SetFont(GetFont());
+    const int display = parent ? wxDisplay::GetFromWindow(parent) : wxNOT_FOUND;
+    const int screenWidth =
+        wxDisplay(display == wxNOT_FOUND ? 0u : static_cast<unsigned>(display)).GetClientArea().width;
+    const int maxWidth = std::max(300, screenWidth / 2);
+    const auto lines = WrapText(text, maxWidth, [&dc](std::string_view piece) {
+        return dc.GetTextExtent(WxFromUtf8(std::string(piece))).x;
+    });
+    for (size_t i = 0; i < lines.size(); ++i) {
+        if (i) lines_ += "\n";
+        lines_ += WxFromUtf8(lines[i]);
+    }
+
+    auto* top = new wxBoxSizer(wxVERTICAL);
+    auto* body = new wxBoxSizer(wxHORIZONTAL);
+    if (icon_.IsOk()) body->Add(new wxStaticBitmap(this, wxID_ANY, icon_), 0, wxALL, 12);
+    // wxST_NO_AUTORESIZE off and no wrapping: the label is as wide as its longest line.
+    auto* label = new wxStaticText(this, wxID_ANY, lines_);
+    body->Add(label, 1, wxALIGN_CENTER_VERTICAL | wxTOP | wxBOTTOM | wxRIGHT | (icon_.IsOk() ? 0 : wxLEFT),
+              14);
+    top->Add(body, 1, wxEXPAND);
+
+    struct Button {
+        int Id;
+        const char* Label;
+    };
+    std::vector<Button> buttons;
+    int defaultId = wxID_OK, escapeId = wxID_OK;
+    switch (flags & mb::ButtonMask) {
+    case mb::YesNo:
+        buttons = {{wxID_YES, "はい(&Y)"}, {wxID_NO, "いいえ(&N)"}};
+        defaultId = flags & mb::DefButton2 ? wxID_NO : wxID_YES;
+        escapeId = wxID_NONE;
+        break;
+    case mb::YesNoCancel:
+        buttons = {{wxID_YES, "はい(&Y)"}, {wxID_NO, "いいえ(&N)"}, {wxID_CANCEL, "キャンセル"}};
+        defaultId = flags & mb::DefButton2 ? wxID_NO : wxID_YES;
+        escapeId = wxID_CANCEL;
+        break;
+    case mb::OkCancel:
+        buttons = {{wxID_OK, "OK"}, {wxID_CANCEL, "キャンセル"}};
+        defaultId = flags & mb::DefButton2 ? wxID_CANCEL : wxID_OK;
+        escapeId = wxID_CANCEL;
+        break;
+    default:
+        buttons = {{wxID_OK, "OK"}};
+        break;
+    }
+    auto* row = new wxBoxSizer(wxHORIZONTAL);
+    for (const Button& b : buttons) {
+        auto* button = new wxButton(this, b.Id, WxFromUtf8(b.Label));
+        row->Add(button, 0, wxLEFT | wxRIGHT, 4);
+        button->Bind(wxEVT_BUTTON, [this, id = b.Id](wxCommandEvent&) { EndModal(id); });
+        if (b.Id == defaultId) {
+            button->SetDefault();
+            button->SetFocus();
+        }
+    }
+    top->Add(row, 0, wxALIGN_CENTER | wxBOTTOM, 10);
+    SetEscapeId(escapeId);
+    SetAffirmativeId(defaultId);
+
+    // Wide enough for the whole caption beside the title bar's buttons.
+    wxFont captionFont = GetFont();
+    captionFont.MakeBold();
+    dc.SetFont(captionFont);
+    const int captionWidth = dc.GetTextExtent(GetTitle()).x + 120;
+    SetSizer(top);
+    top->SetMinSize(wxSize(std::min(captionWidth, screenWidth - 40), -1));
+    top->SetSizeHints(this);
+    CentreOnParent();
+}
+
+std::unique_ptr<MessageDialogWx> MakeMessageDialog(wxWindow* parent, const std::string& text,
+                                                   const std::string& caption, unsigned flags) {
+    return std::make_unique<MessageDialogWx>(parent, text, caption, flags);
 }
 
 int WxUi::MessageBox(UiOwner owner, const std::string& text, const std::string& caption, unsigned flags) {
@@ -139,8 +211,8 @@ std::vector<std::string> WxUi::ChooseOpenFiles(UiOwner owner, const std::string&
                                                const std::vector<FileFilter>& filters,
                                                const std::string& initialDir, bool multiple) {
     long style = wxFD_OPEN | wxFD_FILE_MUST_EXIST | (multiple ? wxFD_MULTIPLE : 0);
-    wxFileDialog dlg(Owner(owner) ? Owner(owner) : frame_, WxFromUtf8(title), WxFromUtf8(initialDir), "",
-                     Wildcard(filters), style);
+    wxFileDialog dlg(Owner(owner) ? Owner(owner) : frame_, ChooserTitle(title, "開く"), WxFromUtf8(initialDir),
+                     "", Wildcard(filters), style);
     std::vector<std::string> out;
     if (dlg.ShowModal() != wxID_OK) return out;
     wxArrayString paths;
@@ -155,13 +227,14 @@ std::vector<std::string> WxUi::ChooseOpenFiles(UiOwner owner, const std::string&
 std::string WxUi::ChooseSaveFile(UiOwner owner, const std::string& title,
                                  const std::vector<FileFilter>& filters, const std::string& initialDir,
                                  const std::string& defaultName) {
-    wxFileDialog dlg(Owner(owner) ? Owner(owner) : frame_, WxFromUtf8(title), WxFromUtf8(initialDir),
-                     WxFromUtf8(defaultName), Wildcard(filters), wxFD_SAVE);
+    wxFileDialog dlg(Owner(owner) ? Owner(owner) : frame_, ChooserTitle(title, "名前を付けて保存"),
+                     WxFromUtf8(initialDir), WxFromUtf8(defaultName), Wildcard(filters), wxFD_SAVE);
     return dlg.ShowModal() == wxID_OK ? Utf8FromWx(dlg.GetPath()) : std::string();
 }
 
 std::string WxUi::ChooseFolder(UiOwner owner, const std::string& title, const std::string& initialDir) {
-    wxDirDialog dlg(Owner(owner) ? Owner(owner) : frame_, WxFromUtf8(title), WxFromUtf8(initialDir));
+    wxDirDialog dlg(Owner(owner) ? Owner(owner) : frame_, ChooserTitle(title, "フォルダーの参照"),
+                    WxFromUtf8(initialDir));
     return dlg.ShowModal() == wxID_OK ? Utf8FromWx(dlg.GetPath()) : std::string();
 }
 

@@ -3,18 +3,36 @@
 
 #include <memory>
 
+#include <wx/bitmap.h>
+#include <wx/dialog.h>
+
 #include "platform/Ui.h"
 
 class wxFrame;
-class wxMessageDialog;
 class wxWindow;
 class wxGauge;
 class wxStatusBar;
 
 namespace dv {
 
-// The message box of `flags` (buttons, icon, default button) with Japanese button labels.
-std::unique_ptr<wxMessageDialog> MakeMessageDialog(wxWindow* parent, const std::string& text,
+// The program's message box: the art provider's picture of its kind (error, warning,
+// question, information: the toolkit draws none from the flags), the text in lines as
+// wide as the text needs (long lines broken where Japanese text may be broken), a width
+// that shows the whole caption, and Japanese buttons. ShowModal returns wxID_OK,
+// wxID_CANCEL, wxID_YES or wxID_NO.
+class MessageDialogWx : public wxDialog {
+public:
+    MessageDialogWx(wxWindow* parent, const std::string& text, const std::string& caption, unsigned flags);
+    // The picture shown (not ok without an icon flag) and the lines of the text.
+    const wxBitmap& Icon() const { return icon_; }
+    const wxString& Lines() const { return lines_; }
+
+private:
+    wxBitmap icon_;
+    wxString lines_;
+};
+
+std::unique_ptr<MessageDialogWx> MakeMessageDialog(wxWindow* parent, const std::string& text,
                                                    const std::string& caption, unsigned flags);
 
 // Name of the window WaitFor shows (wxWindow::FindWindowByName finds it).

@@ -1,37 +1,91 @@
-// The toolkit's side of Ui: message boxes speak Japanese whatever the locale.
+// The toolkit's side of Ui: the program's message box, with its picture, its Japanese
+// buttons and a width that fits its text and caption.
 #include <gtest/gtest.h>
-#include <wx/msgdlg.h>
+
+#include <algorithm>
+
+#include <wx/button.h>
+#include <wx/dcclient.h>
 
 #include "platform/Ui.h"
 #include "platform/WxUi.h"
 
 namespace {
 
-TEST(WxUi, MessageBoxButtonsAreJapanese) {
+wxString LabelOf(wxWindow& dlg, int id) {
+    auto* b = dynamic_cast<wxButton*>(dlg.FindWindow(id));
+    return b ? b->GetLabel() : wxString();
+}
+
+TEST(WxUi, MessageBoxesShowTheirPictureAndJapaneseButtons) {
+    const wxString yes = wxString::FromUTF8("はい(&Y)"), no = wxString::FromUTF8("いいえ(&N)"),
+                   cancel = wxString::FromUTF8("キャンセル");
     struct Case {
         unsigned Flags;
-        long Buttons;
-    };
-    const Case cases[] = {
-        {dv::mb::Ok | dv::mb::IconInformation, wxOK},
-        {dv::mb::OkCancel, wxOK | wxCANCEL},
-        {dv::mb::YesNo | dv::mb::IconQuestion, wxYES_NO},
-        {dv::mb::YesNoCancel | dv::mb::IconQuestion, wxYES_NO | wxCANCEL},
+        std::vector<std::pair<int, wxString>> Buttons;
+        int Default, Escape;
+        bool Picture;
+    } cases[] = {
+        {dv::mb::Ok | dv::mb::IconInformation, {{wxID_OK, "OK"}}, wxID_OK, wxID_OK, true},
+        {dv::mb::Ok | dv::mb::IconError, {{wxID_OK, "OK"}}, wxID_OK, wxID_OK, true},
+        {dv::mb::Ok | dv::mb::IconWarning, {{wxID_OK, "OK"}}, wxID_OK, wxID_OK, true},
+        {dv::mb::Ok, {{wxID_OK, "OK"}}, wxID_OK, wxID_OK, false},
+        {dv::mb::OkCancel | dv::mb::DefButton2,
+         {{wxID_OK, "OK"}, {wxID_CANCEL, cancel}},
+         wxID_CANCEL,
+         wxID_CANCEL,
+         false},
+        {dv::mb::YesNo | dv::mb::IconQuestion, {{wxID_YES, yes}, {wxID_NO, no}}, wxID_YES, wxID_NONE, true},
+        {dv::mb::YesNoCancel | dv::mb::IconQuestion | dv::mb::DefButton2,
+         {{wxID_YES, yes}, {wxID_NO, no}, {wxID_CANCEL, cancel}},
+         wxID_NO,
+         wxID_CANCEL,
+         true},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.Flags);
         auto dlg = dv::MakeMessageDialog(nullptr, "本文", "Dravelton", c.Flags);
-        EXPECT_EQ(dlg->GetMessageDialogStyle() & (wxOK | wxCANCEL | wxYES_NO), c.Buttons) << c.Flags;
-        if (c.Buttons & wxYES_NO) {
-            // The toolkit may write the mnemonic its own way.
-            EXPECT_TRUE(dlg->GetYesLabel().StartsWith(wxString::FromUTF8("はい(")));
-            EXPECT_TRUE(dlg->GetNoLabel().StartsWith(wxString::FromUTF8("いいえ(")));
-        } else {
-            EXPECT_EQ(dlg->GetOKLabel().utf8_string(), "OK");
+        EXPECT_EQ(dlg->Icon().IsOk(), c.Picture);
+        if (c.Picture) {
+            EXPECT_GE(dlg->Icon().GetWidth(), 16);
         }
-        if (c.Buttons & wxCANCEL) {
-            EXPECT_EQ(dlg->GetCancelLabel().utf8_string(), "キャンセル");
+        for (const auto& [id, label] : c.Buttons) {
+            EXPECT_EQ(LabelOf(*dlg, id), label) << id;
         }
+        for (int id : {wxID_OK, wxID_CANCEL, wxID_YES, wxID_NO}) {
+            const bool shown = std::any_of(c.Buttons.begin(), c.Buttons.end(),
+                                           [id](const auto& b) { return b.first == id; });
+            EXPECT_EQ(dlg->FindWindow(id) != nullptr, shown) << id;
+        }
+        EXPECT_EQ(dlg->GetAffirmativeId(), c.Default);
+        EXPECT_EQ(dlg->GetEscapeId(), c.Escape);
     }
+}
+
+TEST(WxUi, MessageBoxFitsItsTextAndCaption) {
+    // A short text under a longer caption: the caption stays whole.
+    auto shortText = dv::MakeMessageDialog(nullptr, "該当なし", "ドラベルトン　連続カウントの結果",
+                                           dv::mb::Ok | dv::mb::IconInformation);
+    wxClientDC dc(shortText.get());
+    dc.SetFont(shortText->GetFont());
+    EXPECT_GT(shortText->GetSize().x, dc.GetTextExtent(shortText->GetTitle()).x);
+
+    // Lines that fit are never broken, whatever the toolkit would do with them.
+    const std::string text = "指定されたファイルを開くことができません\n処理を中止します";
+    auto plain = dv::MakeMessageDialog(nullptr, text, "Dravelton", dv::mb::Ok | dv::mb::IconError);
+    EXPECT_EQ(plain->Lines(), wxString::FromUTF8(text));
+    EXPECT_GT(plain->GetSize().x,
+              dc.GetTextExtent(wxString::FromUTF8("指定されたファイルを開くことができません")).x);
+
+    // A line wider than half the screen is broken after its comma, not inside a word.
+    std::string longLine;
+    for (int i = 0; i < 8; ++i) longLine += "レコードの長さが制限を超えたため、";
+    longLine += "処理できません";
+    auto wrapped = dv::MakeMessageDialog(nullptr, longLine, "Dravelton", dv::mb::Ok);
+    wxArrayString lines = wxSplit(wrapped->Lines(), '\n', 0);
+    ASSERT_GT(lines.size(), 1u);
+    for (const wxString& l : lines)
+        EXPECT_TRUE(l.EndsWith(wxString::FromUTF8("、")) || l.EndsWith(wxString::FromUTF8("ません"))) << l;
 }
 
 } // namespace

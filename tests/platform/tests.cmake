@@ -1,2 +1,3 @@
 list(APPEND CORE_TEST_SOURCES platform/PlatformTest.cpp)
 list(APPEND GUI_TEST_SOURCES platform/WxUiGuiTest.cpp)
+list(APPEND CORE_TEST_SOURCES platform/TextWrapTest.cpp)
