@@ -4,6 +4,7 @@
 #include <wx/menu.h>
 #include <wx/propgrid/editors.h>
 #include <wx/settings.h>
+#include <wx/sizer.h>
 #include <wx/utils.h>
 
 #include <algorithm>
@@ -137,6 +138,11 @@ CSearchList::CSearchList(wxWindow* parent, CChildView* view)
     Profile& p = App().GetProfile();
     grid_ = new CHitGridCtrl(this, view);
     grid_->SetExtraStyle(wxPG_EX_HELP_AS_TOOLTIPS);
+    // The grid fills the client area whatever size the window takes, before and after it
+    // is shown.
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    sizer->Add(grid_, 1, wxEXPAND);
+    SetSizer(sizer);
     const wxSize resourceSize = ConvertDialogToPixels(wxSize(165, 234));
     int x = p.GetInt("SearchList", "LastPX", 0), y = p.GetInt("SearchList", "LastPY", 0);
     if (x == 0 && y == 0) {
@@ -154,8 +160,12 @@ CSearchList::CSearchList(wxWindow* parent, CChildView* view)
     FillHitGrid();
     LayoutHitGrid();
     Bind(wxEVT_SIZE, [this](wxSizeEvent& e) {
-        LayoutHitGrid();
         e.Skip();
+        CallAfter([this] { LayoutHitGrid(); });
+    });
+    Bind(wxEVT_SHOW, [this](wxShowEvent& e) {
+        e.Skip();
+        if (e.IsShown()) CallAfter([this] { LayoutHitGrid(); });
     });
     Bind(wxEVT_MOVE, &CSearchList::OnMoved, this);
     Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent&) {
@@ -215,8 +225,14 @@ void CSearchList::FillHitGrid() {
 
 void CSearchList::LayoutHitGrid() {
     if (!grid_) return;
-    grid_->SetSize(GetClientSize());
+    Layout();
+    if (grid_->GetSize() != GetClientSize()) grid_->SetSize(GetClientSize());
+    // The grid keeps the columns' widths of the size it had when they were last set (it
+    // was sized before it was shown): the hit column is made to reach its right edge.
+    grid_->SetVirtualWidth(-1);
+    grid_->GetState()->CheckColumnWidths();
     grid_->SetSplitterPosition(std::max(LeftColumnWidth, 10));
+    grid_->RefreshGrid();
     grid_->Refresh();
 }
 
@@ -251,6 +267,7 @@ void ToggleSearchList(wxWindow* mainWindow, CChildView& view) {
         list->Show();
         list->CollectSearchHits();
         list->FillHitGrid();
+        list->LayoutHitGrid();
         return;
     }
     if (app.SearchListVisible) {
@@ -264,6 +281,7 @@ void ToggleSearchList(wxWindow* mainWindow, CChildView& view) {
         list->CollectSearchHits();
         list->FillHitGrid();
     }
+    list->LayoutHitGrid();
     // The keys go back to the main window; the aligned-field display is turned off.
     mainWindow->SetFocus();
     app.FieldAlign = 0;
@@ -275,6 +293,7 @@ void ReSearch(CChildView& /*view*/) {
     if (!list || !App().SearchListVisible) return;
     list->CollectSearchHits();
     list->FillHitGrid();
+    list->LayoutHitGrid();
 }
 
 } // namespace dv

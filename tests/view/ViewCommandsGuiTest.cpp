@@ -156,6 +156,31 @@ TEST_F(ViewCommandsWindow, PasteClipboardTextAsNewData) {
     ui.ClipboardHasText = false;
 }
 
+// The hit list is sized before it is shown: its grid must still fill it once shown, and
+// follow every later size.
+TEST_F(ViewCommandsWindow, HitListGridFillsTheWindowAfterShowAndResize) {
+    Load("key,1\r\nx,2\r\nkey,3\r\n");
+    auto* list = new dv::CSearchList(frame, view);
+    ASSERT_EQ(dv::CollectSearchHits(*view, "key", list->Grid()->Hits), 1);
+    list->FillHitGrid();
+    list->Show();
+    Pump(40);
+    EXPECT_EQ(list->Grid()->GetSize(), list->GetClientSize());
+    EXPECT_GT(list->Grid()->GetSize().x, 100);
+    for (const wxSize grow : {wxSize(180, 120), wxSize(-120, -60)}) {
+        list->SetSize(list->GetSize() + grow);
+        Pump(40);
+        EXPECT_EQ(list->Grid()->GetSize(), list->GetClientSize()) << grow.x;
+        // The rows are drawn across the whole grid: its columns fill its width.
+        const wxPropertyGridPageState* columns = list->Grid()->GetState();
+        EXPECT_EQ(list->Grid()->GetMarginWidth() + columns->GetColumnWidth(0) + columns->GetColumnWidth(1),
+                  list->Grid()->GetClientSize().x)
+            << grow.x;
+    }
+    list->Destroy();
+    Pump();
+}
+
 TEST_F(ViewCommandsWindow, HitListShowsTheChosenHitInTheView) {
     std::string data;
     for (int r = 0; r < 200; ++r) data += (r % 50 == 7 ? "key," : "x,") + std::to_string(r) + "\r\n";
