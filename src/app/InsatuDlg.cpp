@@ -89,11 +89,15 @@ int CodeOfWxPaper(wxPaperSize paper) {
     return 0;
 }
 
-// What drawing a page changes in the view, kept and put back.
+// What drawing a page changes in the view, kept and put back: the display settings, the
+// font's measures, the selection, the rows and the positions the drawing notes (record
+// number width, field ends, scroll range).
 struct CInsatuDlg::ViewState {
     int DspRno, DspKeta, FontSize, FirstVisibleColumn, CharWidth, CharHeight, CharDescent, CurrentField,
-        ClickedField, SelFirstRecord, SelLastRecord, VisibleRows, TopRecord, GridImageWidth;
+        ClickedField, SelFirstRecord, SelLastRecord, VisibleRows, TopRecord, GridImageWidth, RnoWidth,
+        MaxFirstColumn, ThumbScaled, ThumbRange;
     int64_t TopRecordOffset;
+    decltype(CChildView::FieldEndX) FieldEndX;
 
     explicit ViewState(CChildView& v) {
         const dv::AppState& app = dv::App();
@@ -111,7 +115,12 @@ struct CInsatuDlg::ViewState {
         VisibleRows = v.VisibleRows;
         TopRecord = v.TopRecord;
         GridImageWidth = v.GridImageWidth;
+        RnoWidth = v.RnoWidth;
+        MaxFirstColumn = v.MaxFirstColumn;
+        ThumbScaled = v.ThumbScaled;
+        ThumbRange = v.ThumbRange;
         TopRecordOffset = v.TopRecordOffset;
+        FieldEndX = v.FieldEndX;
     }
     void Restore(CChildView& v) const {
         dv::AppState& app = dv::App();
@@ -129,7 +138,12 @@ struct CInsatuDlg::ViewState {
         v.VisibleRows = VisibleRows;
         v.TopRecord = TopRecord;
         v.GridImageWidth = GridImageWidth;
+        v.RnoWidth = RnoWidth;
+        v.MaxFirstColumn = MaxFirstColumn;
+        v.ThumbScaled = ThumbScaled;
+        v.ThumbRange = ThumbRange;
         v.TopRecordOffset = TopRecordOffset;
+        v.FieldEndX = FieldEndX;
     }
 };
 
@@ -336,7 +350,9 @@ CInsatuDlg::CInsatuDlg(wxWindow* parent, CChildView& view, wxPrintData& printerS
 
 CInsatuDlg::~CInsatuDlg() {
     StoreOptions();
-    view_.RedrawGrid();
+    // The pages were drawn by the view's own renderer: the view is laid out and drawn
+    // again from its window, so that nothing of a page's geometry stays behind.
+    view_.RecalcLayout();
 }
 
 void CInsatuDlg::StoreOptions() {
@@ -759,6 +775,9 @@ int CInsatuDlg::PrintPages() {
         printed = RenderPages(dc, range.First, range.Last) == 1;
         dc.EndDoc();
     }
-    view_.RedrawGrid();
+    // The print framework ran its own modal loop over the windows: the view is laid out
+    // and painted again now, not at its next event.
+    view_.RecalcLayout();
+    if (wxWindow* frame = wxGetTopLevelParent(&view_)) frame->Refresh();
     return printed ? 1 : 0;
 }

@@ -90,7 +90,18 @@ int CHelpDlg::ShowModal() {
         dv::MessageBoxById(parent_, "", 30173, dv::mb::IconInformation);
         return wxID_CANCEL;
     }
-    dv::App().GetUi().OpenWithDesktop(path);
+    if (!dv::App().GetUi().OpenWithDesktop(path)) {
+        // Without a PDF viewer the desktop opens nothing: the user is told where the
+        // manual lies, to open it some other way.
+        dv::App().GetUi().MessageBox(
+            parent_,
+            "取扱説明書を開けませんでした\n"
+            "ＰＤＦを表示するアプリケーションが見つからないか、起動できませんでした\n\n"
+            "取扱説明書：\n" +
+                path,
+            dv::AppState::AppName(), dv::mb::Ok | dv::mb::IconWarning);
+        return wxID_CANCEL;
+    }
     return wxID_OK;
 }
 

@@ -28,7 +28,8 @@ private:
 };
 
 // The help window: opens "Manual.pdf" beside the program with the desktop's PDF
-// viewer; without the file, 30173. ShowModal returns wxID_CANCEL when no manual opened.
+// viewer; without the file, 30173; when the desktop cannot open it, a message with the
+// manual's path. ShowModal returns wxID_CANCEL when no manual opened.
 class CHelpDlg {
 public:
     explicit CHelpDlg(wxWindow* parent) : parent_(parent) {}

@@ -127,6 +127,22 @@ TEST(RecentDialog, CheckedRowsGoAndTheRestAreRenumbered) {
     EXPECT_EQ(dlg.List()->GetItemCount(), 0);
 }
 
+TEST(HelpWindow, AManualTheDesktopCannotOpenIsNamed) {
+    TempFolder folder("help");
+    FakeUi& ui = dynamic_cast<FakeUi&>(App().GetUi());
+    const std::string kept = App().ProgramFolder;
+    App().ProgramFolder = folder.Path + "/";
+    std::ofstream(folder.Path + "/Manual.pdf") << "%PDF-1.4\n";
+    ui.Messages.clear();
+    ui.DesktopOpens = false;
+    EXPECT_EQ(CHelpDlg(nullptr).ShowModal(), wxID_CANCEL);
+    ui.DesktopOpens = true;
+    App().ProgramFolder = kept;
+    ASSERT_EQ(ui.Messages.size(), 1u);
+    EXPECT_NE(ui.Messages[0].Text.find(folder.Path + "/Manual.pdf"), std::string::npos);
+    EXPECT_NE(ui.Messages[0].Text.find("開けませんでした"), std::string::npos);
+}
+
 using PrintWindow = ViewWindow;
 
 // Draws the preview once, as the paint would, so that the rows per page are known.
@@ -158,40 +174,58 @@ TEST_F(PrintWindow, ThreePagesGoToAFileAndTheViewIsLeftAsItWas) {
     view->TopRecord = 5;
     view->SelFirstRecord = 2;
     view->SelLastRecord = 3;
-    const int font = App().FontSize, charWidth = view->CharWidth, column = view->FirstVisibleColumn;
-
-    CInsatuDlg dlg(frame, *view, setup);
-    dlg.Show();
+    App().DspRno = 1;
+    view->RecalcLayout();
     Pump();
-    DrawPreviewOnce(dlg);
-    ASSERT_EQ(dlg.TotalPages(), 3);
+    const int font = App().FontSize, charWidth = view->CharWidth, column = view->FirstVisibleColumn;
+    // What the pages' drawing notes in the view: the record-number width, the field ends
+    // (hit tests) and the rows shown.
+    const int rnoWidth = view->RnoWidth, shownRows = view->VisibleRows;
+    const auto fieldEnds = view->FieldEndX;
+    const std::vector<int> shownEnds = view->Geometry().FieldEndX;
+    ASSERT_GT(rnoWidth, 0);
 
-    const std::string path = folder.Path + "/out.ps";
-    wxPrintData toFile;
-    toFile.SetFilename(wxString::FromUTF8(path));
-    toFile.SetPrintMode(wxPRINT_MODE_FILE);
     {
-        wxPostScriptDC dc(toFile);
-        ASSERT_TRUE(dc.StartDoc("test"));
-        EXPECT_EQ(dlg.RenderPages(dc, 1, dlg.TotalPages()), 1);
-        dc.EndDoc();
-    }
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    int pages = 0;
-    for (size_t at = text.str().find("%%Page:"); at != std::string::npos;
-         at = text.str().find("%%Page:", at + 1))
-        ++pages;
-    EXPECT_EQ(pages, 3);
+        CInsatuDlg dlg(frame, *view, setup);
+        dlg.Show();
+        Pump();
+        DrawPreviewOnce(dlg);
+        ASSERT_EQ(dlg.TotalPages(), 3);
 
-    EXPECT_EQ(view->TopRecord, 5);
-    EXPECT_EQ(view->SelFirstRecord, 2);
-    EXPECT_EQ(view->SelLastRecord, 3);
-    EXPECT_EQ(App().FontSize, font);
-    EXPECT_EQ(view->CharWidth, charWidth);
-    EXPECT_EQ(view->FirstVisibleColumn, column);
-    dlg.Hide();
+        const std::string path = folder.Path + "/out.ps";
+        wxPrintData toFile;
+        toFile.SetFilename(wxString::FromUTF8(path));
+        toFile.SetPrintMode(wxPRINT_MODE_FILE);
+        {
+            wxPostScriptDC dc(toFile);
+            ASSERT_TRUE(dc.StartDoc("test"));
+            EXPECT_EQ(dlg.RenderPages(dc, 1, dlg.TotalPages()), 1);
+            dc.EndDoc();
+        }
+        std::ifstream in(path);
+        std::stringstream text;
+        text << in.rdbuf();
+        int pages = 0;
+        for (size_t at = text.str().find("%%Page:"); at != std::string::npos;
+             at = text.str().find("%%Page:", at + 1))
+            ++pages;
+        EXPECT_EQ(pages, 3);
+
+        EXPECT_EQ(view->TopRecord, 5);
+        EXPECT_EQ(view->SelFirstRecord, 2);
+        EXPECT_EQ(view->SelLastRecord, 3);
+        EXPECT_EQ(App().FontSize, font);
+        EXPECT_EQ(view->CharWidth, charWidth);
+        EXPECT_EQ(view->FirstVisibleColumn, column);
+        EXPECT_EQ(view->RnoWidth, rnoWidth);
+        EXPECT_EQ(view->VisibleRows, shownRows);
+        EXPECT_EQ(view->FieldEndX, fieldEnds);
+        dlg.Hide();
+    }
+    // Once the print window is gone the view is laid out from its own window again.
+    EXPECT_EQ(view->Geometry().FieldEndX, shownEnds);
+    EXPECT_EQ(view->RnoWidth, rnoWidth);
+    App().DspRno = 0;
 }
 
 } // namespace

@@ -78,8 +78,9 @@ public:
     }
     bool OpenWithDesktop(const std::string& path) override {
         OpenedWithDesktop.push_back(path);
-        return true;
+        return DesktopOpens;
     }
+    bool DesktopOpens = true; // false: the desktop has no application for the path
 
     // Waits by polling until the work ends, recording each text shown; with
     // StopWaitAfterPolls >= 0 the user stops the wait after that many polls. `Waiter`,
