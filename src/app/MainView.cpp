@@ -12,6 +12,7 @@
 #include "common/AppState.h"
 #include "common/Message.h"
 #include "document/DelimiterConvert.h"
+#include "document/RecordLengths.h"
 #include "office/OfficeCommands.h"
 #include "shori/char/CharCommandsWx.h"
 #include "shori/field/FieldCommandsWx.h"
@@ -234,9 +235,9 @@ PaneData ViewDocument::GetPaneData() {
     d.MostFieldsRecord = view_.MostFieldsRecord;
     d.FewestFields = view_.FewestFields;
     d.FewestFieldsRecord = view_.FewestFieldsRecord;
-    d.LongestLine = view_.LongestLine;
+    d.LongestLine = LongestRecordBytes(view_);
     d.LongestLineRecord = view_.LongestLineRecord;
-    d.ShortestLine = view_.ShortestLine;
+    d.ShortestLine = ShortestRecordBytes(view_);
     d.ShortestLineRecord = view_.ShortestLineRecord;
     d.VisibleRows = view_.VisibleRows;
     d.TopRecord = view_.TopRecord;

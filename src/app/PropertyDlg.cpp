@@ -19,6 +19,7 @@
 #include "common/Numbers.h"
 #include "common/Paths.h"
 #include "common/StringTable.h"
+#include "document/RecordLengths.h"
 #include "office/XlsSub.h"
 #include "platform/Cp932.h"
 #include "platform/WxText.h"
@@ -160,8 +161,8 @@ CPropertyDlg::CPropertyDlg(wxWindow* parent, CChildView& view)
     top->Add(new wxButton(this, wxID_CANCEL, W("閉じる(&C)")), 0, wxALIGN_RIGHT | wxALL, 8);
 
     // Measures 1 to 5 now, 6 and 7 when the timer has run.
-    const int values[5] = {view.RecordCount, view.FieldCount, view.FewestFields, view.LongestLine,
-                           view.ShortestLine};
+    const int values[5] = {view.RecordCount, view.FieldCount, view.FewestFields, dv::LongestRecordBytes(view),
+                           dv::ShortestRecordBytes(view)};
     for (long r = 0; r < 7; ++r) {
         measures_->InsertItem(r, wxString::Format("%d", static_cast<int>(r + 1)));
         if (r < 5) SetMeasure(r, values[r]);

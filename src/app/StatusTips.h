@@ -35,7 +35,7 @@ struct PaneData {
     int64_t MostFieldsRecord = -1;
     int FewestFields = 0;
     int64_t FewestFieldsRecord = -1;
-    int LongestLine = 0;
+    int LongestLine = 0; // longest and shortest record in bytes, without the line end
     int64_t LongestLineRecord = -1;
     int ShortestLine = 0;
     int64_t ShortestLineRecord = -1;

@@ -8,6 +8,7 @@
 #include "common/Numbers.h"
 #include "common/StringTable.h"
 #include "common/Tables.h"
+#include "document/RecordLengths.h"
 #include "document/StoreDetail.h"
 #include "document/StoreText.h"
 #include "document/WorkStore.h"
@@ -331,8 +332,8 @@ void WorkStore::UpdateStatusPanes() {
     ui.SetStatusPane(StatusPane::SelLastRecord, sel(SelLastRecord));
     ui.SetStatusPane(StatusPane::MostFields, num(FieldCount));
     ui.SetStatusPane(StatusPane::FewestFields, num(FewestFields));
-    ui.SetStatusPane(StatusPane::LongestRecord, num(LongestLine));
-    ui.SetStatusPane(StatusPane::ShortestRecord, num(ShortestLine));
+    ui.SetStatusPane(StatusPane::LongestRecord, num(LongestRecordBytes(*this)));
+    ui.SetStatusPane(StatusPane::ShortestRecord, num(ShortestRecordBytes(*this)));
     ui.SetStatusPane(StatusPane::Modified, Modified == 1 ? "*" : "");
 }
 

@@ -189,7 +189,7 @@ void CRecJoin::OnStart() {
         if (!wxFileExists(WxFromUtf8(path))) continue;
         files.push_back(
             {path, Cell(list_, r, ColRecords), Cell(list_, r, ColLongest), Cell(list_, r, ColMost)});
-        if (!CheckJoinLimits(this, store.LongestLine, store.FieldCount, files)) return;
+        if (!CheckJoinLimits(this, store.MeasuredLongestLine, store.FieldCount, files)) return;
     }
     if (files.empty()) return;
     const std::string count = std::to_string(files.size());
