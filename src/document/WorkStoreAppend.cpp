@@ -118,14 +118,18 @@ int WorkStore::AppendFileToData(UiOwner owner, TextStream& target, const std::st
 // ---- Joining files -------------------------------------------------------------------------
 
 void SortFileNames(std::vector<std::string>& names, int order) {
-    if (order == 1)
-        std::stable_sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
-            return store::CompareMultibyte(a, b) < 0;
-        });
-    else if (order == 2)
-        std::stable_sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
-            return store::CompareMultibyte(a, b) > 0;
-        });
+    if (order != 1 && order != 2) return;
+    // Names are native (UTF-8) texts; the character codes compared are those of their
+    // Shift-JIS form, as the data's own texts compare.
+    std::vector<std::pair<std::string, std::string>> keyed;
+    keyed.reserve(names.size());
+    for (std::string& name : names)
+        keyed.emplace_back(IsValidUtf8(name) ? Utf8ToCp932(name) : name, std::move(name));
+    std::stable_sort(keyed.begin(), keyed.end(), [order](const auto& a, const auto& b) {
+        const int c = store::CompareMultibyte(a.first, b.first);
+        return order == 1 ? c < 0 : c > 0;
+    });
+    for (size_t i = 0; i < names.size(); ++i) names[i] = std::move(keyed[i].second);
 }
 
 int WorkStore::OpenFiles(UiOwner owner, int count, const std::string& folder, std::vector<std::string> names,

@@ -73,6 +73,26 @@ TEST_F(AppendTest, Orders) {
     }
 }
 
+// File names are native UTF-8; their order is that of their Shift-JIS codes, as the
+// data's own comparison orders texts.
+TEST(SortFileNames, ComparesShiftJisCodesOfTheNames) {
+    struct Case {
+        int order;
+        std::vector<std::string> names, sorted;
+    } cases[] = {
+        {1, {"北海道.csv", "大阪府.csv", "東京都.csv"}, {"大阪府.csv", "東京都.csv", "北海道.csv"}},
+        {2, {"北海道.csv", "大阪府.csv", "東京都.csv"}, {"北海道.csv", "東京都.csv", "大阪府.csv"}},
+        // A half-width katakana is one byte, below every double-byte character.
+        {1, {"あ.csv", "ｱ.csv", "a.csv"}, {"a.csv", "ｱ.csv", "あ.csv"}},
+        {1, {"b.csv", "a.csv", "b.csv"}, {"a.csv", "b.csv", "b.csv"}},
+        {0, {"北海道.csv", "大阪府.csv"}, {"北海道.csv", "大阪府.csv"}},
+    };
+    for (auto& c : cases) {
+        SortFileNames(c.names, c.order);
+        EXPECT_EQ(c.names, c.sorted) << c.order;
+    }
+}
+
 // Files appended in place (dropped, named on the command line) are measured with the
 // data, so their columns are drawn aligned and the horizontal range covers them.
 TEST_F(AppendTest, AppendedColumnsAreMeasured) {
