@@ -65,6 +65,11 @@ SortKeyHeader::SortKeyHeader(wxWindow* parent, int id, SortKeySet& keys)
     images_ = CreateSortKeyImages();
     AssignImageList(images_, wxIMAGE_LIST_SMALL);
     Bind(wxEVT_LIST_COL_CLICK, &SortKeyHeader::OnColumnClick, this);
+    // A key column dragged narrower than its marker springs back to show it.
+    Bind(wxEVT_LIST_COL_END_DRAG, [this](wxListEvent& e) {
+        e.Skip();
+        CallAfter([this] { KeepMarkersVisible(); });
+    });
     ChooseFromMenu = [this](wxMenu& menu, const wxPoint& at) {
         return GetPopupMenuSelectionFromUser(menu, at);
     };
@@ -96,6 +101,20 @@ void SortKeyHeader::RedrawImages() {
         col.SetImage(keys_.ImageOf(f));
         SetColumn(f, col);
     }
+    KeepMarkersVisible();
+}
+
+int SortKeyHeader::MarkerWidth(int column) const {
+    wxListItem col;
+    col.SetMask(wxLIST_MASK_TEXT);
+    GetColumn(column, col);
+    // The header's margins on both sides and between picture and text.
+    return ImageWidth + GetTextExtent(col.GetText()).x + 24;
+}
+
+void SortKeyHeader::KeepMarkersVisible() {
+    for (int f = 0; f < GetColumnCount(); ++f)
+        if (keys_.KeyNumberOf(f) > 0 && GetColumnWidth(f) < MarkerWidth(f)) SetColumnWidth(f, MarkerWidth(f));
 }
 
 void SortKeyHeader::OnColumnClick(wxListEvent& event) {

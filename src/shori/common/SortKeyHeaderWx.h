@@ -23,8 +23,11 @@ public:
 
     // Columns for the fields and the sample records of the store (none without data).
     void FillSampleRows(WorkStore* store);
-    // Every header item shows its field's image.
+    // Every header item shows its field's image; a key's column is kept wide enough for
+    // its image and caption.
     void RedrawImages();
+    // The narrowest width that shows a column's key image and caption whole.
+    int MarkerWidth(int column) const;
     // Called after a menu command that acts on a sort key (the duplicate dialog then
     // chooses the sort-key order).
     std::function<void()> KeyOrderChosen;
@@ -41,6 +44,8 @@ public:
 
 private:
     void OnColumnClick(wxListEvent& event);
+    // Widens the key columns narrower than their marker (after a fill or a user's drag).
+    void KeepMarkersVisible();
 
     SortKeySet& keys_;
     wxImageList* images_ = nullptr;

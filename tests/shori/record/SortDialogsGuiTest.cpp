@@ -46,6 +46,16 @@ TEST_F(SortDialogTest, HeaderClickKeyOneAndStart) {
         col.SetMask(wxLIST_MASK_IMAGE);
         list->GetColumn(1, col);
         EXPECT_EQ(col.GetImage(), 1) << "key 1 ascending";
+        // The one-character column is widened to show its key's picture, and a drag
+        // narrower than that springs back.
+        EXPECT_GE(list->GetColumnWidth(1), list->MarkerWidth(1));
+        list->SetColumnWidth(1, 8);
+        wxListEvent drag(wxEVT_LIST_COL_END_DRAG, list->GetId());
+        drag.SetEventObject(list);
+        drag.m_col = 1;
+        list->GetEventHandler()->ProcessEvent(drag);
+        Pump();
+        EXPECT_GE(list->GetColumnWidth(1), list->MarkerWidth(1));
         ui.QueueAnswer(mb::IdYes);
         Click(dlg->FindWindow(wxID_OK));
     });
