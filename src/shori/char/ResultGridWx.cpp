@@ -13,8 +13,14 @@ wxColour Rgb(unsigned char r, unsigned char g, unsigned char b) {
 } // namespace
 
 wxPropertyGrid* CreateResultGrid(wxWindow* parent, int id) {
-    return new wxPropertyGrid(parent, id, wxDefaultPosition, wxSize(260, 240),
-                              wxPG_DEFAULT_STYLE | wxPG_BOLD_MODIFIED | wxBORDER_SUNKEN | wxTAB_TRAVERSAL);
+    auto* grid =
+        new wxPropertyGrid(parent, id, wxDefaultPosition, wxSize(260, 240),
+                           wxPG_DEFAULT_STYLE | wxPG_BOLD_MODIFIED | wxBORDER_SUNKEN | wxTAB_TRAVERSAL);
+    grid->Bind(wxEVT_SIZE, [grid](wxSizeEvent& e) {
+        e.Skip();
+        grid->CallAfter([grid] { FitResultGridColumns(*grid); });
+    });
+    return grid;
 }
 
 void SetResultGridFont(wxPropertyGrid& grid) {
@@ -41,6 +47,15 @@ void FillResultGrid(wxPropertyGrid& grid, const char* group, const std::vector<C
         if (!first) first = row;
     }
     if (first) grid.SelectProperty(first);
+    FitResultGridColumns(grid);
+}
+
+void FitResultGridColumns(wxPropertyGrid& grid) {
+    if (!grid.GetRoot() || grid.GetRoot()->GetChildCount() == 0) return;
+    // The strings' column as wide as its longest string, while the counts keep room.
+    grid.SetSplitterLeft();
+    const int room = grid.GetClientSize().x - grid.GetTextExtent("9,999,999,999").x - 16;
+    if (room > 40 && grid.GetSplitterPosition() > room) grid.SetSplitterPosition(room);
 }
 
 int GetSelectedEntryIndex(const wxPropertyGrid& grid) {

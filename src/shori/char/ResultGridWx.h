@@ -19,6 +19,9 @@ void SetResultGridFont(wxPropertyGrid& grid);
 // Empties the grid and fills one group `group` (UTF-8) with one entry per string;
 // the first entry is selected.
 void FillResultGrid(wxPropertyGrid& grid, const char* group, const std::vector<CountedString>& rows);
+// The strings' column widened to the longest string, the counts still shown; again
+// after a size change of the grid.
+void FitResultGridColumns(wxPropertyGrid& grid);
 // The index of the selected entry, -1 when none.
 int GetSelectedEntryIndex(const wxPropertyGrid& grid);
 
