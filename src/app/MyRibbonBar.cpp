@@ -49,7 +49,8 @@ wxBitmap MakeIcon(int size, const wxColour& tint, const wxString& badge) {
     dc.SetPen(wxPen(tint.ChangeLightness(70)));
     dc.DrawRoundedRectangle(1, 1, size - 2, size - 2, size / 6);
     if (!badge.empty()) {
-        wxFont font(wxFontInfo(size >= 32 ? 10 : 6).Bold());
+        // A single character stays legible on the small pictures.
+        wxFont font(wxFontInfo(size >= 32 ? 10 : badge.length() == 1 ? 8 : 6).Bold());
         dc.SetFont(font);
         dc.SetTextForeground(*wxWHITE);
         wxSize ext = dc.GetTextExtent(badge);
@@ -148,9 +149,13 @@ void CMyRibbonBar::ApplyLabelColours(const wxColour& text) {
         art->SetColour(id, text);
     // The active tab is drawn light in every look.
     art->SetColour(wxRIBBON_ART_TAB_ACTIVE_LABEL_COLOUR, *wxBLACK);
-    // A disabled command's label is visibly grey.
+    // A disabled command's label: halfway between the text and the page behind it, so
+    // that it reads as disabled on light and dark looks alike.
+    const wxColour back = art->GetColour(wxRIBBON_ART_PAGE_BACKGROUND_COLOUR);
+    auto half = [](unsigned char a, unsigned char b) { return static_cast<unsigned char>((a + b) / 2); };
     art->SetColour(wxRIBBON_ART_BUTTON_BAR_LABEL_DISABLED_COLOUR,
-                   text.GetLuminance() > 0.5 ? wxColour(150, 150, 150) : wxColour(140, 140, 140));
+                   wxColour(half(text.Red(), back.Red()), half(text.Green(), back.Green()),
+                            half(text.Blue(), back.Blue())));
     // The panels' own labels ("語句1", ...).
     for (wxRibbonPage* page : categoryPages_)
         for (wxWindow* panel : page ? page->GetChildren() : wxWindowList())
@@ -223,8 +228,10 @@ void CMyRibbonBar::LoadDefinition() {
     for (int cat : pageOrder) categoryPages_[cat] = new wxRibbonPage(this, wxID_ANY, U(CategoryNames[cat]));
 
     auto tint = [](int cat) { return kCategoryTint[cat]; };
+    // The badge: the processing's number, or the first character of its caption when it
+    // has none.
     auto number = [](const dv::ProcessingEntry& e) {
-        return e.Number >= 1000 ? std::string() : std::to_string(e.Number + 1);
+        return e.Number >= 1000 ? U(e.Caption).Left(1).utf8_string() : std::to_string(e.Number + 1);
     };
 
     // "ファイル": the file commands and the recent-file list, then its processings.
@@ -427,7 +434,9 @@ void CMyRibbonBar::LoadDefinition() {
         auto key = std::make_pair(cat, std::string(e.Panel));
         auto it = bars.find(key);
         if (it == bars.end()) {
-            auto* panel = new wxRibbonPanel(categoryPages_[cat], wxID_ANY, U(e.Panel));
+            // A panel folded for want of room shows its name's first character.
+            auto* panel = new wxRibbonPanel(categoryPages_[cat], wxID_ANY, U(e.Panel),
+                                            MakeIcon(16, tint(cat), U(e.Panel).Left(1)));
             it = bars.emplace(key, AddCommandBar(panel)).first;
         }
         AddCommand(it->second, e.CommandId, e.Caption, wxRIBBON_BUTTON_NORMAL, tint(cat), number(e).c_str());

@@ -8,6 +8,7 @@
 #include "app/CommandIds.h"
 #include "app/MainFrame.h"
 #include "common/AppState.h"
+#include "platform/TextWrap.h"
 #include "platform/WxText.h"
 
 namespace {
@@ -66,13 +67,51 @@ const char* MyStatusBar::PaneLabel(int field) {
 void MyStatusBar::SetInformation(const std::string& textUtf8) {
     statusInfoText_ = textUtf8;
     SetStatusText(wxString::FromUTF8(textUtf8), InfoField);
+    FitInformation();
+}
+
+void MyStatusBar::FitInformation() {
+    wxRect area;
+    if (!GetFieldRect(InfoField, area)) return;
+    wxClientDC dc(this);
+    dc.SetFont(GetFont());
+    auto lines = dv::WrapText(statusInfoText_, std::max(40, area.width - 6), [&dc](std::string_view piece) {
+        return dc.GetTextExtent(wxString::FromUTF8(piece.data(), piece.size())).x;
+    });
+    if (lines.size() > 3) lines.resize(3);
+    infoLines_.clear();
+    for (size_t i = 0; i < lines.size(); ++i) {
+        if (i) infoLines_ += "\n";
+        infoLines_ += wxString::FromUTF8(lines[i]);
+    }
+    const int count = std::max<int>(1, static_cast<int>(lines.size()));
+    if (count == infoLineCount_) return Refresh();
+    const int oneLine = GetBestSize().y - (infoLineCount_ - 1) * GetCharHeight();
+    infoLineCount_ = count;
+    InvalidateBestSize();
+    const int height = oneLine + (count - 1) * GetCharHeight();
+    SetMinSize(wxSize(-1, height));
+    SetSize(wxSize(GetSize().x, height));
+    if (wxWindow* frame = GetParent()) {
+        frame->Layout();
+        frame->SendSizeEvent();
+    }
+    Refresh();
+}
+
+wxSize MyStatusBar::DoGetBestSize() const {
+    wxSize best = wxStatusBar::DoGetBestSize();
+    // A line more for each further line of the information text.
+    best.y += (infoLineCount_ - 1) * GetCharHeight();
+    return best;
 }
 
 void MyStatusBar::OnDrawInformation(wxDC& dc, const wxString& text, const wxRect& rect) {
     dv::AppState& app = dv::App();
     const wxColour previous = dc.GetTextForeground();
     dc.SetTextForeground(InformationTextColour());
-    dc.DrawLabel(text, rect, wxALIGN_LEFT | wxALIGN_CENTER_VERTICAL);
+    const bool broken = !infoLines_.empty() && text == wxString::FromUTF8(statusInfoText_);
+    dc.DrawLabel(broken ? infoLines_ : text, rect, wxALIGN_LEFT | wxALIGN_CENTER_VERTICAL);
     app.StatusInfoText = text.utf8_string();
     dc.SetTextForeground(previous);
 }
@@ -105,6 +144,8 @@ wxColour MyStatusBar::InformationTextColour() const {
 void MyStatusBar::OnSize(wxSizeEvent& event) {
     PlaceProgress();
     event.Skip();
+    // The information area's width changed with the window's: break its text again.
+    if (!statusInfoText_.empty()) CallAfter([this] { FitInformation(); });
 }
 
 void MyStatusBar::PlaceProgress() {

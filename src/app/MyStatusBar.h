@@ -30,10 +30,15 @@ public:
     // Label of a pane (its name in the status bar's list of panes).
     static const char* PaneLabel(int field);
 
+    // Shows the information text; a text wider than the information area is broken
+    // into up to three lines at its blanks and punctuation, and the bar grows to hold
+    // them while it is shown.
     void SetInformation(const std::string& textUtf8);
-    // Draws the information text as one line, vertically centred, in the list text
-    // colour (the selected-text colour under the black look), and keeps a copy of it
-    // in the settings record's StatusInfoText.
+    // The information text as drawn, its lines separated by "\n".
+    const wxString& InformationLines() const { return infoLines_; }
+    // Draws the information text (in the lines SetInformation broke it into), vertically
+    // centred, in the list text colour (the selected-text colour under the black look),
+    // and keeps a copy of it in the settings record's StatusInfoText.
     void OnDrawInformation(wxDC& dc, const wxString& text, const wxRect& rect);
     // The information text's colour: the selected-list text colour in the black look,
     // the list text colour in the others.
@@ -43,6 +48,7 @@ public:
 
 protected:
     void DrawField(wxDC& dc, int i, int textHeight) override;
+    wxSize DoGetBestSize() const override;
 
 private:
     void OnSize(wxSizeEvent& event);
@@ -50,8 +56,12 @@ private:
     void OnDoubleClick(wxMouseEvent& event);
     int FieldAt(const wxPoint& pt) const;
     void PlaceProgress();
+    // Breaks the information text to the area's width and sizes the bar to its lines.
+    void FitInformation();
 
     wxGauge* progress_ = nullptr;
     std::string statusInfoText_;
+    wxString infoLines_;
+    int infoLineCount_ = 1;
     int lastTipField_ = 0;
 };

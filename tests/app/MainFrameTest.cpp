@@ -28,6 +28,7 @@
 #include "app/MyStatusBar.h"
 #include "app/ProcessingCombo.h"
 #include "common/AppState.h"
+#include "common/StringTable.h"
 #include "support/FakeUi.h"
 #include "support/GuiFixtures.h"
 
@@ -90,6 +91,32 @@ TEST(MainFrame, OpensWithRibbonTitleAndStatusPanes) {
     SaveScreen(frame->GetScreenRect(), "MainFrame.png");
     // Drawing the information text keeps a copy of it for the view.
     EXPECT_EQ(dv::App().StatusInfoText, "レディ");
+    // A hint wider than the information area is shown whole, in lines broken at its
+    // blanks, and the bar grows for them while it is shown.
+    frame->SetSize(wxSize(1366, 768));
+    Pump(40);
+    const int oneLine = bar->GetSize().y;
+    const std::string hint = dv::LoadStringById(30012);
+    bar->SetInformation(hint);
+    Pump(40);
+    wxRect info;
+    ASSERT_TRUE(bar->GetFieldRect(MyStatusBar::InfoField, info));
+    const wxArrayString lines = wxSplit(bar->InformationLines(), '\n', 0);
+    EXPECT_GT(lines.size(), 1u);
+    wxString joined;
+    for (const wxString& l : lines) {
+        EXPECT_LE(bar->GetTextExtent(l).x, info.width) << l;
+        joined += l;
+    }
+    joined.Replace(wxString::FromUTF8("　"), "");
+    wxString whole = wxString::FromUTF8(hint);
+    whole.Replace(wxString::FromUTF8("　"), "");
+    EXPECT_EQ(joined, whole);
+    EXPECT_GT(bar->GetSize().y, oneLine);
+    EXPECT_EQ(dv::App().StatusInfoText, hint);
+    bar->SetInformation("");
+    Pump(40);
+    EXPECT_EQ(bar->GetSize().y, oneLine);
     // The active category is stored with the ribbon.
     EXPECT_TRUE(ribbon->SetActivePage(ribbon->CategoryPage(2)));
     ribbon->StoreActiveCategory();
