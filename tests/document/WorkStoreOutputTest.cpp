@@ -515,8 +515,9 @@ TEST_F(OutputTest, StatusPanesAndTitle) {
     EXPECT_EQ(pane(StatusPane::RecordCount), "2");
     EXPECT_EQ(pane(StatusPane::SelFirstRecord), "1");
     EXPECT_EQ(pane(StatusPane::SelLastRecord), "");
-    EXPECT_EQ(pane(StatusPane::LongestRecord), "1,502");
-    EXPECT_EQ(pane(StatusPane::ShortestRecord), "5");
+    // The record's bytes, without the line end.
+    EXPECT_EQ(pane(StatusPane::LongestRecord), "1,500");
+    EXPECT_EQ(pane(StatusPane::ShortestRecord), "3");
     EXPECT_EQ(pane(StatusPane::FewestFields), "1");
     EXPECT_EQ(pane(StatusPane::Modified), "*");
 
