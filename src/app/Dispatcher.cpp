@@ -6,6 +6,7 @@
 
 #include "common/AppState.h"
 #include "common/Message.h"
+#include "platform/AtomicOutputFile.h"
 
 namespace dv {
 
@@ -62,8 +63,10 @@ bool RemoveLineBreaksToFile(UiOwner owner, const std::string& workingPath, const
         MessageBoxById(owner, "", 30007, mb::IconError);
         return false;
     }
-    std::unique_ptr<std::FILE, Closer> out(std::fopen(outPath.c_str(), "wb"));
-    if (!out) {
+    // Written beside the chosen file and put in place when complete: an existing file is
+    // replaced only by a whole new one.
+    AtomicOutputFile out;
+    if (!out.Create(outPath)) {
         MessageBoxById(owner, outPath + "\n", 30039, mb::IconError);
         return false;
     }
@@ -86,7 +89,7 @@ bool RemoveLineBreaksToFile(UiOwner owner, const std::string& workingPath, const
             char c = buf[i];
             if (c != '\r' && c != '\n') kept[k++] = c;
         }
-        if (std::fwrite(kept.data(), 1, k, out.get()) != k) {
+        if (!out.Write(std::string_view(kept.data(), k))) {
             ok = false;
             break;
         }
@@ -95,11 +98,10 @@ bool RemoveLineBreaksToFile(UiOwner owner, const std::string& workingPath, const
         if (pct != shown) ui.SetProgressPos(shown = pct);
     }
     if (std::ferror(in.get())) ok = false;
-    if (std::fclose(out.release()) != 0) ok = false;
+    ok = ok && out.Commit(true);
     ui.SetProgressPos(0);
     if (!ok) {
-        // A short or failed write must not pass for a saved file.
-        std::remove(outPath.c_str());
+        // A short or failed write must not pass for a saved file; the old file stays.
         MessageBoxById(owner, outPath + "\n", 30039, mb::IconError);
     }
     return ok;

@@ -156,9 +156,11 @@ std::string CleanDataFileName(std::string_view cp932Text) {
 }
 
 std::string DataFileName(std::string_view cp932Text) {
-    std::string name = Cp932ToUtf8(CleanDataFileName(cp932Text));
-    if (name == "." || name == "..") return {};
-    return name;
+    return Cp932ToUtf8(CleanDataFileName(cp932Text));
+}
+
+bool NamesNoFile(std::string_view name) {
+    return name.empty() || name == "." || name == "..";
 }
 
 int OpenFolderInExplorer(UiOwner owner, const std::string& path) {

@@ -50,9 +50,11 @@ int ValidateFileName(std::string_view name, UiOwner owner, const std::function<v
 std::string RemoveInvalidFileNameChars(std::string_view name, PathCode code = PathCode::Native);
 
 // A file name made of a data text (CP932): the nine characters above and control bytes
-// removed, then converted to the native encoding. Empty when nothing is left or what is
-// left is "." or "..", which name no file.
+// removed, then converted to the native encoding. "." and ".." stay as they are: a part
+// of a longer name may be one of them, a whole name is checked with NamesNoFile.
 std::string DataFileName(std::string_view cp932Text);
+// True for a name that is no file of its own in a folder: empty, "." or "..".
+bool NamesNoFile(std::string_view name);
 // The first step of DataFileName: the forbidden characters and control bytes removed,
 // the text still CP932 ("." and ".." kept).
 std::string CleanDataFileName(std::string_view cp932Text);

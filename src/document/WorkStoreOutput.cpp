@@ -218,6 +218,7 @@ int WorkStore::SaveDataTo(UiOwner owner, const std::string& path, int confirm) {
     // The new content goes to a temporary file beside the target, which replaces the
     // target only when every byte is written: a failed save leaves the old file whole.
     AtomicOutputFile file;
+    file.SetKeepIdentity(true); // a saved file keeps its owner and its hard links
     std::unique_ptr<TextStream> out;
     if (file.Create(target)) out = TextStream::Open(file.TempPath(), TextStream::Mode::ReadWrite);
     if (!out) {

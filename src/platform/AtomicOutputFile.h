@@ -1,14 +1,19 @@
-// A file written under a temporary name beside its target and put in place only when
-// every byte of it was written, so a failed write never leaves a half-written target.
+// A file written under a temporary beside its target and put in place only when every
+// byte of it was written, so a failed write never leaves a half-written target.
 //
 //     AtomicOutputFile file;
 //     if (!file.Create(target)) ...;                  // temporary file, private mode
 //     file.Write(bytes) ... or write file.TempPath() with a stream of your own and close it
 //     if (!file.Commit(replace)) ...;                 // in place; else the target is untouched
 //
-// The temporary name is short (".<3 letters><hex>.tmp"), so a target whose name is
-// near the file system's limit can still be written. The placed file gets the target's
-// mode when it replaces one, else the mode a newly created file gets under the umask.
+// Where the file system allows it (Linux), the temporary has no name until the commit
+// links it into the folder, so a process killed while writing leaves nothing behind.
+// Elsewhere it is a named file ".<3 letters><hex>.tmp" (short, so a target whose name
+// is near the file system's limit can still be written), removed unless committed.
+//
+// The placed file gets the target's mode when it replaces one, else the mode a newly
+// created file gets under the umask. With SetKeepIdentity a rewrite of a user's file
+// also keeps its owner and its hard links (see there).
 #pragma once
 
 #include <cstdint>
@@ -29,6 +34,9 @@ public:
 
     // Creates an empty temporary file in the target's folder; false when it cannot.
     bool Create(const std::string& target);
+    // A path that opens the temporary file (for a file without a name, a path through
+    // the process's open files): for writing it with a stream of one's own. It is not
+    // a name in the target's folder.
     const std::string& TempPath() const { return temp_; }
     const std::string& Target() const { return target_; }
 
@@ -40,6 +48,12 @@ public:
     // Whether Commit first flushes the file to the disk (the default). A new file that
     // replaces nothing may skip it: a crash then loses only the new file, never old data.
     void SetSyncOnCommit(bool sync) { sync_ = sync; }
+    // For rewriting a user's file in place: a commit that replaces the target also gives
+    // the new file the target's owner and group where the system permits, and a target
+    // with more than one name (hard links) keeps its file: the complete new text is first
+    // put beside it under a temporary name, then written into the target itself, so
+    // every name of it shows the new text. Off by default.
+    void SetKeepIdentity(bool keep) { keepIdentity_ = keep; }
     bool Failed() const { return failed_; }
     // Bytes written so far.
     int64_t Written() const { return written_; }
@@ -55,14 +69,25 @@ public:
     // The system's description of the first failure.
     const std::string& LastError() const { return error_; }
 
+    // Whether Create may make temporaries without a name (the default); tests turn it
+    // off to try the named temporaries of file systems that refuse them.
+    static void AllowUnnamedTemporaries(bool allow);
+
 private:
     bool Fail(const std::string& what);
+    bool Place(bool replace);
+    // Links the unnamed temporary into the target's folder under a fresh temporary name.
+    bool NameTemporary();
+    bool WriteBackInto(const std::string& path);
 
     std::string target_, temp_, error_;
     NativeFile file_;
+    int anchor_ = -1;    // the unnamed temporary's own descriptor, while it has no name
+    bool named_ = false; // temp_ is a name in the folder (to be removed when discarded)
     int64_t written_ = 0;
     bool failed_ = false;
     bool sync_ = true;
+    bool keepIdentity_ = false;
 };
 
 // Renames `from` to `to` only when `to` does not exist, in one step: a file that appears

@@ -262,6 +262,7 @@ int64_t ProcessFilesInList(WorkStore& store, UiOwner owner, const CharFileSettin
             return -1;
         }
         ToolOutput out;
+        out.SetKeepIdentity(true); // same owner, same file for every hard link
         int64_t fileCount = 0;
         bool written = out.Create(target) && FileRewriter(s, out, gaijiEnd).Run(path, fileCount);
         written = written && out.Commit(true);

@@ -105,6 +105,8 @@ int RewriteFile(UiOwner owner, const std::string& path, const std::vector<int>& 
         ShowWriteFailure(owner, path);
         return 0;
     }
+    // In place, the file stays the user's: same owner, same file for every hard link.
+    out.SetKeepIdentity(!keepOriginal);
     std::string_view line;
     char delimiter = ',';
     bool first = true;

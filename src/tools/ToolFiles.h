@@ -22,6 +22,9 @@ public:
     // The temporary file beside `target`; false when the folder takes no new file.
     bool Create(const std::string& target);
     const std::string& Target() const { return file_.Target(); }
+    // For rewriting a user's file: its owner and hard links are kept (see
+    // AtomicOutputFile::SetKeepIdentity).
+    void SetKeepIdentity(bool keep) { file_.SetKeepIdentity(keep); }
 
     void Write(std::string_view bytes) {
         if (buf_.size() + bytes.size() > capacity_) Flush();

@@ -7,6 +7,7 @@
 #include "app/Dispatcher.h"
 #include "common/StringTable.h"
 #include "support/FakeUi.h"
+#include "support/FileFaults.h"
 
 namespace dv {
 namespace {
@@ -193,6 +194,21 @@ TEST_F(LineBreakRemoval, UnwritableTargetIsReported) {
     EXPECT_FALSE(RemoveLineBreaksToFile(nullptr, in.string(), out));
     ASSERT_EQ(t.ui.Messages.size(), 1u);
     EXPECT_EQ(t.ui.Messages[0].Text, out + "\n" + LoadStringById(30039));
+}
+
+// A write that fails (as on a full disk) is reported and leaves the chosen file as it was.
+TEST_F(LineBreakRemoval, AFailedWriteLeavesTheOldFile) {
+    auto in = dir / "work.txt", out = dir / "out.txt";
+    std::ofstream(in, std::ios::binary) << std::string(20000, 'x');
+    std::ofstream(out, std::ios::binary) << "old";
+    {
+        test::FileSizeLimit limit(8192);
+        EXPECT_FALSE(RemoveLineBreaksToFile(nullptr, in.string(), out.string()));
+    }
+    std::ifstream f(out, std::ios::binary);
+    EXPECT_EQ(std::string((std::istreambuf_iterator<char>(f)), {}), "old");
+    EXPECT_TRUE(t.ui.Saw(out.string() + "\n"));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), {}), 2);
 }
 
 } // namespace

@@ -90,12 +90,14 @@ TEST(Paths, DataFileNameFromDataText) {
         {"a\tb\x01"
          "c<>|\"d",
          "abcd"},
-        {".", ""},
-        {"..", ""},
+        {".", "."}, // part of a longer name, e.g. "book(.).csv"
+        {"..", ".."},
         {"a/..", "a.."},
         {"\x7F", ""},
     };
     for (const auto& c : cases) EXPECT_EQ(DataFileName(c.Data), c.Name) << c.Name;
+    for (const char* name : {"", ".", ".."}) EXPECT_TRUE(NamesNoFile(name)) << name;
+    for (const char* name : {"...", "..csv", ". ", "a"}) EXPECT_FALSE(NamesNoFile(name)) << name;
 }
 
 TEST(Paths, ValidateFileNameShowsTheCharacterAndFocuses) {

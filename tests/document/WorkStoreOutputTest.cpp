@@ -373,6 +373,26 @@ TEST_F(OutputTest, SaveThatDoesNotHappen) {
     }
 }
 
+// A save over a file of several names keeps it one file (every name shows the saved
+// text) with its owner (where the system lets us: as root).
+TEST_F(OutputTest, SaveKeepsHardLinksAndOwner) {
+    ASSERT_EQ(Open("c.csv", "a\r\n"), 1);
+    const std::string target = UserFile("linked.csv", "old\r\n");
+    std::filesystem::create_hard_link(target, UserPath("other.csv"));
+    if (geteuid() == 0) {
+        ASSERT_EQ(chown(target.c_str(), 4321, 4322), 0);
+    }
+    struct stat before {
+    }, after{};
+    ASSERT_EQ(stat(target.c_str(), &before), 0);
+    ASSERT_EQ(S().SaveDataTo(nullptr, target, 0), 1);
+    EXPECT_EQ(ReadAll(UserPath("other.csv")), "a\r\n");
+    ASSERT_EQ(stat(target.c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(after.st_uid, before.st_uid);
+    EXPECT_EQ(after.st_gid, before.st_gid);
+}
+
 // A save to a new file gives it the mode new files get under the umask; an existing
 // file keeps its own; a backup is a new file too.
 TEST_F(OutputTest, SavedFilesGetTheModeOfNewFilesOrKeepTheirOwn) {

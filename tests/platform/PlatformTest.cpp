@@ -5,12 +5,14 @@
 #include <iterator>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "platform/AtomicOutputFile.h"
 #include "platform/Cp932.h"
 #include "platform/CrtRand.h"
 #include "platform/Profile.h"
 #include "platform/TempFiles.h"
+#include "support/FileFaults.h"
 
 namespace dv {
 namespace {
@@ -100,15 +102,41 @@ size_t Entries(const fs::path& folder) {
     return static_cast<size_t>(std::distance(fs::directory_iterator(folder), {}));
 }
 
-TEST(AtomicOutputFile, TheTargetChangesOnlyWhenTheWholeFileIsCommitted) {
-    const fs::path dir = fs::temp_directory_path() / "atomic";
-    fs::create_directories(dir);
+// A fresh folder of this process's own for one test, removed afterwards.
+struct ScratchFolder {
+    explicit ScratchFolder(const char* name)
+        : Path(fs::temp_directory_path() / (std::string(name) + "-" + std::to_string(::getpid()))) {
+        fs::remove_all(Path);
+        fs::create_directories(Path);
+    }
+    ~ScratchFolder() { fs::remove_all(Path); }
+    fs::path Path;
+};
+
+// Both kinds of temporary: without a name (where the file system makes them) and named.
+class AtomicOutputFileTest : public ::testing::TestWithParam<bool> {
+protected:
+    void SetUp() override { AtomicOutputFile::AllowUnnamedTemporaries(GetParam()); }
+    void TearDown() override { AtomicOutputFile::AllowUnnamedTemporaries(true); }
+    // The unnamed kind is tried only where the file system makes such files.
+    bool Unnamed(const AtomicOutputFile& f) const { return f.TempPath().starts_with("/proc/self/fd/"); }
+    ScratchFolder dir_{"atomic"};
+};
+
+INSTANTIATE_TEST_SUITE_P(Temporaries, AtomicOutputFileTest, ::testing::Values(true, false),
+                         [](const auto& info) { return info.param ? "Unnamed" : "Named"; });
+
+TEST_P(AtomicOutputFileTest, TheTargetChangesOnlyWhenTheWholeFileIsCommitted) {
+    const fs::path& dir = dir_.Path;
     const std::string target = (dir / "t.csv").string();
     std::ofstream(target, std::ios::binary) << "old";
     {
         AtomicOutputFile f; // never committed: the target stays and the temporary goes
         ASSERT_TRUE(f.Create(target));
-        EXPECT_EQ(fs::path(f.TempPath()).parent_path(), dir);
+        EXPECT_EQ(Unnamed(f), GetParam());
+        if (!Unnamed(f)) {
+            EXPECT_EQ(fs::path(f.TempPath()).parent_path(), dir);
+        }
         EXPECT_TRUE(f.Write("new"));
     }
     EXPECT_EQ(ReadAll(target), "old");
@@ -128,9 +156,115 @@ TEST(AtomicOutputFile, TheTargetChangesOnlyWhenTheWholeFileIsCommitted) {
     EXPECT_TRUE(f.Commit(true));
     EXPECT_EQ(ReadAll(target), "new");
     EXPECT_EQ(Entries(dir), 1u);
+    // A new name, and a stream of one's own through TempPath.
+    const std::string fresh = (dir / "fresh.csv").string();
+    ASSERT_TRUE(f.Create(fresh));
+    std::ofstream(f.TempPath(), std::ios::binary) << "own stream";
+    EXPECT_TRUE(f.Commit(false));
+    EXPECT_EQ(ReadAll(fresh), "own stream");
+    EXPECT_EQ(Entries(dir), 2u);
     AtomicOutputFile none;
     EXPECT_FALSE(none.Create((dir / "no" / "t.csv").string()));
-    fs::remove_all(dir);
+}
+
+// A process killed while it writes leaves the old file whole; an unnamed temporary
+// leaves nothing else either.
+TEST_P(AtomicOutputFileTest, AKillWhileWritingLeavesTheOldFile) {
+    const std::string target = (dir_.Path / "k.csv").string();
+    std::ofstream(target, std::ios::binary) << "old";
+    bool unnamed = false;
+    {
+        AtomicOutputFile probe;
+        ASSERT_TRUE(probe.Create(target));
+        unnamed = Unnamed(probe);
+    }
+    EXPECT_TRUE(test::KillWhileWriting([&](const std::function<void()>& killHere) {
+        AtomicOutputFile f;
+        if (!f.Create(target)) return;
+        const std::string block(1 << 20, 'x');
+        for (int i = 0; i < 3; ++i) f.Write(block);
+        killHere();
+    }));
+    EXPECT_EQ(ReadAll(target), "old");
+    if (unnamed) {
+        EXPECT_EQ(Entries(dir_.Path), 1u);
+    }
+}
+
+// A write that fails (here past a file-size limit, as on a full disk) fails the commit
+// and leaves the old file and no temporary.
+TEST_P(AtomicOutputFileTest, AFailedWriteFailsTheCommit) {
+    const std::string target = (dir_.Path / "f.csv").string();
+    std::ofstream(target, std::ios::binary) << "old";
+    AtomicOutputFile f;
+    ASSERT_TRUE(f.Create(target));
+    {
+        test::FileSizeLimit limit(4096);
+        EXPECT_FALSE(f.Write(std::string(8192, 'x')));
+    }
+    EXPECT_TRUE(f.Failed());
+    EXPECT_FALSE(f.LastError().empty());
+    EXPECT_FALSE(f.Write("more"));
+    EXPECT_FALSE(f.Commit(true));
+    EXPECT_EQ(ReadAll(target), "old");
+    EXPECT_EQ(Entries(dir_.Path), 1u);
+}
+
+// A rewrite of a user's file keeps its mode, its owner (where permitted) and, for a
+// file with several names, its file: every name shows the new text.
+TEST_P(AtomicOutputFileTest, ARewriteKeepsModeOwnerAndHardLinks) {
+    const fs::path& dir = dir_.Path;
+    const std::string target = (dir / "u.csv").string(), other = (dir / "link.csv").string();
+    const bool root = ::geteuid() == 0;
+    struct stat before {};
+    auto prepare = [&] {
+        fs::remove(target);
+        fs::remove(other);
+        std::ofstream(target, std::ios::binary) << "old text";
+        fs::create_hard_link(target, other);
+        ::chmod(target.c_str(), 0640);
+        if (root) {
+            ASSERT_EQ(::chown(target.c_str(), 4321, 4322), 0);
+        }
+        ASSERT_EQ(::stat(target.c_str(), &before), 0);
+    };
+    auto rewrite = [&](bool keep, const std::string& text) {
+        AtomicOutputFile f;
+        f.SetKeepIdentity(keep);
+        return f.Create(target) && f.Write(text) && f.Commit(true);
+    };
+    struct stat after {};
+    for (const std::string text : {"new", "a new text longer than the old one"}) {
+        SCOPED_TRACE(text);
+        prepare();
+        ASSERT_TRUE(rewrite(true, text));
+        EXPECT_EQ(ReadAll(target), text);
+        EXPECT_EQ(ReadAll(other), text);
+        ASSERT_EQ(::stat(target.c_str(), &after), 0);
+        EXPECT_EQ(after.st_ino, before.st_ino);
+        EXPECT_EQ(after.st_mode & 07777, 0640u);
+        EXPECT_EQ(after.st_uid, before.st_uid);
+        EXPECT_EQ(after.st_gid, before.st_gid);
+        EXPECT_EQ(Entries(dir), 2u);
+    }
+    // A single name: a new file, with the old owner and mode.
+    prepare();
+    fs::remove(other);
+    ASSERT_TRUE(rewrite(true, "single"));
+    ASSERT_EQ(::stat(target.c_str(), &after), 0);
+    EXPECT_EQ(ReadAll(target), "single");
+    EXPECT_EQ(after.st_uid, before.st_uid);
+    EXPECT_EQ(after.st_gid, before.st_gid);
+    EXPECT_EQ(after.st_mode & 07777, 0640u);
+    EXPECT_EQ(Entries(dir), 1u);
+    // Outputs that are not rewrites replace the file as a new one of their own.
+    prepare();
+    ASSERT_TRUE(rewrite(false, "output"));
+    EXPECT_EQ(ReadAll(target), "output");
+    EXPECT_EQ(ReadAll(other), "old text");
+    ASSERT_EQ(::stat(target.c_str(), &after), 0);
+    EXPECT_EQ(after.st_uid, ::geteuid());
+    EXPECT_EQ(after.st_mode & 07777, 0640u);
 }
 
 // Output files a command creates in the user's folders take the umask like any other

@@ -3,17 +3,15 @@
 // comparison sort.
 #include <gtest/gtest.h>
 
-#include <sys/resource.h>
-
 #include <algorithm>
 #include <cmath>
-#include <csignal>
 #include <limits>
 #include <random>
 #include <tuple>
 
 #include "document/StoreFixture.h"
 #include "shori/common/KeySort.h"
+#include "support/FileFaults.h"
 
 namespace dv::test {
 namespace {
@@ -153,25 +151,20 @@ TEST_F(KeySortTest, MemoryAndRunsGiveTheComparisonSortsOrder) {
 // A run that cannot be written whole (here: beyond the file-size limit, as on a full
 // disk) fails the table with the run's name; the runs are removed with the table.
 TEST_F(KeySortTest, AShortRunWriteFailsTheTableAndLeavesNoRun) {
-    std::signal(SIGXFSZ, SIG_IGN);
-    rlimit old{};
-    getrlimit(RLIMIT_FSIZE, &old);
     {
         KeySort::Options o;
         o.MemoryBudget = int64_t(1) << 20;
         KeySort table(o);
-        rlimit small = old;
-        small.rlim_cur = 64 * 1024;
-        setrlimit(RLIMIT_FSIZE, &small);
         bool ok = true;
-        for (int i = 0; i < 60000 && ok; ++i) ok = table.Add(i, 1, std::to_string(i * 7919 % 60000));
-        ok = ok && table.Finish();
-        setrlimit(RLIMIT_FSIZE, &old);
+        {
+            FileSizeLimit limit(64 * 1024);
+            for (int i = 0; i < 60000 && ok; ++i) ok = table.Add(i, 1, std::to_string(i * 7919 % 60000));
+            ok = ok && table.Finish();
+        }
         EXPECT_FALSE(ok);
         EXPECT_TRUE(table.Failed());
         EXPECT_EQ(table.FailedPath().rfind(WorkFolder(), 0), 0u) << table.FailedPath();
     }
-    std::signal(SIGXFSZ, SIG_DFL);
     EXPECT_EQ(WorkFiles(), 0u);
 }
 

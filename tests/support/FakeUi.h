@@ -56,7 +56,12 @@ public:
         ProgressUpper = upper;
     }
     void SetProgressPos(int pos) override { ProgressPos = pos; }
-    void SetStatusInfo(const std::string& text) override { StatusInfos.push_back(text); }
+    void SetStatusInfo(const std::string& text) override {
+        StatusInfos.push_back(text);
+        if (OnStatusInfo) OnStatusInfo(text);
+    }
+    // Called with every status-bar information text (e.g. to stop a run at one file).
+    std::function<void(const std::string&)> OnStatusInfo;
     void SetStatusPane(StatusPane pane, const std::string& text) override {
         Panes[static_cast<size_t>(pane)] = text;
     }

@@ -115,6 +115,34 @@ TEST(CharFile, ARewrittenFileKeepsItsTimesModeAndLink) {
     EXPECT_TRUE(GetPathStatus(a).ReadOnly);
 }
 
+// A file of several names stays one file (every name shows the new text) and keeps its
+// owner (where the system lets us: as root) and times.
+TEST(CharFile, ARewrittenFileKeepsItsHardLinksAndOwner) {
+    test::TestApp t;
+    WorkStore store;
+    ToolFolder dir("charfile_links");
+    const std::string a = dir.Write("a.txt", "ab\r\n");
+    std::filesystem::create_hard_link(a, dir.Root / "b.txt");
+    if (::geteuid() == 0) {
+        ASSERT_EQ(::chown(a.c_str(), 4321, 4322), 0);
+    }
+    FileTimes old{};
+    old.WriteSec = 1200000000;
+    old.AccessSec = 1200000001;
+    ASSERT_TRUE(WriteFileTimes(a, old));
+    struct stat before {
+    }, after{};
+    ASSERT_EQ(::stat(a.c_str(), &before), 0);
+    EXPECT_EQ(ProcessFilesInList(store, nullptr, Replace("a", "zz"), {a}), 1);
+    EXPECT_EQ(dir.Read("b.txt"), "zzb\r\n");
+    ASSERT_EQ(::stat(a.c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(after.st_uid, before.st_uid);
+    EXPECT_EQ(after.st_gid, before.st_gid);
+    EXPECT_EQ(after.st_mtim.tv_sec, old.WriteSec);
+    EXPECT_EQ(dir.Names(), (std::vector<std::string>{"a.txt", "b.txt"}));
+}
+
 TEST(CharFile, FailuresAskToGoOnAndLeaveTheSourceIntact) {
     test::TestApp t;
     WorkStore store;

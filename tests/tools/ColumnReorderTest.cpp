@@ -131,5 +131,27 @@ TEST(ColumnReorder, InPlaceOrBesideAndFailuresLeaveTheSource) {
     EXPECT_EQ(RewriteFile(nullptr, dir.Path("gone.csv"), {2, 1}, false), 0);
 }
 
+// In place, a file of several names stays one file and keeps its owner (where the
+// system lets us: as root).
+TEST(ColumnReorder, InPlaceKeepsHardLinksAndOwner) {
+    test::TestApp t;
+    ToolFolder dir("reorder_links");
+    const std::string path = dir.Write("data.csv", "a,b\r\n");
+    std::filesystem::create_hard_link(path, dir.Root / "other.csv");
+    if (::geteuid() == 0) {
+        ASSERT_EQ(::chown(path.c_str(), 4321, 4322), 0);
+    }
+    struct stat before {
+    }, after{};
+    ASSERT_EQ(::stat(path.c_str(), &before), 0);
+    ASSERT_EQ(RewriteFile(nullptr, path, {2, 1}, false), 1);
+    EXPECT_EQ(dir.Read("other.csv"), "b,a\r\n");
+    ASSERT_EQ(::stat(path.c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(after.st_uid, before.st_uid);
+    EXPECT_EQ(after.st_gid, before.st_gid);
+    EXPECT_EQ(dir.Names(), (std::vector<std::string>{"data.csv", "other.csv"}));
+}
+
 } // namespace
 } // namespace dv

@@ -6,20 +6,24 @@
 #include "common/Message.h"
 #include "common/SjisChar.h"
 #include "document/WorkStore.h"
+#include "platform/AtomicOutputFile.h"
 
 namespace dv {
 
 int SplitVertically(WorkStore& store, UiOwner owner, AppState& app, int keyField, const std::string& folder) {
     const std::string pathA = folder + PathSeparator() + "A.csv";
     const std::string pathB = folder + PathSeparator() + "B.csv";
-    std::unique_ptr<TextStream> a = TextStream::Open(pathA, NativeFile::Mode::CreateReadWrite);
+    // Both files are written beside their names and replace the old ones only when
+    // complete: a kill or a full disk leaves each old file whole.
+    AtomicOutputFile fileA, fileB;
+    std::unique_ptr<TextStream> a, b;
+    if (fileA.Create(pathA)) a = TextStream::Open(fileA.TempPath(), TextStream::Mode::ReadWrite);
     if (!a) {
         MessageBoxById(owner, pathA + "\n", 30003, mb::IconError);
         return 0;
     }
-    std::unique_ptr<TextStream> b = TextStream::Open(pathB, NativeFile::Mode::CreateReadWrite);
+    if (fileB.Create(pathB)) b = TextStream::Open(fileB.TempPath(), TextStream::Mode::ReadWrite);
     if (!b) {
-        a->Close();
         MessageBoxById(owner, pathB + "\n", 30003, mb::IconError);
         return 0;
     }
@@ -49,12 +53,16 @@ int SplitVertically(WorkStore& store, UiOwner owner, AppState& app, int keyField
     app.GetUi().SetProgressPos(0);
     const bool closedA = a->Close();
     const bool closedB = b->Close();
-    if (!closedA || !closedB) {
-        MessageBoxById(owner, (closedA ? pathB : pathA) + "\n", 30039, mb::IconError);
-        return 0;
-    }
     if (!ok) {
         MessageBoxById(owner, store.WorkingPath + "\n", 30003, mb::IconError);
+        return 0;
+    }
+    if (!closedA || !fileA.Commit(true)) {
+        MessageBoxById(owner, pathA + "\n", 30039, mb::IconError);
+        return 0;
+    }
+    if (!closedB || !fileB.Commit(true)) {
+        MessageBoxById(owner, pathB + "\n", 30039, mb::IconError);
         return 0;
     }
     return 1;

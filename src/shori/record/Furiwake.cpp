@@ -14,7 +14,7 @@
 #include "document/RecordReader.h"
 #include "document/WorkStore.h"
 #include "office/XlsSub.h"
-#include "platform/Cp932.h"
+#include "platform/AtomicOutputFile.h"
 #include "platform/Profile.h"
 #include "shori/common/KeySort.h"
 #include "shori/common/ValueCut.h"
@@ -107,7 +107,7 @@ private:
     void NameFiles();
     // Record offsets from the index file: record r begins where the entry of r - 1 says.
     bool OffsetOf(int record, int64_t& offset);
-    // 1 written, 2 skipped after Yes, 0 ended by No.
+    // 1 written, 2 skipped after Yes, 0 ended by No or by a failure (shown).
     int WriteFile(size_t file, const std::string& folder, bool& workbookFailed);
 
     WorkStore& store_;
@@ -165,11 +165,12 @@ bool Distribution::Survey() {
 
 void Distribution::NameFiles() {
     // Two CP932 keys can name one file (code page 932 has characters twice); such keys
-    // share the file, their records merged in data order.
+    // share the file, their records merged in data order. A key "." or ".." names a
+    // file too: with an extension it is made, without one it is a file that cannot be
+    // created, asked about like any other.
     std::unordered_map<std::string, size_t> byName;
     for (size_t k = 0; k < DistinctKeys.size(); ++k) {
-        std::string name = Cp932ToUtf8(DistinctKeys[k]);
-        if (name == "." || name == "..") continue;
+        std::string name = DataFileName(DistinctKeys[k]);
         auto [it, added] = byName.emplace(name, names_.size());
         if (added) {
             names_.push_back(std::move(name));
@@ -203,12 +204,16 @@ int Distribution::WriteFile(size_t file, const std::string& folder, bool& workbo
     } else if (!extension.empty()) {
         path += "." + extension;
     }
-    std::unique_ptr<TextStream> out = TextStream::Open(path, NativeFile::Mode::CreateReadWrite);
-    if (!out) {
+    // The key's file is written beside its name and replaces an existing one only when
+    // complete: a kill or a full disk leaves the old file whole.
+    AtomicOutputFile out;
+    if (NamesNoFile(GetFileNameFromPath(path)) || !out.Create(path)) {
         const int answer = MessageBoxById(owner_, path + "\n" + LoadStringById(30003) + "\n", 30037,
                                           mb::YesNo | mb::IconQuestion);
         return answer == mb::IdYes ? 2 : 0;
     }
+    const bool replace = GetPathStatus(path).Exists;
+    out.SetSyncOnCommit(replace); // a new file replaces no old data
     app_.GetUi().SetStatusInfo(workbook ? workbookPath : path);
     std::string buffer;
     if (p_.AddTitle) buffer = TitleRecord;
@@ -231,15 +236,18 @@ int Distribution::WriteFile(size_t file, const std::string& folder, bool& workbo
         }
         AppendCommaLine(buffer, line, delimiter_);
         if (buffer.size() >= TextStream::BufferSize) {
-            out->Write(buffer);
+            out.Write(buffer);
             buffer.clear();
         }
     }
-    out->Write(buffer);
-    if (!out->Close() || !ok) {
-        const int answer = MessageBoxById(owner_, path + "\n" + LoadStringById(30003) + "\n", 30037,
-                                          mb::YesNo | mb::IconQuestion);
-        return answer == mb::IdYes ? 2 : 0;
+    out.Write(buffer);
+    if (!ok) { // the working copy could not be read back
+        MessageBoxById(owner_, store_.WorkingPath + "\n", 30003, mb::IconError);
+        return 0;
+    }
+    if (!out.Commit(true)) {
+        MessageBoxById(owner_, path + "\n", 30039, mb::IconError);
+        return 0;
     }
     if (workbook) {
         CXlsSub xls(owner_);

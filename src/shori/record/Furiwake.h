@@ -50,7 +50,9 @@ std::string DistributionKey(AppState& app, const FuriwakeParams& params, std::st
 // Runs the distribution of the target records into `folder` (for Folder 1 the new
 // desktop folder is made after the questions and returned in `folder`). 1 when every
 // key was handled (written, or skipped after Yes); 0 when the run did not start, was
-// ended by No, or a workbook could not be made (its CSV file then stays).
+// ended by No, a key's file could not be written (its path and 30039 shown; an existing
+// file of that name stays as it was), or a workbook could not be made (its CSV file
+// then stays).
 int RunDistribution(WorkStore& store, UiOwner owner, AppState& app, const FuriwakeParams& params,
                     RecordRange target, std::string& folder);
 

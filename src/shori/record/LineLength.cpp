@@ -11,6 +11,7 @@
 #include "common/Paths.h"
 #include "common/SjisChar.h"
 #include "document/WorkStore.h"
+#include "platform/AtomicOutputFile.h"
 #include "view/FieldRewrite.h"
 
 namespace dv {
@@ -129,8 +130,10 @@ int MakeLineFile(UiOwner owner, const std::string& input, const MakeLineParams& 
         MessageBoxById(owner, input, 30003, mb::Ok | mb::IconError);
         return 0;
     }
-    File out(std::fopen(output.c_str(), "wb"), &std::fclose);
-    if (!out) {
+    // Written beside its name and put in place when complete: an existing output is
+    // replaced only by a whole new one.
+    AtomicOutputFile out;
+    if (!out.Create(output)) {
         MessageBoxById(owner, output + "\n", 30039, mb::Ok | mb::IconError);
         return 0;
     }
@@ -163,7 +166,7 @@ int MakeLineFile(UiOwner owner, const std::string& input, const MakeLineParams& 
             written.insert(written.end(), end.begin(), end.end());
             if (++records % every == 0) ui.SetProgressPos(++pos);
         }
-        if (!written.empty() && std::fwrite(written.data(), 1, written.size(), out.get()) != written.size()) {
+        if (!written.empty() && !out.Write(std::string_view(written.data(), written.size()))) {
             ui.SetProgressPos(0);
             MessageBoxById(owner, output + "\n", 30039, mb::Ok | mb::IconError);
             return 0;
@@ -175,7 +178,7 @@ int MakeLineFile(UiOwner owner, const std::string& input, const MakeLineParams& 
         MessageBoxById(owner, input, 30003, mb::Ok | mb::IconError);
         return 0;
     }
-    if (std::fclose(out.release()) != 0) {
+    if (!out.Commit(true)) {
         MessageBoxById(owner, output + "\n", 30039, mb::Ok | mb::IconError);
         return 0;
     }

@@ -10,6 +10,7 @@
 #include "common/Paths.h"
 #include "common/SjisChar.h"
 #include "document/WorkStore.h"
+#include "platform/AtomicOutputFile.h"
 #include "platform/Cp932.h"
 #include "platform/Profile.h"
 #include "shori/common/KeySort.h"
@@ -90,11 +91,10 @@ std::vector<std::string_view> SplitViews(std::string_view line, char delimiter, 
     return fields;
 }
 
+// The file in place only when all of it was written; an existing one is replaced.
 bool WriteWholeFile(const std::string& path, std::string_view text) {
-    std::unique_ptr<TextStream> out = TextStream::Open(path, NativeFile::Mode::CreateReadWrite);
-    if (!out) return false;
-    out->Write(text);
-    return out->Close();
+    AtomicOutputFile out;
+    return out.Create(path) && out.Write(text) && out.Commit(true);
 }
 
 } // namespace
@@ -186,8 +186,8 @@ std::string CRecToFileRun::MakeOutputName(std::string_view record, int fileCount
         base.append(field(p_.NameField2)).append(p_.Conect2);
         base.append(field(p_.NameField3));
     }
-    std::string name = Cp932ToUtf8(CleanDataFileName(base)) + p_.ExtensionText();
-    if (name.empty() || name == "." || name == "..") return {};
+    std::string name = DataFileName(base) + p_.ExtensionText();
+    if (NamesNoFile(name)) return {};
     return name;
 }
 
@@ -223,13 +223,16 @@ void CRecToFileRun::WriteRecordTail(std::string& out, std::string_view record) c
         out += delimiter_;
 }
 
-int CRecToFileRun::WriteTextFile(const std::string& path, std::string_view record) {
-    std::unique_ptr<TextStream> out = TextStream::Open(path, NativeFile::Mode::CreateReadWrite);
-    if (!out) {
+int CRecToFileRun::WriteTextFile(const std::string& path, std::string_view record, bool replace) {
+    // Written beside the target and put in place when complete: a failed write leaves
+    // no partial file and an overwritten file as it was.
+    AtomicOutputFile out;
+    if (!out.Create(path)) {
         if (MessageBoxById(owner_, path + "\n", 30007, mb::YesNo | mb::IconQuestion) != mb::IdYes) return 0;
         DropRecords(p_.RecCnt - 1);
-        return 1;
+        return 2;
     }
+    out.SetSyncOnCommit(replace);
     std::string buffer;
     WriteRecordTail(buffer, record);
     std::string_view line;
@@ -239,14 +242,14 @@ int CRecToFileRun::WriteTextFile(const std::string& path, std::string_view recor
         Advance();
         WriteRecordTail(buffer, line);
         if (buffer.size() >= TextStream::BufferSize) {
-            out->Write(buffer);
+            out.Write(buffer);
             buffer.clear();
         }
     }
-    out->Write(buffer);
-    if (!out->Close()) {
+    out.Write(buffer);
+    if (!out.Commit(replace)) {
         MessageBoxById(owner_, path + "\n", 30039, mb::IconError);
-        return 0;
+        return -1;
     }
     return 1;
 }
@@ -290,6 +293,8 @@ int CRecToFileRun::RunRecordsToFiles(std::string& folder) {
     TextStream& in = *store_.WorkingFile;
     if (!in.Seek(0)) return 0;
     int filesWritten = 0;
+    int made = 0; // files actually written
+    bool endedEarly = false;
     int result = 1;
     std::string_view view;
     int64_t length = 0;
@@ -299,7 +304,7 @@ int CRecToFileRun::RunRecordsToFiles(std::string& folder) {
         if (read_ < p_.FirstRec) continue;
         record.assign(view); // the stream's buffer moves on while the group is written
         std::string name = MakeOutputName(record, fileCount, filesWritten);
-        bool stop = false, skip = false;
+        bool stop = false, skip = false, exists = false;
         auto SkipGroup = [&](bool& skipped) {
             DropRecords(p_.RecCnt - 1);
             skipped = true;
@@ -322,14 +327,18 @@ int CRecToFileRun::RunRecordsToFiles(std::string& folder) {
                     SkipGroup(skip);
                 break;
             }
-            if (!GetPathStatus(path).Exists) break;
+            exists = GetPathStatus(path).Exists;
+            if (!exists) break;
             const int resolved = ResolveSameName(name, folder);
             if (resolved == -1) continue;
             if (resolved == 9) stop = true;
             if (resolved == 2) skip = true;
             break;
         }
-        if (stop) break;
+        if (stop) {
+            endedEarly = true;
+            break;
+        }
         if (skip) continue;
         const std::string path = folder + PathSeparator() + name;
         ++filesWritten;
@@ -339,11 +348,23 @@ int CRecToFileRun::RunRecordsToFiles(std::string& folder) {
                 result = 0;
                 break;
             }
-        } else if (!WriteTextFile(path, record)) {
+            ++made;
+            continue;
+        }
+        const int written = WriteTextFile(path, record, exists);
+        if (written == 1) ++made;
+        if (written == 0) {
+            endedEarly = true;
+            break;
+        }
+        if (written < 0) { // a failed write fails the run
+            result = 0;
             break;
         }
     }
     ui.SetProgressPos(0);
+    // A run the user ended before any file was written saved nothing.
+    if (endedEarly && made == 0) result = 0;
     return result;
 }
 

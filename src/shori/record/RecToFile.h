@@ -67,8 +67,10 @@ public:
     CRecToFileRun(WorkStore& store, UiOwner owner, AppState& app, const RecToFileParams& params,
                   AskFileName askName);
 
-    // 1 when the run was carried out (also when the user ended it early), 0 when it did
-    // not start or an XML file could not be created (its path and 30039 shown).
+    // 1 when the run was carried out (also when the user ended it early after some file
+    // was written); 0 when it did not start, the user ended it before any file was
+    // written, or a file could not be written (its path and 30039 shown; the file is
+    // left as it was, a new one not made).
     // `folder`: the own folder, or, for Folder 1, the desktop folder made here.
     int RunRecordsToFiles(std::string& folder);
 
@@ -82,8 +84,9 @@ private:
     bool ReadFirstRecordFields(std::vector<std::string>& names);
     // Reads and drops up to n records; false when the data ended first.
     bool DropRecords(int n);
-    // 1 go on, 0 stop.
-    int WriteTextFile(const std::string& path, std::string_view record);
+    // 1 written, 2 not created and skipped after Yes, 0 stop (No), -1 the write failed
+    // (shown). replace: the path exists and is overwritten.
+    int WriteTextFile(const std::string& path, std::string_view record, bool replace);
     int WriteXmlFile(const std::vector<std::string>& names, const std::string& path, std::string_view record);
     void WriteRecordTail(std::string& out, std::string_view record) const;
     void Advance();

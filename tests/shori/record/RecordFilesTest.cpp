@@ -10,6 +10,7 @@
 #include "shori/record/FileSepaTate.h"
 #include "shori/record/Furiwake.h"
 #include "shori/record/RecToFile.h"
+#include "support/FileFaults.h"
 
 namespace dv::test {
 namespace {
@@ -79,8 +80,8 @@ TEST_F(RecordFilesTest, DistributionFilesAndTheirRecords) {
         {"path separators and control bytes leave the name",
          {"a/b,1", "a:b,2", "/:,3", ",4", "..,5"},
          ByField(0),
-         {{"ab.csv", "a/b,1\r\na:b,2\r\n"}},
-         "1"},
+         {{"ab.csv", "a/b,1\r\na:b,2\r\n"}, {"...csv", "..,5\r\n"}},
+         "2"},
         {"header from the first record, which is not distributed itself",
          {"no,city", "1,x", "2,y", "3,x"},
          header,
@@ -192,6 +193,61 @@ TEST_F(RecordFilesTest, DistributionIntoAFolderThatCannotTakeFiles) {
     EXPECT_EQ(Ui().PendingAnswers(), 0u);
 }
 
+// Keys "." and ".." are files like any other: with an extension they are made, without
+// one they cannot be created and are asked about; the count includes them.
+TEST_F(RecordFilesTest, DistributionKeysOfPointsAreNeverDropped) {
+    Load({".,1", "..,2", "a,3", ".,4"});
+    Ui().QueueAnswer(mb::IdYes);
+    ASSERT_EQ(Distribute(ByField(0)), 1);
+    EXPECT_EQ(Ui().Messages[0].Text, "作成される個別ファイル 3個\n処理を継続しますか");
+    EXPECT_EQ(FilesIn(), (Files{{"..csv", ".,1\r\n.,4\r\n"}, {"...csv", "..,2\r\n"}, {"a.csv", "a,3\r\n"}}));
+
+    fs::remove_all(out_);
+    fs::create_directories(out_);
+    Ui().Messages.clear();
+    Ui().QueueAnswer(mb::IdYes); // count
+    Ui().QueueAnswer(mb::IdYes); // "." cannot be created: go on
+    Ui().QueueAnswer(mb::IdYes); // ".." neither
+    ASSERT_EQ(Distribute(ByField(0, 0)), 1);
+    EXPECT_EQ(Ui().Messages[0].Text, "作成される個別ファイル 3個\n処理を継続しますか");
+    EXPECT_TRUE(Ui().Saw(out_ + "/.\nファイルのオープンに失敗しました\n処理を継続しますか"));
+    EXPECT_TRUE(Ui().Saw(out_ + "/..\nファイルのオープンに失敗しました\n処理を継続しますか"));
+    EXPECT_EQ(FilesIn(), (Files{{"a", "a,3\r\n"}}));
+    EXPECT_EQ(Ui().PendingAnswers(), 0u);
+}
+
+// A key file that cannot be written (a full disk) is named with 30039 and fails the run;
+// an existing file of its name stays whole, and nothing half-written is left.
+TEST_F(RecordFilesTest, DistributionWriteFailureKeepsTheOldFile) {
+    Recs in{"a,1"};
+    for (int i = 0; i < 200; ++i) in.push_back("k," + std::string(100, 'v'));
+    Load(in);
+    std::ofstream(out_ + "/k.csv") << "old";
+    Ui().QueueAnswer(mb::IdYes);
+    {
+        FileSizeLimit limit(8192);
+        EXPECT_EQ(Distribute(ByField(0)), 0);
+    }
+    EXPECT_TRUE(Ui().Saw(out_ + "/k.csv\nファイルの作成に失敗"));
+    EXPECT_FALSE(Ui().Saw("ファイルのオープンに失敗しました")); // not a question to go on
+    EXPECT_EQ(FilesIn(), (Files{{"a.csv", "a,1\r\n"}, {"k.csv", "old"}}));
+}
+
+// A run killed while it writes a key's file leaves the files before it written, that
+// file as it was, and no temporary.
+TEST_F(RecordFilesTest, DistributionKilledWhileWritingLeavesTheOldFile) {
+    Load({"a,1", "k,2", "k,3"});
+    std::ofstream(out_ + "/k.csv") << "old";
+    EXPECT_TRUE(KillWhileWriting([&](const std::function<void()>& killHere) {
+        Ui().OnStatusInfo = [&](const std::string& text) {
+            if (text.ends_with("k.csv")) killHere();
+        };
+        Ui().QueueAnswer(mb::IdYes);
+        Distribute(ByField(0));
+    }));
+    EXPECT_EQ(FilesIn(), (Files{{"a.csv", "a,1\r\n"}, {"k.csv", "old"}}));
+}
+
 TEST_F(RecordFilesTest, DistributionIntoANewDesktopFolder) {
     SetDesktopFolderOverride((root_ / "desk").string());
     fs::create_directories(root_ / "desk");
@@ -301,11 +357,12 @@ TEST_F(RecordFilesTest, SameNameAskSkipOrOverwrite) {
     EXPECT_EQ(FilesIn(),
               (Files{{"1.csv", "old"}, {"x.csv", "a\r\n"}, {"2.csv", "b\r\n"}, {"3.csv", "c\r\n"}}));
 
-    // 1, cancelled in the name dialog: the run ends.
+    // 1, cancelled in the name dialog: the run ends, and as nothing was written it is
+    // not reported as saved.
     prepare();
     Ui().QueueAnswer(mb::IdYes);
     Ui().QueueAnswer(mb::IdYes);
-    EXPECT_EQ(ToFiles(p, [](std::string&, int) { return false; }), 1);
+    EXPECT_EQ(ToFiles(p, [](std::string&, int) { return false; }), 0);
     EXPECT_EQ(FilesIn(), (Files{{"1.csv", "old"}}));
 
     // 2: overwritten.
@@ -348,6 +405,42 @@ TEST_F(RecordFilesTest, NamesFromRecordTextsStayInTheFolder) {
     EXPECT_EQ(FilesIn(), (Files{{".csv", ",1\r\n"}}));
 }
 
+// "No" at a file that cannot be created, before any file was written: nothing saved.
+TEST_F(RecordFilesTest, RecordsToFilesEndedBeforeAnyFileIsNotSaved) {
+    Load({",1", "b,2"});
+    RecToFileParams p = ByRule(1, 1, "", 1);
+    p.FileName = 2;
+    p.NameField1 = 0;
+    Ui().QueueAnswer(mb::IdYes); // count
+    Ui().QueueAnswer(mb::IdNo);  // "" cannot be created: stop
+    EXPECT_EQ(ToFiles(p), 0);
+    EXPECT_TRUE(FilesIn().empty());
+}
+
+// A file that cannot be written (a full disk) is named with 30039 and fails the run: no
+// partial file is left, an overwritten file stays as it was.
+TEST_F(RecordFilesTest, RecordsToFilesWriteFailureFailsTheRun) {
+    Recs in;
+    for (int i = 0; i < 100; ++i) in.push_back(std::string(100, 'v'));
+    Load(in);
+    for (int overwrite = 0; overwrite < 2; ++overwrite) {
+        SCOPED_TRACE(overwrite);
+        fs::remove_all(out_);
+        fs::create_directories(out_);
+        if (overwrite) std::ofstream(out_ + "/r1.csv") << "old";
+        RecToFileParams p = ByRule(1, 100, "r", 2);
+        p.SameName = 2;
+        Ui().Messages.clear();
+        Ui().QueueAnswer(mb::IdYes);
+        {
+            FileSizeLimit limit(4096);
+            EXPECT_EQ(ToFiles(p), 0);
+        }
+        EXPECT_TRUE(Ui().Saw(out_ + "/r1.csv\nファイルの作成に失敗"));
+        EXPECT_EQ(FilesIn(), (overwrite ? Files{{"r1.csv", "old"}} : Files{}));
+    }
+}
+
 TEST_F(RecordFilesTest, XmlElementNames) {
     const std::pair<const char8_t*, const char8_t*> cases[] = {
         {u8"1月", u8"A1月"},         {u8"ｺｰﾄﾞ", u8"項目"},     {u8"No.", u8"No"}, {u8"-x", u8"Ax"},
@@ -388,8 +481,8 @@ TEST_F(RecordFilesTest, TooLongPathsAreAskedAbout) {
     RecToFileParams p = ByRule(1, 1, std::string(300, 'n'), 1);
     Ui().QueueAnswer(mb::IdYes); // count
     Ui().QueueAnswer(mb::IdYes); // skip the first
-    Ui().QueueAnswer(mb::IdNo);  // stop at the second
-    EXPECT_EQ(ToFiles(p), 1);
+    Ui().QueueAnswer(mb::IdNo);  // stop at the second: nothing was written
+    EXPECT_EQ(ToFiles(p), 0);
     EXPECT_TRUE(Ui().Saw("ファイル名が長すぎます\nこのファイルを飛ばして処理を継続しますか"));
     EXPECT_TRUE(FilesIn().empty());
 }
@@ -419,6 +512,17 @@ TEST_F(RecordFilesTest, VerticalSplit) {
     }
     EXPECT_EQ(SplitVertically(S(), nullptr, AppObj(), 1, (root_ / "missing").string()), 0);
     EXPECT_TRUE(Ui().Saw("A.csv\nファイルのオープンに失敗しました"));
+
+    // A write that fails (a full disk) is named and leaves the old files whole.
+    Load(Recs(100, std::string(100, 'v') + ",x"));
+    std::ofstream(out_ + "/A.csv") << "old A";
+    std::ofstream(out_ + "/B.csv") << "old B";
+    {
+        FileSizeLimit limit(4096);
+        EXPECT_EQ(SplitVertically(S(), nullptr, AppObj(), 1, out_), 0);
+    }
+    EXPECT_TRUE(Ui().Saw("A.csv\nファイルの作成に失敗"));
+    EXPECT_EQ(FilesIn(), (Files{{"A.csv", "old A"}, {"B.csv", "old B"}}));
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "shori/record/RecSep.h"
 #include "shori/record/RecSepExt.h"
 #include "shori/record/RecordDeleteFixture.h"
+#include "support/FileFaults.h"
 
 namespace dv::test {
 namespace {
@@ -222,6 +223,16 @@ TEST_F(ReshapeTest, InsertLineBreaks) {
     std::string output;
     EXPECT_EQ(MakeLineFile(nullptr, UserPath("missing.dat"), MakeLineParams{4, 0}, output), 0);
     EXPECT_TRUE(Shown(30003));
+
+    // A write that fails (a full disk) is reported and leaves an earlier output whole.
+    const std::string big = UserFile("big.dat", std::string(20000, 'x'));
+    const std::string old = UserFile("[TXT]big.dat", "old");
+    {
+        test::FileSizeLimit limit(8192);
+        EXPECT_EQ(MakeLineFile(nullptr, big, MakeLineParams{4, 0}, output), 0);
+    }
+    EXPECT_TRUE(Shown(30039));
+    EXPECT_EQ(ReadAll(old), "old");
 }
 
 TEST(MakeLine, LengthTexts) {
