@@ -11,6 +11,7 @@
 #include <wx/utils.h>
 
 #include "app/AppSettings.h"
+#include "app/EscapedException.h"
 #include "app/InsatuDlg.h"
 #include "app/MainFrame.h"
 #include "app/MainView.h"
@@ -35,6 +36,21 @@ wxComboBox* SearchBox(int box) {
 COstrelApp::COstrelApp() : dv::AppState(UiImpl, ProfileImpl) {}
 
 COstrelApp::~COstrelApp() = default;
+
+bool KeepRunningAfterException() {
+    while (wxIsBusy()) wxEndBusyCursor();
+    CMainFrame* frame = CMainFrame::Get();
+    dv::ReportEscapedException(std::current_exception(), static_cast<wxWindow*>(frame));
+    return true;
+}
+
+bool COstrelApp::OnExceptionInMainLoop() {
+    return KeepRunningAfterException();
+}
+
+void COstrelApp::OnUnhandledException() {
+    KeepRunningAfterException();
+}
 
 bool COstrelApp::OnInit() {
     SetAppName(wxString::FromUTF8(AppName()));

@@ -30,6 +30,11 @@ public:
     ~COstrelApp() override;
     bool OnInit() override;
     int OnExit() override;
+    // An exception that escaped an event handler: reported, and the program goes on
+    // with the loaded data (KeepRunningAfterException).
+    bool OnExceptionInMainLoop() override;
+    // One that escaped the start or the end of the program: reported before it ends.
+    void OnUnhandledException() override;
     // Shut-down after the message loop: the settings are written back.
     int ExitInstance();
 
@@ -66,5 +71,10 @@ private:
     std::unique_ptr<wxSingleInstanceChecker> instance_;
     std::unique_ptr<wxLocale> locale_;
 };
+
+// The handling of an exception escaped from an event handler, inside the catch that
+// caught it: busy cursors ended, the output dropped, the message shown. True: the
+// event loop goes on.
+bool KeepRunningAfterException();
 
 wxDECLARE_APP(COstrelApp);

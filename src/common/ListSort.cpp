@@ -7,6 +7,7 @@
 #include <fstream>
 #include <memory>
 
+#include "common/LineFile.h"
 #include "common/Message.h"
 #include "common/Paths.h"
 #include "common/SjisChar.h"
@@ -200,23 +201,26 @@ int ReadCsvPreview(UiOwner owner, const std::string& path, bool csvOnly, int max
         MessageBoxById(owner, path + "\n", 30354, mb::IconError);
         return 0;
     }
-    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"), &std::fclose);
-    if (!file) {
+    // One pass: the first rows and the field count of every line.
+    LineFileReader in;
+    if (!in.Open(path)) {
         MessageBoxById(owner, path + "\n", 30003, mb::IconError);
         return 0;
     }
-    const int count = CountCsvFields(file.get());
+    int count = 1;
+    std::vector<std::vector<std::string>> read;
+    for (std::string_view line; in.Next(line);) {
+        count = std::max(count, CountDelimiters(line, ','));
+        if (static_cast<int>(read.size()) < maxRows) read.push_back(SplitCommas(line));
+    }
+    if (in.Failed()) {
+        MessageBoxById(owner, path + "\n", 30003, mb::IconError);
+        return 0;
+    }
     if (csvOnly && count < 2) {
         MessageBoxById(owner, path + "\n", 30316, mb::IconError);
         return 0;
     }
-    std::fseek(file.get(), 0, SEEK_SET);
-    std::vector<std::vector<std::string>> read;
-    ForEachLine(file.get(), [&](std::string_view line) {
-        if (static_cast<int>(read.size()) >= maxRows) return false;
-        read.push_back(SplitCommas(line));
-        return true;
-    });
     rows = std::move(read);
     fieldCount = count;
     return 1;

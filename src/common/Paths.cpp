@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "common/AppState.h"
+#include "common/LineFile.h"
 #include "common/Message.h"
 #include "common/SjisChar.h"
 #include "platform/Cp932.h"
@@ -57,17 +58,6 @@ size_t FindLastDot(std::string_view name, PathCode code) {
 }
 
 constexpr char kForbidden[] = {'\\', '/', ':', '*', '?', '"', '<', '>', '|'};
-
-struct FileCloser {
-    void operator()(std::FILE* f) const { std::fclose(f); }
-};
-using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
-
-// Only a regular file: a FIFO would block the open and a device could be read for ever.
-FilePtr OpenRead(const std::string& path) {
-    if (!GetPathStatus(path).IsRegular) return nullptr;
-    return FilePtr(std::fopen(path.c_str(), "rb"));
-}
 
 } // namespace
 
@@ -184,89 +174,32 @@ void OfferToShowFolder(UiOwner owner, const std::string& folder) {
         OpenFolderInExplorer(owner, folder + PathSeparator());
 }
 
-void ForEachLine(std::FILE* file, const std::function<bool(std::string_view)>& line) {
-    // Not zero-filled: many small files are read one after another, and only the bytes
-    // read are ever touched.
-    size_t capacity = size_t{1} << 20;
-    auto buffer = std::make_unique_for_overwrite<char[]>(capacity);
-    size_t have = 0; // bytes in the buffer not yet handed out
-    bool eof = false;
-    while (!eof || have > 0) {
-        char* const buf = buffer.get();
-        if (!eof) {
-            if (have == capacity) {
-                auto bigger = std::make_unique_for_overwrite<char[]>(capacity * 2);
-                std::memcpy(bigger.get(), buf, have);
-                buffer = std::move(bigger);
-                capacity *= 2;
-                continue;
-            }
-            size_t got = std::fread(buf + have, 1, capacity - have, file);
-            if (got == 0) eof = true;
-            have += got;
-        }
-        size_t start = 0;
-        for (;;) {
-            const void* nl = std::memchr(buf + start, '\n', have - start);
-            if (!nl) break;
-            size_t end = static_cast<const char*>(nl) - buf;
-            size_t len = end - start;
-            if (len > 0 && buf[end - 1] == '\r') --len;
-            if (!line(std::string_view(buf + start, len))) return;
-            start = end + 1;
-        }
-        if (eof) {
-            if (start < have && !line(std::string_view(buf + start, have - start))) return;
-            return;
-        }
-        std::memmove(buf, buf + start, have - start);
-        have -= start;
-    }
-}
-
 int64_t CountNonEmptyLines(const std::string& path) {
-    FilePtr f = OpenRead(path);
-    if (!f) return 0;
+    LineFileReader in;
+    if (!in.Open(path)) return 0;
     int64_t count = 0;
-    ForEachLine(f.get(), [&](std::string_view l) {
+    for (std::string_view l; in.Next(l);)
         if (!l.empty()) ++count;
-        return true;
-    });
     return count;
 }
 
 int CountLinesAndMaxFields(const std::string& path, int64_t& lines, int& maxFields, char delimiter) {
     lines = 0;
     maxFields = 0;
-    FilePtr f = OpenRead(path);
-    if (!f) return 0;
-    ForEachLine(f.get(), [&](std::string_view l) {
+    LineFileReader in;
+    if (!in.Open(path)) return 0;
+    for (std::string_view l; in.Next(l);) {
         ++lines;
         maxFields = std::max(maxFields, CountDelimiters(l, delimiter));
-        return true;
-    });
+    }
     return 1;
 }
 
 std::string ReadFirstLine(const std::string& path) {
-    FilePtr f = OpenRead(path);
-    std::string first;
-    if (!f) return first;
-    ForEachLine(f.get(), [&](std::string_view l) {
-        first.assign(l);
-        return false;
-    });
-    return first;
-}
-
-int CountCsvFields(std::FILE* file) {
-    std::fseek(file, 0, SEEK_SET);
-    int most = 1;
-    ForEachLine(file, [&](std::string_view l) {
-        most = std::max(most, CountDelimiters(l, ','));
-        return true;
-    });
-    return most;
+    LineFileReader in;
+    std::string_view first;
+    if (!in.Open(path) || !in.Next(first)) return {};
+    return std::string(first);
 }
 
 } // namespace dv

@@ -67,7 +67,8 @@ int OpenFolderInExplorer(UiOwner owner, const std::string& path);
 // (30116), and on Yes the folder is opened.
 void OfferToShowFolder(UiOwner owner, const std::string& folder);
 
-// Text-file counts. Lines end at LF; a CR before it is not part of the line.
+// Text-file counts. Lines end at LF; a CR before it is not part of the line. Only a
+// regular file is read (LineFileReader): anything else counts as one that cannot be opened.
 
 // Number of lines that are not empty; 0 when the file cannot be opened.
 int64_t CountNonEmptyLines(const std::string& path);
@@ -79,13 +80,5 @@ int CountLinesAndMaxFields(const std::string& path, int64_t& lines, int& maxFiel
 
 // The first line; empty when the file cannot be opened or is empty.
 std::string ReadFirstLine(const std::string& path);
-
-// From the beginning of an open file (it seeks there first): the largest count of
-// comma-separated fields over all lines, at least 1.
-int CountCsvFields(std::FILE* file);
-
-// Calls `line` with every line of an open file from its current position (line ends
-// removed). The callback returns false to stop. Lines of any length are handled.
-void ForEachLine(std::FILE* file, const std::function<bool(std::string_view)>& line);
 
 } // namespace dv

@@ -162,6 +162,18 @@ int64_t NativeFile::ReadAt(int64_t pos, void* buf, size_t n) {
 #endif
 }
 
+int64_t NativeFile::ReadFullAt(int64_t pos, void* buf, size_t n) {
+    char* p = static_cast<char*>(buf);
+    size_t got = 0;
+    while (got < n) {
+        const int64_t r = ReadAt(pos + static_cast<int64_t>(got), p + got, n - got);
+        if (r < 0) return -1;
+        if (r == 0) break;
+        got += static_cast<size_t>(r);
+    }
+    return static_cast<int64_t>(got);
+}
+
 bool NativeFile::WriteAt(int64_t pos, const void* buf, size_t n) {
     if (fd_ < 0) return false;
     const char* p = static_cast<const char*>(buf);

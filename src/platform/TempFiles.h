@@ -39,6 +39,8 @@ public:
 
     // Reads up to n bytes at pos; returns the count (0 at the end), -1 on error.
     int64_t ReadAt(int64_t pos, void* buf, size_t n);
+    // Reads n bytes at pos, fewer only where the file ends; the count, -1 on error.
+    int64_t ReadFullAt(int64_t pos, void* buf, size_t n);
     // Writes all n bytes at pos; false on any error or short write.
     bool WriteAt(int64_t pos, const void* buf, size_t n);
     // Current size in bytes, -1 on error.

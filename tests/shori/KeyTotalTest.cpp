@@ -164,6 +164,13 @@ TEST_F(KeyTotalTest, ShortGarbledAndRefusedSettingsFiles) {
     EXPECT_EQ(LastMessage(), std::string("キー項目集計用設定") + LoadStringById(30028));
     EXPECT_EQ(LoadKeyTotalSettingsFile(nullptr, UserPath("none.kts"), 5, s), -1);
     EXPECT_TRUE(Shown(30003));
+    // A value longer than a record is no settings file: refused, nothing applied.
+    s.Params = Params(1, 1, 1, 1);
+    const std::string before = KeyTotalSettingsText(s);
+    const std::string path = UserFile("long.kts", "3\r\n4\r\n2\r\n" + std::string(30001, '9') + "\r\n");
+    EXPECT_EQ(LoadKeyTotalSettingsFile(nullptr, path, 5, s), -1);
+    EXPECT_EQ(LastMessage(), path + "\nファイルの読込みに失敗しました");
+    EXPECT_EQ(KeyTotalSettingsText(s), before);
 }
 
 TEST_F(KeyTotalTest, LoadedRangeIsBroughtIntoTheData) {

@@ -12,6 +12,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <string>
 
 #include "common/AppState.h"
@@ -20,6 +21,11 @@
 #include "view/ViewCommandsWx.h"
 
 namespace dv::test {
+
+// What the test application does with an exception that escaped an event handler
+// while a loop runs: empty for the toolkit's default; a test may install the
+// application's handling for its own duration.
+extern std::function<bool()> OnLoopException;
 
 // Lets the window system deliver its events; each round also waits 5 ms.
 inline void Pump(int rounds = 20) {

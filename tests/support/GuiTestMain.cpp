@@ -6,7 +6,12 @@
 #include <wx/init.h>
 
 #include "support/FakeUi.h"
+#include "support/GuiFixtures.h"
 #include "support/PrivateWorkFolder.h"
+
+namespace dv::test {
+std::function<bool()> OnLoopException;
+} // namespace dv::test
 
 namespace {
 struct GuiTestServices {
@@ -18,6 +23,11 @@ class GuiTestApp : public wxApp, public GuiTestServices, public dv::AppState {
 public:
     GuiTestApp() : dv::AppState(GuiTestServices::Ui, GuiTestServices::Profile) {}
     bool OnInit() override { return true; }
+    // The toolkit's default (the loop ends and the exception goes on) unless a test
+    // installs the application's own handling.
+    bool OnExceptionInMainLoop() override {
+        return dv::test::OnLoopException ? dv::test::OnLoopException() : wxApp::OnExceptionInMainLoop();
+    }
 };
 // A failed toolkit assertion fails the running test instead of waiting in a dialog.
 void FailOnAssert(const wxString& file, int line, const wxString& func, const wxString& cond,

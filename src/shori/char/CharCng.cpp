@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <string_view>
+#include <unordered_map>
 
 #include "common/Message.h"
 #include "common/SjisChar.h"
@@ -55,17 +57,45 @@ std::string Utf8(std::string_view cp932) {
     return Cp932ToUtf8(cp932);
 }
 
-// True when some before string occurs inside another (or two are equal): only then
-// can the order check find anything, so the quadratic check is skipped otherwise.
-bool AnyContained(const std::vector<std::string>& before) {
-    PatternSet set;
-    for (const std::string& s : before) set.Add(s);
-    set.Build();
-    bool found = false;
-    for (uint32_t j = 0; j < before.size() && !found; ++j)
-        set.Scan(before[j], [&](uint32_t id) { found = found || id != j; });
-    return found;
-}
+// Which before strings hold which other (at a character start; equal strings hold each
+// other), by pair: each distinct string is scanned once by the automaton of all of them.
+class PairHolders {
+public:
+    explicit PairHolders(const std::vector<std::string>& strings) : distinctOf_(strings.size()) {
+        PatternSet set;
+        std::unordered_map<std::string_view, uint32_t> ids;
+        std::vector<uint32_t> first; // a pair of each distinct string
+        for (uint32_t i = 0; i < strings.size(); ++i) {
+            const auto [it, added] = ids.emplace(strings[i], static_cast<uint32_t>(first.size()));
+            if (added) {
+                set.Add(strings[i]);
+                first.push_back(i);
+                pairsOf_.emplace_back();
+            }
+            distinctOf_[i] = it->second;
+            pairsOf_[it->second].push_back(i);
+        }
+        set.Build();
+        holders_.resize(first.size());
+        for (uint32_t t = 0; t < first.size(); ++t)
+            set.ScanDistinct(strings[first[t]], [&](uint32_t d) {
+                if (d != t) holders_[d].push_back(t);
+            });
+    }
+    // Calls f(other) for every other pair whose before string holds that of `pair`.
+    template <class F> void ForEachHolder(uint32_t pair, F f) const {
+        const uint32_t d = distinctOf_[pair];
+        for (const uint32_t other : pairsOf_[d])
+            if (other != pair) f(other);
+        for (const uint32_t h : holders_[d])
+            for (const uint32_t other : pairsOf_[h]) f(other);
+    }
+
+private:
+    std::vector<uint32_t> distinctOf_;           // pair -> its distinct string
+    std::vector<std::vector<uint32_t>> pairsOf_; // distinct string -> its pairs
+    std::vector<std::vector<uint32_t>> holders_; // distinct string -> those holding it
+};
 
 } // namespace
 
@@ -107,28 +137,47 @@ int CheckReplacementPairs(UiOwner owner, std::string_view beforeText, std::strin
     std::vector<std::string> after = Lines(afterText);
 
     // Order check: an earlier before string inside a later one would keep the later
-    // pair from ever matching.
-    if (AnyContained(before)) {
-        for (size_t k = 0; k + 1 < before.size(); ++k) {
-            for (size_t j = k + 1; j < before.size(); ++j) {
+    // pair from ever matching. Pairs are asked about in the order of a scan of every
+    // later position for every position, but only the positions whose string holds the
+    // current one are visited: which strings hold which is found once for all.
+    const PairHolders holders(before);
+    const size_t n = before.size();
+    std::vector<uint32_t> at(n), pos(n); // the pair (by its first place) at a place, and back
+    for (uint32_t i = 0; i < n; ++i) at[i] = pos[i] = i;
+    std::vector<uint32_t> later;
+    for (size_t k = 0; k + 1 < n; ++k) {
+        size_t from = k; // the places after it still to be compared with the string at k
+        for (bool again = true; again;) {
+            again = false;
+            later.clear();
+            holders.ForEachHolder(at[k], [&](uint32_t pair) {
+                if (pos[pair] > from) later.push_back(pos[pair]);
+            });
+            std::sort(later.begin(), later.end());
+            for (const uint32_t j : later) {
                 const std::string& a = before[k];
                 const std::string& b = before[j];
-                if (a.size() > b.size()) continue;
                 char line[128];
-                if (a == b) {
-                    std::snprintf(line, sizeof line, "%zu文字目と %zu文字目 : ", k + 1, j + 1);
+                if (a.size() == b.size()) { // held and as long: equal
+                    std::snprintf(line, sizeof line, "%zu文字目と %u文字目 : ", k + 1, j + 1);
                     return refuse(line + Utf8(a) + "\n", 30044, PairListFocus::Before);
                 }
-                if (FindAtCharStart(b, a) == std::string_view::npos) continue;
                 std::snprintf(line, sizeof line, "%zu文字目の「", k + 1);
                 std::string prefix = line + Utf8(a);
-                std::snprintf(line, sizeof line, "」 <-> %zu文字目の「", j + 1);
+                std::snprintf(line, sizeof line, "」 <-> %u文字目の「", j + 1);
                 prefix += line + Utf8(b) + "」\n";
                 const int answer = MessageBoxById(owner, prefix, 30045, mb::YesNoCancel | mb::IconQuestion);
                 if (answer == mb::IdCancel || answer == 0) return 0;
                 if (answer == mb::IdYes) {
                     SwapStrings(before[k], before[j]);
                     SwapStrings(after[k], after[j]);
+                    std::swap(at[k], at[j]);
+                    pos[at[k]] = static_cast<uint32_t>(k);
+                    pos[at[j]] = j;
+                    // The scan goes on after j with the string now at k.
+                    from = j;
+                    again = true;
+                    break;
                 }
             }
         }

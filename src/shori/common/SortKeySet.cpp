@@ -6,8 +6,10 @@
 
 #include "common/AppState.h"
 #include "common/DateTime.h"
+#include "common/LineFile.h"
 #include "common/Message.h"
 #include "common/Numbers.h"
+#include "document/WorkStore.h"
 #include "platform/Profile.h"
 #include "shori/common/KeySort.h"
 
@@ -148,12 +150,17 @@ bool SortKeySet::WriteFile(const std::string& path) const {
 }
 
 bool SortKeySet::ReadFile(const std::string& path, int fieldCount) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    std::string line;
-    for (int n = 0; n < 3 * SlotCount && std::getline(in, line); ++n) {
-        const long v = std::strtol(line.c_str(), nullptr, 10); // atol
-        SortKeySlot& s = Slots[n / 3];
+    LineFileReader in;
+    if (!in.Open(path)) return false;
+    // Every value is a short number: a line longer than a record is no key file.
+    in.LimitLineLength(MaxRecordBytes);
+    std::array<SortKeySlot, SlotCount> slots = Slots;
+    std::string text;
+    std::string_view line;
+    for (int n = 0; n < 3 * SlotCount && in.Next(line); ++n) {
+        text.assign(line);
+        const long v = std::strtol(text.c_str(), nullptr, 10); // atol
+        SortKeySlot& s = slots[n / 3];
         switch (n % 3) {
         case 0:
             s.Field = static_cast<int>(std::clamp<long>(v, -1, fieldCount - 1));
@@ -165,6 +172,8 @@ bool SortKeySet::ReadFile(const std::string& path, int fieldCount) {
             s.DataType = static_cast<int>(std::clamp<long>(v, 0, 4));
         }
     }
+    if (in.Failed() || in.TooLong()) return false;
+    Slots = slots;
     return true;
 }
 

@@ -1,10 +1,10 @@
 #include "shori/field/KeyTotal.h"
 
 #include <algorithm>
-#include <fstream>
 #include <new>
 
 #include "common/AppState.h"
+#include "common/LineFile.h"
 #include "common/Message.h"
 #include "common/Numbers.h"
 #include "common/SjisChar.h"
@@ -240,23 +240,25 @@ int LoadKeyTotalSettingsFile(UiOwner owner, const std::string& path, int fieldCo
         MessageBoxById(owner, "キー項目集計用設定", 30028, mb::Ok | mb::IconError);
         return -1;
     }
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    LineFileReader in;
+    if (!in.Open(path)) {
         MessageBoxById(owner, "", 30003, mb::Ok | mb::IconError);
         return -1;
     }
-    KeyTotalParams& p = s.Params;
-    std::string line;
+    // No value of the file is longer than a record.
+    in.LimitLineLength(MaxRecordBytes);
+    KeyTotalSettings read = s;
+    KeyTotalParams& p = read.Params;
+    std::string_view line;
     int n = 0;
-    for (; n < 17 && std::getline(in, line); ++n) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
+    for (; n < 17 && in.Next(line); ++n) {
         const int v = NumberValue(line);
         switch (n) {
         case 0:
-            s.SelFirst = v;
+            read.SelFirst = v;
             break;
         case 1:
-            s.SelLast = v;
+            read.SelLast = v;
             break;
         case 2:
             p.KeyField1 = ClampField(v, fieldCount);
@@ -290,10 +292,15 @@ int LoadKeyTotalSettingsFile(UiOwner owner, const std::string& path, int fieldCo
             break;
         }
     }
-    if (in.bad()) {
+    if (in.Failed()) {
         MessageBoxById(owner, "", 30003, mb::Ok | mb::IconError);
         return -1;
     }
+    if (in.TooLong()) {
+        MessageBoxById(owner, path + "\nファイルの", 30050, mb::Ok | mb::IconError);
+        return -1;
+    }
+    s = std::move(read);
     return n;
 }
 

@@ -87,8 +87,9 @@ int SaveKeyTotalSettingsFile(UiOwner owner, const std::string& path, const KeyTo
 // Reads a file into `settings` line by line, each value clamped as the dialog takes it
 // (fields to 1..fieldCount, key field 2 to 0..fieldCount, position 0..99, length
 // 1..99, decimals 0..5); lines the file does not have leave their values. Returns the
-// number of lines applied (0..17), or -1 after "キー項目集計用設定" + 30028 (not ".kts")
-// or 30003 (cannot be read).
+// number of lines applied (0..17), or -1 after "キー項目集計用設定" + 30028 (not ".kts"),
+// 30003 (not a regular file, cannot be read) or the path + "ファイルの" + 30050 (a line
+// longer than a record); `settings` is then unchanged.
 int LoadKeyTotalSettingsFile(UiOwner owner, const std::string& path, int fieldCount,
                              KeyTotalSettings& settings);
 

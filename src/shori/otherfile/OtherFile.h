@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "common/CompareKey.h"
+#include "common/LineFile.h"
 #include "platform/TempFiles.h"
 #include "view/FieldRewrite.h"
 
@@ -23,31 +24,8 @@ class WorkStore;
 inline constexpr int KeyPairCount = 5;
 using KeyFields = std::array<int, KeyPairCount>; // 1-based field numbers, 0 = not used
 
-// Streams the lines of a file through one large buffer. A last line without LF is a
-// line; a file ending in LF has no empty line after it.
-class OtherFileReader {
-public:
-    // False when the file cannot be opened (the reason in LastError()). blockSize: the
-    // first size of the buffer (it doubles for a longer line).
-    bool Open(const std::string& path, size_t blockSize = size_t(1) << 20);
-    // The next line without its line end, valid until the next call; false at the end
-    // or after a read error (Failed() then tells).
-    bool Next(std::string_view& line);
-    bool Failed() const { return failed_; }
-    const std::string& LastError() const { return file_.LastError(); }
-    // The file offset at which the next line begins.
-    int64_t Offset() const { return filePos_ - static_cast<int64_t>(end_ - cur_); }
-
-private:
-    bool Fill();
-
-    NativeFile file_;
-    std::vector<char> buf_;
-    size_t cur_ = 0, end_ = 0;
-    int64_t filePos_ = 0;
-    bool eof_ = false;
-    bool failed_ = false;
-};
+// The other file is read by the shared line reader (regular files only, LF lines).
+using OtherFileReader = LineFileReader;
 
 // Texts kept end to end in one buffer, by index (0, 1, ...): the other file's lines,
 // keys or values without one allocation each.

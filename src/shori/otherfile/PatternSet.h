@@ -4,6 +4,7 @@
 // values of a reference file it contains, and which replacement pairs apply to a field.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <string_view>
 #include <vector>
@@ -28,6 +29,31 @@ public:
             for (uint32_t o = nodes_[state].Pattern != None ? state : nodes_[state].Output; o != None;
                  o = nodes_[o].Output) {
                 if (charStart_[i + 1 - nodes_[o].Depth]) hit(nodes_[o].Pattern);
+            }
+        }
+    }
+
+    // Calls hit(id) once for every pattern that occurs in `text` at a character start, in
+    // no set order. The cost is the text's length plus the patterns found: the walk
+    // along a position's output links stops at a pattern reported before at a character
+    // start, since every shorter pattern ending there was then looked at as well (which
+    // of them start a character inside the pattern does not depend on where it stands).
+    template <class Hit> void ScanDistinct(std::string_view text, Hit hit) const {
+        MarkCharStarts(text);
+        if (seen_.size() != nodes_.size()) seen_.assign(nodes_.size(), 0);
+        if (++stamp_ == 0) {
+            std::fill(seen_.begin(), seen_.end(), 0);
+            stamp_ = 1;
+        }
+        uint32_t state = 0;
+        for (size_t i = 0; i < text.size(); ++i) {
+            state = Step(state, static_cast<unsigned char>(text[i]));
+            for (uint32_t o = nodes_[state].Pattern != None ? state : nodes_[state].Output; o != None;
+                 o = nodes_[o].Output) {
+                if (!charStart_[i + 1 - nodes_[o].Depth]) continue;
+                if (seen_[o] == stamp_) break;
+                seen_[o] = stamp_;
+                hit(nodes_[o].Pattern);
             }
         }
     }
@@ -67,6 +93,8 @@ private:
     std::vector<uint32_t> rootNext_; // the root's 256 transitions, root itself for none
     uint32_t patterns_ = 0;
     mutable std::vector<char> charStart_;
+    mutable std::vector<uint32_t> seen_; // per node: the ScanDistinct call that reported it
+    mutable uint32_t stamp_ = 0;
 };
 
 } // namespace dv

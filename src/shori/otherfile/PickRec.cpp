@@ -9,6 +9,7 @@
 #include "common/Numbers.h"
 #include "common/SjisChar.h"
 #include "common/SjisPos.h"
+#include "document/WorkStore.h"
 #include "platform/Cp932.h"
 #include "platform/Profile.h"
 #include "shori/common/FieldLoop.h"
@@ -344,6 +345,17 @@ int ReadSettingsFile(UiOwner owner, const std::string& path, PickSettings& s) {
         MessageBoxById(owner, path + "\n", 30003, mb::Ok | mb::IconError);
         return 0;
     }
+    // No line of a settings file is longer than a record.
+    in.LimitLineLength(MaxRecordBytes);
+    // A file no writer makes (a count or field number beyond the data's limits, a line
+    // longer than a record, a read error) is refused as a whole, before anything is
+    // allocated for it.
+    auto refuse = [&]() {
+        MessageBoxById(owner, path + "\nファイルの", 30050, mb::Ok | mb::IconError);
+        return 0;
+    };
+    // The end of what the file holds: a short file keeps what was read.
+    auto ended = [&]() { return in.Failed() || in.TooLong() ? refuse() : 1; };
     s.Complete = false;
     s.LinesRead = 0;
     std::string text;
@@ -371,36 +383,41 @@ int ReadSettingsFile(UiOwner owner, const std::string& path, PickSettings& s) {
     };
     PickRecParams& p = s.Params;
     int n = 0, m = 0;
-    if (!num(n) || !num(m) || !num(p.AllRec)) return 1;
-    p.OutputFieldCount = std::max(m, 0);
+    if (!num(n)) return ended();
+    if (n < 0) return refuse();
+    if (!num(m)) return ended();
+    if (m < 0 || m > MaxFields) return refuse();
+    p.OutputFieldCount = m;
+    if (!num(p.AllRec)) return ended();
     p.AllRec = p.AllRec == 1 ? 1 : 0;
-    if (!num(p.StartRec)) return 1;
+    if (!num(p.StartRec)) return ended();
     p.StartRec = Clamp99(p.StartRec, 1);
-    if (!num(p.Kankaku)) return 1;
+    if (!num(p.Kankaku)) return ended();
     p.Kankaku = Clamp99(p.Kankaku, 1);
     for (PickCondition& c : p.Cond) {
         const bool read = num(c.Field) && num(c.Kijun) && str(c.CharRange1) && str(c.CharRange2) &&
                           str(c.NumRange1) && str(c.NumRange2) && num(c.RangeType) && str(c.RightMoji) &&
                           num(c.Start) && num(c.Length) && str(c.Moji);
+        if (c.Field < 0 || c.Field > MaxFields) return refuse();
         c.ParseBounds();
-        if (!read) return 1;
+        if (!read) return ended();
     }
-    if (!num(p.And) || !num(p.Folder)) return 1;
-    if (!path8(p.FolderPath) || !path8(p.FileName)) return 1;
-    if (!num(p.AddFileName) || !num(p.AddMidashi)) return 1;
+    if (!num(p.And) || !num(p.Folder)) return ended();
+    if (!path8(p.FolderPath) || !path8(p.FileName)) return ended();
+    if (!num(p.AddFileName) || !num(p.AddMidashi)) return ended();
     s.Paths.clear();
     if (n > 0) {
         for (int i = 0; i < n; ++i) {
             std::string v;
-            if (!path8(v)) return 1;
+            if (!path8(v)) return ended();
             s.Paths.push_back(v);
         }
         p.Titles.assign(static_cast<size_t>(p.OutputFieldCount), "");
         for (int j = 0; j < p.OutputFieldCount; ++j)
-            if (!str(p.Titles[j])) return 1;
+            if (!str(p.Titles[j])) return ended();
         p.OutputFlags.assign(static_cast<size_t>(p.OutputFieldCount), 0);
         for (int j = 0; j < p.OutputFieldCount; ++j) {
-            if (!num(p.OutputFlags[j])) return 1;
+            if (!num(p.OutputFlags[j])) return ended();
             p.OutputFlags[j] = p.OutputFlags[j] != 0 ? 1 : 0;
         }
     }

@@ -103,8 +103,10 @@ struct PickSettings {
     bool Complete = false;          // false when the file ended before a needed line
     int LinesRead = 0;
 };
-// Reads a settings file. Refusals (not ".prs", cannot be opened) show their messages
-// and return 0; a short file returns 1 with Complete false and what was read set.
+// Reads a settings file. Refusals (not ".prs", not a regular file or cannot be opened,
+// a count or field number beyond the data's limits, a line longer than a record) show
+// their messages and return 0; a short file returns 1 with Complete false and what was
+// read set.
 int ReadSettingsFile(UiOwner owner, const std::string& path, PickSettings& settings);
 
 } // namespace dv

@@ -12,6 +12,7 @@
 #include "common/SjisChar.h"
 #include "document/WorkStore.h"
 #include "platform/AtomicOutputFile.h"
+#include "platform/TempFiles.h"
 #include "view/FieldRewrite.h"
 
 namespace dv {
@@ -124,9 +125,8 @@ int MakeLineFile(UiOwner owner, const std::string& input, const MakeLineParams& 
     output = MakeLineOutputPath(input);
     const size_t n = static_cast<size_t>(std::clamp(params.RecordL, 1, MaxRecordBytes));
     const std::string_view end = params.CRLF == 1 ? "\n" : params.CRLF == 2 ? "\r" : "\r\n";
-    using File = std::unique_ptr<std::FILE, int (*)(std::FILE*)>;
-    File in(std::fopen(GetShortPathIfLong(input).c_str(), "rb"), &std::fclose);
-    if (!in) {
+    NativeFile in;
+    if (!in.Open(GetShortPathIfLong(input), NativeFile::Mode::Read)) {
         MessageBoxById(owner, input, 30003, mb::Ok | mb::IconError);
         return 0;
     }
@@ -149,15 +149,20 @@ int MakeLineFile(UiOwner owner, const std::string& input, const MakeLineParams& 
         return 0;
     }
     Ui& ui = App().GetUi();
-    std::fseek(in.get(), 0, SEEK_END);
-    const long long size = std::ftell(in.get());
-    std::fseek(in.get(), 0, SEEK_SET);
+    const long long size = std::max<int64_t>(in.Size(), 0);
     const int every =
         InitProgress(static_cast<int>(std::min<long long>(size / static_cast<long long>(n), 2000000000LL)));
     long long records = 0;
     int pos = 0;
-    for (;;) {
-        const size_t got = std::fread(buffer.data(), 1, buffer.size(), in.get());
+    for (int64_t at = 0;;) {
+        const int64_t read = in.ReadFullAt(at, buffer.data(), buffer.size());
+        if (read < 0) {
+            ui.SetProgressPos(0);
+            MessageBoxById(owner, input, 30003, mb::Ok | mb::IconError);
+            return 0;
+        }
+        const size_t got = static_cast<size_t>(read);
+        at += read;
         written.clear();
         for (size_t i = 0; i < got; i += n) {
             const size_t len = std::min(n, got - i);
@@ -174,10 +179,6 @@ int MakeLineFile(UiOwner owner, const std::string& input, const MakeLineParams& 
         if (got < buffer.size()) break;
     }
     ui.SetProgressPos(0);
-    if (std::ferror(in.get())) {
-        MessageBoxById(owner, input, 30003, mb::Ok | mb::IconError);
-        return 0;
-    }
     if (!out.Commit(true)) {
         MessageBoxById(owner, output + "\n", 30039, mb::Ok | mb::IconError);
         return 0;

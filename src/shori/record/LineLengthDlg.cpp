@@ -15,6 +15,7 @@
 #include "common/Paths.h"
 #include "document/WorkStore.h"
 #include "platform/Cp932.h"
+#include "platform/TempFiles.h"
 #include "platform/WxText.h"
 #include "shori/record/LineLength.h"
 
@@ -94,14 +95,15 @@ bool CMakeLine::InitShori() {
     length_->ChangeValue(wxString::Format("%d", p.RecordL));
     kinds_[p.CRLF]->SetValue(true);
     // The first 1,000 bytes of the input, up to a zero byte.
-    std::FILE* in = std::fopen(GetShortPathIfLong(input_).c_str(), "rb");
-    if (!in) {
+    NativeFile in;
+    char head[1000];
+    const int64_t got = in.Open(GetShortPathIfLong(input_), NativeFile::Mode::Read)
+                            ? in.ReadFullAt(0, head, sizeof head)
+                            : -1;
+    if (got < 0) {
         MessageBoxById(this, input_, 30003, mb::Ok | mb::IconError);
         return false;
     }
-    char head[1000];
-    const size_t got = std::fread(head, 1, sizeof head, in);
-    std::fclose(in);
     const std::string text(head, std::find(head, head + got, '\0'));
     SetDataText(preview_, text);
     return true;

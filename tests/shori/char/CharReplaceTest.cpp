@@ -2,6 +2,9 @@
 // pair files), one string in a range, enclosed strings.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <cstring>
+#include <deque>
 #include <filesystem>
 #include <random>
 
@@ -203,6 +206,113 @@ TEST_F(CharCngCheck, OrderQuestionExchangesForThisRunOnly) {
     ReplacementPairs p;
     EXPECT_EQ(CheckReplacementPairs(nullptr, J(u8"東京都\n東京\nA\nア"), "1\n2\n3\n4", ",", p, nullptr), 1);
     EXPECT_EQ(Ui().PendingAnswers(), 0u);
+}
+
+// The order check as the lists describe it: for each place k, every later place j in
+// turn; an equal string refuses, a string at k inside the one at j asks, and Yes
+// exchanges the two pairs before j + 1 is compared with the new string at k.
+struct OrderTrace {
+    int Result = 1;
+    std::vector<std::string> Asked; // "k,j" of every question, 1-based
+    std::string Equal;              // "k,j" of the refusal
+    std::vector<std::string> Order;
+};
+OrderTrace ReferenceOrder(std::vector<std::string> before, std::deque<int> answers) {
+    OrderTrace t;
+    for (size_t k = 0; k + 1 < before.size(); ++k)
+        for (size_t j = k + 1; j < before.size(); ++j) {
+            const std::string place = std::to_string(k + 1) + "," + std::to_string(j + 1);
+            if (before[k] == before[j]) {
+                t.Result = 0;
+                t.Equal = place;
+                return t;
+            }
+            if (before[k].size() > before[j].size() ||
+                FindAtCharStart(before[j], before[k]) == std::string::npos)
+                continue;
+            t.Asked.push_back(place);
+            const int answer = answers.front();
+            answers.pop_front();
+            if (answer == mb::IdCancel) {
+                t.Result = 0;
+                return t;
+            }
+            if (answer == mb::IdYes) std::swap(before[k], before[j]);
+        }
+    t.Order = before;
+    return t;
+}
+
+// The check's questions and refusals, read back from the messages it showed.
+OrderTrace CheckedOrder(FakeUi& ui, const std::vector<std::string>& before, const std::deque<int>& answers) {
+    std::string text;
+    for (const std::string& b : before) text += b + "\n";
+    ui.Messages.clear();
+    for (int a : answers) ui.QueueAnswer(a);
+    ReplacementPairs p;
+    OrderTrace t;
+    t.Result = CheckReplacementPairs(nullptr, text, std::string(before.size(), '\n'), ",", p, nullptr);
+    for (const RecordedMessage& m : ui.Messages) {
+        const int k = std::atoi(m.Text.c_str());
+        if (m.Text.find("文字目の「") != std::string::npos) {
+            const int j = std::atoi(m.Text.c_str() + m.Text.find(" <-> ") + 5);
+            t.Asked.push_back(std::to_string(k) + "," + std::to_string(j));
+        } else if (m.Text.find("文字目と ") != std::string::npos) {
+            const int j = std::atoi(m.Text.c_str() + m.Text.find("文字目と ") + std::strlen("文字目と "));
+            t.Equal = std::to_string(k) + "," + std::to_string(j);
+        }
+    }
+    t.Order = p.BeforeStrings;
+    return t;
+}
+
+TEST_F(CharCngCheck, OrderCheckAsksWhatThePairByPairScanAsks) {
+    using Y = std::deque<int>;
+    const int yes = mb::IdYes, no = mb::IdNo, cancel = mb::IdCancel;
+    struct Case {
+        const char* name;
+        std::vector<std::string> before;
+        Y answers;
+    } cases[] = {
+        {"a chain answered Yes moves the longest first", {"a", "ab", "abc", "x"}, Y{yes, yes, yes}},
+        {"a chain answered No keeps the order", {"a", "ab", "abc"}, Y{no, no, no}},
+        {"after Yes the new string at k goes on with the next place",
+         {"b", "ab", "abc", "zab"},
+         Y{yes, no, no, yes, no}},
+        {"Cancel ends at once", {"a", "ba", "ca"}, Y{cancel}},
+        {"an equal pair after a question", {"a", "ab", "c", "a"}, Y{no}},
+        {"an equal pair that an exchange brings to k", {"a", "ab", "ab"}, Y{yes}},
+        {"a trail byte is no start", {"A", A_KATA, "xA"}, Y{no}},
+        {"repeats inside one string are one question", {"ab", "abababab", "b"}, Y{no}},
+    };
+    for (Case& c : cases) {
+        const OrderTrace want = ReferenceOrder(c.before, c.answers);
+        ASSERT_EQ(c.answers.size(), want.Asked.size()) << c.name;
+        const OrderTrace got = CheckedOrder(Ui(), c.before, c.answers);
+        EXPECT_EQ(Ui().PendingAnswers(), 0u) << c.name;
+        EXPECT_EQ(got.Result, want.Result) << c.name;
+        EXPECT_EQ(got.Asked, want.Asked) << c.name;
+        EXPECT_EQ(got.Equal, want.Equal) << c.name;
+        EXPECT_EQ(got.Order, want.Order) << c.name;
+    }
+    // Random lists of short strings over letters and a character whose trail byte is one.
+    std::mt19937 rng(7);
+    const std::string pieces[] = {"a", "b", "A", A_KATA};
+    for (int round = 0; round < 300; ++round) {
+        std::vector<std::string> before(2 + rng() % 10);
+        for (std::string& b : before)
+            for (int n = 1 + static_cast<int>(rng() % 4); n > 0; --n) b += pieces[rng() % 4];
+        Y answers;
+        for (int i = 0; i < 100; ++i) answers.push_back(rng() % 50 == 0 ? cancel : rng() % 2 ? yes : no);
+        const OrderTrace want = ReferenceOrder(before, answers);
+        answers.resize(want.Asked.size());
+        const OrderTrace got = CheckedOrder(Ui(), before, answers);
+        ASSERT_EQ(Ui().PendingAnswers(), 0u) << round;
+        ASSERT_EQ(got.Result, want.Result) << round;
+        ASSERT_EQ(got.Asked, want.Asked) << round;
+        ASSERT_EQ(got.Equal, want.Equal) << round;
+        ASSERT_EQ(got.Order, want.Order) << round;
+    }
 }
 
 TEST_F(CharCngCheck, ReplacesOnlyMarkedFieldsOfTargetRecords) {

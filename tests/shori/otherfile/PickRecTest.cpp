@@ -295,5 +295,46 @@ TEST_F(PickRecTest, SettingsFileRoundTripAndShortFiles) {
     EXPECT_TRUE(Ui().Saw("missing.PRS\nファイルのオープンに失敗しました"));
 }
 
+// A count or field number that no writer makes is refused before anything is
+// allocated for it (2147483647 output fields once ended the program); the limits of the
+// data (2,000 fields, 30,000 bytes to a line) are accepted.
+TEST_F(PickRecTest, SettingsFilesBeyondTheDataLimitsAreRefused) {
+    PickRecParams p = Params(3);
+    p.Cond[0].Field = 2;
+    const std::vector<std::string> lines = BuildSettingsLines(p, {{"/data/a.csv", ""}});
+    constexpr size_t files = 0, fields = 1, firstField = 5, lastField = 5 + 4 * 11, text = 7;
+    const struct {
+        size_t line;
+        std::string value;
+        int result;
+    } cases[] = {
+        {fields, "2147483647", 0},
+        {fields, "200000000", 0},
+        {fields, "2001", 0},
+        {fields, "-1", 0},
+        {fields, "2000", 1},
+        {files, "-2147483648", 0},
+        {files, "2147483647", 1}, // a short file: what it holds is read
+        {firstField, "2147483647", 0},
+        {firstField, "-1", 0},
+        {lastField, "2001", 0},
+        {lastField, "2000", 1},
+        {text, std::string(30001, 'x'), 0},
+        {text, std::string(30000, 'x'), 1},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> l = lines;
+        l[c.line] = c.value;
+        std::string bytes;
+        for (const std::string& line : l) bytes += line + "\r\n";
+        const std::string path = UserFile("fuzz.prs", bytes);
+        Ui().Messages.clear();
+        PickSettings s;
+        EXPECT_EQ(ReadSettingsFile(nullptr, path, s), c.result) << c.line << " " << c.value.substr(0, 12);
+        EXPECT_EQ(Ui().Saw(path + "\nファイルの読込みに失敗しました"), c.result == 0) << c.line;
+        EXPECT_LE(s.Params.Titles.size(), 2000u);
+    }
+}
+
 } // namespace
 } // namespace dv::test

@@ -126,6 +126,11 @@ TEST_F(Sort2Test, SkeyButtonsSaveAndLoad) {
     Ui().QueueOpenFiles({UserPath("none.skey")});
     EXPECT_FALSE(LoadSortKeyFile(nullptr, AppObj(), back, 5));
     EXPECT_TRUE(Shown(30003));
+    // A line longer than a record is no key file: refused, the slots as they were.
+    Ui().QueueOpenFiles({UserFile("long.skey", "0\r\n1\r\n" + std::string(30001, '1') + "\r\n")});
+    EXPECT_FALSE(LoadSortKeyFile(nullptr, AppObj(), back, 5));
+    EXPECT_TRUE(Shown(30003));
+    EXPECT_EQ(back.KeyNumberOf(2), 1);
     keys.Slots[0].Field = -1;
     keys.Slots[1].Field = 2;
     EXPECT_FALSE(SaveSortKeyFile(nullptr, AppObj(), keys)) << "a hole is refused before the file is asked";

@@ -1,0 +1,77 @@
+#include "common/LineFile.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace dv {
+
+bool LineFileReader::Open(const std::string& path, size_t blockSize) {
+    cur_ = end_ = 0;
+    filePos_ = 0;
+    eof_ = failed_ = tooLong_ = false;
+    if (!file_.Open(path, NativeFile::Mode::Read)) return false;
+    buf_.resize(std::max<size_t>(blockSize, 4096));
+    return true;
+}
+
+bool LineFileReader::Fill() {
+    // Keeps the unfinished line at the front and reads behind it; a line longer than
+    // the buffer doubles it.
+    if (cur_ > 0) {
+        std::memmove(buf_.data(), buf_.data() + cur_, end_ - cur_);
+        end_ -= cur_;
+        cur_ = 0;
+    }
+    if (end_ == buf_.size()) buf_.resize(buf_.size() * 2);
+    const int64_t n = file_.ReadAt(filePos_, buf_.data() + end_, buf_.size() - end_);
+    if (n < 0) {
+        failed_ = true;
+        return false;
+    }
+    if (n == 0) {
+        eof_ = true;
+        return false;
+    }
+    filePos_ += n;
+    end_ += static_cast<size_t>(n);
+    return true;
+}
+
+bool LineFileReader::Next(std::string_view& line) {
+    if (!file_.IsOpen() || failed_ || tooLong_) return false;
+    size_t scanned = cur_;
+    for (;;) {
+        const void* lf = std::memchr(buf_.data() + scanned, '\n', end_ - scanned);
+        if (lf) {
+            const size_t at = static_cast<size_t>(static_cast<const char*>(lf) - buf_.data());
+            size_t len = at - cur_;
+            if (len > 0 && buf_[at - 1] == '\r') --len;
+            if (len > maxLine_) {
+                tooLong_ = true;
+                return false;
+            }
+            line = std::string_view(buf_.data() + cur_, len);
+            cur_ = at + 1;
+            return true;
+        }
+        const size_t pending = end_ - cur_;
+        // One byte more than the cap may be a CR before the LF still to come.
+        if (maxLine_ != SIZE_MAX && pending > maxLine_ + 1) {
+            tooLong_ = true;
+            return false;
+        }
+        if (eof_ || !Fill()) {
+            if (failed_ || cur_ == end_) return false;
+            if (end_ - cur_ > maxLine_) {
+                tooLong_ = true;
+                return false;
+            }
+            line = std::string_view(buf_.data() + cur_, end_ - cur_); // last line without LF
+            cur_ = end_;
+            return true;
+        }
+        scanned = cur_ + pending; // the unfinished line now starts at cur_; its bytes hold no LF
+    }
+}
+
+} // namespace dv

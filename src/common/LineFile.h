@@ -1,0 +1,49 @@
+// Reading a file the user chose (other files, previews, lists, settings files), line by
+// line. The file is opened by NativeFile::Open: a regular file only, without waiting, so
+// a FIFO, a device or a folder is refused at once instead of blocking or reading for ever.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/TempFiles.h"
+
+namespace dv {
+
+// Streams the lines of a file through one large buffer: LF ends a line, a CR before it
+// is dropped, every other byte is kept. A last line without LF is a line; a file ending
+// in LF has no empty line after it.
+class LineFileReader {
+public:
+    // False when the file cannot be opened (the reason in LastError()). blockSize: the
+    // first size of the buffer (it doubles for a longer line, up to the line cap).
+    bool Open(const std::string& path, size_t blockSize = size_t(1) << 20);
+    // Lines longer than `bytes` (without their line end) end the reading: Next returns
+    // false and TooLong() tells. Formats with a line limit set it before reading.
+    void LimitLineLength(size_t bytes) { maxLine_ = bytes; }
+    // The next line without its line end, valid until the next call; false at the end,
+    // after a read error (Failed() then tells) or at a line over the cap (TooLong()).
+    bool Next(std::string_view& line);
+    bool Failed() const { return failed_; }
+    bool TooLong() const { return tooLong_; }
+    const std::string& LastError() const { return file_.LastError(); }
+    // The file offset at which the next line begins.
+    int64_t Offset() const { return filePos_ - static_cast<int64_t>(end_ - cur_); }
+
+private:
+    bool Fill();
+
+    NativeFile file_;
+    std::vector<char> buf_;
+    size_t cur_ = 0, end_ = 0;
+    int64_t filePos_ = 0;
+    size_t maxLine_ = SIZE_MAX;
+    bool eof_ = false;
+    bool failed_ = false;
+    bool tooLong_ = false;
+};
+
+} // namespace dv

@@ -1,0 +1,152 @@
+// Every reader of a file the user chooses refuses what is not a regular file (a FIFO
+// with no writer, a device behind a link, a folder, a missing name) at once, with
+// "ファイルのオープンに失敗しました". A watchdog ends the process when a reader blocks,
+// so a regression fails instead of hanging the run.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <mutex>
+#include <thread>
+
+#include "common/ListSort.h"
+#include "document/StoreFixture.h"
+#include "shori/char/CharCng.h"
+#include "shori/common/SortKeySet.h"
+#include "shori/field/KeyTotal.h"
+#include "shori/otherfile/OtherFile.h"
+#include "shori/otherfile/PickRec.h"
+#include "shori/record/LineLength.h"
+#include "shori/record/Sort2.h"
+
+namespace dv::test {
+namespace {
+
+// Ends the process when the guarded call has not returned within the limit (generous:
+// a refusal is immediate, a blocked open never returns).
+class Watchdog {
+public:
+    explicit Watchdog(std::string what) : what_(std::move(what)), thread_([this] { Watch(); }) {}
+    ~Watchdog() {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            done_ = true;
+        }
+        cv_.notify_one();
+        thread_.join();
+    }
+
+private:
+    void Watch() {
+        std::unique_lock<std::mutex> lock(mutex_);
+        if (!cv_.wait_for(lock, std::chrono::seconds(120), [this] { return done_; })) {
+            std::fprintf(stderr, "blocked reading: %s\n", what_.c_str());
+            std::_Exit(3);
+        }
+    }
+    std::string what_;
+    std::mutex mutex_;
+    std::condition_variable cv_;
+    bool done_ = false;
+    std::thread thread_;
+};
+
+class UserFileReaders : public StoreTest {};
+
+TEST_F(UserFileReaders, RefuseWhatIsNotARegularFileAtOnce) {
+    namespace fs = std::filesystem;
+    // Each input under every extension a reader insists on.
+    enum Kind { Fifo, DeviceLink, Folder, Missing };
+    auto make = [&](Kind kind, const std::string& name) {
+        const std::string path = UserPath(name);
+        fs::create_directories(fs::path(path).parent_path());
+        switch (kind) {
+        case Fifo:
+            EXPECT_EQ(mkfifo(path.c_str(), 0600), 0) << path;
+            break;
+        case DeviceLink:
+            fs::create_symlink("/dev/zero", path);
+            break;
+        case Folder:
+            fs::create_directory(path);
+            break;
+        case Missing:
+            break;
+        }
+        return path;
+    };
+    const struct {
+        Kind kind;
+        const char* name;
+    } inputs[] = {{Fifo, "fifo"}, {DeviceLink, "zero"}, {Folder, "folder"}, {Missing, "missing"}};
+
+    const struct {
+        const char* reader;
+        const char* extension;
+        std::function<bool(const std::string& path)> refuses; // true when it refused
+    } readers[] = {
+        {"other-file preview", ".csv",
+         [](const std::string& path) {
+             std::vector<std::vector<std::string>> rows;
+             int fields = 0;
+             return ReadCsvPreview(nullptr, path, true, 10, rows, fields) == 0;
+         }},
+        {"other file", ".csv",
+         [](const std::string& path) {
+             OtherFileReader in;
+             return !OpenOtherFile(nullptr, path, in);
+         }},
+        {"key-total settings", ".kts",
+         [](const std::string& path) {
+             KeyTotalSettings s;
+             return LoadKeyTotalSettingsFile(nullptr, path, 5, s) == -1;
+         }},
+        {"sort keys", ".skey",
+         [this](const std::string& path) {
+             Ui().QueueOpenFiles({path});
+             SortKeySet keys;
+             return !LoadSortKeyFile(nullptr, AppObj(), keys, 5);
+         }},
+        {"extraction settings", ".prs",
+         [](const std::string& path) {
+             PickSettings s;
+             return ReadSettingsFile(nullptr, path, s) == 0;
+         }},
+        {"replacement pairs", ".cng",
+         [](const std::string& path) {
+             std::string before, after;
+             return ReadPairFile(nullptr, path, before, after) == 0;
+         }},
+        {"line breaks into a file", ".txt",
+         [](const std::string& path) {
+             std::string output;
+             return MakeLineFile(nullptr, path, MakeLineParams{}, output) == 0;
+         }},
+    };
+    for (const auto& in : inputs) {
+        for (const auto& r : readers) {
+            const std::string path = make(in.kind, std::string(in.name) + r.extension);
+            Ui().Messages.clear();
+            bool refused = false;
+            {
+                Watchdog guard(std::string(r.reader) + " on " + path);
+                refused = r.refuses(path);
+            }
+            EXPECT_TRUE(refused) << r.reader << " on " << path;
+            EXPECT_TRUE(Ui().Saw("ファイルのオープンに失敗しました")) << r.reader << " on " << path;
+            EXPECT_EQ(Ui().PendingAnswers(), 0u);
+        }
+    }
+    // Nothing was written beside the inputs (the line-break output is never begun).
+    for (const auto& e : fs::directory_iterator(fs::path(UserPath("x")).parent_path()))
+        EXPECT_EQ(e.path().filename().string().find("[TXT]"), std::string::npos) << e.path();
+}
+
+} // namespace
+} // namespace dv::test
