@@ -66,6 +66,8 @@ TEST_F(UserFileReaders, RefuseWhatIsNotARegularFileAtOnce) {
     auto make = [&](Kind kind, const std::string& name) {
         const std::string path = UserPath(name);
         fs::create_directories(fs::path(path).parent_path());
+        if (fs::symlink_status(path).type() != fs::file_type::not_found)
+            return path; // made for a reader before
         switch (kind) {
         case Fifo:
             EXPECT_EQ(mkfifo(path.c_str(), 0600), 0) << path;
