@@ -58,7 +58,8 @@ std::string Utf8(std::string_view cp932) {
 }
 
 // Which before strings hold which other (at a character start; equal strings hold each
-// other), by pair: each distinct string is scanned once by the automaton of all of them.
+// other), by pair: the automaton of the distinct strings finds which hold which while it
+// is built, and the holders of each distinct string are kept end to end in one array.
 class PairHolders {
 public:
     explicit PairHolders(const std::vector<std::string>& strings) : distinctOf_(strings.size()) {
@@ -75,26 +76,30 @@ public:
             distinctOf_[i] = it->second;
             pairsOf_[it->second].push_back(i);
         }
-        set.Build();
-        holders_.resize(first.size());
-        for (uint32_t t = 0; t < first.size(); ++t)
-            set.ScanDistinct(strings[first[t]], [&](uint32_t d) {
-                if (d != t) holders_[d].push_back(t);
-            });
+        // (held, holder) as the automaton's build finds them, then grouped by the held.
+        std::vector<std::pair<uint32_t, uint32_t>> found;
+        set.Build(&found);
+        holderStart_.assign(first.size() + 1, 0);
+        for (const auto& f : found) ++holderStart_[f.first + 1];
+        for (size_t d = 0; d < first.size(); ++d) holderStart_[d + 1] += holderStart_[d];
+        holders_.resize(found.size());
+        std::vector<size_t> cursor(holderStart_.begin(), holderStart_.end() - 1);
+        for (const auto& f : found) holders_[cursor[f.first]++] = f.second;
     }
     // Calls f(other) for every other pair whose before string holds that of `pair`.
     template <class F> void ForEachHolder(uint32_t pair, F f) const {
         const uint32_t d = distinctOf_[pair];
         for (const uint32_t other : pairsOf_[d])
             if (other != pair) f(other);
-        for (const uint32_t h : holders_[d])
-            for (const uint32_t other : pairsOf_[h]) f(other);
+        for (size_t h = holderStart_[d]; h < holderStart_[d + 1]; ++h)
+            for (const uint32_t other : pairsOf_[holders_[h]]) f(other);
     }
 
 private:
     std::vector<uint32_t> distinctOf_;           // pair -> its distinct string
     std::vector<std::vector<uint32_t>> pairsOf_; // distinct string -> its pairs
-    std::vector<std::vector<uint32_t>> holders_; // distinct string -> those holding it
+    std::vector<size_t> holderStart_;            // distinct string -> its holders in holders_
+    std::vector<uint32_t> holders_;              // distinct strings holding another, grouped
 };
 
 } // namespace

@@ -2,22 +2,33 @@
 // one pass over the text reports every pattern that occurs in it at a character start,
 // however many patterns there are. Used to find, for a field value, which comparison
 // values of a reference file it contains, and which replacement pairs apply to a field.
+//
+// The trie is built level by level from the sorted patterns, its nodes numbered breadth
+// first: a node's children are consecutive nodes, sorted by byte, so a node costs 13
+// bytes and building reads memory in order. The build costs the sort plus the
+// patterns' length.
 #pragma once
 
 #include <algorithm>
 #include <cstdint>
+#include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace dv {
 
 class PatternSet {
 public:
-    PatternSet();
-    // Adds a non-empty pattern with the next id (0, 1, ...); equal patterns are the
-    // caller's to avoid. Build() must follow the last Add().
+    PatternSet() = default;
+    // Adds a non-empty pattern with the next id (0, 1, ...). Of equal patterns only the
+    // last added is reported. Build() must follow the last Add().
     uint32_t Add(std::string_view pattern);
-    void Build();
+    // With `held`, the patterns (all different) found inside each other are added to it
+    // as well: (inner, outer) once for every two patterns where inner occurs in outer
+    // at a character start of outer. That costs the patterns' length plus the pairs
+    // found, and a bit per two patterns.
+    void Build(std::vector<std::pair<uint32_t, uint32_t>>* held = nullptr);
 
     // Calls hit(id) for every occurrence of a pattern in `text` that begins at a
     // character start (code-page step); an id may be reported more than once.
@@ -26,35 +37,8 @@ public:
         uint32_t state = 0;
         for (size_t i = 0; i < text.size(); ++i) {
             state = Step(state, static_cast<unsigned char>(text[i]));
-            for (uint32_t o = nodes_[state].Pattern != None ? state : nodes_[state].Output; o != None;
-                 o = nodes_[o].Output) {
-                if (charStart_[i + 1 - nodes_[o].Depth]) hit(nodes_[o].Pattern);
-            }
-        }
-    }
-
-    // Calls hit(id) once for every pattern that occurs in `text` at a character start, in
-    // no set order. The cost is the text's length plus the patterns found: the walk
-    // along a position's output links stops at a pattern reported before at a character
-    // start, since every shorter pattern ending there was then looked at as well (which
-    // of them start a character inside the pattern does not depend on where it stands).
-    template <class Hit> void ScanDistinct(std::string_view text, Hit hit) const {
-        MarkCharStarts(text);
-        if (seen_.size() != nodes_.size()) seen_.assign(nodes_.size(), 0);
-        if (++stamp_ == 0) {
-            std::fill(seen_.begin(), seen_.end(), 0);
-            stamp_ = 1;
-        }
-        uint32_t state = 0;
-        for (size_t i = 0; i < text.size(); ++i) {
-            state = Step(state, static_cast<unsigned char>(text[i]));
-            for (uint32_t o = nodes_[state].Pattern != None ? state : nodes_[state].Output; o != None;
-                 o = nodes_[o].Output) {
-                if (!charStart_[i + 1 - nodes_[o].Depth]) continue;
-                if (seen_[o] == stamp_) break;
-                seen_[o] = stamp_;
-                hit(nodes_[o].Pattern);
-            }
+            for (uint32_t p = out_[state]; p != None; p = nextOut_[p])
+                if (charStart_[i + 1 - length_[p]]) hit(p);
         }
     }
 
@@ -65,36 +49,34 @@ public:
         for (size_t i = 0; i < text.size(); ++i) {
             node = Child(node, static_cast<unsigned char>(text[i]));
             if (node == None) return;
-            if (nodes_[node].Pattern != None) hit(nodes_[node].Pattern);
+            const uint32_t p = out_[node];
+            if (p != None && node_[p] == node) hit(p);
         }
     }
 
 private:
     static constexpr uint32_t None = UINT32_MAX;
-    struct Node {
-        uint32_t Fail = 0;
-        uint32_t Output = None;  // nearest node on the fail chain that ends a pattern
-        uint32_t Pattern = None; // the pattern ending here
-        uint32_t Depth = 0;
-    };
-    struct Edge {
-        uint64_t Key = UINT64_MAX; // node << 8 | byte
-        uint32_t Child = 0;
-    };
 
     uint32_t Child(uint32_t node, unsigned char c) const;
-    void SetChild(uint32_t node, unsigned char c, uint32_t child);
     uint32_t Step(uint32_t state, unsigned char c) const;
     void MarkCharStarts(std::string_view text) const;
 
-    std::vector<Node> nodes_;
-    std::vector<Edge> edges_; // open addressing, power-of-two size
-    size_t edgeCount_ = 0;
+    // The patterns as added, back to back; released by Build().
+    std::string bytes_;
+    std::vector<size_t> starts_;
+
+    // Per pattern id: its length, its node, and the next pattern along the fail links
+    // of its node (None at the end).
+    std::vector<uint32_t> length_, node_, nextOut_;
+    // Per node (node 0 the root): its children [first_[v], first_[v + 1]); the byte on
+    // the edge into it; its fail link; the nearest pattern ending at it or along its
+    // fail links (None for none).
+    std::vector<uint32_t> first_{1, 1};
+    std::vector<unsigned char> byte_{0};
+    std::vector<uint32_t> fail_{0}, out_{None};
     std::vector<uint32_t> rootNext_; // the root's 256 transitions, root itself for none
-    uint32_t patterns_ = 0;
+
     mutable std::vector<char> charStart_;
-    mutable std::vector<uint32_t> seen_; // per node: the ScanDistinct call that reported it
-    mutable uint32_t stamp_ = 0;
 };
 
 } // namespace dv

@@ -284,6 +284,10 @@ TEST_F(CharCngCheck, OrderCheckAsksWhatThePairByPairScanAsks) {
         {"an equal pair that an exchange brings to k", {"a", "ab", "ab"}, Y{yes}},
         {"a trail byte is no start", {"A", A_KATA, "xA"}, Y{no}},
         {"repeats inside one string are one question", {"ab", "abababab", "b"}, Y{no}},
+        {"many short strings inside one long one",
+         {"a", "b", "ab", "ba", "c", "abcabcab", "bc"},
+         Y{no, no, no, no, no, no, no, no, no, no}},
+        {"held at a trail byte and at a character start", {"A", A_KATA + "xA" + A_KATA}, Y{yes}},
     };
     for (Case& c : cases) {
         const OrderTrace want = ReferenceOrder(c.before, c.answers);

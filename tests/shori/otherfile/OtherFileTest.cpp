@@ -5,9 +5,11 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <set>
 
 #include "common/AppState.h"
+#include "common/SjisChar.h"
 #include "shori/otherfile/CompositeKey.h"
 #include "shori/otherfile/KeyIndex.h"
 #include "shori/otherfile/OtherFile.h"
@@ -158,6 +160,73 @@ TEST(PatternSetTest, AgreesWithAPlainSearchOverManyPatterns) {
         for (uint32_t i = 0; i < patterns.size(); ++i)
             if (text.find(patterns[i]) != std::string::npos) want.insert(i);
         EXPECT_EQ(Hits(set, text), want) << text;
+    }
+}
+
+// Which patterns hold which, as the build reports them, against a plain search of every
+// pattern in every other; and the scans over the same sets against plain searches.
+TEST(PatternSetTest, HeldPairsAndScansAgreeWithPlainSearches) {
+    using Pairs = std::set<std::pair<uint32_t, uint32_t>>;
+    auto check = [](const std::vector<std::string>& patterns, const std::vector<std::string>& texts) {
+        PatternSet set;
+        for (const auto& p : patterns) set.Add(p);
+        std::vector<std::pair<uint32_t, uint32_t>> found;
+        set.Build(&found);
+        Pairs want;
+        for (uint32_t i = 0; i < patterns.size(); ++i)
+            for (uint32_t j = 0; j < patterns.size(); ++j)
+                if (i != j && FindAtCharStart(patterns[j], patterns[i]) != std::string::npos)
+                    want.emplace(i, j);
+        EXPECT_EQ(Pairs(found.begin(), found.end()), want);
+        EXPECT_EQ(found.size(), want.size()) << "a pair reported twice";
+        for (const std::string& text : texts) {
+            std::set<uint32_t> contained, prefixes, gotPrefixes;
+            for (uint32_t i = 0; i < patterns.size(); ++i) {
+                if (FindAtCharStart(text, patterns[i]) != std::string::npos) contained.insert(i);
+                if (text.compare(0, patterns[i].size(), patterns[i]) == 0) prefixes.insert(i);
+            }
+            EXPECT_EQ(Hits(set, text), contained) << text;
+            set.Prefixes(text, [&](uint32_t id) { gotPrefixes.insert(id); });
+            EXPECT_EQ(gotPrefixes, prefixes) << text;
+        }
+    };
+    const std::string a = J(u8"ア"); // 0x83 0x41: its trail byte is "A"
+    const struct {
+        const char* name;
+        std::vector<std::string> patterns;
+    } cases[] = {
+        {"a trail byte is no start", {"A", a, "xA", a + "A", a + a}},
+        {"held twice, reported once", {"ab", "xabyab", "b"}},
+        {"many short strings inside one long one", {"a", "b", "ab", "ba", "aba", "abababababab", "c", "bab"}},
+        {"prefixes and suffixes of one another", {"abc", "ab", "bc", "b", "abcd", "d"}},
+        {"double-byte strings", {J(u8"東京"), J(u8"東京都"), J(u8"京都"), J(u8"都"), J(u8"南東京都")}},
+        {"no pattern", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        check(c.patterns, c.patterns);
+    }
+    // Random sets over letters and two double-byte characters, one of them with a letter
+    // as its trail byte; their children at a node outnumber a short linear look-up.
+    std::mt19937 rng(11);
+    const std::string pieces[] = {"a", "b", "c", "d", "e", "f", "g", "h", "i", "A", a, J(u8"東")};
+    for (int round = 0; round < 200; ++round) {
+        std::set<std::string> distinct;
+        for (int k = 2 + static_cast<int>(rng() % 30); k > 0; --k) {
+            std::string p;
+            for (int n = 1 + static_cast<int>(rng() % 5); n > 0; --n) p += pieces[rng() % 12];
+            distinct.insert(p);
+        }
+        std::vector<std::string> patterns(distinct.begin(), distinct.end());
+        std::shuffle(patterns.begin(), patterns.end(), rng);
+        std::vector<std::string> texts;
+        for (int t = 0; t < 5; ++t) {
+            std::string text;
+            for (int n = static_cast<int>(rng() % 12); n > 0; --n) text += pieces[rng() % 12];
+            texts.push_back(text);
+        }
+        SCOPED_TRACE(round);
+        check(patterns, texts);
     }
 }
 
