@@ -110,6 +110,29 @@ int Runs(const std::vector<std::string>& a) {
     return a.size() > 1 ? std::stoi(a[1]) : 3;
 }
 
+// Ours into folder "ours", the peer into folder "peer", each emptied and the system's
+// dirty pages written back before each run; the outputs compared by `check`.
+bench::PairResult
+SplitPair(Setup& s, int runs, const std::string& name, const std::string& does,
+          const std::function<bool(const std::string& ours)>& ours, const std::string& peerName,
+          const std::function<std::string(const std::string& peer)>& peer,
+          const std::function<bench::Check(const std::string& ours, const std::string& peer)>& check) {
+    const std::string mine = (s.dir / "ours").string(), theirs = (s.dir / "peer").string();
+    bench::Pair pair(name, does, [&] { return ours(mine); }, {{peerName, peer(theirs), check(mine, theirs)}});
+    pair.Clean = [&](size_t side) {
+        const std::string& out = side == 0 ? mine : theirs;
+        fs::remove_all(out);
+        fs::create_directories(out);
+        ::sync();
+    };
+    return bench::RunPair(pair, runs);
+}
+
+bench::Check SameContents(const std::string& ours, const std::string& peer) {
+    return bench::CheckBy("the files' contents, names aside",
+                          [=] { return bench::SameFolderContents(ours, peer); });
+}
+
 int SplitTwoBench(const std::vector<std::string>& args) {
     Setup s;
     const int n = Records(args, 10'000'000), runs = Runs(args);
@@ -117,16 +140,19 @@ int SplitTwoBench(const std::vector<std::string>& args) {
     dv::NativeFile f;
     f.Open(data, dv::NativeFile::Mode::Read);
     const int64_t size = f.Size(), cut = size / 2;
-    const Pair t = Compare(
-        runs, [&] { s.Clean(); },
-        [&] { dv::WriteSplitFiles(nullptr, f, size, cut, s.Out("a_1.csv"), false, s.Out("a_2.csv"), false); },
-        [&] {
-            Shell("head -c " + std::to_string(cut) + " " + Q(data) + " > " + Q(s.Out("p_1.csv")));
-            Shell("tail -c +" + std::to_string(cut + 1) + " " + Q(data) + " > " + Q(s.Out("p_2.csv")));
-        });
-    std::printf("split-two: %d records, %lld bytes; medians of %d runs (ratio = ours / peer)\n", n,
-                static_cast<long long>(size), runs);
-    Report("split in two", t, "head -c + tail -c");
+    std::printf("split-two: %d records, %lld bytes\n", n, static_cast<long long>(size));
+    SplitPair(
+        s, runs, "split in two", "WriteSplitFiles: the bytes before and from the middle into two files",
+        [&](const std::string& out) {
+            return dv::WriteSplitFiles(nullptr, f, size, cut, out + "/a_1.csv", false, out + "/a_2.csv",
+                                       false) != 0;
+        },
+        "head+tail",
+        [&](const std::string& out) {
+            return "head -c " + std::to_string(cut) + " " + Q(data) + " > " + Q(out + "/p_1.csv") +
+                   " && tail -c +" + std::to_string(cut + 1) + " " + Q(data) + " > " + Q(out + "/p_2.csv");
+        },
+        SameContents);
     return 0;
 }
 
@@ -137,23 +163,26 @@ int SplitPartsBench(const std::vector<std::string>& args) {
     int64_t lines = 0;
     std::string error;
     dv::CountFileLines(data, lines, error);
-    const std::string out = (s.dir / "out").string();
-    auto compare = [&](bool byFiles, int count, const std::string& how) {
-        return Compare(
-            runs, [&] { s.Clean(); },
-            [&] {
-                dv::SplitIntoParts(
-                    nullptr, dv::SepaMltJob{data, out, dv::PlanSepaMlt(byFiles, count, lines, false), false});
+    std::printf("split-parts: %d records (the last part takes what a division leaves)\n", n);
+    // Ours cuts lines, not bytes: `split -n l/10` would cut ten equal byte ranges at
+    // line ends, another job; `split -l` with the plan's lines per part is the same one.
+    auto compare = [&](bool byFiles, int count, const std::string& name) {
+        const dv::SepaMltPlan plan = dv::PlanSepaMlt(byFiles, count, lines, false);
+        SplitPair(
+            s, runs, name, "SplitIntoParts: " + std::to_string(plan.RecordsPerFile) + " lines a part",
+            [&](const std::string& out) {
+                return dv::SplitIntoParts(nullptr, dv::SepaMltJob{data, out, plan, false});
             },
-            [&] { Shell("split " + how + " " + Q(data) + " " + Q(s.Out("part"))); });
+            "split",
+            [&](const std::string& out) {
+                return "split -l " + std::to_string(plan.RecordsPerFile) + " " + Q(data) + " " +
+                       Q(out + "/part");
+            },
+            SameContents);
     };
     const int perPart = std::max<int>(static_cast<int>(lines / 10), 2);
-    const std::string byLines = "-l " + std::to_string(perPart);
-    const Pair files = compare(true, 10, "-n l/10");
-    const Pair per = compare(false, perPart, byLines);
-    std::printf("split-parts: %d records; medians of %d runs (ratio = ours / peer)\n", n, runs);
-    Report("into 10 files", files, "split -n l/10");
-    Report(("by " + std::to_string(perPart) + " lines").c_str(), per, ("split " + byLines).c_str());
+    compare(true, 10, "into 10 files");
+    compare(false, perPart, "by " + std::to_string(perPart) + " lines");
     return 0;
 }
 

@@ -73,6 +73,8 @@ int Run(bool replace, const std::vector<std::string>& args) {
     uintmax_t bytes = 0;
     for (const auto& f : tree.Files) bytes += fs::file_size(f);
     std::printf("%d files, %.1f MB, %d runs each\n", files, static_cast<double>(bytes) / 1e6, runs);
+    // The new tree written back first, so that its writeback slows neither side.
+    bench::Shell("sync");
 
     bench::HeadlessUi ui;
     dv::MemoryProfile profile;
