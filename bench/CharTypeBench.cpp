@@ -10,6 +10,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -100,13 +102,17 @@ int Run(Which which, const std::vector<std::string>& args) {
                   "python3 -c 'import re,sys,collections; c=collections.Counter(re.findall("
                   "rb\"(?<![0-9])[0-9]{1,4}(?![0-9])\", open(sys.argv[1],\"rb\").read())); "
                   "sys.stdout.buffer.write(b\"\".join(k+b\",%d\\n\" % n for k, n in sorted(c.items())))'",
-                  bench::CheckBy("the runs and counts, sorted", [&] {
-                      std::vector<dv::CountedString> sorted = found;
-                      std::sort(sorted.begin(), sorted.end(),
-                                [](const auto& a, const auto& b) { return a.Text < b.Text; });
-                      std::string lines;
-                      for (const auto& f : sorted) lines += f.Text + "," + std::to_string(f.Count) + "\n";
-                      return lines == bench::ReadFile(peerOut);
+                  bench::CheckBy("the count of each run ours keeps (the first MaxChar distinct ones)", [&] {
+                      std::map<std::string, int64_t> peer;
+                      std::istringstream lines(bench::ReadFile(peerOut));
+                      for (std::string l; std::getline(lines, l);) {
+                          const size_t comma = l.rfind(',');
+                          peer[l.substr(0, comma)] = std::stoll(l.substr(comma + 1));
+                      }
+                      return !found.empty() && std::all_of(found.begin(), found.end(), [&](const auto& f) {
+                          const auto it = peer.find(f.Text);
+                          return it != peer.end() && it->second == f.Count;
+                      });
                   }))});
         bench::RunPair(p, runs);
         break;
