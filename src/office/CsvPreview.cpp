@@ -2,13 +2,12 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cstdio>
 #include <cstring>
-#include <memory>
 
 #include "common/ListSort.h"
 #include "common/Message.h"
 #include "document/WorkStore.h"
+#include "platform/TempFiles.h"
 
 namespace dv {
 
@@ -22,8 +21,9 @@ bool IsCsvFileName(const std::string& name) {
 bool CsvPreviewer::PreviewCsvFile(UiOwner owner, const std::string& path) {
     if (path == Previewed) return false;
     if (Busy) return true;
-    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"), &std::fclose);
-    if (!file) {
+    // A regular file only, opened without waiting: a FIFO or a device is refused at once.
+    NativeFile file;
+    if (!file.Open(path, NativeFile::Mode::Read)) {
         MessageBoxById(owner, path + "\n", 30003, mb::Ok | mb::IconError);
         return false;
     }
@@ -31,6 +31,7 @@ bool CsvPreviewer::PreviewCsvFile(UiOwner owner, const std::string& path) {
     // Lines are cut from blocks; a line's bytes beyond the window are passed over.
     std::vector<char> block(1 << 16);
     size_t pos = 0, end = 0;
+    int64_t offset = 0;
     bool atEnd = false;
     std::string line;
     while (static_cast<int>(Rows.size()) < PreviewLines) {
@@ -39,7 +40,9 @@ bool CsvPreviewer::PreviewCsvFile(UiOwner owner, const std::string& path) {
         while (!ended) {
             if (pos == end) {
                 if (atEnd) break;
-                end = std::fread(block.data(), 1, block.size(), file.get());
+                const int64_t got = file.ReadAt(offset, block.data(), block.size());
+                end = got > 0 ? static_cast<size_t>(got) : 0;
+                offset += static_cast<int64_t>(end);
                 pos = 0;
                 if (end == 0) {
                     atEnd = true;

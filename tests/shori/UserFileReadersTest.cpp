@@ -17,6 +17,7 @@
 
 #include "common/ListSort.h"
 #include "document/StoreFixture.h"
+#include "office/CsvPreview.h"
 #include "shori/char/CharCng.h"
 #include "shori/common/SortKeySet.h"
 #include "shori/field/KeyTotal.h"
@@ -98,6 +99,11 @@ TEST_F(UserFileReaders, RefuseWhatIsNotARegularFileAtOnce) {
              std::vector<std::vector<std::string>> rows;
              int fields = 0;
              return ReadCsvPreview(nullptr, path, true, 10, rows, fields) == 0;
+         }},
+        {"CSV preview", ".csv",
+         [](const std::string& path) {
+             CsvPreviewer preview;
+             return !preview.PreviewCsvFile(nullptr, path);
          }},
         {"other file", ".csv",
          [](const std::string& path) {
