@@ -35,7 +35,10 @@ bool CsvToXlsJob::ConvertOneCsvFile(const std::string& folder, const std::string
     if (OutputFolder.empty()) OutputFolder = WithoutSeparator(folder);
     const std::string workbook = OutputFolder + PathSeparator() + base + ".xls";
     CXlsSub xls(Owner);
-    return xls.WriteCsvFilesToWorkbook(1, 1, {folder + fileName}, workbook, Settings.AutoColumn) != 0;
+    const bool written =
+        xls.WriteCsvFilesToWorkbook(1, 1, {folder + fileName}, workbook, Settings.AutoColumn) != 0;
+    Stopped = xls.Cancelled();
+    return written;
 }
 
 bool CsvToXlsJob::ConvertCsvToWorkbooks(int source, const std::vector<std::string>& files) {
@@ -47,8 +50,10 @@ bool CsvToXlsJob::ConvertCsvToWorkbooks(int source, const std::vector<std::strin
         if (folder.empty()) return false;
         if (OutputFolder.empty()) OutputFolder = WithoutSeparator(folder);
         CXlsSub xls(Owner);
-        return xls.ExportToExcel(xls::SaveData, OutputFolder + PathSeparator() + base + ".xls",
-                                 Settings.AutoColumn, nullptr, 1, nullptr) != 0;
+        const bool written = xls.ExportToExcel(xls::SaveData, OutputFolder + PathSeparator() + base + ".xls",
+                                               Settings.AutoColumn, nullptr, 1, nullptr) != 0;
+        Stopped = xls.Cancelled();
+        return written;
     }
 
     std::vector<std::string> list;
@@ -64,8 +69,9 @@ bool CsvToXlsJob::ConvertCsvToWorkbooks(int source, const std::vector<std::strin
         const std::string folder = path.substr(0, path.size() - name.size());
         if (firstName.empty()) firstFolder = folder, firstName = name;
         if (Settings.MakeType == 1) {
-            // A failed file shows its message and the next one follows.
+            // A failed file shows its message and the next one follows; a stop ends the run.
             if (!ConvertOneCsvFile(folder, name)) allWritten = false;
+            if (Stopped) return false;
         }
         list.push_back(path);
     }
@@ -79,8 +85,11 @@ bool CsvToXlsJob::ConvertCsvToWorkbooks(int source, const std::vector<std::strin
     const std::string workbook = OutputFolder + PathSeparator() + base + ".xls";
     App().GetUi().SetStatusInfo("作成中... " + workbook);
     CXlsSub xls(Owner);
-    return xls.WriteCsvFilesToWorkbook(Settings.MakeType == 2 ? 1 : 2, static_cast<int>(list.size()), list,
-                                       workbook, Settings.AutoColumn) != 0;
+    const bool written =
+        xls.WriteCsvFilesToWorkbook(Settings.MakeType == 2 ? 1 : 2, static_cast<int>(list.size()), list,
+                                    workbook, Settings.AutoColumn) != 0;
+    Stopped = xls.Cancelled();
+    return written;
 }
 
 } // namespace dv

@@ -35,6 +35,9 @@ public:
     CsvToXlsSettings Settings;
     // Without a trailing separator; empty until the run sets it to the source folder.
     std::string OutputFolder;
+    // The user stopped the writing of a workbook: the run ended there, as neither a
+    // success nor a failure.
+    bool Stopped = false;
 };
 
 } // namespace dv

@@ -46,27 +46,8 @@ bool IsPdfFile(const std::string& path) {
            std::string_view(head, 5) == "%PDF-";
 }
 
-// Reports a run of the suite that failed as a whole: 30340 when the suite is missing,
-// 30425 when it did not end within its time, 30015 when it failed otherwise, nothing
-// when the user stopped it. False then.
-bool ReportSuite(OfficeSuite::Result r) {
-    switch (r) {
-    case OfficeSuite::Result::Done:
-        return true;
-    case OfficeSuite::Result::NoSuite:
-        MessageBoxById(nullptr, "", 30340, mb::Ok | mb::IconError);
-        break;
-    case OfficeSuite::Result::TimedOut:
-        MessageBoxById(nullptr, "", 30425, mb::Ok | mb::IconError);
-        break;
-    case OfficeSuite::Result::Cancelled:
-        break;
-    default:
-        MessageBoxById(nullptr, "", 30015, mb::Ok | mb::IconError);
-        break;
-    }
-    return false;
-}
+// How the document bridge reports a run of the suite that failed as a whole.
+constexpr SuiteMessages DocumentMessages{30340, 30425, 30015};
 
 // The document's text from the file the suite wrote; false when there is none or what
 // is there is no text (see IsDocumentText).
@@ -203,7 +184,7 @@ bool IsDocumentText(const std::string& suiteText) {
 
 std::string CDocSub::ReadWordDocumentText(const std::string& path) {
     OfficeSuite suite;
-    if (!ReportSuite(suite.Convert({path}, office::TextUtf8))) return {};
+    if (!ReportSuiteResult(nullptr, suite.Convert({path}, office::TextUtf8), DocumentMessages)) return {};
     std::string text;
     if (suite.Outputs()[0].empty() || !ReadSuiteText(suite.Outputs()[0][0], text)) {
         MessageBoxById(nullptr, path + "\n", 30015, mb::Ok | mb::IconError);
@@ -233,7 +214,7 @@ void CDocSub::ConvertWordDocuments(std::vector<Conversion>& jobs) {
         if (inputs.empty()) continue;
         OfficeSuite suite;
         const OfficeSuite::Result r = suite.Convert(inputs, text ? office::TextUtf8 : office::PdfA);
-        if (!ReportSuite(r)) {
+        if (!ReportSuiteResult(nullptr, r, DocumentMessages)) {
             cancelled_ = r == OfficeSuite::Result::Cancelled;
             for (size_t i : which) jobs[i].Done = false;
             return;
@@ -284,7 +265,7 @@ int CDocSub::SaveTextAsWordFile(const std::string& path, const std::string& text
     suite.ShownNames = {path};
     const OfficeSuite::Result r =
         suite.Convert({html}, asDocument ? office::WordDocument : office::PdfA, office::HtmlAsText);
-    if (!ReportSuite(r)) return 0;
+    if (!ReportSuiteResult(nullptr, r, DocumentMessages)) return 0;
     if (suite.Outputs()[0].empty()) {
         MessageBoxById(nullptr, "", 30015, mb::Ok | mb::IconError);
         return 0;

@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include "common/AppState.h"
+#include "common/Message.h"
 #include "document/WorkStore.h"
 #include "platform/Process.h"
 #include "platform/TempFiles.h"
@@ -227,6 +228,27 @@ OfficeSuite::Result OfficeSuite::Convert(const std::vector<std::string>& inputs,
         if (i >= 0) outputs_[i].push_back(path);
     }
     return Result::Done;
+}
+
+bool ReportSuiteResult(UiOwner owner, OfficeSuite::Result r, const SuiteMessages& messages) {
+    int id = 0;
+    switch (r) {
+    case OfficeSuite::Result::Done:
+        return true;
+    case OfficeSuite::Result::Cancelled:
+        return false;
+    case OfficeSuite::Result::NoSuite:
+        id = messages.NoSuite;
+        break;
+    case OfficeSuite::Result::TimedOut:
+        id = messages.TimedOut;
+        break;
+    case OfficeSuite::Result::Failed:
+        id = messages.Failed;
+        break;
+    }
+    MessageBoxById(owner, "", id, mb::Ok | mb::IconError);
+    return false;
 }
 
 } // namespace dv

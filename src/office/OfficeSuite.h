@@ -81,6 +81,18 @@ private:
     std::vector<std::vector<std::string>> outputs_;
 };
 
+// The messages (string ids) by which a bridge reports a run of the suite that failed
+// as a whole.
+struct SuiteMessages {
+    int NoSuite;  // the suite is missing or cannot be started
+    int TimedOut; // it did not end within its time
+    int Failed;   // it failed otherwise
+};
+
+// Reports a run that failed as a whole with the bridge's message for it (nothing when the
+// user stopped it); true when the run was done.
+bool ReportSuiteResult(UiOwner owner, OfficeSuite::Result r, const SuiteMessages& messages);
+
 // A file URL of a native path (bytes outside the unreserved set escaped).
 std::string FileUrl(const std::string& path);
 

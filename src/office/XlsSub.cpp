@@ -1,6 +1,8 @@
 #include "office/XlsSub.h"
 
 #include <algorithm>
+#include <atomic>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -19,6 +21,7 @@
 #include "office/OfficeSuite.h"
 #include "office/SuiteCsv.h"
 #include "platform/AtomicOutputFile.h"
+#include "platform/BackgroundWork.h"
 #include "platform/Cp932.h"
 #include "platform/TempFiles.h"
 #include "tools/ToolFiles.h"
@@ -127,12 +130,11 @@ namespace {
 // ---- Writing ----------------------------------------------------------------------------
 
 // A workbook written row by row (the writer keeps one row in memory), with the column
-// widths estimated from the widest text: a CP932 text's bytes are its width.
+// widths estimated from the widest text: a CP932 text's bytes are its width. Opened on
+// the user-interface thread; filled and closed on the worker thread of the run.
 class WorkbookWriter {
 public:
-    ~WorkbookWriter() {
-        if (book_) workbook_close(book_);
-    }
+    ~WorkbookWriter() { Abandon(); }
     bool Open(const std::string& path) {
         tmpdir_ = GetWorkFolder(nullptr, "");
         lxw_workbook_options options{};
@@ -144,6 +146,7 @@ public:
     bool AddSheet(const std::string& utf8Name) {
         FitColumns();
         sheet_ = workbook_add_worksheet(book_, utf8Name.empty() ? nullptr : utf8Name.c_str());
+        if (sheet_) sheets_.push_back(sheet_);
         widths_.clear();
         return sheet_ != nullptr;
     }
@@ -157,6 +160,18 @@ public:
         }
         worksheet_write_string(sheet_, row, static_cast<lxw_col_t>(col), CellText(cp932).c_str(), nullptr);
     }
+    // A line cut at every `delimiter` into the cells of a row (at most `maxCells` cells).
+    void Row(int row, const std::string& line, char delimiter, int maxCells) {
+        size_t start = 0;
+        for (int j = 0; j < maxCells; ++j) {
+            const size_t d = FindDelimiterByte(line, delimiter, start);
+            Cell(row, j,
+                 std::string_view(line).substr(start, d == std::string::npos ? std::string::npos : d - start),
+                 false);
+            if (d == std::string::npos) break;
+            start = d + 1;
+        }
+    }
     void SetFit(bool fit) { fit_ = fit; }
     // Closes the workbook; the writer's error (LXW_NO_ERROR when written).
     lxw_error Close() {
@@ -164,6 +179,18 @@ public:
         lxw_workbook* b = book_;
         book_ = nullptr;
         return workbook_close(b);
+    }
+    // Frees the workbook without writing it (a stopped or failed run). The rows of a sheet
+    // wait in a temporary file of the library, which its free leaves open: closed here.
+    void Abandon() {
+        if (!book_) return;
+        for (lxw_worksheet* s : sheets_)
+            if (s->optimize_tmpfile) {
+                std::fclose(s->optimize_tmpfile);
+                s->optimize_tmpfile = nullptr;
+            }
+        lxw_workbook_free(book_);
+        book_ = nullptr;
     }
 
 private:
@@ -192,10 +219,58 @@ private:
 
     lxw_workbook* book_ = nullptr;
     lxw_worksheet* sheet_ = nullptr;
+    std::vector<lxw_worksheet*> sheets_;
     std::string tmpdir_;
     std::vector<int> widths_;
     bool fit_ = false;
 };
+
+// How a workbook written on the worker thread ended.
+struct WriteOutcome {
+    bool Stopped = false;           // by the user: nothing of the run is kept
+    lxw_error Error = LXW_NO_ERROR; // of closing the workbook
+    std::string Unreadable;         // an input that could not be opened (the workbook was not written)
+};
+
+// Fills the workbook (false when it ended early: stopped, or an input unreadable and
+// named in the outcome), counting the rows written in `rows`. Runs on the worker thread.
+using WorkbookFill =
+    std::function<bool(const std::atomic<bool>& stop, std::atomic<int64_t>& rows, WriteOutcome& outcome)>;
+
+// Writes a workbook on a worker thread while the user waits, shown as
+// "作成中... <name> (rows written/totalRows)" and on the status bar's progress: `fill`
+// writes the cells, then the workbook is closed, or freed unwritten when the run ended
+// early. The caller keeps the output until it knows the outcome.
+WriteOutcome WriteWhileWaiting(UiOwner owner, WorkbookWriter& writer, const std::string& name,
+                               int64_t totalRows, const WorkbookFill& fill) {
+    Ui& ui = App().GetUi();
+    WriteOutcome outcome;
+    std::atomic<int64_t> rows{0};
+    ui.SetProgressRange(0, 100);
+    ui.SetProgressPos(0);
+    const bool finished = RunWhileWaiting(
+        ui, owner,
+        [&](const std::atomic<bool>& stop) {
+            if (fill(stop, rows, outcome) && !stop)
+                outcome.Error = writer.Close();
+            else
+                writer.Abandon();
+        },
+        [&] {
+            const int64_t done = std::min(rows.load(), totalRows);
+            if (totalRows > 0) ui.SetProgressPos(static_cast<int>(done * 100 / totalRows));
+            return "作成中... " + name + " (" + std::to_string(done) + "/" + std::to_string(totalRows) + ")";
+        });
+    ui.SetProgressPos(0);
+    outcome.Stopped = !finished;
+    return outcome;
+}
+
+// A stopped run is neither a success nor a failure: no message, the status bar says so.
+int ReportStopped() {
+    App().GetUi().SetStatusInfo("中止しました");
+    return 0;
+}
 
 // Ends with ".xls" (any case).
 bool EndsWithXls(const std::string& path) {
@@ -226,11 +301,10 @@ int SaveFailed(UiOwner owner, const std::string& reason, bool withReason) {
 // The rest of a save after the workbook has been written to the file's temporary
 // name: the writer's result, then the rename into place (the temporary file is
 // removed on failure, the target stays as it was).
-int FinishSave(UiOwner owner, WorkbookWriter& writer, AtomicOutputFile& file, bool replace, bool withReason) {
-    const lxw_error err = writer.Close();
-    if (err != LXW_NO_ERROR) {
+int FinishSave(UiOwner owner, lxw_error written, AtomicOutputFile& file, bool replace, bool withReason) {
+    if (written != LXW_NO_ERROR) {
         file.Discard();
-        return SaveFailed(owner, lxw_strerror(err), withReason);
+        return SaveFailed(owner, lxw_strerror(written), withReason);
     }
     if (!file.Commit(replace)) return SaveFailed(owner, file.LastError(), withReason);
     return 1;
@@ -255,12 +329,17 @@ std::string NewShowPath(const std::string& base) {
     return {};
 }
 
+std::string FileNameOf(const std::string& path) {
+    return fs::path(path).filename().string();
+}
+
 } // namespace
 
 int CXlsSub::ExportToExcel(int type, std::string path, int autoFit, const ExportList* list, int columnCount,
                            const std::vector<std::string>* titles) {
     AppState& app = App();
     Ui& ui = app.GetUi();
+    cancelled_ = false;
     const bool fromData = type == xls::ShowData || type == xls::SaveData;
     WorkStore* store = app.MainView;
     if (fromData && (!store || !store->WorkingFile)) return 0;
@@ -296,50 +375,71 @@ int CXlsSub::ExportToExcel(int type, std::string path, int autoFit, const Export
             return 0;
         }
     }
+    // Nothing but a complete workbook is kept.
+    auto dropOutput = [&] {
+        if (type == xls::SaveData)
+            file.Discard();
+        else
+            RemoveFile(writePath);
+    };
 
     WorkbookWriter writer;
     writer.SetFit(autoFit != 0);
     if (!writer.Open(writePath) || !writer.AddSheet("")) {
-        RemoveFile(writePath);
+        dropOutput();
         MessageBoxById(Owner, "", 30090, mb::Ok | mb::IconError);
         return 0;
     }
 
+    // The records are read through a stream of the run's own: the view goes on reading
+    // the working file for its painting while the workbook is written.
+    std::unique_ptr<TextStream> data;
     if (fromData) {
-        const int step = InitProgress(store->RecordCount);
-        const char delim = app.FieldDelimiter.empty() ? ',' : app.FieldDelimiter[0];
-        TextStream& in = *store->WorkingFile;
-        in.Seek(0);
-        std::string line;
-        for (int n = 0; in.ReadLine(line); ++n) {
-            size_t start = 0;
-            for (int j = 0; j < std::max(store->FieldCount, 1); ++j) {
-                const size_t d = FindDelimiterByte(line, delim, start);
-                const std::string_view field = std::string_view(line).substr(
-                    start, d == std::string::npos ? std::string::npos : d - start);
-                writer.Cell(n, j, field, false);
-                if (d == std::string::npos) break;
-                start = d + 1;
-            }
-            if ((n + 1) % step == 0) ui.SetProgressPos((n + 1) / step);
-        }
-        ui.SetProgressPos(0);
-    } else {
-        for (int c = 0; c < columnCount; ++c)
-            if (titles && c < static_cast<int>(titles->size())) writer.Cell(0, c, (*titles)[c], true);
-        for (size_t r = 0; r < list->Rows.size(); ++r) {
-            const auto& row = list->Rows[r];
-            for (int c = 0; c < columnCount && c < static_cast<int>(row.size()); ++c)
-                writer.Cell(static_cast<int>(r) + 1, c, row[c], type == xls::ShowListQuoted && c == 1);
+        store->WorkingFile->Flush();
+        data = TextStream::Open(store->WorkingPath, TextStream::Mode::Read);
+        if (!data) {
+            dropOutput();
+            MessageBoxById(Owner, store->WorkingPath + "\n", 30003, mb::Ok | mb::IconError);
+            return 0;
         }
     }
+    const char delim = app.FieldDelimiter.empty() ? ',' : app.FieldDelimiter[0];
+    const int fieldCount = fromData ? std::max(store->FieldCount, 1) : 0;
+    const std::string shownName = FileNameOf(type == xls::SaveData ? file.Target() : writePath);
+    const WriteOutcome end = WriteWhileWaiting(
+        Owner, writer, shownName, rows,
+        [&](const std::atomic<bool>& stop, std::atomic<int64_t>& written, WriteOutcome&) {
+            if (fromData) {
+                std::string line;
+                for (int n = 0; data->ReadLine(line); ++n) {
+                    if (stop.load(std::memory_order_relaxed)) return false;
+                    writer.Row(n, line, delim, fieldCount);
+                    written.fetch_add(1, std::memory_order_relaxed);
+                }
+                return true;
+            }
+            for (int c = 0; c < columnCount; ++c)
+                if (titles && c < static_cast<int>(titles->size())) writer.Cell(0, c, (*titles)[c], true);
+            for (size_t r = 0; r < list->Rows.size(); ++r) {
+                if (stop.load(std::memory_order_relaxed)) return false;
+                const auto& row = list->Rows[r];
+                for (int c = 0; c < columnCount && c < static_cast<int>(row.size()); ++c)
+                    writer.Cell(static_cast<int>(r) + 1, c, row[c], type == xls::ShowListQuoted && c == 1);
+                written.fetch_add(1, std::memory_order_relaxed);
+            }
+            return true;
+        });
+    if (end.Stopped) {
+        dropOutput();
+        cancelled_ = true;
+        return ReportStopped();
+    }
 
-    if (type == xls::SaveData) return FinishSave(Owner, writer, file, replace, true);
+    if (type == xls::SaveData) return FinishSave(Owner, end.Error, file, replace, true);
 
-    const lxw_error err = writer.Close();
-    if (err != LXW_NO_ERROR) {
+    if (end.Error != LXW_NO_ERROR) {
         RemoveFile(writePath);
-        MessageBoxById(Owner, std::string(lxw_strerror(err)) + "\n", 30091, mb::Ok | mb::IconError);
+        MessageBoxById(Owner, std::string(lxw_strerror(end.Error)) + "\n", 30091, mb::Ok | mb::IconError);
         return 0;
     }
     shown_ = writePath;
@@ -353,22 +453,50 @@ int CXlsSub::ExportToExcel(int type, std::string path, int autoFit, const Export
 int CXlsSub::WriteCsvFilesToWorkbook(int mode, int fileCount, const std::vector<std::string>& csvPaths,
                                      const std::string& workbookPath, int autoFit) {
     Ui& ui = App().GetUi();
+    cancelled_ = false;
     fileCount = std::min(fileCount, static_cast<int>(csvPaths.size()));
 
     // Sizes first: a workbook has no room beyond its last row and column.
-    int64_t rowsTotal = 0;
-    for (int i = 0; i < fileCount; ++i) {
-        int64_t lines = 0;
-        int fields = 0;
-        if (!CountLinesAndMaxFields(csvPaths[i], lines, fields, ',')) {
-            MessageBoxById(Owner, csvPaths[i] + "\n", 30003, mb::Ok | mb::IconError);
-            return 0;
-        }
-        rowsTotal = mode == 1 ? rowsTotal + lines : std::max(rowsTotal, lines);
-        if (fields > xls::MaxColumns || rowsTotal > xls::MaxRows) {
-            MessageBoxById(Owner, "", 30090, mb::Ok | mb::IconError);
-            return 0;
-        }
+    int64_t rowsTotal = 0, linesTotal = 0;
+    int unreadable = -1;
+    bool tooLarge = false;
+    std::atomic<int> counting{0};
+    const bool counted = RunWhileWaiting(
+        ui, Owner,
+        [&](const std::atomic<bool>& stop) {
+            for (int i = 0; i < fileCount && !stop; ++i) {
+                counting = i;
+                int64_t lines = 0;
+                int fields = 0;
+                if (!CountLinesAndMaxFields(csvPaths[i], lines, fields, ',')) {
+                    unreadable = i;
+                    return;
+                }
+                linesTotal += lines;
+                rowsTotal = mode == 1 ? rowsTotal + lines : std::max(rowsTotal, lines);
+                if (fields > xls::MaxColumns || rowsTotal > xls::MaxRows) {
+                    tooLarge = true;
+                    return;
+                }
+            }
+        },
+        [&] {
+            const int i = counting;
+            if (i >= fileCount) return std::string();
+            return "確認中... " + FileNameOf(csvPaths[i]) + " (" + std::to_string(i + 1) + "/" +
+                   std::to_string(fileCount) + ")";
+        });
+    if (!counted) {
+        cancelled_ = true;
+        return ReportStopped();
+    }
+    if (unreadable >= 0) {
+        MessageBoxById(Owner, csvPaths[unreadable] + "\n", 30003, mb::Ok | mb::IconError);
+        return 0;
+    }
+    if (tooLarge) {
+        MessageBoxById(Owner, "", 30090, mb::Ok | mb::IconError);
+        return 0;
     }
 
     bool replace = false;
@@ -384,48 +512,47 @@ int CXlsSub::WriteCsvFilesToWorkbook(int mode, int fileCount, const std::vector<
         return 0;
     }
 
-    ui.SetProgressRange(0, fileCount);
-    ui.SetProgressPos(0);
-    std::vector<std::string> sheetNames;
-    int row = 0;
-    bool ok = true;
-    for (int i = 0; i < fileCount && ok; ++i) {
-        if (mode == 1) {
-            if (i == 0) ok = writer.AddSheet("");
-        } else {
-            std::string folder, base, ext;
-            SplitPathParts(csvPaths[i], folder, base, ext);
-            const std::string name = ExcelSheetName(base, sheetNames, i + 1);
-            sheetNames.push_back(name);
-            ok = writer.AddSheet(name);
-            row = 0;
-        }
-        auto in = ok ? TextStream::Open(csvPaths[i], TextStream::Mode::Read) : nullptr;
-        if (!in) {
-            writer.Close();
-            file.Discard();
-            ui.SetProgressPos(0);
-            MessageBoxById(Owner, csvPaths[i] + "\n", 30003, mb::Ok | mb::IconError);
-            return 0;
-        }
-        std::string line;
-        while (in->ReadLine(line)) {
-            size_t start = 0;
-            for (int j = 0;; ++j) {
-                const size_t d = FindDelimiterByte(line, ',', start);
-                writer.Cell(row, j,
-                            std::string_view(line).substr(start, d == std::string::npos ? std::string::npos
-                                                                                        : d - start),
-                            false);
-                if (d == std::string::npos) break;
-                start = d + 1;
+    const WriteOutcome end = WriteWhileWaiting(
+        Owner, writer, FileNameOf(target), linesTotal,
+        [&](const std::atomic<bool>& stop, std::atomic<int64_t>& written, WriteOutcome& outcome) {
+            std::vector<std::string> sheetNames;
+            int row = 0;
+            std::string line;
+            for (int i = 0; i < fileCount; ++i) {
+                bool ok = true;
+                if (mode != 1) {
+                    std::string folder, base, ext;
+                    SplitPathParts(csvPaths[i], folder, base, ext);
+                    sheetNames.push_back(ExcelSheetName(base, sheetNames, i + 1));
+                    ok = writer.AddSheet(sheetNames.back());
+                    row = 0;
+                } else if (i == 0) {
+                    ok = writer.AddSheet("");
+                }
+                auto in = ok ? TextStream::Open(csvPaths[i], TextStream::Mode::Read) : nullptr;
+                if (!in) {
+                    outcome.Unreadable = csvPaths[i];
+                    return false;
+                }
+                while (in->ReadLine(line)) {
+                    if (stop.load(std::memory_order_relaxed)) return false;
+                    writer.Row(row++, line, ',', xls::MaxColumns);
+                    written.fetch_add(1, std::memory_order_relaxed);
+                }
             }
-            ++row;
-        }
-        ui.SetProgressPos(i + 1);
+            return true;
+        });
+    if (end.Stopped) {
+        file.Discard();
+        cancelled_ = true;
+        return ReportStopped();
     }
-    ui.SetProgressPos(0);
-    return FinishSave(Owner, writer, file, replace, false);
+    if (!end.Unreadable.empty()) {
+        file.Discard();
+        MessageBoxById(Owner, end.Unreadable + "\n", 30003, mb::Ok | mb::IconError);
+        return 0;
+    }
+    return FinishSave(Owner, end.Error, file, replace, false);
 }
 
 // ---- Reading ----------------------------------------------------------------------------
@@ -436,27 +563,8 @@ namespace {
 // read the workbook.
 using SheetFiles = std::vector<std::string>;
 
-// Reports a run of the suite that failed as a whole: 30069 when the suite is missing,
-// 30424 when it did not end within its time, 30092 when it failed otherwise, nothing
-// when the user stopped it. False then.
-bool ReportSuiteResult(UiOwner owner, OfficeSuite::Result r) {
-    switch (r) {
-    case OfficeSuite::Result::Done:
-        return true;
-    case OfficeSuite::Result::NoSuite:
-        MessageBoxById(owner, "", 30069, mb::Ok | mb::IconError);
-        break;
-    case OfficeSuite::Result::TimedOut:
-        MessageBoxById(owner, "", 30424, mb::Ok | mb::IconError);
-        break;
-    case OfficeSuite::Result::Cancelled:
-        break;
-    default:
-        MessageBoxById(owner, "", 30092, mb::Ok | mb::IconError);
-        break;
-    }
-    return false;
-}
+// How the workbook bridge reports a run of the suite that failed as a whole.
+constexpr SuiteMessages WorkbookMessages{30069, 30424, 30092};
 
 // True when the suite wrote sheets for the workbook and every one is CSV text.
 bool SheetsReadable(const SheetFiles& sheets) {
@@ -507,7 +615,7 @@ bool CXlsSub::PrepareWorkbooks(const std::vector<std::string>& workbooks, bool f
         prepared_->Convert(workbooks, firstSheetOnly ? office::CsvFirstSheet : office::CsvAllSheets);
     preparedResult_ = static_cast<int>(r);
     cancelled_ = r == OfficeSuite::Result::Cancelled;
-    return ReportSuiteResult(Owner, r);
+    return ReportSuiteResult(Owner, r, WorkbookMessages);
 }
 
 const std::vector<std::string>* CXlsSub::SheetsOf(OfficeSuite& local, const std::string& workbook) {
@@ -524,7 +632,7 @@ const std::vector<std::string>* CXlsSub::SheetsOf(OfficeSuite& local, const std:
         local.Owner = Owner;
         const OfficeSuite::Result r = local.Convert({workbook}, office::CsvAllSheets);
         cancelled_ = r == OfficeSuite::Result::Cancelled;
-        if (!ReportSuiteResult(Owner, r)) return nullptr;
+        if (!ReportSuiteResult(Owner, r, WorkbookMessages)) return nullptr;
     }
     if (!SheetsReadable(suite->Outputs()[index])) {
         MessageBoxById(Owner, workbook + "\n", 30092, mb::Ok | mb::IconError);
@@ -646,7 +754,7 @@ int CXlsSub::ReadWorkbooksToOneFile(int count, const std::vector<std::string>& w
     suite.Owner = Owner;
     const OfficeSuite::Result r = suite.Convert(books, office::CsvAllSheets);
     cancelled_ = r == OfficeSuite::Result::Cancelled;
-    if (!ReportSuiteResult(Owner, r)) return 0;
+    if (!ReportSuiteResult(Owner, r, WorkbookMessages)) return 0;
     ToolOutput out;
     if (!out.Create(output)) {
         MessageBoxById(Owner, output + "\n", 30003, mb::Ok | mb::IconError);
@@ -699,7 +807,7 @@ int CXlsSub::PreviewWorkbookInList(const std::string& workbook, std::vector<std:
     suite.Owner = Owner;
     const OfficeSuite::Result r = suite.Convert({workbook}, office::CsvFirstSheet);
     cancelled_ = r == OfficeSuite::Result::Cancelled;
-    if (!ReportSuiteResult(Owner, r)) return r == OfficeSuite::Result::NoSuite ? 0 : 1;
+    if (!ReportSuiteResult(Owner, r, WorkbookMessages)) return r == OfficeSuite::Result::NoSuite ? 0 : 1;
     int64_t usedRows = 0;
     if (suite.Outputs()[0].empty() || !SuiteCsvSize(suite.Outputs()[0][0], usedRows, columnCount)) {
         columnCount = 0;

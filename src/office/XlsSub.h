@@ -4,6 +4,8 @@
 //
 // Every call is one complete run; the bridge reports its failures itself with the
 // program's messages (owner = the caller's window) and returns 0, false or an empty text.
+// Workbooks are written on a worker thread while the user waits in a window that shows
+// the rows written and can stop the run; a stopped run keeps nothing (Cancelled).
 // Data texts are CP932; paths are native.
 #pragma once
 
@@ -76,7 +78,8 @@ public:
     // The last reading call failed because its workbook could not be read (it was named
     // in the message); a job of several workbooks goes on with the next one.
     bool ReadFailed() const { return readFailed_; }
-    // The user stopped the suite in the last run.
+    // The user stopped the last run (of the suite, or the writing of a workbook): nothing
+    // of it was kept and no message was shown.
     bool Cancelled() const { return cancelled_; }
     // The first sheet as a CSV file (CP932, quoted where needed, one line per row) at
     // target; an existing file is replaced.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 
 #include "office/CsvToXls.h"
 #include "office/DocToTxt.h"
@@ -68,6 +69,22 @@ TEST_F(StoreTest, CsvToWorkbooks) {
     fs::create_directory(root_ / "out");
     EXPECT_TRUE(sheets.ConvertCsvToWorkbooks(0, {UserPath("a.csv"), UserPath("c.csv")}));
     EXPECT_TRUE(fs::exists(root_ / "out" / "a.xlsx"));
+
+    // 中止 while the first of several workbooks is written ends the run there.
+    s.MakeType = 1;
+    CsvToXlsJob stopped(nullptr, s, (root_ / "stop").string());
+    fs::create_directory(root_ / "stop");
+    int waits = 0;
+    Ui().Waiter = [&](UiOwner, const std::function<bool(int)>& poll, const std::function<std::string()>&) {
+        if (++waits == 2) return false; // the first wait counts the file's lines
+        while (!poll(100)) {
+        }
+        return true;
+    };
+    EXPECT_FALSE(stopped.ConvertCsvToWorkbooks(0, {UserPath("a.csv"), UserPath("c.csv")}));
+    Ui().Waiter = nullptr;
+    EXPECT_TRUE(stopped.Stopped);
+    EXPECT_TRUE(fs::is_empty(root_ / "stop"));
 
     // The loaded data beside their file.
     ASSERT_EQ(Open("list.csv", "k,v\r\n"), 1);

@@ -30,20 +30,26 @@ inline bool Running(int pid) {
 
 class FakeSuiteTest : public StoreTest {
 protected:
+    // The time limit of a fake that ends by itself: one no loaded machine reaches. A fake
+    // that hangs is given HangLimitMs and killed at it.
+    static constexpr int EndsWithinMs = 10 * 60'000;
+    static constexpr int HangLimitMs = 1500;
+
     ~FakeSuiteTest() override {
         OfficeSuite::SetProgram("");
         OfficeSuite::SetTimeLimit(0);
     }
-    void UseFake(const std::string& script) {
+    void UseFake(const std::string& script, int limitMs = EndsWithinMs) {
         const std::string path = UserFile("fake-suite", "#!/bin/sh\n" + script);
         ::chmod(path.c_str(), 0755);
         OfficeSuite::SetProgram(path);
-        OfficeSuite::SetTimeLimit(1500);
+        OfficeSuite::SetTimeLimit(limitMs);
     }
-    // Writes "<stem>.<type>" holding "text" for every input, except inputs whose
-    // content is "bad", for which it writes nothing.
-    void UseConvertingFake() {
-        UseFake(R"(out=""; filter=""; prev=""
+    // A fake's script: $out (the output folder), $filter (the filter asked for) and $ext
+    // (its type) from the arguments the suite is given, then `perInput` for each input
+    // the bridge linked in: $a its path, $b its name without the extension.
+    static std::string ForEachInput(const std::string& perInput) {
+        return R"(out=""; filter=""; prev=""
 for a in "$@"; do
   case "$prev" in --outdir) out="$a";; --convert-to) filter="$a";; esac
   prev="$a"
@@ -52,33 +58,26 @@ ext="${filter%%:*}"
 for a in "$@"; do
   case "$a" in
     */in[0-9]*/in[0-9]*.*)
-      grep -q '^bad' "$a" && continue
-      b=$(basename "$a")
-      if [ "$ext" = pdf ]; then printf '%%PDF-1.4\n' > "$out/${b%.*}.pdf"; else printf 'text\n' > "$out/${b%.*}.$ext"; fi;;
+      b=$(basename "$a"); b="${b%.*}"
+)" + perInput + R"(
+      ;;
   esac
 done
-)");
+)";
+    }
+    // Writes "<stem>.<type>" holding "text" for every input, except inputs whose
+    // content is "bad", for which it writes nothing.
+    void UseConvertingFake() {
+        UseFake(ForEachInput(R"(      grep -q '^bad' "$a" && continue
+      if [ "$ext" = pdf ]; then printf '%%PDF-1.4\n' > "$out/$b.pdf"; else printf 'text\n' > "$out/$b.$ext"; fi)"));
     }
     // Writes each input's own bytes as what the suite made of it: "<stem>-Sheet1.csv" for
     // a read of sheets, "<stem>.<type>" otherwise, and reports each input as the suite
     // does; inputs whose content starts with "bad" get nothing.
     void UseCopyingFake() {
-        UseFake(R"(out=""; filter=""; prev=""
-for a in "$@"; do
-  case "$prev" in --outdir) out="$a";; --convert-to) filter="$a";; esac
-  prev="$a"
-done
-ext="${filter%%:*}"
-for a in "$@"; do
-  case "$a" in
-    */in[0-9]*/in[0-9]*.*)
-      grep -q '^bad' "$a" && continue
-      b=$(basename "$a"); b="${b%.*}"
+        UseFake(ForEachInput(R"(      grep -q '^bad' "$a" && continue
       echo "convert $a -> $out/$b.$ext using filter : $filter"
-      if [ "$ext" = csv ]; then cp "$a" "$out/$b-Sheet1.csv"; else cp "$a" "$out/$b.$ext"; fi;;
-  esac
-done
-)");
+      if [ "$ext" = csv ]; then cp "$a" "$out/$b-Sheet1.csv"; else cp "$a" "$out/$b.$ext"; fi)"));
     }
     // Nothing of the private run folders is left behind.
     bool OfficeFolderEmpty() const {

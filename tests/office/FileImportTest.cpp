@@ -271,18 +271,7 @@ TEST_F(FileImportTest, TheIndexOfABatchOpenEqualsAFreshIndex) {
 class BatchWorkbookTest : public FakeSuiteTest {
 protected:
     void UseSheet(const std::string& rows) {
-        UseFake(R"(out=""; prev=""
-for a in "$@"; do
-  case "$prev" in --outdir) out="$a";; esac
-  prev="$a"
-done
-for a in "$@"; do
-  case "$a" in
-    */in[0-9]*/in[0-9]*.*) b=$(basename "$a"); )" +
-                rows + R"( > "$out/${b%.*}-Sheet1.csv";;
-  esac
-done
-)");
+        UseFake(ForEachInput("      " + rows + R"( > "$out/$b-Sheet1.csv")"));
     }
     std::string Folder() const { return (root_ / "user").string(); }
 };

@@ -14,6 +14,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "common/StringTable.h"
 #include "office/BatchDlg.h"
@@ -52,6 +53,27 @@ void Picture(wxWindow* dlg, const char* name) {
     dlg->Raise();
     Pump(40);
     SaveScreen(dlg->GetScreenRect(), wxString::FromUTF8(std::string(OFFICE_SHOT_DIR "/") + name));
+}
+
+// The program's own waiting window in place of the fake's waiting, for one test.
+struct RealWaitWindow {
+    WxUi wx;
+    RealWaitWindow() {
+        Ui().Waiter = [this](UiOwner owner, const std::function<bool(int)>& poll,
+                             const std::function<std::string()>& text) {
+            return wx.WaitFor(owner, poll, text);
+        };
+    }
+    ~RealWaitWindow() { Ui().Waiter = nullptr; }
+};
+
+// The waiting window when it is open, and the text it shows.
+wxWindow* OpenWaitWindow(std::string& text) {
+    wxWindow* w = wxWindow::FindWindowByName(WaitWindowName);
+    if (w)
+        for (wxWindow* child : w->GetChildren())
+            if (auto* label = dynamic_cast<wxStaticText*>(child)) text = label->GetLabel().utf8_string();
+    return w;
 }
 
 TEST(OfficeDialogs, XlsToCsvLettersAndRangeRefusal) {
@@ -237,9 +259,7 @@ TEST(OfficeDialogs, SuiteRunKeepsTheWindowAliveAndStops) {
     const std::string out = folder.Path + "/book.csv";
     std::ofstream(out) << "old\r\n";
 
-    WxUi wx;
-    Ui().Waiter = [&](UiOwner owner, const std::function<bool(int)>& poll,
-                      const std::function<std::string()>& text) { return wx.WaitFor(owner, poll, text); };
+    RealWaitWindow waiting;
     auto* frame = new wxFrame(nullptr, wxID_ANY, "main", wxDefaultPosition, wxSize(600, 400));
     frame->Show();
     int ticks = 0;
@@ -249,11 +269,9 @@ TEST(OfficeDialogs, SuiteRunKeepsTheWindowAliveAndStops) {
     std::string shown;
     wxTimer stopper;
     stopper.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
-        wxWindow* w = wxWindow::FindWindowByName(WaitWindowName);
+        wxWindow* w = OpenWaitWindow(shown);
         if (!w || ticks < 10) return;
         stopper.Stop();
-        for (wxWindow* child : w->GetChildren())
-            if (auto* label = dynamic_cast<wxStaticText*>(child)) shown = label->GetLabel().utf8_string();
         Picture(w, "office-wait.png");
         Press(w, wxID_CANCEL);
     });
@@ -266,7 +284,6 @@ TEST(OfficeDialogs, SuiteRunKeepsTheWindowAliveAndStops) {
     EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(40));
     tick.Stop();
     stopper.Stop();
-    Ui().Waiter = nullptr;
     OfficeSuite::SetProgram("");
     OfficeSuite::SetTimeLimit(0);
     EXPECT_TRUE(xls.Cancelled());
@@ -282,6 +299,61 @@ TEST(OfficeDialogs, SuiteRunKeepsTheWindowAliveAndStops) {
     ASSERT_GT(helper, 0);
     EXPECT_FALSE(Running(helper)) << "the suite's helper still runs";
     frame->Destroy();
+}
+
+// Writing a workbook of many rows keeps the window alive: timers fire and the view
+// reads the working file for its painting while the rows are written, the waiting window
+// counts them, and 中止 stops the run, leaving the old workbook as it was.
+struct WorkbookWindow : ViewWindow {};
+
+TEST_F(WorkbookWindow, SaveKeepsTheWindowAliveAndStops) {
+    const int records = 200000;
+    std::string data;
+    for (int r = 0; r < records; ++r)
+        data += std::to_string(r) + ",name" + std::to_string(r % 97) + ",0" + std::to_string(r % 13) +
+                ",text,more,12.5\r\n";
+    Load(data);
+    App().MainView = view;
+    const std::string target = folder.Path + "/in.xlsx";
+    std::ofstream(target) << "old";
+
+    RealWaitWindow waiting;
+    Ui().QueueAnswer(mb::IdYes); // replace in.xlsx
+    int ticks = 0;
+    bool viewReads = true;
+    wxTimer tick;
+    tick.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        ++ticks;
+        view->Refresh();
+        viewReads = viewReads && Record(1) == "1,name1,01,text,more,12.5";
+    });
+    tick.Start(100);
+    std::string shown;
+    wxTimer stopper;
+    stopper.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        wxWindow* w = OpenWaitWindow(shown);
+        if (!w || ticks < 3 || shown.find(" (0/") != std::string::npos) return; // no row written yet
+        stopper.Stop();
+        Picture(w, "workbook-wait.png");
+        Press(w, wxID_CANCEL);
+    });
+    stopper.Start(100);
+
+    CXlsSub xls(frame);
+    EXPECT_EQ(xls.ExportToExcel(xls::SaveData, folder.Path + "/in.xls", 1, nullptr, 1, nullptr), 0);
+    tick.Stop();
+    stopper.Stop();
+    EXPECT_TRUE(xls.Cancelled());
+    EXPECT_GE(ticks, 3);
+    EXPECT_TRUE(viewReads);
+    EXPECT_EQ(shown.rfind("作成中... in.xlsx (", 0), 0u) << shown;
+    EXPECT_NE(shown.find("/200000)"), std::string::npos) << shown;
+    EXPECT_FALSE(Saw(30091));
+    std::ifstream in(target);
+    std::string old;
+    std::getline(in, old);
+    EXPECT_EQ(old, "old");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Path), {}), 2); // in.csv, in.xlsx
 }
 
 } // namespace

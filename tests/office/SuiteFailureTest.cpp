@@ -10,6 +10,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "common/StringTable.h"
 #include "office/DocSub.h"
@@ -58,7 +59,7 @@ TEST_F(SuiteFailureTest, OneFileForAllKeepsTheOldFileWhenTheSuiteFails) {
         if (c.Script.empty())
             OfficeSuite::SetProgram(UserPath("no-such-suite"));
         else
-            UseFake(c.Script);
+            UseFake(c.Script, c.Message == 30424 ? HangLimitMs : EndsWithinMs);
         const std::string old = UserFile("book.csv", "old,data\r\n");
         XlsToCsvJob job(nullptr, RangeJob(2), "");
         Ui().QueueAnswer(mb::IdYes); // replace book.csv
@@ -132,17 +133,25 @@ TEST_F(SuiteFailureTest, StoppedRunKillsTheSuiteAndLeavesOutputs) {
         "esac; done\nsleep 60 &\necho $! > '" +
         pidFile + "'\nsleep 60\n");
     OfficeSuite::SetTimeLimit(60'000);
-    Ui().StopWaitAfterPolls = 5;
+    // The user stops the run once the window names the second workbook.
+    const std::string second = u8s(u8"変換中... 売上.xlsx (2/2)");
+    std::string shown;
+    Ui().Waiter = [&](UiOwner, const std::function<bool(int)>& poll,
+                      const std::function<std::string()>& text) {
+        while (!poll(100))
+            if ((shown = text()) == second) return false;
+        return true;
+    };
     const std::string old = UserFile("a.csv", "old\r\n");
     XlsToCsvJob job(nullptr, RangeJob(2), "");
     Ui().QueueAnswer(mb::IdYes);
     const auto t0 = std::chrono::steady_clock::now();
     EXPECT_FALSE(job.Run({UserFile("a.xlsx", "1\n"), UserFile(u8s(u8"売上.xlsx"), "2\n")}));
+    Ui().Waiter = nullptr;
     EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(30));
     EXPECT_EQ(ReadAll(old), "old\r\n");
     EXPECT_EQ(MessageCount(), 1u); // the replace question only
-    ASSERT_FALSE(Ui().WaitTexts.empty());
-    EXPECT_EQ(Ui().WaitTexts.back(), u8s(u8"変換中... 売上.xlsx (2/2)"));
+    EXPECT_EQ(shown, second);
     std::ifstream in(pidFile);
     int helper = 0;
     in >> helper;
@@ -210,7 +219,7 @@ TEST_F(SuiteFailureTest, DocumentThatIsNoTextFails) {
 
 // A suite that hangs over a document says it timed out.
 TEST_F(SuiteFailureTest, DocumentTimeOutSaysSo) {
-    UseFake("sleep 30\n");
+    UseFake("sleep 30\n", HangLimitMs);
     CDocSub word;
     EXPECT_EQ(word.ConvertWordDocument(UserFile("d.doc", "x"), UserPath("d.txt"), ""), 0);
     EXPECT_TRUE(Shown(30425));

@@ -6,9 +6,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "document/StoreFixture.h"
 #include "office/DocSub.h"
@@ -211,6 +211,52 @@ TEST_F(ExportTest, MissingCsvFileIsReported) {
     EXPECT_FALSE(std::filesystem::exists(UserPath("b.xlsx")));
 }
 
+// 中止 while a workbook is written keeps nothing: the old workbook stays, no temporary
+// is left, no message says saved or failed, and the bridge tells that it was stopped.
+// `StopWait` is the wait the user stops (the CSV files are counted in a first one).
+TEST_F(ExportTest, StoppedWriteKeepsTheOldWorkbook) {
+    ASSERT_EQ(Open("data.csv", "1,a\r\n2,b\r\n"), 1);
+    AppObj().MainView = &S();
+    const std::string csv = UserFile("a.csv", "1,2\r\n");
+    const std::string book = UserFile("a.xlsx", "old");
+    const struct {
+        const char* Name;
+        int StopWait;
+        bool Asked; // whether the replace question comes before the stop
+        std::function<int(CXlsSub&)> Run;
+    } cases[] = {
+        {"data", 1, true,
+         [&](CXlsSub& x) {
+             return x.ExportToExcel(xls::SaveData, UserPath("a.xls"), 1, nullptr, 1, nullptr);
+         }},
+        {"files counted", 1, false,
+         [&](CXlsSub& x) { return x.WriteCsvFilesToWorkbook(2, 1, {csv}, UserPath("a.xls"), 1); }},
+        {"files written", 2, true,
+         [&](CXlsSub& x) { return x.WriteCsvFilesToWorkbook(1, 1, {csv}, UserPath("a.xls"), 1); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        int waits = 0;
+        Ui().Waiter = [&](UiOwner, const std::function<bool(int)>& poll,
+                          const std::function<std::string()>&) {
+            if (++waits == c.StopWait) return false;
+            while (!poll(100)) {
+            }
+            return true;
+        };
+        Ui().Messages.clear();
+        if (c.Asked) Ui().QueueAnswer(mb::IdYes); // replace a.xlsx
+        CXlsSub xls;
+        EXPECT_EQ(c.Run(xls), 0);
+        EXPECT_TRUE(xls.Cancelled());
+        EXPECT_EQ(ReadAll(book), "old");
+        EXPECT_FALSE(Shown(30090) || Shown(30091) || Shown(30003));
+        EXPECT_EQ(Ui().StatusInfos.back(), u8s(u8"中止しました"));
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(root_ / "user"), {}), 3);
+    }
+    Ui().Waiter = nullptr;
+}
+
 TEST_F(FakeSuiteTest, SuiteThatWritesNothing) {
     UseFake("exit 0\n");
     const std::string book = UserFile("b.xlsx", "PK");
@@ -233,7 +279,7 @@ TEST_F(FakeSuiteTest, SuiteThatWritesNothing) {
 
 TEST_F(FakeSuiteTest, HangingSuiteIsKilledWithItsHelpers) {
     const std::string pidFile = UserPath("helper.pid");
-    UseFake("sleep 60 &\necho $! > '" + pidFile + "'\nsleep 60\n");
+    UseFake("sleep 60 &\necho $! > '" + pidFile + "'\nsleep 60\n", HangLimitMs);
     CDocSub doc;
     EXPECT_EQ(doc.ReadWordDocumentText(UserFile("d.doc", "x")), "");
     EXPECT_TRUE(Shown(30425));
@@ -245,10 +291,11 @@ TEST_F(FakeSuiteTest, HangingSuiteIsKilledWithItsHelpers) {
     EXPECT_TRUE(OfficeFolderEmpty());
 
     // Nothing to convert: the suite is not started (it would wait for work).
+    const std::string started = UserPath("started");
+    UseFake("touch '" + started + "'\nsleep 60\n", HangLimitMs);
     CXlsSub xls;
-    const auto t0 = std::chrono::steady_clock::now();
     EXPECT_EQ(xls.ReadWorkbooksToOneFile(0, {}, UserPath("none.csv"), 1, 1, 1, 1, 1, 1, 0, ","), 1);
-    EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::milliseconds(1000));
+    EXPECT_FALSE(std::filesystem::exists(started));
 }
 
 TEST_F(FakeSuiteTest, MissingSuite) {

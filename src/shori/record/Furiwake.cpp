@@ -107,7 +107,7 @@ private:
     void NameFiles();
     // Record offsets from the index file: record r begins where the entry of r - 1 says.
     bool OffsetOf(int record, int64_t& offset);
-    // 1 written, 2 skipped after Yes, 0 ended by No or by a failure (shown).
+    // 1 written, 2 skipped after Yes, 0 ended by No, by a failure (shown) or by the user's stop.
     int WriteFile(size_t file, const std::string& folder, bool& workbookFailed);
 
     WorkStore& store_;
@@ -251,11 +251,14 @@ int Distribution::WriteFile(size_t file, const std::string& folder, bool& workbo
     }
     if (workbook) {
         CXlsSub xls(owner_);
-        if (xls.WriteCsvFilesToWorkbook(1, 1, {path}, workbookPath, 1))
-            RemoveFile(path);
-        else
-            workbookFailed = true;             // the CSV file stays
+        const bool written = xls.WriteCsvFilesToWorkbook(1, 1, {path}, workbookPath, 1) != 0;
         app_.GetUi().SetProgressRange(0, 100); // the bridge counted its own files
+        if (written)
+            RemoveFile(path);
+        else if (xls.Cancelled())
+            return 0; // the user stopped the run; the CSV file stays
+        else
+            workbookFailed = true; // the CSV file stays
     }
     return 1;
 }

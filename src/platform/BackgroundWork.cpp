@@ -1,0 +1,27 @@
+#include "platform/BackgroundWork.h"
+
+#include <chrono>
+#include <future>
+
+namespace dv {
+
+bool RunWhileWaiting(Ui& ui, UiOwner owner, const std::function<void(const std::atomic<bool>& stop)>& work,
+                     const std::function<std::string()>& text) {
+    std::atomic<bool> stop{false};
+    std::future<void> done = std::async(std::launch::async, [&] { work(stop); });
+    auto ended = [&](int maxWaitMs) {
+        return done.wait_for(std::chrono::milliseconds(maxWaitMs)) == std::future_status::ready;
+    };
+    const bool finished = ui.WaitFor(owner, ended, text);
+    if (!finished) {
+        stop = true;
+        // A step the work cannot break off (closing a file) may take a while yet; the
+        // window stays alive meanwhile. Stopping this second wait only stops the waiting
+        // window: the work is waited for all the same.
+        if (!ended(0)) ui.WaitFor(owner, ended, [] { return std::string("中止しています..."); });
+    }
+    done.get();
+    return finished;
+}
+
+} // namespace dv
