@@ -4,13 +4,13 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 
 #include "common/LineFile.h"
 #include "common/Message.h"
 #include "common/Paths.h"
 #include "common/SjisChar.h"
+#include "platform/AtomicOutputFile.h"
 
 namespace dv {
 namespace {
@@ -169,11 +169,7 @@ std::string ListToCsvText(const std::vector<std::vector<std::string>>& rows, int
 int SaveRowsToCsv(UiOwner owner, const std::string& path, const std::vector<std::vector<std::string>>& rows,
                   int columnCount, const std::vector<std::string>& headers, CsvListStyle style,
                   const std::string& failurePrefix) {
-    const std::string text = ListToCsvText(rows, columnCount, headers, style);
-    std::ofstream out(std::filesystem::path(path), std::ios::binary | std::ios::trunc);
-    if (out) out.write(text.data(), static_cast<std::streamsize>(text.size()));
-    if (out) out.close();
-    if (!out) {
+    if (!WriteWholeFile(path, ListToCsvText(rows, columnCount, headers, style))) {
         MessageBoxById(owner, failurePrefix, 30039, mb::IconError);
         return 0;
     }

@@ -337,4 +337,9 @@ void AtomicOutputFile::Discard() {
     named_ = false;
 }
 
+bool WriteWholeFile(const std::string& path, std::string_view bytes) {
+    AtomicOutputFile out;
+    return out.Create(path) && out.Write(bytes) && out.Commit(true);
+}
+
 } // namespace dv

@@ -94,6 +94,10 @@ private:
 // at `to` meanwhile is never replaced. false (errno EEXIST) when `to` exists.
 bool RenameNoReplace(const std::string& from, const std::string& to);
 
+// Writes `bytes` as the whole file at `path`: an existing file is replaced only by the
+// complete new one. False on any failure; the target is then as it was.
+bool WriteWholeFile(const std::string& path, std::string_view bytes);
+
 // The permission bits a newly created file gets under the current umask (0666 & ~umask).
 unsigned NewFileMode();
 

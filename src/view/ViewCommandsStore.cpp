@@ -13,6 +13,7 @@
 #include "common/Tables.h"
 #include "document/DelimiterConvert.h"
 #include "document/WorkStore.h"
+#include "platform/AtomicOutputFile.h"
 #include "platform/TempFiles.h"
 #include "view/FieldRewrite.h"
 #include "view/ShoriSub.h"
@@ -37,14 +38,6 @@ int MarkedFieldCount(const WorkStore& s) {
 bool FileExists(const std::string& path) {
     std::error_code ec;
     return std::filesystem::exists(std::filesystem::u8path(path), ec);
-}
-
-// Writes the bytes as a new file (created or truncated). False on failure.
-bool WriteWholeFile(const std::string& path, std::string_view bytes) {
-    auto out = TextStream::Open(path, TextStream::Mode::CreateReadWrite);
-    if (!out) return false;
-    out->Write(bytes);
-    return out->Close();
 }
 
 // Token k (from 1) of the line by the field rule; empty when the line has fewer.
@@ -169,7 +162,10 @@ int TransposeToFile(WorkStore& store, UiOwner owner) {
 }
 
 int WriteTransposedFile(WorkStore& store, UiOwner owner, const std::string& path) {
-    auto out = TextStream::Open(path, TextStream::Mode::CreateReadWrite);
+    // Written beside the target and put in place only when complete.
+    AtomicOutputFile file;
+    std::unique_ptr<TextStream> out;
+    if (file.Create(path)) out = TextStream::Open(file.TempPath(), TextStream::Mode::ReadWrite);
     if (!out) {
         MessageBoxById(owner, path + "\n", 30003, mb::Ok | mb::IconError);
         return 0;
@@ -192,7 +188,7 @@ int WriteTransposedFile(WorkStore& store, UiOwner owner, const std::string& path
         out->WriteLine(row);
         ui.SetProgressPos(k);
     }
-    if (!out->Close() || store.WorkingFile->Failed()) {
+    if (!out->Close() || store.WorkingFile->Failed() || !file.Commit(true)) {
         MessageBoxById(owner, path + "\n", 30039, mb::Ok | mb::IconError);
         return 0;
     }

@@ -1,7 +1,8 @@
 // Every reader of a file the user chooses refuses what is not a regular file (a FIFO
 // with no writer, a device behind a link, a folder, a missing name) at once, with
 // "ファイルのオープンに失敗しました". A watchdog ends the process when a reader blocks,
-// so a regression fails instead of hanging the run.
+// so a regression fails instead of hanging the run. Every writer of a file the user
+// names replaces it only with a whole new file.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -18,6 +19,7 @@
 #include "common/ListSort.h"
 #include "document/StoreFixture.h"
 #include "office/CsvPreview.h"
+#include "platform/AtomicOutputFile.h"
 #include "shori/char/CharCng.h"
 #include "shori/common/SortKeySet.h"
 #include "shori/field/KeyTotal.h"
@@ -25,6 +27,8 @@
 #include "shori/otherfile/PickRec.h"
 #include "shori/record/LineLength.h"
 #include "shori/record/Sort2.h"
+#include "support/FileFaults.h"
+#include "view/ViewCommands.h"
 
 namespace dv::test {
 namespace {
@@ -154,6 +158,58 @@ TEST_F(UserFileReaders, RefuseWhatIsNotARegularFileAtOnce) {
     // Nothing was written beside the inputs (the line-break output is never begun).
     for (const auto& e : fs::directory_iterator(fs::path(UserPath("x")).parent_path()))
         EXPECT_EQ(e.path().filename().string().find("[TXT]"), std::string::npos) << e.path();
+}
+
+// A write that fails part-way (a full disk) leaves the user's old file as it was and
+// nothing beside it, and is reported as failed; without the fault the new file is whole.
+TEST_F(UserFileReaders, WritersReplaceAFileOnlyWithAWholeNewOne) {
+    namespace fs = std::filesystem;
+    ASSERT_EQ(Open("data.csv", std::string(200, 'd') + "," + std::string(200, 'e') + "\r\n"), 1);
+    const struct {
+        const char* writer;
+        std::function<bool(const std::string& path)> write; // true when it succeeded
+    } writers[] = {
+        {"list saved as CSV",
+         [](const std::string& path) {
+             return SaveRowsToCsv(nullptr, path, {{std::string(300, 'x'), "y"}}, 2, {"a", "b"}) == 1;
+         }},
+        {"sort keys",
+         [](const std::string& path) {
+             SortKeySet keys;
+             keys.Slots[0].Field = 1234567;
+             return keys.WriteFile(path);
+         }},
+        {"transposed data",
+         [this](const std::string& path) { return WriteTransposedFile(S(), nullptr, path) == 1; }},
+        {"replacement pairs",
+         [](const std::string& path) {
+             ReplacementPairs pairs;
+             pairs.BeforeStrings = {std::string(300, 'b')};
+             pairs.AfterStrings = {"a"};
+             return WritePairFile(nullptr, path, pairs) == 1;
+         }},
+        {"whole text (pasted text, survey lists)",
+         [](const std::string& path) { return WriteWholeFile(path, std::string(300, 't')); }},
+    };
+    const std::string folder = UserPath("out");
+    for (const auto& w : writers) {
+        SCOPED_TRACE(w.writer);
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+        const std::string path = folder + "/target";
+        std::ofstream(path, std::ios::binary) << "old";
+        bool written = true;
+        {
+            FileSizeLimit limit(32);
+            written = w.write(path);
+        }
+        EXPECT_FALSE(written);
+        EXPECT_EQ(ReadAll(path), "old");
+        EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
+        Ui().Messages.clear();
+        EXPECT_TRUE(w.write(path));
+        EXPECT_GT(ReadAll(path).size(), 32u);
+    }
 }
 
 } // namespace

@@ -14,6 +14,7 @@
 #include "common/Paths.h"
 #include "document/TextStream.h"
 #include "document/WorkStore.h"
+#include "platform/AtomicOutputFile.h"
 #include "platform/FileStatus.h"
 #include "platform/Profile.h"
 #include "platform/WxText.h"
@@ -122,11 +123,9 @@ void CMojiCnt::OnSaveSurveyList() {
     if (GetEntryStatus(path).Exists() &&
         MessageBoxById(this, "", 30009, mb::YesNo | mb::IconQuestion) != mb::IdYes)
         return;
-    std::string error;
-    auto file = TextStream::Open(path, TextStream::Mode::CreateReadWrite, &error);
-    if (!file) return static_cast<void>(MessageBoxById(this, path + "\n", 30039, mb::Ok | mb::IconError));
-    for (const std::string& s : strings_) file->WriteLine(s);
-    if (!file->Close())
+    std::string text;
+    for (const std::string& s : strings_) text.append(s).append("\r\n");
+    if (!WriteWholeFile(path, text))
         return static_cast<void>(MessageBoxById(this, path + "\n", 30039, mb::Ok | mb::IconError));
     App().GetUi().MessageBox(this, "処理正常終了", "", mb::IconInformation);
 }

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <fstream>
 
 #include "common/AppState.h"
 #include "common/DateTime.h"
@@ -10,6 +9,7 @@
 #include "common/Message.h"
 #include "common/Numbers.h"
 #include "document/WorkStore.h"
+#include "platform/AtomicOutputFile.h"
 #include "platform/Profile.h"
 #include "shori/common/KeySort.h"
 
@@ -141,12 +141,11 @@ void SortKeySet::Clear() {
 }
 
 bool SortKeySet::WriteFile(const std::string& path) const {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    if (!out) return false;
+    std::string text;
     for (const SortKeySlot& s : Slots)
-        out << s.Field << "\r\n" << s.Ascending << "\r\n" << s.DataType << "\r\n";
-    out.flush();
-    return static_cast<bool>(out);
+        text += std::to_string(s.Field) + "\r\n" + std::to_string(s.Ascending) + "\r\n" +
+                std::to_string(s.DataType) + "\r\n";
+    return WriteWholeFile(path, text);
 }
 
 bool SortKeySet::ReadFile(const std::string& path, int fieldCount) {

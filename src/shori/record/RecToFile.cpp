@@ -91,12 +91,6 @@ std::vector<std::string_view> SplitViews(std::string_view line, char delimiter, 
     return fields;
 }
 
-// The file in place only when all of it was written; an existing one is replaced.
-bool WriteWholeFile(const std::string& path, std::string_view text) {
-    AtomicOutputFile out;
-    return out.Create(path) && out.Write(text) && out.Commit(true);
-}
-
 } // namespace
 
 std::string MakeXmlElementName(std::string_view text) {
