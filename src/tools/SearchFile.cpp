@@ -1,9 +1,11 @@
 #include "tools/SearchFile.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 #include "common/AppState.h"
 #include "common/Desktop.h"
@@ -346,12 +348,393 @@ void CollectHits(const SearchFileSettings& s, int64_t& hitCount, std::string_vie
     c.Finish();
 }
 
+namespace {
+
+constexpr char CR = '\x0D', LF = '\x0A';
+
+// A byte that ends every run of lead bytes and every removed CR LF pair: a character
+// starts after it however the text before it reads.
+inline bool IsAnchor(char c) {
+    return c != CR && c != LF && !IsLeadByte(static_cast<unsigned char>(c));
+}
+
+// The search of one file's bytes as read. The text searched is the bytes up to the
+// first zero byte with every CR LF pair removed; a position in the buffer stands for
+// the text's position of its byte, and the first byte of a pair for the byte after the
+// pair. Occurrences are found by the byte search, and those that a removed pair splits
+// by a look at each pair whose preceding byte the term holds; the text is made only for
+// the contexts of an occurrence. The buffer keeps, before the search position, at least
+// ContextLength bytes of text and a byte that ends every run (or the file's start), so
+// each test reads the same bytes as on the text searched whole.
+class RawHitScan {
+public:
+    RawHitScan(const SearchFileSettings& s, std::string_view label, int64_t& hitCount, std::string& result)
+        : s_(s), term_(s.SearchTerm), m_(term_.size()), L_(static_cast<size_t>(std::max(0, s.ContextLength))),
+          label_(label), hitCount_(hitCount), result_(result) {
+        for (size_t k = 0; k + 1 < m_; ++k) inHead_[static_cast<unsigned char>(term_[k])] = true;
+        if (s.ResultType == 4 && s.MarkerColour != -1) {
+            char colour[8];
+            std::snprintf(colour, sizeof colour, "#%02X%02X%02X", s.MarkerColour & 0xFF,
+                          (s.MarkerColour >> 8) & 0xFF, (s.MarkerColour >> 16) & 0xFF);
+            markOpen_ = std::string("<B><FONT style='background-color:") + colour + "'>";
+            markClose_ = "</FONT></B>";
+        }
+        cleanEntries_ = !s.ExcludeOn && s.ResultType != 3 && s.ResultType != 4;
+    }
+
+    bool Run(const FileBlockReader& read, size_t blockSize, const std::function<void()>& blockDone) {
+        buf_.resize(std::max<size_t>(blockSize, 2 * (L_ + m_) + 64));
+        for (;;) {
+            if (len_ == buf_.size()) buf_.resize(buf_.size() * 2); // nothing could be dropped
+            const int64_t got =
+                read(base_ + static_cast<int64_t>(len_), buf_.data() + len_, buf_.size() - len_);
+            if (got < 0) return false;
+            if (got == 0) {
+                eof_ = true;
+            } else {
+                const void* zero = std::memchr(buf_.data() + len_, 0, static_cast<size_t>(got));
+                if (zero) {
+                    len_ = static_cast<size_t>(static_cast<const char*>(zero) - buf_.data());
+                    eof_ = true;
+                } else {
+                    len_ += static_cast<size_t>(got);
+                }
+            }
+            directAt_ = Unknown;
+            const size_t undecided = Scan();
+            if (blockDone) blockDone();
+            if (eof_) return true;
+            // The search goes on from a character start at or before the first
+            // occurrence not yet decided.
+            size_t x = std::max(from_, undecided);
+            while (x > from_ && !IsAnchor(buf_[x - 1])) --x;
+            from_ = x;
+            Drop();
+        }
+    }
+
+private:
+    static constexpr size_t npos = std::string_view::npos;
+    static constexpr size_t Unknown = npos - 1;
+    const char* B() const { return buf_.data(); }
+    bool IsPair(size_t i) const { return i + 1 < len_ && buf_[i] == CR && buf_[i + 1] == LF; }
+    size_t SkipPairs(size_t i) const {
+        while (IsPair(i)) i += 2;
+        return i;
+    }
+
+    // Drops the bytes that no later test reads: those before the context of the search
+    // position and the byte that ends the runs before it.
+    void Drop() {
+        size_t got = 0;
+        size_t k = BackText(from_, L_, got);
+        while (k > 0 && !IsAnchor(buf_[k - 1])) --k;
+        if (k == 0) return;
+        std::memmove(buf_.data(), buf_.data() + k, len_ - k);
+        len_ -= k;
+        base_ += static_cast<int64_t>(k);
+        from_ -= k;
+        nl_ = nl_ > k ? nl_ - k : 0;
+    }
+
+    // The position `count` bytes of text before x (fewer, `got`, where the buffer starts).
+    size_t BackText(size_t x, size_t count, size_t& got) const {
+        got = 0;
+        while (got < count && x > 0) {
+            size_t y = x - std::min(count - got, x);
+            // An LF whose CR lies before the range: the pair goes in whole.
+            if (y > 0 && buf_[y] == LF && buf_[y - 1] == CR) --y;
+            size_t pairs = 0;
+            for (size_t i = y; i + 1 < x;) {
+                const void* c = std::memchr(B() + i, CR, x - 1 - i);
+                if (!c) break;
+                i = static_cast<size_t>(static_cast<const char*>(c) - B());
+                if (buf_[i + 1] == LF) {
+                    ++pairs;
+                    i += 2;
+                } else {
+                    ++i;
+                }
+            }
+            got += x - y - 2 * pairs;
+            x = y;
+        }
+        return x;
+    }
+
+    // The position after `count` bytes of text from x (fewer, `got`, where the text or
+    // the buffer ends; `open` then says whether the text may go on after the buffer).
+    size_t ForwardText(size_t x, size_t count, size_t& got, bool& open) const {
+        got = 0;
+        open = false;
+        while (got < count) {
+            x = SkipPairs(x);
+            if (x >= len_ || (x + 1 == len_ && buf_[x] == CR && !eof_)) {
+                open = !eof_;
+                break;
+            }
+            // The bytes up to the next CR that begins a pair (or may begin one).
+            const size_t end = std::min(len_, x + (count - got));
+            size_t i = x;
+            for (;;) {
+                const void* c = std::memchr(B() + i, CR, end - i);
+                if (!c) {
+                    i = end;
+                    break;
+                }
+                i = static_cast<size_t>(static_cast<const char*>(c) - B());
+                if (i + 1 == len_ ? !eof_ : buf_[i + 1] == LF) break;
+                ++i;
+            }
+            got += i - x;
+            x = i;
+        }
+        return x;
+    }
+
+    // Appends the text of the bytes [x, y).
+    void AppendText(std::string& out, size_t x, size_t y) const {
+        while (x < y) {
+            const void* c = std::memchr(B() + x, CR, y - x);
+            const size_t i = c ? static_cast<size_t>(static_cast<const char*>(c) - B()) : y;
+            if (i < y && i + 1 < y && buf_[i + 1] == LF) {
+                out.append(B() + x, i - x);
+                x = i + 2;
+            } else {
+                out.append(B() + x, std::min(i + 1, y) - x);
+                x = std::min(i + 1, y);
+            }
+        }
+    }
+
+    // Whether an occurrence at x starts a character (code-page step), counted back to
+    // the search position.
+    bool StartsAt(size_t x) const {
+        size_t k = 0;
+        for (size_t i = x; i > from_;) {
+            const char c = buf_[i - 1];
+            if (IsCp932Lead(static_cast<unsigned char>(c))) {
+                ++k;
+                --i;
+            } else if (c == LF && i >= from_ + 2 && buf_[i - 2] == CR) {
+                i -= 2;
+            } else {
+                break;
+            }
+        }
+        return (k & 1) == 0;
+    }
+
+    // The run of lead bytes (byte test) before x, back to lo: even means a character start.
+    bool EvenLeadRun(size_t x, size_t lo) const {
+        size_t k = 0;
+        for (size_t i = x; i > lo;) {
+            const char c = buf_[i - 1];
+            if (IsLeadByte(static_cast<unsigned char>(c))) {
+                ++k;
+                --i;
+            } else if (c == LF && i >= lo + 2 && buf_[i - 2] == CR) {
+                i -= 2;
+            } else {
+                break;
+            }
+        }
+        return (k & 1) == 0;
+    }
+
+    enum class Found { None, At, More };
+
+    // The first occurrence at or after the search position whose first removed pair
+    // is the one at c: its start and end.
+    Found AcrossPair(size_t c, size_t& start, size_t& end) {
+        size_t lo = c;
+        while (lo > from_ && c - lo < m_ - 1 && buf_[lo - 1] != CR && buf_[lo - 1] != LF) --lo;
+        if (lo == c) return Found::None;
+        // The text after the pair, up to m - 1 bytes, ended by a CR or LF that stays.
+        tail_.clear();
+        tailEnd_.clear();
+        bool open = false;
+        for (size_t i = c + 2; tail_.size() + 1 < m_;) {
+            if (i >= len_ || (buf_[i] == CR && i + 1 >= len_)) {
+                open = !eof_;
+                break;
+            }
+            if (IsPair(i)) {
+                i += 2;
+                continue;
+            }
+            if (buf_[i] == CR || buf_[i] == LF) break;
+            tail_ += buf_[i++];
+            tailEnd_.push_back(i);
+        }
+        for (size_t k = c - lo; k >= 1; --k) {
+            if (std::memcmp(B() + c - k, term_.data(), k) != 0) continue;
+            const size_t need = m_ - k;
+            if (tail_.size() < need) {
+                if (open) return Found::More;
+                continue;
+            }
+            if (std::memcmp(tail_.data(), term_.data() + k, need) == 0) {
+                start = c - k;
+                end = tailEnd_[need - 1];
+                return Found::At;
+            }
+        }
+        return Found::None;
+    }
+
+    // The next removed pair at or after nl_ where an occurrence may begin before it: at
+    // least one byte after the search position, the byte before it one of the term's.
+    size_t NextPair() {
+        nl_ = std::max(nl_, from_ + 2);
+        while (nl_ < len_) {
+            const void* q = std::memchr(B() + nl_, LF, len_ - nl_);
+            if (!q) {
+                nl_ = len_;
+                break;
+            }
+            const size_t lf = static_cast<size_t>(static_cast<const char*>(q) - B());
+            if (buf_[lf - 1] == CR && inHead_[static_cast<unsigned char>(buf_[lf - 2])]) {
+                nl_ = lf;
+                return lf - 1;
+            }
+            nl_ = lf + 1;
+        }
+        return npos;
+    }
+
+    // Searches on from from_; returns the first position where an occurrence may begin
+    // that the bytes read so far do not decide (the buffer's end when none).
+    size_t Scan() {
+        for (;;) {
+            if (directAt_ == Unknown || (directAt_ != npos && directAt_ < from_))
+                directAt_ = FindBytes(std::string_view(B(), len_), term_, from_);
+            const size_t c = NextPair();
+            size_t start, end;
+            if (c != npos && (directAt_ == npos || c < directAt_)) {
+                const Found f = AcrossPair(c, start, end);
+                if (f == Found::More) return c - std::min(c - from_, m_ - 1);
+                if (f == Found::None) {
+                    nl_ = c + 2;
+                    continue;
+                }
+            } else if (directAt_ != npos) {
+                start = directAt_;
+                end = start + m_;
+            } else {
+                return len_ >= m_ ? std::max(from_, len_ - m_) : from_;
+            }
+            if (!StartsAt(start)) {
+                from_ = start + 1;
+                continue;
+            }
+            if (!Occurrence(start, end)) return start;
+        }
+    }
+
+    // Takes the occurrence [start, end): false when its after-context is not all read.
+    bool Occurrence(size_t start, size_t end) {
+        size_t got;
+        bool open;
+        const size_t afterEnd = ForwardText(end, L_ + 1, got, open);
+        if (open) return false;
+        const bool afterMark = got == L_ + 1;
+        size_t afterStop = afterEnd;
+        if (afterMark) {
+            afterStop = ForwardText(end, L_, got, open);
+            if (!EvenLeadRun(afterStop, end)) afterStop = BackText(afterStop, 1, got);
+        }
+        size_t beforeFrom = BackText(start, L_, got);
+        const bool beforeMark = got == L_;
+        if (!beforeMark) {
+            beforeFrom = 0;
+        } else {
+            beforeFrom = SkipPairs(beforeFrom);
+            if (!EvenLeadRun(beforeFrom, 0)) beforeFrom = SkipPairs(beforeFrom + 1);
+        }
+        if (cleanEntries_) {
+            Entry(beforeFrom, beforeMark, start, end, afterStop, afterMark);
+        } else {
+            bool hit = true;
+            before_.assign(beforeMark ? "...." : "");
+            AppendText(before_, beforeFrom, start);
+            after_.clear();
+            AppendText(after_, end, afterStop);
+            if (afterMark) after_ += "....";
+            if (s_.ExcludeOn) {
+                probe_.assign(before_).append("|").append(after_);
+                hit = ExclusionHolds(s_, probe_);
+            }
+            if (hit) AppendEntry(s_, result_, ++hitCount_, label_, before_, after_, markOpen_, markClose_);
+        }
+        from_ = s_.SkipInsideContext ? afterStop : end;
+        return true;
+    }
+
+    // The TXT entry, its contexts copied straight from the buffer.
+    void Entry(size_t beforeFrom, bool beforeMark, size_t start, size_t end, size_t afterStop,
+               bool afterMark) {
+        static const std::string open = Sjis(u8"≪"), close = Sjis(u8"≫");
+        std::string& out = result_;
+        char number[24];
+        const auto r = std::to_chars(number, number + sizeof number, ++hitCount_);
+        out += '(';
+        out.append(number, r.ptr);
+        out += ')';
+        if (!label_.empty()) out.append(open).append(label_).append(close);
+        out += '\n';
+        if (beforeMark) out += "....";
+        AppendText(out, beforeFrom, start);
+        out.append(OpenBracket()).append(term_).append(CloseBracket());
+        AppendText(out, end, afterStop);
+        if (afterMark) out += "....";
+        out += '\n';
+        if (s_.UnderLineOn) out += "-------------------------------------------\n";
+        out += '\n';
+    }
+
+    const SearchFileSettings& s_;
+    const std::string& term_;
+    const size_t m_, L_;
+    std::string label_;
+    int64_t& hitCount_;
+    std::string& result_;
+    std::string markOpen_, markClose_;
+    bool cleanEntries_ = false; // TXT, DOC or PDF entries without the exclusion test
+    bool inHead_[256] = {};
+    std::string buf_; // the file's bytes from base_ on, len_ of them read
+    size_t len_ = 0;
+    int64_t base_ = 0;
+    bool eof_ = false;
+    size_t from_ = 0;           // the search position, a character start
+    size_t directAt_ = Unknown; // the next byte-for-byte occurrence at or after from_
+    size_t nl_ = 0;             // where the look for the next removed pair goes on
+    std::string before_, after_, probe_, tail_;
+    std::vector<size_t> tailEnd_;
+};
+
+} // namespace
+
+bool SearchesBytesAsRead(const SearchFileSettings& s) {
+    return !s.SearchTerm.empty() &&
+           s.SearchTerm.find_first_of(std::string_view("\r\n\0", 3)) == std::string::npos;
+}
+
+bool CollectFileHits(const SearchFileSettings& s, int64_t& hitCount, std::string_view label,
+                     const FileBlockReader& read, size_t blockSize, std::string& result,
+                     const std::function<void()>& blockDone) {
+    return RawHitScan(s, label, hitCount, result).Run(read, blockSize, blockDone);
+}
+
 int64_t SearchFiles(UiOwner owner, const SearchFileSettings& s, const std::vector<std::string>& paths,
                     const std::string& allTextPath, SearchResultFile& resultFile,
                     const std::function<bool()>& betweenFiles) {
     ToolProgress progress(static_cast<int>(paths.size()));
     ToolOutput allText;
     const bool all = !allTextPath.empty() && allText.Create(allTextPath);
+    // Without AllText the files' bytes are searched as read; AllText takes each file's
+    // text, made block by block.
+    const bool asRead = !all && SearchesBytesAsRead(s);
     constexpr size_t Block = size_t(256) << 10; // small enough to stay in the cache while it is scanned
     const std::unique_ptr<char[]> raw(new char[Block]);
     std::string storage; // the text buffer, kept from file to file
@@ -375,6 +758,14 @@ int64_t SearchFiles(UiOwner owner, const SearchFileSettings& s, const std::vecto
         };
         if (EndsWithNoCase(path, ".doc") || EndsWithNoCase(path, ".docx")) {
             sink(CDocSub().ReadWordDocumentText(path));
+        } else if (asRead) {
+            NativeFile in;
+            const bool read = in.Open(path, NativeFile::Mode::Read) &&
+                              CollectFileHits(
+                                  s, hitCount, label,
+                                  [&](int64_t pos, char* buf, size_t n) { return in.ReadAt(pos, buf, n); },
+                                  Block, result, [&] { resultFile.Take(result); });
+            if (!read) ShowOpenFailure(owner, path);
         } else {
             ReadTextBlocks(owner, path, raw.get(), Block, hits.Pending(), [&](size_t from) {
                 if (all) WriteCrLf(allText, std::string_view(hits.Pending()).substr(from));

@@ -105,6 +105,19 @@ private:
 void CollectHits(const SearchFileSettings& s, int64_t& hitCount, std::string_view label,
                  std::string_view text, std::string& result);
 
+// Reads up to n bytes at pos into buf: the count, 0 at the end, -1 on error.
+using FileBlockReader = std::function<int64_t(int64_t pos, char* buf, size_t n)>;
+
+// Whether CollectFileHits can take the term: one without CR, LF and zero bytes.
+bool SearchesBytesAsRead(const SearchFileSettings& s);
+// The hits of CollectHits over a file's text (its bytes up to the first zero byte,
+// every CR LF pair removed), found in the bytes as read, blocks of about blockSize
+// bytes at a time: the text is made only around an occurrence. blockDone is called
+// after each block. False when a read failed (the hits before it are kept).
+bool CollectFileHits(const SearchFileSettings& s, int64_t& hitCount, std::string_view label,
+                     const FileBlockReader& read, size_t blockSize, std::string& result,
+                     const std::function<void()>& blockDone = {});
+
 // Searches the files in order, the entries of the hits into `result`. betweenFiles is
 // called before each file and returns false to stop the run. allTextPath: where the
 // texts of all files go ("" for none). Returns the hit count, or -1 when stopped (no

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <random>
 
 #include "common/Desktop.h"
@@ -122,6 +124,87 @@ TEST(SearchFile, BlocksGiveTheSameHitsAsTheWholeText) {
         c.Finish();
         EXPECT_EQ(segments, whole) << round;
         EXPECT_EQ(got, expected) << round;
+    }
+}
+
+// The text CollectHits searches in a file: its bytes up to the first zero byte, every
+// CR LF pair removed.
+std::string FileText(std::string_view bytes) {
+    bytes = bytes.substr(0, bytes.find('\0'));
+    std::string text;
+    for (size_t p = 0; p < bytes.size(); ++p) {
+        if (bytes[p] == '\r' && p + 1 < bytes.size() && bytes[p + 1] == '\n')
+            ++p;
+        else
+            text += bytes[p];
+    }
+    return text;
+}
+
+// The file's bytes searched as read, `chunk` bytes a read at most, against the text
+// searched whole; the entries must be the same.
+void ExpectSameAsTextSearch(const SearchFileSettings& s, const std::string& bytes, const std::string& name) {
+    int64_t whole = 0;
+    std::string expected;
+    CollectHits(s, whole, "f", FileText(bytes), expected);
+    for (size_t chunk : {size_t(1), size_t(2), size_t(3), size_t(7), size_t(1) << 16}) {
+        int64_t count = 0;
+        std::string got;
+        const auto read = [&](int64_t pos, char* buf, size_t n) -> int64_t {
+            const size_t at = std::min(bytes.size(), static_cast<size_t>(pos));
+            const size_t take = std::min({n, chunk, bytes.size() - at});
+            std::memcpy(buf, bytes.data() + at, take);
+            return static_cast<int64_t>(take);
+        };
+        EXPECT_TRUE(CollectFileHits(s, count, "f", read, 16, got));
+        EXPECT_EQ(count, whole) << name << " chunk " << chunk;
+        EXPECT_EQ(got, expected) << name << " chunk " << chunk;
+    }
+}
+
+TEST(SearchFile, BytesAsReadGiveTheHitsOfTheText) {
+    const std::string a = Sjis(u8"ア"), cho = Sjis(u8"ー"), hyo = Sjis(u8"表"); // ー 0x81 0x5B, 表 0x95 0x5C
+    struct Case {
+        const char* Name;
+        std::string Term, Bytes;
+    };
+    const Case cases[] = {
+        {"pair inside the term", "bc", "ab\r\ncd\r\nb\r\n\r\nc"},
+        {"pairs between every byte", "abc", "xa\r\nb\r\nc\r\nab\r\r\nc"},
+        {"pair around the term", "T", "\r\nT\r\n\r\nT"},
+        {"CR or LF alone stays", "bc", "b\rc b\nc b\r\r\nc b\n\r\nc"},
+        {"empty lines and a final CR", "xy", "\r\n\r\nxy\r\n\r\n\r\nx\r\ny\r"},
+        {"no final line end", "end", "a\r\nthe end"},
+        {"zero byte ends the text", "T", std::string("T\r\nT\0T", 7)},
+        {"lead byte before a pair", "[", "\x81\r\n[ [\x81\r\n\r\n["},
+        {"trail byte equals the term", "[", cho + "[" + cho + cho + "[[" + a + "["},
+        {"double-byte term with an ASCII trail", hyo, "\\" + hyo + "\x95\r\n\\" + a + hyo},
+        {"term split after its lead byte", hyo + "T", "x\x95\r\n\\T" + hyo + "\r\nT"},
+        {"lead bytes 0xFD and 0xFE", "T", "\xFD\xFE\xFDT\xFE\r\n\xFET" + a + "T"},
+        {"overlapping candidates", "aa", "aaa\r\naaaa\r\na"},
+    };
+    for (const Case& c : cases) {
+        for (int length : {2, 3, 6}) {
+            SearchFileSettings s = Settings(c.Term, length);
+            for (int skip : {0, 1}) {
+                s.SkipInsideContext = skip;
+                ExpectSameAsTextSearch(s, c.Bytes, std::string(c.Name) + " L " + std::to_string(length));
+            }
+        }
+    }
+    // Random texts of line ends, lead bytes and term bytes; every entry type and the exclusion.
+    const std::string chars[] = {"a", "b", "T", a, cho, hyo, "\r\n", "\r", "\n", "\x81", "\\"};
+    std::mt19937 rng(11);
+    for (int round = 0; round < 60; ++round) {
+        std::string bytes;
+        for (int i = 0; i < 400; ++i) bytes += chars[rng() % 11];
+        const std::string terms[] = {"T", "aT", hyo + "T", "b\\", cho};
+        SearchFileSettings s = Settings(terms[round % 5], 3 + round % 9);
+        s.SkipInsideContext = round % 3 == 0;
+        s.ResultType = round % 5;
+        s.ExcludeOn = round % 4 == 1;
+        s.ExcludeTermA = "a";
+        ExpectSameAsTextSearch(s, bytes, "round " + std::to_string(round));
     }
 }
 
