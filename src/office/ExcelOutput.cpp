@@ -23,6 +23,7 @@ void SaveDataAsWorkbook(UiOwner owner) {
     app.StartProcessingClock();
     CXlsSub xls(owner);
     const int ok = xls.ExportToExcel(xls::SaveData, path, 1, nullptr, 1, nullptr);
+    if (xls.Cancelled()) return; // the status bar says that it was stopped
     ShowProcessingTime(app);
     if (ok && MessageBoxById(owner, "", 30116, mb::YesNo | mb::IconQuestion) == mb::IdYes)
         OpenFolderInExplorer(owner, path);
@@ -42,7 +43,7 @@ void ShowDataInExcel(UiOwner owner) {
     app.StartProcessingClock();
     CXlsSub xls(owner);
     xls.ExportToExcel(xls::ShowData, "", 1, nullptr, 1, nullptr);
-    ShowProcessingTime(app);
+    if (!xls.Cancelled()) ShowProcessingTime(app);
 }
 
 } // namespace dv

@@ -4,7 +4,6 @@
 // starts the suite once ahead of them (tests/office/warm-suite.sh).
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 
 #include "document/StoreFixture.h"
@@ -20,20 +19,8 @@ const char* Chars(const char8_t* utf8) {
     return reinterpret_cast<const char*>(utf8);
 }
 
-// The suite's settings folder that the test run warmed (DRAVELTON_OFFICE_PROFILE), and a
-// time limit that a slow start on a loaded machine stays within.
-class OfficeSuiteTest : public StoreTest {
-protected:
-    void SetUp() override {
-        if (const char* profile = std::getenv("DRAVELTON_OFFICE_PROFILE"))
-            OfficeSuite::SetProfileFolder(profile);
-        OfficeSuite::SetTimeLimit(30 * 60'000);
-    }
-    void TearDown() override {
-        OfficeSuite::SetProfileFolder("");
-        OfficeSuite::SetTimeLimit(0);
-    }
-};
+// Each test meets the warmed suite with a long time limit (WarmSuite.cpp).
+using OfficeSuiteTest = StoreTest;
 
 TEST_F(OfficeSuiteTest, WorkbooksWrittenAndReadBack) {
     // One sheet per CSV file; texts that look like numbers but would not read back

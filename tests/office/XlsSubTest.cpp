@@ -12,6 +12,7 @@
 
 #include "document/StoreFixture.h"
 #include "office/DocSub.h"
+#include "office/ExcelOutput.h"
 #include "office/FakeSuite.h"
 #include "office/OfficeSuite.h"
 #include "office/SuiteCsv.h"
@@ -254,7 +255,20 @@ TEST_F(ExportTest, StoppedWriteKeepsTheOldWorkbook) {
         EXPECT_EQ(Ui().StatusInfos.back(), u8s(u8"中止しました"));
         EXPECT_EQ(std::distance(std::filesystem::directory_iterator(root_ / "user"), {}), 3);
     }
+
+    // The Excel save of the data leaves the status bar saying so and asks nothing more.
+    Ui().Waiter = [](UiOwner, const std::function<bool(int)>&, const std::function<std::string()>&) {
+        return false;
+    };
+    S().DocumentPath = UserPath("data.csv");
+    Ui().Messages.clear();
+    Ui().QueuePath(UserPath("a.xls"));
+    Ui().QueueAnswer(mb::IdYes); // replace a.xlsx
+    SaveDataAsWorkbook(nullptr);
     Ui().Waiter = nullptr;
+    EXPECT_EQ(ReadAll(book), "old");
+    EXPECT_EQ(Ui().StatusInfos.back(), u8s(u8"中止しました"));
+    EXPECT_EQ(Ui().Messages.size(), 1u); // the replace question only
 }
 
 TEST_F(FakeSuiteTest, SuiteThatWritesNothing) {

@@ -4,6 +4,7 @@ list(APPEND CORE_TEST_SOURCES office/TextConvertTest.cpp)
 list(APPEND CORE_TEST_SOURCES office/FileImportTest.cpp)
 list(APPEND CORE_TEST_SOURCES office/SuiteFailureTest.cpp)
 # Tests that start the office suite (a few seconds each), labelled "office".
+list(APPEND OFFICE_TEST_SOURCES office/WarmSuite.cpp)
 list(APPEND OFFICE_TEST_SOURCES office/OfficeSuiteTest.cpp)
 list(APPEND GUI_TEST_SOURCES office/OfficeDlgGuiTest.cpp)
 set_source_files_properties(office/OfficeDlgGuiTest.cpp PROPERTIES
