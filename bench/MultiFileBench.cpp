@@ -88,11 +88,13 @@ int Run(bool replace, const std::vector<std::string>& args) {
         // grep writes its matches to a file: with its output on /dev/null it would stop
         // at the first match of each file.
         bench::Pair pair(
-            "multi-search", "SearchFiles over the files, then the TXT result file from the work file",
+            "multi-search",
+            "SearchFiles over the files, the entries written straight into the TXT result file",
             [&] {
                 dv::SearchResultFile result;
+                if (!result.StartText(s, ours)) return false;
                 hits = dv::SearchFiles(nullptr, s, tree.Files, "", result);
-                return hits >= 0 && dv::WriteResultTextFile(nullptr, ours, "", result, "") == 1;
+                return hits >= 0 && dv::WriteSearchResultFile(nullptr, s, ours, result) == 1;
             },
             {{"grep",
               "LC_ALL=C grep -rFo " + ShellQuote(searched) + " " + ShellQuote(tree.Root.string()) + " > " +
@@ -102,6 +104,9 @@ int Run(bool replace, const std::vector<std::string>& args) {
                               static_cast<double>(fs::file_size(ours)) / 1e6);
                   return hits == bench::CountLines(peerOut);
               })}});
+        // Each side writes a new file: an older result replaced would also be flushed
+        // to the disk before the rename.
+        pair.Clean = [&](size_t side) { fs::remove(side == 0 ? ours : peerOut); };
         if (!bench::RunPair(pair, runs).Ok) return 1;
         std::printf("peak resident memory of the process: %.1f MiB\n", bench::PeakRssMiB());
     } else {

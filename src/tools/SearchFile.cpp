@@ -1,10 +1,14 @@
 #include "tools/SearchFile.h"
 
 #include <algorithm>
+#include <atomic>
 #include <charconv>
+#include <condition_variable>
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 #include "common/AppState.h"
@@ -248,29 +252,185 @@ void AppendHitEntry(const SearchFileSettings& s, std::string& result, int64_t n,
 }
 
 namespace {
+
 constexpr size_t ResultBuffer = size_t(1) << 20;
+
+// The text before and after the entries in a result text file of the type.
+std::string_view ResultHead(int resultType) {
+    if (resultType == 3) return "<?xml version=\"1.0\" encoding=\"Shift_JIS\"?>\n<Root>\n";
+    if (resultType == 4) return "<html>\n<head>\n<title>Result</title>\n</head>\n<body>";
+    return "";
+}
+std::string_view ResultTail(int resultType) {
+    if (resultType == 3) return "</Root>\n";
+    if (resultType == 4) return "</body>\n</html>\n";
+    return "";
+}
+
+// Appends text with every LF as CR LF.
+void AppendCrLf(std::string& out, std::string_view text) {
+    size_t from = 0;
+    for (const char* lf;
+         (lf = static_cast<const char*>(std::memchr(text.data() + from, '\n', text.size() - from)));) {
+        const size_t at = static_cast<size_t>(lf - text.data());
+        out.append(text.data() + from, at - from).append("\r\n");
+        from = at + 1;
+    }
+    out.append(text.data() + from, text.size() - from);
+}
+
+// Appends a block of entries as a result text file holds them: a form feed followed by
+// a carriage return goes, and so does a pair that such a removal brings together; every
+// LF becomes CR LF. The form feeds at the block's end wait in `kept` for the next one
+// (after the last block they are written as they are); `text` is a buffer for the call.
+void AppendTextForm(std::string& out, std::string_view block, std::string& kept, std::string& text) {
+    if (kept.empty() && !std::memchr(block.data(), '\x0D', block.size())) {
+        const size_t feeds = block.size() - (block.find_last_not_of('\x0C') + 1);
+        AppendCrLf(out, block.substr(0, block.size() - feeds));
+        kept.assign(block.substr(block.size() - feeds));
+        return;
+    }
+    text.swap(kept);
+    kept.clear();
+    for (size_t from = 0; from < block.size();) {
+        const void* cr = std::memchr(block.data() + from, '\x0D', block.size() - from);
+        const size_t c = cr ? static_cast<size_t>(static_cast<const char*>(cr) - block.data()) : block.size();
+        text.append(block.data() + from, c - from);
+        if (c == block.size()) break;
+        if (!text.empty() && text.back() == '\x0C')
+            text.pop_back();
+        else
+            text += '\x0D';
+        from = c + 1;
+    }
+    const size_t feeds = text.size() - (text.find_last_not_of('\x0C') + 1);
+    kept.assign(text, text.size() - feeds, feeds);
+    text.resize(text.size() - feeds);
+    AppendCrLf(out, text);
+}
+
 } // namespace
 
+// The result text file, written on a thread of its own a block at a time while the
+// search fills the next block. Only the thread touches `out` between Start and Finish.
+class SearchResultFile::TextWriter {
+public:
+    ToolOutput out{ResultBuffer};
+    std::string tail, kept, scratch;
+    std::string ready; // the next block, handed over by Hand
+
+    ~TextWriter() { Finish(); }
+    void Start() {
+        thread_ = std::thread([this] { Loop(); });
+    }
+    // Gives `ready` to the thread, once it has taken the block before.
+    void Hand() {
+        {
+            std::unique_lock<std::mutex> lock(m_);
+            idle_.wait(lock, [&] { return queued_.empty(); });
+            queued_.swap(ready);
+        }
+        more_.notify_one();
+    }
+    // Waits until every block handed over is written and ends the thread; false when
+    // a write failed.
+    bool Finish() {
+        if (thread_.joinable()) {
+            {
+                std::lock_guard<std::mutex> lock(m_);
+                stop_ = true;
+            }
+            more_.notify_one();
+            thread_.join();
+        }
+        return !failed_;
+    }
+    bool Failed() const { return failed_; }
+
+private:
+    void Loop() {
+        std::string writing;
+        for (;;) {
+            {
+                std::unique_lock<std::mutex> lock(m_);
+                more_.wait(lock, [&] { return !queued_.empty() || stop_; });
+                if (queued_.empty()) return;
+                writing.swap(queued_);
+            }
+            idle_.notify_one();
+            out.WriteThrough(writing);
+            if (!out.Flush()) failed_ = true;
+            writing.clear();
+        }
+    }
+
+    std::mutex m_;
+    std::condition_variable more_, idle_;
+    std::string queued_;
+    bool stop_ = false;
+    std::atomic<bool> failed_{false};
+    std::thread thread_;
+};
+
+SearchResultFile::SearchResultFile() = default;
+
 SearchResultFile::~SearchResultFile() {
+    text_.reset();
     if (path_.empty()) return;
     file_.Close();
     RemoveFile(path_);
 }
 
+bool SearchResultFile::StartText(const SearchFileSettings& s, const std::string& target) {
+    if (s.ResultType == 1 || s.ResultType == 2 || size_ > 0 || text_) return false;
+    auto writer = std::make_unique<TextWriter>();
+    if (!writer->out.Create(target)) return false;
+    AppendCrLf(writer->ready, ResultHead(s.ResultType));
+    writer->out.Write(writer->ready);
+    writer->ready.clear();
+    writer->tail = ResultTail(s.ResultType);
+    writer->Start();
+    text_ = std::move(writer);
+    return true;
+}
+
+const std::string& SearchResultFile::TextTarget() const {
+    static const std::string none;
+    return text_ ? text_->out.Target() : none;
+}
+
+bool SearchResultFile::CommitText() {
+    if (!text_) return false;
+    const bool written = text_->Finish() && !failed_;
+    std::string last;
+    AppendCrLf(last, text_->kept);
+    AppendCrLf(last, text_->tail);
+    text_->out.Write(last);
+    const bool done = written && text_->out.Commit(true);
+    text_.reset();
+    return done;
+}
+
 bool SearchResultFile::Take(std::string& pending, bool all) {
     if (pending.empty() || (!all && pending.size() < ResultBuffer)) return !failed_;
-    if (!failed_ && path_.empty()) {
-        path_ = MakeTempFileName();
-        failed_ = path_.empty() || !file_.Open(path_, NativeFile::Mode::CreateReadWrite);
+    if (text_) {
+        AppendTextForm(text_->ready, pending, text_->kept, text_->scratch);
+        text_->Hand();
+        failed_ = failed_ || text_->Failed();
+    } else {
+        if (!failed_ && path_.empty()) {
+            path_ = MakeTempFileName();
+            failed_ = path_.empty() || !file_.Open(path_, NativeFile::Mode::CreateReadWrite);
+        }
+        if (!failed_) failed_ = !file_.WriteAt(size_, pending.data(), pending.size());
     }
-    if (!failed_) failed_ = !file_.WriteAt(size_, pending.data(), pending.size());
     size_ += static_cast<int64_t>(pending.size());
     pending.clear();
     return !failed_;
 }
 
 bool SearchResultFile::ForEachBlock(const std::function<void(std::string_view)>& block) const {
-    if (failed_) return false;
+    if (failed_ || text_) return false;
     std::string buf(std::min<int64_t>(size_, static_cast<int64_t>(ResultBuffer)), '\0');
     for (int64_t pos = 0; pos < size_;) {
         const int64_t got = file_.ReadAt(pos, buf.data(), buf.size());
@@ -781,7 +941,7 @@ int64_t SearchFiles(UiOwner owner, const SearchFileSettings& s, const std::vecto
     }
     if (all) allText.Commit(true);
     if (!resultFile.Take(result, true)) {
-        ShowWriteFailure(owner, WorkFolderPath());
+        ShowWriteFailure(owner, resultFile.WritesText() ? resultFile.TextTarget() : WorkFolderPath());
         return -1;
     }
     return hitCount;
@@ -792,28 +952,11 @@ int WriteResultTextFile(UiOwner owner, const std::string& path, std::string_view
     ToolOutput out;
     if (out.Create(path)) {
         WriteCrLf(out, head);
-        // A form feed followed by a carriage return goes, and so does a pair that such a
-        // removal brings together; the form feeds at a buffer's end wait for the next.
-        std::string kept, text;
+        std::string kept, text, chunk;
         const bool read = entries.ForEachBlock([&](std::string_view block) {
-            text.swap(kept);
-            kept.clear();
-            for (size_t from = 0; from < block.size();) {
-                const void* cr = std::memchr(block.data() + from, '\x0D', block.size() - from);
-                const size_t c =
-                    cr ? static_cast<size_t>(static_cast<const char*>(cr) - block.data()) : block.size();
-                text.append(block.data() + from, c - from);
-                if (c == block.size()) break;
-                if (!text.empty() && text.back() == '\x0C')
-                    text.pop_back();
-                else
-                    text += '\x0D';
-                from = c + 1;
-            }
-            const size_t feeds = text.size() - (text.find_last_not_of('\x0C') + 1);
-            kept.assign(text, text.size() - feeds, feeds);
-            text.resize(text.size() - feeds);
-            WriteCrLf(out, text);
+            chunk.clear();
+            AppendTextForm(chunk, block, kept, text);
+            out.Write(chunk);
         });
         WriteCrLf(out, kept);
         WriteCrLf(out, tail);
@@ -823,36 +966,36 @@ int WriteResultTextFile(UiOwner owner, const std::string& path, std::string_view
     return 0;
 }
 
+int WriteSearchResultFile(UiOwner owner, const SearchFileSettings& s, const std::string& path,
+                          SearchResultFile& result) {
+    if (result.WritesText()) {
+        if (result.TextTarget() == path && result.CommitText()) return 1;
+        ShowWriteFailure(owner, path);
+        return 0;
+    }
+    if (s.ResultType == 1 || s.ResultType == 2) {
+        // The office suite takes the text whole.
+        std::string text = result.ReadAll();
+        for (size_t p; (p = text.find("\x0C\x0D")) != std::string::npos;) text.erase(p, 2);
+        return CDocSub().SaveTextAsWordFile(path, text, s.ResultType == 1, s.MarkerColour, s.SearchTerm);
+    }
+    return WriteResultTextFile(owner, path, ResultHead(s.ResultType), result, ResultTail(s.ResultType));
+}
+
+bool StartDesktopResult(const SearchFileSettings& s, SearchResultFile& result) {
+    const std::string desktop = DesktopFolder();
+    return !desktop.empty() && result.StartText(s, desktop + PathSeparator() + ResultFileName(s.ResultType));
+}
+
 int WriteSearchResult(UiOwner owner, const SearchFileSettings& s, int64_t hitCount,
-                      const SearchResultFile& result) {
+                      SearchResultFile& result) {
     const std::string name = ResultFileName(s.ResultType);
     const std::string path = GetDesktopOutputPath(owner, name);
     if (path.empty()) return 0;
     int written = 0;
     {
         BusyScope busy(App().GetUi());
-        switch (s.ResultType) {
-        case 1:
-        case 2: {
-            // The office suite takes the text whole.
-            std::string text = result.ReadAll();
-            for (size_t p; (p = text.find("\x0C\x0D")) != std::string::npos;) text.erase(p, 2);
-            written =
-                CDocSub().SaveTextAsWordFile(path, text, s.ResultType == 1, s.MarkerColour, s.SearchTerm);
-            break;
-        }
-        case 3:
-            written = WriteResultTextFile(
-                owner, path, "<?xml version=\"1.0\" encoding=\"Shift_JIS\"?>\n<Root>\n", result, "</Root>\n");
-            break;
-        case 4:
-            written =
-                WriteResultTextFile(owner, path, "<html>\n<head>\n<title>Result</title>\n</head>\n<body>",
-                                    result, "</body>\n</html>\n");
-            break;
-        default:
-            written = WriteResultTextFile(owner, path, "", result, "");
-        }
+        written = WriteSearchResultFile(owner, s, path, result);
     }
     if (!written) return 0;
     const std::string prefix = std::string("デスクトップの ") + name + " に\n" +

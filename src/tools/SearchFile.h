@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -49,15 +50,28 @@ bool ExclusionHolds(const SearchFileSettings& s, std::string_view probe);
 void AppendHitEntry(const SearchFileSettings& s, std::string& result, int64_t n, std::string_view label,
                     std::string_view before, std::string_view after);
 
-// The entries of a run's hits, written to a work file as they are found: a run holds no
-// more of them in memory than one buffer, however many hits it finds. The file is
-// removed with the object.
+// The entries of a run's hits, written as they are found: a run holds no more of them
+// in memory than one buffer, however many hits it finds. By default they go to a work
+// file, removed with the object. For a TXT, XML or HTML result they can go straight
+// into the result's text file instead (StartText), under a temporary beside it that
+// only CommitText puts in place, so the entries are written once: by a thread of the
+// object, while the search goes on.
 class SearchResultFile {
 public:
-    SearchResultFile() = default;
+    SearchResultFile();
     SearchResultFile(const SearchResultFile&) = delete;
     SearchResultFile& operator=(const SearchResultFile&) = delete;
     ~SearchResultFile();
+
+    // Makes the entries go straight into the text file of result type s.ResultType at
+    // target (its head written first). False, and the work file kept, for DOC and PDF
+    // or when target's folder takes no new file.
+    bool StartText(const SearchFileSettings& s, const std::string& target);
+    bool WritesText() const { return text_ != nullptr; }
+    const std::string& TextTarget() const;
+    // Adds the tail and puts the text file in place, replacing an older one; false
+    // when a write failed (nothing is then left behind).
+    bool CommitText();
 
     // Takes the entries gathered in `pending` (emptied) once they fill a buffer, or
     // always when `all`. False once a write failed.
@@ -65,7 +79,7 @@ public:
     bool Failed() const { return failed_; }
     int64_t Size() const { return size_; }
     // Calls `block` with the entries in order, a buffer at a time; false when the
-    // file could not be read.
+    // file could not be read (and always when they went straight into a text file).
     bool ForEachBlock(const std::function<void(std::string_view)>& block) const;
     std::string ReadAll() const;
 
@@ -74,6 +88,8 @@ private:
     std::string path_;
     int64_t size_ = 0;
     bool failed_ = false;
+    class TextWriter;
+    std::unique_ptr<TextWriter> text_;
 };
 
 // The search within one text that arrives in segments (a file's text read block by
@@ -126,10 +142,16 @@ int64_t SearchFiles(UiOwner owner, const SearchFileSettings& s, const std::vecto
                     const std::string& allTextPath, SearchResultFile& result,
                     const std::function<bool()>& betweenFiles = {});
 
+// Makes the entries of a run go straight into the result file on the desktop where
+// its type and the folder allow (SearchResultFile::StartText).
+bool StartDesktopResult(const SearchFileSettings& s, SearchResultFile& result);
 // Writes the result file on the desktop from the entries and offers to show it. 1 when
 // written.
-int WriteSearchResult(UiOwner owner, const SearchFileSettings& s, int64_t hitCount,
-                      const SearchResultFile& result);
+int WriteSearchResult(UiOwner owner, const SearchFileSettings& s, int64_t hitCount, SearchResultFile& result);
+// Writes the result file of type s.ResultType at path from the entries (commits them
+// when they went straight to that path); 1 on success, 0 after a message.
+int WriteSearchResultFile(UiOwner owner, const SearchFileSettings& s, const std::string& path,
+                          SearchResultFile& result);
 // Writes head, the entries and tail with every LF as CR LF and every form feed followed
 // by a carriage return removed from the entries (also a pair that such a removal brings
 // together); 1 on success, 0 after a message.

@@ -285,6 +285,7 @@ void CSearchFile::OnStart() {
 
     const std::vector<std::string> paths = FileSetPaths(list_);
     SearchResultFile result;
+    StartDesktopResult(s, result);
     int64_t hits = 0;
     FindWindow(wxID_OK)->Disable();
     RunReadOnly([&] {

@@ -303,6 +303,49 @@ TEST(SearchFile, ManyHitsGoToTheWorkFileAsFound) {
     EXPECT_EQ(result.ReadAll(), expected);
 }
 
+TEST(SearchFile, EntriesWrittenStraightGiveTheSameResultFile) {
+    test::TestApp t;
+    ToolFolder dir("search_straight");
+    // Form feeds before carriage returns also where one buffer of entries ends and the
+    // next begins.
+    const std::string entries[] = {"a\nb\x0C\x0D"
+                                   "c\x0C\x0C",
+                                   "\x0D\x0D"
+                                   "d\n",
+                                   std::string(size_t(1) << 20, 'x') + "\x0C\n", "z\x0C"};
+    for (int type : {0, 3, 4}) {
+        SearchFileSettings s = Settings("T", 200);
+        s.ResultType = type;
+        SearchResultFile kept, straight;
+        const std::string name = "straight" + std::to_string(type);
+        ASSERT_TRUE(straight.StartText(s, dir.Path(name)));
+        std::string all;
+        for (std::string e : entries) {
+            all += e;
+            straight.Take(e, true);
+        }
+        kept.Take(all, true);
+        EXPECT_FALSE(dir.Has(name)); // not in place before the commit
+        EXPECT_EQ(WriteSearchResultFile(nullptr, s, dir.Path("kept"), kept), 1);
+        EXPECT_EQ(WriteSearchResultFile(nullptr, s, dir.Path(name), straight), 1);
+        EXPECT_EQ(dir.Read(name), dir.Read("kept")) << type;
+    }
+    // DOC and PDF take their entries from the work folder; a result never committed
+    // leaves nothing behind.
+    SearchFileSettings s = Settings("T", 200);
+    s.ResultType = 2;
+    SearchResultFile doc;
+    EXPECT_FALSE(doc.StartText(s, dir.Path("Result.pdf")));
+    s.ResultType = 0;
+    {
+        SearchResultFile dropped;
+        ASSERT_TRUE(dropped.StartText(s, dir.Path("dropped.txt")));
+        std::string e = "x\n";
+        dropped.Take(e, true);
+    }
+    EXPECT_FALSE(dir.Has("dropped.txt"));
+}
+
 TEST(SearchFile, ResultFileOnTheDesktop) {
     test::TestApp t;
     ToolFolder dir("search_result");
