@@ -48,24 +48,20 @@ size_t CharStartAtOrBefore(std::string_view text, size_t lo, size_t x) {
 // "&", "<" and ">" as entities; in XML a control byte other than TAB, LF and CR becomes a
 // blank. None of these bytes is ever the trail byte of a double-byte character.
 void AppendEscaped(std::string& out, std::string_view text, bool xml) {
-    for (char c : text) {
-        switch (c) {
-        case '&':
-            out += "&amp;";
-            break;
-        case '<':
-            out += "&lt;";
-            break;
-        case '>':
-            out += "&gt;";
-            break;
-        default:
-            if (xml && static_cast<unsigned char>(c) < 0x20 && c != '\t' && c != '\n' && c != '\r')
-                out += ' ';
-            else
-                out += c;
-        }
+    size_t from = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        const char* by = c == '&'   ? "&amp;"
+                         : c == '<' ? "&lt;"
+                         : c == '>' ? "&gt;"
+                         : xml && static_cast<unsigned char>(c) < 0x20 && c != '\t' && c != '\n' && c != '\r'
+                             ? " "
+                             : nullptr;
+        if (!by) continue;
+        out.append(text.data() + from, i - from).append(by);
+        from = i + 1;
     }
+    out.append(text.data() + from, text.size() - from);
 }
 
 // Appends text with every LF as CR LF.
@@ -194,13 +190,34 @@ bool ExclusionHolds(const SearchFileSettings& s, std::string_view probe) {
 
 namespace {
 
+// Appends a TXT (DOC, PDF) entry; the contexts are appended to `out` by the two calls.
+template <class Before, class After>
+void AppendTextEntry(const SearchFileSettings& s, std::string& out, int64_t n, std::string_view label,
+                     const Before& before, const After& after) {
+    static const std::string open = Sjis(u8"≪"), close = Sjis(u8"≫");
+    char digits[24];
+    out += '(';
+    out.append(digits, std::to_chars(digits, digits + sizeof digits, n).ptr);
+    out += ')';
+    if (!label.empty()) out.append(open).append(label).append(close);
+    out += '\n';
+    before();
+    out.append(OpenBracket()).append(s.SearchTerm).append(CloseBracket());
+    after();
+    out += '\n';
+    if (s.UnderLineOn) out += "-------------------------------------------\n";
+    out += '\n';
+}
+
 void AppendEntry(const SearchFileSettings& s, std::string& out, int64_t n, std::string_view label,
                  std::string_view before, std::string_view after, const std::string& markOpen,
                  const std::string& markClose) {
-    const std::string number = std::to_string(n);
+    char digits[24];
+    const std::string_view number(
+        digits, static_cast<size_t>(std::to_chars(digits, digits + sizeof digits, n).ptr - digits));
     switch (s.ResultType) {
     case 3: // XML
-        out += "\t<NO" + number + ">\n\t\t<FILE>";
+        out.append("\t<NO").append(number).append(">\n\t\t<FILE>");
         AppendEscaped(out, label, true);
         out += "</FILE>\n\t\t<TEXT>";
         AppendEscaped(out, before, true);
@@ -208,10 +225,10 @@ void AppendEntry(const SearchFileSettings& s, std::string& out, int64_t n, std::
         AppendEscaped(out, s.SearchTerm, true);
         out += CloseBracket();
         AppendEscaped(out, after, true);
-        out += "</TEXT>\n\t</NO" + number + ">\n";
+        out.append("</TEXT>\n\t</NO").append(number).append(">\n");
         break;
     case 4: // HTML
-        out += "\t<tr>\n\t\t<td>(" + number + ") ";
+        out.append("\t<tr>\n\t\t<td>(").append(number).append(") ");
         AppendEscaped(out, label, false);
         out += "</td><br>\n\t\t<td>";
         AppendEscaped(out, before, false);
@@ -223,16 +240,9 @@ void AppendEntry(const SearchFileSettings& s, std::string& out, int64_t n, std::
         if (s.UnderLineOn) out += "\t\t<hr><br>\n";
         out += "\t</tr>\n";
         break;
-    default: { // TXT, DOC, PDF
-        static const std::string open = Sjis(u8"≪"), close = Sjis(u8"≫");
-        out += "(" + number + ")";
-        if (!label.empty()) out.append(open).append(label).append(close);
-        out += "\n";
-        out.append(before).append(OpenBracket()).append(s.SearchTerm).append(CloseBracket()).append(after);
-        out += "\n";
-        if (s.UnderLineOn) out += "-------------------------------------------\n";
-        out += "\n";
-    }
+    default: // TXT, DOC, PDF
+        AppendTextEntry(
+            s, out, n, label, [&] { out.append(before); }, [&] { out.append(after); });
     }
 }
 
@@ -834,23 +844,17 @@ private:
     // The TXT entry, its contexts copied straight from the buffer.
     void Entry(size_t beforeFrom, bool beforeMark, size_t start, size_t end, size_t afterStop,
                bool afterMark) {
-        static const std::string open = Sjis(u8"≪"), close = Sjis(u8"≫");
         std::string& out = result_;
-        char number[24];
-        const auto r = std::to_chars(number, number + sizeof number, ++hitCount_);
-        out += '(';
-        out.append(number, r.ptr);
-        out += ')';
-        if (!label_.empty()) out.append(open).append(label_).append(close);
-        out += '\n';
-        if (beforeMark) out += "....";
-        AppendText(out, beforeFrom, start);
-        out.append(OpenBracket()).append(term_).append(CloseBracket());
-        AppendText(out, end, afterStop);
-        if (afterMark) out += "....";
-        out += '\n';
-        if (s_.UnderLineOn) out += "-------------------------------------------\n";
-        out += '\n';
+        AppendTextEntry(
+            s_, out, ++hitCount_, label_,
+            [&] {
+                if (beforeMark) out += "....";
+                AppendText(out, beforeFrom, start);
+            },
+            [&] {
+                AppendText(out, end, afterStop);
+                if (afterMark) out += "....";
+            });
     }
 
     const SearchFileSettings& s_;
