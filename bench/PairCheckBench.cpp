@@ -1,7 +1,8 @@
-// pair-check [MB] [RUNS]: the check of the replacement pair lists (the start and save
+// pair-check [MB] [RUNS] [nested]: the check of the replacement pair lists (the start and save
 // buttons of the multi-string replacement) on 5,000 pairs whose before strings hold MB
 // megabytes (8 when not given), the first of them inside the last one, so the order
-// check has a question to ask (answered Yes). Median of RUNS runs (3).
+// check has a question to ask (answered Yes). Median of RUNS runs (3), the time per MB
+// and the peak memory of the process.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -19,16 +20,30 @@ int Run(const std::vector<std::string>& args) {
     const int runs = args.size() > 1 ? std::max(1, std::atoi(args[1].c_str())) : 3;
     constexpr int pairs = 5000;
     const size_t length = std::max<size_t>(16, static_cast<size_t>(mb * 1e6 / pairs));
+    // "nested": every string a prefix of one random text, the longest first, so each
+    // holds all that follow (12.5 million held pairs, no question), lengths spread so
+    // that they add up to MB.
+    const bool nested = args.size() > 2 && args[2] == "nested";
     std::vector<std::string> lines(pairs);
     unsigned state = 12345;
-    for (std::string& l : lines) {
-        l.resize(length);
+    auto random = [&](std::string& l) {
         for (char& c : l) {
             state = state * 214013u + 2531011u;
             c = static_cast<char>('a' + (state >> 16) % 26);
         }
+    };
+    if (nested) {
+        std::string text(2 * length + pairs, ' ');
+        random(text);
+        for (int k = 0; k < pairs; ++k)
+            lines[static_cast<size_t>(k)] = text.substr(0, (pairs - k) * (2 * length) / pairs + (pairs - k));
+    } else {
+        for (std::string& l : lines) {
+            l.resize(length);
+            random(l);
+        }
+        lines[0] = lines[pairs - 1].substr(length / 2, 12);
     }
-    lines[0] = lines[pairs - 1].substr(length / 2, 12);
     std::string before, after;
     for (const std::string& l : lines) before.append(l).append("\r\n");
     for (int k = 0; k < pairs; ++k) after.append("x\r\n");
@@ -45,11 +60,14 @@ int Run(const std::vector<std::string>& args) {
             return 1;
         }
     }
-    std::printf("pair check, %d pairs, %.1f MB of before strings: %.3f s (median of %d)\n", pairs,
-                static_cast<double>(before.size()) / 1e6, bench::Median(times), runs);
+    const double mbBefore = static_cast<double>(before.size()) / 1e6, median = bench::Median(times);
+    std::printf("pair check, %d pairs, %.1f MB of before strings: %.3f s (median of %d), %.3f s per MB, "
+                "peak memory %.0f MiB\n",
+                pairs, mbBefore, median, runs, median / mbBefore, bench::PeakRssMiB());
     return 0;
 }
 
-bench::Registration reg("pair-check", "[MB] [RUNS]  the replacement pair check on large pair lists", Run);
+bench::Registration reg("pair-check", "[MB] [RUNS] [nested]  the replacement pair check on large pair lists",
+                        Run);
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "shori/char/CharCng.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdio>
 #include <string_view>
 #include <unordered_map>
@@ -59,7 +60,7 @@ std::string Utf8(std::string_view cp932) {
 
 // Which before strings hold which other (at a character start; equal strings hold each
 // other), by pair: the automaton of the distinct strings finds which hold which while it
-// is built, and the holders of each distinct string are kept end to end in one array.
+// is built, a bit per two distinct strings.
 class PairHolders {
 public:
     explicit PairHolders(const std::vector<std::string>& strings) : distinctOf_(strings.size()) {
@@ -76,30 +77,30 @@ public:
             distinctOf_[i] = it->second;
             pairsOf_[it->second].push_back(i);
         }
-        // (held, holder) as the automaton's build finds them, then grouped by the held.
-        std::vector<std::pair<uint32_t, uint32_t>> found;
-        set.Build(&found);
-        holderStart_.assign(first.size() + 1, 0);
-        for (const auto& f : found) ++holderStart_[f.first + 1];
-        for (size_t d = 0; d < first.size(); ++d) holderStart_[d + 1] += holderStart_[d];
-        holders_.resize(found.size());
-        std::vector<size_t> cursor(holderStart_.begin(), holderStart_.end() - 1);
-        for (const auto& f : found) holders_[cursor[f.first]++] = f.second;
+        set.Build(&held_);
+        words_ = PatternSet::RowWords(first.size());
     }
     // Calls f(other) for every other pair whose before string holds that of `pair`.
     template <class F> void ForEachHolder(uint32_t pair, F f) const {
         const uint32_t d = distinctOf_[pair];
         for (const uint32_t other : pairsOf_[d])
             if (other != pair) f(other);
-        for (size_t h = holderStart_[d]; h < holderStart_[d + 1]; ++h)
-            for (const uint32_t other : pairsOf_[holders_[h]]) f(other);
+        const uint64_t* row = held_.data() + d * words_;
+        for (size_t w = 0; w < words_; ++w) {
+            uint64_t bits = row[w];
+            if (w == d / 64) bits &= ~(uint64_t(1) << (d % 64)); // itself
+            for (; bits != 0; bits &= bits - 1) {
+                const size_t h = w * 64 + static_cast<size_t>(std::countr_zero(bits));
+                for (const uint32_t other : pairsOf_[h]) f(other);
+            }
+        }
     }
 
 private:
     std::vector<uint32_t> distinctOf_;           // pair -> its distinct string
     std::vector<std::vector<uint32_t>> pairsOf_; // distinct string -> its pairs
-    std::vector<size_t> holderStart_;            // distinct string -> its holders in holders_
-    std::vector<uint32_t> holders_;              // distinct strings holding another, grouped
+    std::vector<uint64_t> held_;                 // distinct string -> a bit per distinct holder
+    size_t words_ = 0;                           // words of a row of held_
 };
 
 } // namespace

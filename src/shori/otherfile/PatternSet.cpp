@@ -14,7 +14,7 @@ uint32_t PatternSet::Add(std::string_view pattern) {
     return static_cast<uint32_t>(length_.size() - 1);
 }
 
-void PatternSet::Build(std::vector<std::pair<uint32_t, uint32_t>>* held) {
+void PatternSet::Build(std::vector<uint64_t>* held) {
     const size_t n = length_.size();
     auto pattern = [&](size_t id) { return std::string_view(bytes_).substr(starts_[id], length_[id]); };
 
@@ -47,10 +47,9 @@ void PatternSet::Build(std::vector<std::pair<uint32_t, uint32_t>>* held) {
     nextOut_.assign(n, None);
     rootNext_.assign(256, 0);
 
-    // For the held pairs: the character starts of every pattern, a bit per byte, and a
-    // bit per two patterns for the pairs reported.
-    const size_t words = (n + 63) / 64;
-    std::vector<uint64_t> startBits, reported;
+    // For the held pairs: the character starts of every pattern, a bit per byte.
+    const size_t words = RowWords(n);
+    std::vector<uint64_t> startBits;
     if (held) {
         startBits.assign(bytes_.size() / 64 + 1, 0);
         for (size_t id = 0; id < n; ++id) {
@@ -58,7 +57,7 @@ void PatternSet::Build(std::vector<std::pair<uint32_t, uint32_t>>* held) {
             for (size_t i = 0; i < s.size(); i += CodePageCharLen(s, i))
                 startBits[(starts_[id] + i) / 64] |= uint64_t(1) << ((starts_[id] + i) % 64);
         }
-        reported.assign(n * words, 0);
+        held->assign(n * words, 0);
     }
     auto startsChar = [&](size_t id, size_t at) {
         const size_t bit = starts_[id] + at;
@@ -92,11 +91,10 @@ void PatternSet::Build(std::vector<std::pair<uint32_t, uint32_t>>* held) {
                     const uint32_t outer = order[r];
                     for (uint32_t p = out_[v]; p != None; p = nextOut_[p]) {
                         if (!startsChar(outer, depth - length_[p])) continue;
-                        uint64_t& word = reported[outer * words + p / 64];
-                        const uint64_t bit = uint64_t(1) << (p % 64);
+                        uint64_t& word = (*held)[p * words + outer / 64];
+                        const uint64_t bit = uint64_t(1) << (outer % 64);
                         if (word & bit) break;
                         word |= bit;
-                        if (p != outer) held->emplace_back(p, outer);
                     }
                 }
             }

@@ -13,7 +13,6 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 namespace dv {
@@ -24,11 +23,13 @@ public:
     // Adds a non-empty pattern with the next id (0, 1, ...). Of equal patterns only the
     // last added is reported. Build() must follow the last Add().
     uint32_t Add(std::string_view pattern);
-    // With `held`, the patterns (all different) found inside each other are added to it
-    // as well: (inner, outer) once for every two patterns where inner occurs in outer
-    // at a character start of outer. That costs the patterns' length plus the pairs
+    // With `held`, which patterns (all different) hold which is found as well: a row of
+    // RowWords(patterns) words per pattern, whose bit `outer` (bit outer % 64 of word
+    // outer / 64) is set when the pattern occurs in pattern `outer` at a character start
+    // of it; every pattern holds itself. That costs the patterns' length plus the pairs
     // found, and a bit per two patterns.
-    void Build(std::vector<std::pair<uint32_t, uint32_t>>* held = nullptr);
+    void Build(std::vector<uint64_t>* held = nullptr);
+    static size_t RowWords(size_t patterns) { return (patterns + 63) / 64; }
 
     // Calls hit(id) for every occurrence of a pattern in `text` that begins at a
     // character start (code-page step); an id may be reported more than once.

@@ -163,22 +163,25 @@ TEST(PatternSetTest, AgreesWithAPlainSearchOverManyPatterns) {
     }
 }
 
-// Which patterns hold which, as the build reports them, against a plain search of every
-// pattern in every other; and the scans over the same sets against plain searches.
+// Which patterns hold which, as the build finds them, against a plain search of every
+// pattern in every other (itself too); and the scans over the same sets against plain
+// searches.
 TEST(PatternSetTest, HeldPairsAndScansAgreeWithPlainSearches) {
     using Pairs = std::set<std::pair<uint32_t, uint32_t>>;
     auto check = [](const std::vector<std::string>& patterns, const std::vector<std::string>& texts) {
         PatternSet set;
         for (const auto& p : patterns) set.Add(p);
-        std::vector<std::pair<uint32_t, uint32_t>> found;
-        set.Build(&found);
-        Pairs want;
+        std::vector<uint64_t> held;
+        set.Build(&held);
+        const size_t words = PatternSet::RowWords(patterns.size());
+        ASSERT_EQ(held.size(), patterns.size() * words);
+        Pairs want, found;
         for (uint32_t i = 0; i < patterns.size(); ++i)
-            for (uint32_t j = 0; j < patterns.size(); ++j)
-                if (i != j && FindAtCharStart(patterns[j], patterns[i]) != std::string::npos)
-                    want.emplace(i, j);
-        EXPECT_EQ(Pairs(found.begin(), found.end()), want);
-        EXPECT_EQ(found.size(), want.size()) << "a pair reported twice";
+            for (uint32_t j = 0; j < patterns.size(); ++j) {
+                if (FindAtCharStart(patterns[j], patterns[i]) != std::string::npos) want.emplace(i, j);
+                if (held[i * words + j / 64] >> (j % 64) & 1) found.emplace(i, j);
+            }
+        EXPECT_EQ(found, want);
         for (const std::string& text : texts) {
             std::set<uint32_t> contained, prefixes, gotPrefixes;
             for (uint32_t i = 0; i < patterns.size(); ++i) {
@@ -196,7 +199,7 @@ TEST(PatternSetTest, HeldPairsAndScansAgreeWithPlainSearches) {
         std::vector<std::string> patterns;
     } cases[] = {
         {"a trail byte is no start", {"A", a, "xA", a + "A", a + a}},
-        {"held twice, reported once", {"ab", "xabyab", "b"}},
+        {"held twice", {"ab", "xabyab", "b"}},
         {"many short strings inside one long one", {"a", "b", "ab", "ba", "aba", "abababababab", "c", "bab"}},
         {"prefixes and suffixes of one another", {"abc", "ab", "bc", "b", "abcd", "d"}},
         {"double-byte strings", {J(u8"東京"), J(u8"東京都"), J(u8"京都"), J(u8"都"), J(u8"南東京都")}},
@@ -206,6 +209,9 @@ TEST(PatternSetTest, HeldPairsAndScansAgreeWithPlainSearches) {
         SCOPED_TRACE(c.name);
         check(c.patterns, c.patterns);
     }
+    std::vector<std::string> numbers; // more patterns than a word of a row has bits
+    for (int i = 0; i < 200; ++i) numbers.push_back(std::to_string(i * 7 % 200));
+    check(numbers, numbers);
     // Random sets over letters and two double-byte characters, one of them with a letter
     // as its trail byte; their children at a node outnumber a short linear look-up.
     std::mt19937 rng(11);
