@@ -522,20 +522,15 @@ namespace {
 
 constexpr char CR = '\x0D', LF = '\x0A';
 
-// A byte that ends every run of lead bytes and every removed CR LF pair: a character
-// starts after it however the text before it reads.
-inline bool IsAnchor(char c) {
-    return c != CR && c != LF && !IsLeadByte(static_cast<unsigned char>(c));
-}
-
 // The search of one file's bytes as read. The text searched is the bytes up to the
 // first zero byte with every CR LF pair removed; a position in the buffer stands for
 // the text's position of its byte, and the first byte of a pair for the byte after the
 // pair. Occurrences are found by the byte search, and those that a removed pair splits
 // by a look at each pair whose preceding byte the term holds; the text is made only for
 // the contexts of an occurrence. The buffer keeps, before the search position, at least
-// ContextLength bytes of text and a byte that ends every run (or the file's start), so
-// each test reads the same bytes as on the text searched whole.
+// ContextLength bytes of text (or the file's start) and the length of the run of lead
+// bytes that ends where it starts, so each test reads what it would read in the text
+// searched whole.
 class RawHitScan {
 public:
     RawHitScan(const SearchFileSettings& s, std::string_view label, int64_t& hitCount, std::string& result)
@@ -574,10 +569,11 @@ public:
             const size_t undecided = Scan();
             if (blockDone) blockDone();
             if (eof_) return true;
-            // The search goes on from a character start at or before the first
-            // occurrence not yet decided.
+            // The search goes on from the first occurrence not yet decided, or from the
+            // lead byte before it: a character start counted from the search position.
             size_t x = std::max(from_, undecided);
-            while (x > from_ && !IsAnchor(buf_[x - 1])) --x;
+            if (x > from_ && buf_[x - 1] == CR) --x; // never between the two bytes of a pair
+            if (LeadRun(x, from_, true).Count & 1) x = PrevByte(x, from_) - 1;
             from_ = x;
             Drop();
         }
@@ -594,12 +590,13 @@ private:
     }
 
     // Drops the bytes that no later test reads: those before the context of the search
-    // position and the byte that ends the runs before it.
+    // position; the run of lead bytes that ends there is kept as a count.
     void Drop() {
         size_t got = 0;
-        size_t k = BackText(from_, L_, got);
-        while (k > 0 && !IsAnchor(buf_[k - 1])) --k;
+        const size_t k = BackText(from_, L_, got);
         if (k == 0) return;
+        const LeadBytes run = LeadRun(k, 0, false);
+        carry_ = run.Count + (run.ToLo ? carry_ : 0);
         std::memmove(buf_.data(), buf_.data() + k, len_ - k);
         len_ -= k;
         base_ += static_cast<int64_t>(k);
@@ -677,39 +674,37 @@ private:
         }
     }
 
-    // Whether an occurrence at x starts a character (code-page step), counted back to
-    // the search position.
-    bool StartsAt(size_t x) const {
-        size_t k = 0;
-        for (size_t i = x; i > from_;) {
-            const char c = buf_[i - 1];
-            if (IsCp932Lead(static_cast<unsigned char>(c))) {
-                ++k;
-                --i;
-            } else if (c == LF && i >= from_ + 2 && buf_[i - 2] == CR) {
-                i -= 2;
-            } else {
-                break;
-            }
-        }
-        return (k & 1) == 0;
+    // The position after the text's byte before x (removed pairs skipped), not below lo.
+    size_t PrevByte(size_t x, size_t lo) const {
+        while (x >= lo + 2 && buf_[x - 1] == LF && buf_[x - 2] == CR) x -= 2;
+        return x;
     }
 
-    // The run of lead bytes (byte test) before x, back to lo: even means a character start.
-    bool EvenLeadRun(size_t x, size_t lo) const {
+    struct LeadBytes {
+        size_t Count;
+        bool ToLo; // the run goes on to lo
+    };
+    // The run of lead bytes (code-page lead bytes, else the byte test's) that ends at x,
+    // counted back to lo.
+    LeadBytes LeadRun(size_t x, size_t lo, bool codePage) const {
         size_t k = 0;
-        for (size_t i = x; i > lo;) {
-            const char c = buf_[i - 1];
-            if (IsLeadByte(static_cast<unsigned char>(c))) {
-                ++k;
-                --i;
-            } else if (c == LF && i >= lo + 2 && buf_[i - 2] == CR) {
-                i -= 2;
-            } else {
-                break;
-            }
+        for (x = PrevByte(x, lo); x > lo; x = PrevByte(x - 1, lo)) {
+            const auto c = static_cast<unsigned char>(buf_[x - 1]);
+            if (!(codePage ? IsCp932Lead(c) : IsLeadByte(c))) return {k, false};
+            ++k;
         }
-        return (k & 1) == 0;
+        return {k, true};
+    }
+
+    // Whether an occurrence at x starts a character (code-page step), counted back to
+    // the search position.
+    bool StartsAt(size_t x) const { return (LeadRun(x, from_, true).Count & 1) == 0; }
+
+    // Whether x starts a character by the byte test, counted back to lo; from the buffer's
+    // start (lo 0) the count goes on before it.
+    bool EvenLeadRun(size_t x, size_t lo) const {
+        const LeadBytes run = LeadRun(x, lo, false);
+        return ((run.Count + (lo == 0 && run.ToLo ? carry_ : 0)) & 1) == 0;
     }
 
     enum class Found { None, At, More };
@@ -873,6 +868,7 @@ private:
     size_t from_ = 0;           // the search position, a character start
     size_t directAt_ = Unknown; // the next byte-for-byte occurrence at or after from_
     size_t nl_ = 0;             // where the look for the next removed pair goes on
+    size_t carry_ = 0;          // lead bytes (byte test) of the text just before the buffer
     std::string before_, after_, probe_, tail_;
     std::vector<size_t> tailEnd_;
 };

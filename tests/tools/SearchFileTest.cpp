@@ -162,6 +162,12 @@ void ExpectSameAsTextSearch(const SearchFileSettings& s, const std::string& byte
     }
 }
 
+std::string Repeat(const std::string& text, int times) {
+    std::string out;
+    for (int i = 0; i < times; ++i) out += text;
+    return out;
+}
+
 TEST(SearchFile, BytesAsReadGiveTheHitsOfTheText) {
     const std::string a = Sjis(u8"ア"), cho = Sjis(u8"ー"), hyo = Sjis(u8"表"); // ー 0x81 0x5B, 表 0x95 0x5C
     struct Case {
@@ -182,6 +188,10 @@ TEST(SearchFile, BytesAsReadGiveTheHitsOfTheText) {
         {"term split after its lead byte", hyo + "T", "x\x95\r\n\\T" + hyo + "\r\nT"},
         {"lead bytes 0xFD and 0xFE", "T", "\xFD\xFE\xFDT\xFE\r\n\xFET" + a + "T"},
         {"overlapping candidates", "aa", "aaa\r\naaaa\r\na"},
+        {"blank lines beyond a buffer", "T",
+         "x\x81" + Repeat("\r\n", 300) + "T\x81" + Repeat("\r\n", 300) + "\x81T"},
+        {"lead bytes beyond a buffer", "T",
+         Repeat("\x81\x81\r\n", 100) + "\x81T" + Repeat("\x81", 301) + "T"},
     };
     for (const Case& c : cases) {
         for (int length : {2, 3, 6}) {
@@ -344,6 +354,21 @@ TEST(SearchFile, EntriesWrittenStraightGiveTheSameResultFile) {
         dropped.Take(e, true);
     }
     EXPECT_FALSE(dir.Has("dropped.txt"));
+
+    // On the desktop: an older result is replaced only after a Yes.
+    SetDesktopFolderOverride(dir.Root.string());
+    dir.Write("Result.txt", "old");
+    for (int answer : {mb::IdNo, mb::IdYes}) {
+        SearchResultFile result;
+        ASSERT_TRUE(StartDesktopResult(s, result));
+        std::string e = "new\n";
+        result.Take(e, true);
+        t.ui.QueueAnswer(answer);
+        if (answer == mb::IdYes) t.ui.QueueAnswer(mb::IdNo); // do not show it
+        EXPECT_EQ(WriteSearchResult(nullptr, s, 1, result), answer == mb::IdYes ? 1 : 0);
+        EXPECT_EQ(dir.Read("Result.txt"), answer == mb::IdYes ? "new\r\n" : "old");
+    }
+    SetDesktopFolderOverride("");
 }
 
 TEST(SearchFile, ResultFileOnTheDesktop) {
