@@ -15,10 +15,10 @@ bool RunWhileWaiting(Ui& ui, UiOwner owner, const std::function<void(const std::
     const bool finished = ui.WaitFor(owner, ended, text);
     if (!finished) {
         stop = true;
-        // A step the work cannot break off (closing a file) may take a while yet; the
-        // window stays alive meanwhile. Stopping this second wait only stops the waiting
-        // window: the work is waited for all the same.
-        if (!ended(0)) ui.WaitFor(owner, ended, [] { return std::string("中止しています..."); });
+        // A step the work cannot break off (closing a file) may take a while yet: the
+        // window stays alive meanwhile, also when the user stops this wait again.
+        while (!ended(0) && !ui.WaitFor(owner, ended, [] { return std::string("中止しています..."); })) {
+        }
     }
     done.get();
     return finished;

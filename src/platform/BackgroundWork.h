@@ -15,7 +15,7 @@ namespace dv {
 // (called on this thread). The work must touch no window, no Ui and nothing this thread
 // may use meanwhile: it works on copies and on files of its own. It looks at `stop` often
 // and returns early once it is set. When the user stops the wait, `stop` is set and the
-// work is waited for to its end (in a second wait that says it is stopping). An exception
+// work is waited for to its end in a wait that says it is stopping. An exception
 // of the work is thrown again here. False when the user stopped the work; the work has
 // ended either way when this returns.
 bool RunWhileWaiting(Ui& ui, UiOwner owner, const std::function<void(const std::atomic<bool>& stop)>& work,

@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <system_error>
 
 #include "common/StringTable.h"
 #include "office/BatchDlg.h"
@@ -270,7 +271,10 @@ TEST(OfficeDialogs, SuiteRunKeepsTheWindowAliveAndStops) {
     wxTimer stopper;
     stopper.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
         wxWindow* w = OpenWaitWindow(shown);
-        if (!w || ticks < 10) return;
+        // Stopped once the suite has started its helper.
+        std::error_code ec;
+        const auto pidBytes = std::filesystem::file_size(pidFile, ec);
+        if (!w || ticks < 10 || ec || pidBytes == 0) return;
         stopper.Stop();
         Picture(w, "office-wait.png");
         Press(w, wxID_CANCEL);

@@ -128,10 +128,12 @@ TEST_F(SuiteFailureTest, UnreadableWorkbookAmongSeveralIsNamedAndPassedOver) {
 // reported, and the window told which file was being converted.
 TEST_F(SuiteFailureTest, StoppedRunKillsTheSuiteAndLeavesOutputs) {
     const std::string pidFile = UserPath("helper.pid");
-    UseFake(
-        "for a in \"$@\"; do case \"$a\" in */in[0-9]*/in*) echo \"convert $a -> x.csv using filter : f\";; "
-        "esac; done\nsleep 60 &\necho $! > '" +
-        pidFile + "'\nsleep 60\n");
+    // The helper is started before the suite names its inputs, so it runs once they are named.
+    UseFake("sleep 60 &\necho $! > '" + pidFile + "'\n" + R"(for a in "$@"; do
+  case "$a" in */in[0-9]*/in*) echo "convert $a -> x.csv using filter : f";; esac
+done
+sleep 60
+)");
     OfficeSuite::SetTimeLimit(60'000);
     // The user stops the run once the window names the second workbook.
     const std::string second = u8s(u8"変換中... 売上.xlsx (2/2)");

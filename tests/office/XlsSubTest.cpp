@@ -293,7 +293,8 @@ TEST_F(FakeSuiteTest, SuiteThatWritesNothing) {
 
 TEST_F(FakeSuiteTest, HangingSuiteIsKilledWithItsHelpers) {
     const std::string pidFile = UserPath("helper.pid");
-    UseFake("sleep 60 &\necho $! > '" + pidFile + "'\nsleep 60\n", HangLimitMs);
+    // Time enough for the script to start its helper on a loaded machine.
+    UseFake("sleep 60 &\necho $! > '" + pidFile + "'\nsleep 60\n", 10'000);
     CDocSub doc;
     EXPECT_EQ(doc.ReadWordDocumentText(UserFile("d.doc", "x")), "");
     EXPECT_TRUE(Shown(30425));
