@@ -751,6 +751,7 @@ private:
     // The next removed pair at or after nl_ where an occurrence may begin before it: at
     // least one byte after the search position, the byte before it one of the term's.
     size_t NextPair() {
+        if (m_ < 2) return npos; // a one-byte term never spans a pair
         nl_ = std::max(nl_, from_ + 2);
         while (nl_ < len_) {
             const void* q = std::memchr(B() + nl_, LF, len_ - nl_);
