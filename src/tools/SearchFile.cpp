@@ -547,7 +547,8 @@ public:
         cleanEntries_ = !s.ExcludeOn && s.ResultType != 3 && s.ResultType != 4;
     }
 
-    bool Run(const FileBlockReader& read, size_t blockSize, const std::function<void()>& blockDone) {
+    bool Run(const FileBlockReader& read, size_t blockSize, const std::function<void()>& blockDone,
+             const std::function<void(std::string_view)>& text) {
         buf_.resize(std::max<size_t>(blockSize, 2 * (L_ + m_) + 64));
         for (;;) {
             if (len_ == buf_.size()) buf_.resize(buf_.size() * 2); // nothing could be dropped
@@ -567,6 +568,7 @@ public:
             }
             directAt_ = Unknown;
             const size_t undecided = Scan();
+            if (text) PassText(text);
             if (blockDone) blockDone();
             if (eof_) return true;
             // The search goes on from the first occurrence not yet decided, or from the
@@ -593,7 +595,7 @@ private:
     // position; the run of lead bytes that ends there is kept as a count.
     void Drop() {
         size_t got = 0;
-        const size_t k = BackText(from_, L_, got);
+        const size_t k = std::min(BackText(from_, L_, got), passed_);
         if (k == 0) return;
         const LeadBytes run = LeadRun(k, 0, false);
         carry_ = run.Count + (run.ToLo ? carry_ : 0);
@@ -601,7 +603,24 @@ private:
         len_ -= k;
         base_ += static_cast<int64_t>(k);
         from_ -= k;
+        passed_ -= k;
         nl_ = nl_ > k ? nl_ - k : 0;
+    }
+
+    // Gives the text of the bytes read since the last call, piece by piece; a CR at the
+    // buffer's end waits for the byte after it.
+    void PassText(const std::function<void(std::string_view)>& text) {
+        size_t end = len_;
+        if (!eof_ && end > passed_ && buf_[end - 1] == CR) --end;
+        for (size_t x = passed_; x < end;) {
+            const void* c = std::memchr(B() + x, CR, end - x);
+            const size_t i = c ? static_cast<size_t>(static_cast<const char*>(c) - B()) : end;
+            const bool pair = i < end && IsPair(i);
+            const size_t stop = pair ? i : std::min(i + 1, end);
+            if (stop > x) text(std::string_view(B() + x, stop - x));
+            x = pair ? i + 2 : stop;
+        }
+        passed_ = end;
     }
 
     // The position `count` bytes of text before x (fewer, `got`, where the buffer starts).
@@ -870,6 +889,7 @@ private:
     size_t directAt_ = Unknown; // the next byte-for-byte occurrence at or after from_
     size_t nl_ = 0;             // where the look for the next removed pair goes on
     size_t carry_ = 0;          // lead bytes (byte test) of the text just before the buffer
+    size_t passed_ = 0;         // the bytes before it were given as text
     std::string before_, after_, probe_, tail_;
     std::vector<size_t> tailEnd_;
 };
@@ -883,8 +903,9 @@ bool SearchesBytesAsRead(const SearchFileSettings& s) {
 
 bool CollectFileHits(const SearchFileSettings& s, int64_t& hitCount, std::string_view label,
                      const FileBlockReader& read, size_t blockSize, std::string& result,
-                     const std::function<void()>& blockDone) {
-    return RawHitScan(s, label, hitCount, result).Run(read, blockSize, blockDone);
+                     const std::function<void()>& blockDone,
+                     const std::function<void(std::string_view)>& text) {
+    return RawHitScan(s, label, hitCount, result).Run(read, blockSize, blockDone, text);
 }
 
 int64_t SearchFiles(UiOwner owner, const SearchFileSettings& s, const std::vector<std::string>& paths,
@@ -893,9 +914,7 @@ int64_t SearchFiles(UiOwner owner, const SearchFileSettings& s, const std::vecto
     ToolProgress progress(static_cast<int>(paths.size()));
     ToolOutput allText;
     const bool all = !allTextPath.empty() && allText.Create(allTextPath);
-    // Without AllText the files' bytes are searched as read; AllText takes each file's
-    // text, made block by block.
-    const bool asRead = !all && SearchesBytesAsRead(s);
+    const bool asRead = SearchesBytesAsRead(s);
     constexpr size_t Block = size_t(256) << 10; // small enough to stay in the cache while it is scanned
     const std::unique_ptr<char[]> raw(new char[Block]);
     std::string storage; // the text buffer, kept from file to file
@@ -925,7 +944,10 @@ int64_t SearchFiles(UiOwner owner, const SearchFileSettings& s, const std::vecto
                               CollectFileHits(
                                   s, hitCount, label,
                                   [&](int64_t pos, char* buf, size_t n) { return in.ReadAt(pos, buf, n); },
-                                  Block, result, [&] { resultFile.Take(result); });
+                                  Block, result, [&] { resultFile.Take(result); },
+                                  [&](std::string_view text) {
+                                      if (all) WriteCrLf(allText, text);
+                                  });
             if (!read) ShowOpenFailure(owner, path);
         } else {
             ReadTextBlocks(owner, path, raw.get(), Block, hits.Pending(), [&](size_t from) {

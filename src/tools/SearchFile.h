@@ -129,10 +129,12 @@ bool SearchesBytesAsRead(const SearchFileSettings& s);
 // The hits of CollectHits over a file's text (its bytes up to the first zero byte,
 // every CR LF pair removed), found in the bytes as read, blocks of about blockSize
 // bytes at a time: the text is made only around an occurrence. blockDone is called
-// after each block. False when a read failed (the hits before it are kept).
+// after each block; `text`, when given, with the whole text in order, piece by piece.
+// False when a read failed (the hits before it are kept).
 bool CollectFileHits(const SearchFileSettings& s, int64_t& hitCount, std::string_view label,
                      const FileBlockReader& read, size_t blockSize, std::string& result,
-                     const std::function<void()>& blockDone = {});
+                     const std::function<void()>& blockDone = {},
+                     const std::function<void(std::string_view)>& text = {});
 
 // Searches the files in order, the entries of the hits into `result`. betweenFiles is
 // called before each file and returns false to stop the run. allTextPath: where the

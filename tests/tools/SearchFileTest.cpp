@@ -142,23 +142,25 @@ std::string FileText(std::string_view bytes) {
 }
 
 // The file's bytes searched as read, `chunk` bytes a read at most, against the text
-// searched whole; the entries must be the same.
+// searched whole; the entries must be the same, and the text given on the way that text.
 void ExpectSameAsTextSearch(const SearchFileSettings& s, const std::string& bytes, const std::string& name) {
     int64_t whole = 0;
     std::string expected;
     CollectHits(s, whole, "f", FileText(bytes), expected);
     for (size_t chunk : {size_t(1), size_t(2), size_t(3), size_t(7), size_t(1) << 16}) {
         int64_t count = 0;
-        std::string got;
+        std::string got, text;
         const auto read = [&](int64_t pos, char* buf, size_t n) -> int64_t {
             const size_t at = std::min(bytes.size(), static_cast<size_t>(pos));
             const size_t take = std::min({n, chunk, bytes.size() - at});
             std::memcpy(buf, bytes.data() + at, take);
             return static_cast<int64_t>(take);
         };
-        EXPECT_TRUE(CollectFileHits(s, count, "f", read, 16, got));
+        EXPECT_TRUE(
+            CollectFileHits(s, count, "f", read, 16, got, {}, [&](std::string_view t) { text += t; }));
         EXPECT_EQ(count, whole) << name << " chunk " << chunk;
         EXPECT_EQ(got, expected) << name << " chunk " << chunk;
+        EXPECT_EQ(text, FileText(bytes)) << name << " chunk " << chunk;
     }
 }
 
