@@ -248,16 +248,24 @@ void AppendEntry(const SearchFileSettings& s, std::string& out, int64_t n, std::
 
 } // namespace
 
+namespace {
+
+// The HTML marks around the term when marking is on; else both empty.
+void MakeMarkers(const SearchFileSettings& s, std::string& markOpen, std::string& markClose) {
+    if (s.ResultType != 4 || s.MarkerColour == -1) return;
+    char colour[8];
+    std::snprintf(colour, sizeof colour, "#%02X%02X%02X", s.MarkerColour & 0xFF, (s.MarkerColour >> 8) & 0xFF,
+                  (s.MarkerColour >> 16) & 0xFF);
+    markOpen = std::string("<B><FONT style='background-color:") + colour + "'>";
+    markClose = "</FONT></B>";
+}
+
+} // namespace
+
 void AppendHitEntry(const SearchFileSettings& s, std::string& result, int64_t n, std::string_view label,
                     std::string_view before, std::string_view after) {
     std::string markOpen, markClose;
-    if (s.ResultType == 4 && s.MarkerColour != -1) {
-        char colour[8];
-        std::snprintf(colour, sizeof colour, "#%02X%02X%02X", s.MarkerColour & 0xFF,
-                      (s.MarkerColour >> 8) & 0xFF, (s.MarkerColour >> 16) & 0xFF);
-        markOpen = std::string("<B><FONT style='background-color:") + colour + "'>";
-        markClose = "</FONT></B>";
-    }
+    MakeMarkers(s, markOpen, markClose);
     AppendEntry(s, result, n, label, before, after, markOpen, markClose);
 }
 
@@ -460,7 +468,9 @@ std::string SearchResultFile::ReadAll() const {
 
 HitCollector::HitCollector(const SearchFileSettings& s, std::string label, int64_t& hitCount,
                            std::string& result)
-    : s_(s), label_(std::move(label)), hitCount_(hitCount), result_(result) {}
+    : s_(s), label_(std::move(label)), hitCount_(hitCount), result_(result) {
+    MakeMarkers(s, markOpen_, markClose_);
+}
 
 void HitCollector::Feed(std::string_view segment) {
     buf_.append(segment);
@@ -496,7 +506,7 @@ void HitCollector::Scan(bool final) {
         if (s_.ExcludeOn) hit = ExclusionHolds(s_, before + "|" + after);
         if (hit) {
             ++hitCount_;
-            AppendHitEntry(s_, result_, hitCount_, label_, before, after);
+            AppendEntry(s_, result_, hitCount_, label_, before, after, markOpen_, markClose_);
         }
         // Resume at the end of the shown after-context, a character boundary.
         if (s_.SkipInsideContext) pos_ += after.size() - (after.size() > L ? 4 : 0);
@@ -537,13 +547,7 @@ public:
         : s_(s), term_(s.SearchTerm), m_(term_.size()), L_(static_cast<size_t>(std::max(0, s.ContextLength))),
           label_(label), hitCount_(hitCount), result_(result) {
         for (size_t k = 0; k + 1 < m_; ++k) inHead_[static_cast<unsigned char>(term_[k])] = true;
-        if (s.ResultType == 4 && s.MarkerColour != -1) {
-            char colour[8];
-            std::snprintf(colour, sizeof colour, "#%02X%02X%02X", s.MarkerColour & 0xFF,
-                          (s.MarkerColour >> 8) & 0xFF, (s.MarkerColour >> 16) & 0xFF);
-            markOpen_ = std::string("<B><FONT style='background-color:") + colour + "'>";
-            markClose_ = "</FONT></B>";
-        }
+        MakeMarkers(s, markOpen_, markClose_);
         cleanEntries_ = !s.ExcludeOn && s.ResultType != 3 && s.ResultType != 4;
     }
 
