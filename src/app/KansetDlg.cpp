@@ -195,9 +195,9 @@ CGenKan::CGenKan(wxWindow* parent) : wxDialog(parent, wxID_ANY, W("元号管理"
     helpPanel->SetSizer(helpSizer);
     helpPane_ = helpPanel;
     top->Add(helpPanel, 0, wxEXPAND);
-    SetSizerAndFit(top);
+    // Hidden before the first fit: the dialog opens at its narrow size, centred as such.
     helpPane_->Hide();
-    Fit();
+    SetSizerAndFit(top);
     Bind(
         wxEVT_BUTTON, [this](wxCommandEvent&) { ToggleHelp(); }, 1024);
     CentreOnParent();

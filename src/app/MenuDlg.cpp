@@ -65,11 +65,11 @@ CMenuDlg::CMenuDlg(wxWindow* parent)
     const wxRect desk = wxDisplay(this).GetClientArea();
     const wxSize size = sx != 0 ? wxSize(sx, sy) : GetSize();
     const dv::MenuPlacement place = dv::PlaceMenuWindow(px, py, size.x, size.y, desk.width, desk.height);
-    if (place.Centre) {
-        CentreOnScreen();
-    } else {
-        SetSize(place.X, place.Y, size.x, size.y);
-    }
+    SetSize(place.Width, place.Height);
+    if (place.Centre)
+        CentreOnParent(); // kept on the screen by the toolkit
+    else
+        Move(place.X, place.Y);
     LayoutControls();
 
     Bind(wxEVT_PAINT, &CMenuDlg::OnPaint, this);

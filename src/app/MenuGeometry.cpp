@@ -9,9 +9,11 @@
 namespace dv {
 
 MenuPlacement PlaceMenuWindow(int px, int py, int width, int height, int desktopWidth, int desktopHeight) {
-    if (px == 0 && py == 0) return {true, 0, 0};
-    return {false, std::min(std::max(px, 0), desktopWidth - width),
-            std::min(std::max(py, 0), desktopHeight - height)};
+    const int w = std::max(1, std::min(width, desktopWidth)),
+              h = std::max(1, std::min(height, desktopHeight));
+    if (px == 0 && py == 0) return {true, 0, 0, w, h};
+    return {false, std::max(0, std::min(px, desktopWidth - w)), std::max(0, std::min(py, desktopHeight - h)),
+            w, h};
 }
 
 int ClampSplitterPercent(int percent) {

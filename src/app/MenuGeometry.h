@@ -6,11 +6,13 @@
 
 namespace dv {
 
-// Placement from the stored "PX", "PY": centred when both are 0, else pulled back so
-// that the whole window lies in the desktop's client area.
+// Placement from the stored "PX", "PY": centred (on the main window) when both are 0,
+// else pulled back so that the whole window lies in the desktop's client area. A size
+// larger than the client area is cut down to it.
 struct MenuPlacement {
     bool Centre = false;
     int X = 0, Y = 0;
+    int Width = 0, Height = 0;
 };
 MenuPlacement PlaceMenuWindow(int px, int py, int width, int height, int desktopWidth, int desktopHeight);
 

@@ -267,7 +267,7 @@ void CMyRibbonBar::LoadDefinition() {
                               wxRIBBON_PANEL_DEFAULT_STYLE | wxRIBBON_PANEL_NO_AUTO_MINIMISE);
         auto* choiceBar = AddCommandBar(choice);
         AddCommand(choiceBar, cmd::ID_NAVI_BTN, "一覧 表示", wxRIBBON_BUTTON_NORMAL, t, "");
-        ProcessingCombo = new CProcessingCombo(choice, kMenuComboId, wxSize(230, -1));
+        ProcessingCombo = new CProcessingCombo(choice, kMenuComboId, wxSize(180, -1));
         for (int n = 0; n < 1000 && *dv::ProcessingName(n); ++n)
             ProcessingCombo->Append(wxString::FromUTF8(dv::ProcessingTitle(n)));
         auto* choiceSizer = new wxBoxSizer(wxHORIZONTAL);
@@ -384,9 +384,9 @@ void CMyRibbonBar::LoadDefinition() {
                               wxRIBBON_PANEL_DEFAULT_STYLE | wxRIBBON_PANEL_NO_AUTO_MINIMISE);
         auto* grid = new wxFlexGridSizer(2, 4, 4);
         SearchTermCombo1 =
-            new wxComboBox(search, kSearchText1Id, wxEmptyString, wxDefaultPosition, wxSize(150, -1));
+            new wxComboBox(search, kSearchText1Id, wxEmptyString, wxDefaultPosition, wxSize(120, -1));
         SearchTermCombo2 =
-            new wxComboBox(search, kSearchText2Id, wxEmptyString, wxDefaultPosition, wxSize(150, -1));
+            new wxComboBox(search, kSearchText2Id, wxEmptyString, wxDefaultPosition, wxSize(120, -1));
         grid->Add(new wxStaticText(search, wxID_ANY, U("語句1")), 0, wxALIGN_CENTER_VERTICAL);
         grid->Add(SearchTermCombo1);
         grid->Add(new wxStaticText(search, wxID_ANY, U("語句2")), 0, wxALIGN_CENTER_VERTICAL);

@@ -119,9 +119,13 @@ CAboutDlg::CAboutDlg(wxWindow* parent)
     history_ = new wxTextCtrl(this, 1007, dv::WxFromUtf8(dv::VersionHistoryText()), wxDefaultPosition,
                               wxSize(480, 200), wxTE_MULTILINE | wxTE_READONLY);
     top->Add(history_, 1, wxEXPAND | wxLEFT | wxRIGHT, 10);
-    top->Add(new wxButton(this, wxID_OK, "OK"), 0, wxALIGN_RIGHT | wxALL, 10);
+    auto* ok = new wxButton(this, wxID_OK, "OK");
+    top->Add(ok, 0, wxALIGN_RIGHT | wxALL, 10);
     SetSizerAndFit(top);
     CentreOnParent();
+    // Enter closes the dialog: the history text would take the key if it had the focus.
+    ok->SetDefault();
+    ok->SetFocus();
 }
 
 wxString CAboutDlg::HistoryText() const {

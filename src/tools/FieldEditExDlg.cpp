@@ -173,10 +173,14 @@ void CFieldEditEx::AddFilesToList(const std::vector<std::string>& paths) {
         list_->ShowRow(at, *row);
         rows_.push_back(std::move(*row));
     }
-    AutoSizeListColumns(list_);
-    list_->SetColumnWidth(1, 0);
+    FitColumns();
     label_->SetLabel("");
     list_->Refresh();
+}
+
+void CFieldEditEx::FitColumns() {
+    AutoSizeListColumns(list_);
+    list_->SetColumnWidth(1, 0); // the path column stays hidden
 }
 
 long CFieldEditEx::GetSelectedRow() const {
@@ -207,6 +211,7 @@ void CFieldEditEx::ReorderSelected(int editA, int editB, const char* keyA, const
     App().GetProfile().WriteString(kSection, keyB, Utf8FromWx(Edit(editB)->GetValue()));
     change(r, a, b);
     list_->ShowRow(row, r);
+    FitColumns();
     label_->SetLabel(WxFromUtf8(r.Path));
 }
 
@@ -241,6 +246,7 @@ void CFieldEditEx::OnApply() {
         ApplyRememberedOrder(rows_[r], remembered_);
         list_->ShowRow(static_cast<long>(r), rows_[r]);
     }
+    FitColumns();
     MessageBoxById(static_cast<wxWindow*>(this), "", 30708, mb::Ok | mb::IconInformation);
 }
 

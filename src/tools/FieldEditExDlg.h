@@ -32,6 +32,8 @@ public:
     // Lists each readable file once (a file listed already is passed over).
     void AddFilesToList(const std::vector<std::string>& paths);
     void OnDropped(const std::vector<std::string>& paths);
+    // Each column as wide as its texts after the cells changed.
+    void FitColumns();
     long GetSelectedRow() const;
     // The edit's number when it is a field of the selected row; else a message, the
     // focus on the edit and 0.

@@ -53,7 +53,7 @@ std::string Stamp(std::time_t t) {
 class RenameListCtrl : public CPreviewListCtrl {
 public:
     RenameListCtrl(wxWindow* parent, const RenameList& names)
-        : CPreviewListCtrl(parent, 1069, wxDefaultPosition, wxSize(720, 200)), names_(names) {
+        : CPreviewListCtrl(parent, 1069, wxDefaultPosition, wxSize(720, 170)), names_(names) {
         SetKeyColumn(3);
     }
     std::vector<std::array<std::string, 3>> Info; // size, modified, created per row
@@ -80,6 +80,8 @@ protected:
 private:
     const RenameList& names_;
 };
+
+constexpr int kNameColumnWidth = 150;
 
 RenameListCtrl* Ctrl(wxListCtrl* list) {
     return static_cast<RenameListCtrl*>(list);
@@ -127,7 +129,7 @@ CFileRename::CFileRename(wxWindow* parent)
                             c == 0 || c >= 5 ? wxLIST_FORMAT_CENTRE
                             : c == 4         ? wxLIST_FORMAT_RIGHT
                                              : wxLIST_FORMAT_LEFT,
-                            c == 1 || c == 2 ? 150 : 60);
+                            c == 1 || c == 2 ? kNameColumnWidth : 60);
     body->Add(list_, 1, wxEXPAND | wxBOTTOM, 6);
 
     body->Add(new wxStaticText(this, wxID_ANY, W("2 名前の変更方法")));
@@ -190,6 +192,7 @@ CFileRename::CFileRename(wxWindow* parent)
     text(r3a, "→ (置換後)");
     to_ = edit(r3a, 1010);
     r3->Add(r3a);
+    // The range of the replacement over two lines, so that the dialog fits a small screen.
     auto* r3b = new wxBoxSizer(wxHORIZONTAL);
     text(r3b, "範囲指定置換");
     repPos_[0] = radio(r3b, 1012, "全範囲置換", true);
@@ -200,28 +203,36 @@ CFileRename::CFileRename(wxWindow* parent)
     repStart_ = MakeSpin(this, 1053, 1, 100, 1);
     r3b->Add(repStart_);
     text(r3b, "文字目から (1-100)");
-    text(r3b, "(置換範囲)");
-    repRange_ = MakeSpin(this, 1057, 1, 100, 1);
-    r3b->Add(repRange_);
-    text(r3b, "文字の範囲(1-100)");
     r3->Add(r3b, 0, wxTOP, 2);
+    auto* r3c = new wxBoxSizer(wxHORIZONTAL);
+    text(r3c, "(置換範囲)");
+    repRange_ = MakeSpin(this, 1057, 1, 100, 1);
+    r3c->Add(repRange_);
+    text(r3c, "文字の範囲(1-100)");
+    r3->Add(r3c, 0, wxTOP | wxLEFT, 2);
     addRule("(3) 文字置換をする", r3, 1035, "暫定ファイル名に適用(&3)",
             "(3)の処理を暫定ファイル名に適用します");
 
-    auto* r4 = new wxBoxSizer(wxHORIZONTAL);
-    delPos_[0] = radio(r4, 1013, "文字列指定削除", true);
-    del_ = edit(r4, 1008);
-    text(r4, "位置・長さ指定削除 (削除位置)");
-    delPos_[1] = radio(r4, 1025, "先頭から", false);
-    delPos_[2] = radio(r4, 1044, "末尾から", false);
-    delPos_[3] = radio(r4, 1045, "", false);
+    auto* r4 = new wxBoxSizer(wxVERTICAL);
+    auto* r4a = new wxBoxSizer(wxHORIZONTAL);
+    delPos_[0] = radio(r4a, 1013, "文字列指定削除", true);
+    del_ = edit(r4a, 1008);
+    r4->Add(r4a);
+    auto* r4b = new wxBoxSizer(wxHORIZONTAL);
+    text(r4b, "位置・長さ指定削除 (削除位置)");
+    delPos_[1] = radio(r4b, 1025, "先頭から", false);
+    delPos_[2] = radio(r4b, 1044, "末尾から", false);
+    delPos_[3] = radio(r4b, 1045, "", false);
     delStart_ = MakeSpin(this, 1055, 1, 100, 1);
-    r4->Add(delStart_);
-    text(r4, "文字目から (1-100)");
-    text(r4, "(削除する長さ)");
+    r4b->Add(delStart_);
+    text(r4b, "文字目から (1-100)");
+    r4->Add(r4b, 0, wxTOP, 2);
+    auto* r4c = new wxBoxSizer(wxHORIZONTAL);
+    text(r4c, "(削除する長さ)");
     delRange_ = MakeSpin(this, 1058, 1, 100, 1);
-    r4->Add(delRange_);
-    text(r4, "文字(1-100)");
+    r4c->Add(delRange_);
+    text(r4c, "文字(1-100)");
+    r4->Add(r4c, 0, wxTOP, 2);
     addRule("(4) 文字列を削除する", r4, 1034, "暫定ファイル名に適用(&4)",
             "(4)の処理を暫定ファイル名に適用します");
     body->Add(grid, 0, wxEXPAND | wxLEFT, 8);
@@ -360,6 +371,9 @@ void CFileRename::ShowRows() {
     for (size_t r = 0; r < Names.Rows.size(); ++r)
         list_->SetItemState(static_cast<long>(r), Names.Rows[r].Selected ? wxLIST_STATE_SELECTED : 0,
                             wxLIST_STATE_SELECTED);
+    // Each column as wide as its texts; the two name columns never narrower than they opened.
+    AutoSizeListColumns(list_);
+    for (int c : {1, 2}) list_->SetColumnWidth(c, std::max(list_->GetColumnWidth(c), kNameColumnWidth));
     list_->Refresh();
 }
 

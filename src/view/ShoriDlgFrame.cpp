@@ -432,8 +432,12 @@ void CShoriDlgFrame::Refuse(int messageId, wxWindow* focus) {
 }
 
 wxStaticBoxSizer* CShoriDlgFrame::AddGroup(const char* label) {
+    return AddGroup(label, body_);
+}
+
+wxStaticBoxSizer* CShoriDlgFrame::AddGroup(const char* label, wxSizer* into) {
     auto* box = new wxStaticBoxSizer(wxVERTICAL, this, WxFromUtf8(label));
-    body_->Add(box, 0, wxEXPAND | wxTOP | wxBOTTOM, 4);
+    into->Add(box, 0, wxEXPAND | wxTOP | wxBOTTOM, 4);
     return box;
 }
 
@@ -769,6 +773,25 @@ void CShoriDlgFrame::FilterFirstPreTranslate(wxEvent& event) {
 void CShoriDlgFrame::OnProcessingDlgSize(wxSizeEvent& event) {
     event.Skip();
     LayoutHelpPane(*this);
+    // The window system may take the frame's borders out of a dialog that has just been
+    // shown, when the toolkit's remembered border sizes were wrong (after a window kept
+    // hidden, such as the string-count window): the dialog is then cut short and placed
+    // at the screen's corner. It gets its content's size back, centred again.
+    if (!prepared_ || HelpPaneShown() || regrowing_ || !GetSizer()) return;
+    const wxSize need = GetSizer()->GetMinSize(), have = GetClientSize();
+    if (have.x >= need.x && have.y >= need.y) return;
+    regrowing_ = true;
+    CallAfter([this] {
+        SetMinSize(wxDefaultSize);
+        SetMaxSize(wxDefaultSize);
+        SetClientSize(GetSizer()->GetMinSize());
+        CentreOnParent();
+        openingSize_ = GetSize();
+        const wxRect r = GetRect();
+        App().DialogMinSize = {r.GetLeft(), r.GetTop(), r.GetRight() + 1, r.GetBottom() + 1};
+        OnProcessingDlgMinMaxInfo();
+        regrowing_ = false;
+    });
 }
 
 void CShoriDlgFrame::OnProcessingDlgMinMaxInfo() {

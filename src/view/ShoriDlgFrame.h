@@ -298,6 +298,8 @@ protected:
     wxBoxSizer* Body() const { return body_; }
     // A labelled box in Body() for a group of controls; its sizer takes them.
     wxStaticBoxSizer* AddGroup(const char* label);
+    // The same group in another sizer of the dialog (a second column).
+    wxStaticBoxSizer* AddGroup(const char* label, wxSizer* into);
     // A group of the five comparison check boxes in the order blanks, hyphens,
     // parentheses, case, old/new kanji forms (MatchBoxes), with the dialog's ids.
     std::array<wxCheckBox*, 5> AddMatchBoxGroup(const char* label, const std::array<int, 5>& ids);
@@ -341,6 +343,7 @@ private:
     wxSize openingSize_;
     int byteMoji_ = 0;
     bool prepared_ = false;
+    bool regrowing_ = false; // a cut-short dialog is being given its size back
     // While OnStart runs: the dialog's end is held until it returns (see RunShori).
     bool starting_ = false;
     int heldEnd_ = 0; // the held return code; 0: none

@@ -129,13 +129,13 @@ bool ApplyFieldRangeText(std::string_view text, SelectionRef s) {
     return true;
 }
 
-int TargetRange::ApplySavedSelection(int records, int fields) {
+int TargetRange::ApplySavedSelection(int records, int fields, bool emptyTakesAll) {
     bool recordText = true, fieldText = true;
     if (records) {
         const std::string text = Prof.GetString("Last", "SelRecord", "");
         int first = 0, last = 0;
         if (text.empty()) {
-            Sel.SelectAllRecords();
+            if (emptyTakesAll) Sel.SelectAllRecords();
             recordText = false;
         } else if (ParseRecordRangeText(text, Sel.RecordCount, first, last)) {
             Sel.SelFirstRecord = first;
@@ -147,7 +147,7 @@ int TargetRange::ApplySavedSelection(int records, int fields) {
     if (fields) {
         const std::string text = Prof.GetString("Last", "SelField", "");
         if (text.empty()) {
-            Sel.MarkAllFields();
+            if (emptyTakesAll) Sel.MarkAllFields();
             fieldText = false;
         } else {
             ApplyFieldRangeText(text, Sel);
@@ -165,10 +165,10 @@ void TargetRange::PutFieldText(TargetRangeDialog& dlg, const std::string& text) 
 }
 
 int TargetRange::SetupTargetRange(TargetRangeDialog& dlg) {
-    if (!Sel.HasRecordRange() && Sel.MarkedFieldCount() == 0) {
-        ApplySavedSelection(1, 1);
+    // Only what was kept is restored: with nothing kept the question below decides,
+    // so that no dialog takes every record and field unasked.
+    if (!Sel.HasRecordRange() && Sel.MarkedFieldCount() == 0 && ApplySavedSelection(1, 1, false))
         Redraw = true;
-    }
     std::string recordText = AllRangeText(Sel.RecordCount);
     std::string fieldText = AllRangeText(Sel.FieldCount);
     const int marked = Sel.MarkedFieldCount();

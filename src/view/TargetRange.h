@@ -67,7 +67,10 @@ struct TargetRange {
     Profile& Prof;
     bool Redraw = false;
 
-    int ApplySavedSelection(int records, int fields);
+    // Restores the kept record and field texts that were asked for. A part kept empty
+    // takes all records (all fields) when `emptyTakesAll`, else it leaves the part unset.
+    // 0 when both parts were asked and neither was restored, else 1.
+    int ApplySavedSelection(int records, int fields, bool emptyTakesAll = true);
     int SetupTargetRange(TargetRangeDialog& dlg);
     int ShowTargetRecords(TargetRangeDialog& dlg);
     int ShowTargetFields(TargetRangeDialog& dlg, int forbidAll);

@@ -13,6 +13,12 @@ TEST(MenuGeometry, PlacementSplitterAndZones) {
     EXPECT_FALSE(far.Centre);
     EXPECT_EQ(far.X, 1000);
     EXPECT_EQ(far.Y, 0);
+    // A window stored larger than a small screen opens as large as the screen, whole on it.
+    const MenuPlacement big = PlaceMenuWindow(300, 200, 900, 1000, 1366, 740);
+    EXPECT_EQ(big.Height, 740);
+    EXPECT_EQ(big.Width, 900);
+    EXPECT_EQ(big.X, 300);
+    EXPECT_EQ(big.Y, 0);
 
     EXPECT_EQ(SplitterPercent(0, 600), 20);
     EXPECT_EQ(SplitterPercent(600, 600), 80);

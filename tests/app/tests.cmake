@@ -9,3 +9,6 @@ list(APPEND CORE_TEST_SOURCES app/ShellGeometryTest.cpp)
 list(APPEND GUI_TEST_SOURCES app/ShellDialogsGuiTest.cpp)
 list(APPEND CORE_TEST_SOURCES app/FrameCommandsTest.cpp)
 list(APPEND GUI_TEST_SOURCES app/EscapedExceptionGuiTest.cpp)
+list(APPEND GUI_TEST_SOURCES app/AllWindowsGuiTest.cpp)
+set_source_files_properties(app/AllWindowsGuiTest.cpp PROPERTIES
+  COMPILE_DEFINITIONS SCREEN_SHOT_DIR="${CMAKE_BINARY_DIR}")

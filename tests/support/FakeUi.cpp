@@ -14,7 +14,9 @@ int FakeUi::MessageBox(UiOwner, const std::string& text, const std::string& capt
     RecordedMessage m{text, caption, flags, mb::IdOk};
     unsigned buttons = flags & mb::ButtonMask;
     if (buttons != mb::Ok) {
-        if (answers_.empty()) {
+        if (answers_.empty() && UnqueuedAnswer) {
+            m.Answer = *UnqueuedAnswer;
+        } else if (answers_.empty()) {
             ADD_FAILURE() << "unexpected question: " << text;
             m.Answer = mb::IdCancel;
         } else {

@@ -5,6 +5,7 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,8 @@ public:
     void QueueOpenFiles(std::vector<std::string> files) { openFiles_.push_back(std::move(files)); }
     void QueuePath(std::string path) { paths_.push_back(std::move(path)); }
 
+    // The answer to a question when none is queued; without one such a question fails the test.
+    std::optional<int> UnqueuedAnswer;
     std::vector<RecordedMessage> Messages;
     std::vector<std::string> StatusInfos;
     std::vector<std::string> Panes = std::vector<std::string>(static_cast<size_t>(StatusPane::Count));

@@ -116,17 +116,41 @@ TEST_F(Fixture, KeptFieldTextsAddMarks) {
     EXPECT_EQ(marks[1200], 0);
 }
 
-TEST_F(Fixture, SetupWithNothingSelectedOrSavedTakesEverythingWithoutAsking) {
+TEST_F(Fixture, SetupWithNothingSelectedOrSavedAsksBeforeTakingEverything) {
     fields = 3;
+    // No: nothing is selected, shown or kept.
+    t.ui.QueueAnswer(mb::IdNo);
     auto r = Range();
-    EXPECT_EQ(r.SetupTargetRange(dlg), 3);
-    EXPECT_TRUE(t.ui.Messages.empty());
+    EXPECT_EQ(r.SetupTargetRange(dlg), -1);
+    ASSERT_EQ(t.ui.Messages.size(), 1u);
+    EXPECT_EQ(t.ui.Messages[0].Text, LoadStringById(30322));
+    EXPECT_EQ(first, -1);
+    EXPECT_EQ(Marks(), "000");
+    EXPECT_TRUE(dlg.Texts.empty());
+    EXPECT_EQ(t.profile.GetString("Last", "SelRecord", "-"), "-");
+    EXPECT_EQ(t.profile.GetString("Last", "SelField", "-"), "-");
+    // Yes: all records and fields, the texts for all of them, kept for the next dialog.
+    t.ui.QueueAnswer(mb::IdYes);
+    auto r2 = Range();
+    EXPECT_EQ(r2.SetupTargetRange(dlg), 0);
+    EXPECT_EQ(t.ui.Messages.size(), 2u);
     EXPECT_EQ(first, 0);
     EXPECT_EQ(last, 999);
+    EXPECT_EQ(Marks(), "111");
+    EXPECT_EQ(current, 0);
     EXPECT_EQ(dlg.Texts[RecordRangeControl], "1 ～ 1,000");
-    EXPECT_EQ(dlg.Texts[FieldRangeControl], "1, 2, 3");
+    EXPECT_EQ(dlg.Texts[FieldRangeControl], "1 ～ 3");
     EXPECT_EQ(U(t.profile.GetString("Last", "SelRecord", "")), "1 ～ 1,000");
-    EXPECT_EQ(U(t.profile.GetString("Last", "SelField", "")), "1, 2, 3");
+    EXPECT_EQ(U(t.profile.GetString("Last", "SelField", "")), "1 ～ 3");
+    // The next dialog on new data restores what was kept and asks no more.
+    first = last = -1;
+    marks.fill(0);
+    current = -1;
+    FakeRangeDialog d2;
+    auto r3 = Range();
+    EXPECT_EQ(r3.SetupTargetRange(d2), 3);
+    EXPECT_EQ(t.ui.Messages.size(), 2u);
+    EXPECT_EQ(Marks(), "111");
 }
 
 TEST_F(Fixture, SetupRestoresTheSavedRangeAndWritesItBack) {
@@ -166,10 +190,13 @@ TEST_F(Fixture, SetupClampsASavedRangeBeyondTheDataAndAsksWhenNothingCanBeTaken)
     records = 5;
     Save("100 ～ 200", "");
     auto r = Range();
-    EXPECT_EQ(r.SetupTargetRange(dlg), 3); // clamped to the last record; empty field text: all fields
+    EXPECT_EQ(r.SetupTargetRange(dlg), 1); // clamped to the last record; no field kept: all fields
+    EXPECT_TRUE(t.ui.Messages.empty());
     EXPECT_EQ(first, 4);
     EXPECT_EQ(last, 4);
+    EXPECT_EQ(Marks(), "1111111111");
     EXPECT_EQ(dlg.Texts[RecordRangeControl], "5");
+    EXPECT_EQ(dlg.Texts[FieldRangeControl], "1 ～ 10");
     // With no records and no fields nothing is restored and the question decides.
     first = last = -1;
     marks.fill(0);

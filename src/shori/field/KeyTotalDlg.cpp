@@ -56,19 +56,33 @@ CKeyTotal::CKeyTotal(wxWindow* parent)
         return r;
     };
 
-    wxStaticBoxSizer* g2 = AddGroup("2 対象フィールド");
+    // Two columns, so that the dialog fits a screen 768 pixels high: the fields on the
+    // left, the output on the right.
+    auto* columns = new wxBoxSizer(wxHORIZONTAL);
+    auto* left = new wxBoxSizer(wxVERTICAL);
+    auto* right = new wxBoxSizer(wxVERTICAL);
+    columns->Add(left, 0, wxEXPAND | wxRIGHT, 8);
+    columns->Add(right, 1, wxEXPAND);
+    Body()->Add(columns, 1, wxEXPAND);
+
+    wxStaticBoxSizer* g2 = AddGroup("2 対象フィールド", left);
     wxWindow* b2 = g2->GetStaticBox();
     key1_ = MakeSpin(b2, 1001, 1, fields, 1);
     key2_ = MakeSpin(b2, 1006, 0, fields, 0);
-    g2->Add(row({Label(b2, "(1) キー項目1"), key1_, Label(b2, "(2) キー項目2"), key2_,
-                 Label(b2, "(指定しないときは、0)")}),
-            0, wxALL, 2);
+    auto* keys = new wxFlexGridSizer(3, wxSize(6, 2));
+    keys->Add(Label(b2, "(1) キー項目1"), 0, wxALIGN_CENTER_VERTICAL);
+    keys->Add(key1_);
+    keys->AddSpacer(0);
+    keys->Add(Label(b2, "(2) キー項目2"), 0, wxALIGN_CENTER_VERTICAL);
+    keys->Add(key2_);
+    keys->Add(Label(b2, "(指定しないときは、0)"), 0, wxALIGN_CENTER_VERTICAL);
+    g2->Add(keys, 0, wxALL, 2);
 
-    wxStaticBoxSizer* g3 = AddGroup("3 件数フィールド");
+    wxStaticBoxSizer* g3 = AddGroup("3 件数フィールド", left);
     cnt_ = MakeSpin(g3->GetStaticBox(), 1008, 1, fields, 1);
     g3->Add(cnt_, 0, wxALL, 2);
 
-    wxStaticBoxSizer* g4 = AddGroup("4 サブキー項目");
+    wxStaticBoxSizer* g4 = AddGroup("4 サブキー項目", left);
     wxWindow* b4 = g4->GetStaticBox();
     sub_ = MakeSpin(b4, 1009, 1, fields, 1);
     g4->Add(sub_, 0, wxALL, 2);
@@ -87,7 +101,7 @@ CKeyTotal::CKeyTotal(wxWindow* parent)
                  Label(b4, "(1～99)"), preview}),
             0, wxLEFT | wxBOTTOM, 16);
 
-    wxStaticBoxSizer* g5 = AddGroup("5 出力仕様");
+    wxStaticBoxSizer* g5 = AddGroup("5 出力仕様", right);
     wxWindow* b5 = g5->GetStaticBox();
     g5->Add(Label(b5, "(1) フィールド見出し"), 0, wxALL, 2);
     auto* grid = new wxFlexGridSizer(2, wxSize(8, 2));
@@ -110,7 +124,7 @@ CKeyTotal::CKeyTotal(wxWindow* parent)
 
     auto* save = new wxButton(this, 1024, WxFromUtf8("現在の設定を保存(&H)"));
     auto* load = new wxButton(this, 1025, WxFromUtf8("保存した設定を読込(&L)"));
-    Body()->Add(row({save, load}), 0, wxTOP | wxBOTTOM, 4);
+    left->Add(row({save, load}), 0, wxTOP | wxBOTTOM, 4);
 
     // The unit switch is this dialog's own handler.
     Unbind(wxEVT_BUTTON, &CShoriDlgFrame::OnToggleUnit, this, fid::UnitButton);

@@ -80,7 +80,11 @@ CRandDlg::CRandDlg(wxWindow* parent)
                       .Features = FontButton | ViewScroll | UndoRedo,
                       .PreTranslate = PreTranslateKind::FilterFirst}) {
     // 1: the target field and where the values go.
-    wxStaticBoxSizer* g1 = AddGroup("1 対象フィールド");
+    // 1, 3 and 4 side by side above the kinds, so that the dialog leaves more of the grid
+    // in sight on a small screen.
+    wxBoxSizer* top = Row();
+    Body()->Add(top, 0, wxEXPAND);
+    wxStaticBoxSizer* g1 = AddGroup("1 対象フィールド", top);
     wxWindow* box1 = g1->GetStaticBox();
     wxBoxSizer* row = Row();
     field_ = MakeSpin(box1, 1046, 1, 1, 1, MaxFields);
@@ -299,21 +303,19 @@ CRandDlg::CRandDlg(wxWindow* parent)
 
     kindRow(right, RandMailAddresses, nullptr, true);
 
-    // 3 and 4: the order and the blank rate, side by side under the kinds.
-    auto* bottom = Row();
+    // 3 and 4: the order and the blank rate, beside 1.
     auto* g3 = new wxStaticBoxSizer(wxHORIZONTAL, this, WxFromUtf8("3 ソート"));
     wxWindow* box3 = g3->GetStaticBox();
     RadioRow(box3, g3, {1090, 1091, 1092}, {"ソートしない", "昇順", "降順"}, sort_);
     oomoji_ = new wxCheckBox(box3, 1037, WxFromUtf8("大文字・小文字を区別してソート(&B)"));
     g3->Add(oomoji_, 0, wxALIGN_CENTER_VERTICAL | wxALL, 3);
-    bottom->Add(g3, 0, wxRIGHT, 8);
+    top->Add(g3, 0, wxLEFT | wxTOP | wxBOTTOM, 4);
     auto* g4 = new wxStaticBoxSizer(wxHORIZONTAL, this, WxFromUtf8("4 空欄率"));
     wxWindow* box4 = g4->GetStaticBox();
     insSpc_ = MakeSpin(box4, 1122, 0, 99, 0);
     g4->Add(insSpc_, 0, wxALIGN_CENTER_VERTICAL | wxALL, 3);
     g4->Add(Label(box4, "(0～99%)"), 0, wxALIGN_CENTER_VERTICAL | wxALL, 3);
-    bottom->Add(g4, 0);
-    Body()->Add(bottom, 0, wxTOP | wxBOTTOM, 4);
+    top->Add(g4, 0, wxLEFT | wxTOP | wxBOTTOM, 4);
 
     field_->Bind(wxEVT_SPINCTRL, [this](wxSpinEvent& e) {
         OnSelectFieldSpin(std::clamp(e.GetPosition(), 1, std::max(1, App().MainView->FieldCount)));

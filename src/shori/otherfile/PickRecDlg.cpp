@@ -68,7 +68,8 @@ CPickRec::CPickRec(wxWindow* parent)
     auto* columns = new wxBoxSizer(wxHORIZONTAL);
     auto* left = new wxBoxSizer(wxVERTICAL);
     auto* right = new wxBoxSizer(wxVERTICAL);
-    columns->Add(left, 1, wxEXPAND | wxRIGHT, 6);
+    // Each column as wide as its controls need, so that the dialog fits a small screen.
+    columns->Add(left, 0, wxEXPAND | wxRIGHT, 6);
     columns->Add(right, 1, wxEXPAND);
     body->Add(columns, 1, wxEXPAND);
 
@@ -95,19 +96,24 @@ CPickRec::CPickRec(wxWindow* parent)
     left->Add(fileBox, 1, wxEXPAND | wxBOTTOM, 4);
 
     // 2 sampling.
-    auto* sampleBox = new wxStaticBoxSizer(wxHORIZONTAL, this, W("2 対象レコード"));
+    auto* sampleBox = new wxStaticBoxSizer(wxVERTICAL, this, W("2 対象レコード"));
     wxWindow* sb = sampleBox->GetStaticBox();
     allRec_ = new wxRadioButton(sb, 1065, W("全レコード(&Z)"), wxDefaultPosition, wxDefaultSize, wxRB_GROUP);
     sampled_ = new wxRadioButton(sb, 1066, W("下に該当するレコード(&R)"));
     startRec_ = MakeSpin(sb, 1008, 1, 99, 1);
     kankaku_ = MakeSpin(sb, 1013, 1, 99, 1);
-    sampleBox->Add(allRec_, 0, wxALL | wxALIGN_CENTER_VERTICAL, 3);
-    sampleBox->Add(sampled_, 0, wxALL | wxALIGN_CENTER_VERTICAL, 3);
-    sampleBox->Add(new wxStaticText(sb, wxID_ANY, W("開始")), 0, wxALIGN_CENTER_VERTICAL | wxLEFT, 6);
-    sampleBox->Add(startRec_, 0, wxALL, 2);
-    sampleBox->Add(new wxStaticText(sb, wxID_ANY, W("(1～99)　間隔")), 0, wxALIGN_CENTER_VERTICAL);
-    sampleBox->Add(kankaku_, 0, wxALL, 2);
-    sampleBox->Add(new wxStaticText(sb, wxID_ANY, W("(1～99)")), 0, wxALIGN_CENTER_VERTICAL);
+    // The choice on one line, the sampling's start and step below it.
+    auto* choice = new wxBoxSizer(wxHORIZONTAL);
+    choice->Add(allRec_, 0, wxALL | wxALIGN_CENTER_VERTICAL, 3);
+    choice->Add(sampled_, 0, wxALL | wxALIGN_CENTER_VERTICAL, 3);
+    sampleBox->Add(choice);
+    auto* sampling = new wxBoxSizer(wxHORIZONTAL);
+    sampling->Add(new wxStaticText(sb, wxID_ANY, W("開始")), 0, wxALIGN_CENTER_VERTICAL | wxLEFT, 24);
+    sampling->Add(startRec_, 0, wxALL, 2);
+    sampling->Add(new wxStaticText(sb, wxID_ANY, W("(1～99)　間隔")), 0, wxALIGN_CENTER_VERTICAL);
+    sampling->Add(kankaku_, 0, wxALL, 2);
+    sampling->Add(new wxStaticText(sb, wxID_ANY, W("(1～99)")), 0, wxALIGN_CENTER_VERTICAL);
+    sampleBox->Add(sampling);
     left->Add(sampleBox, 0, wxEXPAND | wxBOTTOM, 4);
     for (wxSpinCtrl* s : {startRec_, kankaku_})
         s->Bind(wxEVT_SPINCTRL, [this](wxSpinEvent&) { sampled_->SetValue(true); });
