@@ -12,6 +12,7 @@
 #include <map>
 #include <set>
 #include <sstream>
+#include <utility>
 
 #include "app/Dispatcher.h"
 #include "app/MainFrame.h"
@@ -37,8 +38,6 @@ namespace {
 constexpr int kScreenWidth = 1366;
 constexpr int kScreenHeight = 768;
 constexpr int kTitleBar = 24;
-// Known to be taller than that still (conditional record delete 746, item count 759).
-const std::set<int> kTooTallYet = {7, 72};
 // Known to lose width after it was centred still (the copy count, 54 pixels).
 const std::set<int> kOffCentreYet = {41};
 
@@ -60,6 +59,15 @@ public:
     std::set<int> Shoot; // processing numbers whose first window is photographed
 
     void Notify() override {
+        // A window to be photographed is left to paint for a few ticks first.
+        if (waiting_) {
+            if (--ticks_ > 0) return;
+            wxWindow* w = std::exchange(waiting_, nullptr);
+            SaveScreen(w->GetScreenRect(),
+                       wxString::Format("%s/screens-1366-%d.png", SCREEN_SHOT_DIR, shotNumber_));
+            CloseWindow(w);
+            return;
+        }
         for (wxWindow* w : wxTopLevelWindows) {
             if (w == main_ || !w->IsShown() || seen_.count(w)) continue;
             auto* dlg = dynamic_cast<wxDialog*>(w);
@@ -73,14 +81,13 @@ public:
             o.Modal = dlg && dlg->IsModal();
             if (w->GetParent()) o.Parent = w->GetParent()->GetScreenRect();
             Seen.push_back(o);
-            if (Shoot.count(Number)) {
-                Shoot.erase(Number);
-                SaveScreen(o.Rect, wxString::Format("%s/screens-1366-%d.png", SCREEN_SHOT_DIR, Number));
+            if (Shoot.erase(Number)) {
+                waiting_ = w;
+                shotNumber_ = Number;
+                ticks_ = 10;
+                return;
             }
-            if (dlg && dlg->IsModal())
-                dlg->EndModal(wxID_CANCEL);
-            else
-                w->Close();
+            CloseWindow(w);
             return;
         }
     }
@@ -88,7 +95,17 @@ public:
     void Forget() { seen_.clear(); }
 
 private:
+    static void CloseWindow(wxWindow* w) {
+        auto* dlg = dynamic_cast<wxDialog*>(w);
+        if (dlg && dlg->IsModal())
+            dlg->EndModal(wxID_CANCEL);
+        else
+            w->Close();
+    }
+
     wxWindow* main_;
+    wxWindow* waiting_ = nullptr;
+    int shotNumber_ = -1, ticks_ = 0;
     std::set<wxWindow*> seen_, modeless_;
 };
 
@@ -199,9 +216,7 @@ TEST_F(AllWindows, EveryProcessingWindowFitsTheSmallScreenAndOpensCentred) {
         report << o.Number << " " << o.Title << " " << o.Rect.width << "x" << o.Rect.height << " at "
                << o.Rect.x << "," << o.Rect.y << "\n";
         EXPECT_LE(o.Rect.width, kScreenWidth) << o.Number << " " << o.Title;
-        if (!kTooTallYet.count(o.Number)) {
-            EXPECT_LE(o.Rect.height, kScreenHeight - kTitleBar) << o.Number << " " << o.Title;
-        }
+        EXPECT_LE(o.Rect.height, kScreenHeight - kTitleBar) << o.Number << " " << o.Title;
         // Centred on the main window, unless the screen's edge moved it.
         const wxPoint c = o.Rect.GetPosition() + o.Rect.GetSize() / 2;
         const wxRect owner = o.Parent.IsEmpty() ? main : o.Parent; // the window it was opened on

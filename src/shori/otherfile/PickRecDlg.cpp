@@ -253,10 +253,14 @@ CPickRec::CPickRec(wxWindow* parent)
     });
 
     // 4 output.
-    auto* outBox = new wxStaticBoxSizer(
-        wxVERTICAL, this, W("4 出力  (1) 出力フィールド　　上のリスト見出しにチェックのあるフィールド"));
+    // The box's caption stays short and the text inside takes two lines: the column is
+    // narrower than the whole text.
+    auto* outBox = new wxStaticBoxSizer(wxVERTICAL, this, W("4 出力"));
     wxWindow* ob = outBox->GetStaticBox();
-    fields_ = new CPreviewListCtrl(ob, 1070, wxDefaultPosition, wxSize(-1, 140));
+    outBox->Add(
+        new wxStaticText(ob, wxID_ANY, W("(1) 出力フィールド\n上のリスト見出しにチェックのあるフィールド")),
+        0, wxLEFT | wxRIGHT | wxTOP, 4);
+    fields_ = new CPreviewListCtrl(ob, 1070, wxDefaultPosition, wxSize(-1, 100));
     outBox->Add(fields_, 1, wxEXPAND | wxALL, 4);
     auto* outButtons = new wxBoxSizer(wxHORIZONTAL);
     titlesButton_ = new wxButton(ob, 1027, W("見出しをファイル\nから読込み(&M)"));

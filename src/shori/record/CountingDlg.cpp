@@ -86,7 +86,8 @@ CCounting::CCounting(wxWindow* parent)
     asNumber_ = new wxCheckBox(rb, 1066, W("数字としてソートする(&N)"));
     tools->Add(asNumber_, 0, wxALIGN_CENTER_VERTICAL);
     resultBox->Add(tools, 0, wxALL, 3);
-    list_ = new wxListCtrl(rb, 1069, wxDefaultPosition, wxSize(520, 220),
+    // Seven rows in sight keep the dialog within a small screen; the list scrolls.
+    list_ = new wxListCtrl(rb, 1069, wxDefaultPosition, wxSize(520, 160),
                            wxLC_REPORT | wxLC_HRULES | wxLC_VRULES);
     list_->SetToolTip(WxFromUtf8(LoadStringById(30058)));
     resultBox->Add(list_, 1, wxEXPAND | wxALL, 3);

@@ -99,11 +99,12 @@ CLineDel::CLineDel(wxWindow* parent)
     // A frame: its caption, its three conditions in a row and the row of its bounds.
     auto frame = [&](const char* caption, size_t from, wxSizer* bounds) {
         auto* box = new wxBoxSizer(wxVERTICAL);
-        box->Add(label(caption), 0, wxTOP, 4);
+        // Tight rows keep the dialog within a small screen.
+        box->Add(label(caption), 0, wxTOP, 2);
         auto* radios = new wxBoxSizer(wxHORIZONTAL);
         for (size_t i = from; i < from + 3; ++i) radios->Add(cond_[i], 0, wxRIGHT, 10);
         box->Add(radios, 0, wxLEFT | wxTOP, 8);
-        box->Add(bounds, 0, wxLEFT | wxTOP | wxBOTTOM, 8);
+        box->Add(bounds, 0, wxLEFT | wxTOP | wxBOTTOM, 4);
         g3->Add(box, 0, wxEXPAND);
     };
     auto* range = new wxBoxSizer(wxHORIZONTAL);
