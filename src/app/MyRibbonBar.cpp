@@ -391,39 +391,32 @@ void CMyRibbonBar::LoadDefinition() {
         grid->Add(SearchTermCombo1);
         grid->Add(new wxStaticText(search, wxID_ANY, U("語句2")), 0, wxALIGN_CENTER_VERTICAL);
         grid->Add(SearchTermCombo2);
-        // The search commands: directions, combine modes, terms, the hit list and its context.
-        // Short labels keep the panel whole on a narrow screen; the tooltip is the full caption.
-        struct SearchButton {
-            int Id;
-            const char* Caption;
-            const char* Label;
-            const char* Badge;
-            int Kind;
-        };
-        const SearchButton searchButtons[] = {
-            {554, "前を検索", "前へ", "", wxRIBBON_BUTTON_NORMAL},
-            {555, "後を検索", "後へ", "", wxRIBBON_BUTTON_NORMAL},
-            {586, "選択フィールドのみ前へ検索", "選択のみ前へ", "", wxRIBBON_BUTTON_NORMAL},
-            {585, "選択フィールドのみ後へ検索", "選択のみ後へ", "", wxRIBBON_BUTTON_NORMAL},
-            {563, "AND検索", "AND", "A", wxRIBBON_BUTTON_TOGGLE},
-            {564, "OR検索", "OR", "O", wxRIBBON_BUTTON_TOGGLE},
-            {584, "NOR検索", "NOR", "N", wxRIBBON_BUTTON_TOGGLE},
-            {587, "XOR検索", "XOR", "X", wxRIBBON_BUTTON_TOGGLE},
-            {603, "検索語句交換", "語句交換", "⇅", wxRIBBON_BUTTON_NORMAL},
-            {557, "検索履歴クリア", "履歴クリア", "", wxRIBBON_BUTTON_NORMAL},
-            {653, "一覧表示 検索", "一覧表示", "", wxRIBBON_BUTTON_TOGGLE},
-            {654, "再検索(&R)", "再検索", "", wxRIBBON_BUTTON_NORMAL},
-            {HitLenButtonId, "一覧の前後表示", "前後表示", "B", wxRIBBON_BUTTON_DROPDOWN},
-        };
         auto* searchSizer = new wxBoxSizer(wxHORIZONTAL);
         searchSizer->Add(grid, 0, wxALL | wxALIGN_CENTER_VERTICAL, 4);
         search->SetSizer(searchSizer);
-        // The commands in a panel of their own, whose buttons lose their labels where the
-        // window is narrow instead of the panel folding away.
-        auto* searchBar = AddCommandBar(new wxRibbonPanel(page, wxID_ANY, U("検索操作"), wxNullBitmap,
-                                                          wxDefaultPosition, wxDefaultSize, whole));
-        for (const auto& b : searchButtons)
-            AddCommand(searchBar, b.Id, b.Caption, b.Kind, t, b.Badge, b.Label);
+        // The search commands as small tools in three rows (directions, combine modes, terms
+        // and the hit list), the full caption as each one's tip: so every panel of the page
+        // is whole on a 1366-pixel screen.
+        AddToolCommands(new wxRibbonPanel(page, wxID_ANY, U("検索操作"), wxNullBitmap, wxDefaultPosition,
+                                          wxDefaultSize, whole),
+                        {
+                            {554, "前を検索", "前", wxRIBBON_BUTTON_NORMAL},
+                            {555, "後を検索", "後", wxRIBBON_BUTTON_NORMAL},
+                            {586, "選択フィールドのみ前へ検索", "↑", wxRIBBON_BUTTON_NORMAL},
+                            {585, "選択フィールドのみ後へ検索", "↓", wxRIBBON_BUTTON_NORMAL},
+                            {0, "", "", 0},
+                            {563, "AND検索", "A", wxRIBBON_BUTTON_TOGGLE},
+                            {564, "OR検索", "O", wxRIBBON_BUTTON_TOGGLE},
+                            {584, "NOR検索", "N", wxRIBBON_BUTTON_TOGGLE},
+                            {587, "XOR検索", "X", wxRIBBON_BUTTON_TOGGLE},
+                            {0, "", "", 0},
+                            {603, "検索語句交換", "⇅", wxRIBBON_BUTTON_NORMAL},
+                            {557, "検索履歴クリア", "消", wxRIBBON_BUTTON_NORMAL},
+                            {653, "一覧表示 検索", "一", wxRIBBON_BUTTON_TOGGLE},
+                            {654, "再検索(&R)", "再", wxRIBBON_BUTTON_NORMAL},
+                            {HitLenButtonId, "一覧の前後表示", "B", wxRIBBON_BUTTON_DROPDOWN},
+                        },
+                        t);
     }
 
     // The processing categories: one panel per panel name, buttons in number order.
@@ -471,7 +464,11 @@ wxRibbonToolBar* CMyRibbonBar::AddToolCommands(wxRibbonPanel* panel, std::initia
             bar->AddSeparator();
             continue;
         }
-        const wxBitmap picture = MakeIcon(16, tint, U(c.Badge));
+        // The desktop's own picture where the command has one.
+        wxBitmap picture;
+        if (const wxArtID art = CommandArt(c.Id); !art.empty())
+            picture = wxArtProvider::GetBitmap(art, wxART_TOOLBAR, wxSize(16, 16));
+        if (!picture.IsOk()) picture = MakeIcon(16, tint, U(c.Badge));
         bar->AddTool(c.Id, picture, picture.ConvertToDisabled(), Label(c.Caption),
                      static_cast<wxRibbonButtonKind>(c.Kind));
         buttons_.push_back({nullptr, c.Id, true, false, bar});

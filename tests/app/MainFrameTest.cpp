@@ -290,6 +290,18 @@ TEST(MainFrame, HomePanelsAreWholeAt1366Pixels) {
         }
     }
     SaveScreen(frame->GetScreenRect(), "RibbonHome1366.png");
+    // On every page each panel ends within the page: none is behind the scroll arrows.
+    for (int cat = 0; cat < CMyRibbonBar::CategoryCount; ++cat) {
+        wxRibbonPage* page = ribbon->CategoryPage(cat);
+        ribbon->SetActivePage(page);
+        Pump(10);
+        for (wxWindow* child : page->GetChildren()) {
+            if (auto* panel = dynamic_cast<wxRibbonPanel*>(child)) {
+                EXPECT_LE(panel->GetRect().GetRight(), page->GetClientSize().x)
+                    << CMyRibbonBar::CategoryNames[cat] << " " << panel->GetLabel().utf8_string();
+            }
+        }
+    }
     frame->Destroy();
     Pump();
 }
