@@ -158,8 +158,12 @@ bool CRecMentDlg::PrepareShow() {
     SetNumber(std::min(EntryMaximum, pos));
     range_->SetLabel(
         wxString::Format(WxFromUtf8("(%d～%s)"), LowerBound(), WxFromUtf8(GroupDigits(EntryMaximum))));
-    Layout();
-    Fit();
+    // The constructor fitted the dialog, and fixed its smallest size, to its first prompt:
+    // measure the texts again and fit anew before centring, so it is not narrowed once placed.
+    prompt_->SetInitialSize();
+    range_->SetInitialSize();
+    SetMinSize(wxDefaultSize);
+    GetSizer()->SetSizeHints(this);
     CentreOnParent();
     return true;
 }

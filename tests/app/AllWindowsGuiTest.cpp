@@ -38,8 +38,6 @@ namespace {
 constexpr int kScreenWidth = 1366;
 constexpr int kScreenHeight = 768;
 constexpr int kTitleBar = 24;
-// Known to lose width after it was centred still (the copy count, 54 pixels).
-const std::set<int> kOffCentreYet = {41};
 
 struct Opened {
     int Number = -1;
@@ -221,8 +219,7 @@ TEST_F(AllWindows, EveryProcessingWindowFitsTheSmallScreenAndOpensCentred) {
         const wxPoint c = o.Rect.GetPosition() + o.Rect.GetSize() / 2;
         const wxRect owner = o.Parent.IsEmpty() ? main : o.Parent; // the window it was opened on
         const wxPoint m = owner.GetPosition() + owner.GetSize() / 2;
-        if (!kOffCentreYet.count(o.Number) &&
-            screen.Contains(wxRect(m - o.Rect.GetSize() / 2, o.Rect.GetSize()))) {
+        if (screen.Contains(wxRect(m - o.Rect.GetSize() / 2, o.Rect.GetSize()))) {
             EXPECT_NEAR(c.x, m.x, 2) << o.Number << " " << o.Title;
             EXPECT_NEAR(c.y, m.y, 2) << o.Number << " " << o.Title;
         }
