@@ -129,6 +129,7 @@ TEST_F(KeySortTest, MemoryAndRunsGiveTheComparisonSortsOrder) {
                 ASSERT_TRUE(table.Add(offset, length, key, {}, carry ? recordOf(offset, length) : ""));
             ASSERT_TRUE(table.Finish());
             EXPECT_EQ(table.Spilled(), budget < (int64_t(1) << 20));
+            EXPECT_LE(table.PeakMemory(), budget);
             for (int pass = 0; pass < 2; ++pass) {
                 KeyEntry e;
                 size_t i = 0;

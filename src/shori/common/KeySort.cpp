@@ -163,7 +163,7 @@ struct KeySort::Run {
     std::vector<char> Buffer;
     size_t Pos = 0, End = 0;
     int64_t FilePos = 0;
-    std::string Current; // the current entry
+    std::string_view Current; // the current entry, in Buffer until the next Advance
     size_t PayloadBytes = 0;
     bool CarriesRecords = false;
     bool Done = false;
@@ -179,7 +179,7 @@ struct KeySort::Run {
     void Release() {
         File.Close();
         std::vector<char>().swap(Buffer);
-        std::string().swap(Current);
+        Current = {};
     }
     // Ensures n bytes are buffered; false at the end or on a read error (bad set).
     bool Need(size_t n, bool& bad) {
@@ -218,7 +218,7 @@ struct KeySort::Run {
             Done = true;
             return false;
         }
-        Current.assign(Buffer.data() + Pos, bytes);
+        Current = std::string_view(Buffer.data() + Pos, bytes);
         Pos += bytes;
         return true;
     }
@@ -284,24 +284,48 @@ KeySort::~KeySort() {
     for (auto& run : runs_) RemoveRun(*run);
 }
 
+bool KeySort::Fits(size_t bytes) const {
+    return chunk_ < chunks_.size() && chunkUsed_ + bytes <= chunks_[chunk_].Size;
+}
+
+size_t KeySort::NextChunk() const {
+    return chunk_ < chunks_.size() ? chunk_ + 1 : chunk_;
+}
+
+int64_t KeySort::NewChunkBytes(size_t bytes) const {
+    if (Fits(bytes)) return 0;
+    const size_t next = NextChunk();
+    const size_t held = next < chunks_.size() ? chunks_[next].Size : 0;
+    return held >= bytes ? 0 : static_cast<int64_t>(std::max(chunkSize_, bytes) - held);
+}
+
+// Entries go into chunks that are kept from run to run: a new run fills the chunks of
+// the last one again instead of asking the system for fresh pages.
 char* KeySort::Allocate(size_t bytes) {
-    if (chunks_.empty() || chunkUsed_ + bytes > chunkSize_) {
+    if (!Fits(bytes)) {
+        chunk_ = NextChunk();
         const size_t size = std::max(chunkSize_, bytes);
-        chunks_.push_back(std::make_unique<char[]>(size));
-        memoryUsed_ += static_cast<int64_t>(size);
+        if (chunk_ == chunks_.size()) {
+            chunks_.push_back({std::make_unique_for_overwrite<char[]>(size), size});
+            memoryUsed_ += static_cast<int64_t>(size);
+        } else if (chunks_[chunk_].Size < bytes) {
+            memoryUsed_ += static_cast<int64_t>(size - chunks_[chunk_].Size);
+            chunks_[chunk_] = {std::make_unique_for_overwrite<char[]>(size), size};
+        }
         chunkUsed_ = 0;
-        if (size > chunkSize_) chunkUsed_ = size; // an oversized entry fills its own chunk
     }
-    char* p = chunks_.back().get() + chunkUsed_;
+    char* p = chunks_[chunk_].Bytes.get() + chunkUsed_;
     chunkUsed_ += bytes;
     return p;
 }
 
-void KeySort::ResetMemory() {
+void KeySort::ResetMemory(bool release) {
     items_.clear();
+    chunk_ = 0;
+    chunkUsed_ = 0;
+    if (!release) return;
     items_.shrink_to_fit();
     chunks_.clear();
-    chunkUsed_ = 0;
     memoryUsed_ = 0;
 }
 
@@ -321,10 +345,9 @@ bool KeySort::Add(int64_t offset, int32_t length, std::string_view key, std::str
     if (carry_ && record.size() != static_cast<size_t>(length)) return Fail("");
     const size_t recordBytes = carry_ ? record.size() : 0;
     const size_t bytes = HeaderBytes + key.size() + options_.PayloadBytes + recordBytes;
-    const bool newChunk = chunks_.empty() || chunkUsed_ + bytes > chunkSize_;
     const bool grow = items_.size() == items_.capacity();
     const int64_t more =
-        (newChunk ? static_cast<int64_t>(std::max(chunkSize_, bytes)) : 0) +
+        NewChunkBytes(bytes) +
         (grow ? static_cast<int64_t>(std::max<size_t>(items_.capacity(), 64) * sizeof(Item)) : 0);
     if (!items_.empty() &&
         memoryUsed_ + static_cast<int64_t>(items_.capacity() * sizeof(Item)) + more > options_.MemoryBudget) {
@@ -450,7 +473,7 @@ bool KeySort::Spill() {
     for (const Item& it : items_) out.Add(std::string_view(it.Entry, EntryBytes(it.Entry)));
     const bool ok = out.Finish();
     runs_.push_back(std::move(run));
-    ResetMemory();
+    ResetMemory(false);
     if (!ok) return Fail(runs_.back()->Path);
     return true;
 }
@@ -474,7 +497,7 @@ bool KeySort::ReduceRuns() {
         KeyEntry e;
         next_ = 0;
         merging_ = true;
-        while (Next(e)) out.Add(runs_[static_cast<size_t>(heap_.front())]->Current);
+        while (Next(e)) out.Add(runs_[first_ + static_cast<size_t>(tree_[0])]->Current);
         merging_ = false;
         if (failed_) return false;
         if (!out.Finish()) {
@@ -493,6 +516,7 @@ bool KeySort::Finish() {
     if (failed_) return false;
     if (!runs_.empty()) {
         if (!items_.empty() && !Spill()) return false;
+        ResetMemory(true); // the merge's buffers take the budget now
         if (!ReduceRuns()) return false;
         merging_ = true;
     } else {
@@ -505,24 +529,41 @@ bool KeySort::OpenMerge() {
     return OpenMerge(0, runs_.size());
 }
 
-// Runs first .. last - 1 into the heap, each with its share of the budget as buffer.
+// Runs first .. last - 1 into the merge, each with its share of the budget as buffer.
+// The merge is a tree of losers: every inner node holds the run that lost the match
+// there, node 0 the winner, so the next entry costs one match per level.
 bool KeySort::OpenMerge(size_t first, size_t last) {
-    heap_.clear();
+    first_ = first;
+    const size_t k = last - first;
     bool bad = false;
-    const size_t buffer = static_cast<size_t>(std::clamp<int64_t>(
-        options_.MemoryBudget / static_cast<int64_t>(last - first + 1), 4096, RunBufferBytes));
-    for (size_t i = first; i < last; ++i) {
-        Run& r = *runs_[i];
+    const size_t buffer = static_cast<size_t>(
+        std::clamp<int64_t>(options_.MemoryBudget / static_cast<int64_t>(k + 1), 4096, RunBufferBytes));
+    heads_.assign(k, nullptr);
+    for (size_t i = 0; i < k; ++i) {
+        Run& r = *runs_[first + i];
         if (!r.Open(buffer)) return Fail(r.Path);
-        if (r.Advance(bad)) heap_.push_back(static_cast<int>(i));
+        if (r.Advance(bad)) heads_[i] = r.Current.data();
         if (bad) return Fail(r.Path);
     }
-    auto greater = [this](int a, int b) {
-        return CompareEntries(ViewOf(runs_[a]->Current.data()), ViewOf(runs_[b]->Current.data()),
-                              options_.OffsetDescending) > 0;
-    };
-    std::make_heap(heap_.begin(), heap_.end(), greater);
+    std::vector<int> winners(2 * k);
+    for (size_t i = 0; i < k; ++i) winners[k + i] = static_cast<int>(i);
+    tree_.assign(std::max<size_t>(k, 1), 0);
+    for (size_t n = k; n-- > 1;) {
+        const int a = winners[2 * n], b = winners[2 * n + 1];
+        const bool aFirst = Before(a, b);
+        winners[n] = aFirst ? a : b;
+        tree_[n] = aFirst ? b : a;
+    }
+    tree_[0] = k > 1 ? winners[1] : 0;
     return true;
+}
+
+// Whether merge input a's entry comes before b's; an input that has ended comes last.
+bool KeySort::Before(int a, int b) const {
+    const char* x = heads_[static_cast<size_t>(a)];
+    const char* y = heads_[static_cast<size_t>(b)];
+    if (x == nullptr || y == nullptr) return y == nullptr && x != nullptr;
+    return CompareEntries(ViewOf(x), ViewOf(y), options_.OffsetDescending) < 0;
 }
 
 bool KeySort::Rewind() {
@@ -539,27 +580,22 @@ bool KeySort::Next(KeyEntry& entry) {
         SetEntry(v, options_.PayloadBytes, carry_, entry);
         return true;
     }
-    auto greater = [this](int a, int b) {
-        return CompareEntries(ViewOf(runs_[a]->Current.data()), ViewOf(runs_[b]->Current.data()),
-                              options_.OffsetDescending) > 0;
-    };
-    // The entry handed out last is replaced by its run's next one.
-    if (next_ > 0 && !heap_.empty()) {
-        std::pop_heap(heap_.begin(), heap_.end(), greater);
-        Run& r = *runs_[heap_.back()];
+    // The entry handed out last is replaced by its run's next one, which then plays
+    // its way up from its leaf.
+    if (next_ > 0 && !heads_.empty()) {
+        int w = tree_[0];
+        Run& r = *runs_[first_ + static_cast<size_t>(w)];
         bool bad = false;
-        if (r.Advance(bad)) {
-            std::push_heap(heap_.begin(), heap_.end(), greater);
-        } else {
-            heap_.pop_back();
-            if (bad) return Fail(r.Path);
-        }
+        heads_[static_cast<size_t>(w)] = r.Advance(bad) ? r.Current.data() : nullptr;
+        if (bad) return Fail(r.Path);
+        for (size_t n = (static_cast<size_t>(w) + heads_.size()) / 2; n >= 1; n /= 2)
+            if (Before(tree_[n], w)) std::swap(tree_[n], w);
+        tree_[0] = w;
     }
-    if (heap_.empty()) return false;
+    if (heads_.empty() || heads_[static_cast<size_t>(tree_[0])] == nullptr) return false;
     ++next_;
-    // The top entry stays in its run's buffer until the next call.
-    const EntryView v = ViewOf(runs_[heap_.front()]->Current.data());
-    SetEntry(v, options_.PayloadBytes, carry_, entry);
+    // The winner stays in its run's buffer until the next call.
+    SetEntry(ViewOf(heads_[static_cast<size_t>(tree_[0])]), options_.PayloadBytes, carry_, entry);
     return true;
 }
 

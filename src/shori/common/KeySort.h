@@ -130,17 +130,27 @@ private:
     bool Spill();
     size_t EntryBytes(const char* entry) const;
     void SortItems();
-    void ResetMemory();
+    // Empties the table; with release its memory goes back, else it is kept for the next run.
+    void ResetMemory(bool release);
+    bool Fits(size_t bytes) const;
+    size_t NextChunk() const;
+    int64_t NewChunkBytes(size_t bytes) const;
     bool OpenMerge();
     bool OpenMerge(size_t first, size_t last);
     bool ReduceRuns();
+    bool Before(int a, int b) const;
     static void RemoveRun(Run& run);
     bool Fail(const std::string& path);
     char* Allocate(size_t bytes);
 
     Options options_;
     std::vector<Item> items_;
-    std::vector<std::unique_ptr<char[]>> chunks_;
+    struct Chunk {
+        std::unique_ptr<char[]> Bytes;
+        size_t Size = 0;
+    };
+    std::vector<Chunk> chunks_;
+    size_t chunk_ = 0; // the chunk being filled; chunks_.size() before the first
     size_t chunkSize_ = 0;
     size_t chunkUsed_ = 0;
     int64_t memoryUsed_ = 0;
@@ -152,7 +162,11 @@ private:
     bool carry_ = false;
     std::string failedPath_;
     std::vector<std::unique_ptr<Run>> runs_;
-    std::vector<int> heap_;
+    // The merge: its first run, each input's current entry (null once it ended) and
+    // the tree of losers over the inputs.
+    size_t first_ = 0;
+    std::vector<const char*> heads_;
+    std::vector<int> tree_;
 };
 
 } // namespace dv
