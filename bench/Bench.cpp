@@ -4,12 +4,14 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <thread>
 
 namespace bench {
 
@@ -50,6 +52,51 @@ double PeakRssMiB() {
     rusage ru{};
     getrusage(RUSAGE_SELF, &ru);
     return static_cast<double>(ru.ru_maxrss) / 1024.0;
+}
+
+Resident ResidentNow() {
+    Resident r;
+    std::FILE* f = std::fopen("/proc/self/status", "r");
+    if (f == nullptr) return r;
+    char line[256];
+    while (std::fgets(line, sizeof line, f) != nullptr) {
+        long kb = 0;
+        if (std::sscanf(line, "RssAnon: %ld", &kb) == 1) r.AnonMiB = static_cast<double>(kb) / 1024.0;
+        if (std::sscanf(line, "RssFile: %ld", &kb) == 1) r.FileMiB = static_cast<double>(kb) / 1024.0;
+    }
+    std::fclose(f);
+    return r;
+}
+
+struct MemorySampler::State {
+    std::atomic<bool> Stop{false};
+    std::atomic<double> Anon{0}, File{0};
+    std::thread Thread;
+    void Sample() {
+        const Resident r = ResidentNow();
+        Anon.store(std::max(Anon.load(), r.AnonMiB));
+        File.store(std::max(File.load(), r.FileMiB));
+    }
+};
+
+MemorySampler::MemorySampler() : state_(std::make_unique<State>()) {
+    state_->Sample();
+    state_->Thread = std::thread([s = state_.get()] {
+        while (!s->Stop.load()) {
+            s->Sample();
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+    });
+}
+
+MemorySampler::~MemorySampler() {
+    state_->Stop.store(true);
+    state_->Thread.join();
+}
+
+Resident MemorySampler::Peak() const {
+    state_->Sample();
+    return {state_->Anon.load(), state_->File.load()};
 }
 
 long long CountArg(const std::vector<std::string>& args, size_t i, long long fallback) {
@@ -201,16 +248,24 @@ PairResult RunPair(const Pair& pair, int runs) {
     const size_t n = pair.Peers.size();
     std::vector<std::vector<double>> times(n + 1); // 0: ours
     std::vector<const char*> verdicts(n, "");
+    PairResult result;
+    if (pair.SampleMemory) result.Before = ResidentNow();
     auto side = [&](size_t k) {
         if (pair.Clean) pair.Clean(k);
+        std::unique_ptr<MemorySampler> sampler;
+        if (k == 0 && pair.SampleMemory) sampler = std::make_unique<MemorySampler>();
         const double a = Now();
         const bool ok = k == 0                  ? pair.Run()
                         : pair.Peers[k - 1].Run ? pair.Peers[k - 1].Run()
                                                 : Shell(pair.Peers[k - 1].Does);
         times[k].push_back(Now() - a);
+        if (sampler) {
+            const Resident peak = sampler->Peak();
+            result.Peak.AnonMiB = std::max(result.Peak.AnonMiB, peak.AnonMiB);
+            result.Peak.FileMiB = std::max(result.Peak.FileMiB, peak.FileMiB);
+        }
         return ok;
     };
-    PairResult result;
     for (int r = 0; r < runs; ++r) {
         for (size_t i = 0; i <= n; ++i) {
             const size_t k = r % 2 == 0 ? n - i : i; // peers first, then ours first
@@ -247,6 +302,11 @@ PairResult RunPair(const Pair& pair, int runs) {
             std::printf("        ours / %s = %.2f; output not compared: %s\n", peer.Name.c_str(),
                         result.Ours / t, peer.Output.How.c_str());
     }
+    if (pair.SampleMemory)
+        std::printf("  ours' resident memory: anonymous %.0f MiB at the start, %.0f MiB at the peak (+%.0f); "
+                    "file-backed %.0f MiB at the start, %.0f MiB at the peak\n",
+                    result.Before.AnonMiB, result.Peak.AnonMiB, result.Peak.AnonMiB - result.Before.AnonMiB,
+                    result.Before.FileMiB, result.Peak.FileMiB);
     std::printf("  (%s of %d runs)\n", n ? "medians" : "no peer; median", runs);
     std::fflush(stdout);
     return result;

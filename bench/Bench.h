@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,29 @@ std::string ShellQuote(const std::string& s);
 std::string SelfPath();
 // Peak resident memory of this process so far, in MiB.
 double PeakRssMiB();
+
+// Resident memory of this process in MiB: anonymous (its own heap and stacks) and
+// file-backed (mapped files and the program's code), as /proc/self/status gives them.
+struct Resident {
+    double AnonMiB = 0;
+    double FileMiB = 0;
+};
+Resident ResidentNow();
+
+// Samples ResidentNow() every few milliseconds from a thread while it lives and keeps
+// the highest of each (they need not peak at the same moment).
+class MemorySampler {
+public:
+    MemorySampler();
+    ~MemorySampler();
+    MemorySampler(const MemorySampler&) = delete;
+    MemorySampler& operator=(const MemorySampler&) = delete;
+    Resident Peak() const;
+
+private:
+    struct State;
+    std::unique_ptr<State> state_;
+};
 
 // ---- arguments and data ----
 
@@ -93,12 +117,17 @@ struct Pair {
     std::vector<Peer> Peers;
     std::function<void(size_t side)> Clean; // untimed, before each run of a side (0 ours, k peer k)
     std::function<void()> AfterOurs;        // untimed, after each run of ours and its checks (an undo)
+    // Whether ours' resident memory is sampled during its runs and printed, split into
+    // anonymous and file-backed.
+    bool SampleMemory = false;
 };
 
 struct PairResult {
     bool Ok = false;
     double Ours = 0;
     std::vector<double> Peers; // medians, in the order of Pair::Peers
+    Resident Before;           // with SampleMemory: before ours' first run
+    Resident Peak;             // and the highest during its runs
 };
 
 // Runs ours and every peer `runs` times in turns (the order reversed every round, so that

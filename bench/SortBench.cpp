@@ -9,8 +9,6 @@
 //
 // Each run's output is compared byte for byte with the peer's; a last run with an
 // eighth of the memory the table took takes the external merge and must give the same bytes.
-#include <sys/resource.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -33,62 +31,46 @@
 
 namespace {
 
-using bench::Median;
+using Processing = std::function<int(dv::WorkStore&, int64_t budget)>;
 
-bool SameBytes(const std::string& a, const std::string& b) {
-    return std::system(("cmp -s '" + a + "' '" + b + "'").c_str()) == 0;
-}
-
-long PeakRssMb() {
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u);
-    return u.ru_maxrss / 1024;
-}
-
-// Times `ours` (one processing, undone afterwards) against the shell command `peer`
-// writing peerOut, alternating; then one run with an eighth of the table's memory.
-int Compare(const std::string& file, int repeats, const std::string& peer,
-            const std::function<int(dv::WorkStore&, int64_t budget)>& ours, bool sameOutput = true,
-            int64_t budget = 0) {
+// Times `ours` (one whole processing, undone after each run) against the shell command
+// `peer` writing to a file, alternating, with ours' resident memory sampled; then one
+// run with an eighth of the memory the key table took, which takes the external merge
+// and must give the same bytes. `why` empty: the outputs are compared byte for byte.
+int Compare(const std::string& name, const std::string& file, int repeats, const std::string& peer,
+            const Processing& ours, int64_t budget = 0, const std::string& why = "") {
     bench::BenchApp session;
     if (!session.Open(file)) return 1;
     dv::WorkStore& store = session.Store;
-    std::printf("%d records, %.1f MB\n", store.RecordCount,
-                static_cast<double>(std::filesystem::file_size(file)) / 1e6);
-    const std::string peerOut = file + ".peer";
-    std::vector<double> tOurs, tPeer;
-    bool same = true;
-    for (int i = 0; i < repeats; ++i) {
-        double a = bench::Now();
-        if (std::system((peer + " > '" + peerOut + "'").c_str()) != 0) return 1;
-        tPeer.push_back(bench::Now() - a);
-        a = bench::Now();
-        if (!ours(store, budget)) return 1;
-        tOurs.push_back(bench::Now() - a);
-        same = same && (!sameOutput || SameBytes(store.WorkingPath, peerOut));
-        store.UndoRedo(nullptr, 1);
-    }
-    const double mo = Median(tOurs), mp = Median(tPeer);
-    std::printf("ours   median %7.3f s   key table peak %.0f MB   (budget %s)\n", mo,
-                static_cast<double>(dv::KeySort::LastPeakMemory()) / 1e6,
-                budget > 0 ? (std::to_string(budget >> 20) + " MB").c_str() : "the setting's");
-    std::printf("peer   median %7.3f s   (%s)\n", mp, peer.c_str());
-    std::printf("ratio  %.2f x peer; output %s\n", mo / mp,
-                !sameOutput ? "not compared"
-                : same      ? "byte-identical"
-                            : "DIFFERS");
-    if (!sameOutput) {
+    std::printf("%d records, %.1f MB, memory budget %s\n", store.RecordCount,
+                static_cast<double>(std::filesystem::file_size(file)) / 1e6,
+                budget > 0 ? (std::to_string(budget >> 20) + " MiB (sort -S alike)").c_str()
+                           : "the setting's");
+    const std::string peerOut = bench::TempPath("sort.peer.out");
+    bench::Pair pair{name,
+                     name + ": the whole processing (sort, write, commit, re-index), undone after each run",
+                     [&] { return ours(store, budget) != 0; },
+                     {{"sort", peer + " > " + bench::ShellQuote(peerOut),
+                       why.empty() ? session.SameAsWorking(peerOut) : bench::NotCompared(why)}}};
+    pair.AfterOurs = [&] { session.Undo(); };
+    pair.SampleMemory = true;
+    const bench::PairResult result = bench::RunPair(pair, repeats);
+    if (!result.Ok) return 1;
+    std::printf("  the key table's own peak: %.1f MiB\n",
+                static_cast<double>(dv::KeySort::LastPeakMemory()) / (1 << 20));
+    if (!why.empty()) {
         std::filesystem::remove(peerOut);
         return 0;
     }
     const int64_t small = std::max<int64_t>(int64_t(1) << 20, dv::KeySort::LastPeakMemory() / 8);
     if (!ours(store, small)) return 1;
-    const bool mergedSame = SameBytes(store.WorkingPath, peerOut);
-    std::printf("%.0f MB budget (external merge): %s; key table peak %.0f MB; process peak RSS %ld MB\n",
-                static_cast<double>(small) / 1e6, mergedSame ? "byte-identical" : "DIFFERS",
-                static_cast<double>(dv::KeySort::LastPeakMemory()) / 1e6, PeakRssMb());
+    const bool mergedSame = bench::SameFiles(session.Working(), peerOut);
+    std::printf("  %.1f MiB budget (external merge): output %s; key table peak %.1f MiB\n",
+                static_cast<double>(small) / (1 << 20), mergedSame ? "same" : "DIFFERS",
+                static_cast<double>(dv::KeySort::LastPeakMemory()) / (1 << 20));
+    session.Undo();
     std::filesystem::remove(peerOut);
-    return same && mergedSame ? 0 : 3;
+    return mergedSame ? 0 : 3;
 }
 
 // The optional BUDGET_MB argument gives both sides the same memory: the key table's
@@ -106,7 +88,8 @@ int RunSort(const std::vector<std::string>& args) {
     std::string peerOption;
     const int64_t budget = BudgetArg(args, 2, peerOption);
     return Compare(
-        args[0], repeats, "LC_ALL=C sort -s" + peerOption + " -t, -k10,10 -k9,9n '" + args[0] + "'",
+        "sort by field 10 (text) and 9 (number)", args[0], repeats,
+        "LC_ALL=C sort -s" + peerOption + " -t, -k10,10 -k9,9n '" + args[0] + "'",
         [](dv::WorkStore& store, int64_t budget) {
             dv::Sort2Params p;
             p.Keys = {{9, false, dv::SortAsText}, {8, false, dv::SortAsNumber}};
@@ -116,7 +99,7 @@ int RunSort(const std::vector<std::string>& args) {
             return dv::RunFieldsProcessing(
                 store, nullptr, [&] { return dv::SortRange(store, nullptr, dv::App(), p) ? 1 : 0; });
         },
-        true, budget);
+        budget);
 }
 
 int RunDedupe(const std::vector<std::string>& args) {
@@ -127,7 +110,8 @@ int RunDedupe(const std::vector<std::string>& args) {
     std::string peerOption;
     const int64_t budget = BudgetArg(args, 3, peerOption);
     return Compare(
-        args[0], repeats, "LC_ALL=C sort -u" + peerOption + " -t, -k" + k + "," + k + " '" + args[0] + "'",
+        "duplicate records by field " + k + ", the first of each kept", args[0], repeats,
+        "LC_ALL=C sort -u" + peerOption + " -t, -k" + k + "," + k + " '" + args[0] + "'",
         [field](dv::WorkStore& store, int64_t budget) {
             store.FieldMarks.fill(0);
             store.FieldMarks[field - 1] = 1;
@@ -136,7 +120,7 @@ int RunDedupe(const std::vector<std::string>& args) {
             return dv::RunFieldsProcessing(
                 store, nullptr, [&] { return dv::DeleteDuplicateRecords(store, nullptr, p) ? 1 : 0; });
         },
-        true, budget);
+        budget);
 }
 
 // The peer of the commands whose output differs from any sort's: the two-key sort.
@@ -148,7 +132,7 @@ int RunDistribute(const std::vector<std::string>& args) {
     if (args.empty()) return 2;
     const int repeats = args.size() > 1 ? std::max(1, std::stoi(args[1])) : 3;
     return Compare(
-        args[0], repeats, SortPeer(args[0]),
+        "duplicate distribution by field 4 (sorted first)", args[0], repeats, SortPeer(args[0]),
         [](dv::WorkStore& store, int64_t budget) {
             dv::DblFuriwakeParams p;
             p.KeyField = 3; // postal code
@@ -158,14 +142,14 @@ int RunDistribute(const std::vector<std::string>& args) {
             return dv::RunFieldsProcessing(
                 store, nullptr, [&] { return dv::DistributeDuplicates(store, nullptr, p) ? 1 : 0; });
         },
-        false);
+        0, "the peer only sorts: the floor of a command that sorts first");
 }
 
 int RunFill(const std::vector<std::string>& args) {
     if (args.empty()) return 2;
     const int repeats = args.size() > 1 ? std::max(1, std::stoi(args[1])) : 3;
     return Compare(
-        args[0], repeats, SortPeer(args[0]),
+        "same-key fill, key field 10, field 12", args[0], repeats, SortPeer(args[0]),
         [](dv::WorkStore& store, int64_t) {
             dv::AddSameMojiParams p;
             p.KeyField = 9; // rank
@@ -174,7 +158,7 @@ int RunFill(const std::vector<std::string>& args) {
             return dv::RunFieldsProcessing(
                 store, nullptr, [&] { return dv::FillSameKeys(store, nullptr, dv::App(), p) ? 1 : 0; });
         },
-        false);
+        0, "the peer only sorts: the floor of a command that sorts first");
 }
 
 bench::Registration regDistribute("distribute", "FILE [REPEATS]  duplicate distribution (sorted) vs sort(1)",
