@@ -232,6 +232,17 @@ bool NativeFile::Truncate(int64_t size) {
 #endif
 }
 
+bool NativeFile::Discard(int64_t pos, int64_t n) {
+    if (fd_ < 0 || n <= 0) return false;
+#if defined(__linux__)
+    return ::fallocate(fd_, FALLOC_FL_PUNCH_HOLE | FALLOC_FL_KEEP_SIZE, static_cast<off_t>(pos),
+                       static_cast<off_t>(n)) == 0;
+#else
+    (void)pos;
+    return false;
+#endif
+}
+
 bool NativeFile::CopyRangeTo(int64_t pos, int64_t n, NativeFile& out, int64_t outPos) {
     if (fd_ < 0 || out.fd_ < 0) return false;
 #if defined(__linux__)

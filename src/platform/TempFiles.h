@@ -46,6 +46,9 @@ public:
     // Current size in bytes, -1 on error.
     int64_t Size() const;
     bool Truncate(int64_t size);
+    // Gives back the storage of the n bytes at pos, which will not be read again (they
+    // read as zeros; the size stays). False where the system cannot; nothing changes then.
+    bool Discard(int64_t pos, int64_t n);
 
     // Copies n bytes of this file from pos to `out` at outPos, in the kernel where the
     // system can (copy_file_range), else through one 1 MiB buffer. False on any error

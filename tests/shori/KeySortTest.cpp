@@ -116,13 +116,16 @@ TEST_F(KeySortTest, MemoryAndRunsGiveTheComparisonSortsOrder) {
             r.resize(static_cast<size_t>(length), '#');
             return r;
         };
-        for (auto [budget, carry] :
-             {std::pair{int64_t(64) << 20, false}, std::pair{int64_t(64) << 10, false},
-              std::pair{int64_t(64) << 20, true}, std::pair{int64_t(64) << 10, true}}) {
+        // Read once: the merge gives its runs back as it reads them; no second pass.
+        for (auto [budget, carry, once] :
+             {std::tuple{int64_t(64) << 20, false, false}, std::tuple{int64_t(64) << 10, false, false},
+              std::tuple{int64_t(64) << 20, true, false}, std::tuple{int64_t(64) << 10, true, false},
+              std::tuple{int64_t(64) << 10, true, true}}) {
             KeySort::Options o;
             o.MemoryBudget = budget;
             o.OffsetDescending = descending;
             o.RecordBytes = carry ? budget : 0;
+            o.ReadOnce = once;
             KeySort table(o);
             ASSERT_EQ(table.CarriesRecords(), carry);
             for (const auto& [key, offset, length] : entries)
@@ -142,6 +145,10 @@ TEST_F(KeySortTest, MemoryAndRunsGiveTheComparisonSortsOrder) {
                     ++i;
                 }
                 EXPECT_EQ(i, expected.size());
+                if (once) {
+                    EXPECT_FALSE(table.Rewind());
+                    break;
+                }
                 ASSERT_TRUE(table.Rewind());
             }
         }

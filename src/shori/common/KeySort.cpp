@@ -107,6 +107,7 @@ constexpr size_t HeaderBytes = 8 + 4 + 4;
 constexpr size_t SmallSort = 64;
 constexpr size_t RunBufferBytes = size_t(1) << 20;
 constexpr size_t MaxFanIn = 64;
+constexpr int64_t DiscardBytes = int64_t(4) << 20;
 
 struct EntryView {
     int64_t Offset;
@@ -167,11 +168,17 @@ struct KeySort::Run {
     size_t PayloadBytes = 0;
     bool CarriesRecords = false;
     bool Done = false;
+    // Read once: the storage of what was read is given back as the reading goes on, so
+    // the pages of a run are free again for the merge's output.
+    bool Discard = false;
+    int64_t Discarded = 0;
 
-    bool Open(size_t bufferBytes) {
+    bool Open(size_t bufferBytes, bool discard) {
         FilePos = 0;
         Pos = End = 0;
         Done = false;
+        Discard = discard;
+        Discarded = 0;
         if (!File.IsOpen() && !File.Open(Path, NativeFile::Mode::Read)) return false;
         Buffer.resize(bufferBytes);
         return true;
@@ -197,6 +204,11 @@ struct KeySort::Run {
             if (got == 0) break;
             FilePos += got;
             End += static_cast<size_t>(got);
+        }
+        const int64_t consumed = (FilePos - static_cast<int64_t>(End)) & ~(DiscardBytes - 1);
+        if (Discard && consumed - Discarded >= DiscardBytes) {
+            File.Discard(Discarded, consumed - Discarded);
+            Discarded = consumed;
         }
         if (End < n && End != 0) bad = true; // a cut entry
         return End >= n;
@@ -483,7 +495,7 @@ bool KeySort::Spill() {
 bool KeySort::ReduceRuns() {
     while (runs_.size() > MaxFanIn) {
         const size_t take = std::min(MaxFanIn, runs_.size() - MaxFanIn + 1);
-        if (!OpenMerge(0, take)) return false;
+        if (!OpenMerge(0, take, true)) return false;
         auto merged = std::make_unique<Run>();
         merged->PayloadBytes = options_.PayloadBytes;
         merged->CarriesRecords = carry_;
@@ -526,13 +538,13 @@ bool KeySort::Finish() {
 }
 
 bool KeySort::OpenMerge() {
-    return OpenMerge(0, runs_.size());
+    return OpenMerge(0, runs_.size(), options_.ReadOnce);
 }
 
 // Runs first .. last - 1 into the merge, each with its share of the budget as buffer.
 // The merge is a tree of losers: every inner node holds the run that lost the match
 // there, node 0 the winner, so the next entry costs one match per level.
-bool KeySort::OpenMerge(size_t first, size_t last) {
+bool KeySort::OpenMerge(size_t first, size_t last, bool discard) {
     first_ = first;
     const size_t k = last - first;
     bool bad = false;
@@ -541,7 +553,7 @@ bool KeySort::OpenMerge(size_t first, size_t last) {
     heads_.assign(k, nullptr);
     for (size_t i = 0; i < k; ++i) {
         Run& r = *runs_[first + i];
-        if (!r.Open(buffer)) return Fail(r.Path);
+        if (!r.Open(buffer, discard)) return Fail(r.Path);
         if (r.Advance(bad)) heads_[i] = r.Current.data();
         if (bad) return Fail(r.Path);
     }
@@ -567,6 +579,7 @@ bool KeySort::Before(int a, int b) const {
 }
 
 bool KeySort::Rewind() {
+    if (merging_ && options_.ReadOnce && next_ > 0) return Fail(""); // the runs are given back
     next_ = 0;
     if (failed_) return false;
     return merging_ ? OpenMerge() : true;

@@ -8,7 +8,7 @@
 // The table sorts in memory (a radix sort on the key bytes, a comparison sort on small
 // groups) while it fits its memory budget; beyond it, sorted runs are written to the
 // work folder and read back through a k-way merge. Either way the entries are then
-// read in order with Next(), as often as wanted (Rewind()).
+// read in order with Next(), as often as wanted (Rewind()) unless they are read once.
 //
 // SortKeyEncoder builds the keys: texts, numbers and character codes as components
 // that keep their order when joined.
@@ -86,6 +86,10 @@ public:
         // writes them sequentially instead of reading each one back at its offset from
         // data larger than memory. 0: records are never carried.
         int64_t RecordBytes = 0;
+        // The entries are read once: the merge gives back the storage of its runs as
+        // it reads them, so its caller's output can take those pages, and Rewind after
+        // the first entry fails.
+        bool ReadOnce = false;
     };
 
     explicit KeySort(Options options);
@@ -101,7 +105,8 @@ public:
     // Sorts what was added and goes to the first entry. False when a run could not
     // be written or read back.
     bool Finish();
-    // Back to the first entry (after Finish). False when a run cannot be read.
+    // Back to the first entry (after Finish). False when a run cannot be read, or after
+    // a merge of entries read once has begun.
     bool Rewind();
     // The next entry in order; false after the last one, or when a run cannot be read
     // (Failed() then tells).
@@ -136,7 +141,7 @@ private:
     size_t NextChunk() const;
     int64_t NewChunkBytes(size_t bytes) const;
     bool OpenMerge();
-    bool OpenMerge(size_t first, size_t last);
+    bool OpenMerge(size_t first, size_t last, bool discard);
     bool ReduceRuns();
     bool Before(int a, int b) const;
     static void RemoveRun(Run& run);

@@ -33,6 +33,7 @@ KeySort::Options TableOptions(WorkStore& store, const DblDelParams& p) {
     KeySort::Options o = p.Sort;
     o.OffsetDescending = p.DelType == KeepOnePerKey;
     o.RecordBytes = store.WorkingFile ? store.WorkingFile->Size() : 0;
+    o.ReadOnce = true; // one walk
     return o;
 }
 

@@ -95,6 +95,7 @@ bool SortRange(WorkStore& store, UiOwner owner, AppState& app, const Sort2Params
     if (rangeStart < 0 || !in.Seek(rangeStart)) return Failed(owner, store.WorkingPath, 30003);
     KeySort::Options options = params.Sort;
     options.OffsetDescending = false;
+    options.ReadOnce = true;
     options.RecordBytes =
         (last + 1 < store.RecordCount ? store.GetRecordOffset(last + 1) : in.Size()) - rangeStart;
     KeySort table(options);
