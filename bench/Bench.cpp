@@ -210,6 +210,21 @@ bool SameFolderContents(const std::string& a, const std::string& b) {
     return !x.empty() && x == Contents(b);
 }
 
+bool SameFolderLines(const std::string& a, const std::string& b) {
+    auto files = [](const std::string& dir) {
+        std::vector<std::string> out;
+        for (const auto& e : std::filesystem::directory_iterator(dir))
+            if (e.is_regular_file()) out.push_back(e.path().string());
+        std::sort(out.begin(), out.end());
+        return out;
+    };
+    const auto x = files(a), y = files(b);
+    if (x.empty() || x.size() != y.size()) return false;
+    for (size_t i = 0; i < x.size(); ++i)
+        if (!SameLines(x[i], y[i])) return false;
+    return true;
+}
+
 int64_t CountLines(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return std::count(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>(), '\n');

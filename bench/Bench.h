@@ -83,6 +83,8 @@ bool SameLines(const std::string& a, const std::string& b);
 bool SameLinesAnyOrder(const std::string& a, const std::string& b);
 // The files of two folders hold the same contents (names aside, in any order).
 bool SameFolderContents(const std::string& a, const std::string& b);
+// The files of two folders taken in name order hold the same lines, pair by pair.
+bool SameFolderLines(const std::string& a, const std::string& b);
 int64_t CountLines(const std::string& path);
 std::string ReadFile(const std::string& path);
 bool WriteFile(const std::string& path, const std::string& bytes);

@@ -32,35 +32,6 @@ namespace fs = std::filesystem;
 
 using bench::Median;
 
-struct Pair {
-    double Ours = 0, Peer = 0;
-};
-
-// Seconds of `ours` and of `peer`, medians over `runs`, measured in turns (the order
-// changing every run, so that neither always meets the other's dirty pages); `clean`
-// runs untimed before each.
-Pair Compare(int runs, const std::function<void()>& clean, const std::function<void()>& ours,
-             const std::function<void()>& peer) {
-    std::vector<double> a, b;
-    auto timed = [&](const std::function<void()>& f, std::vector<double>& into) {
-        clean();
-        const double t0 = bench::Now();
-        f();
-        into.push_back(bench::Now() - t0);
-    };
-    for (int r = 0; r < runs; ++r) {
-        if (r % 2 == 0) {
-            timed(ours, a);
-            timed(peer, b);
-        } else {
-            timed(peer, b);
-            timed(ours, a);
-        }
-    }
-    clean();
-    return {Median(a), Median(b)};
-}
-
 void Shell(const std::string& command) {
     if (std::system(command.c_str()) != 0) std::fprintf(stderr, "failed: %s\n", command.c_str());
 }
@@ -97,11 +68,6 @@ struct Setup {
         ::sync();
     }
 };
-
-void Report(const char* what, Pair t, const char* peer) {
-    std::printf("  %-34s %7.3f s   %-34s %7.3f s   ratio %.2f\n", what, t.Ours, peer, t.Peer,
-                t.Ours / t.Peer);
-}
 
 int Records(const std::vector<std::string>& a, long long fallback) {
     return a.empty() ? static_cast<int>(fallback) : std::stoi(a[0]);
@@ -208,20 +174,29 @@ int SplitColumnsBench(const std::vector<std::string>& args) {
         std::fclose(f);
     }
     Shell("cat " + Q(data) + " > /dev/null");
-    const Pair t = Compare(
-        runs, [&] { s.Clean(); },
-        [&] {
-            dv::SplitByColumns(nullptr, dv::SepaExtJob{data, (s.dir / "out").string(), 0,
-                                                       dv::PlanColumnRanges(0, 3, fields, false, 1)});
+    std::printf("split-columns: %d lines of %d fields (%lld bytes)\n", n, fields,
+                static_cast<long long>(fs::file_size(data)));
+    // cut keeps each line's CR only on the part holding the last field: the files are
+    // compared line by line with CR LF taken as LF.
+    SplitPair(
+        s, runs, "into 3 files of 1,000 fields", "SplitByColumns: one pass, three outputs",
+        [&](const std::string& out) {
+            return dv::SplitByColumns(
+                nullptr, dv::SepaExtJob{data, out, 0, dv::PlanColumnRanges(0, 3, fields, false, 1)});
         },
-        [&] {
-            Shell("cut -d, -f1-1000 " + Q(data) + " > " + Q(s.Out("c1")));
-            Shell("cut -d, -f1001-2000 " + Q(data) + " > " + Q(s.Out("c2")));
-            Shell("cut -d, -f2001-3000 " + Q(data) + " > " + Q(s.Out("c3")));
+        "cut",
+        [&](const std::string& out) {
+            std::string cmd;
+            for (int i = 0; i < 3; ++i)
+                cmd += (i ? " && " : "") + std::string("cut -d, -f") + std::to_string(i * 1000 + 1) + "-" +
+                       std::to_string(i * 1000 + 1000) + " " + Q(data) + " > " +
+                       Q(out + "/c" + std::to_string(i + 1));
+            return cmd;
+        },
+        [](const std::string& ours, const std::string& peer) {
+            return bench::CheckBy("the files in name order, line by line, CR LF as LF",
+                                  [=] { return bench::SameFolderLines(ours, peer); });
         });
-    std::printf("split-columns: %d lines of %d fields (%lld bytes); medians of %d runs\n", n, fields,
-                static_cast<long long>(fs::file_size(data)), runs);
-    Report("into 3 files of 1,000 fields", t, "three cut -d, -f");
     return 0;
 }
 
@@ -248,22 +223,32 @@ int ReorderColumnsBench(const std::vector<std::string>& args) {
     const std::vector<int> order = {12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1};
     std::string print;
     for (int k : order) print += (print.empty() ? "$" : ",$") + std::to_string(k);
-    const Pair t = Compare(
-        runs,
-        [&] {
-            s.Clean();
-            for (const auto& f : files) fs::remove(f + "_");
-        },
-        [&] {
-            for (const auto& f : files) dv::RewriteFile(nullptr, f, order, true);
-        },
-        [&] {
-            for (size_t i = 0; i < files.size(); ++i)
-                Shell("mawk -F, -v OFS=, '{print " + print + "}' " + Q(files[i]) + " > " +
-                      Q(s.Out(std::to_string(i))));
-        });
-    std::printf("reorder-columns: 10 files of %d records; medians of %d runs\n", n, runs);
-    Report("12 fields reversed, 10 files", t, "mawk -F, -v OFS=, print");
+    std::printf("reorder-columns: 10 files of %d records\n", n);
+    // Ours writes each file's result beside it (name + "_"), the peer into the folder
+    // "out"; mawk reads CR LF lines so that the CR does not move with the last field.
+    std::string awk;
+    for (size_t i = 0; i < files.size(); ++i)
+        awk += (i ? " && " : "") +
+               std::string("LC_ALL=C mawk -F, -v OFS=, -v 'RS=\\r\\n' -v 'ORS=\\r\\n' '{print ") + print +
+               "}' " + Q(files[i]) + " > " + Q(s.Out(std::to_string(i)));
+    bench::Pair pair("12 fields reversed, 10 files", "RewriteFile on each file, the result beside it",
+                     [&] {
+                         for (const auto& f : files)
+                             if (dv::RewriteFile(nullptr, f, order, true) != 1) return false;
+                         return true;
+                     },
+                     {{"mawk", awk, bench::CheckBy("each file byte for byte", [&] {
+                           for (size_t i = 0; i < files.size(); ++i)
+                               if (!bench::SameFiles(files[i] + "_", s.Out(std::to_string(i)))) return false;
+                           return true;
+                       })}});
+    pair.Clean = [&](size_t side) {
+        if (side != 0) return s.Clean();
+        for (const auto& f : files) fs::remove(f + "_");
+        ::sync();
+    };
+    bench::RunPair(pair, runs);
+    for (const auto& f : files) fs::remove(f + "_");
     return 0;
 }
 
@@ -273,19 +258,14 @@ int JoinFilesBench(const std::vector<std::string>& args) {
     const auto files = TenFiles(s, n);
     std::string list;
     for (const auto& f : files) list.append(" ").append(Q(f));
-    const Pair t = Compare(
-        runs, [&] { s.Clean(); }, [&] { dv::RunFileUnion(nullptr, files, 0, s.Out("t.ALL"), false); },
-        [&] { Shell("cat" + list + " > " + Q(s.Out("cat.out"))); });
-    std::printf("join-files: 10 files of %d records (%lld bytes in all); medians of %d runs\n", n,
-                static_cast<long long>(10 * fs::file_size(files[0])), runs);
-    Report("one after another", t, "cat");
+    std::printf("join-files: 10 files of %d records (%lld bytes in all)\n", n,
+                static_cast<long long>(10 * fs::file_size(files[0])));
+    SplitPair(
+        s, runs, "one after another", "RunFileUnion: the files' bytes in turn, no names",
+        [&](const std::string& out) { return dv::RunFileUnion(nullptr, files, 0, out + "/t.ALL", false); },
+        "cat", [&](const std::string& out) { return "cat" + list + " > " + Q(out + "/cat.out"); },
+        SameContents);
     return 0;
-}
-
-long PeakKb() {
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u);
-    return u.ru_maxrss;
 }
 
 int JoinSideBench(const std::vector<std::string>& args) {
@@ -295,19 +275,28 @@ int JoinSideBench(const std::vector<std::string>& args) {
     files.resize(3);
     std::vector<dv::UnionExtInput> inputs;
     for (const auto& f : files) inputs.push_back({f, 12});
-    const long before = PeakKb();
-    const Pair t = Compare(
-        runs, [&] { s.Clean(); },
-        [&] { dv::RunFileUnionExt(nullptr, inputs, n, s.Out("t(ALL).csv"), false); },
-        [&] {
-            Shell("paste -d, " + Q(files[0]) + " " + Q(files[1]) + " " + Q(files[2]) + " > " + Q(s.Out("p")));
+    const double before = bench::PeakRssMiB();
+    std::printf("join-side: 3 files of %d records (%lld bytes each)\n", n,
+                static_cast<long long>(fs::file_size(files[0])));
+    // paste keeps the CR of every input line before the next one's fields: the peer
+    // drops the CRs and the outputs are compared line by line, CR LF as LF.
+    SplitPair(
+        s, runs, "side by side", "RunFileUnionExt: one line of each input a line",
+        [&](const std::string& out) {
+            return dv::RunFileUnionExt(nullptr, inputs, n, out + "/t(ALL).csv", false);
+        },
+        "paste",
+        [&](const std::string& out) {
+            return "paste -d, " + Q(files[0]) + " " + Q(files[1]) + " " + Q(files[2]) + " | tr -d '\\r' > " +
+                   Q(out + "/p");
+        },
+        [](const std::string& ours, const std::string& peer) {
+            return bench::CheckBy("line by line, CR LF as LF",
+                                  [=] { return bench::SameFolderLines(ours, peer); });
         });
-    const long after = PeakKb();
-    std::printf("join-side: 3 files of %d records (%lld bytes each); medians of %d runs\n", n,
-                static_cast<long long>(fs::file_size(files[0])), runs);
-    Report("side by side", t, "paste -d,");
-    std::printf("  peak memory %ld MiB before the joins, %ld MiB after (the inputs are %lld MiB)\n",
-                before / 1024, after / 1024, static_cast<long long>(3 * fs::file_size(files[0]) >> 20));
+    std::printf(
+        "  peak resident memory %.0f MiB before the joins, %.0f MiB after (the inputs are %lld MiB)\n",
+        before, bench::PeakRssMiB(), static_cast<long long>(3 * fs::file_size(files[0]) >> 20));
     return 0;
 }
 
