@@ -243,6 +243,17 @@ bool NativeFile::Discard(int64_t pos, int64_t n) {
 #endif
 }
 
+bool NativeFile::SetCacheBypass(bool on) {
+    if (fd_ < 0) return false;
+#if defined(__linux__)
+    const int flags = ::fcntl(fd_, F_GETFL);
+    return flags >= 0 && ::fcntl(fd_, F_SETFL, on ? flags | O_DIRECT : flags & ~O_DIRECT) == 0;
+#else
+    (void)on;
+    return false;
+#endif
+}
+
 bool NativeFile::CopyRangeTo(int64_t pos, int64_t n, NativeFile& out, int64_t outPos) {
     if (fd_ < 0 || out.fd_ < 0) return false;
 #if defined(__linux__)

@@ -49,6 +49,11 @@ public:
     // Gives back the storage of the n bytes at pos, which will not be read again (they
     // read as zeros; the size stays). False where the system cannot; nothing changes then.
     bool Discard(int64_t pos, int64_t n);
+    // Reads and writes go past the system's file cache (on) or through it (off), where
+    // the system can. While past it, positions, counts and buffer addresses must be
+    // multiples of CacheBypassAlign. False when the system cannot; nothing changes then.
+    bool SetCacheBypass(bool on);
+    static constexpr size_t CacheBypassAlign = 4096;
 
     // Copies n bytes of this file from pos to `out` at outPos, in the kernel where the
     // system can (copy_file_range), else through one 1 MiB buffer. False on any error

@@ -6,6 +6,7 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
+#include <new>
 
 #include "common/AppState.h"
 #include "common/SjisChar.h"
@@ -155,13 +156,43 @@ inline int CompareEntries(const EntryView& a, const EntryView& b, bool offsetDes
 
 } // namespace
 
-// One sorted run on disk and its reader.
+namespace {
+
+constexpr size_t Align = NativeFile::CacheBypassAlign;
+
+size_t RoundUp(size_t n) {
+    return (n + Align - 1) / Align * Align;
+}
+
+// A buffer whose address and size are multiples of Align, as reads and writes past
+// the system's cache want them.
+struct AlignedBuffer {
+    struct Free {
+        void operator()(char* p) const { ::operator delete(p, std::align_val_t(Align)); }
+    };
+    std::unique_ptr<char, Free> Bytes;
+    size_t Size = 0;
+    void Allocate(size_t size) {
+        Bytes.reset();
+        Size = RoundUp(std::max<size_t>(size, 1));
+        Bytes.reset(static_cast<char*>(::operator new(Size, std::align_val_t(Align))));
+    }
+    char* Data() const { return Bytes.get(); }
+};
+
+} // namespace
+
+// One sorted run on disk and its reader. A run is written once and read once or a few
+// times: its reads and writes go past the system's file cache where the system can, so
+// runs neither take fresh cache pages nor push the user's data out of the cache.
 struct KeySort::Run {
     std::string Path;
     NativeFile File;
     int64_t Size = 0;
-    // Reading: buf[pos, end) holds the file from filePos - (end - pos).
-    std::vector<char> Buffer;
+    bool Direct = false; // written past the cache, read so too
+    // Reading: Buffer[Pos, End) holds the file from FilePos - (End - Pos).
+    AlignedBuffer Buffer;
+    size_t BufferBytes = 0;
     size_t Pos = 0, End = 0;
     int64_t FilePos = 0;
     std::string_view Current; // the current entry, in Buffer until the next Advance
@@ -180,23 +211,38 @@ struct KeySort::Run {
         Discard = discard;
         Discarded = 0;
         if (!File.IsOpen() && !File.Open(Path, NativeFile::Mode::Read)) return false;
-        Buffer.resize(bufferBytes);
+        if (Direct) Direct = File.SetCacheBypass(true);
+        BufferBytes = RoundUp(bufferBytes);
+        if (Buffer.Size < BufferBytes + Align) Buffer.Allocate(BufferBytes + Align);
         return true;
     }
     void Release() {
         File.Close();
-        std::vector<char>().swap(Buffer);
+        Buffer = {};
         Current = {};
     }
     // Ensures n bytes are buffered; false at the end or on a read error (bad set).
     bool Need(size_t n, bool& bad) {
         if (End - Pos >= n) return true;
-        std::memmove(Buffer.data(), Buffer.data() + Pos, End - Pos);
-        End -= Pos;
-        Pos = 0;
-        if (Buffer.size() < n) Buffer.resize(n);
-        while (End < n) {
-            const int64_t got = File.ReadAt(FilePos, Buffer.data() + End, Buffer.size() - End);
+        // What is left moves to just before an aligned place, where the next read goes.
+        const size_t left = End - Pos;
+        const size_t at = Direct ? RoundUp(left) : left;
+        const size_t size = at + std::max(BufferBytes, RoundUp(n));
+        if (Buffer.Size < size) {
+            AlignedBuffer bigger;
+            bigger.Allocate(size);
+            std::memcpy(bigger.Data() + at - left, Buffer.Data() + Pos, left);
+            Buffer = std::move(bigger);
+        } else {
+            std::memmove(Buffer.Data() + at - left, Buffer.Data() + Pos, left);
+        }
+        Pos = at - left;
+        End = at;
+        while (End - Pos < n) {
+            // A read past the cache needs an aligned place in the file; one that ended
+            // short anywhere but at the end goes on through the cache.
+            if (Direct && FilePos % static_cast<int64_t>(Align) != 0) Direct = !File.SetCacheBypass(false);
+            const int64_t got = File.ReadAt(FilePos, Buffer.Data() + End, Buffer.Size - End);
             if (got < 0) {
                 bad = true;
                 return false;
@@ -205,13 +251,13 @@ struct KeySort::Run {
             FilePos += got;
             End += static_cast<size_t>(got);
         }
-        const int64_t consumed = (FilePos - static_cast<int64_t>(End)) & ~(DiscardBytes - 1);
+        const int64_t consumed = (FilePos - static_cast<int64_t>(End - Pos)) & ~(DiscardBytes - 1);
         if (Discard && consumed - Discarded >= DiscardBytes) {
             File.Discard(Discarded, consumed - Discarded);
             Discarded = consumed;
         }
-        if (End < n && End != 0) bad = true; // a cut entry
-        return End >= n;
+        if (End - Pos < n && End != Pos) bad = true; // a cut entry
+        return End - Pos >= n;
     }
     // Reads the next entry into Current; false at the end (or on an error: bad).
     bool Advance(bool& bad) {
@@ -221,8 +267,8 @@ struct KeySort::Run {
         }
         int32_t length;
         uint32_t keyLength;
-        std::memcpy(&length, Buffer.data() + Pos + 8, 4);
-        std::memcpy(&keyLength, Buffer.data() + Pos + 12, 4);
+        std::memcpy(&length, Buffer.Data() + Pos + 8, 4);
+        std::memcpy(&keyLength, Buffer.Data() + Pos + 12, 4);
         const size_t bytes =
             HeaderBytes + keyLength + PayloadBytes + (CarriesRecords ? static_cast<size_t>(length) : 0);
         if (!Need(bytes, bad)) {
@@ -230,21 +276,32 @@ struct KeySort::Run {
             Done = true;
             return false;
         }
-        Current = std::string_view(Buffer.data() + Pos, bytes);
+        Current = std::string_view(Buffer.Data() + Pos, bytes);
         Pos += bytes;
         return true;
     }
 };
 
-// Writes entries to a run file through a buffer; every write is checked.
+// Writes entries to a run file in whole blocks of RunBufferBytes, past the system's
+// cache where it can; the last, shorter block goes through the cache. Every write is
+// checked.
 class KeySort::RunWriter {
 public:
-    explicit RunWriter(Run& run) : run_(run) { buf_.reserve(RunBufferBytes); }
+    explicit RunWriter(Run& run) : run_(run) {
+        buf_.Allocate(RunBufferBytes);
+        run_.Direct = run_.File.SetCacheBypass(true);
+    }
     void Add(std::string_view entry) {
-        if (buf_.size() + entry.size() > RunBufferBytes) Flush();
-        buf_.insert(buf_.end(), entry.begin(), entry.end());
+        while (!entry.empty()) {
+            const size_t n = std::min(entry.size(), buf_.Size - used_);
+            std::memcpy(buf_.Data() + used_, entry.data(), n);
+            used_ += n;
+            entry.remove_prefix(n);
+            if (used_ == buf_.Size) Flush();
+        }
     }
     bool Finish() {
+        if (run_.Direct && used_ % Align != 0) run_.File.SetCacheBypass(false);
         Flush();
         run_.Size = pos_;
         return ok_;
@@ -252,12 +309,13 @@ public:
 
 private:
     void Flush() {
-        if (ok_ && !buf_.empty() && !run_.File.WriteAt(pos_, buf_.data(), buf_.size())) ok_ = false;
-        pos_ += static_cast<int64_t>(buf_.size());
-        buf_.clear();
+        if (ok_ && used_ > 0 && !run_.File.WriteAt(pos_, buf_.Data(), used_)) ok_ = false;
+        pos_ += static_cast<int64_t>(used_);
+        used_ = 0;
     }
     Run& run_;
-    std::vector<char> buf_;
+    AlignedBuffer buf_;
+    size_t used_ = 0;
     int64_t pos_ = 0;
     bool ok_ = true;
 };
