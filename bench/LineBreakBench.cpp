@@ -1,6 +1,5 @@
-// Removal of line breaks from the working file (processing 2) against a plain copy
-// of the same file through the same buffer size.
-#include <algorithm>
+// Removal of line breaks from the working file (processing 2) against `tr -d '\r\n'`,
+// the same job, and a plain copy of the file through the same buffer size (the floor).
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -14,11 +13,14 @@
 
 namespace {
 
-using QuietUi = bench::HeadlessUi;
-
 bool PlainCopy(const std::string& from, const std::string& to) {
     std::FILE* in = std::fopen(from.c_str(), "rb");
     std::FILE* out = std::fopen(to.c_str(), "wb");
+    if (in == nullptr || out == nullptr) {
+        if (in) std::fclose(in);
+        if (out) std::fclose(out);
+        return false;
+    }
     std::vector<char> buf(1 << 20);
     size_t n;
     while ((n = std::fread(buf.data(), 1, buf.size(), in)) > 0) std::fwrite(buf.data(), 1, n, out);
@@ -26,18 +28,18 @@ bool PlainCopy(const std::string& from, const std::string& to) {
     return std::fclose(out) == 0;
 }
 
-using bench::Median;
-
 int Run(const std::vector<std::string>& args) {
     const long records = args.empty() ? 2000000 : std::stol(args[0]);
-    QuietUi ui;
+    const int runs = static_cast<int>(bench::CountArg(args, 1, 5));
+    bench::HeadlessUi ui;
     dv::MemoryProfile profile;
     dv::AppState app(ui, profile);
-    const auto dir = std::filesystem::temp_directory_path();
-    const std::string work = (dir / "dv_bench_work.csv").string();
-    const std::string out = (dir / "dv_bench_out.csv").string();
+    const std::string work = bench::TempPath("line-breaks.csv");
+    const std::string out = bench::TempPath("line-breaks.out"), trOut = bench::TempPath("line-breaks.tr"),
+                      copyOut = bench::TempPath("line-breaks.copy");
     {
         std::FILE* f = std::fopen(work.c_str(), "wb");
+        if (f == nullptr) return 1;
         char line[128];
         for (long i = 0; i < records; ++i) {
             int n =
@@ -47,26 +49,21 @@ int Run(const std::vector<std::string>& args) {
         }
         std::fclose(f);
     }
-    std::vector<double> removal, copy;
-    for (int r = 0; r < 5; ++r) {
-        double t0 = bench::Now();
-        dv::RemoveLineBreaksToFile(nullptr, work, out);
-        double t1 = bench::Now();
-        PlainCopy(work, out);
-        double t2 = bench::Now();
-        removal.push_back(t1 - t0);
-        copy.push_back(t2 - t1);
-    }
-    const double mb = static_cast<double>(std::filesystem::file_size(work)) / (1 << 20);
-    std::printf("remove-line-breaks: %ld records, %.1f MiB: median %.3f s (%.0f MiB/s); plain copy %.3f s; "
-                "ratio %.2f\n",
-                records, mb, Median(removal), mb / Median(removal), Median(copy),
-                Median(removal) / Median(copy));
-    std::filesystem::remove(work);
-    std::filesystem::remove(out);
+    std::printf("remove-line-breaks: %ld records, %.1f MiB\n", records,
+                static_cast<double>(std::filesystem::file_size(work)) / (1 << 20));
+    bench::RunPair({"line breaks removed",
+                    "RemoveLineBreaksToFile: every CR and LF byte dropped, into a new file",
+                    [&] { return dv::RemoveLineBreaksToFile(nullptr, work, out); },
+                    {{"tr", "tr -d '\\r\\n' < " + bench::ShellQuote(work) + " > " + bench::ShellQuote(trOut),
+                      bench::BytesOf(out, trOut)},
+                     {"copy", "the file copied whole through a 1 MiB buffer",
+                      bench::NotCompared("the floor: a copy"), [&] { return PlainCopy(work, copyOut); }}}},
+                   runs);
+    for (const auto& p : {work, out, trOut, copyOut}) std::filesystem::remove(p);
     return 0;
 }
 
-bench::Registration reg("remove-line-breaks", "[records]", Run);
+bench::Registration reg("remove-line-breaks",
+                        "[RECORDS] [RUNS]  line breaks removed vs tr -d and a plain copy", Run);
 
 } // namespace
