@@ -120,7 +120,7 @@ TEST_F(KeySortTest, MemoryAndRunsGiveTheComparisonSortsOrder) {
         for (auto [budget, carry, once] :
              {std::tuple{int64_t(64) << 20, false, false}, std::tuple{int64_t(64) << 10, false, false},
               std::tuple{int64_t(64) << 20, true, false}, std::tuple{int64_t(64) << 10, true, false},
-              std::tuple{int64_t(64) << 10, true, true}}) {
+              std::tuple{int64_t(64) << 10, true, true}, std::tuple{int64_t(16) << 10, true, true}}) {
             KeySort::Options o;
             o.MemoryBudget = budget;
             o.OffsetDescending = descending;
@@ -131,7 +131,7 @@ TEST_F(KeySortTest, MemoryAndRunsGiveTheComparisonSortsOrder) {
             for (const auto& [key, offset, length] : entries)
                 ASSERT_TRUE(table.Add(offset, length, key, {}, carry ? recordOf(offset, length) : ""));
             ASSERT_TRUE(table.Finish());
-            EXPECT_EQ(table.Spilled(), budget < (int64_t(1) << 20));
+            EXPECT_EQ(table.Spilled(), budget < (int64_t(1) << 20)); // 16 KiB: more runs than one merge takes
             EXPECT_LE(table.PeakMemory(), budget);
             for (int pass = 0; pass < 2; ++pass) {
                 KeyEntry e;

@@ -588,6 +588,7 @@ bool KeySort::Finish() {
         if (!items_.empty() && !Spill()) return false;
         ResetMemory(true); // the merge's buffers take the budget now
         if (!ReduceRuns()) return false;
+        next_ = 0; // nothing handed out yet
         merging_ = true;
     } else {
         SortItems();
