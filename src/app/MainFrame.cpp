@@ -332,6 +332,12 @@ void CMainFrame::ShowStringCountWindow() {
         if (!createStringCount_) return;
         stringCountWindow_ = createStringCount_(this);
         app.StringCountWindow = stringCountWindow_;
+        // Closed before the window system had shown it, the window is still marked shown
+        // when its showing arrives: the state decides, and a closed window is hidden again.
+        stringCountWindow_->Bind(wxEVT_SHOW, [this](wxShowEvent& event) {
+            event.Skip();
+            if (event.IsShown() && dv::App().StringCountOpen == 0) stringCountWindow_->Hide();
+        });
     }
     app.StringCountOpen = 1;
     ribbon_->ShowAllRibbonCategories(false);
@@ -342,10 +348,11 @@ void CMainFrame::ShowStringCountWindow() {
 }
 
 void CMainFrame::StringCountWindowClosed() {
+    // The window is hidden even when the state already says closed.
+    if (stringCountWindow_) stringCountWindow_->Hide();
     if (dv::App().StringCountOpen == 0) return;
     dv::App().StringCountOpen = 0;
     ribbon_->ShowAllRibbonCategories(true);
-    if (stringCountWindow_) stringCountWindow_->Hide();
 }
 
 std::pair<bool, bool> CMainFrame::CommandState(int id, const dv::DataState& s) const {

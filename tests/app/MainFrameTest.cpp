@@ -360,6 +360,40 @@ TEST(MainFrame, StringCountWindowHidesTheCategoriesAndTakesTheClose) {
     dv::Dispatcher().DetachAll();
 }
 
+// Closed at once (before the window system has shown it) or closed a second time, the
+// string-count window ends hidden, as the state says.
+TEST(MainFrame, StringCountWindowClosedStaysHidden) {
+    dv::Dispatcher().DetachAll();
+    FakeDocument doc;
+    CMainFrame* frame = FrameWithData(doc);
+    wxWindow* window = nullptr;
+    frame->AttachStringCountWindow(
+        [&](wxWindow* parent) { return window = new wxFrame(parent, wxID_ANY, "count"); });
+    struct Case {
+        const char* Name;
+        bool PumpBeforeClose;
+        bool CloseTwice;
+    };
+    for (const Case& c : {Case{"closed at once", false, false}, Case{"closed once shown", true, false},
+                          Case{"closed twice", true, true}}) {
+        frame->RunProcessing(39);
+        if (c.PumpBeforeClose) Pump();
+        frame->StringCountWindowClosed();
+        if (c.CloseTwice) {
+            window->Show(); // shown again behind the state's back
+            frame->StringCountWindowClosed();
+        }
+        Pump();
+        ASSERT_NE(window, nullptr);
+        EXPECT_FALSE(window->IsShown()) << c.Name;
+        EXPECT_EQ(dv::App().StringCountOpen, 0) << c.Name;
+        EXPECT_TRUE(frame->RibbonBar()->IsPageShown(0)) << c.Name;
+    }
+    frame->Destroy();
+    Pump();
+    dv::Dispatcher().DetachAll();
+}
+
 // The window names of the display, as xwininfo lists them.
 wxString WindowNames() {
     wxArrayString out, err;
