@@ -49,22 +49,6 @@ struct Opened {
     wxRect Parent; // screen rectangle of its parent window
 };
 
-// The window's own contents, painted afresh (not the screen there, which may still show
-// a window closed before it).
-void SaveWindowPicture(wxWindow* w, const wxString& file) {
-    w->Refresh();
-    w->Update();
-    Pump(10);
-    wxWindowDC dc(w);
-    const wxSize size = w->GetSize();
-    wxBitmap bmp(size);
-    wxMemoryDC mem(bmp);
-    mem.Blit(0, 0, size.x, size.y, &dc, 0, 0);
-    mem.SelectObject(wxNullBitmap);
-    if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) wxImage::AddHandler(new wxPNGHandler);
-    bmp.ConvertToImage().SaveFile(file, wxBITMAP_TYPE_PNG);
-}
-
 // Watches the top-level windows while a processing runs: each new window that shows is
 // measured and closed again (a modal dialog is cancelled, a modeless one is closed).
 class WindowCatcher : public wxTimer {

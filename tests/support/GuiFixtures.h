@@ -3,6 +3,7 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <wx/dcclient.h>
 #include <wx/dcmemory.h>
 #include <wx/dcscreen.h>
 #include <wx/filename.h>
@@ -81,6 +82,16 @@ struct ViewWindow : ::testing::Test {
     }
 };
 
+// Copies `size` pixels of `from` at `at` into a PNG file.
+inline void SaveDcPicture(wxDC& from, const wxPoint& at, const wxSize& size, const wxString& file) {
+    wxBitmap bmp(size);
+    wxMemoryDC mem(bmp);
+    mem.Blit(0, 0, size.x, size.y, &from, at.x, at.y);
+    mem.SelectObject(wxNullBitmap);
+    if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) wxImage::AddHandler(new wxPNGHandler);
+    bmp.ConvertToImage().SaveFile(file, wxBITMAP_TYPE_PNG);
+}
+
 // Saves what the screen shows in `rect` as a PNG file.
 inline void SaveScreen(const wxRect& rect, const wxString& file) {
     for (wxWindow* w : wxTopLevelWindows) {
@@ -89,12 +100,17 @@ inline void SaveScreen(const wxRect& rect, const wxString& file) {
     }
     Pump(10);
     wxScreenDC screen;
-    wxBitmap bmp(rect.width, rect.height);
-    wxMemoryDC mem(bmp);
-    mem.Blit(0, 0, rect.width, rect.height, &screen, rect.x, rect.y);
-    mem.SelectObject(wxNullBitmap);
-    if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) wxImage::AddHandler(new wxPNGHandler);
-    bmp.ConvertToImage().SaveFile(file, wxBITMAP_TYPE_PNG);
+    SaveDcPicture(screen, rect.GetPosition(), rect.GetSize(), file);
+}
+
+// Saves the window's own contents, painted afresh (not the screen there, which may still
+// show a window closed before it), as a PNG file.
+inline void SaveWindowPicture(wxWindow* w, const wxString& file) {
+    w->Refresh();
+    w->Update();
+    Pump(10);
+    wxWindowDC dc(w);
+    SaveDcPicture(dc, wxPoint(0, 0), w->GetSize(), file);
 }
 
 } // namespace dv::test
