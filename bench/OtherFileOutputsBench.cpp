@@ -1,20 +1,17 @@
 // matching DATA [RUNS], pick-rec DATA [RUNS], rec-join DATA [RUNS]: the commands that
-// write other files or join other files, on the data of "gen-csv", against peers in the
-// same run.
+// write other files or join other files, on the data of "gen-csv", against mawk doing
+// the same job in the same run, the outputs compared, through the shared runner.
 //  * matching: the source is as many lines as the data has records, "%08d,..." with odd
-//    keys (about half meet a record's id); the peer is mawk splitting the source into
-//    two files by a hash set of the data's ids.
+//    keys (about half meet a record's id); the peer splits the source into the same two
+//    files by a hash set of the data's ids.
 //  * pick-rec: the data cut into 10 files; conditions "field 5 contains 東京都" AND
 //    "1000 <= field 9 <= 100000" (by value); output fields 1, 2, 9 and the file name;
-//    the peer is a mawk filter doing the same over the 10 files.
+//    the peer filters the 10 files the same way.
 //  * rec-join: three other files of as many lines as the data, joined after each record
-//    as read and padded to their most fields; the peer is paste -d, over the four files.
-// Prints the medians, the ratios engine / peer and the peak memory of this process.
-#include <sys/resource.h>
-
+//    as read, bare and padded to their most fields; the peer reads the four files in
+//    step. The pass alone (no commit) is measured first.
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -35,65 +32,39 @@ namespace {
 
 namespace fs = std::filesystem;
 
-using bench::Median;
+using bench::ShellQuote;
 
-bool Timed(const std::string& cmd, std::vector<double>& times) {
-    const double t0 = bench::Now();
-    if (std::system(cmd.c_str()) != 0) return false;
-    times.push_back(bench::Now() - t0);
-    return true;
-}
+const char* const Mawk = "LC_ALL=C mawk -F, -v 'RS=\\r\\n' -v 'ORS=\\r\\n' ";
 
-double PeakMiB() {
-    rusage ru{};
-    getrusage(RUSAGE_SELF, &ru);
-    return ru.ru_maxrss / 1024.0;
-}
-
-void Report(const char* name, const char* peer, const std::vector<double>& mine,
-            const std::vector<double>& theirs, long long lines) {
-    const double m = Median(mine), t = Median(theirs);
-    std::printf("%-10s engine %8.3f s   %-8s %8.3f s   engine/peer %5.2f   %lld lines   peak %.1f MiB\n",
-                name, m, peer, t, m / t, lines, PeakMiB());
-}
-
-// The app and the loaded data of a run.
-struct Loaded {
-    bench::HeadlessUi ui;
-    dv::MemoryProfile profile;
-    dv::AppState app{ui, profile};
-    dv::WorkStore store;
-    bool Open(const std::string& path) {
-        app.LoadSettings();
-        app.MainView = &store;
-        if (store.OpenWorkingFile(nullptr, path, 1, "")) return true;
-        std::fprintf(stderr, "cannot open %s\n", path.c_str());
+// The data loaded with the settings, or an error.
+bool Open(bench::BenchApp& session, const std::vector<std::string>& args, const char* name) {
+    if (args.empty()) {
+        std::fprintf(stderr, "usage: %s DATA [RUNS]\n", name);
         return false;
     }
-};
-
-int Runs(const std::vector<std::string>& args) {
-    return args.size() > 1 ? std::max(1, std::stoi(args[1])) : 3;
+    session.App.LoadSettings();
+    return session.Open(args[0]);
 }
 
 fs::path Scratch(const char* name) {
-    const fs::path dir = fs::temp_directory_path() / name;
+    const fs::path dir = bench::TempPath(name);
     fs::remove_all(dir);
     fs::create_directories(dir);
     return dir;
 }
 
 int Matching(const std::vector<std::string>& args) {
-    if (args.empty()) return 2;
-    Loaded l;
-    if (!l.Open(args[0])) return 1;
-    const fs::path dir = Scratch("dv-matching-bench");
+    bench::BenchApp session;
+    if (!Open(session, args, "matching")) return 2;
+    const fs::path dir = Scratch("matching"), ours = dir / "ours", peer = dir / "peer";
+    fs::create_directories(ours);
+    fs::create_directories(peer);
     const std::string source = (dir / "source.csv").string();
     {
         const std::string word = dv::Sjis(u8"会員");
         std::string buf;
         char num[32];
-        for (long long j = 0; j < l.store.RecordCount; ++j) {
+        for (long long j = 0; j < session.Store.RecordCount; ++j) {
             std::snprintf(num, sizeof num, "%08lld", 2 * j + 1);
             buf.append(num).append(",").append(word).append(num + 4).append(",x\r\n");
         }
@@ -105,33 +76,39 @@ int Matching(const std::vector<std::string>& args) {
     p.SourceFieldCount = 3;
     p.DataPos = {1, 0, 0};
     p.SourcePos = {1, 0, 0};
-    const std::string peer = "LC_ALL=C mawk -F, -v 'RS=\\r\\n' -v 'ORS=\\r\\n' "
-                             "'NR==FNR{k[$1];next} {if($1 in k) print > \"" +
-                             (dir / "dup.csv").string() + "\"; else print > \"" + (dir / "new.csv").string() +
-                             "\"}' " + args[0] + " " + source;
-    std::vector<double> mine, theirs;
+    const std::string peerNew = (peer / "new.csv").string(), peerDup = (peer / "dup.csv").string();
+    const std::string command = std::string(Mawk) + "'NR==FNR{k[$1];next} {if($1 in k) print > \"" + peerDup +
+                                "\"; else print > \"" + peerNew + "\"}' " + ShellQuote(args[0]) + " " +
+                                ShellQuote(source);
     dv::MatchingResult r;
-    for (int i = 0; i < Runs(args); ++i) {
-        if (!Timed(peer, theirs)) return 1;
-        const double t0 = bench::Now();
-        if (!dv::WriteMatchingFiles(l.store, nullptr, p, dir.string(), &r)) return 1;
-        mine.push_back(bench::Now() - t0);
-    }
-    Report("matching", "mawk", mine, theirs, r.NewLines + r.DupLines);
+    bench::RunPair(
+        {"matching",
+         "WriteMatchingFiles: a key table of the data's field 1, then each source line to "
+         "\"(新規)\" or \"(重複)\" by its field 1",
+         [&] { return dv::WriteMatchingFiles(session.Store, nullptr, p, ours.string(), &r) != 0; },
+         {{"mawk", command + "  (a hash set of the data's ids, each source line to one of two files)",
+           bench::CheckBy(
+               "both files byte for byte",
+               [&] { return bench::SameFiles(r.NewPath, peerNew) && bench::SameFiles(r.DupPath, peerDup); }),
+           [&] { return bench::Shell(command); }}}},
+        bench::CountArg(args, 1, 3));
+    std::printf("  %lld new and %lld matched lines\n", r.NewLines, r.DupLines);
     fs::remove_all(dir);
     return 0;
 }
 
 int PickRec(const std::vector<std::string>& args) {
-    if (args.empty()) return 2;
-    const fs::path dir = Scratch("dv-pickrec-bench");
+    if (args.empty()) {
+        std::fprintf(stderr, "usage: pick-rec DATA [RUNS]\n");
+        return 2;
+    }
+    const fs::path dir = Scratch("pick-rec");
     // The data cut into 10 files.
     std::vector<dv::PickSource> sources;
     {
-        long long lines = 0;
-        std::string line;
-        for (std::ifstream in(args[0], std::ios::binary); std::getline(in, line);) ++lines;
+        const long long lines = bench::CountLines(args[0]);
         std::ifstream in(args[0], std::ios::binary);
+        std::string line;
         for (int f = 0; f < 10; ++f) {
             const std::string name = "part" + std::to_string(f) + ".csv";
             std::ofstream out((dir / name).string(), std::ios::binary);
@@ -140,8 +117,8 @@ int PickRec(const std::vector<std::string>& args) {
             sources.push_back({(dir / name).string(), name});
         }
     }
-    Loaded l; // nothing loaded: the command works without data
-    l.app.LoadSettings();
+    bench::BenchApp session; // nothing loaded: the command works without data
+    session.App.LoadSettings();
     dv::PickRecParams p;
     p.OutputFieldCount = 12;
     p.OutputFlags.assign(12, 0);
@@ -157,85 +134,87 @@ int PickRec(const std::vector<std::string>& args) {
     p.Cond[1].NumRange1 = "1000";
     p.Cond[1].NumRange2 = "100000";
     p.Cond[1].ParseBounds();
-    const std::string result = (dir / "result.csv").string();
+    const std::string result = (dir / "result.csv").string(), peerOut = (dir / "peer.csv").string();
     std::string files;
     for (const auto& s : sources) files += " " + s.Name;
-    const std::string peer =
-        "cd " + dir.string() +
-        " && LC_ALL=C mawk -F, -v 'RS=\\r\\n' -v 'ORS=\\r\\n' -v 't=" + dv::Sjis(u8"東京都") +
+    const std::string command =
+        "cd " + ShellQuote(dir.string()) + " && " + Mawk + "-v 't=" + dv::Sjis(u8"東京都") +
         "' 'index($5,t) && $9+0>=1000 && $9+0<=100000 {print $1\",\"$2\",\"$9\",\"FILENAME}'" + files +
         " > peer.csv";
-    std::vector<double> mine, theirs;
-    for (int i = 0; i < Runs(args); ++i) {
-        if (!Timed(peer, theirs)) return 1;
-        const double t0 = bench::Now();
-        if (!dv::RunExtraction(nullptr, p, sources, result)) return 1;
-        mine.push_back(bench::Now() - t0);
-    }
-    const bool same = std::system(("cmp -s " + result + " " + (dir / "peer.csv").string()).c_str()) == 0;
-    long long lines = 0;
-    {
-        std::ifstream in(result, std::ios::binary);
-        std::string line;
-        while (std::getline(in, line)) ++lines;
-    }
-    Report("pick-rec", "mawk", mine, theirs, lines);
-    std::printf("result %s the peer's\n", same ? "equals" : "differs from");
+    bench::RunPair({"pick-rec",
+                    "RunExtraction: the 10 files read in turn, records meeting both conditions written "
+                    "with fields 1, 2, 9 and the file name",
+                    [&] { return dv::RunExtraction(nullptr, p, sources, result) != 0; },
+                    {{"mawk", command, bench::BytesOf(result, peerOut)}}},
+                   bench::CountArg(args, 1, 3));
+    std::printf("  %lld records picked\n", static_cast<long long>(bench::CountLines(result)));
     fs::remove_all(dir);
     return 0;
 }
 
 int RecJoin(const std::vector<std::string>& args) {
-    if (args.empty()) return 2;
-    Loaded l;
-    if (!l.Open(args[0])) return 1;
-    const fs::path dir = Scratch("dv-recjoin-bench");
+    bench::BenchApp session;
+    if (!Open(session, args, "rec-join")) return 2;
+    dv::WorkStore& store = session.Store;
+    const int runs = static_cast<int>(bench::CountArg(args, 1, 3));
+    const fs::path dir = Scratch("rec-join");
     std::vector<dv::JoinFile> files;
-    std::string paths;
+    std::string others;
+    int most = 0;
     for (int f = 0; f < 3; ++f) {
         const std::string path = (dir / ("other" + std::to_string(f) + ".csv")).string();
         std::string buf;
         char line[64];
-        for (long long j = 0; j < l.store.RecordCount; ++j) {
+        for (long long j = 0; j < store.RecordCount; ++j) {
             std::snprintf(line, sizeof line, "%lld,%d,v%lld%s\r\n", j, f, j % 1000, j % 7 ? ",x" : "");
             buf.append(line);
         }
         std::ofstream(path, std::ios::binary) << buf;
         dv::JoinFileStats st;
-        if (!dv::ScanFileStatistics(l.store, nullptr, path, ',', st)) return 1;
+        if (!dv::ScanFileStatistics(store, nullptr, path, ',', st)) return 1;
         files.push_back({path, st.Records, st.Longest, st.Most});
-        paths += " " + path;
+        others += (f ? ";f[" : "f[") + std::to_string(f + 1) + "]=\"" + path + "\"";
+        most = std::max(most, st.Most);
     }
-    const std::string peer = "paste -d, " + args[0] + paths + " > " + (dir / "peer.csv").string();
-    // The pass alone, without the protocol's commit and re-index.
+    const std::string peerOut = (dir / "peer.csv").string();
+    // Each data record, then the line of the same number of each other file; with pad
+    // set, each other line padded with empty fields to the most fields of the files.
+    auto peer = [&](int pad) {
+        return std::string(Mawk) + "-v pad=" + std::to_string(pad) + " -v most=" + std::to_string(most) +
+               " 'BEGIN{" + others +
+               "} {s=$0; for(i=1;i<=3;i++){if((getline x < f[i])<=0) x=\"\";"
+               " if(pad){n=split(x,a,\",\"); while(n++<most) x=x\",\"} s=s\",\"x} print s}' " +
+               ShellQuote(args[0]) + " > " + ShellQuote(peerOut);
+    };
+    // The pass alone, without the protocol's commit and re-index; its output is
+    // compared before it is dropped.
     {
         dv::RecJoinParams p;
         p.MentField = 0;
-        std::vector<double> pass, theirs;
-        for (int i = 0; i < Runs(args); ++i) {
-            if (!Timed(peer, theirs)) return 1;
-            if (!l.store.BeginOutput(nullptr)) return 1;
-            const double t0 = bench::Now();
-            if (!dv::RunRecordJoin(l.store, nullptr, p, files) || !l.store.OutputFile->Flush()) return 1;
-            pass.push_back(bench::Now() - t0);
-            l.store.DropOutput();
-        }
-        Report("join-pass", "paste", pass, theirs, l.store.RecordCount);
+        bench::Pair pass(
+            "rec-join, the pass alone", "RunRecordJoin into a begun output, flushed; no commit, no re-index",
+            [&] {
+                return store.BeginOutput(nullptr) && dv::RunRecordJoin(store, nullptr, p, files) &&
+                       store.OutputFile->Flush();
+            },
+            {{"mawk", peer(0),
+              bench::CheckBy("byte for byte", [&] { return bench::SameFiles(store.OutputPath, peerOut); })}});
+        pass.AfterOurs = [&] { store.DropOutput(); };
+        if (!bench::RunPair(pass, runs).Ok) return 1;
     }
     for (int ment : {0, 1}) {
         dv::RecJoinParams p;
         p.MentField = ment;
-        std::vector<double> mine, theirs;
-        for (int i = 0; i < Runs(args); ++i) {
-            if (!Timed(peer, theirs)) return 1;
-            const double t0 = bench::Now();
-            if (!dv::RunFieldsProcessing(l.store, nullptr,
-                                         [&] { return dv::RunRecordJoin(l.store, nullptr, p, files); }))
-                return 1;
-            mine.push_back(bench::Now() - t0);
-            l.store.UndoRedo(nullptr, 1);
-        }
-        Report(ment ? "rec-join+pad" : "rec-join", "paste", mine, theirs, l.store.RecordCount);
+        bench::Pair whole(ment ? "rec-join, padded to the most fields" : "rec-join",
+                          "RunRecordJoin: the whole processing (pass, commit, re-index)",
+                          [&] {
+                              return dv::RunFieldsProcessing(store, nullptr, [&] {
+                                         return dv::RunRecordJoin(store, nullptr, p, files);
+                                     }) != 0;
+                          },
+                          {{"mawk", peer(ment), session.SameAsWorking(peerOut)}});
+        whole.AfterOurs = [&] { session.Undo(); };
+        if (!bench::RunPair(whole, runs).Ok) return 1;
     }
     fs::remove_all(dir);
     return 0;
