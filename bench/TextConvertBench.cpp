@@ -1,14 +1,13 @@
 // text-conversions FILE [RUNS]: on the data of "gen-csv", each run through the
 // processing protocol (begin, the pass, commit with its re-index), against a tool
-// doing the same pass over the same bytes in the same run:
+// doing the same pass over the same bytes in the same run, through the shared runner
+// (alternated runs, medians, outputs compared byte for byte):
 //   append in front (the file before the loaded data) vs LC_ALL=C tr '\t' ',' over both,
 //   batch open of the data cut into 100 text files vs tr over the 100 files,
 //   CSV => TXT deleting the commas vs tr -d ,,
 //   CSV => TXT padded to the field widths vs awk printf with the same widths,
-//   TXT => CSV at positions 3 and 6 vs cut -b 1-3,4-6,7- --output-delimiter=,.
-// Prints the medians and the ratio engine / tool per pass, and the peak memory.
-#include <sys/resource.h>
-
+//   TXT => CSV at positions 3 and 6 (trailing blanks removed) vs cut -b and sed.
+// Then the peak memory of this process.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -33,8 +32,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-using bench::Median;
-
 // One processing: begin, the worker, commit (re-detecting when asked).
 bool Process(dv::WorkStore& store, int redetect, const std::function<int()>& worker) {
     if (!store.BeginOutput(nullptr)) return false;
@@ -47,9 +44,12 @@ bool Process(dv::WorkStore& store, int redetect, const std::function<int()>& wor
 
 struct Pass {
     std::string Name;
-    std::string Tool;                 // shell command of the peer
+    std::string Does;                 // what ours does
+    std::string Peer;                 // the tool's name
+    std::string Tool;                 // shell command of the peer, writing `out`
     std::function<bool()> Engine;     // one run, including its commit
     std::function<void()> After = {}; // back to the state of the next run
+    dv::WorkStore* Result = nullptr;  // whose working file is compared with `out`
 };
 
 int Run(const std::vector<std::string>& args) {
@@ -59,7 +59,7 @@ int Run(const std::vector<std::string>& args) {
     }
     // Absolute: the appends and batch opens name the data from other folders.
     const std::string path = fs::absolute(args[0]).string();
-    const int runs = args.size() > 1 ? std::max(1, std::stoi(args[1])) : 3;
+    const int runs = static_cast<int>(bench::CountArg(args, 1, 3));
     bench::BenchApp session;
     session.App.LoadSettings();
     if (!session.Open(path)) return 1;
@@ -105,6 +105,7 @@ int Run(const std::vector<std::string>& args) {
     add.FirstRec = 1;
     add.AddPos = 0;
     passes.push_back({"append in front (position 0)",
+                      "PrependFilesToData: the file read in front of the loaded data (TABs to commas)", "tr",
                       "LC_ALL=C tr '\\t' ',' < " + path + " > " + out + " && LC_ALL=C tr '\\t' ',' < " +
                           path + " >> " + out,
                       [&] {
@@ -112,40 +113,41 @@ int Run(const std::vector<std::string>& args) {
                               return dv::PrependFilesToData(store, nullptr, add, folder, {name});
                           });
                       },
-                      [&] { store.UndoRedo(nullptr, 1); }});
+                      [&] { store.UndoRedo(nullptr, 1); }, &store});
 
     dv::WorkStore batch;
     dv::BatchOptions batchOptions;
     batchOptions.OpenJun = 1;
-    std::string partList;
-    for (const auto& p : parts) {
-        partList += ' ';
-        partList += (dir / "parts" / p).string();
-    }
-    passes.push_back({"batch open, 100 text files", "cat" + partList + " | LC_ALL=C tr '\\t' ',' > " + out,
-                      [&] {
-                          app.MainView = &batch;
-                          dv::CXlsSub xls;
-                          const bool ok = dv::OpenFilesAsOne(batch, nullptr, batchOptions,
-                                                             (dir / "parts").string(), parts, xls);
-                          app.MainView = &store;
-                          return ok;
-                      },
-                      [&] {
-                          batch.Modified = 0;
-                          batch.DocumentPath.clear();
-                          batch.CloseWithPrompt(nullptr, 0);
-                      }});
+    passes.push_back(
+        {"batch open, 100 text files",
+         "OpenFilesAsOne: 100 text files read one after another into a new working file", "cat | tr",
+         "cd " + bench::ShellQuote((dir / "parts").string()) +
+             " && cat part0*.csv | LC_ALL=C tr '\\t' ',' > " + out,
+         [&] {
+             app.MainView = &batch;
+             dv::CXlsSub xls;
+             const bool ok =
+                 dv::OpenFilesAsOne(batch, nullptr, batchOptions, (dir / "parts").string(), parts, xls);
+             app.MainView = &store;
+             return ok;
+         },
+         [&] {
+             batch.Modified = 0;
+             batch.DocumentPath.clear();
+             batch.CloseWithPrompt(nullptr, 0);
+         },
+         &batch});
 
     dv::CsvToTxtOptions remove;
     remove.Comma = 1;
     remove.RecMent = 0;
-    passes.push_back({"CSV => TXT, commas deleted", "LC_ALL=C tr -d , < " + path + " > " + out,
+    passes.push_back({"CSV => TXT, commas deleted", "ConvertDelimitedToText: every field delimiter deleted",
+                      "tr", "LC_ALL=C tr -d , < " + path + " > " + out,
                       [&] {
                           return Process(store, 1,
                                          [&] { return dv::ConvertDelimitedToText(store, nullptr, remove); });
                       },
-                      [&] { store.UndoRedo(nullptr, 1); }});
+                      [&] { store.UndoRedo(nullptr, 1); }, &store});
 
     dv::CsvToTxtOptions pad;
     pad.Comma = 1;
@@ -153,32 +155,23 @@ int Run(const std::vector<std::string>& args) {
     const std::string awkProgram = (dir / "pad.awk").string();
     std::ofstream(awkProgram) << "{ printf \"" << format << "\\r\\n\"" << fields << " }\n";
     passes.push_back(
-        {"CSV => TXT, padded", "LC_ALL=C mawk -F, -v 'RS=\\r\\n' -f " + awkProgram + " " + path + " > " + out,
+        {"CSV => TXT, padded", "ConvertDelimitedToText: each field padded with blanks to its column's width",
+         "mawk", "LC_ALL=C mawk -F, -v 'RS=\\r\\n' -f " + awkProgram + " " + path + " > " + out,
          [&] { return Process(store, 1, [&] { return dv::ConvertDelimitedToText(store, nullptr, pad); }); },
          [&] {
              fs::copy_file(store.WorkingPath, fixed, fs::copy_options::overwrite_existing);
              store.UndoRedo(nullptr, 1);
-         }});
+         },
+         &store});
 
-    std::printf("%-36s %10s %10s %7s\n", "pass", "engine s", "tool s", "ratio");
-    auto measure = [&](const Pass& p) -> bool {
-        std::vector<double> mine, theirs;
-        for (int r = 0; r < runs; ++r) {
-            double t0 = bench::Now();
-            if (std::system(p.Tool.c_str()) != 0) return false;
-            theirs.push_back(bench::Now() - t0);
-            t0 = bench::Now();
-            if (!p.Engine()) {
-                std::fprintf(stderr, "%s: the run failed\n", p.Name.c_str());
-                return false;
-            }
-            mine.push_back(bench::Now() - t0);
-            if (p.After) p.After();
-        }
-        const double m = Median(mine), t = Median(theirs);
-        std::printf("%-36s %10.3f %10.3f %7.2f\n", p.Name.c_str(), m, t, m / t);
-        std::fflush(stdout);
-        return true;
+    auto measure = [&](const Pass& p) {
+        bench::Pair pair(p.Name, p.Does, p.Engine, {{p.Peer, p.Tool, bench::CheckBy("byte for byte", [&] {
+                                                         if (p.Result->WorkingFile)
+                                                             p.Result->WorkingFile->Flush();
+                                                         return bench::SameFiles(p.Result->WorkingPath, out);
+                                                     })}});
+        pair.AfterOurs = p.After;
+        return bench::RunPair(pair, runs).Ok;
     };
     for (const Pass& p : passes)
         if (!measure(p)) return 1;
@@ -190,17 +183,20 @@ int Run(const std::vector<std::string>& args) {
     std::vector<int> positions = {3, 6};
     const Pass split{
         "TXT => CSV, positions 3 and 6",
-        "LC_ALL=C cut -b 1-3,4-6,7- --output-delimiter=, < " + fixed + " > " + out,
+        "SplitFixedWidthRecords: a comma put after bytes 3 and 6 of each record, trailing blanks of each "
+        "field removed",
+        "cut | sed",
+        "LC_ALL=C cut -b 1-3,4-6,7- --output-delimiter=, < " + fixed + " | LC_ALL=C sed 's/ *\\r$/\\r/' > " +
+            out,
         [&] {
             return Process(text, 1, [&] { return dv::SplitFixedWidthRecords(text, nullptr, positions, 1); });
         },
-        [&] { text.UndoRedo(nullptr, 1); }};
+        [&] { text.UndoRedo(nullptr, 1); },
+        &text};
     if (!measure(split)) return 1;
     app.MainView = &store;
     fs::remove_all(dir);
-    rusage ru{};
-    getrusage(RUSAGE_SELF, &ru);
-    std::printf("peak resident memory of the engine process: %.1f MiB\n", ru.ru_maxrss / 1024.0);
+    std::printf("peak resident memory of the engine process: %.1f MiB\n", bench::PeakRssMiB());
     return 0;
 }
 
