@@ -187,7 +187,7 @@ struct AllWindows : ::testing::Test {
 
 TEST_F(AllWindows, EveryProcessingWindowFitsTheSmallScreenAndOpensCentred) {
     WindowCatcher catcher(frame);
-    catcher.Shoot = {36, 62, 64};
+    catcher.Shoot = {20, 36, 62, 64};
     catcher.Start(50);
     std::set<int> ran;
     for (Data data : {Data::None, Data::Csv, Data::Tsv, Data::OneField}) {
@@ -228,6 +228,14 @@ TEST_F(AllWindows, EveryProcessingWindowFitsTheSmallScreenAndOpensCentred) {
             EXPECT_NEAR(c.y, m.y, 2) << o.Number << " " << o.Title;
         }
     }
+    // A window that stays open while the user works on the grid (the random data, run
+    // column after column) leaves most of the grid in sight.
+    const std::map<int, wxSize> besideGrid = {{20, {800, 560}}};
+    for (const Opened& o : catcher.Seen)
+        if (auto limit = besideGrid.find(o.Number); limit != besideGrid.end()) {
+            EXPECT_LE(o.Rect.width, limit->second.x) << o.Number << " " << o.Title;
+            EXPECT_LE(o.Rect.height, limit->second.y) << o.Number << " " << o.Title;
+        }
     std::ofstream(std::string(SCREEN_SHOT_DIR) + "/all-windows.txt") << report.str();
     // Every processing with a window of its own was opened and measured; those without
     // one only ask before they run, run at once or need a file chosen first.

@@ -9,9 +9,11 @@
 #include <wx/datectrl.h>
 #include <wx/dateevt.h>
 #include <wx/radiobut.h>
+#include <wx/simplebook.h>
 #include <wx/sizer.h>
 #include <wx/spinctrl.h>
 #include <wx/statbox.h>
+#include <wx/statline.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 #include <wx/timectrl.h>
@@ -79,12 +81,11 @@ CRandDlg::CRandDlg(wxWindow* parent)
                      {.Section = "MakeRand",
                       .Features = FontButton | ViewScroll | UndoRedo,
                       .PreTranslate = PreTranslateKind::FilterFirst}) {
+    // The dialog stays open beside the grid while the user fills column after column, so
+    // it is kept small: the kinds in a list, and only the options of the chosen kind.
+
     // 1: the target field and where the values go.
-    // 1, 3 and 4 side by side above the kinds, so that the dialog leaves more of the grid
-    // in sight on a small screen.
-    wxBoxSizer* top = Row();
-    Body()->Add(top, 0, wxEXPAND);
-    wxStaticBoxSizer* g1 = AddGroup("1 対象フィールド", top);
+    wxStaticBoxSizer* g1 = AddGroup("1 対象フィールド");
     wxWindow* box1 = g1->GetStaticBox();
     wxBoxSizer* row = Row();
     field_ = MakeSpin(box1, 1046, 1, 1, 1, MaxFields);
@@ -92,41 +93,44 @@ CRandDlg::CRandDlg(wxWindow* parent)
     RadioRow(box1, row, {1059, 1080, 1082}, {"左に挿入", "上書き", "右に挿入"}, makeField_);
     g1->Add(row, 0, wxALL, 3);
 
-    // 2: the kinds, each with its options beside or below it, in two columns.
+    // 2: the kinds on the left, the options of the checked one on the right.
     wxStaticBoxSizer* g2 = AddGroup("2 作成データ");
     wxWindow* box2 = g2->GetStaticBox();
     auto* columns = Row();
-    auto* left = new wxBoxSizer(wxVERTICAL);
-    auto* right = new wxBoxSizer(wxVERTICAL);
-    columns->Add(left, 0, wxRIGHT, 16);
-    columns->Add(right, 0);
+    auto* kinds = new wxBoxSizer(wxVERTICAL);
+    columns->Add(kinds, 0, wxRIGHT, 12);
     g2->Add(columns, 0, wxALL, 3);
-    // The kind buttons are one radio group across both columns: made one after another
-    // as the box's first radio buttons, before the option panels.
-    for (int k = 0; k < RandKindCount; ++k)
-        makeData_[static_cast<size_t>(k)] =
-            new wxRadioButton(box2, kKindIds[k], WxFromUtf8(kKindLabels[k]), wxDefaultPosition, wxDefaultSize,
-                              k == 0 ? wxRB_GROUP : 0);
-    auto kindRow = [&](wxBoxSizer* column, int kind, wxWindow* options, bool below) {
-        if (below) {
-            column->Add(makeData_[static_cast<size_t>(kind)], 0, wxTOP, 4);
-            if (options) column->Add(options, 0, wxLEFT | wxBOTTOM, 20);
-            return;
-        }
-        wxBoxSizer* r = Row();
-        r->Add(makeData_[static_cast<size_t>(kind)], 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 12);
-        if (options) r->Add(options, 0, wxALIGN_CENTER_VERTICAL);
-        column->Add(r, 0, wxTOP | wxBOTTOM, 3);
-    };
+    for (int k = 0; k < RandKindCount; ++k) {
+        wxRadioButton* b = new wxRadioButton(box2, kKindIds[k], WxFromUtf8(kKindLabels[k]), wxDefaultPosition,
+                                             wxDefaultSize, k == 0 ? wxRB_GROUP : 0);
+        makeData_[static_cast<size_t>(k)] = b;
+        kinds->Add(b, 0, wxTOP | wxBOTTOM, 2);
+        b->Bind(wxEVT_RADIOBUTTON, [this, k](wxCommandEvent&) { ShowKindOptions(k); });
+    }
+    book_ = new wxSimplebook(box2);
+    columns->Add(book_, 0, wxEXPAND);
+    // A click on an option makes its kind the chosen one.
     auto select = [this](int kind) { return [this, kind](wxEvent&) { SelectMakeData(kind); }; };
+    auto addPage = [this](wxWindow* page, std::initializer_list<int> kindsOfPage) {
+        for (int k : kindsOfPage) kindPage_[static_cast<size_t>(k)] = static_cast<int>(book_->GetPageCount());
+        book_->AddPage(page, wxEmptyString);
+    };
 
-    // Dates and times: the panels shared with the date and time series.
-    dates_ = new DateFormPanel(box2, 1125);
-    times_ = new TimeFormPanel(box2);
-    kindRow(left, RandDates, dates_, true);
-    kindRow(left, RandTimes, times_, true);
-    kindRow(left, RandDateTimes,
-            Label(box2, "※ 年月日と時刻を同時作成します。作成条件は「年月日」と「時刻」を使用"), false);
+    // Dates and times: the panels shared with the date and time series, on one page for
+    // the three kinds that use them.
+    {
+        auto* page = new wxPanel(book_);
+        auto* col = new wxBoxSizer(wxVERTICAL);
+        dates_ = new DateFormPanel(page, 1125);
+        times_ = new TimeFormPanel(page);
+        col->Add(dates_, 0);
+        col->Add(new wxStaticLine(page), 0, wxEXPAND | wxTOP | wxBOTTOM, 4);
+        col->Add(times_, 0);
+        col->Add(Label(page, "※ 年月日と時刻を同時作成します。作成条件は「年月日」と「時刻」を使用"), 0,
+                 wxTOP, 6);
+        page->SetSizer(col);
+        addPage(page, {RandDates, RandTimes, RandDateTimes});
+    }
     dates_->StartPicker()->Bind(wxEVT_DATE_CHANGED, select(RandDates));
     dates_->EndPicker()->Bind(wxEVT_DATE_CHANGED, select(RandDates));
     dates_->EraButtons()[0]->Bind(wxEVT_RADIOBUTTON, select(RandDates));
@@ -138,25 +142,27 @@ CRandDlg::CRandDlg(wxWindow* parent)
 
     // Names.
     {
-        auto* panel = new wxPanel(box2);
+        auto* panel = new wxPanel(book_);
         auto* col = new wxBoxSizer(wxVERTICAL);
         wxBoxSizer* r1 = Row();
         RadioRow(panel, r1, {1084, 1086, 1087}, {"男性", "女性", "両方"}, seibetu_);
+        col->Add(r1, 0, wxBOTTOM, 4);
+        wxBoxSizer* r2 = Row();
         asSample_ = new wxCheckBox(panel, 1088, WxFromUtf8("サンプルらしく"));
         addRubi_ = new wxCheckBox(panel, 1058, WxFromUtf8("ふりがな付き"));
         addSex_ = new wxCheckBox(panel, 1089, WxFromUtf8("性別付き"));
         sexType_ = new wxChoice(panel, 1073);
         for (const char* t : {"M / F", "男性/女性", "男 / 女"}) sexType_->Append(WxFromUtf8(t));
         for (wxWindow* w : std::initializer_list<wxWindow*>{asSample_, addRubi_, addSex_, sexType_})
-            r1->Add(w, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 8);
-        col->Add(r1, 0, wxBOTTOM, 3);
-        wxBoxSizer* r2 = Row();
-        r2->Add(Label(panel, "(苗字と名前の区切り)"), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 8);
-        RadioRow(panel, r2, {1096, 1097, 1098, 1099},
+            r2->Add(w, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 8);
+        col->Add(r2, 0, wxBOTTOM, 4);
+        wxBoxSizer* r3 = Row();
+        r3->Add(Label(panel, "(苗字と名前の区切り)"), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 8);
+        RadioRow(panel, r3, {1096, 1097, 1098, 1099},
                  {"区切らない", "全角スペース", "半角スペース", "分割する"}, sepaName_);
-        col->Add(r2, 0);
+        col->Add(r3, 0);
         panel->SetSizer(col);
-        kindRow(left, RandNames, panel, true);
+        addPage(panel, {RandNames});
         for (wxRadioButton* b : seibetu_) b->Bind(wxEVT_RADIOBUTTON, select(RandNames));
         for (wxRadioButton* b : sepaName_) b->Bind(wxEVT_RADIOBUTTON, select(RandNames));
         for (wxCheckBox* b : {asSample_, addSex_, addRubi_}) b->Bind(wxEVT_CHECKBOX, select(RandNames));
@@ -166,19 +172,23 @@ CRandDlg::CRandDlg(wxWindow* parent)
 
     // Birth dates.
     {
-        auto* panel = new wxPanel(box2);
-        wxBoxSizer* r = Row();
+        auto* panel = new wxPanel(book_);
+        auto* col = new wxBoxSizer(wxVERTICAL);
+        wxBoxSizer* r1 = Row();
         barth1_ = MakeSpin(panel, 1061, 0, 140, 0);
         barth2_ = MakeSpin(panel, 1063, 0, 140, 0);
-        r->Add(barth1_, 0, wxALIGN_CENTER_VERTICAL);
-        r->Add(Label(panel, "歳～"), 0, wxALIGN_CENTER_VERTICAL | wxLEFT | wxRIGHT, 4);
-        r->Add(barth2_, 0, wxALIGN_CENTER_VERTICAL);
-        r->Add(Label(panel, "歳 (0～140)"), 0, wxALIGN_CENTER_VERTICAL | wxLEFT | wxRIGHT, 4);
-        RadioRow(panel, r, {1064, 1065}, {"西暦", "和暦"}, barthSw_);
+        r1->Add(barth1_, 0, wxALIGN_CENTER_VERTICAL);
+        r1->Add(Label(panel, "歳～"), 0, wxALIGN_CENTER_VERTICAL | wxLEFT | wxRIGHT, 4);
+        r1->Add(barth2_, 0, wxALIGN_CENTER_VERTICAL);
+        r1->Add(Label(panel, "歳 (0～140)"), 0, wxALIGN_CENTER_VERTICAL | wxLEFT | wxRIGHT, 4);
+        col->Add(r1, 0, wxBOTTOM, 4);
+        wxBoxSizer* r2 = Row();
+        RadioRow(panel, r2, {1064, 1065}, {"西暦", "和暦"}, barthSw_);
         addNenrei_ = new wxCheckBox(panel, 1083, WxFromUtf8("年齢付き"));
-        r->Add(addNenrei_, 0, wxALIGN_CENTER_VERTICAL);
-        panel->SetSizer(r);
-        kindRow(left, RandBirthdays, panel, true);
+        r2->Add(addNenrei_, 0, wxALIGN_CENTER_VERTICAL | wxLEFT, 8);
+        col->Add(r2, 0);
+        panel->SetSizer(col);
+        addPage(panel, {RandBirthdays});
         for (wxSpinCtrl* s : {barth1_, barth2_}) s->Bind(wxEVT_SPINCTRL, select(RandBirthdays));
         for (wxRadioButton* b : barthSw_) b->Bind(wxEVT_RADIOBUTTON, select(RandBirthdays));
         addNenrei_->Bind(wxEVT_CHECKBOX, select(RandBirthdays));
@@ -186,18 +196,18 @@ CRandDlg::CRandDlg(wxWindow* parent)
 
     // Addresses.
     {
-        auto* panel = new wxPanel(box2);
+        auto* panel = new wxPanel(book_);
         auto* col = new wxBoxSizer(wxVERTICAL);
         wxBoxSizer* r1 = Row();
         fuKen_ = new wxChoice(panel, 1067);
         fuKen_->Append(WxFromUtf8("00すべての都道府県"));
-        for (const std::string& row : PrefectureTable())
-            if (!row.empty()) fuKen_->Append(WxFromUtf8(Cp932ToUtf8(row)));
+        for (const std::string& pref : PrefectureTable())
+            if (!pref.empty()) fuKen_->Append(WxFromUtf8(Cp932ToUtf8(pref)));
         r1->Add(fuKen_, 0, wxALIGN_CENTER_VERTICAL);
         r1->Add(Label(panel, "(都道府県)"), 0, wxALIGN_CENTER_VERTICAL | wxLEFT, 4);
-        col->Add(r1, 0, wxBOTTOM, 3);
+        col->Add(r1, 0, wxBOTTOM, 4);
         renketu_ = new wxCheckBox(panel, 1066, WxFromUtf8("チェック項目を連結して1フィールドにセット"));
-        col->Add(renketu_, 0, wxBOTTOM, 3);
+        col->Add(renketu_, 0, wxBOTTOM, 4);
         wxBoxSizer* r2 = Row();
         const int ids[5] = {1026, 1074, 1077, 1078, 476};
         const char* labels[5] = {"郵便番号", "都道府県コード", "都道府県名", "市区町村名", "大字名・番地"};
@@ -208,7 +218,7 @@ CRandDlg::CRandDlg(wxWindow* parent)
         }
         col->Add(r2, 0);
         panel->SetSizer(col);
-        kindRow(right, RandAddresses, panel, true);
+        addPage(panel, {RandAddresses});
         renketu_->Bind(wxEVT_CHECKBOX, select(RandAddresses));
         fuKen_->Bind(wxEVT_CHOICE, select(RandAddresses));
         Tip(renketu_,
@@ -217,20 +227,22 @@ CRandDlg::CRandDlg(wxWindow* parent)
 
     // Telephone numbers.
     {
-        auto* panel = new wxPanel(box2);
+        auto* panel = new wxPanel(book_);
+        auto* col = new wxBoxSizer(wxVERTICAL);
         wxBoxSizer* r = Row();
         RadioRow(panel, r, {1068, 1070, 1071}, {"固定電話のみ", "携帯電話のみ", "固定・携帯両方"}, tel_);
+        col->Add(r, 0, wxBOTTOM, 4);
         addHyphen_ = new wxCheckBox(panel, 1075, WxFromUtf8("ハイフン付き"));
-        r->Add(addHyphen_, 0, wxALIGN_CENTER_VERTICAL);
-        panel->SetSizer(r);
-        kindRow(right, RandPhoneNumbers, panel, true);
+        col->Add(addHyphen_, 0);
+        panel->SetSizer(col);
+        addPage(panel, {RandPhoneNumbers});
         for (wxRadioButton* b : tel_) b->Bind(wxEVT_RADIOBUTTON, select(RandPhoneNumbers));
         addHyphen_->Bind(wxEVT_CHECKBOX, select(RandPhoneNumbers));
     }
 
     // Numbers.
     {
-        auto* panel = new wxPanel(box2);
+        auto* panel = new wxPanel(book_);
         auto* col = new wxBoxSizer(wxVERTICAL);
         wxBoxSizer* r1 = Row();
         num1_ = new wxTextCtrl(panel, 1054, "", wxDefaultPosition, wxSize(150, -1));
@@ -241,22 +253,24 @@ CRandDlg::CRandDlg(wxWindow* parent)
         r1->Add(Label(panel, "～ (終了)"), 0, wxALIGN_CENTER_VERTICAL | wxLEFT | wxRIGHT, 4);
         r1->Add(num2_, 0, wxALIGN_CENTER_VERTICAL);
         r1->Add(max, 0, wxALIGN_CENTER_VERTICAL | wxLEFT, 4);
-        r1->Add(Label(panel, "(0～1京-1)"), 0, wxALIGN_CENTER_VERTICAL | wxLEFT, 4);
-        col->Add(r1, 0, wxBOTTOM, 3);
+        col->Add(r1, 0, wxBOTTOM, 2);
+        col->Add(Label(panel, "(0～1京-1)"), 0, wxALIGN_RIGHT | wxBOTTOM, 4);
+        col->Add(Label(panel, "(桁揃え)"), 0, wxBOTTOM, 2);
         wxBoxSizer* r2 = Row();
-        r2->Add(Label(panel, "(桁揃え)"), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 8);
         RadioRow(panel, r2, {1093, 1094, 1095},
                  {"しない", "前部に0を追加して揃える", "前部に半角スペースを追加して揃える"}, align_);
-        col->Add(r2, 0, wxBOTTOM, 3);
+        col->Add(r2, 0, wxLEFT | wxBOTTOM, 4);
         wxBoxSizer* r3 = Row();
         r3->Add(Label(panel, "(小数部の桁数)"), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 4);
         shousu_ = MakeSpin(panel, 1107, 0, 20, 0);
         r3->Add(shousu_, 0, wxALIGN_CENTER_VERTICAL);
         r3->Add(Label(panel, "(0～20)"), 0, wxALIGN_CENTER_VERTICAL | wxLEFT | wxRIGHT, 8);
-        RadioRow(panel, r3, {1012, 1015}, {"小数部の桁を揃える", "不揃いにする"}, shosuRnd_);
-        col->Add(r3, 0);
+        col->Add(r3, 0, wxBOTTOM, 2);
+        wxBoxSizer* r4 = Row();
+        RadioRow(panel, r4, {1012, 1015}, {"小数部の桁を揃える", "不揃いにする"}, shosuRnd_);
+        col->Add(r4, 0, wxLEFT, 4);
         panel->SetSizer(col);
-        kindRow(right, RandNumbers, panel, true);
+        addPage(panel, {RandNumbers});
         for (wxRadioButton* b : align_) b->Bind(wxEVT_RADIOBUTTON, select(RandNumbers));
         shousu_->Bind(wxEVT_SPINCTRL, select(RandNumbers));
         max->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnNumberMax(); });
@@ -265,14 +279,16 @@ CRandDlg::CRandDlg(wxWindow* parent)
 
     // IPv4 addresses.
     {
-        auto* panel = new wxPanel(box2);
+        auto* panel = new wxPanel(book_);
         wxBoxSizer* r = Row();
         octet1Fix_ = new wxCheckBox(panel, 1076, WxFromUtf8("第1オクテットを右の数字に固定"));
         firstOctet_ = MakeSpin(panel, 1072, 0, 255, 0);
         r->Add(octet1Fix_, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 8);
         r->Add(firstOctet_, 0, wxALIGN_CENTER_VERTICAL);
-        panel->SetSizer(r);
-        kindRow(right, RandIpAddresses, panel, true);
+        auto* col = new wxBoxSizer(wxVERTICAL);
+        col->Add(r, 0);
+        panel->SetSizer(col);
+        addPage(panel, {RandIpAddresses});
         octet1Fix_->Bind(wxEVT_CHECKBOX, select(RandIpAddresses));
         // Turning the spin fixes the first octet too.
         firstOctet_->Bind(wxEVT_SPINCTRL, [this](wxSpinEvent&) {
@@ -283,39 +299,49 @@ CRandDlg::CRandDlg(wxWindow* parent)
 
     // Passwords.
     {
-        auto* panel = new wxPanel(box2);
-        wxBoxSizer* r = Row();
+        auto* panel = new wxPanel(book_);
+        auto* col = new wxBoxSizer(wxVERTICAL);
+        wxBoxSizer* r1 = Row();
         pwKeta_ = MakeSpin(panel, 1101, 4, 100, 4);
-        r->Add(Label(panel, "桁数"), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 4);
-        r->Add(pwKeta_, 0, wxALIGN_CENTER_VERTICAL);
-        r->Add(Label(panel, "(4～100)"), 0, wxALIGN_CENTER_VERTICAL | wxLEFT | wxRIGHT, 8);
+        r1->Add(Label(panel, "桁数"), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 4);
+        r1->Add(pwKeta_, 0, wxALIGN_CENTER_VERTICAL);
+        r1->Add(Label(panel, "(4～100)"), 0, wxALIGN_CENTER_VERTICAL | wxLEFT | wxRIGHT, 8);
+        col->Add(r1, 0, wxBOTTOM, 4);
+        wxBoxSizer* r2 = Row();
         const int ids[4] = {1102, 1103, 1104, 1105};
         const char* labels[4] = {"数字", "英大文字", "英小文字", "記号"};
         for (size_t i = 0; i < pwClasses_.size(); ++i) {
             pwClasses_[i] = new wxCheckBox(panel, ids[i], WxFromUtf8(labels[i]));
-            r->Add(pwClasses_[i], 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 8);
+            r2->Add(pwClasses_[i], 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 8);
             pwClasses_[i]->Bind(wxEVT_CHECKBOX, select(RandPasswords));
         }
-        panel->SetSizer(r);
-        kindRow(right, RandPasswords, panel, true);
+        col->Add(r2, 0);
+        panel->SetSizer(col);
+        addPage(panel, {RandPasswords});
         pwKeta_->Bind(wxEVT_SPINCTRL, select(RandPasswords));
     }
 
-    kindRow(right, RandMailAddresses, nullptr, true);
+    // Mail addresses have no options.
+    addPage(new wxPanel(book_), {RandMailAddresses});
 
-    // 3 and 4: the order and the blank rate, beside 1.
-    auto* g3 = new wxStaticBoxSizer(wxHORIZONTAL, this, WxFromUtf8("3 ソート"));
+    // 3 and 4: the order and the blank rate, side by side.
+    wxBoxSizer* bottom = Row();
+    Body()->Add(bottom, 0, wxEXPAND);
+    wxStaticBoxSizer* g3 = AddGroup("3 ソート", bottom);
     wxWindow* box3 = g3->GetStaticBox();
-    RadioRow(box3, g3, {1090, 1091, 1092}, {"ソートしない", "昇順", "降順"}, sort_);
+    wxBoxSizer* r3 = Row();
+    RadioRow(box3, r3, {1090, 1091, 1092}, {"ソートしない", "昇順", "降順"}, sort_);
     oomoji_ = new wxCheckBox(box3, 1037, WxFromUtf8("大文字・小文字を区別してソート(&B)"));
-    g3->Add(oomoji_, 0, wxALIGN_CENTER_VERTICAL | wxALL, 3);
-    top->Add(g3, 0, wxLEFT | wxTOP | wxBOTTOM, 4);
-    auto* g4 = new wxStaticBoxSizer(wxHORIZONTAL, this, WxFromUtf8("4 空欄率"));
+    r3->Add(oomoji_, 0, wxALIGN_CENTER_VERTICAL);
+    g3->Add(r3, 0, wxALL, 3);
+    bottom->AddSpacer(8);
+    wxStaticBoxSizer* g4 = AddGroup("4 空欄率", bottom);
     wxWindow* box4 = g4->GetStaticBox();
+    wxBoxSizer* r4 = Row();
     insSpc_ = MakeSpin(box4, 1122, 0, 99, 0);
-    g4->Add(insSpc_, 0, wxALIGN_CENTER_VERTICAL | wxALL, 3);
-    g4->Add(Label(box4, "(0～99%)"), 0, wxALIGN_CENTER_VERTICAL | wxALL, 3);
-    top->Add(g4, 0, wxLEFT | wxTOP | wxBOTTOM, 4);
+    r4->Add(insSpc_, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 4);
+    r4->Add(Label(box4, "(0～99%)"), 0, wxALIGN_CENTER_VERTICAL);
+    g4->Add(r4, 0, wxALL, 3);
 
     field_->Bind(wxEVT_SPINCTRL, [this](wxSpinEvent& e) {
         OnSelectFieldSpin(std::clamp(e.GetPosition(), 1, std::max(1, App().MainView->FieldCount)));
@@ -346,6 +372,12 @@ CRandDlg::CRandDlg(wxWindow* parent)
 
 void CRandDlg::SelectMakeData(int index) {
     for (size_t k = 0; k < makeData_.size(); ++k) makeData_[k]->SetValue(static_cast<int>(k) == index);
+    ShowKindOptions(index);
+}
+
+void CRandDlg::ShowKindOptions(int kind) {
+    if (kind < 0 || kind >= RandKindCount) return;
+    book_->ChangeSelection(static_cast<size_t>(kindPage_[static_cast<size_t>(kind)]));
 }
 
 int CRandDlg::CheckedMakeData() const {

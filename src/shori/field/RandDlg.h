@@ -12,6 +12,7 @@
 class wxCheckBox;
 class wxChoice;
 class wxRadioButton;
+class wxSimplebook;
 class wxSpinCtrl;
 class wxTextCtrl;
 
@@ -24,7 +25,7 @@ class CRandDlg : public CShoriDlgFrame {
 public:
     explicit CRandDlg(wxWindow* parent);
 
-    // Unchecks the eleven kind buttons and checks the one of `index`.
+    // Unchecks the eleven kind buttons and checks the one of `index`; its options show.
     void SelectMakeData(int index);
     int CheckedMakeData() const;
 
@@ -39,12 +40,16 @@ private:
     // The options of the checked kind read from the controls, checked and stored; false
     // after a refusal (its message shown, the focus on the control).
     bool ReadKindOptions(MakeRandOptions& o);
+    // The options of `kind` (0 .. 10) are the ones shown.
+    void ShowKindOptions(int kind);
     // A refusal with a leading text, the focus on `focus`.
     void RefuseWith(const char* prefix, int messageId, wxWindow* focus);
 
     wxSpinCtrl* field_ = nullptr; // 1046 (edit 1001)
     std::array<wxRadioButton*, 3> makeField_{};
     std::array<wxRadioButton*, RandKindCount> makeData_{};
+    wxSimplebook* book_ = nullptr;              // one page of options per kind; the date
+    std::array<int, RandKindCount> kindPage_{}; // and time kinds share theirs
 
     DateFormPanel* dates_ = nullptr;
     TimeFormPanel* times_ = nullptr;
