@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <regex>
+#include <string>
 
 #include <wx/checkbox.h>
 #include <wx/radiobut.h>
@@ -72,6 +73,9 @@ TEST_F(RandDialog, EachKindChosenShowsItsOptionsAndRunsWithThem) {
         {RandPasswords, 1102, 0, "PWNum", "^[^0-9,]{8},b$"},
         {RandMailAddresses, 1018, 1, nullptr, "^[^,@]+@[^,]+,b$"},
     };
+    // The addresses come from the dictionary beside the program.
+    const std::string keptFolder = App().ProgramFolder;
+    App().ProgramFolder = DRAVELTON_RES_DIR "/";
     auto* dlg = new CRandDlg(frame);
     dlg->CallAfter([&] {
         Profile& p = App().GetProfile();
@@ -100,7 +104,8 @@ TEST_F(RandDialog, EachKindChosenShowsItsOptionsAndRunsWithThem) {
                 EXPECT_EQ(p.GetInt("MakeRand", c.Key, -1), c.Value) << c.Key;
             }
             const std::string record = Cp932ToUtf8(Record(0));
-            EXPECT_TRUE(std::regex_search(record, std::regex(c.Record))) << record;
+            EXPECT_TRUE(std::regex_search(record, std::regex(c.Record)))
+                << record << " " << (ui.Messages.empty() ? "" : ui.Messages.back().Text);
             Press(dlg, fid::UndoButton);
             EXPECT_EQ(Record(0), "a,b");
         }
@@ -108,6 +113,7 @@ TEST_F(RandDialog, EachKindChosenShowsItsOptionsAndRunsWithThem) {
     });
     dlg->ShowModal();
     dlg->Destroy();
+    App().ProgramFolder = keptFolder;
 }
 
 TEST_F(RandDialog, StaysOpenAfterARunWithUndoAndRedo) {

@@ -57,6 +57,8 @@ list(APPEND CORE_TEST_SOURCES shori/AddressTest.cpp)
 list(APPEND CORE_TEST_SOURCES shori/RandomDataTest.cpp)
 list(APPEND CORE_TEST_SOURCES shori/KeyTotalTest.cpp)
 list(APPEND GUI_TEST_SOURCES shori/RandDlgGuiTest.cpp)
+set_source_files_properties(shori/RandDlgGuiTest.cpp PROPERTIES
+  COMPILE_DEFINITIONS DRAVELTON_RES_DIR="${PROJECT_SOURCE_DIR}/res")
 list(APPEND CORE_TEST_SOURCES shori/FieldDistributionTest.cpp)
 list(APPEND GUI_TEST_SOURCES shori/SpinWidthGuiTest.cpp)
 list(APPEND CORE_TEST_SOURCES shori/UserFileReadersTest.cpp)
