@@ -2,7 +2,8 @@
 // opens it into the working-file store and times the view commands that pass over every
 // record, each as the whole processing (rewrite, commit and re-index), against a plain
 // copy of every record through the same protocol. Each run is undone before the next.
-// Then the search on three kinds of data against `grep -c -F` on the same file.
+// Then the search on three kinds of data against `grep -c -F` on the same file, the
+// counts compared. All through the shared runner: alternated runs, medians.
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -24,10 +25,6 @@
 #include "view/ViewCommands.h"
 
 namespace {
-
-using QuietUi = bench::HeadlessUi;
-
-using bench::Median;
 
 // The view commands' data: ten ASCII fields, "field<k>-<record mod 9973>".
 void WriteTenFieldCsv(int records, const std::string& path) {
@@ -70,24 +67,11 @@ void WriteDoubleByteText(int records, const std::string& path) {
     }
 }
 
-// Seconds of `grep -c -F` for the term on the file (the byte search, C locale). Its
-// count goes to a file: with its output on /dev/null grep stops at the first match.
-double GrepSeconds(const std::string& file, const std::string& term) {
-    const std::string termFile = file + ".term", countFile = file + ".count";
-    std::ofstream(termFile, std::ios::binary) << term << "\n";
-    const std::string command =
-        "LC_ALL=C grep -c -F -f '" + termFile + "' '" + file + "' > '" + countFile + "'";
-    const double a = bench::Now();
-    const int rc = std::system(command.c_str());
-    const double t = bench::Now() - a;
-    std::filesystem::remove(termFile);
-    std::filesystem::remove(countFile);
-    return rc == -1 ? 0 : t;
-}
-
 // The search over three kinds of data (the view commands' ASCII data, the gen-csv member
 // list, text of double-byte characters) against `grep -c -F` on the same working copy in
-// the same run: a term that occurs nowhere (a full scan) and a rare term (the hit list).
+// the same run: a term that occurs nowhere (a full scan, against `grep -c`) and a rare
+// term (the hit list, against `grep -o`, every occurrence). grep's output goes to a file:
+// with its output on /dev/null it stops at the first match.
 bool CompareSearchWithGrep(dv::WorkStore& store, int records, int repeats) {
     const auto dir = std::filesystem::temp_directory_path();
     struct Data {
@@ -101,34 +85,42 @@ bool CompareSearchWithGrep(dv::WorkStore& store, int records, int repeats) {
     WriteTenFieldCsv(records, data[0].path);
     if (bench::WriteGenCsv(records, data[1].path) != 0) return false;
     WriteDoubleByteText(records, data[2].path);
+    const std::string termFile = bench::TempPath("search.term"), countFile = bench::TempPath("search.count");
+    auto grepCount = [&] { return std::atoll(bench::ReadFile(countFile).c_str()); };
+    // grep exits with 1 when it finds nothing, with 2 on a failure.
+    auto grep = [&](const char* option) {
+        return "LC_ALL=C grep " + std::string(option) + " -F -f " + bench::ShellQuote(termFile) + " " +
+               bench::ShellQuote(store.WorkingPath) + " > " + bench::ShellQuote(countFile) + "; [ $? -le 1 ]";
+    };
 
-    std::printf("\nsearch against grep -c -F on the same file (medians of %d runs)\n", repeats);
+    std::printf("\nsearch against grep -F on the same file\n");
     for (const Data& d : data) {
         if (!store.OpenWorkingFile(nullptr, d.path, 1, "")) return false;
         std::printf("%s: %d records, %.1f MB\n", d.name, store.RecordCount,
                     static_cast<double>(std::filesystem::file_size(d.path)) / 1e6);
+        int found = 0;
         dv::SearchHitList hits;
-        const struct {
-            const char* what;
-            std::string term;
-            std::function<int()> run;
-        } cases[] = {
-            {"search forward, no hit", d.absent,
-             [&] { return dv::FindForward(store, nullptr, d.absent, "", 0, 0, 0); }},
-            {"hit list, rare term", d.rare, [&] { return dv::CollectSearchHits(store, d.rare, hits); }},
-        };
-        for (const auto& c : cases) {
-            std::vector<double> ours, grep;
-            for (int i = 0; i < repeats; ++i) {
-                grep.push_back(GrepSeconds(store.WorkingPath, c.term));
-                const double a = bench::Now();
-                c.run();
-                ours.push_back(bench::Now() - a);
-            }
-            const double m = Median(ours), g = Median(grep);
-            std::printf("  %-24s median %7.3f s  grep %7.3f s  %5.2f x grep\n", c.what, m, g,
-                        g > 0 ? m / g : 0);
-        }
+        bench::WriteFile(termFile, d.absent + "\n");
+        bench::RunPair(
+            {std::string("search forward, no hit: ") + d.name,
+             "FindForward from the first record: every record scanned, no hit",
+             [&] { return (found = dv::FindForward(store, nullptr, d.absent, "", 0, 0, 0)) == -1; },
+             {{"grep", grep("-c"),
+               bench::CheckBy("no hit on either side", [&] { return found == -1 && grepCount() == 0; })}}},
+            repeats);
+        bench::WriteFile(termFile, d.rare + "\n");
+        bench::RunPair(
+            {std::string("hit list, rare term: ") + d.name,
+             "CollectSearchHits: every record scanned, the hits listed with their context (1,000 at most)",
+             [&] { return dv::CollectSearchHits(store, d.rare, hits) != 0; },
+             {{"grep", grep("-o"),
+               bench::CheckBy("as many hits as grep's occurrences, up to the list's limit",
+                              [&] {
+                                  return hits.HitCount ==
+                                         std::min<long long>(bench::CountLines(countFile), dv::MaxSearchHits);
+                              })}}},
+            repeats);
+        std::printf("  %d hits listed\n", hits.HitCount);
         store.Modified = 0;
         store.CloseWithPrompt(nullptr, 0);
         std::filesystem::remove(d.path);
@@ -137,39 +129,46 @@ bool CompareSearchWithGrep(dv::WorkStore& store, int records, int repeats) {
 }
 
 int Run(const std::vector<std::string>& args) {
-    const int records = !args.empty() ? std::max(1, std::stoi(args[0])) : 1000000;
-    const int repeats = args.size() > 1 ? std::max(1, std::stoi(args[1])) : 5;
-    const std::string path =
-        (std::filesystem::temp_directory_path() / "dravelton-viewcmds-bench.csv").string();
+    const int records = static_cast<int>(bench::CountArg(args, 0, 1000000));
+    const int repeats = static_cast<int>(bench::CountArg(args, 1, 5));
+    const std::string path = bench::TempPath("viewcmds-bench.csv");
     WriteTenFieldCsv(records, path);
-    QuietUi ui;
-    dv::MemoryProfile profile;
-    dv::AppState app(ui, profile);
-    dv::WorkStore store;
-    app.MainView = &store;
-    if (!store.OpenWorkingFile(nullptr, path, 1, "")) return 1;
+    bench::BenchApp session;
+    dv::WorkStore& store = session.Store;
+    if (!session.Open(path)) return 1;
     std::printf("%d records of %d fields, %.1f MB\n", store.RecordCount, store.FieldCount,
                 static_cast<double>(std::filesystem::file_size(path)) / 1e6);
 
-    auto time = [&](const char* name, const std::function<int()>& run, bool undo, double base) {
-        std::vector<double> t;
-        for (int i = 0; i < repeats; ++i) {
-            const double a = bench::Now();
-            const int r = run();
-            t.push_back(bench::Now() - a);
-            if (undo && r) store.UndoRedo(nullptr, 1);
-        }
-        const double m = Median(t);
-        std::printf("%-34s median %7.3f s  %5.2f x copy\n", name, m, base > 0 ? m / base : 1.0);
-        return m;
+    // Each command beside a plain copy of every record through the same protocol (the
+    // floor), alternated; whatever a side committed is undone, untimed, before the next.
+    bool committed = false;
+    const bench::Peer copy("copy",
+                           "RewriteAllRecords: every record copied unchanged through the same protocol "
+                           "(rewrite, commit, re-index)",
+                           bench::NotCompared("the floor: a copy through the protocol"), [&] {
+                               committed =
+                                   dv::RunFieldsProcessing(store, nullptr, [&] {
+                                       return dv::RewriteAllRecords(
+                                           store, nullptr, [](int, std::string_view line, std::string& out) {
+                                               out.assign(line);
+                                           });
+                                   }) != 0;
+                               return committed;
+                           });
+    auto time = [&](const char* name, const char* does, const std::function<bool()>& run, bool undo) {
+        bench::Pair pair(name, does,
+                         [&] {
+                             const bool ok = run();
+                             committed = undo && ok;
+                             return ok;
+                         },
+                         {copy});
+        pair.Clean = [&](size_t) {
+            if (committed) store.UndoRedo(nullptr, 1);
+            committed = false;
+        };
+        bench::RunPair(pair, repeats);
     };
-    auto copy = [&] {
-        return dv::RunFieldsProcessing(store, nullptr, [&] {
-            return dv::RewriteAllRecords(
-                store, nullptr, [](int, std::string_view line, std::string& out) { out.assign(line); });
-        });
-    };
-    const double base = time("copy through the protocol", copy, true, 0);
     // A re-open after each run clears the selection: each run sets its own.
     auto mark = [&] {
         store.FieldMarks.fill(0);
@@ -177,37 +176,38 @@ int Run(const std::vector<std::string>& args) {
         store.SelFirstRecord = store.SelLastRecord = -1;
     };
     time(
-        "delete two fields", [&] { return mark(), dv::RunWithoutFields(store, nullptr, 1); }, true, base);
+        "delete two fields", "RunWithoutFields: fields 2 and 5 dropped from every record",
+        [&] { return mark(), dv::RunWithoutFields(store, nullptr, 1) != 0; }, true);
     time(
-        "move the last field to the front",
+        "move the last field to the front", "PasteTakenFields: field 10 moved in front of field 1",
         [&] {
             store.CopiedFields.fill(-1);
             store.MovedFields.fill(-1);
             store.MovedFields[0] = 9;
             store.CurrentField = 0;
-            return dv::PasteTakenFields(store, nullptr, -1);
+            return dv::PasteTakenFields(store, nullptr, -1) != 0;
         },
-        true, base);
+        true);
     time(
-        "join two fields onto field 1", [&] { return mark(), dv::JoinFields(store, nullptr, 0, 0, 0); }, true,
-        base);
+        "join two fields onto field 1", "JoinFields: the marked fields 2 and 5 joined onto field 1",
+        [&] { return mark(), dv::JoinFields(store, nullptr, 0, 0, 0) != 0; }, true);
     time(
-        "edit one cell", [&] { return dv::WriteEditedField(store, nullptr, records / 2, 3, "x"); }, true,
-        base);
+        "edit one cell",
+        "WriteEditedField: one cell of the middle record rewritten (the file copied around it)",
+        [&] { return dv::WriteEditedField(store, nullptr, records / 2, 3, "x") != 0; }, true);
     time(
-        "search forward, no hit", [&] { return dv::FindForward(store, nullptr, "nothere", "", 0, 0, 0) + 2; },
-        false, base);
+        "search forward, no hit", "FindForward: every record scanned for a term found nowhere",
+        [&] { return dv::FindForward(store, nullptr, "nothere", "", 0, 0, 0) == -1; }, false);
     time(
-        "search in marked fields, no hit",
-        [&] { return mark(), dv::FindForward(store, nullptr, "nothere", "", 0, 0, 1) + 2; }, false, base);
+        "search in marked fields, no hit", "FindForward: the marked fields of every record scanned",
+        [&] { return mark(), dv::FindForward(store, nullptr, "nothere", "", 0, 0, 1) == -1; }, false);
     dv::SearchHitList hits;
     time(
-        "hit list, rare term (full scan)", [&] { return dv::CollectSearchHits(store, "-9972,", hits); },
-        false, base);
+        "hit list, rare term (full scan)", "CollectSearchHits: every record scanned, the hits listed",
+        [&] { return dv::CollectSearchHits(store, "-9972,", hits) != 0; }, false);
     time(
-        "copy text of two marked fields",
-        [&] { return mark(), static_cast<int>(!dv::GetSelectionText(store, nullptr, 2, 1).empty()); }, false,
-        base);
+        "copy text of two marked fields", "GetSelectionText: fields 2 and 5 of every record as one text",
+        [&] { return mark(), !dv::GetSelectionText(store, nullptr, 2, 1).empty(); }, false);
     std::filesystem::remove(path);
     store.Modified = 0;
     store.CloseWithPrompt(nullptr, 0);
