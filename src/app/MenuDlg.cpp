@@ -88,10 +88,21 @@ CMenuDlg::CMenuDlg(wxWindow* parent)
         if (sel >= 0 && sel != Current) ShowProcessing(Current = sel);
     });
     Bind(wxEVT_CHAR_HOOK, [this](wxKeyEvent& e) {
-        // The arrow keys step through the processings, as the context menu shows.
+        // The arrow keys step through the processings, as the context menu shows; with
+        // a modifier they are the list's own (Alt+Down opens it). Return chooses the
+        // processing shown, as a click on its picture does: the list takes Return only
+        // while it is open, to pick an entry, and then the dialog does not see it.
+        if (e.HasAnyModifiers()) {
+            e.Skip();
+            return;
+        }
         switch (e.GetKeyCode()) {
         case WXK_ESCAPE:
             if (IsModal()) EndModal(wxID_CANCEL);
+            break;
+        case WXK_RETURN:
+        case WXK_NUMPAD_ENTER:
+            Choose();
             break;
         case WXK_DOWN:
         case WXK_RIGHT:

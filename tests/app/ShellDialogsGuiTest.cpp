@@ -6,6 +6,8 @@
 
 #include <fstream>
 #include <sstream>
+#include <utility>
+#include <vector>
 
 #include "app/InsatuDlg.h"
 #include "app/MenuDlg.h"
@@ -40,6 +42,57 @@ TEST(MenuDialog, MiddleOfThePictureChoosesTheProcessingShown) {
     });
     dlg.ShowModal();
     EXPECT_EQ(dlg.Result, 0);
+}
+
+wxKeyEvent Key(wxWindow* w, int code, bool alt = false) {
+    wxKeyEvent e(wxEVT_CHAR_HOOK);
+    e.SetEventObject(w);
+    e.m_keyCode = code;
+    e.m_altDown = alt;
+    return e;
+}
+
+// From the keyboard: the arrows step through the processings, Alt with an arrow is left
+// to the list (it opens it), Return chooses the processing shown and Escape leaves
+// without one.
+TEST(MenuDialog, KeysStepChooseAndLeave) {
+    struct Case {
+        const char* What;
+        std::vector<std::pair<int, bool>> Keys; // key code, Alt held
+        int Current, Result, Code;
+    };
+    const Case cases[] = {
+        {"Return chooses the one shown",
+         {{WXK_DOWN, false}, {WXK_DOWN, false}, {WXK_RETURN, false}},
+         2,
+         2,
+         wxID_OK},
+        {"keypad Enter too", {{WXK_RIGHT, false}, {WXK_NUMPAD_ENTER, false}}, 1, 1, wxID_OK},
+        {"Alt+Down opens the list, steps nothing",
+         {{WXK_DOWN, true}, {WXK_ESCAPE, false}},
+         0,
+         -1,
+         wxID_CANCEL},
+        {"Escape leaves",
+         {{WXK_DOWN, false}, {WXK_UP, false}, {WXK_DOWN, false}, {WXK_ESCAPE, false}},
+         1,
+         -1,
+         wxID_CANCEL},
+    };
+    for (const Case& c : cases) {
+        CMenuDlg dlg(nullptr);
+        dlg.CallAfter([&dlg, &c] {
+            for (const auto& [code, alt] : c.Keys) {
+                if (!dlg.IsModal()) break;
+                wxKeyEvent key = Key(&dlg, code, alt);
+                dlg.ProcessWindowEvent(key);
+            }
+            if (dlg.IsModal()) dlg.EndModal(wxID_ABORT);
+        });
+        EXPECT_EQ(dlg.ShowModal(), c.Code) << c.What;
+        EXPECT_EQ(dlg.Current, c.Current) << c.What;
+        EXPECT_EQ(dlg.Result, c.Result) << c.What;
+    }
 }
 
 TEST(MenuDialog, SplitterDragIsStoredWithinItsLimits) {
