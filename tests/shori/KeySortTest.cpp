@@ -156,6 +156,80 @@ TEST_F(KeySortTest, MemoryAndRunsGiveTheComparisonSortsOrder) {
     EXPECT_EQ(WorkFiles(), 0u) << "runs are removed with the table";
 }
 
+// Keys of a group text and a number: with FirstOfGroupOnly only the first entry of each
+// group in the table's order comes out, also when the group spans runs and its first
+// entry is added in the middle (group "late", whose smallest number is entry 9000), and
+// when one group fills every run, so that each step of a merge in steps meets it again.
+TEST_F(KeySortTest, FirstOfGroupOnlyKeepsTheFirstEntryOfEachGroupAcrossRuns) {
+    struct Added {
+        std::string Group;
+        std::string Key;
+        int64_t Offset;
+    };
+    struct Case {
+        const char* Name;
+        int LateEvery; // every n-th entry is in group "late"; the others in one of 900
+        size_t Groups;
+    };
+    auto recordOf = [](int64_t offset) { return std::to_string(10000000 + offset); }; // 8 bytes
+    for (const Case& c : {Case{"many groups", 40, 901}, Case{"one group", 1, 1}}) {
+        std::mt19937 rng(11);
+        std::vector<Added> entries;
+        for (int i = 0; i < 16000; ++i) {
+            const bool late = i % c.LateEvery == 0;
+            const std::string group =
+                late ? std::string("late") : std::string("g").append(std::to_string(rng() % 900));
+            SortKeyEncoder e;
+            e.AppendText(group, false);
+            e.AppendNumber(late ? std::abs(i - 9000) : static_cast<double>(rng() % 7), false, true);
+            entries.push_back({group, e.Key(), int64_t(i) * 10});
+        }
+        auto expected = entries;
+        std::stable_sort(expected.begin(), expected.end(),
+                         [](const Added& a, const Added& b) { return a.Key < b.Key; });
+        expected.erase(std::unique(expected.begin(), expected.end(),
+                                   [](const Added& a, const Added& b) { return a.Group == b.Group; }),
+                       expected.end());
+        ASSERT_EQ(expected.size(), c.Groups);
+        for (auto [budget, carry, once] :
+             {std::tuple{int64_t(64) << 20, false, false}, std::tuple{int64_t(64) << 10, false, false},
+              std::tuple{int64_t(64) << 10, true, true}, std::tuple{int64_t(8) << 10, true, true}}) {
+            SCOPED_TRACE(testing::Message() << c.Name << ", budget " << budget);
+            size_t runs = 0;
+            KeySort::Options o;
+            o.NewRunFile = [&runs] {
+                ++runs;
+                return MakeTempFileName();
+            };
+            o.MemoryBudget = budget;
+            o.RecordBytes = carry ? budget : 0;
+            o.ReadOnce = once;
+            o.FirstOfGroupOnly = true;
+            KeySort table(o);
+            for (const Added& a : entries)
+                ASSERT_TRUE(table.Add(a.Offset, 8, a.Key, {}, carry ? recordOf(a.Offset) : ""));
+            ASSERT_TRUE(table.Finish());
+            EXPECT_EQ(table.Spilled(), budget < (int64_t(1) << 20));
+            if (budget == (int64_t(8) << 10)) {
+                EXPECT_GT(runs, 2 * 64u) << "a merge in more than one step";
+            }
+            EXPECT_EQ(table.Count(), static_cast<int64_t>(entries.size()));
+            KeyEntry e;
+            size_t i = 0;
+            while (table.Next(e)) {
+                ASSERT_LT(i, expected.size());
+                ASSERT_EQ(e.Offset, expected[i].Offset) << "entry " << i;
+                ASSERT_EQ(e.Key, expected[i].Key);
+                ASSERT_EQ(e.Record, carry ? recordOf(e.Offset) : "");
+                ++i;
+            }
+            EXPECT_FALSE(table.Failed());
+            EXPECT_EQ(i, expected.size());
+        }
+    }
+    EXPECT_EQ(WorkFiles(), 0u);
+}
+
 // A run that cannot be written whole (here: beyond the file-size limit, as on a full
 // disk) fails the table with the run's name; the runs are removed with the table.
 TEST_F(KeySortTest, AShortRunWriteFailsTheTableAndLeavesNoRun) {

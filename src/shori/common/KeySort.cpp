@@ -86,6 +86,11 @@ size_t LeadingTextLength(std::string_view key) {
     return key.size();
 }
 
+bool SameLeadingText(std::string_view a, std::string_view b) {
+    const size_t n = LeadingTextLength(a);
+    return n == LeadingTextLength(b) && std::memcmp(a.data(), b.data(), n) == 0;
+}
+
 std::string_view FieldOfLine(std::string_view line, int field, char delimiter) {
     size_t start = 0;
     for (int f = 0; f < field; ++f) {
@@ -124,6 +129,11 @@ inline EntryView ViewOf(const char* e) {
     std::memcpy(&v.KeyLength, e + 12, 4);
     v.Key = e + HeaderBytes;
     return v;
+}
+
+inline std::string_view KeyOf(const char* e) {
+    const EntryView v = ViewOf(e);
+    return {v.Key, v.KeyLength};
 }
 
 inline uint64_t LoadPrefix(const char* key, size_t length, size_t depth) {
@@ -540,7 +550,13 @@ bool KeySort::Spill() {
         return Fail(runs_.back()->Path);
     }
     RunWriter out(*run);
-    for (const Item& it : items_) out.Add(std::string_view(it.Entry, EntryBytes(it.Entry)));
+    const char* last = nullptr; // the entry written last
+    for (const Item& it : items_) {
+        if (options_.FirstOfGroupOnly && last != nullptr && SameLeadingText(KeyOf(last), KeyOf(it.Entry)))
+            continue;
+        out.Add(std::string_view(it.Entry, EntryBytes(it.Entry)));
+        last = it.Entry;
+    }
     const bool ok = out.Finish();
     runs_.push_back(std::move(run));
     ResetMemory(false);
@@ -566,6 +582,7 @@ bool KeySort::ReduceRuns() {
         RunWriter out(*merged);
         KeyEntry e;
         next_ = 0;
+        inGroup_ = false;
         merging_ = true;
         while (Next(e)) out.Add(runs_[first_ + static_cast<size_t>(tree_[0])]->Current);
         merging_ = false;
@@ -640,11 +657,23 @@ bool KeySort::Before(int a, int b) const {
 bool KeySort::Rewind() {
     if (merging_ && options_.ReadOnce && next_ > 0) return Fail(""); // the runs are given back
     next_ = 0;
+    inGroup_ = false;
     if (failed_) return false;
     return merging_ ? OpenMerge() : true;
 }
 
 bool KeySort::Next(KeyEntry& entry) {
+    while (NextEntry(entry)) {
+        if (!options_.FirstOfGroupOnly) return true;
+        if (inGroup_ && SameLeadingText(group_, entry.Key)) continue;
+        group_.assign(entry.Key.substr(0, LeadingTextLength(entry.Key)));
+        inGroup_ = true;
+        return true;
+    }
+    return false;
+}
+
+bool KeySort::NextEntry(KeyEntry& entry) {
     if (failed_) return false;
     if (!merging_) {
         if (next_ >= items_.size()) return false;

@@ -48,6 +48,8 @@ private:
 // Byte length of the leading (ascending) text component of an encoded key, its
 // terminator included (the whole key when it has none).
 size_t LeadingTextLength(std::string_view key);
+// Whether two encoded keys have the same leading text component.
+bool SameLeadingText(std::string_view a, std::string_view b);
 
 // Field `field` (0-based) of a record line cut at the delimiter the way GetToken cuts
 // it (a trail byte is never a delimiter); empty when the line has fewer fields.
@@ -90,6 +92,10 @@ public:
         // it reads them, so its caller's output can take those pages, and Rewind after
         // the first entry fails.
         bool ReadOnce = false;
+        // Only the first entry of each group (the entries whose keys have the same
+        // leading text component) is wanted: the others are dropped as runs are written
+        // and merged, and Next never hands them out. Count still counts every entry.
+        bool FirstOfGroupOnly = false;
     };
 
     explicit KeySort(Options options);
@@ -144,6 +150,7 @@ private:
     bool OpenMerge(size_t first, size_t last, bool discard);
     bool ReduceRuns();
     bool Before(int a, int b) const;
+    bool NextEntry(KeyEntry& entry);
     static void RemoveRun(Run& run);
     bool Fail(const std::string& path);
     char* Allocate(size_t bytes);
@@ -172,6 +179,9 @@ private:
     size_t first_ = 0;
     std::vector<const char*> heads_;
     std::vector<int> tree_;
+    // With FirstOfGroupOnly: the leading text of the entry handed out last.
+    std::string group_;
+    bool inGroup_ = false;
 };
 
 } // namespace dv

@@ -1,7 +1,6 @@
 #include "shori/record/DblDel.h"
 
 #include <algorithm>
-#include <cstring>
 #include <memory>
 #include <string>
 
@@ -31,15 +30,13 @@ namespace {
 
 KeySort::Options TableOptions(WorkStore& store, const DblDelParams& p) {
     KeySort::Options o = p.Sort;
-    o.OffsetDescending = p.DelType == KeepOnePerKey;
+    o.OffsetDescending = false;
     o.RecordBytes = store.WorkingFile ? store.WorkingFile->Size() : 0;
     o.ReadOnce = true; // one walk
+    // KeepOnePerKey wants the first entry of each group alone: the table drops the
+    // others as it writes and merges its runs.
+    o.FirstOfGroupOnly = p.DelType == KeepOnePerKey;
     return o;
-}
-
-bool SameGroup(std::string_view a, std::string_view b) {
-    const size_t n = LeadingTextLength(a);
-    return n == LeadingTextLength(b) && std::memcmp(a.data(), b.data(), n) == 0;
 }
 
 } // namespace
@@ -49,24 +46,13 @@ DblDelRun::DblDelRun(WorkStore& store, UiOwner owner, AppState& app, const DblDe
 
 DblDelRun::~DblDelRun() = default;
 
-int DblDelRun::CompareKeyEntries(const KeyEntry& a, const KeyEntry& b, bool offsetDescending) {
-    const int c = a.Key.compare(b.Key);
-    if (c != 0) return c < 0 ? -1 : 1;
-    if (a.Offset == b.Offset) return 0;
-    return (a.Offset < b.Offset) != offsetDescending ? -1 : 1;
-}
-
 bool DblDelRun::BuildKeyTable() {
     const int step = InitProgress(store_.RecordCount);
     app_.GetUi().SetStatusInfo("準備作業中...");
     const char delimiter = app_.FieldDelimiter.empty() ? ',' : app_.FieldDelimiter[0];
     const bool normalise = std::any_of(params_.Opt.begin(), params_.Opt.end(), [](int o) { return o != 0; });
     const bool withSortKeys = params_.DelType != KeepUniqueOnly && params_.DblDataJun == 1;
-    // Mode 0 keeps the last entry of a group: every direction is inverted, and a NaN
-    // that comes last in the user's order comes first in the table.
-    std::vector<SortKeySpec> keys = params_.SortKeys;
-    if (params_.DelType == KeepOnePerKey)
-        for (SortKeySpec& k : keys) k.Descending = !k.Descending;
+    const std::vector<SortKeySpec>& keys = params_.SortKeys;
     std::vector<int> marked;
     for (int j = 0; j < store_.FieldCount; ++j)
         if (store_.FieldMarks[j]) marked.push_back(j);
@@ -139,23 +125,30 @@ struct PreviousEntry {
     }
 };
 
-// One walk over the key table's groups (runs of equal keys) for every mode: KeepOnePerKey keeps
-// the last entry of each group, KeepUniqueOnly the groups of one entry, KeepFirstOfDuplicates the
-// first entry of each duplicated group, KeepDuplicatesOnly every entry of the duplicated groups.
+// One walk over the key table's groups (runs of equal keys): KeepOnePerKey keeps the first
+// entry of each group, which is all the table hands out; KeepUniqueOnly the groups of one
+// entry, KeepFirstOfDuplicates the first entry of each duplicated group, KeepDuplicatesOnly
+// every entry of the duplicated groups.
 bool DblDelRun::WalkGroups(DblDelMode mode) {
     KeyEntry e;
+    if (mode == KeepOnePerKey) {
+        while (table_.Next(e)) {
+            Step();
+            if (!Write(e.Offset, e.Length, e.Record)) return false;
+        }
+        return !table_.Failed();
+    }
     PreviousEntry prev;
     if (!table_.Next(e)) return !table_.Failed();
     prev.Take(e);
     int run = 0; // entries after the first in prev's group
     // prev is the last entry of its group here.
     auto endGroup = [&] {
-        return !(mode == KeepOnePerKey || (mode == KeepUniqueOnly && run == 0)) ||
-               Write(prev.Offset, prev.Length, prev.Record);
+        return !(mode == KeepUniqueOnly && run == 0) || Write(prev.Offset, prev.Length, prev.Record);
     };
     while (table_.Next(e)) {
         Step();
-        if (SameGroup(prev.Key, e.Key)) {
+        if (SameLeadingText(prev.Key, e.Key)) {
             if (run == 0 && mode >= KeepFirstOfDuplicates && !Write(prev.Offset, prev.Length, prev.Record))
                 return false;
             if (mode == KeepDuplicatesOnly && !Write(e.Offset, e.Length, e.Record)) return false;

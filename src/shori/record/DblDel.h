@@ -6,9 +6,9 @@
 // kept records in key order.
 //
 // Equal entries are ordered by their offset, so "first" is first in the chosen order
-// and, among full ties, first in the file. Mode 0 keeps the last entry of each group
-// with every direction inverted, the offset order included: that entry is the first
-// one in the user's order.
+// and, among full ties, first in the file. Mode 0 keeps that first entry of each group;
+// the table drops the others while it sorts, so they are neither written to its runs
+// nor merged.
 #pragma once
 
 #include <cstdint>
@@ -55,9 +55,6 @@ public:
 
     bool BuildKeyTable();
     bool WalkGroups(DblDelMode mode);
-
-    // The table order of two entries: key bytes, then the offset.
-    static int CompareKeyEntries(const KeyEntry& a, const KeyEntry& b, bool offsetDescending);
 
     int64_t Written() const { return written_; }
 

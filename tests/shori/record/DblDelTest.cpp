@@ -1,6 +1,10 @@
 // Duplicate records through the store: the four modes in both orders.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
+#include <random>
+
 #include "shori/FieldFixture.h"
 #include "shori/record/DblDel.h"
 
@@ -143,6 +147,64 @@ TEST_F(DblDelTest, ShiftJisKeysAndTheExternalMergeGiveTheSameResult) {
     p.Sort.MemoryBudget = 16384;
     ASSERT_TRUE(Dedupe(p));
     EXPECT_EQ(Records(), inMemory);
+    EXPECT_EQ(WorkFiles(), 4u) << "working, index and the undo pair; no run left";
+}
+
+// Every mode in both orders (sort key: field 2 as a number, both directions) against a
+// plain grouping of the records, in memory and through a dozen runs. Groups span runs,
+// and the first entry of a group in the user's order is often in a later run than the
+// others.
+TEST_F(DblDelTest, EveryModeThroughRunsMatchesAPlainGrouping) {
+    struct Rec {
+        std::string Key;
+        int Value;
+        std::string Line;
+    };
+    std::mt19937 rng(5);
+    std::vector<Rec> recs;
+    Recs in;
+    for (int i = 0; i < 1200; ++i) {
+        Rec r{std::string("k").append(std::to_string(rng() % 300)), static_cast<int>(rng() % 11) - 5, ""};
+        r.Line = r.Key + "," + std::to_string(r.Value) + "," + std::to_string(i);
+        recs.push_back(r);
+        in.push_back(r.Line);
+    }
+    auto expect = [&](int mode, int order, bool descending) {
+        std::map<std::string, std::vector<Rec>> groups; // byte order of the key texts
+        for (const Rec& r : recs) groups[r.Key].push_back(r);
+        Recs out;
+        for (auto& [key, g] : groups) {
+            if (order == 1 && mode != KeepUniqueOnly)
+                std::stable_sort(g.begin(), g.end(), [&](const Rec& a, const Rec& b) {
+                    return descending ? a.Value > b.Value : a.Value < b.Value;
+                });
+            if (mode == KeepOnePerKey || (mode == KeepUniqueOnly && g.size() == 1))
+                out.push_back(g[0].Line);
+            else if (mode == KeepFirstOfDuplicates && g.size() > 1)
+                out.push_back(g[0].Line);
+            else if (mode == KeepDuplicatesOnly && g.size() > 1)
+                for (const Rec& r : g) out.push_back(r.Line);
+        }
+        return out;
+    };
+    Load(in);
+    for (int mode = 0; mode < 4; ++mode)
+        for (auto [order, descending] : {std::pair{0, false}, std::pair{1, false}, std::pair{1, true}}) {
+            const Recs expected = expect(mode, order, descending);
+            for (int64_t budget : {int64_t(0), int64_t(8192)}) {
+                SCOPED_TRACE(testing::Message() << "mode " << mode << " order " << order << " descending "
+                                                << descending << " budget " << budget);
+                Mark({1});
+                DblDelParams p;
+                p.DelType = mode;
+                p.DblDataJun = order;
+                p.SortKeys = {{1, descending, SortAsNumber}};
+                p.Sort.MemoryBudget = budget;
+                ASSERT_TRUE(Dedupe(p));
+                EXPECT_EQ(Records(), expected);
+                S().UndoRedo(nullptr, 1);
+            }
+        }
     EXPECT_EQ(WorkFiles(), 4u) << "working, index and the undo pair; no run left";
 }
 
