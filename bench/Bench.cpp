@@ -63,23 +63,50 @@ Resident ResidentNow() {
         long kb = 0;
         if (std::sscanf(line, "RssAnon: %ld", &kb) == 1) r.AnonMiB = static_cast<double>(kb) / 1024.0;
         if (std::sscanf(line, "RssFile: %ld", &kb) == 1) r.FileMiB = static_cast<double>(kb) / 1024.0;
+        if (std::sscanf(line, "VmRSS: %ld", &kb) == 1) r.TotalMiB = static_cast<double>(kb) / 1024.0;
     }
     std::fclose(f);
     return r;
 }
 
+namespace {
+
+// The system's high-water mark of this process's resident memory, in MiB (0 when it
+// does not say), and its reset to the memory resident now.
+double ResidentPeakMiB() {
+    std::FILE* f = std::fopen("/proc/self/status", "r");
+    if (f == nullptr) return 0;
+    char line[256];
+    long kb = 0;
+    while (std::fgets(line, sizeof line, f) != nullptr)
+        if (std::sscanf(line, "VmHWM: %ld", &kb) == 1) break;
+    std::fclose(f);
+    return static_cast<double>(kb) / 1024.0;
+}
+
+void ResetResidentPeak() {
+    if (std::FILE* f = std::fopen("/proc/self/clear_refs", "w")) {
+        std::fputs("5", f);
+        std::fclose(f);
+    }
+}
+
+} // namespace
+
 struct MemorySampler::State {
     std::atomic<bool> Stop{false};
-    std::atomic<double> Anon{0}, File{0};
+    std::atomic<double> Anon{0}, File{0}, Total{0};
     std::thread Thread;
     void Sample() {
         const Resident r = ResidentNow();
         Anon.store(std::max(Anon.load(), r.AnonMiB));
         File.store(std::max(File.load(), r.FileMiB));
+        Total.store(std::max({Total.load(), r.TotalMiB, ResidentPeakMiB()}));
     }
 };
 
 MemorySampler::MemorySampler() : state_(std::make_unique<State>()) {
+    ResetResidentPeak();
     state_->Sample();
     state_->Thread = std::thread([s = state_.get()] {
         while (!s->Stop.load()) {
@@ -96,7 +123,7 @@ MemorySampler::~MemorySampler() {
 
 Resident MemorySampler::Peak() const {
     state_->Sample();
-    return {state_->Anon.load(), state_->File.load()};
+    return {state_->Anon.load(), state_->File.load(), state_->Total.load()};
 }
 
 long long CountArg(const std::vector<std::string>& args, size_t i, long long fallback) {
@@ -278,6 +305,7 @@ PairResult RunPair(const Pair& pair, int runs) {
             const Resident peak = sampler->Peak();
             result.Peak.AnonMiB = std::max(result.Peak.AnonMiB, peak.AnonMiB);
             result.Peak.FileMiB = std::max(result.Peak.FileMiB, peak.FileMiB);
+            result.Peak.TotalMiB = std::max(result.Peak.TotalMiB, peak.TotalMiB);
         }
         return ok;
     };
@@ -317,11 +345,18 @@ PairResult RunPair(const Pair& pair, int runs) {
             std::printf("        ours / %s = %.2f; output not compared: %s\n", peer.Name.c_str(),
                         result.Ours / t, peer.Output.How.c_str());
     }
-    if (pair.SampleMemory)
+    if (pair.SampleMemory) {
+        // What the opened data hold before ours runs (its working copy's buffers and
+        // mappings) is the start; the growth above it is ours' own part.
         std::printf("  ours' resident memory: anonymous %.0f MiB at the start, %.0f MiB at the peak (+%.0f); "
-                    "file-backed %.0f MiB at the start, %.0f MiB at the peak\n",
+                    "file-backed %.0f MiB at the start, %.0f MiB at the peak (+%.0f)\n",
                     result.Before.AnonMiB, result.Peak.AnonMiB, result.Peak.AnonMiB - result.Before.AnonMiB,
-                    result.Before.FileMiB, result.Peak.FileMiB);
+                    result.Before.FileMiB, result.Peak.FileMiB, result.Peak.FileMiB - result.Before.FileMiB);
+        std::printf("        all of it %.0f MiB at the start, %.0f MiB at the peak (+%.0f; the system's "
+                    "high-water mark, exact; the split above is sampled every 5 ms)\n",
+                    result.Before.TotalMiB, result.Peak.TotalMiB,
+                    result.Peak.TotalMiB - result.Before.TotalMiB);
+    }
     std::printf("  (%s of %d runs)\n", n ? "medians" : "no peer; median", runs);
     std::fflush(stdout);
     return result;

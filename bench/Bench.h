@@ -30,15 +30,19 @@ std::string SelfPath();
 double PeakRssMiB();
 
 // Resident memory of this process in MiB: anonymous (its own heap and stacks) and
-// file-backed (mapped files and the program's code), as /proc/self/status gives them.
+// file-backed (mapped files and the program's code), as /proc/self/status gives them,
+// and all of it together.
 struct Resident {
     double AnonMiB = 0;
     double FileMiB = 0;
+    double TotalMiB = 0;
 };
 Resident ResidentNow();
 
 // Samples ResidentNow() every few milliseconds from a thread while it lives and keeps
-// the highest of each (they need not peak at the same moment).
+// the highest of each (they need not peak at the same moment). The total's peak is
+// exact: the system's high-water mark, reset when the sampler starts (a peak shorter
+// than the sampling interval still counts there).
 class MemorySampler {
 public:
     MemorySampler();

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <fstream>
 #include <limits>
 #include <random>
 #include <tuple>
@@ -261,6 +263,58 @@ TEST_F(KeySortTest, ARunFileThatCannotBeMadeFailsTheTableWithItsName) {
     EXPECT_FALSE(ok);
     EXPECT_TRUE(table.Failed());
     EXPECT_EQ(table.FailedPath(), "/dev/full");
+}
+
+// The process's resident memory, in bytes, as the system counts it: now, and the
+// most since ResetResidentPeak. -1 where the system does not say.
+int64_t ResidentBytes(const char* field) {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    const std::string name = std::string(field) + ":";
+    while (std::getline(status, line))
+        if (line.rfind(name, 0) == 0) return std::stoll(line.substr(name.size())) * 1024;
+    return -1;
+}
+bool ResetResidentPeak() {
+    std::FILE* f = std::fopen("/proc/self/clear_refs", "w");
+    if (f == nullptr) return false;
+    const bool ok = std::fputs("5", f) >= 0;
+    return std::fclose(f) == 0 && ok;
+}
+
+// Tables that fill their budget, spill and merge, one after another as repeated sorts
+// do: the process's resident memory never grows by more than one budget. Memory a
+// table gave back must not stay with the process under the next table, and the
+// table's own growth (its entry array, its run writer) stays inside the budget.
+TEST_F(KeySortTest, RepeatedTablesStayWithinOneBudgetOfResidentMemory) {
+    if (ResidentBytes("VmHWM") < 0 || !ResetResidentPeak()) GTEST_SKIP() << "no resident-memory figures here";
+    constexpr int64_t budget = int64_t(16) << 20;
+    constexpr int64_t slack = int64_t(2) << 20; // this test's own strings and the runs' names
+    std::string record(150, 'r');
+    std::string key;
+    const int64_t before = ResidentBytes("VmRSS");
+    ASSERT_TRUE(ResetResidentPeak());
+    for (int round = 0; round < 3; ++round) {
+        KeySort::Options o;
+        o.MemoryBudget = budget;
+        o.RecordBytes = budget * 4;
+        o.ReadOnce = true;
+        KeySort table(o);
+        ASSERT_TRUE(table.CarriesRecords());
+        for (int64_t i = 0; i < 400000; ++i) {
+            key = std::to_string(i * 7919 % 400000);
+            ASSERT_TRUE(table.Add(i * 150, static_cast<int32_t>(record.size()), key, {}, record));
+        }
+        ASSERT_TRUE(table.Finish());
+        ASSERT_TRUE(table.Spilled());
+        KeyEntry e;
+        int64_t n = 0;
+        while (table.Next(e)) ++n;
+        ASSERT_EQ(n, 400000);
+        EXPECT_LE(table.PeakMemory(), budget);
+    }
+    const int64_t growth = ResidentBytes("VmHWM") - before;
+    EXPECT_LE(growth, budget + slack) << "resident memory grew by " << (growth >> 10) << " KiB";
 }
 
 } // namespace

@@ -6,11 +6,11 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
-#include <new>
 
 #include "common/AppState.h"
 #include "common/SjisChar.h"
 #include "document/WorkStore.h"
+#include "platform/PageMemory.h"
 #include "platform/Profile.h"
 #include "platform/TempFiles.h"
 
@@ -175,19 +175,16 @@ size_t RoundUp(size_t n) {
 }
 
 // A buffer whose address and size are multiples of Align, as reads and writes past
-// the system's cache want them.
+// the system's cache want them: whole pages, which are.
 struct AlignedBuffer {
-    struct Free {
-        void operator()(char* p) const { ::operator delete(p, std::align_val_t(Align)); }
-    };
-    std::unique_ptr<char, Free> Bytes;
+    PageMemory Bytes;
     size_t Size = 0;
     void Allocate(size_t size) {
-        Bytes.reset();
-        Size = RoundUp(std::max<size_t>(size, 1));
-        Bytes.reset(static_cast<char*>(::operator new(Size, std::align_val_t(Align))));
+        Bytes = PageMemory();
+        Bytes = PageMemory(RoundUp(std::max<size_t>(size, 1)));
+        Size = Bytes.Size() / Align * Align;
     }
-    char* Data() const { return Bytes.get(); }
+    char* Data() const { return Bytes.Data(); }
 };
 
 } // namespace
@@ -292,13 +289,13 @@ struct KeySort::Run {
     }
 };
 
-// Writes entries to a run file in whole blocks of RunBufferBytes, past the system's
+// Writes entries to a run file in whole blocks of the buffer's size, past the system's
 // cache where it can; the last, shorter block goes through the cache. Every write is
 // checked.
 class KeySort::RunWriter {
 public:
-    explicit RunWriter(Run& run) : run_(run) {
-        buf_.Allocate(RunBufferBytes);
+    RunWriter(Run& run, size_t bufferBytes) : run_(run) {
+        buf_.Allocate(bufferBytes);
         run_.Direct = run_.File.SetCacheBypass(true);
     }
     void Add(std::string_view entry) {
@@ -344,7 +341,13 @@ KeySort::KeySort(Options options) : options_(std::move(options)) {
             std::clamp(App().GetProfile().GetInt("SYS", "SortMemoryMB", DefaultMemoryMB), 16, 1 << 20);
         options_.MemoryBudget = int64_t(mb) << 20;
     }
-    chunkSize_ = static_cast<size_t>(std::clamp<int64_t>(options_.MemoryBudget / 8, 4096, int64_t(16) << 20));
+    chunkSize_ = PageMemory::RoundUp(
+        static_cast<size_t>(std::clamp<int64_t>(options_.MemoryBudget / 8, 4096, int64_t(16) << 20)));
+    // A spill writes its run through a buffer of its own while the table is full, so the
+    // entries leave room for it.
+    writerBytes_ = RoundUp(static_cast<size_t>(
+        std::clamp<int64_t>(options_.MemoryBudget / 16, Align, static_cast<int64_t>(RunBufferBytes))));
+    tableBudget_ = options_.MemoryBudget - static_cast<int64_t>(writerBytes_);
     // The records go with their keys when the data alone would take half the budget:
     // the table then spills, and reading the records back in key order would jump
     // over the whole data file.
@@ -365,7 +368,7 @@ KeySort::~KeySort() {
 }
 
 bool KeySort::Fits(size_t bytes) const {
-    return chunk_ < chunks_.size() && chunkUsed_ + bytes <= chunks_[chunk_].Size;
+    return chunk_ < chunks_.size() && chunkUsed_ + bytes <= chunks_[chunk_].Size();
 }
 
 size_t KeySort::NextChunk() const {
@@ -375,8 +378,8 @@ size_t KeySort::NextChunk() const {
 int64_t KeySort::NewChunkBytes(size_t bytes) const {
     if (Fits(bytes)) return 0;
     const size_t next = NextChunk();
-    const size_t held = next < chunks_.size() ? chunks_[next].Size : 0;
-    return held >= bytes ? 0 : static_cast<int64_t>(std::max(chunkSize_, bytes) - held);
+    const size_t held = next < chunks_.size() ? chunks_[next].Size() : 0;
+    return held >= bytes ? 0 : static_cast<int64_t>(PageMemory::RoundUp(std::max(chunkSize_, bytes)) - held);
 }
 
 // Entries go into chunks that are kept from run to run: a new run fills the chunks of
@@ -386,25 +389,28 @@ char* KeySort::Allocate(size_t bytes) {
         chunk_ = NextChunk();
         const size_t size = std::max(chunkSize_, bytes);
         if (chunk_ == chunks_.size()) {
-            chunks_.push_back({std::make_unique_for_overwrite<char[]>(size), size});
-            memoryUsed_ += static_cast<int64_t>(size);
-        } else if (chunks_[chunk_].Size < bytes) {
-            memoryUsed_ += static_cast<int64_t>(size - chunks_[chunk_].Size);
-            chunks_[chunk_] = {std::make_unique_for_overwrite<char[]>(size), size};
+            chunks_.emplace_back(size);
+            memoryUsed_ += static_cast<int64_t>(chunks_[chunk_].Size());
+        } else if (chunks_[chunk_].Size() < bytes) {
+            // The small chunk goes first, so the two are never held together.
+            memoryUsed_ -= static_cast<int64_t>(chunks_[chunk_].Size());
+            chunks_[chunk_] = PageMemory();
+            chunks_[chunk_] = PageMemory(size);
+            memoryUsed_ += static_cast<int64_t>(chunks_[chunk_].Size());
         }
         chunkUsed_ = 0;
     }
-    char* p = chunks_[chunk_].Bytes.get() + chunkUsed_;
+    char* p = chunks_[chunk_].Data() + chunkUsed_;
     chunkUsed_ += bytes;
     return p;
 }
 
 void KeySort::ResetMemory(bool release) {
-    items_.clear();
+    itemCount_ = 0;
     chunk_ = 0;
     chunkUsed_ = 0;
     if (!release) return;
-    items_.shrink_to_fit();
+    itemBlock_ = PageMemory();
     chunks_.clear();
     memoryUsed_ = 0;
 }
@@ -425,14 +431,13 @@ bool KeySort::Add(int64_t offset, int32_t length, std::string_view key, std::str
     if (carry_ && record.size() != static_cast<size_t>(length)) return Fail("");
     const size_t recordBytes = carry_ ? record.size() : 0;
     const size_t bytes = HeaderBytes + key.size() + options_.PayloadBytes + recordBytes;
-    const bool grow = items_.size() == items_.capacity();
-    const int64_t more =
-        NewChunkBytes(bytes) +
-        (grow ? static_cast<int64_t>(std::max<size_t>(items_.capacity(), 64) * sizeof(Item)) : 0);
-    if (!items_.empty() &&
-        memoryUsed_ + static_cast<int64_t>(items_.capacity() * sizeof(Item)) + more > options_.MemoryBudget) {
+    const int64_t more = NewChunkBytes(bytes);
+    if (itemCount_ > 0 &&
+        (memoryUsed_ + more > tableBudget_ || (itemCount_ == ItemCapacity() && !GrowItems(more)))) {
         if (!Spill()) return false;
     }
+    // The first entry of a table is taken whatever the budget.
+    if (itemCount_ == ItemCapacity()) GrowItems(-1);
     char* e = Allocate(bytes);
     const uint32_t keyLength = static_cast<uint32_t>(key.size());
     std::memcpy(e, &offset, 8);
@@ -447,10 +452,30 @@ bool KeySort::Add(int64_t offset, int32_t length, std::string_view key, std::str
     }
     if (recordBytes > 0)
         std::memcpy(e + HeaderBytes + key.size() + options_.PayloadBytes, record.data(), recordBytes);
-    if (items_.size() == items_.capacity()) items_.reserve(std::max<size_t>(items_.capacity() * 2, 64));
-    items_.push_back({LoadPrefix(key.data(), key.size(), 0), e});
+    Items()[itemCount_++] = {LoadPrefix(key.data(), key.size(), 0), e};
     ++count_;
-    peakMemory_ = std::max(peakMemory_, memoryUsed_ + static_cast<int64_t>(items_.capacity() * sizeof(Item)));
+    peakMemory_ = std::max(peakMemory_, memoryUsed_);
+    return true;
+}
+
+// A larger sort array: twice the old one, or as much as fits beside the entries, the
+// old array (held until the items have moved) and `alsoNeeded` more bytes. False when
+// that is not a quarter more than the old one: the table spills instead. alsoNeeded < 0:
+// an array however small the budget, for a table's first entry.
+bool KeySort::GrowItems(int64_t alsoNeeded) {
+    const size_t page = PageMemory::PageBytes();
+    const size_t old = itemBlock_.Size();
+    size_t bytes = std::max(2 * old, page);
+    if (alsoNeeded >= 0) {
+        const int64_t room = tableBudget_ - memoryUsed_ - alsoNeeded;
+        if (room < static_cast<int64_t>(old + old / 4 + page)) return false;
+        bytes = std::min(bytes, static_cast<size_t>(room) / page * page);
+    }
+    PageMemory bigger(bytes);
+    if (itemCount_ > 0) std::memcpy(bigger.Data(), itemBlock_.Data(), itemCount_ * sizeof(Item));
+    peakMemory_ = std::max(peakMemory_, memoryUsed_ + static_cast<int64_t>(bigger.Size()));
+    memoryUsed_ += static_cast<int64_t>(bigger.Size()) - static_cast<int64_t>(old);
+    itemBlock_ = std::move(bigger);
     return true;
 }
 
@@ -535,7 +560,7 @@ struct RadixSorter {
 
 void KeySort::SortItems() {
     RadixSorter sorter{options_.OffsetDescending};
-    sorter.Sort(items_.data(), items_.size(), 0);
+    sorter.Sort(Items(), itemCount_, 0);
 }
 
 bool KeySort::Spill() {
@@ -549,13 +574,15 @@ bool KeySort::Spill() {
         runs_.push_back(std::move(run));
         return Fail(runs_.back()->Path);
     }
-    RunWriter out(*run);
+    RunWriter out(*run, writerBytes_);
+    peakMemory_ = std::max(peakMemory_, memoryUsed_ + static_cast<int64_t>(writerBytes_));
     const char* last = nullptr; // the entry written last
-    for (const Item& it : items_) {
-        if (options_.FirstOfGroupOnly && last != nullptr && SameLeadingText(KeyOf(last), KeyOf(it.Entry)))
+    for (size_t i = 0; i < itemCount_; ++i) {
+        const char* entry = Items()[i].Entry;
+        if (options_.FirstOfGroupOnly && last != nullptr && SameLeadingText(KeyOf(last), KeyOf(entry)))
             continue;
-        out.Add(std::string_view(it.Entry, EntryBytes(it.Entry)));
-        last = it.Entry;
+        out.Add(std::string_view(entry, EntryBytes(entry)));
+        last = entry;
     }
     const bool ok = out.Finish();
     runs_.push_back(std::move(run));
@@ -579,7 +606,7 @@ bool KeySort::ReduceRuns() {
             runs_.push_back(std::move(merged));
             return Fail(path);
         }
-        RunWriter out(*merged);
+        RunWriter out(*merged, writerBytes_);
         KeyEntry e;
         next_ = 0;
         inGroup_ = false;
@@ -602,7 +629,7 @@ bool KeySort::ReduceRuns() {
 bool KeySort::Finish() {
     if (failed_) return false;
     if (!runs_.empty()) {
-        if (!items_.empty() && !Spill()) return false;
+        if (itemCount_ > 0 && !Spill()) return false;
         ResetMemory(true); // the merge's buffers take the budget now
         if (!ReduceRuns()) return false;
         next_ = 0; // nothing handed out yet
@@ -676,8 +703,8 @@ bool KeySort::Next(KeyEntry& entry) {
 bool KeySort::NextEntry(KeyEntry& entry) {
     if (failed_) return false;
     if (!merging_) {
-        if (next_ >= items_.size()) return false;
-        const EntryView v = ViewOf(items_[next_++].Entry);
+        if (next_ >= itemCount_) return false;
+        const EntryView v = ViewOf(Items()[next_++].Entry);
         SetEntry(v, options_.PayloadBytes, carry_, entry);
         return true;
     }

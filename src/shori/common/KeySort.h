@@ -21,6 +21,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/PageMemory.h"
+
 namespace dv {
 
 class SortKeyEncoder {
@@ -124,7 +126,10 @@ public:
     // True when every entry carries its record (Next's entry.Record).
     bool CarriesRecords() const { return carry_; }
     bool Failed() const { return failed_; }
-    // The most bytes the table held in memory at once.
+    // The most bytes the table held in memory at once while it took entries: the
+    // entries, their sort array (the old and the new one while it grows) and the buffer
+    // of the run being written. Kept within MemoryBudget whenever the budget holds one
+    // entry. The merge's buffers share the budget out among the runs.
     int64_t PeakMemory() const { return peakMemory_; }
     // PeakMemory of the table destroyed last in this process (for measurements).
     static int64_t LastPeakMemory();
@@ -141,6 +146,9 @@ private:
     bool Spill();
     size_t EntryBytes(const char* entry) const;
     void SortItems();
+    Item* Items() const { return reinterpret_cast<Item*>(itemBlock_.Data()); }
+    size_t ItemCapacity() const { return itemBlock_.Size() / sizeof(Item); }
+    bool GrowItems(int64_t alsoNeeded);
     // Empties the table; with release its memory goes back, else it is kept for the next run.
     void ResetMemory(bool release);
     bool Fits(size_t bytes) const;
@@ -156,16 +164,17 @@ private:
     char* Allocate(size_t bytes);
 
     Options options_;
-    std::vector<Item> items_;
-    struct Chunk {
-        std::unique_ptr<char[]> Bytes;
-        size_t Size = 0;
-    };
-    std::vector<Chunk> chunks_;
+    // The table's memory comes in blocks of pages, given back to the system as soon as
+    // the table lets them go. The sort array: itemCount_ items of the current run.
+    PageMemory itemBlock_;
+    size_t itemCount_ = 0;
+    std::vector<PageMemory> chunks_;
     size_t chunk_ = 0; // the chunk being filled; chunks_.size() before the first
     size_t chunkSize_ = 0;
     size_t chunkUsed_ = 0;
-    int64_t memoryUsed_ = 0;
+    size_t writerBytes_ = 0;  // the buffer of a run being written
+    int64_t tableBudget_ = 0; // the budget less that buffer: what entries and items may take
+    int64_t memoryUsed_ = 0;  // the chunks and the sort array
     int64_t peakMemory_ = 0;
     int64_t count_ = 0;
     size_t next_ = 0;

@@ -1,0 +1,36 @@
+// A block of memory taken from the system in whole pages and given back to it when the
+// block ends. Large tables that come and go (the key table of a sort) take their memory
+// so: a block freed to the heap may stay in the allocator's free lists, still resident,
+// and the next table then comes on top of it, so the process would hold twice what the
+// table ever held.
+#pragma once
+
+#include <cstddef>
+
+namespace dv {
+
+class PageMemory {
+public:
+    PageMemory() = default;
+    // At least `bytes` (whole pages; the start is page-aligned). Pages become resident
+    // only when first written. Throws std::bad_alloc when the system has no memory.
+    explicit PageMemory(size_t bytes);
+    ~PageMemory();
+    PageMemory(PageMemory&& other) noexcept;
+    PageMemory& operator=(PageMemory&& other) noexcept;
+    PageMemory(const PageMemory&) = delete;
+    PageMemory& operator=(const PageMemory&) = delete;
+
+    char* Data() const { return data_; }
+    size_t Size() const { return size_; }
+    // The system's page size, and `bytes` rounded up to whole pages.
+    static size_t PageBytes();
+    static size_t RoundUp(size_t bytes);
+
+private:
+    void Release();
+    char* data_ = nullptr;
+    size_t size_ = 0;
+};
+
+} // namespace dv
