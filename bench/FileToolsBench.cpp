@@ -1,12 +1,15 @@
-// The file tools' digests, file list and text distance against peers measured in the
-// same run: md5sum, sha256sum, python3's zlib.crc32 and python3-levenshtein.
+// The file tools' digests, file list and text distance against peers in the same run,
+// through the shared runner (alternated runs, medians), the digests and distances
+// compared: md5sum, sha256sum, python3's zlib.crc32 and python3-levenshtein.
 #include <algorithm>
+#include <cctype>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -25,24 +28,21 @@ namespace {
 
 namespace fs = std::filesystem;
 
-using bench::Median;
-
-// Seconds of one call, median over `runs`.
-double Time(int runs, const std::function<void()>& f) {
-    std::vector<double> t;
-    for (int r = 0; r < runs; ++r) {
-        const double t0 = bench::Now();
-        f();
-        t.push_back(bench::Now() - t0);
-    }
-    return Median(t);
-}
-
-void Shell(const std::string& command) {
-    if (std::system(command.c_str()) != 0) std::fprintf(stderr, "failed: %s\n", command.c_str());
-}
-
 using bench::ShellQuote;
+
+// The first word of each line of a file (the digests of md5sum and sha256sum), sorted.
+std::vector<std::string> FirstWords(const std::string& path) {
+    std::vector<std::string> words;
+    std::istringstream in(bench::ReadFile(path));
+    for (std::string line; std::getline(in, line);) words.push_back(line.substr(0, line.find(' ')));
+    std::sort(words.begin(), words.end());
+    return words;
+}
+
+std::string Lower(std::string s) {
+    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
 
 struct Rng {
     std::mt19937_64 engine{31};
@@ -61,12 +61,6 @@ std::string TextBytes(size_t size, Rng& rng) {
     return out;
 }
 
-void WriteFile(const std::string& path, const std::string& bytes) {
-    std::FILE* f = std::fopen(path.c_str(), "wb");
-    std::fwrite(bytes.data(), 1, bytes.size(), f);
-    std::fclose(f);
-}
-
 // One digest alone over the file, read as HashFile reads it.
 template <typename Feed> void ReadFeeding(const std::string& path, Feed feed) {
     dv::NativeFile f;
@@ -83,11 +77,9 @@ template <typename Feed> void ReadFeeding(const std::string& path, Feed feed) {
 
 int HashFileBench(const std::vector<std::string>& args) {
     const int64_t mib = args.empty() ? 1024 : std::stol(args[0]);
-    const int runs = args.size() > 1 ? std::stoi(args[1]) : 5;
-    bench::HeadlessUi ui;
-    dv::MemoryProfile profile;
-    dv::AppState app(ui, profile);
-    const std::string path = (fs::temp_directory_path() / "dv_bench_hash.bin").string();
+    const int runs = static_cast<int>(bench::CountArg(args, 1, 5));
+    bench::BenchApp session;
+    const std::string path = bench::TempPath("hash.bin");
     {
         std::FILE* f = std::fopen(path.c_str(), "wb");
         Rng rng;
@@ -98,59 +90,84 @@ int HashFileBench(const std::vector<std::string>& args) {
         }
         std::fclose(f);
     }
-    Shell("cat " + ShellQuote(path) + " > /dev/null"); // in the page cache for every contender
+    bench::Shell("cat " + ShellQuote(path) + " > /dev/null"); // in the page cache for every contender
+    std::printf("hash-file: %lld MiB\n", static_cast<long long>(mib));
+    const std::string md5Out = bench::TempPath("hash.md5"), shaOut = bench::TempPath("hash.sha"),
+                      crcOut = bench::TempPath("hash.crc");
+    const std::string md5sum = "md5sum " + ShellQuote(path) + " > " + ShellQuote(md5Out);
+    const std::string sha256sum = "sha256sum " + ShellQuote(path) + " > " + ShellQuote(shaOut);
+    auto peerDigest = [](const std::string& out) {
+        const auto words = FirstWords(out);
+        return words.empty() ? std::string() : words[0];
+    };
 
-    dv::FileHasher hasher;
-    std::string crc, md5, sha;
-    const double md5Ours = Time(runs, [&] {
-        dv::Md5State s;
-        ReadFeeding(path, [&](const unsigned char* p, size_t n) { dv::Md5Update(s, p, n); });
-        dv::Md5Final(s);
-    });
-    const double md5Peer = Time(runs, [&] { Shell("md5sum " + ShellQuote(path) + " > /dev/null"); });
-    const double shaOurs = Time(runs, [&] {
-        dv::Sha256State s;
-        ReadFeeding(path, [&](const unsigned char* p, size_t n) { dv::Sha256Update(s, p, n); });
-        dv::Sha256Final(s);
-    });
-    const double shaPeer = Time(runs, [&] { Shell("sha256sum " + ShellQuote(path) + " > /dev/null"); });
-    const double crcOurs = Time(runs, [&] {
-        uint32_t c = 0;
-        ReadFeeding(path, [&](const unsigned char* p, size_t n) {
-            c = dv::FileHasher::Crc32Update(c, p, static_cast<int64_t>(n));
-        });
-    });
+    std::string md5, sha, crc;
+    bench::RunPair({"MD5",
+                    "Md5Update over the file read in 2 MiB blocks as HashFile reads it",
+                    [&] {
+                        dv::Md5State s;
+                        ReadFeeding(path, [&](const unsigned char* p, size_t n) { dv::Md5Update(s, p, n); });
+                        md5 = dv::DigestToHex(dv::Md5Final(s).data(), 16);
+                        return true;
+                    },
+                    {{"md5sum", md5sum,
+                      bench::CheckBy("the digest", [&] { return Lower(md5) == peerDigest(md5Out); })}}},
+                   runs);
+    bench::RunPair({"SHA-256",
+                    "Sha256Update over the file read in 2 MiB blocks",
+                    [&] {
+                        dv::Sha256State s;
+                        ReadFeeding(path,
+                                    [&](const unsigned char* p, size_t n) { dv::Sha256Update(s, p, n); });
+                        sha = dv::DigestToHex(dv::Sha256Final(s).data(), 32);
+                        return true;
+                    },
+                    {{"sha256sum", sha256sum,
+                      bench::CheckBy("the digest", [&] { return Lower(sha) == peerDigest(shaOut); })}}},
+                   runs);
     const std::string py = "/usr/bin/python3 -c \"import sys,zlib\nc=0\nf=open(sys.argv[1],'rb')\n"
-                           "while True:\n b=f.read(1<<20)\n if not b: break\n c=zlib.crc32(b,c)\n\" ";
-    const double crcPeer = Time(runs, [&] { Shell(py + ShellQuote(path)); });
-    const double all = Time(runs, [&] { hasher.HashFile(path, crc, md5, sha); });
-    const double both = Time(runs, [&] {
-        Shell("md5sum " + ShellQuote(path) + " > /dev/null");
-        Shell("sha256sum " + ShellQuote(path) + " > /dev/null");
-    });
-
-    std::printf("hash-file: %lld MiB, medians of %d runs (ratio = ours / peer; below 1 is faster)\n",
-                static_cast<long long>(mib), runs);
-    std::printf("  MD5      %.3f s   md5sum            %.3f s   ratio %.2f\n", md5Ours, md5Peer,
-                md5Ours / md5Peer);
-    std::printf("  SHA-256  %.3f s   sha256sum         %.3f s   ratio %.2f\n", shaOurs, shaPeer,
-                shaOurs / shaPeer);
-    std::printf("  CRC-32   %.3f s   python3 zlib      %.3f s   ratio %.2f\n", crcOurs, crcPeer,
-                crcOurs / crcPeer);
-    std::printf("  HashFile %.3f s   md5sum+sha256sum  %.3f s   ratio %.2f; to md5sum alone %.2f\n", all,
-                both, all / both, all / md5Peer);
-    fs::remove(path);
+                           "while True:\n b=f.read(1<<20)\n if not b: break\n c=zlib.crc32(b,c)\n"
+                           "print('%08x' % c)\" " +
+                           ShellQuote(path) + " > " + ShellQuote(crcOut);
+    bench::RunPair({"CRC-32",
+                    "Crc32Update over the file read in 2 MiB blocks",
+                    [&] {
+                        uint32_t c = 0;
+                        ReadFeeding(path, [&](const unsigned char* p, size_t n) {
+                            c = dv::FileHasher::Crc32Update(c, p, static_cast<int64_t>(n));
+                        });
+                        char hex[16];
+                        std::snprintf(hex, sizeof hex, "%08x", c);
+                        crc = hex;
+                        return true;
+                    },
+                    {{"python3", py + "  (zlib.crc32 in 1 MiB blocks)",
+                      bench::CheckBy("the checksum", [&] { return crc == peerDigest(crcOut); }),
+                      [&] { return bench::Shell(py); }}}},
+                   runs);
+    dv::FileHasher hasher;
+    std::string allCrc, allMd5, allSha;
+    bench::RunPair({"HashFile",
+                    "HashFile: CRC-32, MD5 and SHA-256 of the file in one read",
+                    [&] { return hasher.HashFile(path, allCrc, allMd5, allSha) != 0; },
+                    {{"md5sum+sha256sum", md5sum + " && " + sha256sum,
+                      bench::CheckBy("the MD5 and SHA-256 digests",
+                                     [&] {
+                                         return Lower(allMd5) == peerDigest(md5Out) &&
+                                                Lower(allSha) == peerDigest(shaOut);
+                                     })},
+                     {"md5sum", md5sum, bench::NotCompared("md5sum alone: one digest of the three")}}},
+                   runs);
+    for (const auto& f : {path, md5Out, shaOut, crcOut}) fs::remove(f);
     return 0;
 }
 
 int FileListBench(const std::vector<std::string>& args) {
     const int files = args.empty() ? 10000 : std::stoi(args[0]);
     const int64_t totalMib = args.size() > 1 ? std::stol(args[1]) : 1024;
-    const int runs = args.size() > 2 ? std::stoi(args[2]) : 3;
-    bench::HeadlessUi ui;
-    dv::MemoryProfile profile;
-    dv::AppState app(ui, profile);
-    const fs::path root = fs::temp_directory_path() / "dv_bench_tree";
+    const int runs = static_cast<int>(bench::CountArg(args, 2, 3));
+    bench::BenchApp session;
+    const fs::path root = bench::TempPath("tree");
     fs::remove_all(root);
     const int perFolder = 1000;
     const int folders = (files + perFolder - 1) / perFolder;
@@ -164,32 +181,58 @@ int FileListBench(const std::vector<std::string>& args) {
         listed.push_back(dir.string());
         for (int i = 0; i < perFolder && d * perFolder + i < files; ++i) {
             const size_t size = average / 2 + rng.Next() % average; // average / 2 .. 3 * average / 2
-            WriteFile((dir / (std::to_string(i) + types[i % 3])).string(), TextBytes(size, rng));
+            bench::WriteFile((dir / (std::to_string(i) + types[i % 3])).string(), TextBytes(size, rng));
         }
     }
-    Shell("cat " + ShellQuote(root.string()) + "/*/* > /dev/null");
+    bench::Shell("cat " + ShellQuote(root.string()) + "/*/* > /dev/null");
+    std::printf("file-list: %d files in %d folders, %lld MiB\n", files, folders,
+                static_cast<long long>(totalMib));
 
     size_t rows = 0;
-    const double ours = Time(runs, [&] {
-        rows = 0;
-        for (const auto& folder : listed) rows += dv::FillFileList(folder).size();
-    });
+    std::vector<std::string> md5s, shas;
+    const std::string md5Out = bench::TempPath("file-list.md5"), shaOut = bench::TempPath("file-list.sha");
     const std::string list = "find " + ShellQuote(root.string()) + " -type f -print0 | xargs -0 ";
-    const double peer = Time(runs, [&] {
-        Shell(list + "md5sum > /dev/null");
-        Shell(list + "sha256sum > /dev/null");
-    });
-    std::printf("file-list: %d files in %d folders, %lld MiB, %zu rows; medians of %d runs\n", files, folders,
-                static_cast<long long>(totalMib), rows, runs);
-    std::printf("  listings %.3f s   xargs md5sum + xargs sha256sum %.3f s   ratio %.2f\n", ours, peer,
-                ours / peer);
+    bench::RunPair(
+        {"file-list",
+         "FillFileList on each folder: every entry with its type, counts of folders, files, records and "
+         "fields, size, times, CRC-32, MD5 and SHA-256",
+         [&] {
+             rows = 0;
+             md5s.clear();
+             shas.clear();
+             for (const auto& folder : listed)
+                 for (const dv::FileListRow& row : dv::FillFileList(folder)) {
+                     ++rows;
+                     if (row.Folder) continue;
+                     md5s.push_back(Lower(row.Cells[dv::flcol::Md5]));
+                     shas.push_back(Lower(row.Cells[dv::flcol::Sha256]));
+                 }
+             return true;
+         },
+         {{"xargs md5sum+sha256sum",
+           list + "md5sum > " + ShellQuote(md5Out) + " && " + list + "sha256sum > " + ShellQuote(shaOut) +
+               "  (two of the listing's digests; no CRC, no counts)",
+           bench::CheckBy("the MD5 and SHA-256 digests of every file, in any order",
+                          [&] {
+                              std::sort(md5s.begin(), md5s.end());
+                              std::sort(shas.begin(), shas.end());
+                              return md5s == FirstWords(md5Out) && shas == FirstWords(shaOut);
+                          }),
+           [&] {
+               return bench::Shell(list + "md5sum > " + ShellQuote(md5Out)) &&
+                      bench::Shell(list + "sha256sum > " + ShellQuote(shaOut));
+           }}}},
+        runs);
+    std::printf("  %zu rows listed\n", rows);
     fs::remove_all(root);
+    fs::remove(md5Out);
+    fs::remove(shaOut);
     return 0;
 }
 
 int TextDistanceBench(const std::vector<std::string>& args) {
     const size_t bytes = args.empty() ? 300 * 1024 : std::stoul(args[0]);
-    const int runs = args.size() > 1 ? std::stoi(args[1]) : 3;
+    const int runs = static_cast<int>(bench::CountArg(args, 1, 3));
     // Text of kana, kanji, letters and line ends; the second text has about 5 % edits.
     std::vector<std::string> alphabet;
     for (const char8_t* c : {u8"あ", u8"い", u8"う", u8"か", u8"の", u8"は", u8"東", u8"京", u8"都", u8"市",
@@ -215,43 +258,30 @@ int TextDistanceBench(const std::vector<std::string>& args) {
     }
     const int ca = dv::CountCharsInByteRange(a, 0, -1), cb = dv::CountCharsInByteRange(b, 0, -1);
     std::string ours;
-    const double t = Time(runs, [&] { ours = dv::EditDistanceText(a, ca, b, cb, 1); });
-
-    const std::string pa = (fs::temp_directory_path() / "dv_bench_a.txt").string();
-    const std::string pb = (fs::temp_directory_path() / "dv_bench_b.txt").string();
-    WriteFile(pa, dv::Cp932ToUtf8(a));
-    WriteFile(pb, dv::Cp932ToUtf8(b));
-    const std::string py = "/usr/bin/python3 -c \"import sys,time,Levenshtein\n"
-                           "a=open(sys.argv[1],encoding='utf-8',newline='').read()\n"
-                           "b=open(sys.argv[2],encoding='utf-8',newline='').read()\n"
-                           "t=time.perf_counter(); d=Levenshtein.distance(a,b); e=time.perf_counter()-t\n"
-                           "print(d, e)\" " +
-                           ShellQuote(pa) + " " + ShellQuote(pb);
-    std::vector<double> peer;
-    std::string peerDistance;
-    for (int r = 0; r < runs; ++r) {
-        std::FILE* p = popen(py.c_str(), "r");
-        char line[128] = {};
-        if (p && std::fgets(line, sizeof line, p)) {
-            long d = 0;
-            double s = 0;
-            if (std::sscanf(line, "%ld %lf", &d, &s) == 2) {
-                peer.push_back(s);
-                peerDistance = std::to_string(d);
-            }
-        }
-        if (p) pclose(p);
-    }
-    fs::remove(pa);
-    fs::remove(pb);
-    if (peer.empty()) {
-        std::printf("text-distance: python3-levenshtein did not run\n");
-        return 1;
-    }
-    std::printf("text-distance: %zu and %zu bytes (%d and %d characters); medians of %d runs\n", a.size(),
-                b.size(), ca, cb, runs);
-    std::printf("  EditDistanceText %.3f s (%s)   python3-levenshtein %.3f s (%s)   ratio %.3f\n", t,
-                ours.c_str(), Median(peer), peerDistance.c_str(), t / Median(peer));
+    const std::string pa = bench::TempPath("distance-a.txt"), pb = bench::TempPath("distance-b.txt"),
+                      out = bench::TempPath("distance.out");
+    bench::WriteFile(pa, dv::Cp932ToUtf8(a));
+    bench::WriteFile(pb, dv::Cp932ToUtf8(b));
+    std::printf("text-distance: %zu and %zu bytes (%d and %d characters)\n", a.size(), b.size(), ca, cb);
+    bench::Pair pair("text-distance", "EditDistanceText: the distance in characters of the two texts",
+                     [&] { return (ours = dv::EditDistanceText(a, ca, b, cb, 1)) != "?"; });
+    // The peer's time includes starting python3 and reading the two files (a few
+    // milliseconds beside the distance).
+    if (bench::Shell("/usr/bin/python3 -c 'import Levenshtein' 2> /dev/null"))
+        pair.Peers.push_back(
+            {"python3-levenshtein",
+             "/usr/bin/python3 -c \"import sys,Levenshtein\n"
+             "a=open(sys.argv[1],encoding='utf-8',newline='').read()\n"
+             "b=open(sys.argv[2],encoding='utf-8',newline='').read()\n"
+             "print(f'{Levenshtein.distance(a,b):,}')\" " +
+                 ShellQuote(pa) + " " + ShellQuote(pb) + " > " + ShellQuote(out),
+             bench::CheckBy("the distance", [&] { return bench::ReadFile(out) == ours + "\n"; })});
+    else
+        std::printf(
+            "  no peer: python3-levenshtein is not installed (apt-get install python3-levenshtein)\n");
+    bench::RunPair(pair, runs);
+    std::printf("  distance %s\n", ours.c_str());
+    for (const auto& f : {pa, pb, out}) fs::remove(f);
     return 0;
 }
 
