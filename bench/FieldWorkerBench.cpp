@@ -27,8 +27,6 @@ namespace {
 
 constexpr int DefaultRecords = 1000000;
 
-using YesUi = bench::HeadlessUi;
-
 std::string MakeFile(int records) {
     const std::string path = (std::filesystem::temp_directory_path() / "dv-field-worker.csv").string();
     std::ofstream out(path, std::ios::binary);
@@ -46,15 +44,11 @@ std::string MakeFile(int records) {
     return path;
 }
 
-using bench::Median;
-
 int Run(const std::vector<std::string>& args) {
     const std::string path = args.empty() ? MakeFile(DefaultRecords) : args[0];
     const int field = args.size() > 1 ? std::clamp(std::stoi(args[1]), 1, 16) - 1 : 1;
-    const int runs = args.size() > 2 ? std::max(1, std::stoi(args[2])) : 5;
-    YesUi ui;
-    dv::MemoryProfile profile;
-    dv::AppState app(ui, profile);
+    const int runs = static_cast<int>(bench::CountArg(args, 2, 5));
+    bench::BenchApp session;
 
     // Records in memory.
     std::vector<std::string> lines;
@@ -70,48 +64,40 @@ int Run(const std::vector<std::string>& args) {
     std::vector<std::string> fields(16);
     std::vector<int> marks(16, 0);
     marks[field] = 1;
-    std::vector<double> secs;
     size_t check = 0;
-    for (int r = 0; r < runs; ++r) {
-        const double t0 = bench::Now();
-        for (const auto& l : lines) {
-            const int c = std::min(dv::CountDelimitedFields(l, ','), 16);
-            dv::SplitFields(l, fields, 16, c, ",");
-            dv::FieldRow row{fields, c, marks.data(), ","};
-            check += dv::PhoneHyphensInFields(row, 1).size();
-        }
-        secs.push_back(bench::Now() - t0);
-    }
-    double m = Median(secs);
-    std::printf(
-        "PhoneHyphensInFields (memory)  median %.3f s for %zu records: %.0f MB/s, %.0f records/s [%zu]\n", m,
-        lines.size(), bytes / 1e6 / m, lines.size() / m, check);
+    double m = bench::RunAlone("PhoneHyphensInFields (memory)",
+                               "split, worker and join of every record held in memory; no peer does this job",
+                               runs, [&] {
+                                   for (const auto& l : lines) {
+                                       const int c = std::min(dv::CountDelimitedFields(l, ','), 16);
+                                       dv::SplitFields(l, fields, 16, c, ",");
+                                       dv::FieldRow row{fields, c, marks.data(), ","};
+                                       check += dv::PhoneHyphensInFields(row, 1).size();
+                                   }
+                                   return true;
+                               });
+    std::printf("  %zu records: %.0f MB/s, %.0f records/s [%zu]\n", lines.size(), bytes / 1e6 / m,
+                static_cast<double>(lines.size()) / m, check);
 
     // Through the engine: one processing over the working file, committed.
-    dv::WorkStore store;
-    app.MainView = &store;
-    if (!store.OpenWorkingFile(nullptr, path, 1, "")) {
-        std::fprintf(stderr, "cannot open %s\n", path.c_str());
-        return 1;
-    }
-    secs.clear();
-    for (int r = 0; r < runs; ++r) {
+    dv::WorkStore& store = session.Store;
+    if (!session.Open(path)) return 1;
+    bench::Pair engine("quick operation 12 (engine)",
+                       "ExecuteQuickOperation(12): read, split, worker, write, commit; no peer does this job",
+                       [&] {
+                           int clickedRecord = -1, clickedField = -1;
+                           dv::CShoriSub eng(store, dv::QuickTarget::Of(store, clickedRecord, clickedField));
+                           return eng.ExecuteQuickOperation(12, 0) != 0;
+                       });
+    engine.Clean = [&](size_t) {
         store.FieldMarks.fill(0);
         store.FieldMarks[field] = 1;
         store.CurrentField = field;
         store.SelFirstRecord = store.SelLastRecord = -1;
-        int clickedRecord = -1, clickedField = -1;
-        dv::CShoriSub eng(store, dv::QuickTarget::Of(store, clickedRecord, clickedField));
-        const double t0 = bench::Now();
-        if (!eng.ExecuteQuickOperation(12, 0)) {
-            std::fprintf(stderr, "operation failed\n");
-            return 1;
-        }
-        secs.push_back(bench::Now() - t0);
-    }
-    m = Median(secs);
-    std::printf("quick operation 12 (engine)    median %.3f s for %d records: %.0f MB/s, %.0f records/s\n", m,
-                store.RecordCount, bytes / 1e6 / m, store.RecordCount / m);
+    };
+    m = bench::RunPair(engine, runs).Ours;
+    std::printf("  %d records: %.0f MB/s, %.0f records/s\n", store.RecordCount, bytes / 1e6 / m,
+                store.RecordCount / m);
     if (args.empty()) std::filesystem::remove(path);
     return 0;
 }

@@ -1,12 +1,14 @@
 // The workbook and document conversions against the bare office suite on the same
-// files in the same run:
+// files in the same run, through the shared runner (alternated runs, medians):
 //   csv-to-xlsx [records] : the loaded data saved (type 3) and shown (type 1) as a
-//                           workbook, against the suite converting the same CSV file;
+//                           workbook, against the suite converting the same CSV file
+//                           (two writers' workbooks: not compared);
 //   xlsx-to-csv [rows]    : the fast job on one workbook against one bare conversion,
-//                           and on 20 workbooks in one batch against 20 bare conversions;
-//   doc-to-txt [docs]     : documents to text in one batch against one bare run each.
-#include <sys/resource.h>
-
+//                           and on 20 workbooks in one batch against 20 bare conversions,
+//                           the lines compared (ours turned to UTF-8 as the suite writes);
+//   doc-to-txt [docs]     : documents to text in one batch against one bare run each,
+//                           the lines compared likewise.
+// Without the suite on the machine, ours is timed alone.
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
@@ -36,83 +38,124 @@ public:
     bool OpenWithDesktop(const std::string&) override { return true; }
 };
 
-using bench::Median;
+// The application with the bench's Ui.
+struct OfficeApp {
+    BenchUi Ui;
+    dv::MemoryProfile Profile;
+    dv::AppState App{Ui, Profile};
+};
 
 fs::path Dir() {
     return fs::temp_directory_path();
 }
 
+bool HaveSuite() {
+    if (dv::RunProcess({"soffice", "--version"}, 60'000).Ok()) return true;
+    std::printf("  no peer: the office suite (soffice) does not run here\n");
+    return false;
+}
+
 // The bare suite: one conversion run, with a profile of its own made beforehand.
-double BareSuite(const std::vector<std::string>& inputs, const std::string& filter, const fs::path& out) {
-    if (inputs.empty()) return 0;
+bool BareSuite(const std::vector<std::string>& inputs, const std::string& filter, const fs::path& out) {
     const std::string profile = "-env:UserInstallation=" + dv::FileUrl((Dir() / "bare-lo").string());
     std::vector<std::string> args{"soffice",      "--headless", "--norestore", profile,
                                   "--convert-to", filter,       "--outdir",    out.string()};
     args.insert(args.end(), inputs.begin(), inputs.end());
-    const double t0 = bench::Now();
-    dv::RunProcess(args, 3'600'000);
-    return bench::Now() - t0;
+    return dv::RunProcess(args, 3'600'000).Ok();
+}
+
+// What the bare suite runs, for the printout.
+std::string BareDoes(const std::string& filter, const std::string& what) {
+    return "soffice --headless --convert-to '" + filter + "' " + what +
+           " (a profile of its own, made beforehand)";
 }
 
 bool GenCsv(long records, const std::string& path) {
     return dv::RunProcess({"/proc/self/exe", "gen-csv", std::to_string(records), path}, 600'000).Ok();
 }
 
-long MaxRssMiB() {
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u);
-    return u.ru_maxrss / 1024;
-}
-
 // Makes the bare suite's profile before any timing (its first start costs more).
 void WarmBareSuite() {
     const fs::path warm = Dir() / "warm.csv";
-    std::FILE* f = std::fopen(warm.c_str(), "wb");
-    std::fputs("a,b\r\n", f);
-    std::fclose(f);
+    bench::WriteFile(warm.string(), "a,b\r\n");
     BareSuite({warm.string()}, "xlsx", Dir() / "warm");
     fs::remove_all(Dir() / "warm");
     fs::remove(warm);
 }
 
+// Ours' CP932 file (CR LF) and the suite's UTF-8 file (a byte-order mark dropped) hold
+// the same lines.
+bool SameAsSuite(const fs::path& ours, const fs::path& suite) {
+    std::string theirs = bench::ReadFile(suite.string());
+    if (theirs.rfind("\xEF\xBB\xBF", 0) == 0) theirs.erase(0, 3);
+    const std::string a = (Dir() / "ours-utf8.txt").string(), b = (Dir() / "suite.txt").string();
+    return bench::WriteFile(a, dv::Cp932ToUtf8(bench::ReadFile(ours.string()))) &&
+           bench::WriteFile(b, theirs) && bench::SameLines(a, b);
+}
+
+// Each file of `names` in `ours` and in `suite`, where the suite names it by its base
+// and `tail` ("-Sheet1.csv": the sheet the suite wrote).
+bench::Check SameFilesAsSuite(const fs::path& ours, const fs::path& suite, std::vector<std::string> names,
+                              std::string tail) {
+    return bench::CheckBy("line by line, ours turned to UTF-8", [=] {
+        for (const auto& n : names) {
+            const fs::path theirs = suite / (fs::path(n).stem().string() + tail);
+            if (!SameAsSuite(ours / n, theirs)) {
+                std::printf("  differ: %s and %s\n", (ours / n).c_str(), theirs.c_str());
+                return false;
+            }
+        }
+        return !names.empty();
+    });
+}
+
 int CsvToXlsx(const std::vector<std::string>& args) {
-    const long records = args.empty() ? 1000000 : std::stol(args[0]);
-    const int runs = args.size() > 1 ? std::stoi(args[1]) : 3;
-    BenchUi ui;
-    dv::MemoryProfile profile;
-    dv::AppState app(ui, profile);
+    const long records = static_cast<long>(bench::CountArg(args, 0, 1000000));
+    const int runs = static_cast<int>(bench::CountArg(args, 1, 3));
+    OfficeApp app;
     const std::string csv = (Dir() / "data.csv").string();
     if (!GenCsv(records, csv)) return 1;
     dv::WorkStore store;
-    app.MainView = &store;
+    app.App.MainView = &store;
     if (!store.OpenWorkingFile(nullptr, csv, 1, "")) return 1;
     store.DocumentPath = csv;
-    WarmBareSuite();
-
-    std::vector<double> saved, shown, bare;
-    for (int r = 0; r < runs; ++r) {
-        const std::string book = (Dir() / ("ours" + std::to_string(r) + ".xls")).string();
-        double t0 = bench::Now();
-        dv::CXlsSub xls;
-        if (!xls.ExportToExcel(dv::xls::SaveData, book, 1, nullptr, 1, nullptr)) return 1;
-        double t1 = bench::Now();
-        if (!xls.ExportToExcel(dv::xls::ShowData, "", 1, nullptr, 1, nullptr)) return 1;
-        double t2 = bench::Now();
-        saved.push_back(t1 - t0);
-        shown.push_back(t2 - t1);
-        fs::remove(book + "x");
-        fs::remove(xls.ShownWorkbook());
-    }
-    const long rss = MaxRssMiB();
-    const fs::path out = Dir() / "bare";
-    for (int r = 0; r < runs; ++r) {
-        bare.push_back(BareSuite({csv}, "xlsx", out));
-        fs::remove_all(out);
-    }
-    std::printf("csv-to-xlsx: %ld records: type 3 median %.2f s, type 1 median %.2f s; bare suite %.2f s; "
-                "ratios %.2f and %.2f; peak memory %ld MiB\n",
-                records, Median(saved), Median(shown), Median(bare), Median(saved) / Median(bare),
-                Median(shown) / Median(bare), rss);
+    std::printf("csv-to-xlsx: %ld records\n", records);
+    const bool suite = HaveSuite();
+    if (suite) WarmBareSuite();
+    const fs::path bare = Dir() / "bare";
+    auto peers = [&] {
+        std::vector<bench::Peer> p;
+        if (suite)
+            p.push_back({"suite", BareDoes("xlsx", "data.csv"),
+                         bench::NotCompared("workbooks of two writers: their bytes differ, and the suite "
+                                            "guesses cell types from the CSV"),
+                         [&] { return BareSuite({csv}, "xlsx", bare); }});
+        return p;
+    };
+    const std::string book = (Dir() / "ours.xls").string();
+    dv::CXlsSub xls;
+    bench::Pair saved(
+        "csv-to-xlsx, saved (type 3)", "ExportToExcel: the loaded data written as a workbook file",
+        [&] { return xls.ExportToExcel(dv::xls::SaveData, book, 1, nullptr, 1, nullptr) != 0; }, peers());
+    saved.Clean = [&](size_t side) {
+        if (side == 0)
+            fs::remove(book + "x");
+        else
+            fs::remove_all(bare);
+    };
+    bench::RunPair(saved, runs);
+    bench::Pair shown(
+        "csv-to-xlsx, shown (type 1)",
+        "ExportToExcel: the loaded data written as a new workbook and handed to the desktop",
+        [&] { return xls.ExportToExcel(dv::xls::ShowData, "", 1, nullptr, 1, nullptr) != 0; }, peers());
+    shown.Clean = [&](size_t side) {
+        if (side != 0)
+            fs::remove_all(bare);
+        else if (!xls.ShownWorkbook().empty())
+            fs::remove(xls.ShownWorkbook());
+    };
+    bench::RunPair(shown, runs);
+    std::printf("  peak resident memory %.0f MiB\n", bench::PeakRssMiB());
     fs::remove(csv);
     return 0;
 }
@@ -129,83 +172,97 @@ std::string MakeWorkbook(long rows, const std::string& name) {
 }
 
 int XlsxToCsv(const std::vector<std::string>& args) {
-    const long rows = args.empty() ? 100000 : std::stol(args[0]);
-    const int runs = args.size() > 1 ? std::stoi(args[1]) : 3;
-    BenchUi ui;
-    dv::MemoryProfile profile;
-    dv::AppState app(ui, profile);
-    const std::string big = MakeWorkbook(rows, "big");
+    const long rows = static_cast<long>(bench::CountArg(args, 0, 100000));
+    const int runs = static_cast<int>(bench::CountArg(args, 1, 3));
+    OfficeApp app;
+    const fs::path in = Dir() / "books";
+    fs::create_directories(in);
+    const std::string big = MakeWorkbook(rows, "books/big");
     const std::string small = MakeWorkbook(200, "small");
     if (big.empty() || small.empty()) return 1;
-    std::vector<std::string> books;
+    std::vector<std::string> books, names;
     for (int i = 0; i < 20; ++i) {
-        const std::string b = (Dir() / ("book" + std::to_string(i) + ".xlsx")).string();
-        fs::copy_file(small, b, fs::copy_options::overwrite_existing);
-        books.push_back(b);
+        names.push_back("book" + std::to_string(i) + ".csv");
+        books.push_back((in / ("book" + std::to_string(i) + ".xlsx")).string());
+        fs::copy_file(small, books.back(), fs::copy_options::overwrite_existing);
     }
-    const fs::path out = Dir() / "out";
+    std::printf("xlsx-to-csv: %ld rows\n", rows);
+    const bool suite = HaveSuite();
+    if (suite) WarmBareSuite();
+    const fs::path out = Dir() / "out", bare = Dir() / "bare";
     fs::create_directories(out);
-    WarmBareSuite();
     dv::XlsToCsvSettings s; // fast job, CSV
-    std::vector<double> one, oneBare, batch, batchBare;
-    for (int r = 0; r < runs; ++r) {
-        double t0 = bench::Now();
-        if (!dv::XlsToCsvJob(nullptr, s, out.string() + "/").Run({big})) return 1;
-        one.push_back(bench::Now() - t0);
-        oneBare.push_back(BareSuite({big}, dv::office::CsvFirstSheet, out / "bare"));
-        t0 = bench::Now();
-        if (!dv::XlsToCsvJob(nullptr, s, out.string() + "/").Run(books)) return 1;
-        batch.push_back(bench::Now() - t0);
-        double sum = 0;
-        for (const auto& b : books) sum += BareSuite({b}, dv::office::CsvFirstSheet, out / "bare");
-        batchBare.push_back(sum);
-    }
-    std::printf("xlsx-to-csv: %ld rows: fast job median %.2f s; bare suite %.2f s; ratio %.2f\n", rows,
-                Median(one), Median(oneBare), Median(one) / Median(oneBare));
-    std::printf("xlsx-to-csv: 20 workbooks in one batch median %.2f s; 20 bare runs %.2f s; ratio %.2f\n",
-                Median(batch), Median(batchBare), Median(batch) / Median(batchBare));
-    fs::remove_all(out);
-    for (const auto& b : books) fs::remove(b);
-    fs::remove(big);
+    // Each side's output folder emptied before its run (the other's stays to be compared).
+    auto clean = [&](size_t side) {
+        fs::remove_all(side == 0 ? out : bare);
+        fs::create_directories(out);
+    };
+    bench::Pair one("xlsx-to-csv, one workbook",
+                    "XlsToCsvJob, fast job: the first sheet of one workbook to CSV",
+                    [&] { return dv::XlsToCsvJob(nullptr, s, out.string() + "/").Run({big}); });
+    if (suite)
+        one.Peers.push_back({"suite", BareDoes(dv::office::CsvFirstSheet, "big.xlsx"),
+                             SameFilesAsSuite(out, bare, {"big.csv"}, "-Sheet1.csv"),
+                             [&] { return BareSuite({big}, dv::office::CsvFirstSheet, bare); }});
+    one.Clean = clean;
+    bench::RunPair(one, runs);
+    bench::Pair batch("xlsx-to-csv, 20 workbooks", "XlsToCsvJob, fast job: 20 workbooks in one batch",
+                      [&] { return dv::XlsToCsvJob(nullptr, s, out.string() + "/").Run(books); });
+    if (suite)
+        batch.Peers.push_back({"suite",
+                               BareDoes(dv::office::CsvFirstSheet, "bookN.xlsx") + ", once a workbook",
+                               SameFilesAsSuite(out, bare, names, "-Sheet1.csv"), [&] {
+                                   for (const auto& b : books)
+                                       if (!BareSuite({b}, dv::office::CsvFirstSheet, bare)) return false;
+                                   return true;
+                               }});
+    batch.Clean = clean;
+    bench::RunPair(batch, runs);
+    fs::remove_all(in);
     fs::remove(small);
     return 0;
 }
 
 int DocToTxt(const std::vector<std::string>& args) {
-    const int docs = args.empty() ? 20 : std::stoi(args[0]);
-    const int runs = args.size() > 1 ? std::stoi(args[1]) : 3;
-    BenchUi ui;
-    dv::MemoryProfile profile;
-    dv::AppState app(ui, profile);
+    const int docs = static_cast<int>(bench::CountArg(args, 0, 20));
+    const int runs = static_cast<int>(bench::CountArg(args, 1, 3));
+    OfficeApp app;
     std::string text;
     for (int i = 0; i < 200; ++i) text += dv::Sjis(u8"会員名簿の説明文です。【語】を含む行\r\n");
-    const std::string first = (Dir() / "doc0.doc").string();
+    const fs::path in = Dir() / "docs";
+    fs::create_directories(in);
+    const std::string first = (in / "doc0.doc").string();
     if (!dv::CDocSub().SaveTextAsWordFile(first, text, 1, -1, "")) return 1;
-    std::vector<std::string> paths{first};
+    std::vector<std::string> paths{first}, names{"doc0.txt"};
     for (int i = 1; i < docs; ++i) {
-        paths.push_back((Dir() / ("doc" + std::to_string(i) + ".doc")).string());
+        paths.push_back((in / ("doc" + std::to_string(i) + ".doc")).string());
+        names.push_back("doc" + std::to_string(i) + ".txt");
         fs::copy_file(first, paths.back(), fs::copy_options::overwrite_existing);
     }
-    const fs::path out = Dir() / "docout";
-    fs::create_directories(out);
-    WarmBareSuite();
+    std::printf("doc-to-txt: %d documents\n", docs);
+    const bool suite = HaveSuite();
+    if (suite) WarmBareSuite();
+    const fs::path out = Dir() / "docout", bare = Dir() / "bare";
     dv::DocToTxtSettings s;
     s.NoChange = 0;
-    std::vector<double> batch, bare;
-    for (int r = 0; r < runs; ++r) {
-        const double t0 = bench::Now();
+    bench::Pair batch("doc-to-txt", "DocToTxtJob: the documents to text in one batch", [&] {
         dv::DocToTxtJob job(s, out.string());
         job.ConvertListedFiles(paths, [](size_t, const char*) {});
-        batch.push_back(bench::Now() - t0);
-        if (job.Count != docs) return 1;
-        double sum = 0;
-        for (const auto& p : paths) sum += BareSuite({p}, dv::office::TextUtf8, out / "bare");
-        bare.push_back(sum);
-    }
-    std::printf("doc-to-txt: %d documents in one batch median %.2f s; %d bare runs %.2f s; ratio %.2f\n",
-                docs, Median(batch), docs, Median(bare), Median(batch) / Median(bare));
-    fs::remove_all(out);
-    for (const auto& p : paths) fs::remove(p);
+        return job.Count == docs;
+    });
+    if (suite)
+        batch.Peers.push_back({"suite", BareDoes(dv::office::TextUtf8, "docN.doc") + ", once a document",
+                               SameFilesAsSuite(out, bare, names, ".txt"), [&] {
+                                   for (const auto& p : paths)
+                                       if (!BareSuite({p}, dv::office::TextUtf8, bare)) return false;
+                                   return true;
+                               }});
+    batch.Clean = [&](size_t side) {
+        fs::remove_all(side == 0 ? out : bare);
+        fs::create_directories(out);
+    };
+    bench::RunPair(batch, runs);
+    fs::remove_all(in);
     return 0;
 }
 

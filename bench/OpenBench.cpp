@@ -1,6 +1,7 @@
-// open FILE: opens FILE through WorkStore as the program's open command does
-// (a user's open: copy, check, index, widths), headless, and prints
-// "records=N seconds=S". Questions are answered Yes.
+// open FILE [RUNS]: opens FILE through WorkStore as the program's open command does
+// (a user's open: copy, check, index, widths), headless, against Python's csv module
+// reading the same file, the record counts compared, through the shared runner.
+// Questions are answered Yes.
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -14,30 +15,47 @@
 
 namespace {
 
-using bench::HeadlessUi;
-
 int Run(const std::vector<std::string>& args) {
-    if (args.size() != 1) {
-        std::fprintf(stderr, "usage: open FILE\n");
+    if (args.empty()) {
+        std::fprintf(stderr, "usage: open FILE [RUNS]\n");
         return 2;
     }
-    HeadlessUi ui;
+    const int runs = static_cast<int>(bench::CountArg(args, 1, 1));
+    bench::HeadlessUi ui;
     dv::MemoryProfile profile;
     dv::AppState app(ui, profile);
     app.LoadSettings();
-    dv::WorkStore store;
-    app.MainView = &store;
-    const double start = bench::Now();
-    const int ok = store.OpenWorkingFile(nullptr, args[0], 1, "");
-    const double seconds = bench::Now() - start;
-    if (!ok) {
-        std::fprintf(stderr, "open refused\n");
-        return 1;
-    }
-    std::printf("records=%d seconds=%.3f\n", store.RecordCount, seconds);
+    const std::string out = bench::TempPath("open.python");
+    const std::string python =
+        "python3 -c \"import csv,sys;f=open(sys.argv[1],encoding='cp932',errors='replace',newline='');"
+        "n=sum(1 for _ in csv.reader(f));open(sys.argv[2],'w').write('%d\\n'%n)\" " +
+        bench::ShellQuote(args[0]) + " " + bench::ShellQuote(out);
+    int records = 0;
+    const bench::PairResult r = bench::RunPair(
+        {"open",
+         "OpenWorkingFile: the file copied to the working copy, checked and indexed (records, fields, "
+         "widths)",
+         [&] {
+             dv::WorkStore store;
+             app.MainView = &store;
+             const int ok = store.OpenWorkingFile(nullptr, args[0], 1, "");
+             records = store.RecordCount;
+             store.Modified = 0;
+             store.CloseWithPrompt(nullptr, 0);
+             app.MainView = nullptr;
+             return ok != 0;
+         },
+         {{"python3", python + "  (records of the csv module counted)",
+           bench::CheckBy("the record count",
+                          [&] { return bench::ReadFile(out) == std::to_string(records) + "\n"; }),
+           [&] { return bench::Shell(python); }}}},
+        runs);
+    if (!r.Ok) return 1;
+    std::printf("  %d records\n", records);
     return 0;
 }
 
-bench::Registration reg("open", "FILE        open FILE as the program does; prints records and seconds", Run);
+bench::Registration reg("open", "FILE [RUNS]  open FILE as the program does, against Python's csv module",
+                        Run);
 
 } // namespace
