@@ -51,14 +51,16 @@ int Run(const std::vector<std::string>& args) {
     }
     std::printf("remove-line-breaks: %ld records, %.1f MiB\n", records,
                 static_cast<double>(std::filesystem::file_size(work)) / (1 << 20));
-    bench::RunPair({"line breaks removed",
-                    "RemoveLineBreaksToFile: every CR and LF byte dropped, into a new file",
-                    [&] { return dv::RemoveLineBreaksToFile(nullptr, work, out); },
-                    {{"tr", "tr -d '\\r\\n' < " + bench::ShellQuote(work) + " > " + bench::ShellQuote(trOut),
-                      bench::BytesOf(out, trOut)},
-                     {"copy", "the file copied whole through a 1 MiB buffer",
-                      bench::NotCompared("the floor: a copy"), [&] { return PlainCopy(work, copyOut); }}}},
-                   runs);
+    bench::Pair pair("line breaks removed",
+                     "RemoveLineBreaksToFile: every CR and LF byte dropped, into a new file",
+                     [&] { return dv::RemoveLineBreaksToFile(nullptr, work, out); },
+                     {{"tr", "tr -d '\\r\\n' < " + bench::ShellQuote(work) + " > " + bench::ShellQuote(trOut),
+                       bench::BytesOf(out, trOut)},
+                      {"copy", "the file copied whole through a 1 MiB buffer",
+                       bench::NotCompared("the floor: a copy"), [&] { return PlainCopy(work, copyOut); }}});
+    // Each side writes a new file, as the command's user names one.
+    pair.Clean = [&](size_t side) { std::filesystem::remove(side == 0 ? out : side == 1 ? trOut : copyOut); };
+    bench::RunPair(pair, runs);
     for (const auto& p : {work, out, trOut, copyOut}) std::filesystem::remove(p);
     return 0;
 }

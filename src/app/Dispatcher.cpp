@@ -7,6 +7,7 @@
 #include "common/AppState.h"
 #include "common/Message.h"
 #include "platform/AtomicOutputFile.h"
+#include "platform/TempFiles.h"
 
 namespace dv {
 
@@ -70,6 +71,7 @@ bool RemoveLineBreaksToFile(UiOwner owner, const std::string& workingPath, const
         MessageBoxById(owner, outPath + "\n", 30039, mb::IconError);
         return false;
     }
+    out.SetSyncOnCommit(GetPathStatus(outPath).Exists); // a new file replaces no old data
     Ui& ui = App().GetUi();
     std::fseek(in.get(), 0, SEEK_END);
     const long long total = std::ftell(in.get());
@@ -78,18 +80,21 @@ bool RemoveLineBreaksToFile(UiOwner owner, const std::string& workingPath, const
     ui.SetProgressPos(0);
 
     constexpr size_t kBuf = 1 << 20;
-    std::vector<char> buf(kBuf), kept(kBuf);
+    std::vector<char> buf(kBuf);
     long long done = 0;
     int shown = 0;
     bool ok = true;
     size_t n;
     while ((n = std::fread(buf.data(), 1, kBuf, in.get())) > 0) {
+        // Kept bytes moved down in place, without a branch per byte.
+        char* p = buf.data();
         size_t k = 0;
         for (size_t i = 0; i < n; ++i) {
-            char c = buf[i];
-            if (c != '\r' && c != '\n') kept[k++] = c;
+            const char c = p[i];
+            p[k] = c;
+            k += static_cast<size_t>(c != '\r') & static_cast<size_t>(c != '\n');
         }
-        if (!out.Write(std::string_view(kept.data(), k))) {
+        if (!out.Write(std::string_view(p, k))) {
             ok = false;
             break;
         }

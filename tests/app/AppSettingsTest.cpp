@@ -187,6 +187,28 @@ TEST_F(LineBreakRemoval, WritesEveryByteButCrAndLf) {
     EXPECT_TRUE(t.ui.Messages.empty());
 }
 
+// Lone CRs and LFs go too, also where a CR LF straddles the 1 MiB read block, and an
+// existing file is replaced whole.
+TEST_F(LineBreakRemoval, DropsLoneAndStraddlingBreaksOverManyBlocks) {
+    auto in = dir / "work.txt", out = dir / "out.txt";
+    const size_t block = size_t{1} << 20;
+    std::string text;
+    for (size_t i = 0; text.size() < 2 * block + block / 2; ++i)
+        text += "rec" + std::to_string(i) + std::string(i % 50, 'x') +
+                (i % 7 == 0    ? "\r"
+                 : i % 11 == 0 ? "\n"
+                               : "\r\n");
+    text.replace(block - 1, 2, "\r\n"); // a CR LF whose CR is the first block's last byte
+    std::string want;
+    for (char c : text)
+        if (c != '\r' && c != '\n') want += c;
+    std::ofstream(in, std::ios::binary) << text;
+    std::ofstream(out, std::ios::binary) << "old text";
+    ASSERT_TRUE(RemoveLineBreaksToFile(nullptr, in.string(), out.string()));
+    std::ifstream f(out, std::ios::binary);
+    EXPECT_EQ(std::string((std::istreambuf_iterator<char>(f)), {}), want);
+}
+
 TEST_F(LineBreakRemoval, UnwritableTargetIsReported) {
     auto in = dir / "work.txt";
     std::ofstream(in, std::ios::binary) << "ab\r\n";
