@@ -2,7 +2,8 @@
 // with old forms, half- and full-width blanks, hyphens, parentheses, letters of both
 // cases), as the key-comparing commands call it once per key. One run of the same key
 // with the kanji forms applied as one replace per pair over the whole key gives the
-// baseline the one-pass lookup is measured against.
+// baseline the one-pass lookup is measured against, alternated with it by the shared
+// runner, the keys compared.
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -20,8 +21,6 @@
 #include "platform/Ui.h"
 
 namespace {
-
-using SilentUi = bench::HeadlessUi;
 
 // Keys such as 渡邊　眞一-12(ｶﾌﾞ): a surname of two kanji and a given name of one to
 // three, about a third of them old forms of the default table, the two parts joined
@@ -94,11 +93,10 @@ void Mix(uint64_t& h, const std::string& s) {
 }
 
 int Run(const std::vector<std::string>& args) {
-    const int count = args.size() > 0 ? std::max(1, std::stoi(args[0])) : 1000000;
-    const int runs = args.size() > 1 ? std::max(1, std::stoi(args[1])) : 7;
-    SilentUi ui;
-    dv::MemoryProfile profile;
-    dv::AppState app(ui, profile);
+    const int count = static_cast<int>(bench::CountArg(args, 0, 1000000));
+    const int runs = static_cast<int>(bench::CountArg(args, 1, 7));
+    bench::BenchApp session;
+    dv::AppState& app = session.App;
     dv::LoadOldNewTable(app); // the default table of 306 pairs
     if (app.OldNewPairCount != 306) {
         std::fprintf(stderr, "expected the default table, got %d pairs\n", app.OldNewPairCount);
@@ -115,37 +113,35 @@ int Run(const std::vector<std::string>& args) {
     const dv::MatchOptions all = {1, 1, 1, 1, 1};
     const dv::MatchOptions removalsAndCase = {1, 1, 1, 1, 0};
 
-    std::vector<double> secs;
-    uint64_t fastHash = 0;
-    for (int run = 0; run < runs; ++run) {
-        uint64_t h = 14695981039346656037ull;
-        const double t0 = bench::Now();
-        for (const auto& k : keys) Mix(h, dv::NormalizeForMatch(app, k, all));
-        secs.push_back(bench::Now() - t0);
-        fastHash = h;
-    }
-    std::sort(secs.begin(), secs.end());
-    const double median = secs[secs.size() / 2];
     std::printf("%d keys, %.1f bytes a key on average, %d pairs\n", count, static_cast<double>(bytes) / count,
                 app.OldNewPairCount);
-    std::printf("%-30s median %.3f s of %d runs: %.0f ns a key, %.2f M keys/s (min %.3f, max %.3f)\n",
-                "NormalizeForMatch, 5 options", median, runs, median * 1e9 / count, count / median / 1e6,
-                secs.front(), secs.back());
-
-    // Baseline: the same removals and case, then one replace per pair over the key.
-    uint64_t slowHash = 14695981039346656037ull;
-    const double t0 = bench::Now();
-    for (const auto& k : keys) {
-        std::string key = dv::NormalizeForMatch(app, k, removalsAndCase);
-        for (int i = 0; i < app.OldNewPairCount; ++i)
-            dv::ReplaceAtCharStarts(key, app.OldKanjiForms[i], app.NewKanjiForms[i]);
-        Mix(slowHash, key);
-    }
-    const double slow = bench::Now() - t0;
-    std::printf("%-30s one run  %.3f s: %.0f ns a key; %.1f times the one-pass time; same keys: %s\n",
-                "306 sequential replaces", slow, slow * 1e9 / count, slow / median,
-                slowHash == fastHash ? "yes" : "NO");
-    return slowHash == fastHash ? 0 : 1;
+    uint64_t fastHash = 0, slowHash = 0;
+    const bench::PairResult r = bench::RunPair(
+        {"normalize",
+         "NormalizeForMatch with all five options on every key (one pass, the kanji forms looked up)",
+         [&] {
+             uint64_t h = 14695981039346656037ull;
+             for (const auto& k : keys) Mix(h, dv::NormalizeForMatch(app, k, all));
+             fastHash = h;
+             return true;
+         },
+         {{"replaces",
+           "the same removals and case, then the 306 kanji pairs replaced one after another over each key",
+           bench::CheckBy("the keys (a hash of them all)", [&] { return fastHash == slowHash; }),
+           [&] {
+               uint64_t h = 14695981039346656037ull;
+               for (const auto& k : keys) {
+                   std::string key = dv::NormalizeForMatch(app, k, removalsAndCase);
+                   for (int i = 0; i < app.OldNewPairCount; ++i)
+                       dv::ReplaceAtCharStarts(key, app.OldKanjiForms[i], app.NewKanjiForms[i]);
+                   Mix(h, key);
+               }
+               slowHash = h;
+               return true;
+           }}}},
+        runs);
+    if (r.Ok) std::printf("  %.0f ns a key, %.2f M keys/s\n", r.Ours * 1e9 / count, count / r.Ours / 1e6);
+    return 0;
 }
 
 const bench::Registration reg("normalize", "[keys=1000000] [runs=7]", Run);

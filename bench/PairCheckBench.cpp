@@ -49,21 +49,20 @@ int Run(const std::vector<std::string>& args) {
     for (int k = 0; k < pairs; ++k) after.append("x\r\n");
 
     bench::BenchApp app;
-    std::vector<double> times;
-    for (int r = 0; r < runs; ++r) {
-        dv::ReplacementPairs p;
-        const double t0 = bench::Now();
-        const int ok = dv::CheckReplacementPairs(nullptr, before, after, ",", p, nullptr);
-        times.push_back(bench::Now() - t0);
-        if (ok != 1 || p.PairCount() != pairs) {
+    const double mbBefore = static_cast<double>(before.size()) / 1e6;
+    std::printf("pair check, %d pairs, %.1f MB of before strings\n", pairs, mbBefore);
+    const double median = bench::RunAlone(
+        "pair check",
+        "CheckReplacementPairs: the pair lists read, checked and the order question asked; no peer", runs,
+        [&] {
+            dv::ReplacementPairs p;
+            const int ok = dv::CheckReplacementPairs(nullptr, before, after, ",", p, nullptr);
+            if (ok == 1 && p.PairCount() == pairs) return true;
             std::fprintf(stderr, "check refused\n");
-            return 1;
-        }
-    }
-    const double mbBefore = static_cast<double>(before.size()) / 1e6, median = bench::Median(times);
-    std::printf("pair check, %d pairs, %.1f MB of before strings: %.3f s (median of %d), %.3f s per MB, "
-                "peak memory %.0f MiB\n",
-                pairs, mbBefore, median, runs, median / mbBefore, bench::PeakRssMiB());
+            return false;
+        });
+    if (median < 0) return 1;
+    std::printf("  %.3f s per MB, peak memory %.0f MiB\n", median / mbBefore, bench::PeakRssMiB());
     return 0;
 }
 

@@ -2,6 +2,7 @@
 // (ASCII and double-byte text mixed), as every processing calls it once per record.
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -65,8 +66,8 @@ std::string MakeTrailHeavyRecord() {
 }
 
 int Run(const std::vector<std::string>& args) {
-    const int records = args.size() > 0 ? std::max(1, std::stoi(args[0])) : 2000;
-    const int runs = args.size() > 1 ? std::max(1, std::stoi(args[1])) : 7;
+    const int records = static_cast<int>(bench::CountArg(args, 0, 2000));
+    const int runs = static_cast<int>(bench::CountArg(args, 1, 7));
     unsigned seed = 1;
     std::vector<std::string> lines(64);
     for (auto& l : lines) l = MakeRecord(seed);
@@ -82,44 +83,32 @@ int Run(const std::vector<std::string>& args) {
         return 1;
     }
     std::vector<std::string> slots(FieldsPerRecord);
-    const std::string delim = ",";
-    auto measure = [&](bool withCount) {
-        std::vector<double> secs;
-        size_t check = 0;
-        for (int run = 0; run < runs; ++run) {
-            const double t0 = bench::Now();
-            for (int i = 0; i < records; ++i) {
-                const std::string& line = lines[static_cast<size_t>(i) % lines.size()];
-                const int fill = withCount ? dv::CountDelimitedFields(line, ',') : FieldsPerRecord;
-                dv::SplitFields(line, slots, FieldsPerRecord, fill, delim);
-                check += slots[FieldsPerRecord - 1].size();
-            }
-            secs.push_back(bench::Now() - t0);
-        }
-        std::sort(secs.begin(), secs.end());
-        const double median = secs[secs.size() / 2];
-        const double mb = static_cast<double>(records) * RecordBytes / 1e6;
-        std::printf(
-            "%-28s median %.3f s for %d records: %.0f MB/s, %.0f records/s (min %.3f, max %.3f) [%zu]\n",
-            withCount ? "CountDelimitedFields+Split" : "SplitFields", median, records, mb / median,
-            records / median, secs.front(), secs.back(), check);
+    const double mb = static_cast<double>(records) * RecordBytes / 1e6;
+    // No peer splits records this way: each is timed alone, medians of the shared timer.
+    auto measure = [&](const char* name, const char* does, const std::function<bool()>& run) {
+        const double median = bench::RunAlone(name, does, runs, run);
+        if (median > 0)
+            std::printf("  %d records: %.0f MB/s, %.0f records/s\n", records, mb / median, records / median);
     };
-    measure(false);
-    measure(true);
-    {
-        std::vector<double> secs;
-        for (int run = 0; run < runs; ++run) {
-            const double t0 = bench::Now();
-            for (int i = 0; i < records; ++i)
-                dv::SplitFields(trailHeavy, slots, FieldsPerRecord, FieldsPerRecord, "|");
-            secs.push_back(bench::Now() - t0);
+    size_t check = 0;
+    auto split = [&](bool withCount) {
+        for (int i = 0; i < records; ++i) {
+            const std::string& line = lines[static_cast<size_t>(i) % lines.size()];
+            const int fill = withCount ? dv::CountDelimitedFields(line, ',') : FieldsPerRecord;
+            dv::SplitFields(line, slots, FieldsPerRecord, fill, ",");
+            check += slots[FieldsPerRecord - 1].size();
         }
-        std::sort(secs.begin(), secs.end());
-        const double median = secs[secs.size() / 2];
-        std::printf("%-28s median %.3f s for %d records: %.0f MB/s, %.0f records/s\n",
-                    "SplitFields, trail bytes |", median, records, records * (RecordBytes / 1e6) / median,
-                    records / median);
-    }
+        return true;
+    };
+    measure("SplitFields", "SplitFields of records of 30,000 bytes and 2,000 fields",
+            [&] { return split(false); });
+    measure("CountDelimitedFields+Split", "the fields counted, then split", [&] { return split(true); });
+    measure("SplitFields, trail bytes |", "SplitFields where every trail byte is the delimiter's byte", [&] {
+        for (int i = 0; i < records; ++i)
+            dv::SplitFields(trailHeavy, slots, FieldsPerRecord, FieldsPerRecord, "|");
+        return true;
+    });
+    std::printf("  [%zu]\n", check);
     return 0;
 }
 
