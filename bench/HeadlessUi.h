@@ -42,6 +42,16 @@ struct BenchApp {
         std::fprintf(stderr, "cannot open %s\n", path.c_str());
         return false;
     }
+    // The data named by args[0] opened with the settings loaded; without it the usage line
+    // is printed. 0 when open, else the subcommand's exit code (2 usage, 1 not opened).
+    int OpenArgs(const std::vector<std::string>& args, const std::string& usage) {
+        if (args.empty()) {
+            std::fprintf(stderr, "usage: %s\n", usage.c_str());
+            return 2;
+        }
+        App.LoadSettings();
+        return Open(args[0]) ? 0 : 1;
+    }
     // Opens comma data and says what they are.
     bool OpenCsv(const std::string& path, int runs) {
         if (path.empty() || !Open(path)) return false;

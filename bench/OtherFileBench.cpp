@@ -36,15 +36,10 @@ struct Job {
 
 int RunJob(const std::vector<std::string>& args, const char* name,
            const std::function<Job(const std::string& other)>& make) {
-    if (args.empty()) {
-        std::fprintf(stderr, "usage: %s DATA [RUNS] [OTHER-LINES]\n", name);
-        return 2;
-    }
-    const std::string path = args[0];
-    const int runs = static_cast<int>(bench::CountArg(args, 1, 3));
     bench::BenchApp session;
-    session.App.LoadSettings();
-    if (!session.Open(path)) return 1;
+    if (const int rc = session.OpenArgs(args, std::string(name) + " DATA [RUNS] [OTHER-LINES]")) return rc;
+    const std::string& path = args[0];
+    const int runs = static_cast<int>(bench::CountArg(args, 1, 3));
     dv::WorkStore& store = session.Store;
     store.SelFirstRecord = 0;
     store.SelLastRecord = store.RecordCount - 1;

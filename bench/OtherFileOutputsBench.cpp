@@ -36,16 +36,6 @@ using bench::ShellQuote;
 
 const char* const Mawk = "LC_ALL=C mawk -F, -v 'RS=\\r\\n' -v 'ORS=\\r\\n' ";
 
-// The data loaded with the settings, or an error.
-bool Open(bench::BenchApp& session, const std::vector<std::string>& args, const char* name) {
-    if (args.empty()) {
-        std::fprintf(stderr, "usage: %s DATA [RUNS]\n", name);
-        return false;
-    }
-    session.App.LoadSettings();
-    return session.Open(args[0]);
-}
-
 fs::path Scratch(const char* name) {
     const fs::path dir = bench::TempPath(name);
     fs::remove_all(dir);
@@ -55,7 +45,7 @@ fs::path Scratch(const char* name) {
 
 int Matching(const std::vector<std::string>& args) {
     bench::BenchApp session;
-    if (!Open(session, args, "matching")) return 2;
+    if (const int rc = session.OpenArgs(args, "matching DATA [RUNS]")) return rc;
     const fs::path dir = Scratch("matching"), ours = dir / "ours", peer = dir / "peer";
     fs::create_directories(ours);
     fs::create_directories(peer);
@@ -154,7 +144,7 @@ int PickRec(const std::vector<std::string>& args) {
 
 int RecJoin(const std::vector<std::string>& args) {
     bench::BenchApp session;
-    if (!Open(session, args, "rec-join")) return 2;
+    if (const int rc = session.OpenArgs(args, "rec-join DATA [RUNS]")) return rc;
     dv::WorkStore& store = session.Store;
     const int runs = static_cast<int>(bench::CountArg(args, 1, 3));
     const fs::path dir = Scratch("rec-join");

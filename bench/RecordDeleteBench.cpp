@@ -38,15 +38,10 @@ struct Peer {
 };
 
 int Run(const std::vector<std::string>& args) {
-    if (args.empty()) {
-        std::fprintf(stderr, "usage: record-deletes FILE [RUNS]\n");
-        return 2;
-    }
-    const std::string path = args[0];
-    const int runs = static_cast<int>(bench::CountArg(args, 1, 3));
     bench::BenchApp session;
-    session.App.LoadSettings();
-    if (!session.Open(path)) return 1;
+    if (const int rc = session.OpenArgs(args, "record-deletes FILE [RUNS]")) return rc;
+    const std::string& path = args[0];
+    const int runs = static_cast<int>(bench::CountArg(args, 1, 3));
     dv::WorkStore& store = session.Store;
     const int half = store.RecordCount / 2;
 

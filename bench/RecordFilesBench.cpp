@@ -41,15 +41,10 @@ using Engine = std::function<bool(dv::WorkStore&, dv::AppState&, const std::stri
 int RunJob(const std::vector<std::string>& args, const char* name, const std::string& does,
            const std::string& peer, const Engine& engine,
            const std::function<bench::Check(const std::string& ours, const std::string& peer)>& check) {
-    if (args.empty()) {
-        std::fprintf(stderr, "usage: %s DATA [RUNS]\n", name);
-        return 2;
-    }
-    const std::string path = args[0];
-    const int runs = static_cast<int>(bench::CountArg(args, 1, 3));
     bench::BenchApp session;
-    session.App.LoadSettings();
-    if (!session.Open(path)) return 1;
+    if (const int rc = session.OpenArgs(args, std::string(name) + " DATA [RUNS]")) return rc;
+    const std::string& path = args[0];
+    const int runs = static_cast<int>(bench::CountArg(args, 1, 3));
     const std::string ours = bench::TempPath("record-files-ours"),
                       theirs = bench::TempPath("record-files-peer");
     bench::Pair pair(
