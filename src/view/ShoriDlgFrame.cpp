@@ -9,6 +9,7 @@
 #include <wx/artprov.h>
 #include <wx/button.h>
 #include <wx/checkbox.h>
+#include <wx/display.h>
 #include <wx/fontdata.h>
 #include <wx/fontdlg.h>
 #include <wx/fontenum.h>
@@ -43,6 +44,7 @@ wxString DefaultPaneFace(int fontName) {
 
 constexpr int kPaneBelowExtra = 320; // height added when the pane goes below
 constexpr int kPaneRightLines = 40;  // line feeds the pane to the right is padded to
+constexpr int kPaneUsefulRoom = 200; // less room than this on the side asked for: the other side
 
 // The frame's pictures under the names of the program's picture resources, drawn
 // with the toolkit's stock art. The unit button shows its unit as text ("B"/"M").
@@ -845,25 +847,47 @@ void SwitchHelpPanePosition(CShoriDlgFrame& dlg) {
     if (dlg.HelpPaneShown()) ShowHelpPane(dlg);
 }
 
+HelpPanePlace PlaceHelpPane(const wxRect& opening, bool right, const wxRect& work) {
+    const wxSize size0 = opening.GetSize();
+    const int roomRight = std::clamp(work.width - size0.x, 0, size0.x);
+    const int roomBelow = std::clamp(work.height - size0.y, 0, kPaneBelowExtra);
+    if ((right ? roomRight : roomBelow) < kPaneUsefulRoom) {
+        const int64_t areaRight = int64_t{roomRight} * size0.y, areaBelow = int64_t{roomBelow} * size0.x;
+        if (areaRight != areaBelow) right = areaRight > areaBelow;
+    }
+    const wxSize size = right ? wxSize(size0.x + roomRight, size0.y) : wxSize(size0.x, size0.y + roomBelow);
+    // Wholly on the work area; a dialog larger than it keeps its top-left corner there.
+    wxPoint at = opening.GetPosition();
+    at.x = std::max(work.x, std::min(at.x, work.GetRight() + 1 - size.x));
+    at.y = std::max(work.y, std::min(at.y, work.GetBottom() + 1 - size.y));
+    return {wxRect(at, size), right};
+}
+
 void ShowHelpPane(CShoriDlgFrame& dlg) {
     if (!dlg.pane_ || !dlg.toggle_) return;
     AppState& app = App();
     const wxSize size0(app.DialogMinSize.Right - app.DialogMinSize.Left,
                        app.DialogMinSize.Bottom - app.DialogMinSize.Top);
+    // The place the dialog had before the pane moved it, unless the user has moved it since.
+    wxPoint from = dlg.GetPosition();
+    if (dlg.pane_->IsShown() && from == dlg.placeWithPane_) from = dlg.placeBeforePane_;
     if (!dlg.toggle_->IsChecked()) {
         dlg.pane_->Hide();
         dlg.OnProcessingDlgMinMaxInfo();
-        dlg.SetSize(size0);
+        dlg.SetSize(wxRect(from, size0));
         dlg.Layout();
         return;
     }
-    const bool right = app.RemBtm == 0;
-    dlg.outer_->SetOrientation(right ? wxHORIZONTAL : wxVERTICAL);
-    dlg.pane_->SetValue(HelpPaneText(FrameLink().HelpText(app.CurrentShoriNo + 1), right));
+    const HelpPanePlace place =
+        PlaceHelpPane(wxRect(from, size0), app.RemBtm == 0, wxDisplay(&dlg).GetClientArea());
+    dlg.outer_->SetOrientation(place.Right ? wxHORIZONTAL : wxVERTICAL);
+    dlg.pane_->SetValue(HelpPaneText(FrameLink().HelpText(app.CurrentShoriNo + 1), place.Right));
     dlg.pane_->ShowPosition(0);
     dlg.pane_->Show();
     dlg.OnProcessingDlgMinMaxInfo();
-    dlg.SetSize(right ? wxSize(2 * size0.x, size0.y) : wxSize(size0.x, size0.y + kPaneBelowExtra));
+    dlg.SetSize(place.Rect);
+    dlg.placeBeforePane_ = from;
+    dlg.placeWithPane_ = place.Rect.GetPosition();
     dlg.Layout();
 }
 

@@ -153,6 +153,18 @@ wxSpinCtrl* MakeSpin(wxWindow* parent, int id, int low, int high, int initial, i
 // than it has, the window is laid out again (and grown if it must) so that it gets it.
 void SetSpinRange(wxSpinCtrl* spin, int low, int high);
 
+// The dialog's rectangle while its help pane shows, and the side the pane takes. The
+// dialog at `opening` grows by the pane (to twice its width with the pane to the right,
+// by 320 pixels with it below) only as far as the work area `work` allows: the pane
+// gives up room, never the dialog's own controls, and the dialog moves in from the
+// edges it would cross. When the side asked for leaves the pane too little room, the
+// pane takes the side where it is larger.
+struct HelpPanePlace {
+    wxRect Rect;
+    bool Right = false;
+};
+HelpPanePlace PlaceHelpPane(const wxRect& opening, bool right, const wxRect& work);
+
 // The help text as the pane shows it: line ends as LF; to the right of the dialog
 // padded to 40 line feeds.
 wxString HelpPaneText(const std::string& text, bool paneRight);
@@ -344,6 +356,10 @@ private:
     int byteMoji_ = 0;
     bool prepared_ = false;
     bool regrowing_ = false; // a cut-short dialog is being given its size back
+    // While the pane shows: where the dialog stood before the pane moved it, and where
+    // the pane put it (hiding the pane returns it unless the user has moved it since).
+    wxPoint placeBeforePane_;
+    wxPoint placeWithPane_;
     // While OnStart runs: the dialog's end is held until it returns (see RunShori).
     bool starting_ = false;
     int heldEnd_ = 0; // the held return code; 0: none

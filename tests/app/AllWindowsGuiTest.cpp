@@ -3,6 +3,8 @@
 // dialogs are saved in the build folder (screens-1366-NN.png).
 #include <gtest/gtest.h>
 
+#include <wx/button.h>
+#include <wx/checkbox.h>
 #include <wx/dcclient.h>
 #include <wx/dcmemory.h>
 #include <wx/dialog.h>
@@ -11,6 +13,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <set>
 #include <sstream>
@@ -28,6 +31,7 @@
 #include "support/FakeUi.h"
 #include "support/GuiFixtures.h"
 #include "view/ChildView.h"
+#include "view/ShoriDlgFrame.h"
 
 #ifndef SCREEN_SHOT_DIR
 #define SCREEN_SHOT_DIR "."
@@ -282,6 +286,86 @@ TEST_F(AllWindows, TargetQuestionComesBeforeADialogTakesEverything) {
     EXPECT_EQ(view->SelLastRecord, view->RecordCount - 1);
     EXPECT_EQ(view->FieldMarks[4], 1);
     EXPECT_NE(p.GetString("Last", "SelField", ""), "");
+}
+
+// Runs a step on the first processing dialog that shows modally, once.
+class OnDialog : public wxTimer {
+public:
+    explicit OnDialog(std::function<void(CShoriDlgFrame&)> step) : step_(std::move(step)) {}
+    void Notify() override {
+        for (wxWindow* w : wxTopLevelWindows)
+            if (auto* dlg = dynamic_cast<CShoriDlgFrame*>(w); dlg && dlg->IsModal() && dlg->IsShown()) {
+                Stop();
+                step_(*dlg);
+                dlg->EndModal(wxID_CANCEL);
+                return;
+            }
+    }
+
+private:
+    std::function<void(CShoriDlgFrame&)> step_;
+};
+
+// The help pane, below or to the right, of a small and of a wide dialog: the dialog
+// grows by the pane but stays wholly on the screen, the pane gives up room (it
+// scrolls) while the dialog's own controls keep theirs, and hiding the pane gives the
+// dialog its opening size back.
+TEST_F(AllWindows, HelpPaneKeepsTheDialogOnTheScreen) {
+    constexpr int kUsefulPane = 150; // the pane's narrow side, at least
+    struct Case {
+        int Number;
+        bool Right;
+    };
+    const Case cases[] = {{20, false}, {20, true}, {64, false}, {64, true}};
+    Open(Data::Csv);
+    const wxRect screen = wxDisplay(frame).GetClientArea();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.Number << (c.Right ? " right" : " below"));
+        App().RemBtm = c.Right ? 0 : 1;
+        SelectTarget();
+        bool checked = false;
+        OnDialog step([&](CShoriDlgFrame& dlg) {
+            auto* toggle = dynamic_cast<wxCheckBox*>(dlg.FindWindow(fid::HelpToggle));
+            auto* pane = dlg.FindWindow(fid::HelpPane);
+            auto* cancel = dlg.FindWindow(wxID_CANCEL);
+            ASSERT_TRUE(toggle && pane && cancel);
+            const wxSize opening = dlg.OpeningSize();
+            const wxRect cancelBefore = cancel->GetRect();
+            const wxPoint placeBefore = dlg.GetPosition();
+            wxCommandEvent e;
+            toggle->SetValue(true);
+            dlg.OnToggleHelpPane(e);
+            Pump(4);
+            const wxRect shown = dlg.GetScreenRect();
+            EXPECT_TRUE(screen.Contains(shown))
+                << shown.x << "," << shown.y << " " << shown.width << "x" << shown.height;
+            EXPECT_TRUE(pane->IsShown());
+            const wxRect p = pane->GetRect();
+            EXPECT_GE(std::min(p.width, p.height), kUsefulPane) << p.width << "x" << p.height;
+            // On the side asked for, beside or below the dialog's own controls.
+            if (c.Right)
+                EXPECT_GE(p.x, cancelBefore.GetRight());
+            else
+                EXPECT_GE(p.y, cancelBefore.GetBottom());
+            EXPECT_EQ(cancel->GetRect(), cancelBefore);
+            EXPECT_GE(shown.width, opening.x);
+            EXPECT_GE(shown.height, opening.y);
+
+            toggle->SetValue(false);
+            dlg.OnToggleHelpPane(e);
+            Pump(4);
+            EXPECT_FALSE(pane->IsShown());
+            EXPECT_EQ(dlg.GetRect(), wxRect(placeBefore, opening)); // back where it stood
+            EXPECT_TRUE(screen.Contains(dlg.GetScreenRect()));
+            checked = true;
+        });
+        step.Start(50);
+        frame->RunProcessing(c.Number);
+        step.Stop();
+        Pump(4);
+        EXPECT_TRUE(checked);
+    }
+    App().RemBtm = 1;
 }
 
 } // namespace

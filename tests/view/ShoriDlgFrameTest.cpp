@@ -201,6 +201,58 @@ TEST_F(FrameTest, OpensWithCaptionTogglesThePaneAndCloses) {
     dlg->Destroy();
 }
 
+// The dialog with its help pane on a 1366 x 768 screen less a title bar: grown only as
+// far as the screen allows, moved in from its edges, and on the other side when the
+// side asked for leaves the pane too little room.
+TEST(HelpPanePlacement, TheDialogStaysOnTheWorkArea) {
+    const wxRect screen(0, 0, 1366, 744);
+    struct Case {
+        const char* What;
+        wxRect Opening;
+        bool Right;
+        wxRect Work;
+        wxRect Want;
+        bool WantRight;
+    };
+    const Case cases[] = {
+        {"small, below, room to spare", {300, 10, 700, 400}, false, screen, {300, 10, 700, 720}, false},
+        {"small, right, moved left", {600, 100, 700, 400}, true, screen, {0, 100, 1366, 400}, true},
+        {"below, moved up, pane cut short", {300, 200, 700, 490}, false, screen, {300, 0, 700, 744}, false},
+        {"wide, right, pane cut short", {149, 10, 1068, 724}, true, screen, {0, 10, 1366, 724}, true},
+        {"tall, below: no room, goes right", {149, 10, 1068, 724}, false, screen, {0, 10, 1366, 724}, true},
+        {"very wide, right: no room, goes below",
+         {70, 150, 1220, 444},
+         true,
+         screen,
+         {70, 0, 1220, 744},
+         false},
+        {"neither side useful: the larger pane",
+         {10, 10, 1174, 600},
+         true,
+         screen,
+         {10, 0, 1174, 744},
+         false},
+        {"larger than the screen: kept at its corner",
+         {-20, -5, 1400, 800},
+         true,
+         screen,
+         {0, 0, 1400, 800},
+         true},
+        {"second display to the right",
+         {1500, 50, 600, 400},
+         true,
+         {1366, 0, 1024, 744},
+         {1366, 50, 1024, 400},
+         true},
+    };
+    for (const Case& c : cases) {
+        const HelpPanePlace got = PlaceHelpPane(c.Opening, c.Right, c.Work);
+        EXPECT_EQ(got.Rect, c.Want) << c.What << ": " << got.Rect.x << "," << got.Rect.y << " "
+                                    << got.Rect.width << "x" << got.Rect.height;
+        EXPECT_EQ(got.Right, c.WantRight) << c.What;
+    }
+}
+
 TEST_F(FrameTest, StartRunsTheEngineThroughTheOutputProtocol) {
     auto* dlg = new CTestDlg();
     dlg->WorkerOk = false;
