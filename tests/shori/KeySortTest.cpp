@@ -118,11 +118,13 @@ TEST_F(KeySortTest, MemoryAndRunsGiveTheComparisonSortsOrder) {
             r.resize(static_cast<size_t>(length), '#');
             return r;
         };
-        // Read once: the merge gives its runs back as it reads them; no second pass.
+        // Read once: the merge gives its runs back as it reads them; no second pass. With
+        // 1 MiB and records carried, each run is written while the next one fills.
         for (auto [budget, carry, once] :
              {std::tuple{int64_t(64) << 20, false, false}, std::tuple{int64_t(64) << 10, false, false},
               std::tuple{int64_t(64) << 20, true, false}, std::tuple{int64_t(64) << 10, true, false},
-              std::tuple{int64_t(64) << 10, true, true}, std::tuple{int64_t(16) << 10, true, true}}) {
+              std::tuple{int64_t(64) << 10, true, true}, std::tuple{int64_t(16) << 10, true, true},
+              std::tuple{int64_t(1) << 20, true, true}}) {
             KeySort::Options o;
             o.MemoryBudget = budget;
             o.OffsetDescending = descending;
@@ -133,7 +135,8 @@ TEST_F(KeySortTest, MemoryAndRunsGiveTheComparisonSortsOrder) {
             for (const auto& [key, offset, length] : entries)
                 ASSERT_TRUE(table.Add(offset, length, key, {}, carry ? recordOf(offset, length) : ""));
             ASSERT_TRUE(table.Finish());
-            EXPECT_EQ(table.Spilled(), budget < (int64_t(1) << 20)); // 16 KiB: more runs than one merge takes
+            // 16 KiB: more runs than one merge takes
+            EXPECT_EQ(table.Spilled(), budget <= (int64_t(1) << 20));
             EXPECT_LE(table.PeakMemory(), budget);
             for (int pass = 0; pass < 2; ++pass) {
                 KeyEntry e;
@@ -160,7 +163,7 @@ TEST_F(KeySortTest, MemoryAndRunsGiveTheComparisonSortsOrder) {
 
 // Keys of a group text and a number: with FirstOfGroupOnly only the first entry of each
 // group in the table's order comes out, also when the group spans runs and its first
-// entry is added in the middle (group "late", whose smallest number is entry 9000), and
+// entry is added in the middle (group "late", whose smallest number is entry 15000), and
 // when one group fills every run, so that each step of a merge in steps meets it again.
 TEST_F(KeySortTest, FirstOfGroupOnlyKeepsTheFirstEntryOfEachGroupAcrossRuns) {
     struct Added {
@@ -177,13 +180,13 @@ TEST_F(KeySortTest, FirstOfGroupOnlyKeepsTheFirstEntryOfEachGroupAcrossRuns) {
     for (const Case& c : {Case{"many groups", 40, 901}, Case{"one group", 1, 1}}) {
         std::mt19937 rng(11);
         std::vector<Added> entries;
-        for (int i = 0; i < 16000; ++i) {
+        for (int i = 0; i < 30000; ++i) {
             const bool late = i % c.LateEvery == 0;
             const std::string group =
                 late ? std::string("late") : std::string("g").append(std::to_string(rng() % 900));
             SortKeyEncoder e;
             e.AppendText(group, false);
-            e.AppendNumber(late ? std::abs(i - 9000) : static_cast<double>(rng() % 7), false, true);
+            e.AppendNumber(late ? std::abs(i - 15000) : static_cast<double>(rng() % 7), false, true);
             entries.push_back({group, e.Key(), int64_t(i) * 10});
         }
         auto expected = entries;
@@ -195,7 +198,8 @@ TEST_F(KeySortTest, FirstOfGroupOnlyKeepsTheFirstEntryOfEachGroupAcrossRuns) {
         ASSERT_EQ(expected.size(), c.Groups);
         for (auto [budget, carry, once] :
              {std::tuple{int64_t(64) << 20, false, false}, std::tuple{int64_t(64) << 10, false, false},
-              std::tuple{int64_t(64) << 10, true, true}, std::tuple{int64_t(8) << 10, true, true}}) {
+              std::tuple{int64_t(64) << 10, true, true}, std::tuple{int64_t(16) << 10, true, true},
+              std::tuple{int64_t(1) << 20, true, true}}) {
             SCOPED_TRACE(testing::Message() << c.Name << ", budget " << budget);
             size_t runs = 0;
             KeySort::Options o;
@@ -211,8 +215,8 @@ TEST_F(KeySortTest, FirstOfGroupOnlyKeepsTheFirstEntryOfEachGroupAcrossRuns) {
             for (const Added& a : entries)
                 ASSERT_TRUE(table.Add(a.Offset, 8, a.Key, {}, carry ? recordOf(a.Offset) : ""));
             ASSERT_TRUE(table.Finish());
-            EXPECT_EQ(table.Spilled(), budget < (int64_t(1) << 20));
-            if (budget == (int64_t(8) << 10)) {
+            EXPECT_EQ(table.Spilled(), budget <= (int64_t(1) << 20));
+            if (budget == (int64_t(16) << 10)) {
                 EXPECT_GT(runs, 2 * 64u) << "a merge in more than one step";
             }
             EXPECT_EQ(table.Count(), static_cast<int64_t>(entries.size()));
@@ -233,23 +237,30 @@ TEST_F(KeySortTest, FirstOfGroupOnlyKeepsTheFirstEntryOfEachGroupAcrossRuns) {
 }
 
 // A run that cannot be written whole (here: beyond the file-size limit, as on a full
-// disk) fails the table with the run's name; the runs are removed with the table.
+// disk) fails the table with the run's name, also when the run is written while the
+// next one fills (records carried); the runs are removed with the table.
 TEST_F(KeySortTest, AShortRunWriteFailsTheTableAndLeavesNoRun) {
-    {
-        KeySort::Options o;
-        o.MemoryBudget = int64_t(1) << 20;
-        KeySort table(o);
-        bool ok = true;
+    for (bool carry : {false, true}) {
+        SCOPED_TRACE(carry);
         {
-            FileSizeLimit limit(64 * 1024);
-            for (int i = 0; i < 60000 && ok; ++i) ok = table.Add(i, 1, std::to_string(i * 7919 % 60000));
-            ok = ok && table.Finish();
+            KeySort::Options o;
+            o.MemoryBudget = int64_t(1) << 20;
+            o.RecordBytes = carry ? o.MemoryBudget : 0;
+            KeySort table(o);
+            ASSERT_EQ(table.CarriesRecords(), carry);
+            bool ok = true;
+            {
+                FileSizeLimit limit(64 * 1024);
+                for (int i = 0; i < 60000 && ok; ++i)
+                    ok = table.Add(i, 1, std::to_string(i * 7919 % 60000), {}, carry ? "r" : "");
+                ok = ok && table.Finish();
+            }
+            EXPECT_FALSE(ok);
+            EXPECT_TRUE(table.Failed());
+            EXPECT_EQ(table.FailedPath().rfind(WorkFolder(), 0), 0u) << table.FailedPath();
         }
-        EXPECT_FALSE(ok);
-        EXPECT_TRUE(table.Failed());
-        EXPECT_EQ(table.FailedPath().rfind(WorkFolder(), 0), 0u) << table.FailedPath();
+        EXPECT_EQ(WorkFiles(), 0u);
     }
-    EXPECT_EQ(WorkFiles(), 0u);
 }
 
 TEST_F(KeySortTest, ARunFileThatCannotBeMadeFailsTheTableWithItsName) {

@@ -114,6 +114,9 @@ constexpr size_t SmallSort = 64;
 constexpr size_t RunBufferBytes = size_t(1) << 20;
 constexpr size_t MaxFanIn = 64;
 constexpr int64_t DiscardBytes = int64_t(4) << 20;
+// The smallest budget whose runs are written in the background: below it, half the
+// budget holds too few entries for a run to be worth a thread of its own.
+constexpr int64_t MinBackgroundBudget = int64_t(1) << 20;
 
 struct EntryView {
     int64_t Offset;
@@ -341,17 +344,20 @@ KeySort::KeySort(Options options) : options_(std::move(options)) {
             std::clamp(App().GetProfile().GetInt("SYS", "SortMemoryMB", DefaultMemoryMB), 16, 1 << 20);
         options_.MemoryBudget = int64_t(mb) << 20;
     }
-    chunkSize_ = PageMemory::RoundUp(
-        static_cast<size_t>(std::clamp<int64_t>(options_.MemoryBudget / 8, 4096, int64_t(16) << 20)));
+    // The records go with their keys when the data alone would take half the budget:
+    // the table then spills, and reading the records back in key order would jump
+    // over the whole data file. Their runs are then written in the background while
+    // the next run fills the other half of the budget.
+    carry_ = options_.RecordBytes > 0 && options_.RecordBytes > options_.MemoryBudget / 2;
+    background_ = carry_ && options_.MemoryBudget >= MinBackgroundBudget;
+    const int64_t runBudget = background_ ? options_.MemoryBudget / 2 : options_.MemoryBudget;
+    chunkSize_ =
+        PageMemory::RoundUp(static_cast<size_t>(std::clamp<int64_t>(runBudget / 8, 4096, int64_t(16) << 20)));
     // A spill writes its run through a buffer of its own while the table is full, so the
     // entries leave room for it.
     writerBytes_ = RoundUp(static_cast<size_t>(
-        std::clamp<int64_t>(options_.MemoryBudget / 16, Align, static_cast<int64_t>(RunBufferBytes))));
-    tableBudget_ = options_.MemoryBudget - static_cast<int64_t>(writerBytes_);
-    // The records go with their keys when the data alone would take half the budget:
-    // the table then spills, and reading the records back in key order would jump
-    // over the whole data file.
-    carry_ = options_.RecordBytes > 0 && options_.RecordBytes > options_.MemoryBudget / 2;
+        std::clamp<int64_t>(runBudget / 16, Align, static_cast<int64_t>(RunBufferBytes))));
+    tableBudget_ = runBudget - static_cast<int64_t>(writerBytes_);
 }
 
 namespace {
@@ -363,6 +369,7 @@ int64_t KeySort::LastPeakMemory() {
 }
 
 KeySort::~KeySort() {
+    if (writer_.joinable()) writer_.join();
     lastPeakMemory.store(peakMemory_);
     for (auto& run : runs_) RemoveRun(*run);
 }
@@ -413,6 +420,7 @@ void KeySort::ResetMemory(bool release) {
     itemBlock_ = PageMemory();
     chunks_.clear();
     memoryUsed_ = 0;
+    spare_ = {};
 }
 
 bool KeySort::Fail(const std::string& path) {
@@ -454,7 +462,7 @@ bool KeySort::Add(int64_t offset, int32_t length, std::string_view key, std::str
         std::memcpy(e + HeaderBytes + key.size() + options_.PayloadBytes, record.data(), recordBytes);
     Items()[itemCount_++] = {LoadPrefix(key.data(), key.size(), 0), e};
     ++count_;
-    peakMemory_ = std::max(peakMemory_, memoryUsed_);
+    peakMemory_ = std::max(peakMemory_, memoryUsed_ + spare_.Bytes);
     return true;
 }
 
@@ -473,7 +481,7 @@ bool KeySort::GrowItems(int64_t alsoNeeded) {
     }
     PageMemory bigger(bytes);
     if (itemCount_ > 0) std::memcpy(bigger.Data(), itemBlock_.Data(), itemCount_ * sizeof(Item));
-    peakMemory_ = std::max(peakMemory_, memoryUsed_ + static_cast<int64_t>(bigger.Size()));
+    peakMemory_ = std::max(peakMemory_, memoryUsed_ + static_cast<int64_t>(bigger.Size()) + spare_.Bytes);
     memoryUsed_ += static_cast<int64_t>(bigger.Size()) - static_cast<int64_t>(old);
     itemBlock_ = std::move(bigger);
     return true;
@@ -558,37 +566,70 @@ struct RadixSorter {
 
 } // namespace
 
-void KeySort::SortItems() {
+void KeySort::SortItems(Item* items, size_t count) const {
     RadixSorter sorter{options_.OffsetDescending};
-    sorter.Sort(Items(), itemCount_, 0);
+    sorter.Sort(items, count, 0);
 }
 
 bool KeySort::Spill() {
-    SortItems();
+    if (!AwaitWriter()) return false;
     auto run = std::make_unique<Run>();
     run->PayloadBytes = options_.PayloadBytes;
     run->CarriesRecords = carry_;
     run->Path = options_.NewRunFile();
     if (run->Path.empty()) return Fail(run->Path);
-    if (!run->File.Open(run->Path, NativeFile::Mode::CreateReadWrite)) {
-        runs_.push_back(std::move(run));
-        return Fail(runs_.back()->Path);
+    const bool opened = run->File.Open(run->Path, NativeFile::Mode::CreateReadWrite);
+    runs_.push_back(std::move(run));
+    Run& r = *runs_.back();
+    if (!opened) return Fail(r.Path);
+    if (!background_) {
+        RunWriter out(r, writerBytes_);
+        peakMemory_ = std::max(peakMemory_, memoryUsed_ + static_cast<int64_t>(writerBytes_));
+        const bool ok = WriteRun(Items(), itemCount_, out);
+        ResetMemory(false);
+        return ok || Fail(r.Path);
     }
-    RunWriter out(*run, writerBytes_);
-    peakMemory_ = std::max(peakMemory_, memoryUsed_ + static_cast<int64_t>(writerBytes_));
+    // The full half and the run's buffer go to the writer; the other half, that of the
+    // run written before, takes the next entries.
+    auto out = std::make_shared<RunWriter>(r, writerBytes_);
+    std::swap(itemBlock_, spare_.ItemBlock);
+    std::swap(chunks_, spare_.Chunks);
+    spare_.ItemCount = itemCount_;
+    spare_.Bytes = memoryUsed_ + static_cast<int64_t>(writerBytes_);
+    memoryUsed_ = static_cast<int64_t>(itemBlock_.Size());
+    for (const PageMemory& c : chunks_) memoryUsed_ += static_cast<int64_t>(c.Size());
+    peakMemory_ = std::max(peakMemory_, memoryUsed_ + spare_.Bytes);
+    ResetMemory(false);
+    writing_ = &r;
+    writer_ = std::thread([this, out] {
+        writerOk_ = WriteRun(reinterpret_cast<Item*>(spare_.ItemBlock.Data()), spare_.ItemCount, *out);
+    });
+    return true;
+}
+
+// Sorts the entries of one run and writes them to its file (with FirstOfGroupOnly only the
+// first of each group); false when a write failed.
+bool KeySort::WriteRun(Item* items, size_t count, RunWriter& out) const {
+    SortItems(items, count);
     const char* last = nullptr; // the entry written last
-    for (size_t i = 0; i < itemCount_; ++i) {
-        const char* entry = Items()[i].Entry;
+    for (size_t i = 0; i < count; ++i) {
+        const char* entry = items[i].Entry;
         if (options_.FirstOfGroupOnly && last != nullptr && SameLeadingText(KeyOf(last), KeyOf(entry)))
             continue;
         out.Add(std::string_view(entry, EntryBytes(entry)));
         last = entry;
     }
-    const bool ok = out.Finish();
-    runs_.push_back(std::move(run));
-    ResetMemory(false);
-    if (!ok) return Fail(runs_.back()->Path);
-    return true;
+    return out.Finish();
+}
+
+// Waits for the run being written in the background, whose buffer is then given back;
+// false when its write failed.
+bool KeySort::AwaitWriter() {
+    if (!writer_.joinable()) return true;
+    writer_.join();
+    spare_.ItemCount = 0;
+    spare_.Bytes -= static_cast<int64_t>(writerBytes_);
+    return writerOk_ || Fail(writing_->Path);
 }
 
 // Merges runs into fewer, larger runs until at most MaxFanIn are left, so that the
@@ -630,12 +671,13 @@ bool KeySort::Finish() {
     if (failed_) return false;
     if (!runs_.empty()) {
         if (itemCount_ > 0 && !Spill()) return false;
+        if (!AwaitWriter()) return false;
         ResetMemory(true); // the merge's buffers take the budget now
         if (!ReduceRuns()) return false;
         next_ = 0; // nothing handed out yet
         merging_ = true;
     } else {
-        SortItems();
+        SortItems(Items(), itemCount_);
     }
     return Rewind();
 }
