@@ -110,6 +110,7 @@ bool CFileProp::InitShori() {
     list_->InsertColumn(2, "CRC", wxLIST_FORMAT_LEFT, 60);
     list_->InsertColumn(3, "MD5", wxLIST_FORMAT_LEFT, 60);
     list_->InsertColumn(4, "SHA256", wxLIST_FORMAT_LEFT, 60);
+    AutoSizeListColumns(list_); // the headers readable before any file is listed
     sortColumn_ = -1;
     sortAscending_.fill(0);
     Layout();

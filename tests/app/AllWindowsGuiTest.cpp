@@ -1,6 +1,7 @@
 // Every processing window as the dispatcher opens it, on data that suit it: each fits
-// a 1366 x 768 screen and opens centred on the main window. Pictures of the largest
-// dialogs are saved in the build folder (screens-1366-NN.png).
+// a 1366 x 768 screen, opens centred on the main window and shows its list headers
+// whole. Pictures of the largest dialogs are saved in the build folder
+// (screens-1366-NN.png).
 #include <gtest/gtest.h>
 
 #include <wx/button.h>
@@ -9,6 +10,7 @@
 #include <wx/dcmemory.h>
 #include <wx/dialog.h>
 #include <wx/display.h>
+#include <wx/listctrl.h>
 #include <wx/timer.h>
 
 #include <cstdlib>
@@ -50,8 +52,30 @@ struct Opened {
     std::string Title;
     wxRect Rect;
     bool Modal = false;
-    wxRect Parent; // screen rectangle of its parent window
+    wxRect Parent;                     // screen rectangle of its parent window
+    std::vector<std::string> CutHeads; // list column headers narrower than their texts
 };
+
+// The headers of the window's report lists that are cut short: a shown column
+// (width above 0) narrower than its text and the header's margins.
+std::vector<std::string> CutListHeaders(wxWindow* w) {
+    constexpr int kHeaderMargins = 8;
+    std::vector<std::string> cut;
+    for (wxWindow* child : w->GetChildren()) {
+        for (const std::string& c : CutListHeaders(child)) cut.push_back(c);
+        auto* list = dynamic_cast<wxListCtrl*>(child);
+        if (!list || !list->InReportView()) continue;
+        for (int c = 0; c < list->GetColumnCount(); ++c) {
+            wxListItem head;
+            head.SetMask(wxLIST_MASK_TEXT);
+            list->GetColumn(c, head);
+            const int width = list->GetColumnWidth(c);
+            if (width > 0 && width < list->GetTextExtent(head.GetText()).x + kHeaderMargins)
+                cut.push_back(Utf8FromWx(head.GetText()) + " " + std::to_string(width));
+        }
+    }
+    return cut;
+}
 
 // Watches the top-level windows while a processing runs: each new window that shows is
 // measured and closed again (a modal dialog is cancelled, a modeless one is closed).
@@ -79,10 +103,13 @@ public:
             if (!(dlg && dlg->IsModal()) && !modeless_.insert(w).second) continue;
             seen_.insert(w);
             auto* tlw = dynamic_cast<wxTopLevelWindow*>(w);
-            Opened o{
-                Number, tlw ? Utf8FromWx(tlw->GetTitle()) : std::string(), w->GetScreenRect(), false, {}};
+            Opened o;
+            o.Number = Number;
+            o.Title = tlw ? Utf8FromWx(tlw->GetTitle()) : std::string();
+            o.Rect = w->GetScreenRect();
             o.Modal = dlg && dlg->IsModal();
             if (w->GetParent()) o.Parent = w->GetParent()->GetScreenRect();
+            o.CutHeads = CutListHeaders(w);
             Seen.push_back(o);
             if (Shoot.erase(Number)) {
                 waiting_ = w;
@@ -223,6 +250,8 @@ TEST_F(AllWindows, EveryProcessingWindowFitsTheSmallScreenAndOpensCentred) {
                << o.Rect.x << "," << o.Rect.y << "\n";
         EXPECT_LE(o.Rect.width, kScreenWidth) << o.Number << " " << o.Title;
         EXPECT_LE(o.Rect.height, kScreenHeight - kTitleBar) << o.Number << " " << o.Title;
+        for (const std::string& head : o.CutHeads)
+            ADD_FAILURE() << o.Number << " " << o.Title << ": header cut short: " << head;
         // Centred on the main window, unless the screen's edge moved it.
         const wxPoint c = o.Rect.GetPosition() + o.Rect.GetSize() / 2;
         const wxRect owner = o.Parent.IsEmpty() ? main : o.Parent; // the window it was opened on

@@ -91,6 +91,8 @@ CPickRec::CPickRec(wxWindow* parent)
     files_->InsertColumn(ColName, W("ファイル名"), wxLIST_FORMAT_LEFT, 60);
     files_->InsertColumn(ColDate, W("更新日"), wxLIST_FORMAT_CENTRE, 60);
     files_->InsertColumn(ColPath, W("パス"), wxLIST_FORMAT_LEFT, 0);
+    AutoSizeListColumns(files_); // the headers readable before any file is listed
+    files_->SetColumnWidth(ColPath, 0);
     files_->SetDropTarget(new PathDropTarget([this](const std::vector<std::string>& p) { OnDropped(p); }));
     fileBox->Add(files_, 1, wxEXPAND | wxALL, 4);
     left->Add(fileBox, 1, wxEXPAND | wxBOTTOM, 4);
