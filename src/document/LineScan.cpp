@@ -176,7 +176,7 @@ LineScanner::LineScanner(char delimiter, int* widths, TextStream* index)
     : delimiter_(delimiter), widths_(widths), index_(index) {
     if (index_) {
         entriesSize_ = EntriesPerFlush * IndexEntryBytes;
-        entries_.reset(new char[entriesSize_]);
+        entries_ = PageMemory(entriesSize_);
     }
 }
 
@@ -310,7 +310,7 @@ void LineScanner::LineEnd(int64_t end, int64_t next, int64_t counted) {
         return;
     }
     if (index_) {
-        FormatEntry(entries_.get() + used_, static_cast<uint64_t>(next));
+        FormatEntry(entries_.Data() + used_, static_cast<uint64_t>(next));
         used_ += IndexEntryBytes;
         if (used_ == entriesSize_) FlushEntries();
     }
@@ -337,7 +337,7 @@ void LineScanner::LineEnd(int64_t end, int64_t next, int64_t counted) {
 
 void LineScanner::FlushEntries() {
     if (!index_ || used_ == 0) return;
-    index_->Write(std::string_view(entries_.get(), used_));
+    index_->Write(std::string_view(entries_.Data(), used_));
     used_ = 0;
 }
 

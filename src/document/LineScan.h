@@ -13,6 +13,8 @@
 #include <cstdint>
 #include <memory>
 
+#include "platform/PageMemory.h"
+
 namespace dv {
 
 class TextStream;
@@ -59,7 +61,7 @@ private:
     char delimiter_;
     int* widths_;
     TextStream* index_;
-    std::unique_ptr<char[]> entries_;
+    PageMemory entries_; // whole pages, given back to the system with the scanner
     size_t entriesSize_ = 0;
     size_t used_ = 0;
 

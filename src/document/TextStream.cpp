@@ -39,7 +39,7 @@ void TextStream::DropReadBuffer() {
 // Makes the unread bytes start the buffer and reads more after them.
 // False when nothing more could be read.
 bool TextStream::FillRead() {
-    if (!wbuf_.empty() && !Flush()) return false;
+    if (wused_ > 0 && !Flush()) return false;
     if (!reading_) {
         rcur_ = rend_ = 0;
         rfilePos_ = pos_;
@@ -67,7 +67,7 @@ bool TextStream::FillRead() {
 }
 
 bool TextStream::ReadLineView(std::string_view& line, int64_t& length, bool* ended) {
-    if (!wbuf_.empty() && !Flush()) return false;
+    if (wused_ > 0 && !Flush()) return false;
     if (rbuf_.size() < ReadCapacity) rbuf_ = ByteBuffer(ReadCapacity);
     if (!reading_) {
         rcur_ = rend_ = 0;
@@ -217,7 +217,7 @@ bool TextStream::ReadLine(std::string& line) {
 
 size_t TextStream::Read(char* buf, size_t n) {
     size_t done = 0;
-    if (!wbuf_.empty()) Flush();
+    if (wused_ > 0) Flush();
     if (n >= BufferSize && (!reading_ || rcur_ == rend_)) {
         // A large read with nothing buffered goes straight to the caller's memory.
         int64_t got = file_.ReadAt(pos_, buf, n);
@@ -244,9 +244,8 @@ size_t TextStream::Read(char* buf, size_t n) {
 
 void TextStream::Write(std::string_view bytes) {
     if (reading_) DropReadBuffer();
-    if (wbuf_.empty()) wfilePos_ = pos_;
-    if (wbuf_.capacity() < BufferSize) wbuf_.reserve(BufferSize);
-    if (wbuf_.size() + bytes.size() > BufferSize) {
+    if (wused_ == 0) wfilePos_ = pos_;
+    if (wused_ + bytes.size() > BufferSize) {
         Flush();
         wfilePos_ = pos_;
         if (bytes.size() >= BufferSize) {
@@ -257,7 +256,9 @@ void TextStream::Write(std::string_view bytes) {
             return;
         }
     }
-    wbuf_.insert(wbuf_.end(), bytes.begin(), bytes.end());
+    if (wbuf_.empty()) wbuf_ = ByteBuffer(BufferSize);
+    std::memcpy(wbuf_.data() + wused_, bytes.data(), bytes.size());
+    wused_ += bytes.size();
     pos_ += static_cast<int64_t>(bytes.size());
 }
 
@@ -282,11 +283,11 @@ void TextStream::WriteLine(std::string_view text) {
 }
 
 bool TextStream::Flush() {
-    if (!wbuf_.empty()) {
-        Watch(wbuf_.data(), wbuf_.size(), wfilePos_);
-        if (!file_.WriteAt(wfilePos_, wbuf_.data(), wbuf_.size())) failed_ = true;
-        wfilePos_ += static_cast<int64_t>(wbuf_.size());
-        wbuf_.clear();
+    if (wused_ > 0) {
+        Watch(wbuf_.data(), wused_, wfilePos_);
+        if (!file_.WriteAt(wfilePos_, wbuf_.data(), wused_)) failed_ = true;
+        wfilePos_ += static_cast<int64_t>(wused_);
+        wused_ = 0;
     }
     return !failed_;
 }
@@ -309,7 +310,7 @@ void TextStream::Watch(const char* p, size_t n, int64_t at) {
 
 bool TextStream::Seek(int64_t pos) {
     if (pos < 0) return false;
-    if (!wbuf_.empty()) Flush();
+    if (wused_ > 0) Flush();
     if (reading_ && pos >= rfilePos_ && pos <= rfilePos_ + static_cast<int64_t>(rend_)) {
         rcur_ = static_cast<size_t>(pos - rfilePos_);
         pos_ = pos;

@@ -13,25 +13,28 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/PageMemory.h"
 #include "platform/TempFiles.h"
 
 namespace dv {
 
 class LineScanner;
 
-// Heap bytes left uninitialised (large I/O buffers need no zeroing).
+// A large I/O buffer: whole pages from the system, not zeroed by us, and given back to
+// the system when the buffer ends. Streams are opened anew at every processing and
+// undo; heap blocks of this size would stay resident in the allocator after them.
 class ByteBuffer {
 public:
     ByteBuffer() = default;
-    explicit ByteBuffer(size_t n) : data_(new char[n]), size_(n) {}
-    char* data() { return data_.get(); }
-    const char* data() const { return data_.get(); }
+    explicit ByteBuffer(size_t n) : pages_(n), size_(n) {}
+    char* data() { return pages_.Data(); }
+    const char* data() const { return pages_.Data(); }
     size_t size() const { return size_; }
     bool empty() const { return size_ == 0; }
-    char& operator[](size_t i) { return data_[i]; }
+    char& operator[](size_t i) { return pages_.Data()[i]; }
 
 private:
-    std::unique_ptr<char[]> data_;
+    PageMemory pages_;
     size_t size_ = 0;
 };
 
@@ -132,8 +135,9 @@ private:
     size_t rcur_ = 0, rend_ = 0;
     int64_t rfilePos_ = 0; // file position of rbuf_[0]
     size_t nextFill_ = 0;
-    // Write buffer: wbuf_ holds bytes to be written at wfilePos_.
-    std::vector<char> wbuf_;
+    // Write buffer: its first wused_ bytes are to be written at wfilePos_.
+    ByteBuffer wbuf_;
+    size_t wused_ = 0;
     int64_t wfilePos_ = 0;
     int64_t pos_ = 0;
     bool reading_ = false;

@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "document/StoreFixture.h"
+#include "support/ResidentMemory.h"
 
 namespace dv::test {
 namespace {
@@ -242,6 +243,22 @@ TEST_F(OutputTest, TheIndexMadeWhileWritingIsKeptOnlyForOrderedWrites) {
         EXPECT_EQ(S().FieldCount, r.fields);
         EXPECT_EQ(S().RecordCount, 1);
     }
+}
+
+// Every processing and undo opens the working copy anew with fresh stream buffers and
+// lets the old ones go: they go back to the system, so nothing of them stays resident.
+TEST_F(OutputTest, ProcessingsAndUndosLeaveNoBuffersResident) {
+    std::string data;
+    for (int i = 0; i < 20000; ++i) data += "record " + std::to_string(i) + ",field\r\n";
+    ASSERT_EQ(Open("d.csv", data), 1);
+    const int64_t before = ResidentBytes("RssAnon");
+    if (before < 0) GTEST_SKIP() << "no resident-memory figures here";
+    for (int round = 0; round < 3; ++round) {
+        ASSERT_EQ(Process(Upper), 1);
+        S().UndoRedo(nullptr, 1);
+    }
+    const int64_t growth = ResidentBytes("RssAnon") - before;
+    EXPECT_LE(growth, int64_t(512) << 10) << "resident memory grew by " << (growth >> 10) << " KiB";
 }
 
 TEST_F(OutputTest, ADroppedProcessingLeavesTheDataUnchanged) {

@@ -5,8 +5,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
-#include <fstream>
 #include <limits>
 #include <random>
 #include <tuple>
@@ -14,6 +12,7 @@
 #include "document/StoreFixture.h"
 #include "shori/common/KeySort.h"
 #include "support/FileFaults.h"
+#include "support/ResidentMemory.h"
 
 namespace dv::test {
 namespace {
@@ -274,23 +273,6 @@ TEST_F(KeySortTest, ARunFileThatCannotBeMadeFailsTheTableWithItsName) {
     EXPECT_FALSE(ok);
     EXPECT_TRUE(table.Failed());
     EXPECT_EQ(table.FailedPath(), "/dev/full");
-}
-
-// The process's resident memory, in bytes, as the system counts it: now, and the
-// most since ResetResidentPeak. -1 where the system does not say.
-int64_t ResidentBytes(const char* field) {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    const std::string name = std::string(field) + ":";
-    while (std::getline(status, line))
-        if (line.rfind(name, 0) == 0) return std::stoll(line.substr(name.size())) * 1024;
-    return -1;
-}
-bool ResetResidentPeak() {
-    std::FILE* f = std::fopen("/proc/self/clear_refs", "w");
-    if (f == nullptr) return false;
-    const bool ok = std::fputs("5", f) >= 0;
-    return std::fclose(f) == 0 && ok;
 }
 
 // Tables that fill their budget, spill and merge, one after another as repeated sorts

@@ -1,0 +1,31 @@
+// The process's resident memory as the system counts it, for tests that check that
+// memory given back does not stay with the process.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <fstream>
+#include <string>
+
+namespace dv::test {
+
+// A field of /proc/self/status in bytes ("RssAnon", "VmRSS", "VmHWM"); -1 where the
+// system does not say.
+inline int64_t ResidentBytes(const char* field) {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    const std::string name = std::string(field) + ":";
+    while (std::getline(status, line))
+        if (line.rfind(name, 0) == 0) return std::stoll(line.substr(name.size())) * 1024;
+    return -1;
+}
+
+// Resets VmHWM, the most resident memory so far, to the memory resident now.
+inline bool ResetResidentPeak() {
+    std::FILE* f = std::fopen("/proc/self/clear_refs", "w");
+    if (f == nullptr) return false;
+    const bool ok = std::fputs("5", f) >= 0;
+    return std::fclose(f) == 0 && ok;
+}
+
+} // namespace dv::test
