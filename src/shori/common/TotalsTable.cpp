@@ -13,6 +13,8 @@ namespace dv {
 KeySort::Options TotalsTable::WithPayload(KeySort::Options options, int numbers) {
     options.PayloadBytes = sizeof(double) * static_cast<size_t>(numbers);
     options.OffsetDescending = false;
+    // One pass groups the entries: a merge gives its runs' disk space back as it reads.
+    options.ReadOnce = true;
     return options;
 }
 
