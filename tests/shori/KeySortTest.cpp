@@ -235,6 +235,35 @@ TEST_F(KeySortTest, FirstOfGroupOnlyKeepsTheFirstEntryOfEachGroupAcrossRuns) {
     EXPECT_EQ(WorkFiles(), 0u);
 }
 
+// A merge of runs read once whose reading gives their storage back as it goes (runs of
+// several MiB, records carried and written while the next run fills): every entry in
+// order, and no run left behind.
+TEST_F(KeySortTest, ALargeMergeReadOnceKeepsTheOrderAndLeavesNoRun) {
+    {
+        KeySort::Options o;
+        o.MemoryBudget = int64_t(24) << 20;
+        o.RecordBytes = o.MemoryBudget;
+        o.ReadOnce = true;
+        KeySort table(o);
+        const int n = 240000;
+        const std::string record(200, 'r');
+        for (int i = 0; i < n; ++i)
+            ASSERT_TRUE(table.Add(i, 200, Text(std::to_string(i * 7919 % n)), {}, record));
+        ASSERT_TRUE(table.Finish());
+        ASSERT_TRUE(table.Spilled());
+        std::vector<std::string> keys;
+        KeyEntry e;
+        while (table.Next(e)) {
+            ASSERT_EQ(e.Record, record);
+            keys.emplace_back(e.Key);
+        }
+        EXPECT_FALSE(table.Failed());
+        ASSERT_EQ(keys.size(), static_cast<size_t>(n));
+        EXPECT_TRUE(std::is_sorted(keys.begin(), keys.end()));
+    }
+    EXPECT_EQ(WorkFiles(), 0u);
+}
+
 // A run that cannot be written whole (here: beyond the file-size limit, as on a full
 // disk) fails the table with the run's name, also when the run is written while the
 // next one fills (records carried); the runs are removed with the table.

@@ -5,7 +5,10 @@
 #include <atomic>
 #include <bit>
 #include <cmath>
+#include <condition_variable>
 #include <cstring>
+#include <deque>
+#include <mutex>
 
 #include "common/AppState.h"
 #include "common/SjisChar.h"
@@ -192,6 +195,60 @@ struct AlignedBuffer {
 
 } // namespace
 
+// Gives back the storage of runs read once on a thread of its own: where each hole
+// punched into a file waits for the disk, the merge need not wait with it. Drain before
+// a run's file is closed.
+class KeySort::Discarder {
+public:
+    ~Discarder() {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            stop_ = true;
+        }
+        wake_.notify_all();
+        if (thread_.joinable()) thread_.join(); // after the discards still posted
+    }
+    void Post(NativeFile& file, int64_t pos, int64_t bytes) {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            if (!thread_.joinable()) thread_ = std::thread([this] { Work(); });
+            tasks_.push_back({&file, pos, bytes});
+        }
+        wake_.notify_all();
+    }
+    void Drain() {
+        std::unique_lock<std::mutex> lock(mutex_);
+        idle_.wait(lock, [this] { return tasks_.empty() && !busy_; });
+    }
+
+private:
+    struct Task {
+        NativeFile* File;
+        int64_t Pos, Bytes;
+    };
+    void Work() {
+        std::unique_lock<std::mutex> lock(mutex_);
+        for (;;) {
+            wake_.wait(lock, [this] { return stop_ || !tasks_.empty(); });
+            if (tasks_.empty()) return;
+            const Task t = tasks_.front();
+            tasks_.pop_front();
+            busy_ = true;
+            lock.unlock();
+            t.File->Discard(t.Pos, t.Bytes);
+            lock.lock();
+            busy_ = false;
+            if (tasks_.empty()) idle_.notify_all();
+        }
+    }
+    std::mutex mutex_;
+    std::condition_variable wake_, idle_;
+    std::deque<Task> tasks_;
+    bool busy_ = false;
+    bool stop_ = false;
+    std::thread thread_;
+};
+
 // One sorted run on disk and its reader. A run is written once and read once or a few
 // times: its reads and writes go past the system's file cache where the system can, so
 // runs neither take fresh cache pages nor push the user's data out of the cache.
@@ -213,6 +270,7 @@ struct KeySort::Run {
     // the pages of a run are free again for the merge's output.
     bool Discard = false;
     int64_t Discarded = 0;
+    Discarder* Discards = nullptr; // where the storage is given back; null: at once
 
     bool Open(size_t bufferBytes, bool discard) {
         FilePos = 0;
@@ -263,7 +321,10 @@ struct KeySort::Run {
         }
         const int64_t consumed = (FilePos - static_cast<int64_t>(End - Pos)) & ~(DiscardBytes - 1);
         if (Discard && consumed - Discarded >= DiscardBytes) {
-            File.Discard(Discarded, consumed - Discarded);
+            if (Discards != nullptr)
+                Discards->Post(File, Discarded, consumed - Discarded);
+            else
+                File.Discard(Discarded, consumed - Discarded);
             Discarded = consumed;
         }
         if (End - Pos < n && End != Pos) bad = true; // a cut entry
@@ -370,6 +431,7 @@ int64_t KeySort::LastPeakMemory() {
 
 KeySort::~KeySort() {
     if (writer_.joinable()) writer_.join();
+    discarder_.reset(); // its discards done
     lastPeakMemory.store(peakMemory_);
     for (auto& run : runs_) RemoveRun(*run);
 }
@@ -585,12 +647,14 @@ bool KeySort::Spill() {
     if (!background_) {
         RunWriter out(r, writerBytes_);
         peakMemory_ = std::max(peakMemory_, memoryUsed_ + static_cast<int64_t>(writerBytes_));
+        SortItems(Items(), itemCount_);
         const bool ok = WriteRun(Items(), itemCount_, out);
         ResetMemory(false);
         return ok || Fail(r.Path);
     }
-    // The full half and the run's buffer go to the writer; the other half, that of the
-    // run written before, takes the next entries.
+    // The writer takes the sorted half and the run's buffer (it has the disk's share of
+    // the work); the other half, that of the run written before, takes the next entries.
+    SortItems(Items(), itemCount_);
     auto out = std::make_shared<RunWriter>(r, writerBytes_);
     std::swap(itemBlock_, spare_.ItemBlock);
     std::swap(chunks_, spare_.Chunks);
@@ -607,10 +671,9 @@ bool KeySort::Spill() {
     return true;
 }
 
-// Sorts the entries of one run and writes them to its file (with FirstOfGroupOnly only the
-// first of each group); false when a write failed.
-bool KeySort::WriteRun(Item* items, size_t count, RunWriter& out) const {
-    SortItems(items, count);
+// Writes the sorted entries of one run to its file (with FirstOfGroupOnly only the first
+// of each group); false when a write failed.
+bool KeySort::WriteRun(const Item* items, size_t count, RunWriter& out) const {
     const char* last = nullptr; // the entry written last
     for (size_t i = 0; i < count; ++i) {
         const char* entry = items[i].Entry;
@@ -660,6 +723,7 @@ bool KeySort::ReduceRuns() {
             runs_.push_back(std::move(merged));
             return Fail(path);
         }
+        if (discarder_) discarder_->Drain();
         for (size_t i = 0; i < take; ++i) RemoveRun(*runs_[i]);
         runs_.erase(runs_.begin(), runs_.begin() + static_cast<std::ptrdiff_t>(take));
         runs_.push_back(std::move(merged));
@@ -696,9 +760,11 @@ bool KeySort::OpenMerge(size_t first, size_t last, bool discard) {
     const size_t buffer = static_cast<size_t>(
         std::clamp<int64_t>(options_.MemoryBudget / static_cast<int64_t>(k + 1), 4096, RunBufferBytes));
     heads_.assign(k, nullptr);
+    if (discard && !discarder_) discarder_ = std::make_unique<Discarder>();
     for (size_t i = 0; i < k; ++i) {
         Run& r = *runs_[first + i];
         if (!r.Open(buffer, discard)) return Fail(r.Path);
+        r.Discards = discard ? discarder_.get() : nullptr;
         if (r.Advance(bad)) heads_[i] = r.Current.data();
         if (bad) return Fail(r.Path);
     }

@@ -143,9 +143,10 @@ private:
     };
     struct Run;
     class RunWriter;
+    class Discarder;
 
     bool Spill();
-    bool WriteRun(Item* items, size_t count, RunWriter& out) const;
+    bool WriteRun(const Item* items, size_t count, RunWriter& out) const;
     bool AwaitWriter();
     size_t EntryBytes(const char* entry) const;
     void SortItems(Item* items, size_t count) const;
@@ -191,6 +192,7 @@ private:
     };
     Spare spare_;
     std::thread writer_;
+    std::unique_ptr<Discarder> discarder_;
     Run* writing_ = nullptr;
     bool writerOk_ = true;
     int64_t peakMemory_ = 0;
