@@ -117,8 +117,7 @@ TEST_F(KeySortTest, MemoryAndRunsGiveTheComparisonSortsOrder) {
             r.resize(static_cast<size_t>(length), '#');
             return r;
         };
-        // Read once: the merge gives its runs back as it reads them; no second pass. With
-        // 1 MiB and records carried, each run is written while the next one fills.
+        // Read once: the merge gives its runs back as it reads them; no second pass.
         for (auto [budget, carry, once] :
              {std::tuple{int64_t(64) << 20, false, false}, std::tuple{int64_t(64) << 10, false, false},
               std::tuple{int64_t(64) << 20, true, false}, std::tuple{int64_t(64) << 10, true, false},
@@ -236,8 +235,7 @@ TEST_F(KeySortTest, FirstOfGroupOnlyKeepsTheFirstEntryOfEachGroupAcrossRuns) {
 }
 
 // A merge of runs read once whose reading gives their storage back as it goes (runs of
-// several MiB, records carried and written while the next run fills): every entry in
-// order, and no run left behind.
+// several MiB, records carried): every entry in order, and no run left behind.
 TEST_F(KeySortTest, ALargeMergeReadOnceKeepsTheOrderAndLeavesNoRun) {
     {
         KeySort::Options o;
@@ -265,8 +263,8 @@ TEST_F(KeySortTest, ALargeMergeReadOnceKeepsTheOrderAndLeavesNoRun) {
 }
 
 // A run that cannot be written whole (here: beyond the file-size limit, as on a full
-// disk) fails the table with the run's name, also when the run is written while the
-// next one fills (records carried); the runs are removed with the table.
+// disk) fails the table with the run's name, with and without the records carried; the
+// runs are removed with the table.
 TEST_F(KeySortTest, AShortRunWriteFailsTheTableAndLeavesNoRun) {
     for (bool carry : {false, true}) {
         SCOPED_TRACE(carry);

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <deque>
 #include <mutex>
+#include <thread>
 
 #include "common/AppState.h"
 #include "common/SjisChar.h"
@@ -117,9 +118,6 @@ constexpr size_t SmallSort = 64;
 constexpr size_t RunBufferBytes = size_t(1) << 20;
 constexpr size_t MaxFanIn = 64;
 constexpr int64_t DiscardBytes = int64_t(4) << 20;
-// The smallest budget whose runs are written in the background: below it, half the
-// budget holds too few entries for a run to be worth a thread of its own.
-constexpr int64_t MinBackgroundBudget = int64_t(1) << 20;
 
 struct EntryView {
     int64_t Offset;
@@ -405,20 +403,17 @@ KeySort::KeySort(Options options) : options_(std::move(options)) {
             std::clamp(App().GetProfile().GetInt("SYS", "SortMemoryMB", DefaultMemoryMB), 16, 1 << 20);
         options_.MemoryBudget = int64_t(mb) << 20;
     }
-    // The records go with their keys when the data alone would take half the budget:
-    // the table then spills, and reading the records back in key order would jump
-    // over the whole data file. Their runs are then written in the background while
-    // the next run fills the other half of the budget.
-    carry_ = options_.RecordBytes > 0 && options_.RecordBytes > options_.MemoryBudget / 2;
-    background_ = carry_ && options_.MemoryBudget >= MinBackgroundBudget;
-    const int64_t runBudget = background_ ? options_.MemoryBudget / 2 : options_.MemoryBudget;
-    chunkSize_ =
-        PageMemory::RoundUp(static_cast<size_t>(std::clamp<int64_t>(runBudget / 8, 4096, int64_t(16) << 20)));
+    chunkSize_ = PageMemory::RoundUp(
+        static_cast<size_t>(std::clamp<int64_t>(options_.MemoryBudget / 8, 4096, int64_t(16) << 20)));
     // A spill writes its run through a buffer of its own while the table is full, so the
     // entries leave room for it.
     writerBytes_ = RoundUp(static_cast<size_t>(
-        std::clamp<int64_t>(runBudget / 16, Align, static_cast<int64_t>(RunBufferBytes))));
-    tableBudget_ = runBudget - static_cast<int64_t>(writerBytes_);
+        std::clamp<int64_t>(options_.MemoryBudget / 16, Align, static_cast<int64_t>(RunBufferBytes))));
+    tableBudget_ = options_.MemoryBudget - static_cast<int64_t>(writerBytes_);
+    // The records go with their keys when the data alone would take half the budget:
+    // the table then spills, and reading the records back in key order would jump
+    // over the whole data file.
+    carry_ = options_.RecordBytes > 0 && options_.RecordBytes > options_.MemoryBudget / 2;
 }
 
 namespace {
@@ -430,7 +425,6 @@ int64_t KeySort::LastPeakMemory() {
 }
 
 KeySort::~KeySort() {
-    if (writer_.joinable()) writer_.join();
     discarder_.reset(); // its discards done
     lastPeakMemory.store(peakMemory_);
     for (auto& run : runs_) RemoveRun(*run);
@@ -482,7 +476,6 @@ void KeySort::ResetMemory(bool release) {
     itemBlock_ = PageMemory();
     chunks_.clear();
     memoryUsed_ = 0;
-    spare_ = {};
 }
 
 bool KeySort::Fail(const std::string& path) {
@@ -524,7 +517,7 @@ bool KeySort::Add(int64_t offset, int32_t length, std::string_view key, std::str
         std::memcpy(e + HeaderBytes + key.size() + options_.PayloadBytes, record.data(), recordBytes);
     Items()[itemCount_++] = {LoadPrefix(key.data(), key.size(), 0), e};
     ++count_;
-    peakMemory_ = std::max(peakMemory_, memoryUsed_ + spare_.Bytes);
+    peakMemory_ = std::max(peakMemory_, memoryUsed_);
     return true;
 }
 
@@ -543,7 +536,7 @@ bool KeySort::GrowItems(int64_t alsoNeeded) {
     }
     PageMemory bigger(bytes);
     if (itemCount_ > 0) std::memcpy(bigger.Data(), itemBlock_.Data(), itemCount_ * sizeof(Item));
-    peakMemory_ = std::max(peakMemory_, memoryUsed_ + static_cast<int64_t>(bigger.Size()) + spare_.Bytes);
+    peakMemory_ = std::max(peakMemory_, memoryUsed_ + static_cast<int64_t>(bigger.Size()));
     memoryUsed_ += static_cast<int64_t>(bigger.Size()) - static_cast<int64_t>(old);
     itemBlock_ = std::move(bigger);
     return true;
@@ -634,7 +627,6 @@ void KeySort::SortItems(Item* items, size_t count) const {
 }
 
 bool KeySort::Spill() {
-    if (!AwaitWriter()) return false;
     auto run = std::make_unique<Run>();
     run->PayloadBytes = options_.PayloadBytes;
     run->CarriesRecords = carry_;
@@ -644,31 +636,12 @@ bool KeySort::Spill() {
     runs_.push_back(std::move(run));
     Run& r = *runs_.back();
     if (!opened) return Fail(r.Path);
-    if (!background_) {
-        RunWriter out(r, writerBytes_);
-        peakMemory_ = std::max(peakMemory_, memoryUsed_ + static_cast<int64_t>(writerBytes_));
-        SortItems(Items(), itemCount_);
-        const bool ok = WriteRun(Items(), itemCount_, out);
-        ResetMemory(false);
-        return ok || Fail(r.Path);
-    }
-    // The writer takes the sorted half and the run's buffer (it has the disk's share of
-    // the work); the other half, that of the run written before, takes the next entries.
+    RunWriter out(r, writerBytes_);
+    peakMemory_ = std::max(peakMemory_, memoryUsed_ + static_cast<int64_t>(writerBytes_));
     SortItems(Items(), itemCount_);
-    auto out = std::make_shared<RunWriter>(r, writerBytes_);
-    std::swap(itemBlock_, spare_.ItemBlock);
-    std::swap(chunks_, spare_.Chunks);
-    spare_.ItemCount = itemCount_;
-    spare_.Bytes = memoryUsed_ + static_cast<int64_t>(writerBytes_);
-    memoryUsed_ = static_cast<int64_t>(itemBlock_.Size());
-    for (const PageMemory& c : chunks_) memoryUsed_ += static_cast<int64_t>(c.Size());
-    peakMemory_ = std::max(peakMemory_, memoryUsed_ + spare_.Bytes);
+    const bool ok = WriteRun(Items(), itemCount_, out);
     ResetMemory(false);
-    writing_ = &r;
-    writer_ = std::thread([this, out] {
-        writerOk_ = WriteRun(reinterpret_cast<Item*>(spare_.ItemBlock.Data()), spare_.ItemCount, *out);
-    });
-    return true;
+    return ok || Fail(r.Path);
 }
 
 // Writes the sorted entries of one run to its file (with FirstOfGroupOnly only the first
@@ -683,16 +656,6 @@ bool KeySort::WriteRun(const Item* items, size_t count, RunWriter& out) const {
         last = entry;
     }
     return out.Finish();
-}
-
-// Waits for the run being written in the background, whose buffer is then given back;
-// false when its write failed.
-bool KeySort::AwaitWriter() {
-    if (!writer_.joinable()) return true;
-    writer_.join();
-    spare_.ItemCount = 0;
-    spare_.Bytes -= static_cast<int64_t>(writerBytes_);
-    return writerOk_ || Fail(writing_->Path);
 }
 
 // Merges runs into fewer, larger runs until at most MaxFanIn are left, so that the
@@ -735,7 +698,6 @@ bool KeySort::Finish() {
     if (failed_) return false;
     if (!runs_.empty()) {
         if (itemCount_ > 0 && !Spill()) return false;
-        if (!AwaitWriter()) return false;
         ResetMemory(true); // the merge's buffers take the budget now
         if (!ReduceRuns()) return false;
         next_ = 0; // nothing handed out yet

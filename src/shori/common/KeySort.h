@@ -19,7 +19,6 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <thread>
 #include <vector>
 
 #include "platform/PageMemory.h"
@@ -147,7 +146,6 @@ private:
 
     bool Spill();
     bool WriteRun(const Item* items, size_t count, RunWriter& out) const;
-    bool AwaitWriter();
     size_t EntryBytes(const char* entry) const;
     void SortItems(Item* items, size_t count) const;
     Item* Items() const { return reinterpret_cast<Item*>(itemBlock_.Data()); }
@@ -179,22 +177,7 @@ private:
     size_t writerBytes_ = 0;  // the buffer of a run being written
     int64_t tableBudget_ = 0; // the budget less that buffer: what entries and items may take
     int64_t memoryUsed_ = 0;  // the chunks and the sort array
-    // With records carried (and a budget that is not tiny) each run takes half the
-    // budget and is sorted and written by a thread of its own while the next run fills
-    // the other half: the memory of the run being written (or written last, kept for
-    // the run after next), its buffer's bytes while it is written, and the result.
-    bool background_ = false;
-    struct Spare {
-        PageMemory ItemBlock;
-        size_t ItemCount = 0;
-        std::vector<PageMemory> Chunks;
-        int64_t Bytes = 0;
-    };
-    Spare spare_;
-    std::thread writer_;
     std::unique_ptr<Discarder> discarder_;
-    Run* writing_ = nullptr;
-    bool writerOk_ = true;
     int64_t peakMemory_ = 0;
     int64_t count_ = 0;
     size_t next_ = 0;

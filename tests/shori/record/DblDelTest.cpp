@@ -191,7 +191,7 @@ TEST_F(DblDelTest, EveryModeThroughRunsMatchesAPlainGrouping) {
     for (int mode = 0; mode < 4; ++mode)
         for (auto [order, descending] : {std::pair{0, false}, std::pair{1, false}, std::pair{1, true}}) {
             const Recs expected = expect(mode, order, descending);
-            for (int64_t budget : {int64_t(0), int64_t(8192)}) {
+            for (int64_t budget : {int64_t(0), int64_t(16384)}) {
                 SCOPED_TRACE(testing::Message() << "mode " << mode << " order " << order << " descending "
                                                 << descending << " budget " << budget);
                 Mark({1});
