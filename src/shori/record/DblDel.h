@@ -7,8 +7,8 @@
 //
 // Equal entries are ordered by their offset, so "first" is first in the chosen order
 // and, among full ties, first in the file. Mode 0 keeps that first entry of each group;
-// the table drops the others while it sorts, so they are neither written to its runs
-// nor merged.
+// the table drops the others as it writes its runs and merges them, and never hands
+// them out.
 #pragma once
 
 #include <cstdint>
