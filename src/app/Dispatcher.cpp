@@ -7,7 +7,6 @@
 #include "common/AppState.h"
 #include "common/Message.h"
 #include "platform/AtomicOutputFile.h"
-#include "platform/TempFiles.h"
 
 namespace dv {
 
@@ -71,7 +70,7 @@ bool RemoveLineBreaksToFile(UiOwner owner, const std::string& workingPath, const
         MessageBoxById(owner, outPath + "\n", 30039, mb::IconError);
         return false;
     }
-    out.SetSyncOnCommit(GetPathStatus(outPath).Exists); // a new file replaces no old data
+    out.SetSyncOnlyWhenReplacing(true);
     Ui& ui = App().GetUi();
     std::fseek(in.get(), 0, SEEK_END);
     const long long total = std::ftell(in.get());

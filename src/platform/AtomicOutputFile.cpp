@@ -282,7 +282,8 @@ bool AtomicOutputFile::Place(bool replace) {
     } else {
         ::fchmod(fd, static_cast<mode_t>(NewFileMode()));
     }
-    if ((sync_ || writeBack) && ::fsync(fd) != 0) ok = Fail(LastSystemError());
+    const bool sync = !syncOnlyWhenReplacing_ || (replace && exists);
+    if ((sync || writeBack) && ::fsync(fd) != 0) ok = Fail(LastSystemError());
     if (fd != anchor_) ::close(fd);
     if (!ok) return false;
 

@@ -45,9 +45,10 @@ public:
     // Appends n bytes of `in` from pos (see NativeFile::CopyRangeTo); a failure counts as
     // a failed write.
     bool CopyFrom(NativeFile& in, int64_t pos, int64_t n);
-    // Whether Commit first flushes the file to the disk (the default). A new file that
-    // replaces nothing may skip it: a crash then loses only the new file, never old data.
-    void SetSyncOnCommit(bool sync) { sync_ = sync; }
+    // Commit flushes the file to the disk before putting it in place (the default), or,
+    // with this on, only when it replaces an existing target: a crash then loses only a
+    // new file, never old data.
+    void SetSyncOnlyWhenReplacing(bool on) { syncOnlyWhenReplacing_ = on; }
     // For rewriting a user's file in place: a commit that replaces the target also gives
     // the new file the target's owner and group where the system permits, and a target
     // with more than one name (hard links) keeps its file: the complete new text is first
@@ -86,7 +87,7 @@ private:
     bool named_ = false; // temp_ is a name in the folder (to be removed when discarded)
     int64_t written_ = 0;
     bool failed_ = false;
-    bool sync_ = true;
+    bool syncOnlyWhenReplacing_ = false;
     bool keepIdentity_ = false;
 };
 

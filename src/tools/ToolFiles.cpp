@@ -21,8 +21,7 @@ bool ToolOutput::Flush() {
 
 bool ToolOutput::Commit(bool replace) {
     Flush();
-    // Only a replaced file needs its bytes on the disk before the rename.
-    file_.SetSyncOnCommit(replace && GetPathStatus(file_.Target()).Exists);
+    file_.SetSyncOnlyWhenReplacing(true);
     return file_.Commit(replace);
 }
 

@@ -196,8 +196,7 @@ int RunKeyTotals(WorkStore& store, UiOwner owner, RecordRange range, const KeyTo
         MessageBoxById(owner, path + "\n", 30003, mb::Ok | mb::IconError);
         return 0;
     }
-    // A new file is not forced to the disk: a crash loses only it.
-    out.SetSyncOnCommit(false);
+    out.SetSyncOnlyWhenReplacing(true);
     try {
         if (!WriteKeyTotals(store, owner, range, params, out, std::move(sort))) return 0;
     } catch (const std::bad_alloc&) {

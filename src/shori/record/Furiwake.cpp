@@ -212,8 +212,7 @@ int Distribution::WriteFile(size_t file, const std::string& folder, bool& workbo
                                           mb::YesNo | mb::IconQuestion);
         return answer == mb::IdYes ? 2 : 0;
     }
-    const bool replace = GetPathStatus(path).Exists;
-    out.SetSyncOnCommit(replace); // a new file replaces no old data
+    out.SetSyncOnlyWhenReplacing(true);
     app_.GetUi().SetStatusInfo(workbook ? workbookPath : path);
     std::string buffer;
     if (p_.AddTitle) buffer = TitleRecord;

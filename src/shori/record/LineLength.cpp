@@ -137,7 +137,7 @@ int MakeLineFile(UiOwner owner, const std::string& input, const MakeLineParams& 
         MessageBoxById(owner, output + "\n", 30039, mb::Ok | mb::IconError);
         return 0;
     }
-    out.SetSyncOnCommit(GetPathStatus(output).Exists); // a new file replaces no old data
+    out.SetSyncOnlyWhenReplacing(true);
     // Whole blocks are read at a time (a multiple of N, about 4 MB), so every block but
     // the file's last is full.
     const size_t blocks = std::max<size_t>(1, (size_t{4} << 20) / n);

@@ -226,7 +226,7 @@ int CRecToFileRun::WriteTextFile(const std::string& path, std::string_view recor
         DropRecords(p_.RecCnt - 1);
         return 2;
     }
-    out.SetSyncOnCommit(replace);
+    out.SetSyncOnlyWhenReplacing(true);
     std::string buffer;
     WriteRecordTail(buffer, record);
     std::string_view line;
