@@ -262,6 +262,49 @@ TEST_F(KeySortTest, ALargeMergeReadOnceKeepsTheOrderAndLeavesNoRun) {
     EXPECT_EQ(WorkFiles(), 0u);
 }
 
+// Records from a byte to 40 KB through the runs of a 256 KiB table: an entry larger than
+// the room the merge keeps before each block it reads ahead, or larger than the block
+// itself, comes back whole, read once or twice.
+TEST_F(KeySortTest, EntriesLargerThanTheMergeBlocksComeBackWhole) {
+    std::mt19937 rng(11);
+    std::vector<std::string> records;
+    for (int i = 0; i < 400; ++i) {
+        std::string r = std::to_string(i) + ":";
+        r.resize(rng() % 8 == 0 ? 4000 + rng() % 36000 : 1 + rng() % 300, static_cast<char>('a' + i % 26));
+        records.push_back(r);
+    }
+    for (bool once : {false, true}) {
+        SCOPED_TRACE(once);
+        KeySort::Options o;
+        o.MemoryBudget = int64_t(256) << 10;
+        o.RecordBytes = o.MemoryBudget;
+        o.ReadOnce = once;
+        KeySort table(o);
+        for (size_t i = 0; i < records.size(); ++i)
+            ASSERT_TRUE(table.Add(static_cast<int64_t>(i), static_cast<int32_t>(records[i].size()),
+                                  Text(std::to_string(i * 37 % records.size() + 1000)), {}, records[i]));
+        ASSERT_TRUE(table.Finish());
+        ASSERT_TRUE(table.Spilled());
+        for (int pass = 0; pass < (once ? 1 : 2); ++pass) {
+            size_t n = 0;
+            std::string last;
+            KeyEntry e;
+            while (table.Next(e)) {
+                ASSERT_EQ(e.Record, records[static_cast<size_t>(e.Offset)]);
+                ASSERT_LT(last, e.Key);
+                last = e.Key;
+                ++n;
+            }
+            EXPECT_FALSE(table.Failed());
+            EXPECT_EQ(n, records.size());
+            if (!once) {
+                ASSERT_TRUE(table.Rewind());
+            }
+        }
+    }
+    EXPECT_EQ(WorkFiles(), 0u);
+}
+
 // A run that cannot be written whole (here: beyond the file-size limit, as on a full
 // disk) fails the table with the run's name, with and without the records carried; the
 // runs are removed with the table.

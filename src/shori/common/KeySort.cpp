@@ -193,63 +193,79 @@ struct AlignedBuffer {
 
 } // namespace
 
-// Gives back the storage of runs read once on a thread of its own: where each hole
-// punched into a file waits for the disk, the merge need not wait with it. Drain before
-// a run's file is closed.
-class KeySort::Discarder {
+// Threads that run the jobs posted to them: the reads and writes of run files, so the
+// disk works while the table sorts and merges, and the giving back of the storage of
+// runs read once, where each hole punched into a file waits for the disk. A job posted
+// with a Ticket can be waited for; Drain waits for all.
+class KeySort::Worker {
 public:
-    ~Discarder() {
+    struct Ticket {
+        bool Done = true;
+    };
+    explicit Worker(int threads) : threads_(threads) {}
+    ~Worker() {
         {
             std::lock_guard<std::mutex> lock(mutex_);
             stop_ = true;
         }
         wake_.notify_all();
-        if (thread_.joinable()) thread_.join(); // after the discards still posted
+        for (std::thread& t : pool_) t.join(); // after the jobs still posted
     }
-    void Post(NativeFile& file, int64_t pos, int64_t bytes) {
+    void Post(std::function<void()> work, Ticket* ticket = nullptr) {
         {
             std::lock_guard<std::mutex> lock(mutex_);
-            if (!thread_.joinable()) thread_ = std::thread([this] { Work(); });
-            tasks_.push_back({&file, pos, bytes});
+            while (pool_.size() < threads_) pool_.emplace_back([this] { Work(); });
+            if (ticket != nullptr) ticket->Done = false;
+            jobs_.push_back({std::move(work), ticket});
         }
-        wake_.notify_all();
+        wake_.notify_one();
+    }
+    void Wait(Ticket& ticket) {
+        std::unique_lock<std::mutex> lock(mutex_);
+        done_.wait(lock, [&] { return ticket.Done; });
     }
     void Drain() {
         std::unique_lock<std::mutex> lock(mutex_);
-        idle_.wait(lock, [this] { return tasks_.empty() && !busy_; });
+        done_.wait(lock, [this] { return jobs_.empty() && busy_ == 0; });
     }
 
 private:
-    struct Task {
-        NativeFile* File;
-        int64_t Pos, Bytes;
+    struct Job {
+        std::function<void()> Work;
+        Ticket* Waiter;
     };
     void Work() {
         std::unique_lock<std::mutex> lock(mutex_);
         for (;;) {
-            wake_.wait(lock, [this] { return stop_ || !tasks_.empty(); });
-            if (tasks_.empty()) return;
-            const Task t = tasks_.front();
-            tasks_.pop_front();
-            busy_ = true;
+            wake_.wait(lock, [this] { return stop_ || !jobs_.empty(); });
+            if (jobs_.empty()) return;
+            Job job = std::move(jobs_.front());
+            jobs_.pop_front();
+            ++busy_;
             lock.unlock();
-            t.File->Discard(t.Pos, t.Bytes);
+            job.Work();
             lock.lock();
-            busy_ = false;
-            if (tasks_.empty()) idle_.notify_all();
+            --busy_;
+            if (job.Waiter != nullptr) job.Waiter->Done = true;
+            done_.notify_all();
         }
     }
+    const size_t threads_;
     std::mutex mutex_;
-    std::condition_variable wake_, idle_;
-    std::deque<Task> tasks_;
-    bool busy_ = false;
+    std::condition_variable wake_, done_;
+    std::deque<Job> jobs_;
+    std::vector<std::thread> pool_;
+    int busy_ = 0;
     bool stop_ = false;
-    std::thread thread_;
 };
 
 // One sorted run on disk and its reader. A run is written once and read once or a few
 // times: its reads and writes go past the system's file cache where the system can, so
 // runs neither take fresh cache pages nor push the user's data out of the cache.
+//
+// With a worker the reader reads ahead: while the merge works through one block of the
+// run, the next is read into a second buffer. Each buffer keeps room before its block
+// for the part of an entry left at the end of the other one.
 struct KeySort::Run {
     std::string Path;
     NativeFile File;
@@ -268,28 +284,111 @@ struct KeySort::Run {
     // the pages of a run are free again for the merge's output.
     bool Discard = false;
     int64_t Discarded = 0;
-    Discarder* Discards = nullptr; // where the storage is given back; null: at once
+    Worker* Discards = nullptr; // where the storage is given back; null: at once
+    // Reading ahead: Ahead[AheadRoom, AheadRoom + AheadGot) will hold the file from
+    // FilePos once Reading is done (AheadGot < 0: the read failed).
+    Worker* Io = nullptr;
+    AlignedBuffer Ahead;
+    size_t BufferRoom = 0, AheadRoom = 0;
+    Worker::Ticket Reading;
+    bool AheadPosted = false;
+    bool Ended = false; // a read found the end of the file
+    int64_t AheadGot = 0;
+
+    ~Run() { WaitAhead(); }
 
     bool Open(size_t bufferBytes, bool discard) {
+        WaitAhead();
         FilePos = 0;
-        Pos = End = 0;
         Done = false;
+        Ended = false;
         Discard = discard;
         Discarded = 0;
         if (!File.IsOpen() && !File.Open(Path, NativeFile::Mode::Read)) return false;
         if (Direct) Direct = File.SetCacheBypass(true);
-        BufferBytes = RoundUp(bufferBytes);
-        if (Buffer.Size < BufferBytes + Align) Buffer.Allocate(BufferBytes + Align);
+        if (Io == nullptr) {
+            BufferBytes = RoundUp(bufferBytes);
+            if (Buffer.Size < BufferBytes + Align) Buffer.Allocate(BufferBytes + Align);
+            Pos = End = 0;
+            return true;
+        }
+        // Two buffers of half the share each, the first read already under way.
+        BufferBytes = RoundUp(std::max(bufferBytes / 2, Align));
+        for (auto [buffer, room] : {std::pair{&Buffer, &BufferRoom}, std::pair{&Ahead, &AheadRoom}}) {
+            if (*room == 0) *room = Align;
+            if (buffer->Size < *room + BufferBytes) buffer->Allocate(*room + BufferBytes);
+        }
+        Pos = End = BufferRoom;
+        PostRead();
         return true;
     }
     void Release() {
+        WaitAhead();
         File.Close();
         Buffer = {};
+        Ahead = {};
+        BufferRoom = AheadRoom = 0;
         Current = {};
     }
-    // Ensures n bytes are buffered; false at the end or on a read error (bad set).
-    bool Need(size_t n, bool& bad) {
-        if (End - Pos >= n) return true;
+    void WaitAhead() {
+        if (!AheadPosted) return;
+        Io->Wait(Reading);
+        AheadPosted = false;
+    }
+    // Reads the block at FilePos into Ahead on the worker.
+    void PostRead() {
+        const int64_t at = FilePos;
+        char* into = Ahead.Data() + AheadRoom;
+        const size_t n = BufferBytes;
+        Io->Post(
+            [this, at, into, n] {
+                // A read past the cache needs an aligned place in the file; one that
+                // ended short anywhere but at the end goes on through the cache.
+                if (Direct && at % static_cast<int64_t>(Align) != 0) Direct = !File.SetCacheBypass(false);
+                AheadGot = File.ReadAt(at, into, n);
+            },
+            &Reading);
+        AheadPosted = true;
+    }
+    // Takes the block read ahead as the buffer, the bytes left of the old one before it,
+    // and starts reading the next. False at the end of the file or on an error (bad).
+    bool TakeAhead(bool& bad) {
+        if (!AheadPosted) {
+            if (Ended) return false;
+            PostRead();
+        }
+        WaitAhead();
+        if (AheadGot < 0) {
+            bad = true;
+            return false;
+        }
+        if (AheadGot == 0) {
+            Ended = true;
+            return false;
+        }
+        const size_t got = static_cast<size_t>(AheadGot);
+        const size_t left = End - Pos;
+        if (AheadRoom < left) {
+            // An entry larger than the room: a buffer with more of it.
+            AlignedBuffer bigger;
+            const size_t room = RoundUp(left);
+            bigger.Allocate(room + std::max(BufferBytes, got));
+            std::memcpy(bigger.Data() + room, Ahead.Data() + AheadRoom, got);
+            Ahead = std::move(bigger);
+            AheadRoom = room;
+        }
+        std::memcpy(Ahead.Data() + AheadRoom - left, Buffer.Data() + Pos, left);
+        std::swap(Buffer, Ahead);
+        std::swap(BufferRoom, AheadRoom);
+        Pos = BufferRoom - left;
+        End = BufferRoom + got;
+        FilePos += AheadGot;
+        if (Ahead.Size < AheadRoom + BufferBytes) Ahead.Allocate(AheadRoom + BufferBytes);
+        PostRead();
+        return true;
+    }
+    // Reads on at FilePos into the buffer until it holds n bytes, or the file ends.
+    bool ReadNow(size_t n, bool& bad) {
         // What is left moves to just before an aligned place, where the next read goes.
         const size_t left = End - Pos;
         const size_t at = Direct ? RoundUp(left) : left;
@@ -305,8 +404,6 @@ struct KeySort::Run {
         Pos = at - left;
         End = at;
         while (End - Pos < n) {
-            // A read past the cache needs an aligned place in the file; one that ended
-            // short anywhere but at the end goes on through the cache.
             if (Direct && FilePos % static_cast<int64_t>(Align) != 0) Direct = !File.SetCacheBypass(false);
             const int64_t got = File.ReadAt(FilePos, Buffer.Data() + End, Buffer.Size - End);
             if (got < 0) {
@@ -317,10 +414,23 @@ struct KeySort::Run {
             FilePos += got;
             End += static_cast<size_t>(got);
         }
+        return true;
+    }
+    // Ensures n bytes are buffered; false at the end or on a read error (bad set).
+    bool Need(size_t n, bool& bad) {
+        if (End - Pos >= n) return true;
+        if (Io == nullptr) {
+            if (!ReadNow(n, bad)) return false;
+        } else {
+            while (End - Pos < n && TakeAhead(bad)) {
+            }
+            if (bad) return false;
+        }
         const int64_t consumed = (FilePos - static_cast<int64_t>(End - Pos)) & ~(DiscardBytes - 1);
         if (Discard && consumed - Discarded >= DiscardBytes) {
             if (Discards != nullptr)
-                Discards->Post(File, Discarded, consumed - Discarded);
+                Discards->Post(
+                    [file = &File, from = Discarded, n = consumed - Discarded] { file->Discard(from, n); });
             else
                 File.Discard(Discarded, consumed - Discarded);
             Discarded = consumed;
@@ -353,40 +463,71 @@ struct KeySort::Run {
 
 // Writes entries to a run file in whole blocks of the buffer's size, past the system's
 // cache where it can; the last, shorter block goes through the cache. Every write is
-// checked.
+// checked. With a worker the buffer is two halves: one is written while the other fills.
 class KeySort::RunWriter {
 public:
-    RunWriter(Run& run, size_t bufferBytes) : run_(run) {
-        buf_.Allocate(bufferBytes);
+    RunWriter(Run& run, size_t bufferBytes, Worker* io) : run_(run), io_(io) {
+        const size_t half = bufferBytes / 2 / Align * Align;
+        if (io_ == nullptr || half == 0) {
+            io_ = nullptr;
+            bufs_[0].Allocate(bufferBytes);
+        } else {
+            for (AlignedBuffer& b : bufs_) b.Allocate(half);
+        }
         run_.Direct = run_.File.SetCacheBypass(true);
     }
+    ~RunWriter() { WaitWritten(); }
     void Add(std::string_view entry) {
         while (!entry.empty()) {
-            const size_t n = std::min(entry.size(), buf_.Size - used_);
-            std::memcpy(buf_.Data() + used_, entry.data(), n);
+            AlignedBuffer& buf = bufs_[cur_];
+            const size_t n = std::min(entry.size(), buf.Size - used_);
+            std::memcpy(buf.Data() + used_, entry.data(), n);
             used_ += n;
             entry.remove_prefix(n);
-            if (used_ == buf_.Size) Flush();
+            if (used_ == buf.Size) Flush();
         }
     }
     bool Finish() {
+        WaitWritten();
         if (run_.Direct && used_ % Align != 0) run_.File.SetCacheBypass(false);
-        Flush();
+        if (ok_ && used_ > 0 && !run_.File.WriteAt(pos_, bufs_[cur_].Data(), used_)) ok_ = false;
+        pos_ += static_cast<int64_t>(used_);
+        used_ = 0;
         run_.Size = pos_;
         return ok_;
     }
 
 private:
     void Flush() {
-        if (ok_ && used_ > 0 && !run_.File.WriteAt(pos_, buf_.Data(), used_)) ok_ = false;
+        if (io_ == nullptr) {
+            if (ok_ && !run_.File.WriteAt(pos_, bufs_[0].Data(), used_)) ok_ = false;
+        } else {
+            WaitWritten(); // the other half is free again
+            const char* data = bufs_[cur_].Data();
+            io_->Post(
+                [this, data, at = pos_, n = used_] {
+                    if (!run_.File.WriteAt(at, data, n)) writeFailed_ = true;
+                },
+                &writing_);
+            cur_ ^= 1;
+        }
         pos_ += static_cast<int64_t>(used_);
         used_ = 0;
     }
+    void WaitWritten() {
+        if (io_ == nullptr) return;
+        io_->Wait(writing_);
+        if (writeFailed_) ok_ = false;
+    }
     Run& run_;
-    AlignedBuffer buf_;
+    Worker* io_;
+    AlignedBuffer bufs_[2];
+    int cur_ = 0;
     size_t used_ = 0;
     int64_t pos_ = 0;
     bool ok_ = true;
+    Worker::Ticket writing_;
+    bool writeFailed_ = false; // set by the worker, read after waiting
 };
 
 void KeySort::RemoveRun(Run& run) {
@@ -425,9 +566,15 @@ int64_t KeySort::LastPeakMemory() {
 }
 
 KeySort::~KeySort() {
+    if (io_) io_->Drain();
     discarder_.reset(); // its discards done
     lastPeakMemory.store(peakMemory_);
     for (auto& run : runs_) RemoveRun(*run);
+}
+
+KeySort::Worker* KeySort::Io() {
+    if (!io_) io_ = std::make_unique<Worker>(2);
+    return io_.get();
 }
 
 bool KeySort::Fits(size_t bytes) const {
@@ -551,6 +698,9 @@ struct RadixSorter {
 
     template <class It> void Compare(It first, It last, size_t depth) {
         std::sort(first, last, [&](const auto& a, const auto& b) {
+            // Within a group the prefixes hold the same bytes of every key, so
+            // different prefixes decide without reading the entries.
+            if (a.Prefix != b.Prefix) return a.Prefix < b.Prefix;
             EntryView x = ViewOf(a.Entry), y = ViewOf(b.Entry);
             // The first `depth` bytes are equal in the whole group.
             const size_t skip = std::min<size_t>({depth, x.KeyLength, y.KeyLength});
@@ -636,7 +786,7 @@ bool KeySort::Spill() {
     runs_.push_back(std::move(run));
     Run& r = *runs_.back();
     if (!opened) return Fail(r.Path);
-    RunWriter out(r, writerBytes_);
+    RunWriter out(r, writerBytes_, Io());
     peakMemory_ = std::max(peakMemory_, memoryUsed_ + static_cast<int64_t>(writerBytes_));
     SortItems(Items(), itemCount_);
     const bool ok = WriteRun(Items(), itemCount_, out);
@@ -648,7 +798,11 @@ bool KeySort::Spill() {
 // of each group); false when a write failed.
 bool KeySort::WriteRun(const Item* items, size_t count, RunWriter& out) const {
     const char* last = nullptr; // the entry written last
+    // The entries lie scattered over the table's chunks: fetching a few ahead keeps
+    // several memory reads under way at once.
+    constexpr size_t Ahead = 8;
     for (size_t i = 0; i < count; ++i) {
+        if (i + Ahead < count) __builtin_prefetch(items[i + Ahead].Entry);
         const char* entry = items[i].Entry;
         if (options_.FirstOfGroupOnly && last != nullptr && SameLeadingText(KeyOf(last), KeyOf(entry)))
             continue;
@@ -673,7 +827,7 @@ bool KeySort::ReduceRuns() {
             runs_.push_back(std::move(merged));
             return Fail(path);
         }
-        RunWriter out(*merged, writerBytes_);
+        RunWriter out(*merged, writerBytes_, Io());
         KeyEntry e;
         next_ = 0;
         inGroup_ = false;
@@ -722,11 +876,12 @@ bool KeySort::OpenMerge(size_t first, size_t last, bool discard) {
     const size_t buffer = static_cast<size_t>(
         std::clamp<int64_t>(options_.MemoryBudget / static_cast<int64_t>(k + 1), 4096, RunBufferBytes));
     heads_.assign(k, nullptr);
-    if (discard && !discarder_) discarder_ = std::make_unique<Discarder>();
+    if (discard && !discarder_) discarder_ = std::make_unique<Worker>(1);
     for (size_t i = 0; i < k; ++i) {
         Run& r = *runs_[first + i];
-        if (!r.Open(buffer, discard)) return Fail(r.Path);
+        r.Io = Io();
         r.Discards = discard ? discarder_.get() : nullptr;
+        if (!r.Open(buffer, discard)) return Fail(r.Path);
         if (r.Advance(bad)) heads_[i] = r.Current.data();
         if (bad) return Fail(r.Path);
     }

@@ -142,8 +142,9 @@ private:
     };
     struct Run;
     class RunWriter;
-    class Discarder;
+    class Worker;
 
+    Worker* Io();
     bool Spill();
     bool WriteRun(const Item* items, size_t count, RunWriter& out) const;
     size_t EntryBytes(const char* entry) const;
@@ -177,7 +178,10 @@ private:
     size_t writerBytes_ = 0;  // the buffer of a run being written
     int64_t tableBudget_ = 0; // the budget less that buffer: what entries and items may take
     int64_t memoryUsed_ = 0;  // the chunks and the sort array
-    std::unique_ptr<Discarder> discarder_;
+    // Reads and writes the run files beside the sorting and merging thread.
+    std::unique_ptr<Worker> io_;
+    // Gives back the storage of runs read once.
+    std::unique_ptr<Worker> discarder_;
     int64_t peakMemory_ = 0;
     int64_t count_ = 0;
     size_t next_ = 0;
