@@ -118,6 +118,9 @@ constexpr size_t SmallSort = 64;
 constexpr size_t RunBufferBytes = size_t(1) << 20;
 constexpr size_t MaxFanIn = 64;
 constexpr int64_t DiscardBytes = int64_t(4) << 20;
+// Entries lie scattered over the table's chunks: where the items are walked in order,
+// the entry this many items ahead is fetched, so several memory reads are under way at once.
+constexpr size_t PrefetchAhead = 8;
 
 struct EntryView {
     int64_t Offset;
@@ -723,6 +726,7 @@ struct RadixSorter {
             const size_t slot = depth % 8;
             if (slot == 0 && depth > 0)
                 for (size_t i = 0; i < n; ++i) {
+                    if (i + PrefetchAhead < n) __builtin_prefetch(a[i + PrefetchAhead].Entry);
                     const EntryView v = ViewOf(a[i].Entry);
                     a[i].Prefix = LoadPrefix(v.Key, v.KeyLength, depth);
                 }
@@ -798,11 +802,8 @@ bool KeySort::Spill() {
 // of each group); false when a write failed.
 bool KeySort::WriteRun(const Item* items, size_t count, RunWriter& out) const {
     const char* last = nullptr; // the entry written last
-    // The entries lie scattered over the table's chunks: fetching a few ahead keeps
-    // several memory reads under way at once.
-    constexpr size_t Ahead = 8;
     for (size_t i = 0; i < count; ++i) {
-        if (i + Ahead < count) __builtin_prefetch(items[i + Ahead].Entry);
+        if (i + PrefetchAhead < count) __builtin_prefetch(items[i + PrefetchAhead].Entry);
         const char* entry = items[i].Entry;
         if (options_.FirstOfGroupOnly && last != nullptr && SameLeadingText(KeyOf(last), KeyOf(entry)))
             continue;
