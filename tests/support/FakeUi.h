@@ -2,6 +2,7 @@
 // queue that the test fills. A question with no queued answer fails the test.
 #pragma once
 
+#include <algorithm>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -47,6 +48,7 @@ public:
     std::vector<std::string> OpenedWithDesktop;
     std::vector<RecordedChooser> Choosers;
     int ProgressLower = 0, ProgressUpper = 0, ProgressPos = 0;
+    int ProgressHigh = 0; // the highest position set; a test may set it back to 0
 
     // True when some message contains `fragment` (UTF-8).
     bool Saw(const std::string& fragment) const;
@@ -58,7 +60,10 @@ public:
         ProgressLower = lower;
         ProgressUpper = upper;
     }
-    void SetProgressPos(int pos) override { ProgressPos = pos; }
+    void SetProgressPos(int pos) override {
+        ProgressPos = pos;
+        ProgressHigh = std::max(ProgressHigh, pos);
+    }
     void SetStatusInfo(const std::string& text) override {
         StatusInfos.push_back(text);
         if (OnStatusInfo) OnStatusInfo(text);

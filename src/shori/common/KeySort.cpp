@@ -800,13 +800,15 @@ bool KeySort::Spill() {
 
 // Writes the sorted entries of one run to its file (with FirstOfGroupOnly only the first
 // of each group); false when a write failed.
-bool KeySort::WriteRun(const Item* items, size_t count, RunWriter& out) const {
+bool KeySort::WriteRun(const Item* items, size_t count, RunWriter& out) {
     const char* last = nullptr; // the entry written last
     for (size_t i = 0; i < count; ++i) {
         if (i + PrefetchAhead < count) __builtin_prefetch(items[i + PrefetchAhead].Entry);
         const char* entry = items[i].Entry;
-        if (options_.FirstOfGroupOnly && last != nullptr && SameLeadingText(KeyOf(last), KeyOf(entry)))
+        if (options_.FirstOfGroupOnly && last != nullptr && SameLeadingText(KeyOf(last), KeyOf(entry))) {
+            ++droppedInRuns_;
             continue;
+        }
         out.Add(std::string_view(entry, EntryBytes(entry)));
         last = entry;
     }
@@ -831,9 +833,16 @@ bool KeySort::ReduceRuns() {
         RunWriter out(*merged, writerBytes_, Io());
         KeyEntry e;
         next_ = 0;
+        passed_ = 0;
         inGroup_ = false;
         merging_ = true;
-        while (Next(e)) out.Add(runs_[first_ + static_cast<size_t>(tree_[0])]->Current);
+        int64_t kept = 0;
+        while (Next(e)) {
+            out.Add(runs_[first_ + static_cast<size_t>(tree_[0])]->Current);
+            ++kept;
+        }
+        droppedInRuns_ += passed_ - kept;
+        passed_ = 0;
         merging_ = false;
         if (failed_) return false;
         if (!out.Finish()) {
@@ -910,6 +919,7 @@ bool KeySort::Before(int a, int b) const {
 bool KeySort::Rewind() {
     if (merging_ && options_.ReadOnce && next_ > 0) return Fail(""); // the runs are given back
     next_ = 0;
+    passed_ = 0;
     inGroup_ = false;
     if (failed_) return false;
     return merging_ ? OpenMerge() : true;
@@ -917,6 +927,7 @@ bool KeySort::Rewind() {
 
 bool KeySort::Next(KeyEntry& entry) {
     while (NextEntry(entry)) {
+        ++passed_;
         if (!options_.FirstOfGroupOnly) return true;
         if (inGroup_ && SameLeadingText(group_, entry.Key)) continue;
         group_.assign(entry.Key.substr(0, LeadingTextLength(entry.Key)));

@@ -121,6 +121,9 @@ public:
     bool Next(KeyEntry& entry);
 
     int64_t Count() const { return count_; }
+    // How far the reading is: the entries Next handed out in this pass, and those it
+    // dropped (FirstOfGroupOnly); Count at the end of a pass.
+    int64_t Passed() const { return droppedInRuns_ + passed_; }
     // True when the table went beyond its budget and merges runs.
     bool Spilled() const { return !runs_.empty(); }
     // True when every entry carries its record (Next's entry.Record).
@@ -146,7 +149,7 @@ private:
 
     Worker* Io();
     bool Spill();
-    bool WriteRun(const Item* items, size_t count, RunWriter& out) const;
+    bool WriteRun(const Item* items, size_t count, RunWriter& out);
     size_t EntryBytes(const char* entry) const;
     void SortItems(Item* items, size_t count) const;
     Item* Items() const { return reinterpret_cast<Item*>(itemBlock_.Data()); }
@@ -184,6 +187,8 @@ private:
     std::unique_ptr<Worker> discarder_;
     int64_t peakMemory_ = 0;
     int64_t count_ = 0;
+    int64_t passed_ = 0;        // entries the merge or the sorted table gave in this pass
+    int64_t droppedInRuns_ = 0; // FirstOfGroupOnly: entries dropped before the last merge
     size_t next_ = 0;
     bool merging_ = false;
     bool failed_ = false;

@@ -97,9 +97,11 @@ bool DblDelRun::WalkFailed() {
     return false;
 }
 
+// The bar follows the table's reading, which also counts the entries one per key drops.
 void DblDelRun::Step() {
-    ++walked_;
-    if (walked_ % step_ == 0) app_.GetUi().SetProgressPos(static_cast<int>(walked_ / step_));
+    const int64_t shown = table_.Passed() / step_;
+    if (shown != shown_) app_.GetUi().SetProgressPos(static_cast<int>(shown));
+    shown_ = shown;
 }
 
 bool DblDelRun::Write(int64_t offset, int32_t length, std::string_view carried) {
@@ -136,10 +138,12 @@ bool DblDelRun::WalkGroups(DblDelMode mode) {
             Step();
             if (!Write(e.Offset, e.Length, e.Record)) return false;
         }
+        Step();
         return !table_.Failed();
     }
     PreviousEntry prev;
     if (!table_.Next(e)) return !table_.Failed();
+    Step();
     prev.Take(e);
     int run = 0; // entries after the first in prev's group
     // prev is the last entry of its group here.

@@ -71,7 +71,7 @@ private:
     std::unique_ptr<RecordReader> reader_;
     int64_t written_ = 0;
     int step_ = 1;
-    int64_t walked_ = 0;
+    int64_t shown_ = 0; // the bar's position
 };
 
 // The worker of processing 6 over the store's data.

@@ -147,6 +147,7 @@ TEST_F(DblDelTest, ShiftJisKeysAndTheExternalMergeGiveTheSameResult) {
     p.Sort.MemoryBudget = 16384;
     ASSERT_TRUE(Dedupe(p));
     EXPECT_EQ(Records(), inMemory);
+    Ui().OnStatusInfo = nullptr;
     EXPECT_EQ(WorkFiles(), 4u) << "working, index and the undo pair; no run left";
 }
 
@@ -188,6 +189,10 @@ TEST_F(DblDelTest, EveryModeThroughRunsMatchesAPlainGrouping) {
         return out;
     };
     Load(in);
+    // The bar of the walk after the key table, which reaches its end in every mode.
+    Ui().OnStatusInfo = [&](const std::string& text) {
+        if (text == "処理中...") Ui().ProgressHigh = 0;
+    };
     for (int mode = 0; mode < 4; ++mode)
         for (auto [order, descending] : {std::pair{0, false}, std::pair{1, false}, std::pair{1, true}}) {
             const Recs expected = expect(mode, order, descending);
@@ -202,6 +207,7 @@ TEST_F(DblDelTest, EveryModeThroughRunsMatchesAPlainGrouping) {
                 p.Sort.MemoryBudget = budget;
                 ASSERT_TRUE(Dedupe(p));
                 EXPECT_EQ(Records(), expected);
+                EXPECT_EQ(Ui().ProgressHigh, 100);
                 S().UndoRedo(nullptr, 1);
             }
         }
