@@ -266,7 +266,7 @@ private:
 // times: its reads and writes go past the system's file cache where the system can, so
 // runs neither take fresh cache pages nor push the user's data out of the cache.
 //
-// With a worker the reader reads ahead: while the merge works through one block of the
+// The reader reads ahead on a worker: while the merge works through one block of the
 // run, the next is read into a second buffer. Each buffer keeps room before its block
 // for the part of an entry left at the end of the other one.
 struct KeySort::Run {
@@ -283,11 +283,10 @@ struct KeySort::Run {
     size_t PayloadBytes = 0;
     bool CarriesRecords = false;
     bool Done = false;
-    // Read once: the storage of what was read is given back as the reading goes on, so
-    // the pages of a run are free again for the merge's output.
-    bool Discard = false;
+    // Read once: the storage of what was read is given back on Discards as the reading
+    // goes on, so the pages of a run are free again for the merge's output (null: kept).
+    Worker* Discards = nullptr;
     int64_t Discarded = 0;
-    Worker* Discards = nullptr; // where the storage is given back; null: at once
     // Reading ahead: Ahead[AheadRoom, AheadRoom + AheadGot) will hold the file from
     // FilePos once Reading is done (AheadGot < 0: the read failed).
     Worker* Io = nullptr;
@@ -300,22 +299,19 @@ struct KeySort::Run {
 
     ~Run() { WaitAhead(); }
 
-    bool Open(size_t bufferBytes, bool discard) {
+    // Opens the run for reading with its share of the merge's memory; the first read is
+    // under way when it returns.
+    bool Open(size_t bufferBytes, Worker* io, Worker* discards) {
         WaitAhead();
+        Io = io;
+        Discards = discards;
         FilePos = 0;
         Done = false;
         Ended = false;
-        Discard = discard;
         Discarded = 0;
         if (!File.IsOpen() && !File.Open(Path, NativeFile::Mode::Read)) return false;
         if (Direct) Direct = File.SetCacheBypass(true);
-        if (Io == nullptr) {
-            BufferBytes = RoundUp(bufferBytes);
-            if (Buffer.Size < BufferBytes + Align) Buffer.Allocate(BufferBytes + Align);
-            Pos = End = 0;
-            return true;
-        }
-        // Two buffers of half the share each, the first read already under way.
+        // Two buffers of half the share each.
         BufferBytes = RoundUp(std::max(bufferBytes / 2, Align));
         for (auto [buffer, room] : {std::pair{&Buffer, &BufferRoom}, std::pair{&Ahead, &AheadRoom}}) {
             if (*room == 0) *room = Align;
@@ -390,52 +386,16 @@ struct KeySort::Run {
         PostRead();
         return true;
     }
-    // Reads on at FilePos into the buffer until it holds n bytes, or the file ends.
-    bool ReadNow(size_t n, bool& bad) {
-        // What is left moves to just before an aligned place, where the next read goes.
-        const size_t left = End - Pos;
-        const size_t at = Direct ? RoundUp(left) : left;
-        const size_t size = at + std::max(BufferBytes, RoundUp(n));
-        if (Buffer.Size < size) {
-            AlignedBuffer bigger;
-            bigger.Allocate(size);
-            std::memcpy(bigger.Data() + at - left, Buffer.Data() + Pos, left);
-            Buffer = std::move(bigger);
-        } else {
-            std::memmove(Buffer.Data() + at - left, Buffer.Data() + Pos, left);
-        }
-        Pos = at - left;
-        End = at;
-        while (End - Pos < n) {
-            if (Direct && FilePos % static_cast<int64_t>(Align) != 0) Direct = !File.SetCacheBypass(false);
-            const int64_t got = File.ReadAt(FilePos, Buffer.Data() + End, Buffer.Size - End);
-            if (got < 0) {
-                bad = true;
-                return false;
-            }
-            if (got == 0) break;
-            FilePos += got;
-            End += static_cast<size_t>(got);
-        }
-        return true;
-    }
     // Ensures n bytes are buffered; false at the end or on a read error (bad set).
     bool Need(size_t n, bool& bad) {
         if (End - Pos >= n) return true;
-        if (Io == nullptr) {
-            if (!ReadNow(n, bad)) return false;
-        } else {
-            while (End - Pos < n && TakeAhead(bad)) {
-            }
-            if (bad) return false;
+        while (End - Pos < n && TakeAhead(bad)) {
         }
+        if (bad) return false;
         const int64_t consumed = (FilePos - static_cast<int64_t>(End - Pos)) & ~(DiscardBytes - 1);
-        if (Discard && consumed - Discarded >= DiscardBytes) {
-            if (Discards != nullptr)
-                Discards->Post(
-                    [file = &File, from = Discarded, n = consumed - Discarded] { file->Discard(from, n); });
-            else
-                File.Discard(Discarded, consumed - Discarded);
+        if (Discards != nullptr && consumed - Discarded >= DiscardBytes) {
+            Discards->Post(
+                [file = &File, from = Discarded, n = consumed - Discarded] { file->Discard(from, n); });
             Discarded = consumed;
         }
         if (End - Pos < n && End != Pos) bad = true; // a cut entry
@@ -889,9 +849,7 @@ bool KeySort::OpenMerge(size_t first, size_t last, bool discard) {
     if (discard && !discarder_) discarder_ = std::make_unique<Worker>(1);
     for (size_t i = 0; i < k; ++i) {
         Run& r = *runs_[first + i];
-        r.Io = Io();
-        r.Discards = discard ? discarder_.get() : nullptr;
-        if (!r.Open(buffer, discard)) return Fail(r.Path);
+        if (!r.Open(buffer, Io(), discard ? discarder_.get() : nullptr)) return Fail(r.Path);
         if (r.Advance(bad)) heads_[i] = r.Current.data();
         if (bad) return Fail(r.Path);
     }
