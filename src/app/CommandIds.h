@@ -187,9 +187,7 @@ inline constexpr int ID_RE_SHORI = 531;
 inline constexpr int ID_PATH_BTN = 590;
 inline constexpr int ID_CSV_TO_TSV = 558;
 inline constexpr int ID_TSV_TO_CSV = 559;
-
-// Workbook outputs of the loaded data (frame commands).
-inline constexpr int ID_FILE_TO_EXCEL = 339;
-inline constexpr int ID_EXCEL_OUT = 413;
+// The workbook outputs of the loaded data (ID_FILE_TO_EXCEL, ID_EXCEL_OUT) are the
+// office's: office/OfficeCommands.h.
 
 } // namespace dv::cmd

@@ -111,8 +111,4 @@ bool RemoveLineBreaksToFile(UiOwner owner, const std::string& workingPath, const
     return ok;
 }
 
-bool AskMultiSplitMode(UiOwner owner) {
-    return MessageBoxById(owner, "", 30016, mb::YesNo | mb::IconQuestion) == mb::IdYes;
-}
-
 } // namespace dv

@@ -10,12 +10,9 @@
 
 #include "app/ProcessingTable.h"
 #include "platform/Ui.h"
+#include "view/CommandRegistry.h"
 
 namespace dv {
-
-// What runs for one processing number: a dialog run modally, the string-count
-// window or an operation of the view. It gets the owner window of its messages.
-using ProcessingRunner = std::function<void(UiOwner owner)>;
 
 class ProcessingDispatcher {
 public:
@@ -53,9 +50,5 @@ extern const char* const InsertBreaksTitle;
 // `progress` receives 0..100 during the copy and 0 at the end.
 bool RemoveLineBreaksToFile(UiOwner owner, const std::string& workingPath, const std::string& outPath);
 extern const char* const RemoveBreaksTitle;
-
-// The TXT to CSV step (4) outside the multi-split mode: asks 30016 whether to switch
-// the mode on. Returns true when the user answered yes.
-bool AskMultiSplitMode(UiOwner owner);
 
 } // namespace dv

@@ -243,12 +243,21 @@ void CMainFrame::RunProcessing(int number) {
     RefreshCommandStates();
 }
 
+void CMainFrame::Attach(int number, dv::ProcessingRunner runner) {
+    dv::Dispatcher().Attach(number, std::move(runner));
+}
+
 void CMainFrame::AttachCommand(int id, std::function<void()> handler) {
     states_.erase(id);
     if (handler)
         commands_[id] = std::move(handler);
     else
         commands_.erase(id);
+}
+
+void CMainFrame::AttachFrameCommand(int id, std::function<void(dv::UiOwner owner)> handler) {
+    wxWindow* owner = this;
+    AttachCommand(id, handler ? std::function<void()>([owner, handler] { handler(owner); }) : nullptr);
 }
 
 void CMainFrame::AttachCommand(int id, std::function<void()> handler,
@@ -299,13 +308,14 @@ void CMainFrame::AttachBuiltInCommands() {
     dv::Dispatcher().Attach(2, [&doc](dv::UiOwner owner) { dv::RemoveLineBreaksAndSave(owner, doc); });
 }
 
-void CMainFrame::AttachInsertLineBreaks(std::function<std::string(const std::string&)> makeLines) {
+void CMainFrame::AttachInsertLineBreaks(
+    std::function<std::string(dv::UiOwner owner, const std::string& input)> makeLines) {
     dv::Dispatcher().Attach(1, [this, makeLines](dv::UiOwner owner) {
         if (document_) dv::InsertLineBreaksAndOpen(owner, *document_, RecentFiles(), makeLines);
     });
 }
 
-void CMainFrame::AttachTxtToCsv(std::function<void()> dialog) {
+void CMainFrame::AttachTxtToCsv(dv::ProcessingRunner dialog) {
     dv::Dispatcher().Attach(4, [this, dialog](dv::UiOwner owner) {
         if (document_) dv::TxtToCsvStep(owner, *document_, dialog);
     });

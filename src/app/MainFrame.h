@@ -1,6 +1,6 @@
 // The main window: the ribbon, the data view and the status bar. Every command of
 // the ribbon, the accelerators and the processing list comes here; processing
-// numbers go on to the dispatcher.
+// numbers go on to the dispatcher. The command families register through it.
 #pragma once
 
 #include <functional>
@@ -14,13 +14,14 @@
 
 #include "app/ProcessingTable.h"
 #include "app/ShellCommands.h"
+#include "view/CommandRegistry.h"
 
 class wxGauge;
 class CMyRibbonBar;
 class MyStatusBar;
 class wxRibbonButtonBarEvent;
 
-class CMainFrame : public wxFrame {
+class CMainFrame : public wxFrame, public dv::CommandRegistry {
 public:
     CMainFrame();
     ~CMainFrame() override;
@@ -50,9 +51,13 @@ public:
     // The dispatcher, with this window as the owner of its messages.
     void RunProcessing(int number);
 
+    // Attaches a processing number's runner to the dispatcher.
+    void Attach(int number, dv::ProcessingRunner runner) override;
     // Attaches the handler of a frame command (print, properties, help, processing
     // menu, ...); a command without one is shown disabled.
     void AttachCommand(int id, std::function<void()> handler);
+    // The same for a command of a family, which gets this window as its owner.
+    void AttachFrameCommand(int id, std::function<void(dv::UiOwner owner)> handler) override;
     // The same with its own enabled and pressed state in place of the frame's rules.
     void AttachCommand(int id, std::function<void()> handler, std::function<std::pair<bool, bool>()> state);
     bool HasCommand(int id) const { return commands_.count(id) != 0; }
@@ -65,17 +70,18 @@ public:
     void ExecuteCommand(int id);
 
     // Processing 1 and 4 run the frame's steps around their dialogs.
-    void AttachInsertLineBreaks(std::function<std::string(const std::string&)> makeLines);
-    void AttachTxtToCsv(std::function<void()> dialog);
+    void AttachInsertLineBreaks(
+        std::function<std::string(dv::UiOwner owner, const std::string& input)> makeLines) override;
+    void AttachTxtToCsv(dv::ProcessingRunner dialog) override;
     // The processing menu dialog (F2 and the "一覧 表示" button): `run` returns the
     // chosen processing number, or a negative number when nothing was chosen.
     void AttachProcessingMenu(std::function<int()> run);
     // Processing 39: the string-count window, created once by `create` and kept.
-    void AttachStringCountWindow(std::function<wxWindow*(wxWindow* parent)> create);
+    void AttachStringCountWindow(std::function<wxWindow*(wxWindow* parent)> create) override;
     void ShowStringCountWindow();
     // Called when the string-count window closes (its cancel): the window is hidden,
     // not destroyed, and shown again by the next call.
-    void StringCountWindowClosed();
+    void StringCountWindowClosed() override;
 
     // Recent files (16 entries, commands 57616-57631).
     dv::RecentFileList& RecentFiles();

@@ -304,13 +304,13 @@ CChildView* CreateMainView(CMainFrame& frame) {
     for (int n : ViewProcessingNumbers())
         Dispatcher().Attach(n, [view, n](UiOwner) { RunDispatchedViewCommand(*view, n); });
 
-    // The file tools, which work on files on disk and never on the view.
-    AttachToolCommands();
-    AttachOtherFileCommands();
-    AttachRecordCommands();
-    AttachFieldCommands();
-    AttachCharCommands();
-    // The workbook and document conversions and the workbook outputs of the data.
+    // The command families, one line each: every family attaches its processing numbers
+    // and its commands through the frame's registry and knows nothing of the shell.
+    AttachToolCommands(frame);
+    AttachOtherFileCommands(frame);
+    AttachRecordCommands(frame);
+    AttachFieldCommands(frame);
+    AttachCharCommands(frame);
     AttachOfficeCommands(frame);
     // The shell's own dialogs.
     AttachShellDialogs(frame, *view);

@@ -22,6 +22,7 @@
 #include "app/ProcessingCombo.h"
 #include "app/ProcessingTable.h"
 #include "common/Message.h"
+#include "office/OfficeCommands.h"
 #include "platform/Cp932.h"
 #include "platform/WxText.h"
 #include "view/ViewCommands.h"

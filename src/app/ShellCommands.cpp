@@ -6,6 +6,7 @@
 #include "common/AppState.h"
 #include "common/FileDialogs.h"
 #include "common/Message.h"
+#include "office/TxtToCsv.h"
 
 namespace dv {
 namespace {
@@ -92,10 +93,10 @@ bool OpenRecentFile(UiOwner owner, ShellDocument& doc, RecentFileList& recent, i
 }
 
 void InsertLineBreaksAndOpen(UiOwner owner, ShellDocument& doc, RecentFileList& recent,
-                             const std::function<std::string(const std::string&)>& makeLines) {
+                             const std::function<std::string(UiOwner, const std::string&)>& makeLines) {
     std::string path = ChooseOpen(owner, InsertBreaksTitle);
     if (path.empty()) return;
-    std::string output = makeLines(path);
+    std::string output = makeLines(owner, path);
     if (output.empty()) return;
     if (!doc.CloseWithPrompt(owner, false)) return;
     doc.SetDocumentPath("");
@@ -111,12 +112,12 @@ void RemoveLineBreaksAndSave(UiOwner owner, ShellDocument& doc) {
     RemoveLineBreaksToFile(owner, doc.WorkingFilePath(), path);
 }
 
-void TxtToCsvStep(UiOwner owner, ShellDocument& doc, const std::function<void()>& runDialog) {
+void TxtToCsvStep(UiOwner owner, ShellDocument& doc, const std::function<void(UiOwner)>& runDialog) {
     if (!doc.GetDataState().MultiSplitMode) {
         if (AskMultiSplitMode(owner)) doc.SetMultiSplitMode(owner, true);
         return;
     }
-    if (runDialog) runDialog();
+    if (runDialog) runDialog(owner);
 }
 
 } // namespace dv

@@ -27,14 +27,14 @@ void FileSave(UiOwner owner, ShellDocument& doc, RecentFileList& recent);
 void FileSaveAs(UiOwner owner, ShellDocument& doc, RecentFileList& recent);
 // Opens recent entry `commandId` (57616-57631). True when a file was opened.
 bool OpenRecentFile(UiOwner owner, ShellDocument& doc, RecentFileList& recent, int commandId);
-// Insert line breaks and open (1): `makeLines` runs the line-length dialog on the
-// chosen file and returns its output path ("" when cancelled).
+// Insert line breaks and open (1): `makeLines` runs the line-length dialog over the
+// owner on the chosen file and returns its output path ("" when cancelled).
 void InsertLineBreaksAndOpen(UiOwner owner, ShellDocument& doc, RecentFileList& recent,
-                             const std::function<std::string(const std::string&)>& makeLines);
+                             const std::function<std::string(UiOwner, const std::string&)>& makeLines);
 // Remove line breaks and save (2).
 void RemoveLineBreaksAndSave(UiOwner owner, ShellDocument& doc);
 // The TXT to CSV step (4): outside the multi-split mode offers to switch it on;
-// inside it runs `runDialog`.
-void TxtToCsvStep(UiOwner owner, ShellDocument& doc, const std::function<void()>& runDialog);
+// inside it runs `runDialog` over the owner.
+void TxtToCsvStep(UiOwner owner, ShellDocument& doc, const std::function<void(UiOwner)>& runDialog);
 
 } // namespace dv

@@ -1,11 +1,17 @@
-// Attaches the conversion commands to the dispatcher and the workbook outputs of the
-// loaded data to the main frame.
+// Attaches the conversion commands to their processing numbers and the workbook
+// outputs of the loaded data to their commands of the main window.
 #pragma once
-
-class CMainFrame;
 
 namespace dv {
 
-void AttachOfficeCommands(CMainFrame& frame);
+class CommandRegistry;
+
+namespace cmd {
+// The workbook outputs of the loaded data (commands of the main window).
+inline constexpr int ID_FILE_TO_EXCEL = 339;
+inline constexpr int ID_EXCEL_OUT = 413;
+} // namespace cmd
+
+void AttachOfficeCommands(CommandRegistry& registry);
 
 } // namespace dv

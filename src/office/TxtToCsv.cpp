@@ -12,6 +12,10 @@
 
 namespace dv {
 
+bool AskMultiSplitMode(UiOwner owner) {
+    return MessageBoxById(owner, "", 30016, mb::YesNo | mb::IconQuestion) == mb::IdYes;
+}
+
 int LoadSpaceCut(Profile& p) {
     return p.GetInt(TxtToCsvSection, "SpaceCut", 1) != 0 ? 1 : 0;
 }

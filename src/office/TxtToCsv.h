@@ -17,6 +17,10 @@ class WorkStore;
 
 inline constexpr const char* TxtToCsvSection = "TxtToCsv";
 
+// Processing 4 outside the multi-split mode: asks 30016 whether to switch the mode on.
+// Returns true when the user answered yes.
+bool AskMultiSplitMode(UiOwner owner);
+
 // "SpaceCut": 1 removes trailing blanks from every segment (default 1).
 int LoadSpaceCut(Profile& p);
 

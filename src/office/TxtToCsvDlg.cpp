@@ -7,7 +7,6 @@
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 
-#include "app/Dispatcher.h"
 #include "common/AppState.h"
 #include "common/Message.h"
 #include "office/TxtToCsv.h"

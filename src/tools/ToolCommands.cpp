@@ -2,7 +2,6 @@
 
 #include <wx/window.h>
 
-#include "app/Dispatcher.h"
 #include "tools/CharFileDlg.h"
 #include "tools/FieldEditExDlg.h"
 #include "tools/FileListDlg.h"
@@ -14,23 +13,24 @@
 #include "tools/FileUnionDlg.h"
 #include "tools/HikakuBunDlg.h"
 #include "tools/SearchFileDlg.h"
+#include "view/CommandRegistry.h"
 
 namespace dv {
 
-void AttachToolCommands() {
+void AttachToolCommands(CommandRegistry& registry) {
     // One line per processing number.
-    Dispatcher().Attach(18, ModalRunner<CCharFile>());
-    Dispatcher().Attach(32, ModalRunner<CFileUnion>());
-    Dispatcher().Attach(33, ModalRunner<CFileSepa>());
-    Dispatcher().Attach(35, ModalRunner<CFileProp>());
-    Dispatcher().Attach(36, ModalRunner<CFileRename>());
-    Dispatcher().Attach(46, ModalRunner<CFileList>());
-    Dispatcher().Attach(59, ModalRunner<CSearchFile>());
-    Dispatcher().Attach(63, ModalRunner<CHikakuBun>());
-    Dispatcher().Attach(69, ModalRunner<CFileSepaMlt>());
-    Dispatcher().Attach(73, ModalRunner<CFileSepaExt>());
-    Dispatcher().Attach(74, ModalRunner<CFileUnionExt>());
-    Dispatcher().Attach(87, ModalRunner<CFieldEditEx>());
+    registry.Attach(18, ModalRunner<CCharFile>());
+    registry.Attach(32, ModalRunner<CFileUnion>());
+    registry.Attach(33, ModalRunner<CFileSepa>());
+    registry.Attach(35, ModalRunner<CFileProp>());
+    registry.Attach(36, ModalRunner<CFileRename>());
+    registry.Attach(46, ModalRunner<CFileList>());
+    registry.Attach(59, ModalRunner<CSearchFile>());
+    registry.Attach(63, ModalRunner<CHikakuBun>());
+    registry.Attach(69, ModalRunner<CFileSepaMlt>());
+    registry.Attach(73, ModalRunner<CFileSepaExt>());
+    registry.Attach(74, ModalRunner<CFileUnionExt>());
+    registry.Attach(87, ModalRunner<CFieldEditEx>());
 }
 
 } // namespace dv

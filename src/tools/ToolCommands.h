@@ -3,8 +3,10 @@
 
 namespace dv {
 
+class CommandRegistry;
+
 // Attaches the dialog of every file tool to its processing number (called once when
 // the main view is made).
-void AttachToolCommands();
+void AttachToolCommands(CommandRegistry& registry);
 
 } // namespace dv

@@ -22,6 +22,7 @@
 #include "app/MyRibbonBar.h"
 #include "app/ProcessingCombo.h"
 #include "common/AppState.h"
+#include "office/OfficeCommands.h"
 #include "platform/WxText.h"
 #include "support/FakeUi.h"
 #include "support/GuiFixtures.h"
@@ -108,6 +109,15 @@ TEST_F(MainWindow, CommandLineFileIsShownWithTitleAndPanes) {
 
     // A picture of the window with its data, in the build folder.
     dv::test::SaveScreen(frame->GetScreenRect(), "MainWindow.png");
+}
+
+// The shell composes the command families at start-up: every processing number of the
+// table and every workbook output has what runs for it.
+TEST_F(MainWindow, EveryProcessingAndWorkbookOutputIsAttached) {
+    for (const dv::ProcessingEntry& e : dv::ProcessingTable())
+        EXPECT_TRUE(dv::Dispatcher().HasRunner(e.Number)) << e.Number << " " << e.IdName;
+    for (int id : {dv::cmd::ID_FILE_TO_EXCEL, dv::cmd::ID_EXCEL_OUT})
+        EXPECT_TRUE(frame->HasCommand(id)) << id;
 }
 
 TEST_F(MainWindow, SearchSettingsAndProcessingNumbersReachTheView) {

@@ -108,11 +108,11 @@ TEST(TxtToCsvStep, OutsideTheSplitModeOnlyOffersIt) {
     Shell s;
     int dialogs = 0;
     s.t.ui.QueueAnswer(mb::IdYes);
-    TxtToCsvStep(nullptr, s.doc, [&] { ++dialogs; });
+    TxtToCsvStep(nullptr, s.doc, [&](UiOwner) { ++dialogs; });
     EXPECT_TRUE(s.doc.State.MultiSplitMode);
     EXPECT_EQ(dialogs, 0);
     EXPECT_EQ(s.t.ui.Messages[0].Text, LoadStringById(30016));
-    TxtToCsvStep(nullptr, s.doc, [&] { ++dialogs; });
+    TxtToCsvStep(nullptr, s.doc, [&](UiOwner) { ++dialogs; });
     EXPECT_EQ(dialogs, 1);
 }
 

@@ -1,6 +1,5 @@
 #include "shori/char/CharCommandsWx.h"
 
-#include "app/Dispatcher.h"
 #include "shori/char/BoxDelDlg.h"
 #include "shori/char/ChangeTypeDlg.h"
 #include "shori/char/CharCngDlg.h"
@@ -15,26 +14,26 @@
 #include "shori/char/MojiTypeDelDlg.h"
 #include "shori/char/MojiTypeDlg.h"
 #include "shori/char/ZengoRepDlg.h"
+#include "view/CommandRegistry.h"
 #include "view/ShoriDlgFrame.h"
 
 namespace dv {
 
-void AttachCharCommands() {
-    ProcessingDispatcher& d = Dispatcher();
-    d.Attach(13, ModalRunner<CFieldMoji>());
-    d.Attach(16, ModalRunner<CCharCng>());
-    d.Attach(17, ModalRunner<CCharOne>());
-    d.Attach(19, ModalRunner<CBoxDel>());
-    d.Attach(21, ModalRunner<CChangeType>());
-    AttachStringCountWindow(); // 39, modeless
-    d.Attach(40, ModalRunner<CMojiType>());
-    d.Attach(47, ModalRunner<CFieldMojiDel>());
-    d.Attach(55, ModalRunner<CMojiTypeDel>());
-    d.Attach(56, ModalRunner<CKanSuji>());
-    d.Attach(60, ModalRunner<CZengoRep>());
-    d.Attach(61, ModalRunner<CGoNinsiki>());
-    d.Attach(66, ModalRunner<CMojiDel>());
-    d.Attach(81, ModalRunner<CCheckDigit>());
+void AttachCharCommands(CommandRegistry& registry) {
+    registry.Attach(13, ModalRunner<CFieldMoji>());
+    registry.Attach(16, ModalRunner<CCharCng>());
+    registry.Attach(17, ModalRunner<CCharOne>());
+    registry.Attach(19, ModalRunner<CBoxDel>());
+    registry.Attach(21, ModalRunner<CChangeType>());
+    AttachStringCountWindow(registry); // 39, modeless
+    registry.Attach(40, ModalRunner<CMojiType>());
+    registry.Attach(47, ModalRunner<CFieldMojiDel>());
+    registry.Attach(55, ModalRunner<CMojiTypeDel>());
+    registry.Attach(56, ModalRunner<CKanSuji>());
+    registry.Attach(60, ModalRunner<CZengoRep>());
+    registry.Attach(61, ModalRunner<CGoNinsiki>());
+    registry.Attach(66, ModalRunner<CMojiDel>());
+    registry.Attach(81, ModalRunner<CCheckDigit>());
 }
 
 } // namespace dv

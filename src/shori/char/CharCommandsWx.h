@@ -3,6 +3,8 @@
 
 namespace dv {
 
-void AttachCharCommands();
+class CommandRegistry;
+
+void AttachCharCommands(CommandRegistry& registry);
 
 } // namespace dv

@@ -6,7 +6,6 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
-#include "app/MainFrame.h"
 #include "common/AppState.h"
 #include "common/Clipboard.h"
 #include "common/FileDialogs.h"
@@ -22,6 +21,7 @@
 #include "shori/char/ResultGridWx.h"
 #include "tools/ListOutput.h"
 #include "view/ChildView.h"
+#include "view/CommandRegistry.h"
 
 namespace dv {
 
@@ -159,8 +159,8 @@ void CMojiCnt::RemoveSurveyString(size_t index) {
 }
 
 void CMojiCnt::OnCancelWindow() {
-    if (CMainFrame* frame = CMainFrame::Get())
-        frame->StringCountWindowClosed();
+    if (Closed)
+        Closed();
     else
         Hide();
 }
@@ -225,11 +225,10 @@ void CMojiCnt::FillGrid() {
     FillResultGrid(*grid_, "調査文字列と出現回数", Rows(strings_, counts_));
 }
 
-void AttachStringCountWindow() {
-    CMainFrame* frame = CMainFrame::Get();
-    if (!frame) return;
-    frame->AttachStringCountWindow([](wxWindow* parent) -> wxWindow* {
+void AttachStringCountWindow(CommandRegistry& registry) {
+    registry.AttachStringCountWindow([&registry](wxWindow* parent) -> wxWindow* {
         auto* window = new CMojiCnt(parent);
+        window->Closed = [&registry] { registry.StringCountWindowClosed(); };
         window->PrepareShow();
         if (auto* view = dynamic_cast<CChildView*>(App().MainView))
             view->SetCountTerm = [window](const std::string& text) { window->SetTerm(text); };

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,8 @@
 class wxPropertyGrid;
 
 namespace dv {
+
+class CommandRegistry;
 
 class CMojiCnt : public CShoriDlgFrame {
 public:
@@ -30,6 +33,9 @@ public:
     void OnClearList();
     void OnDeleteSelected();
     void OnCancelWindow();
+    // What closing the window does (the main window hides it); without it the window
+    // only hides itself.
+    std::function<void()> Closed;
 
 private:
     // Counts strings_[first ..] and, when that succeeds, keeps them and fills the grid.
@@ -46,6 +52,6 @@ private:
 };
 
 // Hands the window's maker to the main window (processing 39) and links the view's drag.
-void AttachStringCountWindow();
+void AttachStringCountWindow(CommandRegistry& registry);
 
 } // namespace dv

@@ -1,6 +1,5 @@
 #include "shori/field/FieldCommandsWx.h"
 
-#include "app/Dispatcher.h"
 #include "shori/field/AddressDlg.h"
 #include "shori/field/BunkatuDlg.h"
 #include "shori/field/CharCntDlg.h"
@@ -21,32 +20,32 @@
 #include "shori/field/KeikaDaysDlg.h"
 #include "shori/field/KeyTotalDlg.h"
 #include "shori/field/RandDlg.h"
+#include "view/CommandRegistry.h"
 #include "view/ShoriDlgFrame.h"
 
 namespace dv {
 
-void AttachFieldCommands() {
-    ProcessingDispatcher& d = Dispatcher();
-    d.Attach(9, ModalRunner<CFieldEdit>());
-    d.Attach(10, ModalRunner<CFieldUnion>());
-    d.Attach(12, ModalRunner<CBunkatu>());
-    d.Attach(15, ModalRunner<CFieldLen>());
-    d.Attach(20, ModalRunner<CRandDlg>());
-    d.Attach(48, ModalRunner<CFieldFuriwake>());
-    d.Attach(49, ModalRunner<CFieldDel>());
-    d.Attach(51, ModalRunner<CFieldLeft>());
-    d.Attach(53, ModalRunner<CFieldBlank>());
-    d.Attach(62, ModalRunner<CKeyTotal>());
-    d.Attach(65, ModalRunner<CFieldEnzan>());
-    d.Attach(76, ModalRunner<CFieldTotal>());
-    d.Attach(78, ModalRunner<CFieldToukei>());
-    d.Attach(77, ModalRunner<CAddress>());
-    d.Attach(79, ModalRunner<CFieldMove>());
-    d.Attach(82, ModalRunner<CCharCnt>());
-    d.Attach(84, ModalRunner<CFieldRep>());
-    d.Attach(86, ModalRunner<CFieldConne>());
-    d.Attach(88, ModalRunner<CKeikaDays>());
-    d.Attach(90, ModalRunner<CDateTimeBat>());
+void AttachFieldCommands(CommandRegistry& registry) {
+    registry.Attach(9, ModalRunner<CFieldEdit>());
+    registry.Attach(10, ModalRunner<CFieldUnion>());
+    registry.Attach(12, ModalRunner<CBunkatu>());
+    registry.Attach(15, ModalRunner<CFieldLen>());
+    registry.Attach(20, ModalRunner<CRandDlg>());
+    registry.Attach(48, ModalRunner<CFieldFuriwake>());
+    registry.Attach(49, ModalRunner<CFieldDel>());
+    registry.Attach(51, ModalRunner<CFieldLeft>());
+    registry.Attach(53, ModalRunner<CFieldBlank>());
+    registry.Attach(62, ModalRunner<CKeyTotal>());
+    registry.Attach(65, ModalRunner<CFieldEnzan>());
+    registry.Attach(76, ModalRunner<CFieldTotal>());
+    registry.Attach(78, ModalRunner<CFieldToukei>());
+    registry.Attach(77, ModalRunner<CAddress>());
+    registry.Attach(79, ModalRunner<CFieldMove>());
+    registry.Attach(82, ModalRunner<CCharCnt>());
+    registry.Attach(84, ModalRunner<CFieldRep>());
+    registry.Attach(86, ModalRunner<CFieldConne>());
+    registry.Attach(88, ModalRunner<CKeikaDays>());
+    registry.Attach(90, ModalRunner<CDateTimeBat>());
 }
 
 } // namespace dv

@@ -3,6 +3,8 @@
 
 namespace dv {
 
-void AttachFieldCommands();
+class CommandRegistry;
+
+void AttachFieldCommands(CommandRegistry& registry);
 
 } // namespace dv

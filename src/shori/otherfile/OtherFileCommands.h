@@ -3,8 +3,10 @@
 
 namespace dv {
 
+class CommandRegistry;
+
 // Attaches the dialogs of processings 11, 14, 22 and 23 (called once when the main
 // view is made).
-void AttachOtherFileCommands();
+void AttachOtherFileCommands(CommandRegistry& registry);
 
 } // namespace dv

@@ -2,8 +2,6 @@
 
 #include <wx/window.h>
 
-#include "app/Dispatcher.h"
-#include "app/MainFrame.h"
 #include "shori/record/AddSameMojiDlg.h"
 #include "shori/record/CountingDlg.h"
 #include "shori/record/DblCountDlg.h"
@@ -22,50 +20,40 @@
 #include "shori/record/RecSepExtDlg.h"
 #include "shori/record/RecToFileDlg.h"
 #include "shori/record/Sort2Dlg.h"
+#include "view/CommandRegistry.h"
+#include "view/ShoriDlgFrame.h"
 
 namespace dv {
 
-namespace {
-// A runner that builds dialog D over the owner window and runs it modally.
-template <class D> ProcessingRunner Modal() {
-    return [](UiOwner owner) {
-        D dialog(static_cast<wxWindow*>(owner));
-        dialog.ShowModal();
-    };
-}
-} // namespace
-
-void AttachRecordCommands() {
-    ProcessingDispatcher& d = Dispatcher();
-    d.Attach(5, Modal<CSort2Dlg>());
-    d.Attach(6, Modal<CDblDel>());
-    d.Attach(7, Modal<CLineDel>());
-    d.Attach(25, Modal<CFilterDel>());
-    d.Attach(28, Modal<CRecToFile>());
-    d.Attach(1028, [](UiOwner owner) {
+void AttachRecordCommands(CommandRegistry& registry) {
+    registry.Attach(5, ModalRunner<CSort2Dlg>());
+    registry.Attach(6, ModalRunner<CDblDel>());
+    registry.Attach(7, ModalRunner<CLineDel>());
+    registry.Attach(25, ModalRunner<CFilterDel>());
+    registry.Attach(28, ModalRunner<CRecToFile>());
+    registry.Attach(1028, [](UiOwner owner) {
         CRecToFile dialog(static_cast<wxWindow*>(owner), 1);
         dialog.ShowModal();
     });
-    d.Attach(37, Modal<CFuriwakeDlg>());
-    d.Attach(50, Modal<CDblFuriwake>());
-    d.Attach(52, Modal<CDelBlankRec>());
-    d.Attach(68, Modal<CLineDelMlt>());
-    d.Attach(70, Modal<CFileSepaTate>());
-    d.Attach(72, Modal<CCounting>());
-    d.Attach(75, Modal<CDblCount>());
-    d.Attach(80, Modal<CLineDelGrep>());
-    d.Attach(89, Modal<CAddSameMoji>());
-    d.Attach(8, Modal<CLineLength>());
-    d.Attach(29, Modal<CRecUnion>());
-    d.Attach(30, Modal<CRecSep>());
-    d.Attach(38, Modal<CRecSepExt>());
-    d.Attach(85, Modal<CFootNote>());
+    registry.Attach(37, ModalRunner<CFuriwakeDlg>());
+    registry.Attach(50, ModalRunner<CDblFuriwake>());
+    registry.Attach(52, ModalRunner<CDelBlankRec>());
+    registry.Attach(68, ModalRunner<CLineDelMlt>());
+    registry.Attach(70, ModalRunner<CFileSepaTate>());
+    registry.Attach(72, ModalRunner<CCounting>());
+    registry.Attach(75, ModalRunner<CDblCount>());
+    registry.Attach(80, ModalRunner<CLineDelGrep>());
+    registry.Attach(89, ModalRunner<CAddSameMoji>());
+    registry.Attach(8, ModalRunner<CLineLength>());
+    registry.Attach(29, ModalRunner<CRecUnion>());
+    registry.Attach(30, ModalRunner<CRecSep>());
+    registry.Attach(38, ModalRunner<CRecSepExt>());
+    registry.Attach(85, ModalRunner<CFootNote>());
     // Processing 1 runs through the main frame's step, which asks for the file first.
-    if (CMainFrame* frame = CMainFrame::Get())
-        frame->AttachInsertLineBreaks([frame](const std::string& input) {
-            CMakeLine dialog(frame, input);
-            return dialog.ShowModal() == wxID_OK ? dialog.OutputPath() : std::string();
-        });
+    registry.AttachInsertLineBreaks([](UiOwner owner, const std::string& input) {
+        CMakeLine dialog(static_cast<wxWindow*>(owner), input);
+        return dialog.ShowModal() == wxID_OK ? dialog.OutputPath() : std::string();
+    });
 }
 
 } // namespace dv

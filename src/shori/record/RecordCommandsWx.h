@@ -3,6 +3,8 @@
 
 namespace dv {
 
-void AttachRecordCommands();
+class CommandRegistry;
+
+void AttachRecordCommands(CommandRegistry& registry);
 
 } // namespace dv
