@@ -5,6 +5,7 @@
 #include <wx/artprov.h>
 #include <wx/button.h>
 #include <wx/clipbrd.h>
+#include <wx/control.h>
 #include <wx/dcclient.h>
 #include <wx/dirdlg.h>
 #include <wx/display.h>
@@ -126,6 +127,7 @@ MessageDialogWx::MessageDialogWx(wxWindow* parent, const std::string& text, cons
         break;
     }
     auto* row = new wxBoxSizer(wxHORIZONTAL);
+    std::vector<std::pair<wxUniChar, int>> letters; // the letter a label shows, its answer
     for (const Button& b : buttons) {
         auto* button = new wxButton(this, b.Id, WxFromUtf8(b.Label));
         row->Add(button, 0, wxLEFT | wxRIGHT, 4);
@@ -134,8 +136,24 @@ MessageDialogWx::MessageDialogWx(wxWindow* parent, const std::string& text, cons
             button->SetDefault();
             button->SetFocus();
         }
+        wxString shown;
+        const int at = wxControl::FindAccelIndex(button->GetLabel(), &shown);
+        if (at >= 0) letters.emplace_back(wxToupper(shown[static_cast<size_t>(at)]), b.Id);
     }
     top->Add(row, 0, wxALIGN_CENTER | wxBOTTOM, 10);
+    // The letter a button shows answers with it, with or without Alt, as the desktop's
+    // message boxes do (はい(Y) to Y): the toolkit takes a button's letter only with Alt.
+    Bind(wxEVT_CHAR_HOOK, [this, letters](wxKeyEvent& e) {
+        if (!e.ControlDown() && !e.MetaDown()) {
+            const int key = e.GetKeyCode();
+            for (const auto& [letter, id] : letters)
+                if (key == static_cast<int>(letter.GetValue()) && IsModal()) {
+                    EndModal(id);
+                    return;
+                }
+        }
+        e.Skip();
+    });
     SetEscapeId(escapeId);
     SetAffirmativeId(defaultId);
 
@@ -211,8 +229,8 @@ std::vector<std::string> WxUi::ChooseOpenFiles(UiOwner owner, const std::string&
                                                const std::vector<FileFilter>& filters,
                                                const std::string& initialDir, bool multiple) {
     long style = wxFD_OPEN | wxFD_FILE_MUST_EXIST | (multiple ? wxFD_MULTIPLE : 0);
-    wxFileDialog dlg(Owner(owner) ? Owner(owner) : frame_, ChooserTitle(title, "開く"), WxFromUtf8(initialDir),
-                     "", Wildcard(filters), style);
+    wxFileDialog dlg(Owner(owner) ? Owner(owner) : frame_, ChooserTitle(title, "開く"),
+                     WxFromUtf8(initialDir), "", Wildcard(filters), style);
     std::vector<std::string> out;
     if (dlg.ShowModal() != wxID_OK) return out;
     wxArrayString paths;

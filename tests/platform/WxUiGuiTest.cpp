@@ -6,6 +6,8 @@
 
 #include <wx/button.h>
 #include <wx/dcclient.h>
+#include <wx/uiaction.h>
+#include <wx/utils.h>
 
 #include "platform/Ui.h"
 #include "platform/WxUi.h"
@@ -86,6 +88,49 @@ TEST(WxUi, MessageBoxFitsItsTextAndCaption) {
     ASSERT_GT(lines.size(), 1u);
     for (const wxString& l : lines)
         EXPECT_TRUE(l.EndsWith(wxString::FromUTF8("、")) || l.EndsWith(wxString::FromUTF8("ません"))) << l;
+}
+
+// The letter a button shows answers with it, as the desktop's message boxes do: はい(Y)
+// to Y and いいえ(N) to N, with or without Alt. A key no button shows, or one held with
+// Ctrl, answers nothing.
+TEST(WxUi, MessageBoxesAnswerToTheLettersTheirButtonsShow) {
+    struct Case {
+        const char* What;
+        unsigned Flags;
+        int Key, Modifiers;
+        int Answer; // wxID_NONE: the box stays open
+    } cases[] = {
+        {"Y", dv::mb::YesNo | dv::mb::IconQuestion, 'y', wxMOD_NONE, wxID_YES},
+        {"N", dv::mb::YesNo | dv::mb::IconQuestion, 'n', wxMOD_NONE, wxID_NO},
+        {"Shift+N", dv::mb::YesNo, 'n', wxMOD_SHIFT, wxID_NO},
+        {"Alt+N", dv::mb::YesNo, 'n', wxMOD_ALT, wxID_NO},
+        {"Y over the second default", dv::mb::YesNoCancel | dv::mb::DefButton2, 'y', wxMOD_NONE, wxID_YES},
+        {"N with a cancel", dv::mb::YesNoCancel, 'n', wxMOD_NONE, wxID_NO},
+        {"Ctrl+Y", dv::mb::YesNo, 'y', wxMOD_CONTROL, wxID_NONE},
+        {"C beside キャンセル, which shows no letter", dv::mb::YesNoCancel, 'c', wxMOD_NONE, wxID_NONE},
+        {"Y in an OK box", dv::mb::Ok, 'y', wxMOD_NONE, wxID_NONE},
+        {"O beside OK", dv::mb::OkCancel, 'o', wxMOD_NONE, wxID_NONE},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.What);
+        auto dlg = dv::MakeMessageDialog(nullptr, "本文", "Dravelton", c.Flags);
+        wxWindow* box = dlg.get();
+        dlg->CallAfter([box, &c] {
+            // Pressed as the user presses it, once the box has the keyboard.
+            for (int i = 0; i < 200 && !box->HasFocus() && wxGetTopLevelParent(wxWindow::FindFocus()) != box;
+                 ++i) {
+                wxYield();
+                wxMilliSleep(5);
+            }
+            wxUIActionSimulator().Char(c.Key, c.Modifiers);
+            for (int i = 0; i < 20; ++i) {
+                wxYield();
+                wxMilliSleep(5);
+            }
+            if (auto* d = dynamic_cast<wxDialog*>(box); d && d->IsModal()) d->EndModal(wxID_ABORT);
+        });
+        EXPECT_EQ(dlg->ShowModal(), c.Answer == wxID_NONE ? wxID_ABORT : c.Answer);
+    }
 }
 
 } // namespace
