@@ -430,15 +430,15 @@ void CMainFrame::FocusViewUnlessTyping() {
 }
 
 void CMainFrame::OnMenu(wxCommandEvent& event) {
-    const int id = event.GetId();
-    // A ribbon text box with the focus keeps its own copy and paste.
-    if ((id == kCopyId || id == kCutId || id == kPasteId) && EditFocusedText(id)) return;
-    ExecuteCommand(id);
+    ExecuteCommand(event.GetId());
 }
 
 bool CMainFrame::TryBefore(wxEvent& event) {
-    // Commands are offered to the view before the frame.
     const wxEventType type = event.GetEventType();
+    // The editing keys of a text box that has the focus (a search box of the ribbon) are
+    // the box's own, before the grid's and the frame's commands of the same keys.
+    if (type == wxEVT_MENU && EditFocusedText(event.GetId())) return true;
+    // Commands are offered to the view before the frame.
     if (!routingToView_ && view_ && document_ &&
         (type == wxEVT_MENU || type == wxEVT_RIBBONBUTTONBAR_CLICKED) && event.GetEventObject() != view_ &&
         !HasCommand(event.GetId()) && ViewHandlesCommand && ViewHandlesCommand(event.GetId())) {
@@ -508,11 +508,17 @@ void CMainFrame::UpdateRecentFileMenu(wxMenu& menu) {
 }
 
 bool CMainFrame::EditFocusedText(int id) {
-    auto* entry = dynamic_cast<wxTextEntry*>(wxWindow::FindFocus());
-    if (!entry) return false;
+    if (id != kCopyId && id != kCutId && id != kPasteId && id != cmd::ID_EDIT_UNDO && id != cmd::ID_EDIT_REDO)
+        return false;
+    wxWindow* focus = wxWindow::FindFocus();
+    auto* entry = dynamic_cast<wxTextEntry*>(focus);
+    // A list one only chooses from (the processing list) is no text box.
+    if (!entry || !entry->IsEditable() || wxGetTopLevelParent(focus) != this) return false;
     if (id == kCopyId) entry->Copy();
     if (id == kCutId) entry->Cut();
     if (id == kPasteId) entry->Paste();
+    if (id == cmd::ID_EDIT_UNDO) entry->Undo();
+    if (id == cmd::ID_EDIT_REDO) entry->Redo();
     return true;
 }
 

@@ -133,7 +133,8 @@ private:
     void ToggleFullScreen();
     // The entries of the recent-file list as menu items "&n name".
     void UpdateRecentFileMenu(wxMenu& menu);
-    // Copy, cut and paste of a text box of the ribbon that has the focus.
+    // Copy, cut, paste, undo and redo (`id`, the command of their keys) in a text box of
+    // this window that has the focus; false when no such box has it.
     bool EditFocusedText(int id);
     void RememberNormalRect();
     void PlaceInWorkArea();

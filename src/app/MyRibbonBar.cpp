@@ -388,6 +388,16 @@ void CMyRibbonBar::LoadDefinition() {
             new wxComboBox(search, kSearchText1Id, wxEmptyString, wxDefaultPosition, wxSize(120, -1));
         SearchTermCombo2 =
             new wxComboBox(search, kSearchText2Id, wxEmptyString, wxDefaultPosition, wxSize(120, -1));
+        // Tab and Shift+Tab go from one search box to the other (the frame's Tab moves the
+        // in-place edit of the grid).
+        for (wxComboBox* box : {SearchTermCombo1, SearchTermCombo2})
+            box->Bind(wxEVT_CHAR_HOOK,
+                      [other = box == SearchTermCombo1 ? SearchTermCombo2 : SearchTermCombo1](wxKeyEvent& e) {
+                          if (e.GetKeyCode() == WXK_TAB && (e.GetModifiers() & ~wxMOD_SHIFT) == 0)
+                              other->SetFocus();
+                          else
+                              e.Skip();
+                      });
         grid->Add(new wxStaticText(search, wxID_ANY, U("語句1")), 0, wxALIGN_CENTER_VERTICAL);
         grid->Add(SearchTermCombo1);
         grid->Add(new wxStaticText(search, wxID_ANY, U("語句2")), 0, wxALIGN_CENTER_VERTICAL);

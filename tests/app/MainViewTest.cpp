@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <wx/button.h>
+#include <wx/clipbrd.h>
+#include <wx/combobox.h>
 #include <wx/dcmemory.h>
 #include <wx/dcscreen.h>
 #include <wx/dialog.h>
@@ -268,4 +270,92 @@ TEST_F(MainWindow, HomePageDisplayAndCopyCommandsReachTheGrid) {
     dv::test::SaveScreen(frame->GetScreenRect(), "HomePage.png");
     app.FontSize = 10;
     app.FontBold = 0;
+}
+
+namespace {
+
+void SetDesktopClipboard(const wxString& text) {
+    wxClipboardLocker lock;
+    ASSERT_TRUE(!!lock);
+    wxTheClipboard->SetData(new wxTextDataObject(text));
+}
+
+wxString DesktopClipboard() {
+    wxClipboardLocker lock;
+    wxTextDataObject data;
+    return !!lock && wxTheClipboard->GetData(data) ? data.GetText() : wxString();
+}
+
+} // namespace
+
+// The editing keys, pressed in a search box of the ribbon, edit its text: Ctrl+V pastes
+// the clipboard into it, Ctrl+A, Ctrl+C and Ctrl+X select, copy and cut its text, Ctrl+Z
+// and Ctrl+Y are the box's undo and redo, Tab goes to the other box; none reaches the grid
+// or its data.
+TEST_F(MainWindow, EditingKeysInTheRibbonSearchBoxesEditTheBox) {
+    ASSERT_TRUE(frame->Document()->OpenWorkingFile(frame, path));
+    int dataUndos = 0;
+    const auto enabled = [] { return std::make_pair(true, false); };
+    frame->AttachCommand(
+        dv::cmd::ID_EDIT_UNDO, [&dataUndos] { ++dataUndos; }, enabled);
+    frame->AttachCommand(
+        dv::cmd::ID_EDIT_REDO, [&dataUndos] { ++dataUndos; }, enabled);
+    CMyRibbonBar* ribbon = frame->RibbonBar();
+    ribbon->SetActivePage(ribbon->CategoryPage(0));
+    Pump();
+    const wxString term = wxString::FromUTF8("大島");
+    wxUIActionSimulator sim;
+    for (wxComboBox* box : {ribbon->SearchTermCombo1, ribbon->SearchTermCombo2}) {
+        SCOPED_TRACE(box == ribbon->SearchTermCombo1 ? "語句1" : "語句2");
+        box->SetValue("");
+        box->SetFocus();
+        Pump();
+        ASSERT_EQ(wxGetTopLevelParent(wxWindow::FindFocus()), frame);
+        // What the grid's paste would take.
+        Ui().Clipboard = "9,x,y\n";
+
+        SetDesktopClipboard(term);
+        sim.Char('v', wxMOD_CONTROL);
+        Pump();
+        EXPECT_EQ(box->GetValue(), term);
+
+        sim.Char('a', wxMOD_CONTROL);
+        Pump();
+        long from = -1, to = -1;
+        box->GetSelection(&from, &to);
+        EXPECT_EQ(from, 0);
+        EXPECT_EQ(to, 2);
+
+        SetDesktopClipboard("other");
+        sim.Char('c', wxMOD_CONTROL);
+        Pump();
+        EXPECT_EQ(DesktopClipboard(), term);
+
+        SetDesktopClipboard("other");
+        sim.Char('x', wxMOD_CONTROL);
+        Pump();
+        EXPECT_EQ(box->GetValue(), "");
+        EXPECT_EQ(DesktopClipboard(), term);
+
+        // Undo and redo are the box's (the toolkit's boxes here keep no undo: they do
+        // nothing), never the data's.
+        box->SetValue(term);
+        sim.Char('z', wxMOD_CONTROL);
+        sim.Char('y', wxMOD_CONTROL);
+        Pump();
+        if (!box->CanUndo()) {
+            EXPECT_EQ(box->GetValue(), term);
+        }
+
+        // Tab goes on to the other search box.
+        sim.Char(WXK_TAB);
+        Pump();
+        EXPECT_EQ(wxWindow::FindFocus(),
+                  box == ribbon->SearchTermCombo1 ? ribbon->SearchTermCombo2 : ribbon->SearchTermCombo1);
+
+        EXPECT_EQ(dataUndos, 0);
+        EXPECT_EQ(view->RecordCount, 3);
+        EXPECT_EQ(view->Modified, 0);
+        EXPECT_EQ(view->SelFirstRecord, -1);
+    }
 }
