@@ -1,5 +1,6 @@
 #include "app/MenuDlg.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 
@@ -23,6 +24,8 @@ namespace {
 constexpr int kNext = 472, kPrevious = 473, kChoose = 474, kPictureBk = 470, kExplanationBk = 471,
               kExplanationText = 475;
 const char* const kSection = "MenuDlg";
+// The client area the menu opens with the first time, and its smallest.
+const wxSize kOpeningClient(640, 610);
 
 wxString W(const char* utf8) {
     return wxString::FromUTF8(utf8);
@@ -36,7 +39,7 @@ int32_t ReadColour(const char* name, const char* def) {
 } // namespace
 
 CMenuDlg::CMenuDlg(wxWindow* parent)
-    : wxDialog(parent, wxID_ANY, W("処理選択メニュー"), wxDefaultPosition, wxSize(640, 640),
+    : wxDialog(parent, wxID_ANY, W("処理選択メニュー"), wxDefaultPosition, wxDefaultSize,
                wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER) {
     dv::Profile& profile = dv::App().GetProfile();
     HLine = dv::ClampSplitterPercent(profile.GetInt(kSection, "HLine", 66));
@@ -58,18 +61,22 @@ CMenuDlg::CMenuDlg(wxWindow* parent)
     combo_->SetSelection(0);
     ShowProcessing(0);
 
-    MinTrackSize = GetSize();
-    SetMinSize(MinTrackSize);
-    const int px = profile.GetInt(kSection, "PX", 0), py = profile.GetInt(kSection, "PY", 0);
-    const int sx = profile.GetInt(kSection, "SX", 0), sy = profile.GetInt(kSection, "SY", 0);
-    const wxRect desk = wxDisplay(this).GetClientArea();
-    const wxSize size = sx != 0 ? wxSize(sx, sy) : GetSize();
-    const dv::MenuPlacement place = dv::PlaceMenuWindow(px, py, size.x, size.y, desk.width, desk.height);
-    SetSize(place.Width, place.Height);
-    if (place.Centre)
-        CentreOnParent(); // kept on the screen by the toolkit
-    else
-        Move(place.X, place.Y);
+    SetClientSize(kOpeningClient);
+    MinTrackSize = kOpeningClient;
+    StoredX = profile.GetInt(kSection, "PX", 0);
+    StoredY = profile.GetInt(kSection, "PY", 0);
+    StoredWidth = profile.GetInt(kSection, "SX", 0);
+    StoredHeight = profile.GetInt(kSection, "SY", 0);
+    PlaceWindow();
+    // The window manager's frame is known only once the window shows (before, the
+    // toolkit guesses it from other windows): the window is placed again then.
+    Bind(wxEVT_SHOW, [this](wxShowEvent& e) {
+        if (e.IsShown() && !placedShown_) {
+            placedShown_ = true;
+            PlaceWindow();
+        }
+        e.Skip();
+    });
     LayoutControls();
 
     Bind(wxEVT_PAINT, &CMenuDlg::OnPaint, this);
@@ -125,11 +132,33 @@ CMenuDlg::~CMenuDlg() {
     profile.WriteString(kSection, "ImageBk", std::to_string(PictureBkColour));
     profile.WriteString(kSection, "RemBk", std::to_string(ExplanationBkColour));
     profile.WriteString(kSection, "RemText", std::to_string(ExplanationTextColour));
-    const wxRect r = GetRect();
-    profile.WriteInt(kSection, "PX", r.x);
-    profile.WriteInt(kSection, "PY", r.y);
-    profile.WriteInt(kSection, "SX", r.width);
-    profile.WriteInt(kSection, "SY", r.height);
+    // Where the frame stood (as Move places it) and the client size (as SetClientSize
+    // sets it).
+    const wxPoint at = GetPosition();
+    const wxSize client = GetClientSize();
+    profile.WriteInt(kSection, "PX", at.x);
+    profile.WriteInt(kSection, "PY", at.y);
+    profile.WriteInt(kSection, "SX", client.x);
+    profile.WriteInt(kSection, "SY", client.y);
+}
+
+void CMenuDlg::PlaceWindow() {
+    // Sizes are the client's: the frame round it is the window manager's, and a size
+    // with the frame, set when the frame is not yet known, would grow or shrink by the
+    // difference at every opening.
+    const wxRect desk = wxDisplay(this).GetClientArea();
+    const wxSize client =
+        StoredWidth > 0 && StoredHeight > 0 ? wxSize(StoredWidth, StoredHeight) : MinTrackSize;
+    const wxSize frame = GetSize() - GetClientSize();
+    const dv::MenuPlacement place = dv::PlaceMenuWindow(StoredX, StoredY, client.x, client.y, frame.x,
+                                                        frame.y, {desk.x, desk.y, desk.width, desk.height});
+    // Never smaller than it opens, unless the screen is.
+    SetMinClientSize(wxSize(std::min(MinTrackSize.x, place.Width), std::min(MinTrackSize.y, place.Height)));
+    SetClientSize(place.Width, place.Height);
+    if (place.Centre)
+        CentreOnParent();
+    else
+        Move(place.X, place.Y);
 }
 
 int CMenuDlg::SplitterY() const {

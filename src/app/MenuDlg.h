@@ -16,7 +16,9 @@ public:
     explicit CMenuDlg(wxWindow* parent);
     ~CMenuDlg() override;
 
-    wxSize MinTrackSize; // the size it opened with, its smallest
+    wxSize MinTrackSize; // the client size it opens with the first time, its smallest
+    // "PX", "PY", "SX", "SY" as read: where the frame stood and the client size.
+    int StoredX = 0, StoredY = 0, StoredWidth = 0, StoredHeight = 0;
     int Current = 0;
     int Result = -1;
     int ItemCount = 0;
@@ -30,6 +32,8 @@ public:
     const wxBitmap& Picture() const { return picture_; }
 
 private:
+    // Size and place from the stored values, with the frame as far as it is known.
+    void PlaceWindow();
     void LayoutControls();
     void OnPaint(wxPaintEvent& event);
     void OnMotion(wxMouseEvent& event);
@@ -46,4 +50,5 @@ private:
     wxStaticLine* line_ = nullptr;
     wxTextCtrl* text_ = nullptr;
     wxBitmap picture_;
+    bool placedShown_ = false;
 };

@@ -8,12 +8,14 @@
 
 namespace dv {
 
-MenuPlacement PlaceMenuWindow(int px, int py, int width, int height, int desktopWidth, int desktopHeight) {
-    const int w = std::max(1, std::min(width, desktopWidth)),
-              h = std::max(1, std::min(height, desktopHeight));
+MenuPlacement PlaceMenuWindow(int px, int py, int clientWidth, int clientHeight, int frameWidth,
+                              int frameHeight, const DesktopArea& desktop) {
+    const int w = std::max(1, std::min(clientWidth, desktop.Width - frameWidth)),
+              h = std::max(1, std::min(clientHeight, desktop.Height - frameHeight));
     if (px == 0 && py == 0) return {true, 0, 0, w, h};
-    return {false, std::max(0, std::min(px, desktopWidth - w)), std::max(0, std::min(py, desktopHeight - h)),
-            w, h};
+    const int x = std::max(desktop.X, std::min(px, desktop.X + desktop.Width - (w + frameWidth))),
+              y = std::max(desktop.Y, std::min(py, desktop.Y + desktop.Height - (h + frameHeight)));
+    return {false, x, y, w, h};
 }
 
 int ClampSplitterPercent(int percent) {

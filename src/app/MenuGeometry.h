@@ -6,15 +6,22 @@
 
 namespace dv {
 
-// Placement from the stored "PX", "PY": centred (on the main window) when both are 0,
-// else pulled back so that the whole window lies in the desktop's client area. A size
-// larger than the client area is cut down to it.
+// Placement from the stored "PX", "PY" (where the window's frame stood) and "SX", "SY"
+// (its client size; 0 keeps the size it opens with): centred (on the main window) when
+// PX and PY are both 0, else pulled back so that the whole window, with the frame the
+// window manager puts round it (`frameWidth`, `frameHeight` more than the client), lies
+// in the desktop's client area. A size larger than that is cut down to it. Width and
+// Height are the client size to set.
 struct MenuPlacement {
     bool Centre = false;
     int X = 0, Y = 0;
     int Width = 0, Height = 0;
 };
-MenuPlacement PlaceMenuWindow(int px, int py, int width, int height, int desktopWidth, int desktopHeight);
+struct DesktopArea {
+    int X = 0, Y = 0, Width = 0, Height = 0;
+};
+MenuPlacement PlaceMenuWindow(int px, int py, int clientWidth, int clientHeight, int frameWidth,
+                              int frameHeight, const DesktopArea& desktop);
 
 // The splitter position in percent of the client height for a drop at y, 20 to 80.
 int SplitterPercent(int y, int clientHeight);

@@ -2,6 +2,7 @@
 
 #include <wx/dcmemory.h>
 #include <wx/dcps.h>
+#include <wx/display.h>
 #include <wx/listctrl.h>
 
 #include <fstream>
@@ -16,8 +17,10 @@
 #include "app/ShellCommands.h"
 #include "common/AppState.h"
 #include "common/StringTable.h"
+#include "platform/WxUi.h"
 #include "support/FakeUi.h"
 #include "support/GuiFixtures.h"
+#include "support/WindowManager.h"
 
 namespace dv::test {
 namespace {
@@ -119,6 +122,85 @@ TEST(MenuDialog, SplitterDragIsStoredWithinItsLimits) {
     EXPECT_EQ(App().GetProfile().GetInt("MenuDlg", "HLine", 0), 20);
     EXPECT_EQ(App().GetProfile().GetString("MenuDlg", "RemText", ""), "16777215");
     App().GetProfile().WriteInt("MenuDlg", "HLine", 66);
+}
+
+std::string Text(const wxRect& r) {
+    return std::to_string(r.x) + "," + std::to_string(r.y) + " " + std::to_string(r.width) + "x" +
+           std::to_string(r.height);
+}
+
+// Waits until the window manager has framed a shown window and it stands still.
+void WaitFramed(wxTopLevelWindow& w) {
+    wxRect last;
+    for (int i = 0, still = 0; i < 1000 && still < 10; ++i) {
+        Pump(1);
+        const wxRect now = w.GetScreenRect();
+        still = now == last && w.IsShownOnScreen() && w.GetSize() != w.GetClientSize() ? still + 1 : 0;
+        last = now;
+    }
+}
+
+// Under a window manager, as on a desktop: the menu opens again where and as large as it
+// was left, however often a processing is chosen with Return and opens its own window,
+// and a stored place that no longer fits the screen is brought back whole onto it. (Runs
+// on a display of its own: see tests/CMakeLists.txt.)
+TEST(UnderAWindowManager, MenuOpensWhereAndAsLargeAsItWasLeft) {
+    WindowManager wm;
+    ASSERT_TRUE(WindowManager::Running()) << "openbox is needed (scripts/deps.sh)";
+    wxFrame main(nullptr, wxID_ANY, "main", wxPoint(0, 0), wxSize(900, 600));
+    main.Show();
+    WaitFramed(main);
+    Profile& profile = App().GetProfile();
+    // Opens the menu, chooses with Return, and lets the processing's window (here a
+    // refusal) come and go; gives where the menu stood and its client size.
+    auto session = [&main] {
+        wxRect shown;
+        wxSize client;
+        {
+            CMenuDlg dlg(&main);
+            dlg.CallAfter([&] {
+                WaitFramed(dlg);
+                shown = dlg.GetScreenRect();
+                client = dlg.GetClientSize();
+                wxKeyEvent key = Key(&dlg, WXK_RETURN);
+                dlg.ProcessWindowEvent(key);
+            });
+            EXPECT_EQ(dlg.ShowModal(), wxID_OK);
+        }
+        auto refusal = MakeMessageDialog(&main, "現在のファイルタイプでは、この処理はできません", "Dravelton",
+                                         mb::Ok | mb::IconError);
+        refusal->CallAfter([&refusal] {
+            WaitFramed(*refusal);
+            refusal->EndModal(wxID_OK);
+        });
+        refusal->ShowModal();
+        return std::make_pair(shown, client);
+    };
+    const wxRect desk = wxDisplay(0u).GetClientArea();
+
+    struct Case {
+        const char* What;
+        int PX, PY, SX, SY;
+    };
+    const Case cases[] = {
+        {"a place on the screen", 100, 50, 0, 0},
+        {"too large and off the screen", 5000, -300, 3000, 3000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.What);
+        profile.WriteInt("MenuDlg", "PX", c.PX);
+        profile.WriteInt("MenuDlg", "PY", c.PY);
+        profile.WriteInt("MenuDlg", "SX", c.SX);
+        profile.WriteInt("MenuDlg", "SY", c.SY);
+        const auto [first, firstClient] = session();
+        EXPECT_TRUE(desk.Contains(first)) << Text(first);
+        for (int round = 0; round < 3; ++round) {
+            const auto [again, client] = session();
+            EXPECT_EQ(Text(again), Text(first)) << "round " << round;
+            EXPECT_EQ(client, firstClient) << "round " << round;
+        }
+    }
+    for (const char* name : {"PX", "PY", "SX", "SY"}) profile.WriteInt("MenuDlg", name, 0);
 }
 
 using PropertyWindow = ViewWindow;

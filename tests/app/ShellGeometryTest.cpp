@@ -7,18 +7,35 @@ namespace dv {
 namespace {
 
 TEST(MenuGeometry, PlacementSplitterAndZones) {
-    // Stored 0, 0 centres; a far position is pulled back onto the desktop.
-    EXPECT_TRUE(PlaceMenuWindow(0, 0, 600, 500, 1600, 1000).Centre);
-    const MenuPlacement far = PlaceMenuWindow(5000, -300, 600, 500, 1600, 1000);
-    EXPECT_FALSE(far.Centre);
-    EXPECT_EQ(far.X, 1000);
-    EXPECT_EQ(far.Y, 0);
-    // A window stored larger than a small screen opens as large as the screen, whole on it.
-    const MenuPlacement big = PlaceMenuWindow(300, 200, 900, 1000, 1366, 740);
-    EXPECT_EQ(big.Height, 740);
-    EXPECT_EQ(big.Width, 900);
-    EXPECT_EQ(big.X, 300);
-    EXPECT_EQ(big.Y, 0);
+    // A client size with a frame 2 wider and 26 higher round it, on a desktop whose client
+    // area starts below a 30 pixel panel.
+    const DesktopArea desk{0, 30, 1366, 738};
+    struct Placed {
+        const char* What;
+        int PX, PY, Width, Height;
+        MenuPlacement Place;
+    };
+    const Placed placed[] = {
+        {"0, 0 centres", 0, 0, 600, 500, {true, 0, 0, 600, 500}},
+        {"a place that fits stays", 100, 50, 600, 500, {false, 100, 50, 600, 500}},
+        {"far right and above: pulled back whole", 5000, -300, 600, 500, {false, 764, 30, 600, 500}},
+        {"below the screen", 100, 700, 600, 500, {false, 100, 242, 600, 500}},
+        {"taller than the screen with its frame: as tall as it can be",
+         300,
+         200,
+         900,
+         1000,
+         {false, 300, 30, 900, 712}},
+        {"too large and centred: cut down", 0, 0, 3000, 3000, {true, 0, 0, 1364, 712}},
+    };
+    for (const Placed& c : placed) {
+        const MenuPlacement p = PlaceMenuWindow(c.PX, c.PY, c.Width, c.Height, 2, 26, desk);
+        EXPECT_EQ(p.Centre, c.Place.Centre) << c.What;
+        EXPECT_EQ(p.X, c.Place.X) << c.What;
+        EXPECT_EQ(p.Y, c.Place.Y) << c.What;
+        EXPECT_EQ(p.Width, c.Place.Width) << c.What;
+        EXPECT_EQ(p.Height, c.Place.Height) << c.What;
+    }
 
     EXPECT_EQ(SplitterPercent(0, 600), 20);
     EXPECT_EQ(SplitterPercent(600, 600), 80);
