@@ -511,9 +511,13 @@ void HitCollector::Scan(bool final) {
         // Resume at the end of the shown after-context, a character boundary.
         if (s_.SkipInsideContext) pos_ += after.size() - (after.size() > L ? 4 : 0);
     }
-    // Bytes that no later context reaches are dropped.
+    // Bytes that no later context reaches are dropped, up to a byte that no lead byte can
+    // be by either rule: the search's characters (code page) and the context cut's (byte
+    // test, 0xFD and 0xFE too) both start after it, so the cut counts from the buffer's
+    // start as from the text's.
     if (final || pos_ < L) return;
-    const size_t keep = CharStartAtOrBefore(buf_, 0, pos_ - L);
+    size_t keep = pos_ - L;
+    while (keep > 0 && IsLeadByte(static_cast<unsigned char>(buf_[keep - 1]))) --keep;
     if (keep >= (size_t(1) << 20) || keep > buf_.size() / 2) {
         buf_.erase(0, keep);
         base_ += static_cast<int64_t>(keep);

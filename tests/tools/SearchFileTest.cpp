@@ -5,6 +5,7 @@
 #include <random>
 
 #include "common/Desktop.h"
+#include "common/SjisChar.h"
 #include "platform/Cp932.h"
 #include "support/FakeUi.h"
 #include "tools/SearchFile.h"
@@ -41,6 +42,61 @@ std::vector<std::pair<std::string, std::string>> Hits(const SearchFileSettings& 
 }
 
 using Pairs = std::vector<std::pair<std::string, std::string>>;
+
+// The entries of the search within one whole text as the tool's design states it, for
+// the tests to hold the program to: occurrences found by a walk from the search
+// position character by character (a code-page-932 lead byte and the byte after it as
+// one); a before-context cut L bytes before the term, one byte later where that byte is
+// the trail byte of a double-byte character by a walk from the text's beginning (lead
+// bytes 0x81-0x9F and 0xE0-0xFE, the byte after one whatever its value); an
+// after-context of L bytes (L - 1 where byte L is such a trail byte, by a walk from
+// the term's end) and "....", or the whole rest when no more than L bytes follow; with
+// SkipInsideContext the search going on at the end of the shown after-context.
+std::string ReferenceHits(const SearchFileSettings& s, std::string_view text, std::string_view label,
+                          int64_t& count) {
+    const std::string& term = s.SearchTerm;
+    const size_t n = text.size(), m = term.size(), L = static_cast<size_t>(s.ContextLength);
+    auto lead = [&](size_t i) { return IsLeadByte(static_cast<unsigned char>(text[i])); };
+    std::vector<char> trail(n + 1, 0); // from the text's beginning
+    for (size_t i = 0; i < n; i += lead(i) && i + 1 < n ? 2 : 1)
+        if (lead(i) && i + 1 < n) trail[i + 1] = 1;
+    // Whether byte x is a trail byte by a walk from `from`.
+    auto trailFrom = [&](size_t from, size_t x) {
+        size_t i = from;
+        while (i < x) i += lead(i) && i + 1 < n ? 2 : 1;
+        return i > x;
+    };
+    std::string result;
+    if (m == 0) return result;
+    for (size_t pos = 0; pos <= n;) {
+        size_t hit = std::string_view::npos;
+        for (size_t i = pos; i + m <= n; i += CodePageCharLen(text, i))
+            if (text.compare(i, m, term) == 0) {
+                hit = i;
+                break;
+            }
+        if (hit == std::string_view::npos) break;
+        std::string before, after;
+        if (hit < L) {
+            before = text.substr(0, hit);
+        } else {
+            const size_t start = hit - L + trail[hit - L];
+            before = "...." + std::string(text.substr(start, hit - start));
+        }
+        const size_t afterPos = hit + m;
+        size_t shown = n - afterPos;
+        if (n - afterPos >= L + 1) {
+            shown = trailFrom(afterPos, afterPos + L) ? L - 1 : L;
+            after = std::string(text.substr(afterPos, shown)) + "....";
+        } else {
+            after = text.substr(afterPos);
+        }
+        if (!s.ExcludeOn || ExclusionHolds(s, before + "|" + after))
+            AppendHitEntry(s, result, ++count, label, before, after);
+        pos = afterPos + (s.SkipInsideContext ? shown : 0);
+    }
+    return result;
+}
 
 TEST(SearchFile, OccurrencesAndContexts) {
     const std::string a = Sjis(u8"ア"), cho = Sjis(u8"ー"); // ー is 0x81 0x5B
@@ -104,17 +160,22 @@ TEST(SearchFile, ExclusionConditions) {
     EXPECT_EQ(Hits(s, "abcT").size(), 1u);
 }
 
-TEST(SearchFile, BlocksGiveTheSameHitsAsTheWholeText) {
-    const std::string chars[] = {"a", "b", "T", Sjis(u8"ア"), Sjis(u8"ー"), Sjis(u8"表"), "\n", "\r"};
+TEST(SearchFile, WholeTextAndSegmentsGiveTheHitsOfTheDesign) {
+    // Lead bytes that only the context cut counts (0xFD, 0xFE) before runs of lead bytes.
+    const std::string chars[] = {"a",  "b",  "T",    Sjis(u8"ア"), Sjis(u8"ー"), Sjis(u8"表"),
+                                 "\n", "\r", "\xFD", "\xFE",       "\x81",       "\x81\x81"};
     std::mt19937 rng(7);
-    for (int round = 0; round < 40; ++round) {
+    for (int round = 0; round < 60; ++round) {
         std::string text;
-        for (int i = 0; i < 3000; ++i) text += chars[rng() % 8];
+        for (int i = 0; i < 3000; ++i) text += chars[rng() % 12];
         SearchFileSettings s = Settings(round % 2 ? "T" : Sjis(u8"表T"), 5 + round % 7);
         s.SkipInsideContext = round % 3 == 0;
-        int64_t whole = 0, segments = 0;
+        int64_t whole = 0, segments = 0, reference = 0;
         std::string expected, got;
+        const std::string designed = ReferenceHits(s, text, "", reference);
         CollectHits(s, whole, "", text, expected);
+        EXPECT_EQ(whole, reference) << round;
+        EXPECT_EQ(expected, designed) << round;
         HitCollector c(s, "", segments, got);
         for (size_t p = 0; p < text.size();) {
             const size_t n = 1 + rng() % 40;
@@ -124,6 +185,42 @@ TEST(SearchFile, BlocksGiveTheSameHitsAsTheWholeText) {
         c.Finish();
         EXPECT_EQ(segments, whole) << round;
         EXPECT_EQ(got, expected) << round;
+    }
+}
+
+// A text longer than the collector keeps whole: the part it drops ends after a byte
+// that only the context cut takes for a lead byte (0xFD, 0xFE), and a run of lead bytes
+// goes on from there to where a before-context is cut.
+TEST(SearchFile, ContextCutCountsTheLeadBytesOfTheDroppedText) {
+    for (const char* only : {"\xFD", "\xFE"}) {
+        for (size_t run : {3, 4}) {
+            SCOPED_TRACE(std::to_string(static_cast<unsigned char>(only[0])) + ", run " +
+                         std::to_string(run));
+            const std::string text =
+                std::string(3u << 20, 'a') + only + std::string(run, '\x81') + "bcdT" + "zz";
+            const SearchFileSettings s = Settings("T", 3);
+            int64_t reference = 0, whole = 0, segments = 0, read = 0;
+            const std::string designed = ReferenceHits(s, text, "", reference);
+            ASSERT_EQ(reference, 1);
+            std::string expected, got, asRead;
+            CollectHits(s, whole, "", text, expected);
+            EXPECT_EQ(expected, designed);
+            HitCollector c(s, "", segments, got);
+            for (size_t p = 0; p < text.size(); p += 1 << 16)
+                c.Feed(std::string_view(text).substr(p, 1 << 16));
+            c.Finish();
+            EXPECT_EQ(got, designed);
+            EXPECT_TRUE(CollectFileHits(
+                s, read, "",
+                [&](int64_t pos, char* buf, size_t n) {
+                    const size_t at = std::min(text.size(), static_cast<size_t>(pos));
+                    const size_t take = std::min(n, text.size() - at);
+                    std::memcpy(buf, text.data() + at, take);
+                    return static_cast<int64_t>(take);
+                },
+                1 << 16, asRead));
+            EXPECT_EQ(asRead, designed);
+        }
     }
 }
 
@@ -141,12 +238,12 @@ std::string FileText(std::string_view bytes) {
     return text;
 }
 
-// The file's bytes searched as read, `chunk` bytes a read at most, against the text
-// searched whole; the entries must be the same, and the text given on the way that text.
+// The file's bytes searched as read, `chunk` bytes a read at most, against the design's
+// search of the file's text; the entries must be the same, and the text given on the way
+// that text.
 void ExpectSameAsTextSearch(const SearchFileSettings& s, const std::string& bytes, const std::string& name) {
     int64_t whole = 0;
-    std::string expected;
-    CollectHits(s, whole, "f", FileText(bytes), expected);
+    const std::string expected = ReferenceHits(s, FileText(bytes), "f", whole);
     for (size_t chunk : {size_t(1), size_t(2), size_t(3), size_t(7), size_t(1) << 16}) {
         int64_t count = 0;
         std::string got, text;
@@ -308,7 +405,7 @@ TEST(SearchFile, ManyHitsGoToTheWorkFileAsFound) {
     }
     int64_t count = 0;
     std::string expected;
-    for (int f = 0; f < 3; ++f) CollectHits(s, count, "", joined, expected);
+    for (int f = 0; f < 3; ++f) expected += ReferenceHits(s, joined, "", count);
     SearchResultFile result;
     EXPECT_EQ(SearchFiles(nullptr, s, paths, "", result), count);
     EXPECT_GT(result.Size(), int64_t(2) << 20);
