@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "common/Message.h"
+
 namespace dv {
 
 bool LineFileReader::Open(const std::string& path, size_t blockSize) {
@@ -72,6 +74,18 @@ bool LineFileReader::Next(std::string_view& line) {
         }
         scanned = cur_ + pending; // the unfinished line now starts at cur_; its bytes hold no LF
     }
+}
+
+bool CheckReadToEnd(UiOwner owner, const std::string& prefix, const LineFileReader& in) {
+    if (in.Failed()) {
+        MessageBoxById(owner, prefix, 30003, mb::Ok | mb::IconError);
+        return false;
+    }
+    if (in.TooLong()) {
+        MessageBoxById(owner, prefix + std::to_string(in.LineLimit()), 30005, mb::Ok | mb::IconError);
+        return false;
+    }
+    return true;
 }
 
 } // namespace dv

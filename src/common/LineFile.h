@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/TempFiles.h"
+#include "platform/Ui.h"
 
 namespace dv {
 
@@ -24,6 +25,7 @@ public:
     // Lines longer than `bytes` (without their line end) end the reading: Next returns
     // false and TooLong() tells. Formats with a line limit set it before reading.
     void LimitLineLength(size_t bytes) { maxLine_ = bytes; }
+    size_t LineLimit() const { return maxLine_; }
     // The next line without its line end, valid until the next call; false at the end,
     // after a read error (Failed() then tells) or at a line over the cap (TooLong()).
     bool Next(std::string_view& line);
@@ -45,5 +47,11 @@ private:
     bool failed_ = false;
     bool tooLong_ = false;
 };
+
+// After the lines were read: true when the reading ended at the file's end. Else shows
+// `prefix` (the path and a line break, or nothing) in front of "ファイルのオープンに失敗
+// しました" (30003) after a read error, or in front of the cap and "バイトを超えるレコード
+// を含むファイルは処理できません" (30005) at a line over the cap, and returns false.
+bool CheckReadToEnd(UiOwner owner, const std::string& prefix, const LineFileReader& in);
 
 } // namespace dv

@@ -191,7 +191,7 @@ std::vector<std::string> SplitCommas(std::string_view line) {
     return out;
 }
 
-int ReadCsvPreview(UiOwner owner, const std::string& path, bool csvOnly, int maxRows,
+int ReadCsvPreview(UiOwner owner, const std::string& path, bool csvOnly, int maxRows, size_t maxLine,
                    std::vector<std::vector<std::string>>& rows, int& fieldCount) {
     if (csvOnly && !EndsWithCsv(path)) {
         MessageBoxById(owner, path + "\n", 30354, mb::IconError);
@@ -203,16 +203,14 @@ int ReadCsvPreview(UiOwner owner, const std::string& path, bool csvOnly, int max
         MessageBoxById(owner, path + "\n", 30003, mb::IconError);
         return 0;
     }
+    in.LimitLineLength(maxLine);
     int count = 1;
     std::vector<std::vector<std::string>> read;
     for (std::string_view line; in.Next(line);) {
         count = std::max(count, CountDelimiters(line, ','));
         if (static_cast<int>(read.size()) < maxRows) read.push_back(SplitCommas(line));
     }
-    if (in.Failed()) {
-        MessageBoxById(owner, path + "\n", 30003, mb::IconError);
-        return 0;
-    }
+    if (!CheckReadToEnd(owner, path + "\n", in)) return 0;
     if (csvOnly && count < 2) {
         MessageBoxById(owner, path + "\n", 30316, mb::IconError);
         return 0;

@@ -73,8 +73,9 @@ std::vector<std::string> SplitCommas(std::string_view line);
 // The first `maxRows` lines of a CSV file split at ",", with fieldCount the largest
 // field count over the whole file (at least 1). Refusals show their message (the path
 // and a line break in front) and return 0: not ".csv" with csvOnly (30354), cannot
-// open (30003), only one field with csvOnly (30316).
-int ReadCsvPreview(UiOwner owner, const std::string& path, bool csvOnly, int maxRows,
+// open (30003), a line longer than maxLine bytes (maxLine and 30005), only one field
+// with csvOnly (30316).
+int ReadCsvPreview(UiOwner owner, const std::string& path, bool csvOnly, int maxRows, size_t maxLine,
                    std::vector<std::vector<std::string>>& rows, int& fieldCount);
 
 } // namespace dv

@@ -28,7 +28,9 @@ bool CsvPreviewer::PreviewCsvFile(UiOwner owner, const std::string& path) {
         return false;
     }
     Rows.clear();
-    // Lines are cut from blocks; a line's bytes beyond the window are passed over.
+    // Lines are cut from blocks. Two bytes beyond the window tell a longer line from one
+    // that ends in CR LF there.
+    const size_t window = static_cast<size_t>(CheckWindowChars);
     std::vector<char> block(1 << 16);
     size_t pos = 0, end = 0;
     int64_t offset = 0;
@@ -36,8 +38,8 @@ bool CsvPreviewer::PreviewCsvFile(UiOwner owner, const std::string& path) {
     std::string line;
     while (static_cast<int>(Rows.size()) < PreviewLines) {
         line.clear();
-        bool ended = false;
-        while (!ended) {
+        bool ended = false, longer = false;
+        while (!ended && !longer) {
             if (pos == end) {
                 if (atEnd) break;
                 const int64_t got = file.ReadAt(offset, block.data(), block.size());
@@ -50,19 +52,21 @@ bool CsvPreviewer::PreviewCsvFile(UiOwner owner, const std::string& path) {
                 }
             }
             const char* from = block.data() + pos;
-            const void* lf = std::memchr(from, '\n', end - pos);
-            const size_t take = lf ? static_cast<size_t>(static_cast<const char*>(lf) - from) : end - pos;
-            const size_t room =
-                static_cast<size_t>(CheckWindowChars) - std::min(line.size(), size_t(CheckWindowChars));
-            line.append(from, std::min(take, room));
+            const size_t span = std::min(end - pos, window + 2 - line.size());
+            const void* lf = std::memchr(from, '\n', span);
+            const size_t take = lf ? static_cast<size_t>(static_cast<const char*>(lf) - from) : span;
+            line.append(from, take);
             pos += take;
             if (lf) {
                 ++pos;
                 ended = true;
+            } else if (line.size() == window + 2) {
+                longer = true;
             }
         }
-        if (!ended && line.empty()) break;
-        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (!ended && !longer && line.empty()) break;
+        if (!longer && !line.empty() && line.back() == '\r') line.pop_back();
+        if (line.size() > window) line.resize(window);
         std::vector<std::string> fields = SplitCommas(line);
         if (fields.size() > static_cast<size_t>(PreviewColumns)) fields.resize(PreviewColumns);
         Rows.push_back(std::move(fields));

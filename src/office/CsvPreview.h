@@ -21,9 +21,10 @@ public:
     // The file shown (empty at first) and whether the file list is changing folder.
     std::string Previewed;
     bool Busy = false;
-    // The rows shown: at most 16 lines of at most 30,002 bytes each (the rest of a longer
-    // line is skipped, so a file without line ends never fills memory), split at every
-    // "," (quotes get no special treatment), at most 100 fields.
+    // The rows shown: at most 16 lines of at most 30,002 bytes each, split at every ","
+    // (quotes get no special treatment), at most 100 fields. A longer line is shown up to
+    // there and is the last row: neither the rest of it nor the lines after it are read,
+    // so the preview reads only what it shows.
     std::vector<std::vector<std::string>> Rows;
 
     // The same path as the one shown: nothing, false. While Busy: nothing, true. A file

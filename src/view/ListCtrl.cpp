@@ -13,6 +13,7 @@
 #include "common/AppState.h"
 #include "common/ListSort.h"
 #include "common/Message.h"
+#include "document/WorkStore.h"
 #include "office/XlsSub.h"
 #include "platform/Cp932.h"
 #include "platform/WxText.h"
@@ -293,7 +294,7 @@ int LoadCsvPreviewList(wxWindow* owner, const std::string& path, CPreviewListCtr
                        int csvOnly) {
     std::vector<std::vector<std::string>> rows;
     int count = 0;
-    if (!ReadCsvPreview(owner, path, csvOnly != 0, 10, rows, count)) return 0;
+    if (!ReadCsvPreview(owner, path, csvOnly != 0, 10, MaxRecordBytes, rows, count)) return 0;
     fieldCount = count;
     list->SetRows(std::move(rows), count);
     AutoSizeListColumns(list);

@@ -91,15 +91,15 @@ TEST(ListText, CsvPreviewRefusalsAndRows) {
     }
     std::vector<Strings> rows;
     int fields = 0;
-    EXPECT_EQ(ReadCsvPreview(nullptr, csv, true, 10, rows, fields), 1);
+    EXPECT_EQ(ReadCsvPreview(nullptr, csv, true, 10, 30000, rows, fields), 1);
     EXPECT_EQ(rows.size(), 10u);
     EXPECT_EQ(fields, 4);
     EXPECT_EQ(rows[3], (Strings{"3", "b"}));
-    EXPECT_EQ(ReadCsvPreview(nullptr, one, true, 10, rows, fields), 0);
+    EXPECT_EQ(ReadCsvPreview(nullptr, one, true, 10, 30000, rows, fields), 0);
     EXPECT_TRUE(t.ui.Saw(one + "\nこのファイルには、フィールドが１つしかありません"));
-    EXPECT_EQ(ReadCsvPreview(nullptr, one + ".txt", true, 10, rows, fields), 0);
+    EXPECT_EQ(ReadCsvPreview(nullptr, one + ".txt", true, 10, 30000, rows, fields), 0);
     EXPECT_TRUE(t.ui.Saw("CSVファイル以外のファイルはセットできません"));
-    EXPECT_EQ(ReadCsvPreview(nullptr, (dir / "dv_missing.csv").string(), false, 10, rows, fields), 0);
+    EXPECT_EQ(ReadCsvPreview(nullptr, (dir / "dv_missing.csv").string(), false, 10, 30000, rows, fields), 0);
     EXPECT_TRUE(t.ui.Saw("ファイルのオープンに失敗しました"));
     EXPECT_EQ(rows.size(), 10u); // refusals leave the rows alone
     std::filesystem::remove(csv);

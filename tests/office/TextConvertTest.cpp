@@ -186,6 +186,15 @@ TEST_F(TextConvertTest, Preview) {
     ASSERT_TRUE(other.PreviewCsvFile(nullptr, UserFile("flat.csv", std::string(100000, 'z'))));
     ASSERT_EQ(other.Rows.size(), 1u);
     EXPECT_EQ(other.Rows[0][0].size(), static_cast<size_t>(CheckWindowChars));
+    // The preview reads only what it shows: a line longer than the window is its last
+    // row, the rest of that line and the lines after it are not read.
+    const std::string head = "a,b\r\n" + std::string(CheckWindowChars, 'w');
+    for (const std::string& rest : {std::string("\r\nc,d\r\n"), std::string("w\r\nc,d\r\n")}) {
+        CsvPreviewer cut;
+        ASSERT_TRUE(cut.PreviewCsvFile(nullptr, UserFile("cut.csv", head + rest)));
+        EXPECT_EQ(cut.Rows.size(), rest[0] == 'w' ? 2u : 3u);
+        EXPECT_EQ(cut.Rows[1][0], std::string(CheckWindowChars, 'w'));
+    }
 
     EXPECT_FALSE(other.PreviewCsvFile(nullptr, UserPath("missing.csv")));
     EXPECT_TRUE(Shown(30003));

@@ -1,8 +1,9 @@
 // Every reader of a file the user chooses refuses what is not a regular file (a FIFO
 // with no writer, a device behind a link, a folder, a missing name) at once, with
 // "ファイルのオープンに失敗しました". A watchdog ends the process when a reader blocks,
-// so a regression fails instead of hanging the run. Every writer of a file the user
-// names replaces it only with a whole new file.
+// so a regression fails instead of hanging the run. A line beyond a reader's limit ends
+// the reading at once with a message. Every writer of a file the user names replaces it
+// only with a whole new file.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -17,14 +18,20 @@
 #include <thread>
 
 #include "common/ListSort.h"
-#include "document/StoreFixture.h"
 #include "office/CsvPreview.h"
 #include "platform/AtomicOutputFile.h"
 #include "shori/char/CharCng.h"
 #include "shori/common/SortKeySet.h"
 #include "shori/field/KeyTotal.h"
+#include "shori/otherfile/CodeCng.h"
+#include "shori/otherfile/LineDelExt.h"
+#include "shori/otherfile/LineUpdExt.h"
+#include "shori/otherfile/Matching.h"
 #include "shori/otherfile/OtherFile.h"
+#include "shori/otherfile/OtherFileFixture.h"
 #include "shori/otherfile/PickRec.h"
+#include "shori/otherfile/RecJoin.h"
+#include "shori/otherfile/TailAdd.h"
 #include "shori/record/LineLength.h"
 #include "shori/record/Sort2.h"
 #include "support/FileFaults.h"
@@ -62,7 +69,7 @@ private:
     std::thread thread_;
 };
 
-class UserFileReaders : public StoreTest {};
+class UserFileReaders : public OtherFileTest {};
 
 TEST_F(UserFileReaders, RefuseWhatIsNotARegularFileAtOnce) {
     namespace fs = std::filesystem;
@@ -102,7 +109,7 @@ TEST_F(UserFileReaders, RefuseWhatIsNotARegularFileAtOnce) {
          [](const std::string& path) {
              std::vector<std::vector<std::string>> rows;
              int fields = 0;
-             return ReadCsvPreview(nullptr, path, true, 10, rows, fields) == 0;
+             return ReadCsvPreview(nullptr, path, true, 10, MaxRecordBytes, rows, fields) == 0;
          }},
         {"CSV preview", ".csv",
          [](const std::string& path) {
@@ -158,6 +165,144 @@ TEST_F(UserFileReaders, RefuseWhatIsNotARegularFileAtOnce) {
     // Nothing was written beside the inputs (the line-break output is never begun).
     for (const auto& e : fs::directory_iterator(fs::path(UserPath("x")).parent_path()))
         EXPECT_EQ(e.path().filename().string().find("[TXT]"), std::string::npos) << e.path();
+}
+
+// A line longer than a reader's limit ends the reading there with a message, and the
+// reader takes nothing from the file: a processing leaves the data and makes no undo
+// level, a file written from it is not put in place. A line at the limit is read. The
+// lines of other files (and their previews) are records, so a record is their limit;
+// a pair of the multi-string replacement may hold a record's length on either side.
+TEST_F(UserFileReaders, RefuseALineBeyondTheirLimit) {
+    namespace fs = std::filesystem;
+    const std::string overRecord = "30000バイトを超えるレコードを含むファイルは処理できません";
+    const size_t pairLimit = 2 * MaxRecordBytes + 1;
+    const struct {
+        const char* reader;
+        const char* extension;
+        size_t limit;
+        std::string message; // after the path and a line break, unless withoutPath
+        bool withoutPath;
+        bool takesTheLimit; // a line at the limit is taken whole
+        std::function<bool(const std::string& path)> takes;
+    } readers[] = {
+        {"other-file preview", ".csv", MaxRecordBytes, overRecord, false, true,
+         [](const std::string& path) {
+             std::vector<std::vector<std::string>> rows;
+             int fields = 0;
+             return ReadCsvPreview(nullptr, path, true, 10, MaxRecordBytes, rows, fields) == 1;
+         }},
+        {"records deleted by another file", ".csv", MaxRecordBytes, overRecord, false, true,
+         [&](const std::string& path) {
+             LineDelExtParams p;
+             p.Another = path;
+             p.NowPos = p.AnotherPos = {1, 0, 0, 0, 0};
+             int deleted = 0;
+             return Run([&] { return DeleteRecordsByOtherFile(S(), nullptr, p, deleted); });
+         }},
+        {"records updated from another file", ".csv", MaxRecordBytes, overRecord, false, true,
+         [&](const std::string& path) {
+             LineUpdExtParams p;
+             p.Another = path;
+             p.NowPos = p.AnotherPos = {1, 0, 0, 0, 0};
+             p.NewAdd = p.UpdAdd = 1;
+             int added = 0, updated = 0;
+             return Run([&] { return UpdateRecordsFromOtherFile(S(), nullptr, p, added, updated); });
+         }},
+        {"fields added from another file", ".csv", MaxRecordBytes, overRecord, true, true,
+         [&](const std::string& path) {
+             TailAddParams p;
+             p.Another = path;
+             p.NowPos = p.AnotherPos = {1, 0, 0, 0, 0};
+             p.AddField = {2, 0, 0, 0, 0};
+             p.OtherFieldCount = 2;
+             p.FirstRecord = 0;
+             p.LastRecord = 1;
+             p.AddPos = 2;
+             return Run([&] { return AddFieldsFromOtherFile(S(), nullptr, p); });
+         }},
+        {"values replaced from a reference file", ".csv", MaxRecordBytes, overRecord, true, true,
+         [&](const std::string& path) {
+             CodeCngParams p;
+             p.Another = path;
+             p.AnotherFD2 = 2;
+             S().FieldMarks.fill(0);
+             S().FieldMarks[0] = 1;
+             return Run([&] { return ReplaceValuesFromReference(S(), nullptr, p); });
+         }},
+        {"matching files", ".csv", MaxRecordBytes, overRecord, false, true,
+         [&](const std::string& path) {
+             MatchingParams p;
+             p.SourcePath = path;
+             p.SourceExt = "csv";
+             p.SourceFieldCount = 2;
+             p.DataPos = p.SourcePos = {1, 0, 0};
+             fs::create_directories(UserPath("matched"));
+             return WriteMatchingFiles(S(), nullptr, p, UserPath("matched")) == 1;
+         }},
+        {"records extracted from saved files", ".csv", MaxRecordBytes, overRecord, false, true,
+         [&](const std::string& path) {
+             PickRecParams p;
+             p.OutputFieldCount = 2;
+             p.OutputFlags = {1, 1};
+             p.Titles = {"1", "2"};
+             p.AddFileName = p.AddMidashi = 0;
+             Ui().UnqueuedAnswer = mb::IdNo; // not on with the next file
+             const bool ran = RunExtraction(nullptr, p, {{path, "x.csv"}}, UserPath("extracted.csv")) == 1;
+             Ui().UnqueuedAnswer.reset();
+             return ran;
+         }},
+        {"files joined side by side, when listed", ".csv", MaxRecordBytes, overRecord, false, true,
+         [&](const std::string& path) {
+             JoinFileStats st;
+             return ScanFileStatistics(S(), nullptr, path, ',', st) == 1;
+         }},
+        // A file that has grown a longer line since it was listed.
+        {"files joined side by side, at the start", ".csv", MaxRecordBytes, overRecord, false, false,
+         [&](const std::string& path) {
+             RecJoinParams p;
+             p.NoOverRec = 0;
+             return Run([&] { return RunRecordJoin(S(), nullptr, p, {{path, 3, 10, 2}}); });
+         }},
+        {"replacement pairs", ".cng", pairLimit, "ファイルの読込みに失敗しました", false, true,
+         [](const std::string& path) {
+             std::string before, after;
+             return ReadPairFile(nullptr, path, before, after) == 1;
+         }},
+        {"key-total settings", ".kts", MaxRecordBytes, "ファイルの読込みに失敗しました", false, true,
+         [](const std::string& path) {
+             KeyTotalSettings s;
+             return LoadKeyTotalSettingsFile(nullptr, path, 5, s) >= 0;
+         }},
+        {"extraction settings", ".prs", MaxRecordBytes, "ファイルの読込みに失敗しました", false, true,
+         [](const std::string& path) {
+             PickSettings s;
+             return ReadSettingsFile(nullptr, path, s) == 1;
+         }},
+    };
+    for (const auto& r : readers) {
+        for (size_t length : {r.limit + 1, r.limit}) {
+            SCOPED_TRACE(std::string(r.reader) + ", a line of " + std::to_string(length) + " bytes");
+            const std::string path = UserFile(std::string("long") + r.extension,
+                                              "k,a\r\nk," + std::string(length - 2, 'x') + "\r\nk,b\r\n");
+            fs::remove_all(UserPath("matched"));
+            Load({"k,1", "z,2"});
+            Ui().Messages.clear();
+            const bool taken = r.takes(path);
+            const std::string refusal = (r.withoutPath ? "" : path + "\n") + r.message;
+            if (length > r.limit) {
+                EXPECT_FALSE(taken);
+                EXPECT_TRUE(Ui().Saw(refusal)) << LastMessage();
+                EXPECT_EQ(S().UndoAvailable, 0);
+                EXPECT_FALSE(fs::exists(UserPath("matched/(新規)long.csv")));
+            } else {
+                EXPECT_FALSE(Ui().Saw(refusal));
+                if (r.takesTheLimit) {
+                    EXPECT_TRUE(taken) << LastMessage();
+                }
+            }
+            EXPECT_EQ(Ui().PendingAnswers(), 0u);
+        }
+    }
 }
 
 // A write that fails part-way (a full disk) leaves the user's old file as it was and

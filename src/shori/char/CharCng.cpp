@@ -6,10 +6,11 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "common/LineFile.h"
 #include "common/Message.h"
 #include "common/SjisChar.h"
 #include "common/SjisPos.h"
-#include "document/TextStream.h"
+#include "document/WorkStore.h"
 #include "platform/AtomicOutputFile.h"
 #include "platform/Cp932.h"
 #include "platform/Profile.h"
@@ -310,20 +311,27 @@ int ReadPairFile(UiOwner owner, const std::string& path, std::string& beforeText
         MessageBoxById(owner, "置換設定用", 30028, mb::Ok | mb::IconError);
         return 0;
     }
-    auto in = TextStream::Open(path, TextStream::Mode::Read);
-    if (!in) {
+    LineFileReader in;
+    if (!in.Open(path)) {
         MessageBoxById(owner, "", 30003, mb::Ok | mb::IconError);
         return 0;
     }
-    std::string before, after, line;
-    while (in->ReadLine(line)) {
+    // A pair holds at most a record's length on either side of its separator: a longer
+    // string could never match a field or fit one.
+    in.LimitLineLength(2 * static_cast<size_t>(MaxRecordBytes) + 1);
+    std::string before, after;
+    for (std::string_view line; in.Next(line);) {
         const size_t sep = FindAtCharStart(line, "\x14");
-        if (sep == std::string::npos) continue;
-        before.append(line, 0, sep).append("\r\n");
-        after.append(line, sep + 1).append("\r\n");
+        if (sep == std::string_view::npos) continue;
+        before.append(line.substr(0, sep)).append("\r\n");
+        after.append(line.substr(sep + 1)).append("\r\n");
     }
-    if (in->Failed()) {
+    if (in.Failed()) {
         MessageBoxById(owner, "", 30003, mb::Ok | mb::IconError);
+        return 0;
+    }
+    if (in.TooLong()) {
+        MessageBoxById(owner, path + "\nファイルの", 30050, mb::Ok | mb::IconError);
         return 0;
     }
     beforeText = std::move(before);

@@ -30,9 +30,13 @@ void CodeCngParams::Save(Profile& profile) const {
     profile.WriteInt(Section, "OnlyOnce", OnlyOnce);
 }
 
-int64_t ReferenceTable::ReadReferenceFile(const std::string& path, int a, int b, bool contains) {
+int64_t ReferenceTable::ReadReferenceFile(UiOwner owner, const std::string& path, int a, int b,
+                                          bool contains) {
     OtherFileReader reader;
-    if (!reader.Open(path)) return -1;
+    if (!OpenOtherFileLines(path, reader)) {
+        MessageBoxById(owner, "", 30003, mb::Ok | mb::IconError);
+        return -1;
+    }
     contains_ = contains;
     const int m = std::max(a, b);
     std::vector<uint32_t> tail; // by group: its last entry so far
@@ -59,7 +63,7 @@ int64_t ReferenceTable::ReadReferenceFile(const std::string& path, int a, int b,
             tail[group] = entry;
         }
     }
-    if (reader.Failed()) return -1;
+    if (!CheckReadToEnd(owner, "", reader)) return -1;
     if (contains_) patterns_.Build();
     used_.assign(compare_.Size(), 0);
     return static_cast<int64_t>(compare_.Size());
@@ -114,12 +118,8 @@ bool ReferenceTable::ReplaceFromReference(std::string_view value, bool onlyOnce,
 int ReplaceValuesFromReference(WorkStore& store, UiOwner owner, const CodeCngParams& p) {
     ReferenceTable table;
     const int64_t entries =
-        table.ReadReferenceFile(p.Another, p.AnotherFD1 - 1, p.AnotherFD2 - 1, p.CaseInc != 0);
-    if (entries < 0) {
-        MessageBoxById(owner, "", 30003, mb::Ok | mb::IconError);
-        return 0;
-    }
-    if (entries == 0) return 0;
+        table.ReadReferenceFile(owner, p.Another, p.AnotherFD1 - 1, p.AnotherFD2 - 1, p.CaseInc != 0);
+    if (entries <= 0) return 0;
 
     std::string value;
     FieldLoop loop(store, owner, ViewRecordRange(store));

@@ -36,8 +36,9 @@ struct CodeCngParams {
 class ReferenceTable {
 public:
     // Reads the lines that have a field at both numbers (0-based a and b). Returns the
-    // number of entries; -1 when the file cannot be opened.
-    int64_t ReadReferenceFile(const std::string& path, int a, int b, bool contains);
+    // number of entries; -1 after 30003 when the file cannot be read, or after the
+    // record limit and 30005 at a line longer than a record.
+    int64_t ReadReferenceFile(UiOwner owner, const std::string& path, int a, int b, bool contains);
     // Starts a record: entries used in the last one become usable again.
     void BeginRecord();
     // The value after the first applying entry; false when none applies (out untouched).

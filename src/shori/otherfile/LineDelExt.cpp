@@ -34,10 +34,7 @@ int DeleteRecordsByOtherFile(WorkStore& store, UiOwner owner, const LineDelExtPa
     std::string_view line;
     while (reader.Next(line))
         if (!line.empty()) keys.Insert(otherKey.Build(line));
-    if (reader.Failed()) {
-        MessageBoxById(owner, p.Another + "\n", 30003, mb::Ok | mb::IconError);
-        return 0;
-    }
+    if (!CheckReadToEnd(owner, p.Another + "\n", reader)) return 0;
     if (keys.Size() == 0) {
         MessageBoxById(owner, "有効レコードなし\n", 30451, mb::Ok | mb::IconError);
         return 0;

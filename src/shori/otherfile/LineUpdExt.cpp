@@ -53,10 +53,7 @@ int UpdateRecordsFromOtherFile(WorkStore& store, UiOwner owner, const LineUpdExt
         b.KeyOf.push_back(id);
         b.Lines.Add(line);
     }
-    if (reader.Failed()) {
-        MessageBoxById(owner, p.Another + "\n", 30003, mb::Ok | mb::IconError);
-        return 0;
-    }
+    if (!CheckReadToEnd(owner, p.Another + "\n", reader)) return 0;
     if (b.Lines.Size() == 0) {
         MessageBoxById(owner, "有効フィールドなし\n", 30451, mb::Ok | mb::IconError);
         return 0;

@@ -131,8 +131,7 @@ int WriteMatchingFiles(WorkStore& store, UiOwner owner, const MatchingParams& p,
                     ++newLines;
                 }
             }
-            if (source.Failed()) {
-                ShowOpenFailure(owner, reading);
+            if (!CheckReadToEnd(owner, reading + "\n", source)) {
                 ok = false;
             } else if (newLines + dupLines == 0) { // a source without lines
                 MessageBoxById(owner, "", 30007, mb::Ok | mb::IconError);

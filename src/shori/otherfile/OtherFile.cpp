@@ -52,8 +52,14 @@ char DataDelimiter() {
     return d.empty() ? ',' : d[0];
 }
 
+bool OpenOtherFileLines(const std::string& path, OtherFileReader& reader) {
+    if (!reader.Open(path)) return false;
+    reader.LimitLineLength(MaxRecordBytes);
+    return true;
+}
+
 bool OpenOtherFile(UiOwner owner, const std::string& path, OtherFileReader& reader) {
-    if (reader.Open(path)) return true;
+    if (OpenOtherFileLines(path, reader)) return true;
     MessageBoxById(owner, path + "\n", 30003, mb::Ok | mb::IconError);
     return false;
 }

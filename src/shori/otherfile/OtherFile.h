@@ -74,8 +74,12 @@ std::string_view TokenView(std::string_view line, int n, char delimiter);
 // The first byte of the data's delimiter ("," when none is set).
 char DataDelimiter();
 
-// Opens the other file for a run; on failure shows its path + "\n" + 30003 (error icon)
-// and returns false.
+// Opens the other file for a run, its lines capped at a record's length: a longer line
+// could be no record of the data, so the reading ends there (CheckReadToEnd tells after
+// it). False when the file cannot be opened (the reason in reader.LastError()).
+bool OpenOtherFileLines(const std::string& path, OtherFileReader& reader);
+// OpenOtherFileLines; on failure shows its path + "\n" + 30003 (error icon) and
+// returns false.
 bool OpenOtherFile(UiOwner owner, const std::string& path, OtherFileReader& reader);
 
 // True when the store would load the written record again; else shows "レコード長が" or

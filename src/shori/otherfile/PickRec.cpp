@@ -211,7 +211,7 @@ void WriteHeaderLine(ToolOutput& result, const PickRecParams& p) {
 int ExtractFromFile(UiOwner owner, ToolOutput& result, const PickRecParams& p, const PickSource& s,
                     std::vector<std::string_view>& fields, std::string& out) {
     OtherFileReader in;
-    if (!in.Open(s.Path)) {
+    if (!OpenOtherFileLines(s.Path, in)) {
         ShowOpenFailure(owner, s.Path);
         return 0;
     }
@@ -224,9 +224,7 @@ int ExtractFromFile(UiOwner owner, ToolOutput& result, const PickRecParams& p, c
         p.OutputLine(fields, name, out);
         result.WriteLine(out);
     }
-    if (!in.Failed()) return 1;
-    ShowOpenFailure(owner, s.Path);
-    return 0;
+    return CheckReadToEnd(owner, s.Path + "\n", in) ? 1 : 0;
 }
 
 } // namespace

@@ -654,13 +654,11 @@ void CPickRec::OnTitlesFromFile() {
                                               "見出しのファイルを指定");
     if (path.empty()) return;
     OtherFileReader in;
-    if (!in.Open(path)) {
-        MessageBoxById(this, path + "\n", 30003, mb::Ok | mb::IconError);
-        return;
-    }
+    if (!OpenOtherFile(this, path, in)) return;
     std::string_view line;
     if (!in.Next(line)) {
-        MessageBoxById(this, "ファイルの", 30702, mb::Ok | mb::IconError);
+        if (CheckReadToEnd(this, path + "\n", in))
+            MessageBoxById(this, "ファイルの", 30702, mb::Ok | mb::IconError);
         return;
     }
     std::vector<std::string_view> segments;

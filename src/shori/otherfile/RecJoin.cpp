@@ -68,6 +68,12 @@ bool ReplaceUserDefinedChars(const std::string& path, int64_t end) {
     return !changed || (file.WriteAt(0, block.data(), block.size()) && file.Close());
 }
 
+// False after its message when a file of the join could not be read on: the system's
+// error text after a read error, the record limit at a line longer than a record.
+bool ReadToEndOrSay(UiOwner owner, const JoinFile& file, const OtherFileReader& in) {
+    return CheckReadToEnd(owner, (in.Failed() ? in.LastError() : file.Path) + "\n", in);
+}
+
 void AppendDelimiters(std::string& out, int count, char d) {
     if (count > 0) out.append(static_cast<size_t>(count), d);
 }
@@ -94,7 +100,7 @@ int ScanFileStatistics(WorkStore& store, UiOwner owner, const std::string& path,
         }
     }
     OtherFileReader in;
-    if (!in.Open(path)) {
+    if (!OpenOtherFileLines(path, in)) {
         MessageBoxById(owner, in.LastError() + "\n", 30003, mb::Ok | mb::IconError);
         return 0;
     }
@@ -108,11 +114,7 @@ int ScanFileStatistics(WorkStore& store, UiOwner owner, const std::string& path,
         st.Fewest = std::min(st.Fewest, fields);
         st.Most = std::max(st.Most, fields);
     }
-    if (in.Failed()) {
-        MessageBoxById(owner, in.LastError() + "\n", 30003, mb::Ok | mb::IconError);
-        return 0;
-    }
-    return 1;
+    return CheckReadToEnd(owner, (in.Failed() ? in.LastError() : path) + "\n", in) ? 1 : 0;
 }
 
 int CheckJoinLimits(UiOwner owner, int longestLine, int fieldCount, const std::vector<JoinFile>& files) {
@@ -142,7 +144,7 @@ int RunRecordJoin(WorkStore& store, UiOwner owner, const RecJoinParams& p,
     int longest = store.RecordCount;
     for (const JoinFile& f : files) {
         auto reader = std::make_unique<OtherFileReader>();
-        if (!reader->Open(f.Path)) {
+        if (!OpenOtherFileLines(f.Path, *reader)) {
             MessageBoxById(owner, reader->LastError() + "\n", 30003, mb::Ok | mb::IconError);
             return 0;
         }
@@ -173,13 +175,19 @@ int RunRecordJoin(WorkStore& store, UiOwner owner, const RecJoinParams& p,
         }
         other.clear();
         for (size_t i = 0; i < files.size(); ++i) {
-            // A file shorter now than when it was measured counts as exhausted.
-            if (r < files[i].Records && readers[i]->Next(line)) {
+            // A file shorter now than when it was measured counts as exhausted; one that
+            // cannot be read on, or has a line longer than a record now, ends the run.
+            const bool more = r < files[i].Records;
+            if (more && readers[i]->Next(line)) {
                 other.push_back(d);
                 other.append(line);
                 if (p.MentField)
                     AppendDelimiters(other, files[i].MostFields - CountDelimitedFields(line, d), d);
             } else {
+                if (more && !ReadToEndOrSay(owner, files[i], *readers[i])) {
+                    ui.SetProgressPos(0);
+                    return 0;
+                }
                 AppendDelimiters(other, files[i].MostFields, d);
             }
         }
@@ -198,11 +206,8 @@ int RunRecordJoin(WorkStore& store, UiOwner owner, const RecJoinParams& p,
         if ((r + 1) % every == 0) ui.SetProgressPos(++pos);
     }
     ui.SetProgressPos(0);
-    for (auto& reader : readers)
-        if (reader->Failed()) {
-            MessageBoxById(owner, reader->LastError() + "\n", 30003, mb::Ok | mb::IconError);
-            return 0;
-        }
+    for (size_t i = 0; i < files.size(); ++i)
+        if (!ReadToEndOrSay(owner, files[i], *readers[i])) return 0;
     return store.WorkingFile->Failed() ? 0 : 1;
 }
 

@@ -75,9 +75,12 @@ void InsertAfterFields(std::string_view record, std::string_view text, int k, in
 
 } // namespace
 
-int ReadOtherFileKeys(const TailAddParams& p, char d, KeyIndex& keys, TextTable& values) {
+int ReadOtherFileKeys(UiOwner owner, const TailAddParams& p, char d, KeyIndex& keys, TextTable& values) {
     OtherFileReader reader;
-    if (!reader.Open(p.Another)) return 0;
+    if (!OpenOtherFileLines(p.Another, reader)) {
+        MessageBoxById(owner, "", 30003, mb::Ok | mb::IconError);
+        return 0;
+    }
     AppState& app = App();
     CompositeKeyBuilder otherKey(app, KeyForm::Plain, p.AnotherPos, ',', p.Opt, p.OtherFieldCount);
     std::string_view line;
@@ -98,7 +101,7 @@ int ReadOtherFileKeys(const TailAddParams& p, char d, KeyIndex& keys, TextTable&
             first = false;
         }
     }
-    return reader.Failed() ? 0 : 1;
+    return CheckReadToEnd(owner, "", reader) ? 1 : 0;
 }
 
 int AddFieldsFromOtherFile(WorkStore& store, UiOwner owner, const TailAddParams& p) {
@@ -110,9 +113,8 @@ int AddFieldsFromOtherFile(WorkStore& store, UiOwner owner, const TailAddParams&
     ui.SetStatusInfo("テーブル作成中...");
     KeyIndex keys;
     TextTable values;
-    if (!ReadOtherFileKeys(p, d, keys, values)) {
+    if (!ReadOtherFileKeys(owner, p, d, keys, values)) {
         ui.SetStatusInfo("");
-        MessageBoxById(owner, "", 30003, mb::Ok | mb::IconError);
         return 0;
     }
     int added = 0; // fields inserted without the whole-line switch

@@ -33,9 +33,10 @@ struct TailAddParams : OtherFileKeys {
 };
 
 // Reads the other file: the key of each line (empty lines give the empty key) and, for
-// the first line of each key, the text to insert (values[id] for key id). 0 when the
-// file cannot be read.
-int ReadOtherFileKeys(const TailAddParams& params, char delimiter, KeyIndex& keys, TextTable& values);
+// the first line of each key, the text to insert (values[id] for key id). 0 after 30003
+// when the file cannot be read, or after the record limit and 30005 at a longer line.
+int ReadOtherFileKeys(UiOwner owner, const TailAddParams& params, char delimiter, KeyIndex& keys,
+                      TextTable& values);
 
 // Writes every record with its inserted text to the store's output. 1 when complete,
 // 0 after a message.

@@ -85,16 +85,16 @@ TEST_F(CodeCngTest, ShortReferenceLinesAreSkippedAndRecordsKeepTheirOwnFields) {
 }
 
 TEST_F(CodeCngTest, FailuresDropTheOutput) {
-    Load({"a,1"});
+    Load({"a,1,2"});
     // Every line too short: no message, no change.
     EXPECT_FALSE(Replace(Other({"a", "b"}), 1, 2, 0, 0, {0}));
     EXPECT_TRUE(Ui().Messages.empty());
     EXPECT_FALSE(Replace(UserPath("gone.csv"), 1, 2, 0, 0, {0}));
     EXPECT_EQ(LastMessage(), "ファイルのオープンに失敗しました");
     // A replacement that passes the record limit.
-    EXPECT_FALSE(Replace(Other({"a," + std::string(30000, 'x')}), 1, 2, 0, 0, {0}));
+    EXPECT_FALSE(Replace(Other({"a," + std::string(29998, 'x')}), 1, 2, 0, 0, {0}));
     EXPECT_TRUE(Ui().Saw("レコード長が制限を超えるものがあります"));
-    EXPECT_EQ(Out(), (Recs{"a,1"}));
+    EXPECT_EQ(Out(), (Recs{"a,1,2"}));
     EXPECT_EQ(S().UndoAvailable, 0);
 }
 

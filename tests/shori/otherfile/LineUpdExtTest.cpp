@@ -96,8 +96,9 @@ TEST_F(LineUpdExtTest, FailuresDropTheOutput) {
     } cases[] = {
         {"no line", "\r\n\n", "有効フィールドなし\n他ファイルのフィールド取得に失敗しました"},
         {"gone", "-", "gone.csv\nファイルのオープンに失敗しました"},
-        // A replacing line of 30,001 bytes would make a record the store refuses.
-        {"record too long", "a," + std::string(29999, 'x') + "\n", "レコード長が制限を超えるものがあります"},
+        // A line of 30,001 bytes could be no record: the reading stops there.
+        {"line too long", "a," + std::string(29999, 'x') + "\n",
+         "o.csv\n30000バイトを超えるレコードを含むファイルは処理できません"},
         {"too many fields", "a" + std::string(2000, ',') + "\n", "フィールド数が制限を超えるものがあります"},
     };
     for (const auto& c : cases) {
