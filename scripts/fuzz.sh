@@ -1,13 +1,18 @@
 #!/usr/bin/env bash
-# Builds the libFuzzer targets with clang in build-fuzz/ and runs one of them.
+# Builds the libFuzzer targets with clang in build-fuzz/ and runs one of them, or each
+# of them in turn.
 #
-#   scripts/fuzz.sh [SECONDS] [TARGET] [libFuzzer options...]
+#   scripts/fuzz.sh [SECONDS] [TARGET|all] [libFuzzer options...]
 #
-# SECONDS defaults to 300, TARGET to fuzz_open. One process on one core. The seeds of
-# tests/fuzz/corpus are copied into build-fuzz/corpus/TARGET, where new inputs collect;
-# plus those of tests/fuzz/corpus/TARGET/ when it has its own; crashing inputs go to
-# build-fuzz/artifacts/. Installs clang and the libFuzzer runtime
-# from Debian when they are missing (as root). Not run by CI.
+# SECONDS defaults to 300 (a target), TARGET to fuzz_open. The targets: fuzz_open (the
+# open pipeline), fuzz_sidefiles (settings, pair and other files), fuzz_formula,
+# fuzz_fixed. One process on one core. The targets and the core library are built with
+# AddressSanitizer and UndefinedBehaviorSanitizer (tests/fuzz/CMakeLists.txt); undefined
+# behaviour stops the run like a crash. The seeds of tests/fuzz/corpus are copied into
+# build-fuzz/corpus/TARGET, where new inputs collect; plus those of
+# tests/fuzz/corpus/TARGET/ when it has its own; crashing inputs go to
+# build-fuzz/artifacts/. Installs clang and the libFuzzer runtime from Debian when they
+# are missing (as root). Not run by CI.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -36,7 +41,7 @@ probe=$(mktemp -d)
 trap 'rm -rf "$probe"' EXIT
 echo 'extern "C" int LLVMFuzzerTestOneInput(const unsigned char*, unsigned long) { return 0; }' \
     >"$probe/probe.cpp"
-if ! clang++ -fsanitize=fuzzer,address "$probe/probe.cpp" -o "$probe/probe" 2>/dev/null; then
+if ! clang++ -fsanitize=fuzzer,address,undefined "$probe/probe.cpp" -o "$probe/probe" 2>/dev/null; then
     major=$(clang++ -dumpversion | cut -d. -f1)
     apt_install "libclang-rt-$major-dev"
 fi
@@ -47,12 +52,19 @@ if [ ! -f build-fuzz/build.ninja ]; then
     cmake -S . -B build-fuzz -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
         -DDRAVELTON_GUI=OFF -DDRAVELTON_FUZZ=ON "${launcher[@]}"
 fi
-cmake --build build-fuzz --target "$target" -j 2
+targets=("$target")
+[ "$target" = all ] && targets=(fuzz_open fuzz_sidefiles fuzz_formula fuzz_fixed)
+cmake --build build-fuzz --target "${targets[@]}" -j 2
 
-corpus=build-fuzz/corpus/$target
-mkdir -p "$corpus" build-fuzz/artifacts
-cp -n tests/fuzz/corpus/* "$corpus"/ 2>/dev/null || true
-# A target with seeds of its own keeps them in tests/fuzz/corpus/TARGET/.
-[ -d "tests/fuzz/corpus/$target" ] && cp -n "tests/fuzz/corpus/$target"/* "$corpus"/ 2>/dev/null || true
-exec "build-fuzz/tests/fuzz/$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
-    -artifact_prefix=build-fuzz/artifacts/ "$@" "$corpus"
+# Where undefined behaviour was found, with the calls that led there.
+export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1}
+for t in "${targets[@]}"; do
+    corpus=build-fuzz/corpus/$t
+    mkdir -p "$corpus" build-fuzz/artifacts
+    cp -n tests/fuzz/corpus/* "$corpus"/ 2>/dev/null || true
+    # A target with seeds of its own keeps them in tests/fuzz/corpus/TARGET/.
+    [ -d "tests/fuzz/corpus/$t" ] && cp -n "tests/fuzz/corpus/$t"/* "$corpus"/ 2>/dev/null || true
+    echo "== $t, $seconds s"
+    "build-fuzz/tests/fuzz/$t" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+        -artifact_prefix=build-fuzz/artifacts/ "$@" "$corpus"
+done

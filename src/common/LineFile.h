@@ -14,6 +14,14 @@
 
 namespace dv {
 
+// The first size of a line reader's buffer. The fuzz build uses a small one, which also
+// puts lines across buffer ends far more often.
+#ifdef DRAVELTON_SMALL_BUFFERS
+inline constexpr size_t LineFileBlockSize = 4096;
+#else
+inline constexpr size_t LineFileBlockSize = size_t(1) << 20;
+#endif
+
 // Streams the lines of a file through one large buffer: LF ends a line, a CR before it
 // is dropped, every other byte is kept. A last line without LF is a line; a file ending
 // in LF has no empty line after it.
@@ -21,7 +29,7 @@ class LineFileReader {
 public:
     // False when the file cannot be opened (the reason in LastError()). blockSize: the
     // first size of the buffer (it doubles for a longer line, up to the line cap).
-    bool Open(const std::string& path, size_t blockSize = size_t(1) << 20);
+    bool Open(const std::string& path, size_t blockSize = LineFileBlockSize);
     // Lines longer than `bytes` (without their line end) end the reading: Next returns
     // false and TooLong() tells. Formats with a line limit set it before reading.
     void LimitLineLength(size_t bytes) { maxLine_ = bytes; }

@@ -257,7 +257,8 @@ void TextStream::Write(std::string_view bytes) {
         }
     }
     if (wbuf_.empty()) wbuf_ = ByteBuffer(BufferSize);
-    std::memcpy(wbuf_.data() + wused_, bytes.data(), bytes.size());
+    // An empty view may have no bytes at all (a missing field).
+    if (!bytes.empty()) std::memcpy(wbuf_.data() + wused_, bytes.data(), bytes.size());
     wused_ += bytes.size();
     pos_ += static_cast<int64_t>(bytes.size());
 }

@@ -26,7 +26,8 @@ namespace dv {
 // sorts below every byte of a text, so a prefix sorts first whatever follows it.
 void SortKeyEncoder::AppendText(std::string_view text, bool descending, bool foldCase) {
     const size_t start = key_.size();
-    if (!foldCase && std::memchr(text.data(), '\0', text.size()) == nullptr) {
+    // A missing field is an empty view without bytes: nothing to search.
+    if (!foldCase && (text.empty() || std::memchr(text.data(), '\0', text.size()) == nullptr)) {
         // The common case: nothing to escape or fold.
         key_.append(text);
     } else {
@@ -92,7 +93,7 @@ size_t LeadingTextLength(std::string_view key) {
 
 bool SameLeadingText(std::string_view a, std::string_view b) {
     const size_t n = LeadingTextLength(a);
-    return n == LeadingTextLength(b) && std::memcmp(a.data(), b.data(), n) == 0;
+    return n == LeadingTextLength(b) && (n == 0 || std::memcmp(a.data(), b.data(), n) == 0);
 }
 
 std::string_view FieldOfLine(std::string_view line, int field, char delimiter) {
