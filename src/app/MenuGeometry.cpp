@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "app/ProcessingTable.h"
+#include "common/RemText.h"
 #include "platform/Cp932.h"
-#include "view/RemText.h"
 
 namespace dv {
 

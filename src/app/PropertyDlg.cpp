@@ -316,7 +316,7 @@ void CPropertyDlg::ExportToExcel() {
         return;
     std::vector<std::string> titles;
     for (const char* t : kTitles) titles.push_back(dv::Utf8ToCp932(t));
-    const dv::ExportList list = dv::ListRowsForExport(occurrences_, 4);
+    const dv::ExportList list{dv::ListCells(occurrences_, 4)};
     dv::CXlsSub xls(static_cast<wxWindow*>(this));
     xls.ExportToExcel(dv::xls::ShowListQuoted, "", 1, &list, 4, &titles);
 }

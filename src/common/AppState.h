@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "common/RemText.h"
 #include "platform/Profile.h"
 #include "platform/Ui.h"
-#include "view/RemText.h"
 
 namespace dv {
 

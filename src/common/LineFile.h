@@ -56,6 +56,9 @@ private:
     bool tooLong_ = false;
 };
 
+// The reader of the other files that the key-matching commands and the file tools read.
+using OtherFileReader = LineFileReader;
+
 // After the lines were read: true when the reading ended at the file's end. Else shows
 // `prefix` (the path and a line break, or nothing) in front of "ファイルのオープンに失敗
 // しました" (30003) after a read error, or in front of the cap and "バイトを超えるレコード

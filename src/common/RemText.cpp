@@ -1,4 +1,4 @@
-#include "view/RemText.h"
+#include "common/RemText.h"
 
 #include <algorithm>
 #include <array>

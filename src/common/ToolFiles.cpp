@@ -1,4 +1,4 @@
-#include "tools/ToolFiles.h"
+#include "common/ToolFiles.h"
 
 #include "common/AppState.h"
 #include "common/Message.h"

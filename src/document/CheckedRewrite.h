@@ -11,8 +11,8 @@
 
 #include "common/AppState.h"
 #include "common/Message.h"
+#include "document/RecordLimit.h"
 #include "document/WorkStore.h"
-#include "shori/common/FieldLoop.h"
 
 namespace dv {
 

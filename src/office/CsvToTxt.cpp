@@ -4,9 +4,9 @@
 
 #include "common/AppState.h"
 #include "common/SjisChar.h"
+#include "document/CheckedRewrite.h"
 #include "document/WorkStore.h"
 #include "platform/Profile.h"
-#include "shori/common/CheckedRewrite.h"
 
 namespace dv {
 

@@ -8,10 +8,10 @@
 
 #include "common/Message.h"
 #include "common/SjisChar.h"
+#include "common/ToolFiles.h"
 #include "office/OfficeSuite.h"
 #include "platform/Cp932.h"
 #include "platform/TempFiles.h"
-#include "tools/ToolFiles.h"
 
 namespace dv {
 

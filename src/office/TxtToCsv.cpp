@@ -6,9 +6,9 @@
 #include "common/Message.h"
 #include "common/SjisChar.h"
 #include "common/Tokens.h"
+#include "document/CheckedRewrite.h"
 #include "document/WorkStore.h"
 #include "platform/Profile.h"
-#include "shori/common/CheckedRewrite.h"
 
 namespace dv {
 

@@ -16,6 +16,7 @@
 #include "common/Paths.h"
 #include "common/SjisChar.h"
 #include "common/SjisPos.h"
+#include "common/ToolFiles.h"
 #include "document/TextStream.h"
 #include "document/WorkStore.h"
 #include "office/OfficeSuite.h"
@@ -24,7 +25,6 @@
 #include "platform/BackgroundWork.h"
 #include "platform/Cp932.h"
 #include "platform/TempFiles.h"
-#include "tools/ToolFiles.h"
 
 namespace dv {
 

@@ -8,10 +8,10 @@
 #include "common/Paths.h"
 #include "common/SjisChar.h"
 #include "common/Tokens.h"
+#include "common/ToolFiles.h"
 #include "document/TextStream.h"
 #include "document/WorkStore.h"
 #include "office/XlsSub.h"
-#include "tools/ToolFiles.h"
 
 namespace dv {
 

@@ -2,16 +2,16 @@
 
 #include <algorithm>
 
+#include "common/LineFile.h"
 #include "common/Message.h"
 #include "common/SjisChar.h"
+#include "common/ToolFiles.h"
 #include "document/TextStream.h"
 #include "document/WorkStore.h"
 #include "platform/Cp932.h"
 #include "platform/FileStatus.h"
 #include "platform/Profile.h"
 #include "platform/TempFiles.h"
-#include "shori/otherfile/OtherFile.h"
-#include "tools/ToolFiles.h"
 
 namespace dv {
 

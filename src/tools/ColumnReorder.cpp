@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
+#include "common/LineFile.h"
 #include "common/Paths.h"
 #include "common/SjisChar.h"
+#include "common/ToolFiles.h"
 #include "platform/TempFiles.h"
-#include "shori/otherfile/OtherFile.h"
-#include "tools/ToolFiles.h"
 
 namespace dv {
 

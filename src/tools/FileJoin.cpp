@@ -4,12 +4,12 @@
 #include <memory>
 
 #include "common/AppState.h"
+#include "common/LineFile.h"
 #include "common/Message.h"
 #include "common/Paths.h"
+#include "common/ToolFiles.h"
 #include "platform/Cp932.h"
 #include "platform/TempFiles.h"
-#include "shori/otherfile/OtherFile.h"
-#include "tools/ToolFiles.h"
 
 namespace dv {
 

@@ -8,11 +8,11 @@
 #include "common/Message.h"
 #include "common/Paths.h"
 #include "common/SjisPos.h"
+#include "common/ToolFiles.h"
 #include "platform/AtomicOutputFile.h"
 #include "platform/Cp932.h"
 #include "platform/FileStatus.h"
 #include "platform/TempFiles.h"
-#include "tools/ToolFiles.h"
 
 namespace dv {
 

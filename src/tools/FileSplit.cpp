@@ -6,11 +6,11 @@
 #include <memory>
 
 #include "common/AppState.h"
+#include "common/LineFile.h"
 #include "common/Message.h"
 #include "common/Paths.h"
 #include "common/SjisChar.h"
-#include "shori/otherfile/OtherFile.h"
-#include "tools/ToolFiles.h"
+#include "common/ToolFiles.h"
 
 namespace dv {
 

@@ -4,18 +4,9 @@
 #include <wx/utils.h>
 
 #include "common/Clipboard.h"
-#include "platform/Cp932.h"
-#include "platform/WxText.h"
+#include "view/ListCtrl.h"
 
 namespace dv {
-
-ListRows ListCells(wxListCtrl* list, int columnCount) {
-    ListRows rows(static_cast<size_t>(list->GetItemCount()));
-    for (size_t r = 0; r < rows.size(); ++r)
-        for (int c = 0; c < columnCount; ++c)
-            rows[r].push_back(Utf8ToCp932(Utf8FromWx(list->GetItemText(static_cast<long>(r), c))));
-    return rows;
-}
 
 void CopyListToClipboard(wxWindow* owner, wxListCtrl* list, int rowCount, int columnCount) {
     ListRows rows = ListCells(list, columnCount);

@@ -20,9 +20,6 @@ inline constexpr int CsvFile = 525;
 inline constexpr int Close = 32791;
 } // namespace outmenu
 
-// The cells of the list's first columnCount columns, as CP932 texts.
-ListRows ListCells(wxListCtrl* list, int columnCount);
-
 void CopyListToClipboard(wxWindow* owner, wxListCtrl* list, int rowCount, int columnCount);
 void ExportFileListToExcel(wxWindow* owner, wxListCtrl* list, int columnCount);
 void SaveFileListToCsv(wxWindow* owner, wxListCtrl* list, int rowCount, const std::string& baseName,

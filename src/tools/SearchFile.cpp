@@ -18,11 +18,11 @@
 #include "common/Paths.h"
 #include "common/SjisChar.h"
 #include "common/StringTable.h"
+#include "common/ToolFiles.h"
 #include "document/WorkStore.h"
 #include "office/DocSub.h"
 #include "platform/Cp932.h"
 #include "platform/TempFiles.h"
-#include "tools/ToolFiles.h"
 
 namespace dv {
 

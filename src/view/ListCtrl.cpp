@@ -14,7 +14,6 @@
 #include "common/ListSort.h"
 #include "common/Message.h"
 #include "document/WorkStore.h"
-#include "office/XlsSub.h"
 #include "platform/Cp932.h"
 #include "platform/WxText.h"
 
@@ -350,13 +349,13 @@ bool PathDropTarget::OnDropFiles(wxCoord, wxCoord, const wxArrayString& files) {
     return true;
 }
 
-ExportList ListRowsForExport(wxListCtrl* list, int columnCount) {
-    ExportList rows;
+std::vector<std::vector<std::string>> ListCells(wxListCtrl* list, int columnCount) {
+    std::vector<std::vector<std::string>> rows;
     const int columns = std::min(columnCount, list->GetColumnCount());
     for (long r = 0; r < list->GetItemCount(); ++r) {
         std::vector<std::string> row;
         for (int c = 0; c < columns; ++c) row.push_back(Utf8ToCp932(Utf8FromWx(list->GetItemText(r, c))));
-        rows.Rows.push_back(std::move(row));
+        rows.push_back(std::move(row));
     }
     return rows;
 }

@@ -17,7 +17,6 @@ class wxRadioButton;
 namespace dv {
 
 class AppState;
-struct ExportList;
 
 // Every column as wide as its widest header or cell text plus 15 pixels (25 more for
 // column 0 of a list with check boxes).
@@ -90,9 +89,9 @@ private:
 int LoadCsvPreviewList(wxWindow* owner, const std::string& path, CPreviewListCtrl* list, int& fieldCount,
                        int csvOnly);
 
-// The rows of a list for the workbook exports (CXlsSub::ExportToExcel): the texts of
-// the first columnCount columns, in CP932.
-ExportList ListRowsForExport(wxListCtrl* list, int columnCount);
+// The cells of the list's first columnCount columns (at most its own), as CP932 texts:
+// what the list's owner exports (to the clipboard, a CSV file or a workbook).
+std::vector<std::vector<std::string>> ListCells(wxListCtrl* list, int columnCount);
 
 // Writes the list as a CSV file (CP932). Returns 1, or 0 after a message.
 int SaveListToCsv(wxWindow* owner, wxListCtrl* list, const std::string& path, int columnCount,

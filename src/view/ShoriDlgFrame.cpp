@@ -22,10 +22,10 @@
 #include "common/AppState.h"
 #include "common/Message.h"
 #include "common/Paths.h"
+#include "common/RemText.h"
 #include "document/WorkStore.h"
 #include "platform/Cp932.h"
 #include "platform/WxText.h"
-#include "view/RemText.h"
 #include "view/TargetRange.h"
 
 namespace dv {

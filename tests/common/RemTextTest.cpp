@@ -6,8 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "common/RemText.h"
 #include "platform/Cp932.h"
-#include "view/RemText.h"
 
 namespace dv {
 namespace {

@@ -238,7 +238,7 @@ TEST(OfficeDialogs, ListRowsForTheWorkbookExport) {
     list->InsertItem(0, "1");
     list->SetItem(0, 1, wxString::FromUTF8("売上"));
     list->SetItem(0, 2, "x");
-    const ExportList rows = ListRowsForExport(list, 2);
+    const ExportList rows{ListCells(list, 2)};
     ASSERT_EQ(rows.Rows.size(), 1u);
     EXPECT_EQ(rows.Rows[0], (std::vector<std::string>{"1", Utf8ToCp932("売上")}));
     frame->Destroy();

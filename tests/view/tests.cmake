@@ -1,4 +1,3 @@
-list(APPEND CORE_TEST_SOURCES view/RemTextTest.cpp)
 list(APPEND CORE_TEST_SOURCES view/FieldWorkersTest.cpp)
 list(APPEND CORE_TEST_SOURCES view/ShoriSubTest.cpp)
 list(APPEND CORE_TEST_SOURCES view/ShuffleTest.cpp)

@@ -20,14 +20,6 @@ RecordRange AllRecordsRange() {
     return {0, INT_MAX};
 }
 
-const char* RecordLimitExceeded(std::string_view record, char delimiter) {
-    if (record.size() > static_cast<size_t>(MaxRecordBytes)) return "レコード長が";
-    // A record of fewer bytes than MaxFields cannot have more fields than that.
-    if (record.size() < static_cast<size_t>(MaxFields)) return nullptr;
-    if (CountDelimiters(record, delimiter) > MaxFields) return "フィールド数が";
-    return nullptr;
-}
-
 void SplitFieldViews(std::string_view line, char delimiter, int maxFields,
                      std::vector<std::string_view>& fields) {
     fields.clear();

@@ -21,6 +21,7 @@
 #include <string_view>
 #include <vector>
 
+#include "document/RecordLimit.h"
 #include "platform/Ui.h"
 
 namespace dv {
@@ -49,10 +50,6 @@ struct FieldRecord {
     int Count() const { return static_cast<int>(Fields.size()); }
     bool Marked(int j) const { return Marks[j] != 0; }
 };
-
-// The record-limit check of a rewritten record: nullptr when the store would load it,
-// else the text that leads message 30136 ("フィールド数が" or "レコード長が").
-const char* RecordLimitExceeded(std::string_view record, char delimiter);
 
 class FieldLoop {
 public:

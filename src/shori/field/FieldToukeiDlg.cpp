@@ -134,7 +134,7 @@ void CFieldToukei::ExportStatisticsToExcel() {
         return;
     std::vector<std::string> titles;
     for (const std::string& t : kTitles) titles.push_back(Utf8ToCp932(t));
-    const ExportList list = ListRowsForExport(list_, 3);
+    const ExportList list{ListCells(list_, 3)};
     CXlsSub xls(static_cast<wxWindow*>(this));
     xls.ExportToExcel(xls::ShowResultList, "", 1, &list, 3, &titles);
 }

@@ -8,13 +8,13 @@
 #include "common/Message.h"
 #include "common/Paths.h"
 #include "common/Tables.h"
+#include "common/ToolFiles.h"
 #include "document/WorkStore.h"
 #include "office/XlsSub.h"
 #include "platform/Profile.h"
 #include "shori/otherfile/CompositeKey.h"
 #include "shori/otherfile/KeyIndex.h"
 #include "shori/otherfile/OtherFile.h"
-#include "tools/ToolFiles.h"
 
 namespace dv {
 

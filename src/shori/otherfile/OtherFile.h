@@ -24,9 +24,6 @@ class WorkStore;
 inline constexpr int KeyPairCount = 5;
 using KeyFields = std::array<int, KeyPairCount>; // 1-based field numbers, 0 = not used
 
-// The other file is read by the shared line reader (regular files only, LF lines).
-using OtherFileReader = LineFileReader;
-
 // Texts kept end to end in one buffer, by index (0, 1, ...): the other file's lines,
 // keys or values without one allocation each.
 class TextTable {

@@ -9,12 +9,12 @@
 #include "common/Numbers.h"
 #include "common/SjisChar.h"
 #include "common/SjisPos.h"
+#include "common/ToolFiles.h"
 #include "document/WorkStore.h"
 #include "platform/Cp932.h"
 #include "platform/Profile.h"
 #include "shori/common/FieldLoop.h"
 #include "shori/otherfile/OtherFile.h"
-#include "tools/ToolFiles.h"
 
 namespace dv {
 
