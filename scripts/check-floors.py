@@ -1,0 +1,47 @@
+#!/usr/bin/env python3
+"""Fails when a file under src/ includes a file of a floor above its own.
+
+The floors, lowest first, are the folders of src/ in the order below; a file may
+include its own floor and the floors below it. Every folder of src/ must have a place
+in the order. tests/ and bench/ stand above every floor and are not checked.
+
+Usage: check-floors.py [source folder]   (default: src/ beside this script's folder)
+"""
+import pathlib
+import re
+import sys
+
+FLOORS = ["platform", "common", "document", "view", "office", "tools", "shori", "app"]
+
+INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"')
+SOURCES = {".h", ".hpp", ".cpp", ".inc"}
+
+
+def main() -> int:
+    src = pathlib.Path(sys.argv[1] if len(sys.argv) > 1 else pathlib.Path(__file__).resolve().parent.parent / "src")
+    rank = {name: i for i, name in enumerate(FLOORS)}
+    faults = []
+    for folder in sorted(p for p in src.iterdir() if p.is_dir()):
+        if folder.name not in rank:
+            faults.append(f"{src.name}/{folder.name}/: a folder without a floor (add it to FLOORS)")
+    for path in sorted(p for p in src.rglob("*") if p.suffix in SOURCES and p.is_file()):
+        rel = path.relative_to(src)
+        own = rel.parts[0] if len(rel.parts) > 1 else None
+        if own not in rank:
+            continue
+        for number, line in enumerate(path.read_text(encoding="utf-8", errors="replace").splitlines(), 1):
+            match = INCLUDE.match(line)
+            if not match:
+                continue
+            target = match.group(1)
+            floor = target.split("/")[0] if "/" in target else own
+            if floor in rank and rank[floor] > rank[own]:
+                faults.append(f"{src.name}/{rel.as_posix()}:{number}: includes {target} ({floor} is above {own})")
+    for fault in faults:
+        print(fault)
+    print(f"{len(faults)} fault(s) against the floors " + " < ".join(FLOORS))
+    return 1 if faults else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
