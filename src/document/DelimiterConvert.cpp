@@ -27,6 +27,7 @@ int SwapDelimiter(WorkStore& store, UiOwner owner, const std::string& to, const 
         return 0;
     }
     store.Modified = 1;
+    store.ChangedInPlace();
     app.FieldDelimiter = to;
     if (redraw) redraw();
     store.UpdateStatusPanes();

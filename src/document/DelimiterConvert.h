@@ -1,7 +1,7 @@
 // The two in-place conversions of the loaded data between comma-separated and
 // TAB-separated form. Both rewrite the working file byte for byte (the delimiter has
 // one byte either way), so the index stays valid and no undo level is made: undo still
-// returns to the state before the last processing.
+// returns to the state before the last processing, and a waiting redo ends.
 #pragma once
 
 #include <functional>

@@ -162,9 +162,13 @@ public:
     // append settings of "AddRead" do not apply), then indexes and measures the data
     // again. 1 appended.
     int AppendWholeFile(UiOwner owner, const std::string& path);
-    // Indexes and measures the data again after appends in place, marks them modified
-    // and recomputes the layout. 1 indexed.
+    // Indexes and measures the data again after appends in place, marks them modified,
+    // ends the offer to redo (ChangedInPlace) and recomputes the layout. 1 indexed.
     int ReindexAfterAppend(UiOwner owner);
+    // The data were changed in place, without an undo level (appends at their end, a new
+    // delimiter): a waiting redo level was made from the data before the change and
+    // would throw the change away, so it goes.
+    void ChangedInPlace();
 
     // ---- Quoted-comma pass -------------------------------------------------------
     int ApplyCommaRep(std::unique_ptr<TextStream>& stream);

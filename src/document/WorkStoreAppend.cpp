@@ -203,6 +203,7 @@ int WorkStore::AppendInPlace(UiOwner owner, const std::string& path, int firstRe
 }
 
 int WorkStore::ReindexAfterAppend(UiOwner owner) {
+    ChangedInPlace();
     // Data opened empty whose every byte since went through the working stream in order,
     // read with the delimiter they were scanned with, were indexed as they were written.
     int indexed = -1;

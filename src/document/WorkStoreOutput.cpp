@@ -134,6 +134,11 @@ void WorkStore::SaveUndoState() {
     RedoAvailable = 0;
 }
 
+void WorkStore::ChangedInPlace() {
+    DiscardSlotFiles(false, true);
+    RedoAvailable = 0;
+}
+
 void WorkStore::UndoRedo(UiOwner owner, int isUndo) {
     if (isUndo == 1 ? UndoAvailable != 1 : RedoAvailable != 1) return;
     AppState& app = App();

@@ -270,6 +270,7 @@ int ChangeHeldDelimiter(WorkStore& store, UiOwner owner, int command, const std:
     }
     if (!ReplaceAbsentInPlace(store.WorkingFile.get(), app.FieldDelimiter, c)) return 0;
     store.Modified = 1;
+    store.ChangedInPlace();
     app.FieldDelimiter = c;
     store.UpdateStatusPanes();
     return 1;

@@ -1,5 +1,9 @@
 // Joining and appending files.
+#include <functional>
+
+#include "document/DelimiterConvert.h"
 #include "document/StoreFixture.h"
+#include "view/ViewCommands.h"
 
 namespace dv::test {
 namespace {
@@ -240,6 +244,61 @@ TEST_F(AppendTest, AppendInsideTheOutputProtocolCanBeUndone) {
     EXPECT_EQ(Records(), (std::vector<std::string>{"o", "a"}));
     S().UndoRedo(nullptr, 1);
     EXPECT_EQ(Records(), (std::vector<std::string>{"a"}));
+}
+
+// A change made in place (no undo level) after an undo ends the offer to redo: the
+// redo level was made from the data before the change and would throw it away. The
+// undo that came before is not offered again either.
+TEST_F(AppendTest, AChangeInPlaceEndsTheRedoOffer) {
+    UserFile("a.csv", "a1,x\r\n");
+    UserFile("b.csv", "b1,x\r\n");
+    UserFile("c.csv", "c1,x\r\n");
+    const std::string pasted = UserFile("temp.txt", "p,q\r\n");
+    struct Case {
+        const char* name;
+        bool tabData; // the data are TAB-separated ("|") before the processing
+        std::function<int()> change;
+        std::vector<std::string> records;
+    } cases[] = {
+        {"three files appended at the end",
+         false,
+         [&] {
+             return Join({"c.csv", "a.csv", "b.csv"});
+         },
+         {"d,1", "e,2", "a1,x", "b1,x", "c1,x"}},
+        {"pasted text appended",
+         false,
+         [&] { return S().AppendWholeFile(nullptr, pasted); },
+         {"d,1", "e,2", "p,q"}},
+        {"comma to TAB in place", false, [&] { return ConvertCsvToTsv(S(), nullptr, {}); }, {"d|1", "e|2"}},
+        {"TAB to comma in place", true, [&] { return ConvertTsvToCsv(S(), nullptr, {}); }, {"d,1", "e,2"}},
+        {"held delimiter changed",
+         true,
+         [&] { return ChangeHeldDelimiter(S(), nullptr, cmd::DelimiterFirst + 2, {}); },
+         {"d#1", "e#2"}},
+    };
+    Prof().WriteInt("Sys", "DspSepa", 0);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        AppObj().FieldDelimiter = ",";
+        ASSERT_EQ(Open("d.csv", "d,1\r\ne,2\r\n"), 1);
+        if (c.tabData) {
+            ASSERT_EQ(ConvertCsvToTsv(S(), nullptr, {}), 1);
+        }
+        ASSERT_EQ(Process([](std::string s) { return s + "!"; }), 1);
+        S().UndoRedo(nullptr, 1);
+        ASSERT_EQ(S().RedoAvailable, 1);
+
+        ASSERT_EQ(c.change(), 1);
+        EXPECT_EQ(S().RedoAvailable, 0);
+        EXPECT_EQ(S().UndoAvailable, 0);
+        S().UndoRedo(nullptr, 0);
+        EXPECT_EQ(Records(), c.records);
+        S().UndoRedo(nullptr, 1);
+        EXPECT_EQ(Records(), c.records);
+        S().Modified = 0;
+        ASSERT_EQ(S().CloseWithPrompt(nullptr, 0), 1);
+    }
 }
 
 TEST_F(AppendTest, MissingFileStops) {
