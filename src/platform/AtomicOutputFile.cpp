@@ -13,7 +13,9 @@
 #include <io.h>
 #else
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 #endif
@@ -23,6 +25,12 @@ namespace dv {
 namespace {
 
 std::atomic<bool> unnamedAllowed{true};
+std::function<bool(WriteBackStep)> writeBackHook;
+
+// Tells the tests' hook that a step of a write-back was reached; false: fail it.
+bool Reached(WriteBackStep step) {
+    return !writeBackHook || writeBackHook(step);
+}
 
 // The folder part of a path ("." when it has none), without a trailing separator.
 std::string FolderOf(const std::string& path) {
@@ -33,6 +41,35 @@ std::string FolderOf(const std::string& path) {
 }
 
 #ifndef _WIN32
+enum class Room { Taken, None, Unknown };
+
+// Whether a file of `have` bytes can grow to `size`: the blocks it needs are taken ahead
+// without changing its length (so the text it holds stays as it is). Where the file
+// system takes no blocks ahead, the free room of the disk is looked at. None also when
+// this process may not write a file that long; Unknown (errno set) on other failures.
+Room TakeRoom(int fd, int64_t have, int64_t size) {
+    if (size <= have) return Room::Taken;
+    rlimit limit{};
+    if (::getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY &&
+        static_cast<uint64_t>(size) > limit.rlim_cur)
+        return Room::None;
+    int r;
+    do {
+        r = ::fallocate(fd, FALLOC_FL_KEEP_SIZE, have, size - have);
+    } while (r != 0 && errno == EINTR);
+    if (r == 0) return Room::Taken;
+    if (errno == EOPNOTSUPP || errno == ENOSYS) {
+        struct statvfs disk {};
+        if (::fstatvfs(fd, &disk) != 0) return Room::Taken; // the writes will tell
+        const uint64_t free = static_cast<uint64_t>(disk.f_bavail) * disk.f_frsize;
+        return free >= static_cast<uint64_t>(size - have) ? Room::Taken : Room::None;
+    }
+    if (errno != ENOSPC && errno != EDQUOT && errno != EFBIG) return Room::Unknown;
+    // Blocks taken before the disk ran full are given back.
+    (void)::ftruncate(fd, have);
+    return Room::None;
+}
+
 int OpenRetrying(const char* path, int flags, mode_t mode = 0) {
     int fd;
     do {
@@ -70,6 +107,28 @@ bool WriteAllAt(int fd, const char* p, size_t n, off_t pos) {
 
 void AtomicOutputFile::AllowUnnamedTemporaries(bool allow) {
     unnamedAllowed = allow;
+}
+
+void AtomicOutputFile::SetWriteBackHook(std::function<bool(WriteBackStep)> hook) {
+    writeBackHook = std::move(hook);
+}
+
+std::string NewTextCopyPath(const std::string& target, int attempt) {
+    const size_t sep = target.find_last_of("/\\");
+    const size_t nameStart = sep == std::string::npos ? 0 : sep + 1;
+    size_t dot = target.find_last_of('.');
+    if (dot == std::string::npos || dot < nameStart) dot = target.size();
+    const std::string tag = attempt > 1 ? "(new" + std::to_string(attempt) + ")" : "(new)";
+    const std::string ext = target.substr(dot);
+    std::string stem = target.substr(nameStart, dot - nameStart);
+    constexpr size_t nameMax = 255;
+    if (stem.size() + tag.size() + ext.size() > nameMax) {
+        size_t keep = nameMax > tag.size() + ext.size() ? nameMax - tag.size() - ext.size() : 0;
+        // Never inside a character: UTF-8 continuation bytes are 10xxxxxx.
+        while (keep > 0 && (static_cast<unsigned char>(stem[keep]) & 0xC0) == 0x80) --keep;
+        stem.resize(keep);
+    }
+    return target.substr(0, nameStart) + stem + tag + ext;
 }
 
 unsigned NewFileMode() {
@@ -129,6 +188,7 @@ bool AtomicOutputFile::Create(const std::string& target) {
     Discard();
     failed_ = false;
     error_.clear();
+    declined_ = false;
     written_ = 0;
     target_ = target;
 #if defined(O_TMPFILE) && !defined(_WIN32)
@@ -194,8 +254,16 @@ bool AtomicOutputFile::NameTemporary() {
     return true;
 }
 
-bool AtomicOutputFile::WriteBackInto(const std::string&) {
+bool AtomicOutputFile::NameNewTextCopy() {
     return false;
+}
+
+bool AtomicOutputFile::WriteBack(int64_t) {
+    return false;
+}
+
+int AtomicOutputFile::WriteBackInto(int, int64_t, bool&) {
+    return EINVAL;
 }
 
 bool AtomicOutputFile::Place(bool replace) {
@@ -225,23 +293,33 @@ bool AtomicOutputFile::NameTemporary() {
     return Fail(LastSystemError());
 }
 
-// Copies the complete temporary file into the file at `path` itself (its own inode),
-// cutting it to the new length. Room for a longer text is taken first, so a full disk
-// is met before any old byte is overwritten.
-bool AtomicOutputFile::WriteBackInto(const std::string& path) {
-    const int in = OpenRetrying(temp_.c_str(), O_RDONLY);
-    if (in < 0) return Fail(LastSystemError());
-    const int out = OpenRetrying(path.c_str(), O_RDWR | O_NONBLOCK);
-    struct stat inSt {};
-    struct stat outSt {};
-    bool ok = out >= 0 && ::fstat(in, &inSt) == 0 && ::fstat(out, &outSt) == 0 && S_ISREG(outSt.st_mode);
-    if (ok && inSt.st_size > outSt.st_size) {
-        const int r = ::fallocate(out, 0, outSt.st_size, inSt.st_size - outSt.st_size);
-        ok = r == 0 || errno == EOPNOTSUPP || errno == ENOSYS;
+bool AtomicOutputFile::NameNewTextCopy() {
+    for (int attempt = 1; attempt <= 99; ++attempt) {
+        std::string name = NewTextCopyPath(target_, attempt);
+        // Neither way replaces a file of that name.
+        const bool done =
+            named_ ? RenameNoReplace(temp_, name)
+                   : ::linkat(AT_FDCWD, temp_.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0;
+        if (done) {
+            temp_ = std::move(name);
+            named_ = true;
+            return true;
+        }
+        if (errno != EEXIST) break;
     }
-    std::vector<char> buf;
-    for (off_t pos = 0; ok && pos < inSt.st_size;) {
-        if (buf.empty()) buf.resize(size_t(1) << 20);
+    return Fail(LastSystemError());
+}
+
+// Copies the complete temporary file into the target's file `out` and cuts that to
+// `size`, then flushes it to the disk. 0, or the error of the failure; `touched` tells
+// whether a byte of the target may have changed.
+int AtomicOutputFile::WriteBackInto(int out, int64_t size, bool& touched) {
+    touched = false;
+    const int in = OpenRetrying(temp_.c_str(), O_RDONLY);
+    if (in < 0) return errno;
+    std::vector<char> buf(size_t(1) << 20);
+    bool ok = true;
+    for (off_t pos = 0; ok && pos < size;) {
         const ssize_t got = ::pread(in, buf.data(), buf.size(), pos);
         if (got < 0 && errno == EINTR) continue;
         if (got <= 0) {
@@ -249,15 +327,89 @@ bool AtomicOutputFile::WriteBackInto(const std::string& path) {
             ok = false;
             break;
         }
+        touched = true;
         ok = WriteAllAt(out, buf.data(), static_cast<size_t>(got), pos);
         pos += got;
+        if (ok && !Reached(WriteBackStep::BlockWritten)) {
+            errno = EIO;
+            ok = false;
+        }
     }
-    ok = ok && ::ftruncate(out, inSt.st_size) == 0 && ::fsync(out) == 0;
-    const int err = errno;
+    if (ok) {
+        touched = true;
+        ok = ::ftruncate(out, size) == 0 && ::fsync(out) == 0;
+    }
+    const int err = ok ? 0 : errno;
     ::close(in);
-    if (out >= 0) ::close(out);
-    if (!ok) return Fail(std::system_category().message(err));
-    return true;
+    return err;
+}
+
+// A target of several names: the new text goes into the target's own file, so that
+// every name shows it. Nothing of the target changes before its file can be written and
+// has room for the whole text, and while the text is written into it, the complete text has a name of
+// its own beside it, which goes once the target's file is on the disk: a kill at any
+// moment leaves the old text in the target or the new one beside it.
+bool AtomicOutputFile::WriteBack(int64_t size) {
+    const int out = OpenRetrying(target_.c_str(), O_RDWR | O_NONBLOCK);
+    struct stat st {};
+    Room room = Room::Unknown;
+    int err = errno;
+    if (out < 0) {
+        // A file the user may not write counts as one without room.
+        if (err == EACCES || err == EPERM) room = Room::None;
+    } else if (::fstat(out, &st) != 0) {
+        err = errno;
+    } else if (!S_ISREG(st.st_mode)) {
+        err = EINVAL;
+    } else {
+        room = TakeRoom(out, st.st_size, size);
+        if (room == Room::Taken && !Reached(WriteBackStep::RoomTaken)) room = Room::None;
+        err = room == Room::None ? ENOSPC : errno;
+    }
+    if (room != Room::Taken) {
+        if (out >= 0) ::close(out);
+        if (room == Room::Unknown) return Fail(std::system_category().message(err));
+        // Only the target's own name could get the new text: with the user's leave.
+        if (!linkQuestion_ || !linkQuestion_(LinkEvent::CannotWriteIntoTheFile)) {
+            declined_ = static_cast<bool>(linkQuestion_);
+            return Fail(std::system_category().message(err));
+        }
+        if (!NameTemporary()) return false;
+        if (ReplaceFile(temp_, target_)) {
+            named_ = false;
+            return true;
+        }
+        return Fail(LastSystemError());
+    }
+    if (!NameNewTextCopy()) {
+        ::close(out);
+        return false;
+    }
+    SyncPath(FolderOf(target_), O_RDONLY | O_DIRECTORY);
+    Reached(WriteBackStep::CopyNamed);
+    bool touched = false;
+    const int failure = WriteBackInto(out, size, touched);
+    ::close(out);
+    if (failure == 0) {
+        Reached(WriteBackStep::Written);
+        RemoveFile(temp_);
+        named_ = false;
+        Reached(WriteBackStep::CopyRemoved);
+        return true;
+    }
+    if (!touched) return Fail(std::system_category().message(failure));
+    // The target's file is half written: its name takes the complete text, and the
+    // user is told that its other names hold the half-written one.
+    if (ReplaceFile(temp_, target_)) {
+        named_ = false;
+        if (linkQuestion_) linkQuestion_(LinkEvent::OtherNamesHalfWritten);
+        return true;
+    }
+    // Neither worked: the complete text stays beside the target under its own name.
+    const std::string kept = temp_;
+    temp_.clear();
+    named_ = false;
+    return Fail(std::system_category().message(failure) + ": " + kept);
 }
 
 bool AtomicOutputFile::Place(bool replace) {
@@ -265,15 +417,15 @@ bool AtomicOutputFile::Place(bool replace) {
     if (fd < 0) return Fail(LastSystemError());
     struct stat target {};
     const bool exists = ::stat(target_.c_str(), &target) == 0;
-    // A target of several names is written into in place (below), after the new text is
-    // safe on the disk.
+    // A target of several names is written into in place (WriteBack), after the new text
+    // is safe on the disk.
     const bool writeBack =
         replace && exists && keepIdentity_ && S_ISREG(target.st_mode) && target.st_nlink > 1;
     bool ok = true;
+    struct stat own {};
+    const bool ownKnown = ::fstat(fd, &own) == 0;
     if (replace && exists) {
-        struct stat own {};
-        if (keepIdentity_ && ::fstat(fd, &own) == 0 &&
-            (own.st_uid != target.st_uid || own.st_gid != target.st_gid)) {
+        if (keepIdentity_ && ownKnown && (own.st_uid != target.st_uid || own.st_gid != target.st_gid)) {
             // The owner where the system lets us, else at least the group.
             if (::fchown(fd, target.st_uid, target.st_gid) != 0)
                 (void)::fchown(fd, static_cast<uid_t>(-1), target.st_gid);
@@ -284,33 +436,11 @@ bool AtomicOutputFile::Place(bool replace) {
     }
     const bool sync = !syncOnlyWhenReplacing_ || (replace && exists);
     if ((sync || writeBack) && ::fsync(fd) != 0) ok = Fail(LastSystemError());
+    if (writeBack && !ownKnown) ok = Fail(LastSystemError());
     if (fd != anchor_) ::close(fd);
     if (!ok) return false;
 
-    if (writeBack) {
-        // Every name of the target is to show the new text: it goes into the target's
-        // own file, once the complete text is safe on the disk under a name beside it.
-        if (!NameTemporary()) return false;
-        SyncPath(FolderOf(target_), O_RDONLY | O_DIRECTORY);
-        if (WriteBackInto(target_)) {
-            RemoveFile(temp_);
-            named_ = false;
-            return true;
-        }
-        // Never a damaged file under the target's name: the complete text takes it
-        // (its other names keep what they hold).
-        failed_ = false;
-        error_.clear();
-        if (ReplaceFile(temp_, target_)) {
-            named_ = false;
-            return true;
-        }
-        // Neither worked: the complete text stays beside the target for the user.
-        const std::string kept = temp_;
-        temp_.clear();
-        named_ = false;
-        return Fail(LastSystemError() + ": " + kept);
-    }
+    if (writeBack) return WriteBack(own.st_size);
 
     if (!named_ && !replace) {
         // A link never replaces an existing name: in place in one step.

@@ -17,12 +17,38 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
 #include "platform/TempFiles.h"
 
 namespace dv {
+
+// What a rewrite that keeps its target's identity asks or tells about a target of
+// several names (hard links); see AtomicOutputFile::SetKeepIdentity.
+enum class LinkEvent {
+    // The new text cannot be written into the target's file: the disk has no room for
+    // it, or the user may not write the file. The answer: true gives the target's name
+    // alone the new text, in a file of its own (its other names keep the old text);
+    // false fails the commit and leaves the target as it was.
+    CannotWriteIntoTheFile,
+    // Writing into the target's file failed part-way: the target's name now has the
+    // complete new text in a file of its own, and its other names hold a half-written
+    // text. The answer does not count.
+    OtherNamesHalfWritten,
+};
+using LinkQuestion = std::function<bool(LinkEvent)>;
+
+// The steps of a rewrite into the file of a target of several names, for tests that
+// stop or fail it at one of them (AtomicOutputFile::SetWriteBackHook).
+enum class WriteBackStep {
+    RoomTaken,    // the target's file may be written and has room for the whole text
+    CopyNamed,    // the complete new text has a name of its own beside the target
+    BlockWritten, // one more block of it has been written into the target's file
+    Written,      // all of it is in the target's file and on the disk
+    CopyRemoved,  // the name beside the target is gone
+};
 
 class AtomicOutputFile {
 public:
@@ -51,11 +77,20 @@ public:
     void SetSyncOnlyWhenReplacing(bool on) { syncOnlyWhenReplacing_ = on; }
     // For rewriting a user's file in place: a commit that replaces the target also gives
     // the new file the target's owner and group where the system permits, and a target
-    // with more than one name (hard links) keeps its file: the complete new text is first
-    // put beside it under a temporary name, then written into the target itself, so
-    // every name of it shows the new text. Off by default.
-    void SetKeepIdentity(bool keep) { keepIdentity_ = keep; }
+    // with more than one name (hard links) keeps its file, so that every name of it shows
+    // the new text: the complete new text is first given a name the user sees beside the
+    // target (NewTextCopyPath), then written into the target's file, and that name is
+    // removed once the text is on the disk. A process killed meanwhile leaves the old
+    // text in the target or the new one beside it. `ask` is asked before a name is split
+    // from the others (without it the commit fails there) and told when a failed write
+    // split it (LinkEvent). Off by default.
+    void SetKeepIdentity(bool keep, LinkQuestion ask = {}) {
+        keepIdentity_ = keep;
+        linkQuestion_ = std::move(ask);
+    }
     bool Failed() const { return failed_; }
+    // The last commit failed because the answer to LinkEvent::CannotWriteIntoTheFile was no.
+    bool Declined() const { return declined_; }
     // Bytes written so far.
     int64_t Written() const { return written_; }
 
@@ -73,13 +108,22 @@ public:
     // Whether Create may make temporaries without a name (the default); tests turn it
     // off to try the named temporaries of file systems that refuse them.
     static void AllowUnnamedTemporaries(bool allow);
+    // Called at each step of a rewrite into a target of several names (tests only; an
+    // empty function removes it). false at WriteBackStep::RoomTaken makes the disk count
+    // as full; at WriteBackStep::BlockWritten it makes that write fail as a failed write
+    // to the disk would.
+    static void SetWriteBackHook(std::function<bool(WriteBackStep)> hook);
 
 private:
     bool Fail(const std::string& what);
     bool Place(bool replace);
     // Links the unnamed temporary into the target's folder under a fresh temporary name.
     bool NameTemporary();
-    bool WriteBackInto(const std::string& path);
+    // Gives the complete temporary file its name beside the target (NewTextCopyPath).
+    bool NameNewTextCopy();
+    bool WriteBack(int64_t size);
+    // Writes the complete text into the target's file `out` (see the .cpp).
+    int WriteBackInto(int out, int64_t size, bool& touched);
 
     std::string target_, temp_, error_;
     NativeFile file_;
@@ -89,7 +133,15 @@ private:
     bool failed_ = false;
     bool syncOnlyWhenReplacing_ = false;
     bool keepIdentity_ = false;
+    bool declined_ = false;
+    LinkQuestion linkQuestion_;
 };
+
+// The name beside `target` under which a rewrite of a file of several names keeps its
+// complete new text until it is in the file: "(new)" before the extension of the file
+// name ("data.csv" gives "data(new).csv"), "(new2)" … for later tries, the part before
+// the extension shortened where the name would pass the system's limit of 255 bytes.
+std::string NewTextCopyPath(const std::string& target, int attempt = 1);
 
 // Renames `from` to `to` only when `to` does not exist, in one step: a file that appears
 // at `to` meanwhile is never replaced. false (errno EEXIST) when `to` exists.
