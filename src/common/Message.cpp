@@ -13,6 +13,16 @@ int MessageBoxById(UiOwner owner, const std::string& prefix, int id, unsigned fl
     return App().GetUi().MessageBox(owner, prefix + text, AppState::AppName(), flags);
 }
 
+LinkQuestion AskAboutLinks(UiOwner owner, const std::string& path) {
+    return [owner, path](LinkEvent event) {
+        if (event == LinkEvent::CannotWriteIntoTheFile)
+            return MessageBoxById(owner, path + "\n", 30390, mb::YesNo | mb::IconQuestion | mb::DefButton2) ==
+                   mb::IdYes;
+        MessageBoxById(owner, path + "\n", 30391, mb::Ok | mb::IconWarning);
+        return true;
+    };
+}
+
 int InitProgress(int count) {
     Ui& ui = App().GetUi();
     ui.SetProgressRange(0, 100);

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "platform/AtomicOutputFile.h"
 #include "platform/Ui.h"
 
 namespace dv {
@@ -14,6 +15,12 @@ class AppState;
 // name as caption. Returns the button, or 0 without showing anything when the table
 // has no such string. The prefix is UTF-8.
 int MessageBoxById(UiOwner owner, const std::string& prefix, int id, unsigned flags);
+
+// The questions and notices about the other names (hard links) of the user's file
+// `path` while it is rewritten in place (AtomicOutputFile::SetKeepIdentity), as message
+// boxes that name the file: 30390 asks before only this name gets the new text, 30391
+// tells that the others hold a half-written text.
+LinkQuestion AskAboutLinks(UiOwner owner, const std::string& path);
 
 // Resets the status-bar progress to the range 0..100 at position 0 and returns the
 // step: the number of records after which the position advances by one (count / 100,

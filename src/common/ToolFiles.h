@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "platform/AtomicOutputFile.h"
 #include "platform/Ui.h"
@@ -22,9 +23,11 @@ public:
     // The temporary file beside `target`; false when the folder takes no new file.
     bool Create(const std::string& target);
     const std::string& Target() const { return file_.Target(); }
-    // For rewriting a user's file: its owner and hard links are kept (see
-    // AtomicOutputFile::SetKeepIdentity).
-    void SetKeepIdentity(bool keep) { file_.SetKeepIdentity(keep); }
+    // For rewriting a user's file: its owner and hard links are kept, `ask` asked before
+    // a name of it is split from the others (see AtomicOutputFile::SetKeepIdentity).
+    void SetKeepIdentity(bool keep, LinkQuestion ask = {}) { file_.SetKeepIdentity(keep, std::move(ask)); }
+    // The last commit failed because the user chose not to split the file's names.
+    bool Declined() const { return file_.Declined(); }
 
     void Write(std::string_view bytes) {
         if (buf_.size() + bytes.size() > capacity_) Flush();

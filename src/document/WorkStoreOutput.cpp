@@ -223,7 +223,9 @@ int WorkStore::SaveDataTo(UiOwner owner, const std::string& path, int confirm) {
     // The new content goes to a temporary file beside the target, which replaces the
     // target only when every byte is written: a failed save leaves the old file whole.
     AtomicOutputFile file;
-    file.SetKeepIdentity(true); // a saved file keeps its owner and its hard links
+    // A saved file keeps its owner and its hard links; the user is asked before one of
+    // its names would be split from the others.
+    file.SetKeepIdentity(true, AskAboutLinks(owner, path));
     std::unique_ptr<TextStream> out;
     if (file.Create(target)) out = TextStream::Open(file.TempPath(), TextStream::Mode::ReadWrite);
     if (!out) {
@@ -251,7 +253,8 @@ int WorkStore::SaveDataTo(UiOwner owner, const std::string& path, int confirm) {
     if (ok) ok = file.Commit(st.Exists);
     store::ClearStatusInfo();
     if (!ok) {
-        MessageBoxById(owner, path + "\n", 30039, mb::Ok | mb::IconError);
+        // The user who chose to keep the file's names whole knows why it was not saved.
+        if (!file.Declined()) MessageBoxById(owner, path + "\n", 30039, mb::Ok | mb::IconError);
         return 0;
     }
     if (confirm == 1) MessageBoxById(owner, "ファイルを", 30011, mb::Ok | mb::IconInformation);

@@ -262,10 +262,12 @@ int64_t ProcessFilesInList(WorkStore& store, UiOwner owner, const CharFileSettin
             return -1;
         }
         ToolOutput out;
-        out.SetKeepIdentity(true); // same owner, same file for every hard link
+        out.SetKeepIdentity(true, AskAboutLinks(owner, path)); // same owner, same file for every hard link
         int64_t fileCount = 0;
         bool written = out.Create(target) && FileRewriter(s, out, gaijiEnd).Run(path, fileCount);
         written = written && out.Commit(true);
+        // The user chose to leave this file as it is (its names whole): the next one.
+        if (!written && out.Declined()) continue;
         if (!written) {
             // The file stays as it was; the temporary file goes with `out`.
             ShowWriteFailure(owner, path);

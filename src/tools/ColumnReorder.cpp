@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "common/LineFile.h"
+#include "common/Message.h"
 #include "common/Paths.h"
 #include "common/SjisChar.h"
 #include "common/ToolFiles.h"
@@ -106,7 +107,7 @@ int RewriteFile(UiOwner owner, const std::string& path, const std::vector<int>& 
         return 0;
     }
     // In place, the file stays the user's: same owner, same file for every hard link.
-    out.SetKeepIdentity(!keepOriginal);
+    out.SetKeepIdentity(!keepOriginal, AskAboutLinks(owner, path));
     std::string_view line;
     char delimiter = ',';
     bool first = true;
@@ -133,7 +134,7 @@ int RewriteFile(UiOwner owner, const std::string& path, const std::vector<int>& 
     }
     if (in.Failed()) return 0;
     if (!out.Commit(true)) {
-        ShowWriteFailure(owner, path);
+        if (!out.Declined()) ShowWriteFailure(owner, path);
         return 0;
     }
     return 1;
