@@ -6,6 +6,7 @@
 #include <random>
 
 #include "Bench.h"
+#include "platform/TempFiles.h"
 
 namespace bench {
 namespace {
@@ -26,6 +27,7 @@ Registration::Registration(const char* name, const char* usage, Command run) {
 } // namespace bench
 
 int main(int argc, char** argv) {
+    dv::RaiseOpenFileLimit();
     auto& cmds = bench::Commands();
     if (argc < 2 || !cmds.count(argv[1])) {
         std::fprintf(stderr, "usage: dravelton-bench COMMAND [ARGS]\n");

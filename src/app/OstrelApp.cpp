@@ -21,6 +21,7 @@
 #include "common/OldNew.h"
 #include "document/WorkStore.h"
 #include "platform/Cp932.h"
+#include "platform/TempFiles.h"
 #include "platform/WxText.h"
 
 namespace {
@@ -53,6 +54,7 @@ void COstrelApp::OnUnhandledException() {
 }
 
 bool COstrelApp::OnInit() {
+    dv::RaiseOpenFileLimit();
     SetAppName(wxString::FromUTF8(AppName()));
     SetVendorName("Vantoriel");
     SetUpUiLocale();

@@ -297,6 +297,52 @@ int OpenFileLimit() {
 #endif
 }
 
+void RaiseOpenFileLimit() {
+#ifndef _WIN32
+    struct rlimit rl {};
+    if (::getrlimit(RLIMIT_NOFILE, &rl) != 0 || rl.rlim_cur == rl.rlim_max) return;
+    struct rlimit raised = rl;
+    raised.rlim_cur = rl.rlim_max;
+    if (::setrlimit(RLIMIT_NOFILE, &raised) == 0 || rl.rlim_max != RLIM_INFINITY) return;
+    // No hard limit: the most the system gives a process.
+    unsigned long most = 0;
+    if (FILE* f = std::fopen("/proc/sys/fs/nr_open", "re")) {
+        if (std::fscanf(f, "%lu", &most) != 1) most = 0;
+        std::fclose(f);
+    }
+    if (most > rl.rlim_cur) {
+        raised.rlim_cur = static_cast<rlim_t>(most);
+        ::setrlimit(RLIMIT_NOFILE, &raised);
+    }
+#endif
+}
+
+namespace {
+
+// Descriptors the process holds now; 0 where the system does not tell.
+int OpenDescriptors() {
+#ifdef _WIN32
+    return 0;
+#else
+    DIR* dir = ::opendir("/proc/self/fd");
+    if (!dir) return 0;
+    int n = 0;
+    while (const dirent* e = ::readdir(dir))
+        if (e->d_name[0] != '.') ++n;
+    ::closedir(dir);
+    return std::max(n - 1, 0); // less the folder's own
+#endif
+}
+
+} // namespace
+
+size_t FilesOpenAtOnce(int descriptorsEach) {
+    const int limit = OpenFileLimit();
+    const int reserve = std::min(64, limit / 4);
+    const int room = limit - OpenDescriptors() - reserve;
+    return static_cast<size_t>(std::max(room / std::max(descriptorsEach, 1), 1));
+}
+
 PathStatus GetPathStatus(const std::string& path) {
     PathStatus s;
 #ifdef _WIN32

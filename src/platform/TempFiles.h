@@ -89,6 +89,16 @@ std::string LastSystemError();
 
 // How many files this process may have open at once (the soft limit), at least 20.
 int OpenFileLimit();
+// Raises the soft limit of open files to the hard limit; called once at start-up by the
+// program, the benchmarks and the tests (tools keep many outputs open at once).
+void RaiseOpenFileLimit();
+// Descriptors an output being written holds (AtomicOutputFile: the temporary without a
+// name and the handle that writes it).
+inline constexpr int DescriptorsPerOutput = 2;
+// How many files of `descriptorsEach` descriptors each may be opened now beside those the
+// process holds, a reserve kept for the rest of the program (a quarter of the limit, at
+// most 64); at least 1. Commands that keep many files open at once size their passes by it.
+size_t FilesOpenAtOnce(int descriptorsEach);
 
 // Creates the folder when missing. Private: mode 0700, and an existing entry must
 // be a real folder (not a link) owned by the user, else false.

@@ -139,7 +139,7 @@ bool RunFileUnionExt(UiOwner owner, const std::vector<UnionExtInput>& inputs, in
                      const std::string& output, bool replace) {
     ToolProgress progress(static_cast<int>(inputs.size()));
     const size_t files = inputs.size();
-    const bool streaming = files + 64 <= static_cast<size_t>(OpenFileLimit());
+    const bool streaming = files <= FilesOpenAtOnce(1);
     if (!streaming) {
         // More files than may be open at once: each is read in turn into the result lines.
         std::vector<std::string> lines(static_cast<size_t>(std::max<int64_t>(recordCount, 0)));

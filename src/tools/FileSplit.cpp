@@ -401,62 +401,70 @@ bool SplitByColumns(UiOwner owner, const SepaExtJob& job) {
             return false;
         }
     }
-    // Every output is made first, in turn order; one that cannot be made passes its
-    // range on to the next turn when the user goes on (the last turn takes the rest).
+    // The outputs are made in turn order, as many as may be open at once, and written in
+    // one pass over the input; more take further passes. One that cannot be made passes
+    // its range on to the next turn when the user goes on (the last turn takes the rest).
     const size_t turns = job.Ranges.size();
+    ToolProgress progress(static_cast<int>(turns));
     std::vector<std::unique_ptr<ToolOutput>> outputs;
     std::vector<FieldRange> ranges;
-    size_t next = 0;
-    for (size_t t = 0; t < turns; ++t) {
-        FieldRange r = job.Ranges[next];
-        if (t + 1 == turns) {
-            r.Last = job.Ranges.back().Last;
-            r.CutLast = job.Ranges.back().CutLast;
-        }
-        const std::string path = ColumnPartPath(job.OutputFolder, job.TargetPath, r);
-        auto out = std::make_unique<ToolOutput>(BufferFor(turns));
-        if (!out->Create(path)) {
-            if (job.Mode == 2) {
-                ShowOpenFailure(owner, path);
-                return false;
+    std::vector<size_t> turnOf;
+    std::vector<std::string_view> cuts;
+    size_t next = 0; // the range the next output takes
+    for (size_t t = 0; t < turns;) {
+        const size_t perPass = FilesOpenAtOnce(DescriptorsPerOutput);
+        const size_t buffer = BufferFor(std::min(perPass, turns - t));
+        outputs.clear();
+        ranges.clear();
+        turnOf.clear();
+        for (; t < turns && outputs.size() < perPass; ++t) {
+            FieldRange r = job.Ranges[next];
+            if (t + 1 == turns) {
+                r.Last = job.Ranges.back().Last;
+                r.CutLast = job.Ranges.back().CutLast;
             }
-            if (AskOpenFailureGoOn(owner, path) != mb::IdYes) return false;
-            if (t + 1 == turns) { // the rest of the fields would be written nowhere
-                ShowWriteFailure(owner, path);
-                return false;
+            const std::string path = ColumnPartPath(job.OutputFolder, job.TargetPath, r);
+            auto out = std::make_unique<ToolOutput>(buffer);
+            if (!out->Create(path)) {
+                if (job.Mode == 2) {
+                    ShowOpenFailure(owner, path);
+                    return false;
+                }
+                if (AskOpenFailureGoOn(owner, path) != mb::IdYes) return false;
+                if (t + 1 == turns) { // the rest of the fields would be written nowhere
+                    ShowWriteFailure(owner, path);
+                    return false;
+                }
+                continue;
             }
-            continue;
+            outputs.push_back(std::move(out));
+            ranges.push_back(r);
+            turnOf.push_back(t);
+            ++next;
         }
-        outputs.push_back(std::move(out));
-        ranges.push_back(r);
-        ++next;
-    }
-
-    ToolProgress progress(static_cast<int>(turns));
-    const size_t perPass = static_cast<size_t>(std::max(OpenFileLimit() - 64, 1));
-    std::vector<std::string_view> cuts(outputs.size());
-    for (size_t from = 0; from < outputs.size(); from += perPass) {
-        const size_t n = std::min(perPass, outputs.size() - from);
+        if (outputs.empty()) continue;
         OtherFileReader in;
         if (!in.Open(job.TargetPath)) {
             ShowOpenFailure(owner, job.TargetPath);
             return false;
         }
+        const size_t n = outputs.size();
+        cuts.resize(n);
         std::string_view line;
         while (in.Next(line)) {
-            CutRanges(line, ranges.data() + from, n, cuts.data());
-            for (size_t i = 0; i < n; ++i) outputs[from + i]->WriteLine(cuts[i]);
+            CutRanges(line, ranges.data(), n, cuts.data());
+            for (size_t i = 0; i < n; ++i) outputs[i]->WriteLine(cuts[i]);
         }
         if (in.Failed()) {
             ShowReadFailure(owner, job.TargetPath);
             return false;
         }
-        for (size_t i = from; i < from + n; ++i) {
+        for (size_t i = 0; i < n; ++i) {
             if (!outputs[i]->Commit(true)) {
                 ShowWriteFailure(owner, outputs[i]->Target());
                 return false;
             }
-            progress.ui.SetProgressPos(static_cast<int>(i + 1));
+            progress.ui.SetProgressPos(static_cast<int>(turnOf[i] + 1));
         }
     }
     return true;

@@ -86,8 +86,9 @@ struct SepaExtJob {
     int Mode = 0;
     std::vector<FieldRange> Ranges;
 };
-// Writes every output in one pass over the input (as many open at once as the
-// process may; more take further passes). False after a message.
+// Writes the outputs in one pass over the input, as many open at once as the process
+// may (FilesOpenAtOnce); more take further passes. An output that cannot be created asks
+// whether to go on (its range then goes to the next output). False after a message.
 bool SplitByColumns(UiOwner owner, const SepaExtJob& job);
 
 } // namespace dv

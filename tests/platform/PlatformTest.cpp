@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <vector>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -306,6 +307,34 @@ TEST(RenameNoReplace, NeverReplacesAnExistingName) {
     EXPECT_FALSE(fs::exists(dir / "a"));
     EXPECT_EQ(ReadAll(dir / "c"), "a");
     fs::remove_all(dir);
+}
+
+// Start-up raises the soft limit of open files to the hard one. The files that may be
+// opened at once leave room for those the process holds and a reserve.
+TEST(OpenFiles, TheLimitIsRaisedAndWhatIsHeldCounts) {
+    rlimit before{};
+    ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &before), 0);
+    test::OpenFilesLimit limit(64);
+    EXPECT_EQ(OpenFileLimit(), 64);
+    const size_t room = FilesOpenAtOnce(1);
+    EXPECT_LE(room, size_t(64 - 16 - 3)); // the reserve and the standard streams
+    EXPECT_EQ(FilesOpenAtOnce(2), room / 2);
+    {
+        const fs::path file = fs::temp_directory_path() / "openfiles";
+        std::ofstream(file) << "x";
+        std::vector<NativeFile> held(5);
+        for (NativeFile& f : held) ASSERT_TRUE(f.Open(file.string(), NativeFile::Mode::Read));
+        EXPECT_EQ(FilesOpenAtOnce(1), room - 5);
+        held.clear();
+        fs::remove(file);
+    }
+    RaiseOpenFileLimit();
+    rlimit after{};
+    ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &after), 0);
+    if (before.rlim_max != RLIM_INFINITY)
+        EXPECT_EQ(after.rlim_cur, before.rlim_max);
+    else
+        EXPECT_GT(after.rlim_cur, rlim_t(64));
 }
 
 } // namespace

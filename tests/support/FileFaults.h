@@ -1,5 +1,6 @@
 // Faults of file writing for tests: a full disk (a file-size limit under which every
-// write past the limit fails with EFBIG) and a process killed while it writes.
+// write past the limit fails with EFBIG), a small limit of open files and a process
+// killed while it writes.
 #pragma once
 
 #include <csignal>
@@ -28,6 +29,23 @@ public:
     }
     FileSizeLimit(const FileSizeLimit&) = delete;
     FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    rlimit old_{};
+};
+
+// While it lives, this process may have at most `files` files open (the soft limit).
+class OpenFilesLimit {
+public:
+    explicit OpenFilesLimit(rlim_t files) {
+        getrlimit(RLIMIT_NOFILE, &old_);
+        rlimit small = old_;
+        small.rlim_cur = files;
+        setrlimit(RLIMIT_NOFILE, &small);
+    }
+    ~OpenFilesLimit() { setrlimit(RLIMIT_NOFILE, &old_); }
+    OpenFilesLimit(const OpenFilesLimit&) = delete;
+    OpenFilesLimit& operator=(const OpenFilesLimit&) = delete;
 
 private:
     rlimit old_{};

@@ -5,6 +5,7 @@
 #include <wx/app.h>
 #include <wx/init.h>
 
+#include "platform/TempFiles.h"
 #include "support/FakeUi.h"
 #include "support/GuiFixtures.h"
 #include "support/PrivateWorkFolder.h"
@@ -38,6 +39,7 @@ void FailOnAssert(const wxString& file, int line, const wxString& func, const wx
 } // namespace
 
 int main(int argc, char** argv) {
+    dv::RaiseOpenFileLimit();
     testing::InitGoogleTest(&argc, argv);
     dv::test::InstallPrivateWorkFolder();
     wxApp::SetInstance(new GuiTestApp());

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <filesystem>
 
 #include "support/FakeUi.h"
+#include "support/FileFaults.h"
 #include "support/SjisText.h"
 #include "tools/FileSplit.h"
 #include "tools/ToolFilesFixture.h"
@@ -279,6 +281,43 @@ TEST(SplitByColumns, AnOutputThatCannotBeMadePassesItsRangeOn) {
     EXPECT_TRUE(
         t.ui.Saw(dir.Path("nowhere") + "/w(1-2)\nファイルのオープンに失敗しました\n処理を継続しますか"));
     EXPECT_EQ(dir.Names(), std::vector<std::string>{"w"});
+}
+
+// More outputs than files may be open at once: they are written in passes that fit
+// what an open output holds, and are the files of a run without the limit, byte for byte.
+TEST(SplitByColumns, ManyOutputsUnderALimitOfOpenFiles) {
+    struct Case {
+        int Lines, Fields;
+        rlim_t Limit;
+    };
+    const Case cases[] = {{3, 202, 40}, {50, 2400, 1024}}; // 101 and 1,200 outputs
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Limit);
+        test::TestApp t;
+        ToolFolder dir("columns_many");
+        std::string text;
+        for (int l = 1; l <= c.Lines; ++l) {
+            for (int f = 1; f <= c.Fields; ++f) {
+                if (f > 1) text += ',';
+                text += std::to_string(l * 10000 + f);
+            }
+            text += "\r\n";
+        }
+        const std::string target = dir.Write("in.csv", text);
+        const auto ranges = PlanColumnRanges(1, 2, c.Fields, false, 1);
+        std::filesystem::create_directory(dir.Root / "free");
+        std::filesystem::create_directory(dir.Root / "limited");
+        ASSERT_TRUE(SplitByColumns(nullptr, SepaExtJob{target, dir.Path("free"), 1, ranges}));
+        {
+            test::OpenFilesLimit limit(c.Limit);
+            EXPECT_TRUE(SplitByColumns(nullptr, SepaExtJob{target, dir.Path("limited"), 1, ranges}));
+        }
+        EXPECT_TRUE(t.ui.Messages.empty());
+        const auto names = ToolFolder::Names(dir.Root / "free");
+        ASSERT_EQ(names.size(), ranges.size());
+        ASSERT_EQ(ToolFolder::Names(dir.Root / "limited"), names);
+        for (const std::string& n : names) ASSERT_EQ(dir.Read("limited/" + n), dir.Read("free/" + n)) << n;
+    }
 }
 
 } // namespace
