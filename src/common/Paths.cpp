@@ -9,6 +9,7 @@
 #include "common/AppState.h"
 #include "common/LineFile.h"
 #include "common/Message.h"
+#include "common/Numbers.h"
 #include "common/SjisChar.h"
 #include "platform/Cp932.h"
 #include "platform/TempFiles.h"
@@ -169,9 +170,17 @@ int OpenFolderInExplorer(UiOwner owner, const std::string& path) {
     return 1;
 }
 
-void OfferToShowFolder(UiOwner owner, const std::string& folder) {
-    if (MessageBoxById(owner, "", 30116, mb::YesNo | mb::IconQuestion) == mb::IdYes)
-        OpenFolderInExplorer(owner, folder + PathSeparator());
+void OfferToShowFolder(UiOwner owner, const std::string& folder, const FilesWritten& files) {
+    int answer;
+    if (files.NotWritten > 0) {
+        const std::string counts = "保存したファイル : " + FormatGroupedNumber(files.Written) +
+                                   "個（保存しなかったファイル : " + FormatGroupedNumber(files.NotWritten) +
+                                   "個）\n";
+        answer = MessageBoxById(owner, counts, 30117, mb::YesNo | mb::IconWarning);
+    } else {
+        answer = MessageBoxById(owner, "", 30116, mb::YesNo | mb::IconQuestion);
+    }
+    if (answer == mb::IdYes) OpenFolderInExplorer(owner, folder + PathSeparator());
 }
 
 int64_t CountNonEmptyLines(const std::string& path) {

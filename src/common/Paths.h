@@ -63,9 +63,16 @@ std::string CleanDataFileName(std::string_view cp932Text);
 // a trailing separator opens itself) with the desktop's file manager. A path without a
 // separator opens the current folder. Returns 1, or 0 after message 30048.
 int OpenFolderInExplorer(UiOwner owner, const std::string& path);
+// What a run that writes several files did: the files it wrote, and those it did not
+// (passed over at the user's word or by its settings, or left when the user ended it).
+struct FilesWritten {
+    int Written = 0;
+    int NotWritten = 0;
+};
 // The end of a run that wrote files into `folder`: "正常に保存しました\n保存場所を表示しますか"
-// (30116), and on Yes the folder is opened.
-void OfferToShowFolder(UiOwner owner, const std::string& folder);
+// (30116), or, when some files were not written, how many were and were not (30117);
+// on Yes the folder is opened.
+void OfferToShowFolder(UiOwner owner, const std::string& folder, const FilesWritten& files = {});
 
 // Text-file counts. Lines end at LF; a CR before it is not part of the line. Only a
 // regular file is read (LineFileReader): anything else counts as one that cannot be opened.

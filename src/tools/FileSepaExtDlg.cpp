@@ -167,12 +167,13 @@ void CFileSepaExt::OnStart() {
         p.WriteString(kSection, "FolderPath", folder_->FolderText());
     if (!folder_->Resolve(OutputFolder)) return;
 
+    FilesWritten written;
     RunToolAndReport(
         this,
         [&] {
-            return SplitByColumns(self, SepaExtJob{TargetPath, OutputFolder, SplitMode, ranges});
+            return SplitByColumns(self, SepaExtJob{TargetPath, OutputFolder, SplitMode, ranges}, &written);
         },
-        OutputFolder);
+        OutputFolder, &written);
 }
 
 } // namespace dv

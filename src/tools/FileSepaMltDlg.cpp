@@ -133,12 +133,13 @@ void CFileSepaMlt::OnStart() {
         p.WriteString(kSection, "FolderPath", folder_->FolderText());
     if (!folder_->Resolve(OutputFolder)) return;
 
+    FilesWritten written;
     RunToolAndReport(
         this,
         [&] {
-            return SplitIntoParts(self, SepaMltJob{TargetPath, OutputFolder, plan, AddTitle != 0});
+            return SplitIntoParts(self, SepaMltJob{TargetPath, OutputFolder, plan, AddTitle != 0}, &written);
         },
-        OutputFolder);
+        OutputFolder, &written);
 }
 
 } // namespace dv

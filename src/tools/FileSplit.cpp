@@ -307,7 +307,7 @@ std::string PartPath(const std::string& folder, const std::string& target, int k
     return TaggedOutputPath(folder, GetFileNameFromPath(target), tag);
 }
 
-bool SplitIntoParts(UiOwner owner, const SepaMltJob& job) {
+bool SplitIntoParts(UiOwner owner, const SepaMltJob& job, FilesWritten* written) {
     LineCopier in;
     if (!in.Open(job.TargetPath)) {
         ShowOpenFailure(owner, job.TargetPath);
@@ -323,6 +323,7 @@ bool SplitIntoParts(UiOwner owner, const SepaMltJob& job) {
     }
     const int files = job.Plan.FileCount;
     ToolProgress progress(files);
+    int made = 0;
     for (int k = 1; k <= files; ++k) {
         const std::string path = PartPath(job.OutputFolder, job.TargetPath, k);
         ToolOutput out;
@@ -350,8 +351,10 @@ bool SplitIntoParts(UiOwner owner, const SepaMltJob& job) {
             ShowWriteFailure(owner, path);
             return false;
         }
+        ++made;
         progress.ui.SetProgressPos(k);
     }
+    if (written) *written = {made, files - made};
     return true;
 }
 
@@ -392,7 +395,7 @@ std::string ColumnPartPath(const std::string& folder, const std::string& target,
     return TaggedOutputPath(folder, GetFileNameFromPath(target), tag);
 }
 
-bool SplitByColumns(UiOwner owner, const SepaExtJob& job) {
+bool SplitByColumns(UiOwner owner, const SepaExtJob& job, FilesWritten* written) {
     if (job.Ranges.empty()) return false;
     {
         OtherFileReader probe;
@@ -411,6 +414,7 @@ bool SplitByColumns(UiOwner owner, const SepaExtJob& job) {
     std::vector<size_t> turnOf;
     std::vector<std::string_view> cuts;
     size_t next = 0; // the range the next output takes
+    int made = 0;
     for (size_t t = 0; t < turns;) {
         const size_t perPass = FilesOpenAtOnce(DescriptorsPerOutput);
         const size_t buffer = BufferFor(std::min(perPass, turns - t));
@@ -464,9 +468,11 @@ bool SplitByColumns(UiOwner owner, const SepaExtJob& job) {
                 ShowWriteFailure(owner, outputs[i]->Target());
                 return false;
             }
+            ++made;
             progress.ui.SetProgressPos(static_cast<int>(turnOf[i] + 1));
         }
     }
+    if (written) *written = {made, static_cast<int>(turns) - made};
     return true;
 }
 

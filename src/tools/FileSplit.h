@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "common/Paths.h"
 #include "platform/TempFiles.h"
 #include "platform/Ui.h"
 
@@ -62,8 +63,8 @@ struct SepaMltJob {
 };
 // Writes the parts (existing parts of those names are replaced). A part that cannot
 // be created asks whether to go on (its lines then go to the next part). False after
-// a message.
-bool SplitIntoParts(UiOwner owner, const SepaMltJob& job);
+// a message. `written`: the parts written and those passed over.
+bool SplitIntoParts(UiOwner owner, const SepaMltJob& job, FilesWritten* written = nullptr);
 
 // ---- By columns (processing 73).
 
@@ -89,6 +90,7 @@ struct SepaExtJob {
 // Writes the outputs in one pass over the input, as many open at once as the process
 // may (FilesOpenAtOnce); more take further passes. An output that cannot be created asks
 // whether to go on (its range then goes to the next output). False after a message.
-bool SplitByColumns(UiOwner owner, const SepaExtJob& job);
+// `written`: the outputs written and those passed over.
+bool SplitByColumns(UiOwner owner, const SepaExtJob& job, FilesWritten* written = nullptr);
 
 } // namespace dv

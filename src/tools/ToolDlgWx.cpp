@@ -70,7 +70,8 @@ int SpinValue(const wxSpinCtrl* spin) {
     return std::clamp(spin->GetValue(), spin->GetMin(), spin->GetMax());
 }
 
-bool RunToolAndReport(CShoriDlgFrame* dialog, const std::function<bool()>& run, const std::string& folder) {
+bool RunToolAndReport(CShoriDlgFrame* dialog, const std::function<bool()>& run, const std::string& folder,
+                      const FilesWritten* written) {
     wxWindow* self = dialog;
     AppState& app = App();
     app.StartProcessingClock();
@@ -81,7 +82,7 @@ bool RunToolAndReport(CShoriDlgFrame* dialog, const std::function<bool()>& run, 
     }
     if (!ok) return false;
     ShowProcessingTime(app);
-    OfferToShowFolder(self, folder);
+    OfferToShowFolder(self, folder, written ? *written : FilesWritten{});
     if (dialog->IsModal()) dialog->EndModal(wxID_OK);
     return true;
 }

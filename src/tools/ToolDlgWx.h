@@ -10,6 +10,7 @@
 
 #include <wx/string.h>
 
+#include "common/Paths.h"
 #include "view/OutputFolderChooser.h"
 
 class wxSizer;
@@ -40,9 +41,11 @@ std::string GroupedCount(int64_t n);
 int SpinValue(const wxSpinCtrl* spin);
 
 // The end of a tool's start: the run under the wait cursor with the processing clock;
-// after a success the elapsed time, "正常に保存しました…" (Yes opens `folder`) and the
-// dialog closes. False when the run failed (the dialog stays).
-bool RunToolAndReport(CShoriDlgFrame* dialog, const std::function<bool()>& run, const std::string& folder);
+// after a success the elapsed time, "正常に保存しました…" (Yes opens `folder`) or, when the
+// run filled `written` and passed files over, how many it wrote, and the dialog closes.
+// False when the run failed (the dialog stays).
+bool RunToolAndReport(CShoriDlgFrame* dialog, const std::function<bool()>& run, const std::string& folder,
+                      const FilesWritten* written = nullptr);
 
 // The folder of a path (without its closing separator).
 std::string FolderOfPath(const std::string& path);

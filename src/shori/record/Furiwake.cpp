@@ -99,7 +99,7 @@ public:
         delimiter_ = app.FieldDelimiter.empty() ? ',' : app.FieldDelimiter[0];
     }
 
-    int Run(std::string& folder);
+    int Run(std::string& folder, FilesWritten& written);
 
 private:
     bool Survey();
@@ -107,8 +107,9 @@ private:
     void NameFiles();
     // Record offsets from the index file: record r begins where the entry of r - 1 says.
     bool OffsetOf(int record, int64_t& offset);
-    // 1 written, 2 skipped after Yes, 0 ended by No, by a failure (shown) or by the user's stop.
-    int WriteFile(size_t file, const std::string& folder, bool& workbookFailed);
+    enum class Outcome { Written, Skipped, Ended, Stopped };
+    // Ended: by No or by a failure (shown); Stopped: by the user while a workbook was made.
+    Outcome WriteFile(size_t file, const std::string& folder, bool& workbookFailed);
 
     WorkStore& store_;
     UiOwner owner_;
@@ -193,7 +194,7 @@ bool Distribution::OffsetOf(int record, int64_t& offset) {
     return true;
 }
 
-int Distribution::WriteFile(size_t file, const std::string& folder, bool& workbookFailed) {
+Distribution::Outcome Distribution::WriteFile(size_t file, const std::string& folder, bool& workbookFailed) {
     const std::string extension = p_.Extension();
     const bool workbook = p_.SelExt == 3;
     std::string path = folder + PathSeparator() + names_[file];
@@ -210,7 +211,7 @@ int Distribution::WriteFile(size_t file, const std::string& folder, bool& workbo
     if (NamesNoFile(GetFileNameFromPath(path)) || !out.Create(path)) {
         const int answer = MessageBoxById(owner_, path + "\n" + LoadStringById(30003) + "\n", 30037,
                                           mb::YesNo | mb::IconQuestion);
-        return answer == mb::IdYes ? 2 : 0;
+        return answer == mb::IdYes ? Outcome::Skipped : Outcome::Ended;
     }
     out.SetSyncOnlyWhenReplacing(true);
     app_.GetUi().SetStatusInfo(workbook ? workbookPath : path);
@@ -242,11 +243,11 @@ int Distribution::WriteFile(size_t file, const std::string& folder, bool& workbo
     out.Write(buffer);
     if (!ok) { // the working copy could not be read back
         MessageBoxById(owner_, store_.WorkingPath + "\n", 30003, mb::IconError);
-        return 0;
+        return Outcome::Ended;
     }
     if (!out.Commit(true)) {
         MessageBoxById(owner_, path + "\n", 30039, mb::IconError);
-        return 0;
+        return Outcome::Ended;
     }
     if (workbook) {
         CXlsSub xls(owner_);
@@ -255,14 +256,14 @@ int Distribution::WriteFile(size_t file, const std::string& folder, bool& workbo
         if (written)
             RemoveFile(path);
         else if (xls.Cancelled())
-            return 0; // the user stopped the run; the CSV file stays
+            return Outcome::Stopped; // the CSV file stays
         else
             workbookFailed = true; // the CSV file stays
     }
-    return 1;
+    return Outcome::Written;
 }
 
-int Distribution::Run(std::string& folder) {
+int Distribution::Run(std::string& folder, FilesWritten& written) {
     if (p_.AddTitle && target_.First == 0) target_.First = 1;
     if (target_.First < 0 || target_.Last < target_.First) {
         MessageBoxById(owner_, "", 30532, mb::IconError);
@@ -304,25 +305,37 @@ int Distribution::Run(std::string& folder) {
     const size_t n = names_.size();
     const size_t every = std::max<size_t>(n / 100, 1);
     bool workbookFailed = false;
-    int result = 1;
-    for (size_t f = 0; f < n && result; ++f) {
+    Outcome last = Outcome::Written;
+    for (size_t f = 0; f < n; ++f) {
         if (n < 100)
             ui.SetProgressPos(static_cast<int>(f * 100 / n));
         else if (f % every == 0)
             ui.SetProgressPos(static_cast<int>(f / every));
-        if (WriteFile(f, folder, workbookFailed) == 0) result = 0;
+        last = WriteFile(f, folder, workbookFailed);
+        if (last == Outcome::Written) ++written.Written;
+        if (last == Outcome::Ended || last == Outcome::Stopped) break;
     }
-    ui.SetStatusInfo("");
+    written.NotWritten = static_cast<int>(n) - written.Written;
+    // A stopped run leaves the status bar saying so.
+    if (last != Outcome::Stopped) ui.SetStatusInfo("");
     ui.SetProgressPos(0);
-    return result && !workbookFailed ? 1 : 0;
+    if (last == Outcome::Ended || last == Outcome::Stopped || workbookFailed) return 0;
+    if (written.Written == 0) { // every file was skipped: nothing was saved
+        MessageBoxById(owner_, "", 30118, mb::IconError);
+        return 0;
+    }
+    return 1;
 }
 
 } // namespace
 
 int RunDistribution(WorkStore& store, UiOwner owner, AppState& app, const FuriwakeParams& params,
-                    RecordRange target, std::string& folder) {
+                    RecordRange target, std::string& folder, FilesWritten* written) {
     Distribution run(store, owner, app, params, target);
-    return run.Run(folder);
+    FilesWritten files;
+    const int result = run.Run(folder, files);
+    if (written) *written = files;
+    return result;
 }
 
 } // namespace dv

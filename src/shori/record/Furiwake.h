@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "common/CompareKey.h"
+#include "common/Paths.h"
 #include "platform/Ui.h"
 #include "shori/common/FieldLoop.h"
 
@@ -49,11 +50,12 @@ std::string DistributionKey(AppState& app, const FuriwakeParams& params, std::st
 
 // Runs the distribution of the target records into `folder` (for Folder 1 the new
 // desktop folder is made after the questions and returned in `folder`). 1 when every
-// key was handled (written, or skipped after Yes); 0 when the run did not start, was
-// ended by No, a key's file could not be written (its path and 30039 shown; an existing
-// file of that name stays as it was), or a workbook could not be made (its CSV file
-// then stays).
+// key was handled (written, or skipped after Yes) and some file was written; 0 when
+// the run did not start, was ended by No or stopped by the user (the status bar then
+// says so), wrote no file (30118 shown), a key's file could not be written (its path
+// and 30039 shown; an existing file of that name stays as it was), or a workbook could
+// not be made (its CSV file then stays). `written`: the files written and those skipped.
 int RunDistribution(WorkStore& store, UiOwner owner, AppState& app, const FuriwakeParams& params,
-                    RecordRange target, std::string& folder);
+                    RecordRange target, std::string& folder, FilesWritten* written = nullptr);
 
 } // namespace dv

@@ -151,9 +151,12 @@ void CFuriwakeDlg::OnStart() {
     p.Save(profile);
     std::string folder = p.FolderPath;
     WorkStore& store = *app.MainView;
-    if (!RunReadOnly([&] { return RunDistribution(store, this, app, p, {first, last}, folder) == 1; }))
+    FilesWritten written;
+    if (!RunReadOnly([&] {
+            return RunDistribution(store, this, app, p, {first, last}, folder, &written) == 1;
+        }))
         return;
-    OfferToShowFolder(this, folder);
+    OfferToShowFolder(this, folder, written);
     EndModal(wxID_OK);
 }
 

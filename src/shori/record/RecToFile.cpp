@@ -180,9 +180,7 @@ std::string CRecToFileRun::MakeOutputName(std::string_view record, int fileCount
         base.append(field(p_.NameField2)).append(p_.Conect2);
         base.append(field(p_.NameField3));
     }
-    std::string name = DataFileName(base) + p_.ExtensionText();
-    if (NamesNoFile(name)) return {};
-    return name;
+    return DataFileName(base) + p_.ExtensionText();
 }
 
 bool CRecToFileRun::DropRecords(int n) {
@@ -200,7 +198,10 @@ void CRecToFileRun::Advance() {
 }
 
 int CRecToFileRun::ResolveSameName(std::string& name, const std::string& folder) {
-    if (p_.SameName == 3) return DropRecords(p_.RecCnt - 1) ? 2 : 9;
+    if (p_.SameName == 3) { // skipped; at the end of the data the run then ends by itself
+        DropRecords(p_.RecCnt - 1);
+        return 2;
+    }
     if (p_.SameName == 2) return 1;
     if (MessageBoxById(owner_, "", 30534, mb::YesNo | mb::IconQuestion) != mb::IdYes) return 9;
     std::string entered = name;
@@ -267,7 +268,7 @@ bool CRecToFileRun::ReadFirstRecordFields(std::vector<std::string>& names) {
     return true;
 }
 
-int CRecToFileRun::RunRecordsToFiles(std::string& folder) {
+int CRecToFileRun::RunRecordsToFiles(std::string& folder, FilesWritten* written) {
     const int fileCount = std::max((store_.RecordCount - p_.FirstRec) / p_.RecCnt + 1, 0);
     if (MessageBoxById(owner_, "作成される個別ファイル " + FormatGroupedNumber(fileCount) + "個\n", 30037,
                        mb::YesNo | mb::IconQuestion) != mb::IdYes)
@@ -287,7 +288,8 @@ int CRecToFileRun::RunRecordsToFiles(std::string& folder) {
     TextStream& in = *store_.WorkingFile;
     if (!in.Seek(0)) return 0;
     int filesWritten = 0;
-    int made = 0; // files actually written
+    int made = 0;   // files actually written
+    int groups = 0; // groups begun
     bool endedEarly = false;
     int result = 1;
     std::string_view view;
@@ -297,6 +299,7 @@ int CRecToFileRun::RunRecordsToFiles(std::string& folder) {
         Advance();
         if (read_ < p_.FirstRec) continue;
         record.assign(view); // the stream's buffer moves on while the group is written
+        ++groups;
         std::string name = MakeOutputName(record, fileCount, filesWritten);
         bool stop = false, skip = false, exists = false;
         auto SkipGroup = [&](bool& skipped) {
@@ -305,10 +308,13 @@ int CRecToFileRun::RunRecordsToFiles(std::string& folder) {
         };
         for (;;) {
             const std::string path = folder + PathSeparator() + name;
-            if (name.empty()) {
+            if (NamesNoFile(name)) {
                 // A name of nothing, "." or ".." (cleaned record texts) is a file that
-                // cannot be created: asked like one.
-                if (MessageBoxById(owner_, path + "\n", 30007, mb::YesNo | mb::IconQuestion) != mb::IdYes)
+                // cannot be created: asked like one, an empty name by its group's record.
+                const std::string which = name.empty() ? path + "\n" + FormatGroupedNumber(read_) +
+                                                             "レコード目からのファイル名が空です\n"
+                                                       : path + "\n";
+                if (MessageBoxById(owner_, which, 30007, mb::YesNo | mb::IconQuestion) != mb::IdYes)
                     stop = true;
                 else
                     SkipGroup(skip);
@@ -357,8 +363,11 @@ int CRecToFileRun::RunRecordsToFiles(std::string& folder) {
         }
     }
     ui.SetProgressPos(0);
-    // A run the user ended before any file was written saved nothing.
-    if (endedEarly && made == 0) result = 0;
+    if (written) *written = {made, std::max(fileCount, groups) - made};
+    if (result && made == 0) { // nothing was saved
+        if (!endedEarly) MessageBoxById(owner_, "", 30118, mb::IconError);
+        result = 0;
+    }
     return result;
 }
 

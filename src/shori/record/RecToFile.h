@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "common/Paths.h"
 #include "platform/Ui.h"
 
 namespace dv {
@@ -67,17 +68,19 @@ public:
     CRecToFileRun(WorkStore& store, UiOwner owner, AppState& app, const RecToFileParams& params,
                   AskFileName askName);
 
-    // 1 when the run was carried out (also when the user ended it early after some file
-    // was written); 0 when it did not start, the user ended it before any file was
-    // written, or a file could not be written (its path and 30039 shown; the file is
-    // left as it was, a new one not made).
+    // 1 when the run was carried out and wrote some file (also when the user ended it
+    // early); 0 when it did not start, wrote no file (30118 shown unless the user ended
+    // it), or a file could not be written (its path and 30039 shown; the file is left as
+    // it was, a new one not made).
     // `folder`: the own folder, or, for Folder 1, the desktop folder made here.
-    int RunRecordsToFiles(std::string& folder);
+    // `written`: the files written and the groups that got no file.
+    int RunRecordsToFiles(std::string& folder, FilesWritten* written = nullptr);
 
-    // File name (native, extension included) of a group: empty when the cleaned name
-    // names no file.
+    // File name (native, extension included) of a group; one that names no file
+    // (NamesNoFile: empty, "." or "..") cannot be created.
     std::string MakeOutputName(std::string_view record, int fileCount, int filesWritten) const;
-    // -1 try again with `name` (replaced), 1 overwrite, 2 skip the group, 9 stop.
+    // -1 try again with `name` (replaced), 1 overwrite, 2 skip the group, 9 stop (the
+    // user's answer).
     int ResolveSameName(std::string& name, const std::string& folder);
 
 private:

@@ -342,8 +342,9 @@ void CRecToFile::OnStart() {
         return true;
     };
     CRecToFileRun run(store, static_cast<wxWindow*>(this), app, p, ask);
-    if (!RunReadOnly([&] { return run.RunRecordsToFiles(folder) == 1; })) return;
-    OfferToShowFolder(static_cast<wxWindow*>(this), folder);
+    FilesWritten written;
+    if (!RunReadOnly([&] { return run.RunRecordsToFiles(folder, &written) == 1; })) return;
+    OfferToShowFolder(static_cast<wxWindow*>(this), folder, written);
     EndModal(wxID_OK);
 }
 

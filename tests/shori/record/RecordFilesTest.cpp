@@ -34,14 +34,15 @@ protected:
     int Distribute(const FuriwakeParams& p, RecordRange range = {}) {
         if (range.First < 0) range = {0, S().RecordCount - 1};
         std::string folder = out_;
-        return RunDistribution(S(), nullptr, AppObj(), p, range, folder);
+        return RunDistribution(S(), nullptr, AppObj(), p, range, folder, &written_);
     }
     int ToFiles(const RecToFileParams& p, AskFileName ask = {}) {
         std::string folder = out_;
         CRecToFileRun run(S(), nullptr, AppObj(), p, std::move(ask));
-        return run.RunRecordsToFiles(folder);
+        return run.RunRecordsToFiles(folder, &written_);
     }
     std::string out_;
+    FilesWritten written_; // of the last run
 };
 
 FuriwakeParams ByField(int field, int ext = 1) {
@@ -175,6 +176,20 @@ TEST_F(RecordFilesTest, DistributionToWorkbooksLeavesNoCsvBehind) {
     files = FilesIn();
     EXPECT_EQ(files.count("a.csv"), 1u);
     EXPECT_EQ(files.count("b.csv"), 0u);
+
+    // Stopped while the first workbook is made: the run ends there, its CSV file stays,
+    // and the status bar says it was stopped.
+    fs::remove_all(out_);
+    fs::create_directories(out_);
+    Ui().Waiter = [](UiOwner, const std::function<bool(int)>&, const std::function<std::string()>&) {
+        return false;
+    };
+    Ui().QueueAnswer(mb::IdYes);
+    EXPECT_EQ(Distribute(ByField(0, 3)), 0);
+    Ui().Waiter = nullptr;
+    EXPECT_EQ(FilesIn(), (Files{{"a.csv", "a,1\r\na,3\r\n"}}));
+    ASSERT_FALSE(Ui().StatusInfos.empty());
+    EXPECT_EQ(Ui().StatusInfos.back(), "中止しました");
 }
 
 TEST_F(RecordFilesTest, DistributionIntoAFolderThatCannotTakeFiles) {
@@ -185,12 +200,13 @@ TEST_F(RecordFilesTest, DistributionIntoAFolderThatCannotTakeFiles) {
     Ui().QueueAnswer(mb::IdNo);
     EXPECT_EQ(Distribute(ByField(0)), 0);
     EXPECT_TRUE(Ui().Saw("a.csv\nファイルのオープンに失敗しました\n処理を継続しますか"));
-    // Yes at each file: every key is handled (skipped).
+    // Yes at each file: every key is skipped and nothing is saved.
     Ui().QueueAnswer(mb::IdYes);
     Ui().QueueAnswer(mb::IdYes);
     Ui().QueueAnswer(mb::IdYes);
-    EXPECT_EQ(Distribute(ByField(0)), 1);
+    EXPECT_EQ(Distribute(ByField(0)), 0);
     EXPECT_EQ(Ui().PendingAnswers(), 0u);
+    EXPECT_EQ(LastMessage(), "保存したファイルはありません");
 }
 
 // Keys "." and ".." are files like any other: with an extension they are made, without
@@ -372,12 +388,14 @@ TEST_F(RecordFilesTest, SameNameAskSkipOrOverwrite) {
     EXPECT_EQ(ToFiles(p), 1);
     EXPECT_EQ(FilesIn()["1.csv"], "a\r\n");
 
-    // 3: skipped, and the serial is not used: the next group meets 1.csv again.
+    // 3: skipped, and the serial is not used: the next group meets 1.csv again. No
+    // file was written: nothing was saved.
     prepare();
     p.SameName = 3;
     Ui().QueueAnswer(mb::IdYes);
-    EXPECT_EQ(ToFiles(p), 1);
+    EXPECT_EQ(ToFiles(p), 0);
     EXPECT_EQ(FilesIn(), (Files{{"1.csv", "old"}}));
+    EXPECT_EQ(LastMessage(), "保存したファイルはありません");
 }
 
 TEST_F(RecordFilesTest, NamesFromRecordTextsStayInTheFolder) {
@@ -403,6 +421,72 @@ TEST_F(RecordFilesTest, NamesFromRecordTextsStayInTheFolder) {
     Ui().QueueAnswer(mb::IdYes);
     EXPECT_EQ(ToFiles(p), 1);
     EXPECT_EQ(FilesIn(), (Files{{".csv", ",1\r\n"}}));
+}
+
+// A run that wrote no file is not saved; one that passed files over says how many files
+// it wrote and how many it did not. The question about a file that cannot be created
+// names that file.
+TEST_F(RecordFilesTest, FilesNotWrittenAreCountedAndNoFileIsNoSuccess) {
+    struct Case {
+        const char* Name;
+        bool Distribution;
+        bool FolderExists;
+        Recs In;
+        const char* Asked; // the file of the first question that a file cannot be created
+        int Result;
+        int Written, NotWritten;
+    };
+    const Case cases[] = {
+        {"distribution into a folder that takes no file", true, false, {"a,1", "b,2"}, "/a", 0, 0, 2},
+        {"distribution with a key that names no file", true, true, {".,1", "a,2"}, "/.", 1, 1, 1},
+        {"records to files into a folder that takes no file", false, false, {"a,1", "b,2"}, "/a", 0, 0, 2},
+        {"records to files with an empty name",
+         false,
+         true,
+         {",1", "b,2"},
+         "/\n1レコード目からのファイル名が空です",
+         1,
+         1,
+         1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        out_ = (root_ / (c.FolderExists ? "out" : "missing")).string();
+        fs::remove_all(root_ / "out");
+        fs::create_directories(root_ / "out");
+        Load(c.In);
+        Ui().Messages.clear();
+        for (int i = 0; i < 3 - c.Written; ++i) Ui().QueueAnswer(mb::IdYes); // count, then go on
+        written_ = {};
+        int result;
+        if (c.Distribution) {
+            result = Distribute(ByField(0, 0));
+        } else {
+            RecToFileParams p = ByRule(1, 1, "", 1);
+            p.FileName = 2;
+            p.NameField1 = 0;
+            result = ToFiles(p);
+        }
+        EXPECT_EQ(result, c.Result);
+        EXPECT_EQ(written_.Written, c.Written);
+        EXPECT_EQ(written_.NotWritten, c.NotWritten);
+        EXPECT_EQ(Ui().PendingAnswers(), 0u);
+        EXPECT_TRUE(Ui().Saw(out_ + c.Asked + "\n" +
+                             (c.Distribution ? "ファイルのオープンに失敗しました\n処理を継続しますか"
+                                             : "ファイルオブジェクトの作成に失敗しました")));
+        EXPECT_EQ(Ui().Saw("保存したファイルはありません"), c.Result == 0);
+    }
+
+    // The end of the run: saved, or how many files were and were not.
+    Ui().Messages.clear();
+    Ui().QueueAnswer(mb::IdNo);
+    Ui().QueueAnswer(mb::IdNo);
+    OfferToShowFolder(nullptr, out_, {2, 0});
+    OfferToShowFolder(nullptr, out_, {1, 1});
+    ASSERT_EQ(Ui().Messages.size(), 2u);
+    EXPECT_EQ(Ui().Messages[0].Text, "正常に保存しました\n保存場所を表示しますか");
+    EXPECT_EQ(Ui().Messages[1].Text, "保存したファイル : 1個（保存しなかったファイル : 1個）\n"
+                                     "一部のファイルを保存せずに終了しました\n保存場所を表示しますか");
 }
 
 // "No" at a file that cannot be created, before any file was written: nothing saved.
