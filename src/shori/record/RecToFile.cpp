@@ -9,6 +9,7 @@
 #include "common/Numbers.h"
 #include "common/Paths.h"
 #include "common/SjisChar.h"
+#include "common/StringTable.h"
 #include "document/WorkStore.h"
 #include "platform/AtomicOutputFile.h"
 #include "platform/Cp932.h"
@@ -89,6 +90,13 @@ std::vector<std::string_view> SplitViews(std::string_view line, char delimiter, 
         start = d + 1;
     }
     return fields;
+}
+
+// The question about a file that cannot be created: `which` names it, then 30007 and
+// whether to go on without it (30037).
+bool AskGoOnPast(UiOwner owner, const std::string& which) {
+    return MessageBoxById(owner, which + LoadStringById(30007) + "\n", 30037, mb::YesNo | mb::IconQuestion) ==
+           mb::IdYes;
 }
 
 } // namespace
@@ -223,7 +231,7 @@ int CRecToFileRun::WriteTextFile(const std::string& path, std::string_view recor
     // no partial file and an overwritten file as it was.
     AtomicOutputFile out;
     if (!out.Create(path)) {
-        if (MessageBoxById(owner_, path + "\n", 30007, mb::YesNo | mb::IconQuestion) != mb::IdYes) return 0;
+        if (!AskGoOnPast(owner_, path + "\n")) return 0;
         DropRecords(p_.RecCnt - 1);
         return 2;
     }
@@ -314,7 +322,7 @@ int CRecToFileRun::RunRecordsToFiles(std::string& folder, FilesWritten* written)
                 const std::string which = name.empty() ? path + "\n" + FormatGroupedNumber(read_) +
                                                              "レコード目からのファイル名が空です\n"
                                                        : path + "\n";
-                if (MessageBoxById(owner_, which, 30007, mb::YesNo | mb::IconQuestion) != mb::IdYes)
+                if (!AskGoOnPast(owner_, which))
                     stop = true;
                 else
                     SkipGroup(skip);

@@ -472,8 +472,9 @@ TEST_F(RecordFilesTest, FilesNotWrittenAreCountedAndNoFileIsNoSuccess) {
         EXPECT_EQ(written_.NotWritten, c.NotWritten);
         EXPECT_EQ(Ui().PendingAnswers(), 0u);
         EXPECT_TRUE(Ui().Saw(out_ + c.Asked + "\n" +
-                             (c.Distribution ? "ファイルのオープンに失敗しました\n処理を継続しますか"
-                                             : "ファイルオブジェクトの作成に失敗しました")));
+                             (c.Distribution ? "ファイルのオープンに失敗しました"
+                                             : "ファイルオブジェクトの作成に失敗しました") +
+                             "\n処理を継続しますか"));
         EXPECT_EQ(Ui().Saw("保存したファイルはありません"), c.Result == 0);
     }
 
