@@ -1,8 +1,14 @@
 #include <gtest/gtest.h>
 
-#include <sys/resource.h>
+#include <fcntl.h>
+#include <unistd.h>
 
+#include <optional>
+#include <vector>
+
+#include "platform/TempFiles.h"
 #include "support/FakeUi.h"
+#include "support/FileFaults.h"
 #include "tools/FileJoin.h"
 #include "tools/ToolFilesFixture.h"
 
@@ -74,17 +80,26 @@ TEST(FileUnion, AFailedRunLeavesNoOutput) {
     EXPECT_EQ(dir.Read("a.ALL"), "1\r\n1\r\n");
 }
 
-// Lowers the open-file limit for one scope, so that a side-by-side join must build
-// its result in memory.
-struct FewOpenFiles {
-    rlimit saved{};
-    explicit FewOpenFiles(rlim_t n) {
-        getrlimit(RLIMIT_NOFILE, &saved);
-        rlimit low = saved;
-        low.rlim_cur = n;
-        setrlimit(RLIMIT_NOFILE, &low);
+// A low open-file limit, and descriptors held until no two more files may be open at
+// once: a side-by-side join must build its result in memory.
+class FewOpenFiles {
+public:
+    FewOpenFiles() {
+        while (FilesOpenAtOnce(1) > 1) {
+            const int fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+            if (fd < 0) break;
+            held_.push_back(fd);
+        }
     }
-    ~FewOpenFiles() { setrlimit(RLIMIT_NOFILE, &saved); }
+    ~FewOpenFiles() {
+        for (int fd : held_) ::close(fd);
+    }
+    FewOpenFiles(const FewOpenFiles&) = delete;
+    FewOpenFiles& operator=(const FewOpenFiles&) = delete;
+
+private:
+    test::OpenFilesLimit limit_{40};
+    std::vector<int> held_;
 };
 
 TEST(FileUnionExt, SideBySideStreamedAndInMemoryAlike) {
@@ -117,7 +132,9 @@ TEST(FileUnionExt, SideBySideStreamedAndInMemoryAlike) {
                      c.Files[i].second});
             const std::string out = dir.Path("f0(ALL).csv");
             {
-                FewOpenFiles limit(inMemory ? 30 : 1024);
+                std::optional<FewOpenFiles> few;
+                if (inMemory) few.emplace();
+                ASSERT_EQ(FilesOpenAtOnce(1) < inputs.size(), inMemory);
                 ASSERT_TRUE(RunFileUnionExt(nullptr, inputs, c.Records, out, false)) << c.Name;
             }
             EXPECT_EQ(dir.Read("f0(ALL).csv"), c.Expected)
