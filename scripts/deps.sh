@@ -6,7 +6,7 @@ DRAVELTON_PACKAGES=(
     libwxgtk3.2-dev
     libssl-dev zlib1g-dev
     libgtest-dev googletest
-    xvfb xauth x11-utils openbox
+    xvfb xauth x11-utils openbox xdotool imagemagick
     fonts-ipafont-gothic fonts-ipafont-mincho
     libxlsxwriter-dev libreoffice-calc-nogui libreoffice-writer-nogui
     locales wx3.2-i18n adwaita-icon-theme

@@ -20,4 +20,9 @@ if(DRAVELTON_GUI)
   # A hand-run harness: the grid view alone in a frame.
   add_executable(dravelton-grid-demo view/GridDemo.cpp)
   target_link_libraries(dravelton-grid-demo PRIVATE dravelton_gui)
+  # The hit list on a screen of its own with a window manager, driven as a user does;
+  # its pictures go to the build folder (hitlist-*.png).
+  add_test(NAME hit_list_on_screen
+           COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/view/hit-list-screen.sh $<TARGET_FILE:dravelton> ${CMAKE_BINARY_DIR})
+  set_tests_properties(hit_list_on_screen PROPERTIES LABELS gui SKIP_RETURN_CODE 77 TIMEOUT 300)
 endif()
