@@ -52,6 +52,11 @@ CHitGridCtrl::CHitGridCtrl(wxWindow* parent, CChildView* view)
                      wxPG_DEFAULT_STYLE | wxPG_HIDE_MARGIN | wxPG_BOLD_MODIFIED),
       view_(view) {
     HitFontSize = std::clamp(App().GetProfile().GetInt("HitGrid", "FontSize", 12), 8, 30);
+    // The rows are painted here and the paint event ends here. Passed on to the grid's
+    // own handler in its event table, the rows of a list opened from the term box of a
+    // Japanese X session (whose input method gives the grid an X window of its own)
+    // never reached the screen: it kept what lay beneath.
+    Bind(wxEVT_PAINT, [this](wxPaintEvent& e) { OnPaint(e); });
     Bind(wxEVT_PG_DOUBLE_CLICK, [this](wxPropertyGridEvent& e) {
         ShowSelectedHit();
         e.Skip();
@@ -137,7 +142,8 @@ CSearchList::CSearchList(wxWindow* parent, CChildView* view)
     g_searchList = this;
     Profile& p = App().GetProfile();
     grid_ = new CHitGridCtrl(this, view);
-    grid_->SetExtraStyle(wxPG_EX_HELP_AS_TOOLTIPS);
+    // Added to the grid's own extra styles (its native double buffering among them).
+    grid_->SetExtraStyle(grid_->GetExtraStyle() | wxPG_EX_HELP_AS_TOOLTIPS);
     // The grid fills the client area whatever size the window takes, before and after it
     // is shown.
     auto* sizer = new wxBoxSizer(wxVERTICAL);
