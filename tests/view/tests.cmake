@@ -14,15 +14,17 @@ list(APPEND CORE_TEST_SOURCES view/SearchTest.cpp)
 list(APPEND GUI_TEST_SOURCES view/ChildViewGuiTest.cpp)
 list(APPEND GUI_TEST_SOURCES view/ViewCommandsGuiTest.cpp)
 list(APPEND GUI_TEST_SOURCES view/ViewWiringGuiTest.cpp)
+list(APPEND GUI_TEST_SOURCES support/ScreenPixels.cpp)
 set_source_files_properties(view/ChildViewGuiTest.cpp PROPERTIES
   COMPILE_DEFINITIONS GRID_SHOT_DIR="${CMAKE_BINARY_DIR}")
 if(DRAVELTON_GUI)
   # A hand-run harness: the grid view alone in a frame.
   add_executable(dravelton-grid-demo view/GridDemo.cpp)
   target_link_libraries(dravelton-grid-demo PRIVATE dravelton_gui)
-  # The hit list on a screen of its own with a window manager, driven as a user does;
-  # its pictures go to the build folder (hitlist-*.png).
-  add_test(NAME hit_list_on_screen
-           COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/view/hit-list-screen.sh $<TARGET_FILE:dravelton> ${CMAKE_BINARY_DIR})
-  set_tests_properties(hit_list_on_screen PROPERTIES LABELS gui SKIP_RETURN_CODE 77 TIMEOUT 300)
+  # The hit list and the sort dialog on a screen of their own with a window manager,
+  # driven as a user does; their pictures go to the build folder (hitlist-*.png,
+  # sort-*.png).
+  add_test(NAME windows_on_screen
+           COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/view/windows-on-screen.sh $<TARGET_FILE:dravelton> ${CMAKE_BINARY_DIR})
+  set_tests_properties(windows_on_screen PROPERTIES LABELS gui SKIP_RETURN_CODE 77 TIMEOUT 300)
 endif()

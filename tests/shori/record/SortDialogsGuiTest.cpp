@@ -4,10 +4,13 @@
 
 #include <wx/button.h>
 #include <wx/menu.h>
+#include <wx/uiaction.h>
 
+#include "platform/Cp932.h"
 #include "shori/common/SortKeyHeaderWx.h"
 #include "shori/record/Sort2Dlg.h"
 #include "support/GuiFixtures.h"
+#include "support/ScreenPixels.h"
 
 namespace dv::test {
 namespace {
@@ -69,6 +72,76 @@ TEST_F(SortDialogTest, HeaderClickKeyOneAndStart) {
     EXPECT_EQ(Record(1), "b,2");
     EXPECT_EQ(Record(2), "a,3");
     EXPECT_EQ(App().GetProfile().GetInt("Sort2Dlg", "KeyField0", 0), 2);
+}
+
+// Where the screen shows the header's column borders: the pixels of a row below the
+// texts that differ from the header's background.
+std::vector<int> BordersOnScreen(wxWindow* header) {
+    const wxImage shot = ScreenPixels(header->GetScreenRect());
+    const int y = shot.GetHeight() * 4 / 5;
+    const wxColour background(shot.GetRed(2, y), shot.GetGreen(2, y), shot.GetBlue(2, y));
+    std::vector<int> borders;
+    for (int x = 0; x < shot.GetWidth() - 1; ++x)
+        if (wxColour(shot.GetRed(x, y), shot.GetGreen(x, y), shot.GetBlue(x, y)) != background)
+            borders.push_back(x);
+    return borders;
+}
+
+// Where the columns below the header end.
+std::vector<int> ColumnEnds(wxListCtrl* list) {
+    std::vector<int> ends;
+    for (int c = 0, x = 0; c < list->GetColumnCount(); ++c) {
+        x += list->GetColumnWidth(c);
+        ends.push_back(x - 1);
+    }
+    return ends;
+}
+
+// The key columns of the sample list as the user sets them with the mouse: the header
+// on the screen stays in line with the columns below it, and a key's column dragged
+// narrower than its marker springs back.
+TEST_F(SortDialogTest, KeyColumnsKeepTheirMarkersInLineOnTheScreen) {
+    Load(Sjis(u8"1,山田太郎,東京都,100-0001\r\n2,佐藤花子,大阪府,530-0001\r\n"));
+    view->SelFirstRecord = 0;
+    view->SelLastRecord = 1;
+    App().GetProfile().WriteInt("Sort2Dlg", "KeyField0", 0);
+    auto* dlg = new CSort2Dlg(frame);
+    SortKeyHeader* list = dlg->SampleList();
+    wxWindow* header = nullptr;
+    for (wxWindow* child : list->GetChildren())
+        if (child->GetName() == "wxlistctrlcolumntitles") header = child;
+    ASSERT_NE(header, nullptr);
+    wxUIActionSimulator sim;
+    dlg->CallAfter([&] {
+        Pump(20);
+        EXPECT_EQ(BordersOnScreen(header), ColumnEnds(list)) << "opened";
+        // Key 1 on the one-character column 1 widens it.
+        list->ChooseFromMenu = [](wxMenu&, const wxPoint&) { return sortmenu::Key1; };
+        sim.MouseMove(header->ClientToScreen(wxPoint(5, header->GetSize().y / 2)));
+        Pump(5);
+        sim.MouseClick();
+        Pump(20);
+        ASSERT_EQ(list->ClickedColumn(), 0);
+        EXPECT_GE(list->GetColumnWidth(0), list->MarkerWidth(0));
+        EXPECT_EQ(BordersOnScreen(header), ColumnEnds(list)) << "key 1 set";
+        // Its right border dragged to 10 pixels.
+        const int border = list->GetColumnWidth(0);
+        sim.MouseMove(header->ClientToScreen(wxPoint(border, 5)));
+        Pump(5);
+        sim.MouseDown();
+        Pump(5);
+        for (int x = border - 10; x >= 10; x -= 10) {
+            sim.MouseMove(header->ClientToScreen(wxPoint(x, 5)));
+            Pump(2);
+        }
+        sim.MouseUp();
+        Pump(40);
+        EXPECT_GE(list->GetColumnWidth(0), list->MarkerWidth(0)) << "the key's column springs back";
+        EXPECT_EQ(BordersOnScreen(header), ColumnEnds(list)) << "narrowed";
+        dlg->EndModal(wxID_CANCEL);
+    });
+    dlg->ShowModal();
+    dlg->Destroy();
 }
 
 } // namespace

@@ -1,14 +1,19 @@
 #!/bin/sh
-# The hit list as a user sees it: the program in Japanese on a 1366 x 768 screen of its
-# own with a window manager, the term typed in the 語句1 box and 一覧表示 検索 pressed.
-# The screen must show the list's rows (their background and their texts), not what lay
-# beneath it, when it opens, across its whole width after a resize, and again after the
-# window manager hid it and showed it again.
-# Usage: hit-list-screen.sh PROGRAM [PICTURE_FOLDER]. Exits 77 (skipped) without Xvfb,
-# openbox, xdotool, ImageMagick or the ja_JP.UTF-8 locale.
+# Windows as a user sees them: the program in Japanese (with the input method of a
+# Japanese X session) on a 1366 x 768 screen of its own with a window manager, driven
+# with the mouse and the keys.
+# - The hit list: the term typed in the 語句1 box and 一覧表示 検索 pressed. The screen
+#   must show the list's rows (their background and their texts), not what lay beneath
+#   it, when it opens, across its whole width after a resize, and again after the window
+#   manager hid it and showed it again.
+# - The sort dialog: a key chosen from a header's menu widens its column. The header on
+#   the screen must stay as it is when the window manager hides and shows the dialog
+#   (painted afresh), in line with its columns.
+# Usage: windows-on-screen.sh PROGRAM [PICTURE_FOLDER]. Exits 77 (skipped) without
+# Xvfb, openbox, xdotool, ImageMagick or the ja_JP.UTF-8 locale.
 program="$1"
 pictures="${2:-}"
-for tool in Xvfb openbox xdotool import convert; do
+for tool in Xvfb openbox xdotool xwininfo import convert compare; do
     command -v "$tool" >/dev/null 2>&1 || { echo "skipped: $tool is not installed"; exit 77; }
 done
 locale -a 2>/dev/null | grep -qiE '^ja_JP\.utf-?8$' || { echo "skipped: no ja_JP.UTF-8 locale"; exit 77; }
@@ -22,7 +27,7 @@ cleanup() {
 trap cleanup EXIT
 fail() {
     echo "FAILED: $*"
-    [ -n "$pictures" ] && cp "$work/shot.png" "$pictures/hitlist-failed.png" 2>/dev/null
+    [ -n "$pictures" ] && cp "$work/shot.png" "$pictures/screen-failed.png" 2>/dev/null
     exit 1
 }
 
@@ -60,6 +65,14 @@ window() {
     return 1
 }
 shoot() { import -window root "$work/shot.png"; }
+# X, Y, WIDTH and HEIGHT of a window's client area on the screen.
+geometry() {
+    info=$(xwininfo -id "$1")
+    X=$(echo "$info" | sed -n 's/.*Absolute upper-left X: *//p')
+    Y=$(echo "$info" | sed -n 's/.*Absolute upper-left Y: *//p')
+    WIDTH=$(echo "$info" | sed -n 's/^ *Width: *//p')
+    HEIGHT=$(echo "$info" | sed -n 's/^ *Height: *//p')
+}
 # The share of the pixels of a rectangle (W H X Y) in the hit rows' background colour.
 cell_share() {
     convert "$work/shot.png" -crop "${1}x${2}+${3}+${4}" +repage -alpha off -fill red \
@@ -74,9 +87,8 @@ at_least() { awk -v a="$1" -v b="$2" 'BEGIN { exit !(a >= b) }'; }
 # Checks the value column of the rows (below the group's caption, right of the numbers)
 # of the list's client area; $1 says when.
 check_rows() {
-    eval "$(xdotool getwindowgeometry --shell "$list")"
-    # shellcheck disable=SC2153 # X, Y, WIDTH and HEIGHT come from xdotool
-    x=$((X + 60)) y=$((Y + 50)) w=$((WIDTH - 70)) h=$((HEIGHT - 60))
+    geometry "$list"
+    x=$((X + 60)) y=$((Y + 40)) w=$((WIDTH - 70)) h=$((HEIGHT - 50))
     shoot
     [ -n "$pictures" ] && cp "$work/shot.png" "$pictures/hitlist-$1.png"
     cells=$(cell_share "$w" "$h" "$x" "$y")
@@ -119,3 +131,40 @@ xdotool windowactivate --sync "$list" 2>/dev/null
 sleep 3
 check_rows shown-again
 echo "the hit list is on the screen"
+xdotool mousemove "$list_x" "$list_y" click 1 # hides the list
+sleep 1
+
+# The sort dialog from the レコード page, for all records.
+xdotool mousemove 207 32 click 1
+sleep 1
+xdotool mousemove 27 100 click 1
+sleep 2
+xdotool key Return # every record and field as the target
+sort=$(window 'ソート$') || fail "no sort dialog after a click at 27,100: is ソート still there?"
+sleep 2
+geometry "$sort"
+# The header of the sample list, and its first column (the record numbers).
+header="$((WIDTH - 40))x12+$((X + 14))+$((Y + 112))"
+shoot
+convert "$work/shot.png" -crop "$header" +repage "$work/header-before.png"
+xdotool mousemove $((X + 24)) $((Y + 118)) click 1
+sleep 2
+xdotool key 1 # 第1ソートキー(&1)
+sleep 2
+shoot
+convert "$work/shot.png" -crop "$header" +repage "$work/header-key.png"
+changed=$(compare -metric AE "$work/header-before.png" "$work/header-key.png" null: 2>&1)
+[ "$changed" != 0 ] || fail "no key was set from the menu of the header at $((X + 24)),$((Y + 118))"
+[ -n "$pictures" ] && cp "$work/shot.png" "$pictures/sort-key.png"
+convert "$work/shot.png" -crop "$header" +repage "$work/header-shown.png"
+xdotool windowminimize --sync "$sort"
+sleep 1
+xdotool windowactivate --sync "$sort" 2>/dev/null
+sleep 2
+shoot
+[ -n "$pictures" ] && cp "$work/shot.png" "$pictures/sort-key-shown-again.png"
+convert "$work/shot.png" -crop "$header" +repage "$work/header-fresh.png"
+differ=$(compare -metric AE "$work/header-shown.png" "$work/header-fresh.png" null: 2>&1)
+echo "sort header: $differ pixels differ from the header painted afresh"
+[ "$differ" = 0 ] || fail "the sort dialog's header is out of line with its columns"
+echo "the sort dialog's header is in line"
