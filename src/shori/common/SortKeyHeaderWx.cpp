@@ -4,6 +4,8 @@
 #include <wx/imaglist.h>
 #include <wx/menu.h>
 
+#include <utility>
+
 #include "common/AppState.h"
 #include "document/WorkStore.h"
 #include "platform/Cp932.h"
@@ -65,10 +67,19 @@ SortKeyHeader::SortKeyHeader(wxWindow* parent, int id, SortKeySet& keys)
     images_ = CreateSortKeyImages();
     AssignImageList(images_, wxIMAGE_LIST_SMALL);
     Bind(wxEVT_LIST_COL_CLICK, &SortKeyHeader::OnColumnClick, this);
-    // A key column dragged narrower than its marker springs back to show it.
+    // A key column dragged narrower than its marker springs back to show it. The
+    // header sets the dragged width once more when it is next idle, after the end of
+    // the drag is reported: the widths are checked in the header's idle time.
+    wxWindow* header = this;
+    for (wxWindow* child : GetChildren())
+        if (child->GetName() == "wxlistctrlcolumntitles") header = child;
     Bind(wxEVT_LIST_COL_END_DRAG, [this](wxListEvent& e) {
         e.Skip();
-        CallAfter([this] { KeepMarkersVisible(); });
+        dragEnded_ = true;
+    });
+    header->Bind(wxEVT_IDLE, [this](wxIdleEvent& e) {
+        e.Skip();
+        if (std::exchange(dragEnded_, false)) KeepMarkersVisible();
     });
     ChooseFromMenu = [this](wxMenu& menu, const wxPoint& at) {
         return GetPopupMenuSelectionFromUser(menu, at);
@@ -115,6 +126,9 @@ int SortKeyHeader::MarkerWidth(int column) const {
 void SortKeyHeader::KeepMarkersVisible() {
     for (int f = 0; f < GetColumnCount(); ++f)
         if (keys_.KeyNumberOf(f) > 0 && GetColumnWidth(f) < MarkerWidth(f)) SetColumnWidth(f, MarkerWidth(f));
+    // The header is painted whole again, in line with the columns: after a key chosen
+    // from the menu the list repainted only the part of it that the menu had covered.
+    Refresh();
 }
 
 void SortKeyHeader::OnColumnClick(wxListEvent& event) {

@@ -44,12 +44,14 @@ public:
 
 private:
     void OnColumnClick(wxListEvent& event);
-    // Widens the key columns narrower than their marker (after a fill or a user's drag).
+    // Widens the key columns narrower than their marker (after a fill or a user's drag)
+    // and repaints the header.
     void KeepMarkersVisible();
 
     SortKeySet& keys_;
     wxImageList* images_ = nullptr;
     int clicked_ = -1;
+    bool dragEnded_ = false; // a column's drag ended: its width is checked when idle
 };
 
 // The 11 header images, 28 x 14 pixels each.
