@@ -57,7 +57,8 @@ struct Opened {
 };
 
 // The headers of the window's report lists that are cut short: a shown column
-// (width above 0) narrower than its text and the header's margins.
+// (width above 0) narrower than its text and the header's margins, or one that runs
+// past the list's right edge while the list has no scroll bar to reach it.
 std::vector<std::string> CutListHeaders(wxWindow* w) {
     constexpr int kHeaderMargins = 8;
     std::vector<std::string> cut;
@@ -65,13 +66,18 @@ std::vector<std::string> CutListHeaders(wxWindow* w) {
         for (const std::string& c : CutListHeaders(child)) cut.push_back(c);
         auto* list = dynamic_cast<wxListCtrl*>(child);
         if (!list || !list->InReportView()) continue;
-        for (int c = 0; c < list->GetColumnCount(); ++c) {
+        const bool scrolls = list->HasScrollbar(wxHORIZONTAL);
+        for (int c = 0, right = 0; c < list->GetColumnCount(); ++c) {
             wxListItem head;
             head.SetMask(wxLIST_MASK_TEXT);
             list->GetColumn(c, head);
             const int width = list->GetColumnWidth(c);
+            right += width;
             if (width > 0 && width < list->GetTextExtent(head.GetText()).x + kHeaderMargins)
                 cut.push_back(Utf8FromWx(head.GetText()) + " " + std::to_string(width));
+            else if (width > 0 && right > list->GetClientSize().x && !scrolls)
+                cut.push_back(Utf8FromWx(head.GetText()) + " ends at " + std::to_string(right) + " of " +
+                              std::to_string(list->GetClientSize().x));
         }
     }
     return cut;
