@@ -73,7 +73,7 @@ bool CCsvPreview::InitShori() {
     ShowPreviewFolder(path);
     std::vector<std::vector<std::string>> none;
     preview_->SetRows(none, 10);
-    for (int c = 0; c < 10; ++c) preview_->SetColumnWidth(c, 60);
+    AutoSizeListColumns(preview_); // the ten headers readable in the empty list
     previewer_.Previewed.clear();
     ready_ = true;
     Layout();

@@ -80,6 +80,7 @@ CFileList::CFileList(wxWindow* parent)
         list_->InsertColumn(
             c, W(titles[c]),
             c >= flcol::Folders && c <= flcol::Size ? wxLIST_FORMAT_RIGHT : wxLIST_FORMAT_LEFT, 100);
+    AutoSizeListColumns(list_); // the headers readable before a folder is listed
 
     Bind(
         wxEVT_BUTTON,

@@ -84,6 +84,7 @@ CFieldTotal::CFieldTotal(wxWindow* parent)
     for (int c = 0; c < TotalListColumns; ++c)
         list_->AppendColumn(WxFromUtf8(titles[static_cast<size_t>(c)]),
                             c <= 5 ? wxLIST_FORMAT_CENTER : wxLIST_FORMAT_RIGHT, 60);
+    AutoSizeListColumns(list_); // the headers readable before a run fills the list
     list_->SetToolTip(WxFromUtf8(LoadStringById(30058)));
     g4->Add(list_, 1, wxEXPAND | wxALL, 3);
 

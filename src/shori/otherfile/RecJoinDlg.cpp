@@ -68,6 +68,8 @@ CRecJoin::CRecJoin(wxWindow* parent)
                             c == ColOrder  ? 80
                             : c == ColPath ? 0
                                            : 130);
+    AutoSizeListColumns(list_); // the headers readable before any file is listed
+    list_->SetColumnWidth(ColPath, 0);
     list_->SetDropTarget(new PathDropTarget([this](const std::vector<std::string>& p) { OnDropped(p); }));
     fileBox->Add(list_, 1, wxEXPAND | wxALL, 4);
     body->Add(fileBox, 1, wxEXPAND | wxBOTTOM, 4);
