@@ -44,15 +44,15 @@ openbox >"$work/openbox.log" 2>&1 &
 pids="$! $pids"
 
 # 200 records, every fifth with the term; the program with a settings folder of its own.
-mkdir -p "$work/home"
+mkdir -p "$work/home" "$work/tmp"
 i=1
 while [ "$i" -le 200 ]; do
     if [ $((i % 5)) -eq 0 ]; then city=keytown; else city=other; fi
     printf '%d,name%d,%s,100-%04d\r\n' "$i" "$i" "$city" "$i"
     i=$((i + 1))
 done >"$work/data.csv"
-HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" LANG=ja_JP.UTF-8 LC_ALL=ja_JP.UTF-8 \
-    "$program" "$work/data.csv" >"$work/program.log" 2>&1 &
+HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" TMPDIR="$work/tmp" \
+    LANG=ja_JP.UTF-8 LC_ALL=ja_JP.UTF-8 "$program" "$work/data.csv" >"$work/program.log" 2>&1 &
 pids="$! $pids"
 
 # Waits up to 60 s for a top-level window whose title matches; prints its id.
