@@ -170,17 +170,36 @@ int OpenFolderInExplorer(UiOwner owner, const std::string& path) {
     return 1;
 }
 
-void OfferToShowFolder(UiOwner owner, const std::string& folder, const FilesWritten& files) {
-    int answer;
-    if (files.NotWritten > 0) {
-        const std::string counts = "保存したファイル : " + FormatGroupedNumber(files.Written) +
-                                   "個（保存しなかったファイル : " + FormatGroupedNumber(files.NotWritten) +
-                                   "個）\n";
-        answer = MessageBoxById(owner, counts, 30117, mb::YesNo | mb::IconWarning);
-    } else {
-        answer = MessageBoxById(owner, "", 30116, mb::YesNo | mb::IconQuestion);
-    }
+std::string FileCountsLine(std::string_view done, int doneCount, std::string_view notDone, int notDoneCount) {
+    return std::string(done) + "ファイル : " + FormatGroupedNumber(doneCount) + "個（" +
+           std::string(notDone) + "ファイル : " + FormatGroupedNumber(notDoneCount) + "個）\n";
+}
+
+namespace {
+
+// 30116, or `partial` after the counts when some files were passed over; on Yes the
+// folder is opened.
+void OfferFolder(UiOwner owner, const std::string& folder, const std::string& counts, int partial) {
+    const int answer = counts.empty() ? MessageBoxById(owner, "", 30116, mb::YesNo | mb::IconQuestion)
+                                      : MessageBoxById(owner, counts, partial, mb::YesNo | mb::IconWarning);
     if (answer == mb::IdYes) OpenFolderInExplorer(owner, folder + PathSeparator());
+}
+
+} // namespace
+
+void OfferToShowFolder(UiOwner owner, const std::string& folder, const FilesWritten& files) {
+    OfferFolder(owner, folder,
+                files.NotWritten > 0
+                    ? FileCountsLine("保存した", files.Written, "保存しなかった", files.NotWritten)
+                    : "",
+                30117);
+}
+
+void OfferToShowFolderAfterReading(UiOwner owner, const std::string& folder, const FilesRead& files) {
+    OfferFolder(
+        owner, folder,
+        files.NotRead > 0 ? FileCountsLine("読み込んだ", files.Read, "読み込まなかった", files.NotRead) : "",
+        30119);
 }
 
 int64_t CountNonEmptyLines(const std::string& path) {

@@ -69,10 +69,22 @@ struct FilesWritten {
     int Written = 0;
     int NotWritten = 0;
 };
+// What a run that reads several files into what it saves did: the files it read, and
+// those it passed over (at the user's word, or as it could not read them).
+struct FilesRead {
+    int Read = 0;
+    int NotRead = 0;
+};
 // The end of a run that wrote files into `folder`: "正常に保存しました\n保存場所を表示しますか"
 // (30116), or, when some files were not written, how many were and were not (30117);
 // on Yes the folder is opened.
 void OfferToShowFolder(UiOwner owner, const std::string& folder, const FilesWritten& files = {});
+// The same after a run that read several files: 30116, or, when some were not read, how
+// many were and were not (30119).
+void OfferToShowFolderAfterReading(UiOwner owner, const std::string& folder, const FilesRead& files);
+// The line that counts the files a run handled and did not, as the ends of runs show it:
+// "<done>ファイル : n個（<notDone>ファイル : m個）" and a line break.
+std::string FileCountsLine(std::string_view done, int doneCount, std::string_view notDone, int notDoneCount);
 
 // Text-file counts. Lines end at LF; a CR before it is not part of the line. Only a
 // regular file is read (LineFileReader): anything else counts as one that cannot be opened.

@@ -7,6 +7,7 @@
 #include "common/AppState.h"
 #include "common/Message.h"
 #include "common/Numbers.h"
+#include "common/Paths.h"
 #include "common/SjisChar.h"
 #include "common/SjisPos.h"
 #include "common/ToolFiles.h"
@@ -230,7 +231,7 @@ int ExtractFromFile(UiOwner owner, ToolOutput& result, const PickRecParams& p, c
 } // namespace
 
 int RunExtraction(UiOwner owner, const PickRecParams& p, const std::vector<PickSource>& sources,
-                  const std::string& resultPath) {
+                  const std::string& resultPath, FilesRead* read) {
     AppState& app = App();
     Ui& ui = app.GetUi();
     ToolOutput result;
@@ -247,10 +248,12 @@ int RunExtraction(UiOwner owner, const PickRecParams& p, const std::vector<PickS
     std::vector<std::string_view> fields;
     std::string out;
     int ok = 1;
+    int sourcesRead = 0;
     for (size_t i = 0; i < sources.size() && ok; ++i) {
         ui.SetStatusInfo(sources[i].Path);
-        if (!ExtractFromFile(owner, result, p, sources[i], fields, out) &&
-            MessageBoxById(owner, "", 30037, mb::YesNo | mb::IconQuestion) != mb::IdYes)
+        if (ExtractFromFile(owner, result, p, sources[i], fields, out))
+            ++sourcesRead;
+        else if (MessageBoxById(owner, "", 30037, mb::YesNo | mb::IconQuestion) != mb::IdYes)
             ok = 0;
         ui.SetProgressPos(static_cast<int>(i + 1));
     }
@@ -258,6 +261,12 @@ int RunExtraction(UiOwner owner, const PickRecParams& p, const std::vector<PickS
     ui.SetStatusInfo("");
     app.StatusInfoText.clear();
     ui.EndBusy();
+    if (read) *read = {sourcesRead, static_cast<int>(sources.size()) - sourcesRead};
+    // No source read: nothing the user asked for, and an earlier result stays as it was.
+    if (sourcesRead == 0) {
+        if (ok) MessageBoxById(owner, "", 30118, mb::IconError);
+        return 0;
+    }
     // A No after a failed source keeps what was written, as a finished run does.
     if (!result.Commit(true)) {
         ShowWriteFailure(owner, resultPath);

@@ -13,6 +13,7 @@
 namespace dv {
 
 class Profile;
+struct FilesRead;
 
 inline constexpr int PickConditionCount = 5;
 
@@ -81,11 +82,12 @@ std::string PickResultPath(const std::string& folder, const std::string& fileNam
 // run would overwrite a source while reading it.
 bool ResultIsSource(const std::string& result, const std::vector<PickSource>& sources);
 
-// The run into `resultPath`. A source that cannot be opened asks 30037: No ends the
-// run (what was written is kept). 1 when every file was handled; 0 after a message or
-// the user's No.
+// The run into `resultPath`. A source that cannot be read asks 30037: Yes passes it over,
+// No ends the run (what was written is kept). A run that read no source saves nothing
+// (30118 unless the user ended it). 1 when the result was saved; 0 after a message or
+// the user's No. `read` receives the sources read and those passed over.
 int RunExtraction(UiOwner owner, const PickRecParams& params, const std::vector<PickSource>& sources,
-                  const std::string& resultPath);
+                  const std::string& resultPath, FilesRead* read = nullptr);
 
 // ---- Settings files ---------------------------------------------------------------
 // The lines of a settings file (CP932 texts, paths converted to CP932).

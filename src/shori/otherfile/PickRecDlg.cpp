@@ -629,9 +629,9 @@ void CPickRec::OnStart() {
     std::string folder;
     if (!folder_->Resolve(folder)) return;
     const std::string result = PickResultPath(folder, params_.FileName);
-    if (!RunReadOnly([&] { return RunExtraction(this, params_, sources, result) == 1; })) return;
-    if (MessageBoxById(this, "", 30116, mb::YesNo | mb::IconQuestion) == mb::IdYes)
-        OpenFolderInExplorer(this, folder + "/");
+    FilesRead read;
+    if (!RunReadOnly([&] { return RunExtraction(this, params_, sources, result, &read) == 1; })) return;
+    OfferToShowFolderAfterReading(this, folder, read);
 }
 
 void CPickRec::OnCheckButton() {

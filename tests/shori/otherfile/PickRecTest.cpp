@@ -2,6 +2,7 @@
 // and the settings files.
 #include <gtest/gtest.h>
 
+#include "common/Paths.h"
 #include "platform/Cp932.h"
 #include "shori/otherfile/OtherFileFixture.h"
 #include "shori/otherfile/PickRec.h"
@@ -188,25 +189,56 @@ TEST_F(PickRecTest, RunOverFilesWithHeaderOutputFieldsAndNames) {
     EXPECT_EQ(ResultLines(result), (Recs{""})) << "the same name is overwritten; an empty field stays";
 }
 
-TEST_F(PickRecTest, AFileThatCannotBeOpenedAsksWhetherToGoOn) {
+// A source that cannot be opened is named and the run asks whether to go on: Yes passes
+// it over and the end says how many were read; a run that read none, or that the user
+// ended before any was read, saves nothing and leaves an earlier result as it was; No
+// after a read keeps what was written.
+TEST_F(PickRecTest, SourcesThatCannotBeOpenedArePassedOverAndCounted) {
     const std::string a = Other({"1,x"}, "\n", "a.csv");
-    const std::string gone = UserPath("gone.csv");
+    const PickSource gone{UserPath("gone.csv"), "gone.csv"}, gone2{UserPath("gone2.csv"), "gone2.csv"};
     PickRecParams p = Params(2);
+    p.Titles = {"h1", "h2"};
     p.Cond[0] = Cond(0, 2);
     p.Cond[0].Field = 2;
     p.Cond[0].Moji = "x";
+    p.AddMidashi = 1;
     const std::string result = PickResultPath(UserPath(""), "r");
-    for (int answer : {mb::IdYes, mb::IdNo}) {
-        SCOPED_TRACE(answer);
+    const struct {
+        const char* Name;
+        std::vector<PickSource> Sources;
+        std::vector<int> Answers;
+        int Result, Read, NotRead;
+        Recs Lines; // the result file afterwards; {"old"} when it stayed as it was
+        bool NothingSaved;
+    } cases[] = {
+        {"Yes passes one over", {gone, {a, "a.csv"}}, {mb::IdYes}, 1, 1, 1, {"h1,h2", "1,x"}, false},
+        {"Yes to every source", {gone, gone2}, {mb::IdYes, mb::IdYes}, 0, 0, 2, {"old"}, true},
+        {"No before any read", {gone, {a, "a.csv"}}, {mb::IdNo}, 0, 0, 2, {"old"}, false},
+        {"No after a read", {{a, "a.csv"}, gone, gone2}, {mb::IdNo}, 0, 1, 2, {"h1,h2", "1,x"}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        UserFile("r.csv", "old\r\n");
         Ui().Messages.clear();
-        Ui().QueueAnswer(answer);
-        const int ok = RunExtraction(nullptr, p, {{gone, "gone.csv"}, {a, "a.csv"}}, result);
-        EXPECT_EQ(ok, answer == mb::IdYes ? 1 : 0);
-        ASSERT_EQ(Ui().Messages.size(), 2u);
+        for (int answer : c.Answers) Ui().QueueAnswer(answer);
+        FilesRead read;
+        EXPECT_EQ(RunExtraction(nullptr, p, c.Sources, result, &read), c.Result);
+        EXPECT_EQ(read.Read, c.Read);
+        EXPECT_EQ(read.NotRead, c.NotRead);
+        EXPECT_EQ(Ui().PendingAnswers(), 0u);
         EXPECT_TRUE(Ui().Saw("gone.csv\nファイルのオープンに失敗しました"));
-        // Yes goes on with the next file; No ends the run and keeps what was written.
-        EXPECT_EQ(ResultLines(result), answer == mb::IdYes ? Recs{"1,x"} : Recs{});
+        EXPECT_TRUE(Ui().Saw("処理を継続しますか"));
+        EXPECT_EQ(Ui().Saw("保存したファイルはありません"), c.NothingSaved);
+        EXPECT_EQ(ResultLines(result), c.Lines);
     }
+
+    // The end of a run that passed sources over says how many it read.
+    Ui().Messages.clear();
+    Ui().QueueAnswer(mb::IdNo);
+    OfferToShowFolderAfterReading(nullptr, UserPath(""), {1, 2});
+    ASSERT_EQ(Ui().Messages.size(), 1u);
+    EXPECT_EQ(Ui().Messages[0].Text, "読み込んだファイル : 1個（読み込まなかったファイル : 2個）\n"
+                                     "一部のファイルを読み込まずに保存しました\n保存場所を表示しますか");
 }
 
 TEST_F(PickRecTest, ResultNamingASourceIsRefused) {
