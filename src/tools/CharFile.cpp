@@ -4,7 +4,10 @@
 
 #include "common/LineFile.h"
 #include "common/Message.h"
+#include "common/Numbers.h"
+#include "common/Paths.h"
 #include "common/SjisChar.h"
+#include "common/StringTable.h"
 #include "common/ToolFiles.h"
 #include "document/TextStream.h"
 #include "document/WorkStore.h"
@@ -235,9 +238,15 @@ int FileHasTarget(UiOwner owner, const CharFileSettings& s, const std::string& p
 }
 
 int64_t ProcessFilesInList(WorkStore& store, UiOwner owner, const CharFileSettings& s,
-                           const std::vector<std::string>& paths) {
+                           const std::vector<std::string>& paths, CharFileRun* run) {
     ToolProgress progress(static_cast<int>(paths.size()));
-    int64_t count = 0;
+    CharFileRun done;
+    // A stop leaves the file at hand and those after it as they are.
+    auto stop = [&](size_t i) {
+        done.PassedOver += static_cast<int>(paths.size() - i);
+        if (run) *run = done;
+        return int64_t{-1};
+    };
     for (size_t i = 0; i < paths.size(); ++i) {
         const std::string& path = paths[i];
         // A link is rewritten where it points, so the link itself stays a link. The
@@ -247,19 +256,24 @@ int64_t ProcessFilesInList(WorkStore& store, UiOwner owner, const CharFileSettin
         const bool hasTimes = ReadFileTimes(target, times);
         if (s.Mode <= 1) {
             const int has = FileHasTarget(owner, s, path);
-            if (has < 0) continue;
+            if (has < 0) {
+                ++done.Done;
+                continue;
+            }
             if (has == 0) {
-                if (AskContinue(owner)) continue;
-                return -1;
+                if (!AskContinue(owner)) return stop(i);
+                ++done.PassedOver;
+                continue;
             }
         } else if (!GetPathStatus(path).IsRegular) {
             ShowOpenFailure(owner, path);
-            return -1;
+            return stop(i);
         }
         int64_t gaijiEnd = 0;
         if (!CheckText(store, owner, path, gaijiEnd)) {
-            if (AskContinue(owner)) continue;
-            return -1;
+            if (!AskContinue(owner)) return stop(i);
+            ++done.PassedOver;
+            continue;
         }
         ToolOutput out;
         out.SetKeepIdentity(true, AskAboutLinks(owner, path)); // same owner, same file for every hard link
@@ -267,18 +281,39 @@ int64_t ProcessFilesInList(WorkStore& store, UiOwner owner, const CharFileSettin
         bool written = out.Create(target) && FileRewriter(s, out, gaijiEnd).Run(path, fileCount);
         written = written && out.Commit(true);
         // The user chose to leave this file as it is (its names whole): the next one.
-        if (!written && out.Declined()) continue;
+        if (!written && out.Declined()) {
+            ++done.PassedOver;
+            continue;
+        }
         if (!written) {
             // The file stays as it was; the temporary file goes with `out`.
             ShowWriteFailure(owner, path);
-            if (AskContinue(owner)) continue;
-            return -1;
+            if (!AskContinue(owner)) return stop(i);
+            ++done.PassedOver;
+            continue;
         }
         if (hasTimes) WriteFileTimes(target, times);
-        count += fileCount;
+        done.Count += fileCount;
+        ++done.Done;
         progress.ui.SetProgressPos(static_cast<int>(i + 1));
     }
-    return count;
+    if (run) *run = done;
+    return done.Count;
+}
+
+void ShowCharFileEnd(UiOwner owner, int mode, const CharFileRun& run) {
+    const std::string count = InsertThousandsSeparators(std::to_string(run.Count));
+    if (run.PassedOver > 0)
+        MessageBoxById(owner,
+                       (mode == 2 ? "" : count + LoadStringById(30066) + "\n") +
+                           FileCountsLine("処理した", run.Done, "処理しなかった", run.PassedOver),
+                       30120, mb::Ok | mb::IconWarning);
+    else if (mode == 2)
+        MessageBoxById(owner, "", 30057, mb::Ok | mb::IconInformation);
+    else if (run.Count > 0)
+        MessageBoxById(owner, count, 30066, mb::Ok | mb::IconInformation);
+    else
+        MessageBoxById(owner, "", 30067, mb::Ok | mb::IconInformation);
 }
 
 } // namespace dv

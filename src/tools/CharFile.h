@@ -31,9 +31,23 @@ struct CharFileSettings {
 // strings, in any lines), -1 when not, 0 after an open failure message.
 int FileHasTarget(UiOwner owner, const CharFileSettings& settings, const std::string& path);
 
+// What a run did with the listed files: the count (also when it stopped), the files it
+// went through (rewritten, or without the target) and those it passed over (one the user
+// went on after a failure or chose to leave as it was, and those left by a stop).
+struct CharFileRun {
+    int64_t Count = 0;
+    int Done = 0;
+    int PassedOver = 0;
+};
+
 // Processes the files in order. Returns the count (replacements, enclosures, or lines
-// joined), or -1 when the run stopped.
+// joined), or -1 when the run stopped; `run` receives what was done.
 int64_t ProcessFilesInList(WorkStore& store, UiOwner owner, const CharFileSettings& settings,
-                           const std::vector<std::string>& paths);
+                           const std::vector<std::string>& paths, CharFileRun* run = nullptr);
+
+// The end of a run in `mode`: 処理正常終了 (mode 2), the count and 件の置換を実行しました, or
+// 該当なし; when files were passed over, the count (not in mode 2), how many files were
+// and were not processed, and 30120 instead.
+void ShowCharFileEnd(UiOwner owner, int mode, const CharFileRun& run);
 
 } // namespace dv

@@ -9,7 +9,6 @@
 
 #include "common/AppState.h"
 #include "common/Message.h"
-#include "common/Numbers.h"
 #include "document/WorkStore.h"
 #include "tools/CharFile.h"
 #include "tools/FileSetListWx.h"
@@ -114,19 +113,13 @@ void CCharFile::OnStart() {
         if (s.Header.empty() && s.Footer.empty()) return Refuse(30008, header_);
     }
     s.Save(profile);
-    int64_t count = 0;
+    CharFileRun run;
     RunReadOnly([&] {
         WorkStore checker; // the text check of each file; the loaded data stay untouched
-        count = ProcessFilesInList(checker, this, s, paths);
+        ProcessFilesInList(checker, this, s, paths, &run);
         return true;
     });
-    if (s.Mode == 2)
-        MessageBoxById(this, "", 30057, mb::Ok | mb::IconInformation);
-    else if (count > 0)
-        MessageBoxById(this, InsertThousandsSeparators(std::to_string(count)), 30066,
-                       mb::Ok | mb::IconInformation);
-    else
-        MessageBoxById(this, "", 30067, mb::Ok | mb::IconInformation);
+    ShowCharFileEnd(this, s.Mode, run);
     if (IsModal()) EndModal(wxID_OK);
 }
 

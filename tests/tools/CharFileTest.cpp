@@ -177,6 +177,87 @@ TEST(CharFile, FailuresAskToGoOnAndLeaveTheSourceIntact) {
     EXPECT_EQ(ProcessFilesInList(store, nullptr, Replace("a", "z"), {binary, good}), -1);
 }
 
+// The end of a run: the plain messages when every file was gone through; when files were
+// passed over (the user went on after a failure) or left by a stop, what was done and how
+// many files were and were not processed, never 処理正常終了 or 該当なし.
+TEST(CharFile, TheEndSaysWhenFilesWerePassedOverOrTheRunStopped) {
+    CharFileSettings header;
+    header.Mode = 2;
+    header.Header = "h";
+    const struct {
+        const char* Name;
+        CharFileSettings Settings;
+        std::vector<std::string> Files; // "bin": not a text file, "gone": no such file, "no": no "a"
+        std::vector<int> Answers;
+        int64_t Result;
+        int Done, PassedOver;
+        std::string End;
+    } cases[] = {
+        {"all replaced", Replace("a", "z"), {"a1", "no"}, {}, 1, 2, 0, "1件の置換を実行しました"},
+        {"nothing found", Replace("q", "z"), {"a1"}, {}, 0, 1, 0, "該当なし"},
+        {"headers added", header, {"a1"}, {}, 0, 1, 0, "処理正常終了"},
+        {"one passed over",
+         Replace("a", "z"),
+         {"bin", "a1"},
+         {mb::IdYes},
+         1,
+         1,
+         1,
+         "1件の置換を実行しました\n処理したファイル : 1個（処理しなかったファイル : 1個）\n"
+         "処理しなかったファイルがあります"},
+        {"stopped after one",
+         Replace("a", "z"),
+         {"a1", "bin", "a2"},
+         {mb::IdNo},
+         -1,
+         1,
+         2,
+         "1件の置換を実行しました\n処理したファイル : 1個（処理しなかったファイル : 2個）\n"
+         "処理しなかったファイルがあります"},
+        {"headers stopped by a vanished file",
+         header,
+         {"a1", "gone", "a2"},
+         {},
+         -1,
+         1,
+         2,
+         "処理したファイル : 1個（処理しなかったファイル : 2個）\n処理しなかったファイルがあります"},
+        {"stopped at the first",
+         Replace("a", "z"),
+         {"bin", "a1"},
+         {mb::IdNo},
+         -1,
+         0,
+         2,
+         "0件の置換を実行しました\n処理したファイル : 0個（処理しなかったファイル : 2個）\n"
+         "処理しなかったファイルがあります"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        test::TestApp t;
+        WorkStore store;
+        ToolFolder dir("charfile_end");
+        std::vector<std::string> paths;
+        for (const std::string& f : c.Files)
+            paths.push_back(f == "gone"  ? dir.Path(f)
+                            : f == "bin" ? dir.Write(f, std::string("ab\0c\r\n", 6))
+                            : f == "no"  ? dir.Write(f, "xy\r\n")
+                                         : dir.Write(f, "ab\r\n"));
+        for (int answer : c.Answers) t.ui.QueueAnswer(answer);
+        CharFileRun run;
+        EXPECT_EQ(ProcessFilesInList(store, nullptr, c.Settings, paths, &run), c.Result);
+        EXPECT_EQ(run.Done, c.Done);
+        EXPECT_EQ(run.PassedOver, c.PassedOver);
+        EXPECT_EQ(t.ui.PendingAnswers(), 0u);
+        t.ui.Messages.clear();
+        ShowCharFileEnd(nullptr, c.Settings.Mode, run);
+        ASSERT_EQ(t.ui.Messages.size(), 1u);
+        EXPECT_EQ(t.ui.Messages[0].Text, c.End);
+        EXPECT_EQ(t.ui.Messages[0].Flags & mb::IconMask,
+                  c.PassedOver ? unsigned(mb::IconWarning) : unsigned(mb::IconInformation));
+    }
+}
+
 TEST(CharFile, UserDefinedCharactersAreReplacedInTheOutputOnly) {
     test::TestApp t;
     WorkStore store;
