@@ -748,6 +748,7 @@ int CXlsSub::ReadWorkbooksToOneFile(int count, const std::vector<std::string>& w
         MakeRange(sheetFrom, sheetTo, rowFrom, rowTo, colFrom, colTo, stopAtBlankRow, delimiter);
     const std::vector<std::string> books(
         workbooks.begin(), workbooks.begin() + std::min<size_t>(std::max(count, 0), workbooks.size()));
+    passedOver_ = 0;
     // One run of the suite reads every workbook; the output is written only afterwards,
     // so a failed run leaves an existing file as it was.
     OfficeSuite suite;
@@ -767,6 +768,7 @@ int CXlsSub::ReadWorkbooksToOneFile(int count, const std::vector<std::string>& w
         const SheetFiles& sheets = suite.Outputs()[w];
         if (!SheetsReadable(sheets)) {
             MessageBoxById(Owner, books[w] + "\n", 30092, mb::Ok | mb::IconError);
+            ++passedOver_;
             continue;
         }
         ++readCount;

@@ -81,6 +81,8 @@ public:
     // The user stopped the last run (of the suite, or the writing of a workbook): nothing
     // of it was kept and no message was shown.
     bool Cancelled() const { return cancelled_; }
+    // The workbooks the last ReadWorkbooksToOneFile passed over as it could not read them.
+    int WorkbooksPassedOver() const { return passedOver_; }
     // The first sheet as a CSV file (CP932, quoted where needed, one line per row) at
     // target; an existing file is replaced.
     bool SaveWorkbookAsCsv(const std::string& source, const std::string& target);
@@ -89,6 +91,8 @@ public:
     int ReadWorkbookToFiles(const std::string& workbook, const std::string& output, int sheetFrom,
                             int sheetTo, int rowFrom, int rowTo, int colFrom, int colTo, int stopAtBlankRow,
                             int filePerSheet, const std::string& delimiter);
+    // Workbooks that cannot be read are named and passed over (WorkbooksPassedOver); none
+    // read leaves the output as it was.
     int ReadWorkbooksToOneFile(int count, const std::vector<std::string>& workbooks,
                                const std::string& output, int sheetFrom, int sheetTo, int rowFrom, int rowTo,
                                int colFrom, int colTo, int stopAtBlankRow, const std::string& delimiter);
@@ -114,6 +118,7 @@ private:
     int preparedResult_ = 0;
     bool readFailed_ = false;
     bool cancelled_ = false;
+    int passedOver_ = 0;
 };
 
 // The cell type the bridge writes: true when the text reads back byte-identical as a

@@ -80,6 +80,7 @@ bool XlsToCsvJob::Run(const std::vector<std::string>& workbooks) {
         SplitPathParts(workbooks[0], folder, base, ext);
         OutputFolder = folder;
     }
+    Books = {};
     CXlsSub xls(Owner);
     xls_ = &xls;
     const bool ok =
@@ -104,7 +105,10 @@ bool XlsToCsvJob::ConvertWorkbooksBySaveAs(const std::vector<std::string>& workb
         if (!xls_->SaveWorkbookAsCsv(book, excelCsv)) {
             RemoveFile(excelCsv);
             // A workbook that cannot be read was named; the others still follow.
-            if (xls_->ReadFailed()) continue;
+            if (xls_->ReadFailed()) {
+                ++Books.NotRead;
+                continue;
+            }
             return false;
         }
         const bool ok = RewriteExcelCsv(Owner, excelCsv, final, Settings.FileType);
@@ -112,7 +116,15 @@ bool XlsToCsvJob::ConvertWorkbooksBySaveAs(const std::vector<std::string>& workb
         if (!ok) return false;
         ++converted;
     }
-    return converted > 0;
+    return EndOfReading(converted);
+}
+
+bool XlsToCsvJob::EndOfReading(int read) {
+    Books.Read = read;
+    if (read > 0) return true;
+    // Every workbook was passed over: nothing was saved.
+    if (Books.NotRead > 0) MessageBoxById(Owner, "", 30118, mb::IconError);
+    return false;
 }
 
 bool XlsToCsvJob::ConvertOneWorkbook(const std::string& folder, const std::string& fileName) {
@@ -135,6 +147,7 @@ bool XlsToCsvJob::ConvertWorkbookRanges(const std::vector<std::string>& workbook
         }
         books.push_back(book);
     }
+    Books.NotRead = static_cast<int>(workbooks.size() - books.size());
     if (Settings.MakeType != 2) {
         if (!xls_->PrepareWorkbooks(books)) return false;
         int converted = 0;
@@ -144,11 +157,13 @@ bool XlsToCsvJob::ConvertWorkbookRanges(const std::vector<std::string>& workbook
             if (folder.empty() || ext.empty()) return false;
             if (ConvertOneWorkbook(folder, GetFileNameFromPath(book))) {
                 ++converted;
-            } else if (!xls_->ReadFailed()) {
+            } else if (xls_->ReadFailed()) {
+                ++Books.NotRead;
+            } else {
                 return false;
             }
         }
-        return converted > 0;
+        return EndOfReading(converted);
     }
     std::string folder, base, ext;
     SplitPathParts(books[0], folder, base, ext);
@@ -157,10 +172,16 @@ bool XlsToCsvJob::ConvertWorkbookRanges(const std::vector<std::string>& workbook
     if (GetPathStatus(output).Exists &&
         MessageBoxById(Owner, output + "\n", 30009, mb::YesNo | mb::IconQuestion) != mb::IdYes)
         return false;
-    return xls_->ReadWorkbooksToOneFile(
-               static_cast<int>(books.size()), books, output, Settings.SheetS,
-               OpenEnded(Settings.SheetE, 999), Settings.LineS, OpenEnded(Settings.LineE, 9999),
-               Settings.ColumnS, OpenEnded(Settings.ColumnE, 9999), Settings.SpcBreak, Delimiter()) != 0;
+    const bool written =
+        xls_->ReadWorkbooksToOneFile(static_cast<int>(books.size()), books, output, Settings.SheetS,
+                                     OpenEnded(Settings.SheetE, 999), Settings.LineS,
+                                     OpenEnded(Settings.LineE, 9999), Settings.ColumnS,
+                                     OpenEnded(Settings.ColumnE, 9999), Settings.SpcBreak, Delimiter()) != 0;
+    const int unread = xls_->WorkbooksPassedOver();
+    Books.NotRead += unread;
+    if (written) return EndOfReading(static_cast<int>(books.size()) - unread);
+    if (unread == static_cast<int>(books.size())) EndOfReading(0);
+    return false;
 }
 
 } // namespace dv

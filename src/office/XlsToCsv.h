@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "common/Paths.h"
 #include "platform/Profile.h"
 #include "platform/Ui.h"
 
@@ -39,7 +40,10 @@ public:
     XlsToCsvJob(UiOwner owner, const XlsToCsvSettings& settings, std::string outputFolder)
         : Owner(owner), Settings(settings), OutputFolder(std::move(outputFolder)) {}
 
-    // Runs the chosen job over the workbooks (full paths in the chooser's order).
+    // Runs the chosen job over the workbooks (full paths in the chooser's order). A
+    // workbook that cannot be read (or one beyond the limit of files at once) is passed
+    // over and counted in Books; a run that read none fails (30118 after a workbook could
+    // not be read).
     bool Run(const std::vector<std::string>& workbooks);
     bool ConvertWorkbooksBySaveAs(const std::vector<std::string>& workbooks);
     bool ConvertWorkbookRanges(const std::vector<std::string>& workbooks);
@@ -49,10 +53,14 @@ public:
     XlsToCsvSettings Settings;
     // Ends with a separator; empty until the run sets it to the workbooks' folder.
     std::string OutputFolder;
+    // The workbooks the run read and those it passed over.
+    FilesRead Books;
 
 private:
     std::string Extension() const { return Settings.FileType ? ".tsv" : ".csv"; }
     std::string Delimiter() const { return Settings.FileType ? "\t" : ","; }
+    // Sets the workbooks read; false, after 30118 when some were passed over, when none was.
+    bool EndOfReading(int read);
 
     class CXlsSub* xls_ = nullptr;
 };

@@ -142,8 +142,9 @@ void CXlsToCsv::OnStart() {
     }
     if (!ok) return;
     ShowProcessingTime(app);
-    if (MessageBoxById(self, "", 30116, mb::YesNo | mb::IconQuestion) == mb::IdYes)
-        OpenFolderInExplorer(self, job.OutputFolder);
+    std::string folder = job.OutputFolder;
+    if (!folder.empty() && folder.back() == PathSeparator()) folder.pop_back();
+    OfferToShowFolderAfterReading(self, folder, job.Books);
     EndModal(wxID_OK);
 }
 

@@ -75,7 +75,8 @@ TEST_F(SuiteFailureTest, OneFileForAllKeepsTheOldFileWhenTheSuiteFails) {
 }
 
 // Sheet files that are no CSV text are refused, not loaded; an unreadable workbook
-// among several is named and the others are converted, in every way of making files.
+// among several is named, counted and the others are converted, in every way of making
+// files; when none can be read, nothing was saved.
 TEST_F(SuiteFailureTest, UnreadableWorkbookAmongSeveralIsNamedAndPassedOver) {
     UseCopyingFake();
     const std::string good1 = Book("a.xlsx", "1,2\n");
@@ -84,6 +85,8 @@ TEST_F(SuiteFailureTest, UnreadableWorkbookAmongSeveralIsNamedAndPassedOver) {
     const std::string good2 = Book("d.xlsx", u8s(u8"名前,\"x,y\"\n"));
     const std::vector<std::string> books{good1, unread, garbage, good2};
     auto namedBoth = [&] { return Ui().Saw(unread + "\n") && Ui().Saw(garbage + "\n"); };
+    // The end of the run then says how many workbooks were read and were not.
+    auto passedTwoOver = [](const XlsToCsvJob& job) { return job.Books.Read == 2 && job.Books.NotRead == 2; };
 
     UserFile("a.csv", "old\r\n");
     XlsToCsvJob all(nullptr, RangeJob(2), "");
@@ -91,6 +94,7 @@ TEST_F(SuiteFailureTest, UnreadableWorkbookAmongSeveralIsNamedAndPassedOver) {
     EXPECT_TRUE(all.Run(books));
     EXPECT_EQ(ReadAll(UserPath("a.csv")), J(u8"1,2\r\n名前,xy\r\n"));
     EXPECT_TRUE(namedBoth());
+    EXPECT_TRUE(passedTwoOver(all));
 
     for (const int makeType : {0, 1}) {
         t_.ui.Messages.clear();
@@ -103,6 +107,7 @@ TEST_F(SuiteFailureTest, UnreadableWorkbookAmongSeveralIsNamedAndPassedOver) {
         EXPECT_EQ(ReadAll(UserPath(d)), J(u8"名前,xy\r\n"));
         EXPECT_FALSE(fs::exists(UserPath("b.csv")) || fs::exists(UserPath("c.csv")));
         EXPECT_TRUE(namedBoth());
+        EXPECT_TRUE(passedTwoOver(each)) << makeType;
     }
 
     t_.ui.Messages.clear();
@@ -113,15 +118,21 @@ TEST_F(SuiteFailureTest, UnreadableWorkbookAmongSeveralIsNamedAndPassedOver) {
     EXPECT_EQ(ReadAll(UserPath("d.tsv")), J(u8"名前\txy\r\n"));
     EXPECT_FALSE(fs::exists(UserPath("c.tsv")));
     EXPECT_TRUE(namedBoth());
+    EXPECT_TRUE(passedTwoOver(quick));
 
-    // Nothing readable at all: a failure, the old file untouched.
-    t_.ui.Messages.clear();
+    // Nothing readable at all: a failure that says nothing was saved, the old file untouched.
     UserFile("b.csv", "old\r\n");
-    XlsToCsvJob none(nullptr, RangeJob(2), "");
-    Ui().QueueAnswer(mb::IdYes);
-    EXPECT_FALSE(none.Run({unread, garbage}));
-    EXPECT_EQ(ReadAll(UserPath("b.csv")), "old\r\n");
-    EXPECT_TRUE(OfficeFolderEmpty());
+    for (const int makeType : {0, 1, 2, -1}) {
+        SCOPED_TRACE(makeType);
+        t_.ui.Messages.clear();
+        XlsToCsvJob none(nullptr, makeType < 0 ? XlsToCsvSettings{} : RangeJob(makeType), "");
+        if (makeType == 2) Ui().QueueAnswer(mb::IdYes);
+        EXPECT_FALSE(none.Run({unread, garbage}));
+        EXPECT_EQ(ReadAll(UserPath("b.csv")), "old\r\n");
+        EXPECT_TRUE(Shown(30118));
+        EXPECT_EQ(none.Books.NotRead, 2);
+        EXPECT_TRUE(OfficeFolderEmpty());
+    }
 }
 
 // The user stops a run: the suite and its helpers end at once, nothing is written or
