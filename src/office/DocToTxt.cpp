@@ -98,6 +98,7 @@ int DocToTxtJob::ConvertListedFiles(const std::vector<std::string>& paths,
         std::string pdfPath = Settings.MakePDF ? stem + ".pdf" : std::string();
         if ((!textPath.empty() && claimed.count(textPath)) || (!pdfPath.empty() && claimed.count(pdfPath))) {
             final[i] = docstatus::Failed;
+            NotMade += !textPath.empty() + !pdfPath.empty();
             continue;
         }
         if (!textPath.empty()) claimed.insert(textPath);
@@ -121,6 +122,7 @@ int DocToTxtJob::ConvertListedFiles(const std::vector<std::string>& paths,
         if (!jobs[k].Done) {
             // Documents the user stopped before they were converted wait still.
             final[plan.Row] = word.Cancelled() ? docstatus::Waiting : docstatus::Failed;
+            NotMade += !jobs[k].TextPath.empty() + !jobs[k].PdfPath.empty();
             continue;
         }
         final[plan.Row] = docstatus::Done;
@@ -130,7 +132,11 @@ int DocToTxtJob::ConvertListedFiles(const std::vector<std::string>& paths,
             if (out->empty()) continue;
             std::error_code ec;
             fs::last_write_time(fs::path(*out), plan.Time, ec);
-            if (!ec) ++Count; // a text file that could not be made is not counted
+            if (ec) { // a text file that could not be made
+                ++NotMade;
+                continue;
+            }
+            ++Count;
         }
     }
     for (size_t i = 0; i < paths.size(); ++i) {

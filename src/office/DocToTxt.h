@@ -53,6 +53,9 @@ public:
     // document sets it.
     std::string OutputFolder;
     int Count = 0; // files made
+    // Outputs of listed documents that were not made: a failed or stopped conversion, or
+    // a name an earlier document of the run took.
+    int NotMade = 0;
 };
 
 } // namespace dv

@@ -172,6 +172,7 @@ int CDocToTxt::ConvertListedFiles() {
     });
     outputFolder_ = job.OutputFolder;
     count_ = job.Count;
+    notMade_ = job.NotMade;
     return 1;
 }
 
@@ -195,14 +196,17 @@ void CDocToTxt::OnStart() {
     if (!folder_->Resolve(outputFolder_)) return;
 
     AppState& app = App();
-    count_ = 0;
+    count_ = notMade_ = 0;
     app.StartProcessingClock();
     {
         BusyScope busy(app.GetUi());
         ConvertListedFiles();
     }
     ShowProcessingTime(app);
-    if (count_ > 0) {
+    if (count_ > 0 && notMade_ > 0) {
+        // Some documents were not converted: how many files were and were not made.
+        OfferToShowFolder(self, outputFolder_, FilesWritten{count_, notMade_});
+    } else if (count_ > 0) {
         const std::string prefix = "変換処理件数 : " + std::to_string(count_) + "件\n";
         if (MessageBoxById(self, prefix, 30116, mb::YesNo | mb::IconQuestion) == mb::IdYes)
             OpenFolderInExplorer(self, outputFolder_ + PathSeparator());

@@ -45,6 +45,7 @@ private:
     std::unique_ptr<OutputFolderChooser> folder_;
     std::string outputFolder_;
     int count_ = 0;
+    int notMade_ = 0; // outputs of the last run that were not made
 };
 
 } // namespace dv

@@ -106,14 +106,17 @@ TEST_F(DocToTxtTest, StatusesCountAndUpToDateOutputs) {
                                            UserFile("bad.doc", "bad"), "nofolder.doc"};
     DocToTxtSettings s;
     s.MakeTXT = s.MakePDF = 1;
+    int notMade = 0;
     auto run = [&](std::vector<std::string>& statuses) {
         DocToTxtJob job(s, (root_ / "out").string());
         statuses.assign(rows.size(), "");
         job.ConvertListedFiles(rows, [&](size_t i, const char* st) { statuses[i] = st; });
+        notMade = job.NotMade;
         return job.Count;
     };
     std::vector<std::string> st;
     EXPECT_EQ(run(st), 4);
+    EXPECT_EQ(notMade, 4) << "the outputs of a.docx (a.doc's names) and of bad.doc";
     EXPECT_EQ(
         st, (std::vector<std::string>{"変換完了", "変換完了", "対象外", "変換失敗", "変換失敗", "パス異常"}));
     EXPECT_TRUE(fs::exists(root_ / "out" / "REPORT.txt"));

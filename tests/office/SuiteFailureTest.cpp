@@ -215,6 +215,7 @@ TEST_F(SuiteFailureTest, DocumentThatIsNoTextFails) {
     job.ConvertListedFiles(rows, [&](size_t i, const char* status) { st[i] = status; });
     EXPECT_EQ(st, (std::vector<std::string>{"変換完了", "変換失敗", "変換失敗"}));
     EXPECT_EQ(job.Count, 1);
+    EXPECT_EQ(job.NotMade, 2);
     EXPECT_EQ(ReadAll((root_ / "out" / "good.txt").string()), J(u8"本文です\r\n"));
     EXPECT_EQ(ReadAll((root_ / "out" / "broken.txt").string()), "old text\r\n");
     EXPECT_FALSE(fs::exists(root_ / "out" / "empty.txt"));
