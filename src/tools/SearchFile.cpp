@@ -918,8 +918,9 @@ bool CollectFileHits(const SearchFileSettings& s, int64_t& hitCount, std::string
 
 int64_t SearchFiles(UiOwner owner, const SearchFileSettings& s, const std::vector<std::string>& paths,
                     const std::string& allTextPath, SearchResultFile& resultFile,
-                    const std::function<bool()>& betweenFiles) {
+                    const std::function<bool()>& betweenFiles, FilesRead* searched) {
     ToolProgress progress(static_cast<int>(paths.size()));
+    int unread = 0; // files that could not be read, named and passed over
     ToolOutput allText;
     const bool all = !allTextPath.empty() && allText.Create(allTextPath);
     const bool asRead = SearchesBytesAsRead(s);
@@ -956,13 +957,16 @@ int64_t SearchFiles(UiOwner owner, const SearchFileSettings& s, const std::vecto
                                   [&](std::string_view text) {
                                       if (all) WriteCrLf(allText, text);
                                   });
-            if (!read) ShowOpenFailure(owner, path);
-        } else {
-            ReadTextBlocks(owner, path, raw.get(), Block, hits.Pending(), [&](size_t from) {
-                if (all) WriteCrLf(allText, std::string_view(hits.Pending()).substr(from));
-                hits.ScanPending();
-                resultFile.Take(result);
-            });
+            if (!read) {
+                ShowOpenFailure(owner, path);
+                ++unread;
+            }
+        } else if (!ReadTextBlocks(owner, path, raw.get(), Block, hits.Pending(), [&](size_t from) {
+                       if (all) WriteCrLf(allText, std::string_view(hits.Pending()).substr(from));
+                       hits.ScanPending();
+                       resultFile.Take(result);
+                   })) {
+            ++unread;
         }
         hits.Finish();
         resultFile.Take(result);
@@ -971,6 +975,7 @@ int64_t SearchFiles(UiOwner owner, const SearchFileSettings& s, const std::vecto
         progress.ui.SetProgressPos(static_cast<int>(i + 1));
     }
     if (all) allText.Commit(true);
+    if (searched) *searched = {static_cast<int>(paths.size()) - unread, unread};
     if (!resultFile.Take(result, true)) {
         ShowWriteFailure(owner, resultFile.WritesText() ? resultFile.TextTarget() : WorkFolderPath());
         return -1;
@@ -1018,8 +1023,14 @@ bool StartDesktopResult(const SearchFileSettings& s, SearchResultFile& result) {
     return !desktop.empty() && result.StartText(s, desktop + PathSeparator() + ResultFileName(s.ResultType));
 }
 
-int WriteSearchResult(UiOwner owner, const SearchFileSettings& s, int64_t hitCount,
-                      SearchResultFile& result) {
+std::string SearchedFilesLine(const FilesRead& searched) {
+    return searched.NotRead > 0
+               ? FileCountsLine("検索した", searched.Read, "検索できなかった", searched.NotRead)
+               : "";
+}
+
+int WriteSearchResult(UiOwner owner, const SearchFileSettings& s, int64_t hitCount, SearchResultFile& result,
+                      const FilesRead& searched) {
     const std::string name = ResultFileName(s.ResultType);
     const std::string path = GetDesktopOutputPath(owner, name);
     if (path.empty()) return 0;
@@ -1029,9 +1040,10 @@ int WriteSearchResult(UiOwner owner, const SearchFileSettings& s, int64_t hitCou
         written = WriteSearchResultFile(owner, s, path, result);
     }
     if (!written) return 0;
-    const std::string prefix = std::string("デスクトップの ") + name + " に\n" +
+    const std::string prefix = SearchedFilesLine(searched) + "デスクトップの " + name + " に\n" +
                                InsertThousandsSeparators(std::to_string(hitCount)) + LoadStringById(30901);
-    if (MessageBoxById(owner, prefix, 30116, mb::YesNo | mb::IconQuestion) == mb::IdYes)
+    if (MessageBoxById(owner, prefix, 30116,
+                       mb::YesNo | (searched.NotRead > 0 ? mb::IconWarning : mb::IconQuestion)) == mb::IdYes)
         OpenFolderInExplorer(owner, path + PathSeparator());
     return 1;
 }

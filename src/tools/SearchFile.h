@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "common/Paths.h"
 #include "platform/TempFiles.h"
 #include "platform/Ui.h"
 
@@ -140,16 +141,22 @@ bool CollectFileHits(const SearchFileSettings& s, int64_t& hitCount, std::string
 // called before each file and returns false to stop the run. allTextPath: where the
 // texts of all files go ("" for none). Returns the hit count, or -1 when stopped (no
 // result then) or when the entries could not be written to the work folder.
+// `searched` receives the files searched and those that could not be read (named and
+// passed over).
 int64_t SearchFiles(UiOwner owner, const SearchFileSettings& s, const std::vector<std::string>& paths,
                     const std::string& allTextPath, SearchResultFile& result,
-                    const std::function<bool()>& betweenFiles = {});
+                    const std::function<bool()>& betweenFiles = {}, FilesRead* searched = nullptr);
+// "検索したファイル : n個（検索できなかったファイル : m個）" and a line break when files could
+// not be searched, else nothing: the head of the messages at the end of a search.
+std::string SearchedFilesLine(const FilesRead& searched);
 
 // Makes the entries of a run go straight into the result file on the desktop where
 // its type and the folder allow (SearchResultFile::StartText).
 bool StartDesktopResult(const SearchFileSettings& s, SearchResultFile& result);
-// Writes the result file on the desktop from the entries and offers to show it. 1 when
-// written.
-int WriteSearchResult(UiOwner owner, const SearchFileSettings& s, int64_t hitCount, SearchResultFile& result);
+// Writes the result file on the desktop from the entries and offers to show it, after
+// how many files were searched when some could not be. 1 when written.
+int WriteSearchResult(UiOwner owner, const SearchFileSettings& s, int64_t hitCount, SearchResultFile& result,
+                      const FilesRead& searched = {});
 // Writes the result file of type s.ResultType at path from the entries (commits them
 // when they went straight to that path); 1 on success, 0 after a message.
 int WriteSearchResultFile(UiOwner owner, const SearchFileSettings& s, const std::string& path,

@@ -287,13 +287,15 @@ void CSearchFile::OnStart() {
     SearchResultFile result;
     StartDesktopResult(s, result);
     int64_t hits = 0;
+    FilesRead searched;
     FindWindow(wxID_OK)->Disable();
     RunReadOnly([&] {
         const std::string allTextPath = allText ? GetDesktopOutputPath(this, "AllText.txt") : "";
         StopRequested = false;
         MayClose = false;
         wxWindowDisabler others(this);
-        hits = SearchFiles(this, s, paths, allTextPath, result, [this] { return BetweenFiles(); });
+        hits = SearchFiles(
+            this, s, paths, allTextPath, result, [this] { return BetweenFiles(); }, &searched);
         MayClose = true;
         return true;
     });
@@ -302,9 +304,10 @@ void CSearchFile::OnStart() {
         return;
     }
     if (hits == 0)
-        MessageBoxById(this, "", 30067, mb::Ok | mb::IconInformation);
+        MessageBoxById(this, SearchedFilesLine(searched), 30067,
+                       mb::Ok | (searched.NotRead > 0 ? mb::IconWarning : mb::IconInformation));
     else
-        WriteSearchResult(this, s, hits, result);
+        WriteSearchResult(this, s, hits, result, searched);
     if (IsModal()) EndModal(wxID_OK);
 }
 

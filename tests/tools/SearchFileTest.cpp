@@ -372,8 +372,11 @@ TEST(SearchFile, FilesAllTextAndTheStop) {
     s.NameMode = 1;
     SearchResultFile result;
     const std::string all = dir.Path("AllText.txt");
-    EXPECT_EQ(SearchFiles(nullptr, s, {a, dir.Path("gone.txt"), e, z}, all, result), 3);
+    FilesRead searched;
+    EXPECT_EQ(SearchFiles(nullptr, s, {a, dir.Path("gone.txt"), e, z}, all, result, {}, &searched), 3);
     EXPECT_TRUE(t.ui.Saw(dir.Path("gone.txt") + "\nファイルのオープンに失敗しました"));
+    EXPECT_EQ(searched.Read, 3);
+    EXPECT_EQ(searched.NotRead, 1);
     const std::string lb = Sjis(u8"【"), rb = Sjis(u8"】");
     EXPECT_EQ(dir.Read("AllText.txt"), "start" + lb + "a.txt" + rb + "\r\nxTyT\r\n\r\nend" + lb + "a.txt" +
                                            rb + "\r\n\r\n" + "start" + lb + "gone.txt" + rb + "\r\n\r\nend" +
@@ -507,6 +510,18 @@ TEST(SearchFile, ResultFileOnTheDesktop) {
     EXPECT_EQ(WriteSearchResult(nullptr, s, 1, html), 1);
     EXPECT_EQ(dir.Read("Result.html"),
               "<html>\r\n<head>\r\n<title>Result</title>\r\n</head>\r\n<body>x\r\n</body>\r\n</html>\r\n");
+
+    // A run that could not search every file says how many files it searched.
+    SearchResultFile partial;
+    entries(partial, "y\n");
+    t.ui.Messages.clear();
+    t.ui.QueueAnswer(mb::IdYes); // replace
+    t.ui.QueueAnswer(mb::IdNo);
+    EXPECT_EQ(WriteSearchResult(nullptr, s, 1, partial, FilesRead{2, 1}), 1);
+    ASSERT_EQ(t.ui.Messages.size(), 2u);
+    EXPECT_EQ(t.ui.Messages[1].Text, "検索したファイル : 2個（検索できなかったファイル : 1個）\n"
+                                     "デスクトップの Result.html に\n1件 の検索結果を正常に保存しました\n"
+                                     "保存場所を表示しますか");
     SetDesktopFolderOverride("");
 }
 
