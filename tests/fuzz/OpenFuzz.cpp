@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "FuzzSupport.h"
 #include "common/AppState.h"
 #include "common/SjisChar.h"
 #include "document/WorkStore.h"
@@ -24,12 +25,9 @@
 
 namespace {
 
-void Check(bool ok, const char* what) {
-    if (!ok) {
-        std::fprintf(stderr, "invariant broken: %s\n", what);
-        std::abort();
-    }
-}
+using fuzz::Check;
+using fuzz::ReadAll;
+using fuzz::Root;
 
 // Answers the questions from bits of the fuzz input.
 class ScriptUi : public dv::SilentUi {
@@ -45,29 +43,6 @@ public:
         return dv::mb::IdYes;
     }
 };
-
-std::string ReadAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-const std::filesystem::path& Root() {
-    static const std::filesystem::path root = [] {
-        auto r = std::filesystem::temp_directory_path() / ("dv-fuzz-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(r / "run");
-        setenv("TMPDIR", (r / "run").c_str(), 1);
-        return r;
-    }();
-    static const bool cleanUp = [] {
-        std::atexit([] {
-            std::error_code ec;
-            std::filesystem::remove_all(root, ec);
-        });
-        return true;
-    }();
-    (void)cleanUp;
-    return root;
-}
 
 // Every line of the working file ends in CR LF, and the index and the counts agree
 // with a plain reading of it.
@@ -116,7 +91,7 @@ void CheckLoaded(dv::WorkStore& store, dv::AppState& app) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 3) return 0;
-    const auto& root = Root();
+    const auto& root = Root("dv-fuzz-");
     ScriptUi ui;
     dv::MemoryProfile profile;
     dv::AppState app(ui, profile);

@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "FuzzSupport.h"
 #include "common/AppState.h"
 #include "common/ListSort.h"
 #include "document/WorkStore.h"
@@ -36,35 +37,9 @@
 
 namespace {
 
-void Check(bool ok, const char* what) {
-    if (!ok) {
-        std::fprintf(stderr, "invariant broken: %s\n", what);
-        std::abort();
-    }
-}
-
-std::string ReadAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-const std::filesystem::path& Root() {
-    static const std::filesystem::path root = [] {
-        auto r = std::filesystem::temp_directory_path() / ("dv-fuzz-side-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(r / "run");
-        setenv("TMPDIR", (r / "run").c_str(), 1);
-        return r;
-    }();
-    static const bool cleanUp = [] {
-        std::atexit([] {
-            std::error_code ec;
-            std::filesystem::remove_all(root, ec);
-        });
-        return true;
-    }();
-    (void)cleanUp;
-    return root;
-}
+using fuzz::Check;
+using fuzz::ReadAll;
+using fuzz::Root;
 
 // Short records, an empty one, double-byte text and a number: the keys of most fields
 // are missing in some record.
@@ -87,7 +62,7 @@ template <class Engine> void RunOnOutput(dv::WorkStore& store, Engine engine) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 2) return 0;
-    const auto& root = Root();
+    const auto& root = Root("dv-fuzz-side-");
     const int reader = data[0] % 9;
     const uint8_t options = data[1];
     static const char* const extensions[] = {".kts", ".skey", ".prs", ".cng", ".csv",

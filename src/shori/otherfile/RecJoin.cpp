@@ -69,9 +69,10 @@ bool ReplaceUserDefinedChars(const std::string& path, int64_t end) {
 }
 
 // False after its message when a file of the join could not be read on: the system's
-// error text after a read error, the record limit at a line longer than a record.
-bool ReadToEndOrSay(UiOwner owner, const JoinFile& file, const OtherFileReader& in) {
-    return CheckReadToEnd(owner, (in.Failed() ? in.LastError() : file.Path) + "\n", in);
+// error text after a read error, the path and the record limit at a line longer than a
+// record.
+bool ReadToEndOrSay(UiOwner owner, const std::string& path, const OtherFileReader& in) {
+    return CheckReadToEnd(owner, (in.Failed() ? in.LastError() : path) + "\n", in);
 }
 
 void AppendDelimiters(std::string& out, int count, char d) {
@@ -114,7 +115,7 @@ int ScanFileStatistics(WorkStore& store, UiOwner owner, const std::string& path,
         st.Fewest = std::min(st.Fewest, fields);
         st.Most = std::max(st.Most, fields);
     }
-    return CheckReadToEnd(owner, (in.Failed() ? in.LastError() : path) + "\n", in) ? 1 : 0;
+    return ReadToEndOrSay(owner, path, in) ? 1 : 0;
 }
 
 int CheckJoinLimits(UiOwner owner, int longestLine, int fieldCount, const std::vector<JoinFile>& files) {
@@ -184,7 +185,7 @@ int RunRecordJoin(WorkStore& store, UiOwner owner, const RecJoinParams& p,
                 if (p.MentField)
                     AppendDelimiters(other, files[i].MostFields - CountDelimitedFields(line, d), d);
             } else {
-                if (more && !ReadToEndOrSay(owner, files[i], *readers[i])) {
+                if (more && !ReadToEndOrSay(owner, files[i].Path, *readers[i])) {
                     ui.SetProgressPos(0);
                     return 0;
                 }
@@ -207,7 +208,7 @@ int RunRecordJoin(WorkStore& store, UiOwner owner, const RecJoinParams& p,
     }
     ui.SetProgressPos(0);
     for (size_t i = 0; i < files.size(); ++i)
-        if (!ReadToEndOrSay(owner, files[i], *readers[i])) return 0;
+        if (!ReadToEndOrSay(owner, files[i].Path, *readers[i])) return 0;
     return store.WorkingFile->Failed() ? 0 : 1;
 }
 
