@@ -33,10 +33,15 @@ TEST(FieldRewrite, DeleteOrKeepMarkedFields) {
         int mode;
         const char* expected;
     } cases[] = {
-        {"a,b,c", Marks({1, 2}), 1, "a"},   {"a,b,c", Marks({1}), 1, "a,c"},
+        {"a,b,c", Marks({1, 2}), 1, "a"},
+        {"a,b,c", Marks({1}), 1, "a,c"},
         {"a,,c", Marks({2}), 1, "a,"}, // the empty second field stays
-        {"a,b,c", Marks({0, 2}), 2, "a,c"}, {"a,b,c", Marks({0, 1, 2}), 1, ""},
+        {"a,b,c", Marks({0, 2}), 2, "a,c"},
+        {"a,b,c", Marks({0, 1, 2}), 1, ""},
         {"a", Marks({2}), 1, "a"}, // a mark beyond the record's fields
+        // An empty last field is a field: the record keeps it, as records with text there do.
+        {"x,y,", Marks({1}), 1, "x,"},
+        {"x,y,", Marks({0, 2}), 2, "x,"},
     };
     std::string out;
     for (const auto& c : cases) {
