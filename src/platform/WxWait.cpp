@@ -4,6 +4,7 @@
 #include <wx/app.h>
 #include <wx/button.h>
 #include <wx/dialog.h>
+#include <wx/evtloop.h>
 #include <wx/gauge.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
@@ -90,7 +91,20 @@ bool WxUi::WaitFor(UiOwner owner, const std::function<bool(int maxWaitMs)>& poll
     // The wait cursor of the command would hide that 中止 can be pressed.
     wxBusyCursorSuspender notBusy;
     WaitWindow window(parent, poll, text);
-    return window.ShowModal() == wxID_OK;
+    const bool finished = window.ShowModal() == wxID_OK;
+    // Off the screen now, and the windows below it repainted: the caller may go on
+    // working without taking events (the next file of a run), and until they were taken
+    // a picture of this window would stay with a 中止 that no longer answers. Only
+    // painting is taken here, no input.
+    window.Hide();
+    if (wxEventLoopBase* loop = wxEventLoopBase::GetActive()) {
+        loop->YieldFor(wxEVT_CATEGORY_UI);
+    } else { // called before the main loop runs
+        wxEventLoop own;
+        wxEventLoopActivator active(&own);
+        own.YieldFor(wxEVT_CATEGORY_UI);
+    }
+    return finished;
 }
 
 } // namespace dv

@@ -3,9 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <optional>
+#include <string>
 
+#include <wx/app.h>
 #include <wx/button.h>
 #include <wx/dcclient.h>
+#include <wx/evtloop.h>
+#include <wx/frame.h>
+#include <wx/panel.h>
 #include <wx/uiaction.h>
 #include <wx/utils.h>
 
@@ -131,6 +138,60 @@ TEST(WxUi, MessageBoxesAnswerToTheLettersTheirButtonsShow) {
         });
         EXPECT_EQ(dlg->ShowModal(), c.Answer == wxID_NONE ? wxID_ABORT : c.Answer);
     }
+}
+
+// The colour of the screen at (x, y) as another client of the display reads it
+// ("#RRGGBB"; empty when it cannot be read).
+std::string ScreenColourAt(int x, int y) {
+    const std::string command = "import -window root -crop 1x1+" + std::to_string(x) + "+" +
+                                std::to_string(y) + " -depth 8 txt:- 2>/dev/null";
+    FILE* pipe = ::popen(command.c_str(), "r");
+    if (!pipe) return {};
+    std::string text;
+    char buf[256];
+    while (std::fgets(buf, sizeof buf, pipe)) text += buf;
+    ::pclose(pipe);
+    const size_t hash = text.find('#', text.find('\n'));
+    return hash == std::string::npos ? std::string() : text.substr(hash, 7);
+}
+
+// A wait window that closed is off the screen at once, the window below painted again,
+// also when the program goes on working without taking events (the next file of a run):
+// no picture of it stays with a 中止 that no longer answers.
+TEST(WxUi, AClosedWaitWindowLeavesTheScreenAtOnce) {
+    auto* frame = new wxFrame(nullptr, wxID_ANY, "main", wxPoint(0, 0), wxSize(600, 400));
+    auto* panel = new wxPanel(frame);
+    panel->SetBackgroundColour(*wxRED);
+    frame->Show();
+    for (int i = 0; i < 50; ++i) {
+        wxYield();
+        wxMilliSleep(10);
+    }
+    const wxRect area = panel->GetScreenRect();
+    const int x = area.x + area.width / 2, y = area.y + area.height / 2; // under the wait window
+    ASSERT_EQ(ScreenColourAt(x, y), "#FF0000");
+    dv::WxUi ui;
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE(run);
+        // The second run inside an event loop, as a command runs.
+        wxEventLoop loop;
+        std::optional<wxEventLoopActivator> active;
+        if (run == 1) active.emplace(&loop);
+        std::string seen; // the screen there while the window was open
+        const wxLongLong start = wxGetLocalTimeMillis();
+        EXPECT_TRUE(ui.WaitFor(
+            frame,
+            [&](int maxWaitMs) {
+                wxMilliSleep(std::min(maxWaitMs, 20));
+                const wxLongLong ms = wxGetLocalTimeMillis() - start;
+                if (ms > 700 && seen.empty()) seen = ScreenColourAt(x, y);
+                return ms > 900;
+            },
+            [] { return std::string("作成中..."); }));
+        EXPECT_NE(seen, "#FF0000");
+        EXPECT_EQ(ScreenColourAt(x, y), "#FF0000");
+    }
+    frame->Destroy();
 }
 
 } // namespace
