@@ -3,6 +3,7 @@
 #include "common/AppState.h"
 #include "common/Message.h"
 #include "common/Paths.h"
+#include "common/StringTable.h"
 #include "platform/TempFiles.h"
 
 namespace dv {
@@ -35,8 +36,21 @@ ToolProgress::~ToolProgress() {
     ui.SetStatusInfo("");
 }
 
-void ShowWriteFailure(UiOwner owner, const std::string& path) {
-    MessageBoxById(owner, path + "\n", 30039, mb::Ok | mb::IconError);
+namespace {
+
+std::string WithReason(const std::string& text, const std::string& reason) {
+    return reason.empty() ? text + "\n" : text + "\n" + reason + "\n";
+}
+
+} // namespace
+
+void ShowWriteFailure(UiOwner owner, const std::string& path, const std::string& reason) {
+    MessageBoxById(owner, WithReason(path, reason), 30039, mb::Ok | mb::IconError);
+}
+
+bool AskGoOnWithoutOutput(UiOwner owner, const std::string& which, const std::string& reason, int failureId) {
+    return MessageBoxById(owner, WithReason(which, reason) + LoadStringById(failureId) + "\n", 30037,
+                          mb::YesNo | mb::IconQuestion) == mb::IdYes;
 }
 
 void ShowOpenFailure(UiOwner owner, const std::string& text) {

@@ -28,6 +28,8 @@ public:
     void SetKeepIdentity(bool keep, LinkQuestion ask = {}) { file_.SetKeepIdentity(keep, std::move(ask)); }
     // The last commit failed because the user chose not to split the file's names.
     bool Declined() const { return file_.Declined(); }
+    // The system's description of the first failure (creation, a write or the commit).
+    const std::string& LastError() const { return file_.LastError(); }
 
     void Write(std::string_view bytes) {
         if (buf_.size() + bytes.size() > capacity_) Flush();
@@ -74,7 +76,13 @@ public:
 };
 
 // Shows path + "\n" + "ファイルの作成に失敗…" (error icon): the output could not be written.
-void ShowWriteFailure(UiOwner owner, const std::string& path);
+// The system's reason, when given, stands on a line of its own after the path.
+void ShowWriteFailure(UiOwner owner, const std::string& path, const std::string& reason = {});
+// The question of a run of several outputs about one it could not make: created, or put
+// in place under its name at the commit (a folder of that name, a full disk). `which`
+// (the path, maybe with a line about it), the system's reason when given, the run's
+// own failure text `failureId` and "処理を継続しますか". True: go on without that output.
+bool AskGoOnWithoutOutput(UiOwner owner, const std::string& which, const std::string& reason, int failureId);
 // Shows text + "\n" + "ファイルのオープンに失敗しました" (error icon).
 void ShowOpenFailure(UiOwner owner, const std::string& text);
 

@@ -233,18 +233,20 @@ void CDocSub::ConvertWordDocuments(std::vector<Conversion>& jobs) {
             }
             const std::string& target = text ? job.TextPath : job.PdfPath;
             bool placed = false;
+            std::string reason; // of a text that could not be written or placed
             if (text) {
                 ToolOutput out;
                 if (out.Create(target)) {
                     out.Write(DocumentTextFileBytes(body));
                     placed = out.Commit(true);
                 }
+                reason = out.LastError();
             } else {
                 placed = PlaceOutput(made[0], target);
             }
             if (!placed) {
                 job.Done = false;
-                MessageBoxById(nullptr, target + "\n", 30039, mb::Ok | mb::IconError);
+                ShowWriteFailure(nullptr, target, reason);
             }
         }
     }

@@ -711,7 +711,7 @@ int CXlsSub::ReadWorkbookToFiles(const std::string& workbook, const std::string&
         ui.SetStatusInfo("作成中... " + output);
         WriteSheets(sheets, range, out);
         if (!out.Commit(true)) {
-            MessageBoxById(Owner, output + "\n", 30039, mb::Ok | mb::IconError);
+            ShowWriteFailure(Owner, output, out.LastError());
             return 0;
         }
         return 1;
@@ -732,7 +732,7 @@ int CXlsSub::ReadWorkbookToFiles(const std::string& workbook, const std::string&
         ui.SetStatusInfo("作成中... " + sheetPath);
         ReadSheetLines(csv, range, [&](const std::string& line) { sheetOut.WriteLine(line); });
         if (!sheetOut.Commit(true)) {
-            MessageBoxById(Owner, sheetPath + "\n", 30039, mb::Ok | mb::IconError);
+            ShowWriteFailure(Owner, sheetPath, sheetOut.LastError());
             return 0;
         }
     }

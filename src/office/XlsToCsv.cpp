@@ -67,7 +67,7 @@ bool RewriteExcelCsv(UiOwner owner, const std::string& source, const std::string
         out.WriteLine(text);
     }
     if (in->Failed() || !out.Commit(true)) {
-        MessageBoxById(owner, destination + "\n", 30039, mb::Ok | mb::IconError);
+        ShowWriteFailure(owner, destination, out.LastError());
         return false;
     }
     return true;

@@ -134,7 +134,7 @@ int RewriteFile(UiOwner owner, const std::string& path, const std::vector<int>& 
     }
     if (in.Failed()) return 0;
     if (!out.Commit(true)) {
-        if (!out.Declined()) ShowWriteFailure(owner, path);
+        if (!out.Declined()) ShowWriteFailure(owner, path, out.LastError());
         return 0;
     }
     return 1;

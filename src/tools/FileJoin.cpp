@@ -30,7 +30,7 @@ void AppendSegment(std::string& out, std::string_view line, int maxFields) {
 
 bool Finish(UiOwner owner, ToolOutput& out, const std::string& output, bool replace) {
     if (!out.Commit(replace)) {
-        ShowWriteFailure(owner, output);
+        ShowWriteFailure(owner, output, out.LastError());
         return false;
     }
     return true;
@@ -45,7 +45,7 @@ bool AppendFileContents(UiOwner owner, ToolOutput& out, const std::string& path)
     }
     out.CopyFrom(in, 0, in.Size());
     if (!out.Flush()) {
-        ShowWriteFailure(owner, out.Target());
+        ShowWriteFailure(owner, out.Target(), out.LastError());
         return false;
     }
     return true;

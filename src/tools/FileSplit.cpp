@@ -20,10 +20,6 @@ void ShowReadFailure(UiOwner owner, const std::string& path) {
     MessageBoxById(owner, path + "\nファイルの", 30702, mb::Ok | mb::IconError);
 }
 
-int AskOpenFailureGoOn(UiOwner owner, const std::string& path) {
-    return MessageBoxById(owner, path + "\n", 30703, mb::YesNo | mb::IconQuestion);
-}
-
 // Output buffers share a budget, so that hundreds of outputs open at once stay small.
 size_t BufferFor(size_t outputs) {
     const size_t budget = size_t(32) << 20;
@@ -120,6 +116,19 @@ public:
         return copied;
     }
     bool Failed() const { return failed_; }
+    // Where the next line begins, to come back to it (Rewind) and give the same lines again.
+    struct Place {
+        int64_t Pos;
+        bool LastCr, InLine;
+    };
+    Place Mark() const { return {filePos_ - static_cast<int64_t>(end_ - cur_), lastCr_, inLine_}; }
+    void Rewind(const Place& at) {
+        filePos_ = at.Pos;
+        cur_ = end_ = 0;
+        eof_ = false;
+        lastCr_ = at.LastCr;
+        inLine_ = at.InLine;
+    }
 
 private:
     // Small enough to stay in the processor's cache between the read and the write.
@@ -224,11 +233,11 @@ bool WriteSplitFiles(UiOwner owner, NativeFile& source, int64_t size, int64_t sp
     b.CopyFrom(source, splitPosition, size - splitPosition);
     // Neither is put in place unless both were written whole.
     if (!a.Flush()) {
-        ShowWriteFailure(owner, first);
+        ShowWriteFailure(owner, first, a.LastError());
         return false;
     }
     if (!b.Flush()) {
-        ShowWriteFailure(owner, second);
+        ShowWriteFailure(owner, second, b.LastError());
         return false;
     }
     // A name held by something that is no file would refuse the second rename after
@@ -241,11 +250,11 @@ bool WriteSplitFiles(UiOwner owner, NativeFile& source, int64_t size, int64_t sp
         }
     }
     if (!a.Commit(replaceFirst)) {
-        ShowWriteFailure(owner, first);
+        ShowWriteFailure(owner, first, a.LastError());
         return false;
     }
     if (!b.Commit(replaceSecond)) {
-        ShowWriteFailure(owner, second);
+        ShowWriteFailure(owner, second, b.LastError());
         return false;
     }
     return true;
@@ -326,15 +335,21 @@ bool SplitIntoParts(UiOwner owner, const SepaMltJob& job, FilesWritten* written)
     int made = 0;
     for (int k = 1; k <= files; ++k) {
         const std::string path = PartPath(job.OutputFolder, job.TargetPath, k);
+        // A part that cannot be made, at its creation or when it takes its name at the
+        // commit (a folder of that name, a full disk), is asked about. On Yes the next
+        // part takes its lines; the last part's lines would be written nowhere.
+        auto passOver = [&](const std::string& reason) {
+            if (!AskGoOnWithoutOutput(owner, path, reason, 30003)) return false;
+            if (k < files) return true;
+            ShowWriteFailure(owner, path, reason);
+            return false;
+        };
         ToolOutput out;
         if (!out.Create(path)) {
-            if (AskOpenFailureGoOn(owner, path) != mb::IdYes) return false;
-            if (k == files) { // its lines would be written nowhere
-                ShowWriteFailure(owner, path);
-                return false;
-            }
-            continue; // the next part takes this part's lines
+            if (!passOver({})) return false;
+            continue;
         }
+        const LineCopier::Place start = in.Mark();
         if (job.AddTitle) out.WriteLine(header);
         // Long runs go straight from the read buffer to the file.
         in.Copy(k == files ? -1 : job.Plan.RecordsPerFile, [&](std::string_view b, bool run) {
@@ -348,8 +363,9 @@ bool SplitIntoParts(UiOwner owner, const SepaMltJob& job, FilesWritten* written)
             return false;
         }
         if (!out.Commit(true)) {
-            ShowWriteFailure(owner, path);
-            return false;
+            if (!passOver(out.LastError())) return false;
+            in.Rewind(start); // read again by the next part
+            continue;
         }
         ++made;
         progress.ui.SetProgressPos(k);
@@ -434,7 +450,7 @@ bool SplitByColumns(UiOwner owner, const SepaExtJob& job, FilesWritten* written)
                     ShowOpenFailure(owner, path);
                     return false;
                 }
-                if (AskOpenFailureGoOn(owner, path) != mb::IdYes) return false;
+                if (!AskGoOnWithoutOutput(owner, path, {}, 30003)) return false;
                 if (t + 1 == turns) { // the rest of the fields would be written nowhere
                     ShowWriteFailure(owner, path);
                     return false;
@@ -465,8 +481,17 @@ bool SplitByColumns(UiOwner owner, const SepaExtJob& job, FilesWritten* written)
         }
         for (size_t i = 0; i < n; ++i) {
             if (!outputs[i]->Commit(true)) {
-                ShowWriteFailure(owner, outputs[i]->Target());
-                return false;
+                // Its name could not be taken (a folder of that name) or the disk ran
+                // full: asked as an output that cannot be created, and passed over on
+                // Yes; its fields are in no file, as the others were written already.
+                const std::string& path = outputs[i]->Target();
+                const std::string& reason = outputs[i]->LastError();
+                if (job.Mode != 2 && !AskGoOnWithoutOutput(owner, path, reason, 30003)) return false;
+                if (job.Mode == 2 || turnOf[i] + 1 == turns) {
+                    ShowWriteFailure(owner, path, reason);
+                    return false;
+                }
+                continue;
             }
             ++made;
             progress.ui.SetProgressPos(static_cast<int>(turnOf[i] + 1));

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <system_error>
+
 #include <sys/stat.h>
 
 #include "support/FakeUi.h"
@@ -122,11 +125,12 @@ TEST(ColumnReorder, InPlaceOrBesideAndFailuresLeaveTheSource) {
     ::stat(path.c_str(), &st);
     EXPECT_EQ(st.st_mode & 0777, 0640u);
 
-    // The result cannot take its name: a message, the source unchanged, not counted.
+    // The result cannot take its name: a message with the reason, the source unchanged,
+    // not counted.
     std::filesystem::remove(dir.Root / "data.csv_");
     std::filesystem::create_directories(dir.Root / "data.csv_" / "inside");
     EXPECT_EQ(RewriteFile(nullptr, path, {2, 1}, true), 0);
-    EXPECT_TRUE(t.ui.Saw(path + "\nファイルの作成に失敗"));
+    EXPECT_TRUE(t.ui.Saw(path + "\n" + std::generic_category().message(EISDIR) + "\nファイルの作成に失敗"));
     EXPECT_EQ(dir.Read("data.csv"), "b,a\r\n");
     EXPECT_EQ(RewriteFile(nullptr, dir.Path("gone.csv"), {2, 1}, false), 0);
 }

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <climits>
 #include <filesystem>
+#include <system_error>
 
 #include "support/FakeUi.h"
 #include "support/FileFaults.h"
@@ -281,6 +283,62 @@ TEST(SplitByColumns, AnOutputThatCannotBeMadePassesItsRangeOn) {
     EXPECT_TRUE(
         t.ui.Saw(dir.Path("nowhere") + "/w(1-2)\nファイルのオープンに失敗しました\n処理を継続しますか"));
     EXPECT_EQ(dir.Names(), std::vector<std::string>{"w"});
+}
+
+// An output whose name is taken by a folder fails only when it is put in place: it is
+// asked about as one that cannot be created, with the system's reason. Yes goes on (a
+// part's lines go to the next part, read again), and the outputs written are counted; No
+// ends the run, the outputs before it staying.
+TEST(SplitOutputs, AnOutputNamedLikeAFolderIsAskedAboutAndPassedOver) {
+    struct Case {
+        const char* Name;
+        const char* Folder;                                   // named like the second output
+        std::vector<std::pair<std::string, std::string>> Out; // after Yes
+    };
+    const std::string csv = "1,2,3,4,5,6\r\n";
+    const Case cases[] = {
+        {"parts",
+         "list(0002).csv",
+         {{"list(0001).csv", NumberedLines(1, 2)},
+          {"list(0003).csv", NumberedLines(3, 4)},
+          {"list(0004).csv", NumberedLines(5, 8)}}},
+        {"columns", "list(3-4).csv", {{"list(1-2).csv", "1,2\r\n"}, {"list(5-6).csv", "5,6\r\n"}}},
+    };
+    for (const Case& c : cases) {
+        for (const bool goOn : {true, false}) {
+            SCOPED_TRACE(std::string(c.Name) + (goOn ? ", Yes" : ", No"));
+            test::TestApp t;
+            ToolFolder dir("named_like_a_folder");
+            const bool parts = std::string(c.Name) == "parts";
+            const std::string target = dir.Write("list.csv", parts ? NumberedLines(1, 8) : csv);
+            std::filesystem::create_directories(dir.Root / "out" / c.Folder / "inside");
+            t.ui.QueueAnswer(goOn ? mb::IdYes : mb::IdNo);
+            FilesWritten written;
+            const bool done =
+                parts ? SplitIntoParts(nullptr,
+                                       SepaMltJob{target, dir.Path("out"), PlanSepaMlt(true, 4, 8, false)},
+                                       &written)
+                      : SplitByColumns(
+                            nullptr,
+                            SepaExtJob{target, dir.Path("out"), 1, PlanColumnRanges(1, 2, 6, false, 1)},
+                            &written);
+            EXPECT_EQ(t.ui.PendingAnswers(), 0u);
+            EXPECT_TRUE(t.ui.Saw(dir.Path("out") + "/" + c.Folder + "\n" +
+                                 std::generic_category().message(EISDIR) +
+                                 "\nファイルのオープンに失敗しました\n処理を継続しますか"));
+            EXPECT_EQ(done, goOn);
+            std::vector<std::pair<std::string, std::string>> out;
+            for (const std::string& name : ToolFolder::Names(dir.Root / "out"))
+                if (name != c.Folder) out.emplace_back(name, dir.Read("out/" + name));
+            if (goOn) {
+                EXPECT_EQ(out, c.Out);
+                EXPECT_EQ(written.Written, static_cast<int>(c.Out.size()));
+                EXPECT_EQ(written.NotWritten, 1);
+            } else {
+                EXPECT_EQ(out, (std::vector<std::pair<std::string, std::string>>{c.Out.front()}));
+            }
+        }
+    }
 }
 
 // More outputs than files may be open at once: they are written in passes that fit

@@ -149,7 +149,7 @@ int WriteMatchingFiles(WorkStore& store, UiOwner owner, const MatchingParams& p,
     if (!ok) return 0;
     for (ToolOutput* out : {&newOut, &dupOut}) {
         if (!out->Commit(true)) {
-            ShowWriteFailure(owner, out->Target());
+            ShowWriteFailure(owner, out->Target(), out->LastError());
             return 0;
         }
     }

@@ -269,7 +269,7 @@ int RunExtraction(UiOwner owner, const PickRecParams& p, const std::vector<PickS
     }
     // A No after a failed source keeps what was written, as a finished run does.
     if (!result.Commit(true)) {
-        ShowWriteFailure(owner, resultPath);
+        ShowWriteFailure(owner, resultPath, result.LastError());
         return 0;
     }
     return ok;

@@ -5,6 +5,7 @@
 #include "common/AppState.h"
 #include "common/Message.h"
 #include "common/SjisChar.h"
+#include "common/ToolFiles.h"
 #include "document/WorkStore.h"
 #include "platform/AtomicOutputFile.h"
 
@@ -57,12 +58,13 @@ int SplitVertically(WorkStore& store, UiOwner owner, AppState& app, int keyField
         MessageBoxById(owner, store.WorkingPath + "\n", 30003, mb::IconError);
         return 0;
     }
+    // The reason of a failed write is the stream's; of a failed commit, the file's.
     if (!closedA || !fileA.Commit(true)) {
-        MessageBoxById(owner, pathA + "\n", 30039, mb::IconError);
+        ShowWriteFailure(owner, pathA, closedA ? fileA.LastError() : a->LastError());
         return 0;
     }
     if (!closedB || !fileB.Commit(true)) {
-        MessageBoxById(owner, pathB + "\n", 30039, mb::IconError);
+        ShowWriteFailure(owner, pathB, closedB ? fileB.LastError() : b->LastError());
         return 0;
     }
     return 1;

@@ -10,7 +10,7 @@
 #include "common/Numbers.h"
 #include "common/Paths.h"
 #include "common/SjisChar.h"
-#include "common/StringTable.h"
+#include "common/ToolFiles.h"
 #include "document/RecordReader.h"
 #include "document/WorkStore.h"
 #include "office/XlsSub.h"
@@ -206,13 +206,14 @@ Distribution::Outcome Distribution::WriteFile(size_t file, const std::string& fo
         path += "." + extension;
     }
     // The key's file is written beside its name and replaces an existing one only when
-    // complete: a kill or a full disk leaves the old file whole.
+    // complete: a kill or a full disk leaves the old file whole. A file that cannot be
+    // made, at its creation or when it takes its name at the commit (a folder of that
+    // name, a full disk), is asked about: the next key, or the end.
+    auto askGoOn = [&](const std::string& reason) {
+        return AskGoOnWithoutOutput(owner_, path, reason, 30003) ? Outcome::Skipped : Outcome::Ended;
+    };
     AtomicOutputFile out;
-    if (NamesNoFile(GetFileNameFromPath(path)) || !out.Create(path)) {
-        const int answer = MessageBoxById(owner_, path + "\n" + LoadStringById(30003) + "\n", 30037,
-                                          mb::YesNo | mb::IconQuestion);
-        return answer == mb::IdYes ? Outcome::Skipped : Outcome::Ended;
-    }
+    if (NamesNoFile(GetFileNameFromPath(path)) || !out.Create(path)) return askGoOn({});
     out.SetSyncOnlyWhenReplacing(true);
     app_.GetUi().SetStatusInfo(workbook ? workbookPath : path);
     std::string buffer;
@@ -245,10 +246,7 @@ Distribution::Outcome Distribution::WriteFile(size_t file, const std::string& fo
         MessageBoxById(owner_, store_.WorkingPath + "\n", 30003, mb::IconError);
         return Outcome::Ended;
     }
-    if (!out.Commit(true)) {
-        MessageBoxById(owner_, path + "\n", 30039, mb::IconError);
-        return Outcome::Ended;
-    }
+    if (!out.Commit(true)) return askGoOn(out.LastError());
     if (workbook) {
         CXlsSub xls(owner_);
         const bool written = xls.WriteCsvFilesToWorkbook(1, 1, {path}, workbookPath, 1) != 0;

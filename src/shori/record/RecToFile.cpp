@@ -9,7 +9,7 @@
 #include "common/Numbers.h"
 #include "common/Paths.h"
 #include "common/SjisChar.h"
-#include "common/StringTable.h"
+#include "common/ToolFiles.h"
 #include "document/WorkStore.h"
 #include "platform/AtomicOutputFile.h"
 #include "platform/Cp932.h"
@@ -92,11 +92,10 @@ std::vector<std::string_view> SplitViews(std::string_view line, char delimiter, 
     return fields;
 }
 
-// The question about a file that cannot be created: `which` names it, then 30007 and
-// whether to go on without it (30037).
-bool AskGoOnPast(UiOwner owner, const std::string& which) {
-    return MessageBoxById(owner, which + LoadStringById(30007) + "\n", 30037, mb::YesNo | mb::IconQuestion) ==
-           mb::IdYes;
+// The question about a file that cannot be made: `which` names it (and the system's
+// reason when known), then 30007 and whether to go on without it.
+bool AskGoOnPast(UiOwner owner, const std::string& which, const std::string& reason = {}) {
+    return AskGoOnWithoutOutput(owner, which, reason, 30007);
 }
 
 } // namespace
@@ -231,7 +230,7 @@ int CRecToFileRun::WriteTextFile(const std::string& path, std::string_view recor
     // no partial file and an overwritten file as it was.
     AtomicOutputFile out;
     if (!out.Create(path)) {
-        if (!AskGoOnPast(owner_, path + "\n")) return 0;
+        if (!AskGoOnPast(owner_, path)) return 0;
         DropRecords(p_.RecCnt - 1);
         return 2;
     }
@@ -250,10 +249,9 @@ int CRecToFileRun::WriteTextFile(const std::string& path, std::string_view recor
         }
     }
     out.Write(buffer);
-    if (!out.Commit(replace)) {
-        MessageBoxById(owner_, path + "\n", 30039, mb::IconError);
-        return -1;
-    }
+    // A name that cannot be taken (a folder of that name) or a disk that ran full: asked
+    // as a file that cannot be created; the group's records are read already.
+    if (!out.Commit(replace)) return AskGoOnPast(owner_, path, out.LastError()) ? 2 : 0;
     return 1;
 }
 
@@ -320,8 +318,8 @@ int CRecToFileRun::RunRecordsToFiles(std::string& folder, FilesWritten* written)
                 // A name of nothing, "." or ".." (cleaned record texts) is a file that
                 // cannot be created: asked like one, an empty name by its group's record.
                 const std::string which = name.empty() ? path + "\n" + FormatGroupedNumber(read_) +
-                                                             "レコード目からのファイル名が空です\n"
-                                                       : path + "\n";
+                                                             "レコード目からのファイル名が空です"
+                                                       : path;
                 if (!AskGoOnPast(owner_, which))
                     stop = true;
                 else
@@ -363,10 +361,6 @@ int CRecToFileRun::RunRecordsToFiles(std::string& folder, FilesWritten* written)
         if (written == 1) ++made;
         if (written == 0) {
             endedEarly = true;
-            break;
-        }
-        if (written < 0) { // a failed write fails the run
-            result = 0;
             break;
         }
     }

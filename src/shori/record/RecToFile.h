@@ -87,8 +87,8 @@ private:
     bool ReadFirstRecordFields(std::vector<std::string>& names);
     // Reads and drops up to n records; false when the data ended first.
     bool DropRecords(int n);
-    // 1 written, 2 not created and skipped after Yes, 0 stop (No), -1 the write failed
-    // (shown). replace: the path exists and is overwritten.
+    // 1 written, 2 not made (not created, or not put in place) and skipped after Yes,
+    // 0 stop (No). replace: the path exists and is overwritten.
     int WriteTextFile(const std::string& path, std::string_view record, bool replace);
     int WriteXmlFile(const std::vector<std::string>& names, const std::string& path, std::string_view record);
     void WriteRecordTail(std::string& out, std::string_view record) const;

@@ -2,8 +2,10 @@
 // they write into a temporary folder from a loaded store.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <map>
+#include <system_error>
 
 #include "common/Desktop.h"
 #include "shori/FieldFixture.h"
@@ -24,11 +26,12 @@ protected:
         out_ = (root_ / "out").string();
         fs::create_directories(out_);
     }
-    // Every file in `folder` (default: the output folder) with its bytes.
+    // Every file in `folder` (default: the output folder) with its bytes; a folder in it
+    // as "<folder>".
     Files FilesIn(const std::string& folder = {}) {
         Files files;
         for (auto& e : fs::directory_iterator(folder.empty() ? out_ : folder))
-            files[e.path().filename().string()] = ReadAll(e.path().string());
+            files[e.path().filename().string()] = e.is_directory() ? "<folder>" : ReadAll(e.path().string());
         return files;
     }
     int Distribute(const FuriwakeParams& p, RecordRange range = {}) {
@@ -232,21 +235,26 @@ TEST_F(RecordFilesTest, DistributionKeysOfPointsAreNeverDropped) {
     EXPECT_EQ(Ui().PendingAnswers(), 0u);
 }
 
-// A key file that cannot be written (a full disk) is named with 30039 and fails the run;
-// an existing file of its name stays whole, and nothing half-written is left.
-TEST_F(RecordFilesTest, DistributionWriteFailureKeepsTheOldFile) {
-    Recs in{"a,1"};
+// A key file whose writing fails (a full disk) is asked about with the system's reason,
+// like a file that cannot be created; an existing file of its name stays whole, nothing
+// half-written is left, and the run goes on with the next key.
+TEST_F(RecordFilesTest, DistributionWriteFailureAsksWithItsReason) {
+    Recs in{"k," + std::string(100, 'v')};
     for (int i = 0; i < 200; ++i) in.push_back("k," + std::string(100, 'v'));
+    in.push_back("a,1");
     Load(in);
     std::ofstream(out_ + "/k.csv") << "old";
-    Ui().QueueAnswer(mb::IdYes);
+    Ui().QueueAnswer(mb::IdYes); // count
+    Ui().QueueAnswer(mb::IdYes); // k.csv could not be written: go on
     {
         FileSizeLimit limit(8192);
-        EXPECT_EQ(Distribute(ByField(0)), 0);
+        EXPECT_EQ(Distribute(ByField(0)), 1);
     }
-    EXPECT_TRUE(Ui().Saw(out_ + "/k.csv\nファイルの作成に失敗"));
-    EXPECT_FALSE(Ui().Saw("ファイルのオープンに失敗しました")); // not a question to go on
+    EXPECT_TRUE(Ui().Saw(out_ + "/k.csv\n" + std::generic_category().message(EFBIG) +
+                         "\nファイルのオープンに失敗しました\n処理を継続しますか"));
     EXPECT_EQ(FilesIn(), (Files{{"a.csv", "a,1\r\n"}, {"k.csv", "old"}}));
+    EXPECT_EQ(written_.Written, 1);
+    EXPECT_EQ(written_.NotWritten, 1);
 }
 
 // A run killed while it writes a key's file leaves the files before it written, that
@@ -502,9 +510,10 @@ TEST_F(RecordFilesTest, RecordsToFilesEndedBeforeAnyFileIsNotSaved) {
     EXPECT_TRUE(FilesIn().empty());
 }
 
-// A file that cannot be written (a full disk) is named with 30039 and fails the run: no
-// partial file is left, an overwritten file stays as it was.
-TEST_F(RecordFilesTest, RecordsToFilesWriteFailureFailsTheRun) {
+// A file that cannot be written (a full disk) is asked about with the system's reason:
+// no partial file is left, an overwritten file stays as it was, and a run that so wrote
+// no file has saved nothing.
+TEST_F(RecordFilesTest, RecordsToFilesWriteFailureAsksWithItsReason) {
     Recs in;
     for (int i = 0; i < 100; ++i) in.push_back(std::string(100, 'v'));
     Load(in);
@@ -516,13 +525,81 @@ TEST_F(RecordFilesTest, RecordsToFilesWriteFailureFailsTheRun) {
         RecToFileParams p = ByRule(1, 100, "r", 2);
         p.SameName = 2;
         Ui().Messages.clear();
-        Ui().QueueAnswer(mb::IdYes);
+        Ui().QueueAnswer(mb::IdYes); // count
+        Ui().QueueAnswer(mb::IdYes); // go on without r1.csv
         {
             FileSizeLimit limit(4096);
             EXPECT_EQ(ToFiles(p), 0);
         }
-        EXPECT_TRUE(Ui().Saw(out_ + "/r1.csv\nファイルの作成に失敗"));
+        EXPECT_TRUE(Ui().Saw(out_ + "/r1.csv\n" + std::generic_category().message(EFBIG) +
+                             "\nファイルオブジェクトの作成に失敗しました\n処理を継続しますか"));
+        EXPECT_EQ(LastMessage(), "保存したファイルはありません");
         EXPECT_EQ(FilesIn(), (overwrite ? Files{{"r1.csv", "old"}} : Files{}));
+    }
+}
+
+// An output whose name cannot be taken at the commit (a folder of that name) is asked
+// about as one that cannot be created: Yes goes on with the next key or group and the
+// run counts what it wrote; No ends the run there.
+TEST_F(RecordFilesTest, AnOutputNamedLikeAFolderIsAskedAboutAndPassedOver) {
+    struct Case {
+        const char* Name;
+        bool Distribution;
+        const char* Folder; // in the output folder, named like the second output
+        const char* Failure;
+        Files Out;      // after Yes
+        int ResultAtNo; // the run's result when No ends it at that output
+    };
+    const Case cases[] = {
+        {"distribution",
+         true,
+         "B.csv",
+         "ファイルのオープンに失敗しました",
+         {{"A.csv", "A,1\r\n"}, {"C.csv", "C,3\r\n"}},
+         0},
+        {"records to files, overwriting",
+         false,
+         "2.csv",
+         "ファイルオブジェクトの作成に失敗しました",
+         {{"1.csv", "A,1\r\n"}, {"3.csv", "C,3\r\n"}},
+         1},
+    };
+    for (const Case& c : cases) {
+        for (const bool goOn : {true, false}) {
+            SCOPED_TRACE(std::string(c.Name) + (goOn ? ", Yes" : ", No"));
+            fs::remove_all(out_);
+            fs::create_directories(out_ + "/" + c.Folder + "/inside");
+            Load({"A,1", "B,2", "C,3"});
+            Ui().Messages.clear();
+            Ui().QueueAnswer(mb::IdYes); // count
+            Ui().QueueAnswer(goOn ? mb::IdYes : mb::IdNo);
+            written_ = {};
+            int result;
+            if (c.Distribution) {
+                result = Distribute(ByField(0));
+            } else {
+                RecToFileParams p = ByRule(1, 1, "", 2);
+                p.NameMae = 1; // empty front string, serial back part
+                p.SameName = 2;
+                result = ToFiles(p);
+            }
+            EXPECT_EQ(Ui().PendingAnswers(), 0u);
+            EXPECT_TRUE(Ui().Saw(out_ + "/" + c.Folder + "\n" + std::generic_category().message(EISDIR) +
+                                 "\n" + c.Failure + "\n処理を継続しますか"));
+            Files out = FilesIn();
+            EXPECT_EQ(out[c.Folder], "<folder>"); // the folder stays as it was
+            out.erase(c.Folder);
+            if (goOn) {
+                EXPECT_EQ(result, 1);
+                EXPECT_EQ(out, c.Out);
+                EXPECT_EQ(written_.Written, 2);
+                EXPECT_EQ(written_.NotWritten, 1);
+            } else {
+                EXPECT_EQ(result, c.ResultAtNo);
+                EXPECT_EQ(out, (Files{*c.Out.begin()}));
+                EXPECT_EQ(written_.Written, 1);
+            }
+        }
     }
 }
 
@@ -606,7 +683,7 @@ TEST_F(RecordFilesTest, VerticalSplit) {
         FileSizeLimit limit(4096);
         EXPECT_EQ(SplitVertically(S(), nullptr, AppObj(), 1, out_), 0);
     }
-    EXPECT_TRUE(Ui().Saw("A.csv\nファイルの作成に失敗"));
+    EXPECT_TRUE(Ui().Saw("A.csv\n" + std::generic_category().message(EFBIG) + "\nファイルの作成に失敗"));
     EXPECT_EQ(FilesIn(), (Files{{"A.csv", "old A"}, {"B.csv", "old B"}}));
 }
 
