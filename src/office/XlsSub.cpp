@@ -278,11 +278,11 @@ bool EndsWithXls(const std::string& path) {
     return AsciiLower(path.substr(path.size() - 4)) == ".xls";
 }
 
-// The workbook path of a save, after the overwrite question; empty when not to save.
-// `replace` tells whether the user agreed to replace an existing file.
-std::string SaveTarget(UiOwner owner, std::string path, const std::string& version, bool& replace) {
+// The workbook path of a save (as written, see WrittenWorkbookPath), after the overwrite
+// question; empty when not to save. `replace` tells whether the user agreed to replace
+// an existing file.
+std::string SaveTarget(UiOwner owner, const std::string& path, bool& replace) {
     replace = false;
-    if (std::atoi(version.c_str()) > 11 && EndsWithXls(path)) path += "x";
     const PathStatus st = GetPathStatus(path);
     if (st.Exists) {
         if (MessageBoxById(owner, path + "\n", 30009, mb::YesNo | mb::IconQuestion) != mb::IdYes) return {};
@@ -335,6 +335,10 @@ std::string FileNameOf(const std::string& path) {
 
 } // namespace
 
+std::string CXlsSub::WrittenWorkbookPath(const std::string& path) const {
+    return std::atoi(GetAppVersion().c_str()) > 11 && EndsWithXls(path) ? path + "x" : path;
+}
+
 int CXlsSub::ExportToExcel(int type, std::string path, int autoFit, const ExportList* list, int columnCount,
                            const std::vector<std::string>* titles) {
     AppState& app = App();
@@ -358,7 +362,7 @@ int CXlsSub::ExportToExcel(int type, std::string path, int autoFit, const Export
     AtomicOutputFile file;
     bool replace = false;
     if (type == xls::SaveData) {
-        const std::string target = SaveTarget(Owner, path, GetAppVersion(), replace);
+        const std::string target = SaveTarget(Owner, WrittenWorkbookPath(path), replace);
         if (target.empty()) return 0;
         if (!file.Create(target)) return SaveFailed(Owner, file.LastError(), true);
         writePath = file.TempPath();
@@ -500,7 +504,7 @@ int CXlsSub::WriteCsvFilesToWorkbook(int mode, int fileCount, const std::vector<
     }
 
     bool replace = false;
-    const std::string target = SaveTarget(Owner, workbookPath, GetAppVersion(), replace);
+    const std::string target = SaveTarget(Owner, WrittenWorkbookPath(workbookPath), replace);
     if (target.empty()) return 0;
     AtomicOutputFile file;
     if (!file.Create(target)) return SaveFailed(Owner, file.LastError(), false);

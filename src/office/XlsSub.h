@@ -66,6 +66,9 @@ public:
     // The program that shows a workbook, and the workbook version the bridge writes.
     std::string GetAppCaption() const;
     std::string GetAppVersion() const;
+    // The name a workbook asked for under `path` is written with: ".xls" (any case)
+    // becomes ".xlsx" in the version the bridge writes.
+    std::string WrittenWorkbookPath(const std::string& path) const;
     // The workbook written by the last "show" export (empty before).
     const std::string& ShownWorkbook() const { return shown_; }
 

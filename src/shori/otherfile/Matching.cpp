@@ -168,9 +168,8 @@ int WriteMatchingFiles(WorkStore& store, UiOwner owner, const MatchingParams& p,
     if (!xls.WriteCsvFilesToWorkbook(1, 1, {newCsv}, newBook, 1)) return 0;
     if (!xls.WriteCsvFilesToWorkbook(1, 1, {dupCsv}, dupBook, 1)) return 0;
     if (result) {
-        const std::string x = std::atoi(xls.GetAppVersion().c_str()) > 11 ? "x" : "";
-        result->NewPath = newBook + x;
-        result->DupPath = dupBook + x;
+        result->NewPath = xls.WrittenWorkbookPath(newBook);
+        result->DupPath = xls.WrittenWorkbookPath(dupBook);
     }
     return 1;
 }

@@ -215,7 +215,8 @@ Distribution::Outcome Distribution::WriteFile(size_t file, const std::string& fo
     AtomicOutputFile out;
     if (NamesNoFile(GetFileNameFromPath(path)) || !out.Create(path)) return askGoOn({});
     out.SetSyncOnlyWhenReplacing(true);
-    app_.GetUi().SetStatusInfo(workbook ? workbookPath : path);
+    // The workbook is named as it is written (".xlsx").
+    app_.GetUi().SetStatusInfo(workbook ? CXlsSub(owner_).WrittenWorkbookPath(workbookPath) : path);
     std::string buffer;
     if (p_.AddTitle) buffer = TitleRecord;
     // The file's chains, merged by target position (one chain unless names met).

@@ -170,6 +170,11 @@ TEST_F(RecordFilesTest, DistributionToWorkbooksLeavesNoCsvBehind) {
     EXPECT_EQ(files.begin()->first, "a.xlsx");
     EXPECT_EQ(files.rbegin()->first, "b.xlsx");
     EXPECT_EQ(files.begin()->second.substr(0, 2), "PK"); // a zip container
+    // The status bar names each workbook as it is written.
+    std::vector<std::string> shown;
+    for (const std::string& s : Ui().StatusInfos)
+        if (s.starts_with(out_)) shown.push_back(s.substr(out_.size() + 1));
+    EXPECT_EQ(shown, (std::vector<std::string>{"a.xlsx", "b.xlsx"}));
 
     // A workbook that is not made keeps its CSV file and the run does not count as done.
     Ui().QueueAnswer(mb::IdYes); // count
