@@ -1,5 +1,8 @@
 #include "common/ToolFiles.h"
 
+#include <cerrno>
+#include <system_error>
+
 #include "common/AppState.h"
 #include "common/Message.h"
 #include "common/Paths.h"
@@ -46,6 +49,17 @@ std::string WithReason(const std::string& text, const std::string& reason) {
 
 void ShowWriteFailure(UiOwner owner, const std::string& path, const std::string& reason) {
     MessageBoxById(owner, WithReason(path, reason), 30039, mb::Ok | mb::IconError);
+}
+
+bool NamesTakeFiles(UiOwner owner, std::initializer_list<std::string> paths) {
+    for (const std::string& path : paths) {
+        const PathStatus st = GetPathStatus(path);
+        if (st.Exists && !st.IsRegular) {
+            ShowWriteFailure(owner, path, st.IsDirectory ? std::generic_category().message(EISDIR) : "");
+            return false;
+        }
+    }
+    return true;
 }
 
 bool AskGoOnWithoutOutput(UiOwner owner, const std::string& which, const std::string& reason, int failureId) {

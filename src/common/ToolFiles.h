@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -78,6 +79,11 @@ public:
 // Shows path + "\n" + "ファイルの作成に失敗…" (error icon): the output could not be written.
 // The system's reason, when given, stands on a line of its own after the path.
 void ShowWriteFailure(UiOwner owner, const std::string& path, const std::string& reason = {});
+// For outputs put in place one after another that are kept all or none: false when the
+// name of one of them is held by something that is no file (a folder), which would
+// refuse its rename after those before it were placed; that output is named then
+// (ShowWriteFailure, with the reason).
+bool NamesTakeFiles(UiOwner owner, std::initializer_list<std::string> paths);
 // The question of a run of several outputs about one it could not make: created, or put
 // in place under its name at the commit (a folder of that name, a full disk). `which`
 // (the path, maybe with a line about it), the system's reason when given, the run's

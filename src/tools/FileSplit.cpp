@@ -240,15 +240,7 @@ bool WriteSplitFiles(UiOwner owner, NativeFile& source, int64_t size, int64_t sp
         ShowWriteFailure(owner, second, b.LastError());
         return false;
     }
-    // A name held by something that is no file would refuse the second rename after
-    // the first was done: neither is placed then.
-    for (const std::string* path : {&first, &second}) {
-        const PathStatus st = GetPathStatus(*path);
-        if (st.Exists && !st.IsRegular) {
-            ShowWriteFailure(owner, *path);
-            return false;
-        }
-    }
+    if (!NamesTakeFiles(owner, {first, second})) return false;
     if (!a.Commit(replaceFirst)) {
         ShowWriteFailure(owner, first, a.LastError());
         return false;

@@ -97,7 +97,8 @@ TEST(SplitInTwo, PartsHoldTheBytesAndReplaceOnlyWhenAgreed) {
     ASSERT_TRUE(small.Open(dir.Path("x.bin"), NativeFile::Mode::Read));
     dir.Write("x_1.bin", "old");
     EXPECT_FALSE(WriteSplitFiles(nullptr, small, 2, 1, dir.Path("x_1.bin"), true, dir.Path("x_2.bin"), true));
-    EXPECT_TRUE(t.ui.Saw(dir.Path("x_2.bin") + "\nファイルの作成に失敗"));
+    EXPECT_TRUE(t.ui.Saw(dir.Path("x_2.bin") + "\n" + std::generic_category().message(EISDIR) +
+                         "\nファイルの作成に失敗"));
     EXPECT_EQ(dir.Read("x_1.bin"), "old");
 }
 

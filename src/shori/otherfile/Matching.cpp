@@ -147,6 +147,15 @@ int WriteMatchingFiles(WorkStore& store, UiOwner owner, const MatchingParams& p,
     app.StatusInfoText.clear();
     ui.EndBusy();
     if (!ok) return 0;
+    // Both results or neither: each written whole, and neither name held by a folder,
+    // which would refuse one after the other was placed.
+    for (ToolOutput* out : {&newOut, &dupOut}) {
+        if (!out->Flush()) {
+            ShowWriteFailure(owner, out->Target(), out->LastError());
+            return 0;
+        }
+    }
+    if (!NamesTakeFiles(owner, {newCsv, dupCsv})) return 0;
     for (ToolOutput* out : {&newOut, &dupOut}) {
         if (!out->Commit(true)) {
             ShowWriteFailure(owner, out->Target(), out->LastError());

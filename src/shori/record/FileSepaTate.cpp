@@ -58,13 +58,19 @@ int SplitVertically(WorkStore& store, UiOwner owner, AppState& app, int keyField
         MessageBoxById(owner, store.WorkingPath + "\n", 30003, mb::IconError);
         return 0;
     }
-    // The reason of a failed write is the stream's; of a failed commit, the file's.
-    if (!closedA || !fileA.Commit(true)) {
-        ShowWriteFailure(owner, pathA, closedA ? fileA.LastError() : a->LastError());
+    // Both files or neither: each written whole, and neither name held by a folder,
+    // which would refuse B after A was placed.
+    if (!closedA || !closedB) {
+        ShowWriteFailure(owner, closedA ? pathB : pathA, closedA ? b->LastError() : a->LastError());
         return 0;
     }
-    if (!closedB || !fileB.Commit(true)) {
-        ShowWriteFailure(owner, pathB, closedB ? fileB.LastError() : b->LastError());
+    if (!NamesTakeFiles(owner, {pathA, pathB})) return 0;
+    if (!fileA.Commit(true)) {
+        ShowWriteFailure(owner, pathA, fileA.LastError());
+        return 0;
+    }
+    if (!fileB.Commit(true)) {
+        ShowWriteFailure(owner, pathB, fileB.LastError());
         return 0;
     }
     return 1;

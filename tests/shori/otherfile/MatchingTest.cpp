@@ -1,6 +1,10 @@
 // Matching files, through the store: the split of a source's lines by the data's keys.
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <filesystem>
+#include <system_error>
+
 #include "platform/Cp932.h"
 #include "shori/otherfile/Matching.h"
 #include "shori/otherfile/OtherFileFixture.h"
@@ -138,6 +142,21 @@ TEST_F(MatchingTest, EarlierResultsStayWhenTheRunFails) {
     size_t files = 0;
     for (auto& e : std::filesystem::directory_iterator(UserPath(""))) files += e.is_regular_file();
     EXPECT_EQ(files, 3u) << "data, source and the old result only";
+}
+
+// The two results are kept both or neither: a folder that holds the name of the second
+// is named with its reason, and the first is not placed either.
+TEST_F(MatchingTest, AResultNamedLikeAFolderPlacesNeither) {
+    Load({"k1"});
+    MatchingParams p = Params(Other({"k1", "k2"}, "\n", "m.csv"));
+    p.DataPos = {1, 0, 0};
+    p.SourcePos = {1, 0, 0};
+    const std::string old = UserFile("(新規)m.csv", "old\r\n");
+    std::filesystem::create_directories(UserPath("(重複)m.csv/inside"));
+    EXPECT_EQ(WriteMatchingFiles(S(), nullptr, p, UserPath(""), nullptr), 0);
+    EXPECT_TRUE(
+        Ui().Saw("/(重複)m.csv\n" + std::generic_category().message(EISDIR) + "\nファイルの作成に失敗"));
+    EXPECT_EQ(ReadAll(old), "old\r\n");
 }
 
 TEST_F(MatchingTest, ASourceWithoutLinesFailsAndWritesNothing) {

@@ -690,6 +690,14 @@ TEST_F(RecordFilesTest, VerticalSplit) {
     }
     EXPECT_TRUE(Ui().Saw("A.csv\n" + std::generic_category().message(EFBIG) + "\nファイルの作成に失敗"));
     EXPECT_EQ(FilesIn(), (Files{{"A.csv", "old A"}, {"B.csv", "old B"}}));
+
+    // Both files or neither: B's name held by a folder is named with its reason, and A
+    // is not placed either.
+    fs::remove(out_ + "/B.csv");
+    fs::create_directories(out_ + "/B.csv/inside");
+    EXPECT_EQ(SplitVertically(S(), nullptr, AppObj(), 1, out_), 0);
+    EXPECT_TRUE(Ui().Saw("B.csv\n" + std::generic_category().message(EISDIR) + "\nファイルの作成に失敗"));
+    EXPECT_EQ(FilesIn(), (Files{{"A.csv", "old A"}, {"B.csv", "<folder>"}}));
 }
 
 } // namespace
