@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -284,29 +285,32 @@ bool EndsWithXls(const std::string& path) {
 std::string SaveTarget(UiOwner owner, const std::string& path, bool& replace) {
     replace = false;
     const PathStatus st = GetPathStatus(path);
+    if (st.IsDirectory) { // a folder is never replaced
+        ShowWriteFailure(owner, path, std::generic_category().message(EISDIR));
+        return {};
+    }
     if (st.Exists) {
         if (MessageBoxById(owner, path + "\n", 30009, mb::YesNo | mb::IconQuestion) != mb::IdYes) return {};
-        if (st.IsDirectory) return {};
         replace = true;
     }
     return path;
 }
 
-// Failures of a save show 30091, with the reason as prefix when `withReason`.
-int SaveFailed(UiOwner owner, const std::string& reason, bool withReason) {
-    MessageBoxById(owner, withReason ? reason + "\n" : std::string(), 30091, mb::Ok | mb::IconError);
+// Failures of a save show the system's reason and 30091.
+int SaveFailed(UiOwner owner, const std::string& reason) {
+    MessageBoxById(owner, reason + "\n", 30091, mb::Ok | mb::IconError);
     return 0;
 }
 
 // The rest of a save after the workbook has been written to the file's temporary
 // name: the writer's result, then the rename into place (the temporary file is
 // removed on failure, the target stays as it was).
-int FinishSave(UiOwner owner, lxw_error written, AtomicOutputFile& file, bool replace, bool withReason) {
+int FinishSave(UiOwner owner, lxw_error written, AtomicOutputFile& file, bool replace) {
     if (written != LXW_NO_ERROR) {
         file.Discard();
-        return SaveFailed(owner, lxw_strerror(written), withReason);
+        return SaveFailed(owner, lxw_strerror(written));
     }
-    if (!file.Commit(replace)) return SaveFailed(owner, file.LastError(), withReason);
+    if (!file.Commit(replace)) return SaveFailed(owner, file.LastError());
     return 1;
 }
 
@@ -364,7 +368,7 @@ int CXlsSub::ExportToExcel(int type, std::string path, int autoFit, const Export
     if (type == xls::SaveData) {
         const std::string target = SaveTarget(Owner, WrittenWorkbookPath(path), replace);
         if (target.empty()) return 0;
-        if (!file.Create(target)) return SaveFailed(Owner, file.LastError(), true);
+        if (!file.Create(target)) return SaveFailed(Owner, file.LastError());
         writePath = file.TempPath();
     } else {
         std::string base = "List";
@@ -439,7 +443,7 @@ int CXlsSub::ExportToExcel(int type, std::string path, int autoFit, const Export
         return ReportStopped();
     }
 
-    if (type == xls::SaveData) return FinishSave(Owner, end.Error, file, replace, true);
+    if (type == xls::SaveData) return FinishSave(Owner, end.Error, file, replace);
 
     if (end.Error != LXW_NO_ERROR) {
         RemoveFile(writePath);
@@ -507,7 +511,7 @@ int CXlsSub::WriteCsvFilesToWorkbook(int mode, int fileCount, const std::vector<
     const std::string target = SaveTarget(Owner, WrittenWorkbookPath(workbookPath), replace);
     if (target.empty()) return 0;
     AtomicOutputFile file;
-    if (!file.Create(target)) return SaveFailed(Owner, file.LastError(), false);
+    if (!file.Create(target)) return SaveFailed(Owner, file.LastError());
     WorkbookWriter writer;
     writer.SetFit(autoFit != 0);
     if (!writer.Open(file.TempPath())) {
@@ -556,7 +560,7 @@ int CXlsSub::WriteCsvFilesToWorkbook(int mode, int fileCount, const std::vector<
         MessageBoxById(Owner, end.Unreadable + "\n", 30003, mb::Ok | mb::IconError);
         return 0;
     }
-    return FinishSave(Owner, end.Error, file, replace, false);
+    return FinishSave(Owner, end.Error, file, replace);
 }
 
 // ---- Reading ----------------------------------------------------------------------------

@@ -108,8 +108,10 @@ private:
     // Record offsets from the index file: record r begins where the entry of r - 1 says.
     bool OffsetOf(int record, int64_t& offset);
     enum class Outcome { Written, Skipped, Ended, Stopped };
-    // Ended: by No or by a failure (shown); Stopped: by the user while a workbook was made.
-    Outcome WriteFile(size_t file, const std::string& folder, bool& workbookFailed);
+    // Skipped: after Yes to the question, or a workbook not made (its CSV file stays;
+    // the bridge said why). Ended: by No or by a failure (shown); Stopped: by the user
+    // while a workbook was made.
+    Outcome WriteFile(size_t file, const std::string& folder);
 
     WorkStore& store_;
     UiOwner owner_;
@@ -194,7 +196,7 @@ bool Distribution::OffsetOf(int record, int64_t& offset) {
     return true;
 }
 
-Distribution::Outcome Distribution::WriteFile(size_t file, const std::string& folder, bool& workbookFailed) {
+Distribution::Outcome Distribution::WriteFile(size_t file, const std::string& folder) {
     const std::string extension = p_.Extension();
     const bool workbook = p_.SelExt == 3;
     std::string path = folder + PathSeparator() + names_[file];
@@ -252,12 +254,9 @@ Distribution::Outcome Distribution::WriteFile(size_t file, const std::string& fo
         CXlsSub xls(owner_);
         const bool written = xls.WriteCsvFilesToWorkbook(1, 1, {path}, workbookPath, 1) != 0;
         app_.GetUi().SetProgressRange(0, 100); // the bridge counted its own files
-        if (written)
-            RemoveFile(path);
-        else if (xls.Cancelled())
-            return Outcome::Stopped; // the CSV file stays
-        else
-            workbookFailed = true; // the CSV file stays
+        if (!written)                          // the CSV file stays
+            return xls.Cancelled() ? Outcome::Stopped : Outcome::Skipped;
+        RemoveFile(path);
     }
     return Outcome::Written;
 }
@@ -303,14 +302,13 @@ int Distribution::Run(std::string& folder, FilesWritten& written) {
     ui.SetProgressPos(0);
     const size_t n = names_.size();
     const size_t every = std::max<size_t>(n / 100, 1);
-    bool workbookFailed = false;
     Outcome last = Outcome::Written;
     for (size_t f = 0; f < n; ++f) {
         if (n < 100)
             ui.SetProgressPos(static_cast<int>(f * 100 / n));
         else if (f % every == 0)
             ui.SetProgressPos(static_cast<int>(f / every));
-        last = WriteFile(f, folder, workbookFailed);
+        last = WriteFile(f, folder);
         if (last == Outcome::Written) ++written.Written;
         if (last == Outcome::Ended || last == Outcome::Stopped) break;
     }
@@ -318,7 +316,7 @@ int Distribution::Run(std::string& folder, FilesWritten& written) {
     // A stopped run leaves the status bar saying so.
     if (last != Outcome::Stopped) ui.SetStatusInfo("");
     ui.SetProgressPos(0);
-    if (last == Outcome::Ended || last == Outcome::Stopped || workbookFailed) return 0;
+    if (last == Outcome::Ended || last == Outcome::Stopped) return 0;
     if (written.Written == 0) { // every file was skipped: nothing was saved
         MessageBoxById(owner_, "", 30118, mb::IconError);
         return 0;

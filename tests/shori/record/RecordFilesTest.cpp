@@ -176,19 +176,29 @@ TEST_F(RecordFilesTest, DistributionToWorkbooksLeavesNoCsvBehind) {
         if (s.starts_with(out_)) shown.push_back(s.substr(out_.size() + 1));
     EXPECT_EQ(shown, (std::vector<std::string>{"a.xlsx", "b.xlsx"}));
 
-    // A workbook that is not made keeps its CSV file and the run does not count as done.
+    // A workbook that is not made (an existing one kept, a folder of its name, named
+    // with the reason) keeps its CSV file and counts as not written; the run goes on.
+    Load({"a,1", "b,2", "c,3"});
+    fs::remove(out_ + "/b.xlsx");
+    fs::create_directories(out_ + "/b.xlsx/inside");
     Ui().QueueAnswer(mb::IdYes); // count
     Ui().QueueAnswer(mb::IdNo);  // do not replace a.xlsx
-    Ui().QueueAnswer(mb::IdYes); // replace b.xlsx
-    EXPECT_EQ(Distribute(ByField(0, 3)), 0);
+    EXPECT_EQ(Distribute(ByField(0, 3)), 1);
+    EXPECT_TRUE(
+        Ui().Saw(out_ + "/b.xlsx\n" + std::generic_category().message(EISDIR) + "\nファイルの作成に失敗"));
     files = FilesIn();
-    EXPECT_EQ(files.count("a.csv"), 1u);
-    EXPECT_EQ(files.count("b.csv"), 0u);
+    EXPECT_EQ(files["a.csv"], "a,1\r\n");
+    EXPECT_EQ(files["b.csv"], "b,2\r\n");
+    EXPECT_EQ(files.count("c.csv"), 0u);
+    EXPECT_EQ(files.count("c.xlsx"), 1u);
+    EXPECT_EQ(written_.Written, 1);
+    EXPECT_EQ(written_.NotWritten, 2);
 
     // Stopped while the first workbook is made: the run ends there, its CSV file stays,
     // and the status bar says it was stopped.
     fs::remove_all(out_);
     fs::create_directories(out_);
+    Load({"a,1", "b,2", "a,3"});
     Ui().Waiter = [](UiOwner, const std::function<bool(int)>&, const std::function<std::string()>&) {
         return false;
     };
