@@ -1,9 +1,12 @@
 // The window shown while the program waits for work outside it (the office suite):
 // what is being done, a moving bar and 中止. It runs a modal event loop of its own, so
 // every window keeps painting and timers keep firing while the work goes on.
+#include <optional>
+
 #include <wx/app.h>
 #include <wx/button.h>
 #include <wx/dialog.h>
+#include <wx/event.h>
 #include <wx/evtloop.h>
 #include <wx/gauge.h>
 #include <wx/sizer.h>
@@ -78,6 +81,46 @@ private:
     bool finished_ = false;
 };
 
+// Notes a paint over `area` of one of our windows other than `gone`.
+class PaintWatch : public wxEventFilter {
+public:
+    PaintWatch(const wxWindow* gone, const wxRect& area) : gone_(gone), area_(area) {
+        wxEvtHandler::AddFilter(this);
+    }
+    ~PaintWatch() override { wxEvtHandler::RemoveFilter(this); }
+    int FilterEvent(wxEvent& event) override {
+        if (event.GetEventType() != wxEVT_PAINT) return Event_Skip;
+        auto* w = dynamic_cast<wxWindow*>(event.GetEventObject());
+        if (w && wxGetTopLevelParent(w) != gone_ && w->GetScreenRect().Intersects(area_)) painted = true;
+        return Event_Skip;
+    }
+    bool painted = false;
+
+private:
+    const wxWindow* gone_;
+    wxRect area_;
+};
+
+// Hides `window` and takes painting, and no input, until our windows below it have
+// painted its place again or a short time has passed. A window manager takes a closed
+// window's frame off the screen in a moment of its own, so the paint may come a little
+// later.
+void HideAndRepaintBelow(wxWindow& window) {
+    constexpr int LongestMs = 500;
+    PaintWatch watch(&window, window.GetScreenRect());
+    window.Hide();
+    wxEventLoop own; // for a wait before the main loop runs
+    std::optional<wxEventLoopActivator> active;
+    if (!wxEventLoopBase::GetActive()) active.emplace(&own);
+    wxEventLoopBase* loop = wxEventLoopBase::GetActive();
+    for (const wxLongLong start = wxGetLocalTimeMillis(); wxGetLocalTimeMillis() - start < LongestMs;) {
+        const bool painted = watch.painted;
+        loop->YieldFor(wxEVT_CATEGORY_UI);
+        if (painted) break; // and what came with that paint was taken too
+        wxMilliSleep(5);
+    }
+}
+
 } // namespace
 
 const char* const WaitWindowName = "dvWaitWindow";
@@ -92,18 +135,10 @@ bool WxUi::WaitFor(UiOwner owner, const std::function<bool(int maxWaitMs)>& poll
     wxBusyCursorSuspender notBusy;
     WaitWindow window(parent, poll, text);
     const bool finished = window.ShowModal() == wxID_OK;
-    // Off the screen now, and the windows below it repainted: the caller may go on
-    // working without taking events (the next file of a run), and until they were taken
-    // a picture of this window would stay with a 中止 that no longer answers. Only
-    // painting is taken here, no input.
-    window.Hide();
-    if (wxEventLoopBase* loop = wxEventLoopBase::GetActive()) {
-        loop->YieldFor(wxEVT_CATEGORY_UI);
-    } else { // called before the main loop runs
-        wxEventLoop own;
-        wxEventLoopActivator active(&own);
-        own.YieldFor(wxEVT_CATEGORY_UI);
-    }
+    // Off the screen now, and the windows below it painted again: the caller may go on
+    // working without taking events (the next file of a run), and until they are taken a
+    // picture of this window would stay with a 中止 that no longer answers.
+    HideAndRepaintBelow(window);
     return finished;
 }
 

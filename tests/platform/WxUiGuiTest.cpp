@@ -18,6 +18,7 @@
 
 #include "platform/Ui.h"
 #include "platform/WxUi.h"
+#include "support/WindowManager.h"
 
 namespace {
 
@@ -158,7 +159,7 @@ std::string ScreenColourAt(int x, int y) {
 // A wait window that closed is off the screen at once, the window below painted again,
 // also when the program goes on working without taking events (the next file of a run):
 // no picture of it stays with a 中止 that no longer answers.
-TEST(WxUi, AClosedWaitWindowLeavesTheScreenAtOnce) {
+void ClosedWaitWindowLeavesTheScreen() {
     auto* frame = new wxFrame(nullptr, wxID_ANY, "main", wxPoint(0, 0), wxSize(600, 400));
     auto* panel = new wxPanel(frame);
     panel->SetBackgroundColour(*wxRED);
@@ -192,6 +193,17 @@ TEST(WxUi, AClosedWaitWindowLeavesTheScreenAtOnce) {
         EXPECT_EQ(ScreenColourAt(x, y), "#FF0000");
     }
     frame->Destroy();
+}
+
+TEST(WxUi, AClosedWaitWindowLeavesTheScreenAtOnce) {
+    ClosedWaitWindowLeavesTheScreen();
+}
+
+// The same where a window manager frames the wait window and takes it off the screen.
+TEST(UnderAWindowManager, AClosedWaitWindowLeavesTheScreenAtOnce) {
+    dv::test::WindowManager wm;
+    ASSERT_TRUE(dv::test::WindowManager::Running()) << "openbox is needed (scripts/deps.sh)";
+    ClosedWaitWindowLeavesTheScreen();
 }
 
 } // namespace
