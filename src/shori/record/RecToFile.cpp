@@ -259,7 +259,11 @@ int CRecToFileRun::WriteXmlFile(const std::vector<std::string>& names, const std
                                 std::string_view record) {
     const std::vector<std::string_view> values =
         SplitViews(record, delimiter_, std::max(store_.FieldCount, 1));
-    return WriteWholeFile(path, XmlDocumentText(names, values)) ? 1 : 0;
+    // A file that cannot be made is asked about as a text file is.
+    AtomicOutputFile out;
+    if (!out.Create(path)) return AskGoOnPast(owner_, path) ? 2 : 0;
+    if (out.Write(XmlDocumentText(names, values)) && out.Commit(true)) return 1;
+    return AskGoOnPast(owner_, path, out.LastError()) ? 2 : 0;
 }
 
 bool CRecToFileRun::ReadFirstRecordFields(std::vector<std::string>& names) {
@@ -348,16 +352,8 @@ int CRecToFileRun::RunRecordsToFiles(std::string& folder, FilesWritten* written)
         if (skip) continue;
         const std::string path = folder + PathSeparator() + name;
         ++filesWritten;
-        if (p_.Ext == 4) {
-            if (!WriteXmlFile(names, path, record)) {
-                MessageBoxById(owner_, path + "\n", 30039, mb::IconError);
-                result = 0;
-                break;
-            }
-            ++made;
-            continue;
-        }
-        const int written = WriteTextFile(path, record, exists);
+        const int written =
+            p_.Ext == 4 ? WriteXmlFile(names, path, record) : WriteTextFile(path, record, exists);
         if (written == 1) ++made;
         if (written == 0) {
             endedEarly = true;

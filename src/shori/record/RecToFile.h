@@ -90,6 +90,7 @@ private:
     // 1 written, 2 not made (not created, or not put in place) and skipped after Yes,
     // 0 stop (No). replace: the path exists and is overwritten.
     int WriteTextFile(const std::string& path, std::string_view record, bool replace);
+    // As WriteTextFile, for the one record of an XML file.
     int WriteXmlFile(const std::vector<std::string>& names, const std::string& path, std::string_view record);
     void WriteRecordTail(std::string& out, std::string_view record) const;
     void Advance();

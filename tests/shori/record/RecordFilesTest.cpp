@@ -645,12 +645,29 @@ TEST_F(RecordFilesTest, XmlFilesFromTheSecondRecordOn) {
     EXPECT_EQ(ReadAll(sample), FilesIn()["r1.xml"]);
 }
 
-TEST_F(RecordFilesTest, XmlFileThatCannotBeCreatedEndsTheRun) {
+// An XML file that cannot be made is asked about as a text file is: a folder of its
+// name fails its commit (named with the reason), a folder that takes no file fails its
+// creation.
+TEST_F(RecordFilesTest, XmlFileThatCannotBeMadeIsAskedAbout) {
     Load({"n", "1", "2"});
+    RecToFileParams p = ByRule(2, 1, "r", 4);
+    p.SameName = 2; // overwrite
+    fs::create_directories(out_ + "/r1.xml/inside");
+    Ui().QueueAnswer(mb::IdYes); // count
+    Ui().QueueAnswer(mb::IdYes); // go on without r1.xml
+    EXPECT_EQ(ToFiles(p), 1);
+    EXPECT_TRUE(Ui().Saw(out_ + "/r1.xml\n" + std::generic_category().message(EISDIR) +
+                         "\nファイルオブジェクトの作成に失敗しました\n処理を継続しますか"));
+    EXPECT_EQ(FilesIn().count("r2.xml"), 1u);
+    EXPECT_EQ(written_.Written, 1);
+    EXPECT_EQ(written_.NotWritten, 1);
+
     out_ = (root_ / "missing").string();
-    Ui().QueueAnswer(mb::IdYes);
-    EXPECT_EQ(ToFiles(ByRule(2, 1, "r", 4)), 0);
-    EXPECT_TRUE(Ui().Saw("r1.xml\nファイルの作成に失敗"));
+    Ui().QueueAnswer(mb::IdYes); // count
+    Ui().QueueAnswer(mb::IdNo);  // r1.xml cannot be created: the end
+    EXPECT_EQ(ToFiles(p), 0);
+    EXPECT_TRUE(Ui().Saw(out_ + "/r1.xml\nファイルオブジェクトの作成に失敗しました\n処理を継続しますか"));
+    EXPECT_EQ(Ui().PendingAnswers(), 0u);
 }
 
 TEST_F(RecordFilesTest, TooLongPathsAreAskedAbout) {
