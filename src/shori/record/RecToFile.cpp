@@ -301,7 +301,6 @@ int CRecToFileRun::RunRecordsToFiles(std::string& folder, FilesWritten* written)
     int made = 0;   // files actually written
     int groups = 0; // groups begun
     bool endedEarly = false;
-    int result = 1;
     std::string_view view;
     int64_t length = 0;
     std::string record;
@@ -362,11 +361,11 @@ int CRecToFileRun::RunRecordsToFiles(std::string& folder, FilesWritten* written)
     }
     ui.SetProgressPos(0);
     if (written) *written = {made, std::max(fileCount, groups) - made};
-    if (result && made == 0) { // nothing was saved
+    if (made == 0) { // nothing was saved
         if (!endedEarly) MessageBoxById(owner_, "", 30118, mb::IconError);
-        result = 0;
+        return 0;
     }
-    return result;
+    return 1;
 }
 
 std::string WriteXmlSample(WorkStore& store, UiOwner owner, AppState& app) {
