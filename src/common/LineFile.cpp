@@ -39,21 +39,42 @@ bool LineFileReader::Fill() {
     return true;
 }
 
+size_t LineFileReader::FindLineEnd(size_t from, bool* held) const {
+    *held = false;
+    const char* base = buf_.data();
+    const void* lf = std::memchr(base + from, '\n', end_ - from);
+    const size_t lfAt = lf ? static_cast<size_t>(static_cast<const char*>(lf) - base) : end_;
+    if (!loneCrEnds_) return lfAt;
+    const void* cr = std::memchr(base + from, '\r', lfAt - from);
+    if (!cr) return lfAt;
+    const size_t crAt = static_cast<size_t>(static_cast<const char*>(cr) - base);
+    if (crAt + 1 == end_ && !eof_) { // an LF may follow in the next read
+        *held = true;
+        return end_;
+    }
+    return crAt;
+}
+
 bool LineFileReader::Next(std::string_view& line) {
     if (!file_.IsOpen() || failed_ || tooLong_) return false;
     size_t scanned = cur_;
     for (;;) {
-        const void* lf = std::memchr(buf_.data() + scanned, '\n', end_ - scanned);
-        if (lf) {
-            const size_t at = static_cast<size_t>(static_cast<const char*>(lf) - buf_.data());
+        bool held = false;
+        const size_t at = FindLineEnd(scanned, &held);
+        if (at < end_) {
             size_t len = at - cur_;
-            if (len > 0 && buf_[at - 1] == '\r') --len;
+            size_t next = at + 1;
+            if (buf_[at] == '\r') { // a lone CR, or CR LF, when a lone CR ends lines
+                if (next < end_ && buf_[next] == '\n') ++next;
+            } else if (len > 0 && buf_[at - 1] == '\r') {
+                --len;
+            }
             if (len > maxLine_) {
                 tooLong_ = true;
                 return false;
             }
             line = std::string_view(buf_.data() + cur_, len);
-            cur_ = at + 1;
+            cur_ = next;
             return true;
         }
         const size_t pending = end_ - cur_;
@@ -64,15 +85,19 @@ bool LineFileReader::Next(std::string_view& line) {
         }
         if (eof_ || !Fill()) {
             if (failed_ || cur_ == end_) return false;
-            if (end_ - cur_ > maxLine_) {
+            size_t len = end_ - cur_; // the last line, without LF
+            if (loneCrEnds_ && buf_[end_ - 1] == '\r') --len;
+            if (len > maxLine_) {
                 tooLong_ = true;
                 return false;
             }
-            line = std::string_view(buf_.data() + cur_, end_ - cur_); // last line without LF
+            line = std::string_view(buf_.data() + cur_, len);
             cur_ = end_;
             return true;
         }
-        scanned = cur_ + pending; // the unfinished line now starts at cur_; its bytes hold no LF
+        // The unfinished line now starts at cur_; its bytes hold no line end (but for a
+        // CR held back at the end of the last read).
+        scanned = cur_ + pending - (held ? 1 : 0);
     }
 }
 

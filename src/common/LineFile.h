@@ -24,7 +24,8 @@ inline constexpr size_t LineFileBlockSize = size_t(1) << 20;
 
 // Streams the lines of a file through one large buffer: LF ends a line, a CR before it
 // is dropped, every other byte is kept. A last line without LF is a line; a file ending
-// in LF has no empty line after it.
+// in LF has no empty line after it. Side files that the program writes itself (CR LF)
+// can be read with a lone CR ending a line as well (EndLinesAtLoneCr).
 class LineFileReader {
 public:
     // False when the file cannot be opened (the reason in LastError()). blockSize: the
@@ -34,6 +35,9 @@ public:
     // false and TooLong() tells. Formats with a line limit set it before reading.
     void LimitLineLength(size_t bytes) { maxLine_ = bytes; }
     size_t LineLimit() const { return maxLine_; }
+    // A lone CR ends a line too (CR LF stays one line end): for files in which a CR can
+    // only be a line end, such as those the program writes, edited elsewhere.
+    void EndLinesAtLoneCr(bool on = true) { loneCrEnds_ = on; }
     // The next line without its line end, valid until the next call; false at the end,
     // after a read error (Failed() then tells) or at a line over the cap (TooLong()).
     bool Next(std::string_view& line);
@@ -45,6 +49,10 @@ public:
 
 private:
     bool Fill();
+    // Where the line from cur_ ends: the index of its line end's first byte, or end_ when
+    // none is in the buffer yet (a lone CR ending the buffer may still be CR LF: *held
+    // tells). Bytes from cur_ up to `from` are known to hold no line end.
+    size_t FindLineEnd(size_t from, bool* held) const;
 
     NativeFile file_;
     std::vector<char> buf_;
@@ -54,6 +62,7 @@ private:
     bool eof_ = false;
     bool failed_ = false;
     bool tooLong_ = false;
+    bool loneCrEnds_ = false;
 };
 
 // The reader of the other files that the key-matching commands and the file tools read.

@@ -319,6 +319,9 @@ int ReadPairFile(UiOwner owner, const std::string& path, std::string& beforeText
     // A pair holds at most a record's length on either side of its separator: a longer
     // string could never match a field or fit one.
     in.LimitLineLength(2 * static_cast<size_t>(MaxRecordBytes) + 1);
+    // A CR cannot be typed into a pair: in a file edited elsewhere it can only end a line,
+    // and taken as data it would cut every pair after it off at the check.
+    in.EndLinesAtLoneCr();
     std::string before, after;
     for (std::string_view line; in.Next(line);) {
         const size_t sep = FindAtCharStart(line, "\x14");

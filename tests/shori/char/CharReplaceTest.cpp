@@ -364,6 +364,33 @@ TEST_F(PairFiles, ReadingSkipsLinesWithoutSeparator) {
     EXPECT_TRUE(Shown(30027));
 }
 
+// The program writes CR LF, but a file edited elsewhere may end its lines in LF or a
+// lone CR: every such end ends a pair, none is cut off or dropped.
+TEST_F(PairFiles, EveryLineEndEndsAPair) {
+    struct Case {
+        const char* name;
+        std::string bytes;
+    } cases[] = {
+        {"CR LF", "A\x14X\r\nB\x14Y\r\nC\x14Z\r\n"},
+        {"lone CR", "A\x14X\rB\x14Y\rC\x14Z\r"},
+        {"LF", "A\x14X\nB\x14Y\nC\x14Z"},
+        {"mixed", "A\x14X\rB\x14Y\r\nC\x14Z\n"},
+        {"CR then CR LF", "A\x14X\rB\x14Y\r\r\nC\x14Z\r\n"}, // the empty line between holds no pair
+        {"LF then CR", "A\x14X\n\rB\x14Y\rC\x14Z"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string before, after;
+        ASSERT_EQ(ReadPairFile(nullptr, UserFile("ends.cng", c.bytes), before, after), 1);
+        EXPECT_EQ(before, "A\r\nB\r\nC\r\n");
+        EXPECT_EQ(after, "X\r\nY\r\nZ\r\n");
+        ReplacementPairs p;
+        ASSERT_EQ(CheckReplacementPairs(nullptr, before, after, ",", p, nullptr), 1);
+        EXPECT_EQ(p.BeforeStrings, (std::vector<std::string>{"A", "B", "C"}));
+        EXPECT_EQ(p.AfterStrings, (std::vector<std::string>{"X", "Y", "Z"}));
+    }
+}
+
 TEST_F(PairFiles, LongFilesLoadAndAreRefusedOnlyAtTheCheck) {
     std::string bytes;
     for (int i = 0; i < 100000; ++i) {

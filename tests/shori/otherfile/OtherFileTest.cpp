@@ -27,11 +27,13 @@ std::string K(long i) {
     return s;
 }
 
-std::vector<std::string> ReadLines(const std::string& bytes) {
+std::vector<std::string> ReadLines(const std::string& bytes, bool loneCrEnds = false,
+                                   size_t blockSize = LineFileBlockSize) {
     const auto path = std::filesystem::temp_directory_path() / ("dv-otherfile-" + std::to_string(::getpid()));
     std::ofstream(path, std::ios::binary) << bytes;
     OtherFileReader reader;
-    EXPECT_TRUE(reader.Open(path.string()));
+    EXPECT_TRUE(reader.Open(path.string(), blockSize));
+    reader.EndLinesAtLoneCr(loneCrEnds);
     std::vector<std::string> lines;
     std::string_view line;
     while (reader.Next(line)) lines.emplace_back(line);
@@ -52,6 +54,29 @@ TEST(OtherFileReaderTest, LinesEndAtLfWithACrBeforeItDropped) {
         {"\n", {""}},
     };
     for (const auto& c : cases) EXPECT_EQ(ReadLines(c.bytes), c.lines) << c.bytes;
+}
+
+// Side files the program writes itself (CR LF) are read with a lone CR ending a line too,
+// also where the CR is the last byte in the buffer and its LF comes with the next read.
+TEST(OtherFileReaderTest, ALoneCrEndsALineWhereAsked) {
+    const std::string x(4095, 'x'); // with a 4096-byte buffer, a CR after it ends the first read
+    struct Case {
+        std::string bytes;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {"a\rb\r\nc\nd\r", {"a", "b", "c", "d"}},
+        {"a\r\rb", {"a", "", "b"}},
+        {"\r\n\r", {"", ""}},
+        {x + "\r\ny", {x, "y"}},
+        {x + "\ry\r\n", {x, "y"}},
+        {x + "\r", {x}},
+        {x + "x\r\ny", {x + "x", "y"}}, // a line over the first buffer
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.bytes.substr(c.bytes.size() > 8 ? c.bytes.size() - 8 : 0));
+        EXPECT_EQ(ReadLines(c.bytes, true, 4096), c.lines);
+        EXPECT_EQ(ReadLines(c.bytes, true), c.lines);
+    }
 }
 
 TEST(OtherFileReaderTest, LinesLongerThanTheBufferAndAcrossBlocks) {
