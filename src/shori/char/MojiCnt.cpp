@@ -5,6 +5,8 @@
 #include <memory>
 #include <unordered_map>
 
+#include "common/LineFile.h"
+#include "common/Message.h"
 #include "common/SjisChar.h"
 #include "document/TextStream.h"
 
@@ -190,6 +192,30 @@ int CheckSurveyString(const std::vector<std::string>& listed, const std::string&
     if (IsSurveyStringListed(listed, text)) return 30884;
     if (listed.size() >= MaxSurveyStrings) return 30130;
     return 0;
+}
+
+int LoadSurveyStrings(UiOwner owner, const std::string& path, std::vector<std::string>& listed, bool& full) {
+    full = false;
+    LineFileReader in;
+    if (!in.Open(path)) {
+        MessageBoxById(owner, "", 30003, mb::Ok | mb::IconError);
+        return 0;
+    }
+    // The list is saved with CR LF; a lone CR of a list edited elsewhere ends a line too.
+    in.EndLinesAtLoneCr();
+    std::vector<std::string> list = listed;
+    for (std::string_view line; in.Next(line);) {
+        const std::string text(line);
+        if (IsSurveyStringListed(list, text)) continue;
+        if (list.size() >= MaxSurveyStrings) {
+            full = true; // a load adds up to the cap, then says so
+            break;
+        }
+        list.push_back(text);
+    }
+    if (!full && !CheckReadToEnd(owner, "", in)) return 0;
+    listed = std::move(list);
+    return 1;
 }
 
 int CountSurveyStrings(AppState& app, TextStream& file, const MatchOptions& options,

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "common/CompareKey.h"
+#include "platform/Ui.h"
 
 namespace dv {
 
@@ -26,6 +27,11 @@ bool IsSurveyStringListed(const std::vector<std::string>& listed, const std::str
 // The survey list's check of a typed string: 0, 30105 (over 40 bytes), 30884 (already
 // listed) or 30130 (the list is full).
 int CheckSurveyString(const std::vector<std::string>& listed, const std::string& text);
+
+// The survey list's load: appends to `listed` the lines of the file at `path` that are not
+// listed yet, in file order, up to MaxSurveyStrings (`full` then tells). 1; 0 when the
+// file could not be opened or read (said, with `listed` left as it was).
+int LoadSurveyStrings(UiOwner owner, const std::string& path, std::vector<std::string>& listed, bool& full);
 
 // The counts of `strings` (CP932) in `file` from its start, one per string. An empty
 // string (or one the options empty) counts 0. 1, or 0 when the file could not be read.

@@ -196,28 +196,23 @@ void CMojiCnt::OnLoadSurveyStrings() {
     const std::string path =
         SelectFileToOpen("テキストファイル(*.txt)|*.txt|全てのファイル (*.*)|*.*||", "ファイル名を指定");
     if (path.empty()) return;
+    bool clear = false;
     if (!strings_.empty()) {
         const int answer = MessageBoxById(this, "", 30885, mb::YesNoCancel | mb::IconQuestion);
         if (answer == mb::IdCancel) return;
-        if (answer == mb::IdYes) {
-            strings_.clear();
-            counts_.clear();
-        }
+        clear = answer == mb::IdYes;
     }
-    std::string error;
-    auto file = TextStream::Open(path, TextStream::Mode::Read, &error);
-    if (!file) return static_cast<void>(MessageBoxById(this, "", 30003, mb::Ok | mb::IconError));
-    const size_t first = strings_.size();
+    // A file that cannot be read to its end leaves the list as it was.
+    std::vector<std::string> list = clear ? std::vector<std::string>{} : strings_;
     bool full = false;
-    for (std::string line; file->ReadLine(line);) {
-        if (IsSurveyStringListed(strings_, line)) continue;
-        if (strings_.size() >= MaxSurveyStrings) {
-            full = true; // a load adds up to the cap, then says so
-            break;
-        }
-        strings_.push_back(line);
+    if (!LoadSurveyStrings(this, path, list, full)) return;
+    if (clear) counts_.clear();
+    const size_t first = counts_.size();
+    strings_ = std::move(list);
+    if (strings_.size() == first || !CountSurveyStrings(first)) {
+        strings_.resize(first);
+        FillGrid();
     }
-    if (strings_.size() > first && !CountSurveyStrings(first)) strings_.resize(first);
     if (full) MessageBoxById(this, "", 30130, mb::Ok | mb::IconError);
 }
 

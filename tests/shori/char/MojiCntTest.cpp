@@ -78,5 +78,35 @@ TEST(MojiCnt, ListChecks) {
     EXPECT_EQ(CheckSurveyString(listed, "new"), 30130);
 }
 
+// A load appends the lines not yet listed, in file order, whatever their line ends, up to
+// the cap.
+TEST_F(MojiCntStore, LoadAppendsNewLinesUpToTheCap) {
+    std::vector<std::string> listed{"b"};
+    bool full = true;
+    ASSERT_EQ(LoadSurveyStrings(nullptr, UserFile("list.txt", "a\r\nb\rc\n\r\na\r\nd"), listed, full), 1);
+    EXPECT_EQ(listed, (std::vector<std::string>{"b", "a", "c", "", "d"}));
+    EXPECT_FALSE(full);
+
+    std::string many;
+    for (size_t i = 0; i <= MaxSurveyStrings; ++i) many += std::to_string(i) + "\r\n";
+    listed = {"x"};
+    ASSERT_EQ(LoadSurveyStrings(nullptr, UserFile("many.txt", many), listed, full), 1);
+    EXPECT_EQ(listed.size(), MaxSurveyStrings);
+    EXPECT_EQ(listed.back(), std::to_string(MaxSurveyStrings - 2));
+    EXPECT_TRUE(full);
+}
+
+// A file whose reading fails (here /proc/self/mem: it opens, and its first read fails)
+// is said to have failed and adds nothing, instead of giving a partial list silently.
+TEST_F(MojiCntStore, ALoadThatFailsWhileReadingSaysSoAndAddsNothing) {
+    std::vector<std::string> listed{"kept"};
+    bool full = false;
+    EXPECT_EQ(LoadSurveyStrings(nullptr, "/proc/self/mem", listed, full), 0);
+    EXPECT_TRUE(Shown(30003));
+    EXPECT_EQ(listed, (std::vector<std::string>{"kept"}));
+    EXPECT_EQ(LoadSurveyStrings(nullptr, UserPath("missing.txt"), listed, full), 0);
+    EXPECT_EQ(listed, (std::vector<std::string>{"kept"}));
+}
+
 } // namespace
 } // namespace dv::test
