@@ -208,7 +208,7 @@ int64_t CountNonEmptyLines(const std::string& path) {
     int64_t count = 0;
     for (std::string_view l; in.Next(l);)
         if (!l.empty()) ++count;
-    return count;
+    return in.Failed() ? 0 : count;
 }
 
 int CountLinesAndMaxFields(const std::string& path, int64_t& lines, int& maxFields, char delimiter) {
@@ -219,6 +219,11 @@ int CountLinesAndMaxFields(const std::string& path, int64_t& lines, int& maxFiel
     for (std::string_view l; in.Next(l);) {
         ++lines;
         maxFields = std::max(maxFields, CountDelimiters(l, delimiter));
+    }
+    if (in.Failed()) {
+        lines = 0;
+        maxFields = 0;
+        return 0;
     }
     return 1;
 }

@@ -89,12 +89,12 @@ std::string FileCountsLine(std::string_view done, int doneCount, std::string_vie
 // Text-file counts. Lines end at LF; a CR before it is not part of the line. Only a
 // regular file is read (LineFileReader): anything else counts as one that cannot be opened.
 
-// Number of lines that are not empty; 0 when the file cannot be opened.
+// Number of lines that are not empty; 0 when the file cannot be opened or read.
 int64_t CountNonEmptyLines(const std::string& path);
 
 // lines = number of lines, maxFields = the largest field count over all lines (fields
 // counted by the delimiter byte outside double-byte characters). Both are 0 for an
-// empty file. Returns 1, or 0 when the file cannot be opened.
+// empty file. Returns 1, or 0 (both counts 0) when the file cannot be opened or read.
 int CountLinesAndMaxFields(const std::string& path, int64_t& lines, int& maxFields, char delimiter);
 
 // The first line; empty when the file cannot be opened or is empty.

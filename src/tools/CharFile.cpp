@@ -234,6 +234,11 @@ int FileHasTarget(UiOwner owner, const CharFileSettings& s, const std::string& p
         right = right || FindAtCharStart(line, s.RightString) != std::string_view::npos;
         if (left && right) return 1;
     }
+    // A file that failed while read may hold the target further on.
+    if (in.Failed()) {
+        ShowOpenFailure(owner, in.LastError());
+        return 0;
+    }
     return -1;
 }
 

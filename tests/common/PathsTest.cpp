@@ -162,12 +162,13 @@ TEST_F(TextFileCounts, LinesFieldsAndFirstLine) {
     }
     int64_t lines = 5;
     int fields = 5;
-    // Missing files, devices and FIFOs (which would block the open) read as nothing.
+    // Missing files, devices and FIFOs (which would block the open) read as nothing, and
+    // so does a file whose reading fails (/proc/self/mem opens, and its first read fails).
     const auto fifo = std::filesystem::temp_directory_path() / "dv_counts_fifo";
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
     files_.push_back(fifo);
-    for (const std::string& path :
-         {std::string("/nonexistent/x.csv"), std::string("/dev/zero"), fifo.string()}) {
+    for (const std::string& path : {std::string("/nonexistent/x.csv"), std::string("/dev/zero"),
+                                    fifo.string(), std::string("/proc/self/mem")}) {
         EXPECT_EQ(CountLinesAndMaxFields(path, lines, fields, ','), 0) << path;
         EXPECT_EQ(CountNonEmptyLines(path), 0) << path;
         EXPECT_EQ(ReadFirstLine(path), "") << path;

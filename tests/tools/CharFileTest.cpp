@@ -167,6 +167,13 @@ TEST(CharFile, FailuresAskToGoOnAndLeaveTheSourceIntact) {
     EXPECT_EQ(dir.Read("g.txt"), "zb\r\n");
     EXPECT_EQ(dir.Names(), (std::vector<std::string>{"bin.dat", "g.txt", "ro"}));
 
+    // A file whose reading fails (/proc/self/mem opens, and its first read fails) is not
+    // taken for one without the target: it is said to fail as a file that cannot be opened.
+    const size_t shown = t.ui.Messages.size();
+    EXPECT_EQ(FileHasTarget(nullptr, Replace("a", "z"), "/proc/self/mem"), 0);
+    ASSERT_EQ(t.ui.Messages.size(), shown + 1);
+    EXPECT_TRUE(t.ui.Messages.back().Text.ends_with("\nファイルのオープンに失敗しました"));
+
     // A vanished file in a header run stops it; answering No to a question stops too.
     CharFileSettings header;
     header.Mode = 2;
