@@ -28,19 +28,15 @@ class WorkStore;
 
 // Calls onField(field) for each field of a line, in order, until it returns false.
 // Delimiters are found character-wise: the trail byte of a double-byte character
-// never ends a field.
+// never ends a field (found by a byte search, as CountDelimiters finds them).
 template <class OnField> void ForEachLineField(std::string_view line, char delimiter, OnField onField) {
     size_t start = 0;
-    const size_t n = line.size();
-    for (size_t i = 0; i < n; ++i) {
-        if (IsLeadByte(static_cast<unsigned char>(line[i]))) {
-            ++i;
-        } else if (line[i] == delimiter) {
-            if (!onField(line.substr(start, i - start))) return;
-            start = i + 1;
-        }
+    for (size_t f = FindDelimiterByte(line, delimiter, 0); f != std::string_view::npos;
+         f = FindDelimiterByte(line, delimiter, start)) {
+        if (!onField(line.substr(start, f - start))) return;
+        start = f + 1;
     }
-    onField(line.substr(std::min(start, n)));
+    onField(line.substr(start));
 }
 
 // The fields of a line as views into it.

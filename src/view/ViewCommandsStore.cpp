@@ -278,6 +278,25 @@ int ChangeHeldDelimiter(WorkStore& store, UiOwner owner, int command, const std:
 
 // ---- Selection text and clipboard copy --------------------------------------------------------
 
+namespace {
+
+// Room for the text of records first..last, reserved at once so that filling it never
+// moves it: the text is never longer than those records in the working file (a field
+// and its separator take no more room than in the record, LF less than CR LF). Only the
+// pages written are touched. Without that much room the text grows as it is filled.
+void ReserveRecordsText(WorkStore& store, int first, int last, std::string& text) {
+    const int64_t begin = store.GetRecordOffset(first);
+    const int64_t end =
+        last + 1 < store.RecordCount ? store.GetRecordOffset(last + 1) : store.WorkingFile->Size();
+    if (end <= begin) return;
+    try {
+        text.reserve(static_cast<size_t>(end - begin));
+    } catch (const std::exception&) {
+    }
+}
+
+} // namespace
+
 std::string GetSelectionText(WorkStore& store, UiOwner owner, int mode, int useTab) {
     if (!store.WorkingFile) return {};
     const int marked = MarkedFieldCount(store);
@@ -288,6 +307,7 @@ std::string GetSelectionText(WorkStore& store, UiOwner owner, int mode, int useT
     std::string text;
     try {
         if (mode == 1) {
+            ReserveRecordsText(store, store.SelFirstRecord, store.SelLastRecord, text);
             if (!store.WorkingFile->Seek(store.GetRecordOffset(store.SelFirstRecord))) return {};
             std::string_view line;
             int64_t length = 0;
@@ -316,17 +336,20 @@ std::string GetSelectionText(WorkStore& store, UiOwner owner, int mode, int useT
         const int last = mode == 2 ? store.RecordCount - 1 : store.SelLastRecord;
         const int step = InitProgress(last - first + 1);
         int pos = 0;
-        std::vector<std::string_view> fields;
+        ReserveRecordsText(store, first, last, text);
         if (store.WorkingFile->Seek(store.GetRecordOffset(first))) {
             std::string_view line;
             int64_t length = 0;
             for (int r = first; r <= last && store.WorkingFile->ReadLineView(line, length); ++r) {
-                SplitLineFields(line, d, fields);
-                for (size_t k = 0; k < fields.size() && static_cast<int>(k) <= h; ++k) {
-                    if (!store.FieldMarks[k]) continue;
-                    text += fields[k];
-                    if (static_cast<int>(k) != h) text += separator;
-                }
+                // The fields after the last marked one are not looked at.
+                int k = 0;
+                ForEachLineField(line, d, [&](std::string_view field) {
+                    if (store.FieldMarks[static_cast<size_t>(k)]) {
+                        text += field;
+                        if (k != h) text += separator;
+                    }
+                    return k++ < h;
+                });
                 text += '\n';
                 if ((r - first + 1) % step == 0) app.GetUi().SetProgressPos(++pos);
             }
