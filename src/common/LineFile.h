@@ -44,6 +44,8 @@ public:
     bool Failed() const { return failed_; }
     bool TooLong() const { return tooLong_; }
     const std::string& LastError() const { return file_.LastError(); }
+    // The file's size in bytes as it is now; -1 when unknown.
+    int64_t FileSize() const { return file_.Size(); }
     // The file offset at which the next line begins.
     int64_t Offset() const { return filePos_ - static_cast<int64_t>(end_ - cur_); }
 

@@ -1,12 +1,13 @@
 #include "shori/otherfile/KeyIndex.h"
 
+#include <algorithm>
 #include <functional>
 
 namespace dv {
 
 namespace {
-uint64_t HashOf(std::string_view key) {
-    return std::hash<std::string_view>{}(key);
+uint32_t HashOf(std::string_view key) {
+    return static_cast<uint32_t>(std::hash<std::string_view>{}(key) >> 32);
 }
 } // namespace
 
@@ -16,38 +17,45 @@ std::string_view KeyIndex::Key(uint32_t id) const {
     return std::string_view(arena_).substr(begin, end - begin);
 }
 
-size_t KeyIndex::Probe(std::string_view key, uint64_t hash) const {
+size_t KeyIndex::Probe(std::string_view key, uint32_t hash) const {
     const size_t mask = slots_.size() - 1;
-    const uint32_t low = static_cast<uint32_t>(hash);
-    for (size_t i = static_cast<size_t>(hash >> 32) & mask;; i = (i + 1) & mask) {
+    for (size_t i = hash & mask;; i = (i + 1) & mask) {
         const Slot& s = slots_[i];
-        if (s.Id == None || (s.Hash == low && Key(s.Id) == key)) return i;
+        if (s.Id == None || (s.Hash == hash && Key(s.Id) == key)) return i;
     }
 }
 
-void KeyIndex::Grow() {
+void KeyIndex::Rehash(size_t slots) {
     std::vector<Slot> old;
     old.swap(slots_);
-    slots_.assign(old.empty() ? 1024 : old.size() * 2, Slot{});
+    slots_.assign(slots, Slot{});
     const size_t mask = slots_.size() - 1;
     for (const Slot& s : old) {
         if (s.Id == None) continue;
-        const uint64_t h = HashOf(Key(s.Id));
-        size_t i = static_cast<size_t>(h >> 32) & mask;
+        size_t i = s.Hash & mask;
         while (slots_[i].Id != None) i = (i + 1) & mask;
         slots_[i] = s;
     }
 }
 
+void KeyIndex::Reserve(size_t keys, size_t bytes) {
+    offsets_.reserve(keys);
+    arena_.reserve(bytes);
+    // Load factor at most one half.
+    size_t slots = std::max<size_t>(slots_.size(), 1024);
+    while (keys * 2 > slots) slots *= 2;
+    if (slots != slots_.size()) Rehash(slots);
+}
+
 uint32_t KeyIndex::Insert(std::string_view key, bool* added) {
     // Load factor at most one half.
-    if ((offsets_.size() + 1) * 2 > slots_.size()) Grow();
-    const uint64_t h = HashOf(key);
+    if ((offsets_.size() + 1) * 2 > slots_.size()) Rehash(slots_.empty() ? 1024 : slots_.size() * 2);
+    const uint32_t h = HashOf(key);
     Slot& s = slots_[Probe(key, h)];
     if (added) *added = s.Id == None;
     if (s.Id != None) return s.Id;
     s.Id = static_cast<uint32_t>(offsets_.size());
-    s.Hash = static_cast<uint32_t>(h);
+    s.Hash = h;
     offsets_.push_back(arena_.size());
     arena_.append(key);
     return s.Id;

@@ -21,14 +21,20 @@ public:
     uint32_t Find(std::string_view key) const;
     size_t Size() const { return offsets_.size(); }
     std::string_view Key(uint32_t id) const;
+    // Room for `keys` keys of `bytes` bytes in all, made at once: inserting as many then
+    // moves nothing.
+    void Reserve(size_t keys, size_t bytes = 0);
 
 private:
     struct Slot {
         uint32_t Id = None;
-        uint32_t Hash = 0; // low bits of the hash, checked before the bytes
+        // 32 bits of the key's hash: its home slot in a table of any size, so that a
+        // larger table is filled again without hashing the keys again, and the check
+        // before the bytes are compared.
+        uint32_t Hash = 0;
     };
-    size_t Probe(std::string_view key, uint64_t hash) const;
-    void Grow();
+    size_t Probe(std::string_view key, uint32_t hash) const;
+    void Rehash(size_t slots);
 
     std::string arena_;
     std::vector<uint64_t> offsets_; // start of key id in arena_; the next start ends it

@@ -57,6 +57,7 @@ int BuildKeyTable(WorkStore& store, const MatchingParams& p, KeyIndex& keys) {
     CompositeKeyBuilder dataKey(app, KeyForm::Plain, PairFields(p, true), DataDelimiter(), p.Opt,
                                 store.FieldCount);
     ui.SetStatusInfo("テーブル作成中...");
+    keys.Reserve(static_cast<size_t>(std::max(store.RecordCount, 0)));
     const int every = InitProgress(store.RecordCount);
     int pos = 0, record = 0;
     std::string_view line;

@@ -41,6 +41,11 @@ public:
         return std::string_view(bytes_).substr(starts_[i], end - starts_[i]);
     }
     size_t Size() const { return starts_.size(); }
+    // Room for `texts` texts of `bytes` bytes in all, made at once.
+    void Reserve(size_t texts, size_t bytes) {
+        starts_.reserve(texts);
+        bytes_.reserve(bytes);
+    }
 
 private:
     std::string bytes_;

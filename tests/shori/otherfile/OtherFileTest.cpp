@@ -138,18 +138,25 @@ TEST_F(CompositeKeyTest, PlainFormJoinsFieldsWithinTheLimitAndNormalisesTheWhole
 }
 
 TEST(KeyIndexTest, IdsInOrderOfFirstInsertionAcrossGrowth) {
-    KeyIndex index;
-    bool added = false;
-    EXPECT_EQ(index.Insert("", &added), 0u);
-    EXPECT_TRUE(added);
-    for (int i = 0; i < 100000; ++i) ASSERT_EQ(index.Insert(K(i)), uint32_t(i + 1));
-    EXPECT_EQ(index.Insert("k500", &added), 501u);
-    EXPECT_FALSE(added);
-    EXPECT_EQ(index.Find(""), 0u);
-    EXPECT_EQ(index.Find("k99999"), 100000u);
-    EXPECT_EQ(index.Find("k100000"), KeyIndex::None);
-    EXPECT_EQ(index.Key(42), "k41");
-    EXPECT_EQ(index.Size(), 100001u);
+    // Grown by inserting, made room for at once, or made room for with keys in it.
+    for (const int reserveAt : {-1, 0, 50000}) {
+        SCOPED_TRACE(reserveAt);
+        KeyIndex index;
+        bool added = false;
+        EXPECT_EQ(index.Insert("", &added), 0u);
+        EXPECT_TRUE(added);
+        for (int i = 0; i < 100000; ++i) {
+            if (i == reserveAt) index.Reserve(100001, 600000);
+            ASSERT_EQ(index.Insert(K(i)), uint32_t(i + 1));
+        }
+        EXPECT_EQ(index.Insert("k500", &added), 501u);
+        EXPECT_FALSE(added);
+        EXPECT_EQ(index.Find(""), 0u);
+        EXPECT_EQ(index.Find("k99999"), 100000u);
+        EXPECT_EQ(index.Find("k100000"), KeyIndex::None);
+        EXPECT_EQ(index.Key(42), "k41");
+        EXPECT_EQ(index.Size(), 100001u);
+    }
     EXPECT_EQ(KeyIndex().Find("x"), KeyIndex::None);
 }
 
