@@ -24,6 +24,11 @@ TEST(FieldRewrite, SplitNeverTakesATrailByteForTheDelimiter) {
     EXPECT_EQ(f[0], po);
     EXPECT_EQ(f[1], "x");
     EXPECT_EQ(f[3], "");
+    // "亜" is 0x88 0x9F: a trail byte with the value of a lead byte before "ポ".
+    const std::string a = Sjis(u8"亜ポ");
+    const std::string line = "y|" + a + "|" + a;
+    SplitLineFields(line, '|', f);
+    EXPECT_EQ(f, (std::vector<std::string_view>{"y", a, a}));
 }
 
 TEST(FieldRewrite, DeleteOrKeepMarkedFields) {
