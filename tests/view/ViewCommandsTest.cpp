@@ -445,7 +445,7 @@ TEST_F(ViewCommands, SelectionText) {
         {-1, -1, {0, 2}, 2, 1, "a\tc\nx\t\n"},
         {1, 1, {1}, 3, 0, "y\n"},
         {-1, -1, {1}, 2, 0, "b\ny\n"}, // the fields after the last marked one left out
-        {-1, -1, {0}, 1, 0, ""}, // records wanted, none selected
+        {-1, -1, {0}, 1, 0, ""},       // records wanted, none selected
         {-1, -1, {}, 2, 0, ""},
     };
     for (const auto& c : cases) {
