@@ -1,10 +1,12 @@
 #include "app/MainFrame.h"
 
 #include <algorithm>
+#include <utility>
 
 #include <wx/accel.h>
 #include <wx/combobox.h>
 #include <wx/display.h>
+#include <wx/eventfilter.h>
 #include <wx/gauge.h>
 #include <wx/menu.h>
 #include <wx/panel.h>
@@ -105,6 +107,34 @@ private:
         dv::WriteRecentFiles(dv::App().GetProfile(), paths);
     }
     wxFileHistory history_;
+};
+
+// Watches the painting of the frame's windows until the first, then runs the step
+// waiting for it, once that paint is done.
+class CMainFrame::FirstPaint : public wxEventFilter {
+public:
+    FirstPaint(CMainFrame* frame, std::function<void()> step) : frame_(frame), step_(std::move(step)) {
+        wxEvtHandler::AddFilter(this);
+    }
+    ~FirstPaint() override { wxEvtHandler::RemoveFilter(this); }
+    FirstPaint(const FirstPaint&) = delete;
+    FirstPaint& operator=(const FirstPaint&) = delete;
+
+    int FilterEvent(wxEvent& event) override {
+        if (event.GetEventType() != wxEVT_PAINT || !step_) return Event_Skip;
+        auto* window = wxDynamicCast(event.GetEventObject(), wxWindow);
+        if (!window || wxGetTopLevelParent(window) != frame_) return Event_Skip;
+        // The filter goes after the paint, not while the paint is being filtered.
+        frame_->CallAfter([frame = frame_, step = std::exchange(step_, nullptr)] {
+            frame->firstPaint_.reset();
+            step();
+        });
+        return Event_Skip;
+    }
+
+private:
+    CMainFrame* frame_;
+    std::function<void()> step_;
 };
 
 CMainFrame::CMainFrame()
@@ -412,6 +442,10 @@ void CMainFrame::OnRibbonClicked(wxRibbonButtonBarEvent& event) {
     ExecuteCommand(event.GetId());
     // A command's dialog has closed: the keys go back to the view.
     FocusViewUnlessTyping();
+}
+
+void CMainFrame::WhenOnScreen(std::function<void()> step) {
+    firstPaint_ = std::make_unique<FirstPaint>(this, std::move(step));
 }
 
 void CMainFrame::FocusView() {

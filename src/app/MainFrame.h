@@ -111,6 +111,11 @@ public:
     // The first window's rectangle in a display's work area: 1200 x 800 at most, centred.
     static wxRect FirstWindowRect(int areaWidth, int areaHeight, int areaLeft, int areaTop);
 
+    // Runs `step` once, after the window has been shown and painted: under a window
+    // manager only then is it mapped and framed, so that a dialog `step` opens over it
+    // stands above it (a dialog opened earlier is put under the window mapped after it).
+    void WhenOnScreen(std::function<void()> step);
+
     // Gives the keyboard focus to the data view; the second form leaves it in the
     // ribbon's boxes and list and in popups.
     void FocusView();
@@ -118,6 +123,7 @@ public:
 
 private:
     class Recent;
+    class FirstPaint;
     // Creates the ribbon, the status bar and the processing list: 0, or -1 on failure.
     int OnCreate();
     void OnClose(wxCloseEvent& event);
@@ -148,6 +154,7 @@ private:
     std::map<int, std::function<std::pair<bool, bool>()>> states_;
     std::unique_ptr<dv::ShellDocument> ownedDocument_;
     std::unique_ptr<Recent> recent_;
+    std::unique_ptr<FirstPaint> firstPaint_;
     std::function<wxWindow*(wxWindow*)> createStringCount_;
     wxWindow* stringCountWindow_ = nullptr;
     wxRect normalRect_;

@@ -112,9 +112,17 @@ bool COstrelApp::InitInstance() {
     // The old/new kanji forms, once for the whole run.
     dv::LoadOldNewTable(*this);
 
-    // Files named on the command line, else the most recent file when asked for.
+    // Files named on the command line, else the most recent file when asked for, once
+    // the main window stands on the screen: their questions are its dialogs and must
+    // come above it. The open's clock starts with the open, after that wait.
     std::vector<std::string> args;
     for (int i = 1; i < argc; ++i) args.push_back(argv[i].utf8_string());
+    MainFrame->WhenOnScreen([this, args = std::move(args)] { OpenStartupFiles(args); });
+    return true;
+}
+
+void COstrelApp::OpenStartupFiles(const std::vector<std::string>& args) {
+    if (!MainFrame) return;
     if (!args.empty()) {
         auto files = dv::CollectCommandLineFiles(MainFrame, args, [](const std::string& p) {
             return wxFileName::DirExists(wxString::FromUTF8(p));
@@ -123,7 +131,6 @@ bool COstrelApp::InitInstance() {
     } else if (GetProfile().GetInt("SYS", "FirstOpen", 0) == 1) {
         MainFrame->OpenRecentFile(dv::RecentFileFirstId);
     }
-    return true;
 }
 
 bool COstrelApp::ReadPrinterDefaults() {

@@ -4,6 +4,8 @@
 #pragma once
 
 #include <memory>
+#include <string>
+#include <vector>
 
 #include <wx/app.h>
 #include <wx/cmndata.h>
@@ -40,6 +42,9 @@ public:
 
     // Start-up, in order; false ends the program before the message loop.
     bool InitInstance();
+    // The files named on the command line (`args`), or the most recent file when the
+    // settings ask for it, opened in the main window.
+    void OpenStartupFiles(const std::vector<std::string>& args);
     // The default printer's settings with the saved paper size and orientation.
     bool ReadPrinterDefaults();
     // The grid colours from the profile (with `reset` the defaults first), shown on

@@ -115,13 +115,16 @@ void CChildView::OnPaint(wxPaintEvent&) {
     wxPaintDC dc(this);
     const wxSize client = GetClientSize();
     const bool mode = MultiSplitMode || ClickCutMode >= 0;
-    if (!IsLoaded() || client.x > GridImageWidth - CharWidth * FirstVisibleColumn ||
-        client.y > GridImageHeight) {
+    // Data being opened have no grid image yet (the font and the layout come with the
+    // first layout): while the open asks its questions the view shows the background.
+    // Copying the unprepared image left the window unpainted until it was resized.
+    const bool drawn = IsLoaded() && CharWidth > 0;
+    if (!drawn || client.x > GridImageWidth - CharWidth * FirstVisibleColumn || client.y > GridImageHeight) {
         dc.SetBrush(wxBrush(Rgb(mode ? ModeBackground : 0xFFFFFF)));
         dc.SetPen(*wxTRANSPARENT_PEN);
         dc.DrawRectangle(wxPoint(0, 0), client);
     }
-    if (IsLoaded()) {
+    if (drawn) {
         dc.Blit(RnoWidth, 0, client.x, GridImageHeight, &GridDC, 0, 0);
         if (RnoWidth > 0) dc.Blit(0, 0, RnoWidth, client.y, &RnoDC, 0, 0);
     }
