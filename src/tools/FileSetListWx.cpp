@@ -38,8 +38,15 @@ wxListCtrl* AddFileSetList(wxWindow* dialog, wxSizer* sizer, const char* label, 
     top->Add(add, 0, wxRIGHT, 4);
     sizer->Add(top, 0, wxEXPAND | wxBOTTOM, 4);
     if (buttons) *buttons = top;
-    auto* list = new wxListCtrl(dialog, 1069, wxDefaultPosition, wxSize(640, 180),
+    auto* list = new wxListCtrl(dialog, 1069, wxDefaultPosition, wxDefaultSize,
                                 wxLC_REPORT | wxLC_HRULES | wxLC_VRULES);
+    // Wide enough for the number, the size and the three times of a file beside room
+    // for its folder and name: the folder column gives way beyond that (AutoSizeListColumns).
+    const auto width = [list](const char* text) {
+        return list->GetTextExtent(wxString::FromUTF8(text)).x + 15;
+    };
+    const int fixed = width("9999") + width("9,999,999 KB") + 3 * width("0000/00/00 00:00:00");
+    list->SetMinSize(wxSize(fixed + 2 * width("商品コード対応表.txt"), 180));
     const char* titles[] = {"№", "パス", "名前", "サイズ", "作成", "更新", "読取"};
     for (int c = 0; c < 7; ++c)
         list->InsertColumn(c, wxString::FromUTF8(titles[c]),

@@ -9,6 +9,7 @@
 #include <wx/log.h>
 #include <wx/mstream.h>
 #include <wx/radiobut.h>
+#include <wx/settings.h>
 
 #include "common/AppState.h"
 #include "common/ListSort.h"
@@ -31,20 +32,61 @@ bool IsHidden(const fs::path& p) {
 
 } // namespace
 
+namespace {
+
+// The column of a list of files that holds their folders or paths: the widest of the
+// columns with a cell that names a folder; -1 when there is none.
+int PathColumn(wxListCtrl* list) {
+    int column = -1, widest = 0;
+    for (int c = 0; c < list->GetColumnCount(); ++c) {
+        bool path = false;
+        for (long r = 0; r < list->GetItemCount() && !path; ++r) path = list->GetItemText(r, c).Contains("/");
+        if (path && list->GetColumnWidth(c) > widest) {
+            column = c;
+            widest = list->GetColumnWidth(c);
+        }
+    }
+    return column;
+}
+
+// A list of files (one that takes dropped files) shows every column within its width:
+// the folder or path column gives up what the columns would run past the right edge,
+// down to its header's width; its texts are cut there, their ends on the screen.
+void FitPathColumn(wxListCtrl* list, const std::vector<int>& headerWidths) {
+    if (!list->GetDropTarget()) return;
+    const int column = PathColumn(list);
+    if (column < 0) return;
+    int room = list->GetClientSize().x;
+    // Rows below the visible ones bring a vertical scroll bar, which takes its width.
+    if (list->GetItemCount() > list->GetCountPerPage())
+        room -= wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, list);
+    int total = 0;
+    for (int c = 0; c < list->GetColumnCount(); ++c) total += list->GetColumnWidth(c);
+    if (total <= room) return;
+    const int width = list->GetColumnWidth(column);
+    list->SetColumnWidth(column, std::max(headerWidths[static_cast<size_t>(column)], width - (total - room)));
+}
+
+} // namespace
+
 void AutoSizeListColumns(wxListCtrl* list) {
     const int columns = list->GetColumnCount();
     const long rows = list->GetItemCount();
+    std::vector<int> headerWidths;
     for (int c = 0; c < columns; ++c) {
         wxListItem head;
         head.SetMask(wxLIST_MASK_TEXT);
         list->GetColumn(c, head);
-        int widest = list->GetTextExtent(head.GetText()).x;
+        const int header = list->GetTextExtent(head.GetText()).x + 15;
+        headerWidths.push_back(header);
+        int widest = header - 15;
         for (long r = 0; r < rows; ++r)
             widest = std::max(widest, list->GetTextExtent(list->GetItemText(r, c)).x);
         int width = widest + 15;
         if (c == 0 && list->HasCheckBoxes()) width += 25;
         list->SetColumnWidth(c, width);
     }
+    FitPathColumn(list, headerWidths);
 }
 
 void RenumberListRows(wxListCtrl* list) {

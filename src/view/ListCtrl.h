@@ -19,7 +19,9 @@ namespace dv {
 class AppState;
 
 // Every column as wide as its widest header or cell text plus 15 pixels (25 more for
-// column 0 of a list with check boxes).
+// column 0 of a list with check boxes). In a list that takes dropped files, the column
+// of the folders or paths then narrows (not below its header) so that the columns end
+// within the list.
 void AutoSizeListColumns(wxListCtrl* list);
 // Column 0 of row i becomes i + 1.
 void RenumberListRows(wxListCtrl* list);

@@ -1,6 +1,7 @@
 // Every processing window as the dispatcher opens it, on data that suit it: each fits
 // a 1366 x 768 screen, opens centred on the main window and shows its list headers
-// whole. Pictures of the largest dialogs are saved in the build folder
+// whole; a list of files shows its columns within its width once files of a deep folder
+// are dropped on it. Pictures of the largest dialogs are saved in the build folder
 // (screens-1366-NN.png).
 #include <gtest/gtest.h>
 
@@ -14,6 +15,7 @@
 #include <wx/timer.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <map>
@@ -33,6 +35,7 @@
 #include "support/FakeUi.h"
 #include "support/GuiFixtures.h"
 #include "view/ChildView.h"
+#include "view/ListCtrl.h"
 #include "view/ShoriDlgFrame.h"
 
 #ifndef SCREEN_SHOT_DIR
@@ -56,17 +59,36 @@ struct Opened {
     std::vector<std::string> CutHeads; // list column headers narrower than their texts
 };
 
+// Drops `files` on every list of files of the window (the lists of folder, name, size
+// and times that take dropped files), as a user drops them from the desktop; returns
+// the lists so filled.
+std::set<wxListCtrl*> DropFilesOnLists(wxWindow* w, const wxArrayString& files) {
+    std::set<wxListCtrl*> filled;
+    if (files.empty()) return filled;
+    for (wxWindow* child : w->GetChildren()) {
+        filled.merge(DropFilesOnLists(child, files));
+        auto* list = dynamic_cast<wxListCtrl*>(child);
+        auto* target = list ? dynamic_cast<CFileListDropTarget*>(list->GetDropTarget()) : nullptr;
+        if (!target || !list->InReportView()) continue;
+        target->OnDropFiles(0, 0, files);
+        filled.insert(list);
+    }
+    return filled;
+}
+
 // The headers of the window's report lists that are cut short: a shown column
 // (width above 0) narrower than its text and the header's margins, or one that runs
-// past the list's right edge while the list has no scroll bar to reach it.
-std::vector<std::string> CutListHeaders(wxWindow* w) {
+// past the list's right edge while the list has no scroll bar to reach it. A list of
+// dropped files (`fileLists`) must show every column within its width: its files' rows
+// are read across.
+std::vector<std::string> CutListHeaders(wxWindow* w, const std::set<wxListCtrl*>& fileLists = {}) {
     constexpr int kHeaderMargins = 8;
     std::vector<std::string> cut;
     for (wxWindow* child : w->GetChildren()) {
-        for (const std::string& c : CutListHeaders(child)) cut.push_back(c);
+        for (const std::string& c : CutListHeaders(child, fileLists)) cut.push_back(c);
         auto* list = dynamic_cast<wxListCtrl*>(child);
         if (!list || !list->InReportView()) continue;
-        const bool scrolls = list->HasScrollbar(wxHORIZONTAL);
+        const bool scrolls = list->HasScrollbar(wxHORIZONTAL) && !fileLists.count(list);
         for (int c = 0, right = 0; c < list->GetColumnCount(); ++c) {
             wxListItem head;
             head.SetMask(wxLIST_MASK_TEXT);
@@ -90,7 +112,8 @@ public:
     explicit WindowCatcher(wxWindow* main) : main_(main) {}
     int Number = -1;
     std::vector<Opened> Seen;
-    std::set<int> Shoot; // processing numbers whose first window is photographed
+    std::set<int> Shoot;     // processing numbers whose first window is photographed
+    wxArrayString DropFiles; // dropped on the lists that take files before they are measured
 
     void Notify() override {
         // A window to be photographed is left to paint for a few ticks first.
@@ -115,7 +138,8 @@ public:
             o.Rect = w->GetScreenRect();
             o.Modal = dlg && dlg->IsModal();
             if (w->GetParent()) o.Parent = w->GetParent()->GetScreenRect();
-            o.CutHeads = CutListHeaders(w);
+            const std::set<wxListCtrl*> fileLists = DropFilesOnLists(w, DropFiles);
+            o.CutHeads = CutListHeaders(w, fileLists);
             Seen.push_back(o);
             if (Shoot.erase(Number)) {
                 waiting_ = w;
@@ -225,6 +249,13 @@ struct AllWindows : ::testing::Test {
 TEST_F(AllWindows, EveryProcessingWindowFitsTheSmallScreenAndOpensCentred) {
     WindowCatcher catcher(frame);
     catcher.Shoot = {20, 36, 62, 64};
+    // Files as a user keeps them, some folders down, with Japanese names.
+    const std::string deep = folder.Path + "/売上データ/2026年12月集計/";
+    std::filesystem::create_directories(deep);
+    for (const char* name : {"支店別売上一覧.csv", "顧客マスタ.csv", "商品コード対応表.txt"}) {
+        std::ofstream(deep + name, std::ios::binary) << "1,a\r\n";
+        catcher.DropFiles.Add(WxFromUtf8(deep + name));
+    }
     catcher.Start(50);
     std::set<int> ran;
     for (Data data : {Data::None, Data::Csv, Data::Tsv, Data::OneField}) {
