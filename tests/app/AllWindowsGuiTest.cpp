@@ -11,7 +11,11 @@
 #include <wx/dcmemory.h>
 #include <wx/dialog.h>
 #include <wx/display.h>
+#include <wx/listbox.h>
 #include <wx/listctrl.h>
+#include <wx/stattext.h>
+#include <wx/stc/stc.h>
+#include <wx/textctrl.h>
 #include <wx/timer.h>
 
 #include <cstdlib>
@@ -55,8 +59,9 @@ struct Opened {
     std::string Title;
     wxRect Rect;
     bool Modal = false;
-    wxRect Parent;                     // screen rectangle of its parent window
-    std::vector<std::string> CutHeads; // list column headers narrower than their texts
+    wxRect Parent;                      // screen rectangle of its parent window
+    std::vector<std::string> CutHeads;  // list column headers narrower than their texts
+    std::vector<std::string> Misplaced; // captions beside the control below them
 };
 
 // Drops `files` on every list of files of the window (the lists of folder, name, size
@@ -105,6 +110,46 @@ std::vector<std::string> CutListHeaders(wxWindow* w, const std::set<wxListCtrl*>
     return cut;
 }
 
+// Controls that show a column of lines: lists and text areas, which a caption above
+// them names.
+bool ShowsLines(wxWindow* w) {
+    if (dynamic_cast<wxListCtrl*>(w) || dynamic_cast<wxListBox*>(w) || dynamic_cast<wxStyledTextCtrl*>(w))
+        return true;
+    auto* text = dynamic_cast<wxTextCtrl*>(w);
+    return text && text->IsMultiLine();
+}
+
+// The captions of the window that do not stand over the list or text area below them:
+// a text right above one (its top at most 6 pixels below the text) stands at its left
+// edge, over its middle or at its right edge, as a column's caption stands over its
+// column; one that starts in the middle of its left half, say, or across the gap
+// between two lists names neither.
+std::vector<std::string> MisplacedCaptions(wxWindow* w) {
+    constexpr int kBelow = 6, kSlack = 4;
+    std::vector<std::string> misplaced;
+    for (wxWindow* child : w->GetChildren()) {
+        for (const std::string& m : MisplacedCaptions(child)) misplaced.push_back(m);
+        auto* caption = dynamic_cast<wxStaticText*>(child);
+        if (!caption || !caption->IsShown() || caption->GetLabel().empty()) continue;
+        const wxRect c = caption->GetRect();
+        bool over = false, placed = false;
+        for (wxWindow* sibling : w->GetChildren()) {
+            if (!sibling->IsShown() || !ShowsLines(sibling)) continue;
+            const wxRect r = sibling->GetRect();
+            const int gap = r.y - c.GetBottom() - 1;
+            if (gap < 0 || gap > kBelow || c.x >= r.GetRight() || c.GetRight() <= r.x) continue;
+            over = true;
+            placed = placed || std::abs(c.x - r.x) <= kSlack ||
+                     std::abs(c.x + c.width / 2 - (r.x + r.width / 2)) <= kSlack ||
+                     std::abs(c.GetRight() - r.GetRight()) <= kSlack;
+        }
+        if (over && !placed)
+            misplaced.push_back(Utf8FromWx(caption->GetLabel()) + " at " + std::to_string(c.x) + "," +
+                                std::to_string(c.y));
+    }
+    return misplaced;
+}
+
 // Watches the top-level windows while a processing runs: each new window that shows is
 // measured and closed again (a modal dialog is cancelled, a modeless one is closed).
 class WindowCatcher : public wxTimer {
@@ -140,6 +185,7 @@ public:
             if (w->GetParent()) o.Parent = w->GetParent()->GetScreenRect();
             const std::set<wxListCtrl*> fileLists = DropFilesOnLists(w, DropFiles);
             o.CutHeads = CutListHeaders(w, fileLists);
+            o.Misplaced = MisplacedCaptions(w);
             Seen.push_back(o);
             if (Shoot.erase(Number)) {
                 waiting_ = w;
@@ -289,6 +335,8 @@ TEST_F(AllWindows, EveryProcessingWindowFitsTheSmallScreenAndOpensCentred) {
         EXPECT_LE(o.Rect.height, kScreenHeight - kTitleBar) << o.Number << " " << o.Title;
         for (const std::string& head : o.CutHeads)
             ADD_FAILURE() << o.Number << " " << o.Title << ": header cut short: " << head;
+        for (const std::string& caption : o.Misplaced)
+            ADD_FAILURE() << o.Number << " " << o.Title << ": caption not over its control: " << caption;
         // Centred on the main window, unless the screen's edge moved it.
         const wxPoint c = o.Rect.GetPosition() + o.Rect.GetSize() / 2;
         const wxRect owner = o.Parent.IsEmpty() ? main : o.Parent; // the window it was opened on

@@ -43,27 +43,32 @@ CCharCng::CCharCng(wxWindow* parent)
                       .TargetMode = Target::Setup}) {
     wxStaticBoxSizer* g3 = AddGroup("3 置換前後の文字列：(max:5,000)");
     wxWindow* b3 = g3->GetStaticBox();
-    auto* heads = new wxBoxSizer(wxHORIZONTAL);
-    heads->AddSpacer(30);
-    heads->Add(new wxStaticText(b3, wxID_ANY, WxFromUtf8("前")), 1);
-    heads->Add(new wxStaticText(b3, wxID_ANY, WxFromUtf8("後")), 1);
+    // The captions in the columns of their lists: 「前」 over the left one, 「後」 and the
+    // line count over the right one.
+    auto* grid = new wxFlexGridSizer(3, 2, 4);
+    grid->AddGrowableCol(1, 1);
+    grid->AddGrowableCol(2, 1);
+    grid->AddGrowableRow(1, 1);
+    grid->AddSpacer(0);
+    grid->Add(new wxStaticText(b3, wxID_ANY, WxFromUtf8("前")));
+    auto* rightHead = new wxBoxSizer(wxHORIZONTAL);
+    rightHead->Add(new wxStaticText(b3, wxID_ANY, WxFromUtf8("後")), 1);
     lineLabel_ = new wxStaticText(b3, 1041, "(0/0)");
-    heads->Add(lineLabel_, 0, wxLEFT, 8);
-    g3->Add(heads, 0, wxEXPAND | wxLEFT | wxRIGHT, 2);
+    rightHead->Add(lineLabel_, 0, wxLEFT, 8);
+    grid->Add(rightHead, 0, wxEXPAND);
 
-    auto* row = new wxBoxSizer(wxHORIZONTAL);
     auto* ends = new wxBoxSizer(wxVERTICAL);
     auto* top = new wxBitmapButton(b3, 1042, wxArtProvider::GetBitmap(wxART_GO_UP, wxART_BUTTON));
     auto* bottom = new wxBitmapButton(b3, 1043, wxArtProvider::GetBitmap(wxART_GO_DOWN, wxART_BUTTON));
     ends->Add(top);
     ends->AddStretchSpacer();
     ends->Add(bottom);
-    row->Add(ends, 0, wxEXPAND | wxRIGHT, 4);
+    grid->Add(ends, 0, wxEXPAND);
     lists_[0] = MakeList(b3, 1001);
     lists_[1] = MakeList(b3, 1002);
-    row->Add(lists_[0], 1, wxEXPAND | wxRIGHT, 4);
-    row->Add(lists_[1], 1, wxEXPAND);
-    g3->Add(row, 1, wxEXPAND | wxALL, 2);
+    grid->Add(lists_[0], 1, wxEXPAND);
+    grid->Add(lists_[1], 1, wxEXPAND);
+    g3->Add(grid, 1, wxEXPAND | wxALL, 2);
 
     auto* buttons = new wxBoxSizer(wxHORIZONTAL);
     auto* load = new wxButton(b3, 1044, WxFromUtf8("呼出(&Y)"));
