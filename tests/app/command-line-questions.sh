@@ -4,50 +4,19 @@
 # as the delimiter, then the delimiter chosen) each stand above the main window, are
 # active and are transient for it; answered with their keys, the data load and the grid
 # is painted where the questions stood.
-# Usage: command-line-questions.sh PROGRAM [PICTURE_FOLDER]. Exits 77 (skipped) without
-# Xvfb, openbox, xdotool, xprop or ImageMagick.
+# Usage: command-line-questions.sh PROGRAM [PICTURE_FOLDER]. Skipped without the tools
+# of a screen of its own (tests/support/own-screen.sh).
 program="$1"
 pictures="${2:-}"
-for tool in Xvfb openbox xdotool xprop xwininfo import convert compare; do
-    command -v "$tool" >/dev/null 2>&1 || { echo "skipped: $tool is not installed"; exit 77; }
-done
+failed_picture=command-line-failed.png
+. "$(dirname "$0")/../support/own-screen.sh"
 
-work=$(mktemp -d) || exit 1
-pids=""
-cleanup() {
-    for pid in $pids; do kill "$pid" 2>/dev/null; done
-    rm -rf "$work"
-}
-trap cleanup EXIT
-shoot() { import -window root "$work/shot.png" 2>/dev/null; }
-fail() {
-    echo "FAILED: $*"
-    shoot
-    [ -n "$pictures" ] && cp "$work/shot.png" "$pictures/command-line-failed.png" 2>/dev/null
-    exit 1
-}
-
-exec 3>"$work/display"
-Xvfb -displayfd 3 -screen 0 1366x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-pids="$!"
-exec 3>&-
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-[ -s "$work/display" ] || fail "Xvfb did not start"
-DISPLAY=":$(cat "$work/display")"
-export DISPLAY
-openbox --sm-disable >"$work/openbox.log" 2>&1 &
-pids="$! $pids"
-for _ in $(seq 100); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break; sleep 0.1; done
-
-mkdir -p "$work/home" "$work/tmp"
 i=1
 while [ "$i" -le 50 ]; do
     printf '%d\tname%d\ttown\r\n' "$i" "$i"
     i=$((i + 1))
 done >"$work/data.tsv"
-HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" TMPDIR="$work/tmp" \
-    LANG=ja_JP.UTF-8 LC_ALL=ja_JP.UTF-8 "$program" "$work/data.tsv" >"$work/program.log" 2>&1 &
-pids="$! $pids"
+run_program "$work/data.tsv"
 
 # The managed windows, bottom to top, as decimal ids.
 stacking() {
@@ -70,7 +39,7 @@ question() {
 check_question() {
     sleep 1
     shoot
-    [ -n "$pictures" ] && cp "$work/shot.png" "$pictures/command-line-$2.png"
+    keep "command-line-$2.png"
     order=$(stacking | tr '\n' ' ')
     echo "$2: question $1, main window $main, stacking (bottom to top) $order"
     above=$(stacking | awk -v q="$1" -v m="$main" '$0 == m { seenMain = 1 } $0 == q { print (seenMain ? "yes" : "no") }')
@@ -80,12 +49,8 @@ check_question() {
     owner=$(xprop -id "$1" WM_TRANSIENT_FOR | sed -n 's/.*# *//p')
     [ "$(printf '%d' "$owner")" = "$main" ] || fail "$2: the question is transient for $owner, not the main window"
     # Where it stands, as it looks there, for the check after the load.
-    info=$(xwininfo -id "$1")
-    x=$(echo "$info" | sed -n 's/.*Absolute upper-left X: *//p')
-    y=$(echo "$info" | sed -n 's/.*Absolute upper-left Y: *//p')
-    w=$(echo "$info" | sed -n 's/^ *Width: *//p')
-    h=$(echo "$info" | sed -n 's/^ *Height: *//p')
-    question_rect="${w}x${h}+${x}+${y}"
+    geometry "$1"
+    question_rect="${WIDTH}x${HEIGHT}+${X}+${Y}"
     convert "$work/shot.png" -crop "$question_rect" +repage "$work/$2.png"
 }
 
@@ -114,10 +79,10 @@ done
 xdotool search --onlyvisible --name 'data\.tsv' >/dev/null 2>&1 || fail "the data did not load"
 sleep 2
 shoot
-[ -n "$pictures" ] && cp "$work/shot.png" "$pictures/command-line-loaded.png"
+keep "command-line-loaded.png"
 # The grid is painted where the last question stood, not the question's picture.
 convert "$work/shot.png" -crop "$question_rect" +repage "$work/after.png"
-left=$(compare -metric AE "$work/delimiter-question.png" "$work/after.png" null: 2>&1)
+left=$(differing "$work/delimiter-question.png" "$work/after.png")
 echo "pixels that differ from the question where it stood: $left"
 [ "$left" != 0 ] || fail "the last question's picture stayed on the main window after the load"
 echo "both questions stood above the main window; the data loaded and show"

@@ -9,51 +9,21 @@
 # - The sort dialog: a key chosen from a header's menu widens its column. The header on
 #   the screen must stay as it is when the window manager hides and shows the dialog
 #   (painted afresh), in line with its columns.
-# Usage: windows-on-screen.sh PROGRAM [PICTURE_FOLDER]. Exits 77 (skipped) without
-# Xvfb, openbox, xdotool, ImageMagick or the ja_JP.UTF-8 locale.
+# Usage: windows-on-screen.sh PROGRAM [PICTURE_FOLDER]. Skipped without the tools of a
+# screen of its own (tests/support/own-screen.sh).
 program="$1"
 pictures="${2:-}"
-for tool in Xvfb openbox xdotool xwininfo import convert compare; do
-    command -v "$tool" >/dev/null 2>&1 || { echo "skipped: $tool is not installed"; exit 77; }
-done
-locale -a 2>/dev/null | grep -qiE '^ja_JP\.utf-?8$' || { echo "skipped: no ja_JP.UTF-8 locale"; exit 77; }
+failed_picture=screen-failed.png
+. "$(dirname "$0")/../support/own-screen.sh"
 
-work=$(mktemp -d) || exit 1
-pids=""
-cleanup() {
-    for pid in $pids; do kill "$pid" 2>/dev/null; done
-    rm -rf "$work"
-}
-trap cleanup EXIT
-fail() {
-    echo "FAILED: $*"
-    [ -n "$pictures" ] && cp "$work/shot.png" "$pictures/screen-failed.png" 2>/dev/null
-    exit 1
-}
-
-# A screen of its own: Xvfb writes the display number it took.
-exec 3>"$work/display"
-Xvfb -displayfd 3 -screen 0 1366x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-pids="$!"
-exec 3>&-
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-[ -s "$work/display" ] || fail "Xvfb did not start"
-DISPLAY=":$(cat "$work/display")"
-export DISPLAY
-openbox >"$work/openbox.log" 2>&1 &
-pids="$! $pids"
-
-# 200 records, every fifth with the term; the program with a settings folder of its own.
-mkdir -p "$work/home" "$work/tmp"
+# 200 records, every fifth with the term.
 i=1
 while [ "$i" -le 200 ]; do
     if [ $((i % 5)) -eq 0 ]; then city=keytown; else city=other; fi
     printf '%d,name%d,%s,100-%04d\r\n' "$i" "$i" "$city" "$i"
     i=$((i + 1))
 done >"$work/data.csv"
-HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" TMPDIR="$work/tmp" \
-    LANG=ja_JP.UTF-8 LC_ALL=ja_JP.UTF-8 "$program" "$work/data.csv" >"$work/program.log" 2>&1 &
-pids="$! $pids"
+run_program "$work/data.csv"
 
 # Waits up to 60 s for a top-level window whose title matches; prints its id.
 window() {
@@ -63,15 +33,6 @@ window() {
         sleep 0.5
     done
     return 1
-}
-shoot() { import -window root "$work/shot.png"; }
-# X, Y, WIDTH and HEIGHT of a window's client area on the screen.
-geometry() {
-    info=$(xwininfo -id "$1")
-    X=$(echo "$info" | sed -n 's/.*Absolute upper-left X: *//p')
-    Y=$(echo "$info" | sed -n 's/.*Absolute upper-left Y: *//p')
-    WIDTH=$(echo "$info" | sed -n 's/^ *Width: *//p')
-    HEIGHT=$(echo "$info" | sed -n 's/^ *Height: *//p')
 }
 # The share of the pixels of a rectangle (W H X Y) in the hit rows' background colour.
 cell_share() {
@@ -90,7 +51,7 @@ check_rows() {
     geometry "$list"
     x=$((X + 60)) y=$((Y + 40)) w=$((WIDTH - 70)) h=$((HEIGHT - 50))
     shoot
-    [ -n "$pictures" ] && cp "$work/shot.png" "$pictures/hitlist-$1.png"
+    keep "hitlist-$1.png"
     cells=$(cell_share "$w" "$h" "$x" "$y")
     dark=$(dark_share "$w" "$h" "$x" "$y")
     right=$(cell_share $((w / 2)) "$h" $((x + w / 2)) "$y")
@@ -153,18 +114,18 @@ xdotool key 1 # 第1ソートキー(&1)
 sleep 2
 shoot
 convert "$work/shot.png" -crop "$header" +repage "$work/header-key.png"
-changed=$(compare -metric AE "$work/header-before.png" "$work/header-key.png" null: 2>&1)
+changed=$(differing "$work/header-before.png" "$work/header-key.png")
 [ "$changed" != 0 ] || fail "no key was set from the menu of the header at $((X + 24)),$((Y + 118))"
-[ -n "$pictures" ] && cp "$work/shot.png" "$pictures/sort-key.png"
+keep "sort-key.png"
 convert "$work/shot.png" -crop "$header" +repage "$work/header-shown.png"
 xdotool windowminimize --sync "$sort"
 sleep 1
 xdotool windowactivate --sync "$sort" 2>/dev/null
 sleep 2
 shoot
-[ -n "$pictures" ] && cp "$work/shot.png" "$pictures/sort-key-shown-again.png"
+keep "sort-key-shown-again.png"
 convert "$work/shot.png" -crop "$header" +repage "$work/header-fresh.png"
-differ=$(compare -metric AE "$work/header-shown.png" "$work/header-fresh.png" null: 2>&1)
+differ=$(differing "$work/header-shown.png" "$work/header-fresh.png")
 echo "sort header: $differ pixels differ from the header painted afresh"
 [ "$differ" = 0 ] || fail "the sort dialog's header is out of line with its columns"
 echo "the sort dialog's header is in line"
