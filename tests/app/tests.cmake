@@ -13,10 +13,11 @@ list(APPEND GUI_TEST_SOURCES app/AllWindowsGuiTest.cpp)
 set_source_files_properties(app/AllWindowsGuiTest.cpp PROPERTIES
   COMPILE_DEFINITIONS SCREEN_SHOT_DIR="${CMAKE_BINARY_DIR}")
 if(DRAVELTON_GUI)
-  # A file named on the command line asks its questions above the main window, on a
-  # screen of its own with a window manager, and the grid shows the data afterwards;
-  # the pictures go to the build folder (command-line-*.png).
-  add_test(NAME command_line_questions
-           COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/app/command-line-questions.sh $<TARGET_FILE:dravelton> ${CMAKE_BINARY_DIR})
-  set_tests_properties(command_line_questions PROPERTIES LABELS gui SKIP_RETURN_CODE 77 TIMEOUT 300)
+  # A file opened at the start (named on the command line, or the most recent file)
+  # asks its questions above the main window, on a screen of its own with a window
+  # manager, and the grid shows the data afterwards; the pictures go to the build
+  # folder (command-line-*.png, recent-file-*.png).
+  add_test(NAME start_questions
+           COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/app/start-questions.sh $<TARGET_FILE:dravelton> ${CMAKE_BINARY_DIR})
+  set_tests_properties(start_questions PROPERTIES LABELS gui SKIP_RETURN_CODE 77 TIMEOUT 300)
 endif()

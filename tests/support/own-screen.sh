@@ -52,9 +52,11 @@ pids="$! $pids"
 # The window manager names its check window on the root once it runs.
 for _ in $(seq 100); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break; sleep 0.1; done
 
+# Its settings are in $work/home/.config/Dravelton/Dravelton.ini; its id in $program_pid.
 run_program() {
-    mkdir -p "$work/home" "$work/tmp"
+    mkdir -p "$work/home/.config/Dravelton" "$work/tmp"
     HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" TMPDIR="$work/tmp" \
         LANG=ja_JP.UTF-8 LC_ALL=ja_JP.UTF-8 "$program" "$@" >"$work/program.log" 2>&1 &
+    program_pid=$!
     pids="$! $pids"
 }
