@@ -77,8 +77,12 @@ CFileProp::CFileProp(wxWindow* parent)
     guide_ = new wxStaticText(this, kGuideId,
                               W(" 「ファイルセット」をクリックしてファイルをセットしてください。　"));
     body->Add(guide_, 0, wxBOTTOM, 4);
-    list_ = new wxListCtrl(this, kListId, wxDefaultPosition, wxSize(900, 300),
+    list_ = new wxListCtrl(this, kListId, wxDefaultPosition, wxDefaultSize,
                            wxLC_REPORT | wxLC_SINGLE_SEL | wxLC_HRULES | wxLC_VRULES);
+    // Wide enough for the number, the three digests (8, 32 and 64 hexadecimal digits)
+    // and a folder's room beside them: the path column gives way beyond that.
+    const int digit = list_->GetTextExtent("0").x;
+    list_->SetMinSize(wxSize((4 + 8 + 32 + 64) * digit + 4 * 15 + 200, 300));
     body->Add(list_, 1, wxEXPAND);
     auto* buttons = new wxBoxSizer(wxHORIZONTAL);
     auto* set = new wxButton(this, kSetFilesId, W("ファイルセット(&F)"));

@@ -371,9 +371,11 @@ void CFileRename::ShowRows() {
     for (size_t r = 0; r < Names.Rows.size(); ++r)
         list_->SetItemState(static_cast<long>(r), Names.Rows[r].Selected ? wxLIST_STATE_SELECTED : 0,
                             wxLIST_STATE_SELECTED);
-    // Each column as wide as its texts; the two name columns never narrower than they opened.
+    // Each column as wide as its texts; the two name columns never narrower than they
+    // opened, the folder column giving way to them.
     AutoSizeListColumns(list_);
     for (int c : {1, 2}) list_->SetColumnWidth(c, std::max(list_->GetColumnWidth(c), kNameColumnWidth));
+    FitPathColumn(list_);
     list_->Refresh();
 }
 

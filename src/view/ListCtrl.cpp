@@ -49,10 +49,29 @@ int PathColumn(wxListCtrl* list) {
     return column;
 }
 
-// A list of files (one that takes dropped files) shows every column within its width:
-// the folder or path column gives up what the columns would run past the right edge,
-// down to its header's width; its texts are cut there, their ends on the screen.
-void FitPathColumn(wxListCtrl* list, const std::vector<int>& headerWidths) {
+int HeaderWidth(wxListCtrl* list, int column) {
+    wxListItem head;
+    head.SetMask(wxLIST_MASK_TEXT);
+    list->GetColumn(column, head);
+    return list->GetTextExtent(head.GetText()).x + 15;
+}
+
+} // namespace
+
+void AutoSizeListColumns(wxListCtrl* list) {
+    const int columns = list->GetColumnCount();
+    const long rows = list->GetItemCount();
+    for (int c = 0; c < columns; ++c) {
+        int width = HeaderWidth(list, c);
+        for (long r = 0; r < rows; ++r)
+            width = std::max(width, list->GetTextExtent(list->GetItemText(r, c)).x + 15);
+        if (c == 0 && list->HasCheckBoxes()) width += 25;
+        list->SetColumnWidth(c, width);
+    }
+    FitPathColumn(list);
+}
+
+void FitPathColumn(wxListCtrl* list) {
     if (!list->GetDropTarget()) return;
     const int column = PathColumn(list);
     if (column < 0) return;
@@ -64,29 +83,7 @@ void FitPathColumn(wxListCtrl* list, const std::vector<int>& headerWidths) {
     for (int c = 0; c < list->GetColumnCount(); ++c) total += list->GetColumnWidth(c);
     if (total <= room) return;
     const int width = list->GetColumnWidth(column);
-    list->SetColumnWidth(column, std::max(headerWidths[static_cast<size_t>(column)], width - (total - room)));
-}
-
-} // namespace
-
-void AutoSizeListColumns(wxListCtrl* list) {
-    const int columns = list->GetColumnCount();
-    const long rows = list->GetItemCount();
-    std::vector<int> headerWidths;
-    for (int c = 0; c < columns; ++c) {
-        wxListItem head;
-        head.SetMask(wxLIST_MASK_TEXT);
-        list->GetColumn(c, head);
-        const int header = list->GetTextExtent(head.GetText()).x + 15;
-        headerWidths.push_back(header);
-        int widest = header - 15;
-        for (long r = 0; r < rows; ++r)
-            widest = std::max(widest, list->GetTextExtent(list->GetItemText(r, c)).x);
-        int width = widest + 15;
-        if (c == 0 && list->HasCheckBoxes()) width += 25;
-        list->SetColumnWidth(c, width);
-    }
-    FitPathColumn(list, headerWidths);
+    list->SetColumnWidth(column, std::max(HeaderWidth(list, column), width - (total - room)));
 }
 
 void RenumberListRows(wxListCtrl* list) {

@@ -19,10 +19,12 @@ namespace dv {
 class AppState;
 
 // Every column as wide as its widest header or cell text plus 15 pixels (25 more for
-// column 0 of a list with check boxes). In a list that takes dropped files, the column
-// of the folders or paths then narrows (not below its header) so that the columns end
-// within the list.
+// column 0 of a list with check boxes), then FitPathColumn.
 void AutoSizeListColumns(wxListCtrl* list);
+// A list of files (one that takes dropped files) shows every column within its width:
+// the column of their folders or paths gives up what the columns would run past the
+// right edge, down to its header's width; its texts are cut there.
+void FitPathColumn(wxListCtrl* list);
 // Column 0 of row i becomes i + 1.
 void RenumberListRows(wxListCtrl* list);
 // Deletes the selected rows, then renumbers and resizes; nothing without a selection.

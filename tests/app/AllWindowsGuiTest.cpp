@@ -64,16 +64,15 @@ struct Opened {
     std::vector<std::string> Misplaced; // captions beside the control below them
 };
 
-// Drops `files` on every list of files of the window (the lists of folder, name, size
-// and times that take dropped files), as a user drops them from the desktop; returns
-// the lists so filled.
+// Drops `files` on every list of the window that takes dropped files, as a user drops
+// them from the desktop; returns the lists so filled.
 std::set<wxListCtrl*> DropFilesOnLists(wxWindow* w, const wxArrayString& files) {
     std::set<wxListCtrl*> filled;
     if (files.empty()) return filled;
     for (wxWindow* child : w->GetChildren()) {
         filled.merge(DropFilesOnLists(child, files));
         auto* list = dynamic_cast<wxListCtrl*>(child);
-        auto* target = list ? dynamic_cast<CFileListDropTarget*>(list->GetDropTarget()) : nullptr;
+        auto* target = list ? dynamic_cast<wxFileDropTarget*>(list->GetDropTarget()) : nullptr;
         if (!target || !list->InReportView()) continue;
         target->OnDropFiles(0, 0, files);
         filled.insert(list);
