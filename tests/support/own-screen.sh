@@ -47,10 +47,16 @@ for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
 [ -s "$work/display" ] || fail "Xvfb did not start"
 DISPLAY=":$(cat "$work/display")"
 export DISPLAY
-openbox --sm-disable >"$work/openbox.log" 2>&1 &
-pids="$! $pids"
-# The window manager names its check window on the root once it runs.
-for _ in $(seq 100); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break; sleep 0.1; done
+# The window manager names its check window on the root once it runs; on a loaded
+# machine it is given a second start.
+wm_runs() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
+for _ in 1 2; do
+    openbox --sm-disable >>"$work/openbox.log" 2>&1 &
+    pids="$! $pids"
+    for _ in $(seq 200); do wm_runs && break; sleep 0.1; done
+    wm_runs && break
+done
+wm_runs || { cat "$work/openbox.log"; fail "the window manager did not start"; }
 
 # Its settings are in $work/home/.config/Dravelton/Dravelton.ini; its id in $program_pid.
 run_program() {
