@@ -38,6 +38,9 @@ std::string FormatLengthPrefix(int64_t length);
 // Deletes a file only when it lies in the work folder (never a user's file).
 bool IsInWorkFolder(const std::string& path);
 void DeleteWorkFile(const std::string& path);
+// The same on the thread that removes files (RemoveFileLater): for large files dropped
+// where the user waits.
+void DeleteWorkFileLater(const std::string& path);
 
 // A record index made while a file is written: the scanner, its index file in the work
 // folder (deleted with the object unless adopted) and the widths it measures.

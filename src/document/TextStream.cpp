@@ -25,6 +25,17 @@ std::unique_ptr<TextStream> TextStream::Open(const std::string& path, Mode mode,
     return s;
 }
 
+std::unique_ptr<TextStream> TextStream::Overwrite(const std::string& path, std::string* error) {
+    std::unique_ptr<TextStream> s = Open(path, Mode::ReadWrite, error);
+    if (s) s->end_ = 0;
+    return s;
+}
+
+int64_t TextStream::ReadFileAt(int64_t pos, void* buf, size_t n) {
+    if (end_ >= 0) n = static_cast<size_t>(std::clamp<int64_t>(end_ - pos, 0, static_cast<int64_t>(n)));
+    return n == 0 ? 0 : file_.ReadAt(pos, buf, n);
+}
+
 TextStream::~TextStream() {
     Close();
 }
@@ -55,7 +66,7 @@ bool TextStream::FillRead() {
     size_t room = ReadCapacity - rend_;
     if (room == 0) return false;
     size_t want = std::min(room, nextFill_);
-    int64_t got = file_.ReadAt(rfilePos_ + static_cast<int64_t>(rend_), rbuf_.data() + rend_, want);
+    int64_t got = ReadFileAt(rfilePos_ + static_cast<int64_t>(rend_), rbuf_.data() + rend_, want);
     if (got < 0) {
         failed_ = true;
         return false;
@@ -138,7 +149,7 @@ bool TextStream::ReadLineView(std::string_view& line, int64_t& length, bool* end
                         char c = 0;
                         if (hit + 1 < te)
                             c = hit[1];
-                        else if (file_.ReadAt(next, &c, 1) != 1)
+                        else if (ReadFileAt(next, &c, 1) != 1)
                             c = 0;
                         if (c == '\n') ++next;
                     }
@@ -147,7 +158,7 @@ bool TextStream::ReadLineView(std::string_view& line, int64_t& length, bool* end
                     break;
                 }
                 tmpPos += static_cast<int64_t>(have);
-                int64_t got = file_.ReadAt(tmpPos, tmp.data(), tmp.size());
+                int64_t got = ReadFileAt(tmpPos, tmp.data(), tmp.size());
                 if (got < 0) failed_ = true;
                 if (got <= 0) {
                     total = tmpPos - rfilePos_;
@@ -203,7 +214,7 @@ bool TextStream::ReadLine(std::string& line) {
     line.resize(static_cast<size_t>(length));
     int64_t done = 0;
     while (done < length) {
-        int64_t got = file_.ReadAt(start + done, line.data() + done, static_cast<size_t>(length - done));
+        int64_t got = ReadFileAt(start + done, line.data() + done, static_cast<size_t>(length - done));
         if (got <= 0) {
             failed_ = true;
             line.resize(static_cast<size_t>(done));
@@ -220,7 +231,7 @@ size_t TextStream::Read(char* buf, size_t n) {
     if (wused_ > 0) Flush();
     if (n >= BufferSize && (!reading_ || rcur_ == rend_)) {
         // A large read with nothing buffered goes straight to the caller's memory.
-        int64_t got = file_.ReadAt(pos_, buf, n);
+        int64_t got = ReadFileAt(pos_, buf, n);
         if (got < 0) {
             failed_ = true;
             return 0;
@@ -251,6 +262,7 @@ void TextStream::Write(std::string_view bytes) {
         if (bytes.size() >= BufferSize) {
             Watch(bytes.data(), bytes.size(), pos_);
             if (!file_.WriteAt(pos_, bytes.data(), bytes.size())) failed_ = true;
+            Wrote(pos_, static_cast<int64_t>(bytes.size()));
             pos_ += static_cast<int64_t>(bytes.size());
             wfilePos_ = pos_;
             return;
@@ -267,10 +279,12 @@ bool TextStream::CopyFrom(TextStream& from, int64_t n) {
     Flush();
     LoseWatch(); // the copied bytes never pass through this stream
     from.Flush();
-    if (!from.file_.CopyRangeTo(from.pos_, n, file_, pos_)) {
+    // Past an overwriting stream's end lie old bytes: `from` ends there.
+    if ((from.end_ >= 0 && n > from.end_ - from.pos_) || !from.file_.CopyRangeTo(from.pos_, n, file_, pos_)) {
         failed_ = true;
         return false;
     }
+    Wrote(pos_, n);
     from.pos_ += n;
     pos_ += n;
     from.DropReadBuffer();
@@ -287,6 +301,7 @@ bool TextStream::Flush() {
     if (wused_ > 0) {
         Watch(wbuf_.data(), wused_, wfilePos_);
         if (!file_.WriteAt(wfilePos_, wbuf_.data(), wused_)) failed_ = true;
+        Wrote(wfilePos_, static_cast<int64_t>(wused_));
         wfilePos_ += static_cast<int64_t>(wused_);
         wused_ = 0;
     }
@@ -324,7 +339,7 @@ bool TextStream::Seek(int64_t pos) {
 
 int64_t TextStream::Size() {
     Flush();
-    return file_.Size();
+    return end_ >= 0 ? end_ : file_.Size();
 }
 
 bool TextStream::SeekEnd() {
@@ -339,16 +354,25 @@ bool TextStream::Truncate(int64_t size) {
     DropReadBuffer();
     pos_ = keep;
     rfilePos_ = keep;
-    if (!file_.Truncate(size)) {
+    if (end_ >= 0 && size <= end_) {
+        // The cut is made at the close; the old bytes beyond are no part of the stream.
+        end_ = size;
+        return true;
+    }
+    // Growing: the bytes between the end and `size` read as zeros, not as old bytes.
+    if ((end_ >= 0 && !file_.Truncate(end_)) || !file_.Truncate(size)) {
         failed_ = true;
         return false;
     }
+    if (end_ >= 0) end_ = size;
     return true;
 }
 
 bool TextStream::Close() {
     if (!file_.IsOpen()) return !failed_;
     Flush();
+    // An overwritten file ends where the stream does.
+    if (end_ >= 0 && file_.Size() != end_ && !file_.Truncate(end_)) failed_ = true;
     if (!file_.Close()) failed_ = true;
     return !failed_;
 }

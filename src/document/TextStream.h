@@ -7,6 +7,7 @@
 // Reads and writes may be mixed; a Seek between them is not required.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -52,6 +53,11 @@ public:
 
     // Opens a stream; null on failure (the reason is then in *error when given).
     static std::unique_ptr<TextStream> Open(const std::string& path, Mode mode, std::string* error = nullptr);
+    // Opens an existing file to be written anew over its old bytes, which are no part of
+    // the stream: it starts empty (Size 0), reads end at the bytes written since, and
+    // Close cuts the file to them. Writing over pages the system holds already costs far
+    // less than filling a new file. Null on failure.
+    static std::unique_ptr<TextStream> Overwrite(const std::string& path, std::string* error = nullptr);
 
     ~TextStream();
     TextStream(const TextStream&) = delete;
@@ -120,6 +126,13 @@ public:
 private:
     TextStream() = default;
     bool FillRead();
+    // Reads at `pos` as NativeFile::ReadAt does, ending at the stream's end when it
+    // overwrites a file.
+    int64_t ReadFileAt(int64_t pos, void* buf, size_t n);
+    // Bytes [at, at + n) were written: an overwriting stream's end moves past them.
+    void Wrote(int64_t at, int64_t n) {
+        if (end_ >= 0) end_ = std::max(end_, at + n);
+    }
     void DropReadBuffer();
     // Bytes about to be written at file position `at`: fed to the watching scanner when
     // they continue what it has seen, else the watch is lost.
@@ -142,6 +155,8 @@ private:
     int64_t pos_ = 0;
     bool reading_ = false;
     bool failed_ = false;
+    // End of the bytes written by an overwriting stream (Overwrite); -1 for any other.
+    int64_t end_ = -1;
     LineScanner* watch_ = nullptr;
     int64_t watchStart_ = 0, watched_ = 0; // file positions: where the watch began, how far it saw
 };

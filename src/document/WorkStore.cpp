@@ -66,9 +66,13 @@ void DeleteWorkFile(const std::string& path) {
     if (IsInWorkFolder(path)) RemoveFile(path);
 }
 
+void DeleteWorkFileLater(const std::string& path) {
+    if (IsInWorkFolder(path)) RemoveFileLater(path);
+}
+
 PendingIndex::~PendingIndex() {
     Index.reset();
-    DeleteWorkFile(IndexPath);
+    DeleteWorkFileLater(IndexPath);
 }
 
 std::unique_ptr<PendingIndex> MakePendingIndex(char delimiter, bool needsCrLf) {
@@ -256,8 +260,9 @@ WorkStore::~WorkStore() {
     spec_.reset();
     appendIndex_.reset();
     for (const std::string* p : {&WorkingPath, &IndexPath, &UndoWorkingPath, &UndoIndexPath, &RedoWorkingPath,
-                                 &RedoIndexPath, &OutputPath})
+                                 &RedoIndexPath, &OutputPath, &spare_})
         store::DeleteWorkFile(*p);
+    FinishFileRemovals();
     // Sweep what is left of this run (outputs that were dropped, replaced indexes), all
     // of it: a capped sweep lets the leftovers of long sessions pile up.
     std::string folder = WorkFolderPath();
@@ -325,10 +330,21 @@ bool WorkStore::IsSlotPath(const std::string& path) const {
                              path == RedoIndexPath);
 }
 
-void WorkStore::DiscardFile(const std::string& path) {
+void WorkStore::DiscardFile(const std::string& path, bool reusable) {
     if (path.empty() || IsSlotPath(path) || path == WorkingPath || path == IndexPath) return;
     if (OutputFile && path == OutputPath) return;
-    store::DeleteWorkFile(path);
+    if (reusable && store::IsInWorkFolder(path)) {
+        // The newest such file is kept for the next output; an older one goes.
+        store::DeleteWorkFileLater(spare_);
+        spare_ = path;
+        return;
+    }
+    store::DeleteWorkFileLater(path);
+}
+
+void WorkStore::DropSpareFile() {
+    store::DeleteWorkFileLater(spare_);
+    spare_.clear();
 }
 
 int WorkStore::OpenWorkingFile(UiOwner owner, const std::string& path, int userOpen,

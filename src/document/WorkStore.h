@@ -208,8 +208,11 @@ private:
     int ApplyScan(UiOwner owner, const LineScanner& scan, bool written);
     void DropSpeculation();
     bool IsSlotPath(const std::string& path) const;
-    // Deletes a work-folder file that no slot, current file or running output names.
-    void DiscardFile(const std::string& path);
+    // Drops a work-folder file that no slot, current file or running output names: it is
+    // deleted on the thread that removes files, or, when `reusable` (data that dropped out
+    // of a slot), kept as the spare file that the next output overwrites.
+    void DiscardFile(const std::string& path, bool reusable = false);
+    void DropSpareFile();
     void DiscardSlotFiles(bool undo, bool redo);
     // The save of the close question's Yes: to the document, or for data without a file
     // of their own to a file the user chooses. 1 saved.
@@ -220,6 +223,12 @@ private:
     int64_t gaijiWindowEnd_ = 0;
     // Set while UndoRedo re-opens the data of a slot.
     bool reopeningSlot_ = false;
+    // Data that dropped out of the undo or redo slot, kept to be written over by the next
+    // output: overwriting pages the system holds costs far less than filling a new file.
+    // Never the working copy nor a slot's file, so a kill at any moment leaves those whole.
+    std::string spare_;
+    // The running output overwrites the spare file (which it gives back when dropped).
+    bool outputOverwrites_ = false;
 
     // Indexes built while a file is written: a user's copy as it is made (assuming comma
     // data), a processing's output as the engine writes it. The open that follows adopts

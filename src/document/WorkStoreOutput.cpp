@@ -59,9 +59,19 @@ std::string MakeBackupPath(const std::string& path) {
 int WorkStore::BeginOutput(UiOwner owner) {
     App().StartProcessingClock();
     if (OutputFile) DropOutput();
-    OutputPath = MakeTempFileName();
-    if (OutputPath.empty()) return 0;
-    OutputFile = TextStream::Open(OutputPath, TextStream::Mode::OpenOrCreate);
+    outputOverwrites_ = false;
+    if (!spare_.empty()) {
+        OutputPath = std::move(spare_);
+        spare_.clear();
+        OutputFile = TextStream::Overwrite(OutputPath);
+        outputOverwrites_ = OutputFile != nullptr;
+        if (!OutputFile) store::DeleteWorkFileLater(OutputPath);
+    }
+    if (!OutputFile) {
+        OutputPath = MakeTempFileName();
+        if (OutputPath.empty()) return 0;
+        OutputFile = TextStream::Open(OutputPath, TextStream::Mode::OpenOrCreate);
+    }
     if (!OutputFile) {
         MessageBoxById(owner, OutputPath + "\n", 30039, mb::Ok | mb::IconError);
         store::DeleteWorkFile(OutputPath);
@@ -79,7 +89,12 @@ void WorkStore::DropOutput() {
     if (!OutputFile) return;
     OutputFile.reset();
     outputIndex_.reset();
-    store::DeleteWorkFile(OutputPath);
+    // A spare file written over stays the spare; a new one goes.
+    if (outputOverwrites_ && spare_.empty())
+        spare_ = OutputPath;
+    else
+        store::DeleteWorkFileLater(OutputPath);
+    outputOverwrites_ = false;
 }
 
 int WorkStore::CommitOutput(UiOwner owner, int redetect) {
@@ -98,6 +113,7 @@ int WorkStore::CommitOutput(UiOwner owner, int redetect) {
     if (written && OutputFile->WatchedBytes() != size) written.reset();
     CloseDataFiles();
     OutputFile.reset();
+    outputOverwrites_ = false;
     SaveUndoState();
     spec_ = std::move(written);
     const std::string delimiter = redetect == 1 ? std::string() : App().FieldDelimiter;
@@ -105,20 +121,16 @@ int WorkStore::CommitOutput(UiOwner owner, int redetect) {
 }
 
 void WorkStore::DiscardSlotFiles(bool undo, bool redo) {
-    std::vector<std::string> gone;
-    if (undo) {
-        gone.push_back(std::move(UndoWorkingPath));
-        gone.push_back(std::move(UndoIndexPath));
-        UndoWorkingPath.clear();
-        UndoIndexPath.clear();
-    }
-    if (redo) {
-        gone.push_back(std::move(RedoWorkingPath));
-        gone.push_back(std::move(RedoIndexPath));
-        RedoWorkingPath.clear();
-        RedoIndexPath.clear();
-    }
-    for (const std::string& p : gone) DiscardFile(p);
+    // The data files that drop out are kept, the newest as the spare; the indexes go.
+    auto drop = [this](std::string& data, std::string& index) {
+        const std::string gone = std::move(data), goneIndex = std::move(index);
+        data.clear();
+        index.clear();
+        DiscardFile(gone, true);
+        DiscardFile(goneIndex);
+    };
+    if (undo) drop(UndoWorkingPath, UndoIndexPath);
+    if (redo) drop(RedoWorkingPath, RedoIndexPath);
 }
 
 void WorkStore::SaveUndoState() {
@@ -304,6 +316,7 @@ int WorkStore::CloseWithPrompt(UiOwner owner, int keepOpen) {
     WorkingPath.clear();
     IndexPath.clear();
     DiscardSlotFiles(true, true);
+    DropSpareFile();
     ResetCounts();
     Modified = 0;
     MultiSplitMode = 0;

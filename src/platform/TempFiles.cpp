@@ -1,14 +1,19 @@
 #include "platform/TempFiles.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <filesystem>
 #include <memory>
+#include <mutex>
 #include <random>
 #include <system_error>
+#include <thread>
 
 #ifdef _WIN32
 #include <fcntl.h>
@@ -378,6 +383,86 @@ ClearReadOnlyResult ClearReadOnly(const std::string& path) {
 
 bool RemoveFile(const std::string& path) {
     return !path.empty() && std::remove(path.c_str()) == 0;
+}
+
+namespace {
+
+long ProcessId() {
+#ifdef _WIN32
+    return static_cast<long>(::_getpid());
+#else
+    return static_cast<long>(::getpid());
+#endif
+}
+
+// The files handed to RemoveFileLater and the thread that removes them. Never destroyed:
+// the thread may be inside a removal while the process ends.
+struct Removals {
+    std::mutex Lock;
+    std::condition_variable Changed;
+    std::deque<std::string> Queue;
+    bool Busy = false; // the thread is removing a file taken from the queue
+    // The process whose thread removes (0 before the first file): a child made by fork
+    // has no such thread, and may not take a lock the thread held at the fork.
+    std::atomic<long> Owner{0};
+};
+
+Removals& TheRemovals() {
+    static Removals* r = new Removals;
+    return *r;
+}
+
+void RemoveInTurn(Removals& r) {
+    std::unique_lock<std::mutex> lock(r.Lock);
+    for (;;) {
+        r.Changed.wait(lock, [&] { return !r.Queue.empty(); });
+        const std::string path = std::move(r.Queue.front());
+        r.Queue.pop_front();
+        r.Busy = true;
+        lock.unlock();
+        RemoveFile(path);
+        lock.lock();
+        r.Busy = false;
+        r.Changed.notify_all();
+    }
+}
+
+// At the normal end of the process, the files handed over are removed first.
+struct FinishAtExit {
+    ~FinishAtExit() { FinishFileRemovals(); }
+};
+
+} // namespace
+
+void RemoveFileLater(const std::string& path) {
+    if (path.empty()) return;
+    Removals& r = TheRemovals();
+    static FinishAtExit finish;
+    const long self = ProcessId();
+    const long owner = r.Owner.load();
+    if (owner != 0 && owner != self) {
+        RemoveFile(path);
+        return;
+    }
+    std::lock_guard<std::mutex> lock(r.Lock);
+    if (owner == 0 && r.Owner.load() == 0) {
+        try {
+            std::thread(RemoveInTurn, std::ref(r)).detach();
+        } catch (const std::system_error&) {
+            RemoveFile(path); // no thread to be had: removed at once
+            return;
+        }
+        r.Owner = self;
+    }
+    r.Queue.push_back(path);
+    r.Changed.notify_all();
+}
+
+void FinishFileRemovals() {
+    Removals& r = TheRemovals();
+    if (r.Owner.load() != ProcessId()) return;
+    std::unique_lock<std::mutex> lock(r.Lock);
+    r.Changed.wait(lock, [&] { return r.Queue.empty() && !r.Busy; });
 }
 
 bool ReplaceFile(const std::string& from, const std::string& to) {

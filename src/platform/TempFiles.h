@@ -82,6 +82,12 @@ enum class ClearReadOnlyResult { Done, AccessDenied, Failed };
 ClearReadOnlyResult ClearReadOnly(const std::string& path);
 
 bool RemoveFile(const std::string& path);
+// Removes the file on a thread of its own: giving back the storage of a large file takes
+// the system long, and the caller need not wait for it. The files handed over are
+// removed in turn, before the process ends normally.
+void RemoveFileLater(const std::string& path);
+// Waits until every file handed to RemoveFileLater by this process is removed.
+void FinishFileRemovals();
 // Renames `from` to `to`, replacing `to` atomically when it exists.
 bool ReplaceFile(const std::string& from, const std::string& to);
 // The system's description of the error of the last failed call of this thread.

@@ -77,8 +77,9 @@ protected:
         return ReadAll(S().WorkingPath);
     }
     std::string WorkFolder() const { return WorkFolderPath(); }
-    // Regular files now in the work folder.
+    // Regular files in the work folder once the removals handed over are done.
     size_t WorkFiles() const {
+        FinishFileRemovals();
         size_t n = 0;
         std::error_code ec;
         for (auto& e : std::filesystem::directory_iterator(WorkFolder(), ec))

@@ -2,6 +2,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <functional>
+
 #include "document/StoreFixture.h"
 
 namespace dv::test {
@@ -80,6 +82,84 @@ TEST_F(StreamTest, CopyFromTakesBufferedBytesAndMovesBothPositions) {
     EXPECT_FALSE(out->CopyFrom(*in, 1)); // nothing left to copy
     EXPECT_FALSE(out->Close());          // the failure stays with the stream for its close
     EXPECT_EQ(ReadAll(UserPath("out.txt")), "pending:body of !");
+}
+
+// A stream that overwrites a larger file gives every writer what a new file gives it:
+// the same sizes and reads while it writes, and the same bytes once closed.
+TEST_F(StreamTest, OverwritingALargerFileGivesWhatANewFileGives) {
+    const std::string source = UserFile("source.txt", "0123456789abcdef");
+    using Writer = std::function<std::string(TextStream&)>; // what the writer saw
+    struct Row {
+        const char* name;
+        Writer write;
+    } rows[] = {
+        {"forward",
+         [](TextStream& out) {
+             out.WriteLine("one");
+             out.Write(std::string(TextStream::BufferSize + 3, 'w')); // past the buffer, unbuffered
+             out.WriteLine("two");
+             return std::to_string(out.Size());
+         }},
+        {"seek back and write over",
+         [](TextStream& out) {
+             out.WriteLine("header 000");
+             out.WriteLine("body");
+             out.Seek(7);
+             out.Write("123");
+             return std::to_string(out.Size()) + " at " + std::to_string(out.Tell());
+         }},
+        {"copied ranges",
+         [&](TextStream& out) {
+             auto in = TextStream::Open(source, TextStream::Mode::Read);
+             out.Write("<");
+             in->Seek(4);
+             const bool copied = out.CopyFrom(*in, 6);
+             out.Write(">");
+             return std::to_string(copied) + " " + std::to_string(out.Size());
+         }},
+        {"read back to the end",
+         [](TextStream& out) {
+             out.WriteLine("a");
+             out.Write("bc");
+             out.Seek(0);
+             std::string seen, line;
+             while (out.ReadLine(line)) seen += line + "|";
+             char rest[8];
+             out.Seek(1);
+             seen += std::to_string(out.Read(rest, sizeof rest));
+             return seen;
+         }},
+        {"cut and written again",
+         [](TextStream& out) {
+             out.WriteLine("first try, longer");
+             out.Seek(0);
+             out.Truncate(0);
+             out.WriteLine("second");
+             return std::to_string(out.Size());
+         }},
+        {"grown by a cut",
+         [](TextStream& out) {
+             out.Write("ab");
+             out.Truncate(5); // the bytes after "ab" read as zeros, not as what was there
+             out.SeekEnd();
+             out.Write("z");
+             return std::to_string(out.Size());
+         }},
+        {"nothing", [](TextStream& out) { return std::to_string(out.Size()); }},
+    };
+    const std::string old(3 * TextStream::BufferSize, 'X');
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        const std::string fresh = UserFile("fresh.txt", "");
+        auto a = TextStream::Open(fresh, TextStream::Mode::CreateReadWrite);
+        const std::string over = UserFile("over.txt", old);
+        auto b = TextStream::Overwrite(over);
+        ASSERT_TRUE(a && b);
+        EXPECT_EQ(r.write(*b), r.write(*a));
+        EXPECT_TRUE(a->Close());
+        EXPECT_TRUE(b->Close());
+        EXPECT_EQ(ReadAll(over), ReadAll(fresh));
+    }
 }
 
 TEST_F(StreamTest, WorkFolderIsPrivateAndNamesAreExclusive) {

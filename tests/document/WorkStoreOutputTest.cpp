@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "document/StoreFixture.h"
+#include "support/FileFaults.h"
 #include "support/ResidentMemory.h"
 
 namespace dv::test {
@@ -243,6 +244,161 @@ TEST_F(OutputTest, TheIndexMadeWhileWritingIsKeptOnlyForOrderedWrites) {
         EXPECT_EQ(S().FieldCount, r.fields);
         EXPECT_EQ(S().RecordCount, 1);
     }
+}
+
+// Data that drop out of the undo or redo slot are kept and written over by the next
+// output; whatever way an engine writes, the committed data are exactly what it wrote.
+TEST_F(OutputTest, AnOutputOverwritesTheDataThatDroppedOutOfTheSlots) {
+    std::string big;
+    for (int i = 0; i < 2000; ++i)
+        big.append("record ").append(std::to_string(i)).append(",with a longer field\r\n");
+    struct Row {
+        const char* name;
+        std::function<void(WorkStore&)> write;
+        std::string data;
+    } rows[] = {
+        {"forward", [](WorkStore& s) { s.OutputFile->WriteLine("a,b"); }, "a,b\r\n"},
+        {"seek back and write over",
+         [](WorkStore& s) {
+             s.OutputFile->WriteLine("x,y");
+             s.OutputFile->WriteLine("c,d");
+             s.OutputFile->Seek(0);
+             s.OutputFile->Write("a");
+         },
+         "a,y\r\nc,d\r\n"},
+        {"copied range",
+         [](WorkStore& s) {
+             s.WorkingFile->Seek(0);
+             s.OutputFile->CopyFrom(*s.WorkingFile, 14); // "record 0,with "
+             s.OutputFile->WriteLine("end");
+         },
+         "RECORD 0,WITH end\r\n"},
+        {"cut and written again",
+         [](WorkStore& s) {
+             s.OutputFile->WriteLine("first,try");
+             s.OutputFile->Seek(0);
+             s.OutputFile->Truncate(0);
+             s.OutputFile->WriteLine("b,c");
+         },
+         "b,c\r\n"},
+        {"longer than the old data",
+         [&](WorkStore& s) {
+             s.OutputFile->Write(big);
+             s.OutputFile->Write(big);
+         },
+         big + big},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        ASSERT_EQ(Open("d.csv", big), 1);
+        const std::string first = S().WorkingPath;
+        ASSERT_EQ(Process(Upper), 1);
+        ASSERT_EQ(Process(Upper), 1); // the opened data drop out of the undo slot
+        ASSERT_EQ(S().BeginOutput(nullptr), 1);
+        EXPECT_EQ(S().OutputPath, first);
+        r.write(S());
+        ASSERT_EQ(S().CommitOutput(nullptr, 0), 1);
+        EXPECT_EQ(Working(), r.data);
+        EXPECT_EQ(StateOf(1), FreshStateOfWorkingFile());
+    }
+}
+
+// Undo and redo over many outputs, dropped ones among them, each written over what
+// dropped out of the slots: the data are always the right ones, and no output is ever
+// written over the working copy or a slot's data.
+TEST_F(OutputTest, UndoAndRedoHoldOverOutputsThatReuseFiles) {
+    ASSERT_EQ(Open("d.csv", "a\r\nb\r\n"), 1);
+    enum Step { Add, Drop, Undo, Redo, Edit };
+    struct Row {
+        Step step;
+        std::vector<std::string> data;
+        int undo, redo;
+    } rows[] = {
+        {Add, {"a1", "b1"}, 1, 0},
+        {Add, {"a12", "b12"}, 1, 0},
+        {Add, {"a123", "b123"}, 1, 0}, // from here on every output reuses a file
+        {Undo, {"a12", "b12"}, 0, 1},
+        {Add, {"a124", "b124"}, 1, 0}, // the redo data drop out
+        {Undo, {"a12", "b12"}, 0, 1},
+        {Redo, {"a124", "b124"}, 1, 0},
+        {Drop, {"a124", "b124"}, 1, 0},
+        {Undo, {"a12", "b12"}, 0, 1},
+        {Drop, {"a12", "b12"}, 0, 1}, // the redo data stay
+        {Redo, {"a124", "b124"}, 1, 0},
+        {Add, {"a1247", "b1247"}, 1, 0},
+        {Undo, {"a124", "b124"}, 0, 1},
+        {Edit, {"a124", "b124", "c"}, 0, 0},
+        {Add, {"a1248", "b1248", "c8"}, 1, 0},
+        {Undo, {"a124", "b124", "c"}, 0, 1},
+        {Redo, {"a1248", "b1248", "c8"}, 1, 0},
+    };
+    int next = 1, n = 0;
+    for (const Row& r : rows) {
+        SCOPED_TRACE(n++);
+        if (r.step == Add || r.step == Drop) {
+            const std::string suffix = std::to_string(next++);
+            ASSERT_EQ(S().BeginOutput(nullptr), 1);
+            for (const std::string* p : {&S().WorkingPath, &S().UndoWorkingPath, &S().RedoWorkingPath})
+                EXPECT_NE(S().OutputPath, *p);
+            S().WorkingFile->Seek(0);
+            std::string line;
+            while (S().WorkingFile->ReadLine(line)) S().OutputFile->WriteLine(line + suffix);
+        }
+        switch (r.step) {
+        case Add:
+            ASSERT_EQ(S().CommitOutput(nullptr, 0), 1);
+            break;
+        case Drop:
+            S().DropOutput();
+            break;
+        case Undo:
+            S().UndoRedo(nullptr, 1);
+            break;
+        case Redo:
+            S().UndoRedo(nullptr, 0);
+            break;
+        case Edit:
+            ASSERT_EQ(S().AppendWholeFile(nullptr, UserFile("add.csv", "c\r\n")), 1);
+            break;
+        }
+        EXPECT_EQ(Records(), r.data);
+        EXPECT_EQ(S().UndoAvailable, r.undo);
+        EXPECT_EQ(S().RedoAvailable, r.redo);
+    }
+}
+
+// A process killed while its output is written over the spare file leaves the working
+// copy and the undo level whole.
+TEST_F(OutputTest, AKillDuringAnOutputLeavesTheDataAndTheUndoLevelWhole) {
+    std::string data;
+    for (int i = 0; i < 3000; ++i) data.append("r").append(std::to_string(i)).append(",x\r\n");
+    ASSERT_EQ(Open("d.csv", data), 1);
+    ASSERT_EQ(Process(Upper), 1);
+    ASSERT_EQ(Process([](const std::string& s) { return s + ",y"; }), 1);
+    const std::string working = Working(), undo = ReadAll(S().UndoWorkingPath);
+    const std::vector<std::string> records = Records();
+    ASSERT_TRUE(KillWhileWriting([&](const std::function<void()>& killHere) {
+        if (!S().BeginOutput(nullptr)) return;
+        for (int i = 0; i < 20000; ++i) S().OutputFile->WriteLine("garbage written over the spare");
+        S().OutputFile->Flush();
+        killHere();
+    }));
+    EXPECT_EQ(Working(), working);
+    EXPECT_EQ(Records(), records);
+    EXPECT_EQ(ReadAll(S().UndoWorkingPath), undo);
+    S().UndoRedo(nullptr, 1);
+    EXPECT_EQ(Working(), undo);
+}
+
+TEST_F(OutputTest, TheSpareFileGoesAtClose) {
+    ASSERT_EQ(Open("d.csv", "a\r\n"), 1);
+    for (int i = 0; i < 3; ++i) ASSERT_EQ(Process(Upper), 1);
+    ASSERT_EQ(S().BeginOutput(nullptr), 1);
+    S().DropOutput();
+    EXPECT_EQ(WorkFiles(), 5u) << "the data, the undo level, their indexes and the spare";
+    Ui().QueueAnswer(IdNo);
+    ASSERT_EQ(S().CloseWithPrompt(nullptr, 0), 1);
+    EXPECT_EQ(WorkFiles(), 0u);
 }
 
 // Every processing and undo opens the working copy anew with fresh stream buffers and

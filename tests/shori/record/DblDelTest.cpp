@@ -148,7 +148,7 @@ TEST_F(DblDelTest, ShiftJisKeysAndTheExternalMergeGiveTheSameResult) {
     ASSERT_TRUE(Dedupe(p));
     EXPECT_EQ(Records(), inMemory);
     Ui().OnStatusInfo = nullptr;
-    EXPECT_EQ(WorkFiles(), 4u) << "working, index and the undo pair; no run left";
+    EXPECT_EQ(WorkFiles(), 5u) << "working, index, the undo pair and the spare data file; no run left";
 }
 
 // Every mode in both orders (sort key: field 2 as a number, both directions) against a
@@ -211,7 +211,7 @@ TEST_F(DblDelTest, EveryModeThroughRunsMatchesAPlainGrouping) {
                 S().UndoRedo(nullptr, 1);
             }
         }
-    EXPECT_EQ(WorkFiles(), 4u) << "working, index and the undo pair; no run left";
+    EXPECT_EQ(WorkFiles(), 5u) << "working, index, the redo pair and the spare data file; no run left";
 }
 
 TEST_F(DblDelTest, AFailedRunFileDropsTheOutputAndKeepsTheData) {
