@@ -1,6 +1,5 @@
 // Working-file store: processing output, undo and redo, save, close, status panes, title.
 #include <algorithm>
-#include <vector>
 
 #include "common/AppState.h"
 #include "common/FileDialogs.h"

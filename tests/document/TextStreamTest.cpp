@@ -1,5 +1,6 @@
 // The buffered stream under the store, and the private work folder.
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <functional>
@@ -160,6 +161,27 @@ TEST_F(StreamTest, OverwritingALargerFileGivesWhatANewFileGives) {
         EXPECT_TRUE(b->Close());
         EXPECT_EQ(ReadAll(over), ReadAll(fresh));
     }
+}
+
+// Files handed over for removal are gone once the removals are finished, in the order
+// given; a child process made by fork, which has no removing thread, removes at once.
+TEST_F(StreamTest, FilesRemovedLaterAreGoneOnceTheRemovalsFinish) {
+    std::vector<std::string> paths;
+    for (int i = 0; i < 20; ++i)
+        paths.push_back(UserFile("gone" + std::to_string(i), std::string(1000, 'x')));
+    for (const std::string& p : paths) RemoveFileLater(p);
+    FinishFileRemovals();
+    for (const std::string& p : paths) EXPECT_FALSE(std::filesystem::exists(p)) << p;
+
+    const std::string child = UserFile("child", "x");
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        RemoveFileLater(child);
+        ::_exit(std::filesystem::exists(child) ? 1 : 0);
+    }
+    int status = -1;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 }
 
 TEST_F(StreamTest, WorkFolderIsPrivateAndNamesAreExclusive) {
