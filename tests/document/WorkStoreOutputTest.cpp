@@ -344,22 +344,13 @@ TEST_F(OutputTest, UndoAndRedoHoldOverOutputsThatReuseFiles) {
             std::string line;
             while (S().WorkingFile->ReadLine(line)) S().OutputFile->WriteLine(line + suffix);
         }
-        switch (r.step) {
-        case Add:
+        if (r.step == Add) {
             ASSERT_EQ(S().CommitOutput(nullptr, 0), 1);
-            break;
-        case Drop:
-            S().DropOutput();
-            break;
-        case Undo:
-            S().UndoRedo(nullptr, 1);
-            break;
-        case Redo:
-            S().UndoRedo(nullptr, 0);
-            break;
-        case Edit:
+        }
+        if (r.step == Drop) S().DropOutput();
+        if (r.step == Undo || r.step == Redo) S().UndoRedo(nullptr, r.step == Undo ? 1 : 0);
+        if (r.step == Edit) {
             ASSERT_EQ(S().AppendWholeFile(nullptr, UserFile("add.csv", "c\r\n")), 1);
-            break;
         }
         EXPECT_EQ(Records(), r.data);
         EXPECT_EQ(S().UndoAvailable, r.undo);
