@@ -424,7 +424,8 @@ private:
 // scrolls) while the dialog's own controls keep theirs, and hiding the pane gives the
 // dialog its opening size back.
 TEST_F(AllWindows, HelpPaneKeepsTheDialogOnTheScreen) {
-    constexpr int kUsefulPane = 150; // the pane's narrow side, at least
+    constexpr int kUsefulPane = 150;  // the pane's narrow side, at least
+    constexpr int kRoomForPane = 200; // less room on the side asked for: the other side
     struct Case {
         int Number;
         bool Right;
@@ -455,8 +456,11 @@ TEST_F(AllWindows, HelpPaneKeepsTheDialogOnTheScreen) {
             EXPECT_TRUE(pane->IsShown());
             const wxRect p = pane->GetRect();
             EXPECT_GE(std::min(p.width, p.height), kUsefulPane) << p.width << "x" << p.height;
-            // On the side asked for, beside or below the dialog's own controls.
-            if (c.Right)
+            // On the side asked for, beside or below the dialog's own controls; on the
+            // other side when the screen leaves no useful room on that one.
+            const bool roomAsked = c.Right ? screen.width - opening.x >= kRoomForPane
+                                           : screen.height - opening.y >= kRoomForPane;
+            if (c.Right == roomAsked)
                 EXPECT_GE(p.x, cancelBefore.GetRight());
             else
                 EXPECT_GE(p.y, cancelBefore.GetBottom());
