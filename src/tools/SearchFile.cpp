@@ -921,8 +921,14 @@ int64_t SearchFiles(UiOwner owner, const SearchFileSettings& s, const std::vecto
                     const std::function<bool()>& betweenFiles, FilesRead* searched) {
     ToolProgress progress(static_cast<int>(paths.size()));
     int unread = 0; // files that could not be read, named and passed over
+    // AllText.txt was asked for: one that cannot be made or put in place is named, and
+    // the search goes on without it.
     ToolOutput allText;
     const bool all = !allTextPath.empty() && allText.Create(allTextPath);
+    if (!allTextPath.empty() && !all) ShowWriteFailure(owner, allTextPath, allText.LastError());
+    const auto placeAllText = [&] {
+        if (all && !allText.Commit(true)) ShowWriteFailure(owner, allTextPath, allText.LastError());
+    };
     const bool asRead = SearchesBytesAsRead(s);
     constexpr size_t Block = size_t(256) << 10; // small enough to stay in the cache while it is scanned
     const std::unique_ptr<char[]> raw(new char[Block]);
@@ -931,7 +937,7 @@ int64_t SearchFiles(UiOwner owner, const SearchFileSettings& s, const std::vecto
     int64_t hitCount = 0;
     for (size_t i = 0; i < paths.size(); ++i) {
         if (betweenFiles && !betweenFiles()) {
-            if (all) allText.Commit(true);
+            placeAllText();
             return -1;
         }
         const std::string& path = paths[i];
@@ -974,7 +980,7 @@ int64_t SearchFiles(UiOwner owner, const SearchFileSettings& s, const std::vecto
         if (all) allText.Write("\r\nend" + OpenBracket() + name + CloseBracket() + "\r\n\r\n");
         progress.ui.SetProgressPos(static_cast<int>(i + 1));
     }
-    if (all) allText.Commit(true);
+    placeAllText();
     if (searched) *searched = {static_cast<int>(paths.size()) - unread, unread};
     if (!resultFile.Take(result, true)) {
         ShowWriteFailure(owner, resultFile.WritesText() ? resultFile.TextTarget() : WorkFolderPath());

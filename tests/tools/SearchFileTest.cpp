@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <random>
 
 #include "common/Desktop.h"
@@ -390,6 +391,27 @@ TEST(SearchFile, FilesAllTextAndTheStop) {
     int calls = 0;
     SearchResultFile stopped;
     EXPECT_EQ(SearchFiles(nullptr, s, {a, a}, "", stopped, [&] { return ++calls < 2; }), -1);
+}
+
+TEST(SearchFile, AnAllTextThatCannotBeMadeIsNamedAndTheSearchGoesOn) {
+    struct Case {
+        const char* what;
+        std::string name; // AllText.txt's path in the test's folder
+    } cases[] = {
+        {"a folder of its name (fails when put in place)", "AllText.txt"},
+        {"in a folder that is not there (fails when created)", "gone/AllText.txt"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::TestApp t;
+        ToolFolder dir("search_alltext");
+        std::filesystem::create_directory(dir.Path("AllText.txt"));
+        const std::string a = dir.Write("a.txt", "xT\r\n");
+        SearchResultFile result;
+        EXPECT_EQ(SearchFiles(nullptr, Settings("T", 200), {a}, dir.Path(c.name), result, {}), 1);
+        EXPECT_TRUE(t.ui.Saw(dir.Path(c.name) + "\n")) << "no word of the file";
+        EXPECT_TRUE(t.ui.Saw("ファイルの作成に失敗"));
+    }
 }
 
 TEST(SearchFile, ManyHitsGoToTheWorkFileAsFound) {
