@@ -6,7 +6,6 @@
 #include <wx/accel.h>
 #include <wx/combobox.h>
 #include <wx/display.h>
-#include <wx/eventfilter.h>
 #include <wx/gauge.h>
 #include <wx/menu.h>
 #include <wx/panel.h>
@@ -22,6 +21,7 @@
 #include "app/MyStatusBar.h"
 #include "app/ProcessingCombo.h"
 #include "common/AppState.h"
+#include "platform/WxUi.h"
 #include "view/ViewCommands.h"
 
 namespace {
@@ -107,34 +107,6 @@ private:
         dv::WriteRecentFiles(dv::App().GetProfile(), paths);
     }
     wxFileHistory history_;
-};
-
-// Watches the painting of the frame's windows until the first, then runs the step
-// waiting for it, once that paint is done.
-class CMainFrame::FirstPaint : public wxEventFilter {
-public:
-    FirstPaint(CMainFrame* frame, std::function<void()> step) : frame_(frame), step_(std::move(step)) {
-        wxEvtHandler::AddFilter(this);
-    }
-    ~FirstPaint() override { wxEvtHandler::RemoveFilter(this); }
-    FirstPaint(const FirstPaint&) = delete;
-    FirstPaint& operator=(const FirstPaint&) = delete;
-
-    int FilterEvent(wxEvent& event) override {
-        if (event.GetEventType() != wxEVT_PAINT || !step_) return Event_Skip;
-        auto* window = wxDynamicCast(event.GetEventObject(), wxWindow);
-        if (!window || wxGetTopLevelParent(window) != frame_) return Event_Skip;
-        // The filter goes after the paint, not while the paint is being filtered.
-        frame_->CallAfter([frame = frame_, step = std::exchange(step_, nullptr)] {
-            frame->firstPaint_.reset();
-            step();
-        });
-        return Event_Skip;
-    }
-
-private:
-    CMainFrame* frame_;
-    std::function<void()> step_;
 };
 
 CMainFrame::CMainFrame()
@@ -445,7 +417,15 @@ void CMainFrame::OnRibbonClicked(wxRibbonButtonBarEvent& event) {
 }
 
 void CMainFrame::WhenOnScreen(std::function<void()> step) {
-    firstPaint_ = std::make_unique<FirstPaint>(this, std::move(step));
+    // At the first paint of one of the frame's windows, the step waits for that paint to
+    // be done; the watch goes then, not while the paint is being filtered.
+    firstPaint_ = std::make_unique<dv::PaintWatch>([this, step = std::move(step)](wxWindow& w) mutable {
+        if (!step || wxGetTopLevelParent(&w) != this) return;
+        CallAfter([this, step = std::exchange(step, nullptr)] {
+            firstPaint_.reset();
+            step();
+        });
+    });
 }
 
 void CMainFrame::FocusView() {

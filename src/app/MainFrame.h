@@ -20,6 +20,9 @@ class wxGauge;
 class CMyRibbonBar;
 class MyStatusBar;
 class wxRibbonButtonBarEvent;
+namespace dv {
+class PaintWatch;
+}
 
 class CMainFrame : public wxFrame, public dv::CommandRegistry {
 public:
@@ -123,7 +126,6 @@ public:
 
 private:
     class Recent;
-    class FirstPaint;
     // Creates the ribbon, the status bar and the processing list: 0, or -1 on failure.
     int OnCreate();
     void OnClose(wxCloseEvent& event);
@@ -154,7 +156,7 @@ private:
     std::map<int, std::function<std::pair<bool, bool>()>> states_;
     std::unique_ptr<dv::ShellDocument> ownedDocument_;
     std::unique_ptr<Recent> recent_;
-    std::unique_ptr<FirstPaint> firstPaint_;
+    std::unique_ptr<dv::PaintWatch> firstPaint_; // while WhenOnScreen waits
     std::function<wxWindow*(wxWindow*)> createStringCount_;
     wxWindow* stringCountWindow_ = nullptr;
     wxRect normalRect_;

@@ -1,10 +1,12 @@
 // The wxWidgets implementation of Ui.
 #pragma once
 
+#include <functional>
 #include <memory>
 
 #include <wx/bitmap.h>
 #include <wx/dialog.h>
+#include <wx/eventfilter.h>
 
 #include "platform/Ui.h"
 
@@ -34,6 +36,20 @@ private:
 
 std::unique_ptr<MessageDialogWx> MakeMessageDialog(wxWindow* parent, const std::string& text,
                                                    const std::string& caption, unsigned flags);
+
+// While it lives, calls `onPaint` with each of the program's windows that a paint event
+// reaches, before the window paints.
+class PaintWatch : public wxEventFilter {
+public:
+    explicit PaintWatch(std::function<void(wxWindow&)> onPaint);
+    ~PaintWatch() override;
+    PaintWatch(const PaintWatch&) = delete;
+    PaintWatch& operator=(const PaintWatch&) = delete;
+    int FilterEvent(wxEvent& event) override;
+
+private:
+    std::function<void(wxWindow&)> onPaint_;
+};
 
 // Name of the window WaitFor shows (wxWindow::FindWindowByName finds it).
 extern const char* const WaitWindowName;

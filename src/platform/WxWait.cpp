@@ -81,40 +81,24 @@ private:
     bool finished_ = false;
 };
 
-// Notes a paint over `area` of one of our windows other than `gone`.
-class PaintWatch : public wxEventFilter {
-public:
-    PaintWatch(const wxWindow* gone, const wxRect& area) : gone_(gone), area_(area) {
-        wxEvtHandler::AddFilter(this);
-    }
-    ~PaintWatch() override { wxEvtHandler::RemoveFilter(this); }
-    int FilterEvent(wxEvent& event) override {
-        if (event.GetEventType() != wxEVT_PAINT) return Event_Skip;
-        auto* w = dynamic_cast<wxWindow*>(event.GetEventObject());
-        if (w && wxGetTopLevelParent(w) != gone_ && w->GetScreenRect().Intersects(area_)) painted = true;
-        return Event_Skip;
-    }
-    bool painted = false;
-
-private:
-    const wxWindow* gone_;
-    wxRect area_;
-};
-
 // Hides `window` and takes painting, and no input, until our windows below it have
 // painted its place again or a short time has passed. A window manager takes a closed
 // window's frame off the screen in a moment of its own, so the paint may come a little
 // later.
 void HideAndRepaintBelow(wxWindow& window) {
     constexpr int LongestMs = 500;
-    PaintWatch watch(&window, window.GetScreenRect());
+    const wxRect area = window.GetScreenRect();
+    bool repainted = false; // by one of our windows other than `window`
+    PaintWatch watch([&](wxWindow& w) {
+        if (wxGetTopLevelParent(&w) != &window && w.GetScreenRect().Intersects(area)) repainted = true;
+    });
     window.Hide();
     wxEventLoop own; // for a wait before the main loop runs
     std::optional<wxEventLoopActivator> active;
     if (!wxEventLoopBase::GetActive()) active.emplace(&own);
     wxEventLoopBase* loop = wxEventLoopBase::GetActive();
     for (const wxLongLong start = wxGetLocalTimeMillis(); wxGetLocalTimeMillis() - start < LongestMs;) {
-        const bool painted = watch.painted;
+        const bool painted = repainted;
         loop->YieldFor(wxEVT_CATEGORY_UI);
         if (painted) break; // and what came with that paint was taken too
         wxMilliSleep(5);
@@ -122,6 +106,20 @@ void HideAndRepaintBelow(wxWindow& window) {
 }
 
 } // namespace
+
+PaintWatch::PaintWatch(std::function<void(wxWindow&)> onPaint) : onPaint_(std::move(onPaint)) {
+    wxEvtHandler::AddFilter(this);
+}
+
+PaintWatch::~PaintWatch() {
+    wxEvtHandler::RemoveFilter(this);
+}
+
+int PaintWatch::FilterEvent(wxEvent& event) {
+    if (event.GetEventType() == wxEVT_PAINT)
+        if (auto* w = dynamic_cast<wxWindow*>(event.GetEventObject())) onPaint_(*w);
+    return Event_Skip;
+}
 
 const char* const WaitWindowName = "dvWaitWindow";
 

@@ -16,6 +16,7 @@
 #include "common/Message.h"
 #include "document/WorkStore.h"
 #include "platform/Cp932.h"
+#include "platform/TempFiles.h"
 #include "platform/WxText.h"
 
 namespace dv {
@@ -40,7 +41,8 @@ int PathColumn(wxListCtrl* list) {
     int column = -1, widest = 0;
     for (int c = 0; c < list->GetColumnCount(); ++c) {
         bool path = false;
-        for (long r = 0; r < list->GetItemCount() && !path; ++r) path = list->GetItemText(r, c).Contains("/");
+        for (long r = 0; r < list->GetItemCount() && !path; ++r)
+            path = list->GetItemText(r, c).Contains(wxString(PathSeparator()));
         if (path && list->GetColumnWidth(c) > widest) {
             column = c;
             widest = list->GetColumnWidth(c);

@@ -203,18 +203,20 @@ int LoadSurveyStrings(UiOwner owner, const std::string& path, std::vector<std::s
     }
     // The list is saved with CR LF; a lone CR of a list edited elsewhere ends a line too.
     in.EndLinesAtLoneCr();
-    std::vector<std::string> list = listed;
+    const size_t before = listed.size();
     for (std::string_view line; in.Next(line);) {
         const std::string text(line);
-        if (IsSurveyStringListed(list, text)) continue;
-        if (list.size() >= MaxSurveyStrings) {
+        if (IsSurveyStringListed(listed, text)) continue;
+        if (listed.size() >= MaxSurveyStrings) {
             full = true; // a load adds up to the cap, then says so
             break;
         }
-        list.push_back(text);
+        listed.push_back(text);
     }
-    if (!full && !CheckReadToEnd(owner, "", in)) return 0;
-    listed = std::move(list);
+    if (!full && !CheckReadToEnd(owner, "", in)) {
+        listed.resize(before);
+        return 0;
+    }
     return 1;
 }
 

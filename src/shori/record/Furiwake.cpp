@@ -200,9 +200,10 @@ Distribution::Outcome Distribution::WriteFile(size_t file, const std::string& fo
     const std::string extension = p_.Extension();
     const bool workbook = p_.SelExt == 3;
     std::string path = folder + PathSeparator() + names_[file];
-    std::string workbookPath;
+    CXlsSub xls(owner_);
+    std::string workbookPath; // as it is written (".xlsx")
     if (workbook) {
-        workbookPath = path + ".xls";
+        workbookPath = xls.WrittenWorkbookPath(path + ".xls");
         path += ".csv";
     } else if (!extension.empty()) {
         path += "." + extension;
@@ -217,8 +218,7 @@ Distribution::Outcome Distribution::WriteFile(size_t file, const std::string& fo
     AtomicOutputFile out;
     if (NamesNoFile(GetFileNameFromPath(path)) || !out.Create(path)) return askGoOn({});
     out.SetSyncOnlyWhenReplacing(true);
-    // The workbook is named as it is written (".xlsx").
-    app_.GetUi().SetStatusInfo(workbook ? CXlsSub(owner_).WrittenWorkbookPath(workbookPath) : path);
+    app_.GetUi().SetStatusInfo(workbook ? workbookPath : path);
     std::string buffer;
     if (p_.AddTitle) buffer = TitleRecord;
     // The file's chains, merged by target position (one chain unless names met).
@@ -251,7 +251,6 @@ Distribution::Outcome Distribution::WriteFile(size_t file, const std::string& fo
     }
     if (!out.Commit(true)) return askGoOn(out.LastError());
     if (workbook) {
-        CXlsSub xls(owner_);
         const bool written = xls.WriteCsvFilesToWorkbook(1, 1, {path}, workbookPath, 1) != 0;
         app_.GetUi().SetProgressRange(0, 100); // the bridge counted its own files
         if (!written)                          // the CSV file stays
