@@ -6,6 +6,7 @@
 #include "common/AppState.h"
 #include "common/Message.h"
 #include "common/Tables.h"
+#include "document/StoreDetail.h"
 #include "document/WorkStore.h"
 
 namespace dv {
@@ -23,7 +24,8 @@ int SwapDelimiter(WorkStore& store, UiOwner owner, const std::string& to, const 
     AppState& app = App();
     const std::string from = to == "," ? app.FieldDelimiter : std::string(",");
     if (!ReplaceAbsentInPlace(store.WorkingFile.get(), from, to, rewrite)) {
-        MessageBoxById(owner, store.WorkingPath + "\n", 30039, mb::Ok | mb::IconError);
+        store::ShowWorkWriteFailure(owner,
+                                    store.WorkingFile ? store.WorkingFile->LastError() : std::string());
         return 0;
     }
     store.Modified = 1;

@@ -9,6 +9,7 @@
 
 #include "document/LineScan.h"
 #include "document/TextStream.h"
+#include "platform/Ui.h"
 
 namespace dv::store {
 
@@ -41,6 +42,9 @@ void DeleteWorkFile(const std::string& path);
 // The same on the thread that removes files (RemoveFileLater): for large files dropped
 // where the user waits.
 void DeleteWorkFileLater(const std::string& path);
+// Message 30039 about a file of the work folder that could not be made or written: the
+// folder and the system's reason (a full disk), never the file's temporary name.
+void ShowWorkWriteFailure(UiOwner owner, const std::string& reason);
 
 // A record index made while a file is written: the scanner, its index file in the work
 // folder (deleted with the object unless adopted) and the widths it measures.

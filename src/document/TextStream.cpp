@@ -31,6 +31,11 @@ std::unique_ptr<TextStream> TextStream::Overwrite(const std::string& path, std::
     return s;
 }
 
+bool TextStream::ClearGapBefore(int64_t at) {
+    // The file is cut at the stream's end first, so that the gap grows as in a new file.
+    return end_ < 0 || at <= end_ || file_.Truncate(end_);
+}
+
 int64_t TextStream::ReadFileAt(int64_t pos, void* buf, size_t n) {
     if (end_ >= 0) n = static_cast<size_t>(std::clamp<int64_t>(end_ - pos, 0, static_cast<int64_t>(n)));
     return n == 0 ? 0 : file_.ReadAt(pos, buf, n);
@@ -261,7 +266,7 @@ void TextStream::Write(std::string_view bytes) {
         wfilePos_ = pos_;
         if (bytes.size() >= BufferSize) {
             Watch(bytes.data(), bytes.size(), pos_);
-            if (!file_.WriteAt(pos_, bytes.data(), bytes.size())) failed_ = true;
+            if (!ClearGapBefore(pos_) || !file_.WriteAt(pos_, bytes.data(), bytes.size())) failed_ = true;
             Wrote(pos_, static_cast<int64_t>(bytes.size()));
             pos_ += static_cast<int64_t>(bytes.size());
             wfilePos_ = pos_;
@@ -280,7 +285,8 @@ bool TextStream::CopyFrom(TextStream& from, int64_t n) {
     LoseWatch(); // the copied bytes never pass through this stream
     from.Flush();
     // Past an overwriting stream's end lie old bytes: `from` ends there.
-    if ((from.end_ >= 0 && n > from.end_ - from.pos_) || !from.file_.CopyRangeTo(from.pos_, n, file_, pos_)) {
+    if ((from.end_ >= 0 && n > from.end_ - from.pos_) || !ClearGapBefore(pos_) ||
+        !from.file_.CopyRangeTo(from.pos_, n, file_, pos_)) {
         failed_ = true;
         return false;
     }
@@ -300,7 +306,7 @@ void TextStream::WriteLine(std::string_view text) {
 bool TextStream::Flush() {
     if (wused_ > 0) {
         Watch(wbuf_.data(), wused_, wfilePos_);
-        if (!file_.WriteAt(wfilePos_, wbuf_.data(), wused_)) failed_ = true;
+        if (!ClearGapBefore(wfilePos_) || !file_.WriteAt(wfilePos_, wbuf_.data(), wused_)) failed_ = true;
         Wrote(wfilePos_, static_cast<int64_t>(wused_));
         wfilePos_ += static_cast<int64_t>(wused_);
         wused_ = 0;

@@ -129,6 +129,10 @@ private:
     // Reads at `pos` as NativeFile::ReadAt does, ending at the stream's end when it
     // overwrites a file.
     int64_t ReadFileAt(int64_t pos, void* buf, size_t n);
+    // Before a write at `at`: an overwriting stream that writes past its end leaves a gap
+    // there that must read as zeros, as in a new file, not as the old bytes. False when
+    // the file could not be cut.
+    bool ClearGapBefore(int64_t at);
     // Bytes [at, at + n) were written: an overwriting stream's end moves past them.
     void Wrote(int64_t at, int64_t n) {
         if (end_ >= 0) end_ = std::max(end_, at + n);

@@ -12,9 +12,11 @@
 #include "common/Message.h"
 #include "common/Paths.h"
 #include "common/Tables.h"
+#include "common/ToolFiles.h"
 #include "document/LineScan.h"
 #include "document/StoreDetail.h"
 #include "document/StoreText.h"
+#include "platform/AtomicOutputFile.h"
 #include "platform/Cp932.h"
 
 namespace dv {
@@ -68,6 +70,10 @@ void DeleteWorkFile(const std::string& path) {
 
 void DeleteWorkFileLater(const std::string& path) {
     if (IsInWorkFolder(path)) RemoveFileLater(path);
+}
+
+void ShowWorkWriteFailure(UiOwner owner, const std::string& reason) {
+    ShowWriteFailure(owner, WorkFolderPath(), reason);
 }
 
 PendingIndex::~PendingIndex() {
@@ -217,6 +223,10 @@ std::string WorkFolderPath() {
     return UserWorkFolder(AppState::AppName());
 }
 
+std::string NewDataDocumentPath() {
+    return WorkFolderPath() + PathSeparator() + std::string(DefaultNewFileName);
+}
+
 std::string MakeTempFileName() {
     std::string folder = WorkFolderPath();
     if (!EnsurePrivateFolder(folder)) return {};
@@ -330,12 +340,20 @@ bool WorkStore::IsSlotPath(const std::string& path) const {
                              path == RedoIndexPath);
 }
 
+bool WorkStore::HeldByStore(const std::string& path) const {
+    if (path.empty()) return false;
+    if (IsSlotPath(path) || path == WorkingPath || path == IndexPath || path == spare_) return true;
+    if (OutputFile && path == OutputPath) return true;
+    for (const store::PendingIndex* p : {spec_.get(), outputIndex_.get(), appendIndex_.get()})
+        if (p && path == p->IndexPath) return true;
+    return false;
+}
+
 void WorkStore::DiscardFile(const std::string& path, bool reusable) {
-    if (path.empty() || IsSlotPath(path) || path == WorkingPath || path == IndexPath) return;
-    if (OutputFile && path == OutputPath) return;
+    if (HeldByStore(path)) return;
     if (reusable && store::IsInWorkFolder(path)) {
         // The newest such file is kept for the next output; an older one goes.
-        store::DeleteWorkFileLater(spare_);
+        DropSpareFile();
         spare_ = path;
         return;
     }
@@ -343,8 +361,17 @@ void WorkStore::DiscardFile(const std::string& path, bool reusable) {
 }
 
 void WorkStore::DropSpareFile() {
-    store::DeleteWorkFileLater(spare_);
+    const std::string gone = std::move(spare_);
     spare_.clear();
+    if (!HeldByStore(gone)) store::DeleteWorkFileLater(gone);
+}
+
+void WorkStore::TrimSpare() {
+    if (spare_.empty()) return;
+    int64_t offered = 0;
+    for (const std::string* p : {&WorkingPath, &UndoWorkingPath, &RedoWorkingPath})
+        if (!p->empty()) offered += GetPathStatus(*p).Size;
+    if (GetPathStatus(spare_).Size > 2 * offered) DropSpareFile();
 }
 
 int WorkStore::OpenWorkingFile(UiOwner owner, const std::string& path, int userOpen,
@@ -425,9 +452,34 @@ int WorkStore::OpenWorkingFile(UiOwner owner, const std::string& path, int userO
     }
 
     ResetViewTop();
+    TrimSpare();
     if (userOpen == 1) ShowProcessingTime(app);
     RecalcLayout();
     store::ClearStatusInfo();
+    return 1;
+}
+
+int WorkStore::OpenNewData(UiOwner owner, std::string_view bytes, const std::string& delimiter) {
+    if (!CloseWithPrompt(owner, 0)) return 0;
+    // A file of its own, made new: never one that the store, or its removing thread,
+    // still holds under that name.
+    const std::string path = MakeTempFileName();
+    if (path.empty() || !WriteWholeFile(path, bytes)) {
+        store::DeleteWorkFile(path);
+        MessageBoxById(owner, "", 30099, mb::Ok | mb::IconError);
+        return 0;
+    }
+    DocumentPath.clear();
+    if (!OpenWorkingFile(owner, path, 0, delimiter)) {
+        // Refused: the file (or the quoted-comma pass's copy of it) is no one's.
+        if (!WorkingFile && !IsSlotPath(WorkingPath)) {
+            store::DeleteWorkFile(WorkingPath);
+            WorkingPath.clear();
+        }
+        return 0;
+    }
+    DocumentPath = NewDataDocumentPath();
+    UpdateFrameTitle();
     return 1;
 }
 
@@ -439,7 +491,7 @@ void WorkStore::SumFieldWidths() {
 }
 
 int WorkStore::RefuseWrite(UiOwner owner, bool deleteCopy) {
-    MessageBoxById(owner, WorkingPath + "\n", 30039, mb::Ok | mb::IconError);
+    store::ShowWorkWriteFailure(owner, WorkingFile ? WorkingFile->LastError() : std::string());
     return RefuseOpen(deleteCopy);
 }
 
@@ -478,6 +530,11 @@ int WorkStore::PrepareWorkingCopy(UiOwner owner, const std::string& path, int us
             return 0;
         }
     }
+    // The data loaded before (a refused commit's output, say) go unless a slot keeps them.
+    const std::string previous = WorkingPath;
+    auto dropPrevious = [&] {
+        if (previous != WorkingPath) DiscardFile(previous);
+    };
     if (userOpen == 1) {
         DropSpeculation();
         std::string copy = MakeTempFileName();
@@ -496,9 +553,11 @@ int WorkStore::PrepareWorkingCopy(UiOwner owner, const std::string& path, int us
     } else {
         WorkingPath = path;
     }
-    WorkingFile = TextStream::Open(WorkingPath, TextStream::Mode::OpenOrCreate);
+    dropPrevious();
+    std::string error;
+    WorkingFile = TextStream::Open(WorkingPath, TextStream::Mode::OpenOrCreate, &error);
     if (!WorkingFile) {
-        MessageBoxById(owner, "", 30039, mb::Ok | mb::IconError);
+        store::ShowWorkWriteFailure(owner, error);
         if (userOpen == 1) {
             store::DeleteWorkFile(WorkingPath);
             WorkingPath.clear();
@@ -711,7 +770,7 @@ int WorkStore::CheckTextAndDelimiter(UiOwner owner, TextStream& stream, const st
         stream.Seek(0);
         stream.Write(std::string_view(raw.data(), len));
         if (!stream.Flush()) {
-            MessageBoxById(owner, WorkingPath + "\n", 30039, mb::Ok | mb::IconError);
+            store::ShowWorkWriteFailure(owner, stream.LastError());
             return 0;
         }
         stream.Seek(0);
@@ -810,9 +869,10 @@ int WorkStore::CreateIndexFile(UiOwner owner) {
     std::string previous = IndexPath;
     IndexPath = path;
     DiscardFile(previous);
-    IndexFile = TextStream::Open(IndexPath, TextStream::Mode::OpenOrCreate);
+    std::string error;
+    IndexFile = TextStream::Open(IndexPath, TextStream::Mode::OpenOrCreate, &error);
     if (!IndexFile) {
-        MessageBoxById(owner, "", 30039, mb::Ok | mb::IconError);
+        store::ShowWorkWriteFailure(owner, error);
         return 0;
     }
     return 1;
@@ -847,7 +907,7 @@ int WorkStore::ApplyScan(UiOwner owner, const LineScanner& scan, bool written) {
             ShortestLineRecord = scan.ShortestLineRecord;
             return 1;
         }
-        MessageBoxById(owner, IndexPath + "\n", 30039, mb::Ok | mb::IconError);
+        store::ShowWorkWriteFailure(owner, IndexFile ? IndexFile->LastError() : std::string());
         break;
     }
     ResetCounts();

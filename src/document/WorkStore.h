@@ -110,6 +110,12 @@ public:
     // 1 open and indexed; 0 nothing open.
     int OpenWorkingFile(UiOwner owner, const std::string& path, int userOpen, const std::string& delimiter);
     int PrepareWorkingCopy(UiOwner owner, const std::string& path, int userOpen);
+    // Opens `bytes` as data without a file of their own (pasted text, a batch open): the
+    // loaded data are asked about and closed first (0 when the user keeps them); the bytes
+    // go to a new file of the work folder that becomes the working copy, and the document
+    // path is NewDataDocumentPath(), which no file stands behind. An empty delimiter
+    // detects it. 1 when open.
+    int OpenNewData(UiOwner owner, std::string_view bytes, const std::string& delimiter);
     // Text check of the first 30,002 characters, user-defined characters and the TAB
     // decision. 1 accepted, 0 refused (message shown).
     int CheckTextAndDelimiter(UiOwner owner, TextStream& stream, const std::string& path, int scanOnly,
@@ -213,6 +219,13 @@ private:
     // of a slot), kept as the spare file that the next output overwrites.
     void DiscardFile(const std::string& path, bool reusable = false);
     void DropSpareFile();
+    // True when one of the store's roles holds the file: the working copy, its index, a
+    // slot's data or index, the running output, the spare, or an index being made.
+    bool HeldByStore(const std::string& path) const;
+    // Keeps the work folder within three times the data the store offers (working copy,
+    // undo, redo): a spare larger than twice those goes.
+    void TrimSpare();
+
     void DiscardSlotFiles(bool undo, bool redo);
     // The save of the close question's Yes: to the document, or for data without a file
     // of their own to a file the user chooses. 1 saved.
@@ -225,10 +238,9 @@ private:
     bool reopeningSlot_ = false;
     // Data that dropped out of the undo or redo slot, kept to be written over by the next
     // output: overwriting pages the system holds costs far less than filling a new file.
-    // Never the working copy nor a slot's file, so a kill at any moment leaves those whole.
+    // No other role ever holds it (HeldByStore), so a kill at any moment leaves the
+    // working copy and the slots whole.
     std::string spare_;
-    // The running output overwrites the spare file (which it gives back when dropped).
-    bool outputOverwrites_ = false;
 
     // Indexes built while a file is written: a user's copy as it is made (assuming comma
     // data), a processing's output as the engine writes it. The open that follows adopts
@@ -260,6 +272,10 @@ std::string MakeTempFileName();
 std::string GetWorkFolder(UiOwner owner, const std::string& subfolder);
 // The work folder's path (not created).
 std::string WorkFolderPath();
+// The document path of data without a file of their own: the work folder and
+// DefaultNewFileName. No file is ever made under it: each such data set has a working
+// copy of its own.
+std::string NewDataDocumentPath();
 // Removes everything in the work folder (what runs ended by a crash or a kill left
 // there); only once no other instance of the program can be using it. The number of
 // entries that could not be removed.

@@ -109,7 +109,7 @@ int WorkStore::AppendFileToData(UiOwner owner, TextStream& target, const std::st
         return refuse(0);
     }
     if (!target.Flush()) {
-        MessageBoxById(owner, target.Path() + "\n", 30039, mb::Ok | mb::IconError);
+        store::ShowWorkWriteFailure(owner, target.LastError());
         return 0;
     }
     return 1;

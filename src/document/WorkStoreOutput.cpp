@@ -7,6 +7,7 @@
 #include "common/Numbers.h"
 #include "common/StringTable.h"
 #include "common/Tables.h"
+#include "common/ToolFiles.h"
 #include "document/RecordLengths.h"
 #include "document/StoreDetail.h"
 #include "document/StoreText.h"
@@ -58,22 +59,30 @@ std::string MakeBackupPath(const std::string& path) {
 int WorkStore::BeginOutput(UiOwner owner) {
     App().StartProcessingClock();
     if (OutputFile) DropOutput();
-    outputOverwrites_ = false;
+    OutputPath.clear();
     if (!spare_.empty()) {
-        OutputPath = std::move(spare_);
+        std::string spare = std::move(spare_);
         spare_.clear();
-        OutputFile = TextStream::Overwrite(OutputPath);
-        outputOverwrites_ = OutputFile != nullptr;
-        if (!OutputFile) store::DeleteWorkFileLater(OutputPath);
+        // Only a file no other role holds is written over.
+        if (!HeldByStore(spare)) {
+            OutputFile = TextStream::Overwrite(spare);
+            if (OutputFile)
+                OutputPath = std::move(spare);
+            else
+                store::DeleteWorkFileLater(spare);
+        }
     }
+    std::string error;
     if (!OutputFile) {
         OutputPath = MakeTempFileName();
-        if (OutputPath.empty()) return 0;
-        OutputFile = TextStream::Open(OutputPath, TextStream::Mode::OpenOrCreate);
+        if (OutputPath.empty()) error = LastSystemError();
+        if (!OutputPath.empty())
+            OutputFile = TextStream::Open(OutputPath, TextStream::Mode::OpenOrCreate, &error);
     }
     if (!OutputFile) {
-        MessageBoxById(owner, OutputPath + "\n", 30039, mb::Ok | mb::IconError);
+        store::ShowWorkWriteFailure(owner, error);
         store::DeleteWorkFile(OutputPath);
+        OutputPath.clear();
         return 0;
     }
     // The output is indexed as the engine writes it, with the data's delimiter; without
@@ -88,12 +97,11 @@ void WorkStore::DropOutput() {
     if (!OutputFile) return;
     OutputFile.reset();
     outputIndex_.reset();
-    // A spare file written over stays the spare; a new one goes.
-    if (outputOverwrites_ && spare_.empty())
-        spare_ = OutputPath;
-    else
-        store::DeleteWorkFileLater(OutputPath);
-    outputOverwrites_ = false;
+    // The output goes whole, with whatever room it took (a full disk stays full
+    // otherwise), even where it was written over the spare.
+    const std::string gone = std::move(OutputPath);
+    OutputPath.clear();
+    if (!HeldByStore(gone)) store::DeleteWorkFileLater(gone);
 }
 
 int WorkStore::CommitOutput(UiOwner owner, int redetect) {
@@ -101,7 +109,7 @@ int WorkStore::CommitOutput(UiOwner owner, int redetect) {
     // An output that could not be written completely is never adopted: the data stay.
     const int64_t size = OutputFile->Size();
     if (!OutputFile->Close()) {
-        MessageBoxById(owner, OutputPath + "\n", 30039, mb::Ok | mb::IconError);
+        store::ShowWorkWriteFailure(owner, OutputFile->LastError());
         DropOutput();
         return 0;
     }
@@ -112,11 +120,13 @@ int WorkStore::CommitOutput(UiOwner owner, int redetect) {
     if (written && OutputFile->WatchedBytes() != size) written.reset();
     CloseDataFiles();
     OutputFile.reset();
-    outputOverwrites_ = false;
     SaveUndoState();
+    OutputPath.clear(); // the output is the working copy now
     spec_ = std::move(written);
     const std::string delimiter = redetect == 1 ? std::string() : App().FieldDelimiter;
-    return OpenWorkingFile(owner, WorkingPath, 0, delimiter);
+    const int opened = OpenWorkingFile(owner, WorkingPath, 0, delimiter);
+    TrimSpare();
+    return opened;
 }
 
 void WorkStore::DiscardSlotFiles(bool undo, bool redo) {
@@ -148,6 +158,7 @@ void WorkStore::SaveUndoState() {
 void WorkStore::ChangedInPlace() {
     DiscardSlotFiles(false, true);
     RedoAvailable = 0;
+    TrimSpare();
 }
 
 void WorkStore::UndoRedo(UiOwner owner, int isUndo) {
@@ -208,6 +219,7 @@ void WorkStore::UndoRedo(UiOwner owner, int isUndo) {
     }
     UndoAvailable = isUndo == 1 ? 0 : 1;
     RedoAvailable = isUndo == 1 ? 1 : 0;
+    TrimSpare();
     UpdateStatusPanes();
 }
 
@@ -238,9 +250,13 @@ int WorkStore::SaveDataTo(UiOwner owner, const std::string& path, int confirm) {
     // its names would be split from the others.
     file.SetKeepIdentity(true, AskAboutLinks(owner, path));
     std::unique_ptr<TextStream> out;
-    if (file.Create(target)) out = TextStream::Open(file.TempPath(), TextStream::Mode::ReadWrite);
+    std::string error;
+    if (file.Create(target))
+        out = TextStream::Open(file.TempPath(), TextStream::Mode::ReadWrite, &error);
+    else
+        error = file.LastError();
     if (!out) {
-        MessageBoxById(owner, path + "\n", 30039, mb::Ok | mb::IconError);
+        ShowWriteFailure(owner, path, error);
         return 0;
     }
     bool ok;
@@ -257,15 +273,19 @@ int WorkStore::SaveDataTo(UiOwner owner, const std::string& path, int confirm) {
             ok = store::TransformBlocks(*WorkingFile, delimiter, "\t", out.get(), &progress);
         WorkingFile->Seek(0);
         ok = out->Close() && ok;
+        if (!ok) error = out->Failed() ? out->LastError() : WorkingFile->LastError();
         out.reset();
     }
     // An existing file is replaced and keeps its mode; a new one never replaces a file
     // that appeared meanwhile.
-    if (ok) ok = file.Commit(st.Exists);
+    if (ok && !file.Commit(st.Exists)) {
+        ok = false;
+        error = file.LastError();
+    }
     store::ClearStatusInfo();
     if (!ok) {
         // The user who chose to keep the file's names whole knows why it was not saved.
-        if (!file.Declined()) MessageBoxById(owner, path + "\n", 30039, mb::Ok | mb::IconError);
+        if (!file.Declined()) ShowWriteFailure(owner, path, error);
         return 0;
     }
     if (confirm == 1) MessageBoxById(owner, "ファイルを", 30011, mb::Ok | mb::IconInformation);

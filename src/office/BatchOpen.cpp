@@ -229,22 +229,11 @@ int OpenFilesAsOne(WorkStore& store, UiOwner owner, const BatchOptions& options,
     AppState& app = App();
     Ui& ui = app.GetUi();
     if (names.size() >= 2) SortFileNames(names, options.OpenJun);
-    const std::string workFolder = GetWorkFolder(owner, "");
-    if (workFolder.empty()) return 0;
-    const std::string untitled = workFolder + PathSeparator() + std::string(DefaultNewFileName);
-    {
-        NativeFile empty;
-        if (!empty.Open(untitled, NativeFile::Mode::CreateReadWrite) || !empty.Close()) {
-            MessageBoxById(owner, "", 30099, mb::Ok | mb::IconError);
-            return 0;
-        }
-    }
-    store.DocumentPath.clear();
+    if (GetWorkFolder(owner, "").empty()) return 0;
+    // Data of no file of their own, in a new empty file: saving or closing asks for a
+    // name. The data loaded before are asked about and closed first.
     const std::string delimiter = store.IsLoaded() ? app.FieldDelimiter : std::string(",");
-    if (!store.OpenWorkingFile(owner, untitled, 0, delimiter)) return 0;
-    // Data of no file of their own: saving or closing asks for a name.
-    store.DocumentPath = untitled;
-    store.UpdateFrameTitle();
+    if (!store.OpenNewData(owner, std::string_view(), delimiter)) return 0;
     app.StartProcessingClock();
 
     std::vector<std::string> books;

@@ -1,5 +1,5 @@
-// Batch open (processing 24): many files at once as one new working file, the work
-// folder's "Untitled.csv". Text files are appended with the first-record setting,
+// Batch open (processing 24): many files at once as new data without a file of their
+// own ("Untitled.csv"). Text files are appended with the first-record setting,
 // workbooks through the workbook bridge (read directly, or first written to a
 // same-named CSV file beside them, which is then read). Before anything is read, the
 // open list groups the chosen files by base name: of a CSV file and workbooks that
@@ -87,8 +87,9 @@ std::vector<OpenListRow> FillOpenList(UiOwner owner, const std::string& folder,
 // / 1024, at least 1, grouped) for the file to open and the two reference files.
 std::array<std::string, 10> OpenListCells(const OpenListRow& row, const std::vector<OpenListFile>& files);
 
-// The whole run after the names are confirmed: ordered, opened one after another into
-// the work folder's "Untitled.csv" (made empty first) and indexed. A refused file is
+// The whole run after the names are confirmed: the loaded data are asked about and
+// closed, then the files are ordered and appended one after another to new empty data
+// without a file of their own ("Untitled.csv") and indexed. A refused file is
 // skipped after its messages; a failed index closes the half-built data. `xls` reads
 // the workbooks (all of them are read in one run of the suite first). 1 opened.
 int OpenFilesAsOne(WorkStore& store, UiOwner owner, const BatchOptions& options, const std::string& folder,

@@ -1,5 +1,7 @@
 #include "platform/TempFiles.h"
 
+#include "platform/AtomicOutputFile.h"
+
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
@@ -358,6 +360,7 @@ PathStatus GetPathStatus(const std::string& path) {
     s.IsDirectory = (st.st_mode & _S_IFDIR) != 0;
     s.IsRegular = (st.st_mode & _S_IFREG) != 0;
     s.ReadOnly = (st.st_mode & _S_IWRITE) == 0;
+    s.Size = static_cast<int64_t>(st.st_size);
 #else
     struct stat st {};
     if (::stat(path.c_str(), &st) != 0) return s;
@@ -365,6 +368,7 @@ PathStatus GetPathStatus(const std::string& path) {
     s.IsDirectory = S_ISDIR(st.st_mode);
     s.IsRegular = S_ISREG(st.st_mode);
     s.ReadOnly = (st.st_mode & S_IWUSR) == 0;
+    s.Size = static_cast<int64_t>(st.st_size);
 #endif
     return s;
 }
@@ -403,6 +407,8 @@ struct Removals {
     std::condition_variable Changed;
     std::deque<std::string> Queue;
     bool Busy = false; // the thread is removing a file taken from the queue
+    int Held = 0;      // FileRemovalHold objects alive: the thread waits
+    int Finishing = 0; // FinishFileRemovals calls waiting: the thread removes, held or not
     // The process whose thread removes (0 before the first file): a child made by fork
     // has no such thread, and may not take a lock the thread held at the fork.
     std::atomic<long> Owner{0};
@@ -416,7 +422,7 @@ Removals& TheRemovals() {
 void RemoveInTurn(Removals& r) {
     std::unique_lock<std::mutex> lock(r.Lock);
     for (;;) {
-        r.Changed.wait(lock, [&] { return !r.Queue.empty(); });
+        r.Changed.wait(lock, [&] { return !r.Queue.empty() && (r.Held == 0 || r.Finishing > 0); });
         const std::string path = std::move(r.Queue.front());
         r.Queue.pop_front();
         r.Busy = true;
@@ -435,14 +441,37 @@ struct FinishAtExit {
 
 } // namespace
 
+namespace {
+
+// Takes the file off its name at once: it moves to a name of its own beside it, which no
+// other file of the folder ever gets, so that a file made under the old name before the
+// thread comes to it is never the one removed. Empty when it cannot move.
+std::string MoveAsideForRemoval(const std::string& path) {
+    static std::atomic<unsigned long> moved{0};
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const std::string aside =
+            path + ".removing-" + std::to_string(ProcessId()) + "-" + std::to_string(++moved);
+        if (RenameNoReplace(path, aside)) return aside;
+        if (errno != EEXIST) return {};
+    }
+    return {};
+}
+
+} // namespace
+
 void RemoveFileLater(const std::string& path) {
     if (path.empty()) return;
+    const std::string aside = MoveAsideForRemoval(path);
+    if (aside.empty()) {
+        RemoveFile(path); // it cannot wait under its own name
+        return;
+    }
     Removals& r = TheRemovals();
     static FinishAtExit finish;
     const long self = ProcessId();
     const long owner = r.Owner.load();
     if (owner != 0 && owner != self) {
-        RemoveFile(path);
+        RemoveFile(aside);
         return;
     }
     std::lock_guard<std::mutex> lock(r.Lock);
@@ -450,12 +479,12 @@ void RemoveFileLater(const std::string& path) {
         try {
             std::thread(RemoveInTurn, std::ref(r)).detach();
         } catch (const std::system_error&) {
-            RemoveFile(path); // no thread to be had: removed at once
+            RemoveFile(aside); // no thread to be had: removed at once
             return;
         }
         r.Owner = self;
     }
-    r.Queue.push_back(path);
+    r.Queue.push_back(aside);
     r.Changed.notify_all();
 }
 
@@ -463,7 +492,23 @@ void FinishFileRemovals() {
     Removals& r = TheRemovals();
     if (r.Owner.load() != ProcessId()) return;
     std::unique_lock<std::mutex> lock(r.Lock);
+    ++r.Finishing;
+    r.Changed.notify_all();
     r.Changed.wait(lock, [&] { return r.Queue.empty() && !r.Busy; });
+    --r.Finishing;
+}
+
+FileRemovalHold::FileRemovalHold() {
+    Removals& r = TheRemovals();
+    std::lock_guard<std::mutex> lock(r.Lock);
+    ++r.Held;
+}
+
+FileRemovalHold::~FileRemovalHold() {
+    Removals& r = TheRemovals();
+    std::lock_guard<std::mutex> lock(r.Lock);
+    --r.Held;
+    r.Changed.notify_all();
 }
 
 bool ReplaceFile(const std::string& from, const std::string& to) {

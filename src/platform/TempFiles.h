@@ -74,6 +74,7 @@ struct PathStatus {
     bool IsDirectory = false;
     bool IsRegular = false; // a plain file: not a folder, device, FIFO or socket
     bool ReadOnly = false;  // the owner may not write it
+    int64_t Size = 0;       // bytes, for a plain file
 };
 PathStatus GetPathStatus(const std::string& path);
 
@@ -83,11 +84,23 @@ ClearReadOnlyResult ClearReadOnly(const std::string& path);
 
 bool RemoveFile(const std::string& path);
 // Removes the file on a thread of its own: giving back the storage of a large file takes
-// the system long, and the caller need not wait for it. The files handed over are
-// removed in turn, before the process ends normally.
+// the system long, and the caller need not wait for it. The name is free at once (the
+// file waits under a name of its own beside it, or goes at once when it cannot move):
+// a file made again under that name is never removed by the thread. The files handed
+// over are removed in turn, before the process ends normally.
 void RemoveFileLater(const std::string& path);
 // Waits until every file handed to RemoveFileLater by this process is removed.
 void FinishFileRemovals();
+// While one lives, the removing thread takes no file (FinishFileRemovals still removes
+// them all): the removals then come as late as they can, after whatever the program
+// does next.
+class FileRemovalHold {
+public:
+    FileRemovalHold();
+    ~FileRemovalHold();
+    FileRemovalHold(const FileRemovalHold&) = delete;
+    FileRemovalHold& operator=(const FileRemovalHold&) = delete;
+};
 // Renames `from` to `to`, replacing `to` atomically when it exists.
 bool ReplaceFile(const std::string& from, const std::string& to);
 // The system's description of the error of the last failed call of this thread.

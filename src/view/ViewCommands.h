@@ -136,7 +136,8 @@ int WriteTransposedFile(WorkStore& store, UiOwner owner, const std::string& path
 // Appends CR LF lines of text to the data (asking 30054 when data are loaded) or opens
 // them as new data. 1 when the data changed (the caller lays the grid out again).
 int PasteText(WorkStore& store, UiOwner owner, const std::string& text);
-// Writes the text as "Untitled.csv" in the work folder and opens it. 1 when open.
+// Opens the text as new data without a file of their own ("Untitled.csv"), the loaded
+// data asked about and closed first. 1 when open.
 int OpenTextAsNewData(WorkStore& store, UiOwner owner, const std::string& text);
 // Clipboard text as data lines: CR LF line ends, one at the end.
 std::string ClipboardTextAsLines(std::string_view text);

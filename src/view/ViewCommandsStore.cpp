@@ -198,22 +198,10 @@ int WriteTransposedFile(WorkStore& store, UiOwner owner, const std::string& path
 // ---- Pasting text ------------------------------------------------------------------
 
 int OpenTextAsNewData(WorkStore& store, UiOwner owner, const std::string& text) {
-    // New data: whatever a refused processing left in the undo slot is asked about and
-    // closed first.
-    if (!store.CloseWithPrompt(owner, 0)) return 0;
-    const std::string folder = GetWorkFolder(owner, "");
-    if (folder.empty()) return 0;
-    const std::string path = folder + PathSeparator() + std::string(DefaultNewFileName);
-    if (!WriteWholeFile(path, text)) {
-        MessageBoxById(owner, "", 30099, mb::Ok | mb::IconError);
-        return 0;
-    }
-    store.DocumentPath.clear();
-    // The open indexes the data itself.
-    if (!store.OpenWorkingFile(owner, path, 0, "")) return 0;
-    store.DocumentPath = path;
-    store.UpdateFrameTitle();
-    return 1;
+    // New data: whatever is loaded, or a refused processing left in the undo slot, is
+    // asked about and closed first.
+    if (GetWorkFolder(owner, "").empty()) return 0;
+    return store.OpenNewData(owner, text, "");
 }
 
 int PasteText(WorkStore& store, UiOwner owner, const std::string& input) {
@@ -232,15 +220,18 @@ int PasteText(WorkStore& store, UiOwner owner, const std::string& input) {
     }
     if (answer != mb::IdYes) return 0;
 
-    const std::string folder = GetWorkFolder(owner, "");
-    if (folder.empty()) return 0;
-    if (!WriteWholeFile(folder + PathSeparator() + "temp.txt", text)) {
+    if (GetWorkFolder(owner, "").empty()) return 0;
+    // The text goes through a file of its own, removed once appended.
+    const std::string pasted = MakeTempFileName();
+    if (pasted.empty() || !WriteWholeFile(pasted, text)) {
+        RemoveFile(pasted);
         MessageBoxById(owner, "", 30099, mb::Ok | mb::IconError);
         return 0;
     }
     // The append ends the data with a line end first when it has none; the text is
     // taken whole, whatever the append dialog last stored.
-    store.AppendWholeFile(owner, folder + PathSeparator() + "temp.txt");
+    store.AppendWholeFile(owner, pasted);
+    RemoveFile(pasted);
     store.Modified = 1;
     return 1;
 }

@@ -8,6 +8,7 @@
 #include <stdexcept>
 
 #include "app/OstrelApp.h"
+#include "platform/TempFiles.h"
 #include "support/GuiFixtures.h"
 
 namespace dv::test {
@@ -69,6 +70,7 @@ TEST_F(EscapedExceptions, AHandlerThatThrowsLeavesTheProgramAndItsDataRunning) {
         EXPECT_TRUE(ui.Saw(c.Message)) << c.Message;
         EXPECT_FALSE(wxIsBusy());
         EXPECT_EQ(view->OutputFile, nullptr);
+        FinishFileRemovals();
         EXPECT_FALSE(std::filesystem::exists(output));
         EXPECT_EQ(view->RecordCount, 2);
         EXPECT_EQ(Record(1), "c,d");

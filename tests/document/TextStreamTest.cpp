@@ -147,6 +147,49 @@ TEST_F(StreamTest, OverwritingALargerFileGivesWhatANewFileGives) {
              return std::to_string(out.Size());
          }},
         {"nothing", [](TextStream& out) { return std::to_string(out.Size()); }},
+        // Gaps left by a write past the end read as zeros, while open and once closed.
+        {"seek past the end and write",
+         [](TextStream& out) {
+             out.Write("ab");
+             out.Seek(6);
+             out.Write("z");
+             std::string seen(7, '?');
+             out.Seek(0);
+             seen.resize(out.Read(seen.data(), seen.size()));
+             return seen + " " + std::to_string(out.Size());
+         }},
+        {"cut and written at the old position",
+         [](TextStream& out) {
+             out.Write("abcdef");
+             out.Truncate(2);
+             out.Seek(5);
+             out.Write("z");
+             std::string seen(6, '?');
+             out.Seek(0);
+             seen.resize(out.Read(seen.data(), seen.size()));
+             return seen;
+         }},
+        {"written far past the end, beyond the buffer",
+         [](TextStream& out) {
+             out.Write("a");
+             out.Seek(static_cast<int64_t>(TextStream::BufferSize) + 10);
+             out.Write(std::string(TextStream::BufferSize, 'b')); // unbuffered
+             std::string seen(20, '?');
+             out.Seek(static_cast<int64_t>(TextStream::BufferSize) - 5);
+             seen.resize(out.Read(seen.data(), seen.size()));
+             return seen;
+         }},
+        {"copied to a position past the end",
+         [&](TextStream& out) {
+             auto in = TextStream::Open(source, TextStream::Mode::Read);
+             out.Write("<");
+             out.Seek(4);
+             const bool copied = out.CopyFrom(*in, 3);
+             std::string seen(8, '?');
+             out.Seek(0);
+             seen.resize(out.Read(seen.data(), seen.size()));
+             return std::to_string(copied) + seen;
+         }},
     };
     const std::string old(3 * TextStream::BufferSize, 'X');
     for (const Row& r : rows) {
@@ -172,6 +215,19 @@ TEST_F(StreamTest, FilesRemovedLaterAreGoneOnceTheRemovalsFinish) {
     for (const std::string& p : paths) RemoveFileLater(p);
     FinishFileRemovals();
     for (const std::string& p : paths) EXPECT_FALSE(std::filesystem::exists(p)) << p;
+
+    // A file made again under a name whose removal still waits is never the one removed.
+    {
+        FileRemovalHold late;
+        const std::string again = UserFile("again", "old");
+        RemoveFileLater(again);
+        EXPECT_FALSE(std::filesystem::exists(again)) << "the name is free at once";
+        UserFile("again", "new");
+        FinishFileRemovals();
+        EXPECT_EQ(ReadAll(again), "new");
+        for (const auto& e : std::filesystem::directory_iterator(root_ / "user"))
+            EXPECT_EQ(e.path().filename().string().find("removing"), std::string::npos) << e.path();
+    }
 
     const std::string child = UserFile("child", "x");
     const pid_t pid = ::fork();

@@ -384,8 +384,6 @@ TEST_F(OutputTest, AKillDuringAnOutputLeavesTheDataAndTheUndoLevelWhole) {
 TEST_F(OutputTest, TheSpareFileGoesAtClose) {
     ASSERT_EQ(Open("d.csv", "a\r\n"), 1);
     for (int i = 0; i < 3; ++i) ASSERT_EQ(Process(Upper), 1);
-    ASSERT_EQ(S().BeginOutput(nullptr), 1);
-    S().DropOutput();
     EXPECT_EQ(WorkFiles(), 5u) << "the data, the undo level, their indexes and the spare";
     Ui().QueueAnswer(IdNo);
     ASSERT_EQ(S().CloseWithPrompt(nullptr, 0), 1);

@@ -1,0 +1,522 @@
+// Each file of the work folder holds one role at a time: the working copy, an undo or
+// redo level, the output being written, the spare an output may overwrite, or a file
+// waiting for the removing thread. Faults where one file held two roles, then random
+// sequences of every operation of the store checked against a model of the data.
+#include <algorithm>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <set>
+
+#include "document/StoreFixture.h"
+#include "office/BatchOpen.h"
+#include "office/XlsSub.h"
+#include "support/FileFaults.h"
+#include "view/CellEdit.h"
+#include "view/ViewCommands.h"
+
+namespace dv::test {
+namespace {
+
+using mb::IdCancel;
+using mb::IdNo;
+using mb::IdYes;
+
+using Lines = std::vector<std::string>;
+
+std::string Join(const Lines& records) {
+    std::string s;
+    for (const std::string& r : records) s += r + "\r\n";
+    return s;
+}
+
+Lines Numbered(const std::string& stem, int n) {
+    Lines r;
+    for (int i = 0; i < n; ++i) r.push_back(stem + std::to_string(i) + ",field " + std::to_string(i % 7));
+    return r;
+}
+
+class RolesTest : public StoreTest {
+protected:
+    RolesTest() { Ui().UnqueuedAnswer = IdNo; }
+    std::string Folder() const { return (root_ / "user").string(); }
+    int Batch(std::vector<std::string> names) {
+        BatchOptions o;
+        o.OpenJun = 0;
+        o.FirstRec = 1;
+        CXlsSub xls;
+        return OpenFilesAsOne(S(), nullptr, o, Folder(), std::move(names), xls);
+    }
+    int Suffix(const std::string& tail) {
+        return Process([&](const std::string& s) { return s + tail; });
+    }
+    // A processing whose output holds a record the store will not load.
+    int Refused() {
+        return Process([](const std::string& s) { return s + std::string(MaxRecordBytes + 1, 'w'); });
+    }
+    Lines Suffixed(Lines r, const std::string& tail) {
+        for (std::string& s : r) s += tail;
+        return r;
+    }
+    // Bytes of the regular files of the work folder, once the removals are done.
+    int64_t WorkBytes() const {
+        FinishFileRemovals();
+        int64_t n = 0;
+        std::error_code ec;
+        for (const auto& e : std::filesystem::directory_iterator(WorkFolder(), ec))
+            if (e.is_regular_file()) n += static_cast<int64_t>(e.file_size());
+        return n;
+    }
+    static int64_t SizeOf(const std::string& path) {
+        std::error_code ec;
+        const auto n = path.empty() ? 0 : std::filesystem::file_size(path, ec);
+        return ec ? 0 : static_cast<int64_t>(n);
+    }
+    // The data the store offers (working copy, undo, redo) and their indexes.
+    int64_t OfferedBytes() const {
+        return SizeOf(S().WorkingPath) + SizeOf(S().UndoWorkingPath) + SizeOf(S().RedoWorkingPath);
+    }
+    int64_t IndexBytes() const {
+        return SizeOf(S().IndexPath) + SizeOf(S().UndoIndexPath) + SizeOf(S().RedoIndexPath);
+    }
+    const WorkStore& S() const { return *store_; }
+    using StoreTest::S;
+};
+
+// A batch open after a refused commit: the next processing read its own input while
+// writing over it (the spare was the new data's file).
+TEST_F(RolesTest, ABatchOpenAfterARefusedCommitKeepsItsData) {
+    UserFile("a.csv", Join(Numbered("a", 50)));
+    const Lines b = Numbered("b", 20000);
+    UserFile("b.csv", Join(b));
+    ASSERT_EQ(Batch({"a.csv"}), 1);
+    ASSERT_EQ(Suffix("1"), 1);
+    ASSERT_EQ(Refused(), 0);
+    ASSERT_FALSE(S().IsLoaded());
+    ASSERT_EQ(Batch({"b.csv"}), 1);
+    ASSERT_EQ(Records(), b);
+    for (const bool drop : {true, false}) {
+        SCOPED_TRACE(drop ? "dropped" : "committed");
+        ASSERT_EQ(S().BeginOutput(nullptr), 1);
+        EXPECT_NE(S().OutputPath, S().WorkingPath);
+        S().WorkingFile->Seek(0);
+        std::string line;
+        while (S().WorkingFile->ReadLine(line)) S().OutputFile->WriteLine(line + "x");
+        if (drop) {
+            S().DropOutput();
+            EXPECT_EQ(Records(), b);
+        } else {
+            ASSERT_EQ(S().CommitOutput(nullptr, 0), 1);
+            EXPECT_EQ(Records(), Suffixed(b, "x"));
+        }
+    }
+    S().UndoRedo(nullptr, 1);
+    EXPECT_EQ(Records(), b);
+}
+
+// New data pasted while the removal of the data before waits: the removal never takes
+// the new data's file, however late it comes.
+TEST_F(RolesTest, PastedDataOutliveTheRemovalOfTheDataBefore) {
+    const Lines first = {"p,1", "q,2"}, second = {"new,1", "new,2", "new,3"};
+    ASSERT_EQ(PasteText(S(), nullptr, Join(first)), 1);
+    ASSERT_EQ(Suffix("1"), 1);
+    {
+        FileRemovalHold late;
+        // 30054 and the close question: No, so the text opens as new data.
+        ASSERT_EQ(PasteText(S(), nullptr, Join(second)), 1);
+        FinishFileRemovals();
+    }
+    EXPECT_EQ(S().DocumentPath, NewDataDocumentPath());
+    EXPECT_EQ(Ui().FrameTitle, "未定義");
+    EXPECT_FALSE(std::filesystem::exists(NewDataDocumentPath())) << "no file stands behind the name";
+    ASSERT_EQ(Suffix("2"), 1);
+    S().UndoRedo(nullptr, 1);
+    ASSERT_TRUE(S().IsLoaded()) << LastMessage();
+    EXPECT_EQ(Records(), second);
+}
+
+// Pasted data in the undo slot after a refused commit are asked about before a batch open
+// replaces them, and stay whole whatever the answer.
+TEST_F(RolesTest, ABatchOpenNeverCutsTheUndoLevelOfPastedData) {
+    std::string pasted;
+    for (int i = 0; i < 200; ++i) pasted += "pasted record " + std::to_string(i) + ",x\r\n";
+    UserFile("b.csv", "b\r\n");
+    for (const int answer : {IdCancel, IdNo}) {
+        SCOPED_TRACE(answer);
+        store_ = std::make_unique<WorkStore>();
+        ASSERT_EQ(PasteText(S(), nullptr, pasted), 1);
+        ASSERT_EQ(Refused(), 0);
+        const std::string undo = S().UndoWorkingPath;
+        ASSERT_EQ(ReadAll(undo), pasted);
+        Ui().Messages.clear();
+        Ui().QueueAnswer(answer);
+        EXPECT_EQ(Batch({"b.csv"}), answer == IdNo ? 1 : 0);
+        EXPECT_TRUE(Shown(30100));
+        if (answer == IdCancel) {
+            S().UndoRedo(nullptr, 1);
+            EXPECT_EQ(Working(), pasted);
+        } else {
+            EXPECT_EQ(Records(), (Lines{"b"}));
+            EXPECT_EQ(S().UndoAvailable, 0);
+            EXPECT_EQ(WorkFiles(), 2u)
+                << "the data and their index; the pasted data and the refused output went";
+        }
+    }
+}
+
+// At rest the work folder holds at most three times the data the store offers, plus their
+// indexes: a spare larger than that goes, and so does an output that is dropped or fails,
+// with the room it took.
+TEST_F(RolesTest, TheWorkFolderStaysWithinThreeTimesTheData) {
+    std::string big;
+    for (int i = 0; i < 40000; ++i)
+        big += "a longer record number " + std::to_string(i) + ",with a field\r\n";
+    ASSERT_EQ(Open("d.csv", big), 1);
+    ASSERT_EQ(Process([](const std::string& s) { return s.substr(0, 1); }), 1); // shrinks 40 times
+    ASSERT_EQ(Suffix("1"), 1); // the data before the shrink drop out of the undo slot
+    EXPECT_LE(WorkBytes(), 3 * OfferedBytes() + IndexBytes());
+    ASSERT_EQ(Suffix("2"), 1);
+
+    ASSERT_EQ(Process([&](const std::string& s) { return s + std::string(60, 'g'); }), 1);
+    ASSERT_EQ(Suffix("3"), 1); // the spare is now a file of the size of the data
+    const int64_t atRest = WorkBytes();
+    ASSERT_EQ(S().BeginOutput(nullptr), 1);
+    for (int i = 0; i < 8; ++i) S().OutputFile->Write(big);
+    S().DropOutput();
+    EXPECT_LE(WorkBytes(), atRest) << "a dropped output gives its room back";
+
+    // A full disk: the output fails at the commit, which names the reason.
+    {
+        FileSizeLimit full(static_cast<rlim_t>(big.size()));
+        ASSERT_EQ(S().BeginOutput(nullptr), 1);
+        for (int i = 0; i < 3; ++i) S().OutputFile->Write(big);
+        EXPECT_EQ(S().CommitOutput(nullptr, 0), 0);
+    }
+    EXPECT_NE(LastMessage().find(WorkFolder()), std::string::npos) << LastMessage();
+    EXPECT_NE(LastMessage().find(std::generic_category().message(EFBIG)), std::string::npos) << LastMessage();
+    EXPECT_EQ(LastMessage().find(".tmp"), std::string::npos) << LastMessage();
+    EXPECT_LE(WorkBytes(), atRest) << "a failed output gives its room back";
+    EXPECT_EQ(Suffix("4"), 1) << "the next processing runs";
+}
+
+// ---- The store against a model ---------------------------------------------------------
+
+// One version of the data; `loads` is false for an output the store refused to load.
+struct Version {
+    Lines records;
+    bool loads = true;
+};
+
+struct Model {
+    std::optional<Version> current, undo, redo;
+    bool Loaded() const { return current && current->loads; }
+};
+
+enum class Writing { Plain, Large, SeekBack, Cut, Copied };
+
+// Random sequences of every operation that changes the store's files: user opens, pasted
+// and batch-opened data, processings of every size written in every way (some refused at
+// the commit), dropped processings, undo, redo, appends in place, cell edits, saves and
+// closes, with the removing thread held back at random. After each step the data, the
+// undo and redo levels and the work folder are what the model says.
+class StoreModel : public RolesTest {
+protected:
+    std::mt19937 rng;
+    Model m;
+    int step = 0;
+    bool checkRoom = true;
+
+    int Pick(int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); }
+    std::string Word() {
+        static const char* const words[] = {"a", "bb", "ccc", "tokyo", "123", "x y", "", "Z"};
+        return words[Pick(8)];
+    }
+    Lines RandomRecords(int most) {
+        Lines r(static_cast<size_t>(1 + Pick(most)));
+        for (std::string& s : r) {
+            s.assign(Word()).append(std::to_string(Pick(1000)));
+            for (int f = Pick(4); f > 0; --f) s.append(",").append(Word());
+        }
+        return r;
+    }
+    Lines Bigger(const Lines& r) {
+        static const Lines one = {"e"};
+        const Lines& from = r.empty() ? one : r;
+        Lines out;
+        for (size_t bytes = 0; bytes < TextStream::BufferSize + 4096;)
+            for (const std::string& s : from) {
+                out.emplace_back(s).append(900, 'p');
+                bytes += out.back().size() + 2;
+            }
+        return out;
+    }
+
+    // Writes `out` as the output in the given way; `same` leading records are those of
+    // the working copy, which Copied copies in the kernel.
+    void WriteOutput(Writing how, const Lines& out, size_t same) {
+        TextStream& o = *S().OutputFile;
+        const std::string all = Join(out);
+        switch (how) {
+        case Writing::Plain:
+            for (const std::string& s : out) o.WriteLine(s);
+            break;
+        case Writing::Large:
+            o.Write(all);
+            break;
+        case Writing::SeekBack: {
+            std::string masked = all;
+            std::replace_if(
+                masked.begin(), masked.end(), [](char c) { return c != '\r' && c != '\n'; }, '#');
+            o.Write(masked);
+            o.Seek(0);
+            o.Write(all);
+            break;
+        }
+        case Writing::Cut:
+            for (int i = 0; i < 50; ++i) o.WriteLine("written first, then cut away");
+            o.Seek(0);
+            o.Truncate(0);
+            o.Write(all);
+            break;
+        case Writing::Copied: {
+            const Lines head(out.begin(), out.begin() + static_cast<long>(same));
+            S().WorkingFile->Seek(0);
+            ASSERT_TRUE(o.CopyFrom(*S().WorkingFile, static_cast<int64_t>(Join(head).size())));
+            for (size_t i = same; i < out.size(); ++i) o.WriteLine(out[i]);
+            break;
+        }
+        }
+    }
+
+    void Processing() {
+        const Lines& cur = m.current->records;
+        Lines out;
+        size_t same = 0;
+        bool loads = true;
+        switch (Pick(8)) {
+        case 0:
+            for (size_t i = 0; i < cur.size(); i += 3) out.push_back(cur[i]); // shrinks
+            break;
+        case 1:
+            if (Join(cur).size() > (size_t(3) << 20)) return;
+            for (const std::string& s : cur) out.insert(out.end(), {s, s + "+"});
+            break;
+        case 2:
+            if (Join(cur).size() > (size_t(3) << 20)) return;
+            out = Bigger(cur); // past the stream's buffer
+            break;
+        case 3:
+            out = cur;
+            out.push_back(std::string(MaxRecordBytes + 1, 'L')); // refused at the commit
+            loads = false;
+            break;
+        case 4:
+            break; // empty
+        default:
+            same = static_cast<size_t>(Pick(static_cast<int>(cur.size()) + 1));
+            out = cur;
+            for (size_t i = same; i < out.size(); ++i) out[i] += static_cast<char>('a' + Pick(26));
+        }
+        const Writing how = same > 0 ? Writing::Copied : static_cast<Writing>(Pick(4));
+        ASSERT_EQ(S().BeginOutput(nullptr), 1);
+        WriteOutput(how, out, same);
+        ASSERT_EQ(S().CommitOutput(nullptr, 0), loads ? 1 : 0) << LastMessage();
+        m.undo = m.current;
+        m.current = Version{out, loads};
+        m.redo.reset();
+    }
+
+    void Dropped() {
+        ASSERT_EQ(S().BeginOutput(nullptr), 1);
+        WriteOutput(static_cast<Writing>(Pick(4)), Bigger({"dropped"}), 0);
+        S().DropOutput();
+    }
+
+    void UndoRedo(bool undo) {
+        S().UndoRedo(nullptr, undo ? 1 : 0);
+        std::optional<Version>& from = undo ? m.undo : m.redo;
+        std::optional<Version>& to = undo ? m.redo : m.undo;
+        to = m.current;
+        m.current = from;
+        from.reset();
+    }
+
+    void NewData(Lines r) {
+        m = Model{};
+        m.current = Version{std::move(r), true};
+    }
+
+    void OneStep() {
+        switch (Pick(13)) {
+        case 0: {
+            const Lines r = RandomRecords(30);
+            S().CloseWithPrompt(nullptr, 0);
+            ASSERT_EQ(S().OpenWorkingFile(nullptr, UserFile("open.csv", Join(r)), 1, ","), 1);
+            NewData(r);
+            break;
+        }
+        case 1: {
+            const Lines r = RandomRecords(30);
+            ASSERT_EQ(PasteText(S(), nullptr, Join(r)), 1); // No to 30054: new data
+            NewData(r);
+            break;
+        }
+        case 2: {
+            Lines all;
+            std::vector<std::string> names;
+            for (int i = 0, n = 1 + Pick(3); i < n; ++i) {
+                const Lines r = RandomRecords(20);
+                names.push_back("batch" + std::to_string(i) + ".csv");
+                UserFile(names.back(), Join(r));
+                all.insert(all.end(), r.begin(), r.end());
+            }
+            AppObj().FieldDelimiter = ",";
+            ASSERT_EQ(Batch(names), 1);
+            NewData(all);
+            break;
+        }
+        case 3:
+        case 4:
+        case 5:
+            if (m.Loaded()) Processing();
+            break;
+        case 6:
+            if (m.Loaded()) Dropped();
+            break;
+        case 7:
+            if (m.undo) UndoRedo(true);
+            break;
+        case 8:
+            if (m.redo) UndoRedo(false);
+            break;
+        case 9:
+            if (m.Loaded() && !m.current->records.empty()) {
+                const Lines r = RandomRecords(5);
+                Ui().QueueAnswer(IdYes); // 30054: append
+                ASSERT_EQ(PasteText(S(), nullptr, Join(r)), 1);
+                m.current->records.insert(m.current->records.end(), r.begin(), r.end());
+                m.redo.reset();
+            }
+            break;
+        case 10:
+            if (m.Loaded() && !m.current->records.empty()) {
+                const int record = Pick(static_cast<int>(m.current->records.size()));
+                std::string& line = m.current->records[static_cast<size_t>(record)];
+                const std::string text = "edit" + std::to_string(step);
+                Lines edited = m.current->records;
+                const size_t comma = line.find(',');
+                edited[static_cast<size_t>(record)] =
+                    text + (comma == std::string::npos ? "" : line.substr(comma));
+                ASSERT_EQ(WriteEditedField(S(), nullptr, record, 0, text), 1) << LastMessage();
+                m.undo = m.current;
+                m.current = Version{edited, true};
+                m.redo.reset();
+            }
+            break;
+        case 11:
+            if (m.Loaded()) {
+                const std::string saved = UserPath("saved.csv");
+                ASSERT_EQ(S().SaveDataTo(nullptr, saved, 0), 1);
+                ASSERT_EQ(S().CloseWithPrompt(nullptr, 0), 1);
+                ASSERT_EQ(S().OpenWorkingFile(nullptr, saved, 1, ","), 1);
+                NewData(m.current->records);
+            }
+            break;
+        case 12:
+            ASSERT_EQ(S().CloseWithPrompt(nullptr, 0), 1);
+            m = Model{};
+            break;
+        }
+    }
+
+    void Check() {
+        ASSERT_EQ(S().IsLoaded(), m.Loaded()) << LastMessage();
+        if (m.Loaded()) {
+            ASSERT_EQ(Records(), m.current->records);
+        }
+        ASSERT_EQ(S().UndoAvailable == 1, m.undo.has_value());
+        ASSERT_EQ(S().RedoAvailable == 1, m.redo.has_value());
+        if (m.undo) {
+            ASSERT_EQ(ReadAll(S().UndoWorkingPath), Join(m.undo->records));
+        }
+        if (m.redo) {
+            ASSERT_EQ(ReadAll(S().RedoWorkingPath), Join(m.redo->records));
+        }
+        std::set<std::string> roles;
+        size_t held = 0;
+        for (const std::string* p : {&S().WorkingPath, &S().IndexPath, &S().UndoWorkingPath,
+                                     &S().UndoIndexPath, &S().RedoWorkingPath, &S().RedoIndexPath})
+            if (!p->empty()) {
+                ++held;
+                roles.insert(*p);
+            }
+        ASSERT_EQ(roles.size(), held) << "a file holds two roles";
+        ASSERT_FALSE(std::filesystem::exists(NewDataDocumentPath()));
+        if (!checkRoom) return;
+        // Beside the files of the roles: the spare, and the index of empty data to come.
+        ASSERT_LE(WorkFiles(), held + 2);
+        ASSERT_LE(WorkBytes(), 3 * OfferedBytes() + IndexBytes());
+    }
+
+    void Run(unsigned seed, int steps, int killEvery) {
+        rng.seed(seed);
+        std::optional<FileRemovalHold> late;
+        for (step = 0; step < steps; ++step) {
+            SCOPED_TRACE("seed " + std::to_string(seed) + " step " + std::to_string(step));
+            if (Pick(5) == 0) {
+                if (late)
+                    late.reset();
+                else
+                    late.emplace();
+            }
+            if (killEvery > 0 && m.Loaded() && Pick(killEvery) == 0) {
+                KillDuringAnOutput();
+            } else {
+                OneStep();
+            }
+            if (HasFatalFailure()) return;
+            Check();
+            if (HasFatalFailure()) return;
+        }
+    }
+
+    // A child process that shares the store's files is killed while it writes an output;
+    // what it leaves in the work folder beside the store's files is what a killed run
+    // leaves, and goes.
+    void KillDuringAnOutput() {
+        std::set<std::filesystem::path> before;
+        std::error_code ec;
+        for (const auto& e : std::filesystem::directory_iterator(WorkFolder(), ec)) before.insert(e.path());
+        const int lines = 1 + Pick(60000);
+        ASSERT_TRUE(KillWhileWriting([&](const std::function<void()>& killHere) {
+            if (!S().BeginOutput(nullptr)) return;
+            for (int i = 0; i < lines; ++i) S().OutputFile->WriteLine("written by a run that is killed");
+            S().OutputFile->Flush();
+            killHere();
+        }));
+        for (const auto& e : std::filesystem::directory_iterator(WorkFolder()))
+            if (!before.count(e.path())) std::filesystem::remove(e.path());
+    }
+};
+
+TEST_F(StoreModel, RandomSequencesKeepTheDataOfTheModel) {
+    for (const unsigned seed : {1u, 2u, 3u, 4u}) {
+        store_ = std::make_unique<WorkStore>();
+        m = Model{};
+        Run(seed, 700, 0);
+        if (HasFatalFailure()) return;
+    }
+}
+
+TEST_F(StoreModel, KillsDuringOutputsLeaveTheDataOfTheModel) {
+    checkRoom = false; // a killed output may leave the spare grown until the next commit
+    for (const unsigned seed : {11u, 12u}) {
+        store_ = std::make_unique<WorkStore>();
+        m = Model{};
+        Run(seed, 300, 6);
+        if (HasFatalFailure()) return;
+    }
+}
+
+} // namespace
+} // namespace dv::test
