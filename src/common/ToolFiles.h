@@ -65,6 +65,33 @@ private:
     size_t capacity_;
 };
 
+// An intermediate file of a run, under a fresh name in the work folder that nothing else
+// holds: removed when the object goes, however the run ends. Empty when not made.
+class RunTempFile {
+public:
+    RunTempFile() = default;
+    explicit RunTempFile(std::string path) : path_(std::move(path)) {}
+    ~RunTempFile() { Remove(); }
+    RunTempFile(RunTempFile&& other) noexcept : path_(std::exchange(other.path_, {})) {}
+    RunTempFile& operator=(RunTempFile&& other) noexcept {
+        if (this != &other) {
+            Remove();
+            path_ = std::exchange(other.path_, {});
+        }
+        return *this;
+    }
+
+    const std::string& Path() const { return path_; }
+    bool Made() const { return !path_.empty(); }
+    void Remove() {
+        if (!path_.empty()) RemoveFile(path_);
+        path_.clear();
+    }
+
+private:
+    std::string path_;
+};
+
 // The status-bar progress of a tool's run (0 … upper); position and information text are
 // cleared when the run ends, however it ends.
 class ToolProgress {

@@ -1,6 +1,7 @@
 #include "shori/record/Furiwake.h"
 
 #include <algorithm>
+#include <functional>
 #include <unordered_map>
 #include <vector>
 
@@ -108,10 +109,12 @@ private:
     // Record offsets from the index file: record r begins where the entry of r - 1 says.
     bool OffsetOf(int record, int64_t& offset);
     enum class Outcome { Written, Skipped, Ended, Stopped };
-    // Skipped: after Yes to the question, or a workbook not made (its CSV file stays;
-    // the bridge said why). Ended: by No or by a failure (shown); Stopped: by the user
-    // while a workbook was made.
+    // Skipped: after Yes to the question, or a workbook not made (the bridge said why).
+    // Ended: by No or by a failure (shown); Stopped: by the user while a workbook was made.
     Outcome WriteFile(size_t file, const std::string& folder);
+    // The header and the file's records, comma-separated, through `write`; false (after
+    // the message) when the working copy could not be read back.
+    bool WriteRecords(size_t file, const std::function<void(std::string_view)>& write);
 
     WorkStore& store_;
     UiOwner owner_;
@@ -196,35 +199,12 @@ bool Distribution::OffsetOf(int record, int64_t& offset) {
     return true;
 }
 
-Distribution::Outcome Distribution::WriteFile(size_t file, const std::string& folder) {
-    const std::string extension = p_.Extension();
-    const bool workbook = p_.SelExt == 3;
-    std::string path = folder + PathSeparator() + names_[file];
-    CXlsSub xls(owner_);
-    std::string workbookPath; // as it is written (".xlsx")
-    if (workbook) {
-        workbookPath = xls.WrittenWorkbookPath(path + ".xls");
-        path += ".csv";
-    } else if (!extension.empty()) {
-        path += "." + extension;
-    }
-    // The key's file is written beside its name and replaces an existing one only when
-    // complete: a kill or a full disk leaves the old file whole. A file that cannot be
-    // made, at its creation or when it takes its name at the commit (a folder of that
-    // name, a full disk), is asked about: the next key, or the end.
-    auto askGoOn = [&](const std::string& reason) {
-        return AskGoOnWithoutOutput(owner_, path, reason, 30003) ? Outcome::Skipped : Outcome::Ended;
-    };
-    AtomicOutputFile out;
-    if (NamesNoFile(GetFileNameFromPath(path)) || !out.Create(path)) return askGoOn({});
-    out.SetSyncOnlyWhenReplacing(true);
-    app_.GetUi().SetStatusInfo(workbook ? workbookPath : path);
+bool Distribution::WriteRecords(size_t file, const std::function<void(std::string_view)>& write) {
     std::string buffer;
     if (p_.AddTitle) buffer = TitleRecord;
     // The file's chains, merged by target position (one chain unless names met).
     std::vector<int32_t> cursor;
     for (int32_t k : fileKeys_[file]) cursor.push_back(head_[static_cast<size_t>(k)]);
-    bool ok = true;
     for (;;) {
         size_t best = cursor.size();
         for (size_t i = 0; i < cursor.size(); ++i)
@@ -235,28 +215,59 @@ Distribution::Outcome Distribution::WriteFile(size_t file, const std::string& fo
         int64_t offset = 0, after = 0;
         std::string_view line;
         if (!OffsetOf(target_.First + pos, offset) || !records_->ReadLineAt(offset, line, after)) {
-            ok = false;
-            break;
+            MessageBoxById(owner_, store_.WorkingPath + "\n", 30003, mb::IconError);
+            return false;
         }
         AppendCommaLine(buffer, line, delimiter_);
         if (buffer.size() >= TextStream::BufferSize) {
-            out.Write(buffer);
+            write(buffer);
             buffer.clear();
         }
     }
-    out.Write(buffer);
-    if (!ok) { // the working copy could not be read back
-        MessageBoxById(owner_, store_.WorkingPath + "\n", 30003, mb::IconError);
+    write(buffer);
+    return true;
+}
+
+Distribution::Outcome Distribution::WriteFile(size_t file, const std::string& folder) {
+    const std::string extension = p_.Extension();
+    const bool workbook = p_.SelExt == 3;
+    std::string path = folder + PathSeparator() + names_[file];
+    CXlsSub xls(owner_);
+    if (workbook)
+        path = xls.WrittenWorkbookPath(path + ".xls");
+    else if (!extension.empty())
+        path += "." + extension;
+    // A file that cannot be made, at its creation or when it takes its name (a folder of
+    // that name, a full disk), is asked about: the next key, or the end.
+    auto askGoOn = [&](const std::string& reason) {
+        return AskGoOnWithoutOutput(owner_, path, reason, 30003) ? Outcome::Skipped : Outcome::Ended;
+    };
+    if (NamesNoFile(GetFileNameFromPath(path))) return askGoOn({});
+    if (!workbook) {
+        // Written beside its name and put in place only when complete: a kill or a full
+        // disk leaves an existing file of that name whole.
+        AtomicOutputFile out;
+        if (!out.Create(path)) return askGoOn({});
+        out.SetSyncOnlyWhenReplacing(true);
+        app_.GetUi().SetStatusInfo(path);
+        if (!WriteRecords(file, [&](std::string_view bytes) { out.Write(bytes); })) return Outcome::Ended;
+        return out.Commit(true) ? Outcome::Written : askGoOn(out.LastError());
+    }
+    // A workbook is made from a CSV file of the run's own in the work folder, gone when
+    // this returns: nothing in the output folder but the workbook is touched.
+    RunTempFile csv(MakeTempFileName());
+    std::unique_ptr<TextStream> out =
+        csv.Made() ? TextStream::Open(csv.Path(), TextStream::Mode::CreateReadWrite) : nullptr;
+    if (!out) {
+        MessageBoxById(owner_, "", 30099, mb::IconError);
         return Outcome::Ended;
     }
-    if (!out.Commit(true)) return askGoOn(out.LastError());
-    if (workbook) {
-        const bool written = xls.WriteCsvFilesToWorkbook(1, 1, {path}, workbookPath, 1) != 0;
-        app_.GetUi().SetProgressRange(0, 100); // the bridge counted its own files
-        if (!written)                          // the CSV file stays
-            return xls.Cancelled() ? Outcome::Stopped : Outcome::Skipped;
-        RemoveFile(path);
-    }
+    app_.GetUi().SetStatusInfo(path);
+    if (!WriteRecords(file, [&](std::string_view bytes) { out->Write(bytes); })) return Outcome::Ended;
+    if (!out->Close()) return askGoOn(out->LastError()); // the work folder's disk ran full
+    const bool made = xls.WriteCsvFilesToWorkbook(1, 1, {csv.Path()}, path, 1) != 0;
+    app_.GetUi().SetProgressRange(0, 100); // the bridge counted its own files
+    if (!made) return xls.Cancelled() ? Outcome::Stopped : Outcome::Skipped;
     return Outcome::Written;
 }
 
@@ -315,9 +326,11 @@ int Distribution::Run(std::string& folder, FilesWritten& written) {
     // A stopped run leaves the status bar saying so.
     if (last != Outcome::Stopped) ui.SetStatusInfo("");
     ui.SetProgressPos(0);
-    if (last == Outcome::Ended || last == Outcome::Stopped) return 0;
-    if (written.Written == 0) { // every file was skipped: nothing was saved
-        MessageBoxById(owner_, "", 30118, mb::IconError);
+    // However the run ended, what it wrote is counted; a run that wrote nothing saved
+    // nothing (said so unless the user or a failure shown ended it).
+    if (written.Written == 0) {
+        if (last != Outcome::Ended && last != Outcome::Stopped)
+            MessageBoxById(owner_, "", 30118, mb::IconError);
         return 0;
     }
     return 1;

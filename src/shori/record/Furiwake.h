@@ -49,12 +49,14 @@ std::string DistributionKey(AppState& app, const FuriwakeParams& params, std::st
                             char delimiter);
 
 // Runs the distribution of the target records into `folder` (for Folder 1 the new
-// desktop folder is made after the questions and returned in `folder`). 1 when every
-// key was handled (written, or skipped after Yes) and some file was written; 0 when
-// the run did not start, was ended by No or stopped by the user (the status bar then
-// says so), wrote no file (30118 shown), a key's file could not be written (its path
-// and 30039 shown; an existing file of that name stays as it was), or a workbook could
-// not be made (its CSV file then stays). `written`: the files written and those skipped.
+// desktop folder is made after the questions and returned in `folder`). A key's file
+// that cannot be made is asked about (an existing file of that name stays as it was);
+// Yes passes it over, No ends the run. Workbooks are made from CSV files of the run's
+// own in the work folder, so nothing but workbooks is written into `folder`.
+// 1 when some file was written, whether the run went through every key or ended early
+// (by No, by the user's 中止 while a workbook was made — the status bar then says so —
+// or by a failure, shown); `written` counts the files written and those not. 0 when the
+// run did not start or wrote no file (30118 shown unless it was ended early).
 int RunDistribution(WorkStore& store, UiOwner owner, AppState& app, const FuriwakeParams& params,
                     RecordRange target, std::string& folder, FilesWritten* written = nullptr);
 

@@ -368,9 +368,8 @@ int CRecToFileRun::RunRecordsToFiles(std::string& folder, FilesWritten* written)
     return 1;
 }
 
-std::string WriteXmlSample(WorkStore& store, UiOwner owner, AppState& app) {
-    const std::string folder = GetWorkFolder(owner, "");
-    if (folder.empty()) return {};
+RunTempFile WriteXmlSample(WorkStore& store, UiOwner owner, AppState& app) {
+    if (GetWorkFolder(owner, "").empty()) return {};
     const char delimiter = app.FieldDelimiter.empty() ? ',' : app.FieldDelimiter[0];
     std::string first, second;
     if (!store.ReadRecord(0, first) || !store.ReadRecord(1, second)) {
@@ -381,9 +380,9 @@ std::string WriteXmlSample(WorkStore& store, UiOwner owner, AppState& app) {
     for (std::string_view f : SplitViews(first, delimiter, std::max(store.FieldCount, 1)))
         names.push_back(MakeXmlElementName(f));
     const std::vector<std::string_view> values = SplitViews(second, delimiter, std::max(store.FieldCount, 1));
-    const std::string path = folder + PathSeparator() + "temp.xml";
-    if (!WriteWholeFile(path, XmlDocumentText(names, values))) return {};
-    return path;
+    RunTempFile sample(MakeTempFileName());
+    if (!sample.Made() || !WriteWholeFile(sample.Path(), XmlDocumentText(names, values))) return {};
+    return sample;
 }
 
 } // namespace dv

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "common/Paths.h"
+#include "common/ToolFiles.h"
 #include "platform/Ui.h"
 
 namespace dv {
@@ -105,9 +106,9 @@ private:
     int read_ = 0;
 };
 
-// Writes "temp.xml" in the work folder from record 1 (names) and record 2 (values) and
-// returns its path; empty when there is nothing to show (a message was shown where the
-// reading failed).
-std::string WriteXmlSample(WorkStore& store, UiOwner owner, AppState& app);
+// Writes the XML sample from record 1 (names) and record 2 (values) into a file of its
+// own in the work folder, removed when the returned object goes; none made when there is
+// nothing to show (a message was shown where the reading failed).
+RunTempFile WriteXmlSample(WorkStore& store, UiOwner owner, AppState& app);
 
 } // namespace dv

@@ -257,10 +257,11 @@ void CRecToFile::UpdateSampleName() {
 void CRecToFile::ShowXmlSample() {
     WorkStore* store = App().MainView;
     if (!store) return;
-    const std::string path = WriteXmlSample(*store, static_cast<wxWindow*>(this), App());
-    if (path.empty()) return;
+    // The sample's file lasts while the preview shows it.
+    const RunTempFile sample = WriteXmlSample(*store, static_cast<wxWindow*>(this), App());
+    if (!sample.Made()) return;
     CXmlPreview preview(this);
-    preview.PageAddress = path;
+    preview.PageAddress = sample.Path();
     preview.ShowModal();
 }
 

@@ -161,7 +161,7 @@ TEST_F(RecordFilesTest, DistributionOverwritesAndRefuses) {
     EXPECT_FALSE(fs::exists(out_ + "/x.csv"));
 }
 
-TEST_F(RecordFilesTest, DistributionToWorkbooksLeavesNoCsvBehind) {
+TEST_F(RecordFilesTest, DistributionToWorkbooksNamesEachOnTheStatusBar) {
     Load({"a,1", "b,2", "a,3"});
     Ui().QueueAnswer(mb::IdYes);
     ASSERT_EQ(Distribute(ByField(0, 3)), 1);
@@ -175,39 +175,81 @@ TEST_F(RecordFilesTest, DistributionToWorkbooksLeavesNoCsvBehind) {
     for (const std::string& s : Ui().StatusInfos)
         if (s.starts_with(out_)) shown.push_back(s.substr(out_.size() + 1));
     EXPECT_EQ(shown, (std::vector<std::string>{"a.xlsx", "b.xlsx"}));
+}
 
-    // A workbook that is not made (an existing one kept, a folder of its name, named
-    // with the reason) keeps its CSV file and counts as not written; the run goes on.
-    Load({"a,1", "b,2", "c,3"});
-    fs::remove(out_ + "/b.xlsx");
-    fs::create_directories(out_ + "/b.xlsx/inside");
-    Ui().QueueAnswer(mb::IdYes); // count
-    Ui().QueueAnswer(mb::IdNo);  // do not replace a.xlsx
-    EXPECT_EQ(Distribute(ByField(0, 3)), 1);
-    EXPECT_TRUE(
-        Ui().Saw(out_ + "/b.xlsx\n" + std::generic_category().message(EISDIR) + "\nファイルの作成に失敗"));
-    files = FilesIn();
-    EXPECT_EQ(files["a.csv"], "a,1\r\n");
-    EXPECT_EQ(files["b.csv"], "b,2\r\n");
-    EXPECT_EQ(files.count("c.csv"), 0u);
-    EXPECT_EQ(files.count("c.xlsx"), 1u);
-    EXPECT_EQ(written_.Written, 1);
-    EXPECT_EQ(written_.NotWritten, 2);
-
-    // Stopped while the first workbook is made: the run ends there, its CSV file stays,
-    // and the status bar says it was stopped.
-    fs::remove_all(out_);
-    fs::create_directories(out_);
-    Load({"a,1", "b,2", "a,3"});
-    Ui().Waiter = [](UiOwner, const std::function<bool(int)>&, const std::function<std::string()>&) {
-        return false;
+// The workbooks are made from intermediate files of the run's own in the work folder:
+// the user's files named like the keys are never touched, and however the run ends (a
+// workbook not made, 中止) nothing but workbooks is added to the output folder and
+// nothing is left in the work folder. A run that ends early counts what it wrote.
+TEST_F(RecordFilesTest, DistributionToWorkbooksTouchesNoFileOfTheUser) {
+    struct Case {
+        const char* Name;
+        const char* FolderAt; // a folder named like a workbook
+        const char* Kept;     // an existing workbook the user does not replace
+        const char* StopAt;   // the workbook whose writing the user stops
+        int Written, NotWritten;
+        std::vector<std::string> Books; // the workbooks made
     };
-    Ui().QueueAnswer(mb::IdYes);
-    EXPECT_EQ(Distribute(ByField(0, 3)), 0);
-    Ui().Waiter = nullptr;
-    EXPECT_EQ(FilesIn(), (Files{{"a.csv", "a,1\r\na,3\r\n"}}));
-    ASSERT_FALSE(Ui().StatusInfos.empty());
-    EXPECT_EQ(Ui().StatusInfos.back(), "中止しました");
+    const Case cases[] = {
+        {"every workbook made", nullptr, nullptr, nullptr, 3, 0, {"A.xlsx", "B.xlsx", "C.xlsx"}},
+        {"a workbook whose name a folder holds", "B.xlsx", nullptr, nullptr, 2, 1, {"A.xlsx", "C.xlsx"}},
+        {"an existing workbook kept", nullptr, "A.xlsx", nullptr, 2, 1, {"B.xlsx", "C.xlsx"}},
+        {"stopped at the second workbook", nullptr, nullptr, "B.xlsx", 1, 2, {"A.xlsx"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        fs::remove_all(out_);
+        fs::create_directories(out_);
+        std::ofstream(out_ + "/A.csv") << "the user's A";
+        std::ofstream(out_ + "/C.csv") << "the user's C";
+        if (c.FolderAt) fs::create_directories(out_ + "/" + c.FolderAt + "/inside");
+        if (c.Kept) std::ofstream(out_ + "/" + c.Kept) << "the user's workbook";
+        Load({"A,1", "B,2", "C,3", "A,4"});
+        const size_t workFiles = WorkFiles();
+        Ui().Waiter = [&](UiOwner, const std::function<bool(int)>& poll,
+                          const std::function<std::string()>& text) {
+            if (c.StopAt && text().starts_with(std::string("作成中... ") + c.StopAt)) return false;
+            while (!poll(100)) {
+            }
+            return true;
+        };
+        Ui().Messages.clear();
+        Ui().StatusInfos.clear();
+        Ui().QueueAnswer(mb::IdYes);            // count
+        if (c.Kept) Ui().QueueAnswer(mb::IdNo); // do not replace it
+        written_ = {};
+        EXPECT_EQ(Distribute(ByField(0, 3)), 1);
+        Ui().Waiter = nullptr;
+        EXPECT_EQ(Ui().PendingAnswers(), 0u);
+        Files files = FilesIn();
+        EXPECT_EQ(files["A.csv"], "the user's A");
+        EXPECT_EQ(files["C.csv"], "the user's C");
+        files.erase("A.csv");
+        files.erase("C.csv");
+        if (c.FolderAt) {
+            EXPECT_TRUE(Ui().Saw(out_ + "/" + c.FolderAt + "\n" + std::generic_category().message(EISDIR) +
+                                 "\nファイルの作成に失敗"));
+            EXPECT_EQ(files[c.FolderAt], "<folder>");
+            files.erase(c.FolderAt);
+        }
+        if (c.Kept) {
+            EXPECT_EQ(files[c.Kept], "the user's workbook");
+            files.erase(c.Kept);
+        }
+        std::vector<std::string> books;
+        for (const auto& [name, bytes] : files) {
+            books.push_back(name);
+            EXPECT_EQ(bytes.substr(0, 2), "PK") << name; // a zip container
+        }
+        EXPECT_EQ(books, c.Books);
+        EXPECT_EQ(written_.Written, c.Written);
+        EXPECT_EQ(written_.NotWritten, c.NotWritten);
+        if (c.StopAt) {
+            ASSERT_FALSE(Ui().StatusInfos.empty());
+            EXPECT_EQ(Ui().StatusInfos.back(), "中止しました");
+        }
+        EXPECT_EQ(WorkFiles(), workFiles) << "an intermediate file is left in the work folder";
+    }
 }
 
 TEST_F(RecordFilesTest, DistributionIntoAFolderThatCannotTakeFiles) {
@@ -252,24 +294,39 @@ TEST_F(RecordFilesTest, DistributionKeysOfPointsAreNeverDropped) {
 
 // A key file whose writing fails (a full disk) is asked about with the system's reason,
 // like a file that cannot be created; an existing file of its name stays whole, nothing
-// half-written is left, and the run goes on with the next key.
+// half-written is left, and the run goes on with the next key. For a workbook it is the
+// intermediate file in the work folder that fails: the question names the workbook.
 TEST_F(RecordFilesTest, DistributionWriteFailureAsksWithItsReason) {
     Recs in{"k," + std::string(100, 'v')};
     for (int i = 0; i < 200; ++i) in.push_back("k," + std::string(100, 'v'));
     in.push_back("a,1");
-    Load(in);
-    std::ofstream(out_ + "/k.csv") << "old";
-    Ui().QueueAnswer(mb::IdYes); // count
-    Ui().QueueAnswer(mb::IdYes); // k.csv could not be written: go on
-    {
-        FileSizeLimit limit(8192);
-        EXPECT_EQ(Distribute(ByField(0)), 1);
+    for (const bool workbook : {false, true}) {
+        SCOPED_TRACE(workbook ? "workbooks" : "CSV files");
+        const std::string k = workbook ? "k.xlsx" : "k.csv";
+        fs::remove_all(out_);
+        fs::create_directories(out_);
+        Load(in);
+        std::ofstream(out_ + "/" + k) << "old";
+        const size_t workFiles = WorkFiles();
+        Ui().QueueAnswer(mb::IdYes); // count
+        Ui().QueueAnswer(mb::IdYes); // k could not be written: go on
+        {
+            FileSizeLimit limit(8192);
+            EXPECT_EQ(Distribute(ByField(0, workbook ? 3 : 1)), 1);
+        }
+        EXPECT_TRUE(Ui().Saw(out_ + "/" + k + "\n" + std::generic_category().message(EFBIG) +
+                             "\nファイルのオープンに失敗しました\n処理を継続しますか"));
+        Files files = FilesIn();
+        EXPECT_EQ(files.size(), 2u);
+        EXPECT_EQ(files[k], "old");
+        if (workbook)
+            EXPECT_EQ(files["a.xlsx"].substr(0, 2), "PK");
+        else
+            EXPECT_EQ(files["a.csv"], "a,1\r\n");
+        EXPECT_EQ(written_.Written, 1);
+        EXPECT_EQ(written_.NotWritten, 1);
+        EXPECT_EQ(WorkFiles(), workFiles);
     }
-    EXPECT_TRUE(Ui().Saw(out_ + "/k.csv\n" + std::generic_category().message(EFBIG) +
-                         "\nファイルのオープンに失敗しました\n処理を継続しますか"));
-    EXPECT_EQ(FilesIn(), (Files{{"a.csv", "a,1\r\n"}, {"k.csv", "old"}}));
-    EXPECT_EQ(written_.Written, 1);
-    EXPECT_EQ(written_.NotWritten, 1);
 }
 
 // A run killed while it writes a key's file leaves the files before it written, that
@@ -554,30 +611,28 @@ TEST_F(RecordFilesTest, RecordsToFilesWriteFailureAsksWithItsReason) {
 }
 
 // An output whose name cannot be taken at the commit (a folder of that name) is asked
-// about as one that cannot be created: Yes goes on with the next key or group and the
-// run counts what it wrote; No ends the run there.
+// about as one that cannot be created: Yes goes on with the next key or group, No ends
+// the run there; either way the run counts what it wrote, distribution and records to
+// files alike.
 TEST_F(RecordFilesTest, AnOutputNamedLikeAFolderIsAskedAboutAndPassedOver) {
     struct Case {
         const char* Name;
         bool Distribution;
         const char* Folder; // in the output folder, named like the second output
         const char* Failure;
-        Files Out;      // after Yes
-        int ResultAtNo; // the run's result when No ends it at that output
+        Files Out; // after Yes
     };
     const Case cases[] = {
         {"distribution",
          true,
          "B.csv",
          "ファイルのオープンに失敗しました",
-         {{"A.csv", "A,1\r\n"}, {"C.csv", "C,3\r\n"}},
-         0},
+         {{"A.csv", "A,1\r\n"}, {"C.csv", "C,3\r\n"}}},
         {"records to files, overwriting",
          false,
          "2.csv",
          "ファイルオブジェクトの作成に失敗しました",
-         {{"1.csv", "A,1\r\n"}, {"3.csv", "C,3\r\n"}},
-         1},
+         {{"1.csv", "A,1\r\n"}, {"3.csv", "C,3\r\n"}}},
     };
     for (const Case& c : cases) {
         for (const bool goOn : {true, false}) {
@@ -604,16 +659,10 @@ TEST_F(RecordFilesTest, AnOutputNamedLikeAFolderIsAskedAboutAndPassedOver) {
             Files out = FilesIn();
             EXPECT_EQ(out[c.Folder], "<folder>"); // the folder stays as it was
             out.erase(c.Folder);
-            if (goOn) {
-                EXPECT_EQ(result, 1);
-                EXPECT_EQ(out, c.Out);
-                EXPECT_EQ(written_.Written, 2);
-                EXPECT_EQ(written_.NotWritten, 1);
-            } else {
-                EXPECT_EQ(result, c.ResultAtNo);
-                EXPECT_EQ(out, (Files{*c.Out.begin()}));
-                EXPECT_EQ(written_.Written, 1);
-            }
+            EXPECT_EQ(result, 1);
+            EXPECT_EQ(out, goOn ? c.Out : Files{*c.Out.begin()});
+            EXPECT_EQ(written_.Written, goOn ? 2 : 1);
+            EXPECT_EQ(written_.NotWritten, goOn ? 1 : 2);
         }
     }
 }
@@ -638,11 +687,19 @@ TEST_F(RecordFilesTest, XmlFilesFromTheSecondRecordOn) {
                                 {"r2.xml", head + J(u8"\t<名前>a&lt;b&amp;c&gt;</名前>\r\n\t<No>2</No>\r\n"
                                                     u8"\t<項目>extra</項目>\r\n</Root>\r\n")}}));
 
-    // The sample: record 1 as names, record 2 as values, in the work folder.
-    const std::string sample = WriteXmlSample(S(), nullptr, AppObj());
-    ASSERT_FALSE(sample.empty());
-    EXPECT_EQ(fs::path(sample).filename(), "temp.xml");
-    EXPECT_EQ(ReadAll(sample), FilesIn()["r1.xml"]);
+    // The sample: record 1 as names, record 2 as values, in a file of its own in the
+    // work folder that is gone once the preview is done with it.
+    std::string shown;
+    {
+        const RunTempFile sample = WriteXmlSample(S(), nullptr, AppObj());
+        ASSERT_TRUE(sample.Made());
+        shown = sample.Path();
+        EXPECT_EQ(fs::path(shown).parent_path(), fs::path(WorkFolder()));
+        EXPECT_EQ(ReadAll(shown), FilesIn()["r1.xml"]);
+        const RunTempFile again = WriteXmlSample(S(), nullptr, AppObj());
+        EXPECT_NE(again.Path(), shown);
+    }
+    EXPECT_FALSE(fs::exists(shown));
 }
 
 // An XML file that cannot be made is asked about as a text file is: a folder of its
