@@ -459,7 +459,7 @@ int CXlsSub::ExportToExcel(int type, std::string path, int autoFit, const Export
 }
 
 int CXlsSub::WriteCsvFilesToWorkbook(int mode, int fileCount, const std::vector<std::string>& csvPaths,
-                                     const std::string& workbookPath, int autoFit) {
+                                     const std::string& workbookPath, int autoFit, HeldWorkbook* held) {
     Ui& ui = App().GetUi();
     cancelled_ = false;
     fileCount = std::min(fileCount, static_cast<int>(csvPaths.size()));
@@ -507,10 +507,12 @@ int CXlsSub::WriteCsvFilesToWorkbook(int mode, int fileCount, const std::vector<
         return 0;
     }
 
-    bool replace = false;
+    HeldWorkbook local;
+    HeldWorkbook& book = held ? *held : local;
+    bool& replace = book.replace_;
     const std::string target = SaveTarget(Owner, WrittenWorkbookPath(workbookPath), replace);
     if (target.empty()) return 0;
-    AtomicOutputFile file;
+    AtomicOutputFile& file = book.file_;
     if (!file.Create(target)) return SaveFailed(Owner, file.LastError());
     WorkbookWriter writer;
     writer.SetFit(autoFit != 0);
@@ -560,6 +562,7 @@ int CXlsSub::WriteCsvFilesToWorkbook(int mode, int fileCount, const std::vector<
         MessageBoxById(Owner, end.Unreadable + "\n", 30003, mb::Ok | mb::IconError);
         return 0;
     }
+    if (held && end.Error == LXW_NO_ERROR) return 1; // the caller places it
     return FinishSave(Owner, end.Error, file, replace);
 }
 

@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/AtomicOutputFile.h"
 #include "platform/Ui.h"
 
 namespace dv {
@@ -40,6 +41,22 @@ inline constexpr int ToEnd = 2147483647;
 
 class OfficeSuite;
 
+// A workbook written whole but not yet under its name (WriteCsvFilesToWorkbook with
+// `held`), for workbooks that are placed all or none. Place puts it there, replacing an
+// existing file only when the user agreed to; dropped unplaced, it leaves nothing.
+class HeldWorkbook {
+public:
+    bool Place() { return file_.Commit(replace_); }
+    const std::string& Target() const { return file_.Target(); }
+    // The system's reason when Place failed.
+    const std::string& LastError() const { return file_.LastError(); }
+
+private:
+    friend class CXlsSub;
+    AtomicOutputFile file_;
+    bool replace_ = false;
+};
+
 class CXlsSub {
 public:
     explicit CXlsSub(UiOwner owner = nullptr);
@@ -58,9 +75,10 @@ public:
     int ExportToExcel(int type, std::string path, int autoFit, const ExportList* list, int columnCount,
                       const std::vector<std::string>* titles);
     // Mode 1: all files one below another on the first sheet; other modes: one sheet
-    // per file, named after it. Fields are cut at "," without quote handling.
+    // per file, named after it. Fields are cut at "," without quote handling. With
+    // `held` the workbook is left written whole in it, for the caller to place.
     int WriteCsvFilesToWorkbook(int mode, int fileCount, const std::vector<std::string>& csvPaths,
-                                const std::string& workbookPath, int autoFit);
+                                const std::string& workbookPath, int autoFit, HeldWorkbook* held = nullptr);
     // Column letters of a 0-based column index (0 -> A, 16383 -> XFD); empty outside.
     static std::string ExcelColumnName(int index);
     // The program that shows a workbook, and the workbook version the bridge writes.

@@ -76,20 +76,30 @@ bool FindKeyInTable(const KeyIndex& table, std::string_view key) {
     return table.Find(key) != KeyIndex::None;
 }
 
+// A fresh file of the run's own in the work folder, which nothing else holds; false
+// after the message when it cannot be made.
+bool MakeRunFile(UiOwner owner, RunTempFile& file) {
+    file = RunTempFile(MakeTempFileName());
+    if (!file.Made()) MessageBoxById(owner, "", 30099, mb::Ok | mb::IconError);
+    return file.Made();
+}
+
 } // namespace
 
 int WriteMatchingFiles(WorkStore& store, UiOwner owner, const MatchingParams& p,
                        const std::string& outputFolder, MatchingResult* result) {
     AppState& app = App();
     Ui& ui = app.GetUi();
-    std::string work = GetWorkFolder(owner, "");
-    if (work.empty()) return 0;
-    if (work.back() != '/') work += '/';
+    if (GetWorkFolder(owner, "").empty()) return 0;
 
+    // A workbook source is read, and workbook results are written first, as CSV files of
+    // the run's own in the work folder, gone when the run ends however it ends.
+    RunTempFile sourceCsv, newTemp, dupTemp;
     const bool workbook = p.SourceExt != "csv";
     std::string reading = p.SourcePath;
     if (workbook) {
-        reading = work + std::string(DefaultNewFileName);
+        if (!MakeRunFile(owner, sourceCsv)) return 0;
+        reading = sourceCsv.Path();
         CXlsSub xls(owner);
         if (!xls.ReadWorkbookToFiles(p.SourcePath, reading, 1, 1, 1, xls::ToEnd, 1, xls::ToEnd, 1, 0, ","))
             return 0;
@@ -99,9 +109,13 @@ int WriteMatchingFiles(WorkStore& store, UiOwner owner, const MatchingParams& p,
     if (base.empty()) return 0;
 
     const bool csv = p.KekkaExt == 1;
-    const std::string lineFolder = csv ? outputFolder + "/" : work;
-    const std::string newCsv = lineFolder + "(新規)" + base + ".csv";
-    const std::string dupCsv = lineFolder + "(重複)" + base + ".csv";
+    std::string newCsv = outputFolder + "/(新規)" + base + ".csv";
+    std::string dupCsv = outputFolder + "/(重複)" + base + ".csv";
+    if (!csv) {
+        if (!MakeRunFile(owner, newTemp) || !MakeRunFile(owner, dupTemp)) return 0;
+        newCsv = newTemp.Path();
+        dupCsv = dupTemp.Path();
+    }
 
     OtherFileReader source;
     if (!OpenOtherFile(owner, reading, source)) return 0;
@@ -163,23 +177,32 @@ int WriteMatchingFiles(WorkStore& store, UiOwner owner, const MatchingParams& p,
             return 0;
         }
     }
+    if (!csv) {
+        // Workbook results the same way: both written whole, then both placed. A folder
+        // that holds either name, a declined overwrite, 中止 or a failed write of either
+        // places neither.
+        CXlsSub xls(owner);
+        const std::string newBook = xls.WrittenWorkbookPath(outputFolder + "/(新規)" + base + ".xls");
+        const std::string dupBook = xls.WrittenWorkbookPath(outputFolder + "/(重複)" + base + ".xls");
+        if (!NamesTakeFiles(owner, {newBook, dupBook})) return 0;
+        HeldWorkbook newHeld, dupHeld;
+        if (!xls.WriteCsvFilesToWorkbook(1, 1, {newCsv}, newBook, 1, &newHeld) ||
+            !xls.WriteCsvFilesToWorkbook(1, 1, {dupCsv}, dupBook, 1, &dupHeld))
+            return 0;
+        for (HeldWorkbook* book : {&newHeld, &dupHeld}) {
+            if (!book->Place()) {
+                ShowWriteFailure(owner, book->Target(), book->LastError());
+                return 0;
+            }
+        }
+        newCsv = newBook;
+        dupCsv = dupBook;
+    }
     if (result) {
         result->NewPath = newCsv;
         result->DupPath = dupCsv;
         result->NewLines = newLines;
         result->DupLines = dupLines;
-    }
-    if (csv) return 1;
-
-    // Workbook results: "(重複)" only once "(新規)" was saved.
-    CXlsSub xls(owner);
-    const std::string newBook = outputFolder + "/(新規)" + base + ".xls";
-    const std::string dupBook = outputFolder + "/(重複)" + base + ".xls";
-    if (!xls.WriteCsvFilesToWorkbook(1, 1, {newCsv}, newBook, 1)) return 0;
-    if (!xls.WriteCsvFilesToWorkbook(1, 1, {dupCsv}, dupBook, 1)) return 0;
-    if (result) {
-        result->NewPath = xls.WrittenWorkbookPath(newBook);
-        result->DupPath = xls.WrittenWorkbookPath(dupBook);
     }
     return 1;
 }

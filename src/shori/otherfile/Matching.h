@@ -44,8 +44,10 @@ struct MatchingResult {
 };
 
 // Writes the two results into outputFolder (no trailing separator). 1 when both were
-// written; 0 after a message, or without one when the source has no base name. Results
-// are put in place only when complete, so a failed run leaves earlier ones as they were.
+// written; 0 after a message, or without one when the source has no base name. Both
+// results are written whole before either is put in place, so a failed run leaves
+// earlier ones as they were. A workbook source and workbook results pass through CSV
+// files of the run's own in the work folder, removed when the run ends.
 int WriteMatchingFiles(WorkStore& store, UiOwner owner, const MatchingParams& params,
                        const std::string& outputFolder, MatchingResult* result = nullptr);
 

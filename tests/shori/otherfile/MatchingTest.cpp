@@ -3,6 +3,7 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <fstream>
 #include <system_error>
 
 #include "platform/Cp932.h"
@@ -178,20 +179,73 @@ TEST_F(MatchingTest, NameWithoutBaseWritesNothingAndSaysNothing) {
     EXPECT_TRUE(Ui().Messages.empty());
 }
 
-TEST_F(MatchingTest, WorkbookResultsAndADeclinedOverwrite) {
+// Workbook results are made from intermediate files of the run's own, gone afterwards,
+// and are placed both or neither, as the CSV results are: a folder that holds the name
+// of the second, a declined overwrite of it, or 中止 while it is written leaves the
+// first as it was.
+TEST_F(MatchingTest, WorkbookResultsArePlacedBothOrNeither) {
     Load({"k1"});
     MatchingParams p = Params(Other({"k1,x", "k2,y"}, "\n", "m.csv"));
     p.DataPos = {1, 0, 0};
     p.SourcePos = {1, 0, 0};
     p.KekkaExt = 2;
+    std::filesystem::create_directories(UserPath("out"));
+    const std::string out = UserPath("out");
+    auto start = [&](const std::string& name) { return ReadAll(out + "/" + name).substr(0, 16); };
+    const size_t workFiles = WorkFiles();
     MatchingResult r;
-    ASSERT_EQ(WriteMatchingFiles(S(), nullptr, p, UserPath(""), &r), 1);
-    EXPECT_EQ(r.NewPath.substr(r.NewPath.size() - 5), ".xlsx");
-    EXPECT_TRUE(std::filesystem::exists(UserPath("(新規)m.xlsx")));
-    EXPECT_TRUE(std::filesystem::exists(UserPath("(重複)m.xlsx")));
-    // Declining to replace the existing workbook is a failed run, not a success.
-    Ui().QueueAnswer(mb::IdNo);
-    EXPECT_EQ(WriteMatchingFiles(S(), nullptr, p, UserPath(""), &r), 0);
+    ASSERT_EQ(WriteMatchingFiles(S(), nullptr, p, out, &r), 1);
+    EXPECT_EQ(r.NewPath, out + "/(新規)m.xlsx");
+    EXPECT_EQ(r.DupPath, out + "/(重複)m.xlsx");
+    EXPECT_EQ(start("(新規)m.xlsx").substr(0, 2), "PK");
+    EXPECT_EQ(start("(重複)m.xlsx").substr(0, 2), "PK");
+    EXPECT_EQ(WorkFiles(), workFiles) << "an intermediate file is left in the work folder";
+
+    struct Case {
+        const char* Name;
+        bool Folder;   // a folder holds the name of "(重複)"
+        int DupAnswer; // to replacing the existing "(重複)"
+        bool Stop;     // 中止 while "(重複)" is written
+    };
+    const Case cases[] = {
+        {"a folder holds the second's name", true, 0, false},
+        {"the second's overwrite declined", false, mb::IdNo, false},
+        {"stopped while the second is written", false, mb::IdYes, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        std::filesystem::remove_all(out + "/(重複)m.xlsx");
+        std::ofstream(out + "/(新規)m.xlsx") << "old";
+        if (c.Folder)
+            std::filesystem::create_directories(out + "/(重複)m.xlsx/inside");
+        else
+            std::ofstream(out + "/(重複)m.xlsx") << "old";
+        Ui().Messages.clear();
+        Ui().UnqueuedAnswer = mb::IdYes; // replace "(新規)" when asked
+        if (!c.Folder) {
+            Ui().QueueAnswer(mb::IdYes);
+            Ui().QueueAnswer(c.DupAnswer);
+        }
+        Ui().Waiter = [&](UiOwner, const std::function<bool(int)>& poll,
+                          const std::function<std::string()>& text) {
+            if (c.Stop && text().starts_with("作成中... (重複)m.xlsx")) return false;
+            while (!poll(100)) {
+            }
+            return true;
+        };
+        EXPECT_EQ(WriteMatchingFiles(S(), nullptr, p, out, &r), 0);
+        Ui().Waiter = nullptr;
+        Ui().UnqueuedAnswer.reset();
+        if (c.Folder) {
+            EXPECT_TRUE(Ui().Saw("/(重複)m.xlsx\n" + std::generic_category().message(EISDIR) +
+                                 "\nファイルの作成に失敗"));
+        }
+        EXPECT_EQ(start("(新規)m.xlsx"), "old");
+        if (!c.Folder) {
+            EXPECT_EQ(start("(重複)m.xlsx"), "old");
+        }
+        EXPECT_EQ(WorkFiles(), workFiles) << "an intermediate file is left in the work folder";
+    }
 }
 
 } // namespace
