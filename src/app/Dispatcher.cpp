@@ -6,6 +6,7 @@
 
 #include "common/AppState.h"
 #include "common/Message.h"
+#include "common/ToolFiles.h"
 #include "platform/AtomicOutputFile.h"
 
 namespace dv {
@@ -67,7 +68,7 @@ bool RemoveLineBreaksToFile(UiOwner owner, const std::string& workingPath, const
     // replaced only by a whole new one.
     AtomicOutputFile out;
     if (!out.Create(outPath)) {
-        MessageBoxById(owner, outPath + "\n", 30039, mb::IconError);
+        ShowWriteFailure(owner, outPath, out.LastError());
         return false;
     }
     out.SetSyncOnlyWhenReplacing(true);
@@ -106,7 +107,7 @@ bool RemoveLineBreaksToFile(UiOwner owner, const std::string& workingPath, const
     ui.SetProgressPos(0);
     if (!ok) {
         // A short or failed write must not pass for a saved file; the old file stays.
-        MessageBoxById(owner, outPath + "\n", 30039, mb::IconError);
+        ShowWriteFailure(owner, outPath, out.LastError());
     }
     return ok;
 }

@@ -169,8 +169,10 @@ std::string ListToCsvText(const std::vector<std::vector<std::string>>& rows, int
 int SaveRowsToCsv(UiOwner owner, const std::string& path, const std::vector<std::vector<std::string>>& rows,
                   int columnCount, const std::vector<std::string>& headers, CsvListStyle style,
                   const std::string& failurePrefix) {
-    if (!WriteWholeFile(path, ListToCsvText(rows, columnCount, headers, style))) {
-        MessageBoxById(owner, failurePrefix, 30039, mb::IconError);
+    if (std::string reason;
+        !WriteWholeFile(path, ListToCsvText(rows, columnCount, headers, style), &reason)) {
+        MessageBoxById(owner, reason.empty() ? failurePrefix : failurePrefix + reason + "\n", 30039,
+                       mb::IconError);
         return 0;
     }
     return 1;

@@ -61,7 +61,8 @@ enum class CsvListStyle {
 std::string ListToCsvText(const std::vector<std::vector<std::string>>& rows, int columnCount,
                           const std::vector<std::string>& headers, CsvListStyle style = CsvListStyle::Titled);
 
-// Writes ListToCsvText to a file. Returns 1, or 0 after failurePrefix + message 30039.
+// Writes ListToCsvText to a file. Returns 1, or 0 after failurePrefix, the system's
+// reason on a line of its own and message 30039.
 int SaveRowsToCsv(UiOwner owner, const std::string& path, const std::vector<std::vector<std::string>>& rows,
                   int columnCount, const std::vector<std::string>& headers,
                   CsvListStyle style = CsvListStyle::Titled, const std::string& failurePrefix = {});

@@ -67,8 +67,8 @@ bool AskGoOnWithoutOutput(UiOwner owner, const std::string& which, const std::st
                           mb::YesNo | mb::IconQuestion) == mb::IdYes;
 }
 
-void ShowOpenFailure(UiOwner owner, const std::string& text) {
-    MessageBoxById(owner, text + "\n", 30003, mb::Ok | mb::IconError);
+void ShowOpenFailure(UiOwner owner, const std::string& text, const std::string& reason) {
+    MessageBoxById(owner, WithReason(text, reason), 30003, mb::Ok | mb::IconError);
 }
 
 std::string TaggedOutputPath(const std::string& folder, const std::string& name, const std::string& tag) {

@@ -116,8 +116,9 @@ bool NamesTakeFiles(UiOwner owner, std::initializer_list<std::string> paths);
 // (the path, maybe with a line about it), the system's reason when given, the run's
 // own failure text `failureId` and "処理を継続しますか". True: go on without that output.
 bool AskGoOnWithoutOutput(UiOwner owner, const std::string& which, const std::string& reason, int failureId);
-// Shows text + "\n" + "ファイルのオープンに失敗しました" (error icon).
-void ShowOpenFailure(UiOwner owner, const std::string& text);
+// Shows text + "\n" + "ファイルのオープンに失敗しました" (error icon); the system's reason,
+// when given, on a line of its own after the text.
+void ShowOpenFailure(UiOwner owner, const std::string& text, const std::string& reason = {});
 
 // folder + separator + base + tag + "." + extension, the name split at its last "."; a
 // name without "." gets no dot ("data" with tag "(0001)" gives "data(0001)").

@@ -26,16 +26,25 @@ std::string ReadFileBytes(const std::string& path) {
 
 // Puts a file the suite made at its destination, replacing what is there only with the
 // complete file: a rename within the file system, else a copy to a temporary name
-// beside the destination.
-bool PlaceOutput(const std::string& made, const std::string& destination) {
+// beside the destination. False with the system's reason.
+bool PlaceOutput(const std::string& made, const std::string& destination, std::string& reason) {
     std::error_code ec;
     fs::rename(fs::path(made), fs::path(destination), ec);
     if (!ec) return true;
     NativeFile in;
     ToolOutput out;
-    if (!in.Open(made, NativeFile::Mode::Read) || !out.Create(destination)) return false;
+    if (!in.Open(made, NativeFile::Mode::Read)) {
+        reason = in.LastError();
+        return false;
+    }
+    if (!out.Create(destination)) {
+        reason = out.LastError();
+        return false;
+    }
     out.CopyFrom(in, 0, in.Size());
-    return out.Commit(true);
+    if (out.Commit(true)) return true;
+    reason = out.LastError();
+    return false;
 }
 
 // A file the suite wrote as PDF starts as one.
@@ -242,7 +251,7 @@ void CDocSub::ConvertWordDocuments(std::vector<Conversion>& jobs) {
                 }
                 reason = out.LastError();
             } else {
-                placed = PlaceOutput(made[0], target);
+                placed = PlaceOutput(made[0], target, reason);
             }
             if (!placed) {
                 job.Done = false;
@@ -272,8 +281,8 @@ int CDocSub::SaveTextAsWordFile(const std::string& path, const std::string& text
         MessageBoxById(nullptr, "", 30015, mb::Ok | mb::IconError);
         return 0;
     }
-    if (!PlaceOutput(suite.Outputs()[0][0], path)) {
-        MessageBoxById(nullptr, path + "\n", 30039, mb::Ok | mb::IconError);
+    if (std::string reason; !PlaceOutput(suite.Outputs()[0][0], path, reason)) {
+        ShowWriteFailure(nullptr, path, reason);
         return 0;
     }
     return 1;

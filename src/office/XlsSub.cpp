@@ -695,7 +695,7 @@ bool CXlsSub::SaveWorkbookAsCsv(const std::string& source, const std::string& ta
         out.WriteLine(Utf8ToCp932(line));
     }
     if (!out.Commit(true)) {
-        MessageBoxById(Owner, target + "\n", 30039, mb::Ok | mb::IconError);
+        ShowWriteFailure(Owner, target, out.LastError());
         return false;
     }
     return true;
@@ -769,7 +769,7 @@ int CXlsSub::ReadWorkbooksToOneFile(int count, const std::vector<std::string>& w
     if (!ReportSuiteResult(Owner, r, WorkbookMessages)) return 0;
     ToolOutput out;
     if (!out.Create(output)) {
-        MessageBoxById(Owner, output + "\n", 30003, mb::Ok | mb::IconError);
+        ShowOpenFailure(Owner, output, out.LastError());
         return 0;
     }
     // A workbook that cannot be read is named and passed over.
@@ -788,7 +788,7 @@ int CXlsSub::ReadWorkbooksToOneFile(int count, const std::vector<std::string>& w
     // Nothing read: nothing replaces the file.
     if (readCount == 0 && !books.empty()) return 0;
     if (!out.Commit(true)) {
-        MessageBoxById(Owner, output + "\n", 30039, mb::Ok | mb::IconError);
+        ShowWriteFailure(Owner, output, out.LastError());
         return 0;
     }
     return 1;

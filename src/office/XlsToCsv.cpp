@@ -53,7 +53,7 @@ bool RewriteExcelCsv(UiOwner owner, const std::string& source, const std::string
     }
     ToolOutput out;
     if (!out.Create(destination)) {
-        MessageBoxById(owner, destination + "\n", 30039, mb::Ok | mb::IconError);
+        ShowWriteFailure(owner, destination, out.LastError());
         return false;
     }
     std::string line;

@@ -468,9 +468,11 @@ void AtomicOutputFile::Discard() {
     named_ = false;
 }
 
-bool WriteWholeFile(const std::string& path, std::string_view bytes) {
+bool WriteWholeFile(const std::string& path, std::string_view bytes, std::string* error) {
     AtomicOutputFile out;
-    return out.Create(path) && out.Write(bytes) && out.Commit(true);
+    if (out.Create(path) && out.Write(bytes) && out.Commit(true)) return true;
+    if (error) *error = out.LastError();
+    return false;
 }
 
 } // namespace dv

@@ -148,8 +148,9 @@ std::string NewTextCopyPath(const std::string& target, int attempt = 1);
 bool RenameNoReplace(const std::string& from, const std::string& to);
 
 // Writes `bytes` as the whole file at `path`: an existing file is replaced only by the
-// complete new one. False on any failure; the target is then as it was.
-bool WriteWholeFile(const std::string& path, std::string_view bytes);
+// complete new one. False on any failure (the system's description in *error when
+// given); the target is then as it was.
+bool WriteWholeFile(const std::string& path, std::string_view bytes, std::string* error = nullptr);
 
 // The permission bits a newly created file gets under the current umask (0666 & ~umask).
 unsigned NewFileMode();

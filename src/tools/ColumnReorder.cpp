@@ -103,7 +103,7 @@ int RewriteFile(UiOwner owner, const std::string& path, const std::vector<int>& 
     const std::string target = keepOriginal ? path + "_" : ResolvePath(path);
     ToolOutput out;
     if (!out.Create(target)) {
-        ShowWriteFailure(owner, path);
+        ShowWriteFailure(owner, path, out.LastError());
         return 0;
     }
     // In place, the file stays the user's: same owner, same file for every hard link.

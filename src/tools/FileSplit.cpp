@@ -222,11 +222,11 @@ bool WriteSplitFiles(UiOwner owner, NativeFile& source, int64_t size, int64_t sp
                      bool replaceSecond) {
     ToolOutput a, b;
     if (!a.Create(first)) {
-        ShowOpenFailure(owner, first);
+        ShowOpenFailure(owner, first, a.LastError());
         return false;
     }
     if (!b.Create(second)) {
-        ShowOpenFailure(owner, second);
+        ShowOpenFailure(owner, second, b.LastError());
         return false;
     }
     a.CopyFrom(source, 0, splitPosition);

@@ -425,8 +425,16 @@ bool SearchResultFile::CommitText() {
     AppendCrLf(last, text_->tail);
     text_->out.Write(last);
     const bool done = written && text_->out.Commit(true);
+    if (!done) error_ = text_->out.LastError();
     text_.reset();
     return done;
+}
+
+std::string SearchResultFile::LastError() {
+    if (!error_.empty()) return error_;
+    if (!text_) return file_.LastError();
+    text_->Finish();
+    return text_->out.LastError();
 }
 
 bool SearchResultFile::Take(std::string& pending, bool all) {
@@ -983,7 +991,8 @@ int64_t SearchFiles(UiOwner owner, const SearchFileSettings& s, const std::vecto
     placeAllText();
     if (searched) *searched = {static_cast<int>(paths.size()) - unread, unread};
     if (!resultFile.Take(result, true)) {
-        ShowWriteFailure(owner, resultFile.WritesText() ? resultFile.TextTarget() : WorkFolderPath());
+        ShowWriteFailure(owner, resultFile.WritesText() ? resultFile.TextTarget() : WorkFolderPath(),
+                         resultFile.LastError());
         return -1;
     }
     return hitCount;
@@ -1004,7 +1013,7 @@ int WriteResultTextFile(UiOwner owner, const std::string& path, std::string_view
         WriteCrLf(out, tail);
         if (read && out.Commit(true)) return 1;
     }
-    ShowWriteFailure(owner, path);
+    ShowWriteFailure(owner, path, out.LastError());
     return 0;
 }
 
@@ -1012,7 +1021,7 @@ int WriteSearchResultFile(UiOwner owner, const SearchFileSettings& s, const std:
                           SearchResultFile& result) {
     if (result.WritesText()) {
         if (result.TextTarget() == path && result.CommitText()) return 1;
-        ShowWriteFailure(owner, path);
+        ShowWriteFailure(owner, path, result.LastError());
         return 0;
     }
     if (s.ResultType == 1 || s.ResultType == 2) {

@@ -78,6 +78,9 @@ public:
     // always when `all`. False once a write failed.
     bool Take(std::string& pending, bool all = false);
     bool Failed() const { return failed_; }
+    // The system's description of the failed write (the text file's writing is ended
+    // first).
+    std::string LastError();
     int64_t Size() const { return size_; }
     // Calls `block` with the entries in order, a buffer at a time; false when the
     // file could not be read (and always when they went straight into a text file).
@@ -86,7 +89,7 @@ public:
 
 private:
     mutable NativeFile file_;
-    std::string path_;
+    std::string path_, error_;
     int64_t size_ = 0;
     bool failed_ = false;
     class TextWriter;

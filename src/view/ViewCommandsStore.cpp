@@ -11,6 +11,7 @@
 #include "common/Paths.h"
 #include "common/SjisChar.h"
 #include "common/Tables.h"
+#include "common/ToolFiles.h"
 #include "document/DelimiterConvert.h"
 #include "document/WorkStore.h"
 #include "platform/AtomicOutputFile.h"
@@ -165,9 +166,10 @@ int WriteTransposedFile(WorkStore& store, UiOwner owner, const std::string& path
     // Written beside the target and put in place only when complete.
     AtomicOutputFile file;
     std::unique_ptr<TextStream> out;
-    if (file.Create(path)) out = TextStream::Open(file.TempPath(), TextStream::Mode::ReadWrite);
+    std::string reason;
+    if (file.Create(path)) out = TextStream::Open(file.TempPath(), TextStream::Mode::ReadWrite, &reason);
     if (!out) {
-        MessageBoxById(owner, path + "\n", 30003, mb::Ok | mb::IconError);
+        ShowOpenFailure(owner, path, file.LastError().empty() ? reason : file.LastError());
         return 0;
     }
     Ui& ui = App().GetUi();
@@ -188,8 +190,9 @@ int WriteTransposedFile(WorkStore& store, UiOwner owner, const std::string& path
         out->WriteLine(row);
         ui.SetProgressPos(k);
     }
-    if (!out->Close() || store.WorkingFile->Failed() || !file.Commit(true)) {
-        MessageBoxById(owner, path + "\n", 30039, mb::Ok | mb::IconError);
+    const bool closed = out->Close();
+    if (!closed || store.WorkingFile->Failed() || !file.Commit(true)) {
+        ShowWriteFailure(owner, path, closed ? file.LastError() : out->LastError());
         return 0;
     }
     return 1;

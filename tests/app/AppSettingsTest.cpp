@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
+#include <system_error>
 
 #include "app/AppSettings.h"
 #include "app/Dispatcher.h"
@@ -215,7 +217,9 @@ TEST_F(LineBreakRemoval, UnwritableTargetIsReported) {
     std::string out = (dir / "missing" / "out.txt").string();
     EXPECT_FALSE(RemoveLineBreaksToFile(nullptr, in.string(), out));
     ASSERT_EQ(t.ui.Messages.size(), 1u);
-    EXPECT_EQ(t.ui.Messages[0].Text, out + "\n" + LoadStringById(30039));
+    // The system's reason stands on a line of its own after the path.
+    EXPECT_EQ(t.ui.Messages[0].Text,
+              out + "\n" + std::generic_category().message(ENOENT) + "\n" + LoadStringById(30039));
 }
 
 // A write that fails (as on a full disk) is reported and leaves the chosen file as it was.

@@ -2,7 +2,9 @@
 // texts, whole keys, failed writes, and the ".kts" settings files.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
+#include <system_error>
 
 #include "shori/FieldFixture.h"
 #include "shori/field/KeyTotal.h"
@@ -95,18 +97,22 @@ TEST_F(KeyTotalTest, FailedFiles) {
     // A folder that is not there: the file cannot be made.
     const std::string missing = UserPath("no/Total.csv");
     EXPECT_EQ(RunKeyTotals(S(), nullptr, AllRecordsRange(), Params(1, 0, 3, 2), missing), 0);
-    EXPECT_EQ(LastMessage(), missing + "\n" + LoadStringById(30003));
+    // The system's reason on a line of its own after the path.
+    EXPECT_EQ(LastMessage(),
+              missing + "\n" + std::generic_category().message(ENOENT) + "\n" + LoadStringById(30003));
     // A folder in the file's place: written, but it cannot be put there.
     const std::string blocked = UserPath("Total.csv");
     std::filesystem::create_directory(blocked);
     EXPECT_EQ(RunKeyTotals(S(), nullptr, AllRecordsRange(), Params(1, 0, 3, 2), blocked), 0);
-    EXPECT_EQ(LastMessage(), blocked + "\n" + LoadStringById(30039));
+    EXPECT_EQ(LastMessage(),
+              blocked + "\n" + std::generic_category().message(EISDIR) + "\n" + LoadStringById(30039));
     EXPECT_TRUE(std::filesystem::is_directory(blocked));
     // The settings file likewise, without "処理正常終了".
     Ui().Messages.clear();
     EXPECT_EQ(SaveKeyTotalSettingsFile(nullptr, blocked, KeyTotalSettings{}), 0);
     ASSERT_EQ(Ui().Messages.size(), 1u);
-    EXPECT_EQ(LastMessage(), blocked + "\n" + LoadStringById(30039));
+    EXPECT_EQ(LastMessage(),
+              blocked + "\n" + std::generic_category().message(EISDIR) + "\n" + LoadStringById(30039));
     // The user's folder holds nothing else: no temporary file was left.
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(root_ / "user"), {}), 2);
 }

@@ -17,9 +17,11 @@
 #include <mutex>
 #include <thread>
 
+#include "app/Dispatcher.h"
 #include "common/ListSort.h"
 #include "office/CsvPreview.h"
 #include "platform/AtomicOutputFile.h"
+#include "shori/char/BoxDel.h"
 #include "shori/char/CharCng.h"
 #include "shori/common/SortKeySet.h"
 #include "shori/field/KeyTotal.h"
@@ -354,6 +356,88 @@ TEST_F(UserFileReaders, WritersReplaceAFileOnlyWithAWholeNewOne) {
         Ui().Messages.clear();
         EXPECT_TRUE(w.write(path));
         EXPECT_GT(ReadAll(path).size(), 32u);
+    }
+}
+
+// A writer of one file that fails on a full disk names the system's reason on a line of
+// its own after the path, in front of "ファイルの作成に失敗…", instead of leaving the
+// user to guess at a folder they may not write.
+TEST_F(UserFileReaders, WritersOnAFullDiskNameTheReason) {
+    namespace fs = std::filesystem;
+    ASSERT_EQ(Open("data.csv", "(" + std::string(200, 'd') + ")," + std::string(200, 'e') + "\r\n"), 1);
+    const std::string folder = UserPath("full");
+    const std::string target = folder + "/target";
+    std::string lineFile; // the path MakeLineFile writes
+    const struct {
+        const char* writer;
+        std::function<bool()> write; // true when it succeeded
+        std::function<std::string()> named;
+    } writers[] = {
+        {"key totals",
+         [&] {
+             KeyTotalParams p;
+             p.CntField = 2;
+             p.Titles = {"K1", "K2", "S", "R", "T", "A"};
+             return RunKeyTotals(S(), nullptr, AllRecordsRange(), p, target) == 1;
+         },
+         [&] { return target; }},
+        {"key-total settings",
+         [&] {
+             KeyTotalSettings s;
+             s.Params.Titles = {std::string(40, 't'), "", "", "", "", ""};
+             return SaveKeyTotalSettingsFile(nullptr, target, s) == 1;
+         },
+         [&] { return target; }},
+        {"list saved as CSV",
+         [&] {
+             return SaveRowsToCsv(nullptr, target, {{std::string(300, 'x'), "y"}}, 2, {"a", "b"},
+                                  CsvListStyle::Titled, target + "\n") == 1;
+         },
+         [&] { return target; }},
+        {"transposed data", [&] { return WriteTransposedFile(S(), nullptr, target) == 1; },
+         [&] { return target; }},
+        {"replacement pairs",
+         [&] {
+             ReplacementPairs pairs;
+             pairs.BeforeStrings = {std::string(300, 'b')};
+             pairs.AfterStrings = {"a"};
+             return WritePairFile(nullptr, target, pairs) == 1;
+         },
+         [&] { return target; }},
+        {"records of a fixed length",
+         [&] {
+             MakeLineParams p;
+             p.RecordL = 10;
+             return MakeLineFile(nullptr, S().WorkingPath, p, lineFile) == 1;
+         },
+         [&] { return lineFile; }},
+        {"line breaks removed", [&] { return RemoveLineBreaksToFile(nullptr, S().WorkingPath, target); },
+         [&] { return target; }},
+        {"enclosed strings",
+         [&] {
+             BoxDelOptions o;
+             o.BoxMojiL = "(";
+             o.BoxMojiR = ")";
+             o.Shori = 2;
+             S().FieldMarks.fill(0);
+             S().FieldMarks[0] = 1;
+             return ExtractEnclosedStrings(S(), nullptr, AllRecordsRange(), o, target) == 1;
+         },
+         [&] { return target; }},
+    };
+    const std::string reason = std::generic_category().message(EFBIG);
+    for (const auto& w : writers) {
+        SCOPED_TRACE(w.writer);
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+        Ui().Messages.clear();
+        bool written = true;
+        {
+            FileSizeLimit limit(32);
+            written = w.write();
+        }
+        EXPECT_FALSE(written);
+        EXPECT_TRUE(Ui().Saw(w.named() + "\n" + reason + "\nファイルの作成に失敗")) << LastMessage();
     }
 }
 

@@ -2,9 +2,11 @@
 
 #include <unistd.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <system_error>
 
 #include "support/FakeUi.h"
 #include "tools/ListOutput.h"
@@ -55,7 +57,9 @@ TEST(ListOutput, CsvListAsksBeforeReplacingAndNamesAnUnwritableTarget) {
     t.ui.Messages.clear();
     EXPECT_EQ(SaveFileListToCsv(nullptr, kRows, 5, "FileList", ""), 0);
     ASSERT_EQ(t.ui.Messages.size(), 1u);
-    EXPECT_EQ(t.ui.Messages[0].Text.rfind(bad + "\nファイルの作成に失敗", 0), 0u);
+    EXPECT_EQ(t.ui.Messages[0].Text.rfind(
+                  bad + "\n" + std::generic_category().message(ENOENT) + "\nファイルの作成に失敗", 0),
+              0u);
     EXPECT_EQ(t.ui.PendingAnswers(), 0u);
     fs::remove_all(dir);
 }

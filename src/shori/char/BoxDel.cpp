@@ -5,6 +5,7 @@
 #include "common/AppState.h"
 #include "common/Message.h"
 #include "common/SjisChar.h"
+#include "common/ToolFiles.h"
 #include "document/WorkStore.h"
 #include "platform/AtomicOutputFile.h"
 #include "platform/Cp932.h"
@@ -173,7 +174,7 @@ int ExtractEnclosedStrings(WorkStore& store, UiOwner owner, RecordRange range, c
     ui.SetProgressPos(0);
     if (store.WorkingFile->Failed()) return 0;
     if (!ok || !file.Commit(true)) {
-        MessageBoxById(owner, path + "\n", 30039, mb::Ok | mb::IconError);
+        ShowWriteFailure(owner, path, file.LastError());
         return 0;
     }
     return 1;

@@ -10,6 +10,7 @@
 #include "common/Message.h"
 #include "common/SjisChar.h"
 #include "common/SjisPos.h"
+#include "common/ToolFiles.h"
 #include "document/WorkStore.h"
 #include "platform/AtomicOutputFile.h"
 #include "platform/Cp932.h"
@@ -299,7 +300,7 @@ int WritePairFile(UiOwner owner, const std::string& path, const ReplacementPairs
         ok = file.Write(line);
     }
     if (!ok || !file.Commit(true)) {
-        MessageBoxById(owner, path + "\n", 30039, mb::Ok | mb::IconError);
+        ShowWriteFailure(owner, path, file.LastError());
         return 0;
     }
     MessageBoxById(owner, "", 30057, mb::Ok | mb::IconInformation);

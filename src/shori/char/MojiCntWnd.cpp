@@ -11,6 +11,7 @@
 #include "common/FileDialogs.h"
 #include "common/Message.h"
 #include "common/Paths.h"
+#include "common/ToolFiles.h"
 #include "document/TextStream.h"
 #include "document/WorkStore.h"
 #include "platform/AtomicOutputFile.h"
@@ -125,8 +126,7 @@ void CMojiCnt::OnSaveSurveyList() {
         return;
     std::string text;
     for (const std::string& s : strings_) text.append(s).append("\r\n");
-    if (!WriteWholeFile(path, text))
-        return static_cast<void>(MessageBoxById(this, path + "\n", 30039, mb::Ok | mb::IconError));
+    if (std::string reason; !WriteWholeFile(path, text, &reason)) return ShowWriteFailure(this, path, reason);
     App().GetUi().MessageBox(this, "処理正常終了", "", mb::IconInformation);
 }
 

@@ -589,9 +589,10 @@ void KeySort::ResetMemory(bool release) {
     memoryUsed_ = 0;
 }
 
-bool KeySort::Fail(const std::string& path) {
+bool KeySort::Fail(const std::string& path, const std::string& reason) {
     failed_ = true;
     failedPath_ = path;
+    failedReason_ = reason;
     return false;
 }
 
@@ -750,13 +751,13 @@ bool KeySort::Spill() {
     const bool opened = run->File.Open(run->Path, NativeFile::Mode::CreateReadWrite);
     runs_.push_back(std::move(run));
     Run& r = *runs_.back();
-    if (!opened) return Fail(r.Path);
+    if (!opened) return Fail(r.Path, r.File.LastError());
     RunWriter out(r, writerBytes_, Io());
     peakMemory_ = std::max(peakMemory_, memoryUsed_ + static_cast<int64_t>(writerBytes_));
     SortItems(Items(), itemCount_);
     const bool ok = WriteRun(Items(), itemCount_, out);
     ResetMemory(false);
-    return ok || Fail(r.Path);
+    return ok || Fail(r.Path, r.File.LastError());
 }
 
 // Writes the sorted entries of one run to its file (with FirstOfGroupOnly only the first
@@ -787,9 +788,9 @@ bool KeySort::ReduceRuns() {
         merged->CarriesRecords = carry_;
         merged->Path = options_.NewRunFile();
         if (merged->Path.empty() || !merged->File.Open(merged->Path, NativeFile::Mode::CreateReadWrite)) {
-            const std::string path = merged->Path;
+            const std::string path = merged->Path, reason = merged->File.LastError();
             runs_.push_back(std::move(merged));
-            return Fail(path);
+            return Fail(path, reason);
         }
         RunWriter out(*merged, writerBytes_, Io());
         KeyEntry e;
@@ -807,9 +808,9 @@ bool KeySort::ReduceRuns() {
         merging_ = false;
         if (failed_) return false;
         if (!out.Finish()) {
-            const std::string path = merged->Path;
+            const std::string path = merged->Path, reason = merged->File.LastError();
             runs_.push_back(std::move(merged));
-            return Fail(path);
+            return Fail(path, reason);
         }
         if (discarder_) discarder_->Drain();
         for (size_t i = 0; i < take; ++i) RemoveRun(*runs_[i]);
@@ -850,9 +851,10 @@ bool KeySort::OpenMerge(size_t first, size_t last, bool discard) {
     if (discard && !discarder_) discarder_ = std::make_unique<Worker>(1);
     for (size_t i = 0; i < k; ++i) {
         Run& r = *runs_[first + i];
-        if (!r.Open(buffer, Io(), discard ? discarder_.get() : nullptr)) return Fail(r.Path);
+        if (!r.Open(buffer, Io(), discard ? discarder_.get() : nullptr))
+            return Fail(r.Path, r.File.LastError());
         if (r.Advance(bad)) heads_[i] = r.Current.data();
-        if (bad) return Fail(r.Path);
+        if (bad) return Fail(r.Path, r.File.LastError());
     }
     std::vector<int> winners(2 * k);
     for (size_t i = 0; i < k; ++i) winners[k + i] = static_cast<int>(i);
@@ -911,7 +913,7 @@ bool KeySort::NextEntry(KeyEntry& entry) {
         Run& r = *runs_[first_ + static_cast<size_t>(w)];
         bool bad = false;
         heads_[static_cast<size_t>(w)] = r.Advance(bad) ? r.Current.data() : nullptr;
-        if (bad) return Fail(r.Path);
+        if (bad) return Fail(r.Path, r.File.LastError());
         for (size_t n = (static_cast<size_t>(w) + heads_.size()) / 2; n >= 1; n /= 2)
             if (Before(tree_[n], w)) std::swap(tree_[n], w);
         tree_[0] = w;

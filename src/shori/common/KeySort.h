@@ -137,6 +137,8 @@ public:
     // PeakMemory of the table destroyed last in this process (for measurements).
     static int64_t LastPeakMemory();
     const std::string& FailedPath() const { return failedPath_; }
+    // The system's description of that failure, when there is one.
+    const std::string& FailedReason() const { return failedReason_; }
 
 private:
     struct Item {
@@ -166,7 +168,7 @@ private:
     bool Before(int a, int b) const;
     bool NextEntry(KeyEntry& entry);
     static void RemoveRun(Run& run);
-    bool Fail(const std::string& path);
+    bool Fail(const std::string& path, const std::string& reason = {});
     char* Allocate(size_t bytes);
 
     Options options_;
@@ -193,7 +195,7 @@ private:
     bool merging_ = false;
     bool failed_ = false;
     bool carry_ = false;
-    std::string failedPath_;
+    std::string failedPath_, failedReason_;
     std::vector<std::unique_ptr<Run>> runs_;
     // The merge: its first run, each input's current entry (null once it ended) and
     // the tree of losers over the inputs.

@@ -140,12 +140,12 @@ void SortKeySet::Clear() {
     for (SortKeySlot& s : Slots) s.Field = -1;
 }
 
-bool SortKeySet::WriteFile(const std::string& path) const {
+bool SortKeySet::WriteFile(const std::string& path, std::string* error) const {
     std::string text;
     for (const SortKeySlot& s : Slots)
         text += std::to_string(s.Field) + "\r\n" + std::to_string(s.Ascending) + "\r\n" +
                 std::to_string(s.DataType) + "\r\n";
-    return WriteWholeFile(path, text);
+    return WriteWholeFile(path, text, error);
 }
 
 bool SortKeySet::ReadFile(const std::string& path, int fieldCount) {

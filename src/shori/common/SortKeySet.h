@@ -84,8 +84,8 @@ public:
     void Clear();
 
     // The ".skey" file: 15 lines, field (0-based, -1 none), direction, type per slot.
-    // False when the file cannot be written.
-    bool WriteFile(const std::string& path) const;
+    // False when the file cannot be written (the system's reason in *error when given).
+    bool WriteFile(const std::string& path, std::string* error = nullptr) const;
     // Reads a ".skey" file line by line with atol: the field clamped to
     // -1 .. fieldCount - 1, the direction as read, the type clamped to 0..4; slots
     // and values the file has no lines for keep theirs. False when it cannot be opened.

@@ -5,6 +5,7 @@
 
 #include "common/AppState.h"
 #include "common/Message.h"
+#include "common/ToolFiles.h"
 #include "document/TextStream.h"
 #include "document/WorkStore.h"
 
@@ -65,7 +66,7 @@ bool TotalsTable::AddRecords(WorkStore& store, RecordRange range, const CutRecor
 
 bool TotalsTable::ReportFailure(UiOwner owner, const WorkStore& store) const {
     if (Failed())
-        MessageBoxById(owner, FailedPath() + "\n", 30039, mb::Ok | mb::IconError);
+        ShowWriteFailure(owner, FailedPath(), FailedReason());
     else
         MessageBoxById(owner, store.WorkingPath + "\n", 30003, mb::Ok | mb::IconError);
     return false;

@@ -54,14 +54,15 @@ public:
     // The next record in order; false after the last one (or on a failed run: Failed).
     bool Next(TotalsEntry& entry);
 
-    // The message of a failure: a run file's path and 30039, or the working file's
-    // path and 30003. Returns false.
+    // The message of a failure: a run file's path, the system's reason and 30039, or the
+    // working file's path and 30003. Returns false.
     bool ReportFailure(UiOwner owner, const WorkStore& store) const;
 
     int64_t Count() const { return table_.Count(); }
     bool ReadFailed() const { return readFailed_; }
     bool Failed() const { return table_.Failed(); }
     const std::string& FailedPath() const { return table_.FailedPath(); }
+    const std::string& FailedReason() const { return table_.FailedReason(); }
 
 private:
     static KeySort::Options WithPayload(KeySort::Options options, int numbers);

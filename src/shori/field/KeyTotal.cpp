@@ -9,6 +9,7 @@
 #include "common/Numbers.h"
 #include "common/SjisChar.h"
 #include "common/Tokens.h"
+#include "common/ToolFiles.h"
 #include "document/WorkStore.h"
 #include "platform/AtomicOutputFile.h"
 #include "platform/Cp932.h"
@@ -193,7 +194,7 @@ int RunKeyTotals(WorkStore& store, UiOwner owner, RecordRange range, const KeyTo
                  const std::string& path, KeySort::Options sort) {
     AtomicOutputFile out;
     if (!out.Create(path)) {
-        MessageBoxById(owner, path + "\n", 30003, mb::Ok | mb::IconError);
+        ShowOpenFailure(owner, path, out.LastError());
         return 0;
     }
     out.SetSyncOnlyWhenReplacing(true);
@@ -205,7 +206,7 @@ int RunKeyTotals(WorkStore& store, UiOwner owner, RecordRange range, const KeyTo
         return 0;
     }
     if (out.Failed() || !out.Commit(true)) {
-        MessageBoxById(owner, path + "\n", 30039, mb::Ok | mb::IconError);
+        ShowWriteFailure(owner, path, out.LastError());
         return 0;
     }
     return 1;
@@ -227,7 +228,7 @@ std::string KeyTotalSettingsText(const KeyTotalSettings& s) {
 int SaveKeyTotalSettingsFile(UiOwner owner, const std::string& path, const KeyTotalSettings& settings) {
     AtomicOutputFile out;
     if (!out.Create(path) || !out.Write(KeyTotalSettingsText(settings)) || !out.Commit(true)) {
-        MessageBoxById(owner, path + "\n", 30039, mb::Ok | mb::IconError);
+        ShowWriteFailure(owner, path, out.LastError());
         return 0;
     }
     MessageBoxById(owner, "", 30057, mb::Ok | mb::IconInformation);

@@ -320,7 +320,7 @@ int WriteSettingsFile(UiOwner owner, const std::string& path, const PickRecParam
         for (const std::string& line : BuildSettingsLines(params, sources)) file.WriteLine(line);
         if (file.Commit(true)) return 1;
     }
-    ShowWriteFailure(owner, path);
+    ShowWriteFailure(owner, path, file.LastError());
     return 0;
 }
 

@@ -8,6 +8,7 @@
 #include "common/Paths.h"
 #include "common/SjisChar.h"
 #include "common/Tokens.h"
+#include "common/ToolFiles.h"
 #include "document/WorkStore.h"
 #include "platform/Profile.h"
 #include "shori/otherfile/OtherFile.h"
@@ -46,13 +47,17 @@ bool IsTrail(unsigned char c) {
 
 // Replaces the user-defined characters (lead byte 0xF0-0xF9 with a trail byte) of the
 // file's first `end` bytes by the full-width blank, in place. False when the file could
-// not be written.
-bool ReplaceUserDefinedChars(const std::string& path, int64_t end) {
+// not be written, with the system's reason.
+bool ReplaceUserDefinedChars(const std::string& path, int64_t end, std::string& reason) {
     NativeFile file;
-    if (!file.Open(path, NativeFile::Mode::ReadWrite)) return false;
+    auto fail = [&] {
+        reason = file.LastError();
+        return false;
+    };
+    if (!file.Open(path, NativeFile::Mode::ReadWrite)) return fail();
     std::string block(static_cast<size_t>(end) + 1, '\0');
     const int64_t got = file.ReadAt(0, block.data(), block.size());
-    if (got < 0) return false;
+    if (got < 0) return fail();
     block.resize(static_cast<size_t>(got));
     bool changed = false;
     for (size_t i = 0; i < block.size() && static_cast<int64_t>(i) < end;) {
@@ -65,7 +70,7 @@ bool ReplaceUserDefinedChars(const std::string& path, int64_t end) {
         }
         i += IsLeadByte(c) ? 2 : 1;
     }
-    return !changed || (file.WriteAt(0, block.data(), block.size()) && file.Close());
+    return !changed || (file.WriteAt(0, block.data(), block.size()) && file.Close()) || fail();
 }
 
 // False after its message when a file of the join could not be read on: the system's
@@ -95,8 +100,8 @@ int ScanFileStatistics(WorkStore& store, UiOwner owner, const std::string& path,
         if (!store.CheckTextAndDelimiter(owner, *stream, path, 1, 0, hasTab, delimiter)) return 0;
         const int64_t end = store.GaijiReplaceEnd();
         stream.reset();
-        if (end > 0 && !ReplaceUserDefinedChars(path, end)) {
-            MessageBoxById(owner, path + "\n", 30039, mb::Ok | mb::IconError);
+        if (std::string reason; end > 0 && !ReplaceUserDefinedChars(path, end, reason)) {
+            ShowWriteFailure(owner, path, reason);
             return 0;
         }
     }

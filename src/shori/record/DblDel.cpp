@@ -6,6 +6,7 @@
 
 #include "common/AppState.h"
 #include "common/Message.h"
+#include "common/ToolFiles.h"
 #include "document/RecordReader.h"
 #include "document/WorkStore.h"
 #include "platform/Profile.h"
@@ -91,7 +92,7 @@ bool DblDelRun::BuildKeyTable() {
 
 bool DblDelRun::WalkFailed() {
     if (table_.Failed())
-        MessageBoxById(owner_, table_.FailedPath() + "\n", 30039, mb::Ok | mb::IconError);
+        ShowWriteFailure(owner_, table_.FailedPath(), table_.FailedReason());
     else
         MessageBoxById(owner_, store_.WorkingPath + "\n", 30003, mb::Ok | mb::IconError);
     return false;

@@ -5,6 +5,7 @@
 #include "common/AppState.h"
 #include "common/Message.h"
 #include "common/SjisChar.h"
+#include "common/ToolFiles.h"
 #include "document/RecordReader.h"
 #include "document/WorkStore.h"
 #include "platform/Profile.h"
@@ -74,8 +75,10 @@ std::string DblFuriwakeRun::KeyOf(std::string_view line) const {
 }
 
 bool DblFuriwakeRun::ReadFailed() {
-    const std::string path = table_.Failed() ? table_.FailedPath() : store_.WorkingPath;
-    MessageBoxById(owner_, path + "\n", table_.Failed() ? 30039 : 30003, mb::Ok | mb::IconError);
+    if (table_.Failed())
+        ShowWriteFailure(owner_, table_.FailedPath(), table_.FailedReason());
+    else
+        MessageBoxById(owner_, store_.WorkingPath + "\n", 30003, mb::Ok | mb::IconError);
     return false;
 }
 

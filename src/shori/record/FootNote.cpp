@@ -7,6 +7,7 @@
 #include "common/AppState.h"
 #include "common/Message.h"
 #include "common/SjisChar.h"
+#include "common/ToolFiles.h"
 #include "document/WorkStore.h"
 #include "platform/Cp932.h"
 #include "platform/TempFiles.h"
@@ -104,25 +105,26 @@ public:
     bool Add(UiOwner owner, std::string_view line) {
         if (!file_) {
             path_ = MakeTempFileName();
-            if (!path_.empty()) file_ = TextStream::Open(path_, TextStream::Mode::OpenOrCreate);
-            if (!file_) return Refuse(owner);
+            std::string reason;
+            if (!path_.empty()) file_ = TextStream::Open(path_, TextStream::Mode::OpenOrCreate, &reason);
+            if (!file_) return Refuse(owner, reason);
         }
         file_->WriteLine(line);
-        return !file_->Failed() || Refuse(owner);
+        return !file_->Failed() || Refuse(owner, file_->LastError());
     }
     // Copies the lines to `output` and forgets them; false (after the message) on a failure.
     bool WriteTo(UiOwner owner, TextStream& output) {
         if (!file_) return true;
         const int64_t size = file_->Tell();
         const bool done = file_->Flush() && file_->Seek(0) && output.CopyFrom(*file_, size);
-        if (!done) return Refuse(owner);
+        if (!done) return Refuse(owner, output.Failed() ? output.LastError() : file_->LastError());
         Discard();
         return true;
     }
 
 private:
-    bool Refuse(UiOwner owner) {
-        MessageBoxById(owner, path_ + "\n", 30039, mb::Ok | mb::IconError);
+    bool Refuse(UiOwner owner, const std::string& reason) {
+        ShowWriteFailure(owner, path_, reason);
         Discard();
         return false;
     }

@@ -10,6 +10,7 @@
 #include "common/Message.h"
 #include "common/Paths.h"
 #include "common/SjisChar.h"
+#include "common/ToolFiles.h"
 #include "document/WorkStore.h"
 #include "platform/AtomicOutputFile.h"
 #include "platform/TempFiles.h"
@@ -134,7 +135,7 @@ int MakeLineFile(UiOwner owner, const std::string& input, const MakeLineParams& 
     // replaced only by a whole new one.
     AtomicOutputFile out;
     if (!out.Create(output)) {
-        MessageBoxById(owner, output + "\n", 30039, mb::Ok | mb::IconError);
+        ShowWriteFailure(owner, output, out.LastError());
         return 0;
     }
     out.SetSyncOnlyWhenReplacing(true);
@@ -174,14 +175,14 @@ int MakeLineFile(UiOwner owner, const std::string& input, const MakeLineParams& 
         }
         if (!written.empty() && !out.Write(std::string_view(written.data(), written.size()))) {
             ui.SetProgressPos(0);
-            MessageBoxById(owner, output + "\n", 30039, mb::Ok | mb::IconError);
+            ShowWriteFailure(owner, output, out.LastError());
             return 0;
         }
         if (got < buffer.size()) break;
     }
     ui.SetProgressPos(0);
     if (!out.Commit(true)) {
-        MessageBoxById(owner, output + "\n", 30039, mb::Ok | mb::IconError);
+        ShowWriteFailure(owner, output, out.LastError());
         return 0;
     }
     return 1;

@@ -5,6 +5,7 @@
 #include "common/AppState.h"
 #include "common/Message.h"
 #include "common/Numbers.h"
+#include "common/ToolFiles.h"
 #include "document/RecordReader.h"
 #include "document/WorkStore.h"
 
@@ -25,6 +26,12 @@ bool CopyBytes(RecordReader& reader, TextStream& out, int64_t from, int64_t to) 
 
 bool Failed(UiOwner owner, const std::string& path, int id) {
     MessageBoxById(owner, path + "\n", id, mb::Ok | mb::IconError);
+    return false;
+}
+
+// A run of the table that could not be written: its path and the system's reason.
+bool WriteFailed(UiOwner owner, const KeySort& table) {
+    ShowWriteFailure(owner, table.FailedPath(), table.FailedReason());
     return false;
 }
 
@@ -65,7 +72,10 @@ bool SaveSortKeyFile(UiOwner owner, AppState& app, const SortKeySet& keys) {
     std::string path = app.GetUi().ChooseSaveFile(owner, "ファイル名を指定", SkeyFilter(), "", "");
     if (path.empty()) return false;
     if (path.size() < 5 || path.compare(path.size() - 5, 5, ".skey") != 0) path += ".skey";
-    if (!keys.WriteFile(path)) return Failed(owner, path, 30039);
+    if (std::string reason; !keys.WriteFile(path, &reason)) {
+        ShowWriteFailure(owner, path, reason);
+        return false;
+    }
     MessageBoxById(owner, "現在の設定を", 30011, mb::Ok | mb::IconInformation);
     return true;
 }
@@ -111,11 +121,11 @@ bool SortRange(WorkStore& store, UiOwner owner, AppState& app, const Sort2Params
         encoder.Clear();
         AppendSortValues(app, encoder, line, delimiter, params.Keys);
         if (!table.Add(offset, static_cast<int32_t>(line.size()), encoder.Key(), {}, line))
-            return Failed(owner, table.FailedPath(), 30039);
+            return WriteFailed(owner, table);
         if ((first + r + 1) % step == 0) app.GetUi().SetProgressPos((first + r + 1) / step);
     }
     const int64_t rangeEnd = in.Tell();
-    if (!table.Finish()) return Failed(owner, table.FailedPath(), 30039);
+    if (!table.Finish()) return WriteFailed(owner, table);
 
     // Records before the range, the sorted range, the records after it.
     RecordReader reader(store.WorkingPath);

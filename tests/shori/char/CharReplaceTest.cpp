@@ -2,11 +2,13 @@
 // pair files), one string in a range, enclosed strings.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <filesystem>
 #include <random>
+#include <system_error>
 
 #include "common/SjisChar.h"
 #include "common/SjisPos.h"
@@ -422,7 +424,8 @@ TEST_F(PairFiles, RefusesOtherExtensionsMissingFilesAndFailedWrites) {
     const std::string path = UserPath("no-such-folder/p.cng");
     EXPECT_EQ(WritePairFile(nullptr, path, Pairs({{"a", "b"}})), 0);
     EXPECT_EQ(LastMessage(),
-              path + "\nファイルの作成に失敗\n書き込みフォルダへのアクセス権がない可能性があります");
+              path + "\n" + std::generic_category().message(ENOENT) +
+                  "\nファイルの作成に失敗\n書き込みフォルダへのアクセス権がない可能性があります");
     EXPECT_FALSE(Shown(30057));
 }
 
@@ -637,7 +640,8 @@ TEST_F(BoxDelTest, ExtractionWritesTheFirstEnclosureOfEachTargetField) {
     const std::string bad = UserPath("missing/OutFile.txt");
     EXPECT_EQ(ExtractEnclosedStrings(S(), nullptr, ViewRecordRange(S()), o, bad), 0);
     EXPECT_EQ(LastMessage(),
-              bad + "\nファイルの作成に失敗\n書き込みフォルダへのアクセス権がない可能性があります");
+              bad + "\n" + std::generic_category().message(ENOENT) +
+                  "\nファイルの作成に失敗\n書き込みフォルダへのアクセス権がない可能性があります");
 }
 
 TEST_F(BoxDelTest, CountsOnlyProcessedEnclosures) {
