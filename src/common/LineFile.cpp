@@ -7,11 +7,22 @@
 
 namespace dv {
 
+bool ReadToFileEnd(const NativeFile& file, int64_t sizeAtOpen, int64_t stoppedAt) {
+    return stoppedAt >= sizeAtOpen && file.Size() == stoppedAt;
+}
+
+const std::string& FileChangedText() {
+    static const std::string text = "The file changed while it was read";
+    return text;
+}
+
 bool LineFileReader::Open(const std::string& path, size_t blockSize) {
     cur_ = end_ = 0;
     filePos_ = 0;
     eof_ = failed_ = tooLong_ = false;
+    error_.clear();
     if (!file_.Open(path, NativeFile::Mode::Read)) return false;
+    openSize_ = std::max<int64_t>(file_.Size(), 0);
     buf_.resize(std::max<size_t>(blockSize, 4096));
     return true;
 }
@@ -32,6 +43,10 @@ bool LineFileReader::Fill() {
     }
     if (n == 0) {
         eof_ = true;
+        if (!ReadToFileEnd(file_, openSize_, filePos_)) {
+            failed_ = true;
+            error_ = FileChangedText();
+        }
         return false;
     }
     filePos_ += n;
@@ -103,7 +118,9 @@ bool LineFileReader::Next(std::string_view& line) {
 
 bool CheckReadToEnd(UiOwner owner, const std::string& prefix, const LineFileReader& in) {
     if (in.Failed()) {
-        MessageBoxById(owner, prefix, 30003, mb::Ok | mb::IconError);
+        const std::string& reason = in.LastError();
+        MessageBoxById(owner, reason.empty() ? prefix : prefix + reason + "\n", 30003,
+                       mb::Ok | mb::IconError);
         return false;
     }
     if (in.TooLong()) {

@@ -40,10 +40,13 @@ public:
     void EndLinesAtLoneCr(bool on = true) { loneCrEnds_ = on; }
     // The next line without its line end, valid until the next call; false at the end,
     // after a read error (Failed() then tells) or at a line over the cap (TooLong()).
+    // A file that changed while it was read (see ReadToFileEnd) counts as a read error,
+    // and the part of a line before its end is not given out then.
     bool Next(std::string_view& line);
     bool Failed() const { return failed_; }
     bool TooLong() const { return tooLong_; }
-    const std::string& LastError() const { return file_.LastError(); }
+    // The system's description of the failure (or FileChangedText()).
+    const std::string& LastError() const { return error_.empty() ? file_.LastError() : error_; }
     // The file's size in bytes as it is now; -1 when unknown.
     int64_t FileSize() const { return file_.Size(); }
     // The file offset at which the next line begins.
@@ -60,6 +63,8 @@ private:
     std::vector<char> buf_;
     size_t cur_ = 0, end_ = 0;
     int64_t filePos_ = 0;
+    int64_t openSize_ = 0;
+    std::string error_;
     size_t maxLine_ = SIZE_MAX;
     bool eof_ = false;
     bool failed_ = false;
@@ -70,9 +75,18 @@ private:
 // The reader of the other files that the key-matching commands and the file tools read.
 using OtherFileReader = LineFileReader;
 
+// Whether a reading that got to `stoppedAt` (where a read found the end) read the file
+// as it is: it began at a size of `sizeAtOpen` and ends at the size the file has now. A
+// file cut while it was read (the reading took the cut for its end, or read bytes that
+// are gone) or grown after its end was found was not read whole.
+bool ReadToFileEnd(const NativeFile& file, int64_t sizeAtOpen, int64_t stoppedAt);
+// The reason given for a file that changed while it was read.
+const std::string& FileChangedText();
+
 // After the lines were read: true when the reading ended at the file's end. Else shows
-// `prefix` (the path and a line break, or nothing) in front of "ファイルのオープンに失敗
-// しました" (30003) after a read error, or in front of the cap and "バイトを超えるレコード
+// `prefix` (the path and a line break, or nothing) and the reason on a line of its own in
+// front of "ファイルのオープンに失敗しました" (30003) after a read error (a file changed
+// while it was read included), or `prefix` in front of the cap and "バイトを超えるレコード
 // を含むファイルは処理できません" (30005) at a line over the cap, and returns false.
 bool CheckReadToEnd(UiOwner owner, const std::string& prefix, const LineFileReader& in);
 

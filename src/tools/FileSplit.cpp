@@ -69,11 +69,14 @@ void CutRanges(std::string_view line, const FieldRange* ranges, size_t n, std::s
 // Copies whole lines of a file in large blocks: the bytes of a line pass unchanged and
 // its end becomes CR LF (a lone LF gets its CR, a last line without LF gets CR LF). The
 // lines are those OtherFileReader reads: LF ends a line, a CR before it belongs to the end.
+// A file that changed while it was read counts as a failed read (see ReadToFileEnd).
 class LineCopier {
 public:
     bool Open(const std::string& path) {
         buf_.reset(new char[kBlock]);
-        return file_.Open(path, NativeFile::Mode::Read);
+        if (!file_.Open(path, NativeFile::Mode::Read)) return false;
+        openSize_ = std::max<int64_t>(file_.Size(), 0);
+        return true;
     }
     // Gives up to n lines (every line left for n < 0) to sink(bytes, run): run tells that
     // the bytes are the file's own (a long run of lines), not a line end put in. The
@@ -138,6 +141,7 @@ private:
         const int64_t got = file_.ReadAt(filePos_, buf_.get(), kBlock);
         if (got <= 0) {
             (got < 0 ? failed_ : eof_) = true;
+            if (eof_ && !ReadToFileEnd(file_, openSize_, filePos_)) failed_ = true;
             return false;
         }
         filePos_ += got;
@@ -149,7 +153,7 @@ private:
     NativeFile file_;
     std::unique_ptr<char[]> buf_;
     size_t cur_ = 0, end_ = 0;
-    int64_t filePos_ = 0;
+    int64_t filePos_ = 0, openSize_ = 0;
     bool eof_ = false, failed_ = false;
     bool lastCr_ = false; // the last byte given out was CR
     bool inLine_ = false; // bytes of an unfinished line were given out

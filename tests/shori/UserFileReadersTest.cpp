@@ -23,6 +23,7 @@
 #include "platform/AtomicOutputFile.h"
 #include "shori/char/BoxDel.h"
 #include "shori/char/CharCng.h"
+#include "shori/char/MojiCnt.h"
 #include "shori/common/SortKeySet.h"
 #include "shori/field/KeyTotal.h"
 #include "shori/otherfile/CodeCng.h"
@@ -279,6 +280,12 @@ TEST_F(UserFileReaders, RefuseALineBeyondTheirLimit) {
          [](const std::string& path) {
              PickSettings s;
              return ReadSettingsFile(nullptr, path, s) == 1;
+         }},
+        {"survey strings", ".txt", MaxRecordBytes, overRecord, true, true,
+         [](const std::string& path) {
+             std::vector<std::string> listed;
+             bool full = false;
+             return LoadSurveyStrings(nullptr, path, listed, full) == 1;
          }},
     };
     for (const auto& r : readers) {

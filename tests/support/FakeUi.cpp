@@ -25,6 +25,7 @@ int FakeUi::MessageBox(UiOwner, const std::string& text, const std::string& capt
         }
     }
     Messages.push_back(m);
+    if (OnMessage) OnMessage(m);
     return m.Answer;
 }
 

@@ -70,6 +70,8 @@ public:
     }
     // Called with every status-bar information text (e.g. to stop a run at one file).
     std::function<void(const std::string&)> OnStatusInfo;
+    // Called with every message as it is shown (e.g. to change a file while a run asks).
+    std::function<void(const RecordedMessage&)> OnMessage;
     void SetStatusPane(StatusPane pane, const std::string& text) override {
         Panes[static_cast<size_t>(pane)] = text;
     }

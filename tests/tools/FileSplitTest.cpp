@@ -342,6 +342,23 @@ TEST(SplitOutputs, AnOutputNamedLikeAFolderIsAskedAboutAndPassedOver) {
     }
 }
 
+// The input cut while the split asks about a part (its lines are read again for the
+// next one): the reading does not take the cut for the file's end, and the run fails
+// with the read failure instead of writing what is left as the rest of the file.
+TEST(SplitIntoParts, AnInputCutWhileSplitIsAFailedRead) {
+    test::TestApp t;
+    ToolFolder dir("parts_cut");
+    const std::string target = dir.Write("list.csv", NumberedLines(1, 9));
+    std::filesystem::create_directories(dir.Root / "out" / "list(0002).csv" / "inside");
+    t.ui.QueueAnswer(mb::IdYes);
+    t.ui.OnMessage = [&](const test::RecordedMessage&) { std::filesystem::resize_file(target, 10); };
+    EXPECT_FALSE(
+        SplitIntoParts(nullptr, SepaMltJob{target, dir.Path("out"), PlanSepaMlt(true, 3, 9, false)}));
+    EXPECT_TRUE(t.ui.Saw(target + "\nファイルの読込みに失敗しました")) << t.ui.Messages.back().Text;
+    EXPECT_EQ(ToolFolder::Names(dir.Root / "out"),
+              (std::vector<std::string>{"list(0001).csv", "list(0002).csv"}));
+}
+
 // More outputs than files may be open at once: they are written in passes that fit
 // what an open output holds, and are the files of a run without the limit, byte for byte.
 TEST(SplitByColumns, ManyOutputsUnderALimitOfOpenFiles) {

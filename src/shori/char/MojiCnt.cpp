@@ -9,6 +9,7 @@
 #include "common/Message.h"
 #include "common/SjisChar.h"
 #include "document/TextStream.h"
+#include "document/WorkStore.h"
 
 namespace dv {
 
@@ -203,6 +204,9 @@ int LoadSurveyStrings(UiOwner owner, const std::string& path, std::vector<std::s
     }
     // The list is saved with CR LF; a lone CR of a list edited elsewhere ends a line too.
     in.EndLinesAtLoneCr();
+    // Lines are capped at a record's length, as in the other side files: a longer one
+    // ends the load with their message instead of taking the time and memory it asks.
+    in.LimitLineLength(MaxRecordBytes);
     const size_t before = listed.size();
     for (std::string_view line; in.Next(line);) {
         const std::string text(line);

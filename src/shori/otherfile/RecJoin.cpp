@@ -73,13 +73,6 @@ bool ReplaceUserDefinedChars(const std::string& path, int64_t end, std::string& 
     return !changed || (file.WriteAt(0, block.data(), block.size()) && file.Close()) || fail();
 }
 
-// False after its message when a file of the join could not be read on: the system's
-// error text after a read error, the path and the record limit at a line longer than a
-// record.
-bool ReadToEndOrSay(UiOwner owner, const std::string& path, const OtherFileReader& in) {
-    return CheckReadToEnd(owner, (in.Failed() ? in.LastError() : path) + "\n", in);
-}
-
 void AppendDelimiters(std::string& out, int count, char d) {
     if (count > 0) out.append(static_cast<size_t>(count), d);
 }
@@ -120,7 +113,7 @@ int ScanFileStatistics(WorkStore& store, UiOwner owner, const std::string& path,
         st.Fewest = std::min(st.Fewest, fields);
         st.Most = std::max(st.Most, fields);
     }
-    return ReadToEndOrSay(owner, path, in) ? 1 : 0;
+    return CheckReadToEnd(owner, path + "\n", in) ? 1 : 0;
 }
 
 int CheckJoinLimits(UiOwner owner, int longestLine, int fieldCount, const std::vector<JoinFile>& files) {
@@ -190,7 +183,7 @@ int RunRecordJoin(WorkStore& store, UiOwner owner, const RecJoinParams& p,
                 if (p.MentField)
                     AppendDelimiters(other, files[i].MostFields - CountDelimitedFields(line, d), d);
             } else {
-                if (more && !ReadToEndOrSay(owner, files[i].Path, *readers[i])) {
+                if (more && !CheckReadToEnd(owner, files[i].Path + "\n", *readers[i])) {
                     ui.SetProgressPos(0);
                     return 0;
                 }
@@ -213,7 +206,7 @@ int RunRecordJoin(WorkStore& store, UiOwner owner, const RecJoinParams& p,
     }
     ui.SetProgressPos(0);
     for (size_t i = 0; i < files.size(); ++i)
-        if (!ReadToEndOrSay(owner, files[i].Path, *readers[i])) return 0;
+        if (!CheckReadToEnd(owner, files[i].Path + "\n", *readers[i])) return 0;
     return store.WorkingFile->Failed() ? 0 : 1;
 }
 

@@ -3,7 +3,9 @@
 // answer to empty the list first.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <fstream>
+#include <system_error>
 
 #include "shori/char/MojiCntWnd.h"
 #include "support/GuiFixtures.h"
@@ -29,7 +31,9 @@ TEST_F(MojiCntWindow, ALoadedListIsCountedAndAFailedLoadChangesNothing) {
         ui.QueueOpenFiles({"/proc/self/mem"}); // it opens, and its first read fails
         window->OnLoadSurveyStrings();
         ASSERT_EQ(ui.Messages.size(), shown + 2); // the question, then the failure
-        EXPECT_EQ(ui.Messages.back().Text, "ファイルのオープンに失敗しました");
+        // The system's reason, then the failure.
+        EXPECT_EQ(ui.Messages.back().Text,
+                  std::generic_category().message(EIO) + "\nファイルのオープンに失敗しました");
         EXPECT_EQ(window->SurveyStrings(), (std::vector<std::string>{"ab", "b"}));
     }
     window->Destroy();

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <random>
 #include <set>
 
@@ -88,6 +89,51 @@ TEST(OtherFileReaderTest, LinesLongerThanTheBufferAndAcrossBlocks) {
     EXPECT_EQ(lines[1], longLine);
     EXPECT_EQ(lines[200001], "k199999,v");
     for (size_t i = 2; i < lines.size(); ++i) ASSERT_EQ(lines[i], K(long(i) - 2).append(",v"));
+}
+
+// A file that changes while it is read: cut below where the reading has got (the cut
+// would pass for the file's end and the part of a line before it for its last line), or
+// cut ahead of it, the reading fails with its reason; lines added before the end is
+// reached are read.
+TEST(OtherFileReaderTest, AFileCutWhileReadIsNotReadWhole) {
+    std::string bytes;
+    for (int i = 0; i < 3000; ++i) bytes.append(K(10000 + i)).append("\n"); // 7 bytes a line
+    struct Case {
+        const char* Name;
+        std::function<void(const std::string& path)> Change; // after the first line
+        bool Whole;
+        size_t Lines; // whole lines read
+    };
+    const Case cases[] = {
+        {"cut below the reading", [](const std::string& p) { std::filesystem::resize_file(p, 1000); }, false,
+         4096 / 7},
+        {"cut ahead of it, inside a line",
+         [](const std::string& p) { std::filesystem::resize_file(p, 10000); }, false, 10000 / 7},
+        {"cut ahead of it, at a line's end",
+         [](const std::string& p) { std::filesystem::resize_file(p, 7000); }, false, 1000},
+        {"grown",
+         [](const std::string& p) { std::ofstream(p, std::ios::binary | std::ios::app) << "added\n"; }, true,
+         3001},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const auto path =
+            std::filesystem::temp_directory_path() / ("dv-otherfile-cut-" + std::to_string(::getpid()));
+        std::ofstream(path, std::ios::binary) << bytes;
+        OtherFileReader reader;
+        ASSERT_TRUE(reader.Open(path.string(), 4096));
+        std::vector<std::string> lines;
+        std::string_view line;
+        ASSERT_TRUE(reader.Next(line));
+        lines.emplace_back(line);
+        c.Change(path.string());
+        while (reader.Next(line)) lines.emplace_back(line);
+        EXPECT_EQ(reader.Failed(), !c.Whole);
+        EXPECT_EQ(reader.LastError(), c.Whole ? "" : FileChangedText());
+        ASSERT_EQ(lines.size(), c.Lines);
+        for (size_t i = 0; i < lines.size() && i < 3000; ++i) ASSERT_EQ(lines[i], K(10000 + long(i)));
+        std::filesystem::remove(path);
+    }
 }
 
 TEST(OtherFileReaderTest, MissingFileIsRefused) {
