@@ -314,6 +314,45 @@ TEST_F(UserFileReaders, RefuseALineBeyondTheirLimit) {
     }
 }
 
+// An other file far larger than its lines (two short lines, then a hole of a terabyte)
+// is read as any other: its size makes no room in advance that cannot be had, and the
+// reading ends at the first line over the cap with the reader's message.
+TEST_F(UserFileReaders, ALargeSparseOtherFileEndsAtTheLineCap) {
+    const std::string path = UserFile("sparse.csv", "k,a\r\nk,b\r\n");
+    std::filesystem::resize_file(path, std::uintmax_t(1) << 40);
+    const struct {
+        const char* reader;
+        std::function<int()> run;
+    } readers[] = {
+        {"records updated from another file",
+         [&] {
+             LineUpdExtParams p;
+             p.Another = path;
+             p.NowPos = p.AnotherPos = {1, 0, 0, 0, 0};
+             p.NewAdd = p.UpdAdd = 1;
+             int added = 0, updated = 0;
+             return UpdateRecordsFromOtherFile(S(), nullptr, p, added, updated);
+         }},
+        {"records deleted by another file",
+         [&] {
+             LineDelExtParams p;
+             p.Another = path;
+             p.NowPos = p.AnotherPos = {1, 0, 0, 0, 0};
+             int deleted = 0;
+             return DeleteRecordsByOtherFile(S(), nullptr, p, deleted);
+         }},
+    };
+    for (const auto& r : readers) {
+        SCOPED_TRACE(r.reader);
+        Load({"k,1", "z,2"});
+        Ui().Messages.clear();
+        EXPECT_FALSE(Run(r.run));
+        EXPECT_TRUE(Ui().Saw(path + "\n30000バイトを超えるレコードを含むファイルは処理できません"))
+            << LastMessage();
+        EXPECT_EQ(S().UndoAvailable, 0);
+    }
+}
+
 // A write that fails part-way (a full disk) leaves the user's old file as it was and
 // nothing beside it, and is reported as failed; without the fault the new file is whole.
 TEST_F(UserFileReaders, WritersReplaceAFileOnlyWithAWholeNewOne) {

@@ -43,8 +43,9 @@ int UpdateRecordsFromOtherFile(WorkStore& store, UiOwner owner, const LineUpdExt
     OtherFileReader reader;
     if (!OpenOtherFile(owner, p.Another, reader)) return 0;
     OtherLines b;
-    // The lines never take more room than the file.
-    if (const int64_t size = reader.FileSize(); size > 0) b.Lines.Reserve(0, static_cast<size_t>(size));
+    // The lines never take more room than the file, though a file may be far larger than
+    // its lines (a sparse one).
+    if (const int64_t size = reader.FileSize(); size > 0) b.Lines.ReserveHint(0, static_cast<uint64_t>(size));
     CompositeKeyBuilder otherKey(app, KeyForm::Marked, p.AnotherPos, ',', p.Opt);
     std::string_view line;
     while (reader.Next(line)) {

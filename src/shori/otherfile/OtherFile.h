@@ -13,6 +13,7 @@
 
 #include "common/CompareKey.h"
 #include "common/LineFile.h"
+#include "common/ReserveHint.h"
 #include "platform/TempFiles.h"
 #include "view/FieldRewrite.h"
 
@@ -41,10 +42,11 @@ public:
         return std::string_view(bytes_).substr(starts_[i], end - starts_[i]);
     }
     size_t Size() const { return starts_.size(); }
-    // Room for `texts` texts of `bytes` bytes in all, made at once.
-    void Reserve(size_t texts, size_t bytes) {
-        starts_.reserve(texts);
-        bytes_.reserve(bytes);
+    // Room for about `texts` texts of `bytes` bytes in all, made at once: a hint (see
+    // ReserveHint), which a file's size may overstate by far.
+    void ReserveHint(uint64_t texts, uint64_t bytes) noexcept {
+        dv::ReserveHint(starts_, texts);
+        dv::ReserveHint(bytes_, bytes);
     }
 
 private:
