@@ -333,16 +333,14 @@ bool SplitIntoParts(UiOwner owner, const SepaMltJob& job, FilesWritten* written)
         const std::string path = PartPath(job.OutputFolder, job.TargetPath, k);
         // A part that cannot be made, at its creation or when it takes its name at the
         // commit (a folder of that name, a full disk), is asked about. On Yes the next
-        // part takes its lines; the last part's lines would be written nowhere.
+        // part takes its lines; the last part's lines are written nowhere, and the run
+        // ends done with the count of the parts written and not written.
         auto passOver = [&](const std::string& reason) {
-            if (!AskGoOnWithoutOutput(owner, path, reason, 30003)) return false;
-            if (k < files) return true;
-            ShowWriteFailure(owner, path, reason);
-            return false;
+            return AskGoOnWithoutOutput(owner, path, reason, 30003);
         };
         ToolOutput out;
         if (!out.Create(path)) {
-            if (!passOver({})) return false;
+            if (!passOver(out.LastError())) return false;
             continue;
         }
         const LineCopier::Place start = in.Mark();
@@ -443,14 +441,11 @@ bool SplitByColumns(UiOwner owner, const SepaExtJob& job, FilesWritten* written)
             auto out = std::make_unique<ToolOutput>(buffer);
             if (!out->Create(path)) {
                 if (job.Mode == 2) {
-                    ShowOpenFailure(owner, path);
+                    ShowOpenFailure(owner, path, out->LastError());
                     return false;
                 }
-                if (!AskGoOnWithoutOutput(owner, path, {}, 30003)) return false;
-                if (t + 1 == turns) { // the rest of the fields would be written nowhere
-                    ShowWriteFailure(owner, path);
-                    return false;
-                }
+                // On Yes the last turn's fields are written nowhere, and the count says so.
+                if (!AskGoOnWithoutOutput(owner, path, out->LastError(), 30003)) return false;
                 continue;
             }
             outputs.push_back(std::move(out));
@@ -482,11 +477,11 @@ bool SplitByColumns(UiOwner owner, const SepaExtJob& job, FilesWritten* written)
                 // Yes; its fields are in no file, as the others were written already.
                 const std::string& path = outputs[i]->Target();
                 const std::string& reason = outputs[i]->LastError();
-                if (job.Mode != 2 && !AskGoOnWithoutOutput(owner, path, reason, 30003)) return false;
-                if (job.Mode == 2 || turnOf[i] + 1 == turns) {
+                if (job.Mode == 2) {
                     ShowWriteFailure(owner, path, reason);
                     return false;
                 }
+                if (!AskGoOnWithoutOutput(owner, path, reason, 30003)) return false;
                 continue;
             }
             ++made;

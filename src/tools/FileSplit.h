@@ -63,7 +63,8 @@ struct SepaMltJob {
 };
 // Writes the parts (existing parts of those names are replaced). A part that cannot
 // be created, or not put in place under its name, asks whether to go on (its lines then
-// go to the next part). False after a message. `written`: the parts written and those passed over.
+// go to the next part; those of the last part go nowhere). False after a message or at
+// No. `written`: the parts written and those passed over.
 bool SplitIntoParts(UiOwner owner, const SepaMltJob& job, FilesWritten* written = nullptr);
 
 // ---- By columns (processing 73).
@@ -89,8 +90,9 @@ struct SepaExtJob {
 };
 // Writes the outputs in one pass over the input, as many open at once as the process
 // may (FilesOpenAtOnce); more take further passes. An output that cannot be created asks
-// whether to go on (its range then goes to the next output); one that cannot be put in
-// place under its name asks too, and is passed over. False after a message.
+// whether to go on (its range then goes to the next output; the last one's goes
+// nowhere); one that cannot be put in place under its name asks too, and is passed over.
+// False after a message or at No.
 // `written`: the outputs written and those passed over.
 bool SplitByColumns(UiOwner owner, const SepaExtJob& job, FilesWritten* written = nullptr);
 

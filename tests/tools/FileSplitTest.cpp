@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <climits>
 #include <filesystem>
+#include <optional>
 #include <system_error>
 
 #include "support/FakeUi.h"
@@ -210,26 +211,6 @@ TEST(SplitIntoParts, LineEndsOnABlockEdge) {
     }
 }
 
-TEST(SplitIntoParts, APartThatCannotBeMadeHandsItsLinesOnAndTheLastOneFails) {
-    test::TestApp t;
-    ToolFolder dir("parts_fail");
-    const std::string target = dir.Write("list.csv", NumberedLines(1, 4));
-    SepaMltJob job{target, dir.Path("missing"), PlanSepaMlt(true, 2, 4, false), false};
-    t.ui.QueueAnswer(mb::IdYes); // part 1: go on
-    t.ui.QueueAnswer(mb::IdYes); // part 2, the last: its lines would be lost
-    EXPECT_FALSE(SplitIntoParts(nullptr, job));
-    ASSERT_EQ(t.ui.Messages.size(), 3u);
-    EXPECT_EQ(t.ui.Messages[2].Text,
-              dir.Path("missing") + "/list(0002).csv\n" +
-                  "ファイルの作成に失敗\n書き込みフォルダへのアクセス権がない可能性があります");
-    EXPECT_EQ(t.ui.Messages[2].Flags & mb::IconMask, mb::IconError);
-    EXPECT_EQ(dir.Names(), std::vector<std::string>{"list.csv"});
-
-    t.ui.QueueAnswer(mb::IdNo);
-    EXPECT_FALSE(SplitIntoParts(nullptr, job));
-    EXPECT_EQ(t.ui.Messages.size(), 4u);
-}
-
 TEST(SplitByColumns, RangesOfTheThreeModes) {
     struct Case {
         int Mode, Count, Max;
@@ -273,17 +254,80 @@ TEST(SplitByColumns, LinesFallIntoTheOutputsInOnePass) {
     EXPECT_EQ(test::U(dir.Read("list(2-3).csv")), "表2,a3\r\nb2\r\n\r\nc2,c3\r\nd2,d3\r\n");
 }
 
-TEST(SplitByColumns, AnOutputThatCannotBeMadePassesItsRangeOn) {
-    test::TestApp t;
-    ToolFolder dir("columns_fail");
-    const std::string target = dir.Write("w", "1,2,3,4,5,6\r\n");
-    // The first output's name is taken by a folder with content: it cannot be placed.
-    SepaExtJob job{target, dir.Path("nowhere"), 1, PlanColumnRanges(1, 2, 6, false, 1)};
-    t.ui.QueueAnswer(mb::IdNo);
-    EXPECT_FALSE(SplitByColumns(nullptr, job));
-    EXPECT_TRUE(
-        t.ui.Saw(dir.Path("nowhere") + "/w(1-2)\nファイルのオープンに失敗しました\n処理を継続しますか"));
-    EXPECT_EQ(dir.Names(), std::vector<std::string>{"w"});
+// An output that cannot be made, the last one included (its name held by a folder, a
+// full disk, a folder that takes no file), is asked about with the system's reason. Yes
+// goes on; after the last one its lines or fields are written nowhere and the run ends
+// done, counting the outputs written and not written. No ends the run as failed.
+TEST(SplitOutputs, TheLastOutputThatCannotBeMadeIsCountedAndTheRunEndsDone) {
+    struct Case {
+        const char* Name;
+        bool Parts;
+        const char* Folder; // a folder named like the last output
+        rlim_t Limit;       // a file-size limit (a full disk); 0: none
+        bool Missing;       // the output folder does not exist: no output can be made
+        int Error;          // the reason of the last output's failure
+        std::vector<std::pair<std::string, std::string>> Written;
+    };
+    // Parts of 3, 3 and 4 lines (9, 9 and 13 bytes); columns of 5, 5 and 10 bytes.
+    const std::vector<std::pair<std::string, std::string>> firstParts = {
+        {"list(0001).csv", NumberedLines(1, 3)}, {"list(0002).csv", NumberedLines(4, 6)}};
+    const std::vector<std::pair<std::string, std::string>> firstColumns = {{"list(1-2).csv", "1,2\r\n"},
+                                                                           {"list(3-4).csv", "3,4\r\n"}};
+    const Case cases[] = {
+        {"parts, a folder", true, "list(0003).csv", 0, false, EISDIR, firstParts},
+        {"parts, a full disk", true, nullptr, 10, false, EFBIG, firstParts},
+        {"parts, no folder", true, nullptr, 0, true, ENOENT, {}},
+        {"columns, a folder", false, "list(5-6).csv", 0, false, EISDIR, firstColumns},
+        {"columns, a full disk", false, nullptr, 8, false, EFBIG, firstColumns},
+        {"columns, no folder", false, nullptr, 0, true, ENOENT, {}},
+    };
+    for (const Case& c : cases) {
+        for (const bool goOn : {true, false}) {
+            SCOPED_TRACE(std::string(c.Name) + (goOn ? ", Yes" : ", No"));
+            test::TestApp t;
+            ToolFolder dir("last_output");
+            const std::string target =
+                dir.Write("list.csv", c.Parts ? NumberedLines(1, 10) : "1,2,3,4,5,666666\r\n");
+            if (!c.Missing) std::filesystem::create_directory(dir.Root / "out");
+            if (c.Folder) std::filesystem::create_directories(dir.Root / "out" / c.Folder / "inside");
+            const int questions = c.Missing ? 3 : 1;
+            for (int q = 0; q < questions; ++q) t.ui.QueueAnswer(goOn ? mb::IdYes : mb::IdNo);
+            FilesWritten written;
+            bool done;
+            {
+                std::optional<test::FileSizeLimit> limit;
+                if (c.Limit) limit.emplace(c.Limit);
+                done =
+                    c.Parts
+                        ? SplitIntoParts(nullptr,
+                                         SepaMltJob{target, dir.Path("out"), PlanSepaMlt(true, 3, 10, false)},
+                                         &written)
+                        : SplitByColumns(
+                              nullptr,
+                              SepaExtJob{target, dir.Path("out"), 1, PlanColumnRanges(1, 2, 6, false, 1)},
+                              &written);
+            }
+            EXPECT_EQ(done, goOn);
+            // Only the questions: no failure is said after the last one.
+            ASSERT_EQ(t.ui.Messages.size(), goOn ? static_cast<size_t>(questions) : 1u);
+            EXPECT_EQ(t.ui.PendingAnswers(), goOn ? 0u : static_cast<size_t>(questions - 1));
+            EXPECT_EQ(t.ui.Messages.back().Flags & mb::IconMask, mb::IconQuestion);
+            // The reason on a line of its own (built by append: the concatenation trips a
+            // false warning of g++ 12).
+            std::string reason("\n");
+            reason.append(std::generic_category().message(c.Error))
+                .append("\nファイルのオープンに失敗しました\n処理を継続しますか");
+            EXPECT_NE(t.ui.Messages.back().Text.find(reason), std::string::npos) << t.ui.Messages.back().Text;
+            if (!goOn) continue;
+            std::vector<std::pair<std::string, std::string>> out;
+            if (!c.Missing)
+                for (const std::string& name : ToolFolder::Names(dir.Root / "out"))
+                    if (!c.Folder || name != c.Folder) out.emplace_back(name, dir.Read("out/" + name));
+            EXPECT_EQ(out, c.Written);
+            EXPECT_EQ(written.Written, static_cast<int>(c.Written.size()));
+            EXPECT_EQ(written.NotWritten, 3 - static_cast<int>(c.Written.size()));
+        }
+    }
 }
 
 // An output whose name is taken by a folder fails only when it is put in place: it is
