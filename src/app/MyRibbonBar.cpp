@@ -6,7 +6,10 @@
 #include <wx/bmpbuttn.h>
 #include <wx/colordlg.h>
 #include <wx/combobox.h>
+#include <wx/dcclient.h>
 #include <wx/dcmemory.h>
+#include <wx/display.h>
+#include <wx/eventfilter.h>
 #include <wx/menu.h>
 #include <wx/popupwin.h>
 #include <wx/ribbon/art.h>
@@ -16,6 +19,7 @@
 #include <wx/ribbon/toolbar.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
+#include <wx/weakref.h>
 
 #include "app/AppSettings.h"
 #include "app/CommandIds.h"
@@ -118,6 +122,46 @@ const dv::Colour kPalette[] = {
     0xCBA88D, 0xFFE7CE, 0xB5F7E7, 0xFFBF68, 0xEADBD0, 0xC0FFFF, 0xFFC0FF, //
 };
 
+// A panel of the ribbon. Folded for want of room, a panel shows its buttons in a popup
+// when clicked; the toolkit moves them into the popup while it is open, and shows or
+// hides them when a change of size unfolds or folds the panel. A panel unfolded while
+// its buttons stand in the popup would show none, and they would come back hidden: so
+// the popup closes before the panel changes size. The popup takes the panel's best
+// size, which is no wider than the screen: the buttons take a narrower layout there.
+class CRibbonPanel : public wxRibbonPanel {
+public:
+    CRibbonPanel(wxWindow* parent, const wxString& label, const wxBitmap& icon = wxNullBitmap,
+                 long style = wxRIBBON_PANEL_DEFAULT_STYLE)
+        : wxRibbonPanel(parent, wxID_ANY, label, icon, wxDefaultPosition, wxDefaultSize, style) {}
+
+protected:
+    void DoSetSize(int x, int y, int width, int height, int sizeFlags) override {
+        const wxSize now = GetSize();
+        if (GetExpandedPanel() && ((width >= 0 && width != now.x) || (height >= 0 && height != now.y)))
+            HideExpanded();
+        wxRibbonPanel::DoSetSize(x, y, width, height, sizeFlags);
+    }
+
+    wxSize DoGetBestSize() const override {
+        const wxSize best = wxRibbonPanel::DoGetBestSize();
+        const int room = wxDisplay(this).GetClientArea().GetWidth();
+        auto* bar = GetChildren().GetCount() == 1
+                        ? wxDynamicCast(GetChildren().GetFirst()->GetData(), wxRibbonControl)
+                        : nullptr;
+        if (best.x <= room || !bar || !m_art) return best;
+        wxClientDC dc(const_cast<CRibbonPanel*>(this));
+        wxSize inner = bar->GetBestSize();
+        wxSize outer = best;
+        while (outer.x > room) {
+            const wxSize smaller = bar->GetNextSmallerSize(wxHORIZONTAL, inner);
+            if (smaller.x >= inner.x) break;
+            inner = smaller;
+            outer = m_art->GetPanelSize(dc, this, inner, nullptr);
+        }
+        return outer;
+    }
+};
+
 constexpr int kMenuComboId = cmd::ID_MENU_COMBO;
 constexpr int kSearchText1Id = cmd::ID_SEARCH_TEXT1;
 constexpr int kSearchText2Id = cmd::ID_SEARCH_TEXT2;
@@ -132,14 +176,61 @@ const char* const CMyRibbonBar::CategoryNames[CategoryCount] = {
     "ホーム", "ファイル", "レコード", "フィールド", "文字", "他ファイル", "外部処理", "（逆引き）",
 };
 
+// Closes the popup of a folded panel as a menu closes: on Escape in the main window or
+// the popup, on a click anywhere else in the program's windows, and when the main window
+// moves or is minimised (the popup stands below the panel). The toolkit closes it only
+// when it loses the keyboard focus, which it does not get unless the user clicks in it.
+// The closing waits until the event is done: its window may be one of the popup's.
+class CMyRibbonBar::PopupCloser : public wxEventFilter {
+public:
+    explicit PopupCloser(CMyRibbonBar& bar) : bar_(bar) { wxEvtHandler::AddFilter(this); }
+    ~PopupCloser() override { wxEvtHandler::RemoveFilter(this); }
+
+    int FilterEvent(wxEvent& event) override {
+        const wxEventType type = event.GetEventType();
+        const bool click = type == wxEVT_LEFT_DOWN || type == wxEVT_RIGHT_DOWN || type == wxEVT_MIDDLE_DOWN;
+        const bool escape = (type == wxEVT_CHAR_HOOK || type == wxEVT_KEY_DOWN) &&
+                            static_cast<wxKeyEvent&>(event).GetKeyCode() == WXK_ESCAPE;
+        const bool moved = type == wxEVT_MOVE || type == wxEVT_ICONIZE;
+        if (!click && !escape && !moved) return Event_Skip;
+        auto* window = wxDynamicCast(event.GetEventObject(), wxWindow);
+        wxRibbonPanel* folded = window ? bar_.FoldedPanelWithPopup() : nullptr;
+        if (!folded) return Event_Skip;
+        wxWindow* popup = wxGetTopLevelParent(folded->GetExpandedPanel());
+        wxWindow* frame = wxGetTopLevelParent(&bar_);
+        wxWindow* top = wxGetTopLevelParent(window);
+        // A click on the folded panel itself closes the popup by the toolkit.
+        const bool close = click    ? top != popup && window != folded
+                           : escape ? top == popup || top == frame
+                                    : window == frame;
+        if (!close) return Event_Skip;
+        bar_.CallAfter([panel = wxWeakRef<wxRibbonPanel>(folded)] {
+            if (panel) panel->HideExpanded();
+        });
+        return escape ? Event_Processed : Event_Skip;
+    }
+
+private:
+    CMyRibbonBar& bar_;
+};
+
 CMyRibbonBar::CMyRibbonBar(wxWindow* parent)
     : wxRibbonBar(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize,
                   wxRIBBON_BAR_FLOW_HORIZONTAL | wxRIBBON_BAR_SHOW_PAGE_LABELS |
                       wxRIBBON_BAR_SHOW_PANEL_EXT_BUTTONS | wxRIBBON_BAR_SHOW_TOGGLE_BUTTON) {
     Bind(wxEVT_RIBBONBUTTONBAR_DROPDOWN_CLICKED, &CMyRibbonBar::OnDropdown, this);
+    popupCloser_ = std::make_unique<PopupCloser>(*this);
 }
 
 CMyRibbonBar::~CMyRibbonBar() = default;
+
+wxRibbonPanel* CMyRibbonBar::FoldedPanelWithPopup() {
+    for (wxRibbonPage* page : categoryPages_)
+        for (wxWindow* child : page ? page->GetChildren() : wxWindowList())
+            if (auto* panel = wxDynamicCast(child, wxRibbonPanel); panel && panel->GetExpandedPanel())
+                return panel;
+    return nullptr;
+}
 
 void CMyRibbonBar::ApplyLabelColours(const wxColour& text) {
     wxRibbonArtProvider* art = GetArtProvider();
@@ -237,7 +328,7 @@ void CMyRibbonBar::LoadDefinition() {
 
     // "ファイル": the file commands and the recent-file list, then its processings.
     {
-        auto* panel = new wxRibbonPanel(categoryPages_[1], wxID_ANY, U("ファイル"));
+        auto* panel = new CRibbonPanel(categoryPages_[1], U("ファイル"));
         auto* bar = AddCommandBar(panel);
         const wxColour t = tint(1);
         AddCommand(bar, cmd::ID_FILE_OPEN, "開く", wxRIBBON_BUTTON_NORMAL, t, "");
@@ -254,7 +345,7 @@ void CMyRibbonBar::LoadDefinition() {
                 AddCommand(bar, e.CommandId, e.Caption, wxRIBBON_BUTTON_NORMAL, t, number(e).c_str());
 
         // The system settings, the kanji-form table, the recent list and the version.
-        auto* settingsBar = AddCommandBar(new wxRibbonPanel(categoryPages_[1], wxID_ANY, U("設定")));
+        auto* settingsBar = AddCommandBar(new CRibbonPanel(categoryPages_[1], U("設定")));
         for (int id : {cmd::ID_KAN_SET, cmd::ID_OLDNEW_KANRI, cmd::ID_RECENT_KANRI, cmd::ID_APP_ABOUT})
             AddCommand(settingsBar, id, dv::FindFrameCommand(id)->Caption, wxRIBBON_BUTTON_NORMAL, t, "");
     }
@@ -263,9 +354,8 @@ void CMyRibbonBar::LoadDefinition() {
     {
         wxRibbonPage* page = categoryPages_[0];
         const wxColour t = tint(0);
-        auto* choice =
-            new wxRibbonPanel(page, wxID_ANY, U("処理選択"), wxNullBitmap, wxDefaultPosition, wxDefaultSize,
-                              wxRIBBON_PANEL_DEFAULT_STYLE | wxRIBBON_PANEL_NO_AUTO_MINIMISE);
+        auto* choice = new CRibbonPanel(page, U("処理選択"), wxNullBitmap,
+                                        wxRIBBON_PANEL_DEFAULT_STYLE | wxRIBBON_PANEL_NO_AUTO_MINIMISE);
         auto* choiceBar = AddCommandBar(choice);
         AddCommand(choiceBar, cmd::ID_NAVI_BTN, "一覧 表示", wxRIBBON_BUTTON_NORMAL, t, "");
         ProcessingCombo = new CProcessingCombo(choice, kMenuComboId, wxSize(180, -1));
@@ -280,8 +370,7 @@ void CMyRibbonBar::LoadDefinition() {
         // The panels of the page keep their contents: where the window is narrow the
         // labelled buttons lose their labels first.
         const long whole = wxRIBBON_PANEL_DEFAULT_STYLE | wxRIBBON_PANEL_NO_AUTO_MINIMISE;
-        auto* display = new wxRibbonPanel(page, wxID_ANY, U("表示"), wxNullBitmap, wxDefaultPosition,
-                                          wxDefaultSize, whole);
+        auto* display = new CRibbonPanel(page, U("表示"), wxNullBitmap, whole);
         // The display settings beside the colours: ruler units, aligned fields, record
         // numbers, font size, face and weight, alignment in the cells, full screen.
         auto* displayBar =
@@ -361,8 +450,7 @@ void CMyRibbonBar::LoadDefinition() {
         display->SetSizer(displaySizer);
         colourBar->Bind(wxEVT_RIBBONTOOLBAR_DROPDOWN_CLICKED, &CMyRibbonBar::OnColourDropdown, this);
 
-        auto* ops = new wxRibbonPanel(page, wxID_ANY, U("操作"), wxNullBitmap, wxDefaultPosition,
-                                      wxDefaultSize, whole);
+        auto* ops = new CRibbonPanel(page, U("操作"), wxNullBitmap, whole);
         auto* opsBar = AddCommandBar(ops);
         for (int id : {cmd::ID_EDIT_UNDO, cmd::ID_EDIT_REDO})
             AddCommand(opsBar, id, dv::FindFrameCommand(id)->Caption, wxRIBBON_BUTTON_NORMAL, t, "");
@@ -380,9 +468,8 @@ void CMyRibbonBar::LoadDefinition() {
         for (int id : {cmd::ID_SHOW_MENU, cmd::ID_HELP_DSP})
             AddCommand(opsBar, id, dv::FindFrameCommand(id)->Caption, wxRIBBON_BUTTON_NORMAL, t, "");
 
-        auto* search =
-            new wxRibbonPanel(page, wxID_ANY, U("検索"), wxNullBitmap, wxDefaultPosition, wxDefaultSize,
-                              wxRIBBON_PANEL_DEFAULT_STYLE | wxRIBBON_PANEL_NO_AUTO_MINIMISE);
+        auto* search = new CRibbonPanel(page, U("検索"), wxNullBitmap,
+                                        wxRIBBON_PANEL_DEFAULT_STYLE | wxRIBBON_PANEL_NO_AUTO_MINIMISE);
         auto* grid = new wxFlexGridSizer(2, 4, 4);
         SearchTermCombo1 =
             new wxComboBox(search, kSearchText1Id, wxEmptyString, wxDefaultPosition, wxSize(120, -1));
@@ -408,8 +495,7 @@ void CMyRibbonBar::LoadDefinition() {
         // The search commands as small tools in three rows (directions, combine modes, terms
         // and the hit list), the full caption as each one's tip: so every panel of the page
         // is whole on a 1366-pixel screen.
-        AddToolCommands(new wxRibbonPanel(page, wxID_ANY, U("検索操作"), wxNullBitmap, wxDefaultPosition,
-                                          wxDefaultSize, whole),
+        AddToolCommands(new CRibbonPanel(page, U("検索操作"), wxNullBitmap, whole),
                         {
                             {554, "前を検索", "前", wxRIBBON_BUTTON_NORMAL},
                             {555, "後を検索", "後", wxRIBBON_BUTTON_NORMAL},
@@ -439,8 +525,8 @@ void CMyRibbonBar::LoadDefinition() {
         auto it = bars.find(key);
         if (it == bars.end()) {
             // A panel folded for want of room shows its name's first character.
-            auto* panel = new wxRibbonPanel(categoryPages_[cat], wxID_ANY, U(e.Panel),
-                                            MakeIcon(16, tint(cat), U(e.Panel).Left(1)));
+            auto* panel = new CRibbonPanel(categoryPages_[cat], U(e.Panel),
+                                           MakeIcon(16, tint(cat), U(e.Panel).Left(1)));
             it = bars.emplace(key, AddCommandBar(panel)).first;
         }
         AddCommand(it->second, e.CommandId, e.Caption, wxRIBBON_BUTTON_NORMAL, tint(cat), number(e).c_str());
@@ -448,7 +534,7 @@ void CMyRibbonBar::LoadDefinition() {
 
     // "（逆引き）": the goal phrases under their group buttons.
     {
-        auto* panel = new wxRibbonPanel(categoryPages_[7], wxID_ANY, U("処理別"));
+        auto* panel = new CRibbonPanel(categoryPages_[7], U("処理別"));
         auto* bar = AddCommandBar(panel);
         for (const auto& g : GoalGroups()) {
             bar->AddDropdownButton(g.Id, U(g.Caption), MakeIcon(32, tint(7), U(g.Caption).Left(1)));

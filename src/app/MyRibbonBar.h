@@ -6,6 +6,7 @@
 #include <functional>
 #include <initializer_list>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -99,6 +100,11 @@ public:
     std::function<void(int id, wxMenu& menu)> FillDropdownMenu;
 
 private:
+    // Closes the popup of a folded panel (see the .cpp).
+    class PopupCloser;
+    // The folded panel whose popup is open, or nullptr.
+    wxRibbonPanel* FoldedPanelWithPopup();
+
     // A command's button, or its small tool where Tools is set.
     struct ButtonRef {
         wxRibbonButtonBar* Bar;
@@ -136,4 +142,6 @@ private:
     std::vector<wxRibbonPage*> categoryPages_;
     StateQuery lastQuery_;
     wxPopupTransientWindow* palette_ = nullptr;
+    // Last, so that it is the first to go.
+    std::unique_ptr<PopupCloser> popupCloser_;
 };

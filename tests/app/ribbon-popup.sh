@@ -1,0 +1,128 @@
+#!/bin/sh
+# A ribbon panel folded for want of room, on a screen of its own with a window manager
+# (openbox), driven with the mouse and the keys: a click on it opens its popup with its
+# buttons; the popup must close on Escape, on a click elsewhere and when the window
+# changes size, lie within the screen, and the panel must show its buttons once the
+# window has room for them (maximised, or resized otherwise), whichever way the popup
+# closed and whichever page the panel is on.
+# Usage: ribbon-popup.sh PROGRAM [PICTURE_FOLDER]. Skipped without the tools of a
+# screen of its own (tests/support/own-screen.sh).
+program="$1"
+pictures="${2:-}"
+failed_picture=ribbon-popup-failed.png
+. "$(dirname "$0")/../support/own-screen.sh"
+
+i=1
+while [ "$i" -le 20 ]; do
+    printf '%d,name%d,town\r\n' "$i" "$i"
+    i=$((i + 1))
+done >"$work/data.csv"
+run_program "$work/data.csv"
+
+for _ in $(seq 120); do
+    main=$(xdotool search --onlyvisible --name '^data\.csv' 2>/dev/null | head -n 1)
+    [ -n "$main" ] && break
+    sleep 0.5
+done
+[ -n "$main" ] || fail "the main window did not open"
+sleep 2
+
+# The popup of a panel: a window titled with the panel's name ($1); prints its id.
+popup() { xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1; }
+# Waits up to 10 s for the popup $1 to be open ($2 = open) or closed ($2 = closed).
+wait_popup() {
+    for _ in $(seq 20); do
+        if [ -n "$(popup "$1")" ]; then [ "$2" = open ] && return 0; else [ "$2" = closed ] && return 0; fi
+        sleep 0.5
+    done
+    return 1
+}
+# Clicks at X Y of the main window's client area.
+click_at() {
+    geometry "$main"
+    xdotool mousemove $((X + $1)) $((Y + $2)) click 1
+}
+resize() {
+    xdotool windowsize --sync "$main" "$1" "$2"
+    sleep 1
+}
+# The share of dark pixels (labels and pictures) where the panel's buttons stand once it
+# is whole: the left of the page, below the panel's name.
+buttons_share() {
+    geometry "$main"
+    shoot
+    convert "$work/shot.png" -crop "400x60+$((X + 5))+$((Y + 55))" +repage -alpha off -colorspace gray \
+        -threshold 50% -negate -format '%[fx:mean]' info:
+}
+at_least() { awk -v a="$1" -v b="$2" 'BEGIN { exit !(a >= b) }'; }
+# Waits up to 10 s for the buttons of the whole panel; $1 names the case.
+check_buttons() {
+    for _ in $(seq 20); do
+        share=$(buttons_share)
+        at_least "$share" 0.01 && break
+        sleep 0.5
+    done
+    keep "ribbon-popup-$1.png"
+    geometry "$main"
+    echo "$1: window ${WIDTH}x${HEIGHT}, dark share where the buttons stand: $share"
+    at_least "$share" 0.01 || fail "$1: the panel is whole but shows none of its buttons"
+}
+
+# Opens the popup of the panel named $2 on the page whose tab is at $1 (x of the tab):
+# the panel must be folded at the window's size.
+open_popup() {
+    click_at "$1" 12
+    sleep 1
+    click_at 30 70
+    wait_popup "$2" open || fail "no popup after a click on the panel $2: is it folded at this size?"
+    sleep 1
+}
+
+# Each case: the page's tab (x), the panel, the window's size while the panel is folded,
+# how the popup closes and how the window gets the room.
+run_case() {
+    name=$1 tab=$2 panel=$3 folded_w=$4 folded_h=$5 close=$6 grow=$7
+    resize "$folded_w" "$folded_h"
+    open_popup "$tab" "$panel"
+    id=$(popup "$panel")
+    geometry "$id"
+    echo "$name: popup ${WIDTH}x${HEIGHT} at $X,$Y"
+    [ "$X" -ge 0 ] && [ $((X + WIDTH)) -le 1366 ] || fail "$name: the popup runs off the screen (${WIDTH} wide at $X)"
+    case $close in
+    escape)
+        xdotool key Escape
+        wait_popup "$panel" closed || fail "$name: Escape left the popup open"
+        ;;
+    click)
+        click_at 600 400
+        wait_popup "$panel" closed || fail "$name: a click on the grid left the popup open"
+        ;;
+    open) # a click in the popup's own name: it takes the focus and stays open
+        geometry "$id"
+        xdotool mousemove $((X + WIDTH / 2)) $((Y + 8)) click 1
+        sleep 1
+        [ -n "$(popup "$panel")" ] || fail "$name: a click in the popup closed it"
+        ;;
+    esac
+    case $grow in
+    maximise) # a double click on the title bar
+        geometry "$main"
+        xdotool mousemove $((X + WIDTH / 2)) $((Y - 8)) click --repeat 2 --delay 80 1
+        sleep 2
+        ;;
+    *) resize ${grow%x*} ${grow#*x} ;;
+    esac
+    wait_popup "$panel" closed || fail "$name: the popup stayed open when the window changed size"
+    check_buttons "$name"
+    # Back to the size the window had.
+    [ "$grow" = maximise ] && xdotool mousemove $((X + WIDTH / 2)) $((Y - 8)) click --repeat 2 --delay 80 1
+    sleep 2
+}
+
+# The window's size at the start on this screen is 1198 x 743.
+#        name            tab panel              folded at closed grown to
+run_case escape-maximise 83  ファイル           1198 743  escape maximise
+run_case click-resize    83  ファイル           1198 743  click  1366x740
+run_case open-resize     83  ファイル           1198 743  open   1366x740
+run_case other-page      206 レコード単位の処理 900 600   escape 1198x743
+echo "the folded panels' popups close, and the panels show their buttons with room"
