@@ -54,8 +54,15 @@ private:
 // Name of the window WaitFor shows (wxWindow::FindWindowByName finds it).
 extern const char* const WaitWindowName;
 
+// While a WxUi lives, every modal dialog leaves the screen as its ShowModal returns,
+// the program's windows below it painted again (WxWait.cpp).
 class WxUi : public Ui {
 public:
+    WxUi();
+    ~WxUi() override;
+    WxUi(const WxUi&) = delete;
+    WxUi& operator=(const WxUi&) = delete;
+
     // The frame whose status bar, gauge and title the Ui drives; set once the frame exists.
     void AttachFrame(wxFrame* frame, wxGauge* gauge);
 

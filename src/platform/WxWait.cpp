@@ -1,6 +1,11 @@
 // The window shown while the program waits for work outside it (the office suite):
 // what is being done, a moving bar and 中止. It runs a modal event loop of its own, so
-// every window keeps painting and timers keep firing while the work goes on.
+// every window keeps painting and timers keep firing while the work goes on. Also the
+// repaint below every modal dialog that closes.
+#include <algorithm>
+#include <exception>
+#include <map>
+#include <memory>
 #include <optional>
 
 #include <wx/app.h>
@@ -9,9 +14,11 @@
 #include <wx/event.h>
 #include <wx/evtloop.h>
 #include <wx/gauge.h>
+#include <wx/modalhook.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 #include <wx/timer.h>
+#include <wx/toplevel.h>
 #include <wx/utils.h>
 
 #include "platform/WxText.h"
@@ -84,10 +91,17 @@ private:
 // Hides `window` and takes painting, and no input, until our windows below it have
 // painted its place again or a short time has passed. A window manager takes a closed
 // window's frame off the screen in a moment of its own, so the paint may come a little
-// later.
+// later. With none of our windows below there is nothing to wait for.
 void HideAndRepaintBelow(wxWindow& window) {
     constexpr int LongestMs = 500;
     const wxRect area = window.GetScreenRect();
+    const bool below = std::any_of(wxTopLevelWindows.begin(), wxTopLevelWindows.end(), [&](wxWindow* w) {
+        return w != &window && w->IsShown() && w->GetScreenRect().Intersects(area);
+    });
+    if (!below) {
+        window.Hide();
+        return;
+    }
     bool repainted = false; // by one of our windows other than `window`
     PaintWatch watch([&](wxWindow& w) {
         if (wxGetTopLevelParent(&w) != &window && w.GetScreenRect().Intersects(area)) repainted = true;
@@ -104,6 +118,37 @@ void HideAndRepaintBelow(wxWindow& window) {
         wxMilliSleep(5);
     }
 }
+
+// Every modal dialog (message boxes, the program's dialogs, the desktop's choosers)
+// leaves the screen as its ShowModal returns, the windows below painted again: the
+// work an answer starts often takes no events for a while (a run on the UI thread,
+// the load after an open's questions), and until they are taken the dialog's picture
+// would stay on the screen, its buttons no longer answering.
+class RepaintBelowClosedDialogs : public wxModalDialogHook {
+protected:
+    int Enter(wxDialog* dialog) override {
+        ++depth_[dialog];
+        return wxID_NONE;
+    }
+    void Exit(wxDialog* dialog) override {
+        // A dialog's ShowModal may call its base's: the outermost return repaints.
+        const auto it = depth_.find(dialog);
+        if (it == depth_.end() || --it->second > 0) return;
+        depth_.erase(it);
+        // Leaving by an exception, no event is taken: a handler's throw would end the program.
+        if (std::uncaught_exceptions() > 0)
+            dialog->Hide();
+        else
+            HideAndRepaintBelow(*dialog);
+    }
+
+private:
+    std::map<wxDialog*, int> depth_;
+};
+
+// The hook, registered while a WxUi lives.
+std::unique_ptr<RepaintBelowClosedDialogs> closedDialogs;
+int wxUiCount = 0;
 
 } // namespace
 
@@ -132,12 +177,20 @@ bool WxUi::WaitFor(UiOwner owner, const std::function<bool(int maxWaitMs)>& poll
     // The wait cursor of the command would hide that 中止 can be pressed.
     wxBusyCursorSuspender notBusy;
     WaitWindow window(parent, poll, text);
-    const bool finished = window.ShowModal() == wxID_OK;
-    // Off the screen now, and the windows below it painted again: the caller may go on
-    // working without taking events (the next file of a run), and until they are taken a
-    // picture of this window would stay with a 中止 that no longer answers.
-    HideAndRepaintBelow(window);
-    return finished;
+    // Off the screen when it returns, the windows below painted again (WxUi's hook): the
+    // caller may go on working without taking events (the next file of a run).
+    return window.ShowModal() == wxID_OK;
+}
+
+WxUi::WxUi() {
+    if (wxUiCount++ == 0) {
+        closedDialogs = std::make_unique<RepaintBelowClosedDialogs>();
+        closedDialogs->Register();
+    }
+}
+
+WxUi::~WxUi() {
+    if (--wxUiCount == 0) closedDialogs.reset();
 }
 
 } // namespace dv

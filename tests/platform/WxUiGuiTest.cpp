@@ -18,6 +18,7 @@
 
 #include "platform/Ui.h"
 #include "platform/WxUi.h"
+#include "support/ScreenPixels.h"
 #include "support/WindowManager.h"
 
 namespace {
@@ -197,6 +198,111 @@ void ClosedWaitWindowLeavesTheScreen() {
 
 TEST(WxUi, AClosedWaitWindowLeavesTheScreenAtOnce) {
     ClosedWaitWindowLeavesTheScreen();
+}
+
+// How many pixels of `rect` on the screen are not `colour`.
+int PixelsOtherThan(const wxRect& rect, const wxColour& colour) {
+    const wxImage shot = dv::test::ScreenPixels(rect);
+    if (!shot.IsOk()) return -1;
+    int other = 0;
+    for (int y = 0; y < shot.GetHeight(); ++y)
+        for (int x = 0; x < shot.GetWidth(); ++x)
+            other += shot.GetRed(x, y) != colour.Red() || shot.GetGreen(x, y) != colour.Green() ||
+                     shot.GetBlue(x, y) != colour.Blue();
+    return other;
+}
+
+// Where a window's inside stands on the screen (a dialog's own rectangle can still be
+// the one asked for before the window manager placed it).
+wxRect OnScreen(wxWindow& w) {
+    return wxRect(w.ClientToScreen(wxPoint(0, 0)), w.GetClientSize());
+}
+
+// The message box on the screen, once it has the keyboard; null when none came.
+wxDialog* ShownMessageBox() {
+    for (int i = 0; i < 400; ++i) {
+        for (wxWindow* w : wxTopLevelWindows)
+            if (auto* box = dynamic_cast<dv::MessageDialogWx*>(w); box && box->IsModal() && box->IsShown())
+                if (wxGetTopLevelParent(wxWindow::FindFocus()) == box) return box;
+        wxYield();
+        wxMilliSleep(5);
+    }
+    return nullptr;
+}
+
+// Where the message box stands, once it is painted over `below`; then はい by its key.
+wxRect AnswerYes(const wxColour& below) {
+    wxDialog* box = ShownMessageBox();
+    if (!box) return {};
+    const wxRect where = OnScreen(*box);
+    for (int i = 0; i < 400 && PixelsOtherThan(where, below) < where.GetWidth() * where.GetHeight() / 4;
+         ++i) {
+        wxYield();
+        wxMilliSleep(5);
+    }
+    wxUIActionSimulator().Char('y');
+    return where;
+}
+
+// A question answered, or a dialog closed, and work follows that takes no events (a
+// run on the UI thread, the load after an open's questions): the picture of the
+// question is gone at once, the window below painted again where it stood, whether a
+// message box or any other dialog closed, over the main window or over a dialog.
+void AnsweredQuestionsLeaveTheScreen() {
+    auto* frame = new wxFrame(nullptr, wxID_ANY, "main", wxPoint(0, 0), wxSize(900, 600));
+    auto* panel = new wxPanel(frame);
+    panel->SetBackgroundColour(*wxRED);
+    frame->Show();
+    for (int i = 0; i < 50; ++i) {
+        wxYield();
+        wxMilliSleep(10);
+    }
+    dv::WxUi ui;
+    ui.AttachFrame(frame, nullptr);
+    const std::string question = "作成される個別ファイル 13個\n処理を継続しますか";
+    const unsigned yesNo = dv::mb::YesNo | dv::mb::IconQuestion;
+
+    // Over the main window (the distribution's count, the second question of an open).
+    wxRect stood;
+    wxTheApp->CallAfter([&] { stood = AnswerYes(*wxRED); });
+    EXPECT_EQ(ui.MessageBox(frame, question, "Dravelton", yesNo), dv::mb::IdYes);
+    ASSERT_FALSE(stood.IsEmpty()) << "no message box came";
+    EXPECT_EQ(PixelsOtherThan(stood, *wxRED), 0) << "the answered question's picture stayed";
+
+    // Over a dialog (the sort's question over its dialog), and then the dialog itself.
+    wxDialog dialog(frame, wxID_ANY, "sort", wxDefaultPosition, wxSize(600, 400));
+    auto* inside = new wxPanel(&dialog);
+    inside->SetBackgroundColour(*wxBLUE);
+    dialog.CentreOnParent();
+    wxRect dialogStood;
+    dialog.CallAfter([&] {
+        for (int i = 0; i < 400 && PixelsOtherThan(OnScreen(dialog), *wxBLUE) != 0; ++i) {
+            wxYield();
+            wxMilliSleep(5);
+        }
+        stood = {};
+        wxTheApp->CallAfter([&] { stood = AnswerYes(*wxBLUE); });
+        EXPECT_EQ(
+            ui.MessageBox(&dialog, "以上の設定でソート処理を開始してよろしいですか", "Dravelton", yesNo),
+            dv::mb::IdYes);
+        EXPECT_FALSE(stood.IsEmpty()) << "no message box came";
+        EXPECT_EQ(PixelsOtherThan(stood, *wxBLUE), 0) << "the question's picture stayed on the dialog";
+        dialogStood = OnScreen(dialog);
+        dialog.EndModal(wxID_OK);
+    });
+    EXPECT_EQ(dialog.ShowModal(), wxID_OK);
+    EXPECT_EQ(PixelsOtherThan(dialogStood, *wxRED), 0) << "the closed dialog's picture stayed";
+    frame->Destroy();
+}
+
+TEST(WxUi, AnsweredQuestionsLeaveTheScreenAtOnce) {
+    AnsweredQuestionsLeaveTheScreen();
+}
+
+TEST(UnderAWindowManager, AnsweredQuestionsLeaveTheScreenAtOnce) {
+    dv::test::WindowManager wm;
+    ASSERT_TRUE(dv::test::WindowManager::Running()) << "openbox is needed (scripts/deps.sh)";
+    AnsweredQuestionsLeaveTheScreen();
 }
 
 // The same where a window manager frames the wait window and takes it off the screen.
