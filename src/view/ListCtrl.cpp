@@ -71,6 +71,9 @@ void AutoSizeListColumns(wxListCtrl* list) {
         list->SetColumnWidth(c, width);
     }
     FitPathColumn(list);
+    // The list brings its header up to the new widths only at an idle time, which may
+    // not come until the next input (after a menu's command or a closed dialog).
+    list->Refresh();
 }
 
 void FitPathColumn(wxListCtrl* list) {

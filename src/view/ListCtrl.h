@@ -19,7 +19,7 @@ namespace dv {
 class AppState;
 
 // Every column as wide as its widest header or cell text plus 15 pixels (25 more for
-// column 0 of a list with check boxes), then FitPathColumn.
+// column 0 of a list with check boxes), then FitPathColumn; the header is painted anew.
 void AutoSizeListColumns(wxListCtrl* list);
 // A list of files (one that takes dropped files) shows every column within its width:
 // the column of their folders or paths gives up what the columns would run past the

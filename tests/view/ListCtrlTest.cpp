@@ -1,14 +1,19 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 
+#include <wx/evtloop.h>
 #include <wx/frame.h>
 #include <wx/image.h>
 #include <wx/radiobut.h>
 
 #include "common/AppState.h"
 #include "platform/Cp932.h"
+#include "platform/WxUi.h"
+#include "support/GuiFixtures.h"
+#include "support/ScreenPixels.h"
 #include "view/ListCtrl.h"
 
 namespace dv {
@@ -56,6 +61,41 @@ TEST_F(ListTest, DeleteSelectedRenumbersAndSizes) {
     EXPECT_EQ(Column(0), (std::vector<std::string>{"1", "2", "3"}));
     EXPECT_EQ(Column(1), (std::vector<std::string>{"row1", "row3", "row5"}));
     EXPECT_EQ(list->GetColumnWidth(1), list->GetTextExtent("row1").x + 15);
+}
+
+// Columns sized again paint the header again, so that it shows the widths the rows are
+// drawn with. The toolkit's list brings its header up to date only at an idle time,
+// which may not come until the next input (after a menu's command, after a dialog
+// closed): here no idle time comes, only the window system's events are taken. The
+// header on the screen is then the one a full repaint shows.
+TEST_F(ListTest, SizedColumnsRepaintTheHeaderWithoutAnIdleTime) {
+    frame->SetSize(600, 300);
+    frame->Show();
+    AddRow({"1", "a"});
+    AutoSizeListColumns(list);
+    test::Pump(40);
+    AddRow({"2", "a much longer text than the column had"});
+    wxWindow* header = nullptr;
+    for (wxWindow* w : list->GetChildren())
+        if (w->GetPosition().y == 0 && w->GetSize().y < list->GetSize().y / 2) header = w;
+    ASSERT_TRUE(header);
+    AutoSizeListColumns(list);
+    const auto uiEventsOnly = [] {
+        wxEventLoop loop;
+        wxEventLoopActivator active(&loop);
+        for (int i = 0; i < 40; ++i) {
+            loop.YieldFor(wxEVT_CATEGORY_UI);
+            wxMilliSleep(5);
+        }
+    };
+    uiEventsOnly();
+    const wxImage shown = test::ScreenPixels(header->GetScreenRect());
+    header->Refresh();
+    uiEventsOnly();
+    const wxImage repainted = test::ScreenPixels(header->GetScreenRect());
+    ASSERT_TRUE(shown.IsOk() && repainted.IsOk());
+    EXPECT_EQ(memcmp(shown.GetData(), repainted.GetData(), 3ul * shown.GetWidth() * shown.GetHeight()), 0)
+        << "the header shows the widths from before";
 }
 
 TEST_F(ListTest, DroppedFilesAndFoldersMakeOneRowPerFile) {
