@@ -1,13 +1,16 @@
 #include "tools/FilePropDlg.h"
 
 #include <algorithm>
+#include <string_view>
 
 #include <wx/artprov.h>
 #include <wx/button.h>
 #include <wx/dcmemory.h>
 #include <wx/dnd.h>
+#include <wx/image.h>
 #include <wx/listctrl.h>
 #include <wx/menu.h>
+#include <wx/settings.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
@@ -54,6 +57,24 @@ wxBitmap RingBitmap() {
     return bmp;
 }
 
+// No picture: the mark of a pair of digests that differ stays empty.
+wxBitmap BlankBitmap() {
+    wxImage image(20, 20);
+    image.InitAlpha();
+    std::fill_n(image.GetAlpha(), 20 * 20, static_cast<unsigned char>(0));
+    return wxBitmap(image);
+}
+
+// The width of `digits` hexadecimal digits in a window's font, each the widest digit
+// of either case, so that a digest of any file shows whole. Whole runs are measured:
+// the width of one digit alone is rounded.
+int HexDigitsWidth(const wxWindow& window, int digits) {
+    int widest = 0;
+    for (const char c : std::string_view("0123456789ABCDEFabcdef"))
+        widest = std::max(widest, window.GetTextExtent(wxString(c, static_cast<size_t>(digits))).x);
+    return widest;
+}
+
 // The row under a point of the list's client area, -1 for none. Item rectangles are
 // in client coordinates on every port (hit tests are not, under a header).
 int RowAt(wxListCtrl* list, const wxPoint& at) {
@@ -79,10 +100,16 @@ CFileProp::CFileProp(wxWindow* parent)
     body->Add(guide_, 0, wxBOTTOM, 4);
     list_ = new wxListCtrl(this, kListId, wxDefaultPosition, wxDefaultSize,
                            wxLC_REPORT | wxLC_SINGLE_SEL | wxLC_HRULES | wxLC_VRULES);
-    // Wide enough for the number, the three digests (8, 32 and 64 hexadecimal digits)
-    // and a folder's room beside them: the path column gives way beyond that.
-    const int digit = list_->GetTextExtent("0").x;
-    list_->SetMinSize(wxSize((4 + 8 + 32 + 64) * digit + 4 * 15 + 200, 300));
+    // Wide enough for the number, the path column's header, the three digests (8, 32
+    // and 64 hexadecimal digits) and a vertical scroll bar: the path column gives way
+    // to the digests down to its header (AutoSizeListColumns), and more room for it
+    // would take the dialog past the screen's width in a larger font.
+    const auto cell = [this](int textWidth) { return textWidth + 15; }; // as AutoSizeListColumns
+    const int width = cell(list_->GetTextExtent("9999").x) + cell(list_->GetTextExtent(W("ファイルパス")).x) +
+                      cell(HexDigitsWidth(*list_, 8)) + cell(HexDigitsWidth(*list_, 32)) +
+                      cell(HexDigitsWidth(*list_, 64)) + wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, list_) +
+                      list_->GetWindowBorderSize().x;
+    list_->SetMinSize(wxSize(width, 300));
     body->Add(list_, 1, wxEXPAND);
     auto* buttons = new wxBoxSizer(wxHORIZONTAL);
     auto* set = new wxButton(this, kSetFilesId, W("ファイルセット(&F)"));
@@ -236,9 +263,10 @@ CCompHash::CCompHash(wxWindow* parent, const std::array<std::string, 8>& texts)
     auto* outer = new wxBoxSizer(wxVERTICAL);
     auto* grid = new wxFlexGridSizer(3, wxSize(6, 4));
     grid->AddGrowableCol(2);
+    // Every edit as wide as a SHA-256 digest of the widest digits needs.
     auto edit = [this](int id, const std::string& text) {
-        auto* e =
-            new wxTextCtrl(this, id, WxFromUtf8(text), wxDefaultPosition, wxSize(560, -1), wxTE_READONLY);
+        auto* e = new wxTextCtrl(this, id, WxFromUtf8(text), wxDefaultPosition, wxDefaultSize, wxTE_READONLY);
+        e->SetMinSize(wxSize(std::max(560, e->GetSizeFromTextSize(HexDigitsWidth(*e, 64)).x), -1));
         return e;
     };
     grid->Add(new wxStaticText(this, wxID_ANY, W("上段 : ")), 0, wxALIGN_CENTER_VERTICAL);
@@ -249,19 +277,15 @@ CCompHash::CCompHash(wxWindow* parent, const std::array<std::string, 8>& texts)
     grid->Add(edit(1002, texts[1]), 1, wxEXPAND);
     const char* labels[] = {"CRC32", "MD5", "SHA256"};
     const int markIds[] = {1017, 1018, 1009};
-    const wxBitmap ring = RingBitmap();
+    const wxBitmap ring = RingBitmap(), blank = BlankBitmap();
     for (int k = 0; k < 3; ++k) {
         const std::string& upper = texts[static_cast<size_t>(2 + 2 * k)];
         const std::string& lower = texts[static_cast<size_t>(3 + 2 * k)];
         marked_[static_cast<size_t>(k)] = SameDigest(upper, lower);
         grid->Add(new wxStaticText(this, wxID_ANY, labels[k]), 0, wxALIGN_CENTER_VERTICAL | wxTOP, 8);
-        auto* mark =
-            new wxBitmapButton(this, markIds[k], marked_[static_cast<size_t>(k)] ? ring : wxBitmap(20, 20),
-                               wxDefaultPosition, wxSize(30, 30), wxBORDER_NONE);
-        if (marked_[static_cast<size_t>(k)])
-            mark->SetToolTip(W("値が合致しています"));
-        else
-            mark->SetBitmap(wxBitmap());
+        auto* mark = new wxBitmapButton(this, markIds[k], marked_[static_cast<size_t>(k)] ? ring : blank,
+                                        wxDefaultPosition, wxSize(30, 30), wxBORDER_NONE);
+        if (marked_[static_cast<size_t>(k)]) mark->SetToolTip(W("値が合致しています"));
         grid->Add(mark, 0, wxALIGN_CENTER_VERTICAL | wxTOP, 8);
         auto* pair = new wxBoxSizer(wxVERTICAL);
         pair->Add(edit(1003 + 2 * k, upper), 0, wxEXPAND);
