@@ -157,11 +157,9 @@ std::string ScreenColourAt(int x, int y) {
     return hash == std::string::npos ? std::string() : text.substr(hash, 7);
 }
 
-// A wait window that closed is off the screen at once, the window below painted again,
-// also when the program goes on working without taking events (the next file of a run):
-// no picture of it stays with a 中止 that no longer answers.
-void ClosedWaitWindowLeavesTheScreen() {
-    auto* frame = new wxFrame(nullptr, wxID_ANY, "main", wxPoint(0, 0), wxSize(600, 400));
+// A main window at the top left, red all over, on the screen; its red panel.
+wxPanel* ShowRedMainWindow(const wxSize& size) {
+    auto* frame = new wxFrame(nullptr, wxID_ANY, "main", wxPoint(0, 0), size);
     auto* panel = new wxPanel(frame);
     panel->SetBackgroundColour(*wxRED);
     frame->Show();
@@ -169,6 +167,15 @@ void ClosedWaitWindowLeavesTheScreen() {
         wxYield();
         wxMilliSleep(10);
     }
+    return panel;
+}
+
+// A wait window that closed is off the screen at once, the window below painted again,
+// also when the program goes on working without taking events (the next file of a run):
+// no picture of it stays with a 中止 that no longer answers.
+void ClosedWaitWindowLeavesTheScreen() {
+    wxPanel* panel = ShowRedMainWindow(wxSize(600, 400));
+    wxWindow* frame = panel->GetParent();
     const wxRect area = panel->GetScreenRect();
     const int x = area.x + area.width / 2, y = area.y + area.height / 2; // under the wait window
     ASSERT_EQ(ScreenColourAt(x, y), "#FF0000");
@@ -249,14 +256,7 @@ wxRect AnswerYes(const wxColour& below) {
 // question is gone at once, the window below painted again where it stood, whether a
 // message box or any other dialog closed, over the main window or over a dialog.
 void AnsweredQuestionsLeaveTheScreen() {
-    auto* frame = new wxFrame(nullptr, wxID_ANY, "main", wxPoint(0, 0), wxSize(900, 600));
-    auto* panel = new wxPanel(frame);
-    panel->SetBackgroundColour(*wxRED);
-    frame->Show();
-    for (int i = 0; i < 50; ++i) {
-        wxYield();
-        wxMilliSleep(10);
-    }
+    auto* frame = static_cast<wxFrame*>(ShowRedMainWindow(wxSize(900, 600))->GetParent());
     dv::WxUi ui;
     ui.AttachFrame(frame, nullptr);
     const std::string question = "作成される個別ファイル 13個\n処理を継続しますか";
