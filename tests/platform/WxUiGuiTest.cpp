@@ -267,7 +267,8 @@ void AnsweredQuestionsLeaveTheScreen() {
     wxTheApp->CallAfter([&] { stood = AnswerYes(*wxRED); });
     EXPECT_EQ(ui.MessageBox(frame, question, "Dravelton", yesNo), dv::mb::IdYes);
     ASSERT_FALSE(stood.IsEmpty()) << "no message box came";
-    EXPECT_EQ(PixelsOtherThan(stood, *wxRED), 0) << "the answered question's picture stayed";
+    EXPECT_EQ(PixelsOtherThan(stood.Intersect(OnScreen(*frame)), *wxRED), 0)
+        << "the answered question's picture stayed";
 
     // Over a dialog (the sort's question over its dialog), and then the dialog itself.
     wxDialog dialog(frame, wxID_ANY, "sort", wxDefaultPosition, wxSize(600, 400));
@@ -286,7 +287,10 @@ void AnsweredQuestionsLeaveTheScreen() {
             ui.MessageBox(&dialog, "以上の設定でソート処理を開始してよろしいですか", "Dravelton", yesNo),
             dv::mb::IdYes);
         EXPECT_FALSE(stood.IsEmpty()) << "no message box came";
-        EXPECT_EQ(PixelsOtherThan(stood, *wxBLUE), 0) << "the question's picture stayed on the dialog";
+        // Only where the question stood over the dialog (a window manager may place it
+        // partly over the dialog's title bar, which is the manager's to paint).
+        EXPECT_EQ(PixelsOtherThan(stood.Intersect(OnScreen(*inside)), *wxBLUE), 0)
+            << "the question's picture stayed on the dialog";
         dialogStood = OnScreen(dialog);
         dialog.EndModal(wxID_OK);
     });
