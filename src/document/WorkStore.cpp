@@ -532,9 +532,6 @@ int WorkStore::PrepareWorkingCopy(UiOwner owner, const std::string& path, int us
     }
     // The data loaded before (a refused commit's output, say) go unless a slot keeps them.
     const std::string previous = WorkingPath;
-    auto dropPrevious = [&] {
-        if (previous != WorkingPath) DiscardFile(previous);
-    };
     if (userOpen == 1) {
         DropSpeculation();
         std::string copy = MakeTempFileName();
@@ -553,7 +550,7 @@ int WorkStore::PrepareWorkingCopy(UiOwner owner, const std::string& path, int us
     } else {
         WorkingPath = path;
     }
-    dropPrevious();
+    if (previous != WorkingPath) DiscardFile(previous);
     std::string error;
     WorkingFile = TextStream::Open(WorkingPath, TextStream::Mode::OpenOrCreate, &error);
     if (!WorkingFile) {

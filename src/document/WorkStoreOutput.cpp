@@ -75,8 +75,9 @@ int WorkStore::BeginOutput(UiOwner owner) {
     std::string error;
     if (!OutputFile) {
         OutputPath = MakeTempFileName();
-        if (OutputPath.empty()) error = LastSystemError();
-        if (!OutputPath.empty())
+        if (OutputPath.empty())
+            error = LastSystemError();
+        else
             OutputFile = TextStream::Open(OutputPath, TextStream::Mode::OpenOrCreate, &error);
     }
     if (!OutputFile) {
