@@ -1,0 +1,105 @@
+// Every processing the shell composes is wired end to end. Each number that a command
+// family attaches through the registry, or that the view runs itself, has its row in
+// the processing table, its name, its help text and the command id that CommandIds.h
+// gives its row's id name; each row has a button and something attached; a row's goal
+// phrase stands under one group button of the reverse-lookup page, and only then.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <map>
+#include <regex>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "app/Dispatcher.h"
+#include "app/MainFrame.h"
+#include "app/MainView.h"
+#include "app/MyRibbonBar.h"
+#include "app/ProcessingTable.h"
+#include "common/RemText.h"
+#include "common/Tables.h"
+#include "support/GuiFixtures.h"
+
+namespace {
+
+// The main window, keeping every processing number attached through it as the
+// command families' registry.
+class RecordingFrame : public CMainFrame {
+public:
+    std::set<int> Attached;
+
+    void Attach(int number, dv::ProcessingRunner runner) override {
+        if (runner)
+            Attached.insert(number);
+        else
+            Attached.erase(number);
+        CMainFrame::Attach(number, std::move(runner));
+    }
+};
+
+// The processing-command ids of CommandIds.h by name, read from the header itself: no
+// code reads them, the table holds its own copy of each value.
+std::map<std::string, int> DefinedCommandIds() {
+    std::ifstream in(DRAVELTON_SRC_DIR "/app/CommandIds.h");
+    const std::regex definition(R"(inline constexpr int (ID_\w+) = (\d+);)");
+    std::map<std::string, int> ids;
+    std::smatch m;
+    for (std::string line; std::getline(in, line);)
+        if (std::regex_search(line, m, definition)) ids[m[1]] = std::stoi(m[2]);
+    return ids;
+}
+
+// A variant (1003, 1028) runs under the name and help text of its base number.
+int BaseNumber(int number) {
+    return number >= 1000 ? number - 1000 : number;
+}
+
+TEST(ProcessingWiring, EveryAttachedNumberHasItsRowNameAndCommandAndEveryRowItsRunner) {
+    dv::Dispatcher().DetachAll();
+    auto* frame = new RecordingFrame();
+    ASSERT_TRUE(frame->Created());
+    dv::CreateMainView(*frame);
+
+    std::set<int> attached = frame->Attached;
+    ASSERT_FALSE(attached.empty());
+    attached.insert(dv::ViewProcessingNumbers().begin(), dv::ViewProcessingNumbers().end());
+
+    const std::map<std::string, int> ids = DefinedCommandIds();
+    ASSERT_FALSE(ids.empty()) << DRAVELTON_SRC_DIR "/app/CommandIds.h";
+    const std::string closingLineOnly = dv::GetRemText(0);
+
+    for (int n : attached) {
+        SCOPED_TRACE("processing " + std::to_string(n));
+        const dv::ProcessingEntry* e = dv::FindProcessing(n);
+        ASSERT_NE(e, nullptr) << "attached without a row in ProcessingTable.cpp";
+        EXPECT_STRNE(dv::ProcessingName(BaseNumber(n)), "") << "no name in kShoriNames below ShoriNameCount";
+        EXPECT_NE(dv::GetRemText(BaseNumber(n) + 1), closingLineOnly) << "no help text in RemTexts.inc";
+        const auto id = ids.find(e->IdName);
+        ASSERT_NE(id, ids.end()) << e->IdName << " is not defined in CommandIds.h";
+        EXPECT_EQ(id->second, e->CommandId) << e->IdName;
+    }
+
+    // The goal groups' commands, each with the number of groups that hold it.
+    CMyRibbonBar* ribbon = frame->RibbonBar();
+    const std::vector<int> buttons = ribbon->CommandIds();
+    std::map<int, int> grouped;
+    for (int button : buttons)
+        for (int command : ribbon->GroupCommands(button)) ++grouped[command];
+
+    for (const dv::ProcessingEntry& e : dv::ProcessingTable()) {
+        SCOPED_TRACE(std::to_string(e.Number) + " " + e.IdName);
+        EXPECT_TRUE(dv::Dispatcher().HasRunner(e.Number)) << "a row without a runner";
+        EXPECT_EQ(dv::FindProcessingByCommand(e.CommandId), &e) << "a command id shared with another row";
+        EXPECT_EQ(dv::FindFrameCommand(e.CommandId), nullptr) << "a command id shared with a frame command";
+        EXPECT_NE(std::find(buttons.begin(), buttons.end(), e.CommandId), buttons.end())
+            << "no ribbon button";
+        EXPECT_EQ(grouped[e.CommandId], *e.Goal ? 1 : 0) << "goal phrase \"" << e.Goal << "\"";
+    }
+
+    frame->Destroy();
+    dv::test::Pump();
+}
+
+} // namespace
