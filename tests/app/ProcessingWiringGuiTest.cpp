@@ -72,13 +72,19 @@ TEST(ProcessingWiring, EveryAttachedNumberHasItsRowNameAndCommandAndEveryRowItsR
 
     for (int n : attached) {
         SCOPED_TRACE("processing " + std::to_string(n));
-        const dv::ProcessingEntry* e = dv::FindProcessing(n);
-        ASSERT_NE(e, nullptr) << "attached without a row in ProcessingTable.cpp";
         EXPECT_STRNE(dv::ProcessingName(BaseNumber(n)), "") << "no name in kShoriNames below ShoriNameCount";
-        EXPECT_NE(dv::GetRemText(BaseNumber(n) + 1), closingLineOnly) << "no help text in RemTexts.inc";
+        EXPECT_GT(dv::GetRemText(BaseNumber(n) + 1).size(), closingLineOnly.size())
+            << "no help text in RemTexts.inc";
+        const dv::ProcessingEntry* e = dv::FindProcessing(n);
+        if (!e) {
+            ADD_FAILURE() << "attached without a row in ProcessingTable.cpp";
+            continue;
+        }
         const auto id = ids.find(e->IdName);
-        ASSERT_NE(id, ids.end()) << e->IdName << " is not defined in CommandIds.h";
-        EXPECT_EQ(id->second, e->CommandId) << e->IdName;
+        if (id == ids.end())
+            ADD_FAILURE() << e->IdName << " is not defined in CommandIds.h";
+        else
+            EXPECT_EQ(id->second, e->CommandId) << e->IdName;
     }
 
     // The goal groups' commands, each with the number of groups that hold it.
