@@ -51,6 +51,10 @@ void ShowWriteFailure(UiOwner owner, const std::string& path, const std::string&
     MessageBoxById(owner, WithReason(path, reason), 30039, mb::Ok | mb::IconError);
 }
 
+void ShowTempFileFailure(UiOwner owner, const std::string& folder, const std::string& reason) {
+    MessageBoxById(owner, WithReason(folder, reason), 30099, mb::Ok | mb::IconError);
+}
+
 bool NamesTakeFiles(UiOwner owner, std::initializer_list<std::string> paths) {
     for (const std::string& path : paths) {
         const PathStatus st = GetPathStatus(path);

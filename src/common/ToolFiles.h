@@ -116,6 +116,10 @@ bool NamesTakeFiles(UiOwner owner, std::initializer_list<std::string> paths);
 // (the path, maybe with a line about it), the system's reason when given, the run's
 // own failure text `failureId` and "処理を継続しますか". True: go on without that output.
 bool AskGoOnWithoutOutput(UiOwner owner, const std::string& which, const std::string& reason, int failureId);
+// Shows folder + "\n" + "一時ファイルの作成に失敗しました" (error icon): an intermediate file
+// in `folder` could not be made or written. The system's reason, when given, stands on a
+// line of its own after the folder.
+void ShowTempFileFailure(UiOwner owner, const std::string& folder, const std::string& reason = {});
 // Shows text + "\n" + "ファイルのオープンに失敗しました" (error icon); the system's reason,
 // when given, on a line of its own after the text.
 void ShowOpenFailure(UiOwner owner, const std::string& text, const std::string& reason = {});

@@ -374,6 +374,13 @@ bool TextStream::Truncate(int64_t size) {
     return true;
 }
 
+bool TextStream::CutBack(int64_t size) {
+    Flush();
+    LoseWatch(); // the scanner saw bytes that are cut away, or that never reached the file
+    failed_ = false;
+    return Truncate(size) && Seek(size) && !failed_;
+}
+
 bool TextStream::Close() {
     if (!file_.IsOpen()) return !failed_;
     Flush();

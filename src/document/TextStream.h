@@ -94,6 +94,11 @@ public:
     int64_t Size();
     // Cuts the file at `size` (after flushing); the position stays.
     bool Truncate(int64_t size);
+    // After a failed write: cuts the file back to `size` (what could not be written is
+    // dropped), positions the stream there and makes it usable again, as it was before
+    // the bytes past `size` were written. A watch of the writes ends. False when the file
+    // could not be cut (the stream then stays failed).
+    bool CutBack(int64_t size);
 
     // Writes the buffered bytes out. False when any write of the stream has failed.
     bool Flush();

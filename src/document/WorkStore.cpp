@@ -58,10 +58,18 @@ std::string FormatLengthPrefix(int64_t length) {
 }
 
 bool IsInWorkFolder(const std::string& path) {
-    if (path.empty()) return false;
-    std::string folder = WorkFolderPath() + PathSeparator();
-    return path.size() > folder.size() && path.compare(0, folder.size(), folder) == 0 &&
-           path.find(std::string("..")) == std::string::npos;
+    const std::string folder = WorkFolderPath() + PathSeparator();
+    if (path.size() <= folder.size() || path.compare(0, folder.size(), folder) != 0) return false;
+    // Below the folder no component may lead out of it; a name that merely holds ".."
+    // ("a..b", and the folder's own path may hold such names) is a name like any other.
+    const std::string_view rest = std::string_view(path).substr(folder.size());
+    for (size_t start = 0; start <= rest.size();) {
+        size_t end = rest.find_first_of("/\\", start);
+        if (end == std::string_view::npos) end = rest.size();
+        if (rest.substr(start, end - start) == "..") return false;
+        start = end + 1;
+    }
+    return true;
 }
 
 void DeleteWorkFile(const std::string& path) {
@@ -311,6 +319,7 @@ void WorkStore::CloseDataFiles() {
     WorkingFile.reset();
     IndexFile.reset();
     appendIndex_.reset(); // after the stream that feeds it
+    appendWriteFailed_ = false;
 }
 
 void WorkStore::DropSpeculation() {
@@ -464,9 +473,10 @@ int WorkStore::OpenNewData(UiOwner owner, std::string_view bytes, const std::str
     // A file of its own, made new: never one that the store, or its removing thread,
     // still holds under that name.
     const std::string path = MakeTempFileName();
-    if (path.empty() || !WriteWholeFile(path, bytes)) {
+    std::string error = path.empty() ? LastSystemError() : std::string();
+    if (path.empty() || !WriteWholeFile(path, bytes, &error)) {
         store::DeleteWorkFile(path);
-        MessageBoxById(owner, "", 30099, mb::Ok | mb::IconError);
+        ShowTempFileFailure(owner, WorkFolderPath(), error);
         return 0;
     }
     DocumentPath.clear();
@@ -536,14 +546,15 @@ int WorkStore::PrepareWorkingCopy(UiOwner owner, const std::string& path, int us
         DropSpeculation();
         std::string copy = MakeTempFileName();
         if (copy.empty()) {
-            MessageBoxById(owner, "", 30099, mb::Ok | mb::IconError);
+            ShowTempFileFailure(owner, WorkFolderPath(), LastSystemError());
             return 0;
         }
         if (App().CommaRep == ",") spec_ = store::MakePendingIndex(',', true);
-        if (!CopyNormalised(path, copy, spec_ ? spec_->Scan.get() : nullptr)) {
+        std::string error;
+        if (!CopyNormalised(path, copy, spec_ ? spec_->Scan.get() : nullptr, error)) {
             DropSpeculation();
             store::DeleteWorkFile(copy);
-            MessageBoxById(owner, "", 30099, mb::Ok | mb::IconError);
+            ShowTempFileFailure(owner, WorkFolderPath(), error);
             return 0;
         }
         WorkingPath = copy;
@@ -619,9 +630,13 @@ bool WorkStore::ScanSystemCopy(const std::string& copy, LineScanner& scan) {
 // Copies a user's file, turning lone LF and lone CR line ends into CR LF. With a scanner,
 // a copy with CR LF line ends throughout is also scanned for its index; without one, or
 // when the line ends change, the speculation is dropped.
-bool WorkStore::CopyNormalised(const std::string& from, const std::string& to, LineScanner* scan) {
+bool WorkStore::CopyNormalised(const std::string& from, const std::string& to, LineScanner* scan,
+                               std::string& error) {
     NativeFile in;
-    if (!in.Open(from, NativeFile::Mode::Read)) return false;
+    if (!in.Open(from, NativeFile::Mode::Read)) {
+        error = in.LastError();
+        return false;
+    }
     ByteBuffer buf(4 * TextStream::BufferSize);
     bool copied = false;
     if (scan) {
@@ -651,14 +666,17 @@ bool WorkStore::CopyNormalised(const std::string& from, const std::string& to, L
     }
     // Written into an empty file: one made anew after a system copy.
     if (copied) RemoveFile(to);
-    auto out = TextStream::Open(to, TextStream::Mode::OpenOrCreate);
+    auto out = TextStream::Open(to, TextStream::Mode::OpenOrCreate, &error);
     if (!out) return false;
     std::string fixed;
     int64_t pos = 0;
     bool prevCr = false; // the previous block ended with CR
     for (;;) {
         int64_t got = in.ReadAt(pos, buf.data(), buf.size());
-        if (got < 0) return false;
+        if (got < 0) {
+            error = in.LastError();
+            return false;
+        }
         if (got == 0) break;
         pos += got;
         const char* b = buf.data();
@@ -703,7 +721,9 @@ bool WorkStore::CopyNormalised(const std::string& from, const std::string& to, L
         prevCr = endsCr;
     }
     if (prevCr) out->Write("\n");
-    return out->Close();
+    if (out->Close()) return true;
+    error = out->LastError();
+    return false;
 }
 
 int WorkStore::CheckTextAndDelimiter(UiOwner owner, TextStream& stream, const std::string& path, int scanOnly,
@@ -860,7 +880,7 @@ int WorkStore::CreateIndexFile(UiOwner owner) {
     IndexFile.reset();
     std::string path = MakeTempFileName();
     if (path.empty()) {
-        MessageBoxById(owner, "", 30099, mb::Ok | mb::IconError);
+        ShowTempFileFailure(owner, WorkFolderPath(), LastSystemError());
         return 0;
     }
     std::string previous = IndexPath;

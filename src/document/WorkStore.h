@@ -164,6 +164,14 @@ public:
     int OpenFiles(UiOwner owner, int count, const std::string& folder, std::vector<std::string> names,
                   int askFirstRec);
     int AppendFileToData(UiOwner owner, TextStream& target, const std::string& path, int firstRecord);
+    // Ends an append at the end of `target` (the working file or an output) that began at
+    // `start`: 1 when every byte of it was written. Else nothing of it stays: the target is
+    // cut back to `start` and usable again, the failure is named with the system's reason
+    // (once), AppendWriteFailed() holds, and the result is 0.
+    int FinishAppend(UiOwner owner, TextStream& target, int64_t start);
+    // The last append to the loaded data stopped on a write that failed (a full work
+    // disk): further files would fail the same way.
+    bool AppendWriteFailed() const { return appendWriteFailed_; }
     // Appends the lines of a file whole to the loaded data in place (pasted text: the
     // append settings of "AddRead" do not apply), then indexes and measures the data
     // again. 1 appended.
@@ -209,7 +217,9 @@ private:
     int RefuseOpen(bool deleteCopy);
     int RefuseWrite(UiOwner owner, bool deleteCopy);
     bool EnsureFinalLineEnd(TextStream& stream);
-    bool CopyNormalised(const std::string& from, const std::string& to, LineScanner* scan);
+    // False with the system's reason in `error` when the copy could not be made.
+    bool CopyNormalised(const std::string& from, const std::string& to, LineScanner* scan,
+                        std::string& error);
     bool ScanSystemCopy(const std::string& copy, LineScanner& scan);
     int ApplyScan(UiOwner owner, const LineScanner& scan, bool written);
     void DropSpeculation();
@@ -227,15 +237,20 @@ private:
     void TrimSpare();
 
     void DiscardSlotFiles(bool undo, bool redo);
-    // The save of the close question's Yes: to the document, or for data without a file
-    // of their own to a file the user chooses. 1 saved.
-    int SaveBeforeClose(UiOwner owner);
+    // The save of the close question's Yes, of `data` read with `delimiter`: to the
+    // document, or for data without a file of their own to a file the user chooses. 1 saved.
+    int SaveBeforeClose(UiOwner owner, TextStream* data, const std::string& delimiter);
+    // SaveDataTo of the data in `data` (null: nothing is saved), held with `delimiter`.
+    int SaveStreamTo(UiOwner owner, TextStream* data, const std::string& delimiter, const std::string& path,
+                     int confirm);
 
     // End of the window whose user-defined characters the user chose to replace
     // (0 when none); used when the checked file cannot be written.
     int64_t gaijiWindowEnd_ = 0;
     // Set while UndoRedo re-opens the data of a slot.
     bool reopeningSlot_ = false;
+    // The last append stopped on a failed write (FinishAppend).
+    bool appendWriteFailed_ = false;
     // Data that dropped out of the undo or redo slot, kept to be written over by the next
     // output: overwriting pages the system holds costs far less than filling a new file.
     // No other role ever holds it (HeldByStore), so a kill at any moment leaves the

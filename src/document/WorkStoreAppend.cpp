@@ -13,8 +13,20 @@ namespace dv {
 
 // ---- Appending one file ------------------------------------------------------------------
 
+int WorkStore::FinishAppend(UiOwner owner, TextStream& target, int64_t start) {
+    appendWriteFailed_ = !target.Flush();
+    if (!appendWriteFailed_) return 1;
+    // Nothing of a failed append stays: a record cut by the write would be kept half, and
+    // the room it took is given back (the disk may be full).
+    const std::string reason = target.LastError();
+    target.CutBack(start);
+    store::ShowWorkWriteFailure(owner, reason);
+    return 0;
+}
+
 int WorkStore::AppendFileToData(UiOwner owner, TextStream& target, const std::string& path, int firstRecord) {
     AppState& app = App();
+    appendWriteFailed_ = false;
     std::string error;
     auto file = TextStream::Open(GetShortPathIfLong(path), TextStream::Mode::Read, &error);
     if (!file) {
@@ -101,18 +113,15 @@ int WorkStore::AppendFileToData(UiOwner owner, TextStream& target, const std::st
                 return refuse(1);
             }
             target.WriteLine(converted);
+            if (target.Failed()) break; // the rest would fail the same way
             progress.Advance(file->Tell());
         }
     }
-    if (file->Failed()) {
+    if (file->Failed() && !target.Failed()) {
         MessageBoxById(owner, file->LastError() + "\n", 30003, mb::Ok | mb::IconError);
         return refuse(0);
     }
-    if (!target.Flush()) {
-        store::ShowWorkWriteFailure(owner, target.LastError());
-        return 0;
-    }
-    return 1;
+    return FinishAppend(owner, target, targetStart);
 }
 
 // ---- Joining files -------------------------------------------------------------------------
@@ -144,10 +153,11 @@ int WorkStore::OpenFiles(UiOwner owner, int count, const std::string& folder, st
     if (count >= 2) SortFileNames(names, profile.GetInt("AddRead", "AddJun", 1));
 
     int first = 0;
-    bool appended = false;
-    // A stop after files were appended in place still leaves the index covering them.
+    int64_t before = -1; // the working copy's length before the appends in place
+    // A stop after files were appended in place still leaves the index covering them;
+    // when nothing changed (a file refused, a failed write cut back) the data stay as they were.
     auto stop = [&]() {
-        if (appended) ReindexAfterAppend(owner);
+        if (WorkingFile && WorkingFile->Size() != before) ReindexAfterAppend(owner);
         return 0;
     };
     auto askAfterFirst = [&]() {
@@ -178,11 +188,11 @@ int WorkStore::OpenFiles(UiOwner owner, int count, const std::string& folder, st
         if (!askAfterFirst()) return 0;
     }
 
+    before = WorkingFile->Size();
     for (int i = first; i < count; ++i) {
         std::string nameLine;
         if (addName == 1 || addName == 2)
             nameLine = addName == 1 ? names[static_cast<size_t>(i)] : folder + names[static_cast<size_t>(i)];
-        appended = true;
         if (AppendInPlace(owner, folder + names[static_cast<size_t>(i)], firstRec, nameLine) == 0)
             return stop();
         if (i == 0 && !askAfterFirst()) return stop();
@@ -193,13 +203,19 @@ int WorkStore::OpenFiles(UiOwner owner, int count, const std::string& folder, st
 int WorkStore::AppendInPlace(UiOwner owner, const std::string& path, int firstRecord,
                              const std::string& nameLine) {
     TextStream& wf = *WorkingFile;
-    if (!EnsureFinalLineEnd(wf)) return 0;
-    wf.SeekEnd();
+    const int64_t start = wf.Size();
+    if (!EnsureFinalLineEnd(wf) || !wf.SeekEnd()) {
+        FinishAppend(owner, wf, start); // a line end that could not be written is named
+        return 0;
+    }
     if (!nameLine.empty()) {
         wf.Write("\r\n");
         wf.WriteLine(Utf8ToCp932(nameLine));
     }
-    return AppendFileToData(owner, wf, path, firstRecord);
+    const int result = AppendFileToData(owner, wf, path, firstRecord);
+    // The name line goes with a file that could not be written.
+    if (appendWriteFailed_) wf.CutBack(start);
+    return result;
 }
 
 int WorkStore::ReindexAfterAppend(UiOwner owner) {
@@ -230,6 +246,8 @@ int WorkStore::ReindexAfterAppend(UiOwner owner) {
 int WorkStore::AppendWholeFile(UiOwner owner, const std::string& path) {
     if (!WorkingFile) return 0;
     const int appended = AppendInPlace(owner, path, 1, "");
+    // A failed write was cut back: the data and their index are as they were.
+    if (appendWriteFailed_) return 0;
     return ReindexAfterAppend(owner) && appended;
 }
 

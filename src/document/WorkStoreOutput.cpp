@@ -227,13 +227,18 @@ void WorkStore::UndoRedo(UiOwner owner, int isUndo) {
 // ---- Save --------------------------------------------------------------------------------
 
 int WorkStore::SaveDataTo(UiOwner owner, const std::string& path, int confirm) {
+    return SaveStreamTo(owner, WorkingFile.get(), App().FieldDelimiter, path, confirm);
+}
+
+int WorkStore::SaveStreamTo(UiOwner owner, TextStream* data, const std::string& delimiter,
+                            const std::string& path, int confirm) {
     AppState& app = App();
     Ui& ui = app.GetUi();
     const PathStatus st = GetPathStatus(path);
     if (confirm == 1 && st.Exists &&
         MessageBoxById(owner, "", 30009, mb::YesNo | mb::IconQuestion) != mb::IdYes)
         return 0;
-    if (!WorkingFile) return 0;
+    if (!data) return 0;
     // Write through a link to the file it names.
     const std::string target = st.Exists ? ResolvePath(path) : path;
     if (st.Exists && (st.IsDirectory || st.ReadOnly)) {
@@ -264,17 +269,15 @@ int WorkStore::SaveDataTo(UiOwner owner, const std::string& path, int confirm) {
     {
         BusyScope busy(ui);
         ui.SetStatusInfo("ファイル保存中...");
-        store::Progress progress(WorkingFile->Size());
-        WorkingFile->Seek(0);
-        const std::string& delimiter = app.FieldDelimiter;
+        store::Progress progress(data->Size());
+        data->Seek(0);
         if (delimiter == "," || delimiter.empty())
-            ok = store::TransformBlocks(*WorkingFile, std::string_view(), std::string_view(), out.get(),
-                                        &progress);
+            ok = store::TransformBlocks(*data, std::string_view(), std::string_view(), out.get(), &progress);
         else
-            ok = store::TransformBlocks(*WorkingFile, delimiter, "\t", out.get(), &progress);
-        WorkingFile->Seek(0);
+            ok = store::TransformBlocks(*data, delimiter, "\t", out.get(), &progress);
+        data->Seek(0);
         ok = out->Close() && ok;
-        if (!ok) error = out->Failed() ? out->LastError() : WorkingFile->LastError();
+        if (!ok) error = out->Failed() ? out->LastError() : data->LastError();
         out.reset();
     }
     // An existing file is replaced and keeps its mode; a new one never replaces a file
@@ -295,13 +298,14 @@ int WorkStore::SaveDataTo(UiOwner owner, const std::string& path, int confirm) {
 
 // ---- Close --------------------------------------------------------------------------------
 
-int WorkStore::SaveBeforeClose(UiOwner owner) {
+int WorkStore::SaveBeforeClose(UiOwner owner, TextStream* data, const std::string& delimiter) {
     AppState& app = App();
-    if (!EndsWith(DocumentPath, std::string(DefaultNewFileName))) return SaveDataTo(owner, DocumentPath, 0);
+    if (!EndsWith(DocumentPath, std::string(DefaultNewFileName)))
+        return SaveStreamTo(owner, data, delimiter, DocumentPath, 0);
     std::string chosen = app.GetUi().ChooseSaveFile(owner, "保存するファイルを指定",
                                                     ParseFileFilter(DefaultFileFilter()), "", "");
     if (chosen.empty()) return 0;
-    if (SaveDataTo(owner, chosen, 1) != 1) return 0;
+    if (SaveStreamTo(owner, data, delimiter, chosen, 1) != 1) return 0;
     app.AddRecentFile(chosen);
     return 1;
 }
@@ -309,21 +313,23 @@ int WorkStore::SaveBeforeClose(UiOwner owner) {
 int WorkStore::CloseWithPrompt(UiOwner owner, int keepOpen) {
     const bool untitled = EndsWith(DocumentPath, std::string(DefaultNewFileName));
     // Cancel, or a save that did not happen, keeps everything as it is.
-    auto ask = [&](bool restore) {
+    auto ask = [&](TextStream* data, const std::string& delimiter) {
         const int r = MessageBoxById(owner, "", untitled ? 30100 : 30002, mb::YesNoCancel | mb::IconQuestion);
         if (r == mb::IdCancel || r == 0) return false;
-        if (r != mb::IdYes) return true;
-        if (restore) UndoRedo(owner, UndoAvailable == 1 ? 1 : 0);
-        return WorkingFile && SaveBeforeClose(owner) == 1;
+        return r != mb::IdYes || SaveBeforeClose(owner, data, delimiter) == 1;
     };
     if (WorkingFile) {
         // Data without a file of their own are asked about whether changed or not.
-        if ((untitled || Modified == 1) && !ask(false)) return 0;
+        if ((untitled || Modified == 1) && !ask(WorkingFile.get(), App().FieldDelimiter)) return 0;
     } else if ((UndoAvailable == 1 || RedoAvailable == 1) && (untitled || Modified == 1)) {
         // A commit whose re-open was refused leaves no data loaded and the last good data,
-        // not yet saved, in a slot: asked about as loaded data are. Yes brings them back
-        // (as the undo would) and saves them.
-        if (!ask(true)) return 0;
+        // not yet saved, in a slot (the one an undo, or else a redo, would bring back):
+        // asked about as loaded data are. Yes saves them from the slot's file, which stays
+        // where it is.
+        const bool undo = UndoAvailable == 1;
+        std::unique_ptr<TextStream> slot =
+            TextStream::Open(undo ? UndoWorkingPath : RedoWorkingPath, TextStream::Mode::Read);
+        if (!ask(slot.get(), undo ? UndoDelimiter : RedoDelimiter)) return 0;
     }
     if (keepOpen == 1) return 1;
 

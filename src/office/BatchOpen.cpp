@@ -266,6 +266,9 @@ int OpenFilesAsOne(WorkStore& store, UiOwner owner, const BatchOptions& options,
         } else {
             AppendWorkbookFile(xls, options, path);
         }
+        // A refused file is skipped, but a write that failed ends the run: the work disk
+        // is full, and every further file would fail the same way.
+        if (store.AppendWriteFailed()) break;
     }
     ShowProcessingTime(app);
     if (store.ReindexAfterAppend(owner)) return 1;

@@ -806,10 +806,12 @@ int CXlsSub::AppendWorkbookToWorkingFile(const std::string& workbook, int sheetF
     if (!read) return 0;
     const SheetFiles& sheets = *read;
     const int last = std::min<int64_t>(range.SheetTo, static_cast<int64_t>(sheets.size()));
-    for (int s = range.SheetFrom; s <= last; ++s)
-        ReadSheetLines(sheets[s - 1], range,
-                       [&](const std::string& line) { store->WorkingFile->WriteLine(line); });
-    return 1;
+    // The cells are kept whole or not at all: a failed write cuts the data back.
+    TextStream& wf = *store->WorkingFile;
+    const int64_t start = wf.Tell();
+    for (int s = range.SheetFrom; s <= last && !wf.Failed(); ++s)
+        ReadSheetLines(sheets[s - 1], range, [&](const std::string& line) { wf.WriteLine(line); });
+    return store->FinishAppend(Owner, wf, start);
 }
 
 int CXlsSub::PreviewWorkbookInList(const std::string& workbook, std::vector<std::vector<std::string>>& rows,

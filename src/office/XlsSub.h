@@ -117,7 +117,8 @@ public:
     int ReadWorkbooksToOneFile(int count, const std::vector<std::string>& workbooks,
                                const std::string& output, int sheetFrom, int sheetTo, int rowFrom, int rowTo,
                                int colFrom, int colTo, int stopAtBlankRow, const std::string& delimiter);
-    // Appends the lines to the main view's working file at its current position.
+    // Appends the lines to the main view's working file at its current position; when a
+    // write fails nothing of them stays (WorkStore::FinishAppend) and the result is 0.
     int AppendWorkbookToWorkingFile(const std::string& workbook, int sheetFrom, int sheetTo, int rowFrom,
                                     int rowTo, int colFrom, int colTo, int stopAtBlankRow,
                                     const std::string& delimiter);

@@ -948,18 +948,8 @@ void CChildView::OnDropFiles(const std::vector<std::string>& paths) {
         const int answer =
             dv::MessageBoxById(this, prefix, 30054, dv::mb::YesNoCancel | dv::mb::IconQuestion);
         if (answer == dv::mb::IdCancel || answer == 0) return;
-        if (answer == dv::mb::IdNo) {
-            if (!CloseWithPrompt(this, 0)) return;
-        } else if (WorkingFile) {
-            // The appended records start on a line of their own.
-            const int64_t size = WorkingFile->Size();
-            char tail[2] = {0, 0};
-            if (size >= 2 && WorkingFile->Seek(size - 2)) WorkingFile->Read(tail, 2);
-            if (size > 0 && !(tail[0] == '\r' && tail[1] == '\n') && WorkingFile->SeekEnd()) {
-                WorkingFile->Write("\r\n");
-                WorkingFile->Flush();
-            }
-        }
+        // Yes appends: each file appended in place starts on a line of its own.
+        if (answer == dv::mb::IdNo && !CloseWithPrompt(this, 0)) return;
     }
     OpenFiles(this, static_cast<int>(names.size()), folder, names, 1);
 }

@@ -226,13 +226,14 @@ int PasteText(WorkStore& store, UiOwner owner, const std::string& input) {
     if (GetWorkFolder(owner, "").empty()) return 0;
     // The text goes through a file of its own, removed once appended.
     const RunTempFile pasted(MakeTempFileName());
-    if (!pasted.Made() || !WriteWholeFile(pasted.Path(), text)) {
-        MessageBoxById(owner, "", 30099, mb::Ok | mb::IconError);
+    std::string error = pasted.Made() ? std::string() : LastSystemError();
+    if (!pasted.Made() || !WriteWholeFile(pasted.Path(), text, &error)) {
+        ShowTempFileFailure(owner, WorkFolderPath(), error);
         return 0;
     }
     // The append ends the data with a line end first when it has none; the text is
     // taken whole, whatever the append dialog last stored.
-    store.AppendWholeFile(owner, pasted.Path());
+    if (!store.AppendWholeFile(owner, pasted.Path())) return 0;
     store.Modified = 1;
     return 1;
 }

@@ -1,8 +1,12 @@
 // Joining and appending files.
+#include <algorithm>
 #include <functional>
 
 #include "document/DelimiterConvert.h"
 #include "document/StoreFixture.h"
+#include "office/BatchOpen.h"
+#include "office/XlsSub.h"
+#include "support/FileFaults.h"
 #include "view/ViewCommands.h"
 
 namespace dv::test {
@@ -298,6 +302,126 @@ TEST_F(AppendTest, AChangeInPlaceEndsTheRedoOffer) {
         EXPECT_EQ(Records(), c.records);
         S().Modified = 0;
         ASSERT_EQ(S().CloseWithPrompt(nullptr, 0), 1);
+    }
+}
+
+// An append in place that the work disk cannot take (a file-size limit stands in for a
+// full disk): the working copy is cut back to its length before the file that did not
+// fit, the data stay loaded, indexed and savable, the failure is named once with the
+// system's reason, the caller hears of it, and the room comes back. Files appended
+// whole before it stay.
+TEST_F(AppendTest, AnAppendInPlaceThatCannotBeWrittenKeepsTheDataBefore) {
+    const std::string before = "d,1\r\ne,2\r\n";
+    std::string big; // beyond the stream's buffer: the write fails inside the copy
+    for (int i = 0; big.size() < TextStream::BufferSize * 3 / 2; ++i)
+        big += "big record " + std::to_string(i) + ",x\r\n";
+    UserFile("ok.csv", "ok,1\r\n");
+    UserFile("big.csv", big);
+    UserFile("some.csv", std::string(8000, 's') + "\r\n"); // fails at the last write
+    UserFile("after.csv", "after,1\r\n");
+    CXlsSub xls;
+    BatchOptions batch;
+    batch.OpenJun = 0;
+    struct Case {
+        const char* name;
+        int addName;
+        std::function<int()> append;
+        int result;
+        std::vector<std::string> records;
+        int modified;
+    } cases[] = {
+        {"files joined onto the data",
+         0,
+         [&] {
+             return Join({"ok.csv", "big.csv", "after.csv"});
+         },
+         0,
+         {"d,1", "e,2", "ok,1"},
+         1},
+        {"a file with its name line", 1, [&] { return Join({"some.csv"}); }, 0, {"d,1", "e,2"}, 0},
+        {"pasted text",
+         0,
+         [&] {
+             Ui().QueueAnswer(IdYes); // 30054: append
+             // Its own file fits; the data with it do not.
+             return PasteText(S(), nullptr, std::string(4098, 'p') + "\r\n");
+         },
+         0,
+         {"d,1", "e,2"},
+         0},
+        {"a batch open",
+         0,
+         [&] {
+             return OpenFilesAsOne(S(), nullptr, batch, UserPath(""), {"ok.csv", "some.csv", "after.csv"},
+                                   xls);
+         },
+         1,
+         {"ok,1"},
+         1},
+    };
+    Prof().WriteInt("AddRead", "AddJun", 0);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        store_ = std::make_unique<WorkStore>();
+        Prof().WriteInt("AddRead", "AddName", c.addName);
+        ASSERT_EQ(Open("d.csv", before), 1);
+        S().DocumentPath = UserPath("d.csv");
+        Ui().Messages.clear();
+        int result = -1;
+        {
+            FileSizeLimit full(static_cast<rlim_t>(before.size() + 4096));
+            result = c.append();
+        }
+        EXPECT_EQ(result, c.result);
+        const auto& shown = Ui().Messages;
+        EXPECT_EQ(
+            std::count_if(shown.begin(), shown.end(),
+                          [](const RecordedMessage& m) { return (m.Flags & mb::ButtonMask) == mb::Ok; }),
+            1)
+            << "one message besides the questions";
+        EXPECT_TRUE(Shown(30039));
+        EXPECT_NE(LastMessage().find(std::generic_category().message(EFBIG)), std::string::npos)
+            << LastMessage();
+        std::string bytes;
+        for (const std::string& r : c.records) bytes += r + "\r\n";
+        EXPECT_EQ(Working(), bytes) << "cut back to its length before the file";
+        ASSERT_TRUE(S().IsLoaded());
+        EXPECT_FALSE(S().WorkingFile->Failed());
+        EXPECT_EQ(Records(), c.records);
+        EXPECT_EQ(S().Modified, c.modified);
+        // Savable, and a later append goes on where the data end.
+        ASSERT_EQ(S().SaveDataTo(nullptr, UserPath("saved.csv"), 0), 1) << LastMessage();
+        EXPECT_EQ(ReadAll(UserPath("saved.csv")), bytes);
+        Prof().WriteInt("AddRead", "AddName", 0);
+        ASSERT_EQ(Join({"after.csv"}), 1);
+        EXPECT_EQ(Working(), bytes + "after,1\r\n");
+        EXPECT_EQ(S().RecordCount, static_cast<int>(c.records.size()) + 1);
+        S().Modified = 0;
+        S().DocumentPath = UserPath("d.csv");
+    }
+}
+
+// The pasted text's own file that the work folder cannot take names the folder and the
+// system's reason, whether the text was to be appended or opened as new data.
+TEST_F(AppendTest, PastedTextWhoseFileCannotBeWrittenNamesTheReason) {
+    ASSERT_EQ(Open("d.csv", "d,1\r\n"), 1);
+    const std::string text = std::string(8000, 'p') + "\r\n";
+    for (const int answer : {IdYes, IdNo}) { // 30054: append, or new data
+        SCOPED_TRACE(answer);
+        Ui().Messages.clear();
+        Ui().QueueAnswer(answer);
+        {
+            FileSizeLimit full(4096);
+            EXPECT_EQ(PasteText(S(), nullptr, text), 0);
+        }
+        EXPECT_TRUE(Shown(30099));
+        EXPECT_NE(LastMessage().find(WorkFolder() + "\n"), std::string::npos) << LastMessage();
+        EXPECT_NE(LastMessage().find(std::generic_category().message(EFBIG)), std::string::npos)
+            << LastMessage();
+        EXPECT_EQ(LastMessage().find(".tmp"), std::string::npos) << LastMessage();
+        if (answer == IdYes) {
+            EXPECT_EQ(Records(), (std::vector<std::string>{"d,1"}));
+        }
     }
 }
 

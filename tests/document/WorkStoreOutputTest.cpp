@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <functional>
 
+#include "document/StoreDetail.h"
 #include "document/StoreFixture.h"
 #include "support/FileFaults.h"
 #include "support/ResidentMemory.h"
@@ -438,12 +439,15 @@ TEST_F(OutputTest, ACommitWhoseReopenIsRefusedCanBeUndone) {
 }
 
 // After a refused commit nothing is loaded and the last good data, unsaved, are in the
-// undo slot: close and exit ask about them as about loaded data.
+// undo slot: close and exit ask about them as about loaded data. A save that does not
+// happen (the chooser cancelled, a failed write) keeps everything as it was.
 TEST_F(OutputTest, UnsavedWorkInTheUndoSlotIsAskedAboutOnClose) {
     std::string wide = "x";
     for (int i = 0; i < 2000; ++i) wide += ",x";
+    enum Doc { Named, Untitled, Unwritable };
     const struct {
         const char* name;
+        Doc doc;
         int modified;
         int answer; // 0: no question expected
         int keepOpen;
@@ -451,30 +455,39 @@ TEST_F(OutputTest, UnsavedWorkInTheUndoSlotIsAskedAboutOnClose) {
         std::string saved; // the user's file afterwards
         int undoAfter;
     } cases[] = {
-        {"yes saves the data brought back", 1, IdYes, 0, 1, "A,B\r\n", 0},
-        {"yes on exit", 1, IdYes, 1, 1, "A,B\r\n", 0},
-        {"no discards", 1, IdNo, 0, 1, "a,b\r\n", 0},
-        {"cancel keeps everything", 1, IdCancel, 0, 0, "a,b\r\n", 1},
-        {"nothing unsaved: no question", 0, 0, 0, 1, "a,b\r\n", 0},
+        {"yes saves the data in the slot", Named, 1, IdYes, 0, 1, "A,B\r\n", 0},
+        {"yes on exit: nothing else changes", Named, 1, IdYes, 1, 1, "A,B\r\n", 1},
+        {"no discards", Named, 1, IdNo, 0, 1, "a,b\r\n", 0},
+        {"cancel keeps everything", Named, 1, IdCancel, 0, 0, "a,b\r\n", 1},
+        {"nothing unsaved: no question", Named, 0, 0, 0, 1, "a,b\r\n", 0},
+        {"yes with the save chooser cancelled keeps everything", Untitled, 0, IdYes, 0, 0, "a,b\r\n", 1},
+        {"yes with a save that fails keeps everything", Unwritable, 1, IdYes, 0, 0, "a,b\r\n", 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         Ui().Messages.clear();
         store_ = std::make_unique<WorkStore>();
         ASSERT_EQ(Open("d.csv", "a,b\r\n"), 1);
-        S().DocumentPath = UserPath("d.csv");
+        S().DocumentPath = c.doc == Untitled     ? NewDataDocumentPath()
+                           : c.doc == Unwritable ? UserPath("missing/d.csv")
+                                                 : UserPath("d.csv");
         ASSERT_EQ(Process(Upper), 1);
         S().Modified = c.modified;
         ASSERT_EQ(Process([&](const std::string&) { return wide; }), 0);
         ASSERT_FALSE(S().WorkingFile);
+        const std::string refused = S().WorkingPath;
         Ui().Messages.clear();
         if (c.answer) Ui().QueueAnswer(c.answer);
         EXPECT_EQ(S().CloseWithPrompt(nullptr, c.keepOpen), c.result);
-        EXPECT_EQ(Shown(30002), c.answer != 0);
+        EXPECT_EQ(Shown(c.doc == Untitled ? 30100 : 30002), c.answer != 0);
+        EXPECT_EQ(Shown(30039), c.doc == Unwritable);
         EXPECT_EQ(Ui().PendingAnswers(), 0u);
         EXPECT_EQ(ReadAll(UserPath("d.csv")), c.saved);
         EXPECT_EQ(S().UndoAvailable, c.undoAfter);
-        if (c.answer == IdCancel) {
+        if (c.result == 0) {
+            EXPECT_FALSE(S().WorkingFile) << "the refused output stays where it was";
+            EXPECT_EQ(S().WorkingPath, refused);
+            EXPECT_EQ(S().RedoAvailable, 0);
             S().UndoRedo(nullptr, 1);
             EXPECT_EQ(Records(), (std::vector<std::string>{"A,B"}));
         }
@@ -730,6 +743,30 @@ TEST_F(OutputTest, DestructionRemovesEveryFileOfTheWorkFolder) {
 
 // At start-up everything earlier runs left is removed, folders too, without following
 // a link out of the work folder.
+// A work folder may lie in a folder whose name holds "..": its files are still the
+// store's to remove. A path that leaves it by a ".." component never is.
+TEST_F(OutputTest, AWorkFolderUnderANameWithTwoDotsIsEmptiedAtClose) {
+    for (const char* base : {"run", "x..y"}) {
+        SCOPED_TRACE(base);
+        std::filesystem::create_directories(root_ / base);
+        setenv("TMPDIR", (root_ / base).c_str(), 1);
+        store_ = std::make_unique<WorkStore>();
+        ASSERT_EQ(Open("d.csv", "a\r\n"), 1);
+        ASSERT_EQ(Process(Upper), 1);
+        ASSERT_EQ(Process([](const std::string& s) { return s + "!"; }), 1);
+        ASSERT_EQ(S().CloseWithPrompt(nullptr, 0), 1);
+        EXPECT_EQ(WorkFiles(), 0u);
+        const std::string folder = WorkFolder() + "/";
+        EXPECT_TRUE(store::IsInWorkFolder(folder + "a..b.tmp"));
+        EXPECT_TRUE(store::IsInWorkFolder(folder + "sub/..a"));
+        EXPECT_FALSE(store::IsInWorkFolder(folder + "../" + base + "/a.tmp"));
+        EXPECT_FALSE(store::IsInWorkFolder(folder + "sub/../../a.tmp"));
+        EXPECT_FALSE(store::IsInWorkFolder(folder + ".."));
+        EXPECT_FALSE(store::IsInWorkFolder(folder));
+        EXPECT_FALSE(store::IsInWorkFolder(UserPath("d.csv")));
+    }
+}
+
 TEST_F(OutputTest, StartUpClearsTheWorkFolder) {
     EXPECT_EQ(ClearWorkFolder(), 0u); // no folder yet
     for (int i = 0; i < 150; ++i) ASSERT_FALSE(MakeTempFileName().empty());
