@@ -217,8 +217,9 @@ enum class Writing { Plain, Large, SeekBack, Cut, Copied };
 // Random sequences of every operation that changes the store's files: user opens, pasted
 // and batch-opened data, processings of every size written in every way (some refused at
 // the commit), dropped processings, undo, redo, appends in place, cell edits, saves and
-// closes, with the removing thread held back at random. After each step the data, the
-// undo and redo levels and the work folder are what the model says.
+// closes, appends that the work disk cannot take, with the removing thread held back at
+// random. After each step the data, the undo and redo levels and the work folder are what
+// the model says.
 class StoreModel : public RolesTest {
 protected:
     std::mt19937 rng;
@@ -347,7 +348,7 @@ protected:
     }
 
     void OneStep() {
-        switch (Pick(13)) {
+        switch (Pick(14)) {
         case 0: {
             const Lines r = RandomRecords(30);
             S().CloseWithPrompt(nullptr, 0);
@@ -426,7 +427,29 @@ protected:
             ASSERT_EQ(S().CloseWithPrompt(nullptr, 0), 1);
             m = Model{};
             break;
+        case 13:
+            if (m.Loaded() && !m.current->records.empty()) AppendThatDoesNotFit();
+            break;
         }
+    }
+
+    // Pasted text or a file appended in place that the work disk cannot take (a size limit
+    // one byte short of the data with it): nothing changes, the redo level included.
+    void AppendThatDoesNotFit() {
+        const std::string text = Join(RandomRecords(5));
+        const std::string added = UserFile("add.csv", text);
+        const bool paste = Pick(2) == 0;
+        Ui().Messages.clear();
+        {
+            FileSizeLimit full(static_cast<rlim_t>(Join(m.current->records).size() + text.size() - 1));
+            if (paste) {
+                Ui().QueueAnswer(IdYes); // 30054: append
+                ASSERT_EQ(PasteText(S(), nullptr, text), 0);
+            } else {
+                ASSERT_EQ(S().OpenFiles(nullptr, 1, "", {added}, 1), 0);
+            }
+        }
+        ASSERT_TRUE(Shown(30039)) << LastMessage();
     }
 
     void Check() {
