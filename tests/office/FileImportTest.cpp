@@ -7,6 +7,7 @@
 #include "office/BatchOpen.h"
 #include "office/FakeSuite.h"
 #include "office/XlsSub.h"
+#include "support/FileFaults.h"
 
 namespace dv::test {
 namespace {
@@ -288,6 +289,33 @@ TEST_F(BatchWorkbookTest, MadeCsvFileIsReadFromTheFirstRecord) {
     EXPECT_EQ(Records(), (std::vector<std::string>{"a1", "c1,c2"}));
     EXPECT_EQ(ReadAll(UserPath("book.csv")), "h1,h2\r\nc1,c2\r\n")
         << "the CSV file stays beside its workbook";
+    AppObj().MainView = nullptr;
+}
+
+// A workbook read straight into the data that the work disk cannot take (a size limit
+// stands in for a full disk) is cut away whole and ends the run: the files before it stay
+// loaded, and its failure is named once with the system's reason.
+TEST_F(BatchWorkbookTest, AWorkbookThatDoesNotFitIsCutAwayAndEndsTheRun) {
+    UseSheet("i=0; while [ $i -lt 100 ]; do printf 'row %03d,cell\\n' $i; i=$((i+1)); done");
+    UserFile("book.xlsx", "PK");
+    const std::string a(3998, 'a');
+    UserFile("a.csv", a + "\r\n");
+    UserFile("b.csv", "b\r\n");
+    AppObj().MainView = &S();
+    BatchOptions o;
+    o.MakeCSV = 0;
+    o.OpenJun = 0;
+    CXlsSub xls;
+    {
+        FileSizeLimit full(5000);
+        EXPECT_EQ(OpenFilesAsOne(S(), nullptr, o, Folder(), {"a.csv", "book.xlsx", "b.csv"}, xls), 1);
+    }
+    ASSERT_TRUE(S().IsLoaded()) << LastMessage();
+    EXPECT_EQ(Records(), (std::vector<std::string>{a}));
+    EXPECT_EQ(Working(), a + "\r\n");
+    ASSERT_EQ(Ui().Messages.size(), 1u) << LastMessage();
+    EXPECT_TRUE(Shown(30039));
+    EXPECT_NE(LastMessage().find(std::generic_category().message(EFBIG)), std::string::npos) << LastMessage();
     AppObj().MainView = nullptr;
 }
 
