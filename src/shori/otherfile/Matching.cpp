@@ -80,7 +80,7 @@ bool FindKeyInTable(const KeyIndex& table, std::string_view key) {
 // after the message when it cannot be made.
 bool MakeRunFile(UiOwner owner, RunTempFile& file) {
     file = RunTempFile(MakeTempFileName());
-    if (!file.Made()) MessageBoxById(owner, "", 30099, mb::Ok | mb::IconError);
+    if (!file.Made()) ShowTempFileFailure(owner, WorkFolderPath(), LastSystemError());
     return file.Made();
 }
 

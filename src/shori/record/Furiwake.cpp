@@ -256,10 +256,11 @@ Distribution::Outcome Distribution::WriteFile(size_t file, const std::string& fo
     // A workbook is made from a CSV file of the run's own in the work folder, gone when
     // this returns: nothing in the output folder but the workbook is touched.
     RunTempFile csv(MakeTempFileName());
+    std::string error = csv.Made() ? std::string() : LastSystemError();
     std::unique_ptr<TextStream> out =
-        csv.Made() ? TextStream::Open(csv.Path(), TextStream::Mode::CreateReadWrite) : nullptr;
+        csv.Made() ? TextStream::Open(csv.Path(), TextStream::Mode::CreateReadWrite, &error) : nullptr;
     if (!out) {
-        MessageBoxById(owner_, "", 30099, mb::IconError);
+        ShowTempFileFailure(owner_, WorkFolderPath(), error);
         return Outcome::Ended;
     }
     app_.GetUi().SetStatusInfo(path);
