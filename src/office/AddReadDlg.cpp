@@ -105,12 +105,14 @@ void CAddRead::OnStart() {
             run);
         return;
     }
+    // Only data that changed are marked modified: a failed write in place is cut back whole.
+    const int64_t before = store->IsLoaded() ? store->WorkingFile->Size() : -1;
     {
         BusyScope busy(app.GetUi());
         store->OpenFiles(this, static_cast<int>(names.size()), folder, names, 0);
     }
     if (!store->IsLoaded()) return; // the open was refused: the dialog stays
-    store->Modified = 1;
+    if (store->WorkingFile->Size() != before) store->Modified = 1;
     FrameLink().RecalcLayout();
     store->UpdateStatusPanes();
     EndModal(wxID_OK);

@@ -18,6 +18,8 @@
 #include <system_error>
 
 #include "common/StringTable.h"
+#include "office/AddRead.h"
+#include "office/AddReadDlg.h"
 #include "office/BatchDlg.h"
 #include "office/CsvToXlsDlg.h"
 #include "office/DocToTxtDlg.h"
@@ -27,6 +29,7 @@
 #include "office/XlsToCsvDlg.h"
 #include "platform/Cp932.h"
 #include "platform/WxUi.h"
+#include "support/FileFaults.h"
 #include "support/GuiFixtures.h"
 #include "view/ListCtrl.h"
 #include "view/XmlPreview.h"
@@ -210,6 +213,40 @@ TEST_F(BatchOpenWindow, FolderThroughTheOpenList) {
     EXPECT_NE(view->DocumentPath.find("Untitled.csv"), std::string::npos);
     view->Modified = 0;
     view->DocumentPath.clear();
+}
+
+// Appending a file whose write fails (the work disk full) changes nothing: the data stay as
+// they were and are not marked modified; an append that is written marks them.
+struct AppendWindow : ViewWindow {};
+
+TEST_F(AppendWindow, FailedAppendLeavesTheDataUnmodified) {
+    Load("a,b\r\n");
+    const std::string other = folder.Path + "/more.csv";
+    {
+        std::ofstream out(other, std::ios::binary);
+        for (int i = 0; i < 4000; ++i) out << "xxxxxxxxxx,yyyy\r\n";
+    }
+    App().CurrentShoriNo = 0;
+    App().GetProfile().WriteInt(AddReadOptions::Section, "AddPos", 1);
+    auto run = [&] {
+        ui.QueueOpenFiles({other});
+        auto* dlg = new CAddRead(frame);
+        dlg->CallAfter([dlg] { Press(dlg, wxID_OK); });
+        dlg->ShowModal();
+        dlg->Destroy();
+        Pump();
+    };
+    {
+        FileSizeLimit limit(16 * 1024);
+        run();
+    }
+    EXPECT_EQ(view->RecordCount, 1);
+    EXPECT_EQ(Record(0), "a,b");
+    EXPECT_EQ(view->Modified, 0) << "nothing was appended";
+    run();
+    EXPECT_EQ(view->RecordCount, 4001);
+    EXPECT_EQ(view->Modified, 1);
+    view->Modified = 0;
 }
 
 // The XML sample: the Shift_JIS file is shown as text with its line ends; a file that
