@@ -170,11 +170,12 @@ TEST_F(UserFileReaders, RefuseWhatIsNotARegularFileAtOnce) {
         EXPECT_EQ(e.path().filename().string().find("[TXT]"), std::string::npos) << e.path();
 }
 
-// A line longer than a reader's limit ends the reading there with a message, and the
-// reader takes nothing from the file: a processing leaves the data and makes no undo
-// level, a file written from it is not put in place. A line at the limit is read. The
-// lines of other files (and their previews) are records, so a record is their limit;
-// a pair of the multi-string replacement may hold a record's length on either side.
+// A line longer than a reader's limit ends the reading there with a message that names
+// the file first, and the reader takes nothing from the file: a processing leaves the
+// data and makes no undo level, a file written from it is not put in place. A line at
+// the limit is read. The lines of other files (and their previews) are records, so a
+// record is their limit; a pair of the multi-string replacement may hold a record's
+// length on either side.
 TEST_F(UserFileReaders, RefuseALineBeyondTheirLimit) {
     namespace fs = std::filesystem;
     const std::string overRecord = "30000バイトを超えるレコードを含むファイルは処理できません";
@@ -183,18 +184,17 @@ TEST_F(UserFileReaders, RefuseALineBeyondTheirLimit) {
         const char* reader;
         const char* extension;
         size_t limit;
-        std::string message; // after the path and a line break, unless withoutPath
-        bool withoutPath;
-        bool takesTheLimit; // a line at the limit is taken whole
+        std::string message; // after the path and a line break
+        bool takesTheLimit;  // a line at the limit is taken whole
         std::function<bool(const std::string& path)> takes;
     } readers[] = {
-        {"other-file preview", ".csv", MaxRecordBytes, overRecord, false, true,
+        {"other-file preview", ".csv", MaxRecordBytes, overRecord, true,
          [](const std::string& path) {
              std::vector<std::vector<std::string>> rows;
              int fields = 0;
              return ReadCsvPreview(nullptr, path, true, 10, MaxRecordBytes, rows, fields) == 1;
          }},
-        {"records deleted by another file", ".csv", MaxRecordBytes, overRecord, false, true,
+        {"records deleted by another file", ".csv", MaxRecordBytes, overRecord, true,
          [&](const std::string& path) {
              LineDelExtParams p;
              p.Another = path;
@@ -202,7 +202,7 @@ TEST_F(UserFileReaders, RefuseALineBeyondTheirLimit) {
              int deleted = 0;
              return Run([&] { return DeleteRecordsByOtherFile(S(), nullptr, p, deleted); });
          }},
-        {"records updated from another file", ".csv", MaxRecordBytes, overRecord, false, true,
+        {"records updated from another file", ".csv", MaxRecordBytes, overRecord, true,
          [&](const std::string& path) {
              LineUpdExtParams p;
              p.Another = path;
@@ -211,7 +211,7 @@ TEST_F(UserFileReaders, RefuseALineBeyondTheirLimit) {
              int added = 0, updated = 0;
              return Run([&] { return UpdateRecordsFromOtherFile(S(), nullptr, p, added, updated); });
          }},
-        {"fields added from another file", ".csv", MaxRecordBytes, overRecord, true, true,
+        {"fields added from another file", ".csv", MaxRecordBytes, overRecord, true,
          [&](const std::string& path) {
              TailAddParams p;
              p.Another = path;
@@ -223,7 +223,7 @@ TEST_F(UserFileReaders, RefuseALineBeyondTheirLimit) {
              p.AddPos = 2;
              return Run([&] { return AddFieldsFromOtherFile(S(), nullptr, p); });
          }},
-        {"values replaced from a reference file", ".csv", MaxRecordBytes, overRecord, true, true,
+        {"values replaced from a reference file", ".csv", MaxRecordBytes, overRecord, true,
          [&](const std::string& path) {
              CodeCngParams p;
              p.Another = path;
@@ -232,7 +232,7 @@ TEST_F(UserFileReaders, RefuseALineBeyondTheirLimit) {
              S().FieldMarks[0] = 1;
              return Run([&] { return ReplaceValuesFromReference(S(), nullptr, p); });
          }},
-        {"matching files", ".csv", MaxRecordBytes, overRecord, false, true,
+        {"matching files", ".csv", MaxRecordBytes, overRecord, true,
          [&](const std::string& path) {
              MatchingParams p;
              p.SourcePath = path;
@@ -242,7 +242,7 @@ TEST_F(UserFileReaders, RefuseALineBeyondTheirLimit) {
              fs::create_directories(UserPath("matched"));
              return WriteMatchingFiles(S(), nullptr, p, UserPath("matched")) == 1;
          }},
-        {"records extracted from saved files", ".csv", MaxRecordBytes, overRecord, false, true,
+        {"records extracted from saved files", ".csv", MaxRecordBytes, overRecord, true,
          [&](const std::string& path) {
              PickRecParams p;
              p.OutputFieldCount = 2;
@@ -254,34 +254,34 @@ TEST_F(UserFileReaders, RefuseALineBeyondTheirLimit) {
              Ui().UnqueuedAnswer.reset();
              return ran;
          }},
-        {"files joined side by side, when listed", ".csv", MaxRecordBytes, overRecord, false, true,
+        {"files joined side by side, when listed", ".csv", MaxRecordBytes, overRecord, true,
          [&](const std::string& path) {
              JoinFileStats st;
              return ScanFileStatistics(S(), nullptr, path, ',', st) == 1;
          }},
         // A file that has grown a longer line since it was listed.
-        {"files joined side by side, at the start", ".csv", MaxRecordBytes, overRecord, false, false,
+        {"files joined side by side, at the start", ".csv", MaxRecordBytes, overRecord, false,
          [&](const std::string& path) {
              RecJoinParams p;
              p.NoOverRec = 0;
              return Run([&] { return RunRecordJoin(S(), nullptr, p, {{path, 3, 10, 2}}); });
          }},
-        {"replacement pairs", ".cng", pairLimit, "ファイルの読込みに失敗しました", false, true,
+        {"replacement pairs", ".cng", pairLimit, "ファイルの読込みに失敗しました", true,
          [](const std::string& path) {
              std::string before, after;
              return ReadPairFile(nullptr, path, before, after) == 1;
          }},
-        {"key-total settings", ".kts", MaxRecordBytes, "ファイルの読込みに失敗しました", false, true,
+        {"key-total settings", ".kts", MaxRecordBytes, "ファイルの読込みに失敗しました", true,
          [](const std::string& path) {
              KeyTotalSettings s;
              return LoadKeyTotalSettingsFile(nullptr, path, 5, s) >= 0;
          }},
-        {"extraction settings", ".prs", MaxRecordBytes, "ファイルの読込みに失敗しました", false, true,
+        {"extraction settings", ".prs", MaxRecordBytes, "ファイルの読込みに失敗しました", true,
          [](const std::string& path) {
              PickSettings s;
              return ReadSettingsFile(nullptr, path, s) == 1;
          }},
-        {"survey strings", ".txt", MaxRecordBytes, overRecord, true, true,
+        {"survey strings", ".txt", MaxRecordBytes, overRecord, true,
          [](const std::string& path) {
              std::vector<std::string> listed;
              bool full = false;
@@ -297,7 +297,7 @@ TEST_F(UserFileReaders, RefuseALineBeyondTheirLimit) {
             Load({"k,1", "z,2"});
             Ui().Messages.clear();
             const bool taken = r.takes(path);
-            const std::string refusal = (r.withoutPath ? "" : path + "\n") + r.message;
+            const std::string refusal = path + "\n" + r.message;
             if (length > r.limit) {
                 EXPECT_FALSE(taken);
                 EXPECT_TRUE(Ui().Saw(refusal)) << LastMessage();

@@ -217,7 +217,7 @@ int LoadSurveyStrings(UiOwner owner, const std::string& path, std::vector<std::s
         }
         listed.push_back(text);
     }
-    if (!full && !CheckReadToEnd(owner, "", in)) {
+    if (!full && !CheckReadToEnd(owner, path + "\n", in)) {
         listed.resize(before);
         return 0;
     }

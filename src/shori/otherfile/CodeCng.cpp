@@ -63,7 +63,7 @@ int64_t ReferenceTable::ReadReferenceFile(UiOwner owner, const std::string& path
             tail[group] = entry;
         }
     }
-    if (!CheckReadToEnd(owner, "", reader)) return -1;
+    if (!CheckReadToEnd(owner, path + "\n", reader)) return -1;
     if (contains_) patterns_.Build();
     used_.assign(compare_.Size(), 0);
     return static_cast<int64_t>(compare_.Size());

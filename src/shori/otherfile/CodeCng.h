@@ -36,8 +36,9 @@ struct CodeCngParams {
 class ReferenceTable {
 public:
     // Reads the lines that have a field at both numbers (0-based a and b). Returns the
-    // number of entries; -1 after 30003 when the file cannot be read, or after the
-    // record limit and 30005 at a line longer than a record.
+    // number of entries; -1 after 30003 when the file cannot be opened, after the path
+    // and 30003 when a read fails, or after the path, the record limit and 30005 at a
+    // line longer than a record.
     int64_t ReadReferenceFile(UiOwner owner, const std::string& path, int a, int b, bool contains);
     // Starts a record: entries used in the last one become usable again.
     void BeginRecord();

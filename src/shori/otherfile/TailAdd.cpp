@@ -101,7 +101,7 @@ int ReadOtherFileKeys(UiOwner owner, const TailAddParams& p, char d, KeyIndex& k
             first = false;
         }
     }
-    return CheckReadToEnd(owner, "", reader) ? 1 : 0;
+    return CheckReadToEnd(owner, p.Another + "\n", reader) ? 1 : 0;
 }
 
 int AddFieldsFromOtherFile(WorkStore& store, UiOwner owner, const TailAddParams& p) {

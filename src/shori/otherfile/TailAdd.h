@@ -34,7 +34,8 @@ struct TailAddParams : OtherFileKeys {
 
 // Reads the other file: the key of each line (empty lines give the empty key) and, for
 // the first line of each key, the text to insert (values[id] for key id). 0 after 30003
-// when the file cannot be read, or after the record limit and 30005 at a longer line.
+// when the file cannot be opened, after the path and 30003 when a read fails, or after
+// the path, the record limit and 30005 at a longer line.
 int ReadOtherFileKeys(UiOwner owner, const TailAddParams& params, char delimiter, KeyIndex& keys,
                       TextTable& values);
 
