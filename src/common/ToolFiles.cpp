@@ -39,13 +39,9 @@ ToolProgress::~ToolProgress() {
     ui.SetStatusInfo("");
 }
 
-namespace {
-
 std::string WithReason(const std::string& text, const std::string& reason) {
     return reason.empty() ? text + "\n" : text + "\n" + reason + "\n";
 }
-
-} // namespace
 
 void ShowWriteFailure(UiOwner owner, const std::string& path, const std::string& reason) {
     MessageBoxById(owner, WithReason(path, reason), 30039, mb::Ok | mb::IconError);

@@ -103,6 +103,9 @@ public:
     Ui& ui;
 };
 
+// text + "\n", then the system's reason, when given, + "\n": the leading text of a
+// message about a file (its path) and why it failed.
+std::string WithReason(const std::string& text, const std::string& reason);
 // Shows path + "\n" + "ファイルの作成に失敗…" (error icon): the output could not be written.
 // The system's reason, when given, stands on a line of its own after the path.
 void ShowWriteFailure(UiOwner owner, const std::string& path, const std::string& reason = {});

@@ -22,6 +22,7 @@
 #include "document/WorkStore.h"
 #include "office/OfficeSuite.h"
 #include "office/SuiteCsv.h"
+#include "office/WorkbookCheck.h"
 #include "platform/AtomicOutputFile.h"
 #include "platform/BackgroundWork.h"
 #include "platform/Cp932.h"
@@ -130,6 +131,12 @@ namespace {
 
 // ---- Writing ----------------------------------------------------------------------------
 
+// The system's description of `error` (an errno value); a failed write without one
+// counts as an input/output error.
+std::string SystemReason(int error) {
+    return std::generic_category().message(error != 0 ? error : EIO);
+}
+
 // A workbook written row by row (the writer keeps one row in memory), with the column
 // widths estimated from the widest text: a CP932 text's bytes are its width. Opened on
 // the user-interface thread; filled and closed on the worker thread of the run.
@@ -141,6 +148,7 @@ public:
         lxw_workbook_options options{};
         options.constant_memory = LXW_TRUE;
         options.tmpdir = tmpdir_.empty() ? nullptr : tmpdir_.data();
+        path_ = path;
         book_ = workbook_new_opt(path.c_str(), &options);
         return book_ != nullptr;
     }
@@ -156,11 +164,21 @@ public:
         if (static_cast<size_t>(col) >= widths_.size()) widths_.resize(col + 1, 0);
         widths_[col] = std::max(widths_[col], static_cast<int>(std::min<size_t>(cp932.size(), 254)));
         if (!forceText && IsPlainNumberText(cp932)) {
-            worksheet_write_number(sheet_, row, static_cast<lxw_col_t>(col), DecimalValue(cp932), nullptr);
-            return;
+            const double value = DecimalValue(cp932);
+            errno = 0;
+            worksheet_write_number(sheet_, row, static_cast<lxw_col_t>(col), value, nullptr);
+        } else {
+            const std::string text = CellText(cp932);
+            errno = 0;
+            worksheet_write_string(sheet_, row, static_cast<lxw_col_t>(col), text.c_str(), nullptr);
         }
-        worksheet_write_string(sheet_, row, static_cast<lxw_col_t>(col), CellText(cp932).c_str(), nullptr);
+        // A cell of a new row writes the row before it to the library's temporary file.
+        if (failure_.empty() && sheet_->optimize_tmpfile && std::ferror(sheet_->optimize_tmpfile))
+            failure_ = SystemReason(errno);
     }
+    // The system's reason when a write of the workbook failed; empty while none did.
+    const std::string& Failure() const { return failure_; }
+    bool Failed() const { return !failure_.empty(); }
     // A line cut at every `delimiter` into the cells of a row (at most `maxCells` cells).
     void Row(int row, const std::string& line, char delimiter, int maxCells) {
         size_t start = 0;
@@ -174,12 +192,34 @@ public:
         }
     }
     void SetFit(bool fit) { fit_ = fit; }
-    // Closes the workbook; the writer's error (LXW_NO_ERROR when written).
-    lxw_error Close() {
+    // Writes the workbook and closes it; false (the reason in Failure) when it could not
+    // be written whole. The library copies each sheet's rows into a file of its own in
+    // the work folder and packs the parts from there, and checks none of those writes:
+    // the room is looked for first, and the file it made is read back.
+    bool Close() {
         FitColumns();
+        int64_t largest = 0; // the rows of the largest sheet
+        for (lxw_worksheet* s : sheets_) {
+            if (!failure_.empty() || !s->optimize_tmpfile) continue;
+            if (std::fflush(s->optimize_tmpfile) != 0 || std::ferror(s->optimize_tmpfile))
+                failure_ = SystemReason(errno);
+            largest = std::max<int64_t>(largest, std::ftell(s->optimize_tmpfile));
+        }
+        if (failure_.empty()) failure_ = NoRoomReason(tmpdir_, largest + PartMargin);
+        if (!failure_.empty()) {
+            Abandon();
+            return false;
+        }
         lxw_workbook* b = book_;
         book_ = nullptr;
-        return workbook_close(b);
+        errno = 0;
+        const lxw_error written = workbook_close(b);
+        const int error = errno;
+        if (written == LXW_NO_ERROR && WorkbookPartsWhole(path_)) return true;
+        // The library's own text only where the system tells no reason.
+        failure_ = error != 0 ? SystemReason(error) : NoRoomReason(tmpdir_, largest + PartMargin);
+        if (failure_.empty()) failure_ = written != LXW_NO_ERROR ? lxw_strerror(written) : SystemReason(EIO);
+        return false;
     }
     // Frees the workbook without writing it (a stopped or failed run). The rows of a sheet
     // wait in a temporary file of the library, which its free leaves open: closed here.
@@ -221,20 +261,24 @@ private:
     lxw_workbook* book_ = nullptr;
     lxw_worksheet* sheet_ = nullptr;
     std::vector<lxw_worksheet*> sheets_;
-    std::string tmpdir_;
+    // Room a sheet's part needs beyond its rows: the parts' beginnings and ends, with a
+    // width for each of up to 16,384 columns.
+    static constexpr int64_t PartMargin = int64_t(1) << 20;
+    std::string path_, tmpdir_, failure_;
     std::vector<int> widths_;
     bool fit_ = false;
 };
 
 // How a workbook written on the worker thread ended.
 struct WriteOutcome {
-    bool Stopped = false;           // by the user: nothing of the run is kept
-    lxw_error Error = LXW_NO_ERROR; // of closing the workbook
-    std::string Unreadable;         // an input that could not be opened (the workbook was not written)
+    bool Stopped = false;   // by the user: nothing of the run is kept
+    std::string Failure;    // the system's reason when the workbook could not be written
+    std::string Unreadable; // an input that could not be opened (the workbook was not written)
 };
 
-// Fills the workbook (false when it ended early: stopped, or an input unreadable and
-// named in the outcome), counting the rows written in `rows`. Runs on the worker thread.
+// Fills the workbook (false when it ended early: stopped, an input unreadable and named
+// in the outcome, or a write of the writer failed), counting the rows written in `rows`.
+// Runs on the worker thread.
 using WorkbookFill =
     std::function<bool(const std::atomic<bool>& stop, std::atomic<int64_t>& rows, WriteOutcome& outcome)>;
 
@@ -252,10 +296,12 @@ WriteOutcome WriteWhileWaiting(UiOwner owner, WorkbookWriter& writer, const std:
     const bool finished = RunWhileWaiting(
         ui, owner,
         [&](const std::atomic<bool>& stop) {
-            if (fill(stop, rows, outcome) && !stop)
-                outcome.Error = writer.Close();
-            else
+            if (fill(stop, rows, outcome) && !stop) {
+                writer.Close();
+            } else {
                 writer.Abandon();
+            }
+            outcome.Failure = writer.Failure();
         },
         [&] {
             const int64_t done = std::min(rows.load(), totalRows);
@@ -296,21 +342,22 @@ std::string SaveTarget(UiOwner owner, const std::string& path, bool& replace) {
     return path;
 }
 
-// Failures of a save show the system's reason and 30091.
-int SaveFailed(UiOwner owner, const std::string& reason) {
-    MessageBoxById(owner, reason + "\n", 30091, mb::Ok | mb::IconError);
+// Failures of a workbook show its path, the system's reason and 30091.
+int SaveFailed(UiOwner owner, const std::string& path, const std::string& reason) {
+    MessageBoxById(owner, WithReason(path, reason), 30091, mb::Ok | mb::IconError);
     return 0;
 }
 
 // The rest of a save after the workbook has been written to the file's temporary
-// name: the writer's result, then the rename into place (the temporary file is
-// removed on failure, the target stays as it was).
-int FinishSave(UiOwner owner, lxw_error written, AtomicOutputFile& file, bool replace) {
-    if (written != LXW_NO_ERROR) {
+// name: the writer's result (`failure`, empty when written), then the rename into place
+// (the temporary file is removed on failure, the target stays as it was).
+int FinishSave(UiOwner owner, const std::string& failure, AtomicOutputFile& file, bool replace) {
+    const std::string target = file.Target();
+    if (!failure.empty()) {
         file.Discard();
-        return SaveFailed(owner, lxw_strerror(written));
+        return SaveFailed(owner, target, failure);
     }
-    if (!file.Commit(replace)) return SaveFailed(owner, file.LastError());
+    if (!file.Commit(replace)) return SaveFailed(owner, target, file.LastError());
     return 1;
 }
 
@@ -368,7 +415,7 @@ int CXlsSub::ExportToExcel(int type, std::string path, int autoFit, const Export
     if (type == xls::SaveData) {
         const std::string target = SaveTarget(Owner, WrittenWorkbookPath(path), replace);
         if (target.empty()) return 0;
-        if (!file.Create(target)) return SaveFailed(Owner, file.LastError());
+        if (!file.Create(target)) return SaveFailed(Owner, target, file.LastError());
         writePath = file.TempPath();
     } else {
         std::string base = "List";
@@ -420,7 +467,7 @@ int CXlsSub::ExportToExcel(int type, std::string path, int autoFit, const Export
             if (fromData) {
                 std::string line;
                 for (int n = 0; data->ReadLine(line); ++n) {
-                    if (stop.load(std::memory_order_relaxed)) return false;
+                    if (stop.load(std::memory_order_relaxed) || writer.Failed()) return false;
                     writer.Row(n, line, delim, fieldCount);
                     written.fetch_add(1, std::memory_order_relaxed);
                 }
@@ -429,7 +476,7 @@ int CXlsSub::ExportToExcel(int type, std::string path, int autoFit, const Export
             for (int c = 0; c < columnCount; ++c)
                 if (titles && c < static_cast<int>(titles->size())) writer.Cell(0, c, (*titles)[c], true);
             for (size_t r = 0; r < list->Rows.size(); ++r) {
-                if (stop.load(std::memory_order_relaxed)) return false;
+                if (stop.load(std::memory_order_relaxed) || writer.Failed()) return false;
                 const auto& row = list->Rows[r];
                 for (int c = 0; c < columnCount && c < static_cast<int>(row.size()); ++c)
                     writer.Cell(static_cast<int>(r) + 1, c, row[c], type == xls::ShowListQuoted && c == 1);
@@ -443,12 +490,11 @@ int CXlsSub::ExportToExcel(int type, std::string path, int autoFit, const Export
         return ReportStopped();
     }
 
-    if (type == xls::SaveData) return FinishSave(Owner, end.Error, file, replace);
+    if (type == xls::SaveData) return FinishSave(Owner, end.Failure, file, replace);
 
-    if (end.Error != LXW_NO_ERROR) {
+    if (!end.Failure.empty()) {
         RemoveFile(writePath);
-        MessageBoxById(Owner, std::string(lxw_strerror(end.Error)) + "\n", 30091, mb::Ok | mb::IconError);
-        return 0;
+        return SaveFailed(Owner, writePath, end.Failure);
     }
     shown_ = writePath;
     if (!ui.OpenWithDesktop(writePath)) {
@@ -513,7 +559,7 @@ int CXlsSub::WriteCsvFilesToWorkbook(int mode, int fileCount, const std::vector<
     const std::string target = SaveTarget(Owner, WrittenWorkbookPath(workbookPath), replace);
     if (target.empty()) return 0;
     AtomicOutputFile& file = book.file_;
-    if (!file.Create(target)) return SaveFailed(Owner, file.LastError());
+    if (!file.Create(target)) return SaveFailed(Owner, target, file.LastError());
     WorkbookWriter writer;
     writer.SetFit(autoFit != 0);
     if (!writer.Open(file.TempPath())) {
@@ -545,7 +591,7 @@ int CXlsSub::WriteCsvFilesToWorkbook(int mode, int fileCount, const std::vector<
                     return false;
                 }
                 while (in->ReadLine(line)) {
-                    if (stop.load(std::memory_order_relaxed)) return false;
+                    if (stop.load(std::memory_order_relaxed) || writer.Failed()) return false;
                     writer.Row(row++, line, ',', xls::MaxColumns);
                     written.fetch_add(1, std::memory_order_relaxed);
                 }
@@ -562,8 +608,8 @@ int CXlsSub::WriteCsvFilesToWorkbook(int mode, int fileCount, const std::vector<
         MessageBoxById(Owner, end.Unreadable + "\n", 30003, mb::Ok | mb::IconError);
         return 0;
     }
-    if (held && end.Error == LXW_NO_ERROR) return 1; // the caller places it
-    return FinishSave(Owner, end.Error, file, replace);
+    if (held && end.Failure.empty()) return 1; // the caller places it
+    return FinishSave(Owner, end.Failure, file, replace);
 }
 
 // ---- Reading ----------------------------------------------------------------------------

@@ -51,8 +51,10 @@ Room TakeRoom(int fd, int64_t have, int64_t size) {
     if (size <= have) return Room::Taken;
     rlimit limit{};
     if (::getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY &&
-        static_cast<uint64_t>(size) > limit.rlim_cur)
+        static_cast<uint64_t>(size) > limit.rlim_cur) {
+        errno = EFBIG;
         return Room::None;
+    }
     int r;
     do {
         r = ::fallocate(fd, FALLOC_FL_KEEP_SIZE, have, size - have);
@@ -62,11 +64,15 @@ Room TakeRoom(int fd, int64_t have, int64_t size) {
         struct statvfs disk {};
         if (::fstatvfs(fd, &disk) != 0) return Room::Taken; // the writes will tell
         const uint64_t free = static_cast<uint64_t>(disk.f_bavail) * disk.f_frsize;
-        return free >= static_cast<uint64_t>(size - have) ? Room::Taken : Room::None;
+        if (free >= static_cast<uint64_t>(size - have)) return Room::Taken;
+        errno = ENOSPC;
+        return Room::None;
     }
     if (errno != ENOSPC && errno != EDQUOT && errno != EFBIG) return Room::Unknown;
     // Blocks taken before the disk ran full are given back.
+    const int error = errno;
     (void)::ftruncate(fd, have);
+    errno = error;
     return Room::None;
 }
 
@@ -466,6 +472,24 @@ void AtomicOutputFile::Discard() {
     if (named_ && !temp_.empty()) RemoveFile(temp_);
     temp_.clear();
     named_ = false;
+}
+
+std::string NoRoomReason(const std::string& folder, int64_t bytes) {
+#ifndef _WIN32
+    if (folder.empty() || bytes <= 0) return {};
+    AtomicOutputFile probe;
+    if (!probe.Create(folder + "/room")) return {};
+    const int fd = OpenRetrying(probe.TempPath().c_str(), O_RDWR);
+    if (fd < 0) return {};
+    const Room room = TakeRoom(fd, 0, bytes);
+    const int error = errno;
+    ::close(fd);
+    if (room == Room::None) return std::generic_category().message(error);
+#else
+    (void)folder;
+    (void)bytes;
+#endif
+    return {};
 }
 
 bool WriteWholeFile(const std::string& path, std::string_view bytes, std::string* error) {

@@ -147,6 +147,12 @@ std::string NewTextCopyPath(const std::string& target, int attempt = 1);
 // at `to` meanwhile is never replaced. false (errno EEXIST) when `to` exists.
 bool RenameNoReplace(const std::string& from, const std::string& to);
 
+// The system's reason why a file of `bytes` cannot be made in `folder`: its disk has
+// no room for it, the user's quota would be passed, or this process may not write a
+// file that long. Empty when it can, or when that cannot be told. The room is taken
+// ahead and given back at once; nothing is left in the folder.
+std::string NoRoomReason(const std::string& folder, int64_t bytes);
+
 // Writes `bytes` as the whole file at `path`: an existing file is replaced only by the
 // complete new one. False on any failure (the system's description in *error when
 // given); the target is then as it was.

@@ -3,12 +3,16 @@
 // a suite that is missing, writes nothing or hangs (a fake program in its place).
 #include <gtest/gtest.h>
 
+#include <zlib.h>
+
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <random>
+#include <system_error>
 
 #include "document/StoreFixture.h"
 #include "office/DocSub.h"
@@ -16,7 +20,9 @@
 #include "office/FakeSuite.h"
 #include "office/OfficeSuite.h"
 #include "office/SuiteCsv.h"
+#include "office/WorkbookCheck.h"
 #include "office/XlsSub.h"
+#include "support/FileFaults.h"
 
 namespace dv::test {
 namespace {
@@ -203,6 +209,125 @@ TEST_F(ExportTest, UnwritableFolderLeavesNothing) {
     EXPECT_EQ(xls.WriteCsvFilesToWorkbook(1, 1, {csv}, UserPath("no/such/folder/a.xls"), 1), 0);
     EXPECT_TRUE(Shown(30091));
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(root_ / "user"), {}), 1);
+}
+
+// A workbook that does not fit the disk (a file-size limit stands in for a full disk)
+// is not written, and the message names it and the system's reason, wherever the
+// writing ran out of room: the rows on their way to the writer's temporary files, the
+// copy of a sheet's rows into its part before the packing, the package itself.
+TEST_F(ExportTest, AWorkbookThatDoesNotFitIsNotWrittenAndTheSystemSaysWhy) {
+    // Eight files of 3,000 rows of 200 letters that do not pack well: each sheet's part
+    // takes about 0.8 MB, the package of all eight about 3.3 MB.
+    std::mt19937 gen(5);
+    std::vector<std::string> csvs;
+    for (int f = 0; f < 8; ++f) {
+        std::string csv;
+        for (int i = 0; i < 3000; ++i) {
+            for (int k = 0; k < 200; ++k) csv += static_cast<char>('a' + gen() % 26);
+            csv += "\r\n";
+        }
+        csvs.push_back(UserFile("in" + std::to_string(f) + ".csv", csv));
+    }
+    ASSERT_EQ(Open("data.csv", ReadAll(csvs[0])), 1);
+    S().DocumentPath = UserPath("data.csv");
+    AppObj().MainView = &S();
+    const std::string book = UserPath("a.xlsx");
+    const struct {
+        const char* Name;
+        rlim_t Limit;
+        std::string Path; // the workbook the message names
+        std::function<int(CXlsSub&)> Run;
+    } cases[] = {
+        {"rows of the data saved", 256 << 10, book,
+         [&](CXlsSub& x) {
+             return x.ExportToExcel(xls::SaveData, UserPath("a.xls"), 1, nullptr, 1, nullptr);
+         }},
+        // The data shown go to a workbook of the work folder.
+        {"rows of the data shown", 256 << 10, WorkFolder() + "/excel/data.xlsx",
+         [&](CXlsSub& x) { return x.ExportToExcel(xls::ShowData, "", 1, nullptr, 1, nullptr); }},
+        {"a sheet's part", 1 << 20, book,
+         [&](CXlsSub& x) { return x.WriteCsvFilesToWorkbook(1, 1, csvs, UserPath("a.xls"), 1); }},
+        {"the package", 5 << 19, book,
+         [&](CXlsSub& x) { return x.WriteCsvFilesToWorkbook(2, 8, csvs, UserPath("a.xls"), 1); }},
+    };
+    const size_t userFiles = std::distance(std::filesystem::directory_iterator(root_ / "user"), {});
+    const size_t workFiles = WorkFiles();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Ui().Messages.clear();
+        CXlsSub xls;
+        int result;
+        {
+            FileSizeLimit full(c.Limit);
+            result = c.Run(xls);
+        }
+        EXPECT_EQ(result, 0);
+        ASSERT_EQ(Ui().Messages.size(), 1u);
+        EXPECT_EQ(LastMessage(), c.Path + "\n" + std::generic_category().message(EFBIG) + "\n" +
+                                     u8s(u8"保存先に空き領域がない恐れがあります"));
+        EXPECT_TRUE(Ui().OpenedWithDesktop.empty());
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(root_ / "user"), {}), userFiles);
+        EXPECT_EQ(WorkFiles(), workFiles);
+    }
+    // With room, the package is written whole.
+    CXlsSub xls;
+    EXPECT_EQ(xls.WriteCsvFilesToWorkbook(2, 8, csvs, UserPath("a.xls"), 1), 1);
+    EXPECT_TRUE(WorkbookPartsWhole(book));
+}
+
+// A zip package of stored parts, each recorded with its size plus `sizeError`.
+std::string StoredPackage(const std::vector<std::pair<std::string, std::string>>& parts, int sizeError = 0) {
+    auto le = [](std::string& out, uint32_t v, int bytes) {
+        for (int i = 0; i < bytes; ++i) out += static_cast<char>((v >> (8 * i)) & 0xFF);
+    };
+    std::string zip, dir;
+    for (const auto& [name, text] : parts) {
+        const uint32_t at = static_cast<uint32_t>(zip.size());
+        const uint32_t crc = static_cast<uint32_t>(
+            crc32(0, reinterpret_cast<const Bytef*>(text.data()), static_cast<uInt>(text.size())));
+        const uint32_t size = static_cast<uint32_t>(text.size());
+        le(zip, 0x04034b50, 4), le(zip, 20, 2), le(zip, 0, 2), le(zip, 0, 2), le(zip, 0, 4);
+        le(zip, crc, 4), le(zip, size, 4), le(zip, size + sizeError, 4), le(zip, name.size(), 2),
+            le(zip, 0, 2);
+        zip += name + text;
+        le(dir, 0x02014b50, 4), le(dir, 20, 2), le(dir, 20, 2), le(dir, 0, 2), le(dir, 0, 2), le(dir, 0, 4);
+        le(dir, crc, 4), le(dir, size, 4), le(dir, size + sizeError, 4), le(dir, name.size(), 2);
+        le(dir, 0, 2), le(dir, 0, 2), le(dir, 0, 2), le(dir, 0, 2), le(dir, 0, 4), le(dir, at, 4);
+        dir += name;
+    }
+    const uint32_t dirAt = static_cast<uint32_t>(zip.size());
+    zip += dir;
+    le(zip, 0x06054b50, 4), le(zip, 0, 2), le(zip, 0, 2), le(zip, parts.size(), 2), le(zip, parts.size(), 2);
+    le(zip, dir.size(), 4), le(zip, dirAt, 4), le(zip, 0, 2);
+    return zip;
+}
+
+// A package is whole when each XML part unpacks to its recorded size and ends with the
+// closing tag of its root element, whatever other parts it holds.
+TEST_F(ExportTest, WorkbookPartsAreWholeDocuments) {
+    const std::string decl = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n";
+    const std::string sheet =
+        decl + "<worksheet xmlns=\"x\"><sheetData><row r=\"1\"/></sheetData></worksheet>\n";
+    const std::string props = decl + "<cp:coreProperties a=\"b\"><x/></cp:coreProperties>";
+    const struct {
+        const char* Name;
+        std::string Bytes;
+        bool Whole;
+    } cases[] = {
+        {"whole", StoredPackage({{"xl/worksheets/sheet1.xml", sheet}, {"docProps/core.xml", props}}), true},
+        {"other parts are not read", StoredPackage({{"_rels/.rels", sheet}, {"xl/media/image1.png", "PNG"}}),
+         true},
+        {"a part cut before its end",
+         StoredPackage({{"xl/worksheets/sheet1.xml", sheet.substr(0, sheet.size() - 14)}}), false},
+        {"a part cut inside its root's closing tag",
+         StoredPackage({{"docProps/core.xml", props.substr(0, props.size() - 1)}}), false},
+        {"a part shorter than recorded", StoredPackage({{"xl/worksheets/sheet1.xml", sheet}}, 1), false},
+        {"a part without a root", StoredPackage({{"xl/styles.xml", decl}}), false},
+        {"no package", "PK not really", false},
+        {"an empty package", StoredPackage({}), false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(WorkbookPartsWhole(UserFile("p.xlsx", c.Bytes)), c.Whole) << c.Name;
+    EXPECT_FALSE(WorkbookPartsWhole(UserPath("missing.xlsx")));
 }
 
 TEST_F(ExportTest, MissingCsvFileIsReported) {
