@@ -271,10 +271,13 @@ void CChildView::UpdateScrollBars() {
 
 void CChildView::RecalcLayout() {
     if (!IsLoaded()) {
+        // Data dropped (a close, a refused open or commit): the panes show that nothing
+        // is loaded, not the figures of the data before.
         SetScrollbar(wxVERTICAL, 0, 0, 0);
         SetScrollbar(wxHORIZONTAL, 0, 0, 0);
         Refresh();
         Update();
+        UpdateStatusPanes();
         return;
     }
     SelectGridFont(GridDC);
@@ -296,7 +299,10 @@ void CChildView::RecalcLayout() {
 void CChildView::RedrawGrid() {
     if (VisibleRows <= 0) return;
     FillGridBackground(GridDC, wxSize(GridImageWidth, GridImageHeight));
-    if (!IsLoaded()) return;
+    if (!IsLoaded()) {
+        UpdateStatusPanes();
+        return;
+    }
     SelectGridFont(GridDC);
     DrawGrid(GridDC, &RnoDC, 3 - FirstVisibleColumn * CharWidth, 3);
     Refresh();

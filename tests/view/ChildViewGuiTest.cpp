@@ -119,6 +119,24 @@ TEST_F(GridWindow, OpensAFileAndLaysItOut) {
     SaveShot("grid_view.png");
 }
 
+// A commit whose output the store refuses to load (a record of 2,001 fields) leaves no
+// data loaded, and the status bar says so: every pane empty, none of the figures of the
+// data before.
+TEST_F(GridWindow, PanesShowNothingAfterARefusedCommit) {
+    auto& panes = dynamic_cast<dv::test::FakeUi&>(dv::App().GetUi()).Panes;
+    view->Modified = 1;
+    view->UpdateStatusPanes();
+    EXPECT_EQ(panes[static_cast<size_t>(dv::StatusPane::RecordCount)], "1,000");
+    ASSERT_EQ(view->BeginOutput(nullptr), 1);
+    std::string wide = "x";
+    for (int i = 0; i < 2000; ++i) wide += ",x";
+    view->OutputFile->WriteLine(wide);
+    EXPECT_EQ(view->CommitOutput(nullptr, 0), 0);
+    Pump();
+    ASSERT_FALSE(view->IsLoaded());
+    for (size_t p = 0; p < panes.size(); ++p) EXPECT_EQ(panes[p], "") << "pane " << p;
+}
+
 TEST_F(GridWindow, KeysMoveTheSelectionAndTheTopRecord) {
     const int middle = view->VisibleRows / 2;
     Key(WXK_DOWN);
