@@ -8,6 +8,8 @@
 #include "app/CommandIds.h"
 #include "app/MainFrame.h"
 #include "common/AppState.h"
+#include "common/Numbers.h"
+#include "document/WorkStore.h"
 #include "platform/TextWrap.h"
 #include "platform/WxText.h"
 
@@ -16,7 +18,7 @@ namespace {
 struct PaneLayout {
     int Id;
     const char* Label;
-    const char* Sample; // fixes the pane's width
+    const char* Sample; // fixes the pane's width; null: the longest record length
 };
 
 // The twelve panes, left to right.
@@ -30,10 +32,22 @@ const PaneLayout kPanes[] = {
     {593, "選択終了レコード", "99,999,999,999"},
     {122, "最多フィールド数", "9,999"},
     {123, "最少フィールド数", "9,999"},
-    {124, "最長レコード長", "9,999"},
-    {125, "最短レコード長", "9,999"},
+    {124, "最長レコード長", nullptr},
+    {125, "最短レコード長", nullptr},
     {126, "更新の有無", "*"},
 };
+
+// The width of a pane's sample in `dc`'s font, every digit drawn as the widest digit of
+// the font, so that any figure of the sample's form fits.
+int SampleWidth(wxDC& dc, const char* sample) {
+    wxString text = wxString::FromUTF8(sample ? sample : dv::FormatGroupedNumber(dv::MaxRecordBytes).c_str());
+    wxUniChar widest = '0';
+    for (wxUniChar d = '1'; d <= '9'; d = d.GetValue() + 1)
+        if (dc.GetTextExtent(wxString(d)).x > dc.GetTextExtent(wxString(widest)).x) widest = d;
+    for (auto it = text.begin(); it != text.end(); ++it)
+        if (*it >= '0' && *it <= '9') *it = widest;
+    return dc.GetTextExtent(text).x;
+}
 
 } // namespace
 
@@ -45,7 +59,7 @@ MyStatusBar::MyStatusBar(wxWindow* parent) : wxStatusBar(parent, wxID_ANY, wxSTB
     wxClientDC dc(this);
     dc.SetFont(GetFont());
     for (int i = 0; i < FieldCount - 1; ++i) {
-        widths[i + 1] = std::max(24, dc.GetTextExtent(wxString::FromUTF8(kPanes[i].Sample)).GetWidth() + 12);
+        widths[i + 1] = std::max(24, SampleWidth(dc, kPanes[i].Sample) + 12);
         styles[i + 1] = wxSB_SUNKEN;
     }
     // Room for the size grip beside the last pane.

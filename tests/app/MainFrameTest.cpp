@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <set>
 
 #include <wx/combobox.h>
@@ -28,7 +29,9 @@
 #include "app/MyStatusBar.h"
 #include "app/ProcessingCombo.h"
 #include "common/AppState.h"
+#include "common/Numbers.h"
 #include "common/StringTable.h"
+#include "document/WorkStore.h"
 #include "support/FakeUi.h"
 #include "support/GuiFixtures.h"
 
@@ -271,6 +274,43 @@ TEST(MainFrame, FirstWindowFitsTheWorkArea) {
     frame->Show();
     Pump();
     EXPECT_TRUE(wxDisplay(0u).GetClientArea().Contains(frame->GetRect()));
+    frame->Destroy();
+    Pump();
+}
+
+// Each figure pane holds the longest figure it can show, whatever its digits (a font's
+// digits need not be of one width): the record lengths up to the longest record.
+TEST(MainFrame, StatusPanesShowTheirLongestFiguresWhole) {
+    auto* frame = new CMainFrame();
+    frame->Show();
+    Pump();
+    MyStatusBar* bar = frame->StatusBar();
+    const struct {
+        int Field;
+        int Most;
+    } panes[] = {
+        {MyStatusBar::RecordCountPane, std::numeric_limits<int>::max()},
+        {MyStatusBar::SelFirstRecordPane, std::numeric_limits<int>::max()},
+        {MyStatusBar::SelLastRecordPane, std::numeric_limits<int>::max()},
+        {MyStatusBar::MostFieldsPane, dv::MaxFields},
+        {MyStatusBar::FewestFieldsPane, dv::MaxFields},
+        {MyStatusBar::LongestLinePane, dv::MaxRecordBytes},
+        {MyStatusBar::ShortestLinePane, dv::MaxRecordBytes},
+    };
+    for (char digit = '0'; digit <= '9'; ++digit) {
+        for (const auto& p : panes) {
+            std::string text = dv::FormatGroupedNumber(p.Most);
+            for (char& c : text)
+                if (c >= '0' && c <= '9') c = digit;
+            bar->SetStatusText(wxString::FromUTF8(text), p.Field);
+        }
+        bar->Refresh();
+        bar->Update();
+        Pump();
+        for (const auto& p : panes)
+            EXPECT_FALSE(bar->GetField(p.Field).IsEllipsized())
+                << MyStatusBar::PaneLabel(p.Field) << " " << bar->GetStatusText(p.Field).utf8_string();
+    }
     frame->Destroy();
     Pump();
 }
