@@ -109,6 +109,13 @@ bool COstrelApp::InitInstance() {
     MainFrame->FocusView();
 
     dv::LoadStartupSettings(*this);
+    // The settings record goes back to the profile whenever the program waits for
+    // input, and the profile writes what changed to its file: a choice made in the
+    // session outlives a run that does not end normally.
+    Bind(wxEVT_IDLE, [this](wxIdleEvent& event) {
+        dv::WriteBackSettings(*this);
+        event.Skip();
+    });
     // The old/new kanji forms, once for the whole run.
     dv::LoadOldNewTable(*this);
 

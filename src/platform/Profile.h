@@ -18,6 +18,9 @@ public:
                              const std::string& value) = 0;
     // Removes a value; missing values are not an error.
     virtual void DeleteValue(const std::string& section, const std::string& name) = 0;
+    // Writes the values changed so far to where the profile keeps them, now (a profile
+    // that keeps them elsewhere than in memory). False when they could not be written.
+    virtual bool Flush() { return true; }
 };
 
 // ASCII case folding of a section or value name.

@@ -1,10 +1,16 @@
 #include "platform/WxProfile.h"
 
+#include <chrono>
+
+#include <wx/app.h>
 #include <wx/fileconf.h>
 #include <wx/filename.h>
+#include <wx/mstream.h>
 #include <wx/stdpaths.h>
+#include <wx/timer.h>
 #include <wx/utils.h>
 
+#include "platform/AtomicOutputFile.h"
 #include "platform/Cp932.h"
 #include "platform/WxText.h"
 
@@ -44,7 +50,38 @@ std::string Decode(const wxString& stored) {
 
 } // namespace
 
+// Runs the flushes the changes ask for: once the event that made them has been
+// handled, and no sooner than FlushGapMs after the flush before.
+class WxProfile::Flusher : public wxEvtHandler {
+public:
+    explicit Flusher(WxProfile& profile) : profile_(profile), timer_(this) {
+        Bind(wxEVT_TIMER, [this](wxTimerEvent&) { Run(); });
+    }
+    void Schedule() {
+        if (pending_) return;
+        pending_ = true;
+        const auto wait = std::chrono::milliseconds(FlushGapMs) - (Clock::now() - last_);
+        if (wait <= Clock::duration::zero())
+            CallAfter([this] { Run(); });
+        else
+            timer_.StartOnce(static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(wait).count()));
+    }
+    void Flushed() { last_ = Clock::now(); }
+
+private:
+    using Clock = std::chrono::steady_clock;
+    void Run() {
+        pending_ = false;
+        profile_.Flush();
+    }
+    WxProfile& profile_;
+    wxTimer timer_;
+    Clock::time_point last_{};
+    bool pending_ = false;
+};
+
 WxProfile::WxProfile() = default;
+
 WxProfile::~WxProfile() {
     Flush();
 }
@@ -55,10 +92,20 @@ wxFileConfig& WxProfile::Config() {
         if (!wxGetEnv("XDG_CONFIG_HOME", &dir) || dir.empty()) dir = wxFileName::GetHomeDir() + "/.config";
         wxFileName file(dir + "/Dravelton", "Dravelton.ini");
         file.Mkdir(0700, wxPATH_MKDIR_FULL);
+        path_ = file.GetFullPath().utf8_string();
         config_ = std::make_unique<wxFileConfig>("Dravelton", wxEmptyString, file.GetFullPath(),
                                                  wxEmptyString, wxCONFIG_USE_LOCAL_FILE);
+        // Values read back as they were written ("$HOME" stays as it is), and the file is
+        // written only by Flush.
+        config_->SetExpandEnvVars(false);
+        config_->DisableAutoSave();
     }
     return *config_;
+}
+
+const std::string& WxProfile::FilePath() {
+    Config();
+    return path_;
 }
 
 int WxProfile::GetInt(const std::string& section, const std::string& name, int def) {
@@ -75,19 +122,44 @@ std::string WxProfile::GetString(const std::string& section, const std::string& 
 }
 
 bool WxProfile::WriteInt(const std::string& section, const std::string& name, int value) {
-    return Config().Write(Key(section, name), static_cast<long>(value));
+    return Put(Key(section, name), wxString::Format("%ld", static_cast<long>(value)));
 }
 
 bool WxProfile::WriteString(const std::string& section, const std::string& name, const std::string& value) {
-    return Config().Write(Key(section, name), Encode(value));
+    return Put(Key(section, name), Encode(value));
 }
 
 void WxProfile::DeleteValue(const std::string& section, const std::string& name) {
-    Config().DeleteEntry(Key(section, name), false);
+    if (Config().DeleteEntry(Key(section, name), false)) Changed();
 }
 
-void WxProfile::Flush() {
-    if (config_) config_->Flush();
+bool WxProfile::Put(const wxString& key, const wxString& value) {
+    wxFileConfig& config = Config();
+    // Writing a value as it stands changes nothing to flush.
+    if (wxString old; config.Read(key, &old) && old == value) return true;
+    if (!config.Write(key, value)) return false;
+    Changed();
+    return true;
+}
+
+void WxProfile::Changed() {
+    dirty_ = true;
+    // Without an application there is no event loop: the destructor writes.
+    if (!wxTheApp) return;
+    if (!flusher_) flusher_ = std::make_unique<Flusher>(*this);
+    flusher_->Schedule();
+}
+
+bool WxProfile::Flush() {
+    if (!config_ || !dirty_) return true;
+    if (flusher_) flusher_->Flushed();
+    wxMemoryOutputStream text;
+    if (!config_->Save(text)) return false;
+    std::string bytes(static_cast<size_t>(text.GetLength()), '\0');
+    text.CopyTo(bytes.data(), bytes.size());
+    if (!WriteWholeFile(path_, bytes)) return false;
+    dirty_ = false;
+    return true;
 }
 
 } // namespace dv

@@ -521,6 +521,9 @@ bool CShoriDlgFrame::RunShori(const std::function<bool()>& worker) {
 bool CShoriDlgFrame::RunShori(const std::function<WorkerOutcome()>& worker, const RunOptions& options) {
     ShoriFrameLink& link = FrameLink();
     AppState& app = App();
+    // The options the dialog has stored reach the disk before the run: a run that does
+    // not end (a crash, a kill) leaves them kept.
+    app.GetProfile().Flush();
     if (!link.BeginOutput(this)) return false;
     app.ResultMessage.clear();
     WorkerOutcome outcome = WorkerOutcome::Failed;
@@ -581,6 +584,7 @@ void CShoriDlgFrame::EndAfterRun(int code) {
 
 bool CShoriDlgFrame::RunReadOnly(const std::function<bool()>& worker) {
     AppState& app = App();
+    app.GetProfile().Flush(); // as before a run that changes the data
     app.StartProcessingClock();
     bool ok = false;
     {

@@ -29,4 +29,9 @@ if(DRAVELTON_GUI)
   add_test(NAME ribbon_popup
            COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/app/ribbon-popup.sh $<TARGET_FILE:dravelton> ${CMAKE_BINARY_DIR})
   set_tests_properties(ribbon_popup PROPERTIES LABELS gui SKIP_RETURN_CODE 77 TIMEOUT 300)
+  # The program killed (SIGKILL) the moment a dialog has closed keeps the dialog's
+  # choice and the recent file in its settings file (settings-after-kill-*.png).
+  add_test(NAME settings_after_kill
+           COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/app/settings-after-kill.sh $<TARGET_FILE:dravelton> ${CMAKE_BINARY_DIR})
+  set_tests_properties(settings_after_kill PROPERTIES LABELS gui SKIP_RETURN_CODE 77 TIMEOUT 300)
 endif()

@@ -1,0 +1,68 @@
+#!/bin/sh
+# Settings outlive a program that is killed: the program, on a screen of its own with a
+# window manager, opens a file named on its command line (the recent list), a key is
+# chosen in the sort dialog and the sort started; the moment the dialog has closed the
+# program is killed (SIGKILL). Its settings file then holds the key and the file.
+# Usage: settings-after-kill.sh PROGRAM [PICTURE_FOLDER]. Skipped without the tools of
+# a screen of its own (tests/support/own-screen.sh).
+program="$1"
+pictures="${2:-}"
+failed_picture=settings-after-kill-failed.png
+. "$(dirname "$0")/../support/own-screen.sh"
+
+i=1
+while [ "$i" -le 50 ]; do
+    printf '%d,name%d,%d\r\n' "$i" "$i" $((i * 7 % 13))
+    i=$((i + 1))
+done >"$work/data.csv"
+settings="$work/home/.config/Dravelton/Dravelton.ini"
+run_program "$work/data.csv"
+
+# Waits up to 60 s for a top-level window whose title matches; prints its id.
+window() {
+    for _ in $(seq 120); do
+        w=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1)
+        [ -n "$w" ] && { echo "$w"; return 0; }
+        sleep 0.5
+    done
+    return 1
+}
+
+main=$(window '^data\.csv') || fail "the main window did not open"
+xdotool windowmove --sync "$main" 0 0 windowsize --sync "$main" 1366 749
+sleep 2
+# The sort dialog from the レコード page, for all records.
+xdotool mousemove 207 32 click 1
+sleep 1
+xdotool mousemove 27 100 click 1
+sleep 2
+xdotool key Return # every record and field as the target
+sort=$(window 'ソート$') || fail "no sort dialog after a click at 27,100: is ソート still there?"
+sleep 2
+geometry "$sort"
+# The first column's key from its header's menu, then 開始.
+xdotool mousemove $((X + 24)) $((Y + 118)) click 1
+sleep 2
+xdotool key 1 # 第1ソートキー(&1)
+sleep 2
+shoot
+keep settings-after-kill-dialog.png
+xdotool mousemove $((X + 54)) $((Y + 335)) click 1
+question=$(window '^Dravelton$') || fail "no question after 開始 at $((X + 54)),$((Y + 335))"
+sleep 1
+xdotool windowactivate --sync "$question" key --clearmodifiers y # はい(Y): sort
+# Killed as soon as the dialog is off the screen.
+for _ in $(seq 600); do
+    xdotool search --onlyvisible --name 'ソート$' >/dev/null 2>&1 || break
+    sleep 0.05
+done
+xdotool search --onlyvisible --name 'ソート$' >/dev/null 2>&1 && fail "the sort dialog did not close after its question"
+kill -KILL "$program_pid"
+wait "$program_pid" 2>/dev/null
+echo "killed after the dialog closed; the settings:"
+[ -f "$settings" ] || fail "no settings file after the kill"
+awk '/^\[/ { shown = ($0 == "[sort2dlg]" || $0 == "[recent\\ file\\ list]") } shown' "$settings"
+awk '/^\[/ { sort = ($0 == "[sort2dlg]") } sort' "$settings" | grep -qx 'keyfield0=1' ||
+    fail "the sort key chosen in the dialog is not in the settings"
+grep -qx "file1=$work/data.csv" "$settings" || fail "the opened file is not in the recent list of the settings"
+echo "the dialog's choice and the recent file outlived the kill"
