@@ -155,6 +155,7 @@ public:
     bool AddSheet(const std::string& utf8Name) {
         FitColumns();
         sheet_ = workbook_add_worksheet(book_, utf8Name.empty() ? nullptr : utf8Name.c_str());
+        lastRow_ = -1;
         if (sheet_) sheets_.push_back(sheet_);
         widths_.clear();
         return sheet_ != nullptr;
@@ -163,17 +164,17 @@ public:
         if (cp932.empty()) return;
         if (static_cast<size_t>(col) >= widths_.size()) widths_.resize(col + 1, 0);
         widths_[col] = std::max(widths_[col], static_cast<int>(std::min<size_t>(cp932.size(), 254)));
-        if (!forceText && IsPlainNumberText(cp932)) {
-            const double value = DecimalValue(cp932);
-            errno = 0;
-            worksheet_write_number(sheet_, row, static_cast<lxw_col_t>(col), value, nullptr);
-        } else {
-            const std::string text = CellText(cp932);
-            errno = 0;
-            worksheet_write_string(sheet_, row, static_cast<lxw_col_t>(col), text.c_str(), nullptr);
-        }
-        // A cell of a new row writes the row before it to the library's temporary file.
-        if (failure_.empty() && sheet_->optimize_tmpfile && std::ferror(sheet_->optimize_tmpfile))
+        // The first cell of a new row writes the row before it to the library's temporary
+        // file: that write is checked.
+        const bool newRow = row != lastRow_;
+        lastRow_ = row;
+        if (newRow) errno = 0;
+        if (!forceText && IsPlainNumberText(cp932))
+            worksheet_write_number(sheet_, row, static_cast<lxw_col_t>(col), DecimalValue(cp932), nullptr);
+        else
+            worksheet_write_string(sheet_, row, static_cast<lxw_col_t>(col), CellText(cp932).c_str(),
+                                   nullptr);
+        if (newRow && failure_.empty() && sheet_->optimize_tmpfile && std::ferror(sheet_->optimize_tmpfile))
             failure_ = SystemReason(errno);
     }
     // The system's reason when a write of the workbook failed; empty while none did.
@@ -265,6 +266,7 @@ private:
     // width for each of up to 16,384 columns.
     static constexpr int64_t PartMargin = int64_t(1) << 20;
     std::string path_, tmpdir_, failure_;
+    int lastRow_ = -1; // of the last cell written
     std::vector<int> widths_;
     bool fit_ = false;
 };
