@@ -18,26 +18,11 @@ done >"$work/data.csv"
 settings="$work/home/.config/Dravelton/Dravelton.ini"
 run_program "$work/data.csv"
 
-# Waits up to 60 s for a top-level window whose title matches; prints its id.
-window() {
-    for _ in $(seq 120); do
-        w=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1)
-        [ -n "$w" ] && { echo "$w"; return 0; }
-        sleep 0.5
-    done
-    return 1
-}
-
 main=$(window '^data\.csv') || fail "the main window did not open"
 xdotool windowmove --sync "$main" 0 0 windowsize --sync "$main" 1366 749
 sleep 2
 # The sort dialog from the レコード page, for all records.
-xdotool mousemove 207 32 click 1
-sleep 1
-xdotool mousemove 27 100 click 1
-sleep 2
-xdotool key Return # every record and field as the target
-sort=$(window 'ソート$') || fail "no sort dialog after a click at 27,100: is ソート still there?"
+sort_dialog
 sleep 2
 geometry "$sort"
 # The first column's key from its header's menu, then 開始.

@@ -5,8 +5,8 @@
 # them, xdotool, xprop, xwininfo, ImageMagick or the ja_JP.UTF-8 locale.
 # Gives: $work (a folder removed at the end), $pids (ended at the end), shoot (the
 # screen to $work/shot.png), keep NAME (that picture kept in the pictures' folder),
-# geometry WINDOW, differing A B, fail MESSAGE, and run_program ARGUMENTS (the program
-# in Japanese with a settings folder of its own).
+# geometry WINDOW, differing A B, fail MESSAGE, run_program ARGUMENTS (the program in
+# Japanese with a settings folder of its own), window TITLE and sort_dialog.
 for tool in Xvfb openbox xdotool xprop xwininfo import convert compare; do
     command -v "$tool" >/dev/null 2>&1 || { echo "skipped: $tool is not installed"; exit 77; }
 done
@@ -65,4 +65,25 @@ run_program() {
         LANG=ja_JP.UTF-8 LC_ALL=ja_JP.UTF-8 "$program" "$@" >"$work/program.log" 2>&1 &
     program_pid=$!
     pids="$! $pids"
+}
+
+# Waits up to 60 s for a top-level window whose title matches; prints its id.
+window() {
+    for _ in $(seq 120); do
+        w=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1)
+        [ -n "$w" ] && { echo "$w"; return 0; }
+        sleep 0.5
+    done
+    return 1
+}
+
+# Opens the sort dialog from the レコード page of the main window (at 0,0, 1366 wide) for
+# every record; its id in $sort.
+sort_dialog() {
+    xdotool mousemove 207 32 click 1
+    sleep 1
+    xdotool mousemove 27 100 click 1
+    sleep 2
+    xdotool key Return # every record and field as the target
+    sort=$(window 'ソート$') || fail "no sort dialog after a click at 27,100: is ソート still there?"
 }

@@ -25,15 +25,6 @@ while [ "$i" -le 200 ]; do
 done >"$work/data.csv"
 run_program "$work/data.csv"
 
-# Waits up to 60 s for a top-level window whose title matches; prints its id.
-window() {
-    for _ in $(seq 120); do
-        w=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1)
-        [ -n "$w" ] && { echo "$w"; return 0; }
-        sleep 0.5
-    done
-    return 1
-}
 # The share of the pixels of a rectangle (W H X Y) in the hit rows' background colour.
 cell_share() {
     convert "$work/shot.png" -crop "${1}x${2}+${3}+${4}" +repage -alpha off -fill red \
@@ -96,12 +87,7 @@ xdotool mousemove "$list_x" "$list_y" click 1 # hides the list
 sleep 1
 
 # The sort dialog from the レコード page, for all records.
-xdotool mousemove 207 32 click 1
-sleep 1
-xdotool mousemove 27 100 click 1
-sleep 2
-xdotool key Return # every record and field as the target
-sort=$(window 'ソート$') || fail "no sort dialog after a click at 27,100: is ソート still there?"
+sort_dialog
 sleep 2
 geometry "$sort"
 # The header of the sample list, and its first column (the record numbers).
