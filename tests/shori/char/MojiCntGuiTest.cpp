@@ -31,9 +31,9 @@ TEST_F(MojiCntWindow, ALoadedListIsCountedAndAFailedLoadChangesNothing) {
         ui.QueueOpenFiles({"/proc/self/mem"}); // it opens, and its first read fails
         window->OnLoadSurveyStrings();
         ASSERT_EQ(ui.Messages.size(), shown + 2); // the question, then the failure
-        // The system's reason, then the failure.
-        EXPECT_EQ(ui.Messages.back().Text,
-                  std::generic_category().message(EIO) + "\nファイルのオープンに失敗しました");
+        // The file, the system's reason, then the failure.
+        EXPECT_EQ(ui.Messages.back().Text, "/proc/self/mem\n" + std::generic_category().message(EIO) +
+                                               "\nファイルのオープンに失敗しました");
         EXPECT_EQ(window->SurveyStrings(), (std::vector<std::string>{"ab", "b"}));
     }
     window->Destroy();
