@@ -145,6 +145,15 @@ bool IsXmlPart(const std::string& name) {
 
 } // namespace
 
+std::vector<WorkbookPart> WorkbookParts(const std::string& path) {
+    NativeFile in;
+    std::vector<Part> parts;
+    std::vector<WorkbookPart> named;
+    if (!in.Open(path, NativeFile::Mode::Read) || !ReadDirectory(in, parts)) return named;
+    for (const Part& part : parts) named.push_back({part.Name, part.Size});
+    return named;
+}
+
 bool WorkbookPartsWhole(const std::string& path) {
     NativeFile in;
     std::vector<Part> parts;

@@ -4,9 +4,20 @@
 // success. The check reads the package back.
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 namespace dv {
+
+// A part of a zip package: its name and the size it unpacks to.
+struct WorkbookPart {
+    std::string Name;
+    uint64_t Size = 0;
+};
+// The parts of the zip package at `path`, in the order of its directory; empty when it
+// is no package that reads.
+std::vector<WorkbookPart> WorkbookParts(const std::string& path);
 
 // True when every XML part of the zip package at `path` is a whole document: it unpacks
 // to the size the package records and ends with the closing tag of its root element.

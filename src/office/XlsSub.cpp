@@ -153,11 +153,13 @@ public:
         return book_ != nullptr;
     }
     bool AddSheet(const std::string& utf8Name) {
-        FitColumns();
+        EndSheet();
         sheet_ = workbook_add_worksheet(book_, utf8Name.empty() ? nullptr : utf8Name.c_str());
         lastRow_ = -1;
-        if (sheet_) sheets_.push_back(sheet_);
-        widths_.clear();
+        if (sheet_) {
+            sheets_.push_back(sheet_);
+            columns_.push_back(0);
+        }
         return sheet_ != nullptr;
     }
     void Cell(int row, int col, std::string_view cp932, bool forceText) {
@@ -198,15 +200,17 @@ public:
     // the work folder and packs the parts from there, and checks none of those writes:
     // the room is looked for first, and the file it made is read back.
     bool Close() {
-        FitColumns();
-        int64_t largest = 0; // the rows of the largest sheet
-        for (lxw_worksheet* s : sheets_) {
-            if (!failure_.empty() || !s->optimize_tmpfile) continue;
-            if (std::fflush(s->optimize_tmpfile) != 0 || std::ferror(s->optimize_tmpfile))
-                failure_ = SystemReason(errno);
-            largest = std::max<int64_t>(largest, std::ftell(s->optimize_tmpfile));
+        EndSheet();
+        // The room the largest part takes: its rows, its beginning and end with a column
+        // width for each column.
+        int64_t largest = 0;
+        for (size_t i = 0; i < sheets_.size(); ++i) {
+            FILE* rows = sheets_[i]->optimize_tmpfile;
+            if (!failure_.empty() || !rows) continue;
+            if (std::fflush(rows) != 0 || std::ferror(rows)) failure_ = SystemReason(errno);
+            largest = std::max<int64_t>(largest, std::ftell(rows) + 4096 + 64 * int64_t(columns_[i]));
         }
-        if (failure_.empty()) failure_ = NoRoomReason(tmpdir_, largest + PartMargin);
+        if (failure_.empty()) failure_ = NoRoomReason(tmpdir_, largest);
         if (!failure_.empty()) {
             Abandon();
             return false;
@@ -218,7 +222,7 @@ public:
         const int error = errno;
         if (written == LXW_NO_ERROR && WorkbookPartsWhole(path_)) return true;
         // The library's own text only where the system tells no reason.
-        failure_ = error != 0 ? SystemReason(error) : NoRoomReason(tmpdir_, largest + PartMargin);
+        failure_ = error != 0 ? SystemReason(error) : NoRoomReason(tmpdir_, largest);
         if (failure_.empty()) failure_ = written != LXW_NO_ERROR ? lxw_strerror(written) : SystemReason(EIO);
         return false;
     }
@@ -236,6 +240,12 @@ public:
     }
 
 private:
+    // The current sheet is complete: its columns counted, their widths set.
+    void EndSheet() {
+        if (!columns_.empty()) columns_.back() = static_cast<int>(widths_.size());
+        FitColumns();
+        widths_.clear();
+    }
     void FitColumns() {
         if (!sheet_ || !fit_) return;
         for (size_t c = 0; c < widths_.size(); ++c)
@@ -262,11 +272,9 @@ private:
     lxw_workbook* book_ = nullptr;
     lxw_worksheet* sheet_ = nullptr;
     std::vector<lxw_worksheet*> sheets_;
-    // Room a sheet's part needs beyond its rows: the parts' beginnings and ends, with a
-    // width for each of up to 16,384 columns.
-    static constexpr int64_t PartMargin = int64_t(1) << 20;
     std::string path_, tmpdir_, failure_;
-    int lastRow_ = -1; // of the last cell written
+    std::vector<int> columns_; // of each sheet
+    int lastRow_ = -1;         // of the last cell written
     std::vector<int> widths_;
     bool fit_ = false;
 };

@@ -214,7 +214,8 @@ TEST_F(ExportTest, UnwritableFolderLeavesNothing) {
 // A workbook that does not fit the disk (a file-size limit stands in for a full disk)
 // is not written, and the message names it and the system's reason, wherever the
 // writing ran out of room: the rows on their way to the writer's temporary files, the
-// copy of a sheet's rows into its part before the packing, the package itself.
+// copy of a sheet's rows into its part before the packing, the package itself. A small
+// workbook is written under the same limit.
 TEST_F(ExportTest, AWorkbookThatDoesNotFitIsNotWrittenAndTheSystemSaysWhy) {
     // Eight files of 3,000 rows of 200 letters that do not pack well: each sheet's part
     // takes about 0.8 MB, the package of all eight about 3.3 MB.
@@ -232,6 +233,19 @@ TEST_F(ExportTest, AWorkbookThatDoesNotFitIsNotWrittenAndTheSystemSaysWhy) {
     S().DocumentPath = UserPath("data.csv");
     AppObj().MainView = &S();
     const std::string book = UserPath("a.xlsx");
+    // The sizes of the whole workbooks: the largest part of one sheet, and of eight
+    // sheets the largest part and the package.
+    CXlsSub first;
+    ASSERT_EQ(first.WriteCsvFilesToWorkbook(1, 1, csvs, UserPath("a.xls"), 1), 1);
+    uint64_t onePart = 0, largestPart = 0;
+    for (const WorkbookPart& p : WorkbookParts(book)) onePart = std::max(onePart, p.Size);
+    std::filesystem::remove(book);
+    ASSERT_EQ(first.WriteCsvFilesToWorkbook(2, 8, csvs, UserPath("a.xls"), 1), 1);
+    for (const WorkbookPart& p : WorkbookParts(book)) largestPart = std::max(largestPart, p.Size);
+    const uint64_t package = std::filesystem::file_size(book);
+    std::filesystem::remove(book);
+    ASSERT_GT(package, largestPart + (64 << 10));
+
     const struct {
         const char* Name;
         rlim_t Limit;
@@ -245,9 +259,10 @@ TEST_F(ExportTest, AWorkbookThatDoesNotFitIsNotWrittenAndTheSystemSaysWhy) {
         // The data shown go to a workbook of the work folder.
         {"rows of the data shown", 256 << 10, WorkFolder() + "/excel/data.xlsx",
          [&](CXlsSub& x) { return x.ExportToExcel(xls::ShowData, "", 1, nullptr, 1, nullptr); }},
-        {"a sheet's part", 1 << 20, book,
+        // The rows fit, their part with its beginning and end does not.
+        {"a sheet's part", static_cast<rlim_t>(onePart - 10), book,
          [&](CXlsSub& x) { return x.WriteCsvFilesToWorkbook(1, 1, csvs, UserPath("a.xls"), 1); }},
-        {"the package", 5 << 19, book,
+        {"the package", static_cast<rlim_t>(largestPart + (32 << 10)), book,
          [&](CXlsSub& x) { return x.WriteCsvFilesToWorkbook(2, 8, csvs, UserPath("a.xls"), 1); }},
     };
     const size_t userFiles = std::distance(std::filesystem::directory_iterator(root_ / "user"), {});
@@ -269,9 +284,13 @@ TEST_F(ExportTest, AWorkbookThatDoesNotFitIsNotWrittenAndTheSystemSaysWhy) {
         EXPECT_EQ(std::distance(std::filesystem::directory_iterator(root_ / "user"), {}), userFiles);
         EXPECT_EQ(WorkFiles(), workFiles);
     }
-    // With room, the package is written whole.
+    // A small workbook is written under a small limit.
+    const std::string small = UserFile("small.csv", "1,a\r\n2,b\r\n");
     CXlsSub xls;
-    EXPECT_EQ(xls.WriteCsvFilesToWorkbook(2, 8, csvs, UserPath("a.xls"), 1), 1);
+    {
+        FileSizeLimit full(64 << 10);
+        EXPECT_EQ(xls.WriteCsvFilesToWorkbook(1, 1, {small}, UserPath("a.xls"), 1), 1);
+    }
     EXPECT_TRUE(WorkbookPartsWhole(book));
 }
 
