@@ -176,11 +176,11 @@ const char* const CMyRibbonBar::CategoryNames[CategoryCount] = {
     "ホーム", "ファイル", "レコード", "フィールド", "文字", "他ファイル", "外部処理", "（逆引き）",
 };
 
-// Closes the popup of a folded panel as a menu closes: on Escape in the main window or
-// the popup, on a click anywhere else in the program's windows, and when the main window
-// moves or is minimised (the popup stands below the panel). The toolkit closes it only
-// when it loses the keyboard focus, which it does not get unless the user clicks in it.
-// The closing waits until the event is done: its window may be one of the popup's.
+// Closes the popup of a folded panel as a menu closes: once one of its commands is chosen
+// (a button or tool clicked), on Escape in the main window or the popup, on a click
+// anywhere else in the program's windows, and when the main window moves or is minimised
+// (the popup stands below the panel). The toolkit closes it only when it loses the
+// keyboard focus, which it does not get unless the user clicks in it.
 class CMyRibbonBar::PopupCloser : public wxEventFilter {
 public:
     explicit PopupCloser(CMyRibbonBar& bar) : bar_(bar) { wxEvtHandler::AddFilter(this); }
@@ -192,7 +192,8 @@ public:
         const bool escape = (type == wxEVT_CHAR_HOOK || type == wxEVT_KEY_DOWN) &&
                             static_cast<wxKeyEvent&>(event).GetKeyCode() == WXK_ESCAPE;
         const bool moved = type == wxEVT_MOVE || type == wxEVT_ICONIZE;
-        if (!click && !escape && !moved) return Event_Skip;
+        const bool chosen = type == wxEVT_RIBBONBUTTONBAR_CLICKED || type == wxEVT_RIBBONTOOLBAR_CLICKED;
+        if (!click && !escape && !moved && !chosen) return Event_Skip;
         auto* window = wxDynamicCast(event.GetEventObject(), wxWindow);
         wxRibbonPanel* folded = window ? bar_.FoldedPanelWithPopup() : nullptr;
         if (!folded) return Event_Skip;
@@ -202,11 +203,11 @@ public:
         // A click on the folded panel itself closes the popup by the toolkit.
         const bool close = click    ? top != popup && window != folded
                            : escape ? top == popup || top == frame
+                           : chosen ? top == popup
                                     : window == frame;
         if (!close) return Event_Skip;
-        bar_.CallAfter([panel = wxWeakRef<wxRibbonPanel>(folded)] {
-            if (panel) panel->HideExpanded();
-        });
+        // The command goes on as it came.
+        bar_.CloseFoldedPopup(folded);
         return escape ? Event_Processed : Event_Skip;
     }
 
@@ -223,6 +224,15 @@ CMyRibbonBar::CMyRibbonBar(wxWindow* parent)
 }
 
 CMyRibbonBar::~CMyRibbonBar() = default;
+
+void CMyRibbonBar::CloseFoldedPopup(wxRibbonPanel* folded) {
+    // Out of sight at once, as a menu before its command runs; the buttons go back into
+    // the panel once the event in hand is done, since its window may be one of them.
+    if (wxRibbonPanel* expanded = folded->GetExpandedPanel()) wxGetTopLevelParent(expanded)->Hide();
+    CallAfter([panel = wxWeakRef<wxRibbonPanel>(folded)] {
+        if (panel) panel->HideExpanded();
+    });
+}
 
 wxRibbonPanel* CMyRibbonBar::FoldedPanelWithPopup() {
     for (wxRibbonPage* page : categoryPages_)
@@ -585,8 +595,10 @@ bool CMyRibbonBar::BuildCommandMenu(int id, wxMenu& menu) {
     menuCommands_.clear();
     if (!FillGroupMenu(id, menu) && FillDropdownMenu) FillDropdownMenu(id, menu);
     if (menu.GetMenuItemCount() == 0) return false;
-    // A chosen item goes on as its command.
+    // A chosen item goes on as its command; a folded panel's popup that offered the menu
+    // closes first.
     menu.Bind(wxEVT_MENU, [this](wxCommandEvent& e) {
+        if (wxRibbonPanel* folded = FoldedPanelWithPopup()) CloseFoldedPopup(folded);
         wxCommandEvent command(wxEVT_MENU, CommandOfMenuItem(e.GetId()));
         command.SetEventObject(this);
         ProcessWindowEvent(command);

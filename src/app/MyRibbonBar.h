@@ -104,6 +104,8 @@ private:
     class PopupCloser;
     // The folded panel whose popup is open, or nullptr.
     wxRibbonPanel* FoldedPanelWithPopup();
+    // Closes the popup of `folded` (see the .cpp).
+    void CloseFoldedPopup(wxRibbonPanel* folded);
 
     // A command's button, or its small tool where Tools is set.
     struct ButtonRef {
