@@ -8,7 +8,8 @@
 
 namespace dv {
 
-// Opaque owner window of a message box or chooser; null means no owner.
+// Opaque owner window of a message box or chooser; null means none named: the window
+// the user works in (the modal dialog in front, else the main window) owns it.
 using UiOwner = void*;
 
 // Message-box flags and answers. The numeric values follow the classic

@@ -19,6 +19,7 @@
 
 #include "platform/TextWrap.h"
 #include "platform/WxText.h"
+#include "platform/WxTopLevels.h"
 
 namespace dv {
 namespace {
@@ -50,6 +51,16 @@ wxString ChooserTitle(const std::string& title, const char* usual) {
 void WxUi::AttachFrame(wxFrame* frame, wxGauge* gauge) {
     frame_ = frame;
     gauge_ = gauge;
+}
+
+wxWindow* WxUi::OwnerWindow(UiOwner owner) const {
+    if (owner) return Owner(owner);
+    // The dialog the user works in: the last modal one shown, as the innermost is the
+    // last opened.
+    for (auto it = wxTopLevelWindows.rbegin(); it != wxTopLevelWindows.rend(); ++it)
+        if (auto* dialog = dynamic_cast<wxDialog*>(*it); dialog && dialog->IsModal() && dialog->IsShown())
+            return dialog;
+    return frame_;
 }
 
 MessageDialogWx::MessageDialogWx(wxWindow* parent, const std::string& text, const std::string& caption,
@@ -174,7 +185,9 @@ std::unique_ptr<MessageDialogWx> MakeMessageDialog(wxWindow* parent, const std::
 }
 
 int WxUi::MessageBox(UiOwner owner, const std::string& text, const std::string& caption, unsigned flags) {
-    wxWindow* parent = Owner(owner) ? Owner(owner) : static_cast<wxWindow*>(frame_);
+    wxWindow* parent = OwnerWindow(owner);
+    // Centred over where its owner stands: an owner just shown may not be placed yet.
+    TopLevelWatch::WaitUntilPlaced(parent);
     auto dlg = MakeMessageDialog(parent, text, caption, flags);
     switch (dlg->ShowModal()) {
     case wxID_YES:
@@ -229,8 +242,8 @@ std::vector<std::string> WxUi::ChooseOpenFiles(UiOwner owner, const std::string&
                                                const std::vector<FileFilter>& filters,
                                                const std::string& initialDir, bool multiple) {
     long style = wxFD_OPEN | wxFD_FILE_MUST_EXIST | (multiple ? wxFD_MULTIPLE : 0);
-    wxFileDialog dlg(Owner(owner) ? Owner(owner) : frame_, ChooserTitle(title, "開く"),
-                     WxFromUtf8(initialDir), "", Wildcard(filters), style);
+    wxFileDialog dlg(OwnerWindow(owner), ChooserTitle(title, "開く"), WxFromUtf8(initialDir), "",
+                     Wildcard(filters), style);
     std::vector<std::string> out;
     if (dlg.ShowModal() != wxID_OK) return out;
     wxArrayString paths;
@@ -245,14 +258,13 @@ std::vector<std::string> WxUi::ChooseOpenFiles(UiOwner owner, const std::string&
 std::string WxUi::ChooseSaveFile(UiOwner owner, const std::string& title,
                                  const std::vector<FileFilter>& filters, const std::string& initialDir,
                                  const std::string& defaultName) {
-    wxFileDialog dlg(Owner(owner) ? Owner(owner) : frame_, ChooserTitle(title, "名前を付けて保存"),
-                     WxFromUtf8(initialDir), WxFromUtf8(defaultName), Wildcard(filters), wxFD_SAVE);
+    wxFileDialog dlg(OwnerWindow(owner), ChooserTitle(title, "名前を付けて保存"), WxFromUtf8(initialDir),
+                     WxFromUtf8(defaultName), Wildcard(filters), wxFD_SAVE);
     return dlg.ShowModal() == wxID_OK ? Utf8FromWx(dlg.GetPath()) : std::string();
 }
 
 std::string WxUi::ChooseFolder(UiOwner owner, const std::string& title, const std::string& initialDir) {
-    wxDirDialog dlg(Owner(owner) ? Owner(owner) : frame_, ChooserTitle(title, "フォルダーの参照"),
-                    WxFromUtf8(initialDir));
+    wxDirDialog dlg(OwnerWindow(owner), ChooserTitle(title, "フォルダーの参照"), WxFromUtf8(initialDir));
     return dlg.ShowModal() == wxID_OK ? Utf8FromWx(dlg.GetPath()) : std::string();
 }
 

@@ -90,6 +90,10 @@ public:
                  const std::function<std::string()>& text) override;
 
 private:
+    // The window a message or chooser stands over: `owner`, or without one the modal
+    // dialog in front, or the frame.
+    wxWindow* OwnerWindow(UiOwner owner) const;
+
     wxFrame* frame_ = nullptr;
     wxGauge* gauge_ = nullptr;
     int progressLower_ = 0;

@@ -22,6 +22,7 @@
 #include <wx/utils.h>
 
 #include "platform/WxText.h"
+#include "platform/WxTopLevels.h"
 #include "platform/WxUi.h"
 
 namespace dv {
@@ -146,8 +147,9 @@ private:
     std::map<wxDialog*, int> depth_;
 };
 
-// The hook, registered while a WxUi lives.
+// The hook and the watch of the top-level windows, registered while a WxUi lives.
 std::unique_ptr<RepaintBelowClosedDialogs> closedDialogs;
+std::unique_ptr<TopLevelWatch> topLevels;
 int wxUiCount = 0;
 
 } // namespace
@@ -173,7 +175,7 @@ bool WxUi::WaitFor(UiOwner owner, const std::function<bool(int maxWaitMs)>& poll
     // Short work ends before a window would be worth showing.
     for (wxLongLong start = wxGetLocalTimeMillis(); wxGetLocalTimeMillis() - start < QuietMs;)
         if (poll(PollEveryMs)) return true;
-    wxWindow* parent = owner ? static_cast<wxWindow*>(owner) : static_cast<wxWindow*>(frame_);
+    wxWindow* parent = OwnerWindow(owner);
     // The wait cursor of the command would hide that 中止 can be pressed.
     wxBusyCursorSuspender notBusy;
     WaitWindow window(parent, poll, text);
@@ -186,11 +188,15 @@ WxUi::WxUi() {
     if (wxUiCount++ == 0) {
         closedDialogs = std::make_unique<RepaintBelowClosedDialogs>();
         closedDialogs->Register();
+        topLevels = std::make_unique<TopLevelWatch>();
     }
 }
 
 WxUi::~WxUi() {
-    if (--wxUiCount == 0) closedDialogs.reset();
+    if (--wxUiCount == 0) {
+        closedDialogs.reset();
+        topLevels.reset();
+    }
 }
 
 } // namespace dv

@@ -1,10 +1,13 @@
 #!/bin/sh
 # A ribbon panel folded for want of room, on a screen of its own with a window manager
 # (openbox), driven with the mouse and the keys: a click on it opens its popup with its
-# buttons; the popup must close on Escape, on a click elsewhere and when the window
-# changes size, lie within the screen, and the panel must show its buttons once the
-# window has room for them (maximised, or resized otherwise), whichever way the popup
-# closed and whichever page the panel is on.
+# buttons; the popup must close once a command is chosen in it (a button, or an item of a
+# button's menu), also when the command opens no window, on Escape, on a click elsewhere
+# and when the window changes size, lie within the screen, and the panel must show its
+# buttons once the window has room for them (maximised, or resized otherwise), whichever
+# way the popup closed and whichever page the panel is on. A processing opened from a
+# popup that shows a notice as its dialog opens (CSV to XML) has the notice centred over
+# the dialog, and the dialog over the main window, also after other dialogs were closed.
 # Usage: ribbon-popup.sh PROGRAM [PICTURE_FOLDER]. Skipped without the tools of a
 # screen of its own (tests/support/own-screen.sh).
 program="$1"
@@ -68,15 +71,88 @@ check_buttons() {
     at_least "$share" 0.01 || fail "$1: the panel is whole but shows none of its buttons"
 }
 
-# Opens the popup of the panel named $2 on the page whose tab is at $1 (x of the tab):
-# the panel must be folded at the window's size.
+# Opens the popup of the panel named $2 on the page whose tab is at $1 (x of the tab),
+# the panel at $3 (x, the page's first panel without it): the panel must be folded at the
+# window's size.
 open_popup() {
     click_at "$1" 12
     sleep 1
-    click_at 30 70
+    click_at "${3:-30}" 70
     wait_popup "$2" open || fail "no popup after a click on the panel $2: is it folded at this size?"
     sleep 1
 }
+
+# Clicks at X Y ($2 $3) of the open popup of the panel $1.
+popup_click() {
+    geometry "$(popup "$1")"
+    xdotool mousemove $((X + $2)) $((Y + $3)) click 1
+}
+# Waits up to 10 s for the main window's title to match $1.
+wait_title() {
+    for _ in $(seq 20); do
+        xdotool getwindowname "$main" 2>/dev/null | grep -q "$1" && return 0
+        sleep 0.5
+    done
+    return 1
+}
+# Chooses the button at X Y ($2 $3) of the folded ファイル panel's popup; $1 names it.
+choose_file_command() {
+    open_popup 83 ファイル
+    popup_click ファイル "$2" "$3"
+    wait_popup ファイル closed || fail "$1 left the popup open"
+    echo "$1: the popup closed"
+}
+# X Y of the centre of window $1.
+centre() {
+    geometry "$1"
+    echo "$((X + WIDTH / 2)) $((Y + HEIGHT / 2))"
+}
+# Whether two centres ($1 and $2, "X Y") lie within 30 pixels of each other.
+near() { echo "$1 $2" | awk '{ dx = $1 - $3; dy = $2 - $4; exit !(dx * dx + dy * dy <= 900) }'; }
+# CSV to XML from the folded panel ファイル単位の処理: its dialog shows a notice as it
+# opens; both are checked, then closed. $1 names the case.
+check_xml_notice() {
+    open_popup 83 ファイル単位の処理 431
+    popup_click ファイル単位の処理 488 50
+    for _ in $(seq 40); do
+        dialog=$(xdotool search --onlyvisible --name '処理 29' 2>/dev/null | head -n 1)
+        notice=$(xdotool search --onlyvisible --name '^Dravelton$' 2>/dev/null | grep -vx "$main" | head -n 1)
+        [ -n "$dialog" ] && [ -n "$notice" ] && break
+        sleep 0.5
+    done
+    [ -n "$dialog" ] && [ -n "$notice" ] || fail "$1: no dialog with its notice after CSV to XML"
+    sleep 1
+    shoot
+    keep "ribbon-popup-$1.png"
+    at_notice=$(centre "$notice") at_dialog=$(centre "$dialog") at_main=$(centre "$main")
+    echo "$1: centres: notice $at_notice, dialog $at_dialog, main window $at_main"
+    near "$at_notice" "$at_dialog" || fail "$1: the notice is not over its dialog"
+    near "$at_dialog" "$at_main" || fail "$1: the dialog is not over the main window"
+    xdotool windowactivate --sync "$notice" key Return
+    sleep 1
+    xdotool windowactivate --sync "$dialog" key Escape
+    for _ in $(seq 20); do
+        [ -z "$(xdotool search --onlyvisible --name '処理 29' 2>/dev/null)" ] && break
+        sleep 0.5
+    done
+}
+
+# At the window's first size: a command without a window, the close of the data, a recent
+# file chosen from its button's menu; then CSV to XML twice (the second time after the
+# first dialog and its notice were closed).
+choose_file_command 上書き保存 216 50
+choose_file_command 閉じる 384 50
+wait_title '^Dravelton$' || fail "閉じる did not close the data"
+open_popup 83 ファイル
+popup_click ファイル 113 45
+sleep 1
+xdotool key Down Return
+wait_popup ファイル closed || fail "a recent file chosen from the menu left the popup open"
+wait_title '^data\.csv' || fail "the recent file chosen from the menu did not open"
+echo "recent file: the popup closed"
+sleep 1
+check_xml_notice xml-first
+check_xml_notice xml-again
 
 # Each case: the page's tab (x), the panel, the window's size while the panel is folded,
 # how the popup closes and how the window gets the room.

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <optional>
 #include <string>
 
@@ -13,6 +14,7 @@
 #include <wx/evtloop.h>
 #include <wx/frame.h>
 #include <wx/panel.h>
+#include <wx/sizer.h>
 #include <wx/uiaction.h>
 #include <wx/utils.h>
 
@@ -314,6 +316,111 @@ TEST(UnderAWindowManager, AClosedWaitWindowLeavesTheScreenAtOnce) {
     dv::test::WindowManager wm;
     ASSERT_TRUE(dv::test::WindowManager::Running()) << "openbox is needed (scripts/deps.sh)";
     ClosedWaitWindowLeavesTheScreen();
+}
+
+// A message that names no owner (an engine's, which knows no window) stands over the
+// window the user works in: the modal dialog in front, or the main window without one.
+TEST(WxUi, AMessageWithoutOwnerStandsOverTheDialogInFront) {
+    wxFrame frame(nullptr, wxID_ANY, "main", wxPoint(0, 0), wxSize(900, 600));
+    frame.Show();
+    dv::WxUi ui;
+    ui.AttachFrame(&frame, nullptr);
+    // The parent of the message box the next MessageBox shows, which it ends.
+    wxWindow* parent = nullptr;
+    const auto answerAndNote = [&parent] {
+        wxTheApp->CallAfter([&parent] {
+            for (wxWindow* w : wxTopLevelWindows)
+                if (auto* box = dynamic_cast<dv::MessageDialogWx*>(w); box && box->IsModal()) {
+                    parent = box->GetParent();
+                    box->EndModal(wxID_OK);
+                }
+        });
+    };
+    answerAndNote();
+    ui.MessageBox(nullptr, "該当なし", "Dravelton", dv::mb::Ok);
+    EXPECT_EQ(parent, &frame);
+
+    wxDialog dialog(&frame, wxID_ANY, "search", wxPoint(500, 300), wxSize(400, 300));
+    dialog.CallAfter([&] {
+        answerAndNote();
+        ui.MessageBox(nullptr, "指定されたファイルを開くことができません", "Dravelton", dv::mb::Ok);
+        dialog.EndModal(wxID_OK);
+    });
+    parent = nullptr;
+    dialog.ShowModal();
+    EXPECT_EQ(parent, &dialog);
+}
+
+// Waits until a shown window stands still where the window manager put it; where its
+// inside stands then.
+wxRect Settled(wxTopLevelWindow& w) {
+    wxRect last;
+    for (int i = 0, still = 0; i < 1000 && still < 10; ++i) {
+        wxYield();
+        wxMilliSleep(5);
+        const wxRect now = OnScreen(w);
+        still = now == last && w.IsShownOnScreen() ? still + 1 : 0;
+        last = now;
+    }
+    return last;
+}
+
+std::string Text(const wxRect& r) {
+    return std::to_string(r.x) + "," + std::to_string(r.y) + " " + std::to_string(r.width) + "x" +
+           std::to_string(r.height);
+}
+
+// A window manager takes the frame of a closed window away (its frame's extents read 0);
+// the toolkit would take that for the frame of every later window of its kind, and the
+// next dialog would open at the screen's corner, cut short to its frame. Each dialog opens
+// centred over the main window at its own size, however many closed before it, and the
+// notice it shows as it opens stands centred over it.
+TEST(UnderAWindowManager, DialogsOpenCentredAndWholeAfterOthersClosed) {
+    dv::test::WindowManager wm;
+    ASSERT_TRUE(dv::test::WindowManager::Running()) << "openbox is needed (scripts/deps.sh)";
+    wxFrame frame(nullptr, wxID_ANY, "main", wxPoint(100, 50), wxSize(900, 600));
+    frame.Show();
+    const wxRect main = Settled(frame);
+    dv::WxUi ui;
+    ui.AttachFrame(&frame, nullptr);
+    const auto apart = [](const wxRect& a, const wxRect& b) {
+        const int dx = (a.x + a.width / 2) - (b.x + b.width / 2),
+                  dy = (a.y + a.height / 2) - (b.y + b.height / 2);
+        return std::max(std::abs(dx), std::abs(dy));
+    };
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        wxDialog dialog(&frame, wxID_ANY, "dialog", wxDefaultPosition, wxDefaultSize,
+                        wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER);
+        // Fitted to its content, centred and held at its size, as a processing dialog is
+        // while its help is hidden.
+        auto* sizer = new wxBoxSizer(wxVERTICAL);
+        sizer->Add(500, 300);
+        dialog.SetSizer(sizer);
+        dialog.Fit();
+        dialog.CentreOnParent();
+        dialog.SetMinSize(dialog.GetSize());
+        dialog.SetMaxSize(dialog.GetSize());
+        wxRect notice, stood;
+        dialog.CallAfter([&] {
+            // Inside the notice's own loop: the notice is the modal message box.
+            wxTheApp->CallAfter([&] {
+                for (wxWindow* w : wxTopLevelWindows)
+                    if (auto* box = dynamic_cast<dv::MessageDialogWx*>(w); box && box->IsModal()) {
+                        notice = Settled(*box);
+                        box->EndModal(wxID_OK);
+                    }
+            });
+            ui.MessageBox(&dialog, "CSVファイルからXMLファイルを作成するときは、", "Dravelton",
+                          dv::mb::Ok | dv::mb::IconInformation);
+            stood = Settled(dialog);
+            dialog.EndModal(wxID_OK);
+        });
+        dialog.ShowModal();
+        EXPECT_EQ(stood.GetSize(), wxSize(500, 300)) << Text(stood);
+        EXPECT_LE(apart(stood, main), 20) << "dialog " << Text(stood) << ", main window " << Text(main);
+        EXPECT_LE(apart(notice, stood), 20) << "notice " << Text(notice) << ", dialog " << Text(stood);
+    }
 }
 
 } // namespace
