@@ -368,7 +368,8 @@ void CMyRibbonBar::LoadDefinition() {
                                         wxRIBBON_PANEL_DEFAULT_STYLE | wxRIBBON_PANEL_NO_AUTO_MINIMISE);
         auto* choiceBar = AddCommandBar(choice);
         AddCommand(choiceBar, cmd::ID_NAVI_BTN, "一覧 表示", wxRIBBON_BUTTON_NORMAL, t, "");
-        ProcessingCombo = new CProcessingCombo(choice, kMenuComboId, wxSize(180, -1));
+        // The open list is as wide as its entries.
+        ProcessingCombo = new CProcessingCombo(choice, kMenuComboId, wxSize(150, -1));
         for (int n = 0; n < 1000 && *dv::ProcessingName(n); ++n)
             ProcessingCombo->Append(wxString::FromUTF8(dv::ProcessingTitle(n)));
         auto* choiceSizer = new wxBoxSizer(wxHORIZONTAL);
@@ -377,12 +378,13 @@ void CMyRibbonBar::LoadDefinition() {
         choice->SetSizer(choiceSizer);
 
         // "表示": one colour tool per grid colour; its drop-down offers the palette.
-        // The panels of the page keep their contents: where the window is narrow the
-        // labelled buttons lose their labels first.
+        // The panels of the page keep their contents, but for the search commands, which
+        // fold where the window is narrower than the first window.
         const long whole = wxRIBBON_PANEL_DEFAULT_STYLE | wxRIBBON_PANEL_NO_AUTO_MINIMISE;
         auto* display = new CRibbonPanel(page, U("表示"), wxNullBitmap, whole);
         // The display settings beside the colours: ruler units, aligned fields, record
-        // numbers, font size, face and weight, alignment in the cells, full screen.
+        // numbers, font size, face and weight, alignment in the cells, full screen; rows of
+        // five, four and five tools, the narrowest.
         auto* displayBar =
             AddToolCommands(display,
                             {
@@ -396,8 +398,8 @@ void CMyRibbonBar::LoadDefinition() {
                                 {cmd::ID_FONT_MID, "サイズ中(15～23)", "中", wxRIBBON_BUTTON_DROPDOWN},
                                 {cmd::ID_FONT_BIG, "サイズ大(24～30)", "大", wxRIBBON_BUTTON_DROPDOWN},
                                 {cmd::ID_FONT_MINCHO, "明朝", "明", wxRIBBON_BUTTON_TOGGLE},
-                                {cmd::ID_FONT_GOTHIC, "ゴシック", "ゴ", wxRIBBON_BUTTON_TOGGLE},
                                 {0, "", "", 0},
+                                {cmd::ID_FONT_GOTHIC, "ゴシック", "ゴ", wxRIBBON_BUTTON_TOGGLE},
                                 {cmd::ID_FONT_BOLD, "太字", "太", wxRIBBON_BUTTON_TOGGLE},
                                 {cmd::ID_ALIGN_L, "左揃え(&L)", "左", wxRIBBON_BUTTON_TOGGLE},
                                 {cmd::ID_ALIGN_C, "中央揃え(&C)", "央", wxRIBBON_BUTTON_TOGGLE},
@@ -454,9 +456,9 @@ void CMyRibbonBar::LoadDefinition() {
             },
             t);
         auto* displaySizer = new wxBoxSizer(wxHORIZONTAL);
-        displaySizer->Add(selectBar, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 4);
+        displaySizer->Add(selectBar, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 2);
         displaySizer->Add(displayBar, 0, wxALIGN_CENTER_VERTICAL);
-        displaySizer->Add(colourBar, 0, wxALIGN_CENTER_VERTICAL | wxLEFT, 4);
+        displaySizer->Add(colourBar, 0, wxALIGN_CENTER_VERTICAL | wxLEFT, 2);
         display->SetSizer(displaySizer);
         colourBar->Bind(wxEVT_RIBBONTOOLBAR_DROPDOWN_CLICKED, &CMyRibbonBar::OnColourDropdown, this);
 
@@ -482,9 +484,9 @@ void CMyRibbonBar::LoadDefinition() {
                                         wxRIBBON_PANEL_DEFAULT_STYLE | wxRIBBON_PANEL_NO_AUTO_MINIMISE);
         auto* grid = new wxFlexGridSizer(2, 4, 4);
         SearchTermCombo1 =
-            new wxComboBox(search, kSearchText1Id, wxEmptyString, wxDefaultPosition, wxSize(120, -1));
+            new wxComboBox(search, kSearchText1Id, wxEmptyString, wxDefaultPosition, wxSize(110, -1));
         SearchTermCombo2 =
-            new wxComboBox(search, kSearchText2Id, wxEmptyString, wxDefaultPosition, wxSize(120, -1));
+            new wxComboBox(search, kSearchText2Id, wxEmptyString, wxDefaultPosition, wxSize(110, -1));
         // Tab and Shift+Tab go from one search box to the other (the frame's Tab moves the
         // in-place edit of the grid).
         for (wxComboBox* box : {SearchTermCombo1, SearchTermCombo2})
@@ -504,8 +506,8 @@ void CMyRibbonBar::LoadDefinition() {
         search->SetSizer(searchSizer);
         // The search commands as small tools in three rows (directions, combine modes, terms
         // and the hit list), the full caption as each one's tip: so every panel of the page
-        // is whole on a 1366-pixel screen.
-        AddToolCommands(new CRibbonPanel(page, U("検索操作"), wxNullBitmap, whole),
+        // is whole in the first window (1200 pixels wide); in a narrower one this panel folds.
+        AddToolCommands(new CRibbonPanel(page, U("検索操作"), MakeIcon(16, t, U("検"))),
                         {
                             {554, "前を検索", "前", wxRIBBON_BUTTON_NORMAL},
                             {555, "後を検索", "後", wxRIBBON_BUTTON_NORMAL},

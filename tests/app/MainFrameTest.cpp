@@ -34,6 +34,7 @@
 #include "document/WorkStore.h"
 #include "support/FakeUi.h"
 #include "support/GuiFixtures.h"
+#include "support/WindowManager.h"
 
 namespace {
 
@@ -340,6 +341,41 @@ TEST(MainFrame, HomePanelsAreWholeAt1366Pixels) {
                 EXPECT_LE(panel->GetRect().GetRight(), page->GetClientSize().x)
                     << CMyRibbonBar::CategoryNames[cat] << " " << panel->GetLabel().utf8_string();
             }
+        }
+    }
+    frame->Destroy();
+    Pump();
+}
+
+// On a 1366 x 768 screen under a window manager (which takes its frame from the window's
+// width): in the first window every panel of the home page is whole and within the page,
+// none behind its scroll arrow; in a narrower window the search commands fold instead.
+TEST(UnderAWindowManager, HomePanelsFitTheFirstWindowAndFoldInANarrowerOne) {
+    dv::test::WindowManager wm;
+    ASSERT_TRUE(dv::test::WindowManager::Running()) << "openbox is needed (scripts/deps.sh)";
+    auto* frame = new CMainFrame();
+    frame->Show();
+    for (int i = 0; i < 1000 && frame->GetSize() == frame->GetClientSize(); ++i) Pump(1);
+    ASSERT_EQ(frame->GetSize().x, 1200);
+    CMyRibbonBar* ribbon = frame->RibbonBar();
+    wxRibbonPage* home = ribbon->CategoryPage(0);
+    ribbon->SetActivePage(home);
+    Pump(40);
+    const struct {
+        const char* What;
+        int ClientWidth; // 0: as the first window is
+        bool SearchFolded;
+    } cases[] = {{"the first window", 0, false}, {"a narrower window", 1150, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.What);
+        if (c.ClientWidth) frame->SetClientSize(c.ClientWidth, frame->GetClientSize().y);
+        Pump(40);
+        for (wxWindow* child : home->GetChildren()) {
+            auto* panel = dynamic_cast<wxRibbonPanel*>(child);
+            if (!panel) continue;
+            const std::string label = panel->GetLabel().utf8_string();
+            EXPECT_LE(panel->GetRect().GetRight(), home->GetClientSize().x) << label;
+            EXPECT_EQ(panel->IsMinimised(), c.SearchFolded && label == "検索操作") << label;
         }
     }
     frame->Destroy();

@@ -58,15 +58,15 @@ xdotool windowmove --sync "$main" 0 0 windowsize --sync "$main" 1366 749
 sleep 2
 # Term 1 typed in its box, as the user does: the box keeps the keys (and the input
 # method its window) while the list opens.
-box_x=1140 box_y=88 list_x=1289 list_y=131
+box_x=1080 box_y=88 list_x=1223 list_y=131
 shoot
-before=$(convert "$work/shot.png" -crop 80x24+1100+76 +repage -format '%#' info:)
+before=$(convert "$work/shot.png" -crop 80x24+1045+76 +repage -format '%#' info:)
 xdotool mousemove "$box_x" "$box_y" click 1
 sleep 0.5
 xdotool type --delay 100 key
 sleep 1
 shoot
-after=$(convert "$work/shot.png" -crop 80x24+1100+76 +repage -format '%#' info:)
+after=$(convert "$work/shot.png" -crop 80x24+1045+76 +repage -format '%#' info:)
 [ "$before" != "$after" ] || fail "typing changed nothing at $box_x,$box_y: is the 語句1 box still there?"
 xdotool mousemove "$list_x" "$list_y" click 1
 list=$(window '^検索結果一覧') || fail "no hit list after a click at $list_x,$list_y: is 一覧表示 検索 still there?"
