@@ -23,9 +23,11 @@ if(DRAVELTON_GUI)
   add_test(NAME start_questions
            COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/app/start-questions.sh $<TARGET_FILE:dravelton> ${CMAKE_BINARY_DIR})
   set_tests_properties(start_questions PROPERTIES LABELS gui SKIP_RETURN_CODE 77 TIMEOUT 300)
-  # A ribbon panel folded for want of room: its popup closes on Escape, on a click
-  # elsewhere and when the window changes size, and the panel shows its buttons once
-  # the window has room; the pictures go to the build folder (ribbon-popup-*.png).
+  # A ribbon panel folded for want of room: its popup closes once a command is chosen
+  # in it, on Escape, on a click elsewhere and when the window changes size, and the
+  # panel shows its buttons once the window has room; a notice shown as a processing's
+  # dialog opens stands over that dialog. The pictures go to the build folder
+  # (ribbon-popup-*.png).
   add_test(NAME ribbon_popup
            COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/app/ribbon-popup.sh $<TARGET_FILE:dravelton> ${CMAKE_BINARY_DIR})
   set_tests_properties(ribbon_popup PROPERTIES LABELS gui SKIP_RETURN_CODE 77 TIMEOUT 300)
