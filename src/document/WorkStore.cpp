@@ -16,7 +16,6 @@
 #include "document/LineScan.h"
 #include "document/StoreDetail.h"
 #include "document/StoreText.h"
-#include "platform/AtomicOutputFile.h"
 #include "platform/Cp932.h"
 
 namespace dv {
@@ -239,6 +238,15 @@ std::string MakeTempFileName() {
     std::string folder = WorkFolderPath();
     if (!EnsurePrivateFolder(folder)) return {};
     return CreateUniqueTempFile(folder, AppState::AppName().substr(0, 3));
+}
+
+bool WriteWorkFile(const std::string& path, std::string_view bytes, std::string* error) {
+    NativeFile file;
+    if (file.Open(path, NativeFile::Mode::ReadWrite) && file.WriteAt(0, bytes.data(), bytes.size()) &&
+        file.Truncate(static_cast<int64_t>(bytes.size())) && file.Close())
+        return true;
+    if (error) *error = file.LastError();
+    return false;
 }
 
 size_t ClearWorkFolder() {
@@ -474,7 +482,7 @@ int WorkStore::OpenNewData(UiOwner owner, std::string_view bytes, const std::str
     // still holds under that name.
     const std::string path = MakeTempFileName();
     std::string error = path.empty() ? LastSystemError() : std::string();
-    if (path.empty() || !WriteWholeFile(path, bytes, &error)) {
+    if (path.empty() || !WriteWorkFile(path, bytes, &error)) {
         store::DeleteWorkFile(path);
         ShowTempFileFailure(owner, WorkFolderPath(), error);
         return 0;

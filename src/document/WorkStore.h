@@ -283,6 +283,11 @@ int ReplaceInFileSameLength(TextStream* stream, std::string_view from, std::stri
 int FindAbsentCandidate(TextStream& stream);
 // A new empty temporary file in the work folder; empty on failure.
 std::string MakeTempFileName();
+// Writes `bytes` as the whole of `path`, a file of the work folder that no one else holds
+// (one MakeTempFileName made), in place and without the sync to disk that a user's file
+// gets: the work folder's files never outlive a crash, and a sync waits for every other
+// write of the disk. False on failure (the system's reason in *error when given).
+bool WriteWorkFile(const std::string& path, std::string_view bytes, std::string* error = nullptr);
 // The work folder, or a folder inside it, created when missing; empty after message 30098.
 std::string GetWorkFolder(UiOwner owner, const std::string& subfolder);
 // The work folder's path (not created).

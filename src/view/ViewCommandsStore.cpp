@@ -227,7 +227,7 @@ int PasteText(WorkStore& store, UiOwner owner, const std::string& input) {
     // The text goes through a file of its own, removed once appended.
     const RunTempFile pasted(MakeTempFileName());
     std::string error = pasted.Made() ? std::string() : LastSystemError();
-    if (!pasted.Made() || !WriteWholeFile(pasted.Path(), text, &error)) {
+    if (!pasted.Made() || !WriteWorkFile(pasted.Path(), text, &error)) {
         ShowTempFileFailure(owner, WorkFolderPath(), error);
         return 0;
     }

@@ -12,6 +12,7 @@
 #include "office/BatchOpen.h"
 #include "office/XlsSub.h"
 #include "support/FileFaults.h"
+#include "support/SyncWatch.h"
 #include "view/CellEdit.h"
 #include "view/ViewCommands.h"
 
@@ -162,6 +163,27 @@ TEST_F(RolesTest, ABatchOpenNeverCutsTheUndoLevelOfPastedData) {
                 << "the data and their index; the pasted data and the refused output went";
         }
     }
+}
+
+// Data without a file of their own (a batch open, pasted text) and the pasted text appended
+// to the data go to files of the work folder that are written in place, never synced.
+TEST_F(RolesTest, NewDataAndPastedTextAreNeverSyncedToDisk) {
+    UserFile("a.csv", Join(Numbered("a", 30)));
+    UserFile("b.csv", Join(Numbered("b", 40)));
+    const size_t before = SyncsUnder(WorkFolder());
+    ASSERT_EQ(Batch({"a.csv", "b.csv"}), 1);
+    EXPECT_EQ(SyncsUnder(WorkFolder()), before) << "batch open";
+    ASSERT_EQ(Suffix("1"), 1);
+    // 30054: No, then the close question: No; the text opens as new data.
+    const Lines pasted = {"p,1", "q,2"};
+    ASSERT_EQ(PasteText(S(), nullptr, Join(pasted)), 1);
+    EXPECT_EQ(Records(), pasted);
+    EXPECT_EQ(SyncsUnder(WorkFolder()), before) << "pasted as new data";
+    // 30054: Yes; the text is appended.
+    Ui().QueueAnswer(IdYes);
+    ASSERT_EQ(PasteText(S(), nullptr, "r,3\r\n"), 1);
+    EXPECT_EQ(Records(), (Lines{"p,1", "q,2", "r,3"}));
+    EXPECT_EQ(SyncsUnder(WorkFolder()), before) << "pasted and appended";
 }
 
 // At rest the work folder holds at most three times the data the store offers, plus their

@@ -381,7 +381,7 @@ RunTempFile WriteXmlSample(WorkStore& store, UiOwner owner, AppState& app) {
         names.push_back(MakeXmlElementName(f));
     const std::vector<std::string_view> values = SplitViews(second, delimiter, std::max(store.FieldCount, 1));
     RunTempFile sample(MakeTempFileName());
-    if (!sample.Made() || !WriteWholeFile(sample.Path(), XmlDocumentText(names, values))) return {};
+    if (!sample.Made() || !WriteWorkFile(sample.Path(), XmlDocumentText(names, values))) return {};
     return sample;
 }
 

@@ -13,6 +13,7 @@
 #include "shori/record/Furiwake.h"
 #include "shori/record/RecToFile.h"
 #include "support/FileFaults.h"
+#include "support/SyncWatch.h"
 
 namespace dv::test {
 namespace {
@@ -688,8 +689,9 @@ TEST_F(RecordFilesTest, XmlFilesFromTheSecondRecordOn) {
                                                     u8"\t<項目>extra</項目>\r\n</Root>\r\n")}}));
 
     // The sample: record 1 as names, record 2 as values, in a file of its own in the
-    // work folder that is gone once the preview is done with it.
+    // work folder, never synced to disk, that is gone once the preview is done with it.
     std::string shown;
+    const size_t syncs = SyncsUnder(WorkFolder());
     {
         const RunTempFile sample = WriteXmlSample(S(), nullptr, AppObj());
         ASSERT_TRUE(sample.Made());
@@ -700,6 +702,7 @@ TEST_F(RecordFilesTest, XmlFilesFromTheSecondRecordOn) {
         EXPECT_NE(again.Path(), shown);
     }
     EXPECT_FALSE(fs::exists(shown));
+    EXPECT_EQ(SyncsUnder(WorkFolder()), syncs);
 }
 
 // An XML file that cannot be made is asked about as a text file is: a folder of its

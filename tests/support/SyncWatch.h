@@ -1,0 +1,13 @@
+// The syncs to disk of the test program, watched: fsync is defined over the system's one
+// (SyncWatch.cpp, linked into the test program) and notes the path of each file synced.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+namespace dv::test {
+
+// How many syncs so far were of files in `folder` or below it.
+size_t SyncsUnder(const std::string& folder);
+
+} // namespace dv::test
