@@ -283,7 +283,7 @@ WorkStore::~WorkStore() {
     IndexFile.reset();
     OutputFile.reset();
     outputIndex_.reset();
-    spec_.reset();
+    speculation_.reset();
     appendIndex_.reset();
     for (const std::string* p : {&WorkingPath, &IndexPath, &UndoWorkingPath, &UndoIndexPath, &RedoWorkingPath,
                                  &RedoIndexPath, &OutputPath, &spare_})
@@ -331,7 +331,7 @@ void WorkStore::CloseDataFiles() {
 }
 
 void WorkStore::DropSpeculation() {
-    spec_.reset();
+    speculation_.reset();
 }
 
 int WorkStore::RefuseOpen(bool deleteCopy) {
@@ -361,7 +361,7 @@ bool WorkStore::HeldByStore(const std::string& path) const {
     if (path.empty()) return false;
     if (IsSlotPath(path) || path == WorkingPath || path == IndexPath || path == spare_) return true;
     if (OutputFile && path == OutputPath) return true;
-    for (const store::PendingIndex* p : {spec_.get(), outputIndex_.get(), appendIndex_.get()})
+    for (const store::PendingIndex* p : {speculation_.get(), outputIndex_.get(), appendIndex_.get()})
         if (p && path == p->IndexPath) return true;
     return false;
 }
@@ -437,17 +437,17 @@ int WorkStore::OpenWorkingFile(UiOwner owner, const std::string& path, int userO
     }
 
     bool indexed = false;
-    if (spec_) {
+    if (speculation_) {
         // The index made while the file was written holds when the data are read with
         // the delimiter it assumed, the bytes are as written (no quoted-comma pass, no
         // TAB that became the delimiter; a line end added at the end is counted by
         // Finish) and, for a user's copy, no line end needed normalising.
-        store::PendingIndex& p = *spec_;
+        store::PendingIndex& p = *speculation_;
         const bool written = p.Scan->Finish(true);
         if ((!p.NeedsCrLf || p.Scan->Clean()) && app.FieldDelimiter == std::string(1, p.Delimiter) &&
             app.CommaRep == "," && !tabsBecameDelimiters) {
             const int r = AdoptIndex(MainWindow(), p, written);
-            spec_.reset();
+            speculation_.reset();
             if (!r) return RefuseOpen(ownCopy);
             indexed = true;
         }
@@ -557,9 +557,9 @@ int WorkStore::PrepareWorkingCopy(UiOwner owner, const std::string& path, int us
             ShowTempFileFailure(owner, WorkFolderPath(), LastSystemError());
             return 0;
         }
-        if (App().CommaRep == ",") spec_ = store::MakePendingIndex(',', true);
+        if (App().CommaRep == ",") speculation_ = store::MakePendingIndex(',', true);
         std::string error;
-        if (!CopyNormalised(path, copy, spec_ ? spec_->Scan.get() : nullptr, error)) {
+        if (!CopyNormalised(path, copy, speculation_ ? speculation_->Scan.get() : nullptr, error)) {
             DropSpeculation();
             store::DeleteWorkFile(copy);
             ShowTempFileFailure(owner, WorkFolderPath(), error);

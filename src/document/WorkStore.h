@@ -261,7 +261,7 @@ private:
     // data), a processing's output as the engine writes it. The open that follows adopts
     // one only where it is what indexing the file would build; else the file is indexed
     // anew.
-    std::unique_ptr<store::PendingIndex> spec_;        // taken by the next OpenWorkingFile
+    std::unique_ptr<store::PendingIndex> speculation_; // taken by the next OpenWorkingFile
     std::unique_ptr<store::PendingIndex> outputIndex_; // of OutputFile, while it is open
     // Of data opened empty that grow by appends in place (a batch open), until the
     // next ReindexAfterAppend.

@@ -123,7 +123,7 @@ int WorkStore::CommitOutput(UiOwner owner, int redetect) {
     OutputFile.reset();
     SaveUndoState();
     OutputPath.clear(); // the output is the working copy now
-    spec_ = std::move(written);
+    speculation_ = std::move(written);
     const std::string delimiter = redetect == 1 ? std::string() : App().FieldDelimiter;
     const int opened = OpenWorkingFile(owner, WorkingPath, 0, delimiter);
     TrimSpare();
