@@ -36,12 +36,19 @@ xdotool mousemove $((X + 54)) $((Y + 335)) click 1
 question=$(window '^Dravelton$') || fail "no question after 開始 at $((X + 54)),$((Y + 335))"
 sleep 1
 xdotool windowactivate --sync "$question" key --clearmodifiers y # はい(Y): sort
-# Killed as soon as the dialog is off the screen.
+# Killed as soon as the dialog is off the screen: three searches in a row find it no
+# more (a search can fail on its own while the question's window is being destroyed).
+gone=0
 for _ in $(seq 600); do
-    xdotool search --onlyvisible --name 'ソート$' >/dev/null 2>&1 || break
-    sleep 0.05
+    if xdotool search --onlyvisible --name 'ソート$' >/dev/null 2>&1; then
+        gone=0
+    else
+        gone=$((gone + 1))
+        [ "$gone" -ge 3 ] && break
+    fi
+    sleep 0.02
 done
-xdotool search --onlyvisible --name 'ソート$' >/dev/null 2>&1 && fail "the sort dialog did not close after its question"
+[ "$gone" -ge 3 ] || fail "the sort dialog did not close after its question"
 kill -KILL "$program_pid"
 wait "$program_pid" 2>/dev/null
 echo "killed after the dialog closed; the settings:"
