@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Takes the pictures of the processing menu (res/Image/NN.jpg, NN = processing number): each
+# Takes the pictures of the processing menu (res/Image/NN.jpg, NN = the number the screen shows, the processing number + 1): each
 # processing's own first window, opened through the processing menu on a virtual display with
 # sample data that suit it, photographed, closed.
 # Needs a built program (build/dravelton), Xvfb, openbox, xdotool and ImageMagick.
