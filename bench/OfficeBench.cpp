@@ -7,7 +7,11 @@
 //                           and on 20 workbooks in one batch against 20 bare conversions,
 //                           the lines compared (ours turned to UTF-8 as the suite writes);
 //   doc-to-txt [docs]     : documents to text in one batch against one bare run each,
-//                           the lines compared likewise.
+//                           the lines compared likewise;
+//   xlsx-proof [records]  : the save of the loaded data as a workbook (type 3) against the
+//                           proof of that workbook alone (read back, every part parsed,
+//                           rows and cells counted), which the save runs after the packing:
+//                           the save without the proof is the difference.
 // Without the suite on the machine, ours is timed alone.
 #include <algorithm>
 #include <cstdio>
@@ -22,6 +26,7 @@
 #include "office/DocSub.h"
 #include "office/DocToTxt.h"
 #include "office/OfficeSuite.h"
+#include "office/WorkbookCheck.h"
 #include "office/XlsSub.h"
 #include "office/XlsToCsv.h"
 #include "platform/Cp932.h"
@@ -266,8 +271,42 @@ int DocToTxt(const std::vector<std::string>& args) {
     return 0;
 }
 
+int XlsxProof(const std::vector<std::string>& args) {
+    const long records = static_cast<long>(bench::CountArg(args, 0, 300000));
+    const int runs = static_cast<int>(bench::CountArg(args, 1, 5));
+    OfficeApp app;
+    const std::string csv = (Dir() / "proof.csv").string();
+    if (!GenCsv(records, csv)) return 1;
+    dv::WorkStore store;
+    app.App.MainView = &store;
+    if (!store.OpenWorkingFile(nullptr, csv, 1, "")) return 1;
+    store.DocumentPath = csv;
+    std::printf("xlsx-proof: %ld records, %d fields\n", records, store.FieldCount);
+    const std::string book = (Dir() / "proof.xls").string();
+    dv::CXlsSub xls;
+    auto save = [&] { return xls.ExportToExcel(dv::xls::SaveData, book, 1, nullptr, 1, nullptr) != 0; };
+    if (!save()) return 1;
+    std::printf("  workbook %.1f MiB\n", static_cast<double>(fs::file_size(book + "x")) / (1 << 20));
+    // Without the counts given, the proof still counts every row and cell.
+    bench::Pair pair("xlsx-proof", "ExportToExcel type 3: written, proved, put in place", save,
+                     {{"proof alone", "ProveWorkbook on the saved workbook",
+                       bench::NotCompared("the same workbook: the proof is part of the save"),
+                       [&] { return static_cast<bool>(dv::ProveWorkbook(book + "x", {})); }}});
+    pair.Clean = [&](size_t side) {
+        if (side == 0) fs::remove(book + "x");
+    };
+    const bench::PairResult r = bench::RunPair(pair, runs);
+    if (r.Ok && r.Ours > r.Peers[0])
+        std::printf("  save %.3f s, proof %.3f s: with the proof / without = %.3f\n",
+                    r.Ours, r.Peers[0], r.Ours / (r.Ours - r.Peers[0]));
+    fs::remove(book + "x");
+    fs::remove(csv);
+    return r.Ok ? 0 : 1;
+}
+
 bench::Registration reg1("csv-to-xlsx", "[records] [runs]", CsvToXlsx);
 bench::Registration reg2("xlsx-to-csv", "[rows] [runs]", XlsxToCsv);
 bench::Registration reg3("doc-to-txt", "[documents] [runs]", DocToTxt);
+bench::Registration reg4("xlsx-proof", "[records] [runs]", XlsxProof);
 
 } // namespace

@@ -1,170 +1,188 @@
 #include "office/WorkbookCheck.h"
 
-#include <zlib.h>
+#include <libxml/parser.h>
+#include <minizip/unzip.h>
 
-#include <algorithm>
-#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <mutex>
 #include <string_view>
-#include <vector>
-
-#include "platform/TempFiles.h"
 
 namespace dv {
 namespace {
 
-uint32_t Le16(const unsigned char* p) {
-    return p[0] | (p[1] << 8);
-}
-uint32_t Le32(const unsigned char* p) {
-    return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<uint32_t>(p[3]) << 24);
+struct ZipCloser {
+    void operator()(void* zip) const { unzClose(zip); }
+};
+using Zip = std::unique_ptr<void, ZipCloser>;
+
+struct ParserFree {
+    void operator()(xmlParserCtxt* p) const { xmlFreeParserCtxt(p); }
+};
+using Parser = std::unique_ptr<xmlParserCtxt, ParserFree>;
+
+bool EndsWith(std::string_view s, std::string_view end) {
+    return s.size() > end.size() && s.substr(s.size() - end.size()) == end;
 }
 
-// One entry of the package's central directory.
-struct Part {
-    std::string Name;
-    uint32_t Method = 0, PackedSize = 0, Size = 0, HeaderAt = 0;
+bool IsXmlPart(std::string_view name) {
+    return EndsWith(name, ".xml") || EndsWith(name, ".rels");
+}
+
+// The sheet number of a worksheet part ("xl/worksheets/sheet<n>.xml"), 0 for other parts.
+size_t SheetNumber(std::string_view name) {
+    constexpr std::string_view Prefix = "xl/worksheets/sheet";
+    if (!name.starts_with(Prefix) || !EndsWith(name, ".xml")) return 0;
+    const std::string_view digits = name.substr(Prefix.size(), name.size() - Prefix.size() - 4);
+    size_t n = 0;
+    for (char c : digits) {
+        if (c < '0' || c > '9' || n > 1'000'000) return 0;
+        n = n * 10 + static_cast<size_t>(c - '0');
+    }
+    return n;
+}
+
+// The rows of a worksheet's sheetData (worksheet > sheetData > row > c) and their cells,
+// counted as the parser passes their start tags.
+struct SheetScan {
+    int Depth = 0;
+    bool InSheetData = false;
+    bool InRow = false;
+    SheetCount Count;
+
+    static bool Is(const xmlChar* name, const char* what) {
+        return std::strcmp(reinterpret_cast<const char*>(name), what) == 0;
+    }
+    static void Start(void* ctx, const xmlChar* name, const xmlChar*, const xmlChar*, int, const xmlChar**,
+                      int, int, const xmlChar**) {
+        auto& s = *static_cast<SheetScan*>(static_cast<xmlParserCtxt*>(ctx)->_private);
+        ++s.Depth;
+        if (s.Depth == 2) {
+            s.InSheetData = Is(name, "sheetData");
+        } else if (s.Depth == 3 && s.InSheetData) {
+            s.InRow = Is(name, "row");
+            if (s.InRow) ++s.Count.Rows;
+        } else if (s.Depth == 4 && s.InRow && Is(name, "c")) {
+            ++s.Count.Cells;
+        }
+    }
+    static void End(void* ctx, const xmlChar*, const xmlChar*, const xmlChar*) {
+        auto& s = *static_cast<SheetScan*>(static_cast<xmlParserCtxt*>(ctx)->_private);
+        if (s.Depth == 2) s.InSheetData = false;
+        if (s.Depth == 3) s.InRow = false;
+        --s.Depth;
+    }
 };
 
-// The entries of the central directory; false when the package has none that reads.
-bool ReadDirectory(NativeFile& in, std::vector<Part>& parts) {
-    const int64_t size = in.Size();
-    // The directory's end record (22 bytes) stands in the last 22 + 65,535 bytes (its comment).
-    const int64_t tailSize = std::min<int64_t>(size, 22 + 65535);
-    if (tailSize < 22) return false;
-    std::vector<unsigned char> tail(static_cast<size_t>(tailSize));
-    if (in.ReadFullAt(size - tailSize, tail.data(), tail.size()) != tailSize) return false;
-    int64_t end = -1;
-    for (int64_t i = tailSize - 22; i >= 0 && end < 0; --i)
-        if (Le32(&tail[i]) == 0x06054b50) end = i;
-    if (end < 0) return false;
-    const uint32_t count = Le16(&tail[end + 10]);
-    const uint32_t dirSize = Le32(&tail[end + 12]), dirAt = Le32(&tail[end + 16]);
-    if (int64_t(dirAt) + dirSize > size) return false;
-    std::vector<unsigned char> dir(dirSize);
-    if (in.ReadFullAt(dirAt, dir.data(), dir.size()) != int64_t(dirSize)) return false;
-    size_t p = 0;
-    for (uint32_t n = 0; n < count; ++n) {
-        if (p + 46 > dir.size() || Le32(&dir[p]) != 0x02014b50) return false;
-        Part part;
-        part.Method = Le16(&dir[p + 10]);
-        part.PackedSize = Le32(&dir[p + 20]);
-        part.Size = Le32(&dir[p + 24]);
-        const uint32_t nameLength = Le16(&dir[p + 28]);
-        const size_t next = p + 46 + nameLength + Le16(&dir[p + 30]) + Le16(&dir[p + 32]);
-        part.HeaderAt = Le32(&dir[p + 42]);
-        if (next > dir.size()) return false;
-        part.Name.assign(reinterpret_cast<const char*>(&dir[p + 46]), nameLength);
-        parts.push_back(std::move(part));
-        p = next;
+// A part that is not well-formed is refused; the parser's text about it is not shown.
+void Quiet(void*, const xmlError*) {}
+
+// A streaming parser of one XML document: no tree is built, no DTD or other file is
+// loaded, entities are not expanded. `scan` counts a sheet's rows and cells.
+Parser MakeParser(SheetScan* scan) {
+    static std::once_flag init;
+    std::call_once(init, [] { xmlInitParser(); });
+    xmlSAXHandler sax{};
+    sax.initialized = XML_SAX2_MAGIC;
+    sax.serror = reinterpret_cast<xmlStructuredErrorFunc>(&Quiet);
+    if (scan) {
+        sax.startElementNs = &SheetScan::Start;
+        sax.endElementNs = &SheetScan::End;
     }
+    Parser parser(xmlCreatePushParserCtxt(&sax, nullptr, nullptr, 0, nullptr));
+    if (parser) {
+        xmlCtxtUseOptions(parser.get(), XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
+        parser->_private = scan;
+    }
+    return parser;
+}
+
+// Unpacks the current part to its end, through the parser when it is XML. False (the
+// outcome in `result`) when it is not whole.
+bool ProvePart(unzFile zip, const unz_file_info64& info, const std::string& name,
+               const std::vector<SheetCount>& sheets, WorkbookProof& result) {
+    result.Part = name;
+    result.Result = WorkbookProof::PackageBroken;
+    if (unzOpenCurrentFile(zip) != UNZ_OK) return false;
+    const bool xml = IsXmlPart(name);
+    const size_t sheet = SheetNumber(name);
+    SheetScan scan;
+    Parser parser = xml ? MakeParser(sheet > 0 ? &scan : nullptr) : nullptr;
+    constexpr int Block = 1 << 18;
+    std::unique_ptr<char[]> plain(new char[Block]);
+    bool wellFormed = xml && parser;
+    uint64_t total = 0;
+    int n;
+    // The rest of a part that does not parse is still read, for its checksum.
+    do {
+        n = unzReadCurrentFile(zip, plain.get(), Block);
+        if (n < 0) break;
+        total += static_cast<uint64_t>(n);
+        if (wellFormed && xmlParseChunk(parser.get(), plain.get(), n, n == 0) != 0) wellFormed = false;
+    } while (n > 0);
+    // The checksum is compared when the part was read to its recorded end.
+    if (unzCloseCurrentFile(zip) != UNZ_OK || n < 0 || total != info.uncompressed_size) return false;
+    result.Result = WorkbookProof::PartBroken;
+    if (xml && (!wellFormed || !parser->wellFormed)) return false;
+    if (sheet > 0 && sheet <= sheets.size() &&
+        (scan.Count.Rows != sheets[sheet - 1].Rows || scan.Count.Cells != sheets[sheet - 1].Cells))
+        return false;
+    result.Result = WorkbookProof::Whole;
     return true;
 }
 
-// The first and last bytes of a part as it unpacks, and its unpacked size.
-struct Unpacked {
-    std::string Head, Tail;
-    uint64_t Size = 0;
-};
-
-bool Unpack(NativeFile& in, const Part& part, Unpacked& out) {
-    unsigned char header[30];
-    if (in.ReadFullAt(part.HeaderAt, header, sizeof header) != int64_t(sizeof header) ||
-        Le32(header) != 0x04034b50)
-        return false;
-    int64_t at = int64_t(part.HeaderAt) + 30 + Le16(&header[26]) + Le16(&header[28]);
-    constexpr size_t Keep = 256;
-    auto take = [&](const unsigned char* bytes, size_t n) {
-        const std::string_view text(reinterpret_cast<const char*>(bytes), n);
-        if (out.Head.size() < Keep) out.Head.append(text.substr(0, Keep - out.Head.size()));
-        out.Tail.append(text.substr(n > Keep ? n - Keep : 0));
-        if (out.Tail.size() > Keep) out.Tail.erase(0, out.Tail.size() - Keep);
-        out.Size += n;
-    };
-    constexpr size_t Block = size_t(1) << 20;
-    std::vector<unsigned char> packed(Block), plain(part.Method == 8 ? Block : 0);
-    int64_t left = part.PackedSize;
-    if (part.Method == 0) {
-        while (left > 0) {
-            const int64_t n = in.ReadFullAt(at, packed.data(), std::min<int64_t>(left, Block));
-            if (n <= 0) return false;
-            take(packed.data(), static_cast<size_t>(n));
-            at += n;
-            left -= n;
-        }
-        return true;
+// Calls `each` for each part in the order of the package's directory until it returns
+// false. False when the package does not open or its directory does not read to its end.
+template <class Each> bool ForEachPart(const std::string& path, Each each) {
+    Zip zip(unzOpen64(path.c_str()));
+    if (!zip) return false;
+    int r = unzGoToFirstFile(zip.get());
+    for (; r == UNZ_OK; r = unzGoToNextFile(zip.get())) {
+        unz_file_info64 info{};
+        char name[1024];
+        if (unzGetCurrentFileInfo64(zip.get(), &info, name, sizeof name, nullptr, 0, nullptr, 0) != UNZ_OK ||
+            info.size_filename >= sizeof name)
+            return false;
+        if (!each(zip.get(), info, std::string(name, info.size_filename))) return true;
     }
-    if (part.Method != 8) return false;
-    z_stream z{};
-    if (inflateInit2(&z, -MAX_WBITS) != Z_OK) return false;
-    int r = Z_OK;
-    while (r == Z_OK && left > 0) {
-        const int64_t n = in.ReadFullAt(at, packed.data(), std::min<int64_t>(left, Block));
-        if (n <= 0) break;
-        at += n;
-        left -= n;
-        z.next_in = packed.data();
-        z.avail_in = static_cast<uInt>(n);
-        do {
-            z.next_out = plain.data();
-            z.avail_out = static_cast<uInt>(plain.size());
-            r = inflate(&z, Z_NO_FLUSH);
-            take(plain.data(), plain.size() - z.avail_out);
-        } while (r == Z_OK && z.avail_out == 0);
-    }
-    inflateEnd(&z);
-    return r == Z_STREAM_END;
-}
-
-// The name of the document's root element: the first element after the declaration.
-std::string RootName(const std::string& head) {
-    size_t p = 0;
-    while ((p = head.find('<', p)) != std::string::npos && p + 1 < head.size() &&
-           (head[p + 1] == '?' || head[p + 1] == '!'))
-        ++p;
-    if (p == std::string::npos) return {};
-    const size_t end = head.find_first_of(" \t\r\n/>", p + 1);
-    return end == std::string::npos ? std::string() : head.substr(p + 1, end - p - 1);
-}
-
-bool EndsAsDocument(const Unpacked& part) {
-    const std::string root = RootName(part.Head);
-    if (root.empty()) return false;
-    std::string_view tail = part.Tail;
-    while (!tail.empty() && (tail.back() == '\n' || tail.back() == '\r' || tail.back() == ' '))
-        tail.remove_suffix(1);
-    const std::string close = "</" + root + ">";
-    return tail.size() >= close.size() && tail.substr(tail.size() - close.size()) == close;
-}
-
-bool IsXmlPart(const std::string& name) {
-    for (std::string_view ext : {".xml", ".rels"})
-        if (name.size() > ext.size() && name.compare(name.size() - ext.size(), ext.size(), ext) == 0)
-            return true;
-    return false;
+    return r == UNZ_END_OF_LIST_OF_FILE;
 }
 
 } // namespace
 
 std::vector<WorkbookPart> WorkbookParts(const std::string& path) {
-    NativeFile in;
-    std::vector<Part> parts;
-    std::vector<WorkbookPart> named;
-    if (!in.Open(path, NativeFile::Mode::Read) || !ReadDirectory(in, parts)) return named;
-    for (const Part& part : parts) named.push_back({part.Name, part.Size});
-    return named;
+    std::vector<WorkbookPart> parts;
+    if (!ForEachPart(path, [&](unzFile, const unz_file_info64& info, std::string name) {
+            parts.push_back({std::move(name), info.uncompressed_size});
+            return true;
+        }))
+        parts.clear();
+    return parts;
 }
 
-bool WorkbookPartsWhole(const std::string& path) {
-    NativeFile in;
-    std::vector<Part> parts;
-    if (!in.Open(path, NativeFile::Mode::Read) || !ReadDirectory(in, parts) || parts.empty()) return false;
-    for (const Part& part : parts) {
-        if (!IsXmlPart(part.Name)) continue;
-        Unpacked unpacked;
-        if (!Unpack(in, part, unpacked) || unpacked.Size != part.Size || !EndsAsDocument(unpacked))
-            return false;
+WorkbookProof ProveWorkbook(const std::string& path, const std::vector<SheetCount>& sheets) {
+    WorkbookProof result;
+    std::vector<bool> found(sheets.size(), false);
+    size_t parts = 0;
+    const bool read =
+        ForEachPart(path, [&](unzFile zip, const unz_file_info64& info, const std::string& name) {
+            ++parts;
+            const size_t sheet = SheetNumber(name);
+            if (sheet > 0 && sheet <= found.size()) found[sheet - 1] = true;
+            return ProvePart(zip, info, name, sheets, result);
+        });
+    if (!read || parts == 0) {
+        result = {};
+        return result;
     }
-    return true;
+    if (result.Result != WorkbookProof::Whole) return result;
+    for (size_t i = 0; i < found.size(); ++i)
+        if (!found[i]) {
+            result.Result = WorkbookProof::PackageBroken;
+            result.Part = "xl/worksheets/sheet" + std::to_string(i + 1) + ".xml";
+            return result;
+        }
+    return result;
 }
 
 } // namespace dv

@@ -155,10 +155,11 @@ public:
     bool AddSheet(const std::string& utf8Name) {
         EndSheet();
         sheet_ = workbook_add_worksheet(book_, utf8Name.empty() ? nullptr : utf8Name.c_str());
-        lastRow_ = -1;
+        lastRow_ = countedRow_ = -1;
         if (sheet_) {
             sheets_.push_back(sheet_);
             columns_.push_back(0);
+            counts_.emplace_back();
         }
         return sheet_ != nullptr;
     }
@@ -171,17 +172,33 @@ public:
         const bool newRow = row != lastRow_;
         lastRow_ = row;
         if (newRow) errno = 0;
-        if (!forceText && IsPlainNumberText(cp932))
-            worksheet_write_number(sheet_, row, static_cast<lxw_col_t>(col), DecimalValue(cp932), nullptr);
-        else
-            worksheet_write_string(sheet_, row, static_cast<lxw_col_t>(col), CellText(cp932).c_str(),
-                                   nullptr);
+        lxw_error written;
+        if (!forceText && IsPlainNumberText(cp932)) {
+            written = worksheet_write_number(sheet_, row, static_cast<lxw_col_t>(col), DecimalValue(cp932),
+                                             nullptr);
+        } else {
+            // A text of control characters only is no cell.
+            const std::string text = CellText(cp932);
+            written = text.empty() ? LXW_ERROR_NULL_PARAMETER_IGNORED
+                                   : worksheet_write_string(sheet_, row, static_cast<lxw_col_t>(col),
+                                                            text.c_str(), nullptr);
+        }
+        // The cells the sheet was given, for the proof of the workbook.
+        if (written == LXW_NO_ERROR) {
+            SheetCount& count = counts_.back();
+            if (row != countedRow_) ++count.Rows;
+            countedRow_ = row;
+            ++count.Cells;
+        }
         if (newRow && failure_.empty() && sheet_->optimize_tmpfile && std::ferror(sheet_->optimize_tmpfile))
-            failure_ = SystemReason(errno);
+            Fail(SystemReason(errno), true);
     }
     // The system's reason when a write of the workbook failed; empty while none did.
     const std::string& Failure() const { return failure_; }
     bool Failed() const { return !failure_.empty(); }
+    // The work folder when the failed write was one of the library's files there (not
+    // the workbook); else empty.
+    const std::string& FailedFolder() const { return failedFolder_; }
     // A line cut at every `delimiter` into the cells of a row (at most `maxCells` cells).
     void Row(int row, const std::string& line, char delimiter, int maxCells) {
         size_t start = 0;
@@ -198,7 +215,9 @@ public:
     // Writes the workbook and closes it; false (the reason in Failure) when it could not
     // be written whole. The library copies each sheet's rows into a file of its own in
     // the work folder and packs the parts from there, and checks none of those writes:
-    // the room is looked for first, and the file it made is read back.
+    // the room is looked for first, and the package is read back and proved whole (each
+    // part as packed, each XML part well-formed, each sheet with every row and cell it
+    // was given) before it counts as written.
     bool Close() {
         EndSheet();
         // The room the largest part takes: its rows, its beginning and end with a column
@@ -207,10 +226,10 @@ public:
         for (size_t i = 0; i < sheets_.size(); ++i) {
             FILE* rows = sheets_[i]->optimize_tmpfile;
             if (!failure_.empty() || !rows) continue;
-            if (std::fflush(rows) != 0 || std::ferror(rows)) failure_ = SystemReason(errno);
+            if (std::fflush(rows) != 0 || std::ferror(rows)) Fail(SystemReason(errno), true);
             largest = std::max<int64_t>(largest, std::ftell(rows) + 4096 + 64 * int64_t(columns_[i]));
         }
-        if (failure_.empty()) failure_ = NoRoomReason(tmpdir_, largest);
+        if (failure_.empty()) Fail(NoRoomReason(tmpdir_, largest), true);
         if (!failure_.empty()) {
             Abandon();
             return false;
@@ -220,10 +239,22 @@ public:
         errno = 0;
         const lxw_error written = workbook_close(b);
         const int error = errno;
-        if (written == LXW_NO_ERROR && WorkbookPartsWhole(path_)) return true;
-        // The library's own text only where the system tells no reason.
-        failure_ = error != 0 ? SystemReason(error) : NoRoomReason(tmpdir_, largest);
-        if (failure_.empty()) failure_ = written != LXW_NO_ERROR ? lxw_strerror(written) : SystemReason(EIO);
+        if (written != LXW_NO_ERROR) {
+            // The library's own text only where the system tells no reason.
+            const bool inWorkFolder = written == LXW_ERROR_CREATING_TMPFILE;
+            Fail(error != 0 ? SystemReason(error) : lxw_strerror(written), inWorkFolder);
+            return false;
+        }
+        const WorkbookProof proof = ProveWorkbook(path_, counts_);
+        if (proof) return true;
+        // A sound package with a broken part in it: the part lost bytes in the library's
+        // files of the work folder, which the packing took as they were.
+        const bool inWorkFolder = proof.Result == WorkbookProof::PartBroken;
+        const bool noRoom = error == ENOSPC || error == EDQUOT || error == EFBIG || error == EIO;
+        std::string reason = noRoom         ? SystemReason(error)
+                             : inWorkFolder ? NoRoomReason(tmpdir_, largest)
+                                            : "";
+        Fail(reason.empty() ? SystemReason(EIO) : reason, inWorkFolder);
         return false;
     }
     // Frees the workbook without writing it (a stopped or failed run). The rows of a sheet
@@ -240,6 +271,11 @@ public:
     }
 
 private:
+    void Fail(std::string reason, bool inWorkFolder) {
+        if (reason.empty() || !failure_.empty()) return;
+        failure_ = std::move(reason);
+        if (inWorkFolder) failedFolder_ = tmpdir_;
+    }
     // The current sheet is complete: its columns counted, their widths set.
     void EndSheet() {
         if (!columns_.empty()) columns_.back() = static_cast<int>(widths_.size());
@@ -272,18 +308,21 @@ private:
     lxw_workbook* book_ = nullptr;
     lxw_worksheet* sheet_ = nullptr;
     std::vector<lxw_worksheet*> sheets_;
-    std::string path_, tmpdir_, failure_;
-    std::vector<int> columns_; // of each sheet
-    int lastRow_ = -1;         // of the last cell written
+    std::string path_, tmpdir_, failure_, failedFolder_;
+    std::vector<int> columns_;       // of each sheet
+    std::vector<SheetCount> counts_; // the rows and cells given each sheet
+    int lastRow_ = -1;               // of the last cell written
+    int countedRow_ = -1;            // of the last cell counted
     std::vector<int> widths_;
     bool fit_ = false;
 };
 
 // How a workbook written on the worker thread ended.
 struct WriteOutcome {
-    bool Stopped = false;   // by the user: nothing of the run is kept
-    std::string Failure;    // the system's reason when the workbook could not be written
-    std::string Unreadable; // an input that could not be opened (the workbook was not written)
+    bool Stopped = false;     // by the user: nothing of the run is kept
+    std::string Failure;      // the system's reason when the workbook could not be written
+    std::string FailedFolder; // the work folder when the failure was in the writer's files there
+    std::string Unreadable;   // an input that could not be opened (the workbook was not written)
 };
 
 // Fills the workbook (false when it ended early: stopped, an input unreadable and named
@@ -312,6 +351,7 @@ WriteOutcome WriteWhileWaiting(UiOwner owner, WorkbookWriter& writer, const std:
                 writer.Abandon();
             }
             outcome.Failure = writer.Failure();
+            outcome.FailedFolder = writer.FailedFolder();
         },
         [&] {
             const int64_t done = std::min(rows.load(), totalRows);
@@ -358,14 +398,24 @@ int SaveFailed(UiOwner owner, const std::string& path, const std::string& reason
     return 0;
 }
 
+// A workbook that could not be written: the writer's files in the work folder are named
+// when the failure was there (its disk full, not the destination's), else the workbook.
+int WriteFailed(UiOwner owner, const std::string& path, const WriteOutcome& end) {
+    if (!end.FailedFolder.empty()) {
+        ShowTempFileFailure(owner, end.FailedFolder, end.Failure);
+        return 0;
+    }
+    return SaveFailed(owner, path, end.Failure);
+}
+
 // The rest of a save after the workbook has been written to the file's temporary
-// name: the writer's result (`failure`, empty when written), then the rename into place
-// (the temporary file is removed on failure, the target stays as it was).
-int FinishSave(UiOwner owner, const std::string& failure, AtomicOutputFile& file, bool replace) {
+// name and proved whole: the writer's outcome, then the rename into place (the
+// temporary file is removed on failure, the target stays as it was).
+int FinishSave(UiOwner owner, const WriteOutcome& end, AtomicOutputFile& file, bool replace) {
     const std::string target = file.Target();
-    if (!failure.empty()) {
+    if (!end.Failure.empty()) {
         file.Discard();
-        return SaveFailed(owner, target, failure);
+        return WriteFailed(owner, target, end);
     }
     if (!file.Commit(replace)) return SaveFailed(owner, target, file.LastError());
     return 1;
@@ -500,11 +550,11 @@ int CXlsSub::ExportToExcel(int type, std::string path, int autoFit, const Export
         return ReportStopped();
     }
 
-    if (type == xls::SaveData) return FinishSave(Owner, end.Failure, file, replace);
+    if (type == xls::SaveData) return FinishSave(Owner, end, file, replace);
 
     if (!end.Failure.empty()) {
         RemoveFile(writePath);
-        return SaveFailed(Owner, writePath, end.Failure);
+        return WriteFailed(Owner, writePath, end);
     }
     shown_ = writePath;
     if (!ui.OpenWithDesktop(writePath)) {
@@ -619,7 +669,7 @@ int CXlsSub::WriteCsvFilesToWorkbook(int mode, int fileCount, const std::vector<
         return 0;
     }
     if (held && end.Failure.empty()) return 1; // the caller places it
-    return FinishSave(Owner, end.Failure, file, replace);
+    return FinishSave(Owner, end, file, replace);
 }
 
 // ---- Reading ----------------------------------------------------------------------------

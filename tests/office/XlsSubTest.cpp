@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -19,6 +20,7 @@
 #include "office/ExcelOutput.h"
 #include "office/FakeSuite.h"
 #include "office/OfficeSuite.h"
+#include "office/StdioFaults.h"
 #include "office/SuiteCsv.h"
 #include "office/WorkbookCheck.h"
 #include "office/XlsSub.h"
@@ -212,10 +214,10 @@ TEST_F(ExportTest, UnwritableFolderLeavesNothing) {
 }
 
 // A workbook that does not fit the disk (a file-size limit stands in for a full disk)
-// is not written, and the message names it and the system's reason, wherever the
-// writing ran out of room: the rows on their way to the writer's temporary files, the
-// copy of a sheet's rows into its part before the packing, the package itself. A small
-// workbook is written under the same limit.
+// is not written, and the message names the system's reason and where the writing ran
+// out of room: the work folder for the rows on their way to the writer's temporary files
+// and the copy of a sheet's rows into its part before the packing, the workbook for the
+// package itself. A small workbook is written under the same limit.
 TEST_F(ExportTest, AWorkbookThatDoesNotFitIsNotWrittenAndTheSystemSaysWhy) {
     // Eight files of 3,000 rows of 200 letters that do not pack well: each sheet's part
     // takes about 0.8 MB, the package of all eight about 3.3 MB.
@@ -249,18 +251,17 @@ TEST_F(ExportTest, AWorkbookThatDoesNotFitIsNotWrittenAndTheSystemSaysWhy) {
     const struct {
         const char* Name;
         rlim_t Limit;
-        std::string Path; // the workbook the message names
+        std::string Path; // the workbook, or the work folder, the message names
         std::function<int(CXlsSub&)> Run;
     } cases[] = {
-        {"rows of the data saved", 256 << 10, book,
+        {"rows of the data saved", 256 << 10, WorkFolder(),
          [&](CXlsSub& x) {
              return x.ExportToExcel(xls::SaveData, UserPath("a.xls"), 1, nullptr, 1, nullptr);
          }},
-        // The data shown go to a workbook of the work folder.
-        {"rows of the data shown", 256 << 10, WorkFolder() + "/excel/data.xlsx",
+        {"rows of the data shown", 256 << 10, WorkFolder(),
          [&](CXlsSub& x) { return x.ExportToExcel(xls::ShowData, "", 1, nullptr, 1, nullptr); }},
         // The rows fit, their part with its beginning and end does not.
-        {"a sheet's part", static_cast<rlim_t>(onePart - 10), book,
+        {"a sheet's part", static_cast<rlim_t>(onePart - 10), WorkFolder(),
          [&](CXlsSub& x) { return x.WriteCsvFilesToWorkbook(1, 1, csvs, UserPath("a.xls"), 1); }},
         {"the package", static_cast<rlim_t>(largestPart + (32 << 10)), book,
          [&](CXlsSub& x) { return x.WriteCsvFilesToWorkbook(2, 8, csvs, UserPath("a.xls"), 1); }},
@@ -278,8 +279,9 @@ TEST_F(ExportTest, AWorkbookThatDoesNotFitIsNotWrittenAndTheSystemSaysWhy) {
         }
         EXPECT_EQ(result, 0);
         ASSERT_EQ(Ui().Messages.size(), 1u);
-        EXPECT_EQ(LastMessage(), c.Path + "\n" + std::generic_category().message(EFBIG) + "\n" +
-                                     u8s(u8"保存先に空き領域がない恐れがあります"));
+        const std::string text = u8s(c.Path == book ? u8"保存先に空き領域がない恐れがあります"
+                                                    : u8"一時ファイルの作成に失敗しました");
+        EXPECT_EQ(LastMessage(), c.Path + "\n" + std::generic_category().message(EFBIG) + "\n" + text);
         EXPECT_TRUE(Ui().OpenedWithDesktop.empty());
         EXPECT_EQ(std::distance(std::filesystem::directory_iterator(root_ / "user"), {}), userFiles);
         EXPECT_EQ(WorkFiles(), workFiles);
@@ -291,7 +293,7 @@ TEST_F(ExportTest, AWorkbookThatDoesNotFitIsNotWrittenAndTheSystemSaysWhy) {
         FileSizeLimit full(64 << 10);
         EXPECT_EQ(xls.WriteCsvFilesToWorkbook(1, 1, {small}, UserPath("a.xls"), 1), 1);
     }
-    EXPECT_TRUE(WorkbookPartsWhole(book));
+    EXPECT_TRUE(ProveWorkbook(book, {{2, 4}}));
 }
 
 // A zip package of stored parts, each recorded with its size plus `sizeError`.
@@ -321,32 +323,120 @@ std::string StoredPackage(const std::vector<std::pair<std::string, std::string>>
     return zip;
 }
 
-// A package is whole when each XML part unpacks to its recorded size and ends with the
-// closing tag of its root element, whatever other parts it holds.
-TEST_F(ExportTest, WorkbookPartsAreWholeDocuments) {
+// The proof of a package: each part unpacks to its recorded size and checksum, each XML
+// part is well-formed, each sheet holds the rows and cells given. A package whose parts
+// were packed as they were but lost bytes before (a hole, a row or a cell missing, the end
+// still in place) is refused as a broken part; one that does not read as it records
+// itself, as a broken package.
+TEST_F(ExportTest, WorkbookProofReadsEveryPartWhole) {
     const std::string decl = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n";
-    const std::string sheet =
-        decl + "<worksheet xmlns=\"x\"><sheetData><row r=\"1\"/></sheetData></worksheet>\n";
-    const std::string props = decl + "<cp:coreProperties a=\"b\"><x/></cp:coreProperties>";
+    const std::string row1 =
+        "<row r=\"1\"><c r=\"A1\"><v>1</v></c><c r=\"B1\" t=\"inlineStr\"><is><t>ab</t></is></c></row>";
+    const std::string row2 = "<row r=\"2\"><c r=\"A2\"><v>2</v></c></row>";
+    const std::string sheet = decl + "<worksheet xmlns=\"x\"><dimension ref=\"A1:B2\"/><sheetData>" + row1 +
+                              row2 + "</sheetData><pageMargins left=\"0.7\"/></worksheet>\n";
+    const std::vector<SheetCount> given = {{2, 3}};
+    auto withSheet = [&](const std::string& text) {
+        return StoredPackage(
+            {{"[Content_Types].xml", decl + "<Types/>"}, {"xl/worksheets/sheet1.xml", text}});
+    };
+    auto without = [&](const std::string& cut) {
+        std::string text = sheet;
+        return text.erase(text.find(cut), cut.size());
+    };
+    std::string changed = withSheet(sheet);
+    changed[changed.find("<v>2</v>") + 3] = '3'; // after the checksum was taken
+    using P = WorkbookProof;
     const struct {
         const char* Name;
         std::string Bytes;
-        bool Whole;
+        std::vector<SheetCount> Sheets;
+        P::Outcome Expected;
     } cases[] = {
-        {"whole", StoredPackage({{"xl/worksheets/sheet1.xml", sheet}, {"docProps/core.xml", props}}), true},
-        {"other parts are not read", StoredPackage({{"_rels/.rels", sheet}, {"xl/media/image1.png", "PNG"}}),
-         true},
-        {"a part cut before its end",
-         StoredPackage({{"xl/worksheets/sheet1.xml", sheet.substr(0, sheet.size() - 14)}}), false},
-        {"a part cut inside its root's closing tag",
-         StoredPackage({{"docProps/core.xml", props.substr(0, props.size() - 1)}}), false},
-        {"a part shorter than recorded", StoredPackage({{"xl/worksheets/sheet1.xml", sheet}}, 1), false},
-        {"a part without a root", StoredPackage({{"xl/styles.xml", decl}}), false},
-        {"no package", "PK not really", false},
-        {"an empty package", StoredPackage({}), false},
+        {"whole", withSheet(sheet), given, P::Whole},
+        {"parts that are no XML are read, not parsed",
+         StoredPackage({{"_rels/.rels", decl + "<Relationships/>"}, {"xl/media/image1.png", "PNG<"}}),
+         {},
+         P::Whole},
+        {"a hole inside a row, the end in place", withSheet(without("<v>1</v></c><c r=\"B1\"")), given,
+         P::PartBroken},
+        {"a row missing", withSheet(without(row1)), given, P::PartBroken},
+        {"a cell missing", withSheet(without("<c r=\"A2\"><v>2</v></c>")), given, P::PartBroken},
+        {"more rows than given", withSheet(sheet), {{1, 3}}, P::PartBroken},
+        {"a part cut before its end", withSheet(sheet.substr(0, sheet.size() - 14)), given, P::PartBroken},
+        {"a part without a root", StoredPackage({{"xl/styles.xml", decl}}), {}, P::PartBroken},
+        {"a byte changed after packing", changed, given, P::PackageBroken},
+        {"a part shorter than recorded", StoredPackage({{"xl/worksheets/sheet1.xml", sheet}}, 1), given,
+         P::PackageBroken},
+        {"a sheet missing", withSheet(sheet), {{2, 3}, {0, 0}}, P::PackageBroken},
+        {"no package", "PK not really", {}, P::PackageBroken},
+        {"an empty package", StoredPackage({}), {}, P::PackageBroken},
     };
-    for (const auto& c : cases) EXPECT_EQ(WorkbookPartsWhole(UserFile("p.xlsx", c.Bytes)), c.Whole) << c.Name;
-    EXPECT_FALSE(WorkbookPartsWhole(UserPath("missing.xlsx")));
+    for (const auto& c : cases)
+        EXPECT_EQ(ProveWorkbook(UserFile("p.xlsx", c.Bytes), c.Sheets).Result, c.Expected) << c.Name;
+    EXPECT_EQ(ProveWorkbook(UserPath("missing.xlsx"), {}).Result, P::PackageBroken);
+}
+
+// A moment of full disk in the work folder while the workbook is packed: the writer
+// library copies each sheet's rows into the sheet's part there without checking those
+// writes, and packs what reached the part (a hole inside, the end still in place). The
+// workbook read back is refused: the old file stays, nothing is left behind, no success,
+// and the message names the work folder, whose disk was the full one, not the workbook.
+TEST_F(ExportTest, AMomentOfFullDiskWhilePackingKeepsTheOldWorkbook) {
+    std::string rows;
+    for (int i = 0; i < 6000; ++i) rows += std::to_string(i) + ",name" + std::to_string(i) + ",x\r\n";
+    ASSERT_EQ(Open("data.csv", rows), 1);
+    AppObj().MainView = &S();
+    const std::string csv = UserFile("a.csv", rows), small = UserFile("b.csv", "1,2\r\n");
+    const std::string book = UserFile("a.xlsx", "old");
+    const struct {
+        const char* Name;
+        std::function<int(CXlsSub&)> Run;
+    } cases[] = {
+        {"data saved",
+         [&](CXlsSub& x) {
+             return x.ExportToExcel(xls::SaveData, UserPath("a.xls"), 1, nullptr, 1, nullptr);
+         }},
+        {"files on one sheet",
+         [&](CXlsSub& x) {
+             return x.WriteCsvFilesToWorkbook(1, 2, {small, csv}, UserPath("a.xls"), 1);
+         }},
+        {"a sheet per file",
+         [&](CXlsSub& x) {
+             return x.WriteCsvFilesToWorkbook(2, 2, {small, csv}, UserPath("a.xls"), 1);
+         }},
+    };
+    const size_t userFiles = std::distance(std::filesystem::directory_iterator(root_ / "user"), {});
+    const size_t workFiles = WorkFiles();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Ui().Messages.clear();
+        Ui().QueueAnswer(mb::IdYes); // replace a.xlsx
+        CXlsSub xls;
+        int result;
+        {
+            StdioWriteFault full(WorkFolder(), 5, 2);
+            result = c.Run(xls);
+            EXPECT_EQ(full.Failed(), 2);
+        }
+        EXPECT_EQ(result, 0);
+        EXPECT_TRUE(ReadAll(book) == "old") << "the old workbook was replaced";
+        // The work folder, a reason (the library keeps none: a failed write of its own
+        // files counts as an input/output error) and the failure of the temporary file.
+        const std::string message = LastMessage(), failed = u8s(u8"一時ファイルの作成に失敗しました");
+        EXPECT_TRUE(message.starts_with(WorkFolder() + "\n")) << message;
+        EXPECT_TRUE(message.ends_with("\n" + failed)) << message;
+        EXPECT_EQ(std::count(message.begin(), message.end(), '\n'), 2) << message;
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(root_ / "user"), {}), userFiles);
+        EXPECT_EQ(WorkFiles(), workFiles);
+    }
+    // The same workbooks are written whole when no write fails.
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Ui().QueueAnswer(mb::IdYes);
+        CXlsSub xls;
+        EXPECT_EQ(c.Run(xls), 1);
+    }
 }
 
 TEST_F(ExportTest, MissingCsvFileIsReported) {
