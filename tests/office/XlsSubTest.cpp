@@ -344,6 +344,20 @@ TEST_F(ExportTest, WorkbookProofReadsEveryPartWhole) {
         std::string text = sheet;
         return text.erase(text.find(cut), cut.size());
     };
+    // A sheet of about 2.5 MB, unpacked and parsed in many blocks.
+    std::string manyRows;
+    for (int r = 1; r <= 20000; ++r) {
+        const std::string n = std::to_string(r);
+        manyRows += "<row r=\"" + n + "\"><c r=\"A" + n + "\"><v>" + n + "</v></c><c r=\"B" + n +
+                    "\" t=\"inlineStr\"><is><t>" + u8s(u8"山田 &amp; 太郎 ") + n + "</t></is></c></row>";
+    }
+    const std::string large =
+        decl + "<worksheet xmlns=\"x\"><sheetData>" + manyRows + "</sheetData></worksheet>";
+    const size_t middle = large.find("<row r=\"14321\">");
+    const size_t middleEnd = large.find("<row r=\"14322\">");
+    std::string largeHole = large, largeRowMissing = large;
+    largeHole.erase(middle + 20, 7000);
+    largeRowMissing.erase(middle, middleEnd - middle);
     std::string changed = withSheet(sheet);
     changed[changed.find("<v>2</v>") + 3] = '3'; // after the checksum was taken
     using P = WorkbookProof;
@@ -369,6 +383,13 @@ TEST_F(ExportTest, WorkbookProofReadsEveryPartWhole) {
         {"a part shorter than recorded", StoredPackage({{"xl/worksheets/sheet1.xml", sheet}}, 1), given,
          P::PackageBroken},
         {"a sheet missing", withSheet(sheet), {{2, 3}, {0, 0}}, P::PackageBroken},
+        {"a large sheet", withSheet(large), {{20000, 40000}}, P::Whole},
+        {"a hole inside a large sheet", withSheet(largeHole), {{20000, 40000}}, P::PartBroken},
+        {"a row missing in a large sheet", withSheet(largeRowMissing), {{20000, 40000}}, P::PartBroken},
+        {"a large sheet not closed",
+         withSheet(large.substr(0, large.size() - 12)),
+         {{20000, 40000}},
+         P::PartBroken},
         {"no package", "PK not really", {}, P::PackageBroken},
         {"an empty package", StoredPackage({}), {}, P::PackageBroken},
     };
