@@ -353,10 +353,9 @@ bool TextStream::SeekEnd() {
     return size >= 0 && Seek(size);
 }
 
-bool TextStream::Truncate(int64_t size) {
-    Flush();
+bool TextStream::CutFile(int64_t size) {
     if (size != watched_) LoseWatch();
-    int64_t keep = pos_;
+    const int64_t keep = pos_;
     DropReadBuffer();
     pos_ = keep;
     rfilePos_ = keep;
@@ -366,19 +365,34 @@ bool TextStream::Truncate(int64_t size) {
         return true;
     }
     // Growing: the bytes between the end and `size` read as zeros, not as old bytes.
-    if ((end_ >= 0 && !file_.Truncate(end_)) || !file_.Truncate(size)) {
-        failed_ = true;
-        return false;
-    }
+    if ((end_ >= 0 && !file_.Truncate(end_)) || !file_.Truncate(size)) return false;
     if (end_ >= 0) end_ = size;
     return true;
 }
 
-bool TextStream::CutBack(int64_t size) {
+bool TextStream::Truncate(int64_t size) {
+    DropWritesFrom(size);
     Flush();
-    LoseWatch(); // the scanner saw bytes that are cut away, or that never reached the file
+    if (!CutFile(size)) failed_ = true;
+    return !failed_;
+}
+
+bool TextStream::CutBack(int64_t size) {
+    DropWritesFrom(size);
+    if (wused_ > 0) {
+        // Buffered bytes before `size` stay, so they must reach the file.
+        const bool failedBefore = failed_;
+        failed_ = false;
+        if (!Flush()) return false;
+        failed_ = failedBefore;
+    }
+    // (A watching scanner that saw nothing past `size` keeps watching.)
+    if (!CutFile(size)) {
+        failed_ = true;
+        return false;
+    }
     failed_ = false;
-    return Truncate(size) && Seek(size) && !failed_;
+    return Seek(size);
 }
 
 bool TextStream::Close() {

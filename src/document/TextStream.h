@@ -92,12 +92,16 @@ public:
     bool Seek(int64_t pos);
     bool SeekEnd();
     int64_t Size();
-    // Cuts the file at `size` (after flushing); the position stays.
+    // Cuts the file at `size`; the position stays. Buffered bytes at or past `size` are
+    // dropped unwritten, those before it written first. False when that write or the
+    // cut failed (the stream then has failed).
     bool Truncate(int64_t size);
-    // After a failed write: cuts the file back to `size` (what could not be written is
-    // dropped), positions the stream there and makes it usable again, as it was before
-    // the bytes past `size` were written. A watch of the writes ends. False when the file
-    // could not be cut (the stream then stays failed).
+    // Takes back bytes appended at `size` and after, written or still buffered, and a
+    // failure of their writes: the buffered ones are dropped unwritten (on a full disk
+    // writing them would fail), the file is cut back to `size`, the stream is positioned
+    // there and usable again, as it was before those bytes. A watch of the writes holds
+    // when it saw nothing past `size`. False when the file could not be cut, or a byte
+    // before `size` could not be written (the stream then stays failed).
     bool CutBack(int64_t size);
 
     // Writes the buffered bytes out. False when any write of the stream has failed.
@@ -143,6 +147,13 @@ private:
         if (end_ >= 0) end_ = std::max(end_, at + n);
     }
     void DropReadBuffer();
+    // Drops the buffered bytes at or past file position `at` without writing them.
+    void DropWritesFrom(int64_t at) {
+        if (wused_ > 0 && wfilePos_ + static_cast<int64_t>(wused_) > at)
+            wused_ = wfilePos_ >= at ? 0 : static_cast<size_t>(at - wfilePos_);
+    }
+    // Cuts the file at `size` with nothing buffered; false when it could not be cut.
+    bool CutFile(int64_t size);
     // Bytes about to be written at file position `at`: fed to the watching scanner when
     // they continue what it has seen, else the watch is lost.
     void Watch(const char* p, size_t n, int64_t at);

@@ -461,7 +461,7 @@ int WorkStore::OpenWorkingFile(UiOwner owner, const std::string& path, int userO
     SumFieldWidths();
 
     // Empty data grow only by appends in place (a batch open): what is appended is
-    // indexed as it is written, for ReindexAfterAppend.
+    // indexed as it is written, for the append's commit.
     if (RecordCount == 0 && WorkingFile->Size() == 0 && WorkingFile->Seek(0)) {
         const std::string& d = app.FieldDelimiter;
         appendIndex_ = store::MakePendingIndex(d.empty() ? ',' : d[0], false);
@@ -907,19 +907,26 @@ int WorkStore::BuildRecordIndex(UiOwner owner) {
     return IndexAndMeasure(owner, false);
 }
 
-int WorkStore::ApplyScan(UiOwner owner, const LineScanner& scan, bool written) {
+bool WorkStore::ShowScanRefusal(UiOwner owner, const LineScanner& scan) {
     switch (scan.GetError()) {
     case LineScanner::Error::RecordTooLong:
         MessageBoxById(owner, store::FormatLengthPrefix(scan.ErrorLength()), 30005, mb::Ok | mb::IconError);
-        break;
+        return true;
     case LineScanner::Error::TooManyFields:
         MessageBoxById(owner, "", 30010, mb::Ok | mb::IconError);
-        break;
+        return true;
     case LineScanner::Error::TooLarge:
         // Beyond what the 11-character index and the record numbers can hold.
         MessageBoxById(owner, "", 30001, mb::Ok | mb::IconError);
-        break;
+        return true;
     case LineScanner::Error::None:
+        break;
+    }
+    return false;
+}
+
+int WorkStore::ApplyScan(UiOwner owner, const LineScanner& scan, bool written) {
+    if (!ShowScanRefusal(owner, scan)) {
         if (written) {
             RecordCount = scan.Records;
             FieldCount = scan.FieldCount;
@@ -933,7 +940,6 @@ int WorkStore::ApplyScan(UiOwner owner, const LineScanner& scan, bool written) {
             return 1;
         }
         store::ShowWorkWriteFailure(owner, IndexFile ? IndexFile->LastError() : std::string());
-        break;
     }
     ResetCounts();
     return 0;
@@ -982,6 +988,45 @@ int WorkStore::IndexAndMeasure(UiOwner owner, bool measure) {
     const bool read = ScanStream(*WorkingFile, scan);
     const bool written = scan.Finish(false) && read;
     return ApplyScan(owner, scan, written);
+}
+
+std::unique_ptr<store::PendingIndex> WorkStore::IndexBeside(UiOwner owner) {
+    TextStream& wf = *WorkingFile;
+    const std::string& d = App().FieldDelimiter;
+    const char delimiter = d.empty() ? ',' : d[0];
+    // Data opened empty whose every byte since went through the working stream in order,
+    // read with the delimiter they were scanned with, were indexed as they were written.
+    std::unique_ptr<store::PendingIndex> index = std::move(appendIndex_);
+    if (index) {
+        const int64_t seen = wf.WatchedBytes();
+        wf.WatchWrites(nullptr);
+        if (seen != wf.Size() || index->Delimiter != delimiter) index.reset();
+    }
+    bool written = false;
+    std::string reason;
+    if (index) {
+        written = index->Scan->Finish(false);
+    } else {
+        index = store::MakePendingIndex(delimiter, false);
+        if (!index) {
+            store::ShowWorkWriteFailure(owner, LastSystemError());
+            return nullptr;
+        }
+        const bool read = ScanStream(wf, *index->Scan);
+        written = index->Scan->Finish(false);
+        if (!read) {
+            written = false;
+            reason = wf.LastError();
+        }
+    }
+    if (written && !index->Scan->Failed()) return index;
+    if (!ShowScanRefusal(owner, *index->Scan))
+        store::ShowWorkWriteFailure(owner, reason.empty() ? index->Index->LastError() : reason);
+    // The new index goes at once, with the room it took.
+    index->Index.reset();
+    store::DeleteWorkFile(index->IndexPath);
+    index->IndexPath.clear();
+    return nullptr;
 }
 
 int WorkStore::MeasureFieldWidths() {

@@ -161,24 +161,79 @@ public:
     void UpdateFrameTitle();
 
     // ---- Joining and appending files ------------------------------------------------
+    // An append to the loaded data in place (files joined onto them, pasted text, the
+    // files of a batch open, a workbook's cells) as one transaction. It notes the data as
+    // they are when it begins: the working copy's length, the counts and widths, the
+    // delimiter and Modified, and writes out the working stream. Commit indexes the grown
+    // data into a new index file beside the live one and adopts it only when whole. Any
+    // failure inside (a write, a file refused, the new index, a record the index refuses)
+    // and an end without Commit roll back: the working copy is cut back to its length and
+    // its stream usable again, a new index goes at once with its room, the counts,
+    // widths, delimiter and Modified are as noted, and the live index was never touched.
+    // Each failure is named once, with its reason. Bytes appended to the working copy
+    // outside a transaction (AppendFileToData, FinishAppend) get one of their own.
+    class AppendTransaction {
+    public:
+        // Begins an append to the data the store holds. When their stream cannot be
+        // written out, the reason is named and Ready() is false.
+        AppendTransaction(WorkStore& store, UiOwner owner);
+        // Rolls back unless committed.
+        ~AppendTransaction();
+        AppendTransaction(const AppendTransaction&) = delete;
+        AppendTransaction& operator=(const AppendTransaction&) = delete;
+
+        bool Ready() const { return ready_; }
+        // Appends one file at the end of the data as AppendFileToData does, after a line
+        // end when the data lack one and after a name line when `nameLine` (UTF-8) is not
+        // empty (an empty line, then the name). A file refused or not written leaves
+        // nothing, its name line included. The result is AppendFileToData's.
+        int AppendFile(const std::string& path, int firstRecord, const std::string& nameLine);
+        // True when bytes were appended since the start.
+        bool Changed() const;
+        // Ends the transaction. With nothing appended nothing changes: 1. Else the data are
+        // indexed and measured beside the live index, which the new one replaces when
+        // whole; the data are marked modified, the offer to redo ends (ChangedInPlace)
+        // and the layout is recomputed: 1. On failure everything is rolled back: 0.
+        int Commit();
+        // Puts the data back as they were at the start.
+        void RollBack();
+
+    private:
+        friend class WorkStore;
+        // Begins at `length`: the bytes past it were appended since, nothing else changed.
+        AppendTransaction(WorkStore& store, UiOwner owner, int64_t length);
+        void End();
+
+        WorkStore& store_;
+        UiOwner owner_;
+        bool ready_ = false;
+        bool ended_ = false;
+        int64_t length_ = 0;
+        std::string delimiter_;
+        int modified_ = 0;
+        std::array<int, 11> counts_{};
+        std::array<int, MaxFields> widths_{};
+    };
+
     int OpenFiles(UiOwner owner, int count, const std::string& folder, std::vector<std::string> names,
                   int askFirstRec);
+    // Copies the lines of a file to the end of `target` (the working copy or an output).
+    // A file refused (message shown) or not written leaves nothing in the target. Into the
+    // working copy outside an AppendTransaction, the file is committed in one of its own.
     int AppendFileToData(UiOwner owner, TextStream& target, const std::string& path, int firstRecord);
     // Ends an append at the end of `target` (the working file or an output) that began at
     // `start`: 1 when every byte of it was written. Else nothing of it stays: the target is
     // cut back to `start` and usable again, the failure is named with the system's reason
-    // (once), AppendWriteFailed() holds, and the result is 0.
+    // (once), AppendWriteFailed() holds, and the result is 0. Into the working copy outside
+    // an AppendTransaction, the bytes are committed in one of their own.
     int FinishAppend(UiOwner owner, TextStream& target, int64_t start);
     // The last append to the loaded data stopped on a write that failed (a full work
     // disk): further files would fail the same way.
     bool AppendWriteFailed() const { return appendWriteFailed_; }
     // Appends the lines of a file whole to the loaded data in place (pasted text: the
-    // append settings of "AddRead" do not apply), then indexes and measures the data
-    // again. 1 appended.
+    // append settings of "AddRead" do not apply), as one AppendTransaction. 1 when its
+    // lines were appended and indexed; 0 when it was refused or failed (the data as they were).
     int AppendWholeFile(UiOwner owner, const std::string& path);
-    // Indexes and measures the data again after appends in place, marks them modified,
-    // ends the offer to redo (ChangedInPlace) and recomputes the layout. 1 indexed.
-    int ReindexAfterAppend(UiOwner owner);
     // The data were changed in place, without an undo level (appends at their end, a new
     // delimiter): a waiting redo level was made from the data before the change and
     // would throw the change away, so it goes.
@@ -206,9 +261,13 @@ private:
     // TotalFieldWidth and MeasuredLongestLine from the measured widths and lengths;
     // LongestLine becomes TotalFieldWidth when fields are aligned.
     void SumFieldWidths();
-    // Appends one file at the end of the working file in place, preceded by a name line
-    // when `nameLine` is not empty.
-    int AppendInPlace(UiOwner owner, const std::string& path, int firstRecord, const std::string& nameLine);
+    // AppendFileToData with `prefix` written before the file's first line, and taken
+    // back with a file that is refused or not written.
+    int AppendLines(UiOwner owner, TextStream& target, const std::string& path, int firstRecord,
+                    std::string_view prefix);
+    // The data indexed and measured into a new index file beside the live one, for an
+    // AppendTransaction; null after the reason was named (the new file gone with its room).
+    std::unique_ptr<store::PendingIndex> IndexBeside(UiOwner owner);
     void CloseDataFiles();
     int IndexAndMeasure(UiOwner owner, bool measure);
     // Makes a pending index the data's index (its file, counts and widths); ApplyScan's result.
@@ -222,6 +281,9 @@ private:
                         std::string& error);
     bool ScanSystemCopy(const std::string& copy, LineScanner& scan);
     int ApplyScan(UiOwner owner, const LineScanner& scan, bool written);
+    // The message of a scan that refused the data (a record over the limits, beyond what
+    // the index holds); false when it did not.
+    static bool ShowScanRefusal(UiOwner owner, const LineScanner& scan);
     void DropSpeculation();
     bool IsSlotPath(const std::string& path) const;
     // Drops a work-folder file that no slot, current file or running output names: it is
@@ -251,6 +313,8 @@ private:
     bool reopeningSlot_ = false;
     // The last append stopped on a failed write (FinishAppend).
     bool appendWriteFailed_ = false;
+    // Append transactions in progress.
+    int appendsOpen_ = 0;
     // Data that dropped out of the undo or redo slot, kept to be written over by the next
     // output: overwriting pages the system holds costs far less than filling a new file.
     // No other role ever holds it (HeldByStore), so a kill at any moment leaves the
@@ -263,8 +327,8 @@ private:
     // anew.
     std::unique_ptr<store::PendingIndex> speculation_; // taken by the next OpenWorkingFile
     std::unique_ptr<store::PendingIndex> outputIndex_; // of OutputFile, while it is open
-    // Of data opened empty that grow by appends in place (a batch open), until the
-    // next ReindexAfterAppend.
+    // Of data opened empty that grow by appends in place (a batch open), until an
+    // AppendTransaction commits them.
     std::unique_ptr<store::PendingIndex> appendIndex_;
 };
 

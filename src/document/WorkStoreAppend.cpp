@@ -1,5 +1,6 @@
 // Working-file store: joining and appending files, and the quoted-comma pass.
 #include <algorithm>
+#include <iterator>
 
 #include "common/AppState.h"
 #include "common/Message.h"
@@ -15,16 +16,35 @@ namespace dv {
 
 int WorkStore::FinishAppend(UiOwner owner, TextStream& target, int64_t start) {
     appendWriteFailed_ = !target.Flush();
-    if (!appendWriteFailed_) return 1;
-    // Nothing of a failed append stays: a record cut by the write would be kept half, and
-    // the room it took is given back (the disk may be full).
-    const std::string reason = target.LastError();
-    target.CutBack(start);
-    store::ShowWorkWriteFailure(owner, reason);
-    return 0;
+    if (appendWriteFailed_) {
+        // Nothing of a failed append stays: a record cut by the write would be kept half,
+        // and the room it took is given back (the disk may be full).
+        const std::string reason = target.LastError();
+        target.CutBack(start);
+        store::ShowWorkWriteFailure(owner, reason);
+        return 0;
+    }
+    if (&target == WorkingFile.get() && appendsOpen_ == 0) {
+        // Appended to the data outside a transaction: committed in one of their own.
+        AppendTransaction own(*this, owner, start);
+        return own.Ready() && own.Commit();
+    }
+    return 1;
 }
 
 int WorkStore::AppendFileToData(UiOwner owner, TextStream& target, const std::string& path, int firstRecord) {
+    return AppendLines(owner, target, path, firstRecord, {});
+}
+
+int WorkStore::AppendLines(UiOwner owner, TextStream& target, const std::string& path, int firstRecord,
+                           std::string_view prefix) {
+    if (&target == WorkingFile.get() && appendsOpen_ == 0) {
+        // Into the data outside a transaction: the file is one of its own.
+        AppendTransaction own(*this, owner);
+        if (!own.Ready()) return 0;
+        const int result = AppendLines(owner, target, path, firstRecord, prefix);
+        return own.Commit() ? result : 0;
+    }
     AppState& app = App();
     appendWriteFailed_ = false;
     std::string error;
@@ -85,10 +105,14 @@ int WorkStore::AppendFileToData(UiOwner owner, TextStream& target, const std::st
     int64_t lineNo = 0;
     const int64_t targetStart = target.Tell();
     auto refuse = [&](int result) {
-        target.Truncate(targetStart);
-        target.Seek(targetStart);
-        return result;
+        // Nothing of a refused file stays: its lines still buffered are dropped unwritten
+        // (on a full disk writing them would fail), those written are cut away.
+        if (target.CutBack(targetStart)) return result;
+        appendWriteFailed_ = true;
+        store::ShowWorkWriteFailure(owner, target.LastError());
+        return 0;
     };
+    if (!prefix.empty()) target.Write(prefix);
     file->Seek(0);
     {
         store::Progress progress(file->Size());
@@ -124,6 +148,112 @@ int WorkStore::AppendFileToData(UiOwner owner, TextStream& target, const std::st
     return FinishAppend(owner, target, targetStart);
 }
 
+// ---- The append transaction ---------------------------------------------------------------
+
+namespace {
+// The counts of the data, in the order an AppendTransaction notes them.
+constexpr int WorkStore::*kCounts[] = {
+    &WorkStore::RecordCount,         &WorkStore::FieldCount,         &WorkStore::MostFieldsRecord,
+    &WorkStore::FewestFields,        &WorkStore::FewestFieldsRecord, &WorkStore::LongestLine,
+    &WorkStore::LongestLineRecord,   &WorkStore::ShortestLine,       &WorkStore::ShortestLineRecord,
+    &WorkStore::MeasuredLongestLine, &WorkStore::TotalFieldWidth};
+static_assert(std::size(kCounts) == 11);
+} // namespace
+
+WorkStore::AppendTransaction::AppendTransaction(WorkStore& store, UiOwner owner)
+    : AppendTransaction(store, owner, -1) {}
+
+WorkStore::AppendTransaction::AppendTransaction(WorkStore& store, UiOwner owner, int64_t length)
+    : store_(store), owner_(owner) {
+    ++store_.appendsOpen_;
+    TextStream* wf = store_.WorkingFile.get();
+    // Nothing of the data may wait in the stream's buffer: taking back what is appended
+    // never writes anything.
+    if (!wf || !wf->Flush()) {
+        if (wf) store::ShowWorkWriteFailure(owner_, wf->LastError());
+        End();
+        return;
+    }
+    length_ = length >= 0 ? length : wf->Size();
+    delimiter_ = App().FieldDelimiter;
+    modified_ = store_.Modified;
+    for (size_t i = 0; i < counts_.size(); ++i) counts_[i] = store_.*kCounts[i];
+    widths_ = store_.FieldWidths;
+    ready_ = length_ >= 0;
+    if (!ready_) {
+        store::ShowWorkWriteFailure(owner_, wf->LastError());
+        End();
+    }
+}
+
+WorkStore::AppendTransaction::~AppendTransaction() {
+    RollBack();
+}
+
+void WorkStore::AppendTransaction::End() {
+    if (!ended_) --store_.appendsOpen_;
+    ended_ = true;
+}
+
+bool WorkStore::AppendTransaction::Changed() const {
+    return ready_ && store_.WorkingFile && store_.WorkingFile->Size() != length_;
+}
+
+int WorkStore::AppendTransaction::AppendFile(const std::string& path, int firstRecord,
+                                             const std::string& nameLine) {
+    if (ended_) return 0;
+    TextStream& wf = *store_.WorkingFile;
+    // Data without a line end at their end get one before the file (the working copy has
+    // one after every open; this keeps an append from joining two records).
+    const int64_t size = wf.Size();
+    char last = '\n';
+    if (size > 0 && (!wf.Seek(size - 1) || wf.Read(&last, 1) != 1)) last = '\n';
+    std::string prefix(last == '\r' ? 1 : last == '\n' ? 0 : 2, '\n');
+    if (prefix.size() == 2) prefix[0] = '\r';
+    if (!nameLine.empty()) prefix.append("\r\n").append(Utf8ToCp932(nameLine)).append("\r\n");
+    wf.Seek(size);
+    return store_.AppendLines(owner_, wf, path, firstRecord, prefix);
+}
+
+int WorkStore::AppendTransaction::Commit() {
+    if (ended_) return 0;
+    WorkStore& s = store_;
+    TextStream& wf = *s.WorkingFile;
+    if (!wf.Flush()) {
+        store::ShowWorkWriteFailure(owner_, wf.LastError());
+        RollBack();
+        return 0;
+    }
+    if (wf.Size() == length_) {
+        End(); // nothing appended: nothing changes, and a watching index keeps watching
+        return 1;
+    }
+    std::unique_ptr<store::PendingIndex> index = s.IndexBeside(owner_);
+    if (!index) {
+        RollBack();
+        return 0;
+    }
+    End();
+    s.AdoptIndex(owner_, *index, true);
+    s.SumFieldWidths();
+    s.Modified = 1;
+    s.ChangedInPlace();
+    s.RecalcLayout();
+    return 1;
+}
+
+void WorkStore::AppendTransaction::RollBack() {
+    if (ended_) return;
+    End();
+    WorkStore& s = store_;
+    // A stream that cannot be cut back stays failed: the next write to it names that.
+    if (s.WorkingFile) s.WorkingFile->CutBack(length_);
+    App().FieldDelimiter = delimiter_;
+    s.Modified = modified_;
+    for (size_t i = 0; i < counts_.size(); ++i) s.*kCounts[i] = counts_[i];
+    s.FieldWidths = widths_;
+}
+
 // ---- Joining files -------------------------------------------------------------------------
 
 void SortFileNames(std::vector<std::string>& names, int order) {
@@ -152,14 +282,6 @@ int WorkStore::OpenFiles(UiOwner owner, int count, const std::string& folder, st
     const int addName = profile.GetInt("AddRead", "AddName", 0);
     if (count >= 2) SortFileNames(names, profile.GetInt("AddRead", "AddJun", 1));
 
-    int first = 0;
-    int64_t before = -1; // the working copy's length before the appends in place
-    // A stop after files were appended in place still leaves the index covering them;
-    // when nothing changed (a file refused, a failed write cut back) the data stay as they were.
-    auto stop = [&]() {
-        if (WorkingFile && WorkingFile->Size() != before) ReindexAfterAppend(owner);
-        return 0;
-    };
     auto askAfterFirst = [&]() {
         if (count >= 2 && askFirstRec == 1 && firstRec > 1) {
             int r = MessageBoxById(owner, "", 30021, mb::YesNoCancel | mb::IconQuestion);
@@ -169,7 +291,9 @@ int WorkStore::OpenFiles(UiOwner owner, int count, const std::string& folder, st
         return true;
     };
 
-    if (!WorkingFile) {
+    int first = 0;
+    const bool opened = !WorkingFile;
+    if (opened) {
         // New data: whatever a refused processing left in the undo slot is asked about
         // and closed first.
         if (!CloseWithPrompt(owner, 0)) return 0;
@@ -188,67 +312,35 @@ int WorkStore::OpenFiles(UiOwner owner, int count, const std::string& folder, st
         if (!askAfterFirst()) return 0;
     }
 
-    before = WorkingFile->Size();
-    for (int i = first; i < count; ++i) {
+    // The files appended up to a stop (a file refused and not gone on from, a cancel, a
+    // write that failed) stay; a failed index takes all of them back.
+    AppendTransaction append(*this, owner);
+    if (!append.Ready()) return 0;
+    int result = 1;
+    for (int i = first; i < count && result; ++i) {
         std::string nameLine;
         if (addName == 1 || addName == 2)
             nameLine = addName == 1 ? names[static_cast<size_t>(i)] : folder + names[static_cast<size_t>(i)];
-        if (AppendInPlace(owner, folder + names[static_cast<size_t>(i)], firstRec, nameLine) == 0)
-            return stop();
-        if (i == 0 && !askAfterFirst()) return stop();
+        if (append.AppendFile(folder + names[static_cast<size_t>(i)], firstRec, nameLine) == 0 ||
+            (i == 0 && !askAfterFirst()))
+            result = 0;
     }
-    return ReindexAfterAppend(owner);
-}
-
-int WorkStore::AppendInPlace(UiOwner owner, const std::string& path, int firstRecord,
-                             const std::string& nameLine) {
-    TextStream& wf = *WorkingFile;
-    const int64_t start = wf.Size();
-    if (!EnsureFinalLineEnd(wf) || !wf.SeekEnd()) {
-        FinishAppend(owner, wf, start); // a line end that could not be written is named
-        return 0;
+    if (!append.Commit()) return 0;
+    if (opened && result) {
+        // Joined files are new data to save, as one file opened here is.
+        Modified = 1;
+        RecalcLayout();
     }
-    if (!nameLine.empty()) {
-        wf.Write("\r\n");
-        wf.WriteLine(Utf8ToCp932(nameLine));
-    }
-    const int result = AppendFileToData(owner, wf, path, firstRecord);
-    // The name line goes with a file that could not be written.
-    if (appendWriteFailed_) wf.CutBack(start);
     return result;
-}
-
-int WorkStore::ReindexAfterAppend(UiOwner owner) {
-    ChangedInPlace();
-    // Data opened empty whose every byte since went through the working stream in order,
-    // read with the delimiter they were scanned with, were indexed as they were written.
-    int indexed = -1;
-    if (std::unique_ptr<store::PendingIndex> appended = std::move(appendIndex_); appended && WorkingFile) {
-        const int64_t size = WorkingFile->Size();
-        const int64_t seen = WorkingFile->WatchedBytes();
-        WorkingFile->WatchWrites(nullptr);
-        const std::string& d = App().FieldDelimiter;
-        if (seen == size && (d.empty() ? ',' : d[0]) == appended->Delimiter) {
-            ResetCounts();
-            const bool written = appended->Scan->Finish(false);
-            indexed = AdoptIndex(owner, *appended, written);
-        }
-    }
-    // Else indexed anew; the widths are measured in the same pass: appended columns are
-    // drawn aligned.
-    if (indexed < 0) indexed = IndexAndMeasure(owner, true);
-    if (indexed) SumFieldWidths();
-    Modified = 1;
-    RecalcLayout();
-    return indexed;
 }
 
 int WorkStore::AppendWholeFile(UiOwner owner, const std::string& path) {
     if (!WorkingFile) return 0;
-    const int appended = AppendInPlace(owner, path, 1, "");
-    // A failed write was cut back: the data and their index are as they were.
-    if (appendWriteFailed_) return 0;
-    return ReindexAfterAppend(owner) && appended;
+    AppendTransaction append(*this, owner);
+    if (!append.Ready()) return 0;
+    append.AppendFile(path, 1, "");
+    // A text refused or not written left nothing: the data stay as they were.
+    return append.Changed() && append.Commit();
 }
 
 // ---- Quoted-comma pass ----------------------------------------------------------------------

@@ -246,11 +246,16 @@ int OpenFilesAsOne(WorkStore& store, UiOwner owner, const BatchOptions& options,
         store.CloseWithPrompt(owner, 0);
         return 0;
     };
+    // Everything read goes into the new data as one append: indexed once at its end, or
+    // taken back whole when that index cannot be made.
+    WorkStore::AppendTransaction append(store, owner);
+    if (!append.Ready()) return closeUnfinished();
     // Every workbook is read in one run of the suite.
     if (!books.empty() && !xls.PrepareWorkbooks(books) && xls.Cancelled()) return closeUnfinished();
     const int sheetE = OpenEndedValue(options.SheetE, 999);
     const int lineE = OpenEndedValue(options.LineE, 9999);
     const int columnE = OpenEndedValue(options.ColumnE, 9999);
+    bool writeFailed = false;
     for (const std::string& name : names) {
         const std::string path = folder + PathSeparator() + name;
         if (!store.WorkingFile->SeekEnd()) break;
@@ -268,11 +273,16 @@ int OpenFilesAsOne(WorkStore& store, UiOwner owner, const BatchOptions& options,
         }
         // A refused file is skipped, but a write that failed ends the run: the work disk
         // is full, and every further file would fail the same way.
-        if (store.AppendWriteFailed()) break;
+        writeFailed = store.AppendWriteFailed();
+        if (writeFailed) break;
     }
     ShowProcessingTime(app);
-    if (store.ReindexAfterAppend(owner)) return 1;
-    return closeUnfinished();
+    const bool read = append.Changed();
+    if (!append.Commit()) return closeUnfinished();
+    // A run that the work disk stopped before anything was read leaves no empty data.
+    if (writeFailed && !read) return closeUnfinished();
+    store.Modified = 1;
+    return 1;
 }
 
 } // namespace dv

@@ -401,6 +401,194 @@ TEST_F(AppendTest, AnAppendInPlaceThatCannotBeWrittenKeepsTheDataBefore) {
     }
 }
 
+// A file or pasted text refused for one of its records (over 30,000 bytes, over 2,000
+// fields) while the work disk is full (a file-size limit just above the data): the records
+// taken before the refused one, held by the write buffer, are dropped unwritten, so the
+// refusal is the only message and the data stay as they were (bytes, index, counts, stream,
+// Modified); a save and a later append work. Files joined onto the data (command line,
+// drops, the append dialog), with their name lines, and pasted text take this path.
+TEST_F(AppendTest, AFileRefusedWhileTheDiskIsFullLeavesTheDataAsTheyWere) {
+    std::vector<std::string> records; // more than the pasted text, whose own file must fit
+    for (int i = 0; i < 3000; ++i) records.push_back("record " + std::to_string(i) + ",x");
+    std::string before;
+    for (const std::string& r : records) before += r + "\r\n";
+    std::string taken; // the records before the refused one: beyond the room left
+    for (int i = 0; i < 40; ++i) taken += "taken " + std::to_string(i) + ",x\r\n";
+    const struct {
+        const char* name;
+        std::string record;
+        int message;
+    } refusals[] = {
+        {"a record over 30,000 bytes", std::string(MaxRecordBytes + 1, 'z'), 30005},
+        {"a record over 2,000 fields", std::string(MaxFields + 1, ','), 30010},
+    };
+    const struct {
+        const char* name;
+        int addName;
+        std::function<int(const std::string&)> append;
+        int result;
+    } callers[] = {
+        {"joined", 0, [&](const std::string& path) { return S().OpenFiles(nullptr, 1, "", {path}, 1); }, 1},
+        {"joined with its name line", 1,
+         [&](const std::string& path) { return S().OpenFiles(nullptr, 1, "", {path}, 0); }, 1},
+        {"pasted", 0,
+         [&](const std::string& path) {
+             Ui().QueueAnswer(IdYes); // 30054: append
+             return PasteText(S(), nullptr, ReadAll(path));
+         },
+         0},
+    };
+    for (const auto& refusal : refusals)
+        for (const auto& caller : callers) {
+            SCOPED_TRACE(std::string(caller.name) + ", " + refusal.name);
+            store_ = std::make_unique<WorkStore>();
+            Prof().WriteInt("AddRead", "AddName", caller.addName);
+            ASSERT_EQ(Open("d.csv", before), 1);
+            S().DocumentPath = UserPath("d.csv");
+            const std::string added = UserFile("refused.csv", taken + refusal.record + "\r\n");
+            Ui().Messages.clear();
+            int result = -1;
+            {
+                FileSizeLimit full(static_cast<rlim_t>(before.size() + 100));
+                result = caller.append(added);
+            }
+            EXPECT_EQ(result, caller.result) << LastMessage();
+            const auto& shown = Ui().Messages;
+            EXPECT_EQ(
+                std::count_if(shown.begin(), shown.end(),
+                              [](const RecordedMessage& m) { return (m.Flags & mb::ButtonMask) == mb::Ok; }),
+                1)
+                << LastMessage();
+            EXPECT_TRUE(Shown(refusal.message));
+            EXPECT_FALSE(Shown(30039)) << LastMessage();
+            ASSERT_TRUE(S().IsLoaded());
+            EXPECT_FALSE(S().WorkingFile->Failed());
+            EXPECT_EQ(Working(), before);
+            EXPECT_EQ(S().RecordCount, static_cast<int>(records.size()));
+            EXPECT_EQ(Records(), records);
+            EXPECT_EQ(S().Modified, 0);
+            ASSERT_EQ(S().SaveDataTo(nullptr, UserPath("saved.csv"), 0), 1) << LastMessage();
+            EXPECT_EQ(ReadAll(UserPath("saved.csv")), before);
+            Prof().WriteInt("AddRead", "AddName", 0);
+            ASSERT_EQ(S().OpenFiles(nullptr, 1, "", {UserFile("one.csv", "one,1\r\n")}, 1), 1)
+                << LastMessage();
+            EXPECT_EQ(Working(), before + "one,1\r\n");
+            EXPECT_EQ(S().RecordCount, static_cast<int>(records.size()) + 1);
+            S().Modified = 0;
+        }
+}
+
+// An append that fits whose new index does not (the index grows past a file-size limit
+// that the data stay under: records of one byte take 3 bytes in the data and 11 in the
+// index): the new index, made beside the live one, goes with its room, the append is cut
+// back, the failure is named once with the work folder and the system's reason, and the
+// data, their index, counts and stream are as they were. Later appends and processings work.
+TEST_F(AppendTest, AnAppendWhoseIndexCannotGrowIsCutBack) {
+    const std::string before = "d,1\r\ne,2\r\n";
+    std::string many;
+    for (int i = 0; i < 1500; ++i) many += "k\r\n";
+    const std::string added = UserFile("many.csv", many);
+    const struct {
+        const char* name;
+        bool loaded;
+        std::function<int()> append;
+    } cases[] = {
+        {"joined onto the data", true, [&] { return S().OpenFiles(nullptr, 1, "", {added}, 1); }},
+        {"pasted", true,
+         [&] {
+             Ui().QueueAnswer(IdYes); // 30054: append
+             return PasteText(S(), nullptr, many);
+         }},
+        {"joined after the first file opened", false,
+         [&] {
+             return S().OpenFiles(nullptr, 2, "", {UserPath("d.csv"), added}, 1);
+         }},
+    };
+    Prof().WriteInt("AddRead", "AddJun", 0);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        store_ = std::make_unique<WorkStore>();
+        if (c.loaded) {
+            ASSERT_EQ(Open("d.csv", before), 1);
+        } else {
+            UserFile("d.csv", before);
+        }
+        const size_t filesBefore = c.loaded ? WorkFiles() : 2;
+        Ui().Messages.clear();
+        int result = -1;
+        {
+            FileSizeLimit full(8192);
+            result = c.append();
+        }
+        EXPECT_EQ(result, 0);
+        const auto& shown = Ui().Messages;
+        EXPECT_EQ(
+            std::count_if(shown.begin(), shown.end(),
+                          [](const RecordedMessage& m) { return (m.Flags & mb::ButtonMask) == mb::Ok; }),
+            1);
+        EXPECT_TRUE(Shown(30039));
+        EXPECT_EQ(LastMessage().find(WorkFolder() + "\n" + std::generic_category().message(EFBIG) + "\n"), 0u)
+            << LastMessage();
+        ASSERT_TRUE(S().IsLoaded());
+        EXPECT_FALSE(S().WorkingFile->Failed());
+        EXPECT_FALSE(S().IndexFile->Failed());
+        EXPECT_EQ(Working(), before);
+        EXPECT_EQ(Records(), (std::vector<std::string>{"d,1", "e,2"}));
+        EXPECT_EQ(S().FieldCount, 2);
+        if (c.loaded) {
+            EXPECT_EQ(S().Modified, 0);
+        }
+        EXPECT_EQ(WorkFiles(), filesBefore) << "the new index went";
+        ASSERT_EQ(S().OpenFiles(nullptr, 1, "", {UserFile("one.csv", "one,1\r\n")}, 1), 1) << LastMessage();
+        EXPECT_EQ(Records(), (std::vector<std::string>{"d,1", "e,2", "one,1"}));
+        ASSERT_EQ(Process([](const std::string& s) { return s + "!"; }), 1) << LastMessage();
+        S().Modified = 0;
+    }
+}
+
+// A batch open that reads nothing into its new data because the work disk cannot take its
+// first file, or the index of what it read: the run fails, names the failure once with its
+// reason, and leaves no empty data loaded.
+TEST_F(AppendTest, ABatchOpenThatKeepsNothingLeavesNoData) {
+    std::string big;
+    for (int i = 0; big.size() < 8000; ++i) big += "big " + std::to_string(i) + ",x\r\n";
+    UserFile("big.csv", big);
+    UserFile("small.csv", "s,1\r\n");
+    std::string many;
+    for (int i = 0; i < 1500; ++i) many += "k\r\n";
+    UserFile("many.csv", many);
+    CXlsSub xls;
+    BatchOptions batch;
+    batch.OpenJun = 0;
+    const struct {
+        const char* name;
+        std::vector<std::string> names;
+        rlim_t limit;
+    } cases[] = {
+        {"the first file cannot be written", {"big.csv", "small.csv"}, 4096},
+        {"the index cannot grow", {"many.csv"}, 8192}, // 4,500 bytes of data, 16,500 of index
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        store_ = std::make_unique<WorkStore>();
+        Ui().Messages.clear();
+        int result = -1;
+        {
+            FileSizeLimit full(c.limit);
+            result = OpenFilesAsOne(S(), nullptr, batch, UserPath(""), c.names, xls);
+        }
+        EXPECT_EQ(result, 0);
+        EXPECT_FALSE(S().IsLoaded());
+        EXPECT_EQ(S().Modified, 0);
+        EXPECT_TRUE(S().DocumentPath.empty());
+        ASSERT_EQ(Ui().Messages.size(), 1u) << LastMessage();
+        EXPECT_TRUE(Shown(30039));
+        EXPECT_EQ(LastMessage().find(WorkFolder() + "\n" + std::generic_category().message(EFBIG) + "\n"), 0u)
+            << LastMessage();
+        EXPECT_EQ(WorkFiles(), 0u);
+    }
+}
+
 // The pasted text's own file that the work folder cannot take names the folder and the
 // system's reason, whether the text was to be appended or opened as new data.
 TEST_F(AppendTest, PastedTextWhoseFileCannotBeWrittenNamesTheReason) {

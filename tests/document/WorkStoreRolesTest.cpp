@@ -3,6 +3,7 @@
 // waiting for the removing thread. Faults where one file held two roles, then random
 // sequences of every operation of the store checked against a model of the data.
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -370,7 +371,7 @@ protected:
     }
 
     void OneStep() {
-        switch (Pick(14)) {
+        switch (Pick(17)) {
         case 0: {
             const Lines r = RandomRecords(30);
             S().CloseWithPrompt(nullptr, 0);
@@ -452,7 +453,89 @@ protected:
         case 13:
             if (m.Loaded() && !m.current->records.empty()) AppendThatDoesNotFit();
             break;
+        case 14:
+            if (m.Loaded()) RefusedWhileTheDiskIsFull();
+            break;
+        case 15:
+            if (m.Loaded()) IndexThatCannotGrow();
+            break;
+        case 16:
+            BatchWhoseFirstFileFails();
+            break;
         }
+    }
+
+    // A file or pasted text refused for a record over a limit while the work disk is full
+    // (a size limit a little above the data, below the records taken before the refused
+    // one): the refusal is the only message, and nothing changes.
+    void RefusedWhileTheDiskIsFull() {
+        std::string text;
+        while (text.size() < 400) text += Join(RandomRecords(20));
+        const bool tooLong = Pick(2) == 0;
+        text += (tooLong ? std::string(MaxRecordBytes + 1, 'R') : std::string(MaxFields + 1, ',')) + "\r\n";
+        const size_t data = Join(m.current->records).size();
+        // The pasted text's own file must fit under the limit.
+        const bool paste = Pick(2) == 0 && text.size() <= data;
+        const std::string added = UserFile("refused.csv", text);
+        Ui().Messages.clear();
+        {
+            FileSizeLimit full(static_cast<rlim_t>(data + 64));
+            if (paste) {
+                Ui().QueueAnswer(IdYes); // 30054: append
+                ASSERT_EQ(PasteText(S(), nullptr, text), 0) << LastMessage();
+            } else {
+                ASSERT_EQ(S().OpenFiles(nullptr, 1, "", {added}, 1), 1) << LastMessage();
+            }
+        }
+        ASSERT_TRUE(Shown(tooLong ? 30005 : 30010)) << LastMessage();
+        ASSERT_FALSE(Shown(30039)) << LastMessage();
+        ASSERT_EQ(Ui().Messages.size(), paste ? 2u : 1u) << LastMessage();
+    }
+
+    // Pasted text or a file appended in place that fits, whose new index does not (records
+    // of one byte: 3 bytes each in the data, 11 in the index; the size limit is the data
+    // with them): nothing changes, and the failure is named once with its reason.
+    void IndexThatCannotGrow() {
+        const int64_t data = static_cast<int64_t>(Join(m.current->records).size());
+        const int64_t records = static_cast<int64_t>(m.current->records.size());
+        const int64_t k = std::max<int64_t>(200, (data - 11 * records) / 8 + 200);
+        std::string text;
+        for (int64_t i = 0; i < k; ++i) text += "k\r\n";
+        const std::string added = UserFile("many.csv", text);
+        const bool paste = Pick(2) == 0;
+        Ui().Messages.clear();
+        {
+            FileSizeLimit full(static_cast<rlim_t>(data + 3 * k));
+            if (paste) {
+                Ui().QueueAnswer(IdYes); // 30054: append
+                ASSERT_EQ(PasteText(S(), nullptr, text), 0);
+            } else {
+                ASSERT_EQ(S().OpenFiles(nullptr, 1, "", {added}, 1), 0);
+            }
+        }
+        ASSERT_TRUE(Shown(30039)) << LastMessage();
+        ASSERT_EQ(LastMessage().find(WorkFolder() + "\n" + std::generic_category().message(EFBIG) + "\n"), 0u)
+            << LastMessage();
+        ASSERT_EQ(Ui().Messages.size(), paste ? 2u : 1u) << LastMessage();
+    }
+
+    // A batch open whose first file the work disk cannot take: the data loaded before are
+    // closed by its question, and it fails without leaving empty data loaded.
+    void BatchWhoseFirstFileFails() {
+        std::string first;
+        while (first.size() < 6000) first += Join(RandomRecords(20));
+        UserFile("first.csv", first);
+        UserFile("second.csv", Join(RandomRecords(5)));
+        AppObj().FieldDelimiter = ",";
+        Ui().Messages.clear();
+        {
+            FileSizeLimit full(4096);
+            ASSERT_EQ(Batch({"first.csv", "second.csv"}), 0);
+        }
+        ASSERT_TRUE(Shown(30039)) << LastMessage();
+        ASSERT_NE(LastMessage().find(std::generic_category().message(EFBIG)), std::string::npos)
+            << LastMessage();
+        m = Model{};
     }
 
     // Pasted text or a file appended in place that the work disk cannot take (a size limit
@@ -544,8 +627,14 @@ protected:
     }
 };
 
+// DRAVELTON_STORE_SEEDS=n runs n seeds instead of the usual few.
+unsigned SeedCount(unsigned usual) {
+    const char* v = std::getenv("DRAVELTON_STORE_SEEDS");
+    return v && std::atoi(v) > 0 ? static_cast<unsigned>(std::atoi(v)) : usual;
+}
+
 TEST_F(StoreModel, RandomSequencesKeepTheDataOfTheModel) {
-    for (const unsigned seed : {1u, 2u, 3u, 4u}) {
+    for (unsigned seed = 1; seed <= SeedCount(4); ++seed) {
         store_ = std::make_unique<WorkStore>();
         m = Model{};
         Run(seed, 700, 0);
@@ -555,7 +644,7 @@ TEST_F(StoreModel, RandomSequencesKeepTheDataOfTheModel) {
 
 TEST_F(StoreModel, KillsDuringOutputsLeaveTheDataOfTheModel) {
     checkRoom = false; // a killed output may leave the spare grown until the next commit
-    for (const unsigned seed : {11u, 12u}) {
+    for (unsigned seed = 11; seed < 11 + SeedCount(2); ++seed) {
         store_ = std::make_unique<WorkStore>();
         m = Model{};
         Run(seed, 300, 6);

@@ -294,29 +294,48 @@ TEST_F(BatchWorkbookTest, MadeCsvFileIsReadFromTheFirstRecord) {
 
 // A workbook read straight into the data that the work disk cannot take (a size limit
 // stands in for a full disk) is cut away whole and ends the run: the files before it stay
-// loaded, and its failure is named once with the system's reason.
+// loaded, and its failure is named once with the system's reason. A run that read nothing
+// before it fails and leaves no empty data loaded.
 TEST_F(BatchWorkbookTest, AWorkbookThatDoesNotFitIsCutAwayAndEndsTheRun) {
     UseSheet("i=0; while [ $i -lt 100 ]; do printf 'row %03d,cell\\n' $i; i=$((i+1)); done");
     UserFile("book.xlsx", "PK");
     const std::string a(3998, 'a');
     UserFile("a.csv", a + "\r\n");
     UserFile("b.csv", "b\r\n");
-    AppObj().MainView = &S();
-    BatchOptions o;
-    o.MakeCSV = 0;
-    o.OpenJun = 0;
-    CXlsSub xls;
-    {
-        FileSizeLimit full(5000);
-        EXPECT_EQ(OpenFilesAsOne(S(), nullptr, o, Folder(), {"a.csv", "book.xlsx", "b.csv"}, xls), 1);
+    const struct {
+        std::vector<std::string> names;
+        int result;
+    } cases[] = {
+        {{"a.csv", "book.xlsx", "b.csv"}, 1},
+        {{"book.xlsx", "b.csv"}, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.names.front());
+        store_ = std::make_unique<WorkStore>();
+        AppObj().MainView = &S();
+        Ui().Messages.clear();
+        BatchOptions o;
+        o.MakeCSV = 0;
+        o.OpenJun = 0;
+        CXlsSub xls;
+        {
+            FileSizeLimit full(5000);
+            EXPECT_EQ(OpenFilesAsOne(S(), nullptr, o, Folder(), c.names, xls), c.result);
+        }
+        ASSERT_EQ(Ui().Messages.size(), 1u) << LastMessage();
+        EXPECT_TRUE(Shown(30039));
+        EXPECT_NE(LastMessage().find(std::generic_category().message(EFBIG)), std::string::npos)
+            << LastMessage();
+        if (c.result == 1) {
+            ASSERT_TRUE(S().IsLoaded()) << LastMessage();
+            EXPECT_EQ(Records(), (std::vector<std::string>{a}));
+            EXPECT_EQ(Working(), a + "\r\n");
+        } else {
+            EXPECT_FALSE(S().IsLoaded());
+            EXPECT_EQ(WorkFiles(), 0u);
+        }
+        AppObj().MainView = nullptr;
     }
-    ASSERT_TRUE(S().IsLoaded()) << LastMessage();
-    EXPECT_EQ(Records(), (std::vector<std::string>{a}));
-    EXPECT_EQ(Working(), a + "\r\n");
-    ASSERT_EQ(Ui().Messages.size(), 1u) << LastMessage();
-    EXPECT_TRUE(Shown(30039));
-    EXPECT_NE(LastMessage().find(std::generic_category().message(EFBIG)), std::string::npos) << LastMessage();
-    AppObj().MainView = nullptr;
 }
 
 // A workbook read straight into the data can bring a record the index refuses: the
