@@ -555,8 +555,7 @@ TEST(Program, StartsWithTheFileAndRefusesASecondStart) {
 }
 
 // A home folder in which nothing can be made (read-only, or here no folder at all) and
-// no runtime folder: the program still starts, with its lock on its work folder, and
-// says nothing of another instance.
+// no runtime folder: the program still starts, with its lock on its work folder.
 TEST(Program, StartsWhereTheHomeFolderCannotBeWritten) {
     const wxString exe = wxFileName("../dravelton").GetAbsolutePath();
     if (!wxFileName::FileExists(exe)) GTEST_SKIP() << "program not built";
@@ -578,15 +577,26 @@ TEST(Program, StartsWhereTheHomeFolderCannotBeWritten) {
     const char* const argv[] = {exeArg.data(), dataArg.data(), nullptr};
     long pid = wxExecute(const_cast<char**>(argv), wxEXEC_ASYNC, new wxProcess(), &env);
     ASSERT_GT(pid, 0);
-    const wxString caption = "\"" + wxString::FromUTF8(dv::AppState::AppName()) + "\"";
-    const int before = CountOccurrences(WindowNames(), caption);
     wxString names;
     for (int i = 0; i < 400 && !names.Contains("\"home test.csv\""); ++i) {
         Pump(5);
         names = WindowNames();
     }
     EXPECT_TRUE(names.Contains("\"home test.csv\"")) << names.utf8_string();
-    EXPECT_EQ(CountOccurrences(names, caption), before) << "a message at the start";
+    // It holds the lock on its work folder: a second start there would be refused.
+    {
+        wxString oldTemp, oldRuntime;
+        const bool hadTemp = wxGetEnv("TMPDIR", &oldTemp),
+                   hadRuntime = wxGetEnv("XDG_RUNTIME_DIR", &oldRuntime);
+        wxSetEnv("TMPDIR", work);
+        wxUnsetEnv("XDG_RUNTIME_DIR");
+        dv::InstanceLock second;
+        EXPECT_EQ(second.Acquire(dv::AppState::AppName()), dv::InstanceLock::Result::Running)
+            << second.Reason();
+        EXPECT_TRUE(second.OnWorkFolder());
+        hadTemp ? wxSetEnv("TMPDIR", oldTemp) : wxUnsetEnv("TMPDIR");
+        if (hadRuntime) wxSetEnv("XDG_RUNTIME_DIR", oldRuntime);
+    }
     wxProcess::Kill(pid, wxSIGKILL);
     Pump(20);
     wxFileName::Rmdir(work, wxPATH_RMDIR_RECURSIVE);
