@@ -36,7 +36,9 @@ PY
 
 # Starts the program on the given file (or none) and waits for its main window.
 run_program() {
-    env -C "$samples" HOME="$work/home" TMPDIR="$work/tmp" LANG=ja_JP.UTF-8 "$repo/build/dravelton" "$@" \
+    mkdir -p -m 700 "$work/run" # its one-instance lock, apart from a program the user runs
+    env -C "$samples" HOME="$work/home" TMPDIR="$work/tmp" XDG_RUNTIME_DIR="$work/run" LANG=ja_JP.UTF-8 \
+        "$repo/build/dravelton" "$@" \
         >/dev/null 2>&1 & app=$!
     main=
     for _ in $(seq 1 50); do

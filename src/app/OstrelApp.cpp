@@ -6,7 +6,6 @@
 #include <wx/log.h>
 #include <wx/paper.h>
 #include <wx/settings.h>
-#include <wx/snglinst.h>
 #include <wx/stdpaths.h>
 #include <wx/utils.h>
 
@@ -19,6 +18,7 @@
 #include "app/MyStatusBar.h"
 #include "common/Message.h"
 #include "common/OldNew.h"
+#include "common/ToolFiles.h"
 #include "document/WorkStore.h"
 #include "platform/Cp932.h"
 #include "platform/TempFiles.h"
@@ -70,16 +70,27 @@ void COstrelApp::SetUpUiLocale() {
 }
 
 bool COstrelApp::InitInstance() {
-    // One instance per user.
-    instance_ = std::make_unique<wxSingleInstanceChecker>();
-    if (!instance_->Create(wxString::FromUTF8(AppName()) + "-" + wxGetUserId()) ||
-        instance_->IsAnotherRunning()) {
+    // One instance per user. A lock that cannot be made says why: it is no other start.
+    instance_ = std::make_unique<dv::InstanceLock>();
+    switch (instance_->Acquire(AppName())) {
+    case dv::InstanceLock::Result::Held:
+        break;
+    case dv::InstanceLock::Result::Running:
         dv::MessageBoxById(nullptr, "", 30042, dv::mb::IconError);
+        return false;
+    case dv::InstanceLock::Result::Failed:
+        if (instance_->OnWorkFolder())
+            dv::MessageBoxById(nullptr, dv::WithReason(instance_->Where(), instance_->Reason()), 30098,
+                               dv::mb::IconError);
+        else
+            dv::ShowWriteFailure(nullptr, instance_->Where(), instance_->Reason());
         return false;
     }
     // No other instance of this user runs: whatever is in the work folder was left by
-    // runs that ended without cleaning up.
+    // runs that ended without cleaning up, and so are the temporaries of the settings
+    // beside their file.
     dv::ClearWorkFolder();
+    ProfileImpl.RemoveLeftovers();
     ListTextColor = dv::ToRef(wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOWTEXT));
     ListBkColor = dv::ToRef(wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOW));
     ListSelectedTextColor = dv::ToRef(wxSystemSettings::GetColour(wxSYS_COLOUR_HIGHLIGHTTEXT));
@@ -124,8 +135,20 @@ bool COstrelApp::InitInstance() {
     // come above it. The open's clock starts with the open, after that wait.
     std::vector<std::string> args;
     for (int i = 1; i < argc; ++i) args.push_back(argv[i].utf8_string());
-    MainFrame->WhenOnScreen([this, args = std::move(args)] { OpenStartupFiles(args); });
+    MainFrame->WhenOnScreen([this, args = std::move(args)] {
+        TellSettingsRefused();
+        OpenStartupFiles(args);
+    });
     return true;
+}
+
+void COstrelApp::TellSettingsRefused() {
+    if (!ProfileImpl.FileRefused()) return;
+    UiImpl.MessageBox(static_cast<wxWindow*>(MainFrame),
+                      dv::WithReason(ProfileImpl.FilePath(), ProfileImpl.ReadFailure()) +
+                          "設定ファイルを読み込めませんでした\n"
+                          "このファイルを上書きしないよう、今回の設定の変更は保存されません",
+                      AppName(), dv::mb::Ok | dv::mb::IconWarning);
 }
 
 void COstrelApp::OpenStartupFiles(const std::vector<std::string>& args) {

@@ -1,5 +1,5 @@
 // The application object: wxApp plus the headless settings record. Start-up
-// guards the single instance, loads the profile, the era table, the printer
+// guards the single instance (InstanceLock), loads the profile, the era table, the printer
 // defaults and the settings, shows the main window and opens the command line.
 #pragma once
 
@@ -12,13 +12,13 @@
 
 #include "app/ShellUi.h"
 #include "common/AppState.h"
+#include "platform/InstanceLock.h"
 #include "platform/WxProfile.h"
 
 class CMainFrame;
 class CMyRibbonBar;
 class MyStatusBar;
 class wxLocale;
-class wxSingleInstanceChecker;
 
 // Holds the Ui and Profile so that they exist before AppState is constructed.
 struct AppServices {
@@ -73,7 +73,10 @@ private:
     // The toolkit's own dialogs (file choosers, colour and font dialogs) in Japanese
     // where the system has the Japanese locale, else in the user's language.
     void SetUpUiLocale();
-    std::unique_ptr<wxSingleInstanceChecker> instance_;
+    // A settings file that exists but could not be read: the user is told that it is
+    // left as it is and the changes of this run are not kept.
+    void TellSettingsRefused();
+    std::unique_ptr<dv::InstanceLock> instance_;
     std::unique_ptr<wxLocale> locale_;
 };
 

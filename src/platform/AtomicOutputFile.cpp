@@ -119,6 +119,65 @@ void AtomicOutputFile::SetWriteBackHook(std::function<bool(WriteBackStep)> hook)
     writeBackHook = std::move(hook);
 }
 
+namespace {
+
+// The file-name part of a path.
+std::string NameOf(const std::string& path) {
+    const size_t sep = path.find_last_of("/\\");
+    return sep == std::string::npos ? path : path.substr(sep + 1);
+}
+
+// The first `keep` bytes of a UTF-8 name, never cut inside a character.
+std::string Shortened(const std::string& name, size_t keep) {
+    if (name.size() <= keep) return name;
+    // Continuation bytes are 10xxxxxx.
+    while (keep > 0 && (static_cast<unsigned char>(name[keep]) & 0xC0) == 0x80) --keep;
+    return name.substr(0, keep);
+}
+
+constexpr const char* TempMark = ".dvw-";
+constexpr const char* TempEnd = ".tmp";
+constexpr size_t TempHexDigits = 6;
+constexpr size_t NameMax = 255;
+
+bool AllHex(std::string_view text) {
+    return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) {
+        return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F');
+    });
+}
+
+} // namespace
+
+std::string TemporaryNamePrefix(const std::string& target) {
+    const size_t room = NameMax - 1 - std::strlen(TempMark) - TempHexDigits - std::strlen(TempEnd);
+    std::string prefix(1, '.');
+    prefix += Shortened(NameOf(target), room);
+    prefix += TempMark;
+    return prefix;
+}
+
+bool IsTemporaryOf(const std::string& name, const std::string& target) {
+    const std::string prefix = TemporaryNamePrefix(target);
+    const size_t end = std::strlen(TempEnd);
+    if (name.size() <= prefix.size() + end || name.compare(0, prefix.size(), prefix) != 0 ||
+        name.compare(name.size() - end, end, TempEnd) != 0)
+        return false;
+    return AllHex(std::string_view(name).substr(prefix.size(), name.size() - prefix.size() - end));
+}
+
+size_t RemoveLeftoverTemporaries(const std::string& target, bool earlierNames) {
+    const std::string folder = FolderOf(target);
+    size_t removed = 0;
+    for (const std::string& name : ListFilesWithSuffix(folder, TempEnd)) {
+        // The names of earlier versions: ".dvw<hex>.tmp", whatever the target.
+        const bool earlier = earlierNames && name.size() > 8 && name.compare(0, 4, ".dvw") == 0 &&
+                             AllHex(std::string_view(name).substr(4, name.size() - 8));
+        if ((earlier || IsTemporaryOf(name, target)) && RemoveFile(folder + PathSeparator() + name))
+            ++removed;
+    }
+    return removed;
+}
+
 std::string NewTextCopyPath(const std::string& target, int attempt) {
     const size_t sep = target.find_last_of("/\\");
     const size_t nameStart = sep == std::string::npos ? 0 : sep + 1;
@@ -215,7 +274,7 @@ bool AtomicOutputFile::Create(const std::string& target) {
     }
 #endif
     // File systems that refuse such files get a named temporary.
-    temp_ = CreateUniqueTempFile(FolderOf(target), ".dvw");
+    temp_ = CreateUniqueTempFile(FolderOf(target), TemporaryNamePrefix(target));
     if (temp_.empty()) return Fail(LastSystemError());
     named_ = true;
     return true;
@@ -284,11 +343,11 @@ bool AtomicOutputFile::Place(bool replace) {
 bool AtomicOutputFile::NameTemporary() {
     if (named_) return true;
     static std::mt19937 gen{std::random_device{}()};
-    const std::string folder = FolderOf(target_);
+    const std::string start = FolderOf(target_) + "/" + TemporaryNamePrefix(target_);
     char hex[16];
     for (int attempt = 0; attempt < 1000; ++attempt) {
         std::snprintf(hex, sizeof hex, "%X", static_cast<unsigned>(gen() & 0xFFFFFF) | 1u);
-        std::string name = folder + "/.dvw" + hex + ".tmp";
+        std::string name = start + hex + TempEnd;
         if (::linkat(AT_FDCWD, temp_.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
             temp_ = std::move(name);
             named_ = true;
@@ -438,7 +497,7 @@ bool AtomicOutputFile::Place(bool replace) {
         }
         ::fchmod(fd, target.st_mode & 07777); // after the owner: a change of owner clears set-id bits
     } else {
-        ::fchmod(fd, static_cast<mode_t>(NewFileMode()));
+        ::fchmod(fd, static_cast<mode_t>(newModeSet_ ? newMode_ : NewFileMode()));
     }
     const bool sync = !syncOnlyWhenReplacing_ || (replace && exists);
     if ((sync || writeBack) && ::fsync(fd) != 0) ok = Fail(LastSystemError());

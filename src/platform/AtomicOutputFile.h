@@ -7,15 +7,18 @@
 //     if (!file.Commit(replace)) ...;                 // in place; else the target is untouched
 //
 // Where the file system allows it (Linux), the temporary has no name until the commit
-// links it into the folder, so a process killed while writing leaves nothing behind.
-// Elsewhere it is a named file ".<3 letters><hex>.tmp" (short, so a target whose name
-// is near the file system's limit can still be written), removed unless committed.
+// links it into the folder, so a process killed while writing leaves nothing behind;
+// the commit gives it a name only for the moment before its rename. Elsewhere it is a
+// named file from the start, removed unless committed. Either name tells whose it is:
+// ".<target's name>.dvw-<hex>.tmp" (TemporaryNamePrefix), so a process killed in
+// between leaves a file that the user can tell and that the program can find again.
 //
 // The placed file gets the target's mode when it replaces one, else the mode a newly
-// created file gets under the umask. With SetKeepIdentity a rewrite of a user's file
-// also keeps its owner and its hard links (see there).
+// created file gets under the umask (or the one given by SetNewFileMode). With SetKeepIdentity a rewrite of a
+// user's file also keeps its owner and its hard links (see there).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -75,6 +78,12 @@ public:
     // with this on, only when it replaces an existing target: a crash then loses only a
     // new file, never old data.
     void SetSyncOnlyWhenReplacing(bool on) { syncOnlyWhenReplacing_ = on; }
+    // The permission bits of a file that replaces none (a private file: 0600); without
+    // it, what a newly created file gets under the umask.
+    void SetNewFileMode(unsigned mode) {
+        newMode_ = mode;
+        newModeSet_ = true;
+    }
     // For rewriting a user's file in place: a commit that replaces the target also gives
     // the new file the target's owner and group where the system permits, and a target
     // with more than one name (hard links) keeps its file, so that every name of it shows
@@ -132,6 +141,8 @@ private:
     int64_t written_ = 0;
     bool failed_ = false;
     bool syncOnlyWhenReplacing_ = false;
+    bool newModeSet_ = false;
+    unsigned newMode_ = 0;
     bool keepIdentity_ = false;
     bool declined_ = false;
     LinkQuestion linkQuestion_;
@@ -142,6 +153,19 @@ private:
 // name ("data.csv" gives "data(new).csv"), "(new2)" … for later tries, the part before
 // the extension shortened where the name would pass the system's limit of 255 bytes.
 std::string NewTextCopyPath(const std::string& target, int attempt = 1);
+
+// The start of the name of every temporary made for `target` in its folder: "." + the
+// target's file name + ".dvw-" (the file name shortened where the whole name would pass
+// the system's limit of 255 bytes); a random hex number and ".tmp" follow.
+std::string TemporaryNamePrefix(const std::string& target);
+// Whether the file name `name` is one of the temporaries made for `target`.
+bool IsTemporaryOf(const std::string& name, const std::string& target);
+// Removes, beside `target`, the temporaries made for it that a process killed before
+// its commit left behind; with `earlierNames` also those of the earlier naming
+// (".dvw<hex>.tmp", which do not tell their target: only for a folder that holds no
+// file of this program but the target). Only when no other process of the program can
+// be writing the target. The number removed.
+size_t RemoveLeftoverTemporaries(const std::string& target, bool earlierNames);
 
 // Renames `from` to `to` only when `to` does not exist, in one step: a file that appears
 // at `to` meanwhile is never replaced. false (errno EEXIST) when `to` exists.

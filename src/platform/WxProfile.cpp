@@ -1,6 +1,9 @@
 #include "platform/WxProfile.h"
 
+#include <cerrno>
 #include <chrono>
+#include <filesystem>
+#include <system_error>
 
 #include <wx/app.h>
 #include <wx/fileconf.h>
@@ -12,6 +15,7 @@
 
 #include "platform/AtomicOutputFile.h"
 #include "platform/Cp932.h"
+#include "platform/TempFiles.h"
 #include "platform/WxText.h"
 
 namespace dv {
@@ -46,6 +50,52 @@ std::string Decode(const wxString& stored) {
         return out;
     }
     return Utf8ToCp932(Utf8FromWx(stored));
+}
+
+// Files beyond this size are no settings of this program; they are not read.
+constexpr int64_t MaxSettingsBytes = 16 << 20;
+
+// Reads the whole settings file into `bytes`; false with the reason when the file
+// could not be read whole.
+bool ReadWhole(const std::string& path, std::string& bytes, std::string& reason) {
+    NativeFile file;
+    if (!file.Open(path, NativeFile::Mode::Read)) {
+        reason = file.LastError();
+        return false;
+    }
+    const int64_t size = file.Size();
+    if (size < 0 || size > MaxSettingsBytes) {
+        reason = size < 0 ? LastSystemError() : std::generic_category().message(EFBIG);
+        return false;
+    }
+    bytes.assign(static_cast<size_t>(size), '\0');
+    // The file may grow while it is read: it is read up to its end.
+    int64_t have = 0;
+    for (;;) {
+        if (bytes.size() - static_cast<size_t>(have) < 4096) {
+            if (bytes.size() >= static_cast<size_t>(MaxSettingsBytes)) {
+                reason = std::generic_category().message(EFBIG);
+                return false;
+            }
+            bytes.resize(bytes.size() + 65536);
+        }
+        const int64_t got = file.ReadAt(have, bytes.data() + have, bytes.size() - static_cast<size_t>(have));
+        if (got < 0) {
+            reason = file.LastError();
+            return false;
+        }
+        if (got == 0) break;
+        have += got;
+    }
+    bytes.resize(static_cast<size_t>(have));
+    if (bytes.compare(0, 3, "\xEF\xBB\xBF") == 0) bytes.erase(0, 3);
+    // Text that the configuration would not take whole (it ends a line at a NUL).
+    if (bytes.find('\0') != std::string::npos ||
+        (!bytes.empty() && wxString::FromUTF8(bytes.data(), bytes.size()).empty())) {
+        reason = "設定ファイルとして読めない文字があります";
+        return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -93,14 +143,40 @@ wxFileConfig& WxProfile::Config() {
         wxFileName file(dir + "/Dravelton", "Dravelton.ini");
         file.Mkdir(0700, wxPATH_MKDIR_FULL);
         path_ = file.GetFullPath().utf8_string();
-        config_ = std::make_unique<wxFileConfig>("Dravelton", wxEmptyString, file.GetFullPath(),
-                                                 wxEmptyString, wxCONFIG_USE_LOCAL_FILE);
-        // Values read back as they were written ("$HOME" stays as it is), and the file is
-        // written only by Flush.
+        // The file is read here and written only by Flush: the configuration itself
+        // knows no file, so it can never write one.
+        std::string bytes;
+        std::error_code ec;
+        if (!std::filesystem::exists(std::filesystem::symlink_status(path_, ec))) {
+            state_ = FileState::Missing;
+        } else if (ReadWhole(path_, bytes, readFailure_)) {
+            state_ = FileState::Read;
+        } else {
+            state_ = FileState::Refused;
+            bytes.clear();
+        }
+        wxMemoryInputStream text(bytes.data(), bytes.size());
+        config_ = std::make_unique<wxFileConfig>(text, wxConvUTF8);
+        // Values read back as they were written ("$HOME" stays as it is).
         config_->SetExpandEnvVars(false);
-        config_->DisableAutoSave();
     }
     return *config_;
+}
+
+bool WxProfile::FileRefused() {
+    Config();
+    return state_ == FileState::Refused;
+}
+
+const std::string& WxProfile::ReadFailure() {
+    Config();
+    return readFailure_;
+}
+
+void WxProfile::RemoveLeftovers() {
+    // The settings folder holds no other file of the program: temporaries of the earlier
+    // naming found there were the settings' too.
+    RemoveLeftoverTemporaries(FilePath(), true);
 }
 
 const std::string& WxProfile::FilePath() {
@@ -150,14 +226,30 @@ void WxProfile::Changed() {
     flusher_->Schedule();
 }
 
+// The one way to the file: the flushes after changes, the periodic ones and the last one
+// at exit all come here.
 bool WxProfile::Flush() {
     if (!config_ || !dirty_) return true;
     if (flusher_) flusher_->Flushed();
+    // A file that was not read is not written over.
+    if (state_ == FileState::Refused) return false;
     wxMemoryOutputStream text;
     if (!config_->Save(text)) return false;
     std::string bytes(static_cast<size_t>(text.GetLength()), '\0');
     text.CopyTo(bytes.data(), bytes.size());
-    if (!WriteWholeFile(path_, bytes)) return false;
+    AtomicOutputFile out;
+    out.SetNewFileMode(0600);
+    // A missing file is made, never put over one that appeared since (it was not read).
+    const bool replace = state_ == FileState::Read;
+    if (!out.Create(path_) || !out.Write(bytes) || !out.Commit(replace)) {
+        std::error_code ec;
+        if (!replace && std::filesystem::exists(std::filesystem::symlink_status(path_, ec))) {
+            state_ = FileState::Refused;
+            readFailure_ = std::generic_category().message(EEXIST);
+        }
+        return false;
+    }
+    state_ = FileState::Read;
     dirty_ = false;
     return true;
 }

@@ -6,7 +6,13 @@
 // list changing), and the flushes of a run that keeps changing values while it takes
 // events come at most every FlushGapMs. The file is written whole to a temporary
 // beside it and renamed over it, so a process killed at any moment leaves the old
-// settings or the new ones.
+// settings or the new ones; it keeps its mode, and a new one is private (0600).
+//
+// The file is written only over what was read of it: one that exists but could not be
+// read whole (no permission, a read error, not a file, text that is not UTF-8) is never
+// written while this object lasts, and one that was missing is never replaced by a
+// write (a file that appears meanwhile was not read either). Every write goes through
+// Flush, which keeps to that.
 #pragma once
 
 #include <memory>
@@ -37,6 +43,13 @@ public:
     bool Flush() override;
     // The settings file.
     const std::string& FilePath();
+    // The settings file exists but could not be read whole: nothing is written to it
+    // (Flush fails). ReadFailure tells why.
+    bool FileRefused();
+    const std::string& ReadFailure();
+    // Removes the temporaries that runs killed while writing the settings left in their
+    // folder; only while no other instance of the program runs.
+    void RemoveLeftovers();
 
 private:
     class Flusher;
@@ -45,9 +58,18 @@ private:
     bool Put(const wxString& key, const wxString& value);
     void Changed();
 
+    // What became of the file when it was read.
+    enum class FileState {
+        Missing, // none: a write makes it, but never replaces one
+        Read,    // read whole: a write replaces it
+        Refused, // not read: never written
+    };
+
     std::unique_ptr<wxFileConfig> config_;
     std::unique_ptr<Flusher> flusher_;
     std::string path_;
+    std::string readFailure_;
+    FileState state_ = FileState::Missing;
     bool dirty_ = false;
 };
 

@@ -18,7 +18,6 @@
 #include <wx/ribbon/buttonbar.h>
 #include <wx/ribbon/page.h>
 #include <wx/ribbon/panel.h>
-#include <wx/snglinst.h>
 #include <wx/uiaction.h>
 #include <wx/utils.h>
 
@@ -32,6 +31,7 @@
 #include "common/Numbers.h"
 #include "common/StringTable.h"
 #include "document/WorkStore.h"
+#include "platform/InstanceLock.h"
 #include "support/FakeUi.h"
 #include "support/GuiFixtures.h"
 #include "support/WindowManager.h"
@@ -499,6 +499,9 @@ TEST(Program, StartsWithTheFileAndRefusesASecondStart) {
     env.env["HOME"] = home;
     env.env["XDG_CONFIG_HOME"] = home + "/.config";
     env.env["TMPDIR"] = home;
+    const wxString runtime = home + "/run";
+    ASSERT_TRUE(wxFileName::Mkdir(runtime, 0700));
+    env.env["XDG_RUNTIME_DIR"] = runtime;
     // A generated file on the command line, with a blank in its name.
     const wxString data = home + "/a b.csv";
     wxFile(data, wxFile::write).Write("a,b\r\n1,2\r\n");
@@ -506,12 +509,20 @@ TEST(Program, StartsWithTheFileAndRefusesASecondStart) {
     const char* const argv[] = {exeArg.data(), dataArg.data(), nullptr};
     long pid = wxExecute(const_cast<char**>(argv), wxEXEC_ASYNC, new wxProcess(), &env);
     ASSERT_GT(pid, 0);
-    // Wait for the program's lock file, then ask as a second start would.
-    const wxString name = wxString::FromUTF8(dv::AppState::AppName()) + "-" + wxGetUserId();
-    for (int i = 0; i < 400 && !wxFileName::FileExists(home + "/" + name); ++i) Pump(5);
-    wxSingleInstanceChecker checker;
-    EXPECT_TRUE(checker.Create(name, home));
-    EXPECT_TRUE(checker.IsAnotherRunning());
+    // Wait for the program's lock in the runtime folder, then ask as a second start would.
+    const wxString lockFile = runtime + "/" + wxString::FromUTF8(dv::AppState::AppName()) + ".lock";
+    for (int i = 0; i < 400 && !wxFileName::FileExists(lockFile); ++i) Pump(5);
+    {
+        wxString oldRuntime;
+        const bool hadRuntime = wxGetEnv("XDG_RUNTIME_DIR", &oldRuntime);
+        wxSetEnv("XDG_RUNTIME_DIR", runtime);
+        dv::InstanceLock second;
+        EXPECT_EQ(second.Acquire(dv::AppState::AppName()), dv::InstanceLock::Result::Running);
+        if (hadRuntime)
+            wxSetEnv("XDG_RUNTIME_DIR", oldRuntime);
+        else
+            wxUnsetEnv("XDG_RUNTIME_DIR");
+    }
 
     const bool canList = !WindowNames().empty();
     if (canList) {
@@ -541,6 +552,54 @@ TEST(Program, StartsWithTheFileAndRefusesASecondStart) {
     Pump(20);
     wxFileName::Rmdir(home, wxPATH_RMDIR_RECURSIVE);
     if (!canList) GTEST_SKIP() << "xwininfo not available: title and second start not checked";
+}
+
+// A home folder in which nothing can be made (read-only, or here no folder at all) and
+// no runtime folder: the program still starts, with its lock on its work folder.
+TEST(Program, StartsWhereTheHomeFolderCannotBeWritten) {
+    const wxString exe = wxFileName("../dravelton").GetAbsolutePath();
+    if (!wxFileName::FileExists(exe)) GTEST_SKIP() << "program not built";
+    if (WindowNames().empty()) GTEST_SKIP() << "xwininfo not available";
+    wxString work = wxFileName::CreateTempFileName("dvwork");
+    wxRemoveFile(work);
+    ASSERT_TRUE(wxFileName::Mkdir(work, 0700, wxPATH_MKDIR_FULL));
+    // HOME below a plain file: no folder or file can ever be made there.
+    wxFile(work + "/plain", wxFile::write).Write("x");
+    wxExecuteEnv env;
+    wxGetEnvMap(&env.env);
+    env.env["HOME"] = work + "/plain/home";
+    env.env.erase("XDG_CONFIG_HOME");
+    env.env.erase("XDG_RUNTIME_DIR");
+    env.env["TMPDIR"] = work;
+    const wxString data = work + "/home test.csv";
+    wxFile(data, wxFile::write).Write("a,b\r\n1,2\r\n");
+    const wxScopedCharBuffer exeArg = exe.utf8_str(), dataArg = data.utf8_str();
+    const char* const argv[] = {exeArg.data(), dataArg.data(), nullptr};
+    long pid = wxExecute(const_cast<char**>(argv), wxEXEC_ASYNC, new wxProcess(), &env);
+    ASSERT_GT(pid, 0);
+    wxString names;
+    for (int i = 0; i < 400 && !names.Contains("\"home test.csv\""); ++i) {
+        Pump(5);
+        names = WindowNames();
+    }
+    EXPECT_TRUE(names.Contains("\"home test.csv\"")) << names.utf8_string();
+    // It holds the lock on its work folder: a second start there would be refused.
+    {
+        wxString oldTemp, oldRuntime;
+        const bool hadTemp = wxGetEnv("TMPDIR", &oldTemp),
+                   hadRuntime = wxGetEnv("XDG_RUNTIME_DIR", &oldRuntime);
+        wxSetEnv("TMPDIR", work);
+        wxUnsetEnv("XDG_RUNTIME_DIR");
+        dv::InstanceLock second;
+        EXPECT_EQ(second.Acquire(dv::AppState::AppName()), dv::InstanceLock::Result::Running)
+            << second.Reason();
+        EXPECT_TRUE(second.OnWorkFolder());
+        hadTemp ? wxSetEnv("TMPDIR", oldTemp) : wxUnsetEnv("TMPDIR");
+        if (hadRuntime) wxSetEnv("XDG_RUNTIME_DIR", oldRuntime);
+    }
+    wxProcess::Kill(pid, wxSIGKILL);
+    Pump(20);
+    wxFileName::Rmdir(work, wxPATH_RMDIR_RECURSIVE);
 }
 
 } // namespace

@@ -2,7 +2,8 @@
 # Settings outlive a program that is killed: the program, on a screen of its own with a
 # window manager, opens a file named on its command line (the recent list), a key is
 # chosen in the sort dialog and the sort started; the moment the dialog has closed the
-# program is killed (SIGKILL). Its settings file then holds the key and the file.
+# program is killed (SIGKILL). Its settings file then holds the key and the file, and
+# only the user may read it (mode 600).
 # Usage: settings-after-kill.sh PROGRAM [PICTURE_FOLDER]. Skipped without the tools of
 # a screen of its own (tests/support/own-screen.sh).
 program="$1"
@@ -53,6 +54,9 @@ kill -KILL "$program_pid"
 wait "$program_pid" 2>/dev/null
 echo "killed after the dialog closed; the settings:"
 [ -f "$settings" ] || fail "no settings file after the kill"
+# The settings file was made by this run: it is the user's alone.
+mode=$(stat -c %a "$settings")
+[ "$mode" = 600 ] || fail "the settings file has the mode $mode, not 600"
 awk '/^\[/ { shown = ($0 == "[sort2dlg]" || $0 == "[recent\\ file\\ list]") } shown' "$settings"
 awk '/^\[/ { sort = ($0 == "[sort2dlg]") } sort' "$settings" | grep -qx 'keyfield0=1' ||
     fail "the sort key chosen in the dialog is not in the settings"

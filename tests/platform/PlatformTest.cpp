@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -11,6 +12,7 @@
 #include "platform/AtomicOutputFile.h"
 #include "platform/Cp932.h"
 #include "platform/CrtRand.h"
+#include "platform/InstanceLock.h"
 #include "platform/Profile.h"
 #include "platform/TempFiles.h"
 #include "support/FileFaults.h"
@@ -192,6 +194,56 @@ TEST_P(AtomicOutputFileTest, AKillWhileWritingLeavesTheOldFile) {
     }
 }
 
+// A temporary that a kill leaves beside the user's file names that file, so the user
+// can tell it; it can be found again by its target and removed, and nothing else is.
+TEST(AtomicOutputFileNames, ATemporaryNamesItsTargetAndLeftoversGo) {
+    AtomicOutputFile::AllowUnnamedTemporaries(false);
+    ScratchFolder dir("leftover");
+    const std::string target = (dir.Path / "売上 2026.csv").string();
+    std::ofstream(target, std::ios::binary) << "old";
+    std::string left;
+    EXPECT_TRUE(test::KillWhileWriting([&](const std::function<void()>& killHere) {
+        AtomicOutputFile f;
+        if (f.Create(target) && f.Write(std::string(1 << 20, 'x'))) killHere();
+    }));
+    for (const auto& e : fs::directory_iterator(dir.Path))
+        if (e.path().string() != target) left = e.path().filename().string();
+    EXPECT_TRUE(left.starts_with(".売上 2026.csv.dvw-") && left.ends_with(".tmp")) << left;
+    EXPECT_TRUE(IsTemporaryOf(left, target));
+
+    // Files that are no temporaries of this target stay.
+    const std::vector<std::string> kept = {"notes.tmp", ".売上 2026.csv.dvw-XYZ.tmp",
+                                           ".other.csv.dvw-1A2B.tmp", ".dvw3F.tmp",
+                                           ".売上 2026.csv.dvw-.tmp"};
+    for (const std::string& name : kept) std::ofstream(dir.Path / name) << "x";
+    EXPECT_EQ(RemoveLeftoverTemporaries(target, false), 1u);
+    EXPECT_FALSE(fs::exists(dir.Path / left));
+    EXPECT_EQ(ReadAll(target), "old");
+    for (const std::string& name : kept) EXPECT_TRUE(fs::exists(dir.Path / name)) << name;
+    // The earlier names (".dvw<hex>.tmp") only where asked for.
+    EXPECT_EQ(RemoveLeftoverTemporaries(target, true), 1u);
+    EXPECT_FALSE(fs::exists(dir.Path / ".dvw3F.tmp"));
+
+    // A name near the system's limit still gets a temporary of a legal name, shortened at
+    // a character's start, and the commit puts it in place.
+    std::string longName;
+    while (longName.size() < 240) longName += "あ";
+    const std::string longTarget = (dir.Path / (longName + ".csv")).string();
+    const std::string prefix = TemporaryNamePrefix(longTarget);
+    EXPECT_LE(prefix.size() + 6 + 4, 255u);
+    EXPECT_LT(prefix.size(), 1 + longName.size() + 4 + 5) << "not shortened";
+    EXPECT_TRUE(prefix.ends_with("あ.dvw-")) << "cut inside a character: " << prefix;
+    {
+        AtomicOutputFile f;
+        ASSERT_TRUE(f.Create(longTarget));
+        EXPECT_TRUE(IsTemporaryOf(fs::path(f.TempPath()).filename().string(), longTarget)) << f.TempPath();
+        EXPECT_TRUE(f.Write("long"));
+        EXPECT_TRUE(f.Commit(true));
+    }
+    EXPECT_EQ(ReadAll(longTarget), "long");
+    AtomicOutputFile::AllowUnnamedTemporaries(true);
+}
+
 // A write that fails (here past a file-size limit, as on a full disk) fails the commit
 // and leaves the old file and no temporary.
 TEST_P(AtomicOutputFileTest, AFailedWriteFailsTheCommit) {
@@ -293,6 +345,61 @@ TEST(NativeFile, CreatedFilesTakeTheUmask) {
     EXPECT_EQ(st.st_mode & 0777, 0600u);
     umask(old);
     fs::remove_all(dir);
+}
+
+// One instance per user: the lock is in the runtime folder when there is one, else on
+// the work folder itself (it stays while that folder is emptied); it goes with the
+// process, a kill included; a lock that cannot be made is no other instance.
+TEST(InstanceLock, OneHolderAndAReasonWhenItCannotBeMade) {
+    ScratchFolder dir("instancelock");
+    struct Env {
+        const char* Name;
+        std::string Old;
+        bool Had = false;
+        explicit Env(const char* name) : Name(name) {
+            if (const char* v = std::getenv(name)) Old = v, Had = true;
+        }
+        ~Env() { Had ? (void)::setenv(Name, Old.c_str(), 1) : (void)::unsetenv(Name); }
+    } runtimeEnv("XDG_RUNTIME_DIR"), tmpEnv("TMPDIR");
+    const std::string runtime = (dir.Path / "run").string(), temp = (dir.Path / "tmp").string();
+    fs::create_directories(runtime);
+    fs::create_directories(temp);
+    ::setenv("TMPDIR", temp.c_str(), 1);
+    const std::string app = "DvLockTest";
+    for (const bool inRuntime : {true, false}) {
+        SCOPED_TRACE(inRuntime ? "runtime folder" : "work folder");
+        if (inRuntime)
+            ::setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+        else
+            ::unsetenv("XDG_RUNTIME_DIR");
+        {
+            InstanceLock first, second;
+            ASSERT_EQ(first.Acquire(app), InstanceLock::Result::Held) << first.Reason();
+            EXPECT_EQ(first.OnWorkFolder(), !inRuntime);
+            EXPECT_EQ(first.Where(), inRuntime ? runtime + "/" + app + ".lock" : UserWorkFolder(app));
+            EXPECT_EQ(second.Acquire(app), InstanceLock::Result::Running);
+            RemoveFolderContents(UserWorkFolder(app));
+            EXPECT_EQ(second.Acquire(app), InstanceLock::Result::Running);
+        }
+        // A process killed while it holds the lock leaves it free.
+        EXPECT_TRUE(test::KillWhileWriting([&](const std::function<void()>& killHere) {
+            InstanceLock held;
+            if (held.Acquire(app) == InstanceLock::Result::Held) killHere();
+        }));
+        InstanceLock after;
+        EXPECT_EQ(after.Acquire(app), InstanceLock::Result::Held);
+    }
+    // Where the lock cannot be made: a folder in the lock file's place, a file in the
+    // work folder's.
+    ::setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+    fs::create_directory(runtime + "/" + app + "2.lock");
+    InstanceLock blocked;
+    EXPECT_EQ(blocked.Acquire(app + "2"), InstanceLock::Result::Failed);
+    EXPECT_FALSE(blocked.Reason().empty());
+    ::unsetenv("XDG_RUNTIME_DIR");
+    std::ofstream(UserWorkFolder(app + "3")) << "x";
+    EXPECT_EQ(blocked.Acquire(app + "3"), InstanceLock::Result::Failed);
+    EXPECT_FALSE(blocked.Reason().empty());
 }
 
 TEST(RenameNoReplace, NeverReplacesAnExistingName) {

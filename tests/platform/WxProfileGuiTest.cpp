@@ -1,8 +1,13 @@
 // The profile's file while the program runs: a change reaches it once the event that
 // made it has been handled, by a complete file put in place, at most every
 // FlushGapMs while changes keep coming; a value written as it stands writes nothing.
+// A file that was not read whole is never written.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -10,6 +15,7 @@
 #include <iterator>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/WxProfile.h"
 #include "support/GuiFixtures.h"
@@ -98,6 +104,144 @@ TEST_F(ProfileFile, ChangesThatKeepComingAreWrittenOncePerGap) {
     EXPECT_LE(writes, gaps + 2) << "in " << std::chrono::duration<double>(elapsed).count() << " s";
     Pump(WxProfile::FlushGapMs / 5 + 20);
     EXPECT_EQ(StoredInt("Loop", "Value"), Changes - 1);
+}
+
+// A settings file that exists but could not be read whole is never written while the
+// profile lasts: not by the flush a change asks for, not by one of its own, not at its
+// end. It keeps its text, and nothing is left beside it.
+TEST_F(ProfileFile, AFileNotReadWholeIsNeverWritten) {
+    namespace fs = std::filesystem;
+    const std::string dir = folder_.Path + "/Dravelton", path = dir + "/Dravelton.ini";
+    fs::create_directories(dir);
+    const struct {
+        const char* Name;
+        std::string Bytes;
+        bool Fifo;
+    } cases[] = {
+        {"text that is not UTF-8", "[last]\nfontsize=9\n\xff\xfe=1\n", false},
+        {"a NUL in the text", std::string("[last]\nfontsize=9\n") + '\0' + "x=1\n", false},
+        {"a FIFO", "", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        fs::remove(path);
+        if (c.Fifo)
+            ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+        else
+            std::ofstream(path, std::ios::binary) << c.Bytes;
+        {
+            WxProfile profile;
+            EXPECT_TRUE(profile.FileRefused());
+            EXPECT_FALSE(profile.ReadFailure().empty());
+            profile.WriteInt("Last", "FontSize", 20);
+            Pump(WxProfile::FlushGapMs / 5 + 20);
+            EXPECT_FALSE(profile.Flush());
+        }
+        if (c.Fifo)
+            EXPECT_TRUE(fs::is_fifo(path));
+        else
+            EXPECT_EQ(Read(path), c.Bytes);
+        EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
+    }
+}
+
+// A settings file that the user may not read (mode 000) keeps its text and its mode:
+// the next start reads it again once its mode is mended. Tried as another user when
+// the tests run as root, whom no mode stops.
+TEST_F(ProfileFile, AFileThatMayNotBeReadKeepsItsTextAndMode) {
+    namespace fs = std::filesystem;
+    // Any user may pass the folders and replace the file: only the program stops itself.
+    // (The tests' own temporary folder is closed to other users.)
+    char open[] = "/tmp/dvprofile-XXXXXX";
+    ASSERT_NE(::mkdtemp(open), nullptr);
+    const std::string config = open, dir = config + "/Dravelton", path = dir + "/Dravelton.ini";
+    setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+    fs::create_directories(dir);
+    ::chmod(config.c_str(), 0755);
+    ::chmod(dir.c_str(), 0777);
+    const std::string text = "[last]\nfontsize=9\n";
+    std::ofstream(path, std::ios::binary) << text;
+    ::chmod(path.c_str(), 0);
+    auto run = [] {
+        WxProfile profile;
+        bool refused = profile.FileRefused();
+        profile.WriteInt("Last", "FontSize", 20);
+        refused = !profile.Flush() && refused;
+        return refused;
+    };
+    if (::geteuid() == 0) {
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            const bool refused = ::setgid(65534) == 0 && ::setuid(65534) == 0 && run();
+            ::_exit(refused ? 0 : 1);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+    } else {
+        EXPECT_TRUE(run());
+    }
+    struct stat st {};
+    ASSERT_EQ(::stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0u);
+    ::chmod(path.c_str(), 0600);
+    EXPECT_EQ(Read(path), text);
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
+    fs::remove_all(config);
+}
+
+// A new settings file is the user's alone (0600, whatever the umask); a file that is
+// there keeps the mode the user gave it. A file that appears after the profile found
+// none was not read: it is not replaced.
+TEST_F(ProfileFile, TheFileIsPrivateKeepsItsModeAndIsNeverReplacedUnread) {
+    const mode_t oldMask = ::umask(022);
+    std::string path;
+    {
+        WxProfile profile;
+        path = profile.FilePath();
+        profile.WriteInt("Last", "And", 1);
+        EXPECT_TRUE(profile.Flush());
+    }
+    struct stat st {};
+    ASSERT_EQ(::stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0600u);
+    ::chmod(path.c_str(), 0640);
+    {
+        WxProfile profile;
+        profile.WriteInt("Last", "And", 2);
+        EXPECT_TRUE(profile.Flush());
+    }
+    ASSERT_EQ(::stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+    EXPECT_EQ(StoredInt("Last", "And"), 2);
+    ::umask(oldMask);
+
+    std::filesystem::remove(path);
+    WxProfile profile;
+    EXPECT_FALSE(profile.FileRefused());
+    const std::string other = "[last]\nand=7\n";
+    std::ofstream(path, std::ios::binary) << other;
+    profile.WriteInt("Last", "And", 3);
+    EXPECT_FALSE(profile.Flush());
+    EXPECT_TRUE(profile.FileRefused());
+    EXPECT_EQ(Read(path), other);
+}
+
+// The temporaries that runs killed while writing the settings left in their folder
+// (those of the earlier naming too) go at the start; other files stay.
+TEST_F(ProfileFile, TheStartRemovesTheTemporariesOfKilledRuns) {
+    namespace fs = std::filesystem;
+    const std::string dir = folder_.Path + "/Dravelton";
+    fs::create_directories(dir);
+    for (const char* name : {"Dravelton.ini", ".Dravelton.ini.dvw-1A2B3C.tmp", ".dvw4D5E.tmp", "notes.tmp"})
+        std::ofstream(dir + "/" + name) << "[last]\n";
+    WxProfile profile;
+    profile.RemoveLeftovers();
+    std::vector<std::string> left;
+    for (const auto& e : fs::directory_iterator(dir)) left.push_back(e.path().filename().string());
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{"Dravelton.ini", "notes.tmp"}));
 }
 
 } // namespace

@@ -1,13 +1,14 @@
 // Every reader of a file the user chooses refuses what is not a regular file (a FIFO
-// with no writer, a device behind a link, a folder, a missing name) at once, with
-// "ファイルのオープンに失敗しました". A watchdog ends the process when a reader blocks,
-// so a regression fails instead of hanging the run. A line beyond a reader's limit ends
-// the reading at once with a message. Every writer of a file the user names replaces it
+// with no writer, a device behind a link, a folder, a missing name: one that went away
+// after it was chosen) at once, with its path first and "ファイルのオープンに失敗しました". A watchdog ends
+// the process when a reader blocks, so a regression fails instead of hanging the run. A line beyond a
+// reader's limit ends the reading at once with a message. Every writer of a file the user names replaces it
 // only with a whole new file.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
@@ -150,6 +151,33 @@ TEST_F(UserFileReaders, RefuseWhatIsNotARegularFileAtOnce) {
              std::string output;
              return MakeLineFile(nullptr, path, MakeLineParams{}, output) == 0;
          }},
+        {"fields added from another file", ".csv",
+         [this](const std::string& path) {
+             Load({"k,1"});
+             TailAddParams p;
+             p.Another = path;
+             p.NowPos = p.AnotherPos = {1, 0, 0, 0, 0};
+             p.AddField = {2, 0, 0, 0, 0};
+             p.OtherFieldCount = 2;
+             p.AddPos = 2;
+             return !Run([&] { return AddFieldsFromOtherFile(S(), nullptr, p); });
+         }},
+        {"values replaced from a reference file", ".csv",
+         [this](const std::string& path) {
+             Load({"k,1"});
+             CodeCngParams p;
+             p.Another = path;
+             p.AnotherFD2 = 2;
+             S().FieldMarks.fill(0);
+             S().FieldMarks[0] = 1;
+             return !Run([&] { return ReplaceValuesFromReference(S(), nullptr, p); });
+         }},
+        {"survey strings", ".txt",
+         [](const std::string& path) {
+             std::vector<std::string> listed;
+             bool full = false;
+             return LoadSurveyStrings(nullptr, path, listed, full) == 0;
+         }},
     };
     for (const auto& in : inputs) {
         for (const auto& r : readers) {
@@ -161,7 +189,13 @@ TEST_F(UserFileReaders, RefuseWhatIsNotARegularFileAtOnce) {
                 refused = r.refuses(path);
             }
             EXPECT_TRUE(refused) << r.reader << " on " << path;
-            EXPECT_TRUE(Ui().Saw("ファイルのオープンに失敗しました")) << r.reader << " on " << path;
+            const bool named =
+                std::any_of(Ui().Messages.begin(), Ui().Messages.end(), [&](const RecordedMessage& m) {
+                    return m.Text.rfind(path + "\n", 0) == 0 &&
+                           m.Text.find("ファイルのオープンに失敗しました") != std::string::npos;
+                });
+            EXPECT_TRUE(named) << r.reader << " on " << path << ": "
+                               << (Ui().Messages.empty() ? "no message" : Ui().Messages.back().Text);
             EXPECT_EQ(Ui().PendingAnswers(), 0u);
         }
     }

@@ -59,9 +59,11 @@ done
 wm_runs || { cat "$work/openbox.log"; fail "the window manager did not start"; }
 
 # Its settings are in $work/home/.config/Dravelton/Dravelton.ini; its id in $program_pid.
+# Its one-instance lock is in a runtime folder of its own, apart from a program the user runs.
 run_program() {
     mkdir -p "$work/home/.config/Dravelton" "$work/tmp"
-    HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" TMPDIR="$work/tmp" \
+    mkdir -p -m 700 "$work/run"
+    HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" TMPDIR="$work/tmp" XDG_RUNTIME_DIR="$work/run" \
         LANG=ja_JP.UTF-8 LC_ALL=ja_JP.UTF-8 "$program" "$@" >"$work/program.log" 2>&1 &
     program_pid=$!
     pids="$! $pids"

@@ -314,7 +314,7 @@ int ReadPairFile(UiOwner owner, const std::string& path, std::string& beforeText
     }
     LineFileReader in;
     if (!in.Open(path)) {
-        MessageBoxById(owner, "", 30003, mb::Ok | mb::IconError);
+        ShowOpenFailure(owner, path, in.LastError());
         return 0;
     }
     // A pair holds at most a record's length on either side of its separator: a longer
@@ -331,7 +331,7 @@ int ReadPairFile(UiOwner owner, const std::string& path, std::string& beforeText
         after.append(line.substr(sep + 1)).append("\r\n");
     }
     if (in.Failed()) {
-        MessageBoxById(owner, "", 30003, mb::Ok | mb::IconError);
+        ShowOpenFailure(owner, path, in.LastError());
         return 0;
     }
     if (in.TooLong()) {

@@ -8,6 +8,7 @@
 #include "common/LineFile.h"
 #include "common/Message.h"
 #include "common/SjisChar.h"
+#include "common/ToolFiles.h"
 #include "document/TextStream.h"
 #include "document/WorkStore.h"
 
@@ -199,7 +200,7 @@ int LoadSurveyStrings(UiOwner owner, const std::string& path, std::vector<std::s
     full = false;
     LineFileReader in;
     if (!in.Open(path)) {
-        MessageBoxById(owner, "", 30003, mb::Ok | mb::IconError);
+        ShowOpenFailure(owner, path, in.LastError());
         return 0;
     }
     // The list is saved with CR LF; a lone CR of a list edited elsewhere ends a line too.

@@ -242,7 +242,7 @@ int LoadKeyTotalSettingsFile(UiOwner owner, const std::string& path, int fieldCo
     }
     LineFileReader in;
     if (!in.Open(path)) {
-        MessageBoxById(owner, "", 30003, mb::Ok | mb::IconError);
+        ShowOpenFailure(owner, path, in.LastError());
         return -1;
     }
     // No value of the file is longer than a record.
@@ -293,7 +293,7 @@ int LoadKeyTotalSettingsFile(UiOwner owner, const std::string& path, int fieldCo
         }
     }
     if (in.Failed()) {
-        MessageBoxById(owner, "", 30003, mb::Ok | mb::IconError);
+        ShowOpenFailure(owner, path, in.LastError());
         return -1;
     }
     if (in.TooLong()) {

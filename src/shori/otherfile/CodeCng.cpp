@@ -33,10 +33,7 @@ void CodeCngParams::Save(Profile& profile) const {
 int64_t ReferenceTable::ReadReferenceFile(UiOwner owner, const std::string& path, int a, int b,
                                           bool contains) {
     OtherFileReader reader;
-    if (!OpenOtherFileLines(path, reader)) {
-        MessageBoxById(owner, "", 30003, mb::Ok | mb::IconError);
-        return -1;
-    }
+    if (!OpenOtherFile(owner, path, reader)) return -1;
     contains_ = contains;
     const int m = std::max(a, b);
     std::vector<uint32_t> tail; // by group: its last entry so far

@@ -77,10 +77,7 @@ void InsertAfterFields(std::string_view record, std::string_view text, int k, in
 
 int ReadOtherFileKeys(UiOwner owner, const TailAddParams& p, char d, KeyIndex& keys, TextTable& values) {
     OtherFileReader reader;
-    if (!OpenOtherFileLines(p.Another, reader)) {
-        MessageBoxById(owner, "", 30003, mb::Ok | mb::IconError);
-        return 0;
-    }
+    if (!OpenOtherFile(owner, p.Another, reader)) return 0;
     AppState& app = App();
     CompositeKeyBuilder otherKey(app, KeyForm::Plain, p.AnotherPos, ',', p.Opt, p.OtherFieldCount);
     std::string_view line;

@@ -128,7 +128,7 @@ int MakeLineFile(UiOwner owner, const std::string& input, const MakeLineParams& 
     const std::string_view end = params.CRLF == 1 ? "\n" : params.CRLF == 2 ? "\r" : "\r\n";
     NativeFile in;
     if (!in.Open(GetShortPathIfLong(input), NativeFile::Mode::Read)) {
-        MessageBoxById(owner, input, 30003, mb::Ok | mb::IconError);
+        ShowOpenFailure(owner, input, in.LastError());
         return 0;
     }
     // Written beside its name and put in place when complete: an existing output is
@@ -160,7 +160,7 @@ int MakeLineFile(UiOwner owner, const std::string& input, const MakeLineParams& 
         const int64_t read = in.ReadFullAt(at, buffer.data(), buffer.size());
         if (read < 0) {
             ui.SetProgressPos(0);
-            MessageBoxById(owner, input, 30003, mb::Ok | mb::IconError);
+            ShowOpenFailure(owner, input, in.LastError());
             return 0;
         }
         const size_t got = static_cast<size_t>(read);
