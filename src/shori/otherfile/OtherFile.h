@@ -82,8 +82,8 @@ char DataDelimiter();
 // could be no record of the data, so the reading ends there (CheckReadToEnd tells after
 // it). False when the file cannot be opened (the reason in reader.LastError()).
 bool OpenOtherFileLines(const std::string& path, OtherFileReader& reader);
-// OpenOtherFileLines; on failure shows its path, the system's reason on a line of its
-// own and 30003 (error icon), and returns false.
+// OpenOtherFileLines; on failure shows its path + "\n" + 30003 (error icon) and
+// returns false.
 bool OpenOtherFile(UiOwner owner, const std::string& path, OtherFileReader& reader);
 
 // True when the store would load the written record again; else shows "レコード長が" or
