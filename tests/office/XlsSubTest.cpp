@@ -356,7 +356,7 @@ TEST_F(ExportTest, WorkbookProofReadsEveryPartWhole) {
     const size_t middle = large.find("<row r=\"14321\">");
     const size_t middleEnd = large.find("<row r=\"14322\">");
     std::string largeHole = large, largeRowMissing = large;
-    largeHole.erase(middle + 20, 7000);
+    largeHole.erase(large.find("<row r=\"3000\">") + 20, 7000);
     largeRowMissing.erase(middle, middleEnd - middle);
     std::string changed = withSheet(sheet);
     changed[changed.find("<v>2</v>") + 3] = '3'; // after the checksum was taken
