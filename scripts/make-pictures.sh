@@ -151,12 +151,19 @@ for n in $(seq 1 "$count"); do
 done
 stop_program
 
-# The view's processings, each on fresh data: most have no window of their own and only
-# ask before shuffling or reversing, or run at once (no picture, the F2 menu keeps the
-# one shown before); one asks a count in a window of its own, which is taken.
+# The view's processings, each in a program of its own on fresh data: most have no window
+# of their own and only ask before shuffling or reversing, or run at once (no picture, the
+# F2 menu keeps the one shown before); one asks a count in a window of its own, which is
+# taken. A question first is answered yes: what runs goes with the program.
 for n in $view; do
     run_program "$samples/data.csv"
     open_processing "$n"
+    sleep 1
+    question=$(xdotool search --onlyvisible --pid "$app" --name '^Dravelton$' 2>/dev/null | head -1) || true
+    if [ -n "$question" ]; then
+        xdotool windowactivate --sync "$question"
+        xdotool key alt+y
+    fi
     shoot "$n"
     stop_program
 done
