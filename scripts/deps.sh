@@ -54,7 +54,17 @@ dravelton_configure() {
     local builddir=$1 type=$2
     shift 2
     local launcher=()
-    command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+    if command -v ccache >/dev/null; then
+        launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+        # Clones side by side share their hits: ccache hashes the paths under its base_dir
+        # relative to the build folder. Unless one is set, the clone's parent folder is.
+        if [ -z "${CCACHE_BASEDIR:-}" ] && [ -z "$(ccache -k base_dir 2>/dev/null)" ]; then
+            local base
+            base=$(dirname "$PWD")
+            [ "$base" = / ] && base=$PWD
+            launcher=("-DCMAKE_CXX_COMPILER_LAUNCHER=env;CCACHE_BASEDIR=$base;ccache")
+        fi
+    fi
     if [ ! -f "$builddir/build.ninja" ]; then
         cmake -S . -B "$builddir" -G Ninja -DCMAKE_BUILD_TYPE="$type" "${launcher[@]}" "$@" || return 1
     fi

@@ -85,7 +85,7 @@ open_processing() {
 shoot() {
     local win
     if ! win=$(find_window "${2:-≪処理 $1≫}"); then
-        echo "no window for processing $1" >&2
+        echo "no window for processing $1 (as the screen numbers it): no picture" >&2
         return 0
     fi
     sleep 1.2
@@ -130,17 +130,43 @@ xdotool windowactivate --sync "$question"; xdotool key alt+y; sleep 1
 open_processing 5; shoot 5; close_windows
 stop_program
 
-# The member list: every other processing. Left out are those with no window of their own,
-# which only ask before shuffling or reversing (35, 43, 45, 55, 59) or run at once (44, 46, 58).
+# The count of processings and the processings the view runs itself, most of them without a
+# window (ViewProcessingNumbers), read from the code; below as the screen numbers them.
+count=$(sed -n 's/^inline constexpr int ShoriNameCount = \([0-9]*\);.*/\1/p' src/common/Tables.h)
+view_numbers=$(sed -n '/ViewProcessingNumbers() {/,/^}/s/.*numbers = {\(.*\)};.*/\1/p' src/app/MainView.cpp)
+if [ -z "$count" ] || [ -z "$view_numbers" ]; then
+    echo "cannot read ShoriNameCount (src/common/Tables.h) or ViewProcessingNumbers (src/app/MainView.cpp)" >&2
+    exit 1
+fi
+view=" "
+for n in ${view_numbers//,/ }; do view+="$((n + 1)) "; done
+
+# The member list: every other processing but the view's.
 taken=" 2 5 9 25 " # above, on other data
-no_window=" 35 43 44 45 46 55 58 59 "
 run_program "$samples/data.csv"
-for n in $(seq 1 91); do
-    case "$taken$no_window" in *" $n "*) continue ;; esac
+for n in $(seq 1 "$count"); do
+    case "$taken$view" in *" $n "*) continue ;; esac
     open_processing "$n"
     # Processing 3's only window is its file chooser for the file to save.
     if [ "$n" = 3 ]; then shoot 3 "改行除去後、保存するファイルを指定"; else shoot "$n"; fi
     close_windows
 done
 stop_program
+
+# The view's processings, each in a program of its own on fresh data: most have no window
+# of their own and only ask before shuffling or reversing, or run at once (no picture, the
+# F2 menu keeps the one shown before); one asks a count in a window of its own, which is
+# taken. A question first is answered yes: what runs goes with the program.
+for n in $view; do
+    run_program "$samples/data.csv"
+    open_processing "$n"
+    sleep 1
+    question=$(xdotool search --onlyvisible --pid "$app" --name '^Dravelton$' 2>/dev/null | head -1) || true
+    if [ -n "$question" ]; then
+        xdotool windowactivate --sync "$question"
+        xdotool key alt+y
+    fi
+    shoot "$n"
+    stop_program
+done
 echo "$(find res/Image -name "*.jpg" | wc -l) pictures"

@@ -59,7 +59,7 @@ struct DataState {
 };
 
 struct ProcessingEntry {
-    int Number;           // processing number (0-90, 1003, 1028)
+    int Number;           // processing number: 0 .. ShoriNameCount - 1, or a variant (1003, 1028)
     int CommandId;        // ribbon command
     const char* IdName;   // name of the command id
     const char* Category; // ribbon category
@@ -75,7 +75,8 @@ std::span<const ProcessingEntry> ProcessingTable();
 const ProcessingEntry* FindProcessing(int number);
 const ProcessingEntry* FindProcessingByCommand(int commandId);
 
-// Processing name n (0-90) of the shared processing-name table, UTF-8; "" beyond it.
+// Processing name n (0 .. ShoriNameCount - 1) of the shared processing-name table, UTF-8;
+// "" beyond it.
 const char* ProcessingName(int number);
 // "≪処理 %d≫　%s" with number + 1 and the name: the caption of dialogs and list items.
 std::string ProcessingTitle(int number);

@@ -4,6 +4,7 @@
 #include <array>
 #include <string_view>
 
+#include "common/Tables.h"
 #include "platform/Cp932.h"
 
 namespace dv {
@@ -11,7 +12,8 @@ namespace {
 
 // The texts are written in UTF-8 with LF line ends; lines that hold only a marker
 // ("@MATCH", "@UNIT", "@FOLDER", "@SUBSTR") stand for a shared paragraph.
-constexpr int kTextCount = 91;
+// One text per processing name.
+constexpr int kTextCount = ShoriNameCount;
 
 struct RemSource {
     int Number;
@@ -92,6 +94,10 @@ std::string GetRemTextSubstring() {
     return text;
 }
 
+bool RemTextEndsOnItsOwn(int n) {
+    return std::find(kOwnEnding.begin(), kOwnEnding.end(), n) != kOwnEnding.end();
+}
+
 std::string GetRemText(int n) {
     static const std::string closing = ToCrLfSjis(kClosingLine);
     std::string text;
@@ -110,7 +116,7 @@ std::string GetRemText(int n) {
                 text += line;
             pos = end;
         }
-        if (std::find(kOwnEnding.begin(), kOwnEnding.end(), n) != kOwnEnding.end()) return text;
+        if (RemTextEndsOnItsOwn(n)) return text;
     }
     text += closing;
     return text;

@@ -17,8 +17,11 @@ public:
 };
 
 // The help text of the command the user sees as number n (processing number + 1).
-// For n outside 1..91 the result is the closing line alone.
+// For n outside 1..ShoriNameCount the result is the closing line alone.
 std::string GetRemText(int n);
+// Whether text n ends with a closing paragraph of its own (a command without a start
+// button, or started by other buttons) instead of the closing line.
+bool RemTextEndsOnItsOwn(int n);
 
 // The shared paragraphs that several texts take in; each ends with an empty line.
 std::string GetRemTextMatchOptions();

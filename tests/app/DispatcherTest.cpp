@@ -5,6 +5,7 @@
 #include "app/Dispatcher.h"
 #include "app/ProcessingTable.h"
 #include "common/StringTable.h"
+#include "common/Tables.h"
 #include "support/FakeUi.h"
 
 namespace dv {
@@ -64,12 +65,13 @@ TEST(ProcessingTable, HoldsEveryNumberOnceWithItsOwnCommand) {
         EXPECT_TRUE(numbers.insert(e.Number).second) << e.Number;
         EXPECT_TRUE(commands.insert(e.CommandId).second) << e.IdName;
     }
-    EXPECT_EQ(numbers.size(), 93u);
-    for (int n = 0; n <= 90; ++n) EXPECT_EQ(ProcessingTable()[n].Number, n);
+    // A row per processing name at its index, then the variants.
+    EXPECT_EQ(numbers.size(), static_cast<size_t>(ShoriNameCount + 2));
+    for (int n = 0; n < ShoriNameCount; ++n) EXPECT_EQ(ProcessingTable()[n].Number, n);
     EXPECT_TRUE(numbers.count(1003) && numbers.count(1028));
     EXPECT_EQ(FindProcessingByCommand(33771)->Number, 6); // ID_JUUFUKU_SHORI
     EXPECT_EQ(ProcessingTitle(5), "≪処理 6≫　ソート");
-    EXPECT_STREQ(ProcessingName(91), "");
+    EXPECT_STREQ(ProcessingName(ShoriNameCount), "");
 }
 
 struct Case {

@@ -30,6 +30,7 @@
 #include "common/AppState.h"
 #include "common/Numbers.h"
 #include "common/StringTable.h"
+#include "common/Tables.h"
 #include "document/WorkStore.h"
 #include "platform/InstanceLock.h"
 #include "support/FakeUi.h"
@@ -73,7 +74,7 @@ TEST(MainFrame, OpensWithRibbonTitleAndStatusPanes) {
     EXPECT_EQ(ribbon->GetPage(0)->GetLabel().utf8_string(), "ファイル");
     EXPECT_EQ(ribbon->CategoryPage(0)->GetLabel().utf8_string(), "ホーム");
     ASSERT_NE(ribbon->ProcessingCombo, nullptr);
-    EXPECT_EQ(ribbon->ProcessingCombo->GetCount(), 91u);
+    EXPECT_EQ(ribbon->ProcessingCombo->GetCount(), static_cast<unsigned>(dv::ShoriNameCount));
     EXPECT_EQ(ribbon->ProcessingCombo->GetString(5).utf8_string(), "≪処理 6≫　ソート");
     EXPECT_NE(ribbon->SearchTermCombo1, nullptr);
     EXPECT_NE(ribbon->SearchTermCombo2, nullptr);

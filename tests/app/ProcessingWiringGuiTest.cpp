@@ -1,13 +1,16 @@
 // Every processing the shell composes is wired end to end. Each number that a command
 // family attaches through the registry, or that the view runs itself, has its row in
 // the processing table, its name, its help text and the command id that CommandIds.h
-// gives its row's id name; each row has a button and something attached; a row's goal
-// phrase stands under one group button of the reverse-lookup page, and only then.
+// gives its row's id name; each row has a button and something attached, and a command
+// id no other row, frame command or command of the grid view uses; a row's goal phrase
+// stands under one group button of the reverse-lookup page, and only then.
 #include <gtest/gtest.h>
+#include <wx/menu.h>
 
 #include <algorithm>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <regex>
 #include <set>
 #include <string>
@@ -21,6 +24,7 @@
 #include "common/RemText.h"
 #include "common/Tables.h"
 #include "support/GuiFixtures.h"
+#include "view/ChildView.h"
 
 namespace {
 
@@ -39,15 +43,39 @@ public:
     }
 };
 
-// The processing-command ids of CommandIds.h by name, read from the header itself: no
-// code reads them, the table holds its own copy of each value.
-std::map<std::string, int> DefinedCommandIds() {
-    std::ifstream in(DRAVELTON_SRC_DIR "/app/CommandIds.h");
-    const std::regex definition(R"(inline constexpr int (ID_\w+) = (\d+);)");
+// The command constants (`inline constexpr int NAME = 123;`) of a header under src/ by
+// name, read from the header itself.
+std::map<std::string, int> DefinedCommandIds(const char* header) {
+    std::ifstream in(std::string(DRAVELTON_SRC_DIR "/") + header);
+    const std::regex definition(R"(inline constexpr int (\w+) = (\d+);)");
     std::map<std::string, int> ids;
     std::smatch m;
     for (std::string line; std::getline(in, line);)
         if (std::regex_search(line, m, definition)) ids[m[1]] = std::stoi(m[2]);
+    return ids;
+}
+
+// Command numbers of every leaf item of a menu and its sub-menus.
+void CollectCommands(const wxMenu& menu, std::set<int>& commands) {
+    for (const wxMenuItem* item : menu.GetMenuItems()) {
+        if (item->IsSeparator()) continue;
+        if (item->IsSubMenu())
+            CollectCommands(*item->GetSubMenu(), commands);
+        else
+            commands.insert(CChildView::CommandOfMenuItem(item->GetId()));
+    }
+}
+
+// The grid view's own command numbers: the items of its context menus (ChildViewMenus.cpp),
+// its accelerators and the constants of ViewCommands.h. (The commands it runs itself or
+// has a hook for are asked of the view: HasCommand.)
+std::set<int> ViewCommandIds(CChildView& view) {
+    std::set<int> ids;
+    for (ViewMenu which : {ViewMenu::NoOpen, ViewMenu::View, ViewMenu::SelRecord, ViewMenu::SelField,
+                           ViewMenu::Keta, ViewMenu::Rno, ViewMenu::BunkatuMode})
+        CollectCommands(*std::unique_ptr<wxMenu>(view.BuildContextMenu(which, true)), ids);
+    for (const CChildView::Accel& a : view.ViewAccel) ids.insert(a.Command);
+    for (const auto& [name, id] : DefinedCommandIds("view/ViewCommands.h")) ids.insert(id);
     return ids;
 }
 
@@ -60,14 +88,17 @@ TEST(ProcessingWiring, EveryAttachedNumberHasItsRowNameAndCommandAndEveryRowItsR
     dv::Dispatcher().DetachAll();
     auto* frame = new RecordingFrame();
     ASSERT_TRUE(frame->Created());
-    dv::CreateMainView(*frame);
+    CChildView* view = dv::CreateMainView(*frame);
+    ASSERT_NE(view, nullptr);
 
     std::set<int> attached = frame->Attached;
     ASSERT_FALSE(attached.empty());
     attached.insert(dv::ViewProcessingNumbers().begin(), dv::ViewProcessingNumbers().end());
 
-    const std::map<std::string, int> ids = DefinedCommandIds();
+    const std::map<std::string, int> ids = DefinedCommandIds("app/CommandIds.h");
     ASSERT_FALSE(ids.empty()) << DRAVELTON_SRC_DIR "/app/CommandIds.h";
+    const std::set<int> viewIds = ViewCommandIds(*view);
+    ASSERT_GT(viewIds.size(), 150u) << "the view's menus, keys and ViewCommands.h";
     const std::string closingLineOnly = dv::GetRemText(0);
 
     for (int n : attached) {
@@ -99,6 +130,9 @@ TEST(ProcessingWiring, EveryAttachedNumberHasItsRowNameAndCommandAndEveryRowItsR
         EXPECT_TRUE(dv::Dispatcher().HasRunner(e.Number)) << "a row without a runner";
         EXPECT_EQ(dv::FindProcessingByCommand(e.CommandId), &e) << "a command id shared with another row";
         EXPECT_EQ(dv::FindFrameCommand(e.CommandId), nullptr) << "a command id shared with a frame command";
+        EXPECT_TRUE(!viewIds.count(e.CommandId) && !view->HasCommand(e.CommandId))
+            << "command id " << e.CommandId << " shared with the view's own menus or keys "
+            << "(src/view/ViewCommands.h, ChildViewMenus.cpp)";
         EXPECT_NE(std::find(buttons.begin(), buttons.end(), e.CommandId), buttons.end())
             << "no ribbon button";
         EXPECT_EQ(grouped[e.CommandId], *e.Goal ? 1 : 0) << "goal phrase \"" << e.Goal << "\"";

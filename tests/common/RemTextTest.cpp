@@ -1,12 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <array>
+#include <iterator>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "common/RemText.h"
+#include "common/Tables.h"
 #include "platform/Cp932.h"
 
 namespace dv {
@@ -54,16 +55,17 @@ std::vector<int> SectionNumbers(const std::string& text) {
     return numbers;
 }
 
-// Texts ending with a closing paragraph of their own.
-constexpr std::array<int, 18> kOwnEnding = {1,  2,  3,  5,  27, 28, 36, 37, 40,
-                                            42, 43, 44, 45, 46, 47, 64, 72, 88};
-
-bool IsOwnEnding(int n) {
-    return std::find(kOwnEnding.begin(), kOwnEnding.end(), n) != kOwnEnding.end();
+// Lines that start a closing paragraph ("→　「開始」ボタンをクリックすると…"): the
+// closing line the code adds, or a text's own.
+size_t ClosingParagraphs(const std::string& text) {
+    size_t n = 0;
+    for (const std::string& line : Lines(text)) n += line.starts_with(Sjis(u8"→")) ? 1 : 0;
+    return n;
 }
 
-// Numbered groups of each command's dialog, index n - 1 (0 for commands without a dialog).
-constexpr std::array<int, 91> kSections = {
+// Numbered groups of each command's dialog, index n - 1 (0 for commands without a dialog
+// or without numbered groups): one entry per help text, the new text's at the end.
+constexpr int kSections[] = {
     3, 2, 0, 2, 2, 2, 5, 5, 1, 1, // 1-10
     4, 6, 3, 4, 5, 3, 5, 4, 2, 5, // 11-20
     4, 3, 5, 5, 3, 4, 3, 3, 7, 3, // 21-30
@@ -75,6 +77,7 @@ constexpr std::array<int, 91> kSections = {
     4, 4, 3, 4, 5, 4, 3, 0, 5, 5, // 81-90
     2,                            // 91
 };
+static_assert(std::size(kSections) == ShoriNameCount, "kSections: one entry per help text");
 
 struct SharedUse {
     int Match, Unit, Folder, Substring;
@@ -95,11 +98,11 @@ SharedUse ExpectedShared(int n) {
 
 TEST(RemText, NumbersOutsideTheCommandsGiveOnlyTheClosingLine) {
     EXPECT_EQ(ClosingLine().size(), 56u);
-    for (int n : {0, -1, -1000, 92, 1004, 1028}) EXPECT_EQ(GetRemText(n), ClosingLine()) << n;
+    for (int n : {0, -1, -1000, ShoriNameCount + 1, 1004, 1028}) EXPECT_EQ(GetRemText(n), ClosingLine()) << n;
 }
 
 TEST(RemText, EveryCommandHasATextWithCrLfLinesAndItsEnding) {
-    for (int n = 1; n <= 91; ++n) {
+    for (int n = 1; n <= ShoriNameCount; ++n) {
         SCOPED_TRACE(n);
         std::string text = GetRemText(n);
         ASSERT_GT(text.size(), ClosingLine().size());
@@ -116,9 +119,15 @@ TEST(RemText, EveryCommandHasATextWithCrLfLinesAndItsEnding) {
         EXPECT_FALSE(lines.front().empty()) << "the summary line comes first";
         EXPECT_NE(lines.front()[0], '@');
         EXPECT_EQ(text.find("\r\n@"), std::string::npos) << "marker left in the text";
-        if (IsOwnEnding(n)) {
+        if (RemTextEndsOnItsOwn(n)) {
             EXPECT_EQ(CountOf(text, ClosingLine()), 0u);
+            // Text 3 (saving without line breaks) says how its file chooser starts the run.
+            if (n != 3) {
+                EXPECT_GE(ClosingParagraphs(text), 1u) << "listed in kOwnEnding without an ending of its own";
+            }
         } else {
+            EXPECT_EQ(ClosingParagraphs(text), 1u)
+                << "a text that closes on its own paragraph is listed in kOwnEnding (RemText.cpp)";
             EXPECT_TRUE(EndsWith(text, ClosingLine()));
             EXPECT_EQ(CountOf(text, ClosingLine()), 1u);
             EXPECT_TRUE(EndsWith(text.substr(0, text.size() - ClosingLine().size()), "\r\n\r\n"))
@@ -129,7 +138,7 @@ TEST(RemText, EveryCommandHasATextWithCrLfLinesAndItsEnding) {
 }
 
 TEST(RemText, SectionsFollowTheNumberedGroupsOfTheDialog) {
-    for (int n = 1; n <= 91; ++n) {
+    for (int n = 1; n <= ShoriNameCount; ++n) {
         SCOPED_TRACE(n);
         std::vector<int> expected(kSections[n - 1]);
         for (size_t i = 0; i < expected.size(); ++i) expected[i] = static_cast<int>(i) + 1;
@@ -144,7 +153,7 @@ TEST(RemText, SharedParagraphsStandWhereTheCommandsHaveTheirGroups) {
         EXPECT_TRUE(EndsWith(*p, "\r\n\r\n"));
         EXPECT_EQ(CountOf(*p, "\r\n\r\n"), 1u) << "one paragraph ending in one empty line";
     }
-    for (int n = 1; n <= 91; ++n) {
+    for (int n = 1; n <= ShoriNameCount; ++n) {
         SCOPED_TRACE(n);
         std::string text = GetRemText(n);
         SharedUse u = ExpectedShared(n);
@@ -188,7 +197,7 @@ TEST(RemText, SourcesConvertToCp932WithoutLoss) {
     }
     std::sort(seen.begin(), seen.end());
     EXPECT_EQ(std::adjacent_find(seen.begin(), seen.end()), seen.end()) << "a number has two texts";
-    EXPECT_EQ(seen.size(), 91u);
+    EXPECT_EQ(seen.size(), static_cast<size_t>(ShoriNameCount)) << "one text per processing name";
 }
 
 } // namespace

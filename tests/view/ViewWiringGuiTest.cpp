@@ -141,7 +141,7 @@ TEST_F(WiredView, ProcessingDialogTakesItsCaptionAndTargetRangeFromTheView) {
 
     // Numbers beyond the name table keep the dialog's own caption.
     EXPECT_EQ(dv::FrameLink().ProcessingName(90), dv::Cp932ToUtf8(dv::ShoriNameTable()[90]));
-    EXPECT_EQ(dv::FrameLink().ProcessingName(91), "");
+    EXPECT_EQ(dv::FrameLink().ProcessingName(dv::ShoriNameCount), "");
     EXPECT_EQ(dv::FrameLink().ProcessingName(-1), "");
     dv::App().CurrentShoriNo = -1;
 
