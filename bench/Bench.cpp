@@ -31,7 +31,46 @@ double Now() {
 double Median(std::vector<double> times) {
     if (times.empty()) return 0;
     std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
+    const size_t m = times.size() / 2;
+    return times.size() % 2 ? times[m] : (times[m - 1] + times[m]) / 2;
+}
+
+Options& GlobalOptions() {
+    static Options options;
+    return options;
+}
+
+int RunsArg(const std::vector<std::string>& args, size_t i) {
+    if (GlobalOptions().Runs > 0) return GlobalOptions().Runs;
+    return static_cast<int>(CountArg(args, i, 5));
+}
+
+double DirtyMiB() {
+    std::FILE* f = std::fopen("/proc/meminfo", "r");
+    if (f == nullptr) return 0;
+    char line[256];
+    long total = 0;
+    while (std::fgets(line, sizeof line, f) != nullptr) {
+        long kb = 0;
+        if (std::sscanf(line, "Dirty: %ld", &kb) == 1 || std::sscanf(line, "Writeback: %ld", &kb) == 1)
+            total += kb;
+    }
+    std::fclose(f);
+    return static_cast<double>(total) / 1024.0;
+}
+
+double Settle() {
+    const Options& o = GlobalOptions();
+    ::sync();
+    const double start = Now();
+    double dirty = DirtyMiB();
+    // Other programs may go on writing: the wait ends at the limit or after the timeout.
+    while (dirty > o.DirtyLimitMiB && Now() - start < o.SettleTimeout) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        if (Now() - start > 5) ::sync(); // writes of others since
+        dirty = DirtyMiB();
+    }
+    return dirty;
 }
 
 std::string ShellQuote(const std::string& s) {
@@ -169,6 +208,7 @@ bool Shell(const std::string& command) {
 double TimeRuns(int runs, const std::function<bool()>& f) {
     std::vector<double> t;
     for (int i = 0; i < runs; ++i) {
+        Settle();
         const double a = Now();
         if (!f()) return -1;
         t.push_back(Now() - a);
@@ -286,14 +326,38 @@ Check CheckBy(std::string how, std::function<bool()> same) {
     return {std::move(how), std::move(same)};
 }
 
+namespace {
+
+// "min 1.234, median 1.300, max 1.500" of the times.
+std::string Spread(const std::vector<double>& t) {
+    char text[96];
+    std::snprintf(text, sizeof text, "min %.3f, median %.3f, max %.3f", *std::min_element(t.begin(), t.end()),
+                  Median(t), *std::max_element(t.begin(), t.end()));
+    return text;
+}
+
+// Every run's seconds, each with the dirty pages at its start in brackets.
+std::string EachRun(const std::vector<double>& t, const std::vector<double>& dirty) {
+    std::string text;
+    char one[48];
+    for (size_t i = 0; i < t.size(); ++i) {
+        std::snprintf(one, sizeof one, " %.3f [%.0f]", t[i], dirty[i]);
+        text += one;
+    }
+    return text;
+}
+
+} // namespace
+
 PairResult RunPair(const Pair& pair, int runs) {
     const size_t n = pair.Peers.size();
-    std::vector<std::vector<double>> times(n + 1); // 0: ours
+    std::vector<std::vector<double>> times(n + 1), dirty(n + 1); // 0: ours
     std::vector<const char*> verdicts(n, "");
     PairResult result;
     if (pair.SampleMemory) result.Before = ResidentNow();
     auto side = [&](size_t k) {
         if (pair.Clean) pair.Clean(k);
+        dirty[k].push_back(Settle());
         std::unique_ptr<MemorySampler> sampler;
         if (k == 0 && pair.SampleMemory) sampler = std::make_unique<MemorySampler>();
         const double a = Now();
@@ -311,7 +375,7 @@ PairResult RunPair(const Pair& pair, int runs) {
     };
     for (int r = 0; r < runs; ++r) {
         for (size_t i = 0; i <= n; ++i) {
-            const size_t k = r % 2 == 0 ? n - i : i; // peers first, then ours first
+            const size_t k = (static_cast<size_t>(r) + i) % (n + 1); // rotated: ours first in round 0
             if (!side(k)) {
                 std::printf("%s: %s failed\n", pair.Name.c_str(),
                             k == 0 ? "ours" : pair.Peers[k - 1].Name.c_str());
@@ -332,11 +396,13 @@ PairResult RunPair(const Pair& pair, int runs) {
     if (pair.Clean) pair.Clean(0);
     result.Ok = true;
     result.Ours = Median(times[0]);
+    result.OursFirst = times[0].front();
     std::printf("%s\n  ours  %9.3f s   %s\n", pair.Name.c_str(), result.Ours, pair.Does.c_str());
     for (size_t p = 0; p < n; ++p) {
         const Peer& peer = pair.Peers[p];
         const double t = Median(times[p + 1]);
         result.Peers.push_back(t);
+        result.PeersFirst.push_back(times[p + 1].front());
         std::printf("  %-5s %9.3f s   %s\n", peer.Name.c_str(), t, peer.Does.c_str());
         if (peer.Output.Same)
             std::printf("        ours / %s = %.2f; output %s (%s)\n", peer.Name.c_str(), result.Ours / t,
@@ -357,7 +423,24 @@ PairResult RunPair(const Pair& pair, int runs) {
                     result.Before.TotalMiB, result.Peak.TotalMiB,
                     result.Peak.TotalMiB - result.Before.TotalMiB);
     }
-    std::printf("  (%s of %d runs)\n", n ? "medians" : "no peer; median", runs);
+    // Every run, in the order each side ran them.
+    std::printf("  runs, s [dirty + write-back MiB at the start; the limit waited for %.0f]:\n",
+                GlobalOptions().DirtyLimitMiB);
+    for (size_t k = 0; k <= n; ++k)
+        std::printf("    %-5s%s   (%s)\n", k == 0 ? "ours" : pair.Peers[k - 1].Name.c_str(),
+                    EachRun(times[k], dirty[k]).c_str(), Spread(times[k]).c_str());
+    if (runs > 1)
+        for (size_t p = 0; p < n; ++p) {
+            const std::vector<double> later(times[0].begin() + 1, times[0].end()),
+                peerLater(times[p + 1].begin() + 1, times[p + 1].end());
+            std::printf("  first run: ours / %s = %.2f (%.3f s / %.3f s); later runs' medians: %.2f\n",
+                        pair.Peers[p].Name.c_str(), result.OursFirst / result.PeersFirst[p], result.OursFirst,
+                        result.PeersFirst[p], Median(later) / Median(peerLater));
+        }
+    if (!pair.OutputState.empty()) std::printf("  outputs at a run's start: %s\n", pair.OutputState.c_str());
+    std::printf("  (%s of %d runs, rotated, ours first; sync and the dirty pages' settling before each, "
+                "untimed)\n",
+                n ? "medians" : "no peer; median", runs);
     std::fflush(stdout);
     return result;
 }
@@ -367,8 +450,9 @@ double RunAlone(const std::string& name, const std::string& does, int runs, cons
     if (t < 0)
         std::printf("%s: failed\n", name.c_str());
     else
-        std::printf("%s\n  ours  %9.3f s   %s\n  (no peer; median of %d runs)\n", name.c_str(), t,
-                    does.c_str(), runs);
+        std::printf(
+            "%s\n  ours  %9.3f s   %s\n  (no peer; median of %d runs, each after sync and settling)\n",
+            name.c_str(), t, does.c_str(), runs);
     std::fflush(stdout);
     return t;
 }

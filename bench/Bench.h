@@ -20,7 +20,8 @@ struct Registration {
 
 // Seconds of the steady clock since an arbitrary start.
 double Now();
-// The median of the times (the middle one after sorting).
+// The median of the times (the middle one after sorting, the mean of the two middle ones
+// for an even count).
 double Median(std::vector<double> times);
 // `s` in single quotes for the shell.
 std::string ShellQuote(const std::string& s);
@@ -73,9 +74,31 @@ bool HaveMawk();
 
 // ---- running ----
 
+// ---- the disk's state ----
+
+// The options every subcommand shares, taken from the command line before its own
+// arguments: --runs N (the timed runs of each side) and --dirty-limit MiB (the dirty and
+// write-back pages the settling waits for).
+struct Options {
+    int Runs = 0;               // 0: the subcommand's argument, else 5
+    double DirtyLimitMiB = 128; // the system's dirty + write-back pages to wait for
+    double SettleTimeout = 180; // seconds; then the run starts anyway (its start says so)
+};
+Options& GlobalOptions();
+// The number of runs: --runs when given, else args[i], else 5.
+int RunsArg(const std::vector<std::string>& args, size_t i);
+
+// The system's pages waiting to be written and being written (/proc/meminfo Dirty +
+// Writeback), in MiB.
+double DirtyMiB();
+// Untimed: writes the system's dirty pages out (sync) and waits until the dirty and
+// write-back pages are below the limit, so that no run pays for the writes of those
+// before it or of the data's setup. The dirty pages then, in MiB.
+double Settle();
+
 // Runs a shell command; false, after a line on stderr, when it fails.
 bool Shell(const std::string& command);
-// Median seconds of `runs` calls of f; -1 when a call fails.
+// Median seconds of `runs` calls of f, each after Settle; -1 when a call fails.
 double TimeRuns(int runs, const std::function<bool()>& f);
 
 // ---- outputs ----
@@ -122,7 +145,10 @@ struct Pair {
     std::function<bool()> Run; // one timed run of ours; false when it failed
     std::vector<Peer> Peers;
     std::function<void(size_t side)> Clean; // untimed, before each run of a side (0 ours, k peer k)
-    std::function<void()> AfterOurs;        // untimed, after each run of ours and its checks (an undo)
+    // How the outputs of the sides stand when a run begins where they differ (ours writes
+    // over a file it keeps, the peer into a new one, …); printed with the results.
+    std::string OutputState;
+    std::function<void()> AfterOurs; // untimed, after each run of ours and its checks (an undo)
     // Whether ours' resident memory is sampled during its runs and printed, split into
     // anonymous and file-backed.
     bool SampleMemory = false;
@@ -131,15 +157,20 @@ struct Pair {
 struct PairResult {
     bool Ok = false;
     double Ours = 0;
-    std::vector<double> Peers; // medians, in the order of Pair::Peers
-    Resident Before;           // with SampleMemory: before ours' first run
-    Resident Peak;             // and the highest during its runs
+    std::vector<double> Peers;      // medians, in the order of Pair::Peers
+    double OursFirst = 0;           // ours' first run
+    std::vector<double> PeersFirst; // each peer's first run
+    Resident Before;                // with SampleMemory: before ours' first run
+    Resident Peak;                  // and the highest during its runs
 };
 
-// Runs ours and every peer `runs` times in turns (the order reversed every round, so that
-// no side always meets the other's dirty pages or a busy spell alone), compares the
-// outputs after the first round and prints the medians, the ratios ours / peer, what each
-// side did and the comparison. A difference makes the subcommand exit with 3.
+// Runs ours and every peer `runs` times in turns, the order rotated every round (ours
+// first in the first round), each run after Clean and Settle, both untimed; compares the
+// outputs after the first round and prints every run's time with the dirty pages at its
+// start, the minimum, median and maximum of each side, the medians' ratios ours / peer,
+// and the first run apart from the later ones (a user runs a command once; the first run
+// of a subcommand of one pair is the process's first). A difference of the outputs makes
+// the subcommand exit with 3.
 PairResult RunPair(const Pair& pair, int runs);
 // Whether any pair's outputs differed in this run.
 bool OutputsDiffered();

@@ -50,7 +50,7 @@ void WriteCodes(const std::string& path, long n) {
 
 int Run(const std::vector<std::string>& args) {
     const std::string path = bench::DataArg(args, 0, 10000000);
-    const int runs = static_cast<int>(bench::CountArg(args, 1, 3));
+    const int runs = bench::RunsArg(args, 1);
     if (!bench::HaveTools({"nkf", "mawk", "python3"})) return 1;
     const std::string dir = DRAVELTON_BENCH_DIR "/char-convert/";
     const std::string out = bench::TempPath("char-convert.out");

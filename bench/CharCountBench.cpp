@@ -19,7 +19,7 @@ int Run(const std::vector<std::string>& args) {
         return 2;
     }
     const std::string& file = args[0];
-    const int runs = static_cast<int>(bench::CountArg(args, 1, 5));
+    const int runs = bench::RunsArg(args, 1);
     bench::HeadlessUi ui;
     dv::MemoryProfile profile;
     dv::AppState app(ui, profile);

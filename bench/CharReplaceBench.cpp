@@ -82,7 +82,7 @@ std::string SedScript(const dv::ReplacementPairs& p) {
 
 int Run(const std::vector<std::string>& args) {
     const std::string path = bench::DataArg(args, 0, 10000000);
-    const int runs = static_cast<int>(bench::CountArg(args, 1, 3));
+    const int runs = bench::RunsArg(args, 1);
     if (!bench::HaveTools({"mawk", "sed"})) return 1;
     // The first 10^5 records for the 5,000-pair peer.
     const std::string prefix = bench::TempPath("char-replace-head.csv");

@@ -36,7 +36,7 @@ enum class Which { Delete, TypeDelete, Zengo, Extract, Survey };
 int Run(Which which, const std::vector<std::string>& args) {
     const std::string path =
         bench::DataArg(args, 0, which == Which::Extract || which == Which::Survey ? 1000000 : 10000000);
-    const int runs = static_cast<int>(bench::CountArg(args, 1, 3));
+    const int runs = bench::RunsArg(args, 1);
     bench::BenchApp session;
     if (!session.OpenCsv(path, runs)) return 1;
     dv::AppState& app = session.App;

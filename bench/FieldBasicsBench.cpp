@@ -33,7 +33,7 @@ using bench::ShellQuote;
 
 int Run(const std::vector<std::string>& args) {
     const std::string path = bench::DataArg(args, 0, 1000000);
-    const int runs = static_cast<int>(bench::CountArg(args, 1, 3));
+    const int runs = bench::RunsArg(args, 1);
     std::vector<std::string> cases;
     if (args.size() > 2)
         for (size_t from = 0; from <= args[2].size();) {

@@ -23,7 +23,7 @@ using bench::ShellQuote;
 
 int Run(const std::vector<std::string>& args) {
     const std::string path = bench::DataArg(args, 0, 1000000);
-    const int runs = static_cast<int>(bench::CountArg(args, 1, 3));
+    const int runs = bench::RunsArg(args, 1);
     if (!bench::HaveMawk()) return 1;
     bench::BenchApp session;
     if (!session.OpenCsv(path, runs)) return 1;

@@ -47,7 +47,7 @@ std::string MakeFile(int records) {
 int Run(const std::vector<std::string>& args) {
     const std::string path = args.empty() ? MakeFile(DefaultRecords) : args[0];
     const int field = args.size() > 1 ? std::clamp(std::stoi(args[1]), 1, 16) - 1 : 1;
-    const int runs = static_cast<int>(bench::CountArg(args, 2, 5));
+    const int runs = bench::RunsArg(args, 2);
     bench::BenchApp session;
 
     // Records in memory.

@@ -73,7 +73,7 @@ int Records(const std::vector<std::string>& a, long long fallback) {
     return a.empty() ? static_cast<int>(fallback) : std::stoi(a[0]);
 }
 int Runs(const std::vector<std::string>& a) {
-    return a.size() > 1 ? std::stoi(a[1]) : 3;
+    return bench::RunsArg(a, 1);
 }
 
 // Ours into folder "ours", the peer into folder "peer", each emptied and the system's

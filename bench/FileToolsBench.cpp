@@ -77,7 +77,7 @@ template <typename Feed> void ReadFeeding(const std::string& path, Feed feed) {
 
 int HashFileBench(const std::vector<std::string>& args) {
     const int64_t mib = args.empty() ? 1024 : std::stol(args[0]);
-    const int runs = static_cast<int>(bench::CountArg(args, 1, 5));
+    const int runs = bench::RunsArg(args, 1);
     bench::BenchApp session;
     const std::string path = bench::TempPath("hash.bin");
     {
@@ -165,7 +165,7 @@ int HashFileBench(const std::vector<std::string>& args) {
 int FileListBench(const std::vector<std::string>& args) {
     const int files = args.empty() ? 10000 : std::stoi(args[0]);
     const int64_t totalMib = args.size() > 1 ? std::stol(args[1]) : 1024;
-    const int runs = static_cast<int>(bench::CountArg(args, 2, 3));
+    const int runs = bench::RunsArg(args, 2);
     bench::BenchApp session;
     const fs::path root = bench::TempPath("tree");
     fs::remove_all(root);
@@ -232,7 +232,7 @@ int FileListBench(const std::vector<std::string>& args) {
 
 int TextDistanceBench(const std::vector<std::string>& args) {
     const size_t bytes = args.empty() ? 300 * 1024 : std::stoul(args[0]);
-    const int runs = static_cast<int>(bench::CountArg(args, 1, 3));
+    const int runs = bench::RunsArg(args, 1);
     // Text of kana, kanji, letters and line ends; the second text has about 5 % edits.
     std::vector<std::string> alphabet;
     for (const char8_t* c : {u8"あ", u8"い", u8"う", u8"か", u8"の", u8"は", u8"東", u8"京", u8"都", u8"市",

@@ -31,7 +31,7 @@ int CsvToTsv(const std::vector<std::string>& args) {
         std::fprintf(stderr, "usage: csv-to-tsv FILE [REPEATS]\n");
         return 2;
     }
-    const int runs = static_cast<int>(bench::CountArg(args, 1, 5));
+    const int runs = bench::RunsArg(args, 1);
     bench::BenchApp session;
     if (!Load(session, args[0], runs)) return 1;
     const std::string trOut = bench::TempPath("csv-to-tsv.tr");
@@ -53,7 +53,7 @@ int CopyFields(const std::vector<std::string>& args) {
         std::fprintf(stderr, "usage: copy-fields FILE F1,F2 [REPEATS]\n");
         return 2;
     }
-    const int runs = static_cast<int>(bench::CountArg(args, 2, 5));
+    const int runs = bench::RunsArg(args, 2);
     const int f1 = std::atoi(args[1].c_str());
     const size_t comma = args[1].find(',');
     const int f2 = comma == std::string::npos ? f1 : std::atoi(args[1].c_str() + comma + 1);

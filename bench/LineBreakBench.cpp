@@ -30,7 +30,7 @@ bool PlainCopy(const std::string& from, const std::string& to) {
 
 int Run(const std::vector<std::string>& args) {
     const long records = args.empty() ? 2000000 : std::stol(args[0]);
-    const int runs = static_cast<int>(bench::CountArg(args, 1, 5));
+    const int runs = bench::RunsArg(args, 1);
     bench::HeadlessUi ui;
     dv::MemoryProfile profile;
     dv::AppState app(ui, profile);

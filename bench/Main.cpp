@@ -1,4 +1,5 @@
 // dravelton-bench: benchmarks and data generators, one subcommand each.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -29,8 +30,24 @@ Registration::Registration(const char* name, const char* usage, Command run) {
 int main(int argc, char** argv) {
     dv::RaiseOpenFileLimit();
     auto& cmds = bench::Commands();
-    if (argc < 2 || !cmds.count(argv[1])) {
-        std::fprintf(stderr, "usage: dravelton-bench COMMAND [ARGS]\n");
+    // The shared options, before the command.
+    bench::Options& options = bench::GlobalOptions();
+    int first = 1;
+    for (; first + 1 < argc; first += 2) {
+        const std::string option = argv[first];
+        if (option == "--runs")
+            options.Runs = std::max(1, std::atoi(argv[first + 1]));
+        else if (option == "--dirty-limit")
+            options.DirtyLimitMiB = std::max(1.0, std::atof(argv[first + 1]));
+        else
+            break;
+    }
+    if (first >= argc || !cmds.count(argv[first])) {
+        std::fprintf(stderr, "usage: dravelton-bench [--runs N] [--dirty-limit MiB] COMMAND [ARGS]\n"
+                             "  --runs N          timed runs of each side (default: the command's RUNS, "
+                             "else 5)\n"
+                             "  --dirty-limit M   before each run, sync and wait until the dirty and "
+                             "write-back pages are below M MiB (default 128)\n");
         for (const auto& [name, e] : cmds) std::fprintf(stderr, "  %s %s\n", name.c_str(), e.Usage.c_str());
         return 2;
     }
@@ -44,8 +61,8 @@ int main(int argc, char** argv) {
     std::filesystem::permissions(work, std::filesystem::perms::owner_all,
                                  std::filesystem::perm_options::replace);
     setenv("TMPDIR", work.c_str(), 1);
-    std::vector<std::string> args(argv + 2, argv + argc);
-    const int rc = cmds[argv[1]].Run(args);
+    std::vector<std::string> args(argv + first + 1, argv + argc);
+    const int rc = cmds[argv[first]].Run(args);
     std::error_code ec;
     std::filesystem::remove_all(work, ec);
     return rc == 0 && bench::OutputsDiffered() ? 3 : rc;

@@ -63,7 +63,7 @@ bool MakeTree(const fs::path& root, int files, const std::string& term, Tree& tr
 
 int Run(bool replace, const std::vector<std::string>& args) {
     const int files = static_cast<int>(bench::CountArg(args, 0, 1000));
-    const int runs = static_cast<int>(bench::CountArg(args, 1, 3));
+    const int runs = bench::RunsArg(args, 1);
     const std::string term = dv::Sjis(u8"東京都"), by = dv::Sjis(u8"東京");
     // The searched term: "東京都" unless a third argument (UTF-8) names another.
     const std::string searched = args.size() > 2 ? dv::Utf8ToCp932(args[2]) : term;

@@ -94,7 +94,7 @@ void Mix(uint64_t& h, const std::string& s) {
 
 int Run(const std::vector<std::string>& args) {
     const int count = static_cast<int>(bench::CountArg(args, 0, 1000000));
-    const int runs = static_cast<int>(bench::CountArg(args, 1, 7));
+    const int runs = bench::RunsArg(args, 1);
     bench::BenchApp session;
     dv::AppState& app = session.App;
     dv::LoadOldNewTable(app); // the default table of 306 pairs

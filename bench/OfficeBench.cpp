@@ -12,7 +12,8 @@
 //                           proof of that workbook alone (read back, every part parsed,
 //                           rows and cells counted), which the save runs after the packing:
 //                           the save without the proof is the difference.
-// Without the suite on the machine, ours is timed alone.
+// Both sides' suite profiles are made before the timing. Without the suite on the
+// machine, ours is timed alone.
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
@@ -79,12 +80,17 @@ bool GenCsv(long records, const std::string& path) {
     return dv::RunProcess({"/proc/self/exe", "gen-csv", std::to_string(records), path}, 600'000).Ok();
 }
 
-// Makes the bare suite's profile before any timing (its first start costs more).
-void WarmBareSuite() {
+// Makes both sides' suite profiles before any timing (a profile's first start costs
+// more): the bare suite's own, and the one ours starts the suite with (in its work folder).
+void WarmSuiteProfiles() {
     const fs::path warm = Dir() / "warm.csv";
     bench::WriteFile(warm.string(), "a,b\r\n");
     BareSuite({warm.string()}, "xlsx", Dir() / "warm");
     fs::remove_all(Dir() / "warm");
+    {
+        dv::OfficeSuite ours;
+        ours.Convert({warm.string()}, "xlsx");
+    }
     fs::remove(warm);
 }
 
@@ -116,7 +122,7 @@ bench::Check SameFilesAsSuite(const fs::path& ours, const fs::path& suite, std::
 
 int CsvToXlsx(const std::vector<std::string>& args) {
     const long records = static_cast<long>(bench::CountArg(args, 0, 1000000));
-    const int runs = static_cast<int>(bench::CountArg(args, 1, 3));
+    const int runs = bench::RunsArg(args, 1);
     OfficeApp app;
     const std::string csv = (Dir() / "data.csv").string();
     if (!GenCsv(records, csv)) return 1;
@@ -126,7 +132,7 @@ int CsvToXlsx(const std::vector<std::string>& args) {
     store.DocumentPath = csv;
     std::printf("csv-to-xlsx: %ld records\n", records);
     const bool suite = HaveSuite();
-    if (suite) WarmBareSuite();
+    if (suite) WarmSuiteProfiles();
     const fs::path bare = Dir() / "bare";
     auto peers = [&] {
         std::vector<bench::Peer> p;
@@ -178,7 +184,7 @@ std::string MakeWorkbook(long rows, const std::string& name) {
 
 int XlsxToCsv(const std::vector<std::string>& args) {
     const long rows = static_cast<long>(bench::CountArg(args, 0, 100000));
-    const int runs = static_cast<int>(bench::CountArg(args, 1, 3));
+    const int runs = bench::RunsArg(args, 1);
     OfficeApp app;
     const fs::path in = Dir() / "books";
     fs::create_directories(in);
@@ -193,7 +199,7 @@ int XlsxToCsv(const std::vector<std::string>& args) {
     }
     std::printf("xlsx-to-csv: %ld rows\n", rows);
     const bool suite = HaveSuite();
-    if (suite) WarmBareSuite();
+    if (suite) WarmSuiteProfiles();
     const fs::path out = Dir() / "out", bare = Dir() / "bare";
     fs::create_directories(out);
     dv::XlsToCsvSettings s; // fast job, CSV
@@ -230,7 +236,7 @@ int XlsxToCsv(const std::vector<std::string>& args) {
 
 int DocToTxt(const std::vector<std::string>& args) {
     const int docs = static_cast<int>(bench::CountArg(args, 0, 20));
-    const int runs = static_cast<int>(bench::CountArg(args, 1, 3));
+    const int runs = bench::RunsArg(args, 1);
     OfficeApp app;
     std::string text;
     for (int i = 0; i < 200; ++i) text += dv::Sjis(u8"会員名簿の説明文です。【語】を含む行\r\n");
@@ -246,7 +252,7 @@ int DocToTxt(const std::vector<std::string>& args) {
     }
     std::printf("doc-to-txt: %d documents\n", docs);
     const bool suite = HaveSuite();
-    if (suite) WarmBareSuite();
+    if (suite) WarmSuiteProfiles();
     const fs::path out = Dir() / "docout", bare = Dir() / "bare";
     dv::DocToTxtSettings s;
     s.NoChange = 0;
@@ -273,7 +279,7 @@ int DocToTxt(const std::vector<std::string>& args) {
 
 int XlsxProof(const std::vector<std::string>& args) {
     const long records = static_cast<long>(bench::CountArg(args, 0, 300000));
-    const int runs = static_cast<int>(bench::CountArg(args, 1, 5));
+    const int runs = bench::RunsArg(args, 1);
     OfficeApp app;
     const std::string csv = (Dir() / "proof.csv").string();
     if (!GenCsv(records, csv)) return 1;
@@ -297,8 +303,8 @@ int XlsxProof(const std::vector<std::string>& args) {
     };
     const bench::PairResult r = bench::RunPair(pair, runs);
     if (r.Ok && r.Ours > r.Peers[0])
-        std::printf("  save %.3f s, proof %.3f s: with the proof / without = %.3f\n",
-                    r.Ours, r.Peers[0], r.Ours / (r.Ours - r.Peers[0]));
+        std::printf("  save %.3f s, proof %.3f s: with the proof / without = %.3f\n", r.Ours, r.Peers[0],
+                    r.Ours / (r.Ours - r.Peers[0]));
     fs::remove(book + "x");
     fs::remove(csv);
     return r.Ok ? 0 : 1;

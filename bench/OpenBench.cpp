@@ -20,7 +20,7 @@ int Run(const std::vector<std::string>& args) {
         std::fprintf(stderr, "usage: open FILE [RUNS]\n");
         return 2;
     }
-    const int runs = static_cast<int>(bench::CountArg(args, 1, 1));
+    const int runs = bench::RunsArg(args, 1);
     bench::HeadlessUi ui;
     dv::MemoryProfile profile;
     dv::AppState app(ui, profile);

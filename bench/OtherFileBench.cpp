@@ -39,7 +39,7 @@ int RunJob(const std::vector<std::string>& args, const char* name,
     bench::BenchApp session;
     if (const int rc = session.OpenArgs(args, std::string(name) + " DATA [RUNS] [OTHER-LINES]")) return rc;
     const std::string& path = args[0];
-    const int runs = static_cast<int>(bench::CountArg(args, 1, 3));
+    const int runs = bench::RunsArg(args, 1);
     dv::WorkStore& store = session.Store;
     store.SelFirstRecord = 0;
     store.SelLastRecord = store.RecordCount - 1;

@@ -81,7 +81,7 @@ int Matching(const std::vector<std::string>& args) {
                "both files byte for byte",
                [&] { return bench::SameFiles(r.NewPath, peerNew) && bench::SameFiles(r.DupPath, peerDup); }),
            [&] { return bench::Shell(command); }}}},
-        bench::CountArg(args, 1, 3));
+        bench::RunsArg(args, 1));
     std::printf("  %lld new and %lld matched lines\n", r.NewLines, r.DupLines);
     fs::remove_all(dir);
     return 0;
@@ -136,7 +136,7 @@ int PickRec(const std::vector<std::string>& args) {
                     "with fields 1, 2, 9 and the file name",
                     [&] { return dv::RunExtraction(nullptr, p, sources, result) != 0; },
                     {{"mawk", command, bench::BytesOf(result, peerOut)}}},
-                   bench::CountArg(args, 1, 3));
+                   bench::RunsArg(args, 1));
     std::printf("  %lld records picked\n", static_cast<long long>(bench::CountLines(result)));
     fs::remove_all(dir);
     return 0;
@@ -146,7 +146,7 @@ int RecJoin(const std::vector<std::string>& args) {
     bench::BenchApp session;
     if (const int rc = session.OpenArgs(args, "rec-join DATA [RUNS]")) return rc;
     dv::WorkStore& store = session.Store;
-    const int runs = static_cast<int>(bench::CountArg(args, 1, 3));
+    const int runs = bench::RunsArg(args, 1);
     const fs::path dir = Scratch("rec-join");
     std::vector<dv::JoinFile> files;
     std::string others;

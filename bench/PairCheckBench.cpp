@@ -1,7 +1,7 @@
 // pair-check [MB] [RUNS] [nested]: the check of the replacement pair lists (the start and save
 // buttons of the multi-string replacement) on 5,000 pairs whose before strings hold MB
 // megabytes (8 when not given), the first of them inside the last one, so the order
-// check has a question to ask (answered Yes). Median of RUNS runs (3), the time per MB
+// check has a question to ask (answered Yes). Median of RUNS runs (5), the time per MB
 // and the peak memory of the process.
 #include <algorithm>
 #include <cstdio>
@@ -17,7 +17,7 @@ namespace {
 
 int Run(const std::vector<std::string>& args) {
     const double mb = args.size() > 0 ? std::atof(args[0].c_str()) : 8;
-    const int runs = args.size() > 1 ? std::max(1, std::atoi(args[1].c_str())) : 3;
+    const int runs = bench::RunsArg(args, 1);
     constexpr int pairs = 5000;
     const size_t length = std::max<size_t>(16, static_cast<size_t>(mb * 1e6 / pairs));
     // "nested": every string a prefix of one random text, the longest first, so each

@@ -17,7 +17,7 @@ namespace {
 int Run(const std::vector<std::string>& args) {
     bench::BenchApp session;
     if (const int rc = session.OpenArgs(args, "output-protocol FILE [RUNS]")) return rc;
-    const int runs = static_cast<int>(bench::CountArg(args, 1, 5));
+    const int runs = bench::RunsArg(args, 1);
     dv::WorkStore& store = session.Store;
     std::printf("%d records, %d runs each\n", store.RecordCount, runs);
 

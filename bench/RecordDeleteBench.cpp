@@ -41,7 +41,7 @@ int Run(const std::vector<std::string>& args) {
     bench::BenchApp session;
     if (const int rc = session.OpenArgs(args, "record-deletes FILE [RUNS]")) return rc;
     const std::string& path = args[0];
-    const int runs = static_cast<int>(bench::CountArg(args, 1, 3));
+    const int runs = bench::RunsArg(args, 1);
     dv::WorkStore& store = session.Store;
     const int half = store.RecordCount / 2;
 

@@ -9,8 +9,10 @@
 //   counting DATA [RUNS]           item counts, method 2, fields 10 x 12; peer: a one-pass
 //                                  awk count of the pairs
 //   dbl-count DATA [RUNS]          run counts on field 10; peer: a one-pass awk run count
-// Prints the medians, the ratio engine / peer, whether both wrote the same, and the
-// peak memory of the process.
+// Prints every run, the medians, the ratio engine / peer, whether both wrote the same,
+// and the peak memory of the process. Each subcommand measures one pair, so ours' first
+// run is the first of a fresh process, as a user's run is: it is printed apart from the
+// later ones.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -44,7 +46,7 @@ int RunJob(const std::vector<std::string>& args, const char* name, const std::st
     bench::BenchApp session;
     if (const int rc = session.OpenArgs(args, std::string(name) + " DATA [RUNS]")) return rc;
     const std::string& path = args[0];
-    const int runs = static_cast<int>(bench::CountArg(args, 1, 3));
+    const int runs = bench::RunsArg(args, 1);
     const std::string ours = bench::TempPath("record-files-ours"),
                       theirs = bench::TempPath("record-files-peer");
     bench::Pair pair(
@@ -55,6 +57,7 @@ int RunJob(const std::vector<std::string>& args, const char* name, const std::st
         fs::remove_all(out);
         fs::create_directories(out);
     };
+    pair.OutputState = "both write into a folder emptied before each run";
     if (!bench::RunPair(pair, runs).Ok) return 1;
     std::printf("%d records; peak resident memory of the engine process: %.1f MiB\n",
                 session.Store.RecordCount, bench::PeakRssMiB());

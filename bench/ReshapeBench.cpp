@@ -48,7 +48,7 @@ int Run(const std::vector<std::string>& args) {
         return 2;
     }
     const std::string path = args[0];
-    const int runs = static_cast<int>(bench::CountArg(args, 1, 3));
+    const int runs = bench::RunsArg(args, 1);
     const std::string only = args.size() > 2 ? args[2] : std::string();
     bench::BenchApp session;
     session.App.LoadSettings();
@@ -166,7 +166,21 @@ int Run(const std::vector<std::string>& args) {
                                                                        [&] { return k.Engine(k.Store); })
                                              : k.Engine(nullptr)) != 0;
                          },
-                         {{k.PeerName, k.PeerCommand + " > " + peerOut, check}});
+                         {{k.PeerName, k.PeerCommand + (k.Store ? " 1<> " : " > ") + peerOut, check}});
+        // Ours writes a store's output over the file the store kept from its previous
+        // run, and the peer over its own output then; a new file, and the peer too.
+        std::filesystem::remove(peerOut);
+        if (k.Store)
+            pair.OutputState =
+                "after the first run, ours writes over its previous output (the file its store "
+                "keeps for the next output) and the peer over its own (1<>, no truncation); the "
+                "first run of each into a new file";
+        else {
+            pair.Clean = [&](size_t side) {
+                if (side == 1) std::filesystem::remove(peerOut);
+            };
+            pair.OutputState = "both write a new file (ours' removed after each run, the peer's before it)";
+        }
         if (!k.Floor.empty())
             pair.Peers.push_back({"fold", k.Floor + " > " + floorOut,
                                   bench::NotCompared("fold -b cuts inside double-byte characters: a floor")});

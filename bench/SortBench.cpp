@@ -84,7 +84,7 @@ int64_t BudgetArg(const std::vector<std::string>& args, size_t i, std::string& p
 
 int RunSort(const std::vector<std::string>& args) {
     if (args.empty()) return 2;
-    const int repeats = args.size() > 1 ? std::max(1, std::stoi(args[1])) : 3;
+    const int repeats = bench::RunsArg(args, 1);
     std::string peerOption;
     const int64_t budget = BudgetArg(args, 2, peerOption);
     return Compare(
@@ -105,7 +105,7 @@ int RunSort(const std::vector<std::string>& args) {
 int RunDedupe(const std::vector<std::string>& args) {
     if (args.size() < 2) return 2;
     const int field = std::max(1, std::stoi(args[1]));
-    const int repeats = args.size() > 2 ? std::max(1, std::stoi(args[2])) : 3;
+    const int repeats = bench::RunsArg(args, 2);
     const std::string k = std::to_string(field);
     std::string peerOption;
     const int64_t budget = BudgetArg(args, 3, peerOption);
@@ -130,7 +130,7 @@ std::string SortPeer(const std::string& file) {
 
 int RunDistribute(const std::vector<std::string>& args) {
     if (args.empty()) return 2;
-    const int repeats = args.size() > 1 ? std::max(1, std::stoi(args[1])) : 3;
+    const int repeats = bench::RunsArg(args, 1);
     return Compare(
         "duplicate distribution by field 4 (sorted first)", args[0], repeats, SortPeer(args[0]),
         [](dv::WorkStore& store, int64_t budget) {
@@ -147,7 +147,7 @@ int RunDistribute(const std::vector<std::string>& args) {
 
 int RunFill(const std::vector<std::string>& args) {
     if (args.empty()) return 2;
-    const int repeats = args.size() > 1 ? std::max(1, std::stoi(args[1])) : 3;
+    const int repeats = bench::RunsArg(args, 1);
     return Compare(
         "same-key fill, key field 10, field 12", args[0], repeats, SortPeer(args[0]),
         [](dv::WorkStore& store, int64_t) {

@@ -67,7 +67,7 @@ std::string MakeTrailHeavyRecord() {
 
 int Run(const std::vector<std::string>& args) {
     const int records = static_cast<int>(bench::CountArg(args, 0, 2000));
-    const int runs = static_cast<int>(bench::CountArg(args, 1, 7));
+    const int runs = bench::RunsArg(args, 1);
     unsigned seed = 1;
     std::vector<std::string> lines(64);
     for (auto& l : lines) l = MakeRecord(seed);

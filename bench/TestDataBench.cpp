@@ -1,6 +1,6 @@
 // test-data [FILE] [RUNS]: the test-data processings on a gen-csv file (made with 10^6
 // records when FILE is not given), each against its peer in the same run (TestData.h).
-// Medians of RUNS runs (3 when not given) through the shared runner.
+// Medians of RUNS runs (5 when not given) through the shared runner.
 #include "TestData.h"
 
 #include <algorithm>
@@ -36,7 +36,7 @@ std::vector<Registered>& Parts() {
 
 int Run(const std::vector<std::string>& args) {
     const std::string path = DataArg(args, 0, 1000000);
-    const int runs = static_cast<int>(CountArg(args, 1, 3));
+    const int runs = RunsArg(args, 1);
     std::vector<Registered> parts = Parts();
     std::stable_sort(parts.begin(), parts.end(),
                      [](const auto& a, const auto& b) { return a.Part.Order < b.Part.Order; });

@@ -1,4 +1,4 @@
-// text-conversions FILE [RUNS]: on the data of "gen-csv", each run through the
+// text-conversions FILE [RUNS] [CASE]: on the data of "gen-csv", each run through the
 // processing protocol (begin, the pass, commit with its re-index), against a tool
 // doing the same pass over the same bytes in the same run, through the shared runner
 // (alternated runs, medians, outputs compared byte for byte):
@@ -7,7 +7,11 @@
 //   CSV => TXT deleting the commas vs tr -d ,,
 //   CSV => TXT padded to the field widths vs awk printf with the same widths,
 //   TXT => CSV at positions 3 and 6 (trailing blanks removed) vs cut -b and sed.
-// Then the peak memory of this process.
+// CASE, when given, runs only the passes whose names contain it (the parts of the batch
+// open are cut only when it runs; the TXT => CSV pass needs the padded one's result).
+// Where ours writes its output over the file its store kept from its previous run, the
+// peer writes over its own previous output (1<>, no truncation); the batch open and its
+// peer write new files. Then the peak memory of this process.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -50,16 +54,21 @@ struct Pass {
     std::function<bool()> Engine;     // one run, including its commit
     std::function<void()> After = {}; // back to the state of the next run
     dv::WorkStore* Result = nullptr;  // whose working file is compared with `out`
+    // Ours writes over the output its store kept from its previous run, and the peer's
+    // command over its own (1<>); else both write new files.
+    bool OverPrevious = true;
 };
 
 int Run(const std::vector<std::string>& args) {
     if (args.empty()) {
-        std::fprintf(stderr, "usage: text-conversions FILE [RUNS]\n");
+        std::fprintf(stderr, "usage: text-conversions FILE [RUNS] [CASE]\n");
         return 2;
     }
     // Absolute: the appends and batch opens name the data from other folders.
     const std::string path = fs::absolute(args[0]).string();
-    const int runs = static_cast<int>(bench::CountArg(args, 1, 3));
+    const int runs = bench::RunsArg(args, 1);
+    const std::string only = args.size() > 2 ? args[2] : std::string();
+    auto wanted = [&](const std::string& name) { return name.find(only) != std::string::npos; };
     bench::BenchApp session;
     session.App.LoadSettings();
     if (!session.Open(path)) return 1;
@@ -74,7 +83,7 @@ int Run(const std::vector<std::string>& args) {
 
     // The data cut into 100 text files for the batch open.
     std::vector<std::string> parts;
-    {
+    if (wanted("batch open, 100 text files")) {
         std::ifstream in(path, std::ios::binary);
         const int64_t per = (store.RecordCount + 99) / 100;
         std::string line;
@@ -104,16 +113,15 @@ int Run(const std::vector<std::string>& args) {
     dv::AddReadOptions add;
     add.FirstRec = 1;
     add.AddPos = 0;
-    passes.push_back({"append in front (position 0)",
-                      "PrependFilesToData: the file read in front of the loaded data (TABs to commas)", "tr",
-                      "LC_ALL=C tr '\\t' ',' < " + path + " > " + out + " && LC_ALL=C tr '\\t' ',' < " +
-                          path + " >> " + out,
-                      [&] {
-                          return Process(store, 0, [&] {
-                              return dv::PrependFilesToData(store, nullptr, add, folder, {name});
-                          });
-                      },
-                      [&] { store.UndoRedo(nullptr, 1); }, &store});
+    passes.push_back(
+        {"append in front (position 0)",
+         "PrependFilesToData: the file read in front of the loaded data (TABs to commas)", "tr",
+         "{ LC_ALL=C tr '\\t' ',' < " + path + " && LC_ALL=C tr '\\t' ',' < " + path + "; } 1<> " + out,
+         [&] {
+             return Process(store, 0,
+                            [&] { return dv::PrependFilesToData(store, nullptr, add, folder, {name}); });
+         },
+         [&] { store.UndoRedo(nullptr, 1); }, &store});
 
     dv::WorkStore batch;
     dv::BatchOptions batchOptions;
@@ -136,13 +144,13 @@ int Run(const std::vector<std::string>& args) {
              batch.DocumentPath.clear();
              batch.CloseWithPrompt(nullptr, 0);
          },
-         &batch});
+         &batch, false});
 
     dv::CsvToTxtOptions remove;
     remove.Comma = 1;
     remove.RecMent = 0;
     passes.push_back({"CSV => TXT, commas deleted", "ConvertDelimitedToText: every field delimiter deleted",
-                      "tr", "LC_ALL=C tr -d , < " + path + " > " + out,
+                      "tr", "LC_ALL=C tr -d , < " + path + " 1<> " + out,
                       [&] {
                           return Process(store, 1,
                                          [&] { return dv::ConvertDelimitedToText(store, nullptr, remove); });
@@ -156,7 +164,7 @@ int Run(const std::vector<std::string>& args) {
     std::ofstream(awkProgram) << "{ printf \"" << format << "\\r\\n\"" << fields << " }\n";
     passes.push_back(
         {"CSV => TXT, padded", "ConvertDelimitedToText: each field padded with blanks to its column's width",
-         "mawk", "LC_ALL=C mawk -F, -v 'RS=\\r\\n' -f " + awkProgram + " " + path + " > " + out,
+         "mawk", "LC_ALL=C mawk -F, -v 'RS=\\r\\n' -f " + awkProgram + " " + path + " 1<> " + out,
          [&] { return Process(store, 1, [&] { return dv::ConvertDelimitedToText(store, nullptr, pad); }); },
          [&] {
              fs::copy_file(store.WorkingPath, fixed, fs::copy_options::overwrite_existing);
@@ -171,12 +179,31 @@ int Run(const std::vector<std::string>& args) {
                                                          return bench::SameFiles(p.Result->WorkingPath, out);
                                                      })}});
         pair.AfterOurs = p.After;
+        // The peer's output of another pass goes before this one's first run; a batch
+        // open's before each run.
+        fs::remove(out);
+        if (!p.OverPrevious)
+            pair.Clean = [&](size_t side) {
+                if (side != 0) fs::remove(out);
+            };
+        pair.OutputState =
+            p.OverPrevious ? "after the first run, ours writes over its previous output (the file its store "
+                             "keeps for the next output) and the peer over its own (1<>, no truncation); "
+                             "the first run of each into a new file"
+                           : "both write a new file (ours a new working copy, the peer's output removed "
+                             "before each run)";
         return bench::RunPair(pair, runs).Ok;
     };
     for (const Pass& p : passes)
-        if (!measure(p)) return 1;
+        if (wanted(p.Name) && !measure(p)) return 1;
 
     // Fixed-width text to CSV on the padded text.
+    if (!fs::exists(fixed) || !wanted("TXT => CSV, positions 3 and 6")) {
+        app.MainView = &store;
+        fs::remove_all(dir);
+        std::printf("peak resident memory of the engine process: %.1f MiB\n", bench::PeakRssMiB());
+        return 0;
+    }
     dv::WorkStore text;
     app.MainView = &text;
     if (!text.OpenWorkingFile(nullptr, fixed, 1, "")) return 1;
@@ -186,8 +213,8 @@ int Run(const std::vector<std::string>& args) {
         "SplitFixedWidthRecords: a comma put after bytes 3 and 6 of each record, trailing blanks of each "
         "field removed",
         "cut | sed",
-        "LC_ALL=C cut -b 1-3,4-6,7- --output-delimiter=, < " + fixed + " | LC_ALL=C sed 's/ *\\r$/\\r/' > " +
-            out,
+        "LC_ALL=C cut -b 1-3,4-6,7- --output-delimiter=, < " + fixed +
+            " | LC_ALL=C sed 's/ *\\r$/\\r/' 1<> " + out,
         [&] {
             return Process(text, 1, [&] { return dv::SplitFixedWidthRecords(text, nullptr, positions, 1); });
         },

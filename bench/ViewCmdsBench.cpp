@@ -130,7 +130,7 @@ bool CompareSearchWithGrep(dv::WorkStore& store, int records, int repeats) {
 
 int Run(const std::vector<std::string>& args) {
     const int records = static_cast<int>(bench::CountArg(args, 0, 1000000));
-    const int repeats = static_cast<int>(bench::CountArg(args, 1, 5));
+    const int repeats = bench::RunsArg(args, 1);
     const std::string path = bench::TempPath("viewcmds-bench.csv");
     WriteTenFieldCsv(records, path);
     bench::BenchApp session;

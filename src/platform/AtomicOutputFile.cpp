@@ -1,5 +1,7 @@
 #include "platform/AtomicOutputFile.h"
 
+#include "platform/NewFileModeOnce.h"
+
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
@@ -25,6 +27,8 @@ namespace dv {
 namespace {
 
 std::atomic<bool> unnamedAllowed{true};
+// The mode a NewFileModeOnce of this thread read, -1 when none lives.
+thread_local int heldFileMode = -1;
 std::function<bool(WriteBackStep)> writeBackHook;
 
 // Tells the tests' hook that a step of a write-back was reached; false: fail it.
@@ -196,7 +200,17 @@ std::string NewTextCopyPath(const std::string& target, int attempt) {
     return target.substr(0, nameStart) + stem + tag + ext;
 }
 
+NewFileModeOnce::NewFileModeOnce() : outer_(heldFileMode) {
+    heldFileMode = -1;
+    heldFileMode = static_cast<int>(NewFileMode());
+}
+
+NewFileModeOnce::~NewFileModeOnce() {
+    heldFileMode = outer_;
+}
+
 unsigned NewFileMode() {
+    if (heldFileMode >= 0) return static_cast<unsigned>(heldFileMode);
 #ifdef _WIN32
     return 0666;
 #else

@@ -11,6 +11,7 @@
 #include "common/Paths.h"
 #include "common/SjisChar.h"
 #include "common/ToolFiles.h"
+#include "platform/NewFileModeOnce.h"
 
 namespace dv {
 
@@ -329,6 +330,10 @@ bool SplitIntoParts(UiOwner owner, const SepaMltJob& job, FilesWritten* written)
     const int files = job.Plan.FileCount;
     ToolProgress progress(files);
     int made = 0;
+    // One output for all the parts: its buffer is kept from part to part, not handed
+    // back to the system and taken again for each.
+    ToolOutput out;
+    const NewFileModeOnce mode;
     for (int k = 1; k <= files; ++k) {
         const std::string path = PartPath(job.OutputFolder, job.TargetPath, k);
         // A part that cannot be made, at its creation or when it takes its name at the
@@ -338,7 +343,6 @@ bool SplitIntoParts(UiOwner owner, const SepaMltJob& job, FilesWritten* written)
         auto passOver = [&](const std::string& reason) {
             return AskGoOnWithoutOutput(owner, path, reason, 30003);
         };
-        ToolOutput out;
         if (!out.Create(path)) {
             if (!passOver(out.LastError())) return false;
             continue;

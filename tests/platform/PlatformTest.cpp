@@ -13,6 +13,7 @@
 #include "platform/Cp932.h"
 #include "platform/CrtRand.h"
 #include "platform/InstanceLock.h"
+#include "platform/NewFileModeOnce.h"
 #include "platform/Profile.h"
 #include "platform/TempFiles.h"
 #include "support/FileFaults.h"
@@ -400,6 +401,27 @@ TEST(InstanceLock, OneHolderAndAReasonWhenItCannotBeMade) {
     std::ofstream(UserWorkFolder(app + "3")) << "x";
     EXPECT_EQ(blocked.Acquire(app + "3"), InstanceLock::Result::Failed);
     EXPECT_FALSE(blocked.Reason().empty());
+}
+
+// A writer of many files reads the umask once: while a NewFileModeOnce lives, the mode
+// of new files is the one at its start; an inner one reads it anew and gives the outer
+// one's back when it goes; after the last, each call reads the umask again.
+TEST(NewFileModeOnce, HoldsTheModeOfItsStart) {
+    const mode_t old = umask(022);
+    {
+        const NewFileModeOnce outer;
+        umask(077);
+        EXPECT_EQ(NewFileMode(), 0644u);
+        {
+            const NewFileModeOnce inner;
+            EXPECT_EQ(NewFileMode(), 0600u);
+        }
+        EXPECT_EQ(NewFileMode(), 0644u);
+    }
+    EXPECT_EQ(NewFileMode(), 0600u);
+    umask(027);
+    EXPECT_EQ(NewFileMode(), 0640u);
+    umask(old);
 }
 
 TEST(RenameNoReplace, NeverReplacesAnExistingName) {

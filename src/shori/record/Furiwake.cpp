@@ -16,6 +16,7 @@
 #include "document/WorkStore.h"
 #include "office/XlsSub.h"
 #include "platform/AtomicOutputFile.h"
+#include "platform/NewFileModeOnce.h"
 #include "platform/Profile.h"
 #include "shori/common/KeySort.h"
 #include "shori/common/ValueCut.h"
@@ -132,6 +133,9 @@ private:
     std::vector<std::string> names_;             // per file
     std::vector<std::vector<int32_t>> fileKeys_; // per file: its keys
     std::unique_ptr<RecordReader> index_, records_;
+    // The text of the file being written, one buffer for the whole run (one made anew
+    // for each file goes back to the system at its end and is taken again for the next).
+    std::string text_;
 };
 
 bool Distribution::Survey() {
@@ -200,7 +204,8 @@ bool Distribution::OffsetOf(int record, int64_t& offset) {
 }
 
 bool Distribution::WriteRecords(size_t file, const std::function<void(std::string_view)>& write) {
-    std::string buffer;
+    std::string& buffer = text_;
+    buffer.clear();
     if (p_.AddTitle) buffer = TitleRecord;
     // The file's chains, merged by target position (one chain unless names met).
     std::vector<int32_t> cursor;
@@ -225,6 +230,7 @@ bool Distribution::WriteRecords(size_t file, const std::function<void(std::strin
         }
     }
     write(buffer);
+    buffer.clear();
     return true;
 }
 
@@ -308,6 +314,8 @@ int Distribution::Run(std::string& folder, FilesWritten& written) {
         MessageBoxById(owner_, "", 30007, mb::IconError);
         return 0;
     }
+    const NewFileModeOnce mode;
+    text_.reserve(TextStream::BufferSize + (size_t(64) << 10));
     Ui& ui = app_.GetUi();
     ui.SetProgressRange(0, 100);
     ui.SetProgressPos(0);

@@ -13,6 +13,7 @@
 #include "document/WorkStore.h"
 #include "platform/AtomicOutputFile.h"
 #include "platform/Cp932.h"
+#include "platform/NewFileModeOnce.h"
 #include "platform/Profile.h"
 #include "shori/common/KeySort.h"
 
@@ -235,7 +236,8 @@ int CRecToFileRun::WriteTextFile(const std::string& path, std::string_view recor
         return 2;
     }
     out.SetSyncOnlyWhenReplacing(true);
-    std::string buffer;
+    std::string& buffer = text_;
+    buffer.clear();
     WriteRecordTail(buffer, record);
     std::string_view line;
     int64_t length = 0;
@@ -249,6 +251,7 @@ int CRecToFileRun::WriteTextFile(const std::string& path, std::string_view recor
         }
     }
     out.Write(buffer);
+    buffer.clear();
     // A name that cannot be taken (a folder of that name) or a disk that ran full: asked
     // as a file that cannot be created; the group's records are read already.
     if (!out.Commit(replace)) return AskGoOnPast(owner_, path, out.LastError()) ? 2 : 0;
@@ -292,6 +295,9 @@ int CRecToFileRun::RunRecordsToFiles(std::string& folder, FilesWritten* written)
     }
     std::vector<std::string> names;
     if (!ReadFirstRecordFields(names)) return 0;
+    const NewFileModeOnce mode;
+    // A file's text is written out at the buffer's size; the record that passes it fits too.
+    text_.reserve(TextStream::BufferSize + (size_t(64) << 10));
     Ui& ui = app_.GetUi();
     step_ = InitProgress(store_.RecordCount);
     read_ = 0;
@@ -360,6 +366,7 @@ int CRecToFileRun::RunRecordsToFiles(std::string& folder, FilesWritten* written)
         }
     }
     ui.SetProgressPos(0);
+    std::string().swap(text_);
     if (written) *written = {made, std::max(fileCount, groups) - made};
     if (made == 0) { // nothing was saved
         if (!endedEarly) MessageBoxById(owner_, "", 30118, mb::IconError);

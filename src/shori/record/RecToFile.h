@@ -104,6 +104,10 @@ private:
     char delimiter_ = ',';
     int step_ = 1;
     int read_ = 0;
+    // The text of the file being written, one buffer for the whole run: a buffer made
+    // anew for each file is handed back to the system at the file's end and taken again
+    // for the next, fresh pages that cost more than the writing.
+    std::string text_;
 };
 
 // Writes the XML sample from record 1 (names) and record 2 (values) into a file of its

@@ -2,9 +2,12 @@
 // they write into a temporary folder from a loaded store.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <filesystem>
 #include <map>
+#include <set>
 #include <system_error>
 
 #include "common/Desktop.h"
@@ -739,6 +742,50 @@ TEST_F(RecordFilesTest, TooLongPathsAreAskedAbout) {
     EXPECT_EQ(ToFiles(p), 0);
     EXPECT_TRUE(Ui().Saw("ファイル名が長すぎます\nこのファイルを飛ばして処理を継続しますか"));
     EXPECT_TRUE(FilesIn().empty());
+}
+
+// ---- Many files in one run -----------------------------------------------------
+
+// Records to files and the distribution write every file through one buffer kept for
+// the run: files past the buffer's size, one after another, each hold their own records
+// and nothing of the file before; and every new file takes the umask of the run's start.
+TEST_F(RecordFilesTest, ManyLargeFilesHoldTheirOwnRecordsAndTakeTheUmask) {
+    // 3,000 records of about 1,000 bytes, keys a, b, c in turn: 1,300 records a file
+    // pass the 1 MiB buffer once; the distribution's files are past it too.
+    Recs in;
+    std::map<std::string, std::string> byKey;
+    std::vector<std::string> groups(3);
+    for (int i = 0; i < 3000; ++i) {
+        const std::string key(1, static_cast<char>('a' + i % 3));
+        in.push_back(key + "," + std::to_string(i) + "," + std::string(990, static_cast<char>('0' + i % 10)));
+        byKey[key] += in.back() + "\r\n";
+        groups[static_cast<size_t>(i / 1300)] += in.back() + "\r\n";
+    }
+    // The permission bits of every file in the output folder.
+    auto modes = [&] {
+        std::set<unsigned> seen;
+        for (const auto& e : fs::directory_iterator(out_)) {
+            struct stat st {};
+            if (::stat(e.path().c_str(), &st) == 0) seen.insert(st.st_mode & 0777);
+        }
+        return seen;
+    };
+    Load(in);
+    const mode_t old = ::umask(027);
+    Ui().QueueAnswer(mb::IdYes);
+    const int toFiles = ToFiles(ByRule(1, 1300, "p", 2));
+    const Files parts = FilesIn();
+    EXPECT_EQ(modes(), std::set<unsigned>{0640u});
+    fs::remove_all(out_);
+    fs::create_directories(out_);
+    Ui().QueueAnswer(mb::IdYes);
+    const int distributed = Distribute(ByField(0));
+    ::umask(old);
+    ASSERT_EQ(toFiles, 1);
+    EXPECT_EQ(parts, (Files{{"p1.csv", groups[0]}, {"p2.csv", groups[1]}, {"p3.csv", groups[2]}}));
+    ASSERT_EQ(distributed, 1);
+    EXPECT_EQ(FilesIn(), (Files{{"a.csv", byKey["a"]}, {"b.csv", byKey["b"]}, {"c.csv", byKey["c"]}}));
+    EXPECT_EQ(modes(), std::set<unsigned>{0640u});
 }
 
 // ---- Vertical split -------------------------------------------------------------
