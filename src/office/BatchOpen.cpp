@@ -251,7 +251,10 @@ int OpenFilesAsOne(WorkStore& store, UiOwner owner, const BatchOptions& options,
     WorkStore::AppendTransaction append(store, owner);
     if (!append.Ready()) return closeUnfinished();
     // Every workbook is read in one run of the suite.
-    if (!books.empty() && !xls.PrepareWorkbooks(books) && xls.Cancelled()) return closeUnfinished();
+    if (!books.empty() && !xls.PrepareWorkbooks(books) && xls.Cancelled()) {
+        append.RollBack();
+        return closeUnfinished();
+    }
     const int sheetE = OpenEndedValue(options.SheetE, 999);
     const int lineE = OpenEndedValue(options.LineE, 9999);
     const int columnE = OpenEndedValue(options.ColumnE, 9999);

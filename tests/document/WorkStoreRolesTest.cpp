@@ -3,6 +3,7 @@
 // waiting for the removing thread. Faults where one file held two roles, then random
 // sequences of every operation of the store checked against a model of the data.
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -249,6 +250,14 @@ protected:
     Model m;
     int step = 0;
     bool checkRoom = true;
+    // Steps run, and how many of them met each fault of a full work disk.
+    std::map<std::string, int> tally;
+    void Tally() const {
+        std::printf("  steps %d", tally.count("steps") ? tally.at("steps") : 0);
+        for (const auto& [name, n] : tally)
+            if (name != "steps") std::printf(", %s %d", name.c_str(), n);
+        std::printf("\n");
+    }
 
     int Pick(int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); }
     std::string Word() {
@@ -469,6 +478,7 @@ protected:
     // (a size limit a little above the data, below the records taken before the refused
     // one): the refusal is the only message, and nothing changes.
     void RefusedWhileTheDiskIsFull() {
+        ++tally["refused while full"];
         std::string text;
         while (text.size() < 400) text += Join(RandomRecords(20));
         const bool tooLong = Pick(2) == 0;
@@ -496,6 +506,7 @@ protected:
     // of one byte: 3 bytes each in the data, 11 in the index; the size limit is the data
     // with them): nothing changes, and the failure is named once with its reason.
     void IndexThatCannotGrow() {
+        ++tally["index cannot grow"];
         const int64_t data = static_cast<int64_t>(Join(m.current->records).size());
         const int64_t records = static_cast<int64_t>(m.current->records.size());
         const int64_t k = std::max<int64_t>(200, (data - 11 * records) / 8 + 200);
@@ -522,6 +533,7 @@ protected:
     // A batch open whose first file the work disk cannot take: the data loaded before are
     // closed by its question, and it fails without leaving empty data loaded.
     void BatchWhoseFirstFileFails() {
+        ++tally["batch first file fails"];
         std::string first;
         while (first.size() < 6000) first += Join(RandomRecords(20));
         UserFile("first.csv", first);
@@ -541,6 +553,7 @@ protected:
     // Pasted text or a file appended in place that the work disk cannot take (a size limit
     // one byte short of the data with it): nothing changes, the redo level included.
     void AppendThatDoesNotFit() {
+        ++tally["append does not fit"];
         const std::string text = Join(RandomRecords(5));
         const std::string added = UserFile("add.csv", text);
         const bool paste = Pick(2) == 0;
@@ -597,7 +610,9 @@ protected:
                 else
                     late.emplace();
             }
+            ++tally["steps"];
             if (killEvery > 0 && m.Loaded() && Pick(killEvery) == 0) {
+                ++tally["kills"];
                 KillDuringAnOutput();
             } else {
                 OneStep();
@@ -640,6 +655,7 @@ TEST_F(StoreModel, RandomSequencesKeepTheDataOfTheModel) {
         Run(seed, 700, 0);
         if (HasFatalFailure()) return;
     }
+    Tally();
 }
 
 TEST_F(StoreModel, KillsDuringOutputsLeaveTheDataOfTheModel) {
@@ -650,6 +666,7 @@ TEST_F(StoreModel, KillsDuringOutputsLeaveTheDataOfTheModel) {
         Run(seed, 300, 6);
         if (HasFatalFailure()) return;
     }
+    Tally();
 }
 
 } // namespace

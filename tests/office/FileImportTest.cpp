@@ -297,7 +297,8 @@ TEST_F(BatchWorkbookTest, MadeCsvFileIsReadFromTheFirstRecord) {
 // loaded, and its failure is named once with the system's reason. A run that read nothing
 // before it fails and leaves no empty data loaded.
 TEST_F(BatchWorkbookTest, AWorkbookThatDoesNotFitIsCutAwayAndEndsTheRun) {
-    UseSheet("i=0; while [ $i -lt 100 ]; do printf 'row %03d,cell\\n' $i; i=$((i+1)); done");
+    // 370 rows: 4,810 bytes in the suite's sheet, which fits, and 5,180 in the data.
+    UseSheet("i=0; while [ $i -lt 370 ]; do printf 'row %03d,cell\\n' $i; i=$((i+1)); done");
     UserFile("book.xlsx", "PK");
     const std::string a(3998, 'a');
     UserFile("a.csv", a + "\r\n");
