@@ -136,6 +136,8 @@ public:
 
     // The size at which the panel shows as its folded button (valid once realised).
     wxSize FoldedSize() const { return m_minimised_size; }
+    // Its narrowest size but folded: its smallest layout, or what its sizer needs.
+    wxSize LeastWholeSize() const { return GetMinNotMinimisedSize(); }
     // Whether the panel may fold (set once realised, on a page that decides the folding
     // itself).
     void AllowFolding(bool allow) {
@@ -180,10 +182,20 @@ protected:
 // a sizer: that one would be cut inside its box.)
 class CHomePage : public wxRibbonPage {
 public:
-    CHomePage(wxRibbonBar* parent, const wxString& label) : wxRibbonPage(parent, wxID_ANY, label) {}
+    CHomePage(wxRibbonBar* parent, const wxString& label) : wxRibbonPage(parent, wxID_ANY, label) {
+        Bind(wxEVT_IDLE, &CHomePage::OnIdle, this);
+    }
 
     // The panels in the order they fold, the first first.
     std::vector<CRibbonPanel*> FoldOrder;
+
+    // A page resized while another one was shown gets no size event: it is laid out
+    // for its size when it shows.
+    bool Show(bool show = true) override {
+        const bool changed = wxRibbonPage::Show(show);
+        if (show) Layout();
+        return changed;
+    }
 
     bool Realize() override {
         const bool ok = wxRibbonPage::Realize();
@@ -205,20 +217,9 @@ public:
         const int height =
             std::max(0, GetSize().y - top - m_art->GetMetric(wxRIBBON_ART_PAGE_BORDER_BOTTOM_SIZE));
         if (GetSize().x <= 0 || height <= 0) return true;
-        // Each panel at its narrowest layout but folded; a panel laid out by a sizer has
-        // one layout only.
+        // Each panel at its narrowest layout but folded.
         std::vector<wxSize> sizes;
-        for (CRibbonPanel* panel : panels) {
-            // As tall as the page lets it be: a narrower layout may take more rows.
-            wxSize size(panel->GetBestSize().x, height);
-            for (;;) {
-                if (panel->GetSizer()) break;
-                const wxSize next = panel->GetNextSmallerSize(wxHORIZONTAL, size);
-                if (next.x >= size.x || panel->IsMinimised(next)) break;
-                size = next;
-            }
-            sizes.push_back(size);
-        }
+        for (CRibbonPanel* panel : panels) sizes.emplace_back(panel->LeastWholeSize().x, height);
         auto total = [&] {
             int w = gap * std::max<int>(0, static_cast<int>(sizes.size()) - 1);
             for (const wxSize& s : sizes) w += s.x;
@@ -272,13 +273,29 @@ public:
         }
         if (m_scroll_buttons_visible) HideScrollButtons();
         int x = left;
+        laidOut_ = GetSize();
+        placed_.clear();
         for (size_t i = 0; i < panels.size(); ++i) {
             panels[i]->SetSize(x, top, sizes[i].x, height);
+            placed_.emplace_back(panels[i], panels[i]->GetRect());
             x += sizes[i].x + gap;
         }
         Refresh();
         return true;
     }
+
+private:
+    void OnIdle(wxIdleEvent& event) {
+        event.Skip();
+        // Sized or its panels moved without this page's layout (a size the toolkit gave
+        // it while hidden, its own layout of the page): they are placed again.
+        bool moved = GetSize() != laidOut_;
+        for (const auto& [panel, rect] : placed_) moved |= panel->GetRect() != rect;
+        if (moved && IsShown()) Layout();
+    }
+
+    std::vector<std::pair<wxWindow*, wxRect>> placed_;
+    wxSize laidOut_; // the page's size when it was laid out
 };
 
 constexpr int kMenuComboId = cmd::ID_MENU_COMBO;
