@@ -6,6 +6,7 @@
 
 #include "common/AppState.h"
 #include "common/Message.h"
+#include "common/ProgressScope.h"
 #include "common/Tokens.h"
 #include "document/TextStream.h"
 #include "document/WorkStore.h"
@@ -174,6 +175,7 @@ std::vector<std::pair<int, int64_t>> FieldCountHistogram(WorkStore& store, char 
 FieldExtremes FindFieldExtremes(WorkStore& store, char delimiter) {
     FieldExtremes e;
     int most = -1, fewest = -1;
+    ProgressScope progress;
     const int step = InitProgress(store.RecordCount);
     Ui& ui = App().GetUi();
     ForEachRecord(store, [&](int64_t record, const std::string& line) {

@@ -6,6 +6,7 @@
 
 #include "common/AppState.h"
 #include "common/Message.h"
+#include "common/ProgressScope.h"
 #include "common/ToolFiles.h"
 #include "platform/AtomicOutputFile.h"
 
@@ -42,6 +43,7 @@ ProcessingDispatcher::Outcome ProcessingDispatcher::RunProcessing(int number, co
     if (it == runners_.end()) return Outcome::NoRunner;
     // Keep the runner alive even if it re-attaches itself while it runs.
     ProcessingRunner run = it->second;
+    ProgressScope progress;
     run(owner);
     return Outcome::Ran;
 }

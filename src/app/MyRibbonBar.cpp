@@ -134,6 +134,19 @@ public:
                  long style = wxRIBBON_PANEL_DEFAULT_STYLE)
         : wxRibbonPanel(parent, wxID_ANY, label, icon, wxDefaultPosition, wxDefaultSize, style) {}
 
+    // The size at which the panel shows as its folded button (valid once realised).
+    wxSize FoldedSize() const { return m_minimised_size; }
+    // Its narrowest size but folded: its smallest layout, or what its sizer needs.
+    wxSize LeastWholeSize() const { return GetMinNotMinimisedSize(); }
+    // Whether the panel may fold (set once realised, on a page that decides the folding
+    // itself).
+    void AllowFolding(bool allow) {
+        if (allow)
+            m_flags &= ~wxRIBBON_PANEL_NO_AUTO_MINIMISE;
+        else
+            m_flags |= wxRIBBON_PANEL_NO_AUTO_MINIMISE;
+    }
+
 protected:
     void DoSetSize(int x, int y, int width, int height, int sizeFlags) override {
         const wxSize now = GetSize();
@@ -160,6 +173,129 @@ protected:
         }
         return outer;
     }
+};
+
+// The home page: its panels fold one after the other, in the order given, as the window
+// narrows, each whole or folded to its button, so that every panel stands within the
+// page at any width the frame allows and the page never shows its scroll arrows. (The
+// toolkit's own folding takes the widest panel first and cannot fold a panel laid out by
+// a sizer: that one would be cut inside its box.)
+class CHomePage : public wxRibbonPage {
+public:
+    CHomePage(wxRibbonBar* parent, const wxString& label) : wxRibbonPage(parent, wxID_ANY, label) {
+        Bind(wxEVT_IDLE, &CHomePage::OnIdle, this);
+    }
+
+    // The panels in the order they fold, the first first.
+    std::vector<CRibbonPanel*> FoldOrder;
+
+    // A page resized while another one was shown gets no size event: it is laid out
+    // for its size when it shows.
+    bool Show(bool show = true) override {
+        const bool changed = wxRibbonPage::Show(show);
+        if (show) Layout();
+        return changed;
+    }
+
+    bool Realize() override {
+        const bool ok = wxRibbonPage::Realize();
+        for (CRibbonPanel* panel : FoldOrder) panel->AllowFolding(true);
+        Layout();
+        return ok;
+    }
+
+    bool Layout() override {
+        if (!m_art || FoldOrder.empty()) return wxRibbonPage::Layout();
+        std::vector<CRibbonPanel*> panels;
+        for (wxWindow* child : GetChildren())
+            if (auto* panel = dynamic_cast<CRibbonPanel*>(child); panel && panel->IsShown())
+                panels.push_back(panel);
+        const int gap = m_art->GetMetric(wxRIBBON_ART_PANEL_X_SEPARATION_SIZE);
+        const int left = m_art->GetMetric(wxRIBBON_ART_PAGE_BORDER_LEFT_SIZE);
+        const int top = m_art->GetMetric(wxRIBBON_ART_PAGE_BORDER_TOP_SIZE);
+        const int room = GetSize().x - left - m_art->GetMetric(wxRIBBON_ART_PAGE_BORDER_RIGHT_SIZE);
+        const int height =
+            std::max(0, GetSize().y - top - m_art->GetMetric(wxRIBBON_ART_PAGE_BORDER_BOTTOM_SIZE));
+        if (GetSize().x <= 0 || height <= 0) return true;
+        // Each panel at its narrowest layout but folded.
+        std::vector<wxSize> sizes;
+        for (CRibbonPanel* panel : panels) sizes.emplace_back(panel->LeastWholeSize().x, height);
+        auto total = [&] {
+            int w = gap * std::max<int>(0, static_cast<int>(sizes.size()) - 1);
+            for (const wxSize& s : sizes) w += s.x;
+            return w;
+        };
+        auto indexOf = [&](CRibbonPanel* panel) {
+            return static_cast<size_t>(std::find(panels.begin(), panels.end(), panel) - panels.begin());
+        };
+        // Too wide: some panels fold. Of the sets of panels that make the page fit, the
+        // one that folds the panels early in the order rather than late (the first one,
+        // the search commands, always among them): a panel late in the order stays whole
+        // whenever folding earlier ones makes room.
+        const size_t order = std::min<size_t>(FoldOrder.size(), 16);
+        std::vector<size_t> at(order);
+        for (size_t k = 0; k < order; ++k) at[k] = indexOf(FoldOrder[k]);
+        auto widthWith = [&](unsigned set) {
+            int w = total();
+            for (size_t k = 0; k < order; ++k)
+                if ((set >> k & 1u) && at[k] < panels.size())
+                    w += FoldOrder[k]->FoldedSize().x - sizes[at[k]].x;
+            return w;
+        };
+        unsigned chosen = 0;
+        if (total() > room) {
+            chosen = (1u << order) - 1;
+            for (unsigned set = 1; set < chosen; set += 2)
+                if (widthWith(set) <= room) chosen = set;
+        }
+        std::vector<bool> folded(panels.size(), false);
+        for (size_t k = 0; k < order; ++k)
+            if ((chosen >> k & 1u) && at[k] < panels.size() &&
+                FoldOrder[k]->FoldedSize().IsFullySpecified()) {
+                sizes[at[k]] = wxSize(FoldOrder[k]->FoldedSize().x, height);
+                folded[at[k]] = true;
+            }
+        // The room left goes to wider layouts, the panel that folds last first.
+        for (bool grew = true; grew;) {
+            grew = false;
+            for (auto it = FoldOrder.rbegin(); it != FoldOrder.rend(); ++it) {
+                const size_t i = indexOf(*it);
+                if (i == panels.size() || folded[i] || (*it)->GetSizer()) continue;
+                const wxSize next = (*it)->GetNextLargerSize(wxHORIZONTAL, sizes[i]);
+                if (next.x <= sizes[i].x || total() - sizes[i].x + next.x > room) continue;
+                sizes[i] = next;
+                grew = true;
+            }
+        }
+        if (total() > room) {
+            // Narrower than every panel folded: the toolkit's scrolling.
+            return wxRibbonPage::Layout();
+        }
+        if (m_scroll_buttons_visible) HideScrollButtons();
+        int x = left;
+        laidOut_ = GetSize();
+        placed_.clear();
+        for (size_t i = 0; i < panels.size(); ++i) {
+            panels[i]->SetSize(x, top, sizes[i].x, height);
+            placed_.emplace_back(panels[i], panels[i]->GetRect());
+            x += sizes[i].x + gap;
+        }
+        Refresh();
+        return true;
+    }
+
+private:
+    void OnIdle(wxIdleEvent& event) {
+        event.Skip();
+        // Sized or its panels moved without this page's layout (a size the toolkit gave
+        // it while hidden, its own layout of the page): they are placed again.
+        bool moved = GetSize() != laidOut_;
+        for (const auto& [panel, rect] : placed_) moved |= panel->GetRect() != rect;
+        if (moved && IsShown()) Layout();
+    }
+
+    std::vector<std::pair<wxWindow*, wxRect>> placed_;
+    wxSize laidOut_; // the page's size when it was laid out
 };
 
 constexpr int kMenuComboId = cmd::ID_MENU_COMBO;
@@ -327,7 +463,9 @@ void CMyRibbonBar::LoadDefinition() {
     categoryPages_.assign(CategoryCount, nullptr);
     // Without an application button the file commands come first, on the "ファイル" page.
     const int pageOrder[CategoryCount] = {1, 0, 2, 3, 4, 5, 6, 7};
-    for (int cat : pageOrder) categoryPages_[cat] = new wxRibbonPage(this, wxID_ANY, U(CategoryNames[cat]));
+    for (int cat : pageOrder)
+        categoryPages_[cat] = cat == 0 ? new CHomePage(this, U(CategoryNames[cat]))
+                                       : new wxRibbonPage(this, wxID_ANY, U(CategoryNames[cat]));
 
     auto tint = [](int cat) { return kCategoryTint[cat]; };
     // The badge: the processing's number, or the first character of its caption when it
@@ -364,8 +502,11 @@ void CMyRibbonBar::LoadDefinition() {
     {
         wxRibbonPage* page = categoryPages_[0];
         const wxColour t = tint(0);
-        auto* choice = new CRibbonPanel(page, U("処理選択"), wxNullBitmap,
-                                        wxRIBBON_PANEL_DEFAULT_STYLE | wxRIBBON_PANEL_NO_AUTO_MINIMISE);
+        // The panels of this page fold in the order the page is given below; until the page
+        // is realised none folds on its own.
+        const long whole = wxRIBBON_PANEL_DEFAULT_STYLE | wxRIBBON_PANEL_NO_AUTO_MINIMISE;
+        auto icon = [&t](const char* label) { return MakeIcon(16, t, U(label).Left(1)); };
+        auto* choice = new CRibbonPanel(page, U("処理選択"), icon("処理選択"), whole);
         auto* choiceBar = AddCommandBar(choice);
         AddCommand(choiceBar, cmd::ID_NAVI_BTN, "一覧 表示", wxRIBBON_BUTTON_NORMAL, t, "");
         // The open list is as wide as its entries.
@@ -378,10 +519,7 @@ void CMyRibbonBar::LoadDefinition() {
         choice->SetSizer(choiceSizer);
 
         // "表示": one colour tool per grid colour; its drop-down offers the palette.
-        // The panels of the page keep their contents, but for the search commands, which
-        // fold where the window is narrower than the first window.
-        const long whole = wxRIBBON_PANEL_DEFAULT_STYLE | wxRIBBON_PANEL_NO_AUTO_MINIMISE;
-        auto* display = new CRibbonPanel(page, U("表示"), wxNullBitmap, whole);
+        auto* display = new CRibbonPanel(page, U("表示"), icon("表示"), whole);
         // The display settings beside the colours: ruler units, aligned fields, record
         // numbers, font size, face and weight, alignment in the cells, full screen; rows of
         // five, four and five tools, the narrowest.
@@ -462,7 +600,7 @@ void CMyRibbonBar::LoadDefinition() {
         display->SetSizer(displaySizer);
         colourBar->Bind(wxEVT_RIBBONTOOLBAR_DROPDOWN_CLICKED, &CMyRibbonBar::OnColourDropdown, this);
 
-        auto* ops = new CRibbonPanel(page, U("操作"), wxNullBitmap, whole);
+        auto* ops = new CRibbonPanel(page, U("操作"), icon("操作"), whole);
         auto* opsBar = AddCommandBar(ops);
         for (int id : {cmd::ID_EDIT_UNDO, cmd::ID_EDIT_REDO})
             AddCommand(opsBar, id, dv::FindFrameCommand(id)->Caption, wxRIBBON_BUTTON_NORMAL, t, "");
@@ -480,8 +618,7 @@ void CMyRibbonBar::LoadDefinition() {
         for (int id : {cmd::ID_SHOW_MENU, cmd::ID_HELP_DSP})
             AddCommand(opsBar, id, dv::FindFrameCommand(id)->Caption, wxRIBBON_BUTTON_NORMAL, t, "");
 
-        auto* search = new CRibbonPanel(page, U("検索"), wxNullBitmap,
-                                        wxRIBBON_PANEL_DEFAULT_STYLE | wxRIBBON_PANEL_NO_AUTO_MINIMISE);
+        auto* search = new CRibbonPanel(page, U("検索"), icon("検索"), whole);
         auto* grid = new wxFlexGridSizer(2, 4, 4);
         SearchTermCombo1 =
             new wxComboBox(search, kSearchText1Id, wxEmptyString, wxDefaultPosition, wxSize(110, -1));
@@ -506,8 +643,12 @@ void CMyRibbonBar::LoadDefinition() {
         search->SetSizer(searchSizer);
         // The search commands as small tools in three rows (directions, combine modes, terms
         // and the hit list), the full caption as each one's tip: so every panel of the page
-        // is whole in the first window (1200 pixels wide); in a narrower one this panel folds.
-        AddToolCommands(new CRibbonPanel(page, U("検索操作"), MakeIcon(16, t, U("検"))),
+        // is whole in the first window (1200 pixels wide); in a narrower one this panel folds
+        // first, then the search boxes, the processing choice, the operations and the
+        // display settings.
+        auto* searchOps = new CRibbonPanel(page, U("検索操作"), icon("検索操作"), whole);
+        static_cast<CHomePage*>(page)->FoldOrder = {searchOps, search, choice, ops, display};
+        AddToolCommands(searchOps,
                         {
                             {554, "前を検索", "前", wxRIBBON_BUTTON_NORMAL},
                             {555, "後を検索", "後", wxRIBBON_BUTTON_NORMAL},

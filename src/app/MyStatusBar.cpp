@@ -52,19 +52,25 @@ int SampleWidth(wxDC& dc, const char* sample) {
 } // namespace
 
 MyStatusBar::MyStatusBar(wxWindow* parent) : wxStatusBar(parent, wxID_ANY, wxSTB_DEFAULT_STYLE) {
-    int widths[FieldCount];
     int styles[FieldCount];
-    widths[InfoField] = -1;
+    natural_.assign(FieldCount, -1);
+    least_.assign(FieldCount, 0);
     styles[InfoField] = wxSB_FLAT;
     wxClientDC dc(this);
     dc.SetFont(GetFont());
     for (int i = 0; i < FieldCount - 1; ++i) {
-        widths[i + 1] = std::max(24, SampleWidth(dc, kPanes[i].Sample) + 12);
+        natural_[i + 1] = std::max(24, SampleWidth(dc, kPanes[i].Sample) + 12);
+        // Given way, a pane still shows a short figure.
+        least_[i + 1] = std::min(natural_[i + 1], std::max(24, SampleWidth(dc, "9,999") + 12));
         styles[i + 1] = wxSB_SUNKEN;
     }
     // Room for the size grip beside the last pane.
-    widths[ModifiedPane] += 20;
-    SetFieldsCount(FieldCount, widths);
+    natural_[ModifiedPane] += 20;
+    least_[ModifiedPane] = natural_[ModifiedPane];
+    // The elapsed time is short and read whole.
+    least_[ElapsedTimePane] = natural_[ElapsedTimePane];
+    SetFieldsCount(FieldCount, natural_.data());
+    applied_ = natural_;
     SetStatusStyles(FieldCount, styles);
     progress_ =
         new wxGauge(this, ProgressId, 100, wxDefaultPosition, wxDefaultSize, wxGA_HORIZONTAL | wxGA_SMOOTH);
@@ -155,7 +161,71 @@ wxColour MyStatusBar::InformationTextColour() const {
     return dv::FromRef(black ? dv::App().ListSelectedTextColor : dv::App().ListTextColor);
 }
 
+std::vector<int> MyStatusBar::FitPaneWidths(const std::vector<int>& natural, const std::vector<int>& least,
+                                            int room) {
+    std::vector<int> widths = natural;
+    const int count = static_cast<int>(widths.size());
+    widths[InfoField] = -1;
+    int excess = -room;
+    for (int i = ProgressPane; i < count; ++i) excess += widths[i];
+    if (excess <= 0) return widths;
+    // The progress pane first, down to a short bar.
+    const int bar = std::min(excess, widths[ProgressPane] - least[ProgressPane]);
+    widths[ProgressPane] -= bar;
+    excess -= bar;
+    // Then the figure panes, each in proportion to what it can give, down to its least
+    // width; then all alike, down to nothing. The modified mark keeps its width.
+    for (int pass = 0; pass < 2 && excess > 0; ++pass) {
+        int spare = 0;
+        for (int i = ElapsedTimePane; i < count - 1; ++i) spare += widths[i] - (pass == 0 ? least[i] : 0);
+        if (spare <= 0) continue;
+        const int take = std::min(excess, spare);
+        int taken = 0;
+        for (int i = ElapsedTimePane; i < count - 1; ++i) {
+            const int can = widths[i] - (pass == 0 ? least[i] : 0);
+            const int cut = static_cast<int>(static_cast<long long>(take) * can / spare);
+            widths[i] -= cut;
+            taken += cut;
+        }
+        // What the rounding left, from the left.
+        for (int i = ElapsedTimePane; i < count - 1 && taken < take; ++i)
+            if (widths[i] > (pass == 0 ? least[i] : 0)) --widths[i], ++taken;
+        excess -= taken;
+    }
+    return widths;
+}
+
+void MyStatusBar::FitPanes() {
+    const int room = GetClientSize().x;
+    if (room <= 0 || natural_.empty()) return;
+    std::vector<int> widths = FitPaneWidths(natural_, least_, room);
+    if (widths == applied_) return;
+    applied_ = std::move(widths);
+    SetStatusWidths(FieldCount, applied_.data());
+}
+
+void MyStatusBar::DrawFieldText(wxDC& dc, const wxRect& rect, int i, int textHeight) {
+    if (i < ElapsedTimePane) return wxStatusBar::DrawFieldText(dc, rect, i, textHeight);
+    wxString text = GetStatusText(i);
+    if (text.empty()) return;
+    int room = rect.width - 2 * 2;
+    // The last pane leaves the size grip free.
+    if (i == FieldCount - 1 && ShowsSizeGrip()) room -= GetSizeGripRect().width;
+    if (room <= 0) return;
+    int width = dc.GetTextExtent(text).x;
+    SetEllipsizedFlag(i, width > room);
+    if (width > room) {
+        text = wxControl::Ellipsize(text, dc, wxELLIPSIZE_END, room);
+        width = dc.GetTextExtent(text).x;
+    }
+    const int x = rect.x + 2 + (room - width) / 2;
+    const int y = rect.y + (rect.height - textHeight) / 2;
+    wxDCClipper clip(dc, rect);
+    dc.DrawText(text, x + 1, y + 1);
+}
+
 void MyStatusBar::OnSize(wxSizeEvent& event) {
+    FitPanes();
     PlaceProgress();
     event.Skip();
     // The information area's width changed with the window's: break its text again.

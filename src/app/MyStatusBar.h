@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include <wx/statusbr.h>
 
@@ -46,8 +47,18 @@ public:
     wxGauge* ProgressHwnd() const { return progress_; }
     const std::string& StatusInfoText() const { return statusInfoText_; }
 
+    // The panes' widths for a bar `room` pixels wide: each its sample's width where the
+    // bar has room; in a narrower bar the progress pane gives way first, then the figure
+    // panes, and the modified mark keeps its width at the right edge. `natural` holds the
+    // sample widths (the information area's entry is ignored; it takes what is left).
+    static std::vector<int> FitPaneWidths(const std::vector<int>& natural, const std::vector<int>& least,
+                                          int room);
+
 protected:
     void DrawField(wxDC& dc, int i, int textHeight) override;
+    // The figures stand in the middle of their panes; a figure wider than its pane (the
+    // bar narrowed) ends in an ellipsis.
+    void DrawFieldText(wxDC& dc, const wxRect& rect, int i, int textHeight) override;
     wxSize DoGetBestSize() const override;
 
 private:
@@ -56,10 +67,13 @@ private:
     void OnDoubleClick(wxMouseEvent& event);
     int FieldAt(const wxPoint& pt) const;
     void PlaceProgress();
+    // Sets the panes' widths to the bar's width (FitPaneWidths).
+    void FitPanes();
     // Breaks the information text to the area's width and sizes the bar to its lines.
     void FitInformation();
 
     wxGauge* progress_ = nullptr;
+    std::vector<int> natural_, least_, applied_;
     std::string statusInfoText_;
     wxString infoLines_;
     int infoLineCount_ = 1;

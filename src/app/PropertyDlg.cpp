@@ -18,6 +18,7 @@
 #include "common/Message.h"
 #include "common/Numbers.h"
 #include "common/Paths.h"
+#include "common/ProgressScope.h"
 #include "common/StringTable.h"
 #include "document/RecordLengths.h"
 #include "office/XlsSub.h"
@@ -249,7 +250,7 @@ bool CPropertyDlg::CountCharacters() {
     dv::Profile& profile = dv::App().GetProfile();
     dv::Ui& ui = dv::App().GetUi();
     dv::CharCountResult result;
-    ui.SetProgressRange(0, 1000);
+    dv::ProgressScope progress(1000);
     int ok;
     {
         dv::BusyScope busy(ui);

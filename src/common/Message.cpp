@@ -1,4 +1,5 @@
 #include "common/Message.h"
+#include "common/ProgressScope.h"
 
 #include <cstdio>
 
@@ -28,6 +29,46 @@ int InitProgress(int count) {
     ui.SetProgressRange(0, 100);
     ui.SetProgressPos(0);
     return count >= 100 ? count / 100 : 1;
+}
+
+ProgressScope::ProgressScope(const std::string& text) : outer_(innermost_) {
+    innermost_ = this;
+    InitProgress(0);
+    if (!text.empty()) {
+        App().GetUi().SetStatusInfo(text);
+        App().StatusInfoText = text;
+    }
+}
+
+ProgressScope::ProgressScope(int upper) : ProgressScope() {
+    App().GetUi().SetProgressRange(0, upper);
+}
+
+ProgressScope::~ProgressScope() {
+    // Scopes end in the reverse order of their start; one that ends out of order
+    // takes itself out of the chain wherever it stands.
+    for (ProgressScope** p = &innermost_; *p; p = &(*p)->outer_)
+        if (*p == this) {
+            *p = outer_;
+            break;
+        }
+    if (!HasApp()) return;
+    try {
+        AppState& app = App();
+        Ui& ui = app.GetUi();
+        ui.SetProgressRange(0, 100);
+        ui.SetProgressPos(0);
+        ui.SetStatusInfo(leave_);
+        app.StatusInfoText = leave_;
+    } catch (...) {
+        // Ending while an exception unwinds: the bar is only a display.
+    }
+}
+
+void ProgressScope::LeaveText(const std::string& text) {
+    for (ProgressScope* s = innermost_; s; s = s->outer_) s->leave_ = text;
+    App().GetUi().SetStatusInfo(text);
+    App().StatusInfoText = text;
 }
 
 namespace {

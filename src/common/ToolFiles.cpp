@@ -29,15 +29,7 @@ bool ToolOutput::Commit(bool replace) {
     return file_.Commit(replace);
 }
 
-ToolProgress::ToolProgress(int upper) : ui(App().GetUi()) {
-    ui.SetProgressRange(0, upper);
-    ui.SetProgressPos(0);
-}
-
-ToolProgress::~ToolProgress() {
-    ui.SetProgressPos(0);
-    ui.SetStatusInfo("");
-}
+ToolProgress::ToolProgress(int upper) : ProgressScope(upper), ui(App().GetUi()) {}
 
 std::string WithReason(const std::string& text, const std::string& reason) {
     return reason.empty() ? text + "\n" : text + "\n" + reason + "\n";

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <utility>
 
+#include "common/ProgressScope.h"
 #include "platform/AtomicOutputFile.h"
 #include "platform/Ui.h"
 
@@ -94,12 +95,9 @@ private:
 
 // The status-bar progress of a tool's run (0 … upper); position and information text are
 // cleared when the run ends, however it ends.
-class ToolProgress {
+class ToolProgress : public ProgressScope {
 public:
     explicit ToolProgress(int upper);
-    ~ToolProgress();
-    ToolProgress(const ToolProgress&) = delete;
-    ToolProgress& operator=(const ToolProgress&) = delete;
     Ui& ui;
 };
 

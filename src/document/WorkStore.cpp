@@ -11,6 +11,7 @@
 #include "common/AppState.h"
 #include "common/Message.h"
 #include "common/Paths.h"
+#include "common/ProgressScope.h"
 #include "common/Tables.h"
 #include "common/ToolFiles.h"
 #include "document/LineScan.h"
@@ -395,7 +396,8 @@ int WorkStore::OpenWorkingFile(UiOwner owner, const std::string& path, int userO
                                const std::string& delimiter) {
     AppState& app = App();
     if (userOpen == 1) app.StartProcessingClock();
-    app.GetUi().SetStatusInfo("オープン中...");
+    // However the open ends, its text and its progress go.
+    ProgressScope progress("オープン中...");
     CloseDataFiles();
     if (userOpen == 1) {
         // A user's file starts new data: nothing of data loaded before may come back

@@ -5,6 +5,7 @@
 #include "common/FileDialogs.h"
 #include "common/Message.h"
 #include "common/Numbers.h"
+#include "common/ProgressScope.h"
 #include "common/StringTable.h"
 #include "common/Tables.h"
 #include "common/ToolFiles.h"
@@ -268,7 +269,7 @@ int WorkStore::SaveStreamTo(UiOwner owner, TextStream* data, const std::string& 
     bool ok;
     {
         BusyScope busy(ui);
-        ui.SetStatusInfo("ファイル保存中...");
+        ProgressScope saving("ファイル保存中...");
         store::Progress progress(data->Size());
         data->Seek(0);
         if (delimiter == "," || delimiter.empty())

@@ -4,6 +4,7 @@
 #include "common/FileDialogs.h"
 #include "common/Message.h"
 #include "common/Paths.h"
+#include "common/ProgressScope.h"
 #include "document/WorkStore.h"
 #include "office/XlsSub.h"
 
@@ -19,7 +20,7 @@ void SaveDataAsWorkbook(UiOwner owner) {
     const std::string path =
         SelectFileToSave("Excelファイル(*.xls)|*.xls||", "保存するファイルを指定", "xls", base + ".xls");
     if (path.empty()) return;
-    app.GetUi().SetStatusInfo("保存中... " + path);
+    ProgressScope progress("保存中... " + path);
     app.StartProcessingClock();
     CXlsSub xls(owner);
     const int ok = xls.ExportToExcel(xls::SaveData, path, 1, nullptr, 1, nullptr);
@@ -39,7 +40,7 @@ void ShowDataInExcel(UiOwner owner) {
                  "Excelで開いた方が速く処理できます\n\n";
     prefix += "現在のファイルを";
     if (MessageBoxById(owner, prefix, 30068, mb::YesNo | mb::IconQuestion) != mb::IdYes) return;
-    app.GetUi().SetStatusInfo("Excelへ出力中です。このままお待ちください... ");
+    ProgressScope progress("Excelへ出力中です。このままお待ちください... ");
     app.StartProcessingClock();
     CXlsSub xls(owner);
     xls.ExportToExcel(xls::ShowData, "", 1, nullptr, 1, nullptr);

@@ -15,6 +15,7 @@
 #include "common/Message.h"
 #include "common/Numbers.h"
 #include "common/Paths.h"
+#include "common/ProgressScope.h"
 #include "common/SjisChar.h"
 #include "common/SjisPos.h"
 #include "common/ToolFiles.h"
@@ -365,7 +366,7 @@ WriteOutcome WriteWhileWaiting(UiOwner owner, WorkbookWriter& writer, const std:
 
 // A stopped run is neither a success nor a failure: no message, the status bar says so.
 int ReportStopped() {
-    App().GetUi().SetStatusInfo("中止しました");
+    ProgressScope::LeaveText("中止しました");
     return 0;
 }
 

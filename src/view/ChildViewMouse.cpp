@@ -8,6 +8,7 @@
 #include <cstdlib>
 
 #include "common/AppState.h"
+#include "common/ProgressScope.h"
 #include "view/ChildView.h"
 
 void CChildView::OnLButtonDown(wxMouseEvent& event) {
@@ -265,6 +266,7 @@ void CChildView::FieldDrop(int ctrl) {
         if (FieldMarks[f]) filled[n++] = f;
     filled[n] = -1;
     std::fill(emptied.begin(), emptied.begin() + std::min(FieldCount, dv::MaxFields) + 1, -1);
+    dv::ProgressScope progress;
     if (!PasteFields || !BeginOutput(this)) return;
     WorkingFile->Seek(0);
     if (!PasteFields(DropGap == -1 ? 0 : DropGap, DropGap == -1 ? 0 : 1)) {

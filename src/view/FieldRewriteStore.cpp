@@ -3,6 +3,7 @@
 
 #include "common/AppState.h"
 #include "common/Message.h"
+#include "common/ProgressScope.h"
 #include "document/WorkStore.h"
 #include "view/FieldRewrite.h"
 
@@ -89,6 +90,8 @@ int PasteFields(WorkStore& store, UiOwner owner, int target, int side) {
 }
 
 int RunFieldsProcessing(WorkStore& store, UiOwner owner, const std::function<int()>& worker) {
+    // The caller's text ("更新中...") goes with the run's progress.
+    ProgressScope progress;
     if (!store.WorkingFile) return 0;
     if (!store.BeginOutput(owner)) return 0;
     if (!store.WorkingFile->Seek(0) || !worker()) {

@@ -14,6 +14,7 @@
 #include "common/AppState.h"
 #include "common/ListSort.h"
 #include "common/Message.h"
+#include "common/ProgressScope.h"
 #include "document/WorkStore.h"
 #include "platform/Cp932.h"
 #include "platform/TempFiles.h"
@@ -141,10 +142,11 @@ int SortRows(AppState& app, wxListCtrl* list, int column, int columns, long rows
     for (long r = 0; r < rows; ++r)
         keys[static_cast<size_t>(r)] =
             Utf8ToCp932(Utf8FromWx(cells[static_cast<size_t>(column)][static_cast<size_t>(r)]));
-    app.GetUi().SetStatusInfo("ソート中...");
-    const std::vector<int64_t> order = SortIndexByKeys(app, keys, ascending, 1);
-    app.GetUi().SetStatusInfo("");
-    app.StatusInfoText.clear();
+    std::vector<int64_t> order;
+    {
+        ProgressScope sorting("ソート中...");
+        order = SortIndexByKeys(app, keys, ascending, 1);
+    }
     list->Freeze();
     for (long r = 0; r < rows; ++r)
         for (int c = 0; c < columns; ++c)

@@ -1,5 +1,6 @@
 #include "view/SearchList.h"
 
+#include <wx/dcclient.h>
 #include <wx/display.h>
 #include <wx/menu.h>
 #include <wx/propgrid/editors.h>
@@ -174,17 +175,21 @@ CSearchList::CSearchList(wxWindow* parent, CChildView* view)
         if (e.IsShown()) CallAfter([this] { LayoutHitGrid(); });
     });
     Bind(wxEVT_MOVE, &CSearchList::OnMoved, this);
-    Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent&) {
-        Hide();
-        App().SearchListVisible = 0;
-    });
+    Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent&) { HideList(); });
     Bind(
-        wxEVT_BUTTON,
-        [this](wxCommandEvent&) {
-            Hide();
-            App().SearchListVisible = 0;
-        },
-        wxID_CANCEL);
+        wxEVT_BUTTON, [this](wxCommandEvent&) { HideList(); }, wxID_CANCEL);
+    // Escape closes the list as its close box does (it has no cancel button of its own).
+    Bind(wxEVT_CHAR_HOOK, [this](wxKeyEvent& e) {
+        if (e.GetKeyCode() == WXK_ESCAPE && e.GetModifiers() == wxMOD_NONE)
+            HideList();
+        else
+            e.Skip();
+    });
+}
+
+void CSearchList::HideList() {
+    Hide();
+    App().SearchListVisible = 0;
 }
 
 CSearchList::~CSearchList() {
@@ -227,17 +232,34 @@ void CSearchList::FillHitGrid() {
         row->SetHelpString(text);
         grid_->SetPropertyReadOnly(row, true);
     }
+    widest_ = -1;
+}
+
+int CSearchList::WidestHitWidth() {
+    const int fontHeight = grid_->GetFont().GetPixelSize().y;
+    if (widest_ >= 0 && widestFont_ == fontHeight) return widest_;
+    wxClientDC dc(grid_);
+    dc.SetFont(grid_->GetFont());
+    widest_ = 0;
+    for (wxPropertyGridIterator it = grid_->GetIterator(); !it.AtEnd(); ++it)
+        if (!(*it)->IsCategory()) widest_ = std::max(widest_, dc.GetTextExtent((*it)->GetValueAsString()).x);
+    widestFont_ = fontHeight;
+    return widest_;
 }
 
 void CSearchList::LayoutHitGrid() {
     if (!grid_) return;
     Layout();
     if (grid_->GetSize() != GetClientSize()) grid_->SetSize(GetClientSize());
-    // The grid keeps the columns' widths of the size it had when they were last set (it
-    // was sized before it was shown): the hit column is made to reach its right edge.
-    grid_->SetVirtualWidth(-1);
+    // A hit line wider than the list scrolls sideways: the grid is made as wide as the
+    // widest line. Else the grid keeps the columns' widths of the size it had when they
+    // were last set (it was sized before it was shown): the hit column is made to reach
+    // its right edge.
+    const int splitter = std::max(LeftColumnWidth, 10);
+    const int wanted = splitter + WidestHitWidth() + grid_->FromDIP(16);
+    grid_->SetVirtualWidth(wanted > grid_->GetClientSize().x ? wanted : -1);
     grid_->GetState()->CheckColumnWidths();
-    grid_->SetSplitterPosition(std::max(LeftColumnWidth, 10));
+    grid_->SetSplitterPosition(splitter);
     grid_->RefreshGrid();
     grid_->Refresh();
 }

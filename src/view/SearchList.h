@@ -49,10 +49,17 @@ public:
     void FillHitGrid();
     void LayoutHitGrid();
 
+    // The width of the widest hit line in the grid's font (the grid scrolls sideways to it).
+    int WidestHitWidth();
+
 private:
     void OnMoved(wxMoveEvent& event);
+    // Closes the list as its close box does: hidden, the hits kept.
+    void HideList();
     CChildView* view_;
     CHitGridCtrl* grid_ = nullptr;
+    int widest_ = -1;    // of the lines filled, in the font measured; -1: to measure
+    int widestFont_ = 0; // the font's pixel height when measured
 };
 
 // The list commands of the ribbon: show or hide the list (collecting when term 1 has

@@ -7,6 +7,7 @@
 
 #include "common/AppState.h"
 #include "common/Message.h"
+#include "common/ProgressScope.h"
 #include "common/SjisChar.h"
 #include "common/Tokens.h"
 #include "document/TextStream.h"
@@ -253,6 +254,7 @@ int CollectSearchHits(WorkStore& store, const std::string& term, SearchHitList& 
     const int context = std::max(app.HitLen, 0) * HitContextUnit;
     static const std::string open = Sjis(u8"【"), close = Sjis(u8"】");
 
+    ProgressScope progress;
     InitProgress(store.RecordCount);
     if (findable && store.WorkingFile->Flush()) {
         const std::string& path = store.WorkingPath;

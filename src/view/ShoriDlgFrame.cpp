@@ -22,6 +22,7 @@
 #include "common/AppState.h"
 #include "common/Message.h"
 #include "common/Paths.h"
+#include "common/ProgressScope.h"
 #include "common/RemText.h"
 #include "document/WorkStore.h"
 #include "platform/Cp932.h"
@@ -521,6 +522,9 @@ bool CShoriDlgFrame::RunShori(const std::function<bool()>& worker) {
 bool CShoriDlgFrame::RunShori(const std::function<WorkerOutcome()>& worker, const RunOptions& options) {
     ShoriFrameLink& link = FrameLink();
     AppState& app = App();
+    // The dialog stays open after a run that did not end well: its bar and text go with
+    // the run, not with the dialog.
+    ProgressScope progress;
     // The options the dialog has stored reach the disk before the run: a run that does
     // not end (a crash, a kill) leaves them kept.
     app.GetProfile().Flush();
@@ -584,6 +588,7 @@ void CShoriDlgFrame::EndAfterRun(int code) {
 
 bool CShoriDlgFrame::RunReadOnly(const std::function<bool()>& worker) {
     AppState& app = App();
+    ProgressScope progress;
     app.GetProfile().Flush(); // as before a run that changes the data
     app.StartProcessingClock();
     bool ok = false;

@@ -8,6 +8,7 @@
 #include "common/Message.h"
 #include "common/Numbers.h"
 #include "common/OldNew.h"
+#include "common/ProgressScope.h"
 #include "common/RandomText.h"
 #include "common/SjisChar.h"
 #include "common/SjisPos.h"
@@ -648,6 +649,7 @@ int CShoriSub::FindBreakInColumn(int type, int field) {
 }
 
 int RunQuickOperation(WorkStore& view, QuickTarget target, QuickViewHooks* hooks, int type, int argument) {
+    ProgressScope progress;
     CShoriSub eng(view, target, hooks);
     if (type == 3209) {
         DateValue date{0, false};

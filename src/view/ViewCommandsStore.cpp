@@ -9,6 +9,7 @@
 #include "common/FileDialogs.h"
 #include "common/Message.h"
 #include "common/Paths.h"
+#include "common/ProgressScope.h"
 #include "common/SjisChar.h"
 #include "common/Tables.h"
 #include "common/ToolFiles.h"
@@ -325,6 +326,7 @@ std::string GetSelectionText(WorkStore& store, UiOwner owner, int mode, int useT
         const char separator = useTab ? '\t' : d;
         app.StartProcessingClock();
         BusyScope busy(app.GetUi());
+        ProgressScope progress;
         const int first = mode == 2 ? 0 : store.SelFirstRecord;
         const int last = mode == 2 ? store.RecordCount - 1 : store.SelLastRecord;
         const int step = InitProgress(last - first + 1);

@@ -10,6 +10,7 @@
 #include "common/AppState.h"
 #include "common/DateTime.h"
 #include "common/Message.h"
+#include "common/ProgressScope.h"
 #include "view/CellEditWnd.h"
 #include "view/ChildView.h"
 #include "view/FieldRewrite.h"
@@ -147,6 +148,7 @@ void CopyRecordsNTimes(Wiring& w) {
 }
 
 void RunShuffle(Wiring& w, int mode) {
+    ProgressScope progress;
     CShuffle shuffle(w.view, QuickTarget::Of(w.view, w.view.ClickedCell.Record, w.view.ClickedCell.Field),
                      mode, &w.hooks);
     shuffle.ConfirmAndShuffle();

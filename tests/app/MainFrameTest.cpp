@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <set>
+#include <string>
+#include <vector>
 
 #include <wx/combobox.h>
 #include <wx/dcmemory.h>
@@ -348,9 +351,25 @@ TEST(MainFrame, HomePanelsAreWholeAt1366Pixels) {
     Pump();
 }
 
+// Waits for the frame's client area to take `width` (its size events delivered).
+void WaitForClientWidth(wxFrame* frame, int width) {
+    for (int i = 0; i < 2000 && frame->GetClientSize().x != width; ++i) Pump(1);
+    Pump(10);
+}
+
+// The page's scroll arrows are windows of the ribbon beside the page.
+bool ScrollArrowShown(wxRibbonBar* ribbon) {
+    for (wxWindow* child : ribbon->GetChildren())
+        if (child->IsShown() && child->GetClassInfo()->GetClassName() == wxString("wxRibbonPageScrollButton"))
+            return true;
+    return false;
+}
+
 // On a 1366 x 768 screen under a window manager (which takes its frame from the window's
-// width): in the first window every panel of the home page is whole and within the page,
-// none behind its scroll arrow; in a narrower window the search commands fold instead.
+// width): in the first window every panel of the home page is whole and within the page;
+// as the window narrows, down to the least size the frame allows, the panels fold one
+// after the other, the search commands first: every panel stays within the page, whole
+// or folded to its button, never cut in its box, and the page shows no scroll arrow.
 TEST(UnderAWindowManager, HomePanelsFitTheFirstWindowAndFoldInANarrowerOne) {
     dv::test::WindowManager wm;
     ASSERT_TRUE(dv::test::WindowManager::Running()) << "openbox is needed (scripts/deps.sh)";
@@ -362,25 +381,141 @@ TEST(UnderAWindowManager, HomePanelsFitTheFirstWindowAndFoldInANarrowerOne) {
     wxRibbonPage* home = ribbon->CategoryPage(0);
     ribbon->SetActivePage(home);
     Pump(40);
-    const struct {
-        const char* What;
-        int ClientWidth; // 0: as the first window is
-        bool SearchFolded;
-    } cases[] = {{"the first window", 0, false}, {"a narrower window", 1150, true}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.What);
-        if (c.ClientWidth) frame->SetClientSize(c.ClientWidth, frame->GetClientSize().y);
-        Pump(40);
-        for (wxWindow* child : home->GetChildren()) {
-            auto* panel = dynamic_cast<wxRibbonPanel*>(child);
-            if (!panel) continue;
-            const std::string label = panel->GetLabel().utf8_string();
-            EXPECT_LE(panel->GetRect().GetRight(), home->GetClientSize().x) << label;
-            EXPECT_EQ(panel->IsMinimised(), c.SearchFolded && label == "検索操作") << label;
+    const int frameWidth = frame->GetSize().x - frame->GetClientSize().x;
+    int foldedAtLeast = 0; // at the last (least) width
+    for (int width : {0, 1180, 1150, 1100, 1050, 1024, 1000, 800, 700, 640}) {
+        SCOPED_TRACE(width ? std::to_string(width) + " pixels" : std::string("the first window"));
+        if (width) {
+            frame->SetSize(width, frame->GetSize().y);
+            WaitForClientWidth(frame, width - frameWidth);
+            ASSERT_EQ(frame->GetSize().x, width);
         }
+        // The page's layout follows the window's size events: the state it settles in.
+        struct State {
+            bool Arrow = false, Outside = false, Cut = false, SearchOpsWhole = false;
+            int Folded = 0;
+        };
+        auto read = [&] {
+            State st;
+            st.Arrow = ScrollArrowShown(ribbon);
+            for (wxWindow* child : home->GetChildren()) {
+                auto* panel = dynamic_cast<wxRibbonPanel*>(child);
+                if (!panel) continue;
+                const wxRect r = panel->GetRect();
+                st.Outside |= r.GetLeft() < 0 || r.GetRight() > home->GetClientSize().x;
+                if (panel->IsMinimised()) {
+                    ++st.Folded;
+                    continue;
+                }
+                // A whole panel holds each of its controls within its box.
+                for (wxWindow* control : panel->GetChildren())
+                    st.Cut |= control->GetRect().GetRight() > panel->GetClientSize().x;
+                st.SearchOpsWhole |= panel->GetLabel() == wxString::FromUTF8("検索操作");
+            }
+            return st;
+        };
+        State st = read();
+        for (int i = 0; i < 2000 && (st.Arrow || st.Outside || st.Cut || (!width && st.Folded)); ++i) {
+            // The window's idle time too, as the program's event loop gives it.
+            wxTheApp->ProcessIdle();
+            Pump(1);
+            st = read();
+        }
+        EXPECT_FALSE(st.Arrow);
+        EXPECT_FALSE(st.Outside) << "every panel within the page";
+        EXPECT_FALSE(st.Cut) << "a whole panel holds its controls";
+        if (!width) {
+            std::string panels;
+            for (wxWindow* child : home->GetChildren())
+                if (auto* panel = dynamic_cast<wxRibbonPanel*>(child))
+                    panels += panel->GetLabel().utf8_string() + " " + std::to_string(panel->GetSize().x) +
+                              (panel->IsMinimised() ? " folded, " : ", ");
+            EXPECT_EQ(st.Folded, 0) << "the first window holds every panel whole: " << panels << "page "
+                                    << home->GetSize().x;
+        }
+        // The search commands are the first to fold.
+        if (st.Folded > 0) {
+            EXPECT_FALSE(st.SearchOpsWhole) << "検索操作 folds first";
+        }
+        foldedAtLeast = st.Folded;
+        if (width == 1024 || width == 700)
+            SaveScreen(frame->GetScreenRect(), wxString::Format("RibbonHome%d.png", width));
+    }
+    EXPECT_GT(foldedAtLeast, 1) << "at the least size several panels are folded";
+    frame->Destroy();
+    Pump();
+}
+
+// At any width the frame allows, down to its least size, the status bar's panes stand
+// within it: the modified mark "*" is whole at the right edge, and the figures show
+// (the progress pane and the wide figure panes give way).
+TEST(MainFrame, StatusPanesGiveWayAndKeepTheModifiedMarkInSight) {
+    auto* frame = new CMainFrame();
+    frame->Show();
+    Pump();
+    MyStatusBar* bar = frame->StatusBar();
+    bar->SetStatusText("*", MyStatusBar::ModifiedPane);
+    bar->SetStatusText("2,000", MyStatusBar::RecordCountPane);
+    bar->SetStatusText("00:00:00.019", MyStatusBar::ElapsedTimePane);
+    wxRect whole;
+    ASSERT_TRUE(bar->GetFieldRect(MyStatusBar::ModifiedPane, whole));
+    for (int width : {1200, 1024, 800, 700, 640, 500}) {
+        SCOPED_TRACE(width);
+        frame->SetSize(width, 480);
+        const int expected = std::max(width, frame->GetMinSize().x);
+        for (int i = 0; i < 2000 && bar->GetClientSize().x != frame->GetClientSize().x; ++i) Pump(1);
+        WaitForClientWidth(frame, expected);
+        ASSERT_EQ(frame->GetSize().x, expected) << "the frame keeps its least width";
+        bar->Refresh();
+        bar->Update();
+        Pump(5);
+        wxRect mark;
+        ASSERT_TRUE(bar->GetFieldRect(MyStatusBar::ModifiedPane, mark));
+        EXPECT_EQ(mark.width, whole.width);
+        EXPECT_LE(mark.GetRight(), bar->GetClientSize().x);
+        EXPECT_FALSE(bar->GetField(MyStatusBar::ModifiedPane).IsEllipsized());
+        for (int pane = MyStatusBar::ProgressPane; pane < MyStatusBar::FieldCount; ++pane) {
+            wxRect r;
+            ASSERT_TRUE(bar->GetFieldRect(pane, r));
+            EXPECT_LE(r.GetRight(), bar->GetClientSize().x) << MyStatusBar::PaneLabel(pane);
+        }
+        for (int pane : {MyStatusBar::RecordCountPane, MyStatusBar::ElapsedTimePane})
+            EXPECT_FALSE(bar->GetField(pane).IsEllipsized()) << MyStatusBar::PaneLabel(pane);
+        // The progress control stays in its pane.
+        wxRect progress;
+        ASSERT_TRUE(bar->GetFieldRect(MyStatusBar::ProgressPane, progress));
+        EXPECT_TRUE(progress.Contains(frame->Gauge()->GetRect()));
     }
     frame->Destroy();
     Pump();
+}
+
+// The widths the panes take for a bar's width: the natural ones where there is room,
+// then the progress pane gives way, then the figure panes, never the modified mark.
+TEST(MainFrame, PaneWidthsGiveWayInOrder) {
+    const std::vector<int> natural = {-1, 250, 100, 40, 30, 110, 110, 110, 50, 50, 60, 60, 40};
+    const std::vector<int> least = {0, 40, 50, 40, 30, 50, 50, 50, 50, 50, 50, 50, 40};
+    auto sum = [](const std::vector<int>& w) {
+        int s = 0;
+        for (size_t i = 1; i < w.size(); ++i) s += w[i];
+        return s;
+    };
+    EXPECT_EQ(MyStatusBar::FitPaneWidths(natural, least, 1200), natural);
+    for (int room : {1000, 800, 640, 560, 300}) {
+        SCOPED_TRACE(room);
+        const std::vector<int> w = MyStatusBar::FitPaneWidths(natural, least, room);
+        EXPECT_EQ(w[0], -1);
+        EXPECT_EQ(w.back(), natural.back()) << "the modified mark keeps its width";
+        EXPECT_EQ(sum(w), std::min(room, sum(natural)));
+        if (room >= sum(natural) - (natural[1] - least[1])) {
+            for (size_t i = 2; i < w.size(); ++i)
+                EXPECT_EQ(w[i], natural[i]) << "the progress pane gives way first";
+        }
+        if (room >= sum(least)) {
+            for (size_t i = 1; i < w.size(); ++i) EXPECT_GE(w[i], least[i]) << i;
+        }
+        for (size_t i = 1; i < w.size(); ++i) EXPECT_GE(w[i], 0) << i;
+    }
 }
 
 TEST(MainFrame, EachLookChangesTheColoursAndKeepsTheTextsReadable) {

@@ -2,6 +2,7 @@
 // edit moved with TAB, and clipboard text pasted as new data.
 #include <gtest/gtest.h>
 #include <wx/button.h>
+#include <wx/dcclient.h>
 #include <wx/filename.h>
 #include <wx/frame.h>
 #include <wx/textctrl.h>
@@ -177,6 +178,53 @@ TEST_F(ViewCommandsWindow, HitListGridFillsTheWindowAfterShowAndResize) {
                   list->Grid()->GetClientSize().x)
             << grow.x;
     }
+    list->Destroy();
+    Pump();
+}
+
+// A hit line wider than the list (its context reaches 80 bytes each side) scrolls
+// sideways to its end, and Escape closes the list as its close box does.
+TEST_F(ViewCommandsWindow, HitListScrollsSidewaysAndEscapeClosesIt) {
+    dv::App().HitLen = 1;
+    std::string data(100, 'a');
+    data += "key";
+    data.append(100, 'b');
+    Load(data + "\r\nx\r\n");
+    auto* list = new dv::CSearchList(frame, view);
+    dv::App().SearchListWindow = list;
+    ASSERT_EQ(dv::CollectSearchHits(*view, "key", list->Grid()->Hits), 1);
+    list->FillHitGrid();
+    list->Show();
+    dv::App().SearchListVisible = 1;
+    for (int i = 0; i < 2000 && !list->IsShownOnScreen(); ++i) Pump(1);
+    Pump(40);
+    dv::CHitGridCtrl* grid = list->Grid();
+    wxPGProperty* hit = grid->GetPropertyByName("hit1");
+    ASSERT_NE(hit, nullptr);
+    wxClientDC dc(grid);
+    dc.SetFont(grid->GetFont());
+    const int lineWidth = dc.GetTextExtent(hit->GetValueAsString()).x;
+    ASSERT_GT(lineWidth, grid->GetClientSize().x) << "the line is wider than the list";
+    EXPECT_GE(grid->GetState()->GetColumnWidth(1), lineWidth) << "the hit column holds the whole line";
+    EXPECT_GE(grid->GetVirtualSize().x, grid->GetSplitterPosition() + lineWidth);
+    EXPECT_TRUE(grid->HasScrollbar(wxHORIZONTAL));
+    // Scrolled to its end, the line's end is in sight.
+    grid->Scroll(grid->GetVirtualSize().x, 0);
+    Pump();
+    int x = 0, y = 0;
+    grid->CalcScrolledPosition(grid->GetSplitterPosition() + lineWidth, 0, &x, &y);
+    EXPECT_LE(x, grid->GetClientSize().x);
+
+    // Escape in the grid reaches the list as its key, before the grid's own keys.
+    wxKeyEvent escape(wxEVT_CHAR_HOOK);
+    escape.SetEventObject(grid);
+    escape.m_keyCode = WXK_ESCAPE;
+    list->GetEventHandler()->ProcessEvent(escape);
+    for (int i = 0; i < 2000 && list->IsShown(); ++i) Pump(1);
+    EXPECT_FALSE(list->IsShown());
+    EXPECT_EQ(dv::App().SearchListVisible, 0);
+    EXPECT_EQ(grid->Hits.HitCount, 1) << "the hits stay";
+    dv::App().SearchListWindow = nullptr;
     list->Destroy();
     Pump();
 }

@@ -1,5 +1,6 @@
 list(APPEND CORE_TEST_SOURCES view/FieldWorkersTest.cpp)
 list(APPEND CORE_TEST_SOURCES view/ShoriSubTest.cpp)
+list(APPEND CORE_TEST_SOURCES view/ProgressEndTest.cpp)
 list(APPEND CORE_TEST_SOURCES view/ShuffleTest.cpp)
 list(APPEND GUI_TEST_SOURCES view/ShoriDlgFrameTest.cpp)
 list(APPEND GUI_TEST_SOURCES view/ListCtrlTest.cpp)
