@@ -271,7 +271,13 @@ public:
             // Narrower than every panel folded: the toolkit's scrolling.
             return wxRibbonPage::Layout();
         }
-        if (m_scroll_buttons_visible) HideScrollButtons();
+        if (m_scroll_buttons_visible) {
+            // The page was narrowed for the scroll arrows: hiding them gives it back its
+            // full width (and lays it out for that already). The sizes measured above are
+            // for the narrower page, so it is laid out again at the size it has now.
+            HideScrollButtons();
+            return Layout();
+        }
         int x = left;
         laidOut_ = GetSize();
         placed_.clear();
