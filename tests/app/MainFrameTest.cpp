@@ -41,6 +41,7 @@ namespace {
 using dv::test::FakeDocument;
 using dv::test::Pump;
 using dv::test::SaveScreen;
+using dv::test::WaitUntil;
 
 // A main window over a document with three fields of data loaded.
 CMainFrame* FrameWithData(FakeDocument& doc) {
@@ -355,7 +356,8 @@ TEST(UnderAWindowManager, HomePanelsFitTheFirstWindowAndFoldInANarrowerOne) {
     ASSERT_TRUE(dv::test::WindowManager::Running()) << "openbox is needed (scripts/deps.sh)";
     auto* frame = new CMainFrame();
     frame->Show();
-    for (int i = 0; i < 1000 && frame->GetSize() == frame->GetClientSize(); ++i) Pump(1);
+    // Framed once the window manager has taken it.
+    WaitUntil([&] { return frame->GetSize() != frame->GetClientSize(); });
     ASSERT_EQ(frame->GetSize().x, 1200);
     CMyRibbonBar* ribbon = frame->RibbonBar();
     wxRibbonPage* home = ribbon->CategoryPage(0);
@@ -508,7 +510,7 @@ TEST(Program, StartsWithTheFileAndRefusesASecondStart) {
     ASSERT_GT(pid, 0);
     // Wait for the program's lock file, then ask as a second start would.
     const wxString name = wxString::FromUTF8(dv::AppState::AppName()) + "-" + wxGetUserId();
-    for (int i = 0; i < 400 && !wxFileName::FileExists(home + "/" + name); ++i) Pump(5);
+    WaitUntil([&] { return wxFileName::FileExists(home + "/" + name); });
     wxSingleInstanceChecker checker;
     EXPECT_TRUE(checker.Create(name, home));
     EXPECT_TRUE(checker.IsAnotherRunning());
@@ -517,10 +519,10 @@ TEST(Program, StartsWithTheFileAndRefusesASecondStart) {
     if (canList) {
         // The main window's title is the file's name once the file is open.
         wxString names;
-        for (int i = 0; i < 400 && !names.Contains("\"a b.csv\""); ++i) {
-            Pump(5);
+        WaitUntil([&] {
             names = WindowNames();
-        }
+            return names.Contains("\"a b.csv\"");
+        });
         EXPECT_TRUE(names.Contains("\"a b.csv\"")) << names.utf8_string();
 
         // A second start shows the refusal (a message box with the program's name) and
@@ -529,10 +531,10 @@ TEST(Program, StartsWithTheFileAndRefusesASecondStart) {
         const int before = CountOccurrences(names, caption);
         long second = wxExecute(const_cast<char**>(argv), wxEXEC_ASYNC, new wxProcess(), &env);
         ASSERT_GT(second, 0);
-        for (int i = 0; i < 400 && CountOccurrences(names, caption) <= before; ++i) {
-            Pump(5);
+        WaitUntil([&] {
             names = WindowNames();
-        }
+            return CountOccurrences(names, caption) > before;
+        });
         EXPECT_GT(CountOccurrences(names, caption), before) << names.utf8_string();
         EXPECT_EQ(CountOccurrences(names, "\"a b.csv\""), 1);
         wxProcess::Kill(second, wxSIGKILL);
