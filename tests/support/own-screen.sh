@@ -97,11 +97,17 @@ until_true test -s "$work/display"
 [ -s "$work/display" ] || fail "Xvfb did not start"
 DISPLAY=":$(cat "$work/display")"
 export DISPLAY
-# The window manager names its check window on the root once it runs.
+# The window manager names its check window on the root once it runs; one that ends
+# without (it may find the new display not ready on a loaded machine) is started again.
 wm_runs() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
-openbox --sm-disable >>"$work/openbox.log" 2>&1 &
-pids="$! $pids"
-until_true wm_runs
+wm_runs_or_ended() { wm_runs || ! kill -0 "$wm" 2>/dev/null; }
+for _ in 1 2 3; do
+    openbox --sm-disable >>"$work/openbox.log" 2>&1 &
+    wm=$!
+    pids="$wm $pids"
+    until_true wm_runs_or_ended
+    wm_runs && break
+done
 wm_runs || { cat "$work/openbox.log"; fail "the window manager did not start"; }
 
 # Its settings are in $work/home/.config/Dravelton/Dravelton.ini; its id in $program_pid.
@@ -119,10 +125,14 @@ sort_dialog() {
     xdotool mousemove 207 32 click 1
     screen_settled
     xdotool mousemove 27 100 click 1
-    # The question of the target: every record and field.
-    target=$(window '^Dravelton$') || fail "no question of the target after a click at 27,100: is ソート still there?"
-    settled "$target"
-    xdotool windowactivate --sync "$target" key Return
-    sort=$(window 'ソート$') || fail "no sort dialog after the question of the target"
+    # The question of the target when none is selected (every record and field), or
+    # the dialog at once.
+    until_true shown '^Dravelton$|ソート$' || fail "nothing came after a click at 27,100: is ソート still there?"
+    if shown '^Dravelton$'; then
+        target=$(window '^Dravelton$')
+        settled "$target"
+        xdotool windowactivate --sync "$target" key Return
+    fi
+    sort=$(window 'ソート$') || fail "no sort dialog after a click at 27,100"
     settled "$sort"
 }
