@@ -29,6 +29,7 @@
 #include "office/OfficeCommands.h"
 #include "platform/Cp932.h"
 #include "platform/WxText.h"
+#include "platform/WxWait.h"
 #include "view/ViewCommands.h"
 
 namespace {
@@ -368,9 +369,13 @@ CMyRibbonBar::CMyRibbonBar(wxWindow* parent)
 CMyRibbonBar::~CMyRibbonBar() = default;
 
 void CMyRibbonBar::CloseFoldedPopup(wxRibbonPanel* folded) {
-    // Out of sight at once, as a menu before its command runs; the buttons go back into
-    // the panel once the event in hand is done, since its window may be one of them.
-    if (wxRibbonPanel* expanded = folded->GetExpandedPanel()) wxGetTopLevelParent(expanded)->Hide();
+    // Out of sight at once, as a menu before its command runs, and the main window
+    // painted where it stood: the command may show a message or work without taking
+    // events. The buttons go back into the panel once the event in hand is done, since
+    // its window may be one of them.
+    if (wxRibbonPanel* expanded = folded->GetExpandedPanel())
+        if (wxWindow* popup = wxGetTopLevelParent(expanded); popup->IsShown())
+            dv::HideAndRepaintBelow(*popup);
     CallAfter([panel = wxWeakRef<wxRibbonPanel>(folded)] {
         if (panel) panel->HideExpanded();
     });

@@ -19,6 +19,8 @@
 #include <wx/toplevel.h>
 #include <wx/utils.h>
 
+#include "platform/XWindows.h"
+
 namespace dv {
 
 namespace {
@@ -130,16 +132,27 @@ int TopLevelWatch::FilterEvent(wxEvent& event) {
 }
 
 void TopLevelWatch::WaitUntilPlaced(wxWindow* window) {
-    constexpr int LongestMs = 1000;
+    // Only a last guard against a window manager that never answers.
+    constexpr int GuardMs = 10000;
     wxWindow* top = window ? wxGetTopLevelParent(window) : nullptr;
     wxEventLoopBase* loop = wxEventLoopBase::GetActive();
     if (!live || !top || !loop) return;
-    for (const wxLongLong start = wxGetLocalTimeMillis(); live && live->watched_->Unpainted.count(top) &&
-                                                          top->IsShown() &&
-                                                          wxGetLocalTimeMillis() - start < LongestMs;) {
+    // On X the server tells when the window stands on the screen (its manager's frame
+    // mapped where it was placed); elsewhere its first paint tells.
+    const unsigned long xid = xwin::WindowOf(top->GetHandle());
+    const auto placed = [&] {
+        return !live || !top->IsShown() ||
+               (xid ? xwin::Viewable(xid) : !live->watched_->Unpainted.count(top));
+    };
+    if (!live->watched_->Unpainted.count(top)) return; // painted: placed long since
+    for (const wxLongLong start = wxGetLocalTimeMillis();
+         !placed() && wxGetLocalTimeMillis() - start < GuardMs;) {
         loop->YieldFor(wxEVT_CATEGORY_UI);
-        wxMilliSleep(5);
+        xwin::WaitForServer(10);
     }
+    // What the server told until then (where the window stands) is taken.
+    xwin::Sync();
+    loop->YieldFor(wxEVT_CATEGORY_UI);
 }
 
 } // namespace dv

@@ -22,8 +22,9 @@ public:
     int FilterEvent(wxEvent& event) override;
 
     // Waits, taking painting and no input, until `window`'s top-level window, shown but
-    // not painted yet, has painted (the window manager has placed it then), or a short
-    // time has passed. Returns at once for a window not shown, or while none lives.
+    // not painted yet, stands on the screen where the window manager placed it (on X
+    // the server says so; elsewhere its first paint does). Returns at once for a window
+    // not shown or painted already, or while none lives.
     static void WaitUntilPlaced(wxWindow* window);
 
 private:

@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include <wx/app.h>
 #include <wx/button.h>
@@ -20,10 +21,13 @@
 #include <wx/timer.h>
 #include <wx/toplevel.h>
 #include <wx/utils.h>
+#include <wx/weakref.h>
 
 #include "platform/WxText.h"
 #include "platform/WxTopLevels.h"
 #include "platform/WxUi.h"
+#include "platform/WxWait.h"
+#include "platform/XWindows.h"
 
 namespace dv {
 
@@ -89,36 +93,42 @@ private:
     bool finished_ = false;
 };
 
-// Hides `window` and takes painting, and no input, until our windows below it have
-// painted its place again or a short time has passed. A window manager takes a closed
-// window's frame off the screen in a moment of its own, so the paint may come a little
-// later. With none of our windows below there is nothing to wait for.
+} // namespace
+
 void HideAndRepaintBelow(wxWindow& window) {
-    constexpr int LongestMs = 500;
+    // Only a last guard against a window manager that never answers: the wait ends as
+    // soon as the window is gone, however long the machine takes to get there.
+    constexpr int GuardMs = 10000;
     const wxRect area = window.GetScreenRect();
-    const bool below = std::any_of(wxTopLevelWindows.begin(), wxTopLevelWindows.end(), [&](wxWindow* w) {
-        return w != &window && w->IsShown() && w->GetScreenRect().Intersects(area);
-    });
-    if (!below) {
-        window.Hide();
-        return;
-    }
-    bool repainted = false; // by one of our windows other than `window`
-    PaintWatch watch([&](wxWindow& w) {
-        if (wxGetTopLevelParent(&w) != &window && w.GetScreenRect().Intersects(area)) repainted = true;
-    });
+    const unsigned long xid = xwin::WindowOf(window.GetHandle());
+    std::vector<wxWeakRef<wxWindow>> below; // our windows that its leaving may uncover
+    for (wxWindow* w : wxTopLevelWindows)
+        if (w != &window && w->IsShown() && w->GetScreenRect().Intersects(area)) below.emplace_back(w);
     window.Hide();
+    // Sent now: the work that follows may take no events for a while.
+    xwin::Flush();
+    if (below.empty() || !xid) return;
     wxEventLoop own; // for a wait before the main loop runs
     std::optional<wxEventLoopActivator> active;
     if (!wxEventLoopBase::GetActive()) active.emplace(&own);
     wxEventLoopBase* loop = wxEventLoopBase::GetActive();
-    for (const wxLongLong start = wxGetLocalTimeMillis(); wxGetLocalTimeMillis() - start < LongestMs;) {
-        const bool painted = repainted;
+    // Gone: unmapped, and a window manager has taken its frame away. The server
+    // uncovers what lay below as it goes, and tells the windows so; painting is taken
+    // meanwhile, input is not.
+    for (const wxLongLong start = wxGetLocalTimeMillis();
+         !xwin::Withdrawn(xid) && wxGetLocalTimeMillis() - start < GuardMs;) {
         loop->YieldFor(wxEVT_CATEGORY_UI);
-        if (painted) break; // and what came with that paint was taken too
-        wxMilliSleep(5);
+        xwin::WaitForServer(10);
     }
+    // Every exposure its leaving caused is in hand after a round trip; taken, and the
+    // windows below painted where it stood before the work after it starts.
+    xwin::Sync();
+    loop->YieldFor(wxEVT_CATEGORY_UI);
+    for (wxWindow* w : below)
+        if (w && w->IsShown()) w->Update();
 }
+
+namespace {
 
 // Every modal dialog (message boxes, the program's dialogs, the desktop's choosers)
 // leaves the screen as its ShowModal returns, the windows below painted again: the

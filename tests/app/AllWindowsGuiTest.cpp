@@ -314,7 +314,7 @@ TEST_F(AllWindows, EveryProcessingWindowFitsTheSmallScreenAndOpensCentred) {
             Pump(4);
             ran.insert(e.Number);
             // A modeless window stays until the catcher closes it.
-            for (int i = 0; i < 20 && frame->ReadDataState().StringCountOpen; ++i) Pump(2);
+            WaitUntil([&] { return !frame->ReadDataState().StringCountOpen; });
             // Each window closed is hidden, whatever the processing did before.
             for (wxWindow* w : wxTopLevelWindows)
                 EXPECT_TRUE(w == frame || !w->IsShown()) << "still shown after " << e.Number;

@@ -45,6 +45,7 @@ namespace {
 using dv::test::FakeDocument;
 using dv::test::Pump;
 using dv::test::SaveScreen;
+using dv::test::WaitUntil;
 
 // A main window over a document with three fields of data loaded.
 CMainFrame* FrameWithData(FakeDocument& doc) {
@@ -353,7 +354,7 @@ TEST(MainFrame, HomePanelsAreWholeAt1366Pixels) {
 
 // Waits for the frame's client area to take `width` (its size events delivered).
 void WaitForClientWidth(wxFrame* frame, int width) {
-    for (int i = 0; i < 2000 && frame->GetClientSize().x != width; ++i) Pump(1);
+    WaitUntil([&] { return frame->GetClientSize().x == width; });
     Pump(10);
 }
 
@@ -375,7 +376,8 @@ TEST(UnderAWindowManager, HomePanelsFitTheFirstWindowAndFoldInANarrowerOne) {
     ASSERT_TRUE(dv::test::WindowManager::Running()) << "openbox is needed (scripts/deps.sh)";
     auto* frame = new CMainFrame();
     frame->Show();
-    for (int i = 0; i < 1000 && frame->GetSize() == frame->GetClientSize(); ++i) Pump(1);
+    // Framed once the window manager has taken it.
+    WaitUntil([&] { return frame->GetSize() != frame->GetClientSize(); });
     ASSERT_EQ(frame->GetSize().x, 1200);
     CMyRibbonBar* ribbon = frame->RibbonBar();
     wxRibbonPage* home = ribbon->CategoryPage(0);
@@ -414,13 +416,13 @@ TEST(UnderAWindowManager, HomePanelsFitTheFirstWindowAndFoldInANarrowerOne) {
             }
             return st;
         };
-        State st = read();
-        for (int i = 0; i < 2000 && (st.Arrow || st.Outside || st.Cut || (!width && st.Folded)); ++i) {
+        State st;
+        WaitUntil([&] {
             // The window's idle time too, as the program's event loop gives it.
             wxTheApp->ProcessIdle();
-            Pump(1);
             st = read();
-        }
+            return !(st.Arrow || st.Outside || st.Cut || (!width && st.Folded));
+        });
         EXPECT_FALSE(st.Arrow);
         EXPECT_FALSE(st.Outside) << "every panel within the page";
         EXPECT_FALSE(st.Cut) << "a whole panel holds its controls";
@@ -463,7 +465,7 @@ TEST(MainFrame, StatusPanesGiveWayAndKeepTheModifiedMarkInSight) {
         SCOPED_TRACE(width);
         frame->SetSize(width, 480);
         const int expected = std::max(width, frame->GetMinSize().x);
-        for (int i = 0; i < 2000 && bar->GetClientSize().x != frame->GetClientSize().x; ++i) Pump(1);
+        WaitUntil([&] { return bar->GetClientSize().x == frame->GetClientSize().x; });
         WaitForClientWidth(frame, expected);
         ASSERT_EQ(frame->GetSize().x, expected) << "the frame keeps its least width";
         bar->Refresh();
@@ -647,7 +649,7 @@ TEST(Program, StartsWithTheFileAndRefusesASecondStart) {
     ASSERT_GT(pid, 0);
     // Wait for the program's lock in the runtime folder, then ask as a second start would.
     const wxString lockFile = runtime + "/" + wxString::FromUTF8(dv::AppState::AppName()) + ".lock";
-    for (int i = 0; i < 400 && !wxFileName::FileExists(lockFile); ++i) Pump(5);
+    WaitUntil([&] { return wxFileName::FileExists(lockFile); });
     {
         wxString oldRuntime;
         const bool hadRuntime = wxGetEnv("XDG_RUNTIME_DIR", &oldRuntime);
@@ -664,10 +666,10 @@ TEST(Program, StartsWithTheFileAndRefusesASecondStart) {
     if (canList) {
         // The main window's title is the file's name once the file is open.
         wxString names;
-        for (int i = 0; i < 400 && !names.Contains("\"a b.csv\""); ++i) {
-            Pump(5);
+        WaitUntil([&] {
             names = WindowNames();
-        }
+            return names.Contains("\"a b.csv\"");
+        });
         EXPECT_TRUE(names.Contains("\"a b.csv\"")) << names.utf8_string();
 
         // A second start shows the refusal (a message box with the program's name) and
@@ -676,10 +678,10 @@ TEST(Program, StartsWithTheFileAndRefusesASecondStart) {
         const int before = CountOccurrences(names, caption);
         long second = wxExecute(const_cast<char**>(argv), wxEXEC_ASYNC, new wxProcess(), &env);
         ASSERT_GT(second, 0);
-        for (int i = 0; i < 400 && CountOccurrences(names, caption) <= before; ++i) {
-            Pump(5);
+        WaitUntil([&] {
             names = WindowNames();
-        }
+            return CountOccurrences(names, caption) > before;
+        });
         EXPECT_GT(CountOccurrences(names, caption), before) << names.utf8_string();
         EXPECT_EQ(CountOccurrences(names, "\"a b.csv\""), 1);
         wxProcess::Kill(second, wxSIGKILL);
@@ -714,10 +716,10 @@ TEST(Program, StartsWhereTheHomeFolderCannotBeWritten) {
     long pid = wxExecute(const_cast<char**>(argv), wxEXEC_ASYNC, new wxProcess(), &env);
     ASSERT_GT(pid, 0);
     wxString names;
-    for (int i = 0; i < 400 && !names.Contains("\"home test.csv\""); ++i) {
-        Pump(5);
+    WaitUntil([&] {
         names = WindowNames();
-    }
+        return names.Contains("\"home test.csv\"");
+    });
     EXPECT_TRUE(names.Contains("\"home test.csv\"")) << names.utf8_string();
     // It holds the lock on its work folder: a second start there would be refused.
     {

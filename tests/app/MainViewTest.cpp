@@ -28,6 +28,7 @@
 #include "platform/WxText.h"
 #include "support/FakeUi.h"
 #include "support/GuiFixtures.h"
+#include "support/Releases.h"
 #include "support/SjisText.h"
 #include "view/ChildView.h"
 
@@ -305,6 +306,13 @@ TEST_F(MainWindow, EditingKeysInTheRibbonSearchBoxesEditTheBox) {
     Pump();
     const wxString term = wxString::FromUTF8("大島");
     wxUIActionSimulator sim;
+    // A key pressed as the user does, taken once its release came.
+    const auto press = [&sim](int key, int modifiers = wxMOD_NONE) {
+        dv::test::Releases released;
+        sim.Char(key, modifiers);
+        dv::test::WaitUntil([&] { return released.Keys > 0; });
+        Pump();
+    };
     for (wxComboBox* box : {ribbon->SearchTermCombo1, ribbon->SearchTermCombo2}) {
         SCOPED_TRACE(box == ribbon->SearchTermCombo1 ? "語句1" : "語句2");
         box->SetValue("");
@@ -315,41 +323,35 @@ TEST_F(MainWindow, EditingKeysInTheRibbonSearchBoxesEditTheBox) {
         Ui().Clipboard = "9,x,y\n";
 
         SetDesktopClipboard(term);
-        sim.Char('v', wxMOD_CONTROL);
-        Pump();
+        press('v', wxMOD_CONTROL);
         EXPECT_EQ(box->GetValue(), term);
 
-        sim.Char('a', wxMOD_CONTROL);
-        Pump();
+        press('a', wxMOD_CONTROL);
         long from = -1, to = -1;
         box->GetSelection(&from, &to);
         EXPECT_EQ(from, 0);
         EXPECT_EQ(to, 2);
 
         SetDesktopClipboard("other");
-        sim.Char('c', wxMOD_CONTROL);
-        Pump();
+        press('c', wxMOD_CONTROL);
         EXPECT_EQ(DesktopClipboard(), term);
 
         SetDesktopClipboard("other");
-        sim.Char('x', wxMOD_CONTROL);
-        Pump();
+        press('x', wxMOD_CONTROL);
         EXPECT_EQ(box->GetValue(), "");
         EXPECT_EQ(DesktopClipboard(), term);
 
         // Undo and redo are the box's (the toolkit's boxes here keep no undo: they do
         // nothing), never the data's.
         box->SetValue(term);
-        sim.Char('z', wxMOD_CONTROL);
-        sim.Char('y', wxMOD_CONTROL);
-        Pump();
+        press('z', wxMOD_CONTROL);
+        press('y', wxMOD_CONTROL);
         if (!box->CanUndo()) {
             EXPECT_EQ(box->GetValue(), term);
         }
 
         // Tab goes on to the other search box.
-        sim.Char(WXK_TAB);
-        Pump();
+        press(WXK_TAB);
         EXPECT_EQ(wxWindow::FindFocus(),
                   box == ribbon->SearchTermCombo1 ? ribbon->SearchTermCombo2 : ribbon->SearchTermCombo1);
 

@@ -129,15 +129,13 @@ std::string Text(const wxRect& r) {
            std::to_string(r.height);
 }
 
-// Waits until the window manager has framed a shown window and it stands still.
+// Waits until the window manager has framed a shown window and placed it (the server
+// has it on the screen, in its frame), and what the server told of it is taken.
 void WaitFramed(wxTopLevelWindow& w) {
-    wxRect last;
-    for (int i = 0, still = 0; i < 1000 && still < 10; ++i) {
-        Pump(1);
-        const wxRect now = w.GetScreenRect();
-        still = now == last && w.IsShownOnScreen() && w.GetSize() != w.GetClientSize() ? still + 1 : 0;
-        last = now;
-    }
+    const unsigned long xid = xwin::WindowOf(w.GetHandle());
+    EXPECT_TRUE(WaitUntil([&] { return w.IsShownOnScreen() && xwin::Viewable(xid); }))
+        << "the window never came on the screen in its frame";
+    Pump(2);
 }
 
 // Under a window manager, as on a desktop: the menu opens again where and as large as it

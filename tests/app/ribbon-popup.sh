@@ -22,24 +22,14 @@ while [ "$i" -le 20 ]; do
 done >"$work/data.csv"
 run_program "$work/data.csv"
 
-for _ in $(seq 120); do
-    main=$(xdotool search --onlyvisible --name '^data\.csv' 2>/dev/null | head -n 1)
-    [ -n "$main" ] && break
-    sleep 0.5
-done
-[ -n "$main" ] || fail "the main window did not open"
-sleep 2
+main=$(window '^data\.csv') || fail "the main window did not open"
+settled "$main"
 
 # The popup of a panel: a window titled with the panel's name ($1); prints its id.
 popup() { xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1; }
-# Waits up to 10 s for the popup $1 to be open ($2 = open) or closed ($2 = closed).
-wait_popup() {
-    for _ in $(seq 20); do
-        if [ -n "$(popup "$1")" ]; then [ "$2" = open ] && return 0; else [ "$2" = closed ] && return 0; fi
-        sleep 0.5
-    done
-    return 1
-}
+# Waits for the popup $1 to be open ($2 = open) or closed ($2 = closed).
+popup_is() { if [ -n "$(popup "$1")" ]; then [ "$2" = open ]; else [ "$2" = closed ]; fi; }
+wait_popup() { until_true popup_is "$1" "$2"; }
 # Clicks at X Y of the main window's client area.
 click_at() {
     geometry "$main"
@@ -47,7 +37,7 @@ click_at() {
 }
 resize() {
     xdotool windowsize --sync "$main" "$1" "$2"
-    sleep 1
+    settled "$main"
 }
 # The share of dark pixels (labels and pictures) where the panel's buttons stand once it
 # is whole: the left of the page, below the panel's name.
@@ -58,13 +48,13 @@ buttons_share() {
         -threshold 50% -negate -format '%[fx:mean]' info:
 }
 at_least() { awk -v a="$1" -v b="$2" 'BEGIN { exit !(a >= b) }'; }
-# Waits up to 10 s for the buttons of the whole panel; $1 names the case.
+buttons_shown() {
+    share=$(buttons_share)
+    at_least "$share" 0.01
+}
+# Waits for the buttons of the whole panel; $1 names the case.
 check_buttons() {
-    for _ in $(seq 20); do
-        share=$(buttons_share)
-        at_least "$share" 0.01 && break
-        sleep 0.5
-    done
+    until_true buttons_shown
     keep "ribbon-popup-$1.png"
     geometry "$main"
     echo "$1: window ${WIDTH}x${HEIGHT}, dark share where the buttons stand: $share"
@@ -76,10 +66,10 @@ check_buttons() {
 # window's size.
 open_popup() {
     click_at "$1" 12
-    sleep 1
+    settled "$main"
     click_at "${3:-30}" 70
     wait_popup "$2" open || fail "no popup after a click on the panel $2: is it folded at this size?"
-    sleep 1
+    settled "$(popup "$2")"
 }
 
 # Clicks at X Y ($2 $3) of the open popup of the panel $1.
@@ -87,14 +77,9 @@ popup_click() {
     geometry "$(popup "$1")"
     xdotool mousemove $((X + $2)) $((Y + $3)) click 1
 }
-# Waits up to 10 s for the main window's title to match $1.
-wait_title() {
-    for _ in $(seq 20); do
-        xdotool getwindowname "$main" 2>/dev/null | grep -q "$1" && return 0
-        sleep 0.5
-    done
-    return 1
-}
+# Waits for the main window's title to match $1.
+title_is() { xdotool getwindowname "$main" 2>/dev/null | grep -q "$1"; }
+wait_title() { until_true title_is "$1"; }
 # Chooses the button at X Y ($2 $3) of the folded ファイル panel's popup; $1 names it.
 choose_file_command() {
     open_popup 83 ファイル
@@ -109,19 +94,20 @@ centre() {
 }
 # Whether two centres ($1 and $2, "X Y") lie within 30 pixels of each other.
 near() { echo "$1 $2" | awk '{ dx = $1 - $3; dy = $2 - $4; exit !(dx * dx + dy * dy <= 900) }'; }
+# Whether the CSV to XML dialog and its notice are on the screen ($dialog, $notice).
+dialog_and_notice() {
+    dialog=$(xdotool search --onlyvisible --name '処理 29' 2>/dev/null | head -n 1)
+    notice=$(xdotool search --onlyvisible --name '^Dravelton$' 2>/dev/null | grep -vx "$main" | head -n 1)
+    [ -n "$dialog" ] && [ -n "$notice" ]
+}
 # CSV to XML from the folded panel ファイル単位の処理: its dialog shows a notice as it
 # opens; both are checked, then closed. $1 names the case.
 check_xml_notice() {
     open_popup 83 ファイル単位の処理 431
     popup_click ファイル単位の処理 488 50
-    for _ in $(seq 40); do
-        dialog=$(xdotool search --onlyvisible --name '処理 29' 2>/dev/null | head -n 1)
-        notice=$(xdotool search --onlyvisible --name '^Dravelton$' 2>/dev/null | grep -vx "$main" | head -n 1)
-        [ -n "$dialog" ] && [ -n "$notice" ] && break
-        sleep 0.5
-    done
-    [ -n "$dialog" ] && [ -n "$notice" ] || fail "$1: no dialog with its notice after CSV to XML"
-    sleep 1
+    until_true dialog_and_notice || fail "$1: no dialog with its notice after CSV to XML"
+    settled "$dialog"
+    settled "$notice"
     shoot
     keep "ribbon-popup-$1.png"
     at_notice=$(centre "$notice") at_dialog=$(centre "$dialog") at_main=$(centre "$main")
@@ -129,12 +115,10 @@ check_xml_notice() {
     near "$at_notice" "$at_dialog" || fail "$1: the notice is not over its dialog"
     near "$at_dialog" "$at_main" || fail "$1: the dialog is not over the main window"
     xdotool windowactivate --sync "$notice" key Return
-    sleep 1
+    until_true window_gone "$notice" || fail "$1: the notice stayed after Return"
     xdotool windowactivate --sync "$dialog" key Escape
-    for _ in $(seq 20); do
-        [ -z "$(xdotool search --onlyvisible --name '処理 29' 2>/dev/null)" ] && break
-        sleep 0.5
-    done
+    until_true gone '処理 29' || fail "$1: the dialog stayed after Escape"
+    settled "$main"
 }
 
 # At the window's first size: a command without a window, the close of the data, a recent
@@ -144,16 +128,23 @@ choose_file_command 上書き保存 216 50
 choose_file_command 閉じる 384 50
 wait_title '^Dravelton$' || fail "閉じる did not close the data"
 open_popup 83 ファイル
+import -window root rgb:- >"$work/before-menu.rgb" 2>/dev/null
 popup_click ファイル 113 45
-sleep 1
+until_true screen_changed_from "$work/before-menu.rgb" || fail "no menu after a click on the recent files' button"
+screen_settled
 xdotool key Down Return
 wait_popup ファイル closed || fail "a recent file chosen from the menu left the popup open"
 wait_title '^data\.csv' || fail "the recent file chosen from the menu did not open"
 echo "recent file: the popup closed"
-sleep 1
+settled "$main"
 check_xml_notice xml-first
 check_xml_notice xml-again
 
+# Whether the main window is no longer $1 wide.
+width_is_not() {
+    geometry "$main"
+    [ "$WIDTH" != "$1" ]
+}
 # Each case: the page's tab (x), the panel, the window's size while the panel is folded,
 # how the popup closes and how the window gets the room.
 run_case() {
@@ -176,23 +167,30 @@ run_case() {
     open) # a click in the popup's own name: it takes the focus and stays open
         geometry "$id"
         xdotool mousemove $((X + WIDTH / 2)) $((Y + 8)) click 1
-        sleep 1
+        screen_settled
         [ -n "$(popup "$panel")" ] || fail "$name: a click in the popup closed it"
         ;;
     esac
     case $grow in
     maximise) # a double click on the title bar
         geometry "$main"
+        width=$WIDTH
         xdotool mousemove $((X + WIDTH / 2)) $((Y - 8)) click --repeat 2 --delay 80 1
-        sleep 2
+        until_true width_is_not "$width" || fail "$name: a double click on the title bar left the size"
+        settled "$main"
         ;;
     *) resize ${grow%x*} ${grow#*x} ;;
     esac
     wait_popup "$panel" closed || fail "$name: the popup stayed open when the window changed size"
     check_buttons "$name"
     # Back to the size the window had.
-    [ "$grow" = maximise ] && xdotool mousemove $((X + WIDTH / 2)) $((Y - 8)) click --repeat 2 --delay 80 1
-    sleep 2
+    if [ "$grow" = maximise ]; then
+        geometry "$main"
+        width=$WIDTH
+        xdotool mousemove $((X + WIDTH / 2)) $((Y - 8)) click --repeat 2 --delay 80 1
+        until_true width_is_not "$width" || fail "$name: a double click on the title bar left the size"
+    fi
+    settled "$main"
 }
 
 # The window's size at the start on this screen is 1198 x 743.

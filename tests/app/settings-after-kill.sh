@@ -21,35 +21,40 @@ run_program "$work/data.csv"
 
 main=$(window '^data\.csv') || fail "the main window did not open"
 xdotool windowmove --sync "$main" 0 0 windowsize --sync "$main" 1366 749
-sleep 2
+settled "$main"
 # The sort dialog from the レコード page, for all records.
 sort_dialog
-sleep 2
 geometry "$sort"
 # The first column's key from its header's menu, then 開始.
+header="$((WIDTH - 40))x12+$((X + 14))+$((Y + 112))"
+shoot
+convert "$work/shot.png" -crop "$header" +repage "$work/header-before.png"
+header_changed() {
+    shoot
+    convert "$work/shot.png" -crop "$header" +repage "$work/header-key.png"
+    [ "$(differing "$work/header-before.png" "$work/header-key.png")" != 0 ]
+}
+import -window root rgb:- >"$work/before-menu.rgb" 2>/dev/null
 xdotool mousemove $((X + 24)) $((Y + 118)) click 1
-sleep 2
+until_true screen_changed_from "$work/before-menu.rgb" || fail "no menu after a click on the header"
+screen_settled
 xdotool key 1 # 第1ソートキー(&1)
-sleep 2
+until_true header_changed || fail "no key was set from the menu of the header"
+settled "$sort"
 shoot
 keep settings-after-kill-dialog.png
 xdotool mousemove $((X + 54)) $((Y + 335)) click 1
 question=$(window '^Dravelton$') || fail "no question after 開始 at $((X + 54)),$((Y + 335))"
-sleep 1
+settled "$question"
 xdotool windowactivate --sync "$question" key --clearmodifiers y # はい(Y): sort
 # Killed as soon as the dialog is off the screen: three searches in a row find it no
 # more (a search can fail on its own while the question's window is being destroyed).
-gone=0
-for _ in $(seq 600); do
-    if xdotool search --onlyvisible --name 'ソート$' >/dev/null 2>&1; then
-        gone=0
-    else
-        gone=$((gone + 1))
-        [ "$gone" -ge 3 ] && break
-    fi
-    sleep 0.02
-done
-[ "$gone" -ge 3 ] || fail "the sort dialog did not close after its question"
+misses=0
+sort_gone() {
+    if shown 'ソート$'; then misses=0; else misses=$((misses + 1)); fi
+    [ "$misses" -ge 3 ]
+}
+until_true sort_gone || fail "the sort dialog did not close after its question"
 kill -KILL "$program_pid"
 wait "$program_pid" 2>/dev/null
 echo "killed after the dialog closed; the settings:"

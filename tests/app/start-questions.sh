@@ -26,20 +26,21 @@ stacking() {
 }
 # A managed window transient for another, other than $1, once the window manager has
 # stood it; prints its id.
-question() {
-    for _ in $(seq 120); do
-        for id in $(stacking); do
-            [ "$id" = "${1:-}" ] && continue
-            xprop -id "$id" WM_TRANSIENT_FOR 2>/dev/null | grep -q 'window id' && { echo "$id"; return 0; }
-        done
-        sleep 0.5
+transient_other_than() {
+    for id in $(stacking); do
+        [ "$id" = "${1:-}" ] && continue
+        xprop -id "$id" WM_TRANSIENT_FOR 2>/dev/null | grep -q 'window id' && { echo "$id"; return 0; }
     done
     return 1
+}
+question() {
+    until_true transient_other_than "${1:-}" >/dev/null || return 1
+    transient_other_than "${1:-}"
 }
 # Checks the question $1 ($2 names it): transient for the main window (a managed
 # normal window, transient for none), above it and active.
 check_question() {
-    sleep 1
+    settled "$1"
     shoot
     keep "$case-$2.png"
     main=$(printf '%d' "$(xprop -id "$1" WM_TRANSIENT_FOR | sed -n 's/.*# *//p')")
@@ -68,16 +69,11 @@ opens_with_questions() {
     tab=$(question) || fail "no question about the TAB came"
     check_question "$tab" tab-question
     xdotool key y # はい(Y): TAB is the delimiter
-    sleep 1
-    shown=$(question "$tab") || fail "no question about showing the delimiter came"
-    check_question "$shown" delimiter-question
+    delimiter=$(question "$tab") || fail "no question about showing the delimiter came"
+    check_question "$delimiter" delimiter-question
     xdotool key y
-    for _ in $(seq 60); do
-        xdotool search --onlyvisible --name 'data\.tsv' >/dev/null 2>&1 && break
-        sleep 0.5
-    done
-    xdotool search --onlyvisible --name 'data\.tsv' >/dev/null 2>&1 || fail "the data did not load"
-    sleep 2
+    until_true shown 'data\.tsv' || fail "the data did not load"
+    settled "$main"
     shoot
     keep "$case-loaded.png"
     # The grid is painted where the last question stood, not the question's picture.

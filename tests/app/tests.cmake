@@ -22,7 +22,7 @@ if(DRAVELTON_GUI)
   # folder (command-line-*.png, recent-file-*.png).
   add_test(NAME start_questions
            COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/app/start-questions.sh $<TARGET_FILE:dravelton> ${CMAKE_BINARY_DIR})
-  set_tests_properties(start_questions PROPERTIES LABELS gui SKIP_RETURN_CODE 77 TIMEOUT 300)
+  set_tests_properties(start_questions PROPERTIES LABELS gui SKIP_RETURN_CODE 77 TIMEOUT 3600)
   # A ribbon panel folded for want of room: its popup closes once a command is chosen
   # in it, on Escape, on a click elsewhere and when the window changes size, and the
   # panel shows its buttons once the window has room; a notice shown as a processing's
@@ -30,10 +30,10 @@ if(DRAVELTON_GUI)
   # (ribbon-popup-*.png).
   add_test(NAME ribbon_popup
            COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/app/ribbon-popup.sh $<TARGET_FILE:dravelton> ${CMAKE_BINARY_DIR})
-  set_tests_properties(ribbon_popup PROPERTIES LABELS gui SKIP_RETURN_CODE 77 TIMEOUT 300)
+  set_tests_properties(ribbon_popup PROPERTIES LABELS gui SKIP_RETURN_CODE 77 TIMEOUT 3600)
   # The program killed (SIGKILL) the moment a dialog has closed keeps the dialog's
   # choice and the recent file in its settings file (settings-after-kill-*.png).
   add_test(NAME settings_after_kill
            COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/app/settings-after-kill.sh $<TARGET_FILE:dravelton> ${CMAKE_BINARY_DIR})
-  set_tests_properties(settings_after_kill PROPERTIES LABELS gui SKIP_RETURN_CODE 77 TIMEOUT 300)
+  set_tests_properties(settings_after_kill PROPERTIES LABELS gui SKIP_RETURN_CODE 77 TIMEOUT 3600)
 endif()

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <cstdlib>
 #include <optional>
 #include <string>
@@ -11,6 +10,7 @@
 #include <wx/app.h>
 #include <wx/button.h>
 #include <wx/dcclient.h>
+#include <wx/eventfilter.h>
 #include <wx/evtloop.h>
 #include <wx/frame.h>
 #include <wx/panel.h>
@@ -20,6 +20,9 @@
 
 #include "platform/Ui.h"
 #include "platform/WxUi.h"
+#include "platform/WxWait.h"
+#include "platform/XWindows.h"
+#include "support/GuiFixtures.h"
 #include "support/ScreenPixels.h"
 #include "support/WindowManager.h"
 
@@ -101,6 +104,20 @@ TEST(WxUi, MessageBoxFitsItsTextAndCaption) {
         EXPECT_TRUE(l.EndsWith(wxString::FromUTF8("、")) || l.EndsWith(wxString::FromUTF8("ません"))) << l;
 }
 
+// Counts the releases of a key that reach the program's windows while it lives.
+struct KeyReleases : wxEventFilter {
+    int Key;
+    int Count = 0;
+    explicit KeyReleases(int key) : Key(wxToupper(key)) { wxEvtHandler::AddFilter(this); }
+    ~KeyReleases() override { wxEvtHandler::RemoveFilter(this); }
+    int FilterEvent(wxEvent& event) override {
+        if (event.GetEventType() == wxEVT_KEY_UP &&
+            wxToupper(static_cast<wxKeyEvent&>(event).GetKeyCode()) == Key)
+            ++Count;
+        return Event_Skip;
+    }
+};
+
 // The letter a button shows answers with it, as the desktop's message boxes do: はい(Y)
 // to Y and いいえ(N) to N, with or without Alt. A key no button shows, or one held with
 // Ctrl, answers nothing.
@@ -127,89 +144,26 @@ TEST(WxUi, MessageBoxesAnswerToTheLettersTheirButtonsShow) {
         auto dlg = dv::MakeMessageDialog(nullptr, "本文", "Dravelton", c.Flags);
         wxWindow* box = dlg.get();
         dlg->CallAfter([box, &c] {
+            auto* d = dynamic_cast<wxDialog*>(box);
             // Pressed as the user presses it, once the box has the keyboard.
-            for (int i = 0; i < 200 && !box->HasFocus() && wxGetTopLevelParent(wxWindow::FindFocus()) != box;
-                 ++i) {
-                wxYield();
-                wxMilliSleep(5);
+            if (!dv::test::WaitUntil(
+                    [box] { return box->HasFocus() || wxGetTopLevelParent(wxWindow::FindFocus()) == box; })) {
+                ADD_FAILURE() << "the box never had the keyboard";
+                d->EndModal(wxID_ABORT);
+                return;
             }
+            // The key taken: its release came (after its press), or it answered the box.
+            KeyReleases released(c.Key);
             wxUIActionSimulator().Char(c.Key, c.Modifiers);
-            for (int i = 0; i < 20; ++i) {
-                wxYield();
-                wxMilliSleep(5);
-            }
-            if (auto* d = dynamic_cast<wxDialog*>(box); d && d->IsModal()) d->EndModal(wxID_ABORT);
+            EXPECT_TRUE(dv::test::WaitUntil([&] { return released.Count > 0 || !d->IsModal(); }))
+                << "the key never came";
+            if (d->IsModal()) d->EndModal(wxID_ABORT);
         });
         EXPECT_EQ(dlg->ShowModal(), c.Answer == wxID_NONE ? wxID_ABORT : c.Answer);
     }
 }
 
-// The colour of the screen at (x, y) as another client of the display reads it
-// ("#RRGGBB"; empty when it cannot be read).
-std::string ScreenColourAt(int x, int y) {
-    const std::string command = "import -window root -crop 1x1+" + std::to_string(x) + "+" +
-                                std::to_string(y) + " -depth 8 txt:- 2>/dev/null";
-    FILE* pipe = ::popen(command.c_str(), "r");
-    if (!pipe) return {};
-    std::string text;
-    char buf[256];
-    while (std::fgets(buf, sizeof buf, pipe)) text += buf;
-    ::pclose(pipe);
-    const size_t hash = text.find('#', text.find('\n'));
-    return hash == std::string::npos ? std::string() : text.substr(hash, 7);
-}
-
-// A main window at the top left, red all over, on the screen; its red panel.
-wxPanel* ShowRedMainWindow(const wxSize& size) {
-    auto* frame = new wxFrame(nullptr, wxID_ANY, "main", wxPoint(0, 0), size);
-    auto* panel = new wxPanel(frame);
-    panel->SetBackgroundColour(*wxRED);
-    frame->Show();
-    for (int i = 0; i < 50; ++i) {
-        wxYield();
-        wxMilliSleep(10);
-    }
-    return panel;
-}
-
-// A wait window that closed is off the screen at once, the window below painted again,
-// also when the program goes on working without taking events (the next file of a run):
-// no picture of it stays with a 中止 that no longer answers.
-void ClosedWaitWindowLeavesTheScreen() {
-    wxPanel* panel = ShowRedMainWindow(wxSize(600, 400));
-    wxWindow* frame = panel->GetParent();
-    const wxRect area = panel->GetScreenRect();
-    const int x = area.x + area.width / 2, y = area.y + area.height / 2; // under the wait window
-    ASSERT_EQ(ScreenColourAt(x, y), "#FF0000");
-    dv::WxUi ui;
-    for (int run = 0; run < 2; ++run) {
-        SCOPED_TRACE(run);
-        // The second run inside an event loop, as a command runs.
-        wxEventLoop loop;
-        std::optional<wxEventLoopActivator> active;
-        if (run == 1) active.emplace(&loop);
-        std::string seen; // the screen there while the window was open
-        const wxLongLong start = wxGetLocalTimeMillis();
-        EXPECT_TRUE(ui.WaitFor(
-            frame,
-            [&](int maxWaitMs) {
-                wxMilliSleep(std::min(maxWaitMs, 20));
-                const wxLongLong ms = wxGetLocalTimeMillis() - start;
-                if (ms > 700 && seen.empty()) seen = ScreenColourAt(x, y);
-                return ms > 900;
-            },
-            [] { return std::string("作成中..."); }));
-        EXPECT_NE(seen, "#FF0000");
-        EXPECT_EQ(ScreenColourAt(x, y), "#FF0000");
-    }
-    frame->Destroy();
-}
-
-TEST(WxUi, AClosedWaitWindowLeavesTheScreenAtOnce) {
-    ClosedWaitWindowLeavesTheScreen();
-}
-
-// How many pixels of `rect` on the screen are not `colour`.
+// How many pixels of `rect` on the screen are not `colour`; -1 when it cannot be read.
 int PixelsOtherThan(const wxRect& rect, const wxColour& colour) {
     const wxImage shot = dv::test::ScreenPixels(rect);
     if (!shot.IsOk()) return -1;
@@ -227,16 +181,71 @@ wxRect OnScreen(wxWindow& w) {
     return wxRect(w.ClientToScreen(wxPoint(0, 0)), w.GetClientSize());
 }
 
+// Waits until `w`'s inside shows `colour` all over on the screen.
+bool PaintedAllOver(wxWindow& w, const wxColour& colour) {
+    return dv::test::WaitUntil([&] { return PixelsOtherThan(OnScreen(w), colour) == 0; });
+}
+
+// A main window at the top left, red all over, on the screen; its red panel.
+wxPanel* ShowRedMainWindow(const wxSize& size) {
+    auto* frame = new wxFrame(nullptr, wxID_ANY, "main", wxPoint(0, 0), size);
+    auto* panel = new wxPanel(frame);
+    panel->SetBackgroundColour(*wxRED);
+    frame->Show();
+    EXPECT_TRUE(PaintedAllOver(*panel, *wxRED)) << "the main window never showed red";
+    return panel;
+}
+
+// A wait window that closed is off the screen at once, the window below painted again,
+// also when the program goes on working without taking events (the next file of a run):
+// no picture of it stays with a 中止 that no longer answers.
+void ClosedWaitWindowLeavesTheScreen() {
+    wxPanel* panel = ShowRedMainWindow(wxSize(600, 400));
+    wxWindow* frame = panel->GetParent();
+    const wxRect area = panel->GetScreenRect();
+    const wxRect middle(area.x + area.width / 2 - 10, area.y + area.height / 2 - 10, 20, 20); // under it
+    ASSERT_EQ(PixelsOtherThan(middle, *wxRED), 0);
+    dv::WxUi ui;
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE(run);
+        // The second run inside an event loop, as a command runs.
+        wxEventLoop loop;
+        std::optional<wxEventLoopActivator> active;
+        if (run == 1) active.emplace(&loop);
+        // The work ends once the wait window stands on the screen (a guard ends it else).
+        bool seen = false;
+        const wxLongLong start = wxGetLocalTimeMillis();
+        EXPECT_TRUE(ui.WaitFor(
+            frame,
+            [&](int maxWaitMs) {
+                wxMilliSleep(std::min(maxWaitMs, 20));
+                wxWindow* window = wxWindow::FindWindowByName(dv::WaitWindowName);
+                if (window && window->IsShown() &&
+                    PixelsOtherThan(middle, *wxRED) == middle.width * middle.height)
+                    seen = true;
+                return seen || wxGetLocalTimeMillis() - start > dv::test::WaitLimitMs;
+            },
+            [] { return std::string("作成中..."); }));
+        EXPECT_TRUE(seen) << "the wait window never came on the screen";
+        EXPECT_EQ(PixelsOtherThan(middle, *wxRED), 0) << "the closed wait window's picture stayed";
+    }
+    frame->Destroy();
+}
+
+TEST(WxUi, AClosedWaitWindowLeavesTheScreenAtOnce) {
+    ClosedWaitWindowLeavesTheScreen();
+}
+
 // The message box on the screen, once it has the keyboard; null when none came.
 wxDialog* ShownMessageBox() {
-    for (int i = 0; i < 400; ++i) {
+    wxDialog* shown = nullptr;
+    dv::test::WaitUntil([&] {
         for (wxWindow* w : wxTopLevelWindows)
             if (auto* box = dynamic_cast<dv::MessageDialogWx*>(w); box && box->IsModal() && box->IsShown())
-                if (wxGetTopLevelParent(wxWindow::FindFocus()) == box) return box;
-        wxYield();
-        wxMilliSleep(5);
-    }
-    return nullptr;
+                if (wxGetTopLevelParent(wxWindow::FindFocus()) == box) shown = box;
+        return shown != nullptr;
+    });
+    return shown;
 }
 
 // Where the message box stands, once it is painted over `below`; then はい by its key.
@@ -244,11 +253,9 @@ wxRect AnswerYes(const wxColour& below) {
     wxDialog* box = ShownMessageBox();
     if (!box) return {};
     const wxRect where = OnScreen(*box);
-    for (int i = 0; i < 400 && PixelsOtherThan(where, below) < where.GetWidth() * where.GetHeight() / 4;
-         ++i) {
-        wxYield();
-        wxMilliSleep(5);
-    }
+    if (!dv::test::WaitUntil(
+            [&] { return PixelsOtherThan(where, below) >= where.GetWidth() * where.GetHeight() / 4; }))
+        return {};
     wxUIActionSimulator().Char('y');
     return where;
 }
@@ -279,10 +286,7 @@ void AnsweredQuestionsLeaveTheScreen() {
     dialog.CentreOnParent();
     wxRect dialogStood;
     dialog.CallAfter([&] {
-        for (int i = 0; i < 400 && PixelsOtherThan(OnScreen(dialog), *wxBLUE) != 0; ++i) {
-            wxYield();
-            wxMilliSleep(5);
-        }
+        EXPECT_TRUE(PaintedAllOver(dialog, *wxBLUE)) << "the dialog never showed blue";
         stood = {};
         wxTheApp->CallAfter([&] { stood = AnswerYes(*wxBLUE); });
         EXPECT_EQ(
@@ -298,6 +302,19 @@ void AnsweredQuestionsLeaveTheScreen() {
     });
     EXPECT_EQ(dialog.ShowModal(), wxID_OK);
     EXPECT_EQ(PixelsOtherThan(dialogStood, *wxRED), 0) << "the closed dialog's picture stayed";
+
+    // A popup without a frame over the main window (a folded ribbon panel's), hidden as
+    // a command chosen in it starts.
+    auto* popup = new wxFrame(frame, wxID_ANY, "popup", wxPoint(500, 100), wxSize(300, 200),
+                              wxFRAME_NO_TASKBAR | wxFRAME_FLOAT_ON_PARENT | wxBORDER_NONE);
+    auto* green = new wxPanel(popup);
+    green->SetBackgroundColour(*wxGREEN);
+    popup->Show();
+    EXPECT_TRUE(PaintedAllOver(*green, *wxGREEN)) << "the popup never showed green";
+    const wxRect popupStood = OnScreen(*popup).Intersect(OnScreen(*frame));
+    dv::HideAndRepaintBelow(*popup);
+    EXPECT_EQ(PixelsOtherThan(popupStood, *wxRED), 0) << "the hidden popup's picture stayed";
+    popup->Destroy();
     frame->Destroy();
 }
 
@@ -351,18 +368,14 @@ TEST(WxUi, AMessageWithoutOwnerStandsOverTheDialogInFront) {
     EXPECT_EQ(parent, &dialog);
 }
 
-// Waits until a shown window stands still where the window manager put it; where its
-// inside stands then.
+// Waits until a shown window stands where the window manager put it (the server has it
+// on the screen, in its frame); where its inside stands then.
 wxRect Settled(wxTopLevelWindow& w) {
-    wxRect last;
-    for (int i = 0, still = 0; i < 1000 && still < 10; ++i) {
-        wxYield();
-        wxMilliSleep(5);
-        const wxRect now = OnScreen(w);
-        still = now == last && w.IsShownOnScreen() ? still + 1 : 0;
-        last = now;
-    }
-    return last;
+    const unsigned long xid = dv::xwin::WindowOf(w.GetHandle());
+    EXPECT_TRUE(dv::test::WaitUntil([&] { return w.IsShownOnScreen() && dv::xwin::Viewable(xid); }))
+        << "the window never came on the screen";
+    dv::test::Pump(2);
+    return OnScreen(w);
 }
 
 std::string Text(const wxRect& r) {

@@ -1,5 +1,5 @@
-// Shared helpers of the GUI tests: pumping the event loop, a folder for a test's files,
-// a frame with the real grid view and its commands, and window pictures.
+// Shared helpers of the GUI tests: pumping the event loop, waiting on the screen, a folder for a test's
+// files, a frame with the real grid view and its commands, and window pictures.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -17,6 +17,7 @@
 #include <string>
 
 #include "common/AppState.h"
+#include "platform/XWindows.h"
 #include "support/FakeUi.h"
 #include "view/ChildView.h"
 #include "view/ViewCommandsWx.h"
@@ -28,12 +29,32 @@ namespace dv::test {
 // application's handling for its own duration.
 extern std::function<bool()> OnLoopException;
 
-// Lets the window system deliver its events; each round also waits 5 ms.
+// Lets the window system deliver its events: each round asks the display server for
+// all it has sent (a round trip, however long a loaded machine takes over it), takes
+// those events and waits 5 ms.
 inline void Pump(int rounds = 20) {
     for (int i = 0; i < rounds; ++i) {
+        xwin::Sync();
         wxYield();
         wxMilliSleep(5);
     }
+}
+
+// The limit of a wait on the screen: only a guard against a test that would hang, far
+// beyond what the slowest machine takes.
+inline constexpr int WaitLimitMs = 90000;
+
+// Takes events until `done` holds; false when it still does not after `limitMs`. The
+// wait ends with the event, not with a time that a loaded machine may miss.
+inline bool WaitUntil(const std::function<bool()>& done, int limitMs = WaitLimitMs) {
+    const wxLongLong start = wxGetLocalTimeMillis();
+    while (!done()) {
+        if (wxGetLocalTimeMillis() - start > limitMs) return false;
+        xwin::Sync();
+        wxYield();
+        xwin::WaitForServer(5);
+    }
+    return true;
 }
 
 // A fresh folder for a test's files, removed with it. (The work folder is already

@@ -20,6 +20,9 @@ wxImage ScreenPixels(const wxRect& rect) {
     Display* dpy = display();
     if (!dpy) return {};
     sync(dpy, False);
+    // A rectangle that is not wholly on the screen (a window not placed yet) cannot be read.
+    const wxRect screen(0, 0, DisplayWidth(dpy, DefaultScreen(dpy)), DisplayHeight(dpy, DefaultScreen(dpy)));
+    if (!screen.Contains(rect)) return {};
     XImage* shot = getImage(dpy, DefaultRootWindow(dpy), rect.x, rect.y, static_cast<unsigned>(rect.width),
                             static_cast<unsigned>(rect.height), AllPlanes, ZPixmap);
     if (!shot) return {};

@@ -8,7 +8,7 @@
 namespace dv::test {
 
 // The pixels the screen shows in a rectangle (screen coordinates); an invalid image
-// when the display cannot be read.
+// when the display cannot be read or the rectangle is not wholly on the screen.
 wxImage ScreenPixels(const wxRect& rect);
 
 } // namespace dv::test

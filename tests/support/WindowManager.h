@@ -5,6 +5,9 @@
 // UnderAWindowManager).
 #pragma once
 
+#include <fstream>
+#include <string>
+
 #include <wx/process.h>
 #include <wx/utils.h>
 
@@ -19,13 +22,15 @@ public:
         // The shell becomes openbox (exec), so the id is openbox's own.
         pid_ = wxExecute("sh -c 'exec openbox --sm-disable >/dev/null 2>&1'", wxEXEC_ASYNC, new wxProcess());
         if (pid_ <= 0) return;
-        for (int i = 0; i < 400 && !Running(); ++i) Pump(1);
+        // It runs once it has named its check window; on a loaded machine that may take
+        // a while.
+        WaitUntil([] { return Running(); });
         Pump();
     }
     ~WindowManager() {
         if (pid_ <= 0) return;
         wxProcess::Kill(pid_, wxSIGTERM, wxKILL_NOCHILDREN);
-        for (int i = 0; i < 400 && wxProcess::Exists(pid_); ++i) Pump(1);
+        WaitUntil([this] { return !Alive(pid_); });
         Pump();
     }
     WindowManager(const WindowManager&) = delete;
@@ -42,6 +47,15 @@ public:
     }
 
 private:
+    // Whether the process runs (a process that ended and is not reaped yet does not).
+    static bool Alive(long pid) {
+        std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+        std::string text;
+        std::getline(stat, text);
+        const size_t end = text.rfind(')');
+        return end != std::string::npos && end + 2 < text.size() && text[end + 2] != 'Z';
+    }
+
     long pid_ = 0;
 };
 

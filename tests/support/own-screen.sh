@@ -6,7 +6,9 @@
 # Gives: $work (a folder removed at the end), $pids (ended at the end), shoot (the
 # screen to $work/shot.png), keep NAME (that picture kept in the pictures' folder),
 # geometry WINDOW, differing A B, fail MESSAGE, run_program ARGUMENTS (the program in
-# Japanese with a settings folder of its own), window TITLE and sort_dialog.
+# Japanese with a settings folder of its own), window TITLE and sort_dialog, and the waits
+# on the screen: until_true COMMAND, shown/gone TITLE, window_gone ID, settled WINDOW, screen_settled and
+# screen_changed_from PICTURE. A wait ends with what it waits for, never after a set time.
 for tool in Xvfb openbox xdotool xprop xwininfo import convert compare; do
     command -v "$tool" >/dev/null 2>&1 || { echo "skipped: $tool is not installed"; exit 77; }
 done
@@ -38,22 +40,72 @@ fail() {
     exit 1
 }
 
+# Every wait on the screen below ends with what it waits for; this limit (seconds) is
+# only a guard against a test that would hang, far beyond what a loaded machine takes.
+wait_limit=120
+# Runs a command until it succeeds; fails once wait_limit seconds have passed.
+until_true() {
+    end=$(($(date +%s) + wait_limit))
+    until "$@"; do
+        [ "$(date +%s)" -lt "$end" ] || return 1
+        sleep 0.1
+    done
+}
+# Whether a window matching the title $1 is on the screen (viewable).
+shown() { [ -n "$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1)" ]; }
+gone() { ! shown "$1"; }
+# Whether the window with the id $1 is off the screen.
+window_gone() { ! xwininfo -id "$1" 2>/dev/null | grep -q 'IsViewable'; }
+# Waits for a top-level window whose title matches; prints its id.
+window() {
+    until_true shown "$1" || return 1
+    xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1
+}
+# Waits until the window $1 is on the screen and its picture has come to rest: three
+# pictures of it in a row alike, the program done painting what it had to.
+settled() {
+    end=$(($(date +%s) + wait_limit)) same=0 last=""
+    while [ "$same" -lt 2 ]; do
+        [ "$(date +%s)" -lt "$end" ] || return 1
+        geometry "$1" 2>/dev/null || return 1
+        now=$(import -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" rgb:- 2>/dev/null | md5sum)
+        if [ "$now" = "$last" ]; then same=$((same + 1)); else same=0; fi
+        last=$now
+        sleep 0.1
+    done
+}
+# The whole screen at rest (see settled): after a change that may open or close windows.
+screen_settled() {
+    end=$(($(date +%s) + wait_limit)) same=0 last=""
+    while [ "$same" -lt 2 ]; do
+        [ "$(date +%s)" -lt "$end" ] || return 1
+        now=$(import -window root rgb:- 2>/dev/null | md5sum)
+        if [ "$now" = "$last" ]; then same=$((same + 1)); else same=0; fi
+        last=$now
+        sleep 0.1
+    done
+}
+# Whether the screen differs from the picture $1 (a file made by `import ... rgb:-`).
+screen_changed_from() { ! import -window root rgb:- 2>/dev/null | cmp -s - "$1"; }
+
 # Xvfb writes the display number it took.
 exec 3>"$work/display"
 Xvfb -displayfd 3 -screen 0 1366x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
 pids="$!"
 exec 3>&-
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+until_true test -s "$work/display"
 [ -s "$work/display" ] || fail "Xvfb did not start"
 DISPLAY=":$(cat "$work/display")"
 export DISPLAY
-# The window manager names its check window on the root once it runs; on a loaded
-# machine it is given a second start.
+# The window manager names its check window on the root once it runs; one that ends
+# without (it may find the new display not ready on a loaded machine) is started again.
 wm_runs() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
-for _ in 1 2; do
+wm_runs_or_ended() { wm_runs || ! kill -0 "$wm" 2>/dev/null; }
+for _ in 1 2 3; do
     openbox --sm-disable >>"$work/openbox.log" 2>&1 &
-    pids="$! $pids"
-    for _ in $(seq 200); do wm_runs && break; sleep 0.1; done
+    wm=$!
+    pids="$wm $pids"
+    until_true wm_runs_or_ended
     wm_runs && break
 done
 wm_runs || { cat "$work/openbox.log"; fail "the window manager did not start"; }
@@ -69,23 +121,20 @@ run_program() {
     pids="$! $pids"
 }
 
-# Waits up to 60 s for a top-level window whose title matches; prints its id.
-window() {
-    for _ in $(seq 120); do
-        w=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1)
-        [ -n "$w" ] && { echo "$w"; return 0; }
-        sleep 0.5
-    done
-    return 1
-}
-
 # Opens the sort dialog from the レコード page of the main window (at 0,0, 1366 wide) for
 # every record; its id in $sort.
 sort_dialog() {
     xdotool mousemove 207 32 click 1
-    sleep 1
+    screen_settled
     xdotool mousemove 27 100 click 1
-    sleep 2
-    xdotool key Return # every record and field as the target
-    sort=$(window 'ソート$') || fail "no sort dialog after a click at 27,100: is ソート still there?"
+    # The question of the target when none is selected (every record and field), or
+    # the dialog at once.
+    until_true shown '^Dravelton$|ソート$' || fail "nothing came after a click at 27,100: is ソート still there?"
+    if shown '^Dravelton$'; then
+        target=$(window '^Dravelton$')
+        settled "$target"
+        xdotool windowactivate --sync "$target" key Return
+    fi
+    sort=$(window 'ソート$') || fail "no sort dialog after a click at 27,100"
+    settled "$sort"
 }

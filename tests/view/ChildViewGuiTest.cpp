@@ -18,6 +18,7 @@
 #include "platform/Cp932.h"
 #include "support/FakeUi.h"
 #include "support/GuiFixtures.h"
+#include "support/Releases.h"
 #include "view/ChildView.h"
 
 namespace {
@@ -33,6 +34,8 @@ std::string WriteSample(const std::string& folder, int records) {
 }
 
 using dv::test::Pump;
+using dv::test::Releases;
+using dv::test::WaitUntil;
 
 struct GridWindow : ::testing::Test {
     wxFrame* frame = nullptr;
@@ -58,20 +61,25 @@ struct GridWindow : ::testing::Test {
     }
     // Screen point of a window point of the view.
     wxPoint Screen(int x, int y) { return view->ClientToScreen(wxPoint(x, y)); }
+    // Each waits until the program has taken the input (its release came).
     void Click(int x, int y, int modifiers = wxMOD_NONE) {
         wxUIActionSimulator sim;
         sim.MouseMove(Screen(x, y));
         Pump();
+        Releases released;
         if (modifiers & wxMOD_CONTROL) sim.KeyDown(WXK_CONTROL);
         if (modifiers & wxMOD_SHIFT) sim.KeyDown(WXK_SHIFT);
         sim.MouseClick();
         if (modifiers & wxMOD_SHIFT) sim.KeyUp(WXK_SHIFT);
         if (modifiers & wxMOD_CONTROL) sim.KeyUp(WXK_CONTROL);
+        WaitUntil([&] { return released.Buttons > 0; });
         Pump();
     }
     void Key(int key, int modifiers = wxMOD_NONE) {
         wxUIActionSimulator sim;
+        Releases released;
         sim.Char(key, modifiers);
+        WaitUntil([&] { return released.Keys > 0; });
         Pump();
     }
     // Point in the middle of field f of visible row `row` (aligned fields).

@@ -80,13 +80,17 @@ TEST_F(ListTest, SizedColumnsRepaintTheHeaderWithoutAnIdleTime) {
         if (w->GetPosition().y == 0 && w->GetSize().y < list->GetSize().y / 2) header = w;
     ASSERT_TRUE(header);
     AutoSizeListColumns(list);
-    const auto uiEventsOnly = [] {
+    // What the server has sent is taken (paints and sizes, no input), and what waits to
+    // be painted is painted, however long a loaded machine takes.
+    const auto uiEventsOnly = [header] {
         wxEventLoop loop;
         wxEventLoopActivator active(&loop);
-        for (int i = 0; i < 40; ++i) {
+        for (int i = 0; i < 2; ++i) {
+            xwin::Sync();
             loop.YieldFor(wxEVT_CATEGORY_UI);
-            wxMilliSleep(5);
+            wxGetTopLevelParent(header)->Update();
         }
+        xwin::Sync();
     };
     uiEventsOnly();
     const wxImage shown = test::ScreenPixels(header->GetScreenRect());

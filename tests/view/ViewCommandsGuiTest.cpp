@@ -27,6 +27,7 @@
 namespace {
 
 using dv::test::Pump;
+using dv::test::WaitUntil;
 
 struct ViewCommandsWindow : dv::test::ViewWindow {
     wxTextCtrl* Editor() { return dynamic_cast<wxTextCtrl*>(wxWindow::FindWindowById(8900, view)); }
@@ -71,7 +72,7 @@ TEST_F(ViewCommandsWindow, TabWritesTheCellAndMovesTheEdit) {
     Pump();
     wxUIActionSimulator sim;
     sim.Char(WXK_TAB);
-    Pump();
+    WaitUntil([&] { return view->EditRecord == 1; });
     EXPECT_EQ(Record(0), "a,B");
     EXPECT_EQ(view->EditRecord, 1);
     EXPECT_EQ(view->EditField, 0);
@@ -94,26 +95,28 @@ TEST_F(ViewCommandsWindow, DoubleClickPutsTheCaretUnderThePointerAndTypingInsert
     sim.MouseMove(view->ClientToScreen(at));
     Pump();
     sim.MouseDblClick();
-    Pump(40);
+    WaitUntil([&] { return Editor() != nullptr; });
+    Pump();
     ASSERT_NE(Editor(), nullptr);
     long from = -1, to = -1;
     Editor()->GetSelection(&from, &to);
     EXPECT_EQ(from, to) << "nothing is selected";
     EXPECT_EQ(Editor()->GetInsertionPoint(), 1);
     sim.Char('X', wxMOD_SHIFT);
-    Pump();
+    WaitUntil([&] { return Editor()->GetValue() != wxString::FromUTF8("東京都"); });
     EXPECT_EQ(Editor()->GetValue(), wxString::FromUTF8("東X京都"));
 
     // TAB moves the edit: the next cell's text is not selected either.
     sim.Char(WXK_TAB);
-    Pump(40);
+    WaitUntil([&] { return view->EditField == 2 && Editor() != nullptr; });
+    Pump();
     EXPECT_EQ(Record(0), dv::Sjis(u8"1,東X京都,港区"));
     ASSERT_NE(Editor(), nullptr);
     EXPECT_EQ(view->EditField, 2);
     Editor()->GetSelection(&from, &to);
     EXPECT_EQ(from, to);
     sim.Char('Y');
-    Pump();
+    WaitUntil([&] { return Editor()->GetValue().length() != 2; });
     EXPECT_NE(Editor()->GetValue(), "Y");
     EXPECT_EQ(Editor()->GetValue().length(), 3u);
     view->EndCellEdit();
@@ -261,7 +264,8 @@ TEST_F(ViewCommandsWindow, HitListShowsTheChosenHitInTheView) {
     sim.MouseMove(list->Grid()->GetPanel()->ClientToScreen(text));
     Pump();
     sim.MouseDblClick();
-    Pump(40);
+    WaitUntil([&] { return view->SelFirstRecord != 107; });
+    Pump();
     EXPECT_EQ(view->SelFirstRecord, 157);
     EXPECT_EQ(list->Grid()->GetEditorControl(), nullptr) << "no edit box";
     list->Destroy();

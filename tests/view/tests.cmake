@@ -27,5 +27,5 @@ if(DRAVELTON_GUI)
   # sort-*.png).
   add_test(NAME windows_on_screen
            COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/view/windows-on-screen.sh $<TARGET_FILE:dravelton> ${CMAKE_BINARY_DIR})
-  set_tests_properties(windows_on_screen PROPERTIES LABELS gui SKIP_RETURN_CODE 77 TIMEOUT 300)
+  set_tests_properties(windows_on_screen PROPERTIES LABELS gui SKIP_RETURN_CODE 77 TIMEOUT 3600)
 endif()

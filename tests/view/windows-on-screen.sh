@@ -36,16 +36,21 @@ dark_share() {
         -threshold 50% -negate -format '%[fx:mean]' info:
 }
 at_least() { awk -v a="$1" -v b="$2" 'BEGIN { exit !(a >= b) }'; }
-# Checks the value column of the rows (below the group's caption, right of the numbers)
-# of the list's client area; $1 says when.
-check_rows() {
+# Measures the value column of the rows (below the group's caption, right of the numbers)
+# of the list's client area; succeeds once they are all on the screen.
+measure_rows() {
     geometry "$list"
     x=$((X + 60)) y=$((Y + 40)) w=$((WIDTH - 70)) h=$((HEIGHT - 50))
     shoot
-    keep "hitlist-$1.png"
     cells=$(cell_share "$w" "$h" "$x" "$y")
     dark=$(dark_share "$w" "$h" "$x" "$y")
     right=$(cell_share $((w / 2)) "$h" $((x + w / 2)) "$y")
+    at_least "$cells" 0.5 && at_least "$dark" 0.01 && at_least "$right" 0.5
+}
+# Waits for the rows on the screen, then checks them; $1 says when.
+check_rows() {
+    until_true measure_rows
+    keep "hitlist-$1.png"
     echo "$1: ${WIDTH}x${HEIGHT} at $X,$Y: rows' background $cells, texts $dark, right half $right"
     at_least "$cells" 0.5 || fail "$1: the rows' background is not on the screen"
     at_least "$dark" 0.01 || fail "$1: the hits' texts are not on the screen"
@@ -55,59 +60,63 @@ check_rows() {
 main=$(window '^data\.csv') || fail "the main window did not open"
 # The window as a maximised one: the ribbon's search group in sight.
 xdotool windowmove --sync "$main" 0 0 windowsize --sync "$main" 1366 749
-sleep 2
+settled "$main"
 # Term 1 typed in its box, as the user does: the box keeps the keys (and the input
 # method its window) while the list opens.
 box_x=1080 box_y=88 list_x=1223 list_y=131
 shoot
 before=$(convert "$work/shot.png" -crop 80x24+1045+76 +repage -format '%#' info:)
+box_changed() {
+    shoot
+    after=$(convert "$work/shot.png" -crop 80x24+1045+76 +repage -format '%#' info:)
+    [ "$before" != "$after" ]
+}
 xdotool mousemove "$box_x" "$box_y" click 1
-sleep 0.5
 xdotool type --delay 100 key
-sleep 1
-shoot
-after=$(convert "$work/shot.png" -crop 80x24+1045+76 +repage -format '%#' info:)
-[ "$before" != "$after" ] || fail "typing changed nothing at $box_x,$box_y: is the 語句1 box still there?"
+until_true box_changed || fail "typing changed nothing at $box_x,$box_y: is the 語句1 box still there?"
+settled "$main"
 xdotool mousemove "$list_x" "$list_y" click 1
 list=$(window '^検索結果一覧') || fail "no hit list after a click at $list_x,$list_y: is 一覧表示 検索 still there?"
-sleep 3
 check_rows opened
 
 xdotool windowsize --sync "$list" 700 560
-sleep 3
 check_rows widened
 
 xdotool windowminimize --sync "$list"
-sleep 1
+until_true window_gone "$list" || fail "the hit list did not leave the screen when minimised"
 xdotool windowactivate --sync "$list" 2>/dev/null
-sleep 3
 check_rows shown-again
 echo "the hit list is on the screen"
 xdotool mousemove "$list_x" "$list_y" click 1 # hides the list
-sleep 1
+until_true window_gone "$list" || fail "the hit list stayed after its button was clicked again"
+settled "$main"
 
 # The sort dialog from the レコード page, for all records.
 sort_dialog
-sleep 2
 geometry "$sort"
 # The header of the sample list, and its first column (the record numbers).
 header="$((WIDTH - 40))x12+$((X + 14))+$((Y + 112))"
 shoot
 convert "$work/shot.png" -crop "$header" +repage "$work/header-before.png"
+header_changed() {
+    shoot
+    convert "$work/shot.png" -crop "$header" +repage "$work/header-key.png"
+    [ "$(differing "$work/header-before.png" "$work/header-key.png")" != 0 ]
+}
+import -window root rgb:- >"$work/before-menu.rgb" 2>/dev/null
 xdotool mousemove $((X + 24)) $((Y + 118)) click 1
-sleep 2
+until_true screen_changed_from "$work/before-menu.rgb" || fail "no menu after a click on the header at $((X + 24)),$((Y + 118))"
+screen_settled
 xdotool key 1 # 第1ソートキー(&1)
-sleep 2
+until_true header_changed || fail "no key was set from the menu of the header at $((X + 24)),$((Y + 118))"
+settled "$sort"
 shoot
-convert "$work/shot.png" -crop "$header" +repage "$work/header-key.png"
-changed=$(differing "$work/header-before.png" "$work/header-key.png")
-[ "$changed" != 0 ] || fail "no key was set from the menu of the header at $((X + 24)),$((Y + 118))"
 keep "sort-key.png"
 convert "$work/shot.png" -crop "$header" +repage "$work/header-shown.png"
 xdotool windowminimize --sync "$sort"
-sleep 1
+until_true window_gone "$sort" || fail "the sort dialog did not leave the screen when minimised"
 xdotool windowactivate --sync "$sort" 2>/dev/null
-sleep 2
+settled "$sort"
 shoot
 keep "sort-key-shown-again.png"
 convert "$work/shot.png" -crop "$header" +repage "$work/header-fresh.png"

@@ -22,8 +22,7 @@ TEST_F(RecordFilesDialogs, XmlModePresetsFirstRecordTwoAndOneRecordPerFile) {
     int first = 0, count = 0;
     bool xmlChecked = false, xmlEnabled = false, tailEnabled = true;
     dlg->CallAfter([&] {
-        wxStopWatch wait;
-        while (ui.Messages.empty() && wait.Time() < 2000) Pump(1);
+        WaitUntil([&] { return !ui.Messages.empty(); });
         first = dynamic_cast<wxSpinCtrl*>(dlg->FindWindow(1001))->GetValue();
         count = dynamic_cast<wxSpinCtrl*>(dlg->FindWindow(1003))->GetValue();
         for (wxWindow* w : dlg->GetChildren()) {

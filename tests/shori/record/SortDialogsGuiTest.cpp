@@ -112,18 +112,24 @@ TEST_F(SortDialogTest, KeyColumnsKeepTheirMarkersInLineOnTheScreen) {
         if (child->GetName() == "wxlistctrlcolumntitles") header = child;
     ASSERT_NE(header, nullptr);
     wxUIActionSimulator sim;
+    // The header on the screen in line with the columns, once painted.
+    const auto inLine = [&] {
+        return WaitUntil([&] { return BordersOnScreen(header) == ColumnEnds(list); });
+    };
     dlg->CallAfter([&] {
-        Pump(20);
-        EXPECT_EQ(BordersOnScreen(header), ColumnEnds(list)) << "opened";
+        EXPECT_TRUE(inLine()) << "opened";
         // Key 1 on the one-character column 1 widens it.
         list->ChooseFromMenu = [](wxMenu&, const wxPoint&) { return sortmenu::Key1; };
         sim.MouseMove(header->ClientToScreen(wxPoint(5, header->GetSize().y / 2)));
         Pump(5);
         sim.MouseClick();
-        Pump(20);
-        ASSERT_EQ(list->ClickedColumn(), 0);
+        if (!WaitUntil([&] { return list->ClickedColumn() == 0; })) {
+            ADD_FAILURE() << "the click on the header never came";
+            dlg->EndModal(wxID_CANCEL);
+            return;
+        }
         EXPECT_GE(list->GetColumnWidth(0), list->MarkerWidth(0));
-        EXPECT_EQ(BordersOnScreen(header), ColumnEnds(list)) << "key 1 set";
+        EXPECT_TRUE(inLine()) << "key 1 set";
         // Its right border dragged to 10 pixels.
         const int border = list->GetColumnWidth(0);
         sim.MouseMove(header->ClientToScreen(wxPoint(border, 5)));
@@ -135,9 +141,11 @@ TEST_F(SortDialogTest, KeyColumnsKeepTheirMarkersInLineOnTheScreen) {
             Pump(2);
         }
         sim.MouseUp();
-        Pump(40);
+        // The drag ends as the header lets the mouse go.
+        EXPECT_TRUE(WaitUntil([] { return !wxWindow::GetCapture() && !wxGetMouseState().LeftIsDown(); }));
+        Pump(5);
         EXPECT_GE(list->GetColumnWidth(0), list->MarkerWidth(0)) << "the key's column springs back";
-        EXPECT_EQ(BordersOnScreen(header), ColumnEnds(list)) << "narrowed";
+        EXPECT_TRUE(inLine()) << "narrowed";
         dlg->EndModal(wxID_CANCEL);
     });
     dlg->ShowModal();
