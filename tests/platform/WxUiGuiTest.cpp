@@ -236,28 +236,38 @@ TEST(WxUi, AClosedWaitWindowLeavesTheScreenAtOnce) {
     ClosedWaitWindowLeavesTheScreen();
 }
 
-// The message box on the screen, once it has the keyboard; null when none came.
+// The message box on the screen; null when none came.
 wxDialog* ShownMessageBox() {
     wxDialog* shown = nullptr;
     dv::test::WaitUntil([&] {
         for (wxWindow* w : wxTopLevelWindows)
             if (auto* box = dynamic_cast<dv::MessageDialogWx*>(w); box && box->IsModal() && box->IsShown())
-                if (wxGetTopLevelParent(wxWindow::FindFocus()) == box) shown = box;
+                shown = box;
         return shown != nullptr;
     });
     return shown;
 }
 
-// Where the message box stands, once it is painted over `below`; then はい by its key.
+// Where the message box stands, once it is painted over `below`; then はい by its key,
+// once it has the keyboard. A box that takes no answer is a failure, and is ended so
+// that the test goes on.
 wxRect AnswerYes(const wxColour& below) {
     wxDialog* box = ShownMessageBox();
     if (!box) return {};
     const wxRect where = OnScreen(*box);
-    if (!dv::test::WaitUntil(
-            [&] { return PixelsOtherThan(where, below) >= where.GetWidth() * where.GetHeight() / 4; }))
-        return {};
-    wxUIActionSimulator().Char('y');
-    return where;
+    const bool painted = dv::test::WaitUntil(
+        [&] { return PixelsOtherThan(where, below) >= where.GetWidth() * where.GetHeight() / 4; });
+    EXPECT_TRUE(painted) << "the message box never showed";
+    const auto hasKeyboard = [box] { return wxGetTopLevelParent(wxWindow::FindFocus()) == box; };
+    if (!hasKeyboard()) box->Raise();
+    if (dv::test::WaitUntil(hasKeyboard)) {
+        wxUIActionSimulator().Char('y');
+        EXPECT_TRUE(dv::test::WaitUntil([box] { return !box->IsModal(); })) << "the key did not answer";
+    } else {
+        ADD_FAILURE() << "the message box never had the keyboard";
+    }
+    if (box->IsModal()) box->EndModal(wxID_YES);
+    return painted ? where : wxRect();
 }
 
 // A question answered, or a dialog closed, and work follows that takes no events (a
