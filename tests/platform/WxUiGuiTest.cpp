@@ -236,15 +236,19 @@ TEST(WxUi, AClosedWaitWindowLeavesTheScreenAtOnce) {
     ClosedWaitWindowLeavesTheScreen();
 }
 
-// The message box on the screen; null when none came.
+// The message box on the screen (the server has it mapped where the window manager
+// placed it); null when none came.
 wxDialog* ShownMessageBox() {
     wxDialog* shown = nullptr;
     dv::test::WaitUntil([&] {
         for (wxWindow* w : wxTopLevelWindows)
-            if (auto* box = dynamic_cast<dv::MessageDialogWx*>(w); box && box->IsModal() && box->IsShown())
+            if (auto* box = dynamic_cast<dv::MessageDialogWx*>(w);
+                box && box->IsModal() && box->IsShownOnScreen() &&
+                dv::xwin::Viewable(dv::xwin::WindowOf(box->GetHandle())))
                 shown = box;
         return shown != nullptr;
     });
+    dv::test::Pump(2);
     return shown;
 }
 
