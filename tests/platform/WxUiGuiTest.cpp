@@ -258,10 +258,16 @@ wxDialog* ShownMessageBox() {
 wxRect AnswerYes(const wxColour& below) {
     wxDialog* box = ShownMessageBox();
     if (!box) return {};
-    const wxRect where = OnScreen(*box);
-    const bool painted = dv::test::WaitUntil(
-        [&] { return PixelsOtherThan(where, below) >= where.GetWidth() * where.GetHeight() / 4; });
-    EXPECT_TRUE(painted) << "the message box never showed";
+    // Where it stands once painted (read again each time: the window manager may still
+    // move it after it came on the screen).
+    wxRect where;
+    const bool painted = dv::test::WaitUntil([&] {
+        where = OnScreen(*box);
+        return PixelsOtherThan(where, below) >= where.GetWidth() * where.GetHeight() / 4;
+    });
+    EXPECT_TRUE(painted) << "the message box never showed at " << where.x << "," << where.y << " "
+                         << where.width << "x" << where.height << ": " << PixelsOtherThan(where, below)
+                         << " pixels other than below";
     const auto hasKeyboard = [box] { return wxGetTopLevelParent(wxWindow::FindFocus()) == box; };
     if (!hasKeyboard()) box->Raise();
     if (dv::test::WaitUntil(hasKeyboard)) {
