@@ -502,6 +502,19 @@ protected:
         ASSERT_EQ(Ui().Messages.size(), paste ? 2u : 1u) << LastMessage();
     }
 
+    // Pasted `text` (30054 はい) or the file `added` appended in place under a size limit of
+    // the work disk: either is refused.
+    void RefusedAppend(bool paste, rlim_t limit, const std::string& text, const std::string& added) {
+        Ui().Messages.clear();
+        FileSizeLimit full(limit);
+        if (paste) {
+            Ui().QueueAnswer(IdYes); // 30054: append
+            ASSERT_EQ(PasteText(S(), nullptr, text), 0);
+        } else {
+            ASSERT_EQ(S().OpenFiles(nullptr, 1, "", {added}, 1), 0);
+        }
+    }
+
     // Pasted text or a file appended in place that fits, whose new index does not (records
     // of one byte: 3 bytes each in the data, 11 in the index; the size limit is the data
     // with them): nothing changes, and the failure is named once with its reason.
@@ -514,16 +527,7 @@ protected:
         for (int64_t i = 0; i < k; ++i) text += "k\r\n";
         const std::string added = UserFile("many.csv", text);
         const bool paste = Pick(2) == 0;
-        Ui().Messages.clear();
-        {
-            FileSizeLimit full(static_cast<rlim_t>(data + 3 * k));
-            if (paste) {
-                Ui().QueueAnswer(IdYes); // 30054: append
-                ASSERT_EQ(PasteText(S(), nullptr, text), 0);
-            } else {
-                ASSERT_EQ(S().OpenFiles(nullptr, 1, "", {added}, 1), 0);
-            }
-        }
+        RefusedAppend(paste, static_cast<rlim_t>(data + 3 * k), text, added);
         ASSERT_TRUE(Shown(30039)) << LastMessage();
         ASSERT_EQ(LastMessage().find(WorkFolder() + "\n" + std::generic_category().message(EFBIG) + "\n"), 0u)
             << LastMessage();
@@ -557,16 +561,8 @@ protected:
         const std::string text = Join(RandomRecords(5));
         const std::string added = UserFile("add.csv", text);
         const bool paste = Pick(2) == 0;
-        Ui().Messages.clear();
-        {
-            FileSizeLimit full(static_cast<rlim_t>(Join(m.current->records).size() + text.size() - 1));
-            if (paste) {
-                Ui().QueueAnswer(IdYes); // 30054: append
-                ASSERT_EQ(PasteText(S(), nullptr, text), 0);
-            } else {
-                ASSERT_EQ(S().OpenFiles(nullptr, 1, "", {added}, 1), 0);
-            }
-        }
+        RefusedAppend(paste, static_cast<rlim_t>(Join(m.current->records).size() + text.size() - 1), text,
+                      added);
         ASSERT_TRUE(Shown(30039)) << LastMessage();
     }
 
