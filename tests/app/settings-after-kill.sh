@@ -26,14 +26,7 @@ settled "$main"
 sort_dialog
 geometry "$sort"
 # The first column's key from its header's menu, then 開始.
-header="$((WIDTH - 40))x12+$((X + 14))+$((Y + 112))"
-shoot
-convert "$work/shot.png" -crop "$header" +repage "$work/header-before.png"
-header_changed() {
-    shoot
-    convert "$work/shot.png" -crop "$header" +repage "$work/header-key.png"
-    [ "$(differing "$work/header-before.png" "$work/header-key.png")" != 0 ]
-}
+watch_sort_header
 import -window root rgb:- >"$work/before-menu.rgb" 2>/dev/null
 xdotool mousemove $((X + 24)) $((Y + 118)) click 1
 until_true screen_changed_from "$work/before-menu.rgb" || fail "no menu after a click on the header"

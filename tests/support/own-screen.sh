@@ -33,6 +33,18 @@ geometry() {
 }
 # How many pixels differ between two pictures of the same size.
 differing() { compare -metric AE "$1" "$2" null: 2>&1; }
+# The sort dialog's list header (after `geometry` of the dialog), taken as it stands now;
+# header_changed holds once it looks otherwise.
+watch_sort_header() {
+    header="$((WIDTH - 40))x12+$((X + 14))+$((Y + 112))"
+    shoot
+    convert "$work/shot.png" -crop "$header" +repage "$work/header-before.png"
+}
+header_changed() {
+    shoot
+    convert "$work/shot.png" -crop "$header" +repage "$work/header-key.png"
+    [ "$(differing "$work/header-before.png" "$work/header-key.png")" != 0 ]
+}
 fail() {
     echo "FAILED: $*"
     shoot
