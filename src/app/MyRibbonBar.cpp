@@ -115,6 +115,31 @@ const std::vector<GoalGroup>& GoalGroups() {
     return groups;
 }
 
+// The rows of group `groupId`'s numbers. A number without a row is a fault of the
+// tables: named (the tests fail on it) and left out.
+std::vector<const dv::ProcessingEntry*> GroupEntries(int groupId) {
+    std::vector<const dv::ProcessingEntry*> entries;
+    for (const auto& g : GoalGroups())
+        if (g.Id == groupId)
+            for (int n : g.Numbers) {
+                const dv::ProcessingEntry* e = dv::FindProcessing(n);
+                if (e)
+                    entries.push_back(e);
+                else
+                    wxFAIL_MSG(wxString::Format(
+                        "goal group %s: processing %d has no row in ProcessingTable.cpp", U(g.Caption), n));
+            }
+    return entries;
+}
+
+// The caption of a frame command; a command missing from the frame's table is named.
+const char* FrameCaption(int id) {
+    const dv::FrameCommand* c = dv::FindFrameCommand(id);
+    wxCHECK_MSG(c, "",
+                wxString::Format("command %d has no row in the frame commands (ProcessingTable.cpp)", id));
+    return c->Caption;
+}
+
 // Seven columns of colours offered by each colour button.
 const dv::Colour kPalette[] = {
     0x000000, 0x404040, 0x808080, 0xC0C0C0, 0xDEDEDE, 0xF7F7F7, 0xFFFFFF, //
@@ -135,10 +160,41 @@ public:
                  long style = wxRIBBON_PANEL_DEFAULT_STYLE)
         : wxRibbonPanel(parent, wxID_ANY, label, icon, wxDefaultPosition, wxDefaultSize, style) {}
 
-    // The size at which the panel shows as its folded button (valid once realised).
-    wxSize FoldedSize() const { return m_minimised_size; }
+    // Measures the panel from its content, once, while it stands whole with its controls
+    // shown (realised on a page that has not folded it yet). The toolkit's own figures
+    // depend on what it did since: once a panel has folded, shown its popup (its controls
+    // move there) or been realised on a hidden page, the size its sizer needs comes out
+    // near nothing. The page's layout takes these figures, so that it depends on its
+    // width alone.
+    void MeasureWhole() {
+        if (measured_ || !m_art) return;
+        wxSize content;
+        if (wxSizer* sizer = GetSizer())
+            content = sizer->CalcMin();
+        else if (GetChildren().GetCount() == 1)
+            content = GetChildren().GetFirst()->GetData()->GetMinSize();
+        wxClientDC dc(this);
+        leastWhole_ = m_art->GetPanelSize(dc, this, content, nullptr);
+        folded_ = m_minimised_size;
+        sized_ = GetSizer() != nullptr;
+        measured_ = true;
+    }
+    // The toolkit decides from its own figure whether the panel shows folded at the size
+    // the page gives it: that figure is kept at the measured one.
+    void KeepMeasure() {
+        if (measured_) m_smallest_unminimised_size = leastWhole_;
+    }
+    bool Realize() override {
+        const bool ok = wxRibbonPanel::Realize();
+        KeepMeasure();
+        return ok;
+    }
+    // The size at which the panel shows as its folded button.
+    wxSize FoldedSize() const { return folded_; }
     // Its narrowest size but folded: its smallest layout, or what its sizer needs.
-    wxSize LeastWholeSize() const { return GetMinNotMinimisedSize(); }
+    wxSize LeastWholeSize() const { return leastWhole_; }
+    // Laid out by a sizer: it has one layout only.
+    bool SizerLaidOut() const { return sized_; }
     // Whether the panel may fold (set once realised, on a page that decides the folding
     // itself).
     void AllowFolding(bool allow) {
@@ -174,6 +230,11 @@ protected:
         }
         return outer;
     }
+
+private:
+    bool measured_ = false;
+    bool sized_ = false;
+    wxSize leastWhole_, folded_;
 };
 
 // The home page: its panels fold one after the other, in the order given, as the window
@@ -200,7 +261,10 @@ public:
 
     bool Realize() override {
         const bool ok = wxRibbonPage::Realize();
-        for (CRibbonPanel* panel : FoldOrder) panel->AllowFolding(true);
+        for (CRibbonPanel* panel : FoldOrder) {
+            panel->MeasureWhole();
+            panel->AllowFolding(true);
+        }
         Layout();
         return ok;
     }
@@ -211,6 +275,7 @@ public:
         for (wxWindow* child : GetChildren())
             if (auto* panel = dynamic_cast<CRibbonPanel*>(child); panel && panel->IsShown())
                 panels.push_back(panel);
+        for (CRibbonPanel* panel : panels) panel->KeepMeasure();
         const int gap = m_art->GetMetric(wxRIBBON_ART_PANEL_X_SEPARATION_SIZE);
         const int left = m_art->GetMetric(wxRIBBON_ART_PAGE_BORDER_LEFT_SIZE);
         const int top = m_art->GetMetric(wxRIBBON_ART_PAGE_BORDER_TOP_SIZE);
@@ -261,7 +326,7 @@ public:
             grew = false;
             for (auto it = FoldOrder.rbegin(); it != FoldOrder.rend(); ++it) {
                 const size_t i = indexOf(*it);
-                if (i == panels.size() || folded[i] || (*it)->GetSizer()) continue;
+                if (i == panels.size() || folded[i] || (*it)->SizerLaidOut()) continue;
                 const wxSize next = (*it)->GetNextLargerSize(wxHORIZONTAL, sizes[i]);
                 if (next.x <= sizes[i].x || total() - sizes[i].x + next.x > room) continue;
                 sizes[i] = next;
@@ -377,7 +442,18 @@ void CMyRibbonBar::CloseFoldedPopup(wxRibbonPanel* folded) {
         if (wxWindow* popup = wxGetTopLevelParent(expanded); popup->IsShown())
             dv::HideAndRepaintBelow(*popup);
     CallAfter([panel = wxWeakRef<wxRibbonPanel>(folded)] {
-        if (panel) panel->HideExpanded();
+        if (!panel) return;
+        panel->HideExpanded();
+        // The mouse left the panel and its buttons with the popup: none stays lit as
+        // under it. (The panel last: it takes its buttons' leaving as the mouse within it.)
+        std::vector<wxWindow*> lit(panel->GetChildren().begin(), panel->GetChildren().end());
+        lit.push_back(panel.get());
+        for (wxWindow* window : lit) {
+            wxMouseEvent leave(wxEVT_LEAVE_WINDOW);
+            leave.SetPosition(wxPoint(-1, -1));
+            leave.SetEventObject(window);
+            window->ProcessWindowEvent(leave);
+        }
     });
 }
 
@@ -494,7 +570,7 @@ void CMyRibbonBar::LoadDefinition() {
         AddCommand(bar, RecentFilesButtonId, "最近処理したファイル", wxRIBBON_BUTTON_DROPDOWN, t, "");
         for (int id : {cmd::ID_FILE_SAVE, cmd::ID_FILE_SAVE_AS, cmd::ID_FILE_CLOSE, cmd::ID_FILE_PRINT,
                        cmd::ID_PROPERTY})
-            AddCommand(bar, id, dv::FindFrameCommand(id)->Caption, wxRIBBON_BUTTON_NORMAL, t, "");
+            AddCommand(bar, id, FrameCaption(id), wxRIBBON_BUTTON_NORMAL, t, "");
         // The document's folder and the workbook outputs of the loaded data.
         AddCommand(bar, cmd::ID_PATH_BTN, "保存場所表示", wxRIBBON_BUTTON_NORMAL, t, "所");
         AddCommand(bar, cmd::ID_FILE_TO_EXCEL, "Excelファイルに保存", wxRIBBON_BUTTON_NORMAL, t, "X");
@@ -506,7 +582,7 @@ void CMyRibbonBar::LoadDefinition() {
         // The system settings, the kanji-form table, the recent list and the version.
         auto* settingsBar = AddCommandBar(new CRibbonPanel(categoryPages_[1], U("設定")));
         for (int id : {cmd::ID_KAN_SET, cmd::ID_OLDNEW_KANRI, cmd::ID_RECENT_KANRI, cmd::ID_APP_ABOUT})
-            AddCommand(settingsBar, id, dv::FindFrameCommand(id)->Caption, wxRIBBON_BUTTON_NORMAL, t, "");
+            AddCommand(settingsBar, id, FrameCaption(id), wxRIBBON_BUTTON_NORMAL, t, "");
     }
 
     // "ホーム": processing choice, display, operations, search.
@@ -614,20 +690,19 @@ void CMyRibbonBar::LoadDefinition() {
         auto* ops = new CRibbonPanel(page, U("操作"), icon("操作"), whole);
         auto* opsBar = AddCommandBar(ops);
         for (int id : {cmd::ID_EDIT_UNDO, cmd::ID_EDIT_REDO})
-            AddCommand(opsBar, id, dv::FindFrameCommand(id)->Caption, wxRIBBON_BUTTON_NORMAL, t, "");
-        AddCommand(opsBar, cmd::ID_CELL_DSP, dv::FindFrameCommand(cmd::ID_CELL_DSP)->Caption,
-                   wxRIBBON_BUTTON_TOGGLE, t, "", "セル表示");
-        AddCommand(opsBar, cmd::ID_KETA_BTN, dv::FindFrameCommand(cmd::ID_KETA_BTN)->Caption,
-                   wxRIBBON_BUTTON_TOGGLE, t, "桁");
-        AddCommand(opsBar, cmd::ID_BUNKATU_MODE, dv::FindFrameCommand(cmd::ID_BUNKATU_MODE)->Caption,
-                   wxRIBBON_BUTTON_TOGGLE, t, "分", "複数分割");
+            AddCommand(opsBar, id, FrameCaption(id), wxRIBBON_BUTTON_NORMAL, t, "");
+        AddCommand(opsBar, cmd::ID_CELL_DSP, FrameCaption(cmd::ID_CELL_DSP), wxRIBBON_BUTTON_TOGGLE, t, "",
+                   "セル表示");
+        AddCommand(opsBar, cmd::ID_KETA_BTN, FrameCaption(cmd::ID_KETA_BTN), wxRIBBON_BUTTON_TOGGLE, t, "桁");
+        AddCommand(opsBar, cmd::ID_BUNKATU_MODE, FrameCaption(cmd::ID_BUNKATU_MODE), wxRIBBON_BUTTON_TOGGLE,
+                   t, "分", "複数分割");
         AddCommand(opsBar, cmd::ID_CLICK_CUT_L, "クリック・カットモード(左)", wxRIBBON_BUTTON_TOGGLE, t, "左",
                    "カット左");
         AddCommand(opsBar, cmd::ID_CLICK_CUT_R, "クリック・カットモード(右)", wxRIBBON_BUTTON_TOGGLE, t, "右",
                    "カット右");
         AddCommand(opsBar, LookButtonId, "スタイル", wxRIBBON_BUTTON_DROPDOWN, t, "ス");
         for (int id : {cmd::ID_SHOW_MENU, cmd::ID_HELP_DSP})
-            AddCommand(opsBar, id, dv::FindFrameCommand(id)->Caption, wxRIBBON_BUTTON_NORMAL, t, "");
+            AddCommand(opsBar, id, FrameCaption(id), wxRIBBON_BUTTON_NORMAL, t, "");
 
         auto* search = new CRibbonPanel(page, U("検索"), icon("検索"), whole);
         auto* grid = new wxFlexGridSizer(2, 4, 4);
@@ -710,9 +785,7 @@ void CMyRibbonBar::LoadDefinition() {
 
 std::vector<int> CMyRibbonBar::GroupCommands(int groupId) const {
     std::vector<int> ids;
-    for (const auto& g : GoalGroups())
-        if (g.Id == groupId)
-            for (int n : g.Numbers) ids.push_back(dv::FindProcessing(n)->CommandId);
+    for (const dv::ProcessingEntry* e : GroupEntries(groupId)) ids.push_back(e->CommandId);
     return ids;
 }
 
@@ -781,11 +854,11 @@ int CMyRibbonBar::CommandOfMenuItem(int menuId) const {
 }
 
 bool CMyRibbonBar::FillGroupMenu(int groupId, wxMenu& menu) {
-    const auto group = GroupCommands(groupId);
-    for (int cmd : group) {
-        wxMenuItem* item = menu.Append(MenuItemId(cmd), U(dv::FindProcessingByCommand(cmd)->Goal));
+    const auto group = GroupEntries(groupId);
+    for (const dv::ProcessingEntry* e : group) {
+        wxMenuItem* item = menu.Append(MenuItemId(e->CommandId), U(e->Goal));
         // The same enabling as the command's own button.
-        if (lastQuery_) item->Enable(lastQuery_(cmd).first);
+        if (lastQuery_) item->Enable(lastQuery_(e->CommandId).first);
     }
     return !group.empty();
 }

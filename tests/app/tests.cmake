@@ -31,6 +31,12 @@ if(DRAVELTON_GUI)
   add_test(NAME ribbon_popup
            COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/app/ribbon-popup.sh $<TARGET_FILE:dravelton> ${CMAKE_BINARY_DIR})
   set_tests_properties(ribbon_popup PROPERTIES LABELS gui SKIP_RETURN_CODE 77 TIMEOUT 3600)
+  # The home page is a function of the window's width alone: after a folded panel's popup
+  # and after the string-count window, each width shows the page of a fresh start there
+  # (home-page-*.png in the build folder: the fresh start above, the page below).
+  add_test(NAME home_page
+           COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/app/home-page.sh $<TARGET_FILE:dravelton> ${CMAKE_BINARY_DIR})
+  set_tests_properties(home_page PROPERTIES LABELS gui SKIP_RETURN_CODE 77 TIMEOUT 3600)
   # The program killed (SIGKILL) the moment a dialog has closed keeps the dialog's
   # choice and the recent file in its settings file (settings-after-kill-*.png).
   add_test(NAME settings_after_kill
