@@ -10,7 +10,6 @@
 #include "common/AppState.h"
 #include "common/Numbers.h"
 #include "document/WorkStore.h"
-#include "platform/TextWrap.h"
 #include "platform/WxText.h"
 
 namespace {
@@ -64,13 +63,15 @@ MyStatusBar::MyStatusBar(wxWindow* parent) : wxStatusBar(parent, wxID_ANY, wxSTB
         least_[i + 1] = std::min(natural_[i + 1], std::max(24, SampleWidth(dc, "9,999") + 12));
         styles[i + 1] = wxSB_SUNKEN;
     }
-    // Room for the size grip beside the last pane.
+    // The modified mark keeps its width; the size grip's is added once the bar is sized.
+    markWidth_ = natural_[ModifiedPane];
     natural_[ModifiedPane] += 20;
     least_[ModifiedPane] = natural_[ModifiedPane];
     // The elapsed time is short and read whole.
     least_[ElapsedTimePane] = natural_[ElapsedTimePane];
+    // The information area keeps room for a short text whole (a search's "該当なし").
+    least_[InfoField] = SampleWidth(dc, "該当なし") + 6;
     SetFieldsCount(FieldCount, natural_.data());
-    applied_ = natural_;
     SetStatusStyles(FieldCount, styles);
     progress_ =
         new wxGauge(this, ProgressId, 100, wxDefaultPosition, wxDefaultSize, wxGA_HORIZONTAL | wxGA_SMOOTH);
@@ -87,51 +88,17 @@ const char* MyStatusBar::PaneLabel(int field) {
 void MyStatusBar::SetInformation(const std::string& textUtf8) {
     statusInfoText_ = textUtf8;
     SetStatusText(wxString::FromUTF8(textUtf8), InfoField);
-    FitInformation();
-}
-
-void MyStatusBar::FitInformation() {
-    wxRect area;
-    if (!GetFieldRect(InfoField, area)) return;
-    wxClientDC dc(this);
-    dc.SetFont(GetFont());
-    auto lines = dv::WrapText(statusInfoText_, std::max(40, area.width - 6), [&dc](std::string_view piece) {
-        return dc.GetTextExtent(wxString::FromUTF8(piece.data(), piece.size())).x;
-    });
-    if (lines.size() > 3) lines.resize(3);
-    infoLines_.clear();
-    for (size_t i = 0; i < lines.size(); ++i) {
-        if (i) infoLines_ += "\n";
-        infoLines_ += wxString::FromUTF8(lines[i]);
-    }
-    const int count = std::max<int>(1, static_cast<int>(lines.size()));
-    if (count == infoLineCount_) return Refresh();
-    const int oneLine = GetBestSize().y - (infoLineCount_ - 1) * GetCharHeight();
-    infoLineCount_ = count;
-    InvalidateBestSize();
-    const int height = oneLine + (count - 1) * GetCharHeight();
-    SetMinSize(wxSize(-1, height));
-    SetSize(wxSize(GetSize().x, height));
-    if (wxWindow* frame = GetParent()) {
-        frame->Layout();
-        frame->SendSizeEvent();
-    }
-    Refresh();
-}
-
-wxSize MyStatusBar::DoGetBestSize() const {
-    wxSize best = wxStatusBar::DoGetBestSize();
-    // A line more for each further line of the information text.
-    best.y += (infoLineCount_ - 1) * GetCharHeight();
-    return best;
 }
 
 void MyStatusBar::OnDrawInformation(wxDC& dc, const wxString& text, const wxRect& rect) {
     dv::AppState& app = dv::App();
     const wxColour previous = dc.GetTextForeground();
     dc.SetTextForeground(InformationTextColour());
-    const bool broken = !infoLines_.empty() && text == wxString::FromUTF8(statusInfoText_);
-    dc.DrawLabel(broken ? infoLines_ : text, rect, wxALIGN_LEFT | wxALIGN_CENTER_VERTICAL);
+    // One line, cut to the area: the tip holds the whole text.
+    wxString line = text;
+    line.Replace("\n", " ");
+    infoShown_ = wxControl::Ellipsize(line, dc, wxELLIPSIZE_END, std::max(0, rect.width));
+    dc.DrawLabel(infoShown_, rect, wxALIGN_LEFT | wxALIGN_CENTER_VERTICAL);
     app.StatusInfoText = text.utf8_string();
     dc.SetTextForeground(previous);
 }
@@ -151,6 +118,8 @@ void MyStatusBar::DrawField(wxDC& dc, int i, int textHeight) {
         wxStatusBar::DrawField(dc, i, textHeight);
         return;
     }
+    // At the least size the panes may leave the information area no room.
+    if (rect.width <= 0) return;
     wxDCClipper clip(dc, rect);
     OnDrawInformation(dc, GetStatusText(i), rect.Deflate(2, 0));
 }
@@ -166,7 +135,8 @@ std::vector<int> MyStatusBar::FitPaneWidths(const std::vector<int>& natural, con
     std::vector<int> widths = natural;
     const int count = static_cast<int>(widths.size());
     widths[InfoField] = -1;
-    int excess = -room;
+    // The information area keeps its least width.
+    int excess = least[InfoField] - room;
     for (int i = ProgressPane; i < count; ++i) excess += widths[i];
     if (excess <= 0) return widths;
     // The progress pane first, down to a short bar.
@@ -174,22 +144,24 @@ std::vector<int> MyStatusBar::FitPaneWidths(const std::vector<int>& natural, con
     widths[ProgressPane] -= bar;
     excess -= bar;
     // Then the figure panes, each in proportion to what it can give, down to its least
-    // width; then all alike, down to nothing. The modified mark keeps its width.
+    // width; then all alike, down to nothing. The elapsed time and the modified mark keep
+    // their widths.
     for (int pass = 0; pass < 2 && excess > 0; ++pass) {
+        auto lowest = [&](int i) { return pass == 0 || i == ElapsedTimePane ? least[i] : 0; };
         int spare = 0;
-        for (int i = ElapsedTimePane; i < count - 1; ++i) spare += widths[i] - (pass == 0 ? least[i] : 0);
+        for (int i = ElapsedTimePane; i < count - 1; ++i) spare += widths[i] - lowest(i);
         if (spare <= 0) continue;
         const int take = std::min(excess, spare);
         int taken = 0;
         for (int i = ElapsedTimePane; i < count - 1; ++i) {
-            const int can = widths[i] - (pass == 0 ? least[i] : 0);
+            const int can = widths[i] - lowest(i);
             const int cut = static_cast<int>(static_cast<long long>(take) * can / spare);
             widths[i] -= cut;
             taken += cut;
         }
         // What the rounding left, from the left.
         for (int i = ElapsedTimePane; i < count - 1 && taken < take; ++i)
-            if (widths[i] > (pass == 0 ? least[i] : 0)) --widths[i], ++taken;
+            if (widths[i] > lowest(i)) --widths[i], ++taken;
         excess -= taken;
     }
     return widths;
@@ -198,19 +170,36 @@ std::vector<int> MyStatusBar::FitPaneWidths(const std::vector<int>& natural, con
 void MyStatusBar::FitPanes() {
     const int room = GetClientSize().x;
     if (room <= 0 || natural_.empty()) return;
-    std::vector<int> widths = FitPaneWidths(natural_, least_, room);
-    if (widths == applied_) return;
-    applied_ = std::move(widths);
-    SetStatusWidths(FieldCount, applied_.data());
+    // The modified mark beside the size grip, as wide as the bar is high.
+    natural_[ModifiedPane] = least_[ModifiedPane] =
+        markWidth_ + (ShowsSizeGrip() ? GetSizeGripRect().width : 0);
+    std::vector<int> widths;
+    auto fit = [&](int width) {
+        widths = FitPaneWidths(natural_, least_, width);
+        // Against the bar's own widths, whatever set them last.
+        bool same = true;
+        for (int i = 0; i < FieldCount; ++i) same &= GetStatusWidth(i) == widths[i];
+        if (!same) SetStatusWidths(FieldCount, widths.data());
+    };
+    fit(room);
+    // The bar's borders between the panes come out of the information area: where that
+    // leaves it less than its least width, the panes give way for them too.
+    wxRect info;
+    if (!GetFieldRect(InfoField, info) || info.width >= least_[InfoField]) return;
+    int panes = 0;
+    for (int i = ProgressPane; i < FieldCount; ++i) panes += widths[i];
+    const int borders = room - panes - info.width;
+    if (borders > 0) fit(room - borders);
 }
 
 void MyStatusBar::DrawFieldText(wxDC& dc, const wxRect& rect, int i, int textHeight) {
     if (i < ElapsedTimePane) return wxStatusBar::DrawFieldText(dc, rect, i, textHeight);
     wxString text = GetStatusText(i);
     if (text.empty()) return;
-    int room = rect.width - 2 * 2;
-    // The last pane leaves the size grip free.
-    if (i == FieldCount - 1 && ShowsSizeGrip()) room -= GetSizeGripRect().width;
+    // The last pane's text stands left of the size grip, which lies over its right part.
+    int right = rect.GetRight();
+    if (i == FieldCount - 1 && ShowsSizeGrip()) right = std::min(right, GetSizeGripRect().GetLeft() - 1);
+    const int room = right - rect.x + 1 - 2 * 2;
     if (room <= 0) return;
     int width = dc.GetTextExtent(text).x;
     SetEllipsizedFlag(i, width > room);
@@ -228,8 +217,8 @@ void MyStatusBar::OnSize(wxSizeEvent& event) {
     FitPanes();
     PlaceProgress();
     event.Skip();
-    // The information area's width changed with the window's: break its text again.
-    if (!statusInfoText_.empty()) CallAfter([this] { FitInformation(); });
+    // The information text is cut to the area's new width.
+    Refresh();
 }
 
 void MyStatusBar::PlaceProgress() {
@@ -248,18 +237,19 @@ int MyStatusBar::FieldAt(const wxPoint& pt) const {
 }
 
 void MyStatusBar::OnMouseMove(wxMouseEvent& event) {
+    const int field = FieldAt(event.GetPosition());
+    // The information text's tip holds its whole text, data loaded or not.
     dv::PaneData data;
-    if (!ReadPaneData || !ReadPaneData(data)) {
+    if (field != InfoField && (!ReadPaneData || !ReadPaneData(data))) {
         UnsetToolTip();
-        lastTipField_ = 0;
+        lastTipField_ = -1;
         return;
     }
-    const int field = FieldAt(event.GetPosition());
     const std::string pane = field > 0 ? GetStatusText(field).utf8_string() : std::string();
     const std::string tip = dv::StatusPaneTip(field, data, pane, statusInfoText_);
     if (tip.empty()) {
         UnsetToolTip();
-    } else if (field != lastTipField_ || !GetToolTip()) {
+    } else if (field != lastTipField_ || GetToolTipText() != wxString::FromUTF8(tip)) {
         SetToolTip(wxString::FromUTF8(tip));
     }
     lastTipField_ = field;

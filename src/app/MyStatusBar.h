@@ -31,15 +31,14 @@ public:
     // Label of a pane (its name in the status bar's list of panes).
     static const char* PaneLabel(int field);
 
-    // Shows the information text; a text wider than the information area is broken
-    // into up to three lines at its blanks and punctuation, and the bar grows to hold
-    // them while it is shown.
+    // Shows the information text on the bar's one line; a text wider than the
+    // information area ends in an ellipsis, and its tip holds the whole text.
     void SetInformation(const std::string& textUtf8);
-    // The information text as drawn, its lines separated by "\n".
-    const wxString& InformationLines() const { return infoLines_; }
-    // Draws the information text (in the lines SetInformation broke it into), vertically
-    // centred, in the list text colour (the selected-text colour under the black look),
-    // and keeps a copy of it in the settings record's StatusInfoText.
+    // The information text as last drawn (cut to the area's width).
+    const wxString& InformationShown() const { return infoShown_; }
+    // Draws the information text, cut to the area's width, vertically centred, in the
+    // list text colour (the selected-text colour under the black look), and keeps a copy
+    // of the whole text in the settings record's StatusInfoText.
     void OnDrawInformation(wxDC& dc, const wxString& text, const wxRect& rect);
     // The information text's colour: the selected-list text colour in the black look,
     // the list text colour in the others.
@@ -49,8 +48,9 @@ public:
 
     // The panes' widths for a bar `room` pixels wide: each its sample's width where the
     // bar has room; in a narrower bar the progress pane gives way first, then the figure
-    // panes, and the modified mark keeps its width at the right edge. `natural` holds the
-    // sample widths (the information area's entry is ignored; it takes what is left).
+    // panes, and the elapsed time and the modified mark at the right edge keep their
+    // widths. `natural` holds the sample widths; the information area takes what is left,
+    // at least its entry of `least`.
     static std::vector<int> FitPaneWidths(const std::vector<int>& natural, const std::vector<int>& least,
                                           int room);
 
@@ -59,7 +59,6 @@ protected:
     // The figures stand in the middle of their panes; a figure wider than its pane (the
     // bar narrowed) ends in an ellipsis.
     void DrawFieldText(wxDC& dc, const wxRect& rect, int i, int textHeight) override;
-    wxSize DoGetBestSize() const override;
 
 private:
     void OnSize(wxSizeEvent& event);
@@ -67,15 +66,14 @@ private:
     void OnDoubleClick(wxMouseEvent& event);
     int FieldAt(const wxPoint& pt) const;
     void PlaceProgress();
-    // Sets the panes' widths to the bar's width (FitPaneWidths).
+    // Sets the panes' widths to the bar's width (FitPaneWidths), the last pane wide
+    // enough for the modified mark beside the size grip.
     void FitPanes();
-    // Breaks the information text to the area's width and sizes the bar to its lines.
-    void FitInformation();
 
     wxGauge* progress_ = nullptr;
-    std::vector<int> natural_, least_, applied_;
+    std::vector<int> natural_, least_;
+    int markWidth_ = 0; // the modified mark's pane without the size grip
     std::string statusInfoText_;
-    wxString infoLines_;
-    int infoLineCount_ = 1;
+    wxString infoShown_;
     int lastTipField_ = 0;
 };

@@ -1,5 +1,6 @@
 // Working-file store: processing output, undo and redo, save, close, status panes, title.
 #include <algorithm>
+#include <climits>
 
 #include "common/AppState.h"
 #include "common/FileDialogs.h"
@@ -379,10 +380,14 @@ void WorkStore::UpdateStatusPanes() {
     ui.SetStatusPane(StatusPane::RecordCount, num(RecordCount));
     ui.SetStatusPane(StatusPane::SelFirstRecord, sel(SelFirstRecord));
     ui.SetStatusPane(StatusPane::SelLastRecord, sel(SelLastRecord));
-    ui.SetStatusPane(StatusPane::MostFields, num(FieldCount));
-    ui.SetStatusPane(StatusPane::FewestFields, num(FewestFields));
-    ui.SetStatusPane(StatusPane::LongestRecord, num(LongestRecordBytes(*this)));
-    ui.SetStatusPane(StatusPane::ShortestRecord, num(ShortestRecordBytes(*this)));
+    // The figures of the records, while none is measured (counts reset for an open that
+    // is still asking or refused), show nothing.
+    const bool measured = RecordCount > 0 && FewestFields != INT_MAX;
+    auto figure = [&](int v) { return measured ? num(v) : std::string(); };
+    ui.SetStatusPane(StatusPane::MostFields, figure(FieldCount));
+    ui.SetStatusPane(StatusPane::FewestFields, figure(FewestFields));
+    ui.SetStatusPane(StatusPane::LongestRecord, figure(LongestRecordBytes(*this)));
+    ui.SetStatusPane(StatusPane::ShortestRecord, figure(ShortestRecordBytes(*this)));
     ui.SetStatusPane(StatusPane::Modified, Modified == 1 ? "*" : "");
 }
 

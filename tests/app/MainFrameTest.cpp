@@ -38,6 +38,7 @@
 #include "platform/InstanceLock.h"
 #include "support/FakeUi.h"
 #include "support/GuiFixtures.h"
+#include "support/ScreenPixels.h"
 #include "support/WindowManager.h"
 
 namespace {
@@ -100,8 +101,8 @@ TEST(MainFrame, OpensWithRibbonTitleAndStatusPanes) {
     SaveScreen(frame->GetScreenRect(), "MainFrame.png");
     // Drawing the information text keeps a copy of it for the view.
     EXPECT_EQ(dv::App().StatusInfoText, "レディ");
-    // A hint wider than the information area is shown whole, in lines broken at its
-    // blanks, and the bar grows for them while it is shown.
+    // A hint wider than the information area stays on the bar's one line, cut with an
+    // ellipsis to the area; the copy for the view is the whole text.
     frame->SetSize(wxSize(1366, 768));
     Pump(40);
     const int oneLine = bar->GetSize().y;
@@ -110,18 +111,12 @@ TEST(MainFrame, OpensWithRibbonTitleAndStatusPanes) {
     Pump(40);
     wxRect info;
     ASSERT_TRUE(bar->GetFieldRect(MyStatusBar::InfoField, info));
-    const wxArrayString lines = wxSplit(bar->InformationLines(), '\n', 0);
-    EXPECT_GT(lines.size(), 1u);
-    wxString joined;
-    for (const wxString& l : lines) {
-        EXPECT_LE(bar->GetTextExtent(l).x, info.width) << l;
-        joined += l;
-    }
-    joined.Replace(wxString::FromUTF8("　"), "");
-    wxString whole = wxString::FromUTF8(hint);
-    whole.Replace(wxString::FromUTF8("　"), "");
-    EXPECT_EQ(joined, whole);
-    EXPECT_GT(bar->GetSize().y, oneLine);
+    const wxString shown = bar->InformationShown();
+    EXPECT_LE(bar->GetTextExtent(shown).x, info.width) << shown;
+    wxString head;
+    ASSERT_TRUE(shown.EndsWith("...", &head)) << shown;
+    EXPECT_TRUE(wxString::FromUTF8(hint).StartsWith(head)) << shown;
+    EXPECT_EQ(bar->GetSize().y, oneLine);
     EXPECT_EQ(dv::App().StatusInfoText, hint);
     bar->SetInformation("");
     Pump(40);
@@ -321,6 +316,66 @@ TEST(MainFrame, StatusPanesShowTheirLongestFiguresWhole) {
     Pump();
 }
 
+// At the window's least size, with every pane filled, the information text of a search
+// miss (shown whole) or a hint wider than the bar (cut) leaves the bar one line, and the
+// elapsed time and the modified mark are drawn (the mark left of the size grip).
+TEST(MainFrame, StatusBarKeepsOneLineAtTheLeastSize) {
+    auto* frame = new CMainFrame();
+    frame->Show();
+    Pump();
+    frame->SetSize(0, 0, 640, 480);
+    Pump(40);
+    MyStatusBar* bar = frame->StatusBar();
+    const char* panes[] = {"00:00:01.250", "CSV", ",", "1,234", "1", "10", "5", "3", "120", "40", "*"};
+    for (int i = 0; i < 11; ++i)
+        bar->SetStatusText(wxString::FromUTF8(panes[i]), MyStatusBar::ElapsedTimePane + i);
+    Pump(40);
+    const int oneLine = bar->GetSize().y;
+    // What a pane shows on the screen, with its text and without.
+    auto differs = [&](int field) {
+        wxRect r;
+        if (!bar->GetFieldRect(field, r)) return false;
+        r.SetPosition(bar->ClientToScreen(r.GetPosition()));
+        const wxString text = bar->GetStatusText(field);
+        bar->Update();
+        Pump(10);
+        const wxImage with = dv::test::ScreenPixels(r);
+        bar->SetStatusText("", field);
+        bar->Update();
+        Pump(10);
+        const wxImage without = dv::test::ScreenPixels(r);
+        bar->SetStatusText(text, field);
+        bar->Update();
+        Pump(10);
+        return with.IsOk() && without.IsOk() &&
+               memcmp(with.GetData(), without.GetData(), 3 * r.width * r.height) != 0;
+    };
+    for (const std::string& text : {std::string("該当なし"), std::string(dv::LoadStringById(30012))}) {
+        SCOPED_TRACE(text);
+        bar->SetInformation(text);
+        Pump(40);
+        EXPECT_EQ(bar->GetSize().y, oneLine);
+        wxRect info;
+        ASSERT_TRUE(bar->GetFieldRect(MyStatusBar::InfoField, info));
+        EXPECT_LE(bar->GetTextExtent(bar->InformationShown()).x, std::max(0, info.width));
+        // A short text is whole; a longer one ends in an ellipsis.
+        if (text == "該当なし")
+            EXPECT_EQ(bar->InformationShown().utf8_string(), text);
+        else
+            EXPECT_TRUE(bar->InformationShown().EndsWith("...")) << bar->InformationShown();
+        wxRect modified;
+        ASSERT_TRUE(bar->GetFieldRect(MyStatusBar::ModifiedPane, modified));
+        EXPECT_LE(modified.GetRight(), bar->GetClientSize().x);
+        for (int field : {+MyStatusBar::ElapsedTimePane, +MyStatusBar::ModifiedPane}) {
+            EXPECT_FALSE(bar->GetField(field).IsEllipsized()) << MyStatusBar::PaneLabel(field);
+            EXPECT_TRUE(differs(field)) << MyStatusBar::PaneLabel(field) << " is not drawn";
+        }
+    }
+    SaveScreen(frame->GetScreenRect(), "StatusBar640.png");
+    frame->Destroy();
+    Pump();
+}
+
 TEST(MainFrame, HomePanelsAreWholeAt1366Pixels) {
     auto* frame = new CMainFrame();
     frame->Show();
@@ -493,27 +548,30 @@ TEST(MainFrame, StatusPanesGiveWayAndKeepTheModifiedMarkInSight) {
 }
 
 // The widths the panes take for a bar's width: the natural ones where there is room,
-// then the progress pane gives way, then the figure panes, never the modified mark.
+// then the progress pane gives way, then the figure panes, never the elapsed time or the
+// modified mark; the information area keeps its least width.
 TEST(MainFrame, PaneWidthsGiveWayInOrder) {
     const std::vector<int> natural = {-1, 250, 100, 40, 30, 110, 110, 110, 50, 50, 60, 60, 40};
-    const std::vector<int> least = {0, 40, 50, 40, 30, 50, 50, 50, 50, 50, 50, 50, 40};
+    const std::vector<int> least = {50, 40, 100, 40, 30, 50, 50, 50, 50, 50, 50, 50, 40};
     auto sum = [](const std::vector<int>& w) {
         int s = 0;
         for (size_t i = 1; i < w.size(); ++i) s += w[i];
         return s;
     };
     EXPECT_EQ(MyStatusBar::FitPaneWidths(natural, least, 1200), natural);
-    for (int room : {1000, 800, 640, 560, 300}) {
+    for (int room : {1000, 850, 800, 640, 560, 300}) {
         SCOPED_TRACE(room);
         const std::vector<int> w = MyStatusBar::FitPaneWidths(natural, least, room);
+        const int panes = room - least[0];
         EXPECT_EQ(w[0], -1);
         EXPECT_EQ(w.back(), natural.back()) << "the modified mark keeps its width";
-        EXPECT_EQ(sum(w), std::min(room, sum(natural)));
-        if (room >= sum(natural) - (natural[1] - least[1])) {
+        EXPECT_EQ(w[2], natural[2]) << "the elapsed time keeps its width";
+        EXPECT_EQ(sum(w), std::min(panes, sum(natural)));
+        if (panes >= sum(natural) - (natural[1] - least[1])) {
             for (size_t i = 2; i < w.size(); ++i)
                 EXPECT_EQ(w[i], natural[i]) << "the progress pane gives way first";
         }
-        if (room >= sum(least)) {
+        if (panes >= sum(least)) {
             for (size_t i = 1; i < w.size(); ++i) EXPECT_GE(w[i], least[i]) << i;
         }
         for (size_t i = 1; i < w.size(); ++i) EXPECT_GE(w[i], 0) << i;
