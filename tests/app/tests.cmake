@@ -37,6 +37,11 @@ if(DRAVELTON_GUI)
   add_test(NAME home_page
            COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/app/home-page.sh $<TARGET_FILE:dravelton> ${CMAKE_BINARY_DIR})
   set_tests_properties(home_page PROPERTIES LABELS gui SKIP_RETURN_CODE 77 TIMEOUT 3600)
+  # The status bar at the least size: a search that finds nothing shows 「該当なし」 and
+  # leaves the bar one line with its panes drawn (status-bar-*.png).
+  add_test(NAME status_bar
+           COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/app/status-bar.sh $<TARGET_FILE:dravelton> ${CMAKE_BINARY_DIR})
+  set_tests_properties(status_bar PROPERTIES LABELS gui SKIP_RETURN_CODE 77 TIMEOUT 3600)
   # The program killed (SIGKILL) the moment a dialog has closed keeps the dialog's
   # choice and the recent file in its settings file (settings-after-kill-*.png).
   add_test(NAME settings_after_kill
