@@ -46,7 +46,8 @@ class OfficeSuite;
 // existing file only when the user agreed to; dropped unplaced, it leaves nothing.
 class HeldWorkbook {
 public:
-    bool Place() { return file_.Commit(replace_); }
+    // Cells written otherwise than given are told once it is in place.
+    bool Place();
     const std::string& Target() const { return file_.Target(); }
     // The system's reason when Place failed.
     const std::string& LastError() const { return file_.LastError(); }
@@ -55,6 +56,8 @@ private:
     friend class CXlsSub;
     AtomicOutputFile file_;
     bool replace_ = false;
+    UiOwner owner_ = nullptr;
+    std::string changed_; // the lines that tell of changed cells
 };
 
 class CXlsSub {
