@@ -6,7 +6,9 @@
 // program's messages (owner = the caller's window) and returns 0, false or an empty text.
 // Workbooks are written on a worker thread while the user waits in a window that shows
 // the rows written and can stop the run; a stopped run keeps nothing (Cancelled).
-// Data texts are CP932; paths are native.
+// Data texts are CP932; paths are native. A cell keeps every character the workbook
+// carries; one that must change (cut at the most a cell holds, bytes that are no
+// character marked) is told after the save, with the count and the first one's place.
 #pragma once
 
 #include <memory>

@@ -62,10 +62,6 @@ long long NowMs() {
     return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
 }
 
-} // namespace
-
-namespace {
-
 // The proportional share of a process's resident memory (its own pages whole, shared
 // ones divided among their sharers); -1 when the system does not tell.
 int64_t ProportionalBytes(const char* pid) {
