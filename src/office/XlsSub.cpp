@@ -354,6 +354,8 @@ private:
                 c = '?';
                 replaced = true;
             }
+        // Bytes within a cell's length and nothing that reads as an escape: as it is.
+        if (text.size() <= MaxCellChars && text.find('_') == std::string::npos) return text;
         std::string out;
         out.reserve(text.size());
         size_t chars = 0;
