@@ -7,8 +7,11 @@
 #include <map>
 #include <system_error>
 
+#include <unistd.h>
+
 #include "common/AppState.h"
 #include "common/Message.h"
+#include "common/Numbers.h"
 #include "document/WorkStore.h"
 #include "platform/Process.h"
 #include "platform/TempFiles.h"
@@ -26,6 +29,10 @@ std::string& ProgramSetting() {
 int& TimeLimitSetting() {
     static int ms = 0;
     return ms;
+}
+int64_t& MemoryLimitSetting() {
+    static int64_t bytes = 0;
+    return bytes;
 }
 std::string& ProfileSetting() {
     static std::string folder;
@@ -119,6 +126,20 @@ void OfficeSuite::SetTimeLimit(int ms) {
     TimeLimitSetting() = ms;
 }
 
+void OfficeSuite::SetMemoryLimit(int64_t bytes) {
+    MemoryLimitSetting() = bytes;
+}
+
+// A fifth of the machine's memory, and at least 2 GiB. The largest ordinary sheets keep
+// the suite well below it (a million rows of twelve cells about 1.3 GB resident), while a
+// workbook of a few megabytes that unpacks to gigabytes of text is stopped before the
+// machine runs short.
+int64_t OfficeSuite::MemoryLimit() {
+    if (MemoryLimitSetting() > 0) return MemoryLimitSetting();
+    const int64_t machine = static_cast<int64_t>(::sysconf(_SC_PHYS_PAGES)) * ::sysconf(_SC_PAGESIZE);
+    return std::max<int64_t>(machine / 5, int64_t(2) << 30);
+}
+
 void OfficeSuite::SetProfileFolder(std::string folder) {
     ProfileSetting() = std::move(folder);
 }
@@ -185,13 +206,15 @@ OfficeSuite::Result OfficeSuite::Convert(const std::vector<std::string>& inputs,
 
     const int limit = TimeLimitSetting() > 0 ? TimeLimitSetting() : DefaultTimeLimit(inputs);
     const std::vector<std::string>& names = ShownNames.empty() ? inputs : ShownNames;
+    const int64_t memory = MemoryLimit();
     const ProcessResult r =
-        HasApp() ? RunProcess(args, limit, App().GetUi(), Owner,
+        HasApp() ? RunProcess(args, limit, memory, App().GetUi(), Owner,
                               [&](const std::string& output) { return ConvertingText(output, names); })
-                 : RunProcess(args, limit);
+                 : RunProcess(args, limit, memory);
     if (r.State == ProcessResult::Status::NotStarted) return Result::NoSuite;
     if (r.State == ProcessResult::Status::TimedOut) return Result::TimedOut;
     if (r.State == ProcessResult::Status::Cancelled) return Result::Cancelled;
+    if (r.State == ProcessResult::Status::OverMemory) return Result::OverMemory;
     if (r.State == ProcessResult::Status::Killed) return Result::Failed;
 
     // Collect each input's outputs: first in the order the suite reported them, then
@@ -246,6 +269,13 @@ bool ReportSuiteResult(UiOwner owner, OfficeSuite::Result r, const SuiteMessages
     case OfficeSuite::Result::Failed:
         id = messages.Failed;
         break;
+    case OfficeSuite::Result::OverMemory:
+        MessageBoxById(owner,
+                       "変換に使うメモリーが上限（" +
+                           FormatGroupedNumber(static_cast<int>(OfficeSuite::MemoryLimit() >> 20)) +
+                           " MB）を超えたため、中止しました\n",
+                       messages.Failed, mb::Ok | mb::IconError);
+        return false;
     }
     MessageBoxById(owner, "", id, mb::Ok | mb::IconError);
     return false;

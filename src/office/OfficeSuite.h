@@ -2,10 +2,12 @@
 // suite's converter over a batch of files. Inputs are linked under unique names into a
 // private folder, the suite writes its outputs into another, and every expected output
 // is checked for (the converter ends with code 0 also when it wrote nothing). A run
-// has a time limit after which the suite and its helpers are killed; while it runs the
-// user waits through Ui::WaitFor, sees which file is being converted and may stop it.
+// has a time limit and a memory limit past which the suite and its helpers are killed;
+// while it runs the user waits through Ui::WaitFor, sees which file is being converted
+// and may stop it.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -36,11 +38,12 @@ inline constexpr const char* HtmlAsText = "HTML (StarWriter)";
 class OfficeSuite {
 public:
     enum class Result {
-        Done,      // the suite ran; each input's outputs are in Outputs (empty when it failed)
-        NoSuite,   // the suite is not installed (or cannot be started)
-        Failed,    // no private folder, or the suite ended abnormally
-        TimedOut,  // killed at the time limit
-        Cancelled, // stopped by the user while waiting (nothing of the run is used)
+        Done,       // the suite ran; each input's outputs are in Outputs (empty when it failed)
+        NoSuite,    // the suite is not installed (or cannot be started)
+        Failed,     // no private folder, or the suite ended abnormally
+        TimedOut,   // killed at the time limit
+        Cancelled,  // stopped by the user while waiting (nothing of the run is used)
+        OverMemory, // killed as its processes held more than MemoryLimit
     };
 
     OfficeSuite() = default;
@@ -70,6 +73,10 @@ public:
     // Time limit of a run in milliseconds; 0 restores the default, which grows with the
     // number and size of the inputs.
     static void SetTimeLimit(int ms);
+    // The most memory the suite's processes may hold together (bytes); 0 restores the
+    // default, a share of the machine's memory.
+    static void SetMemoryLimit(int64_t bytes);
+    static int64_t MemoryLimit();
     // The suite's own settings folder; empty (the default) is a folder in the work folder.
     static void SetProfileFolder(std::string folder);
 
@@ -86,7 +93,7 @@ private:
 struct SuiteMessages {
     int NoSuite;  // the suite is missing or cannot be started
     int TimedOut; // it did not end within its time
-    int Failed;   // it failed otherwise
+    int Failed;   // it failed otherwise (past its memory limit: with the reason before it)
 };
 
 // Reports a run that failed as a whole with the bridge's message for it (nothing when the

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -138,6 +139,34 @@ std::string SystemReason(int error) {
     return std::generic_category().message(error != 0 ? error : EIO);
 }
 
+// The most characters a cell holds.
+constexpr size_t MaxCellChars = 32767;
+
+// Where a cell is in what the user gave: the file (named when a workbook is made of
+// several), the record in it (1-based; 0 for a list's titles) and the field (1-based).
+struct CellPlace {
+    std::string Source;
+    int64_t Record = 0;
+    int Field = 0;
+};
+
+// The cells a writer had to change as the workbook cannot hold them, and the first of
+// each kind.
+struct ChangedCells {
+    int64_t Cut = 0;      // longer than a cell: cut to MaxCellChars characters
+    int64_t Replaced = 0; // bytes that are no character (or NUL): each written as "?"
+    CellPlace FirstCut, FirstReplaced;
+};
+
+// True when the text at `i` reads as an escaped character of the workbook ("_x" four
+// hexadecimal digits "_"), which a reader would turn into that character.
+bool ReadsAsEscape(std::string_view text, size_t i) {
+    if (i + 7 > text.size() || text[i] != '_' || text[i + 1] != 'x' || text[i + 6] != '_') return false;
+    for (size_t k = i + 2; k < i + 6; ++k)
+        if (!std::isxdigit(static_cast<unsigned char>(text[k]))) return false;
+    return true;
+}
+
 // A workbook written row by row (the writer keeps one row in memory), with the column
 // widths estimated from the widest text: a CP932 text's bytes are its width. Opened on
 // the user-interface thread; filled and closed on the worker thread of the run.
@@ -178,11 +207,11 @@ public:
             written = worksheet_write_number(sheet_, row, static_cast<lxw_col_t>(col), DecimalValue(cp932),
                                              nullptr);
         } else {
-            // A text of control characters only is no cell.
-            const std::string text = CellText(cp932);
-            written = text.empty() ? LXW_ERROR_NULL_PARAMETER_IGNORED
-                                   : worksheet_write_string(sheet_, row, static_cast<lxw_col_t>(col),
-                                                            text.c_str(), nullptr);
+            bool cut = false, replaced = false;
+            const std::string text = CellText(cp932, cut, replaced);
+            if (cut) Note(changed_.Cut, changed_.FirstCut, row, col);
+            if (replaced) Note(changed_.Replaced, changed_.FirstReplaced, row, col);
+            written = worksheet_write_string(sheet_, row, static_cast<lxw_col_t>(col), text.c_str(), nullptr);
         }
         // The cells the sheet was given, for the proof of the workbook.
         if (written == LXW_NO_ERROR) {
@@ -194,6 +223,13 @@ public:
         if (newRow && failure_.empty() && sheet_->optimize_tmpfile && std::ferror(sheet_->optimize_tmpfile))
             Fail(SystemReason(errno), true);
     }
+    // The cells that follow come from `source` (named in ChangedCells when not empty),
+    // whose first record is row `firstRow` of the sheet.
+    void SetSource(std::string source, int firstRow) {
+        source_ = std::move(source);
+        sourceRow_ = firstRow;
+    }
+    const ChangedCells& Changed() const { return changed_; }
     // The system's reason when a write of the workbook failed; empty while none did.
     const std::string& Failure() const { return failure_; }
     bool Failed() const { return !failure_.empty(); }
@@ -291,18 +327,54 @@ private:
                                      widths_[c] + 1.0, nullptr);
         widths_.clear();
     }
-    // UTF-8 of a CP932 text without the control characters a workbook cannot hold.
-    static std::string CellText(std::string_view cp932) {
-        bool ascii = true, control = false;
+    void Note(int64_t& count, CellPlace& first, int row, int col) {
+        if (count++ == 0) first = CellPlace{source_, row - sourceRow_ + 1, col + 1};
+    }
+    // The UTF-8 text of a CP932 cell as the library takes it. The library writes the
+    // control characters as escapes (_xHHHH_) that readers turn back; a text that reads
+    // as such an escape itself gets its "_" escaped (_x005F_), so that it reads back as
+    // it stands. What the workbook cannot hold is changed and told: bytes that are no
+    // CP932 character and NUL (which would end the library's text) become "?"
+    // (`replaced`), and a text longer than a cell is cut (`cut`) at a character, where
+    // an escaped "_" counts as the library counts it, as seven.
+    static std::string CellText(std::string_view cp932, bool& cut, bool& replaced) {
+        bool plain = cp932.size() <= MaxCellChars, ascii = true;
         for (unsigned char c : cp932) {
             if (c >= 0x80)
-                ascii = false;
-            else if (c < 0x20 && c != '\t')
-                control = true;
+                ascii = plain = false;
+            else if (c == 0 || c == '_')
+                plain = false;
         }
-        std::string out = ascii ? std::string(cp932) : Cp932ToUtf8(cp932);
-        if (control)
-            std::erase_if(out, [](char c) { return static_cast<unsigned char>(c) < 0x20 && c != '\t'; });
+        if (plain) return std::string(cp932);
+        bool lossless = true;
+        std::string text = ascii ? std::string(cp932) : Cp932ToUtf8(cp932, "?", &lossless);
+        replaced = !lossless;
+        for (char& c : text)
+            if (c == '\0') {
+                c = '?';
+                replaced = true;
+            }
+        // Bytes within a cell's length and nothing that reads as an escape: as it is.
+        if (text.size() <= MaxCellChars && text.find('_') == std::string::npos) return text;
+        std::string out;
+        out.reserve(text.size());
+        size_t chars = 0;
+        for (size_t i = 0; i < text.size();) {
+            const auto lead = static_cast<unsigned char>(text[i]);
+            const size_t bytes = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+            const bool escape = lead == '_' && ReadsAsEscape(text, i);
+            const size_t weight = escape ? 7 : 1;
+            if (chars + weight > MaxCellChars) {
+                cut = true;
+                break;
+            }
+            if (escape)
+                out += "_x005F_";
+            else
+                out.append(text, i, bytes);
+            chars += weight;
+            i += bytes;
+        }
         return out;
     }
 
@@ -316,6 +388,9 @@ private:
     int countedRow_ = -1;            // of the last cell counted
     std::vector<int> widths_;
     bool fit_ = false;
+    std::string source_; // of the cells written now
+    int sourceRow_ = 0;  // the sheet row of its first record
+    ChangedCells changed_;
 };
 
 // How a workbook written on the worker thread ended.
@@ -324,6 +399,7 @@ struct WriteOutcome {
     std::string Failure;      // the system's reason when the workbook could not be written
     std::string FailedFolder; // the work folder when the failure was in the writer's files there
     std::string Unreadable;   // an input that could not be opened (the workbook was not written)
+    ChangedCells Changed;     // the cells written otherwise than given
 };
 
 // Fills the workbook (false when it ended early: stopped, an input unreadable and named
@@ -353,6 +429,7 @@ WriteOutcome WriteWhileWaiting(UiOwner owner, WorkbookWriter& writer, const std:
             }
             outcome.Failure = writer.Failure();
             outcome.FailedFolder = writer.FailedFolder();
+            outcome.Changed = writer.Changed();
         },
         [&] {
             const int64_t done = std::min(rows.load(), totalRows);
@@ -409,6 +486,33 @@ int WriteFailed(UiOwner owner, const std::string& path, const WriteOutcome& end)
     return SaveFailed(owner, path, end.Failure);
 }
 
+// The lines that tell of the changed cells of a workbook; empty when none changed.
+std::string ChangedCellsText(const ChangedCells& changed) {
+    auto line = [](const char* what, int64_t count, const CellPlace& first) {
+        std::string text = what;
+        text.append(" ").append(std::to_string(count)).append("個（最初は ");
+        if (!first.Source.empty()) text.append(first.Source).append(" の ");
+        if (first.Record == 0)
+            text.append("見出し");
+        else
+            text.append(std::to_string(first.Record)).append(" レコード目");
+        text.append("の ").append(std::to_string(first.Field)).append(" フィールド目）\n");
+        return text;
+    };
+    std::string text;
+    if (changed.Cut) text += line("32,767文字を超えるため切り詰めたセル", changed.Cut, changed.FirstCut);
+    if (changed.Replaced)
+        text +=
+            line("文字として保存できないバイトを「?」にしたセル", changed.Replaced, changed.FirstReplaced);
+    return text;
+}
+
+// A workbook was written with changed cells (`lines`, see ChangedCellsText): told with
+// its path. Nothing when none changed.
+void TellChangedCells(UiOwner owner, const std::string& path, const std::string& lines) {
+    if (!lines.empty()) MessageBoxById(owner, path + "\n" + lines + "\n", 30426, mb::Ok | mb::IconWarning);
+}
+
 // The rest of a save after the workbook has been written to the file's temporary
 // name and proved whole: the writer's outcome, then the rename into place (the
 // temporary file is removed on failure, the target stays as it was).
@@ -419,6 +523,7 @@ int FinishSave(UiOwner owner, const WriteOutcome& end, AtomicOutputFile& file, b
         return WriteFailed(owner, target, end);
     }
     if (!file.Commit(replace)) return SaveFailed(owner, target, file.LastError());
+    TellChangedCells(owner, target, ChangedCellsText(end.Changed));
     return 1;
 }
 
@@ -446,6 +551,12 @@ std::string FileNameOf(const std::string& path) {
 }
 
 } // namespace
+
+bool HeldWorkbook::Place() {
+    if (!file_.Commit(replace_)) return false;
+    TellChangedCells(owner_, file_.Target(), changed_);
+    return true;
+}
 
 std::string CXlsSub::WrittenWorkbookPath(const std::string& path) const {
     return std::atoi(GetAppVersion().c_str()) > 11 && EndsWithXls(path) ? path + "x" : path;
@@ -534,6 +645,7 @@ int CXlsSub::ExportToExcel(int type, std::string path, int autoFit, const Export
                 }
                 return true;
             }
+            writer.SetSource("", 1);
             for (int c = 0; c < columnCount; ++c)
                 if (titles && c < static_cast<int>(titles->size())) writer.Cell(0, c, (*titles)[c], true);
             for (size_t r = 0; r < list->Rows.size(); ++r) {
@@ -562,6 +674,7 @@ int CXlsSub::ExportToExcel(int type, std::string path, int autoFit, const Export
         MessageBoxById(Owner, "", 30069, mb::Ok | mb::IconError);
         return 0;
     }
+    TellChangedCells(Owner, writePath, ChangedCellsText(end.Changed));
     return 1;
 }
 
@@ -646,6 +759,7 @@ int CXlsSub::WriteCsvFilesToWorkbook(int mode, int fileCount, const std::vector<
                 } else if (i == 0) {
                     ok = writer.AddSheet("");
                 }
+                writer.SetSource(fileCount > 1 ? FileNameOf(csvPaths[i]) : std::string(), row);
                 auto in = ok ? TextStream::Open(csvPaths[i], TextStream::Mode::Read) : nullptr;
                 if (!in) {
                     outcome.Unreadable = csvPaths[i];
@@ -669,7 +783,11 @@ int CXlsSub::WriteCsvFilesToWorkbook(int mode, int fileCount, const std::vector<
         MessageBoxById(Owner, end.Unreadable + "\n", 30003, mb::Ok | mb::IconError);
         return 0;
     }
-    if (held && end.Failure.empty()) return 1; // the caller places it
+    if (held && end.Failure.empty()) { // the caller places it
+        book.owner_ = Owner;
+        book.changed_ = ChangedCellsText(end.Changed);
+        return 1;
+    }
     return FinishSave(Owner, end, file, replace);
 }
 

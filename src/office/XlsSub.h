@@ -6,7 +6,9 @@
 // program's messages (owner = the caller's window) and returns 0, false or an empty text.
 // Workbooks are written on a worker thread while the user waits in a window that shows
 // the rows written and can stop the run; a stopped run keeps nothing (Cancelled).
-// Data texts are CP932; paths are native.
+// Data texts are CP932; paths are native. A cell keeps every character the workbook
+// carries; one that must change (cut at the most a cell holds, bytes that are no
+// character marked) is told after the save, with the count and the first one's place.
 #pragma once
 
 #include <memory>
@@ -46,7 +48,8 @@ class OfficeSuite;
 // existing file only when the user agreed to; dropped unplaced, it leaves nothing.
 class HeldWorkbook {
 public:
-    bool Place() { return file_.Commit(replace_); }
+    // Cells written otherwise than given are told once it is in place.
+    bool Place();
     const std::string& Target() const { return file_.Target(); }
     // The system's reason when Place failed.
     const std::string& LastError() const { return file_.LastError(); }
@@ -55,6 +58,8 @@ private:
     friend class CXlsSub;
     AtomicOutputFile file_;
     bool replace_ = false;
+    UiOwner owner_ = nullptr;
+    std::string changed_; // the lines that tell of changed cells
 };
 
 class CXlsSub {

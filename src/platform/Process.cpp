@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -21,6 +22,9 @@ namespace dv {
 namespace {
 
 constexpr size_t MaxOutput = 64 * 1024;
+
+// How often the resident memory of a run is looked at.
+constexpr long long MemoryCheckMs = 100;
 
 bool IsExecutableFile(const std::string& path) {
     struct stat st {};
@@ -58,13 +62,63 @@ long long NowMs() {
     return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
 }
 
+// The proportional share of a process's resident memory (its own pages whole, shared
+// ones divided among their sharers); -1 when the system does not tell.
+int64_t ProportionalBytes(const char* pid) {
+    char path[300], buf[4096];
+    std::snprintf(path, sizeof path, "/proc/%s/smaps_rollup", pid);
+    const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return -1;
+    const ssize_t got = ::read(fd, buf, sizeof buf - 1);
+    ::close(fd);
+    if (got <= 0) return -1;
+    buf[got] = '\0';
+    const char* pss = std::strstr(buf, "\nPss:");
+    return pss ? std::strtoll(pss + 5, nullptr, 10) * 1024 : -1;
+}
+
 } // namespace
+
+int64_t GroupResidentBytes(int pgid, bool proportional) {
+    static const int64_t page = ::sysconf(_SC_PAGESIZE);
+    int64_t total = 0;
+    DIR* proc = ::opendir("/proc");
+    if (!proc) return 0;
+    char path[300], buf[1024];
+    while (const dirent* e = ::readdir(proc)) {
+        if (e->d_name[0] < '1' || e->d_name[0] > '9') continue;
+        std::snprintf(path, sizeof path, "/proc/%s/stat", e->d_name);
+        const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+        if (fd < 0) continue;
+        const ssize_t got = ::read(fd, buf, sizeof buf - 1);
+        ::close(fd);
+        if (got <= 0) continue;
+        buf[got] = '\0';
+        // "pid (name) state ppid pgrp ... rss" with rss the 24th field; the name may hold
+        // blanks and parentheses, so the fields are counted from its last ')'.
+        const char* p = std::strrchr(buf, ')');
+        if (!p) continue;
+        // From there: [0] the state letter, [2] the process group, [21] the resident pages.
+        long long field[22] = {};
+        int n = 0;
+        for (++p; n < 22 && *p; ++n) {
+            while (*p == ' ') ++p;
+            field[n] = n == 0 ? 0 : std::strtoll(p, nullptr, 10);
+            while (*p && *p != ' ') ++p;
+        }
+        if (n != 22 || field[2] != pgid) continue;
+        const int64_t share = proportional ? ProportionalBytes(e->d_name) : -1;
+        total += share >= 0 ? share : field[21] * page;
+    }
+    ::closedir(proc);
+    return total;
+}
 
 ChildProcess::~ChildProcess() {
     if (pid_ > 0) Finish();
 }
 
-bool ChildProcess::Start(const std::vector<std::string>& args, int timeoutMs) {
+bool ChildProcess::Start(const std::vector<std::string>& args, int timeoutMs, int64_t memoryLimit) {
     result_ = ProcessResult();
     if (args.empty() || pid_ > 0) return false;
     const std::string program = FindProgram(args[0]);
@@ -105,12 +159,14 @@ bool ChildProcess::Start(const std::vector<std::string>& args, int timeoutMs) {
     pid_ = pid;
     pipe_ = pipeFds[0];
     deadlineMs_ = NowMs() + std::max(timeoutMs, 0);
-    ended_ = timedOut_ = cancelled_ = false;
+    memoryLimit_ = memoryLimit;
+    nextMemoryCheckMs_ = 0;
+    ended_ = timedOut_ = cancelled_ = overMemory_ = false;
     return true;
 }
 
 bool ChildProcess::Poll(int maxWaitMs) {
-    if (pid_ <= 0 || timedOut_ || cancelled_) return true;
+    if (pid_ <= 0 || timedOut_ || cancelled_ || overMemory_) return true;
     const long long start = NowMs();
     char buf[4096];
     while (true) {
@@ -145,6 +201,19 @@ bool ChildProcess::Poll(int maxWaitMs) {
             timedOut_ = !ended_;
             return true;
         }
+        // The memory of the whole group, as the program may leave the work to a helper.
+        if (memoryLimit_ > 0 && !ended_ && now >= nextMemoryCheckMs_) {
+            nextMemoryCheckMs_ = now + MemoryCheckMs;
+            // The resident sizes count the pages a forked helper shares with its parent
+            // twice; past the bound the shares are weighed before the run is ended.
+            int64_t resident = GroupResidentBytes(pid_, false);
+            if (resident > memoryLimit_) resident = GroupResidentBytes(pid_, true);
+            if (resident > memoryLimit_) {
+                overMemory_ = true;
+                KillGroup(pid_);
+                return true;
+            }
+        }
         const long long waitLeft = start + maxWaitMs - now;
         if (waitLeft <= 0) return false;
         const int slice = static_cast<int>(std::min({waitLeft, deadlineMs_ - now, 50LL}));
@@ -177,6 +246,8 @@ ProcessResult ChildProcess::Finish() {
         result_.State = ProcessResult::Status::Cancelled;
     } else if (timedOut_) {
         result_.State = ProcessResult::Status::TimedOut;
+    } else if (overMemory_) {
+        result_.State = ProcessResult::Status::OverMemory;
     } else if (WIFEXITED(status)) {
         result_.State = ProcessResult::Status::Exited;
         result_.ExitCode = WEXITSTATUS(status);
@@ -186,18 +257,18 @@ ProcessResult ChildProcess::Finish() {
     return result_;
 }
 
-ProcessResult RunProcess(const std::vector<std::string>& args, int timeoutMs) {
+ProcessResult RunProcess(const std::vector<std::string>& args, int timeoutMs, int64_t memoryLimit) {
     ChildProcess child;
-    if (!child.Start(args, timeoutMs)) return ProcessResult();
+    if (!child.Start(args, timeoutMs, memoryLimit)) return ProcessResult();
     while (!child.Poll(1000)) {
     }
     return child.Finish();
 }
 
-ProcessResult RunProcess(const std::vector<std::string>& args, int timeoutMs, Ui& ui, UiOwner owner,
-                         const std::function<std::string(const std::string& output)>& text) {
+ProcessResult RunProcess(const std::vector<std::string>& args, int timeoutMs, int64_t memoryLimit, Ui& ui,
+                         UiOwner owner, const std::function<std::string(const std::string& output)>& text) {
     ChildProcess child;
-    if (!child.Start(args, timeoutMs)) return ProcessResult();
+    if (!child.Start(args, timeoutMs, memoryLimit)) return ProcessResult();
     const bool done = ui.WaitFor(
         owner, [&](int maxWaitMs) { return child.Poll(maxWaitMs); },
         [&] { return text ? text(child.Output()) : std::string(); });

@@ -1,7 +1,8 @@
 // Runs another program from an argument vector (never through a shell), with a time
-// limit after which it and every process it started are killed.
+// limit and a memory limit past which it and every process it started are killed.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -17,6 +18,7 @@ struct ProcessResult {
         Killed,     // ended by a signal it did not send itself
         TimedOut,   // still running at the time limit: killed with its process group
         Cancelled,  // stopped by the user: killed with its process group
+        OverMemory, // its process group held more memory than allowed: killed with it
     };
     Status State = Status::NotStarted;
     int ExitCode = -1;
@@ -36,8 +38,10 @@ public:
     ChildProcess& operator=(const ChildProcess&) = delete;
 
     // Starts args[0] (a path, or a name looked up in PATH) with args[1..], standard
-    // input from the null device; false when it could not be started.
-    bool Start(const std::vector<std::string>& args, int timeoutMs);
+    // input from the null device; false when it could not be started. With a
+    // memoryLimit (bytes, 0 for none) the resident memory of its process group is
+    // looked at every tenth of a second while it is polled.
+    bool Start(const std::vector<std::string>& args, int timeoutMs, int64_t memoryLimit = 0);
     // Collects the program's output, waiting at most maxWaitMs; true once the program
     // has ended or its time is up.
     bool Poll(int maxWaitMs);
@@ -52,18 +56,25 @@ private:
     int pid_ = -1;
     int pipe_ = -1;
     long long deadlineMs_ = 0;
-    bool ended_ = false, timedOut_ = false, cancelled_ = false;
+    int64_t memoryLimit_ = 0;
+    long long nextMemoryCheckMs_ = 0;
+    bool ended_ = false, timedOut_ = false, cancelled_ = false, overMemory_ = false;
     ProcessResult result_;
 };
 
 // Runs the program to its end and waits at most timeoutMs milliseconds (see ChildProcess).
-ProcessResult RunProcess(const std::vector<std::string>& args, int timeoutMs);
+ProcessResult RunProcess(const std::vector<std::string>& args, int timeoutMs, int64_t memoryLimit = 0);
 
 // The same while the user waits through `ui` (Ui::WaitFor), which keeps the window alive
 // and may stop the run (Status::Cancelled). `text` tells, from the output so far, what
 // the program is doing now.
-ProcessResult RunProcess(const std::vector<std::string>& args, int timeoutMs, Ui& ui, UiOwner owner,
-                         const std::function<std::string(const std::string& output)>& text);
+ProcessResult RunProcess(const std::vector<std::string>& args, int timeoutMs, int64_t memoryLimit, Ui& ui,
+                         UiOwner owner, const std::function<std::string(const std::string& output)>& text);
+
+// The memory the processes of group `pgid` hold: the sum of their resident sizes, or
+// with `proportional` of their proportional shares (pages shared among them, as after a
+// fork, counted once).
+int64_t GroupResidentBytes(int pgid, bool proportional);
 
 // The full path of an executable program found in PATH (or the name itself when it
 // contains a separator and is executable); empty when there is none.

@@ -38,6 +38,7 @@ protected:
     ~FakeSuiteTest() override {
         OfficeSuite::SetProgram("");
         OfficeSuite::SetTimeLimit(0);
+        OfficeSuite::SetMemoryLimit(0);
     }
     void UseFake(const std::string& script, int limitMs = EndsWithinMs) {
         const std::string path = UserFile("fake-suite", "#!/bin/sh\n" + script);

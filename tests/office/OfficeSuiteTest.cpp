@@ -9,6 +9,7 @@
 #include "document/StoreFixture.h"
 #include "office/DocSub.h"
 #include "office/OfficeSuite.h"
+#include "office/SuiteCsv.h"
 #include "office/XlsSub.h"
 #include "office/XlsToCsv.h"
 
@@ -30,6 +31,7 @@ TEST_F(OfficeSuiteTest, WorkbooksWrittenAndReadBack) {
     const std::string gaps = UserFile("b.csv", "p,q\r\n\r\nr,s\r\n");
     CXlsSub xls;
     ASSERT_EQ(xls.WriteCsvFilesToWorkbook(2, 3, {sales, single, gaps}, UserPath("book.xls"), 1), 1);
+    EXPECT_TRUE(Ui().Messages.empty()); // every cell as it was: nothing to tell
     const std::string book = UserPath("book.xlsx");
     ASSERT_TRUE(std::filesystem::exists(book));
     EXPECT_FALSE(std::filesystem::exists(UserPath("book.xls")));
@@ -56,6 +58,97 @@ TEST_F(OfficeSuiteTest, WorkbooksWrittenAndReadBack) {
               1);
     EXPECT_TRUE(Shown(30092));
     EXPECT_EQ(ReadAll(all), J(u8"007\tabc\r\n2\t3\r\n001\t0120-12-3456\r\n名前\tx\r\n"));
+}
+
+// Each kind of cell written by the bridge and read back through the suite: every
+// character the workbook can carry comes back as it was; a cell that must change is cut
+// or marked, and the save says how many and where the first is.
+TEST_F(OfficeSuiteTest, CellsKeepWhatTheWorkbookCarriesAndTheSaveTellsWhatChanged) {
+    std::string wide, wideRead, fullWide, fullWideRead;
+    for (int i = 0; i < 40000; ++i) {
+        wide += J(u8"あ");
+        if (i < 32767) wideRead += Chars(u8"あ");
+    }
+    for (int i = 0; i < 32767; ++i) {
+        fullWide += J(u8"漢");
+        fullWideRead += Chars(u8"漢");
+    }
+    const struct {
+        const char* Name;
+        std::string Field; // CP932
+        std::string Read;  // UTF-8, as the suite reads the cell
+        bool Changed;
+    } cases[] = {
+        {"control characters",
+         "a\x01"
+         "b\x1F"
+         "c\x0B"
+         "d\x1B",
+         "a\x01"
+         "b\x1F"
+         "c\x0B"
+         "d\x1B",
+         false},
+        {"a control character alone", "\x02", "\x02", false},
+        {"texts that read as escapes", "_x0041_ a_x005F_b _x0001_ _x00e9_",
+         "_x0041_ a_x005F_b _x0001_ _x00e9_", false},
+        {"32,767 two-byte characters", fullWide, fullWideRead, false},
+        {"40,000 letters: cut to 32,767", std::string(40000, 'a'), std::string(32767, 'a'), true},
+        {"40,000 two-byte characters: cut to 32,767", wide, wideRead, true},
+        {"bytes that are no CP932 character",
+         "a\x80"
+         "b\xA0"
+         "c\xFD\xFE\xFF",
+         "a?b?c???", true},
+        {"a lone lead byte", "ab\x82", "ab?", true},
+        {"a NUL byte", std::string("a\0b", 3), "a?b", true},
+    };
+    std::string csv;
+    for (const auto& c : cases) csv += "k," + c.Field + "\r\n";
+    CXlsSub xls;
+    ASSERT_EQ(xls.WriteCsvFilesToWorkbook(1, 1, {UserFile("cells.csv", csv)}, UserPath("cells.xls"), 0), 1);
+    // Five cells changed, the first in record 5, field 2.
+    EXPECT_TRUE(Shown(30426));
+    const std::string told = LastMessage();
+    EXPECT_NE(told.find(UserPath("cells.xlsx")), std::string::npos) << told;
+    EXPECT_NE(told.find(Chars(
+                  u8"32,767文字を超えるため切り詰めたセル 2個（最初は 5 レコード目の 2 フィールド目）")),
+              std::string::npos)
+        << told;
+    EXPECT_NE(
+        told.find(Chars(
+            u8"文字として保存できないバイトを「?」にしたセル 3個（最初は 7 レコード目の 2 フィールド目）")),
+        std::string::npos)
+        << told;
+
+    OfficeSuite suite;
+    ASSERT_EQ(suite.Convert({UserPath("cells.xlsx")}, office::CsvFirstSheet), OfficeSuite::Result::Done);
+    ASSERT_EQ(suite.Outputs()[0].size(), 1u);
+    SuiteCsvReader reader;
+    ASSERT_TRUE(reader.Open(suite.Outputs()[0][0]));
+    std::vector<std::string> fields;
+    for (const auto& c : cases) {
+        ASSERT_TRUE(reader.Next(fields)) << c.Name;
+        ASSERT_EQ(fields.size(), 2u) << c.Name;
+        EXPECT_TRUE(fields[1] == c.Read)
+            << c.Name << ": " << fields[1].size() << " bytes read, " << c.Read.size() << " expected";
+    }
+}
+
+// The suite is ended once it holds more memory than its limit (a small one here, and a
+// settings folder of the test's own, as the suite is killed in the middle): the workbook
+// is reported as not read, with the reason, and the older output stays.
+TEST_F(OfficeSuiteTest, SuitePastItsMemoryLimitIsEnded) {
+    CXlsSub xls;
+    ASSERT_EQ(xls.WriteCsvFilesToWorkbook(1, 1, {UserFile("m.csv", "1,2\r\n")}, UserPath("m.xls"), 0), 1);
+    OfficeSuite::SetProfileFolder(UserPath("profile"));
+    OfficeSuite::SetMemoryLimit(32 << 20);
+    EXPECT_FALSE(xls.SaveWorkbookAsCsv(UserPath("m.xlsx"), UserPath("m.csv")));
+    OfficeSuite::SetMemoryLimit(0);
+    EXPECT_TRUE(Shown(30092));
+    EXPECT_NE(LastMessage().find(Chars(u8"メモリーが上限（32 MB）を超えた")), std::string::npos)
+        << LastMessage();
+    EXPECT_EQ(ReadAll(UserPath("m.csv")), "1,2\r\n");
 }
 
 TEST_F(OfficeSuiteTest, FastJobOverSeveralWorkbooks) {

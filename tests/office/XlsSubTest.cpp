@@ -460,6 +460,46 @@ TEST_F(ExportTest, AMomentOfFullDiskWhilePackingKeepsTheOldWorkbook) {
     }
 }
 
+// Every writer of workbooks tells about the cells it had to change, naming the first by
+// its record and field (and its file when several are written): the loaded data saved,
+// a list shown, CSV files made sheets, and a workbook held for its caller, told once it
+// is placed. A save with nothing changed tells nothing.
+TEST_F(ExportTest, ChangedCellsAreToldByEveryWriter) {
+    auto told = [&](const std::string& where) {
+        const bool found = Shown(30426) && LastMessage().find(where) != std::string::npos;
+        Ui().Messages.clear();
+        return found;
+    };
+    const std::string replaced = u8s(u8"文字として保存できないバイトを「?」にしたセル 1個（最初は ");
+    ASSERT_EQ(Open("data.csv", "1,a\r\n2,b\r\n3\x80,c\r\n"), 1);
+    AppObj().MainView = &S();
+    CXlsSub xls;
+    ASSERT_EQ(xls.ExportToExcel(xls::SaveData, UserPath("data.xls"), 1, nullptr, 1, nullptr), 1);
+    EXPECT_TRUE(told(UserPath("data.xlsx") + "\n" + replaced + u8s(u8"3 レコード目の 1 フィールド目）")));
+
+    ExportList list;
+    list.Rows = {{"1", "x"}, {"2", std::string(33000, 'y')}};
+    const std::vector<std::string> titles{"No", "Text"};
+    ASSERT_EQ(xls.ExportToExcel(xls::ShowResultList, "", 1, &list, 2, &titles), 1);
+    EXPECT_TRUE(
+        told(u8s(u8"32,767文字を超えるため切り詰めたセル 1個（最初は 2 レコード目の 2 フィールド目）")));
+
+    const std::string plain = UserFile("a.csv", "p,q\r\n"), bad = UserFile("b.csv", "r\r\ns,\xFF\r\n");
+    ASSERT_EQ(xls.WriteCsvFilesToWorkbook(2, 2, {plain, bad}, UserPath("two.xls"), 1), 1);
+    EXPECT_TRUE(told(replaced + u8s(u8"b.csv の 2 レコード目の 2 フィールド目）")));
+    ASSERT_EQ(xls.WriteCsvFilesToWorkbook(1, 2, {plain, bad}, UserPath("one.xls"), 1), 1);
+    EXPECT_TRUE(told(replaced + u8s(u8"b.csv の 2 レコード目の 2 フィールド目）")));
+
+    HeldWorkbook held;
+    ASSERT_EQ(xls.WriteCsvFilesToWorkbook(1, 1, {bad}, UserPath("held.xls"), 1, &held), 1);
+    EXPECT_TRUE(Ui().Messages.empty());
+    ASSERT_TRUE(held.Place());
+    EXPECT_TRUE(told(replaced + u8s(u8"2 レコード目の 2 フィールド目）")));
+
+    ASSERT_EQ(xls.WriteCsvFilesToWorkbook(1, 1, {plain}, UserPath("plain.xls"), 1), 1);
+    EXPECT_TRUE(Ui().Messages.empty());
+}
+
 TEST_F(ExportTest, MissingCsvFileIsReported) {
     CXlsSub xls;
     EXPECT_EQ(xls.WriteCsvFilesToWorkbook(2, 1, {UserPath("none.csv")}, UserPath("b.xls"), 0), 0);
@@ -566,6 +606,33 @@ TEST_F(FakeSuiteTest, HangingSuiteIsKilledWithItsHelpers) {
     CXlsSub xls;
     EXPECT_EQ(xls.ReadWorkbooksToOneFile(0, {}, UserPath("none.csv"), 1, 1, 1, 1, 1, 1, 0, ","), 1);
     EXPECT_FALSE(std::filesystem::exists(started));
+}
+
+// The suite's memory is bounded over its whole process group: a fake whose two helpers
+// each hold less than the bound, but more together, is stopped with them. The workbook
+// is reported as not read, with the reason; the older output stays.
+TEST_F(FakeSuiteTest, SuiteOverItsMemoryIsStoppedWithItsHelpers) {
+    const std::string pidFile = UserPath("helper.pid");
+    // Each `tail` keeps the 40 MB it has read while it waits for the end of its input.
+    const std::string holder = "{ head -c 40000000 /dev/zero; sleep 60; } | tail -c 50000000 > /dev/null &\n";
+    UseFake(holder + holder + "echo $! > '" + pidFile + "'\nsleep 60\n");
+    OfficeSuite::SetMemoryLimit(60 << 20);
+    const std::string csv = UserFile("b.csv", "old\r\n");
+    CXlsSub xls;
+    EXPECT_EQ(xls.ReadWorkbookToFiles(UserFile("b.xlsx", "PK"), csv, 1, xls::ToEnd, 1, xls::ToEnd, 1,
+                                      xls::ToEnd, 1, 0, ","),
+              0);
+    EXPECT_TRUE(Shown(30092));
+    EXPECT_NE(LastMessage().find(u8s(u8"変換に使うメモリーが上限（60 MB）を超えたため、中止しました")),
+              std::string::npos)
+        << LastMessage();
+    EXPECT_EQ(ReadAll(csv), "old\r\n");
+    std::ifstream in(pidFile);
+    int helper = 0;
+    in >> helper;
+    ASSERT_GT(helper, 0);
+    EXPECT_FALSE(Running(helper));
+    EXPECT_TRUE(OfficeFolderEmpty());
 }
 
 TEST_F(FakeSuiteTest, MissingSuite) {
