@@ -1,86 +1,192 @@
 #include "office/WorkbookCheck.h"
 
 #include <libxml/parser.h>
-#include <minizip/unzip.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <string_view>
+#include <thread>
 
 #include "platform/TempFiles.h"
 
 namespace dv {
 namespace {
 
-// ---- The package through NativeFile ------------------------------------------------------
+// ---- The package --------------------------------------------------------------------------
 
-// The zip library reads the package through a NativeFile: a regular file only, opened
-// without waiting, with 64-bit positions.
-struct ZipStream {
-    NativeFile File;
-    int64_t Pos = 0;
-    bool Error = false;
+// The zip package is read here, on zlib: the zip reader of minizip 1.1 does not take a
+// part's 64-bit sizes from its zip64 field on this platform (they stay 0xFFFFFFFF), so a
+// part past 4 GiB would not read. The file is opened through NativeFile: a regular file
+// only, without waiting, with 64-bit positions.
+
+uint64_t Le(const unsigned char* p, int bytes) {
+    uint64_t v = 0;
+    for (int i = bytes - 1; i >= 0; --i) v = v << 8 | p[i];
+    return v;
+}
+
+// A part as the package's directory records it.
+struct ZipEntry {
+    std::string Name;
+    uint64_t Packed = 0, Size = 0, Offset = 0;
+    uint32_t Crc = 0;
+    unsigned Method = 0, Flags = 0;
 };
 
-voidpf ZCALLBACK ZipOpen(voidpf, const void* path, int mode) {
-    if ((mode & ZLIB_FILEFUNC_MODE_READWRITEFILTER) != ZLIB_FILEFUNC_MODE_READ) return nullptr;
-    auto stream = std::make_unique<ZipStream>();
-    if (!stream->File.Open(static_cast<const char*>(path), NativeFile::Mode::Read)) return nullptr;
-    return stream.release();
-}
-uLong ZCALLBACK ZipRead(voidpf, voidpf s, void* buf, uLong size) {
-    auto& z = *static_cast<ZipStream*>(s);
-    const int64_t n = z.File.ReadFullAt(z.Pos, buf, size);
-    if (n < 0) {
-        z.Error = true;
-        return 0;
+// The directory of the package in `file` (the zip64 records and fields read where
+// present); false when it does not read as a zip directory.
+bool ReadDirectory(NativeFile& file, std::vector<ZipEntry>& entries) {
+    const int64_t size = file.Size();
+    if (size < 22) return false;
+    // The end record lies in the last 22 bytes and a comment of at most 64 KiB.
+    const int64_t tailAt = std::max<int64_t>(0, size - (65535 + 22));
+    std::string tail(static_cast<size_t>(size - tailAt), '\0');
+    if (file.ReadFullAt(tailAt, tail.data(), tail.size()) != static_cast<int64_t>(tail.size())) return false;
+    const size_t end = tail.rfind(std::string_view("PK\x05\x06", 4), tail.size() - 22);
+    if (end == std::string::npos) return false;
+    const auto* e = reinterpret_cast<const unsigned char*>(tail.data() + end);
+    uint64_t count = Le(e + 10, 2), dirSize = Le(e + 12, 4), dirAt = Le(e + 16, 4);
+    // A zip64 package: its locator just before the end record names the zip64 end record.
+    if (end >= 20 && tail.compare(end - 20, 4, std::string_view("PK\x06\x07", 4)) == 0) {
+        unsigned char z[56];
+        const uint64_t at = Le(e - 20 + 8, 8);
+        if (at > static_cast<uint64_t>(size) ||
+            file.ReadFullAt(static_cast<int64_t>(at), z, sizeof z) != 56 || Le(z, 4) != 0x06064b50)
+            return false;
+        count = Le(z + 32, 8);
+        dirSize = Le(z + 40, 8);
+        dirAt = Le(z + 48, 8);
     }
-    z.Pos += n;
-    return static_cast<uLong>(n);
-}
-uLong ZCALLBACK ZipWrite(voidpf, voidpf, const void*, uLong) {
-    return 0;
-}
-ZPOS64_T ZCALLBACK ZipTell(voidpf, voidpf s) {
-    return static_cast<ZPOS64_T>(static_cast<ZipStream*>(s)->Pos);
-}
-long ZCALLBACK ZipSeek(voidpf, voidpf s, ZPOS64_T offset, int origin) {
-    auto& z = *static_cast<ZipStream*>(s);
-    int64_t base = 0;
-    if (origin == ZLIB_FILEFUNC_SEEK_CUR) base = z.Pos;
-    if (origin == ZLIB_FILEFUNC_SEEK_END) base = z.File.Size();
-    if (base < 0 || offset > static_cast<ZPOS64_T>(INT64_MAX - base)) return -1;
-    z.Pos = base + static_cast<int64_t>(offset);
-    return 0;
-}
-int ZCALLBACK ZipClose(voidpf, voidpf s) {
-    delete static_cast<ZipStream*>(s);
-    return 0;
-}
-int ZCALLBACK ZipError(voidpf, voidpf s) {
-    return static_cast<ZipStream*>(s)->Error ? 1 : 0;
+    if (dirAt > static_cast<uint64_t>(size) || dirSize > static_cast<uint64_t>(size) - dirAt ||
+        count > dirSize / 46)
+        return false;
+    std::string dir(static_cast<size_t>(dirSize), '\0');
+    if (file.ReadFullAt(static_cast<int64_t>(dirAt), dir.data(), dir.size()) !=
+        static_cast<int64_t>(dir.size()))
+        return false;
+    const auto* d = reinterpret_cast<const unsigned char*>(dir.data());
+    size_t p = 0;
+    for (uint64_t i = 0; i < count; ++i) {
+        const unsigned char* h = d + p;
+        if (p + 46 > dir.size() || Le(h, 4) != 0x02014b50) return false;
+        ZipEntry z;
+        z.Flags = static_cast<unsigned>(Le(h + 8, 2));
+        z.Method = static_cast<unsigned>(Le(h + 10, 2));
+        z.Crc = static_cast<uint32_t>(Le(h + 16, 4));
+        z.Packed = Le(h + 20, 4);
+        z.Size = Le(h + 24, 4);
+        z.Offset = Le(h + 42, 4);
+        const size_t nameSize = Le(h + 28, 2), extraSize = Le(h + 30, 2), commentSize = Le(h + 32, 2);
+        if (p + 46 + nameSize + extraSize + commentSize > dir.size()) return false;
+        z.Name.assign(dir, p + 46, nameSize);
+        // The zip64 field holds, in this order, each of these that is 0xFFFFFFFF above.
+        const unsigned char *x = h + 46 + nameSize, *xEnd = x + extraSize;
+        while (xEnd - x >= 4) {
+            const size_t id = Le(x, 2), n = Le(x + 2, 2);
+            if (static_cast<size_t>(xEnd - x) - 4 < n) return false;
+            const unsigned char *v = x + 4, *vEnd = v + n;
+            if (id == 1)
+                for (uint64_t* field : {&z.Size, &z.Packed, &z.Offset}) {
+                    if (*field != 0xFFFFFFFF) continue;
+                    if (vEnd - v < 8) return false;
+                    *field = Le(v, 8);
+                    v += 8;
+                }
+            x = vEnd;
+        }
+        entries.push_back(std::move(z));
+        p += 46 + nameSize + extraSize + commentSize;
+    }
+    return true;
 }
 
-struct ZipCloser {
-    void operator()(void* zip) const { unzClose(zip); }
+// The text of one part, unpacked block by block; it reads whole when it unpacks to the
+// size and CRC the directory records (never further than that size).
+class PartText {
+public:
+    PartText(NativeFile& file, const ZipEntry& entry) : file_(file), entry_(entry), left_(entry.Packed) {
+        unsigned char h[30];
+        if (entry.Offset > static_cast<uint64_t>(INT64_MAX) ||
+            file.ReadFullAt(static_cast<int64_t>(entry.Offset), h, sizeof h) != 30 ||
+            Le(h, 4) != 0x04034b50 || (entry.Flags & 1) != 0 || (entry.Method != 0 && entry.Method != 8))
+            return;
+        at_ = static_cast<int64_t>(entry.Offset + 30 + Le(h + 26, 2) + Le(h + 28, 2));
+        if (entry.Method == 8 && inflateInit2(&stream_, -MAX_WBITS) != Z_OK) return;
+        inflating_ = entry.Method == 8;
+        ok_ = true;
+    }
+    ~PartText() {
+        if (inflating_) inflateEnd(&stream_);
+    }
+    PartText(const PartText&) = delete;
+    PartText& operator=(const PartText&) = delete;
+
+    // Puts up to n bytes of the text in `out`: the count, 0 at its end, -1 when it does
+    // not unpack.
+    int Read(char* out, int n) {
+        if (!ok_) return -1;
+        int made = 0;
+        if (!inflating_) {
+            const int64_t want = static_cast<int64_t>(std::min<uint64_t>(static_cast<uint64_t>(n), left_));
+            if (want > 0 && file_.ReadFullAt(at_, out, static_cast<size_t>(want)) != want) return Broken();
+            at_ += want;
+            left_ -= static_cast<uint64_t>(want);
+            made = static_cast<int>(want);
+            ended_ = left_ == 0;
+        } else {
+            stream_.next_out = reinterpret_cast<Bytef*>(out);
+            stream_.avail_out = static_cast<uInt>(n);
+            while (stream_.avail_out > 0 && !ended_) {
+                if (stream_.avail_in == 0 && left_ > 0) {
+                    const int64_t want = static_cast<int64_t>(std::min<uint64_t>(sizeof in_, left_));
+                    if (file_.ReadFullAt(at_, in_, static_cast<size_t>(want)) != want) return Broken();
+                    at_ += want;
+                    left_ -= static_cast<uint64_t>(want);
+                    stream_.next_in = reinterpret_cast<Bytef*>(in_);
+                    stream_.avail_in = static_cast<uInt>(want);
+                }
+                const int r = inflate(&stream_, Z_NO_FLUSH);
+                if (r == Z_STREAM_END)
+                    ended_ = true;
+                else if (r != Z_OK && !(r == Z_BUF_ERROR && stream_.avail_in == 0 && left_ > 0))
+                    return Broken(); // damaged, or its packed bytes end before the text does
+            }
+            made = n - static_cast<int>(stream_.avail_out);
+        }
+        total_ += static_cast<uint64_t>(made);
+        if (total_ > entry_.Size) return Broken();
+        crc_ =
+            static_cast<uint32_t>(crc32(crc_, reinterpret_cast<const Bytef*>(out), static_cast<uInt>(made)));
+        return made;
+    }
+    // Read to its end, which is where the directory records it, with its CRC.
+    bool Whole() const {
+        return ok_ && ended_ && total_ == entry_.Size && crc_ == entry_.Crc &&
+               (!inflating_ || (left_ == 0 && stream_.avail_in == 0));
+    }
+
+private:
+    int Broken() {
+        ok_ = false;
+        return -1;
+    }
+    NativeFile& file_;
+    const ZipEntry& entry_;
+    int64_t at_ = 0;
+    uint64_t left_;
+    uint64_t total_ = 0;
+    uint32_t crc_ = 0;
+    bool ok_ = false, inflating_ = false, ended_ = false;
+    z_stream stream_{};
+    char in_[1 << 16];
 };
-using Zip = std::unique_ptr<void, ZipCloser>;
-
-Zip OpenZip(const std::string& path) {
-    zlib_filefunc64_def io{};
-    io.zopen64_file = &ZipOpen;
-    io.zread_file = &ZipRead;
-    io.zwrite_file = &ZipWrite;
-    io.ztell64_file = &ZipTell;
-    io.zseek64_file = &ZipSeek;
-    io.zclose_file = &ZipClose;
-    io.zerror_file = &ZipError;
-    return Zip(unzOpen2_64(path.c_str(), &io));
-}
 
 // ---- Names -------------------------------------------------------------------------------
 
@@ -312,54 +418,115 @@ struct PartRead {
     TagCount Tags;
 };
 
+// Blocks handed from the thread that unpacks them to a second thread that reads them
+// (counts or parses), so that the next block is unpacked while the last is read. Two
+// buffers take turns; the blocks are read in the order they were given.
+class BlockPipe {
+public:
+    static constexpr int Block = 1 << 18;
+    explicit BlockPipe(std::function<void(const char*, int)> read)
+        : read_(std::move(read)), worker_([this] { Work(); }) {}
+    ~BlockPipe() { Finish(); }
+    // The buffer to fill next, once the reader is done with it.
+    char* Next() {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [&] { return !full_[next_]; });
+        return buffers_[next_].get();
+    }
+    // Gives the reader the n bytes put in the buffer of Next (0: the part's end).
+    void Give(int n) {
+        {
+            std::lock_guard lock(mutex_);
+            sizes_[next_] = n;
+            full_[next_] = true;
+        }
+        changed_.notify_all();
+        next_ ^= 1;
+    }
+    // Waits until every block given was read.
+    void Finish() {
+        if (!worker_.joinable()) return;
+        {
+            std::lock_guard lock(mutex_);
+            done_ = true;
+        }
+        changed_.notify_all();
+        worker_.join();
+    }
+
+private:
+    void Work() {
+        for (int i = 0;; i ^= 1) {
+            int n;
+            {
+                std::unique_lock lock(mutex_);
+                changed_.wait(lock, [&] { return full_[i] || done_; });
+                if (!full_[i]) return;
+                n = sizes_[i];
+            }
+            read_(buffers_[i].get(), n);
+            {
+                std::lock_guard lock(mutex_);
+                full_[i] = false;
+            }
+            changed_.notify_all();
+        }
+    }
+    std::function<void(const char*, int)> read_;
+    std::unique_ptr<char[]> buffers_[2] = {std::make_unique<char[]>(Block), std::make_unique<char[]>(Block)};
+    int sizes_[2] = {0, 0};
+    bool full_[2] = {false, false};
+    bool done_ = false;
+    int next_ = 0;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::thread worker_; // last: starts when the rest is in place
+};
+
 // Unpacks the current part of `zip` to its end, read as `how` (a part that may be XML by
 // its first bytes is parsed when `sniff`). The rest of a part that does not parse is
-// still read, for its checksum.
-void ReadPart(unzFile zip, const unz_file_info64& info, Reading how, bool sniff, PartRead& read,
+// still read, for its checksum. The counting or parsing runs beside the unpacking.
+void ReadPart(PartText& text, Reading how, bool sniff, PartRead& read,
               const std::atomic<bool>* stop = nullptr) {
-    if (unzOpenCurrentFile(zip) != UNZ_OK) return;
     Parser parser;
-    constexpr int Block = 1 << 18;
-    std::unique_ptr<char[]> plain(new char[Block]);
-    bool parsing = false;
-    uint64_t total = 0;
-    int n = -1;
-    do {
-        if (stop && stop->load(std::memory_order_relaxed)) break;
-        n = unzReadCurrentFile(zip, plain.get(), Block);
-        if (n < 0) break;
-        if (total == 0 && n > 0 && how == Reading::Bytes && sniff &&
-            LooksLikeXml(std::string_view(plain.get(), std::min(n, 64))))
+    bool parsing = false, first = true;
+    auto consume = [&](const char* p, int n) {
+        if (first && n > 0 && how == Reading::Bytes && sniff &&
+            LooksLikeXml(std::string_view(p, static_cast<size_t>(std::min(n, 64)))))
             how = Reading::Parse;
-        if (total == 0 && how == Reading::Parse) {
+        if (first && how == Reading::Parse) {
             parser = MakeParser(read.Xml);
             parsing = static_cast<bool>(parser);
         }
-        total += static_cast<uint64_t>(n);
-        if (how == Reading::CountTags) read.Tags.Feed(plain.get(), static_cast<size_t>(n));
-        if (parsing && xmlParseChunk(parser.get(), plain.get(), n, n == 0) != 0) parsing = false;
-    } while (n > 0);
-    // The checksum is compared when the part was read to its recorded end.
-    read.Unpacked = unzCloseCurrentFile(zip) == UNZ_OK && n == 0 && total == info.uncompressed_size;
+        first = false;
+        if (how == Reading::CountTags) read.Tags.Feed(p, static_cast<size_t>(n));
+        if (parsing && xmlParseChunk(parser.get(), p, n, n == 0) != 0) parsing = false;
+    };
+    int n = -1;
+    {
+        BlockPipe pipe(consume);
+        do {
+            if (stop && stop->load(std::memory_order_relaxed)) break;
+            n = text.Read(pipe.Next(), BlockPipe::Block);
+            if (n < 0) break;
+            pipe.Give(n);
+        } while (n > 0);
+        pipe.Finish();
+    }
+    read.Unpacked = n == 0 && text.Whole();
     read.WellFormed =
         how != Reading::Parse || (parsing && parser->wellFormed && !read.Xml.Dtd && !read.Xml.TooDeep);
 }
 
-// Calls `each` for each part in the order of the package's directory until it returns
-// false. False when the package does not open or its directory does not read to its end.
-template <class Each> bool ForEachPart(unzFile zip, Each each) {
-    if (!zip) return false;
-    int r = unzGoToFirstFile(zip);
-    for (; r == UNZ_OK; r = unzGoToNextFile(zip)) {
-        unz_file_info64 info{};
-        char name[1024];
-        if (unzGetCurrentFileInfo64(zip, &info, name, sizeof name, nullptr, 0, nullptr, 0) != UNZ_OK ||
-            info.size_filename >= sizeof name)
-            return false;
-        if (!each(info, std::string(name, info.size_filename))) return true;
+// The package at `path`: its file and its directory; Read false when it does not read.
+struct Package {
+    NativeFile File;
+    std::vector<ZipEntry> Parts;
+    bool Read = false;
+    explicit Package(const std::string& path) {
+        Read = File.Open(path, NativeFile::Mode::Read) && ReadDirectory(File, Parts);
     }
-    return r == UNZ_END_OF_LIST_OF_FILE;
-}
+};
 
 // Why an XML text that did not parse whole is refused.
 std::string XmlReason(const XmlState& xml) {
@@ -379,49 +546,42 @@ std::string PartOfTarget(const std::string& target) {
 
 std::vector<WorkbookPart> WorkbookParts(const std::string& path) {
     std::vector<WorkbookPart> parts;
-    if (!ForEachPart(OpenZip(path).get(), [&](const unz_file_info64& info, std::string name) {
-            parts.push_back({std::move(name), info.uncompressed_size});
-            return true;
-        }))
-        parts.clear();
+    const Package package(path);
+    if (package.Read)
+        for (const ZipEntry& z : package.Parts) parts.push_back({z.Name, z.Size});
     return parts;
 }
 
 WorkbookProof ProveWorkbook(const std::string& path, const std::vector<SheetCount>& sheets) {
     WorkbookProof result;
     std::vector<bool> found(sheets.size(), false);
-    size_t parts = 0;
-    const Zip zip = OpenZip(path);
-    const bool read = ForEachPart(zip.get(), [&](const unz_file_info64& info, const std::string& name) {
-        ++parts;
+    Package package(path);
+    if (!package.Read || package.Parts.empty()) return result;
+    for (const ZipEntry& entry : package.Parts) {
+        const std::string& name = entry.Name;
         result.Part = name;
         result.Result = WorkbookProof::PackageBroken;
         const size_t sheet = SheetNumber(name);
         if (sheet > 0 && sheet <= found.size()) found[sheet - 1] = true;
         PartRead part;
-        ReadPart(zip.get(), info,
+        PartText text(package.File, entry);
+        ReadPart(text,
                  sheet > 0         ? Reading::CountTags
                  : IsXmlPart(name) ? Reading::Parse
                                    : Reading::Bytes,
                  false, part);
-        if (!part.Unpacked) return false;
+        if (!part.Unpacked) return result;
         result.Result = WorkbookProof::PartBroken;
-        if (!part.WellFormed) return false;
+        if (!part.WellFormed) return result;
         if (sheet > 0) {
             const SheetCount count = part.Tags.Count();
-            if (!part.Tags.Closed()) return false;
+            if (!part.Tags.Closed()) return result;
             if (sheet <= sheets.size() &&
                 (count.Rows != sheets[sheet - 1].Rows || count.Cells != sheets[sheet - 1].Cells))
-                return false;
+                return result;
         }
         result.Result = WorkbookProof::Whole;
-        return true;
-    });
-    if (!read || parts == 0) {
-        result = {};
-        return result;
     }
-    if (result.Result != WorkbookProof::Whole) return result;
     for (size_t i = 0; i < found.size(); ++i)
         if (!found[i]) {
             result.Result = WorkbookProof::PackageBroken;
@@ -467,31 +627,31 @@ WorkbookCheck CheckWorkbook(const std::string& path, const std::atomic<bool>* st
     std::map<std::string, int64_t> cells; // of each worksheet part
     std::vector<std::string> sheetIds;
     std::map<std::string, std::string> targets;
-    const Zip zip = OpenZip(path);
-    const bool read = ForEachPart(zip.get(), [&](const unz_file_info64& info, const std::string& name) {
+    Package package(path);
+    if (!package.Read || package.Parts.empty()) {
+        result.Reason = "ZIP として読めません";
+        return result;
+    }
+    for (const ZipEntry& entry : package.Parts) {
+        const std::string& name = entry.Name;
         PartRead part;
         part.Xml.CountCells = IsWorksheetPart(name);
         part.Xml.WorkbookPart = name == "xl/workbook.xml";
         part.Xml.RelsPart = name == "xl/_rels/workbook.xml.rels";
-        ReadPart(zip.get(), info, IsXmlPart(name) ? Reading::Parse : Reading::Bytes, true, part, stop);
+        PartText text(package.File, entry);
+        ReadPart(text, IsXmlPart(name) ? Reading::Parse : Reading::Bytes, true, part, stop);
         if (!part.Unpacked) {
             result.Reason = name + ": 記録されたサイズまたは CRC と内容が一致しません";
-            return false;
+            return result;
         }
         if (!part.WellFormed) {
             result.Reason = name + ": " + XmlReason(part.Xml);
-            return false;
+            return result;
         }
         if (part.Xml.CountCells) cells[name] = part.Xml.ValueCells;
         if (part.Xml.WorkbookPart) sheetIds = std::move(part.Xml.SheetIds);
         if (part.Xml.RelsPart) targets = std::move(part.Xml.Targets);
-        return true;
-    });
-    if (!read) {
-        if (result.Reason.empty()) result.Reason = "ZIP として読めません";
-        return result;
     }
-    if (!result.Reason.empty()) return result;
     result.Sound = true;
     // The cells of each sheet in the workbook's order; a sheet whose part is not told
     // (a chart sheet) holds none.

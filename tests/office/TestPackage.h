@@ -19,32 +19,47 @@ struct StoredPart {
     std::string Stored;  // when given, packed in place of Text (the recorded size and CRC are Text's)
 };
 
-// A zip package of stored parts, each recorded with its size plus `sizeError`.
-inline std::string StoredPackage(const std::vector<StoredPart>& parts, int sizeError = 0) {
-    auto le = [](std::string& out, uint32_t v, int bytes) {
+// A zip package of stored parts, each recorded with its size plus `sizeError`. With
+// `zip64` the package takes the zip64 form of a package past 4 GiB: each part's sizes
+// and place in the zip64 field (0xFFFFFFFF in the plain ones), and the zip64 end records.
+inline std::string StoredPackage(const std::vector<StoredPart>& parts, int sizeError = 0,
+                                 bool zip64 = false) {
+    auto le = [](std::string& out, uint64_t v, int bytes) {
         for (int i = 0; i < bytes; ++i) out += static_cast<char>((v >> (8 * i)) & 0xFF);
     };
+    const uint32_t Far = 0xFFFFFFFF;
     std::string zip, dir;
     for (const StoredPart& part : parts) {
         const std::string& name = part.Name;
-        const uint32_t at = static_cast<uint32_t>(zip.size());
+        const uint64_t at = zip.size();
         const uint32_t crc = static_cast<uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(part.Text.data()),
                                                          static_cast<uInt>(part.Text.size()))) ^
                              part.CrcXor;
-        const uint32_t size = static_cast<uint32_t>(part.Text.size());
-        le(zip, 0x04034b50, 4), le(zip, 20, 2), le(zip, 0, 2), le(zip, 0, 2), le(zip, 0, 4);
-        le(zip, crc, 4), le(zip, size, 4), le(zip, size + sizeError, 4), le(zip, name.size(), 2),
-            le(zip, 0, 2);
-        zip += name + (part.Stored.empty() ? part.Text : part.Stored);
-        le(dir, 0x02014b50, 4), le(dir, 20, 2), le(dir, 20, 2), le(dir, 0, 2), le(dir, 0, 2), le(dir, 0, 4);
-        le(dir, crc, 4), le(dir, size, 4), le(dir, size + sizeError, 4), le(dir, name.size(), 2);
-        le(dir, 0, 2), le(dir, 0, 2), le(dir, 0, 2), le(dir, 0, 2), le(dir, 0, 4), le(dir, at, 4);
-        dir += name;
+        const uint64_t size = part.Text.size(), recorded = size + sizeError;
+        std::string field; // the zip64 field: sizes (and, in the directory, the place)
+        if (zip64) le(field, 1, 2), le(field, 16, 2), le(field, recorded, 8), le(field, size, 8);
+        le(zip, 0x04034b50, 4), le(zip, zip64 ? 45 : 20, 2), le(zip, 0, 2), le(zip, 0, 2), le(zip, 0, 4);
+        le(zip, crc, 4), le(zip, zip64 ? Far : size, 4), le(zip, zip64 ? Far : recorded, 4);
+        le(zip, name.size(), 2), le(zip, field.size(), 2);
+        zip += name + field + (part.Stored.empty() ? part.Text : part.Stored);
+        if (zip64) field.replace(2, 2, std::string("\x18\x00", 2)), le(field, at, 8);
+        le(dir, 0x02014b50, 4), le(dir, 45, 2), le(dir, zip64 ? 45 : 20, 2), le(dir, 0, 2), le(dir, 0, 2);
+        le(dir, 0, 4), le(dir, crc, 4), le(dir, zip64 ? Far : size, 4), le(dir, zip64 ? Far : recorded, 4);
+        le(dir, name.size(), 2), le(dir, field.size(), 2), le(dir, 0, 2), le(dir, 0, 2), le(dir, 0, 2);
+        le(dir, 0, 4), le(dir, zip64 ? Far : at, 4);
+        dir += name + field;
     }
-    const uint32_t dirAt = static_cast<uint32_t>(zip.size());
+    const uint64_t dirAt = zip.size();
     zip += dir;
-    le(zip, 0x06054b50, 4), le(zip, 0, 2), le(zip, 0, 2), le(zip, parts.size(), 2), le(zip, parts.size(), 2);
-    le(zip, dir.size(), 4), le(zip, dirAt, 4), le(zip, 0, 2);
+    if (zip64) {
+        const uint64_t endAt = zip.size();
+        le(zip, 0x06064b50, 4), le(zip, 44, 8), le(zip, 45, 2), le(zip, 45, 2), le(zip, 0, 4), le(zip, 0, 4);
+        le(zip, parts.size(), 8), le(zip, parts.size(), 8), le(zip, dir.size(), 8), le(zip, dirAt, 8);
+        le(zip, 0x07064b50, 4), le(zip, 0, 4), le(zip, endAt, 8), le(zip, 1, 4);
+    }
+    le(zip, 0x06054b50, 4), le(zip, 0, 2), le(zip, 0, 2), le(zip, zip64 ? 0xFFFF : parts.size(), 2);
+    le(zip, zip64 ? 0xFFFF : parts.size(), 2), le(zip, zip64 ? Far : dir.size(), 4);
+    le(zip, zip64 ? Far : dirAt, 4), le(zip, 0, 2);
     return zip;
 }
 

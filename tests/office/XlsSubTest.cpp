@@ -363,6 +363,15 @@ TEST_F(ExportTest, WorkbookProofReadsEveryPartWhole) {
         {"a part shorter than recorded", StoredPackage({{"xl/worksheets/sheet1.xml", sheet}}, 1), given,
          P::PackageBroken},
         {"a sheet missing", withSheet(sheet), {{2, 3}, {0, 0}}, P::PackageBroken},
+        // The form of a package past 4 GiB, its sizes and places in the zip64 fields.
+        {"zip64",
+         StoredPackage({{"[Content_Types].xml", decl + "<Types/>"}, {"xl/worksheets/sheet1.xml", sheet}}, 0,
+                       true),
+         given, P::Whole},
+        {"zip64, a part shorter than recorded",
+         StoredPackage({{"[Content_Types].xml", decl + "<Types/>"}, {"xl/worksheets/sheet1.xml", sheet}}, 1,
+                       true),
+         given, P::PackageBroken},
         {"a large sheet", withSheet(large), {{20000, 40000}}, P::Whole},
         {"a hole inside a large sheet", withSheet(largeHole), {{20000, 40000}}, P::PartBroken},
         {"a row missing in a large sheet", withSheet(largeRowMissing), {{20000, 40000}}, P::PartBroken},
@@ -415,6 +424,7 @@ TEST_F(ExportTest, AUsersWorkbookIsCheckedBeforeItIsRead) {
     } cases[] = {
         {"sound", StoredPackage(SmallWorkbook(rows, strings)), nullptr, {3}},
         {"two sheets", StoredPackage(two), nullptr, {3, 0}},
+        {"zip64", StoredPackage(SmallWorkbook(rows, strings), 0, true), nullptr, {3}},
         {"a wrong CRC", StoredPackage(crc),
          "xl/worksheets/sheet1.xml: 記録されたサイズまたは CRC と内容が一致しません"},
         {"a byte changed, the CRC stale", StoredPackage(changed),
