@@ -162,15 +162,15 @@ public:
         }
         total_ += static_cast<uint64_t>(made);
         if (total_ > entry_.Size) return Broken();
-        crc_ =
-            static_cast<uint32_t>(crc32(crc_, reinterpret_cast<const Bytef*>(out), static_cast<uInt>(made)));
         return made;
     }
-    // Read to its end, which is where the directory records it, with its CRC.
+    // Read to its end, which is where the directory records it (its CRC is the reader's
+    // to compare with Crc).
     bool Whole() const {
-        return ok_ && ended_ && total_ == entry_.Size && crc_ == entry_.Crc &&
+        return ok_ && ended_ && total_ == entry_.Size &&
                (!inflating_ || (left_ == 0 && stream_.avail_in == 0));
     }
+    uint32_t Crc() const { return entry_.Crc; }
 
 private:
     int Broken() {
@@ -182,7 +182,6 @@ private:
     int64_t at_ = 0;
     uint64_t left_;
     uint64_t total_ = 0;
-    uint32_t crc_ = 0;
     bool ok_ = false, inflating_ = false, ended_ = false;
     z_stream stream_{};
     char in_[1 << 16];
@@ -483,14 +482,16 @@ private:
     std::thread worker_; // last: starts when the rest is in place
 };
 
-// Unpacks the current part of `zip` to its end, read as `how` (a part that may be XML by
-// its first bytes is parsed when `sniff`). The rest of a part that does not parse is
-// still read, for its checksum. The counting or parsing runs beside the unpacking.
+// Unpacks a part to its end, read as `how` (a part that may be XML by its first bytes is
+// parsed when `sniff`). The rest of a part that does not parse is still read, for its
+// checksum. The checksum, the counting and the parsing run beside the unpacking.
 void ReadPart(PartText& text, Reading how, bool sniff, PartRead& read,
               const std::atomic<bool>* stop = nullptr) {
     Parser parser;
     bool parsing = false, first = true;
+    uint32_t crc = 0;
     auto consume = [&](const char* p, int n) {
+        crc = static_cast<uint32_t>(crc32(crc, reinterpret_cast<const Bytef*>(p), static_cast<uInt>(n)));
         if (first && n > 0 && how == Reading::Bytes && sniff &&
             LooksLikeXml(std::string_view(p, static_cast<size_t>(std::min(n, 64)))))
             how = Reading::Parse;
@@ -513,7 +514,7 @@ void ReadPart(PartText& text, Reading how, bool sniff, PartRead& read,
         } while (n > 0);
         pipe.Finish();
     }
-    read.Unpacked = n == 0 && text.Whole();
+    read.Unpacked = n == 0 && text.Whole() && crc == text.Crc();
     read.WellFormed =
         how != Reading::Parse || (parsing && parser->wellFormed && !read.Xml.Dtd && !read.Xml.TooDeep);
 }

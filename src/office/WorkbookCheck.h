@@ -1,13 +1,13 @@
-// Reading a workbook package whole, through the zip library the writer library packs with
-// and a streaming XML parser, for two uses:
+// Reading a workbook package whole (the zip read on zlib, its XML parts with libxml2's
+// streaming parser), for two uses:
 //  - the proof of a workbook the xlsx writer library made, before it replaces anything.
 //    The library keeps a workbook's parts in temporary files of its own until it packs
 //    them, and does not check its writes to them: a moment of full disk leaves a part with
 //    a hole that is packed and reported as a success.
 //  - the check of a workbook someone else wrote, before the office suite reads it: a
-//    package that does not read as it records itself, or XML that is broken or declares a
-//    DTD, is refused (the suite would read such a part as empty data, or read what an
-//    entity points at).
+//    package that does not read as it records itself, or XML that is broken, nests without
+//    bound or declares a DTD, is refused (the suite would read such a part as empty data,
+//    or read what an entity points at).
 // The zip64 forms (parts and packages past 4 GiB) read as the plain ones.
 #pragma once
 
@@ -72,11 +72,11 @@ struct WorkbookCheck {
 
 // Checks a workbook someone else wrote before the suite reads it. A zip package (the
 // format of .xlsx and .ods): every part unpacks to its recorded size and CRC, every XML
-// part (by name or by its first bytes) is well-formed and declares no DTD, so has no
-// entity but the five of XML itself. A file that is one XML document (a spreadsheet
-// saved as XML): the same of the document. Any other file (the binary workbook of .xls,
-// text) is no zip package or XML document and is passed as it is. A file that cannot be
-// opened is sound here: the suite's run reports it. Ends early, not sound, once `stop` is set.
+// part (by name or by its first bytes) is well-formed, nests at most 256 deep and
+// declares no DTD, so has no entity but the five of XML itself. A file that is one XML document (a
+// spreadsheet saved as XML): the same of the document. Any other file (the binary workbook of .xls, text) is
+// no zip package or XML document and is passed as it is. A file that cannot be opened is sound here: the
+// suite's run reports it. Ends early, not sound, once `stop` is set.
 WorkbookCheck CheckWorkbook(const std::string& path, const std::atomic<bool>* stop = nullptr);
 
 } // namespace dv
