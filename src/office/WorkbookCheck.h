@@ -1,10 +1,17 @@
-// The proof of a workbook file the xlsx writer library made, before it replaces anything.
-// The library keeps a workbook's parts in temporary files of its own until it packs them,
-// and does not check its writes to them: a moment of full disk leaves a part with a hole
-// that is packed and reported as a success. The proof reads the package back through the
-// zip library the writer library packs with, and parses every XML part with a streaming parser.
+// Reading a workbook package whole (the zip read on zlib, its XML parts with libxml2's
+// streaming parser), for two uses:
+//  - the proof of a workbook the xlsx writer library made, before it replaces anything.
+//    The library keeps a workbook's parts in temporary files of its own until it packs
+//    them, and does not check its writes to them: a moment of full disk leaves a part with
+//    a hole that is packed and reported as a success.
+//  - the check of a workbook someone else wrote, before the office suite reads it: a
+//    package that does not read as it records itself, or XML that is broken, nests without
+//    bound or declares a DTD, is refused (the suite would read such a part as empty data,
+//    or read what an entity points at).
+// The zip64 forms (parts and packages past 4 GiB) read as the plain ones.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -44,8 +51,32 @@ struct WorkbookProof {
 };
 
 // Reads the zip package at `path` back whole: every part unpacks to the size and CRC the
-// package records, every XML part (.xml, .rels) parses as a well-formed document, and
-// sheet n ("xl/worksheets/sheet<n>.xml") holds exactly the rows and cells of sheets[n-1].
+// package records, every XML part but the sheets parses as a well-formed document without
+// a DTD, and sheet n ("xl/worksheets/sheet<n>.xml") holds exactly the rows and cells of
+// sheets[n-1] and ends with its root's end tag. The sheets are the writer library's own
+// text, whose bytes the checksum shows packed as the library wrote them: their row and
+// cell tags are counted from the bytes, without a parse (a hole in the library's file
+// takes rows or cells with it, or the end).
 WorkbookProof ProveWorkbook(const std::string& path, const std::vector<SheetCount>& sheets);
+
+// The outcome of CheckWorkbook on a user's workbook.
+struct WorkbookCheck {
+    bool Sound = false;
+    // Why the workbook is refused (the part named when it is one part), for the user.
+    std::string Reason;
+    // The cells that hold a value in each worksheet, in the workbook's order of sheets;
+    // empty when the file is not of that format or its sheets could not be told.
+    std::vector<int64_t> SheetCells;
+    explicit operator bool() const { return Sound; }
+};
+
+// Checks a workbook someone else wrote before the suite reads it. A zip package (the
+// format of .xlsx and .ods): every part unpacks to its recorded size and CRC, every XML
+// part (by name or by its first bytes) is well-formed, nests at most 256 deep and
+// declares no DTD, so has no entity but the five of XML itself. A file that is one XML document (a
+// spreadsheet saved as XML): the same of the document. Any other file (the binary workbook of .xls, text) is
+// no zip package or XML document and is passed as it is. A file that cannot be opened is sound here: the
+// suite's run reports it. Ends early, not sound, once `stop` is set.
+WorkbookCheck CheckWorkbook(const std::string& path, const std::atomic<bool>* stop = nullptr);
 
 } // namespace dv

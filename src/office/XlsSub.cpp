@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <system_error>
 
 #include <xlsxwriter.h>
@@ -104,7 +105,16 @@ std::string AsciiLower(std::string s) {
     return s;
 }
 
+// A little under 4 GiB: room for the parts other than the sheets, and for a deflated
+// part a little larger than its text.
+constexpr uint64_t DefaultZip64From = (uint64_t(4) << 30) - (uint64_t(64) << 20);
+std::atomic<uint64_t> zip64From{DefaultZip64From};
+
 } // namespace
+
+void xls::SetZip64From(uint64_t bytes) {
+    zip64From = bytes != 0 ? bytes : DefaultZip64From;
+}
 
 std::string ExcelSheetName(std::string_view utf8, const std::vector<std::string>& taken, int number) {
     std::string name;
@@ -259,12 +269,14 @@ public:
         EndSheet();
         // The room the largest part takes: its rows, its beginning and end with a column
         // width for each column.
-        int64_t largest = 0;
+        int64_t largest = 0, parts = 0;
         for (size_t i = 0; i < sheets_.size(); ++i) {
             FILE* rows = sheets_[i]->optimize_tmpfile;
             if (!failure_.empty() || !rows) continue;
             if (std::fflush(rows) != 0 || std::ferror(rows)) Fail(SystemReason(errno), true);
-            largest = std::max<int64_t>(largest, std::ftell(rows) + 4096 + 64 * int64_t(columns_[i]));
+            const int64_t part = std::ftell(rows) + 4096 + 64 * int64_t(columns_[i]);
+            largest = std::max(largest, part);
+            parts += part;
         }
         if (failure_.empty()) Fail(NoRoomReason(tmpdir_, largest), true);
         if (!failure_.empty()) {
@@ -273,6 +285,10 @@ public:
         }
         lxw_workbook* b = book_;
         book_ = nullptr;
+        // Parts that may pass 4 GiB, or a package that may, are packed with the zip64
+        // extensions (without them a part's size is recorded as 0xFFFFFFFF and the package
+        // does not read); smaller workbooks keep the plain form that every reader knows.
+        b->options.use_zip64 = static_cast<uint64_t>(parts) >= zip64From.load() ? LXW_TRUE : LXW_FALSE;
         errno = 0;
         const lxw_error written = workbook_close(b);
         const int error = errno;
@@ -802,15 +818,79 @@ using SheetFiles = std::vector<std::string>;
 // How the workbook bridge reports a run of the suite that failed as a whole.
 constexpr SuiteMessages WorkbookMessages{30069, 30424, 30092};
 
-// True when the suite wrote sheets for the workbook and every one is CSV text.
-bool SheetsReadable(const SheetFiles& sheets) {
-    if (sheets.empty()) return false;
-    for (const auto& csv : sheets) {
+// True when a sheet the suite wrote holds a field of text.
+bool HoldsText(const std::string& csv) {
+    SuiteCsvReader reader;
+    std::vector<std::string> fields;
+    if (!reader.Open(csv)) return false;
+    while (reader.Next(fields))
+        for (const auto& f : fields)
+            if (!f.empty()) return true;
+    return false;
+}
+
+// Why the sheets the suite wrote of a workbook (checked as `check`) cannot be taken, or
+// nothing when they can: none written or one that is no CSV text (no reason), or one
+// without text whose sheet in the workbook holds cells with a value (the suite read
+// nothing of them). The first sheets.size() sheets of the workbook are those written.
+std::optional<std::string> UnreadSheets(const SheetFiles& sheets, const WorkbookCheck& check) {
+    if (sheets.empty()) return "";
+    for (size_t i = 0; i < sheets.size(); ++i) {
         int64_t rows = 0;
         int columns = 0;
-        if (!SuiteCsvSize(csv, rows, columns)) return false;
+        if (!SuiteCsvSize(sheets[i], rows, columns)) return "";
+        if (i < check.SheetCells.size() && check.SheetCells[i] > 0 && !HoldsText(sheets[i]))
+            return "シート" + std::to_string(i + 1) + "のセル" + std::to_string(check.SheetCells[i]) +
+                   "個から何も読み込めませんでした";
     }
-    return true;
+    return std::nullopt;
+}
+
+// Shows that `workbook` could not be read: 30092 after its path and the reason, when known.
+void ShowUnread(UiOwner owner, const std::string& workbook, const std::string& reason) {
+    MessageBoxById(owner, WithReason(workbook, reason), 30092, mb::Ok | mb::IconError);
+}
+
+// Checks each workbook (CheckWorkbook) on a worker thread while the user waits, then
+// converts the sound ones with `filter` in one run of `suite` (not started when none is).
+// checks[i] tells of books[i], input[i] its place among the suite's inputs (-1 when
+// refused). Cancelled when the user stopped the check or the run.
+OfficeSuite::Result ReadChecked(UiOwner owner, OfficeSuite& suite, const std::vector<std::string>& books,
+                                const char* filter, std::vector<WorkbookCheck>& checks,
+                                std::vector<int>& input) {
+    checks.assign(books.size(), {});
+    input.assign(books.size(), -1);
+    std::atomic<size_t> checking{0};
+    const bool checked = RunWhileWaiting(
+        App().GetUi(), owner,
+        [&](const std::atomic<bool>& stop) {
+            for (size_t i = 0; i < books.size() && !stop; ++i) {
+                checking = i;
+                checks[i] = CheckWorkbook(books[i], &stop);
+            }
+        },
+        [&] {
+            const size_t i = checking;
+            if (i >= books.size()) return std::string();
+            return "確認中... " + FileNameOf(books[i]) + " (" + std::to_string(i + 1) + "/" +
+                   std::to_string(books.size()) + ")";
+        });
+    if (!checked) return OfficeSuite::Result::Cancelled;
+    std::vector<std::string> sound;
+    for (size_t i = 0; i < books.size(); ++i)
+        if (checks[i]) {
+            input[i] = static_cast<int>(sound.size());
+            sound.push_back(books[i]);
+        }
+    if (sound.empty()) return OfficeSuite::Result::Done;
+    suite.Owner = owner;
+    return suite.Convert(sound, filter);
+}
+
+// Why a workbook read through ReadChecked cannot be taken (see UnreadSheets), or nothing.
+std::optional<std::string> Unread(const OfficeSuite& suite, const WorkbookCheck& check, int input) {
+    if (!check) return check.Reason;
+    return UnreadSheets(suite.Outputs()[static_cast<size_t>(input)], check);
 }
 
 SheetRange MakeRange(int sheetFrom, int sheetTo, int rowFrom, int rowTo, int colFrom, int colTo, int stop,
@@ -847,8 +927,9 @@ bool CXlsSub::PrepareWorkbooks(const std::vector<std::string>& workbooks, bool f
     prepared_ = std::make_unique<OfficeSuite>();
     prepared_->Owner = Owner;
     preparedInputs_ = workbooks;
-    const OfficeSuite::Result r =
-        prepared_->Convert(workbooks, firstSheetOnly ? office::CsvFirstSheet : office::CsvAllSheets);
+    const OfficeSuite::Result r = ReadChecked(Owner, *prepared_, workbooks,
+                                              firstSheetOnly ? office::CsvFirstSheet : office::CsvAllSheets,
+                                              preparedChecks_, preparedInput_);
     preparedResult_ = static_cast<int>(r);
     cancelled_ = r == OfficeSuite::Result::Cancelled;
     return ReportSuiteResult(Owner, r, WorkbookMessages);
@@ -857,25 +938,32 @@ bool CXlsSub::PrepareWorkbooks(const std::vector<std::string>& workbooks, bool f
 const std::vector<std::string>* CXlsSub::SheetsOf(OfficeSuite& local, const std::string& workbook) {
     readFailed_ = false;
     OfficeSuite* suite = &local;
-    size_t index = 0;
+    std::vector<WorkbookCheck> localChecks;
+    std::vector<int> localInput;
+    const WorkbookCheck* check = nullptr;
+    int input = -1;
     const auto it = std::find(preparedInputs_.begin(), preparedInputs_.end(), workbook);
     if (prepared_ && it != preparedInputs_.end()) {
         // A failed run was reported when it ended.
         if (static_cast<OfficeSuite::Result>(preparedResult_) != OfficeSuite::Result::Done) return nullptr;
         suite = prepared_.get();
-        index = static_cast<size_t>(it - preparedInputs_.begin());
+        const size_t index = static_cast<size_t>(it - preparedInputs_.begin());
+        check = &preparedChecks_[index];
+        input = preparedInput_[index];
     } else {
-        local.Owner = Owner;
-        const OfficeSuite::Result r = local.Convert({workbook}, office::CsvAllSheets);
+        const OfficeSuite::Result r =
+            ReadChecked(Owner, local, {workbook}, office::CsvAllSheets, localChecks, localInput);
         cancelled_ = r == OfficeSuite::Result::Cancelled;
         if (!ReportSuiteResult(Owner, r, WorkbookMessages)) return nullptr;
+        check = &localChecks[0];
+        input = localInput[0];
     }
-    if (!SheetsReadable(suite->Outputs()[index])) {
-        MessageBoxById(Owner, workbook + "\n", 30092, mb::Ok | mb::IconError);
+    if (const auto unread = Unread(*suite, *check, input)) {
+        ShowUnread(Owner, workbook, *unread);
         readFailed_ = true;
         return nullptr;
     }
-    return &suite->Outputs()[index];
+    return &suite->Outputs()[static_cast<size_t>(input)];
 }
 
 std::string CXlsSub::GetSheetName(const std::string& sheetCsvPath, const std::string& workbookStem) {
@@ -988,8 +1076,9 @@ int CXlsSub::ReadWorkbooksToOneFile(int count, const std::vector<std::string>& w
     // One run of the suite reads every workbook; the output is written only afterwards,
     // so a failed run leaves an existing file as it was.
     OfficeSuite suite;
-    suite.Owner = Owner;
-    const OfficeSuite::Result r = suite.Convert(books, office::CsvAllSheets);
+    std::vector<WorkbookCheck> checks;
+    std::vector<int> input;
+    const OfficeSuite::Result r = ReadChecked(Owner, suite, books, office::CsvAllSheets, checks, input);
     cancelled_ = r == OfficeSuite::Result::Cancelled;
     if (!ReportSuiteResult(Owner, r, WorkbookMessages)) return 0;
     ToolOutput out;
@@ -1001,14 +1090,13 @@ int CXlsSub::ReadWorkbooksToOneFile(int count, const std::vector<std::string>& w
     size_t readCount = 0;
     for (size_t w = 0; w < books.size(); ++w) {
         ui.SetStatusInfo("読込み中... " + books[w]);
-        const SheetFiles& sheets = suite.Outputs()[w];
-        if (!SheetsReadable(sheets)) {
-            MessageBoxById(Owner, books[w] + "\n", 30092, mb::Ok | mb::IconError);
+        if (const auto unread = Unread(suite, checks[w], input[w])) {
+            ShowUnread(Owner, books[w], *unread);
             ++passedOver_;
             continue;
         }
         ++readCount;
-        WriteSheets(sheets, range, out);
+        WriteSheets(suite.Outputs()[static_cast<size_t>(input[w])], range, out);
     }
     // Nothing read: nothing replaces the file.
     if (readCount == 0 && !books.empty()) return 0;
@@ -1044,17 +1132,18 @@ int CXlsSub::PreviewWorkbookInList(const std::string& workbook, std::vector<std:
     rows.clear();
     columnCount = 0;
     OfficeSuite suite;
-    suite.Owner = Owner;
-    const OfficeSuite::Result r = suite.Convert({workbook}, office::CsvFirstSheet);
+    std::vector<WorkbookCheck> checks;
+    std::vector<int> input;
+    const OfficeSuite::Result r = ReadChecked(Owner, suite, {workbook}, office::CsvFirstSheet, checks, input);
     cancelled_ = r == OfficeSuite::Result::Cancelled;
     if (!ReportSuiteResult(Owner, r, WorkbookMessages)) return r == OfficeSuite::Result::NoSuite ? 0 : 1;
     int64_t usedRows = 0;
-    if (suite.Outputs()[0].empty() || !SuiteCsvSize(suite.Outputs()[0][0], usedRows, columnCount)) {
-        columnCount = 0;
-        MessageBoxById(Owner, workbook + "\n", 30092, mb::Ok | mb::IconError);
+    if (const auto unread = Unread(suite, checks[0], input[0])) {
+        ShowUnread(Owner, workbook, *unread);
         return 1;
     }
-    const std::string& csv = suite.Outputs()[0][0];
+    const std::string& csv = suite.Outputs()[static_cast<size_t>(input[0])][0];
+    SuiteCsvSize(csv, usedRows, columnCount);
     SuiteCsvReader reader;
     std::vector<std::string> fields;
     if (reader.Open(csv)) {

@@ -11,11 +11,13 @@
 // character marked) is told after the save, with the count and the first one's place.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "office/WorkbookCheck.h"
 #include "platform/AtomicOutputFile.h"
 #include "platform/Ui.h"
 
@@ -39,6 +41,9 @@ inline constexpr int MaxRows = 1048576;
 inline constexpr int MaxColumns = 16384;
 // Range value meaning "up to the last one".
 inline constexpr int ToEnd = 2147483647;
+// The size of a workbook's parts from which it is packed with the zip64 extensions; 0
+// restores the default, a little under 4 GiB (tests make it small).
+void SetZip64From(uint64_t bytes);
 } // namespace xls
 
 class OfficeSuite;
@@ -96,6 +101,10 @@ public:
     const std::string& ShownWorkbook() const { return shown_; }
 
     // ---- Reading -------------------------------------------------------------------
+    // Each workbook is checked before the suite reads it (CheckWorkbook): one that fails
+    // is refused with 30092 after its path and the reason, and is not given to the suite.
+    // A sheet that holds cells of which the suite wrote no text refuses its workbook too.
+    // A refused workbook leaves every output as it was.
     // Reads the workbooks in one run of the suite ahead of the calls below, which then
     // take what was read instead of starting the suite for each workbook. With
     // firstSheetOnly only each workbook's first sheet is read (SaveWorkbookAsCsv).
@@ -117,8 +126,8 @@ public:
     int ReadWorkbookToFiles(const std::string& workbook, const std::string& output, int sheetFrom,
                             int sheetTo, int rowFrom, int rowTo, int colFrom, int colTo, int stopAtBlankRow,
                             int filePerSheet, const std::string& delimiter);
-    // Workbooks that cannot be read are named and passed over (WorkbooksPassedOver); none
-    // read leaves the output as it was.
+    // Workbooks that cannot be read (or are refused by their check) are named and passed
+    // over (WorkbooksPassedOver); none read leaves the output as it was.
     int ReadWorkbooksToOneFile(int count, const std::vector<std::string>& workbooks,
                                const std::string& output, int sheetFrom, int sheetTo, int rowFrom, int rowTo,
                                int colFrom, int colTo, int stopAtBlankRow, const std::string& delimiter);
@@ -142,6 +151,10 @@ private:
     std::string shown_;
     std::unique_ptr<OfficeSuite> prepared_;
     std::vector<std::string> preparedInputs_;
+    // The check of each prepared workbook, and its place among the suite's inputs (-1
+    // when the check refused it).
+    std::vector<WorkbookCheck> preparedChecks_;
+    std::vector<int> preparedInput_;
     int preparedResult_ = 0;
     bool readFailed_ = false;
     bool cancelled_ = false;

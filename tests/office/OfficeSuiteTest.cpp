@@ -4,12 +4,16 @@
 // starts the suite once ahead of them (tests/office/warm-suite.sh).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <functional>
 
 #include "document/StoreFixture.h"
+#include "office/BatchOpen.h"
 #include "office/DocSub.h"
 #include "office/OfficeSuite.h"
 #include "office/SuiteCsv.h"
+#include "office/TestPackage.h"
 #include "office/XlsSub.h"
 #include "office/XlsToCsv.h"
 
@@ -196,6 +200,148 @@ TEST_F(OfficeSuiteTest, DocumentMadeAndConverted) {
     ASSERT_EQ(word.ConvertWordDocument(doc, UserPath("made.txt"), UserPath("made.pdf")), 1);
     EXPECT_EQ(ReadAll(UserPath("made.txt")), J(u8"一行目 【語】 です\r\n二行目\r\n"));
     EXPECT_EQ(ReadAll(UserPath("made.pdf")).substr(0, 5), "%PDF-");
+}
+
+// A workbook whose parts may pass 4 GiB is packed with the zip64 extensions (the size
+// from which it is made small here): proved by the writer, and read back by the suite.
+TEST_F(OfficeSuiteTest, Zip64WorkbookIsProvedAndReadBack) {
+    xls::SetZip64From(1);
+    CXlsSub xls;
+    const int written =
+        xls.WriteCsvFilesToWorkbook(1, 1, {UserFile("z.csv", "1,x\r\n2,y\r\n")}, UserPath("z.xls"), 0);
+    xls::SetZip64From(0);
+    ASSERT_EQ(written, 1);
+    // Each part's local header asks for the zip version of the zip64 extensions (4.5).
+    EXPECT_EQ(ReadAll(UserPath("z.xlsx")).substr(0, 6), std::string("PK\x03\x04\x2d\x00", 6));
+    ASSERT_EQ(xls.ReadWorkbookToFiles(UserPath("z.xlsx"), UserPath("z.csv"), 1, xls::ToEnd, 1, xls::ToEnd, 1,
+                                      xls::ToEnd, 1, 0, ","),
+              1);
+    EXPECT_EQ(ReadAll(UserPath("z.csv")), "1,x\r\n2,y\r\n");
+    // A workbook under the size keeps the plain form (zip version 2.0).
+    ASSERT_EQ(xls.WriteCsvFilesToWorkbook(1, 1, {UserPath("z.csv")}, UserPath("p.xls"), 0), 1);
+    EXPECT_EQ(ReadAll(UserPath("p.xlsx")).substr(0, 6), std::string("PK\x03\x04\x14\x00", 6));
+}
+
+// A user's workbook whose package does not read as it records itself, whose XML declares
+// a DTD (an entity bomb, an entity naming a local file) or nests past any sheet's, is
+// refused before the suite reads it: 30092 after the workbook and the reason, and the
+// older CSV file beside it stays. The sound workbook among them is read. Each read of
+// workbooks meets the whole table in one run of the suite: the fast job, the range job,
+// and the batch open with the workbook read directly and through the CSV file beside it.
+TEST_F(OfficeSuiteTest, BrokenWorkbooksAreRefusedAndOlderOutputsStay) {
+    const std::string secret = UserFile("secret.txt", "SECRET-LINE");
+    std::string bomb = "<!DOCTYPE r [<!ENTITY e0 \"laugh\">";
+    for (int i = 1; i <= 8; ++i) {
+        bomb += "<!ENTITY e" + std::to_string(i) + " \"";
+        for (int k = 0; k < 10; ++k) bomb += "&e" + std::to_string(i - 1) + ";";
+        bomb += "\">";
+    }
+    bomb += "]>";
+    const std::string external = "<!DOCTYPE r [<!ENTITY x SYSTEM \"file://" + secret + "\">]>";
+    auto inlineCell = [](const std::string& inside) {
+        return "<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is>" + inside + "</is></c></row>";
+    };
+    const std::string rows = "<row r=\"1\"><c r=\"A1\"><v>1</v></c><c r=\"B1\" t=\"s\"><v>0</v></c></row>"
+                             "<row r=\"2\"><c r=\"A2\"><v>2</v></c></row>";
+    const std::string strings = "<si><t>abc</t></si>";
+    std::string deep;
+    for (int i = 0; i < 1'000'000; ++i) deep += "<r>";
+    deep += "<t>x</t>";
+    for (int i = 0; i < 1'000'000; ++i) deep += "</r>";
+    const size_t sheetPart = 4;
+    std::vector<StoredPart> crc = SmallWorkbook(rows, strings), changed = crc;
+    crc[sheetPart].CrcXor = 1;
+    changed[sheetPart].Stored = changed[sheetPart].Text;
+    changed[sheetPart].Stored[changed[sheetPart].Stored.find("<v>2</v>") + 3] = '9';
+    const struct {
+        const char* Name;
+        std::vector<StoredPart> Parts;
+        const char* Part; // the part the message names; none for the sound workbook
+    } cases[] = {
+        {"sound", SmallWorkbook(rows, strings), nullptr},
+        {"crc", crc, "xl/worksheets/sheet1.xml"},
+        {"changed", changed, "xl/worksheets/sheet1.xml"},
+        {"bomb-sheet", SmallWorkbook(inlineCell("<t>&e8;</t>"), strings, bomb), "xl/worksheets/sheet1.xml"},
+        {"bomb-strings", SmallWorkbook(rows, "<si><t>&e8;</t></si>", "", bomb), "xl/sharedStrings.xml"},
+        {"external-sheet", SmallWorkbook(inlineCell("<t>&x;</t>"), strings, external),
+         "xl/worksheets/sheet1.xml"},
+        {"external-strings", SmallWorkbook(rows, "<si><t>&x;</t></si>", "", external),
+         "xl/sharedStrings.xml"},
+        {"deep", SmallWorkbook(inlineCell(deep), strings), "xl/worksheets/sheet1.xml"},
+    };
+    std::vector<std::string> books, names;
+    for (const auto& c : cases) {
+        names.push_back(std::string(c.Name) + ".xlsx");
+        books.push_back(UserFile(names.back(), StoredPackage(c.Parts)));
+    }
+    auto older = [&](size_t i) { return UserPath(std::string(cases[i].Name) + ".csv"); };
+    AppObj().MainView = &S();
+    const struct {
+        const char* Name;
+        bool Batch;
+        std::function<void()> Run;
+    } reads[] = {
+        {"fast job", false,
+         [&] {
+             XlsToCsvJob job(nullptr, XlsToCsvSettings{}, "");
+             job.Run(books);
+         }},
+        {"range job", false,
+         [&] {
+             XlsToCsvSettings s;
+             s.Job = 1;
+             XlsToCsvJob job(nullptr, s, "");
+             job.Run(books);
+         }},
+        {"batch open, read directly", true,
+         [&] {
+             BatchOptions o;
+             o.MakeCSV = 0;
+             CXlsSub xls;
+             OpenFilesAsOne(S(), nullptr, o, (root_ / "user").string(), names, xls);
+         }},
+        {"batch open, through the CSV file", true,
+         [&] {
+             CXlsSub xls;
+             OpenFilesAsOne(S(), nullptr, BatchOptions{}, (root_ / "user").string(), names, xls);
+         }},
+    };
+    for (const auto& read : reads) {
+        SCOPED_TRACE(read.Name);
+        for (size_t i = 0; i < std::size(cases); ++i)
+            UserFile(std::string(cases[i].Name) + ".csv", "old\r\n");
+        Ui().Messages.clear();
+        if (read.Batch) {
+            store_ = std::make_unique<WorkStore>();
+            AppObj().MainView = &S();
+        }
+        read.Run();
+        for (size_t i = 0; i < std::size(cases); ++i) {
+            SCOPED_TRACE(cases[i].Name);
+            const std::string csv = ReadAll(older(i));
+            EXPECT_EQ(csv.find("SECRET"), std::string::npos);
+            if (!cases[i].Part) {
+                // Read, and written beside it unless the batch open reads it directly.
+                EXPECT_EQ(csv.find("abc") != std::string::npos,
+                          std::string_view(read.Name) != "batch open, read directly")
+                    << csv;
+                continue;
+            }
+            EXPECT_EQ(csv, "old\r\n");
+            const std::string head = books[i] + "\n" + cases[i].Part + ": ";
+            EXPECT_TRUE(std::any_of(Ui().Messages.begin(), Ui().Messages.end(), [&](const auto& m) {
+                return m.Text.starts_with(head) && m.Text.ends_with(LoadStringById(30092));
+            })) << "no refusal names the workbook and its part";
+        }
+        // The batch open's data hold the sound workbook's rows alone.
+        if (read.Batch) {
+            std::string data;
+            for (const std::string& line : Records()) data += line + "\n";
+            EXPECT_EQ(data.find("SECRET"), std::string::npos);
+            EXPECT_NE(data.find("abc"), std::string::npos) << data;
+            EXPECT_EQ(S().RecordCount, 2) << data;
+        }
+    }
 }
 
 } // namespace

@@ -22,6 +22,7 @@
 #include "office/OfficeSuite.h"
 #include "office/StdioFaults.h"
 #include "office/SuiteCsv.h"
+#include "office/TestPackage.h"
 #include "office/WorkbookCheck.h"
 #include "office/XlsSub.h"
 #include "support/FileFaults.h"
@@ -296,33 +297,6 @@ TEST_F(ExportTest, AWorkbookThatDoesNotFitIsNotWrittenAndTheSystemSaysWhy) {
     EXPECT_TRUE(ProveWorkbook(book, {{2, 4}}));
 }
 
-// A zip package of stored parts, each recorded with its size plus `sizeError`.
-std::string StoredPackage(const std::vector<std::pair<std::string, std::string>>& parts, int sizeError = 0) {
-    auto le = [](std::string& out, uint32_t v, int bytes) {
-        for (int i = 0; i < bytes; ++i) out += static_cast<char>((v >> (8 * i)) & 0xFF);
-    };
-    std::string zip, dir;
-    for (const auto& [name, text] : parts) {
-        const uint32_t at = static_cast<uint32_t>(zip.size());
-        const uint32_t crc = static_cast<uint32_t>(
-            crc32(0, reinterpret_cast<const Bytef*>(text.data()), static_cast<uInt>(text.size())));
-        const uint32_t size = static_cast<uint32_t>(text.size());
-        le(zip, 0x04034b50, 4), le(zip, 20, 2), le(zip, 0, 2), le(zip, 0, 2), le(zip, 0, 4);
-        le(zip, crc, 4), le(zip, size, 4), le(zip, size + sizeError, 4), le(zip, name.size(), 2),
-            le(zip, 0, 2);
-        zip += name + text;
-        le(dir, 0x02014b50, 4), le(dir, 20, 2), le(dir, 20, 2), le(dir, 0, 2), le(dir, 0, 2), le(dir, 0, 4);
-        le(dir, crc, 4), le(dir, size, 4), le(dir, size + sizeError, 4), le(dir, name.size(), 2);
-        le(dir, 0, 2), le(dir, 0, 2), le(dir, 0, 2), le(dir, 0, 2), le(dir, 0, 4), le(dir, at, 4);
-        dir += name;
-    }
-    const uint32_t dirAt = static_cast<uint32_t>(zip.size());
-    zip += dir;
-    le(zip, 0x06054b50, 4), le(zip, 0, 2), le(zip, 0, 2), le(zip, parts.size(), 2), le(zip, parts.size(), 2);
-    le(zip, dir.size(), 4), le(zip, dirAt, 4), le(zip, 0, 2);
-    return zip;
-}
-
 // The proof of a package: each part unpacks to its recorded size and checksum, each XML
 // part is well-formed, each sheet holds the rows and cells given. A package whose parts
 // were packed as they were but lost bytes before (a hole, a row or a cell missing, the end
@@ -379,10 +353,25 @@ TEST_F(ExportTest, WorkbookProofReadsEveryPartWhole) {
         {"more rows than given", withSheet(sheet), {{1, 3}}, P::PartBroken},
         {"a part cut before its end", withSheet(sheet.substr(0, sheet.size() - 14)), given, P::PartBroken},
         {"a part without a root", StoredPackage({{"xl/styles.xml", decl}}), {}, P::PartBroken},
+        {"a part that declares a DTD",
+         StoredPackage({{"xl/styles.xml", decl + "<!DOCTYPE s [<!ENTITY e \"x\">]><s>&e;</s>"}}),
+         {},
+         P::PartBroken},
+        {"a sheet whose end is lost", withSheet(sheet.substr(0, sheet.find("<pageMargins"))), given,
+         P::PartBroken},
         {"a byte changed after packing", changed, given, P::PackageBroken},
         {"a part shorter than recorded", StoredPackage({{"xl/worksheets/sheet1.xml", sheet}}, 1), given,
          P::PackageBroken},
         {"a sheet missing", withSheet(sheet), {{2, 3}, {0, 0}}, P::PackageBroken},
+        // The form of a package past 4 GiB, its sizes and places in the zip64 fields.
+        {"zip64",
+         StoredPackage({{"[Content_Types].xml", decl + "<Types/>"}, {"xl/worksheets/sheet1.xml", sheet}}, 0,
+                       true),
+         given, P::Whole},
+        {"zip64, a part shorter than recorded",
+         StoredPackage({{"[Content_Types].xml", decl + "<Types/>"}, {"xl/worksheets/sheet1.xml", sheet}}, 1,
+                       true),
+         given, P::PackageBroken},
         {"a large sheet", withSheet(large), {{20000, 40000}}, P::Whole},
         {"a hole inside a large sheet", withSheet(largeHole), {{20000, 40000}}, P::PartBroken},
         {"a row missing in a large sheet", withSheet(largeRowMissing), {{20000, 40000}}, P::PartBroken},
@@ -396,6 +385,98 @@ TEST_F(ExportTest, WorkbookProofReadsEveryPartWhole) {
     for (const auto& c : cases)
         EXPECT_EQ(ProveWorkbook(UserFile("p.xlsx", c.Bytes), c.Sheets).Result, c.Expected) << c.Name;
     EXPECT_EQ(ProveWorkbook(UserPath("missing.xlsx"), {}).Result, P::PackageBroken);
+}
+
+// A workbook someone else wrote is checked before the suite reads it: every part unpacks
+// to its recorded size and CRC, every XML part is well-formed, declares no DTD and nests
+// within bounds. A file that is no zip package is passed as it is, but one XML document.
+// The cells with a value of each sheet are told in the workbook's order of sheets.
+TEST_F(ExportTest, AUsersWorkbookIsCheckedBeforeItIsRead) {
+    const std::string rows = "<row r=\"1\"><c r=\"A1\"><v>1</v></c><c r=\"B1\" t=\"s\"><v>0</v></c>"
+                             "<c r=\"C1\" s=\"1\"/></row><row r=\"2\"><c r=\"A2\"><v>2</v></c></row>";
+    const std::string strings = "<si><t>abc</t></si>";
+    const std::string external = "<!DOCTYPE r [<!ENTITY x SYSTEM \"file:///etc/hostname\">]>";
+    std::string deep = "<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is>";
+    for (int i = 0; i < 1'000'000; ++i) deep += "<r>";
+    for (int i = 0; i < 1'000'000; ++i) deep += "</r>";
+    deep += "</is></c></row>";
+    std::vector<StoredPart> crc = SmallWorkbook(rows, strings), changed = crc;
+    crc[4].CrcXor = 0x100;
+    changed[4].Stored = changed[4].Text;
+    changed[4].Stored[changed[4].Stored.find("<v>2</v>") + 3] = '9';
+    // Two sheets, listed in the workbook in the order opposite their parts' names.
+    std::vector<StoredPart> two = SmallWorkbook(rows, strings);
+    two.emplace_back("xl/worksheets/sheet2.xml", two[4].Text);
+    two[4].Text.replace(two[4].Text.find("<sheetData>"), std::string::npos, "<sheetData/></worksheet>");
+    auto replace = [](std::string& text, const std::string& what, const std::string& with) {
+        text.replace(text.find(what), what.size(), with);
+    };
+    replace(two[2].Text, "<sheet name=\"Sheet1\" sheetId=\"1\" r:id=\"rId1\"/>",
+            "<sheet name=\"B\" sheetId=\"2\" r:id=\"rId3\"/><sheet name=\"A\" sheetId=\"1\" r:id=\"rId1\"/>");
+    replace(two[3].Text, "</Relationships>",
+            "<Relationship Id=\"rId3\" Type=\"t\" Target=\"/xl/worksheets/sheet2.xml\"/></Relationships>");
+    const std::string decl = "<?xml version=\"1.0\"?>\n";
+    const struct {
+        const char* Name;
+        std::string Bytes;
+        const char* Reason; // the refusal's reason (nullptr when sound)
+        std::vector<int64_t> Cells = {};
+    } cases[] = {
+        {"sound", StoredPackage(SmallWorkbook(rows, strings)), nullptr, {3}},
+        {"two sheets", StoredPackage(two), nullptr, {3, 0}},
+        {"zip64", StoredPackage(SmallWorkbook(rows, strings), 0, true), nullptr, {3}},
+        {"a wrong CRC", StoredPackage(crc),
+         "xl/worksheets/sheet1.xml: 記録されたサイズまたは CRC と内容が一致しません"},
+        {"a byte changed, the CRC stale", StoredPackage(changed),
+         "xl/worksheets/sheet1.xml: 記録されたサイズまたは CRC と内容が一致しません"},
+        {"parts shorter than recorded", StoredPackage(SmallWorkbook(rows, strings), 1),
+         "[Content_Types].xml: 記録されたサイズまたは CRC と内容が一致しません"},
+        {"an external entity in the shared strings",
+         StoredPackage(SmallWorkbook(rows, "<si><t>&x;</t></si>", "", external)),
+         "xl/sharedStrings.xml: DTD を宣言しています"},
+        {"a DTD in a sheet", StoredPackage(SmallWorkbook(rows, strings, "<!DOCTYPE worksheet>")),
+         "xl/worksheets/sheet1.xml: DTD を宣言しています"},
+        {"an entity never declared", StoredPackage(SmallWorkbook(rows, "<si><t>&lol;</t></si>")),
+         "xl/sharedStrings.xml: XML として正しくありません"},
+        {"a cell nested 10^6 deep", StoredPackage(SmallWorkbook(deep, strings)),
+         "xl/worksheets/sheet1.xml: 要素の入れ子が深すぎます"},
+        {"XML by its first bytes", StoredPackage({{"xl/custom.bin", "  <a>&x;</a>"}}),
+         "xl/custom.bin: XML として正しくありません"},
+        {"a zip signature, no package", "PK\x03\x04 and no more", "ZIP として読めません"},
+        {"a binary workbook", std::string("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) + "&x;<", nullptr},
+        {"text", "a,b\r\n", nullptr},
+        {"one XML document", decl + "<Workbook><Row>1</Row></Workbook>", nullptr},
+        {"one XML document with a DTD", decl + external + "<Workbook>&x;</Workbook>", "DTD を宣言しています"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const WorkbookCheck check = CheckWorkbook(UserFile("u.xlsx", c.Bytes));
+        EXPECT_EQ(check.Sound, c.Reason == nullptr);
+        EXPECT_EQ(check.Reason, c.Reason ? u8s(reinterpret_cast<const char8_t*>(c.Reason)) : "");
+        EXPECT_EQ(check.SheetCells, c.Cells);
+    }
+}
+
+// The sheets the suite wrote of a sound workbook are refused when one holds no text
+// while its sheet holds cells with a value: the older output stays. A sheet without
+// such cells may come out empty.
+TEST_F(FakeSuiteTest, ASheetWithCellsReadAsNothingIsAFailure) {
+    UseFake(ForEachInput(R"(      printf '\n' > "$out/$b-Sheet1.csv")"));
+    const std::string rows = "<row r=\"1\"><c r=\"A1\"><v>1</v></c></row>";
+    const std::string book = UserFile("b.xlsx", StoredPackage(SmallWorkbook(rows, "")));
+    const std::string empty =
+        UserFile("e.xlsx", StoredPackage(SmallWorkbook("<row r=\"1\"><c r=\"A1\" s=\"1\"/></row>", "")));
+    const std::string older = UserFile("b.csv", "old\r\n");
+    CXlsSub xls;
+    EXPECT_EQ(xls.ReadWorkbookToFiles(book, older, 1, xls::ToEnd, 1, xls::ToEnd, 1, xls::ToEnd, 1, 0, ","),
+              0);
+    EXPECT_EQ(LastMessage(), book + "\n" + u8s(u8"シート1のセル1個から何も読み込めませんでした") + "\n" +
+                                 LoadStringById(30092));
+    EXPECT_EQ(ReadAll(older), "old\r\n");
+    EXPECT_EQ(xls.ReadWorkbookToFiles(empty, UserPath("e.csv"), 1, xls::ToEnd, 1, xls::ToEnd, 1, xls::ToEnd,
+                                      1, 0, ","),
+              1);
+    EXPECT_TRUE(OfficeFolderEmpty());
 }
 
 // A moment of full disk in the work folder while the workbook is packed: the writer

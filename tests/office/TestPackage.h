@@ -1,0 +1,103 @@
+// Zip packages built by the tests, byte by byte: stored parts (no compression), so a
+// test can record a wrong checksum or size, or change a byte after the checksum was
+// taken; and the parts of a small workbook the office suite reads.
+#pragma once
+
+#include <zlib.h>
+
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace dv::test {
+
+struct StoredPart {
+    StoredPart(std::string name, std::string text) : Name(std::move(name)), Text(std::move(text)) {}
+    std::string Name, Text;
+    uint32_t CrcXor = 0; // recorded checksum ^ this
+    std::string Stored;  // when given, packed in place of Text (the recorded size and CRC are Text's)
+};
+
+// A zip package of stored parts, each recorded with its size plus `sizeError`. With
+// `zip64` the package takes the zip64 form of a package past 4 GiB: each part's sizes
+// and place in the zip64 field (0xFFFFFFFF in the plain ones), and the zip64 end records.
+inline std::string StoredPackage(const std::vector<StoredPart>& parts, int sizeError = 0,
+                                 bool zip64 = false) {
+    auto le = [](std::string& out, uint64_t v, int bytes) {
+        for (int i = 0; i < bytes; ++i) out += static_cast<char>((v >> (8 * i)) & 0xFF);
+    };
+    const uint32_t Far = 0xFFFFFFFF;
+    std::string zip, dir;
+    for (const StoredPart& part : parts) {
+        const std::string& name = part.Name;
+        const uint64_t at = zip.size();
+        const uint32_t crc = static_cast<uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(part.Text.data()),
+                                                         static_cast<uInt>(part.Text.size()))) ^
+                             part.CrcXor;
+        const uint64_t size = part.Text.size(), recorded = size + sizeError;
+        std::string field; // the zip64 field: sizes (and, in the directory, the place)
+        if (zip64) le(field, 1, 2), le(field, 16, 2), le(field, recorded, 8), le(field, size, 8);
+        le(zip, 0x04034b50, 4), le(zip, zip64 ? 45 : 20, 2), le(zip, 0, 2), le(zip, 0, 2), le(zip, 0, 4);
+        le(zip, crc, 4), le(zip, zip64 ? Far : size, 4), le(zip, zip64 ? Far : recorded, 4);
+        le(zip, name.size(), 2), le(zip, field.size(), 2);
+        zip += name + field + (part.Stored.empty() ? part.Text : part.Stored);
+        if (zip64) field.replace(2, 2, std::string("\x18\x00", 2)), le(field, at, 8);
+        le(dir, 0x02014b50, 4), le(dir, 45, 2), le(dir, zip64 ? 45 : 20, 2), le(dir, 0, 2), le(dir, 0, 2);
+        le(dir, 0, 4), le(dir, crc, 4), le(dir, zip64 ? Far : size, 4), le(dir, zip64 ? Far : recorded, 4);
+        le(dir, name.size(), 2), le(dir, field.size(), 2), le(dir, 0, 2), le(dir, 0, 2), le(dir, 0, 2);
+        le(dir, 0, 4), le(dir, zip64 ? Far : at, 4);
+        dir += name + field;
+    }
+    const uint64_t dirAt = zip.size();
+    zip += dir;
+    if (zip64) {
+        const uint64_t endAt = zip.size();
+        le(zip, 0x06064b50, 4), le(zip, 44, 8), le(zip, 45, 2), le(zip, 45, 2), le(zip, 0, 4), le(zip, 0, 4);
+        le(zip, parts.size(), 8), le(zip, parts.size(), 8), le(zip, dir.size(), 8), le(zip, dirAt, 8);
+        le(zip, 0x07064b50, 4), le(zip, 0, 4), le(zip, endAt, 8), le(zip, 1, 4);
+    }
+    le(zip, 0x06054b50, 4), le(zip, 0, 2), le(zip, 0, 2), le(zip, zip64 ? 0xFFFF : parts.size(), 2);
+    le(zip, zip64 ? 0xFFFF : parts.size(), 2), le(zip, zip64 ? Far : dir.size(), 4);
+    le(zip, zip64 ? Far : dirAt, 4), le(zip, 0, 2);
+    return zip;
+}
+
+// The parts of a workbook of one sheet ("Sheet1"), whose text is `sheetData` (the
+// elements inside sheetData) with `sheetHead` before the root, and the shared strings
+// `strings` (the si elements) with `stringsHead` before theirs.
+inline std::vector<StoredPart> SmallWorkbook(const std::string& sheetData, const std::string& strings,
+                                             const std::string& sheetHead = "",
+                                             const std::string& stringsHead = "") {
+    const std::string decl = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n";
+    const std::string main = "http://schemas.openxmlformats.org/spreadsheetml/2006/main";
+    const std::string rel = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
+    const std::string pkg = "http://schemas.openxmlformats.org/package/2006/";
+    const std::string ct = "application/vnd.openxmlformats-officedocument.spreadsheetml.";
+    return {
+        {"[Content_Types].xml",
+         decl + "<Types xmlns=\"" + pkg + "content-types\">" +
+             "<Default Extension=\"rels\" "
+             "ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>" +
+             "<Default Extension=\"xml\" ContentType=\"application/xml\"/>" +
+             "<Override PartName=\"/xl/workbook.xml\" ContentType=\"" + ct + "sheet.main+xml\"/>" +
+             "<Override PartName=\"/xl/worksheets/sheet1.xml\" ContentType=\"" + ct + "worksheet+xml\"/>" +
+             "<Override PartName=\"/xl/sharedStrings.xml\" ContentType=\"" + ct + "sharedStrings+xml\"/>" +
+             "</Types>"},
+        {"_rels/.rels", decl + "<Relationships xmlns=\"" + pkg +
+                            "relationships\"><Relationship Id=\"rId1\" Type=\"" + rel +
+                            "/officeDocument\" Target=\"xl/workbook.xml\"/></Relationships>"},
+        {"xl/workbook.xml",
+         decl + "<workbook xmlns=\"" + main + "\" xmlns:r=\"" + rel +
+             "\"><sheets><sheet name=\"Sheet1\" sheetId=\"1\" r:id=\"rId1\"/></sheets></workbook>"},
+        {"xl/_rels/workbook.xml.rels",
+         decl + "<Relationships xmlns=\"" + pkg + "relationships\"><Relationship Id=\"rId1\" Type=\"" + rel +
+             "/worksheet\" Target=\"worksheets/sheet1.xml\"/><Relationship Id=\"rId2\" Type=\"" + rel +
+             "/sharedStrings\" Target=\"sharedStrings.xml\"/></Relationships>"},
+        {"xl/worksheets/sheet1.xml", decl + sheetHead + "<worksheet xmlns=\"" + main + "\"><sheetData>" +
+                                         sheetData + "</sheetData></worksheet>"},
+        {"xl/sharedStrings.xml", decl + stringsHead + "<sst xmlns=\"" + main + "\">" + strings + "</sst>"},
+    };
+}
+
+} // namespace dv::test
