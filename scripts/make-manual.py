@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """Builds res/Manual.pdf, the program's manual, from the processing names
-(src/common/Tables.cpp) and the 91 help texts (res/help/RemTexts.inc): one HTML page,
+(src/common/ShoriNames.cpp) and the 91 help texts (res/help/RemTexts.inc): one HTML page,
 turned into PDF by LibreOffice (headless). Run it after changing a help text."""
 import html
 import pathlib
@@ -10,7 +10,7 @@ import sys
 import tempfile
 
 root = pathlib.Path(__file__).resolve().parent.parent
-tables = (root / "src/common/Tables.cpp").read_text(encoding="utf-8")
+tables = (root / "src/common/ShoriNames.cpp").read_text(encoding="utf-8")
 block = tables[tables.index("kShoriNames["):]
 block = block[: block.index("};")]
 names = re.findall(r'u8"((?:[^"\\]|\\.)*)"', block)

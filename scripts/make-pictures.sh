@@ -132,10 +132,10 @@ stop_program
 
 # The count of processings and the processings the view runs itself, most of them without a
 # window (ViewProcessingNumbers), read from the code; below as the screen numbers them.
-count=$(sed -n 's/^inline constexpr int ShoriNameCount = \([0-9]*\);.*/\1/p' src/common/Tables.h)
+count=$(sed -n 's/^inline constexpr int ShoriNameCount = \([0-9]*\);.*/\1/p' src/common/ShoriNames.h)
 view_numbers=$(sed -n '/ViewProcessingNumbers() {/,/^}/s/.*numbers = {\(.*\)};.*/\1/p' src/app/MainView.cpp)
 if [ -z "$count" ] || [ -z "$view_numbers" ]; then
-    echo "cannot read ShoriNameCount (src/common/Tables.h) or ViewProcessingNumbers (src/app/MainView.cpp)" >&2
+    echo "cannot read ShoriNameCount (src/common/ShoriNames.h) or ViewProcessingNumbers (src/app/MainView.cpp)" >&2
     exit 1
 fi
 view=" "

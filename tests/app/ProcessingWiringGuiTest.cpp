@@ -22,7 +22,7 @@
 #include "app/MyRibbonBar.h"
 #include "app/ProcessingTable.h"
 #include "common/RemText.h"
-#include "common/Tables.h"
+#include "common/ShoriNames.h"
 #include "support/GuiFixtures.h"
 #include "view/ChildView.h"
 
