@@ -18,6 +18,7 @@
 #include "platform/CrtRand.h"
 #include "shori/field/Address.h"
 #include "shori/field/RandAddress.h"
+#include "support/ProgramFolder.h"
 #include "view/FieldRewrite.h"
 
 namespace bench {
@@ -28,7 +29,7 @@ constexpr size_t kAddresses = 1000000;
 constexpr size_t kChunk = 100000; // fewer values than the dictionary has: sampled from all prefectures
 
 int WriteAddresses(dv::AppState& app, const std::string& path) {
-    app.ProgramFolder = std::string(DRAVELTON_RES_DIR) + "/";
+    app.ProgramFolder = dv::test::FromProgramFolder(DRAVELTON_RES_DIR) + "/";
     const std::unique_ptr<dv::AddressTables> tables = dv::LoadAddressTables(nullptr);
     if (!tables) return 0;
     const dv::RandomAddressOptions o{.PrefName = 1, .CityName = 1, .CityUnder = 1, .Renketu = 1};
@@ -62,7 +63,7 @@ int WriteAddresses(dv::AppState& app, const std::string& path) {
 // Job `job` on field `field` (1-based) of every record.
 TestDataRegistration AddressJob(int order, const char* name, int job, int field) {
     auto ours = [job, field](dv::AppState& app, dv::WorkStore& store) {
-        app.ProgramFolder = std::string(DRAVELTON_RES_DIR) + "/";
+        app.ProgramFolder = dv::test::FromProgramFolder(DRAVELTON_RES_DIR) + "/";
         store.SelFirstRecord = 0;
         store.SelLastRecord = store.RecordCount - 1;
         store.FieldMarks.fill(0);
@@ -72,10 +73,11 @@ TestDataRegistration AddressJob(int order, const char* name, int job, int field)
                                        [&] { return dv::ProcessAddresses(store, nullptr, o); });
     };
     auto peer = [job, field](const std::string& in, const std::string& out) {
-        return "python3 " + ShellQuote(std::string(DRAVELTON_BENCH_DIR) + "/test-data/address.py") + " " +
+        return "python3 " +
+               ShellQuote(dv::test::FromProgramFolder(DRAVELTON_BENCH_DIR) + "/test-data/address.py") + " " +
                std::to_string(job) + " " + std::to_string(field) + " " +
-               ShellQuote(std::string(DRAVELTON_RES_DIR) + "/MakeRand.dll") + " " + ShellQuote(in) + " " +
-               ShellQuote(out);
+               ShellQuote(dv::test::FromProgramFolder(DRAVELTON_RES_DIR) + "/MakeRand.dll") + " " +
+               ShellQuote(in) + " " + ShellQuote(out);
     };
     return TestDataRegistration({order, name, ours, "python3", peer, true}, {"addresses", WriteAddresses});
 }

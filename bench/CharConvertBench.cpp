@@ -24,6 +24,7 @@
 #include "shori/char/CheckDigit.h"
 #include "shori/char/GoNinsiki.h"
 #include "shori/char/KanSuji.h"
+#include "support/ProgramFolder.h"
 #include "view/FieldRewrite.h"
 
 namespace {
@@ -52,7 +53,7 @@ int Run(const std::vector<std::string>& args) {
     const std::string path = bench::DataArg(args, 0, 10000000);
     const int runs = bench::RunsArg(args, 1);
     if (!bench::HaveTools({"nkf", "mawk", "python3"})) return 1;
-    const std::string dir = DRAVELTON_BENCH_DIR "/char-convert/";
+    const std::string dir = dv::test::FromProgramFolder(DRAVELTON_BENCH_DIR) + "/char-convert/";
     const std::string out = bench::TempPath("char-convert.out");
     bench::BenchApp session;
     if (!session.OpenCsv(path, runs)) return 1;

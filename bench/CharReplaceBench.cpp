@@ -24,6 +24,7 @@
 #include "shori/char/CharOne.h"
 #include "shori/char/FieldMoji.h"
 #include "shori/char/FieldMojiDel.h"
+#include "support/ProgramFolder.h"
 #include "view/FieldRewrite.h"
 
 namespace {
@@ -106,7 +107,7 @@ int Run(const std::vector<std::string>& args) {
     };
     auto awk = [&](const char* program) {
         return "mawk -F, -v OFS=, -f " +
-               ShellQuote(std::string(DRAVELTON_BENCH_DIR) + "/char-replace/" + program);
+               ShellQuote(dv::test::FromProgramFolder(DRAVELTON_BENCH_DIR) + "/char-replace/" + program);
     };
     auto all = [&] { return session.All(); };
 

@@ -25,6 +25,7 @@
 #include "shori/field/FieldMove.h"
 #include "shori/field/FieldRep.h"
 #include "shori/field/FieldUnion.h"
+#include "support/ProgramFolder.h"
 #include "view/FieldRewrite.h"
 
 namespace {
@@ -58,8 +59,9 @@ int Run(const std::vector<std::string>& args) {
     auto row = [&](const char* name, const std::vector<int>& marks, const std::function<int()>& worker,
                    const std::string& program, const std::string& vars, const char* differs = nullptr) {
         if (!wanted(name)) return;
-        const std::string cmd = bench::MawkCsv(std::string(DRAVELTON_BENCH_DIR) + "/field-basics/" + program,
-                                               vars, ShellQuote(path), awkOut);
+        const std::string cmd =
+            bench::MawkCsv(dv::test::FromProgramFolder(DRAVELTON_BENCH_DIR) + "/field-basics/" + program,
+                           vars, ShellQuote(path), awkOut);
         session.Compare(
             name, marks, worker,
             {{"mawk", cmd, differs ? bench::NotCompared(differs) : session.SameAsWorking(awkOut)}}, runs);

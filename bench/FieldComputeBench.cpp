@@ -15,6 +15,7 @@
 #include "shori/field/Bunkatu.h"
 #include "shori/field/FieldEnzan.h"
 #include "shori/field/FieldToukei.h"
+#include "support/ProgramFolder.h"
 #include "view/FieldRewrite.h"
 
 namespace {
@@ -37,7 +38,8 @@ int Run(const std::vector<std::string>& args) {
         std::string input = ShellQuote(path);
         if (program == "stats.awk") input.append(" ").append(ShellQuote(path)); // two passes
         const std::string cmd =
-            bench::MawkCsv(std::string(DRAVELTON_BENCH_DIR) + "/field-compute/" + program, "", input, awkOut);
+            bench::MawkCsv(dv::test::FromProgramFolder(DRAVELTON_BENCH_DIR) + "/field-compute/" + program, "",
+                           input, awkOut);
         session.Compare(name, marks, worker, {{"mawk", cmd, session.SameAsWorking(awkOut)}}, runs);
     };
     auto all = [&] { return session.All(); };

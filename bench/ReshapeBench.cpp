@@ -28,6 +28,7 @@
 #include "shori/record/LineLength.h"
 #include "shori/record/RecSep.h"
 #include "shori/record/RecSepExt.h"
+#include "support/ProgramFolder.h"
 #include "view/FieldRewrite.h"
 
 namespace {
@@ -58,7 +59,7 @@ int Run(const std::vector<std::string>& args) {
     const std::string notesPath = bench::TempPath("reshape-notes.csv");
     const std::string prog = bench::TempPath("reshape.awk"), floorOut = bench::TempPath("reshape-floor.out");
     const std::string cutAtChars =
-        std::string("python3 ") + DRAVELTON_BENCH_DIR + "/reshape/cut-at-chars.py 100 ";
+        "python3 " + dv::test::FromProgramFolder(DRAVELTON_BENCH_DIR) + "/reshape/cut-at-chars.py 100 ";
 
     // The longest record (without its line end) for the padding peer.
     size_t longest = 0;

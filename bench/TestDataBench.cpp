@@ -18,6 +18,7 @@
 #include "shori/common/FieldLoop.h"
 #include "shori/field/DateTimeBat.h"
 #include "shori/field/KeikaDays.h"
+#include "support/ProgramFolder.h"
 #include "view/FieldRewrite.h"
 
 namespace bench {
@@ -132,7 +133,8 @@ TestDataRegistration::TestDataRegistration(TestDataPart part, TestDataSource sou
 }
 
 std::string PythonPeer(const std::string& script, const std::string& in, const std::string& out) {
-    return "python3 " + ShellQuote(std::string(DRAVELTON_BENCH_DIR) + "/test-data/" + script) + " " +
+    return "python3 " +
+           ShellQuote(dv::test::FromProgramFolder(DRAVELTON_BENCH_DIR) + "/test-data/" + script) + " " +
            ShellQuote(in) + " " + ShellQuote(out);
 }
 

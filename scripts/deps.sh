@@ -55,15 +55,25 @@ dravelton_configure() {
     shift 2
     local launcher=()
     if command -v ccache >/dev/null; then
-        launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+        # The GUI's files use a precompiled header, which ccache serves only when told that
+        # the header's macros and __DATE__/__TIME__ need not be checked: the build sets
+        # that itself, added to any sloppiness the user's configuration has.
+        local sloppy
+        sloppy=$(ccache -k sloppiness 2>/dev/null | tr -d ' ')
+        local s
+        for s in pch_defines time_macros; do
+            case ",$sloppy," in *",$s,"*) ;; *) sloppy=${sloppy:+$sloppy,}$s ;; esac
+        done
+        local env=("CCACHE_SLOPPINESS=$sloppy")
         # Clones side by side share their hits: ccache hashes the paths under its base_dir
         # relative to the build folder. Unless one is set, the clone's parent folder is.
         if [ -z "${CCACHE_BASEDIR:-}" ] && [ -z "$(ccache -k base_dir 2>/dev/null)" ]; then
             local base
             base=$(dirname "$PWD")
             [ "$base" = / ] && base=$PWD
-            launcher=("-DCMAKE_CXX_COMPILER_LAUNCHER=env;CCACHE_BASEDIR=$base;ccache")
+            env+=("CCACHE_BASEDIR=$base")
         fi
+        launcher=("-DCMAKE_CXX_COMPILER_LAUNCHER=env;$(IFS=';'; echo "${env[*]}");ccache")
     fi
     if [ ! -f "$builddir/build.ninja" ]; then
         cmake -S . -B "$builddir" -G Ninja -DCMAKE_BUILD_TYPE="$type" "${launcher[@]}" "$@" || return 1

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Builds res/Manual.pdf, the program's manual, from the processing names
-(src/common/Tables.cpp) and the 91 help texts (res/help/RemTexts.inc): one HTML page,
-turned into PDF by LibreOffice (headless). Run it after changing a help text."""
+(src/common/ShoriNames.cpp, as many as ShoriNameCount in src/common/ShoriNames.h) and
+their help texts (res/help/RemTexts.inc): one HTML page, turned into PDF by LibreOffice
+(headless). Run it after changing a help text."""
 import html
 import pathlib
 import re
@@ -10,16 +11,23 @@ import sys
 import tempfile
 
 root = pathlib.Path(__file__).resolve().parent.parent
-tables = (root / "src/common/Tables.cpp").read_text(encoding="utf-8")
-block = tables[tables.index("kShoriNames["):]
+header = (root / "src/common/ShoriNames.h").read_text(encoding="utf-8")
+count = int(re.search(r"inline constexpr int ShoriNameCount = (\d+);", header).group(1))
+source = (root / "src/common/ShoriNames.cpp").read_text(encoding="utf-8")
+block = source[source.index("kShoriNames["):]
 block = block[: block.index("};")]
 names = re.findall(r'u8"((?:[^"\\]|\\.)*)"', block)
 names = [n for n in names if n]
+if len(names) != count:
+    sys.exit(f"make-manual.py: {len(names)} names in src/common/ShoriNames.cpp, ShoriNameCount is {count}")
 
 inc = (root / "res/help/RemTexts.inc").read_text(encoding="utf-8")
 paragraphs = dict(re.findall(r'REM_PARAGRAPH\((\w+), u8R"~\((.*?)\)~"\)', inc, re.S))
 markers = {"@MATCH": "MatchOptions", "@UNIT": "UnitChoice", "@FOLDER": "OutputFolder", "@SUBSTR": "Substring"}
 texts = {int(n): t for n, t in re.findall(r'REM_TEXT\((\d+), u8R"~\((.*?)\)~"\)', inc, re.S)}
+missing = [n for n in range(1, count + 1) if n not in texts]
+if missing:
+    sys.exit(f"make-manual.py: no help text (REM_TEXT) for {', '.join(map(str, missing))}")
 
 
 def expand(text):

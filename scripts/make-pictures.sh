@@ -2,10 +2,33 @@
 # Takes the pictures of the processing menu (res/Image/NN.jpg, NN = the number the screen shows, the processing number + 1): each
 # processing's own first window, opened through the processing menu on a virtual display with
 # sample data that suit it, photographed, closed.
+#   scripts/make-pictures.sh       every picture
+#   scripts/make-pictures.sh NN    the picture of processing NN alone (as the screen numbers it)
 # Needs a built program (build/dravelton), Xvfb, openbox, xdotool and ImageMagick.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 repo=$PWD
+
+# The count of processings and the processings the view runs itself, most of them without a
+# window (ViewProcessingNumbers), read from the code; below as the screen numbers them.
+count=$(sed -n 's/^inline constexpr int ShoriNameCount = \([0-9]*\);.*/\1/p' src/common/ShoriNames.h)
+view_numbers=$(sed -n '/ViewProcessingNumbers() {/,/^}/s/.*numbers = {\(.*\)};.*/\1/p' src/app/MainView.cpp)
+if [ -z "$count" ] || [ -z "$view_numbers" ]; then
+    echo "cannot read ShoriNameCount (src/common/ShoriNames.h) or ViewProcessingNumbers (src/app/MainView.cpp)" >&2
+    exit 1
+fi
+view=" "
+for n in ${view_numbers//,/ }; do view+="$((n + 1)) "; done
+
+only=${1:-}
+if [[ "$only" =~ ^[0-9]+$ ]]; then only=$((10#$only)); fi # "08" is 8
+if [ $# -gt 1 ] || { [ -n "$only" ] && ! [[ "$only" =~ ^[0-9]+$ && "$only" -ge 1 && "$only" -le "$count" ]]; }; then
+    echo "usage: $0 [NN]   (NN: a processing as the screen numbers it, 1 to $count)" >&2
+    exit 2
+fi
+# Whether picture $1 is to be taken: every one, or the one asked for.
+wanted() { [ -z "$only" ] || [ "$1" = "$only" ]; }
+shots=0
 display=:${PICTURE_DISPLAY:-77}
 work=$(mktemp -d)
 app=
@@ -90,6 +113,7 @@ shoot() {
     fi
     sleep 1.2
     import -window "$win" -quality 85 "res/Image/$(printf %02d "$1").jpg"
+    shots=$((shots + 1))
 }
 
 # Closes what the program opened until only the main window is left.
@@ -108,56 +132,60 @@ close_windows() {
 }
 
 # Without data: processing 2 asks for the file without line breaks first, its dialog follows.
-run_program
-open_processing 2
-chooser=$(find_window "改行を挿入するファイルを指定")
-xdotool windowactivate --sync "$chooser"; sleep 1
-xdotool key ctrl+l; sleep 0.3
-xdotool type --delay 10 nobreaks.txt; sleep 0.3
-xdotool key Return
-shoot 2
-close_windows
-open_processing 25; shoot 25; close_windows
-stop_program
+if wanted 2 || wanted 25; then
+    run_program
+    if wanted 2; then
+        open_processing 2
+        chooser=$(find_window "改行を挿入するファイルを指定")
+        xdotool windowactivate --sync "$chooser"; sleep 1
+        xdotool key ctrl+l; sleep 0.3
+        xdotool type --delay 10 nobreaks.txt; sleep 0.3
+        xdotool key Return
+        shoot 2
+        close_windows
+    fi
+    if wanted 25; then open_processing 25; shoot 25; close_windows; fi
+    stop_program
+fi
 
 # One field per line: record length (9), then text to CSV (5), which first asks to switch on
 # the multi-split mode and opens its dialog when chosen again.
-run_program "$samples/fixed.txt"
-open_processing 9; shoot 9; close_windows
-open_processing 5
-question=$(find_window "Dravelton")
-xdotool windowactivate --sync "$question"; xdotool key alt+y; sleep 1
-open_processing 5; shoot 5; close_windows
-stop_program
-
-# The count of processings and the processings the view runs itself, most of them without a
-# window (ViewProcessingNumbers), read from the code; below as the screen numbers them.
-count=$(sed -n 's/^inline constexpr int ShoriNameCount = \([0-9]*\);.*/\1/p' src/common/Tables.h)
-view_numbers=$(sed -n '/ViewProcessingNumbers() {/,/^}/s/.*numbers = {\(.*\)};.*/\1/p' src/app/MainView.cpp)
-if [ -z "$count" ] || [ -z "$view_numbers" ]; then
-    echo "cannot read ShoriNameCount (src/common/Tables.h) or ViewProcessingNumbers (src/app/MainView.cpp)" >&2
-    exit 1
+if wanted 9 || wanted 5; then
+    run_program "$samples/fixed.txt"
+    if wanted 9; then open_processing 9; shoot 9; close_windows; fi
+    if wanted 5; then
+        open_processing 5
+        question=$(find_window "Dravelton")
+        xdotool windowactivate --sync "$question"; xdotool key alt+y; sleep 1
+        open_processing 5; shoot 5; close_windows
+    fi
+    stop_program
 fi
-view=" "
-for n in ${view_numbers//,/ }; do view+="$((n + 1)) "; done
 
 # The member list: every other processing but the view's.
 taken=" 2 5 9 25 " # above, on other data
-run_program "$samples/data.csv"
+rest=()
 for n in $(seq 1 "$count"); do
     case "$taken$view" in *" $n "*) continue ;; esac
-    open_processing "$n"
-    # Processing 3's only window is its file chooser for the file to save.
-    if [ "$n" = 3 ]; then shoot 3 "改行除去後、保存するファイルを指定"; else shoot "$n"; fi
-    close_windows
+    wanted "$n" && rest+=("$n")
 done
-stop_program
+if [ ${#rest[@]} -gt 0 ]; then
+    run_program "$samples/data.csv"
+    for n in "${rest[@]}"; do
+        open_processing "$n"
+        # Processing 3's only window is its file chooser for the file to save.
+        if [ "$n" = 3 ]; then shoot 3 "改行除去後、保存するファイルを指定"; else shoot "$n"; fi
+        close_windows
+    done
+    stop_program
+fi
 
 # The view's processings, each in a program of its own on fresh data: most have no window
 # of their own and only ask before shuffling or reversing, or run at once (no picture, the
 # F2 menu keeps the one shown before); one asks a count in a window of its own, which is
 # taken. A question first is answered yes: what runs goes with the program.
 for n in $view; do
+    wanted "$n" || continue
     run_program "$samples/data.csv"
     open_processing "$n"
     sleep 1
@@ -169,4 +197,9 @@ for n in $view; do
     shoot "$n"
     stop_program
 done
-echo "$(find res/Image -name "*.jpg" | wc -l) pictures"
+if [ -n "$only" ]; then
+    [ "$shots" = 1 ] || exit 1 # said why above
+    echo "res/Image/$(printf %02d "$only").jpg taken"
+else
+    echo "$shots pictures taken, $(find res/Image -name "*.jpg" | wc -l) in res/Image"
+fi

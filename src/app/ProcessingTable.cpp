@@ -1,6 +1,6 @@
 #include "app/ProcessingTable.h"
 
-#include "common/Tables.h"
+#include "common/ShoriNames.h"
 
 #include <cstdio>
 

@@ -4,7 +4,7 @@
 #include <array>
 #include <string_view>
 
-#include "common/Tables.h"
+#include "common/ShoriNames.h"
 #include "platform/Cp932.h"
 
 namespace dv {

@@ -17,14 +17,6 @@ namespace dv {
 // data written into the work folder). Readers compare the last 12 characters of a path.
 inline constexpr std::string_view DefaultNewFileName = "Untitled.csv";
 
-// Names of the processing commands by processing number (shown to the user as the
-// number + 1), followed by an empty row as end mark: ShoriNameCount + 1 rows.
-inline constexpr int ShoriNameCount = 91;
-const std::vector<std::string>& ShoriNameTable();
-// The same names as UTF-8 text for the user interface (ShoriNameTable is made from
-// them); "" for a number outside 0 .. ShoriNameCount - 1.
-const char* ShoriNameUtf8(int number);
-
 // Substitute delimiters for TAB-separated data, in the order they are tried; also the
 // order of the view's delimiter commands.
 inline constexpr std::string_view DelimiterCandidates = "|@#%&$*!`~^':;_+-=?.";

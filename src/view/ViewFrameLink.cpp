@@ -6,7 +6,7 @@
 
 #include "common/AppState.h"
 #include "common/Message.h"
-#include "common/Tables.h"
+#include "common/ShoriNames.h"
 #include "platform/Cp932.h"
 #include "platform/WxText.h"
 #include "view/ChildView.h"

@@ -38,6 +38,7 @@
 #include "platform/WxText.h"
 #include "support/FakeUi.h"
 #include "support/GuiFixtures.h"
+#include "support/ProgramFolder.h"
 #include "view/ChildView.h"
 #include "view/ListCtrl.h"
 #include "view/ShoriDlgFrame.h"
@@ -164,7 +165,8 @@ public:
         if (waiting_) {
             if (--ticks_ > 0) return;
             wxWindow* w = std::exchange(waiting_, nullptr);
-            SaveWindowPicture(w, wxString::Format("%s/screens-1366-%d.png", SCREEN_SHOT_DIR, shotNumber_));
+            SaveWindowPicture(w, wxString::Format("%s/screens-1366-%d.png",
+                                                  FromProgramFolder(SCREEN_SHOT_DIR), shotNumber_));
             CloseWindow(w);
             return;
         }
@@ -353,7 +355,7 @@ TEST_F(AllWindows, EveryProcessingWindowFitsTheSmallScreenAndOpensCentred) {
             EXPECT_LE(o.Rect.width, limit->second.x) << o.Number << " " << o.Title;
             EXPECT_LE(o.Rect.height, limit->second.y) << o.Number << " " << o.Title;
         }
-    std::ofstream(std::string(SCREEN_SHOT_DIR) + "/all-windows.txt") << report.str();
+    std::ofstream(FromProgramFolder(SCREEN_SHOT_DIR) + "/all-windows.txt") << report.str();
     // Every processing with a window of its own was opened and measured; those without
     // one only ask before they run, run at once or need a file chosen first.
     std::set<int> without;

@@ -4,8 +4,8 @@
 
 #include "app/Dispatcher.h"
 #include "app/ProcessingTable.h"
+#include "common/ShoriNames.h"
 #include "common/StringTable.h"
-#include "common/Tables.h"
 #include "support/FakeUi.h"
 
 namespace dv {

@@ -22,8 +22,9 @@
 #include "app/MyRibbonBar.h"
 #include "app/ProcessingTable.h"
 #include "common/RemText.h"
-#include "common/Tables.h"
+#include "common/ShoriNames.h"
 #include "support/GuiFixtures.h"
+#include "support/ProgramFolder.h"
 #include "view/ChildView.h"
 
 namespace {
@@ -46,7 +47,7 @@ public:
 // The command constants (`inline constexpr int NAME = 123;`) of a header under src/ by
 // name, read from the header itself.
 std::map<std::string, int> DefinedCommandIds(const char* header) {
-    std::ifstream in(std::string(DRAVELTON_SRC_DIR "/") + header);
+    std::ifstream in(dv::test::FromProgramFolder(DRAVELTON_SRC_DIR) + "/" + header);
     const std::regex definition(R"(inline constexpr int (\w+) = (\d+);)");
     std::map<std::string, int> ids;
     std::smatch m;
@@ -96,7 +97,7 @@ TEST(ProcessingWiring, EveryAttachedNumberHasItsRowNameAndCommandAndEveryRowItsR
     attached.insert(dv::ViewProcessingNumbers().begin(), dv::ViewProcessingNumbers().end());
 
     const std::map<std::string, int> ids = DefinedCommandIds("app/CommandIds.h");
-    ASSERT_FALSE(ids.empty()) << DRAVELTON_SRC_DIR "/app/CommandIds.h";
+    ASSERT_FALSE(ids.empty()) << dv::test::FromProgramFolder(DRAVELTON_SRC_DIR) << "/app/CommandIds.h";
     const std::set<int> viewIds = ViewCommandIds(*view);
     ASSERT_GT(viewIds.size(), 150u) << "the view's menus, keys and ViewCommands.h";
     const std::string closingLineOnly = dv::GetRemText(0);

@@ -11,10 +11,10 @@ list(APPEND CORE_TEST_SOURCES app/FrameCommandsTest.cpp)
 list(APPEND GUI_TEST_SOURCES app/EscapedExceptionGuiTest.cpp)
 list(APPEND GUI_TEST_SOURCES app/AllWindowsGuiTest.cpp)
 set_source_files_properties(app/AllWindowsGuiTest.cpp PROPERTIES
-  COMPILE_DEFINITIONS SCREEN_SHOT_DIR="${CMAKE_BINARY_DIR}")
+  COMPILE_DEFINITIONS SCREEN_SHOT_DIR="${DV_BUILD_FROM_TESTS}")
 list(APPEND GUI_TEST_SOURCES app/ProcessingWiringGuiTest.cpp)
 set_source_files_properties(app/ProcessingWiringGuiTest.cpp PROPERTIES
-  COMPILE_DEFINITIONS DRAVELTON_SRC_DIR="${PROJECT_SOURCE_DIR}/src")
+  COMPILE_DEFINITIONS DRAVELTON_SRC_DIR="${DV_SRC_FROM_TESTS}")
 if(DRAVELTON_GUI)
   # A file opened at the start (named on the command line, or the most recent file)
   # asks its questions above the main window, on a screen of its own with a window

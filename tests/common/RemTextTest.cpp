@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "common/RemText.h"
-#include "common/Tables.h"
+#include "common/ShoriNames.h"
 #include "platform/Cp932.h"
 
 namespace dv {

@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 
+#include "common/ShoriNames.h"
 #include "common/SjisChar.h"
 #include "common/Tables.h"
 #include "platform/Cp932.h"

@@ -31,6 +31,7 @@
 #include "platform/WxUi.h"
 #include "support/FileFaults.h"
 #include "support/GuiFixtures.h"
+#include "support/ProgramFolder.h"
 #include "view/ListCtrl.h"
 #include "view/XmlPreview.h"
 
@@ -56,7 +57,7 @@ void Press(wxWindow* dlg, int id) {
 void Picture(wxWindow* dlg, const char* name) {
     dlg->Raise();
     Pump(40);
-    SaveScreen(dlg->GetScreenRect(), wxString::FromUTF8(std::string(OFFICE_SHOT_DIR "/") + name));
+    SaveScreen(dlg->GetScreenRect(), wxString::FromUTF8(FromProgramFolder(OFFICE_SHOT_DIR) + "/" + name));
 }
 
 // The program's own waiting window in place of the fake's waiting, for one test.

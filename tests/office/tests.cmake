@@ -9,4 +9,4 @@ list(APPEND OFFICE_TEST_SOURCES office/WarmSuite.cpp)
 list(APPEND OFFICE_TEST_SOURCES office/OfficeSuiteTest.cpp)
 list(APPEND GUI_TEST_SOURCES office/OfficeDlgGuiTest.cpp)
 set_source_files_properties(office/OfficeDlgGuiTest.cpp PROPERTIES
-  COMPILE_DEFINITIONS OFFICE_SHOT_DIR="${CMAKE_BINARY_DIR}")
+  COMPILE_DEFINITIONS OFFICE_SHOT_DIR="${DV_BUILD_FROM_TESTS}")

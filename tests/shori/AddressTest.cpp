@@ -14,11 +14,12 @@
 #include "shori/field/Address.h"
 #include "shori/field/AddressDict.h"
 #include "shori/field/RandAddress.h"
+#include "support/ProgramFolder.h"
 
 namespace dv::test {
 namespace {
 
-const std::string kRealFolder = std::string(DRAVELTON_RES_DIR) + "/";
+const std::string kRealFolder = FromProgramFolder(DRAVELTON_RES_DIR) + "/";
 
 // A dictionary file: 1,397 header bytes, then the lines given (UTF-8), each ended by CR LF.
 std::string DictBytes(const std::vector<std::u8string>& lines, size_t headerBytes = AddressHeaderBytes) {

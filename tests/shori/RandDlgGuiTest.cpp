@@ -16,6 +16,7 @@
 #include "platform/Profile.h"
 #include "shori/field/RandDlg.h"
 #include "support/GuiFixtures.h"
+#include "support/ProgramFolder.h"
 
 namespace dv::test {
 namespace {
@@ -75,7 +76,7 @@ TEST_F(RandDialog, EachKindChosenShowsItsOptionsAndRunsWithThem) {
     };
     // The addresses come from the dictionary beside the program.
     const std::string keptFolder = App().ProgramFolder;
-    App().ProgramFolder = DRAVELTON_RES_DIR "/";
+    App().ProgramFolder = FromProgramFolder(DRAVELTON_RES_DIR) + "/";
     auto* dlg = new CRandDlg(frame);
     dlg->CallAfter([&] {
         Profile& p = App().GetProfile();

@@ -13,6 +13,7 @@
 #include "shori/field/RandomDateTime.h"
 #include "shori/field/RandomNames.h"
 #include "shori/field/RandomNumbers.h"
+#include "support/ProgramFolder.h"
 
 namespace dv::test {
 namespace {
@@ -386,7 +387,7 @@ TEST_F(RandomData, AddressesComeFromTheDictionaryBesideTheProgram) {
     MakeRandOptions o = Kind(RandAddresses);
     o.Address.FuKen = 13;
     o.Address.CityName = o.Address.CityUnder = 0;
-    AppObj().ProgramFolder = std::string(DRAVELTON_RES_DIR) + "/";
+    AppObj().ProgramFolder = FromProgramFolder(DRAVELTON_RES_DIR) + "/";
     for (const std::string& v : Make(o, 30)) EXPECT_EQ(v, J(u8"東京都"));
     // Without the dictionary nothing is generated.
     AppObj().ProgramFolder = UserPath("") + "/";

@@ -59,7 +59,7 @@ list(APPEND CORE_TEST_SOURCES shori/RandomDataTest.cpp)
 list(APPEND CORE_TEST_SOURCES shori/KeyTotalTest.cpp)
 list(APPEND GUI_TEST_SOURCES shori/RandDlgGuiTest.cpp)
 set_source_files_properties(shori/RandDlgGuiTest.cpp PROPERTIES
-  COMPILE_DEFINITIONS DRAVELTON_RES_DIR="${PROJECT_SOURCE_DIR}/res")
+  COMPILE_DEFINITIONS DRAVELTON_RES_DIR="${DV_RES_FROM_TESTS}")
 list(APPEND CORE_TEST_SOURCES shori/FieldDistributionTest.cpp)
 list(APPEND GUI_TEST_SOURCES shori/SpinWidthGuiTest.cpp)
 list(APPEND CORE_TEST_SOURCES shori/UserFileReadersTest.cpp)

@@ -18,6 +18,7 @@
 #include "platform/Cp932.h"
 #include "support/FakeUi.h"
 #include "support/GuiFixtures.h"
+#include "support/ProgramFolder.h"
 #include "support/Releases.h"
 #include "view/ChildView.h"
 
@@ -111,7 +112,8 @@ struct GridWindow : ::testing::Test {
             if (view->RnoWidth > 0) dc.Blit(0, 0, view->RnoWidth, client.y, &view->RnoDC, 0, 0);
         }
         if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) wxImage::AddHandler(new wxPNGHandler);
-        shot.SaveFile(wxString::FromUTF8(std::string(GRID_SHOT_DIR "/") + name), wxBITMAP_TYPE_PNG);
+        shot.SaveFile(wxString::FromUTF8(dv::test::FromProgramFolder(GRID_SHOT_DIR) + "/" + name),
+                      wxBITMAP_TYPE_PNG);
     }
 };
 

@@ -15,7 +15,7 @@
 #include <set>
 
 #include "common/AppState.h"
-#include "common/Tables.h"
+#include "common/ShoriNames.h"
 #include "platform/Cp932.h"
 #include "support/FakeUi.h"
 #include "support/GuiFixtures.h"

@@ -17,7 +17,7 @@ list(APPEND GUI_TEST_SOURCES view/ViewCommandsGuiTest.cpp)
 list(APPEND GUI_TEST_SOURCES view/ViewWiringGuiTest.cpp)
 list(APPEND GUI_TEST_SOURCES support/ScreenPixels.cpp)
 set_source_files_properties(view/ChildViewGuiTest.cpp PROPERTIES
-  COMPILE_DEFINITIONS GRID_SHOT_DIR="${CMAKE_BINARY_DIR}")
+  COMPILE_DEFINITIONS GRID_SHOT_DIR="${DV_BUILD_FROM_TESTS}")
 if(DRAVELTON_GUI)
   # A hand-run harness: the grid view alone in a frame.
   add_executable(dravelton-grid-demo view/GridDemo.cpp)
