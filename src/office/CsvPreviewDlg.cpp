@@ -15,6 +15,7 @@
 #include "common/AppState.h"
 #include "common/ListSort.h"
 #include "platform/FileStatus.h"
+#include "platform/PathNames.h"
 #include "platform/Profile.h"
 #include "platform/TempFiles.h"
 #include "platform/WxText.h"
@@ -104,11 +105,9 @@ void CCsvPreview::ShowPreviewFolder(const std::string& folder) {
 }
 
 void CCsvPreview::OnUpFolder() {
-    std::string folder = current_;
-    while (folder.size() > 1 && folder.back() == PathSeparator()) folder.pop_back();
-    const size_t cut = folder.find_last_of(PathSeparator());
-    if (cut == std::string::npos) return;
-    ShowPreviewFolder(cut == 0 ? folder.substr(0, 1) : folder.substr(0, cut));
+    const std::string folder = TrimTrailingSeparators(current_);
+    if (LastPathSeparator(folder) == std::string::npos) return;
+    ShowPreviewFolder(FolderOf(folder));
 }
 
 bool CCsvPreview::PreviewCsvFile(const std::string& path) {

@@ -349,7 +349,7 @@ int ReadSettingsFile(UiOwner owner, const std::string& path, PickSettings& s) {
     }
     OtherFileReader in;
     if (!in.Open(path)) {
-        MessageBoxById(owner, path + "\n", 30003, mb::Ok | mb::IconError);
+        ShowOpenFailure(owner, path, in.LastError());
         return 0;
     }
     // No line of a settings file is longer than a record.
