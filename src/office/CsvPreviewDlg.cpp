@@ -90,11 +90,9 @@ void CCsvPreview::ShowPreviewFolder(const std::string& folder) {
     std::vector<std::string> names;
     ListFolderEntries(folder, names);
     std::sort(names.begin(), names.end());
-    const std::string prefix =
-        folder.empty() || folder.back() == PathSeparator() ? folder : folder + PathSeparator();
     long row = 0;
     for (const std::string& name : names) {
-        const EntryStatus st = GetEntryStatus(prefix + name);
+        const EntryStatus st = GetEntryStatus(JoinPath(folder, name));
         if (st.Kind != EntryKind::File || st.Hidden) continue;
         files_->InsertItem(row, WxFromUtf8(name));
         files_->SetItem(row, 1, WxFromUtf8(FormatFileSizeKb(st.Size)));
@@ -128,8 +126,7 @@ void CCsvPreview::OnFileSelected(wxListEvent& event) {
         previewer_.Previewed.clear();
         return;
     }
-    const std::string sep(1, PathSeparator());
-    PreviewCsvFile(current_ == sep ? current_ + name : current_ + sep + name);
+    PreviewCsvFile(JoinPath(current_, name));
 }
 
 } // namespace dv

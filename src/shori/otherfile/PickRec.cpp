@@ -213,7 +213,7 @@ int ExtractFromFile(UiOwner owner, ToolOutput& result, const PickRecParams& p, c
                     std::vector<std::string_view>& fields, std::string& out) {
     OtherFileReader in;
     if (!OpenOtherFileLines(s.Path, in)) {
-        ShowOpenFailure(owner, s.Path);
+        ShowOpenFailure(owner, s.Path, in.LastError());
         return 0;
     }
     const std::string name = Utf8ToCp932(s.Name);
