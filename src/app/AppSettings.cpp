@@ -6,6 +6,7 @@
 
 #include "app/CommandIds.h"
 #include "common/Message.h"
+#include "platform/PathNames.h"
 
 namespace dv {
 namespace {
@@ -18,11 +19,6 @@ std::string NumberedName(const char* stem, int n) {
     char buf[24];
     std::snprintf(buf, sizeof buf, "%s%d", stem, n);
     return buf;
-}
-
-std::string FileNamePart(const std::string& path) {
-    size_t slash = path.find_last_of("/\\");
-    return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
 } // namespace
@@ -180,7 +176,7 @@ std::string RecentFileMenuText(int index, const std::string& path) {
     std::string text = "&";
     text += std::to_string(index + 1);
     text += ' ';
-    text += FileNamePart(path);
+    text += NameOf(path);
     return text;
 }
 

@@ -7,17 +7,12 @@
 #include <system_error>
 
 #include "common/Message.h"
+#include "platform/PathNames.h"
 
 namespace dv {
 namespace fs = std::filesystem;
 
 namespace {
-
-#ifdef _WIN32
-constexpr char kSeparator = '\\';
-#else
-constexpr char kSeparator = '/';
-#endif
 
 std::string& DesktopOverride() {
     static std::string folder;
@@ -94,9 +89,8 @@ std::string ParseUserDirsDesktop(std::string_view userDirs, const std::string& h
         else if (value.starts_with("$HOME/"))
             value = home + value.substr(5);
         else if (!value.starts_with('/'))
-            continue; // only absolute or $HOME-relative values are valid
-        while (value.size() > 1 && value.back() == '/') value.pop_back();
-        result = value; // the last assignment in the file wins
+            continue;                           // only absolute or $HOME-relative values are valid
+        result = TrimTrailingSeparators(value); // the last assignment in the file wins
     }
     return result;
 }
@@ -113,7 +107,7 @@ std::string DesktopFolder() {
 std::string CreateDesktopNewFolder() {
     const std::string desktop = DesktopFolder();
     if (desktop.empty()) return {};
-    const std::string base = desktop + kSeparator + "新規フォルダ";
+    const std::string base = JoinPath(desktop, "新規フォルダ");
     for (int i = 0; i < 100; ++i) {
         std::string path = i == 0 ? base : base + std::to_string(i);
         if (Exists(path)) continue;
@@ -126,7 +120,7 @@ std::string CreateDesktopNewFolder() {
 std::string GetDesktopOutputPath(UiOwner owner, const std::string& name) {
     const std::string desktop = DesktopFolder();
     if (desktop.empty()) return {};
-    std::string path = desktop + kSeparator + name;
+    std::string path = JoinPath(desktop, name);
     if (Exists(path) && MessageBoxById(owner, "", 30009, mb::YesNo | mb::IconQuestion) != mb::IdYes)
         return {};
     return path;

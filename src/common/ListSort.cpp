@@ -10,6 +10,7 @@
 #include "common/Message.h"
 #include "common/Paths.h"
 #include "common/SjisChar.h"
+#include "common/ToolFiles.h"
 #include "platform/AtomicOutputFile.h"
 
 namespace dv {
@@ -202,7 +203,7 @@ int ReadCsvPreview(UiOwner owner, const std::string& path, bool csvOnly, int max
     // One pass: the first rows and the field count of every line.
     LineFileReader in;
     if (!in.Open(path)) {
-        MessageBoxById(owner, path + "\n", 30003, mb::IconError);
+        ShowOpenFailure(owner, path, in.LastError());
         return 0;
     }
     in.LimitLineLength(maxLine);

@@ -12,18 +12,14 @@
 #include "common/Numbers.h"
 #include "common/SjisChar.h"
 #include "platform/Cp932.h"
+#include "platform/PathNames.h"
 #include "platform/TempFiles.h"
 
 namespace dv {
 namespace {
 
 bool IsSeparator(char c, PathCode code) {
-    if (c == '/') return true;
-#ifdef _WIN32
-    return c == '\\';
-#else
-    return code == PathCode::Cp932 && c == '\\';
-#endif
+    return IsPathSeparator(c) || (code == PathCode::Cp932 && (c == '/' || c == '\\'));
 }
 
 // Calls f(index, byte) for every single-byte character of the text; in CP932 texts

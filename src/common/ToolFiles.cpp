@@ -7,6 +7,7 @@
 #include "common/Message.h"
 #include "common/Paths.h"
 #include "common/StringTable.h"
+#include "platform/PathNames.h"
 #include "platform/TempFiles.h"
 
 namespace dv {
@@ -66,9 +67,7 @@ void ShowOpenFailure(UiOwner owner, const std::string& text, const std::string& 
 std::string TaggedOutputPath(const std::string& folder, const std::string& name, const std::string& tag) {
     std::string base, extension;
     SplitExtension(name, base, extension); // the extension keeps its "."
-    std::string path = folder;
-    if (!path.empty() && path.back() != PathSeparator() && path.back() != '/') path += PathSeparator();
-    return path + base + tag + extension;
+    return JoinPath(folder, base + tag + extension);
 }
 
 } // namespace dv

@@ -18,6 +18,7 @@
 #include "document/StoreDetail.h"
 #include "document/StoreText.h"
 #include "platform/Cp932.h"
+#include "platform/PathNames.h"
 
 namespace dv {
 
@@ -64,8 +65,8 @@ bool IsInWorkFolder(const std::string& path) {
     // ("a..b", and the folder's own path may hold such names) is a name like any other.
     const std::string_view rest = std::string_view(path).substr(folder.size());
     for (size_t start = 0; start <= rest.size();) {
-        size_t end = rest.find_first_of("/\\", start);
-        if (end == std::string_view::npos) end = rest.size();
+        size_t end = start;
+        while (end < rest.size() && !IsPathSeparator(rest[end])) ++end;
         if (rest.substr(start, end - start) == "..") return false;
         start = end + 1;
     }

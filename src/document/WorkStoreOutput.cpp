@@ -15,6 +15,7 @@
 #include "document/StoreText.h"
 #include "document/WorkStore.h"
 #include "platform/AtomicOutputFile.h"
+#include "platform/PathNames.h"
 
 namespace dv {
 
@@ -41,15 +42,11 @@ bool EndsWith(const std::string& s, const std::string& tail) {
     return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
 }
 
-size_t LastSeparator(const std::string& path) {
-    return path.find_last_of("/\\");
-}
-
 } // namespace
 
 std::string MakeBackupPath(const std::string& path) {
     // Only the file-name part counts: a dot in a folder name is not an extension.
-    size_t sep = LastSeparator(path);
+    size_t sep = LastPathSeparator(path);
     size_t nameStart = sep == std::string::npos ? 0 : sep + 1;
     size_t dot = path.find_last_of('.');
     if (dot == std::string::npos || dot < nameStart) return path + "(back)";
@@ -398,7 +395,7 @@ void WorkStore::UpdateFrameTitle() {
         ui.SetFrameTitle(name ? name : AppState::AppName());
         return;
     }
-    size_t sep = LastSeparator(DocumentPath);
+    size_t sep = LastPathSeparator(DocumentPath);
     if (sep == std::string::npos) return;
     std::string name = DocumentPath.substr(sep + 1);
     ui.SetFrameTitle(name == DefaultNewFileName ? "未定義" : name);

@@ -14,6 +14,7 @@
 #include "document/WorkStore.h"
 #include "office/XlsSub.h"
 #include "platform/FileStatus.h"
+#include "platform/PathNames.h"
 #include "platform/Profile.h"
 #include "platform/TempFiles.h"
 
@@ -89,7 +90,7 @@ bool ChooseBatchFolder(UiOwner owner, Profile& p, const BatchOptions& options, s
         if (folder.empty()) return false;
         p.WriteString(BatchOptions::Section, "FolderPath", folder);
     }
-    while (folder.size() > 1 && (folder.back() == '/' || folder.back() == PathSeparator())) folder.pop_back();
+    folder = TrimTrailingSeparators(folder);
     return true;
 }
 

@@ -6,6 +6,7 @@
 
 #include "common/ListSort.h"
 #include "common/Message.h"
+#include "common/ToolFiles.h"
 #include "document/WorkStore.h"
 #include "platform/TempFiles.h"
 
@@ -24,7 +25,7 @@ bool CsvPreviewer::PreviewCsvFile(UiOwner owner, const std::string& path) {
     // A regular file only, opened without waiting: a FIFO or a device is refused at once.
     NativeFile file;
     if (!file.Open(path, NativeFile::Mode::Read)) {
-        MessageBoxById(owner, path + "\n", 30003, mb::Ok | mb::IconError);
+        ShowOpenFailure(owner, path, file.LastError());
         return false;
     }
     Rows.clear();

@@ -15,6 +15,7 @@
 #include "common/AppState.h"
 #include "common/ListSort.h"
 #include "platform/FileStatus.h"
+#include "platform/PathNames.h"
 #include "platform/Profile.h"
 #include "platform/TempFiles.h"
 #include "platform/WxText.h"
@@ -89,11 +90,9 @@ void CCsvPreview::ShowPreviewFolder(const std::string& folder) {
     std::vector<std::string> names;
     ListFolderEntries(folder, names);
     std::sort(names.begin(), names.end());
-    const std::string prefix =
-        folder.empty() || folder.back() == PathSeparator() ? folder : folder + PathSeparator();
     long row = 0;
     for (const std::string& name : names) {
-        const EntryStatus st = GetEntryStatus(prefix + name);
+        const EntryStatus st = GetEntryStatus(JoinPath(folder, name));
         if (st.Kind != EntryKind::File || st.Hidden) continue;
         files_->InsertItem(row, WxFromUtf8(name));
         files_->SetItem(row, 1, WxFromUtf8(FormatFileSizeKb(st.Size)));
@@ -104,11 +103,9 @@ void CCsvPreview::ShowPreviewFolder(const std::string& folder) {
 }
 
 void CCsvPreview::OnUpFolder() {
-    std::string folder = current_;
-    while (folder.size() > 1 && folder.back() == PathSeparator()) folder.pop_back();
-    const size_t cut = folder.find_last_of(PathSeparator());
-    if (cut == std::string::npos) return;
-    ShowPreviewFolder(cut == 0 ? folder.substr(0, 1) : folder.substr(0, cut));
+    const std::string folder = TrimTrailingSeparators(current_);
+    if (LastPathSeparator(folder) == std::string::npos) return;
+    ShowPreviewFolder(FolderOf(folder));
 }
 
 bool CCsvPreview::PreviewCsvFile(const std::string& path) {
@@ -129,8 +126,7 @@ void CCsvPreview::OnFileSelected(wxListEvent& event) {
         previewer_.Previewed.clear();
         return;
     }
-    const std::string sep(1, PathSeparator());
-    PreviewCsvFile(current_ == sep ? current_ + name : current_ + sep + name);
+    PreviewCsvFile(JoinPath(current_, name));
 }
 
 } // namespace dv

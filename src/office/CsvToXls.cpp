@@ -6,6 +6,7 @@
 #include "common/Paths.h"
 #include "document/WorkStore.h"
 #include "office/XlsSub.h"
+#include "platform/PathNames.h"
 
 namespace dv {
 
@@ -14,8 +15,7 @@ namespace {
 const char* const kSection = "CsvToXls";
 
 std::string WithoutSeparator(std::string folder) {
-    if (folder.size() > 1 && folder.back() == PathSeparator()) folder.pop_back();
-    return folder;
+    return TrimTrailingSeparators(folder);
 }
 
 } // namespace

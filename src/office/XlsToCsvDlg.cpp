@@ -18,6 +18,7 @@
 #include "common/Paths.h"
 #include "office/XlsSub.h"
 #include "office/XlsToCsv.h"
+#include "platform/PathNames.h"
 #include "platform/TempFiles.h"
 #include "platform/WxText.h"
 
@@ -142,8 +143,7 @@ void CXlsToCsv::OnStart() {
     }
     if (!ok) return;
     ShowProcessingTime(app);
-    std::string folder = job.OutputFolder;
-    if (!folder.empty() && folder.back() == PathSeparator()) folder.pop_back();
+    const std::string folder = TrimTrailingSeparators(job.OutputFolder);
     OfferToShowFolderAfterReading(self, folder, job.Books);
     EndModal(wxID_OK);
 }

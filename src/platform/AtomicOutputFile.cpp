@@ -1,6 +1,7 @@
 #include "platform/AtomicOutputFile.h"
 
 #include "platform/NewFileModeOnce.h"
+#include "platform/PathNames.h"
 
 #include <algorithm>
 #include <atomic>
@@ -34,14 +35,6 @@ std::function<bool(WriteBackStep)> writeBackHook;
 // Tells the tests' hook that a step of a write-back was reached; false: fail it.
 bool Reached(WriteBackStep step) {
     return !writeBackHook || writeBackHook(step);
-}
-
-// The folder part of a path ("." when it has none), without a trailing separator.
-std::string FolderOf(const std::string& path) {
-    const size_t sep = path.find_last_of("/\\");
-    if (sep == std::string::npos) return ".";
-    if (sep == 0) return path.substr(0, 1);
-    return path.substr(0, sep);
 }
 
 #ifndef _WIN32
@@ -125,12 +118,6 @@ void AtomicOutputFile::SetWriteBackHook(std::function<bool(WriteBackStep)> hook)
 
 namespace {
 
-// The file-name part of a path.
-std::string NameOf(const std::string& path) {
-    const size_t sep = path.find_last_of("/\\");
-    return sep == std::string::npos ? path : path.substr(sep + 1);
-}
-
 // The first `keep` bytes of a UTF-8 name, never cut inside a character.
 std::string Shortened(const std::string& name, size_t keep) {
     if (name.size() <= keep) return name;
@@ -176,14 +163,13 @@ size_t RemoveLeftoverTemporaries(const std::string& target, bool earlierNames) {
         // The names of earlier versions: ".dvw<hex>.tmp", whatever the target.
         const bool earlier = earlierNames && name.size() > 8 && name.compare(0, 4, ".dvw") == 0 &&
                              AllHex(std::string_view(name).substr(4, name.size() - 8));
-        if ((earlier || IsTemporaryOf(name, target)) && RemoveFile(folder + PathSeparator() + name))
-            ++removed;
+        if ((earlier || IsTemporaryOf(name, target)) && RemoveFile(JoinPath(folder, name))) ++removed;
     }
     return removed;
 }
 
 std::string NewTextCopyPath(const std::string& target, int attempt) {
-    const size_t sep = target.find_last_of("/\\");
+    const size_t sep = LastPathSeparator(target);
     const size_t nameStart = sep == std::string::npos ? 0 : sep + 1;
     size_t dot = target.find_last_of('.');
     if (dot == std::string::npos || dot < nameStart) dot = target.size();
@@ -357,7 +343,7 @@ bool AtomicOutputFile::Place(bool replace) {
 bool AtomicOutputFile::NameTemporary() {
     if (named_) return true;
     static std::mt19937 gen{std::random_device{}()};
-    const std::string start = FolderOf(target_) + "/" + TemporaryNamePrefix(target_);
+    const std::string start = JoinPath(FolderOf(target_), TemporaryNamePrefix(target_));
     char hex[16];
     for (int attempt = 0; attempt < 1000; ++attempt) {
         std::snprintf(hex, sizeof hex, "%X", static_cast<unsigned>(gen() & 0xFFFFFF) | 1u);

@@ -1,5 +1,7 @@
 #include "platform/FileStatus.h"
 
+#include "platform/PathNames.h"
+
 #include <cerrno>
 #include <filesystem>
 #include <system_error>
@@ -18,9 +20,7 @@ namespace dv {
 namespace {
 
 bool NameIsHidden(const std::string& path) {
-    const size_t sep = path.find_last_of("/\\");
-    const size_t start = sep == std::string::npos ? 0 : sep + 1;
-    return start < path.size() && path[start] == '.';
+    return NameOf(path).starts_with('.');
 }
 
 #ifdef _WIN32

@@ -76,14 +76,6 @@ int OpenFlags(NativeFile::Mode mode) {
 
 } // namespace
 
-char PathSeparator() {
-#ifdef _WIN32
-    return '\\';
-#else
-    return '/';
-#endif
-}
-
 NativeFile::~NativeFile() {
     Close();
 }
@@ -551,17 +543,16 @@ std::string UserTempBase() {
 #ifndef _WIN32
     if (base.empty()) base = "/tmp";
 #endif
-    while (base.size() > 1 && (base.back() == '/' || base.back() == '\\')) base.pop_back();
-    return base;
+    return TrimTrailingSeparators(base);
 }
 
 std::string UserWorkFolder(const std::string& appName) {
 #ifndef _WIN32
     // Never the runtime folder: it is a small memory-backed file system on desktops,
     // and working copies of large files do not fit there.
-    return UserTempBase() + "/" + appName + "-" + std::to_string(::geteuid());
+    return JoinPath(UserTempBase(), appName + "-" + std::to_string(::geteuid()));
 #else
-    return UserTempBase() + "\\" + appName;
+    return JoinPath(UserTempBase(), appName);
 #endif
 }
 

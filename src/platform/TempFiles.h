@@ -8,10 +8,9 @@
 #include <string>
 #include <vector>
 
-namespace dv {
+#include "platform/PathNames.h"
 
-// The native path separator ('/' on Linux, '\\' on Windows).
-char PathSeparator();
+namespace dv {
 
 // An unbuffered file handle with 64-bit positions. Movable, not copyable.
 class NativeFile {

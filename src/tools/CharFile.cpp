@@ -177,7 +177,7 @@ int CheckText(WorkStore& store, UiOwner owner, const std::string& path, int64_t&
     std::string error;
     auto stream = TextStream::Open(path, TextStream::Mode::Read, &error);
     if (!stream) {
-        ShowOpenFailure(owner, path);
+        ShowOpenFailure(owner, path, error);
         return 0;
     }
     int hasTab = 0;

@@ -40,7 +40,7 @@ bool Finish(UiOwner owner, ToolOutput& out, const std::string& output, bool repl
 bool AppendFileContents(UiOwner owner, ToolOutput& out, const std::string& path) {
     NativeFile in;
     if (!in.Open(path, NativeFile::Mode::Read)) {
-        ShowOpenFailure(owner, path);
+        ShowOpenFailure(owner, path, in.LastError());
         return false;
     }
     out.CopyFrom(in, 0, in.Size());
@@ -56,7 +56,7 @@ bool ReadFileIntoLines(UiOwner owner, size_t fileIndex, const UnionExtInput& inp
                        std::vector<std::string>& lines) {
     OtherFileReader in;
     if (!in.Open(input.Path)) {
-        ShowOpenFailure(owner, input.Path);
+        ShowOpenFailure(owner, input.Path, in.LastError());
         return false;
     }
     std::string_view line;
@@ -66,7 +66,7 @@ bool ReadFileIntoLines(UiOwner owner, size_t fileIndex, const UnionExtInput& inp
         AppendSegment(result, line, input.MaxFields);
     }
     if (in.Failed()) {
-        ShowOpenFailure(owner, input.Path);
+        ShowOpenFailure(owner, input.Path, in.LastError());
         return false;
     }
     return true;

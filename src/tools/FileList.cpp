@@ -6,6 +6,7 @@
 #include "common/ListSort.h"
 #include "common/Paths.h"
 #include "platform/FileStatus.h"
+#include "platform/PathNames.h"
 #include "platform/TempFiles.h"
 #include "tools/FileHash.h"
 
@@ -41,17 +42,16 @@ std::string FormatKilobytes(uint64_t bytes) {
 }
 
 std::string JoinFolder(const std::string& folder, const std::string& name) {
-    if (!folder.empty() && (folder.back() == '/' || folder.back() == PathSeparator())) return folder + name;
-    return folder + PathSeparator() + name;
+    return JoinPath(folder, name);
 }
 
 std::string FolderNameOf(const std::string& folder) {
-    const size_t sep = folder.find_last_of(std::string("/") + PathSeparator());
+    const size_t sep = LastPathSeparator(folder);
     return sep == std::string::npos ? std::string() : folder.substr(sep + 1);
 }
 
 std::string ParentFolderOf(const std::string& folder) {
-    const size_t sep = folder.find_last_of(std::string("/") + PathSeparator());
+    const size_t sep = LastPathSeparator(folder);
     if (sep == std::string::npos || sep + 1 == folder.size()) return {};
     // Above a top-level folder stands the root itself.
     return sep == 0 ? folder.substr(0, 1) : folder.substr(0, sep);

@@ -19,6 +19,7 @@
 #include "common/Clipboard.h"
 #include "common/FileDialogs.h"
 #include "common/Message.h"
+#include "platform/PathNames.h"
 #include "platform/TempFiles.h"
 #include "platform/WxText.h"
 #include "tools/FileHash.h"
@@ -177,11 +178,11 @@ void CFileProp::AddDroppedFiles(const std::vector<std::string>& paths) {
     std::vector<std::string> names;
     for (size_t i = 0; i < n; ++i) {
         const std::string& p = paths[i];
-        const size_t sep = p.find_last_of('/');
-        if (sep == std::string::npos) break;
-        if (i == 0) folder = p.substr(0, sep + 1);
+        std::string itsFolder, name;
+        if (!SplitFolderAndName(p, itsFolder, name)) break;
+        if (i == 0) folder = itsFolder;
         if (GetPathStatus(p).IsDirectory) continue;
-        names.push_back(p.substr(sep + 1));
+        names.push_back(name);
     }
     if (!names.empty()) AddFilesToHashList(folder, static_cast<int>(names.size()), names);
 }

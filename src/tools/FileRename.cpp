@@ -12,6 +12,7 @@
 #include "platform/AtomicOutputFile.h"
 #include "platform/Cp932.h"
 #include "platform/FileStatus.h"
+#include "platform/PathNames.h"
 #include "platform/TempFiles.h"
 
 namespace dv {
@@ -184,7 +185,7 @@ int ApplyRenames(UiOwner owner, const RenameList& list) {
         const std::string to = row.Folder + PathSeparator() + row.Provisional;
         std::string error;
         const std::string& p = row.Provisional;
-        if (p.empty() || p == "." || p == ".." || p.find_first_of("/\\") != std::string::npos) {
+        if (p.empty() || p == "." || p == ".." || LastPathSeparator(p) != std::string::npos) {
             error = std::strerror(EINVAL);
         } else {
             // A file already at the new name is never replaced, unless it is this very

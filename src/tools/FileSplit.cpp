@@ -120,6 +120,8 @@ public:
         return copied;
     }
     bool Failed() const { return failed_; }
+    // The system's reason why the file could not be opened.
+    const std::string& LastError() const { return file_.LastError(); }
     // Where the next line begins, to come back to it (Rewind) and give the same lines again.
     struct Place {
         int64_t Pos;
@@ -316,7 +318,7 @@ std::string PartPath(const std::string& folder, const std::string& target, int k
 bool SplitIntoParts(UiOwner owner, const SepaMltJob& job, FilesWritten* written) {
     LineCopier in;
     if (!in.Open(job.TargetPath)) {
-        ShowOpenFailure(owner, job.TargetPath);
+        ShowOpenFailure(owner, job.TargetPath, in.LastError());
         return false;
     }
     std::string header;
@@ -414,7 +416,7 @@ bool SplitByColumns(UiOwner owner, const SepaExtJob& job, FilesWritten* written)
     {
         OtherFileReader probe;
         if (!probe.Open(job.TargetPath)) {
-            ShowOpenFailure(owner, job.TargetPath);
+            ShowOpenFailure(owner, job.TargetPath, probe.LastError());
             return false;
         }
     }
@@ -460,7 +462,7 @@ bool SplitByColumns(UiOwner owner, const SepaExtJob& job, FilesWritten* written)
         if (outputs.empty()) continue;
         OtherFileReader in;
         if (!in.Open(job.TargetPath)) {
-            ShowOpenFailure(owner, job.TargetPath);
+            ShowOpenFailure(owner, job.TargetPath, in.LastError());
             return false;
         }
         const size_t n = outputs.size();

@@ -82,14 +82,14 @@ bool ReadTextBlocks(UiOwner owner, const std::string& path, char* raw, size_t ra
                     const std::function<void(size_t from)>& added) {
     NativeFile in;
     if (!in.Open(path, NativeFile::Mode::Read)) {
-        ShowOpenFailure(owner, path);
+        ShowOpenFailure(owner, path, in.LastError());
         return false;
     }
     bool heldCr = false; // a CR at the end of the last block
     for (int64_t pos = 0;;) {
         const int64_t got = in.ReadAt(pos, raw, rawSize);
         if (got < 0) {
-            ShowOpenFailure(owner, path);
+            ShowOpenFailure(owner, path, in.LastError());
             return false;
         }
         if (got == 0) break;

@@ -3,7 +3,6 @@
 #include <wx/dcclient.h>
 #include <wx/display.h>
 #include <wx/dnd.h>
-#include <wx/filename.h>
 #include <wx/fontenum.h>
 #include <wx/image.h>
 
@@ -15,6 +14,8 @@
 #include "common/SjisChar.h"
 #include "common/StringTable.h"
 #include "platform/Cp932.h"
+#include "platform/PathNames.h"
+#include "platform/TempFiles.h"
 #include "platform/WxText.h"
 
 namespace {
@@ -940,12 +941,11 @@ void CChildView::OnDropFiles(const std::vector<std::string>& paths) {
     std::string folder;
     std::vector<std::string> names;
     for (size_t i = 0; i < n; ++i) {
-        if (paths[i].find_last_of("/\\") == std::string::npos) break;
-        const wxString path = wxString::FromUTF8(paths[i]);
-        const wxFileName fn(path);
-        if (i == 0) folder = fn.GetPathWithSep().utf8_string();
-        if (wxFileName::DirExists(path)) continue; // folders are skipped
-        names.push_back(fn.GetFullName().utf8_string());
+        std::string itsFolder, name;
+        if (!dv::SplitFolderAndName(paths[i], itsFolder, name)) break;
+        if (i == 0) folder = itsFolder;
+        if (dv::GetPathStatus(paths[i]).IsDirectory) continue; // folders are skipped
+        names.push_back(name);
     }
     if (names.empty()) return;
     if (IsLoaded()) {

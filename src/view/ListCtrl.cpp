@@ -17,6 +17,7 @@
 #include "common/ProgressScope.h"
 #include "document/WorkStore.h"
 #include "platform/Cp932.h"
+#include "platform/PathNames.h"
 #include "platform/TempFiles.h"
 #include "platform/WxText.h"
 
@@ -248,13 +249,12 @@ int AddDroppedFilesToList(const wxArrayString& dropped, wxListCtrl* list) {
     list->Freeze();
     for (size_t i = 0; i < n; ++i) {
         const std::string path = Utf8FromWx(dropped[i]);
-        const size_t sep = path.find_last_of('/');
-        if (sep == std::string::npos) break;
         // Each item keeps its own folder (items may come from different folders).
-        const std::string folder = path.substr(0, sep + 1), name = path.substr(sep + 1);
+        std::string folder, name;
+        if (!SplitFolderAndName(path, folder, name)) break;
         std::error_code ec;
         if (fs::is_directory(fs::path(path), ec))
-            AddFolderFiles(list, index, name, path.substr(0, sep));
+            AddFolderFiles(list, index, name, folder.substr(0, folder.size() - 1));
         else
             AddFile(list, index, folder, name);
     }

@@ -13,6 +13,7 @@
 #include "common/Message.h"
 #include "common/Paths.h"
 #include "platform/Cp932.h"
+#include "platform/PathNames.h"
 #include "platform/WxText.h"
 #include "view/ShoriDlgFrame.h"
 #include "view/TargetRange.h"
@@ -213,8 +214,7 @@ CTextInsDlg::CTextInsDlg(wxWindow* parent) : wxDialog(parent, wxID_ANY, "") {
 }
 
 std::string CTextInsDlg::FileNameForInsert(const std::string& path) {
-    std::string name = GetFileNameFromPath(path);
-    return name.empty() && path.find_last_of("/\\") == std::string::npos ? path : name;
+    return NameOf(path);
 }
 
 std::string CTextInsDlg::FolderNameForInsert(const std::string& path) {
@@ -227,8 +227,7 @@ std::string CTextInsDlg::FolderNameForInsert(const std::string& path) {
     SplitPathParts(rest, folder, base, ext);
     if (folder.empty()) return rest; // no folder at all: the text as it is
     folder.pop_back();               // the separator after the folder
-    std::string name = GetFileNameFromPath(folder);
-    return name.empty() && folder.find_last_of("/\\") == std::string::npos ? folder : name;
+    return NameOf(folder);
 }
 
 bool CTextInsDlg::TransferDataFromWindow() {

@@ -637,7 +637,11 @@ TEST(BackupName, FileNamePartOnly) {
     } cases[] = {
         {"/data/list.csv", "/data/list(back).csv"},         {"/data/list", "/data/list(back)"},
         {"/data.old/list", "/data.old/list(back)"},         {"/data/a.b.txt", "/data/a.b(back).txt"},
+#ifdef _WIN32
         {"C:\\data.old\\list", "C:\\data.old\\list(back)"},
+#else
+        {"/data.old/a\\b", "/data.old/a\\b(back)"}, // the backslash is a byte of the name
+#endif
     };
     for (const auto& c : cases) EXPECT_EQ(MakeBackupPath(c.path), c.backup);
 }

@@ -172,6 +172,19 @@ TEST_F(OfficeSuiteTest, FastJobOverSeveralWorkbooks) {
     EXPECT_EQ(ReadAll(UserPath("a.b.csv")), "untouched");
 }
 
+// A workbook named in CP932 bytes whose second byte is 0x5C (ソ) is converted beside
+// itself under its own bytes.
+TEST_F(OfficeSuiteTest, WorkbookNamedInCp932Converted) {
+    CXlsSub xls;
+    ASSERT_EQ(xls.WriteCsvFilesToWorkbook(1, 1, {UserFile("s.csv", "1,x\r\n")}, UserPath("s.xls"), 0), 1);
+    const std::string name = J(u8"ソフト");
+    std::filesystem::rename(UserPath("s.xlsx"), UserPath(name + ".xlsx"));
+    XlsToCsvSettings s;
+    XlsToCsvJob job(nullptr, s, "");
+    ASSERT_TRUE(job.Run({UserPath(name + ".xlsx")})) << LastMessage();
+    EXPECT_EQ(ReadAll(UserPath(name + ".csv")), "1,x\r\n");
+}
+
 TEST_F(OfficeSuiteTest, ListShownAndSavedAsCsv) {
     ExportList list;
     list.Rows = {{"1", "x,y"}, {"2", "q\"r"}, {"3", "0001"}};

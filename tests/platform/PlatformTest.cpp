@@ -14,6 +14,7 @@
 #include "platform/CrtRand.h"
 #include "platform/InstanceLock.h"
 #include "platform/NewFileModeOnce.h"
+#include "platform/PathNames.h"
 #include "platform/Profile.h"
 #include "platform/TempFiles.h"
 #include "support/FileFaults.h"
@@ -82,6 +83,36 @@ TEST(Cp932, ReplacesWhatHasNoCounterpart) {
     bool lossless = true;
     EXPECT_EQ(Cp932ToUtf8("a\x81", "?", &lossless), "a?"); // lone lead byte at the end
     EXPECT_FALSE(lossless);
+}
+
+// Only '/' separates: a 0x5C byte, alone or as the second byte of ソ (83 5C), is part
+// of a name.
+TEST(PathNames, OnlyASlashSeparates) {
+    const struct {
+        std::string Path, Folder, Name;
+    } cases[] = {
+        {"/home/u/a\\b.csv", "/home/u", "a\\b.csv"},
+        {"/home/u/\x83\x5C\x81\x5B.csv", "/home/u", "\x83\x5C\x81\x5B.csv"}, // ソー.csv
+        {"/home/\x95\x5C/data.csv", "/home/\x95\x5C", "data.csv"},           // the folder 表
+        {"/data.csv", "/", "data.csv"},
+        {"data\\x.csv", ".", "data\\x.csv"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Path);
+        EXPECT_EQ(dv::FolderOf(c.Path), c.Folder);
+        EXPECT_EQ(dv::NameOf(c.Path), c.Name);
+        std::string folder, name;
+        EXPECT_EQ(dv::SplitFolderAndName(c.Path, folder, name), c.Folder != ".");
+        if (c.Folder != ".") {
+            EXPECT_EQ(folder + name, c.Path);
+        }
+    }
+    EXPECT_EQ(dv::JoinPath("/t/\x95\x5C", "x"), "/t/\x95\x5C/x");
+    EXPECT_EQ(dv::JoinPath("/t/", "x"), "/t/x");
+    EXPECT_EQ(dv::JoinPath("", "x"), "x");
+    EXPECT_EQ(dv::TrimTrailingSeparators("/t/\x95\x5C//"), "/t/\x95\x5C");
+    EXPECT_EQ(dv::TrimTrailingSeparators("t\\"), "t\\");
+    EXPECT_EQ(dv::TrimTrailingSeparators("//"), "/");
 }
 
 TEST(Profile, SectionAndValueNamesIgnoreCase) {

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
@@ -16,9 +17,11 @@
 #include <filesystem>
 #include <functional>
 #include <mutex>
+#include <system_error>
 #include <thread>
 
 #include "app/Dispatcher.h"
+#include "common/LineFile.h"
 #include "common/ListSort.h"
 #include "office/CsvPreview.h"
 #include "platform/AtomicOutputFile.h"
@@ -99,10 +102,16 @@ TEST_F(UserFileReaders, RefuseWhatIsNotARegularFileAtOnce) {
         }
         return path;
     };
+    // What the system says of each, on a line of its own after the path.
+    const std::string notRegular = "Not a regular file";
     const struct {
         Kind kind;
         const char* name;
-    } inputs[] = {{Fifo, "fifo"}, {DeviceLink, "zero"}, {Folder, "folder"}, {Missing, "missing"}};
+        std::string reason;
+    } inputs[] = {{Fifo, "fifo", notRegular},
+                  {DeviceLink, "zero", notRegular},
+                  {Folder, "folder", std::generic_category().message(EISDIR)},
+                  {Missing, "missing", std::generic_category().message(ENOENT)}};
 
     const struct {
         const char* reader;
@@ -191,7 +200,7 @@ TEST_F(UserFileReaders, RefuseWhatIsNotARegularFileAtOnce) {
             EXPECT_TRUE(refused) << r.reader << " on " << path;
             const bool named =
                 std::any_of(Ui().Messages.begin(), Ui().Messages.end(), [&](const RecordedMessage& m) {
-                    return m.Text.rfind(path + "\n", 0) == 0 &&
+                    return m.Text.rfind(path + "\n" + in.reason + "\n", 0) == 0 &&
                            m.Text.find("ファイルのオープンに失敗しました") != std::string::npos;
                 });
             EXPECT_TRUE(named) << r.reader << " on " << path << ": "
@@ -202,6 +211,30 @@ TEST_F(UserFileReaders, RefuseWhatIsNotARegularFileAtOnce) {
     // Nothing was written beside the inputs (the line-break output is never begun).
     for (const auto& e : fs::directory_iterator(fs::path(UserPath("x")).parent_path()))
         EXPECT_EQ(e.path().filename().string().find("[TXT]"), std::string::npos) << e.path();
+}
+
+// Line breaks into a file read their input in large blocks: an input cut while it is
+// read (the end of a block taken for the file's end) is a failed read with its reason,
+// and no output is put in place.
+TEST_F(UserFileReaders, LineBreaksIntoAFileTellWhenTheInputShrinks) {
+    namespace fs = std::filesystem;
+    const std::string input = UserFile("big.txt", std::string(6000000, 'x'));
+    Ui().OnProgressPos = [&](int pos) {
+        if (pos == 1) fs::resize_file(input, 100);
+    };
+    MakeLineParams p;
+    p.RecordL = 10;
+    std::string output;
+    Ui().Messages.clear();
+    EXPECT_EQ(MakeLineFile(nullptr, input, p, output), 0);
+    Ui().OnProgressPos = nullptr;
+    EXPECT_TRUE(Ui().Saw(input + "\n" + FileChangedText() + "\nファイルのオープンに失敗しました"))
+        << LastMessage();
+    EXPECT_FALSE(fs::exists(output)) << output;
+    // Read whole, the same file gives its lines.
+    Ui().Messages.clear();
+    EXPECT_EQ(MakeLineFile(nullptr, input, p, output), 1) << LastMessage();
+    EXPECT_EQ(ReadAll(output).size(), 120u);
 }
 
 // A line longer than a reader's limit ends the reading there with a message that names

@@ -63,3 +63,4 @@ set_source_files_properties(shori/RandDlgGuiTest.cpp PROPERTIES
 list(APPEND CORE_TEST_SOURCES shori/FieldDistributionTest.cpp)
 list(APPEND GUI_TEST_SOURCES shori/SpinWidthGuiTest.cpp)
 list(APPEND CORE_TEST_SOURCES shori/UserFileReadersTest.cpp)
+list(APPEND CORE_TEST_SOURCES shori/PathBytesTest.cpp)

@@ -63,7 +63,10 @@ public:
     void SetProgressPos(int pos) override {
         ProgressPos = pos;
         ProgressHigh = std::max(ProgressHigh, pos);
+        if (OnProgressPos) OnProgressPos(pos);
     }
+    // Called with every progress position (e.g. to change a file while a run reads it).
+    std::function<void(int)> OnProgressPos;
     void SetStatusInfo(const std::string& text) override {
         StatusInfos.push_back(text);
         if (OnStatusInfo) OnStatusInfo(text);

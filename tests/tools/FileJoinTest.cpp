@@ -3,7 +3,9 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <optional>
+#include <system_error>
 #include <vector>
 
 #include "platform/TempFiles.h"
@@ -69,7 +71,8 @@ TEST(FileUnion, AFailedRunLeavesNoOutput) {
     const std::string a = dir.Write("a.txt", "1\r\n");
     const std::string out = dir.Path("a.ALL");
     EXPECT_FALSE(RunFileUnion(nullptr, {a, dir.Path("gone.txt"), a}, 0, out, false));
-    EXPECT_TRUE(t.ui.Saw(dir.Path("gone.txt") + "\nファイルのオープンに失敗しました"));
+    EXPECT_TRUE(t.ui.Saw(dir.Path("gone.txt") + "\n" + std::generic_category().message(ENOENT) +
+                         "\nファイルのオープンに失敗しました"));
     EXPECT_EQ(dir.Names(), std::vector<std::string>{"a.txt"});
 
     // A name that appeared meanwhile is never replaced unless the user agreed.

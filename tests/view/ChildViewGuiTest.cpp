@@ -7,6 +7,8 @@
 #include <wx/image.h>
 #include <wx/uiaction.h>
 
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -455,6 +457,19 @@ TEST_F(GridWindow, DroppedFilesAreAppendedAfterTheQuestionAndFoldersSkipped) {
     ASSERT_EQ(Ui().Messages.size(), 1u);
     EXPECT_EQ(Ui().Messages[0].Text, dv::LoadStringById(30112));
     EXPECT_EQ(view->RecordCount, 4);
+
+    // A file named in CP932 bytes (ソ.csv), in a folder whose name ends in a 0x5C byte
+    // (表), opens under its own bytes.
+    const std::string byteFolder = files.Path + "/" + dv::Sjis(u8"表");
+    const std::string byteName = byteFolder + "/" + dv::Sjis(u8"ソ") + ".csv";
+    ASSERT_EQ(::mkdir(byteFolder.c_str(), 0700), 0);
+    std::ofstream(byteName, std::ios::binary) << "p,q\r\n";
+    Ui().UnqueuedAnswer = dv::mb::IdNo;
+    ASSERT_EQ(view->CloseWithPrompt(nullptr, 0), 1);
+    Ui().UnqueuedAnswer.reset();
+    view->OnDropFiles({byteName});
+    EXPECT_EQ(view->DocumentPath, byteName);
+    EXPECT_EQ(view->RecordCount, 1);
 }
 
 } // namespace

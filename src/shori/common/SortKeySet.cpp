@@ -148,9 +148,12 @@ bool SortKeySet::WriteFile(const std::string& path, std::string* error) const {
     return WriteWholeFile(path, text, error);
 }
 
-bool SortKeySet::ReadFile(const std::string& path, int fieldCount) {
+bool SortKeySet::ReadFile(const std::string& path, int fieldCount, std::string* reason) {
     LineFileReader in;
-    if (!in.Open(path)) return false;
+    if (!in.Open(path)) {
+        if (reason) *reason = in.LastError();
+        return false;
+    }
     // Every value is a short number: a line longer than a record is no key file.
     in.LimitLineLength(MaxRecordBytes);
     std::array<SortKeySlot, SlotCount> slots = Slots;
@@ -171,7 +174,10 @@ bool SortKeySet::ReadFile(const std::string& path, int fieldCount) {
             s.DataType = static_cast<int>(std::clamp<long>(v, 0, 4));
         }
     }
-    if (in.Failed() || in.TooLong()) return false;
+    if (in.Failed() || in.TooLong()) {
+        if (reason && in.Failed()) *reason = in.LastError();
+        return false;
+    }
     Slots = slots;
     return true;
 }

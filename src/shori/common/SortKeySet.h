@@ -88,8 +88,9 @@ public:
     bool WriteFile(const std::string& path, std::string* error = nullptr) const;
     // Reads a ".skey" file line by line with atol: the field clamped to
     // -1 .. fieldCount - 1, the direction as read, the type clamped to 0..4; slots
-    // and values the file has no lines for keep theirs. False when it cannot be opened.
-    bool ReadFile(const std::string& path, int fieldCount);
+    // and values the file has no lines for keep theirs. False when it cannot be opened
+    // or read (the system's reason, when there is one, in *reason).
+    bool ReadFile(const std::string& path, int fieldCount, std::string* reason = nullptr);
 };
 
 // The sort value of a field text for a key of type 1 to 4: the text itself, or the

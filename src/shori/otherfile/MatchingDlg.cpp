@@ -19,6 +19,7 @@
 #include "common/Paths.h"
 #include "document/WorkStore.h"
 #include "office/XlsSub.h"
+#include "platform/PathNames.h"
 #include "platform/Profile.h"
 #include "platform/WxText.h"
 #include "shori/otherfile/OtherFile.h"
@@ -267,9 +268,8 @@ void CMatching::OnStart() {
     p.SaveFolderPath(profile);
     std::string output;
     if (p.Folder == 0) {
-        const size_t slash = p.SourcePath.rfind('/');
-        if (slash == std::string::npos) return;
-        output = p.SourcePath.substr(0, slash);
+        if (LastPathSeparator(p.SourcePath) == std::string::npos) return;
+        output = FolderOf(p.SourcePath);
     } else if (!folder_->Resolve(output)) {
         return;
     }

@@ -7,6 +7,7 @@
 #include "common/Message.h"
 #include "common/SjisChar.h"
 #include "common/Tokens.h"
+#include "common/ToolFiles.h"
 #include "document/WorkStore.h"
 #include "platform/Profile.h"
 #include "shori/common/FieldLoop.h"
@@ -60,7 +61,7 @@ bool OpenOtherFileLines(const std::string& path, OtherFileReader& reader) {
 
 bool OpenOtherFile(UiOwner owner, const std::string& path, OtherFileReader& reader) {
     if (OpenOtherFileLines(path, reader)) return true;
-    MessageBoxById(owner, path + "\n", 30003, mb::Ok | mb::IconError);
+    ShowOpenFailure(owner, path, reader.LastError());
     return false;
 }
 

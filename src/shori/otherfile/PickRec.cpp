@@ -213,7 +213,7 @@ int ExtractFromFile(UiOwner owner, ToolOutput& result, const PickRecParams& p, c
                     std::vector<std::string_view>& fields, std::string& out) {
     OtherFileReader in;
     if (!OpenOtherFileLines(s.Path, in)) {
-        ShowOpenFailure(owner, s.Path);
+        ShowOpenFailure(owner, s.Path, in.LastError());
         return 0;
     }
     const std::string name = Utf8ToCp932(s.Name);
@@ -349,7 +349,7 @@ int ReadSettingsFile(UiOwner owner, const std::string& path, PickSettings& s) {
     }
     OtherFileReader in;
     if (!in.Open(path)) {
-        MessageBoxById(owner, path + "\n", 30003, mb::Ok | mb::IconError);
+        ShowOpenFailure(owner, path, in.LastError());
         return 0;
     }
     // No line of a settings file is longer than a record.

@@ -24,7 +24,9 @@
 #include "common/SjisPos.h"
 #include "document/WorkStore.h"
 #include "platform/Cp932.h"
+#include "platform/PathNames.h"
 #include "platform/Profile.h"
+#include "platform/TempFiles.h"
 #include "platform/WxText.h"
 #include "shori/common/FieldLoop.h"
 #include "shori/otherfile/OtherFile.h"
@@ -479,10 +481,10 @@ void CPickRec::OnDropped(const std::vector<std::string>& paths) {
     std::vector<std::string> names;
     for (size_t i = 0; i < paths.size() && i < static_cast<size_t>(MaxFilesAtOnce); ++i) {
         // Taken whole, each in its own folder.
-        const size_t slash = paths[i].rfind('/');
-        if (slash == std::string::npos) break;
-        if (wxDirExists(WxFromUtf8(paths[i]))) continue;
-        AddSourceFiles(paths[i].substr(0, slash + 1), {paths[i].substr(slash + 1)});
+        std::string folder, name;
+        if (!SplitFolderAndName(paths[i], folder, name)) break;
+        if (GetPathStatus(paths[i]).IsDirectory) continue;
+        AddSourceFiles(folder, {name});
     }
 }
 
@@ -710,10 +712,9 @@ void CPickRec::ApplySettings(const PickSettings& s) {
     params_.OutputFlags.clear();
     params_.Titles.clear();
     for (const std::string& path : s.Paths) {
-        if (!wxFileExists(WxFromUtf8(path))) continue;
-        const size_t slash = path.rfind('/');
-        if (slash == std::string::npos) continue;
-        AddSourceFiles(path.substr(0, slash + 1), {path.substr(slash + 1)});
+        std::string folder, name;
+        if (!GetPathStatus(path).IsRegular || !SplitFolderAndName(path, folder, name)) continue;
+        AddSourceFiles(folder, {name});
     }
     // Titles and flags of the columns the first file made.
     for (int c = 0; c < params_.OutputFieldCount; ++c) {

@@ -16,7 +16,9 @@
 #include "common/Message.h"
 #include "common/Numbers.h"
 #include "document/WorkStore.h"
+#include "platform/PathNames.h"
 #include "platform/Profile.h"
+#include "platform/TempFiles.h"
 #include "platform/WxText.h"
 #include "shori/otherfile/OtherFile.h"
 #include "view/ListCtrl.h"
@@ -112,9 +114,9 @@ bool CRecJoin::InitShori() {
     noOverRec_->SetValue(p.NoOverRec != 0);
     mentField_->SetValue(p.MentField != 0);
     for (const std::string& path : RecJoinParams::LoadPaths(profile)) {
-        const size_t slash = path.rfind('/');
-        if (path.empty() || slash == std::string::npos) continue;
-        AddJoinFiles(path.substr(0, slash + 1), {path.substr(slash + 1)});
+        std::string folder, name;
+        if (!SplitFolderAndName(path, folder, name)) continue;
+        AddJoinFiles(folder, {name});
     }
     Layout();
     Fit();
@@ -165,10 +167,10 @@ void CRecJoin::AddJoinFiles(const std::string& folder, const std::vector<std::st
 void CRecJoin::OnDropped(const std::vector<std::string>& paths) {
     // At most the first 20 items; each taken whole, in its own folder.
     for (size_t i = 0; i < paths.size() && i < static_cast<size_t>(MaxJoinFiles); ++i) {
-        const size_t slash = paths[i].rfind('/');
-        if (slash == std::string::npos) break;
-        if (wxDirExists(WxFromUtf8(paths[i]))) continue;
-        AddJoinFiles(paths[i].substr(0, slash + 1), {paths[i].substr(slash + 1)});
+        std::string folder, name;
+        if (!SplitFolderAndName(paths[i], folder, name)) break;
+        if (GetPathStatus(paths[i]).IsDirectory) continue;
+        AddJoinFiles(folder, {name});
     }
 }
 

@@ -7,12 +7,14 @@
 #include <vector>
 
 #include "common/AppState.h"
+#include "common/LineFile.h"
 #include "common/Message.h"
 #include "common/Paths.h"
 #include "common/SjisChar.h"
 #include "common/ToolFiles.h"
 #include "document/WorkStore.h"
 #include "platform/AtomicOutputFile.h"
+#include "platform/PathNames.h"
 #include "platform/TempFiles.h"
 #include "view/FieldRewrite.h"
 
@@ -117,9 +119,9 @@ std::string PreviewLineBreaks(std::string_view text, size_t n) {
 }
 
 std::string MakeLineOutputPath(const std::string& input) {
-    const size_t slash = input.find_last_of('/');
-    if (slash == std::string::npos) return "[TXT]" + input;
-    return input.substr(0, slash + 1) + "[TXT]" + input.substr(slash + 1);
+    std::string folder, name;
+    if (!SplitFolderAndName(input, folder, name)) return "[TXT]" + input;
+    return folder + "[TXT]" + name;
 }
 
 int MakeLineFile(UiOwner owner, const std::string& input, const MakeLineParams& params, std::string& output) {
@@ -178,7 +180,15 @@ int MakeLineFile(UiOwner owner, const std::string& input, const MakeLineParams& 
             ShowWriteFailure(owner, output, out.LastError());
             return 0;
         }
-        if (got < buffer.size()) break;
+        if (got < buffer.size()) {
+            // A file cut while it was read would pass for a shorter one here.
+            if (!ReadToFileEnd(in, size, at)) {
+                ui.SetProgressPos(0);
+                ShowOpenFailure(owner, input, FileChangedText());
+                return 0;
+            }
+            break;
+        }
     }
     ui.SetProgressPos(0);
     if (!out.Commit(true)) {

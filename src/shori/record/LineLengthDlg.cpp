@@ -13,6 +13,7 @@
 #include "common/AppState.h"
 #include "common/Message.h"
 #include "common/Paths.h"
+#include "common/ToolFiles.h"
 #include "document/WorkStore.h"
 #include "platform/Cp932.h"
 #include "platform/TempFiles.h"
@@ -101,7 +102,7 @@ bool CMakeLine::InitShori() {
                             ? in.ReadFullAt(0, head, sizeof head)
                             : -1;
     if (got < 0) {
-        MessageBoxById(this, input_, 30003, mb::Ok | mb::IconError);
+        ShowOpenFailure(this, input_, in.LastError());
         return false;
     }
     const std::string text(head, std::find(head, head + got, '\0'));

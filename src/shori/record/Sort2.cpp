@@ -84,7 +84,10 @@ bool LoadSortKeyFile(UiOwner owner, AppState& app, SortKeySet& keys, int fieldCo
     const std::vector<std::string> files =
         app.GetUi().ChooseOpenFiles(owner, "ファイル名を指定", SkeyFilter(), "", false);
     if (files.empty()) return false;
-    if (!keys.ReadFile(files[0], fieldCount)) return Failed(owner, files[0], 30003);
+    if (std::string reason; !keys.ReadFile(files[0], fieldCount, &reason)) {
+        ShowOpenFailure(owner, files[0], reason);
+        return false;
+    }
     return true;
 }
 

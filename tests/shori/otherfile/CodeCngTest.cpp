@@ -91,7 +91,8 @@ TEST_F(CodeCngTest, FailuresDropTheOutput) {
     EXPECT_TRUE(Ui().Messages.empty());
     // The reference file went away after it was chosen: the message names it first.
     EXPECT_FALSE(Replace(UserPath("gone.csv"), 1, 2, 0, 0, {0}));
-    EXPECT_EQ(LastMessage(), UserPath("gone.csv") + "\nファイルのオープンに失敗しました");
+    EXPECT_EQ(LastMessage(),
+              UserPath("gone.csv") + "\n" + NoSuchFile() + "\nファイルのオープンに失敗しました");
     // A replacement that passes the record limit.
     EXPECT_FALSE(Replace(Other({"a," + std::string(29998, 'x')}), 1, 2, 0, 0, {0}));
     EXPECT_TRUE(Ui().Saw("レコード長が制限を超えるものがあります"));

@@ -86,13 +86,16 @@ TEST_F(LineDelExtTest, FailuresDropTheOutputAndKeepTheData) {
         const char* name;
         const char* other; // bytes of the other file; null: no such file
         KeyFields now;
-        const char* message;
+        std::string message;
     } cases[] = {
         {"empty other file",
          "\r\n\r\n",
          {1, 0, 0, 0, 0},
          "有効レコードなし\n他ファイルのフィールド取得に失敗しました"},
-        {"gone", nullptr, {1, 0, 0, 0, 0}, "gone.csv\nファイルのオープンに失敗しました"},
+        {"gone",
+         nullptr,
+         {1, 0, 0, 0, 0},
+         "gone.csv\n" + NoSuchFile() + "\nファイルのオープンに失敗しました"},
         {"every record", "a\nb\n", {1, 0, 0, 0, 0}, "すべてのレコードが削除されるため処理を実行できません"},
         // Every field number 0: every key is five marks, every record matches.
         {"all zero", "x\n", {0, 0, 0, 0, 0}, "すべてのレコードが削除されるため処理を実行できません"},

@@ -92,10 +92,10 @@ TEST_F(LineUpdExtTest, FailuresDropTheOutput) {
     struct Case {
         const char* name;
         std::string other; // bytes; "-" no such file
-        const char* message;
+        std::string message;
     } cases[] = {
         {"no line", "\r\n\n", "有効フィールドなし\n他ファイルのフィールド取得に失敗しました"},
-        {"gone", "-", "gone.csv\nファイルのオープンに失敗しました"},
+        {"gone", "-", "gone.csv\n" + NoSuchFile() + "\nファイルのオープンに失敗しました"},
         // A line of 30,001 bytes could be no record: the reading stops there.
         {"line too long", "a," + std::string(29999, 'x') + "\n",
          "o.csv\n30000バイトを超えるレコードを含むファイルは処理できません"},

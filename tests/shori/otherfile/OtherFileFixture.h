@@ -3,13 +3,20 @@
 // CommitOutput (or DropOutput when it fails).
 #pragma once
 
+#include <cerrno>
 #include <functional>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "document/StoreFixture.h"
 
 namespace dv::test {
+
+// What the system says of a file that is not there, as a failed open names it.
+inline std::string NoSuchFile() {
+    return std::generic_category().message(ENOENT);
+}
 
 class OtherFileTest : public StoreTest {
 protected:

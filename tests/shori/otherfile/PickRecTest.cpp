@@ -226,7 +226,7 @@ TEST_F(PickRecTest, SourcesThatCannotBeOpenedArePassedOverAndCounted) {
         EXPECT_EQ(read.Read, c.Read);
         EXPECT_EQ(read.NotRead, c.NotRead);
         EXPECT_EQ(Ui().PendingAnswers(), 0u);
-        EXPECT_TRUE(Ui().Saw("gone.csv\nファイルのオープンに失敗しました"));
+        EXPECT_TRUE(Ui().Saw("gone.csv\n" + NoSuchFile() + "\nファイルのオープンに失敗しました"));
         EXPECT_TRUE(Ui().Saw("処理を継続しますか"));
         EXPECT_EQ(Ui().Saw("保存したファイルはありません"), c.NothingSaved);
         EXPECT_EQ(ResultLines(result), c.Lines);
@@ -324,7 +324,7 @@ TEST_F(PickRecTest, SettingsFileRoundTripAndShortFiles) {
     EXPECT_EQ(ReadSettingsFile(nullptr, UserPath("set.txt"), u), 0);
     EXPECT_TRUE(Ui().Saw("レコード抽出用設定ファイルを指定してください"));
     EXPECT_EQ(ReadSettingsFile(nullptr, UserPath("missing.PRS"), u), 0);
-    EXPECT_TRUE(Ui().Saw("missing.PRS\nファイルのオープンに失敗しました"));
+    EXPECT_TRUE(Ui().Saw("missing.PRS\n" + NoSuchFile() + "\nファイルのオープンに失敗しました"));
 }
 
 // A count or field number that no writer makes is refused before anything is

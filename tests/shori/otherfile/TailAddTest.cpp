@@ -84,7 +84,8 @@ TEST_F(TailAddTest, FailuresDropTheOutput) {
     gone.AddField = {2, 0, 0, 0, 0};
     // The other file went away after it was chosen: the message names it first.
     EXPECT_FALSE(Add(gone));
-    EXPECT_EQ(LastMessage(), UserPath("gone.csv") + "\nファイルのオープンに失敗しました");
+    EXPECT_EQ(LastMessage(),
+              UserPath("gone.csv") + "\n" + NoSuchFile() + "\nファイルのオープンに失敗しました");
 
     // A partner line that makes the record longer than the store loads.
     TailAddParams big = Params(Other({"a," + std::string(29997, 'x')}), 2);
