@@ -70,7 +70,8 @@ void COstrelApp::SetUpUiLocale() {
 }
 
 bool COstrelApp::InitInstance() {
-    // One instance per user. A lock that cannot be made says why: it is no other start.
+    // One instance per work folder (and per user where there is a runtime folder). A lock
+    // that cannot be made says why: it is no other start.
     instance_ = std::make_unique<dv::InstanceLock>();
     switch (instance_->Acquire(AppName())) {
     case dv::InstanceLock::Result::Held:
@@ -79,17 +80,13 @@ bool COstrelApp::InitInstance() {
         dv::MessageBoxById(nullptr, "", 30042, dv::mb::IconError);
         return false;
     case dv::InstanceLock::Result::Failed:
-        if (instance_->OnWorkFolder())
-            dv::MessageBoxById(nullptr, dv::WithReason(instance_->Where(), instance_->Reason()), 30098,
-                               dv::mb::IconError);
-        else
-            dv::ShowWriteFailure(nullptr, instance_->Where(), instance_->Reason());
+        dv::MessageBoxById(nullptr, dv::WithReason(instance_->Where(), instance_->Reason()), 30098,
+                           dv::mb::IconError);
         return false;
     }
-    // No other instance of this user runs: whatever is in the work folder was left by
-    // runs that ended without cleaning up, and so are the temporaries of the settings
-    // beside their file.
-    dv::ClearWorkFolder();
+    // This start holds the work folder: whatever is in it was left by runs that ended
+    // without cleaning up, and so are the temporaries of the settings beside their file.
+    dv::ClearWorkFolder(*instance_);
     ProfileImpl.RemoveLeftovers();
     ListTextColor = dv::ToRef(wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOWTEXT));
     ListBkColor = dv::ToRef(wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOW));

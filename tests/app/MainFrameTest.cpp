@@ -731,7 +731,6 @@ TEST(Program, StartsWhereTheHomeFolderCannotBeWritten) {
         dv::InstanceLock second;
         EXPECT_EQ(second.Acquire(dv::AppState::AppName()), dv::InstanceLock::Result::Running)
             << second.Reason();
-        EXPECT_TRUE(second.OnWorkFolder());
         hadTemp ? wxSetEnv("TMPDIR", oldTemp) : wxUnsetEnv("TMPDIR");
         if (hadRuntime) wxSetEnv("XDG_RUNTIME_DIR", oldRuntime);
     }
