@@ -141,11 +141,14 @@ bool COstrelApp::InitInstance() {
 
 void COstrelApp::TellSettingsRefused() {
     if (!ProfileImpl.FileRefused()) return;
+    const char* what = ProfileImpl.FolderRefused()
+                           ? "設定ファイルのフォルダーを作成できませんでした\n"
+                             "今回の設定の変更は保存されません"
+                           : "設定ファイルを読み込めませんでした\n"
+                             "このファイルを上書きしないよう、今回の設定の変更は保存されません";
     UiImpl.MessageBox(static_cast<wxWindow*>(MainFrame),
-                      dv::WithReason(ProfileImpl.FilePath(), ProfileImpl.ReadFailure()) +
-                          "設定ファイルを読み込めませんでした\n"
-                          "このファイルを上書きしないよう、今回の設定の変更は保存されません",
-                      AppName(), dv::mb::Ok | dv::mb::IconWarning);
+                      dv::WithReason(ProfileImpl.FilePath(), ProfileImpl.ReadFailure()) + what, AppName(),
+                      dv::mb::Ok | dv::mb::IconWarning);
 }
 
 void COstrelApp::OpenStartupFiles(const std::vector<std::string>& args) {
