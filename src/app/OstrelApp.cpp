@@ -26,6 +26,11 @@
 
 namespace {
 
+std::vector<std::string>& GivenArguments() {
+    static std::vector<std::string> given;
+    return given;
+}
+
 wxComboBox* SearchBox(int box) {
     CMainFrame* frame = CMainFrame::Get();
     if (!frame || !frame->RibbonBar()) return nullptr;
@@ -33,6 +38,10 @@ wxComboBox* SearchBox(int box) {
 }
 
 } // namespace
+
+void COstrelApp::KeepArguments(std::vector<std::string> given) {
+    GivenArguments() = std::move(given);
+}
 
 COstrelApp::COstrelApp() : dv::AppState(UiImpl, ProfileImpl) {}
 
@@ -130,8 +139,9 @@ bool COstrelApp::InitInstance() {
     // Files named on the command line, else the most recent file when asked for, once
     // the main window stands on the screen: their questions are its dialogs and must
     // come above it. The open's clock starts with the open, after that wait.
-    std::vector<std::string> args;
-    for (int i = 1; i < argc; ++i) args.push_back(argv[i].utf8_string());
+    std::vector<std::string> left;
+    for (int i = 1; i < argc; ++i) left.push_back(argv[i].utf8_string());
+    std::vector<std::string> args = dv::ArgumentsBack(GivenArguments(), left);
     MainFrame->WhenOnScreen([this, args = std::move(args)] {
         TellSettingsRefused();
         OpenStartupFiles(args);
@@ -154,9 +164,8 @@ void COstrelApp::TellSettingsRefused() {
 void COstrelApp::OpenStartupFiles(const std::vector<std::string>& args) {
     if (!MainFrame) return;
     if (!args.empty()) {
-        auto files = dv::CollectCommandLineFiles(MainFrame, args, [](const std::string& p) {
-            return wxFileName::DirExists(wxString::FromUTF8(p));
-        });
+        auto files = dv::CollectCommandLineFiles(
+            MainFrame, args, [](const std::string& p) { return dv::GetPathStatus(p).IsDirectory; });
         if (!files.empty() && MainFrame->Document()) MainFrame->Document()->OpenFiles(MainFrame, files);
     } else if (GetProfile().GetInt("SYS", "FirstOpen", 0) == 1) {
         MainFrame->OpenRecentFile(dv::RecentFileFirstId);

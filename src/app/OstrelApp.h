@@ -60,6 +60,9 @@ public:
     void SetSearchTerm(int box, const std::string& term) override;
 
     ShellUi& WxUiImpl() { return UiImpl; }
+    // The program's arguments (argv[1...]) as the system gave them, kept by main before
+    // the toolkit converts them.
+    static void KeepArguments(std::vector<std::string> given);
 
     CMainFrame* MainFrame = nullptr;
     // The main window's ribbon and status bar, once the frame exists.

@@ -164,7 +164,7 @@ wxFileConfig& WxProfile::Config() {
         if (const char* config = std::getenv("XDG_CONFIG_HOME"); config && *config)
             dir = config;
         else
-            dir = wxFileName::GetHomeDir().utf8_string() + "/.config";
+            dir = PathFromWx(wxFileName::GetHomeDir()) + "/.config";
         const std::string folder = dir + "/Dravelton";
         path_ = folder + "/Dravelton.ini";
         // The file is read here and written only by Flush: the configuration itself

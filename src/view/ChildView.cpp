@@ -3,7 +3,6 @@
 #include <wx/dcclient.h>
 #include <wx/display.h>
 #include <wx/dnd.h>
-#include <wx/filename.h>
 #include <wx/fontenum.h>
 #include <wx/image.h>
 
@@ -15,6 +14,7 @@
 #include "common/SjisChar.h"
 #include "common/StringTable.h"
 #include "platform/Cp932.h"
+#include "platform/TempFiles.h"
 #include "platform/WxText.h"
 
 namespace {
@@ -32,7 +32,7 @@ public:
     bool OnDropFiles(wxCoord, wxCoord, const wxArrayString& names) override {
         std::vector<std::string> paths;
         paths.reserve(names.size());
-        for (const auto& n : names) paths.push_back(n.utf8_string());
+        for (const auto& n : names) paths.push_back(dv::PathFromWx(n));
         view_->OnDropFiles(paths);
         return true;
     }
@@ -939,14 +939,27 @@ void CChildView::OnDropFiles(const std::vector<std::string>& paths) {
     }
     std::string folder;
     std::vector<std::string> names;
+    bool unreadable = false;
     for (size_t i = 0; i < n; ++i) {
-        if (paths[i].find_last_of("/\\") == std::string::npos) break;
-        const wxString path = wxString::FromUTF8(paths[i]);
-        const wxFileName fn(path);
-        if (i == 0) folder = fn.GetPathWithSep().utf8_string();
-        if (wxFileName::DirExists(path)) continue; // folders are skipped
-        names.push_back(fn.GetFullName().utf8_string());
+        // A name the toolkit could not carry (one the encoding of a locale other than
+        // UTF-8 lacks) reaches us empty.
+        if (paths[i].empty()) {
+            unreadable = true;
+            continue;
+        }
+        // Paths are bytes here (a name need not be UTF-8): split and checked as such.
+        // Merge note: this split goes to the platform's one path splitter.
+        const size_t sep = paths[i].find_last_of('/');
+        if (sep == std::string::npos) break;
+        if (folder.empty()) folder = paths[i].substr(0, sep + 1);
+        if (dv::GetPathStatus(paths[i]).IsDirectory) continue; // folders are skipped
+        names.push_back(paths[i].substr(sep + 1));
     }
+    if (unreadable)
+        dv::App().GetUi().MessageBox(this,
+                                     "ドロップされたファイルの名前を、このシステムの文字コードで"
+                                     "読み取れないため開けません",
+                                     dv::AppState::AppName(), dv::mb::Ok | dv::mb::IconWarning);
     if (names.empty()) return;
     if (IsLoaded()) {
         char prefix[64];

@@ -63,6 +63,26 @@ TEST(Cp932, DistinguishesTheCodePageFromPlainShiftJis) {
     EXPECT_EQ(Sjis(u8"ポ"), "\x83\x7C");
 }
 
+// A text for the user that holds a name copied from Windows (CP932 bytes) shows that
+// name; UTF-8 stays as it is; bytes that are neither show as U+FFFD, never drop the text.
+TEST(Cp932, ShownTextShowsNamesThatAreNotUtf8) {
+    const struct {
+        const char* Given;
+        const char* Shown;
+    } cases[] = {
+        {"/home/ユーザー/a.csv", "/home/ユーザー/a.csv"},
+        {"/tmp/\x83\x65\x83\x58\x83\x67.csv", "/tmp/テスト.csv"},
+        {"ユーザー/\x95\x5C\n理由", "ユーザー/表\n理由"}, // 表: 95 5C
+        {"\xB1\xB2.csv", "ｱｲ.csv"},                       // half-width katakana
+        {"a\xFF"
+         "b\x83",
+         "a\xEF\xBF\xBD"
+         "b\xEF\xBF\xBD"},              // no character, cut at the end
+        {"\x83\x0A", "\xEF\xBF\xBD\n"}, // a lead byte without its trail
+    };
+    for (const auto& c : cases) EXPECT_EQ(ShownText(c.Given), c.Shown) << c.Given;
+}
+
 TEST(Cp932, ReplacesWhatHasNoCounterpart) {
     struct Case {
         const char* Utf8;

@@ -25,6 +25,7 @@
 #include "document/WorkStore.h"
 #include "platform/Cp932.h"
 #include "platform/Profile.h"
+#include "platform/TempFiles.h"
 #include "platform/WxText.h"
 #include "shori/common/FieldLoop.h"
 #include "shori/otherfile/OtherFile.h"
@@ -481,7 +482,7 @@ void CPickRec::OnDropped(const std::vector<std::string>& paths) {
         // Taken whole, each in its own folder.
         const size_t slash = paths[i].rfind('/');
         if (slash == std::string::npos) break;
-        if (wxDirExists(WxFromUtf8(paths[i]))) continue;
+        if (GetPathStatus(paths[i]).IsDirectory) continue;
         AddSourceFiles(paths[i].substr(0, slash + 1), {paths[i].substr(slash + 1)});
     }
 }
@@ -710,7 +711,7 @@ void CPickRec::ApplySettings(const PickSettings& s) {
     params_.OutputFlags.clear();
     params_.Titles.clear();
     for (const std::string& path : s.Paths) {
-        if (!wxFileExists(WxFromUtf8(path))) continue;
+        if (!GetPathStatus(path).IsRegular) continue;
         const size_t slash = path.rfind('/');
         if (slash == std::string::npos) continue;
         AddSourceFiles(path.substr(0, slash + 1), {path.substr(slash + 1)});

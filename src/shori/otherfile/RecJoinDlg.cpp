@@ -17,6 +17,7 @@
 #include "common/Numbers.h"
 #include "document/WorkStore.h"
 #include "platform/Profile.h"
+#include "platform/TempFiles.h"
 #include "platform/WxText.h"
 #include "shori/otherfile/OtherFile.h"
 #include "view/ListCtrl.h"
@@ -167,7 +168,7 @@ void CRecJoin::OnDropped(const std::vector<std::string>& paths) {
     for (size_t i = 0; i < paths.size() && i < static_cast<size_t>(MaxJoinFiles); ++i) {
         const size_t slash = paths[i].rfind('/');
         if (slash == std::string::npos) break;
-        if (wxDirExists(WxFromUtf8(paths[i]))) continue;
+        if (GetPathStatus(paths[i]).IsDirectory) continue;
         AddJoinFiles(paths[i].substr(0, slash + 1), {paths[i].substr(slash + 1)});
     }
 }
@@ -188,7 +189,7 @@ void CRecJoin::OnStart() {
     std::vector<JoinFile> files;
     for (long r = 0; r < list_->GetItemCount(); ++r) {
         const std::string path = Utf8FromWx(list_->GetItemText(r, ColPath));
-        if (!wxFileExists(WxFromUtf8(path))) continue;
+        if (!GetPathStatus(path).IsRegular) continue;
         files.push_back(
             {path, Cell(list_, r, ColRecords), Cell(list_, r, ColLongest), Cell(list_, r, ColMost)});
         if (!CheckJoinLimits(this, store.MeasuredLongestLine, store.FieldCount, files)) return;
