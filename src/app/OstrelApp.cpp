@@ -152,7 +152,7 @@ bool COstrelApp::InitInstance() {
 void COstrelApp::TellSettingsRefused() {
     if (!ProfileImpl.FileRefused()) return;
     const char* what = ProfileImpl.FolderRefused()
-                           ? "設定ファイルのフォルダーを作成できませんでした\n"
+                           ? "設定ファイルを保存できません\n"
                              "今回の設定の変更は保存されません"
                            : "設定ファイルを読み込めませんでした\n"
                              "このファイルを上書きしないよう、今回の設定の変更は保存されません";

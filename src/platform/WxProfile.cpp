@@ -172,7 +172,8 @@ wxFileConfig& WxProfile::Config() {
         std::string bytes;
         std::error_code ec;
         if (!MakeSettingsFolder(folder, readFailure_)) {
-            // No folder (a read-only home folder): this run's settings are not kept.
+            // No folder (a home folder where none can be made): this run's settings are
+            // not kept.
             state_ = FileState::Refused;
             folderRefused_ = true;
         } else if (!std::filesystem::exists(std::filesystem::symlink_status(path_, ec))) {
@@ -182,6 +183,18 @@ wxFileConfig& WxProfile::Config() {
         } else {
             state_ = FileState::Refused;
             bytes.clear();
+        }
+        if (state_ != FileState::Refused) {
+            // Where the file cannot be written (a home folder mounted read-only), this
+            // run's settings are not kept either: said once at the start, not at each
+            // failed write.
+            AtomicOutputFile probe;
+            if (!probe.Create(state_ == FileState::Read ? ResolvePath(path_) : path_)) {
+                readFailure_ = probe.LastError();
+                state_ = FileState::Refused;
+                folderRefused_ = true;
+            }
+            probe.Discard();
         }
         wxMemoryInputStream text(bytes.data(), bytes.size());
         config_ = std::make_unique<wxFileConfig>(text, wxConvUTF8);

@@ -48,8 +48,9 @@ public:
     // (Flush fails). ReadFailure tells why.
     bool FileRefused();
     const std::string& ReadFailure();
-    // The settings file's folder could not be made (a read-only home folder): nothing is
-    // written in this run; ReadFailure tells why.
+    // The settings cannot be written where they live: their folder could not be made, or
+    // it may not be written (a read-only home folder). Nothing is written in this run;
+    // ReadFailure tells why.
     bool FolderRefused();
     // Removes the temporaries that runs killed while writing the settings left in their
     // folder; only while no other instance of the program runs.

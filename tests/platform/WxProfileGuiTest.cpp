@@ -309,6 +309,40 @@ TEST_F(ProfileFile, NoSettingsFolderIsToldByTheProgramNotTheToolkit) {
     delete wxLog::SetActiveTarget(old);
 }
 
+// A settings folder that may not be written (a home folder mounted read-only): the
+// settings are read, and the start is told once that this run's are not kept, instead
+// of failing at every write. Tried as another user when the tests run as root.
+TEST_F(ProfileFile, AFolderThatMayNotBeWrittenIsToldAtTheStart) {
+    namespace fs = std::filesystem;
+    char open[] = "/tmp/dvprofile-XXXXXX";
+    ASSERT_NE(::mkdtemp(open), nullptr);
+    const std::string config = open, dir = config + "/Dravelton", path = dir + "/Dravelton.ini";
+    setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+    fs::create_directories(dir);
+    std::ofstream(path, std::ios::binary) << "[last]\nfontsize=9\n";
+    ::chmod(config.c_str(), 0755);
+    ::chmod(dir.c_str(), 0555);
+    ::chmod(path.c_str(), 0644);
+    auto run = [] {
+        WxProfile profile;
+        return profile.GetInt("Last", "FontSize", -1) == 9 && profile.FileRefused() &&
+               profile.FolderRefused() && !profile.ReadFailure().empty();
+    };
+    if (::geteuid() == 0) {
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) ::_exit(::setgid(65534) == 0 && ::setuid(65534) == 0 && run() ? 0 : 1);
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+    } else {
+        EXPECT_TRUE(run());
+    }
+    ::chmod(dir.c_str(), 0700);
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
+    fs::remove_all(config);
+}
+
 // A recent list that holds a name copied from Windows (CP932 bytes, not UTF-8) is written
 // as a settings file that the next start reads whole, and gives back the very bytes.
 TEST_F(ProfileFile, ANameThatIsNotUtf8IsReadBackByTheNextStart) {
