@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 
 #include "app/CommandIds.h"
@@ -128,6 +129,40 @@ void ClearSearchHistory(Profile& profile) {
             if (!values[static_cast<size_t>(n - 1)].empty())
                 profile.WriteString(section, NumberedName("Goku", n), "");
     }
+}
+
+namespace {
+
+constexpr char StandInMark = '\x1B';
+
+bool PassesAsItIs(const std::string& arg) {
+    if (!arg.empty() && arg[0] == StandInMark) return false;
+    for (unsigned char c : arg)
+        if (c >= 0x80) return false;
+    return true;
+}
+
+} // namespace
+
+std::vector<std::string> ToolkitArguments(const std::vector<std::string>& given) {
+    std::vector<std::string> out;
+    for (size_t i = 0; i < given.size(); ++i)
+        out.push_back(PassesAsItIs(given[i]) ? given[i] : StandInMark + std::to_string(i));
+    return out;
+}
+
+std::vector<std::string> ArgumentsBack(const std::vector<std::string>& given,
+                                       const std::vector<std::string>& left) {
+    std::vector<std::string> out;
+    for (const auto& arg : left) {
+        if (arg.empty() || arg[0] != StandInMark) {
+            out.push_back(arg);
+            continue;
+        }
+        const size_t index = std::strtoul(arg.c_str() + 1, nullptr, 10);
+        if (index < given.size()) out.push_back(given[index]);
+    }
+    return out;
 }
 
 std::vector<std::string> CollectCommandLineFiles(UiOwner owner, const std::vector<std::string>& args,

@@ -66,6 +66,15 @@ void AddSearchHistory(Profile& profile, int box, const std::string& term);
 // Empties every non-empty stored term of both histories (the values stay, empty).
 void ClearSearchHistory(Profile& profile);
 
+// The command line reaches the toolkit as ASCII only: the toolkit drops an argument it
+// cannot convert in the locale (a name copied from Windows), so every argument that is
+// not ASCII goes to it as a stand-in ("\x1B" and its index) and comes back as the bytes
+// it was, after the toolkit has taken its own options out (ToolkitArguments, then
+// ArgumentsBack over what the toolkit left of argv[1...]).
+std::vector<std::string> ToolkitArguments(const std::vector<std::string>& given);
+std::vector<std::string> ArgumentsBack(const std::vector<std::string>& given,
+                                       const std::vector<std::string>& left);
+
 // Files named on the command line: each argument is one path, kept whole and made
 // absolute; directories are skipped; at most 1,000 paths (30112 once when more).
 inline constexpr int CommandLineFileMax = 1000;

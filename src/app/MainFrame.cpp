@@ -21,6 +21,7 @@
 #include "app/MyStatusBar.h"
 #include "app/ProcessingCombo.h"
 #include "common/AppState.h"
+#include "platform/WxText.h"
 #include "platform/WxUi.h"
 #include "view/ViewCommands.h"
 
@@ -77,20 +78,24 @@ const wxAcceleratorEntry kAccelerators[] = {
 
 } // namespace
 
-// The recent-file list over wxFileHistory, kept in the profile on every change.
+// The recent-file list over wxFileHistory, kept in the profile on every change. Its
+// entries are paths as bytes (a name copied from Windows need not be UTF-8): they cross
+// into the toolkit and back through WxFromPath/PathFromWx, which give back every byte.
 class CMainFrame::Recent : public dv::RecentFileList {
 public:
     Recent() : history_(dv::RecentFileMax, dv::RecentFileFirstId) {
         auto paths = dv::ReadRecentFiles(dv::App().GetProfile());
         for (auto it = paths.rbegin(); it != paths.rend(); ++it)
-            history_.AddFileToHistory(wxString::FromUTF8(*it));
+            if (dv::WxCarriesPath(*it)) history_.AddFileToHistory(dv::WxFromPath(*it));
     }
     std::string Entry(int index) override {
         if (index < 0 || index >= static_cast<int>(history_.GetCount())) return {};
-        return history_.GetHistoryFile(index).utf8_string();
+        return dv::PathFromWx(history_.GetHistoryFile(index));
     }
     void Add(const std::string& path) override {
-        history_.AddFileToHistory(wxString::FromUTF8(path));
+        // A name the toolkit of this locale cannot carry is opened, but not listed.
+        if (!dv::WxCarriesPath(path)) return;
+        history_.AddFileToHistory(dv::WxFromPath(path));
         Store();
     }
     void Remove(int index) override {
@@ -103,7 +108,7 @@ private:
     void Store() {
         std::vector<std::string> paths;
         for (size_t i = 0; i < history_.GetCount(); ++i)
-            paths.push_back(history_.GetHistoryFile(i).utf8_string());
+            paths.push_back(dv::PathFromWx(history_.GetHistoryFile(i)));
         dv::WriteRecentFiles(dv::App().GetProfile(), paths);
     }
     wxFileHistory history_;

@@ -26,6 +26,11 @@
 
 namespace {
 
+std::vector<std::string>& GivenArguments() {
+    static std::vector<std::string> given;
+    return given;
+}
+
 wxComboBox* SearchBox(int box) {
     CMainFrame* frame = CMainFrame::Get();
     if (!frame || !frame->RibbonBar()) return nullptr;
@@ -33,6 +38,10 @@ wxComboBox* SearchBox(int box) {
 }
 
 } // namespace
+
+void COstrelApp::KeepArguments(std::vector<std::string> given) {
+    GivenArguments() = std::move(given);
+}
 
 COstrelApp::COstrelApp() : dv::AppState(UiImpl, ProfileImpl) {}
 
@@ -70,7 +79,8 @@ void COstrelApp::SetUpUiLocale() {
 }
 
 bool COstrelApp::InitInstance() {
-    // One instance per user. A lock that cannot be made says why: it is no other start.
+    // One instance per work folder (and per user where there is a runtime folder). A lock
+    // that cannot be made says why: it is no other start.
     instance_ = std::make_unique<dv::InstanceLock>();
     switch (instance_->Acquire(AppName())) {
     case dv::InstanceLock::Result::Held:
@@ -79,17 +89,13 @@ bool COstrelApp::InitInstance() {
         dv::MessageBoxById(nullptr, "", 30042, dv::mb::IconError);
         return false;
     case dv::InstanceLock::Result::Failed:
-        if (instance_->OnWorkFolder())
-            dv::MessageBoxById(nullptr, dv::WithReason(instance_->Where(), instance_->Reason()), 30098,
-                               dv::mb::IconError);
-        else
-            dv::ShowWriteFailure(nullptr, instance_->Where(), instance_->Reason());
+        dv::MessageBoxById(nullptr, dv::WithReason(instance_->Where(), instance_->Reason()), 30098,
+                           dv::mb::IconError);
         return false;
     }
-    // No other instance of this user runs: whatever is in the work folder was left by
-    // runs that ended without cleaning up, and so are the temporaries of the settings
-    // beside their file.
-    dv::ClearWorkFolder();
+    // This start holds the work folder: whatever is in it was left by runs that ended
+    // without cleaning up, and so are the temporaries of the settings beside their file.
+    dv::ClearWorkFolder(*instance_);
     ProfileImpl.RemoveLeftovers();
     ListTextColor = dv::ToRef(wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOWTEXT));
     ListBkColor = dv::ToRef(wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOW));
@@ -133,8 +139,9 @@ bool COstrelApp::InitInstance() {
     // Files named on the command line, else the most recent file when asked for, once
     // the main window stands on the screen: their questions are its dialogs and must
     // come above it. The open's clock starts with the open, after that wait.
-    std::vector<std::string> args;
-    for (int i = 1; i < argc; ++i) args.push_back(argv[i].utf8_string());
+    std::vector<std::string> left;
+    for (int i = 1; i < argc; ++i) left.push_back(argv[i].utf8_string());
+    std::vector<std::string> args = dv::ArgumentsBack(GivenArguments(), left);
     MainFrame->WhenOnScreen([this, args = std::move(args)] {
         TellSettingsRefused();
         OpenStartupFiles(args);
@@ -144,19 +151,21 @@ bool COstrelApp::InitInstance() {
 
 void COstrelApp::TellSettingsRefused() {
     if (!ProfileImpl.FileRefused()) return;
+    const char* what = ProfileImpl.FolderRefused()
+                           ? "設定ファイルを保存できません\n"
+                             "今回の設定の変更は保存されません"
+                           : "設定ファイルを読み込めませんでした\n"
+                             "このファイルを上書きしないよう、今回の設定の変更は保存されません";
     UiImpl.MessageBox(static_cast<wxWindow*>(MainFrame),
-                      dv::WithReason(ProfileImpl.FilePath(), ProfileImpl.ReadFailure()) +
-                          "設定ファイルを読み込めませんでした\n"
-                          "このファイルを上書きしないよう、今回の設定の変更は保存されません",
-                      AppName(), dv::mb::Ok | dv::mb::IconWarning);
+                      dv::WithReason(ProfileImpl.FilePath(), ProfileImpl.ReadFailure()) + what, AppName(),
+                      dv::mb::Ok | dv::mb::IconWarning);
 }
 
 void COstrelApp::OpenStartupFiles(const std::vector<std::string>& args) {
     if (!MainFrame) return;
     if (!args.empty()) {
-        auto files = dv::CollectCommandLineFiles(MainFrame, args, [](const std::string& p) {
-            return wxFileName::DirExists(wxString::FromUTF8(p));
-        });
+        auto files = dv::CollectCommandLineFiles(
+            MainFrame, args, [](const std::string& p) { return dv::GetPathStatus(p).IsDirectory; });
         if (!files.empty() && MainFrame->Document()) MainFrame->Document()->OpenFiles(MainFrame, files);
     } else if (GetProfile().GetInt("SYS", "FirstOpen", 0) == 1) {
         MainFrame->OpenRecentFile(dv::RecentFileFirstId);

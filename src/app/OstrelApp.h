@@ -60,6 +60,9 @@ public:
     void SetSearchTerm(int box, const std::string& term) override;
 
     ShellUi& WxUiImpl() { return UiImpl; }
+    // The program's arguments (argv[1...]) as the system gave them, kept by main before
+    // the toolkit converts them.
+    static void KeepArguments(std::vector<std::string> given);
 
     CMainFrame* MainFrame = nullptr;
     // The main window's ribbon and status bar, once the frame exists.
@@ -73,8 +76,8 @@ private:
     // The toolkit's own dialogs (file choosers, colour and font dialogs) in Japanese
     // where the system has the Japanese locale, else in the user's language.
     void SetUpUiLocale();
-    // A settings file that exists but could not be read: the user is told that it is
-    // left as it is and the changes of this run are not kept.
+    // A settings file that exists but could not be read, or whose folder could not be
+    // made: the user is told, once, that the changes of this run are not kept.
     void TellSettingsRefused();
     std::unique_ptr<dv::InstanceLock> instance_;
     std::unique_ptr<wxLocale> locale_;

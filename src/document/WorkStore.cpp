@@ -251,10 +251,11 @@ bool WriteWorkFile(const std::string& path, std::string_view bytes, std::string*
     return false;
 }
 
-size_t ClearWorkFolder() {
+size_t ClearWorkFolder(const InstanceLock& held) {
     const std::string folder = WorkFolderPath();
-    // Only our own private folder is emptied, never one someone else put in its place.
-    if (!GetPathStatus(folder).Exists || !EnsurePrivateFolder(folder)) return 0;
+    // Only the folder this process holds locked is emptied: the lock was taken on our own
+    // private folder, and a folder put in its place since is not that one.
+    if (!held.Guards(folder)) return 0;
     return RemoveFolderContents(folder);
 }
 

@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "document/TextStream.h"
+#include "platform/InstanceLock.h"
 #include "platform/Ui.h"
 
 namespace dv {
@@ -361,9 +362,10 @@ std::string WorkFolderPath();
 // copy of its own.
 std::string NewDataDocumentPath();
 // Removes everything in the work folder (what runs ended by a crash or a kill left
-// there); only once no other instance of the program can be using it. The number of
-// entries that could not be removed.
-size_t ClearWorkFolder();
+// there). Only a start that holds the work folder's own lock removes anything: `held`
+// must guard the work folder, else nothing is removed. The number of entries that could
+// not be removed.
+size_t ClearWorkFolder(const InstanceLock& held);
 
 // The quoted-comma conversion of one line with the current CommaRep.
 std::string CommaRepLine(const std::string& line);

@@ -124,8 +124,8 @@ CBatchDlg::CBatchDlg(wxWindow* parent)
     set->Add(folderRow, 0, wxEXPAND | wxALL, 4);
     body->Add(set, 0, wxEXPAND | wxTOP | wxBOTTOM, 4);
     browse->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
-        const std::string chosen = App().GetUi().ChooseFolder(this, "", Utf8FromWx(folder_->GetValue()));
-        if (!chosen.empty()) folder_->ChangeValue(WxFromUtf8(chosen));
+        const std::string chosen = App().GetUi().ChooseFolder(this, "", PathFromWx(folder_->GetValue()));
+        if (!chosen.empty()) folder_->ChangeValue(WxFromPath(chosen));
     });
     Bind(wxEVT_BUTTON, &CShoriDlgFrame::OnOpenOutputFolder, this, 1021);
 
@@ -185,7 +185,7 @@ bool CBatchDlg::InitShori() {
     BatchOptions o;
     o.Load(App().GetProfile());
     setModes_[o.SetFile]->SetValue(true);
-    folder_->ChangeValue(WxFromUtf8(o.FolderPath));
+    folder_->ChangeValue(WxFromPath(o.FolderPath));
     orders_[o.OpenJun]->SetValue(true);
     const int values[6] = {o.SheetS, o.SheetE, o.LineS, o.LineE, o.ColumnS, o.ColumnE};
     range_->Set(values);
@@ -203,7 +203,7 @@ void CBatchDlg::OnStart() {
     BatchOptions o;
     o.SetFile = setModes_[0]->GetValue() ? 0 : setModes_[2]->GetValue() ? 2 : 1;
     p.WriteInt(section, "SetFile", o.SetFile);
-    o.FolderPath = Utf8FromWx(folder_->GetValue());
+    o.FolderPath = PathFromWx(folder_->GetValue());
     p.WriteString(section, "FolderPath", o.FolderPath);
     if (o.SetFile == 0 && o.FolderPath.empty()) {
         Refuse(30088, folder_);
@@ -233,7 +233,7 @@ bool CBatchDlg::OpenFilesAsOne(const BatchOptions& options) {
     std::vector<std::string> names;
     if (!CollectBatchNames(this, app.GetProfile(), options, folder, names)) return false;
     if (options.SetFile != 1)
-        folder_->ChangeValue(WxFromUtf8(app.GetProfile().GetString(BatchOptions::Section, "FolderPath", "")));
+        folder_->ChangeValue(WxFromPath(app.GetProfile().GetString(BatchOptions::Section, "FolderPath", "")));
     if (!ConfirmNames || !ConfirmNames(folder, names) || names.empty()) return false;
     CXlsSub xls(this);
     if (!dv::OpenFilesAsOne(*store, this, options, folder, names, xls)) return false;

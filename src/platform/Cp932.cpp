@@ -144,6 +144,35 @@ bool IsValidUtf8(std::string_view text) {
     return true;
 }
 
+std::string ShownText(std::string_view text) {
+    if (IsValidUtf8(text)) return std::string(text);
+    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+    std::string out;
+    size_t i = 0;
+    while (i < text.size()) {
+        const size_t n = Utf8SequenceLength(p + i, text.size() - i);
+        if (IsValidUtf8(text.substr(i, n))) {
+            out.append(text.substr(i, n));
+            i += n;
+            continue;
+        }
+        // A double-byte CP932 character, or a half-width katakana.
+        const unsigned char c = p[i];
+        const bool lead = (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC);
+        const size_t take = lead && i + 1 < text.size() ? 2 : 1;
+        bool lossless = false;
+        const std::string shown = Cp932ToUtf8(text.substr(i, take), "", &lossless);
+        if (lossless && !shown.empty() && (take == 2 || (c >= 0xA1 && c <= 0xDF))) {
+            out += shown;
+            i += take;
+        } else {
+            out += "\xEF\xBF\xBD";
+            ++i;
+        }
+    }
+    return out;
+}
+
 std::string Sjis(std::u8string_view literal) {
     return Utf8ToCp932(std::string_view(reinterpret_cast<const char*>(literal.data()), literal.size()));
 }

@@ -19,6 +19,11 @@ std::string Utf8ToCp932(std::string_view utf8, std::string_view replacement = "?
 // True when the bytes are well-formed UTF-8 (no overlongs, no surrogates, <= U+10FFFF).
 bool IsValidUtf8(std::string_view text);
 
+// A text for the user from one that may hold bytes that are not UTF-8 (the name of a
+// file copied from Windows): UTF-8 stays; elsewhere a CP932 character is shown as such
+// and any other byte as U+FFFD. Text that is UTF-8 comes back unchanged.
+std::string ShownText(std::string_view text);
+
 // A UTF-8 source literal converted to CP932; callers cache it in a function-local static.
 std::string Sjis(std::u8string_view literal);
 

@@ -16,65 +16,117 @@
 namespace dv {
 
 InstanceLock::~InstanceLock() {
-#ifndef _WIN32
-    if (fd_ >= 0) ::close(fd_);
-#endif
+    Release();
 }
 
 InstanceLock::Result InstanceLock::Fail() {
     reason_ = LastSystemError();
+    Release();
     return Result::Failed;
 }
 
 #ifndef _WIN32
 
-InstanceLock::Result InstanceLock::Acquire(const std::string& appName) {
-    reason_.clear();
+namespace {
+
+int OpenRetrying(const char* path, int flags, mode_t mode = 0) {
     int fd;
-    const char* runtime = ::getenv("XDG_RUNTIME_DIR");
-    struct stat st {};
-    if (runtime && runtime[0] == '/' && ::stat(runtime, &st) == 0 && S_ISDIR(st.st_mode)) {
-        onWorkFolder_ = false;
-        where_ = std::string(runtime) + "/" + appName + ".lock";
-        do {
-            fd = ::open(where_.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
-        } while (fd < 0 && errno == EINTR);
-    } else {
-        // The folder that the lock guards: a lock on it stays while the folder is emptied.
-        onWorkFolder_ = true;
-        where_ = UserWorkFolder(appName);
-        if (!EnsurePrivateFolder(where_)) {
-            // Taken by something that is not the user's own folder.
-            if (::lstat(where_.c_str(), &st) == 0) errno = S_ISDIR(st.st_mode) ? EACCES : ENOTDIR;
-            return Fail();
-        }
-        do {
-            fd = ::open(where_.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-        } while (fd < 0 && errno == EINTR);
-    }
-    if (fd < 0) return Fail();
+    do {
+        fd = ::open(path, flags, mode);
+    } while (fd < 0 && errno == EINTR);
+    return fd;
+}
+
+// 0: locked; else the errno of the failure (EWOULDBLOCK: another process holds it).
+int LockExclusive(int fd) {
     int r;
     do {
         r = ::flock(fd, LOCK_EX | LOCK_NB);
     } while (r != 0 && errno == EINTR);
-    if (r != 0) {
-        const int error = errno;
+    return r == 0 ? 0 : errno;
+}
+
+// The lock file in the runtime folder, opened for writing where it may be made or
+// written, else for reading (a lock needs no more); -1 when neither can be had.
+int OpenRuntimeLock(const std::string& path) {
+    int fd = OpenRetrying(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK, 0600);
+    if (fd < 0) fd = OpenRetrying(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+    struct stat st {};
+    if (fd >= 0 && (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))) {
         ::close(fd);
+        fd = -1;
+    }
+    return fd;
+}
+
+} // namespace
+
+void InstanceLock::Release() {
+    if (folderFd_ >= 0) ::close(folderFd_);
+    if (runtimeFd_ >= 0) ::close(runtimeFd_);
+    folderFd_ = runtimeFd_ = -1;
+}
+
+InstanceLock::Result InstanceLock::Acquire(const std::string& appName) {
+    Release();
+    reason_.clear();
+    // The work folder's own lock, which guards what a start removes there. It stays while
+    // the folder is emptied.
+    where_ = UserWorkFolder(appName);
+    struct stat st {};
+    if (!EnsurePrivateFolder(where_)) {
+        // Taken by something that is not the user's own folder.
+        if (::lstat(where_.c_str(), &st) == 0) errno = S_ISDIR(st.st_mode) ? EACCES : ENOTDIR;
+        return Fail();
+    }
+    folderFd_ = OpenRetrying(where_.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (folderFd_ < 0) return Fail();
+    if (const int error = LockExclusive(folderFd_)) {
+        Release();
         if (error == EWOULDBLOCK) return Result::Running;
         errno = error;
         return Fail();
     }
-    if (fd_ >= 0) ::close(fd_);
-    fd_ = fd;
+    // The user's lock in the runtime folder, where it can be taken.
+    const char* runtime = ::getenv("XDG_RUNTIME_DIR");
+    if (runtime && runtime[0] == '/' && ::stat(runtime, &st) == 0 && S_ISDIR(st.st_mode)) {
+        runtimeFd_ = OpenRuntimeLock(std::string(runtime) + "/" + appName + ".lock");
+        if (runtimeFd_ >= 0) {
+            if (const int error = LockExclusive(runtimeFd_)) {
+                if (error == EWOULDBLOCK) {
+                    Release();
+                    return Result::Running;
+                }
+                ::close(runtimeFd_);
+                runtimeFd_ = -1;
+            }
+        }
+    }
     return Result::Held;
+}
+
+bool InstanceLock::Guards(const std::string& folder) const {
+    if (folderFd_ < 0 || folder != where_) return false;
+    struct stat held {
+    }, now{};
+    return ::fstat(folderFd_, &held) == 0 && ::lstat(folder.c_str(), &now) == 0 && S_ISDIR(now.st_mode) &&
+           held.st_dev == now.st_dev && held.st_ino == now.st_ino;
 }
 
 #else
 
+void InstanceLock::Release() {
+    folderFd_ = runtimeFd_ = -1;
+}
+
 InstanceLock::Result InstanceLock::Acquire(const std::string& appName) {
     where_ = UserWorkFolder(appName);
-    onWorkFolder_ = true;
+    folderFd_ = 0;
     return Result::Held;
+}
+
+bool InstanceLock::Guards(const std::string& folder) const {
+    return folderFd_ >= 0 && folder == where_;
 }
 
 #endif

@@ -1,7 +1,14 @@
-// One running instance of the program per user. The lock goes with the process (a
-// kill included), so nothing stale is ever left to clear. It is taken where it can
-// always be made: in the user's runtime folder ($XDG_RUNTIME_DIR), else on the work
-// folder itself, never in the home folder (which may be read-only).
+// One running instance of the program per work folder, and per user where the user has
+// a runtime folder. The lock goes with the process (a kill included), so nothing stale
+// is ever left to clear.
+//
+// The lock that counts is the work folder's own: a start takes it whatever its
+// environment, and only a start that holds it may remove anything in the work folder
+// (ClearWorkFolder takes the lock as its proof). The user's runtime folder
+// ($XDG_RUNTIME_DIR) holds a second lock beside it, so that starts with different
+// temporary folders are one user's starts too; where that lock cannot be taken (a lock
+// file another user left, a folder that may not be written) the work folder's lock
+// stands alone. Nothing is locked in the home folder, which may be read-only.
 #pragma once
 
 #include <string>
@@ -13,7 +20,7 @@ public:
     enum class Result {
         Held,    // this process holds the lock
         Running, // another process holds it
-        Failed,  // it could not be made: Where and Reason tell
+        Failed,  // the work folder's lock could not be made: Where and Reason tell
     };
 
     InstanceLock() = default;
@@ -22,20 +29,22 @@ public:
     InstanceLock(const InstanceLock&) = delete;
     InstanceLock& operator=(const InstanceLock&) = delete;
 
-    // Takes the lock of `appName` for this user. The work folder
-    // (UserWorkFolder(appName)) is made when it is the lock's place.
+    // Takes the locks of `appName` for this user; the work folder
+    // (UserWorkFolder(appName)) is made when missing.
     Result Acquire(const std::string& appName);
-    // The lock's file, or the work folder when it is the lock.
+    // The place of a failure: the work folder.
     const std::string& Where() const { return where_; }
-    // The lock is the work folder itself (emptying the folder keeps it).
-    bool OnWorkFolder() const { return onWorkFolder_; }
     // The system's reason of Result::Failed.
     const std::string& Reason() const { return reason_; }
+    // True while this object holds the lock of `folder`, and `folder` is still the very
+    // folder that was locked (not one put in its place since).
+    bool Guards(const std::string& folder) const;
 
 private:
     Result Fail();
-    int fd_ = -1;
-    bool onWorkFolder_ = false;
+    void Release();
+    int folderFd_ = -1;
+    int runtimeFd_ = -1;
     std::string where_, reason_;
 };
 

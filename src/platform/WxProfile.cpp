@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <system_error>
 
@@ -98,6 +99,27 @@ bool ReadWhole(const std::string& path, std::string& bytes, std::string& reason)
     return true;
 }
 
+// Makes the folder and the folders above it that are missing, each private (0700); false
+// with the system's reason when one cannot be made. The toolkit's own folder maker would
+// tell the user in its words; the program says it once in its own (see FolderRefused).
+bool MakeSettingsFolder(const std::string& folder, std::string& reason) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    fs::path sofar;
+    for (const auto& part : fs::path(folder)) {
+        sofar /= part;
+        if (fs::is_directory(sofar, ec)) continue;
+        if (!fs::create_directory(sofar, ec)) {
+            // Something that is no folder stands in the way.
+            if (!ec || ec == std::errc::file_exists) ec = std::make_error_code(std::errc::not_a_directory);
+            reason = ec.message();
+            return false;
+        }
+        fs::permissions(sofar, fs::perms::owner_all, fs::perm_options::replace, ec);
+    }
+    return true;
+}
+
 } // namespace
 
 // Runs the flushes the changes ask for: once the event that made them has been
@@ -138,22 +160,41 @@ WxProfile::~WxProfile() {
 
 wxFileConfig& WxProfile::Config() {
     if (!config_) {
-        wxString dir;
-        if (!wxGetEnv("XDG_CONFIG_HOME", &dir) || dir.empty()) dir = wxFileName::GetHomeDir() + "/.config";
-        wxFileName file(dir + "/Dravelton", "Dravelton.ini");
-        file.Mkdir(0700, wxPATH_MKDIR_FULL);
-        path_ = file.GetFullPath().utf8_string();
+        std::string dir;
+        if (const char* config = std::getenv("XDG_CONFIG_HOME"); config && *config)
+            dir = config;
+        else
+            dir = PathFromWx(wxFileName::GetHomeDir()) + "/.config";
+        const std::string folder = dir + "/Dravelton";
+        path_ = folder + "/Dravelton.ini";
         // The file is read here and written only by Flush: the configuration itself
         // knows no file, so it can never write one.
         std::string bytes;
         std::error_code ec;
-        if (!std::filesystem::exists(std::filesystem::symlink_status(path_, ec))) {
+        if (!MakeSettingsFolder(folder, readFailure_)) {
+            // No folder (a home folder where none can be made): this run's settings are
+            // not kept.
+            state_ = FileState::Refused;
+            folderRefused_ = true;
+        } else if (!std::filesystem::exists(std::filesystem::symlink_status(path_, ec))) {
             state_ = FileState::Missing;
         } else if (ReadWhole(path_, bytes, readFailure_)) {
             state_ = FileState::Read;
         } else {
             state_ = FileState::Refused;
             bytes.clear();
+        }
+        if (state_ != FileState::Refused) {
+            // Where the file cannot be written (a home folder mounted read-only), this
+            // run's settings are not kept either: said once at the start, not at each
+            // failed write.
+            AtomicOutputFile probe;
+            if (!probe.Create(state_ == FileState::Read ? ResolvePath(path_) : path_)) {
+                readFailure_ = probe.LastError();
+                state_ = FileState::Refused;
+                folderRefused_ = true;
+            }
+            probe.Discard();
         }
         wxMemoryInputStream text(bytes.data(), bytes.size());
         config_ = std::make_unique<wxFileConfig>(text, wxConvUTF8);
@@ -168,6 +209,11 @@ bool WxProfile::FileRefused() {
     return state_ == FileState::Refused;
 }
 
+bool WxProfile::FolderRefused() {
+    Config();
+    return folderRefused_;
+}
+
 const std::string& WxProfile::ReadFailure() {
     Config();
     return readFailure_;
@@ -177,6 +223,9 @@ void WxProfile::RemoveLeftovers() {
     // The settings folder holds no other file of the program: temporaries of the earlier
     // naming found there were the settings' too.
     RemoveLeftoverTemporaries(FilePath(), true);
+    // A linked file is written beside its target.
+    if (const std::string target = ResolvePath(FilePath()); target != FilePath())
+        RemoveLeftoverTemporaries(target, false);
 }
 
 const std::string& WxProfile::FilePath() {
@@ -241,7 +290,11 @@ bool WxProfile::Flush() {
     out.SetNewFileMode(0600);
     // A missing file is made, never put over one that appeared since (it was not read).
     const bool replace = state_ == FileState::Read;
-    if (!out.Create(path_) || !out.Write(bytes) || !out.Commit(replace)) {
+    // A settings file that is a symbolic link (settings kept with other files elsewhere)
+    // is written through it: its target is replaced in the target's folder, keeping its
+    // mode, and the link stays.
+    const std::string target = replace ? ResolvePath(path_) : path_;
+    if (!out.Create(target) || !out.Write(bytes) || !out.Commit(replace)) {
         std::error_code ec;
         if (!replace && std::filesystem::exists(std::filesystem::symlink_status(path_, ec))) {
             state_ = FileState::Refused;

@@ -6,7 +6,8 @@
 // list changing), and the flushes of a run that keeps changing values while it takes
 // events come at most every FlushGapMs. The file is written whole to a temporary
 // beside it and renamed over it, so a process killed at any moment leaves the old
-// settings or the new ones; it keeps its mode, and a new one is private (0600).
+// settings or the new ones; it keeps its mode, and a new one is private (0600). A file
+// that is a symbolic link is written through it: its target is replaced.
 //
 // The file is written only over what was read of it: one that exists but could not be
 // read whole (no permission, a read error, not a file, text that is not UTF-8) is never
@@ -47,6 +48,10 @@ public:
     // (Flush fails). ReadFailure tells why.
     bool FileRefused();
     const std::string& ReadFailure();
+    // The settings cannot be written where they live: their folder could not be made, or
+    // it may not be written (a read-only home folder). Nothing is written in this run;
+    // ReadFailure tells why.
+    bool FolderRefused();
     // Removes the temporaries that runs killed while writing the settings left in their
     // folder; only while no other instance of the program runs.
     void RemoveLeftovers();
@@ -71,6 +76,7 @@ private:
     std::string readFailure_;
     FileState state_ = FileState::Missing;
     bool dirty_ = false;
+    bool folderRefused_ = false;
 };
 
 } // namespace dv

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include <wx/app.h>
 #include <wx/artprov.h>
 #include <wx/button.h>
 #include <wx/clipbrd.h>
@@ -242,7 +243,7 @@ std::vector<std::string> WxUi::ChooseOpenFiles(UiOwner owner, const std::string&
                                                const std::vector<FileFilter>& filters,
                                                const std::string& initialDir, bool multiple) {
     long style = wxFD_OPEN | wxFD_FILE_MUST_EXIST | (multiple ? wxFD_MULTIPLE : 0);
-    wxFileDialog dlg(OwnerWindow(owner), ChooserTitle(title, "開く"), WxFromUtf8(initialDir), "",
+    wxFileDialog dlg(OwnerWindow(owner), ChooserTitle(title, "開く"), WxFromPath(initialDir), "",
                      Wildcard(filters), style);
     std::vector<std::string> out;
     if (dlg.ShowModal() != wxID_OK) return out;
@@ -251,21 +252,32 @@ std::vector<std::string> WxUi::ChooseOpenFiles(UiOwner owner, const std::string&
         dlg.GetPaths(paths);
     else
         paths.Add(dlg.GetPath());
-    for (const auto& p : paths) out.push_back(Utf8FromWx(p));
+    bool unreadable = false;
+    for (const auto& p : paths) {
+        // A name the toolkit could not carry (one the encoding of a locale other than
+        // UTF-8 lacks) comes back empty.
+        if (p.empty())
+            unreadable = true;
+        else
+            out.push_back(PathFromWx(p));
+    }
+    if (unreadable)
+        MessageBox(owner, "選択されたファイルの名前を、このシステムの文字コードで読み取れないため開けません",
+                   Utf8FromWx(wxTheApp ? wxTheApp->GetAppName() : wxString()), mb::Ok | mb::IconWarning);
     return out;
 }
 
 std::string WxUi::ChooseSaveFile(UiOwner owner, const std::string& title,
                                  const std::vector<FileFilter>& filters, const std::string& initialDir,
                                  const std::string& defaultName) {
-    wxFileDialog dlg(OwnerWindow(owner), ChooserTitle(title, "名前を付けて保存"), WxFromUtf8(initialDir),
-                     WxFromUtf8(defaultName), Wildcard(filters), wxFD_SAVE);
-    return dlg.ShowModal() == wxID_OK ? Utf8FromWx(dlg.GetPath()) : std::string();
+    wxFileDialog dlg(OwnerWindow(owner), ChooserTitle(title, "名前を付けて保存"), WxFromPath(initialDir),
+                     WxFromPath(defaultName), Wildcard(filters), wxFD_SAVE);
+    return dlg.ShowModal() == wxID_OK ? PathFromWx(dlg.GetPath()) : std::string();
 }
 
 std::string WxUi::ChooseFolder(UiOwner owner, const std::string& title, const std::string& initialDir) {
-    wxDirDialog dlg(OwnerWindow(owner), ChooserTitle(title, "フォルダーの参照"), WxFromUtf8(initialDir));
-    return dlg.ShowModal() == wxID_OK ? Utf8FromWx(dlg.GetPath()) : std::string();
+    wxDirDialog dlg(OwnerWindow(owner), ChooserTitle(title, "フォルダーの参照"), WxFromPath(initialDir));
+    return dlg.ShowModal() == wxID_OK ? PathFromWx(dlg.GetPath()) : std::string();
 }
 
 bool WxUi::GetClipboardText(std::string& text) {
@@ -284,7 +296,7 @@ bool WxUi::SetClipboardText(const std::string& text) {
 }
 
 bool WxUi::OpenWithDesktop(const std::string& path) {
-    return wxLaunchDefaultApplication(WxFromUtf8(path));
+    return wxLaunchDefaultApplication(WxFromPath(path));
 }
 
 } // namespace dv

@@ -33,7 +33,7 @@ public:
     bool OnDropFiles(wxCoord, wxCoord, const wxArrayString& names) override {
         std::vector<std::string> paths;
         paths.reserve(names.size());
-        for (const auto& n : names) paths.push_back(n.utf8_string());
+        for (const auto& n : names) paths.push_back(dv::PathFromWx(n));
         view_->OnDropFiles(paths);
         return true;
     }
@@ -940,13 +940,25 @@ void CChildView::OnDropFiles(const std::vector<std::string>& paths) {
     }
     std::string folder;
     std::vector<std::string> names;
+    bool unreadable = false;
     for (size_t i = 0; i < n; ++i) {
+        // A name the toolkit could not carry (one the encoding of a locale other than
+        // UTF-8 lacks) reaches us empty.
+        if (paths[i].empty()) {
+            unreadable = true;
+            continue;
+        }
         std::string itsFolder, name;
         if (!dv::SplitFolderAndName(paths[i], itsFolder, name)) break;
-        if (i == 0) folder = itsFolder;
+        if (folder.empty()) folder = itsFolder;
         if (dv::GetPathStatus(paths[i]).IsDirectory) continue; // folders are skipped
         names.push_back(name);
     }
+    if (unreadable)
+        dv::App().GetUi().MessageBox(this,
+                                     "ドロップされたファイルの名前を、このシステムの文字コードで"
+                                     "読み取れないため開けません",
+                                     dv::AppState::AppName(), dv::mb::Ok | dv::mb::IconWarning);
     if (names.empty()) return;
     if (IsLoaded()) {
         char prefix[64];

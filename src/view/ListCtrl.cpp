@@ -248,7 +248,7 @@ int AddDroppedFilesToList(const wxArrayString& dropped, wxListCtrl* list) {
     const size_t n = std::min<size_t>(dropped.size(), kMaxDroppedItems);
     list->Freeze();
     for (size_t i = 0; i < n; ++i) {
-        const std::string path = Utf8FromWx(dropped[i]);
+        const std::string path = PathFromWx(dropped[i]);
         // Each item keeps its own folder (items may come from different folders).
         std::string folder, name;
         if (!SplitFolderAndName(path, folder, name)) break;
@@ -366,7 +366,7 @@ void DragListOut(wxWindow* owner, wxListCtrl* list, int columnCount,
     const std::string path = DragListPath();
     if (!SaveListToCsv(owner, list, path, columnCount, headers)) return;
     wxFileDataObject data;
-    data.AddFile(WxFromUtf8(path));
+    data.AddFile(WxFromPath(path));
     wxDropSource source(data, owner);
     source.DoDragDrop(wxDrag_CopyOnly);
 }
@@ -390,7 +390,7 @@ wxBitmap LoadPictureFromFile(const wxBitmap& initial, std::FILE* file, size_t si
 
 bool PathDropTarget::OnDropFiles(wxCoord, wxCoord, const wxArrayString& files) {
     std::vector<std::string> paths;
-    for (const auto& f : files) paths.push_back(Utf8FromWx(f));
+    for (const auto& f : files) paths.push_back(PathFromWx(f));
     dropped_(paths);
     return true;
 }

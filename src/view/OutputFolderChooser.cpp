@@ -64,11 +64,11 @@ OutputFolderChooser::Place OutputFolderChooser::SelectedPlace() const {
 }
 
 std::string OutputFolderChooser::FolderText() const {
-    return Utf8FromWx(folder_->GetValue());
+    return PathFromWx(folder_->GetValue());
 }
 
 void OutputFolderChooser::SetFolderText(const std::string& folder) {
-    folder_->ChangeValue(WxFromUtf8(folder));
+    folder_->ChangeValue(WxFromPath(folder));
 }
 
 bool OutputFolderChooser::Resolve(std::string& folder) {

@@ -720,7 +720,7 @@ void CShoriDlgFrame::OnRedoInDialog(wxCommandEvent&) {
 void CShoriDlgFrame::OnOpenOutputFolder(wxCommandEvent&) {
     auto* edit = dynamic_cast<wxTextCtrl*>(FindWindow(fid::OutputFolder));
     if (!edit) return;
-    const std::string folder = Utf8FromWx(edit->GetValue());
+    const std::string folder = PathFromWx(edit->GetValue());
     if (folder.empty()) return;
     std::error_code ec;
     if (std::filesystem::is_directory(std::filesystem::path(folder), ec))

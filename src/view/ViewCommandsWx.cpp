@@ -11,6 +11,7 @@
 #include "common/DateTime.h"
 #include "common/Message.h"
 #include "common/ProgressScope.h"
+#include "platform/WxText.h"
 #include "view/CellEditWnd.h"
 #include "view/ChildView.h"
 #include "view/FieldRewrite.h"
@@ -74,7 +75,7 @@ public:
         auto* all = static_cast<wxDataObjectComposite*>(GetDataObject());
         if (all->GetReceivedFormat() == wxDataFormat(wxDF_FILENAME)) {
             std::vector<std::string> paths;
-            for (const auto& n : files_->GetFilenames()) paths.push_back(n.utf8_string());
+            for (const auto& n : files_->GetFilenames()) paths.push_back(PathFromWx(n));
             view_.OnDropFiles(paths);
             return def;
         }

@@ -144,6 +144,36 @@ TEST(CommandLine, EachArgumentIsOneWholePath) {
     EXPECT_TRUE(t.ui.Messages.empty());
 }
 
+// The toolkit drops an argument it cannot convert in the locale: every argument that is
+// not ASCII reaches it as a stand-in and comes back as the bytes it was, in its place,
+// after the toolkit has taken out its own options. A relative name copied from Windows
+// (CP932 bytes) is made absolute byte for byte.
+TEST(CommandLine, ArgumentsComeBackAsTheBytesGiven) {
+    test::TestApp t;
+    const std::string cp932 = "\x83\x65\x83\x58\x83\x67.csv"; // テスト.csv
+    const std::vector<std::string> given = {"a.csv",
+                                            cp932,
+                                            "--class",
+                                            "X",
+                                            "/d/ユーザー.csv",
+                                            "\x1B"
+                                            "0",
+                                            ""};
+    const auto passed = ToolkitArguments(given);
+    for (const auto& a : passed)
+        for (unsigned char c : a) EXPECT_LT(c, 0x80) << a;
+    // The toolkit takes "--class X" out.
+    std::vector<std::string> left = passed;
+    left.erase(left.begin() + 2, left.begin() + 4);
+    EXPECT_EQ(ArgumentsBack(given, left), (std::vector<std::string>{"a.csv", cp932, "/d/ユーザー.csv",
+                                                                    "\x1B"
+                                                                    "0",
+                                                                    ""}));
+    auto files = CollectCommandLineFiles(nullptr, {cp932}, [](const std::string&) { return false; });
+    ASSERT_EQ(files.size(), 1u);
+    EXPECT_EQ(files[0], std::filesystem::current_path().string() + "/" + cp932);
+}
+
 TEST(CommandLine, MoreThanAThousandFilesKeepTheFirstThousand) {
     test::TestApp t;
     std::vector<std::string> args;

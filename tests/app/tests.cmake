@@ -47,4 +47,10 @@ if(DRAVELTON_GUI)
   add_test(NAME settings_after_kill
            COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/app/settings-after-kill.sh $<TARGET_FILE:dravelton> ${CMAKE_BINARY_DIR})
   set_tests_properties(settings_after_kill PROPERTIES LABELS gui SKIP_RETURN_CODE 77 TIMEOUT 3600)
+  # A file whose name is CP932 bytes opens from the command line and again from the
+  # recent list of the settings file it left; a home folder without room for settings
+  # gets the program's one message (names-at-start-*.png).
+  add_test(NAME names_at_start
+           COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/app/names-at-start.sh $<TARGET_FILE:dravelton> ${CMAKE_BINARY_DIR})
+  set_tests_properties(names_at_start PROPERTIES LABELS gui SKIP_RETURN_CODE 77 TIMEOUT 3600)
 endif()

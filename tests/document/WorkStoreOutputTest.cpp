@@ -2,9 +2,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 
+#include "common/AppState.h"
 #include "document/StoreDetail.h"
 #include "document/StoreFixture.h"
 #include "support/FileFaults.h"
@@ -771,17 +773,35 @@ TEST_F(OutputTest, AWorkFolderUnderANameWithTwoDotsIsEmptiedAtClose) {
     }
 }
 
+// The start empties the work folder it holds locked, and only that one.
 TEST_F(OutputTest, StartUpClearsTheWorkFolder) {
-    EXPECT_EQ(ClearWorkFolder(), 0u); // no folder yet
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    const std::string oldRuntime = runtime ? runtime : "";
+    ::unsetenv("XDG_RUNTIME_DIR");
+    InstanceLock none;
+    EXPECT_EQ(ClearWorkFolder(none), 0u); // no folder yet
     for (int i = 0; i < 150; ++i) ASSERT_FALSE(MakeTempFileName().empty());
     ASSERT_FALSE(GetWorkFolder(nullptr, "tools").empty());
     std::ofstream(WorkFolder() + "/tools/part.txt") << "x";
     std::ofstream(WorkFolder() + "/Untitled.csv") << "x";
     const std::string outside = UserFile("keep.csv", "keep");
     std::filesystem::create_directory_symlink(root_ / "user", WorkFolder() + "/link");
-    EXPECT_EQ(ClearWorkFolder(), 0u);
+    // Without the lock nothing goes.
+    EXPECT_EQ(ClearWorkFolder(none), 0u);
+    EXPECT_FALSE(std::filesystem::is_empty(WorkFolder()));
+    InstanceLock held;
+    ASSERT_EQ(held.Acquire(AppState::AppName()), InstanceLock::Result::Held) << held.Reason();
+    EXPECT_EQ(ClearWorkFolder(held), 0u);
     EXPECT_TRUE(std::filesystem::is_empty(WorkFolder()));
     EXPECT_EQ(ReadAll(outside), "keep");
+    // A folder put in the locked one's place is not the one the lock guards.
+    std::filesystem::rename(WorkFolder(), WorkFolder() + "-moved");
+    ASSERT_FALSE(GetWorkFolder(nullptr, "").empty());
+    std::ofstream(WorkFolder() + "/Dra1.tmp") << "x";
+    EXPECT_EQ(ClearWorkFolder(held), 0u);
+    EXPECT_EQ(ReadAll(WorkFolder() + "/Dra1.tmp"), "x");
+    std::filesystem::remove_all(WorkFolder() + "-moved");
+    if (runtime) ::setenv("XDG_RUNTIME_DIR", oldRuntime.c_str(), 1);
 }
 
 } // namespace

@@ -18,6 +18,7 @@
 #include "platform/Profile.h"
 #include "platform/TempFiles.h"
 #include "support/FileFaults.h"
+#include "support/ScopedEnv.h"
 
 namespace dv {
 namespace {
@@ -61,6 +62,26 @@ TEST(Cp932, DistinguishesTheCodePageFromPlainShiftJis) {
     EXPECT_EQ(Cp932ToUtf8("\x5C"), "\\");
     EXPECT_EQ(Cp932ToUtf8("\x81\x60"), "\xEF\xBD\x9E");
     EXPECT_EQ(Sjis(u8"ポ"), "\x83\x7C");
+}
+
+// A text for the user that holds a name copied from Windows (CP932 bytes) shows that
+// name; UTF-8 stays as it is; bytes that are neither show as U+FFFD, never drop the text.
+TEST(Cp932, ShownTextShowsNamesThatAreNotUtf8) {
+    const struct {
+        const char* Given;
+        const char* Shown;
+    } cases[] = {
+        {"/home/ユーザー/a.csv", "/home/ユーザー/a.csv"},
+        {"/tmp/\x83\x65\x83\x58\x83\x67.csv", "/tmp/テスト.csv"},
+        {"ユーザー/\x95\x5C\n理由", "ユーザー/表\n理由"}, // 表: 95 5C
+        {"\xB1\xB2.csv", "ｱｲ.csv"},                       // half-width katakana
+        {"a\xFF"
+         "b\x83",
+         "a\xEF\xBF\xBD"
+         "b\xEF\xBF\xBD"},              // no character, cut at the end
+        {"\x83\x0A", "\xEF\xBF\xBD\n"}, // a lead byte without its trail
+    };
+    for (const auto& c : cases) EXPECT_EQ(ShownText(c.Given), c.Shown) << c.Given;
 }
 
 TEST(Cp932, ReplacesWhatHasNoCounterpart) {
@@ -379,20 +400,13 @@ TEST(NativeFile, CreatedFilesTakeTheUmask) {
     fs::remove_all(dir);
 }
 
-// One instance per user: the lock is in the runtime folder when there is one, else on
-// the work folder itself (it stays while that folder is emptied); it goes with the
-// process, a kill included; a lock that cannot be made is no other instance.
+// One instance per work folder: the lock is on the work folder itself (it stays while
+// that folder is emptied), with a second one in the runtime folder when there is one; it
+// goes with the process, a kill included; a lock that cannot be made is no other
+// instance, and a runtime lock that cannot be made leaves the work folder's alone.
 TEST(InstanceLock, OneHolderAndAReasonWhenItCannotBeMade) {
     ScratchFolder dir("instancelock");
-    struct Env {
-        const char* Name;
-        std::string Old;
-        bool Had = false;
-        explicit Env(const char* name) : Name(name) {
-            if (const char* v = std::getenv(name)) Old = v, Had = true;
-        }
-        ~Env() { Had ? (void)::setenv(Name, Old.c_str(), 1) : (void)::unsetenv(Name); }
-    } runtimeEnv("XDG_RUNTIME_DIR"), tmpEnv("TMPDIR");
+    const test::ScopedEnv runtimeEnv("XDG_RUNTIME_DIR"), tmpEnv("TMPDIR");
     const std::string runtime = (dir.Path / "run").string(), temp = (dir.Path / "tmp").string();
     fs::create_directories(runtime);
     fs::create_directories(temp);
@@ -407,8 +421,10 @@ TEST(InstanceLock, OneHolderAndAReasonWhenItCannotBeMade) {
         {
             InstanceLock first, second;
             ASSERT_EQ(first.Acquire(app), InstanceLock::Result::Held) << first.Reason();
-            EXPECT_EQ(first.OnWorkFolder(), !inRuntime);
-            EXPECT_EQ(first.Where(), inRuntime ? runtime + "/" + app + ".lock" : UserWorkFolder(app));
+            EXPECT_TRUE(first.Guards(UserWorkFolder(app)));
+            if (inRuntime) {
+                EXPECT_TRUE(fs::exists(runtime + "/" + app + ".lock"));
+            }
             EXPECT_EQ(second.Acquire(app), InstanceLock::Result::Running);
             RemoveFolderContents(UserWorkFolder(app));
             EXPECT_EQ(second.Acquire(app), InstanceLock::Result::Running);
@@ -421,17 +437,19 @@ TEST(InstanceLock, OneHolderAndAReasonWhenItCannotBeMade) {
         InstanceLock after;
         EXPECT_EQ(after.Acquire(app), InstanceLock::Result::Held);
     }
-    // Where the lock cannot be made: a folder in the lock file's place, a file in the
-    // work folder's.
+    // A folder in the lock file's place: the work folder's lock stands alone. A file in the
+    // work folder's place: no lock.
     ::setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
     fs::create_directory(runtime + "/" + app + "2.lock");
     InstanceLock blocked;
-    EXPECT_EQ(blocked.Acquire(app + "2"), InstanceLock::Result::Failed);
-    EXPECT_FALSE(blocked.Reason().empty());
+    EXPECT_EQ(blocked.Acquire(app + "2"), InstanceLock::Result::Held) << blocked.Reason();
+    EXPECT_TRUE(blocked.Guards(UserWorkFolder(app + "2")));
     ::unsetenv("XDG_RUNTIME_DIR");
     std::ofstream(UserWorkFolder(app + "3")) << "x";
     EXPECT_EQ(blocked.Acquire(app + "3"), InstanceLock::Result::Failed);
     EXPECT_FALSE(blocked.Reason().empty());
+    EXPECT_EQ(blocked.Where(), UserWorkFolder(app + "3"));
+    EXPECT_FALSE(blocked.Guards(UserWorkFolder(app + "2")));
 }
 
 // A writer of many files reads the umask once: while a NewFileModeOnce lives, the mode

@@ -8,14 +8,18 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <vector>
+
+#include <wx/log.h>
 
 #include "platform/WxProfile.h"
 #include "support/GuiFixtures.h"
@@ -242,6 +246,120 @@ TEST_F(ProfileFile, TheStartRemovesTheTemporariesOfKilledRuns) {
     for (const auto& e : fs::directory_iterator(dir)) left.push_back(e.path().filename().string());
     std::sort(left.begin(), left.end());
     EXPECT_EQ(left, (std::vector<std::string>{"Dravelton.ini", "notes.tmp"}));
+}
+
+// Settings kept elsewhere (a dotfiles repository) with a link in the settings folder: a
+// save writes through the link. The target is replaced in its own folder with its mode
+// kept, and the link stays a link; a killed save's temporaries there go at the start.
+TEST_F(ProfileFile, ALinkedFileIsWrittenThroughItsLink) {
+    namespace fs = std::filesystem;
+    const fs::path kept = fs::path(folder_.Path) / "dotfiles";
+    fs::create_directories(kept);
+    fs::create_directories(folder_.Path + "/Dravelton");
+    std::ofstream(kept / "Dravelton.ini", std::ios::binary) << "[last]\nand=1\n";
+    ::chmod((kept / "Dravelton.ini").c_str(), 0640);
+    const std::string link = folder_.Path + "/Dravelton/Dravelton.ini";
+    fs::create_symlink("../dotfiles/Dravelton.ini", link);
+    {
+        WxProfile profile;
+        EXPECT_EQ(profile.GetInt("Last", "And", -1), 1);
+        profile.WriteInt("Last", "And", 2);
+        EXPECT_TRUE(profile.Flush());
+    }
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_EQ(fs::read_symlink(link), "../dotfiles/Dravelton.ini");
+    EXPECT_EQ(StoredInt("Last", "And"), 2);
+    struct stat st {};
+    ASSERT_EQ(::stat((kept / "Dravelton.ini").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+    std::vector<std::string> left;
+    for (const auto& e : fs::directory_iterator(kept)) left.push_back(e.path().filename().string());
+    EXPECT_EQ(left, std::vector<std::string>{"Dravelton.ini"});
+
+    std::ofstream(kept / ".Dravelton.ini.dvw-1A2B3C.tmp") << "[last]\n";
+    WxProfile profile;
+    profile.RemoveLeftovers();
+    EXPECT_FALSE(fs::exists(kept / ".Dravelton.ini.dvw-1A2B3C.tmp"));
+    EXPECT_TRUE(fs::is_symlink(link));
+}
+
+// A home folder where no settings folder can be made: the profile says so in the program's
+// words (FolderRefused, with the system's reason) and the toolkit says nothing; nothing is
+// written in this run.
+TEST_F(ProfileFile, NoSettingsFolderIsToldByTheProgramNotTheToolkit) {
+    std::ofstream(folder_.Path + "/plain") << "x";
+    setenv("XDG_CONFIG_HOME", (folder_.Path + "/plain/config").c_str(), 1);
+    struct Logged : wxLog {
+        std::vector<wxString> Texts;
+        void DoLogTextAtLevel(wxLogLevel, const wxString& text) override { Texts.push_back(text); }
+    };
+    auto* logged = new Logged;
+    wxLog* old = wxLog::SetActiveTarget(logged);
+    {
+        WxProfile profile;
+        EXPECT_EQ(profile.FilePath(), folder_.Path + "/plain/config/Dravelton/Dravelton.ini");
+        EXPECT_TRUE(profile.FileRefused());
+        EXPECT_TRUE(profile.FolderRefused());
+        EXPECT_EQ(profile.ReadFailure(), std::generic_category().message(ENOTDIR));
+        profile.WriteInt("Last", "And", 1);
+        EXPECT_FALSE(profile.Flush());
+        wxLog::FlushActive();
+    }
+    for (const auto& t : logged->Texts) ADD_FAILURE() << "the toolkit said: " << t.utf8_string();
+    delete wxLog::SetActiveTarget(old);
+}
+
+// A settings folder that may not be written (a home folder mounted read-only): the
+// settings are read, and the start is told once that this run's are not kept, instead
+// of failing at every write. Tried as another user when the tests run as root.
+TEST_F(ProfileFile, AFolderThatMayNotBeWrittenIsToldAtTheStart) {
+    namespace fs = std::filesystem;
+    char open[] = "/tmp/dvprofile-XXXXXX";
+    ASSERT_NE(::mkdtemp(open), nullptr);
+    const std::string config = open, dir = config + "/Dravelton", path = dir + "/Dravelton.ini";
+    setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+    fs::create_directories(dir);
+    std::ofstream(path, std::ios::binary) << "[last]\nfontsize=9\n";
+    ::chmod(config.c_str(), 0755);
+    ::chmod(dir.c_str(), 0555);
+    ::chmod(path.c_str(), 0644);
+    auto run = [] {
+        WxProfile profile;
+        return profile.GetInt("Last", "FontSize", -1) == 9 && profile.FileRefused() &&
+               profile.FolderRefused() && !profile.ReadFailure().empty();
+    };
+    if (::geteuid() == 0) {
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) ::_exit(::setgid(65534) == 0 && ::setuid(65534) == 0 && run() ? 0 : 1);
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+    } else {
+        EXPECT_TRUE(run());
+    }
+    ::chmod(dir.c_str(), 0700);
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
+    fs::remove_all(config);
+}
+
+// A recent list that holds a name copied from Windows (CP932 bytes, not UTF-8) is written
+// as a settings file that the next start reads whole, and gives back the very bytes.
+TEST_F(ProfileFile, ANameThatIsNotUtf8IsReadBackByTheNextStart) {
+    const std::string name = "/tmp/\x83\x65\x83\x58\x83\x67/\x95\x5C.csv"; // テスト/表.csv in CP932
+    const std::string other = "/tmp/\xff\xfe.csv";                         // neither UTF-8 nor CP932
+    {
+        WxProfile profile;
+        profile.WriteString("Recent File List", "File1", name);
+        profile.WriteString("Recent File List", "File2", other);
+        EXPECT_TRUE(profile.Flush());
+    }
+    WxProfile next;
+    EXPECT_FALSE(next.FileRefused()) << next.ReadFailure();
+    EXPECT_EQ(next.GetString("Recent File List", "File1", ""), name);
+    EXPECT_EQ(next.GetString("Recent File List", "File2", ""), other);
+    next.WriteInt("Last", "And", 1);
+    EXPECT_TRUE(next.Flush());
 }
 
 } // namespace

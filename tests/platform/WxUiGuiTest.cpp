@@ -18,7 +18,9 @@
 #include <wx/uiaction.h>
 #include <wx/utils.h>
 
+#include "platform/Cp932.h"
 #include "platform/Ui.h"
+#include "platform/WxText.h"
 #include "platform/WxUi.h"
 #include "platform/WxWait.h"
 #include "platform/XWindows.h"
@@ -454,6 +456,26 @@ TEST(UnderAWindowManager, DialogsOpenCentredAndWholeAfterOthersClosed) {
         EXPECT_LE(apart(stood, main), 20) << "dialog " << Text(stood) << ", main window " << Text(main);
         EXPECT_LE(apart(notice, stood), 20) << "notice " << Text(notice) << ", dialog " << Text(stood);
     }
+}
+
+// Paths cross the GUI edge through the toolkit's file-name conversion: every byte comes
+// back, whether the path went in through WxFromPath or the toolkit handed it over as its
+// file chooser does, and a message that holds such a path shows it instead of nothing.
+TEST(PathsAtTheEdge, EveryByteComesBack) {
+    const std::string paths[] = {
+        "/tmp/テスト.csv",
+        "/tmp/\x83\x65\x83\x58\x83\x67.csv", // テスト.csv in CP932
+        "/tmp/\x95\x5C/a\\b.csv",            // 表 (95 5C) and a backslash
+        "/tmp/\xff\x80\xc0.csv",             // bytes of no encoding
+        "/tmp/\xF4\x80\x82\x83.csv",         // UTF-8 of a private-use character
+    };
+    for (const auto& p : paths) {
+        EXPECT_EQ(dv::PathFromWx(dv::WxFromPath(p)), p) << dv::ShownText(p);
+        EXPECT_TRUE(dv::WxCarriesPath(p)) << dv::ShownText(p);
+        EXPECT_EQ(dv::PathFromWx(wxString(p.c_str(), *wxConvFileName)), p) << dv::ShownText(p);
+    }
+    EXPECT_EQ(dv::WxFromUtf8("開けません\n/tmp/\x83\x65\x83\x58\x83\x67.csv").utf8_string(),
+              "開けません\n/tmp/テスト.csv");
 }
 
 } // namespace

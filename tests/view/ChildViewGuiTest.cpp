@@ -2,6 +2,7 @@
 // clicks go through the window system, and the selection and the top record are
 // checked. A picture of the view is saved in the build folder.
 #include <gtest/gtest.h>
+#include <wx/dataobj.h>
 #include <wx/filename.h>
 #include <wx/frame.h>
 #include <wx/image.h>
@@ -11,13 +12,16 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <wx/menu.h>
 
 #include "common/AppState.h"
 #include "common/StringTable.h"
 #include "platform/Cp932.h"
+#include "platform/WxText.h"
 #include "support/FakeUi.h"
 #include "support/GuiFixtures.h"
 #include "support/ProgramFolder.h"
@@ -470,6 +474,46 @@ TEST_F(GridWindow, DroppedFilesAreAppendedAfterTheQuestionAndFoldersSkipped) {
     view->OnDropFiles({byteName});
     EXPECT_EQ(view->DocumentPath, byteName);
     EXPECT_EQ(view->RecordCount, 1);
+}
+
+// A file copied from Windows keeps its name's CP932 bytes. Dropped (the toolkit hands over
+// the text/uri-list it got), it opens under those bytes, its name shows in the title, and
+// a save writes into that very file, not into one under another name.
+TEST_F(GridWindow, ANameThatIsNotUtf8OpensByADropAndIsSavedUnderItsBytes) {
+    const std::string name = "\x83\x65\x83\x58\x83\x67.csv"; // テスト.csv
+    const std::string dropped = files.Path + "/" + name;
+    std::ofstream(dropped, std::ios::binary) << "a,b\r\n1,2\r\n";
+    std::string uris = "file://";
+    for (unsigned char c : dropped) {
+        char hex[4];
+        std::snprintf(hex, sizeof hex, "%%%02X", c);
+        uris += c >= 0x80 || c <= 0x20 || c == '%' ? std::string(hex) : std::string(1, static_cast<char>(c));
+    }
+    uris += "\r\n";
+    wxFileDataObject data;
+    ASSERT_TRUE(data.SetData(uris.size() + 1, uris.c_str()));
+    std::vector<std::string> paths;
+    for (const auto& n : data.GetFilenames()) paths.push_back(dv::PathFromWx(n));
+    ASSERT_EQ(paths, std::vector<std::string>{dropped});
+
+    ASSERT_EQ(view->CloseWithPrompt(nullptr, 0), 1);
+    Ui().Messages.clear();
+    view->OnDropFiles(paths);
+    EXPECT_TRUE(Ui().Messages.empty()) << Ui().Messages[0].Text;
+    EXPECT_EQ(view->DocumentPath, dropped);
+    EXPECT_EQ(view->RecordCount, 2);
+    EXPECT_NE(dv::WxFromUtf8(Ui().FrameTitle).utf8_string().find("テスト.csv"), std::string::npos)
+        << dv::ShownText(Ui().FrameTitle);
+
+    std::ofstream(dropped, std::ios::binary | std::ios::trunc) << "old";
+    ASSERT_EQ(view->SaveDataTo(nullptr, view->DocumentPath, 0), 1)
+        << (Ui().Messages.empty() ? std::string() : Ui().Messages.back().Text);
+    std::ifstream in(dropped, std::ios::binary);
+    const std::string text{std::istreambuf_iterator<char>(in), {}};
+    EXPECT_EQ(text, "a,b\r\n1,2\r\n");
+    size_t count = 0;
+    for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(files.Path)) ++count;
+    EXPECT_EQ(count, 2u) << "the sample and the dropped file, nothing beside them";
 }
 
 } // namespace

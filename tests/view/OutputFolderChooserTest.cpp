@@ -69,6 +69,12 @@ TEST(OutputFolderChooser, PlacesBrowseAndRefusals) {
     EXPECT_EQ(dynamic_cast<wxTextCtrl*>(dlg->FindWindow(fid::OutputFolder)), c.FolderBox());
     ASSERT_TRUE(c.Resolve(folder));
     EXPECT_EQ(folder, "/data/out");
+    // A folder whose name is CP932 bytes (表: 95 5C, copied from Windows) comes back as
+    // those bytes.
+    Ui().QueuePath("/data/\x95\x5C");
+    dlg->FindWindow(1018)->ProcessWindowEvent(browse);
+    ASSERT_TRUE(c.Resolve(folder));
+    EXPECT_EQ(folder, "/data/\x95\x5C");
 
     // The desktop choice makes the next new folder.
     c.Select(1);

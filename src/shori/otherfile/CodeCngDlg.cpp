@@ -10,6 +10,7 @@
 #include "common/AppState.h"
 #include "common/Message.h"
 #include "document/WorkStore.h"
+#include "platform/TempFiles.h"
 #include "platform/WxText.h"
 #include "shori/otherfile/CodeCng.h"
 #include "view/ListCtrl.h"
@@ -103,7 +104,7 @@ bool CCodeCng::InitShori() {
     caseInc_->SetValue(p.CaseInc != 0);
     onlyOnce_->SetValue(p.OnlyOnce != 0);
     ShowKeyColumn(0);
-    if (!p.Another.empty() && wxFileExists(WxFromUtf8(p.Another))) panel_.SetOtherFile(p.Another);
+    if (!p.Another.empty() && GetPathStatus(p.Another).IsRegular) panel_.SetOtherFile(p.Another);
     Layout();
     Fit();
     return true;

@@ -21,6 +21,7 @@
 #include "office/XlsSub.h"
 #include "platform/PathNames.h"
 #include "platform/Profile.h"
+#include "platform/TempFiles.h"
 #include "platform/WxText.h"
 #include "shori/otherfile/OtherFile.h"
 #include "shori/otherfile/OtherFileSetupPanel.h"
@@ -85,7 +86,7 @@ CMatching::CMatching(wxWindow* parent)
     preview_->SetDropTarget(new PathDropTarget([this](const std::vector<std::string>& paths) {
         // The first dropped item that is a file with an extension; the walk ends there.
         for (size_t i = 0; i < paths.size() && i < MaxFilesAtOnce; ++i) {
-            if (wxDirExists(WxFromUtf8(paths[i]))) continue;
+            if (GetPathStatus(paths[i]).IsDirectory) continue;
             if (GetFileNameFromPath(paths[i]).find('.') == std::string::npos) continue;
             SetSourceFile(paths[i], LowerExtension(paths[i]));
             break;

@@ -16,6 +16,7 @@
 #include "common/FileDialogs.h"
 #include "document/WorkStore.h"
 #include "platform/Profile.h"
+#include "platform/TempFiles.h"
 #include "platform/WxText.h"
 #include "view/ListCtrl.h"
 #include "view/ShoriDlgFrame.h"
@@ -35,7 +36,7 @@ const char* const kOptionLabels[5] = {"空白を削除(&A)", "大文字・小文
 std::string FirstDroppedFile(const std::vector<std::string>& paths) {
     const size_t n = std::min(paths.size(), kMaxDropped);
     for (size_t i = 0; i < n; ++i)
-        if (!wxDirExists(WxFromUtf8(paths[i]))) return paths[i];
+        if (!GetPathStatus(paths[i]).IsDirectory) return paths[i];
     return {};
 }
 
@@ -175,7 +176,7 @@ bool OtherFileSetupPanel::Restore(const OtherFileKeys& keys) {
         if (options_[i]) options_[i]->SetValue(keys.Opt[i] != 0);
     }
     // A remembered file that is gone is passed over without a message.
-    if (keys.Another.empty() || !wxFileExists(WxFromUtf8(keys.Another)) || !SetOtherFile(keys.Another))
+    if (keys.Another.empty() || !GetPathStatus(keys.Another).IsRegular || !SetOtherFile(keys.Another))
         return false;
     OtherFileKeys again = keys;
     again.LoadOtherPositions(App().GetProfile(), section_, fieldCount_);

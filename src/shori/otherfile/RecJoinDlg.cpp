@@ -190,7 +190,7 @@ void CRecJoin::OnStart() {
     std::vector<JoinFile> files;
     for (long r = 0; r < list_->GetItemCount(); ++r) {
         const std::string path = Utf8FromWx(list_->GetItemText(r, ColPath));
-        if (!wxFileExists(WxFromUtf8(path))) continue;
+        if (!GetPathStatus(path).IsRegular) continue;
         files.push_back(
             {path, Cell(list_, r, ColRecords), Cell(list_, r, ColLongest), Cell(list_, r, ColMost)});
         if (!CheckJoinLimits(this, store.MeasuredLongestLine, store.FieldCount, files)) return;
