@@ -89,7 +89,8 @@ int64_t ReadBlock(NativeFile& file, int64_t pos, unsigned char* buffer, size_t n
 #define DV_CLMUL __attribute__((target("pclmul,sse4.1")))
 // x folded forward by the distance whose constants are k, added to the next block.
 DV_CLMUL inline __m128i Fold(__m128i x, __m128i k, __m128i next) {
-    return _mm_xor_si128(_mm_xor_si128(_mm_clmulepi64_si128(x, k, 0x00), _mm_clmulepi64_si128(x, k, 0x11)), next);
+    return _mm_xor_si128(_mm_xor_si128(_mm_clmulepi64_si128(x, k, 0x00), _mm_clmulepi64_si128(x, k, 0x11)),
+                         next);
 }
 
 DV_CLMUL inline __m128i Load(const unsigned char* q) {
