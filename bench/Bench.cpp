@@ -1,7 +1,11 @@
 #include "Bench.h"
 
+#include <fcntl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <ctime>
 
 #include <algorithm>
 #include <atomic>
@@ -205,17 +209,6 @@ bool Shell(const std::string& command) {
     return false;
 }
 
-double TimeRuns(int runs, const std::function<bool()>& f) {
-    std::vector<double> t;
-    for (int i = 0; i < runs; ++i) {
-        Settle();
-        const double a = Now();
-        if (!f()) return -1;
-        t.push_back(Now() - a);
-    }
-    return Median(t);
-}
-
 bool SameFiles(const std::string& a, const std::string& b) {
     std::ifstream x(a, std::ios::binary), y(b, std::ios::binary);
     if (!x || !y) return false;
@@ -231,12 +224,32 @@ bool NextLine(std::ifstream& in, std::string& line) {
     return true;
 }
 
-std::vector<std::string> SortedLines(const std::string& path) {
-    std::vector<std::string> lines;
+// The lines of a file as a multiset, without holding them: their count and two sums of
+// a 64-bit mix of each line's FNV-1a digest (a sum does not depend on the order).
+struct LineMultiset {
+    uint64_t Count = 0, SumA = 0, SumB = 0;
+    bool operator==(const LineMultiset&) const = default;
+};
+
+uint64_t Mix(uint64_t x) {
+    x ^= x >> 31;
+    x *= 0x7fb5d329728ea185ull;
+    x ^= x >> 27;
+    x *= 0x81dadef4bc2dd44dull;
+    return x ^ (x >> 33);
+}
+
+LineMultiset LinesOf(const std::string& path) {
+    LineMultiset set;
     std::ifstream in(path, std::ios::binary);
-    for (std::string l; NextLine(in, l);) lines.push_back(l);
-    std::sort(lines.begin(), lines.end());
-    return lines;
+    for (std::string l; NextLine(in, l);) {
+        uint64_t h = 14695981039346656037ull;
+        for (char c : l) h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+        ++set.Count;
+        set.SumA += Mix(h);
+        set.SumB += Mix(h ^ 0x9e3779b97f4a7c15ull);
+    }
+    return set;
 }
 
 // Size and FNV-1a digest of each file of a folder, sorted.
@@ -269,7 +282,7 @@ bool SameLines(const std::string& a, const std::string& b) {
 }
 
 bool SameLinesAnyOrder(const std::string& a, const std::string& b) {
-    return SortedLines(a) == SortedLines(b);
+    return std::ifstream(a).good() && std::ifstream(b).good() && LinesOf(a) == LinesOf(b);
 }
 
 bool SameFolderContents(const std::string& a, const std::string& b) {
@@ -326,6 +339,12 @@ Check CheckBy(std::string how, std::function<bool()> same) {
     return {std::move(how), std::move(same)};
 }
 
+Peer FloorPeer(std::string name, std::string does, std::string what, std::function<bool()> run) {
+    Peer p(std::move(name), std::move(does), NotCompared(std::move(what)), std::move(run));
+    p.Floor = true;
+    return p;
+}
+
 namespace {
 
 // "min 1.234, median 1.300, max 1.500" of the times.
@@ -336,15 +355,40 @@ std::string Spread(const std::vector<double>& t) {
     return text;
 }
 
-// Every run's seconds, each with the dirty pages at its start in brackets.
-std::string EachRun(const std::vector<double>& t, const std::vector<double>& dirty) {
+// How a run left the file a side writes.
+enum class Wrote { Unknown, New, Over };
+
+// Every run's seconds, each with the dirty pages at its start in brackets and, where
+// known, whether its output was a new file.
+std::string EachRun(const std::vector<double>& t, const std::vector<double>& dirty,
+                    const std::vector<Wrote>& wrote) {
     std::string text;
-    char one[48];
+    char one[64];
     for (size_t i = 0; i < t.size(); ++i) {
-        std::snprintf(one, sizeof one, " %.3f [%.0f]", t[i], dirty[i]);
+        const char* how = wrote[i] == Wrote::New ? ", new" : wrote[i] == Wrote::Over ? ", over" : "";
+        std::snprintf(one, sizeof one, " %.3f [%.0f%s]", t[i], dirty[i], how);
         text += one;
     }
     return text;
+}
+
+// The system's coarse clock, which stamps the files' times.
+timespec CoarseNow() {
+    timespec t{};
+    clock_gettime(CLOCK_REALTIME_COARSE, &t);
+    return t;
+}
+
+// Whether the file at `path` was made at or after `start` (a new file) or before it
+// (written over), by its birth time; Unknown when the system does not give one.
+Wrote WroteSince(const std::string& path, const timespec& start) {
+    struct statx st {};
+    if (path.empty() || statx(AT_FDCWD, path.c_str(), 0, STATX_BTIME, &st) != 0 ||
+        !(st.stx_mask & STATX_BTIME))
+        return Wrote::Unknown;
+    const bool before = st.stx_btime.tv_sec < start.tv_sec ||
+                        (st.stx_btime.tv_sec == start.tv_sec && st.stx_btime.tv_nsec < start.tv_nsec);
+    return before ? Wrote::Over : Wrote::New;
 }
 
 } // namespace
@@ -352,19 +396,43 @@ std::string EachRun(const std::vector<double>& t, const std::vector<double>& dir
 PairResult RunPair(const Pair& pair, int runs) {
     const size_t n = pair.Peers.size();
     std::vector<std::vector<double>> times(n + 1), dirty(n + 1); // 0: ours
+    std::vector<std::vector<Wrote>> wrote(n + 1);
     std::vector<const char*> verdicts(n, "");
     PairResult result;
+    auto run = [&](size_t k) {
+        return k == 0                  ? pair.Run()
+               : pair.Peers[k - 1].Run ? pair.Peers[k - 1].Run()
+                                       : Shell(pair.Peers[k - 1].Does);
+    };
+    auto failed = [&](size_t k) {
+        std::printf("%s: %s failed\n", pair.Name.c_str(), k == 0 ? "ours" : pair.Peers[k - 1].Name.c_str());
+        std::fflush(stdout);
+        return result;
+    };
+    if (pair.AsRepeated) {
+        for (int w = 0; w < 2; ++w) {
+            if (pair.Clean) pair.Clean(0);
+            if (!run(0)) return failed(0);
+            if (pair.AfterOurs) pair.AfterOurs();
+        }
+        for (size_t k = 1; k <= n; ++k) {
+            if (pair.Clean) pair.Clean(k);
+            if (!run(k)) return failed(k);
+        }
+    }
     if (pair.SampleMemory) result.Before = ResidentNow();
     auto side = [&](size_t k) {
         if (pair.Clean) pair.Clean(k);
         dirty[k].push_back(Settle());
         std::unique_ptr<MemorySampler> sampler;
         if (k == 0 && pair.SampleMemory) sampler = std::make_unique<MemorySampler>();
+        const timespec started = CoarseNow();
         const double a = Now();
-        const bool ok = k == 0                  ? pair.Run()
-                        : pair.Peers[k - 1].Run ? pair.Peers[k - 1].Run()
-                                                : Shell(pair.Peers[k - 1].Does);
+        const bool ok = run(k);
         times[k].push_back(Now() - a);
+        const std::string written =
+            k == 0 ? (pair.OursWrites ? pair.OursWrites() : std::string()) : pair.Peers[k - 1].Writes;
+        wrote[k].push_back(WroteSince(written, started));
         if (sampler) {
             const Resident peak = sampler->Peak();
             result.Peak.AnonMiB = std::max(result.Peak.AnonMiB, peak.AnonMiB);
@@ -376,13 +444,9 @@ PairResult RunPair(const Pair& pair, int runs) {
     for (int r = 0; r < runs; ++r) {
         for (size_t i = 0; i <= n; ++i) {
             const size_t k = (static_cast<size_t>(r) + i) % (n + 1); // rotated: ours first in round 0
-            if (!side(k)) {
-                std::printf("%s: %s failed\n", pair.Name.c_str(),
-                            k == 0 ? "ours" : pair.Peers[k - 1].Name.c_str());
-                std::fflush(stdout);
-                return result;
-            }
+            if (!side(k)) return failed(k);
         }
+        // Every side wrote an output of its own: each peer's is compared with ours.
         if (r == 0)
             for (size_t p = 0; p < n; ++p) {
                 const Check& c = pair.Peers[p].Output;
@@ -404,13 +468,18 @@ PairResult RunPair(const Pair& pair, int runs) {
         result.Peers.push_back(t);
         result.PeersFirst.push_back(times[p + 1].front());
         std::printf("  %-5s %9.3f s   %s\n", peer.Name.c_str(), t, peer.Does.c_str());
-        if (peer.Output.Same)
+        if (peer.Floor)
+            std::printf("        ours / %s = %.2f; no tool does this job: %s is the nearest pass over the "
+                        "same bytes, a floor (%s)\n",
+                        peer.Name.c_str(), result.Ours / t, peer.Name.c_str(), peer.Output.How.c_str());
+        else if (peer.Output.Same)
             std::printf("        ours / %s = %.2f; output %s (%s)\n", peer.Name.c_str(), result.Ours / t,
                         verdicts[p], peer.Output.How.c_str());
         else
             std::printf("        ours / %s = %.2f; output not compared: %s\n", peer.Name.c_str(),
                         result.Ours / t, peer.Output.How.c_str());
     }
+    if (n == 0) std::printf("        no peer and no floor\n");
     if (pair.SampleMemory) {
         // What the opened data hold before ours runs (its working copy's buffers and
         // mappings) is the start; the growth above it is ours' own part.
@@ -424,37 +493,31 @@ PairResult RunPair(const Pair& pair, int runs) {
                     result.Peak.TotalMiB - result.Before.TotalMiB);
     }
     // Every run, in the order each side ran them.
-    std::printf("  runs, s [dirty + write-back MiB at the start; the limit waited for %.0f]:\n",
+    std::printf("  runs, s [dirty + write-back MiB at the start; the limit waited for %.0f; new: the output "
+                "was a new file, over: written over an existing one]:\n",
                 GlobalOptions().DirtyLimitMiB);
     for (size_t k = 0; k <= n; ++k)
         std::printf("    %-5s%s   (%s)\n", k == 0 ? "ours" : pair.Peers[k - 1].Name.c_str(),
-                    EachRun(times[k], dirty[k]).c_str(), Spread(times[k]).c_str());
+                    EachRun(times[k], dirty[k], wrote[k]).c_str(), Spread(times[k]).c_str());
+    const char* first = pair.AsRepeated ? "first timed run" : "first run";
     if (runs > 1)
         for (size_t p = 0; p < n; ++p) {
             const std::vector<double> later(times[0].begin() + 1, times[0].end()),
                 peerLater(times[p + 1].begin() + 1, times[p + 1].end());
-            std::printf("  first run: ours / %s = %.2f (%.3f s / %.3f s); later runs' medians: %.2f\n",
+            std::printf("  %s: ours / %s = %.2f (%.3f s / %.3f s); later runs' medians: %.2f\n", first,
                         pair.Peers[p].Name.c_str(), result.OursFirst / result.PeersFirst[p], result.OursFirst,
                         result.PeersFirst[p], Median(later) / Median(peerLater));
         }
+    if (pair.AsRepeated)
+        std::printf("  before the timed runs, untimed: ours twice (from its second commit its store keeps a "
+                    "spare that the next output overwrites, as a user's third and later processings find "
+                    "it), each peer once (its output exists; > truncates it)\n");
     if (!pair.OutputState.empty()) std::printf("  outputs at a run's start: %s\n", pair.OutputState.c_str());
     std::printf("  (%s of %d runs, rotated, ours first; sync and the dirty pages' settling before each, "
                 "untimed)\n",
                 n ? "medians" : "no peer; median", runs);
     std::fflush(stdout);
     return result;
-}
-
-double RunAlone(const std::string& name, const std::string& does, int runs, const std::function<bool()>& f) {
-    const double t = TimeRuns(runs, f);
-    if (t < 0)
-        std::printf("%s: failed\n", name.c_str());
-    else
-        std::printf(
-            "%s\n  ours  %9.3f s   %s\n  (no peer; median of %d runs, each after sync and settling)\n",
-            name.c_str(), t, does.c_str(), runs);
-    std::fflush(stdout);
-    return t;
 }
 
 } // namespace bench

@@ -98,8 +98,6 @@ double Settle();
 
 // Runs a shell command; false, after a line on stderr, when it fails.
 bool Shell(const std::string& command);
-// Median seconds of `runs` calls of f, each after Settle; -1 when a call fails.
-double TimeRuns(int runs, const std::function<bool()>& f);
 
 // ---- outputs ----
 
@@ -134,7 +132,16 @@ struct Peer {
     std::string Does;          // what it runs: its command line
     std::function<bool()> Run; // one timed run; empty: Does through the shell
     Check Output;
+    // The file it writes, when one: every run then says whether it was a new file.
+    std::string Writes;
+    // No tool does ours' job: this is the nearest pass over the same bytes (a copy, a
+    // count of lines), a floor under ours, not compared; the results say so.
+    bool Floor = false;
 };
+
+// The nearest pass over the same bytes as a peer where no tool does ours' job: `does`
+// through the shell, or `run` when given; `what` says which pass it is.
+Peer FloorPeer(std::string name, std::string does, std::string what, std::function<bool()> run = {});
 
 // One measurement: ours against one or more peers on the same data, alternating.
 struct Pair {
@@ -152,6 +159,14 @@ struct Pair {
     // Whether ours' resident memory is sampled during its runs and printed, split into
     // anonymous and file-backed.
     bool SampleMemory = false;
+    // The file ours wrote in its last run, when one: every run then says whether it was
+    // a new file.
+    std::function<std::string()> OursWrites;
+    // Each side starts as a user's repeated run finds it: before the timed runs, untimed,
+    // ours runs twice (its store keeps a spare file from the second commit on, which the
+    // third and later processings write over) and every peer once (its output exists,
+    // and `>` truncates it).
+    bool AsRepeated = false;
 };
 
 struct PairResult {
@@ -174,7 +189,5 @@ struct PairResult {
 PairResult RunPair(const Pair& pair, int runs);
 // Whether any pair's outputs differed in this run.
 bool OutputsDiffered();
-// A measurement without a peer (a floor, an internal step): its median, printed.
-double RunAlone(const std::string& name, const std::string& does, int runs, const std::function<bool()>& f);
 
 } // namespace bench

@@ -93,10 +93,12 @@ int Run(const std::vector<std::string>& args) {
     dv::LookalikeSurvey survey;
     survey.Options.Type = 1;
     dv::SurveyLookalikes(store, nullptr, all(), survey);
-    row(("look-alike start, " + std::to_string(survey.Hits.size()) + " hits").c_str(), {7},
-        [&] { return dv::ReplaceLookalikes(store, nullptr, 1, survey.Hits); }, "cp",
-        "cp " + ShellQuote(path) + " " + ShellQuote(out),
-        bench::NotCompared("cp only copies the file: the floor of a copy that patches the hits"));
+    session.Compare(
+        "look-alike start, " + std::to_string(survey.Hits.size()) + " hits", {7},
+        [&] { return dv::ReplaceLookalikes(store, nullptr, 1, survey.Hits); },
+        {bench::FloorPeer("cp", "cp " + ShellQuote(path) + " " + ShellQuote(out),
+                          "cp only copies the file, ours copies it and patches the hits")},
+        rowRuns);
 
     // Check digits on a column of 10^7 codes.
     const std::string codes = bench::TempPath("char-convert-codes.csv");

@@ -65,9 +65,12 @@ int Run(const std::vector<std::string>& args) {
     std::vector<int> marks(16, 0);
     marks[field] = 1;
     size_t check = 0;
-    double m = bench::RunAlone("PhoneHyphensInFields (memory)",
-                               "split, worker and join of every record held in memory; no peer does this job",
-                               runs, [&] {
+    // No tool places telephone hyphens: each step is timed beside the nearest pass over
+    // the same bytes.
+    std::string copied;
+    double m = bench::RunPair({"PhoneHyphensInFields (memory)",
+                               "split, worker and join of every record held in memory",
+                               [&] {
                                    for (const auto& l : lines) {
                                        const int c = std::min(dv::CountDelimitedFields(l, ','), 16);
                                        dv::SplitFields(l, fields, 16, c, ",");
@@ -75,20 +78,32 @@ int Run(const std::vector<std::string>& args) {
                                        check += dv::PhoneHyphensInFields(row, 1).size();
                                    }
                                    return true;
-                               });
+                               },
+                               {bench::FloorPeer("copy", "every record held in memory copied into one string",
+                                                 "a copy of the same bytes",
+                                                 [&] {
+                                                     copied.clear();
+                                                     for (const auto& l : lines) copied.append(l);
+                                                     return true;
+                                                 })}},
+                              runs)
+                   .Ours;
     std::printf("  %zu records: %.0f MB/s, %.0f records/s [%zu]\n", lines.size(), bytes / 1e6 / m,
                 static_cast<double>(lines.size()) / m, check);
 
     // Through the engine: one processing over the working file, committed.
     dv::WorkStore& store = session.Store;
     if (!session.Open(path)) return 1;
-    bench::Pair engine("quick operation 12 (engine)",
-                       "ExecuteQuickOperation(12): read, split, worker, write, commit; no peer does this job",
-                       [&] {
-                           int clickedRecord = -1, clickedField = -1;
-                           dv::CShoriSub eng(store, dv::QuickTarget::Of(store, clickedRecord, clickedField));
-                           return eng.ExecuteQuickOperation(12, 0) != 0;
-                       });
+    const std::string copyOut = bench::TempPath("field-worker.copy");
+    bench::Pair engine(
+        "quick operation 12 (engine)", "ExecuteQuickOperation(12): read, split, worker, write, commit",
+        [&] {
+            int clickedRecord = -1, clickedField = -1;
+            dv::CShoriSub eng(store, dv::QuickTarget::Of(store, clickedRecord, clickedField));
+            return eng.ExecuteQuickOperation(12, 0) != 0;
+        },
+        {bench::FloorPeer("cat", "cat " + bench::ShellQuote(path) + " > " + bench::ShellQuote(copyOut),
+                          "a copy of the same bytes into a file")});
     engine.Clean = [&](size_t) {
         store.FieldMarks.fill(0);
         store.FieldMarks[field] = 1;
@@ -98,6 +113,7 @@ int Run(const std::vector<std::string>& args) {
     m = bench::RunPair(engine, runs).Ours;
     std::printf("  %d records: %.0f MB/s, %.0f records/s\n", store.RecordCount, bytes / 1e6 / m,
                 store.RecordCount / m);
+    std::filesystem::remove(copyOut);
     if (args.empty()) std::filesystem::remove(path);
     return 0;
 }

@@ -94,6 +94,7 @@ struct BenchApp {
         Pair p{name, name + ": the whole processing (rewrite, commit, re-index)",
                [&] { return Process(marks, worker); }, std::move(peers)};
         p.AfterOurs = [this] { Undo(); };
+        p.OursWrites = [this] { return Store.WorkingPath; };
         return RunPair(p, runs);
     }
     dv::RecordRange All() const { return {0, Store.RecordCount - 1}; }

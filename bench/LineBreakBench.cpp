@@ -56,8 +56,8 @@ int Run(const std::vector<std::string>& args) {
                      [&] { return dv::RemoveLineBreaksToFile(nullptr, work, out); },
                      {{"tr", "tr -d '\\r\\n' < " + bench::ShellQuote(work) + " > " + bench::ShellQuote(trOut),
                        bench::BytesOf(out, trOut)},
-                      {"copy", "the file copied whole through a 1 MiB buffer",
-                       bench::NotCompared("the floor: a copy"), [&] { return PlainCopy(work, copyOut); }}});
+                      bench::FloorPeer("copy", "the file copied whole through a 1 MiB buffer", "a copy",
+                                       [&] { return PlainCopy(work, copyOut); })});
     // Each side writes a new file, as the command's user names one.
     pair.Clean = [&](size_t side) { std::filesystem::remove(side == 0 ? out : side == 1 ? trOut : copyOut); };
     bench::RunPair(pair, runs);

@@ -3,9 +3,12 @@
 // "gen-csv", each run through the processing protocol (begin, the pass, commit with its
 // re-index). The other file is written first: OTHER-LINES lines (default: as many as the
 // data has records) "%08d,name,value" whose keys are the odd numbers, so that about half
-// of them meet a record's id (field 1). Peers in the same run, writing their result to a
-// file: LC_ALL=C mawk doing the same hash join, and sort + join of coreutils. Prints the
-// medians and the ratios engine / mawk and engine / sort+join, and the peak memory.
+// of them meet a record's id (field 1). Peers in the same run, each writing its result to
+// a file of its own: LC_ALL=C mawk doing the same hash join (compared byte for byte), and
+// sort + join of coreutils (the same lines in key order, compared in any order). Ours
+// starts from its spare and the peers write over their previous outputs (`>`), as a
+// user's repeated runs find them. Prints the medians and the ratios engine / mawk and
+// engine / sort+join, and the peak memory.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -30,9 +33,16 @@ namespace {
 
 struct Job {
     const char* Mawk; // the program: NR==FNR reads the other file, then the data
-    const char* Join; // the sort + join pipeline over $O (other) and $D (data), output to $OUT
+    // The join pipeline over $OUT.o and $OUT.d, the other file and the data sorted on
+    // field 1 with their CRs removed, output to $OUT: the lines ours writes, in key order.
+    std::string Join;
     std::function<int(dv::WorkStore&)> Worker;
 };
+
+// Both sides sorted on field 1 for join, their CRs removed (join would take a CR for part
+// of the last field); the join's own output order is that of the keys.
+constexpr const char* kSorted = "tr -d \"\\r\" < $O | sort -t, -k1,1 > $OUT.o && tr -d \"\\r\" < $D | "
+                                "sort -t, -k1,1 > $OUT.d && ";
 
 int RunJob(const std::vector<std::string>& args, const char* name,
            const std::function<Job(const std::string& other)>& make) {
@@ -46,7 +56,8 @@ int RunJob(const std::vector<std::string>& args, const char* name,
     const long long lines = args.size() > 2 ? std::stoll(args[2]) : store.RecordCount;
 
     const std::string other = bench::TempPath("otherfile-other.csv");
-    const std::string out = bench::TempPath("otherfile-out.csv");
+    const std::string mawkOut = bench::TempPath("otherfile-mawk.csv"),
+                      joinOut = bench::TempPath("otherfile-join.csv");
     {
         const std::string word = dv::Sjis(u8"会員"), value = dv::Sjis(u8"値");
         std::string buf;
@@ -59,16 +70,21 @@ int RunJob(const std::vector<std::string>& args, const char* name,
         std::ofstream(other, std::ios::binary) << buf;
     }
     const Job job = make(other);
-    const std::string env = "LC_ALL=C O=" + other + " D=" + path + " OUT=" + out + " ";
-    const std::string mawk = env + "mawk -F, -v OFS=, -v 'RS=\\r\\n' -v 'ORS=\\r\\n' '" + job.Mawk + "' " +
-                             other + " " + path + " > " + out;
-    const std::string join = env + "bash -c '" + job.Join + "'";
+    const std::string mawk = "LC_ALL=C mawk -F, -v OFS=, -v 'RS=\\r\\n' -v 'ORS=\\r\\n' '" +
+                             std::string(job.Mawk) + "' " + other + " " + path + " > " + mawkOut;
+    const std::string join =
+        "LC_ALL=C O=" + other + " D=" + path + " OUT=" + joinOut + " bash -c '" + kSorted + job.Join + "'";
     bench::Pair pair(
         name, std::string(name) + ": the whole processing (other file read, pass, commit, re-index)",
         [&] { return dv::RunFieldsProcessing(store, nullptr, [&] { return job.Worker(store); }) != 0; },
-        {{"mawk", mawk, session.SameAsWorking(out)},
-         {"join", join,
-          bench::NotCompared("sort + join writes the records in key order, joined fields first")}});
+        {{"mawk", mawk, session.SameAsWorking(mawkOut)},
+         {"join", join, bench::CheckBy("the same lines in any order, CR LF as LF", [&] {
+              return bench::SameLinesAnyOrder(session.Working(), joinOut);
+          })}});
+    pair.Peers[0].Writes = mawkOut;
+    pair.Peers[1].Writes = joinOut;
+    pair.OursWrites = [&] { return store.WorkingPath; };
+    pair.AsRepeated = true;
     int records = 0;
     pair.AfterOurs = [&] {
         records = store.RecordCount;
@@ -76,14 +92,14 @@ int RunJob(const std::vector<std::string>& args, const char* name,
         store.SelFirstRecord = 0;
         store.SelLastRecord = store.RecordCount - 1;
     };
-    if (!bench::RunPair(pair, runs).Ok) return 1;
+    const bool ok = bench::RunPair(pair, runs).Ok;
+    for (const std::string& f : {mawkOut, joinOut, joinOut + ".o", joinOut + ".d", other})
+        std::remove(f.c_str());
+    if (!ok) return 1;
     std::printf("%d records written; peak resident memory of the engine process: %.1f MiB\n", records,
                 bench::PeakRssMiB());
     return 0;
 }
-
-// Both sides sorted on field 1 for join; the join's own output order is that of the keys.
-constexpr const char* kSorted = "sort -t, -k1,1 $O > $OUT.o && sort -t, -k1,1 $D > $OUT.d && ";
 
 dv::LineDelExtParams DeleteParams(const std::string& other) {
     dv::LineDelExtParams p;
@@ -95,10 +111,9 @@ dv::LineDelExtParams DeleteParams(const std::string& other) {
 
 bench::Registration del("otherfile-delete", "DATA [RUNS] [OTHER-LINES]  delete records found in another file",
                         [](const std::vector<std::string>& args) {
-                            static std::string sortJoin =
-                                std::string(kSorted) + "join -t, -v 2 $OUT.o $OUT.d > $OUT";
                             return RunJob(args, "otherfile-delete", [](const std::string& other) {
-                                return Job{"NR==FNR{k[$1];next} !($1 in k)", sortJoin.c_str(),
+                                return Job{"NR==FNR{k[$1];next} !($1 in k)",
+                                           "join -t, -v 2 $OUT.o $OUT.d > $OUT",
                                            [p = DeleteParams(other)](dv::WorkStore& s) {
                                                int deleted = 0;
                                                return dv::DeleteRecordsByOtherFile(s, nullptr, p, deleted);
@@ -106,27 +121,26 @@ bench::Registration del("otherfile-delete", "DATA [RUNS] [OTHER-LINES]  delete r
                             });
                         });
 
-bench::Registration
-    upd("otherfile-update", "DATA [RUNS] [OTHER-LINES]  replace records by another file's lines",
-        [](const std::vector<std::string>& args) {
-            static std::string sortJoin = std::string(kSorted) + "join -t, -a 2 $OUT.o $OUT.d > $OUT";
-            return RunJob(args, "otherfile-update", [](const std::string& other) {
-                dv::LineUpdExtParams p;
-                static_cast<dv::OtherFileKeys&>(p) = DeleteParams(other);
-                p.UpdAdd = 1;
-                return Job{"NR==FNR{if(!($1 in b))b[$1]=$0;next} {print (($1 in b)?b[$1]:$0)}",
-                           sortJoin.c_str(), [p](dv::WorkStore& s) {
-                               int added = 0, updated = 0;
-                               return dv::UpdateRecordsFromOtherFile(s, nullptr, p, added, updated);
-                           }};
-            });
+bench::Registration upd(
+    "otherfile-update", "DATA [RUNS] [OTHER-LINES]  replace records by another file's lines",
+    [](const std::vector<std::string>& args) {
+        return RunJob(args, "otherfile-update", [](const std::string& other) {
+            dv::LineUpdExtParams p;
+            static_cast<dv::OtherFileKeys&>(p) = DeleteParams(other);
+            p.UpdAdd = 1;
+            // The other file's line where the key meets one, else the record.
+            return Job{"NR==FNR{if(!($1 in b))b[$1]=$0;next} {print (($1 in b)?b[$1]:$0)}",
+                       "join -t, -o 1.1,1.2,1.3 $OUT.o $OUT.d > $OUT && join -t, -v 2 $OUT.o $OUT.d >> $OUT",
+                       [p](dv::WorkStore& s) {
+                           int added = 0, updated = 0;
+                           return dv::UpdateRecordsFromOtherFile(s, nullptr, p, added, updated);
+                       }};
         });
+    });
 
 bench::Registration tail("otherfile-tail-add",
                          "DATA [RUNS] [OTHER-LINES]  add two fields of another file by key",
                          [](const std::vector<std::string>& args) {
-                             static std::string sortJoin =
-                                 std::string(kSorted) + "join -t, -a 2 -e \"\" -o auto $OUT.o $OUT.d > $OUT";
                              return RunJob(args, "otherfile-tail-add", [](const std::string& other) {
                                  dv::TailAddParams p;
                                  static_cast<dv::OtherFileKeys&>(p) = DeleteParams(other);
@@ -137,7 +151,10 @@ bench::Registration tail("otherfile-tail-add",
                                  p.AddPos = 12;
                                  return Job{"NR==FNR{if(!($1 in b))b[$1]=$2\",\"$3;next} "
                                             "{print $0 \",\" (($1 in b)?b[$1]:\",\")}",
-                                            sortJoin.c_str(), [p](dv::WorkStore& s) {
+                                            "join -t, -a 2 -e \"\" -o "
+                                            "2.1,2.2,2.3,2.4,2.5,2.6,2.7,2.8,2.9,2.10,2.11,2.12,1.2,1.3 "
+                                            "$OUT.o $OUT.d > $OUT",
+                                            [p](dv::WorkStore& s) {
                                                 dv::TailAddParams q = p;
                                                 q.AddPos = s.FieldCount;
                                                 return dv::AddFieldsFromOtherFile(s, nullptr, q);
@@ -148,16 +165,15 @@ bench::Registration tail("otherfile-tail-add",
 bench::Registration
     code("otherfile-code-change", "DATA [RUNS] [OTHER-LINES]  replace field 1 by another file's field 2",
          [](const std::vector<std::string>& args) {
-             static std::string sortJoin =
-                 std::string(kSorted) +
-                 "join -t, -a 2 -o 1.2,2.2,2.3,2.4,2.5,2.6,2.7,2.8,2.9,2.10,2.11,2.12 $OUT.o $OUT.d > $OUT";
              return RunJob(args, "otherfile-code-change", [](const std::string& other) {
                  dv::CodeCngParams p;
                  p.Another = other;
                  p.AnotherFD1 = 1;
                  p.AnotherFD2 = 2;
                  return Job{"NR==FNR{if(!($1 in b))b[$1]=$2;next} {if($1 in b)$1=b[$1]; print}",
-                            sortJoin.c_str(), [p](dv::WorkStore& s) {
+                            "join -t, -o 1.2,2.2,2.3,2.4,2.5,2.6,2.7,2.8,2.9,2.10,2.11,2.12 $OUT.o $OUT.d > "
+                            "$OUT && join -t, -v 2 $OUT.o $OUT.d >> $OUT",
+                            [p](dv::WorkStore& s) {
                                 s.FieldMarks.fill(0);
                                 s.FieldMarks[0] = 1;
                                 return dv::ReplaceValuesFromReference(s, nullptr, p);

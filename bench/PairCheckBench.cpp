@@ -1,8 +1,9 @@
 // pair-check [MB] [RUNS] [nested]: the check of the replacement pair lists (the start and save
 // buttons of the multi-string replacement) on 5,000 pairs whose before strings hold MB
 // megabytes (8 when not given), the first of them inside the last one, so the order
-// check has a question to ask (answered Yes). Median of RUNS runs (5), the time per MB
-// and the peak memory of the process.
+// check has a question to ask (answered Yes). Median of RUNS runs (5) beside the nearest
+// pass over the same bytes (their line ends counted), the time per MB and the peak memory
+// of the process.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -51,17 +52,28 @@ int Run(const std::vector<std::string>& args) {
     bench::BenchApp app;
     const double mbBefore = static_cast<double>(before.size()) / 1e6;
     std::printf("pair check, %d pairs, %.1f MB of before strings\n", pairs, mbBefore);
-    const double median = bench::RunAlone(
-        "pair check",
-        "CheckReplacementPairs: the pair lists read, checked and the order question asked; no peer", runs,
-        [&] {
-            dv::ReplacementPairs p;
-            const int ok = dv::CheckReplacementPairs(nullptr, before, after, ",", p, nullptr);
-            if (ok == 1 && p.PairCount() == pairs) return true;
-            std::fprintf(stderr, "check refused\n");
-            return false;
-        });
-    if (median < 0) return 1;
+    // No tool checks replacement pairs: the floor is a count of the lists' line ends.
+    size_t lineEnds = 0;
+    const bench::PairResult r = bench::RunPair(
+        {"pair check",
+         "CheckReplacementPairs: the pair lists read, checked and the order question asked",
+         [&] {
+             dv::ReplacementPairs p;
+             const int ok = dv::CheckReplacementPairs(nullptr, before, after, ",", p, nullptr);
+             if (ok == 1 && p.PairCount() == pairs) return true;
+             std::fprintf(stderr, "check refused\n");
+             return false;
+         },
+         {bench::FloorPeer("wc -l", "the line ends of both lists counted in memory (std::count)",
+                           "a count of the lines",
+                           [&] {
+                               lineEnds = static_cast<size_t>(std::count(before.begin(), before.end(), '\n') +
+                                                              std::count(after.begin(), after.end(), '\n'));
+                               return lineEnds == 2 * pairs;
+                           })}},
+        runs);
+    if (!r.Ok) return 1;
+    const double median = r.Ours;
     std::printf("  %.3f s per MB, peak memory %.0f MiB\n", median / mbBefore, bench::PeakRssMiB());
     return 0;
 }

@@ -167,24 +167,27 @@ int Run(const std::vector<std::string>& args) {
                                                                        [&] { return k.Engine(k.Store); })
                                              : k.Engine(nullptr)) != 0;
                          },
-                         {{k.PeerName, k.PeerCommand + (k.Store ? " 1<> " : " > ") + peerOut, check}});
-        // Ours writes a store's output over the file the store kept from its previous
-        // run, and the peer over its own output then; a new file, and the peer too.
+                         {{k.PeerName, k.PeerCommand + " > " + peerOut, check}});
+        pair.Peers[0].Writes = peerOut;
+        // Ours writes a store's output over the spare the store keeps, and the peer over
+        // its own previous output (`>`); a new file, and the peer too.
         std::filesystem::remove(peerOut);
-        if (k.Store)
+        if (k.Store) {
+            pair.AsRepeated = true;
+            pair.OursWrites = [&] { return k.Store->WorkingPath; };
             pair.OutputState =
-                "after the first run, ours writes over its previous output (the file its store "
-                "keeps for the next output) and the peer over its own (1<>, no truncation); the "
-                "first run of each into a new file";
-        else {
+                "ours writes over the spare its store keeps, the peer over its previous output "
+                "(> truncates it)";
+        } else {
+            pair.OursWrites = [&] { return madeFile; };
             pair.Clean = [&](size_t side) {
                 if (side == 1) std::filesystem::remove(peerOut);
             };
             pair.OutputState = "both write a new file (ours' removed after each run, the peer's before it)";
         }
         if (!k.Floor.empty())
-            pair.Peers.push_back({"fold", k.Floor + " > " + floorOut,
-                                  bench::NotCompared("fold -b cuts inside double-byte characters: a floor")});
+            pair.Peers.push_back(bench::FloorPeer("fold", k.Floor + " > " + floorOut,
+                                                  "fold -b cuts inside double-byte characters"));
         long long records = 0;
         pair.AfterOurs = [&] {
             if (k.Store) {

@@ -53,6 +53,7 @@ int Compare(const std::string& name, const std::string& file, int repeats, const
                      {{"sort", peer + " > " + bench::ShellQuote(peerOut),
                        why.empty() ? session.SameAsWorking(peerOut) : bench::NotCompared(why)}}};
     pair.AfterOurs = [&] { session.Undo(); };
+    pair.Peers[0].Floor = !why.empty(); // sort(1) alone: the nearest pass, not the same job
     pair.SampleMemory = true;
     const bench::PairResult result = bench::RunPair(pair, repeats);
     if (!result.Ok) return 1;

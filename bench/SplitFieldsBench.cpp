@@ -84,11 +84,28 @@ int Run(const std::vector<std::string>& args) {
     }
     std::vector<std::string> slots(FieldsPerRecord);
     const double mb = static_cast<double>(records) * RecordBytes / 1e6;
-    // No peer splits records this way: each is timed alone, medians of the shared timer.
-    auto measure = [&](const char* name, const char* does, const std::function<bool()>& run) {
-        const double median = bench::RunAlone(name, does, runs, run);
-        if (median > 0)
-            std::printf("  %d records: %.0f MB/s, %.0f records/s\n", records, mb / median, records / median);
+    // No tool splits records this way: each is timed beside the nearest pass over the
+    // same bytes, a count of the delimiter's bytes (the byte test aside).
+    size_t delimiters = 0;
+    auto measure = [&](const char* name, const char* does, const std::function<bool()>& run,
+                       char delimiter = ',') {
+        const bench::PairResult r = bench::RunPair(
+            {name,
+             does,
+             run,
+             {bench::FloorPeer(
+                 "count", "std::count of the delimiter's byte over the same records", "a count of one byte",
+                 [&] {
+                     for (int i = 0; i < records; ++i) {
+                         const std::string& line =
+                             delimiter == '|' ? trailHeavy : lines[static_cast<size_t>(i) % lines.size()];
+                         delimiters += static_cast<size_t>(std::count(line.begin(), line.end(), delimiter));
+                     }
+                     return true;
+                 })}},
+            runs);
+        if (r.Ok && r.Ours > 0)
+            std::printf("  %d records: %.0f MB/s, %.0f records/s\n", records, mb / r.Ours, records / r.Ours);
     };
     size_t check = 0;
     auto split = [&](bool withCount) {
@@ -103,12 +120,15 @@ int Run(const std::vector<std::string>& args) {
     measure("SplitFields", "SplitFields of records of 30,000 bytes and 2,000 fields",
             [&] { return split(false); });
     measure("CountDelimitedFields+Split", "the fields counted, then split", [&] { return split(true); });
-    measure("SplitFields, trail bytes |", "SplitFields where every trail byte is the delimiter's byte", [&] {
-        for (int i = 0; i < records; ++i)
-            dv::SplitFields(trailHeavy, slots, FieldsPerRecord, FieldsPerRecord, "|");
-        return true;
-    });
-    std::printf("  [%zu]\n", check);
+    measure(
+        "SplitFields, trail bytes |", "SplitFields where every trail byte is the delimiter's byte",
+        [&] {
+            for (int i = 0; i < records; ++i)
+                dv::SplitFields(trailHeavy, slots, FieldsPerRecord, FieldsPerRecord, "|");
+            return true;
+        },
+        '|');
+    std::printf("  [%zu %zu]\n", check, delimiters);
     return 0;
 }
 

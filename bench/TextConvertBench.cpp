@@ -9,9 +9,10 @@
 //   TXT => CSV at positions 3 and 6 (trailing blanks removed) vs cut -b and sed.
 // CASE, when given, runs only the passes whose names contain it (the parts of the batch
 // open are cut only when it runs; the TXT => CSV pass needs the padded one's result).
-// Where ours writes its output over the file its store kept from its previous run, the
-// peer writes over its own previous output (1<>, no truncation); the batch open and its
-// peer write new files. Then the peak memory of this process.
+// Where ours writes its output over the spare file its store keeps (as from a user's third
+// processing on), the peer writes over its own previous output as a user runs it (`>`,
+// its truncation counted); the batch open and its peer write new files. Then the peak
+// memory of this process.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -54,8 +55,8 @@ struct Pass {
     std::function<bool()> Engine;     // one run, including its commit
     std::function<void()> After = {}; // back to the state of the next run
     dv::WorkStore* Result = nullptr;  // whose working file is compared with `out`
-    // Ours writes over the output its store kept from its previous run, and the peer's
-    // command over its own (1<>); else both write new files.
+    // Ours writes over the spare its store keeps, and the peer's command over its own
+    // previous output (`>`); else both write new files.
     bool OverPrevious = true;
 };
 
@@ -116,7 +117,7 @@ int Run(const std::vector<std::string>& args) {
     passes.push_back(
         {"append in front (position 0)",
          "PrependFilesToData: the file read in front of the loaded data (TABs to commas)", "tr",
-         "{ LC_ALL=C tr '\\t' ',' < " + path + " && LC_ALL=C tr '\\t' ',' < " + path + "; } 1<> " + out,
+         "{ LC_ALL=C tr '\\t' ',' < " + path + " && LC_ALL=C tr '\\t' ',' < " + path + "; } > " + out,
          [&] {
              return Process(store, 0,
                             [&] { return dv::PrependFilesToData(store, nullptr, add, folder, {name}); });
@@ -150,7 +151,7 @@ int Run(const std::vector<std::string>& args) {
     remove.Comma = 1;
     remove.RecMent = 0;
     passes.push_back({"CSV => TXT, commas deleted", "ConvertDelimitedToText: every field delimiter deleted",
-                      "tr", "LC_ALL=C tr -d , < " + path + " 1<> " + out,
+                      "tr", "LC_ALL=C tr -d , < " + path + " > " + out,
                       [&] {
                           return Process(store, 1,
                                          [&] { return dv::ConvertDelimitedToText(store, nullptr, remove); });
@@ -164,7 +165,7 @@ int Run(const std::vector<std::string>& args) {
     std::ofstream(awkProgram) << "{ printf \"" << format << "\\r\\n\"" << fields << " }\n";
     passes.push_back(
         {"CSV => TXT, padded", "ConvertDelimitedToText: each field padded with blanks to its column's width",
-         "mawk", "LC_ALL=C mawk -F, -v 'RS=\\r\\n' -f " + awkProgram + " " + path + " 1<> " + out,
+         "mawk", "LC_ALL=C mawk -F, -v 'RS=\\r\\n' -f " + awkProgram + " " + path + " > " + out,
          [&] { return Process(store, 1, [&] { return dv::ConvertDelimitedToText(store, nullptr, pad); }); },
          [&] {
              fs::copy_file(store.WorkingPath, fixed, fs::copy_options::overwrite_existing);
@@ -179,17 +180,19 @@ int Run(const std::vector<std::string>& args) {
                                                          return bench::SameFiles(p.Result->WorkingPath, out);
                                                      })}});
         pair.AfterOurs = p.After;
-        // The peer's output of another pass goes before this one's first run; a batch
-        // open's before each run.
+        pair.OursWrites = [&] { return p.Result->WorkingPath; };
+        pair.Peers[0].Writes = out;
+        // The peer's output of another pass goes before this one's runs; a batch open's
+        // before each run.
         fs::remove(out);
         if (!p.OverPrevious)
             pair.Clean = [&](size_t side) {
                 if (side != 0) fs::remove(out);
             };
+        pair.AsRepeated = p.OverPrevious;
         pair.OutputState =
-            p.OverPrevious ? "after the first run, ours writes over its previous output (the file its store "
-                             "keeps for the next output) and the peer over its own (1<>, no truncation); "
-                             "the first run of each into a new file"
+            p.OverPrevious ? "ours writes over the spare its store keeps, the peer over its previous output "
+                             "(> truncates it)"
                            : "both write a new file (ours a new working copy, the peer's output removed "
                              "before each run)";
         return bench::RunPair(pair, runs).Ok;
@@ -213,8 +216,8 @@ int Run(const std::vector<std::string>& args) {
         "SplitFixedWidthRecords: a comma put after bytes 3 and 6 of each record, trailing blanks of each "
         "field removed",
         "cut | sed",
-        "LC_ALL=C cut -b 1-3,4-6,7- --output-delimiter=, < " + fixed +
-            " | LC_ALL=C sed 's/ *\\r$/\\r/' 1<> " + out,
+        "LC_ALL=C cut -b 1-3,4-6,7- --output-delimiter=, < " + fixed + " | LC_ALL=C sed 's/ *\\r$/\\r/' > " +
+            out,
         [&] {
             return Process(text, 1, [&] { return dv::SplitFixedWidthRecords(text, nullptr, positions, 1); });
         },

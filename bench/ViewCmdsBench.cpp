@@ -142,19 +142,18 @@ int Run(const std::vector<std::string>& args) {
     // Each command beside a plain copy of every record through the same protocol (the
     // floor), alternated; whatever a side committed is undone, untimed, before the next.
     bool committed = false;
-    const bench::Peer copy("copy",
-                           "RewriteAllRecords: every record copied unchanged through the same protocol "
-                           "(rewrite, commit, re-index)",
-                           bench::NotCompared("the floor: a copy through the protocol"), [&] {
-                               committed =
-                                   dv::RunFieldsProcessing(store, nullptr, [&] {
-                                       return dv::RewriteAllRecords(
-                                           store, nullptr, [](int, std::string_view line, std::string& out) {
-                                               out.assign(line);
-                                           });
-                                   }) != 0;
-                               return committed;
-                           });
+    const bench::Peer copy = bench::FloorPeer(
+        "copy",
+        "RewriteAllRecords: every record copied unchanged through the same protocol (rewrite, commit, "
+        "re-index)",
+        "a copy through the protocol", [&] {
+            committed = dv::RunFieldsProcessing(store, nullptr, [&] {
+                            return dv::RewriteAllRecords(
+                                store, nullptr,
+                                [](int, std::string_view line, std::string& out) { out.assign(line); });
+                        }) != 0;
+            return committed;
+        });
     auto time = [&](const char* name, const char* does, const std::function<bool()>& run, bool undo) {
         bench::Pair pair(name, does,
                          [&] {

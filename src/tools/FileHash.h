@@ -1,8 +1,9 @@
 // CRC-32, MD5 and SHA-256 digests of files and byte buffers, as texts of hexadecimal
 // digits, for the hash check, the file list and the text comparison.
 //
-// The algorithms are the published ones (CRC-32 of IEEE 802.3 through zlib, MD5 and
-// SHA-256 through OpenSSL's libcrypto). A file is read from its start in large blocks
+// The algorithms are the published ones (CRC-32 of IEEE 802.3, its long runs by
+// carry-less multiplication where the processor has it and the rest through zlib, MD5
+// and SHA-256 through OpenSSL's libcrypto). A file is read from its start in large blocks
 // and never held whole; a file of some size feeds the three digests on three threads
 // from that one read.
 #pragma once

@@ -3,8 +3,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <zlib.h>
+
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -92,6 +95,33 @@ TEST(FileHash, CrcContinuesFromAnEarlierResult) {
     h.HashBuffer(b.data(), 5, crc, md5, sha);
     EXPECT_EQ(crc, "cbf43926");
     EXPECT_EQ(md5, "099ebea48ea9666a7da2177267983138"); // MD5 always starts afresh
+}
+
+// Runs of 64 bytes and more take the carry-less multiplication where the processor has
+// it: at every length and alignment, and continued from any result, the CRC is zlib's.
+TEST(FileHash, CrcOfLongRunsIsZlibs) {
+    std::mt19937 rng(7);
+    std::vector<unsigned char> bytes((size_t{1} << 20) + 300);
+    for (auto& b : bytes) b = static_cast<unsigned char>(rng());
+    auto zlib = [&](uint32_t from, size_t at, size_t n) {
+        return static_cast<uint32_t>(crc32_z(from, bytes.data() + at, n));
+    };
+    for (size_t at = 0; at < 16; ++at)
+        for (size_t n = 0; n <= 300; ++n) {
+            ASSERT_EQ(FileHasher::Crc32Update(0, bytes.data() + at, static_cast<int64_t>(n)), zlib(0, at, n))
+                << "at " << at << ", " << n << " bytes";
+            ASSERT_EQ(FileHasher::Crc32Update(0x12345678, bytes.data() + at, static_cast<int64_t>(n)),
+                      zlib(0x12345678, at, n))
+                << "continued, at " << at << ", " << n << " bytes";
+        }
+    const size_t all = bytes.size();
+    const uint32_t whole = zlib(0, 0, all);
+    EXPECT_EQ(FileHasher::Crc32Update(0, bytes.data(), static_cast<int64_t>(all)), whole);
+    for (size_t cut : {size_t{1}, size_t{63}, size_t{64}, size_t{100}, all / 2 + 3}) {
+        const uint32_t first = FileHasher::Crc32Update(0, bytes.data(), static_cast<int64_t>(cut));
+        EXPECT_EQ(FileHasher::Crc32Update(first, bytes.data() + cut, static_cast<int64_t>(all - cut)), whole)
+            << "cut at " << cut;
+    }
 }
 
 // Files large enough for the three hashing threads, over several turns of their block

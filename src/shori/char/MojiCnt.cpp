@@ -1,6 +1,7 @@
 #include "shori/char/MojiCnt.h"
 
 #include <algorithm>
+#include <cstring>
 #include <deque>
 #include <memory>
 #include <unordered_map>
@@ -130,17 +131,19 @@ private:
 };
 
 // One survey string: the byte search finds candidates and only those are checked
-// (FindAtCharStart), with the string's last bytes kept for a match across blocks.
+// (FindAtCharStart, back to the last character start it knows), with the string's last
+// bytes kept for a match across blocks. It counts in the text it is given in place.
 class SingleCounter {
 public:
     SingleCounter(std::string pattern, int64_t& count) : p_(std::move(pattern)), count_(count) {}
 
-    void Feed(std::string_view t) {
-        if (p_.empty()) return;
-        // The kept tail starts at a character start; matches wholly inside it were seen
-        // already and lie before lastEnd_, so they are not counted twice.
-        work_.append(t);
-        const std::string_view w = work_;
+    // The counts in `w`, whose start is the tail kept from the last call and whose end is
+    // a character boundary; the length of the tail to keep for the next (the text's last
+    // bytes from a character start, fewer than the string's length).
+    size_t Count(std::string_view w) {
+        if (p_.empty()) return 0;
+        // Matches wholly inside the kept tail cannot be: it is shorter than the string.
+        // One that begins there was counted when it ended before lastEnd_.
         for (size_t from = 0, h;
              from < w.size() && (h = FindAtCharStart(w, p_, from)) != std::string_view::npos;) {
             const int64_t begin = base_ + static_cast<int64_t>(h);
@@ -150,19 +153,25 @@ public:
             }
             ++count_;
             lastEnd_ = begin + static_cast<int64_t>(p_.size());
-            from = h + p_.size();
+            // The next search starts at a character start: past the string's end, or past
+            // the character its last byte begins when that is a lead byte.
+            for (from = h; from < h + p_.size();) from += CodePageCharLen(w, from);
         }
-        // Keep at least the string's length less one byte, from a character start.
-        size_t keep = 0, i = 0;
-        while (i < w.size()) {
-            if (w.size() - i < p_.size()) {
-                keep = w.size() - i;
-                break;
-            }
-            i += CodePageCharLen(w, i);
+        // The first character start after the text's last (length - 1) bytes, found by
+        // the lead bytes just before it instead of a walk from the start.
+        size_t keep = w.size();
+        if (w.size() >= p_.size()) {
+            const size_t t = w.size() - p_.size() + 1;
+            keep = w.size() - (CodePageCutAtOrBefore(w, 0, t) == t ? t : t + 1);
         }
         base_ += static_cast<int64_t>(w.size() - keep);
-        work_.erase(0, w.size() - keep);
+        return keep;
+    }
+
+    // The same over text given in pieces that are not kept (the options' normalised text).
+    void Feed(std::string_view t) {
+        work_.append(t);
+        work_.erase(0, work_.size() - Count(work_));
     }
 
 private:
@@ -172,15 +181,44 @@ private:
     int64_t base_ = 0, lastEnd_ = 0;
 };
 
-// The length of the longest prefix of whole characters.
+// The length of the longest prefix of whole characters of `t`, whose start is a
+// character start: only the lead bytes at its end are looked at (a run of them pairs
+// up from the byte before it, which ends a character).
 size_t WholeCharacters(std::string_view t) {
-    size_t i = 0;
-    while (i < t.size()) {
-        const size_t len = IsCp932Lead(static_cast<unsigned char>(t[i])) ? 2 : 1;
-        if (i + len > t.size()) break;
-        i += len;
+    size_t k = 0;
+    while (k < t.size() && IsCp932Lead(static_cast<unsigned char>(t[t.size() - 1 - k]))) ++k;
+    return t.size() - (k & 1);
+}
+
+// Drops the line ends and TABs of p[0, n) in place; the bytes left.
+size_t SqueezeLineEnds(char* p, size_t n) {
+    char* out = p;
+    for (size_t i = 0; i < n; ++i) {
+        const char c = p[i];
+        *out = c;
+        out += c != '\r' && c != '\n' && c != '\t';
     }
-    return i;
+    return static_cast<size_t>(out - p);
+}
+
+// One string without comparison options: each block is read behind the bytes kept from
+// the last one, squeezed in place and searched there, so no byte of the file is copied
+// after its read.
+void CountOnePlain(TextStream& file, const std::string& pattern, int64_t& count) {
+    SingleCounter single(pattern, count);
+    const size_t room = pattern.size() + 1; // the kept tail and a cut character
+    ByteBuffer buffer(room + TextStream::BufferSize);
+    char* const b = buffer.data();
+    size_t kept = 0; // the tail, then a character cut at the block's end
+    size_t tail = 0; // of which the tail
+    for (size_t n; (n = file.Read(b + kept, TextStream::BufferSize)) > 0;) {
+        const size_t end = kept + SqueezeLineEnds(b + kept, n);
+        const size_t whole = tail + WholeCharacters(std::string_view(b + tail, end - tail));
+        tail = single.Count(std::string_view(b, whole));
+        kept = tail + end - whole;
+        std::memmove(b, b + whole - tail, kept);
+    }
+    if (kept > tail) single.Count(std::string_view(b, kept));
 }
 
 } // namespace
@@ -236,6 +274,10 @@ int CountSurveyStrings(AppState& app, TextStream& file, const MatchOptions& opti
     auto normalize = [&](std::string_view t) {
         return plain ? std::string(t) : NormalizeForMatch(app, std::string(t), options);
     };
+    if (patterns.size() == 1 && plain) {
+        CountOnePlain(file, patterns[0], counts[0]);
+        return 1;
+    }
     // One string takes the byte search; more take the automaton, all in the same pass.
     std::unique_ptr<SingleCounter> single;
     std::unique_ptr<Counter> many;
@@ -249,18 +291,13 @@ int CountSurveyStrings(AppState& app, TextStream& file, const MatchOptions& opti
         else
             many->Feed(t);
     };
-    const auto buffer = std::make_unique<char[]>(TextStream::BufferSize);
     std::string text; // line ends and TABs removed; a cut character waits for its trail
-    for (size_t n; (n = file.Read(buffer.get(), TextStream::BufferSize)) > 0;) {
+    for (;;) {
         const size_t kept = text.size();
-        text.resize(kept + n);
-        char* out = text.data() + kept;
-        for (size_t i = 0; i < n; ++i) {
-            const char c = buffer[i];
-            *out = c;
-            out += c != '\r' && c != '\n' && c != '\t';
-        }
-        text.resize(static_cast<size_t>(out - text.data()));
+        text.resize(kept + TextStream::BufferSize);
+        const size_t n = file.Read(text.data() + kept, TextStream::BufferSize);
+        text.resize(kept + SqueezeLineEnds(text.data() + kept, n));
+        if (n == 0) break;
         const size_t whole = WholeCharacters(text);
         feed(normalize(std::string_view(text).substr(0, whole)));
         text.erase(0, whole);

@@ -69,6 +69,42 @@ TEST_F(MojiCntStore, MatchesCarryAcrossReadBlocks) {
     EXPECT_EQ(Count({"aaaa"}, {"aa"}), (std::vector<int64_t>{2}));
 }
 
+// One string alone takes the byte search, whose hits are checked back to a character
+// start; the automaton of many strings steps every character. Both give the counts of
+// the table, where the string's bytes also stand across a character boundary.
+TEST_F(MojiCntStore, ByteSearchHitsCountOnlyAtCharacterStarts) {
+    // 東 0x93 0x8C, 京 0x8B 0x9E: every byte a lead-byte value, so a hit inside a run of
+    // them is told apart only by the run's length from its start.
+    const std::string to = J(u8"東"), kyo = J(u8"京");
+    std::string run; // 250 of 東京, across many records: 1,000 bytes each
+    for (int i = 0; i < 250; ++i) run += to + kyo;
+    const std::string x = "x", oddRun = x + run.substr(0, 996);
+    struct Case {
+        const char* name;
+        Recs records;
+        std::string string;
+        int64_t count;
+    };
+    const Case cases[] = {
+        {"trail then lead", {to + kyo}, "\x8C\x8B", 0},
+        {"trail then lead, after one-byte text", {x + kyo + to + kyo}, "\x9E\x93", 0},
+        {"whole characters in a lead-byte run", {x + kyo + to + kyo}, kyo + to, 1},
+        {"a trail byte as a one-byte character", {J(u8"ア") + "A"}, "A", 1},
+        {"one-byte text then a trail", {std::string("a") + J(u8"ソ")}, "\x5C", 0}, // ソ 0x83 0x5C
+        {"a character across two records", {"a\x93", std::string("\x8C") + kyo}, to + kyo, 1},
+        {"a lone lead byte as the string", {std::string("a") + to + "\x93" + "b"}, "\x93", 2},
+        {"a lone lead byte at the end", {std::string("a") + to + "\x93"}, "\x93", 2},
+        {"across the read block, whole", Recs(1100, run), kyo + to, 1100 * 250 - 1},
+        {"across the read block, split", Recs(1100, run), "\x8C\x8B", 0},
+        {"across the read block, odd start", Recs(1100, oddRun), "\x9E\x93", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(Count(c.records, {c.string}), (std::vector<int64_t>{c.count}));
+        EXPECT_EQ(Count(c.records, {c.string, "not there"}), (std::vector<int64_t>{c.count, 0}));
+    }
+}
+
 TEST(MojiCnt, ListChecks) {
     std::vector<std::string> listed{"a"};
     EXPECT_EQ(CheckSurveyString(listed, std::string(41, 'x')), 30105);
