@@ -68,6 +68,20 @@ private:
     std::string error_;
 };
 
+// Buffered writers of large files write whole pages: a write that ends inside a page of
+// a file has the system read that page from the disk first when it is not in its cache
+// (a file written over long after it was written). They write whole blocks of their
+// buffer's size where they can: the system copies runs of pages that start and end on
+// such blocks several times faster than runs that start and end at any page. Of n bytes
+// to be written at file position `at`, the count that ends on a multiple of `block` (a
+// power of two, a page or more); all n when none lies in them.
+inline constexpr int64_t FilePageBytes = 4096;
+inline size_t WholeBlockBytes(int64_t at, size_t n, size_t block) {
+    const int64_t b = static_cast<int64_t>(block);
+    const int64_t end = (at + static_cast<int64_t>(n)) / b * b;
+    return end > at ? static_cast<size_t>(end - at) : n;
+}
+
 // Status of a path.
 struct PathStatus {
     bool Exists = false;
