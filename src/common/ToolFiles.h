@@ -73,7 +73,8 @@ private:
 };
 
 // An intermediate file of a run, under a fresh name in the work folder that nothing else
-// holds: removed when the object goes, however the run ends. Empty when not made.
+// holds: handed to the removing thread (RemoveFileLater) when the object goes, however
+// the run ends. Empty when not made.
 class RunTempFile {
 public:
     RunTempFile() = default;
@@ -91,7 +92,7 @@ public:
     const std::string& Path() const { return path_; }
     bool Made() const { return !path_.empty(); }
     void Remove() {
-        if (!path_.empty()) RemoveFile(path_);
+        if (!path_.empty()) RemoveFileLater(path_);
         path_.clear();
     }
 
