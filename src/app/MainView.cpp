@@ -177,8 +177,12 @@ bool ViewDocument::SaveDataTo(UiOwner owner, const std::string& path, bool askOv
 }
 
 void ViewDocument::CloseWorkingFile() {
-    // The store deletes its working, index and slot files when the view is destroyed,
-    // which follows at once; nothing is asked any more.
+    // The files go on the removing thread; the exit waits for them with the window
+    // still taking its events, and says what it waits for when that takes long.
+    view_.ReleaseWorkFiles();
+    dv::App().GetUi().WaitFor(
+        dv::App().MainWindowOwner(), [](int maxWaitMs) { return dv::FileRemovalsFinished(maxWaitMs); },
+        [] { return "作業ファイルを削除中... (残り " + std::to_string(dv::FileRemovalsLeft()) + ")"; });
 }
 
 std::string ViewDocument::DocumentPath() {

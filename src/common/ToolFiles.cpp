@@ -18,9 +18,38 @@ bool ToolOutput::Create(const std::string& target) {
     return file_.Create(target);
 }
 
+void ToolOutput::WriteOut(size_t n) {
+    file_.Write(std::string_view(buf_).substr(0, n));
+    buf_.erase(0, n);
+}
+
+void ToolOutput::WriteOverflow(std::string_view bytes) {
+    while (buf_.size() + bytes.size() > capacity_) {
+        const size_t take = buf_.size() < capacity_ ? capacity_ - buf_.size() : 0;
+        buf_.append(bytes.substr(0, take));
+        bytes.remove_prefix(take);
+        WriteOut(WholeBlockBytes(file_.Written(), buf_.size(), block_));
+    }
+    buf_.append(bytes);
+}
+
+void ToolOutput::WriteThrough(std::string_view bytes) {
+    // The buffer is filled to a block boundary and written; whole blocks of the bytes
+    // follow it straight from the caller's memory, and the rest waits in the buffer.
+    const int64_t block = static_cast<int64_t>(block_);
+    const int64_t end = file_.Written() + static_cast<int64_t>(buf_.size());
+    const size_t fill = std::min(bytes.size(), static_cast<size_t>((block - end % block) % block));
+    buf_.append(bytes.substr(0, fill));
+    bytes.remove_prefix(fill);
+    if (bytes.empty()) return;
+    Flush();
+    const size_t whole = bytes.size() / block_ * block_;
+    if (whole > 0) file_.Write(bytes.substr(0, whole));
+    buf_.append(bytes.substr(whole));
+}
+
 bool ToolOutput::Flush() {
-    if (!buf_.empty()) file_.Write(buf_);
-    buf_.clear();
+    if (!buf_.empty()) WriteOut(buf_.size());
     return !file_.Failed();
 }
 

@@ -2,6 +2,7 @@
 // when every byte of it was written, and the names of outputs made from an input's name.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <initializer_list>
 #include <string>
@@ -18,7 +19,10 @@ namespace dv {
 // own, and put in place by Commit. Destroyed uncommitted, it leaves nothing behind.
 class ToolOutput {
 public:
-    explicit ToolOutput(size_t bufferSize = size_t(1) << 20) : capacity_(bufferSize) {}
+    explicit ToolOutput(size_t bufferSize = size_t(1) << 20)
+        : capacity_(std::max(bufferSize, static_cast<size_t>(FilePageBytes))) {
+        while (block_ * 2 <= capacity_) block_ *= 2;
+    }
     ToolOutput(const ToolOutput&) = delete;
     ToolOutput& operator=(const ToolOutput&) = delete;
 
@@ -33,18 +37,15 @@ public:
     // The system's description of the first failure (creation, a write or the commit).
     const std::string& LastError() const { return file_.LastError(); }
 
+    // A full buffer writes whole blocks (WholeBlockBytes) and keeps the rest.
     void Write(std::string_view bytes) {
-        if (buf_.size() + bytes.size() > capacity_) Flush();
-        if (bytes.size() >= capacity_)
-            file_.Write(bytes);
+        if (buf_.size() + bytes.size() > capacity_)
+            WriteOverflow(bytes);
         else
             buf_.append(bytes);
     }
-    // Writes the buffer and then the bytes, which skip it (long runs).
-    void WriteThrough(std::string_view bytes) {
-        Flush();
-        file_.Write(bytes);
-    }
+    // Writes the buffer and then the bytes, whose whole blocks skip it (long runs).
+    void WriteThrough(std::string_view bytes);
     // The text followed by CR LF.
     void WriteLine(std::string_view text) {
         Write(text);
@@ -61,13 +62,19 @@ public:
     bool Commit(bool replace);
 
 private:
+    void WriteOverflow(std::string_view bytes);
+    // Writes the first n buffered bytes and keeps the rest.
+    void WriteOut(size_t n);
+
     AtomicOutputFile file_;
     std::string buf_;
     size_t capacity_;
+    size_t block_ = static_cast<size_t>(FilePageBytes); // the largest power of two in capacity_
 };
 
 // An intermediate file of a run, under a fresh name in the work folder that nothing else
-// holds: removed when the object goes, however the run ends. Empty when not made.
+// holds: handed to the removing thread (RemoveFileLater) when the object goes, however
+// the run ends. Empty when not made.
 class RunTempFile {
 public:
     RunTempFile() = default;
@@ -85,7 +92,7 @@ public:
     const std::string& Path() const { return path_; }
     bool Made() const { return !path_.empty(); }
     void Remove() {
-        if (!path_.empty()) RemoveFile(path_);
+        if (!path_.empty()) RemoveFileLater(path_);
         path_.clear();
     }
 

@@ -36,12 +36,11 @@ private:
 // "%dバイト\n%d" with the length and the record limit.
 std::string FormatLengthPrefix(int64_t length);
 
-// Deletes a file only when it lies in the work folder (never a user's file).
 bool IsInWorkFolder(const std::string& path);
+// Deletes a file only when it lies in the work folder (never a user's file), on the
+// thread that removes files (RemoveFileLater): giving back the room of a large file
+// takes the system seconds, which the window's thread never waits for.
 void DeleteWorkFile(const std::string& path);
-// The same on the thread that removes files (RemoveFileLater): for large files dropped
-// where the user waits.
-void DeleteWorkFileLater(const std::string& path);
 // Message 30039 about a file of the work folder that could not be made or written: the
 // folder and the system's reason (a full disk), never the file's temporary name.
 void ShowWorkWriteFailure(UiOwner owner, const std::string& reason);

@@ -261,23 +261,17 @@ size_t TextStream::Read(char* buf, size_t n) {
 void TextStream::Write(std::string_view bytes) {
     if (reading_) DropReadBuffer();
     if (wused_ == 0) wfilePos_ = pos_;
-    if (wused_ + bytes.size() > BufferSize) {
-        Flush();
-        wfilePos_ = pos_;
-        if (bytes.size() >= BufferSize) {
-            Watch(bytes.data(), bytes.size(), pos_);
-            if (!ClearGapBefore(pos_) || !file_.WriteAt(pos_, bytes.data(), bytes.size())) failed_ = true;
-            Wrote(pos_, static_cast<int64_t>(bytes.size()));
-            pos_ += static_cast<int64_t>(bytes.size());
-            wfilePos_ = pos_;
-            return;
-        }
-    }
     if (wbuf_.empty()) wbuf_ = ByteBuffer(BufferSize);
-    // An empty view may have no bytes at all (a missing field).
-    if (!bytes.empty()) std::memcpy(wbuf_.data() + wused_, bytes.data(), bytes.size());
-    wused_ += bytes.size();
     pos_ += static_cast<int64_t>(bytes.size());
+    // A full buffer writes up to the last multiple of its size in the file (whole pages)
+    // and keeps the rest.
+    while (!bytes.empty()) {
+        const size_t take = std::min(bytes.size(), BufferSize - wused_);
+        std::memcpy(wbuf_.data() + wused_, bytes.data(), take);
+        wused_ += take;
+        bytes.remove_prefix(take);
+        if (wused_ == BufferSize) WriteOut(WholeBlockBytes(wfilePos_, wused_, BufferSize));
+    }
 }
 
 bool TextStream::CopyFrom(TextStream& from, int64_t n) {
@@ -303,14 +297,17 @@ void TextStream::WriteLine(std::string_view text) {
     Write(std::string_view("\r\n", 2));
 }
 
+void TextStream::WriteOut(size_t n) {
+    Watch(wbuf_.data(), n, wfilePos_);
+    if (!ClearGapBefore(wfilePos_) || !file_.WriteAt(wfilePos_, wbuf_.data(), n)) failed_ = true;
+    Wrote(wfilePos_, static_cast<int64_t>(n));
+    wfilePos_ += static_cast<int64_t>(n);
+    wused_ -= n;
+    if (wused_ > 0) std::memmove(wbuf_.data(), wbuf_.data() + n, wused_);
+}
+
 bool TextStream::Flush() {
-    if (wused_ > 0) {
-        Watch(wbuf_.data(), wused_, wfilePos_);
-        if (!ClearGapBefore(wfilePos_) || !file_.WriteAt(wfilePos_, wbuf_.data(), wused_)) failed_ = true;
-        Wrote(wfilePos_, static_cast<int64_t>(wused_));
-        wfilePos_ += static_cast<int64_t>(wused_);
-        wused_ = 0;
-    }
+    if (wused_ > 0) WriteOut(wused_);
     return !failed_;
 }
 
@@ -344,8 +341,12 @@ bool TextStream::Seek(int64_t pos) {
 }
 
 int64_t TextStream::Size() {
-    Flush();
-    return end_ >= 0 ? end_ : file_.Size();
+    // The buffered bytes count without being written: a write of them now would end
+    // inside a page.
+    const int64_t buffered = wused_ > 0 ? wfilePos_ + static_cast<int64_t>(wused_) : 0;
+    if (end_ >= 0) return std::max(end_, buffered);
+    const int64_t size = file_.Size();
+    return size < 0 ? size : std::max(size, buffered);
 }
 
 bool TextStream::SeekEnd() {
@@ -397,6 +398,9 @@ bool TextStream::CutBack(int64_t size) {
 
 bool TextStream::Close() {
     if (!file_.IsOpen()) return !failed_;
+    // The old bytes after an overwriting stream's end go before its last bytes are
+    // written, which then end past the file's end rather than inside a page of old bytes.
+    if (end_ >= 0 && wused_ > 0 && file_.Size() > end_ && !file_.Truncate(end_)) failed_ = true;
     Flush();
     // An overwritten file ends where the stream does.
     if (end_ >= 0 && file_.Size() != end_ && !file_.Truncate(end_)) failed_ = true;

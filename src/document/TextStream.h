@@ -91,6 +91,7 @@ public:
     }
     bool Seek(int64_t pos);
     bool SeekEnd();
+    // Bytes in the stream, those still in the write buffer included.
     int64_t Size();
     // Cuts the file at `size`; the position stays. Buffered bytes at or past `size` are
     // dropped unwritten, those before it written first. False when that write or the
@@ -105,6 +106,8 @@ public:
     bool CutBack(int64_t size);
 
     // Writes the buffered bytes out. False when any write of the stream has failed.
+    // (A full buffer writes only up to the last multiple of BufferSize in the file,
+    // whole pages: see WholeBlockBytes.)
     bool Flush();
     // Flushes and closes; false when any write failed.
     bool Close();
@@ -147,6 +150,8 @@ private:
         if (end_ >= 0) end_ = std::max(end_, at + n);
     }
     void DropReadBuffer();
+    // Writes the first n buffered bytes and keeps the rest at the buffer's start.
+    void WriteOut(size_t n);
     // Drops the buffered bytes at or past file position `at` without writing them.
     void DropWritesFrom(int64_t at) {
         if (wused_ > 0 && wfilePos_ + static_cast<int64_t>(wused_) > at)

@@ -74,10 +74,6 @@ bool IsInWorkFolder(const std::string& path) {
 }
 
 void DeleteWorkFile(const std::string& path) {
-    if (IsInWorkFolder(path)) RemoveFile(path);
-}
-
-void DeleteWorkFileLater(const std::string& path) {
     if (IsInWorkFolder(path)) RemoveFileLater(path);
 }
 
@@ -87,7 +83,7 @@ void ShowWorkWriteFailure(UiOwner owner, const std::string& reason) {
 
 PendingIndex::~PendingIndex() {
     Index.reset();
-    DeleteWorkFileLater(IndexPath);
+    DeleteWorkFile(IndexPath);
 }
 
 std::unique_ptr<PendingIndex> MakePendingIndex(char delimiter, bool needsCrLf) {
@@ -282,21 +278,29 @@ WorkStore::WorkStore() {
 }
 
 WorkStore::~WorkStore() {
+    ReleaseWorkFiles();
+    FinishFileRemovals();
+}
+
+void WorkStore::ReleaseWorkFiles() {
     WorkingFile.reset();
     IndexFile.reset();
     OutputFile.reset();
     outputIndex_.reset();
     speculation_.reset();
     appendIndex_.reset();
-    for (const std::string* p : {&WorkingPath, &IndexPath, &UndoWorkingPath, &UndoIndexPath, &RedoWorkingPath,
-                                 &RedoIndexPath, &OutputPath, &spare_})
+    UndoAvailable = 0;
+    RedoAvailable = 0;
+    for (std::string* p : {&WorkingPath, &IndexPath, &UndoWorkingPath, &UndoIndexPath, &RedoWorkingPath,
+                           &RedoIndexPath, &OutputPath, &spare_}) {
         store::DeleteWorkFile(*p);
-    FinishFileRemovals();
+        p->clear();
+    }
     // Sweep what is left of this run (outputs that were dropped, replaced indexes), all
     // of it: a capped sweep lets the leftovers of long sessions pile up.
     std::string folder = WorkFolderPath();
     for (const std::string& name : ListFilesWithSuffix(folder, ".tmp"))
-        RemoveFile(folder + PathSeparator() + name);
+        RemoveFileLater(folder + PathSeparator() + name);
 }
 
 // ---- Open pipeline -------------------------------------------------------------------
@@ -377,13 +381,13 @@ void WorkStore::DiscardFile(const std::string& path, bool reusable) {
         spare_ = path;
         return;
     }
-    store::DeleteWorkFileLater(path);
+    store::DeleteWorkFile(path);
 }
 
 void WorkStore::DropSpareFile() {
     const std::string gone = std::move(spare_);
     spare_.clear();
-    if (!HeldByStore(gone)) store::DeleteWorkFileLater(gone);
+    if (!HeldByStore(gone)) store::DeleteWorkFile(gone);
 }
 
 void WorkStore::TrimSpare() {
@@ -677,7 +681,7 @@ bool WorkStore::CopyNormalised(const std::string& from, const std::string& to, L
         scan = nullptr;
     }
     // Written into an empty file: one made anew after a system copy.
-    if (copied) RemoveFile(to);
+    if (copied) RemoveFileLater(to);
     auto out = TextStream::Open(to, TextStream::Mode::OpenOrCreate, &error);
     if (!out) return false;
     std::string fixed;

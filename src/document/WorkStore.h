@@ -45,9 +45,12 @@ inline constexpr int MaxAppendFiles = 1000;    // files taken at once
 class WorkStore {
 public:
     WorkStore();
-    // Closes the streams and deletes the working, index, output, undo and redo files,
-    // then every "*.tmp" file of the work folder.
+    // Releases the work files (ReleaseWorkFiles) and waits until they are removed.
     virtual ~WorkStore();
+    // For the exit: closes the streams and hands the working, index, output, undo, redo
+    // and spare files, then every "*.tmp" file of the work folder, to the removing
+    // thread (RemoveFileLater); the store holds no data afterwards.
+    void ReleaseWorkFiles();
     WorkStore(const WorkStore&) = delete;
     WorkStore& operator=(const WorkStore&) = delete;
 

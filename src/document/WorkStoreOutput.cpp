@@ -68,7 +68,7 @@ int WorkStore::BeginOutput(UiOwner owner) {
             if (OutputFile)
                 OutputPath = std::move(spare);
             else
-                store::DeleteWorkFileLater(spare);
+                store::DeleteWorkFile(spare);
         }
     }
     std::string error;
@@ -101,7 +101,7 @@ void WorkStore::DropOutput() {
     // otherwise), even where it was written over the spare.
     const std::string gone = std::move(OutputPath);
     OutputPath.clear();
-    if (!HeldByStore(gone)) store::DeleteWorkFileLater(gone);
+    if (!HeldByStore(gone)) store::DeleteWorkFile(gone);
 }
 
 int WorkStore::CommitOutput(UiOwner owner, int redetect) {

@@ -103,7 +103,7 @@ bool XlsToCsvJob::ConvertWorkbooksBySaveAs(const std::vector<std::string>& workb
         const std::string excelCsv = CreateUniqueTempFile(work, "xc");
         if (excelCsv.empty()) return false;
         if (!xls_->SaveWorkbookAsCsv(book, excelCsv)) {
-            RemoveFile(excelCsv);
+            RemoveFileLater(excelCsv);
             // A workbook that cannot be read was named; the others still follow.
             if (xls_->ReadFailed()) {
                 ++Books.NotRead;
@@ -112,7 +112,7 @@ bool XlsToCsvJob::ConvertWorkbooksBySaveAs(const std::vector<std::string>& workb
             return false;
         }
         const bool ok = RewriteExcelCsv(Owner, excelCsv, final, Settings.FileType);
-        RemoveFile(excelCsv);
+        RemoveFileLater(excelCsv);
         if (!ok) return false;
         ++converted;
     }

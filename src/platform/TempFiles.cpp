@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
@@ -378,8 +379,18 @@ ClearReadOnlyResult ClearReadOnly(const std::string& path) {
 #endif
 }
 
+namespace {
+std::function<void(const std::string&)> removeFileHook;
+} // namespace
+
+void SetRemoveFileHook(std::function<void(const std::string&)> hook) {
+    removeFileHook = std::move(hook);
+}
+
 bool RemoveFile(const std::string& path) {
-    return !path.empty() && std::remove(path.c_str()) == 0;
+    if (path.empty()) return false;
+    if (removeFileHook) removeFileHook(path);
+    return std::remove(path.c_str()) == 0;
 }
 
 namespace {
@@ -488,6 +499,25 @@ void FinishFileRemovals() {
     r.Changed.notify_all();
     r.Changed.wait(lock, [&] { return r.Queue.empty() && !r.Busy; });
     --r.Finishing;
+}
+
+bool FileRemovalsFinished(int maxWaitMs) {
+    Removals& r = TheRemovals();
+    if (r.Owner.load() != ProcessId()) return true;
+    std::unique_lock<std::mutex> lock(r.Lock);
+    ++r.Finishing;
+    r.Changed.notify_all();
+    const bool done = r.Changed.wait_for(lock, std::chrono::milliseconds(std::max(maxWaitMs, 0)),
+                                         [&] { return r.Queue.empty() && !r.Busy; });
+    --r.Finishing;
+    return done;
+}
+
+size_t FileRemovalsLeft() {
+    Removals& r = TheRemovals();
+    if (r.Owner.load() != ProcessId()) return 0;
+    std::lock_guard<std::mutex> lock(r.Lock);
+    return r.Queue.size() + (r.Busy ? 1 : 0);
 }
 
 FileRemovalHold::FileRemovalHold() {

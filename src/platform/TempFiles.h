@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -67,6 +68,19 @@ private:
     std::string error_;
 };
 
+// Buffered writers of large files write whole pages: a write that ends inside a page of
+// a file has the system read that page from the disk first when it is not in its cache
+// (a file written over long after it was written). They end their writes on multiples
+// of their buffer's size, so that the writes of a long run are the same whole blocks. Of
+// n bytes to be written at file position `at`, the count that ends on a multiple of
+// `block` (a power of two, a page or more); all n when none lies in them.
+inline constexpr int64_t FilePageBytes = 4096;
+inline size_t WholeBlockBytes(int64_t at, size_t n, size_t block) {
+    const int64_t b = static_cast<int64_t>(block);
+    const int64_t end = (at + static_cast<int64_t>(n)) / b * b;
+    return end > at ? static_cast<size_t>(end - at) : n;
+}
+
 // Status of a path.
 struct PathStatus {
     bool Exists = false;
@@ -90,6 +104,14 @@ bool RemoveFile(const std::string& path);
 void RemoveFileLater(const std::string& path);
 // Waits until every file handed to RemoveFileLater by this process is removed.
 void FinishFileRemovals();
+// The same for at most maxWaitMs milliseconds (0: only looks); true when none is left.
+bool FileRemovalsFinished(int maxWaitMs);
+// How many files handed to RemoveFileLater are not removed yet.
+size_t FileRemovalsLeft();
+// Tests only: called with the path on the thread that removes a file, just before
+// RemoveFile removes it (a disk slow to give back the room of large files). An empty
+// function removes it; set it only while no removal runs.
+void SetRemoveFileHook(std::function<void(const std::string&)> hook);
 // While one lives, the removing thread takes no file (FinishFileRemovals still removes
 // them all): the removals then come as late as they can, after whatever the program
 // does next.

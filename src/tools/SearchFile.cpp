@@ -396,7 +396,7 @@ SearchResultFile::~SearchResultFile() {
     text_.reset();
     if (path_.empty()) return;
     file_.Close();
-    RemoveFile(path_);
+    RemoveFileLater(path_);
 }
 
 bool SearchResultFile::StartText(const SearchFileSettings& s, const std::string& target) {

@@ -1,5 +1,7 @@
 // The buffered stream under the store, and the private work folder.
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -204,6 +206,55 @@ TEST_F(StreamTest, OverwritingALargerFileGivesWhatANewFileGives) {
         EXPECT_TRUE(b->Close());
         EXPECT_EQ(ReadAll(over), ReadAll(fresh));
     }
+}
+
+// Bytes this process has had read from the disk so far; -1 when the system does not say.
+int64_t DiskBytesRead() {
+    std::ifstream io("/proc/self/io");
+    std::string key;
+    int64_t value = 0;
+    while (io >> key >> value)
+        if (key == "read_bytes:") return value;
+    return -1;
+}
+
+// Writing over a file whose pages have left the system's cache (the spare, long after it
+// was written) reads nothing from the disk: every write but the last covers whole pages,
+// and the last one goes past the cut end of the old bytes. A write ending inside a page
+// makes the system read that page first.
+TEST_F(StreamTest, WritingOverAFileOutOfTheCacheReadsNothingFromTheDisk) {
+    const std::string over = UserFile("spare.txt", std::string(3 * TextStream::BufferSize + 5000, 'X'));
+    struct statfs fs {};
+    ASSERT_EQ(::statfs(over.c_str(), &fs), 0);
+    if (fs.f_type == 0x01021994 /* tmpfs */ || DiskBytesRead() < 0)
+        GTEST_SKIP() << "the file system reads no pages from a disk";
+    const int fd = ::open(over.c_str(), O_RDONLY);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::fsync(fd), 0);
+    ASSERT_EQ(::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED), 0);
+    ::close(fd);
+
+    const std::string record = "4711,\x83\x5c\x83\x74\x83\x67,2026/12/14,abcdefghijklmnop";
+    std::string expected;
+    const int64_t before = DiskBytesRead();
+    {
+        auto out = TextStream::Overwrite(over);
+        ASSERT_TRUE(out);
+        for (int i = 0; i < 50000; ++i) {
+            out->WriteLine(record);
+            expected += record + "\r\n";
+            if (i == 30000) { // a record longer than the buffer
+                const std::string whole(TextStream::BufferSize + 77, 'L');
+                out->Write(whole);
+                expected += whole;
+            }
+        }
+        EXPECT_EQ(out->Size(), static_cast<int64_t>(expected.size())); // as the commit asks before closing
+        EXPECT_EQ(out->Tell(), static_cast<int64_t>(expected.size()));
+        EXPECT_TRUE(out->Close());
+    }
+    EXPECT_EQ(DiskBytesRead() - before, 0);
+    EXPECT_EQ(ReadAll(over), expected);
 }
 
 // Files handed over for removal are gone once the removals are finished, in the order

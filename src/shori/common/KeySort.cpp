@@ -498,7 +498,7 @@ void KeySort::RemoveRun(Run& run) {
     run.Release();
     // Only files of the work folder are ours to delete.
     const std::string folder = WorkFolderPath() + PathSeparator();
-    if (run.Path.compare(0, folder.size(), folder) == 0) RemoveFile(run.Path);
+    if (run.Path.compare(0, folder.size(), folder) == 0) RemoveFileLater(run.Path);
 }
 
 KeySort::KeySort(Options options) : options_(std::move(options)) {

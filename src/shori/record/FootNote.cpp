@@ -130,7 +130,7 @@ private:
     }
     void Discard() {
         file_.reset();
-        if (!path_.empty()) RemoveFile(path_);
+        if (!path_.empty()) RemoveFileLater(path_);
         path_.clear();
     }
     std::string path_;
