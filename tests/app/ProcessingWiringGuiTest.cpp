@@ -1,9 +1,9 @@
 // Every processing the shell composes is wired end to end. Each number that a command
 // family attaches through the registry, or that the view runs itself, has its row in
-// the processing table, its name, its help text and the command id that CommandIds.h
-// gives its row's id name; each row has a button and something attached, and a command
-// id no other row, frame command or command of the grid view uses; a row's goal phrase
-// stands under one group button of the reverse-lookup page, and only then.
+// the processing table, its name and its help text; each row has a button and something
+// attached, and a command id no other row, command of the frame (CommandIds.h) or command
+// of the grid view uses; a row's goal phrase stands under one group button of the
+// reverse-lookup page, and only then.
 #include <gtest/gtest.h>
 #include <wx/menu.h>
 
@@ -22,7 +22,6 @@
 #include "app/MyRibbonBar.h"
 #include "app/ProcessingTable.h"
 #include "common/RemText.h"
-#include "common/ShoriNames.h"
 #include "support/GuiFixtures.h"
 #include "support/ProgramFolder.h"
 #include "view/ChildView.h"
@@ -96,8 +95,9 @@ TEST(ProcessingWiring, EveryAttachedNumberHasItsRowNameAndCommandAndEveryRowItsR
     ASSERT_FALSE(attached.empty());
     attached.insert(dv::ViewProcessingNumbers().begin(), dv::ViewProcessingNumbers().end());
 
-    const std::map<std::string, int> ids = DefinedCommandIds("app/CommandIds.h");
-    ASSERT_FALSE(ids.empty()) << dv::test::FromProgramFolder(DRAVELTON_SRC_DIR) << "/app/CommandIds.h";
+    std::map<int, std::string> frameIds;
+    for (const auto& [name, id] : DefinedCommandIds("app/CommandIds.h")) frameIds[id] = name;
+    ASSERT_FALSE(frameIds.empty()) << dv::test::FromProgramFolder(DRAVELTON_SRC_DIR) << "/app/CommandIds.h";
     const std::set<int> viewIds = ViewCommandIds(*view);
     ASSERT_GT(viewIds.size(), 150u) << "the view's menus, keys and ViewCommands.h";
     const std::string closingLineOnly = dv::GetRemText(0);
@@ -107,16 +107,7 @@ TEST(ProcessingWiring, EveryAttachedNumberHasItsRowNameAndCommandAndEveryRowItsR
         EXPECT_STRNE(dv::ProcessingName(BaseNumber(n)), "") << "no name in kShoriNames below ShoriNameCount";
         EXPECT_GT(dv::GetRemText(BaseNumber(n) + 1).size(), closingLineOnly.size())
             << "no help text in RemTexts.inc";
-        const dv::ProcessingEntry* e = dv::FindProcessing(n);
-        if (!e) {
-            ADD_FAILURE() << "attached without a row in ProcessingTable.cpp";
-            continue;
-        }
-        const auto id = ids.find(e->IdName);
-        if (id == ids.end())
-            ADD_FAILURE() << e->IdName << " is not defined in CommandIds.h";
-        else
-            EXPECT_EQ(id->second, e->CommandId) << e->IdName;
+        EXPECT_NE(dv::FindProcessing(n), nullptr) << "attached without a row in ProcessingTable.cpp";
     }
 
     // The goal groups' commands, each with the number of groups that hold it.
@@ -131,6 +122,9 @@ TEST(ProcessingWiring, EveryAttachedNumberHasItsRowNameAndCommandAndEveryRowItsR
         EXPECT_TRUE(dv::Dispatcher().HasRunner(e.Number)) << "a row without a runner";
         EXPECT_EQ(dv::FindProcessingByCommand(e.CommandId), &e) << "a command id shared with another row";
         EXPECT_EQ(dv::FindFrameCommand(e.CommandId), nullptr) << "a command id shared with a frame command";
+        if (const auto f = frameIds.find(e.CommandId); f != frameIds.end())
+            ADD_FAILURE() << "command id " << e.CommandId << " shared with " << f->second
+                          << " (CommandIds.h)";
         EXPECT_TRUE(!viewIds.count(e.CommandId) && !view->HasCommand(e.CommandId))
             << "command id " << e.CommandId << " shared with the view's own menus or keys "
             << "(src/view/ViewCommands.h, ChildViewMenus.cpp)";
