@@ -1,12 +1,9 @@
 #include "tools/FileSplit.h"
 
 #include <algorithm>
-#include <condition_variable>
 #include <cstdio>
 #include <cstring>
 #include <memory>
-#include <mutex>
-#include <thread>
 
 #include "common/AppState.h"
 #include "common/LineFile.h"
@@ -70,80 +67,6 @@ void CutRanges(std::string_view line, const FieldRange* ranges, size_t n, std::s
     }
 }
 
-// The blocks of a file read one after another on a thread of its own, a few ahead of the
-// one being copied: the reading of the next blocks and the writing of this one go on
-// side by side.
-class BlockReadAhead {
-public:
-    // Small enough to stay in the processor's cache between the read and the write.
-    static constexpr size_t kBlock = size_t(128) << 10;
-    explicit BlockReadAhead(NativeFile& file) : file_(file), memory_(new char[kBlock * kSlots]) {}
-    ~BlockReadAhead() { Stop(); }
-    BlockReadAhead(const BlockReadAhead&) = delete;
-    BlockReadAhead& operator=(const BlockReadAhead&) = delete;
-
-    // Reads from `pos` on, the blocks read before dropped.
-    void Start(int64_t pos) {
-        Stop();
-        stop_ = false;
-        filled_ = taken_ = 0;
-        thread_ = std::thread([this, pos] { Read(pos); });
-    }
-    // The next block, valid until the next call: its byte count, 0 at the end, -1 after a
-    // failed read (no block follows either).
-    int64_t Next(const char*& data) {
-        std::unique_lock<std::mutex> lock(mutex_);
-        ready_.wait(lock, [&] { return filled_ > taken_; });
-        const size_t slot = taken_ % kSlots;
-        ++taken_; // the block given before is free again
-        lock.unlock();
-        room_.notify_one();
-        data = memory_.get() + slot * kBlock;
-        return got_[slot];
-    }
-
-private:
-    static constexpr size_t kSlots = 8;
-    void Read(int64_t pos) {
-        for (size_t n = 0;; ++n) {
-            {
-                // The block being copied and those read ahead hold every slot but one.
-                std::unique_lock<std::mutex> lock(mutex_);
-                room_.wait(lock, [&] { return stop_ || n + 1 < taken_ + kSlots; });
-                if (stop_) return;
-            }
-            const size_t slot = n % kSlots;
-            const int64_t got = file_.ReadAt(pos, memory_.get() + slot * kBlock, kBlock);
-            got_[slot] = got;
-            {
-                const std::lock_guard<std::mutex> lock(mutex_);
-                ++filled_;
-            }
-            ready_.notify_one();
-            if (got <= 0) return;
-            pos += got;
-        }
-    }
-    void Stop() {
-        if (!thread_.joinable()) return;
-        {
-            const std::lock_guard<std::mutex> lock(mutex_);
-            stop_ = true;
-        }
-        room_.notify_one();
-        thread_.join();
-    }
-
-    NativeFile& file_;
-    std::unique_ptr<char[]> memory_;
-    int64_t got_[kSlots] = {};
-    std::mutex mutex_;
-    std::condition_variable ready_, room_;
-    size_t filled_ = 0, taken_ = 0;
-    bool stop_ = false;
-    std::thread thread_;
-};
-
 // Copies whole lines of a file in large blocks: the bytes of a line pass unchanged and
 // its end becomes CR LF (a lone LF gets its CR, a last line without LF gets CR LF). The
 // lines are those OtherFileReader reads: LF ends a line, a CR before it belongs to the end.
@@ -151,9 +74,9 @@ private:
 class LineCopier {
 public:
     bool Open(const std::string& path) {
+        buf_.reset(new char[kBlock]);
         if (!file_.Open(path, NativeFile::Mode::Read)) return false;
         openSize_ = std::max<int64_t>(file_.Size(), 0);
-        ahead_.Start(0);
         return true;
     }
     // Gives up to n lines (every line left for n < 0) to sink(bytes, run): run tells that
@@ -170,7 +93,7 @@ public:
                 }
                 break;
             }
-            const char* b = block_;
+            const char* b = buf_.get();
             size_t run = cur_, p = cur_;
             while (p < end_ && (n < 0 || copied < n)) {
                 const void* lf = std::memchr(b + p, '\n', end_ - p);
@@ -207,7 +130,6 @@ public:
     Place Mark() const { return {filePos_ - static_cast<int64_t>(end_ - cur_), lastCr_, inLine_}; }
     void Rewind(const Place& at) {
         filePos_ = at.Pos;
-        ahead_.Start(at.Pos);
         cur_ = end_ = 0;
         eof_ = false;
         lastCr_ = at.LastCr;
@@ -215,9 +137,11 @@ public:
     }
 
 private:
+    // Small enough to stay in the processor's cache between the read and the write.
+    static constexpr size_t kBlock = size_t(128) << 10;
     bool Fill() {
         if (eof_ || failed_) return false;
-        const int64_t got = ahead_.Next(block_);
+        const int64_t got = file_.ReadAt(filePos_, buf_.get(), kBlock);
         if (got <= 0) {
             (got < 0 ? failed_ : eof_) = true;
             if (eof_ && !ReadToFileEnd(file_, openSize_, filePos_)) failed_ = true;
@@ -230,8 +154,7 @@ private:
     }
 
     NativeFile file_;
-    BlockReadAhead ahead_{file_};
-    const char* block_ = nullptr;
+    std::unique_ptr<char[]> buf_;
     size_t cur_ = 0, end_ = 0;
     int64_t filePos_ = 0, openSize_ = 0;
     bool eof_ = false, failed_ = false;
