@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <memory>
 #include <unordered_map>
 #include <vector>
 
@@ -18,6 +19,7 @@
 #include "platform/AtomicOutputFile.h"
 #include "platform/NewFileModeOnce.h"
 #include "platform/Profile.h"
+#include "platform/TempFiles.h"
 #include "shori/common/KeySort.h"
 #include "shori/common/ValueCut.h"
 
@@ -113,6 +115,12 @@ private:
     // Skipped: after Yes to the question, or a workbook not made (the bridge said why).
     // Ended: by No or by a failure (shown); Stopped: by the user while a workbook was made.
     Outcome WriteFile(size_t file, const std::string& folder);
+    // The path of a file of CSV text (not a workbook).
+    std::string TextPath(size_t file, const std::string& folder) const;
+    // Every file of CSV text at once, in one pass over the records (the data are read
+    // once, not once a file); the files are put in place in order after the pass. Adds
+    // the files put in place to `made`; the outcome of the last file, or Ended.
+    Outcome WriteAllAtOnce(const std::string& folder, int& made);
     // The header and the file's records, comma-separated, through `write`; false (after
     // the message) when the working copy could not be read back.
     bool WriteRecords(size_t file, const std::function<void(std::string_view)>& write);
@@ -234,6 +242,90 @@ bool Distribution::WriteRecords(size_t file, const std::function<void(std::strin
     return true;
 }
 
+std::string Distribution::TextPath(size_t file, const std::string& folder) const {
+    const std::string extension = p_.Extension();
+    std::string path = folder + PathSeparator() + names_[file];
+    if (!extension.empty()) path += "." + extension;
+    return path;
+}
+
+Distribution::Outcome Distribution::WriteAllAtOnce(const std::string& folder, int& made) {
+    const size_t n = names_.size();
+    // The chains become, per target position, the number of the file taking the record.
+    for (size_t f = 0; f < n; ++f)
+        for (const int32_t k : fileKeys_[f])
+            for (int32_t pos = head_[static_cast<size_t>(k)]; pos >= 0;) {
+                const int32_t next = RecordKeys[static_cast<size_t>(pos)];
+                RecordKeys[static_cast<size_t>(pos)] = static_cast<int32_t>(f);
+                pos = next;
+            }
+    struct Output {
+        std::string Path;
+        AtomicOutputFile File;
+        std::string Text;
+    };
+    // Output buffers share a budget: many files stay small together.
+    const size_t buffer =
+        std::clamp((size_t(32) << 20) / std::max<size_t>(n, 1), size_t(16) << 10, TextStream::BufferSize);
+    std::vector<std::unique_ptr<Output>> outs(n); // empty: not made
+    Outcome last = Outcome::Written;
+    bool ended = false;
+    // A file that cannot be made is asked about as it is made: the next key, or the end.
+    for (size_t f = 0; f < n && !ended; ++f) {
+        auto out = std::make_unique<Output>();
+        out->Path = TextPath(f, folder);
+        if (NamesNoFile(GetFileNameFromPath(out->Path)) || !out->File.Create(out->Path)) {
+            last = AskGoOnWithoutOutput(owner_, out->Path, {}, 30003) ? Outcome::Skipped : Outcome::Ended;
+            ended = last == Outcome::Ended;
+            continue;
+        }
+        out->File.SetSyncOnlyWhenReplacing(true);
+        if (p_.AddTitle) out->Text = TitleRecord;
+        outs[f] = std::move(out);
+    }
+    TextStream& in = *store_.WorkingFile;
+    const int step = InitProgress(store_.RecordCount);
+    std::string_view line;
+    int64_t length = 0;
+    bool read = in.Seek(0);
+    for (int r = 0; read && r <= target_.Last && in.ReadLineView(line, length); ++r) {
+        if ((r + 1) % step == 0) app_.GetUi().SetProgressPos((r + 1) / step);
+        if (r < target_.First) continue;
+        const int32_t f = RecordKeys[static_cast<size_t>(r - target_.First)];
+        if (f < 0 || !outs[static_cast<size_t>(f)]) continue;
+        Output& out = *outs[static_cast<size_t>(f)];
+        AppendCommaLine(out.Text, line, delimiter_);
+        if (out.Text.size() >= buffer) {
+            out.File.Write(out.Text);
+            out.Text.clear();
+        }
+    }
+    app_.GetUi().SetProgressPos(0);
+    if (!read || in.Failed()) {
+        MessageBoxById(owner_, store_.WorkingPath + "\n", 30003, mb::IconError);
+        return Outcome::Ended;
+    }
+    // In place in order; a file that cannot take its name (a folder of that name, a full
+    // disk) is asked about: the next one, or the end (the rest are dropped).
+    for (size_t f = 0; f < n; ++f) {
+        if (!outs[f]) continue;
+        Output& out = *outs[f];
+        if (ended) break;
+        app_.GetUi().SetStatusInfo(out.Path);
+        out.File.Write(out.Text);
+        if (out.File.Commit(true)) {
+            ++made;
+            last = Outcome::Written;
+        } else {
+            last = AskGoOnWithoutOutput(owner_, out.Path, out.File.LastError(), 30003) ? Outcome::Skipped
+                                                                                       : Outcome::Ended;
+            ended = last == Outcome::Ended;
+        }
+        outs[f].reset();
+    }
+    return ended ? Outcome::Ended : last;
+}
+
 Distribution::Outcome Distribution::WriteFile(size_t file, const std::string& folder) {
     const std::string extension = p_.Extension();
     const bool workbook = p_.SelExt == 3;
@@ -322,7 +414,10 @@ int Distribution::Run(std::string& folder, FilesWritten& written) {
     const size_t n = names_.size();
     const size_t every = std::max<size_t>(n / 100, 1);
     Outcome last = Outcome::Written;
-    for (size_t f = 0; f < n; ++f) {
+    // Files of CSV text that may all be open at once are written in one pass.
+    const bool atOnce = p_.SelExt != 3 && n <= std::min<size_t>(FilesOpenAtOnce(DescriptorsPerOutput), 1024);
+    if (atOnce) last = WriteAllAtOnce(folder, written.Written);
+    for (size_t f = 0; f < n && !atOnce; ++f) {
         if (n < 100)
             ui.SetProgressPos(static_cast<int>(f * 100 / n));
         else if (f % every == 0)

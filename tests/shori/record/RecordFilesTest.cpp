@@ -112,6 +112,36 @@ TEST_F(RecordFilesTest, DistributionFilesAndTheirRecords) {
     }
 }
 
+// All files open at once are written in one pass over the records; more files than may
+// be open at once are written one after another. Both give the same files, byte for
+// byte, keys that name one file merged in data order and a range's records only.
+TEST_F(RecordFilesTest, DistributionOfFewAndOfMoreFilesThanMayBeOpen) {
+    Recs in{"no,key"};
+    for (int i = 1; i <= 600; ++i)
+        in.push_back(std::to_string(i) + "," + (i % 7 ? "k" : "K") + std::to_string(i % 30));
+    FuriwakeParams p = ByField(1);
+    p.AddTitle = 1;
+    p.Options[1] = 1; // k3 and K3 name one file
+    Load(in);
+    Ui().QueueAnswer(mb::IdYes);
+    ASSERT_EQ(Distribute(p, {5, 590}), 1);
+    const Files atOnce = FilesIn();
+    ASSERT_EQ(atOnce.size(), 30u);
+    std::string k3 = "no,key\r\n";
+    for (int i = 5; i <= 590; ++i)
+        if (i % 30 == 3) k3 += in[static_cast<size_t>(i)] + "\r\n";
+    EXPECT_EQ(atOnce.at("K3.csv"), k3);
+    fs::remove_all(out_);
+    fs::create_directories(out_);
+    Ui().QueueAnswer(mb::IdYes);
+    {
+        OpenFilesLimit limit(40);
+        ASSERT_EQ(Distribute(p, {5, 590}), 1);
+    }
+    EXPECT_EQ(FilesIn(), atOnce);
+    EXPECT_EQ(written_.Written, 30);
+}
+
 TEST_F(RecordFilesTest, DistributionWritesKeysInOrderOfFirstAppearance) {
     Load({"b,1", "a,2", "b,3", "c,4"});
     Ui().QueueAnswer(mb::IdYes);
