@@ -71,7 +71,7 @@ int64_t ReadAhead::ReadBlock(int b, int64_t pos, size_t n, std::string& error) {
         error = std::strerror(ENOMEM);
         return -1;
     }
-    return read_(pos, memory.Data(), n, error);
+    return read_(b == Slots ? 1 : 0, pos, memory.Data(), n, error);
 }
 
 void ReadAhead::Claim(int64_t& pos, size_t& n) {

@@ -21,9 +21,10 @@ namespace dv {
 class ReadAhead {
 public:
     // Reads up to n bytes at pos into buf: the count, 0 at the end of the file, -1 on a
-    // failure with its reason in `error`. Runs on the reading thread, or on the caller's
-    // when the block it needs is not read yet: the caller never waits for the thread.
-    using ReadFn = std::function<int64_t(int64_t pos, char* buf, size_t n, std::string& error)>;
+    // failure with its reason in `error`. `side` 0 runs on the reading thread, 1 on the
+    // caller's when the block it needs is not read yet (the caller never waits for the
+    // thread); the two may run at once, so each side reads through a handle of its own.
+    using ReadFn = std::function<int64_t(int side, int64_t pos, char* buf, size_t n, std::string& error)>;
 
     ReadAhead();
     // Stops the reading thread and waits for it.

@@ -118,16 +118,20 @@ int WorkStore::AppendLines(UiOwner owner, TextStream& target, const std::string&
     // The file is read on a thread of its own, a few blocks ahead of the lines checked
     // and written here.
     file.reset();
-    NativeFile source;
-    if (!source.Open(GetShortPathIfLong(path), NativeFile::Mode::Read)) {
-        MessageBoxById(owner, source.LastError() + "\n", 30003, mb::Ok | mb::IconError);
-        return refuse(0);
+    // One handle for the reading thread, one for the blocks read here.
+    NativeFile source[2];
+    for (NativeFile& f : source) {
+        if (!f.Open(GetShortPathIfLong(path), NativeFile::Mode::Read)) {
+            MessageBoxById(owner, f.LastError() + "\n", 30003, mb::Ok | mb::IconError);
+            return refuse(0);
+        }
     }
     if (!readAhead_) readAhead_ = std::make_unique<ReadAhead>();
     ReadAhead& reader = *readAhead_;
-    reader.Start([&source](int64_t pos, char* buf, size_t n, std::string& reason) {
-        const int64_t got = source.ReadAt(pos, buf, n);
-        if (got < 0) reason = source.LastError();
+    reader.Start([&source](int side, int64_t pos, char* buf, size_t n, std::string& reason) {
+        NativeFile& f = source[side];
+        const int64_t got = f.ReadAt(pos, buf, n);
+        if (got < 0) reason = f.LastError();
         return got;
     });
     // The reader lets go of the file before it closes; its thread goes with the last
@@ -150,7 +154,7 @@ int WorkStore::AppendLines(UiOwner owner, TextStream& target, const std::string&
         runBytes = 0;
     };
     {
-        store::Progress progress(source.Size());
+        store::Progress progress(source[0].Size());
         int64_t start = 0;
         bool crLf = false;
         for (;;) {

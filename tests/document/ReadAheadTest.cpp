@@ -27,7 +27,8 @@ struct Line {
 ReadAhead::ReadFn Reads(const std::string& bytes, unsigned seed, int64_t failAt = -1) {
     auto random = std::make_shared<std::mt19937>(seed);
     auto guard = std::make_shared<std::mutex>();
-    return [&bytes, random, guard, failAt](int64_t pos, char* buf, size_t n, std::string& error) -> int64_t {
+    return [&bytes, random, guard, failAt](int, int64_t pos, char* buf, size_t n,
+                                           std::string& error) -> int64_t {
         int wait = 0;
         {
             std::lock_guard<std::mutex> lock(*guard);
