@@ -15,6 +15,7 @@
 #include "common/Tables.h"
 #include "common/ToolFiles.h"
 #include "document/LineScan.h"
+#include "document/ReadAhead.h"
 #include "document/StoreDetail.h"
 #include "document/StoreText.h"
 #include "platform/Cp932.h"

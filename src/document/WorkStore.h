@@ -32,6 +32,7 @@
 namespace dv {
 
 class LineScanner;
+class ReadAhead;
 namespace store {
 struct PendingIndex;
 }
@@ -319,6 +320,9 @@ private:
     bool appendWriteFailed_ = false;
     // Append transactions in progress.
     int appendsOpen_ = 0;
+    // Reads the files appended a few blocks ahead, kept from one file to the next while
+    // a transaction is open.
+    std::unique_ptr<ReadAhead> readAhead_;
     // Data that dropped out of the undo or redo slot, kept to be written over by the next
     // output: overwriting pages the system holds costs far less than filling a new file.
     // No other role ever holds it (HeldByStore), so a kill at any moment leaves the

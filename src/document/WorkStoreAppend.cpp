@@ -1,10 +1,12 @@
 // Working-file store: joining and appending files, and the quoted-comma pass.
 #include <algorithm>
+#include <functional>
 #include <iterator>
 
 #include "common/AppState.h"
 #include "common/Message.h"
 #include "common/Paths.h"
+#include "document/ReadAhead.h"
 #include "document/StoreDetail.h"
 #include "document/StoreText.h"
 #include "document/WorkStore.h"
@@ -113,12 +115,50 @@ int WorkStore::AppendLines(UiOwner owner, TextStream& target, const std::string&
         return 0;
     };
     if (!prefix.empty()) target.Write(prefix);
-    file->Seek(0);
+    // The file is read on a thread of its own, a few blocks ahead of the lines checked
+    // and written here.
+    file.reset();
+    // One handle for the reading thread, one for the blocks read here.
+    NativeFile source[2];
+    for (NativeFile& f : source) {
+        if (!f.Open(GetShortPathIfLong(path), NativeFile::Mode::Read)) {
+            MessageBoxById(owner, f.LastError() + "\n", 30003, mb::Ok | mb::IconError);
+            return refuse(0);
+        }
+    }
+    if (!readAhead_) readAhead_ = std::make_unique<ReadAhead>();
+    ReadAhead& reader = *readAhead_;
+    reader.Start([&source](int side, int64_t pos, char* buf, size_t n, std::string& reason) {
+        NativeFile& f = source[side];
+        const int64_t got = f.ReadAt(pos, buf, n);
+        if (got < 0) reason = f.LastError();
+        return got;
+    });
+    // The reader lets go of the file before it closes; its thread goes with the last
+    // transaction.
+    struct Finished {
+        WorkStore& store;
+        ~Finished() {
+            if (store.appendsOpen_ == 0)
+                store.readAhead_.reset();
+            else if (store.readAhead_)
+                store.readAhead_->Finish();
+        }
+    } finished{*this};
+    // Lines copied as read (no conversion, ended by CR LF) that follow one another in the
+    // block are written as one run, before the block goes back to the reader.
+    const char* run = nullptr;
+    size_t runBytes = 0;
+    const std::function<void()> writeRun = [&] {
+        if (runBytes > 0) target.Write(std::string_view(run, runBytes));
+        runBytes = 0;
+    };
     {
-        store::Progress progress(file->Size());
+        store::Progress progress(source[0].Size());
+        int64_t start = 0;
+        bool crLf = false;
         for (;;) {
-            const int64_t start = file->Tell();
-            if (!file->ReadLineView(view, length)) break;
+            if (!reader.NextLine(view, start, length, crLf, writeRun)) break;
             if (++lineNo < firstRecord) continue;
             if (length > MaxRecordBytes) {
                 MessageBoxById(owner, store::FormatLengthPrefix(length), 30005, mb::Ok | mb::IconError);
@@ -136,13 +176,26 @@ int WorkStore::AppendLines(UiOwner owner, TextStream& target, const std::string&
                 MessageBoxById(owner, "", 30010, mb::Ok | mb::IconError);
                 return refuse(1);
             }
-            target.WriteLine(converted);
+            if (crLf && converted.data() == view.data()) {
+                const size_t bytes = view.size() + 2;
+                if (runBytes > 0 && run + runBytes == view.data()) {
+                    runBytes += bytes;
+                } else {
+                    writeRun();
+                    run = view.data();
+                    runBytes = bytes;
+                }
+            } else {
+                writeRun();
+                target.WriteLine(converted);
+            }
             if (target.Failed()) break; // the rest would fail the same way
-            progress.Advance(file->Tell());
+            progress.Advance(reader.Tell());
         }
+        if (!target.Failed()) writeRun();
     }
-    if (file->Failed() && !target.Failed()) {
-        MessageBoxById(owner, file->LastError() + "\n", 30003, mb::Ok | mb::IconError);
+    if (reader.Failed() && !target.Failed()) {
+        MessageBoxById(owner, reader.LastError() + "\n", 30003, mb::Ok | mb::IconError);
         return refuse(0);
     }
     return FinishAppend(owner, target, targetStart);
@@ -191,7 +244,7 @@ WorkStore::AppendTransaction::~AppendTransaction() {
 }
 
 void WorkStore::AppendTransaction::End() {
-    if (!ended_) --store_.appendsOpen_;
+    if (!ended_ && --store_.appendsOpen_ == 0) store_.readAhead_.reset();
     ended_ = true;
 }
 
