@@ -11,17 +11,8 @@ pictures="${2:-}"
 failed_picture=home-page-failed.png
 . "$(dirname "$0")/../support/own-screen.sh"
 
-i=1
-while [ "$i" -le 20 ]; do
-    printf '%d,name%d,town\r\n' "$i" "$i"
-    i=$((i + 1))
-done >"$work/data.csv"
+numbered_rows 20 >"$work/data.csv"
 
-# Clicks at X Y of the main window's client area.
-click_at() {
-    geometry "$main"
-    xdotool mousemove $((X + $1)) $((Y + $2)) click 1
-}
 resize() {
     xdotool windowsize --sync "$main" "$1" 600
     settled "$main"

@@ -15,11 +15,7 @@ pictures="${2:-}"
 failed_picture=ribbon-popup-failed.png
 . "$(dirname "$0")/../support/own-screen.sh"
 
-i=1
-while [ "$i" -le 20 ]; do
-    printf '%d,name%d,town\r\n' "$i" "$i"
-    i=$((i + 1))
-done >"$work/data.csv"
+numbered_rows 20 >"$work/data.csv"
 run_program "$work/data.csv"
 
 main=$(window '^data\.csv') || fail "the main window did not open"
@@ -30,11 +26,6 @@ popup() { xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1; }
 # Waits for the popup $1 to be open ($2 = open) or closed ($2 = closed).
 popup_is() { if [ -n "$(popup "$1")" ]; then [ "$2" = open ]; else [ "$2" = closed ]; fi; }
 wait_popup() { until_true popup_is "$1" "$2"; }
-# Clicks at X Y of the main window's client area.
-click_at() {
-    geometry "$main"
-    xdotool mousemove $((X + $1)) $((Y + $2)) click 1
-}
 resize() {
     xdotool windowsize --sync "$main" "$1" "$2"
     settled "$main"

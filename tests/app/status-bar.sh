@@ -11,20 +11,11 @@ pictures="${2:-}"
 failed_picture=status-bar-failed.png
 . "$(dirname "$0")/../support/own-screen.sh"
 
-i=1
-while [ "$i" -le 40 ]; do
-    printf '%d,name%d,town\r\n' "$i" "$i"
-    i=$((i + 1))
-done >"$work/data.csv"
+numbered_rows 40 >"$work/data.csv"
 run_program "$work/data.csv"
 main=$(window '^data\.csv') || fail "the main window did not open"
 settled "$main"
 
-# Clicks at X Y of the main window's client area.
-click_at() {
-    geometry "$main"
-    xdotool mousemove $((X + $1)) $((Y + $2)) click 1
-}
 # The bottom of the window (the last rows of the grid and the status bar) right of the
 # information area to $1-panes.png, the information area to $1-info.png, the mouse away
 # on the ribbon's page right of its panels (over the grid it changes the information text).

@@ -6,7 +6,8 @@
 # Gives: $work (a folder removed at the end), $pids (ended at the end), shoot (the
 # screen to $work/shot.png), keep NAME (that picture kept in the pictures' folder),
 # geometry WINDOW, differing A B, fail MESSAGE, run_program ARGUMENTS (the program in
-# Japanese with a settings folder of its own), window TITLE and sort_dialog, and the waits
+# Japanese with a settings folder of its own), window TITLE, sort_dialog, numbered_rows N
+# (N records "i,namei,town"), click_at X Y (in the client area of the window $main), and the waits
 # on the screen: until_true COMMAND, shown/gone TITLE, window_gone ID, settled WINDOW, screen_settled and
 # screen_changed_from PICTURE. A wait ends with what it waits for, never after a set time.
 for tool in Xvfb openbox xdotool xprop xwininfo import convert compare; do
@@ -131,6 +132,21 @@ run_program() {
         LANG=ja_JP.UTF-8 LC_ALL=ja_JP.UTF-8 "$program" "$@" >"$work/program.log" 2>&1 &
     program_pid=$!
     pids="$! $pids"
+}
+
+# N records "i,namei,town" with CR LF, to standard output: data for a test to open.
+numbered_rows() {
+    i=1
+    while [ "$i" -le "$1" ]; do
+        printf '%d,name%d,town\r\n' "$i" "$i"
+        i=$((i + 1))
+    done
+}
+
+# Clicks at X Y of the client area of the main window, $main.
+click_at() {
+    geometry "$main"
+    xdotool mousemove $((X + $1)) $((Y + $2)) click 1
 }
 
 # Opens the sort dialog from the レコード page of the main window (at 0,0, 1366 wide) for
