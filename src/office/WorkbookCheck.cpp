@@ -340,6 +340,12 @@ Parser MakeParser(XmlState& state) {
     return parser;
 }
 
+// A text the parser was given whole reads as a sound XML document: well-formed, without
+// a DTD, nesting at most MaxDepth deep.
+bool ParsedSound(const Parser& parser, bool parsing, const XmlState& xml) {
+    return parsing && parser->wellFormed && !xml.Dtd && !xml.TooDeep;
+}
+
 // ---- Sheets of the writer library --------------------------------------------------------
 
 // Counts the row and cell start tags of a worksheet's text given block by block ("<row"
@@ -515,8 +521,7 @@ void ReadPart(PartText& text, Reading how, bool sniff, PartRead& read,
         pipe.Finish();
     }
     read.Unpacked = n == 0 && text.Whole() && crc == text.Crc();
-    read.WellFormed =
-        how != Reading::Parse || (parsing && parser->wellFormed && !read.Xml.Dtd && !read.Xml.TooDeep);
+    read.WellFormed = how != Reading::Parse || ParsedSound(parser, parsing, read.Xml);
 }
 
 // The package at `path`: its file and its directory; Read false when it does not read.
@@ -527,6 +532,8 @@ struct Package {
     explicit Package(const std::string& path) {
         Read = File.Open(path, NativeFile::Mode::Read) && ReadDirectory(File, Parts);
     }
+    // The package in a file already open.
+    explicit Package(NativeFile file) : File(std::move(file)) { Read = ReadDirectory(File, Parts); }
 };
 
 // Why an XML text that did not parse whole is refused.
@@ -598,7 +605,6 @@ WorkbookCheck CheckWorkbook(const std::string& path, const std::atomic<bool>* st
     char head[64];
     int64_t n = -1;
     if (file.Open(path, NativeFile::Mode::Read)) n = file.ReadFullAt(0, head, sizeof head);
-    file.Close();
     if (n < 0) {
         result.Sound = true; // the suite's run tells that it cannot be read
         return result;
@@ -614,13 +620,12 @@ WorkbookCheck CheckWorkbook(const std::string& path, const std::atomic<bool>* st
         Parser parser = MakeParser(state);
         std::unique_ptr<char[]> block(new char[1 << 18]);
         bool parsing = static_cast<bool>(parser);
-        if (file.Open(path, NativeFile::Mode::Read))
-            for (int64_t at = 0, got = 1; parsing && got > 0 && !(stop && *stop); at += got) {
-                got = file.ReadFullAt(at, block.get(), 1 << 18);
-                if (got < 0 || xmlParseChunk(parser.get(), block.get(), static_cast<int>(got), got == 0) != 0)
-                    parsing = false;
-            }
-        result.Sound = parsing && parser->wellFormed && !state.Dtd && !state.TooDeep;
+        for (int64_t at = 0, got = 1; parsing && got > 0 && !(stop && *stop); at += got) {
+            got = file.ReadFullAt(at, block.get(), 1 << 18);
+            if (got < 0 || xmlParseChunk(parser.get(), block.get(), static_cast<int>(got), got == 0) != 0)
+                parsing = false;
+        }
+        result.Sound = ParsedSound(parser, parsing, state);
         if (!result.Sound) result.Reason = XmlReason(state);
         return result;
     }
@@ -628,7 +633,7 @@ WorkbookCheck CheckWorkbook(const std::string& path, const std::atomic<bool>* st
     std::map<std::string, int64_t> cells; // of each worksheet part
     std::vector<std::string> sheetIds;
     std::map<std::string, std::string> targets;
-    Package package(path);
+    Package package(std::move(file));
     if (!package.Read || package.Parts.empty()) {
         result.Reason = "ZIP として読めません";
         return result;

@@ -833,12 +833,15 @@ bool HoldsText(const std::string& csv) {
 // nothing when they can: none written or one that is no CSV text (no reason), or one
 // without text whose sheet in the workbook holds cells with a value (the suite read
 // nothing of them). The first sheets.size() sheets of the workbook are those written.
-std::optional<std::string> UnreadSheets(const SheetFiles& sheets, const WorkbookCheck& check) {
+// `firstColumns`, when given, gets the largest field count of the first sheet.
+std::optional<std::string> UnreadSheets(const SheetFiles& sheets, const WorkbookCheck& check,
+                                        int* firstColumns) {
     if (sheets.empty()) return "";
     for (size_t i = 0; i < sheets.size(); ++i) {
         int64_t rows = 0;
         int columns = 0;
         if (!SuiteCsvSize(sheets[i], rows, columns)) return "";
+        if (i == 0 && firstColumns) *firstColumns = columns;
         if (i < check.SheetCells.size() && check.SheetCells[i] > 0 && !HoldsText(sheets[i]))
             return "シート" + std::to_string(i + 1) + "のセル" + std::to_string(check.SheetCells[i]) +
                    "個から何も読み込めませんでした";
@@ -888,9 +891,10 @@ OfficeSuite::Result ReadChecked(UiOwner owner, OfficeSuite& suite, const std::ve
 }
 
 // Why a workbook read through ReadChecked cannot be taken (see UnreadSheets), or nothing.
-std::optional<std::string> Unread(const OfficeSuite& suite, const WorkbookCheck& check, int input) {
+std::optional<std::string> Unread(const OfficeSuite& suite, const WorkbookCheck& check, int input,
+                                  int* firstColumns = nullptr) {
     if (!check) return check.Reason;
-    return UnreadSheets(suite.Outputs()[static_cast<size_t>(input)], check);
+    return UnreadSheets(suite.Outputs()[static_cast<size_t>(input)], check, firstColumns);
 }
 
 SheetRange MakeRange(int sheetFrom, int sheetTo, int rowFrom, int rowTo, int colFrom, int colTo, int stop,
@@ -1137,13 +1141,13 @@ int CXlsSub::PreviewWorkbookInList(const std::string& workbook, std::vector<std:
     const OfficeSuite::Result r = ReadChecked(Owner, suite, {workbook}, office::CsvFirstSheet, checks, input);
     cancelled_ = r == OfficeSuite::Result::Cancelled;
     if (!ReportSuiteResult(Owner, r, WorkbookMessages)) return r == OfficeSuite::Result::NoSuite ? 0 : 1;
-    int64_t usedRows = 0;
-    if (const auto unread = Unread(suite, checks[0], input[0])) {
+    int columns = 0;
+    if (const auto unread = Unread(suite, checks[0], input[0], &columns)) {
         ShowUnread(Owner, workbook, *unread);
         return 1;
     }
+    columnCount = columns;
     const std::string& csv = suite.Outputs()[static_cast<size_t>(input[0])][0];
-    SuiteCsvSize(csv, usedRows, columnCount);
     SuiteCsvReader reader;
     std::vector<std::string> fields;
     if (reader.Open(csv)) {

@@ -62,17 +62,25 @@ long long NowMs() {
     return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
 }
 
+// The text at the start of /proc/<pid>/<file> in `buf`, ended by a NUL; false when there
+// is none.
+template <size_t N> bool ReadProcFile(const char* pid, const char* file, char (&buf)[N]) {
+    char path[300];
+    std::snprintf(path, sizeof path, "/proc/%s/%s", pid, file);
+    const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    const ssize_t got = ::read(fd, buf, N - 1);
+    ::close(fd);
+    if (got <= 0) return false;
+    buf[got] = '\0';
+    return true;
+}
+
 // The proportional share of a process's resident memory (its own pages whole, shared
 // ones divided among their sharers); -1 when the system does not tell.
 int64_t ProportionalBytes(const char* pid) {
-    char path[300], buf[4096];
-    std::snprintf(path, sizeof path, "/proc/%s/smaps_rollup", pid);
-    const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return -1;
-    const ssize_t got = ::read(fd, buf, sizeof buf - 1);
-    ::close(fd);
-    if (got <= 0) return -1;
-    buf[got] = '\0';
+    char buf[4096];
+    if (!ReadProcFile(pid, "smaps_rollup", buf)) return -1;
     const char* pss = std::strstr(buf, "\nPss:");
     return pss ? std::strtoll(pss + 5, nullptr, 10) * 1024 : -1;
 }
@@ -84,16 +92,9 @@ int64_t GroupResidentBytes(int pgid, bool proportional) {
     int64_t total = 0;
     DIR* proc = ::opendir("/proc");
     if (!proc) return 0;
-    char path[300], buf[1024];
+    char buf[1024];
     while (const dirent* e = ::readdir(proc)) {
-        if (e->d_name[0] < '1' || e->d_name[0] > '9') continue;
-        std::snprintf(path, sizeof path, "/proc/%s/stat", e->d_name);
-        const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
-        if (fd < 0) continue;
-        const ssize_t got = ::read(fd, buf, sizeof buf - 1);
-        ::close(fd);
-        if (got <= 0) continue;
-        buf[got] = '\0';
+        if (e->d_name[0] < '1' || e->d_name[0] > '9' || !ReadProcFile(e->d_name, "stat", buf)) continue;
         // "pid (name) state ppid pgrp ... rss" with rss the 24th field; the name may hold
         // blanks and parentheses, so the fields are counted from its last ')'.
         const char* p = std::strrchr(buf, ')');

@@ -28,6 +28,14 @@ inline bool Running(int pid) {
     return true;
 }
 
+// The helper a fake started and wrote the pid of to `pidFile` has ended with the suite.
+inline void ExpectHelperEnded(const std::string& pidFile) {
+    int helper = 0;
+    std::ifstream(pidFile) >> helper;
+    ASSERT_GT(helper, 0);
+    EXPECT_FALSE(Running(helper)) << "the suite's helper still runs";
+}
+
 class FakeSuiteTest : public StoreTest {
 protected:
     // The time limit of a fake that ends by itself: one no loaded machine reaches. A fake

@@ -336,10 +336,7 @@ TEST(OfficeDialogs, SuiteRunKeepsTheWindowAliveAndStops) {
     std::string line;
     std::getline(in, line);
     EXPECT_EQ(line, "old\r");
-    int helper = 0;
-    std::ifstream(pidFile) >> helper;
-    ASSERT_GT(helper, 0);
-    EXPECT_FALSE(Running(helper)) << "the suite's helper still runs";
+    ExpectHelperEnded(pidFile);
     frame->Destroy();
 }
 

@@ -165,11 +165,7 @@ sleep 60
     EXPECT_EQ(ReadAll(old), "old\r\n");
     EXPECT_EQ(MessageCount(), 1u); // the replace question only
     EXPECT_EQ(shown, second);
-    std::ifstream in(pidFile);
-    int helper = 0;
-    in >> helper;
-    ASSERT_GT(helper, 0);
-    EXPECT_FALSE(Running(helper));
+    ExpectHelperEnded(pidFile);
     EXPECT_TRUE(OfficeFolderEmpty());
 }
 

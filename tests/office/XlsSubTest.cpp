@@ -674,11 +674,7 @@ TEST_F(FakeSuiteTest, HangingSuiteIsKilledWithItsHelpers) {
     CDocSub doc;
     EXPECT_EQ(doc.ReadWordDocumentText(UserFile("d.doc", "x")), "");
     EXPECT_TRUE(Shown(30425));
-    std::ifstream in(pidFile);
-    int helper = 0;
-    in >> helper;
-    ASSERT_GT(helper, 0);
-    EXPECT_FALSE(Running(helper)); // no orphan left running
+    ExpectHelperEnded(pidFile);
     EXPECT_TRUE(OfficeFolderEmpty());
 
     // Nothing to convert: the suite is not started (it would wait for work).
@@ -708,11 +704,7 @@ TEST_F(FakeSuiteTest, SuiteOverItsMemoryIsStoppedWithItsHelpers) {
               std::string::npos)
         << LastMessage();
     EXPECT_EQ(ReadAll(csv), "old\r\n");
-    std::ifstream in(pidFile);
-    int helper = 0;
-    in >> helper;
-    ASSERT_GT(helper, 0);
-    EXPECT_FALSE(Running(helper));
+    ExpectHelperEnded(pidFile);
     EXPECT_TRUE(OfficeFolderEmpty());
 }
 
