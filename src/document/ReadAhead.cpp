@@ -1,5 +1,7 @@
 #include "document/ReadAhead.h"
 
+#include "document/StoreText.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -212,27 +214,19 @@ bool ReadAhead::NextLine(std::string_view& line, int64_t& start, int64_t& length
             return giveLine();
         }
         const char* from = block_.data() + cur_;
-        const char* stop = block_.data() + block_.size();
-        const size_t left = static_cast<size_t>(stop - from);
-        const char* lf = static_cast<const char*>(std::memchr(from, '\n', left));
-        const char* cr =
-            static_cast<const char*>(std::memchr(from, '\r', lf ? static_cast<size_t>(lf - from) : left));
-        const char* end = cr ? cr : lf;
-        if (!end) {
+        const size_t left = block_.size() - cur_;
+        size_t n = 0, eol = 0;
+        store::FindLineEnd(from, left, n, eol);
+        if (eol == 0) {
             AddToLine(from, left);
             cur_ = block_.size();
             continue;
         }
-        const size_t n = static_cast<size_t>(end - from);
-        size_t eol = 1;
-        if (end == cr) {
-            if (cr + 1 == stop) {
-                AddToLine(from, n);
-                pendingCr_ = true;
-                cur_ = block_.size();
-                continue;
-            }
-            if (cr[1] == '\n') eol = 2;
+        if (store::LineEndMayGoOn(from, left, n, eol)) {
+            AddToLine(from, n);
+            pendingCr_ = true;
+            cur_ = block_.size();
+            continue;
         }
         if (!inLine_) {
             line = std::string_view(from, n);

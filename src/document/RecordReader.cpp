@@ -1,29 +1,8 @@
 #include "document/RecordReader.h"
 
-#include <cstring>
+#include "document/StoreText.h"
 
 namespace dv {
-
-namespace {
-
-// Length of the line at the start of `bytes` and of its line end (0 when none follows).
-void FindLineEnd(const char* bytes, size_t n, size_t& length, size_t& endBytes) {
-    const char* cr = static_cast<const char*>(std::memchr(bytes, '\r', n));
-    const char* lf =
-        static_cast<const char*>(std::memchr(bytes, '\n', cr ? static_cast<size_t>(cr - bytes) : n));
-    if (lf) {
-        length = static_cast<size_t>(lf - bytes);
-        endBytes = 1;
-    } else if (cr) {
-        length = static_cast<size_t>(cr - bytes);
-        endBytes = length + 1 < n && bytes[length + 1] == '\n' ? 2 : 1;
-    } else {
-        length = n;
-        endBytes = 0;
-    }
-}
-
-} // namespace
 
 RecordReader::RecordReader(const std::string& path) {
     if (map_.Open(path, true)) {
@@ -50,7 +29,7 @@ bool RecordReader::ReadLineAt(int64_t offset, std::string_view& line, int64_t& n
     size_t length = 0, endBytes = 0;
     if (map_.IsOpen()) {
         const char* p = map_.Data() + offset;
-        FindLineEnd(p, static_cast<size_t>(size_ - offset), length, endBytes);
+        store::FindLineEnd(p, static_cast<size_t>(size_ - offset), length, endBytes);
         line = std::string_view(p, length);
         next = offset + static_cast<int64_t>(length + endBytes);
         return true;
@@ -63,9 +42,9 @@ bool RecordReader::ReadLineAt(int64_t offset, std::string_view& line, int64_t& n
         const size_t n = static_cast<size_t>(left < static_cast<int64_t>(want) ? left : want);
         buf_.resize(n);
         if (file_.ReadAt(offset, buf_.data(), n) != static_cast<int64_t>(n)) return false;
-        FindLineEnd(buf_.data(), n, length, endBytes);
+        store::FindLineEnd(buf_.data(), n, length, endBytes);
         const bool whole = static_cast<int64_t>(n) == left;
-        const bool crAtSegmentEnd = endBytes == 1 && buf_[length] == '\r' && length + 1 == n;
+        const bool crAtSegmentEnd = store::LineEndMayGoOn(buf_.data(), n, length, endBytes);
         if (whole || (endBytes > 0 && !crAtSegmentEnd)) break;
         want *= 4;
     }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -104,6 +105,32 @@ inline int CompareMultibyte(std::string_view a, std::string_view b) {
     if (i < a.size()) return 1;
     if (j < b.size()) return -1;
     return 0;
+}
+
+// The line at the start of `bytes` (n of them): its length and that of its line end, CR
+// LF, a lone LF or a lone CR (0 when none follows). A CR that is the last byte is given
+// as a lone CR (see LineEndMayGoOn).
+inline void FindLineEnd(const char* bytes, size_t n, size_t& length, size_t& endBytes) {
+    // The LF first: a file of LF line ends is never searched for a CR past its line.
+    const char* lf = static_cast<const char*>(std::memchr(bytes, '\n', n));
+    const char* cr =
+        static_cast<const char*>(std::memchr(bytes, '\r', lf ? static_cast<size_t>(lf - bytes) : n));
+    if (cr) {
+        length = static_cast<size_t>(cr - bytes);
+        endBytes = length + 1 < n && cr[1] == '\n' ? 2 : 1;
+    } else if (lf) {
+        length = static_cast<size_t>(lf - bytes);
+        endBytes = 1;
+    } else {
+        length = n;
+        endBytes = 0;
+    }
+}
+
+// The line end FindLineEnd found is a CR that is the last of the bytes: the byte after
+// them, when an LF, belongs to it.
+inline bool LineEndMayGoOn(const char* bytes, size_t n, size_t length, size_t endBytes) {
+    return endBytes == 1 && length + 1 == n && bytes[length] == '\r';
 }
 
 } // namespace dv::store

@@ -301,7 +301,7 @@ void WorkStore::ReleaseWorkFiles() {
     // of it: a capped sweep lets the leftovers of long sessions pile up.
     std::string folder = WorkFolderPath();
     for (const std::string& name : ListFilesWithSuffix(folder, ".tmp"))
-        RemoveFileLater(folder + PathSeparator() + name);
+        RemoveFileLater(JoinPath(folder, name));
 }
 
 // ---- Open pipeline -------------------------------------------------------------------

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <system_error>
 
+#include "platform/PathNames.h"
 #include "platform/TempFiles.h"
 
 #ifndef _WIN32
@@ -90,7 +91,7 @@ InstanceLock::Result InstanceLock::Acquire(const std::string& appName) {
     // The user's lock in the runtime folder, where it can be taken.
     const char* runtime = ::getenv("XDG_RUNTIME_DIR");
     if (runtime && runtime[0] == '/' && ::stat(runtime, &st) == 0 && S_ISDIR(st.st_mode)) {
-        runtimeFd_ = OpenRuntimeLock(std::string(runtime) + "/" + appName + ".lock");
+        runtimeFd_ = OpenRuntimeLock(JoinPath(runtime, appName + ".lock"));
         if (runtimeFd_ >= 0) {
             if (const int error = LockExclusive(runtimeFd_)) {
                 if (error == EWOULDBLOCK) {

@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <system_error>
@@ -47,6 +48,36 @@ protected:
     static int StoredInt(const std::string& section, const std::string& name) {
         WxProfile reader;
         return reader.GetInt(section, name, -1);
+    }
+    // A settings folder under /tmp that any user may pass (the tests' own temporary
+    // folder is closed to other users), made the profile's: `config` holds the folder
+    // "Dravelton" (`dir`), where the settings file is `path`. Removed by the test.
+    struct OpenSettings {
+        std::string config, dir, path;
+    };
+    static void MakeOpenSettings(OpenSettings& made) {
+        char open[] = "/tmp/dvprofile-XXXXXX";
+        ASSERT_NE(::mkdtemp(open), nullptr);
+        made.config = open;
+        made.dir = made.config + "/Dravelton";
+        made.path = made.dir + "/Dravelton.ini";
+        setenv("XDG_CONFIG_HOME", made.config.c_str(), 1);
+        std::filesystem::create_directories(made.dir);
+        ::chmod(made.config.c_str(), 0755);
+    }
+    // Runs `run` as another user when the tests run as root, whom no mode stops; it must
+    // come back true.
+    static void RunAsAnotherUser(const std::function<bool()>& run) {
+        if (::geteuid() != 0) {
+            EXPECT_TRUE(run());
+            return;
+        }
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) ::_exit(::setgid(65534) == 0 && ::setuid(65534) == 0 && run() ? 0 : 1);
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
     }
 
     TempFolder folder_{"profile"};
@@ -155,13 +186,9 @@ TEST_F(ProfileFile, AFileNotReadWholeIsNeverWritten) {
 TEST_F(ProfileFile, AFileThatMayNotBeReadKeepsItsTextAndMode) {
     namespace fs = std::filesystem;
     // Any user may pass the folders and replace the file: only the program stops itself.
-    // (The tests' own temporary folder is closed to other users.)
-    char open[] = "/tmp/dvprofile-XXXXXX";
-    ASSERT_NE(::mkdtemp(open), nullptr);
-    const std::string config = open, dir = config + "/Dravelton", path = dir + "/Dravelton.ini";
-    setenv("XDG_CONFIG_HOME", config.c_str(), 1);
-    fs::create_directories(dir);
-    ::chmod(config.c_str(), 0755);
+    OpenSettings made;
+    ASSERT_NO_FATAL_FAILURE(MakeOpenSettings(made));
+    const std::string &config = made.config, &dir = made.dir, &path = made.path;
     ::chmod(dir.c_str(), 0777);
     const std::string text = "[last]\nfontsize=9\n";
     std::ofstream(path, std::ios::binary) << text;
@@ -173,19 +200,7 @@ TEST_F(ProfileFile, AFileThatMayNotBeReadKeepsItsTextAndMode) {
         refused = !profile.Flush() && refused;
         return refused;
     };
-    if (::geteuid() == 0) {
-        const pid_t child = ::fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            const bool refused = ::setgid(65534) == 0 && ::setuid(65534) == 0 && run();
-            ::_exit(refused ? 0 : 1);
-        }
-        int status = 0;
-        ASSERT_EQ(::waitpid(child, &status, 0), child);
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
-    } else {
-        EXPECT_TRUE(run());
-    }
+    ASSERT_NO_FATAL_FAILURE(RunAsAnotherUser(run));
     struct stat st {};
     ASSERT_EQ(::stat(path.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0u);
@@ -314,13 +329,10 @@ TEST_F(ProfileFile, NoSettingsFolderIsToldByTheProgramNotTheToolkit) {
 // of failing at every write. Tried as another user when the tests run as root.
 TEST_F(ProfileFile, AFolderThatMayNotBeWrittenIsToldAtTheStart) {
     namespace fs = std::filesystem;
-    char open[] = "/tmp/dvprofile-XXXXXX";
-    ASSERT_NE(::mkdtemp(open), nullptr);
-    const std::string config = open, dir = config + "/Dravelton", path = dir + "/Dravelton.ini";
-    setenv("XDG_CONFIG_HOME", config.c_str(), 1);
-    fs::create_directories(dir);
+    OpenSettings made;
+    ASSERT_NO_FATAL_FAILURE(MakeOpenSettings(made));
+    const std::string &config = made.config, &dir = made.dir, &path = made.path;
     std::ofstream(path, std::ios::binary) << "[last]\nfontsize=9\n";
-    ::chmod(config.c_str(), 0755);
     ::chmod(dir.c_str(), 0555);
     ::chmod(path.c_str(), 0644);
     auto run = [] {
@@ -328,16 +340,7 @@ TEST_F(ProfileFile, AFolderThatMayNotBeWrittenIsToldAtTheStart) {
         return profile.GetInt("Last", "FontSize", -1) == 9 && profile.FileRefused() &&
                profile.FolderRefused() && !profile.ReadFailure().empty();
     };
-    if (::geteuid() == 0) {
-        const pid_t child = ::fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) ::_exit(::setgid(65534) == 0 && ::setuid(65534) == 0 && run() ? 0 : 1);
-        int status = 0;
-        ASSERT_EQ(::waitpid(child, &status, 0), child);
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
-    } else {
-        EXPECT_TRUE(run());
-    }
+    ASSERT_NO_FATAL_FAILURE(RunAsAnotherUser(run));
     ::chmod(dir.c_str(), 0700);
     EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
     fs::remove_all(config);
