@@ -182,12 +182,10 @@ private:
 };
 
 // The length of the longest prefix of whole characters of `t`, whose start is a
-// character start: only the lead bytes at its end are looked at (a run of them pairs
-// up from the byte before it, which ends a character).
+// character start: all of it unless its last byte is a lead byte cut from its trail
+// (only the lead bytes at its end are looked at).
 size_t WholeCharacters(std::string_view t) {
-    size_t k = 0;
-    while (k < t.size() && IsCp932Lead(static_cast<unsigned char>(t[t.size() - 1 - k]))) ++k;
-    return t.size() - (k & 1);
+    return StartsCodePageCharFrom(t, 0, t.size()) ? t.size() : t.size() - 1;
 }
 
 // Drops the line ends and TABs of p[0, n) in place; the bytes left.

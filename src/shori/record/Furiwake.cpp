@@ -259,46 +259,38 @@ Distribution::Outcome Distribution::WriteAllAtOnce(const std::string& folder, in
                 RecordKeys[static_cast<size_t>(pos)] = static_cast<int32_t>(f);
                 pos = next;
             }
-    struct Output {
-        std::string Path;
-        AtomicOutputFile File;
-        std::string Text;
-    };
     // Output buffers share a budget: many files stay small together.
     const size_t buffer =
         std::clamp((size_t(32) << 20) / std::max<size_t>(n, 1), size_t(16) << 10, TextStream::BufferSize);
-    std::vector<std::unique_ptr<Output>> outs(n); // empty: not made
+    std::vector<std::unique_ptr<ToolOutput>> outs(n); // empty: not made
     Outcome last = Outcome::Written;
-    bool ended = false;
-    // A file that cannot be made is asked about as it is made: the next key, or the end.
-    for (size_t f = 0; f < n && !ended; ++f) {
-        auto out = std::make_unique<Output>();
-        out->Path = TextPath(f, folder);
-        if (NamesNoFile(GetFileNameFromPath(out->Path)) || !out->File.Create(out->Path)) {
-            last = AskGoOnWithoutOutput(owner_, out->Path, {}, 30003) ? Outcome::Skipped : Outcome::Ended;
-            ended = last == Outcome::Ended;
+    // A file that cannot be made is asked about as it is made: the next key, or the end
+    // before the data are read (nothing is put in place then).
+    for (size_t f = 0; f < n; ++f) {
+        const std::string path = TextPath(f, folder);
+        auto out = std::make_unique<ToolOutput>(buffer);
+        if (NamesNoFile(GetFileNameFromPath(path)) || !out->Create(path)) {
+            if (!AskGoOnWithoutOutput(owner_, path, {}, 30003)) return Outcome::Ended;
+            last = Outcome::Skipped;
             continue;
         }
-        out->File.SetSyncOnlyWhenReplacing(true);
-        if (p_.AddTitle) out->Text = TitleRecord;
+        if (p_.AddTitle) out->Write(TitleRecord);
         outs[f] = std::move(out);
     }
     TextStream& in = *store_.WorkingFile;
     const int step = InitProgress(store_.RecordCount);
     std::string_view line;
     int64_t length = 0;
+    std::string record; // as the files get it, one buffer for the pass
     bool read = in.Seek(0);
     for (int r = 0; read && r <= target_.Last && in.ReadLineView(line, length); ++r) {
         if ((r + 1) % step == 0) app_.GetUi().SetProgressPos((r + 1) / step);
         if (r < target_.First) continue;
         const int32_t f = RecordKeys[static_cast<size_t>(r - target_.First)];
         if (f < 0 || !outs[static_cast<size_t>(f)]) continue;
-        Output& out = *outs[static_cast<size_t>(f)];
-        AppendCommaLine(out.Text, line, delimiter_);
-        if (out.Text.size() >= buffer) {
-            out.File.Write(out.Text);
-            out.Text.clear();
-        }
+        record.clear();
+        AppendCommaLine(record, line, delimiter_);
+        outs[static_cast<size_t>(f)]->Write(record);
     }
     app_.GetUi().SetProgressPos(0);
     if (!read || in.Failed()) {
@@ -307,34 +299,28 @@ Distribution::Outcome Distribution::WriteAllAtOnce(const std::string& folder, in
     }
     // In place in order; a file that cannot take its name (a folder of that name, a full
     // disk) is asked about: the next one, or the end (the rest are dropped).
-    for (size_t f = 0; f < n; ++f) {
-        if (!outs[f]) continue;
-        Output& out = *outs[f];
-        if (ended) break;
-        app_.GetUi().SetStatusInfo(out.Path);
-        out.File.Write(out.Text);
-        if (out.File.Commit(true)) {
+    for (std::unique_ptr<ToolOutput>& out : outs) {
+        if (!out) continue;
+        app_.GetUi().SetStatusInfo(out->Target());
+        if (out->Commit(true)) {
             ++made;
             last = Outcome::Written;
+        } else if (AskGoOnWithoutOutput(owner_, out->Target(), out->LastError(), 30003)) {
+            last = Outcome::Skipped;
         } else {
-            last = AskGoOnWithoutOutput(owner_, out.Path, out.File.LastError(), 30003) ? Outcome::Skipped
-                                                                                       : Outcome::Ended;
-            ended = last == Outcome::Ended;
+            return Outcome::Ended;
         }
-        outs[f].reset();
+        out.reset();
     }
-    return ended ? Outcome::Ended : last;
+    return last;
 }
 
 Distribution::Outcome Distribution::WriteFile(size_t file, const std::string& folder) {
-    const std::string extension = p_.Extension();
     const bool workbook = p_.SelExt == 3;
-    std::string path = folder + PathSeparator() + names_[file];
     CXlsSub xls(owner_);
-    if (workbook)
-        path = xls.WrittenWorkbookPath(path + ".xls");
-    else if (!extension.empty())
-        path += "." + extension;
+    const std::string path = workbook
+                                 ? xls.WrittenWorkbookPath(folder + PathSeparator() + names_[file] + ".xls")
+                                 : TextPath(file, folder);
     // A file that cannot be made, at its creation or when it takes its name (a folder of
     // that name, a full disk), is asked about: the next key, or the end.
     auto askGoOn = [&](const std::string& reason) {
