@@ -4,7 +4,7 @@
 DRAVELTON_PACKAGES=(
     cmake ninja-build g++ ccache pkg-config python3
     libwxgtk3.2-dev
-    libssl-dev zlib1g-dev
+    libssl-dev zlib1g-dev libdeflate-dev
     libgtest-dev googletest
     xvfb xauth x11-utils openbox xdotool imagemagick
     fonts-ipafont-gothic fonts-ipafont-mincho

@@ -10,15 +10,11 @@
 #include <vector>
 
 #include <openssl/evp.h>
-#include <zlib.h>
-
-#if defined(__x86_64__)
-#include <immintrin.h>
-#endif
 
 #include "common/AppState.h"
 #include "common/Message.h"
 #include "common/Paths.h"
+#include "platform/Crc32.h"
 #include "platform/TempFiles.h"
 
 namespace dv {
@@ -79,56 +75,6 @@ int64_t ReadBlock(NativeFile& file, int64_t pos, unsigned char* buffer, size_t n
     }
     return static_cast<int64_t>(got);
 }
-
-#if defined(__x86_64__)
-// CRC-32 (the reflected polynomial 0xEDB88320) of whole 16-byte blocks, at least four,
-// by carry-less multiplication: four 128-bit lanes are folded forward 64 bytes at a
-// time, then into one, which is reduced to 32 bits (Barrett). `crc` and the result are
-// the register itself, not inverted as zlib gives it. The constants are x^n mod P for
-// the fold distances (n = 4*128+-32, 128+-32, 64) and the reduction's P and floor(x^64/P).
-#define DV_CLMUL __attribute__((target("pclmul,sse4.1")))
-// x folded forward by the distance whose constants are k, added to the next block.
-DV_CLMUL inline __m128i Fold(__m128i x, __m128i k, __m128i next) {
-    return _mm_xor_si128(_mm_xor_si128(_mm_clmulepi64_si128(x, k, 0x00), _mm_clmulepi64_si128(x, k, 0x11)),
-                         next);
-}
-
-DV_CLMUL inline __m128i Load(const unsigned char* q) {
-    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(q));
-}
-
-DV_CLMUL uint32_t FoldCrc32(const unsigned char* p, size_t n, uint32_t crc) {
-    const __m128i fold64 = _mm_set_epi64x(0x01c6e41596, 0x0154442bd4);
-    const __m128i fold16 = _mm_set_epi64x(0x00ccaa009e, 0x01751997d0);
-    __m128i x1 = _mm_xor_si128(Load(p), _mm_cvtsi32_si128(static_cast<int>(crc)));
-    __m128i x2 = Load(p + 16), x3 = Load(p + 32), x4 = Load(p + 48);
-    p += 64;
-    n -= 64;
-    for (; n >= 64; p += 64, n -= 64) {
-        x1 = Fold(x1, fold64, Load(p));
-        x2 = Fold(x2, fold64, Load(p + 16));
-        x3 = Fold(x3, fold64, Load(p + 32));
-        x4 = Fold(x4, fold64, Load(p + 48));
-    }
-    x1 = Fold(Fold(Fold(x1, fold16, x2), fold16, x3), fold16, x4);
-    for (; n >= 16; p += 16, n -= 16) x1 = Fold(x1, fold16, Load(p));
-    // 128 bits to 64, then to 32 by Barrett's reduction.
-    const __m128i low32 = _mm_setr_epi32(~0, 0, ~0, 0);
-    x1 = _mm_xor_si128(_mm_srli_si128(x1, 8), _mm_clmulepi64_si128(x1, fold16, 0x10));
-    x1 = _mm_xor_si128(_mm_srli_si128(x1, 4),
-                       _mm_clmulepi64_si128(_mm_and_si128(x1, low32), _mm_set_epi64x(0, 0x0163cd6124), 0x00));
-    const __m128i poly = _mm_set_epi64x(0x01f7011641, 0x01db710641);
-    __m128i t = _mm_clmulepi64_si128(_mm_and_si128(x1, low32), poly, 0x10);
-    t = _mm_clmulepi64_si128(_mm_and_si128(t, low32), poly, 0x00);
-    return static_cast<uint32_t>(_mm_extract_epi32(_mm_xor_si128(x1, t), 1));
-}
-
-bool HaveCarrylessMultiply() {
-    static const bool have = __builtin_cpu_supports("pclmul") && __builtin_cpu_supports("sse4.1");
-    return have;
-}
-#undef DV_CLMUL
-#endif
 
 // The CRC text: the value's 8 digits, most significant first, leading zeros kept.
 std::string CrcText(uint32_t crc) {
@@ -314,21 +260,7 @@ FileHasher::FileHasher() = default;
 FileHasher::~FileHasher() = default;
 
 uint32_t FileHasher::Crc32Update(uint32_t running, const void* bytes, int64_t count) {
-    // zlib inverts the register before the first byte and after the last, so a
-    // result given back continues the CRC over the joined bytes.
-    auto p = static_cast<const unsigned char*>(bytes);
-    size_t n = static_cast<size_t>(std::max<int64_t>(count, 0));
-#if defined(__x86_64__)
-    // Large runs by carry-less multiplication, several times zlib's table steps; the
-    // bytes past the last whole 16 by zlib.
-    if (n >= 64 && HaveCarrylessMultiply()) {
-        const size_t whole = n & ~size_t{15};
-        running = ~FoldCrc32(p, whole, ~running);
-        p += whole;
-        n -= whole;
-    }
-#endif
-    return static_cast<uint32_t>(crc32_z(running, p, static_cast<z_size_t>(n)));
+    return Crc32(running, bytes, static_cast<size_t>(std::max<int64_t>(count, 0)));
 }
 
 void FileHasher::Md5OfBuffer(const void* bytes, size_t count) {

@@ -97,8 +97,8 @@ TEST(FileHash, CrcContinuesFromAnEarlierResult) {
     EXPECT_EQ(md5, "099ebea48ea9666a7da2177267983138"); // MD5 always starts afresh
 }
 
-// Runs of 64 bytes and more take the carry-less multiplication where the processor has
-// it: at every length and alignment, and continued from any result, the CRC is zlib's.
+// At every length and alignment, and continued from any result, the CRC is zlib's (the
+// library's fast paths take runs of 64 bytes and more).
 TEST(FileHash, CrcOfLongRunsIsZlibs) {
     std::mt19937 rng(7);
     std::vector<unsigned char> bytes((size_t{1} << 20) + 300);
