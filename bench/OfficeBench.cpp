@@ -12,6 +12,8 @@
 //                           proof of that workbook alone (read back, every part parsed,
 //                           rows and cells counted), which the save runs after the packing:
 //                           the save without the proof is the difference.
+//   package-check [parts] : the check of a user's workbook (CheckWorkbook) on a package of
+//                           that many empty stored parts, timed alone (per run and median).
 // Both sides' suite profiles are made before the timing. Without the suite on the
 // machine, ours is timed alone.
 #include <algorithm>
@@ -310,9 +312,60 @@ int XlsxProof(const std::vector<std::string>& args) {
     return r.Ok ? 0 : 1;
 }
 
+// A zip package of `parts` empty stored parts, named p<n>.bin.
+std::string EmptyPartsPackage(long parts) {
+    auto le = [](std::string& out, uint64_t v, int bytes) {
+        for (int i = 0; i < bytes; ++i) out += static_cast<char>((v >> (8 * i)) & 0xFF);
+    };
+    std::string zip, dir;
+    for (long i = 0; i < parts; ++i) {
+        std::string name = std::to_string(i);
+        name.insert(name.begin(), 'p');
+        name += ".bin";
+        const uint64_t at = zip.size();
+        le(zip, 0x04034b50, 4), le(zip, 20, 2), le(zip, 0, 2), le(zip, 0, 2), le(zip, 0, 4), le(zip, 0, 4);
+        le(zip, 0, 4), le(zip, 0, 4), le(zip, name.size(), 2), le(zip, 0, 2);
+        zip += name;
+        le(dir, 0x02014b50, 4), le(dir, 20, 2), le(dir, 20, 2), le(dir, 0, 2), le(dir, 0, 2), le(dir, 0, 4);
+        le(dir, 0, 4), le(dir, 0, 4), le(dir, 0, 4), le(dir, name.size(), 2), le(dir, 0, 2), le(dir, 0, 2);
+        le(dir, 0, 2), le(dir, 0, 2), le(dir, 0, 4), le(dir, at, 4);
+        dir += name;
+    }
+    const uint64_t dirAt = zip.size();
+    zip += dir;
+    le(zip, 0x06054b50, 4), le(zip, 0, 2), le(zip, 0, 2), le(zip, parts, 2), le(zip, parts, 2);
+    le(zip, dir.size(), 4), le(zip, dirAt, 4), le(zip, 0, 2);
+    return zip;
+}
+
+int PackageCheck(const std::vector<std::string>& args) {
+    const long parts = std::clamp<long>(static_cast<long>(bench::CountArg(args, 0, 65535)), 1, 65535);
+    const int runs = bench::RunsArg(args, 1);
+    const std::string path = (Dir() / "parts.xlsx").string();
+    const std::string bytes = EmptyPartsPackage(parts);
+    if (FILE* f = std::fopen(path.c_str(), "wb")) {
+        std::fwrite(bytes.data(), 1, bytes.size(), f);
+        std::fclose(f);
+    }
+    std::printf("package-check: %ld empty stored parts, %.0f KB\n", parts,
+                static_cast<double>(bytes.size()) / 1000);
+    std::vector<double> times;
+    bool sound = true;
+    for (int r = 0; r < std::max(runs, 1); ++r) {
+        const double start = bench::Now();
+        sound = dv::CheckWorkbook(path).Sound && sound;
+        times.push_back(bench::Now() - start);
+        std::printf("  run %d: %.3f s\n", r + 1, times.back());
+    }
+    std::printf("  median %.3f s, %s\n", bench::Median(times), sound ? "sound" : "refused");
+    fs::remove(path);
+    return sound ? 0 : 1;
+}
+
 bench::Registration reg1("csv-to-xlsx", "[records] [runs]", CsvToXlsx);
 bench::Registration reg2("xlsx-to-csv", "[rows] [runs]", XlsxToCsv);
 bench::Registration reg3("doc-to-txt", "[documents] [runs]", DocToTxt);
 bench::Registration reg4("xlsx-proof", "[records] [runs]", XlsxProof);
+bench::Registration reg5("package-check", "[parts=65535] [runs]", PackageCheck);
 
 } // namespace

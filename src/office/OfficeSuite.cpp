@@ -78,6 +78,32 @@ std::vector<std::string> ReportedPaths(const std::string& output) {
     return paths;
 }
 
+// What the suite reported of each input it could not open, by the inputs' paths as given
+// to it: it takes them in order and writes for each either "convert <path> …" or, when
+// it cannot open it, "Error: …" without the path.
+std::vector<std::string> RefusalReports(const std::string& output, const std::vector<std::string>& given) {
+    std::vector<std::string> reports(given.size());
+    size_t next = 0, pos = 0;
+    while (pos < output.size()) {
+        size_t end = output.find('\n', pos);
+        if (end == std::string::npos) end = output.size();
+        std::string line = output.substr(pos, end - pos);
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        pos = end + 1;
+        while (next < given.size() && given[next].empty()) ++next; // not given to the suite
+        if (line.starts_with("convert ")) {
+            for (size_t i = next; i < given.size(); ++i)
+                if (!given[i].empty() && line.compare(8, given[i].size() + 1, given[i] + " ") == 0) {
+                    next = i + 1;
+                    break;
+                }
+        } else if (line.starts_with("Error: ") && next < given.size()) {
+            reports[next++] = line;
+        }
+    }
+    return reports;
+}
+
 // What the suite is doing, from its output so far: it reports each input as it takes
 // it up ("convert <in> -> <out> ..."), so the count of reports tells which one runs.
 std::string ConvertingText(const std::string& output, const std::vector<std::string>& names) {
@@ -126,6 +152,10 @@ void OfficeSuite::SetTimeLimit(int ms) {
     TimeLimitSetting() = ms;
 }
 
+int OfficeSuite::TimeLimitFor(const std::vector<std::string>& inputs) {
+    return TimeLimitSetting() > 0 ? TimeLimitSetting() : DefaultTimeLimit(inputs);
+}
+
 void OfficeSuite::SetMemoryLimit(int64_t bytes) {
     MemoryLimitSetting() = bytes;
 }
@@ -166,6 +196,7 @@ std::string OfficeSuite::MakeScratchFolder() {
 OfficeSuite::Result OfficeSuite::Convert(const std::vector<std::string>& inputs, const std::string& filter,
                                          const std::string& inFilter) {
     outputs_.assign(inputs.size(), {});
+    refusals_.assign(inputs.size(), {});
     const std::string program = FindProgram(Program());
     if (program.empty()) return Result::NoSuite;
     const std::string work = GetWorkFolder(nullptr, "");
@@ -189,7 +220,7 @@ OfficeSuite::Result OfficeSuite::Convert(const std::vector<std::string>& inputs,
     args.push_back(filter);
     args.push_back("--outdir");
     args.push_back(outDir);
-    std::vector<std::string> stems(inputs.size());
+    std::vector<std::string> stems(inputs.size()), given;
     for (size_t i = 0; i < inputs.size(); ++i) {
         char stem[32];
         std::snprintf(stem, sizeof stem, "in%05zu", i + 1);
@@ -199,12 +230,13 @@ OfficeSuite::Result OfficeSuite::Convert(const std::vector<std::string>& inputs,
         fs::create_symlink(target, fs::path(link), ec);
         if (ec) fs::copy_file(fs::path(inputs[i]), fs::path(link), ec);
         if (!ec) args.push_back(link);
+        given.push_back(ec ? std::string() : link);
     }
 
     // With nothing to convert the suite would start and wait for work.
     if (args.back() == outDir) return Result::Done;
 
-    const int limit = TimeLimitSetting() > 0 ? TimeLimitSetting() : DefaultTimeLimit(inputs);
+    const int limit = TimeLimitFor(inputs);
     const std::vector<std::string>& names = ShownNames.empty() ? inputs : ShownNames;
     const int64_t memory = MemoryLimit();
     const ProcessResult r =
@@ -217,6 +249,7 @@ OfficeSuite::Result OfficeSuite::Convert(const std::vector<std::string>& inputs,
     if (r.State == ProcessResult::Status::OverMemory) return Result::OverMemory;
     if (r.State == ProcessResult::Status::Killed) return Result::Failed;
 
+    refusals_ = RefusalReports(r.Output, given);
     // Collect each input's outputs: first in the order the suite reported them, then
     // any it did not report, by name.
     std::map<std::string, size_t> byStem;

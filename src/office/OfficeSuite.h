@@ -63,6 +63,9 @@ public:
     Result Convert(const std::vector<std::string>& inputs, const std::string& filter,
                    const std::string& inFilter = {});
     const std::vector<std::vector<std::string>>& Outputs() const { return outputs_; }
+    // What the suite reported of each input it could not open ("Error: …" of its
+    // output), empty for the others.
+    const std::vector<std::string>& Refusals() const { return refusals_; }
     // The private folder of the run (inputs of own making may be put there first).
     std::string MakeScratchFolder();
 
@@ -73,6 +76,8 @@ public:
     // Time limit of a run in milliseconds; 0 restores the default, which grows with the
     // number and size of the inputs.
     static void SetTimeLimit(int ms);
+    // The time limit of a run over `inputs` (the one set, else the default).
+    static int TimeLimitFor(const std::vector<std::string>& inputs);
     // The most memory the suite's processes may hold together (bytes); 0 restores the
     // default, a share of the machine's memory.
     static void SetMemoryLimit(int64_t bytes);
@@ -86,6 +91,7 @@ private:
     std::string runFolder_;
     int runs_ = 0;
     std::vector<std::vector<std::string>> outputs_;
+    std::vector<std::string> refusals_;
 };
 
 // The messages (string ids) by which a bridge reports a run of the suite that failed

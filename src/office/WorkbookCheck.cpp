@@ -1,191 +1,103 @@
 #include "office/WorkbookCheck.h"
 
 #include <libxml/parser.h>
-#include <zlib.h>
 
 #include <algorithm>
-#include <atomic>
-#include <condition_variable>
+#include <cstdint>
 #include <cstring>
-#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <string_view>
 #include <thread>
 
+#include "platform/BlockQueue.h"
 #include "platform/TempFiles.h"
+#include "platform/ZipPackage.h"
 
 namespace dv {
 namespace {
 
-// ---- The package --------------------------------------------------------------------------
+// ---- Reading the parts of a package --------------------------------------------------------
 
-// The zip package is read here, on zlib: the zip reader of minizip 1.1 does not take a
-// part's 64-bit sizes from its zip64 field on this platform (they stay 0xFFFFFFFF), so a
-// part past 4 GiB would not read. The file is opened through NativeFile: a regular file
-// only, without waiting, with 64-bit positions.
-
-uint64_t Le(const unsigned char* p, int bytes) {
-    uint64_t v = 0;
-    for (int i = bytes - 1; i >= 0; --i) v = v << 8 | p[i];
-    return v;
-}
-
-// A part as the package's directory records it.
-struct ZipEntry {
-    std::string Name;
-    uint64_t Packed = 0, Size = 0, Offset = 0;
-    uint32_t Crc = 0;
-    unsigned Method = 0, Flags = 0;
+// What the reading thread hands the worker: a block of a part's text, or the end of the
+// part with how it unpacked.
+struct PartBlock {
+    static constexpr int Size = 1 << 18;
+    std::unique_ptr<char[]> Data; // made at the first block it carries, then reused
+    int Count = 0;
+    size_t Entry = 0;
+    bool End = false;
+    bool Unpacked = false;     // at End: to its recorded size and CRC
+    bool HeaderAgrees = false; // at End: its local header agrees with the directory
 };
 
-// The directory of the package in `file` (the zip64 records and fields read where
-// present); false when it does not read as a zip directory.
-bool ReadDirectory(NativeFile& file, std::vector<ZipEntry>& entries) {
-    const int64_t size = file.Size();
-    if (size < 22) return false;
-    // The end record lies in the last 22 bytes and a comment of at most 64 KiB.
-    const int64_t tailAt = std::max<int64_t>(0, size - (65535 + 22));
-    std::string tail(static_cast<size_t>(size - tailAt), '\0');
-    if (file.ReadFullAt(tailAt, tail.data(), tail.size()) != static_cast<int64_t>(tail.size())) return false;
-    const size_t end = tail.rfind(std::string_view("PK\x05\x06", 4), tail.size() - 22);
-    if (end == std::string::npos) return false;
-    const auto* e = reinterpret_cast<const unsigned char*>(tail.data() + end);
-    uint64_t count = Le(e + 10, 2), dirSize = Le(e + 12, 4), dirAt = Le(e + 16, 4);
-    // A zip64 package: its locator just before the end record names the zip64 end record.
-    if (end >= 20 && tail.compare(end - 20, 4, std::string_view("PK\x06\x07", 4)) == 0) {
-        unsigned char z[56];
-        const uint64_t at = Le(e - 20 + 8, 8);
-        if (at > static_cast<uint64_t>(size) ||
-            file.ReadFullAt(static_cast<int64_t>(at), z, sizeof z) != 56 || Le(z, 4) != 0x06064b50)
-            return false;
-        count = Le(z + 32, 8);
-        dirSize = Le(z + 40, 8);
-        dirAt = Le(z + 48, 8);
-    }
-    if (dirAt > static_cast<uint64_t>(size) || dirSize > static_cast<uint64_t>(size) - dirAt ||
-        count > dirSize / 46)
-        return false;
-    std::string dir(static_cast<size_t>(dirSize), '\0');
-    if (file.ReadFullAt(static_cast<int64_t>(dirAt), dir.data(), dir.size()) !=
-        static_cast<int64_t>(dir.size()))
-        return false;
-    const auto* d = reinterpret_cast<const unsigned char*>(dir.data());
-    size_t p = 0;
-    for (uint64_t i = 0; i < count; ++i) {
-        const unsigned char* h = d + p;
-        if (p + 46 > dir.size() || Le(h, 4) != 0x02014b50) return false;
-        ZipEntry z;
-        z.Flags = static_cast<unsigned>(Le(h + 8, 2));
-        z.Method = static_cast<unsigned>(Le(h + 10, 2));
-        z.Crc = static_cast<uint32_t>(Le(h + 16, 4));
-        z.Packed = Le(h + 20, 4);
-        z.Size = Le(h + 24, 4);
-        z.Offset = Le(h + 42, 4);
-        const size_t nameSize = Le(h + 28, 2), extraSize = Le(h + 30, 2), commentSize = Le(h + 32, 2);
-        if (p + 46 + nameSize + extraSize + commentSize > dir.size()) return false;
-        z.Name.assign(dir, p + 46, nameSize);
-        // The zip64 field holds, in this order, each of these that is 0xFFFFFFFF above.
-        const unsigned char *x = h + 46 + nameSize, *xEnd = x + extraSize;
-        while (xEnd - x >= 4) {
-            const size_t id = Le(x, 2), n = Le(x + 2, 2);
-            if (static_cast<size_t>(xEnd - x) - 4 < n) return false;
-            const unsigned char *v = x + 4, *vEnd = v + n;
-            if (id == 1)
-                for (uint64_t* field : {&z.Size, &z.Packed, &z.Offset}) {
-                    if (*field != 0xFFFFFFFF) continue;
-                    if (vEnd - v < 8) return false;
-                    *field = Le(v, 8);
-                    v += 8;
-                }
-            x = vEnd;
-        }
-        entries.push_back(std::move(z));
-        p += 46 + nameSize + extraSize + commentSize;
-    }
-    return true;
-}
-
-// The text of one part, unpacked block by block; it reads whole when it unpacks to the
-// size and CRC the directory records (never further than that size).
-class PartText {
+// What reads the parts' text on the worker, part after part in the order they are read.
+class PartReader {
 public:
-    PartText(NativeFile& file, const ZipEntry& entry) : file_(file), entry_(entry), left_(entry.Packed) {
-        unsigned char h[30];
-        if (entry.Offset > static_cast<uint64_t>(INT64_MAX) ||
-            file.ReadFullAt(static_cast<int64_t>(entry.Offset), h, sizeof h) != 30 ||
-            Le(h, 4) != 0x04034b50 || (entry.Flags & 1) != 0 || (entry.Method != 0 && entry.Method != 8))
-            return;
-        at_ = static_cast<int64_t>(entry.Offset + 30 + Le(h + 26, 2) + Le(h + 28, 2));
-        if (entry.Method == 8 && inflateInit2(&stream_, -MAX_WBITS) != Z_OK) return;
-        inflating_ = entry.Method == 8;
-        ok_ = true;
-    }
-    ~PartText() {
-        if (inflating_) inflateEnd(&stream_);
-    }
-    PartText(const PartText&) = delete;
-    PartText& operator=(const PartText&) = delete;
-
-    // Puts up to n bytes of the text in `out`: the count, 0 at its end, -1 when it does
-    // not unpack.
-    int Read(char* out, int n) {
-        if (!ok_) return -1;
-        int made = 0;
-        if (!inflating_) {
-            const int64_t want = static_cast<int64_t>(std::min<uint64_t>(static_cast<uint64_t>(n), left_));
-            if (want > 0 && file_.ReadFullAt(at_, out, static_cast<size_t>(want)) != want) return Broken();
-            at_ += want;
-            left_ -= static_cast<uint64_t>(want);
-            made = static_cast<int>(want);
-            ended_ = left_ == 0;
-        } else {
-            stream_.next_out = reinterpret_cast<Bytef*>(out);
-            stream_.avail_out = static_cast<uInt>(n);
-            while (stream_.avail_out > 0 && !ended_) {
-                if (stream_.avail_in == 0 && left_ > 0) {
-                    const int64_t want = static_cast<int64_t>(std::min<uint64_t>(sizeof in_, left_));
-                    if (file_.ReadFullAt(at_, in_, static_cast<size_t>(want)) != want) return Broken();
-                    at_ += want;
-                    left_ -= static_cast<uint64_t>(want);
-                    stream_.next_in = reinterpret_cast<Bytef*>(in_);
-                    stream_.avail_in = static_cast<uInt>(want);
-                }
-                const int r = inflate(&stream_, Z_NO_FLUSH);
-                if (r == Z_STREAM_END)
-                    ended_ = true;
-                else if (r != Z_OK && !(r == Z_BUF_ERROR && stream_.avail_in == 0 && left_ > 0))
-                    return Broken(); // damaged, or its packed bytes end before the text does
-            }
-            made = n - static_cast<int>(stream_.avail_out);
-        }
-        total_ += static_cast<uint64_t>(made);
-        if (total_ > entry_.Size) return Broken();
-        return made;
-    }
-    // Read to its end, which is where the directory records it (its CRC is the reader's
-    // to compare with Crc).
-    bool Whole() const {
-        return ok_ && ended_ && total_ == entry_.Size &&
-               (!inflating_ || (left_ == 0 && stream_.avail_in == 0));
-    }
-    uint32_t Crc() const { return entry_.Crc; }
-
-private:
-    int Broken() {
-        ok_ = false;
-        return -1;
-    }
-    NativeFile& file_;
-    const ZipEntry& entry_;
-    int64_t at_ = 0;
-    uint64_t left_;
-    uint64_t total_ = 0;
-    bool ok_ = false, inflating_ = false, ended_ = false;
-    z_stream stream_{};
-    char in_[1 << 16];
+    virtual ~PartReader() = default;
+    virtual void Begin(size_t entry) = 0;
+    virtual void Feed(const char* p, size_t n) = 0;
+    // The part ended; false ends the reading.
+    virtual bool End(const PartBlock& end) = 0;
 };
+
+// Unpacks the parts `entries` of the package in turn on this thread and hands their
+// text to `reader` on one worker for the whole run, so that the next block is unpacked
+// while the last is read. Ends early when the reader says so or `stopped` does (then
+// false). `done` follows the place in the file up to which parts were read.
+bool ReadParts(ZipPackage& package, const std::vector<size_t>& entries, PartReader& reader,
+               const std::function<bool()>& stopped, std::atomic<int64_t>* done) {
+    BlockQueue<PartBlock> queue(4);
+    std::thread worker([&] {
+        size_t current = SIZE_MAX;
+        while (const PartBlock* block = queue.Take()) {
+            if (block->Entry != current) reader.Begin(current = block->Entry);
+            if (block->End) {
+                current = SIZE_MAX;
+                if (!reader.End(*block)) {
+                    queue.Stop(); // the reading ends here
+                    return;
+                }
+            } else {
+                reader.Feed(block->Data.get(), static_cast<size_t>(block->Count));
+            }
+            queue.Release();
+        }
+    });
+    bool halted = false;
+    for (size_t entry : entries) {
+        if ((halted = stopped && stopped())) break;
+        ZipPart part(package, entry);
+        int n = part.Unreadable() ? -1 : 1;
+        PartBlock* slot = nullptr;
+        while (n > 0 && !halted) {
+            if (!(slot = queue.Fill())) break;
+            if (!slot->Data) slot->Data.reset(new char[PartBlock::Size]);
+            n = part.Read(slot->Data.get(), PartBlock::Size);
+            if (n <= 0) break; // the slot carries the end
+            slot->Count = n;
+            slot->Entry = entry;
+            slot->End = false;
+            queue.Publish();
+            slot = nullptr;
+            halted = stopped && stopped();
+        }
+        if (halted || (!slot && !(slot = queue.Fill()))) break;
+        slot->Entry = entry;
+        slot->End = true;
+        slot->Unpacked = n == 0 && part.Whole();
+        slot->HeaderAgrees = package.HeaderAgrees(entry);
+        queue.Publish();
+        if (done) done->store(static_cast<int64_t>(package.DataAt(entry) + package.Entries()[entry].Packed));
+    }
+    if (halted)
+        queue.Stop();
+    else
+        queue.Close();
+    worker.join();
+    return !halted;
+}
 
 // ---- Names -------------------------------------------------------------------------------
 
@@ -193,15 +105,15 @@ bool EndsWith(std::string_view s, std::string_view end) {
     return s.size() > end.size() && s.substr(s.size() - end.size()) == end;
 }
 
-bool IsXmlPart(std::string_view name) {
-    return EndsWith(name, ".xml") || EndsWith(name, ".rels") || EndsWith(name, ".vml");
+std::string AsciiLower(std::string_view s) {
+    std::string out(s);
+    for (char& c : out)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return out;
 }
 
-// Text that begins as XML does: a byte-order mark, blanks, then '<'.
-bool LooksLikeXml(std::string_view head) {
-    if (head.starts_with("\xEF\xBB\xBF")) head.remove_prefix(3);
-    const size_t at = head.find_first_not_of(" \t\r\n");
-    return at != std::string_view::npos && head[at] == '<';
+bool IsXmlPart(std::string_view name) {
+    return EndsWith(name, ".xml") || EndsWith(name, ".rels") || EndsWith(name, ".vml");
 }
 
 // The sheet number of a worksheet part ("xl/worksheets/sheet<n>.xml"), 0 for other parts.
@@ -217,9 +129,125 @@ size_t SheetNumber(std::string_view name) {
     return n;
 }
 
-bool IsWorksheetPart(std::string_view name) {
-    return name.starts_with("xl/worksheets/") && EndsWith(name, ".xml") &&
-           name.find('/', std::string_view("xl/worksheets/").size()) == std::string_view::npos;
+// A part's name (its case folded, as the package's names are compared) of a relationship's
+// target: from the package's root when it begins with '/', else from the folder of the
+// part whose relationship it is; "." and ".." are followed.
+std::string PartOfTarget(std::string_view sourceFolder, std::string_view target) {
+    std::string joined =
+        target.starts_with('/') ? std::string(target) : std::string(sourceFolder) + "/" + std::string(target);
+    std::vector<std::string_view> segments;
+    const std::string_view all(joined);
+    for (size_t at = 0; at <= all.size();) {
+        size_t end = all.find('/', at);
+        if (end == std::string_view::npos) end = all.size();
+        const std::string_view segment = all.substr(at, end - at);
+        if (segment == "..") {
+            if (!segments.empty()) segments.pop_back();
+        } else if (!segment.empty() && segment != ".") {
+            segments.push_back(segment);
+        }
+        at = end + 1;
+    }
+    std::string name;
+    for (std::string_view segment : segments) {
+        if (!name.empty()) name += '/';
+        name += segment;
+    }
+    return AsciiLower(name);
+}
+
+std::string FolderOf(std::string_view part) {
+    const size_t slash = part.rfind('/');
+    return slash == std::string_view::npos ? std::string() : std::string(part.substr(0, slash));
+}
+
+// ---- What a text is by its first bytes ---------------------------------------------------
+
+// Tells, from a text given block by block, whether it begins as XML: a byte-order mark
+// (UTF-8 or UTF-16) or none, any run of blanks, then '<'. UTF-16 without a mark is known
+// by its zero bytes.
+class XmlStart {
+public:
+    enum Verdict { Undecided, Xml, NotXml };
+    Verdict Feed(const char* p, size_t n) {
+        for (size_t i = 0; i < n && verdict_ == Undecided; ++i) Byte(static_cast<unsigned char>(p[i]));
+        return verdict_;
+    }
+    // At the text's end: bytes too few to tell the form read as they stand.
+    Verdict Finish() {
+        if (verdict_ == Undecided && form_ == Unknown) {
+            const std::string head(head_, headLen_);
+            form_ = Utf8;
+            for (char c : head) Unit(static_cast<unsigned char>(c));
+        }
+        return verdict_;
+    }
+    Verdict Result() const { return verdict_; }
+    bool Utf16() const { return form_ == Utf16Le || form_ == Utf16Be; }
+
+private:
+    enum Form { Unknown, Utf8, Utf16Le, Utf16Be };
+    static bool Blank(unsigned u) { return u == ' ' || u == '\t' || u == '\r' || u == '\n'; }
+    void Byte(unsigned char b) {
+        if (form_ == Unknown) {
+            head_[headLen_++] = static_cast<char>(b);
+            if (headLen_ < 4) return;
+            const auto* h = reinterpret_cast<const unsigned char*>(head_);
+            size_t skip = 0;
+            if (h[0] == 0xEF && h[1] == 0xBB && h[2] == 0xBF)
+                form_ = Utf8, skip = 3;
+            else if (h[0] == 0xFF && h[1] == 0xFE)
+                form_ = Utf16Le, skip = 2;
+            else if (h[0] == 0xFE && h[1] == 0xFF)
+                form_ = Utf16Be, skip = 2;
+            else if (h[1] == 0 && h[3] == 0 && h[0] != 0)
+                form_ = Utf16Le;
+            else if (h[0] == 0 && h[2] == 0 && h[1] != 0)
+                form_ = Utf16Be;
+            else
+                form_ = Utf8;
+            for (size_t i = skip; i < 4 && verdict_ == Undecided; ++i) Byte(h[i]);
+            return;
+        }
+        if (form_ == Utf8) return Unit(b);
+        if (!odd_) {
+            first_ = b;
+            odd_ = true;
+            return;
+        }
+        odd_ = false;
+        Unit(form_ == Utf16Le ? first_ | unsigned(b) << 8 : unsigned(first_) << 8 | b);
+    }
+    void Unit(unsigned u) {
+        if (Blank(u)) return;
+        verdict_ = u == '<' ? Xml : NotXml;
+    }
+    Form form_ = Unknown;
+    Verdict verdict_ = Undecided;
+    char head_[4];
+    size_t headLen_ = 0;
+    bool odd_ = false;
+    unsigned char first_ = 0;
+};
+
+// A text the suite reads as a table: after a byte-order mark or none, no control
+// character but tab, line ends, form feed, escape and the end-of-file mark in its first
+// bytes.
+bool LooksLikeText(std::string_view head) {
+    auto control = [](unsigned u) {
+        return (u < 0x20 && u != '\t' && u != '\n' && u != '\r' && u != '\f' && u != 0x1A && u != 0x1B) ||
+               u == 0x7F;
+    };
+    const bool le = head.starts_with("\xFF\xFE"), be = head.starts_with("\xFE\xFF");
+    if (le || be) {
+        for (size_t i = 2; i + 1 < head.size(); i += 2) {
+            const auto a = static_cast<unsigned char>(head[i]), b = static_cast<unsigned char>(head[i + 1]);
+            if (control(le ? a | unsigned(b) << 8 : unsigned(a) << 8 | b)) return false;
+        }
+        return true;
+    }
+    return std::none_of(head.begin(), head.end(),
+                        [&](char c) { return control(static_cast<unsigned char>(c)); });
 }
 
 // ---- XML ---------------------------------------------------------------------------------
@@ -228,20 +256,27 @@ bool Is(const xmlChar* name, const char* what) {
     return std::strcmp(reinterpret_cast<const char*>(name), what) == 0;
 }
 
+// The most entries a package's map or a relationships part may hold, and the most
+// sheets a workbook may list: far past any workbook, short of a part that would fill the
+// memory with them.
+constexpr size_t MaxRecords = 1 << 20;
+
 // What the parser learns of one part while it reads it.
 struct XmlState {
     bool Dtd = false;     // the document declares a DTD
     bool TooDeep = false; // elements nest deeper than MaxDepth
+    bool TooMany = false; // more than MaxRecords entries kept
     int Depth = 0;
-    // A worksheet: its cells that hold a value (c > v or c > is under sheetData > row).
-    bool CountCells = false;
+    // Its cells that hold a value, as a worksheet's (c > v or c > is under sheetData > row).
     bool InSheetData = false, InRow = false, InCell = false, CellCounted = false;
     int64_t ValueCells = 0;
-    // The workbook part: its sheets' relationship ids in order. The workbook's
-    // relationships: each id's target.
-    bool WorkbookPart = false, RelsPart = false;
+    // What is kept of the part, by its role: the sheets' relationship ids in order (the
+    // workbook); each relationship's id, type and target (a relationships part); the
+    // content types by extension and by part (the package's map).
+    bool WorkbookPart = false, RelsPart = false, TypesPart = false;
     std::vector<std::string> SheetIds;
-    std::map<std::string, std::string> Targets;
+    std::map<std::string, std::pair<std::string, std::string>> Relationships;
+    std::map<std::string, std::string> Defaults, Overrides;
 };
 
 // Deeper than any part of a workbook nests (a sheet's cell text is 7 deep): the parser of
@@ -252,12 +287,13 @@ XmlState& StateOf(void* ctx) {
     return *static_cast<XmlState*>(static_cast<xmlParserCtxt*>(ctx)->_private);
 }
 
-// The value of an attribute (local name, any namespace or the given one) of a start tag.
-std::string Attribute(int count, const xmlChar** attrs, const char* name, const char* ns = nullptr) {
+// The value of an attribute (local name, any namespace or one whose name ends as given)
+// of a start tag.
+std::string Attribute(int count, const xmlChar** attrs, const char* name, const char* nsEnd = nullptr) {
     for (int i = 0; i < count; ++i) {
         const xmlChar** a = attrs + 5 * i; // local name, prefix, URI, value, end
         if (!Is(a[0], name)) continue;
-        if (ns && (!a[2] || !Is(a[2], ns))) continue;
+        if (nsEnd && (!a[2] || !EndsWith(reinterpret_cast<const char*>(a[2]), nsEnd))) continue;
         return std::string(reinterpret_cast<const char*>(a[3]), a[4] - a[3]);
     }
     return {};
@@ -271,23 +307,32 @@ void Start(void* ctx, const xmlChar* name, const xmlChar*, const xmlChar*, int, 
         xmlStopParser(static_cast<xmlParserCtxt*>(ctx));
         return;
     }
-    if (s.CountCells) {
-        if (s.Depth == 2) {
-            s.InSheetData = Is(name, "sheetData");
-        } else if (s.Depth == 3 && s.InSheetData) {
-            s.InRow = Is(name, "row");
-        } else if (s.Depth == 4 && s.InRow) {
-            s.InCell = Is(name, "c");
-            s.CellCounted = false;
-        } else if (s.Depth == 5 && s.InCell && !s.CellCounted && (Is(name, "v") || Is(name, "is"))) {
-            s.CellCounted = true;
-            ++s.ValueCells;
-        }
+    if (s.Depth == 2) {
+        s.InSheetData = Is(name, "sheetData");
+    } else if (s.Depth == 3 && s.InSheetData) {
+        s.InRow = Is(name, "row");
+    } else if (s.Depth == 4 && s.InRow) {
+        s.InCell = Is(name, "c");
+        s.CellCounted = false;
+    } else if (s.Depth == 5 && s.InCell && !s.CellCounted && (Is(name, "v") || Is(name, "is"))) {
+        s.CellCounted = true;
+        ++s.ValueCells;
+    }
+    const size_t kept = s.SheetIds.size() + s.Relationships.size() + s.Defaults.size() + s.Overrides.size();
+    if (kept >= MaxRecords) {
+        s.TooMany = true;
+        xmlStopParser(static_cast<xmlParserCtxt*>(ctx));
     } else if (s.WorkbookPart && s.Depth == 3 && Is(name, "sheet")) {
-        s.SheetIds.push_back(Attribute(
-            count, attrs, "id", "http://schemas.openxmlformats.org/officeDocument/2006/relationships"));
+        s.SheetIds.push_back(Attribute(count, attrs, "id", "/relationships"));
     } else if (s.RelsPart && s.Depth == 2 && Is(name, "Relationship")) {
-        s.Targets[Attribute(count, attrs, "Id")] = Attribute(count, attrs, "Target");
+        if (AsciiLower(Attribute(count, attrs, "TargetMode")) != "external")
+            s.Relationships[Attribute(count, attrs, "Id")] = {Attribute(count, attrs, "Type"),
+                                                              Attribute(count, attrs, "Target")};
+    } else if (s.TypesPart && s.Depth == 2 && Is(name, "Default")) {
+        s.Defaults[AsciiLower(Attribute(count, attrs, "Extension"))] = Attribute(count, attrs, "ContentType");
+    } else if (s.TypesPart && s.Depth == 2 && Is(name, "Override")) {
+        s.Overrides[PartOfTarget("", Attribute(count, attrs, "PartName"))] =
+            Attribute(count, attrs, "ContentType");
     }
 }
 
@@ -320,8 +365,7 @@ struct ParserFree {
 using Parser = std::unique_ptr<xmlParserCtxt, ParserFree>;
 
 // A streaming parser of one XML document into `state`: no tree is built, no DTD or other
-// file is loaded, entities are not expanded, the depth of elements is bounded by the
-// parser's default.
+// file is loaded, entities are not expanded, the depth of elements is bounded.
 Parser MakeParser(XmlState& state) {
     static std::once_flag init;
     std::call_once(init, [] { xmlInitParser(); });
@@ -340,11 +384,42 @@ Parser MakeParser(XmlState& state) {
     return parser;
 }
 
-// A text the parser was given whole reads as a sound XML document: well-formed, without
-// a DTD, nesting at most MaxDepth deep.
-bool ParsedSound(const Parser& parser, bool parsing, const XmlState& xml) {
-    return parsing && parser->wellFormed && !xml.Dtd && !xml.TooDeep;
-}
+// One XML text given block by block to the parser.
+class XmlText {
+public:
+    XmlState State;
+    void Feed(const char* p, size_t n) {
+        if (!parser_ && !failed_) {
+            parser_ = MakeParser(State);
+            failed_ = !parser_;
+        }
+        // The parser takes at most an int's worth of bytes a call.
+        for (size_t at = 0; at < n && !failed_;) {
+            const int chunk = static_cast<int>(std::min<size_t>(n - at, 1 << 30));
+            failed_ = xmlParseChunk(parser_.get(), p + at, chunk, 0) != 0;
+            at += static_cast<size_t>(chunk);
+        }
+    }
+    // The text ended: true when it read as a sound XML document (well-formed, without a
+    // DTD, nesting at most MaxDepth deep).
+    bool Finish() {
+        if (!parser_ && !failed_) Feed("", 0);
+        if (!failed_) failed_ = xmlParseChunk(parser_.get(), nullptr, 0, 1) != 0;
+        return !failed_ && parser_->wellFormed && !State.Dtd && !State.TooDeep && !State.TooMany;
+    }
+    bool Failed() const { return failed_; }
+    // Why a text that did not read as sound is refused.
+    std::string Reason() const {
+        if (State.Dtd) return "DTD を宣言しています";
+        if (State.TooDeep) return "要素の入れ子が深すぎます";
+        if (State.TooMany) return "要素が多すぎます";
+        return "XML として正しくありません";
+    }
+
+private:
+    Parser parser_;
+    bool failed_ = false;
+};
 
 // ---- Sheets of the writer library --------------------------------------------------------
 
@@ -409,263 +484,275 @@ private:
     size_t endLen_ = 0;
 };
 
-// ---- Parts ---------------------------------------------------------------------------------
+// ---- The proof of a package of our own -----------------------------------------------------
 
-// How a part is read: its bytes for their size and checksum alone, through the parser,
-// or (a sheet of the writer library) through the tag count.
-enum class Reading { Bytes, Parse, CountTags };
-
-// What reading one part found.
-struct PartRead {
-    bool Unpacked = false; // to its recorded size and checksum
-    bool WellFormed = false;
-    XmlState Xml;
-    TagCount Tags;
-};
-
-// Blocks handed from the thread that unpacks them to a second thread that reads them
-// (counts or parses), so that the next block is unpacked while the last is read. Two
-// buffers take turns; the blocks are read in the order they were given.
-class BlockPipe {
+// Reads each part by its name: a sheet ("xl/worksheets/sheet<n>.xml") through the tag
+// count, other XML parts through the parser, the rest for their size and CRC alone.
+// Stops at the first part that fails.
+class ProofReader : public PartReader {
 public:
-    static constexpr int Block = 1 << 18;
-    explicit BlockPipe(std::function<void(const char*, int)> read)
-        : read_(std::move(read)), worker_([this] { Work(); }) {}
-    ~BlockPipe() { Finish(); }
-    // The buffer to fill next, once the reader is done with it.
-    char* Next() {
-        std::unique_lock lock(mutex_);
-        changed_.wait(lock, [&] { return !full_[next_]; });
-        return buffers_[next_].get();
+    ProofReader(const ZipPackage& package, const std::vector<SheetCount>& sheets)
+        : package_(package), sheets_(sheets), found_(sheets.size(), false) {}
+    void Begin(size_t entry) override {
+        name_ = &package_.Entries()[entry].Name;
+        sheet_ = SheetNumber(*name_);
+        if (sheet_ > 0 && sheet_ <= found_.size()) found_[sheet_ - 1] = true;
+        tags_ = TagCount();
+        xml_.reset(sheet_ == 0 && IsXmlPart(*name_) ? new XmlText : nullptr);
     }
-    // Gives the reader the n bytes put in the buffer of Next (0: the part's end).
-    void Give(int n) {
-        {
-            std::lock_guard lock(mutex_);
-            sizes_[next_] = n;
-            full_[next_] = true;
+    void Feed(const char* p, size_t n) override {
+        if (sheet_ > 0)
+            tags_.Feed(p, n);
+        else if (xml_ && !xml_->Failed())
+            xml_->Feed(p, n);
+    }
+    bool End(const PartBlock& end) override {
+        Result.Part = *name_;
+        Result.Result = WorkbookProof::PackageBroken;
+        if (!end.Unpacked) return false;
+        Result.Result = WorkbookProof::PartBroken;
+        if (xml_ && !xml_->Finish()) return false;
+        if (sheet_ > 0) {
+            const SheetCount count = tags_.Count();
+            if (!tags_.Closed()) return false;
+            if (sheet_ <= sheets_.size() &&
+                (count.Rows != sheets_[sheet_ - 1].Rows || count.Cells != sheets_[sheet_ - 1].Cells))
+                return false;
         }
-        changed_.notify_all();
-        next_ ^= 1;
+        Result.Result = WorkbookProof::Whole;
+        return true;
     }
-    // Waits until every block given was read.
-    void Finish() {
-        if (!worker_.joinable()) return;
-        {
-            std::lock_guard lock(mutex_);
-            done_ = true;
-        }
-        changed_.notify_all();
-        worker_.join();
-    }
+    WorkbookProof Result;
+    const std::vector<bool>& Found() const { return found_; }
 
 private:
-    void Work() {
-        for (int i = 0;; i ^= 1) {
-            int n;
-            {
-                std::unique_lock lock(mutex_);
-                changed_.wait(lock, [&] { return full_[i] || done_; });
-                if (!full_[i]) return;
-                n = sizes_[i];
-            }
-            read_(buffers_[i].get(), n);
-            {
-                std::lock_guard lock(mutex_);
-                full_[i] = false;
-            }
-            changed_.notify_all();
-        }
-    }
-    std::function<void(const char*, int)> read_;
-    std::unique_ptr<char[]> buffers_[2] = {std::make_unique<char[]>(Block), std::make_unique<char[]>(Block)};
-    int sizes_[2] = {0, 0};
-    bool full_[2] = {false, false};
-    bool done_ = false;
-    int next_ = 0;
-    std::mutex mutex_;
-    std::condition_variable changed_;
-    std::thread worker_; // last: starts when the rest is in place
+    const ZipPackage& package_;
+    const std::vector<SheetCount>& sheets_;
+    std::vector<bool> found_;
+    const std::string* name_ = nullptr;
+    size_t sheet_ = 0;
+    TagCount tags_;
+    std::unique_ptr<XmlText> xml_;
 };
 
-// Unpacks a part to its end, read as `how` (a part that may be XML by its first bytes is
-// parsed when `sniff`). The rest of a part that does not parse is still read, for its
-// checksum. The checksum, the counting and the parsing run beside the unpacking.
-void ReadPart(PartText& text, Reading how, bool sniff, PartRead& read,
-              const std::atomic<bool>* stop = nullptr) {
-    Parser parser;
-    bool parsing = false, first = true;
-    uint32_t crc = 0;
-    auto consume = [&](const char* p, int n) {
-        crc = static_cast<uint32_t>(crc32(crc, reinterpret_cast<const Bytef*>(p), static_cast<uInt>(n)));
-        if (first && n > 0 && how == Reading::Bytes && sniff &&
-            LooksLikeXml(std::string_view(p, static_cast<size_t>(std::min(n, 64)))))
-            how = Reading::Parse;
-        if (first && how == Reading::Parse) {
-            parser = MakeParser(read.Xml);
-            parsing = static_cast<bool>(parser);
-        }
-        first = false;
-        if (how == Reading::CountTags) read.Tags.Feed(p, static_cast<size_t>(n));
-        if (parsing && xmlParseChunk(parser.get(), p, n, n == 0) != 0) parsing = false;
-    };
-    int n = -1;
-    {
-        BlockPipe pipe(consume);
-        do {
-            if (stop && stop->load(std::memory_order_relaxed)) break;
-            n = text.Read(pipe.Next(), BlockPipe::Block);
-            if (n < 0) break;
-            pipe.Give(n);
-        } while (n > 0);
-        pipe.Finish();
-    }
-    read.Unpacked = n == 0 && text.Whole() && crc == text.Crc();
-    read.WellFormed = how != Reading::Parse || ParsedSound(parser, parsing, read.Xml);
+// ---- The check of a user's package -----------------------------------------------------
+
+bool IsXmlType(std::string_view type) {
+    std::string t = AsciiLower(type.substr(0, type.find(';')));
+    while (!t.empty() && t.back() == ' ') t.pop_back();
+    return EndsWith(t, "+xml") || t == "application/xml" || t == "text/xml";
 }
 
-// The package at `path`: its file and its directory; Read false when it does not read.
-struct Package {
-    NativeFile File;
-    std::vector<ZipEntry> Parts;
-    bool Read = false;
-    explicit Package(const std::string& path) {
-        Read = File.Open(path, NativeFile::Mode::Read) && ReadDirectory(File, Parts);
+constexpr std::string_view TypesName = "[content_types].xml", RootRelsName = "_rels/.rels";
+
+// Reads each part as the suite would take it: as XML when the package's map names it
+// so or its bytes begin as XML; the cells of every XML part are counted, those of the
+// sheets taken in the end. Keeps the map, the package's relationships, the workbook's
+// sheets and its relationships as their parts pass. Stops at the first part that fails,
+// with the reason.
+class CheckReader : public PartReader {
+public:
+    explicit CheckReader(const ZipPackage& package) : package_(package) {}
+    // The workbook part, once the package's relationships were read.
+    void SetWorkbook(std::string name) {
+        workbook_ = std::move(name);
+        if (workbook_.empty()) return;
+        workbookRels_ = FolderOf(workbook_);
+        workbookRels_ += workbookRels_.empty() ? "_rels/" : "/_rels/";
+        workbookRels_ += workbook_.substr(workbook_.rfind('/') + 1) + ".rels";
     }
-    // The package in a file already open.
-    explicit Package(NativeFile file) : File(std::move(file)) { Read = ReadDirectory(File, Parts); }
+    void Begin(size_t entry) override {
+        name_ = &package_.Entries()[entry].Name;
+        lower_ = AsciiLower(*name_);
+        xml_.reset();
+        start_ = XmlStart();
+        notXml_ = false;
+        byMap_ = lower_ == TypesName || lower_ == RootRelsName || IsXmlType(TypeOf(lower_));
+    }
+    void Feed(const char* p, size_t n) override {
+        const XmlStart::Verdict verdict = start_.Feed(p, n);
+        if (!xml_ && !notXml_ && (byMap_ || verdict != XmlStart::NotXml)) StartXml();
+        if (!xml_) return;
+        if (!xml_->Failed()) xml_->Feed(p, n);
+        // Text that did not begin as XML after all, nor is XML by the map: not parsed.
+        if (!byMap_ && verdict == XmlStart::NotXml) xml_.reset();
+        notXml_ = !xml_;
+    }
+    bool End(const PartBlock& end) override {
+        if (!end.HeaderAgrees) return Fail("ローカルヘッダーがディレクトリの記録と一致しません");
+        if (!end.Unpacked) return Fail("記録されたサイズまたは CRC と内容が一致しません");
+        // A part of blanks alone (or none) is XML only by the map.
+        if (byMap_ || start_.Finish() == XmlStart::Xml) {
+            if (!xml_) StartXml();
+            if (!xml_->Finish()) return Fail(xml_->Reason());
+        } else {
+            xml_.reset();
+        }
+        if (!xml_) return true;
+        XmlState& s = xml_->State;
+        if (s.ValueCells > 0) cells_[lower_] = s.ValueCells;
+        if (s.TypesPart) defaults_ = std::move(s.Defaults), overrides_ = std::move(s.Overrides);
+        if (s.WorkbookPart) sheetIds_ = std::move(s.SheetIds);
+        if (s.RelsPart)
+            (lower_ == RootRelsName ? rootRels_ : workbookRelationships_) = std::move(s.Relationships);
+        return true;
+    }
+    // The workbook part the package's relationships name, relative to the root.
+    std::string WorkbookName() const {
+        for (const auto& [id, rel] : rootRels_)
+            if (EndsWith(rel.first, "/officeDocument")) return PartOfTarget("", rel.second);
+        return {};
+    }
+    // The cells of each sheet, in the workbook's order; a sheet whose part holds none that
+    // were told (a chart sheet) has 0.
+    std::vector<int64_t> SheetCells() const {
+        std::vector<int64_t> cells;
+        const std::string folder = FolderOf(workbook_);
+        for (const std::string& id : sheetIds_) {
+            const auto rel = workbookRelationships_.find(id);
+            const auto part = rel == workbookRelationships_.end()
+                                  ? cells_.end()
+                                  : cells_.find(PartOfTarget(folder, rel->second.second));
+            cells.push_back(part == cells_.end() ? 0 : part->second);
+        }
+        return cells;
+    }
+    std::string Reason;
+
+private:
+    // The content type the map gives a part (by its name, or by its extension).
+    std::string TypeOf(const std::string& lower) const {
+        if (const auto o = overrides_.find(lower); o != overrides_.end()) return o->second;
+        const size_t dot = lower.rfind('.');
+        if (dot == std::string::npos || lower.find('/', dot) != std::string::npos) return {};
+        const auto d = defaults_.find(lower.substr(dot + 1));
+        return d == defaults_.end() ? std::string() : d->second;
+    }
+    void StartXml() {
+        xml_ = std::make_unique<XmlText>();
+        XmlState& s = xml_->State;
+        s.TypesPart = lower_ == TypesName;
+        s.RelsPart = lower_ == RootRelsName || (!workbook_.empty() && lower_ == workbookRels_);
+        s.WorkbookPart = !workbook_.empty() && lower_ == workbook_;
+    }
+    bool Fail(const std::string& why) {
+        Reason = *name_ + ": " + why;
+        return false;
+    }
+    const ZipPackage& package_;
+    const std::string* name_ = nullptr;
+    std::string lower_;
+    std::unique_ptr<XmlText> xml_;
+    XmlStart start_;
+    bool byMap_ = false, notXml_ = false;
+    std::string workbook_, workbookRels_;
+    std::map<std::string, std::string> defaults_, overrides_;
+    std::map<std::string, std::pair<std::string, std::string>> rootRels_, workbookRelationships_;
+    std::vector<std::string> sheetIds_;
+    std::map<std::string, int64_t> cells_; // of each part that holds cells with a value
 };
 
-// Why an XML text that did not parse whole is refused.
-std::string XmlReason(const XmlState& xml) {
-    if (xml.Dtd) return "DTD を宣言しています";
-    if (xml.TooDeep) return "要素の入れ子が深すぎます";
-    return "XML として正しくありません";
-}
-
-// A relationship's target as a part name: relative to "xl/", or from the root when it
-// begins with '/'.
-std::string PartOfTarget(const std::string& target) {
-    if (target.starts_with("/")) return target.substr(1);
-    return "xl/" + target;
-}
+// The bytes of the file's start taken to tell what it is.
+constexpr size_t HeadBytes = 1 << 16;
 
 } // namespace
 
 std::vector<WorkbookPart> WorkbookParts(const std::string& path) {
     std::vector<WorkbookPart> parts;
-    const Package package(path);
-    if (package.Read)
-        for (const ZipEntry& z : package.Parts) parts.push_back({z.Name, z.Size});
+    ZipPackage package;
+    if (package.Open(path))
+        for (const ZipEntry& z : package.Entries()) parts.push_back({z.Name, z.Size});
     return parts;
 }
 
 WorkbookProof ProveWorkbook(const std::string& path, const std::vector<SheetCount>& sheets) {
-    WorkbookProof result;
-    std::vector<bool> found(sheets.size(), false);
-    Package package(path);
-    if (!package.Read || package.Parts.empty()) return result;
-    for (const ZipEntry& entry : package.Parts) {
-        const std::string& name = entry.Name;
-        result.Part = name;
-        result.Result = WorkbookProof::PackageBroken;
-        const size_t sheet = SheetNumber(name);
-        if (sheet > 0 && sheet <= found.size()) found[sheet - 1] = true;
-        PartRead part;
-        PartText text(package.File, entry);
-        ReadPart(text,
-                 sheet > 0         ? Reading::CountTags
-                 : IsXmlPart(name) ? Reading::Parse
-                                   : Reading::Bytes,
-                 false, part);
-        if (!part.Unpacked) return result;
-        result.Result = WorkbookProof::PartBroken;
-        if (!part.WellFormed) return result;
-        if (sheet > 0) {
-            const SheetCount count = part.Tags.Count();
-            if (!part.Tags.Closed()) return result;
-            if (sheet <= sheets.size() &&
-                (count.Rows != sheets[sheet - 1].Rows || count.Cells != sheets[sheet - 1].Cells))
-                return result;
+    ZipPackage package;
+    if (!package.Open(path) || package.Entries().empty()) return {};
+    std::vector<size_t> all(package.Entries().size());
+    for (size_t i = 0; i < all.size(); ++i) all[i] = i;
+    ProofReader reader(package, sheets);
+    ReadParts(package, all, reader, {}, nullptr);
+    if (!reader.Result) return reader.Result;
+    for (size_t i = 0; i < sheets.size(); ++i)
+        if (!reader.Found()[i]) {
+            reader.Result.Result = WorkbookProof::PackageBroken;
+            reader.Result.Part = "xl/worksheets/sheet" + std::to_string(i + 1) + ".xml";
+            break;
         }
-        result.Result = WorkbookProof::Whole;
-    }
-    for (size_t i = 0; i < found.size(); ++i)
-        if (!found[i]) {
-            result.Result = WorkbookProof::PackageBroken;
-            result.Part = "xl/worksheets/sheet" + std::to_string(i + 1) + ".xml";
-            return result;
-        }
-    return result;
+    return reader.Result;
 }
 
-WorkbookCheck CheckWorkbook(const std::string& path, const std::atomic<bool>* stop) {
+WorkbookCheck CheckWorkbook(const std::string& path, const std::function<bool()>& stopped,
+                            std::atomic<int64_t>* done) {
     WorkbookCheck result;
     NativeFile file;
-    char head[64];
-    int64_t n = -1;
-    if (file.Open(path, NativeFile::Mode::Read)) n = file.ReadFullAt(0, head, sizeof head);
-    if (n < 0) {
+    const int64_t size = file.Open(path, NativeFile::Mode::Read) ? file.Size() : -1;
+    std::string head(static_cast<size_t>(std::clamp<int64_t>(size, 0, HeadBytes)), '\0');
+    if (size < 0 || file.ReadFullAt(0, head.data(), head.size()) != static_cast<int64_t>(head.size())) {
         result.Sound = true; // the suite's run tells that it cannot be read
         return result;
     }
-    const std::string_view start(head, static_cast<size_t>(n));
-    if (!start.starts_with("PK\x03\x04") && !start.starts_with("PK\x05\x06")) {
-        if (!start.starts_with("\xEF\xBB\xBF<?xml") && !start.starts_with("<?xml")) {
-            result.Sound = true; // a binary workbook, or text
+    if (size == 0) {
+        result.Reason = "空のファイルです";
+        return result;
+    }
+    if (!head.starts_with("PK\x03\x04") && !head.starts_with(std::string_view("PK\x05\x06", 4))) {
+        XmlStart start;
+        start.Feed(head.data(), head.size());
+        if (size <= static_cast<int64_t>(head.size())) start.Finish();
+        if (start.Result() == XmlStart::NotXml) {
+            // The binary workbook (a compound file), or a text.
+            result.Sound = head.starts_with("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1") || LooksLikeText(head);
+            if (!result.Sound) result.Reason = "ブックとして読めません";
+            return result;
+        }
+        if (size <= static_cast<int64_t>(head.size()) && start.Result() == XmlStart::Undecided) {
+            result.Sound = true; // blanks alone: a text without a row
             return result;
         }
         // One XML document: read through the parser as a part is.
-        XmlState state;
-        Parser parser = MakeParser(state);
-        std::unique_ptr<char[]> block(new char[1 << 18]);
-        bool parsing = static_cast<bool>(parser);
-        for (int64_t at = 0, got = 1; parsing && got > 0 && !(stop && *stop); at += got) {
-            got = file.ReadFullAt(at, block.get(), 1 << 18);
-            if (got < 0 || xmlParseChunk(parser.get(), block.get(), static_cast<int>(got), got == 0) != 0)
-                parsing = false;
+        XmlText xml;
+        std::unique_ptr<char[]> block(new char[PartBlock::Size]);
+        for (int64_t at = 0; at < size; at += PartBlock::Size) {
+            if (stopped && stopped()) return result;
+            const int64_t got = file.ReadFullAt(at, block.get(), PartBlock::Size);
+            if (got <= 0) break;
+            xml.Feed(block.get(), static_cast<size_t>(got));
+            if (done) done->store(at + got);
+            if (xml.Failed()) break;
         }
-        result.Sound = ParsedSound(parser, parsing, state);
-        if (!result.Sound) result.Reason = XmlReason(state);
+        result.Sound = xml.Finish();
+        if (!result.Sound) result.Reason = xml.Reason();
         return result;
     }
 
-    std::map<std::string, int64_t> cells; // of each worksheet part
-    std::vector<std::string> sheetIds;
-    std::map<std::string, std::string> targets;
-    Package package(std::move(file));
-    if (!package.Read || package.Parts.empty()) {
+    ZipPackage package;
+    if (!package.Open(std::move(file)) || package.Entries().empty()) {
         result.Reason = "ZIP として読めません";
         return result;
     }
-    for (const ZipEntry& entry : package.Parts) {
-        const std::string& name = entry.Name;
-        PartRead part;
-        part.Xml.CountCells = IsWorksheetPart(name);
-        part.Xml.WorkbookPart = name == "xl/workbook.xml";
-        part.Xml.RelsPart = name == "xl/_rels/workbook.xml.rels";
-        PartText text(package.File, entry);
-        ReadPart(text, IsXmlPart(name) ? Reading::Parse : Reading::Bytes, true, part, stop);
-        if (!part.Unpacked) {
-            result.Reason = name + ": 記録されたサイズまたは CRC と内容が一致しません";
-            return result;
-        }
-        if (!part.WellFormed) {
-            result.Reason = name + ": " + XmlReason(part.Xml);
-            return result;
-        }
-        if (part.Xml.CountCells) cells[name] = part.Xml.ValueCells;
-        if (part.Xml.WorkbookPart) sheetIds = std::move(part.Xml.SheetIds);
-        if (part.Xml.RelsPart) targets = std::move(part.Xml.Targets);
+    // The map and the package's relationships first, for they tell how the rest is read.
+    const std::vector<ZipEntry>& entries = package.Entries();
+    std::vector<size_t> first, rest;
+    for (size_t i = 0; i < entries.size(); ++i) {
+        const std::string lower = AsciiLower(entries[i].Name);
+        (lower == TypesName || lower == RootRelsName ? first : rest).push_back(i);
+    }
+    std::sort(first.begin(), first.end(), [&](size_t a, size_t b) {
+        return (AsciiLower(entries[a].Name) == TypesName) > (AsciiLower(entries[b].Name) == TypesName);
+    });
+    CheckReader reader(package);
+    if (!ReadParts(package, first, reader, stopped, done) || !reader.Reason.empty()) {
+        result.Reason = reader.Reason;
+        return result;
+    }
+    reader.SetWorkbook(reader.WorkbookName());
+    if (!ReadParts(package, rest, reader, stopped, done) || !reader.Reason.empty()) {
+        result.Reason = reader.Reason;
+        return result;
     }
     result.Sound = true;
-    // The cells of each sheet in the workbook's order; a sheet whose part is not told
-    // (a chart sheet) holds none.
-    for (const std::string& id : sheetIds) {
-        const auto target = targets.find(id);
-        const auto part = target == targets.end() ? cells.end() : cells.find(PartOfTarget(target->second));
-        result.SheetCells.push_back(part == cells.end() ? 0 : part->second);
-    }
+    result.SheetCells = reader.SheetCells();
     return result;
 }
 

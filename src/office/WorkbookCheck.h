@@ -1,5 +1,5 @@
-// Reading a workbook package whole (the zip read on zlib, its XML parts with libxml2's
-// streaming parser), for two uses:
+// Reading a workbook package whole (the zip read by ZipPackage, its XML parts with
+// libxml2's streaming parser), for two uses:
 //  - the proof of a workbook the xlsx writer library made, before it replaces anything.
 //    The library keeps a workbook's parts in temporary files of its own until it packs
 //    them, and does not check its writes to them: a moment of full disk leaves a part with
@@ -13,6 +13,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -70,13 +71,20 @@ struct WorkbookCheck {
     explicit operator bool() const { return Sound; }
 };
 
-// Checks a workbook someone else wrote before the suite reads it. A zip package (the
-// format of .xlsx and .ods): every part unpacks to its recorded size and CRC, every XML
-// part (by name or by its first bytes) is well-formed, nests at most 256 deep and
-// declares no DTD, so has no entity but the five of XML itself. A file that is one XML document (a
-// spreadsheet saved as XML): the same of the document. Any other file (the binary workbook of .xls, text) is
-// no zip package or XML document and is passed as it is. A file that cannot be opened is sound here: the
-// suite's run reports it. Ends early, not sound, once `stop` is set.
-WorkbookCheck CheckWorkbook(const std::string& path, const std::atomic<bool>* stop = nullptr);
+// Checks a workbook someone else wrote before the suite reads it, knowing what it is by
+// its bytes:
+//  - a zip package (the format of .xlsx and .ods): every part unpacks to its recorded
+//    size and CRC; every part the package's map ([Content_Types].xml) names as XML, or
+//    whose bytes begin as XML does, is well-formed, nests at most 256 deep and declares
+//    no DTD, so has no entity but the five of XML itself; the cells of each sheet the
+//    workbook's relationships name are counted, whatever its part is called;
+//  - one XML document (a spreadsheet saved as XML), in UTF-8 or UTF-16: the same of it;
+//  - the binary workbook of .xls (a compound file), or a text: passed as they are;
+//  - an empty file, or any other: refused.
+// A file that cannot be opened is sound here: the suite's run reports it. Ends early, not
+// sound, once `stopped` says so (asked between blocks); `done`, when given, follows the
+// bytes of the file read so far.
+WorkbookCheck CheckWorkbook(const std::string& path, const std::function<bool()>& stopped = {},
+                            std::atomic<int64_t>* done = nullptr);
 
 } // namespace dv

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cctype>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -830,13 +831,16 @@ bool HoldsText(const std::string& csv) {
 }
 
 // Why the sheets the suite wrote of a workbook (checked as `check`) cannot be taken, or
-// nothing when they can: none written or one that is no CSV text (no reason), or one
-// without text whose sheet in the workbook holds cells with a value (the suite read
-// nothing of them). The first sheets.size() sheets of the workbook are those written.
-// `firstColumns`, when given, gets the largest field count of the first sheet.
+// nothing when they can: none written (what the suite reported of it, `refusal`, in the
+// reason), one that is no CSV text (no reason), or one without text whose sheet in the
+// workbook holds cells with a value (the suite read nothing of them). The first
+// sheets.size() sheets of the workbook are those written. `firstColumns`, when given,
+// gets the largest field count of the first sheet.
 std::optional<std::string> UnreadSheets(const SheetFiles& sheets, const WorkbookCheck& check,
-                                        int* firstColumns) {
-    if (sheets.empty()) return "";
+                                        const std::string& refusal, int* firstColumns) {
+    if (sheets.empty())
+        return refusal.empty() ? "オフィススイートが何も書き出しませんでした"
+                               : "オフィススイートが読み込めませんでした（" + refusal + "）";
     for (size_t i = 0; i < sheets.size(); ++i) {
         int64_t rows = 0;
         int columns = 0;
@@ -857,28 +861,55 @@ void ShowUnread(UiOwner owner, const std::string& workbook, const std::string& r
 // Checks each workbook (CheckWorkbook) on a worker thread while the user waits, then
 // converts the sound ones with `filter` in one run of `suite` (not started when none is).
 // checks[i] tells of books[i], input[i] its place among the suite's inputs (-1 when
-// refused). Cancelled when the user stopped the check or the run.
+// refused). The check shows its progress as the suite's run does, is stopped by the
+// user's stop (Cancelled) and ends at the time limit the suite's run has for these
+// workbooks (TimedOut).
 OfficeSuite::Result ReadChecked(UiOwner owner, OfficeSuite& suite, const std::vector<std::string>& books,
                                 const char* filter, std::vector<WorkbookCheck>& checks,
                                 std::vector<int>& input) {
     checks.assign(books.size(), {});
     input.assign(books.size(), -1);
+    Ui& ui = App().GetUi();
+    std::vector<int64_t> sizes(books.size(), 0);
+    for (size_t i = 0; i < books.size(); ++i) {
+        std::error_code ec;
+        sizes[i] = static_cast<int64_t>(fs::file_size(fs::path(books[i]), ec));
+        if (ec) sizes[i] = 0;
+    }
+    const auto deadline =
+        std::chrono::steady_clock::now() + std::chrono::milliseconds(OfficeSuite::TimeLimitFor(books));
     std::atomic<size_t> checking{0};
+    std::atomic<int64_t> done{0};
+    std::atomic<bool> expired{false};
+    ui.SetProgressRange(0, 100);
+    ui.SetProgressPos(0);
     const bool checked = RunWhileWaiting(
-        App().GetUi(), owner,
+        ui, owner,
         [&](const std::atomic<bool>& stop) {
-            for (size_t i = 0; i < books.size() && !stop; ++i) {
+            auto stopped = [&] {
+                if (stop.load(std::memory_order_relaxed)) return true;
+                if (std::chrono::steady_clock::now() < deadline) return false;
+                expired = true;
+                return true;
+            };
+            for (size_t i = 0; i < books.size() && !stopped(); ++i) {
+                done = 0;
                 checking = i;
-                checks[i] = CheckWorkbook(books[i], &stop);
+                checks[i] = CheckWorkbook(books[i], stopped, &done);
             }
         },
         [&] {
             const size_t i = checking;
             if (i >= books.size()) return std::string();
+            const int64_t part = sizes[i] > 0 ? std::min<int64_t>(done * 100 / sizes[i], 100) : 0;
+            ui.SetProgressPos(static_cast<int>((static_cast<int64_t>(i) * 100 + part) /
+                                               static_cast<int64_t>(books.size())));
             return "確認中... " + FileNameOf(books[i]) + " (" + std::to_string(i + 1) + "/" +
                    std::to_string(books.size()) + ")";
         });
+    ui.SetProgressPos(0);
     if (!checked) return OfficeSuite::Result::Cancelled;
+    if (expired) return OfficeSuite::Result::TimedOut;
     std::vector<std::string> sound;
     for (size_t i = 0; i < books.size(); ++i)
         if (checks[i]) {
@@ -894,7 +925,8 @@ OfficeSuite::Result ReadChecked(UiOwner owner, OfficeSuite& suite, const std::ve
 std::optional<std::string> Unread(const OfficeSuite& suite, const WorkbookCheck& check, int input,
                                   int* firstColumns = nullptr) {
     if (!check) return check.Reason;
-    return UnreadSheets(suite.Outputs()[static_cast<size_t>(input)], check, firstColumns);
+    const auto at = static_cast<size_t>(input);
+    return UnreadSheets(suite.Outputs()[at], check, suite.Refusals()[at], firstColumns);
 }
 
 SheetRange MakeRange(int sheetFrom, int sheetTo, int rowFrom, int rowTo, int colFrom, int colTo, int stop,

@@ -100,4 +100,46 @@ inline std::vector<StoredPart> SmallWorkbook(const std::string& sheetData, const
     };
 }
 
+// The workbook `parts` (of SmallWorkbook) with its sheet's part under another `name`: the
+// workbook's relationship names it, and the package's map types it by a Default for its
+// extension as `type` (no type when empty).
+inline std::vector<StoredPart> SheetRenamed(std::vector<StoredPart> parts, const std::string& name,
+                                            const std::string& type) {
+    auto replace = [](std::string& text, const std::string& what, const std::string& with) {
+        text.replace(text.find(what), what.size(), with);
+    };
+    const std::string byExtension =
+        "<Default Extension=\"" + name.substr(name.rfind('.') + 1) + "\" ContentType=\"" + type + "\"/>";
+    replace(parts[0].Text, "<Override PartName=\"/xl/worksheets/sheet1.xml\"",
+            (type.empty() ? "" : byExtension) + "<Override PartName=\"/none\"");
+    replace(parts[3].Text, "worksheets/sheet1.xml", name.substr(3));
+    parts[4].Name = name;
+    return parts;
+}
+
+inline const std::string WorksheetType =
+    "application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml";
+
+// The package `zip` (of StoredPackage) with `comment` as its zip comment.
+inline std::string WithZipComment(std::string zip, const std::string& comment) {
+    zip[zip.size() - 2] = static_cast<char>(comment.size() & 0xFF);
+    zip[zip.size() - 1] = static_cast<char>(comment.size() >> 8);
+    return zip + comment;
+}
+
+// The package `zip` (of StoredPackage) with the local header of the XML part `part`
+// naming another part than the directory does (the letter before its extension changed).
+inline std::string WithOtherLocalName(std::string zip, const std::string& part) {
+    const size_t at = zip.find(part + "<"); // the part's bytes follow its local header's name
+    zip[at + part.rfind('.') - 1] ^= 1;
+    return zip;
+}
+
+// An ASCII text in UTF-16 (little-endian) with a byte-order mark.
+inline std::string Utf16(const std::string& ascii) {
+    std::string out = "\xFF\xFE";
+    for (char c : ascii) out += std::string{c, '\0'};
+    return out;
+}
+
 } // namespace dv::test

@@ -416,6 +416,14 @@ TEST_F(ExportTest, AUsersWorkbookIsCheckedBeforeItIsRead) {
     replace(two[3].Text, "</Relationships>",
             "<Relationship Id=\"rId3\" Type=\"t\" Target=\"/xl/worksheets/sheet2.xml\"/></Relationships>");
     const std::string decl = "<?xml version=\"1.0\"?>\n";
+    // A part the map names as XML whose bytes are no XML.
+    std::vector<StoredPart> binaryStyles = SmallWorkbook(rows, strings);
+    binaryStyles.emplace_back("xl/styles.bin", std::string("\x01\x02 binary", 9));
+    replace(binaryStyles[0].Text, "</Types>",
+            "<Override PartName=\"/xl/styles.bin\" ContentType=\"application/vnd.openxmlformats-"
+            "officedocument.spreadsheetml.styles+xml\"/></Types>");
+    const std::string doctype =
+        "<!DOCTYPE Workbook SYSTEM \"file:///etc/hostname\">\n<Workbook>&x;5</Workbook>";
     const struct {
         const char* Name;
         std::string Bytes;
@@ -447,6 +455,36 @@ TEST_F(ExportTest, AUsersWorkbookIsCheckedBeforeItIsRead) {
         {"text", "a,b\r\n", nullptr},
         {"one XML document", decl + "<Workbook><Row>1</Row></Workbook>", nullptr},
         {"one XML document with a DTD", decl + external + "<Workbook>&x;</Workbook>", "DTD を宣言しています"},
+        // The package's map and relationships tell what a part is, not its name.
+        {"a sheet of another extension typed by the map, blanks before its DTD",
+         [&] {
+             auto parts =
+                 SheetRenamed(SmallWorkbook(rows, strings), "xl/worksheets/sheet1.dat", WorksheetType);
+             std::string& sheet = parts[4].Text;
+             sheet = std::string(80, ' ') + external + sheet.substr(sheet.find("<worksheet"));
+             return StoredPackage(parts);
+         }(),
+         "xl/worksheets/sheet1.dat: DTD を宣言しています"},
+        {"a sheet of another extension, XML by its bytes",
+         StoredPackage(SheetRenamed(SmallWorkbook(rows, strings), "xl/worksheets/sheet1.bin", "")),
+         nullptr,
+         {3}},
+        {"a part the map names XML holding none", StoredPackage(binaryStyles),
+         "xl/styles.bin: XML として正しくありません"},
+        {"a part of blanks alone", StoredPackage({{"a.bin", "  \r\n"}}), nullptr},
+        {"a local header naming another part",
+         WithOtherLocalName(StoredPackage(SmallWorkbook(rows, strings)), "xl/worksheets/sheet1.xml"),
+         "xl/worksheets/sheet1.xml: ローカルヘッダーがディレクトリの記録と一致しません"},
+        {"the end record's signature in the zip comment",
+         WithZipComment(StoredPackage(SmallWorkbook(rows, strings)), std::string("PK\x05\x06x", 5)),
+         nullptr,
+         {3}},
+        // Files that are no workbook.
+        {"an empty file", "", "空のファイルです"},
+        {"bytes that are no text", std::string("\x01\x00\x02 x", 5), "ブックとして読めません"},
+        {"a DTD without a declaration", doctype, "DTD を宣言しています"},
+        {"a DTD without a declaration, UTF-16", Utf16(doctype), "DTD を宣言しています"},
+        {"UTF-16 text", Utf16("a,b\r\n"), nullptr},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
