@@ -25,7 +25,41 @@ const char* Chars(const char8_t* utf8) {
 }
 
 // Each test meets the warmed suite with a long time limit (WarmSuite.cpp).
-using OfficeSuiteTest = StoreTest;
+class OfficeSuiteTest : public StoreTest {
+protected:
+    // A way of reading workbooks; Batch ones load the main view's data.
+    struct WorkbookRead {
+        const char* Name;
+        bool Batch;
+        std::function<void()> Run;
+    };
+    // The jobs of XLS to CSV and the batch open (MakeCSV 0 and 1) over `books`, which are
+    // `names` in the user folder.
+    std::vector<WorkbookRead> JobReads(const std::vector<std::string>& books,
+                                       const std::vector<std::string>& names) {
+        return {
+            {"fast job", false, [=] { XlsToCsvJob(nullptr, XlsToCsvSettings{}, "").Run(books); }},
+            {"range job", false,
+             [=] {
+                 XlsToCsvSettings s;
+                 s.Job = 1;
+                 XlsToCsvJob(nullptr, s, "").Run(books);
+             }},
+            {"batch open, read directly", true,
+             [=, this] {
+                 BatchOptions o;
+                 o.MakeCSV = 0;
+                 CXlsSub xls;
+                 OpenFilesAsOne(S(), nullptr, o, (root_ / "user").string(), names, xls);
+             }},
+            {"batch open, through the CSV file", true,
+             [=, this] {
+                 CXlsSub xls;
+                 OpenFilesAsOne(S(), nullptr, BatchOptions{}, (root_ / "user").string(), names, xls);
+             }},
+        };
+    }
+};
 
 TEST_F(OfficeSuiteTest, WorkbooksWrittenAndReadBack) {
     // One sheet per CSV file; texts that look like numbers but would not read back
@@ -289,36 +323,7 @@ TEST_F(OfficeSuiteTest, BrokenWorkbooksAreRefusedAndOlderOutputsStay) {
     }
     auto older = [&](size_t i) { return UserPath(std::string(cases[i].Name) + ".csv"); };
     AppObj().MainView = &S();
-    const struct {
-        const char* Name;
-        bool Batch;
-        std::function<void()> Run;
-    } reads[] = {
-        {"fast job", false,
-         [&] {
-             XlsToCsvJob job(nullptr, XlsToCsvSettings{}, "");
-             job.Run(books);
-         }},
-        {"range job", false,
-         [&] {
-             XlsToCsvSettings s;
-             s.Job = 1;
-             XlsToCsvJob job(nullptr, s, "");
-             job.Run(books);
-         }},
-        {"batch open, read directly", true,
-         [&] {
-             BatchOptions o;
-             o.MakeCSV = 0;
-             CXlsSub xls;
-             OpenFilesAsOne(S(), nullptr, o, (root_ / "user").string(), names, xls);
-         }},
-        {"batch open, through the CSV file", true,
-         [&] {
-             CXlsSub xls;
-             OpenFilesAsOne(S(), nullptr, BatchOptions{}, (root_ / "user").string(), names, xls);
-         }},
-    };
+    const std::vector<WorkbookRead> reads = JobReads(books, names);
     for (const auto& read : reads) {
         SCOPED_TRACE(read.Name);
         for (size_t i = 0; i < std::size(cases); ++i)
@@ -353,6 +358,116 @@ TEST_F(OfficeSuiteTest, BrokenWorkbooksAreRefusedAndOlderOutputsStay) {
             EXPECT_EQ(data.find("SECRET"), std::string::npos);
             EXPECT_NE(data.find("abc"), std::string::npos) << data;
             EXPECT_EQ(S().RecordCount, 2) << data;
+        }
+    }
+}
+
+// Files that are no sound workbook, or a workbook the check once misjudged by its parts'
+// names, on all six ways of reading: each is refused with 30092 and its reason, or read
+// right; every older output stays; no text of a file an entity names reaches any output.
+TEST_F(OfficeSuiteTest, WhatIsNoSoundWorkbookIsRefusedOnEveryPath) {
+    const std::string secret = UserFile("secret.txt", "SECRET-LINE");
+    const std::string external = "<!DOCTYPE r [<!ENTITY x SYSTEM \"file://" + secret + "\">]>";
+    const std::string rows = "<row r=\"1\"><c r=\"A1\"><v>1</v></c><c r=\"B1\" t=\"s\"><v>0</v></c></row>"
+                             "<row r=\"2\"><c r=\"A2\"><v>2</v></c></row>";
+    const std::vector<StoredPart> sound = SmallWorkbook(rows, "<si><t>abc</t></si>");
+    std::vector<StoredPart> dat = SheetRenamed(sound, "xl/worksheets/sheet1.dat", WorksheetType);
+    dat[4].Text = std::string(80, ' ') + external + dat[4].Text.substr(dat[4].Text.find("<worksheet"));
+    const std::string doctype =
+        "<!DOCTYPE Workbook SYSTEM \"file://" + secret + "\">\n<Workbook>&x;5</Workbook>";
+    const struct {
+        const char* File;
+        std::string Bytes;
+        std::string Reason; // the refusal's reason, after the workbook's path; empty: read right
+    } cases[] = {
+        {"sound.xlsx", StoredPackage(sound), ""},
+        {"comment.xlsx", WithZipComment(StoredPackage(sound), std::string("PK\x05\x06", 4)), ""},
+        {"dat.xlsx", StoredPackage(dat), Chars(u8"xl/worksheets/sheet1.dat: DTD を宣言しています")},
+        {"bin.xlsx", StoredPackage(SheetRenamed(sound, "xl/worksheets/sheet1.bin", "")),
+         Chars(u8"シート1のセル3個から何も読み込めませんでした")},
+        {"local.xlsx", WithOtherLocalName(StoredPackage(sound), "xl/worksheets/sheet1.xml"),
+         Chars(u8"xl/worksheets/sheet1.xml: ローカルヘッダーがディレクトリの記録と一致しません")},
+        {"empty.xlsx", "", Chars(u8"空のファイルです")},
+        {"doctype.xls", doctype, Chars(u8"DTD を宣言しています")},
+        {"doctype16.xls", Utf16(doctype), Chars(u8"DTD を宣言しています")},
+        {"nobook.xlsx", StoredPackage({{"a.txt", "hello"}}),
+         Chars(u8"オフィススイートが読み込めませんでした（Error: source file could not be loaded）")},
+    };
+    std::vector<std::string> books, names;
+    for (const auto& c : cases) {
+        names.push_back(c.File);
+        books.push_back(UserFile(c.File, c.Bytes));
+    }
+    auto older = [&](size_t i) { return UserPath(names[i].substr(0, names[i].find('.')) + ".csv"); };
+    AppObj().MainView = &S();
+    std::vector<std::vector<std::string>> previews(books.size());
+    std::vector<WorkbookRead> reads = JobReads(books, names);
+    reads.insert(reads.end(), {
+                                  {"the read of matching", false,
+                                   [&] {
+                                       CXlsSub xls;
+                                       for (size_t i = 0; i < books.size(); ++i)
+                                           xls.ReadWorkbookToFiles(books[i], older(i), 1, xls::ToEnd, 1,
+                                                                   xls::ToEnd, 1, xls::ToEnd, 1, 0, ",");
+                                   }},
+                                  {"the list preview", false,
+                                   [&] {
+                                       CXlsSub xls;
+                                       for (size_t i = 0; i < books.size(); ++i) {
+                                           std::vector<std::vector<std::string>> rows;
+                                           int columns = 0;
+                                           xls.PreviewWorkbookInList(books[i], rows, columns);
+                                           previews[i].clear();
+                                           for (const auto& row : rows)
+                                               for (const auto& cell : row) previews[i].push_back(cell);
+                                       }
+                                   }},
+                              });
+    for (const auto& read : reads) {
+        SCOPED_TRACE(read.Name);
+        const bool preview = std::string_view(read.Name) == "the list preview";
+        const bool direct = read.Batch && std::string_view(read.Name) == "batch open, read directly";
+        for (size_t i = 0; i < books.size(); ++i)
+            UserFile(older(i).substr(older(i).rfind('/') + 1), "old\r\n");
+        Ui().Messages.clear();
+        if (read.Batch) {
+            store_ = std::make_unique<WorkStore>();
+            AppObj().MainView = &S();
+        }
+        read.Run();
+        for (size_t i = 0; i < books.size(); ++i) {
+            SCOPED_TRACE(names[i]);
+            const std::string csv = ReadAll(older(i));
+            EXPECT_EQ(csv.find("SECRET"), std::string::npos);
+            if (cases[i].Reason.empty()) {
+                if (preview) {
+                    EXPECT_NE(std::find(previews[i].begin(), previews[i].end(), "abc"), previews[i].end());
+                } else {
+                    EXPECT_EQ(csv.find("abc") != std::string::npos, !direct) << csv;
+                }
+                continue;
+            }
+            EXPECT_EQ(csv, "old\r\n");
+            if (preview) {
+                EXPECT_TRUE(previews[i].empty());
+            }
+            const std::string head = books[i] + "\n" + cases[i].Reason + "\n";
+            std::string shown;
+            for (const auto& m : Ui().Messages) shown += m.Text + "\n--\n";
+            EXPECT_TRUE(std::any_of(Ui().Messages.begin(), Ui().Messages.end(),
+                                    [&](const auto& m) {
+                                        return m.Text.starts_with(head) &&
+                                               m.Text.ends_with(LoadStringById(30092));
+                                    }))
+                << "no refusal names the workbook and the reason:\n"
+                << shown;
+        }
+        if (read.Batch) {
+            std::string data;
+            for (const std::string& line : Records()) data += line + "\n";
+            EXPECT_EQ(data.find("SECRET"), std::string::npos);
+            EXPECT_EQ(data.find("&x;"), std::string::npos) << data;
+            EXPECT_NE(data.find("abc"), std::string::npos) << data;
         }
     }
 }

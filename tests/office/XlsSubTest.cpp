@@ -685,6 +685,42 @@ TEST_F(ExportTest, StoppedWriteKeepsTheOldWorkbook) {
     EXPECT_EQ(Ui().Messages.size(), 1u); // the replace question only
 }
 
+// A workbook the suite itself cannot open is refused with what the suite reported of it
+// ("Error: …", which names no file: told by the order the suite takes its inputs in).
+TEST_F(FakeSuiteTest, AWorkbookTheSuiteRefusesIsToldWithItsReport) {
+    UseFake(ForEachInput(
+        R"(      if grep -q '^bad' "$a"; then echo "Error: source file could not be loaded"; continue; fi
+      echo "convert $a -> $out/$b.$ext using filter : $filter"
+      printf 'abc,1\n' > "$out/$b-Sheet1.csv")"));
+    const std::vector<std::string> books = {UserFile("a.xlsx", "a,1\r\n"), UserFile("b.xlsx", "bad\r\n"),
+                                            UserFile("c.xlsx", "c,1\r\n")};
+    CXlsSub xls;
+    EXPECT_EQ(xls.ReadWorkbooksToOneFile(3, books, UserPath("all.csv"), 1, xls::ToEnd, 1, xls::ToEnd, 1,
+                                         xls::ToEnd, 1, ","),
+              1);
+    EXPECT_EQ(xls.WorkbooksPassedOver(), 1);
+    EXPECT_EQ(LastMessage(),
+              books[1] + "\n" +
+                  u8s(u8"オフィススイートが読み込めませんでした（Error: source file could not be loaded）") +
+                  "\n" + LoadStringById(30092));
+    EXPECT_EQ(ReadAll(UserPath("all.csv")), "abc,1\r\nabc,1\r\n");
+}
+
+// The check runs within the time the suite's run has for the same workbooks: past it the
+// run ends as the suite's would, and the older output stays.
+TEST_F(FakeSuiteTest, TheCheckEndsAtTheSuitesTimeLimit) {
+    UseFake("exit 0\n", 1);
+    std::vector<StoredPart> parts;
+    for (int i = 0; i < 65535; ++i) parts.emplace_back(std::to_string(i), "");
+    const std::string book = UserFile("many.xlsx", StoredPackage(parts));
+    const std::string older = UserFile("many.csv", "old\r\n");
+    CXlsSub xls;
+    EXPECT_EQ(xls.ReadWorkbookToFiles(book, older, 1, xls::ToEnd, 1, xls::ToEnd, 1, xls::ToEnd, 1, 0, ","),
+              0);
+    EXPECT_TRUE(Shown(30424));
+    EXPECT_EQ(ReadAll(older), "old\r\n");
+}
+
 TEST_F(FakeSuiteTest, SuiteThatWritesNothing) {
     UseFake("exit 0\n");
     const std::string book = UserFile("b.xlsx", "PK");
