@@ -476,7 +476,8 @@ TEST_F(ExportTest, AUsersWorkbookIsCheckedBeforeItIsRead) {
          WithOtherLocalName(StoredPackage(SmallWorkbook(rows, strings)), "xl/worksheets/sheet1.xml"),
          "xl/worksheets/sheet1.xml: ローカルヘッダーがディレクトリの記録と一致しません"},
         {"the end record's signature in the zip comment",
-         WithZipComment(StoredPackage(SmallWorkbook(rows, strings)), std::string("PK\x05\x06x", 5)),
+         WithZipComment(StoredPackage(SmallWorkbook(rows, strings)),
+                        std::string("PK\x05\x06", 4) + std::string(30, 'x')),
          nullptr,
          {3}},
         // Files that are no workbook.

@@ -76,7 +76,7 @@ TEST(ZipPackage, WhichPackagesRead) {
     } cases[] = {
         {"two parts", two, {"<a/>", "bee"}},
         {"a comment holding the end record's signature",
-         WithZipComment(two, std::string("PK\x05\x06", 4) + "x"),
+         WithZipComment(two, std::string("PK\x05\x06", 4) + std::string(30, 'x')),
          {"<a/>", "bee"}},
         {"a comment holding a whole end record",
          WithZipComment(two, two.substr(two.size() - 22)),
