@@ -37,6 +37,14 @@ public:
     // Categories in the ribbon's own order; "Last"/"Category" is an index into it.
     static constexpr int CategoryCount = 8;
     static const char* const CategoryNames[CategoryCount];
+    // The panels of the processings' buttons, each on the page of its category, in the
+    // order they stand there. A row of the processing table names one of them, or no
+    // panel on the "ファイル" page (its buttons stand beside the file commands).
+    struct ProcessingPanel {
+        const char* Category;
+        const char* Name;
+    };
+    static const ProcessingPanel ProcessingPanels[7];
 
     explicit CMyRibbonBar(wxWindow* parent);
     ~CMyRibbonBar() override;
