@@ -439,7 +439,21 @@ CMyRibbonBar::CMyRibbonBar(wxWindow* parent)
                   wxRIBBON_BAR_FLOW_HORIZONTAL | wxRIBBON_BAR_SHOW_PAGE_LABELS |
                       wxRIBBON_BAR_SHOW_PANEL_EXT_BUTTONS | wxRIBBON_BAR_SHOW_TOGGLE_BUTTON) {
     Bind(wxEVT_RIBBONBUTTONBAR_DROPDOWN_CLICKED, &CMyRibbonBar::OnDropdown, this);
+    // The click of a toggle button reaches the ribbon before the frame's command.
+    Bind(wxEVT_RIBBONBUTTONBAR_CLICKED, [this](wxRibbonButtonBarEvent& e) {
+        NoteToggleClicked(e.GetId(), e.GetInt() != 0);
+        e.Skip();
+    });
+    Bind(wxEVT_RIBBONTOOLBAR_CLICKED, [this](wxRibbonToolBarEvent& e) {
+        NoteToggleClicked(e.GetId(), e.GetInt() != 0);
+        e.Skip();
+    });
     popupCloser_ = std::make_unique<PopupCloser>(*this);
+}
+
+void CMyRibbonBar::NoteToggleClicked(int id, bool shown) {
+    for (ButtonRef& b : buttons_)
+        if (b.Id == id && b.Toggle) b.Checked = shown;
 }
 
 CMyRibbonBar::~CMyRibbonBar() = default;
@@ -550,7 +564,7 @@ void CMyRibbonBar::AddCommand(wxRibbonButtonBar* bar, int id, const char* captio
     // Disabled buttons show a faded grey picture, not only a tint of the colours.
     bar->AddButton(id, Label(label ? label : caption), large, small, large.ConvertToDisabled(),
                    small.ConvertToDisabled(), static_cast<wxRibbonButtonKind>(kind), Label(caption));
-    buttons_.push_back({bar, id});
+    buttons_.push_back({bar, id, true, false, nullptr, kind == wxRIBBON_BUTTON_TOGGLE});
 }
 
 wxRibbonPage* CMyRibbonBar::CategoryPage(int index) {
@@ -825,7 +839,7 @@ wxRibbonToolBar* CMyRibbonBar::AddToolCommands(wxRibbonPanel* panel, std::initia
         if (!picture.IsOk()) picture = MakeIcon(16, tint, U(c.Badge));
         bar->AddTool(c.Id, picture, picture.ConvertToDisabled(), Label(c.Caption),
                      static_cast<wxRibbonButtonKind>(c.Kind));
-        buttons_.push_back({nullptr, c.Id, true, false, bar});
+        buttons_.push_back({nullptr, c.Id, true, false, bar, c.Kind == wxRIBBON_BUTTON_TOGGLE});
     }
     bar->SetRows(3, 3);
     bar->Bind(wxEVT_RIBBONTOOLBAR_DROPDOWN_CLICKED, &CMyRibbonBar::OnToolDropdown, this);

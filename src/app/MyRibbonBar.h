@@ -120,9 +120,14 @@ private:
         wxRibbonButtonBar* Bar;
         int Id;
         bool Enabled = true;
-        bool Checked = false;
+        bool Checked = false; // as shown
         wxRibbonToolBar* Tools = nullptr;
+        bool Toggle = false; // a toggle button, which flips its own state when clicked
     };
+    // Takes the state a toggle button `id` gave itself when clicked: the next update of
+    // the command states sets the one its command left (which may be the old one, as
+    // when the command refused).
+    void NoteToggleClicked(int id, bool shown);
     // A command shown as a small tool: its tooltip, picture badge and kind; id 0 ends a
     // group (a row of the bar).
     struct ToolCommand {

@@ -1,8 +1,8 @@
 #!/bin/sh
 # The home page of the ribbon is a function of the window's width alone: after its folded
-# panel's popup was opened and closed (Escape, or a command chosen in it) at 640, and after
-# the string-count window hid the tabs, the page at each width looks as it does in a
-# fresh start at that width. Each picture of the page is compared with one of a fresh
+# panel's popup was opened and closed (Escape, a command chosen in it, or one that refused
+# with a message) at 640, and after the string-count window hid the tabs, the page at each
+# width looks as it does in a fresh start at that width. Each picture of the page is compared with one of a fresh
 # start, on a screen of its own with a window manager (openbox).
 # Usage: home-page.sh PROGRAM [PICTURE_FOLDER]. Skipped without the tools of a screen of
 # its own (tests/support/own-screen.sh).
@@ -92,6 +92,24 @@ xdotool windowactivate --sync "$list" key Escape
 until_true window_gone "$list" || fail "Escape left the processing list open"
 until_true popup_gone || fail "the popup stayed open after 一覧表示"
 compare_widths popup-list "$widths"
+stop
+
+# 一覧表示 検索 (the magnifier, a toggle) in the folded 検索操作 panel's popup with no search
+# words: the command refuses with a message, and the button shows it off again.
+start
+resize 640
+click_at 554 70
+until_true shown '^検索操作$' || fail "no popup after a click on the folded 検索操作 panel"
+popup=$(window '^検索操作$')
+settled "$popup"
+geometry "$popup"
+xdotool mousemove $((X + 60)) $((Y + 78)) click 1
+message=$(window '^Dravelton$') || fail "no message after 一覧表示 検索 without search words"
+settled "$message"
+xdotool windowactivate --sync "$message" key Escape
+until_true window_gone "$message" || fail "Escape left the message open"
+until_true gone '^検索操作$' || fail "the popup stayed open after 一覧表示 検索"
+compare_widths popup-message "$widths"
 stop
 
 # 40 文字列カウント from the 文字 page at 1366 hides the tabs while its window is open.
