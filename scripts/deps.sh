@@ -64,7 +64,9 @@ dravelton_configure() {
         for s in pch_defines time_macros; do
             case ",$sloppy," in *",$s,"*) ;; *) sloppy=${sloppy:+$sloppy,}$s ;; esac
         done
-        local env=("CCACHE_SLOPPINESS=$sloppy")
+        # The header's checksum file (scripts/compile-cached.sh) is hashed instead of the
+        # header: a cache hit on a GUI file then costs what one on a core file does.
+        local env=("CCACHE_SLOPPINESS=$sloppy" "CCACHE_PCH_EXTSUM=1")
         # Clones side by side share their hits: ccache hashes the paths under its base_dir
         # relative to the build folder. Unless one is set, the clone's parent folder is.
         if [ -z "${CCACHE_BASEDIR:-}" ] && [ -z "$(ccache -k base_dir 2>/dev/null)" ]; then
@@ -73,9 +75,15 @@ dravelton_configure() {
             [ "$base" = / ] && base=$PWD
             env+=("CCACHE_BASEDIR=$base")
         fi
-        launcher=("-DCMAKE_CXX_COMPILER_LAUNCHER=env;$(IFS=';'; echo "${env[*]}");ccache")
+        launcher=("-DCMAKE_CXX_COMPILER_LAUNCHER=env;$(IFS=';'; echo "${env[*]}");sh;$PWD/scripts/compile-cached.sh")
     fi
     if [ ! -f "$builddir/build.ninja" ]; then
         cmake -S . -B "$builddir" -G Ninja -DCMAKE_BUILD_TYPE="$type" "${launcher[@]}" "$@" || return 1
+    elif [ ${#launcher[@]} -gt 0 ] &&
+        ! grep -qxF "CMAKE_CXX_COMPILER_LAUNCHER:UNINITIALIZED=${launcher[0]#-DCMAKE_CXX_COMPILER_LAUNCHER=}" \
+            "$builddir/CMakeCache.txt" 2>/dev/null; then
+        # A build folder configured with another launcher (by hand, or by an older copy of
+        # this script) takes this one; its compiles come from the cache again.
+        cmake -S . -B "$builddir" "${launcher[@]}" >/dev/null || return 1
     fi
 }

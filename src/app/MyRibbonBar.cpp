@@ -84,10 +84,11 @@ const wxColour kCategoryTint[CMyRibbonBar::CategoryCount] = {
     wxColour(40, 130, 150), wxColour(160, 120, 30), wxColour(110, 110, 110), wxColour(180, 70, 110),
 };
 
+// The index of a category in CategoryNames, or -1.
 int CategoryIndex(const std::string& name) {
     for (int i = 0; i < CMyRibbonBar::CategoryCount; ++i)
         if (name == CMyRibbonBar::CategoryNames[i]) return i;
-    return 0;
+    return -1;
 }
 
 // The goal-phrase category groups its commands under drop-down group buttons.
@@ -384,6 +385,16 @@ const char* const CMyRibbonBar::CategoryNames[CategoryCount] = {
     "ホーム", "ファイル", "レコード", "フィールド", "文字", "他ファイル", "外部処理", "（逆引き）",
 };
 
+const CMyRibbonBar::ProcessingPanel CMyRibbonBar::ProcessingPanels[7] = {
+    {"ファイル", "ファイル単位の処理"},
+    {"レコード", "レコード単位の処理"},
+    {"フィールド", "フィールド単位の処理"},
+    {"文字", "文字単位の処理"},
+    {"他ファイル", "他のファイルと連携した処理"},
+    {"外部処理", "ファイル内容"},
+    {"外部処理", "ファイル名"},
+};
+
 // Closes the popup of a folded panel as a menu closes: once one of its commands is chosen
 // (a button or tool clicked), on Escape in the main window or the popup, on a click
 // anywhere else in the program's windows, and when the main window moves or is minimised
@@ -428,7 +439,21 @@ CMyRibbonBar::CMyRibbonBar(wxWindow* parent)
                   wxRIBBON_BAR_FLOW_HORIZONTAL | wxRIBBON_BAR_SHOW_PAGE_LABELS |
                       wxRIBBON_BAR_SHOW_PANEL_EXT_BUTTONS | wxRIBBON_BAR_SHOW_TOGGLE_BUTTON) {
     Bind(wxEVT_RIBBONBUTTONBAR_DROPDOWN_CLICKED, &CMyRibbonBar::OnDropdown, this);
+    // The click of a toggle button reaches the ribbon before the frame's command.
+    Bind(wxEVT_RIBBONBUTTONBAR_CLICKED, [this](wxRibbonButtonBarEvent& e) {
+        NoteToggleClicked(e.GetId(), e.GetInt() != 0);
+        e.Skip();
+    });
+    Bind(wxEVT_RIBBONTOOLBAR_CLICKED, [this](wxRibbonToolBarEvent& e) {
+        NoteToggleClicked(e.GetId(), e.GetInt() != 0);
+        e.Skip();
+    });
     popupCloser_ = std::make_unique<PopupCloser>(*this);
+}
+
+void CMyRibbonBar::NoteToggleClicked(int id, bool shown) {
+    for (ButtonRef& b : buttons_)
+        if (b.Id == id && b.Toggle) b.Checked = shown;
 }
 
 CMyRibbonBar::~CMyRibbonBar() = default;
@@ -539,7 +564,7 @@ void CMyRibbonBar::AddCommand(wxRibbonButtonBar* bar, int id, const char* captio
     // Disabled buttons show a faded grey picture, not only a tint of the colours.
     bar->AddButton(id, Label(label ? label : caption), large, small, large.ConvertToDisabled(),
                    small.ConvertToDisabled(), static_cast<wxRibbonButtonKind>(kind), Label(caption));
-    buttons_.push_back({bar, id});
+    buttons_.push_back({bar, id, true, false, nullptr, kind == wxRIBBON_BUTTON_TOGGLE});
 }
 
 wxRibbonPage* CMyRibbonBar::CategoryPage(int index) {
@@ -755,20 +780,29 @@ void CMyRibbonBar::LoadDefinition() {
                         t);
     }
 
-    // The processing categories: one panel per panel name, buttons in number order.
-    std::map<std::pair<int, std::string>, wxRibbonButtonBar*> bars;
+    // The processing categories: their panels, buttons in number order. A row naming
+    // a category or panel that is none of the lists is a fault of the tables: named
+    // (the tests fail on it) and left without a button.
+    std::map<std::pair<std::string, std::string>, std::pair<wxRibbonButtonBar*, int>> bars;
+    for (const ProcessingPanel& p : ProcessingPanels) {
+        const int cat = CategoryIndex(p.Category);
+        wxCHECK2_MSG(cat >= 0, continue,
+                     wxString::Format("panel %s: no category %s", U(p.Name), U(p.Category)));
+        // A panel folded for want of room shows its name's first character.
+        auto* panel =
+            new CRibbonPanel(categoryPages_[cat], U(p.Name), MakeIcon(16, tint(cat), U(p.Name).Left(1)));
+        bars[{p.Category, p.Name}] = {AddCommandBar(panel), cat};
+    }
     for (const auto& e : dv::ProcessingTable()) {
-        if (!*e.Panel) continue;
-        const int cat = CategoryIndex(e.Category);
-        auto key = std::make_pair(cat, std::string(e.Panel));
-        auto it = bars.find(key);
+        if (!*e.Panel && std::string(e.Category) == "ファイル") continue; // beside the file commands
+        auto it = bars.find({e.Category, e.Panel});
         if (it == bars.end()) {
-            // A panel folded for want of room shows its name's first character.
-            auto* panel = new CRibbonPanel(categoryPages_[cat], U(e.Panel),
-                                           MakeIcon(16, tint(cat), U(e.Panel).Left(1)));
-            it = bars.emplace(key, AddCommandBar(panel)).first;
+            wxFAIL_MSG(wxString::Format("%s: category %s, panel %s is none of CMyRibbonBar::ProcessingPanels",
+                                        e.IdName, U(e.Category), U(e.Panel)));
+            continue;
         }
-        AddCommand(it->second, e.CommandId, e.Caption, wxRIBBON_BUTTON_NORMAL, tint(cat), number(e).c_str());
+        const auto [bar, cat] = it->second;
+        AddCommand(bar, e.CommandId, e.Caption, wxRIBBON_BUTTON_NORMAL, tint(cat), number(e).c_str());
     }
 
     // "（逆引き）": the goal phrases under their group buttons.
@@ -805,7 +839,7 @@ wxRibbonToolBar* CMyRibbonBar::AddToolCommands(wxRibbonPanel* panel, std::initia
         if (!picture.IsOk()) picture = MakeIcon(16, tint, U(c.Badge));
         bar->AddTool(c.Id, picture, picture.ConvertToDisabled(), Label(c.Caption),
                      static_cast<wxRibbonButtonKind>(c.Kind));
-        buttons_.push_back({nullptr, c.Id, true, false, bar});
+        buttons_.push_back({nullptr, c.Id, true, false, bar, c.Kind == wxRIBBON_BUTTON_TOGGLE});
     }
     bar->SetRows(3, 3);
     bar->Bind(wxEVT_RIBBONTOOLBAR_DROPDOWN_CLICKED, &CMyRibbonBar::OnToolDropdown, this);

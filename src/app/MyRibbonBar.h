@@ -37,6 +37,14 @@ public:
     // Categories in the ribbon's own order; "Last"/"Category" is an index into it.
     static constexpr int CategoryCount = 8;
     static const char* const CategoryNames[CategoryCount];
+    // The panels of the processings' buttons, each on the page of its category, in the
+    // order they stand there. A row of the processing table names one of them, or no
+    // panel on the "ファイル" page (its buttons stand beside the file commands).
+    struct ProcessingPanel {
+        const char* Category;
+        const char* Name;
+    };
+    static const ProcessingPanel ProcessingPanels[7];
 
     explicit CMyRibbonBar(wxWindow* parent);
     ~CMyRibbonBar() override;
@@ -112,9 +120,14 @@ private:
         wxRibbonButtonBar* Bar;
         int Id;
         bool Enabled = true;
-        bool Checked = false;
+        bool Checked = false; // as shown
         wxRibbonToolBar* Tools = nullptr;
+        bool Toggle = false; // a toggle button, which flips its own state when clicked
     };
+    // Takes the state a toggle button `id` gave itself when clicked: the next update of
+    // the command states sets the one its command left (which may be the old one, as
+    // when the command refused).
+    void NoteToggleClicked(int id, bool shown);
     // A command shown as a small tool: its tooltip, picture badge and kind; id 0 ends a
     // group (a row of the bar).
     struct ToolCommand {

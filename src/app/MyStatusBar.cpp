@@ -131,7 +131,7 @@ wxColour MyStatusBar::InformationTextColour() const {
 }
 
 std::vector<int> MyStatusBar::FitPaneWidths(const std::vector<int>& natural, const std::vector<int>& least,
-                                            int room) {
+                                            const std::vector<int>& needed, int room) {
     std::vector<int> widths = natural;
     const int count = static_cast<int>(widths.size());
     widths[InfoField] = -1;
@@ -143,18 +143,25 @@ std::vector<int> MyStatusBar::FitPaneWidths(const std::vector<int>& natural, con
     const int bar = std::min(excess, widths[ProgressPane] - least[ProgressPane]);
     widths[ProgressPane] -= bar;
     excess -= bar;
-    // Then the figure panes, each in proportion to what it can give, down to its least
-    // width; then all alike, down to nothing. The elapsed time and the modified mark keep
-    // their widths.
-    for (int pass = 0; pass < 2 && excess > 0; ++pass) {
-        auto lowest = [&](int i) { return pass == 0 || i == ElapsedTimePane ? least[i] : 0; };
+    // Then the figure panes, each in proportion to what it can give down to a floor:
+    // first down to what its text needs (an empty pane gives all), then the others down
+    // to a short figure and to nothing, the record count, the figure a user looks for,
+    // keeping its digits; last it too. The elapsed time and the modified mark keep their
+    // widths.
+    auto text = [&](int i) { return std::min(needed[i], natural[i]); };
+    for (int pass = 0; pass < 4 && excess > 0; ++pass) {
+        auto lowest = [&](int i) {
+            if (i == ElapsedTimePane) return least[i];
+            if (pass == 0 || (i == RecordCountPane && pass < 3)) return text(i);
+            return pass == 1 ? std::min(text(i), least[i]) : 0;
+        };
         int spare = 0;
-        for (int i = ElapsedTimePane; i < count - 1; ++i) spare += widths[i] - lowest(i);
+        for (int i = ElapsedTimePane; i < count - 1; ++i) spare += std::max(0, widths[i] - lowest(i));
         if (spare <= 0) continue;
         const int take = std::min(excess, spare);
         int taken = 0;
         for (int i = ElapsedTimePane; i < count - 1; ++i) {
-            const int can = widths[i] - lowest(i);
+            const int can = std::max(0, widths[i] - lowest(i));
             const int cut = static_cast<int>(static_cast<long long>(take) * can / spare);
             widths[i] -= cut;
             taken += cut;
@@ -173,9 +180,15 @@ void MyStatusBar::FitPanes() {
     // The modified mark beside the size grip, as wide as the bar is high.
     natural_[ModifiedPane] = least_[ModifiedPane] =
         markWidth_ + (ShowsSizeGrip() ? GetSizeGripRect().width : 0);
+    // What each pane's text needs, as its sample does.
+    std::vector<int> needed(FieldCount, 0);
+    wxClientDC dc(this);
+    dc.SetFont(GetFont());
+    for (int i = ProgressPane; i < FieldCount; ++i)
+        if (const wxString text = GetStatusText(i); !text.empty()) needed[i] = dc.GetTextExtent(text).x + 12;
     std::vector<int> widths;
     auto fit = [&](int width) {
-        widths = FitPaneWidths(natural_, least_, width);
+        widths = FitPaneWidths(natural_, least_, needed, width);
         // Against the bar's own widths, whatever set them last.
         bool same = true;
         for (int i = 0; i < FieldCount; ++i) same &= GetStatusWidth(i) == widths[i];
@@ -211,6 +224,12 @@ void MyStatusBar::DrawFieldText(wxDC& dc, const wxRect& rect, int i, int textHei
     const int y = rect.y + (rect.height - textHeight) / 2;
     wxDCClipper clip(dc, rect);
     dc.DrawText(text, x + 1, y + 1);
+}
+
+void MyStatusBar::DoUpdateStatusText(int field) {
+    // A pane's new text may need room that an empty or shorter one gave.
+    if (field > InfoField) FitPanes();
+    wxStatusBar::DoUpdateStatusText(field);
 }
 
 void MyStatusBar::OnSize(wxSizeEvent& event) {

@@ -48,17 +48,20 @@ public:
 
     // The panes' widths for a bar `room` pixels wide: each its sample's width where the
     // bar has room; in a narrower bar the progress pane gives way first, then the figure
-    // panes, and the elapsed time and the modified mark at the right edge keep their
-    // widths. `natural` holds the sample widths; the information area takes what is left,
-    // at least its entry of `least`.
+    // panes: empty ones and the room beyond each text first (`needed`: the width each
+    // pane's text takes, 0 when empty), then the others' texts, the record count's last.
+    // The elapsed time and the modified mark at the right edge keep their widths.
+    // `natural` holds the sample widths; the information area takes what is left, at
+    // least its entry of `least`.
     static std::vector<int> FitPaneWidths(const std::vector<int>& natural, const std::vector<int>& least,
-                                          int room);
+                                          const std::vector<int>& needed, int room);
 
 protected:
     void DrawField(wxDC& dc, int i, int textHeight) override;
     // The figures stand in the middle of their panes; a figure wider than its pane (the
     // bar narrowed) ends in an ellipsis.
     void DrawFieldText(wxDC& dc, const wxRect& rect, int i, int textHeight) override;
+    void DoUpdateStatusText(int field) override;
 
 private:
     void OnSize(wxSizeEvent& event);

@@ -504,16 +504,23 @@ TEST(UnderAWindowManager, HomePanelsFitTheFirstWindowAndFoldInANarrowerOne) {
 }
 
 // At any width the frame allows, down to its least size, the status bar's panes stand
-// within it: the modified mark "*" is whole at the right edge, and the figures show
-// (the progress pane and the wide figure panes give way).
+// within it: the modified mark "*" is whole at the right edge, and the record count
+// shows whole (the progress pane, the empty panes and the wide figure panes give way).
 TEST(MainFrame, StatusPanesGiveWayAndKeepTheModifiedMarkInSight) {
     auto* frame = new CMainFrame();
     frame->Show();
     Pump();
     MyStatusBar* bar = frame->StatusBar();
+    // The panes of loaded data with no record selected: the two selection panes empty.
     bar->SetStatusText("*", MyStatusBar::ModifiedPane);
-    bar->SetStatusText("2,000", MyStatusBar::RecordCountPane);
+    bar->SetStatusText("1,234,567", MyStatusBar::RecordCountPane);
     bar->SetStatusText("00:00:00.019", MyStatusBar::ElapsedTimePane);
+    bar->SetStatusText("CSV", MyStatusBar::FileTypePane);
+    bar->SetStatusText(",", MyStatusBar::DelimiterPane);
+    bar->SetStatusText("12", MyStatusBar::MostFieldsPane);
+    bar->SetStatusText("3", MyStatusBar::FewestFieldsPane);
+    bar->SetStatusText("150", MyStatusBar::LongestLinePane);
+    bar->SetStatusText("20", MyStatusBar::ShortestLinePane);
     wxRect whole;
     ASSERT_TRUE(bar->GetFieldRect(MyStatusBar::ModifiedPane, whole));
     for (int width : {1200, 1024, 800, 700, 640, 500}) {
@@ -536,6 +543,8 @@ TEST(MainFrame, StatusPanesGiveWayAndKeepTheModifiedMarkInSight) {
             ASSERT_TRUE(bar->GetFieldRect(pane, r));
             EXPECT_LE(r.GetRight(), bar->GetClientSize().x) << MyStatusBar::PaneLabel(pane);
         }
+        // The empty panes give their room first: the record count and the time keep
+        // their digits.
         for (int pane : {MyStatusBar::RecordCountPane, MyStatusBar::ElapsedTimePane})
             EXPECT_FALSE(bar->GetField(pane).IsEllipsized()) << MyStatusBar::PaneLabel(pane);
         // The progress control stays in its pane.
@@ -548,33 +557,53 @@ TEST(MainFrame, StatusPanesGiveWayAndKeepTheModifiedMarkInSight) {
 }
 
 // The widths the panes take for a bar's width: the natural ones where there is room,
-// then the progress pane gives way, then the figure panes, never the elapsed time or the
-// modified mark; the information area keeps its least width.
+// then the progress pane gives way, then the figure panes: empty ones and the room beyond
+// each text first, then the other texts before the record count's; never the elapsed
+// time or the modified mark. The information area keeps its least width.
 TEST(MainFrame, PaneWidthsGiveWayInOrder) {
+    using S = MyStatusBar;
+    //                                 info progress time type delim count first last most fewest long short
+    //                                 mark
     const std::vector<int> natural = {-1, 250, 100, 40, 30, 110, 110, 110, 50, 50, 60, 60, 40};
     const std::vector<int> least = {50, 40, 100, 40, 30, 50, 50, 50, 50, 50, 50, 50, 40};
+    // A record count of 90 pixels, two empty selection panes, short figures elsewhere.
+    const std::vector<int> needed = {0, 0, 100, 30, 20, 90, 0, 0, 20, 20, 30, 30, 20};
     auto sum = [](const std::vector<int>& w) {
         int s = 0;
         for (size_t i = 1; i < w.size(); ++i) s += w[i];
         return s;
     };
-    EXPECT_EQ(MyStatusBar::FitPaneWidths(natural, least, 1200), natural);
-    for (int room : {1000, 850, 800, 640, 560, 300}) {
-        SCOPED_TRACE(room);
-        const std::vector<int> w = MyStatusBar::FitPaneWidths(natural, least, room);
-        const int panes = room - least[0];
-        EXPECT_EQ(w[0], -1);
-        EXPECT_EQ(w.back(), natural.back()) << "the modified mark keeps its width";
-        EXPECT_EQ(w[2], natural[2]) << "the elapsed time keeps its width";
-        EXPECT_EQ(sum(w), std::min(panes, sum(natural)));
-        if (panes >= sum(natural) - (natural[1] - least[1])) {
-            for (size_t i = 2; i < w.size(); ++i)
-                EXPECT_EQ(w[i], natural[i]) << "the progress pane gives way first";
+    for (const std::vector<int>& text : {needed, natural}) {
+        EXPECT_EQ(S::FitPaneWidths(natural, least, text, 1200), natural);
+        for (int room : {1000, 850, 800, 640, 560, 420, 300}) {
+            SCOPED_TRACE(testing::Message() << room << (&text == &natural ? " every pane full" : ""));
+            const std::vector<int> w = S::FitPaneWidths(natural, least, text, room);
+            const int panes = room - least[0];
+            EXPECT_EQ(w[0], -1);
+            EXPECT_EQ(w.back(), natural.back()) << "the modified mark keeps its width";
+            EXPECT_EQ(w[S::ElapsedTimePane], natural[S::ElapsedTimePane])
+                << "the elapsed time keeps its width";
+            EXPECT_EQ(sum(w), std::min(panes, sum(natural)));
+            for (size_t i = 1; i < w.size(); ++i) EXPECT_GE(w[i], 0) << i;
+            if (panes >= sum(natural) - (natural[1] - least[1])) {
+                for (size_t i = 2; i < w.size(); ++i)
+                    EXPECT_EQ(w[i], natural[i]) << "the progress pane gives way first";
+            }
+            // Each text stays whole while the room allows it: no pane gives of its text
+            // while another has room beyond its own.
+            int texts = least[S::ProgressPane] + natural.back();
+            for (int i = S::ElapsedTimePane; i < S::ModifiedPane; ++i) texts += text[i];
+            if (panes >= texts) {
+                for (int i = S::ElapsedTimePane; i < S::ModifiedPane; ++i) EXPECT_GE(w[i], text[i]) << i;
+            }
+            // The record count keeps its digits while another figure pane has any width.
+            bool othersLeft = false;
+            for (int i = S::FileTypePane; i < S::ModifiedPane; ++i)
+                othersLeft |= i != S::RecordCountPane && w[i] > 0;
+            if (othersLeft) {
+                EXPECT_GE(w[S::RecordCountPane], text[S::RecordCountPane]);
+            }
         }
-        if (panes >= sum(least)) {
-            for (size_t i = 1; i < w.size(); ++i) EXPECT_GE(w[i], least[i]) << i;
-        }
-        for (size_t i = 1; i < w.size(); ++i) EXPECT_GE(w[i], 0) << i;
     }
 }
 

@@ -3,7 +3,8 @@
 // the processing table, its name and its help text; each row has a button and something
 // attached, and a command id no other row, command of the frame (CommandIds.h) or command
 // of the grid view uses; a row's goal phrase stands under one group button of the
-// reverse-lookup page, and only then.
+// reverse-lookup page, and only then; its category is one of the ribbon's and its panel
+// one of the processings' panels of that category.
 #include <gtest/gtest.h>
 #include <wx/menu.h>
 
@@ -130,6 +131,19 @@ TEST(ProcessingWiring, EveryAttachedNumberHasItsRowNameAndCommandAndEveryRowItsR
             << "(src/view/ViewCommands.h, ChildViewMenus.cpp)";
         EXPECT_NE(std::find(buttons.begin(), buttons.end(), e.CommandId), buttons.end())
             << "no ribbon button";
+        EXPECT_NE(std::find(std::begin(CMyRibbonBar::CategoryNames), std::end(CMyRibbonBar::CategoryNames),
+                            std::string(e.Category)),
+                  std::end(CMyRibbonBar::CategoryNames))
+            << "category \"" << e.Category << "\" is none of CMyRibbonBar::CategoryNames";
+        const bool filePage = std::string(e.Category) == "ファイル" && !*e.Panel;
+        EXPECT_TRUE(filePage || std::any_of(std::begin(CMyRibbonBar::ProcessingPanels),
+                                            std::end(CMyRibbonBar::ProcessingPanels),
+                                            [&](const auto& p) {
+                                                return std::string(p.Category) == e.Category &&
+                                                       std::string(p.Name) == e.Panel;
+                                            }))
+            << "panel \"" << e.Panel << "\" of category \"" << e.Category
+            << "\" is none of CMyRibbonBar::ProcessingPanels";
         EXPECT_EQ(grouped[e.CommandId], *e.Goal ? 1 : 0) << "goal phrase \"" << e.Goal << "\"";
     }
 

@@ -1,8 +1,8 @@
 #!/bin/sh
 # The home page of the ribbon is a function of the window's width alone: after its folded
-# panel's popup was opened and closed (Escape, or a command chosen in it) at 640, and after
-# the string-count window hid the tabs, the page at each width looks as it does in a
-# fresh start at that width. Each picture of the page is compared with one of a fresh
+# panel's popup was opened and closed (Escape, a command chosen in it, or one that refused
+# with a message) at 640, and after the string-count window hid the tabs, the page at each
+# width looks as it does in a fresh start at that width. Each picture of the page is compared with one of a fresh
 # start, on a screen of its own with a window manager (openbox).
 # Usage: home-page.sh PROGRAM [PICTURE_FOLDER]. Skipped without the tools of a screen of
 # its own (tests/support/own-screen.sh).
@@ -63,35 +63,44 @@ compare_widths() {
         fi
     done
 }
-popup_shown() { [ -n "$(xdotool search --onlyvisible --name '^処理選択$' 2>/dev/null | head -n 1)" ]; }
-popup_gone() { ! popup_shown; }
-# Opens the folded 処理選択 panel's popup (the page's first panel) at 640.
-open_choice_popup() {
+# At 640, opens the popup of the folded panel named $1 at $2 70 of the main window
+# and chooses the command at $3 $4 of the popup; the command's window, titled $5, is
+# closed with Escape. $6 names the case.
+choose_in_popup() {
     resize 640
-    click_at 30 70
-    until_true popup_shown || fail "no popup after a click on the folded 処理選択 panel"
-    popup=$(xdotool search --onlyvisible --name '^処理選択$' | head -n 1)
+    click_at "$2" 70
+    popup=$(window "^$1\$") || fail "no popup after a click on the folded $1 panel"
     settled "$popup"
+    geometry "$popup"
+    xdotool mousemove $((X + $3)) $((Y + $4)) click 1
+    opened=$(window "$5") || fail "$6: no window $5 after the command in the popup"
+    settled "$opened"
+    xdotool windowactivate --sync "$opened" key Escape
+    until_true window_gone "$opened" || fail "$6: Escape left the window $5 open"
+    until_true gone "^$1\$" || fail "$6: the popup stayed open"
 }
 
 # Each case in a program of its own.
 start
-open_choice_popup
+resize 640
+click_at 30 70
+until_true shown '^処理選択$' || fail "no popup after a click on the folded 処理選択 panel"
+settled "$(window '^処理選択$')"
 xdotool key Escape
-until_true popup_gone || fail "Escape left the popup open"
+until_true gone '^処理選択$' || fail "Escape left the popup open"
 compare_widths popup-escape "$widths"
 stop
 
 start
-open_choice_popup
-geometry "$popup"
-xdotool mousemove $((X + 22)) $((Y + 45)) click 1
-list=$(window '^処理選択メニュー') || fail "no processing list after 一覧表示 in the popup"
-settled "$list"
-xdotool windowactivate --sync "$list" key Escape
-until_true window_gone "$list" || fail "Escape left the processing list open"
-until_true popup_gone || fail "the popup stayed open after 一覧表示"
+choose_in_popup 処理選択 30 22 45 '^処理選択メニュー' popup-list
 compare_widths popup-list "$widths"
+stop
+
+# 一覧表示 検索 (the magnifier, a toggle) in the folded 検索操作 panel's popup with no search
+# words: the command refuses with a message, and the button shows it off again.
+start
+choose_in_popup 検索操作 554 60 78 '^Dravelton$' popup-message
+compare_widths popup-message "$widths"
 stop
 
 # 40 文字列カウント from the 文字 page at 1366 hides the tabs while its window is open.

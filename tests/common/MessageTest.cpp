@@ -1,10 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <map>
+#include <sstream>
+#include <string>
 
 #include "common/Message.h"
 #include "common/StringTable.h"
 #include "support/FakeUi.h"
+#include "support/ProgramFolder.h"
 
 namespace dv {
 namespace {
@@ -30,6 +37,79 @@ TEST(StringTable, EveryNumberIsDefinedOnce) {
     std::map<int, int> count;
     for (const auto& e : StringTableEntries()) ++count[e.Id];
     for (const auto& [id, n] : count) EXPECT_EQ(n, 1) << "string " << id << " is defined " << n << " times";
+}
+
+// The numbers a C++ text holds outside comments, string and character literals, each
+// with its line.
+std::multimap<long, int> NumbersInCode(const std::string& s) {
+    std::multimap<long, int> numbers;
+    int line = 1;
+    for (size_t i = 0; i < s.size();) {
+        const char c = s[i];
+        if (c == '\n') {
+            ++line, ++i;
+        } else if (s.compare(i, 2, "//") == 0) {
+            i = s.find('\n', i);
+            if (i == std::string::npos) break;
+        } else if (s.compare(i, 2, "/*") == 0) {
+            const size_t end = std::min(s.size(), s.find("*/", i + 2) + 2);
+            for (; i < end; ++i) line += s[i] == '\n';
+        } else if (c == 'R' && i + 1 < s.size() && s[i + 1] == '"' && (i == 0 || !std::isalnum(s[i - 1]))) {
+            const size_t open = s.find('(', i);
+            const std::string close = ")" + s.substr(i + 2, open - i - 2) + '"';
+            const size_t end = std::min(s.size(), s.find(close, open) + close.size());
+            for (; i < end; ++i) line += s[i] == '\n';
+        } else if (c == '"' || (c == '\'' && (i == 0 || !std::isxdigit(s[i - 1])))) {
+            for (++i; i < s.size() && s[i] != c && s[i] != '\n'; ++i)
+                if (s[i] == '\\') ++i;
+            ++i;
+        } else if (std::isdigit(static_cast<unsigned char>(c))) {
+            size_t end = i;
+            while (end < s.size() && (std::isalnum(static_cast<unsigned char>(s[end])) || s[end] == '.' ||
+                                      (s[end] == '\'' && end + 1 < s.size() && std::isxdigit(s[end + 1]))))
+                ++end;
+            std::string token = s.substr(i, end - i);
+            std::erase(token, '\'');
+            while (!token.empty() && std::strchr("uUlL", token.back())) token.pop_back();
+            if (token.find_first_not_of("0123456789") == std::string::npos && token.size() < 10)
+                numbers.emplace(std::stol(token), line);
+            i = end;
+        } else if (std::isalpha(static_cast<unsigned char>(c)) || c == '_') {
+            while (i < s.size() && (std::isalnum(static_cast<unsigned char>(s[i])) || s[i] == '_')) ++i;
+        } else {
+            ++i;
+        }
+    }
+    return numbers;
+}
+
+// Message numbers are 30001 to 30999. Each one the program's code writes (for
+// MessageBoxById, a dialog's Refuse, a table of messages, ...) has its text: a number
+// without one shows nothing.
+TEST(StringTable, EveryMessageNumberInTheCodeHasItsText) {
+    const std::string src = test::FromProgramFolder(DRAVELTON_SRC_DIR);
+    int files = 0;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(src)) {
+        const std::string ext = entry.path().extension().string();
+        if (ext != ".cpp" && ext != ".h") continue;
+        ++files;
+        std::ifstream in(entry.path(), std::ios::binary);
+        std::stringstream text;
+        text << in.rdbuf();
+        for (const auto& [number, line] : NumbersInCode(text.str()))
+            if (number >= 30001 && number <= 30999 && !LoadStringById(static_cast<int>(number)))
+                ADD_FAILURE() << "message " << number << " (" << entry.path().lexically_relative(src).string()
+                              << ":" << line << ") has no text in res/strings/*.inc";
+    }
+    EXPECT_GT(files, 100) << src;
+}
+
+TEST(StringTable, NumbersInCodeSkipCommentsAndLiterals) {
+    const std::string code =
+        "f(30001); // 30002\n/* 30003\n */ g(\"30004\", '3', R\"x(30005\n)x\", 30'006);\n"
+        "h(0x30007, 30008u, 1.5, a30009)";
+    const std::multimap<long, int> expected = {{30001, 1}, {30006, 4}, {30008, 5}};
+    EXPECT_EQ(NumbersInCode(code), expected);
 }
 
 TEST(Progress, StepIsAHundredthOfTheCountAtLeastOneAndTheBarStartsEmpty) {

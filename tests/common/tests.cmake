@@ -1,4 +1,6 @@
 list(APPEND CORE_TEST_SOURCES common/MessageTest.cpp)
+set_source_files_properties(common/MessageTest.cpp PROPERTIES
+  COMPILE_DEFINITIONS DRAVELTON_SRC_DIR="${DV_SRC_FROM_TESTS}")
 list(APPEND CORE_TEST_SOURCES common/DesktopTest.cpp)
 list(APPEND CORE_TEST_SOURCES common/TablesTest.cpp)
 list(APPEND CORE_TEST_SOURCES common/AppStateTest.cpp)
