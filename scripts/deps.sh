@@ -3,7 +3,7 @@
 # Sourced by run.sh and test.sh; sets nothing but may exit non-zero.
 DRAVELTON_PACKAGES=(
     cmake ninja-build g++ ccache pkg-config python3
-    libwxgtk3.2-dev
+    libwxgtk3.2-dev libglib2.0-dev
     libssl-dev zlib1g-dev libdeflate-dev
     libgtest-dev googletest
     xvfb xauth x11-utils openbox xdotool imagemagick

@@ -22,6 +22,13 @@ std::string NumberedName(const char* stem, int n) {
     return buf;
 }
 
+constexpr char RecentSection[] = "Recent File List";
+
+// The histories are lists of recent entries: two runs that save them keep both runs'.
+void KeepHistoriesAsLists(Profile& profile, int box) {
+    profile.KeepAsRecentList(SearchSection(box), "Goku", SearchHistoryMax);
+}
+
 } // namespace
 
 const std::vector<ColourCommand>& ColourCommands() {
@@ -95,6 +102,7 @@ WindowPlacement ReadWindowPlacement(Profile& profile) {
 
 std::vector<std::string> ReadSearchHistory(Profile& profile, int box) {
     const std::string section = SearchSection(box);
+    KeepHistoriesAsLists(profile, box);
     std::vector<std::string> values;
     values.reserve(SearchHistoryMax);
     for (int n = 1; n <= SearchHistoryMax; ++n)
@@ -189,21 +197,23 @@ std::vector<std::string> CollectCommandLineFiles(UiOwner owner, const std::vecto
 }
 
 std::vector<std::string> ReadRecentFiles(Profile& profile) {
+    profile.KeepAsRecentList(RecentSection, "File", RecentFileMax);
     std::vector<std::string> paths;
     for (int n = 1; n <= RecentFileMax; ++n) {
-        std::string p = profile.GetString("Recent File List", NumberedName("File", n), "");
+        std::string p = profile.GetString(RecentSection, NumberedName("File", n), "");
         if (!p.empty()) paths.push_back(std::move(p));
     }
     return paths;
 }
 
 void WriteRecentFiles(Profile& profile, const std::vector<std::string>& paths) {
+    profile.KeepAsRecentList(RecentSection, "File", RecentFileMax);
     for (int n = 1; n <= RecentFileMax; ++n) {
         const std::string name = NumberedName("File", n);
         if (n <= static_cast<int>(paths.size()))
-            profile.WriteString("Recent File List", name, paths[n - 1]);
+            profile.WriteString(RecentSection, name, paths[n - 1]);
         else
-            profile.DeleteValue("Recent File List", name);
+            profile.DeleteValue(RecentSection, name);
     }
 }
 

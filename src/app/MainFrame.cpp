@@ -522,7 +522,7 @@ void CMainFrame::UpdateRecentFileMenu(wxMenu& menu) {
     for (int i = 0; i < static_cast<Recent&>(RecentFiles()).Count(); ++i) {
         std::string path = RecentFiles().Entry(i);
         menu.Append(ribbon_->MenuItemId(dv::RecentFileFirstId + i),
-                    wxString::FromUTF8(dv::RecentFileMenuText(i, path)), wxString::FromUTF8(path));
+                    dv::WxFromUtf8(dv::RecentFileMenuText(i, path)), dv::WxFromUtf8(path));
     }
 }
 

@@ -90,6 +90,9 @@ public:
     dv::RecentFileList& RecentFiles();
     bool OpenRecentFile(int commandId);
     void AddRecentFile(const std::string& path);
+    // The entries of the recent-file list as menu items "&n name", the path as their
+    // help, both shown as the title shows a name.
+    void UpdateRecentFileMenu(wxMenu& menu);
 
     // Visual style (commands 205-219), stored as "Workspace"/"ApplicationLook".
     int ApplicationLook = 215;
@@ -139,8 +142,6 @@ private:
     void FillDropdownMenu(int id, wxMenu& menu);
     // Full screen on or off (the caption off while it lasts).
     void ToggleFullScreen();
-    // The entries of the recent-file list as menu items "&n name".
-    void UpdateRecentFileMenu(wxMenu& menu);
     // Copy, cut, paste, undo and redo (`id`, the command of their keys) in a text box of
     // this window that has the focus; false when no such box has it.
     bool EditFocusedText(int id);

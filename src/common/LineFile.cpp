@@ -16,6 +16,12 @@ const std::string& FileChangedText() {
     return text;
 }
 
+std::string CopySourceFailure(const NativeFile& file, int64_t sizeAtOpen) {
+    // NativeFile::CopyRangeTo tells a file that ended early by this text.
+    if (file.Size() != sizeAtOpen || file.LastError() == "unexpected end of file") return FileChangedText();
+    return file.LastError();
+}
+
 bool LineFileReader::Open(const std::string& path, size_t blockSize) {
     cur_ = end_ = 0;
     filePos_ = 0;

@@ -82,6 +82,11 @@ using OtherFileReader = LineFileReader;
 bool ReadToFileEnd(const NativeFile& file, int64_t sizeAtOpen, int64_t stoppedAt);
 // The reason given for a file that changed while it was read.
 const std::string& FileChangedText();
+// After `file` (sizeAtOpen bytes when opened) was copied whole or the copy failed: why
+// the reading side failed. FileChangedText() when the file ended before that size or
+// has another size now, the system's reason of a failed read, or empty when its bytes
+// were all read as they are (a failed copy then failed on the writing side).
+std::string CopySourceFailure(const NativeFile& file, int64_t sizeAtOpen);
 
 // After the lines were read: true when the reading ended at the file's end. Else shows
 // `prefix` (the path and a line break, or nothing) and the reason on a line of its own in

@@ -168,12 +168,10 @@ std::string ListToCsvText(const std::vector<std::vector<std::string>>& rows, int
 }
 
 int SaveRowsToCsv(UiOwner owner, const std::string& path, const std::vector<std::vector<std::string>>& rows,
-                  int columnCount, const std::vector<std::string>& headers, CsvListStyle style,
-                  const std::string& failurePrefix) {
+                  int columnCount, const std::vector<std::string>& headers, CsvListStyle style) {
     if (std::string reason;
         !WriteWholeFile(path, ListToCsvText(rows, columnCount, headers, style), &reason)) {
-        MessageBoxById(owner, reason.empty() ? failurePrefix : failurePrefix + reason + "\n", 30039,
-                       mb::IconError);
+        ShowWriteFailure(owner, path, reason);
         return 0;
     }
     return 1;

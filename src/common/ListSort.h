@@ -61,11 +61,11 @@ enum class CsvListStyle {
 std::string ListToCsvText(const std::vector<std::vector<std::string>>& rows, int columnCount,
                           const std::vector<std::string>& headers, CsvListStyle style = CsvListStyle::Titled);
 
-// Writes ListToCsvText to a file. Returns 1, or 0 after failurePrefix, the system's
-// reason on a line of its own and message 30039.
+// Writes ListToCsvText to a file. Returns 1, or 0 after the path, the system's reason
+// and message 30039 (ShowWriteFailure).
 int SaveRowsToCsv(UiOwner owner, const std::string& path, const std::vector<std::vector<std::string>>& rows,
                   int columnCount, const std::vector<std::string>& headers,
-                  CsvListStyle style = CsvListStyle::Titled, const std::string& failurePrefix = {});
+                  CsvListStyle style = CsvListStyle::Titled);
 
 // The fields of a line split at every "," (a trail byte is never a delimiter; quotes
 // get no special treatment).

@@ -65,8 +65,19 @@ std::string WithReason(const std::string& text, const std::string& reason) {
     return reason.empty() ? text + "\n" : text + "\n" + reason + "\n";
 }
 
+bool IsAccessRefusal(const std::string& reason) {
+    for (int error : {EACCES, EPERM, EROFS})
+        if (reason == std::generic_category().message(error)) return true;
+    return false;
+}
+
 void ShowWriteFailure(UiOwner owner, const std::string& path, const std::string& reason) {
-    MessageBoxById(owner, WithReason(path, reason), 30039, mb::Ok | mb::IconError);
+    // 30039 is the failure and, on its second line, the folder's access rights.
+    std::string text = LoadStringById(30039);
+    if (const size_t rights = text.find('\n'); rights != std::string::npos && !IsAccessRefusal(reason))
+        text.resize(rights);
+    App().GetUi().MessageBox(owner, WithReason(path, reason) + text, AppState::AppName(),
+                             mb::Ok | mb::IconError);
 }
 
 void ShowTempFileFailure(UiOwner owner, const std::string& folder, const std::string& reason) {
@@ -77,7 +88,7 @@ bool NamesTakeFiles(UiOwner owner, std::initializer_list<std::string> paths) {
     for (const std::string& path : paths) {
         const PathStatus st = GetPathStatus(path);
         if (st.Exists && !st.IsRegular) {
-            ShowWriteFailure(owner, path, st.IsDirectory ? std::generic_category().message(EISDIR) : "");
+            ShowWriteFailure(owner, path, std::generic_category().message(st.IsDirectory ? EISDIR : EEXIST));
             return false;
         }
     }

@@ -111,8 +111,12 @@ public:
 // text + "\n", then the system's reason, when given, + "\n": the leading text of a
 // message about a file (its path) and why it failed.
 std::string WithReason(const std::string& text, const std::string& reason);
-// Shows path + "\n" + "ファイルの作成に失敗…" (error icon): the output could not be written.
-// The system's reason, when given, stands on a line of its own after the path.
+// Whether the system's reason is a refused access (EACCES, EPERM, EROFS): the only
+// failures a folder's access rights explain.
+bool IsAccessRefusal(const std::string& reason);
+// Shows path + "\n" + "ファイルの作成に失敗" (error icon): the output could not be written.
+// The system's reason, when given, stands on a line of its own after the path; the
+// line "書き込みフォルダへのアクセス権がない可能性があります" follows only a refused access.
 void ShowWriteFailure(UiOwner owner, const std::string& path, const std::string& reason = {});
 // For outputs put in place one after another that are kept all or none: false when the
 // name of one of them is held by something that is no file (a folder), which would

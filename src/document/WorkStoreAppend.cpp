@@ -263,7 +263,7 @@ int WorkStore::AppendTransaction::AppendFile(const std::string& path, int firstR
     if (size > 0 && (!wf.Seek(size - 1) || wf.Read(&last, 1) != 1)) last = '\n';
     std::string prefix(last == '\r' ? 1 : last == '\n' ? 0 : 2, '\n');
     if (prefix.size() == 2) prefix[0] = '\r';
-    if (!nameLine.empty()) prefix.append("\r\n").append(Utf8ToCp932(nameLine)).append("\r\n");
+    if (!nameLine.empty()) prefix.append("\r\n").append(DataTextOfPath(nameLine)).append("\r\n");
     wf.Seek(size);
     return store_.AppendLines(owner_, wf, path, firstRecord, prefix);
 }
@@ -311,12 +311,11 @@ void WorkStore::AppendTransaction::RollBack() {
 
 void SortFileNames(std::vector<std::string>& names, int order) {
     if (order != 1 && order != 2) return;
-    // Names are native (UTF-8) texts; the character codes compared are those of their
-    // Shift-JIS form, as the data's own texts compare.
+    // Names are compared by their text in the data (a UTF-8 name in its Shift-JIS form,
+    // a name in CP932 bytes as it is), as the data's own texts compare.
     std::vector<std::pair<std::string, std::string>> keyed;
     keyed.reserve(names.size());
-    for (std::string& name : names)
-        keyed.emplace_back(IsValidUtf8(name) ? Utf8ToCp932(name) : name, std::move(name));
+    for (std::string& name : names) keyed.emplace_back(DataTextOfPath(name), std::move(name));
     std::stable_sort(keyed.begin(), keyed.end(), [order](const auto& a, const auto& b) {
         const int c = store::CompareMultibyte(a.first, b.first);
         return order == 1 ? c < 0 : c > 0;

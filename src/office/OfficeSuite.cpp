@@ -13,6 +13,7 @@
 #include "common/Message.h"
 #include "common/Numbers.h"
 #include "document/WorkStore.h"
+#include "platform/PathNames.h"
 #include "platform/Process.h"
 #include "platform/TempFiles.h"
 
@@ -112,7 +113,7 @@ std::string ConvertingText(const std::string& output, const std::vector<std::str
     for (size_t pos = output.find(" -> "); pos != std::string::npos; pos = output.find(" -> ", pos + 4))
         ++reported;
     const size_t current = std::clamp<size_t>(reported, 1, names.size());
-    std::string text = "変換中... " + fs::path(names[current - 1]).filename().string();
+    std::string text = "変換中... " + NameOf(names[current - 1]);
     if (names.size() > 1) text += " (" + std::to_string(current) + "/" + std::to_string(names.size()) + ")";
     return text;
 }
@@ -263,10 +264,9 @@ OfficeSuite::Result OfficeSuite::Convert(const std::vector<std::string>& inputs,
     };
     std::vector<std::string> seen;
     for (const auto& path : ReportedPaths(r.Output)) {
-        const fs::path p(path);
-        if (p.parent_path() != fs::path(outDir)) continue;
-        if (!fs::is_regular_file(p, ec)) continue;
-        const long i = owner(p.filename().string());
+        if (FolderOf(path) != TrimTrailingSeparators(outDir)) continue;
+        if (!fs::is_regular_file(fs::path(path), ec)) continue;
+        const long i = owner(NameOf(path));
         if (i < 0 || std::find(seen.begin(), seen.end(), path) != seen.end()) continue;
         outputs_[i].push_back(path);
         seen.push_back(path);
@@ -280,7 +280,7 @@ OfficeSuite::Result OfficeSuite::Convert(const std::vector<std::string>& inputs,
     }
     std::sort(rest.begin(), rest.end());
     for (const auto& path : rest) {
-        const long i = owner(fs::path(path).filename().string());
+        const long i = owner(NameOf(path));
         if (i >= 0) outputs_[i].push_back(path);
     }
     return Result::Done;

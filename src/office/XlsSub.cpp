@@ -30,6 +30,7 @@
 #include "platform/AtomicOutputFile.h"
 #include "platform/BackgroundWork.h"
 #include "platform/Cp932.h"
+#include "platform/PathNames.h"
 #include "platform/TempFiles.h"
 
 namespace dv {
@@ -551,7 +552,7 @@ std::string NewShowPath(const std::string& base) {
     if (folder.empty()) return {};
     const std::string stem = base.empty() ? std::string("Book") : base;
     for (int n = 1; n < 10000; ++n) {
-        std::string path = folder + "/" + stem;
+        std::string path = JoinPath(folder, stem);
         if (n > 1) {
             path += '(';
             path += std::to_string(n);
@@ -561,10 +562,6 @@ std::string NewShowPath(const std::string& base) {
         if (CreateExclusiveFile(path)) return path;
     }
     return {};
-}
-
-std::string FileNameOf(const std::string& path) {
-    return fs::path(path).filename().string();
 }
 
 } // namespace
@@ -649,7 +646,7 @@ int CXlsSub::ExportToExcel(int type, std::string path, int autoFit, const Export
     }
     const char delim = app.FieldDelimiter.empty() ? ',' : app.FieldDelimiter[0];
     const int fieldCount = fromData ? std::max(store->FieldCount, 1) : 0;
-    const std::string shownName = FileNameOf(type == xls::SaveData ? file.Target() : writePath);
+    const std::string shownName = NameOf(type == xls::SaveData ? file.Target() : writePath);
     const WriteOutcome end = WriteWhileWaiting(
         Owner, writer, shownName, rows,
         [&](const std::atomic<bool>& stop, std::atomic<int64_t>& written, WriteOutcome&) {
@@ -728,7 +725,7 @@ int CXlsSub::WriteCsvFilesToWorkbook(int mode, int fileCount, const std::vector<
         [&] {
             const int i = counting;
             if (i >= fileCount) return std::string();
-            return "確認中... " + FileNameOf(csvPaths[i]) + " (" + std::to_string(i + 1) + "/" +
+            return "確認中... " + NameOf(csvPaths[i]) + " (" + std::to_string(i + 1) + "/" +
                    std::to_string(fileCount) + ")";
         });
     if (!counted) {
@@ -760,7 +757,7 @@ int CXlsSub::WriteCsvFilesToWorkbook(int mode, int fileCount, const std::vector<
     }
 
     const WriteOutcome end = WriteWhileWaiting(
-        Owner, writer, FileNameOf(target), linesTotal,
+        Owner, writer, NameOf(target), linesTotal,
         [&](const std::atomic<bool>& stop, std::atomic<int64_t>& written, WriteOutcome& outcome) {
             std::vector<std::string> sheetNames;
             int row = 0;
@@ -776,7 +773,7 @@ int CXlsSub::WriteCsvFilesToWorkbook(int mode, int fileCount, const std::vector<
                 } else if (i == 0) {
                     ok = writer.AddSheet("");
                 }
-                writer.SetSource(fileCount > 1 ? FileNameOf(csvPaths[i]) : std::string(), row);
+                writer.SetSource(fileCount > 1 ? NameOf(csvPaths[i]) : std::string(), row);
                 auto in = ok ? TextStream::Open(csvPaths[i], TextStream::Mode::Read) : nullptr;
                 if (!in) {
                     outcome.Unreadable = csvPaths[i];
@@ -904,7 +901,7 @@ OfficeSuite::Result ReadChecked(UiOwner owner, OfficeSuite& suite, const std::ve
             const int64_t part = sizes[i] > 0 ? std::min<int64_t>(done * 100 / sizes[i], 100) : 0;
             ui.SetProgressPos(static_cast<int>((static_cast<int64_t>(i) * 100 + part) /
                                                static_cast<int64_t>(books.size())));
-            return "確認中... " + FileNameOf(books[i]) + " (" + std::to_string(i + 1) + "/" +
+            return "確認中... " + NameOf(books[i]) + " (" + std::to_string(i + 1) + "/" +
                    std::to_string(books.size()) + ")";
         });
     ui.SetProgressPos(0);
@@ -942,7 +939,7 @@ SheetRange MakeRange(int sheetFrom, int sheetTo, int rowFrom, int rowTo, int col
 }
 
 std::string StemOf(const std::string& sheetCsv) {
-    const std::string name = fs::path(sheetCsv).filename().string();
+    const std::string name = NameOf(sheetCsv);
     const size_t cut = name.find_first_of(".-");
     return name.substr(0, cut);
 }
@@ -1003,7 +1000,7 @@ const std::vector<std::string>* CXlsSub::SheetsOf(OfficeSuite& local, const std:
 }
 
 std::string CXlsSub::GetSheetName(const std::string& sheetCsvPath, const std::string& workbookStem) {
-    std::string name = fs::path(sheetCsvPath).filename().string();
+    std::string name = NameOf(sheetCsvPath);
     if (name.size() > 4 && name.compare(name.size() - 4, 4, ".csv") == 0) name.resize(name.size() - 4);
     const std::string prefix = workbookStem + "-";
     if (name.compare(0, prefix.size(), prefix) == 0) name.erase(0, prefix.size());

@@ -1,4 +1,5 @@
 #include "platform/Cp932.h"
+#include "platform/PathNames.h"
 
 #include <cerrno>
 #include <iconv.h>
@@ -169,6 +170,48 @@ std::string ShownText(std::string_view text) {
             out += "\xEF\xBF\xBD";
             ++i;
         }
+    }
+    return out;
+}
+
+namespace {
+
+// One part of a path that is UTF-8: converted whole when every character has a CP932
+// form, else character by character, keeping the bytes of those that have none.
+void AppendDataTextOfUtf8(std::string& out, std::string_view part) {
+    bool lossless = false;
+    std::string whole = Utf8ToCp932(part, "?", &lossless);
+    if (lossless) {
+        out += whole;
+        return;
+    }
+    const auto* p = reinterpret_cast<const unsigned char*>(part.data());
+    for (size_t i = 0; i < part.size();) {
+        const size_t n = Utf8SequenceLength(p + i, part.size() - i);
+        const std::string_view character = part.substr(i, n);
+        const std::string converted = Utf8ToCp932(character, "?", &lossless);
+        out += lossless ? std::string_view(converted) : character;
+        i += n;
+    }
+}
+
+} // namespace
+
+std::string DataTextOfPath(std::string_view path) {
+    std::string out;
+    out.reserve(path.size());
+    size_t start = 0;
+    for (;;) {
+        size_t end = start;
+        while (end < path.size() && !IsPathSeparator(path[end])) ++end;
+        const std::string_view part = path.substr(start, end - start);
+        if (IsValidUtf8(part))
+            AppendDataTextOfUtf8(out, part);
+        else
+            out += part;
+        if (end == path.size()) break;
+        out += path[end];
+        start = end + 1;
     }
     return out;
 }

@@ -24,6 +24,12 @@ bool IsValidUtf8(std::string_view text);
 // and any other byte as U+FFFD. Text that is UTF-8 comes back unchanged.
 std::string ShownText(std::string_view text);
 
+// A path or a file name as it goes into the data (a name line, a list, a result file):
+// each part between separators that is UTF-8 is converted to CP932, a character without
+// a CP932 form keeping its bytes; a part that is not UTF-8 (a name in CP932 bytes, or in
+// bytes of no known code) is kept as it is. Nothing becomes "?".
+std::string DataTextOfPath(std::string_view path);
+
 // A UTF-8 source literal converted to CP932; callers cache it in a function-local static.
 std::string Sjis(std::u8string_view literal);
 

@@ -21,6 +21,11 @@ public:
     // Writes the values changed so far to where the profile keeps them, now (a profile
     // that keeps them elsewhere than in memory). False when they could not be written.
     virtual bool Flush() { return true; }
+    // The values stem1 … stem<max> of the section are a list of recent entries, the most
+    // recent first. A profile whose file another run of the program may save meanwhile
+    // merges such a list at a save: the entries this run put at its head, then the list
+    // as the file holds it.
+    virtual void KeepAsRecentList(const std::string& /*section*/, const std::string& /*stem*/, int /*max*/) {}
 };
 
 // ASCII case folding of a section or value name.

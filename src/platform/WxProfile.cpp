@@ -1,10 +1,18 @@
 #include "platform/WxProfile.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
-#include <cstdlib>
 #include <filesystem>
 #include <system_error>
+#include <thread>
+
+#include <glib.h>
 
 #include <wx/app.h>
 #include <wx/fileconf.h>
@@ -16,6 +24,7 @@
 
 #include "platform/AtomicOutputFile.h"
 #include "platform/Cp932.h"
+#include "platform/PathNames.h"
 #include "platform/TempFiles.h"
 #include "platform/WxText.h"
 
@@ -100,24 +109,115 @@ bool ReadWhole(const std::string& path, std::string& bytes, std::string& reason)
 }
 
 // Makes the folder and the folders above it that are missing, each private (0700); false
-// with the system's reason when one cannot be made. The toolkit's own folder maker would
-// tell the user in its words; the program says it once in its own (see FolderRefused).
+// with the system's reason when one cannot be made (ENOTDIR where something that is no
+// folder stands in the way). The toolkit's own folder maker would tell the user in its
+// words; the program says it once in its own (see FolderRefused).
 bool MakeSettingsFolder(const std::string& folder, std::string& reason) {
+    if (g_mkdir_with_parents(folder.c_str(), 0700) == 0) return true;
+    reason = std::generic_category().message(errno);
+    return false;
+}
+
+// Where a write makes the settings file that is missing at `path`: the path itself, or
+// the file a link there names when that file is missing (a link whose target is gone).
+std::string MissingFileTarget(const std::string& path) {
     namespace fs = std::filesystem;
-    std::error_code ec;
-    fs::path sofar;
-    for (const auto& part : fs::path(folder)) {
-        sofar /= part;
-        if (fs::is_directory(sofar, ec)) continue;
-        if (!fs::create_directory(sofar, ec)) {
-            // Something that is no folder stands in the way.
-            if (!ec || ec == std::errc::file_exists) ec = std::make_error_code(std::errc::not_a_directory);
-            reason = ec.message();
-            return false;
-        }
-        fs::permissions(sofar, fs::perms::owner_all, fs::perm_options::replace, ec);
+    std::string at = path;
+    for (int links = 0; links < 40; ++links) {
+        std::error_code ec;
+        if (!fs::is_symlink(fs::symlink_status(at, ec))) return at;
+        const std::string named = fs::read_symlink(at, ec).string();
+        if (ec || named.empty()) return at;
+        at = IsPathSeparator(named.front()) ? named : JoinPath(FolderOf(at), named);
     }
-    return true;
+    return at;
+}
+
+// Whether the settings file is a link whose target is missing.
+bool IsDanglingLink(const std::string& path) {
+    struct stat st {};
+    return ::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode) && ::stat(path.c_str(), &st) != 0 &&
+           errno == ENOENT;
+}
+
+// The lock of the settings folder, which every run of the program takes while it reads the
+// file and puts its new text in place, so that two runs that save at once each merge into
+// what the other wrote. A run that never gets it (another stopped while holding it) waits
+// LockWaitMs and goes on without it.
+class SettingsLock {
+public:
+    static constexpr int LockWaitMs = 2000;
+    explicit SettingsLock(const std::string& folder)
+        : fd_(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
+        if (fd_ < 0) return;
+        for (int waited = 0; waited < LockWaitMs; waited += 10) {
+            if (::flock(fd_, LOCK_EX | LOCK_NB) == 0) return;
+            if (errno != EWOULDBLOCK && errno != EINTR) return;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    }
+    ~SettingsLock() {
+        if (fd_ >= 0) ::close(fd_); // closing the folder ends the lock
+    }
+    SettingsLock(const SettingsLock&) = delete;
+    SettingsLock& operator=(const SettingsLock&) = delete;
+
+private:
+    int fd_;
+};
+
+std::unique_ptr<wxFileConfig> ConfigOf(const std::string& bytes) {
+    wxMemoryInputStream text(bytes.data(), bytes.size());
+    auto config = std::make_unique<wxFileConfig>(text, wxConvUTF8);
+    // Values read back as they were written ("$HOME" stays as it is).
+    config->SetExpandEnvVars(false);
+    return config;
+}
+
+std::string TextOf(wxFileConfig& config) {
+    wxMemoryOutputStream text;
+    config.Save(text);
+    std::string bytes(static_cast<size_t>(text.GetLength()), '\0');
+    text.CopyTo(bytes.data(), bytes.size());
+    return bytes;
+}
+
+// The entries of a list of recent entries as stored, empty ones left out.
+std::vector<wxString> ListIn(wxFileConfig& config, const std::string& section, const std::string& stem,
+                             int max) {
+    std::vector<wxString> list;
+    for (int n = 1; n <= max; ++n) {
+        wxString v;
+        if (config.Read(Key(section, stem + std::to_string(n)), &v) && !v.empty()) list.push_back(v);
+    }
+    return list;
+}
+
+// A list of recent entries after two runs: `mine` is this run's list, `base` this run's
+// list at its last save (or as it read it), `file` the list the file holds now. When this run only
+// put entries at the head of the list (an opened file moves to the top), those entries
+// come first and the file's list follows them; after any other change (a list emptied)
+// this run's list stands.
+std::vector<wxString> MergedList(const std::vector<wxString>& mine, const std::vector<wxString>& base,
+                                 const std::vector<wxString>& file, size_t max) {
+    auto without = [](const std::vector<wxString>& list, const std::vector<wxString>& head) {
+        std::vector<wxString> rest;
+        for (const wxString& v : list)
+            if (std::find(head.begin(), head.end(), v) == head.end()) rest.push_back(v);
+        return rest;
+    };
+    for (size_t k = 0; k <= mine.size(); ++k) {
+        const std::vector<wxString> head(mine.begin(), mine.begin() + static_cast<long>(k));
+        std::vector<wxString> rest = without(base, head);
+        // A full list lost its last entries to the new ones.
+        if (mine.size() == max && rest.size() > mine.size() - k) rest.resize(mine.size() - k);
+        if (!std::equal(rest.begin(), rest.end(), mine.begin() + static_cast<long>(k), mine.end())) continue;
+        std::vector<wxString> merged = head;
+        for (wxString& v : without(file, head)) merged.push_back(std::move(v));
+        if (merged.size() > max) merged.resize(max);
+        return merged;
+    }
+    return mine;
 }
 
 } // namespace
@@ -160,13 +260,9 @@ WxProfile::~WxProfile() {
 
 wxFileConfig& WxProfile::Config() {
     if (!config_) {
-        std::string dir;
-        if (const char* config = std::getenv("XDG_CONFIG_HOME"); config && *config)
-            dir = config;
-        else
-            dir = PathFromWx(wxFileName::GetHomeDir()) + "/.config";
-        const std::string folder = dir + "/Dravelton";
-        path_ = folder + "/Dravelton.ini";
+        // The user's configuration folder ($XDG_CONFIG_HOME, else ~/.config).
+        const std::string folder = JoinPath(g_get_user_config_dir(), "Dravelton");
+        path_ = JoinPath(folder, "Dravelton.ini");
         // The file is read here and written only by Flush: the configuration itself
         // knows no file, so it can never write one.
         std::string bytes;
@@ -178,6 +274,14 @@ wxFileConfig& WxProfile::Config() {
             folderRefused_ = true;
         } else if (!std::filesystem::exists(std::filesystem::symlink_status(path_, ec))) {
             state_ = FileState::Missing;
+        } else if (IsDanglingLink(path_)) {
+            // A link to settings kept elsewhere that are not there yet: made there, as
+            // the first run makes them.
+            state_ = FileState::Missing;
+            if (!MakeSettingsFolder(FolderOf(MissingFileTarget(path_)), readFailure_)) {
+                state_ = FileState::Refused;
+                folderRefused_ = true;
+            }
         } else if (ReadWhole(path_, bytes, readFailure_)) {
             state_ = FileState::Read;
         } else {
@@ -189,17 +293,15 @@ wxFileConfig& WxProfile::Config() {
             // run's settings are not kept either: said once at the start, not at each
             // failed write.
             AtomicOutputFile probe;
-            if (!probe.Create(state_ == FileState::Read ? ResolvePath(path_) : path_)) {
+            if (!probe.Create(state_ == FileState::Read ? ResolvePath(path_) : MissingFileTarget(path_))) {
                 readFailure_ = probe.LastError();
                 state_ = FileState::Refused;
                 folderRefused_ = true;
             }
             probe.Discard();
         }
-        wxMemoryInputStream text(bytes.data(), bytes.size());
-        config_ = std::make_unique<wxFileConfig>(text, wxConvUTF8);
-        // Values read back as they were written ("$HOME" stays as it is).
-        config_->SetExpandEnvVars(false);
+        own_ = bytes;
+        config_ = ConfigOf(bytes);
     }
     return *config_;
 }
@@ -255,7 +357,17 @@ bool WxProfile::WriteString(const std::string& section, const std::string& name,
 }
 
 void WxProfile::DeleteValue(const std::string& section, const std::string& name) {
-    if (Config().DeleteEntry(Key(section, name), false)) Changed();
+    const wxString key = Key(section, name);
+    if (Config().DeleteEntry(key, false)) {
+        changes_[Utf8FromWx(key)].reset();
+        Changed();
+    }
+}
+
+void WxProfile::KeepAsRecentList(const std::string& section, const std::string& stem, int max) {
+    for (const RecentList& list : recentLists_)
+        if (list.Section == FoldProfileName(section)) return;
+    recentLists_.push_back({FoldProfileName(section), FoldProfileName(stem), max});
 }
 
 bool WxProfile::Put(const wxString& key, const wxString& value) {
@@ -263,6 +375,7 @@ bool WxProfile::Put(const wxString& key, const wxString& value) {
     // Writing a value as it stands changes nothing to flush.
     if (wxString old; config.Read(key, &old) && old == value) return true;
     if (!config.Write(key, value)) return false;
+    changes_[Utf8FromWx(key)] = Utf8FromWx(value);
     Changed();
     return true;
 }
@@ -277,32 +390,62 @@ void WxProfile::Changed() {
 
 // The one way to the file: the flushes after changes, the periodic ones and the last one
 // at exit all come here.
+//
+// Another run of the program (one with another work folder) may have saved the file since
+// this one read it. Under the settings folder's lock the file is read as it stands, the
+// values this run changed since its last save are put into it, and the lists of recent
+// entries are merged (MergedList); that text is written, and this run goes on with it.
 bool WxProfile::Flush() {
     if (!config_ || !dirty_) return true;
     if (flusher_) flusher_->Flushed();
     // A file that was not read is not written over.
     if (state_ == FileState::Refused) return false;
-    wxMemoryOutputStream text;
-    if (!config_->Save(text)) return false;
-    std::string bytes(static_cast<size_t>(text.GetLength()), '\0');
-    text.CopyTo(bytes.data(), bytes.size());
+    const SettingsLock lock(FolderOf(path_));
+    // The file as it stands: one that cannot be read whole now is not written either (the
+    // changes wait for the next flush).
+    std::string current, reason;
+    struct stat st {};
+    const bool exists = ::stat(path_.c_str(), &st) == 0;
+    if (!exists && errno != ENOENT) return false;
+    if (exists && !ReadWhole(path_, current, reason)) return false;
+    const std::unique_ptr<wxFileConfig> merged = ConfigOf(current);
+    for (const auto& [key, value] : changes_) {
+        const wxString k = wxString::FromUTF8(key);
+        if (value)
+            merged->Write(k, wxString::FromUTF8(*value));
+        else
+            merged->DeleteEntry(k, false);
+    }
+    if (!recentLists_.empty()) {
+        const std::unique_ptr<wxFileConfig> base = ConfigOf(own_);
+        const std::unique_ptr<wxFileConfig> file = ConfigOf(current);
+        for (const RecentList& r : recentLists_) {
+            const std::vector<wxString> list = MergedList(
+                ListIn(*config_, r.Section, r.Stem, r.Max), ListIn(*base, r.Section, r.Stem, r.Max),
+                ListIn(*file, r.Section, r.Stem, r.Max), static_cast<size_t>(r.Max));
+            for (int n = 1; n <= r.Max; ++n) {
+                const wxString key = Key(r.Section, r.Stem + std::to_string(n));
+                if (n <= static_cast<int>(list.size()))
+                    merged->Write(key, list[static_cast<size_t>(n - 1)]);
+                else
+                    merged->DeleteEntry(key, false);
+            }
+        }
+    }
+    const std::string bytes = TextOf(*merged);
     AtomicOutputFile out;
     out.SetNewFileMode(0600);
-    // A missing file is made, never put over one that appeared since (it was not read).
-    const bool replace = state_ == FileState::Read;
     // A settings file that is a symbolic link (settings kept with other files elsewhere)
     // is written through it: its target is replaced in the target's folder, keeping its
-    // mode, and the link stays.
-    const std::string target = replace ? ResolvePath(path_) : path_;
-    if (!out.Create(target) || !out.Write(bytes) || !out.Commit(replace)) {
-        std::error_code ec;
-        if (!replace && std::filesystem::exists(std::filesystem::symlink_status(path_, ec))) {
-            state_ = FileState::Refused;
-            readFailure_ = std::generic_category().message(EEXIST);
-        }
-        return false;
-    }
+    // mode, and the link stays. A missing file is made (where a link names it, there).
+    const std::string target = exists ? ResolvePath(path_) : MissingFileTarget(path_);
+    if (!out.Create(target) || !out.Write(bytes) || !out.Commit(exists)) return false;
     state_ = FileState::Read;
+    // This run goes on with the merged settings; its own lists are what the next save
+    // compares its lists with.
+    own_ = TextOf(*config_);
+    config_ = ConfigOf(bytes);
+    changes_.clear();
     dirty_ = false;
     return true;
 }

@@ -1,4 +1,5 @@
-// Profile stored with wxFileConfig (Linux: $XDG_CONFIG_HOME/Dravelton/Dravelton.ini).
+// Profile stored with wxFileConfig (Linux: Dravelton/Dravelton.ini in the user's
+// configuration folder, $XDG_CONFIG_HOME or ~/.config).
 // Section names are folded to lower case so that "SYS" and "Sys" are one section.
 //
 // Changes reach the file while the program runs, not only at its end: a change asks
@@ -14,10 +15,20 @@
 // written while this object lasts, and one that was missing is never replaced by a
 // write (a file that appears meanwhile was not read either). Every write goes through
 // Flush, which keeps to that.
+//
+// Two runs of the program may use one settings file (their work folders differ). A save
+// merges what this run changed into the file as it stands then, read under the settings
+// folder's lock: the values this run wrote or removed since its last save, and the lists
+// of recent entries (KeepAsRecentList) with this run's new entries first. Neither run's
+// changes are lost to the other's save. A settings file that is a link to a missing file
+// is made there, as a first run makes it.
 #pragma once
 
+#include <map>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/Profile.h"
 
@@ -39,6 +50,7 @@ public:
     bool WriteInt(const std::string& section, const std::string& name, int value) override;
     bool WriteString(const std::string& section, const std::string& name, const std::string& value) override;
     void DeleteValue(const std::string& section, const std::string& name) override;
+    void KeepAsRecentList(const std::string& section, const std::string& stem, int max) override;
     // Writes the settings to their file now when a value changed since the last write.
     // False when the file could not be written: the changes wait for the next flush.
     bool Flush() override;
@@ -70,9 +82,20 @@ private:
         Refused, // not read: never written
     };
 
+    struct RecentList {
+        std::string Section, Stem; // folded
+        int Max;
+    };
+
     std::unique_ptr<wxFileConfig> config_;
     std::unique_ptr<Flusher> flusher_;
     std::string path_;
+    // The settings as this run had them at its last save (before it merged them with the
+    // file), or as it read them.
+    std::string own_;
+    // The values (UTF-8 keys and stored texts) written or removed (empty) since then.
+    std::map<std::string, std::optional<std::string>> changes_;
+    std::vector<RecentList> recentLists_;
     std::string readFailure_;
     FileState state_ = FileState::Missing;
     bool dirty_ = false;

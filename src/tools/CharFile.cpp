@@ -220,7 +220,7 @@ void CharFileSettings::Save(Profile& profile) const {
 int FileHasTarget(UiOwner owner, const CharFileSettings& s, const std::string& path) {
     OtherFileReader in;
     if (!in.Open(path)) {
-        ShowOpenFailure(owner, in.LastError());
+        ShowOpenFailure(owner, path, in.LastError());
         return 0;
     }
     bool left = false, right = false;
@@ -236,7 +236,7 @@ int FileHasTarget(UiOwner owner, const CharFileSettings& s, const std::string& p
     }
     // A file that failed while read may hold the target further on.
     if (in.Failed()) {
-        ShowOpenFailure(owner, in.LastError());
+        ShowOpenFailure(owner, path, in.LastError());
         return 0;
     }
     return -1;
@@ -270,8 +270,9 @@ int64_t ProcessFilesInList(WorkStore& store, UiOwner owner, const CharFileSettin
                 ++done.PassedOver;
                 continue;
             }
-        } else if (!GetPathStatus(path).IsRegular) {
-            ShowOpenFailure(owner, path);
+        } else if (NativeFile probe; !probe.Open(path, NativeFile::Mode::Read)) {
+            // A missing file, a folder or a FIFO, refused by the reader's own open.
+            ShowOpenFailure(owner, path, probe.LastError());
             return stop(i);
         }
         int64_t gaijiEnd = 0;

@@ -43,8 +43,15 @@ bool AppendFileContents(UiOwner owner, ToolOutput& out, const std::string& path)
         ShowOpenFailure(owner, path, in.LastError());
         return false;
     }
-    out.CopyFrom(in, 0, in.Size());
-    if (!out.Flush()) {
+    const int64_t size = in.Size();
+    out.CopyFrom(in, 0, size);
+    const bool written = out.Flush();
+    // A read that failed, or an input cut or grown meanwhile, is the input's failure.
+    if (const std::string reason = CopySourceFailure(in, size); !reason.empty()) {
+        ShowOpenFailure(owner, path, reason);
+        return false;
+    }
+    if (!written) {
         ShowWriteFailure(owner, out.Target(), out.LastError());
         return false;
     }
@@ -76,7 +83,7 @@ bool WriteJoinedLines(UiOwner owner, const std::vector<std::string>& lines, cons
                       bool replace) {
     ToolOutput out;
     if (!out.Create(output)) {
-        MessageBoxById(owner, "", 30003, mb::Ok | mb::IconError);
+        ShowOpenFailure(owner, output, out.LastError());
         return false;
     }
     for (const auto& l : lines) out.WriteLine(l);
@@ -116,7 +123,7 @@ bool RunFileUnion(UiOwner owner, const std::vector<std::string>& paths, int addN
                   const std::string& output, bool replace) {
     ToolOutput out;
     if (!out.Create(output)) {
-        MessageBoxById(owner, "", 30003, mb::Ok | mb::IconError);
+        ShowOpenFailure(owner, output, out.LastError());
         return false;
     }
     ToolProgress progress(static_cast<int>(paths.size()));
@@ -124,9 +131,9 @@ bool RunFileUnion(UiOwner owner, const std::vector<std::string>& paths, int addN
         const std::string& path = paths[i];
         if (addName == 1) {
             const std::string name = GetFileNameFromPath(path);
-            if (!name.empty()) out.WriteLine(Utf8ToCp932(name));
+            if (!name.empty()) out.WriteLine(DataTextOfPath(name));
         } else if (addName == 2) {
-            out.WriteLine(Utf8ToCp932(path));
+            out.WriteLine(DataTextOfPath(path));
         }
         progress.ui.SetStatusInfo(path);
         if (!AppendFileContents(owner, out, path)) return false;
@@ -158,13 +165,13 @@ bool RunFileUnionExt(UiOwner owner, const std::vector<UnionExtInput>& inputs, in
     std::vector<bool> ended(files, false);
     for (size_t i = 0; i < files; ++i) {
         if (!readers[i].Open(inputs[i].Path, block)) {
-            ShowOpenFailure(owner, inputs[i].Path);
+            ShowOpenFailure(owner, inputs[i].Path, readers[i].LastError());
             return false;
         }
     }
     ToolOutput out;
     if (!out.Create(output)) {
-        MessageBoxById(owner, "", 30003, mb::Ok | mb::IconError);
+        ShowOpenFailure(owner, output, out.LastError());
         return false;
     }
     std::string result;
@@ -175,7 +182,7 @@ bool RunFileUnionExt(UiOwner owner, const std::vector<UnionExtInput>& inputs, in
             std::string_view line;
             if (!ended[i] && !readers[i].Next(line)) {
                 if (readers[i].Failed()) {
-                    ShowOpenFailure(owner, inputs[i].Path);
+                    ShowOpenFailure(owner, inputs[i].Path, readers[i].LastError());
                     return false;
                 }
                 ended[i] = true;

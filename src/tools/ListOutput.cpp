@@ -36,7 +36,7 @@ int SaveFileListToCsv(UiOwner owner, const ListRows& rows, int columnCount, cons
     if (GetEntryStatus(path).Exists() &&
         MessageBoxById(owner, "", 30009, mb::YesNo | mb::IconQuestion) != mb::IdYes)
         return 0;
-    if (!SaveRowsToCsv(owner, path, rows, columnCount, {}, CsvListStyle::Untitled, path + "\n")) return 0;
+    if (!SaveRowsToCsv(owner, path, rows, columnCount, {}, CsvListStyle::Untitled)) return 0;
     if (MessageBoxById(owner, "", 30116, mb::YesNo | mb::IconQuestion) == mb::IdYes)
         OpenFolderInExplorer(owner, path);
     return 1;

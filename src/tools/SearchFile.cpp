@@ -950,8 +950,8 @@ int64_t SearchFiles(UiOwner owner, const SearchFileSettings& s, const std::vecto
         }
         const std::string& path = paths[i];
         progress.ui.SetStatusInfo(std::string("検索中...") + path);
-        const std::string name = Utf8ToCp932(GetFileNameFromPath(path));
-        const std::string label = s.NameMode == 1 ? name : s.NameMode == 2 ? Utf8ToCp932(path) : "";
+        const std::string name = DataTextOfPath(GetFileNameFromPath(path));
+        const std::string label = s.NameMode == 1 ? name : s.NameMode == 2 ? DataTextOfPath(path) : "";
         HitCollector hits(s, label, hitCount, result);
         hits.Pending().swap(storage);
         if (all) allText.Write("start" + OpenBracket() + name + CloseBracket() + "\r\n");
@@ -972,7 +972,7 @@ int64_t SearchFiles(UiOwner owner, const SearchFileSettings& s, const std::vecto
                                       if (all) WriteCrLf(allText, text);
                                   });
             if (!read) {
-                ShowOpenFailure(owner, path);
+                ShowOpenFailure(owner, path, in.LastError());
                 ++unread;
             }
         } else if (!ReadTextBlocks(owner, path, raw.get(), Block, hits.Pending(), [&](size_t from) {

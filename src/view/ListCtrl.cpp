@@ -28,8 +28,7 @@ namespace fs = std::filesystem;
 
 constexpr int kMaxDroppedItems = 1000;
 
-bool IsHidden(const fs::path& p) {
-    const std::string name = p.filename().string();
+bool IsHidden(const std::string& name) {
     return !name.empty() && name[0] == '.';
 }
 
@@ -214,18 +213,17 @@ void AddFile(wxListCtrl* list, FileListIndex& index, const std::string& folder, 
 
 void AddFolderFiles(wxListCtrl* list, FileListIndex& index, const std::string& name,
                     const std::string& parent) {
-    const std::string folder = parent + "/" + name;
+    const std::string folder = JoinPath(parent, name);
     std::error_code ec;
     for (fs::directory_iterator it(fs::path(folder), ec), end; !ec && it != end; it.increment(ec)) {
-        const fs::path& p = it->path();
-        const std::string entry = p.filename().string();
+        const std::string entry = NameOf(it->path().string());
         // Linked folders are listed, not walked, so a link loop cannot recurse forever.
         std::error_code ec2;
-        const bool walk = !IsHidden(p) && it->is_directory(ec2) && !it->is_symlink(ec2);
+        const bool walk = !IsHidden(entry) && it->is_directory(ec2) && !it->is_symlink(ec2);
         if (walk)
             AddFolderFiles(list, index, entry, folder);
         else
-            AddFile(list, index, folder + "/", entry);
+            AddFile(list, index, JoinPath(folder, ""), entry);
     }
 }
 
@@ -358,7 +356,7 @@ int SaveListToCsv(wxWindow* owner, wxListCtrl* list, const std::string& path, in
 }
 
 std::string DragListPath() {
-    return (fs::temp_directory_path() / "List.csv").string();
+    return JoinPath(fs::temp_directory_path().string(), "List.csv");
 }
 
 void DragListOut(wxWindow* owner, wxListCtrl* list, int columnCount,

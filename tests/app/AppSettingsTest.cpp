@@ -249,7 +249,7 @@ TEST_F(LineBreakRemoval, UnwritableTargetIsReported) {
     ASSERT_EQ(t.ui.Messages.size(), 1u);
     // The system's reason stands on a line of its own after the path.
     EXPECT_EQ(t.ui.Messages[0].Text,
-              out + "\n" + std::generic_category().message(ENOENT) + "\n" + LoadStringById(30039));
+              out + "\n" + std::generic_category().message(ENOENT) + "\nファイルの作成に失敗");
 }
 
 // A write that fails (as on a full disk) is reported and leaves the chosen file as it was.

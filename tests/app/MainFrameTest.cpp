@@ -632,6 +632,38 @@ TEST(MainFrame, EachLookChangesTheColoursAndKeepsTheTextsReadable) {
     Pump();
 }
 
+// The recent-file menu shows each name as the title does: names in CP932 bytes (ソ and 表
+// end in a 0x5C byte) readable, a name in bytes of no known code with stand-in marks,
+// never an empty label; each item's help is its whole path.
+TEST(MainFrame, RecentFileMenuShowsNamesAsTheTitleDoes) {
+    auto* frame = new CMainFrame();
+    ASSERT_TRUE(frame->Created());
+    const struct {
+        std::string Path, Shown; // the path's bytes; the name as shown (UTF-8)
+    } files[] = {
+        {"/d/\x83\x65\x83\x58\x83\x67.csv", "テスト.csv"},
+        {"/d/\x95\x5C.csv", "表.csv"},
+        {"/d/\x94\x5C.csv", "能.csv"},
+        {"/d/\x97\x5C\x92\xE8\x95\x5C.csv", "予定表.csv"},
+        {"/d/\x83\x5C\x81\x5B\x83\x67.csv", "ソート.csv"},
+        {"/d/\xFF\xFE.csv", "\xEF\xBF\xBD\xEF\xBF\xBD.csv"},
+    };
+    for (const auto& f : files) frame->AddRecentFile(f.Path);
+    wxMenu menu;
+    frame->UpdateRecentFileMenu(menu);
+    ASSERT_GE(menu.GetMenuItemCount(), std::size(files));
+    for (size_t i = 0; i < std::size(files); ++i) {
+        const auto& f = files[std::size(files) - 1 - i]; // the most recent first
+        SCOPED_TRACE(f.Shown);
+        const wxMenuItem* item = menu.FindItemByPosition(i);
+        EXPECT_EQ(item->GetItemLabel().utf8_string(),
+                  std::string("&").append(std::to_string(i + 1)) + " " + f.Shown);
+        EXPECT_EQ(item->GetHelp().utf8_string(), "/d/" + f.Shown);
+    }
+    frame->Destroy();
+    Pump();
+}
+
 TEST(MainFrame, StringCountWindowHidesTheCategoriesAndTakesTheClose) {
     dv::Dispatcher().DetachAll();
     FakeDocument doc;

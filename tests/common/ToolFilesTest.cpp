@@ -2,16 +2,19 @@
 // long runs and kernel copies, the committed file holds the bytes in order.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include <unistd.h>
 
 #include "common/ToolFiles.h"
+#include "support/FakeUi.h"
 
 namespace dv::test {
 namespace {
@@ -77,6 +80,29 @@ TEST(ToolOutputTest, WritesOfEverySizeReachTheFileInOrder) {
         EXPECT_EQ(ReadFile(target), expected);
     }
     std::filesystem::remove_all(dir);
+}
+
+// A failed write names the file and the system's reason; the line about the folder's
+// access rights follows a refused access only, never a full disk or a name too long.
+TEST(ShowWriteFailureTest, TheAccessLineOnlyForARefusedAccess) {
+    const std::string rights = "\n書き込みフォルダへのアクセス権がない可能性があります";
+    const struct {
+        int Error; // 0: no reason known
+        bool Rights;
+    } cases[] = {
+        {EACCES, true},        {EPERM, true},   {EROFS, true},
+        {ENAMETOOLONG, false}, {ENOSPC, false}, {EFBIG, false},
+        {ENOENT, false},       {EISDIR, false}, {0, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Error);
+        TestApp t;
+        const std::string reason = c.Error ? std::generic_category().message(c.Error) : "";
+        ShowWriteFailure(nullptr, "/x/out.csv", reason);
+        ASSERT_EQ(t.ui.Messages.size(), 1u);
+        EXPECT_EQ(t.ui.Messages[0].Text, "/x/out.csv\n" + (reason.empty() ? "" : reason + "\n") +
+                                             "ファイルの作成に失敗" + (c.Rights ? rights : ""));
+    }
 }
 
 } // namespace

@@ -108,13 +108,15 @@ protected:
         }
         return out;
     }
-    // True when a message ended with the table text of `id`.
+    // True when a message ended with the table text of `id`; a failed write's (30039) may
+    // end with its first line, which stands alone unless the system refused access.
     bool Shown(int id) const {
-        const char* text = LoadStringById(id);
+        const char* table = LoadStringById(id);
+        if (!table) return false;
+        const std::string text = table;
+        const std::string failure = id == 30039 ? text.substr(0, text.find('\n')) : text;
         for (const auto& m : t_.ui.Messages)
-            if (text && m.Text.size() >= std::strlen(text) &&
-                m.Text.compare(m.Text.size() - std::strlen(text), std::string::npos, text) == 0)
-                return true;
+            if (m.Text.ends_with(text) || m.Text.ends_with(failure)) return true;
         return false;
     }
     std::string LastMessage() const {

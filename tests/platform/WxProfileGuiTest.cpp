@@ -22,23 +22,38 @@
 
 #include <wx/log.h>
 
+#include "app/AppSettings.h"
 #include "platform/WxProfile.h"
 #include "support/GuiFixtures.h"
 
+// GLib's own hook for tests: the folders it found once (the user's configuration folder
+// among them) are set anew, as a new process would find them.
+extern "C" void g_set_user_dirs(const char* firstDirType, ...);
+
 namespace dv::test {
 namespace {
+
+// The user's configuration folder, for the environment and for GLib alike.
+void UseConfigFolder(const std::string& folder) {
+    setenv("XDG_CONFIG_HOME", folder.c_str(), 1);
+    g_set_user_dirs("XDG_CONFIG_HOME", folder.c_str(), static_cast<const char*>(nullptr));
+}
 
 class ProfileFile : public ::testing::Test {
 protected:
     void SetUp() override {
         if (const char* old = std::getenv("XDG_CONFIG_HOME")) old_ = old, hadOld_ = true;
-        setenv("XDG_CONFIG_HOME", folder_.Path.c_str(), 1);
+        UseConfigFolder(folder_.Path);
     }
     void TearDown() override {
-        if (hadOld_)
-            setenv("XDG_CONFIG_HOME", old_.c_str(), 1);
-        else
+        if (hadOld_) {
+            UseConfigFolder(old_);
+        } else {
             unsetenv("XDG_CONFIG_HOME");
+            const std::string standard =
+                std::string(std::getenv("HOME") ? std::getenv("HOME") : "") + "/.config";
+            g_set_user_dirs("XDG_CONFIG_HOME", standard.c_str(), static_cast<const char*>(nullptr));
+        }
     }
     static std::string Read(const std::string& path) {
         std::ifstream in(path, std::ios::binary);
@@ -61,7 +76,7 @@ protected:
         made.config = open;
         made.dir = made.config + "/Dravelton";
         made.path = made.dir + "/Dravelton.ini";
-        setenv("XDG_CONFIG_HOME", made.config.c_str(), 1);
+        UseConfigFolder(made.config);
         std::filesystem::create_directories(made.dir);
         ::chmod(made.config.c_str(), 0755);
     }
@@ -212,8 +227,9 @@ TEST_F(ProfileFile, AFileThatMayNotBeReadKeepsItsTextAndMode) {
 
 // A new settings file is the user's alone (0600, whatever the umask); a file that is
 // there keeps the mode the user gave it. A file that appears after the profile found
-// none was not read: it is not replaced.
-TEST_F(ProfileFile, TheFileIsPrivateKeepsItsModeAndIsNeverReplacedUnread) {
+// none (another run saved it) is read at the save, and this run's changes are merged
+// into it.
+TEST_F(ProfileFile, TheFileIsPrivateKeepsItsModeAndAFileThatAppearsIsMergedInto) {
     const mode_t oldMask = ::umask(022);
     std::string path;
     {
@@ -239,12 +255,12 @@ TEST_F(ProfileFile, TheFileIsPrivateKeepsItsModeAndIsNeverReplacedUnread) {
     std::filesystem::remove(path);
     WxProfile profile;
     EXPECT_FALSE(profile.FileRefused());
-    const std::string other = "[last]\nand=7\n";
-    std::ofstream(path, std::ios::binary) << other;
+    std::ofstream(path, std::ios::binary) << "[last]\nand=7\nor=5\n";
     profile.WriteInt("Last", "And", 3);
-    EXPECT_FALSE(profile.Flush());
-    EXPECT_TRUE(profile.FileRefused());
-    EXPECT_EQ(Read(path), other);
+    EXPECT_TRUE(profile.Flush());
+    EXPECT_FALSE(profile.FileRefused());
+    EXPECT_EQ(StoredInt("Last", "And"), 3);
+    EXPECT_EQ(StoredInt("Last", "Or"), 5);
 }
 
 // The temporaries that runs killed while writing the settings left in their folder
@@ -298,12 +314,121 @@ TEST_F(ProfileFile, ALinkedFileIsWrittenThroughItsLink) {
     EXPECT_TRUE(fs::is_symlink(link));
 }
 
+// Two runs of the program at once (another work folder each) save into one settings
+// file: the last to close keeps what the first one saved. Each save merges this run's
+// changes into the file as it stands; the recent lists keep both runs' new entries, the
+// newest first, a full list losing its oldest entries.
+TEST_F(ProfileFile, TwoRunsAtOnceKeepEachOthersChanges) {
+    std::vector<std::string> old;
+    for (int n = 1; n <= RecentFileMax; ++n)
+        old.push_back(std::string("/d/old").append(std::to_string(n)) + ".csv");
+    {
+        WxProfile first;
+        WriteRecentFiles(first, old);
+        first.WriteInt("Last", "FontSize", 9);
+        first.WriteInt("Last", "Gone", 1);
+        AddSearchHistory(first, 0, "t1");
+        ASSERT_TRUE(first.Flush());
+    }
+    auto opened = [&](const std::string& path) {
+        std::vector<std::string> list{path};
+        list.insert(list.end(), old.begin(), old.end() - 1);
+        return list;
+    };
+    {
+        WxProfile a, b; // both started before either saves
+        EXPECT_EQ(ReadRecentFiles(a), old);
+        EXPECT_EQ(ReadRecentFiles(b), old);
+        WriteRecentFiles(a, opened("/d/x.csv"));
+        a.WriteInt("Sort2", "Key1", 3);
+        a.DeleteValue("Last", "Gone");
+        AddSearchHistory(a, 0, "ta");
+        WriteRecentFiles(b, opened("/d/y.csv"));
+        b.WriteInt("Last", "And", 5);
+        b.WriteInt("Last", "FontSize", 12);
+        AddSearchHistory(b, 0, "tb");
+        EXPECT_TRUE(a.Flush()); // A closes first
+        EXPECT_TRUE(b.Flush()); // B closes last
+        // B goes on: a file it opens then comes before both.
+        std::vector<std::string> again = opened("/d/y.csv");
+        again.insert(again.begin(), "/d/z.csv");
+        again.pop_back();
+        WriteRecentFiles(b, again);
+        EXPECT_TRUE(b.Flush());
+    }
+    WxProfile next;
+    std::vector<std::string> expected{"/d/z.csv", "/d/y.csv", "/d/x.csv"};
+    expected.insert(expected.end(), old.begin(), old.end() - 3);
+    EXPECT_EQ(ReadRecentFiles(next), expected);
+    EXPECT_EQ(SearchHistoryItems(next, 0), (std::vector<std::string>{"tb", "ta", "t1", ""}));
+    EXPECT_EQ(next.GetInt("Sort2", "Key1", -1), 3);
+    EXPECT_EQ(next.GetInt("Last", "Gone", -1), -1);
+    EXPECT_EQ(next.GetInt("Last", "And", -1), 5);
+    EXPECT_EQ(next.GetInt("Last", "FontSize", -1), 12);
+}
+
+// Two processes that keep saving at once: every value either of them wrote is in the file
+// at the end (each save reads and replaces the file under the settings folder's lock).
+TEST_F(ProfileFile, TwoProcessesSavingAtOnceLoseNothing) {
+    constexpr int Saves = 60;
+    const auto name = [](int i) { return std::string("V").append(std::to_string(i)); };
+    std::vector<pid_t> children;
+    for (const char* run : {"A", "B"}) {
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            bool ok = true;
+            WxProfile profile;
+            for (int i = 0; i < Saves; ++i) {
+                profile.WriteInt(run, name(i), i);
+                ok = profile.Flush() && ok;
+                // A run saves at most every FlushGapMs; here far more often, with a pause
+                // that lets the other one in.
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            }
+            ::_exit(ok ? 0 : 1);
+        }
+        children.push_back(child);
+    }
+    for (const pid_t child : children) {
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+    }
+    WxProfile reader;
+    for (const char* run : {"A", "B"})
+        for (int i = 0; i < Saves; ++i) EXPECT_EQ(reader.GetInt(run, name(i), -1), i) << run << i;
+}
+
+// A settings file that is a link to a file that is not there (settings kept elsewhere,
+// not made yet) is no unreadable file: the first save makes the file the link names, in
+// a folder made for it, as a first run makes the settings, and the link stays.
+TEST_F(ProfileFile, ALinkToAMissingFileIsMadeThereAsOnAFirstRun) {
+    namespace fs = std::filesystem;
+    fs::create_directories(folder_.Path + "/Dravelton");
+    const std::string link = folder_.Path + "/Dravelton/Dravelton.ini";
+    fs::create_symlink("../dotfiles/Dravelton.ini", link);
+    {
+        WxProfile profile;
+        EXPECT_FALSE(profile.FileRefused()) << profile.ReadFailure();
+        profile.WriteInt("Last", "And", 1);
+        EXPECT_TRUE(profile.Flush());
+    }
+    EXPECT_TRUE(fs::is_symlink(link));
+    const std::string target = folder_.Path + "/dotfiles/Dravelton.ini";
+    ASSERT_TRUE(fs::is_regular_file(target));
+    struct stat st {};
+    ASSERT_EQ(::stat(target.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0600u);
+    EXPECT_EQ(StoredInt("Last", "And"), 1);
+}
+
 // A home folder where no settings folder can be made: the profile says so in the program's
 // words (FolderRefused, with the system's reason) and the toolkit says nothing; nothing is
 // written in this run.
 TEST_F(ProfileFile, NoSettingsFolderIsToldByTheProgramNotTheToolkit) {
     std::ofstream(folder_.Path + "/plain") << "x";
-    setenv("XDG_CONFIG_HOME", (folder_.Path + "/plain/config").c_str(), 1);
+    UseConfigFolder(folder_.Path + "/plain/config");
     struct Logged : wxLog {
         std::vector<wxString> Texts;
         void DoLogTextAtLevel(wxLogLevel, const wxString& text) override { Texts.push_back(text); }

@@ -105,14 +105,14 @@ TEST_F(KeyTotalTest, FailedFiles) {
     std::filesystem::create_directory(blocked);
     EXPECT_EQ(RunKeyTotals(S(), nullptr, AllRecordsRange(), Params(1, 0, 3, 2), blocked), 0);
     EXPECT_EQ(LastMessage(),
-              blocked + "\n" + std::generic_category().message(EISDIR) + "\n" + LoadStringById(30039));
+              blocked + "\n" + std::generic_category().message(EISDIR) + "\nファイルの作成に失敗");
     EXPECT_TRUE(std::filesystem::is_directory(blocked));
     // The settings file likewise, without "処理正常終了".
     Ui().Messages.clear();
     EXPECT_EQ(SaveKeyTotalSettingsFile(nullptr, blocked, KeyTotalSettings{}), 0);
     ASSERT_EQ(Ui().Messages.size(), 1u);
     EXPECT_EQ(LastMessage(),
-              blocked + "\n" + std::generic_category().message(EISDIR) + "\n" + LoadStringById(30039));
+              blocked + "\n" + std::generic_category().message(EISDIR) + "\nファイルの作成に失敗");
     // The user's folder holds nothing else: no temporary file was left.
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(root_ / "user"), {}), 2);
 }

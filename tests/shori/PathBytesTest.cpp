@@ -21,7 +21,9 @@
 #include "shori/record/Furiwake.h"
 #include "shori/record/LineLength.h"
 #include "shori/record/RecToFile.h"
+#include "tools/FileJoin.h"
 #include "tools/FileSplit.h"
+#include "tools/SearchFile.h"
 
 namespace dv::test {
 namespace {
@@ -190,6 +192,61 @@ TEST_F(PathBytes, SavedAndWrittenBesideUnderTheirOwnBytes) {
         Ui().UnqueuedAnswer = mb::IdNo;
         S().CloseWithPrompt(nullptr, 0);
         Ui().UnqueuedAnswer.reset();
+    }
+}
+
+// Names as they go into the data: a name in CP932 bytes keeps its bytes (never "?"), a
+// UTF-8 name becomes its CP932 form, and a name in bytes of no known code keeps them.
+// Through the file union's name and path lines, the batch open's name lines and the
+// multi-file search's labels.
+TEST_F(PathBytes, NamesGoIntoTheDataWithEveryByte) {
+    const struct {
+        const char* Label;
+        std::string Name, InData;
+    } cases[] = {
+        {"ソート.csv in CP932", J(u8"ソート.csv"), J(u8"ソート.csv")},
+        {"表.csv in CP932", J(u8"表.csv"), J(u8"表.csv")},
+        {"能.csv in CP932", J(u8"能.csv"), J(u8"能.csv")},
+        {"予定表.csv in CP932", J(u8"予定表.csv"), J(u8"予定表.csv")},
+        {"表.csv in UTF-8", "\xE8\xA1\xA8.csv", J(u8"表.csv")},
+        {"FF FE", "\xFF\xFE.csv", "\xFF\xFE.csv"},
+    };
+    const std::string folder = (root_ / "user").string();
+    fs::create_directories(folder);
+    UserFile("first.csv", "f\r\n");
+    Prof().WriteInt("AddRead", "AddJun", 0);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Label);
+        Ui().Messages.clear();
+        const std::string path = In(folder, c.Name);
+        UserFile(c.Name, "T1\r\n");
+
+        const std::string out = UserPath("u.ALL");
+        for (int addName : {1, 2}) {
+            ASSERT_TRUE(RunFileUnion(nullptr, {path}, addName, out, true)) << LastMessage();
+            EXPECT_EQ(ReadAll(out), (addName == 1 ? c.InData : folder + "/" + c.InData) + "\r\nT1\r\n");
+        }
+
+        for (int addName : {1, 2}) {
+            Prof().WriteInt("AddRead", "AddName", addName);
+            ASSERT_EQ(S().OpenFiles(nullptr, 2, folder + "/", {"first.csv", c.Name}, 1), 1) << LastMessage();
+            EXPECT_EQ(Working(),
+                      "f\r\n\r\n" + (addName == 1 ? c.InData : folder + "/" + c.InData) + "\r\nT1\r\n");
+            Ui().UnqueuedAnswer = mb::IdNo;
+            S().CloseWithPrompt(nullptr, 0);
+            Ui().UnqueuedAnswer.reset();
+        }
+
+        SearchFileSettings s;
+        s.SearchTerm = "T";
+        for (int mode : {1, 2}) {
+            s.NameMode = mode;
+            SearchResultFile result;
+            ASSERT_EQ(SearchFiles(nullptr, s, {path}, "", result), 1) << LastMessage();
+            const std::string label = mode == 1 ? c.InData : folder + "/" + c.InData;
+            EXPECT_NE(result.ReadAll().find(J(u8"≪") + label + J(u8"≫")), std::string::npos)
+                << result.ReadAll();
+        }
     }
 }
 

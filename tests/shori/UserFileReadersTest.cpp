@@ -503,8 +503,7 @@ TEST_F(UserFileReaders, WritersOnAFullDiskNameTheReason) {
          [&] { return target; }},
         {"list saved as CSV",
          [&] {
-             return SaveRowsToCsv(nullptr, target, {{std::string(300, 'x'), "y"}}, 2, {"a", "b"},
-                                  CsvListStyle::Titled, target + "\n") == 1;
+             return SaveRowsToCsv(nullptr, target, {{std::string(300, 'x'), "y"}}, 2, {"a", "b"}) == 1;
          },
          [&] { return target; }},
         {"transposed data", [&] { return WriteTransposedFile(S(), nullptr, target) == 1; },

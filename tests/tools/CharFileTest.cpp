@@ -184,6 +184,38 @@ TEST(CharFile, FailuresAskToGoOnAndLeaveTheSourceIntact) {
     EXPECT_EQ(ProcessFilesInList(store, nullptr, Replace("a", "z"), {binary, good}), -1);
 }
 
+// A FIFO, a folder or a missing file in the list is named with the system's reason in every
+// mode: those that look for the target first (0, 1) ask to go on, the others stop.
+TEST(CharFile, AFileThatCannotBeReadIsNamedWithTheReason) {
+    test::TestApp t;
+    t.ui.UnqueuedAnswer = mb::IdYes;
+    WorkStore store;
+    ToolFolder dir("charfile_unread");
+    ASSERT_EQ(::mkfifo(dir.Path("fifo").c_str(), 0600), 0);
+    std::filesystem::create_directories(dir.Root / "folder");
+    const std::string notRegular = "Not a regular file"; // NativeFile's reason
+    const std::pair<std::string, std::string> kinds[] = {
+        {dir.Path("fifo"), notRegular},
+        {dir.Path("folder"), std::generic_category().message(EISDIR)},
+        {dir.Path("gone.txt"), std::generic_category().message(ENOENT)},
+    };
+    CharFileSettings header;
+    header.Mode = 2;
+    header.Header = "h";
+    CharFileSettings join;
+    join.Mode = 3;
+    const CharFileSettings modes[] = {Replace("a", "z"), Enclose("<", ">", "", 0), header, join};
+    for (const CharFileSettings& mode : modes) {
+        for (const auto& [path, reason] : kinds) {
+            SCOPED_TRACE(std::to_string(mode.Mode) + " " + path);
+            t.ui.Messages.clear();
+            ProcessFilesInList(store, nullptr, mode, {path});
+            ASSERT_FALSE(t.ui.Messages.empty());
+            EXPECT_EQ(t.ui.Messages[0].Text, path + "\n" + reason + "\nファイルのオープンに失敗しました");
+        }
+    }
+}
+
 // The end of a run: the plain messages when every file was gone through; when files were
 // passed over (the user went on after a failure) or left by a stop, what was done and how
 // many files were and were not processed, never 処理正常終了 or 該当なし.

@@ -4,10 +4,12 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <functional>
 #include <optional>
 #include <system_error>
 #include <vector>
 
+#include "common/LineFile.h"
 #include "platform/TempFiles.h"
 #include "support/FakeUi.h"
 #include "support/FileFaults.h"
@@ -146,13 +148,74 @@ TEST(FileUnionExt, SideBySideStreamedAndInMemoryAlike) {
     }
 }
 
+// Every failure names the file it is about and the system's reason, in front of the
+// message's own text: an output that cannot be made, and an input that ends before the
+// size it had when opened (a file cut while it was read), which is the input's failure,
+// not the output's. A name too long for the system is no question of access rights.
+TEST(FileUnion, FailuresNameTheirFileAndTheReason) {
+    const std::string openFailed = "ファイルのオープンに失敗しました";
+    const auto union1 = [](const std::string& in, const std::string& out) {
+        return RunFileUnion(nullptr, {in}, 0, out, false);
+    };
+    const auto sideBySide = [](const std::string& in, const std::string& out) {
+        return RunFileUnionExt(nullptr, {{in, 1}, {in, 1}}, 1, out, false);
+    };
+    const auto notMade = [&](const std::string& out) {
+        return out + "\n" + std::generic_category().message(ENOENT) + "\n" + openFailed;
+    };
+    struct Case {
+        const char* Name;
+        std::function<bool(const std::string& in, const std::string& out)> Run;
+        std::string Output; // in the test's folder
+        std::function<std::string(const std::string& out)> Expected;
+    };
+    const Case cases[] = {
+        {"union: an output in a folder that is not there", union1, "gone/a.ALL", notMade},
+        {"side by side, streamed: the same", sideBySide, "gone/a(ALL).csv", notMade},
+        {"side by side, in memory: the same",
+         [&](const std::string& in, const std::string& out) {
+             FewOpenFiles few;
+             return sideBySide(in, out);
+         },
+         "gone/a(ALL).csv", notMade},
+        {"union: a name too long for the system", union1, std::string(300, 'n') + ".ALL",
+         [](const std::string& out) {
+             return out + "\n" + std::generic_category().message(ENAMETOOLONG) + "\nファイルの作成に失敗";
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        test::TestApp t;
+        ToolFolder dir("union_messages");
+        const std::string in = dir.Write("a.csv", "1\r\n");
+        const std::string out = dir.Path(c.Output);
+        EXPECT_FALSE(c.Run(in, out));
+        ASSERT_FALSE(t.ui.Messages.empty());
+        EXPECT_EQ(t.ui.Messages.back().Text, c.Expected(out));
+        EXPECT_EQ(dir.Names(), std::vector<std::string>{"a.csv"});
+    }
+
+    // A file whose size says more than it gives (a kernel attribute file: 4096 bytes by
+    // its size, a few when read), as a file cut while the union read it.
+    const std::string shrinking = "/sys/devices/system/cpu/online";
+    if (::access(shrinking.c_str(), R_OK) != 0) GTEST_SKIP() << shrinking;
+    test::TestApp t;
+    ToolFolder dir("union_cut");
+    const std::string out = dir.Path("u.ALL");
+    EXPECT_FALSE(RunFileUnion(nullptr, {shrinking}, 0, out, false));
+    ASSERT_EQ(t.ui.Messages.size(), 1u);
+    EXPECT_EQ(t.ui.Messages[0].Text, shrinking + "\n" + FileChangedText() + "\n" + openFailed);
+    EXPECT_TRUE(dir.Names().empty());
+}
+
 TEST(FileUnionExt, AMissingFileEndsTheRunWithoutOutput) {
     test::TestApp t;
     ToolFolder dir("unionext_fail");
     const std::string a = dir.Write("a.csv", "1,2\r\n");
     EXPECT_FALSE(
         RunFileUnionExt(nullptr, {{a, 2}, {dir.Path("gone.csv"), 1}}, 1, dir.Path("a(ALL).csv"), false));
-    EXPECT_TRUE(t.ui.Saw(dir.Path("gone.csv") + "\nファイルのオープンに失敗しました"));
+    EXPECT_TRUE(t.ui.Saw(dir.Path("gone.csv") + "\n" + std::generic_category().message(ENOENT) +
+                         "\nファイルのオープンに失敗しました"));
     EXPECT_EQ(dir.Names(), std::vector<std::string>{"a.csv"});
 }
 

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <filesystem>
 #include <random>
+#include <system_error>
 
 #include "common/Desktop.h"
 #include "common/SjisChar.h"
@@ -375,7 +376,8 @@ TEST(SearchFile, FilesAllTextAndTheStop) {
     const std::string all = dir.Path("AllText.txt");
     FilesRead searched;
     EXPECT_EQ(SearchFiles(nullptr, s, {a, dir.Path("gone.txt"), e, z}, all, result, {}, &searched), 3);
-    EXPECT_TRUE(t.ui.Saw(dir.Path("gone.txt") + "\nファイルのオープンに失敗しました"));
+    EXPECT_TRUE(t.ui.Saw(dir.Path("gone.txt") + "\n" + std::generic_category().message(ENOENT) +
+                         "\nファイルのオープンに失敗しました"));
     EXPECT_EQ(searched.Read, 3);
     EXPECT_EQ(searched.NotRead, 1);
     const std::string lb = Sjis(u8"【"), rb = Sjis(u8"】");

@@ -11,6 +11,7 @@
 #include "common/ToolFiles.h"
 #include "document/WorkStore.h"
 #include "office/XlsSub.h"
+#include "platform/PathNames.h"
 #include "platform/Profile.h"
 #include "shori/otherfile/CompositeKey.h"
 #include "shori/otherfile/KeyIndex.h"
@@ -109,8 +110,8 @@ int WriteMatchingFiles(WorkStore& store, UiOwner owner, const MatchingParams& p,
     if (base.empty()) return 0;
 
     const bool csv = p.KekkaExt == 1;
-    std::string newCsv = outputFolder + "/(新規)" + base + ".csv";
-    std::string dupCsv = outputFolder + "/(重複)" + base + ".csv";
+    std::string newCsv = JoinPath(outputFolder, "(新規)" + base + ".csv");
+    std::string dupCsv = JoinPath(outputFolder, "(重複)" + base + ".csv");
     if (!csv) {
         if (!MakeRunFile(owner, newTemp) || !MakeRunFile(owner, dupTemp)) return 0;
         newCsv = newTemp.Path();
@@ -123,7 +124,7 @@ int WriteMatchingFiles(WorkStore& store, UiOwner owner, const MatchingParams& p,
     for (ToolOutput* out : {&newOut, &dupOut}) {
         const std::string& path = out == &newOut ? newCsv : dupCsv;
         if (!out->Create(path)) {
-            ShowOpenFailure(owner, path);
+            ShowOpenFailure(owner, path, out->LastError());
             return 0;
         }
     }
@@ -182,8 +183,8 @@ int WriteMatchingFiles(WorkStore& store, UiOwner owner, const MatchingParams& p,
         // that holds either name, a declined overwrite, 中止 or a failed write of either
         // places neither.
         CXlsSub xls(owner);
-        const std::string newBook = xls.WrittenWorkbookPath(outputFolder + "/(新規)" + base + ".xls");
-        const std::string dupBook = xls.WrittenWorkbookPath(outputFolder + "/(重複)" + base + ".xls");
+        const std::string newBook = xls.WrittenWorkbookPath(JoinPath(outputFolder, "(新規)" + base + ".xls"));
+        const std::string dupBook = xls.WrittenWorkbookPath(JoinPath(outputFolder, "(重複)" + base + ".xls"));
         if (!NamesTakeFiles(owner, {newBook, dupBook})) return 0;
         HeldWorkbook newHeld, dupHeld;
         if (!xls.WriteCsvFilesToWorkbook(1, 1, {newCsv}, newBook, 1, &newHeld) ||

@@ -13,6 +13,7 @@
 #include "common/ToolFiles.h"
 #include "document/WorkStore.h"
 #include "platform/Cp932.h"
+#include "platform/PathNames.h"
 #include "platform/Profile.h"
 #include "shori/common/FieldLoop.h"
 #include "shori/otherfile/OtherFile.h"
@@ -184,7 +185,7 @@ std::string PickRecParams::HeaderLine() const {
 }
 
 std::string PickResultPath(const std::string& folder, const std::string& fileName) {
-    return folder + "/" + fileName + ".csv";
+    return JoinPath(folder, fileName + ".csv");
 }
 
 bool ResultIsSource(const std::string& result, const std::vector<PickSource>& sources) {
@@ -216,7 +217,7 @@ int ExtractFromFile(UiOwner owner, ToolOutput& result, const PickRecParams& p, c
         ShowOpenFailure(owner, s.Path, in.LastError());
         return 0;
     }
-    const std::string name = Utf8ToCp932(s.Name);
+    const std::string name = DataTextOfPath(s.Name);
     std::string_view line;
     for (long long e = 0; in.Next(line); ++e) {
         if (!p.Sampled(e)) continue;
@@ -236,7 +237,7 @@ int RunExtraction(UiOwner owner, const PickRecParams& p, const std::vector<PickS
     Ui& ui = app.GetUi();
     ToolOutput result;
     if (!result.Create(resultPath)) {
-        ShowOpenFailure(owner, resultPath);
+        ShowOpenFailure(owner, resultPath, result.LastError());
         return 0;
     }
     if (p.AddMidashi) WriteHeaderLine(result, p);
@@ -300,12 +301,12 @@ std::vector<std::string> BuildSettingsLines(const PickRecParams& p, const std::v
     }
     num(p.And);
     num(p.Folder);
-    l.push_back(Utf8ToCp932(p.FolderPath));
-    l.push_back(Utf8ToCp932(p.FileName));
+    l.push_back(DataTextOfPath(p.FolderPath));
+    l.push_back(DataTextOfPath(p.FileName));
     num(p.AddFileName);
     num(p.AddMidashi);
     if (sources.empty()) return l;
-    for (const PickSource& s : sources) l.push_back(Utf8ToCp932(s.Path));
+    for (const PickSource& s : sources) l.push_back(DataTextOfPath(s.Path));
     for (int j = 0; j < p.OutputFieldCount; ++j)
         l.push_back(LeftByByteLength(255, j < static_cast<int>(p.Titles.size()) ? p.Titles[j] : ""));
     for (int j = 0; j < p.OutputFieldCount; ++j)

@@ -313,7 +313,7 @@ CPickRec::CPickRec(wxWindow* parent)
         [this](wxCommandEvent&) {
             std::string folder;
             std::vector<std::string> names;
-            if (SelectFilesToOpen(folder, names, 0) > 0) AddSourceFiles(folder + "/", names);
+            if (SelectFilesToOpen(folder, names, 0) > 0) AddSourceFiles(JoinPath(folder, ""), names);
         },
         1002);
     Bind(

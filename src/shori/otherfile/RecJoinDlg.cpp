@@ -103,7 +103,7 @@ CRecJoin::CRecJoin(wxWindow* parent)
 void CRecJoin::OnSetFiles() {
     std::string folder;
     std::vector<std::string> names;
-    if (SelectFilesToOpen(folder, names, 0) > 0) AddJoinFiles(folder + "/", names);
+    if (SelectFilesToOpen(folder, names, 0) > 0) AddJoinFiles(JoinPath(folder, ""), names);
 }
 
 bool CRecJoin::InitShori() {

@@ -424,8 +424,7 @@ TEST_F(PairFiles, RefusesOtherExtensionsMissingFilesAndFailedWrites) {
     const std::string path = UserPath("no-such-folder/p.cng");
     EXPECT_EQ(WritePairFile(nullptr, path, Pairs({{"a", "b"}})), 0);
     EXPECT_EQ(LastMessage(),
-              path + "\n" + std::generic_category().message(ENOENT) +
-                  "\nファイルの作成に失敗\n書き込みフォルダへのアクセス権がない可能性があります");
+              path + "\n" + std::generic_category().message(ENOENT) + "\nファイルの作成に失敗");
     EXPECT_FALSE(Shown(30057));
 }
 
@@ -639,9 +638,7 @@ TEST_F(BoxDelTest, ExtractionWritesTheFirstEnclosureOfEachTargetField) {
 
     const std::string bad = UserPath("missing/OutFile.txt");
     EXPECT_EQ(ExtractEnclosedStrings(S(), nullptr, ViewRecordRange(S()), o, bad), 0);
-    EXPECT_EQ(LastMessage(),
-              bad + "\n" + std::generic_category().message(ENOENT) +
-                  "\nファイルの作成に失敗\n書き込みフォルダへのアクセス権がない可能性があります");
+    EXPECT_EQ(LastMessage(), bad + "\n" + std::generic_category().message(ENOENT) + "\nファイルの作成に失敗");
 }
 
 TEST_F(BoxDelTest, CountsOnlyProcessedEnclosures) {

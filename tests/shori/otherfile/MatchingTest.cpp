@@ -106,7 +106,11 @@ TEST_F(MatchingTest, SourceLinesSplitByKeyAndOptions) {
         p.SourcePos = c.sourcePos;
         p.Opt = c.opt;
         MatchingResult r;
+        Ui().Messages.clear();
         ASSERT_EQ(WriteMatchingFiles(S(), nullptr, p, UserPath("out"), &r), 0) << "no output folder yet";
+        EXPECT_TRUE(Ui().Saw(UserPath("out/(新規)members.csv") + "\n" +
+                             std::generic_category().message(ENOENT) + "\nファイルのオープンに失敗しました"))
+            << Ui().Messages.back().Text;
         std::filesystem::create_directories(UserPath("out"));
         ASSERT_EQ(WriteMatchingFiles(S(), nullptr, p, UserPath("out"), &r), 1);
         EXPECT_EQ(r.NewPath, UserPath("out/(新規)members.csv"));

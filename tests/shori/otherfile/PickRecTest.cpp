@@ -2,6 +2,9 @@
 // and the settings files.
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <system_error>
+
 #include "common/Paths.h"
 #include "platform/Cp932.h"
 #include "shori/otherfile/OtherFileFixture.h"
@@ -187,6 +190,12 @@ TEST_F(PickRecTest, RunOverFilesWithHeaderOutputFieldsAndNames) {
     p.Cond[0].Moji = "3";
     ASSERT_EQ(RunExtraction(nullptr, p, {{a, "a.csv"}}, result), 1);
     EXPECT_EQ(ResultLines(result), (Recs{""})) << "the same name is overwritten; an empty field stays";
+
+    // A result that cannot be made is named with the system's reason.
+    const std::string nowhere = PickResultPath(UserPath("gone"), "out");
+    EXPECT_EQ(RunExtraction(nullptr, p, {{a, "a.csv"}}, nowhere), 0);
+    EXPECT_TRUE(Ui().Saw(nowhere + "\n" + std::generic_category().message(ENOENT) +
+                         "\nファイルのオープンに失敗しました"));
 }
 
 // A source that cannot be opened is named and the run asks whether to go on: Yes passes
