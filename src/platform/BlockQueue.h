@@ -24,6 +24,9 @@ template <typename T> class BlockQueue {
 public:
     explicit BlockQueue(size_t slots, int readers = 1)
         : slots_(std::max<size_t>(slots, 1)), released_(static_cast<size_t>(std::max(readers, 1)), 0) {}
+    // Every slot a copy of `each` (buffers made in advance, so that a run takes no memory).
+    BlockQueue(size_t slots, int readers, const T& each)
+        : slots_(std::max<size_t>(slots, 1), each), released_(static_cast<size_t>(std::max(readers, 1)), 0) {}
     BlockQueue(const BlockQueue&) = delete;
     BlockQueue& operator=(const BlockQueue&) = delete;
 

@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <condition_variable>
-#include <mutex>
 #include <new>
 #include <system_error>
 #include <thread>
@@ -14,6 +12,7 @@
 #include "common/AppState.h"
 #include "common/Message.h"
 #include "common/Paths.h"
+#include "platform/BlockQueue.h"
 #include "platform/Crc32.h"
 #include "platform/TempFiles.h"
 
@@ -147,7 +146,7 @@ std::array<unsigned char, 32> Sha256Final(Sha256State& state) {
 class FileHasher::Pipeline {
 public:
     // Throws when a thread cannot be started (the ones started are stopped first).
-    Pipeline() : slots_(kSlots, std::vector<unsigned char>(kBlockSize)) {
+    Pipeline() : queue_(kSlots, 2, Block{std::vector<unsigned char>(kBlockSize), 0}) {
         try {
             for (int w = 0; w < 2; ++w)
                 threads_[static_cast<size_t>(w)] = std::thread([this, w] { Work(w); });
@@ -170,35 +169,23 @@ public:
         bool ok = true;
         int64_t pos = 0;
         for (;;) {
-            uint64_t seq;
-            {
-                std::unique_lock lock(m_);
-                cv_.wait(lock, [this] { return SlowestLocked() + kSlots > published_; });
-                seq = published_;
-            }
-            const size_t slot = static_cast<size_t>(seq % kSlots);
-            const int64_t n = ReadBlock(file, pos, slots_[slot].data(), kBlockSize);
+            // Only the destructor stops the queue: a slot always comes.
+            Block& block = *queue_.Fill();
+            const int64_t n = ReadBlock(file, pos, block.Bytes.data(), kBlockSize);
             if (n < 0) {
                 ok = false;
                 break;
             }
             if (n == 0) break;
-            sizes_[slot] = static_cast<size_t>(n);
+            block.Size = static_cast<size_t>(n);
             pos += n;
-            {
-                std::lock_guard lock(m_);
-                ++published_;
-            }
-            cv_.notify_all();
-            // The slot stays as it is until this thread reads the next block.
-            running = Crc32Update(running, slots_[slot].data(), n);
+            queue_.Publish();
+            // The block stays as it is until this thread fills the next one.
+            running = Crc32Update(running, block.Bytes.data(), n);
             if (static_cast<size_t>(n) < kBlockSize) break; // whole blocks until the end
         }
         afterRead();
-        {
-            std::unique_lock lock(m_);
-            cv_.wait(lock, [this] { return SlowestLocked() == published_; });
-        }
+        queue_.WaitDrained();
         crc = running;
         md5 = Md5Final(md5_);
         sha = Sha256Final(sha_);
@@ -206,49 +193,28 @@ public:
     }
 
 private:
+    struct Block {
+        std::vector<unsigned char> Bytes;
+        size_t Size = 0;
+    };
+
     void Stop() {
-        {
-            std::lock_guard lock(m_);
-            stop_ = true;
-        }
-        cv_.notify_all();
+        queue_.Stop();
         for (auto& t : threads_)
             if (t.joinable()) t.join();
     }
 
-    uint64_t SlowestLocked() const { return *std::min_element(consumed_.begin(), consumed_.end()); }
-
     void Work(int w) {
-        for (;;) {
-            uint64_t seq;
-            {
-                std::unique_lock lock(m_);
-                cv_.wait(lock, [this, w] { return stop_ || consumed_[static_cast<size_t>(w)] < published_; });
-                if (consumed_[static_cast<size_t>(w)] == published_) return; // stopping, nothing left
-                seq = consumed_[static_cast<size_t>(w)];
-            }
-            const size_t slot = static_cast<size_t>(seq % kSlots);
-            const unsigned char* data = slots_[slot].data();
-            const size_t n = sizes_[slot];
+        while (const Block* block = queue_.Take(w)) {
             if (w == 0)
-                Md5Update(md5_, data, n);
+                Md5Update(md5_, block->Bytes.data(), block->Size);
             else
-                Sha256Update(sha_, data, n);
-            {
-                std::lock_guard lock(m_);
-                ++consumed_[static_cast<size_t>(w)];
-            }
-            cv_.notify_all();
+                Sha256Update(sha_, block->Bytes.data(), block->Size);
+            queue_.Release(w);
         }
     }
 
-    std::vector<std::vector<unsigned char>> slots_;
-    std::array<size_t, kSlots> sizes_{};
-    std::mutex m_;
-    std::condition_variable cv_;
-    uint64_t published_ = 0;
-    std::array<uint64_t, 2> consumed_{};
-    bool stop_ = false;
+    BlockQueue<Block> queue_;
     Md5State md5_;
     Sha256State sha_;
     std::array<std::thread, 2> threads_;
