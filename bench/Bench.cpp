@@ -209,6 +209,28 @@ bool Shell(const std::string& command) {
     return false;
 }
 
+void WriteAndRemove(int64_t bytes) {
+    if (bytes <= 0) return;
+    const std::string path = TempPath("first-run-pages.tmp");
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (fd < 0) return;
+    const std::vector<char> block(size_t(1) << 20, 'x');
+    for (int64_t left = bytes; left > 0;) {
+        const ssize_t w =
+            ::write(fd, block.data(), static_cast<size_t>(std::min<int64_t>(left, block.size())));
+        if (w <= 0) break;
+        left -= w;
+    }
+    ::close(fd);
+    ::unlink(path.c_str()); // its pages are dropped unwritten
+}
+
+int64_t FileBytes(const std::string& path) {
+    std::error_code error;
+    const auto size = std::filesystem::file_size(path, error);
+    return error ? 0 : static_cast<int64_t>(size);
+}
+
 bool SameFiles(const std::string& a, const std::string& b) {
     std::ifstream x(a, std::ios::binary), y(b, std::ios::binary);
     if (!x || !y) return false;
@@ -424,6 +446,7 @@ PairResult RunPair(const Pair& pair, int runs) {
     auto side = [&](size_t k) {
         if (pair.Clean) pair.Clean(k);
         dirty[k].push_back(Settle());
+        if (times[k].empty()) WriteAndRemove(pair.FirstRunBytes);
         std::unique_ptr<MemorySampler> sampler;
         if (k == 0 && pair.SampleMemory) sampler = std::make_unique<MemorySampler>();
         const timespec started = CoarseNow();
@@ -500,6 +523,13 @@ PairResult RunPair(const Pair& pair, int runs) {
         std::printf("    %-5s%s   (%s)\n", k == 0 ? "ours" : pair.Peers[k - 1].Name.c_str(),
                     EachRun(times[k], dirty[k], wrote[k]).c_str(), Spread(times[k]).c_str());
     const char* first = pair.AsRepeated ? "first timed run" : "first run";
+    std::printf("  first runs: ours ran first, then %s", n ? "each peer in turn" : "no peer");
+    if (pair.FirstRunBytes > 0)
+        std::printf("; before each side's first run, untimed, a file of %.0f MiB was written and removed "
+                    "(the pages the system hands out anew are paid for before either side)\n",
+                    static_cast<double>(pair.FirstRunBytes) / (1 << 20));
+    else
+        std::printf("; no pages handed out before them\n");
     if (runs > 1)
         for (size_t p = 0; p < n; ++p) {
             const std::vector<double> later(times[0].begin() + 1, times[0].end()),

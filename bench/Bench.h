@@ -98,6 +98,11 @@ double Settle();
 
 // Runs a shell command; false, after a line on stderr, when it fails.
 bool Shell(const std::string& command);
+// Untimed: writes a file of `bytes` in the temporary folder and removes it, so that the
+// pages it took are the system's free pages when the next run asks for memory.
+void WriteAndRemove(int64_t bytes);
+// The size of a file, 0 when it has none.
+int64_t FileBytes(const std::string& path);
 
 // ---- outputs ----
 
@@ -167,6 +172,11 @@ struct Pair {
     // third and later processings write over) and every peer once (its output exists,
     // and `>` truncates it).
     bool AsRepeated = false;
+    // Bytes of a file written and removed, untimed, before each side's first run, so
+    // that no side's first run pays alone for pages the system hands out anew (this
+    // host takes freed memory back): about what the larger side writes and holds.
+    // 0: none.
+    int64_t FirstRunBytes = 0;
 };
 
 struct PairResult {

@@ -5,7 +5,8 @@
 // char-type-extract [FILE] [RUNS]: digit runs of 1-4 bytes with their counts over a
 // 10^6-record file, against python3 re.findall + collections.Counter. survey-count
 // [FILE] [RUNS]: 1 and 1,000 survey strings over 10^6 records against python3
-// bytes.count per string. Medians of RUNS runs; outputs compared with the peers'.
+// bytes.count per string over the file's bytes as they are. Medians of RUNS runs; outputs compared with the
+// peers'.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -119,7 +120,8 @@ int Run(Which which, const std::vector<std::string>& args) {
     }
     case Which::Survey: {
         // One string, then 1,000 (the one and 999 that do not occur), against python3
-        // bytes.count per string over the same bytes without line ends and TABs.
+        // bytes.count per string over the file's bytes: a plain search, none of the
+        // strings holding a line end or a TAB, so a count across them is none.
         std::vector<std::string> strings{dv::Sjis(u8"東京都")};
         const std::string town = dv::Sjis(u8"大字"), street = dv::Sjis(u8"番地");
         for (int k = 0; strings.size() < 1000; ++k)
@@ -139,7 +141,7 @@ int Run(Which which, const std::vector<std::string>& args) {
                 [&] { return dv::CountSurveyStrings(app, *store.WorkingFile, none, some, counts) == 1; },
                 {peer("python3",
                       "python3 -c 'import sys; "
-                      "d=open(sys.argv[1],\"rb\").read().translate(None,b\"\\r\\n\\t\"); "
+                      "d=open(sys.argv[1],\"rb\").read(); "
                       "print(\"\\n\".join(str(d.count(s)) for s in open(\"" +
                           listPath + "\",\"rb\").read().split(b\"\\n\")[:-1]))'",
                       bench::CheckBy("the counts", [&] {

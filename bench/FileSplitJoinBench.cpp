@@ -1,7 +1,8 @@
 // The file splits, joins and the column reordering against the command-line tools that
 // do the same work, measured in the same run on gen-csv data in the page cache:
 //   split-two        vs head -c + tail -c
-//   split-parts      vs split -n l/10 and split -l
+//   split-parts      into 10 files vs split -l (a tenth of the lines a part), and by
+//                    1,000 lines vs split -l 1000 (10,000 files at 10^7 records)
 //   split-columns    vs three cut -d, -f runs
 //   reorder-columns  vs mawk printing the fields in the new order
 //   join-files       vs cat
@@ -77,9 +78,10 @@ int Runs(const std::vector<std::string>& a) {
 }
 
 // Ours into folder "ours", the peer into folder "peer", each emptied and the system's
-// dirty pages written back before each run; the outputs compared by `check`.
+// dirty pages written back before each run; the outputs compared by `check`. `bytes`:
+// what each side writes, handed out and given back before each side's first run.
 bench::PairResult
-SplitPair(Setup& s, int runs, const std::string& name, const std::string& does,
+SplitPair(Setup& s, int runs, int64_t bytes, const std::string& name, const std::string& does,
           const std::function<bool(const std::string& ours)>& ours, const std::string& peerName,
           const std::function<std::string(const std::string& peer)>& peer,
           const std::function<bench::Check(const std::string& ours, const std::string& peer)>& check) {
@@ -91,6 +93,7 @@ SplitPair(Setup& s, int runs, const std::string& name, const std::string& does,
         fs::create_directories(out);
         ::sync();
     };
+    pair.FirstRunBytes = bytes;
     return bench::RunPair(pair, runs);
 }
 
@@ -108,7 +111,7 @@ int SplitTwoBench(const std::vector<std::string>& args) {
     const int64_t size = f.Size(), cut = size / 2;
     std::printf("split-two: %d records, %lld bytes\n", n, static_cast<long long>(size));
     SplitPair(
-        s, runs, "split in two", "WriteSplitFiles: the bytes before and from the middle into two files",
+        s, runs, size, "split in two", "WriteSplitFiles: the bytes before and from the middle into two files",
         [&](const std::string& out) {
             return dv::WriteSplitFiles(nullptr, f, size, cut, out + "/a_1.csv", false, out + "/a_2.csv",
                                        false) != 0;
@@ -129,13 +132,18 @@ int SplitPartsBench(const std::vector<std::string>& args) {
     int64_t lines = 0;
     std::string error;
     dv::CountFileLines(data, lines, error);
-    std::printf("split-parts: %d records (the last part takes what a division leaves)\n", n);
+    std::printf("split-parts: %d records; into 10 files (the last part takes what a division leaves) "
+                "against split -l with a tenth of the lines a part, then by 1,000 lines a part against "
+                "split -l 1000\n",
+                n);
     // Ours cuts lines, not bytes: `split -n l/10` would cut ten equal byte ranges at
     // line ends, another job; `split -l` with the plan's lines per part is the same one.
     auto compare = [&](bool byFiles, int count, const std::string& name) {
         const dv::SepaMltPlan plan = dv::PlanSepaMlt(byFiles, count, lines, false);
         SplitPair(
-            s, runs, name, "SplitIntoParts: " + std::to_string(plan.RecordsPerFile) + " lines a part",
+            s, runs, bench::FileBytes(data), name,
+            "SplitIntoParts: " + std::to_string(plan.FileCount) + " parts of " +
+                std::to_string(plan.RecordsPerFile) + " lines",
             [&](const std::string& out) {
                 return dv::SplitIntoParts(nullptr, dv::SepaMltJob{data, out, plan, false});
             },
@@ -146,9 +154,8 @@ int SplitPartsBench(const std::vector<std::string>& args) {
             },
             SameContents);
     };
-    const int perPart = std::max<int>(static_cast<int>(lines / 10), 2);
     compare(true, 10, "into 10 files");
-    compare(false, perPart, "by " + std::to_string(perPart) + " lines");
+    compare(false, 1000, "by 1,000 lines");
     return 0;
 }
 
@@ -179,7 +186,8 @@ int SplitColumnsBench(const std::vector<std::string>& args) {
     // cut keeps each line's CR only on the part holding the last field: the files are
     // compared line by line with CR LF taken as LF.
     SplitPair(
-        s, runs, "into 3 files of 1,000 fields", "SplitByColumns: one pass, three outputs",
+        s, runs, bench::FileBytes(data), "into 3 files of 1,000 fields",
+        "SplitByColumns: one pass, three outputs",
         [&](const std::string& out) {
             return dv::SplitByColumns(
                 nullptr, dv::SepaExtJob{data, out, 0, dv::PlanColumnRanges(0, 3, fields, false, 1)});
@@ -247,6 +255,7 @@ int ReorderColumnsBench(const std::vector<std::string>& args) {
         for (const auto& f : files) fs::remove(f + "_");
         ::sync();
     };
+    pair.FirstRunBytes = 10 * bench::FileBytes(files[0]);
     bench::RunPair(pair, runs);
     for (const auto& f : files) fs::remove(f + "_");
     return 0;
@@ -261,7 +270,8 @@ int JoinFilesBench(const std::vector<std::string>& args) {
     std::printf("join-files: 10 files of %d records (%lld bytes in all)\n", n,
                 static_cast<long long>(10 * fs::file_size(files[0])));
     SplitPair(
-        s, runs, "one after another", "RunFileUnion: the files' bytes in turn, no names",
+        s, runs, 10 * bench::FileBytes(files[0]), "one after another",
+        "RunFileUnion: the files' bytes in turn, no names",
         [&](const std::string& out) { return dv::RunFileUnion(nullptr, files, 0, out + "/t.ALL", false); },
         "cat", [&](const std::string& out) { return "cat" + list + " > " + Q(out + "/cat.out"); },
         SameContents);
@@ -281,7 +291,8 @@ int JoinSideBench(const std::vector<std::string>& args) {
     // paste keeps the CR of every input line before the next one's fields: the peer
     // drops the CRs and the outputs are compared line by line, CR LF as LF.
     SplitPair(
-        s, runs, "side by side", "RunFileUnionExt: one line of each input a line",
+        s, runs, 3 * bench::FileBytes(files[0]), "side by side",
+        "RunFileUnionExt: one line of each input a line",
         [&](const std::string& out) {
             return dv::RunFileUnionExt(nullptr, inputs, n, out + "/t(ALL).csv", false);
         },
@@ -302,7 +313,7 @@ int JoinSideBench(const std::vector<std::string>& args) {
 
 bench::Registration r1("split-two", "[RECORDS] [RUNS]   split a gen-csv file in two vs head/tail",
                        SplitTwoBench);
-bench::Registration r2("split-parts", "[RECORDS] [RUNS]   split into 10 parts and by lines vs split",
+bench::Registration r2("split-parts", "[RECORDS] [RUNS]   split into 10 parts and by 1,000 lines vs split -l",
                        SplitPartsBench);
 bench::Registration r3("split-columns", "[LINES] [RUNS]   a 3,000-field file into 3 outputs vs cut",
                        SplitColumnsBench);

@@ -58,6 +58,7 @@ int RunJob(const std::vector<std::string>& args, const char* name, const std::st
         fs::create_directories(out);
     };
     pair.OutputState = "both write into a folder emptied before each run";
+    pair.FirstRunBytes = bench::FileBytes(path);
     if (!bench::RunPair(pair, runs).Ok) return 1;
     std::printf("%d records; peak resident memory of the engine process: %.1f MiB\n",
                 session.Store.RecordCount, bench::PeakRssMiB());

@@ -55,6 +55,8 @@ int Compare(const std::string& name, const std::string& file, int repeats, const
     pair.AfterOurs = [&] { session.Undo(); };
     pair.Peers[0].Floor = !why.empty(); // sort(1) alone: the nearest pass, not the same job
     pair.SampleMemory = true;
+    // The output and the key table (or sort's buffer), each about the data's size.
+    pair.FirstRunBytes = 2 * bench::FileBytes(file);
     const bench::PairResult result = bench::RunPair(pair, repeats);
     if (!result.Ok) return 1;
     std::printf("  the key table's own peak: %.1f MiB\n",

@@ -190,6 +190,7 @@ int Run(const std::vector<std::string>& args) {
                 if (side != 0) fs::remove(out);
             };
         pair.AsRepeated = p.OverPrevious;
+        pair.FirstRunBytes = bench::FileBytes(path);
         pair.OutputState =
             p.OverPrevious ? "ours writes over the spare its store keeps, the peer over its previous output "
                              "(> truncates it)"

@@ -1,7 +1,8 @@
 // view-cmds [RECORDS] [REPEATS]: generates a CSV file of RECORDS records of ten fields,
 // opens it into the working-file store and times the view commands that pass over every
-// record, each as the whole processing (rewrite, commit and re-index), against a plain
-// copy of every record through the same protocol. Each run is undone before the next.
+// record, each as the whole processing (rewrite, commit and re-index): the delete, move
+// and join of fields against mawk doing the same rewrite into a file, the others against
+// a plain copy of every record through the same protocol. Each run is undone before the next.
 // Then the search on three kinds of data against `grep -c -F` on the same file, the
 // counts compared. All through the shared runner: alternated runs, medians.
 #include <algorithm>
@@ -11,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -131,6 +133,7 @@ bool CompareSearchWithGrep(dv::WorkStore& store, int records, int repeats) {
 int Run(const std::vector<std::string>& args) {
     const int records = static_cast<int>(bench::CountArg(args, 0, 1000000));
     const int repeats = bench::RunsArg(args, 1);
+    if (!bench::HaveMawk()) return 1;
     const std::string path = bench::TempPath("viewcmds-bench.csv");
     WriteTenFieldCsv(records, path);
     bench::BenchApp session;
@@ -154,19 +157,35 @@ int Run(const std::vector<std::string>& args) {
                         }) != 0;
             return committed;
         });
-    auto time = [&](const char* name, const char* does, const std::function<bool()>& run, bool undo) {
+    // Ours against `peer`, or the copy when none is given. The copy reads the loaded data
+    // too, so whatever ours committed is undone before either side; a peer reads the
+    // generated file, and ours' output stays until the outputs are compared.
+    auto time = [&](const char* name, const char* does, const std::function<bool()>& run, bool undo,
+                    const std::optional<bench::Peer>& peer = std::nullopt) {
         bench::Pair pair(name, does,
                          [&] {
                              const bool ok = run();
                              committed = undo && ok;
                              return ok;
                          },
-                         {copy});
-        pair.Clean = [&](size_t) {
-            if (committed) store.UndoRedo(nullptr, 1);
-            committed = false;
+                         {peer ? *peer : copy});
+        pair.Clean = [&, floor = !peer](size_t side) {
+            if (committed && (side == 0 || floor)) store.UndoRedo(nullptr, 1);
+            if (side == 0 || floor) committed = false;
         };
+        pair.OursWrites = [&] { return store.WorkingPath; };
         bench::RunPair(pair, repeats);
+    };
+    // mawk doing the same rewrite of the generated file into a file of its own.
+    const std::string awkOut = bench::TempPath("view-cmds.awk.out");
+    auto mawk = [&](const std::string& program) {
+        bench::Peer p("mawk",
+                      "LC_ALL=C mawk -F, -v OFS=, -v 'RS=\\r\\n' -v 'ORS=\\r\\n' " +
+                          bench::ShellQuote(program) + " " + bench::ShellQuote(path) + " > " +
+                          bench::ShellQuote(awkOut),
+                      session.SameAsWorking(awkOut));
+        p.Writes = awkOut;
+        return p;
     };
     // A re-open after each run clears the selection: each run sets its own.
     auto mark = [&] {
@@ -176,7 +195,8 @@ int Run(const std::vector<std::string>& args) {
     };
     time(
         "delete two fields", "RunWithoutFields: fields 2 and 5 dropped from every record",
-        [&] { return mark(), dv::RunWithoutFields(store, nullptr, 1) != 0; }, true);
+        [&] { return mark(), dv::RunWithoutFields(store, nullptr, 1) != 0; }, true,
+        mawk("{print $1,$3,$4,$6,$7,$8,$9,$10}"));
     time(
         "move the last field to the front", "PasteTakenFields: field 10 moved in front of field 1",
         [&] {
@@ -186,10 +206,11 @@ int Run(const std::vector<std::string>& args) {
             store.CurrentField = 0;
             return dv::PasteTakenFields(store, nullptr, -1) != 0;
         },
-        true);
+        true, mawk("{print $10,$1,$2,$3,$4,$5,$6,$7,$8,$9}"));
     time(
         "join two fields onto field 1", "JoinFields: the marked fields 2 and 5 joined onto field 1",
-        [&] { return mark(), dv::JoinFields(store, nullptr, 0, 0, 0) != 0; }, true);
+        [&] { return mark(), dv::JoinFields(store, nullptr, 0, 0, 0) != 0; }, true,
+        mawk("{print $1 $2 $5,$3,$4,$6,$7,$8,$9,$10}"));
     time(
         "edit one cell",
         "WriteEditedField: one cell of the middle record rewritten (the file copied around it)",

@@ -30,14 +30,21 @@ size_t PageMemory::RoundUp(size_t bytes) {
     return (bytes + page - 1) / page * page;
 }
 
-PageMemory::PageMemory(size_t bytes) {
+PageMemory::PageMemory(size_t bytes, bool hugePages) {
     const size_t size = RoundUp(bytes == 0 ? 1 : bytes);
 #ifdef _WIN32
+    (void)hugePages;
     void* p = VirtualAlloc(nullptr, size, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE);
     if (p == nullptr) throw std::bad_alloc();
 #else
     void* p = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (p == MAP_FAILED) throw std::bad_alloc();
+#ifdef MADV_HUGEPAGE
+    // Only a hint: the system may keep small pages (huge pages off, or none free).
+    if (hugePages) ::madvise(p, size, MADV_HUGEPAGE);
+#else
+    (void)hugePages;
+#endif
 #endif
     data_ = static_cast<char*>(p);
     size_ = size;

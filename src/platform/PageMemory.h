@@ -14,7 +14,11 @@ public:
     PageMemory() = default;
     // At least `bytes` (whole pages; the start is page-aligned). Pages become resident
     // only when first written. Throws std::bad_alloc when the system has no memory.
-    explicit PageMemory(size_t bytes);
+    // hugePages: where the system allows it, the block is backed by pages of 2 MiB, so
+    // filling it takes one page fault per 2 MiB instead of one per 4 KiB (on a virtual
+    // machine each fault is costly); a first write then makes 2 MiB resident at once,
+    // so it suits large blocks that are filled whole.
+    explicit PageMemory(size_t bytes, bool hugePages = false);
     ~PageMemory();
     PageMemory(PageMemory&& other) noexcept;
     PageMemory& operator=(PageMemory&& other) noexcept;

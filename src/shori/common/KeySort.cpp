@@ -557,19 +557,21 @@ int64_t KeySort::NewChunkBytes(size_t bytes) const {
 }
 
 // Entries go into chunks that are kept from run to run: a new run fills the chunks of
-// the last one again instead of asking the system for fresh pages.
+// the last one again instead of asking the system for fresh pages. Chunks and the sort
+// array are filled whole and take huge pages: a table of gigabytes in small pages spent
+// most of its filling in page faults.
 char* KeySort::Allocate(size_t bytes) {
     if (!Fits(bytes)) {
         chunk_ = NextChunk();
         const size_t size = std::max(chunkSize_, bytes);
         if (chunk_ == chunks_.size()) {
-            chunks_.emplace_back(size);
+            chunks_.emplace_back(size, true);
             memoryUsed_ += static_cast<int64_t>(chunks_[chunk_].Size());
         } else if (chunks_[chunk_].Size() < bytes) {
             // The small chunk goes first, so the two are never held together.
             memoryUsed_ -= static_cast<int64_t>(chunks_[chunk_].Size());
             chunks_[chunk_] = PageMemory();
-            chunks_[chunk_] = PageMemory(size);
+            chunks_[chunk_] = PageMemory(size, true);
             memoryUsed_ += static_cast<int64_t>(chunks_[chunk_].Size());
         }
         chunkUsed_ = 0;
@@ -646,7 +648,7 @@ bool KeySort::GrowItems(int64_t alsoNeeded) {
         if (room < static_cast<int64_t>(old + old / 4 + page)) return false;
         bytes = std::min(bytes, static_cast<size_t>(room) / page * page);
     }
-    PageMemory bigger(bytes);
+    PageMemory bigger(bytes, true);
     if (itemCount_ > 0) std::memcpy(bigger.Data(), itemBlock_.Data(), itemCount_ * sizeof(Item));
     peakMemory_ = std::max(peakMemory_, memoryUsed_ + static_cast<int64_t>(bigger.Size()));
     memoryUsed_ += static_cast<int64_t>(bigger.Size()) - static_cast<int64_t>(old);
@@ -902,6 +904,8 @@ bool KeySort::NextEntry(KeyEntry& entry) {
     if (failed_) return false;
     if (!merging_) {
         if (next_ >= itemCount_) return false;
+        // In key order the entries lie scattered over the chunks.
+        if (next_ + PrefetchAhead < itemCount_) __builtin_prefetch(Items()[next_ + PrefetchAhead].Entry);
         const EntryView v = ViewOf(Items()[next_++].Entry);
         SetEntry(v, options_.PayloadBytes, carry_, entry);
         return true;
