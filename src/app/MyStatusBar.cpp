@@ -87,7 +87,7 @@ const char* MyStatusBar::PaneLabel(int field) {
 
 void MyStatusBar::SetInformation(const std::string& textUtf8) {
     statusInfoText_ = textUtf8;
-    SetStatusText(wxString::FromUTF8(textUtf8), InfoField);
+    SetStatusText(dv::WxFromUtf8(textUtf8), InfoField);
 }
 
 void MyStatusBar::OnDrawInformation(wxDC& dc, const wxString& text, const wxRect& rect) {

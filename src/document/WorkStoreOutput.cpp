@@ -1,6 +1,8 @@
 // Working-file store: processing output, undo and redo, save, close, status panes, title.
 #include <algorithm>
+#include <cerrno>
 #include <climits>
+#include <system_error>
 
 #include "common/AppState.h"
 #include "common/FileDialogs.h"
@@ -241,7 +243,9 @@ int WorkStore::SaveStreamTo(UiOwner owner, TextStream* data, const std::string& 
     // Write through a link to the file it names.
     const std::string target = st.Exists ? ResolvePath(path) : path;
     if (st.Exists && (st.IsDirectory || st.ReadOnly)) {
-        MessageBoxById(owner, path + "\n", 30039, mb::Ok | mb::IconError);
+        // A folder is no refused access: its message names the system's reason, not the
+        // folder's rights.
+        ShowWriteFailure(owner, path, std::generic_category().message(st.IsDirectory ? EISDIR : EACCES));
         return 0;
     }
     if (st.Exists && app.GetProfile().GetInt("SYS", "MakeBackup", 0) == 1) {

@@ -226,7 +226,7 @@ OfficeSuite::Result OfficeSuite::Convert(const std::vector<std::string>& inputs,
         char stem[32];
         std::snprintf(stem, sizeof stem, "in%05zu", i + 1);
         stems[i] = stem;
-        const std::string link = inDir + "/" + stems[i] + LowerExtension(inputs[i]);
+        const std::string link = JoinPath(inDir, stems[i] + LowerExtension(inputs[i]));
         const fs::path target = fs::absolute(fs::path(inputs[i]), ec);
         fs::create_symlink(target, fs::path(link), ec);
         if (ec) fs::copy_file(fs::path(inputs[i]), fs::path(link), ec);
