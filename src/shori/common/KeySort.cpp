@@ -116,7 +116,9 @@ namespace {
 // record's `length` bytes.
 constexpr size_t HeaderBytes = 8 + 4 + 4;
 constexpr size_t SmallSort = 64;
-constexpr size_t RunBufferBytes = size_t(1) << 20;
+// The most a run's writer or a merge input reads or writes at once: runs are read and
+// written past the cache, where every request waits for the disk, so large blocks.
+constexpr size_t RunBufferBytes = size_t(8) << 20;
 constexpr size_t MaxFanIn = 64;
 constexpr int64_t DiscardBytes = int64_t(4) << 20;
 // Entries lie scattered over the table's chunks: where the items are walked in order,
