@@ -113,7 +113,7 @@ int SplitTwoBench(const std::vector<std::string>& args) {
     SplitPair(
         s, runs, size, "split in two", "WriteSplitFiles: the bytes before and from the middle into two files",
         [&](const std::string& out) {
-            return dv::WriteSplitFiles(nullptr, f, size, cut, out + "/a_1.csv", false, out + "/a_2.csv",
+            return dv::WriteSplitFiles(nullptr, f, data, size, cut, out + "/a_1.csv", false, out + "/a_2.csv",
                                        false) != 0;
         },
         "head+tail",

@@ -31,6 +31,7 @@ std::atomic<bool> unnamedAllowed{true};
 // The mode a NewFileModeOnce of this thread read, -1 when none lives.
 thread_local int heldFileMode = -1;
 std::function<bool(WriteBackStep)> writeBackHook;
+std::function<void()> placeHook;
 
 // Tells the tests' hook that a step of a write-back was reached; false: fail it.
 bool Reached(WriteBackStep step) {
@@ -114,6 +115,10 @@ void AtomicOutputFile::AllowUnnamedTemporaries(bool allow) {
 
 void AtomicOutputFile::SetWriteBackHook(std::function<bool(WriteBackStep)> hook) {
     writeBackHook = std::move(hook);
+}
+
+void AtomicOutputFile::SetPlaceHook(std::function<void()> hook) {
+    placeHook = std::move(hook);
 }
 
 namespace {
@@ -331,7 +336,7 @@ int AtomicOutputFile::WriteBackInto(int, int64_t, bool&) {
     return EINVAL;
 }
 
-bool AtomicOutputFile::Place(bool replace) {
+bool AtomicOutputFile::Place(bool replace, bool) {
     const PathStatus st = GetPathStatus(target_);
     if (replace && st.Exists) CopyPermissions(target_, temp_);
     if (replace ? ReplaceFile(temp_, target_) : RenameNoReplace(temp_, target_)) return true;
@@ -477,7 +482,7 @@ bool AtomicOutputFile::WriteBack(int64_t size) {
     return Fail(std::system_category().message(failure) + ": " + kept);
 }
 
-bool AtomicOutputFile::Place(bool replace) {
+bool AtomicOutputFile::Place(bool replace, bool direct) {
     const int fd = anchor_ >= 0 ? anchor_ : OpenRetrying(temp_.c_str(), O_RDONLY | O_NOFOLLOW);
     if (fd < 0) return Fail(LastSystemError());
     struct stat target {};
@@ -507,9 +512,13 @@ bool AtomicOutputFile::Place(bool replace) {
 
     if (writeBack) return WriteBack(own.st_size);
 
-    if (!named_ && !replace) {
+    if (!named_ && (!replace || (!exists && direct))) {
         // A link never replaces an existing name: in place in one step.
+        if (placeHook) placeHook();
         if (::linkat(AT_FDCWD, temp_.c_str(), AT_FDCWD, target_.c_str(), AT_SYMLINK_FOLLOW) == 0) return true;
+        // A target made since it was looked at is replaced as one that was there: its
+        // mode and owner, through a temporary name and a rename.
+        if (replace && errno == EEXIST) return Place(replace, false);
         return Fail(LastSystemError());
     }
     if (!NameTemporary()) return false;

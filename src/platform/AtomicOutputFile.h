@@ -8,7 +8,8 @@
 //
 // Where the file system allows it (Linux), the temporary has no name until the commit
 // links it into the folder, so a process killed while writing leaves nothing behind;
-// the commit gives it a name only for the moment before its rename. Elsewhere it is a
+// a commit to a name that is free links it there in one step; one that replaces a file
+// gives it a temporary name only for the moment before its rename. Elsewhere it is a
 // named file from the start, removed unless committed. Either name tells whose it is:
 // ".<target's name>.dvw-<hex>.tmp" (TemporaryNamePrefix), so a process killed in
 // between leaves a file that the user can tell and that the program can find again.
@@ -122,10 +123,15 @@ public:
     // as full; at WriteBackStep::BlockWritten it makes that write fail as a failed write
     // to the disk would.
     static void SetWriteBackHook(std::function<bool(WriteBackStep)> hook);
+    // Called just before a commit links the finished file to its target's name (tests
+    // only, to make a target appear at that moment; an empty function removes it).
+    static void SetPlaceHook(std::function<void()> hook);
 
 private:
     bool Fail(const std::string& what);
-    bool Place(bool replace);
+    // direct: a target that is missing is given the file by a link to its name, with no
+    // temporary name; off for the second try after a target appeared meanwhile.
+    bool Place(bool replace, bool direct = true);
     // Links the unnamed temporary into the target's folder under a fresh temporary name.
     bool NameTemporary();
     // Gives the complete temporary file its name beside the target (NewTextCopyPath).

@@ -327,7 +327,7 @@ void CFileSepa::OnStart() {
     RunToolAndReport(
         this,
         [&] {
-            return WriteSplitFiles(self, SourceFile, static_cast<int64_t>(MaxPosition) + 1,
+            return WriteSplitFiles(self, SourceFile, TargetPath, static_cast<int64_t>(MaxPosition) + 1,
                                    static_cast<int64_t>(SplitPosition), FirstPartPath, replace[0],
                                    SecondPartPath, replace[1]);
         },

@@ -224,9 +224,9 @@ void BuildSplitPreviewLines(NativeFile& source, int64_t size, int64_t splitPosit
     hexLine.pop_back();
 }
 
-bool WriteSplitFiles(UiOwner owner, NativeFile& source, int64_t size, int64_t splitPosition,
-                     const std::string& first, bool replaceFirst, const std::string& second,
-                     bool replaceSecond) {
+bool WriteSplitFiles(UiOwner owner, NativeFile& source, const std::string& sourcePath, int64_t size,
+                     int64_t splitPosition, const std::string& first, bool replaceFirst,
+                     const std::string& second, bool replaceSecond) {
     ToolOutput a, b;
     if (!a.Create(first)) {
         ShowOpenFailure(owner, first, a.LastError());
@@ -239,11 +239,18 @@ bool WriteSplitFiles(UiOwner owner, NativeFile& source, int64_t size, int64_t sp
     a.CopyFrom(source, 0, splitPosition);
     b.CopyFrom(source, splitPosition, size - splitPosition);
     // Neither is put in place unless both were written whole.
-    if (!a.Flush()) {
+    const bool firstWritten = a.Flush();
+    const bool secondWritten = b.Flush();
+    // A read that failed, or a source cut or grown meanwhile, is the source's failure.
+    if (const std::string reason = CopySourceFailure(source, size); !reason.empty()) {
+        ShowOpenFailure(owner, sourcePath, reason);
+        return false;
+    }
+    if (!firstWritten) {
         ShowWriteFailure(owner, first, a.LastError());
         return false;
     }
-    if (!b.Flush()) {
+    if (!secondWritten) {
         ShowWriteFailure(owner, second, b.LastError());
         return false;
     }

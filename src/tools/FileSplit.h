@@ -26,12 +26,13 @@ bool SplitTwoPaths(const std::string& target, std::string& first, std::string& s
 void BuildSplitPreviewLines(NativeFile& source, int64_t size, int64_t splitPosition,
                             std::string& characterLine, std::string& hexLine);
 
-// Writes bytes 0 … splitPosition − 1 to `first` and the rest to `second`; an existing
-// output is replaced only when its flag says so (the user agreed). Both are put in
-// place only when both were written. False after a message.
-bool WriteSplitFiles(UiOwner owner, NativeFile& source, int64_t size, int64_t splitPosition,
-                     const std::string& first, bool replaceFirst, const std::string& second,
-                     bool replaceSecond);
+// Writes bytes 0 … splitPosition − 1 of `source` (the file at sourcePath, `size` bytes
+// when opened) to `first` and the rest to `second`; an existing output is replaced only
+// when its flag says so (the user agreed). Both are put in place only when both were
+// written and the source was read as it was. False after a message.
+bool WriteSplitFiles(UiOwner owner, NativeFile& source, const std::string& sourcePath, int64_t size,
+                     int64_t splitPosition, const std::string& first, bool replaceFirst,
+                     const std::string& second, bool replaceSecond);
 
 // ---- Into parts by lines (processing 69).
 

@@ -297,6 +297,53 @@ TEST(AtomicOutputFileNames, ATemporaryNamesItsTargetAndLeftoversGo) {
     AtomicOutputFile::AllowUnnamedTemporaries(true);
 }
 
+// A commit to a free name links the finished file there with no temporary name; a file
+// that takes the name just before that link is replaced only with leave, and then as
+// a target that was there: its mode is kept and nothing is left beside it.
+TEST(AtomicOutputFileFreeName, TakenInOneStepAndAFileMadeMeanwhileReplacedOnlyWithLeave) {
+    ScratchFolder dir("atomic-free");
+    const std::string target = (dir.Path / "p.csv").string();
+    {
+        AtomicOutputFile probe;
+        ASSERT_TRUE(probe.Create(target));
+        if (!probe.TempPath().starts_with("/proc/self/fd/")) GTEST_SKIP() << "no unnamed temporaries here";
+    }
+    struct Case {
+        bool replace, appears;
+        bool committed;
+        const char* text;
+    };
+    const Case cases[] = {
+        {true, false, true, "new"},
+        {false, false, true, "new"},
+        {true, true, true, "new"},
+        {false, true, false, "theirs"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "replace " << c.replace << ", appears " << c.appears);
+        fs::remove(target);
+        size_t entriesAtLink = 99;
+        AtomicOutputFile::SetPlaceHook([&] {
+            entriesAtLink = Entries(dir.Path);
+            if (!c.appears) return;
+            std::ofstream(target, std::ios::binary) << "theirs";
+            ::chmod(target.c_str(), 0640);
+        });
+        AtomicOutputFile f;
+        f.SetNewFileMode(0600);
+        ASSERT_TRUE(f.Create(target));
+        EXPECT_TRUE(f.Write("new"));
+        EXPECT_EQ(f.Commit(c.replace), c.committed);
+        AtomicOutputFile::SetPlaceHook({});
+        EXPECT_EQ(entriesAtLink, 0u);
+        EXPECT_EQ(ReadAll(target), c.text);
+        struct stat st {};
+        ASSERT_EQ(::stat(target.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, c.appears ? 0640u : 0600u);
+        EXPECT_EQ(Entries(dir.Path), 1u);
+    }
+}
+
 // A write that fails (here past a file-size limit, as on a full disk) fails the commit
 // and leaves the old file and no temporary.
 TEST_P(AtomicOutputFileTest, AFailedWriteFailsTheCommit) {

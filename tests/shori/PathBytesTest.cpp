@@ -148,7 +148,7 @@ TEST_F(PathBytes, SavedAndWrittenBesideUnderTheirOwnBytes) {
                  NativeFile in;
                  return SplitTwoPaths(In(out, c.Name), first, second) &&
                         in.Open(path, NativeFile::Mode::Read) &&
-                        WriteSplitFiles(nullptr, in, in.Size(), 7, first, true, second, true);
+                        WriteSplitFiles(nullptr, in, path, in.Size(), 7, first, true, second, true);
              },
              "", "1,x,!\r\n"},
             {"line breaks into a file",

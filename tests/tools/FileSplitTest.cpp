@@ -6,6 +6,7 @@
 #include <optional>
 #include <system_error>
 
+#include "common/LineFile.h"
 #include "support/FakeUi.h"
 #include "support/FileFaults.h"
 #include "support/SjisText.h"
@@ -85,8 +86,8 @@ TEST(SplitInTwo, PartsHoldTheBytesAndReplaceOnlyWhenAgreed) {
     ASSERT_TRUE(f.Open(dir.Write("big.bin", bytes), NativeFile::Mode::Read));
     dir.Write("big_1.bin", "old first part");
     const int64_t cut = (1 << 20) + 5;
-    ASSERT_TRUE(WriteSplitFiles(nullptr, f, static_cast<int64_t>(bytes.size()), cut, dir.Path("big_1.bin"),
-                                true, dir.Path("big_2.bin"), false));
+    ASSERT_TRUE(WriteSplitFiles(nullptr, f, dir.Path("big.bin"), static_cast<int64_t>(bytes.size()), cut,
+                                dir.Path("big_1.bin"), true, dir.Path("big_2.bin"), false));
     EXPECT_EQ(dir.Read("big_1.bin"), bytes.substr(0, cut));
     EXPECT_EQ(dir.Read("big_2.bin"), bytes.substr(cut));
 
@@ -97,10 +98,29 @@ TEST(SplitInTwo, PartsHoldTheBytesAndReplaceOnlyWhenAgreed) {
     NativeFile small;
     ASSERT_TRUE(small.Open(dir.Path("x.bin"), NativeFile::Mode::Read));
     dir.Write("x_1.bin", "old");
-    EXPECT_FALSE(WriteSplitFiles(nullptr, small, 2, 1, dir.Path("x_1.bin"), true, dir.Path("x_2.bin"), true));
+    EXPECT_FALSE(WriteSplitFiles(nullptr, small, dir.Path("x.bin"), 2, 1, dir.Path("x_1.bin"), true,
+                                 dir.Path("x_2.bin"), true));
     EXPECT_TRUE(t.ui.Saw(dir.Path("x_2.bin") + "\n" + std::generic_category().message(EISDIR) +
                          "\nファイルの作成に失敗"));
     EXPECT_EQ(dir.Read("x_1.bin"), "old");
+}
+
+// A source cut after it was opened (it ends before the size it had then) is the
+// source's failure, named with its path, and neither part is made.
+TEST(SplitInTwo, ASourceCutWhileReadIsNamedAsTheSource) {
+    test::TestApp t;
+    ToolFolder dir("split2_cut");
+    const std::string source = dir.Write("s.bin", std::string(100000, 'x'));
+    NativeFile f;
+    ASSERT_TRUE(f.Open(source, NativeFile::Mode::Read));
+    const int64_t size = f.Size();
+    std::filesystem::resize_file(source, 100);
+    EXPECT_FALSE(WriteSplitFiles(nullptr, f, source, size, 50000, dir.Path("s_1.bin"), false,
+                                 dir.Path("s_2.bin"), false));
+    ASSERT_EQ(t.ui.Messages.size(), 1u);
+    EXPECT_EQ(t.ui.Messages[0].Text,
+              source + "\n" + FileChangedText() + "\nファイルのオープンに失敗しました");
+    EXPECT_EQ(dir.Names(), std::vector<std::string>{"s.bin"});
 }
 
 TEST(SplitIntoParts, PerFileSpinStaysInItsRange) {
