@@ -262,6 +262,60 @@ TEST_F(KeySortTest, ALargeMergeReadOnceKeepsTheOrderAndLeavesNoRun) {
     EXPECT_EQ(WorkFiles(), 0u);
 }
 
+// A table that its first entries show will not fit its budget writes runs of the run
+// size, or of a 56th of the whole where that is more, so that one merge takes every run;
+// one that fits writes none. The order and the carried records are the same.
+TEST_F(KeySortTest, RunSizesFollowWhatTheWholeTableWouldTake) {
+    const int n = 60000;
+    const std::string record(100, 'r');
+    const int64_t recordBytes = int64_t(n) * 101;
+    struct Case {
+        const char* Name;
+        int64_t Budget, SpillRun;
+        bool Carry;
+        size_t MinRuns, MaxRuns;
+    };
+    const Case cases[] = {
+        {"runs of the whole budget", int64_t(4) << 20, 0, true, 2, 6},
+        {"runs of the run size", int64_t(4) << 20, int64_t(256) << 10, true, 8, 64},
+        {"a table of keys alone that fits writes no run", int64_t(12) << 20, int64_t(256) << 10, false, 0, 0},
+        {"as many runs as one merge takes", int64_t(256) << 10, 4096, true, 30, 64},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        size_t runs = 0;
+        KeySort::Options o;
+        o.NewRunFile = [&runs] {
+            ++runs;
+            return MakeTempFileName();
+        };
+        o.MemoryBudget = c.Budget;
+        o.RecordBytes = recordBytes;
+        o.SpillRunBytes = c.SpillRun;
+        o.ReadOnce = true;
+        KeySort table(o);
+        ASSERT_EQ(table.CarriesRecords(), c.Carry);
+        for (int i = 0; i < n; ++i)
+            ASSERT_TRUE(table.Add(i, 100, Text(std::to_string(i * 7919 % n)), {}, record));
+        ASSERT_TRUE(table.Finish());
+        EXPECT_GE(runs, c.MinRuns);
+        EXPECT_LE(runs, c.MaxRuns) << "runs written, merged runs included";
+        EXPECT_LE(table.PeakMemory(), c.Budget);
+        int64_t count = 0;
+        std::string last;
+        KeyEntry e;
+        while (table.Next(e)) {
+            ASSERT_EQ(e.Record, c.Carry ? std::string_view(record) : std::string_view());
+            ASSERT_LE(last, e.Key);
+            last.assign(e.Key);
+            ++count;
+        }
+        EXPECT_FALSE(table.Failed());
+        EXPECT_EQ(count, n);
+    }
+    EXPECT_EQ(WorkFiles(), 0u);
+}
+
 // Records from a byte to 40 KB through the runs of a 256 KiB table: an entry larger than
 // the room the merge keeps before each block it reads ahead, or larger than the block
 // itself, comes back whole, read once or twice.

@@ -517,6 +517,9 @@ KeySort::KeySort(Options options) : options_(std::move(options)) {
     writerBytes_ = RoundUp(static_cast<size_t>(
         std::clamp<int64_t>(options_.MemoryBudget / 16, Align, static_cast<int64_t>(RunBufferBytes))));
     tableBudget_ = options_.MemoryBudget - static_cast<int64_t>(writerBytes_);
+    runBudget_ = tableBudget_;
+    spillRunBytes_ = options_.SpillRunBytes > 0 ? options_.SpillRunBytes : int64_t(256) << 20;
+    planned_ = options_.RecordBytes <= 0 || spillRunBytes_ >= tableBudget_;
     // The records go with their keys when the data alone would take half the budget:
     // the table then spills, and reading the records back in key order would jump
     // over the whole data file.
@@ -612,7 +615,7 @@ bool KeySort::Add(int64_t offset, int32_t length, std::string_view key, std::str
     const size_t bytes = HeaderBytes + key.size() + options_.PayloadBytes + recordBytes;
     const int64_t more = NewChunkBytes(bytes);
     if (itemCount_ > 0 &&
-        (memoryUsed_ + more > tableBudget_ || (itemCount_ == ItemCapacity() && !GrowItems(more)))) {
+        (memoryUsed_ + more > runBudget_ || (itemCount_ == ItemCapacity() && !GrowItems(more)))) {
         if (!Spill()) return false;
     }
     // The first entry of a table is taken whatever the budget.
@@ -634,7 +637,29 @@ bool KeySort::Add(int64_t offset, int32_t length, std::string_view key, std::str
     Items()[itemCount_++] = {LoadPrefix(key.data(), key.size(), 0), e};
     ++count_;
     peakMemory_ = std::max(peakMemory_, memoryUsed_);
+    if (!planned_) {
+        addedBytes_ += static_cast<int64_t>(bytes + sizeof(Item));
+        recordBytesAdded_ += int64_t(length) + 1; // its line end, as RecordBytes counts it
+        if (addedBytes_ >= spillRunBytes_) PlanRuns();
+    }
     return true;
+}
+
+// Settles the size of the runs from the first spillRunBytes_ of entries: what they took
+// per record byte, times the records' bytes, is what the whole table would take.
+void KeySort::PlanRuns() {
+    planned_ = true;
+    if (!runs_.empty() || recordBytesAdded_ <= 0) return;
+    const double whole = static_cast<double>(addedBytes_) / static_cast<double>(recordBytesAdded_) *
+                         static_cast<double>(options_.RecordBytes);
+    // Near the budget the sort array's and the chunks' spare room decide: such a table
+    // spills too.
+    if (whole <= static_cast<double>(tableBudget_) * 7 / 8) return;
+    const int64_t oneMergeTakesAll =
+        static_cast<int64_t>(whole / static_cast<double>(MaxFanIn - MaxFanIn / 8));
+    // What the table holds already (its chunks and sort array, kept from run to run)
+    // is the least a run takes.
+    runBudget_ = std::min(tableBudget_, std::max({spillRunBytes_, oneMergeTakesAll, memoryUsed_}));
 }
 
 // A larger sort array: twice the old one, or as much as fits beside the entries, the
@@ -646,7 +671,7 @@ bool KeySort::GrowItems(int64_t alsoNeeded) {
     const size_t old = itemBlock_.Size();
     size_t bytes = std::max(2 * old, page);
     if (alsoNeeded >= 0) {
-        const int64_t room = tableBudget_ - memoryUsed_ - alsoNeeded;
+        const int64_t room = runBudget_ - memoryUsed_ - alsoNeeded;
         if (room < static_cast<int64_t>(old + old / 4 + page)) return false;
         bytes = std::min(bytes, static_cast<size_t>(room) / page * page);
     }

@@ -98,6 +98,12 @@ public:
         // leading text component) is wanted: the others are dropped as runs are written
         // and merged, and Next never hands them out. Count still counts every entry.
         bool FirstOfGroupOnly = false;
+        // With RecordBytes: once the entries added tell that the whole table will not
+        // fit the budget, it writes runs of about this many bytes (more when a 56th of
+        // the whole is more, so that one merge takes every run) instead of runs of the
+        // whole budget. Every run then fills the same memory again: fresh pages cost a
+        // table of gigabytes more than the merge of more runs. 0: 256 MiB.
+        int64_t SpillRunBytes = 0;
     };
 
     explicit KeySort(Options options);
@@ -157,6 +163,7 @@ private:
     Item* Items() const { return reinterpret_cast<Item*>(itemBlock_.Data()); }
     size_t ItemCapacity() const { return itemBlock_.Size() / sizeof(Item); }
     bool GrowItems(int64_t alsoNeeded);
+    void PlanRuns();
     // Empties the table; with release its memory goes back, else it is kept for the next run.
     void ResetMemory(bool release);
     bool Fits(size_t bytes) const;
@@ -182,7 +189,14 @@ private:
     size_t chunkUsed_ = 0;
     size_t writerBytes_ = 0;  // the buffer of a run being written
     int64_t tableBudget_ = 0; // the budget less that buffer: what entries and items may take
-    int64_t memoryUsed_ = 0;  // the chunks and the sort array
+    int64_t runBudget_ = 0;   // what one run's entries and items may take: tableBudget_ or less
+    // Until the size of the runs is settled: the bytes the entries and items added took,
+    // and the record bytes they stand for.
+    bool planned_ = true;
+    int64_t addedBytes_ = 0;
+    int64_t recordBytesAdded_ = 0;
+    int64_t spillRunBytes_ = 0;
+    int64_t memoryUsed_ = 0; // the chunks and the sort array
     // Reads and writes the run files beside the sorting and merging thread.
     std::unique_ptr<Worker> io_;
     // Gives back the storage of runs read once.
