@@ -5,8 +5,8 @@
 // char-type-extract [FILE] [RUNS]: digit runs of 1-4 bytes with their counts over a
 // 10^6-record file, against python3 re.findall + collections.Counter. survey-count
 // [FILE] [RUNS]: 1 and 1,000 survey strings over 10^6 records against python3
-// bytes.count per string over the file's bytes as they are. Medians of RUNS runs; outputs compared with the
-// peers'.
+// bytes.count per string over the file's bytes as they are. Medians of RUNS runs;
+// outputs compared with the peers'.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>

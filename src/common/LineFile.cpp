@@ -17,8 +17,7 @@ const std::string& FileChangedText() {
 }
 
 std::string CopySourceFailure(const NativeFile& file, int64_t sizeAtOpen) {
-    // NativeFile::CopyRangeTo tells a file that ended early by this text.
-    if (file.Size() != sizeAtOpen || file.LastError() == "unexpected end of file") return FileChangedText();
+    if (file.Size() != sizeAtOpen || file.LastError() == NativeFile::EndedEarly) return FileChangedText();
     return file.LastError();
 }
 

@@ -277,7 +277,7 @@ bool NativeFile::CopyRangeTo(int64_t pos, int64_t n, NativeFile& out, int64_t ou
         const int64_t got =
             ReadAt(pos, buf.get(), static_cast<size_t>(std::min<int64_t>(n, int64_t(1) << 20)));
         if (got <= 0) {
-            if (got == 0) error_ = "unexpected end of file";
+            if (got == 0) error_ = EndedEarly;
             return false;
         }
         if (!out.WriteAt(outPos, buf.get(), static_cast<size_t>(got))) return false;

@@ -57,8 +57,10 @@ public:
 
     // Copies n bytes of this file from pos to `out` at outPos, in the kernel where the
     // system can (copy_file_range), else through one 1 MiB buffer. False on any error
-    // or when this file ends before n bytes (the reason in out's or this LastError()).
+    // or when this file ends before n bytes (the reason in out's or this LastError(),
+    // EndedEarly for the latter).
     bool CopyRangeTo(int64_t pos, int64_t n, NativeFile& out, int64_t outPos);
+    static constexpr const char* EndedEarly = "unexpected end of file";
 
     // The system's description of the last failure of this object.
     const std::string& LastError() const { return error_; }

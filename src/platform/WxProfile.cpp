@@ -409,6 +409,9 @@ bool WxProfile::Flush() {
     if (!exists && errno != ENOENT) return false;
     if (exists && !ReadWhole(path_, current, reason)) return false;
     const std::unique_ptr<wxFileConfig> merged = ConfigOf(current);
+    // The recent lists as the file holds them, before this run's values go in.
+    std::vector<std::vector<wxString>> fileLists;
+    for (const RecentList& r : recentLists_) fileLists.push_back(ListIn(*merged, r.Section, r.Stem, r.Max));
     for (const auto& [key, value] : changes_) {
         const wxString k = wxString::FromUTF8(key);
         if (value)
@@ -418,11 +421,11 @@ bool WxProfile::Flush() {
     }
     if (!recentLists_.empty()) {
         const std::unique_ptr<wxFileConfig> base = ConfigOf(own_);
-        const std::unique_ptr<wxFileConfig> file = ConfigOf(current);
-        for (const RecentList& r : recentLists_) {
-            const std::vector<wxString> list = MergedList(
-                ListIn(*config_, r.Section, r.Stem, r.Max), ListIn(*base, r.Section, r.Stem, r.Max),
-                ListIn(*file, r.Section, r.Stem, r.Max), static_cast<size_t>(r.Max));
+        for (size_t i = 0; i < recentLists_.size(); ++i) {
+            const RecentList& r = recentLists_[i];
+            const std::vector<wxString> list =
+                MergedList(ListIn(*config_, r.Section, r.Stem, r.Max),
+                           ListIn(*base, r.Section, r.Stem, r.Max), fileLists[i], static_cast<size_t>(r.Max));
             for (int n = 1; n <= r.Max; ++n) {
                 const wxString key = Key(r.Section, r.Stem + std::to_string(n));
                 if (n <= static_cast<int>(list.size()))

@@ -518,8 +518,8 @@ KeySort::KeySort(Options options) : options_(std::move(options)) {
         std::clamp<int64_t>(options_.MemoryBudget / 16, Align, static_cast<int64_t>(RunBufferBytes))));
     tableBudget_ = options_.MemoryBudget - static_cast<int64_t>(writerBytes_);
     runBudget_ = tableBudget_;
-    spillRunBytes_ = options_.SpillRunBytes > 0 ? options_.SpillRunBytes : int64_t(256) << 20;
-    planned_ = options_.RecordBytes <= 0 || spillRunBytes_ >= tableBudget_;
+    if (options_.SpillRunBytes <= 0) options_.SpillRunBytes = int64_t(256) << 20;
+    planned_ = options_.RecordBytes <= 0 || options_.SpillRunBytes >= tableBudget_;
     // The records go with their keys when the data alone would take half the budget:
     // the table then spills, and reading the records back in key order would jump
     // over the whole data file.
@@ -640,12 +640,12 @@ bool KeySort::Add(int64_t offset, int32_t length, std::string_view key, std::str
     if (!planned_) {
         addedBytes_ += static_cast<int64_t>(bytes + sizeof(Item));
         recordBytesAdded_ += int64_t(length) + 1; // its line end, as RecordBytes counts it
-        if (addedBytes_ >= spillRunBytes_) PlanRuns();
+        if (addedBytes_ >= options_.SpillRunBytes) PlanRuns();
     }
     return true;
 }
 
-// Settles the size of the runs from the first spillRunBytes_ of entries: what they took
+// Settles the size of the runs from the first SpillRunBytes of entries: what they took
 // per record byte, times the records' bytes, is what the whole table would take.
 void KeySort::PlanRuns() {
     planned_ = true;
@@ -659,7 +659,7 @@ void KeySort::PlanRuns() {
         static_cast<int64_t>(whole / static_cast<double>(MaxFanIn - MaxFanIn / 8));
     // What the table holds already (its chunks and sort array, kept from run to run)
     // is the least a run takes.
-    runBudget_ = std::min(tableBudget_, std::max({spillRunBytes_, oneMergeTakesAll, memoryUsed_}));
+    runBudget_ = std::min(tableBudget_, std::max({options_.SpillRunBytes, oneMergeTakesAll, memoryUsed_}));
 }
 
 // A larger sort array: twice the old one, or as much as fits beside the entries, the

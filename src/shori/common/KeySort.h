@@ -195,7 +195,6 @@ private:
     bool planned_ = true;
     int64_t addedBytes_ = 0;
     int64_t recordBytesAdded_ = 0;
-    int64_t spillRunBytes_ = 0;
     int64_t memoryUsed_ = 0; // the chunks and the sort array
     // Reads and writes the run files beside the sorting and merging thread.
     std::unique_ptr<Worker> io_;
