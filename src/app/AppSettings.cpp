@@ -24,12 +24,59 @@ std::string NumberedName(const char* stem, int n) {
 
 constexpr char RecentSection[] = "Recent File List";
 
-// The histories are lists of recent entries: two runs that save them keep both runs'.
-void KeepHistoriesAsLists(Profile& profile, int box) {
-    profile.KeepAsRecentList(SearchSection(box), "Goku", SearchHistoryMax);
-}
+// The values the settings record writes back, in its order.
+class RecordedValues : public Profile {
+public:
+    std::vector<std::pair<std::string, std::string>> Keys; // section, name
+    std::vector<std::string> Texts;
+    std::vector<bool> Ints;
+    int GetInt(const std::string&, const std::string&, int def) override { return def; }
+    std::string GetString(const std::string&, const std::string&, const std::string& def) override {
+        return def;
+    }
+    std::optional<std::string> Find(const std::string&, const std::string&) override { return std::nullopt; }
+    bool WriteInt(const std::string& section, const std::string& name, int value) override {
+        Add(section, name, std::to_string(value), true);
+        return true;
+    }
+    bool WriteString(const std::string& section, const std::string& name, const std::string& value) override {
+        Add(section, name, value, false);
+        return true;
+    }
+    void DeleteValue(const std::string&, const std::string&) override {}
+
+private:
+    void Add(const std::string& section, const std::string& name, std::string text, bool isInt) {
+        Keys.emplace_back(section, name);
+        Texts.push_back(std::move(text));
+        Ints.push_back(isInt);
+    }
+};
 
 } // namespace
+
+void SettingsWriteBack::Load(AppState& app) {
+    app.LoadSettings();
+    RecordedValues now;
+    app.SaveSettings(now);
+    last_ = std::move(now.Texts);
+}
+
+void SettingsWriteBack::Write(AppState& app) {
+    RecordedValues now;
+    app.SaveSettings(now);
+    Profile& profile = app.GetProfile();
+    last_.resize(now.Texts.size());
+    for (size_t i = 0; i < now.Texts.size(); ++i) {
+        if (now.Texts[i] == last_[i]) continue;
+        const auto& [section, name] = now.Keys[i];
+        if (now.Ints[i])
+            profile.WriteInt(section, name, std::stoi(now.Texts[i]));
+        else
+            profile.WriteString(section, name, now.Texts[i]);
+        last_[i] = now.Texts[i];
+    }
+}
 
 const std::vector<ColourCommand>& ColourCommands() {
     static const std::vector<ColourCommand> commands = {
@@ -102,7 +149,6 @@ WindowPlacement ReadWindowPlacement(Profile& profile) {
 
 std::vector<std::string> ReadSearchHistory(Profile& profile, int box) {
     const std::string section = SearchSection(box);
-    KeepHistoriesAsLists(profile, box);
     std::vector<std::string> values;
     values.reserve(SearchHistoryMax);
     for (int n = 1; n <= SearchHistoryMax; ++n)
@@ -118,25 +164,14 @@ std::vector<std::string> SearchHistoryItems(Profile& profile, int box) {
 }
 
 void AddSearchHistory(Profile& profile, int box, const std::string& term) {
-    const std::string section = SearchSection(box);
-    std::vector<std::string> kept;
-    for (auto& v : ReadSearchHistory(profile, box))
-        if (v != term) kept.push_back(std::move(v));
-    profile.WriteString(section, "Goku1", term);
-    for (size_t i = 0; i < kept.size() && i < SearchHistoryMax - 1; ++i) {
-        if (kept[i].empty()) break;
-        profile.WriteString(section, NumberedName("Goku", static_cast<int>(i) + 2), kept[i]);
-    }
+    profile.PutFirst(SearchSection(box), "Goku", SearchHistoryMax, term);
 }
 
 void ClearSearchHistory(Profile& profile) {
-    for (int box : {0, 1}) {
-        const std::string section = SearchSection(box);
-        const auto values = ReadSearchHistory(profile, box);
-        for (int n = 1; n <= SearchHistoryMax; ++n)
-            if (!values[static_cast<size_t>(n - 1)].empty())
-                profile.WriteString(section, NumberedName("Goku", n), "");
-    }
+    // The terms this run shows go; terms another run remembered meanwhile stay its own.
+    for (int box : {0, 1})
+        for (const std::string& term : SearchHistoryItems(profile, box))
+            if (!term.empty()) profile.RemoveFromList(SearchSection(box), "Goku", SearchHistoryMax, term);
 }
 
 namespace {
@@ -197,7 +232,6 @@ std::vector<std::string> CollectCommandLineFiles(UiOwner owner, const std::vecto
 }
 
 std::vector<std::string> ReadRecentFiles(Profile& profile) {
-    profile.KeepAsRecentList(RecentSection, "File", RecentFileMax);
     std::vector<std::string> paths;
     for (int n = 1; n <= RecentFileMax; ++n) {
         std::string p = profile.GetString(RecentSection, NumberedName("File", n), "");
@@ -206,15 +240,12 @@ std::vector<std::string> ReadRecentFiles(Profile& profile) {
     return paths;
 }
 
-void WriteRecentFiles(Profile& profile, const std::vector<std::string>& paths) {
-    profile.KeepAsRecentList(RecentSection, "File", RecentFileMax);
-    for (int n = 1; n <= RecentFileMax; ++n) {
-        const std::string name = NumberedName("File", n);
-        if (n <= static_cast<int>(paths.size()))
-            profile.WriteString(RecentSection, name, paths[n - 1]);
-        else
-            profile.DeleteValue(RecentSection, name);
-    }
+void AddRecentFile(Profile& profile, const std::string& path) {
+    profile.PutFirst(RecentSection, "File", RecentFileMax, path);
+}
+
+void RemoveRecentFile(Profile& profile, const std::string& path) {
+    profile.RemoveFromList(RecentSection, "File", RecentFileMax, path);
 }
 
 std::string RecentFileMenuText(int index, const std::string& path) {

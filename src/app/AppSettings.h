@@ -11,14 +11,21 @@
 
 namespace dv {
 
-// Start-up and exit ends of the settings record (AppState::LoadSettings and
-// AppState::SaveSettings, where each setting is read, clamped and written).
-inline void LoadStartupSettings(AppState& app) {
-    app.LoadSettings();
-}
-inline void WriteBackSettings(AppState& app) {
-    app.SaveSettings();
-}
+// Start-up and write-back ends of the settings record (AppState::LoadSettings and
+// AppState::SaveSettings, where each setting is read, clamped and written). The record is
+// written back whenever the program waits for input and at exit, but a member goes to the
+// profile only when it differs from what the record last read or wrote for it: a run that
+// did not change a setting never writes its old value over another run's change.
+class SettingsWriteBack {
+public:
+    // Start-up: reads the record; what it read is what Write compares with.
+    void Load(AppState& app);
+    // Writes the members that changed since they were last read or written.
+    void Write(AppState& app);
+
+private:
+    std::vector<std::string> last_; // in the order of AppState::SaveSettings
+};
 
 // The thirteen colour commands of the ribbon, each tied to one grid colour of the
 // settings record, in the order of the ribbon's colour buttons.
@@ -84,7 +91,10 @@ std::vector<std::string> CollectCommandLineFiles(UiOwner owner, const std::vecto
 // Recent-file list: 16 paths in "Recent File List"/"File1".."File16", most recent first.
 inline constexpr int RecentFileMax = 16;
 std::vector<std::string> ReadRecentFiles(Profile& profile);
-void WriteRecentFiles(Profile& profile, const std::vector<std::string>& paths);
+// An opened file goes to the top of the list (the 17th falls off); the recent-file
+// manager removes one.
+void AddRecentFile(Profile& profile, const std::string& path);
+void RemoveRecentFile(Profile& profile, const std::string& path);
 // Text of recent entry `index` (0-based) in the menu: "&%d " and the file name.
 std::string RecentFileMenuText(int index, const std::string& path);
 

@@ -78,9 +78,11 @@ const wxAcceleratorEntry kAccelerators[] = {
 
 } // namespace
 
-// The recent-file list over wxFileHistory, kept in the profile on every change. Its
-// entries are paths as bytes (a name copied from Windows need not be UTF-8): they cross
-// into the toolkit and back through WxFromPath/PathFromWx, which give back every byte.
+// The recent-file list over wxFileHistory; each change goes to the profile as what it is
+// (a file put at the top, one removed), so that another run's entries saved meanwhile
+// stay. Its entries are paths as bytes (a name copied from Windows need not be UTF-8):
+// they cross into the toolkit and back through WxFromPath/PathFromWx, which give back
+// every byte.
 class CMainFrame::Recent : public dv::RecentFileList {
 public:
     Recent() : history_(dv::RecentFileMax, dv::RecentFileFirstId) {
@@ -96,21 +98,17 @@ public:
         // A name the toolkit of this locale cannot carry is opened, but not listed.
         if (!dv::WxCarriesPath(path)) return;
         history_.AddFileToHistory(dv::WxFromPath(path));
-        Store();
+        dv::AddRecentFile(dv::App().GetProfile(), path);
     }
     void Remove(int index) override {
+        const std::string path = Entry(index);
+        if (path.empty()) return;
         history_.RemoveFileFromHistory(index);
-        Store();
+        dv::RemoveRecentFile(dv::App().GetProfile(), path);
     }
     int Count() const { return static_cast<int>(history_.GetCount()); }
 
 private:
-    void Store() {
-        std::vector<std::string> paths;
-        for (size_t i = 0; i < history_.GetCount(); ++i)
-            paths.push_back(dv::PathFromWx(history_.GetHistoryFile(i)));
-        dv::WriteRecentFiles(dv::App().GetProfile(), paths);
-    }
     wxFileHistory history_;
 };
 

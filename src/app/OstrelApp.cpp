@@ -125,12 +125,12 @@ bool COstrelApp::InitInstance() {
     MainFrame->Update();
     MainFrame->FocusView();
 
-    dv::LoadStartupSettings(*this);
+    writeBack_.Load(*this);
     // The settings record goes back to the profile whenever the program waits for
     // input, and the profile writes what changed to its file: a choice made in the
     // session outlives a run that does not end normally.
     Bind(wxEVT_IDLE, [this](wxIdleEvent& event) {
-        dv::WriteBackSettings(*this);
+        writeBack_.Write(*this);
         event.Skip();
     });
     // The old/new kanji forms, once for the whole run.
@@ -204,8 +204,13 @@ int COstrelApp::OnExit() {
 int COstrelApp::ExitInstance() {
     RibbonBar = nullptr;
     StatusBar = nullptr;
-    dv::WriteBackSettings(*this);
-    ProfileImpl.Flush();
+    writeBack_.Write(*this);
+    // A settings file refused at the start was told then.
+    if (!ProfileImpl.Flush() && !ProfileImpl.FileRefused())
+        UiImpl.MessageBox(nullptr,
+                          dv::WithReason(ProfileImpl.FilePath(), ProfileImpl.SaveFailure()) +
+                              "今回の設定の変更は保存されませんでした",
+                          AppName(), dv::mb::Ok | dv::mb::IconWarning);
     return 0;
 }
 

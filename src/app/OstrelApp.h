@@ -10,6 +10,7 @@
 #include <wx/app.h>
 #include <wx/cmndata.h>
 
+#include "app/AppSettings.h"
 #include "app/ShellUi.h"
 #include "common/AppState.h"
 #include "platform/InstanceLock.h"
@@ -37,7 +38,8 @@ public:
     bool OnExceptionInMainLoop() override;
     // One that escaped the start or the end of the program: reported before it ends.
     void OnUnhandledException() override;
-    // Shut-down after the message loop: the settings are written back.
+    // Shut-down after the message loop: the settings are written back; a save that could
+    // not write them is told.
     int ExitInstance();
 
     // Start-up, in order; false ends the program before the message loop.
@@ -81,6 +83,7 @@ private:
     void TellSettingsRefused();
     std::unique_ptr<dv::InstanceLock> instance_;
     std::unique_ptr<wxLocale> locale_;
+    dv::SettingsWriteBack writeBack_;
 };
 
 // The handling of an exception escaped from an event handler, inside the catch that

@@ -130,8 +130,7 @@ void AppState::LoadSettings() {
     CommaRep = p.GetString("SYS", "CommaRep", DefaultCommaRep);
 }
 
-void AppState::SaveSettings() {
-    Profile& p = profile_;
+void AppState::SaveSettings(Profile& p) {
     auto writeInts = [&](WriteBack when) {
         for (const auto& s : kLastInts)
             if (s.When == when) p.WriteInt("Last", s.Name, this->*s.Member);

@@ -59,8 +59,10 @@ public:
     void LoadSettings();
     // Exit: writes back the "Last" values, the colours and "SYS"/"CommaRep", in a fixed
     // order. DspKeta, refRemText, refRemBk, the era table and the old/new kanji forms
-    // are not among them: their commands write them when they change.
-    void SaveSettings();
+    // are not among them: their commands write them when they change. The second form
+    // writes them to `to` in place of the profile.
+    void SaveSettings() { SaveSettings(profile_); }
+    void SaveSettings(Profile& to);
     // The thirteen grid colours: with `reset` their defaults are first written to the
     // profile; then they are read and the selection colours derived. The shell extends
     // it to show the colours on the ribbon.

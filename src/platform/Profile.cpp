@@ -1,8 +1,66 @@
 #include "platform/Profile.h"
 
 #include <cstdlib>
+#include <vector>
 
 namespace dv {
+namespace {
+
+std::string ListName(const std::string& stem, int n) {
+    return stem + std::to_string(n);
+}
+
+} // namespace
+
+void PutFirstInList(int max, const std::string& entry, const ListValue& get, const SetListValue& set) {
+    std::vector<std::string> kept;
+    for (int n = 1; n <= max; ++n)
+        if (std::string v = get(n).value_or(""); v != entry) kept.push_back(std::move(v));
+    set(1, entry);
+    for (size_t i = 0; i + 2 <= static_cast<size_t>(max) && i < kept.size(); ++i) {
+        if (kept[i].empty()) break;
+        set(static_cast<int>(i) + 2, kept[i]);
+    }
+}
+
+void RemoveFromList(int max, const std::string& entry, const ListValue& get, const SetListValue& set) {
+    std::vector<std::optional<std::string>> kept;
+    bool found = false;
+    for (int n = 1; n <= max; ++n) {
+        std::optional<std::string> v = get(n);
+        if (v && *v == entry)
+            found = true;
+        else
+            kept.push_back(std::move(v));
+    }
+    if (!found) return;
+    for (int n = 1; n <= max; ++n)
+        set(n, n <= static_cast<int>(kept.size()) ? kept[static_cast<size_t>(n - 1)] : std::nullopt);
+}
+
+void Profile::PutFirst(const std::string& section, const std::string& stem, int max,
+                       const std::string& entry) {
+    PutFirstInList(
+        max, entry, [&](int n) { return Find(section, ListName(stem, n)); },
+        [&](int n, const std::optional<std::string>& v) {
+            if (v)
+                WriteString(section, ListName(stem, n), *v);
+            else
+                DeleteValue(section, ListName(stem, n));
+        });
+}
+
+void Profile::RemoveFromList(const std::string& section, const std::string& stem, int max,
+                             const std::string& entry) {
+    dv::RemoveFromList(
+        max, entry, [&](int n) { return Find(section, ListName(stem, n)); },
+        [&](int n, const std::optional<std::string>& v) {
+            if (v)
+                WriteString(section, ListName(stem, n), *v);
+            else
+                DeleteValue(section, ListName(stem, n));
+        });
+}
 
 std::string FoldProfileName(const std::string& name) {
     std::string out = name;
@@ -27,6 +85,12 @@ std::string MemoryProfile::GetString(const std::string& section, const std::stri
                                      const std::string& def) {
     auto it = values_.find(Key(section, name));
     return it == values_.end() ? def : it->second;
+}
+
+std::optional<std::string> MemoryProfile::Find(const std::string& section, const std::string& name) {
+    auto it = values_.find(Key(section, name));
+    if (it == values_.end()) return std::nullopt;
+    return it->second;
 }
 
 bool MemoryProfile::WriteInt(const std::string& section, const std::string& name, int value) {

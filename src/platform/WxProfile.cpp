@@ -140,30 +140,45 @@ bool IsDanglingLink(const std::string& path) {
            errno == ENOENT;
 }
 
-// The lock of the settings folder, which every run of the program takes while it reads the
+// The lock of the settings folder, which every run of the program holds while it reads the
 // file and puts its new text in place, so that two runs that save at once each merge into
-// what the other wrote. A run that never gets it (another stopped while holding it) waits
-// LockWaitMs and goes on without it.
+// what the other wrote. A run that does not get it within LockWaitMs (another one stopped
+// while holding it) does not save.
 class SettingsLock {
 public:
     static constexpr int LockWaitMs = 2000;
     explicit SettingsLock(const std::string& folder)
         : fd_(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
-        if (fd_ < 0) return;
+        if (fd_ < 0) {
+            reason_ = LastSystemError();
+            return;
+        }
         for (int waited = 0; waited < LockWaitMs; waited += 10) {
-            if (::flock(fd_, LOCK_EX | LOCK_NB) == 0) return;
-            if (errno != EWOULDBLOCK && errno != EINTR) return;
+            if (::flock(fd_, LOCK_EX | LOCK_NB) == 0) {
+                held_ = true;
+                return;
+            }
+            if (errno != EWOULDBLOCK && errno != EINTR) {
+                reason_ = LastSystemError();
+                return;
+            }
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
+        reason_ = "ほかの実行中のプログラムが設定ファイルの保存を終えません";
     }
     ~SettingsLock() {
         if (fd_ >= 0) ::close(fd_); // closing the folder ends the lock
     }
     SettingsLock(const SettingsLock&) = delete;
     SettingsLock& operator=(const SettingsLock&) = delete;
+    bool Held() const { return held_; }
+    // Why the lock is not held.
+    const std::string& Reason() const { return reason_; }
 
 private:
     int fd_;
+    bool held_ = false;
+    std::string reason_;
 };
 
 std::unique_ptr<wxFileConfig> ConfigOf(const std::string& bytes) {
@@ -182,42 +197,26 @@ std::string TextOf(wxFileConfig& config) {
     return bytes;
 }
 
-// The entries of a list of recent entries as stored, empty ones left out.
-std::vector<wxString> ListIn(wxFileConfig& config, const std::string& section, const std::string& stem,
-                             int max) {
-    std::vector<wxString> list;
-    for (int n = 1; n <= max; ++n) {
-        wxString v;
-        if (config.Read(Key(section, stem + std::to_string(n)), &v) && !v.empty()) list.push_back(v);
-    }
-    return list;
+wxString ListKey(const std::string& section, const std::string& stem, int n) {
+    return Key(section, stem + std::to_string(n));
 }
 
-// A list of recent entries after two runs: `mine` is this run's list, `base` this run's
-// list at its last save (or as it read it), `file` the list the file holds now. When this run only
-// put entries at the head of the list (an opened file moves to the top), those entries
-// come first and the file's list follows them; after any other change (a list emptied)
-// this run's list stands.
-std::vector<wxString> MergedList(const std::vector<wxString>& mine, const std::vector<wxString>& base,
-                                 const std::vector<wxString>& file, size_t max) {
-    auto without = [](const std::vector<wxString>& list, const std::vector<wxString>& head) {
-        std::vector<wxString> rest;
-        for (const wxString& v : list)
-            if (std::find(head.begin(), head.end(), v) == head.end()) rest.push_back(v);
-        return rest;
-    };
-    for (size_t k = 0; k <= mine.size(); ++k) {
-        const std::vector<wxString> head(mine.begin(), mine.begin() + static_cast<long>(k));
-        std::vector<wxString> rest = without(base, head);
-        // A full list lost its last entries to the new ones.
-        if (mine.size() == max && rest.size() > mine.size() - k) rest.resize(mine.size() - k);
-        if (!std::equal(rest.begin(), rest.end(), mine.begin() + static_cast<long>(k), mine.end())) continue;
-        std::vector<wxString> merged = head;
-        for (wxString& v : without(file, head)) merged.push_back(std::move(v));
-        if (merged.size() > max) merged.resize(max);
-        return merged;
-    }
-    return mine;
+std::optional<wxString> StoredIn(wxFileConfig& config, const wxString& key) {
+    wxString v;
+    if (!config.Read(key, &v)) return std::nullopt;
+    return v;
+}
+
+void Store(wxFileConfig& config, const wxString& key, const std::optional<wxString>& value) {
+    if (value)
+        config.Write(key, *value);
+    else
+        config.DeleteEntry(key, false);
+}
+
+std::function<void()>& SaveHook() {
+    static std::function<void()> hook;
+    return hook;
 }
 
 } // namespace
@@ -282,7 +281,7 @@ wxFileConfig& WxProfile::Config() {
                 state_ = FileState::Refused;
                 folderRefused_ = true;
             }
-        } else if (ReadWhole(path_, bytes, readFailure_)) {
+        } else if (ReadVersion(path_, bytes, baseIdentity_, readFailure_)) {
             state_ = FileState::Read;
         } else {
             state_ = FileState::Refused;
@@ -300,7 +299,7 @@ wxFileConfig& WxProfile::Config() {
             }
             probe.Discard();
         }
-        own_ = bytes;
+        base_ = ConfigOf(bytes);
         config_ = ConfigOf(bytes);
     }
     return *config_;
@@ -348,6 +347,12 @@ std::string WxProfile::GetString(const std::string& section, const std::string& 
     return Decode(v);
 }
 
+std::optional<std::string> WxProfile::Find(const std::string& section, const std::string& name) {
+    wxString v;
+    if (!Config().Read(Key(section, name), &v)) return std::nullopt;
+    return Decode(v);
+}
+
 bool WxProfile::WriteInt(const std::string& section, const std::string& name, int value) {
     return Put(Key(section, name), wxString::Format("%ld", static_cast<long>(value)));
 }
@@ -357,100 +362,183 @@ bool WxProfile::WriteString(const std::string& section, const std::string& name,
 }
 
 void WxProfile::DeleteValue(const std::string& section, const std::string& name) {
-    const wxString key = Key(section, name);
-    if (Config().DeleteEntry(key, false)) {
-        changes_[Utf8FromWx(key)].reset();
-        Changed();
+    Put(Key(section, name), std::nullopt);
+}
+
+bool WxProfile::Put(const wxString& key, const std::optional<wxString>& value) {
+    Config();
+    const std::string k = Utf8FromWx(key);
+    const std::optional<std::string> text = value ? std::optional(Utf8FromWx(*value)) : std::nullopt;
+    if (auto pending = changes_.find(k); pending != changes_.end() && pending->second == text) return true;
+    // A value as this run last read or wrote it is no change, unless another run changed
+    // it since: then it is set again.
+    if (StoredIn(*base_, key) == value) Refresh();
+    if (StoredIn(*base_, key) == value) {
+        changes_.erase(k);
+        Store(*config_, key, value);
+        return true;
     }
-}
-
-void WxProfile::KeepAsRecentList(const std::string& section, const std::string& stem, int max) {
-    for (const RecentList& list : recentLists_)
-        if (list.Section == FoldProfileName(section)) return;
-    recentLists_.push_back({FoldProfileName(section), FoldProfileName(stem), max});
-}
-
-bool WxProfile::Put(const wxString& key, const wxString& value) {
-    wxFileConfig& config = Config();
-    // Writing a value as it stands changes nothing to flush.
-    if (wxString old; config.Read(key, &old) && old == value) return true;
-    if (!config.Write(key, value)) return false;
-    changes_[Utf8FromWx(key)] = Utf8FromWx(value);
+    Store(*config_, key, value);
+    changes_[k] = text;
     Changed();
     return true;
 }
 
+void WxProfile::PutFirst(const std::string& section, const std::string& stem, int max,
+                         const std::string& entry) {
+    const std::string s = FoldProfileName(section), st = FoldProfileName(stem);
+    ListChange change{s, st, max, true, Utf8FromWx(Encode(entry))};
+    listChanges_.push_back(change);
+    ApplyListChange(Config(), change);
+    Changed();
+}
+
+void WxProfile::RemoveFromList(const std::string& section, const std::string& stem, int max,
+                               const std::string& entry) {
+    const std::string s = FoldProfileName(section), st = FoldProfileName(stem);
+    ListChange change{s, st, max, false, Utf8FromWx(Encode(entry))};
+    listChanges_.push_back(change);
+    ApplyListChange(Config(), change);
+    Changed();
+}
+
+void WxProfile::ApplyListChange(wxFileConfig& config, const ListChange& change) {
+    const auto get = [&](int n) -> std::optional<std::string> {
+        const std::optional<wxString> v = StoredIn(config, ListKey(change.Section, change.Stem, n));
+        if (!v) return std::nullopt;
+        return Utf8FromWx(*v);
+    };
+    const auto set = [&](int n, const std::optional<std::string>& v) {
+        Store(config, ListKey(change.Section, change.Stem, n),
+              v ? std::optional(wxString::FromUTF8(*v)) : std::nullopt);
+    };
+    if (change.First)
+        PutFirstInList(change.Max, change.Entry, get, set);
+    else
+        dv::RemoveFromList(change.Max, change.Entry, get, set);
+}
+
+std::unique_ptr<wxFileConfig> WxProfile::WithChanges(const std::string& file) const {
+    std::unique_ptr<wxFileConfig> config = ConfigOf(file);
+    for (const auto& [key, value] : changes_)
+        Store(*config, wxString::FromUTF8(key),
+              value ? std::optional(wxString::FromUTF8(*value)) : std::nullopt);
+    for (const ListChange& change : listChanges_) ApplyListChange(*config, change);
+    return config;
+}
+
+void WxProfile::Refresh() {
+    if (state_ == FileState::Refused || IdentityOf(path_) == baseIdentity_) return;
+    std::string bytes, reason;
+    FileIdentity identity;
+    if (!ReadVersion(path_, bytes, identity, reason)) return;
+    base_ = ConfigOf(bytes);
+    baseIdentity_ = identity;
+    config_ = WithChanges(bytes);
+}
+
 void WxProfile::Changed() {
-    dirty_ = true;
     // Without an application there is no event loop: the destructor writes.
     if (!wxTheApp) return;
     if (!flusher_) flusher_ = std::make_unique<Flusher>(*this);
     flusher_->Schedule();
 }
 
+void WxProfile::SetSaveHook(std::function<void()> hook) {
+    SaveHook() = std::move(hook);
+}
+
+WxProfile::FileIdentity WxProfile::IdentityOf(const std::string& path) {
+    struct stat st {};
+    FileIdentity id;
+    if (::stat(path.c_str(), &st) != 0) return id;
+    id.Exists = true;
+    id.Device = st.st_dev;
+    id.Inode = st.st_ino;
+    id.Size = st.st_size;
+    id.ModifiedNs = static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    return id;
+}
+
+bool WxProfile::ReadVersion(const std::string& path, std::string& bytes, FileIdentity& identity,
+                            std::string& reason) {
+    // Read again when another run replaced the file while it was read.
+    for (int attempt = 0;; ++attempt) {
+        identity = IdentityOf(path);
+        bytes.clear();
+        if (!identity.Exists) {
+            if (errno == ENOENT) return true;
+            reason = LastSystemError();
+            return false;
+        }
+        if (!ReadWhole(path, bytes, reason)) return false;
+        if (IdentityOf(path) == identity || attempt == 4) return true;
+    }
+}
+
 // The one way to the file: the flushes after changes, the periodic ones and the last one
 // at exit all come here.
 //
 // Another run of the program (one with another work folder) may have saved the file since
-// this one read it. Under the settings folder's lock the file is read as it stands, the
-// values this run changed since its last save are put into it, and the lists of recent
-// entries are merged (MergedList); that text is written, and this run goes on with it.
+// this one read it. Under the settings folder's lock the file is read as it stands and this
+// run's changes are put into it (WithChanges); the new text is put in place only while the
+// file is still the version that was read (a writer that keeps no lock, a user's editor),
+// else it is merged again. This run goes on with the new text as its base.
 bool WxProfile::Flush() {
-    if (!config_ || !dirty_) return true;
+    if (!config_ || (changes_.empty() && listChanges_.empty())) return true;
     if (flusher_) flusher_->Flushed();
     // A file that was not read is not written over.
-    if (state_ == FileState::Refused) return false;
+    if (state_ == FileState::Refused) {
+        saveFailure_ = readFailure_;
+        return false;
+    }
     const SettingsLock lock(FolderOf(path_));
-    // The file as it stands: one that cannot be read whole now is not written either (the
-    // changes wait for the next flush).
-    std::string current, reason;
-    struct stat st {};
-    const bool exists = ::stat(path_.c_str(), &st) == 0;
-    if (!exists && errno != ENOENT) return false;
-    if (exists && !ReadWhole(path_, current, reason)) return false;
-    const std::unique_ptr<wxFileConfig> merged = ConfigOf(current);
-    // The recent lists as the file holds them, before this run's values go in.
-    std::vector<std::vector<wxString>> fileLists;
-    for (const RecentList& r : recentLists_) fileLists.push_back(ListIn(*merged, r.Section, r.Stem, r.Max));
-    for (const auto& [key, value] : changes_) {
-        const wxString k = wxString::FromUTF8(key);
-        if (value)
-            merged->Write(k, wxString::FromUTF8(*value));
-        else
-            merged->DeleteEntry(k, false);
+    if (!lock.Held()) {
+        saveFailure_ = lock.Reason();
+        return false;
     }
-    if (!recentLists_.empty()) {
-        const std::unique_ptr<wxFileConfig> base = ConfigOf(own_);
-        for (size_t i = 0; i < recentLists_.size(); ++i) {
-            const RecentList& r = recentLists_[i];
-            const std::vector<wxString> list =
-                MergedList(ListIn(*config_, r.Section, r.Stem, r.Max),
-                           ListIn(*base, r.Section, r.Stem, r.Max), fileLists[i], static_cast<size_t>(r.Max));
-            for (int n = 1; n <= r.Max; ++n) {
-                const wxString key = Key(r.Section, r.Stem + std::to_string(n));
-                if (n <= static_cast<int>(list.size()))
-                    merged->Write(key, list[static_cast<size_t>(n - 1)]);
-                else
-                    merged->DeleteEntry(key, false);
-            }
+    constexpr int Merges = 5;
+    for (int merge = 0; merge < Merges; ++merge) {
+        // The file as it stands: one that cannot be read whole now is not written either.
+        std::string current;
+        FileIdentity read;
+        if (!ReadVersion(path_, current, read, saveFailure_)) return false;
+        const std::string bytes = TextOf(*WithChanges(current));
+        AtomicOutputFile out;
+        out.SetNewFileMode(0600);
+        // A settings file that is a symbolic link (settings kept with other files
+        // elsewhere) is written through it: its target is replaced in the target's
+        // folder, keeping its mode, and the link stays. A missing file is made (where a
+        // link names it, there).
+        const std::string target = read.Exists ? ResolvePath(path_) : MissingFileTarget(path_);
+        if (!out.Create(target) || !out.Write(bytes)) {
+            saveFailure_ = out.LastError();
+            return false;
         }
+        FileIdentity written = IdentityOf(out.TempPath());
+        if (SaveHook()) SaveHook()();
+        std::string now, reason;
+        FileIdentity still;
+        if (!ReadVersion(path_, now, still, reason) || still != read || now != current) {
+            out.Discard();
+            continue;
+        }
+        if (!out.Commit(read.Exists)) {
+            saveFailure_ = out.LastError();
+            return false;
+        }
+        state_ = FileState::Read;
+        written.Exists = true;
+        baseIdentity_ = written;
+        base_ = ConfigOf(bytes);
+        config_ = ConfigOf(bytes);
+        changes_.clear();
+        listChanges_.clear();
+        saveFailure_.clear();
+        return true;
     }
-    const std::string bytes = TextOf(*merged);
-    AtomicOutputFile out;
-    out.SetNewFileMode(0600);
-    // A settings file that is a symbolic link (settings kept with other files elsewhere)
-    // is written through it: its target is replaced in the target's folder, keeping its
-    // mode, and the link stays. A missing file is made (where a link names it, there).
-    const std::string target = exists ? ResolvePath(path_) : MissingFileTarget(path_);
-    if (!out.Create(target) || !out.Write(bytes) || !out.Commit(exists)) return false;
-    state_ = FileState::Read;
-    // This run goes on with the merged settings; its own lists are what the next save
-    // compares its lists with.
-    own_ = TextOf(*config_);
-    config_ = ConfigOf(bytes);
-    changes_.clear();
-    dirty_ = false;
-    return true;
+    saveFailure_ = "設定ファイルが保存の間に書き換えられ続けました";
+    return false;
 }
 
 } // namespace dv

@@ -16,14 +16,22 @@
 // write (a file that appears meanwhile was not read either). Every write goes through
 // Flush, which keeps to that.
 //
-// Two runs of the program may use one settings file (their work folders differ). A save
-// merges what this run changed into the file as it stands then, read under the settings
-// folder's lock: the values this run wrote or removed since its last save, and the lists
-// of recent entries (KeepAsRecentList) with this run's new entries first. Neither run's
-// changes are lost to the other's save. A settings file that is a link to a missing file
-// is made there, as a first run makes it.
+// Two runs of the program may use one settings file (their work folders differ). Their
+// changes merge three ways: a run's change to a value is a text that differs from what
+// this run last read or wrote for it (its base: the file as this run read it at its start,
+// at its last save, or when it wrote a value that the file may have changed meanwhile),
+// never from what another run saved; a value written again as it stands is no change, and
+// one set again after another run changed it is. Lists of recent entries change by
+// operations (PutFirst, RemoveFromList) that a save applies to the lists as the file holds
+// them. A save takes the settings folder's lock, reads the file, puts this run's changes
+// into it, and puts the new text in place only while the file is still the one it read
+// (else it merges again). A save that does not get the lock writes nothing, keeps the
+// changes for the next save and fails (SaveFailure tells why). A settings file that is a
+// link to a missing file is made there, as a first run makes it.
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -50,10 +58,18 @@ public:
     bool WriteInt(const std::string& section, const std::string& name, int value) override;
     bool WriteString(const std::string& section, const std::string& name, const std::string& value) override;
     void DeleteValue(const std::string& section, const std::string& name) override;
-    void KeepAsRecentList(const std::string& section, const std::string& stem, int max) override;
-    // Writes the settings to their file now when a value changed since the last write.
-    // False when the file could not be written: the changes wait for the next flush.
+    std::optional<std::string> Find(const std::string& section, const std::string& name) override;
+    void PutFirst(const std::string& section, const std::string& stem, int max,
+                  const std::string& entry) override;
+    void RemoveFromList(const std::string& section, const std::string& stem, int max,
+                        const std::string& entry) override;
+    // Writes this run's changes into the settings file now, when there are any. False when
+    // they were not written (SaveFailure tells why): they wait for the next flush.
     bool Flush() override;
+    const std::string& SaveFailure() const { return saveFailure_; }
+    // For tests: runs in every save after the new text is written beside the file and
+    // before the save checks that the file is still the one it read.
+    static void SetSaveHook(std::function<void()> hook);
     // The settings file.
     const std::string& FilePath();
     // The settings file exists but could not be read whole: nothing is written to it
@@ -71,9 +87,13 @@ public:
 private:
     class Flusher;
     wxFileConfig& Config();
-    // Stores `value` under `key`; a value that changes asks for a flush.
-    bool Put(const wxString& key, const wxString& value);
+    // Stores `value` (none: removes it) under `key`; a change asks for a flush.
+    bool Put(const wxString& key, const std::optional<wxString>& value);
     void Changed();
+    // Takes the file as another run saved it since this run last read it as the new base.
+    void Refresh();
+    // The settings of the text `file` with this run's changes put in.
+    std::unique_ptr<wxFileConfig> WithChanges(const std::string& file) const;
 
     // What became of the file when it was read.
     enum class FileState {
@@ -82,23 +102,41 @@ private:
         Refused, // not read: never written
     };
 
-    struct RecentList {
+    // A change of a list of recent entries: `Entry` (its stored text) put first, or removed.
+    struct ListChange {
         std::string Section, Stem; // folded
         int Max;
+        bool First;
+        std::string Entry;
     };
+    static void ApplyListChange(wxFileConfig& config, const ListChange& change);
+    // What tells one version of the file from another: it is replaced by a rename, and
+    // changed in place by other writers.
+    struct FileIdentity {
+        bool Exists = false;
+        uint64_t Device = 0, Inode = 0;
+        int64_t Size = 0, ModifiedNs = 0;
+        bool operator==(const FileIdentity&) const = default;
+    };
+    static FileIdentity IdentityOf(const std::string& path);
+    // The file's text (empty when it is missing) and which version of it that is; false
+    // with the reason when it exists and could not be read whole.
+    static bool ReadVersion(const std::string& path, std::string& bytes, FileIdentity& identity,
+                            std::string& reason);
 
+    // The settings as this run sees them: the base with this run's changes.
     std::unique_ptr<wxFileConfig> config_;
+    // The file as this run last read or wrote it, and which version of it that was.
+    std::unique_ptr<wxFileConfig> base_;
+    FileIdentity baseIdentity_;
     std::unique_ptr<Flusher> flusher_;
     std::string path_;
-    // The settings as this run had them at its last save (before it merged them with the
-    // file), or as it read them.
-    std::string own_;
-    // The values (UTF-8 keys and stored texts) written or removed (empty) since then.
+    // This run's changes since its last save: values (UTF-8 keys and stored texts) written
+    // or removed (none), and list operations in their order.
     std::map<std::string, std::optional<std::string>> changes_;
-    std::vector<RecentList> recentLists_;
-    std::string readFailure_;
+    std::vector<ListChange> listChanges_;
+    std::string readFailure_, saveFailure_;
     FileState state_ = FileState::Missing;
-    bool dirty_ = false;
     bool folderRefused_ = false;
 };
 

@@ -185,14 +185,42 @@ TEST(CommandLine, MoreThanAThousandFilesKeepTheFirstThousand) {
     EXPECT_EQ(t.ui.Messages[0].Text, LoadStringById(30112));
 }
 
-TEST(RecentFiles, SixteenEntriesRoundTrip) {
+// The record's write-back writes a member only when it differs from what the record last
+// read or wrote: a value another run saved meanwhile stays until this run changes it.
+TEST(SettingsWriteBack, WritesOnlyTheMembersThatChanged) {
+    test::TestApp t;
+    SettingsWriteBack writeBack;
+    writeBack.Load(t.app);
+    t.profile.WriteInt("Last", "And", 2);
+    t.profile.WriteString("SYS", "CommaRep", "#");
+    writeBack.Write(t.app);
+    EXPECT_EQ(t.profile.GetInt("Last", "And", -1), 2);
+    EXPECT_EQ(t.profile.GetString("SYS", "CommaRep", ""), "#");
+    EXPECT_FALSE(t.profile.Has("Last", "FontSize"));
+    t.app.SearchCombineMode = 1;
+    t.app.CommaRep = ";";
+    writeBack.Write(t.app);
+    EXPECT_EQ(t.profile.GetInt("Last", "And", -1), 1);
+    EXPECT_EQ(t.profile.GetString("SYS", "CommaRep", ""), ";");
+    t.profile.WriteInt("Last", "And", 3);
+    writeBack.Write(t.app);
+    EXPECT_EQ(t.profile.GetInt("Last", "And", -1), 3);
+}
+
+TEST(RecentFiles, OpenedFilesGoToTheTopAndARemovalClosesTheGap) {
     test::TestApp t;
     std::vector<std::string> paths;
-    for (int i = 0; i < 16; ++i) paths.push_back("/d/f" + std::to_string(i) + ".csv");
-    WriteRecentFiles(t.profile, paths);
+    const auto path = [](int i) { return std::string("/d/f").append(std::to_string(i)) + ".csv"; };
+    for (int i = 16; i >= 0; --i) AddRecentFile(t.profile, path(i));
+    for (int i = 0; i < 16; ++i) paths.push_back(path(i));
+    EXPECT_EQ(ReadRecentFiles(t.profile), paths); // the 17th fell off
+    AddRecentFile(t.profile, path(5));
+    RemoveRecentFile(t.profile, path(2));
+    paths.erase(paths.begin() + 5);
+    paths.insert(paths.begin(), path(5));
+    paths.erase(paths.begin() + 3);
     EXPECT_EQ(ReadRecentFiles(t.profile), paths);
-    WriteRecentFiles(t.profile, {"/d/only.csv"});
-    EXPECT_EQ(ReadRecentFiles(t.profile), std::vector<std::string>{"/d/only.csv"});
+    EXPECT_FALSE(t.profile.Has("Recent File List", "File16"));
     EXPECT_EQ(RecentFileMenuText(2, "/d/x y.csv"), "&3 x y.csv");
 }
 

@@ -2,7 +2,9 @@
 // made it has been handled, by a complete file put in place, at most every
 // FlushGapMs while changes keep coming; a value written as it stands writes nothing.
 // A file that was not read whole is never written.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -10,6 +12,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -38,6 +41,72 @@ void UseConfigFolder(const std::string& folder) {
     setenv("XDG_CONFIG_HOME", folder.c_str(), 1);
     g_set_user_dirs("XDG_CONFIG_HOME", folder.c_str(), static_cast<const char*>(nullptr));
 }
+
+// A run of the program reduced to its settings (SettingsRun.cpp) in a process of its own,
+// over the settings folder that the test set in the environment.
+class SettingsRun {
+public:
+    SettingsRun() {
+        int in[2], out[2];
+        if (::pipe2(in, O_CLOEXEC) != 0 || ::pipe2(out, O_CLOEXEC) != 0) return;
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            ::dup2(in[0], 0);
+            ::dup2(out[1], 1);
+            ::execl(SETTINGS_RUN, SETTINGS_RUN, static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        ::close(in[0]);
+        ::close(out[1]);
+        to_ = in[1];
+        from_ = ::fdopen(out[0], "r");
+    }
+    ~SettingsRun() {
+        if (to_ >= 0) ::close(to_);
+        if (from_) std::fclose(from_);
+        if (pid_ > 0) {
+            ::kill(pid_, SIGKILL);
+            ::waitpid(pid_, nullptr, 0);
+        }
+    }
+    SettingsRun(const SettingsRun&) = delete;
+    SettingsRun& operator=(const SettingsRun&) = delete;
+    // Sends a command without waiting for its answer.
+    void Send(const std::string& command) {
+        const std::string line = command + "\n";
+        ASSERT_EQ(::write(to_, line.data(), line.size()), static_cast<ssize_t>(line.size()));
+    }
+    // The answer to the command sent before it.
+    std::string Answer() {
+        char line[4096];
+        if (!from_ || !std::fgets(line, sizeof line, from_)) return "(no answer)";
+        std::string answer = line;
+        if (!answer.empty() && answer.back() == '\n') answer.pop_back();
+        return answer;
+    }
+    std::string Do(const std::string& command) {
+        Send(command);
+        return Answer();
+    }
+    pid_t Pid() const { return pid_; }
+    // Waits until the run has stopped itself (SIGSTOP).
+    bool Stopped() {
+        int status = 0;
+        return ::waitpid(pid_, &status, WUNTRACED) == pid_ && WIFSTOPPED(status);
+    }
+    // Waits for its end after "exit"; true when it ended well.
+    bool Ended() {
+        int status = 0;
+        const bool ended = ::waitpid(pid_, &status, 0) == pid_;
+        pid_ = -1;
+        return ended && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    }
+
+private:
+    pid_t pid_ = -1;
+    int to_ = -1;
+    FILE* from_ = nullptr;
+};
 
 class ProfileFile : public ::testing::Test {
 protected:
@@ -324,36 +393,28 @@ TEST_F(ProfileFile, TwoRunsAtOnceKeepEachOthersChanges) {
         old.push_back(std::string("/d/old").append(std::to_string(n)) + ".csv");
     {
         WxProfile first;
-        WriteRecentFiles(first, old);
+        for (auto it = old.rbegin(); it != old.rend(); ++it) AddRecentFile(first, *it);
         first.WriteInt("Last", "FontSize", 9);
         first.WriteInt("Last", "Gone", 1);
         AddSearchHistory(first, 0, "t1");
         ASSERT_TRUE(first.Flush());
     }
-    auto opened = [&](const std::string& path) {
-        std::vector<std::string> list{path};
-        list.insert(list.end(), old.begin(), old.end() - 1);
-        return list;
-    };
     {
         WxProfile a, b; // both started before either saves
         EXPECT_EQ(ReadRecentFiles(a), old);
         EXPECT_EQ(ReadRecentFiles(b), old);
-        WriteRecentFiles(a, opened("/d/x.csv"));
+        AddRecentFile(a, "/d/x.csv");
         a.WriteInt("Sort2", "Key1", 3);
         a.DeleteValue("Last", "Gone");
         AddSearchHistory(a, 0, "ta");
-        WriteRecentFiles(b, opened("/d/y.csv"));
+        AddRecentFile(b, "/d/y.csv");
         b.WriteInt("Last", "And", 5);
         b.WriteInt("Last", "FontSize", 12);
         AddSearchHistory(b, 0, "tb");
         EXPECT_TRUE(a.Flush()); // A closes first
         EXPECT_TRUE(b.Flush()); // B closes last
         // B goes on: a file it opens then comes before both.
-        std::vector<std::string> again = opened("/d/y.csv");
-        again.insert(again.begin(), "/d/z.csv");
-        again.pop_back();
-        WriteRecentFiles(b, again);
+        AddRecentFile(b, "/d/z.csv");
         EXPECT_TRUE(b.Flush());
     }
     WxProfile next;
@@ -488,6 +549,167 @@ TEST_F(ProfileFile, ANameThatIsNotUtf8IsReadBackByTheNextStart) {
     EXPECT_EQ(next.GetString("Recent File List", "File2", ""), other);
     next.WriteInt("Last", "And", 1);
     EXPECT_TRUE(next.Flush());
+}
+
+} // namespace
+} // namespace dv::test
+
+namespace dv::test {
+namespace {
+
+// Two programs, A and B, started on one settings file: A clicks OR and B only searches.
+// Each writes its settings record back whenever it waits and at its exit, but only what
+// it changed: whichever closes last, A's choice stays and so does B's search.
+TEST_F(ProfileFile, ASettingIsNotUndoneByAnotherRunThatDidNotChangeIt) {
+    for (const bool aClosesLast : {false, true}) {
+        std::filesystem::remove(folder_.Path + "/Dravelton/Dravelton.ini");
+        SettingsRun a, b;
+        ASSERT_EQ(a.Do("load"), "ok");
+        ASSERT_EQ(b.Do("load"), "ok");
+        EXPECT_EQ(a.Do("and 1"), "ok");
+        EXPECT_EQ(a.Do("idle"), "ok");
+        EXPECT_EQ(b.Do("search x"), "ok");
+        EXPECT_EQ(b.Do("idle"), "ok");
+        EXPECT_EQ(b.Do("idle"), "ok");
+        EXPECT_EQ((aClosesLast ? b : a).Do("exit"), "ok");
+        EXPECT_EQ((aClosesLast ? a : b).Do("exit"), "ok");
+        EXPECT_TRUE(a.Ended());
+        EXPECT_TRUE(b.Ended());
+        WxProfile next;
+        EXPECT_EQ(next.GetInt("Last", "And", -1), 1) << "A closes last: " << aClosesLast;
+        EXPECT_EQ(ReadSearchHistory(next, 0).front(), "x");
+    }
+}
+
+// A value is a change against what this run last read or wrote for it, never against
+// what another run saved: set again after the other run changed it, it is saved again;
+// written as this run read it, it is no change and leaves the other run's value.
+TEST_F(ProfileFile, AValueIsAChangeAgainstWhatThisRunLastReadOrWrote) {
+    {
+        WxProfile first;
+        first.WriteInt("Last", "Y", 0);
+        ASSERT_TRUE(first.Flush());
+    }
+    WxProfile a, b;
+    a.WriteInt("Last", "X", 1);
+    ASSERT_TRUE(a.Flush());
+    b.WriteInt("Last", "X", 0);
+    ASSERT_TRUE(b.Flush());
+    a.WriteInt("Last", "X", 1); // set again
+    a.WriteInt("Last", "Y", 0); // as A read it
+    b.WriteInt("Last", "Y", 2);
+    ASSERT_TRUE(b.Flush());
+    a.WriteInt("Last", "Z", 1);
+    ASSERT_TRUE(a.Flush());
+    EXPECT_EQ(StoredInt("Last", "X"), 1);
+    EXPECT_EQ(StoredInt("Last", "Y"), 2);
+    EXPECT_EQ(StoredInt("Last", "Z"), 1);
+    // Set back to its base before a save, a value is no change either.
+    b.WriteInt("Last", "W", 1);
+    ASSERT_TRUE(b.Flush()); // B reads A's Z
+    b.WriteInt("Last", "Z", 5);
+    b.WriteInt("Last", "Z", 1);
+    a.WriteInt("Last", "Z", 3);
+    ASSERT_TRUE(a.Flush());
+    b.WriteInt("Last", "W", 2);
+    ASSERT_TRUE(b.Flush());
+    EXPECT_EQ(StoredInt("Last", "Z"), 3);
+}
+
+// Two programs that search in turn and save after each search: the history holds the
+// terms in the order they were searched, the newest first, and a full one drops the
+// oldest.
+TEST_F(ProfileFile, AlternatingSearchHistoriesKeepTheOrderOfTheSearches) {
+    const auto term = [](const char* side, int i) { return std::string(side).append(std::to_string(i)); };
+    for (const int rounds : {4, 60}) {
+        std::filesystem::remove(folder_.Path + "/Dravelton/Dravelton.ini");
+        {
+            WxProfile a, b;
+            for (int i = 1; i <= rounds; ++i) {
+                AddSearchHistory(a, 0, term("a", i));
+                ASSERT_TRUE(a.Flush());
+                AddSearchHistory(b, 0, term("b", i));
+                ASSERT_TRUE(b.Flush());
+            }
+        }
+        std::vector<std::string> expected;
+        for (int i = rounds; i >= 1 && expected.size() < SearchHistoryMax; --i)
+            expected.insert(expected.end(), {term("b", i), term("a", i)});
+        expected.resize(SearchHistoryMax);
+        WxProfile next;
+        EXPECT_EQ(ReadSearchHistory(next, 0), expected) << rounds << " rounds";
+    }
+}
+
+// A file removed from the recent list in one program goes alone: the entries the other
+// program put on the list meanwhile stay, and so does the order of the rest.
+TEST_F(ProfileFile, ARemovalFromTheRecentListDropsOnlyThatEntry) {
+    {
+        WxProfile first;
+        for (int i = 5; i >= 1; --i)
+            AddRecentFile(first, std::string("/d/o").append(std::to_string(i)) + ".csv");
+        ASSERT_TRUE(first.Flush());
+    }
+    WxProfile a, b;
+    AddRecentFile(b, "/d/y.csv");
+    ASSERT_TRUE(b.Flush());
+    RemoveRecentFile(a, "/d/o3.csv");
+    ASSERT_TRUE(a.Flush());
+    // A goes on with the merged list.
+    EXPECT_EQ(ReadRecentFiles(a),
+              (std::vector<std::string>{"/d/y.csv", "/d/o1.csv", "/d/o2.csv", "/d/o4.csv", "/d/o5.csv"}));
+    AddRecentFile(b, "/d/o5.csv");
+    ASSERT_TRUE(b.Flush());
+    WxProfile next;
+    EXPECT_EQ(ReadRecentFiles(next),
+              (std::vector<std::string>{"/d/o5.csv", "/d/y.csv", "/d/o1.csv", "/d/o2.csv", "/d/o4.csv"}));
+}
+
+// A program stopped inside its save (a debugger, SIGSTOP) holds the settings lock for
+// longer than another waits: the other's save writes nothing, says so, and keeps its
+// change for its next save. A program that keeps no lock (an editor) replaces the file
+// meanwhile: the stopped save, resumed, finds the file is not the one it read and merges
+// into it again. Nothing is lost.
+TEST_F(ProfileFile, ASaveWithoutTheLockWritesNothingAndKeepsItsChanges) {
+    const std::string path = folder_.Path + "/Dravelton/Dravelton.ini";
+    {
+        WxProfile first;
+        first.WriteInt("Old", "V", 1);
+        ASSERT_TRUE(first.Flush());
+    }
+    SettingsRun holder;
+    ASSERT_EQ(holder.Do("put A Held 1"), "ok");
+    ASSERT_EQ(holder.Do("stop-in-save"), "ok");
+    holder.Send("idle");
+    ASSERT_TRUE(holder.Stopped());
+
+    WxProfile other;
+    other.WriteInt("B", "Waited", 1);
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(other.Flush());
+    const auto waited = std::chrono::steady_clock::now() - start;
+    EXPECT_GE(std::chrono::duration_cast<std::chrono::milliseconds>(waited).count(), 2000);
+    EXPECT_FALSE(other.SaveFailure().empty());
+    EXPECT_EQ(StoredInt("B", "Waited"), -1);
+    EXPECT_EQ(StoredInt("A", "Held"), -1);
+
+    {
+        std::ofstream edit(path + ".edit");
+        edit << Read(path) << "[editor]\nkept=1\n";
+    }
+    ASSERT_EQ(std::rename((path + ".edit").c_str(), path.c_str()), 0);
+    ::kill(holder.Pid(), SIGCONT);
+    EXPECT_EQ(holder.Answer(), "ok");
+    EXPECT_EQ(StoredInt("A", "Held"), 1);
+    EXPECT_EQ(StoredInt("editor", "kept"), 1);
+
+    EXPECT_TRUE(other.Flush()) << other.SaveFailure();
+    EXPECT_EQ(holder.Do("exit"), "ok");
+    EXPECT_TRUE(holder.Ended());
+    const std::vector<std::pair<std::string, std::string>> values{
+        {"Old", "V"}, {"A", "Held"}, {"B", "Waited"}, {"editor", "kept"}};
+    for (const auto& [section, name] : values)
+        EXPECT_EQ(StoredInt(section, name), 1) << section << "/" << name;
 }
 
 } // namespace
