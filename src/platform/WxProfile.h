@@ -12,9 +12,9 @@
 //
 // The file is written only over what was read of it: one that exists but could not be
 // read whole (no permission, a read error, not a file, text that is not UTF-8) is never
-// written while this object lasts, and one that was missing is never replaced by a
-// write (a file that appears meanwhile was not read either). Every write goes through
-// Flush, which keeps to that.
+// written while this object lasts; one that was missing is made by a save, and one that
+// appears meanwhile is read by the save and merged into. Every write goes through Flush,
+// which keeps to that.
 //
 // Two runs of the program may use one settings file (their work folders differ). Their
 // changes merge three ways: a run's change to a value is a text that differs from what
