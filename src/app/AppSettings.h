@@ -85,7 +85,8 @@ std::vector<std::string> CollectCommandLineFiles(UiOwner owner, const std::vecto
 inline constexpr int RecentFileMax = 16;
 std::vector<std::string> ReadRecentFiles(Profile& profile);
 void WriteRecentFiles(Profile& profile, const std::vector<std::string>& paths);
-// Text of recent entry `index` (0-based) in the menu: "&%d " and the file name.
+// Text of recent entry `index` (0-based) in the menu: "&%d " and the file name, its "&"
+// doubled so that the menu shows it rather than taking it for a mnemonic.
 std::string RecentFileMenuText(int index, const std::string& path);
 
 } // namespace dv

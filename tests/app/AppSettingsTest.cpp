@@ -194,6 +194,7 @@ TEST(RecentFiles, SixteenEntriesRoundTrip) {
     WriteRecentFiles(t.profile, {"/d/only.csv"});
     EXPECT_EQ(ReadRecentFiles(t.profile), std::vector<std::string>{"/d/only.csv"});
     EXPECT_EQ(RecentFileMenuText(2, "/d/x y.csv"), "&3 x y.csv");
+    EXPECT_EQ(RecentFileMenuText(0, "/d&e/R&D &&.csv"), "&1 R&&D &&&&.csv");
 }
 
 class LineBreakRemoval : public testing::Test {

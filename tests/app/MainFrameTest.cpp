@@ -633,8 +633,8 @@ TEST(MainFrame, EachLookChangesTheColoursAndKeepsTheTextsReadable) {
 }
 
 // The recent-file menu shows each name as the title does: names in CP932 bytes (ソ and 表
-// end in a 0x5C byte) readable, a name in bytes of no known code with stand-in marks,
-// never an empty label; each item's help is its whole path.
+// end in a 0x5C byte) readable, a name in bytes of no known code with stand-in marks, an
+// "&" as it is, never an empty label; each item's help is its whole path.
 TEST(MainFrame, RecentFileMenuShowsNamesAsTheTitleDoes) {
     auto* frame = new CMainFrame();
     ASSERT_TRUE(frame->Created());
@@ -647,6 +647,7 @@ TEST(MainFrame, RecentFileMenuShowsNamesAsTheTitleDoes) {
         {"/d/\x97\x5C\x92\xE8\x95\x5C.csv", "予定表.csv"},
         {"/d/\x83\x5C\x81\x5B\x83\x67.csv", "ソート.csv"},
         {"/d/\xFF\xFE.csv", "\xEF\xBF\xBD\xEF\xBF\xBD.csv"},
+        {"/d/R&D.csv", "R&D.csv"}, // "&" shown, not taken for a mnemonic
     };
     for (const auto& f : files) frame->AddRecentFile(f.Path);
     wxMenu menu;
@@ -656,8 +657,9 @@ TEST(MainFrame, RecentFileMenuShowsNamesAsTheTitleDoes) {
         const auto& f = files[std::size(files) - 1 - i]; // the most recent first
         SCOPED_TRACE(f.Shown);
         const wxMenuItem* item = menu.FindItemByPosition(i);
-        EXPECT_EQ(item->GetItemLabel().utf8_string(),
-                  std::string("&").append(std::to_string(i + 1)) + " " + f.Shown);
+        const std::string number = std::to_string(i + 1);
+        EXPECT_EQ(item->GetItemLabel().utf8_string().substr(0, number.size() + 2), "&" + number + " ");
+        EXPECT_EQ(item->GetItemLabelText().utf8_string(), number + " " + f.Shown);
         EXPECT_EQ(item->GetHelp().utf8_string(), "/d/" + f.Shown);
     }
     frame->Destroy();
