@@ -252,7 +252,11 @@ std::string RecentFileMenuText(int index, const std::string& path) {
     std::string text = "&";
     text += std::to_string(index + 1);
     text += ' ';
-    text += NameOf(path);
+    // A menu takes "&" for its mnemonic: one of the name is doubled to be shown as it is.
+    for (char c : NameOf(path)) {
+        if (c == '&') text += '&';
+        text += c;
+    }
     return text;
 }
 

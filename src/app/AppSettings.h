@@ -95,7 +95,8 @@ std::vector<std::string> ReadRecentFiles(Profile& profile);
 // manager removes one.
 void AddRecentFile(Profile& profile, const std::string& path);
 void RemoveRecentFile(Profile& profile, const std::string& path);
-// Text of recent entry `index` (0-based) in the menu: "&%d " and the file name.
+// Text of recent entry `index` (0-based) in the menu: "&%d " and the file name, its "&"
+// doubled so that the menu shows it rather than taking it for a mnemonic.
 std::string RecentFileMenuText(int index, const std::string& path);
 
 } // namespace dv

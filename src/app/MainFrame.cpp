@@ -120,7 +120,7 @@ CMainFrame::CMainFrame()
     dv::Profile& profile = dv::App().GetProfile();
     ApplicationLook = profile.GetInt("Workspace", "ApplicationLook", 215);
     recent_ = std::make_unique<Recent>();
-    SetMinSize(wxSize(640, 480));
+    SetMinSize(wxSize(MinWindowWidth, MinWindowHeight));
 
     created_ = OnCreate() == 0;
 }
@@ -182,15 +182,46 @@ int CMainFrame::OnCreate() {
 }
 
 void CMainFrame::PlaceInWorkArea() {
-    // 1200 x 800 where the screen has room, the frame and title bar included; centred.
-    const int display = wxDisplay::GetFromPoint(wxGetMousePosition());
+    // Where the last run left the window (its restored rectangle when it was maximised),
+    // on the display that holds that rectangle's middle, fitted into the display's work
+    // area; else 1200 x 800 where the screen has room, the frame and title bar included,
+    // centred on the display of the mouse.
+    const dv::WindowPlacement saved = dv::ReadWindowPlacement(dv::App().GetProfile());
+    const wxRect last(saved.Rect.Left, saved.Rect.Top, saved.Rect.Right - saved.Rect.Left,
+                      saved.Rect.Bottom - saved.Rect.Top);
+    int display =
+        saved.HasRect ? wxDisplay::GetFromPoint(last.GetPosition() + last.GetSize() / 2) : wxNOT_FOUND;
+    if (display == wxNOT_FOUND) display = wxDisplay::GetFromPoint(wxGetMousePosition());
     const wxRect area = wxDisplay(display == wxNOT_FOUND ? 0 : display).GetClientArea();
-    SetSize(FirstWindowRect(area.width, area.height, area.x, area.y));
+    placed_ = saved.HasRect ? SavedWindowRect(last, area)
+                            : FirstWindowRect(area.width, area.height, area.x, area.y);
+    SetSize(placed_);
+    // Some window managers place a new window where they choose, whatever it asked for;
+    // once the window is on the screen (at its first paint it has been placed) it is
+    // moved where it belongs, unless it was maximised meanwhile.
+    placeWatch_ = std::make_unique<dv::PaintWatch>([this](wxWindow& w) {
+        if (!placeWatch_ || wxGetTopLevelParent(&w) != this) return;
+        CallAfter([this] {
+            if (!placeWatch_) return;
+            placeWatch_.reset();
+            if (!IsMaximized() && !IsFullScreen() && GetPosition() != placed_.GetPosition())
+                Move(placed_.GetPosition());
+        });
+    });
 }
 
 wxRect CMainFrame::FirstWindowRect(int areaWidth, int areaHeight, int areaLeft, int areaTop) {
     const int w = std::min(1200, areaWidth), h = std::min(800, areaHeight);
     return {areaLeft + (areaWidth - w) / 2, areaTop + (areaHeight - h) / 2, w, h};
+}
+
+wxRect CMainFrame::SavedWindowRect(const wxRect& saved, const wxRect& area) {
+    // No smaller than the window's least size, no larger than the area; moved only as far
+    // as it takes to lie whole inside it.
+    const int w = std::clamp(saved.width, std::min(MinWindowWidth, area.width), area.width);
+    const int h = std::clamp(saved.height, std::min(MinWindowHeight, area.height), area.height);
+    return {std::clamp(saved.x, area.x, area.GetRight() + 1 - w),
+            std::clamp(saved.y, area.y, area.GetBottom() + 1 - h), w, h};
 }
 
 CMainFrame::~CMainFrame() {

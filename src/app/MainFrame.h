@@ -116,6 +116,10 @@ public:
 
     // The first window's rectangle in a display's work area: 1200 x 800 at most, centred.
     static wxRect FirstWindowRect(int areaWidth, int areaHeight, int areaLeft, int areaTop);
+    // The rectangle a run saved, fitted into a display's work area: its size kept between
+    // the window's least size and the area's, moved inside the area as far as it must.
+    static wxRect SavedWindowRect(const wxRect& saved, const wxRect& area);
+    static constexpr int MinWindowWidth = 640, MinWindowHeight = 480;
 
     // Runs `step` once, after the window has been shown and painted: under a window
     // manager only then is it mapped and framed, so that a dialog `step` opens over it
@@ -158,6 +162,8 @@ private:
     std::unique_ptr<dv::ShellDocument> ownedDocument_;
     std::unique_ptr<Recent> recent_;
     std::unique_ptr<dv::PaintWatch> firstPaint_; // while WhenOnScreen waits
+    std::unique_ptr<dv::PaintWatch> placeWatch_; // until the window is first on screen
+    wxRect placed_;                              // where PlaceInWorkArea put the window
     std::function<wxWindow*(wxWindow*)> createStringCount_;
     wxWindow* stringCountWindow_ = nullptr;
     wxRect normalRect_;

@@ -118,10 +118,22 @@ void xls::SetZip64From(uint64_t bytes) {
     zip64From = bytes != 0 ? bytes : DefaultZip64From;
 }
 
-std::string ExcelSheetName(std::string_view utf8, const std::vector<std::string>& taken, int number) {
+std::string ExcelSheetName(std::string_view text, const std::vector<std::string>& taken, int number) {
+    // A file name's bytes become text as the title shows them: a CP932 name (whose
+    // second bytes may be 0x5C or other ASCII) as its characters, other bytes as marks.
+    const std::string shown = ShownText(text);
     std::string name;
-    for (char c : utf8)
-        if (std::string_view("[]:*?/\\").find(c) == std::string_view::npos) name += c;
+    for (size_t i = 0; i < shown.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(shown[i]);
+        // Control characters and U+FFFE/U+FFFF are no characters of XML.
+        if (c < 0x20 || c == 0x7F || std::string_view("[]:*?/\\").find(shown[i]) != std::string_view::npos)
+            continue;
+        if (shown.compare(i, 3, "\xEF\xBF\xBE") == 0 || shown.compare(i, 3, "\xEF\xBF\xBF") == 0) {
+            i += 2;
+            continue;
+        }
+        name += shown[i];
+    }
     while (!name.empty() && name.front() == '\'') name.erase(name.begin());
     while (!name.empty() && name.back() == '\'') name.pop_back();
     name = Utf8Left(name, 31);
@@ -1062,7 +1074,7 @@ int CXlsSub::ReadWorkbookToFiles(const std::string& workbook, const std::string&
     if (!filePerSheet) {
         ToolOutput out;
         if (!out.Create(output)) {
-            MessageBoxById(Owner, output + "\n", 30003, mb::Ok | mb::IconError);
+            ShowWriteFailure(Owner, output, out.LastError());
             return 0;
         }
         ui.SetStatusInfo("作成中... " + output);
@@ -1083,7 +1095,7 @@ int CXlsSub::ReadWorkbookToFiles(const std::string& workbook, const std::string&
             folder + base + "(" + DataFileName(GetSheetName(csv, StemOf(csv))) + ")." + ext;
         ToolOutput sheetOut;
         if (!sheetOut.Create(sheetPath)) {
-            MessageBoxById(Owner, output + "\n", 30003, mb::Ok | mb::IconError);
+            ShowWriteFailure(Owner, sheetPath, sheetOut.LastError());
             return 0;
         }
         ui.SetStatusInfo("作成中... " + sheetPath);

@@ -166,9 +166,11 @@ private:
 // zero after a point, at most 15 digits, no exponent, sign or separators otherwise).
 bool IsPlainNumberText(std::string_view text);
 
-// A sheet name by the workbook's rules, made of a UTF-8 text: the characters
-// [ ] : * ? / and the backslash removed, apostrophes off both ends, at most 31 characters, not empty
-// ("Sheet<n>" otherwise) and unique without regard to case among `taken` ("name(2)", ...).
-std::string ExcelSheetName(std::string_view utf8, const std::vector<std::string>& taken, int number);
+// A sheet name by the workbook's rules, made of a text or a file name's bytes as the
+// screen shows them (ShownText: UTF-8 as it is, CP932 as its characters): the characters
+// [ ] : * ? / and the backslash and those that XML does not take (control characters)
+// removed, apostrophes off both ends, at most 31 characters, not empty ("Sheet<n>"
+// otherwise) and unique without regard to case among `taken` ("name(2)", ...).
+std::string ExcelSheetName(std::string_view text, const std::vector<std::string>& taken, int number);
 
 } // namespace dv

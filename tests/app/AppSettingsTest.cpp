@@ -222,6 +222,7 @@ TEST(RecentFiles, OpenedFilesGoToTheTopAndARemovalClosesTheGap) {
     EXPECT_EQ(ReadRecentFiles(t.profile), paths);
     EXPECT_FALSE(t.profile.Has("Recent File List", "File16"));
     EXPECT_EQ(RecentFileMenuText(2, "/d/x y.csv"), "&3 x y.csv");
+    EXPECT_EQ(RecentFileMenuText(0, "/d&e/R&D &&.csv"), "&1 R&&D &&&&.csv");
 }
 
 class LineBreakRemoval : public testing::Test {

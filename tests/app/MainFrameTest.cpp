@@ -24,6 +24,7 @@
 #include <wx/uiaction.h>
 #include <wx/utils.h>
 
+#include "app/AppSettings.h"
 #include "app/Dispatcher.h"
 #include "app/FakeDocument.h"
 #include "app/MainFrame.h"
@@ -261,6 +262,37 @@ TEST(MainFrame, ProcessingListRunsOnlyTheEntryChosenFromTheOpenList) {
     dv::Dispatcher().DetachAll();
 }
 
+// The window opens where the last run left it, fitted into the work area as far as it
+// must be: a place beyond the screen (a display no longer there) or a size larger than
+// the area is brought inside, a size below the window's least one grows to it.
+TEST(MainFrame, SavedPlacementIsFittedIntoTheWorkArea) {
+    const wxRect panel(0, 28, 1366, 740); // a panel above
+    const struct {
+        const char* Name;
+        wxRect Saved, Area, Expected;
+    } cases[] = {
+        {"inside", {100, 150, 900, 500}, panel, {100, 150, 900, 500}},
+        {"over the right and bottom edges", {1000, 600, 900, 500}, panel, {466, 268, 900, 500}},
+        {"under the panel", {50, 0, 900, 500}, panel, {50, 28, 900, 500}},
+        {"larger than the area", {0, 0, 2000, 1200}, panel, {0, 28, 1366, 740}},
+        {"on a display no longer there", {3000, 100, 800, 600}, panel, {566, 100, 800, 600}},
+        {"below the least size", {10, 40, 200, 100}, panel, {10, 40, 640, 480}},
+        {"an area below the least size", {10, 40, 800, 600}, {0, 0, 600, 400}, {0, 0, 600, 400}},
+        {"a second display", {1500, 50, 800, 600}, {1366, 0, 1920, 1080}, {1500, 50, 800, 600}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(CMainFrame::SavedWindowRect(c.Saved, c.Area), c.Expected) << c.Name;
+
+    dv::Profile& profile = dv::App().GetProfile();
+    dv::SaveWindowPlacement(profile, false, {120, 90, 120 + 900, 90 + 600});
+    auto* frame = new CMainFrame();
+    frame->Show();
+    Pump();
+    EXPECT_EQ(frame->GetRect(), wxRect(120, 90, 900, 600));
+    frame->Destroy();
+    Pump();
+    EXPECT_EQ(profile.GetInt("Last", "SX", 0), 900) << "written again at its end";
+}
+
 TEST(MainFrame, FirstWindowFitsTheWorkArea) {
     const struct {
         int W, H, X, Y;
@@ -271,10 +303,13 @@ TEST(MainFrame, FirstWindowFitsTheWorkArea) {
         {1024, 600, 0, 0, {0, 0, 1024, 600}},
     };
     for (const auto& c : cases) EXPECT_EQ(CMainFrame::FirstWindowRect(c.W, c.H, c.X, c.Y), c.Expected) << c.W;
+    // Nothing saved (a size of 0): the first window's place.
+    dv::App().GetProfile().WriteInt("Last", "SX", 0);
     auto* frame = new CMainFrame();
     frame->Show();
     Pump();
-    EXPECT_TRUE(wxDisplay(0u).GetClientArea().Contains(frame->GetRect()));
+    const wxRect area = wxDisplay(0u).GetClientArea();
+    EXPECT_EQ(frame->GetRect(), CMainFrame::FirstWindowRect(area.width, area.height, area.x, area.y));
     frame->Destroy();
     Pump();
 }
@@ -633,8 +668,8 @@ TEST(MainFrame, EachLookChangesTheColoursAndKeepsTheTextsReadable) {
 }
 
 // The recent-file menu shows each name as the title does: names in CP932 bytes (ソ and 表
-// end in a 0x5C byte) readable, a name in bytes of no known code with stand-in marks,
-// never an empty label; each item's help is its whole path.
+// end in a 0x5C byte) readable, a name in bytes of no known code with stand-in marks, an
+// "&" as it is, never an empty label; each item's help is its whole path.
 TEST(MainFrame, RecentFileMenuShowsNamesAsTheTitleDoes) {
     auto* frame = new CMainFrame();
     ASSERT_TRUE(frame->Created());
@@ -647,6 +682,7 @@ TEST(MainFrame, RecentFileMenuShowsNamesAsTheTitleDoes) {
         {"/d/\x97\x5C\x92\xE8\x95\x5C.csv", "予定表.csv"},
         {"/d/\x83\x5C\x81\x5B\x83\x67.csv", "ソート.csv"},
         {"/d/\xFF\xFE.csv", "\xEF\xBF\xBD\xEF\xBF\xBD.csv"},
+        {"/d/R&D.csv", "R&D.csv"}, // "&" shown, not taken for a mnemonic
     };
     for (const auto& f : files) frame->AddRecentFile(f.Path);
     wxMenu menu;
@@ -656,8 +692,9 @@ TEST(MainFrame, RecentFileMenuShowsNamesAsTheTitleDoes) {
         const auto& f = files[std::size(files) - 1 - i]; // the most recent first
         SCOPED_TRACE(f.Shown);
         const wxMenuItem* item = menu.FindItemByPosition(i);
-        EXPECT_EQ(item->GetItemLabel().utf8_string(),
-                  std::string("&").append(std::to_string(i + 1)) + " " + f.Shown);
+        const std::string number = std::to_string(i + 1);
+        EXPECT_EQ(item->GetItemLabel().utf8_string().substr(0, number.size() + 2), "&" + number + " ");
+        EXPECT_EQ(item->GetItemLabelText().utf8_string(), number + " " + f.Shown);
         EXPECT_EQ(item->GetHelp().utf8_string(), "/d/" + f.Shown);
     }
     frame->Destroy();

@@ -54,4 +54,9 @@ if(DRAVELTON_GUI)
   add_test(NAME names_at_start
            COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/app/names-at-start.sh $<TARGET_FILE:dravelton> ${CMAKE_BINARY_DIR})
   set_tests_properties(names_at_start PROPERTIES LABELS gui SKIP_RETURN_CODE 77 TIMEOUT 3600)
+  # The main window opens again where it was left, and inside the screen when the place
+  # saved is beyond it (window-placement-*.png).
+  add_test(NAME window_placement
+           COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/app/window-placement.sh $<TARGET_FILE:dravelton> ${CMAKE_BINARY_DIR})
+  set_tests_properties(window_placement PROPERTIES LABELS gui SKIP_RETURN_CODE 77 TIMEOUT 3600)
 endif()

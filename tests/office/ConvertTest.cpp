@@ -4,17 +4,24 @@
 
 #include <filesystem>
 #include <functional>
+#include <system_error>
 
 #include "office/CsvToXls.h"
 #include "office/DocToTxt.h"
 #include "office/FakeSuite.h"
+#include "office/WorkbookCheck.h"
 #include "office/XlsSub.h"
 #include "office/XlsToCsv.h"
+#include "platform/ZipPackage.h"
 
 namespace dv::test {
 namespace {
 
 namespace fs = std::filesystem;
+
+std::string u8s(const char8_t* s) {
+    return reinterpret_cast<const char*>(s);
+}
 
 TEST_F(StoreTest, RewriteExcelCsvLines) {
     const struct {
@@ -94,6 +101,52 @@ TEST_F(StoreTest, CsvToWorkbooks) {
     EXPECT_TRUE(data.ConvertCsvToWorkbooks(1, {}));
     EXPECT_TRUE(fs::exists(UserPath("list.xlsx")));
     EXPECT_EQ(data.OutputFolder + "/", UserPath(""));
+}
+
+// The names of a workbook's sheets, from its "xl/workbook.xml".
+std::vector<std::string> SheetNames(const std::string& workbook) {
+    ZipPackage zip;
+    if (!zip.Open(workbook)) return {};
+    std::string xml;
+    for (size_t e = 0; e < zip.Entries().size(); ++e) {
+        if (zip.Entries()[e].Name != "xl/workbook.xml") continue;
+        ZipPart part(zip, e);
+        char buf[4096];
+        for (int n; (n = part.Read(buf, sizeof buf)) > 0;) xml.append(buf, static_cast<size_t>(n));
+    }
+    std::vector<std::string> names;
+    const std::string tag = "<sheet name=\"";
+    for (size_t at = xml.find(tag); at != std::string::npos; at = xml.find(tag, at + 1)) {
+        const size_t from = at + tag.size();
+        names.push_back(xml.substr(from, xml.find('"', from) - from));
+    }
+    return names;
+}
+
+// A sheet per file takes each sheet's name from its file's name as the screen shows it:
+// CP932 names (ソ and 表 end in a 0x5C byte) as their characters, other bytes as marks.
+// A workbook that cannot be made names itself, in its own bytes, and the system's reason.
+TEST_F(StoreTest, SheetPerFileNamesEachSheetAfterItsFile) {
+    const std::string hyo = J(u8"表"), sort = J(u8"ソート");
+    const std::vector<std::string> files = {UserFile(hyo + ".csv", J(u8"表,1\r\n")),
+                                            UserFile(sort + ".csv", "2\r\n"), UserFile("\xFF.csv", "3\r\n"),
+                                            UserFile(u8s(u8"名前.csv"), "4\r\n")};
+    CsvToXlsSettings s;
+    s.MakeType = 3;
+    CsvToXlsJob job(nullptr, s, "");
+    ASSERT_TRUE(job.ConvertCsvToWorkbooks(0, files)) << LastMessage();
+    const std::string book = UserPath(hyo + ".xlsx");
+    EXPECT_EQ(SheetNames(book),
+              (std::vector<std::string>{u8s(u8"表"), u8s(u8"ソート"), u8s(u8"\uFFFD"), u8s(u8"名前")}));
+    EXPECT_TRUE(ProveWorkbook(book, {{1, 2}, {1, 1}, {1, 1}, {1, 1}}));
+
+    CsvToXlsJob nowhere(nullptr, s, UserPath("gone"));
+    EXPECT_FALSE(nowhere.ConvertCsvToWorkbooks(0, files));
+    EXPECT_EQ(LastMessage().rfind(UserPath("gone/" + hyo + ".xlsx") + "\n" +
+                                      std::generic_category().message(ENOENT) + "\n",
+                                  0),
+              0u)
+        << LastMessage();
 }
 
 class DocToTxtTest : public FakeSuiteTest {};

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <system_error>
 
 #include "common/StringTable.h"
 #include "office/DocSub.h"
@@ -132,6 +133,30 @@ TEST_F(SuiteFailureTest, UnreadableWorkbookAmongSeveralIsNamedAndPassedOver) {
         EXPECT_TRUE(Shown(30118));
         EXPECT_EQ(none.Books.NotRead, 2);
         EXPECT_TRUE(OfficeFolderEmpty());
+    }
+}
+
+// An output that cannot be made is named with the system's reason in every way of
+// making files: in the file-per-sheet mode the sheet's own file.
+TEST_F(SuiteFailureTest, AnOutputThatCannotBeMadeIsNamedWithTheReason) {
+    UseCopyingFake();
+    const std::string book = Book("a.xlsx", "1,2\n");
+    const struct {
+        const char* Name;
+        XlsToCsvSettings Settings;
+        std::string Output;
+    } cases[] = {
+        {"range job, a file per sheet", RangeJob(0), "gone/a(Sheet1).csv"},
+        {"range job, a file per workbook", RangeJob(1), "gone/a.csv"},
+        {"fast job", XlsToCsvSettings{}, "gone/a.csv"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        t_.ui.Messages.clear();
+        XlsToCsvJob job(nullptr, c.Settings, UserPath("gone/"));
+        EXPECT_FALSE(job.Run({book}));
+        EXPECT_EQ(LastMessage(), UserPath(c.Output) + "\n" + std::generic_category().message(ENOENT) + "\n" +
+                                     u8s(u8"ファイルの作成に失敗"));
     }
 }
 

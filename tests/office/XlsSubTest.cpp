@@ -85,6 +85,20 @@ TEST(XlsSub, SheetNamesFollowTheWorkbookRules) {
         {"data", {"DATA"}, "data(2)"},
         {"data", {"data", "Data(2)"}, "data(3)"},
         {long40, {std::string(31, 'x')}, std::string(28, 'x') + "(2)"},
+        // A file name's bytes as the screen shows them: CP932 (ソ, 表 and 十 end in 0x5C,
+        // a backslash only in ASCII), bytes of no known code as marks; UTF-8 as it is.
+        {"\x83\x5C\x81\x5B\x83\x67", {}, u8s(u8"ソート")},
+        {"\x95\x5C[1]", {}, u8s(u8"表1")},
+        {"\x8F\x5C" + std::string(40, 'x'), {}, u8s(u8"十") + std::string(30, 'x')},
+        {"a\xFF", {}, u8s(u8"a\uFFFD")},
+        {u8s(u8"売上"), {u8s(u8"売上")}, u8s(u8"売上(2)")},
+        // No character that XML refuses: control characters, U+FFFE and U+FFFF.
+        {"a\x01"
+         "b\tc\x7F",
+         {},
+         "abc"},
+        {u8s(u8"x\uFFFFy\uFFFE"), {}, "xy"},
+        {"\x01", {}, "Sheet3"},
     };
     for (const auto& c : cases) EXPECT_EQ(ExcelSheetName(c.Name, c.Taken, 3), c.Expected) << c.Name;
 }

@@ -1,8 +1,10 @@
 #include "shori/otherfile/PickRec.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
+#include <system_error>
 
 #include "common/AppState.h"
 #include "common/Message.h"
@@ -10,11 +12,13 @@
 #include "common/Paths.h"
 #include "common/SjisChar.h"
 #include "common/SjisPos.h"
+#include "common/StringTable.h"
 #include "common/ToolFiles.h"
 #include "document/WorkStore.h"
 #include "platform/Cp932.h"
 #include "platform/PathNames.h"
 #include "platform/Profile.h"
+#include "platform/TempFiles.h"
 #include "shori/common/FieldLoop.h"
 #include "shori/otherfile/OtherFile.h"
 
@@ -301,12 +305,13 @@ std::vector<std::string> BuildSettingsLines(const PickRecParams& p, const std::v
     }
     num(p.And);
     num(p.Folder);
-    l.push_back(DataTextOfPath(p.FolderPath));
-    l.push_back(DataTextOfPath(p.FileName));
+    // Paths and the name as their bytes: read back, they name the same files.
+    l.push_back(p.FolderPath);
+    l.push_back(p.FileName);
     num(p.AddFileName);
     num(p.AddMidashi);
     if (sources.empty()) return l;
-    for (const PickSource& s : sources) l.push_back(DataTextOfPath(s.Path));
+    for (const PickSource& s : sources) l.push_back(s.Path);
     for (int j = 0; j < p.OutputFieldCount; ++j)
         l.push_back(LeftByByteLength(255, j < static_cast<int>(p.Titles.size()) ? p.Titles[j] : ""));
     for (int j = 0; j < p.OutputFieldCount; ++j)
@@ -332,6 +337,27 @@ namespace {
 int SettingsNumber(const std::string& text) {
     const long v = std::strtol(text.c_str(), nullptr, 10);
     return static_cast<int>(std::clamp<long>(v, INT32_MIN, INT32_MAX));
+}
+
+// A path of a settings file as it names a file now: its bytes. A file written before
+// held the CP932 form of a UTF-8 name; when the bytes name nothing and the parts that are
+// CP932 (and not UTF-8) taken back to UTF-8 name something, that is the path.
+std::string PathOnDisk(const std::string& bytes) {
+    if (bytes.empty() || IsValidUtf8(bytes) || GetPathStatus(bytes).Exists) return bytes;
+    std::string utf8;
+    size_t start = 0;
+    for (;;) {
+        size_t end = start;
+        while (end < bytes.size() && !IsPathSeparator(bytes[end])) ++end;
+        const std::string_view part = std::string_view(bytes).substr(start, end - start);
+        bool lossless = false;
+        const std::string converted = IsValidUtf8(part) ? std::string() : Cp932ToUtf8(part, "", &lossless);
+        utf8 += lossless ? std::string_view(converted) : part;
+        if (end == bytes.size()) break;
+        utf8 += bytes[end];
+        start = end + 1;
+    }
+    return utf8 != bytes && GetPathStatus(utf8).Exists ? utf8 : bytes;
 }
 
 bool EndsWithPrs(const std::string& path) {
@@ -384,9 +410,9 @@ int ReadSettingsFile(UiOwner owner, const std::string& path, PickSettings& s) {
         v = text;
         return true;
     };
-    auto path8 = [&](std::string& v) {
+    auto place = [&](std::string& v) {
         if (!next()) return false;
-        v = Cp932ToUtf8(text);
+        v = PathOnDisk(text);
         return true;
     };
     PickRecParams& p = s.Params;
@@ -411,13 +437,13 @@ int ReadSettingsFile(UiOwner owner, const std::string& path, PickSettings& s) {
         if (!read) return ended();
     }
     if (!num(p.And) || !num(p.Folder)) return ended();
-    if (!path8(p.FolderPath) || !path8(p.FileName)) return ended();
+    if (!place(p.FolderPath) || !str(p.FileName)) return ended();
     if (!num(p.AddFileName) || !num(p.AddMidashi)) return ended();
     s.Paths.clear();
     if (n > 0) {
         for (int i = 0; i < n; ++i) {
             std::string v;
-            if (!path8(v)) return ended();
+            if (!place(v)) return ended();
             s.Paths.push_back(v);
         }
         p.Titles.assign(static_cast<size_t>(p.OutputFieldCount), "");
@@ -431,6 +457,36 @@ int ReadSettingsFile(UiOwner owner, const std::string& path, PickSettings& s) {
     }
     s.Complete = true;
     return 1;
+}
+
+int NameMissingPlaces(UiOwner owner, const PickSettings& settings) {
+    // At most this many files are named one by one, so that the message fits the screen.
+    constexpr int Named = 10;
+    std::string files;
+    int missing = 0;
+    for (const std::string& path : settings.Paths) {
+        if (GetPathStatus(path).IsRegular) continue;
+        if (++missing > Named) continue;
+        NativeFile f;
+        f.Open(path, NativeFile::Mode::Read);
+        files += WithReason(path, f.IsOpen() ? std::string() : f.LastError());
+    }
+    if (missing > Named) files += "…ほか" + std::to_string(missing - Named) + "ファイル\n";
+    std::string text;
+    if (missing > 0) text = files + LoadStringById(30003);
+    const PickRecParams& p = settings.Params;
+    if (p.Folder != 0 && !p.FolderPath.empty()) {
+        std::error_code ec;
+        const auto st = std::filesystem::status(p.FolderPath, ec);
+        if (!std::filesystem::is_directory(st)) {
+            if (!text.empty()) text += "\n\n";
+            const std::string reason = ec ? ec.message() : std::generic_category().message(ENOTDIR);
+            text += WithReason(p.FolderPath, reason) + LoadStringById(30115);
+            ++missing;
+        }
+    }
+    if (missing > 0) App().GetUi().MessageBox(owner, text, AppState::AppName(), mb::Ok | mb::IconError);
+    return missing;
 }
 
 } // namespace dv

@@ -90,7 +90,8 @@ int RunExtraction(UiOwner owner, const PickRecParams& params, const std::vector<
                   const std::string& resultPath, FilesRead* read = nullptr);
 
 // ---- Settings files ---------------------------------------------------------------
-// The lines of a settings file (CP932 texts, paths converted to CP932).
+// The lines of a settings file: the data's texts (CP932), and the paths and the result's
+// name as their bytes.
 std::vector<std::string> BuildSettingsLines(const PickRecParams& params,
                                             const std::vector<PickSource>& sources);
 // Writes a settings file; 1, or 0 after the message 30039.
@@ -101,7 +102,7 @@ int WriteSettingsFile(UiOwner owner, const std::string& path, const PickRecParam
 // listed paths.
 struct PickSettings {
     PickRecParams Params;
-    std::vector<std::string> Paths; // native
+    std::vector<std::string> Paths; // native: the bytes written
     bool Complete = false;          // false when the file ended before a needed line
     int LinesRead = 0;
 };
@@ -110,5 +111,10 @@ struct PickSettings {
 // their messages and return 0; a short file returns 1 with Complete false and what was
 // read set.
 int ReadSettingsFile(UiOwner owner, const std::string& path, PickSettings& settings);
+// Names in one message what a read set-up lists that is not there now, each with the
+// system's reason: every listed path that is no regular file (the first ten one by one)
+// and, when the result goes to the chosen folder, that folder when it is no folder. The
+// number of places named; no message when none.
+int NameMissingPlaces(UiOwner owner, const PickSettings& settings);
 
 } // namespace dv

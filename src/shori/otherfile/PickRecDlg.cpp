@@ -406,7 +406,7 @@ void CPickRec::ClearOutputFields() {
 }
 
 bool CPickRec::IsFileListed(const std::string& path) const {
-    const wxString p = WxFromUtf8(path);
+    const wxString p = WxFromPath(path);
     for (long r = 0; r < files_->GetItemCount(); ++r)
         if (files_->GetItemText(r, ColPath).IsSameAs(p, false)) return true;
     return false;
@@ -458,14 +458,14 @@ void CPickRec::AddSourceFiles(const std::string& folder, const std::vector<std::
         const std::string path = folder + name;
         if (IsFileListed(path)) continue;
         if (files_->GetItemCount() == 0 && !SetFirstFile(path)) continue;
-        wxFileName fn(WxFromUtf8(GetShortPathIfLong(path)));
+        wxFileName fn(WxFromPath(GetShortPathIfLong(path)));
         wxDateTime modified;
         if (!fn.FileExists() || !fn.GetTimes(nullptr, &modified, nullptr)) continue;
         const long row =
             files_->InsertItem(files_->GetItemCount(), wxString::Format("%ld", before + added + 1));
         files_->SetItem(row, ColName, WxFromUtf8(name));
         files_->SetItem(row, ColDate, modified.Format("%Y/%m/%d %H:%M"));
-        files_->SetItem(row, ColPath, WxFromUtf8(path));
+        files_->SetItem(row, ColPath, WxFromPath(path));
         ++added;
     }
     if (added > 0) {
@@ -497,10 +497,13 @@ void CPickRec::OnFileHeaderClick(wxListEvent& event) {
 }
 
 std::vector<PickSource> CPickRec::Sources() const {
+    // The column of paths holds each path's bytes; the shown name may differ from them.
     std::vector<PickSource> out;
-    for (long r = 0; r < files_->GetItemCount(); ++r)
-        out.push_back(
-            {Utf8FromWx(files_->GetItemText(r, ColPath)), Utf8FromWx(files_->GetItemText(r, ColName))});
+    for (long r = 0; r < files_->GetItemCount(); ++r) {
+        std::string path = PathFromWx(files_->GetItemText(r, ColPath));
+        std::string name = NameOf(path);
+        out.push_back({std::move(path), std::move(name)});
+    }
     return out;
 }
 
@@ -684,6 +687,8 @@ int CPickRec::LoadSettingsFile(const std::string& path) {
     s.Params = params_;
     if (!ReadSettingsFile(this, path, s)) return 0;
     ApplySettings(s);
+    // What the set-up lists and is not there now is passed over, and named.
+    NameMissingPlaces(this, s);
     return s.Complete ? 1 : 0;
 }
 

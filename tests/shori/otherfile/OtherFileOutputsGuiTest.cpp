@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <system_error>
 
 #include <wx/dnd.h>
 #include <wx/listctrl.h>
@@ -149,6 +150,77 @@ TEST_F(OtherFileOutputsGui, RecordExtractionRefusesBadPlacesAndRunsFromTheList) 
     EXPECT_EQ(dlg->FileList()->GetItemCount(), 2);
     EXPECT_EQ(dlg->FieldSpin(2)->GetValue(), 3);
     EXPECT_EQ(dlg->Params().OutputFlags, (std::vector<int>{1, 0, 1}));
+    dlg->Destroy();
+    Pump();
+}
+
+// A set-up's files come back under their own bytes in every code, are listed, run and
+// saved again as they are; a file or the chosen folder that is not there is named.
+TEST_F(OtherFileOutputsGui, RecordExtractionSetUpKeepsNamesInEveryCode) {
+    const std::string hyo = "\x95\x5C.csv";                                // 表 in CP932
+    const std::string sort = "\xA5\xBD\xA1\xBC\xA5\xC8.csv";               // ソート in EUC-JP
+    const std::string sales = reinterpret_cast<const char*>(u8"売上.csv"); // UTF-8
+    std::vector<PickSource> sources;
+    int n = 0;
+    for (const std::string& name : {hyo, sort, sales}) {
+        ++n;
+        const std::string path = folder.Path + "/" + name;
+        std::ofstream(path, std::ios::binary) << n << "," << static_cast<char>('a' + n - 1) << "\n";
+        sources.push_back({path, name});
+    }
+    const std::string gone = folder.Path + "/\x83\x5C.csv"; // ソ in CP932, not there
+    const std::string noFolder = folder.Path + "/\x8C\x8B\x89\xCA";
+    PickRecParams p;
+    p.OutputFieldCount = 2;
+    p.OutputFlags = {1, 1};
+    p.Titles = {"a", "b"};
+    p.Cond[0].Field = 1;
+    p.Cond[0].Kijun = 1;
+    p.Cond[0].NumRange1 = "1";
+    p.Cond[0].NumRange2 = "9";
+    p.Folder = 1;
+    p.FolderPath = noFolder;
+    p.FileName = "out";
+    p.AddMidashi = 0;
+    std::vector<PickSource> listed = sources;
+    listed.insert(listed.begin() + 1, {gone, ""});
+    const std::string prs = folder.Path + "/codes.prs";
+    ASSERT_EQ(WriteSettingsFile(nullptr, prs, p, listed), 1);
+
+    auto* dlg = new CPickRec(frame);
+    ASSERT_TRUE(dlg->PrepareShow());
+    dlg->Show();
+    Pump();
+    ui.Messages.clear();
+    EXPECT_EQ(dlg->LoadSettingsFile(prs), 1);
+    auto paths = [&] {
+        std::vector<std::string> out;
+        for (const PickSource& s : dlg->Sources()) out.push_back(s.Path + " " + s.Name);
+        return out;
+    };
+    std::vector<std::string> expected;
+    for (const PickSource& s : sources) expected.push_back(s.Path + " " + s.Name);
+    EXPECT_EQ(paths(), expected);
+    const std::string noSuch = std::generic_category().message(ENOENT);
+    ASSERT_EQ(ui.Messages.size(), 1u);
+    EXPECT_TRUE(ui.Saw(gone + "\n" + noSuch + "\n"));
+    EXPECT_TRUE(ui.Saw(noFolder + "\n" + noSuch + "\n"));
+    EXPECT_EQ(dlg->Folder().FolderText(), noFolder);
+
+    // Run into a folder that is there: each line carries its file's name as its bytes.
+    std::filesystem::create_directories(noFolder);
+    ui.QueueAnswer(mb::IdNo);
+    Click(dlg, wxID_OK);
+    EXPECT_EQ(ReadFile(noFolder + "/out.csv"),
+              "1,a," + hyo + "\r\n2,b," + sort + "\r\n3,c," + Sjis(u8"売上.csv") + "\r\n");
+
+    // Saved again and loaded: the same files, the folder now there, nothing named.
+    ui.QueuePath(folder.Path + "/again.prs");
+    Click(dlg, 1024);
+    ui.Messages.clear();
+    EXPECT_EQ(dlg->LoadSettingsFile(folder.Path + "/again.prs"), 1);
+    EXPECT_EQ(paths(), expected);
+    EXPECT_TRUE(ui.Messages.empty());
     dlg->Destroy();
     Pump();
 }

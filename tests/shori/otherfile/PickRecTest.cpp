@@ -7,11 +7,16 @@
 
 #include "common/Paths.h"
 #include "platform/Cp932.h"
+#include "platform/PathNames.h"
 #include "shori/otherfile/OtherFileFixture.h"
 #include "shori/otherfile/PickRec.h"
 
 namespace dv::test {
 namespace {
+
+std::string u8s(const char8_t* s) {
+    return reinterpret_cast<const char*>(s);
+}
 
 class PickRecTest : public OtherFileTest {
 protected:
@@ -334,6 +339,118 @@ TEST_F(PickRecTest, SettingsFileRoundTripAndShortFiles) {
     EXPECT_TRUE(Ui().Saw("レコード抽出用設定ファイルを指定してください"));
     EXPECT_EQ(ReadSettingsFile(nullptr, UserPath("missing.PRS"), u), 0);
     EXPECT_TRUE(Ui().Saw("missing.PRS\n" + NoSuchFile() + "\nファイルのオープンに失敗しました"));
+}
+
+// Paths come back as the bytes written, whatever their code: a set-up names the same
+// files and folder when it is read again. A file written before held the CP932 form of a
+// UTF-8 name: that name still opens its file.
+TEST_F(PickRecTest, SettingsFilePathsComeBackAsTheirBytes) {
+    const std::string folder = UserPath("\x8C\x8B\x89\xCA"); // 結果 in CP932
+    std::filesystem::create_directories(folder);
+    const struct {
+        const char* Code;
+        std::string Name;
+    } names[] = {
+        {"CP932 表", "\x95\x5C.csv"},
+        {"CP932 ソート", "\x83\x5C\x81\x5B\x83\x67.csv"},
+        {"EUC-JP 表 (reads as UTF-8 too)", "\xC9\xBD.csv"},
+        {"EUC-JP ソート", "\xA5\xBD\xA1\xBC\xA5\xC8.csv"},
+        {"UTF-8 表", "\xE8\xA1\xA8.csv"},
+        {"a backslash", "a\\b.csv"},
+    };
+    std::vector<PickSource> sources;
+    for (const auto& n : names) {
+        sources.push_back({JoinPath(folder, n.Name), n.Name});
+        UserFile(NameOf(folder) + "/" + n.Name, "1\r\n");
+    }
+    PickRecParams p = Params(1);
+    p.Folder = 1;
+    p.FolderPath = folder;
+    p.FileName = "\xE6\x8A\xBD\xE5\x87\xBA"; // 抽出, as the dialog holds a typed name
+    const std::string path = UserPath("names.prs");
+    ASSERT_EQ(WriteSettingsFile(nullptr, path, p, sources), 1);
+    PickSettings s;
+    ASSERT_EQ(ReadSettingsFile(nullptr, path, s), 1);
+    ASSERT_EQ(s.Paths.size(), std::size(names));
+    for (size_t i = 0; i < std::size(names); ++i) EXPECT_EQ(s.Paths[i], sources[i].Path) << names[i].Code;
+    EXPECT_EQ(s.Params.FolderPath, folder);
+    EXPECT_EQ(s.Params.FileName, p.FileName);
+    EXPECT_EQ(NameMissingPlaces(nullptr, s), 0);
+    EXPECT_TRUE(Ui().Messages.empty());
+
+    // Written before: the UTF-8 names of the folder and a file in their CP932 form.
+    const std::string utf8Folder = UserPath(u8s(u8"出力"));
+    std::filesystem::create_directories(utf8Folder);
+    const std::string utf8File = UserFile(u8s(u8"売上.csv"), "1\r\n");
+    p.FolderPath = Utf8ToCp932(utf8Folder);
+    ASSERT_EQ(WriteSettingsFile(nullptr, path, p, {{Utf8ToCp932(utf8File), ""}, sources[0]}), 1);
+    ASSERT_EQ(ReadSettingsFile(nullptr, path, s), 1);
+    EXPECT_EQ(s.Params.FolderPath, utf8Folder);
+    EXPECT_EQ(s.Paths, (std::vector<std::string>{utf8File, sources[0].Path}));
+}
+
+// What a set-up lists and is not there when it is read is named with the system's
+// reason, in one message: missing files, a folder listed as a file, the chosen folder
+// (only when the result goes there); beyond ten files, the rest are counted.
+TEST_F(PickRecTest, MissingPlacesOfASetUpAreNamed) {
+    const std::string here = UserFile("here.csv", "1\r\n");
+    const std::string gone = UserPath("\x95\x5C.csv");
+    const std::string folder = UserPath("");
+    const std::string noFolder = UserPath("\x8C\x8B\x89\xCA");
+    const std::string noSuch = std::generic_category().message(ENOENT);
+    const std::string failed = "\n" + u8s(u8"ファイルのオープンに失敗しました");
+    const struct {
+        const char* Name;
+        std::vector<std::string> Paths;
+        int Folder;
+        std::string FolderPath;
+        int Named;
+        std::string Text;
+    } cases[] = {
+        {"all there", {here}, 1, folder, 0, ""},
+        {"a missing file", {here, gone}, 1, folder, 1, gone + "\n" + noSuch + failed},
+        {"a folder listed",
+         {folder, here},
+         0,
+         "",
+         1,
+         folder + "\n" + std::generic_category().message(EISDIR) + failed},
+        {"the chosen folder",
+         {here},
+         1,
+         noFolder,
+         1,
+         noFolder + "\n" + noSuch + "\n" + u8s(u8"フォルダが見つかりません")},
+        {"a folder not chosen", {here}, 0, noFolder, 0, ""},
+        {"both",
+         {gone},
+         1,
+         here,
+         2,
+         gone + "\n" + noSuch + failed + "\n\n" + here + "\n" + std::generic_category().message(ENOTDIR) +
+             "\n" + u8s(u8"フォルダが見つかりません")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Ui().Messages.clear();
+        PickSettings s;
+        s.Paths = c.Paths;
+        s.Params.Folder = c.Folder;
+        s.Params.FolderPath = c.FolderPath;
+        EXPECT_EQ(NameMissingPlaces(nullptr, s), c.Named);
+        if (c.Named == 0) {
+            EXPECT_TRUE(Ui().Messages.empty());
+        } else {
+            ASSERT_EQ(Ui().Messages.size(), 1u);
+            EXPECT_EQ(LastMessage(), c.Text);
+        }
+    }
+    PickSettings many;
+    for (int i = 0; i < 13; ++i) many.Paths.push_back(UserPath("gone" + std::to_string(i) + ".csv"));
+    Ui().Messages.clear();
+    EXPECT_EQ(NameMissingPlaces(nullptr, many), 13);
+    EXPECT_TRUE(Ui().Saw(UserPath("gone9.csv") + "\n" + noSuch + "\n" + u8s(u8"…ほか3ファイル") + failed));
+    EXPECT_FALSE(Ui().Saw(UserPath("gone10.csv")));
 }
 
 // A count or field number that no writer makes is refused before anything is
