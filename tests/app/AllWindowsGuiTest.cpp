@@ -940,14 +940,20 @@ TEST_F(AllWindows, EveryDialogOpensAgainWithWhatItWasStartedWith) {
             s.Controls.push_back(ControlName(c));
             s.Values.push_back(ValueOf(c));
         }
-        const std::string own = FoldProfileName(s.Section) + "/";
-        for (const auto& [key, value] : s.First)
-            if (s.Section.empty() || key.rfind(own, 0) != 0)
-                ADD_FAILURE() << s.Name << ": the start stored " << key << "=" << value
-                              << ", outside the dialog's own section";
+        // What the start stored outside the dialog's own section, by section.
+        std::map<std::string, std::string> foreign;
+        for (const auto& [key, value] : s.First) {
+            const size_t slash = key.find('/');
+            const std::string section = key.substr(0, slash);
+            if (s.Section.empty() || section != FoldProfileName(s.Section))
+                foreign[section].append(" ").append(key, slash + 1).append("=").append(value);
+        }
+        for (const auto& [section, values] : foreign)
+            ADD_FAILURE() << s.Name << ": the start stored into section [" << section
+                          << "], not its own:" << values;
         if (!changed.empty() && s.First.empty())
-            ADD_FAILURE() << s.Name << ": the start stored nothing of " << changed.size()
-                          << " changed controls";
+            ADD_FAILURE() << s.Name << ": the start stored nothing (" << changed.size()
+                          << " controls changed)";
     });
     // The second opening: shows what the first start took, and stores the same again.
     std::set<int> compared;
@@ -974,13 +980,18 @@ TEST_F(AllWindows, EveryDialogOpensAgainWithWhatItWasStartedWith) {
             return;
         }
         compared.insert(number);
+        std::string lost;
         for (const auto& [key, value] : s.First) {
             const auto again = second.find(key);
-            if (again == second.end() || again->second != value)
-                ADD_FAILURE() << s.Name << ": stored " << key << "=" << value << " at its start, "
-                              << (again == second.end() ? "nothing" : again->second)
-                              << " when opened again and started: not shown again by one of" << differing;
+            if (again == second.end() || again->second != value) {
+                lost.append(" ").append(key).append("=").append(value).append(" (now ");
+                lost.append(again == second.end() ? std::string("nothing") : again->second).append(")");
+            }
         }
+        if (!lost.empty())
+            ADD_FAILURE() << s.Name
+                          << ": opened again and started, it stores other values than at its start:" << lost
+                          << "\nnot shown again by one of these controls:" << differing;
     });
 
     ui.UnqueuedAnswer = mb::IdNo;
