@@ -833,6 +833,7 @@ TEST_F(AllWindows, EveryDialogOpensAgainWithWhatItWasStartedWith) {
     SetShoriFrameLink(&held);
     bool flushed = false, recording = false;
     std::set<std::pair<std::string, std::string>> written;
+    profile.KeepOldValues(); // the tests after this one find the profile as it was
     profile.OnFlush = [&] { flushed = true; };
     profile.OnWrite = [&](const std::string& section, const std::string& name) {
         if (recording) written.insert({section, name});
@@ -888,7 +889,7 @@ TEST_F(AllWindows, EveryDialogOpensAgainWithWhatItWasStartedWith) {
                     putBack(changed[k], controls, after);
                 }
             }
-            if (!ended) return false;
+            if (!ended) break;
         }
         stored.clear();
         for (const auto& [section, name] : written) {
@@ -896,7 +897,7 @@ TEST_F(AllWindows, EveryDialogOpensAgainWithWhatItWasStartedWith) {
             stored[FoldProfileName(section) + "/" + FoldProfileName(name)] =
                 value == "\x01" ? "(removed)" : value;
         }
-        return true;
+        return refusal.empty();
     };
 
     struct Started {
@@ -974,15 +975,14 @@ TEST_F(AllWindows, EveryDialogOpensAgainWithWhatItWasStartedWith) {
         std::vector<wxWindow*> none;
         Stored second;
         bool ran = false;
-        // Refused as it opened: a value it does not keep must be given again first.
-        if (!start(dlg, controls, shown, none, second, ran)) {
-            refusedAgain += "\n  " + s.Name + differing;
-            return;
-        }
+        // Refused as it opened: a value it does not keep must be given again first; what
+        // the start stored before its refusal is compared.
+        if (!start(dlg, controls, shown, none, second, ran)) refusedAgain += "\n  " + s.Name + differing;
         compared.insert(number);
         std::string lost;
         for (const auto& [key, value] : s.First) {
             const auto again = second.find(key);
+            if (!ran && again == second.end()) continue; // not reached before the refusal
             if (again == second.end() || again->second != value) {
                 lost.append(" ").append(key).append("=").append(value).append(" (now ");
                 lost.append(again == second.end() ? std::string("nothing") : again->second).append(")");
@@ -1021,6 +1021,7 @@ TEST_F(AllWindows, EveryDialogOpensAgainWithWhatItWasStartedWith) {
     SetShoriFrameLink(&viewLink);
     profile.OnFlush = nullptr;
     profile.OnWrite = nullptr;
+    profile.PutBackOldValues();
 
     std::string notStarted;
     for (const auto& [n, s] : started)
