@@ -825,7 +825,9 @@ using Stored = std::map<std::string, std::string>;
 // own profile section and nowhere else. Opened again, the dialog shows what it was
 // started with: started again as it opened, it stores the same values. (A control the
 // dialog does not keep, a text of an option not chosen, say, stores nothing and may
-// show another value.) A start refused for a value puts that control back first.
+// show another value.) A start refused for a value puts back the changed control whose
+// putting back ends the refusal; a dialog refused when started again as it opened is
+// compared on what it stored before the refusal.
 TEST_F(AllWindows, EveryDialogOpensAgainWithWhatItWasStartedWith) {
     auto& profile = dynamic_cast<RecordingProfile&>(App().GetProfile());
     ShoriFrameLink& viewLink = FrameLink();
@@ -953,8 +955,8 @@ TEST_F(AllWindows, EveryDialogOpensAgainWithWhatItWasStartedWith) {
             ADD_FAILURE() << s.Name << ": the start stored into section [" << section
                           << "], not its own:" << values;
         if (!changed.empty() && s.First.empty())
-            ADD_FAILURE() << s.Name << ": the start stored nothing (" << changed.size()
-                          << " controls changed)";
+            ADD_FAILURE() << s.Name << ": the start stored nothing, with " << changed.size()
+                          << " control(s) changed";
     });
     // The second opening: shows what the first start took, and stores the same again.
     std::set<int> compared;
@@ -1000,7 +1002,6 @@ TEST_F(AllWindows, EveryDialogOpensAgainWithWhatItWasStartedWith) {
         for (const ProcessingEntry& e : ProcessingTable()) {
             if (DataFor(e.Pre) != data || !Dispatcher().HasRunner(e.Number)) continue;
             number = e.Number;
-
             // All records, the first two fields marked and no current field, so that a
             // dialog's saved field shows rather than the grid's. The second opening finds
             // the fields marked as the first left them.
@@ -1026,8 +1027,8 @@ TEST_F(AllWindows, EveryDialogOpensAgainWithWhatItWasStartedWith) {
     std::string notStarted;
     for (const auto& [n, s] : started)
         if (!s.Done) notStarted += "\n  " + s.Name;
-    // Those not compared need what the test does not give: a file or a list of files, a
-    // sort key, a formula, a value the dialog does not keep.
+    // Those not started need what the test does not give: a file or a list of files, a
+    // sort key, a formula, a rule applied first.
     EXPECT_GE(compared.size(), 45u) << "dialogs not started:" << notStarted
                                     << "\nrefused when started again as they opened:" << refusedAgain;
 }
