@@ -2,22 +2,34 @@
 // a 1366 x 768 screen, opens centred on the main window and shows its list headers
 // whole; a list of files shows its columns within its width once files of a deep folder
 // are dropped on it. Pictures of the largest dialogs are saved in the build folder
-// (screens-1366-NN.png).
+// (screens-1366-NN.png). Every dialog started with other values than it showed opens
+// again with them, and its start stores them in its own profile section alone.
 #include <gtest/gtest.h>
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
+#include <wx/choice.h>
+#include <wx/combobox.h>
+#include <wx/datectrl.h>
+#include <wx/dateevt.h>
 #include <wx/dcclient.h>
 #include <wx/dcmemory.h>
 #include <wx/dialog.h>
 #include <wx/display.h>
 #include <wx/listbox.h>
 #include <wx/listctrl.h>
+#include <wx/radiobut.h>
+#include <wx/slider.h>
+#include <wx/spinctrl.h>
+#include <wx/statbox.h>
 #include <wx/stattext.h>
 #include <wx/stc/stc.h>
 #include <wx/textctrl.h>
+#include <wx/timectrl.h>
 #include <wx/timer.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -39,6 +51,7 @@
 #include "support/FakeUi.h"
 #include "support/GuiFixtures.h"
 #include "support/ProgramFolder.h"
+#include "support/RecordingProfile.h"
 #include "view/ChildView.h"
 #include "view/ListCtrl.h"
 #include "view/ShoriDlgFrame.h"
@@ -485,6 +498,539 @@ TEST_F(AllWindows, HelpPaneKeepsTheDialogOnTheScreen) {
         EXPECT_TRUE(checked);
     }
     App().RemBtm = 1;
+}
+
+// ---- every processing dialog opens again with what it was started with ----
+
+// The controls of a dialog that hold a value the user chooses: check boxes, radio
+// buttons, spins, editable texts, choices, sliders, date and time pickers, in the
+// order of the window tree. The frame's own controls (help pane, target range, output
+// folder) are left out; lists are the dialogs' own business.
+void CollectValueControls(wxWindow* parent, std::vector<wxWindow*>& out) {
+    static const std::set<int> frameIds = {fid::HelpToggle, fid::HelpPane, fid::TargetRecords,
+                                           fid::TargetFields, fid::OutputFolder};
+    for (wxWindow* w : parent->GetChildren()) {
+        if (w->IsTopLevel()) continue;
+        if (!frameIds.count(w->GetId())) {
+            auto* text = dynamic_cast<wxTextCtrl*>(w);
+            if (dynamic_cast<wxCheckBox*>(w) || dynamic_cast<wxRadioButton*>(w) ||
+                dynamic_cast<wxSpinCtrl*>(w) || dynamic_cast<wxChoice*>(w) || dynamic_cast<wxComboBox*>(w) ||
+                dynamic_cast<wxSlider*>(w) || dynamic_cast<wxDatePickerCtrl*>(w) ||
+                dynamic_cast<wxTimePickerCtrl*>(w) || (text && text->IsEditable()))
+                out.push_back(w);
+        }
+        if (!dynamic_cast<wxSpinCtrl*>(w) && !dynamic_cast<wxComboBox*>(w) &&
+            !dynamic_cast<wxDatePickerCtrl*>(w))
+            CollectValueControls(w, out);
+    }
+}
+
+// Digits with group separators read as the digits alone ("1,000" is "1000").
+std::string Shown(const wxString& text) {
+    std::string s = Utf8FromWx(text);
+    std::string digits;
+    for (char c : s)
+        if (c != ',') digits += c;
+    const bool number = !digits.empty() && std::all_of(digits.begin(), digits.end(), [](char c) {
+        return std::isdigit(static_cast<unsigned char>(c));
+    });
+    return number ? digits : s;
+}
+
+std::string ValueOf(wxWindow* w) {
+    if (auto* c = dynamic_cast<wxCheckBox*>(w)) return c->GetValue() ? "on" : "off";
+    if (auto* r = dynamic_cast<wxRadioButton*>(w)) return r->GetValue() ? "chosen" : "not chosen";
+    if (auto* s = dynamic_cast<wxSpinCtrl*>(w)) return std::to_string(s->GetValue());
+    if (auto* c = dynamic_cast<wxComboBox*>(w)) return Shown(c->GetValue());
+    if (auto* c = dynamic_cast<wxChoice*>(w)) return Shown(c->GetStringSelection());
+    if (auto* s = dynamic_cast<wxSlider*>(w)) return std::to_string(s->GetValue());
+    if (auto* d = dynamic_cast<wxDatePickerCtrl*>(w)) return Utf8FromWx(d->GetValue().FormatISODate());
+    if (auto* t = dynamic_cast<wxTimePickerCtrl*>(w)) return Utf8FromWx(t->GetValue().FormatISOTime());
+    if (auto* t = dynamic_cast<wxTextCtrl*>(w)) return Shown(t->GetValue());
+    return {};
+}
+
+// The control as a failure names it: its kind, its id and its label, or the caption
+// before it.
+std::string ControlName(wxWindow* w) {
+    std::string kind = dynamic_cast<wxCheckBox*>(w)         ? "check box"
+                       : dynamic_cast<wxRadioButton*>(w)    ? "radio button"
+                       : dynamic_cast<wxSpinCtrl*>(w)       ? "spin"
+                       : dynamic_cast<wxComboBox*>(w)       ? "combo box"
+                       : dynamic_cast<wxChoice*>(w)         ? "choice"
+                       : dynamic_cast<wxSlider*>(w)         ? "slider"
+                       : dynamic_cast<wxDatePickerCtrl*>(w) ? "date"
+                       : dynamic_cast<wxTimePickerCtrl*>(w) ? "time"
+                                                            : "text";
+    std::string label = Utf8FromWx(w->GetLabel());
+    if (label.empty() || dynamic_cast<wxTextCtrl*>(w) || dynamic_cast<wxComboBox*>(w)) {
+        label.clear();
+        for (wxWindow* sibling : w->GetParent()->GetChildren()) {
+            if (sibling == w) break;
+            if (auto* caption = dynamic_cast<wxStaticText*>(sibling)) label = Utf8FromWx(caption->GetLabel());
+        }
+        if (label.empty())
+            if (auto* box = dynamic_cast<wxStaticBox*>(w->GetParent())) label = Utf8FromWx(box->GetLabel());
+    }
+    return kind + " " + std::to_string(w->GetId()) + (label.empty() ? "" : " \"" + label + "\"");
+}
+
+template <typename Event> void Send(wxWindow* w, Event& e) {
+    e.SetEventObject(w);
+    e.SetId(w->GetId());
+    w->GetEventHandler()->ProcessEvent(e);
+}
+
+// Gives the control a value other than the one it shows, as the user would, with the
+// event its change sends. A radio button chooses the next one of its group (each group
+// once). False when the control has no other value.
+bool ChangeValue(wxWindow* w, std::set<wxRadioButton*>& groups) {
+    if (auto* c = dynamic_cast<wxCheckBox*>(w)) {
+        c->SetValue(!c->GetValue());
+        wxCommandEvent e(wxEVT_CHECKBOX);
+        e.SetInt(c->GetValue());
+        Send(w, e);
+        return true;
+    }
+    if (auto* r = dynamic_cast<wxRadioButton*>(w)) {
+        if (!groups.insert(r->GetFirstInGroup()).second) return false;
+        wxRadioButton* chosen = r->GetFirstInGroup();
+        while (chosen && !chosen->GetValue()) chosen = chosen->GetNextInGroup();
+        if (!chosen) chosen = r->GetLastInGroup();
+        for (wxRadioButton* next = chosen->GetNextInGroup() ? chosen->GetNextInGroup() : r->GetFirstInGroup();
+             next != chosen; next = next->GetNextInGroup() ? next->GetNextInGroup() : r->GetFirstInGroup()) {
+            if (!next->IsEnabled() || !next->IsShownOnScreen()) continue;
+            next->SetValue(true);
+            wxCommandEvent e(wxEVT_RADIOBUTTON);
+            e.SetInt(1);
+            Send(next, e);
+            return true;
+        }
+        return false;
+    }
+    if (auto* s = dynamic_cast<wxSpinCtrl*>(w)) {
+        if (s->GetMin() >= s->GetMax()) return false;
+        s->SetValue(s->GetValue() < s->GetMax() ? s->GetValue() + 1 : s->GetValue() - 1);
+        wxSpinEvent e(wxEVT_SPINCTRL);
+        e.SetPosition(s->GetValue());
+        Send(w, e);
+        return true;
+    }
+    if (auto* c = dynamic_cast<wxComboBox*>(w)) {
+        if (c->GetCount() > 1) {
+            c->SetSelection((c->GetSelection() + 1) % static_cast<int>(c->GetCount()));
+        } else if (c->IsEditable()) {
+            c->SetValue(c->GetValue() + "7");
+        } else {
+            return false;
+        }
+        wxCommandEvent e(wxEVT_COMBOBOX);
+        e.SetInt(c->GetSelection());
+        Send(w, e);
+        return true;
+    }
+    if (auto* c = dynamic_cast<wxChoice*>(w)) {
+        if (c->GetCount() < 2) return false;
+        c->SetSelection((c->GetSelection() + 1) % static_cast<int>(c->GetCount()));
+        wxCommandEvent e(wxEVT_CHOICE);
+        e.SetInt(c->GetSelection());
+        Send(w, e);
+        return true;
+    }
+    if (auto* s = dynamic_cast<wxSlider*>(w)) {
+        if (s->GetMin() >= s->GetMax()) return false;
+        s->SetValue(s->GetValue() < s->GetMax() ? s->GetValue() + 1 : s->GetValue() - 1);
+        wxCommandEvent e(wxEVT_SLIDER);
+        e.SetInt(s->GetValue());
+        Send(w, e);
+        return true;
+    }
+    if (auto* d = dynamic_cast<wxDatePickerCtrl*>(w)) {
+        d->SetValue(d->GetValue() + wxDateSpan::Day());
+        wxDateEvent e(d, d->GetValue(), wxEVT_DATE_CHANGED);
+        Send(w, e);
+        return true;
+    }
+    if (auto* t = dynamic_cast<wxTimePickerCtrl*>(w)) {
+        t->SetValue(t->GetValue() + wxTimeSpan::Minute());
+        wxDateEvent e(t, t->GetValue(), wxEVT_TIME_CHANGED);
+        Send(w, e);
+        return true;
+    }
+    if (auto* t = dynamic_cast<wxTextCtrl*>(w)) {
+        // A number one higher, another text one character longer.
+        const std::string shown = Shown(t->GetValue());
+        const bool number = !shown.empty() && shown.size() < 9 &&
+                            std::all_of(shown.begin(), shown.end(),
+                                        [](char c) { return std::isdigit(static_cast<unsigned char>(c)); });
+        t->SetValue(number ? wxString(std::to_string(std::stoi(shown) + 1)) : t->GetValue() + "7");
+        return true;
+    }
+    return false;
+}
+
+// Puts back the value a control showed (`value` as ValueOf gave it), with its event.
+void RestoreValue(wxWindow* w, const std::string& value) {
+    if (ValueOf(w) == value) return;
+    if (auto* r = dynamic_cast<wxRadioButton*>(w)) {
+        if (value != "chosen") return; // the chosen one of the group is put back
+        r->SetValue(true);
+        wxCommandEvent e(wxEVT_RADIOBUTTON);
+        e.SetInt(1);
+        Send(w, e);
+    } else if (dynamic_cast<wxCheckBox*>(w)) {
+        std::set<wxRadioButton*> none;
+        ChangeValue(w, none);
+    } else if (auto* s = dynamic_cast<wxSpinCtrl*>(w)) {
+        s->SetValue(std::stoi(value));
+        wxSpinEvent e(wxEVT_SPINCTRL);
+        e.SetPosition(s->GetValue());
+        Send(w, e);
+    } else if (auto* c = dynamic_cast<wxComboBox*>(w)) {
+        c->SetValue(WxFromUtf8(value));
+        wxCommandEvent e(wxEVT_COMBOBOX);
+        e.SetInt(c->GetSelection());
+        Send(w, e);
+    } else if (auto* c = dynamic_cast<wxChoice*>(w)) {
+        c->SetStringSelection(WxFromUtf8(value));
+        wxCommandEvent e(wxEVT_CHOICE);
+        e.SetInt(c->GetSelection());
+        Send(w, e);
+    } else if (auto* s = dynamic_cast<wxSlider*>(w)) {
+        s->SetValue(std::stoi(value));
+        wxCommandEvent e(wxEVT_SLIDER);
+        e.SetInt(s->GetValue());
+        Send(w, e);
+    } else if (auto* t = dynamic_cast<wxTextCtrl*>(w)) {
+        t->SetValue(WxFromUtf8(value));
+    }
+    // Date and time pickers keep the changed value: their checks take any date.
+}
+
+// Closes every window that shows besides the main window and the dialog under test:
+// what a start opens on top of its dialog. (Its own timer: the step that started the
+// dialog's run waits below such a window.)
+class StrayWindowCloser : public wxTimer {
+public:
+    explicit StrayWindowCloser(wxWindow* main) : main_(main) {}
+    wxWindow* Keep = nullptr;
+    void Notify() override {
+        for (wxWindow* w : wxTopLevelWindows) {
+            if (w == main_ || w == Keep || !w->IsShown() || !Keep) continue;
+            auto* dlg = dynamic_cast<wxDialog*>(w);
+            if (dlg && dlg->IsModal())
+                dlg->EndModal(wxID_CANCEL);
+            else
+                w->Hide();
+        }
+    }
+
+private:
+    wxWindow* main_;
+};
+
+// Runs a step on each processing dialog that shows modally and cancels it then; closes
+// every other window a processing shows.
+class OnEachDialog : public wxTimer {
+public:
+    OnEachDialog(wxWindow* main, std::function<void(CShoriDlgFrame&)> step)
+        : main_(main), step_(std::move(step)), strays_(main) {
+        strays_.Start(20);
+    }
+    bool Seen = false;
+    void Notify() override {
+        for (wxWindow* w : wxTopLevelWindows) {
+            if (w == main_ || !w->IsShown()) continue;
+            auto* dlg = dynamic_cast<CShoriDlgFrame*>(w);
+            if (dlg && dlg->IsModal()) {
+                Seen = true;
+                strays_.Keep = dlg;
+                step_(*dlg);
+                strays_.Keep = nullptr;
+                if (dlg->IsModal()) dlg->EndModal(wxID_CANCEL);
+            } else if (auto* other = dynamic_cast<wxDialog*>(w); other && other->IsModal()) {
+                other->EndModal(wxID_CANCEL);
+            } else {
+                w->Close();
+            }
+            return;
+        }
+    }
+
+private:
+    wxWindow* main_;
+    std::function<void(CShoriDlgFrame&)> step_;
+    StrayWindowCloser strays_;
+};
+
+// The view's link with the run's output held back: a dialog's run stops where its
+// engine would begin the output, after the dialog has stored its options, and the data
+// stay as they were for the dialog's next opening.
+class HeldOutputLink : public ShoriFrameLink {
+public:
+    explicit HeldOutputLink(ShoriFrameLink& base) : b_(base) {}
+    bool Began = false;
+
+    std::string ProcessingName(int n) override { return b_.ProcessingName(n); }
+    std::string HelpText(int n) override { return b_.HelpText(n); }
+    int SetupTargetRange(wxWindow* d) override { return b_.SetupTargetRange(d); }
+    int ShowTargetRecords(wxWindow* d) override { return b_.ShowTargetRecords(d); }
+    int ShowTargetFields(wxWindow* d, int forbidAll) override { return b_.ShowTargetFields(d, forbidAll); }
+    void OnTargetAllRecords(wxWindow* d) override { b_.OnTargetAllRecords(d); }
+    void OnTargetFromSecondRecord(wxWindow* d) override { b_.OnTargetFromSecondRecord(d); }
+    void SelectAllFieldsForDialog(wxWindow* d) override { b_.SelectAllFieldsForDialog(d); }
+    bool ViewHasHorizontalScrollBar() override { return b_.ViewHasHorizontalScrollBar(); }
+    int FirstVisibleColumn() override { return b_.FirstVisibleColumn(); }
+    int MaxFirstColumn() override { return b_.MaxFirstColumn(); }
+    void SetFirstVisibleColumn(int c) override { b_.SetFirstVisibleColumn(c); }
+    void RedrawGrid() override { b_.RedrawGrid(); }
+    void ShowRecordAtOffset(int64_t offset, int column) override { b_.ShowRecordAtOffset(offset, column); }
+    int RecordCount() override { return b_.RecordCount(); }
+    int SelFirstRecord() override { return b_.SelFirstRecord(); }
+    int SelLastRecord() override { return b_.SelLastRecord(); }
+    void SetSelRecords(int first, int last) override { b_.SetSelRecords(first, last); }
+    std::string DocumentPath() override { return b_.DocumentPath(); }
+    void UndoRedo(wxWindow* owner, int undo) override { b_.UndoRedo(owner, undo); }
+    bool UndoAvailable() override { return b_.UndoAvailable(); }
+    bool RedoAvailable() override { return b_.RedoAvailable(); }
+    bool BeginOutput(wxWindow*) override {
+        Began = true;
+        return false;
+    }
+    bool CommitOutput(wxWindow* owner, int redetect) override { return b_.CommitOutput(owner, redetect); }
+    void DropOutput() override { b_.DropOutput(); }
+    void SetModified() override { b_.SetModified(); }
+    void ShowProcessingTime() override { b_.ShowProcessingTime(); }
+    void RecalcLayout() override { b_.RecalcLayout(); }
+    bool HasData() override { return b_.HasData(); }
+    void SelectSingleField(int field) override { b_.SelectSingleField(field); }
+    int EstablishSingleTargetField(int saved) override { return b_.EstablishSingleTargetField(saved); }
+    void OnCurrentFieldSpin(int field) override { b_.OnCurrentFieldSpin(field); }
+    void OnMarkFieldSpin(int field) override { b_.OnMarkFieldSpin(field); }
+    int CurrentField() override { return b_.CurrentField(); }
+    bool FieldMarked(int field) override { return b_.FieldMarked(field); }
+    int FieldCount() override { return b_.FieldCount(); }
+
+private:
+    ShoriFrameLink& b_;
+};
+
+// What a start stored: each value it wrote or removed, by "section/name", with the
+// value the profile then holds ("(removed)" for none).
+using Stored = std::map<std::string, std::string>;
+
+// Every processing dialog, opened through the dispatcher as the user opens it, gets in
+// each of its controls a value other than the one it shows and is started (its run held
+// back before it would change the data): the start stores the dialog's options in its
+// own profile section and nowhere else. Opened again, the dialog shows what it was
+// started with: started again as it opened, it stores the same values. (A control the
+// dialog does not keep, a text of an option not chosen, say, stores nothing and may
+// show another value.) A start refused for a value puts back the changed control whose
+// putting back ends the refusal; a dialog refused when started again as it opened is
+// compared on what it stored before the refusal.
+TEST_F(AllWindows, EveryDialogOpensAgainWithWhatItWasStartedWith) {
+    auto& profile = dynamic_cast<RecordingProfile&>(App().GetProfile());
+    ShoriFrameLink& viewLink = FrameLink();
+    HeldOutputLink held(viewLink);
+    SetShoriFrameLink(&held);
+    bool flushed = false, recording = false;
+    std::set<std::pair<std::string, std::string>> written;
+    profile.KeepOldValues(); // the tests after this one find the profile as it was
+    profile.OnFlush = [&] { flushed = true; };
+    profile.OnWrite = [&](const std::string& section, const std::string& name) {
+        if (recording) written.insert({section, name});
+    };
+
+    // Puts `c` (with the rest of its radio group) back to `values`.
+    auto putBack = [](wxWindow* c, const std::vector<wxWindow*>& controls,
+                      const std::vector<std::string>& values) {
+        auto* radio = dynamic_cast<wxRadioButton*>(c);
+        for (size_t i = 0; i < controls.size(); ++i) {
+            auto* other = dynamic_cast<wxRadioButton*>(controls[i]);
+            if (controls[i] == c || (radio && other && other->GetFirstInGroup() == radio->GetFirstInGroup()))
+                RestoreValue(controls[i], values[i]);
+        }
+    };
+    // One click of the start button: the text of the refusal ("" when not refused);
+    // `ran`: whether the start went on to its run (the profile flushed before it, the
+    // output begun, or the dialog closed).
+    auto click = [&](CShoriDlgFrame& dlg, bool& ran) {
+        const size_t messages = ui.Messages.size();
+        flushed = held.Began = false;
+        recording = true;
+        wxCommandEvent e(wxEVT_BUTTON);
+        Send(dlg.FindWindow(wxID_OK), e);
+        recording = false;
+        std::string refusal;
+        for (size_t m = messages; m < ui.Messages.size(); ++m)
+            if (ui.Messages[m].Flags & mb::IconError) refusal = ui.Messages[m].Text;
+        ran = flushed || held.Began || !dlg.IsModal();
+        return ran ? std::string() : refusal;
+    };
+    // Starts the dialog. A start refused for a value puts a changed control back to
+    // what it showed at the opening: the one whose putting back ends that refusal, tried
+    // from the last changed. False when no putting back ends it. `stored`: what the
+    // starts wrote.
+    auto start = [&](CShoriDlgFrame& dlg, const std::vector<wxWindow*>& controls,
+                     const std::vector<std::string>& before, std::vector<wxWindow*>& changed, Stored& stored,
+                     bool& ran) {
+        written.clear();
+        std::vector<std::string> after;
+        for (wxWindow* c : controls) after.push_back(ValueOf(c));
+        std::string refusal = click(dlg, ran);
+        while (!refusal.empty()) {
+            bool ended = false;
+            for (size_t k = changed.size(); k-- > 0 && !ended;) {
+                putBack(changed[k], controls, before);
+                const std::string next = click(dlg, ran);
+                if (next != refusal) {
+                    changed.erase(changed.begin() + static_cast<std::ptrdiff_t>(k));
+                    refusal = next;
+                    ended = true;
+                } else {
+                    putBack(changed[k], controls, after);
+                }
+            }
+            if (!ended) break;
+        }
+        stored.clear();
+        for (const auto& [section, name] : written) {
+            const std::string value = profile.GetString(section, name, "\x01");
+            stored[FoldProfileName(section) + "/" + FoldProfileName(name)] =
+                value == "\x01" ? "(removed)" : value;
+        }
+        return refusal.empty();
+    };
+
+    struct Started {
+        std::string Name, Section;
+        std::vector<std::string> Controls, Values;
+        Stored First;
+        bool Done = false;
+    };
+    std::map<int, Started> started;
+    int number = -1;
+    // The first opening: every control changed, then started.
+    OnEachDialog changing(frame, [&](CShoriDlgFrame& dlg) {
+        Started& s = started[number];
+        s.Name = std::to_string(number) + " " + Utf8FromWx(dlg.GetTitle()) + " [" + dlg.Section() + "]";
+        s.Section = dlg.Section();
+        wxWindow* button = dlg.FindWindow(wxID_OK);
+        if (!button || !button->IsEnabled()) return; // shows only, or needs a file first
+        std::vector<wxWindow*> controls;
+        CollectValueControls(&dlg, controls);
+        std::vector<std::string> before;
+        for (wxWindow* c : controls) before.push_back(ValueOf(c));
+        std::set<wxRadioButton*> groups;
+        std::vector<wxWindow*> changed;
+        for (wxWindow* c : controls)
+            if (c->IsEnabled() && c->IsShownOnScreen() && ChangeValue(c, groups)) changed.push_back(c);
+        if (auto* unit = dlg.FindWindow(fid::UnitButton)) {
+            wxCommandEvent e(wxEVT_BUTTON);
+            Send(unit, e);
+        }
+        bool ran = false;
+        const size_t messages = ui.Messages.size();
+        if (!start(dlg, controls, before, changed, s.First, ran)) {
+            s.Name += ": refused (" + (ui.Messages.size() > messages ? ui.Messages.back().Text : "") + ")";
+            return;
+        }
+        // A start that neither runs nor stores anything needs what the test does not
+        // give (files in a list, a rule applied first).
+        if (!ran && s.First.empty()) return;
+        s.Done = true;
+        for (wxWindow* c : controls) {
+            s.Controls.push_back(ControlName(c));
+            s.Values.push_back(ValueOf(c));
+        }
+        // What the start stored outside the dialog's own section, by section.
+        std::map<std::string, std::string> foreign;
+        for (const auto& [key, value] : s.First) {
+            const size_t slash = key.find('/');
+            const std::string section = key.substr(0, slash);
+            if (s.Section.empty() || section != FoldProfileName(s.Section))
+                foreign[section].append(" ").append(key, slash + 1).append("=").append(value);
+        }
+        for (const auto& [section, values] : foreign)
+            ADD_FAILURE() << s.Name << ": the start stored into section [" << section
+                          << "], not its own:" << values;
+        if (!changed.empty() && s.First.empty())
+            ADD_FAILURE() << s.Name << ": the start stored nothing, with " << changed.size()
+                          << " control(s) changed";
+    });
+    // The second opening: shows what the first start took, and stores the same again.
+    std::set<int> compared;
+    std::string refusedAgain;
+    OnEachDialog again(frame, [&](CShoriDlgFrame& dlg) {
+        const Started& s = started[number];
+        std::vector<wxWindow*> controls;
+        CollectValueControls(&dlg, controls);
+        ASSERT_EQ(controls.size(), s.Values.size()) << s.Name << ": other controls when opened again";
+        std::vector<std::string> shown;
+        std::string differing;
+        for (size_t i = 0; i < controls.size(); ++i) {
+            shown.push_back(ValueOf(controls[i]));
+            if (shown.back() != s.Values[i])
+                differing += "\n  " + s.Controls[i] + ": \"" + shown.back() + "\", started with \"" +
+                             s.Values[i] + "\"";
+        }
+        std::vector<wxWindow*> none;
+        Stored second;
+        bool ran = false;
+        // Refused as it opened: a value it does not keep must be given again first; what
+        // the start stored before its refusal is compared.
+        if (!start(dlg, controls, shown, none, second, ran)) refusedAgain += "\n  " + s.Name + differing;
+        compared.insert(number);
+        std::string lost;
+        for (const auto& [key, value] : s.First) {
+            const auto again = second.find(key);
+            if (!ran && again == second.end()) continue; // not reached before the refusal
+            if (again == second.end() || again->second != value) {
+                lost.append(" ").append(key).append("=").append(value).append(" (now ");
+                lost.append(again == second.end() ? std::string("nothing") : again->second).append(")");
+            }
+        }
+        if (!lost.empty())
+            ADD_FAILURE() << s.Name
+                          << ": opened again and started, it stores other values than at its start:" << lost
+                          << "\nnot shown again by one of these controls:" << differing;
+    });
+
+    ui.UnqueuedAnswer = mb::IdNo;
+    for (Data data : {Data::None, Data::Csv, Data::Tsv, Data::OneField}) {
+        Open(data);
+        for (const ProcessingEntry& e : ProcessingTable()) {
+            if (DataFor(e.Pre) != data || !Dispatcher().HasRunner(e.Number)) continue;
+            number = e.Number;
+            // All records, the first two fields marked and no current field, so that a
+            // dialog's saved field shows rather than the grid's. The second opening finds
+            // the fields marked as the first left them.
+            if (data != Data::None) SelectTarget();
+            for (OnEachDialog* step : {&changing, &again}) {
+                view->CurrentField = -1;
+                step->Start(20);
+                frame->RunProcessing(e.Number);
+                // A modeless window stays until the step closes it.
+                WaitUntil([&] { return !frame->ReadDataState().StringCountOpen; });
+                step->Stop();
+                Pump(2);
+                const auto s = started.find(number);
+                if (s == started.end() || !s->second.Done) break; // no dialog to start
+            }
+        }
+    }
+    SetShoriFrameLink(&viewLink);
+    profile.OnFlush = nullptr;
+    profile.OnWrite = nullptr;
+    profile.PutBackOldValues();
+
+    std::string notStarted;
+    for (const auto& [n, s] : started)
+        if (!s.Done) notStarted += "\n  " + s.Name;
+    // Those not started need what the test does not give: a file or a list of files, a
+    // sort key, a formula, a rule applied first.
+    EXPECT_GE(compared.size(), 45u) << "dialogs not started:" << notStarted
+                                    << "\nrefused when started again as they opened:" << refusedAgain;
 }
 
 } // namespace

@@ -1,5 +1,8 @@
 list(APPEND GUI_TEST_SOURCES app/MainFrameTest.cpp)
 list(APPEND CORE_TEST_SOURCES app/DispatcherTest.cpp)
+list(APPEND CORE_TEST_SOURCES app/ProcessingMapTest.cpp)
+set_source_files_properties(app/ProcessingMapTest.cpp PROPERTIES
+  COMPILE_DEFINITIONS DRAVELTON_DOCS_DIR="${DV_DOCS_FROM_TESTS}")
 list(APPEND CORE_TEST_SOURCES app/AppSettingsTest.cpp)
 list(APPEND CORE_TEST_SOURCES app/ShellCommandsTest.cpp)
 list(APPEND GUI_TEST_SOURCES app/MainViewTest.cpp)

@@ -9,6 +9,7 @@
 #include "support/FakeUi.h"
 #include "support/GuiFixtures.h"
 #include "support/PrivateWorkFolder.h"
+#include "support/RecordingProfile.h"
 
 namespace dv::test {
 std::function<bool()> OnLoopException;
@@ -17,7 +18,7 @@ std::function<bool()> OnLoopException;
 namespace {
 struct GuiTestServices {
     dv::test::FakeUi Ui;
-    dv::MemoryProfile Profile;
+    dv::test::RecordingProfile Profile;
 };
 
 class GuiTestApp : public wxApp, public GuiTestServices, public dv::AppState {

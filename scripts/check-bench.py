@@ -1,0 +1,158 @@
+#!/usr/bin/env python3
+"""Fails when a benchmark's subcommand or its peer's program is missing, without
+running a benchmark.
+
+* Every bench/*Bench.cpp registers something: a bench::Registration (its subcommand of
+  dravelton-bench) or a TestDataRegistration (a part of "test-data").
+* Every subcommand registered in the sources is one the built program lists (it prints
+  its subcommands when run without one).
+* Every peer program a source names (an awk or Python script, "field-basics/copy.awk")
+  exists under bench/: in a folder the same source names ("/field-basics/"), or for a
+  script run by PythonPeer in test-data/. Every such folder exists. Programs a benchmark
+  writes itself (a TempPath) are not looked for.
+* The tools a benchmark checks for on PATH (HaveTools) are listed when this machine
+  lacks them; that is no fault of the tree, the benchmark says it when run.
+
+Usage: check-bench.py BENCH-FOLDER DRAVELTON-BENCH
+"""
+import pathlib
+import re
+import shutil
+import subprocess
+import sys
+
+SCRIPT = re.compile(r"([\w./-]+\.(?:awk|py|sed|sh))(?![\w.])")
+FOLDER = re.compile(r"^/([\w-]+)/")
+
+
+def literals_and_code(text: str):
+    """The string literals of a C++ source with their offsets, and the source with
+    comments removed and every literal emptied (for the code's own patterns)."""
+    literals, code = [], []
+    i, n, size = 0, len(text), 0
+    while i < n:
+        c = text[i]
+        if text.startswith("//", i):
+            i = text.find("\n", i)
+            i = n if i < 0 else i
+        elif text.startswith("/*", i):
+            i = text.find("*/", i + 2)
+            i = n if i < 0 else i + 2
+        elif text.startswith('R"', i) and not (i and (text[i - 1].isalnum() or text[i - 1] == "_")):
+            open_paren = text.find("(", i)
+            delimiter = ")" + text[i + 2:open_paren] + '"'
+            end = text.find(delimiter, open_paren)
+            literals.append((size, text[open_paren + 1:end]))
+            code.append('""')
+            size += 2
+            i = end + len(delimiter)
+        elif c == '"':
+            j, value = i + 1, []
+            while j < n and text[j] != '"':
+                if text[j] == "\\" and j + 1 < n:
+                    value.append(text[j:j + 2])
+                    j += 2
+                else:
+                    value.append(text[j])
+                    j += 1
+            literals.append((size, "".join(value)))
+            code.append('""')
+            size += 2
+            i = j + 1
+        elif c == "'":
+            j = i + 1
+            while j < n and text[j] != "'":
+                j += 2 if text[j] == "\\" else 1
+            code.append("' '")
+            size += 3
+            i = j + 1
+        else:
+            code.append(c)
+            size += 1
+            i += 1
+    return literals, "".join(code)
+
+
+def program_subcommands(program: str):
+    run = subprocess.run([program], capture_output=True, text=True, errors="replace")
+    names = set()
+    for line in run.stderr.splitlines():
+        m = re.match(r"^  ([^\s-][^\s]*)", line)
+        if m:
+            names.add(m.group(1))
+    return names
+
+
+def main() -> int:
+    if len(sys.argv) != 3:
+        print(__doc__)
+        return 2
+    bench = pathlib.Path(sys.argv[1]).resolve()
+    faults, tools, peers = [], {}, set()
+    registered = {}
+    sources = sorted(bench.glob("*.cpp"))
+    for path in sources:
+        name = path.name
+        literals, code = literals_and_code(path.read_text(encoding="utf-8", errors="replace"))
+        # Registrations: `Registration reg("name", …)` (the name is the first literal
+        # after the opening parenthesis) and TestDataRegistration parts.
+        subcommands = []
+        for m in re.finditer(r"\bRegistration\s+\w+\s*\(\s*\"\"", code):
+            offset = m.end() - 2
+            subcommands += [value for at, value in literals if at == offset]
+        parts = re.search(r"\bTestDataRegistration\s*(\w+\s*)?[({]", code)
+        for s in subcommands:
+            registered[s] = name
+        if parts:
+            registered.setdefault("test-data", name)
+        if name != "Bench.cpp" and name.endswith("Bench.cpp") and not subcommands and not parts:
+            faults.append(f"bench/{name}: registers no subcommand: add "
+                          f"`const bench::Registration reg(\"name\", \"ARGS  what it measures\", Run);`")
+        # Peer programs in the repository: reached through DRAVELTON_BENCH_DIR (a literal
+        # after it names the folder) or PythonPeer (test-data/).
+        folders = {m.group(1) for at, value in literals for m in [FOLDER.match(value)]
+                   if m and re.search(r"DRAVELTON_BENCH_DIR\s*\)\s*\+\s*$", code[max(0, at - 80):at])}
+        if "PythonPeer(" in code:
+            folders.add("test-data")
+        reaches_repo = folders or "DRAVELTON_BENCH_DIR" in code
+        for folder in sorted(folders):
+            if not (bench / folder).is_dir():
+                faults.append(f"bench/{name}: names the folder bench/{folder}/, which does not exist")
+        for at, value in literals:
+            # A program the benchmark writes at run time: TempPath("x.awk"), folder / "x.awk".
+            if not reaches_repo or re.search(r"(TempPath\s*\(|/)\s*$", code[max(0, at - 80):at]):
+                continue
+            for m in SCRIPT.finditer(value):
+                script = m.group(1).lstrip("/")
+                if "/" in script:
+                    where = [bench / script]
+                elif folders:
+                    where = [bench / f / script for f in sorted(folders)]
+                else:
+                    where = list(bench.glob("*/" + script))
+                peers.add(script)
+                if not any(p.is_file() for p in where):
+                    shown = ", ".join(str(p.relative_to(bench.parent)) for p in where) or f"bench/*/{script}"
+                    faults.append(f"bench/{name}: peer program {script} not found (looked for {shown})")
+        for m in re.finditer(r"HaveTools\s*\(\s*\{([^}]*)\}", code):
+            for at, value in literals:
+                if m.start(1) <= at < m.end(1):
+                    tools.setdefault(value, name)
+    listed = program_subcommands(sys.argv[2])
+    if not listed:
+        faults.append(f"{sys.argv[2]}: lists no subcommand when run without one")
+    for subcommand, name in sorted(registered.items()):
+        if listed and subcommand not in listed:
+            faults.append(f"bench/{name}: registers \"{subcommand}\", which dravelton-bench does not list")
+    for fault in faults:
+        print(fault)
+    missing = sorted(t for t in tools if not shutil.which(t))
+    if missing:
+        print("not on this machine's PATH (the benchmarks that need them say so when run): " + ", ".join(missing))
+    print(f"{len(faults)} fault(s) in {len(sources)} benchmark sources, {len(registered)} subcommands, "
+          f"{len(peers)} peer programs")
+    return 1 if faults else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,89 @@
+// Every row of the processing table has what the processing menu and the map of the code
+// (docs/ARCHITECTURE.md) show of it: its picture under res/Image and its row in the map's
+// table of the processings.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+
+#include "app/ProcessingTable.h"
+#include "common/ShoriNames.h"
+#include "support/ProgramFolder.h"
+
+namespace dv {
+namespace {
+
+// The processings without a picture by design: they have no window of their own and run
+// at once or only ask first (the shuffles, the reversals, old to new kanji forms), so the
+// menu keeps the picture shown before. The README lists them by their screen numbers.
+constexpr int kWithoutPicture[] = {34, 42, 43, 44, 45, 54, 57, 58};
+
+// The rows of the map's table "The processings by what they do": number to name.
+std::map<int, std::string> MapRows() {
+    const std::string path = test::FromProgramFolder(DRAVELTON_DOCS_DIR) + "/ARCHITECTURE.md";
+    std::ifstream in(path);
+    EXPECT_TRUE(in) << path;
+    std::map<int, std::string> rows;
+    bool inTable = false;
+    for (std::string line; std::getline(in, line);) {
+        if (line.rfind("## ", 0) == 0) inTable = line == "## The processings by what they do";
+        if (!inTable || line.rfind("| ", 0) != 0) continue;
+        int number = -1;
+        char name[256] = {};
+        if (std::sscanf(line.c_str(), "| %d | %255[^|]", &number, name) == 2) {
+            std::string n = name;
+            while (!n.empty() && n.back() == ' ') n.pop_back();
+            rows[number] = n;
+        }
+    }
+    return rows;
+}
+
+TEST(ProcessingTable, EveryProcessingHasItsPictureButThoseWithoutAWindow) {
+    namespace fs = std::filesystem;
+    const std::string images = test::FromProgramFolder(DRAVELTON_RES_DIR) + "/Image/";
+    ASSERT_TRUE(fs::is_directory(images)) << images;
+    for (const ProcessingEntry& e : ProcessingTable()) {
+        if (e.Number >= ShoriNameCount) continue; // a variant shows its base's picture
+        char name[16];
+        std::snprintf(name, sizeof name, "%02d.jpg", e.Number + 1);
+        const bool without = std::count(std::begin(kWithoutPicture), std::end(kWithoutPicture), e.Number) > 0;
+        if (without) {
+            EXPECT_FALSE(fs::exists(images + name))
+                << "processing " << e.Number << " has res/Image/" << name
+                << " now: take it out of kWithoutPicture and the README's list";
+        } else {
+            EXPECT_TRUE(fs::is_regular_file(images + name))
+                << "processing " << e.Number << " (" << ProcessingName(e.Number)
+                << ") has no picture res/Image/" << name << ": take it with scripts/make-pictures.sh "
+                << e.Number + 1;
+        }
+    }
+}
+
+TEST(ProcessingTable, EveryRowHasItsRowInTheMap) {
+    const std::map<int, std::string> map = MapRows();
+    ASSERT_FALSE(map.empty()) << "no table under \"## The processings by what they do\"";
+    for (const ProcessingEntry& e : ProcessingTable()) {
+        const auto row = map.find(e.Number);
+        if (row == map.end()) {
+            ADD_FAILURE() << "processing " << e.Number << " (" << e.IdName
+                          << ") has no row in docs/ARCHITECTURE.md, \"The processings by what they do\"";
+            continue;
+        }
+        if (e.Number < ShoriNameCount) {
+            EXPECT_EQ(row->second, ProcessingName(e.Number)) << "the map's row of processing " << e.Number;
+        }
+    }
+    for (const auto& [number, name] : map) {
+        EXPECT_NE(FindProcessing(number), nullptr)
+            << "the map has a row for " << number << " (" << name << "), which is no processing";
+    }
+}
+
+} // namespace
+} // namespace dv
