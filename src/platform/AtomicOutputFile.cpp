@@ -296,8 +296,17 @@ bool AtomicOutputFile::Create(const std::string& target) {
 bool AtomicOutputFile::Write(std::string_view bytes) {
     if (temp_.empty() || failed_) return false;
     if (!file_.IsOpen() && !file_.Open(temp_, NativeFile::Mode::ReadWrite)) return Fail(file_.LastError());
-    if (!file_.WriteAt(written_, bytes.data(), bytes.size())) return Fail(file_.LastError());
-    written_ += static_cast<int64_t>(bytes.size());
+    // In pieces of at most 128 KiB: the system caches a write in memory blocks as large as
+    // the write, and blocks of a megabyte are taken from memory a virtual machine has
+    // handed back to its host, every page of which then costs a fault of the host (a
+    // split of a gigabyte spent several seconds more in the system that way).
+    constexpr size_t piece = size_t(128) << 10;
+    for (size_t at = 0; at < bytes.size();) {
+        const size_t n = std::min(piece, bytes.size() - at);
+        if (!file_.WriteAt(written_, bytes.data() + at, n)) return Fail(file_.LastError());
+        written_ += static_cast<int64_t>(n);
+        at += n;
+    }
     return true;
 }
 
