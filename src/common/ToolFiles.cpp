@@ -87,8 +87,10 @@ void ShowTempFileFailure(UiOwner owner, const std::string& folder, const std::st
 bool NamesTakeFiles(UiOwner owner, std::initializer_list<std::string> paths) {
     for (const std::string& path : paths) {
         const PathStatus st = GetPathStatus(path);
-        if (st.Exists && !st.IsRegular) {
-            ShowWriteFailure(owner, path, std::generic_category().message(st.IsDirectory ? EISDIR : EEXIST));
+        int refused = st.Exists && !st.IsRegular ? (st.IsDirectory ? EISDIR : EEXIST) : 0;
+        if (!refused) refused = OutputTargetRefusal(path);
+        if (refused) {
+            ShowWriteFailure(owner, path, std::generic_category().message(refused));
             return false;
         }
     }

@@ -119,8 +119,9 @@ bool IsAccessRefusal(const std::string& reason);
 // line "書き込みフォルダへのアクセス権がない可能性があります" follows only a refused access.
 void ShowWriteFailure(UiOwner owner, const std::string& path, const std::string& reason = {});
 // For outputs put in place one after another that are kept all or none: false when the
-// name of one of them is held by something that is no file (a folder), which would
-// refuse its rename after those before it were placed; that output is named then
+// name of one of them is held by something that is no file (a folder) or that the commit
+// refuses (OutputTargetRefusal: a link to nothing, a file the user may not write), which
+// would refuse its commit after those before it were placed; that output is named then
 // (ShowWriteFailure, with the reason).
 bool NamesTakeFiles(UiOwner owner, std::initializer_list<std::string> paths);
 // The question of a run of several outputs about one it could not make: created, or put

@@ -32,6 +32,8 @@ std::atomic<bool> unnamedAllowed{true};
 thread_local int heldFileMode = -1;
 std::function<bool(WriteBackStep)> writeBackHook;
 std::function<void()> placeHook;
+// The batch that syncs the folders of this thread's commits, null when none lives.
+thread_local FolderSyncBatch* currentBatch = nullptr;
 
 // Tells the tests' hook that a step of a write-back was reached; false: fail it.
 bool Reached(WriteBackStep step) {
@@ -88,6 +90,12 @@ bool SyncPath(const std::string& path, int flags = O_RDONLY) {
     const bool ok = ::fsync(fd) == 0;
     ::close(fd);
     return ok;
+}
+
+// Makes the names placed in `folder` last; a file system that cannot sync a folder
+// (EINVAL) keeps them as it keeps them.
+bool SyncFolder(const std::string& folder) {
+    return SyncPath(folder, O_RDONLY | O_DIRECTORY) || errno == EINVAL;
 }
 
 // Writes all n bytes at pos.
@@ -288,8 +296,17 @@ bool AtomicOutputFile::Create(const std::string& target) {
 bool AtomicOutputFile::Write(std::string_view bytes) {
     if (temp_.empty() || failed_) return false;
     if (!file_.IsOpen() && !file_.Open(temp_, NativeFile::Mode::ReadWrite)) return Fail(file_.LastError());
-    if (!file_.WriteAt(written_, bytes.data(), bytes.size())) return Fail(file_.LastError());
-    written_ += static_cast<int64_t>(bytes.size());
+    // In pieces of at most 128 KiB: the system caches a write in memory blocks as large as
+    // the write, and blocks of a megabyte are taken from memory a virtual machine has
+    // handed back to its host, every page of which then costs a fault of the host (a
+    // split of a gigabyte spent several seconds more in the system that way).
+    constexpr size_t piece = size_t(128) << 10;
+    for (size_t at = 0; at < bytes.size();) {
+        const size_t n = std::min(piece, bytes.size() - at);
+        if (!file_.WriteAt(written_, bytes.data() + at, n)) return Fail(file_.LastError());
+        written_ += static_cast<int64_t>(n);
+        at += n;
+    }
     return true;
 }
 
@@ -302,12 +319,71 @@ bool AtomicOutputFile::CopyFrom(NativeFile& in, int64_t pos, int64_t n) {
     return true;
 }
 
+#ifndef _WIN32
+namespace {
+
+// OutputTargetRefusal of a target whose status `st` is known (it exists).
+int RefusalOfExisting(const std::string& target, const struct stat& st) {
+    if (!S_ISREG(st.st_mode)) return 0;
+    if ((st.st_mode & S_IWUSR) == 0) return EACCES;
+    if (::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0 && (errno == EACCES || errno == EPERM))
+        return EACCES;
+    return 0;
+}
+
+// OutputTargetRefusal of a target that has no status: a link to nothing, or nothing.
+int RefusalOfMissing(const std::string& target) {
+    struct stat own {};
+    return ::lstat(target.c_str(), &own) == 0 && S_ISLNK(own.st_mode) ? EEXIST : 0;
+}
+
+} // namespace
+#endif
+
+int OutputTargetRefusal(const std::string& target) {
+#ifdef _WIN32
+    const PathStatus st = GetPathStatus(target);
+    return st.Exists && st.IsRegular && st.ReadOnly ? EACCES : 0;
+#else
+    struct stat st {};
+    return ::stat(target.c_str(), &st) == 0 ? RefusalOfExisting(target, st) : RefusalOfMissing(target);
+#endif
+}
+
+FolderSyncBatch::FolderSyncBatch() : outer_(currentBatch) {
+    currentBatch = this;
+}
+
+FolderSyncBatch::~FolderSyncBatch() {
+    Sync();
+    currentBatch = outer_;
+}
+
+void FolderSyncBatch::Add(std::string folder) {
+    if (std::find(folders_.begin(), folders_.end(), folder) == folders_.end())
+        folders_.push_back(std::move(folder));
+}
+
+bool FolderSyncBatch::Sync() {
+    bool ok = true;
+#ifndef _WIN32
+    for (const std::string& folder : folders_) ok = SyncFolder(folder) && ok;
+#endif
+    folders_.clear();
+    return ok;
+}
+
 bool AtomicOutputFile::Commit(bool replace) {
     if (temp_.empty()) return false;
     if (file_.IsOpen() && !file_.Close()) Fail(file_.LastError());
     if (!failed_ && Place(replace)) {
 #ifndef _WIN32
         if (anchor_ >= 0) ::close(anchor_);
+        // The name lasts once its folder is on the disk.
+        if (currentBatch)
+            currentBatch->Add(FolderOf(target_));
+        else
+            SyncFolder(FolderOf(target_));
 #endif
         anchor_ = -1;
         temp_.clear();
@@ -337,6 +413,8 @@ int AtomicOutputFile::WriteBackInto(int, int64_t, bool&) {
 }
 
 bool AtomicOutputFile::Place(bool replace, bool) {
+    if (const int refused = OutputTargetRefusal(target_))
+        return Fail(std::generic_category().message(refused));
     const PathStatus st = GetPathStatus(target_);
     if (replace && st.Exists) CopyPermissions(target_, temp_);
     if (replace ? ReplaceFile(temp_, target_) : RenameNoReplace(temp_, target_)) return true;
@@ -483,10 +561,17 @@ bool AtomicOutputFile::WriteBack(int64_t size) {
 }
 
 bool AtomicOutputFile::Place(bool replace, bool direct) {
-    const int fd = anchor_ >= 0 ? anchor_ : OpenRetrying(temp_.c_str(), O_RDONLY | O_NOFOLLOW);
-    if (fd < 0) return Fail(LastSystemError());
     struct stat target {};
     const bool exists = ::stat(target_.c_str(), &target) == 0;
+    // A link straight to the name (below) fails on a link to nothing there, and the second
+    // try (direct off) looks for one: the first needs no look of its own.
+    const bool linkStraight = !named_ && !exists && (!replace || direct);
+    if (const int refused = exists ? RefusalOfExisting(target_, target)
+                            : linkStraight ? 0
+                                           : RefusalOfMissing(target_))
+        return Fail(std::generic_category().message(refused));
+    const int fd = anchor_ >= 0 ? anchor_ : OpenRetrying(temp_.c_str(), O_RDONLY | O_NOFOLLOW);
+    if (fd < 0) return Fail(LastSystemError());
     // A target of several names is written into in place (WriteBack), after the new text
     // is safe on the disk.
     const bool writeBack =

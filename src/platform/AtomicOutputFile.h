@@ -24,6 +24,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/TempFiles.h"
 
@@ -33,7 +34,8 @@ namespace dv {
 // several names (hard links); see AtomicOutputFile::SetKeepIdentity.
 enum class LinkEvent {
     // The new text cannot be written into the target's file: the disk has no room for
-    // it, or the user may not write the file. The answer: true gives the target's name
+    // it (a file the user may not write is refused before: OutputTargetRefusal). The answer: true gives the
+    // target's name
     // alone the new text, in a file of its own (its other names keep the old text);
     // false fails the commit and leaves the target as it was.
     CannotWriteIntoTheFile,
@@ -106,8 +108,10 @@ public:
 
     // Flushes the temporary file to the disk and renames it to the target. replace: an
     // existing target is replaced atomically; otherwise an existing target (one made
-    // meanwhile) is never replaced and the commit fails. On failure the temporary file
-    // is removed and the target is as it was.
+    // meanwhile) is never replaced and the commit fails. A name that OutputTargetRefusal
+    // refuses fails the commit with that reason. Once the name is placed its folder is
+    // synced (by the thread's FolderSyncBatch when one lives). On failure the temporary
+    // file is removed and the target is as it was.
     bool Commit(bool replace);
     // Removes the temporary file.
     void Discard();
@@ -172,6 +176,34 @@ bool IsTemporaryOf(const std::string& name, const std::string& target);
 // file of this program but the target). Only when no other process of the program can
 // be writing the target. The number removed.
 size_t RemoveLeftoverTemporaries(const std::string& target, bool earlierNames);
+
+// Why no output may be put in place under `target`, as the system's error number; 0 when
+// one may. EEXIST: a symbolic link that names nothing holds the name (what it would
+// create is not the file the user sees there). EACCES: a file the user may not write: the
+// system refuses this process write access to it, or its owner's write permission is off
+// (a file its owner protected is refused to a user the system lets write anything too).
+// Anything else under the name (a folder) is told by the rename itself.
+int OutputTargetRefusal(const std::string& target);
+
+// The folders of one command's outputs, synced once each rather than once per output:
+// while one lives, a commit on its thread leaves the sync of its folder to it, and it
+// syncs each folder it was given once when it ends (or at Sync). Nested ones hand their
+// folders to none: each syncs its own.
+class FolderSyncBatch {
+public:
+    FolderSyncBatch();
+    ~FolderSyncBatch();
+    FolderSyncBatch(const FolderSyncBatch&) = delete;
+    FolderSyncBatch& operator=(const FolderSyncBatch&) = delete;
+    // Syncs the folders given since the last Sync; false when one could not be synced.
+    bool Sync();
+
+private:
+    friend class AtomicOutputFile;
+    void Add(std::string folder);
+    std::vector<std::string> folders_;
+    FolderSyncBatch* outer_;
+};
 
 // Renames `from` to `to` only when `to` does not exist, in one step: a file that appears
 // at `to` meanwhile is never replaced. false (errno EEXIST) when `to` exists.

@@ -21,6 +21,13 @@ void ShowReadFailure(UiOwner owner, const std::string& path) {
     MessageBoxById(owner, path + "\nファイルの", 30702, mb::Ok | mb::IconError);
 }
 
+// The end of a run of several outputs that the user took on past those it could not
+// make: one that made none saved nothing and fails.
+bool AnyWritten(UiOwner owner, int made) {
+    if (made == 0) MessageBoxById(owner, "", 30118, mb::IconError);
+    return made > 0;
+}
+
 // Output buffers share a budget, so that hundreds of outputs open at once stay small.
 size_t BufferFor(size_t outputs) {
     const size_t budget = size_t(32) << 20;
@@ -227,6 +234,7 @@ void BuildSplitPreviewLines(NativeFile& source, int64_t size, int64_t splitPosit
 bool WriteSplitFiles(UiOwner owner, NativeFile& source, const std::string& sourcePath, int64_t size,
                      int64_t splitPosition, const std::string& first, bool replaceFirst,
                      const std::string& second, bool replaceSecond) {
+    const FolderSyncBatch syncs;
     ToolOutput a, b;
     if (!a.Create(first)) {
         ShowOpenFailure(owner, first, a.LastError());
@@ -343,6 +351,7 @@ bool SplitIntoParts(UiOwner owner, const SepaMltJob& job, FilesWritten* written)
     // back to the system and taken again for each.
     ToolOutput out;
     const NewFileModeOnce mode;
+    const FolderSyncBatch syncs;
     for (int k = 1; k <= files; ++k) {
         const std::string path = PartPath(job.OutputFolder, job.TargetPath, k);
         // A part that cannot be made, at its creation or when it takes its name at the
@@ -378,7 +387,7 @@ bool SplitIntoParts(UiOwner owner, const SepaMltJob& job, FilesWritten* written)
         progress.ui.SetProgressPos(k);
     }
     if (written) *written = {made, files - made};
-    return true;
+    return AnyWritten(owner, made);
 }
 
 // ---- By columns.
@@ -438,6 +447,7 @@ bool SplitByColumns(UiOwner owner, const SepaExtJob& job, FilesWritten* written)
     std::vector<std::string_view> cuts;
     size_t next = 0; // the range the next output takes
     int made = 0;
+    const FolderSyncBatch syncs;
     for (size_t t = 0; t < turns;) {
         const size_t perPass = FilesOpenAtOnce(DescriptorsPerOutput);
         const size_t buffer = BufferFor(std::min(perPass, turns - t));
@@ -502,7 +512,7 @@ bool SplitByColumns(UiOwner owner, const SepaExtJob& job, FilesWritten* written)
         }
     }
     if (written) *written = {made, static_cast<int>(turns) - made};
-    return true;
+    return AnyWritten(owner, made);
 }
 
 } // namespace dv

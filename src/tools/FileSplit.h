@@ -65,7 +65,8 @@ struct SepaMltJob {
 // Writes the parts (existing parts of those names are replaced). A part that cannot
 // be created, or not put in place under its name, asks whether to go on (its lines then
 // go to the next part; those of the last part go nowhere). False after a message or at
-// No. `written`: the parts written and those passed over.
+// No, and when no part was written (30118). `written`: the parts written and those
+// passed over. The folder is synced once, after the last part is in place.
 bool SplitIntoParts(UiOwner owner, const SepaMltJob& job, FilesWritten* written = nullptr);
 
 // ---- By columns (processing 73).
@@ -93,7 +94,7 @@ struct SepaExtJob {
 // may (FilesOpenAtOnce); more take further passes. An output that cannot be created asks
 // whether to go on (its range then goes to the next output; the last one's goes
 // nowhere); one that cannot be put in place under its name asks too, and is passed over.
-// False after a message or at No.
+// False after a message or at No, and when no output was written (30118).
 // `written`: the outputs written and those passed over.
 bool SplitByColumns(UiOwner owner, const SepaExtJob& job, FilesWritten* written = nullptr);
 

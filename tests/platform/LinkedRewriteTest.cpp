@@ -141,7 +141,8 @@ TEST_P(LinkedRewrite, AKillAtAnyStepLeavesAWholeTextUnderAVisibleName) {
 }
 
 // The disk has no room for the new text in the file (here: a file-size limit below its
-// length), the file may not be written, or the write into it fails part-way.
+// length), or the write into it fails part-way. A file that may not be written is
+// refused, no name of it split off.
 TEST_P(LinkedRewrite, ANameIsSplitFromTheOthersOnlyWithLeaveOrWithWordOfIt) {
     const std::string o = oldText_, n = newText_;
     struct Case {
@@ -155,7 +156,8 @@ TEST_P(LinkedRewrite, ANameIsSplitFromTheOthersOnlyWithLeaveOrWithWordOfIt) {
         {"no room, nobody to ask", true, false, false, std::nullopt, false, false, o, o, {}},
         {"no room, no", true, false, false, false, false, true, o, o, {LinkEvent::CannotWriteIntoTheFile}},
         {"no room, yes", true, false, false, true, true, false, n, o, {LinkEvent::CannotWriteIntoTheFile}},
-        {"read-only, yes", false, true, false, true, true, false, n, o, {LinkEvent::CannotWriteIntoTheFile}},
+        // A file its user may not write is no name to split off: refused unasked.
+        {"read-only", false, true, false, true, false, false, o, o, {}},
         {"write fails part-way",
          false,
          false,
@@ -169,7 +171,6 @@ TEST_P(LinkedRewrite, ANameIsSplitFromTheOthersOnlyWithLeaveOrWithWordOfIt) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        if (c.readOnly && ::geteuid() == 0) continue; // the system lets it write anyway
         Prepare();
         if (c.readOnly) ::chmod(target_.c_str(), 0444);
         std::vector<LinkEvent> events;

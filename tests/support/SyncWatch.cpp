@@ -39,4 +39,11 @@ size_t SyncsUnder(const std::string& folder) {
     }));
 }
 
+size_t SyncsOf(const std::string& path) {
+    std::error_code ec;
+    const std::string exact = std::filesystem::weakly_canonical(path, ec).string();
+    const std::lock_guard<std::mutex> lock(syncedLock);
+    return static_cast<size_t>(std::count(synced.begin(), synced.end(), exact));
+}
+
 } // namespace dv::test

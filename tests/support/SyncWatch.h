@@ -9,5 +9,7 @@ namespace dv::test {
 
 // How many syncs so far were of files in `folder` or below it.
 size_t SyncsUnder(const std::string& folder);
+// How many syncs so far were of `path` itself (a folder's own sync makes its names last).
+size_t SyncsOf(const std::string& path);
 
 } // namespace dv::test

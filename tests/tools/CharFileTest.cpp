@@ -103,7 +103,7 @@ TEST(CharFile, ARewrittenFileKeepsItsTimesModeAndLink) {
     old.WriteSec = 1200000000;
     old.AccessSec = 1200000001;
     ASSERT_TRUE(WriteFileTimes(a, old));
-    ASSERT_EQ(::chmod(a.c_str(), 0444), 0);
+    ASSERT_EQ(::chmod(a.c_str(), 0604), 0);
     std::filesystem::create_symlink(a, dir.Root / "link.txt");
     EXPECT_EQ(ProcessFilesInList(store, nullptr, Replace("a", "z"), {dir.Path("link.txt")}), 1);
     FileTimes now; // before the test reads the file
@@ -112,7 +112,9 @@ TEST(CharFile, ARewrittenFileKeepsItsTimesModeAndLink) {
     EXPECT_EQ(now.AccessSec, old.AccessSec);
     EXPECT_EQ(dir.Read("a.txt"), "zb\r\n");
     EXPECT_TRUE(std::filesystem::is_symlink(dir.Root / "link.txt"));
-    EXPECT_TRUE(GetPathStatus(a).ReadOnly);
+    struct stat st {};
+    ASSERT_EQ(::stat(a.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0604u);
 }
 
 // A file of several names stays one file (every name shows the new text) and keeps its

@@ -277,8 +277,9 @@ TEST(SplitByColumns, LinesFallIntoTheOutputsInOnePass) {
 // An output that cannot be made, the last one included (its name held by a folder, a
 // full disk, a folder that takes no file), is asked about with the system's reason. Yes
 // goes on; after the last one its lines or fields are written nowhere and the run ends
-// done, counting the outputs written and not written. No ends the run as failed.
-TEST(SplitOutputs, TheLastOutputThatCannotBeMadeIsCountedAndTheRunEndsDone) {
+// done, counting the outputs written and not written, or, when it made none, fails
+// saying that nothing was saved. No ends the run as failed.
+TEST(SplitOutputs, TheLastOutputThatCannotBeMadeIsCountedAndARunThatMadeNoneFails) {
     struct Case {
         const char* Name;
         bool Parts;
@@ -327,17 +328,23 @@ TEST(SplitOutputs, TheLastOutputThatCannotBeMadeIsCountedAndTheRunEndsDone) {
                               SepaExtJob{target, dir.Path("out"), 1, PlanColumnRanges(1, 2, 6, false, 1)},
                               &written);
             }
-            EXPECT_EQ(done, goOn);
-            // Only the questions: no failure is said after the last one.
-            ASSERT_EQ(t.ui.Messages.size(), goOn ? static_cast<size_t>(questions) : 1u);
+            // A run that made no output fails, and says that nothing was saved.
+            const bool noneMade = goOn && c.Written.empty();
+            EXPECT_EQ(done, goOn && !noneMade);
+            // The questions, and no failure said after the last one unless none was made.
+            ASSERT_EQ(t.ui.Messages.size(), goOn ? static_cast<size_t>(questions + (noneMade ? 1 : 0)) : 1u);
             EXPECT_EQ(t.ui.PendingAnswers(), goOn ? 0u : static_cast<size_t>(questions - 1));
-            EXPECT_EQ(t.ui.Messages.back().Flags & mb::IconMask, mb::IconQuestion);
+            const test::RecordedMessage& asked = t.ui.Messages[goOn ? static_cast<size_t>(questions - 1) : 0];
+            EXPECT_EQ(asked.Flags & mb::IconMask, mb::IconQuestion);
+            if (noneMade) {
+                EXPECT_EQ(t.ui.Messages.back().Text, "保存したファイルはありません");
+            }
             // The reason on a line of its own (built by append: the concatenation trips a
             // false warning of g++ 12).
             std::string reason("\n");
             reason.append(std::generic_category().message(c.Error))
                 .append("\nファイルのオープンに失敗しました\n処理を継続しますか");
-            EXPECT_NE(t.ui.Messages.back().Text.find(reason), std::string::npos) << t.ui.Messages.back().Text;
+            EXPECT_NE(asked.Text.find(reason), std::string::npos) << asked.Text;
             if (!goOn) continue;
             std::vector<std::pair<std::string, std::string>> out;
             if (!c.Missing)

@@ -393,6 +393,8 @@ int Distribution::Run(std::string& folder, FilesWritten& written) {
         return 0;
     }
     const NewFileModeOnce mode;
+    // The folder is synced once when the run ends, not once a file.
+    const FolderSyncBatch syncs;
     text_.reserve(TextStream::BufferSize + (size_t(64) << 10));
     Ui& ui = app_.GetUi();
     ui.SetProgressRange(0, 100);

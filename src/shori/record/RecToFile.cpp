@@ -296,6 +296,8 @@ int CRecToFileRun::RunRecordsToFiles(std::string& folder, FilesWritten* written)
     std::vector<std::string> names;
     if (!ReadFirstRecordFields(names)) return 0;
     const NewFileModeOnce mode;
+    // The folder is synced once when the run ends, not once a file.
+    const FolderSyncBatch syncs;
     // A file's text is written out at the buffer's size; the record that passes it fits too.
     text_.reserve(TextStream::BufferSize + (size_t(64) << 10));
     Ui& ui = app_.GetUi();
