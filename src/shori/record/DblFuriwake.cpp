@@ -122,7 +122,7 @@ template <class Visit> bool DblFuriwakeRun::Walk(Visit visit) {
         std::string_view line;
         while (table_.Next(e)) {
             line = e.Record;
-            if (!table_.CarriesRecords() && !reader.Read(e.Offset, e.Length, line)) return false;
+            if (!e.Carried && !reader.Read(e.Offset, e.Length, line)) return false;
             if (!visit(line, e.Key)) return false;
             advance();
         }

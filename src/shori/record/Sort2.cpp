@@ -139,7 +139,7 @@ bool SortRange(WorkStore& store, UiOwner owner, AppState& app, const Sort2Params
     int64_t written = 0;
     while (table.Next(e)) {
         std::string_view record = e.Record;
-        if (!table.CarriesRecords() && !reader.Read(e.Offset, e.Length, record))
+        if (!e.Carried && !reader.Read(e.Offset, e.Length, record))
             return Failed(owner, store.WorkingPath, 30003);
         out.WriteLine(record);
         if (++written % step == 0) app.GetUi().SetProgressPos(static_cast<int>(written / step));
