@@ -462,8 +462,8 @@ TEST_F(KeySortTest, EntriesLargerThanTheMergeBlocksComeBackWhole) {
 }
 
 // A run that cannot be written whole (here: beyond the file-size limit, as on a full
-// disk) fails the table with the run's name, with and without the records carried; the
-// runs are removed with the table.
+// disk) fails the table, with and without the records carried, naming the work folder
+// that holds the run; the runs are removed with the table.
 TEST_F(KeySortTest, AShortRunWriteFailsTheTableAndLeavesNoRun) {
     for (bool carry : {false, true}) {
         SCOPED_TRACE(carry);
@@ -482,7 +482,8 @@ TEST_F(KeySortTest, AShortRunWriteFailsTheTableAndLeavesNoRun) {
             }
             EXPECT_FALSE(ok);
             EXPECT_TRUE(table.Failed());
-            EXPECT_EQ(table.FailedPath().rfind(WorkFolder(), 0), 0u) << table.FailedPath();
+            EXPECT_EQ(table.FailedPath(), WorkFolder());
+            EXPECT_EQ(table.FailedReason(), std::generic_category().message(EFBIG));
         }
         EXPECT_EQ(WorkFiles(), 0u);
     }

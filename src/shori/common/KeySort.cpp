@@ -610,7 +610,9 @@ void KeySort::ResetMemory(bool release) {
 
 bool KeySort::Fail(const std::string& path, const std::string& reason) {
     failed_ = true;
-    failedPath_ = path;
+    // A run of the work folder is named by its folder, as every failed work file is:
+    // the user knows the folder and its disk, never the run's own name.
+    failedPath_ = InWorkFolder(path) ? WorkFolderPath() : path;
     failedReason_ = reason;
     return false;
 }
