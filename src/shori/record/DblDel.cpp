@@ -170,7 +170,8 @@ bool DblDelRun::Run() {
     if (!store_.WorkingFile || !store_.OutputFile) return false;
     if (!BuildKeyTable()) return false;
     app_.GetUi().SetStatusInfo("処理中...");
-    reader_ = std::make_unique<RecordReader>(store_.WorkingPath);
+    // A table that carries records leaves behind only records it hands out front to back.
+    reader_ = std::make_unique<RecordReader>(store_.WorkingPath, table_.CarriesRecords());
     step_ = InitProgress(store_.RecordCount);
     const bool ok = WalkGroups(params_.DelType >= KeepUniqueOnly && params_.DelType <= KeepDuplicatesOnly
                                    ? static_cast<DblDelMode>(params_.DelType)
