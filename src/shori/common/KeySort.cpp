@@ -626,17 +626,21 @@ size_t KeySort::EntryBytes(const char* entry) const {
 // in the table's order, the chain's records are then read front to back, as the data
 // lie, whatever the runs; only entries off the chain need to take their records along.
 // Data whose keys come in their order (an ascending number, sorted data) are all chain.
-bool KeySort::ExtendsChain(int64_t offset, std::string_view key) {
+bool KeySort::ExtendsChain(int64_t offset, std::string_view key, uint64_t prefix) {
     if (chained_) {
-        if (offset <= chainOffset_) return false;
-        const size_t n = std::min(key.size(), chainKey_.size());
-        const int c = n == 0 ? 0 : std::memcmp(key.data(), chainKey_.data(), n);
-        if (c < 0 || (c == 0 && key.size() < chainKey_.size())) return false;
-        // Equal keys follow the offsets' order: only an ascending one keeps the chain.
-        if (c == 0 && key.size() == chainKey_.size() && options_.OffsetDescending) return false;
+        // The first eight bytes decide nearly always, without a look at the whole keys.
+        if (offset <= chainOffset_ || prefix < chainPrefix_) return false;
+        if (prefix == chainPrefix_) {
+            const size_t n = std::min(key.size(), chainKey_.size());
+            const int c = n == 0 ? 0 : std::memcmp(key.data(), chainKey_.data(), n);
+            if (c < 0 || (c == 0 && key.size() < chainKey_.size())) return false;
+            // Equal keys follow the offsets' order: only an ascending one keeps the chain.
+            if (c == 0 && key.size() == chainKey_.size() && options_.OffsetDescending) return false;
+        }
     }
     chained_ = true;
     chainOffset_ = offset;
+    chainPrefix_ = prefix;
     chainKey_.assign(key);
     return true;
 }
@@ -644,7 +648,8 @@ bool KeySort::ExtendsChain(int64_t offset, std::string_view key) {
 bool KeySort::Add(int64_t offset, int32_t length, std::string_view key, std::string_view payload,
                   std::string_view record) {
     if (carry_ && record.size() != static_cast<size_t>(length)) return Fail("");
-    const bool carried = carry_ && !ExtendsChain(offset, key);
+    const uint64_t prefix = LoadPrefix(key.data(), key.size(), 0);
+    const bool carried = carry_ && !ExtendsChain(offset, key, prefix);
     const size_t recordBytes = carried ? record.size() : 0;
     const size_t bytes = HeaderBytes + key.size() + options_.PayloadBytes + recordBytes;
     const int64_t more = NewChunkBytes(bytes);
@@ -668,7 +673,7 @@ bool KeySort::Add(int64_t offset, int32_t length, std::string_view key, std::str
     }
     if (recordBytes > 0)
         std::memcpy(e + HeaderBytes + key.size() + options_.PayloadBytes, record.data(), recordBytes);
-    Items()[itemCount_++] = {LoadPrefix(key.data(), key.size(), 0), e};
+    Items()[itemCount_++] = {prefix, e};
     ++count_;
     peakMemory_ = std::max(peakMemory_, memoryUsed_);
     if (!planned_) {

@@ -182,7 +182,7 @@ private:
     bool NextEntry(KeyEntry& entry);
     static void RemoveRun(Run& run);
     bool Fail(const std::string& path, const std::string& reason = {});
-    bool ExtendsChain(int64_t offset, std::string_view key);
+    bool ExtendsChain(int64_t offset, std::string_view key, uint64_t prefix);
     char* Allocate(size_t bytes);
 
     Options options_;
@@ -218,6 +218,7 @@ private:
     // The last entry added without its record while the table carries records.
     bool chained_ = false;
     int64_t chainOffset_ = 0;
+    uint64_t chainPrefix_ = 0;
     std::string chainKey_;
     std::string failedPath_, failedReason_;
     std::vector<std::unique_ptr<Run>> runs_;
