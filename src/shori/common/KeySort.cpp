@@ -649,7 +649,10 @@ bool KeySort::Add(int64_t offset, int32_t length, std::string_view key, std::str
                   std::string_view record) {
     if (carry_ && record.size() != static_cast<size_t>(length)) return Fail("");
     const uint64_t prefix = LoadPrefix(key.data(), key.size(), 0);
-    const bool carried = carry_ && !ExtendsChain(offset, key, prefix);
+    // In data in no order nearly every key falls below the chain's last one in its first
+    // bytes: that is told here, without a call.
+    const bool carried = carry_ && ((chained_ && (offset <= chainOffset_ || prefix < chainPrefix_)) ||
+                                    !ExtendsChain(offset, key, prefix));
     const size_t recordBytes = carried ? record.size() : 0;
     const size_t bytes = HeaderBytes + key.size() + options_.PayloadBytes + recordBytes;
     const int64_t more = NewChunkBytes(bytes);
