@@ -4,8 +4,8 @@
 
 namespace dv {
 
-RecordReader::RecordReader(const std::string& path) {
-    if (map_.Open(path, true)) {
+RecordReader::RecordReader(const std::string& path, bool frontToBack) {
+    if (map_.Open(path, !frontToBack)) {
         size_ = map_.Size();
         return;
     }

@@ -18,7 +18,9 @@ namespace dv {
 
 class RecordReader {
 public:
-    explicit RecordReader(const std::string& path);
+    // frontToBack: the reads go forward through the file, which the system may then
+    // read ahead of them; else they jump, and it reads only what they ask for.
+    explicit RecordReader(const std::string& path, bool frontToBack = false);
 
     // False when the file could not be opened at all.
     bool IsOpen() const { return map_.IsOpen() || file_.IsOpen(); }

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <random>
 #include <tuple>
@@ -89,6 +90,27 @@ TEST(FieldOfLineTest, CutsLikeGetToken) {
 
 class KeySortTest : public StoreTest {};
 
+// What a caller reads for e: the record it carries, or the one at its offset. Entries
+// that leave their records behind come in ascending offset order, so those reads go
+// front to back (lastLeft: the offset of the last one).
+testing::AssertionResult ReadsRecord(const KeySort& table, const KeyEntry& e, std::string_view record,
+                                     int64_t& lastLeft) {
+    if (e.Carried) {
+        if (!table.CarriesRecords())
+            return testing::AssertionFailure() << "a record carried by a table without";
+        if (e.Record != record)
+            return testing::AssertionFailure() << "carried " << e.Record << ", not " << record;
+        return testing::AssertionSuccess();
+    }
+    if (!e.Record.empty()) return testing::AssertionFailure() << "a record with an entry that carries none";
+    if (table.CarriesRecords()) {
+        if (e.Offset <= lastLeft)
+            return testing::AssertionFailure() << "left behind at " << e.Offset << " after " << lastLeft;
+        lastLeft = e.Offset;
+    }
+    return testing::AssertionSuccess();
+}
+
 // Random keys with many repeats, some long, some with NUL bytes; the reference order
 // is a stable sort by key (equal keys in offset order, or reversed).
 TEST_F(KeySortTest, MemoryAndRunsGiveTheComparisonSortsOrder) {
@@ -139,12 +161,13 @@ TEST_F(KeySortTest, MemoryAndRunsGiveTheComparisonSortsOrder) {
             for (int pass = 0; pass < 2; ++pass) {
                 KeyEntry e;
                 size_t i = 0;
+                int64_t lastLeft = -1;
                 while (table.Next(e)) {
                     ASSERT_LT(i, expected.size());
                     ASSERT_EQ(e.Offset, std::get<1>(expected[i])) << "entry " << i << " budget " << budget;
                     ASSERT_EQ(e.Key, std::get<0>(expected[i]));
                     ASSERT_EQ(e.Length, std::get<2>(expected[i]));
-                    ASSERT_EQ(e.Record, carry ? recordOf(e.Offset, e.Length) : "");
+                    ASSERT_TRUE(ReadsRecord(table, e, recordOf(e.Offset, e.Length), lastLeft));
                     ++i;
                 }
                 EXPECT_EQ(i, expected.size());
@@ -220,11 +243,12 @@ TEST_F(KeySortTest, FirstOfGroupOnlyKeepsTheFirstEntryOfEachGroupAcrossRuns) {
             EXPECT_EQ(table.Count(), static_cast<int64_t>(entries.size()));
             KeyEntry e;
             size_t i = 0;
+            int64_t lastLeft = -1;
             while (table.Next(e)) {
                 ASSERT_LT(i, expected.size());
                 ASSERT_EQ(e.Offset, expected[i].Offset) << "entry " << i;
                 ASSERT_EQ(e.Key, expected[i].Key);
-                ASSERT_EQ(e.Record, carry ? recordOf(e.Offset) : "");
+                ASSERT_TRUE(ReadsRecord(table, e, recordOf(e.Offset), lastLeft));
                 ++i;
             }
             EXPECT_FALSE(table.Failed());
@@ -251,8 +275,9 @@ TEST_F(KeySortTest, ALargeMergeReadOnceKeepsTheOrderAndLeavesNoRun) {
         ASSERT_TRUE(table.Spilled());
         std::vector<std::string> keys;
         KeyEntry e;
+        int64_t lastLeft = -1;
         while (table.Next(e)) {
-            ASSERT_EQ(e.Record, record);
+            ASSERT_TRUE(ReadsRecord(table, e, record, lastLeft));
             keys.emplace_back(e.Key);
         }
         EXPECT_FALSE(table.Failed());
@@ -262,9 +287,84 @@ TEST_F(KeySortTest, ALargeMergeReadOnceKeepsTheOrderAndLeavesNoRun) {
     EXPECT_EQ(WorkFiles(), 0u);
 }
 
+// Entries that come after the last one left behind both in key order and in the data
+// leave their records behind; the others carry theirs. Read back in the table's order,
+// the records left behind are read front to back, in memory and through runs, and a
+// table whose keys come in their order holds the keys alone: it fits where the records
+// would not.
+TEST_F(KeySortTest, KeysInTheirOrderLeaveTheirRecordsBehind) {
+    const int n = 20000;
+    auto keyOf = [](int i) { return Text(std::to_string(1000000 + i)); };
+    struct Case {
+        const char* Name;
+        std::function<std::string(int)> Key;
+        bool OffsetDescending;
+        int64_t Budget;
+        bool Spills;
+        int Carried; // entries that carry their records
+    };
+    const Case cases[] = {
+        {"ascending keys fit without their records", keyOf, false, int64_t(2) << 20, false, 0},
+        {"ascending keys through runs", keyOf, false, int64_t(256) << 10, true, 0},
+        {"every tenth key out of place carries its record",
+         [&](int i) { return i % 10 == 5 ? Text("0" + std::to_string(i)) : keyOf(i); }, false,
+         int64_t(256) << 10, true, n / 10},
+        {"equal keys in descending offsets: the first of each three is left behind",
+         [&](int i) { return keyOf(i / 3 * 3); }, true, int64_t(256) << 10, true, n - (n + 2) / 3},
+        {"descending keys: all but the first carry theirs", [&](int i) { return keyOf(n - i); }, false,
+         int64_t(256) << 10, true, n - 1},
+    };
+    auto recordOf = [](int64_t offset) {
+        std::string r = std::to_string(offset);
+        r.resize(100, '#');
+        return r;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        KeySort::Options o;
+        o.MemoryBudget = c.Budget;
+        o.OffsetDescending = c.OffsetDescending;
+        o.RecordBytes = int64_t(n) * 101; // with every record, the table would not fit
+        KeySort table(o);
+        ASSERT_TRUE(table.CarriesRecords());
+        // The order: by key, then by offset (negated when descending).
+        std::vector<std::pair<std::string, int64_t>> expected;
+        for (int i = 0; i < n; ++i) {
+            const int64_t offset = int64_t(i) * 101;
+            expected.emplace_back(c.Key(i), c.OffsetDescending ? -offset : offset);
+            ASSERT_TRUE(table.Add(offset, 100, expected.back().first, {}, recordOf(offset)));
+        }
+        std::sort(expected.begin(), expected.end());
+        ASSERT_TRUE(table.Finish());
+        EXPECT_EQ(table.Spilled(), c.Spills);
+        EXPECT_LE(table.PeakMemory(), c.Budget);
+        for (int pass = 0; pass < 2; ++pass) {
+            KeyEntry e;
+            size_t i = 0;
+            int carried = 0;
+            int64_t lastLeft = -1;
+            while (table.Next(e)) {
+                ASSERT_LT(i, expected.size());
+                ASSERT_EQ(e.Key, expected[i].first) << "entry " << i;
+                ASSERT_EQ(e.Offset, std::abs(expected[i].second));
+                ASSERT_TRUE(ReadsRecord(table, e, recordOf(e.Offset), lastLeft));
+                carried += e.Carried;
+                ++i;
+            }
+            EXPECT_FALSE(table.Failed());
+            EXPECT_EQ(i, expected.size());
+            EXPECT_EQ(carried, c.Carried);
+            ASSERT_TRUE(table.Rewind());
+        }
+    }
+    EXPECT_EQ(WorkFiles(), 0u);
+}
+
 // A table that its first entries show will not fit its budget writes runs of the run
 // size, or of a 56th of the whole where that is more, so that one merge takes every run;
-// one that fits writes none. The order and the carried records are the same.
+// one that fits writes none. The order and the carried records are the same. The keys
+// fall from the first one on, so that every entry after it carries its record and the
+// first entries tell the size of the whole.
 TEST_F(KeySortTest, RunSizesFollowWhatTheWholeTableWouldTake) {
     const int n = 60000;
     const std::string record(100, 'r');
@@ -296,7 +396,7 @@ TEST_F(KeySortTest, RunSizesFollowWhatTheWholeTableWouldTake) {
         KeySort table(o);
         ASSERT_EQ(table.CarriesRecords(), c.Carry);
         for (int i = 0; i < n; ++i)
-            ASSERT_TRUE(table.Add(i, 100, Text(std::to_string(i * 7919 % n)), {}, record));
+            ASSERT_TRUE(table.Add(i, 100, Text(std::to_string(100000 + n - 1 - i * 7919 % n)), {}, record));
         ASSERT_TRUE(table.Finish());
         EXPECT_GE(runs, c.MinRuns);
         EXPECT_LE(runs, c.MaxRuns) << "runs written, merged runs included";
@@ -304,8 +404,9 @@ TEST_F(KeySortTest, RunSizesFollowWhatTheWholeTableWouldTake) {
         int64_t count = 0;
         std::string last;
         KeyEntry e;
+        int64_t lastLeft = -1;
         while (table.Next(e)) {
-            ASSERT_EQ(e.Record, c.Carry ? std::string_view(record) : std::string_view());
+            ASSERT_TRUE(ReadsRecord(table, e, record, lastLeft));
             ASSERT_LE(last, e.Key);
             last.assign(e.Key);
             ++count;
@@ -343,8 +444,9 @@ TEST_F(KeySortTest, EntriesLargerThanTheMergeBlocksComeBackWhole) {
             size_t n = 0;
             std::string last;
             KeyEntry e;
+            int64_t lastLeft = -1;
             while (table.Next(e)) {
-                ASSERT_EQ(e.Record, records[static_cast<size_t>(e.Offset)]);
+                ASSERT_TRUE(ReadsRecord(table, e, records[static_cast<size_t>(e.Offset)], lastLeft));
                 ASSERT_LT(last, e.Key);
                 last = e.Key;
                 ++n;
@@ -360,8 +462,8 @@ TEST_F(KeySortTest, EntriesLargerThanTheMergeBlocksComeBackWhole) {
 }
 
 // A run that cannot be written whole (here: beyond the file-size limit, as on a full
-// disk) fails the table with the run's name, with and without the records carried; the
-// runs are removed with the table.
+// disk) fails the table, with and without the records carried, naming the work folder
+// that holds the run; the runs are removed with the table.
 TEST_F(KeySortTest, AShortRunWriteFailsTheTableAndLeavesNoRun) {
     for (bool carry : {false, true}) {
         SCOPED_TRACE(carry);
@@ -380,7 +482,8 @@ TEST_F(KeySortTest, AShortRunWriteFailsTheTableAndLeavesNoRun) {
             }
             EXPECT_FALSE(ok);
             EXPECT_TRUE(table.Failed());
-            EXPECT_EQ(table.FailedPath().rfind(WorkFolder(), 0), 0u) << table.FailedPath();
+            EXPECT_EQ(table.FailedPath(), WorkFolder());
+            EXPECT_EQ(table.FailedReason(), std::generic_category().message(EFBIG));
         }
         EXPECT_EQ(WorkFiles(), 0u);
     }

@@ -112,9 +112,10 @@ std::string_view FieldOfLine(std::string_view line, int field, char delimiter) {
 namespace {
 
 // An entry as stored in memory and in runs: offset, length, key length, key bytes,
-// the table's fixed number of payload bytes, then, when the table carries records, the
-// record's `length` bytes.
+// the table's fixed number of payload bytes, then, when the entry carries its record,
+// the record's `length` bytes. The key length's top bit tells that it does.
 constexpr size_t HeaderBytes = 8 + 4 + 4;
+constexpr uint32_t CarriesBit = uint32_t(1) << 31;
 constexpr size_t SmallSort = 64;
 // The most a run's writer or a merge input reads or writes at once: runs are read and
 // written past the cache, where every request waits for the disk, so large blocks.
@@ -129,6 +130,7 @@ struct EntryView {
     int64_t Offset;
     int32_t Length;
     uint32_t KeyLength;
+    bool Carried;
     const char* Key;
 };
 
@@ -137,8 +139,16 @@ inline EntryView ViewOf(const char* e) {
     std::memcpy(&v.Offset, e, 8);
     std::memcpy(&v.Length, e + 8, 4);
     std::memcpy(&v.KeyLength, e + 12, 4);
+    v.Carried = (v.KeyLength & CarriesBit) != 0;
+    v.KeyLength &= ~CarriesBit;
     v.Key = e + HeaderBytes;
     return v;
+}
+
+// The bytes of an entry whose header begins at e.
+inline size_t EntrySize(const char* e, size_t payloadBytes) {
+    const EntryView v = ViewOf(e);
+    return HeaderBytes + v.KeyLength + payloadBytes + (v.Carried ? static_cast<size_t>(v.Length) : 0);
 }
 
 inline std::string_view KeyOf(const char* e) {
@@ -155,13 +165,15 @@ inline uint64_t LoadPrefix(const char* key, size_t length, size_t depth) {
     return p;
 }
 
-inline void SetEntry(const EntryView& v, size_t payloadBytes, bool carry, KeyEntry& entry) {
+inline void SetEntry(const EntryView& v, size_t payloadBytes, KeyEntry& entry) {
     entry.Offset = v.Offset;
     entry.Length = v.Length;
     entry.Key = std::string_view(v.Key, v.KeyLength);
     entry.Payload = std::string_view(v.Key + v.KeyLength, payloadBytes);
-    entry.Record = carry ? std::string_view(v.Key + v.KeyLength + payloadBytes, static_cast<size_t>(v.Length))
-                         : std::string_view();
+    entry.Carried = v.Carried;
+    entry.Record = v.Carried
+                       ? std::string_view(v.Key + v.KeyLength + payloadBytes, static_cast<size_t>(v.Length))
+                       : std::string_view();
 }
 
 // Key order, then offset order.
@@ -284,7 +296,6 @@ struct KeySort::Run {
     int64_t FilePos = 0;
     std::string_view Current; // the current entry, in Buffer until the next Advance
     size_t PayloadBytes = 0;
-    bool CarriesRecords = false;
     bool Done = false;
     // Read once: the storage of what was read is given back on Discards as the reading
     // goes on, so the pages of a run are free again for the merge's output (null: kept).
@@ -410,12 +421,7 @@ struct KeySort::Run {
             Done = true;
             return false;
         }
-        int32_t length;
-        uint32_t keyLength;
-        std::memcpy(&length, Buffer.Data() + Pos + 8, 4);
-        std::memcpy(&keyLength, Buffer.Data() + Pos + 12, 4);
-        const size_t bytes =
-            HeaderBytes + keyLength + PayloadBytes + (CarriesRecords ? static_cast<size_t>(length) : 0);
+        const size_t bytes = EntrySize(Buffer.Data() + Pos, PayloadBytes);
         if (!Need(bytes, bad)) {
             bad = true;
             Done = true;
@@ -496,11 +502,17 @@ private:
     bool writeFailed_ = false; // set by the worker, read after waiting
 };
 
+namespace {
+// Only files of the work folder are the table's own.
+bool InWorkFolder(const std::string& path) {
+    const std::string folder = WorkFolderPath() + PathSeparator();
+    return path.compare(0, folder.size(), folder) == 0;
+}
+} // namespace
+
 void KeySort::RemoveRun(Run& run) {
     run.Release();
-    // Only files of the work folder are ours to delete.
-    const std::string folder = WorkFolderPath() + PathSeparator();
-    if (run.Path.compare(0, folder.size(), folder) == 0) RemoveFileLater(run.Path);
+    if (InWorkFolder(run.Path)) RemoveFileLater(run.Path);
 }
 
 KeySort::KeySort(Options options) : options_(std::move(options)) {
@@ -598,20 +610,50 @@ void KeySort::ResetMemory(bool release) {
 
 bool KeySort::Fail(const std::string& path, const std::string& reason) {
     failed_ = true;
-    failedPath_ = path;
+    // A run of the work folder is named by its folder, as every failed work file is:
+    // the user knows the folder and its disk, never the run's own name.
+    failedPath_ = InWorkFolder(path) ? WorkFolderPath() : path;
     failedReason_ = reason;
     return false;
 }
 
 size_t KeySort::EntryBytes(const char* entry) const {
-    const EntryView v = ViewOf(entry);
-    return HeaderBytes + v.KeyLength + options_.PayloadBytes + (carry_ ? static_cast<size_t>(v.Length) : 0);
+    return EntrySize(entry, options_.PayloadBytes);
+}
+
+// Whether the entry follows the chain of entries that do not carry their records: after
+// its last entry both in the table's order and in the data (a larger offset). Read back
+// in the table's order, the chain's records are then read front to back, as the data
+// lie, whatever the runs; only entries off the chain need to take their records along.
+// Data whose keys come in their order (an ascending number, sorted data) are all chain.
+bool KeySort::ExtendsChain(int64_t offset, std::string_view key, uint64_t prefix) {
+    if (chained_) {
+        // The first eight bytes decide nearly always, without a look at the whole keys.
+        if (offset <= chainOffset_ || prefix < chainPrefix_) return false;
+        if (prefix == chainPrefix_) {
+            const size_t n = std::min(key.size(), chainKey_.size());
+            const int c = n == 0 ? 0 : std::memcmp(key.data(), chainKey_.data(), n);
+            if (c < 0 || (c == 0 && key.size() < chainKey_.size())) return false;
+            // Equal keys follow the offsets' order: only an ascending one keeps the chain.
+            if (c == 0 && key.size() == chainKey_.size() && options_.OffsetDescending) return false;
+        }
+    }
+    chained_ = true;
+    chainOffset_ = offset;
+    chainPrefix_ = prefix;
+    chainKey_.assign(key);
+    return true;
 }
 
 bool KeySort::Add(int64_t offset, int32_t length, std::string_view key, std::string_view payload,
                   std::string_view record) {
     if (carry_ && record.size() != static_cast<size_t>(length)) return Fail("");
-    const size_t recordBytes = carry_ ? record.size() : 0;
+    const uint64_t prefix = LoadPrefix(key.data(), key.size(), 0);
+    // In data in no order nearly every key falls below the chain's last one in its first
+    // bytes: that is told here, without a call.
+    const bool carried = carry_ && ((chained_ && (offset <= chainOffset_ || prefix < chainPrefix_)) ||
+                                    !ExtendsChain(offset, key, prefix));
+    const size_t recordBytes = carried ? record.size() : 0;
     const size_t bytes = HeaderBytes + key.size() + options_.PayloadBytes + recordBytes;
     const int64_t more = NewChunkBytes(bytes);
     if (itemCount_ > 0 &&
@@ -621,7 +663,7 @@ bool KeySort::Add(int64_t offset, int32_t length, std::string_view key, std::str
     // The first entry of a table is taken whatever the budget.
     if (itemCount_ == ItemCapacity()) GrowItems(-1);
     char* e = Allocate(bytes);
-    const uint32_t keyLength = static_cast<uint32_t>(key.size());
+    const uint32_t keyLength = static_cast<uint32_t>(key.size()) | (carried ? CarriesBit : 0);
     std::memcpy(e, &offset, 8);
     std::memcpy(e + 8, &length, 4);
     std::memcpy(e + 12, &keyLength, 4);
@@ -634,7 +676,7 @@ bool KeySort::Add(int64_t offset, int32_t length, std::string_view key, std::str
     }
     if (recordBytes > 0)
         std::memcpy(e + HeaderBytes + key.size() + options_.PayloadBytes, record.data(), recordBytes);
-    Items()[itemCount_++] = {LoadPrefix(key.data(), key.size(), 0), e};
+    Items()[itemCount_++] = {prefix, e};
     ++count_;
     peakMemory_ = std::max(peakMemory_, memoryUsed_);
     if (!planned_) {
@@ -655,8 +697,10 @@ void KeySort::PlanRuns() {
     // Near the budget the sort array's and the chunks' spare room decide: such a table
     // spills too.
     if (whole <= static_cast<double>(tableBudget_) * 7 / 8) return;
+    // A run ends when its next chunk would not fit: up to a chunk short of its size.
     const int64_t oneMergeTakesAll =
-        static_cast<int64_t>(whole / static_cast<double>(MaxFanIn - MaxFanIn / 8));
+        static_cast<int64_t>(whole / static_cast<double>(MaxFanIn - MaxFanIn / 8)) +
+        static_cast<int64_t>(chunkSize_);
     // What the table holds already (its chunks and sort array, kept from run to run)
     // is the least a run takes.
     runBudget_ = std::min(tableBudget_, std::max({options_.SpillRunBytes, oneMergeTakesAll, memoryUsed_}));
@@ -774,7 +818,6 @@ void KeySort::SortItems(Item* items, size_t count) const {
 bool KeySort::Spill() {
     auto run = std::make_unique<Run>();
     run->PayloadBytes = options_.PayloadBytes;
-    run->CarriesRecords = carry_;
     run->Path = options_.NewRunFile();
     if (run->Path.empty()) return Fail(run->Path);
     const bool opened = run->File.Open(run->Path, NativeFile::Mode::CreateReadWrite);
@@ -814,7 +857,6 @@ bool KeySort::ReduceRuns() {
         if (!OpenMerge(0, take, true)) return false;
         auto merged = std::make_unique<Run>();
         merged->PayloadBytes = options_.PayloadBytes;
-        merged->CarriesRecords = carry_;
         merged->Path = options_.NewRunFile();
         if (merged->Path.empty() || !merged->File.Open(merged->Path, NativeFile::Mode::CreateReadWrite)) {
             const std::string path = merged->Path, reason = merged->File.LastError();
@@ -934,7 +976,7 @@ bool KeySort::NextEntry(KeyEntry& entry) {
         // In key order the entries lie scattered over the chunks.
         if (next_ + PrefetchAhead < itemCount_) __builtin_prefetch(Items()[next_ + PrefetchAhead].Entry);
         const EntryView v = ViewOf(Items()[next_++].Entry);
-        SetEntry(v, options_.PayloadBytes, carry_, entry);
+        SetEntry(v, options_.PayloadBytes, entry);
         return true;
     }
     // The entry handed out last is replaced by its run's next one, which then plays
@@ -952,7 +994,7 @@ bool KeySort::NextEntry(KeyEntry& entry) {
     if (heads_.empty() || heads_[static_cast<size_t>(tree_[0])] == nullptr) return false;
     ++next_;
     // The winner stays in its run's buffer until the next call.
-    SetEntry(ViewOf(heads_[static_cast<size_t>(tree_[0])]), options_.PayloadBytes, carry_, entry);
+    SetEntry(ViewOf(heads_[static_cast<size_t>(tree_[0])]), options_.PayloadBytes, entry);
     return true;
 }
 

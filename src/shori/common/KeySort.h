@@ -64,9 +64,10 @@ struct KeyEntry {
     int32_t Length = 0;
     std::string_view Key;
     std::string_view Payload;
-    // The record's bytes when the table carries records (see Options::RecordBytes),
-    // else empty.
+    // The record's bytes when this entry carries them (see Options::RecordBytes), else
+    // empty: the caller reads the record at its offset.
     std::string_view Record;
+    bool Carried = false;
 };
 
 class KeySort {
@@ -85,10 +86,13 @@ public:
         // Bytes every entry carries besides its key (Add's payload), outside the order.
         size_t PayloadBytes = 0;
         // Bytes of all the records the table will be given. When they do not fit the
-        // budget beside the keys, every entry carries its record (Add's record) through
-        // the sorted runs, so the merge hands the records out in order and the caller
-        // writes them sequentially instead of reading each one back at its offset from
-        // data larger than memory. 0: records are never carried.
+        // budget beside the keys, entries carry their records (Add's record) through the
+        // sorted runs, so the merge hands the records out in order and the caller writes
+        // them sequentially instead of reading each one back at its offset from data
+        // larger than memory. Entries that come after the last uncarried one both in the
+        // table's order and in the data (keys that come in their order) leave their
+        // records behind: read back in the table's order, those records are read front to
+        // back. 0: records are never carried.
         int64_t RecordBytes = 0;
         // The entries are read once: the merge gives back the storage of its runs as
         // it reads them, so its caller's output can take those pages, and Rewind after
@@ -132,7 +136,8 @@ public:
     int64_t Passed() const { return droppedInRuns_ + passed_; }
     // True when the table went beyond its budget and merges runs.
     bool Spilled() const { return !runs_.empty(); }
-    // True when every entry carries its record (Next's entry.Record).
+    // True when entries carry their records (Next's entry.Carried and entry.Record):
+    // then the entries that do not carry theirs come in ascending offset order.
     bool CarriesRecords() const { return carry_; }
     bool Failed() const { return failed_; }
     // The most bytes the table held in memory at once while it took entries: the
@@ -142,6 +147,7 @@ public:
     int64_t PeakMemory() const { return peakMemory_; }
     // PeakMemory of the table destroyed last in this process (for measurements).
     static int64_t LastPeakMemory();
+    // The file that failed; the work folder for the table's own run files there.
     const std::string& FailedPath() const { return failedPath_; }
     // The system's description of that failure, when there is one.
     const std::string& FailedReason() const { return failedReason_; }
@@ -176,6 +182,7 @@ private:
     bool NextEntry(KeyEntry& entry);
     static void RemoveRun(Run& run);
     bool Fail(const std::string& path, const std::string& reason = {});
+    bool ExtendsChain(int64_t offset, std::string_view key, uint64_t prefix);
     char* Allocate(size_t bytes);
 
     Options options_;
@@ -208,6 +215,11 @@ private:
     bool merging_ = false;
     bool failed_ = false;
     bool carry_ = false;
+    // The last entry added without its record while the table carries records.
+    bool chained_ = false;
+    int64_t chainOffset_ = 0;
+    uint64_t chainPrefix_ = 0;
+    std::string chainKey_;
     std::string failedPath_, failedReason_;
     std::vector<std::unique_ptr<Run>> runs_;
     // The merge: its first run, each input's current entry (null once it ended) and

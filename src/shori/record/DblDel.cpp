@@ -105,9 +105,8 @@ void DblDelRun::Step() {
     shown_ = shown;
 }
 
-bool DblDelRun::Write(int64_t offset, int32_t length, std::string_view carried) {
-    std::string_view record = carried;
-    if (!table_.CarriesRecords() && !reader_->Read(offset, length, record)) return false;
+bool DblDelRun::Write(int64_t offset, int32_t length, bool carried, std::string_view record) {
+    if (!carried && !reader_->Read(offset, length, record)) return false;
     store_.OutputFile->WriteLine(record);
     ++written_;
     return true;
@@ -118,11 +117,13 @@ bool DblDelRun::Write(int64_t offset, int32_t length, std::string_view carried) 
 struct PreviousEntry {
     int64_t Offset = 0;
     int32_t Length = 0;
+    bool Carried = false;
     std::string Key;
     std::string Record;
     void Take(const KeyEntry& e) {
         Offset = e.Offset;
         Length = e.Length;
+        Carried = e.Carried;
         Key.assign(e.Key);
         Record.assign(e.Record);
     }
@@ -137,7 +138,7 @@ bool DblDelRun::WalkGroups(DblDelMode mode) {
     if (mode == KeepOnePerKey) {
         while (table_.Next(e)) {
             Step();
-            if (!Write(e.Offset, e.Length, e.Record)) return false;
+            if (!Write(e.Offset, e.Length, e.Carried, e.Record)) return false;
         }
         Step();
         return !table_.Failed();
@@ -147,16 +148,14 @@ bool DblDelRun::WalkGroups(DblDelMode mode) {
     Step();
     prev.Take(e);
     int run = 0; // entries after the first in prev's group
+    auto writePrev = [&] { return Write(prev.Offset, prev.Length, prev.Carried, prev.Record); };
     // prev is the last entry of its group here.
-    auto endGroup = [&] {
-        return !(mode == KeepUniqueOnly && run == 0) || Write(prev.Offset, prev.Length, prev.Record);
-    };
+    auto endGroup = [&] { return !(mode == KeepUniqueOnly && run == 0) || writePrev(); };
     while (table_.Next(e)) {
         Step();
         if (SameLeadingText(prev.Key, e.Key)) {
-            if (run == 0 && mode >= KeepFirstOfDuplicates && !Write(prev.Offset, prev.Length, prev.Record))
-                return false;
-            if (mode == KeepDuplicatesOnly && !Write(e.Offset, e.Length, e.Record)) return false;
+            if (run == 0 && mode >= KeepFirstOfDuplicates && !writePrev()) return false;
+            if (mode == KeepDuplicatesOnly && !Write(e.Offset, e.Length, e.Carried, e.Record)) return false;
             ++run;
         } else {
             if (!endGroup()) return false;
@@ -171,7 +170,8 @@ bool DblDelRun::Run() {
     if (!store_.WorkingFile || !store_.OutputFile) return false;
     if (!BuildKeyTable()) return false;
     app_.GetUi().SetStatusInfo("処理中...");
-    reader_ = std::make_unique<RecordReader>(store_.WorkingPath);
+    // A table that carries records leaves behind only records it hands out front to back.
+    reader_ = std::make_unique<RecordReader>(store_.WorkingPath, table_.CarriesRecords());
     step_ = InitProgress(store_.RecordCount);
     const bool ok = WalkGroups(params_.DelType >= KeepUniqueOnly && params_.DelType <= KeepDuplicatesOnly
                                    ? static_cast<DblDelMode>(params_.DelType)

@@ -59,7 +59,8 @@ public:
     int64_t Written() const { return written_; }
 
 private:
-    bool Write(int64_t offset, int32_t length, std::string_view carried);
+    // Writes the record: the one carried, else the one read at its offset.
+    bool Write(int64_t offset, int32_t length, bool carried, std::string_view record);
     bool WalkFailed();
     void Step();
 

@@ -117,12 +117,13 @@ template <class Visit> bool DblFuriwakeRun::Walk(Visit visit) {
     };
     if (sorted_) {
         if (!table_.Rewind()) return false;
-        RecordReader reader(store_.WorkingPath);
+        // A table that carries records leaves behind only records it hands out front to back.
+        RecordReader reader(store_.WorkingPath, table_.CarriesRecords());
         KeyEntry e;
         std::string_view line;
         while (table_.Next(e)) {
             line = e.Record;
-            if (!table_.CarriesRecords() && !reader.Read(e.Offset, e.Length, line)) return false;
+            if (!e.Carried && !reader.Read(e.Offset, e.Length, line)) return false;
             if (!visit(line, e.Key)) return false;
             advance();
         }

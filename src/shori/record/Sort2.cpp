@@ -131,7 +131,8 @@ bool SortRange(WorkStore& store, UiOwner owner, AppState& app, const Sort2Params
     if (!table.Finish()) return WriteFailed(owner, table);
 
     // Records before the range, the sorted range, the records after it.
-    RecordReader reader(store.WorkingPath);
+    // A table that carries records leaves behind only records it hands out front to back.
+    RecordReader reader(store.WorkingPath, table.CarriesRecords());
     TextStream& out = *store.OutputFile;
     if (!CopyBytes(reader, out, 0, rangeStart)) return Failed(owner, store.WorkingPath, 30003);
     step = InitProgress(count);
@@ -139,7 +140,7 @@ bool SortRange(WorkStore& store, UiOwner owner, AppState& app, const Sort2Params
     int64_t written = 0;
     while (table.Next(e)) {
         std::string_view record = e.Record;
-        if (!table.CarriesRecords() && !reader.Read(e.Offset, e.Length, record))
+        if (!e.Carried && !reader.Read(e.Offset, e.Length, record))
             return Failed(owner, store.WorkingPath, 30003);
         out.WriteLine(record);
         if (++written % step == 0) app.GetUi().SetProgressPos(static_cast<int>(written / step));

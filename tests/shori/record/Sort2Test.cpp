@@ -1,8 +1,15 @@
 // The multi-key sort through the store.
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <functional>
+#include <system_error>
+
 #include "shori/FieldFixture.h"
+#include "shori/record/DblDel.h"
+#include "shori/record/DblFuriwake.h"
 #include "shori/record/Sort2.h"
+#include "support/FileFaults.h"
 
 namespace dv::test {
 namespace {
@@ -93,6 +100,60 @@ TEST_F(Sort2Test, InMemoryAndExternalMergeGiveTheSameBytes) {
     const Recs out = Records();
     EXPECT_EQ(out[99], in[99]);
     EXPECT_EQ(out[3900], in[3900]);
+}
+
+// The commands that sort through runs, on a full work disk (a file-size limit below a
+// run): each fails naming the work folder and the system's reason, as every failed work
+// file is named, never its run file; the data stay and no run is left.
+TEST_F(Sort2Test, AFullWorkDiskNamesTheWorkFolder) {
+    Recs in;
+    for (int i = 0; i < 3000; ++i)
+        in.push_back(std::to_string(i * 37 % 101) + "," + std::to_string(i * 7919 % 3001) + "," +
+                     std::string(90, 'x'));
+    Load(in);
+    const int64_t budget = int64_t(256) << 10; // the records go with their keys
+    struct Case {
+        const char* Name;
+        std::function<bool()> Start;
+    };
+    const Case cases[] = {
+        {"sort",
+         [&] {
+             return Sort({{0, false, SortAsNumber}}, 0, -1, budget);
+         }},
+        {"dedupe of distinct keys",
+         [&] {
+             Mark({2});
+             DblDelParams p;
+             p.Sort.MemoryBudget = budget;
+             return Run([&] { return DeleteDuplicateRecords(S(), nullptr, p) ? 1 : 0; }) == 1;
+         }},
+        {"duplicate distribution",
+         [&] {
+             DblFuriwakeParams p;
+             p.KeyField = 1;
+             p.DistField = 0;
+             p.DoSort = 1;
+             p.Sort.MemoryBudget = budget;
+             return Run([&] { return DistributeDuplicates(S(), nullptr, p) ? 1 : 0; }) == 1;
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        bool ok = true;
+        {
+            FileSizeLimit full(64 * 1024);
+            ok = c.Start();
+        }
+        EXPECT_FALSE(ok);
+        EXPECT_TRUE(Shown(30039)) << LastMessage();
+        EXPECT_EQ(LastMessage().rfind(WorkFolder() + "\n" + std::generic_category().message(EFBIG) + "\n", 0),
+                  0u)
+            << LastMessage();
+        EXPECT_EQ(LastMessage().find(".tmp"), std::string::npos) << LastMessage();
+        EXPECT_EQ(Records(), in);
+        EXPECT_EQ(WorkFiles(), 2u) << "working and index file only";
+    }
 }
 
 TEST_F(Sort2Test, StartRefusesOneRecordAndAsksWithTheRangeAndKeyCount) {
