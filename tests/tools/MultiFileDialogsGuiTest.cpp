@@ -149,6 +149,15 @@ TEST(ListedNames, ComeBackAsTheirBytes) {
                  out.push_back(JoinPath(dlg.ShownFolder(), PathCell(dlg.List(), r, 0)));
              return out;
          }},
+        {"rename",
+         [&](wxFrame* f) {
+             CFileRename dlg(f);
+             EXPECT_TRUE(dlg.PrepareShow());
+             dlg.AddFilesToRenameList(folder, names);
+             std::vector<std::string> out;
+             for (const RenameRow& r : dlg.Names.Rows) out.push_back(JoinPath(r.Folder, r.Original));
+             return out;
+         }},
         {"recent",
          [&](wxFrame* f) {
              Recent recent;
