@@ -768,7 +768,7 @@ int CInsatuDlg::PrintPages() {
         const std::string path = dv::GetDesktopOutputPath(this, "ドラベルトン.ps");
         if (path.empty()) return 0;
         wxPrintData toFile(setup_);
-        toFile.SetFilename(dv::WxFromUtf8(path));
+        toFile.SetFilename(dv::WxFromPath(path));
         toFile.SetPrintMode(wxPRINT_MODE_FILE);
         wxPostScriptDC dc(toFile);
         if (!dc.IsOk() || !dc.StartDoc(wxString::FromUTF8("ドラベルトン"))) return 0;

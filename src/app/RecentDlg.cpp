@@ -43,7 +43,7 @@ CRecentDlg::CRecentDlg(wxWindow* parent, dv::RecentFileList& recent)
         const std::string name = recent_.Entry(j);
         if (name.empty()) break;
         const long row = list_->InsertItem(j, wxString::Format("%d", j + 1));
-        list_->SetItem(row, 1, dv::WxFromUtf8(name));
+        dv::SetPathCell(list_, row, 1, name);
     }
     top->Add(list_, 1, wxEXPAND | wxALL, 8);
     top->Add(new wxStaticText(this, wxID_ANY, W("※ 行をＷクリックするとファイルの場所を表示します。")), 0,
@@ -80,7 +80,7 @@ void CRecentDlg::DeleteAll() {
 
 void CRecentDlg::OnDoubleClick(wxListEvent& event) {
     if (event.GetIndex() < 0) return;
-    dv::OpenFolderInExplorer(this, dv::Utf8FromWx(list_->GetItemText(event.GetIndex(), 1)));
+    dv::OpenFolderInExplorer(this, dv::PathCell(list_, event.GetIndex(), 1));
 }
 
 int CHelpDlg::ShowModal() {

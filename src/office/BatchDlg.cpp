@@ -75,7 +75,14 @@ COpenList::COpenList(wxWindow* parent, const std::string& folder, const std::vec
     for (const OpenListRow& row : rows) {
         const auto cells = OpenListCells(row, files);
         list_->InsertItem(r, WxFromUtf8(cells[0]));
-        for (int c = 1; c < 10; ++c) list_->SetItem(r, c, WxFromUtf8(cells[static_cast<size_t>(c)]));
+        // Each file takes three columns, its name first: names keep their bytes.
+        for (int c = 1; c < 10; ++c) {
+            const std::string& cell = cells[static_cast<size_t>(c)];
+            if (c % 3 == 1)
+                SetPathCell(list_, r, c, cell);
+            else
+                list_->SetItem(r, c, WxFromUtf8(cell));
+        }
         ++r;
     }
     AutoSizeListColumns(list_);
@@ -83,8 +90,7 @@ COpenList::COpenList(wxWindow* parent, const std::string& folder, const std::vec
         wxEVT_BUTTON,
         [this](wxCommandEvent&) {
             open_.clear();
-            for (long i = 0; i < list_->GetItemCount(); ++i)
-                open_.push_back(Utf8FromWx(list_->GetItemText(i, 1)));
+            for (long i = 0; i < list_->GetItemCount(); ++i) open_.push_back(PathCell(list_, i, 1));
             EndModal(wxID_OK);
         },
         wxID_OK);

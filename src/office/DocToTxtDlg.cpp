@@ -125,7 +125,7 @@ void CDocToTxt::AddFilesToList(const std::string& folder, int count, const std::
         const std::string path = folder + names[i];
         const long row = list_->InsertItem(n + i, wxString::Format("%ld", n + i + 1));
         list_->SetItem(row, 1, W(docstatus::Waiting));
-        list_->SetItem(row, 2, WxFromUtf8(path));
+        SetPathCell(list_, row, 2, path);
         list_->SetItem(row, 3, WxFromUtf8(DocumentSizeText(path)));
     }
     AutoSizeListColumns(list_);
@@ -164,7 +164,7 @@ int CDocToTxt::ConvertListedFiles() {
     s.MakePDF = makePdf_->GetValue() ? 1 : 0;
     s.NoChange = noChange_->GetValue() ? 1 : 0;
     std::vector<std::string> paths;
-    for (long i = 0; i < list_->GetItemCount(); ++i) paths.push_back(Utf8FromWx(list_->GetItemText(i, 2)));
+    for (long i = 0; i < list_->GetItemCount(); ++i) paths.push_back(PathCell(list_, i, 2));
     DocToTxtJob job(s, outputFolder_);
     job.ConvertListedFiles(paths, [this](size_t row, const char* status) {
         list_->SetItem(static_cast<long>(row), 1, W(status));

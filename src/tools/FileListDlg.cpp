@@ -97,7 +97,7 @@ CFileList::CFileList(wxWindow* parent)
 }
 
 std::string CFileList::ShownFolder() const {
-    return Utf8FromWx(path_->GetLabel());
+    return shownFolder_;
 }
 
 void CFileList::ShowFolderInList(const std::string& folder) {
@@ -107,6 +107,7 @@ void CFileList::ShowFolderInList(const std::string& folder) {
         BusyScope busy(App().GetUi());
         FillFileList(folder);
     }
+    shownFolder_ = folder;
     path_->SetLabel(WxFromUtf8(folder));
     AutoSizeListColumns(list_);
     list_->SetColumnWidth(0, list_->GetColumnWidth(0) + 30); // room for the picture
@@ -123,8 +124,9 @@ int CFileList::FillFileList(const std::string& folder) {
     list_->Freeze();
     for (size_t r = 0; r < rows.size(); ++r) {
         const auto& cells = rows[r].Cells;
-        const long row = list_->InsertItem(static_cast<long>(r), WxFromUtf8(cells[0]),
+        const long row = list_->InsertItem(static_cast<long>(r), wxString(),
                                            rows[r].Folder ? kFolderPicture : kFilePicture);
+        SetPathCell(list_, row, 0, cells[0]);
         for (int c = 1; c < FileListColumnCount; ++c)
             list_->SetItem(row, c, WxFromUtf8(cells[static_cast<size_t>(c)]));
     }
@@ -134,7 +136,7 @@ int CFileList::FillFileList(const std::string& folder) {
 
 void CFileList::OpenSubfolder(long row) {
     if (row < 0 || !list_->GetItemText(row, flcol::Attributes).Contains("D")) return;
-    const std::string path = JoinFolder(ShownFolder(), Utf8FromWx(list_->GetItemText(row, 0)));
+    const std::string path = JoinFolder(ShownFolder(), PathCell(list_, row, 0));
     if (GetEntryStatus(path).IsFolder()) ShowFolderInList(path);
 }
 

@@ -33,6 +33,7 @@ private:
     wxStaticText* path_ = nullptr;     // 1000: the shown folder
     wxStaticText* progress_ = nullptr; // 1002: the data file being counted
     std::string folderName_;
+    std::string shownFolder_; // the bytes of the folder path_ shows
     std::array<int, FileListColumnCount> sortAscending_{};
 };
 

@@ -72,7 +72,7 @@ wxListCtrl* AddFileSetList(wxWindow* dialog, wxSizer* sizer, const char* label, 
 std::vector<std::string> FileSetPaths(const wxListCtrl* list) {
     std::vector<std::string> paths;
     for (long r = 0; r < list->GetItemCount(); ++r)
-        paths.push_back(Utf8FromWx(list->GetItemText(r, 1)) + Utf8FromWx(list->GetItemText(r, 2)));
+        paths.push_back(PathCell(list, r, 1) + PathCell(list, r, 2));
     return paths;
 }
 

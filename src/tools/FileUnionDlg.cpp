@@ -140,7 +140,7 @@ void CUnionListDlg::OnListDoubleClick(long row) {
 std::vector<std::string> CUnionListDlg::ListedPaths() const {
     std::vector<std::string> paths;
     for (long r = 0; r < UnionFileList->GetItemCount(); ++r)
-        paths.push_back(Utf8FromWx(UnionFileList->GetItemText(r, pathColumn_)));
+        paths.push_back(PathCell(UnionFileList, r, pathColumn_));
     return paths;
 }
 
@@ -177,7 +177,7 @@ void CFileUnion::AddUnionFiles(const std::vector<std::string>& paths) {
     for (const auto& path : paths) {
         const long row = UnionFileList->InsertItem(UnionFileList->GetItemCount(),
                                                    wxString::Format("%d", UnionFileList->GetItemCount() + 1));
-        UnionFileList->SetItem(row, 1, WxFromUtf8(path));
+        SetPathCell(UnionFileList, row, 1, path);
         const EntryStatus st = GetEntryStatus(GetShortPathIfLong(path));
         if (!st.Exists()) continue;
         const uint64_t kb = std::max<uint64_t>(st.Size / 1024, 1);
@@ -240,7 +240,7 @@ void CFileUnionExt::AddUnionExtFiles(const std::vector<std::string>& paths) {
             UnionFileList->SetItem(row, 1, WxFromUtf8(GroupedCount(lines)));
             UnionFileList->SetItem(row, 2, WxFromUtf8(GroupedCount(most)));
         }
-        UnionFileList->SetItem(row, 3, WxFromUtf8(path));
+        SetPathCell(UnionFileList, row, 3, path);
     }
     AutoSizeListColumns(UnionFileList);
 }

@@ -188,14 +188,13 @@ void CSearchFile::OnRestoreFileList() {
         const std::string name = p.GetString(SearchSection, "Name" + std::to_string(n), "");
         // Without a duplicate check, each row in its saved place.
         const long row = list_->InsertItem(n, wxString::Format("%d", n + 1));
-        list_->SetItem(row, 1, WxFromUtf8(folder));
-        list_->SetItem(row, 2, WxFromUtf8(name));
+        SetPathCell(list_, row, 1, folder);
+        SetPathCell(list_, row, 2, name);
     }
     // Size and times of the files that exist, as a row added by hand shows them.
     const long rows = list_->GetItemCount();
     for (long r = 0; r < rows; ++r) {
-        const std::string folder = Utf8FromWx(list_->GetItemText(r, 1)),
-                          name = Utf8FromWx(list_->GetItemText(r, 2));
+        const std::string folder = PathCell(list_, r, 1), name = PathCell(list_, r, 2);
         if (!GetEntryStatus(GetShortPathIfLong(folder + name)).Exists()) continue;
         wxListCtrl scratch(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxLC_REPORT);
         for (int c = 0; c < 7; ++c) scratch.InsertColumn(c, "");
@@ -211,10 +210,8 @@ void CSearchFile::SaveFileList() {
     const long rows = list_->GetItemCount();
     for (long n = 0; n <= std::min<long>(rows, 100); ++n) {
         const bool row = n < rows;
-        p.WriteString(SearchSection, "Path" + std::to_string(n),
-                      row ? Utf8FromWx(list_->GetItemText(n, 1)) : "");
-        p.WriteString(SearchSection, "Name" + std::to_string(n),
-                      row ? Utf8FromWx(list_->GetItemText(n, 2)) : "");
+        p.WriteString(SearchSection, "Path" + std::to_string(n), row ? PathCell(list_, n, 1) : "");
+        p.WriteString(SearchSection, "Name" + std::to_string(n), row ? PathCell(list_, n, 2) : "");
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <map>
 #include <system_error>
 #include <unordered_set>
 
@@ -32,7 +33,56 @@ bool IsHidden(const std::string& name) {
     return !name.empty() && name[0] == '.';
 }
 
+// The bytes of a list's path cells: a row's item data is its index + 1 in Rows.
+class PathCellStore : public wxClientData {
+public:
+    std::vector<std::map<int, std::string>> Rows;
+};
+
+PathCellStore* StoreOf(const wxListCtrl* list) {
+    return dynamic_cast<PathCellStore*>(list->GetClientObject());
+}
+
+const std::string* StoredPath(const wxListCtrl* list, long row, int column) {
+    const PathCellStore* store = StoreOf(list);
+    if (!store) return nullptr;
+    const wxUIntPtr at = list->GetItemData(row);
+    if (at == 0 || at > store->Rows.size()) return nullptr;
+    const auto& cells = store->Rows[at - 1];
+    const auto it = cells.find(column);
+    return it == cells.end() ? nullptr : &it->second;
+}
+
+// A cell as a data text (CP932): a path cell's bytes as DataTextOfPath makes them.
+std::string CellData(const wxListCtrl* list, long row, int column) {
+    if (const std::string* bytes = StoredPath(list, row, column)) return DataTextOfPath(*bytes);
+    return Utf8ToCp932(Utf8FromWx(list->GetItemText(row, column)));
+}
+
 } // namespace
+
+void SetPathCell(wxListCtrl* list, long row, int column, const std::string& bytes) {
+    PathCellStore* store = StoreOf(list);
+    if (!store) {
+        store = new PathCellStore;
+        list->SetClientObject(store);
+    }
+    wxUIntPtr at = list->GetItemData(row);
+    if (at == 0 || at > store->Rows.size()) {
+        // The only row of the list: what the store holds belongs to rows gone.
+        if (list->GetItemCount() == 1) store->Rows.clear();
+        store->Rows.emplace_back();
+        at = store->Rows.size();
+        list->SetItemPtrData(row, at);
+    }
+    store->Rows[at - 1][column] = bytes;
+    list->SetItem(row, column, WxFromUtf8(bytes));
+}
+
+std::string PathCell(const wxListCtrl* list, long row, int column) {
+    if (const std::string* bytes = StoredPath(list, row, column)) return *bytes;
+    return PathFromWx(list->GetItemText(row, column));
+}
 
 namespace {
 
@@ -133,6 +183,8 @@ namespace {
 int SortRows(AppState& app, wxListCtrl* list, int column, int columns, long rows, int ascending) {
     // Cells as CP932 keys, so that the order is the one of the data's text.
     std::vector<std::vector<wxString>> cells(static_cast<size_t>(columns));
+    std::vector<wxUIntPtr> data(static_cast<size_t>(rows));
+    for (long r = 0; r < rows; ++r) data[static_cast<size_t>(r)] = list->GetItemData(r);
     std::vector<std::string> keys(static_cast<size_t>(rows));
     for (int c = 0; c < columns; ++c) {
         cells[static_cast<size_t>(c)].resize(static_cast<size_t>(rows));
@@ -148,10 +200,11 @@ int SortRows(AppState& app, wxListCtrl* list, int column, int columns, long rows
         order = SortIndexByKeys(app, keys, ascending, 1);
     }
     list->Freeze();
-    for (long r = 0; r < rows; ++r)
-        for (int c = 0; c < columns; ++c)
-            list->SetItem(r, c,
-                          cells[static_cast<size_t>(c)][static_cast<size_t>(order[static_cast<size_t>(r)])]);
+    for (long r = 0; r < rows; ++r) {
+        const size_t from = static_cast<size_t>(order[static_cast<size_t>(r)]);
+        for (int c = 0; c < columns; ++c) list->SetItem(r, c, cells[static_cast<size_t>(c)][from]);
+        list->SetItemPtrData(r, data[from]);
+    }
     list->Thaw();
     return 1;
 }
@@ -179,16 +232,16 @@ class FileListIndex {
 public:
     explicit FileListIndex(wxListCtrl* list) {
         for (long r = 0; r < list->GetItemCount(); ++r)
-            keys_.insert(Key(list->GetItemText(r, 1), list->GetItemText(r, 2)));
+            keys_.insert(Key(PathCell(list, r, 1), PathCell(list, r, 2)));
     }
     // False when the row is there already.
-    bool Insert(const wxString& folder, const wxString& name) {
+    bool Insert(const std::string& folder, const std::string& name) {
         return keys_.insert(Key(folder, name)).second;
     }
 
 private:
-    static wxString Key(const wxString& folder, const wxString& name) {
-        return (folder + "\n" + name).Lower();
+    static wxString Key(const std::string& folder, const std::string& name) {
+        return WxFromPath(folder + "\n" + name).Lower();
     }
     std::unordered_set<wxString> keys_;
 };
@@ -196,8 +249,8 @@ private:
 void AppendFileRow(wxListCtrl* list, const std::string& folder, const std::string& name) {
     const long rows = list->GetItemCount();
     const long row = list->InsertItem(rows, wxString::Format("%ld", rows + 1));
-    list->SetItem(row, 1, WxFromUtf8(folder));
-    list->SetItem(row, 2, WxFromUtf8(name));
+    SetPathCell(list, row, 1, folder);
+    SetPathCell(list, row, 2, name);
     std::string size, created, modified, accessed;
     if (FileListStatusColumns(folder + name, size, created, modified, accessed)) {
         list->SetItem(row, 3, WxFromUtf8(size));
@@ -208,7 +261,7 @@ void AppendFileRow(wxListCtrl* list, const std::string& folder, const std::strin
 }
 
 void AddFile(wxListCtrl* list, FileListIndex& index, const std::string& folder, const std::string& name) {
-    if (index.Insert(WxFromUtf8(folder), WxFromUtf8(name))) AppendFileRow(list, folder, name);
+    if (index.Insert(folder, name)) AppendFileRow(list, folder, name);
 }
 
 void AddFolderFiles(wxListCtrl* list, FileListIndex& index, const std::string& name,
@@ -348,8 +401,7 @@ int SaveListToCsv(wxWindow* owner, wxListCtrl* list, const std::string& path, in
                   const std::vector<std::string>& headers) {
     std::vector<std::vector<std::string>> rows(static_cast<size_t>(list->GetItemCount()));
     for (size_t r = 0; r < rows.size(); ++r)
-        for (int c = 0; c < columnCount; ++c)
-            rows[r].push_back(Utf8ToCp932(Utf8FromWx(list->GetItemText(static_cast<long>(r), c))));
+        for (int c = 0; c < columnCount; ++c) rows[r].push_back(CellData(list, static_cast<long>(r), c));
     std::vector<std::string> head;
     for (const auto& h : headers) head.push_back(Utf8ToCp932(h));
     return SaveRowsToCsv(owner, path, rows, columnCount, head);
@@ -398,7 +450,7 @@ std::vector<std::vector<std::string>> ListCells(wxListCtrl* list, int columnCoun
     const int columns = std::min(columnCount, list->GetColumnCount());
     for (long r = 0; r < list->GetItemCount(); ++r) {
         std::vector<std::string> row;
-        for (int c = 0; c < columns; ++c) row.push_back(Utf8ToCp932(Utf8FromWx(list->GetItemText(r, c))));
+        for (int c = 0; c < columns; ++c) row.push_back(CellData(list, r, c));
         rows.push_back(std::move(row));
     }
     return rows;

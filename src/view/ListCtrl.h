@@ -38,6 +38,14 @@ int SortListByColumn(wxWindow* owner, wxListCtrl* list, int column, int ascendin
 // Sorts the list by the clicked column; a second click on the same column reverses.
 void EnableHeaderSort(wxListCtrl* list);
 
+// Cells that name files or folders: shown through the display conversion (a name in
+// CP932 readably), kept as the name's bytes, which PathCell gives back. The bytes go
+// with their row: deletes, SortListByColumn and the row moves keep them; exports
+// (ListCells, SaveListToCsv) write them into the data as DataTextOfPath does.
+void SetPathCell(wxListCtrl* list, long row, int column, const std::string& bytes);
+// The bytes of a cell SetPathCell set; of any other cell, its text as a path.
+std::string PathCell(const wxListCtrl* list, long row, int column);
+
 // File lists: number, folder (with trailing separator), name, size, created,
 // modified, accessed. The caller creates the columns.
 void AddFileToList(wxListCtrl* list, const std::string& folder, const std::string& name);

@@ -17,6 +17,10 @@ void MoveSelectedRow(wxListCtrl* list, int delta) {
         list->SetItem(s, c, list->GetItemText(t, c));
         list->SetItem(t, c, a);
     }
+    // The bytes of the rows' path cells go with their texts.
+    const wxUIntPtr data = list->GetItemData(s);
+    list->SetItemPtrData(s, list->GetItemData(t));
+    list->SetItemPtrData(t, data);
     const long both = wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED;
     list->SetItemState(s, 0, both);
     list->SetItemState(t, both, both);

@@ -1,6 +1,7 @@
 // The row handlers of the file lists whose rows carry a number in column 0 and a hidden
-// full path in their last column: move the selected row up or down with all its texts,
-// delete the selected rows, and delete the row under a double click.
+// full path in their last column: move the selected row up or down with all its texts
+// and the bytes of its path cells, delete the selected rows, and delete the row under a
+// double click.
 #pragma once
 
 class wxListCtrl;

@@ -27,6 +27,7 @@
 
 #include "app/AppSettings.h"
 #include "platform/WxProfile.h"
+#include "shori/otherfile/PickRec.h"
 #include "support/GuiFixtures.h"
 
 // GLib's own hook for tests: the folders it found once (the user's configuration folder
@@ -533,20 +534,32 @@ TEST_F(ProfileFile, AFolderThatMayNotBeWrittenIsToldAtTheStart) {
 }
 
 // A recent list that holds a name copied from Windows (CP932 bytes, not UTF-8) is written
-// as a settings file that the next start reads whole, and gives back the very bytes.
+// as a settings file that the next start reads whole, and gives back the very bytes; so
+// does extraction's output folder, in CP932 or in UTF-8.
 TEST_F(ProfileFile, ANameThatIsNotUtf8IsReadBackByTheNextStart) {
     const std::string name = "/tmp/\x83\x65\x83\x58\x83\x67/\x95\x5C.csv"; // テスト/表.csv in CP932
     const std::string other = "/tmp/\xff\xfe.csv";                         // neither UTF-8 nor CP932
-    {
-        WxProfile profile;
-        profile.WriteString("Recent File List", "File1", name);
-        profile.WriteString("Recent File List", "File2", other);
-        EXPECT_TRUE(profile.Flush());
+    const std::string folders[] = {"/tmp/\x8C\x8B\x89\xCA",                // 結果 in CP932
+                                   reinterpret_cast<const char*>(u8"/tmp/結果/売上")};
+    for (const std::string& folder : folders) {
+        {
+            WxProfile profile;
+            profile.WriteString("Recent File List", "File1", name);
+            profile.WriteString("Recent File List", "File2", other);
+            PickRecParams p;
+            p.FolderPath = folder;
+            p.Save(profile);
+            EXPECT_TRUE(profile.Flush());
+        }
+        WxProfile next;
+        EXPECT_FALSE(next.FileRefused()) << next.ReadFailure();
+        EXPECT_EQ(next.GetString("Recent File List", "File1", ""), name);
+        EXPECT_EQ(next.GetString("Recent File List", "File2", ""), other);
+        PickRecParams p;
+        p.Load(next);
+        EXPECT_EQ(p.FolderPath, folder);
     }
     WxProfile next;
-    EXPECT_FALSE(next.FileRefused()) << next.ReadFailure();
-    EXPECT_EQ(next.GetString("Recent File List", "File1", ""), name);
-    EXPECT_EQ(next.GetString("Recent File List", "File2", ""), other);
     next.WriteInt("Last", "And", 1);
     EXPECT_TRUE(next.Flush());
 }

@@ -124,7 +124,7 @@ bool CRecJoin::InitShori() {
 }
 
 bool CRecJoin::IsFileInJoinList(const std::string& path) const {
-    const wxString p = WxFromUtf8(path);
+    const wxString p = WxFromPath(path);
     for (long r = 0; r < list_->GetItemCount(); ++r)
         if (list_->GetItemText(r, ColPath).IsSameAs(p, false)) return true;
     return false;
@@ -151,7 +151,8 @@ void CRecJoin::AddJoinFiles(const std::string& folder, const std::vector<std::st
         const int values[5] = {st.Records, st.Shortest, st.Longest, st.Fewest, st.Most};
         for (int c = 0; c < 5; ++c)
             list_->SetItem(row, ColRecords + c, WxFromUtf8(FormatGroupedNumber(values[c])));
-        list_->SetItem(row, ColPath, WxFromUtf8(path));
+        // The hidden column holds the path's bytes; the name column shows it readably.
+        list_->SetItem(row, ColPath, WxFromPath(path));
         ++added;
         if (list_->GetItemCount() >= MaxJoinFiles) {
             MessageBoxById(this, "", 30459, mb::Ok | mb::IconInformation);
@@ -189,7 +190,7 @@ void CRecJoin::OnStart() {
     WorkStore& store = *App().MainView;
     std::vector<JoinFile> files;
     for (long r = 0; r < list_->GetItemCount(); ++r) {
-        const std::string path = Utf8FromWx(list_->GetItemText(r, ColPath));
+        const std::string path = PathFromWx(list_->GetItemText(r, ColPath));
         if (!GetPathStatus(path).IsRegular) continue;
         files.push_back(
             {path, Cell(list_, r, ColRecords), Cell(list_, r, ColLongest), Cell(list_, r, ColMost)});
