@@ -14,6 +14,7 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -60,14 +61,29 @@ struct WorkbookProof {
 // takes rows or cells with it, or the end).
 WorkbookProof ProveWorkbook(const std::string& path, const std::vector<SheetCount>& sheets);
 
+// What a file is, told from its bytes.
+enum class WorkbookKind { None, Package, Compound, Xml2003, Html, Text };
+// The character set of a text (WorkbookKind::Text), told from its bytes.
+enum class TextCharset { Cp932, Utf8, Utf8Bom, Utf16Le, Utf16Be };
+
 // The outcome of CheckWorkbook on a user's workbook.
 struct WorkbookCheck {
     bool Sound = false;
     // Why the workbook is refused (the part named when it is one part), for the user.
     std::string Reason;
-    // The cells that hold a value in each worksheet, in the workbook's order of sheets;
-    // empty when the file is not of that format or its sheets could not be told.
+    WorkbookKind Kind = WorkbookKind::None;
+    TextCharset Charset = TextCharset::Cp932; // Kind == Text
+    char Separator = ',';                     // Kind == Text: ',' or '\t'
+    // The checked copy in the work folder that the suite is to read instead of the
+    // user's file; set when Sound.
+    std::string Copy;
+    // Removes Copy when the last holder goes.
+    std::shared_ptr<void> CopyHold;
+    // The cells that hold a non-empty value in each worksheet, in the workbook's order of
+    // sheets (Package, Xml2003, Html); empty for Compound and Text.
     std::vector<int64_t> SheetCells;
+    // The sheets' names in that order, where known.
+    std::vector<std::string> SheetNames;
     explicit operator bool() const { return Sound; }
 };
 
