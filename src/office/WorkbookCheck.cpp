@@ -460,7 +460,12 @@ std::string XmlEscaped(std::string_view s) {
             out += "&quot;";
             break;
         default:
-            out += c;
+            // A tab or a line end stays itself only as a reference: an attribute's value
+            // turns them into blanks.
+            if (static_cast<unsigned char>(c) < 0x20)
+                out += "&#" + std::to_string(static_cast<int>(c)) + ";";
+            else
+                out += c;
         }
     }
     return out;
@@ -632,12 +637,15 @@ bool PackageCheck::Run() {
         if (!r) continue;
         *entry = EntryOf(r->Target);
         if (*entry == SIZE_MAX) return Refuse(relsShown + ": 指す部品 " + r->Target + " がありません");
-        if (copyNames.count(*entry)) continue; // a sheet's part too: not read twice
-        copyNames[*entry] = std::string("xl/") + name;
-        overrides.emplace_back(std::string("/xl/") + name,
-                               std::string(MainType) +
-                                   (std::string_view(kind) == "styles" ? "styles+xml" : "sharedStrings+xml"));
-        if (written.insert(r->Id).second) relationship(*r, name);
+        // A part copied already (a sheet's too) is named again, not read twice.
+        if (!copyNames.count(*entry)) {
+            copyNames[*entry] = std::string("xl/") + name;
+            overrides.emplace_back(std::string("/xl/") + name,
+                                   std::string(MainType) + (std::string_view(kind) == "styles"
+                                                                ? "styles+xml"
+                                                                : "sharedStrings+xml"));
+        }
+        if (written.insert(r->Id).second) relationship(*r, copyNames[*entry].substr(3));
     }
     StringsHandler strings;
     XmlHandler styles;
