@@ -394,8 +394,7 @@ TEST_F(OfficeSuiteTest, WhatIsNoSoundWorkbookIsRefusedOnEveryPath) {
         {"empty.xlsx", "", Chars(u8"空のファイルです")},
         {"doctype.xls", doctype, Chars(u8"DTD を宣言しています")},
         {"doctype16.xls", Utf16(doctype), Chars(u8"DTD を宣言しています")},
-        {"nobook.xlsx", StoredPackage({{"a.txt", "hello"}}),
-         Chars(u8"オフィススイートが読み込めませんでした（Error: source file could not be loaded）")},
+        {"nobook.xlsx", StoredPackage({{"a.txt", "hello"}}), Chars(u8"[Content_Types].xml がありません")},
     };
     std::vector<std::string> books, names;
     for (const auto& c : cases) {
