@@ -7,6 +7,9 @@
 #include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <utility>
+
+#include <zlib.h>
 
 #include "document/StoreFixture.h"
 #include "office/BatchOpen.h"
@@ -22,6 +25,157 @@ namespace {
 
 const char* Chars(const char8_t* utf8) {
     return reinterpret_cast<const char*>(utf8);
+}
+
+// A package of stored parts from `parts` (name, text) whose local headers start at
+// `base`: the parts' bytes and their directory, each part's place counted from `base`.
+std::pair<std::string, std::string> StoredPartsAt(const std::vector<StoredPart>& parts, uint64_t base) {
+    auto le = [](std::string& out, uint64_t v, int bytes) {
+        for (int i = 0; i < bytes; ++i) out += static_cast<char>((v >> (8 * i)) & 0xFF);
+    };
+    std::string zip, dir;
+    for (const StoredPart& part : parts) {
+        const uint64_t at = base + zip.size();
+        const auto crc = static_cast<uint32_t>(
+            crc32(0, reinterpret_cast<const Bytef*>(part.Text.data()), static_cast<uInt>(part.Text.size())));
+        le(zip, 0x04034b50, 4), le(zip, 20, 2), le(zip, 0, 2), le(zip, 0, 2), le(zip, 0, 4), le(zip, crc, 4);
+        le(zip, part.Text.size(), 4), le(zip, part.Text.size(), 4), le(zip, part.Name.size(), 2),
+            le(zip, 0, 2);
+        zip += part.Name + part.Text;
+        le(dir, 0x02014b50, 4), le(dir, 20, 2), le(dir, 20, 2), le(dir, 0, 2), le(dir, 0, 2), le(dir, 0, 4);
+        le(dir, crc, 4), le(dir, part.Text.size(), 4), le(dir, part.Text.size(), 4),
+            le(dir, part.Name.size(), 2);
+        le(dir, 0, 2), le(dir, 0, 2), le(dir, 0, 2), le(dir, 0, 2), le(dir, 0, 4), le(dir, at, 4);
+        dir += part.Name;
+    }
+    return {zip, dir};
+}
+
+// A package whose zip64 end record names the directory of `shown`, while its plain end
+// record names a second directory, of `hidden`, in the gap between the zip64 record (its
+// recorded size stretched over the gap) and the locator.
+std::string Zip64GapPackage(const std::vector<StoredPart>& shown, const std::vector<StoredPart>& hidden) {
+    auto le = [](std::string& out, uint64_t v, int bytes) {
+        for (int i = 0; i < bytes; ++i) out += static_cast<char>((v >> (8 * i)) & 0xFF);
+    };
+    auto [zip, dir] = StoredPartsAt(shown, 0);
+    const uint64_t dirAt = zip.size();
+    zip += dir;
+    const uint64_t endAt = zip.size();
+    auto [hiddenParts, hiddenDir] = StoredPartsAt(hidden, endAt + 56);
+    const std::string gap = hiddenParts + hiddenDir;
+    le(zip, 0x06064b50, 4), le(zip, 44 + gap.size(), 8), le(zip, 45, 2), le(zip, 45, 2), le(zip, 0, 4);
+    le(zip, 0, 4), le(zip, shown.size(), 8), le(zip, shown.size(), 8), le(zip, dir.size(), 8),
+        le(zip, dirAt, 8);
+    zip += gap;
+    le(zip, 0x07064b50, 4), le(zip, 0, 4), le(zip, endAt, 8), le(zip, 1, 4);
+    le(zip, 0x06054b50, 4), le(zip, 0, 2), le(zip, 0, 2), le(zip, hidden.size(), 2),
+        le(zip, hidden.size(), 2);
+    le(zip, hiddenDir.size(), 4), le(zip, endAt + 56 + hiddenParts.size(), 4), le(zip, 0, 2);
+    return zip;
+}
+
+// One sheet of a workbook built by MapWorkbook: its name, the target the workbook's
+// relationship gives (relative to xl/), the part's name, and its sheetData.
+struct MapSheet {
+    MapSheet(std::string name, std::string target, std::string part, std::string data, std::string rels = "",
+             std::string tail = "")
+        : Name(std::move(name)), Target(std::move(target)), Part(std::move(part)), Data(std::move(data)),
+          Rels(std::move(rels)), Tail(std::move(tail)) {}
+    std::string Name, Target, Part, Data;
+    std::string Rels; // the sheet's own relationships part, when not empty
+    std::string Tail; // elements after sheetData
+};
+
+// A workbook package of `sheets`, with `strings` (si elements) as its shared strings,
+// typed as `stringsType`, and the parts `extra`. `sheetsWrap` wraps the sheets element
+// ("%" where it goes); `rels` are added to the workbook's relationships.
+std::vector<StoredPart> MapWorkbook(const std::vector<MapSheet>& sheets, const std::string& strings,
+                                    const std::string& stringsType = "", const std::string& sheetsWrap = "%",
+                                    const std::string& rels = "", const std::vector<StoredPart>& extra = {}) {
+    const std::string decl = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n";
+    const std::string main = "http://schemas.openxmlformats.org/spreadsheetml/2006/main";
+    const std::string rel = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
+    const std::string pkg = "http://schemas.openxmlformats.org/package/2006/";
+    const std::string ct = "application/vnd.openxmlformats-officedocument.spreadsheetml.";
+    std::string types = decl + "<Types xmlns=\"" + pkg + "content-types\">" +
+                        "<Default Extension=\"rels\" "
+                        "ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>" +
+                        "<Default Extension=\"xml\" ContentType=\"application/xml\"/>" +
+                        "<Default Extension=\"vml\" "
+                        "ContentType=\"application/vnd.openxmlformats-officedocument.vmlDrawing\"/>" +
+                        "<Override PartName=\"/xl/workbook.xml\" ContentType=\"" + ct + "sheet.main+xml\"/>" +
+                        "<Override PartName=\"/xl/sharedStrings.xml\" ContentType=\"" +
+                        (stringsType.empty() ? ct + "sharedStrings+xml" : stringsType) + "\"/>";
+    std::string list, links;
+    for (size_t i = 0; i < sheets.size(); ++i) {
+        const std::string id = "rId" + std::to_string(i + 1);
+        types += "<Override PartName=\"/" + sheets[i].Part + "\" ContentType=\"" + ct + "worksheet+xml\"/>";
+        list += "<sheet name=\"" + sheets[i].Name + "\" sheetId=\"" + std::to_string(i + 1) + "\" r:id=\"" +
+                id + "\"/>";
+        links += "<Relationship Id=\"" + id + "\" Type=\"" + rel + "/worksheet\" Target=\"" +
+                 sheets[i].Target + "\"/>";
+    }
+    types += "</Types>";
+    std::string wrapped = sheetsWrap;
+    wrapped.replace(wrapped.find('%'), 1, "<sheets>" + list + "</sheets>");
+    std::vector<StoredPart> parts{
+        {"[Content_Types].xml", types},
+        {"_rels/.rels", decl + "<Relationships xmlns=\"" + pkg +
+                            "relationships\"><Relationship Id=\"rId1\" Type=\"" + rel +
+                            "/officeDocument\" Target=\"xl/workbook.xml\"/></Relationships>"},
+        {"xl/workbook.xml",
+         decl + "<workbook xmlns=\"" + main + "\" xmlns:r=\"" + rel +
+             "\" xmlns:mc=\"http://schemas.openxmlformats.org/markup-compatibility/2006\">" + wrapped +
+             "</workbook>"},
+        {"xl/_rels/workbook.xml.rels", decl + "<Relationships xmlns=\"" + pkg + "relationships\">" + links +
+                                           rels + "<Relationship Id=\"rIdS\" Type=\"" + rel +
+                                           "/sharedStrings\" Target=\"sharedStrings.xml\"/></Relationships>"},
+        {"xl/sharedStrings.xml", decl + "<sst xmlns=\"" + main + "\">" + strings + "</sst>"},
+    };
+    for (const MapSheet& sheet : sheets) {
+        parts.emplace_back(sheet.Part, decl + "<worksheet xmlns=\"" + main + "\" xmlns:r=\"" + rel +
+                                           "\"><sheetData>" + sheet.Data + "</sheetData>" + sheet.Tail +
+                                           "</worksheet>");
+        if (!sheet.Rels.empty()) {
+            const size_t slash = sheet.Part.rfind('/');
+            parts.emplace_back(sheet.Part.substr(0, slash) + "/_rels" + sheet.Part.substr(slash) + ".rels",
+                               decl + "<Relationships xmlns=\"" + pkg + "relationships\">" + sheet.Rels +
+                                   "</Relationships>");
+        }
+    }
+    parts.insert(parts.end(), extra.begin(), extra.end());
+    return parts;
+}
+
+// A spreadsheet of the XML of 2003 in namespace `ns` with one sheet per text.
+std::string Xml2003(const std::string& ns, const std::vector<std::string>& sheets) {
+    std::string xml = "<?xml version=\"1.0\"?>\n<Workbook xmlns=\"" + ns + "\" xmlns:ss=\"" + ns + "\">";
+    for (size_t i = 0; i < sheets.size(); ++i)
+        xml += "<Worksheet ss:Name=\"S" + std::to_string(i + 1) +
+               "\"><Table><Row><Cell><Data ss:Type=\"String\">" + sheets[i] +
+               "</Data></Cell><Cell><Data ss:Type=\"Number\">5</Data></Cell></Row></Table></Worksheet>";
+    return xml + "</Workbook>\n";
+}
+
+// A text in UTF-16, big-endian, with or without its byte-order mark.
+std::string Utf16Be(const std::u8string& utf8, bool bom) {
+    std::string out = bom ? "\xFE\xFF" : "";
+    const std::string s(reinterpret_cast<const char*>(utf8.data()), utf8.size());
+    for (size_t i = 0; i < s.size();) {
+        const auto c = static_cast<unsigned char>(s[i]);
+        uint32_t cp = c;
+        int n = 1;
+        if (c >= 0xE0)
+            cp = c & 0x0F, n = 3;
+        else if (c >= 0xC0)
+            cp = c & 0x1F, n = 2;
+        for (int k = 1; k < n; ++k) cp = (cp << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
+        out += static_cast<char>(cp >> 8);
+        out += static_cast<char>(cp & 0xFF);
+        i += n;
+    }
+    return out;
 }
 
 // Each test meets the warmed suite with a long time limit (WarmSuite.cpp).
@@ -474,6 +628,208 @@ TEST_F(OfficeSuiteTest, WhatIsNoSoundWorkbookIsRefusedOnEveryPath) {
             EXPECT_NE(data.find("abc"), std::string::npos) << data;
         }
     }
+}
+
+// Each kind of file read through the import its bytes call for, on all six ways of
+// reading: the binary workbook through the suite's own import (a broken one refused with
+// the suite's word, never read as text), a Japanese text in its character set and with
+// its separator, a web page's table, the XML of 2003, and packages whose sheets the suite
+// resolves as the check does. Each is read right with its cells, or refused with 30092
+// and its reason while the older output stays; no text of a hidden sheet or of a file
+// put in the workbook's place after its check reaches any output.
+TEST_F(OfficeSuiteTest, EachKindIsReadThroughItsImportOnEveryPath) {
+    const std::string ns = "urn:schemas-microsoft-com:office:spreadsheet";
+    const std::string rel = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
+    const std::string head = Chars(u8"名前,数量\r\nabc,5\r\n");
+    // A binary workbook the suite makes of the text.
+    std::string binary;
+    {
+        OfficeSuite maker;
+        ASSERT_EQ(maker.Convert({UserFile("made.csv", head)}, "xls:MS Excel 97",
+                                office::CsvImportFilter(',', office::CharsetUtf8)),
+                  OfficeSuite::Result::Done);
+        ASSERT_EQ(maker.Outputs()[0].size(), 1u);
+        binary = ReadAll(maker.Outputs()[0][0]);
+        ASSERT_EQ(binary.substr(0, 4), "\xD0\xCF\x11\xE0");
+    }
+    std::string junk = binary.substr(0, 8);
+    for (int i = 0; i < 300; ++i) junk += "\x11\x81}junk";
+
+    const std::string cell = "<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c><c r=\"B1\"><v>5</v></c></row>";
+    const std::string strings = "<si><t>abc</t></si><si><t></t></si>";
+    // Sheets of empty strings only: a formula's result "" and a shared string "".
+    const std::string blanks = "<row r=\"1\"><c r=\"A1\" t=\"str\"><f>\"\"</f><v></v></c>"
+                               "<c r=\"B1\" t=\"s\"><v>1</v></c></row>";
+    const std::vector<StoredPart> vml{
+        {"xl/drawings/vmlDrawing1.vml",
+         "<xml xmlns:v=\"urn:schemas-microsoft-com:vml\"><v:shape id=\"a\" id=\"b\"><br></v:shape></xml>"}};
+    const std::string vmlRels =
+        "<Relationship Id=\"rIdV\" Type=\"" + rel + "/vmlDrawing\" Target=\"../drawings/vmlDrawing1.vml\"/>";
+    const std::string wrong = "<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>WRONG</t></is></c></row>";
+    std::vector<StoredPart> hidden =
+        MapWorkbook({{"Sheet1", "worksheets/sheet1.xml", "xl/worksheets/sheet1.xml",
+                      "<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>HIDDEN</t></is></c></row>"}},
+                    "");
+    hidden.back().Text.insert(hidden.back().Text.find("<worksheet"),
+                              "<!DOCTYPE worksheet [<!ENTITY h \"HIDDEN\">]>");
+    const std::string canary = StoredPackage(
+        MapWorkbook({{"Sheet1", "worksheets/sheet1.xml", "xl/worksheets/sheet1.xml",
+                      "<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>CANARY</t></is></c></row>"}},
+                    ""));
+    const std::vector<MapSheet> one{{"Sheet1", "worksheets/sheet1.xml", "xl/worksheets/sheet1.xml", cell}};
+
+    enum Expect { Read, Refused, ReadOrRefused };
+    const struct {
+        const char* File;
+        std::string Bytes;
+        Expect Outcome;
+        const char8_t* Cells; // the first row of the first sheet when read
+    } cases[] = {
+        {"binary.xls", binary, Read, u8"名前,数量"},
+        {"cut.xls", binary.substr(0, binary.size() * 6 / 10), Refused, u8""},
+        {"zeroed.xls", std::string(binary.size(), '\0'), Refused, u8""},
+        {"junk.xls", junk, Refused, u8""},
+        {"sjis.xls", J(u8"名前,数量\r\nabc,5\r\n"), Read, u8"名前,数量"},
+        {"sjistab.xls", J(u8"名前\t数量\r\nabc\t5\r\n"), Read, u8"名前,数量"},
+        {"bom.xls", "\xEF\xBB\xBF" + head, Read, u8"名前,数量"},
+        {"be.xls", Utf16Be(u8"名前,数量\r\nabc,5\r\n", true), Read, u8"名前,数量"},
+        {"page.xls",
+         Chars(
+             u8"<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>t</title></head><body><table>"
+             u8"<tr><td>名前</td><td>数量</td></tr><tr><td>abc</td><td>5</td></tr></table></body></html>\n"),
+         Read, u8"名前,数量"},
+        {"x2003.xls", Xml2003(ns, {"abc", "def"}), Read, u8"abc,5"},
+        {"x2003be.xls", Utf16Be(reinterpret_cast<const char8_t*>(Xml2003(ns, {"abc"}).c_str()), false),
+         ReadOrRefused, u8"abc,5"},
+        {"foreign.xls", Xml2003("urn:example:other", {"abc"}), Refused, u8""},
+        {"data.xls", "<?xml version=\"1.0\"?>\n<items><item>abc</item></items>\n", Refused, u8""},
+        {"missing.xlsx", StoredPackage([&] {
+             auto parts = MapWorkbook(
+                 {one[0], {"Sheet2", "worksheets/sheet2.xml", "xl/worksheets/sheet2.xml", cell}}, strings);
+             parts.pop_back(); // sheet2.xml
+             return parts;
+         }()),
+         Refused, u8""},
+        // Targets %-decoded, a sheet of empty strings, shared strings typed as no XML, and
+        // a broken comment drawing the data do not need.
+        {"odd.xlsx",
+         StoredPackage(
+             MapWorkbook({{"Sheet1", "worksheets/sheet%201.xml", "xl/worksheets/sheet 1.xml", cell, vmlRels,
+                           "<legacyDrawing r:id=\"rIdV\"/>"},
+                          {"Sheet2", "worksheets/sheet%31.xml", "xl/worksheets/sheet1.xml", blanks}},
+                         strings, "application/octet-stream", "%", "", vml)),
+         Read, u8"abc,5"},
+        // The sheets inside a choice of markup, and a relationship id given twice: the
+        // first one counts.
+        {"choice.xlsx",
+         StoredPackage(MapWorkbook(
+             {one[0], {"Sheet2", "worksheets/sheet2.xml", "xl/worksheets/sheet2.xml", wrong}}, strings, "",
+             "<mc:AlternateContent><mc:Choice Requires=\"x\">%</mc:Choice></mc:AlternateContent>",
+             "<Relationship Id=\"rId1\" Type=\"" + rel + "/worksheet\" Target=\"worksheets/sheet2.xml\"/>")),
+         Read, u8"abc,5"},
+        {"gap.xlsx", Zip64GapPackage(MapWorkbook(one, strings), hidden), ReadOrRefused, u8"abc,5"},
+        {"swapped.xlsx", StoredPackage(MapWorkbook(one, strings)), Read, u8"abc,5"},
+    };
+    std::vector<std::string> books, names;
+    for (const auto& c : cases) names.push_back(c.File);
+    auto base = [&](size_t i) { return names[i].substr(0, names[i].find('.')); };
+    auto older = [&](size_t i) { return UserPath(base(i) + ".csv"); };
+    for (size_t i = 0; i < std::size(cases); ++i) books.push_back(UserPath(names[i]));
+    // The suite starts after every check: then the swapped workbook is another's.
+    const std::string swapped = UserPath("swapped.xlsx"), canaryBook = UserFile("canary.bin", canary);
+    const std::string wrapper =
+        UserFile("suite.sh", "#!/bin/sh\ncp '" + canaryBook + "' '" + swapped + "'\nexec soffice \"$@\"\n");
+    std::filesystem::permissions(wrapper, std::filesystem::perms::owner_all);
+    OfficeSuite::SetProgram(wrapper);
+
+    AppObj().MainView = &S();
+    std::vector<std::vector<std::string>> previews(books.size());
+    std::vector<WorkbookRead> reads = JobReads(books, names);
+    reads.insert(reads.end(), {
+                                  {"the read of matching", false,
+                                   [&] {
+                                       for (size_t i = 0; i < books.size(); ++i) {
+                                           CXlsSub xls;
+                                           xls.ReadWorkbookToFiles(books[i], older(i), 1, 1, 1, xls::ToEnd, 1,
+                                                                   xls::ToEnd, 1, 0, ",");
+                                       }
+                                   }},
+                                  {"the list preview", false,
+                                   [&] {
+                                       for (size_t i = 0; i < books.size(); ++i) {
+                                           CXlsSub xls;
+                                           std::vector<std::vector<std::string>> rows;
+                                           int columns = 0;
+                                           xls.PreviewWorkbookInList(books[i], rows, columns);
+                                           previews[i].clear();
+                                           for (const auto& row : rows) {
+                                               std::string line;
+                                               for (const auto& c : row)
+                                                   line += (line.empty() ? "" : ",") + c;
+                                               previews[i].push_back(line);
+                                           }
+                                       }
+                                   }},
+                              });
+    for (const auto& read : reads) {
+        SCOPED_TRACE(read.Name);
+        const bool preview = std::string_view(read.Name) == "the list preview";
+        const bool direct = std::string_view(read.Name) == "batch open, read directly";
+        for (size_t i = 0; i < books.size(); ++i) {
+            UserFile(names[i], cases[i].Bytes);
+            UserFile(base(i) + ".csv", "old\r\n");
+        }
+        Ui().Messages.clear();
+        if (read.Batch) {
+            store_ = std::make_unique<WorkStore>();
+            AppObj().MainView = &S();
+        }
+        read.Run();
+        std::string shown;
+        for (const auto& m : Ui().Messages) shown += m.Text + "\n--\n";
+        std::string data;
+        if (read.Batch)
+            for (const std::string& line : Records()) data += line + "\n";
+        for (const std::string& text : {data, shown})
+            for (const char* foreign : {"HIDDEN", "CANARY", "WRONG", "junk"})
+                EXPECT_EQ(text.find(foreign), std::string::npos) << foreign << " in\n" << text;
+        for (size_t i = 0; i < books.size(); ++i) {
+            SCOPED_TRACE(names[i]);
+            const std::string csv = ReadAll(older(i));
+            for (const char* foreign : {"HIDDEN", "CANARY", "WRONG", "junk"})
+                EXPECT_EQ(csv.find(foreign), std::string::npos) << csv;
+            for (const auto& line : previews[i]) EXPECT_EQ(line.find("CANARY"), std::string::npos);
+            const std::string head = books[i] + "\n";
+            const bool refused = std::any_of(Ui().Messages.begin(), Ui().Messages.end(), [&](const auto& m) {
+                return m.Text.starts_with(head) && m.Text.size() > head.size() + 1 &&
+                       m.Text.ends_with(LoadStringById(30092));
+            });
+            const std::string cells = J(cases[i].Cells);
+            if (refused) {
+                EXPECT_NE(cases[i].Outcome, Read) << shown;
+                EXPECT_EQ(csv, "old\r\n");
+                if (preview) {
+                    EXPECT_TRUE(previews[i].empty());
+                }
+                continue;
+            }
+            EXPECT_NE(cases[i].Outcome, Refused) << "read, not refused";
+            if (cases[i].Outcome == Refused) continue;
+            if (preview) {
+                ASSERT_FALSE(previews[i].empty());
+                EXPECT_EQ(previews[i][0], cells);
+            } else if (direct) {
+                EXPECT_EQ(csv, "old\r\n");
+                EXPECT_NE(data.find(cells), std::string::npos) << data;
+            } else {
+                EXPECT_EQ(csv.substr(0, cells.size()), cells) << csv;
+                if (read.Batch) {
+                    EXPECT_NE(data.find(cells), std::string::npos) << data;
+                }
+            }
+        }
+    }
+    OfficeSuite::SetProgram("");
 }
 
 } // namespace
