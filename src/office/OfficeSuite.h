@@ -1,10 +1,11 @@
 // The office suite behind the workbook and document bridges: one headless run of the
-// suite's converter over a batch of files. Inputs are linked under unique names into a
-// private folder, the suite writes its outputs into another, and every expected output
-// is checked for (the converter ends with code 0 also when it wrote nothing). A run
-// has a time limit and a memory limit past which the suite and its helpers are killed;
-// while it runs the user waits through Ui::WaitFor, sees which file is being converted
-// and may stop it.
+// suite's converter over a batch of files (a run for each import the files are opened
+// with, as the converter takes one for all the files of a run). Inputs are linked under
+// unique names into a private folder, the suite writes its outputs into another, and
+// every expected output is checked for (the converter ends with code 0 also when it
+// wrote nothing). A run has a time limit and a memory limit past which the suite and its
+// helpers are killed; while it runs the user waits through Ui::WaitFor, sees which file
+// is being converted and may stop it.
 #pragma once
 
 #include <cstdint>

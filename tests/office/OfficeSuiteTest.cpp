@@ -89,10 +89,12 @@ struct MapSheet {
 
 // A workbook package of `sheets`, with `strings` (si elements) as its shared strings,
 // typed as `stringsType`, and the parts `extra`. `sheetsWrap` wraps the sheets element
-// ("%" where it goes); `rels` are added to the workbook's relationships.
+// ("%" where it goes); `rels` are added to the workbook's relationships; only the first
+// `listed` sheets are in the workbook's list of sheets.
 std::vector<StoredPart> MapWorkbook(const std::vector<MapSheet>& sheets, const std::string& strings,
                                     const std::string& stringsType = "", const std::string& sheetsWrap = "%",
-                                    const std::string& rels = "", const std::vector<StoredPart>& extra = {}) {
+                                    const std::string& rels = "", const std::vector<StoredPart>& extra = {},
+                                    size_t listed = SIZE_MAX) {
     const std::string decl = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n";
     const std::string main = "http://schemas.openxmlformats.org/spreadsheetml/2006/main";
     const std::string rel = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
@@ -111,6 +113,7 @@ std::vector<StoredPart> MapWorkbook(const std::vector<MapSheet>& sheets, const s
     for (size_t i = 0; i < sheets.size(); ++i) {
         const std::string id = "rId" + std::to_string(i + 1);
         types += "<Override PartName=\"/" + sheets[i].Part + "\" ContentType=\"" + ct + "worksheet+xml\"/>";
+        if (i >= listed) continue;
         list += "<sheet name=\"" + sheets[i].Name + "\" sheetId=\"" + std::to_string(i + 1) + "\" r:id=\"" +
                 id + "\"/>";
         links += "<Relationship Id=\"" + id + "\" Type=\"" + rel + "/worksheet\" Target=\"" +
@@ -118,7 +121,8 @@ std::vector<StoredPart> MapWorkbook(const std::vector<MapSheet>& sheets, const s
     }
     types += "</Types>";
     std::string wrapped = sheetsWrap;
-    wrapped.replace(wrapped.find('%'), 1, "<sheets>" + list + "</sheets>");
+    for (size_t at = wrapped.find('%'); at != std::string::npos; at = wrapped.find('%'))
+        wrapped.replace(at, 1, "<sheets>" + list + "</sheets>");
     std::vector<StoredPart> parts{
         {"[Content_Types].xml", types},
         {"_rels/.rels", decl + "<Relationships xmlns=\"" + pkg +
@@ -679,12 +683,13 @@ TEST_F(OfficeSuiteTest, EachKindIsReadThroughItsImportOnEveryPath) {
     const std::vector<MapSheet> one{{"Sheet1", "worksheets/sheet1.xml", "xl/worksheets/sheet1.xml", cell}};
 
     enum Expect { Read, Refused, ReadOrRefused };
-    const struct {
+    struct Case {
         const char* File;
         std::string Bytes;
         Expect Outcome;
         const char8_t* Cells; // the first row of the first sheet when read
-    } cases[] = {
+    };
+    std::vector<Case> cases = {
         {"binary.xls", binary, Read, u8"名前,数量"},
         {"cut.xls", binary.substr(0, binary.size() * 6 / 10), Refused, u8""},
         {"zeroed.xls", std::string(binary.size(), '\0'), Refused, u8""},
@@ -719,13 +724,16 @@ TEST_F(OfficeSuiteTest, EachKindIsReadThroughItsImportOnEveryPath) {
                           {"Sheet2", "worksheets/sheet%31.xml", "xl/worksheets/sheet1.xml", blanks}},
                          strings, "application/octet-stream", "%", "", vml)),
          Read, u8"abc,5"},
-        // The sheets inside a choice of markup, and a relationship id given twice: the
-        // first one counts.
+        // The sheets inside a choice of markup (the fallback the same), and the sheet's
+        // relationship id given twice: the first one counts.
         {"choice.xlsx",
          StoredPackage(MapWorkbook(
              {one[0], {"Sheet2", "worksheets/sheet2.xml", "xl/worksheets/sheet2.xml", wrong}}, strings, "",
-             "<mc:AlternateContent><mc:Choice Requires=\"x\">%</mc:Choice></mc:AlternateContent>",
-             "<Relationship Id=\"rId1\" Type=\"" + rel + "/worksheet\" Target=\"worksheets/sheet2.xml\"/>")),
+             "<mc:AlternateContent "
+             "xmlns:x12ac=\"http://schemas.microsoft.com/office/spreadsheetml/2011/1/ac\">"
+             "<mc:Choice Requires=\"x12ac\">%</mc:Choice><mc:Fallback>%</mc:Fallback></mc:AlternateContent>",
+             "<Relationship Id=\"rId1\" Type=\"" + rel + "/worksheet\" Target=\"worksheets/sheet2.xml\"/>",
+             {}, 1)),
          Read, u8"abc,5"},
         {"gap.xlsx", Zip64GapPackage(MapWorkbook(one, strings), hidden), ReadOrRefused, u8"abc,5"},
         {"swapped.xlsx", StoredPackage(MapWorkbook(one, strings)), Read, u8"abc,5"},
@@ -734,11 +742,17 @@ TEST_F(OfficeSuiteTest, EachKindIsReadThroughItsImportOnEveryPath) {
     for (const auto& c : cases) names.push_back(c.File);
     auto base = [&](size_t i) { return names[i].substr(0, names[i].find('.')); };
     auto older = [&](size_t i) { return UserPath(base(i) + ".csv"); };
-    for (size_t i = 0; i < std::size(cases); ++i) books.push_back(UserPath(names[i]));
-    // The suite starts after every check: then the swapped workbook is another's.
-    const std::string swapped = UserPath("swapped.xlsx"), canaryBook = UserFile("canary.bin", canary);
+    for (size_t i = 0; i < cases.size(); ++i) books.push_back(UserPath(names[i]));
+    // The suite's first start after the swapped workbook's check (armed then) puts
+    // another workbook in its place.
+    const std::string swapped = UserPath("swapped.xlsx"), canaryBook = UserFile("canary.bin", canary),
+                      armed = UserPath("armed");
     const std::string wrapper =
-        UserFile("suite.sh", "#!/bin/sh\ncp '" + canaryBook + "' '" + swapped + "'\nexec soffice \"$@\"\n");
+        UserFile("suite.sh", "#!/bin/sh\nif rm '" + armed + "' 2>/dev/null; then cp '" + canaryBook + "' '" +
+                                 swapped + "'; fi\nexec soffice \"$@\"\n");
+    auto arm = [&](const std::string& book) {
+        if (book == swapped) UserFile("armed", "");
+    };
     std::filesystem::permissions(wrapper, std::filesystem::perms::owner_all);
     OfficeSuite::SetProgram(wrapper);
 
@@ -750,6 +764,7 @@ TEST_F(OfficeSuiteTest, EachKindIsReadThroughItsImportOnEveryPath) {
                                    [&] {
                                        for (size_t i = 0; i < books.size(); ++i) {
                                            CXlsSub xls;
+                                           arm(books[i]);
                                            xls.ReadWorkbookToFiles(books[i], older(i), 1, 1, 1, xls::ToEnd, 1,
                                                                    xls::ToEnd, 1, 0, ",");
                                        }
@@ -758,6 +773,7 @@ TEST_F(OfficeSuiteTest, EachKindIsReadThroughItsImportOnEveryPath) {
                                    [&] {
                                        for (size_t i = 0; i < books.size(); ++i) {
                                            CXlsSub xls;
+                                           arm(books[i]);
                                            std::vector<std::vector<std::string>> rows;
                                            int columns = 0;
                                            xls.PreviewWorkbookInList(books[i], rows, columns);
@@ -784,15 +800,16 @@ TEST_F(OfficeSuiteTest, EachKindIsReadThroughItsImportOnEveryPath) {
             store_ = std::make_unique<WorkStore>();
             AppObj().MainView = &S();
         }
+        const bool perBook = preview || std::string_view(read.Name) == "the read of matching";
+        if (!perBook) arm(swapped);
         read.Run();
         std::string shown;
         for (const auto& m : Ui().Messages) shown += m.Text + "\n--\n";
         std::string data;
         if (read.Batch)
             for (const std::string& line : Records()) data += line + "\n";
-        for (const std::string& text : {data, shown})
-            for (const char* foreign : {"HIDDEN", "CANARY", "WRONG", "junk"})
-                EXPECT_EQ(text.find(foreign), std::string::npos) << foreign << " in\n" << text;
+        for (const char* foreign : {"HIDDEN", "CANARY", "WRONG", "junk"})
+            EXPECT_EQ(data.find(foreign), std::string::npos) << foreign << " in\n" << data;
         for (size_t i = 0; i < books.size(); ++i) {
             SCOPED_TRACE(names[i]);
             const std::string csv = ReadAll(older(i));

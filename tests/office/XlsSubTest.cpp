@@ -707,6 +707,44 @@ TEST_F(FakeSuiteTest, AWorkbookTheSuiteRefusesIsToldWithItsReport) {
     EXPECT_EQ(ReadAll(UserPath("all.csv")), "abc,1\r\nabc,1\r\n");
 }
 
+// Each workbook is opened with the import of the kind its check read from the bytes, and
+// the suite reads the checked copy: a file put in the workbook's place once the suite
+// starts is not what it reads. Workbooks of one import share a run of the suite, each
+// further import is a run of its own, and every workbook's sheets come back to it.
+TEST_F(FakeSuiteTest, EachWorkbookIsOpenedWithTheImportOfItsKind) {
+    const std::string swapped = UserPath("a.xlsx"), runs = UserPath("runs.txt");
+    UseFake("printf 'CANARY' > '" + swapped + "'\n" + ForEachInput(R"sh(      import=""
+      for x in "$@"; do case "$x" in --infilter=*) import="${x#--infilter=}";; esac; done
+      case "$(readlink -f "$a")" in */user/*) place=user;; *) place=copy;; esac
+      printf '"%s",%s,%s\n' "$import" "$place" "$(grep -c CANARY "$a")" > "$out/$b-Sheet1.csv")sh") +
+            "for x in \"$@\"; do case \"$x\" in --infilter=*) echo \"${x#--infilter=}\" >> '" + runs +
+            "';; esac; done\n");
+    const std::string rows = "<row r=\"1\"><c r=\"A1\"><v>1</v></c></row>";
+    const std::vector<std::string> books = {
+        UserFile("a.xlsx", StoredPackage(SmallWorkbook(rows, ""))),
+        UserFile("b.xls", J(u8"名前,数量\r\nabc,5\r\n")),
+        UserFile("c.xls", Utf16("name\tqty\r\nabc\t5\r\n")),
+        UserFile("d.xlsx", StoredPackage(SmallWorkbook(rows, ""))),
+        UserFile("e.xls",
+                 "<!DOCTYPE html>\n<html><body><table><tr><td>abc</td></tr></table></body></html>\n"),
+    };
+    CXlsSub xls;
+    ASSERT_EQ(xls.ReadWorkbooksToOneFile(5, books, UserPath("all.csv"), 1, xls::ToEnd, 1, xls::ToEnd, 1,
+                                         xls::ToEnd, 1, "\t"),
+              1)
+        << LastMessage();
+    EXPECT_EQ(xls.WorkbooksPassedOver(), 0) << LastMessage();
+    EXPECT_EQ(ReadAll(UserPath("all.csv")), "Calc MS Excel 2007 XML\tcopy\t0\r\n"
+                                            "Text - txt - csv (StarCalc):44,34,60,1\tcopy\t0\r\n"
+                                            "Text - txt - csv (StarCalc):9,34,65535,1\tcopy\t0\r\n"
+                                            "Calc MS Excel 2007 XML\tcopy\t0\r\n"
+                                            "HTML (StarCalc)\tcopy\t0\r\n");
+    EXPECT_EQ(ReadAll(runs), "Calc MS Excel 2007 XML\n"
+                             "Text - txt - csv (StarCalc):44,34,60,1\n"
+                             "Text - txt - csv (StarCalc):9,34,65535,1\n"
+                             "HTML (StarCalc)\n");
+}
+
 // The check runs within the time the suite's run has for the same workbooks: past it the
 // run ends as the suite's would, and the older output stays.
 TEST_F(FakeSuiteTest, TheCheckEndsAtTheSuitesTimeLimit) {
