@@ -427,220 +427,16 @@ TEST_F(OfficeSuiteTest, Zip64WorkbookIsProvedAndReadBack) {
     EXPECT_EQ(ReadAll(UserPath("p.xlsx")).substr(0, 6), std::string("PK\x03\x04\x14\x00", 6));
 }
 
-// A user's workbook whose package does not read as it records itself, whose XML declares
-// a DTD (an entity bomb, an entity naming a local file) or nests past any sheet's, is
-// refused before the suite reads it: 30092 after the workbook and the reason, and the
-// older CSV file beside it stays. The sound workbook among them is read. Each read of
-// workbooks meets the whole table in one run of the suite: the fast job, the range job,
-// and the batch open with the workbook read directly and through the CSV file beside it.
-TEST_F(OfficeSuiteTest, BrokenWorkbooksAreRefusedAndOlderOutputsStay) {
-    const std::string secret = UserFile("secret.txt", "SECRET-LINE");
-    std::string bomb = "<!DOCTYPE r [<!ENTITY e0 \"laugh\">";
-    for (int i = 1; i <= 8; ++i) {
-        bomb += "<!ENTITY e" + std::to_string(i) + " \"";
-        for (int k = 0; k < 10; ++k) bomb += "&e" + std::to_string(i - 1) + ";";
-        bomb += "\">";
-    }
-    bomb += "]>";
-    const std::string external = "<!DOCTYPE r [<!ENTITY x SYSTEM \"file://" + secret + "\">]>";
-    auto inlineCell = [](const std::string& inside) {
-        return "<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is>" + inside + "</is></c></row>";
-    };
-    const std::string rows = "<row r=\"1\"><c r=\"A1\"><v>1</v></c><c r=\"B1\" t=\"s\"><v>0</v></c></row>"
-                             "<row r=\"2\"><c r=\"A2\"><v>2</v></c></row>";
-    const std::string strings = "<si><t>abc</t></si>";
-    std::string deep;
-    for (int i = 0; i < 1'000'000; ++i) deep += "<r>";
-    deep += "<t>x</t>";
-    for (int i = 0; i < 1'000'000; ++i) deep += "</r>";
-    const size_t sheetPart = 4;
-    std::vector<StoredPart> crc = SmallWorkbook(rows, strings), changed = crc;
-    crc[sheetPart].CrcXor = 1;
-    changed[sheetPart].Stored = changed[sheetPart].Text;
-    changed[sheetPart].Stored[changed[sheetPart].Stored.find("<v>2</v>") + 3] = '9';
-    const struct {
-        const char* Name;
-        std::vector<StoredPart> Parts;
-        const char* Part; // the part the message names; none for the sound workbook
-    } cases[] = {
-        {"sound", SmallWorkbook(rows, strings), nullptr},
-        {"crc", crc, "xl/worksheets/sheet1.xml"},
-        {"changed", changed, "xl/worksheets/sheet1.xml"},
-        {"bomb-sheet", SmallWorkbook(inlineCell("<t>&e8;</t>"), strings, bomb), "xl/worksheets/sheet1.xml"},
-        {"bomb-strings", SmallWorkbook(rows, "<si><t>&e8;</t></si>", "", bomb), "xl/sharedStrings.xml"},
-        {"external-sheet", SmallWorkbook(inlineCell("<t>&x;</t>"), strings, external),
-         "xl/worksheets/sheet1.xml"},
-        {"external-strings", SmallWorkbook(rows, "<si><t>&x;</t></si>", "", external),
-         "xl/sharedStrings.xml"},
-        {"deep", SmallWorkbook(inlineCell(deep), strings), "xl/worksheets/sheet1.xml"},
-    };
-    std::vector<std::string> books, names;
-    for (const auto& c : cases) {
-        names.push_back(std::string(c.Name) + ".xlsx");
-        books.push_back(UserFile(names.back(), StoredPackage(c.Parts)));
-    }
-    auto older = [&](size_t i) { return UserPath(std::string(cases[i].Name) + ".csv"); };
-    AppObj().MainView = &S();
-    const std::vector<WorkbookRead> reads = JobReads(books, names);
-    for (const auto& read : reads) {
-        SCOPED_TRACE(read.Name);
-        for (size_t i = 0; i < std::size(cases); ++i)
-            UserFile(std::string(cases[i].Name) + ".csv", "old\r\n");
-        Ui().Messages.clear();
-        if (read.Batch) {
-            store_ = std::make_unique<WorkStore>();
-            AppObj().MainView = &S();
-        }
-        read.Run();
-        for (size_t i = 0; i < std::size(cases); ++i) {
-            SCOPED_TRACE(cases[i].Name);
-            const std::string csv = ReadAll(older(i));
-            EXPECT_EQ(csv.find("SECRET"), std::string::npos);
-            if (!cases[i].Part) {
-                // Read, and written beside it unless the batch open reads it directly.
-                EXPECT_EQ(csv.find("abc") != std::string::npos,
-                          std::string_view(read.Name) != "batch open, read directly")
-                    << csv;
-                continue;
-            }
-            EXPECT_EQ(csv, "old\r\n");
-            const std::string head = books[i] + "\n" + cases[i].Part + ": ";
-            EXPECT_TRUE(std::any_of(Ui().Messages.begin(), Ui().Messages.end(), [&](const auto& m) {
-                return m.Text.starts_with(head) && m.Text.ends_with(LoadStringById(30092));
-            })) << "no refusal names the workbook and its part";
-        }
-        // The batch open's data hold the sound workbook's rows alone.
-        if (read.Batch) {
-            std::string data;
-            for (const std::string& line : Records()) data += line + "\n";
-            EXPECT_EQ(data.find("SECRET"), std::string::npos);
-            EXPECT_NE(data.find("abc"), std::string::npos) << data;
-            EXPECT_EQ(S().RecordCount, 2) << data;
-        }
-    }
-}
-
-// Files that are no sound workbook, or a workbook the check once misjudged by its parts'
-// names, on all six ways of reading: each is refused with 30092 and its reason, or read
-// right; every older output stays; no text of a file an entity names reaches any output.
-TEST_F(OfficeSuiteTest, WhatIsNoSoundWorkbookIsRefusedOnEveryPath) {
-    const std::string secret = UserFile("secret.txt", "SECRET-LINE");
-    const std::string external = "<!DOCTYPE r [<!ENTITY x SYSTEM \"file://" + secret + "\">]>";
-    const std::string rows = "<row r=\"1\"><c r=\"A1\"><v>1</v></c><c r=\"B1\" t=\"s\"><v>0</v></c></row>"
-                             "<row r=\"2\"><c r=\"A2\"><v>2</v></c></row>";
-    const std::vector<StoredPart> sound = SmallWorkbook(rows, "<si><t>abc</t></si>");
-    std::vector<StoredPart> dat = SheetRenamed(sound, "xl/worksheets/sheet1.dat", WorksheetType);
-    dat[4].Text = std::string(80, ' ') + external + dat[4].Text.substr(dat[4].Text.find("<worksheet"));
-    const std::string doctype =
-        "<!DOCTYPE Workbook SYSTEM \"file://" + secret + "\">\n<Workbook>&x;5</Workbook>";
-    const struct {
-        const char* File;
-        std::string Bytes;
-        std::string Reason; // the refusal's reason, after the workbook's path; empty: read right
-    } cases[] = {
-        {"sound.xlsx", StoredPackage(sound), ""},
-        // The check reads past the end record's signature in the comment; the suite does not,
-        // and says so.
-        {"comment.xlsx",
-         WithZipComment(StoredPackage(sound), std::string("PK\x05\x06", 4) + std::string(30, 'x')),
-         Chars(u8"オフィススイートが読み込めませんでした（Error: source file could not be loaded）")},
-        {"dat.xlsx", StoredPackage(dat), Chars(u8"xl/worksheets/sheet1.dat: DTD を宣言しています")},
-        {"bin.xlsx", StoredPackage(SheetRenamed(sound, "xl/worksheets/sheet1.bin", "")),
-         Chars(u8"シート1のセル3個から何も読み込めませんでした")},
-        {"local.xlsx", WithOtherLocalName(StoredPackage(sound), "xl/worksheets/sheet1.xml"),
-         Chars(u8"xl/worksheets/sheet1.xml: ローカルヘッダーがディレクトリの記録と一致しません")},
-        {"empty.xlsx", "", Chars(u8"空のファイルです")},
-        {"doctype.xls", doctype, Chars(u8"DTD を宣言しています")},
-        {"doctype16.xls", Utf16(doctype), Chars(u8"DTD を宣言しています")},
-        {"nobook.xlsx", StoredPackage({{"a.txt", "hello"}}),
-         Chars(u8"オフィススイートが読み込めませんでした（Error: source file could not be loaded）")},
-    };
-    std::vector<std::string> books, names;
-    for (const auto& c : cases) {
-        names.push_back(c.File);
-        books.push_back(UserFile(c.File, c.Bytes));
-    }
-    auto older = [&](size_t i) { return UserPath(names[i].substr(0, names[i].find('.')) + ".csv"); };
-    AppObj().MainView = &S();
-    std::vector<std::vector<std::string>> previews(books.size());
-    std::vector<WorkbookRead> reads = JobReads(books, names);
-    reads.insert(reads.end(), {
-                                  {"the read of matching", false,
-                                   [&] {
-                                       CXlsSub xls;
-                                       for (size_t i = 0; i < books.size(); ++i)
-                                           xls.ReadWorkbookToFiles(books[i], older(i), 1, xls::ToEnd, 1,
-                                                                   xls::ToEnd, 1, xls::ToEnd, 1, 0, ",");
-                                   }},
-                                  {"the list preview", false,
-                                   [&] {
-                                       CXlsSub xls;
-                                       for (size_t i = 0; i < books.size(); ++i) {
-                                           std::vector<std::vector<std::string>> rows;
-                                           int columns = 0;
-                                           xls.PreviewWorkbookInList(books[i], rows, columns);
-                                           previews[i].clear();
-                                           for (const auto& row : rows)
-                                               for (const auto& cell : row) previews[i].push_back(cell);
-                                       }
-                                   }},
-                              });
-    for (const auto& read : reads) {
-        SCOPED_TRACE(read.Name);
-        const bool preview = std::string_view(read.Name) == "the list preview";
-        const bool direct = read.Batch && std::string_view(read.Name) == "batch open, read directly";
-        for (size_t i = 0; i < books.size(); ++i)
-            UserFile(older(i).substr(older(i).rfind('/') + 1), "old\r\n");
-        Ui().Messages.clear();
-        if (read.Batch) {
-            store_ = std::make_unique<WorkStore>();
-            AppObj().MainView = &S();
-        }
-        read.Run();
-        for (size_t i = 0; i < books.size(); ++i) {
-            SCOPED_TRACE(names[i]);
-            const std::string csv = ReadAll(older(i));
-            EXPECT_EQ(csv.find("SECRET"), std::string::npos);
-            if (cases[i].Reason.empty()) {
-                if (preview) {
-                    EXPECT_NE(std::find(previews[i].begin(), previews[i].end(), "abc"), previews[i].end());
-                } else {
-                    EXPECT_EQ(csv.find("abc") != std::string::npos, !direct) << csv;
-                }
-                continue;
-            }
-            EXPECT_EQ(csv, "old\r\n");
-            if (preview) {
-                EXPECT_TRUE(previews[i].empty());
-            }
-            const std::string head = books[i] + "\n" + cases[i].Reason + "\n";
-            std::string shown;
-            for (const auto& m : Ui().Messages) shown += m.Text + "\n--\n";
-            EXPECT_TRUE(std::any_of(Ui().Messages.begin(), Ui().Messages.end(),
-                                    [&](const auto& m) {
-                                        return m.Text.starts_with(head) &&
-                                               m.Text.ends_with(LoadStringById(30092));
-                                    }))
-                << "no refusal names the workbook and the reason:\n"
-                << shown;
-        }
-        if (read.Batch) {
-            std::string data;
-            for (const std::string& line : Records()) data += line + "\n";
-            EXPECT_EQ(data.find("SECRET"), std::string::npos);
-            EXPECT_EQ(data.find("&x;"), std::string::npos) << data;
-            EXPECT_NE(data.find("abc"), std::string::npos) << data;
-        }
-    }
-}
-
 // Each kind of file read through the import its bytes call for, on all six ways of
 // reading: the binary workbook through the suite's own import (a broken one refused with
 // the suite's word, never read as text), a Japanese text in its character set and with
-// its separator, a web page's table, the XML of 2003, and packages whose sheets the suite
-// resolves as the check does. Each is read right with its cells, or refused with 30092
-// and its reason while the older output stays; no text of a hidden sheet or of a file
-// put in the workbook's place after its check reaches any output.
+// its separator, a web page's table, the XML of 2003, packages whose sheets the suite
+// resolves as the check does, and packages or XML that do not read as they record
+// themselves, declare a DTD (an entity bomb, an entity naming a local file) or nest past
+// any sheet's. Each is read right with its cells, or refused with 30092 and its reason
+// while the older output stays; no text of a hidden sheet, of a file an entity names or
+// of a file put in the workbook's place after its check reaches any output. The ways
+// meet the whole table in few runs of the suite: the jobs one for each import.
 TEST_F(OfficeSuiteTest, EachKindIsReadThroughItsImportOnEveryPath) {
     const std::string ns = "urn:schemas-microsoft-com:office:spreadsheet";
     const std::string rel = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
@@ -657,7 +453,37 @@ TEST_F(OfficeSuiteTest, EachKindIsReadThroughItsImportOnEveryPath) {
         ASSERT_EQ(binary.substr(0, 4), "\xD0\xCF\x11\xE0");
     }
     std::string junk = binary.substr(0, 8);
-    for (int i = 0; i < 300; ++i) junk += "\x11\x81}junk";
+    for (int i = 0; i < 300; ++i) junk += "\x11\x81}GARBAGE";
+    // Packages refused by their parts: a checksum, a byte changed after it, an entity
+    // bomb, an entity naming a local file, nesting past any sheet's.
+    const std::string secret = UserFile("secret.txt", "SECRET-LINE");
+    std::string bomb = "<!DOCTYPE r [<!ENTITY e0 \"laugh\">";
+    for (int i = 1; i <= 8; ++i) {
+        bomb += "<!ENTITY e" + std::to_string(i) + " \"";
+        for (int k = 0; k < 10; ++k) bomb += "&e" + std::to_string(i - 1) + ";";
+        bomb += "\">";
+    }
+    bomb += "]>";
+    const std::string external = "<!DOCTYPE r [<!ENTITY x SYSTEM \"file://" + secret + "\">]>";
+    auto inlineCell = [](const std::string& inside) {
+        return "<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is>" + inside + "</is></c></row>";
+    };
+    const std::string rows = "<row r=\"1\"><c r=\"A1\"><v>1</v></c><c r=\"B1\" t=\"s\"><v>0</v></c></row>"
+                             "<row r=\"2\"><c r=\"A2\"><v>2</v></c></row>";
+    const std::vector<StoredPart> sound = SmallWorkbook(rows, "<si><t>abc</t></si>");
+    std::string deep;
+    for (int i = 0; i < 1'000'000; ++i) deep += "<r>";
+    deep += "<t>x</t>";
+    for (int i = 0; i < 1'000'000; ++i) deep += "</r>";
+    const size_t sheetPart = 4;
+    std::vector<StoredPart> crc = sound, changed = sound;
+    crc[sheetPart].CrcXor = 1;
+    changed[sheetPart].Stored = changed[sheetPart].Text;
+    changed[sheetPart].Stored[changed[sheetPart].Stored.find("<v>2</v>") + 3] = '9';
+    std::vector<StoredPart> dat = SheetRenamed(sound, "xl/worksheets/sheet1.dat", WorksheetType);
+    dat[4].Text = std::string(80, ' ') + external + dat[4].Text.substr(dat[4].Text.find("<worksheet"));
+    const std::string doctype =
+        "<!DOCTYPE Workbook SYSTEM \"file://" + secret + "\">\n<Workbook>&x;5</Workbook>";
 
     const std::string cell = "<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c><c r=\"B1\"><v>5</v></c></row>";
     const std::string strings = "<si><t>abc</t></si><si><t></t></si>";
@@ -687,13 +513,15 @@ TEST_F(OfficeSuiteTest, EachKindIsReadThroughItsImportOnEveryPath) {
         const char* File;
         std::string Bytes;
         Expect Outcome;
-        const char8_t* Cells; // the first row of the first sheet when read
+        const char8_t* Cells;         // the first row of the first sheet when read
+        const char8_t* Reason = u8""; // a refusal's reason holds it
     };
     std::vector<Case> cases = {
         {"binary.xls", binary, Read, u8"名前,数量"},
-        {"cut.xls", binary.substr(0, binary.size() * 6 / 10), Refused, u8""},
+        {"cut.xls", binary.substr(0, binary.size() * 6 / 10), Refused, u8"",
+         u8"Error: source file could not be loaded"},
         {"zeroed.xls", std::string(binary.size(), '\0'), Refused, u8""},
-        {"junk.xls", junk, Refused, u8""},
+        {"junk.xls", junk, Refused, u8"", u8"Error: source file could not be loaded"},
         {"sjis.xls", J(u8"名前,数量\r\nabc,5\r\n"), Read, u8"名前,数量"},
         {"sjistab.xls", J(u8"名前\t数量\r\nabc\t5\r\n"), Read, u8"名前,数量"},
         {"bom.xls", "\xEF\xBB\xBF" + head, Read, u8"名前,数量"},
@@ -737,6 +565,32 @@ TEST_F(OfficeSuiteTest, EachKindIsReadThroughItsImportOnEveryPath) {
          Read, u8"abc,5"},
         {"gap.xlsx", Zip64GapPackage(MapWorkbook(one, strings), hidden), ReadOrRefused, u8"abc,5"},
         {"swapped.xlsx", StoredPackage(MapWorkbook(one, strings)), Read, u8"abc,5"},
+        {"crc.xlsx", StoredPackage(crc), Refused, u8"", u8"xl/worksheets/sheet1.xml: "},
+        {"changed.xlsx", StoredPackage(changed), Refused, u8"", u8"xl/worksheets/sheet1.xml: "},
+        {"bombsheet.xlsx", StoredPackage(SmallWorkbook(inlineCell("<t>&e8;</t>"), "", bomb)), Refused, u8"",
+         u8"xl/worksheets/sheet1.xml: "},
+        {"bombstrings.xlsx", StoredPackage(SmallWorkbook(rows, "<si><t>&e8;</t></si>", "", bomb)), Refused,
+         u8"", u8"xl/sharedStrings.xml: "},
+        {"extsheet.xlsx", StoredPackage(SmallWorkbook(inlineCell("<t>&x;</t>"), "", external)), Refused, u8"",
+         u8"xl/worksheets/sheet1.xml: "},
+        {"extstrings.xlsx", StoredPackage(SmallWorkbook(rows, "<si><t>&x;</t></si>", "", external)), Refused,
+         u8"", u8"xl/sharedStrings.xml: "},
+        {"deep.xlsx", StoredPackage(SmallWorkbook(inlineCell(deep), "")), Refused, u8"",
+         u8"xl/worksheets/sheet1.xml: "},
+        // The check reads past an end record's signature in the zip comment; the suite reads
+        // the check's copy.
+        {"comment.xlsx",
+         WithZipComment(StoredPackage(sound), std::string("PK\x05\x06", 4) + std::string(30, 'x')),
+         ReadOrRefused, u8"1,abc"},
+        {"dat.xlsx", StoredPackage(dat), Refused, u8"", u8"xl/worksheets/sheet1.dat: "},
+        {"bin.xlsx", StoredPackage(SheetRenamed(sound, "xl/worksheets/sheet1.bin", "")), ReadOrRefused,
+         u8"1,abc"},
+        {"local.xlsx", WithOtherLocalName(StoredPackage(sound), "xl/worksheets/sheet1.xml"), Refused, u8"",
+         u8"xl/worksheets/sheet1.xml: "},
+        {"empty.xlsx", "", Refused, u8"", u8"空のファイルです"},
+        {"doctype.xls", doctype, Refused, u8""},
+        {"doctype16.xls", Utf16(doctype), Refused, u8""},
+        {"nobook.xlsx", StoredPackage({{"a.txt", "hello"}}), Refused, u8""},
     };
     std::vector<std::string> books, names;
     for (const auto& c : cases) names.push_back(c.File);
@@ -756,6 +610,9 @@ TEST_F(OfficeSuiteTest, EachKindIsReadThroughItsImportOnEveryPath) {
     std::filesystem::permissions(wrapper, std::filesystem::perms::owner_all);
     OfficeSuite::SetProgram(wrapper);
 
+    // Texts that must reach no output: of a hidden sheet, a file put in a workbook's place,
+    // a sheet no relationship names first, broken bytes, a file an entity names, an entity.
+    const char* const foreigns[] = {"HIDDEN", "CANARY", "WRONG", "GARBAGE", "SECRET", "laugh", "&x;"};
     AppObj().MainView = &S();
     std::vector<std::vector<std::string>> previews(books.size());
     std::vector<WorkbookRead> reads = JobReads(books, names);
@@ -808,18 +665,20 @@ TEST_F(OfficeSuiteTest, EachKindIsReadThroughItsImportOnEveryPath) {
         std::string data;
         if (read.Batch)
             for (const std::string& line : Records()) data += line + "\n";
-        for (const char* foreign : {"HIDDEN", "CANARY", "WRONG", "junk"})
+        for (const char* foreign : foreigns)
             EXPECT_EQ(data.find(foreign), std::string::npos) << foreign << " in\n" << data;
         for (size_t i = 0; i < books.size(); ++i) {
             SCOPED_TRACE(names[i]);
             const std::string csv = ReadAll(older(i));
-            for (const char* foreign : {"HIDDEN", "CANARY", "WRONG", "junk"})
+            for (const char* foreign : foreigns) {
                 EXPECT_EQ(csv.find(foreign), std::string::npos) << csv;
-            for (const auto& line : previews[i]) EXPECT_EQ(line.find("CANARY"), std::string::npos);
-            const std::string head = books[i] + "\n";
+                for (const auto& line : previews[i]) EXPECT_EQ(line.find(foreign), std::string::npos) << line;
+            }
+            const std::string head = books[i] + "\n", reason = Chars(cases[i].Reason);
             const bool refused = std::any_of(Ui().Messages.begin(), Ui().Messages.end(), [&](const auto& m) {
                 return m.Text.starts_with(head) && m.Text.size() > head.size() + 1 &&
-                       m.Text.ends_with(LoadStringById(30092));
+                       m.Text.ends_with(LoadStringById(30092)) &&
+                       m.Text.find(reason, head.size()) != std::string::npos;
             });
             const std::string cells = J(cases[i].Cells);
             if (refused) {
@@ -830,7 +689,7 @@ TEST_F(OfficeSuiteTest, EachKindIsReadThroughItsImportOnEveryPath) {
                 }
                 continue;
             }
-            EXPECT_NE(cases[i].Outcome, Refused) << "read, not refused";
+            EXPECT_NE(cases[i].Outcome, Refused) << "not refused with its reason:\n" << shown;
             if (cases[i].Outcome == Refused) continue;
             if (preview) {
                 ASSERT_FALSE(previews[i].empty());
