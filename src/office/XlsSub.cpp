@@ -830,8 +830,8 @@ bool HoldsText(const std::string& csv) {
 // Why the sheets the suite wrote of a workbook (checked as `check`) cannot be taken, or
 // nothing when they can: none written (what the suite reported of it, `refusal`, in the
 // reason), one that is no CSV text (no reason), or sheets that differ from those the
-// check found, as the suite resolves them: with `allSheets` asked for, fewer or more
-// sheets than the check found, and of the sheets written one without text whose sheet
+// check found, as the suite resolves them: with `allSheets` asked for, fewer sheets than
+// the check found; a sheet with text beyond those; and a sheet without text whose sheet
 // in the workbook holds cells with a non-empty value (the suite read nothing of them).
 // `firstColumns`, when given, gets the largest field count of the first sheet.
 std::optional<std::string> UnreadSheets(const SheetFiles& sheets, const WorkbookCheck& check,
@@ -840,9 +840,11 @@ std::optional<std::string> UnreadSheets(const SheetFiles& sheets, const Workbook
         return refusal.empty() ? "オフィススイートが何も書き出しませんでした"
                                : "オフィススイートが読み込めませんでした（" + refusal + "）";
     const size_t found = check.SheetCells.size();
-    if (allSheets && found > 0 && sheets.size() != found)
+    auto counts = [&] {
         return "確認したシート" + std::to_string(found) + "枚に対し、オフィススイートは" +
                std::to_string(sheets.size()) + "枚を読み込みました";
+    };
+    if (allSheets && found > 0 && sheets.size() < found) return counts();
     for (size_t i = 0; i < sheets.size(); ++i) {
         int64_t rows = 0;
         int columns = 0;
@@ -851,6 +853,8 @@ std::optional<std::string> UnreadSheets(const SheetFiles& sheets, const Workbook
         if (i < found && check.SheetCells[i] > 0 && !HoldsText(sheets[i]))
             return "シート" + std::to_string(i + 1) + "のセル" + std::to_string(check.SheetCells[i]) +
                    "個から何も読み込めませんでした";
+        // A sheet the check did not find (a chart sheet comes back empty) holds nothing.
+        if (found > 0 && i >= found && HoldsText(sheets[i])) return counts();
     }
     return std::nullopt;
 }

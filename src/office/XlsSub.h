@@ -105,8 +105,9 @@ public:
     // is refused with 30092 after its path and the reason, and is not given to the suite.
     // The suite reads the check's copy of a sound one, with the import of the kind the
     // check read from its bytes. Sheets the suite wrote otherwise than the check found
-    // them (fewer or more, or none of the text of a sheet with non-empty cells) refuse
-    // the workbook too. A refused workbook leaves every output as it was.
+    // them (fewer, one with text beyond them, or none of the text of a sheet with
+    // non-empty cells) refuse the workbook too. A refused workbook leaves every output as
+    // it was.
     // Reads the workbooks in one run of the suite ahead of the calls below, which then
     // take what was read instead of starting the suite for each workbook. With
     // firstSheetOnly only each workbook's first sheet is read (SaveWorkbookAsCsv).
