@@ -960,7 +960,13 @@ OfficeSuite::Result ReadChecked(UiOwner owner, OfficeSuite& suite, const std::ve
     if (copies.empty()) return OfficeSuite::Result::Done;
     suite.Owner = owner;
     suite.ShownNames = shown;
-    return suite.Convert(copies, imports, filter);
+    const OfficeSuite::Result r = suite.Convert(copies, imports, filter);
+    // The copies were for the suite's run alone.
+    for (WorkbookCheck& check : checks) {
+        check.Copy.clear();
+        check.CopyHold.reset();
+    }
+    return r;
 }
 
 // Why a workbook read through ReadChecked cannot be taken (see UnreadSheets), or nothing.
