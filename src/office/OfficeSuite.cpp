@@ -41,10 +41,13 @@ std::string& ProfileSetting() {
     return folder;
 }
 
+// What the default limit gives each start of the suite.
+constexpr int64_t StartAllowanceMs = 60'000;
+
 // The default limit: a minute for the suite's start, and more for each input and
 // each megabyte of input.
 int DefaultTimeLimit(const std::vector<std::string>& inputs) {
-    int64_t ms = 60'000;
+    int64_t ms = StartAllowanceMs;
     for (const auto& in : inputs) {
         std::error_code ec;
         const auto size = fs::file_size(fs::path(in), ec);
@@ -221,7 +224,11 @@ OfficeSuite::Result OfficeSuite::Convert(const std::vector<std::string>& inputs,
         which.push_back(i);
     }
     const auto start = std::chrono::steady_clock::now();
-    const int limit = TimeLimitFor(inputs);
+    // Each further import starts the suite once more.
+    int64_t limit = TimeLimitFor(inputs);
+    if (TimeLimitSetting() <= 0 && order.size() > 1)
+        limit =
+            std::min<int64_t>(limit + StartAllowanceMs * static_cast<int64_t>(order.size() - 1), 3'600'000);
     shownFirst_ = 0;
     for (const std::string& import : order) {
         const auto spent =

@@ -81,7 +81,8 @@ public:
     // The same with an import of its own for each input: imports[i] opens inputs[i]
     // (empty: the suite's own choice). The suite takes one import for all the files of a
     // run, so inputs of one import share a run and each further import is a run after
-    // it, all within the time limit of the inputs together.
+    // it, all within the time limit of the inputs together (the default one grown by a
+    // start of the suite for each further import).
     Result Convert(const std::vector<std::string>& inputs, const std::vector<std::string>& imports,
                    const std::string& filter);
     const std::vector<std::vector<std::string>>& Outputs() const { return outputs_; }
