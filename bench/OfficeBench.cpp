@@ -11,11 +11,15 @@
 //   xlsx-proof [records]  : the save of the loaded data as a workbook (type 3) against the
 //                           proof of that workbook alone (read back, every part parsed,
 //                           rows and cells counted), which the save runs after the packing:
-//                           the save without the proof is the difference.
+//                           the save without the proof is the difference; and the check
+//                           of the same workbook as a user's (CheckWorkbook).
 //   package-check [parts] : the check of a user's workbook (CheckWorkbook) on a package of
-//                           that many empty stored parts, timed alone (per run and median).
+//                           a one-sheet workbook beside that many empty stored parts, timed
+//                           alone (per run and median).
 // Both sides' suite profiles are made before the timing. Without the suite on the
 // machine, ours is timed alone.
+#include <zlib.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
@@ -299,7 +303,10 @@ int XlsxProof(const std::vector<std::string>& args) {
     bench::Pair pair("xlsx-proof", "ExportToExcel type 3: written, proved, put in place", save,
                      {{"proof alone", "ProveWorkbook on the saved workbook",
                        bench::NotCompared("the same workbook: the proof is part of the save"),
-                       [&] { return static_cast<bool>(dv::ProveWorkbook(book + "x", {})); }}});
+                       [&] { return static_cast<bool>(dv::ProveWorkbook(book + "x", {})); }},
+                      {"check alone", "CheckWorkbook on the saved workbook, as a user's workbook",
+                       bench::NotCompared("the same workbook: the check reads what the proof reads"),
+                       [&] { return static_cast<bool>(dv::CheckWorkbook(book + "x")); }}});
     pair.Clean = [&](size_t side) {
         if (side == 0) fs::remove(book + "x");
     };
@@ -312,34 +319,55 @@ int XlsxProof(const std::vector<std::string>& args) {
     return r.Ok ? 0 : 1;
 }
 
-// A zip package of `parts` empty stored parts, named p<n>.bin.
+// A zip package of a workbook of one empty sheet and `parts` empty stored parts beside it,
+// named p<n>.bin.
 std::string EmptyPartsPackage(long parts) {
     auto le = [](std::string& out, uint64_t v, int bytes) {
         for (int i = 0; i < bytes; ++i) out += static_cast<char>((v >> (8 * i)) & 0xFF);
     };
+    const std::string rel = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/";
+    const std::string pkg = "http://schemas.openxmlformats.org/package/2006/";
+    const std::vector<std::pair<std::string, std::string>> book = {
+        {"[Content_Types].xml", "<Types xmlns=\"" + pkg + "content-types\"/>"},
+        {"_rels/.rels", "<Relationships xmlns=\"" + pkg + "relationships\"><Relationship Id=\"r\" Type=\"" +
+                            rel + "officeDocument\" Target=\"w.xml\"/></Relationships>"},
+        {"w.xml", "<workbook xmlns:r=\"" + rel.substr(0, rel.size() - 1) +
+                      "\"><sheets><sheet name=\"A\" r:id=\"s\"/></sheets></workbook>"},
+        {"_rels/w.xml.rels", "<Relationships xmlns=\"" + pkg +
+                                 "relationships\"><Relationship Id=\"s\" Type=\"" + rel +
+                                 "worksheet\" Target=\"s.xml\"/></Relationships>"},
+        {"s.xml", "<worksheet><sheetData/></worksheet>"},
+    };
     std::string zip, dir;
-    for (long i = 0; i < parts; ++i) {
-        std::string name = std::to_string(i);
-        name.insert(name.begin(), 'p');
-        name += ".bin";
+    for (long i = 0; i < parts + static_cast<long>(book.size()); ++i) {
+        std::string name, text;
+        if (i < static_cast<long>(book.size())) {
+            name = book[i].first;
+            text = book[i].second;
+        } else {
+            name = "p" + std::to_string(i) + ".bin";
+        }
+        const uint32_t crc = static_cast<uint32_t>(
+            crc32(0, reinterpret_cast<const Bytef*>(text.data()), static_cast<uInt>(text.size())));
         const uint64_t at = zip.size();
-        le(zip, 0x04034b50, 4), le(zip, 20, 2), le(zip, 0, 2), le(zip, 0, 2), le(zip, 0, 4), le(zip, 0, 4);
-        le(zip, 0, 4), le(zip, 0, 4), le(zip, name.size(), 2), le(zip, 0, 2);
-        zip += name;
+        le(zip, 0x04034b50, 4), le(zip, 20, 2), le(zip, 0, 2), le(zip, 0, 2), le(zip, 0, 4), le(zip, crc, 4);
+        le(zip, text.size(), 4), le(zip, text.size(), 4), le(zip, name.size(), 2), le(zip, 0, 2);
+        zip += name + text;
         le(dir, 0x02014b50, 4), le(dir, 20, 2), le(dir, 20, 2), le(dir, 0, 2), le(dir, 0, 2), le(dir, 0, 4);
-        le(dir, 0, 4), le(dir, 0, 4), le(dir, 0, 4), le(dir, name.size(), 2), le(dir, 0, 2), le(dir, 0, 2);
-        le(dir, 0, 2), le(dir, 0, 2), le(dir, 0, 4), le(dir, at, 4);
+        le(dir, crc, 4), le(dir, text.size(), 4), le(dir, text.size(), 4), le(dir, name.size(), 2),
+            le(dir, 0, 2);
+        le(dir, 0, 2), le(dir, 0, 2), le(dir, 0, 2), le(dir, 0, 4), le(dir, at, 4);
         dir += name;
     }
-    const uint64_t dirAt = zip.size();
+    const uint64_t dirAt = zip.size(), count = static_cast<uint64_t>(parts) + book.size();
     zip += dir;
-    le(zip, 0x06054b50, 4), le(zip, 0, 2), le(zip, 0, 2), le(zip, parts, 2), le(zip, parts, 2);
+    le(zip, 0x06054b50, 4), le(zip, 0, 2), le(zip, 0, 2), le(zip, count, 2), le(zip, count, 2);
     le(zip, dir.size(), 4), le(zip, dirAt, 4), le(zip, 0, 2);
     return zip;
 }
 
 int PackageCheck(const std::vector<std::string>& args) {
-    const long parts = std::clamp<long>(static_cast<long>(bench::CountArg(args, 0, 65535)), 1, 65535);
+    const long parts = std::clamp<long>(static_cast<long>(bench::CountArg(args, 0, 65530)), 1, 65530);
     const int runs = bench::RunsArg(args, 1);
     const std::string path = (Dir() / "parts.xlsx").string();
     const std::string bytes = EmptyPartsPackage(parts);
@@ -366,6 +394,6 @@ bench::Registration reg1("csv-to-xlsx", "[records] [runs]", CsvToXlsx);
 bench::Registration reg2("xlsx-to-csv", "[rows] [runs]", XlsxToCsv);
 bench::Registration reg3("doc-to-txt", "[documents] [runs]", DocToTxt);
 bench::Registration reg4("xlsx-proof", "[records] [runs]", XlsxProof);
-bench::Registration reg5("package-check", "[parts=65535] [runs]", PackageCheck);
+bench::Registration reg5("package-check", "[parts=65530] [runs]", PackageCheck);
 
 } // namespace

@@ -1,19 +1,23 @@
 #include "office/WorkbookCheck.h"
 
-#include <libxml/parser.h>
-
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <map>
 #include <memory>
-#include <mutex>
+#include <set>
 #include <string_view>
 #include <thread>
+#include <tuple>
 
+#include "document/WorkStore.h"
 #include "platform/BlockQueue.h"
+#include "platform/FileKind.h"
+#include "platform/PackageMap.h"
 #include "platform/TempFiles.h"
+#include "platform/XmlReader.h"
 #include "platform/ZipPackage.h"
+#include "platform/ZipWriter.h"
 
 namespace dv {
 namespace {
@@ -45,9 +49,11 @@ public:
 // Unpacks the parts `entries` of the package in turn on this thread and hands their
 // text to `reader` on one worker for the whole run, so that the next block is unpacked
 // while the last is read. Ends early when the reader says so or `stopped` does (then
-// false). `done` follows the place in the file up to which parts were read.
+// false). `done` follows the place in the file up to which parts were read. `begin`, when
+// given, is called with each part before it is read, on this thread.
 bool ReadParts(ZipPackage& package, const std::vector<size_t>& entries, PartReader& reader,
-               const std::function<bool()>& stopped, std::atomic<int64_t>* done) {
+               const std::function<bool()>& stopped, std::atomic<int64_t>* done,
+               const std::function<void(size_t, ZipPart&)>& begin = {}) {
     BlockQueue<PartBlock> queue(4);
     std::thread worker([&] {
         size_t current = SIZE_MAX;
@@ -69,6 +75,7 @@ bool ReadParts(ZipPackage& package, const std::vector<size_t>& entries, PartRead
     for (size_t entry : entries) {
         if ((halted = stopped && stopped())) break;
         ZipPart part(package, entry);
+        if (begin) begin(entry, part);
         int n = part.Unreadable() ? -1 : 1;
         PartBlock* slot = nullptr;
         while (n > 0 && !halted) {
@@ -99,17 +106,10 @@ bool ReadParts(ZipPackage& package, const std::vector<size_t>& entries, PartRead
     return !halted;
 }
 
-// ---- Names -------------------------------------------------------------------------------
+// ---- Names of the writer library's parts ---------------------------------------------------
 
 bool EndsWith(std::string_view s, std::string_view end) {
     return s.size() > end.size() && s.substr(s.size() - end.size()) == end;
-}
-
-std::string AsciiLower(std::string_view s) {
-    std::string out(s);
-    for (char& c : out)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return out;
 }
 
 bool IsXmlPart(std::string_view name) {
@@ -128,298 +128,6 @@ size_t SheetNumber(std::string_view name) {
     }
     return n;
 }
-
-// A part's name (its case folded, as the package's names are compared) of a relationship's
-// target: from the package's root when it begins with '/', else from the folder of the
-// part whose relationship it is; "." and ".." are followed.
-std::string PartOfTarget(std::string_view sourceFolder, std::string_view target) {
-    std::string joined =
-        target.starts_with('/') ? std::string(target) : std::string(sourceFolder) + "/" + std::string(target);
-    std::vector<std::string_view> segments;
-    const std::string_view all(joined);
-    for (size_t at = 0; at <= all.size();) {
-        size_t end = all.find('/', at);
-        if (end == std::string_view::npos) end = all.size();
-        const std::string_view segment = all.substr(at, end - at);
-        if (segment == "..") {
-            if (!segments.empty()) segments.pop_back();
-        } else if (!segment.empty() && segment != ".") {
-            segments.push_back(segment);
-        }
-        at = end + 1;
-    }
-    std::string name;
-    for (std::string_view segment : segments) {
-        if (!name.empty()) name += '/';
-        name += segment;
-    }
-    return AsciiLower(name);
-}
-
-std::string FolderOf(std::string_view part) {
-    const size_t slash = part.rfind('/');
-    return slash == std::string_view::npos ? std::string() : std::string(part.substr(0, slash));
-}
-
-// ---- What a text is by its first bytes ---------------------------------------------------
-
-// Tells, from a text given block by block, whether it begins as XML: a byte-order mark
-// (UTF-8 or UTF-16) or none, any run of blanks, then '<'. UTF-16 without a mark is known
-// by its zero bytes.
-class XmlStart {
-public:
-    enum Verdict { Undecided, Xml, NotXml };
-    Verdict Feed(const char* p, size_t n) {
-        for (size_t i = 0; i < n && verdict_ == Undecided; ++i) Byte(static_cast<unsigned char>(p[i]));
-        return verdict_;
-    }
-    // At the text's end: bytes too few to tell the form read as they stand.
-    Verdict Finish() {
-        if (verdict_ == Undecided && form_ == Unknown) {
-            const std::string head(head_, headLen_);
-            form_ = Utf8;
-            for (char c : head) Unit(static_cast<unsigned char>(c));
-        }
-        return verdict_;
-    }
-    Verdict Result() const { return verdict_; }
-    bool Utf16() const { return form_ == Utf16Le || form_ == Utf16Be; }
-
-private:
-    enum Form { Unknown, Utf8, Utf16Le, Utf16Be };
-    static bool Blank(unsigned u) { return u == ' ' || u == '\t' || u == '\r' || u == '\n'; }
-    void Byte(unsigned char b) {
-        if (form_ == Unknown) {
-            head_[headLen_++] = static_cast<char>(b);
-            if (headLen_ < 4) return;
-            const auto* h = reinterpret_cast<const unsigned char*>(head_);
-            size_t skip = 0;
-            if (h[0] == 0xEF && h[1] == 0xBB && h[2] == 0xBF)
-                form_ = Utf8, skip = 3;
-            else if (h[0] == 0xFF && h[1] == 0xFE)
-                form_ = Utf16Le, skip = 2;
-            else if (h[0] == 0xFE && h[1] == 0xFF)
-                form_ = Utf16Be, skip = 2;
-            else if (h[1] == 0 && h[3] == 0 && h[0] != 0)
-                form_ = Utf16Le;
-            else if (h[0] == 0 && h[2] == 0 && h[1] != 0)
-                form_ = Utf16Be;
-            else
-                form_ = Utf8;
-            for (size_t i = skip; i < 4 && verdict_ == Undecided; ++i) Byte(h[i]);
-            return;
-        }
-        if (form_ == Utf8) return Unit(b);
-        if (!odd_) {
-            first_ = b;
-            odd_ = true;
-            return;
-        }
-        odd_ = false;
-        Unit(form_ == Utf16Le ? first_ | unsigned(b) << 8 : unsigned(first_) << 8 | b);
-    }
-    void Unit(unsigned u) {
-        if (Blank(u)) return;
-        verdict_ = u == '<' ? Xml : NotXml;
-    }
-    Form form_ = Unknown;
-    Verdict verdict_ = Undecided;
-    char head_[4];
-    size_t headLen_ = 0;
-    bool odd_ = false;
-    unsigned char first_ = 0;
-};
-
-// A text the suite reads as a table: after a byte-order mark or none, no control
-// character but tab, line ends, form feed, escape and the end-of-file mark in its first
-// bytes.
-bool LooksLikeText(std::string_view head) {
-    auto control = [](unsigned u) {
-        return (u < 0x20 && u != '\t' && u != '\n' && u != '\r' && u != '\f' && u != 0x1A && u != 0x1B) ||
-               u == 0x7F;
-    };
-    const bool le = head.starts_with("\xFF\xFE"), be = head.starts_with("\xFE\xFF");
-    if (le || be) {
-        for (size_t i = 2; i + 1 < head.size(); i += 2) {
-            const auto a = static_cast<unsigned char>(head[i]), b = static_cast<unsigned char>(head[i + 1]);
-            if (control(le ? a | unsigned(b) << 8 : unsigned(a) << 8 | b)) return false;
-        }
-        return true;
-    }
-    return std::none_of(head.begin(), head.end(),
-                        [&](char c) { return control(static_cast<unsigned char>(c)); });
-}
-
-// ---- XML ---------------------------------------------------------------------------------
-
-bool Is(const xmlChar* name, const char* what) {
-    return std::strcmp(reinterpret_cast<const char*>(name), what) == 0;
-}
-
-// The most entries a package's map or a relationships part may hold, and the most
-// sheets a workbook may list: far past any workbook, short of a part that would fill the
-// memory with them.
-constexpr size_t MaxRecords = 1 << 20;
-
-// What the parser learns of one part while it reads it.
-struct XmlState {
-    bool Dtd = false;     // the document declares a DTD
-    bool TooDeep = false; // elements nest deeper than MaxDepth
-    bool TooMany = false; // more than MaxRecords entries kept
-    int Depth = 0;
-    // Its cells that hold a value, as a worksheet's (c > v or c > is under sheetData > row).
-    bool InSheetData = false, InRow = false, InCell = false, CellCounted = false;
-    int64_t ValueCells = 0;
-    // What is kept of the part, by its role: the sheets' relationship ids in order (the
-    // workbook); each relationship's id, type and target (a relationships part); the
-    // content types by extension and by part (the package's map).
-    bool WorkbookPart = false, RelsPart = false, TypesPart = false;
-    std::vector<std::string> SheetIds;
-    std::map<std::string, std::pair<std::string, std::string>> Relationships;
-    std::map<std::string, std::string> Defaults, Overrides;
-};
-
-// Deeper than any part of a workbook nests (a sheet's cell text is 7 deep): the parser of
-// the suite is not given a part that nests without bound.
-constexpr int MaxDepth = 256;
-
-XmlState& StateOf(void* ctx) {
-    return *static_cast<XmlState*>(static_cast<xmlParserCtxt*>(ctx)->_private);
-}
-
-// The value of an attribute (local name, any namespace or one whose name ends as given)
-// of a start tag.
-std::string Attribute(int count, const xmlChar** attrs, const char* name, const char* nsEnd = nullptr) {
-    for (int i = 0; i < count; ++i) {
-        const xmlChar** a = attrs + 5 * i; // local name, prefix, URI, value, end
-        if (!Is(a[0], name)) continue;
-        if (nsEnd && (!a[2] || !EndsWith(reinterpret_cast<const char*>(a[2]), nsEnd))) continue;
-        return std::string(reinterpret_cast<const char*>(a[3]), a[4] - a[3]);
-    }
-    return {};
-}
-
-void Start(void* ctx, const xmlChar* name, const xmlChar*, const xmlChar*, int, const xmlChar**, int count,
-           int, const xmlChar** attrs) {
-    XmlState& s = StateOf(ctx);
-    if (++s.Depth > MaxDepth) {
-        s.TooDeep = true;
-        xmlStopParser(static_cast<xmlParserCtxt*>(ctx));
-        return;
-    }
-    if (s.Depth == 2) {
-        s.InSheetData = Is(name, "sheetData");
-    } else if (s.Depth == 3 && s.InSheetData) {
-        s.InRow = Is(name, "row");
-    } else if (s.Depth == 4 && s.InRow) {
-        s.InCell = Is(name, "c");
-        s.CellCounted = false;
-    } else if (s.Depth == 5 && s.InCell && !s.CellCounted && (Is(name, "v") || Is(name, "is"))) {
-        s.CellCounted = true;
-        ++s.ValueCells;
-    }
-    const size_t kept = s.SheetIds.size() + s.Relationships.size() + s.Defaults.size() + s.Overrides.size();
-    if (kept >= MaxRecords) {
-        s.TooMany = true;
-        xmlStopParser(static_cast<xmlParserCtxt*>(ctx));
-    } else if (s.WorkbookPart && s.Depth == 3 && Is(name, "sheet")) {
-        s.SheetIds.push_back(Attribute(count, attrs, "id", "/relationships"));
-    } else if (s.RelsPart && s.Depth == 2 && Is(name, "Relationship")) {
-        if (AsciiLower(Attribute(count, attrs, "TargetMode")) != "external")
-            s.Relationships[Attribute(count, attrs, "Id")] = {Attribute(count, attrs, "Type"),
-                                                              Attribute(count, attrs, "Target")};
-    } else if (s.TypesPart && s.Depth == 2 && Is(name, "Default")) {
-        s.Defaults[AsciiLower(Attribute(count, attrs, "Extension"))] = Attribute(count, attrs, "ContentType");
-    } else if (s.TypesPart && s.Depth == 2 && Is(name, "Override")) {
-        s.Overrides[PartOfTarget("", Attribute(count, attrs, "PartName"))] =
-            Attribute(count, attrs, "ContentType");
-    }
-}
-
-void End(void* ctx, const xmlChar*, const xmlChar*, const xmlChar*) {
-    XmlState& s = StateOf(ctx);
-    if (s.Depth == 2) s.InSheetData = false;
-    if (s.Depth == 3) s.InRow = false;
-    if (s.Depth == 4) s.InCell = false;
-    --s.Depth;
-}
-
-// A DTD is refused where it begins, before its declarations are read: no entity is
-// declared, so none is expanded and no file or address an entity names is read.
-void Doctype(void* ctx, const xmlChar*, const xmlChar*, const xmlChar*) {
-    StateOf(ctx).Dtd = true;
-    xmlStopParser(static_cast<xmlParserCtxt*>(ctx));
-}
-
-// A part that is not well-formed is refused; the parser's text about it is not shown.
-void Quiet(void*, const xmlError*) {}
-
-struct ParserFree {
-    void operator()(xmlParserCtxt* p) const {
-        // The document the parser keeps for the declarations of a DTD.
-        if (p->myDoc) xmlFreeDoc(p->myDoc);
-        p->myDoc = nullptr;
-        xmlFreeParserCtxt(p);
-    }
-};
-using Parser = std::unique_ptr<xmlParserCtxt, ParserFree>;
-
-// A streaming parser of one XML document into `state`: no tree is built, no DTD or other
-// file is loaded, entities are not expanded, the depth of elements is bounded.
-Parser MakeParser(XmlState& state) {
-    static std::once_flag init;
-    std::call_once(init, [] { xmlInitParser(); });
-    xmlSAXHandler sax{};
-    sax.initialized = XML_SAX2_MAGIC;
-    sax.serror = reinterpret_cast<xmlStructuredErrorFunc>(&Quiet);
-    sax.internalSubset = &Doctype;
-    sax.externalSubset = &Doctype;
-    sax.startElementNs = &Start;
-    sax.endElementNs = &End;
-    Parser parser(xmlCreatePushParserCtxt(&sax, nullptr, nullptr, 0, nullptr));
-    if (parser) {
-        xmlCtxtUseOptions(parser.get(), XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
-        parser->_private = &state;
-    }
-    return parser;
-}
-
-// One XML text given block by block to the parser.
-class XmlText {
-public:
-    XmlState State;
-    void Feed(const char* p, size_t n) {
-        if (!parser_ && !failed_) {
-            parser_ = MakeParser(State);
-            failed_ = !parser_;
-        }
-        // The parser takes at most an int's worth of bytes a call.
-        for (size_t at = 0; at < n && !failed_;) {
-            const int chunk = static_cast<int>(std::min<size_t>(n - at, 1 << 30));
-            failed_ = xmlParseChunk(parser_.get(), p + at, chunk, 0) != 0;
-            at += static_cast<size_t>(chunk);
-        }
-    }
-    // The text ended: true when it read as a sound XML document (well-formed, without a
-    // DTD, nesting at most MaxDepth deep).
-    bool Finish() {
-        if (!parser_ && !failed_) Feed("", 0);
-        if (!failed_) failed_ = xmlParseChunk(parser_.get(), nullptr, 0, 1) != 0;
-        return !failed_ && parser_->wellFormed && !State.Dtd && !State.TooDeep && !State.TooMany;
-    }
-    bool Failed() const { return failed_; }
-    // Why a text that did not read as sound is refused.
-    std::string Reason() const {
-        if (State.Dtd) return "DTD を宣言しています";
-        if (State.TooDeep) return "要素の入れ子が深すぎます";
-        if (State.TooMany) return "要素が多すぎます";
-        return "XML として正しくありません";
-    }
-
-private:
-    Parser parser_;
-    bool failed_ = false;
-};
 
 // ---- Sheets of the writer library --------------------------------------------------------
 
@@ -498,7 +206,7 @@ public:
         sheet_ = SheetNumber(*name_);
         if (sheet_ > 0 && sheet_ <= found_.size()) found_[sheet_ - 1] = true;
         tags_ = TagCount();
-        xml_.reset(sheet_ == 0 && IsXmlPart(*name_) ? new XmlText : nullptr);
+        xml_.reset(sheet_ == 0 && IsXmlPart(*name_) ? new XmlReader(plain_) : nullptr);
     }
     void Feed(const char* p, size_t n) override {
         if (sheet_ > 0)
@@ -532,125 +240,482 @@ private:
     const std::string* name_ = nullptr;
     size_t sheet_ = 0;
     TagCount tags_;
-    std::unique_ptr<XmlText> xml_;
+    XmlHandler plain_;
+    std::unique_ptr<XmlReader> xml_;
 };
 
-// ---- The check of a user's package -----------------------------------------------------
+// ---- What the data of a workbook is read from -----------------------------------------------
 
-bool IsXmlType(std::string_view type) {
-    std::string t = AsciiLower(type.substr(0, type.find(';')));
-    while (!t.empty() && t.back() == ' ') t.pop_back();
-    return EndsWith(t, "+xml") || t == "application/xml" || t == "text/xml";
+// The shared strings: whether each holds text (its runs' text, not that of its phonetic
+// reading), in the document's own namespace.
+class StringsHandler : public XmlHandler {
+public:
+    void Start(int depth, std::string_view name, std::string_view uri, const XmlAttributes&) override {
+        if (depth == 1) ns_ = uri;
+        if (uri != ns_) return;
+        if (depth == 2 && name == "si") {
+            if (Filled.size() >= MaxStrings) {
+                Refusal = "文字列が多すぎます";
+                return;
+            }
+            Filled.push_back(0);
+        } else if (depth > 2 && !Filled.empty()) {
+            if (name == "rPh" && phonetic_ == 0) phonetic_ = depth;
+            if (name == "t" && phonetic_ == 0) text_ = depth;
+        }
+    }
+    void End(int depth) override {
+        if (depth == phonetic_) phonetic_ = 0;
+        if (depth == text_) text_ = 0;
+    }
+    void Text(std::string_view) override {
+        if (text_ != 0) Filled.back() = 1;
+    }
+    static constexpr size_t MaxStrings = size_t{1} << 28;
+    std::vector<char> Filled;
+
+private:
+    std::string ns_;
+    int phonetic_ = 0, text_ = 0;
+};
+
+// A worksheet: its cells whose value is not empty, in the document's own namespace
+// (c under sheetData > row; its v, or the text of its inline string). A shared string's
+// cell counts when the string holds text.
+class SheetHandler : public XmlHandler {
+public:
+    explicit SheetHandler(const std::vector<char>& strings) : strings_(strings) {}
+    void Start(int depth, std::string_view name, std::string_view uri, const XmlAttributes& a) override {
+        if (depth == 1) ns_ = uri;
+        if (uri != ns_) return;
+        if (depth == 2)
+            inData_ = name == "sheetData";
+        else if (depth == 3 && inData_)
+            inRow_ = name == "row";
+        else if (depth == 4 && inRow_ && name == "c") {
+            inCell_ = true;
+            shared_ = a.Value("t") == "s";
+            filled_ = false;
+            index_.clear();
+        } else if (depth == 5 && inCell_) {
+            if (name == "v") value_ = depth;
+            if (name == "is") inline_ = depth;
+        } else if (inline_ != 0 && depth > inline_) {
+            if (name == "rPh" && phonetic_ == 0) phonetic_ = depth;
+            if (name == "t" && phonetic_ == 0) text_ = depth;
+        }
+    }
+    void End(int depth) override {
+        if (depth == 2) inData_ = false;
+        if (depth == 3) inRow_ = false;
+        if (depth == value_) value_ = 0;
+        if (depth == inline_) inline_ = 0;
+        if (depth == phonetic_) phonetic_ = 0;
+        if (depth == text_) text_ = 0;
+        if (depth == 4 && inCell_) {
+            inCell_ = false;
+            if (shared_) filled_ = SharedFilled();
+            if (filled_) ++Cells;
+        }
+    }
+    void Text(std::string_view text) override {
+        if (value_ != 0) {
+            filled_ = true;
+            if (shared_ && index_.size() < 24) index_.append(text.substr(0, 24));
+        } else if (text_ != 0) {
+            filled_ = true;
+        }
+    }
+    int64_t Cells = 0;
+
+private:
+    bool SharedFilled() const {
+        std::string_view digits(index_);
+        while (!digits.empty() && (digits.front() == ' ' || digits.front() == '\t' ||
+                                   digits.front() == '\r' || digits.front() == '\n'))
+            digits.remove_prefix(1);
+        while (!digits.empty() && (digits.back() == ' ' || digits.back() == '\t' || digits.back() == '\r' ||
+                                   digits.back() == '\n'))
+            digits.remove_suffix(1);
+        if (digits.empty() || digits.size() > 18) return false;
+        uint64_t n = 0;
+        for (char c : digits) {
+            if (c < '0' || c > '9') return false;
+            n = n * 10 + static_cast<uint64_t>(c - '0');
+        }
+        return n < strings_.size() && strings_[n] != 0;
+    }
+    const std::vector<char>& strings_;
+    std::string ns_, index_;
+    bool inData_ = false, inRow_ = false, inCell_ = false, shared_ = false, filled_ = false;
+    int value_ = 0, inline_ = 0, phonetic_ = 0, text_ = 0;
+};
+
+constexpr std::string_view SpreadsheetNs = "urn:schemas-microsoft-com:office:spreadsheet";
+
+// A spreadsheet saved as one XML document (the XML of 2003): a Workbook root in its
+// namespace, and the cells whose Data holds text in each Worksheet.
+class Xml2003Handler : public XmlHandler {
+public:
+    void Start(int depth, std::string_view name, std::string_view uri, const XmlAttributes& a) override {
+        if (depth == 1) {
+            if (name != "Workbook" || uri != SpreadsheetNs)
+                Refusal = "Excel 2003 XML のブックではありません（" + std::string(name.substr(0, 64)) + "）";
+            return;
+        }
+        if (uri != SpreadsheetNs) return;
+        if (depth == 2 && name == "Worksheet") {
+            if (Cells.size() >= MaxMapEntries) {
+                Refusal = "シートが多すぎます";
+                return;
+            }
+            Cells.push_back(0);
+            Names.emplace_back(a.Value("Name", "office:spreadsheet"));
+        } else if (depth == 5 && name == "Cell" && !Cells.empty()) {
+            cell_ = true;
+            filled_ = false;
+        } else if (depth == 6 && cell_ && name == "Data") {
+            data_ = true;
+        }
+    }
+    void End(int depth) override {
+        if (depth == 6) data_ = false;
+        if (depth == 5 && cell_) {
+            cell_ = false;
+            if (filled_) ++Cells.back();
+        }
+    }
+    void Text(std::string_view) override {
+        if (data_) filled_ = true;
+    }
+    std::vector<int64_t> Cells;
+    std::vector<std::string> Names;
+
+private:
+    bool cell_ = false, data_ = false, filled_ = false;
+};
+
+// An HTML document: its table cells (td, th) that hold more than blanks, as one sheet.
+class HtmlHandler : public XmlHandler {
+public:
+    void Start(int depth, std::string_view name, std::string_view, const XmlAttributes&) override {
+        if (name == "td" || name == "th") {
+            if (cell_ != 0 && filled_) ++Cells; // a cell inside a cell
+            cell_ = depth;
+            filled_ = false;
+        }
+    }
+    void End(int depth) override {
+        if (cell_ != 0 && depth <= cell_) {
+            if (filled_) ++Cells;
+            cell_ = 0;
+            filled_ = false;
+        }
+    }
+    void Text(std::string_view text) override {
+        if (cell_ == 0 || filled_) return;
+        for (char c : text)
+            if (c != ' ' && c != '\t' && c != '\r' && c != '\n') {
+                // A no-break space (U+00A0, C2 A0 in UTF-8) is a blank too.
+                if (c == '\xC2' || c == '\xA0') continue;
+                filled_ = true;
+                return;
+            }
+    }
+    int64_t Cells = 0;
+
+private:
+    int cell_ = 0;
+    bool filled_ = false;
+};
+
+// ---- The checked copy ------------------------------------------------------------------------
+
+// A new empty file for the copy, named with `extension`, in the work folder's CheckedFolder;
+// its holder removes it. Empty when it cannot be made.
+std::string NewCopy(const char* extension, std::shared_ptr<void>& hold) {
+    const std::string work = WorkFolderPath(), folder = work + PathSeparator() + CheckedFolder;
+    if (!EnsurePrivateFolder(work) || !EnsureFolder(folder)) return {};
+    std::string path = CreateUniqueTempFile(folder, "book", extension);
+    if (!path.empty()) hold = std::shared_ptr<void>(nullptr, [path](void*) { RemoveFile(path); });
+    return path;
 }
 
-constexpr std::string_view TypesName = "[content_types].xml", RootRelsName = "_rels/.rels";
+constexpr const char* CopyFailed = "一時ファイルの作成に失敗しました";
 
-// Reads each part as the suite would take it: as XML when the package's map names it
-// so or its bytes begin as XML; the cells of every XML part are counted, those of the
-// sheets taken in the end. Keeps the map, the package's relationships, the workbook's
-// sheets and its relationships as their parts pass. Stops at the first part that fails,
-// with the reason.
-class CheckReader : public PartReader {
-public:
-    explicit CheckReader(const ZipPackage& package) : package_(package) {}
-    // The workbook part, once the package's relationships were read.
-    void SetWorkbook(std::string name) {
-        workbook_ = std::move(name);
-        if (workbook_.empty()) return;
-        workbookRels_ = FolderOf(workbook_);
-        workbookRels_ += workbookRels_.empty() ? "_rels/" : "/_rels/";
-        workbookRels_ += workbook_.substr(workbook_.rfind('/') + 1) + ".rels";
+std::string XmlEscaped(std::string_view s) {
+    std::string out;
+    for (char c : s) {
+        switch (c) {
+        case '&':
+            out += "&amp;";
+            break;
+        case '<':
+            out += "&lt;";
+            break;
+        case '>':
+            out += "&gt;";
+            break;
+        case '"':
+            out += "&quot;";
+            break;
+        default:
+            out += c;
+        }
     }
+    return out;
+}
+
+// ---- The check of a package ------------------------------------------------------------------
+
+// Reads each part given to it with the handler given for it; stops at the first part
+// that does not unpack as recorded or does not read as sound XML, with the reason.
+class PartParse : public PartReader {
+public:
+    explicit PartParse(const ZipPackage& package) : package_(package) {}
+    std::map<size_t, XmlHandler*> Handlers;
     void Begin(size_t entry) override {
-        name_ = &package_.Entries()[entry].Name;
-        lower_ = AsciiLower(*name_);
-        xml_.reset();
-        start_ = XmlStart();
-        notXml_ = false;
-        byMap_ = lower_ == TypesName || lower_ == RootRelsName || IsXmlType(TypeOf(lower_));
+        entry_ = entry;
+        reader_ = std::make_unique<XmlReader>(*Handlers.at(entry));
     }
     void Feed(const char* p, size_t n) override {
-        const XmlStart::Verdict verdict = start_.Feed(p, n);
-        if (!xml_ && !notXml_ && (byMap_ || verdict != XmlStart::NotXml)) StartXml();
-        if (!xml_) return;
-        if (!xml_->Failed()) xml_->Feed(p, n);
-        // Text that did not begin as XML after all, nor is XML by the map: not parsed.
-        if (!byMap_ && verdict == XmlStart::NotXml) xml_.reset();
-        notXml_ = !xml_;
+        if (!reader_->Failed()) reader_->Feed(p, n);
     }
     bool End(const PartBlock& end) override {
         if (!end.HeaderAgrees) return Fail("ローカルヘッダーがディレクトリの記録と一致しません");
         if (!end.Unpacked) return Fail("記録されたサイズまたは CRC と内容が一致しません");
-        // A part of blanks alone (or none) is XML only by the map.
-        if (byMap_ || start_.Finish() == XmlStart::Xml) {
-            if (!xml_) StartXml();
-            if (!xml_->Finish()) return Fail(xml_->Reason());
-        } else {
-            xml_.reset();
-        }
-        if (!xml_) return true;
-        XmlState& s = xml_->State;
-        if (s.ValueCells > 0) cells_[lower_] = s.ValueCells;
-        if (s.TypesPart) defaults_ = std::move(s.Defaults), overrides_ = std::move(s.Overrides);
-        if (s.WorkbookPart) sheetIds_ = std::move(s.SheetIds);
-        if (s.RelsPart)
-            (lower_ == RootRelsName ? rootRels_ : workbookRelationships_) = std::move(s.Relationships);
+        if (!reader_->Finish()) return Fail(reader_->Reason());
         return true;
-    }
-    // The workbook part the package's relationships name, relative to the root.
-    std::string WorkbookName() const {
-        for (const auto& [id, rel] : rootRels_)
-            if (EndsWith(rel.first, "/officeDocument")) return PartOfTarget("", rel.second);
-        return {};
-    }
-    // The cells of each sheet, in the workbook's order; a sheet whose part holds none that
-    // were told (a chart sheet) has 0.
-    std::vector<int64_t> SheetCells() const {
-        std::vector<int64_t> cells;
-        const std::string folder = FolderOf(workbook_);
-        for (const std::string& id : sheetIds_) {
-            const auto rel = workbookRelationships_.find(id);
-            const auto part = rel == workbookRelationships_.end()
-                                  ? cells_.end()
-                                  : cells_.find(PartOfTarget(folder, rel->second.second));
-            cells.push_back(part == cells_.end() ? 0 : part->second);
-        }
-        return cells;
     }
     std::string Reason;
 
 private:
-    // The content type the map gives a part (by its name, or by its extension).
-    std::string TypeOf(const std::string& lower) const {
-        if (const auto o = overrides_.find(lower); o != overrides_.end()) return o->second;
-        const size_t dot = lower.rfind('.');
-        if (dot == std::string::npos || lower.find('/', dot) != std::string::npos) return {};
-        const auto d = defaults_.find(lower.substr(dot + 1));
-        return d == defaults_.end() ? std::string() : d->second;
-    }
-    void StartXml() {
-        xml_ = std::make_unique<XmlText>();
-        XmlState& s = xml_->State;
-        s.TypesPart = lower_ == TypesName;
-        s.RelsPart = lower_ == RootRelsName || (!workbook_.empty() && lower_ == workbookRels_);
-        s.WorkbookPart = !workbook_.empty() && lower_ == workbook_;
-    }
     bool Fail(const std::string& why) {
-        Reason = *name_ + ": " + why;
+        Reason = package_.Entries()[entry_].Name + ": " + why;
         return false;
     }
     const ZipPackage& package_;
-    const std::string* name_ = nullptr;
-    std::string lower_;
-    std::unique_ptr<XmlText> xml_;
-    XmlStart start_;
-    bool byMap_ = false, notXml_ = false;
-    std::string workbook_, workbookRels_;
-    std::map<std::string, std::string> defaults_, overrides_;
-    std::map<std::string, std::pair<std::string, std::string>> rootRels_, workbookRelationships_;
-    std::vector<std::string> sheetIds_;
-    std::map<std::string, int64_t> cells_; // of each part that holds cells with a value
+    size_t entry_ = 0;
+    std::unique_ptr<XmlReader> reader_;
 };
+
+constexpr std::string_view MainType = "application/vnd.openxmlformats-officedocument.spreadsheetml.";
+
+// Checks the package and writes the copy the suite reads: the parts the data is read
+// from, under names of our own, with a map and relationships written anew that name only
+// them. Parts the data does not need (drawings, comments, media, macros, printer
+// settings, ...) are neither read nor copied.
+class PackageCheck {
+public:
+    PackageCheck(ZipPackage& package, WorkbookCheck& result, const std::function<bool()>& stopped,
+                 std::atomic<int64_t>* done)
+        : package_(package), result_(result), stopped_(stopped), done_(done) {
+        for (size_t i = 0; i < package.Entries().size(); ++i)
+            byName_.emplace(PartKey(package.Entries()[i].Name), i);
+    }
+    bool Run();
+
+private:
+    // The entry of a part, or SIZE_MAX.
+    size_t EntryOf(std::string_view name) const {
+        const auto at = byName_.find(PartKey(name));
+        return at == byName_.end() ? SIZE_MAX : at->second;
+    }
+    bool Refuse(std::string reason) {
+        result_.Reason = std::move(reason);
+        return false;
+    }
+    // Why the part cannot be read at all, or empty.
+    std::string Unreadable(size_t entry) const {
+        const ZipEntry& z = package_.Entries()[entry];
+        if ((z.Flags & 1) != 0) return z.Name + ": 暗号化されています";
+        if (z.Method != 0 && z.Method != 8)
+            return z.Name + ": 対応していない圧縮方式です（方式 " + std::to_string(z.Method) + "）";
+        return {};
+    }
+    // Reads the parts with their handlers, each copied under its name in `copyNames`
+    // (none when empty).
+    bool Read(const std::vector<std::pair<size_t, XmlHandler*>>& parts,
+              const std::map<size_t, std::string>& copyNames) {
+        PartParse parse(package_);
+        std::vector<size_t> entries;
+        for (const auto& [entry, handler] : parts) {
+            if (std::string why = Unreadable(entry); !why.empty()) return Refuse(why);
+            parse.Handlers[entry] = handler;
+            entries.push_back(entry);
+        }
+        auto begin = [&](size_t entry, ZipPart& part) {
+            const auto name = copyNames.find(entry);
+            if (name == copyNames.end()) return;
+            const ZipEntry& z = package_.Entries()[entry];
+            copy_.Begin(name->second, z.Method, z.Crc, z.Packed, z.Size);
+            part.CopyPackedTo([this](const char* p, size_t n) { copy_.Write(p, n); });
+        };
+        if (!ReadParts(package_, entries, parse, stopped_, done_, begin)) return Refuse(parse.Reason);
+        return parse.Reason.empty() || Refuse(parse.Reason);
+    }
+
+    ZipPackage& package_;
+    WorkbookCheck& result_;
+    const std::function<bool()>& stopped_;
+    std::atomic<int64_t>* done_;
+    std::map<std::string, size_t> byName_;
+    ZipWriter copy_;
+};
+
+bool PackageCheck::Run() {
+    const std::string typesName = "[Content_Types].xml", rootRels = "_rels/.rels";
+    const size_t typesEntry = EntryOf(typesName), rootEntry = EntryOf(rootRels);
+    if (typesEntry == SIZE_MAX) return Refuse(typesName + " がありません");
+    if (rootEntry == SIZE_MAX) return Refuse(rootRels + " がありません");
+    ContentTypesHandler types;
+    RelationshipsHandler root("");
+    if (!Read({{typesEntry, &types}, {rootEntry, &root}}, {})) return false;
+
+    // The workbook and its relationships.
+    const Relationship* office = root.FirstOfType("officeDocument");
+    if (!office) return Refuse(package_.Entries()[rootEntry].Name + ": ブックが指定されていません");
+    const size_t bookEntry = EntryOf(office->Target);
+    if (bookEntry == SIZE_MAX)
+        return Refuse(package_.Entries()[rootEntry].Name + ": 指す部品 " + office->Target + " がありません");
+    const std::string bookName = package_.Entries()[bookEntry].Name;
+    const std::string bookRelsName = RelationshipsPartOf(bookName);
+    const size_t bookRelsEntry = EntryOf(bookRelsName);
+
+    std::shared_ptr<void> hold;
+    const std::string path = NewCopy(".xlsx", hold);
+    if (path.empty() || !copy_.Create(path)) return Refuse(CopyFailed);
+
+    WorkbookHandler book;
+    RelationshipsHandler rels(bookName);
+    std::vector<std::pair<size_t, XmlHandler*>> second{{bookEntry, &book}};
+    if (bookRelsEntry != SIZE_MAX) second.emplace_back(bookRelsEntry, &rels);
+    if (!Read(second, {{bookEntry, "xl/workbook.xml"}})) return false;
+
+    // Each sheet's part, as the relationship of its id names it.
+    const std::string relsShown =
+        bookRelsEntry == SIZE_MAX ? bookRelsName : package_.Entries()[bookRelsEntry].Name;
+    std::vector<size_t> sheetEntries;
+    std::map<size_t, std::string> copyNames;
+    std::string newRels;
+    std::vector<std::pair<std::string, std::string>> overrides{{"/xl/workbook.xml", types.TypeOf(bookName)}};
+    if (!overrides[0].second.ends_with("+xml"))
+        overrides[0].second = std::string(MainType) + "sheet.main+xml";
+    auto relationship = [&](const Relationship& r, const std::string& target) {
+        newRels += "<Relationship Id=\"" + XmlEscaped(r.Id) + "\" Type=\"" + XmlEscaped(r.Type) +
+                   "\" Target=\"" + target + "\"/>";
+    };
+    std::set<std::string> written; // ids
+    for (const WorkbookSheet& sheet : book.Sheets) {
+        const Relationship* r = rels.Find(sheet.RelationshipId);
+        if (!r || r->External)
+            return Refuse(bookName + ": シート「" + sheet.Name + "」の関係 " + sheet.RelationshipId + " が " +
+                          relsShown + " にありません");
+        const size_t entry = EntryOf(r->Target);
+        if (entry == SIZE_MAX) return Refuse(relsShown + ": 指す部品 " + r->Target + " がありません");
+        sheetEntries.push_back(entry);
+        if (!copyNames.count(entry)) {
+            const std::string name = "worksheets/sheet" + std::to_string(copyNames.size() + 1) + ".xml";
+            copyNames[entry] = "xl/" + name;
+            std::string type = types.TypeOf(package_.Entries()[entry].Name);
+            if (!type.ends_with("+xml")) type = std::string(MainType) + "worksheet+xml";
+            overrides.emplace_back("/xl/" + name, type);
+        }
+        if (written.insert(r->Id).second) relationship(*r, copyNames[entry].substr(3));
+        result_.SheetNames.push_back(sheet.Name);
+    }
+    // The shared strings and the styles, when the workbook has them.
+    size_t stringsEntry = SIZE_MAX, stylesEntry = SIZE_MAX;
+    for (const auto& [kind, name, entry] : {std::tuple{"sharedStrings", "sharedStrings.xml", &stringsEntry},
+                                            std::tuple{"styles", "styles.xml", &stylesEntry}}) {
+        const Relationship* r = rels.FirstOfType(kind);
+        if (!r) continue;
+        *entry = EntryOf(r->Target);
+        if (*entry == SIZE_MAX) return Refuse(relsShown + ": 指す部品 " + r->Target + " がありません");
+        if (copyNames.count(*entry)) continue; // a sheet's part too: not read twice
+        copyNames[*entry] = std::string("xl/") + name;
+        overrides.emplace_back(std::string("/xl/") + name,
+                               std::string(MainType) +
+                                   (std::string_view(kind) == "styles" ? "styles+xml" : "sharedStrings+xml"));
+        if (written.insert(r->Id).second) relationship(*r, name);
+    }
+    StringsHandler strings;
+    XmlHandler styles;
+    std::vector<SheetHandler> sheets;
+    std::map<size_t, size_t> sheetOfEntry; // into sheets
+    for (size_t entry : sheetEntries)
+        if (sheetOfEntry.emplace(entry, sheets.size()).second) sheets.emplace_back(strings.Filled);
+    // The strings first: the sheets' cells are told by them.
+    std::vector<std::pair<size_t, XmlHandler*>> third;
+    if (stringsEntry != SIZE_MAX && !sheetOfEntry.count(stringsEntry))
+        third.emplace_back(stringsEntry, &strings);
+    if (stylesEntry != SIZE_MAX && stylesEntry != stringsEntry && !sheetOfEntry.count(stylesEntry))
+        third.emplace_back(stylesEntry, &styles);
+    for (const auto& [entry, at] : sheetOfEntry) third.emplace_back(entry, &sheets[at]);
+    if (third.size() > 0 && !Read(third, copyNames)) return false;
+    for (size_t entry : sheetEntries) result_.SheetCells.push_back(sheets[sheetOfEntry[entry]].Cells);
+
+    // The map and relationships written anew, naming only what was copied.
+    const std::string decl = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n";
+    const std::string pkg = "http://schemas.openxmlformats.org/package/2006/";
+    std::string map = decl + "<Types xmlns=\"" + pkg + "content-types\">" +
+                      "<Default Extension=\"rels\" "
+                      "ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
+                      "<Default Extension=\"xml\" ContentType=\"application/xml\"/>";
+    for (const auto& [name, type] : overrides)
+        map += "<Override PartName=\"" + name + "\" ContentType=\"" + XmlEscaped(type) + "\"/>";
+    map += "</Types>";
+    copy_.Add("[Content_Types].xml", map);
+    copy_.Add("_rels/.rels",
+              decl + "<Relationships xmlns=\"" + pkg + "relationships\"><Relationship Id=\"rId1\" Type=\"" +
+                  XmlEscaped(office->Type) + "\" Target=\"xl/workbook.xml\"/></Relationships>");
+    copy_.Add("xl/_rels/workbook.xml.rels",
+              decl + "<Relationships xmlns=\"" + pkg + "relationships\">" + newRels + "</Relationships>");
+    if (!copy_.Finish()) return Refuse(std::string(CopyFailed) + "（" + copy_.Error() + "）");
+    result_.Copy = path;
+    result_.CopyHold = std::move(hold);
+    return true;
+}
+
+// ---- The check of one document --------------------------------------------------------------
+
+// Reads the file in blocks from its start, hands each to `feed` and writes it to a new
+// copy; false when stopped (no reason) or the copy could not be written (a reason).
+bool CopyWhole(NativeFile& file, int64_t size, const char* extension, WorkbookCheck& result,
+               const std::function<bool()>& stopped, std::atomic<int64_t>* done,
+               const std::function<void(const char*, size_t)>& feed) {
+    std::shared_ptr<void> hold;
+    const std::string path = NewCopy(extension, hold);
+    NativeFile out;
+    if (path.empty() || !out.Open(path, NativeFile::Mode::ReadWrite)) {
+        result.Reason = CopyFailed;
+        return false;
+    }
+    constexpr size_t Block = 1 << 20;
+    std::unique_ptr<char[]> block(new char[Block]);
+    for (int64_t at = 0; at < size;) {
+        if (stopped && stopped()) return false;
+        const int64_t got = file.ReadFullAt(at, block.get(), Block);
+        if (got <= 0) {
+            result.Reason = "読み込めません（" + file.LastError() + "）";
+            return false;
+        }
+        if (!out.WriteAt(at, block.get(), static_cast<size_t>(got))) {
+            result.Reason = std::string(CopyFailed) + "（" + out.LastError() + "）";
+            return false;
+        }
+        feed(block.get(), static_cast<size_t>(got));
+        at += got;
+        if (done) done->store(at);
+    }
+    if (!out.Close()) {
+        result.Reason = std::string(CopyFailed) + "（" + out.LastError() + "）";
+        return false;
+    }
+    result.Copy = path;
+    result.CopyHold = std::move(hold);
+    return true;
+}
 
 // The bytes of the file's start taken to tell what it is.
 constexpr size_t HeadBytes = 1 << 16;
@@ -696,64 +761,85 @@ WorkbookCheck CheckWorkbook(const std::string& path, const std::function<bool()>
         result.Reason = "空のファイルです";
         return result;
     }
-    if (!head.starts_with("PK\x03\x04") && !head.starts_with(std::string_view("PK\x05\x06", 4))) {
-        XmlStart start;
-        start.Feed(head.data(), head.size());
-        if (size <= static_cast<int64_t>(head.size())) start.Finish();
-        if (start.Result() == XmlStart::NotXml) {
-            // The binary workbook (a compound file), or a text.
-            result.Sound = head.starts_with("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1") || LooksLikeText(head);
-            if (!result.Sound) result.Reason = "ブックとして読めません";
-            return result;
+    auto finish = [&](bool sound) {
+        if (!sound) {
+            result.Copy.clear();
+            result.CopyHold.reset();
+            result.SheetCells.clear();
+            result.SheetNames.clear();
         }
-        if (size <= static_cast<int64_t>(head.size()) && start.Result() == XmlStart::Undecided) {
-            result.Sound = true; // blanks alone: a text without a row
-            return result;
+        result.Sound = sound;
+        return result;
+    };
+    switch (KindOfHead(head, size <= static_cast<int64_t>(head.size()))) {
+    case FileKind::Zip: {
+        result.Kind = WorkbookKind::Package;
+        ZipPackage package;
+        if (!package.Open(std::move(file), stopped)) {
+            if (!(stopped && stopped())) result.Reason = "ZIP として読めません";
+            return finish(false);
         }
-        // One XML document: read through the parser as a part is.
-        XmlText xml;
-        std::unique_ptr<char[]> block(new char[PartBlock::Size]);
-        for (int64_t at = 0; at < size; at += PartBlock::Size) {
-            if (stopped && stopped()) return result;
-            const int64_t got = file.ReadFullAt(at, block.get(), PartBlock::Size);
-            if (got <= 0) break;
-            xml.Feed(block.get(), static_cast<size_t>(got));
-            if (done) done->store(at + got);
-            if (xml.Failed()) break;
+        return finish(PackageCheck(package, result, stopped, done).Run());
+    }
+    case FileKind::Compound: {
+        // The copy is written first and its structure read from it: the suite reads the
+        // bytes that were checked.
+        result.Kind = WorkbookKind::Compound;
+        if (!CopyWhole(file, size, ".xls", result, stopped, done, [](const char*, size_t) {}))
+            return finish(false);
+        NativeFile copy;
+        if (!copy.Open(result.Copy, NativeFile::Mode::Read)) {
+            result.Reason = CopyFailed;
+            return finish(false);
         }
-        result.Sound = xml.Finish();
-        if (!result.Sound) result.Reason = xml.Reason();
-        return result;
+        result.Reason = CompoundFault(copy, stopped);
+        return finish(result.Reason.empty());
     }
-
-    ZipPackage package;
-    if (!package.Open(std::move(file)) || package.Entries().empty()) {
-        result.Reason = "ZIP として読めません";
-        return result;
+    case FileKind::Xml: {
+        result.Kind = WorkbookKind::Xml2003;
+        Xml2003Handler handler;
+        XmlReader reader(handler);
+        if (!CopyWhole(file, size, ".xml", result, stopped, done,
+                       [&](const char* p, size_t n) { reader.Feed(p, n); }))
+            return finish(false);
+        if (!reader.Finish()) {
+            result.Reason = reader.Reason();
+            return finish(false);
+        }
+        result.SheetCells = handler.Cells;
+        result.SheetNames = handler.Names;
+        return finish(true);
     }
-    // The map and the package's relationships first, for they tell how the rest is read.
-    const std::vector<ZipEntry>& entries = package.Entries();
-    std::vector<size_t> first, rest;
-    for (size_t i = 0; i < entries.size(); ++i) {
-        const std::string lower = AsciiLower(entries[i].Name);
-        (lower == TypesName || lower == RootRelsName ? first : rest).push_back(i);
+    case FileKind::Html: {
+        result.Kind = WorkbookKind::Html;
+        HtmlHandler handler;
+        XmlReader reader(handler, XmlReader::Mode::Html);
+        if (!CopyWhole(file, size, ".html", result, stopped, done,
+                       [&](const char* p, size_t n) { reader.Feed(p, n); }))
+            return finish(false);
+        if (!reader.Finish()) {
+            result.Reason = reader.Reason();
+            return finish(false);
+        }
+        result.SheetCells = {handler.Cells};
+        return finish(true);
     }
-    std::sort(first.begin(), first.end(), [&](size_t a, size_t b) {
-        return (AsciiLower(entries[a].Name) == TypesName) > (AsciiLower(entries[b].Name) == TypesName);
-    });
-    CheckReader reader(package);
-    if (!ReadParts(package, first, reader, stopped, done) || !reader.Reason.empty()) {
-        result.Reason = reader.Reason;
-        return result;
+    case FileKind::Text: {
+        result.Kind = WorkbookKind::Text;
+        TextSniff text;
+        if (!CopyWhole(file, size, ".csv", result, stopped, done,
+                       [&](const char* p, size_t n) { text.Feed(p, n); }))
+            return finish(false);
+        if (!text.Finish()) {
+            result.Reason = text.Reason;
+            return finish(false);
+        }
+        result.Charset = text.Charset;
+        result.Separator = text.Separator;
+        return finish(true);
     }
-    reader.SetWorkbook(reader.WorkbookName());
-    if (!ReadParts(package, rest, reader, stopped, done) || !reader.Reason.empty()) {
-        result.Reason = reader.Reason;
-        return result;
     }
-    result.Sound = true;
-    result.SheetCells = reader.SheetCells();
-    return result;
+    return finish(false);
 }
 
 } // namespace dv

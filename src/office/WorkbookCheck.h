@@ -7,7 +7,7 @@
 //  - the check of a workbook someone else wrote, before the office suite reads it: a
 //    package that does not read as it records itself, or XML that is broken, nests without
 //    bound or declares a DTD, is refused (the suite would read such a part as empty data,
-//    or read what an entity points at).
+//    or read what an entity points at); the suite reads the copy the check wrote.
 // The zip64 forms (parts and packages past 4 GiB) read as the plain ones.
 #pragma once
 
@@ -17,6 +17,8 @@
 #include <memory>
 #include <string>
 #include <vector>
+
+#include "platform/FileKind.h"
 
 namespace dv {
 
@@ -63,8 +65,7 @@ WorkbookProof ProveWorkbook(const std::string& path, const std::vector<SheetCoun
 
 // What a file is, told from its bytes.
 enum class WorkbookKind { None, Package, Compound, Xml2003, Html, Text };
-// The character set of a text (WorkbookKind::Text), told from its bytes.
-enum class TextCharset { Cp932, Utf8, Utf8Bom, Utf16Le, Utf16Be };
+// The character set of a text (WorkbookKind::Text) is a TextCharset (platform/FileKind.h).
 
 // The outcome of CheckWorkbook on a user's workbook.
 struct WorkbookCheck {
@@ -87,19 +88,31 @@ struct WorkbookCheck {
     explicit operator bool() const { return Sound; }
 };
 
+// The folder of the work folder that holds the checked copies (WorkbookCheck::Copy).
+inline constexpr const char* CheckedFolder = "checked";
+
 // Checks a workbook someone else wrote before the suite reads it, knowing what it is by
-// its bytes:
-//  - a zip package (the format of .xlsx and .ods): every part unpacks to its recorded
-//    size and CRC; every part the package's map ([Content_Types].xml) names as XML, or
-//    whose bytes begin as XML does, is well-formed, nests at most 256 deep and declares
-//    no DTD, so has no entity but the five of XML itself; the cells of each sheet the
-//    workbook's relationships name are counted, whatever its part is called;
-//  - one XML document (a spreadsheet saved as XML), in UTF-8 or UTF-16: the same of it;
-//  - the binary workbook of .xls (a compound file), or a text: passed as they are;
+// its bytes (Kind), and writes the copy the suite is to read (Copy):
+//  - a zip package: the package's map, its relationships (targets resolved as the suite
+//    resolves them), the workbook and its relationships, then the shared strings, the
+//    styles and every sheet the workbook lists, whatever type the map gives them: each
+//    unpacks to its recorded size and CRC and is well-formed XML that nests at most 256
+//    deep and declares no DTD; a target that names no part, a part encrypted, packed in a
+//    method not read or in an encoding that cannot be read is refused, naming the part.
+//    The copy (".xlsx") is a package of those parts alone, under names of our own, with a
+//    map and relationships written anew; other parts (drawings, comments, media, macros)
+//    are neither read nor copied;
+//  - a compound file (".xls"): its header, sector tables, directory and workbook stream
+//    read as sound (CompoundFault), from the copy;
+//  - one XML document (".xml"): the XML of 2003, a Workbook root in its namespace;
+//  - an HTML document (".html"), its DOCTYPE no DTD;
+//  - a text (".csv") in a character set told from its bytes (Charset), with its
+//    Separator;
 //  - an empty file, or any other: refused.
-// A file that cannot be opened is sound here: the suite's run reports it. Ends early, not
-// sound, once `stopped` says so (asked between blocks); `done`, when given, follows the
-// bytes of the file read so far.
+// A single document's copy is its bytes as they were read. A file that cannot be opened
+// is sound here, without a copy: the suite's run reports it. Ends early, not sound and
+// without a reason, once `stopped` says so (asked between blocks, and while the package's
+// directory is looked for); `done`, when given, follows the bytes of the file read so far.
 WorkbookCheck CheckWorkbook(const std::string& path, const std::function<bool()>& stopped = {},
                             std::atomic<int64_t>* done = nullptr);
 

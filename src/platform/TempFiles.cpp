@@ -621,12 +621,13 @@ bool CreateExclusiveFile(const std::string& path) {
 #endif
 }
 
-std::string CreateUniqueTempFile(const std::string& folder, const std::string& prefix) {
+std::string CreateUniqueTempFile(const std::string& folder, const std::string& prefix,
+                                 const std::string& suffix) {
     static std::mt19937 gen{std::random_device{}()};
     char hex[16];
     for (int attempt = 0; attempt < 1000; ++attempt) {
         std::snprintf(hex, sizeof hex, "%X", static_cast<unsigned>(gen() & 0xFFFFFF) | 1u);
-        std::string path = folder + PathSeparator() + prefix + hex + ".tmp";
+        std::string path = folder + PathSeparator() + prefix + hex + suffix;
         if (CreateExclusiveFile(path)) return path;
         if (errno != EEXIST) return {};
     }

@@ -162,9 +162,10 @@ void CopyPermissions(const std::string& from, const std::string& to);
 // The path with symbolic links resolved when it exists, else unchanged.
 std::string ResolvePath(const std::string& path);
 
-// Creates a new empty file "<prefix><hex>.tmp" in `folder` exclusively and returns
+// Creates a new empty file "<prefix><hex><suffix>" in `folder` exclusively and returns
 // its path; empty on failure.
-std::string CreateUniqueTempFile(const std::string& folder, const std::string& prefix);
+std::string CreateUniqueTempFile(const std::string& folder, const std::string& prefix,
+                                 const std::string& suffix = ".tmp");
 // Creates a new empty file at `path` exclusively; false when it exists or fails.
 bool CreateExclusiveFile(const std::string& path);
 

@@ -42,15 +42,18 @@ bool ReadZip64(const unsigned char* x, size_t extraSize, std::initializer_list<u
 
 } // namespace
 
-bool ZipPackage::Open(const std::string& path) {
+bool ZipPackage::Open(const std::string& path, const std::function<bool()>& stopped) {
     NativeFile file;
-    return file.Open(path, NativeFile::Mode::Read) && Open(std::move(file));
+    return file.Open(path, NativeFile::Mode::Read) && Open(std::move(file), stopped);
 }
 
-bool ZipPackage::Open(NativeFile file) {
+bool ZipPackage::Open(NativeFile file, const std::function<bool()>& stopped) {
     file_ = std::move(file);
+    stopped_ = stopped;
     entries_.clear();
-    if (ReadDirectory()) return true;
+    const bool read = ReadDirectory();
+    stopped_ = nullptr;
+    if (read) return true;
     entries_.clear();
     return false;
 }
@@ -71,39 +74,76 @@ bool ZipPackage::ReadDirectory() {
         const auto* e = reinterpret_cast<const unsigned char*>(tail.data() + end);
         if (end + EndRecord + Le(e + 20, 2) == tail.size() && ReadDirectoryAt(tail, end, size)) return true;
         entries_.clear();
-        if (end == 0) return false;
+        if (end == 0 || (stopped_ && stopped_())) return false;
     }
 }
 
 bool ZipPackage::ReadDirectoryAt(const std::string& tail, size_t end, int64_t size) {
     const auto* e = reinterpret_cast<const unsigned char*>(tail.data() + end);
     uint64_t count = Le(e + 10, 2), dirSize = Le(e + 12, 4), dirAt = Le(e + 16, 4);
+    // One disk: this one is disk 0, and so is the directory's; all its entries are on it.
+    if (Le(e + 4, 2) != 0 || Le(e + 6, 2) != 0 || Le(e + 8, 2) != count) return false;
     // Where the parts end: the zip64 end record, when there is one, follows the directory.
     uint64_t partsEnd = static_cast<uint64_t>(size) - (tail.size() - end);
     // A zip64 package: its locator just before the end record names the zip64 end record.
     if (end >= Zip64Locator && tail.compare(end - Zip64Locator, 4, std::string_view("PK\x06\x07", 4)) == 0) {
+        const unsigned char* l = e - Zip64Locator;
         unsigned char z[Zip64End];
-        const uint64_t at = Le(e - Zip64Locator + 8, 8);
-        if (at > static_cast<uint64_t>(size) || static_cast<uint64_t>(size) - at < Zip64End ||
+        const uint64_t at = Le(l + 8, 8), locatorAt = partsEnd - Zip64Locator;
+        if (Le(l + 4, 4) != 0 || Le(l + 16, 4) > 1 || at > locatorAt || locatorAt - at < Zip64End ||
             file_.ReadFullAt(static_cast<int64_t>(at), z, sizeof z) != static_cast<int64_t>(Zip64End) ||
             Le(z, 4) != 0x06064b50)
             return false;
-        count = Le(z + 32, 8);
-        dirSize = Le(z + 40, 8);
-        dirAt = Le(z + 48, 8);
+        // The record's own size (after its first 12 bytes) reaches the locator.
+        if (Le(z + 4, 8) != locatorAt - at - 12) return false;
+        const uint64_t count64 = Le(z + 32, 8), dirSize64 = Le(z + 40, 8), dirAt64 = Le(z + 48, 8);
+        if (Le(z + 16, 4) != 0 || Le(z + 20, 4) != 0 || Le(z + 24, 8) != count64) return false;
+        // The plain record records the same, where it does not defer to this one.
+        if ((count != 0xFFFF && count != count64) || (dirSize != Far && dirSize != dirSize64) ||
+            (dirAt != Far && dirAt != dirAt64))
+            return false;
+        count = count64;
+        dirSize = dirSize64;
+        dirAt = dirAt64;
         partsEnd = at;
     }
     if (dirAt > partsEnd || dirSize != partsEnd - dirAt || count > dirSize / DirHeader) return false;
-    std::string dir(static_cast<size_t>(dirSize), '\0');
-    if (file_.ReadFullAt(static_cast<int64_t>(dirAt), dir.data(), dir.size()) !=
-        static_cast<int64_t>(dir.size()))
-        return false;
-    const auto* d = reinterpret_cast<const unsigned char*>(dir.data());
-    size_t p = 0;
-    entries_.reserve(static_cast<size_t>(count));
+    return ReadEntries(dirAt, dirSize, count) && ReadLocalHeaders(dirAt);
+}
+
+// Reads the directory's entries in turn, a block of the file at a time, and gives up at
+// the first that does not read: nothing is taken for the whole directory before its
+// first entry was looked at.
+bool ZipPackage::ReadEntries(uint64_t dirAt, uint64_t dirSize, uint64_t count) {
+    constexpr size_t Block = 1 << 16;
+    std::string buffer;
+    uint64_t bufferAt = dirAt; // the file's place of buffer[0]
+    size_t p = 0;              // the next entry in buffer
+    // Makes the n bytes at buffer[p] present (within the directory); false when they are not.
+    auto need = [&](size_t n) {
+        if (buffer.size() - p >= n) return true;
+        const uint64_t at = bufferAt + p, left = dirAt + dirSize - at;
+        if (left < n) return false;
+        if (stopped_ && stopped_()) return false;
+        buffer.erase(0, p);
+        bufferAt = at;
+        p = 0;
+        const size_t have = buffer.size();
+        const size_t want = static_cast<size_t>(std::min<uint64_t>(std::max(n, Block), left));
+        buffer.resize(want);
+        if (file_.ReadFullAt(static_cast<int64_t>(at + have), buffer.data() + have, want - have) !=
+            static_cast<int64_t>(want - have))
+            return false;
+        return true;
+    };
     for (uint64_t i = 0; i < count; ++i) {
-        const unsigned char* h = d + p;
-        if (dir.size() - p < DirHeader || Le(h, 4) != 0x02014b50) return false;
+        if (!need(DirHeader)) return false;
+        const auto* h = reinterpret_cast<const unsigned char*>(buffer.data() + p);
+        if (Le(h, 4) != 0x02014b50) return false;
+        const size_t nameSize = Le(h + 28, 2), extraSize = Le(h + 30, 2), commentSize = Le(h + 32, 2);
+        const size_t whole = DirHeader + nameSize + extraSize + commentSize;
+        if (!need(whole)) return false;
+        h = reinterpret_cast<const unsigned char*>(buffer.data() + p);
         ZipEntry z;
         z.Flags = static_cast<unsigned>(Le(h + 8, 2));
         z.Method = static_cast<unsigned>(Le(h + 10, 2));
@@ -111,14 +151,14 @@ bool ZipPackage::ReadDirectoryAt(const std::string& tail, size_t end, int64_t si
         z.Packed = Le(h + 20, 4);
         z.Size = Le(h + 24, 4);
         z.Offset = Le(h + 42, 4);
-        const size_t nameSize = Le(h + 28, 2), extraSize = Le(h + 30, 2), commentSize = Le(h + 32, 2);
-        if (dir.size() - p - DirHeader < nameSize + extraSize + commentSize) return false;
-        z.Name.assign(dir, p + DirHeader, nameSize);
+        // The entry's disk is the one disk.
+        if (Le(h + 34, 2) != 0 && Le(h + 34, 2) != 0xFFFF) return false;
+        z.Name.assign(buffer, p + DirHeader, nameSize);
         if (!ReadZip64(h + DirHeader + nameSize, extraSize, {&z.Size, &z.Packed, &z.Offset})) return false;
         entries_.push_back(std::move(z));
-        p += DirHeader + nameSize + extraSize + commentSize;
+        p += whole;
     }
-    return p == dir.size() && ReadLocalHeaders(dirAt);
+    return bufferAt + p == dirAt + dirSize;
 }
 
 // Reads each part's local header: the parts, in the order of their places, follow each
@@ -198,6 +238,7 @@ int ZipPart::Read(char* out, int n) {
     if (!inflating_) {
         const int64_t want = static_cast<int64_t>(std::min<uint64_t>(static_cast<uint64_t>(n), left_));
         if (want > 0 && file_.ReadFullAt(at_, out, static_cast<size_t>(want)) != want) return Broken();
+        if (sink_ && want > 0) sink_(out, static_cast<size_t>(want));
         at_ += want;
         left_ -= static_cast<uint64_t>(want);
         made = static_cast<int>(want);
@@ -209,6 +250,7 @@ int ZipPart::Read(char* out, int n) {
             if (stream_.avail_in == 0 && left_ > 0) {
                 const int64_t want = static_cast<int64_t>(std::min<uint64_t>(sizeof in_, left_));
                 if (file_.ReadFullAt(at_, in_, static_cast<size_t>(want)) != want) return Broken();
+                if (sink_) sink_(in_, static_cast<size_t>(want));
                 at_ += want;
                 left_ -= static_cast<uint64_t>(want);
                 stream_.next_in = reinterpret_cast<Bytef*>(in_);

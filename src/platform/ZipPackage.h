@@ -7,10 +7,17 @@
 // after the other from the file's start up to the directory, without gaps or overlaps
 // and without two parts of one name, so that a reader that walks the local headers
 // finds the parts the directory lists; and each local header agrees with its directory
-// entry (name, method, sizes and CRC where it records them).
+// entry (name, method, sizes and CRC where it records them). The end records agree as the
+// format requires: the zip64 end record lies just before its locator and records what
+// the plain end record records (where that is not 0xFFFF or 0xFFFFFFFF), and every disk
+// field names the one disk (a package split over disks is refused).
+//
+// A candidate end record's directory is read entry by entry and given up at its first
+// bad entry, so a file of many false end records costs little more than its last 64 KiB.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -32,9 +39,10 @@ struct ZipEntry {
 class ZipPackage {
 public:
     // Opens the package at `path`, or in a file already open; false when it is no zip
-    // package that reads as it records itself.
-    bool Open(const std::string& path);
-    bool Open(NativeFile file);
+    // package that reads as it records itself, or once `stopped` says so (asked between
+    // end-record candidates and directory blocks).
+    bool Open(const std::string& path, const std::function<bool()>& stopped = {});
+    bool Open(NativeFile file, const std::function<bool()>& stopped = {});
     const std::vector<ZipEntry>& Entries() const { return entries_; }
     NativeFile& File() { return file_; }
     // Where each entry's bytes begin (after its local header), in the order of Entries.
@@ -45,12 +53,14 @@ public:
 private:
     bool ReadDirectory();
     bool ReadDirectoryAt(const std::string& tail, size_t end, int64_t size);
+    bool ReadEntries(uint64_t dirAt, uint64_t dirSize, uint64_t count);
     bool ReadLocalHeaders(uint64_t dirAt);
 
     NativeFile file_;
     std::vector<ZipEntry> entries_;
     std::vector<uint64_t> dataAt_;
     std::vector<char> agrees_;
+    std::function<bool()> stopped_;
 };
 
 // The text of one part, unpacked block by block: it reads whole when its local header
@@ -71,6 +81,9 @@ public:
     // The local header disagrees with the entry, or the part is of a kind not read
     // (encrypted, or packed otherwise than stored or deflated).
     bool Unreadable() const { return unreadable_; }
+    // Each block of the part's packed bytes, as they are read from the file, goes to `sink`
+    // too (a copy of the part written as it is checked). Set before the first Read.
+    void CopyPackedTo(std::function<void(const char*, size_t)> sink) { sink_ = std::move(sink); }
 
 private:
     int Broken() {
@@ -85,6 +98,7 @@ private:
     uint32_t crc_ = 0;
     bool ok_ = false, inflating_ = false, ended_ = false, unreadable_ = false;
     z_stream stream_{};
+    std::function<void(const char*, size_t)> sink_;
     char in_[1 << 16];
 };
 

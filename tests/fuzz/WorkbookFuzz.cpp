@@ -1,8 +1,9 @@
 // Fuzz target of the reading of workbook packages: the input as a file, checked as a
 // user's workbook (CheckWorkbook) and proved as one of our own (ProveWorkbook). Nothing
-// may crash or leak, and both read the same bytes alike: a package whose every part
-// unpacks for the check unpacks for the proof, and a package the proof reads whole has
-// no part the check finds torn.
+// may crash or leak. The check reads only the parts the data needs, so what it and the
+// proof share is the copy it writes: a sound package's copy unpacks whole for the proof
+// and checks as the original did; and a package the proof reads whole has no part the
+// check finds torn.
 #include <cstdint>
 #include <string>
 
@@ -17,11 +18,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     const dv::WorkbookCheck check = dv::CheckWorkbook(path);
     const dv::WorkbookProof proof = dv::ProveWorkbook(path, {});
-    const std::string bytes(reinterpret_cast<const char*>(data), std::min<size_t>(size, 4));
-    const bool package = bytes == std::string("PK\x03\x04", 4) || bytes == std::string("PK\x05\x06", 4);
-    if (package && check.Sound)
-        fuzz::Check(proof.Result != dv::WorkbookProof::PackageBroken || dv::WorkbookParts(path).empty(),
-                    "the check unpacked every part, the proof did not");
+    if (check.Sound && check.Kind == dv::WorkbookKind::Package) {
+        fuzz::Check(dv::ProveWorkbook(check.Copy, {}).Result != dv::WorkbookProof::PackageBroken,
+                    "the checked copy does not unpack whole");
+        const dv::WorkbookCheck again = dv::CheckWorkbook(check.Copy);
+        fuzz::Check(again.Sound && again.SheetCells == check.SheetCells, "the checked copy checks otherwise");
+    }
+    if (check.Sound && check.Kind != dv::WorkbookKind::Package && check.Kind != dv::WorkbookKind::None)
+        fuzz::Check(fuzz::ReadAll(check.Copy) == std::string(reinterpret_cast<const char*>(data), size),
+                    "the copy of one document differs from it");
     if (proof)
         fuzz::Check(check.Reason.find("CRC") == std::string::npos,
                     "the proof read whole what the check found torn");

@@ -1,4 +1,5 @@
 list(APPEND CORE_TEST_SOURCES office/XlsSubTest.cpp)
+list(APPEND CORE_TEST_SOURCES office/WorkbookCheckTest.cpp)
 list(APPEND CORE_TEST_SOURCES office/StdioFaults.cpp)
 list(APPEND CORE_TEST_SOURCES office/ConvertTest.cpp)
 list(APPEND CORE_TEST_SOURCES office/TextConvertTest.cpp)

@@ -1,0 +1,378 @@
+#include "platform/FileKind.h"
+
+#include <algorithm>
+#include <cctype>
+#include <vector>
+
+namespace dv {
+
+namespace {
+
+bool StartsNoCase(std::string_view s, size_t at, std::string_view word) {
+    if (s.size() - std::min(at, s.size()) < word.size()) return false;
+    for (size_t i = 0; i < word.size(); ++i) {
+        char c = s[at + i];
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+        if (c != word[i]) return false;
+    }
+    return true;
+}
+
+bool Blank(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
+
+// The head as one byte a character: UTF-16 (by its mark, or by the zero bytes of ASCII
+// in it) narrowed, characters past ASCII as 'x'; a UTF-8 mark dropped.
+std::string Narrowed(std::string_view head) {
+    const auto* h = reinterpret_cast<const unsigned char*>(head.data());
+    const size_t n = head.size();
+    int form = 0; // 0 bytes, 1 UTF-16LE, 2 UTF-16BE
+    size_t at = 0;
+    if (n >= 3 && h[0] == 0xEF && h[1] == 0xBB && h[2] == 0xBF)
+        at = 3;
+    else if (n >= 2 && h[0] == 0xFF && h[1] == 0xFE)
+        form = 1, at = 2;
+    else if (n >= 2 && h[0] == 0xFE && h[1] == 0xFF)
+        form = 2, at = 2;
+    else if (n >= 4 && h[1] == 0 && h[3] == 0 && h[0] != 0)
+        form = 1;
+    else if (n >= 4 && h[0] == 0 && h[2] == 0 && h[1] != 0)
+        form = 2;
+    std::string out;
+    if (form == 0) return std::string(head.substr(at));
+    for (; at + 1 < n; at += 2) {
+        const unsigned u = form == 1 ? h[at] | unsigned(h[at + 1]) << 8 : unsigned(h[at]) << 8 | h[at + 1];
+        out += u < 0x80 ? static_cast<char>(u) : 'x';
+    }
+    return out;
+}
+
+// The name that follows `at` (letters, digits, and ".-_:"), without its prefix.
+std::string LocalNameAt(std::string_view s, size_t at) {
+    size_t end = at;
+    while (end < s.size() && (std::isalnum(static_cast<unsigned char>(s[end])) || s[end] == '.' ||
+                              s[end] == '-' || s[end] == '_' || s[end] == ':'))
+        ++end;
+    std::string name(s.substr(at, end - at));
+    const size_t colon = name.rfind(':');
+    return colon == std::string::npos ? name : name.substr(colon + 1);
+}
+
+bool IsHtmlName(std::string name) {
+    for (char& c : name)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return name == "html";
+}
+
+} // namespace
+
+FileKind KindOfHead(std::string_view head, bool whole) {
+    (void)whole;
+    if (head.starts_with("PK\x03\x04") || head.starts_with(std::string_view("PK\x05\x06", 4)))
+        return FileKind::Zip;
+    if (head.starts_with("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1")) return FileKind::Compound;
+    const std::string s = Narrowed(head);
+    size_t at = 0;
+    while (at < s.size() && Blank(s[at])) ++at;
+    if (at >= s.size() || s[at] != '<') return FileKind::Text;
+    // Declarations, processing instructions and comments before the first element.
+    while (at < s.size()) {
+        while (at < s.size() && Blank(s[at])) ++at;
+        if (at >= s.size() || s[at] != '<') break;
+        if (s.compare(at, 4, "<!--") == 0) {
+            const size_t end = s.find("-->", at + 4);
+            if (end == std::string::npos) break;
+            at = end + 3;
+        } else if (s.compare(at, 2, "<?") == 0) {
+            const size_t end = s.find("?>", at + 2);
+            if (end == std::string::npos) break;
+            at = end + 2;
+        } else if (StartsNoCase(s, at, "<!doctype")) {
+            size_t name = at + 9;
+            while (name < s.size() && Blank(s[name])) ++name;
+            return IsHtmlName(LocalNameAt(s, name)) ? FileKind::Html : FileKind::Xml;
+        } else {
+            return IsHtmlName(LocalNameAt(s, at + 1)) ? FileKind::Html : FileKind::Xml;
+        }
+    }
+    return FileKind::Xml;
+}
+
+// ---- Compound files ---------------------------------------------------------------------
+
+namespace {
+
+uint32_t Le32(const unsigned char* p) {
+    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+}
+unsigned Le16(const unsigned char* p) {
+    return unsigned(p[0]) | unsigned(p[1]) << 8;
+}
+
+constexpr uint32_t EndOfChain = 0xFFFFFFFE, MaxSector = 0xFFFFFFFA;
+
+class Compound {
+public:
+    Compound(NativeFile& file, const std::function<bool()>& stopped) : file_(file), stopped_(stopped) {}
+    std::string Fault();
+
+private:
+    bool ReadSector(uint32_t n, unsigned char* out) {
+        const int64_t at = (static_cast<int64_t>(n) + 1) * sector_;
+        return n < sectors_ && file_.ReadFullAt(at, out, sector_) > 0;
+    }
+    // The sectors of the chain from `start` in `table`, at most `most` of them, each below
+    // `limit`; false when one lies outside or the chain loops.
+    static bool Chain(const std::vector<uint32_t>& table, uint32_t start, uint64_t most, uint64_t limit,
+                      std::vector<uint32_t>& out) {
+        out.clear();
+        for (uint32_t s = start; s != EndOfChain && out.size() < most;) {
+            if (s > MaxSector || s >= limit || s >= table.size() || out.size() >= table.size()) return false;
+            out.push_back(s);
+            s = table[s];
+        }
+        return true;
+    }
+    bool Stopped() const { return stopped_ && stopped_(); }
+
+    NativeFile& file_;
+    const std::function<bool()>& stopped_;
+    size_t sector_ = 512;
+    uint64_t sectors_ = 0;
+};
+
+std::string Compound::Fault() {
+    const std::string header = "複合ファイルのヘッダーが正しくありません";
+    const std::string tables = "複合ファイルのセクター表が正しくありません";
+    const std::string directory = "複合ファイルのディレクトリが正しくありません";
+    const std::string cut = "ブックのストリームがファイルの外を指しています（ファイルが切れています）";
+    unsigned char h[512];
+    const int64_t size = file_.Size();
+    if (size < 512 || file_.ReadFullAt(0, h, sizeof h) != static_cast<int64_t>(sizeof h)) return header;
+    const unsigned major = Le16(h + 26), shift = Le16(h + 30);
+    if (Le16(h + 28) != 0xFFFE || !((major == 3 && shift == 9) || (major == 4 && shift == 12)) ||
+        Le16(h + 32) != 6 || Le32(h + 56) != 4096 || (major == 3 && Le32(h + 40) != 0))
+        return header;
+    sector_ = size_t{1} << shift;
+    if (size <= static_cast<int64_t>(sector_)) return header;
+    sectors_ = (static_cast<uint64_t>(size) - sector_ + sector_ - 1) / sector_;
+    const uint32_t fatCount = Le32(h + 44), firstDir = Le32(h + 48), firstMini = Le32(h + 60),
+                   miniCount = Le32(h + 64), firstDifat = Le32(h + 68), difatCount = Le32(h + 72);
+    const size_t perSector = sector_ / 4;
+    if (fatCount == 0 || fatCount > sectors_ || difatCount > sectors_) return tables;
+    // The FAT's sectors: 109 in the header, the rest in the DIFAT's chain.
+    std::vector<uint32_t> fatSectors;
+    for (size_t i = 0; i < 109 && fatSectors.size() < fatCount; ++i)
+        fatSectors.push_back(Le32(h + 76 + 4 * i));
+    std::vector<unsigned char> block(sector_);
+    uint32_t difat = firstDifat;
+    for (uint32_t d = 0; fatSectors.size() < fatCount; ++d) {
+        if (d >= difatCount || !ReadSector(difat, block.data())) return tables;
+        for (size_t i = 0; i + 1 < perSector && fatSectors.size() < fatCount; ++i)
+            fatSectors.push_back(Le32(block.data() + 4 * i));
+        difat = Le32(block.data() + sector_ - 4);
+    }
+    // The FAT, as far as the file has sectors.
+    std::vector<uint32_t> fat;
+    fat.reserve(static_cast<size_t>(std::min<uint64_t>(sectors_, uint64_t(fatCount) * perSector)));
+    for (uint32_t s : fatSectors) {
+        if (fat.size() >= sectors_) break;
+        if (Stopped()) return "中止しました";
+        if (!ReadSector(s, block.data())) return tables;
+        for (size_t i = 0; i < perSector && fat.size() < sectors_; ++i)
+            fat.push_back(Le32(block.data() + 4 * i));
+    }
+    // The directory.
+    std::vector<uint32_t> dirChain;
+    if (!Chain(fat, firstDir, sectors_, sectors_, dirChain) || dirChain.empty()) return directory;
+    std::vector<unsigned char> dir(dirChain.size() * sector_);
+    for (size_t i = 0; i < dirChain.size(); ++i)
+        if (!ReadSector(dirChain[i], dir.data() + i * sector_)) return directory;
+    const size_t entries = dir.size() / 128;
+    auto entry = [&](size_t i) { return dir.data() + 128 * i; };
+    if (entry(0)[66] != 5) return directory;
+    auto streamSize = [&](const unsigned char* e) {
+        const uint64_t low = Le32(e + 120), high = Le32(e + 124);
+        return major == 3 ? low : low | high << 32;
+    };
+    // The workbook stream among the root's children (a tree of siblings).
+    const unsigned char* book = nullptr;
+    std::vector<uint32_t> todo{Le32(entry(0) + 76)};
+    std::vector<char> seen(entries, 0);
+    while (!todo.empty() && !book) {
+        const uint32_t i = todo.back();
+        todo.pop_back();
+        if (i == 0xFFFFFFFF) continue;
+        if (i >= entries || seen[i]) return directory;
+        seen[i] = 1;
+        const unsigned char* e = entry(i);
+        const unsigned nameBytes = Le16(e + 64);
+        if (nameBytes > 64 || nameBytes % 2 != 0) return directory;
+        std::string name;
+        for (unsigned k = 0; k + 2 < nameBytes; k += 2) {
+            const unsigned u = Le16(e + k);
+            name += u < 0x80 ? static_cast<char>(u >= 'A' && u <= 'Z' ? u - 'A' + 'a' : u) : '?';
+        }
+        if (e[66] == 2 && (name == "workbook" || name == "book")) book = e;
+        todo.push_back(Le32(e + 68));
+        todo.push_back(Le32(e + 72));
+    }
+    if (!book) return "ブックのストリーム（Workbook）がありません";
+    const uint64_t bookSize = streamSize(book);
+    if (bookSize < 4) return "ブックのストリームが空です";
+    const uint32_t bookStart = Le32(book + 116);
+    std::vector<uint32_t> chain;
+    unsigned char first[2];
+    if (bookSize >= 4096) {
+        const uint64_t need = (bookSize + sector_ - 1) / sector_;
+        if (!Chain(fat, bookStart, need, sectors_, chain) || chain.size() < need) return cut;
+        const uint64_t lastEnd = (uint64_t(chain.back()) + 1) * sector_ + (bookSize - (need - 1) * sector_);
+        if (lastEnd > static_cast<uint64_t>(size)) return cut;
+        if (file_.ReadFullAt((static_cast<int64_t>(chain[0]) + 1) * static_cast<int64_t>(sector_), first,
+                             2) != 2)
+            return cut;
+    } else {
+        // A small stream lies in the mini stream (the root's), in sectors of 64 bytes that
+        // the mini FAT chains.
+        const uint64_t miniSize = streamSize(entry(0));
+        std::vector<uint32_t> miniStream, miniFatChain;
+        const uint64_t miniSectors = (miniSize + sector_ - 1) / sector_;
+        if (!Chain(fat, Le32(entry(0) + 116), miniSectors, sectors_, miniStream) ||
+            miniStream.size() < miniSectors || !Chain(fat, firstMini, miniCount, sectors_, miniFatChain) ||
+            miniFatChain.size() < miniCount)
+            return cut;
+        std::vector<uint32_t> miniFat;
+        for (uint32_t s : miniFatChain) {
+            if (!ReadSector(s, block.data())) return tables;
+            for (size_t i = 0; i < perSector && miniFat.size() < miniSize / 64; ++i)
+                miniFat.push_back(Le32(block.data() + 4 * i));
+        }
+        const uint64_t need = (bookSize + 63) / 64;
+        if (!Chain(miniFat, bookStart, need, miniSize / 64, chain) || chain.size() < need) return cut;
+        const uint64_t at = uint64_t(chain[0]) * 64;
+        const int64_t place =
+            (static_cast<int64_t>(miniStream[at / sector_]) + 1) * static_cast<int64_t>(sector_) +
+            static_cast<int64_t>(at % sector_);
+        if (file_.ReadFullAt(place, first, 2) != 2) return cut;
+    }
+    // A BIFF start record (BOF): 0x0809 in BIFF8, 0x0009/0x0209/0x0409 before.
+    if (first[0] != 0x09 || (first[1] != 0x08 && first[1] != 0x00 && first[1] != 0x02 && first[1] != 0x04))
+        return "ブックのストリームの始まりが正しくありません";
+    return {};
+}
+
+} // namespace
+
+std::string CompoundFault(NativeFile& file, const std::function<bool()>& stopped) {
+    return Compound(file, stopped).Fault();
+}
+
+// ---- Texts -------------------------------------------------------------------------------
+
+void TextSniff::Feed(const char* p, size_t n) {
+    for (size_t i = 0; i < n; ++i) Byte(static_cast<unsigned char>(p[i]));
+}
+
+void TextSniff::Byte(unsigned char b) {
+    if (form_ == Start) {
+        mark_[markLen_++] = b;
+        const bool maybe8 = mark_[0] == 0xEF && (markLen_ < 2 || mark_[1] == 0xBB);
+        const bool maybe16 = markLen_ == 1 && (b == 0xFF || b == 0xFE);
+        if (markLen_ == 2 && ((mark_[0] == 0xFF && b == 0xFE) || (mark_[0] == 0xFE && b == 0xFF))) {
+            form_ = mark_[0] == 0xFF ? Utf16Le : Utf16Be;
+            Charset = form_ == Utf16Le ? TextCharset::Utf16Le : TextCharset::Utf16Be;
+            return;
+        }
+        if (markLen_ == 3 && maybe8 && b == 0xBF) {
+            form_ = Bytes;
+            bom8_ = true;
+            return;
+        }
+        if ((maybe8 && markLen_ < 3) || maybe16) return;
+        form_ = Bytes;
+        for (size_t i = 0; i < markLen_; ++i) Byte(mark_[i]);
+        return;
+    }
+    if (form_ != Bytes) {
+        if (!odd_) {
+            first_ = b;
+            odd_ = true;
+            return;
+        }
+        odd_ = false;
+        Unit(form_ == Utf16Le ? first_ | unsigned(b) << 8 : unsigned(first_) << 8 | b);
+        return;
+    }
+    // UTF-8.
+    if (need_ > 0) {
+        if (b < lo_ || b > hi_) utf8_ = false;
+        lo_ = 0x80, hi_ = 0xBF;
+        --need_;
+    } else if (b >= 0x80) {
+        high_ = true;
+        if (b >= 0xC2 && b <= 0xDF)
+            need_ = 1;
+        else if (b >= 0xE0 && b <= 0xEF)
+            need_ = 2, lo_ = b == 0xE0 ? 0xA0 : 0x80, hi_ = b == 0xED ? 0x9F : 0xBF;
+        else if (b >= 0xF0 && b <= 0xF4)
+            need_ = 3, lo_ = b == 0xF0 ? 0x90 : 0x80, hi_ = b == 0xF4 ? 0x8F : 0xBF;
+        else
+            utf8_ = false;
+    }
+    // CP932.
+    if (lead_) {
+        if (b < 0x40 || b == 0x7F || b > 0xFC) cp932_ = false;
+        lead_ = false;
+    } else if ((b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC)) {
+        lead_ = true;
+        return; // a trail byte is no character of its own
+    } else if (b == 0x80 || b == 0xA0 || b >= 0xFD) {
+        cp932_ = false;
+    }
+    if (b < 0x80) Unit(b);
+}
+
+void TextSniff::Unit(unsigned u) {
+    if ((u < 0x20 && u != '\t' && u != '\n' && u != '\r' && u != '\f' && u != 0x1A && u != 0x1B) || u == 0x7F)
+        control_ = true;
+    if (lines_ >= 10) return;
+    if (u == '"')
+        quoted_ = !quoted_;
+    else if (!quoted_ && u == ',')
+        ++commas_;
+    else if (!quoted_ && u == '\t')
+        ++tabs_;
+    else if (!quoted_ && u == '\n')
+        ++lines_;
+}
+
+bool TextSniff::Finish() {
+    if (form_ == Start) {
+        form_ = Bytes;
+        for (size_t i = 0; i < markLen_; ++i) Byte(mark_[i]);
+    }
+    Separator = tabs_ > commas_ ? '\t' : ',';
+    if (control_) {
+        Reason = "ブックとして読めません";
+        return false;
+    }
+    if (form_ == Utf16Le || form_ == Utf16Be) {
+        if (odd_) Reason = "文字コードが読めません";
+        return Reason.empty();
+    }
+    const bool utf8 = utf8_ && need_ == 0, cp932 = cp932_ && !lead_;
+    if (bom8_)
+        Charset = TextCharset::Utf8Bom;
+    else if (utf8 && high_)
+        Charset = TextCharset::Utf8;
+    else if (cp932)
+        Charset = TextCharset::Cp932;
+    if ((bom8_ && !utf8) || (!bom8_ && !(utf8 && high_) && !cp932)) {
+        Reason = "文字コードが読めません";
+        return false;
+    }
+    return true;
+}
+
+} // namespace dv

@@ -1,0 +1,463 @@
+// The check of a workbook someone else wrote, before the office suite reads it: what the
+// file is by its bytes, the package's sheets as the suite resolves them, the cells with a
+// value, the checked copy the suite is given, and a reader that stays bounded on a file
+// made to slow it.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "document/StoreFixture.h"
+#include "office/TestPackage.h"
+#include "office/WorkbookCheck.h"
+#include "platform/ZipPackage.h"
+#include "support/SjisText.h"
+
+namespace dv::test {
+namespace {
+
+std::string u8s(const char8_t* s) {
+    return reinterpret_cast<const char*>(s);
+}
+
+void Replace(std::string& text, const std::string& what, const std::string& with) {
+    const size_t at = text.find(what);
+    ASSERT_NE(at, std::string::npos) << what;
+    text.replace(at, what.size(), with);
+}
+
+void SetLe(std::string& bytes, size_t at, uint64_t v, int count) {
+    for (int i = 0; i < count; ++i) bytes[at + i] = static_cast<char>((v >> (8 * i)) & 0xFF);
+}
+
+// The part `name` of `zip` (of StoredPackage) with its flags and method changed in its
+// local header and its directory entry alike.
+std::string WithEntry(std::string zip, const std::string& name, unsigned flags, unsigned method) {
+    for (const std::string& sig : {std::string("PK\x03\x04"), std::string("PK\x01\x02")}) {
+        const size_t nameAt = sig[2] == 3 ? 30 : 46, field = sig[2] == 3 ? 6 : 8;
+        for (size_t at = zip.find(sig); at != std::string::npos; at = zip.find(sig, at + 1))
+            if (zip.compare(at + nameAt, name.size(), name) == 0) {
+                SetLe(zip, at + field, flags, 2);
+                SetLe(zip, at + field + 2, method, 2);
+            }
+    }
+    return zip;
+}
+
+// A compound file (version 3, sectors of 512 bytes) holding one stream "Workbook" of
+// `stream` (4096 bytes or more): a FAT sector, a directory sector, the stream's sectors.
+std::string CompoundFile(const std::string& stream) {
+    const uint32_t free = 0xFFFFFFFF, end = 0xFFFFFFFE;
+    const size_t sectors = (stream.size() + 511) / 512;
+    std::string h(512, '\0');
+    h.replace(0, 8, "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1");
+    SetLe(h, 24, 0x3E, 2), SetLe(h, 26, 3, 2), SetLe(h, 28, 0xFFFE, 2), SetLe(h, 30, 9, 2),
+        SetLe(h, 32, 6, 2);
+    SetLe(h, 44, 1, 4), SetLe(h, 48, 1, 4), SetLe(h, 56, 4096, 4), SetLe(h, 60, end, 4), SetLe(h, 68, end, 4);
+    for (int i = 0; i < 109; ++i) SetLe(h, 76 + 4 * i, i == 0 ? 0 : free, 4);
+    std::string fat(512, '\xFF');
+    SetLe(fat, 0, 0xFFFFFFFD, 4), SetLe(fat, 4, end, 4);
+    for (size_t i = 0; i < sectors; ++i) SetLe(fat, 4 * (2 + i), i + 1 == sectors ? end : 3 + i, 4);
+    std::string dir(512, '\0');
+    auto entry = [&](size_t i, const std::string& name, int type, uint32_t child, uint32_t start,
+                     uint32_t size) {
+        std::string& d = dir;
+        const size_t at = 128 * i;
+        for (size_t k = 0; k < name.size(); ++k) d[at + 2 * k] = name[k];
+        SetLe(d, at + 64, name.empty() ? 0 : 2 * (name.size() + 1), 2);
+        d[at + 66] = static_cast<char>(type);
+        d[at + 67] = 1;
+        SetLe(d, at + 68, free, 4), SetLe(d, at + 72, free, 4), SetLe(d, at + 76, child, 4);
+        SetLe(d, at + 116, start, 4), SetLe(d, at + 120, size, 4);
+    };
+    entry(0, "Root Entry", 5, 1, end, 0);
+    entry(1, "Workbook", 2, free, 2, static_cast<uint32_t>(stream.size()));
+    entry(2, "", 0, free, 0, 0);
+    entry(3, "", 0, free, 0, 0);
+    std::string body = stream;
+    body.resize(sectors * 512, '\0');
+    return h + fat + dir + body;
+}
+
+// A workbook stream: a BIFF8 start record, then filler.
+std::string WorkbookStream() {
+    std::string s("\x09\x08\x10\x00\x00\x06\x05\x00", 8);
+    s.resize(6000, 'x');
+    return s;
+}
+
+// UTF-16 of an ASCII text, big-endian, without a byte-order mark.
+std::string Utf16BeBare(const std::string& ascii) {
+    std::string out;
+    for (char c : ascii) out += std::string{'\0', c};
+    return out;
+}
+
+const std::string Main = "http://schemas.openxmlformats.org/spreadsheetml/2006/main";
+const std::string Rows = "<row r=\"1\"><c r=\"A1\"><v>1</v></c><c r=\"B1\" t=\"s\"><v>0</v></c>"
+                         "<c r=\"C1\" s=\"1\"/></row><row r=\"2\"><c r=\"A2\"><v>2</v></c></row>";
+const std::string Strings = "<si><t>abc</t></si>";
+
+// The workbook of SmallWorkbook with a second sheet "B" (rId3) whose part is `name`
+// holding `sheetData`; `target` is what the relationship says (name's tail when empty).
+std::vector<StoredPart> TwoSheets(const std::string& name, const std::string& sheetData,
+                                  const std::string& target = "", const std::string& strings = Strings) {
+    std::vector<StoredPart> parts = SmallWorkbook(Rows, strings);
+    Replace(parts[2].Text, "</sheets>", "<sheet name=\"B\" sheetId=\"2\" r:id=\"rId3\"/></sheets>");
+    Replace(parts[3].Text, "</Relationships>",
+            "<Relationship Id=\"rId3\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/"
+            "relationships/worksheet\" Target=\"" +
+                (target.empty() ? name.substr(3) : target) + "\"/></Relationships>");
+    if (!name.empty())
+        parts.emplace_back(name, "<?xml version=\"1.0\"?><worksheet xmlns=\"" + Main + "\"><sheetData>" +
+                                     sheetData + "</sheetData></worksheet>");
+    return parts;
+}
+
+class WorkbookCheckTest : public StoreTest {
+protected:
+    WorkbookCheck Check(const std::string& bytes, const std::string& name = "u.xls") {
+        return CheckWorkbook(UserFile(name, bytes));
+    }
+    // The names of the parts of the checked copy.
+    static std::vector<std::string> CopyParts(const WorkbookCheck& check) {
+        std::vector<std::string> names;
+        for (const WorkbookPart& p : WorkbookParts(check.Copy)) names.push_back(p.Name);
+        return names;
+    }
+};
+
+// The issue's files built here, each read as its kind with its cells, or refused with the
+// reason naming the part.
+TEST_F(WorkbookCheckTest, EachFileIsReadAsItsKindOrRefusedWithAReason) {
+    const std::string external = "<!DOCTYPE r [<!ENTITY x SYSTEM \"file:///etc/hostname\">]>";
+    std::string deep = "<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is>";
+    for (int i = 0; i < 1'000'000; ++i) deep += "<r>";
+    for (int i = 0; i < 1'000'000; ++i) deep += "</r>";
+    deep += "</is></c></row>";
+    std::vector<StoredPart> crc = SmallWorkbook(Rows, Strings), changed = crc;
+    crc[4].CrcXor = 0x100;
+    changed[4].Stored = changed[4].Text;
+    changed[4].Stored[changed[4].Stored.find("<v>2</v>") + 3] = '9';
+    // Two sheets listed in the order opposite their parts' names.
+    std::vector<StoredPart> reversed = TwoSheets("xl/worksheets/sheet0.xml", "");
+    Replace(reversed[2].Text, "<sheet name=\"Sheet1\" sheetId=\"1\" r:id=\"rId1\"/><sheet name=\"B\"",
+            "<sheet name=\"B\"");
+    Replace(reversed[2].Text, "</sheets>", "<sheet name=\"Sheet1\" sheetId=\"1\" r:id=\"rId1\"/></sheets>");
+    // Two relationships of one id: the suite takes the first, the hidden second is never read.
+    std::vector<StoredPart> twoIds = SmallWorkbook(Rows, Strings);
+    Replace(twoIds[3].Text, "</Relationships>",
+            "<Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/"
+            "relationships/worksheet\" Target=\"worksheets/hidden.xml\"/></Relationships>");
+    twoIds.emplace_back("xl/worksheets/hidden.xml", "<!DOCTYPE w><worksheet>CANARY</worksheet>");
+    // <sheets> inside mc:AlternateContent.
+    std::vector<StoredPart> alternate = SmallWorkbook(Rows, Strings);
+    Replace(alternate[2].Text, "<sheets>",
+            "<mc:AlternateContent xmlns:mc=\"http://schemas.openxmlformats.org/markup-compatibility/2006\">"
+            "<mc:Choice Requires=\"x15\"><sheets>");
+    Replace(alternate[2].Text, "</sheets>", "</sheets></mc:Choice></mc:AlternateContent>");
+    // Targets %-escaped.
+    std::vector<StoredPart> spaced = SmallWorkbook(Rows, Strings), escaped = spaced;
+    Replace(spaced[3].Text, "worksheets/sheet1.xml", "worksheets/sheet%201.xml");
+    spaced[4].Name = "xl/worksheets/sheet 1.xml";
+    Replace(escaped[3].Text, "worksheets/sheet1.xml", "worksheets/sheet%31.xml");
+    // A sheet target naming no part, beside a sheet part no relationship names.
+    std::vector<StoredPart> missing = SmallWorkbook(Rows, Strings);
+    Replace(missing[3].Text, "worksheets/sheet1.xml", "worksheets/sheet9.xml");
+    // The shared strings typed as no XML: read all the same.
+    std::vector<StoredPart> untyped = SmallWorkbook(Rows, Strings);
+    Replace(untyped[0].Text,
+            "sharedStrings.xml\" ContentType=\"application/vnd.openxmlformats-officedocument."
+            "spreadsheetml.sharedStrings+xml",
+            "sharedStrings.xml\" ContentType=\"application/octet-stream");
+    // A UTF-32 sheet with a DTD, typed as no XML.
+    std::vector<StoredPart> utf32 = SmallWorkbook(Rows, Strings);
+    {
+        const std::string text =
+            "<?xml version=\"1.0\" encoding=\"UTF-32\"?><!DOCTYPE w [<!ENTITY a \"aaaa\">]>"
+            "<worksheet xmlns=\"" +
+            Main + "\"><sheetData/></worksheet>";
+        std::string wide;
+        for (char c : text) wide += std::string{'\0', '\0', '\0', c};
+        utf32[4].Text = wide;
+        Replace(utf32[0].Text,
+                "sheet1.xml\" ContentType=\"application/vnd.openxmlformats-officedocument."
+                "spreadsheetml.worksheet+xml",
+                "sheet1.xml\" ContentType=\"application/octet-stream");
+    }
+    // A sheet in an encoding the reader does not know.
+    std::vector<StoredPart> unknown = SmallWorkbook(Rows, Strings);
+    Replace(unknown[4].Text, "encoding=\"UTF-8\"", "encoding=\"X-NO-SUCH-SET\"");
+    // Empty values: a formula's result "" and a shared string "" hold no value.
+    const std::string emptyRows =
+        "<row r=\"1\"><c r=\"A1\" t=\"str\"><f>\"\"</f><v></v></c><c r=\"B1\" t=\"s\"><v>1</v></c>"
+        "<c r=\"C1\" t=\"inlineStr\"><is><t></t></is></c><c r=\"D1\" t=\"s\"><v>7</v></c></row>";
+    const std::string emptyStrings = "<si><t>abc</t></si><si><t/><rPh><t>x</t></rPh></si>";
+    const std::vector<StoredPart> emptyValues =
+        TwoSheets("xl/worksheets/sheet2.xml", emptyRows, "", emptyStrings);
+    // A comment drawing (VML) the data does not need, broken as real files carry it.
+    std::vector<StoredPart> vml = SmallWorkbook(Rows, Strings);
+    vml.emplace_back("xl/drawings/vmlDrawing1.vml", "<xml><v:shape a=\"1\" a=\"2\"><br></v:shape></xml>");
+    vml.emplace_back("xl/worksheets/_rels/sheet1.xml.rels",
+                     "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+                     "<Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/"
+                     "relationships/vmlDrawing\" Target=\"../drawings/vmlDrawing1.vml\"/></Relationships>");
+    vml.emplace_back("xl/vbaProject.bin", std::string("\xD0\xCF\x11\xE0 macros", 11));
+    Replace(vml[4].Text, "</sheetData>", "</sheetData><legacyDrawing r:id=\"rId1\" xmlns:r=\"x\"/>");
+    // Sheets in their namespace only: cells of another namespace are not the sheet's.
+    std::vector<StoredPart> foreign =
+        SmallWorkbook(Rows + "<x:row xmlns:x=\"urn:x\"><x:c><x:v>1</x:v></x:c></x:row>", Strings);
+    // The zip64 end records: the plain one as its own (not deferring), or disagreeing.
+    const std::string zip64 = StoredPackage(SmallWorkbook(Rows, Strings), 0, true);
+    const size_t endAt = zip64.size() - 22, locatorAt = endAt - 20, recordAt = locatorAt - 56;
+    auto patched = [&](size_t at, uint64_t v, int count) {
+        std::string z = zip64;
+        SetLe(z, at, v, count);
+        return z;
+    };
+    std::string plainAgrees = zip64;
+    SetLe(plainAgrees, endAt + 8, 6, 2), SetLe(plainAgrees, endAt + 10, 6, 2);
+    SetLe(plainAgrees, endAt + 12, zip64.size() - 98 - (zip64.find("PK\x01\x02")), 4);
+    SetLe(plainAgrees, endAt + 16, zip64.find("PK\x01\x02"), 4);
+    std::string plainDisagrees = plainAgrees;
+    SetLe(plainDisagrees, endAt + 16, zip64.find("PK\x01\x02") - 1, 4);
+    const std::string stored = StoredPackage(SmallWorkbook(Rows, Strings));
+    std::string twoDisks = stored;
+    SetLe(twoDisks, twoDisks.size() - 22 + 4, 1, 2);
+    const std::string bad = "ZIP として読めません";
+    const std::string decl = "<?xml version=\"1.0\"?>\n";
+    const std::string ss = "urn:schemas-microsoft-com:office:spreadsheet";
+    const std::string xml2003 =
+        "<Workbook xmlns=\"" + ss + "\" xmlns:ss=\"" + ss +
+        "\"><Worksheet ss:Name=\"A\"><Table><Row><Cell><Data ss:Type=\"String\">x</Data>"
+        "</Cell><Cell><Data ss:Type=\"String\"></Data></Cell><Cell><Data ss:Type=\"Number\">1"
+        "</Data></Cell></Row></Table></Worksheet><Worksheet ss:Name=\"B\"/></Workbook>";
+    const std::string compound = CompoundFile(WorkbookStream());
+    std::string junk = compound;
+    for (size_t i = 8; i < junk.size(); ++i) junk[i] = static_cast<char>(i * 7 + 3);
+    std::string zeroed(compound.size(), '\0');
+    zeroed.replace(0, 8, compound.substr(0, 8));
+    std::string streamZeroed = compound;
+    std::fill(streamZeroed.begin() + 1536, streamZeroed.end(), '\0');
+    const std::string html = "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"></head><body><table>"
+                             "<tr><td>名前</td><td>&nbsp;</td><td>3</td></tr><tr><th>a</th><td></td></tr>"
+                             "</table></body></html>";
+    using K = WorkbookKind;
+    const struct {
+        const char* Name;
+        std::string Bytes;
+        const char* Reason; // the refusal's reason (nullptr when sound)
+        K Kind;
+        std::vector<int64_t> Cells = {};
+    } cases[] = {
+        // Packages.
+        {"sound", stored, nullptr, K::Package, {3}},
+        {"two sheets in the workbook's order", StoredPackage(reversed), nullptr, K::Package, {0, 3}},
+        {"zip64", zip64, nullptr, K::Package, {3}},
+        {"zip64, the plain end record agreeing", plainAgrees, nullptr, K::Package, {3}},
+        {"zip64, the plain end record disagreeing", plainDisagrees, bad.c_str(), K::Package},
+        {"zip64 record's size short of the locator", patched(recordAt + 4, 40, 8), bad.c_str(), K::Package},
+        {"zip64 record on another disk", patched(recordAt + 16, 1, 4), bad.c_str(), K::Package},
+        {"zip64 locator of two disks", patched(locatorAt + 16, 2, 4), bad.c_str(), K::Package},
+        {"an end record of another disk", twoDisks, bad.c_str(), K::Package},
+        {"a wrong CRC", StoredPackage(crc),
+         "xl/worksheets/sheet1.xml: 記録されたサイズまたは CRC と内容が一致しません", K::Package},
+        {"a byte changed, the CRC stale", StoredPackage(changed),
+         "xl/worksheets/sheet1.xml: 記録されたサイズまたは CRC と内容が一致しません", K::Package},
+        {"parts shorter than recorded", StoredPackage(SmallWorkbook(Rows, Strings), 1),
+         "[Content_Types].xml: 記録されたサイズまたは CRC と内容が一致しません", K::Package},
+        {"an external entity in the shared strings",
+         StoredPackage(SmallWorkbook(Rows, "<si><t>&x;</t></si>", "", external)),
+         "xl/sharedStrings.xml: DTD を宣言しています", K::Package},
+        {"a DTD in a sheet", StoredPackage(SmallWorkbook(Rows, Strings, "<!DOCTYPE worksheet>")),
+         "xl/worksheets/sheet1.xml: DTD を宣言しています", K::Package},
+        {"an entity never declared", StoredPackage(SmallWorkbook(Rows, "<si><t>&lol;</t></si>")),
+         "xl/sharedStrings.xml: XML として正しくありません", K::Package},
+        {"a cell nested 10^6 deep", StoredPackage(SmallWorkbook(deep, Strings)),
+         "xl/worksheets/sheet1.xml: 要素の入れ子が深すぎます", K::Package},
+        {"a local header naming another part",
+         WithOtherLocalName(StoredPackage(SmallWorkbook(Rows, Strings)), "xl/worksheets/sheet1.xml"),
+         "xl/worksheets/sheet1.xml: ローカルヘッダーがディレクトリの記録と一致しません", K::Package},
+        {"the end record's signature in the zip comment",
+         WithZipComment(stored, std::string("PK\x05\x06", 4) + std::string(30, 'x')),
+         nullptr,
+         K::Package,
+         {3}},
+        {"a zip signature, no package", "PK\x03\x04 and no more", bad.c_str(), K::Package},
+        {"no map", StoredPackage({{"xl/custom.bin", "  <a>&x;</a>"}}), "[Content_Types].xml がありません",
+         K::Package},
+        // The sheet map as the suite resolves it.
+        {"a sheet target naming no part", StoredPackage(missing),
+         "xl/_rels/workbook.xml.rels: 指す部品 xl/worksheets/sheet9.xml がありません", K::Package},
+        {"only the second sheet's target missing", StoredPackage(TwoSheets("", "", "worksheets/sheet2.xml")),
+         "xl/_rels/workbook.xml.rels: 指す部品 xl/worksheets/sheet2.xml がありません", K::Package},
+        {"a target %-escaped, a blank", StoredPackage(spaced), nullptr, K::Package, {3}},
+        {"a target %-escaped, a digit", StoredPackage(escaped), nullptr, K::Package, {3}},
+        {"sheets inside AlternateContent", StoredPackage(alternate), nullptr, K::Package, {3}},
+        {"two relationships of one id", StoredPackage(twoIds), nullptr, K::Package, {3}},
+        {"shared strings typed as no XML", StoredPackage(untyped), nullptr, K::Package, {3}},
+        {"a UTF-32 sheet with a DTD, typed as no XML", StoredPackage(utf32),
+         "xl/worksheets/sheet1.xml: 文字コードが読めません", K::Package},
+        {"a sheet in an encoding not known", StoredPackage(unknown),
+         "xl/worksheets/sheet1.xml: 文字コードが読めません", K::Package},
+        {"cells of another namespace", StoredPackage(foreign), nullptr, K::Package, {3}},
+        // What holds a value.
+        {"empty formula results and strings", StoredPackage(emptyValues), nullptr, K::Package, {3, 0}},
+        {"a broken comment drawing the data does not need", StoredPackage(vml), nullptr, K::Package, {3}},
+        // Parts that cannot be read at all.
+        {"an encrypted sheet", WithEntry(stored, "xl/worksheets/sheet1.xml", 1, 0),
+         "xl/worksheets/sheet1.xml: 暗号化されています", K::Package},
+        {"a sheet packed otherwise", WithEntry(stored, "xl/worksheets/sheet1.xml", 0, 12),
+         "xl/worksheets/sheet1.xml: 対応していない圧縮方式です（方式 12）", K::Package},
+        // Compound files.
+        {"a compound file", compound, nullptr, K::Compound},
+        {"a compound file cut at 60 %", compound.substr(0, compound.size() * 6 / 10),
+         "ブックのストリームがファイルの外を指しています（ファイルが切れています）", K::Compound},
+        {"a compound file zeroed", zeroed, "複合ファイルのヘッダーが正しくありません", K::Compound},
+        {"a compound file's stream zeroed", streamZeroed, "ブックのストリームの始まりが正しくありません",
+         K::Compound},
+        {"junk after the signature", junk, "複合ファイルのヘッダーが正しくありません", K::Compound},
+        {"only the signature", compound.substr(0, 8) + "&x;<", "複合ファイルのヘッダーが正しくありません",
+         K::Compound},
+        // One XML document.
+        {"XML 2003", decl + xml2003, nullptr, K::Xml2003, {2, 0}},
+        {"XML 2003 in UTF-16BE without a mark",
+         Utf16BeBare("<?xml version=\"1.0\" encoding=\"UTF-16\"?>" + xml2003),
+         nullptr,
+         K::Xml2003,
+         {2, 0}},
+        {"XML 2003 in UTF-16LE with a mark", Utf16(xml2003), nullptr, K::Xml2003, {2, 0}},
+        {"XML 2003 in another namespace", decl + "<Workbook xmlns=\"urn:other\"><Worksheet/></Workbook>",
+         "Excel 2003 XML のブックではありません（Workbook）", K::Xml2003},
+        {"a plain XML data file", decl + "<records><record>1</record></records>",
+         "Excel 2003 XML のブックではありません（records）", K::Xml2003},
+        {"one XML document with a DTD", decl + external + "<Workbook>&x;</Workbook>", "DTD を宣言しています",
+         K::Xml2003},
+        {"a DTD without a declaration, UTF-16",
+         Utf16("<!DOCTYPE Workbook SYSTEM \"file:///etc/hostname\">\n<Workbook>&x;5</Workbook>"),
+         "DTD を宣言しています", K::Xml2003},
+        // HTML.
+        {"an HTML document with a DOCTYPE", html, nullptr, K::Html, {3}},
+        {"HTML without a DOCTYPE",
+         "<HTML><body><table><tr><td>1</td></tr></table></body></HTML>",
+         nullptr,
+         K::Html,
+         {1}},
+        // Texts.
+        {"an empty file", "", "空のファイルです", K::None},
+        {"bytes that are no text", std::string("\x01\x00\x02 x", 5), "ブックとして読めません", K::Text},
+        {"bytes of no character set", "a,\xFF\xFE\xFD\r\n", "文字コードが読めません", K::Text},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const WorkbookCheck check = Check(c.Bytes);
+        EXPECT_EQ(check.Sound, c.Reason == nullptr);
+        EXPECT_EQ(check.Reason, c.Reason ? u8s(reinterpret_cast<const char8_t*>(c.Reason)) : "");
+        EXPECT_EQ(check.Kind, c.Kind);
+        EXPECT_EQ(check.SheetCells, c.Cells);
+        EXPECT_EQ(check.Sound, !check.Copy.empty());
+        if (check.Sound && check.Kind != K::Package) {
+            EXPECT_EQ(ReadAll(check.Copy), c.Bytes);
+        }
+        if (check.Sound && check.Kind == K::Package) {
+            // The copy reads as the original did, and holds only what the data is read from.
+            const WorkbookCheck again = CheckWorkbook(check.Copy);
+            EXPECT_TRUE(again.Sound) << again.Reason;
+            EXPECT_EQ(again.SheetCells, check.SheetCells);
+            EXPECT_EQ(again.SheetNames, check.SheetNames);
+            EXPECT_EQ(ReadAll(check.Copy).find("CANARY"), std::string::npos);
+            for (const std::string& part : CopyParts(check))
+                EXPECT_TRUE(part == "[Content_Types].xml" || part == "_rels/.rels" ||
+                            part.starts_with("xl/worksheets/") || part == "xl/workbook.xml" ||
+                            part == "xl/_rels/workbook.xml.rels" || part == "xl/sharedStrings.xml" ||
+                            part == "xl/styles.xml")
+                    << part;
+        }
+    }
+    // Every copy went with its check.
+    EXPECT_TRUE(std::filesystem::is_empty(WorkFolder() + "/" + CheckedFolder));
+}
+
+// A text is told by its bytes: its character set and its separator, for the suite's text
+// import.
+TEST_F(WorkbookCheckTest, ATextIsReadInItsCharacterSetAndSeparator) {
+    const std::string utf8 = u8s(u8"名前,数量\r\nりんご,3\r\n");
+    std::string be = "\xFE\xFF", le = "\xFF\xFE";
+    for (char c : std::string("a\tb\r\n1\t2\r\n")) be += std::string{'\0', c}, le += std::string{c, '\0'};
+    const struct {
+        const char* Name;
+        std::string Bytes;
+        TextCharset Charset;
+        char Separator;
+    } cases[] = {
+        {"CP932 CSV", J(u8"名前,数量\r\nりんご,3\r\n"), TextCharset::Cp932, ','},
+        {"CP932 TSV", J(u8"名前\t数量\r\n表示\t3\r\n"), TextCharset::Cp932, '\t'},
+        {"ASCII", "a,b\r\n", TextCharset::Cp932, ','},
+        {"UTF-8", utf8, TextCharset::Utf8, ','},
+        {"UTF-8 with a mark", "\xEF\xBB\xBF" + utf8, TextCharset::Utf8Bom, ','},
+        {"UTF-16BE", be, TextCharset::Utf16Be, '\t'},
+        {"UTF-16LE", le, TextCharset::Utf16Le, '\t'},
+        {"commas inside quotes", "\"a,b,c\"\tx\r\n", TextCharset::Cp932, '\t'},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const WorkbookCheck check = Check(c.Bytes);
+        ASSERT_TRUE(check.Sound) << check.Reason;
+        EXPECT_EQ(check.Kind, WorkbookKind::Text);
+        EXPECT_EQ(check.Charset, c.Charset);
+        EXPECT_EQ(check.Separator, c.Separator);
+        EXPECT_TRUE(check.SheetCells.empty());
+        EXPECT_EQ(ReadAll(check.Copy), c.Bytes);
+    }
+}
+
+// The suite reads the copy the check made: a file swapped for another after the check
+// does not reach it, and the copy goes with its last holder.
+TEST_F(WorkbookCheckTest, TheCopyHoldsTheBytesThatWereChecked) {
+    const std::string path = UserFile("u.xlsx", StoredPackage(SmallWorkbook(Rows, Strings)));
+    WorkbookCheck check = CheckWorkbook(path);
+    ASSERT_TRUE(check.Sound) << check.Reason;
+    EXPECT_TRUE(check.Copy.ends_with(".xlsx"));
+    EXPECT_EQ(check.SheetNames, std::vector<std::string>{"Sheet1"});
+    UserFile("u.xlsx", "CANARY,1\r\n");
+    EXPECT_EQ(ReadAll(check.Copy).find("CANARY"), std::string::npos);
+    const std::string copy = check.Copy;
+    std::shared_ptr<void> kept = check.CopyHold;
+    check = WorkbookCheck();
+    EXPECT_TRUE(std::filesystem::exists(copy));
+    kept.reset();
+    EXPECT_FALSE(std::filesystem::exists(copy));
+}
+
+// A file of some 3,000 false end records in its last 64 KiB, each naming a directory of
+// the whole file, is refused in little time, and a stop asked for at once is honoured.
+TEST_F(WorkbookCheckTest, AFileOfManyEndRecordsIsRefusedSoon) {
+    const size_t size = 32 << 20;
+    std::string bytes(size, 'x');
+    bytes.replace(0, 4, "PK\x03\x04");
+    int candidates = 0;
+    for (size_t at = size - 22; at >= size - 65535 - 22 + 22; at -= 22, ++candidates) {
+        std::string e(22, '\0');
+        e.replace(0, 4, std::string("PK\x05\x06", 4));
+        SetLe(e, 8, 0xFFFF, 2), SetLe(e, 10, 0xFFFF, 2);
+        SetLe(e, 12, at, 4), SetLe(e, 16, 0, 4); // the directory: all before the record
+        SetLe(e, 20, size - at - 22, 2);         // its comment reaches the end
+        bytes.replace(at, 22, e);
+    }
+    ASSERT_GE(candidates, 2900);
+    const std::string path = UserFile("many.xlsx", bytes);
+    auto start = std::chrono::steady_clock::now();
+    const WorkbookCheck check = CheckWorkbook(path);
+    EXPECT_FALSE(check.Sound);
+    EXPECT_EQ(check.Reason, u8s(u8"ZIP として読めません"));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+    start = std::chrono::steady_clock::now();
+    const WorkbookCheck stopped = CheckWorkbook(path, [] { return true; });
+    EXPECT_FALSE(stopped.Sound);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+}
+
+} // namespace
+} // namespace dv::test
