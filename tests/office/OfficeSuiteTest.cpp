@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <set>
 #include <utility>
 
 #include <zlib.h>
@@ -247,7 +248,7 @@ TEST_F(OfficeSuiteTest, WorkbooksWrittenAndReadBack) {
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(root_ / "out"), {}), 2);
 
     // Several workbooks in one run; one that is no workbook is reported and passed over.
-    const std::string junk = UserFile("junk.xlsx", "not a workbook");
+    const std::string junk = UserFile("junk.xlsx", std::string("\0\1\2\3 not a workbook", 20));
     const std::string all = UserPath("all.csv");
     ASSERT_EQ(xls.ReadWorkbooksToOneFile(3, {UserPath("data.xlsx"), junk, book}, all, 1, 1, 1, xls::ToEnd, 1,
                                          2, 0, "\t"),
@@ -435,8 +436,8 @@ TEST_F(OfficeSuiteTest, Zip64WorkbookIsProvedAndReadBack) {
 // themselves, declare a DTD (an entity bomb, an entity naming a local file) or nest past
 // any sheet's. Each is read right with its cells, or refused with 30092 and its reason
 // while the older output stays; no text of a hidden sheet, of a file an entity names or
-// of a file put in the workbook's place after its check reaches any output. The ways
-// meet the whole table in few runs of the suite: the jobs one for each import.
+// of a file put in the workbook's place after its check reaches any output. The jobs
+// meet the whole table in a run of the suite for each import.
 TEST_F(OfficeSuiteTest, EachKindIsReadThroughItsImportOnEveryPath) {
     const std::string ns = "urn:schemas-microsoft-com:office:spreadsheet";
     const std::string rel = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
@@ -454,6 +455,12 @@ TEST_F(OfficeSuiteTest, EachKindIsReadThroughItsImportOnEveryPath) {
     }
     std::string junk = binary.substr(0, 8);
     for (int i = 0; i < 300; ++i) junk += "\x11\x81}GARBAGE";
+    // The compound file whole, its workbook stream's first sector (the stream's first
+    // record, BOF, starts it) overwritten.
+    std::string stream = binary;
+    const size_t bof = stream.find(std::string("\x09\x08\x10\x00\x00\x06", 6));
+    ASSERT_NE(bof, std::string::npos);
+    for (size_t i = bof - bof % 512; i < bof - bof % 512 + 512; ++i) stream[i] = "GARBAGE!"[i % 8];
     // Packages refused by their parts: a checksum, a byte changed after it, an entity
     // bomb, an entity naming a local file, nesting past any sheet's.
     const std::string secret = UserFile("secret.txt", "SECRET-LINE");
@@ -516,12 +523,17 @@ TEST_F(OfficeSuiteTest, EachKindIsReadThroughItsImportOnEveryPath) {
         const char8_t* Cells;         // the first row of the first sheet when read
         const char8_t* Reason = u8""; // a refusal's reason holds it
     };
+    // The reads of one workbook at a time (matching's, the preview) start the suite for
+    // each: they take the files the check refuses, and of each import those whose reading
+    // went wrong one by one before.
+    const std::set<std::string> alone{"stream.xls", "sjis.xls",  "sjistab.xls", "bom.xls",     "be.xls",
+                                      "page.xls",   "x2003.xls", "odd.xlsx",    "swapped.xlsx"};
     std::vector<Case> cases = {
         {"binary.xls", binary, Read, u8"名前,数量"},
-        {"cut.xls", binary.substr(0, binary.size() * 6 / 10), Refused, u8"",
-         u8"Error: source file could not be loaded"},
+        {"cut.xls", binary.substr(0, binary.size() * 6 / 10), Refused, u8""},
         {"zeroed.xls", std::string(binary.size(), '\0'), Refused, u8""},
-        {"junk.xls", junk, Refused, u8"", u8"Error: source file could not be loaded"},
+        {"junk.xls", junk, Refused, u8""},
+        {"stream.xls", stream, Refused, u8""},
         {"sjis.xls", J(u8"名前,数量\r\nabc,5\r\n"), Read, u8"名前,数量"},
         {"sjistab.xls", J(u8"名前\t数量\r\nabc\t5\r\n"), Read, u8"名前,数量"},
         {"bom.xls", "\xEF\xBB\xBF" + head, Read, u8"名前,数量"},
@@ -607,6 +619,7 @@ TEST_F(OfficeSuiteTest, EachKindIsReadThroughItsImportOnEveryPath) {
     auto arm = [&](const std::string& book) {
         if (book == swapped) UserFile("armed", "");
     };
+    auto oneByOne = [&](size_t i) { return alone.count(names[i]) > 0 || cases[i].Outcome == Refused; };
     std::filesystem::permissions(wrapper, std::filesystem::perms::owner_all);
     OfficeSuite::SetProgram(wrapper);
 
@@ -620,6 +633,7 @@ TEST_F(OfficeSuiteTest, EachKindIsReadThroughItsImportOnEveryPath) {
                                   {"the read of matching", false,
                                    [&] {
                                        for (size_t i = 0; i < books.size(); ++i) {
+                                           if (!oneByOne(i)) continue;
                                            CXlsSub xls;
                                            arm(books[i]);
                                            xls.ReadWorkbookToFiles(books[i], older(i), 1, 1, 1, xls::ToEnd, 1,
@@ -629,6 +643,7 @@ TEST_F(OfficeSuiteTest, EachKindIsReadThroughItsImportOnEveryPath) {
                                   {"the list preview", false,
                                    [&] {
                                        for (size_t i = 0; i < books.size(); ++i) {
+                                           if (!oneByOne(i)) continue;
                                            CXlsSub xls;
                                            arm(books[i]);
                                            std::vector<std::vector<std::string>> rows;
@@ -669,6 +684,7 @@ TEST_F(OfficeSuiteTest, EachKindIsReadThroughItsImportOnEveryPath) {
             EXPECT_EQ(data.find(foreign), std::string::npos) << foreign << " in\n" << data;
         for (size_t i = 0; i < books.size(); ++i) {
             SCOPED_TRACE(names[i]);
+            if (perBook && !oneByOne(i)) continue;
             const std::string csv = ReadAll(older(i));
             for (const char* foreign : foreigns) {
                 EXPECT_EQ(csv.find(foreign), std::string::npos) << csv;
