@@ -345,7 +345,9 @@ std::string EmptyPartsPackage(long parts) {
             name = book[i].first;
             text = book[i].second;
         } else {
-            name = "p" + std::to_string(i) + ".bin";
+            name = std::to_string(i);
+            name.insert(name.begin(), 'p');
+            name += ".bin";
         }
         const uint32_t crc = static_cast<uint32_t>(
             crc32(0, reinterpret_cast<const Bytef*>(text.data()), static_cast<uInt>(text.size())));

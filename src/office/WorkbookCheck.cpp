@@ -246,13 +246,30 @@ private:
 
 // ---- What the data of a workbook is read from -----------------------------------------------
 
+// A document's own namespace, its root's. The parser keeps one copy of each namespace's
+// name for the document, so the same place is the same name; else the text is compared.
+class Namespace {
+public:
+    void Set(std::string_view uri) {
+        text_ = uri;
+        at_ = uri.data();
+    }
+    bool Is(std::string_view uri) const {
+        return uri.data() == at_ ? uri.size() == text_.size() : uri == text_;
+    }
+
+private:
+    std::string text_;
+    const char* at_ = nullptr;
+};
+
 // The shared strings: whether each holds text (its runs' text, not that of its phonetic
 // reading), in the document's own namespace.
 class StringsHandler : public XmlHandler {
 public:
     void Start(int depth, std::string_view name, std::string_view uri, const XmlAttributes&) override {
-        if (depth == 1) ns_ = uri;
-        if (uri != ns_) return;
+        if (depth == 1) ns_.Set(uri);
+        if (!ns_.Is(uri)) return;
         if (depth == 2 && name == "si") {
             if (Filled.size() >= MaxStrings) {
                 Refusal = "文字列が多すぎます";
@@ -275,7 +292,7 @@ public:
     std::vector<char> Filled;
 
 private:
-    std::string ns_;
+    Namespace ns_;
     int phonetic_ = 0, text_ = 0;
 };
 
@@ -286,8 +303,8 @@ class SheetHandler : public XmlHandler {
 public:
     explicit SheetHandler(const std::vector<char>& strings) : strings_(strings) {}
     void Start(int depth, std::string_view name, std::string_view uri, const XmlAttributes& a) override {
-        if (depth == 1) ns_ = uri;
-        if (uri != ns_) return;
+        if (depth == 1) ns_.Set(uri);
+        if (!ns_.Is(uri)) return;
         if (depth == 2)
             inData_ = name == "sheetData";
         else if (depth == 3 && inData_)
@@ -346,7 +363,8 @@ private:
         return n < strings_.size() && strings_[n] != 0;
     }
     const std::vector<char>& strings_;
-    std::string ns_, index_;
+    Namespace ns_;
+    std::string index_;
     bool inData_ = false, inRow_ = false, inCell_ = false, shared_ = false, filled_ = false;
     int value_ = 0, inline_ = 0, phonetic_ = 0, text_ = 0;
 };
@@ -460,7 +478,12 @@ std::string XmlEscaped(std::string_view s) {
             out += "&quot;";
             break;
         default:
-            out += c;
+            // A tab or a line end stays itself only as a reference: an attribute's value
+            // turns them into blanks.
+            if (static_cast<unsigned char>(c) < 0x20)
+                out += "&#" + std::to_string(static_cast<int>(c)) + ";";
+            else
+                out += c;
         }
     }
     return out;
@@ -632,12 +655,15 @@ bool PackageCheck::Run() {
         if (!r) continue;
         *entry = EntryOf(r->Target);
         if (*entry == SIZE_MAX) return Refuse(relsShown + ": 指す部品 " + r->Target + " がありません");
-        if (copyNames.count(*entry)) continue; // a sheet's part too: not read twice
-        copyNames[*entry] = std::string("xl/") + name;
-        overrides.emplace_back(std::string("/xl/") + name,
-                               std::string(MainType) +
-                                   (std::string_view(kind) == "styles" ? "styles+xml" : "sharedStrings+xml"));
-        if (written.insert(r->Id).second) relationship(*r, name);
+        // A part copied already (a sheet's too) is named again, not read twice.
+        if (!copyNames.count(*entry)) {
+            copyNames[*entry] = std::string("xl/") + name;
+            overrides.emplace_back(std::string("/xl/") + name,
+                                   std::string(MainType) + (std::string_view(kind) == "styles"
+                                                                ? "styles+xml"
+                                                                : "sharedStrings+xml"));
+        }
+        if (written.insert(r->Id).second) relationship(*r, copyNames[*entry].substr(3));
     }
     StringsHandler strings;
     XmlHandler styles;

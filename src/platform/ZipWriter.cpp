@@ -10,6 +10,8 @@ namespace {
 
 constexpr uint32_t Far = 0xFFFFFFFF;
 constexpr size_t BufferBytes = 1 << 20;
+// Every part's time: 1980-01-01 00:00, the first the format can say.
+constexpr uint32_t DosTime = 0x00210000;
 
 void Le(std::string& out, uint64_t v, int bytes) {
     for (int i = 0; i < bytes; ++i) out += static_cast<char>((v >> (8 * i)) & 0xFF);
@@ -57,7 +59,7 @@ bool ZipWriter::Begin(const std::string& name, unsigned method, uint32_t crc, ui
     Entry e{name, method, crc, packed, size, at_};
     const bool big = packed >= Far || size >= Far;
     std::string h;
-    Le(h, 0x04034b50, 4), Le(h, big ? 45 : 20, 2), Le(h, 0, 2), Le(h, method, 2), Le(h, 0, 4);
+    Le(h, 0x04034b50, 4), Le(h, big ? 45 : 20, 2), Le(h, 0, 2), Le(h, method, 2), Le(h, DosTime, 4);
     Le(h, crc, 4), Le(h, big ? Far : packed, 4), Le(h, big ? Far : size, 4);
     Le(h, name.size(), 2), Le(h, big ? 20 : 0, 2);
     h += name;
@@ -93,7 +95,8 @@ bool ZipWriter::Finish() {
         const bool big = bigSize || bigPlace;
         Le(d, 0x02014b50, 4), Le(d, big ? 45 : 20, 2), Le(d, big ? 45 : 20, 2), Le(d, 0, 2),
             Le(d, e.Method, 2);
-        Le(d, 0, 4), Le(d, e.Crc, 4), Le(d, bigSize ? Far : e.Packed, 4), Le(d, bigSize ? Far : e.Size, 4);
+        Le(d, DosTime, 4), Le(d, e.Crc, 4), Le(d, bigSize ? Far : e.Packed, 4),
+            Le(d, bigSize ? Far : e.Size, 4);
         Le(d, e.Name.size(), 2), Le(d, big ? x.size() + 4 : 0, 2), Le(d, 0, 2), Le(d, 0, 2), Le(d, 0, 2);
         Le(d, 0, 4), Le(d, bigPlace ? Far : e.Offset, 4);
         d += e.Name;
