@@ -1,6 +1,7 @@
 #include "office/OfficeSuite.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -40,10 +41,13 @@ std::string& ProfileSetting() {
     return folder;
 }
 
+// What the default limit gives each start of the suite.
+constexpr int64_t StartAllowanceMs = 60'000;
+
 // The default limit: a minute for the suite's start, and more for each input and
 // each megabyte of input.
 int DefaultTimeLimit(const std::vector<std::string>& inputs) {
-    int64_t ms = 60'000;
+    int64_t ms = StartAllowanceMs;
     for (const auto& in : inputs) {
         std::error_code ec;
         const auto size = fs::file_size(fs::path(in), ec);
@@ -107,18 +111,25 @@ std::vector<std::string> RefusalReports(const std::string& output, const std::ve
 
 // What the suite is doing, from its output so far: it reports each input as it takes
 // it up ("convert <in> -> <out> ..."), so the count of reports tells which one runs.
-std::string ConvertingText(const std::string& output, const std::vector<std::string>& names) {
+// `names` are the inputs of this run, which are inputs first+1 .. of `total`.
+std::string ConvertingText(const std::string& output, const std::vector<std::string>& names, size_t first,
+                           size_t total) {
     if (names.empty()) return {};
     size_t reported = 0;
     for (size_t pos = output.find(" -> "); pos != std::string::npos; pos = output.find(" -> ", pos + 4))
         ++reported;
     const size_t current = std::clamp<size_t>(reported, 1, names.size());
     std::string text = "変換中... " + NameOf(names[current - 1]);
-    if (names.size() > 1) text += " (" + std::to_string(current) + "/" + std::to_string(names.size()) + ")";
+    if (total > 1) text += " (" + std::to_string(first + current) + "/" + std::to_string(total) + ")";
     return text;
 }
 
 } // namespace
+
+std::string office::CsvImportFilter(char separator, int charset) {
+    return std::string(CsvImport) + ":" + std::to_string(static_cast<unsigned char>(separator)) + ",34," +
+           std::to_string(charset) + ",1";
+}
 
 std::string FileUrl(const std::string& path) {
     static const char* hex = "0123456789ABCDEF";
@@ -196,8 +207,44 @@ std::string OfficeSuite::MakeScratchFolder() {
 
 OfficeSuite::Result OfficeSuite::Convert(const std::vector<std::string>& inputs, const std::string& filter,
                                          const std::string& inFilter) {
+    return Convert(inputs, std::vector<std::string>(inputs.size(), inFilter), filter);
+}
+
+OfficeSuite::Result OfficeSuite::Convert(const std::vector<std::string>& inputs,
+                                         const std::vector<std::string>& imports, const std::string& filter) {
     outputs_.assign(inputs.size(), {});
     refusals_.assign(inputs.size(), {});
+    // The inputs of each import, the imports in the order of their first input.
+    std::vector<std::string> order;
+    std::map<std::string, std::vector<size_t>> byImport;
+    for (size_t i = 0; i < inputs.size(); ++i) {
+        const std::string& import = i < imports.size() ? imports[i] : std::string();
+        auto& which = byImport[import];
+        if (which.empty()) order.push_back(import);
+        which.push_back(i);
+    }
+    const auto start = std::chrono::steady_clock::now();
+    // Each further import starts the suite once more.
+    int64_t limit = TimeLimitFor(inputs);
+    if (TimeLimitSetting() <= 0 && order.size() > 1)
+        limit =
+            std::min<int64_t>(limit + StartAllowanceMs * static_cast<int64_t>(order.size() - 1), 3'600'000);
+    shownFirst_ = 0;
+    for (const std::string& import : order) {
+        const auto spent =
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start)
+                .count();
+        if (spent >= limit) return Result::TimedOut;
+        const Result r = RunOnce(inputs, byImport[import], import, filter, static_cast<int>(limit - spent));
+        if (r != Result::Done) return r;
+        shownFirst_ += byImport[import].size();
+    }
+    return Result::Done;
+}
+
+OfficeSuite::Result OfficeSuite::RunOnce(const std::vector<std::string>& inputs,
+                                         const std::vector<size_t>& which, const std::string& import,
+                                         const std::string& filter, int timeLimit) {
     const std::string program = FindProgram(Program());
     if (program.empty()) return Result::NoSuite;
     const std::string work = GetWorkFolder(nullptr, "");
@@ -216,45 +263,48 @@ OfficeSuite::Result OfficeSuite::Convert(const std::vector<std::string>& inputs,
     std::vector<std::string> args{program, "--headless", "--norestore", "--nolockcheck",
                                   "-env:UserInstallation=" +
                                       FileUrl(ProfileSetting().empty() ? work + "/lo" : ProfileSetting())};
-    if (!inFilter.empty()) args.push_back("--infilter=" + inFilter);
+    if (!import.empty()) args.push_back("--infilter=" + import);
     args.push_back("--convert-to");
     args.push_back(filter);
     args.push_back("--outdir");
     args.push_back(outDir);
-    std::vector<std::string> stems(inputs.size()), given;
-    for (size_t i = 0; i < inputs.size(); ++i) {
+    std::vector<std::string> stems(which.size()), given, names;
+    for (size_t k = 0; k < which.size(); ++k) {
+        const std::string& input = inputs[which[k]];
         char stem[32];
-        std::snprintf(stem, sizeof stem, "in%05zu", i + 1);
-        stems[i] = stem;
-        const std::string link = JoinPath(inDir, stems[i] + LowerExtension(inputs[i]));
-        const fs::path target = fs::absolute(fs::path(inputs[i]), ec);
+        std::snprintf(stem, sizeof stem, "in%05zu", which[k] + 1);
+        stems[k] = stem;
+        const std::string link = JoinPath(inDir, stems[k] + LowerExtension(input));
+        const fs::path target = fs::absolute(fs::path(input), ec);
         fs::create_symlink(target, fs::path(link), ec);
-        if (ec) fs::copy_file(fs::path(inputs[i]), fs::path(link), ec);
+        if (ec) fs::copy_file(fs::path(input), fs::path(link), ec);
         if (!ec) args.push_back(link);
         given.push_back(ec ? std::string() : link);
+        names.push_back(which[k] < ShownNames.size() ? ShownNames[which[k]] : input);
     }
 
     // With nothing to convert the suite would start and wait for work.
     if (args.back() == outDir) return Result::Done;
 
-    const int limit = TimeLimitFor(inputs);
-    const std::vector<std::string>& names = ShownNames.empty() ? inputs : ShownNames;
     const int64_t memory = MemoryLimit();
-    const ProcessResult r =
-        HasApp() ? RunProcess(args, limit, memory, App().GetUi(), Owner,
-                              [&](const std::string& output) { return ConvertingText(output, names); })
-                 : RunProcess(args, limit, memory);
+    const size_t first = shownFirst_, total = inputs.size();
+    const ProcessResult r = HasApp() ? RunProcess(args, timeLimit, memory, App().GetUi(), Owner,
+                                                  [&](const std::string& output) {
+                                                      return ConvertingText(output, names, first, total);
+                                                  })
+                                     : RunProcess(args, timeLimit, memory);
     if (r.State == ProcessResult::Status::NotStarted) return Result::NoSuite;
     if (r.State == ProcessResult::Status::TimedOut) return Result::TimedOut;
     if (r.State == ProcessResult::Status::Cancelled) return Result::Cancelled;
     if (r.State == ProcessResult::Status::OverMemory) return Result::OverMemory;
     if (r.State == ProcessResult::Status::Killed) return Result::Failed;
 
-    refusals_ = RefusalReports(r.Output, given);
+    const std::vector<std::string> refusals = RefusalReports(r.Output, given);
+    for (size_t k = 0; k < which.size(); ++k) refusals_[which[k]] = refusals[k];
     // Collect each input's outputs: first in the order the suite reported them, then
     // any it did not report, by name.
     std::map<std::string, size_t> byStem;
-    for (size_t i = 0; i < stems.size(); ++i) byStem[stems[i]] = i;
+    for (size_t k = 0; k < stems.size(); ++k) byStem[stems[k]] = which[k];
     auto owner = [&](const std::string& name) -> long {
         // "<stem>.<ext>" or "<stem>-<sheet>.<ext>"
         const size_t cut = name.find_first_of(".-");

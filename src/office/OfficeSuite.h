@@ -1,10 +1,11 @@
 // The office suite behind the workbook and document bridges: one headless run of the
-// suite's converter over a batch of files. Inputs are linked under unique names into a
-// private folder, the suite writes its outputs into another, and every expected output
-// is checked for (the converter ends with code 0 also when it wrote nothing). A run
-// has a time limit and a memory limit past which the suite and its helpers are killed;
-// while it runs the user waits through Ui::WaitFor, sees which file is being converted
-// and may stop it.
+// suite's converter over a batch of files (a run for each import the files are opened
+// with, as the converter takes one for all the files of a run). Inputs are linked under
+// unique names into a private folder, the suite writes its outputs into another, and
+// every expected output is checked for (the converter ends with code 0 also when it
+// wrote nothing). A run has a time limit and a memory limit past which the suite and its
+// helpers are killed; while it runs the user waits through Ui::WaitFor, sees which file
+// is being converted and may stop it.
 #pragma once
 
 #include <cstdint>
@@ -33,6 +34,21 @@ inline constexpr const char* PdfA =
 inline constexpr const char* WordDocument = "doc:MS Word 97";
 // Input filter that opens an HTML file as a text document.
 inline constexpr const char* HtmlAsText = "HTML (StarWriter)";
+// The spreadsheet imports, one for each kind of workbook: the Office Open XML package,
+// the binary workbook of the compound file, the XML spreadsheet of 2003, a web page's
+// tables, and a delimited text (CsvImport, with the options CsvImportOptions gives).
+inline constexpr const char* ExcelPackageImport = "Calc MS Excel 2007 XML";
+inline constexpr const char* ExcelBinaryImport = "MS Excel 97";
+inline constexpr const char* Excel2003XmlImport = "MS Excel 2003 XML";
+inline constexpr const char* HtmlTableImport = "HTML (StarCalc)";
+inline constexpr const char* CsvImport = "Text - txt - csv (StarCalc)";
+// Character sets of the CSV import, by the suite's numbers of them.
+inline constexpr int CharsetMs932 = 60;    // Japanese Windows (CP932)
+inline constexpr int CharsetUtf8 = 76;     // UTF-8, with or without a byte-order mark
+inline constexpr int CharsetUtf16 = 65535; // UTF-16, either order, told by its byte-order mark
+// The CSV import of a text of `charset` whose fields are separated by `separator`,
+// quoted with double quotes, read from its first line.
+std::string CsvImportFilter(char separator, int charset);
 } // namespace office
 
 class OfficeSuite {
@@ -62,6 +78,13 @@ public:
     // order it wrote them (sheets in their workbook order).
     Result Convert(const std::vector<std::string>& inputs, const std::string& filter,
                    const std::string& inFilter = {});
+    // The same with an import of its own for each input: imports[i] opens inputs[i]
+    // (empty: the suite's own choice). The suite takes one import for all the files of a
+    // run, so inputs of one import share a run and each further import is a run after
+    // it, all within the time limit of the inputs together (the default one grown by a
+    // start of the suite for each further import).
+    Result Convert(const std::vector<std::string>& inputs, const std::vector<std::string>& imports,
+                   const std::string& filter);
     const std::vector<std::vector<std::string>>& Outputs() const { return outputs_; }
     // What the suite reported of each input it could not open ("Error: …" of its
     // output), empty for the others.
@@ -87,9 +110,14 @@ public:
 
 private:
     void RemoveRunFolder();
+    // One run of the suite over the inputs `which` (indexes into `inputs`), all opened
+    // with `import`, within `timeLimit` ms.
+    Result RunOnce(const std::vector<std::string>& inputs, const std::vector<size_t>& which,
+                   const std::string& import, const std::string& filter, int timeLimit);
 
     std::string runFolder_;
     int runs_ = 0;
+    size_t shownFirst_ = 0; // inputs converted by the earlier runs of a conversion
     std::vector<std::vector<std::string>> outputs_;
     std::vector<std::string> refusals_;
 };

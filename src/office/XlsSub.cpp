@@ -841,23 +841,32 @@ bool HoldsText(const std::string& csv) {
 
 // Why the sheets the suite wrote of a workbook (checked as `check`) cannot be taken, or
 // nothing when they can: none written (what the suite reported of it, `refusal`, in the
-// reason), one that is no CSV text (no reason), or one without text whose sheet in the
-// workbook holds cells with a value (the suite read nothing of them). The first
-// sheets.size() sheets of the workbook are those written. `firstColumns`, when given,
-// gets the largest field count of the first sheet.
+// reason), one that is no CSV text (no reason), or sheets that differ from those the
+// check found, as the suite resolves them: with `allSheets` asked for, fewer sheets than
+// the check found; a sheet with text beyond those; and a sheet without text whose sheet
+// in the workbook holds cells with a non-empty value (the suite read nothing of them).
+// `firstColumns`, when given, gets the largest field count of the first sheet.
 std::optional<std::string> UnreadSheets(const SheetFiles& sheets, const WorkbookCheck& check,
-                                        const std::string& refusal, int* firstColumns) {
+                                        const std::string& refusal, bool allSheets, int* firstColumns) {
     if (sheets.empty())
         return refusal.empty() ? "オフィススイートが何も書き出しませんでした"
                                : "オフィススイートが読み込めませんでした（" + refusal + "）";
+    const size_t found = check.SheetCells.size();
+    auto counts = [&] {
+        return "確認したシート" + std::to_string(found) + "枚に対し、オフィススイートは" +
+               std::to_string(sheets.size()) + "枚を読み込みました";
+    };
+    if (allSheets && found > 0 && sheets.size() < found) return counts();
     for (size_t i = 0; i < sheets.size(); ++i) {
         int64_t rows = 0;
         int columns = 0;
         if (!SuiteCsvSize(sheets[i], rows, columns)) return "";
         if (i == 0 && firstColumns) *firstColumns = columns;
-        if (i < check.SheetCells.size() && check.SheetCells[i] > 0 && !HoldsText(sheets[i]))
+        if (i < found && check.SheetCells[i] > 0 && !HoldsText(sheets[i]))
             return "シート" + std::to_string(i + 1) + "のセル" + std::to_string(check.SheetCells[i]) +
                    "個から何も読み込めませんでした";
+        // A sheet the check did not find (a chart sheet comes back empty) holds nothing.
+        if (found > 0 && i >= found && HoldsText(sheets[i])) return counts();
     }
     return std::nullopt;
 }
@@ -867,10 +876,37 @@ void ShowUnread(UiOwner owner, const std::string& workbook, const std::string& r
     MessageBoxById(owner, WithReason(workbook, reason), 30092, mb::Ok | mb::IconError);
 }
 
+// The suite's import for a workbook of the kind its check read from the bytes: the suite
+// is never left to guess (it would read a broken binary workbook as text, or a text in
+// its own default character set). Empty for a kind it is not given.
+std::string ImportOf(const WorkbookCheck& check) {
+    switch (check.Kind) {
+    case WorkbookKind::Package:
+        return office::ExcelPackageImport;
+    case WorkbookKind::Compound:
+        return office::ExcelBinaryImport;
+    case WorkbookKind::Xml2003:
+        return office::Excel2003XmlImport;
+    case WorkbookKind::Html:
+        return office::HtmlTableImport;
+    case WorkbookKind::Text: {
+        const int charset = check.Charset == TextCharset::Cp932 ? office::CharsetMs932
+                            : check.Charset == TextCharset::Utf8 || check.Charset == TextCharset::Utf8Bom
+                                ? office::CharsetUtf8
+                                : office::CharsetUtf16;
+        return office::CsvImportFilter(check.Separator, charset);
+    }
+    case WorkbookKind::None:
+        break;
+    }
+    return {};
+}
+
 // Checks each workbook (CheckWorkbook) on a worker thread while the user waits, then
-// converts the sound ones with `filter` in one run of `suite` (not started when none is).
-// checks[i] tells of books[i], input[i] its place among the suite's inputs (-1 when
-// refused). The check shows its progress as the suite's run does, is stopped by the
+// converts the sound ones with `filter` in one run of `suite` (not started when none is):
+// each the check's copy of it, never the user's file again, opened with the import of
+// its kind. checks[i] tells of books[i], input[i] its place among the suite's inputs (-1
+// when refused). The check shows its progress as the suite's run does, is stopped by the
 // user's stop (Cancelled) and ends at the time limit the suite's run has for these
 // workbooks (TimedOut).
 OfficeSuite::Result ReadChecked(UiOwner owner, OfficeSuite& suite, const std::vector<std::string>& books,
@@ -919,23 +955,38 @@ OfficeSuite::Result ReadChecked(UiOwner owner, OfficeSuite& suite, const std::ve
     ui.SetProgressPos(0);
     if (!checked) return OfficeSuite::Result::Cancelled;
     if (expired) return OfficeSuite::Result::TimedOut;
-    std::vector<std::string> sound;
-    for (size_t i = 0; i < books.size(); ++i)
-        if (checks[i]) {
-            input[i] = static_cast<int>(sound.size());
-            sound.push_back(books[i]);
+    std::vector<std::string> copies, imports, shown;
+    for (size_t i = 0; i < books.size(); ++i) {
+        if (!checks[i]) continue;
+        const std::string import = ImportOf(checks[i]);
+        if (checks[i].Copy.empty() || import.empty()) {
+            checks[i].Sound = false;
+            checks[i].Reason = "確認したブックの写しがありません";
+            continue;
         }
-    if (sound.empty()) return OfficeSuite::Result::Done;
+        input[i] = static_cast<int>(copies.size());
+        copies.push_back(checks[i].Copy);
+        imports.push_back(import);
+        shown.push_back(books[i]);
+    }
+    if (copies.empty()) return OfficeSuite::Result::Done;
     suite.Owner = owner;
-    return suite.Convert(sound, filter);
+    suite.ShownNames = shown;
+    const OfficeSuite::Result r = suite.Convert(copies, imports, filter);
+    // The copies were for the suite's run alone.
+    for (WorkbookCheck& check : checks) {
+        check.Copy.clear();
+        check.CopyHold.reset();
+    }
+    return r;
 }
 
 // Why a workbook read through ReadChecked cannot be taken (see UnreadSheets), or nothing.
 std::optional<std::string> Unread(const OfficeSuite& suite, const WorkbookCheck& check, int input,
-                                  int* firstColumns = nullptr) {
+                                  bool allSheets, int* firstColumns = nullptr) {
     if (!check) return check.Reason;
     const auto at = static_cast<size_t>(input);
-    return UnreadSheets(suite.Outputs()[at], check, suite.Refusals()[at], firstColumns);
+    return UnreadSheets(suite.Outputs()[at], check, suite.Refusals()[at], allSheets, firstColumns);
 }
 
 SheetRange MakeRange(int sheetFrom, int sheetTo, int rowFrom, int rowTo, int colFrom, int colTo, int stop,
@@ -972,6 +1023,7 @@ bool CXlsSub::PrepareWorkbooks(const std::vector<std::string>& workbooks, bool f
     prepared_ = std::make_unique<OfficeSuite>();
     prepared_->Owner = Owner;
     preparedInputs_ = workbooks;
+    preparedAllSheets_ = !firstSheetOnly;
     const OfficeSuite::Result r = ReadChecked(Owner, *prepared_, workbooks,
                                               firstSheetOnly ? office::CsvFirstSheet : office::CsvAllSheets,
                                               preparedChecks_, preparedInput_);
@@ -987,6 +1039,7 @@ const std::vector<std::string>* CXlsSub::SheetsOf(OfficeSuite& local, const std:
     std::vector<int> localInput;
     const WorkbookCheck* check = nullptr;
     int input = -1;
+    bool allSheets = true;
     const auto it = std::find(preparedInputs_.begin(), preparedInputs_.end(), workbook);
     if (prepared_ && it != preparedInputs_.end()) {
         // A failed run was reported when it ended.
@@ -995,6 +1048,7 @@ const std::vector<std::string>* CXlsSub::SheetsOf(OfficeSuite& local, const std:
         const size_t index = static_cast<size_t>(it - preparedInputs_.begin());
         check = &preparedChecks_[index];
         input = preparedInput_[index];
+        allSheets = preparedAllSheets_;
     } else {
         const OfficeSuite::Result r =
             ReadChecked(Owner, local, {workbook}, office::CsvAllSheets, localChecks, localInput);
@@ -1003,7 +1057,7 @@ const std::vector<std::string>* CXlsSub::SheetsOf(OfficeSuite& local, const std:
         check = &localChecks[0];
         input = localInput[0];
     }
-    if (const auto unread = Unread(*suite, *check, input)) {
+    if (const auto unread = Unread(*suite, *check, input, allSheets)) {
         ShowUnread(Owner, workbook, *unread);
         readFailed_ = true;
         return nullptr;
@@ -1135,7 +1189,7 @@ int CXlsSub::ReadWorkbooksToOneFile(int count, const std::vector<std::string>& w
     size_t readCount = 0;
     for (size_t w = 0; w < books.size(); ++w) {
         ui.SetStatusInfo("読込み中... " + books[w]);
-        if (const auto unread = Unread(suite, checks[w], input[w])) {
+        if (const auto unread = Unread(suite, checks[w], input[w], true)) {
             ShowUnread(Owner, books[w], *unread);
             ++passedOver_;
             continue;
@@ -1183,7 +1237,7 @@ int CXlsSub::PreviewWorkbookInList(const std::string& workbook, std::vector<std:
     cancelled_ = r == OfficeSuite::Result::Cancelled;
     if (!ReportSuiteResult(Owner, r, WorkbookMessages)) return r == OfficeSuite::Result::NoSuite ? 0 : 1;
     int columns = 0;
-    if (const auto unread = Unread(suite, checks[0], input[0], &columns)) {
+    if (const auto unread = Unread(suite, checks[0], input[0], false, &columns)) {
         ShowUnread(Owner, workbook, *unread);
         return 1;
     }

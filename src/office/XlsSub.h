@@ -103,8 +103,11 @@ public:
     // ---- Reading -------------------------------------------------------------------
     // Each workbook is checked before the suite reads it (CheckWorkbook): one that fails
     // is refused with 30092 after its path and the reason, and is not given to the suite.
-    // A sheet that holds cells of which the suite wrote no text refuses its workbook too.
-    // A refused workbook leaves every output as it was.
+    // The suite reads the check's copy of a sound one, with the import of the kind the
+    // check read from its bytes. Sheets the suite wrote otherwise than the check found
+    // them (fewer, one with text beyond them, or none of the text of a sheet with
+    // non-empty cells) refuse the workbook too. A refused workbook leaves every output as
+    // it was.
     // Reads the workbooks in one run of the suite ahead of the calls below, which then
     // take what was read instead of starting the suite for each workbook. With
     // firstSheetOnly only each workbook's first sheet is read (SaveWorkbookAsCsv).
@@ -155,6 +158,7 @@ private:
     // when the check refused it).
     std::vector<WorkbookCheck> preparedChecks_;
     std::vector<int> preparedInput_;
+    bool preparedAllSheets_ = true;
     int preparedResult_ = 0;
     bool readFailed_ = false;
     bool cancelled_ = false;

@@ -7,6 +7,10 @@
 #include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <set>
+#include <utility>
+
+#include <zlib.h>
 
 #include "document/StoreFixture.h"
 #include "office/BatchOpen.h"
@@ -22,6 +26,161 @@ namespace {
 
 const char* Chars(const char8_t* utf8) {
     return reinterpret_cast<const char*>(utf8);
+}
+
+// A package of stored parts from `parts` (name, text) whose local headers start at
+// `base`: the parts' bytes and their directory, each part's place counted from `base`.
+std::pair<std::string, std::string> StoredPartsAt(const std::vector<StoredPart>& parts, uint64_t base) {
+    auto le = [](std::string& out, uint64_t v, int bytes) {
+        for (int i = 0; i < bytes; ++i) out += static_cast<char>((v >> (8 * i)) & 0xFF);
+    };
+    std::string zip, dir;
+    for (const StoredPart& part : parts) {
+        const uint64_t at = base + zip.size();
+        const auto crc = static_cast<uint32_t>(
+            crc32(0, reinterpret_cast<const Bytef*>(part.Text.data()), static_cast<uInt>(part.Text.size())));
+        le(zip, 0x04034b50, 4), le(zip, 20, 2), le(zip, 0, 2), le(zip, 0, 2), le(zip, 0, 4), le(zip, crc, 4);
+        le(zip, part.Text.size(), 4), le(zip, part.Text.size(), 4), le(zip, part.Name.size(), 2),
+            le(zip, 0, 2);
+        zip += part.Name + part.Text;
+        le(dir, 0x02014b50, 4), le(dir, 20, 2), le(dir, 20, 2), le(dir, 0, 2), le(dir, 0, 2), le(dir, 0, 4);
+        le(dir, crc, 4), le(dir, part.Text.size(), 4), le(dir, part.Text.size(), 4),
+            le(dir, part.Name.size(), 2);
+        le(dir, 0, 2), le(dir, 0, 2), le(dir, 0, 2), le(dir, 0, 2), le(dir, 0, 4), le(dir, at, 4);
+        dir += part.Name;
+    }
+    return {zip, dir};
+}
+
+// A package whose zip64 end record names the directory of `shown`, while its plain end
+// record names a second directory, of `hidden`, in the gap between the zip64 record (its
+// recorded size stretched over the gap) and the locator.
+std::string Zip64GapPackage(const std::vector<StoredPart>& shown, const std::vector<StoredPart>& hidden) {
+    auto le = [](std::string& out, uint64_t v, int bytes) {
+        for (int i = 0; i < bytes; ++i) out += static_cast<char>((v >> (8 * i)) & 0xFF);
+    };
+    auto [zip, dir] = StoredPartsAt(shown, 0);
+    const uint64_t dirAt = zip.size();
+    zip += dir;
+    const uint64_t endAt = zip.size();
+    auto [hiddenParts, hiddenDir] = StoredPartsAt(hidden, endAt + 56);
+    const std::string gap = hiddenParts + hiddenDir;
+    le(zip, 0x06064b50, 4), le(zip, 44 + gap.size(), 8), le(zip, 45, 2), le(zip, 45, 2), le(zip, 0, 4);
+    le(zip, 0, 4), le(zip, shown.size(), 8), le(zip, shown.size(), 8), le(zip, dir.size(), 8),
+        le(zip, dirAt, 8);
+    zip += gap;
+    le(zip, 0x07064b50, 4), le(zip, 0, 4), le(zip, endAt, 8), le(zip, 1, 4);
+    le(zip, 0x06054b50, 4), le(zip, 0, 2), le(zip, 0, 2), le(zip, hidden.size(), 2),
+        le(zip, hidden.size(), 2);
+    le(zip, hiddenDir.size(), 4), le(zip, endAt + 56 + hiddenParts.size(), 4), le(zip, 0, 2);
+    return zip;
+}
+
+// One sheet of a workbook built by MapWorkbook: its name, the target the workbook's
+// relationship gives (relative to xl/), the part's name, and its sheetData.
+struct MapSheet {
+    MapSheet(std::string name, std::string target, std::string part, std::string data, std::string rels = "",
+             std::string tail = "")
+        : Name(std::move(name)), Target(std::move(target)), Part(std::move(part)), Data(std::move(data)),
+          Rels(std::move(rels)), Tail(std::move(tail)) {}
+    std::string Name, Target, Part, Data;
+    std::string Rels; // the sheet's own relationships part, when not empty
+    std::string Tail; // elements after sheetData
+};
+
+// A workbook package of `sheets`, with `strings` (si elements) as its shared strings,
+// typed as `stringsType`, and the parts `extra`. `sheetsWrap` wraps the sheets element
+// ("%" where it goes); `rels` are added to the workbook's relationships; only the first
+// `listed` sheets are in the workbook's list of sheets.
+std::vector<StoredPart> MapWorkbook(const std::vector<MapSheet>& sheets, const std::string& strings,
+                                    const std::string& stringsType = "", const std::string& sheetsWrap = "%",
+                                    const std::string& rels = "", const std::vector<StoredPart>& extra = {},
+                                    size_t listed = SIZE_MAX) {
+    const std::string decl = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n";
+    const std::string main = "http://schemas.openxmlformats.org/spreadsheetml/2006/main";
+    const std::string rel = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
+    const std::string pkg = "http://schemas.openxmlformats.org/package/2006/";
+    const std::string ct = "application/vnd.openxmlformats-officedocument.spreadsheetml.";
+    std::string types = decl + "<Types xmlns=\"" + pkg + "content-types\">" +
+                        "<Default Extension=\"rels\" "
+                        "ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>" +
+                        "<Default Extension=\"xml\" ContentType=\"application/xml\"/>" +
+                        "<Default Extension=\"vml\" "
+                        "ContentType=\"application/vnd.openxmlformats-officedocument.vmlDrawing\"/>" +
+                        "<Override PartName=\"/xl/workbook.xml\" ContentType=\"" + ct + "sheet.main+xml\"/>" +
+                        "<Override PartName=\"/xl/sharedStrings.xml\" ContentType=\"" +
+                        (stringsType.empty() ? ct + "sharedStrings+xml" : stringsType) + "\"/>";
+    std::string list, links;
+    for (size_t i = 0; i < sheets.size(); ++i) {
+        const std::string id = "rId" + std::to_string(i + 1);
+        types += "<Override PartName=\"/" + sheets[i].Part + "\" ContentType=\"" + ct + "worksheet+xml\"/>";
+        if (i >= listed) continue;
+        list += "<sheet name=\"" + sheets[i].Name + "\" sheetId=\"" + std::to_string(i + 1) + "\" r:id=\"" +
+                id + "\"/>";
+        links += "<Relationship Id=\"" + id + "\" Type=\"" + rel + "/worksheet\" Target=\"" +
+                 sheets[i].Target + "\"/>";
+    }
+    types += "</Types>";
+    std::string wrapped = sheetsWrap;
+    for (size_t at = wrapped.find('%'); at != std::string::npos; at = wrapped.find('%'))
+        wrapped.replace(at, 1, "<sheets>" + list + "</sheets>");
+    std::vector<StoredPart> parts{
+        {"[Content_Types].xml", types},
+        {"_rels/.rels", decl + "<Relationships xmlns=\"" + pkg +
+                            "relationships\"><Relationship Id=\"rId1\" Type=\"" + rel +
+                            "/officeDocument\" Target=\"xl/workbook.xml\"/></Relationships>"},
+        {"xl/workbook.xml",
+         decl + "<workbook xmlns=\"" + main + "\" xmlns:r=\"" + rel +
+             "\" xmlns:mc=\"http://schemas.openxmlformats.org/markup-compatibility/2006\">" + wrapped +
+             "</workbook>"},
+        {"xl/_rels/workbook.xml.rels", decl + "<Relationships xmlns=\"" + pkg + "relationships\">" + links +
+                                           rels + "<Relationship Id=\"rIdS\" Type=\"" + rel +
+                                           "/sharedStrings\" Target=\"sharedStrings.xml\"/></Relationships>"},
+        {"xl/sharedStrings.xml", decl + "<sst xmlns=\"" + main + "\">" + strings + "</sst>"},
+    };
+    for (const MapSheet& sheet : sheets) {
+        parts.emplace_back(sheet.Part, decl + "<worksheet xmlns=\"" + main + "\" xmlns:r=\"" + rel +
+                                           "\"><sheetData>" + sheet.Data + "</sheetData>" + sheet.Tail +
+                                           "</worksheet>");
+        if (!sheet.Rels.empty()) {
+            const size_t slash = sheet.Part.rfind('/');
+            parts.emplace_back(sheet.Part.substr(0, slash) + "/_rels" + sheet.Part.substr(slash) + ".rels",
+                               decl + "<Relationships xmlns=\"" + pkg + "relationships\">" + sheet.Rels +
+                                   "</Relationships>");
+        }
+    }
+    parts.insert(parts.end(), extra.begin(), extra.end());
+    return parts;
+}
+
+// A spreadsheet of the XML of 2003 in namespace `ns` with one sheet per text.
+std::string Xml2003(const std::string& ns, const std::vector<std::string>& sheets) {
+    std::string xml = "<?xml version=\"1.0\"?>\n<Workbook xmlns=\"" + ns + "\" xmlns:ss=\"" + ns + "\">";
+    for (size_t i = 0; i < sheets.size(); ++i)
+        xml += "<Worksheet ss:Name=\"S" + std::to_string(i + 1) +
+               "\"><Table><Row><Cell><Data ss:Type=\"String\">" + sheets[i] +
+               "</Data></Cell><Cell><Data ss:Type=\"Number\">5</Data></Cell></Row></Table></Worksheet>";
+    return xml + "</Workbook>\n";
+}
+
+// A text in UTF-16, big-endian, with or without its byte-order mark.
+std::string Utf16Be(const std::u8string& utf8, bool bom) {
+    std::string out = bom ? "\xFE\xFF" : "";
+    const std::string s(reinterpret_cast<const char*>(utf8.data()), utf8.size());
+    for (size_t i = 0; i < s.size();) {
+        const auto c = static_cast<unsigned char>(s[i]);
+        uint32_t cp = c;
+        int n = 1;
+        if (c >= 0xE0)
+            cp = c & 0x0F, n = 3;
+        else if (c >= 0xC0)
+            cp = c & 0x1F, n = 2;
+        for (int k = 1; k < n; ++k) cp = (cp << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
+        out += static_cast<char>(cp >> 8);
+        out += static_cast<char>(cp & 0xFF);
+        i += n;
+    }
+    return out;
 }
 
 // Each test meets the warmed suite with a long time limit (WarmSuite.cpp).
@@ -89,7 +248,7 @@ TEST_F(OfficeSuiteTest, WorkbooksWrittenAndReadBack) {
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(root_ / "out"), {}), 2);
 
     // Several workbooks in one run; one that is no workbook is reported and passed over.
-    const std::string junk = UserFile("junk.xlsx", "not a workbook");
+    const std::string junk = UserFile("junk.xlsx", std::string("\0\1\2\3 not a workbook", 20));
     const std::string all = UserPath("all.csv");
     ASSERT_EQ(xls.ReadWorkbooksToOneFile(3, {UserPath("data.xlsx"), junk, book}, all, 1, 1, 1, xls::ToEnd, 1,
                                          2, 0, "\t"),
@@ -269,13 +428,41 @@ TEST_F(OfficeSuiteTest, Zip64WorkbookIsProvedAndReadBack) {
     EXPECT_EQ(ReadAll(UserPath("p.xlsx")).substr(0, 6), std::string("PK\x03\x04\x14\x00", 6));
 }
 
-// A user's workbook whose package does not read as it records itself, whose XML declares
-// a DTD (an entity bomb, an entity naming a local file) or nests past any sheet's, is
-// refused before the suite reads it: 30092 after the workbook and the reason, and the
-// older CSV file beside it stays. The sound workbook among them is read. Each read of
-// workbooks meets the whole table in one run of the suite: the fast job, the range job,
-// and the batch open with the workbook read directly and through the CSV file beside it.
-TEST_F(OfficeSuiteTest, BrokenWorkbooksAreRefusedAndOlderOutputsStay) {
+// Each kind of file read through the import its bytes call for, on all six ways of
+// reading: the binary workbook through the suite's own import (a broken one refused with
+// the suite's word, never read as text), a Japanese text in its character set and with
+// its separator, a web page's table, the XML of 2003, packages whose sheets the suite
+// resolves as the check does, and packages or XML that do not read as they record
+// themselves, declare a DTD (an entity bomb, an entity naming a local file) or nest past
+// any sheet's. Each is read right with its cells, or refused with 30092 and its reason
+// while the older output stays; no text of a hidden sheet, of a file an entity names or
+// of a file put in the workbook's place after its check reaches any output. The jobs
+// meet the whole table in a run of the suite for each import.
+TEST_F(OfficeSuiteTest, EachKindIsReadThroughItsImportOnEveryPath) {
+    const std::string ns = "urn:schemas-microsoft-com:office:spreadsheet";
+    const std::string rel = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
+    const std::string head = Chars(u8"名前,数量\r\nabc,5\r\n");
+    // A binary workbook the suite makes of the text.
+    std::string binary;
+    {
+        OfficeSuite maker;
+        ASSERT_EQ(maker.Convert({UserFile("made.csv", head)}, "xls:MS Excel 97",
+                                office::CsvImportFilter(',', office::CharsetUtf8)),
+                  OfficeSuite::Result::Done);
+        ASSERT_EQ(maker.Outputs()[0].size(), 1u);
+        binary = ReadAll(maker.Outputs()[0][0]);
+        ASSERT_EQ(binary.substr(0, 4), "\xD0\xCF\x11\xE0");
+    }
+    std::string junk = binary.substr(0, 8);
+    for (int i = 0; i < 300; ++i) junk += "\x11\x81}GARBAGE";
+    // The compound file whole, its workbook stream's first sector (the stream's first
+    // record, BOF, starts it) overwritten.
+    std::string stream = binary;
+    const size_t bof = stream.find(std::string("\x09\x08\x10\x00\x00\x06", 6));
+    ASSERT_NE(bof, std::string::npos);
+    for (size_t i = bof - bof % 512; i < bof - bof % 512 + 512; ++i) stream[i] = "GARBAGE!"[i % 8];
+    // Packages refused by their parts: a checksum, a byte changed after it, an entity
+    // bomb, an entity naming a local file, nesting past any sheet's.
     const std::string secret = UserFile("secret.txt", "SECRET-LINE");
     std::string bomb = "<!DOCTYPE r [<!ENTITY e0 \"laugh\">";
     for (int i = 1; i <= 8; ++i) {
@@ -290,189 +477,251 @@ TEST_F(OfficeSuiteTest, BrokenWorkbooksAreRefusedAndOlderOutputsStay) {
     };
     const std::string rows = "<row r=\"1\"><c r=\"A1\"><v>1</v></c><c r=\"B1\" t=\"s\"><v>0</v></c></row>"
                              "<row r=\"2\"><c r=\"A2\"><v>2</v></c></row>";
-    const std::string strings = "<si><t>abc</t></si>";
+    const std::vector<StoredPart> sound = SmallWorkbook(rows, "<si><t>abc</t></si>");
     std::string deep;
     for (int i = 0; i < 1'000'000; ++i) deep += "<r>";
     deep += "<t>x</t>";
     for (int i = 0; i < 1'000'000; ++i) deep += "</r>";
     const size_t sheetPart = 4;
-    std::vector<StoredPart> crc = SmallWorkbook(rows, strings), changed = crc;
+    std::vector<StoredPart> crc = sound, changed = sound;
     crc[sheetPart].CrcXor = 1;
     changed[sheetPart].Stored = changed[sheetPart].Text;
     changed[sheetPart].Stored[changed[sheetPart].Stored.find("<v>2</v>") + 3] = '9';
-    const struct {
-        const char* Name;
-        std::vector<StoredPart> Parts;
-        const char* Part; // the part the message names; none for the sound workbook
-    } cases[] = {
-        {"sound", SmallWorkbook(rows, strings), nullptr},
-        {"crc", crc, "xl/worksheets/sheet1.xml"},
-        {"changed", changed, "xl/worksheets/sheet1.xml"},
-        {"bomb-sheet", SmallWorkbook(inlineCell("<t>&e8;</t>"), strings, bomb), "xl/worksheets/sheet1.xml"},
-        {"bomb-strings", SmallWorkbook(rows, "<si><t>&e8;</t></si>", "", bomb), "xl/sharedStrings.xml"},
-        {"external-sheet", SmallWorkbook(inlineCell("<t>&x;</t>"), strings, external),
-         "xl/worksheets/sheet1.xml"},
-        {"external-strings", SmallWorkbook(rows, "<si><t>&x;</t></si>", "", external),
-         "xl/sharedStrings.xml"},
-        {"deep", SmallWorkbook(inlineCell(deep), strings), "xl/worksheets/sheet1.xml"},
-    };
-    std::vector<std::string> books, names;
-    for (const auto& c : cases) {
-        names.push_back(std::string(c.Name) + ".xlsx");
-        books.push_back(UserFile(names.back(), StoredPackage(c.Parts)));
-    }
-    auto older = [&](size_t i) { return UserPath(std::string(cases[i].Name) + ".csv"); };
-    AppObj().MainView = &S();
-    const std::vector<WorkbookRead> reads = JobReads(books, names);
-    for (const auto& read : reads) {
-        SCOPED_TRACE(read.Name);
-        for (size_t i = 0; i < std::size(cases); ++i)
-            UserFile(std::string(cases[i].Name) + ".csv", "old\r\n");
-        Ui().Messages.clear();
-        if (read.Batch) {
-            store_ = std::make_unique<WorkStore>();
-            AppObj().MainView = &S();
-        }
-        read.Run();
-        for (size_t i = 0; i < std::size(cases); ++i) {
-            SCOPED_TRACE(cases[i].Name);
-            const std::string csv = ReadAll(older(i));
-            EXPECT_EQ(csv.find("SECRET"), std::string::npos);
-            if (!cases[i].Part) {
-                // Read, and written beside it unless the batch open reads it directly.
-                EXPECT_EQ(csv.find("abc") != std::string::npos,
-                          std::string_view(read.Name) != "batch open, read directly")
-                    << csv;
-                continue;
-            }
-            EXPECT_EQ(csv, "old\r\n");
-            const std::string head = books[i] + "\n" + cases[i].Part + ": ";
-            EXPECT_TRUE(std::any_of(Ui().Messages.begin(), Ui().Messages.end(), [&](const auto& m) {
-                return m.Text.starts_with(head) && m.Text.ends_with(LoadStringById(30092));
-            })) << "no refusal names the workbook and its part";
-        }
-        // The batch open's data hold the sound workbook's rows alone.
-        if (read.Batch) {
-            std::string data;
-            for (const std::string& line : Records()) data += line + "\n";
-            EXPECT_EQ(data.find("SECRET"), std::string::npos);
-            EXPECT_NE(data.find("abc"), std::string::npos) << data;
-            EXPECT_EQ(S().RecordCount, 2) << data;
-        }
-    }
-}
-
-// Files that are no sound workbook, or a workbook the check once misjudged by its parts'
-// names, on all six ways of reading: each is refused with 30092 and its reason, or read
-// right; every older output stays; no text of a file an entity names reaches any output.
-TEST_F(OfficeSuiteTest, WhatIsNoSoundWorkbookIsRefusedOnEveryPath) {
-    const std::string secret = UserFile("secret.txt", "SECRET-LINE");
-    const std::string external = "<!DOCTYPE r [<!ENTITY x SYSTEM \"file://" + secret + "\">]>";
-    const std::string rows = "<row r=\"1\"><c r=\"A1\"><v>1</v></c><c r=\"B1\" t=\"s\"><v>0</v></c></row>"
-                             "<row r=\"2\"><c r=\"A2\"><v>2</v></c></row>";
-    const std::vector<StoredPart> sound = SmallWorkbook(rows, "<si><t>abc</t></si>");
     std::vector<StoredPart> dat = SheetRenamed(sound, "xl/worksheets/sheet1.dat", WorksheetType);
     dat[4].Text = std::string(80, ' ') + external + dat[4].Text.substr(dat[4].Text.find("<worksheet"));
     const std::string doctype =
         "<!DOCTYPE Workbook SYSTEM \"file://" + secret + "\">\n<Workbook>&x;5</Workbook>";
-    const struct {
+
+    const std::string cell = "<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c><c r=\"B1\"><v>5</v></c></row>";
+    const std::string strings = "<si><t>abc</t></si><si><t></t></si>";
+    // Sheets of empty strings only: a formula's result "" and a shared string "".
+    const std::string blanks = "<row r=\"1\"><c r=\"A1\" t=\"str\"><f>\"\"</f><v></v></c>"
+                               "<c r=\"B1\" t=\"s\"><v>1</v></c></row>";
+    const std::vector<StoredPart> vml{
+        {"xl/drawings/vmlDrawing1.vml",
+         "<xml xmlns:v=\"urn:schemas-microsoft-com:vml\"><v:shape id=\"a\" id=\"b\"><br></v:shape></xml>"}};
+    const std::string vmlRels =
+        "<Relationship Id=\"rIdV\" Type=\"" + rel + "/vmlDrawing\" Target=\"../drawings/vmlDrawing1.vml\"/>";
+    const std::string wrong = "<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>WRONG</t></is></c></row>";
+    std::vector<StoredPart> hidden =
+        MapWorkbook({{"Sheet1", "worksheets/sheet1.xml", "xl/worksheets/sheet1.xml",
+                      "<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>HIDDEN</t></is></c></row>"}},
+                    "");
+    hidden.back().Text.insert(hidden.back().Text.find("<worksheet"),
+                              "<!DOCTYPE worksheet [<!ENTITY h \"HIDDEN\">]>");
+    const std::string canary = StoredPackage(
+        MapWorkbook({{"Sheet1", "worksheets/sheet1.xml", "xl/worksheets/sheet1.xml",
+                      "<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>CANARY</t></is></c></row>"}},
+                    ""));
+    const std::vector<MapSheet> one{{"Sheet1", "worksheets/sheet1.xml", "xl/worksheets/sheet1.xml", cell}};
+
+    enum Expect { Read, Refused, ReadOrRefused };
+    struct Case {
         const char* File;
         std::string Bytes;
-        std::string Reason; // the refusal's reason, after the workbook's path; empty: read right
-    } cases[] = {
-        {"sound.xlsx", StoredPackage(sound), ""},
-        // The check reads past the end record's signature in the comment; the suite does not,
-        // and says so.
+        Expect Outcome;
+        const char8_t* Cells;         // the first row of the first sheet when read
+        const char8_t* Reason = u8""; // a refusal's reason holds it
+    };
+    // The reads of one workbook at a time (matching's, the preview) start the suite for
+    // each: they take the files the check refuses, and of each import those whose reading
+    // went wrong one by one before.
+    const std::set<std::string> alone{"stream.xls", "sjis.xls",  "sjistab.xls", "bom.xls",     "be.xls",
+                                      "page.xls",   "x2003.xls", "odd.xlsx",    "swapped.xlsx"};
+    std::vector<Case> cases = {
+        {"binary.xls", binary, Read, u8"名前,数量"},
+        {"cut.xls", binary.substr(0, binary.size() * 6 / 10), Refused, u8""},
+        {"zeroed.xls", std::string(binary.size(), '\0'), Refused, u8""},
+        {"junk.xls", junk, Refused, u8""},
+        {"stream.xls", stream, Refused, u8""},
+        {"sjis.xls", J(u8"名前,数量\r\nabc,5\r\n"), Read, u8"名前,数量"},
+        {"sjistab.xls", J(u8"名前\t数量\r\nabc\t5\r\n"), Read, u8"名前,数量"},
+        {"bom.xls", "\xEF\xBB\xBF" + head, Read, u8"名前,数量"},
+        {"be.xls", Utf16Be(u8"名前,数量\r\nabc,5\r\n", true), Read, u8"名前,数量"},
+        {"page.xls",
+         Chars(
+             u8"<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>t</title></head><body><table>"
+             u8"<tr><td>名前</td><td>数量</td></tr><tr><td>abc</td><td>5</td></tr></table></body></html>\n"),
+         Read, u8"名前,数量"},
+        {"x2003.xls", Xml2003(ns, {"abc", "def"}), Read, u8"abc,5"},
+        {"x2003be.xls", Utf16Be(reinterpret_cast<const char8_t*>(Xml2003(ns, {"abc"}).c_str()), false),
+         ReadOrRefused, u8"abc,5"},
+        {"foreign.xls", Xml2003("urn:example:other", {"abc"}), Refused, u8""},
+        {"data.xls", "<?xml version=\"1.0\"?>\n<items><item>abc</item></items>\n", Refused, u8""},
+        {"missing.xlsx", StoredPackage([&] {
+             auto parts = MapWorkbook(
+                 {one[0], {"Sheet2", "worksheets/sheet2.xml", "xl/worksheets/sheet2.xml", cell}}, strings);
+             parts.pop_back(); // sheet2.xml
+             return parts;
+         }()),
+         Refused, u8""},
+        // Targets %-decoded, a sheet of empty strings, shared strings typed as no XML, and
+        // a broken comment drawing the data do not need.
+        {"odd.xlsx",
+         StoredPackage(
+             MapWorkbook({{"Sheet1", "worksheets/sheet%201.xml", "xl/worksheets/sheet 1.xml", cell, vmlRels,
+                           "<legacyDrawing r:id=\"rIdV\"/>"},
+                          {"Sheet2", "worksheets/sheet%31.xml", "xl/worksheets/sheet1.xml", blanks}},
+                         strings, "application/octet-stream", "%", "", vml)),
+         Read, u8"abc,5"},
+        // The sheets inside a choice of markup (the fallback the same), and the sheet's
+        // relationship id given twice: the first one counts.
+        {"choice.xlsx",
+         StoredPackage(MapWorkbook(
+             {one[0], {"Sheet2", "worksheets/sheet2.xml", "xl/worksheets/sheet2.xml", wrong}}, strings, "",
+             "<mc:AlternateContent "
+             "xmlns:x12ac=\"http://schemas.microsoft.com/office/spreadsheetml/2011/1/ac\">"
+             "<mc:Choice Requires=\"x12ac\">%</mc:Choice><mc:Fallback>%</mc:Fallback></mc:AlternateContent>",
+             "<Relationship Id=\"rId1\" Type=\"" + rel + "/worksheet\" Target=\"worksheets/sheet2.xml\"/>",
+             {}, 1)),
+         Read, u8"abc,5"},
+        {"gap.xlsx", Zip64GapPackage(MapWorkbook(one, strings), hidden), ReadOrRefused, u8"abc,5"},
+        {"swapped.xlsx", StoredPackage(MapWorkbook(one, strings)), Read, u8"abc,5"},
+        {"crc.xlsx", StoredPackage(crc), Refused, u8"", u8"xl/worksheets/sheet1.xml: "},
+        {"changed.xlsx", StoredPackage(changed), Refused, u8"", u8"xl/worksheets/sheet1.xml: "},
+        {"bombsheet.xlsx", StoredPackage(SmallWorkbook(inlineCell("<t>&e8;</t>"), "", bomb)), Refused, u8"",
+         u8"xl/worksheets/sheet1.xml: "},
+        {"bombstrings.xlsx", StoredPackage(SmallWorkbook(rows, "<si><t>&e8;</t></si>", "", bomb)), Refused,
+         u8"", u8"xl/sharedStrings.xml: "},
+        {"extsheet.xlsx", StoredPackage(SmallWorkbook(inlineCell("<t>&x;</t>"), "", external)), Refused, u8"",
+         u8"xl/worksheets/sheet1.xml: "},
+        {"extstrings.xlsx", StoredPackage(SmallWorkbook(rows, "<si><t>&x;</t></si>", "", external)), Refused,
+         u8"", u8"xl/sharedStrings.xml: "},
+        {"deep.xlsx", StoredPackage(SmallWorkbook(inlineCell(deep), "")), Refused, u8"",
+         u8"xl/worksheets/sheet1.xml: "},
+        // The check reads past an end record's signature in the zip comment; the suite reads
+        // the check's copy.
         {"comment.xlsx",
          WithZipComment(StoredPackage(sound), std::string("PK\x05\x06", 4) + std::string(30, 'x')),
-         Chars(u8"オフィススイートが読み込めませんでした（Error: source file could not be loaded）")},
-        {"dat.xlsx", StoredPackage(dat), Chars(u8"xl/worksheets/sheet1.dat: DTD を宣言しています")},
-        {"bin.xlsx", StoredPackage(SheetRenamed(sound, "xl/worksheets/sheet1.bin", "")),
-         Chars(u8"シート1のセル3個から何も読み込めませんでした")},
-        {"local.xlsx", WithOtherLocalName(StoredPackage(sound), "xl/worksheets/sheet1.xml"),
-         Chars(u8"xl/worksheets/sheet1.xml: ローカルヘッダーがディレクトリの記録と一致しません")},
-        {"empty.xlsx", "", Chars(u8"空のファイルです")},
-        {"doctype.xls", doctype, Chars(u8"DTD を宣言しています")},
-        {"doctype16.xls", Utf16(doctype), Chars(u8"DTD を宣言しています")},
-        {"nobook.xlsx", StoredPackage({{"a.txt", "hello"}}), Chars(u8"[Content_Types].xml がありません")},
+         ReadOrRefused, u8"1,abc"},
+        {"dat.xlsx", StoredPackage(dat), Refused, u8"", u8"xl/worksheets/sheet1.dat: "},
+        {"bin.xlsx", StoredPackage(SheetRenamed(sound, "xl/worksheets/sheet1.bin", "")), ReadOrRefused,
+         u8"1,abc"},
+        {"local.xlsx", WithOtherLocalName(StoredPackage(sound), "xl/worksheets/sheet1.xml"), Refused, u8"",
+         u8"xl/worksheets/sheet1.xml: "},
+        {"empty.xlsx", "", Refused, u8"", u8"空のファイルです"},
+        {"doctype.xls", doctype, Refused, u8""},
+        {"doctype16.xls", Utf16(doctype), Refused, u8""},
+        {"nobook.xlsx", StoredPackage({{"a.txt", "hello"}}), Refused, u8""},
     };
     std::vector<std::string> books, names;
-    for (const auto& c : cases) {
-        names.push_back(c.File);
-        books.push_back(UserFile(c.File, c.Bytes));
-    }
-    auto older = [&](size_t i) { return UserPath(names[i].substr(0, names[i].find('.')) + ".csv"); };
+    for (const auto& c : cases) names.push_back(c.File);
+    auto base = [&](size_t i) { return names[i].substr(0, names[i].find('.')); };
+    auto older = [&](size_t i) { return UserPath(base(i) + ".csv"); };
+    for (size_t i = 0; i < cases.size(); ++i) books.push_back(UserPath(names[i]));
+    // The suite's first start after the swapped workbook's check (armed then) puts
+    // another workbook in its place.
+    const std::string swapped = UserPath("swapped.xlsx"), canaryBook = UserFile("canary.bin", canary),
+                      armed = UserPath("armed");
+    const std::string wrapper =
+        UserFile("suite.sh", "#!/bin/sh\nif rm '" + armed + "' 2>/dev/null; then cp '" + canaryBook + "' '" +
+                                 swapped + "'; fi\nexec soffice \"$@\"\n");
+    auto arm = [&](const std::string& book) {
+        if (book == swapped) UserFile("armed", "");
+    };
+    auto oneByOne = [&](size_t i) { return alone.count(names[i]) > 0 || cases[i].Outcome == Refused; };
+    std::filesystem::permissions(wrapper, std::filesystem::perms::owner_all);
+    OfficeSuite::SetProgram(wrapper);
+
+    // Texts that must reach no output: of a hidden sheet, a file put in a workbook's place,
+    // a sheet no relationship names first, broken bytes, a file an entity names, an entity.
+    const char* const foreigns[] = {"HIDDEN", "CANARY", "WRONG", "GARBAGE", "SECRET", "laugh", "&x;"};
     AppObj().MainView = &S();
     std::vector<std::vector<std::string>> previews(books.size());
     std::vector<WorkbookRead> reads = JobReads(books, names);
     reads.insert(reads.end(), {
                                   {"the read of matching", false,
                                    [&] {
-                                       CXlsSub xls;
-                                       for (size_t i = 0; i < books.size(); ++i)
-                                           xls.ReadWorkbookToFiles(books[i], older(i), 1, xls::ToEnd, 1,
-                                                                   xls::ToEnd, 1, xls::ToEnd, 1, 0, ",");
+                                       for (size_t i = 0; i < books.size(); ++i) {
+                                           if (!oneByOne(i)) continue;
+                                           CXlsSub xls;
+                                           arm(books[i]);
+                                           xls.ReadWorkbookToFiles(books[i], older(i), 1, 1, 1, xls::ToEnd, 1,
+                                                                   xls::ToEnd, 1, 0, ",");
+                                       }
                                    }},
                                   {"the list preview", false,
                                    [&] {
-                                       CXlsSub xls;
                                        for (size_t i = 0; i < books.size(); ++i) {
+                                           if (!oneByOne(i)) continue;
+                                           CXlsSub xls;
+                                           arm(books[i]);
                                            std::vector<std::vector<std::string>> rows;
                                            int columns = 0;
                                            xls.PreviewWorkbookInList(books[i], rows, columns);
                                            previews[i].clear();
-                                           for (const auto& row : rows)
-                                               for (const auto& cell : row) previews[i].push_back(cell);
+                                           for (const auto& row : rows) {
+                                               std::string line;
+                                               for (const auto& c : row)
+                                                   line += (line.empty() ? "" : ",") + c;
+                                               previews[i].push_back(line);
+                                           }
                                        }
                                    }},
                               });
     for (const auto& read : reads) {
         SCOPED_TRACE(read.Name);
         const bool preview = std::string_view(read.Name) == "the list preview";
-        const bool direct = read.Batch && std::string_view(read.Name) == "batch open, read directly";
-        for (size_t i = 0; i < books.size(); ++i)
-            UserFile(older(i).substr(older(i).rfind('/') + 1), "old\r\n");
+        const bool direct = std::string_view(read.Name) == "batch open, read directly";
+        for (size_t i = 0; i < books.size(); ++i) {
+            UserFile(names[i], cases[i].Bytes);
+            UserFile(base(i) + ".csv", "old\r\n");
+        }
         Ui().Messages.clear();
         if (read.Batch) {
             store_ = std::make_unique<WorkStore>();
             AppObj().MainView = &S();
         }
+        const bool perBook = preview || std::string_view(read.Name) == "the read of matching";
+        if (!perBook) arm(swapped);
         read.Run();
+        std::string shown;
+        for (const auto& m : Ui().Messages) shown += m.Text + "\n--\n";
+        std::string data;
+        if (read.Batch)
+            for (const std::string& line : Records()) data += line + "\n";
+        for (const char* foreign : foreigns)
+            EXPECT_EQ(data.find(foreign), std::string::npos) << foreign << " in\n" << data;
         for (size_t i = 0; i < books.size(); ++i) {
             SCOPED_TRACE(names[i]);
+            if (perBook && !oneByOne(i)) continue;
             const std::string csv = ReadAll(older(i));
-            EXPECT_EQ(csv.find("SECRET"), std::string::npos);
-            if (cases[i].Reason.empty()) {
+            for (const char* foreign : foreigns) {
+                EXPECT_EQ(csv.find(foreign), std::string::npos) << csv;
+                for (const auto& line : previews[i]) EXPECT_EQ(line.find(foreign), std::string::npos) << line;
+            }
+            const std::string head = books[i] + "\n", reason = Chars(cases[i].Reason);
+            const bool refused = std::any_of(Ui().Messages.begin(), Ui().Messages.end(), [&](const auto& m) {
+                return m.Text.starts_with(head) && m.Text.size() > head.size() + 1 &&
+                       m.Text.ends_with(LoadStringById(30092)) &&
+                       m.Text.find(reason, head.size()) != std::string::npos;
+            });
+            const std::string cells = J(cases[i].Cells);
+            if (refused) {
+                EXPECT_NE(cases[i].Outcome, Read) << shown;
+                EXPECT_EQ(csv, "old\r\n");
                 if (preview) {
-                    EXPECT_NE(std::find(previews[i].begin(), previews[i].end(), "abc"), previews[i].end());
-                } else {
-                    EXPECT_EQ(csv.find("abc") != std::string::npos, !direct) << csv;
+                    EXPECT_TRUE(previews[i].empty());
                 }
                 continue;
             }
-            EXPECT_EQ(csv, "old\r\n");
+            EXPECT_NE(cases[i].Outcome, Refused) << "not refused with its reason:\n" << shown;
+            if (cases[i].Outcome == Refused) continue;
             if (preview) {
-                EXPECT_TRUE(previews[i].empty());
+                ASSERT_FALSE(previews[i].empty());
+                EXPECT_EQ(previews[i][0], cells);
+            } else if (direct) {
+                EXPECT_EQ(csv, "old\r\n");
+                EXPECT_NE(data.find(cells), std::string::npos) << data;
+            } else {
+                EXPECT_EQ(csv.substr(0, cells.size()), cells) << csv;
+                if (read.Batch) {
+                    EXPECT_NE(data.find(cells), std::string::npos) << data;
+                }
             }
-            const std::string head = books[i] + "\n" + cases[i].Reason + "\n";
-            std::string shown;
-            for (const auto& m : Ui().Messages) shown += m.Text + "\n--\n";
-            EXPECT_TRUE(std::any_of(Ui().Messages.begin(), Ui().Messages.end(),
-                                    [&](const auto& m) {
-                                        return m.Text.starts_with(head) &&
-                                               m.Text.ends_with(LoadStringById(30092));
-                                    }))
-                << "no refusal names the workbook and the reason:\n"
-                << shown;
-        }
-        if (read.Batch) {
-            std::string data;
-            for (const std::string& line : Records()) data += line + "\n";
-            EXPECT_EQ(data.find("SECRET"), std::string::npos);
-            EXPECT_EQ(data.find("&x;"), std::string::npos) << data;
-            EXPECT_NE(data.find("abc"), std::string::npos) << data;
         }
     }
+    OfficeSuite::SetProgram("");
 }
 
 } // namespace

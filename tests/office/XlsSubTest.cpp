@@ -25,6 +25,7 @@
 #include "office/TestPackage.h"
 #include "office/WorkbookCheck.h"
 #include "office/XlsSub.h"
+#include "office/XlsToCsv.h"
 #include "support/FileFaults.h"
 
 namespace dv::test {
@@ -423,6 +424,68 @@ TEST_F(FakeSuiteTest, ASheetWithCellsReadAsNothingIsAFailure) {
     EXPECT_TRUE(OfficeFolderEmpty());
 }
 
+// The sheets the suite wrote are counted against those the check found: fewer refuse
+// the workbook when all its sheets were read (not when the first alone was asked for),
+// and so does a sheet with text beyond them; an empty one beyond them (a chart sheet)
+// does not.
+TEST_F(FakeSuiteTest, SheetsTheSuiteWroteAreCountedAgainstTheCheck) {
+    // The fake writes one sheet of text for each input, and a second one, empty or with
+    // text, for the workbooks that say so.
+    UseFake(ForEachInput(R"(      printf 'a,1\n' > "$out/$b-Sheet1.csv"
+      grep -q CHART "$a" && printf '' > "$out/$b-Sheet2.csv"
+      grep -q EXTRA "$a" && printf 'x\n' > "$out/$b-Sheet2.csv"
+      true)"));
+    auto book = [&](const std::string& name, const std::string& text, bool twoSheets) {
+        std::vector<StoredPart> parts = SmallWorkbook(
+            "<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>" + text + "</t></is></c></row>", "");
+        if (twoSheets) {
+            auto insert = [](std::string& at, const std::string& before, const std::string& what) {
+                at.insert(at.find(before), what);
+            };
+            insert(parts[0].Text, "</Types>",
+                   "<Override PartName=\"/xl/worksheets/sheet2.xml\" ContentType=\"" + WorksheetType +
+                       "\"/>");
+            insert(parts[2].Text, "</sheets>", "<sheet name=\"Sheet2\" sheetId=\"2\" r:id=\"rId3\"/>");
+            insert(parts[3].Text, "</Relationships>",
+                   "<Relationship Id=\"rId3\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/"
+                   "relationships/worksheet\" Target=\"worksheets/sheet2.xml\"/>");
+            parts.emplace_back("xl/worksheets/sheet2.xml", parts[4].Text);
+        }
+        UserFile(name + ".csv", "old\r\n");
+        return UserFile(name + ".xlsx", StoredPackage(parts));
+    };
+    const struct {
+        const char* Name;
+        const char* Text;
+        bool TwoSheets;
+        const char8_t* Reason; // empty: read
+    } cases[] = {
+        {"two", "TWO", true, u8"確認したシート2枚に対し、オフィススイートは1枚を読み込みました"},
+        {"chart", "CHART", false, u8""},
+        {"extra", "EXTRA", false, u8"確認したシート1枚に対し、オフィススイートは2枚を読み込みました"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const std::string path = book(c.Name, c.Text, c.TwoSheets),
+                          older = UserPath(std::string(c.Name) + ".csv");
+        CXlsSub xls;
+        const int read =
+            xls.ReadWorkbookToFiles(path, older, 1, xls::ToEnd, 1, xls::ToEnd, 1, xls::ToEnd, 1, 0, ",");
+        if (*c.Reason == 0) {
+            EXPECT_EQ(read, 1) << LastMessage();
+            EXPECT_EQ(ReadAll(older), "a,1\r\n");
+            continue;
+        }
+        EXPECT_EQ(read, 0);
+        EXPECT_EQ(LastMessage(), path + "\n" + u8s(c.Reason) + "\n" + LoadStringById(30092));
+        EXPECT_EQ(ReadAll(older), "old\r\n");
+    }
+    // The first sheet alone of a workbook of two.
+    XlsToCsvJob fast(nullptr, XlsToCsvSettings{}, "");
+    EXPECT_TRUE(fast.Run({UserPath("two.xlsx")})) << LastMessage();
+    EXPECT_EQ(ReadAll(UserPath("two.csv")), "a,1\r\n");
+}
+
 // A moment of full disk in the work folder while the workbook is packed: the writer
 // library copies each sheet's rows into the sheet's part there without checking those
 // writes, and packs what reached the part (a hole inside, the end still in place). The
@@ -610,6 +673,44 @@ TEST_F(FakeSuiteTest, AWorkbookTheSuiteRefusesIsToldWithItsReport) {
                   u8s(u8"オフィススイートが読み込めませんでした（Error: source file could not be loaded）") +
                   "\n" + LoadStringById(30092));
     EXPECT_EQ(ReadAll(UserPath("all.csv")), "abc,1\r\nabc,1\r\n");
+}
+
+// Each workbook is opened with the import of the kind its check read from the bytes, and
+// the suite reads the checked copy: a file put in the workbook's place once the suite
+// starts is not what it reads. Workbooks of one import share a run of the suite, each
+// further import is a run of its own, and every workbook's sheets come back to it.
+TEST_F(FakeSuiteTest, EachWorkbookIsOpenedWithTheImportOfItsKind) {
+    const std::string swapped = UserPath("a.xlsx"), runs = UserPath("runs.txt");
+    UseFake("printf 'CANARY' > '" + swapped + "'\n" + ForEachInput(R"sh(      import=""
+      for x in "$@"; do case "$x" in --infilter=*) import="${x#--infilter=}";; esac; done
+      case "$(readlink -f "$a")" in */user/*) place=user;; *) place=copy;; esac
+      printf '"%s",%s,%s\n' "$import" "$place" "$(grep -c CANARY "$a")" > "$out/$b-Sheet1.csv")sh") +
+            "for x in \"$@\"; do case \"$x\" in --infilter=*) echo \"${x#--infilter=}\" >> '" + runs +
+            "';; esac; done\n");
+    const std::string rows = "<row r=\"1\"><c r=\"A1\"><v>1</v></c></row>";
+    const std::vector<std::string> books = {
+        UserFile("a.xlsx", StoredPackage(SmallWorkbook(rows, ""))),
+        UserFile("b.xls", J(u8"名前,数量\r\nabc,5\r\n")),
+        UserFile("c.xls", Utf16("name\tqty\r\nabc\t5\r\n")),
+        UserFile("d.xlsx", StoredPackage(SmallWorkbook(rows, ""))),
+        UserFile("e.xls",
+                 "<!DOCTYPE html>\n<html><body><table><tr><td>abc</td></tr></table></body></html>\n"),
+    };
+    CXlsSub xls;
+    ASSERT_EQ(xls.ReadWorkbooksToOneFile(5, books, UserPath("all.csv"), 1, xls::ToEnd, 1, xls::ToEnd, 1,
+                                         xls::ToEnd, 1, "\t"),
+              1)
+        << LastMessage();
+    EXPECT_EQ(xls.WorkbooksPassedOver(), 0) << LastMessage();
+    EXPECT_EQ(ReadAll(UserPath("all.csv")), "Calc MS Excel 2007 XML\tcopy\t0\r\n"
+                                            "Text - txt - csv (StarCalc):44,34,60,1\tcopy\t0\r\n"
+                                            "Text - txt - csv (StarCalc):9,34,65535,1\tcopy\t0\r\n"
+                                            "Calc MS Excel 2007 XML\tcopy\t0\r\n"
+                                            "HTML (StarCalc)\tcopy\t0\r\n");
+    EXPECT_EQ(ReadAll(runs), "Calc MS Excel 2007 XML\n"
+                             "Text - txt - csv (StarCalc):44,34,60,1\n"
+                             "Text - txt - csv (StarCalc):9,34,65535,1\n"
+                             "HTML (StarCalc)\n");
 }
 
 // The check runs within the time the suite's run has for the same workbooks: past it the
