@@ -129,8 +129,8 @@ protected:
     }
 };
 
-// The files built here, each read as its kind with its cells, or refused with the
-// reason naming the part.
+// Files of every kind and every fault of a package, built here: each is read as its kind
+// with its cells, or refused with the reason naming the part.
 TEST_F(WorkbookCheckTest, EachFileIsReadAsItsKindOrRefusedWithAReason) {
     const std::string external = "<!DOCTYPE r [<!ENTITY x SYSTEM \"file:///etc/hostname\">]>";
     std::string deep = "<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is>";
