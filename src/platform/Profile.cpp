@@ -38,28 +38,31 @@ void RemoveFromList(int max, const std::string& entry, const ListValue& get, con
         set(n, n <= static_cast<int>(kept.size()) ? kept[static_cast<size_t>(n - 1)] : std::nullopt);
 }
 
+namespace {
+
+// The list `stem` of `section` as numbered values of `profile`: a value set to none is removed.
+ListValue ListReader(Profile& profile, const std::string& section, const std::string& stem) {
+    return [&](int n) { return profile.Find(section, ListName(stem, n)); };
+}
+SetListValue ListWriter(Profile& profile, const std::string& section, const std::string& stem) {
+    return [&](int n, const std::optional<std::string>& v) {
+        if (v)
+            profile.WriteString(section, ListName(stem, n), *v);
+        else
+            profile.DeleteValue(section, ListName(stem, n));
+    };
+}
+
+} // namespace
+
 void Profile::PutFirst(const std::string& section, const std::string& stem, int max,
                        const std::string& entry) {
-    PutFirstInList(
-        max, entry, [&](int n) { return Find(section, ListName(stem, n)); },
-        [&](int n, const std::optional<std::string>& v) {
-            if (v)
-                WriteString(section, ListName(stem, n), *v);
-            else
-                DeleteValue(section, ListName(stem, n));
-        });
+    PutFirstInList(max, entry, ListReader(*this, section, stem), ListWriter(*this, section, stem));
 }
 
 void Profile::RemoveFromList(const std::string& section, const std::string& stem, int max,
                              const std::string& entry) {
-    dv::RemoveFromList(
-        max, entry, [&](int n) { return Find(section, ListName(stem, n)); },
-        [&](int n, const std::optional<std::string>& v) {
-            if (v)
-                WriteString(section, ListName(stem, n), *v);
-            else
-                DeleteValue(section, ListName(stem, n));
-        });
+    dv::RemoveFromList(max, entry, ListReader(*this, section, stem), ListWriter(*this, section, stem));
 }
 
 std::string FoldProfileName(const std::string& name) {

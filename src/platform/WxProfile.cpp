@@ -386,19 +386,20 @@ bool WxProfile::Put(const wxString& key, const std::optional<wxString>& value) {
 
 void WxProfile::PutFirst(const std::string& section, const std::string& stem, int max,
                          const std::string& entry) {
-    const std::string s = FoldProfileName(section), st = FoldProfileName(stem);
-    ListChange change{s, st, max, true, Utf8FromWx(Encode(entry))};
-    listChanges_.push_back(change);
-    ApplyListChange(Config(), change);
-    Changed();
+    RecordListChange({FoldProfileName(section), FoldProfileName(stem), max, true, Utf8FromWx(Encode(entry))});
 }
 
 void WxProfile::RemoveFromList(const std::string& section, const std::string& stem, int max,
                                const std::string& entry) {
-    const std::string s = FoldProfileName(section), st = FoldProfileName(stem);
-    ListChange change{s, st, max, false, Utf8FromWx(Encode(entry))};
-    listChanges_.push_back(change);
+    RecordListChange(
+        {FoldProfileName(section), FoldProfileName(stem), max, false, Utf8FromWx(Encode(entry))});
+}
+
+// Applies a list change to the list in memory and keeps it for the saves to apply to the
+// file as it stands.
+void WxProfile::RecordListChange(ListChange change) {
     ApplyListChange(Config(), change);
+    listChanges_.push_back(std::move(change));
     Changed();
 }
 

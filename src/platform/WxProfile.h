@@ -110,6 +110,7 @@ private:
         std::string Entry;
     };
     static void ApplyListChange(wxFileConfig& config, const ListChange& change);
+    void RecordListChange(ListChange change);
     // What tells one version of the file from another: it is replaced by a rename, and
     // changed in place by other writers.
     struct FileIdentity {
