@@ -34,6 +34,7 @@
 #include "office/DocToTxt.h"
 #include "office/OfficeSuite.h"
 #include "office/WorkbookCheck.h"
+#include "office/WorkbookProof.h"
 #include "office/XlsSub.h"
 #include "office/XlsToCsv.h"
 #include "platform/Cp932.h"

@@ -11,6 +11,7 @@
 #include "common/ToolFiles.h"
 #include "office/OfficeSuite.h"
 #include "platform/Cp932.h"
+#include "platform/Markup.h"
 #include "platform/TempFiles.h"
 
 namespace dv {
@@ -65,37 +66,6 @@ bool ReadSuiteText(const std::string& made, std::string& text) {
     if (!IsDocumentText(raw)) return false;
     text = CDocSub::GetWordSelectionText(raw);
     return true;
-}
-
-// Escapes a paragraph's text. Blanks that HTML would fold (at the start of the
-// paragraph, or after another blank) become no-break spaces; `lastSpace` carries the
-// state over the segments of one paragraph.
-void HtmlEscapeInto(std::string& html, std::string_view utf8, bool& lastSpace) {
-    for (char c : utf8) {
-        switch (c) {
-        case '&':
-            html += "&amp;";
-            break;
-        case '<':
-            html += "&lt;";
-            break;
-        case '>':
-            html += "&gt;";
-            break;
-        case '"':
-            html += "&quot;";
-            break;
-        case ' ':
-            html += lastSpace ? "&#160;" : " ";
-            break;
-        case '\t':
-            html += "&#9;";
-            break;
-        default:
-            html += c;
-        }
-        lastSpace = c == ' ';
-    }
 }
 
 } // namespace
@@ -153,16 +123,17 @@ std::string MarkedTextHtml(const std::string& cp932Text, int markerColour, const
         if (markerColour != -1) {
             for (size_t hit = FindAtCharStart(line, marker); hit != std::string_view::npos;
                  hit = FindAtCharStart(line, marker, from)) {
-                HtmlEscapeInto(html, Cp932ToUtf8(line.substr(from, hit - from)), lastSpace);
+                AppendMarkup(html, Cp932ToUtf8(line.substr(from, hit - from)), MarkupText::HtmlParagraph,
+                             &lastSpace);
                 html += "<span style=\"background:#";
                 html += colour;
                 html += "\">";
-                HtmlEscapeInto(html, Cp932ToUtf8(marker), lastSpace);
+                AppendMarkup(html, Cp932ToUtf8(marker), MarkupText::HtmlParagraph, &lastSpace);
                 html += "</span>";
                 from = hit + marker.size();
             }
         }
-        HtmlEscapeInto(html, Cp932ToUtf8(line.substr(from)), lastSpace);
+        AppendMarkup(html, Cp932ToUtf8(line.substr(from)), MarkupText::HtmlParagraph, &lastSpace);
         html += "</p>\n";
         if (end == cp932Text.size()) break;
         pos = end + (cp932Text.compare(end, 2, "\r\n") == 0 ? 2 : 1);

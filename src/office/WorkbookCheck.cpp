@@ -2,492 +2,21 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstring>
 #include <map>
 #include <memory>
 #include <set>
 #include <string_view>
-#include <thread>
 #include <tuple>
 
-#include "document/WorkStore.h"
-#include "platform/BlockQueue.h"
+#include "office/WorkbookCells.h"
+#include "office/WorkbookParts.h"
 #include "platform/FileKind.h"
 #include "platform/PackageMap.h"
-#include "platform/TempFiles.h"
 #include "platform/XmlReader.h"
 #include "platform/ZipPackage.h"
-#include "platform/ZipWriter.h"
 
 namespace dv {
 namespace {
-
-// ---- Reading the parts of a package --------------------------------------------------------
-
-// What the reading thread hands the worker: a block of a part's text, or the end of the
-// part with how it unpacked.
-struct PartBlock {
-    static constexpr int Size = 1 << 18;
-    std::unique_ptr<char[]> Data; // made at the first block it carries, then reused
-    int Count = 0;
-    size_t Entry = 0;
-    bool End = false;
-    bool Unpacked = false;     // at End: to its recorded size and CRC
-    bool HeaderAgrees = false; // at End: its local header agrees with the directory
-};
-
-// What reads the parts' text on the worker, part after part in the order they are read.
-class PartReader {
-public:
-    virtual ~PartReader() = default;
-    virtual void Begin(size_t entry) = 0;
-    virtual void Feed(const char* p, size_t n) = 0;
-    // The part ended; false ends the reading.
-    virtual bool End(const PartBlock& end) = 0;
-};
-
-// Unpacks the parts `entries` of the package in turn on this thread and hands their
-// text to `reader` on one worker for the whole run, so that the next block is unpacked
-// while the last is read. Ends early when the reader says so or `stopped` does (then
-// false). `done` follows the place in the file up to which parts were read. `begin`, when
-// given, is called with each part before it is read, on this thread.
-bool ReadParts(ZipPackage& package, const std::vector<size_t>& entries, PartReader& reader,
-               const std::function<bool()>& stopped, std::atomic<int64_t>* done,
-               const std::function<void(size_t, ZipPart&)>& begin = {}) {
-    BlockQueue<PartBlock> queue(4);
-    std::thread worker([&] {
-        size_t current = SIZE_MAX;
-        while (const PartBlock* block = queue.Take()) {
-            if (block->Entry != current) reader.Begin(current = block->Entry);
-            if (block->End) {
-                current = SIZE_MAX;
-                if (!reader.End(*block)) {
-                    queue.Stop(); // the reading ends here
-                    return;
-                }
-            } else {
-                reader.Feed(block->Data.get(), static_cast<size_t>(block->Count));
-            }
-            queue.Release();
-        }
-    });
-    bool halted = false;
-    for (size_t entry : entries) {
-        if ((halted = stopped && stopped())) break;
-        ZipPart part(package, entry);
-        if (begin) begin(entry, part);
-        int n = part.Unreadable() ? -1 : 1;
-        PartBlock* slot = nullptr;
-        while (n > 0 && !halted) {
-            if (!(slot = queue.Fill())) break;
-            if (!slot->Data) slot->Data.reset(new char[PartBlock::Size]);
-            n = part.Read(slot->Data.get(), PartBlock::Size);
-            if (n <= 0) break; // the slot carries the end
-            slot->Count = n;
-            slot->Entry = entry;
-            slot->End = false;
-            queue.Publish();
-            slot = nullptr;
-            halted = stopped && stopped();
-        }
-        if (halted || (!slot && !(slot = queue.Fill()))) break;
-        slot->Entry = entry;
-        slot->End = true;
-        slot->Unpacked = n == 0 && part.Whole();
-        slot->HeaderAgrees = package.HeaderAgrees(entry);
-        queue.Publish();
-        if (done) done->store(static_cast<int64_t>(package.DataAt(entry) + package.Entries()[entry].Packed));
-    }
-    if (halted)
-        queue.Stop();
-    else
-        queue.Close();
-    worker.join();
-    return !halted;
-}
-
-// ---- Names of the writer library's parts ---------------------------------------------------
-
-bool EndsWith(std::string_view s, std::string_view end) {
-    return s.size() > end.size() && s.substr(s.size() - end.size()) == end;
-}
-
-bool IsXmlPart(std::string_view name) {
-    return EndsWith(name, ".xml") || EndsWith(name, ".rels") || EndsWith(name, ".vml");
-}
-
-// The sheet number of a worksheet part ("xl/worksheets/sheet<n>.xml"), 0 for other parts.
-size_t SheetNumber(std::string_view name) {
-    constexpr std::string_view Prefix = "xl/worksheets/sheet";
-    if (!name.starts_with(Prefix) || !EndsWith(name, ".xml")) return 0;
-    const std::string_view digits = name.substr(Prefix.size(), name.size() - Prefix.size() - 4);
-    size_t n = 0;
-    for (char c : digits) {
-        if (c < '0' || c > '9' || n > 1'000'000) return 0;
-        n = n * 10 + static_cast<size_t>(c - '0');
-    }
-    return n;
-}
-
-// ---- Sheets of the writer library --------------------------------------------------------
-
-// Counts the row and cell start tags of a worksheet's text given block by block ("<row"
-// and "<c", each followed by a blank, '>' or '/': the library escapes every '<' of a
-// text, and writes these tags in sheetData alone), and keeps the text's last bytes.
-class TagCount {
-public:
-    void Feed(const char* p, size_t n) {
-        if (n == 0) return;
-        if (held_ > 0) {
-            // A tag begun at the end of the last block.
-            char joined[2 * Look];
-            const size_t more = std::min(n, Look);
-            std::memcpy(joined, tag_, held_);
-            std::memcpy(joined + held_, p, more);
-            Scan(joined, held_ + more, held_);
-        }
-        held_ = 0;
-        const size_t whole = n >= Look ? n - Look + 1 : 0; // tags that start there are seen whole
-        Scan(p, n, whole);
-        // A '<' in the last bytes: kept for the next block.
-        for (size_t i = whole; i < n; ++i)
-            if (p[i] == '<') {
-                held_ = n - i;
-                std::memcpy(tag_, p + i, held_);
-                break;
-            }
-        const size_t keep = std::min(n, sizeof end_);
-        std::memmove(end_, end_ + keep, sizeof end_ - keep);
-        std::memcpy(end_ + sizeof end_ - keep, p + n - keep, keep);
-        endLen_ = std::min(endLen_ + keep, sizeof end_);
-    }
-    SheetCount Count() const { return count_; }
-    // The text ends with the end tag of its root (blanks after it allowed).
-    bool Closed() const {
-        std::string_view end(end_ + sizeof end_ - endLen_, endLen_);
-        while (!end.empty() && std::string_view(" \t\r\n").find(end.back()) != std::string_view::npos)
-            end.remove_suffix(1);
-        return end.ends_with("</worksheet>");
-    }
-
-private:
-    static constexpr size_t Look = 5; // "<row" and the byte after it
-    static bool After(char c) { return c == ' ' || c == '>' || c == '/'; }
-    // Counts the tags of p[0, n) that start before `until`.
-    void Scan(const char* p, size_t n, size_t until) {
-        const char* const stop = p + std::min(until, n);
-        for (const char* t = p; t < stop && (t = static_cast<const char*>(std::memchr(t, '<', stop - t)));
-             ++t) {
-            const size_t left = p + n - t;
-            if (left >= 3 && t[1] == 'c' && After(t[2]))
-                ++count_.Cells;
-            else if (left >= 5 && t[1] == 'r' && t[2] == 'o' && t[3] == 'w' && After(t[4]))
-                ++count_.Rows;
-        }
-    }
-    SheetCount count_;
-    char tag_[Look];
-    size_t held_ = 0;
-    char end_[32];
-    size_t endLen_ = 0;
-};
-
-// ---- The proof of a package of our own -----------------------------------------------------
-
-// Reads each part by its name: a sheet ("xl/worksheets/sheet<n>.xml") through the tag
-// count, other XML parts through the parser, the rest for their size and CRC alone.
-// Stops at the first part that fails.
-class ProofReader : public PartReader {
-public:
-    ProofReader(const ZipPackage& package, const std::vector<SheetCount>& sheets)
-        : package_(package), sheets_(sheets), found_(sheets.size(), false) {}
-    void Begin(size_t entry) override {
-        name_ = &package_.Entries()[entry].Name;
-        sheet_ = SheetNumber(*name_);
-        if (sheet_ > 0 && sheet_ <= found_.size()) found_[sheet_ - 1] = true;
-        tags_ = TagCount();
-        xml_.reset(sheet_ == 0 && IsXmlPart(*name_) ? new XmlReader(plain_) : nullptr);
-    }
-    void Feed(const char* p, size_t n) override {
-        if (sheet_ > 0)
-            tags_.Feed(p, n);
-        else if (xml_ && !xml_->Failed())
-            xml_->Feed(p, n);
-    }
-    bool End(const PartBlock& end) override {
-        Result.Part = *name_;
-        Result.Result = WorkbookProof::PackageBroken;
-        if (!end.Unpacked) return false;
-        Result.Result = WorkbookProof::PartBroken;
-        if (xml_ && !xml_->Finish()) return false;
-        if (sheet_ > 0) {
-            const SheetCount count = tags_.Count();
-            if (!tags_.Closed()) return false;
-            if (sheet_ <= sheets_.size() &&
-                (count.Rows != sheets_[sheet_ - 1].Rows || count.Cells != sheets_[sheet_ - 1].Cells))
-                return false;
-        }
-        Result.Result = WorkbookProof::Whole;
-        return true;
-    }
-    WorkbookProof Result;
-    const std::vector<bool>& Found() const { return found_; }
-
-private:
-    const ZipPackage& package_;
-    const std::vector<SheetCount>& sheets_;
-    std::vector<bool> found_;
-    const std::string* name_ = nullptr;
-    size_t sheet_ = 0;
-    TagCount tags_;
-    XmlHandler plain_;
-    std::unique_ptr<XmlReader> xml_;
-};
-
-// ---- What the data of a workbook is read from -----------------------------------------------
-
-// A document's own namespace, its root's. The parser keeps one copy of each namespace's
-// name for the document, so the same place is the same name; else the text is compared.
-class Namespace {
-public:
-    void Set(std::string_view uri) {
-        text_ = uri;
-        at_ = uri.data();
-    }
-    bool Is(std::string_view uri) const {
-        return uri.data() == at_ ? uri.size() == text_.size() : uri == text_;
-    }
-
-private:
-    std::string text_;
-    const char* at_ = nullptr;
-};
-
-// The shared strings: whether each holds text (its runs' text, not that of its phonetic
-// reading), in the document's own namespace.
-class StringsHandler : public XmlHandler {
-public:
-    void Start(int depth, std::string_view name, std::string_view uri, const XmlAttributes&) override {
-        if (depth == 1) ns_.Set(uri);
-        if (!ns_.Is(uri)) return;
-        if (depth == 2 && name == "si") {
-            if (Filled.size() >= MaxStrings) {
-                Refusal = "文字列が多すぎます";
-                return;
-            }
-            Filled.push_back(0);
-        } else if (depth > 2 && !Filled.empty()) {
-            if (name == "rPh" && phonetic_ == 0) phonetic_ = depth;
-            if (name == "t" && phonetic_ == 0) text_ = depth;
-        }
-    }
-    void End(int depth) override {
-        if (depth == phonetic_) phonetic_ = 0;
-        if (depth == text_) text_ = 0;
-    }
-    void Text(std::string_view) override {
-        if (text_ != 0) Filled.back() = 1;
-    }
-    static constexpr size_t MaxStrings = size_t{1} << 28;
-    std::vector<char> Filled;
-
-private:
-    Namespace ns_;
-    int phonetic_ = 0, text_ = 0;
-};
-
-// A worksheet: its cells whose value is not empty, in the document's own namespace
-// (c under sheetData > row; its v, or the text of its inline string). A shared string's
-// cell counts when the string holds text.
-class SheetHandler : public XmlHandler {
-public:
-    explicit SheetHandler(const std::vector<char>& strings) : strings_(strings) {}
-    void Start(int depth, std::string_view name, std::string_view uri, const XmlAttributes& a) override {
-        if (depth == 1) ns_.Set(uri);
-        if (!ns_.Is(uri)) return;
-        if (depth == 2)
-            inData_ = name == "sheetData";
-        else if (depth == 3 && inData_)
-            inRow_ = name == "row";
-        else if (depth == 4 && inRow_ && name == "c") {
-            inCell_ = true;
-            shared_ = a.Value("t") == "s";
-            filled_ = false;
-            index_.clear();
-        } else if (depth == 5 && inCell_) {
-            if (name == "v") value_ = depth;
-            if (name == "is") inline_ = depth;
-        } else if (inline_ != 0 && depth > inline_) {
-            if (name == "rPh" && phonetic_ == 0) phonetic_ = depth;
-            if (name == "t" && phonetic_ == 0) text_ = depth;
-        }
-    }
-    void End(int depth) override {
-        if (depth == 2) inData_ = false;
-        if (depth == 3) inRow_ = false;
-        if (depth == value_) value_ = 0;
-        if (depth == inline_) inline_ = 0;
-        if (depth == phonetic_) phonetic_ = 0;
-        if (depth == text_) text_ = 0;
-        if (depth == 4 && inCell_) {
-            inCell_ = false;
-            if (shared_) filled_ = SharedFilled();
-            if (filled_) ++Cells;
-        }
-    }
-    void Text(std::string_view text) override {
-        if (value_ != 0) {
-            filled_ = true;
-            if (shared_ && index_.size() < 24) index_.append(text.substr(0, 24));
-        } else if (text_ != 0) {
-            filled_ = true;
-        }
-    }
-    int64_t Cells = 0;
-
-private:
-    bool SharedFilled() const {
-        std::string_view digits(index_);
-        while (!digits.empty() && (digits.front() == ' ' || digits.front() == '\t' ||
-                                   digits.front() == '\r' || digits.front() == '\n'))
-            digits.remove_prefix(1);
-        while (!digits.empty() && (digits.back() == ' ' || digits.back() == '\t' || digits.back() == '\r' ||
-                                   digits.back() == '\n'))
-            digits.remove_suffix(1);
-        if (digits.empty() || digits.size() > 18) return false;
-        uint64_t n = 0;
-        for (char c : digits) {
-            if (c < '0' || c > '9') return false;
-            n = n * 10 + static_cast<uint64_t>(c - '0');
-        }
-        return n < strings_.size() && strings_[n] != 0;
-    }
-    const std::vector<char>& strings_;
-    Namespace ns_;
-    std::string index_;
-    bool inData_ = false, inRow_ = false, inCell_ = false, shared_ = false, filled_ = false;
-    int value_ = 0, inline_ = 0, phonetic_ = 0, text_ = 0;
-};
-
-constexpr std::string_view SpreadsheetNs = "urn:schemas-microsoft-com:office:spreadsheet";
-
-// A spreadsheet saved as one XML document (the XML of 2003): a Workbook root in its
-// namespace, and the cells whose Data holds text in each Worksheet.
-class Xml2003Handler : public XmlHandler {
-public:
-    void Start(int depth, std::string_view name, std::string_view uri, const XmlAttributes& a) override {
-        if (depth == 1) {
-            if (name != "Workbook" || uri != SpreadsheetNs)
-                Refusal = "Excel 2003 XML のブックではありません（" + std::string(name.substr(0, 64)) + "）";
-            return;
-        }
-        if (uri != SpreadsheetNs) return;
-        if (depth == 2 && name == "Worksheet") {
-            if (Cells.size() >= MaxMapEntries) {
-                Refusal = "シートが多すぎます";
-                return;
-            }
-            Cells.push_back(0);
-            Names.emplace_back(a.Value("Name", "office:spreadsheet"));
-        } else if (depth == 5 && name == "Cell" && !Cells.empty()) {
-            cell_ = true;
-            filled_ = false;
-        } else if (depth == 6 && cell_ && name == "Data") {
-            data_ = true;
-        }
-    }
-    void End(int depth) override {
-        if (depth == 6) data_ = false;
-        if (depth == 5 && cell_) {
-            cell_ = false;
-            if (filled_) ++Cells.back();
-        }
-    }
-    void Text(std::string_view) override {
-        if (data_) filled_ = true;
-    }
-    std::vector<int64_t> Cells;
-    std::vector<std::string> Names;
-
-private:
-    bool cell_ = false, data_ = false, filled_ = false;
-};
-
-// An HTML document: its table cells (td, th) that hold more than blanks, as one sheet.
-class HtmlHandler : public XmlHandler {
-public:
-    void Start(int depth, std::string_view name, std::string_view, const XmlAttributes&) override {
-        if (name == "td" || name == "th") {
-            if (cell_ != 0 && filled_) ++Cells; // a cell inside a cell
-            cell_ = depth;
-            filled_ = false;
-        }
-    }
-    void End(int depth) override {
-        if (cell_ != 0 && depth <= cell_) {
-            if (filled_) ++Cells;
-            cell_ = 0;
-            filled_ = false;
-        }
-    }
-    void Text(std::string_view text) override {
-        if (cell_ == 0 || filled_) return;
-        for (char c : text)
-            if (c != ' ' && c != '\t' && c != '\r' && c != '\n') {
-                // A no-break space (U+00A0, C2 A0 in UTF-8) is a blank too.
-                if (c == '\xC2' || c == '\xA0') continue;
-                filled_ = true;
-                return;
-            }
-    }
-    int64_t Cells = 0;
-
-private:
-    int cell_ = 0;
-    bool filled_ = false;
-};
-
-// ---- The checked copy ------------------------------------------------------------------------
-
-// A new empty file for the copy, named with `extension`, in the work folder's CheckedFolder;
-// its holder removes it. Empty when it cannot be made.
-std::string NewCopy(const char* extension, std::shared_ptr<void>& hold) {
-    const std::string work = WorkFolderPath(), folder = work + PathSeparator() + CheckedFolder;
-    if (!EnsurePrivateFolder(work) || !EnsureFolder(folder)) return {};
-    std::string path = CreateUniqueTempFile(folder, "book", extension);
-    if (!path.empty()) hold = std::shared_ptr<void>(nullptr, [path](void*) { RemoveFile(path); });
-    return path;
-}
-
-constexpr const char* CopyFailed = "一時ファイルの作成に失敗しました";
-
-std::string XmlEscaped(std::string_view s) {
-    std::string out;
-    for (char c : s) {
-        switch (c) {
-        case '&':
-            out += "&amp;";
-            break;
-        case '<':
-            out += "&lt;";
-            break;
-        case '>':
-            out += "&gt;";
-            break;
-        case '"':
-            out += "&quot;";
-            break;
-        default:
-            // A tab or a line end stays itself only as a reference: an attribute's value
-            // turns them into blanks.
-            if (static_cast<unsigned char>(c) < 0x20)
-                out += "&#" + std::to_string(static_cast<int>(c)) + ";";
-            else
-                out += c;
-        }
-    }
-    return out;
-}
 
 // ---- The check of a package ------------------------------------------------------------------
 
@@ -570,9 +99,7 @@ private:
         auto begin = [&](size_t entry, ZipPart& part) {
             const auto name = copyNames.find(entry);
             if (name == copyNames.end()) return;
-            const ZipEntry& z = package_.Entries()[entry];
-            copy_.Begin(name->second, z.Method, z.Crc, z.Packed, z.Size);
-            part.CopyPackedTo([this](const char* p, size_t n) { copy_.Write(p, n); });
+            copy_.Copy(package_.Entries()[entry], name->second, part);
         };
         if (!ReadParts(package_, entries, parse, stopped_, done_, begin)) return Refuse(parse.Reason);
         return parse.Reason.empty() || Refuse(parse.Reason);
@@ -583,7 +110,7 @@ private:
     const std::function<bool()>& stopped_;
     std::atomic<int64_t>* done_;
     std::map<std::string, size_t> byName_;
-    ZipWriter copy_;
+    PackageCopy copy_;
 };
 
 bool PackageCheck::Run() {
@@ -605,9 +132,7 @@ bool PackageCheck::Run() {
     const std::string bookRelsName = RelationshipsPartOf(bookName);
     const size_t bookRelsEntry = EntryOf(bookRelsName);
 
-    std::shared_ptr<void> hold;
-    const std::string path = NewCopy(".xlsx", hold);
-    if (path.empty() || !copy_.Create(path)) return Refuse(CopyFailed);
+    if (!copy_.Create()) return Refuse(CopyFailed);
 
     WorkbookHandler book;
     RelationshipsHandler rels(bookName);
@@ -620,14 +145,9 @@ bool PackageCheck::Run() {
         bookRelsEntry == SIZE_MAX ? bookRelsName : package_.Entries()[bookRelsEntry].Name;
     std::vector<size_t> sheetEntries;
     std::map<size_t, std::string> copyNames;
-    std::string newRels;
-    std::vector<std::pair<std::string, std::string>> overrides{{"/xl/workbook.xml", types.TypeOf(bookName)}};
-    if (!overrides[0].second.ends_with("+xml"))
-        overrides[0].second = std::string(MainType) + "sheet.main+xml";
-    auto relationship = [&](const Relationship& r, const std::string& target) {
-        newRels += "<Relationship Id=\"" + XmlEscaped(r.Id) + "\" Type=\"" + XmlEscaped(r.Type) +
-                   "\" Target=\"" + target + "\"/>";
-    };
+    std::string bookType = types.TypeOf(bookName);
+    if (!bookType.ends_with("+xml")) bookType = std::string(MainType) + "sheet.main+xml";
+    copy_.Override("/xl/workbook.xml", bookType);
     std::set<std::string> written; // ids
     for (const WorkbookSheet& sheet : book.Sheets) {
         const Relationship* r = rels.Find(sheet.RelationshipId);
@@ -642,9 +162,9 @@ bool PackageCheck::Run() {
             copyNames[entry] = "xl/" + name;
             std::string type = types.TypeOf(package_.Entries()[entry].Name);
             if (!type.ends_with("+xml")) type = std::string(MainType) + "worksheet+xml";
-            overrides.emplace_back("/xl/" + name, type);
+            copy_.Override("/xl/" + name, type);
         }
-        if (written.insert(r->Id).second) relationship(*r, copyNames[entry].substr(3));
+        if (written.insert(r->Id).second) copy_.Relate(r->Id, r->Type, copyNames[entry].substr(3));
         result_.SheetNames.push_back(sheet.Name);
     }
     // The shared strings and the styles, when the workbook has them.
@@ -658,12 +178,11 @@ bool PackageCheck::Run() {
         // A part copied already (a sheet's too) is named again, not read twice.
         if (!copyNames.count(*entry)) {
             copyNames[*entry] = std::string("xl/") + name;
-            overrides.emplace_back(std::string("/xl/") + name,
-                                   std::string(MainType) + (std::string_view(kind) == "styles"
-                                                                ? "styles+xml"
-                                                                : "sharedStrings+xml"));
+            copy_.Override(std::string("/xl/") + name,
+                           std::string(MainType) +
+                               (std::string_view(kind) == "styles" ? "styles+xml" : "sharedStrings+xml"));
         }
-        if (written.insert(r->Id).second) relationship(*r, copyNames[*entry].substr(3));
+        if (written.insert(r->Id).second) copy_.Relate(r->Id, r->Type, copyNames[*entry].substr(3));
     }
     StringsHandler strings;
     XmlHandler styles;
@@ -682,64 +201,10 @@ bool PackageCheck::Run() {
     for (size_t entry : sheetEntries) result_.SheetCells.push_back(sheets[sheetOfEntry[entry]].Cells);
 
     // The map and relationships written anew, naming only what was copied.
-    const std::string decl = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n";
-    const std::string pkg = "http://schemas.openxmlformats.org/package/2006/";
-    std::string map = decl + "<Types xmlns=\"" + pkg + "content-types\">" +
-                      "<Default Extension=\"rels\" "
-                      "ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
-                      "<Default Extension=\"xml\" ContentType=\"application/xml\"/>";
-    for (const auto& [name, type] : overrides)
-        map += "<Override PartName=\"" + name + "\" ContentType=\"" + XmlEscaped(type) + "\"/>";
-    map += "</Types>";
-    copy_.Add("[Content_Types].xml", map);
-    copy_.Add("_rels/.rels",
-              decl + "<Relationships xmlns=\"" + pkg + "relationships\"><Relationship Id=\"rId1\" Type=\"" +
-                  XmlEscaped(office->Type) + "\" Target=\"xl/workbook.xml\"/></Relationships>");
-    copy_.Add("xl/_rels/workbook.xml.rels",
-              decl + "<Relationships xmlns=\"" + pkg + "relationships\">" + newRels + "</Relationships>");
-    if (!copy_.Finish()) return Refuse(std::string(CopyFailed) + "（" + copy_.Error() + "）");
-    result_.Copy = path;
-    result_.CopyHold = std::move(hold);
-    return true;
-}
-
-// ---- The check of one document --------------------------------------------------------------
-
-// Reads the file in blocks from its start, hands each to `feed` and writes it to a new
-// copy; false when stopped (no reason) or the copy could not be written (a reason).
-bool CopyWhole(NativeFile& file, int64_t size, const char* extension, WorkbookCheck& result,
-               const std::function<bool()>& stopped, std::atomic<int64_t>* done,
-               const std::function<void(const char*, size_t)>& feed) {
-    std::shared_ptr<void> hold;
-    const std::string path = NewCopy(extension, hold);
-    NativeFile out;
-    if (path.empty() || !out.Open(path, NativeFile::Mode::ReadWrite)) {
-        result.Reason = CopyFailed;
-        return false;
-    }
-    constexpr size_t Block = 1 << 20;
-    std::unique_ptr<char[]> block(new char[Block]);
-    for (int64_t at = 0; at < size;) {
-        if (stopped && stopped()) return false;
-        const int64_t got = file.ReadFullAt(at, block.get(), Block);
-        if (got <= 0) {
-            result.Reason = "読み込めません（" + file.LastError() + "）";
-            return false;
-        }
-        if (!out.WriteAt(at, block.get(), static_cast<size_t>(got))) {
-            result.Reason = std::string(CopyFailed) + "（" + out.LastError() + "）";
-            return false;
-        }
-        feed(block.get(), static_cast<size_t>(got));
-        at += got;
-        if (done) done->store(at);
-    }
-    if (!out.Close()) {
-        result.Reason = std::string(CopyFailed) + "（" + out.LastError() + "）";
-        return false;
-    }
-    result.Copy = path;
-    result.CopyHold = std::move(hold);
+    CheckedCopy copy = copy_.Finish(office->Type);
+    if (!copy) return Refuse(copy.Reason);
+    result_.Copy = std::move(copy.Path);
+    result_.CopyHold = std::move(copy.Hold);
     return true;
 }
 
@@ -747,31 +212,6 @@ bool CopyWhole(NativeFile& file, int64_t size, const char* extension, WorkbookCh
 constexpr size_t HeadBytes = 1 << 16;
 
 } // namespace
-
-std::vector<WorkbookPart> WorkbookParts(const std::string& path) {
-    std::vector<WorkbookPart> parts;
-    ZipPackage package;
-    if (package.Open(path))
-        for (const ZipEntry& z : package.Entries()) parts.push_back({z.Name, z.Size});
-    return parts;
-}
-
-WorkbookProof ProveWorkbook(const std::string& path, const std::vector<SheetCount>& sheets) {
-    ZipPackage package;
-    if (!package.Open(path) || package.Entries().empty()) return {};
-    std::vector<size_t> all(package.Entries().size());
-    for (size_t i = 0; i < all.size(); ++i) all[i] = i;
-    ProofReader reader(package, sheets);
-    ReadParts(package, all, reader, {}, nullptr);
-    if (!reader.Result) return reader.Result;
-    for (size_t i = 0; i < sheets.size(); ++i)
-        if (!reader.Found()[i]) {
-            reader.Result.Result = WorkbookProof::PackageBroken;
-            reader.Result.Part = "xl/worksheets/sheet" + std::to_string(i + 1) + ".xml";
-            break;
-        }
-    return reader.Result;
-}
 
 WorkbookCheck CheckWorkbook(const std::string& path, const std::function<bool()>& stopped,
                             std::atomic<int64_t>* done) {
@@ -797,9 +237,18 @@ WorkbookCheck CheckWorkbook(const std::string& path, const std::function<bool()>
         result.Sound = sound;
         return result;
     };
-    switch (KindOfHead(head, size <= static_cast<int64_t>(head.size()))) {
+    // Takes the copy of a single document, or its reason.
+    auto took = [&](CheckedCopy copy) {
+        result.Reason = std::move(copy.Reason);
+        result.Copy = std::move(copy.Path);
+        result.CopyHold = std::move(copy.Hold);
+        return !result.Copy.empty();
+    };
+    result.Kind = KindOfHead(head, size <= static_cast<int64_t>(head.size()));
+    switch (result.Kind) {
+    case FileKind::None:
+        break;
     case FileKind::Zip: {
-        result.Kind = WorkbookKind::Package;
         ZipPackage package;
         if (!package.Open(std::move(file), stopped)) {
             if (!(stopped && stopped())) result.Reason = "ZIP として読めません";
@@ -810,8 +259,7 @@ WorkbookCheck CheckWorkbook(const std::string& path, const std::function<bool()>
     case FileKind::Compound: {
         // The copy is written first and its structure read from it: the suite reads the
         // bytes that were checked.
-        result.Kind = WorkbookKind::Compound;
-        if (!CopyWhole(file, size, ".xls", result, stopped, done, [](const char*, size_t) {}))
+        if (!took(CopyWhole(file, size, ".xls", stopped, done, [](const char*, size_t) {})))
             return finish(false);
         NativeFile copy;
         if (!copy.Open(result.Copy, NativeFile::Mode::Read)) {
@@ -822,11 +270,10 @@ WorkbookCheck CheckWorkbook(const std::string& path, const std::function<bool()>
         return finish(result.Reason.empty());
     }
     case FileKind::Xml: {
-        result.Kind = WorkbookKind::Xml2003;
         Xml2003Handler handler;
         XmlReader reader(handler);
-        if (!CopyWhole(file, size, ".xml", result, stopped, done,
-                       [&](const char* p, size_t n) { reader.Feed(p, n); }))
+        if (!took(CopyWhole(file, size, ".xml", stopped, done,
+                            [&](const char* p, size_t n) { reader.Feed(p, n); })))
             return finish(false);
         if (!reader.Finish()) {
             result.Reason = reader.Reason();
@@ -837,11 +284,10 @@ WorkbookCheck CheckWorkbook(const std::string& path, const std::function<bool()>
         return finish(true);
     }
     case FileKind::Html: {
-        result.Kind = WorkbookKind::Html;
         HtmlHandler handler;
         XmlReader reader(handler, XmlReader::Mode::Html);
-        if (!CopyWhole(file, size, ".html", result, stopped, done,
-                       [&](const char* p, size_t n) { reader.Feed(p, n); }))
+        if (!took(CopyWhole(file, size, ".html", stopped, done,
+                            [&](const char* p, size_t n) { reader.Feed(p, n); })))
             return finish(false);
         if (!reader.Finish()) {
             result.Reason = reader.Reason();
@@ -851,10 +297,9 @@ WorkbookCheck CheckWorkbook(const std::string& path, const std::function<bool()>
         return finish(true);
     }
     case FileKind::Text: {
-        result.Kind = WorkbookKind::Text;
         TextSniff text;
-        if (!CopyWhole(file, size, ".csv", result, stopped, done,
-                       [&](const char* p, size_t n) { text.Feed(p, n); }))
+        if (!took(CopyWhole(file, size, ".csv", stopped, done,
+                            [&](const char* p, size_t n) { text.Feed(p, n); })))
             return finish(false);
         if (!text.Finish()) {
             result.Reason = text.Reason;

@@ -1,14 +1,9 @@
-// Reading a workbook package whole (the zip read by ZipPackage, its XML parts with
-// libxml2's streaming parser), for two uses:
-//  - the proof of a workbook the xlsx writer library made, before it replaces anything.
-//    The library keeps a workbook's parts in temporary files of its own until it packs
-//    them, and does not check its writes to them: a moment of full disk leaves a part with
-//    a hole that is packed and reported as a success.
-//  - the check of a workbook someone else wrote, before the office suite reads it: a
-//    package that does not read as it records itself, or XML that is broken, nests without
-//    bound or declares a DTD, is refused (the suite would read such a part as empty data,
-//    or read what an entity points at); the suite reads the copy the check wrote.
-// The zip64 forms (parts and packages past 4 GiB) read as the plain ones.
+// The check of a workbook someone else wrote, before the office suite reads it: what the
+// file is comes from its bytes (FileKind), and each kind is read as the suite will read
+// it. A package that does not read as it records itself, or XML that is broken, nests
+// without bound or declares a DTD, is refused (the suite would read such a part as empty
+// data, or read what an entity points at); the suite reads the copy the check wrote
+// (WorkbookCopy.h). The zip64 forms (parts and packages past 4 GiB) read as the plain ones.
 #pragma once
 
 #include <atomic>
@@ -18,61 +13,17 @@
 #include <string>
 #include <vector>
 
+#include "office/WorkbookCopy.h"
 #include "platform/FileKind.h"
 
 namespace dv {
-
-// A part of a zip package: its name and the size it unpacks to.
-struct WorkbookPart {
-    std::string Name;
-    uint64_t Size = 0;
-};
-// The parts of the zip package at `path`, in the order of its directory; empty when it
-// is no package that reads.
-std::vector<WorkbookPart> WorkbookParts(const std::string& path);
-
-// What a writer gave one sheet: the rows that hold a cell, and the cells.
-struct SheetCount {
-    int64_t Rows = 0;
-    int64_t Cells = 0;
-};
-
-// The outcome of ProveWorkbook.
-struct WorkbookProof {
-    enum Outcome {
-        Whole,
-        // The package does not read as it records itself: no package, a part that does
-        // not unpack to its recorded size or checksum, a sheet missing. The package's own
-        // writes failed.
-        PackageBroken,
-        // The package is sound, but a part in it is no whole XML document or a sheet
-        // lacks rows or cells: the part's bytes were lost before they were packed.
-        PartBroken,
-    };
-    Outcome Result = PackageBroken;
-    std::string Part; // the part found broken (empty when the package does not open)
-    explicit operator bool() const { return Result == Whole; }
-};
-
-// Reads the zip package at `path` back whole: every part unpacks to the size and CRC the
-// package records, every XML part but the sheets parses as a well-formed document without
-// a DTD, and sheet n ("xl/worksheets/sheet<n>.xml") holds exactly the rows and cells of
-// sheets[n-1] and ends with its root's end tag. The sheets are the writer library's own
-// text, whose bytes the checksum shows packed as the library wrote them: their row and
-// cell tags are counted from the bytes, without a parse (a hole in the library's file
-// takes rows or cells with it, or the end).
-WorkbookProof ProveWorkbook(const std::string& path, const std::vector<SheetCount>& sheets);
-
-// What a file is, told from its bytes.
-enum class WorkbookKind { None, Package, Compound, Xml2003, Html, Text };
-// The character set of a text (WorkbookKind::Text) is a TextCharset (platform/FileKind.h).
 
 // The outcome of CheckWorkbook on a user's workbook.
 struct WorkbookCheck {
     bool Sound = false;
     // Why the workbook is refused (the part named when it is one part), for the user.
     std::string Reason;
-    WorkbookKind Kind = WorkbookKind::None;
+    FileKind Kind = FileKind::None;
     TextCharset Charset = TextCharset::Cp932; // Kind == Text
     char Separator = ',';                     // Kind == Text: ',' or '\t'
     // The checked copy in the work folder that the suite is to read instead of the
@@ -81,15 +32,12 @@ struct WorkbookCheck {
     // Removes Copy when the last holder goes.
     std::shared_ptr<void> CopyHold;
     // The cells that hold a non-empty value in each worksheet, in the workbook's order of
-    // sheets (Package, Xml2003, Html); empty for Compound and Text.
+    // sheets (Zip, Xml, Html); empty for Compound and Text.
     std::vector<int64_t> SheetCells;
     // The sheets' names in that order, where known.
     std::vector<std::string> SheetNames;
     explicit operator bool() const { return Sound; }
 };
-
-// The folder of the work folder that holds the checked copies (WorkbookCheck::Copy).
-inline constexpr const char* CheckedFolder = "checked";
 
 // Checks a workbook someone else wrote before the suite reads it, knowing what it is by
 // its bytes (Kind), and writes the copy the suite is to read (Copy):

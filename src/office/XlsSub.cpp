@@ -27,6 +27,7 @@
 #include "office/OfficeSuite.h"
 #include "office/SuiteCsv.h"
 #include "office/WorkbookCheck.h"
+#include "office/WorkbookProof.h"
 #include "platform/AtomicOutputFile.h"
 #include "platform/BackgroundWork.h"
 #include "platform/Cp932.h"
@@ -881,22 +882,22 @@ void ShowUnread(UiOwner owner, const std::string& workbook, const std::string& r
 // its own default character set). Empty for a kind it is not given.
 std::string ImportOf(const WorkbookCheck& check) {
     switch (check.Kind) {
-    case WorkbookKind::Package:
+    case FileKind::Zip:
         return office::ExcelPackageImport;
-    case WorkbookKind::Compound:
+    case FileKind::Compound:
         return office::ExcelBinaryImport;
-    case WorkbookKind::Xml2003:
+    case FileKind::Xml:
         return office::Excel2003XmlImport;
-    case WorkbookKind::Html:
+    case FileKind::Html:
         return office::HtmlTableImport;
-    case WorkbookKind::Text: {
+    case FileKind::Text: {
         const int charset = check.Charset == TextCharset::Cp932 ? office::CharsetMs932
                             : check.Charset == TextCharset::Utf8 || check.Charset == TextCharset::Utf8Bom
                                 ? office::CharsetUtf8
                                 : office::CharsetUtf16;
         return office::CsvImportFilter(check.Separator, charset);
     }
-    case WorkbookKind::None:
+    case FileKind::None:
         break;
     }
     return {};

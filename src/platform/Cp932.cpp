@@ -1,5 +1,6 @@
 #include "platform/Cp932.h"
 #include "platform/PathNames.h"
+#include "platform/Utf8.h"
 
 #include <cerrno>
 #include <iconv.h>
@@ -53,13 +54,10 @@ private:
     iconv_t cd_;
 };
 
-size_t Utf8SequenceLength(const unsigned char* p, size_t left) {
-    unsigned char c = p[0];
-    size_t want = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 1;
-    if (want > left) return 1;
-    for (size_t i = 1; i < want; ++i)
-        if ((p[i] & 0xC0) != 0x80) return 1;
-    return want;
+// The bytes iconv is to skip at a character it cannot convert: the character's, or one.
+size_t CharacterToSkip(const unsigned char* p, size_t left) {
+    const size_t n = Utf8CharAt(std::string_view(reinterpret_cast<const char*>(p), left));
+    return n > 0 ? n : 1;
 }
 
 } // namespace
@@ -78,12 +76,7 @@ std::string Utf8ToCp932(std::string_view utf8, std::string_view replacement, boo
         size_t i = 0;
         while (i < utf8.size()) {
             size_t start = i;
-            while (i < utf8.size()) {
-                size_t n = Utf8SequenceLength(reinterpret_cast<const unsigned char*>(utf8.data() + i),
-                                              utf8.size() - i);
-                if (!IsValidUtf8(utf8.substr(i, n))) break;
-                i += n;
-            }
+            i += Utf8Prefix(utf8.substr(i));
             bool part = true;
             out += Utf8ToCp932(utf8.substr(start, i - start), replacement, &part);
             clean = clean && part;
@@ -106,43 +99,7 @@ std::string Utf8ToCp932(std::string_view utf8, std::string_view replacement, boo
         if (lossless) *lossless = clean;
         return out;
     }
-    return conv.Run(utf8, replacement, lossless, Utf8SequenceLength);
-}
-
-bool IsValidUtf8(std::string_view text) {
-    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
-    size_t n = text.size(), i = 0;
-    while (i < n) {
-        unsigned char c = p[i];
-        if (c < 0x80) {
-            ++i;
-            continue;
-        }
-        size_t len;
-        uint32_t cp;
-        if (c >= 0xC2 && c <= 0xDF) {
-            len = 2;
-            cp = c & 0x1F;
-        } else if (c >= 0xE0 && c <= 0xEF) {
-            len = 3;
-            cp = c & 0x0F;
-        } else if (c >= 0xF0 && c <= 0xF4) {
-            len = 4;
-            cp = c & 0x07;
-        } else {
-            return false;
-        }
-        if (i + len > n) return false;
-        for (size_t k = 1; k < len; ++k) {
-            if ((p[i + k] & 0xC0) != 0x80) return false;
-            cp = (cp << 6) | (p[i + k] & 0x3F);
-        }
-        if ((len == 3 && cp < 0x800) || (len == 4 && (cp < 0x10000 || cp > 0x10FFFF)) ||
-            (cp >= 0xD800 && cp <= 0xDFFF))
-            return false;
-        i += len;
-    }
-    return true;
+    return conv.Run(utf8, replacement, lossless, CharacterToSkip);
 }
 
 std::string ShownText(std::string_view text) {
@@ -151,8 +108,8 @@ std::string ShownText(std::string_view text) {
     std::string out;
     size_t i = 0;
     while (i < text.size()) {
-        const size_t n = Utf8SequenceLength(p + i, text.size() - i);
-        if (IsValidUtf8(text.substr(i, n))) {
+        const size_t n = Utf8CharAt(text.substr(i));
+        if (n > 0) {
             out.append(text.substr(i, n));
             i += n;
             continue;
@@ -187,7 +144,7 @@ void AppendDataTextOfUtf8(std::string& out, std::string_view part) {
     }
     const auto* p = reinterpret_cast<const unsigned char*>(part.data());
     for (size_t i = 0; i < part.size();) {
-        const size_t n = Utf8SequenceLength(p + i, part.size() - i);
+        const size_t n = CharacterToSkip(p + i, part.size() - i);
         const std::string_view character = part.substr(i, n);
         const std::string converted = Utf8ToCp932(character, "?", &lossless);
         out += lossless ? std::string_view(converted) : character;

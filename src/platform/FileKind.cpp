@@ -305,20 +305,9 @@ void TextSniff::Byte(unsigned char b) {
         return;
     }
     // UTF-8.
-    if (need_ > 0) {
-        if (b < lo_ || b > hi_) utf8_ = false;
-        lo_ = 0x80, hi_ = 0xBF;
-        --need_;
-    } else if (b >= 0x80) {
-        high_ = true;
-        if (b >= 0xC2 && b <= 0xDF)
-            need_ = 1;
-        else if (b >= 0xE0 && b <= 0xEF)
-            need_ = 2, lo_ = b == 0xE0 ? 0xA0 : 0x80, hi_ = b == 0xED ? 0x9F : 0xBF;
-        else if (b >= 0xF0 && b <= 0xF4)
-            need_ = 3, lo_ = b == 0xF0 ? 0x90 : 0x80, hi_ = b == 0xF4 ? 0x8F : 0xBF;
-        else
-            utf8_ = false;
+    if (utf8_) {
+        if (b >= 0x80 && !utf8Reader_.Begun()) high_ = true;
+        if (utf8Reader_.Take(b) == Utf8Reader::Bad) utf8_ = false;
     }
     // CP932.
     if (lead_) {
@@ -361,7 +350,7 @@ bool TextSniff::Finish() {
         if (odd_) Reason = "文字コードが読めません";
         return Reason.empty();
     }
-    const bool utf8 = utf8_ && need_ == 0, cp932 = cp932_ && !lead_;
+    const bool utf8 = utf8_ && !utf8Reader_.Begun(), cp932 = cp932_ && !lead_;
     if (bom8_)
         Charset = TextCharset::Utf8Bom;
     else if (utf8 && high_)

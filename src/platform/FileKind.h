@@ -10,10 +10,12 @@
 #include <string_view>
 
 #include "platform/TempFiles.h"
+#include "platform/Utf8.h"
 
 namespace dv {
 
-enum class FileKind { Zip, Compound, Xml, Html, Text };
+// None: not told (a file that could not be read, or is empty).
+enum class FileKind { None, Zip, Compound, Xml, Html, Text };
 
 // The kind that the file's first bytes `head` show (`whole`: they are all of it). Text
 // stands for anything else: whether it reads as a text is told by TextSniff.
@@ -56,9 +58,8 @@ private:
     unsigned char mark_[3];
     size_t markLen_ = 0;
     bool bom8_ = false, control_ = false;
-    // UTF-8: continuation bytes still due and the range of the next one.
-    int need_ = 0;
-    unsigned char lo_ = 0x80, hi_ = 0xBF;
+    // UTF-8: read so far, and whether a byte past ASCII began a character.
+    Utf8Reader utf8Reader_;
     bool utf8_ = true, high_ = false;
     // CP932: a lead byte waits for its trail byte.
     bool lead_ = false, cp932_ = true;

@@ -1,8 +1,8 @@
 #include "platform/ZipWriter.h"
 
-#include <zlib.h>
-
 #include <algorithm>
+
+#include "platform/Crc32.h"
 
 namespace dv {
 
@@ -73,13 +73,7 @@ bool ZipWriter::Write(const char* p, size_t n) {
 }
 
 bool ZipWriter::Add(const std::string& name, std::string_view text) {
-    uLong crc = crc32(0, nullptr, 0);
-    for (size_t at = 0; at < text.size();) {
-        const size_t n = std::min<size_t>(text.size() - at, 1 << 30);
-        crc = crc32(crc, reinterpret_cast<const Bytef*>(text.data() + at), static_cast<uInt>(n));
-        at += n;
-    }
-    return Begin(name, 0, static_cast<uint32_t>(crc), text.size(), text.size()) &&
+    return Begin(name, 0, Crc32(0, text.data(), text.size()), text.size(), text.size()) &&
            Put(text.data(), text.size());
 }
 

@@ -22,6 +22,7 @@
 #include "document/WorkStore.h"
 #include "office/DocSub.h"
 #include "platform/Cp932.h"
+#include "platform/Markup.h"
 #include "platform/TempFiles.h"
 
 namespace dv {
@@ -43,25 +44,6 @@ size_t CharStartAtOrBefore(std::string_view text, size_t lo, size_t x) {
     for (size_t j = x; j > lo; --j)
         if (!IsCp932Lead(static_cast<unsigned char>(text[j - 1]))) return j;
     return lo;
-}
-
-// "&", "<" and ">" as entities; in XML a control byte other than TAB, LF and CR becomes a
-// blank. None of these bytes is ever the trail byte of a double-byte character.
-void AppendEscaped(std::string& out, std::string_view text, bool xml) {
-    size_t from = 0;
-    for (size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        const char* by = c == '&'   ? "&amp;"
-                         : c == '<' ? "&lt;"
-                         : c == '>' ? "&gt;"
-                         : xml && static_cast<unsigned char>(c) < 0x20 && c != '\t' && c != '\n' && c != '\r'
-                             ? " "
-                             : nullptr;
-        if (!by) continue;
-        out.append(text.data() + from, i - from).append(by);
-        from = i + 1;
-    }
-    out.append(text.data() + from, text.size() - from);
 }
 
 // Appends text with every LF as CR LF.
@@ -218,24 +200,24 @@ void AppendEntry(const SearchFileSettings& s, std::string& out, int64_t n, std::
     switch (s.ResultType) {
     case 3: // XML
         out.append("\t<NO").append(number).append(">\n\t\t<FILE>");
-        AppendEscaped(out, label, true);
+        AppendMarkup(out, label, MarkupText::XmlContent);
         out += "</FILE>\n\t\t<TEXT>";
-        AppendEscaped(out, before, true);
+        AppendMarkup(out, before, MarkupText::XmlContent);
         out += OpenBracket();
-        AppendEscaped(out, s.SearchTerm, true);
+        AppendMarkup(out, s.SearchTerm, MarkupText::XmlContent);
         out += CloseBracket();
-        AppendEscaped(out, after, true);
+        AppendMarkup(out, after, MarkupText::XmlContent);
         out.append("</TEXT>\n\t</NO").append(number).append(">\n");
         break;
     case 4: // HTML
         out.append("\t<tr>\n\t\t<td>(").append(number).append(") ");
-        AppendEscaped(out, label, false);
+        AppendMarkup(out, label, MarkupText::Content);
         out += "</td><br>\n\t\t<td>";
-        AppendEscaped(out, before, false);
+        AppendMarkup(out, before, MarkupText::Content);
         out += markOpen;
-        AppendEscaped(out, s.SearchTerm, false);
+        AppendMarkup(out, s.SearchTerm, MarkupText::Content);
         out += markClose;
-        AppendEscaped(out, after, false);
+        AppendMarkup(out, after, MarkupText::Content);
         out += "</td><br>\n";
         if (s.UnderLineOn) out += "\t\t<hr><br>\n";
         out += "\t</tr>\n";

@@ -1,6 +1,7 @@
 #include "view/TextDrop.h"
 
 #include "platform/Cp932.h"
+#include "platform/Utf8.h"
 
 namespace dv {
 
@@ -24,49 +25,31 @@ int IsShiftJisText(const char* bytes, size_t length) {
 std::u16string Utf8ToUtf16(std::string_view text) {
     std::u16string out;
     out.reserve(text.size());
-    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
-    const size_t n = text.size();
-    for (size_t i = 0; i < n;) {
-        const unsigned char b = p[i];
-        if (b < 0x80) {
-            out += static_cast<char16_t>(b);
-            ++i;
-            continue;
-        }
-        const int len = b >= 0xC2 && b <= 0xDF   ? 2
-                        : b >= 0xE0 && b <= 0xEF ? 3
-                        : b >= 0xF0 && b <= 0xF4 ? 4
-                                                 : 0;
-        // Continuation bytes that follow, within the ranges the lead byte allows.
-        int k = 0;
-        while (len && k < len - 1 && i + 1 + k < n) {
-            const unsigned char c = p[i + 1 + k];
-            unsigned char lo = 0x80, hi = 0xBF;
-            if (k == 0) {
-                if (b == 0xE0) lo = 0xA0;
-                if (b == 0xED) hi = 0x9F;
-                if (b == 0xF0) lo = 0x90;
-                if (b == 0xF4) hi = 0x8F;
+    // An ill-formed sequence (as far as it reads) becomes one U+FFFD.
+    Utf8Reader reader;
+    for (size_t i = 0; i < text.size();) {
+        const bool begun = reader.Begun();
+        switch (reader.Take(static_cast<unsigned char>(text[i]))) {
+        case Utf8Reader::Char:
+            if (char32_t cp = reader.Code(); cp >= 0x10000) {
+                cp -= 0x10000;
+                out += static_cast<char16_t>(0xD800 + (cp >> 10));
+                out += static_cast<char16_t>(0xDC00 + (cp & 0x3FF));
+            } else {
+                out += static_cast<char16_t>(cp);
             }
-            if (c < lo || c > hi) break;
-            ++k;
-        }
-        if (len == 0 || k < len - 1) {
+            ++i;
+            break;
+        case Utf8Reader::More:
+            ++i;
+            break;
+        case Utf8Reader::Bad:
             out += u'\uFFFD';
-            i += 1 + static_cast<size_t>(k);
-            continue;
+            if (!begun) ++i;
+            break;
         }
-        char32_t cp = b & (len == 2 ? 0x1F : len == 3 ? 0x0F : 0x07);
-        for (int j = 1; j < len; ++j) cp = cp << 6 | (p[i + static_cast<size_t>(j)] & 0x3F);
-        if (cp >= 0x10000) {
-            cp -= 0x10000;
-            out += static_cast<char16_t>(0xD800 + (cp >> 10));
-            out += static_cast<char16_t>(0xDC00 + (cp & 0x3FF));
-        } else {
-            out += static_cast<char16_t>(cp);
-        }
-        i += static_cast<size_t>(len);
     }
+    if (reader.Begun()) out += u'\uFFFD';
     return out;
 }
 

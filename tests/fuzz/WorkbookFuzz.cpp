@@ -9,6 +9,7 @@
 
 #include "FuzzSupport.h"
 #include "office/WorkbookCheck.h"
+#include "office/WorkbookProof.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string path = (fuzz::Root("dv-fuzz-workbook-") / "book.xlsx").string();
@@ -18,13 +19,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     const dv::WorkbookCheck check = dv::CheckWorkbook(path);
     const dv::WorkbookProof proof = dv::ProveWorkbook(path, {});
-    if (check.Sound && check.Kind == dv::WorkbookKind::Package) {
+    if (check.Sound && check.Kind == dv::FileKind::Zip) {
         fuzz::Check(dv::ProveWorkbook(check.Copy, {}).Result != dv::WorkbookProof::PackageBroken,
                     "the checked copy does not unpack whole");
         const dv::WorkbookCheck again = dv::CheckWorkbook(check.Copy);
         fuzz::Check(again.Sound && again.SheetCells == check.SheetCells, "the checked copy checks otherwise");
     }
-    if (check.Sound && check.Kind != dv::WorkbookKind::Package && check.Kind != dv::WorkbookKind::None)
+    if (check.Sound && check.Kind != dv::FileKind::Zip && check.Kind != dv::FileKind::None)
         fuzz::Check(fuzz::ReadAll(check.Copy) == std::string(reinterpret_cast<const char*>(data), size),
                     "the copy of one document differs from it");
     if (proof)

@@ -10,6 +10,7 @@
 #include "office/DocToTxt.h"
 #include "office/FakeSuite.h"
 #include "office/WorkbookCheck.h"
+#include "office/WorkbookProof.h"
 #include "office/XlsSub.h"
 #include "office/XlsToCsv.h"
 #include "platform/ZipPackage.h"

@@ -12,6 +12,7 @@
 #include "document/StoreFixture.h"
 #include "office/TestPackage.h"
 #include "office/WorkbookCheck.h"
+#include "office/WorkbookParts.h"
 #include "platform/ZipPackage.h"
 #include "support/SjisText.h"
 
@@ -244,7 +245,7 @@ TEST_F(WorkbookCheckTest, EachFileIsReadAsItsKindOrRefusedWithAReason) {
     const std::string html = "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"></head><body><table>"
                              "<tr><td>名前</td><td>&nbsp;</td><td>3</td></tr><tr><th>a</th><td></td></tr>"
                              "</table></body></html>";
-    using K = WorkbookKind;
+    using K = FileKind;
     const struct {
         const char* Name;
         std::string Bytes;
@@ -253,64 +254,64 @@ TEST_F(WorkbookCheckTest, EachFileIsReadAsItsKindOrRefusedWithAReason) {
         std::vector<int64_t> Cells = {};
     } cases[] = {
         // Packages.
-        {"sound", stored, nullptr, K::Package, {3}},
-        {"two sheets in the workbook's order", StoredPackage(reversed), nullptr, K::Package, {0, 3}},
-        {"zip64", zip64, nullptr, K::Package, {3}},
-        {"zip64, the plain end record agreeing", plainAgrees, nullptr, K::Package, {3}},
-        {"zip64, the plain end record disagreeing", plainDisagrees, bad.c_str(), K::Package},
-        {"zip64 record's size short of the locator", patched(recordAt + 4, 40, 8), bad.c_str(), K::Package},
-        {"zip64 record on another disk", patched(recordAt + 16, 1, 4), bad.c_str(), K::Package},
-        {"zip64 locator of two disks", patched(locatorAt + 16, 2, 4), bad.c_str(), K::Package},
-        {"an end record of another disk", twoDisks, bad.c_str(), K::Package},
+        {"sound", stored, nullptr, K::Zip, {3}},
+        {"two sheets in the workbook's order", StoredPackage(reversed), nullptr, K::Zip, {0, 3}},
+        {"zip64", zip64, nullptr, K::Zip, {3}},
+        {"zip64, the plain end record agreeing", plainAgrees, nullptr, K::Zip, {3}},
+        {"zip64, the plain end record disagreeing", plainDisagrees, bad.c_str(), K::Zip},
+        {"zip64 record's size short of the locator", patched(recordAt + 4, 40, 8), bad.c_str(), K::Zip},
+        {"zip64 record on another disk", patched(recordAt + 16, 1, 4), bad.c_str(), K::Zip},
+        {"zip64 locator of two disks", patched(locatorAt + 16, 2, 4), bad.c_str(), K::Zip},
+        {"an end record of another disk", twoDisks, bad.c_str(), K::Zip},
         {"a wrong CRC", StoredPackage(crc),
-         "xl/worksheets/sheet1.xml: 記録されたサイズまたは CRC と内容が一致しません", K::Package},
+         "xl/worksheets/sheet1.xml: 記録されたサイズまたは CRC と内容が一致しません", K::Zip},
         {"a byte changed, the CRC stale", StoredPackage(changed),
-         "xl/worksheets/sheet1.xml: 記録されたサイズまたは CRC と内容が一致しません", K::Package},
+         "xl/worksheets/sheet1.xml: 記録されたサイズまたは CRC と内容が一致しません", K::Zip},
         {"parts shorter than recorded", StoredPackage(SmallWorkbook(Rows, Strings), 1),
-         "[Content_Types].xml: 記録されたサイズまたは CRC と内容が一致しません", K::Package},
+         "[Content_Types].xml: 記録されたサイズまたは CRC と内容が一致しません", K::Zip},
         {"an external entity in the shared strings",
          StoredPackage(SmallWorkbook(Rows, "<si><t>&x;</t></si>", "", external)),
-         "xl/sharedStrings.xml: DTD を宣言しています", K::Package},
+         "xl/sharedStrings.xml: DTD を宣言しています", K::Zip},
         {"a DTD in a sheet", StoredPackage(SmallWorkbook(Rows, Strings, "<!DOCTYPE worksheet>")),
-         "xl/worksheets/sheet1.xml: DTD を宣言しています", K::Package},
+         "xl/worksheets/sheet1.xml: DTD を宣言しています", K::Zip},
         {"an entity never declared", StoredPackage(SmallWorkbook(Rows, "<si><t>&lol;</t></si>")),
-         "xl/sharedStrings.xml: XML として正しくありません", K::Package},
+         "xl/sharedStrings.xml: XML として正しくありません", K::Zip},
         {"a cell nested 10^6 deep", StoredPackage(SmallWorkbook(deep, Strings)),
-         "xl/worksheets/sheet1.xml: 要素の入れ子が深すぎます", K::Package},
+         "xl/worksheets/sheet1.xml: 要素の入れ子が深すぎます", K::Zip},
         {"a local header naming another part",
          WithOtherLocalName(StoredPackage(SmallWorkbook(Rows, Strings)), "xl/worksheets/sheet1.xml"),
-         "xl/worksheets/sheet1.xml: ローカルヘッダーがディレクトリの記録と一致しません", K::Package},
+         "xl/worksheets/sheet1.xml: ローカルヘッダーがディレクトリの記録と一致しません", K::Zip},
         {"the end record's signature in the zip comment",
          WithZipComment(stored, std::string("PK\x05\x06", 4) + std::string(30, 'x')),
          nullptr,
-         K::Package,
+         K::Zip,
          {3}},
-        {"a zip signature, no package", "PK\x03\x04 and no more", bad.c_str(), K::Package},
+        {"a zip signature, no package", "PK\x03\x04 and no more", bad.c_str(), K::Zip},
         {"no map", StoredPackage({{"xl/custom.bin", "  <a>&x;</a>"}}), "[Content_Types].xml がありません",
-         K::Package},
+         K::Zip},
         // The sheet map as the suite resolves it.
         {"a sheet target naming no part", StoredPackage(missing),
-         "xl/_rels/workbook.xml.rels: 指す部品 xl/worksheets/sheet9.xml がありません", K::Package},
+         "xl/_rels/workbook.xml.rels: 指す部品 xl/worksheets/sheet9.xml がありません", K::Zip},
         {"only the second sheet's target missing", StoredPackage(TwoSheets("", "", "worksheets/sheet2.xml")),
-         "xl/_rels/workbook.xml.rels: 指す部品 xl/worksheets/sheet2.xml がありません", K::Package},
-        {"a target %-escaped, a blank", StoredPackage(spaced), nullptr, K::Package, {3}},
-        {"a target %-escaped, a digit", StoredPackage(escaped), nullptr, K::Package, {3}},
-        {"sheets inside AlternateContent", StoredPackage(alternate), nullptr, K::Package, {3}},
-        {"two relationships of one id", StoredPackage(twoIds), nullptr, K::Package, {3}},
-        {"shared strings typed as no XML", StoredPackage(untyped), nullptr, K::Package, {3}},
+         "xl/_rels/workbook.xml.rels: 指す部品 xl/worksheets/sheet2.xml がありません", K::Zip},
+        {"a target %-escaped, a blank", StoredPackage(spaced), nullptr, K::Zip, {3}},
+        {"a target %-escaped, a digit", StoredPackage(escaped), nullptr, K::Zip, {3}},
+        {"sheets inside AlternateContent", StoredPackage(alternate), nullptr, K::Zip, {3}},
+        {"two relationships of one id", StoredPackage(twoIds), nullptr, K::Zip, {3}},
+        {"shared strings typed as no XML", StoredPackage(untyped), nullptr, K::Zip, {3}},
         {"a UTF-32 sheet with a DTD, typed as no XML", StoredPackage(utf32),
-         "xl/worksheets/sheet1.xml: 文字コードが読めません", K::Package},
+         "xl/worksheets/sheet1.xml: 文字コードが読めません", K::Zip},
         {"a sheet in an encoding not known", StoredPackage(unknown),
-         "xl/worksheets/sheet1.xml: 文字コードが読めません", K::Package},
-        {"cells of another namespace", StoredPackage(foreign), nullptr, K::Package, {3}},
+         "xl/worksheets/sheet1.xml: 文字コードが読めません", K::Zip},
+        {"cells of another namespace", StoredPackage(foreign), nullptr, K::Zip, {3}},
         // What holds a value.
-        {"empty formula results and strings", StoredPackage(emptyValues), nullptr, K::Package, {3, 0}},
-        {"a broken comment drawing the data does not need", StoredPackage(vml), nullptr, K::Package, {3}},
+        {"empty formula results and strings", StoredPackage(emptyValues), nullptr, K::Zip, {3, 0}},
+        {"a broken comment drawing the data does not need", StoredPackage(vml), nullptr, K::Zip, {3}},
         // Parts that cannot be read at all.
         {"an encrypted sheet", WithEntry(stored, "xl/worksheets/sheet1.xml", 1, 0),
-         "xl/worksheets/sheet1.xml: 暗号化されています", K::Package},
+         "xl/worksheets/sheet1.xml: 暗号化されています", K::Zip},
         {"a sheet packed otherwise", WithEntry(stored, "xl/worksheets/sheet1.xml", 0, 12),
-         "xl/worksheets/sheet1.xml: 対応していない圧縮方式です（方式 12）", K::Package},
+         "xl/worksheets/sheet1.xml: 対応していない圧縮方式です（方式 12）", K::Zip},
         // Compound files.
         {"a compound file", compound, nullptr, K::Compound},
         {"a compound file cut at 60 %", compound.substr(0, compound.size() * 6 / 10),
@@ -322,22 +323,22 @@ TEST_F(WorkbookCheckTest, EachFileIsReadAsItsKindOrRefusedWithAReason) {
         {"only the signature", compound.substr(0, 8) + "&x;<", "複合ファイルのヘッダーが正しくありません",
          K::Compound},
         // One XML document.
-        {"XML 2003", decl + xml2003, nullptr, K::Xml2003, {2, 0}},
+        {"XML 2003", decl + xml2003, nullptr, K::Xml, {2, 0}},
         {"XML 2003 in UTF-16BE without a mark",
          Utf16BeBare("<?xml version=\"1.0\" encoding=\"UTF-16\"?>" + xml2003),
          nullptr,
-         K::Xml2003,
+         K::Xml,
          {2, 0}},
-        {"XML 2003 in UTF-16LE with a mark", Utf16(xml2003), nullptr, K::Xml2003, {2, 0}},
+        {"XML 2003 in UTF-16LE with a mark", Utf16(xml2003), nullptr, K::Xml, {2, 0}},
         {"XML 2003 in another namespace", decl + "<Workbook xmlns=\"urn:other\"><Worksheet/></Workbook>",
-         "Excel 2003 XML のブックではありません（Workbook）", K::Xml2003},
+         "Excel 2003 XML のブックではありません（Workbook）", K::Xml},
         {"a plain XML data file", decl + "<records><record>1</record></records>",
-         "Excel 2003 XML のブックではありません（records）", K::Xml2003},
+         "Excel 2003 XML のブックではありません（records）", K::Xml},
         {"one XML document with a DTD", decl + external + "<Workbook>&x;</Workbook>", "DTD を宣言しています",
-         K::Xml2003},
+         K::Xml},
         {"a DTD without a declaration, UTF-16",
          Utf16("<!DOCTYPE Workbook SYSTEM \"file:///etc/hostname\">\n<Workbook>&x;5</Workbook>"),
-         "DTD を宣言しています", K::Xml2003},
+         "DTD を宣言しています", K::Xml},
         // HTML.
         {"an HTML document with a DOCTYPE", html, nullptr, K::Html, {3}},
         {"HTML without a DOCTYPE",
@@ -358,10 +359,10 @@ TEST_F(WorkbookCheckTest, EachFileIsReadAsItsKindOrRefusedWithAReason) {
         EXPECT_EQ(check.Kind, c.Kind);
         EXPECT_EQ(check.SheetCells, c.Cells);
         EXPECT_EQ(check.Sound, !check.Copy.empty());
-        if (check.Sound && check.Kind != K::Package) {
+        if (check.Sound && check.Kind != K::Zip) {
             EXPECT_EQ(ReadAll(check.Copy), c.Bytes);
         }
-        if (check.Sound && check.Kind == K::Package) {
+        if (check.Sound && check.Kind == K::Zip) {
             // The copy reads as the original did, and holds only what the data is read from.
             const WorkbookCheck again = CheckWorkbook(check.Copy);
             EXPECT_TRUE(again.Sound) << again.Reason;
@@ -405,7 +406,7 @@ TEST_F(WorkbookCheckTest, ATextIsReadInItsCharacterSetAndSeparator) {
         SCOPED_TRACE(c.Name);
         const WorkbookCheck check = Check(c.Bytes);
         ASSERT_TRUE(check.Sound) << check.Reason;
-        EXPECT_EQ(check.Kind, WorkbookKind::Text);
+        EXPECT_EQ(check.Kind, FileKind::Text);
         EXPECT_EQ(check.Charset, c.Charset);
         EXPECT_EQ(check.Separator, c.Separator);
         EXPECT_TRUE(check.SheetCells.empty());

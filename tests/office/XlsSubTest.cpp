@@ -24,6 +24,8 @@
 #include "office/SuiteCsv.h"
 #include "office/TestPackage.h"
 #include "office/WorkbookCheck.h"
+#include "office/WorkbookParts.h"
+#include "office/WorkbookProof.h"
 #include "office/XlsSub.h"
 #include "office/XlsToCsv.h"
 #include "support/FileFaults.h"

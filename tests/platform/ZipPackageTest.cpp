@@ -1,8 +1,16 @@
 // The zip package reader: which packages read (the end record found past a comment that
 // holds its signature, no bytes between the parts, no two parts of one name), local
 // headers compared with the directory, and parts read whole only at their recorded size
-// and CRC.
+// and CRC. The zip package writer: parts copied packed and parts of our own text, read
+// back by this reader and by unzip, the zip64 end records where the count of parts needs
+// them, and a write that fails.
 #include <gtest/gtest.h>
+
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdio>
 
 #include <zlib.h>
 
@@ -12,7 +20,9 @@
 #include <vector>
 
 #include "office/TestPackage.h"
+#include "platform/TempFiles.h"
 #include "platform/ZipPackage.h"
+#include "platform/ZipWriter.h"
 
 namespace dv::test {
 namespace {
@@ -124,6 +134,97 @@ TEST(ZipPackage, LocalHeadersAgreeWithTheDirectory) {
         {"a part shorter than recorded in both", StoredPackage({{"a.xml", "<a/>"}}, 1), {"<torn>"}},
     };
     for (const auto& c : cases) EXPECT_EQ(Texts(c.Bytes), c.Texts) << c.Name;
+}
+
+// A new empty file for a writer.
+std::string EmptyFile(const std::string& name) {
+    const auto path = std::filesystem::temp_directory_path() / (name + std::to_string(::getpid()) + ".zip");
+    std::ofstream(path, std::ios::binary | std::ios::trunc);
+    return path.string();
+}
+
+std::string FileBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// The exit status of unzip testing the package, 0 when every part reads; -1 without it.
+int UnzipTest(const std::string& path) {
+    if (std::system("command -v unzip >/dev/null 2>&1") != 0) return -1;
+    return std::system(("unzip -tqq '" + path + "' >/dev/null 2>&1").c_str());
+}
+
+TEST(ZipWriter, CopiesPartsPackedAndAddsItsOwn) {
+    std::string text;
+    for (int i = 0; i < 20000; ++i) text += "<row r=\"" + std::to_string(i) + "\"/>";
+    const std::string source = Write(Deflated("xl/a.xml", text));
+    ZipPackage package;
+    ASSERT_TRUE(package.Open(source));
+    const std::string path = EmptyFile("dv-zipwriter-");
+    ZipWriter writer;
+    ASSERT_TRUE(writer.Create(path));
+    const ZipEntry& e = package.Entries()[0];
+    ASSERT_TRUE(writer.Begin("xl/copied.xml", e.Method, e.Crc, e.Packed, e.Size));
+    ZipPart part(package, 0);
+    part.CopyPackedTo([&](const char* p, size_t n) { writer.Write(p, n); });
+    char block[4096];
+    while (part.Read(block, sizeof block) > 0) {
+    }
+    ASSERT_TRUE(part.Whole());
+    ASSERT_TRUE(writer.Add("[Content_Types].xml", "<Types/>"));
+    ASSERT_TRUE(writer.Add("empty.xml", ""));
+    ASSERT_TRUE(writer.Finish()) << writer.Error();
+    EXPECT_EQ(Texts(FileBytes(path)), (std::vector<std::string>{text, "<Types/>", ""}));
+    ZipPackage written;
+    ASSERT_TRUE(written.Open(path));
+    EXPECT_EQ(written.Entries()[0].Method, 8u);
+    EXPECT_EQ(written.Entries()[0].Packed, e.Packed);
+    const int unzip = UnzipTest(path);
+    if (unzip >= 0) {
+        EXPECT_EQ(unzip, 0);
+    }
+    std::filesystem::remove(path);
+    std::filesystem::remove(source);
+}
+
+TEST(ZipWriter, WritesTheZip64EndRecordsForManyParts) {
+    const std::string path = EmptyFile("dv-zipwriter-many-");
+    ZipWriter writer;
+    ASSERT_TRUE(writer.Create(path));
+    const int count = 0xFFFF + 2;
+    for (int i = 0; i < count; ++i) ASSERT_TRUE(writer.Add("p" + std::to_string(i), std::to_string(i)));
+    ASSERT_TRUE(writer.Finish()) << writer.Error();
+    const std::string bytes = FileBytes(path);
+    EXPECT_NE(bytes.find(std::string("PK\x06\x06", 4)), std::string::npos); // the zip64 end record
+    ZipPackage package;
+    ASSERT_TRUE(package.Open(path));
+    ASSERT_EQ(package.Entries().size(), static_cast<size_t>(count));
+    EXPECT_EQ(package.Entries().back().Name, "p" + std::to_string(count - 1));
+    const int unzip = UnzipTest(path);
+    if (unzip >= 0) {
+        EXPECT_EQ(unzip, 0);
+    }
+    std::filesystem::remove(path);
+}
+
+// Writes a package of 2 MiB into `path` where a file may grow no further than 64 KiB, and
+// ends the process with 0 when the writer reports the failure with a reason.
+[[noreturn]] void WriteBeyondTheLimit(const std::string& path) {
+    std::signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{1 << 16, 1 << 16};
+    setrlimit(RLIMIT_FSIZE, &limit);
+    ZipWriter writer;
+    bool ok = writer.Create(path);
+    ok = writer.Add("big.xml", std::string(1 << 21, 'x')) && ok;
+    ok = writer.Finish() && ok;
+    std::_Exit(!ok && !writer.Error().empty() ? 0 : 1);
+}
+
+// A write that fails (the file may grow no further) fails the package, with the reason.
+TEST(ZipWriter, AFailedWriteFailsThePackage) {
+    const std::string path = EmptyFile("dv-zipwriter-limit-");
+    EXPECT_EXIT(WriteBeyondTheLimit(path), ::testing::ExitedWithCode(0), "");
+    std::filesystem::remove(path);
 }
 
 } // namespace

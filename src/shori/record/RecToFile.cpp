@@ -13,6 +13,7 @@
 #include "document/WorkStore.h"
 #include "platform/AtomicOutputFile.h"
 #include "platform/Cp932.h"
+#include "platform/Markup.h"
 #include "platform/NewFileModeOnce.h"
 #include "platform/Profile.h"
 #include "shori/common/KeySort.h"
@@ -147,17 +148,7 @@ std::string XmlDocumentText(const std::vector<std::string>& names,
     for (size_t i = 0; i < values.size(); ++i) {
         const std::string& name = i < names.size() ? names[i] : ItemName();
         text += "\t<" + name + ">";
-        // '&', '<' and '>' are below 0x40 and so never trail bytes.
-        for (char c : values[i]) {
-            if (c == '&')
-                text += "&amp;";
-            else if (c == '<')
-                text += "&lt;";
-            else if (c == '>')
-                text += "&gt;";
-            else
-                text += c;
-        }
+        AppendMarkup(text, values[i], MarkupText::Content);
         text += "</" + name + ">\r\n";
     }
     text += "</Root>\r\n";

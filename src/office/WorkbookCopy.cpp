@@ -1,0 +1,99 @@
+#include "office/WorkbookCopy.h"
+
+#include "document/WorkStore.h"
+#include "platform/Markup.h"
+
+namespace dv {
+namespace {
+
+// A new empty file for a copy, named with `extension`, in the work folder's
+// CheckedFolder, with its holder. Empty when it cannot be made.
+CheckedCopy NewCopy(const char* extension) {
+    CheckedCopy copy;
+    const std::string work = WorkFolderPath(), folder = work + PathSeparator() + CheckedFolder;
+    if (EnsurePrivateFolder(work) && EnsureFolder(folder))
+        copy.Path = CreateUniqueTempFile(folder, "book", extension);
+    if (copy.Path.empty())
+        copy.Reason = CopyFailed;
+    else
+        copy.Hold = std::shared_ptr<void>(nullptr, [path = copy.Path](void*) { RemoveFile(path); });
+    return copy;
+}
+
+std::string Attribute(std::string_view value) {
+    return Markup(value, MarkupText::XmlAttribute);
+}
+
+} // namespace
+
+CheckedCopy CopyWhole(NativeFile& file, int64_t size, const char* extension,
+                      const std::function<bool()>& stopped, std::atomic<int64_t>* done,
+                      const std::function<void(const char*, size_t)>& feed) {
+    CheckedCopy copy = NewCopy(extension);
+    auto fail = [&copy](std::string reason) {
+        copy = CheckedCopy();
+        copy.Reason = std::move(reason);
+        return std::move(copy);
+    };
+    NativeFile out;
+    if (!copy || !out.Open(copy.Path, NativeFile::Mode::ReadWrite)) return fail(CopyFailed);
+    constexpr size_t Block = 1 << 20;
+    std::unique_ptr<char[]> block(new char[Block]);
+    for (int64_t at = 0; at < size;) {
+        if (stopped && stopped()) return fail({});
+        const int64_t got = file.ReadFullAt(at, block.get(), Block);
+        if (got <= 0) return fail("読み込めません（" + file.LastError() + "）");
+        if (!out.WriteAt(at, block.get(), static_cast<size_t>(got)))
+            return fail(std::string(CopyFailed) + "（" + out.LastError() + "）");
+        feed(block.get(), static_cast<size_t>(got));
+        at += got;
+        if (done) done->store(at);
+    }
+    if (!out.Close()) return fail(std::string(CopyFailed) + "（" + out.LastError() + "）");
+    return copy;
+}
+
+bool PackageCopy::Create() {
+    copy_ = NewCopy(".xlsx");
+    return copy_ && zip_.Create(copy_.Path);
+}
+
+void PackageCopy::Copy(const ZipEntry& entry, const std::string& name, ZipPart& part) {
+    zip_.Begin(name, entry.Method, entry.Crc, entry.Packed, entry.Size);
+    part.CopyPackedTo([this](const char* p, size_t n) { zip_.Write(p, n); });
+}
+
+void PackageCopy::Override(std::string part, std::string type) {
+    overrides_.emplace_back(std::move(part), std::move(type));
+}
+
+void PackageCopy::Relate(const std::string& id, const std::string& type, const std::string& target) {
+    relationships_ += "<Relationship Id=\"" + Attribute(id) + "\" Type=\"" + Attribute(type) +
+                      "\" Target=\"" + Attribute(target) + "\"/>";
+}
+
+CheckedCopy PackageCopy::Finish(const std::string& officeType) {
+    const std::string decl = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n";
+    const std::string pkg = "http://schemas.openxmlformats.org/package/2006/";
+    std::string map = decl + "<Types xmlns=\"" + pkg + "content-types\">" +
+                      "<Default Extension=\"rels\" "
+                      "ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
+                      "<Default Extension=\"xml\" ContentType=\"application/xml\"/>";
+    for (const auto& [name, type] : overrides_)
+        map += "<Override PartName=\"" + name + "\" ContentType=\"" + Attribute(type) + "\"/>";
+    map += "</Types>";
+    zip_.Add("[Content_Types].xml", map);
+    zip_.Add("_rels/.rels", decl + "<Relationships xmlns=\"" + pkg +
+                                "relationships\"><Relationship Id=\"rId1\" Type=\"" + Attribute(officeType) +
+                                "\" Target=\"xl/workbook.xml\"/></Relationships>");
+    zip_.Add("xl/_rels/workbook.xml.rels", decl + "<Relationships xmlns=\"" + pkg + "relationships\">" +
+                                               relationships_ + "</Relationships>");
+    if (!zip_.Finish()) {
+        CheckedCopy failed;
+        failed.Reason = std::string(CopyFailed) + "（" + zip_.Error() + "）";
+        return failed;
+    }
+    return std::move(copy_);
+}
+
+} // namespace dv

@@ -1,0 +1,66 @@
+// The copies the office suite reads instead of a user's workbook, written as the check
+// reads the workbook (WorkbookCheck.h): a single document's bytes as they were read, or a
+// package of the parts the data is read from, under names of our own, with a map and
+// relationships written anew that name only them.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/TempFiles.h"
+#include "platform/ZipPackage.h"
+#include "platform/ZipWriter.h"
+
+namespace dv {
+
+// The folder of the work folder that holds the checked copies.
+inline constexpr const char* CheckedFolder = "checked";
+
+// Why a copy could not be written, for the user.
+inline constexpr const char* CopyFailed = "一時ファイルの作成に失敗しました";
+
+// A copy in the work folder's CheckedFolder.
+struct CheckedCopy {
+    std::string Path; // empty when none was written
+    // Removes the copy when the last holder goes.
+    std::shared_ptr<void> Hold;
+    // Why none was written (empty when stopped).
+    std::string Reason;
+    explicit operator bool() const { return !Path.empty(); }
+};
+
+// Reads `file` (`size` bytes) in blocks from its start, hands each to `feed` and writes
+// it to a new copy named with `extension`; none when stopped or a read or write failed.
+CheckedCopy CopyWhole(NativeFile& file, int64_t size, const char* extension,
+                      const std::function<bool()>& stopped, std::atomic<int64_t>* done,
+                      const std::function<void(const char*, size_t)>& feed);
+
+// The copy of a package ("xlsx"), part by part.
+class PackageCopy {
+public:
+    // Makes the copy's file; false when it cannot be made.
+    bool Create();
+    // Copies the part `entry` of the package under `name` as `part` reads it: its packed
+    // bytes, with the method, sizes and CRC the package records for it.
+    void Copy(const ZipEntry& entry, const std::string& name, ZipPart& part);
+    // The type the map gives a part copied ("/xl/..."); the first is the workbook's.
+    void Override(std::string part, std::string type);
+    // A relationship of the workbook to a part copied.
+    void Relate(const std::string& id, const std::string& type, const std::string& target);
+    // Writes the map, the package's relationship to the workbook (of `officeType`) and
+    // the workbook's, and ends the package.
+    CheckedCopy Finish(const std::string& officeType);
+
+private:
+    CheckedCopy copy_;
+    ZipWriter zip_;
+    std::vector<std::pair<std::string, std::string>> overrides_;
+    std::string relationships_;
+};
+
+} // namespace dv
