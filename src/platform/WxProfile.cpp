@@ -67,10 +67,16 @@ std::string Decode(const wxString& stored) {
 // Files beyond this size are no settings of this program; they are not read.
 constexpr int64_t MaxSettingsBytes = 16 << 20;
 
+// Settings files of this program hold some hundreds of lines; the configuration reads
+// ever more slowly the more lines a file has (a file of a million settings would take
+// minutes), so a file of more lines is no settings file of this program.
+constexpr size_t MaxSettingsLines = 20000;
+
 // The number (from 1) of the first line of `text` that is none of what a settings file
 // holds: an empty line, a comment (; or #), a [section] (a comment may follow it) or a
-// name=value whose name has no blank; 0 when every line is one of those. The configuration
-// would log each such line and take far longer than the file's size over them.
+// name=value whose name has no blank; past MaxSettingsLines, the line after them; 0 when
+// every line is one of those. The configuration would log each such line and take far
+// longer than the file's size over them.
 size_t FirstLineNotSetting(std::string_view text) {
     const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\v' || c == '\f'; };
     size_t number = 0;
@@ -78,7 +84,7 @@ size_t FirstLineNotSetting(std::string_view text) {
         const size_t end = std::min(text.find_first_of("\r\n", at), text.size());
         const std::string_view line = text.substr(at, end - at);
         at = end + (text.compare(end, 2, "\r\n") == 0 ? 2 : 1);
-        ++number;
+        if (++number > MaxSettingsLines) return number;
         size_t i = 0;
         while (i < line.size() && blank(line[i])) ++i;
         if (i == line.size() || line[i] == ';' || line[i] == '#') continue;
@@ -144,8 +150,11 @@ bool ReadWhole(const std::string& path, std::string& bytes, std::string& reason)
         return false;
     }
     if (const size_t line = FirstLineNotSetting(bytes)) {
-        reason =
-            std::to_string(line) + " 行目が設定（名前=値）の形ではありません。設定ファイルではないようです";
+        reason = line > MaxSettingsLines
+                     ? "行が多すぎます（" + std::to_string(MaxSettingsLines) +
+                           " 行まで）。設定ファイルではないようです"
+                     : std::to_string(line) +
+                           " 行目が設定（名前=値）の形ではありません。設定ファイルではないようです";
         return false;
     }
     return true;

@@ -472,47 +472,58 @@ TEST_F(ProfileFile, TwoProcessesSavingAtOnceLoseNothing) {
         for (int i = 0; i < Saves; ++i) EXPECT_EQ(reader.GetInt(run, name(i), -1), i) << run << i;
 }
 
-// A file of lines that are no settings (a log, a text saved over the settings by mistake)
-// is refused at once, whatever its size up to the limit: the reason says which line, in
-// the program's words, the toolkit says nothing, and the file keeps its bytes.
-TEST_F(ProfileFile, AFileOfLinesThatAreNoSettingsIsRefusedAtOnce) {
+// A file of lines that are no settings (a log, a text saved over the settings by mistake),
+// or of far more lines than settings files have, is refused at once, whatever its size up
+// to the limit: the reason says why in the program's words, the toolkit says nothing, and
+// the file keeps its bytes.
+TEST_F(ProfileFile, AFileThatIsNoSettingsFileIsRefusedAtOnce) {
     namespace fs = std::filesystem;
     const std::string dir = folder_.Path + "/Dravelton", path = dir + "/Dravelton.ini";
     fs::create_directories(dir);
-    std::string text = "[last]\nfontsize=9\n";
-    while (text.size() < (16u << 20) - 100) text += "printable words that are no setting of this program\n";
-    std::ofstream(path, std::ios::binary) << text;
-    // The baseline: the file read and its lines counted, in this run.
-    auto start = std::chrono::steady_clock::now();
-    const std::string again = Read(path);
-    const auto lines = std::count(again.begin(), again.end(), '\n');
-    const auto baseline = std::chrono::steady_clock::now() - start;
-    ASSERT_GT(lines, 100000);
-
-    struct Logged : wxLog {
-        std::vector<wxString> Texts;
-        void DoLogTextAtLevel(wxLogLevel, const wxString& t) override { Texts.push_back(t); }
+    const struct {
+        const char* Line;
+        const char* Reason;
+    } cases[] = {
+        {"printable words that are no setting of this program\n", "3 行目"},
+        {"name=a value as settings have\n", "行が多すぎます"},
     };
-    auto* logged = new Logged;
-    wxLog* old = wxLog::SetActiveTarget(logged);
-    start = std::chrono::steady_clock::now();
-    {
-        WxProfile profile;
-        EXPECT_TRUE(profile.FileRefused());
-        const auto took = std::chrono::steady_clock::now() - start;
-        EXPECT_LT(took, baseline * 10 + std::chrono::seconds(1))
-            << std::chrono::duration<double>(took).count() << " s against "
-            << std::chrono::duration<double>(baseline).count() << " s to read the file";
-        EXPECT_NE(profile.ReadFailure().find("3 行目"), std::string::npos) << profile.ReadFailure();
-        EXPECT_EQ(profile.GetInt("Last", "FontSize", -1), -1);
-        profile.WriteInt("Last", "FontSize", 20);
-        EXPECT_FALSE(profile.Flush());
-        wxLog::FlushActive();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Line);
+        std::string text = "[last]\nfontsize=9\n";
+        while (text.size() < (16u << 20) - 100) text += c.Line;
+        std::ofstream(path, std::ios::binary) << text;
+        // The baseline: the file read and its lines counted, in this run.
+        auto start = std::chrono::steady_clock::now();
+        const std::string again = Read(path);
+        const auto lines = std::count(again.begin(), again.end(), '\n');
+        const auto baseline = std::chrono::steady_clock::now() - start;
+        ASSERT_GT(lines, 100000);
+
+        struct Logged : wxLog {
+            std::vector<wxString> Texts;
+            void DoLogTextAtLevel(wxLogLevel, const wxString& t) override { Texts.push_back(t); }
+        };
+        auto* logged = new Logged;
+        wxLog* old = wxLog::SetActiveTarget(logged);
+        start = std::chrono::steady_clock::now();
+        {
+            WxProfile profile;
+            EXPECT_TRUE(profile.FileRefused());
+            const auto took = std::chrono::steady_clock::now() - start;
+            EXPECT_LT(took, baseline * 10 + std::chrono::seconds(1))
+                << std::chrono::duration<double>(took).count() << " s against "
+                << std::chrono::duration<double>(baseline).count() << " s to read the file";
+            EXPECT_NE(profile.ReadFailure().find(c.Reason), std::string::npos) << profile.ReadFailure();
+            EXPECT_EQ(profile.GetInt("Last", "FontSize", -1), -1);
+            profile.WriteInt("Last", "FontSize", 20);
+            EXPECT_FALSE(profile.Flush());
+            wxLog::FlushActive();
+        }
+        for (const auto& t : logged->Texts) ADD_FAILURE() << "the toolkit said: " << t.utf8_string();
+        delete wxLog::SetActiveTarget(old);
+        EXPECT_TRUE(Read(path) == text) << "the file changed";
+        EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
     }
-    for (const auto& t : logged->Texts) ADD_FAILURE() << "the toolkit said: " << t.utf8_string();
-    delete wxLog::SetActiveTarget(old);
-    EXPECT_TRUE(Read(path) == text) << "the file changed";
-    EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
 }
 
 // The saves that changes ask for run on the window's thread and never wait while another
