@@ -3,7 +3,7 @@
 # nobody does: on a screen of its own with a window manager, with data open, Ctrl+B (bold
 # text, a setting saved after each press) is pressed in rounds with the lock free and held
 # by another process (flock), in turn; each press's time until the grid shows it is taken.
-# Prints the medians of both; fails when the median with the lock held is a second or more
+# Prints the medians of both; fails when the median with the lock held is half a second or more
 # above the one without (a save that waits for the lock holds the window two seconds).
 # Usage: settings-key-latency.sh PROGRAM [PICTURE_FOLDER]. Skipped without the tools of a
 # screen of its own (tests/support/own-screen.sh).
@@ -13,6 +13,19 @@ failed_picture=settings-key-latency-failed.png
 . "$(dirname "$0")/../support/own-screen.sh"
 
 folder="$work/home/.config/Dravelton"
+# Another process (a sleep) holds the lock of the settings folder until it is ended; its
+# id in $holder.
+hold_lock() {
+    (
+        exec 9<"$folder"
+        flock 9
+        exec sleep 600
+    ) &
+    holder=$!
+    pids="$holder $pids"
+    lock_held() { ! flock -n "$folder" true; }
+    until_true lock_held || fail "the lock of the settings folder was not taken"
+}
 numbered_rows 200 >"$work/data.csv"
 run_program "$work/data.csv"
 main=$(window '^data\.csv') || fail "the main window did not open"
@@ -26,24 +39,32 @@ press() {
     start=$(now_ms)
     xdotool key --clearmodifiers ctrl+b
     changed() { [ "$(grid)" != "$before" ]; }
-    until_true changed || fail "the grid did not change after Ctrl+B"
+    until_true changed || { echo "the grid did not change after Ctrl+B" >&2; return 1; }
     echo $(($(now_ms) - start))
 }
-median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
+# The value that a share ($1: 1/2 the median, 2/3) of the numbers read is no more than.
+quantile() { sort -n | awk -v q="$1" '{ v[NR] = $1 } END { n = int(NR * q + 0.999); print v[n < 1 ? 1 : n] }'; }
+# Bold set and taken back: the first press saves a change, the second none (the value is
+# what the file holds again); a save that waits holds up one press of the two. A pair's
+# time is its slower press.
+press_pair() {
+    first=$(press) || exit 1
+    second=$(press) || exit 1
+    echo "$first $second" >>"$work/presses-$1"
+    echo $((first > second ? first : second)) >>"$work/$1"
+}
 xdotool windowactivate --sync "$main"
-: >"$work/free" && : >"$work/held"
 for round in 1 2 3; do
-    for _ in 1 2 3 4 5; do press >>"$work/free"; done
-    flock "$folder" sleep 600 &
-    holder=$!
-    pids="$holder $pids"
-    for _ in 1 2 3 4 5; do press >>"$work/held"; done
+    for _ in 1 2 3; do press_pair free; done
+    hold_lock
+    for _ in 1 2 3; do press_pair held; done
     kill "$holder"
     wait "$holder" 2>/dev/null
 done
-free=$(median <"$work/free")
-held=$(median <"$work/held")
-echo "key latency, median of 15 presses each: lock free $free ms, lock held $held ms (load: $(cut -d' ' -f1-3 /proc/loadavg))"
-echo "free: $(tr '\n' ' ' <"$work/free")"
-echo "held: $(tr '\n' ' ' <"$work/held")"
-[ $((held - free)) -lt 1000 ] || fail "the window waits while the lock is held: $held ms against $free ms"
+echo "key latency, 9 pairs of presses each (load: $(cut -d' ' -f1-3 /proc/loadavg)), in ms:"
+for lock in free held; do
+    echo "lock $lock: median of the pairs $(quantile 0.5 <"$work/$lock"), of the presses $(tr ' ' '\n' <"$work/presses-$lock" | quantile 0.5); $(tr '\n' ',' <"$work/presses-$lock")"
+done
+free=$(quantile 0.5 <"$work/free")
+held=$(quantile 0.5 <"$work/held")
+[ $((held - free)) -lt 500 ] || fail "the window waits while the lock is held: $held ms against $free ms"

@@ -14,6 +14,19 @@ failed_picture=settings-not-saved-failed.png
 . "$(dirname "$0")/../support/own-screen.sh"
 
 folder="$work/home/.config/Dravelton"
+# Another process (a sleep) holds the lock of the settings folder until it is ended; its
+# id in $holder.
+hold_lock() {
+    (
+        exec 9<"$folder"
+        flock 9
+        exec sleep 600
+    ) &
+    holder=$!
+    pids="$holder $pids"
+    lock_held() { ! flock -n "$folder" true; }
+    until_true lock_held || fail "the lock of the settings folder was not taken"
+}
 settings="$folder/Dravelton.ini"
 mkdir -p "$folder"
 ended() { ! kill -0 "$program_pid" 2>/dev/null; }
@@ -68,9 +81,7 @@ move_close_and_answer read-only
 
 # The lock of the settings folder held by another process past the close.
 start
-flock "$folder" sleep 600 &
-holder=$!
-pids="$holder $pids"
+hold_lock
 move_close_and_answer lock-held
 kill "$holder"
 wait "$holder" 2>/dev/null
