@@ -28,8 +28,8 @@
 // (else it merges again). A save that does not get the lock writes nothing, keeps the
 // changes for the next save and fails (SaveFailure tells why). The saves that changes ask
 // for run on the window's thread and never wait for the lock: while another program holds
-// it they are tried again every RetryMs; Flush (the save at exit) waits up to LockWaitMs. A settings file
-// that is a link to a missing file is made there, as a first run makes it.
+// it they are tried again every RetryMs; Flush (the save at exit) waits up to LockWaitMs.
+// A settings file that is a link to a missing file is made there, as a first run makes it.
 #pragma once
 
 #include <cstdint>
