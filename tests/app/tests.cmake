@@ -68,9 +68,4 @@ if(DRAVELTON_GUI)
   add_test(NAME settings_not_saved
            COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/app/settings-not-saved.sh $<TARGET_FILE:dravelton> ${CMAKE_BINARY_DIR})
   set_tests_properties(settings_not_saved PROPERTIES LABELS gui SKIP_RETURN_CODE 77 TIMEOUT 3600)
-  # Keys answered as fast with the settings lock held by another process as without,
-  # measured in turn in one run.
-  add_test(NAME settings_key_latency
-           COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/app/settings-key-latency.sh $<TARGET_FILE:dravelton> ${CMAKE_BINARY_DIR})
-  set_tests_properties(settings_key_latency PROPERTIES LABELS gui SKIP_RETURN_CODE 77 TIMEOUT 3600)
 endif()

@@ -3,14 +3,14 @@
 # nobody does: on a screen of its own with a window manager, with data open, Ctrl+B (bold
 # text, a setting saved after each press) is pressed in rounds with the lock free and held
 # by another process (flock), in turn; each press's time until the grid shows it is taken.
-# Prints the medians of both; fails when the median with the lock held is half a second or more
-# above the one without (a save that waits for the lock holds the window two seconds).
-# Usage: settings-key-latency.sh PROGRAM [PICTURE_FOLDER]. Skipped without the tools of a
+# Prints the medians of both, and each press's time. A measurement, not a test: the test
+# that the window does not wait is ProfileFile.TheWindowNeverWaitsForAnotherProgramsLock.
+# Usage: scripts/measure-settings-key-latency.sh PROGRAM. Exits 77 without the tools of a
 # screen of its own (tests/support/own-screen.sh).
 program="$1"
-pictures="${2:-}"
+pictures=""
 failed_picture=settings-key-latency-failed.png
-. "$(dirname "$0")/../support/own-screen.sh"
+. "$(dirname "$0")/../tests/support/own-screen.sh"
 
 folder="$work/home/.config/Dravelton"
 # Another process (a sleep) holds the lock of the settings folder until it is ended; its
@@ -67,4 +67,4 @@ for lock in free held; do
 done
 free=$(quantile 0.5 <"$work/free")
 held=$(quantile 0.5 <"$work/held")
-[ $((held - free)) -lt 500 ] || fail "the window waits while the lock is held: $held ms against $free ms"
+echo "held - free: $((held - free)) ms"
