@@ -206,8 +206,18 @@ void CMainFrame::PlaceInWorkArea() {
             placeWatch_.reset();
             if (!IsMaximized() && !IsFullScreen() && GetPosition() != placed_.GetPosition())
                 Move(placed_.GetPosition());
+            // The window manager keeps the place it has now for the un-maximise.
+            if (std::exchange(maximiseWhenPlaced_, false) && !IsMaximized()) Maximize();
         });
     });
+}
+
+void CMainFrame::ShowPlaced(bool maximised) {
+    // Maximised before the window manager has placed it, the window would have no place
+    // of its own to come back to.
+    maximiseWhenPlaced_ = maximised && placeWatch_;
+    Show();
+    if (maximised && !placeWatch_) Maximize();
 }
 
 wxRect CMainFrame::FirstWindowRect(int areaWidth, int areaHeight, int areaLeft, int areaTop) {
@@ -228,6 +238,9 @@ CMainFrame::~CMainFrame() {
     if (ribbon_) ribbon_->StoreActiveCategory();
     // The frame's own steps must not outlive it.
     for (int n : {1, 2, 4, 39}) dv::Dispatcher().Attach(n, nullptr);
+    // Nor the string-count window it made, which goes with it.
+    if (stringCountWindow_ && dv::App().StringCountWindow == stringCountWindow_)
+        dv::App().StringCountWindow = nullptr;
     if (g_frame == this) g_frame = nullptr;
 }
 

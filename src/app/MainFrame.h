@@ -125,6 +125,9 @@ public:
     // manager only then is it mapped and framed, so that a dialog `step` opens over it
     // stands above it (a dialog opened earlier is put under the window mapped after it).
     void WhenOnScreen(std::function<void()> step);
+    // Shows the window where PlaceInWorkArea put it; `maximised`: maximised once it stands
+    // there, so that un-maximising brings back that place and size.
+    void ShowPlaced(bool maximised);
 
     // Gives the keyboard focus to the data view; the second form leaves it in the
     // ribbon's boxes and list and in popups.
@@ -164,6 +167,7 @@ private:
     std::unique_ptr<dv::PaintWatch> firstPaint_; // while WhenOnScreen waits
     std::unique_ptr<dv::PaintWatch> placeWatch_; // until the window is first on screen
     wxRect placed_;                              // where PlaceInWorkArea put the window
+    bool maximiseWhenPlaced_ = false;
     std::function<wxWindow*(wxWindow*)> createStringCount_;
     wxWindow* stringCountWindow_ = nullptr;
     wxRect normalRect_;

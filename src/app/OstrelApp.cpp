@@ -116,12 +116,9 @@ bool COstrelApp::InitInstance() {
     SetTopWindow(MainFrame);
     // The grid view with its commands and drop target.
     dv::CreateMainView(*MainFrame);
-    RibbonBar = MainFrame->RibbonBar();
-    StatusBar = MainFrame->StatusBar();
     UiImpl.AttachFrame(MainFrame, MainFrame->Gauge());
     UiImpl.AttachStatusBar(MainFrame->StatusBar());
-    MainFrame->Show();
-    if (GetProfile().GetInt("Last", "Zoomed", 0) == 1) MainFrame->Maximize();
+    MainFrame->ShowPlaced(GetProfile().GetInt("Last", "Zoomed", 0) == 1);
     MainFrame->Update();
     MainFrame->FocusView();
 
@@ -202,15 +199,17 @@ int COstrelApp::OnExit() {
 }
 
 int COstrelApp::ExitInstance() {
-    RibbonBar = nullptr;
-    StatusBar = nullptr;
     writeBack_.Write(*this);
-    // A settings file refused at the start was told then.
+    // The last save waits a while for another program's (the saves of the run never
+    // wait). A settings file refused at the start was told then. The main window is gone:
+    // the message stands alone.
     if (!ProfileImpl.Flush() && !ProfileImpl.FileRefused())
         UiImpl.MessageBox(nullptr,
                           dv::WithReason(ProfileImpl.FilePath(), ProfileImpl.SaveFailure()) +
                               "今回の設定の変更は保存されませんでした",
                           AppName(), dv::mb::Ok | dv::mb::IconWarning);
+    // What the user was told is not saved is not saved later either.
+    ProfileImpl.DropChanges();
     return 0;
 }
 

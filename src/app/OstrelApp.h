@@ -9,16 +9,15 @@
 
 #include <wx/app.h>
 #include <wx/cmndata.h>
+#include <wx/weakref.h>
 
 #include "app/AppSettings.h"
+#include "app/MainFrame.h"
 #include "app/ShellUi.h"
 #include "common/AppState.h"
 #include "platform/InstanceLock.h"
 #include "platform/WxProfile.h"
 
-class CMainFrame;
-class CMyRibbonBar;
-class MyStatusBar;
 class wxLocale;
 
 // Holds the Ui and Profile so that they exist before AppState is constructed.
@@ -66,10 +65,8 @@ public:
     // the toolkit converts them.
     static void KeepArguments(std::vector<std::string> given);
 
-    CMainFrame* MainFrame = nullptr;
-    // The main window's ribbon and status bar, once the frame exists.
-    CMyRibbonBar* RibbonBar = nullptr;
-    MyStatusBar* StatusBar = nullptr;
+    // The main window, once it exists and until it is destroyed.
+    wxWeakRef<CMainFrame> MainFrame;
     wxPrintData DefaultPrinterSetup;
     // List colours of the system, taken at construction.
     dv::Colour ListBkColor = 0xFFFFFF;

@@ -2,9 +2,10 @@
 // panes of the main window's status bar.
 #pragma once
 
-#include "platform/WxUi.h"
+#include <wx/weakref.h>
 
-class MyStatusBar;
+#include "app/MyStatusBar.h"
+#include "platform/WxUi.h"
 
 class ShellUi : public dv::WxUi {
 public:
@@ -13,5 +14,6 @@ public:
     void SetStatusPane(dv::StatusPane pane, const std::string& text) override;
 
 private:
-    MyStatusBar* bar_ = nullptr;
+    // Forgotten when the bar is destroyed with its frame.
+    wxWeakRef<MyStatusBar> bar_;
 };

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <chrono>
 #include <filesystem>
+#include <string_view>
 #include <system_error>
 #include <thread>
 
@@ -17,6 +18,7 @@
 #include <wx/app.h>
 #include <wx/fileconf.h>
 #include <wx/filename.h>
+#include <wx/log.h>
 #include <wx/mstream.h>
 #include <wx/stdpaths.h>
 #include <wx/timer.h>
@@ -65,8 +67,50 @@ std::string Decode(const wxString& stored) {
 // Files beyond this size are no settings of this program; they are not read.
 constexpr int64_t MaxSettingsBytes = 16 << 20;
 
+// Settings files of this program hold some hundreds of lines; the configuration reads
+// ever more slowly the more lines a file has (a file of a million settings would take
+// minutes), so a file of more lines is no settings file of this program.
+constexpr size_t MaxSettingsLines = 20000;
+
+// The number (from 1) of the first line of `text` that is none of what a settings file
+// holds: an empty line, a comment (; or #), a [section] (a comment may follow it) or a
+// name=value whose name has no blank; past MaxSettingsLines, the line after them; 0 when
+// every line is one of those. The configuration would log each such line and take far
+// longer than the file's size over them.
+size_t FirstLineNotSetting(std::string_view text) {
+    const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\v' || c == '\f'; };
+    size_t number = 0;
+    for (size_t at = 0; at < text.size();) {
+        const size_t end = std::min(text.find_first_of("\r\n", at), text.size());
+        const std::string_view line = text.substr(at, end - at);
+        at = end + (text.compare(end, 2, "\r\n") == 0 ? 2 : 1);
+        if (++number > MaxSettingsLines) return number;
+        size_t i = 0;
+        while (i < line.size() && blank(line[i])) ++i;
+        if (i == line.size() || line[i] == ';' || line[i] == '#') continue;
+        bool ok = false;
+        if (line[i] == '[') {
+            for (++i; i < line.size() && line[i] != ']'; ++i)
+                if (line[i] == '\\') ++i; // an escaped character
+            if (i < line.size()) {
+                for (++i; i < line.size() && blank(line[i]);) ++i;
+                ok = i == line.size() || line[i] == ';' || line[i] == '#';
+            }
+        } else {
+            const size_t name = i;
+            for (; i < line.size() && line[i] != '=' && !blank(line[i]); ++i)
+                if (line[i] == '\\') ++i;
+            const bool named = i > name;
+            while (i < line.size() && blank(line[i])) ++i;
+            ok = named && i < line.size() && line[i] == '=';
+        }
+        if (!ok) return number;
+    }
+    return 0;
+}
+
 // Reads the whole settings file into `bytes`; false with the reason when the file
-// could not be read whole.
+// could not be read whole or is no settings file.
 bool ReadWhole(const std::string& path, std::string& bytes, std::string& reason) {
     NativeFile file;
     if (!file.Open(path, NativeFile::Mode::Read)) {
@@ -103,6 +147,14 @@ bool ReadWhole(const std::string& path, std::string& bytes, std::string& reason)
     if (bytes.find('\0') != std::string::npos ||
         (!bytes.empty() && wxString::FromUTF8(bytes.data(), bytes.size()).empty())) {
         reason = "設定ファイルとして読めない文字があります";
+        return false;
+    }
+    if (const size_t line = FirstLineNotSetting(bytes)) {
+        reason = line > MaxSettingsLines
+                     ? "行が多すぎます（" + std::to_string(MaxSettingsLines) +
+                           " 行まで）。設定ファイルではないようです"
+                     : std::to_string(line) +
+                           " 行目が設定（名前=値）の形ではありません。設定ファイルではないようです";
         return false;
     }
     return true;
@@ -142,18 +194,18 @@ bool IsDanglingLink(const std::string& path) {
 
 // The lock of the settings folder, which every run of the program holds while it reads the
 // file and puts its new text in place, so that two runs that save at once each merge into
-// what the other wrote. A run that does not get it within LockWaitMs (another one stopped
-// while holding it) does not save.
+// what the other wrote. A save waits for it at most `waitMs` (none on the window's thread:
+// that one never waits on another program); one that does not get it does not save.
 class SettingsLock {
 public:
-    static constexpr int LockWaitMs = 2000;
-    explicit SettingsLock(const std::string& folder)
+    SettingsLock(const std::string& folder, int waitMs)
         : fd_(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
         if (fd_ < 0) {
             reason_ = LastSystemError();
             return;
         }
-        for (int waited = 0; waited < LockWaitMs; waited += 10) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMs);
+        for (;;) {
             if (::flock(fd_, LOCK_EX | LOCK_NB) == 0) {
                 held_ = true;
                 return;
@@ -162,8 +214,10 @@ public:
                 reason_ = LastSystemError();
                 return;
             }
+            if (std::chrono::steady_clock::now() >= end) break;
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
+        busy_ = true;
         reason_ = "ほかの実行中のプログラムが設定ファイルの保存を終えません";
     }
     ~SettingsLock() {
@@ -172,16 +226,21 @@ public:
     SettingsLock(const SettingsLock&) = delete;
     SettingsLock& operator=(const SettingsLock&) = delete;
     bool Held() const { return held_; }
+    // Another program holds it.
+    bool Busy() const { return busy_; }
     // Why the lock is not held.
     const std::string& Reason() const { return reason_; }
 
 private:
     int fd_;
-    bool held_ = false;
+    bool held_ = false, busy_ = false;
     std::string reason_;
 };
 
 std::unique_ptr<wxFileConfig> ConfigOf(const std::string& bytes) {
+    // What the text holds was checked (ReadWhole); a name found twice is no matter for the
+    // user, and the toolkit's words would name no file.
+    wxLogNull quiet;
     wxMemoryInputStream text(bytes.data(), bytes.size());
     auto config = std::make_unique<wxFileConfig>(text, wxConvUTF8);
     // Values read back as they were written ("$HOME" stays as it is).
@@ -222,7 +281,9 @@ std::function<void()>& SaveHook() {
 } // namespace
 
 // Runs the flushes the changes ask for: once the event that made them has been
-// handled, and no sooner than FlushGapMs after the flush before.
+// handled, and no sooner than FlushGapMs after the flush before. They run on the window's
+// thread and take the settings lock only when it is free at once: while another program
+// holds it, the changes stay and the save is tried again every RetryMs.
 class WxProfile::Flusher : public wxEvtHandler {
 public:
     explicit Flusher(WxProfile& profile) : profile_(profile), timer_(this) {
@@ -243,7 +304,9 @@ private:
     using Clock = std::chrono::steady_clock;
     void Run() {
         pending_ = false;
-        profile_.Flush();
+        if (profile_.Save(0) || !profile_.lockBusy_ || pending_) return;
+        pending_ = true;
+        timer_.StartOnce(RetryMs);
     }
     WxProfile& profile_;
     wxTimer timer_;
@@ -283,6 +346,13 @@ wxFileConfig& WxProfile::Config() {
             }
         } else if (ReadVersion(path_, bytes, baseIdentity_, readFailure_)) {
             state_ = FileState::Read;
+            // A file the user made read-only is read, and this run's settings are not kept:
+            // said at the start as for a folder that may not be written.
+            if (OutputTargetRefusal(ResolvePath(path_)) != 0) {
+                readFailure_ = "設定ファイルは読み取り専用です";
+                state_ = FileState::Refused;
+                folderRefused_ = true;
+            }
         } else {
             state_ = FileState::Refused;
             bytes.clear();
@@ -486,6 +556,16 @@ bool WxProfile::ReadVersion(const std::string& path, std::string& bytes, FileIde
 // file is still the version that was read (a writer that keeps no lock, a user's editor),
 // else it is merged again. This run goes on with the new text as its base.
 bool WxProfile::Flush() {
+    return Save(LockWaitMs);
+}
+
+void WxProfile::DropChanges() {
+    changes_.clear();
+    listChanges_.clear();
+}
+
+bool WxProfile::Save(int lockWaitMs) {
+    lockBusy_ = false;
     if (!config_ || (changes_.empty() && listChanges_.empty())) return true;
     if (flusher_) flusher_->Flushed();
     // A file that was not read is not written over.
@@ -493,9 +573,10 @@ bool WxProfile::Flush() {
         saveFailure_ = readFailure_;
         return false;
     }
-    const SettingsLock lock(FolderOf(path_));
+    const SettingsLock lock(FolderOf(path_), lockWaitMs);
     if (!lock.Held()) {
         saveFailure_ = lock.Reason();
+        lockBusy_ = lock.Busy();
         return false;
     }
     constexpr int Merges = 5;

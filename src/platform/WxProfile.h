@@ -11,10 +11,10 @@
 // that is a symbolic link is written through it: its target is replaced.
 //
 // The file is written only over what was read of it: one that exists but could not be
-// read whole (no permission, a read error, not a file, text that is not UTF-8) is never
-// written while this object lasts; one that was missing is made by a save, and one that
-// appears meanwhile is read by the save and merged into. Every write goes through Flush,
-// which keeps to that.
+// read whole (no permission, a read error, not a file, text that is not UTF-8, lines that
+// are no settings) is never written while this object lasts, nor one that is read-only;
+// one that was missing is made by a save, and one that appears meanwhile is read by the
+// save and merged into. Every write goes through Flush, which keeps to that.
 //
 // Two runs of the program may use one settings file (their work folders differ). Their
 // changes merge three ways: a run's change to a value is a text that differs from what
@@ -26,8 +26,10 @@
 // them. A save takes the settings folder's lock, reads the file, puts this run's changes
 // into it, and puts the new text in place only while the file is still the one it read
 // (else it merges again). A save that does not get the lock writes nothing, keeps the
-// changes for the next save and fails (SaveFailure tells why). A settings file that is a
-// link to a missing file is made there, as a first run makes it.
+// changes for the next save and fails (SaveFailure tells why). The saves that changes ask
+// for run on the window's thread and never wait for the lock: while another program holds
+// it they are tried again every RetryMs; Flush (the save at exit) waits up to LockWaitMs.
+// A settings file that is a link to a missing file is made there, as a first run makes it.
 #pragma once
 
 #include <cstdint>
@@ -48,6 +50,10 @@ namespace dv {
 class WxProfile : public Profile {
 public:
     static constexpr int FlushGapMs = 500;
+    // How long Flush waits for another program's save, and how often a save the window's
+    // thread could not make is tried again.
+    static constexpr int LockWaitMs = 2000;
+    static constexpr int RetryMs = 200;
 
     WxProfile();
     ~WxProfile() override;
@@ -67,6 +73,8 @@ public:
     // they were not written (SaveFailure tells why): they wait for the next flush.
     bool Flush() override;
     const std::string& SaveFailure() const { return saveFailure_; }
+    // Forgets the changes not saved, once the user has been told that they are not.
+    void DropChanges();
     // For tests: runs in every save after the new text is written beside the file and
     // before the save checks that the file is still the one it read.
     static void SetSaveHook(std::function<void()> hook);
@@ -76,9 +84,9 @@ public:
     // (Flush fails). ReadFailure tells why.
     bool FileRefused();
     const std::string& ReadFailure();
-    // The settings cannot be written where they live: their folder could not be made, or
-    // it may not be written (a read-only home folder). Nothing is written in this run;
-    // ReadFailure tells why.
+    // The settings cannot be written where they live: their folder could not be made, it
+    // may not be written (a read-only home folder), or the file is read-only. Nothing is
+    // written in this run; ReadFailure tells why.
     bool FolderRefused();
     // Removes the temporaries that runs killed while writing the settings left in their
     // folder; only while no other instance of the program runs.
@@ -87,6 +95,9 @@ public:
 private:
     class Flusher;
     wxFileConfig& Config();
+    // The save: the lock waited for at most `lockWaitMs`; lockBusy_ tells whether it failed
+    // for want of the lock.
+    bool Save(int lockWaitMs);
     // Stores `value` (none: removes it) under `key`; a change asks for a flush.
     bool Put(const wxString& key, const std::optional<wxString>& value);
     void Changed();
@@ -139,6 +150,7 @@ private:
     std::string readFailure_, saveFailure_;
     FileState state_ = FileState::Missing;
     bool folderRefused_ = false;
+    bool lockBusy_ = false;
 };
 
 } // namespace dv

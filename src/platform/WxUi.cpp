@@ -61,7 +61,8 @@ wxWindow* WxUi::OwnerWindow(UiOwner owner) const {
     for (auto it = wxTopLevelWindows.rbegin(); it != wxTopLevelWindows.rend(); ++it)
         if (auto* dialog = dynamic_cast<wxDialog*>(*it); dialog && dialog->IsModal() && dialog->IsShown())
             return dialog;
-    return frame_;
+    // A frame closed and waiting to be deleted owns nothing any more.
+    return frame_ && !frame_->IsBeingDeleted() ? frame_.get() : nullptr;
 }
 
 MessageDialogWx::MessageDialogWx(wxWindow* parent, const std::string& text, const std::string& caption,

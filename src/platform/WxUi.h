@@ -7,12 +7,13 @@
 #include <wx/bitmap.h>
 #include <wx/dialog.h>
 #include <wx/eventfilter.h>
+#include <wx/frame.h>
+#include <wx/gauge.h>
+#include <wx/weakref.h>
 
 #include "platform/Ui.h"
 
-class wxFrame;
 class wxWindow;
-class wxGauge;
 class wxStatusBar;
 
 namespace dv {
@@ -64,6 +65,8 @@ public:
     WxUi& operator=(const WxUi&) = delete;
 
     // The frame whose status bar, gauge and title the Ui drives; set once the frame exists.
+    // Both are forgotten when their windows are destroyed: a message after the frame has
+    // gone (at exit) stands alone.
     void AttachFrame(wxFrame* frame, wxGauge* gauge);
 
     int MessageBox(UiOwner owner, const std::string& text, const std::string& caption,
@@ -94,8 +97,8 @@ private:
     // dialog in front, or the frame.
     wxWindow* OwnerWindow(UiOwner owner) const;
 
-    wxFrame* frame_ = nullptr;
-    wxGauge* gauge_ = nullptr;
+    wxWeakRef<wxFrame> frame_;
+    wxWeakRef<wxGauge> gauge_;
     int progressLower_ = 0;
 };
 

@@ -62,4 +62,10 @@ if(DRAVELTON_GUI)
   add_test(NAME window_placement
            COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/app/window-placement.sh $<TARGET_FILE:dravelton> ${CMAKE_BINARY_DIR})
   set_tests_properties(window_placement PROPERTIES LABELS gui SKIP_RETURN_CODE 77 TIMEOUT 3600)
+  # Settings that cannot be saved at the close (a read-only file, another process holding
+  # their lock): the program's message after the main window, status 0, the file kept
+  # (settings-not-saved-*.png).
+  add_test(NAME settings_not_saved
+           COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/app/settings-not-saved.sh $<TARGET_FILE:dravelton> ${CMAKE_BINARY_DIR})
+  set_tests_properties(settings_not_saved PROPERTIES LABELS gui SKIP_RETURN_CODE 77 TIMEOUT 3600)
 endif()

@@ -2,7 +2,8 @@
 # The main window opens where the last run left it, on a screen of its own with a window
 # manager: moved and sized, then closed through the window manager, it opens again with
 # the same place and size; a place the screen does not have (a display no longer there)
-# is brought inside the screen, its size kept.
+# is brought inside the screen, its size kept. Left maximised, it starts maximised, and
+# un-maximised it comes back to the place it had before; the close keeps that place.
 # Usage: window-placement.sh PROGRAM [PICTURE_FOLDER]. Skipped without the tools of a
 # screen of its own (tests/support/own-screen.sh).
 program="$1"
@@ -51,4 +52,27 @@ echo "from a place beyond the screen: $WIDTH x $HEIGHT at $X,$Y"
 shoot
 keep window-placement-inside.png
 close_program
-echo "the window kept its place and size, and came back inside the screen"
+
+# Left maximised: the place before it was maximised is kept for the un-maximise.
+sed -i '/^\[last\]/,/^\[/ s/^px=.*/px=150/' "$settings"
+sed -i '/^\[last\]/,/^\[/ s/^zoomed=.*/zoomed=1/' "$settings"
+place_saved() { awk '/^\[/ { last = ($0 == "[last]") } last && /^(px|py|sx|sy)=/' "$settings"; }
+saved_before=$(place_saved)
+start_program
+echo "started maximised: $WIDTH x $HEIGHT at $X,$Y"
+[ "$WIDTH" -gt 1300 ] || fail "the window did not start maximised: $WIDTH x $HEIGHT at $X,$Y"
+shoot
+keep window-placement-maximised.png
+# A double click on the title bar un-maximises it.
+xdotool mousemove 600 $((Y - 8)) click --repeat 2 --delay 80 1
+unmaximised() { geometry "$main"; [ "$WIDTH" -lt 1300 ]; }
+until_true unmaximised || fail "the window did not un-maximise"
+settled "$main"
+geometry "$main"
+echo "un-maximised: $WIDTH x $HEIGHT at $X,$Y"
+shoot
+keep window-placement-unmaximised.png
+[ "$X $Y $WIDTH $HEIGHT" = "$left" ] || fail "un-maximised at $X $Y $WIDTH $HEIGHT, not where it was left ($left)"
+close_program
+[ "$(place_saved)" = "$saved_before" ] || fail "the close saved another place: $(place_saved), not $saved_before"
+echo "the window kept its place and size, came back inside the screen, and kept its place through a maximised start"

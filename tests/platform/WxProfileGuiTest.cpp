@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -241,6 +242,8 @@ TEST_F(ProfileFile, AFileNotReadWholeIsNeverWritten) {
         {"text that is not UTF-8", "[last]\nfontsize=9\n\xff\xfe=1\n", false},
         {"a NUL in the text", std::string("[last]\nfontsize=9\n") + '\0' + "x=1\n", false},
         {"a FIFO", "", true},
+        {"a line that is no setting", "[last]\nfontsize=9\nsome words = 1\n", false},
+        {"a section not closed", "[last\nfontsize=9\n", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -430,7 +433,10 @@ TEST_F(ProfileFile, TwoRunsAtOnceKeepEachOthersChanges) {
 }
 
 // Two processes that keep saving at once: every value either of them wrote is in the file
-// at the end (each save reads and replaces the file under the settings folder's lock).
+// at the end (each save reads and replaces the file under the settings folder's lock). A
+// save that does not get the lock (the other one holds it for long on a loaded machine)
+// says why and keeps its change for the next save: once the last save of each is made,
+// nothing is missing.
 TEST_F(ProfileFile, TwoProcessesSavingAtOnceLoseNothing) {
     constexpr int Saves = 60;
     const auto name = [](int i) { return std::string("V").append(std::to_string(i)); };
@@ -439,16 +445,20 @@ TEST_F(ProfileFile, TwoProcessesSavingAtOnceLoseNothing) {
         const pid_t child = ::fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
-            bool ok = true;
+            bool told = true;
             WxProfile profile;
             for (int i = 0; i < Saves; ++i) {
                 profile.WriteInt(run, name(i), i);
-                ok = profile.Flush() && ok;
+                // A save not made says why.
+                if (!profile.Flush()) told = told && !profile.SaveFailure().empty();
                 // A run saves at most every FlushGapMs; here far more often, with a pause
                 // that lets the other one in.
                 std::this_thread::sleep_for(std::chrono::milliseconds(10));
             }
-            ::_exit(ok ? 0 : 1);
+            // The other one ends its saves: the last one is made.
+            bool saved = false;
+            for (int attempt = 0; attempt < 100 && !saved; ++attempt) saved = profile.Flush();
+            ::_exit(told && saved ? 0 : 1);
         }
         children.push_back(child);
     }
@@ -460,6 +470,135 @@ TEST_F(ProfileFile, TwoProcessesSavingAtOnceLoseNothing) {
     WxProfile reader;
     for (const char* run : {"A", "B"})
         for (int i = 0; i < Saves; ++i) EXPECT_EQ(reader.GetInt(run, name(i), -1), i) << run << i;
+}
+
+// A file of lines that are no settings (a log, a text saved over the settings by mistake),
+// or of far more lines than settings files have, is refused at once, whatever its size up
+// to the limit: the reason says why in the program's words, the toolkit says nothing, and
+// the file keeps its bytes.
+TEST_F(ProfileFile, AFileThatIsNoSettingsFileIsRefusedAtOnce) {
+    namespace fs = std::filesystem;
+    const std::string dir = folder_.Path + "/Dravelton", path = dir + "/Dravelton.ini";
+    fs::create_directories(dir);
+    const struct {
+        const char* Line;
+        const char* Reason;
+    } cases[] = {
+        {"printable words that are no setting of this program\n", "3 行目"},
+        {"name=a value as settings have\n", "行が多すぎます"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Line);
+        std::string text = "[last]\nfontsize=9\n";
+        while (text.size() < (16u << 20) - 100) text += c.Line;
+        std::ofstream(path, std::ios::binary) << text;
+        // The baseline: the file read and its lines counted, in this run.
+        auto start = std::chrono::steady_clock::now();
+        const std::string again = Read(path);
+        const auto lines = std::count(again.begin(), again.end(), '\n');
+        const auto baseline = std::chrono::steady_clock::now() - start;
+        ASSERT_GT(lines, 100000);
+
+        struct Logged : wxLog {
+            std::vector<wxString> Texts;
+            void DoLogTextAtLevel(wxLogLevel, const wxString& t) override { Texts.push_back(t); }
+        };
+        auto* logged = new Logged;
+        wxLog* old = wxLog::SetActiveTarget(logged);
+        start = std::chrono::steady_clock::now();
+        {
+            WxProfile profile;
+            EXPECT_TRUE(profile.FileRefused());
+            const auto took = std::chrono::steady_clock::now() - start;
+            EXPECT_LT(took, baseline * 10 + std::chrono::seconds(1))
+                << std::chrono::duration<double>(took).count() << " s against "
+                << std::chrono::duration<double>(baseline).count() << " s to read the file";
+            EXPECT_NE(profile.ReadFailure().find(c.Reason), std::string::npos) << profile.ReadFailure();
+            EXPECT_EQ(profile.GetInt("Last", "FontSize", -1), -1);
+            profile.WriteInt("Last", "FontSize", 20);
+            EXPECT_FALSE(profile.Flush());
+            wxLog::FlushActive();
+        }
+        for (const auto& t : logged->Texts) ADD_FAILURE() << "the toolkit said: " << t.utf8_string();
+        delete wxLog::SetActiveTarget(old);
+        EXPECT_TRUE(Read(path) == text) << "the file changed";
+        EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
+    }
+}
+
+// The saves that changes ask for run on the window's thread and never wait while another
+// program holds the settings lock: the change is kept and saved once the lock is free,
+// with no further change. The save at exit waits a while, then says it was not made.
+TEST_F(ProfileFile, TheWindowNeverWaitsForAnotherProgramsLock) {
+    const std::string dir = folder_.Path + "/Dravelton";
+    WxProfile profile;
+    profile.WriteInt("Last", "Start", 1);
+    ASSERT_TRUE(profile.Flush());
+    // The longest that one round of events takes until `done` holds.
+    const auto longestRound = [](const std::function<bool()>& done) {
+        std::chrono::steady_clock::duration longest{};
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(WaitLimitMs);
+        while (!done() && std::chrono::steady_clock::now() < end) {
+            const auto start = std::chrono::steady_clock::now();
+            wxYield();
+            longest = std::max(longest, std::chrono::steady_clock::now() - start);
+            wxMilliSleep(5);
+        }
+        EXPECT_TRUE(done());
+        return longest;
+    };
+    // Another process that holds the lock until it is killed.
+    const auto holdLock = [&dir] {
+        int ready[2];
+        EXPECT_EQ(::pipe(ready), 0);
+        const pid_t holder = ::fork();
+        if (holder == 0) {
+            const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY);
+            const bool held = fd >= 0 && ::flock(fd, LOCK_EX) == 0;
+            (void)!::write(ready[1], held ? "1" : "0", 1);
+            for (;;) ::pause();
+        }
+        char held = '0';
+        EXPECT_EQ(::read(ready[0], &held, 1), 1);
+        EXPECT_EQ(held, '1');
+        ::close(ready[0]);
+        ::close(ready[1]);
+        return holder;
+    };
+    const auto release = [](pid_t holder) {
+        ::kill(holder, SIGKILL);
+        ::waitpid(holder, nullptr, 0);
+    };
+
+    // Rounds with the lock free and held by the other, in turn.
+    std::chrono::steady_clock::duration free{}, held{};
+    for (int round = 0; round < 2; ++round) {
+        profile.WriteInt("Free", "V", round);
+        free = std::max(free, longestRound([&] { return StoredInt("Free", "V") == round; }));
+
+        const pid_t holder = holdLock();
+        profile.WriteInt("Held", "V", round);
+        held = std::max(held, longestRound([&] { return !profile.SaveFailure().empty(); }));
+        EXPECT_EQ(StoredInt("Held", "V"), round == 0 ? -1 : 0) << "written under another's lock";
+        release(holder);
+        // Saved once the lock is free, without another change.
+        longestRound([&] { return StoredInt("Held", "V") == round; });
+    }
+    EXPECT_LT(held, free + std::chrono::milliseconds(WxProfile::LockWaitMs / 2))
+        << "the longest round of events took " << std::chrono::duration<double>(held).count()
+        << " s with the lock held, " << std::chrono::duration<double>(free).count() << " s without";
+
+    // The save at exit waits a while, then fails with the reason and keeps the change.
+    const pid_t holder = holdLock();
+    profile.WriteInt("Exit", "V", 1);
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(profile.Flush());
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(WxProfile::LockWaitMs));
+    EXPECT_FALSE(profile.SaveFailure().empty());
+    EXPECT_EQ(StoredInt("Exit", "V"), -1);
+    release(holder);
+    EXPECT_TRUE(profile.Flush()) << profile.SaveFailure();
+    EXPECT_EQ(StoredInt("Exit", "V"), 1);
 }
 
 // A settings file that is a link to a file that is not there (settings kept elsewhere,
