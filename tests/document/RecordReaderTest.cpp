@@ -74,7 +74,8 @@ TEST_F(RecordReaderTest, AWindowedReaderGivesTheSameLinesInAnyOrder) {
         for (size_t i : order) {
             SCOPED_TRACE("line " + std::to_string(i));
             const Line& l = lines[i];
-            const int64_t after = i + 1 < lines.size() ? lines[i + 1].Offset : static_cast<int64_t>(bytes.size());
+            const int64_t after =
+                i + 1 < lines.size() ? lines[i + 1].Offset : static_cast<int64_t>(bytes.size());
             for (RecordReader* r : {&windowed, &whole}) {
                 std::string_view line, record;
                 int64_t next = 0;
