@@ -1,11 +1,14 @@
 #include "document/RecordReader.h"
 
+#include <algorithm>
+
 #include "document/StoreText.h"
 
 namespace dv {
 
-RecordReader::RecordReader(const std::string& path, bool frontToBack) {
-    if (map_.Open(path, !frontToBack)) {
+RecordReader::RecordReader(const std::string& path, bool frontToBack, int64_t windowBytes) {
+    if (map_.Open(path, frontToBack ? MappedFile::Access::FrontToBack : MappedFile::Access::Random,
+                  windowBytes)) {
         size_ = map_.Size();
         return;
     }
@@ -14,12 +17,19 @@ RecordReader::RecordReader(const std::string& path, bool frontToBack) {
 
 bool RecordReader::Read(int64_t offset, int64_t length, std::string_view& record) {
     if (offset < 0 || length < 0 || offset + length > size_) return false;
+    if (length == 0) {
+        record = {};
+        return true;
+    }
     if (map_.IsOpen()) {
-        record = std::string_view(map_.Data() + offset, static_cast<size_t>(length));
+        int64_t available = 0;
+        const char* p = map_.View(offset, length, available);
+        if (p == nullptr) return false;
+        record = std::string_view(p, static_cast<size_t>(length));
         return true;
     }
     buf_.resize(static_cast<size_t>(length));
-    if (length > 0 && file_.ReadAt(offset, buf_.data(), buf_.size()) != length) return false;
+    if (file_.ReadAt(offset, buf_.data(), buf_.size()) != length) return false;
     record = buf_;
     return true;
 }
@@ -27,28 +37,32 @@ bool RecordReader::Read(int64_t offset, int64_t length, std::string_view& record
 bool RecordReader::ReadLineAt(int64_t offset, std::string_view& line, int64_t& next) {
     if (offset < 0 || offset >= size_) return false;
     size_t length = 0, endBytes = 0;
-    if (map_.IsOpen()) {
-        const char* p = map_.Data() + offset;
-        store::FindLineEnd(p, static_cast<size_t>(size_ - offset), length, endBytes);
-        line = std::string_view(p, length);
-        next = offset + static_cast<int64_t>(length + endBytes);
-        return true;
-    }
-    // Unmapped: read growing segments until a line end (or the end of the file) is seen;
-    // a CR at the end of a segment waits for the next byte, which may be its LF.
-    size_t want = 4096;
+    // Growing segments until a line end (or the end of the file) is seen: mapped, what the
+    // mapping holds from the offset on, a larger window when that holds none; unmapped,
+    // reads. A CR at the end of a segment waits for the next byte, which may be its LF.
+    int64_t want = 1;
     for (;;) {
-        const int64_t left = size_ - offset;
-        const size_t n = static_cast<size_t>(left < static_cast<int64_t>(want) ? left : want);
-        buf_.resize(n);
-        if (file_.ReadAt(offset, buf_.data(), n) != static_cast<int64_t>(n)) return false;
-        store::FindLineEnd(buf_.data(), n, length, endBytes);
-        const bool whole = static_cast<int64_t>(n) == left;
-        const bool crAtSegmentEnd = store::LineEndMayGoOn(buf_.data(), n, length, endBytes);
-        if (whole || (endBytes > 0 && !crAtSegmentEnd)) break;
-        want *= 4;
+        const char* p = nullptr;
+        int64_t n = 0;
+        if (map_.IsOpen()) {
+            p = map_.View(offset, want, n);
+            if (p == nullptr) return false;
+        } else {
+            n = std::max<int64_t>(want, 4096);
+            n = std::min(n, size_ - offset);
+            buf_.resize(static_cast<size_t>(n));
+            if (file_.ReadAt(offset, buf_.data(), static_cast<size_t>(n)) != n) return false;
+            p = buf_.data();
+        }
+        store::FindLineEnd(p, static_cast<size_t>(n), length, endBytes);
+        const bool whole = n == size_ - offset;
+        const bool crAtSegmentEnd = store::LineEndMayGoOn(p, static_cast<size_t>(n), length, endBytes);
+        if (whole || (endBytes > 0 && !crAtSegmentEnd)) {
+            line = std::string_view(p, length);
+            break;
+        }
+        want = std::min(n * 4, size_ - offset);
     }
-    line = std::string_view(buf_.data(), length);
     next = offset + static_cast<int64_t>(length + endBytes);
     return true;
 }

@@ -1,5 +1,8 @@
-// Records by offset: line ends of every kind, reads past the end.
+// Records by offset: line ends of every kind, reads past the end; a reader that goes
+// front to back through a window smaller than its records, and one that jumps back.
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include "document/RecordReader.h"
 #include "document/StoreFixture.h"
@@ -35,6 +38,59 @@ TEST_F(RecordReaderTest, AnEmptyFileHasNoLines) {
     std::string_view line;
     int64_t next = 0;
     EXPECT_FALSE(r.ReadLineAt(0, line, next));
+}
+
+// Lines of many lengths, some longer than the window, with every kind of line end; the
+// first CR LF is split across the first window's end.
+struct Line {
+    int64_t Offset;
+    std::string Text;
+};
+
+std::vector<Line> WriteLines(std::string& bytes) {
+    const char* ends[] = {"\r\n", "\n", "\r"};
+    std::vector<Line> lines;
+    for (int i = 0; i < 60; ++i) {
+        const size_t length = i == 0 ? 4095 : static_cast<size_t>(i * 977 % 11000);
+        std::string text(length, static_cast<char>('a' + i % 26));
+        if (!text.empty()) text[0] = static_cast<char>('0' + i % 10);
+        lines.push_back({static_cast<int64_t>(bytes.size()), text});
+        bytes += text;
+        bytes += i == 59 ? "" : ends[i % 3];
+    }
+    return lines;
+}
+
+TEST_F(RecordReaderTest, AWindowedReaderGivesTheSameLinesInAnyOrder) {
+    std::string bytes;
+    const std::vector<Line> lines = WriteLines(bytes);
+    const std::string path = UserFile("w.txt", bytes);
+    RecordReader whole(path);
+    RecordReader windowed(path, true, 4096);
+    ASSERT_TRUE(windowed.IsOpen());
+    std::vector<size_t> forward(lines.size()), backward(lines.size());
+    for (size_t i = 0; i < lines.size(); ++i) forward[i] = backward[lines.size() - 1 - i] = i;
+    for (const auto& order : {forward, backward}) {
+        for (size_t i : order) {
+            SCOPED_TRACE("line " + std::to_string(i));
+            const Line& l = lines[i];
+            const int64_t after =
+                i + 1 < lines.size() ? lines[i + 1].Offset : static_cast<int64_t>(bytes.size());
+            for (RecordReader* r : {&windowed, &whole}) {
+                std::string_view line, record;
+                int64_t next = 0;
+                ASSERT_TRUE(r->ReadLineAt(l.Offset, line, next));
+                EXPECT_EQ(line, l.Text);
+                EXPECT_EQ(next, after);
+                ASSERT_TRUE(r->Read(l.Offset, static_cast<int64_t>(l.Text.size()), record));
+                EXPECT_EQ(record, l.Text);
+            }
+        }
+    }
+    std::string_view rec;
+    EXPECT_FALSE(windowed.Read(static_cast<int64_t>(bytes.size()) - 2, 3, rec)) << "beyond the end";
+    ASSERT_TRUE(windowed.Read(static_cast<int64_t>(bytes.size()) - 2, 2, rec));
+    EXPECT_EQ(rec, bytes.substr(bytes.size() - 2));
 }
 
 } // namespace
