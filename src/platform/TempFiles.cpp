@@ -191,8 +191,13 @@ bool NativeFile::WriteAt(int64_t pos, const void* buf, size_t n) {
         n -= static_cast<size_t>(r);
     }
 #else
+    // In pieces of at most 128 KiB: the system caches a write in memory blocks as large as
+    // the write, and blocks of a megabyte come from memory a virtual machine has handed
+    // back to its host, every page of which then costs a fault of the host (a new file
+    // of 160 MB filled in 1 MiB writes took several times as long).
+    constexpr size_t piece = size_t(128) << 10;
     while (n > 0) {
-        ssize_t r = ::pwrite(fd_, p, n, static_cast<off_t>(pos));
+        ssize_t r = ::pwrite(fd_, p, std::min(n, piece), static_cast<off_t>(pos));
         if (r < 0 && errno == EINTR) continue;
         if (r <= 0) {
             error_ = ErrnoText(r < 0 ? errno : ENOSPC);

@@ -30,6 +30,7 @@
 #include "platform/WxProfile.h"
 #include "shori/otherfile/PickRec.h"
 #include "support/GuiFixtures.h"
+#include "support/ProgramFolder.h"
 
 // GLib's own hook for tests: the folders it found once (the user's configuration folder
 // among them) are set anew, as a new process would find them.
@@ -49,13 +50,14 @@ void UseConfigFolder(const std::string& folder) {
 class SettingsRun {
 public:
     SettingsRun() {
+        const std::string program = FromProgramFolder(".") + "/" SETTINGS_RUN;
         int in[2], out[2];
         if (::pipe2(in, O_CLOEXEC) != 0 || ::pipe2(out, O_CLOEXEC) != 0) return;
         pid_ = ::fork();
         if (pid_ == 0) {
             ::dup2(in[0], 0);
             ::dup2(out[1], 1);
-            ::execl(SETTINGS_RUN, SETTINGS_RUN, static_cast<char*>(nullptr));
+            ::execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
             ::_exit(127);
         }
         ::close(in[0]);

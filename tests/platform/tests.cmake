@@ -9,8 +9,9 @@ if(DRAVELTON_GUI)
   # settings file.
   add_executable(dravelton-settings-run platform/SettingsRun.cpp)
   target_link_libraries(dravelton-settings-run PRIVATE dravelton_gui dravelton_test_support)
+  # It lies beside the test program, which finds it from its own folder.
   set_source_files_properties(platform/WxProfileGuiTest.cpp PROPERTIES
-    COMPILE_DEFINITIONS SETTINGS_RUN="$<TARGET_FILE:dravelton-settings-run>")
+    COMPILE_DEFINITIONS SETTINGS_RUN="$<TARGET_FILE_NAME:dravelton-settings-run>")
 endif()
 list(APPEND CORE_TEST_SOURCES platform/BlockQueueTest.cpp)
 list(APPEND CORE_TEST_SOURCES platform/ZipPackageTest.cpp)
