@@ -19,6 +19,7 @@
 #include "common/Message.h"
 #include "common/OldNew.h"
 #include "common/ToolFiles.h"
+#include "document/CoreStart.h"
 #include "document/WorkStore.h"
 #include "platform/Cp932.h"
 #include "platform/TempFiles.h"
@@ -82,7 +83,9 @@ bool COstrelApp::InitInstance() {
     // One instance per work folder (and per user where there is a runtime folder). A lock
     // that cannot be made says why: it is no other start.
     instance_ = std::make_unique<dv::InstanceLock>();
-    switch (instance_->Acquire(AppName())) {
+    // A start that holds the work folder removes whatever is in it: it was left by runs
+    // that ended without cleaning up.
+    switch (dv::StartCore(*instance_)) {
     case dv::InstanceLock::Result::Held:
         break;
     case dv::InstanceLock::Result::Running:
@@ -93,9 +96,7 @@ bool COstrelApp::InitInstance() {
                            dv::mb::IconError);
         return false;
     }
-    // This start holds the work folder: whatever is in it was left by runs that ended
-    // without cleaning up, and so are the temporaries of the settings beside their file.
-    dv::ClearWorkFolder(*instance_);
+    // So are the temporaries of the settings beside their file.
     ProfileImpl.RemoveLeftovers();
     ListTextColor = dv::ToRef(wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOWTEXT));
     ListBkColor = dv::ToRef(wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOW));

@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <system_error>
 
@@ -14,6 +16,7 @@
 #include "common/Message.h"
 #include "common/Numbers.h"
 #include "document/WorkStore.h"
+#include "platform/AtomicOutputFile.h"
 #include "platform/PathNames.h"
 #include "platform/Process.h"
 #include "platform/TempFiles.h"
@@ -122,6 +125,53 @@ std::string ConvertingText(const std::string& output, const std::vector<std::str
     std::string text = "変換中... " + NameOf(names[current - 1]);
     if (total > 1) text += " (" + std::to_string(first + current) + "/" + std::to_string(total) + ")";
     return text;
+}
+
+// The suite's settings of this program's runs, as items of the suite's own record of its
+// changed settings (user/registrymodifications.xcu in its profile): formulas recalculated
+// on load for every import (Office Open XML and OpenDocument; the other imports always
+// calculate), so that a workbook stored without results (as the xlsx writer library
+// stores them, asking for a recalculation) reads as the spreadsheet shows it.
+constexpr const char* OwnSettings[][2] = {
+    {"OOXMLRecalcMode", "<item oor:path=\"/org.openoffice.Office.Calc/Formula/Load\"><prop "
+                        "oor:name=\"OOXMLRecalcMode\" oor:op=\"fuse\"><value>0</value></prop></item>"},
+    {"ODFRecalcMode", "<item oor:path=\"/org.openoffice.Office.Calc/Formula/Load\"><prop "
+                      "oor:name=\"ODFRecalcMode\" oor:op=\"fuse\"><value>0</value></prop></item>"},
+};
+
+// Puts OwnSettings into the record of the profile at `profile`, keeping every other item
+// (the suite writes one item a line); false when it cannot be written.
+bool SetOwnSettings(const std::string& profile) {
+    const std::string user = profile + "/user", path = user + "/registrymodifications.xcu";
+    std::error_code ec;
+    fs::create_directories(fs::path(user), ec);
+    std::string text;
+    {
+        std::ifstream in(path, std::ios::binary);
+        text.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    if (text.rfind("</oor:items>") == std::string::npos)
+        text =
+            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<oor:items "
+            "xmlns:oor=\"http://openoffice.org/2001/registry\" xmlns:xs=\"http://www.w3.org/2001/XMLSchema\" "
+            "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\">\n</oor:items>\n";
+    // The lines that set what OwnSettings set go; ours come before the end.
+    std::string kept;
+    for (size_t at = 0; at < text.size();) {
+        size_t eol = text.find('\n', at);
+        eol = eol == std::string::npos ? text.size() : eol + 1;
+        const std::string_view line(text.data() + at, eol - at);
+        bool ours = false;
+        for (const auto& setting : OwnSettings)
+            ours =
+                ours || line.find(std::string("oor:name=\"") + setting[0] + "\"") != std::string_view::npos;
+        if (!ours) kept += line;
+        at = eol;
+    }
+    std::string items;
+    for (const auto& setting : OwnSettings) items += std::string(setting[1]) + "\n";
+    kept.insert(kept.rfind("</oor:items>"), items);
+    return kept == text || WriteWholeFile(path, kept);
 }
 
 } // namespace
@@ -260,9 +310,10 @@ OfficeSuite::Result OfficeSuite::RunOnce(const std::vector<std::string>& inputs,
 
     // Inputs under names of our own, so that equal names from several folders (and
     // names the suite would misread) cannot collide.
+    const std::string profile = ProfileSetting().empty() ? work + "/lo" : ProfileSetting();
+    if (!SetOwnSettings(profile)) return Result::Failed;
     std::vector<std::string> args{program, "--headless", "--norestore", "--nolockcheck",
-                                  "-env:UserInstallation=" +
-                                      FileUrl(ProfileSetting().empty() ? work + "/lo" : ProfileSetting())};
+                                  "-env:UserInstallation=" + FileUrl(profile)};
     if (!import.empty()) args.push_back("--infilter=" + import);
     args.push_back("--convert-to");
     args.push_back(filter);

@@ -116,6 +116,9 @@ private:
 bool PackageCheck::Run() {
     const std::string typesName = "[Content_Types].xml", rootRels = "_rels/.rels";
     const size_t typesEntry = EntryOf(typesName), rootEntry = EntryOf(rootRels);
+    // An OpenDocument spreadsheet (whatever its name) has no map but its type and content.
+    if (typesEntry == SIZE_MAX && EntryOf("mimetype") != SIZE_MAX && EntryOf("content.xml") != SIZE_MAX)
+        return Refuse("OpenDocument のスプレッドシートです");
     if (typesEntry == SIZE_MAX) return Refuse(typesName + " がありません");
     if (rootEntry == SIZE_MAX) return Refuse(rootRels + " がありません");
     ContentTypesHandler types;
@@ -129,6 +132,9 @@ bool PackageCheck::Run() {
     if (bookEntry == SIZE_MAX)
         return Refuse(package_.Entries()[rootEntry].Name + ": 指す部品 " + office->Target + " がありません");
     const std::string bookName = package_.Entries()[bookEntry].Name;
+    // The binary form of the package keeps its workbook and sheets in records, not XML.
+    if (bookName.ends_with(".bin") || types.TypeOf(bookName).find("sheet.binary") != std::string::npos)
+        return Refuse("バイナリ形式のブック（xlsb）です");
     const std::string bookRelsName = RelationshipsPartOf(bookName);
     const size_t bookRelsEntry = EntryOf(bookRelsName);
 

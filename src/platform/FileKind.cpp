@@ -200,6 +200,7 @@ std::string Compound::Fault() {
     const unsigned char* book = nullptr;
     std::vector<uint32_t> todo{Le32(entry(0) + 76)};
     std::vector<char> seen(entries, 0);
+    bool encrypted = false;
     while (!todo.empty() && !book) {
         const uint32_t i = todo.back();
         todo.pop_back();
@@ -215,22 +216,27 @@ std::string Compound::Fault() {
             name += u < 0x80 ? static_cast<char>(u >= 'A' && u <= 'Z' ? u - 'A' + 'a' : u) : '?';
         }
         if (e[66] == 2 && (name == "workbook" || name == "book")) book = e;
+        // A package encrypted with a password is kept in these streams.
+        if (e[66] == 2 && (name == "encryptedpackage" || name == "encryptioninfo")) encrypted = true;
         todo.push_back(Le32(e + 68));
         todo.push_back(Le32(e + 72));
     }
-    if (!book) return "ブックのストリーム（Workbook）がありません";
+    if (!book) return encrypted ? std::string(ProtectedBook) : "ブックのストリーム（Workbook）がありません";
     const uint64_t bookSize = streamSize(book);
     if (bookSize < 4) return "ブックのストリームが空です";
     const uint32_t bookStart = Le32(book + 116);
     std::vector<uint32_t> chain;
-    unsigned char first[2];
+    // The stream's first bytes, as far as its first sector holds them.
+    unsigned char first[64];
+    size_t firstBytes = 0;
     if (bookSize >= 4096) {
         const uint64_t need = (bookSize + sector_ - 1) / sector_;
         if (!Chain(fat, bookStart, need, sectors_, chain) || chain.size() < need) return cut;
         const uint64_t lastEnd = (uint64_t(chain.back()) + 1) * sector_ + (bookSize - (need - 1) * sector_);
         if (lastEnd > static_cast<uint64_t>(size)) return cut;
+        firstBytes = static_cast<size_t>(std::min<uint64_t>(sizeof first, bookSize));
         if (file_.ReadFullAt((static_cast<int64_t>(chain[0]) + 1) * static_cast<int64_t>(sector_), first,
-                             2) != 2)
+                             firstBytes) != static_cast<int64_t>(firstBytes))
             return cut;
     } else {
         // A small stream lies in the mini stream (the root's), in sectors of 64 bytes that
@@ -254,11 +260,19 @@ std::string Compound::Fault() {
         const int64_t place =
             (static_cast<int64_t>(miniStream[at / sector_]) + 1) * static_cast<int64_t>(sector_) +
             static_cast<int64_t>(at % sector_);
-        if (file_.ReadFullAt(place, first, 2) != 2) return cut;
+        firstBytes = static_cast<size_t>(std::min<uint64_t>({sizeof first, bookSize, 64 - at % 64}));
+        if (file_.ReadFullAt(place, first, firstBytes) != static_cast<int64_t>(firstBytes)) return cut;
     }
     // A BIFF start record (BOF): 0x0809 in BIFF8, 0x0009/0x0209/0x0409 before.
     if (first[0] != 0x09 || (first[1] != 0x08 && first[1] != 0x00 && first[1] != 0x02 && first[1] != 0x04))
         return "ブックのストリームの始まりが正しくありません";
+    // A workbook saved with a password to open it: its start record is followed by the
+    // record of the encryption (FILEPASS), in the records before the first sheet's.
+    for (size_t at = 4 + Le16(first + 2); at + 4 <= firstBytes; at += 4 + Le16(first + at + 2)) {
+        const unsigned type = Le16(first + at);
+        if (type == 0x002F) return ProtectedBook;
+        if (type == 0x000A || type == 0x0809) break;
+    }
     return {};
 }
 

@@ -32,7 +32,12 @@ FileKind KindOfHead(std::string_view head, bool whole);
 // each other, and the stream begin with a BIFF start record. Empty when it reads.
 // Reads the header, the tables and the directory, not the stream's bytes; ends early (a
 // reason) once `stopped` says so.
+// A book saved with a password to open it (an encrypted package, or a binary workbook
+// with its encryption record) is refused as ProtectedBook.
 std::string CompoundFault(NativeFile& file, const std::function<bool()>& stopped = {});
+
+// Why a workbook saved with a password to open it is not read.
+inline constexpr const char* ProtectedBook = "パスワードで保護されたブックです";
 
 enum class TextCharset { Cp932, Utf8, Utf8Bom, Utf16Le, Utf16Be };
 

@@ -35,6 +35,14 @@ void KillGroup(pid_t pgid) {
     if (pgid > 0) ::kill(-pgid, SIGKILL);
 }
 
+// Waits for the child `pid` to end; its status.
+int Reap(pid_t pid) {
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    return status;
+}
+
 } // namespace
 
 std::string FindProgram(const std::string& name) {
@@ -128,20 +136,46 @@ bool ChildProcess::Start(const std::vector<std::string>& args, int timeoutMs, in
     int pipeFds[2];
     if (::pipe2(pipeFds, O_CLOEXEC) != 0) return false;
 
+    sigset_t none, all;
+    sigemptyset(&none);
+    sigfillset(&all);
+    posix_spawnattr_t attr;
+    posix_spawnattr_init(&attr);
+    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+    posix_spawnattr_setsigmask(&attr, &none);
+    posix_spawnattr_setsigdefault(&attr, &all);
+
+    // The run's group is led by a watcher that reads a pipe whose writing end only this
+    // process holds: when this process ends, whatever ends it (a kill included), the pipe
+    // ends and the watcher kills the group. It is started first, so that the program is
+    // never in a group that nothing watches. Without a watcher the program leads its own
+    // group, as the run stays bounded by this process's limits while it lives.
+    pid_t watcher = -1;
+    int life[2] = {-1, -1};
+    if (::pipe2(life, O_CLOEXEC) == 0) {
+        posix_spawn_file_actions_t watch;
+        posix_spawn_file_actions_init(&watch);
+        posix_spawn_file_actions_adddup2(&watch, life[0], 0);
+        posix_spawn_file_actions_addopen(&watch, 1, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen(&watch, 2, "/dev/null", O_WRONLY, 0);
+        posix_spawnattr_setpgroup(&attr, 0);
+        char* watchArgs[] = {const_cast<char*>("sh"), const_cast<char*>("-c"),
+                             const_cast<char*>("read line; kill -KILL 0"), nullptr};
+        if (::posix_spawn(&watcher, "/bin/sh", &watch, &attr, watchArgs, environ) != 0) watcher = -1;
+        posix_spawn_file_actions_destroy(&watch);
+        ::close(life[0]);
+        if (watcher < 0) {
+            ::close(life[1]);
+            life[1] = -1;
+        }
+    }
+
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
     posix_spawn_file_actions_adddup2(&actions, pipeFds[1], 1);
     posix_spawn_file_actions_adddup2(&actions, pipeFds[1], 2);
-    posix_spawnattr_t attr;
-    posix_spawnattr_init(&attr);
-    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
-    posix_spawnattr_setpgroup(&attr, 0);
-    sigset_t none, all;
-    sigemptyset(&none);
-    sigfillset(&all);
-    posix_spawnattr_setsigmask(&attr, &none);
-    posix_spawnattr_setsigdefault(&attr, &all);
+    posix_spawnattr_setpgroup(&attr, watcher > 0 ? watcher : 0);
 
     std::vector<char*> argv;
     for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
@@ -155,9 +189,17 @@ bool ChildProcess::Start(const std::vector<std::string>& args, int timeoutMs, in
     ::close(pipeFds[1]);
     if (rc != 0) {
         ::close(pipeFds[0]);
+        if (watcher > 0) {
+            KillGroup(watcher);
+            Reap(watcher);
+            ::close(life[1]);
+        }
         return false;
     }
     pid_ = pid;
+    pgid_ = watcher > 0 ? watcher : pid;
+    watcher_ = watcher;
+    life_ = life[1];
     pipe_ = pipeFds[0];
     deadlineMs_ = NowMs() + std::max(timeoutMs, 0);
     memoryLimit_ = memoryLimit;
@@ -207,11 +249,11 @@ bool ChildProcess::Poll(int maxWaitMs) {
             nextMemoryCheckMs_ = now + MemoryCheckMs;
             // The resident sizes count the pages a forked helper shares with its parent
             // twice; past the bound the shares are weighed before the run is ended.
-            int64_t resident = GroupResidentBytes(pid_, false);
-            if (resident > memoryLimit_) resident = GroupResidentBytes(pid_, true);
+            int64_t resident = GroupResidentBytes(pgid_, false);
+            if (resident > memoryLimit_) resident = GroupResidentBytes(pgid_, true);
             if (resident > memoryLimit_) {
                 overMemory_ = true;
-                KillGroup(pid_);
+                KillGroup(pgid_);
                 return true;
             }
         }
@@ -231,18 +273,20 @@ bool ChildProcess::Poll(int maxWaitMs) {
 void ChildProcess::Cancel() {
     if (pid_ <= 0) return;
     cancelled_ = true;
-    KillGroup(pid_);
+    KillGroup(pgid_);
 }
 
 ProcessResult ChildProcess::Finish() {
     if (pid_ <= 0) return result_;
     if (pipe_ >= 0) ::close(pipe_);
     pipe_ = -1;
-    KillGroup(pid_);
-    int status = 0;
-    while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
-    }
-    pid_ = -1;
+    KillGroup(pgid_);
+    const int status = Reap(pid_);
+    // The watcher, killed with the group, is reaped after it: while it was unreaped, the
+    // group's id could not be taken by another process.
+    if (watcher_ > 0) Reap(watcher_);
+    if (life_ >= 0) ::close(life_);
+    pid_ = pgid_ = watcher_ = life_ = -1;
     if (cancelled_) {
         result_.State = ProcessResult::Status::Cancelled;
     } else if (timedOut_) {

@@ -29,7 +29,9 @@ struct ProcessResult {
 
 // One run of a program, step by step: started, polled until it ends, finished. The
 // program runs in a process group of its own; finishing (and the destructor) kills
-// whatever is left of that group, so no helper process outlives the run.
+// whatever is left of that group, so no helper process outlives the run. The group also
+// ends with this process, whatever ends it: a watcher in the group (a shell reading a
+// pipe that only this process holds open) kills it when the pipe ends.
 class ChildProcess {
 public:
     ChildProcess() = default;
@@ -54,6 +56,9 @@ public:
 
 private:
     int pid_ = -1;
+    int pgid_ = -1;    // the run's process group
+    int watcher_ = -1; // the group's watcher, or -1
+    int life_ = -1;    // the writing end of the watcher's pipe
     int pipe_ = -1;
     long long deadlineMs_ = 0;
     int64_t memoryLimit_ = 0;

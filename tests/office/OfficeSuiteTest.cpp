@@ -10,6 +10,7 @@
 #include <set>
 #include <utility>
 
+#include <xlsxwriter.h>
 #include <zlib.h>
 
 #include "document/StoreFixture.h"
@@ -376,6 +377,24 @@ TEST_F(OfficeSuiteTest, WorkbookNamedInCp932Converted) {
     XlsToCsvJob job(nullptr, s, "");
     ASSERT_TRUE(job.Run({UserPath(name + ".xlsx")})) << LastMessage();
     EXPECT_EQ(ReadAll(UserPath(name + ".csv")), "1,x\r\n");
+}
+
+// Formulas stored without their results, as the xlsx writer library stores them (0, with
+// a recalculation asked for on load), read as the spreadsheet shows them.
+TEST_F(OfficeSuiteTest, FormulasWithoutResultsReadAsTheSpreadsheetShowsThem) {
+    const std::string book = UserPath("formulas.xlsx");
+    lxw_workbook* workbook = workbook_new(book.c_str());
+    lxw_worksheet* sheet = workbook_add_worksheet(workbook, nullptr);
+    worksheet_write_number(sheet, 0, 0, 10, nullptr);
+    worksheet_write_number(sheet, 0, 1, 20, nullptr);
+    worksheet_write_number(sheet, 0, 2, 30, nullptr);
+    worksheet_write_formula(sheet, 1, 0, "=SUM(A1:C1)", nullptr);
+    worksheet_write_formula(sheet, 1, 1, "=A1*B1", nullptr);
+    worksheet_write_formula(sheet, 1, 2, "=TEXT(C1,\"000\")", nullptr);
+    ASSERT_EQ(workbook_close(workbook), LXW_NO_ERROR);
+    XlsToCsvJob job(nullptr, XlsToCsvSettings{}, "");
+    ASSERT_TRUE(job.Run({book})) << LastMessage();
+    EXPECT_EQ(ReadAll(UserPath("formulas.csv")), "10,20,30\r\n60,200,030\r\n");
 }
 
 TEST_F(OfficeSuiteTest, ListShownAndSavedAsCsv) {

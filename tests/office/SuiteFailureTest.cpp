@@ -5,6 +5,8 @@
 // the suite's place).
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -14,6 +16,7 @@
 #include <system_error>
 
 #include "common/StringTable.h"
+#include "document/CoreStart.h"
 #include "office/DocSub.h"
 #include "office/DocToTxt.h"
 #include "office/FakeSuite.h"
@@ -41,6 +44,44 @@ protected:
     std::string Book(const std::string& name, const std::string& csv) { return UserFile(name, csv); }
     size_t MessageCount() const { return t_.ui.Messages.size(); }
 };
+
+// The program killed during a conversion: the suite and its helper end with it within
+// five seconds, and the next start of the core leaves no checked copy behind.
+TEST_F(SuiteFailureTest, TheSuiteEndsWithTheProgramAndTheNextStartClearsItsCopies) {
+    const std::string pids = (root_ / "pids").string();
+    UseFake("sleep 300 &\necho $! >> '" + pids + "'\necho $$ >> '" + pids + "'\nwait\n");
+    const std::string book = Book("k.xlsx", "a,b\r\n");
+    const pid_t program = ::fork();
+    if (program == 0) {
+        InstanceLock lock;
+        StartCore(lock);
+        XlsToCsvJob(nullptr, XlsToCsvSettings{}, "").Run({book});
+        std::_Exit(0);
+    }
+    ASSERT_GT(program, 0);
+    std::vector<int> suite;
+    for (int i = 0; i < 600 && suite.size() < 2; ++i) {
+        ::usleep(50'000);
+        suite.clear();
+        std::ifstream in(pids);
+        for (int pid; in >> pid;) suite.push_back(pid);
+    }
+    ASSERT_EQ(suite.size(), 2u) << "the fake suite did not start";
+    const fs::path checked = fs::path(WorkFolder()) / CheckedFolder;
+    EXPECT_FALSE(fs::is_empty(checked)); // the copy the suite reads
+    ::kill(program, SIGKILL);
+    ::waitpid(program, nullptr, 0);
+    const auto start = std::chrono::steady_clock::now();
+    for (int pid : suite) {
+        while (Running(pid) && std::chrono::steady_clock::now() - start < std::chrono::seconds(5)) {
+        }
+        EXPECT_FALSE(Running(pid)) << "a process of the suite outlived the program by 5 s";
+    }
+    EXPECT_FALSE(fs::is_empty(checked)); // left by the killed run
+    InstanceLock lock;
+    ASSERT_EQ(StartCore(lock), InstanceLock::Result::Held);
+    EXPECT_TRUE(!fs::exists(checked) || fs::is_empty(checked));
+}
 
 // A suite that fails as a whole leaves the existing one-for-all file as it was and
 // the job fails; a time-out says it timed out.

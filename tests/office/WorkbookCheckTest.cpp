@@ -47,9 +47,9 @@ std::string WithEntry(std::string zip, const std::string& name, unsigned flags, 
     return zip;
 }
 
-// A compound file (version 3, sectors of 512 bytes) holding one stream "Workbook" of
+// A compound file (version 3, sectors of 512 bytes) holding one stream `name` of
 // `stream` (4096 bytes or more): a FAT sector, a directory sector, the stream's sectors.
-std::string CompoundFile(const std::string& stream) {
+std::string CompoundFile(const std::string& stream, const std::string& name = "Workbook") {
     const uint32_t free = 0xFFFFFFFF, end = 0xFFFFFFFE;
     const size_t sectors = (stream.size() + 511) / 512;
     std::string h(512, '\0');
@@ -74,7 +74,7 @@ std::string CompoundFile(const std::string& stream) {
         SetLe(d, at + 116, start, 4), SetLe(d, at + 120, size, 4);
     };
     entry(0, "Root Entry", 5, 1, end, 0);
-    entry(1, "Workbook", 2, free, 2, static_cast<uint32_t>(stream.size()));
+    entry(1, name, 2, free, 2, static_cast<uint32_t>(stream.size()));
     entry(2, "", 0, free, 0, 0);
     entry(3, "", 0, free, 0, 0);
     std::string body = stream;
@@ -129,6 +129,52 @@ protected:
         return names;
     }
 };
+
+// Books the suite is not given, refused with a reason that names what they are.
+TEST_F(WorkbookCheckTest, ReasonsNameTheFormOfABookNotRead) {
+    // A BIFF8 start record, then the record of a password's encryption (FILEPASS).
+    std::string filepass("\x09\x08\x10\x00\x00\x06\x05\x00", 8);
+    filepass.resize(20, '\0');
+    filepass += std::string("\x2F\x00\x06\x00\x01\x00\x01\x00\x01\x00", 10);
+    filepass.resize(6000, 'x');
+    const std::string ods = StoredPackage({{"mimetype", "application/vnd.oasis.opendocument.spreadsheet"},
+                                           {"content.xml", "<office:document-content/>"},
+                                           {"META-INF/manifest.xml", "<manifest/>"}});
+    const std::string xlsb = StoredPackage(
+        {{"[Content_Types].xml",
+          "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\"><Override "
+          "PartName=\"/xl/workbook.bin\" "
+          "ContentType=\"application/vnd.ms-excel.sheet.binary.macroEnabled.main\"/>"
+          "</Types>"},
+         {"_rels/.rels",
+          "<Relationships "
+          "xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\"><Relationship "
+          "Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/"
+          "officeDocument\" Target=\"xl/workbook.bin\"/></Relationships>"},
+         {"xl/workbook.bin", std::string("\x83\x01\x00\x80\x01\x00", 6)}});
+    const struct {
+        const char* Name;
+        std::string File, Bytes, Reason;
+        FileKind Kind;
+    } cases[] = {
+        {"a package protected by a password", "p.xlsx", CompoundFile(WorkbookStream(), "EncryptedPackage"),
+         ProtectedBook, FileKind::Compound},
+        {"a binary workbook protected by a password", "p.xls", CompoundFile(filepass), ProtectedBook,
+         FileKind::Compound},
+        {"an OpenDocument spreadsheet named .xlsx", "o.xlsx", ods,
+         u8s(u8"OpenDocument のスプレッドシートです"), FileKind::Zip},
+        {"the binary form of the package", "b.xlsb", xlsb, u8s(u8"バイナリ形式のブック（xlsb）です"),
+         FileKind::Zip},
+    };
+    for (const auto& c : cases) {
+        const WorkbookCheck check = Check(c.Bytes, c.File);
+        EXPECT_FALSE(check.Sound) << c.Name;
+        EXPECT_EQ(check.Reason, c.Reason) << c.Name;
+        EXPECT_EQ(check.Kind, c.Kind) << c.Name;
+    }
+    // The binary workbook itself, without the encryption record, reads.
+    EXPECT_TRUE(Check(CompoundFile(WorkbookStream())).Sound);
+}
 
 // Files of every kind and every fault of a package, built here: each is read as its kind
 // with its cells, or refused with the reason naming the part.
