@@ -288,9 +288,11 @@ TEST_F(EveryProcessing, OpensItsOwnDialogAndEndsInAChangeAnOutputOrAMessage) {
                         std::string which;
                         for (auto [f, l] = ids.equal_range(id); f != l; ++f)
                             which.append(" ").append(Describe(f->second));
-                        ADD_FAILURE() << name << ": control id " << id << " (the dialog frame's "
-                                      << (s != shared.end() ? s->second : std::string("own")) << ") used "
-                                      << count << " times in " << cls << ":" << which;
+                        std::string whose;
+                        if (s != shared.end())
+                            whose.append(" (the dialog frame's ").append(s->second).append(")");
+                        ADD_FAILURE() << name << ": control id " << id << whose << " used " << count
+                                      << " times in " << cls << ":" << which;
                     }
                     if (const auto f = frameCommands.find(id); f != frameCommands.end())
                         ADD_FAILURE() << name << ": control id " << id << " of " << cls
