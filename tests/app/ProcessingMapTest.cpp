@@ -8,6 +8,9 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <regex>
+#include <set>
+#include <sstream>
 #include <string>
 
 #include "app/ProcessingTable.h"
@@ -83,6 +86,43 @@ TEST(ProcessingTable, EveryRowHasItsRowInTheMap) {
         EXPECT_NE(FindProcessing(number), nullptr)
             << "the map has a row for " << number << " (" << name << "), which is no processing";
     }
+}
+
+// Every engine the map names (a `folder/Name` pair of files under src/) has a test that
+// runs it: a source under tests/ that includes its header.
+TEST(ProcessingTable, EveryEngineOfTheMapHasATestThatRunsIt) {
+    namespace fs = std::filesystem;
+    const std::string docs = test::FromProgramFolder(DRAVELTON_DOCS_DIR);
+    const fs::path tests = fs::path(docs) / ".." / "tests";
+    ASSERT_TRUE(fs::is_directory(tests)) << tests;
+    std::set<std::string> included;
+    const std::regex include(R"re(#include "([\w/]+)\.h")re");
+    for (const auto& entry : fs::recursive_directory_iterator(tests)) {
+        if (!entry.is_regular_file()) continue;
+        std::ifstream in(entry.path());
+        std::ostringstream text;
+        text << in.rdbuf();
+        const std::string s = text.str();
+        for (std::sregex_iterator m(s.begin(), s.end(), include), end; m != end; ++m)
+            included.insert((*m)[1]);
+    }
+    std::ifstream in(docs + "/ARCHITECTURE.md");
+    bool inTable = false;
+    const std::regex engine(R"(`(\w+/[\w/]+)`)");
+    int engines = 0;
+    for (std::string line; std::getline(in, line);) {
+        if (line.rfind("## ", 0) == 0) inTable = line == "## The processings by what they do";
+        int number = -1;
+        if (!inTable || std::sscanf(line.c_str(), "| %d |", &number) != 1) continue;
+        const std::string cells = line.substr(line.rfind('|', line.size() - 2));
+        for (std::sregex_iterator m(cells.begin(), cells.end(), engine), end; m != end; ++m) {
+            ++engines;
+            EXPECT_TRUE(included.count((*m)[1]))
+                << "processing " << number << ": no test under tests/ runs its engine src/" << (*m)[1]
+                << " (a test that includes \"" << (*m)[1] << ".h\")";
+        }
+    }
+    EXPECT_GT(engines, 80);
 }
 
 } // namespace

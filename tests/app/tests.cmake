@@ -17,6 +17,9 @@ list(APPEND GUI_TEST_SOURCES app/WorkFileRemovalGuiTest.cpp)
 set_source_files_properties(app/AllWindowsGuiTest.cpp PROPERTIES
   COMPILE_DEFINITIONS SCREEN_SHOT_DIR="${DV_BUILD_FROM_TESTS}")
 list(APPEND GUI_TEST_SOURCES app/ProcessingWiringGuiTest.cpp)
+list(APPEND GUI_TEST_SOURCES app/EveryProcessingGuiTest.cpp)
+set_source_files_properties(app/EveryProcessingGuiTest.cpp PROPERTIES
+  COMPILE_DEFINITIONS DRAVELTON_SRC_DIR="${DV_SRC_FROM_TESTS}")
 set_source_files_properties(app/ProcessingWiringGuiTest.cpp PROPERTIES
   COMPILE_DEFINITIONS DRAVELTON_SRC_DIR="${DV_SRC_FROM_TESTS}")
 if(DRAVELTON_GUI)

@@ -26,7 +26,10 @@ CBoxDel::CBoxDel(wxWindow* parent)
     : CShoriDlgFrame(parent, WxFromUtf8("囲み文字列処理"),
                      {.Section = "BoxDel",
                       .Features = FontButton | ViewScroll | RecordRange | FieldRange | AllFieldsButton,
-                      .TargetMode = Target::Setup}) {
+                      .TargetMode = Target::Setup,
+                      // The scroll pair off the ids of the dialog's own controls (1020 is one of them).
+                      .ScrollLeftId = 1298,
+                      .ScrollRightId = 1299}) {
     wxStaticBoxSizer* g3 = AddGroup("3 囲み文字：");
     wxWindow* b3 = g3->GetStaticBox();
     const char* brackets[] = {"(　)　半角",   "（　）　全角", "｢　｣　半角",

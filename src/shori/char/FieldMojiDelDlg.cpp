@@ -17,7 +17,10 @@ CFieldMojiDel::CFieldMojiDel(wxWindow* parent)
     : CShoriDlgFrame(parent, WxFromUtf8("連続文字削除"),
                      {.Section = "FieldMojiDel",
                       .Features = FontButton | ViewScroll | RecordRange | FieldRange | AllFieldsButton,
-                      .TargetMode = Target::Setup}) {
+                      .TargetMode = Target::Setup,
+                      // The scroll pair off the ids of the dialog's own controls (1020 is one of them).
+                      .ScrollLeftId = 1298,
+                      .ScrollRightId = 1299}) {
     wxStaticBoxSizer* g3 = AddGroup("3 削除する連続文字：");
     wxWindow* b3 = g3->GetStaticBox();
     auto* row = new wxBoxSizer(wxHORIZONTAL);

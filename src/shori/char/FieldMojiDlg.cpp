@@ -41,7 +41,10 @@ CFieldMoji::CFieldMoji(wxWindow* parent)
           parent, WxFromUtf8("文字追加"),
           {.Section = "FieldMoji",
            .Features = FontButton | ViewScroll | UnitSwitch | RecordRange | FieldRange | AllFieldsButton,
-           .TargetMode = Target::Setup}) {
+           .TargetMode = Target::Setup,
+           // The scroll pair off the ids of the dialog's own controls (1020 is one of them).
+           .ScrollLeftId = 1298,
+           .ScrollRightId = 1299}) {
     wxStaticBoxSizer* g3 = AddGroup("3 追加文字と追加位置：");
     wxWindow* b = g3->GetStaticBox();
     const char* const modes[] = {"下記の位置に、最長フィールド長に合わせた数分、右の文字を追加(&1)",

@@ -29,9 +29,12 @@ const char* const ShoriCaptions[] = {"そのままにする (&1)", "すべて空
 } // namespace
 
 CAddSameMoji::CAddSameMoji(wxWindow* parent)
-    : CShoriDlgFrame(
-          parent, WxFromUtf8("同一文字追加"),
-          {.Section = AddSameMojiParams::Section, .Features = FontButton | ViewScroll | RecordRange}) {
+    : CShoriDlgFrame(parent, WxFromUtf8("同一文字追加"),
+                     {.Section = AddSameMojiParams::Section,
+                      .Features = FontButton | ViewScroll | RecordRange,
+                      // The scroll pair off the ids of the dialog's own controls (1020 is one of them).
+                      .ScrollLeftId = 1298,
+                      .ScrollRightId = 1299}) {
     wxBoxSizer* body = Body();
     auto* grid = new wxFlexGridSizer(2, wxSize(6, 6));
     grid->Add(new wxStaticText(this, wxID_ANY, WxFromUtf8("2 キーフィールド")), 0, wxALIGN_CENTER_VERTICAL);

@@ -42,6 +42,9 @@ CFilterDel::CFilterDel(wxWindow* parent)
                      {.Section = "FilterDel",
                       .Features = FontButton | ViewScroll | RecordRange,
                       .TargetMode = Target::RecordsOnly,
+                      // The scroll pair off the ids of the dialog's own controls (1020 is one of them).
+                      .ScrollLeftId = 1298,
+                      .ScrollRightId = 1299,
                       .PreTranslate = PreTranslateKind::FilterFirst}) {
     // The records are the view's selection as it stands; the dialog offers no range buttons.
     FindWindow(fid::AllRecords)->Hide();

@@ -67,7 +67,10 @@ CLineDel::CLineDel(wxWindow* parent)
     : CShoriDlgFrame(parent, WxFromUtf8("条件指定レコード削除"),
                      {.Section = "LineDel",
                       .Features = FontButton | ViewScroll | RecordRange | FieldRange | AllFieldsButton,
-                      .TargetMode = Target::Setup}) {
+                      .TargetMode = Target::Setup,
+                      // The scroll pair off the ids of the dialog's own controls (1020 is one of them).
+                      .ScrollLeftId = 1298,
+                      .ScrollRightId = 1299}) {
     wxStaticBoxSizer* g3 = AddGroup("3 条件");
     wxWindow* b3 = g3->GetStaticBox();
     // The twelve buttons are made first, one after the other, so that they form one

@@ -39,6 +39,9 @@ CLineDelGrep::CLineDelGrep(wxWindow* parent)
     : CShoriDlgFrame(parent, WxFromUtf8("絞込みレコード削除"),
                      {.Section = "LineDelGrep",
                       .Features = FontButton | ViewScroll | RecordRange | UndoRedo,
+                      // The scroll pair off the ids of the dialog's own controls (1020 is one of them).
+                      .ScrollLeftId = 1298,
+                      .ScrollRightId = 1299,
                       .PreTranslate = PreTranslateKind::FilterFirst}) {
     fieldCount_ = std::max(0, Store().FieldCount);
 

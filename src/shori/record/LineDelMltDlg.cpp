@@ -19,8 +19,13 @@
 namespace dv {
 
 CLineDelMlt::CLineDelMlt(wxWindow* parent)
-    : CShoriDlgFrame(parent, WxFromUtf8("複数条件指定レコード削除"),
-                     {.Section = "LineDelMlt", .Features = FontButton | ViewScroll | RecordRange}) {
+    : CShoriDlgFrame(
+          parent, WxFromUtf8("複数条件指定レコード削除"),
+          {.Section = "LineDelMlt",
+           .Features = FontButton | ViewScroll | RecordRange,
+           // The scroll pair off the ids of the dialog's own controls (1019 and 1020 are two of them).
+           .ScrollLeftId = 1298,
+           .ScrollRightId = 1299}) {
     // The records are the view's selection as it stands; the dialog offers no range buttons.
     FindWindow(fid::AllRecords)->Hide();
     FindWindow(fid::FromSecondRecord)->Hide();

@@ -1,0 +1,353 @@
+// Every processing of the table, run as the user runs it, through the dispatcher: the one
+// that has a window opens its own dialog (its class, caption and profile section are
+// those of its row in kDialogs below), with control ids that are unique within it and
+// that none of the dialog frame's shared controls or the main frame's commands use; a
+// dialog with a record range of its own shows the target records when none are chosen.
+// Started with what it shows, a dialog, and run, a processing without one, either
+// changes the data with an undo level that gives them back byte for byte, or ends with
+// a message, a window or a file chooser: never nothing in silence.
+#include <gtest/gtest.h>
+
+#include <wx/dialog.h>
+#include <wx/textctrl.h>
+#include <wx/timer.h>
+
+#include <cxxabi.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <memory>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/Dispatcher.h"
+#include "app/MainFrame.h"
+#include "app/MainView.h"
+#include "app/ProcessingTable.h"
+#include "common/AppState.h"
+#include "platform/Cp932.h"
+#include "platform/WxText.h"
+#include "support/FakeUi.h"
+#include "support/GuiFixtures.h"
+#include "support/ProgramFolder.h"
+#include "view/ChildView.h"
+#include "view/ShoriDlgFrame.h"
+
+namespace dv::test {
+namespace {
+
+// The dialog each processing with a window opens: its class and profile section ("" for
+// a dialog that keeps nothing). A new processing with a window adds its row.
+struct DialogRow {
+    int Number;
+    const char* Class;
+    const char* Section;
+};
+const DialogRow kDialogs[] = {
+#include "EveryProcessingDialogs.inc"
+};
+
+// The processings that only read files on disk or open a workbook through the office
+// suite: their start is left out here (the suite's start takes seconds), their dialog
+// is still checked.
+const std::set<int> kNotStarted = {24, 26, 27, 83};
+// Started as they open, these end with no change, no output and no message (a list of
+// files or a field still to choose): known gaps of theirs, listed so that any other
+// silent run is found.
+const std::set<int> kSilentAsOpened = {67, 72, 87};
+
+std::string ClassName(const wxWindow& w) {
+    int status = 0;
+    std::unique_ptr<char, void (*)(void*)> name(
+        abi::__cxa_demangle(typeid(w).name(), nullptr, nullptr, &status), std::free);
+    std::string s = status == 0 && name ? name.get() : typeid(w).name();
+    if (const size_t colons = s.rfind("::"); colons != std::string::npos) s.erase(0, colons + 2);
+    return s;
+}
+
+// The ids `inline constexpr int NAME = 123;` of a header under src/, inside the
+// namespace `inside` when given.
+std::map<int, std::string> DefinedIds(const char* header, const std::string& inside = {}) {
+    std::ifstream in(FromProgramFolder(DRAVELTON_SRC_DIR) + "/" + header);
+    const std::regex definition(R"(inline constexpr int (\w+) = (\d+);)");
+    std::map<int, std::string> ids;
+    bool within = inside.empty();
+    std::smatch m;
+    for (std::string line; std::getline(in, line);) {
+        if (!inside.empty() && line.rfind("namespace " + inside + " {", 0) == 0) within = true;
+        if (!inside.empty() && within && line.rfind("} // namespace " + inside, 0) == 0) within = false;
+        if (within && std::regex_search(line, m, definition)) ids[std::stoi(m[2])] = m[1];
+    }
+    return ids;
+}
+
+// Every control of the window with an id of its own (not one the toolkit gave), by id.
+void CollectIds(wxWindow* parent, std::multimap<int, wxWindow*>& out) {
+    for (wxWindow* w : parent->GetChildren()) {
+        if (w->IsTopLevel()) continue;
+        const int id = w->GetId();
+        if (id > 0 && !(id >= wxID_LOWEST && id <= wxID_HIGHEST)) out.emplace(id, w);
+        CollectIds(w, out);
+    }
+}
+
+std::string Describe(wxWindow* w) {
+    return ClassName(*w) + " \"" + Utf8FromWx(w->GetLabel()) + "\"";
+}
+
+// The data a processing needs before it opens.
+enum class Data { None, Csv, Tsv, OneField };
+
+Data DataFor(Precondition p) {
+    switch (p) {
+    case Precondition::None:
+    case Precondition::NoDataOpen:
+    case Precondition::NoDataBatch:
+    case Precondition::FileStrings:
+        return Data::None;
+    case Precondition::TsvMulti:
+        return Data::Tsv;
+    case Precondition::Single:
+    case Precondition::TxtToCsv:
+        return Data::OneField;
+    default:
+        return Data::Csv;
+    }
+}
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// Runs a step on the first processing dialog that shows modally; any other window that
+// shows (a message of the toolkit, a chooser, a modeless window) is noted and closed.
+class DialogStep : public wxTimer {
+public:
+    DialogStep(wxWindow* main, std::function<void(CShoriDlgFrame&)> step)
+        : main_(main), step_(std::move(step)) {}
+    int Dialogs = 0;
+    std::vector<std::string> OtherWindows;
+    void Notify() override {
+        if (busy_) return;
+        for (wxWindow* w : wxTopLevelWindows) {
+            if (w == main_ || !w->IsShown() || w == current_) continue;
+            auto* dlg = dynamic_cast<CShoriDlgFrame*>(w);
+            auto* modal = dynamic_cast<wxDialog*>(w);
+            if (dlg && dlg->IsModal() && !current_) {
+                ++Dialogs;
+                current_ = dlg;
+                busy_ = true;
+                step_(*dlg);
+                busy_ = false;
+                if (dlg->IsModal()) dlg->EndModal(wxID_CANCEL);
+                current_ = nullptr;
+            } else {
+                OtherWindows.push_back(ClassName(*w) + " " +
+                                       Utf8FromWx(dynamic_cast<wxTopLevelWindow*>(w)
+                                                      ? dynamic_cast<wxTopLevelWindow*>(w)->GetTitle()
+                                                      : wxString()));
+                if (modal && modal->IsModal())
+                    modal->EndModal(wxID_CANCEL);
+                else
+                    w->Close();
+            }
+            return;
+        }
+    }
+    // A step's start may show windows of its own: they are closed while it waits.
+    void Allow() { busy_ = false; }
+
+private:
+    wxWindow* main_;
+    std::function<void(CShoriDlgFrame&)> step_;
+    CShoriDlgFrame* current_ = nullptr;
+    bool busy_ = false;
+};
+
+struct EveryProcessing : ::testing::Test {
+    TempFolder folder{"everyprocessing"};
+    CMainFrame* frame = nullptr;
+    CChildView* view = nullptr;
+    FakeUi& ui = dynamic_cast<FakeUi&>(App().GetUi());
+
+    void SetUp() override {
+        frame = new CMainFrame();
+        ASSERT_TRUE(frame->Created());
+        view = CreateMainView(*frame);
+        frame->SetSize(40, 20, 1200, 700);
+        frame->Show();
+        Pump();
+    }
+    void TearDown() override {
+        ui.UnqueuedAnswer.reset();
+        CloseData();
+        frame->Destroy();
+        Pump();
+    }
+    void CloseData() {
+        if (view && view->IsLoaded()) {
+            view->Modified = 0;
+            frame->Document()->CloseWithPrompt(frame, false);
+            Pump();
+        }
+    }
+    void Open(Data data) {
+        CloseData();
+        if (data == Data::None) return;
+        std::string text;
+        for (int r = 1; r <= 12; ++r) {
+            if (data == Data::OneField)
+                text += "ABC" + std::to_string(r) + " 東京都千代田区 03-1234-5678\r\n";
+            else if (data == Data::Tsv)
+                text += std::to_string(r) + "\t山田太郎\t東京都\t100-0001\t03-1234-5678\r\n";
+            else
+                text += std::to_string(13 - r) + ",山田太郎,東京都,100-000" + std::to_string(r % 3) +
+                        ",03-1234-5678\r\n";
+        }
+        const std::string path = folder.Path + (data == Data::Csv   ? "/data.csv"
+                                                : data == Data::Tsv ? "/data.tsv"
+                                                                    : "/data.txt");
+        std::ofstream(path, std::ios::binary) << Utf8ToCp932(text);
+        ASSERT_TRUE(frame->Document()->OpenWorkingFile(frame, path));
+        Pump();
+    }
+};
+
+TEST_F(EveryProcessing, OpensItsOwnDialogAndEndsInAChangeAnOutputOrAMessage) {
+    std::map<int, const DialogRow*> rows;
+    for (const DialogRow& r : kDialogs) rows[r.Number] = &r;
+    // The ids the dialog frame's shared controls take and the main frame's commands.
+    const std::map<int, std::string> shared = DefinedIds("view/ShoriDlgFrame.h", "fid");
+    ASSERT_GT(shared.size(), 10u) << "the shared controls' ids of ShoriDlgFrame.h";
+    const std::map<int, std::string> frameCommands = DefinedIds("app/CommandIds.h");
+    ASSERT_FALSE(frameCommands.empty());
+    // Questions before and during a run are answered Yes, so that a run goes through.
+    ui.UnqueuedAnswer = mb::IdYes;
+
+    std::set<int> withDialog;
+    for (Data data : {Data::None, Data::Csv, Data::Tsv, Data::OneField}) {
+        for (const ProcessingEntry& e : ProcessingTable()) {
+            if (DataFor(e.Pre) != data || !Dispatcher().HasRunner(e.Number)) continue;
+            const std::string name = "processing " + std::to_string(e.Number) + " (" + e.IdName + ")";
+            SCOPED_TRACE(name);
+            Open(data);
+            // No record chosen, the first two fields marked, nothing kept from before.
+            if (data != Data::None) {
+                view->SelFirstRecord = view->SelLastRecord = -1;
+                view->FieldMarks.fill(0);
+                for (int f = 0; f < std::min(view->FieldCount, 2); ++f)
+                    view->FieldMarks[static_cast<size_t>(f)] = 1;
+                view->CurrentField = 0;
+            }
+            App().GetProfile().WriteString("Last", "SelRecord", "");
+            const std::string before = view->IsLoaded() ? ReadFile(view->WorkingPath) : std::string();
+            const int undoBefore = view->UndoAvailable;
+            const size_t messages = ui.Messages.size(), choosers = ui.Choosers.size();
+            const auto row = rows.find(e.Number);
+            bool started = false;
+
+            DialogStep step(frame, [&](CShoriDlgFrame& dlg) {
+                withDialog.insert(e.Number);
+                const std::string cls = ClassName(dlg);
+                if (row == rows.end()) {
+                    ADD_FAILURE() << name << " opens the dialog " << cls << " [" << dlg.Section()
+                                  << "], but has no row in kDialogs (tests/app/EveryProcessingDialogs.inc)";
+                } else {
+                    EXPECT_EQ(cls, row->second->Class)
+                        << name << " opens another processing's dialog: " << cls << " in place of "
+                        << row->second->Class;
+                    EXPECT_EQ(dlg.Section(), row->second->Section)
+                        << name << ": the dialog " << cls << " keeps its options in another profile section";
+                }
+                // A variant (1003, 1028) has a name of its own after its base's number.
+                const std::string title = Utf8FromWx(dlg.GetTitle());
+                const std::string expected = ProcessingTitle(e.Number % 1000);
+                const size_t numberEnd = expected.find("≫");
+                if (e.Number < 1000)
+                    EXPECT_EQ(title, expected) << name << ": the dialog's caption";
+                else
+                    EXPECT_EQ(title.substr(0, numberEnd), expected.substr(0, numberEnd))
+                        << name << ": the dialog's caption";
+                std::multimap<int, wxWindow*> ids;
+                CollectIds(&dlg, ids);
+                for (auto it = ids.begin(); it != ids.end(); it = ids.upper_bound(it->first)) {
+                    const int id = it->first;
+                    const size_t count = ids.count(id);
+                    // A shared control of the dialog frame is the frame's own once; any
+                    // other control with its id is taken for it by the frame's handlers.
+                    const auto s = shared.find(id);
+                    if (count > 1) {
+                        std::string which;
+                        for (auto [f, l] = ids.equal_range(id); f != l; ++f)
+                            which.append(" ").append(Describe(f->second));
+                        std::string whose;
+                        if (s != shared.end())
+                            whose.append(" (the dialog frame's ").append(s->second).append(")");
+                        ADD_FAILURE() << name << ": control id " << id << whose << " used " << count
+                                      << " times in " << cls << ":" << which;
+                    }
+                    if (const auto f = frameCommands.find(id); f != frameCommands.end())
+                        ADD_FAILURE() << name << ": control id " << id << " of " << cls
+                                      << " is the main frame's command " << f->second << " (CommandIds.h)";
+                }
+                // No record chosen: a dialog with a record range of its own shows all of them.
+                if (auto* range = dynamic_cast<wxTextCtrl*>(dlg.FindWindow(fid::TargetRecords))) {
+                    EXPECT_FALSE(range->GetValue().empty())
+                        << name << ": with no record chosen, " << cls
+                        << " shows no target records (ShowOwnTargetRecords in InitShori)";
+                }
+                wxWindow* start = dlg.FindWindow(wxID_OK);
+                if (kNotStarted.count(e.Number) || !start || !start->IsEnabled()) return;
+                started = true;
+                step.Allow();
+                wxCommandEvent click(wxEVT_BUTTON);
+                click.SetEventObject(start);
+                click.SetId(wxID_OK);
+                start->GetEventHandler()->ProcessEvent(click);
+            });
+            step.Start(20);
+            frame->RunProcessing(e.Number);
+            WaitUntil([&] { return !frame->ReadDataState().StringCountOpen; });
+            step.Stop();
+            Pump(2);
+
+            const bool shown = ui.Messages.size() > messages || ui.Choosers.size() > choosers ||
+                               !step.OtherWindows.empty() ||
+                               frame->ReadDataState().Loaded != (data != Data::None);
+            // A dialog may refuse to open, but says why.
+            if (row != rows.end() && !withDialog.count(e.Number) && !shown)
+                ADD_FAILURE() << name << ": the runner opened no dialog; its row in kDialogs names "
+                              << row->second->Class;
+            if (withDialog.count(e.Number) && !started) continue; // shows only, or needs files first
+            const bool changed = view->IsLoaded() && view->UndoAvailable != undoBefore;
+            const std::string after = view->IsLoaded() ? ReadFile(view->WorkingPath) : std::string();
+            if (before != after && data != Data::None && view->IsLoaded()) {
+                EXPECT_TRUE(changed) << name << ": the run changed the data without an undo level";
+                if (changed) {
+                    view->UndoRedo(frame, 1);
+                    Pump(2);
+                    EXPECT_EQ(ReadFile(view->WorkingPath), before)
+                        << name << ": undo does not give the data back byte for byte";
+                }
+            } else if (!changed && !shown && !kSilentAsOpened.count(e.Number)) {
+                ADD_FAILURE() << name
+                              << ": the run ended in silence: no change of the data, no output, no message";
+            }
+        }
+    }
+    // Every row of kDialogs is a processing whose dialog opened.
+    for (const DialogRow& r : kDialogs)
+        EXPECT_TRUE(withDialog.count(r.Number) || !Dispatcher().HasRunner(r.Number))
+            << "processing " << r.Number << ": kDialogs names " << r.Class << ", which did not open";
+}
+
+} // namespace
+} // namespace dv::test
