@@ -12,6 +12,11 @@ running a benchmark.
   writes itself (a TempPath) are not looked for.
 * The tools a benchmark checks for on PATH (HaveTools) are listed when this machine
   lacks them; that is no fault of the tree, the benchmark says it when run.
+* Every row of the map's table "The processings by what they do" (docs/ARCHITECTURE.md
+  beside BENCH-FOLDER) has a bench cell: the subcommands in backquotes, or "—" and why
+  none. Each subcommand named there is registered, its run reaches a comparison of the
+  outputs (RunPair or BenchApp::Compare, with a Check of the outputs or NotCompared and
+  its reason), and the peer programs its source names are found.
 
 Usage: check-bench.py BENCH-FOLDER DRAVELTON-BENCH
 """
@@ -73,6 +78,74 @@ def literals_and_code(text: str):
     return literals, "".join(code)
 
 
+MAP_TITLE = "## The processings by what they do"
+KEYWORDS = {"if", "for", "while", "switch", "catch", "return", "sizeof", "decltype", "alignof"}
+# A pair run (RunPair, or BenchApp::Compare, which calls it) and how its outputs are
+# checked, NotCompared and FloorPeer saying why not.
+PAIR_RUN = re.compile(r"\bRunPair\s*\(|\.\s*Compare\s*\(")
+OUTPUT_CHECK = re.compile(r"\b(SameAsWorking|BytesOf|LinesOf|CheckBy|NotCompared|FloorPeer)\s*\(")
+
+
+def closing(code: str, i: int) -> int:
+    """The offset after the bracket that closes the one at i (literals emptied)."""
+    pairs = {"(": ")", "{": "}", "[": "]"}
+    opening, close, depth = code[i], pairs[code[i]], 0
+    for j in range(i, len(code)):
+        if code[j] == opening:
+            depth += 1
+        elif code[j] == close:
+            depth -= 1
+            if depth == 0:
+                return j + 1
+    return len(code)
+
+
+def definitions(code: str):
+    """The bodies of the functions a source defines, by name (overloads together)."""
+    bodies = {}
+    for m in re.finditer(r"\b(\w+)\s*\(", code):
+        name = m.group(1)
+        if name in KEYWORDS or name[0].isdigit():
+            continue
+        after = closing(code, m.end() - 1)
+        tail = re.match(r"\s*(?:const\b\s*|noexcept\b\s*|override\b\s*|->\s*[\w:<>&*\s]+?)*\{", code[after:])
+        if tail:
+            start = after + tail.end() - 1
+            bodies.setdefault(name, []).append(code[start:closing(code, start)])
+    return bodies
+
+
+def reached(code: str, start: str, bodies) -> str:
+    """`start` with the bodies of every function of the same source it reaches."""
+    texts, seen, todo = [start], set(), [start]
+    while todo:
+        # Every name, not only calls: a function is often passed (Registration's Run).
+        for name in re.findall(r"\b([A-Za-z_]\w*)\b", todo.pop()):
+            if name in bodies and name not in seen:
+                seen.add(name)
+                texts += bodies[name]
+                todo += bodies[name]
+    return "\n".join(texts)
+
+
+def map_rows(path: pathlib.Path):
+    """(number, name, bench cell or None) of every row of the map's processing table."""
+    rows, in_table, column = [], False, None
+    for line in path.read_text(encoding="utf-8").splitlines():
+        if line.startswith("## "):
+            in_table = line == MAP_TITLE
+        if not in_table or not line.startswith("|"):
+            continue
+        cells = [c.strip() for c in line.strip().strip("|").split("|")]
+        if cells and cells[0] == "#":
+            column = cells.index("bench") if "bench" in cells else None
+            continue
+        if cells and cells[0].isdigit():
+            cell = cells[column] if column is not None and column < len(cells) else None
+            rows.append((int(cells[0]), cells[1], cell or None))
+    return rows
+
+
 def program_subcommands(program: str):
     run = subprocess.run([program], capture_output=True, text=True, errors="replace")
     names = set()
@@ -89,7 +162,7 @@ def main() -> int:
         return 2
     bench = pathlib.Path(sys.argv[1]).resolve()
     faults, tools, peers = [], {}, set()
-    registered = {}
+    registered, runs, source_faults = {}, {}, {}
     sources = sorted(bench.glob("*.cpp"))
     for path in sources:
         name = path.name
@@ -97,9 +170,13 @@ def main() -> int:
         # Registrations: `Registration reg("name", …)` (the name is the first literal
         # after the opening parenthesis) and TestDataRegistration parts.
         subcommands = []
+        bodies = definitions(code)
         for m in re.finditer(r"\bRegistration\s+\w+\s*\(\s*\"\"", code):
             offset = m.end() - 2
-            subcommands += [value for at, value in literals if at == offset]
+            for at, value in literals:
+                if at == offset:
+                    subcommands.append(value)
+                    runs[value] = reached(code, code[m.end():closing(code, code.index("(", m.start())) - 1], bodies)
         parts = re.search(r"\bTestDataRegistration\s*(\w+\s*)?[({]", code)
         for s in subcommands:
             registered[s] = name
@@ -118,6 +195,7 @@ def main() -> int:
         for folder in sorted(folders):
             if not (bench / folder).is_dir():
                 faults.append(f"bench/{name}: names the folder bench/{folder}/, which does not exist")
+                source_faults.setdefault(name, []).append(f"its peer folder bench/{folder}/ is missing")
         for at, value in literals:
             # A program the benchmark writes at run time: TempPath("x.awk"), folder / "x.awk".
             if not reaches_repo or re.search(r"(TempPath\s*\(|/)\s*$", code[max(0, at - 80):at]):
@@ -134,6 +212,7 @@ def main() -> int:
                 if not any(p.is_file() for p in where):
                     shown = ", ".join(str(p.relative_to(bench.parent)) for p in where) or f"bench/*/{script}"
                     faults.append(f"bench/{name}: peer program {script} not found (looked for {shown})")
+                    source_faults.setdefault(name, []).append(f"its peer program {script} is missing")
         for m in re.finditer(r"HaveTools\s*\(\s*\{([^}]*)\}", code):
             for at, value in literals:
                 if m.start(1) <= at < m.end(1):
@@ -144,13 +223,38 @@ def main() -> int:
     for subcommand, name in sorted(registered.items()):
         if listed and subcommand not in listed:
             faults.append(f"bench/{name}: registers \"{subcommand}\", which dravelton-bench does not list")
+    # The map: every processing names its bench, registered, comparing, its peers there.
+    map_path = bench.parent / "docs" / "ARCHITECTURE.md"
+    rows = map_rows(map_path) if map_path.is_file() else []
+    if not rows:
+        faults.append(f"{map_path}: no table under \"{MAP_TITLE}\"")
+    named = set()
+    for number, title, cell in rows:
+        where = f"processing {number} ({title})"
+        benches = re.findall(r"`([^`]+)`", cell or "")
+        if not benches:
+            if not cell:
+                faults.append(f"{where}: the map names no bench")
+            elif not re.match(r"^—\s*\(\S.*\)$", cell):
+                faults.append(f"{where}: the map's bench cell \"{cell}\" names no subcommand in "
+                              f"backquotes, nor \"— (why none)\"")
+            continue
+        for b in benches:
+            named.add(b)
+            if b not in registered or (listed and b not in listed):
+                faults.append(f"{where}: bench '{b}' is not registered")
+            elif b in runs and not (PAIR_RUN.search(runs[b]) and OUTPUT_CHECK.search(runs[b])):
+                faults.append(f"{where}: bench '{b}' compares nothing (its run reaches no RunPair or "
+                              f"Compare with a check of the outputs or NotCompared)")
+            for missing in source_faults.get(registered.get(b, ""), []):
+                faults.append(f"{where}: bench '{b}': {missing}")
     for fault in faults:
         print(fault)
     missing = sorted(t for t in tools if not shutil.which(t))
     if missing:
         print("not on this machine's PATH (the benchmarks that need them say so when run): " + ", ".join(missing))
     print(f"{len(faults)} fault(s) in {len(sources)} benchmark sources, {len(registered)} subcommands, "
-          f"{len(peers)} peer programs")
+          f"{len(peers)} peer programs, {len(rows)} processings of the map naming {len(named)} benches")
     return 1 if faults else 0
 
 
