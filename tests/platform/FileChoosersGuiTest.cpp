@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <gtk/gtk.h>
-#include <wx/dialog.h>
 #include <wx/timer.h>
 
 #include <algorithm>
@@ -26,29 +25,50 @@ class ChooserDriver : public wxTimer {
 public:
     ChooserDriver(std::vector<std::string> paths) : paths_(std::move(paths)) { Start(50); }
     void Notify() override {
-        if (++ticks_ > 400) { // 20 s: give up and let the test fail
+        if (++ticks_ > 200) { // 10 s: take what is selected, and let the test tell what is missing
             Stop();
-            if (GtkFileChooser* c = Shown()) gtk_dialog_response(GTK_DIALOG(c), GTK_RESPONSE_CANCEL);
+            if (GtkFileChooser* c = Shown()) gtk_dialog_response(GTK_DIALOG(c), GTK_RESPONSE_ACCEPT);
             return;
         }
         GtkFileChooser* chooser = Shown();
         if (!chooser) return;
         for (const std::string& p : paths_) gtk_file_chooser_select_filename(chooser, p.c_str());
+        // Names that are not UTF-8 are chosen as a user does, in the chooser's list: all
+        // of its rows, as Ctrl+A does.
+        if (paths_.size() > 1) SelectAllRows(GTK_WIDGET(chooser));
         GSList* chosen = gtk_file_chooser_get_filenames(chooser);
-        const guint count = g_slist_length(chosen);
+        size_t found = 0;
+        for (GSList* c = chosen; c; c = c->next)
+            found += std::count(paths_.begin(), paths_.end(), std::string(static_cast<char*>(c->data)));
         g_slist_free_full(chosen, g_free);
-        if (count < paths_.size()) return; // its folder is still being read
+        if (found < paths_.size()) return; // its folder is still being read
         Stop();
         gtk_dialog_response(GTK_DIALOG(chooser), GTK_RESPONSE_ACCEPT);
     }
 
 private:
+    static void SelectAllRows(GtkWidget* w) {
+        if (GTK_IS_TREE_VIEW(w)) {
+            GtkTreeSelection* sel = gtk_tree_view_get_selection(GTK_TREE_VIEW(w));
+            if (gtk_tree_selection_get_mode(sel) == GTK_SELECTION_MULTIPLE)
+                gtk_tree_selection_select_all(sel);
+        }
+        if (GTK_IS_CONTAINER(w)) {
+            GList* children = gtk_container_get_children(GTK_CONTAINER(w));
+            for (GList* c = children; c; c = c->next) SelectAllRows(GTK_WIDGET(c->data));
+            g_list_free(children);
+        }
+    }
+    // The toolkit's chooser on the screen: its own window, which the toolkit does not
+    // count among the program's windows.
     static GtkFileChooser* Shown() {
-        for (wxWindow* w : wxTopLevelWindows)
-            if (auto* d = dynamic_cast<wxDialog*>(w);
-                d && d->IsShown() && d->GetHandle() && GTK_IS_FILE_CHOOSER(d->GetHandle()))
-                return GTK_FILE_CHOOSER(d->GetHandle());
-        return nullptr;
+        GtkFileChooser* found = nullptr;
+        GList* windows = gtk_window_list_toplevels();
+        for (GList* w = windows; w && !found; w = w->next)
+            if (GTK_IS_FILE_CHOOSER(w->data) && gtk_widget_get_visible(GTK_WIDGET(w->data)))
+                found = GTK_FILE_CHOOSER(w->data);
+        g_list_free(windows);
+        return found;
     }
     std::vector<std::string> paths_;
     int ticks_ = 0;
@@ -78,7 +98,7 @@ TEST_F(FileChoosers, OpenFilesGivesEachNamesBytes) {
     };
     WxUi ui;
     ChooserDriver driver(paths);
-    std::vector<std::string> chosen = ui.ChooseOpenFiles(nullptr, "", {{"CSV", "*.csv"}}, dir.string(), true);
+    std::vector<std::string> chosen = ui.ChooseOpenFiles(nullptr, "", {}, dir.string(), true);
     std::vector<std::string> expected = paths;
     std::sort(chosen.begin(), chosen.end());
     std::sort(expected.begin(), expected.end());

@@ -846,7 +846,8 @@ TEST_F(RecordFilesTest, VerticalSplit) {
         EXPECT_EQ(FilesIn(), (Files{{"A.csv", c.A}, {"B.csv", c.B}}));
     }
     EXPECT_EQ(SplitVertically(S(), nullptr, AppObj(), 1, (root_ / "missing").string()), 0);
-    EXPECT_TRUE(Ui().Saw("A.csv\n" + std::generic_category().message(ENOENT) + "\nファイルのオープンに失敗しました"));
+    EXPECT_TRUE(
+        Ui().Saw("A.csv\n" + std::generic_category().message(ENOENT) + "\nファイルのオープンに失敗しました"));
 
     // A write that fails (a full disk) is named and leaves the old files whole.
     Load(Recs(100, std::string(100, 'v') + ",x"));
