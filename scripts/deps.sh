@@ -10,6 +10,7 @@ DRAVELTON_PACKAGES=(
     fonts-ipafont-gothic fonts-ipafont-mincho
     libxlsxwriter-dev libminizip-dev libxml2-dev libreoffice-calc-nogui libreoffice-writer-nogui
     locales wx3.2-i18n adwaita-icon-theme
+    libgtk-3-dev xdg-utils file
 )
 
 dravelton_install_deps() {

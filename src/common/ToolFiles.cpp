@@ -71,12 +71,16 @@ bool IsAccessRefusal(const std::string& reason) {
     return false;
 }
 
-void ShowWriteFailure(UiOwner owner, const std::string& path, const std::string& reason) {
+std::string WriteFailureText(const std::string& reason) {
     // 30039 is the failure and, on its second line, the folder's access rights.
     std::string text = LoadStringById(30039);
     if (const size_t rights = text.find('\n'); rights != std::string::npos && !IsAccessRefusal(reason))
         text.resize(rights);
-    App().GetUi().MessageBox(owner, WithReason(path, reason) + text, AppState::AppName(),
+    return text;
+}
+
+void ShowWriteFailure(UiOwner owner, const std::string& path, const std::string& reason) {
+    App().GetUi().MessageBox(owner, WithReason(path, reason) + WriteFailureText(reason), AppState::AppName(),
                              mb::Ok | mb::IconError);
 }
 
@@ -100,6 +104,27 @@ bool NamesTakeFiles(UiOwner owner, std::initializer_list<std::string> paths) {
 bool AskGoOnWithoutOutput(UiOwner owner, const std::string& which, const std::string& reason, int failureId) {
     return MessageBoxById(owner, WithReason(which, reason) + LoadStringById(failureId) + "\n", 30037,
                           mb::YesNo | mb::IconQuestion) == mb::IdYes;
+}
+
+bool AskGoOnAfterWriteFailure(UiOwner owner, const std::string& which, const std::string& reason) {
+    return MessageBoxById(owner, WithReason(which, reason) + WriteFailureText(reason) + "\n", 30037,
+                          mb::YesNo | mb::IconQuestion) == mb::IdYes;
+}
+
+bool AskGoOnAfterCommit(UiOwner owner, const AtomicOutputFile& out, int failureId) {
+    return out.WriteFailed() ? AskGoOnAfterWriteFailure(owner, out.Target(), out.LastError())
+                             : AskGoOnWithoutOutput(owner, out.Target(), out.LastError(), failureId);
+}
+
+bool AskGoOnAfterCommit(UiOwner owner, const ToolOutput& out, int failureId) {
+    return out.WriteFailed() ? AskGoOnAfterWriteFailure(owner, out.Target(), out.LastError())
+                             : AskGoOnWithoutOutput(owner, out.Target(), out.LastError(), failureId);
+}
+
+bool SyncOutputFolders(UiOwner owner, FolderSyncBatch& syncs) {
+    if (syncs.Sync()) return true;
+    ShowWriteFailure(owner, syncs.FailedFolder(), syncs.LastError());
+    return false;
 }
 
 void ShowOpenFailure(UiOwner owner, const std::string& text, const std::string& reason) {

@@ -36,6 +36,8 @@ public:
     bool Declined() const { return file_.Declined(); }
     // The system's description of the first failure (creation, a write or the commit).
     const std::string& LastError() const { return file_.LastError(); }
+    // The failure was one of writing its bytes (a full disk), after it was made.
+    bool WriteFailed() const { return file_.WriteFailed(); }
 
     // A full buffer writes whole blocks (WholeBlockBytes) and keeps the rest.
     void Write(std::string_view bytes) {
@@ -114,6 +116,8 @@ std::string WithReason(const std::string& text, const std::string& reason);
 // Whether the system's reason is a refused access (EACCES, EPERM, EROFS): the only
 // failures a folder's access rights explain.
 bool IsAccessRefusal(const std::string& reason);
+// "ファイルの作成に失敗", with the line on the folder's access rights after a refused access.
+std::string WriteFailureText(const std::string& reason);
 // Shows path + "\n" + "ファイルの作成に失敗" (error icon): the output could not be written.
 // The system's reason, when given, stands on a line of its own after the path; the
 // line "書き込みフォルダへのアクセス権がない可能性があります" follows only a refused access.
@@ -129,6 +133,16 @@ bool NamesTakeFiles(UiOwner owner, std::initializer_list<std::string> paths);
 // (the path, maybe with a line about it), the system's reason when given, the run's
 // own failure text `failureId` and "処理を継続しますか". True: go on without that output.
 bool AskGoOnWithoutOutput(UiOwner owner, const std::string& which, const std::string& reason, int failureId);
+// The same question about an output that was made but whose bytes could not all be
+// written (a full disk): WriteFailureText in place of the run's own failure text.
+bool AskGoOnAfterWriteFailure(UiOwner owner, const std::string& which, const std::string& reason);
+// The question for an output whose commit failed: AskGoOnAfterWriteFailure when its
+// bytes could not be written, else AskGoOnWithoutOutput with `failureId`.
+bool AskGoOnAfterCommit(UiOwner owner, const AtomicOutputFile& out, int failureId);
+// Syncs the folders of a run's outputs (FolderSyncBatch::Sync); a folder that cannot be
+// synced is shown as a write failure of that folder, with the reason, and gives false.
+bool SyncOutputFolders(UiOwner owner, FolderSyncBatch& syncs);
+bool AskGoOnAfterCommit(UiOwner owner, const ToolOutput& out, int failureId);
 // Shows folder + "\n" + "一時ファイルの作成に失敗しました" (error icon): an intermediate file
 // in `folder` could not be made or written. The system's reason, when given, stands on a
 // line of its own after the folder.

@@ -298,8 +298,11 @@ void WorkStore::ReleaseWorkFiles() {
         p->clear();
     }
     // Sweep what is left of this run (outputs that were dropped, replaced indexes), all
-    // of it: a capped sweep lets the leftovers of long sessions pile up.
+    // of it: a capped sweep lets the leftovers of long sessions pile up. Only a process
+    // that holds the work folder's lock may: any other (a run without a window beside
+    // the program) would take the running program's files.
     std::string folder = WorkFolderPath();
+    if (!InstanceLock::HeldFor(folder)) return;
     for (const std::string& name : ListFilesWithSuffix(folder, ".tmp"))
         RemoveFileLater(JoinPath(folder, name));
 }

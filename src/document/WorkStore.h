@@ -49,7 +49,8 @@ public:
     // Releases the work files (ReleaseWorkFiles) and waits until they are removed.
     virtual ~WorkStore();
     // For the exit: closes the streams and hands the working, index, output, undo, redo
-    // and spare files, then every "*.tmp" file of the work folder, to the removing
+    // and spare files, then, when this process holds the work folder's lock
+    // (InstanceLock::HeldFor), every "*.tmp" file of the work folder, to the removing
     // thread (RemoveFileLater); the store holds no data afterwards.
     void ReleaseWorkFiles();
     WorkStore(const WorkStore&) = delete;

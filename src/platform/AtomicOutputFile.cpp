@@ -16,6 +16,7 @@
 #include <io.h>
 #else
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
@@ -32,6 +33,7 @@ std::atomic<bool> unnamedAllowed{true};
 thread_local int heldFileMode = -1;
 std::function<bool(WriteBackStep)> writeBackHook;
 std::function<void()> placeHook;
+std::function<void()> renameHook;
 // The batch that syncs the folders of this thread's commits, null when none lives.
 thread_local FolderSyncBatch* currentBatch = nullptr;
 
@@ -93,9 +95,21 @@ bool SyncPath(const std::string& path, int flags = O_RDONLY) {
 }
 
 // Makes the names placed in `folder` last; a file system that cannot sync a folder
-// (EINVAL) keeps them as it keeps them.
-bool SyncFolder(const std::string& folder) {
-    return SyncPath(folder, O_RDONLY | O_DIRECTORY) || errno == EINVAL;
+// (EINVAL) keeps them as it keeps them. On failure, the system's reason.
+bool SyncFolder(const std::string& folder, std::string* reason = nullptr) {
+    if (SyncPath(folder, O_RDONLY | O_DIRECTORY) || errno == EINVAL) return true;
+    if (reason) *reason = LastSystemError();
+    return false;
+}
+
+// Takes the lock that tells a temporary is in use (held while its writer lives, freed by
+// the system when the writer dies); false when another holds it.
+bool LockTemporary(int fd, bool wait) {
+    int r;
+    do {
+        r = ::flock(fd, LOCK_EX | (wait ? 0 : LOCK_NB));
+    } while (r != 0 && errno == EINTR);
+    return r == 0;
 }
 
 // Writes all n bytes at pos.
@@ -127,6 +141,10 @@ void AtomicOutputFile::SetWriteBackHook(std::function<bool(WriteBackStep)> hook)
 
 void AtomicOutputFile::SetPlaceHook(std::function<void()> hook) {
     placeHook = std::move(hook);
+}
+
+void AtomicOutputFile::SetRenameHook(std::function<void()> hook) {
+    renameHook = std::move(hook);
 }
 
 namespace {
@@ -178,6 +196,44 @@ size_t RemoveLeftoverTemporaries(const std::string& target, bool earlierNames) {
                              AllHex(std::string_view(name).substr(4, name.size() - 8));
         if ((earlier || IsTemporaryOf(name, target)) && RemoveFile(JoinPath(folder, name))) ++removed;
     }
+    return removed;
+}
+
+bool IsTemporaryName(const std::string& name) {
+    const size_t end = std::strlen(TempEnd);
+    const size_t mark = name.rfind(TempMark);
+    if (name.size() < 2 || name[0] != '.' || mark == std::string::npos || mark < 1 ||
+        name.size() <= mark + std::strlen(TempMark) + end ||
+        name.compare(name.size() - end, end, TempEnd) != 0)
+        return false;
+    const std::string_view hex = std::string_view(name).substr(
+        mark + std::strlen(TempMark), name.size() - mark - std::strlen(TempMark) - end);
+    return hex.size() <= TempHexDigits && AllHex(hex);
+}
+
+size_t RemoveDeadTemporaries(const std::string& folder) {
+    size_t removed = 0;
+#ifndef _WIN32
+    for (const std::string& name : ListFilesWithSuffix(folder, TempEnd)) {
+        if (!IsTemporaryName(name)) continue;
+        const std::string path = JoinPath(folder, name);
+        const int fd = OpenRetrying(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK);
+        if (fd < 0) continue;
+        struct stat held {
+        }, named{};
+        // Ours: a regular file of this user with no other name, whose writer no longer
+        // holds its lock, still under the name it was opened by. A named temporary is
+        // made empty and locked a moment later: an empty one is left until it is old.
+        const bool dead = ::fstat(fd, &held) == 0 && S_ISREG(held.st_mode) && held.st_uid == ::geteuid() &&
+                          held.st_nlink == 1 && (held.st_size > 0 || ::time(nullptr) - held.st_mtime > 60) &&
+                          LockTemporary(fd, false) && ::lstat(path.c_str(), &named) == 0 &&
+                          named.st_dev == held.st_dev && named.st_ino == held.st_ino;
+        if (dead && ::unlink(path.c_str()) == 0) ++removed;
+        ::close(fd);
+    }
+#else
+    (void)folder;
+#endif
     return removed;
 }
 
@@ -262,9 +318,15 @@ bool AtomicOutputFile::Fail(const std::string& what) {
     return false;
 }
 
+bool AtomicOutputFile::FailWrite(const std::string& what) {
+    if (!failed_) writeFailed_ = true;
+    return Fail(what);
+}
+
 bool AtomicOutputFile::Create(const std::string& target) {
     Discard();
     failed_ = false;
+    writeFailed_ = false;
     error_.clear();
     declined_ = false;
     written_ = 0;
@@ -276,7 +338,9 @@ bool AtomicOutputFile::Create(const std::string& target) {
         const int fd = OpenRetrying(FolderOf(target).c_str(), O_TMPFILE | O_RDWR, 0600);
         if (fd >= 0) {
             std::string path = "/proc/self/fd/" + std::to_string(fd);
-            if (::access(path.c_str(), W_OK) == 0) {
+            // Locked before it can have a name: one that another program finds named
+            // in the folder is in use while the lock is held (RemoveDeadTemporaries).
+            if (::access(path.c_str(), W_OK) == 0 && LockTemporary(fd, false)) {
                 anchor_ = fd;
                 temp_ = std::move(path);
                 named_ = false;
@@ -290,12 +354,22 @@ bool AtomicOutputFile::Create(const std::string& target) {
     temp_ = CreateUniqueTempFile(FolderOf(target), TemporaryNamePrefix(target));
     if (temp_.empty()) return Fail(LastSystemError());
     named_ = true;
+#ifndef _WIN32
+    // Held locked while it lives, as an unnamed one is.
+    anchor_ = OpenRetrying(temp_.c_str(), O_RDONLY | O_NOFOLLOW);
+    if (anchor_ < 0 || !LockTemporary(anchor_, true)) {
+        const std::string reason = LastSystemError();
+        Discard();
+        return Fail(reason);
+    }
+#endif
     return true;
 }
 
 bool AtomicOutputFile::Write(std::string_view bytes) {
     if (temp_.empty() || failed_) return false;
-    if (!file_.IsOpen() && !file_.Open(temp_, NativeFile::Mode::ReadWrite)) return Fail(file_.LastError());
+    if (!file_.IsOpen() && !file_.Open(temp_, NativeFile::Mode::ReadWrite))
+        return FailWrite(file_.LastError());
     // In pieces of at most 128 KiB: the system caches a write in memory blocks as large as
     // the write, and blocks of a megabyte are taken from memory a virtual machine has
     // handed back to its host, every page of which then costs a fault of the host (a
@@ -303,7 +377,7 @@ bool AtomicOutputFile::Write(std::string_view bytes) {
     constexpr size_t piece = size_t(128) << 10;
     for (size_t at = 0; at < bytes.size();) {
         const size_t n = std::min(piece, bytes.size() - at);
-        if (!file_.WriteAt(written_, bytes.data() + at, n)) return Fail(file_.LastError());
+        if (!file_.WriteAt(written_, bytes.data() + at, n)) return FailWrite(file_.LastError());
         written_ += static_cast<int64_t>(n);
         at += n;
     }
@@ -312,9 +386,10 @@ bool AtomicOutputFile::Write(std::string_view bytes) {
 
 bool AtomicOutputFile::CopyFrom(NativeFile& in, int64_t pos, int64_t n) {
     if (temp_.empty() || failed_) return false;
-    if (!file_.IsOpen() && !file_.Open(temp_, NativeFile::Mode::ReadWrite)) return Fail(file_.LastError());
+    if (!file_.IsOpen() && !file_.Open(temp_, NativeFile::Mode::ReadWrite))
+        return FailWrite(file_.LastError());
     if (!in.CopyRangeTo(pos, n, file_, written_))
-        return Fail(file_.LastError().empty() ? in.LastError() : file_.LastError());
+        return FailWrite(file_.LastError().empty() ? in.LastError() : file_.LastError());
     written_ += n;
     return true;
 }
@@ -367,7 +442,17 @@ void FolderSyncBatch::Add(std::string folder) {
 bool FolderSyncBatch::Sync() {
     bool ok = true;
 #ifndef _WIN32
-    for (const std::string& folder : folders_) ok = SyncFolder(folder) && ok;
+    for (const std::string& folder : folders_) {
+        RemoveDeadTemporaries(folder);
+        std::string reason;
+        if (!SyncFolder(folder, &reason)) {
+            if (ok) {
+                failedFolder_ = folder;
+                error_ = reason;
+            }
+            ok = false;
+        }
+    }
 #endif
     folders_.clear();
     return ok;
@@ -375,19 +460,26 @@ bool FolderSyncBatch::Sync() {
 
 bool AtomicOutputFile::Commit(bool replace) {
     if (temp_.empty()) return false;
-    if (file_.IsOpen() && !file_.Close()) Fail(file_.LastError());
+    if (file_.IsOpen() && !file_.Close()) FailWrite(file_.LastError());
     if (!failed_ && Place(replace)) {
 #ifndef _WIN32
         if (anchor_ >= 0) ::close(anchor_);
-        // The name lasts once its folder is on the disk.
-        if (currentBatch)
-            currentBatch->Add(FolderOf(target_));
-        else
-            SyncFolder(FolderOf(target_));
 #endif
         anchor_ = -1;
         temp_.clear();
         named_ = false;
+#ifndef _WIN32
+        // The name lasts once its folder is on the disk. A folder that cannot be synced
+        // fails the commit: the file is in its place, but a crash may take it away.
+        const std::string folder = FolderOf(target_);
+        if (currentBatch) {
+            currentBatch->Add(folder);
+            return true;
+        }
+        RemoveDeadTemporaries(folder);
+        std::string reason;
+        if (!SyncFolder(folder, &reason)) return Fail(folder + ": " + reason);
+#endif
         return true;
     }
     Discard();
@@ -590,7 +682,7 @@ bool AtomicOutputFile::Place(bool replace, bool direct) {
         ::fchmod(fd, static_cast<mode_t>(newModeSet_ ? newMode_ : NewFileMode()));
     }
     const bool sync = !syncOnlyWhenReplacing_ || (replace && exists);
-    if ((sync || writeBack) && ::fsync(fd) != 0) ok = Fail(LastSystemError());
+    if ((sync || writeBack) && ::fsync(fd) != 0) ok = FailWrite(LastSystemError());
     if (writeBack && !ownKnown) ok = Fail(LastSystemError());
     if (fd != anchor_) ::close(fd);
     if (!ok) return false;
@@ -607,6 +699,7 @@ bool AtomicOutputFile::Place(bool replace, bool direct) {
         return Fail(LastSystemError());
     }
     if (!NameTemporary()) return false;
+    if (renameHook) renameHook();
     if (replace ? ReplaceFile(temp_, target_) : RenameNoReplace(temp_, target_)) {
         named_ = false;
         return true;

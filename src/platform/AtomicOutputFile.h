@@ -12,7 +12,9 @@
 // gives it a temporary name only for the moment before its rename. Elsewhere it is a
 // named file from the start, removed unless committed. Either name tells whose it is:
 // ".<target's name>.dvw-<hex>.tmp" (TemporaryNamePrefix), so a process killed in
-// between leaves a file that the user can tell and that the program can find again.
+// between leaves a file that the user can tell and that the program can find again:
+// every temporary is locked while its writer lives, and the next commit into its folder
+// removes those whose writers died (RemoveDeadTemporaries).
 //
 // The placed file gets the target's mode when it replaces one, else the mode a newly
 // created file gets under the umask (or the one given by SetNewFileMode). With SetKeepIdentity a rewrite of a
@@ -101,6 +103,9 @@ public:
         linkQuestion_ = std::move(ask);
     }
     bool Failed() const { return failed_; }
+    // The failure was one of writing the file's bytes (a full disk), not of making it or
+    // of putting it in place.
+    bool WriteFailed() const { return writeFailed_; }
     // The last commit failed because the answer to LinkEvent::CannotWriteIntoTheFile was no.
     bool Declined() const { return declined_; }
     // Bytes written so far.
@@ -110,8 +115,9 @@ public:
     // existing target is replaced atomically; otherwise an existing target (one made
     // meanwhile) is never replaced and the commit fails. A name that OutputTargetRefusal
     // refuses fails the commit with that reason. Once the name is placed its folder is
-    // synced (by the thread's FolderSyncBatch when one lives). On failure the temporary
-    // file is removed and the target is as it was.
+    // synced (by the thread's FolderSyncBatch when one lives); a folder that cannot be
+    // synced fails the commit with the folder and the reason, the file in its place. On
+    // any other failure the temporary file is removed and the target is as it was.
     bool Commit(bool replace);
     // Removes the temporary file.
     void Discard();
@@ -130,9 +136,14 @@ public:
     // Called just before a commit links the finished file to its target's name (tests
     // only, to make a target appear at that moment; an empty function removes it).
     static void SetPlaceHook(std::function<void()> hook);
+    // Called when the finished file has its temporary name in the folder, just before it
+    // is renamed over its target (tests only, to stop a process there).
+    static void SetRenameHook(std::function<void()> hook);
 
 private:
     bool Fail(const std::string& what);
+    // A failure to write the file's bytes (WriteFailed).
+    bool FailWrite(const std::string& what);
     // direct: a target that is missing is given the file by a link to its name, with no
     // temporary name; off for the second try after a target appeared meanwhile.
     bool Place(bool replace, bool direct = true);
@@ -146,10 +157,11 @@ private:
 
     std::string target_, temp_, error_;
     NativeFile file_;
-    int anchor_ = -1;    // the unnamed temporary's own descriptor, while it has no name
+    int anchor_ = -1;    // the temporary's own descriptor, holding its lock until the commit
     bool named_ = false; // temp_ is a name in the folder (to be removed when discarded)
     int64_t written_ = 0;
     bool failed_ = false;
+    bool writeFailed_ = false;
     bool syncOnlyWhenReplacing_ = false;
     bool newModeSet_ = false;
     unsigned newMode_ = 0;
@@ -176,6 +188,12 @@ bool IsTemporaryOf(const std::string& name, const std::string& target);
 // file of this program but the target). Only when no other process of the program can
 // be writing the target. The number removed.
 size_t RemoveLeftoverTemporaries(const std::string& target, bool earlierNames);
+// Whether the file name is one of the temporaries made for any target.
+bool IsTemporaryName(const std::string& name);
+// Removes from `folder` the temporaries whose writers died before their commit: files of
+// this user named as temporaries (IsTemporaryName) whose lock no living writer holds. One
+// another program is writing is left. The number removed.
+size_t RemoveDeadTemporaries(const std::string& folder);
 
 // Why no output may be put in place under `target`, as the system's error number; 0 when
 // one may. EEXIST: a symbolic link that names nothing holds the name (what it would
@@ -195,13 +213,18 @@ public:
     ~FolderSyncBatch();
     FolderSyncBatch(const FolderSyncBatch&) = delete;
     FolderSyncBatch& operator=(const FolderSyncBatch&) = delete;
-    // Syncs the folders given since the last Sync; false when one could not be synced.
+    // Syncs the folders given since the last Sync, and removes the temporaries that dead
+    // writers left in them; false when one could not be synced (LastError).
     bool Sync();
+    // The first folder that could not be synced, and the system's reason.
+    const std::string& FailedFolder() const { return failedFolder_; }
+    const std::string& LastError() const { return error_; }
 
 private:
     friend class AtomicOutputFile;
     void Add(std::string folder);
     std::vector<std::string> folders_;
+    std::string failedFolder_, error_;
     FolderSyncBatch* outer_;
 };
 

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <mutex>
 #include <system_error>
 
 #include "platform/PathNames.h"
@@ -15,6 +16,41 @@
 #endif
 
 namespace dv {
+
+namespace {
+
+// The lock this process holds, for HeldFor, and the process that took it (a child made
+// by fork inherits the descriptor, not the right to remove).
+std::mutex heldMutex;
+const InstanceLock* heldLock = nullptr;
+long heldBy = 0;
+
+long ThisProcess() {
+#ifdef _WIN32
+    return 1;
+#else
+    return static_cast<long>(::getpid());
+#endif
+}
+
+void Forget(const InstanceLock* lock) {
+    const std::lock_guard<std::mutex> guard(heldMutex);
+    if (heldLock == lock) heldLock = nullptr;
+}
+
+} // namespace
+
+bool InstanceLock::HeldFor(const std::string& folder) {
+    const std::lock_guard<std::mutex> guard(heldMutex);
+    return heldLock && heldBy == ThisProcess() && heldLock->Guards(folder);
+}
+
+InstanceLock::Result InstanceLock::Hold() {
+    const std::lock_guard<std::mutex> guard(heldMutex);
+    heldLock = this;
+    heldBy = ThisProcess();
+    return Result::Held;
+}
 
 InstanceLock::~InstanceLock() {
     Release();
@@ -63,6 +99,7 @@ int OpenRuntimeLock(const std::string& path) {
 } // namespace
 
 void InstanceLock::Release() {
+    Forget(this);
     if (folderFd_ >= 0) ::close(folderFd_);
     if (runtimeFd_ >= 0) ::close(runtimeFd_);
     folderFd_ = runtimeFd_ = -1;
@@ -103,7 +140,7 @@ InstanceLock::Result InstanceLock::Acquire(const std::string& appName) {
             }
         }
     }
-    return Result::Held;
+    return Hold();
 }
 
 bool InstanceLock::Guards(const std::string& folder) const {
@@ -117,13 +154,14 @@ bool InstanceLock::Guards(const std::string& folder) const {
 #else
 
 void InstanceLock::Release() {
+    Forget(this);
     folderFd_ = runtimeFd_ = -1;
 }
 
 InstanceLock::Result InstanceLock::Acquire(const std::string& appName) {
     where_ = UserWorkFolder(appName);
     folderFd_ = 0;
-    return Result::Held;
+    return Hold();
 }
 
 bool InstanceLock::Guards(const std::string& folder) const {

@@ -39,9 +39,13 @@ public:
     // True while this object holds the lock of `folder`, and `folder` is still the very
     // folder that was locked (not one put in its place since).
     bool Guards(const std::string& folder) const;
+    // True while a lock of this process guards `folder`: what a run removes from the
+    // work folder without knowing whose its files are waits for this proof.
+    static bool HeldFor(const std::string& folder);
 
 private:
     Result Fail();
+    Result Hold();
     void Release();
     int folderFd_ = -1;
     int runtimeFd_ = -1;

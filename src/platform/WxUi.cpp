@@ -22,6 +22,10 @@
 #include "platform/WxText.h"
 #include "platform/WxTopLevels.h"
 
+#ifdef __WXGTK__
+#include <gtk/gtk.h>
+#endif
+
 namespace dv {
 namespace {
 
@@ -45,6 +49,67 @@ wxString Wildcard(const std::vector<FileFilter>& filters) {
 // leave its title bar empty.
 wxString ChooserTitle(const std::string& title, const char* usual) {
     return WxFromUtf8(title.empty() ? std::string(usual) : title);
+}
+
+// The names a chooser's user chose, as the bytes the file system has them: the toolkit's
+// own chooser gives them so, where the conversion of its strings drops every name that
+// is not UTF-8 (a name copied from Windows). `lost` gets what names one that no path
+// on this system reaches (a place of another machine), as the chooser shows it.
+std::vector<std::string> ChosenPaths(wxDialog& dlg, std::vector<std::string>& lost) {
+    std::vector<std::string> paths;
+#ifdef __WXGTK__
+    GtkWidget* widget = dlg.GetHandle();
+    if (widget && GTK_IS_FILE_CHOOSER(widget)) {
+        GSList* uris = gtk_file_chooser_get_uris(GTK_FILE_CHOOSER(widget));
+        for (GSList* u = uris; u; u = u->next) {
+            const char* uri = static_cast<const char*>(u->data);
+            if (gchar* name = g_filename_from_uri(uri, nullptr, nullptr)) {
+                paths.emplace_back(name);
+                g_free(name);
+            } else {
+                lost.emplace_back(uri);
+            }
+        }
+        g_slist_free_full(uris, g_free);
+        return paths;
+    }
+#endif
+    // Elsewhere the toolkit's strings: a name it could not carry comes back empty.
+    wxArrayString chosen;
+    if (auto* files = dynamic_cast<wxFileDialog*>(&dlg)) {
+        if (files->HasFlag(wxFD_MULTIPLE))
+            files->GetPaths(chosen);
+        else
+            chosen.Add(files->GetPath());
+    } else if (auto* folder = dynamic_cast<wxDirDialog*>(&dlg)) {
+        chosen.Add(folder->GetPath());
+    }
+    for (const auto& p : chosen) {
+        if (p.empty())
+            lost.emplace_back();
+        else
+            paths.push_back(PathFromWx(p));
+    }
+    return paths;
+}
+
+// Tells that chosen names could not be taken, naming those that can be shown.
+void ShowLostNames(Ui& ui, UiOwner owner, const std::vector<std::string>& lost) {
+    if (lost.empty()) return;
+    std::string names;
+    for (const std::string& name : lost)
+        if (!name.empty()) names += name + "\n";
+    ui.MessageBox(owner,
+                  names + "選択されたファイルの名前を、このシステムの文字コードで読み取れないため開けません",
+                  Utf8FromWx(wxTheApp ? wxTheApp->GetAppName() : wxString()), mb::Ok | mb::IconWarning);
+}
+
+// The one path a chooser of one file or folder gave; empty when none could be taken.
+std::string OneChosenPath(Ui& ui, UiOwner owner, wxDialog& dlg) {
+    std::vector<std::string> lost;
+    std::vector<std::string> paths = ChosenPaths(dlg, lost);
+    ShowLostNames(ui, owner, lost);
+    return paths.empty() ? std::string() : paths.front();
 }
 
 } // namespace
@@ -246,25 +311,10 @@ std::vector<std::string> WxUi::ChooseOpenFiles(UiOwner owner, const std::string&
     long style = wxFD_OPEN | wxFD_FILE_MUST_EXIST | (multiple ? wxFD_MULTIPLE : 0);
     wxFileDialog dlg(OwnerWindow(owner), ChooserTitle(title, "開く"), WxFromPath(initialDir), "",
                      Wildcard(filters), style);
-    std::vector<std::string> out;
-    if (dlg.ShowModal() != wxID_OK) return out;
-    wxArrayString paths;
-    if (multiple)
-        dlg.GetPaths(paths);
-    else
-        paths.Add(dlg.GetPath());
-    bool unreadable = false;
-    for (const auto& p : paths) {
-        // A name the toolkit could not carry (one the encoding of a locale other than
-        // UTF-8 lacks) comes back empty.
-        if (p.empty())
-            unreadable = true;
-        else
-            out.push_back(PathFromWx(p));
-    }
-    if (unreadable)
-        MessageBox(owner, "選択されたファイルの名前を、このシステムの文字コードで読み取れないため開けません",
-                   Utf8FromWx(wxTheApp ? wxTheApp->GetAppName() : wxString()), mb::Ok | mb::IconWarning);
+    if (dlg.ShowModal() != wxID_OK) return {};
+    std::vector<std::string> lost;
+    std::vector<std::string> out = ChosenPaths(dlg, lost);
+    ShowLostNames(*this, owner, lost);
     return out;
 }
 
@@ -273,12 +323,12 @@ std::string WxUi::ChooseSaveFile(UiOwner owner, const std::string& title,
                                  const std::string& defaultName) {
     wxFileDialog dlg(OwnerWindow(owner), ChooserTitle(title, "名前を付けて保存"), WxFromPath(initialDir),
                      WxFromPath(defaultName), Wildcard(filters), wxFD_SAVE);
-    return dlg.ShowModal() == wxID_OK ? PathFromWx(dlg.GetPath()) : std::string();
+    return dlg.ShowModal() == wxID_OK ? OneChosenPath(*this, owner, dlg) : std::string();
 }
 
 std::string WxUi::ChooseFolder(UiOwner owner, const std::string& title, const std::string& initialDir) {
     wxDirDialog dlg(OwnerWindow(owner), ChooserTitle(title, "フォルダーの参照"), WxFromPath(initialDir));
-    return dlg.ShowModal() == wxID_OK ? PathFromWx(dlg.GetPath()) : std::string();
+    return dlg.ShowModal() == wxID_OK ? OneChosenPath(*this, owner, dlg) : std::string();
 }
 
 bool WxUi::GetClipboardText(std::string& text) {

@@ -101,9 +101,12 @@ int RewriteFile(UiOwner owner, const std::string& path, const std::vector<int>& 
     if (!in.Open(path)) return 0;
     // A link is rewritten where it points, so the link itself stays a link.
     const std::string target = keepOriginal ? path + "_" : ResolvePath(path);
+    // A failure names the file the user sees made: the copy beside the original, or the
+    // original itself (a link by its own name).
+    const std::string& shown = keepOriginal ? target : path;
     ToolOutput out;
     if (!out.Create(target)) {
-        ShowWriteFailure(owner, path, out.LastError());
+        ShowWriteFailure(owner, shown, out.LastError());
         return 0;
     }
     // In place, the file stays the user's: same owner, same file for every hard link.
@@ -134,7 +137,7 @@ int RewriteFile(UiOwner owner, const std::string& path, const std::vector<int>& 
     }
     if (in.Failed()) return 0;
     if (!out.Commit(true)) {
-        if (!out.Declined()) ShowWriteFailure(owner, path, out.LastError());
+        if (!out.Declined()) ShowWriteFailure(owner, shown, out.LastError());
         return 0;
     }
     return 1;

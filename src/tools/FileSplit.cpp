@@ -234,7 +234,7 @@ void BuildSplitPreviewLines(NativeFile& source, int64_t size, int64_t splitPosit
 bool WriteSplitFiles(UiOwner owner, NativeFile& source, const std::string& sourcePath, int64_t size,
                      int64_t splitPosition, const std::string& first, bool replaceFirst,
                      const std::string& second, bool replaceSecond) {
-    const FolderSyncBatch syncs;
+    FolderSyncBatch syncs;
     ToolOutput a, b;
     if (!a.Create(first)) {
         ShowOpenFailure(owner, first, a.LastError());
@@ -271,7 +271,7 @@ bool WriteSplitFiles(UiOwner owner, NativeFile& source, const std::string& sourc
         ShowWriteFailure(owner, second, b.LastError());
         return false;
     }
-    return true;
+    return SyncOutputFolders(owner, syncs);
 }
 
 // ---- Into parts.
@@ -351,7 +351,7 @@ bool SplitIntoParts(UiOwner owner, const SepaMltJob& job, FilesWritten* written)
     // back to the system and taken again for each.
     ToolOutput out;
     const NewFileModeOnce mode;
-    const FolderSyncBatch syncs;
+    FolderSyncBatch syncs;
     for (int k = 1; k <= files; ++k) {
         const std::string path = PartPath(job.OutputFolder, job.TargetPath, k);
         // A part that cannot be made, at its creation or when it takes its name at the
@@ -379,7 +379,7 @@ bool SplitIntoParts(UiOwner owner, const SepaMltJob& job, FilesWritten* written)
             return false;
         }
         if (!out.Commit(true)) {
-            if (!passOver(out.LastError())) return false;
+            if (!AskGoOnAfterCommit(owner, out, 30003)) return false;
             in.Rewind(start); // read again by the next part
             continue;
         }
@@ -387,6 +387,7 @@ bool SplitIntoParts(UiOwner owner, const SepaMltJob& job, FilesWritten* written)
         progress.ui.SetProgressPos(k);
     }
     if (written) *written = {made, files - made};
+    if (made > 0 && !SyncOutputFolders(owner, syncs)) return false;
     return AnyWritten(owner, made);
 }
 
@@ -447,7 +448,7 @@ bool SplitByColumns(UiOwner owner, const SepaExtJob& job, FilesWritten* written)
     std::vector<std::string_view> cuts;
     size_t next = 0; // the range the next output takes
     int made = 0;
-    const FolderSyncBatch syncs;
+    FolderSyncBatch syncs;
     for (size_t t = 0; t < turns;) {
         const size_t perPass = FilesOpenAtOnce(DescriptorsPerOutput);
         const size_t buffer = BufferFor(std::min(perPass, turns - t));
@@ -504,7 +505,7 @@ bool SplitByColumns(UiOwner owner, const SepaExtJob& job, FilesWritten* written)
                     ShowWriteFailure(owner, path, reason);
                     return false;
                 }
-                if (!AskGoOnWithoutOutput(owner, path, reason, 30003)) return false;
+                if (!AskGoOnAfterCommit(owner, *outputs[i], 30003)) return false;
                 continue;
             }
             ++made;
@@ -512,6 +513,7 @@ bool SplitByColumns(UiOwner owner, const SepaExtJob& job, FilesWritten* written)
         }
     }
     if (written) *written = {made, static_cast<int>(turns) - made};
+    if (made > 0 && !SyncOutputFolders(owner, syncs)) return false;
     return AnyWritten(owner, made);
 }
 

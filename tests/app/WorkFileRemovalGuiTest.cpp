@@ -1,6 +1,8 @@
 // The work files of closed data go on the removing thread: the window takes its events
 // while a disk slow to give back the room of large files removes them, at a close and at
-// the exit. The removals are made slow through the removal hook.
+// the exit. The removals are made slow through the removal hook: at a close, each lasts
+// until the window has answered more events (the window's thread waiting on one would
+// never let it end), at the exit a fixed time.
 #include <gtest/gtest.h>
 #include <wx/evtloop.h>
 #include <wx/timer.h>
@@ -8,10 +10,12 @@
 #include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <thread>
 
 #include "app/MainView.h"
 #include "document/WorkStore.h"
+#include "platform/InstanceLock.h"
 #include "platform/TempFiles.h"
 #include "support/GuiFixtures.h"
 
@@ -23,6 +27,10 @@ constexpr auto SlowRemoval = std::chrono::milliseconds(300);
 
 struct WorkFileRemoval : ViewWindow {
     std::atomic<int> removed{0}, onWindowThread{0};
+    // While on, a removal waits for three ticks of the window (`ticks`), at most 10 s;
+    // `starved` counts those that waited in vain.
+    std::atomic<bool> waitForTicks{false};
+    std::atomic<int> ticks{0}, starved{0};
 
     void SetUp() override {
         ViewWindow::SetUp();
@@ -40,7 +48,15 @@ struct WorkFileRemoval : ViewWindow {
         SetRemoveFileHook([this](const std::string&) {
             if (wxIsMainThread()) ++onWindowThread;
             ++removed;
-            std::this_thread::sleep_for(SlowRemoval);
+            if (!waitForTicks) {
+                std::this_thread::sleep_for(SlowRemoval);
+                return;
+            }
+            const int start = ticks.load();
+            const Clock::time_point until = Clock::now() + std::chrono::seconds(10);
+            while (ticks.load() < start + 3 && Clock::now() < until)
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            if (ticks.load() < start + 3) ++starved;
         });
     }
     void TearDown() override {
@@ -56,37 +72,69 @@ struct WorkFileRemoval : ViewWindow {
     }
 };
 
-// A close: the longest time between two events of a 10 ms timer, from the close until
-// the last file is gone, stays under 0.1 s.
+// A close: the window answers a 10 ms timer while each file is removed, and the longest
+// time between two of its events, from the close until the last file is gone, stays near
+// the longest of the same timer without a close, measured just before on the same machine
+// (the machine's load stretches both alike; a window waiting on a removal would wait
+// 10 s).
 TEST_F(WorkFileRemoval, TheWindowAnswersWhileTheFilesOfClosedDataAreRemoved) {
-    wxGUIEventLoop loop;
+    waitForTicks = true;
     wxTimer tick(frame);
-    Clock::time_point last = Clock::now();
+    Clock::time_point last;
     Clock::duration longest{};
-    bool closed = false;
+    std::function<bool()> done;
+    wxGUIEventLoop* running = nullptr;
     frame->Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
         const Clock::time_point now = Clock::now();
         longest = std::max(longest, now - last);
         last = now;
-        if (closed && FileRemovalsFinished(0)) loop.Exit();
+        ++ticks;
+        if (done() && running) running->Exit();
     });
-    frame->CallAfter([&] {
-        last = Clock::now();
-        closed = view->CloseWithPrompt(nullptr, 0) == 1;
-        tick.Start(10);
-    });
-    loop.Run();
-    tick.Stop();
+    // The baseline: as many ticks as the close takes at least (three a file, four files).
+    const int baselineTicks = 12;
+    {
+        wxGUIEventLoop loop;
+        running = &loop;
+        done = [&] { return ticks.load() >= baselineTicks; };
+        frame->CallAfter([&] {
+            last = Clock::now();
+            tick.Start(10);
+        });
+        loop.Run();
+        tick.Stop();
+    }
+    const Clock::duration baseline = longest;
+    longest = {};
+    bool closed = false;
+    {
+        wxGUIEventLoop loop;
+        running = &loop;
+        done = [&] { return closed && FileRemovalsFinished(0); };
+        frame->CallAfter([&] {
+            last = Clock::now();
+            closed = view->CloseWithPrompt(nullptr, 0) == 1;
+            tick.Start(10);
+        });
+        loop.Run();
+        tick.Stop();
+    }
     EXPECT_TRUE(closed);
     EXPECT_GE(removed.load(), 4);
     EXPECT_EQ(onWindowThread.load(), 0);
-    EXPECT_LT(std::chrono::duration<double>(longest).count(), 0.1);
+    EXPECT_EQ(starved.load(), 0);
+    const double seconds = std::chrono::duration<double>(longest).count(),
+                 usual = std::chrono::duration<double>(baseline).count();
+    EXPECT_LT(seconds, 4 * usual + 0.3) << "without a close: " << usual << " s";
     EXPECT_EQ(WorkFiles(), std::vector<std::string>());
 }
 
 // The exit: the store's files and the leftovers of the run go on the removing thread,
 // and the exit waits for them through the wait that shows what it waits for.
 TEST_F(WorkFileRemoval, TheExitWaitsForTheRemovalsWithProgress) {
+    // The program's own work folder, whose leftovers its exit sweeps.
+    InstanceLock program;
+    ASSERT_EQ(program.Acquire(AppState::AppName()), InstanceLock::Result::Held) << program.Reason();
     ViewDocument document(*view);
     ui.WaitTexts.clear();
     document.CloseWorkingFile();

@@ -93,6 +93,30 @@ TEST_F(WorkFolderLock, ASecondStartLeavesTheFirstsFilesWhole) {
     EXPECT_TRUE(fs::is_empty(WorkFolderPath()));
 }
 
+// A run without the lock beside the program (a tool, a benchmark) in the same work
+// folder: its store's end removes its own files, never the program's; once the program
+// has ended, a store's end under the lock sweeps what is left.
+TEST_F(WorkFolderLock, AStoreEndsWithoutSweepingAFolderItDoesNotHold) {
+    InstanceLock program;
+    ASSERT_EQ(Start(program, ""), InstanceLock::Result::Held) << program.Reason();
+    const fs::path work = WorkFolderPath();
+    std::ofstream(work / "Dra1.tmp", std::ios::binary) << "a,b\r\n";
+    // The run beside it, in a process of its own, as it comes.
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        { WorkStore headless; }
+        FinishFileRemovals();
+        ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_EQ(ReadAll(work / "Dra1.tmp"), "a,b\r\n");
+    { WorkStore own; }
+    FinishFileRemovals();
+    EXPECT_FALSE(fs::exists(work / "Dra1.tmp"));
+}
+
 // Runs `body` in a child process, as another user (nobody) when the tests run as root, so
 // that permissions count as they do for a user; its exit status, -1 when it did not end.
 int AsUser(const std::function<int()>& body) {

@@ -94,6 +94,11 @@ TEST(SortFileNames, ComparesShiftJisCodesOfTheNames) {
         {1, {"あ.csv", "ｱ.csv", "a.csv"}, {"a.csv", "ｱ.csv", "あ.csv"}},
         {1, {"b.csv", "a.csv", "b.csv"}, {"a.csv", "b.csv", "b.csv"}},
         {0, {"北海道.csv", "大阪府.csv"}, {"北海道.csv", "大阪府.csv"}},
+        // Names in CP932 bytes (ソート, 十, 表: trail byte 0x5C) among a UTF-8 one (名前,
+        // 0x96BC in CP932): by their CP932 codes, not by Unicode (十 U+5341 < 名 U+540D < 表).
+        {1,
+         {"名前.csv", "\x95\x5C.csv", "\x8F\x5C.csv", "\x83\x5C\x81\x5B\x83\x67.csv"},
+         {"\x83\x5C\x81\x5B\x83\x67.csv", "\x8F\x5C.csv", "\x95\x5C.csv", "名前.csv"}},
     };
     for (auto& c : cases) {
         SortFileNames(c.names, c.order);

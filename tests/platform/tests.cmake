@@ -16,3 +16,16 @@ endif()
 list(APPEND CORE_TEST_SOURCES platform/BlockQueueTest.cpp)
 list(APPEND CORE_TEST_SOURCES platform/ZipPackageTest.cpp)
 list(APPEND CORE_TEST_SOURCES platform/PackageMapTest.cpp)
+list(APPEND GUI_TEST_SOURCES platform/FileChoosersGuiTest.cpp)
+list(APPEND GUI_TEST_SOURCES platform/DesktopOpenGuiTest.cpp)
+if(DRAVELTON_GUI)
+  # The choosers are driven through the toolkit's own widget; and run again in the
+  # Japanese UTF-8 locale the program's users have.
+  find_package(PkgConfig REQUIRED)
+  pkg_check_modules(GTK3 REQUIRED gtk+-3.0)
+  set_source_files_properties(platform/FileChoosersGuiTest.cpp PROPERTIES INCLUDE_DIRECTORIES "${GTK3_INCLUDE_DIRS}")
+  add_test(NAME gui_file_choosers_japanese
+           COMMAND xvfb-run -a $<TARGET_FILE:dravelton_gui_tests> --gtest_filter=FileChoosers.*)
+  set_tests_properties(gui_file_choosers_japanese PROPERTIES LABELS gui TIMEOUT 600
+                       ENVIRONMENT "LANG=ja_JP.UTF-8;LC_ALL=ja_JP.UTF-8")
+endif()

@@ -22,9 +22,12 @@
 #include "common/Paths.h"
 #include "document/StoreFixture.h"
 #include "shori/otherfile/PickRec.h"
+#include "shori/record/FileSepaTate.h"
 #include "shori/record/Furiwake.h"
 #include "shori/record/RecToFile.h"
+#include "support/FileFaults.h"
 #include "support/SyncWatch.h"
+#include "tools/ColumnReorder.h"
 #include "tools/FileSplit.h"
 
 namespace dv::test {
@@ -262,6 +265,89 @@ TEST_F(OutputPlacement, ARunSyncsItsFolderOnceItsNamesArePlaced) {
         EXPECT_EQ(SyncsOf(out_), folderSyncs + 1);
         EXPECT_EQ(SyncsUnder(out_), fileSyncs);
     }
+}
+
+// A disk that runs full while an output is written: the output was made, so the message
+// names it with the reason and says that it could not be written, not that it could not
+// be opened; on No the run ends there.
+TEST_F(OutputPlacement, AFullDiskMidWriteIsToldAsAFailedWrite) {
+    const std::vector<Command> commands = Commands();
+    const std::string tooLarge = std::generic_category().message(EFBIG);
+    for (const Command& c : commands) {
+        if (!c.AsksGoOn) continue; // the runs of one output say it already (ShowWriteFailure)
+        SCOPED_TRACE(c.Name);
+        for (const auto& e : fs::directory_iterator(out_)) fs::remove_all(e.path());
+        Ui().Messages.clear();
+        for (int i = 0; i < c.Asks; ++i) Ui().QueueAnswer(mb::IdYes);
+        Ui().QueueAnswer(mb::IdNo);
+        int result;
+        {
+            const FileSizeLimit full(3); // every output is longer
+            result = c.Run();
+        }
+        EXPECT_EQ(result, 0);
+        const std::string first = c.All.begin()->first;
+        const std::string said =
+            out_ + "/" + first + "\n" + tooLarge + "\nファイルの作成に失敗\n処理を継続しますか";
+        EXPECT_TRUE(Ui().Saw(said)) << (Ui().Messages.empty() ? "" : Ui().Messages.back().Text);
+        EXPECT_FALSE(Ui().Saw("ファイルのオープンに失敗しました"));
+        EXPECT_FALSE(Ui().Saw("ファイルオブジェクトの作成に失敗しました"));
+        EXPECT_EQ(Outputs(""), Files{});
+    }
+}
+
+// A folder whose names cannot be made to last (its sync fails) fails the run, named with
+// the system's reason, though its files are in place.
+TEST_F(OutputPlacement, AFolderThatCannotBeSyncedFailsTheRunWithTheReason) {
+    const std::string ioError = std::generic_category().message(EIO);
+    for (const Command& c : Commands()) {
+        SCOPED_TRACE(c.Name);
+        for (const auto& e : fs::directory_iterator(out_)) fs::remove_all(e.path());
+        Ui().Messages.clear();
+        for (int i = 0; i < c.Asks; ++i) Ui().QueueAnswer(mb::IdYes);
+        int result;
+        {
+            const FailedSyncs failing(out_, EIO);
+            result = c.Run();
+        }
+        EXPECT_EQ(result, 0);
+        ASSERT_FALSE(Ui().Messages.empty());
+        const std::string& said = Ui().Messages.back().Text;
+        EXPECT_NE(said.find(out_), std::string::npos) << said;
+        EXPECT_NE(said.find(ioError + "\nファイルの作成に失敗"), std::string::npos) << said;
+        EXPECT_EQ(Ui().PendingAnswers(), 0u);
+    }
+}
+
+// Messages of outputs that could not be made name the output the user asked for, with
+// the system's reason: the vertical split's files in a folder that is not there, the
+// copy of a column reorder that keeps its original ("r.csv_", not the original).
+TEST_F(OutputPlacement, AFailedOutputIsNamedWithTheReason) {
+    EXPECT_EQ(Open("d.csv", "a,1\r\nb,2\r\n"), 1);
+    const std::string missing = out_ + "/missing";
+    const std::string reorderInput = UserFile("r.csv", "a,b\r\n1,2\r\n");
+    fs::create_directory(reorderInput + "_"); // a folder holds the copy's name
+    const struct {
+        const char* Name;
+        std::function<int()> Run;
+        std::string Said;
+    } cases[] = {
+        {"vertical split", [&] { return SplitVertically(S(), nullptr, AppObj(), 1, missing); },
+         missing + "/A.csv\n" + std::generic_category().message(ENOENT) +
+             "\nファイルのオープンに失敗しました"},
+        {"column reorder keeping the original",
+         [&] {
+             return RewriteFile(nullptr, reorderInput, {2, 1}, true);
+         },
+         reorderInput + "_\n" + std::generic_category().message(EISDIR) + "\nファイルの作成に失敗"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Ui().Messages.clear();
+        EXPECT_EQ(c.Run(), 0);
+        EXPECT_TRUE(Ui().Saw(c.Said)) << (Ui().Messages.empty() ? "" : Ui().Messages.back().Text);
+    }
+    EXPECT_EQ(ReadAll(reorderInput), "a,b\r\n1,2\r\n");
 }
 
 } // namespace

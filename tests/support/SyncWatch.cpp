@@ -1,6 +1,7 @@
 #include "support/SyncWatch.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <filesystem>
 #include <mutex>
@@ -13,6 +14,8 @@ namespace {
 
 std::mutex syncedLock;
 std::vector<std::string> synced; // the path of each file synced, as the system names it
+std::string failing;             // the path whose syncs fail, empty when none
+int failingError = 0;
 
 } // namespace
 
@@ -24,6 +27,10 @@ extern "C" int fsync(int fd) {
     {
         const std::lock_guard<std::mutex> lock(syncedLock);
         synced.emplace_back(path, n > 0 ? static_cast<size_t>(n) : 0);
+        if (!failing.empty() && synced.back() == failing) {
+            errno = failingError;
+            return -1;
+        }
     }
     return static_cast<int>(::syscall(SYS_fsync, fd));
 }
@@ -37,6 +44,18 @@ size_t SyncsUnder(const std::string& folder) {
     return static_cast<size_t>(std::count_if(synced.begin(), synced.end(), [&](const std::string& p) {
         return p.compare(0, prefix.size(), prefix) == 0;
     }));
+}
+
+FailedSyncs::FailedSyncs(const std::string& path, int error) {
+    std::error_code ec;
+    const std::lock_guard<std::mutex> lock(syncedLock);
+    failing = std::filesystem::weakly_canonical(path, ec).string();
+    failingError = error;
+}
+
+FailedSyncs::~FailedSyncs() {
+    const std::lock_guard<std::mutex> lock(syncedLock);
+    failing.clear();
 }
 
 size_t SyncsOf(const std::string& path) {

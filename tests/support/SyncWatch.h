@@ -11,5 +11,14 @@ namespace dv::test {
 size_t SyncsUnder(const std::string& folder);
 // How many syncs so far were of `path` itself (a folder's own sync makes its names last).
 size_t SyncsOf(const std::string& path);
+// While it lives, every sync of `path` itself fails with `error`, as a disk that fails to
+// write a folder's names makes it fail.
+class FailedSyncs {
+public:
+    FailedSyncs(const std::string& path, int error);
+    ~FailedSyncs();
+    FailedSyncs(const FailedSyncs&) = delete;
+    FailedSyncs& operator=(const FailedSyncs&) = delete;
+};
 
 } // namespace dv::test

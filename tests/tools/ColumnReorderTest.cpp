@@ -130,7 +130,7 @@ TEST(ColumnReorder, InPlaceOrBesideAndFailuresLeaveTheSource) {
     std::filesystem::remove(dir.Root / "data.csv_");
     std::filesystem::create_directories(dir.Root / "data.csv_" / "inside");
     EXPECT_EQ(RewriteFile(nullptr, path, {2, 1}, true), 0);
-    EXPECT_TRUE(t.ui.Saw(path + "\n" + std::generic_category().message(EISDIR) + "\nファイルの作成に失敗"));
+    EXPECT_TRUE(t.ui.Saw(path + "_\n" + std::generic_category().message(EISDIR) + "\nファイルの作成に失敗"));
     EXPECT_EQ(dir.Read("data.csv"), "b,a\r\n");
     EXPECT_EQ(RewriteFile(nullptr, dir.Path("gone.csv"), {2, 1}, false), 0);
 }

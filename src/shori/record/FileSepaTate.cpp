@@ -17,17 +17,19 @@ int SplitVertically(WorkStore& store, UiOwner owner, AppState& app, int keyField
     // Both files are written beside their names and replace the old ones only when
     // complete: a kill or a full disk leaves each old file whole.
     AtomicOutputFile fileA, fileB;
+    FolderSyncBatch syncs;
     std::unique_ptr<TextStream> a, b;
-    if (fileA.Create(pathA)) a = TextStream::Open(fileA.TempPath(), TextStream::Mode::ReadWrite);
-    if (!a) {
-        MessageBoxById(owner, pathA + "\n", 30003, mb::IconError);
-        return 0;
-    }
-    if (fileB.Create(pathB)) b = TextStream::Open(fileB.TempPath(), TextStream::Mode::ReadWrite);
-    if (!b) {
-        MessageBoxById(owner, pathB + "\n", 30003, mb::IconError);
-        return 0;
-    }
+    // Each file that cannot be made is named with the system's reason.
+    auto open = [&](AtomicOutputFile& file, const std::string& path, std::unique_ptr<TextStream>& stream) {
+        std::string error;
+        if (file.Create(path))
+            stream = TextStream::Open(file.TempPath(), TextStream::Mode::ReadWrite, &error);
+        else
+            error = file.LastError();
+        if (!stream) ShowOpenFailure(owner, path, error);
+        return stream != nullptr;
+    };
+    if (!open(fileA, pathA, a) || !open(fileB, pathB, b)) return 0;
     const char delimiter = app.FieldDelimiter.empty() ? ',' : app.FieldDelimiter[0];
     const int step = InitProgress(store.RecordCount);
     TextStream& in = *store.WorkingFile;
@@ -73,7 +75,7 @@ int SplitVertically(WorkStore& store, UiOwner owner, AppState& app, int keyField
         ShowWriteFailure(owner, pathB, fileB.LastError());
         return 0;
     }
-    return 1;
+    return SyncOutputFolders(owner, syncs) ? 1 : 0;
 }
 
 } // namespace dv

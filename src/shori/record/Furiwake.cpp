@@ -270,7 +270,7 @@ Distribution::Outcome Distribution::WriteAllAtOnce(const std::string& folder, in
         const std::string path = TextPath(f, folder);
         auto out = std::make_unique<ToolOutput>(buffer);
         if (NamesNoFile(GetFileNameFromPath(path)) || !out->Create(path)) {
-            if (!AskGoOnWithoutOutput(owner_, path, {}, 30003)) return Outcome::Ended;
+            if (!AskGoOnWithoutOutput(owner_, path, out->LastError(), 30003)) return Outcome::Ended;
             last = Outcome::Skipped;
             continue;
         }
@@ -305,7 +305,7 @@ Distribution::Outcome Distribution::WriteAllAtOnce(const std::string& folder, in
         if (out->Commit(true)) {
             ++made;
             last = Outcome::Written;
-        } else if (AskGoOnWithoutOutput(owner_, out->Target(), out->LastError(), 30003)) {
+        } else if (AskGoOnAfterCommit(owner_, *out, 30003)) {
             last = Outcome::Skipped;
         } else {
             return Outcome::Ended;
@@ -331,11 +331,12 @@ Distribution::Outcome Distribution::WriteFile(size_t file, const std::string& fo
         // Written beside its name and put in place only when complete: a kill or a full
         // disk leaves an existing file of that name whole.
         AtomicOutputFile out;
-        if (!out.Create(path)) return askGoOn({});
+        if (!out.Create(path)) return askGoOn(out.LastError());
         out.SetSyncOnlyWhenReplacing(true);
         app_.GetUi().SetStatusInfo(path);
         if (!WriteRecords(file, [&](std::string_view bytes) { out.Write(bytes); })) return Outcome::Ended;
-        return out.Commit(true) ? Outcome::Written : askGoOn(out.LastError());
+        if (out.Commit(true)) return Outcome::Written;
+        return AskGoOnAfterCommit(owner_, out, 30003) ? Outcome::Skipped : Outcome::Ended;
     }
     // A workbook is made from a CSV file of the run's own in the work folder, gone when
     // this returns: nothing in the output folder but the workbook is touched.
@@ -349,7 +350,8 @@ Distribution::Outcome Distribution::WriteFile(size_t file, const std::string& fo
     }
     app_.GetUi().SetStatusInfo(path);
     if (!WriteRecords(file, [&](std::string_view bytes) { out->Write(bytes); })) return Outcome::Ended;
-    if (!out->Close()) return askGoOn(out->LastError()); // the work folder's disk ran full
+    if (!out->Close()) // the work folder's disk ran full: this workbook could not be written
+        return AskGoOnAfterWriteFailure(owner_, path, out->LastError()) ? Outcome::Skipped : Outcome::Ended;
     const bool made = xls.WriteCsvFilesToWorkbook(1, 1, {csv.Path()}, path, 1) != 0;
     app_.GetUi().SetProgressRange(0, 100); // the bridge counted its own files
     if (!made) return xls.Cancelled() ? Outcome::Stopped : Outcome::Skipped;
@@ -394,7 +396,7 @@ int Distribution::Run(std::string& folder, FilesWritten& written) {
     }
     const NewFileModeOnce mode;
     // The folder is synced once when the run ends, not once a file.
-    const FolderSyncBatch syncs;
+    FolderSyncBatch syncs;
     text_.reserve(TextStream::BufferSize + (size_t(64) << 10));
     Ui& ui = app_.GetUi();
     ui.SetProgressRange(0, 100);
@@ -425,7 +427,7 @@ int Distribution::Run(std::string& folder, FilesWritten& written) {
             MessageBoxById(owner_, "", 30118, mb::IconError);
         return 0;
     }
-    return 1;
+    return SyncOutputFolders(owner_, syncs) ? 1 : 0;
 }
 
 } // namespace

@@ -222,7 +222,7 @@ int CRecToFileRun::WriteTextFile(const std::string& path, std::string_view recor
     // no partial file and an overwritten file as it was.
     AtomicOutputFile out;
     if (!out.Create(path)) {
-        if (!AskGoOnPast(owner_, path)) return 0;
+        if (!AskGoOnPast(owner_, path, out.LastError())) return 0;
         DropRecords(p_.RecCnt - 1);
         return 2;
     }
@@ -245,7 +245,7 @@ int CRecToFileRun::WriteTextFile(const std::string& path, std::string_view recor
     buffer.clear();
     // A name that cannot be taken (a folder of that name) or a disk that ran full: asked
     // as a file that cannot be created; the group's records are read already.
-    if (!out.Commit(replace)) return AskGoOnPast(owner_, path, out.LastError()) ? 2 : 0;
+    if (!out.Commit(replace)) return AskGoOnAfterCommit(owner_, out, 30007) ? 2 : 0;
     return 1;
 }
 
@@ -255,9 +255,9 @@ int CRecToFileRun::WriteXmlFile(const std::vector<std::string>& names, const std
         SplitViews(record, delimiter_, std::max(store_.FieldCount, 1));
     // A file that cannot be made is asked about as a text file is.
     AtomicOutputFile out;
-    if (!out.Create(path)) return AskGoOnPast(owner_, path) ? 2 : 0;
+    if (!out.Create(path)) return AskGoOnPast(owner_, path, out.LastError()) ? 2 : 0;
     if (out.Write(XmlDocumentText(names, values)) && out.Commit(true)) return 1;
-    return AskGoOnPast(owner_, path, out.LastError()) ? 2 : 0;
+    return AskGoOnAfterCommit(owner_, out, 30007) ? 2 : 0;
 }
 
 bool CRecToFileRun::ReadFirstRecordFields(std::vector<std::string>& names) {
@@ -288,7 +288,7 @@ int CRecToFileRun::RunRecordsToFiles(std::string& folder, FilesWritten* written)
     if (!ReadFirstRecordFields(names)) return 0;
     const NewFileModeOnce mode;
     // The folder is synced once when the run ends, not once a file.
-    const FolderSyncBatch syncs;
+    FolderSyncBatch syncs;
     // A file's text is written out at the buffer's size; the record that passes it fits too.
     text_.reserve(TextStream::BufferSize + (size_t(64) << 10));
     Ui& ui = app_.GetUi();
@@ -365,7 +365,7 @@ int CRecToFileRun::RunRecordsToFiles(std::string& folder, FilesWritten* written)
         if (!endedEarly) MessageBoxById(owner_, "", 30118, mb::IconError);
         return 0;
     }
-    return 1;
+    return SyncOutputFolders(owner_, syncs) ? 1 : 0;
 }
 
 RunTempFile WriteXmlSample(WorkStore& store, UiOwner owner, AppState& app) {

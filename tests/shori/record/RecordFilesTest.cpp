@@ -293,7 +293,8 @@ TEST_F(RecordFilesTest, DistributionIntoAFolderThatCannotTakeFiles) {
     Ui().QueueAnswer(mb::IdYes);
     Ui().QueueAnswer(mb::IdNo);
     EXPECT_EQ(Distribute(ByField(0)), 0);
-    EXPECT_TRUE(Ui().Saw("a.csv\nファイルのオープンに失敗しました\n処理を継続しますか"));
+    EXPECT_TRUE(Ui().Saw("a.csv\n" + std::generic_category().message(ENOENT) +
+                         "\nファイルのオープンに失敗しました\n処理を継続しますか"));
     // Yes at each file: every key is skipped and nothing is saved.
     Ui().QueueAnswer(mb::IdYes);
     Ui().QueueAnswer(mb::IdYes);
@@ -348,8 +349,9 @@ TEST_F(RecordFilesTest, DistributionWriteFailureAsksWithItsReason) {
             FileSizeLimit limit(8192);
             EXPECT_EQ(Distribute(ByField(0, workbook ? 3 : 1)), 1);
         }
+        // Made, but not written: said as a failed write.
         EXPECT_TRUE(Ui().Saw(out_ + "/" + k + "\n" + std::generic_category().message(EFBIG) +
-                             "\nファイルのオープンに失敗しました\n処理を継続しますか"));
+                             "\nファイルの作成に失敗\n処理を継続しますか"));
         Files files = FilesIn();
         EXPECT_EQ(files.size(), 2u);
         EXPECT_EQ(files[k], "old");
@@ -586,6 +588,7 @@ TEST_F(RecordFilesTest, FilesNotWrittenAreCountedAndNoFileIsNoSuccess) {
         EXPECT_EQ(written_.NotWritten, c.NotWritten);
         EXPECT_EQ(Ui().PendingAnswers(), 0u);
         EXPECT_TRUE(Ui().Saw(out_ + c.Asked + "\n" +
+                             (c.FolderExists ? "" : std::generic_category().message(ENOENT) + "\n") +
                              (c.Distribution ? "ファイルのオープンに失敗しました"
                                              : "ファイルオブジェクトの作成に失敗しました") +
                              "\n処理を継続しますか"));
@@ -638,7 +641,7 @@ TEST_F(RecordFilesTest, RecordsToFilesWriteFailureAsksWithItsReason) {
             EXPECT_EQ(ToFiles(p), 0);
         }
         EXPECT_TRUE(Ui().Saw(out_ + "/r1.csv\n" + std::generic_category().message(EFBIG) +
-                             "\nファイルオブジェクトの作成に失敗しました\n処理を継続しますか"));
+                             "\nファイルの作成に失敗\n処理を継続しますか"));
         EXPECT_EQ(LastMessage(), "保存したファイルはありません");
         EXPECT_EQ(FilesIn(), (overwrite ? Files{{"r1.csv", "old"}} : Files{}));
     }
@@ -759,7 +762,8 @@ TEST_F(RecordFilesTest, XmlFileThatCannotBeMadeIsAskedAbout) {
     Ui().QueueAnswer(mb::IdYes); // count
     Ui().QueueAnswer(mb::IdNo);  // r1.xml cannot be created: the end
     EXPECT_EQ(ToFiles(p), 0);
-    EXPECT_TRUE(Ui().Saw(out_ + "/r1.xml\nファイルオブジェクトの作成に失敗しました\n処理を継続しますか"));
+    EXPECT_TRUE(Ui().Saw(out_ + "/r1.xml\n" + std::generic_category().message(ENOENT) +
+                         "\nファイルオブジェクトの作成に失敗しました\n処理を継続しますか"));
     EXPECT_EQ(Ui().PendingAnswers(), 0u);
 }
 
@@ -842,7 +846,8 @@ TEST_F(RecordFilesTest, VerticalSplit) {
         EXPECT_EQ(FilesIn(), (Files{{"A.csv", c.A}, {"B.csv", c.B}}));
     }
     EXPECT_EQ(SplitVertically(S(), nullptr, AppObj(), 1, (root_ / "missing").string()), 0);
-    EXPECT_TRUE(Ui().Saw("A.csv\nファイルのオープンに失敗しました"));
+    EXPECT_TRUE(
+        Ui().Saw("A.csv\n" + std::generic_category().message(ENOENT) + "\nファイルのオープンに失敗しました"));
 
     // A write that fails (a full disk) is named and leaves the old files whole.
     Load(Recs(100, std::string(100, 'v') + ",x"));
