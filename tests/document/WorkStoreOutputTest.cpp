@@ -9,6 +9,7 @@
 #include "common/AppState.h"
 #include "document/StoreDetail.h"
 #include "document/StoreFixture.h"
+#include "platform/InstanceLock.h"
 #include "support/FileFaults.h"
 #include "support/ResidentMemory.h"
 
@@ -738,6 +739,9 @@ TEST_F(OutputTest, StatusPanesAndTitle) {
 }
 
 TEST_F(OutputTest, DestructionRemovesEveryFileOfTheWorkFolder) {
+    // The program that holds the work folder sweeps it at its end.
+    InstanceLock program;
+    ASSERT_EQ(program.Acquire(AppState::AppName()), InstanceLock::Result::Held) << program.Reason();
     ASSERT_EQ(Open("d.csv", "a\r\n"), 1);
     ASSERT_EQ(Process(Upper), 1);
     // More than a capped sweep would take.

@@ -342,8 +342,10 @@ TEST(SplitOutputs, TheLastOutputThatCannotBeMadeIsCountedAndARunThatMadeNoneFail
             // The reason on a line of its own (built by append: the concatenation trips a
             // false warning of g++ 12).
             std::string reason("\n");
+            // A full disk fails the write of an output that was opened: it is told as such.
             reason.append(std::generic_category().message(c.Error))
-                .append("\nファイルのオープンに失敗しました\n処理を継続しますか");
+                .append(c.Error == EFBIG ? "\nファイルの作成に失敗" : "\nファイルのオープンに失敗しました")
+                .append("\n処理を継続しますか");
             EXPECT_NE(asked.Text.find(reason), std::string::npos) << asked.Text;
             if (!goOn) continue;
             std::vector<std::pair<std::string, std::string>> out;
