@@ -15,6 +15,7 @@
 #include "platform/FileKind.h"
 #include "platform/PackageMap.h"
 #include "platform/TempFiles.h"
+#include "platform/TextDecode.h"
 #include "platform/XmlReader.h"
 #include "platform/ZipPackage.h"
 #include "platform/ZipWriter.h"
@@ -743,6 +744,52 @@ bool CopyWhole(NativeFile& file, int64_t size, const char* extension, WorkbookCh
     return true;
 }
 
+// Replaces the copy of a text with its decoding from `code` into UTF-8.
+bool DecodedCopy(WorkbookCheck& result, TextCode code, const std::function<bool()>& stopped) {
+    NativeFile raw, out;
+    std::shared_ptr<void> hold;
+    const std::string path = NewCopy(".csv", hold);
+    if (!raw.Open(result.Copy, NativeFile::Mode::Read) || path.empty() ||
+        !out.Open(path, NativeFile::Mode::ReadWrite)) {
+        result.Reason = CopyFailed;
+        return false;
+    }
+    TextDecoder decoder(code);
+    constexpr size_t Block = 1 << 20;
+    std::unique_ptr<char[]> block(new char[Block]);
+    std::string text;
+    int64_t written = 0;
+    for (int64_t at = 0;;) {
+        if (stopped && stopped()) return false;
+        const int64_t got = raw.ReadFullAt(at, block.get(), Block);
+        if (got < 0) {
+            result.Reason = CopyFailed;
+            return false;
+        }
+        text.clear();
+        const bool decoded =
+            got > 0 ? decoder.Feed(block.get(), static_cast<size_t>(got), text) : decoder.Finish(text);
+        if (!decoded) {
+            result.Reason = std::string("文字コードが読めません（") + TextCodeName(code) + "）";
+            return false;
+        }
+        if (!text.empty() && !out.WriteAt(written, text.data(), text.size())) {
+            result.Reason = std::string(CopyFailed) + "（" + out.LastError() + "）";
+            return false;
+        }
+        written += static_cast<int64_t>(text.size());
+        if (got == 0) break;
+        at += got;
+    }
+    if (!out.Close()) {
+        result.Reason = std::string(CopyFailed) + "（" + out.LastError() + "）";
+        return false;
+    }
+    result.Copy = path;
+    result.CopyHold = std::move(hold);
+    return true;
+}
+
 // The bytes of the file's start taken to tell what it is.
 constexpr size_t HeadBytes = 1 << 16;
 
@@ -851,18 +898,20 @@ WorkbookCheck CheckWorkbook(const std::string& path, const std::function<bool()>
         return finish(true);
     }
     case FileKind::Text: {
+        // The bytes are copied as read while their character set is decided; the suite
+        // reads that copy decoded into UTF-8 by the program.
         result.Kind = WorkbookKind::Text;
-        TextSniff text;
-        if (!CopyWhole(file, size, ".csv", result, stopped, done,
+        TextDecision text;
+        if (!CopyWhole(file, size, ".txt", result, stopped, done,
                        [&](const char* p, size_t n) { text.Feed(p, n); }))
             return finish(false);
         if (!text.Finish()) {
             result.Reason = text.Reason;
             return finish(false);
         }
-        result.Charset = text.Charset;
+        result.Charset = TextCharset::Utf8;
         result.Separator = text.Separator;
-        return finish(true);
+        return finish(DecodedCopy(result, text.Code, stopped));
     }
     }
     return finish(false);
