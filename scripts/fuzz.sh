@@ -8,7 +8,7 @@
 # open pipeline), fuzz_sidefiles (settings, pair and other files), fuzz_formula,
 # fuzz_fixed, fuzz_workbook (the check and the proof of workbook packages), fuzz_zip (the
 # zip package reader alone), fuzz_xml (the XML reader and the package map alone),
-# fuzz_filekind (what a file is by its bytes: kinds, texts, compound files), fuzz_textdecode
+# fuzz_filekind (what a file is by its bytes: kinds, compound files), fuzz_textdecode
 # (a text's character set: the decision and the decoding). One process on one core. The targets and the core library
 # are built with
 # AddressSanitizer and UndefinedBehaviorSanitizer (tests/fuzz/CMakeLists.txt); undefined

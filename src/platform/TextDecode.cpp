@@ -341,6 +341,8 @@ bool TextDecision::Finish() {
         return false;
     }
     if (alive.size() == 1) return take(alive[0]);
+    // The codes still ranked; a refusal names all that the text decodes in.
+    std::vector<Candidate*> ranked = alive;
     // ASCII alone reads the same in every byte code.
     if (!high_ && !escape_ && alive[0]->Code == TextCode::Cp932) {
         for (Candidate* c : alive)
@@ -362,7 +364,7 @@ bool TextDecision::Finish() {
         for (Candidate* c : alive)
             if (c->Held) held.push_back(c);
         if (held.size() == 1) return take(held[0]);
-        if (!held.empty()) alive = held;
+        if (!held.empty()) ranked = held;
     }
     if (detector_ && alive[0]->Code != TextCode::Utf16Le && alive[0]->Code != TextCode::Utf16Be) {
         // The detector's choice decides where it is one of the codes the text decodes in.
@@ -378,7 +380,7 @@ bool TextDecision::Finish() {
             code = TextCode::Utf8;
         else if (named == "ISO-2022-JP")
             code = TextCode::Iso2022Jp;
-        for (Candidate* c : alive)
+        for (Candidate* c : ranked)
             if (c->Code == code) return take(c);
     }
     std::string names;

@@ -345,6 +345,18 @@ TEST_F(WorkbookCheckTest, EachFileIsReadAsItsKindOrRefusedWithAReason) {
          nullptr,
          K::Html,
          {1}},
+        // Pages of business systems: a meta element, a comment or a bare table first.
+        {"HTML that starts with a meta element",
+         "\xEF\xBB\xBF <meta http-equiv=\"Content-Type\" content=\"text/html; charset=utf-8\">\n"
+         "<table><tr><td>1</td><td>2</td></tr></table>",
+         nullptr,
+         K::Html,
+         {2}},
+        {"a bare table after a comment",
+         "<!-- export -->\r\n<TABLE border=1><tr><th>a</th></tr></TABLE>",
+         nullptr,
+         K::Html,
+         {1}},
         // Texts.
         {"an empty file", "", "空のファイルです", K::None},
         {"bytes that are no text", std::string("\x01\x00\x02 x", 5), "ブックとして読めません", K::Text},
@@ -414,7 +426,7 @@ TEST_F(WorkbookCheckTest, ATextIsReadInItsCharacterSetAndSeparator) {
     // A text whose code is not decided is refused naming the candidates, without a copy.
     const WorkbookCheck refused = Check(J(u8"ﾅｶ,ﾆｼ\r\nﾃｽ,ﾏｽ\r\n"));
     EXPECT_FALSE(refused.Sound);
-    EXPECT_EQ(refused.Reason, u8s(u8"文字コードを決められません（CP932 または EUC-JP）"));
+    EXPECT_EQ(refused.Reason, u8s(u8"文字コードを決められません（CP932 または UTF-8 または EUC-JP）"));
     EXPECT_TRUE(refused.Copy.empty());
     EXPECT_TRUE(std::filesystem::is_empty(WorkFolder() + "/" + CheckedFolder));
 }

@@ -85,7 +85,7 @@ TEST(TextDecodeTest, ATextIsReadInTheCodeItsBytesProveOrRefusedNamingTheCandidat
         {"UTF-16BE", be, true, TextCode::Utf16Be, "a,b\r\n1,2\r\n"},
         {"UTF-16LE without a mark", bare, true, TextCode::Utf16Le, "a,b\r\n1,2\r\n"},
         {"CP932 half-width katakana that reads as UTF-8 and EUC-JP", Encoded(halfKana, "CP932"), false,
-         TextCode::Cp932, U(u8"文字コードを決められません（CP932 または EUC-JP）")},
+         TextCode::Cp932, U(u8"文字コードを決められません（CP932 または UTF-8 または EUC-JP）")},
         {"bytes of no code", "\x81\x20\xFF,a\r\n", false, TextCode::Cp932, U(u8"文字コードが読めません")},
         {"control characters", "a\x01b,c\r\n", false, TextCode::Cp932, U(u8"ブックとして読めません")},
         {"an escape outside ISO-2022-JP", "a\x1B[0m,b\r\n", false, TextCode::Cp932,
