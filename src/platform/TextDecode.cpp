@@ -132,6 +132,10 @@ bool TextDecoder::Run(const char* p, size_t n, std::string& out) {
     }
     char* src = const_cast<char*>(p);
     size_t left = n;
+    const size_t from = out.size();
+    // The converter's UTF-8 reader takes code points past U+10FFFF: what it wrote is
+    // checked as UTF-8 of Unicode.
+    auto valid = [&] { return IsValidUtf8(std::string_view(out).substr(from)) || (failed_ = true, false); };
     char buf[16384];
     while (left > 0) {
         char* dst = buf;
@@ -142,12 +146,12 @@ bool TextDecoder::Run(const char* p, size_t n, std::string& out) {
         if (errno == E2BIG) continue;
         if (errno == EINVAL) {
             held_.assign(src, left);
-            return true;
+            return valid();
         }
         failed_ = true;
         return false;
     }
-    return true;
+    return valid();
 }
 
 // ISO-2022-JP: the escape sequences switch between ASCII (ESC ( B, ESC ( J), JIS X 0208
