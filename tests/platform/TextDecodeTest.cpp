@@ -48,7 +48,7 @@ Decided Decide(const std::string& bytes, size_t block = 0) {
     return {ok, d.Code, d.Separator, d.Reason};
 }
 
-// The texts and their neighbours: each decided in its code and decoded into its
+// Texts that business systems hand over as workbooks: each decided in its code and decoded into its
 // characters, or refused naming the codes it decodes in. Blocks of one byte and of the
 // whole decide alike.
 TEST(TextDecodeTest, ATextIsReadInTheCodeItsBytesProveOrRefusedNamingTheCandidates) {
