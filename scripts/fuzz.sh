@@ -8,7 +8,8 @@
 # open pipeline), fuzz_sidefiles (settings, pair and other files), fuzz_formula,
 # fuzz_fixed, fuzz_workbook (the check and the proof of workbook packages), fuzz_zip (the
 # zip package reader alone), fuzz_xml (the XML reader and the package map alone),
-# fuzz_filekind (what a file is by its bytes: kinds, texts, compound files). One process on one core. The targets and the core library
+# fuzz_filekind (what a file is by its bytes: kinds, compound files), fuzz_textdecode
+# (a text's character set: the decision and the decoding). One process on one core. The targets and the core library
 # are built with
 # AddressSanitizer and UndefinedBehaviorSanitizer (tests/fuzz/CMakeLists.txt); undefined
 # behaviour stops the run like a crash. The seeds of tests/fuzz/corpus are copied into
@@ -56,7 +57,7 @@ if [ ! -f build-fuzz/build.ninja ]; then
         -DDRAVELTON_GUI=OFF -DDRAVELTON_FUZZ=ON "${launcher[@]}"
 fi
 targets=("$target")
-[ "$target" = all ] && targets=(fuzz_open fuzz_sidefiles fuzz_formula fuzz_fixed fuzz_workbook fuzz_zip fuzz_xml fuzz_filekind)
+[ "$target" = all ] && targets=(fuzz_open fuzz_sidefiles fuzz_formula fuzz_fixed fuzz_workbook fuzz_zip fuzz_xml fuzz_filekind fuzz_textdecode)
 cmake --build build-fuzz --target "${targets[@]}" -j 2
 
 # Where undefined behaviour was found, with the calls that led there.

@@ -12,6 +12,7 @@
 #include "office/WorkbookParts.h"
 #include "platform/FileKind.h"
 #include "platform/PackageMap.h"
+#include "platform/TextDecode.h"
 #include "platform/XmlReader.h"
 #include "platform/ZipPackage.h"
 
@@ -303,17 +304,22 @@ WorkbookCheck CheckWorkbook(const std::string& path, const std::function<bool()>
         return finish(true);
     }
     case FileKind::Text: {
-        TextSniff text;
-        if (!took(CopyWhole(file, size, ".csv", stopped, done,
+        // The bytes are copied as read while their character set is decided; the suite
+        // reads that copy decoded into UTF-8 by the program.
+        TextDecision text;
+        if (!took(CopyWhole(file, size, ".txt", stopped, done,
                             [&](const char* p, size_t n) { text.Feed(p, n); })))
             return finish(false);
         if (!text.Finish()) {
             result.Reason = text.Reason;
             return finish(false);
         }
-        result.Charset = text.Charset;
+        result.Charset = TextCharset::Utf8;
         result.Separator = text.Separator;
-        return finish(true);
+        // The raw copy goes once the decoded one is written.
+        const std::string raw = result.Copy;
+        auto rawHold = std::move(result.CopyHold);
+        return finish(took(DecodedCopy(raw, text.Code, stopped)));
     }
     }
     return finish(false);

@@ -54,10 +54,11 @@ struct WorkbookCheck {
 //    read as sound (CompoundFault), from the copy;
 //  - one XML document (".xml"): the XML of 2003, a Workbook root in its namespace;
 //  - an HTML document (".html"), its DOCTYPE no DTD;
-//  - a text (".csv") in a character set told from its bytes (Charset), with its
-//    Separator;
+//  - a text in the character set its bytes prove (TextDecision), with its Separator:
+//    its copy (".csv") is the text decoded into UTF-8 (Charset Utf8); a text whose set
+//    is not decided is refused naming the candidates;
 //  - an empty file, or any other: refused.
-// A single document's copy is its bytes as they were read. A file that cannot be opened
+// Any other single document's copy is its bytes as they were read. A file that cannot be opened
 // is sound here, without a copy: the suite's run reports it. Ends early, not sound and
 // without a reason, once `stopped` says so (asked between blocks, and while the package's
 // directory is looked for); `done`, when given, follows the bytes of the file read so far.

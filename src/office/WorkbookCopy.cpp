@@ -53,6 +53,39 @@ CheckedCopy CopyWhole(NativeFile& file, int64_t size, const char* extension,
     return copy;
 }
 
+CheckedCopy DecodedCopy(const std::string& raw, TextCode code, const std::function<bool()>& stopped) {
+    CheckedCopy copy = NewCopy(".csv");
+    auto fail = [&copy](std::string reason) {
+        copy = CheckedCopy();
+        copy.Reason = std::move(reason);
+        return std::move(copy);
+    };
+    NativeFile in, out;
+    if (!copy || !in.Open(raw, NativeFile::Mode::Read) || !out.Open(copy.Path, NativeFile::Mode::ReadWrite))
+        return fail(CopyFailed);
+    TextDecoder decoder(code);
+    constexpr size_t Block = 1 << 20;
+    std::unique_ptr<char[]> block(new char[Block]);
+    std::string text;
+    int64_t written = 0;
+    for (int64_t at = 0;;) {
+        if (stopped && stopped()) return fail({});
+        const int64_t got = in.ReadFullAt(at, block.get(), Block);
+        if (got < 0) return fail("読み込めません（" + in.LastError() + "）");
+        text.clear();
+        const bool decoded =
+            got > 0 ? decoder.Feed(block.get(), static_cast<size_t>(got), text) : decoder.Finish(text);
+        if (!decoded) return fail(std::string("文字コードが読めません（") + TextCodeName(code) + "）");
+        if (!text.empty() && !out.WriteAt(written, text.data(), text.size()))
+            return fail(std::string(CopyFailed) + "（" + out.LastError() + "）");
+        written += static_cast<int64_t>(text.size());
+        if (got == 0) break;
+        at += got;
+    }
+    if (!out.Close()) return fail(std::string(CopyFailed) + "（" + out.LastError() + "）");
+    return copy;
+}
+
 bool PackageCopy::Create() {
     copy_ = NewCopy(".xlsx");
     return copy_ && zip_.Create(copy_.Path);

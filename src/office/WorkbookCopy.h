@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/TempFiles.h"
+#include "platform/TextDecode.h"
 #include "platform/ZipPackage.h"
 #include "platform/ZipWriter.h"
 
@@ -39,6 +40,10 @@ struct CheckedCopy {
 CheckedCopy CopyWhole(NativeFile& file, int64_t size, const char* extension,
                       const std::function<bool()>& stopped, std::atomic<int64_t>* done,
                       const std::function<void(const char*, size_t)>& feed);
+
+// A new copy ("csv") of the copy `raw` of a text, decoded from `code` into UTF-8; none
+// when stopped, or when the text does not decode or the copy cannot be written (Reason).
+CheckedCopy DecodedCopy(const std::string& raw, TextCode code, const std::function<bool()>& stopped);
 
 // The copy of a package ("xlsx"), part by part.
 class PackageCopy {

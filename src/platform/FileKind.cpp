@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <iterator>
 #include <vector>
 
 namespace dv {
@@ -65,6 +66,16 @@ bool IsHtmlName(std::string name) {
     return name == "html";
 }
 
+// A first element of HTML's own that no spreadsheet XML starts with.
+bool IsHtmlElement(std::string name) {
+    for (char& c : name)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    static constexpr std::string_view Names[] = {
+        "html",  "head", "body", "meta", "title",   "style",    "link", "base", "table", "tbody",
+        "thead", "tr",   "td",   "th",   "caption", "colgroup", "col",  "div",  "p",     "br"};
+    return std::find(std::begin(Names), std::end(Names), name) != std::end(Names);
+}
+
 } // namespace
 
 FileKind KindOfHead(std::string_view head, bool whole) {
@@ -93,7 +104,15 @@ FileKind KindOfHead(std::string_view head, bool whole) {
             while (name < s.size() && Blank(s[name])) ++name;
             return IsHtmlName(LocalNameAt(s, name)) ? FileKind::Html : FileKind::Xml;
         } else {
-            return IsHtmlName(LocalNameAt(s, at + 1)) ? FileKind::Html : FileKind::Xml;
+            // The element's own name (a prefix makes it XML's).
+            size_t end = at + 1;
+            while (end < s.size() && (std::isalnum(static_cast<unsigned char>(s[end])) || s[end] == ':'))
+                ++end;
+            const std::string name = s.substr(at + 1, end - at - 1);
+            return IsHtmlName(LocalNameAt(s, at + 1)) ||
+                           (name.find(':') == std::string::npos && IsHtmlElement(name))
+                       ? FileKind::Html
+                       : FileKind::Xml;
         }
     }
     return FileKind::Xml;
@@ -280,102 +299,6 @@ std::string Compound::Fault() {
 
 std::string CompoundFault(NativeFile& file, const std::function<bool()>& stopped) {
     return Compound(file, stopped).Fault();
-}
-
-// ---- Texts -------------------------------------------------------------------------------
-
-void TextSniff::Feed(const char* p, size_t n) {
-    for (size_t i = 0; i < n; ++i) Byte(static_cast<unsigned char>(p[i]));
-}
-
-void TextSniff::Byte(unsigned char b) {
-    if (form_ == Start) {
-        mark_[markLen_++] = b;
-        const bool maybe8 = mark_[0] == 0xEF && (markLen_ < 2 || mark_[1] == 0xBB);
-        const bool maybe16 = markLen_ == 1 && (b == 0xFF || b == 0xFE);
-        if (markLen_ == 2 && ((mark_[0] == 0xFF && b == 0xFE) || (mark_[0] == 0xFE && b == 0xFF))) {
-            form_ = mark_[0] == 0xFF ? Utf16Le : Utf16Be;
-            Charset = form_ == Utf16Le ? TextCharset::Utf16Le : TextCharset::Utf16Be;
-            return;
-        }
-        if (markLen_ == 3 && maybe8 && b == 0xBF) {
-            form_ = Bytes;
-            bom8_ = true;
-            return;
-        }
-        if ((maybe8 && markLen_ < 3) || maybe16) return;
-        form_ = Bytes;
-        for (size_t i = 0; i < markLen_; ++i) Byte(mark_[i]);
-        return;
-    }
-    if (form_ != Bytes) {
-        if (!odd_) {
-            first_ = b;
-            odd_ = true;
-            return;
-        }
-        odd_ = false;
-        Unit(form_ == Utf16Le ? first_ | unsigned(b) << 8 : unsigned(first_) << 8 | b);
-        return;
-    }
-    // UTF-8.
-    if (utf8_) {
-        if (b >= 0x80 && !utf8Reader_.Begun()) high_ = true;
-        if (utf8Reader_.Take(b) == Utf8Reader::Bad) utf8_ = false;
-    }
-    // CP932.
-    if (lead_) {
-        if (b < 0x40 || b == 0x7F || b > 0xFC) cp932_ = false;
-        lead_ = false;
-    } else if ((b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC)) {
-        lead_ = true;
-        return; // a trail byte is no character of its own
-    } else if (b == 0x80 || b == 0xA0 || b >= 0xFD) {
-        cp932_ = false;
-    }
-    if (b < 0x80) Unit(b);
-}
-
-void TextSniff::Unit(unsigned u) {
-    if ((u < 0x20 && u != '\t' && u != '\n' && u != '\r' && u != '\f' && u != 0x1A && u != 0x1B) || u == 0x7F)
-        control_ = true;
-    if (lines_ >= 10) return;
-    if (u == '"')
-        quoted_ = !quoted_;
-    else if (!quoted_ && u == ',')
-        ++commas_;
-    else if (!quoted_ && u == '\t')
-        ++tabs_;
-    else if (!quoted_ && u == '\n')
-        ++lines_;
-}
-
-bool TextSniff::Finish() {
-    if (form_ == Start) {
-        form_ = Bytes;
-        for (size_t i = 0; i < markLen_; ++i) Byte(mark_[i]);
-    }
-    Separator = tabs_ > commas_ ? '\t' : ',';
-    if (control_) {
-        Reason = "ブックとして読めません";
-        return false;
-    }
-    if (form_ == Utf16Le || form_ == Utf16Be) {
-        if (odd_) Reason = "文字コードが読めません";
-        return Reason.empty();
-    }
-    const bool utf8 = utf8_ && !utf8Reader_.Begun(), cp932 = cp932_ && !lead_;
-    if (bom8_)
-        Charset = TextCharset::Utf8Bom;
-    else if (utf8 && high_)
-        Charset = TextCharset::Utf8;
-    else if (cp932)
-        Charset = TextCharset::Cp932;
-    if ((bom8_ && !utf8) || (!bom8_ && !(utf8 && high_) && !cp932)) {
-        Reason = "文字コードが読めません";
-        return false;
-    }
-    return true;
 }
 
 } // namespace dv

@@ -18,11 +18,13 @@ namespace dv {
 enum class FileKind { None, Zip, Compound, Xml, Html, Text };
 
 // The kind that the file's first bytes `head` show (`whole`: they are all of it). Text
-// stands for anything else: whether it reads as a text is told by TextSniff.
+// stands for anything else: whether it reads as a text is told by TextDecision.
 //  - Zip: a local header's or an empty package's end record's signature;
 //  - Compound: the compound-file signature D0 CF 11 E0 A1 B1 1A E1;
 //  - Html: markup (after a byte-order mark or none, in UTF-8 or UTF-16 with or without a
-//    mark) whose DOCTYPE or first element is html;
+//    mark, blanks and comments) whose DOCTYPE is html or whose first element is one of
+//    HTML's (html, head, body, meta, table, ...: pages that business systems export start
+//    with a meta or a bare table);
 //  - Xml: any other markup.
 FileKind KindOfHead(std::string_view head, bool whole);
 
@@ -39,41 +41,8 @@ std::string CompoundFault(NativeFile& file, const std::function<bool()>& stopped
 // Why a workbook saved with a password to open it is not read.
 inline constexpr const char* ProtectedBook = "パスワードで保護されたブックです";
 
+// The character set in which the suite is given a text (the program decodes a text into
+// UTF-8 first: platform/TextDecode.h).
 enum class TextCharset { Cp932, Utf8, Utf8Bom, Utf16Le, Utf16Be };
-
-// Reads a text given block by block, from its first byte: whether it is a text the suite
-// reads as a table (no control character but tab, line ends, form feed, escape and the
-// end-of-file mark), in which character set (a byte-order mark: UTF-8 or UTF-16; else
-// UTF-8 where every byte decodes as UTF-8 and some are not ASCII; else CP932 where every
-// byte decodes as CP932), and its separator (TAB where its first lines hold more tabs
-// than commas, else comma).
-class TextSniff {
-public:
-    void Feed(const char* p, size_t n);
-    // At the text's end: false when it is no text (Reason says why).
-    bool Finish();
-    TextCharset Charset = TextCharset::Cp932;
-    char Separator = ',';
-    std::string Reason;
-
-private:
-    void Unit(unsigned u);
-    void Byte(unsigned char b);
-    enum { Start, Bytes, Utf16Le, Utf16Be } form_ = Start;
-    unsigned char mark_[3];
-    size_t markLen_ = 0;
-    bool bom8_ = false, control_ = false;
-    // UTF-8: read so far, and whether a byte past ASCII began a character.
-    Utf8Reader utf8Reader_;
-    bool utf8_ = true, high_ = false;
-    // CP932: a lead byte waits for its trail byte.
-    bool lead_ = false, cp932_ = true;
-    // UTF-16: the first byte of a unit.
-    bool odd_ = false;
-    unsigned char first_ = 0;
-    // Separators in the first lines.
-    int64_t commas_ = 0, tabs_ = 0, lines_ = 0;
-    bool quoted_ = false;
-};
 
 } // namespace dv

@@ -10,6 +10,9 @@
 #include <set>
 #include <utility>
 
+#include <fstream>
+#include <iconv.h>
+#include <iterator>
 #include <xlsxwriter.h>
 #include <zlib.h>
 
@@ -24,6 +27,37 @@
 
 namespace dv::test {
 namespace {
+
+// UTF-8 `text` in the character set `to` (a converter's name).
+std::string Encoded(const char8_t* text, const char* to) {
+    std::string in(reinterpret_cast<const char*>(text)), out(in.size() * 4 + 16, '\0');
+    iconv_t cd = iconv_open(to, "UTF-8");
+    char *src = in.data(), *dst = out.data();
+    size_t left = in.size(), room = out.size();
+    iconv(cd, &src, &left, &dst, &room);
+    iconv(cd, nullptr, nullptr, &dst, &room);
+    iconv_close(cd);
+    out.resize(static_cast<size_t>(dst - out.data()));
+    return out;
+}
+
+// The address dictionary's first postal lines as a CP932 text of three fields (postal
+// code, municipality code, town) under a line of their names.
+std::string AddressCorpus(size_t lines, const std::string& names) {
+    std::ifstream in(std::string(DRAVELTON_RES_DIR) + "/MakeRand.dll", std::ios::binary);
+    const std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string text = names;
+    size_t at = all.find("[POST]\r\n");
+    if (at == std::string::npos) return text;
+    at += 8;
+    for (size_t n = 0; n < lines && at < all.size(); ++n) {
+        const size_t end = all.find("\r\n", at);
+        const std::string line = all.substr(at, end - at);
+        text += line.substr(0, 7) + "," + line.substr(7, 5) + "," + line.substr(12) + "\r\n";
+        at = end + 2;
+    }
+    return text;
+}
 
 const char* Chars(const char8_t* utf8) {
     return reinterpret_cast<const char*>(utf8);
@@ -545,8 +579,11 @@ TEST_F(OfficeSuiteTest, EachKindIsReadThroughItsImportOnEveryPath) {
     // The reads of one workbook at a time (matching's, the preview) start the suite for
     // each: they take the files the check refuses, and of each import those whose reading
     // went wrong one by one before.
-    const std::set<std::string> alone{"stream.xls", "sjis.xls",  "sjistab.xls", "bom.xls",     "be.xls",
-                                      "page.xls",   "x2003.xls", "odd.xlsx",    "swapped.xlsx"};
+    const std::set<std::string> alone{"stream.xls",  "sjis.xls",  "sjistab.xls", "bom.xls",      "be.xls",
+                                      "page.xls",    "x2003.xls", "odd.xlsx",    "swapped.xlsx", "eucjp.xls",
+                                      "iso2022.xls", "kana.xls",  "euckata.xls", "corpus.xls"};
+    const std::string corpus = AddressCorpus(2000, J(u8"郵便番号,市区町村,町域\r\n"));
+    ASSERT_GT(corpus.size(), 20'000u);
     std::vector<Case> cases = {
         {"binary.xls", binary, Read, u8"名前,数量"},
         {"cut.xls", binary.substr(0, binary.size() * 6 / 10), Refused, u8""},
@@ -556,12 +593,27 @@ TEST_F(OfficeSuiteTest, EachKindIsReadThroughItsImportOnEveryPath) {
         {"sjis.xls", J(u8"名前,数量\r\nabc,5\r\n"), Read, u8"名前,数量"},
         {"sjistab.xls", J(u8"名前\t数量\r\nabc\t5\r\n"), Read, u8"名前,数量"},
         {"bom.xls", "\xEF\xBB\xBF" + head, Read, u8"名前,数量"},
+        // Texts in the code their bytes prove, or refused naming the codes they read in.
+        {"eucjp.xls", Encoded(u8"商品名,価格\r\n鉛筆,100\r\nコード,名称\r\n001,りんご\r\n", "EUC-JP"), Read,
+         u8"商品名,価格"},
+        {"iso2022.xls", Encoded(u8"名前,数量\r\nりんご,3\r\n", "ISO-2022-JP"), Read, u8"名前,数量"},
+        {"kana.xls", J(u8"ﾅｶ,ﾆｼ\r\nﾃｽ,ﾏｽ\r\n"), Refused, u8"", u8"（CP932 または UTF-8 または EUC-JP）"},
+        {"euckata.xls", Encoded(u8"カタカナ,テスト\r\nサンプル,データ\r\n", "EUC-JP"), Read,
+         u8"カタカナ,テスト"},
+        {"corpus.xls", corpus, Read, u8"郵便番号,市区町村,町域"},
         {"be.xls", Utf16Be(u8"名前,数量\r\nabc,5\r\n", true), Read, u8"名前,数量"},
         {"page.xls",
          Chars(
              u8"<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>t</title></head><body><table>"
              u8"<tr><td>名前</td><td>数量</td></tr><tr><td>abc</td><td>5</td></tr></table></body></html>\n"),
          Read, u8"名前,数量"},
+        {"metafirst.xls",
+         Chars(u8"<meta http-equiv=\"Content-Type\" content=\"text/html; "
+               u8"charset=utf-8\">\n<table><tr><td>名前</td>"
+               u8"<td>数量</td></tr><tr><td>abc</td><td>5</td></tr></table>\n"),
+         Read, u8"名前,数量"},
+        {"fragment.xls", "<table border=1>\r\n<tr><td>abc</td><td>5</td></tr>\r\n</table>\r\n", Read,
+         u8"abc,5"},
         {"x2003.xls", Xml2003(ns, {"abc", "def"}), Read, u8"abc,5"},
         {"x2003be.xls", Utf16Be(reinterpret_cast<const char8_t*>(Xml2003(ns, {"abc"}).c_str()), false),
          ReadOrRefused, u8"abc,5"},

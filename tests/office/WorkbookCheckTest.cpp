@@ -392,6 +392,18 @@ TEST_F(WorkbookCheckTest, EachFileIsReadAsItsKindOrRefusedWithAReason) {
          nullptr,
          K::Html,
          {1}},
+        // Pages of business systems: a meta element, a comment or a bare table first.
+        {"HTML that starts with a meta element",
+         "\xEF\xBB\xBF <meta http-equiv=\"Content-Type\" content=\"text/html; charset=utf-8\">\n"
+         "<table><tr><td>1</td><td>2</td></tr></table>",
+         nullptr,
+         K::Html,
+         {2}},
+        {"a bare table after a comment",
+         "<!-- export -->\r\n<TABLE border=1><tr><th>a</th></tr></TABLE>",
+         nullptr,
+         K::Html,
+         {1}},
         // Texts.
         {"an empty file", "", "空のファイルです", K::None},
         {"bytes that are no text", std::string("\x01\x00\x02 x", 5), "ブックとして読めません", K::Text},
@@ -427,37 +439,43 @@ TEST_F(WorkbookCheckTest, EachFileIsReadAsItsKindOrRefusedWithAReason) {
     EXPECT_TRUE(std::filesystem::is_empty(WorkFolder() + "/" + CheckedFolder));
 }
 
-// A text is told by its bytes: its character set and its separator, for the suite's text
-// import.
+// A text is told by its bytes: its character set and its separator; the suite's copy is
+// the text decoded into UTF-8.
 TEST_F(WorkbookCheckTest, ATextIsReadInItsCharacterSetAndSeparator) {
-    const std::string utf8 = u8s(u8"名前,数量\r\nりんご,3\r\n");
+    const std::string utf8 = u8s(u8"名前,数量\r\nりんご,3\r\n"), tab = u8s(u8"名前\t数量\r\n表示\t3\r\n");
     std::string be = "\xFE\xFF", le = "\xFF\xFE";
     for (char c : std::string("a\tb\r\n1\t2\r\n")) be += std::string{'\0', c}, le += std::string{c, '\0'};
     const struct {
         const char* Name;
         std::string Bytes;
-        TextCharset Charset;
+        std::string Text;
         char Separator;
     } cases[] = {
-        {"CP932 CSV", J(u8"名前,数量\r\nりんご,3\r\n"), TextCharset::Cp932, ','},
-        {"CP932 TSV", J(u8"名前\t数量\r\n表示\t3\r\n"), TextCharset::Cp932, '\t'},
-        {"ASCII", "a,b\r\n", TextCharset::Cp932, ','},
-        {"UTF-8", utf8, TextCharset::Utf8, ','},
-        {"UTF-8 with a mark", "\xEF\xBB\xBF" + utf8, TextCharset::Utf8Bom, ','},
-        {"UTF-16BE", be, TextCharset::Utf16Be, '\t'},
-        {"UTF-16LE", le, TextCharset::Utf16Le, '\t'},
-        {"commas inside quotes", "\"a,b,c\"\tx\r\n", TextCharset::Cp932, '\t'},
+        {"CP932 CSV", J(u8"名前,数量\r\nりんご,3\r\n"), utf8, ','},
+        {"CP932 TSV", J(u8"名前\t数量\r\n表示\t3\r\n"), tab, '\t'},
+        {"ASCII", "a,b\r\n", "a,b\r\n", ','},
+        {"UTF-8", utf8, utf8, ','},
+        {"UTF-8 with a mark", "\xEF\xBB\xBF" + utf8, utf8, ','},
+        {"UTF-16BE", be, "a\tb\r\n1\t2\r\n", '\t'},
+        {"UTF-16LE", le, "a\tb\r\n1\t2\r\n", '\t'},
+        {"commas inside quotes", "\"a,b,c\"\tx\r\n", "\"a,b,c\"\tx\r\n", '\t'},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
         const WorkbookCheck check = Check(c.Bytes);
         ASSERT_TRUE(check.Sound) << check.Reason;
         EXPECT_EQ(check.Kind, FileKind::Text);
-        EXPECT_EQ(check.Charset, c.Charset);
+        EXPECT_EQ(check.Charset, TextCharset::Utf8);
         EXPECT_EQ(check.Separator, c.Separator);
         EXPECT_TRUE(check.SheetCells.empty());
-        EXPECT_EQ(ReadAll(check.Copy), c.Bytes);
+        EXPECT_EQ(ReadAll(check.Copy), c.Text);
     }
+    // A text whose code is not decided is refused naming the candidates, without a copy.
+    const WorkbookCheck refused = Check(J(u8"ﾅｶ,ﾆｼ\r\nﾃｽ,ﾏｽ\r\n"));
+    EXPECT_FALSE(refused.Sound);
+    EXPECT_EQ(refused.Reason, u8s(u8"文字コードを決められません（CP932 または UTF-8 または EUC-JP）"));
+    EXPECT_TRUE(refused.Copy.empty());
+    EXPECT_TRUE(std::filesystem::is_empty(WorkFolder() + "/" + CheckedFolder));
 }
 
 // The suite reads the copy the check made: a file swapped for another after the check

@@ -677,10 +677,11 @@ TEST_F(FakeSuiteTest, AWorkbookTheSuiteRefusesIsToldWithItsReport) {
     EXPECT_EQ(ReadAll(UserPath("all.csv")), "abc,1\r\nabc,1\r\n");
 }
 
-// Each workbook is opened with the import of the kind its check read from the bytes, and
-// the suite reads the checked copy: a file put in the workbook's place once the suite
-// starts is not what it reads. Workbooks of one import share a run of the suite, each
-// further import is a run of its own, and every workbook's sheets come back to it.
+// Each workbook is opened with the import of the kind its check read from the bytes (a
+// text decoded into UTF-8, whatever its own code), and the suite reads the checked copy:
+// a file put in the workbook's place once the suite starts is not what it reads. Workbooks of one import
+// share a run of the suite, each further import is a run of its own, and every workbook's sheets come back to
+// it.
 TEST_F(FakeSuiteTest, EachWorkbookIsOpenedWithTheImportOfItsKind) {
     const std::string swapped = UserPath("a.xlsx"), runs = UserPath("runs.txt");
     UseFake("printf 'CANARY' > '" + swapped + "'\n" + ForEachInput(R"sh(      import=""
@@ -705,13 +706,13 @@ TEST_F(FakeSuiteTest, EachWorkbookIsOpenedWithTheImportOfItsKind) {
         << LastMessage();
     EXPECT_EQ(xls.WorkbooksPassedOver(), 0) << LastMessage();
     EXPECT_EQ(ReadAll(UserPath("all.csv")), "Calc MS Excel 2007 XML\tcopy\t0\r\n"
-                                            "Text - txt - csv (StarCalc):44,34,60,1\tcopy\t0\r\n"
-                                            "Text - txt - csv (StarCalc):9,34,65535,1\tcopy\t0\r\n"
+                                            "Text - txt - csv (StarCalc):44,34,76,1\tcopy\t0\r\n"
+                                            "Text - txt - csv (StarCalc):9,34,76,1\tcopy\t0\r\n"
                                             "Calc MS Excel 2007 XML\tcopy\t0\r\n"
                                             "HTML (StarCalc)\tcopy\t0\r\n");
     EXPECT_EQ(ReadAll(runs), "Calc MS Excel 2007 XML\n"
-                             "Text - txt - csv (StarCalc):44,34,60,1\n"
-                             "Text - txt - csv (StarCalc):9,34,65535,1\n"
+                             "Text - txt - csv (StarCalc):44,34,76,1\n"
+                             "Text - txt - csv (StarCalc):9,34,76,1\n"
                              "HTML (StarCalc)\n");
 }
 

@@ -29,3 +29,4 @@ if(DRAVELTON_GUI)
   set_tests_properties(gui_file_choosers_japanese PROPERTIES LABELS gui TIMEOUT 600
                        ENVIRONMENT "LANG=ja_JP.UTF-8;LC_ALL=ja_JP.UTF-8")
 endif()
+list(APPEND CORE_TEST_SOURCES platform/TextDecodeTest.cpp)

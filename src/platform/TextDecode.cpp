@@ -1,0 +1,402 @@
+#include "platform/TextDecode.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include <iconv.h>
+#include <uchardet.h>
+
+#include "platform/Cp932.h"
+
+namespace dv {
+
+namespace {
+
+// The converter's name of each code. EUC-JP is read in its Windows form, with the NEC
+// and IBM extensions as CP932 has them; ISO-2022-JP is turned into those EUC-JP bytes
+// first (TextDecoder::Iso2022).
+const char* IconvName(TextCode code) {
+    switch (code) {
+    case TextCode::Cp932:
+        return "CP932";
+    case TextCode::Utf8:
+        return "UTF-8";
+    case TextCode::EucJp:
+    case TextCode::Iso2022Jp:
+        return "EUC-JP-MS";
+    case TextCode::Utf16Le:
+        return "UTF-16LE";
+    case TextCode::Utf16Be:
+        return "UTF-16BE";
+    }
+    return "UTF-8";
+}
+
+std::string_view MarkOf(TextCode code) {
+    switch (code) {
+    case TextCode::Utf8:
+        return "\xEF\xBB\xBF";
+    case TextCode::Utf16Le:
+        return "\xFF\xFE";
+    case TextCode::Utf16Be:
+        return "\xFE\xFF";
+    default:
+        return {};
+    }
+}
+
+// A character a table may hold: no control but tab, line ends, form feed and the
+// end-of-file mark (UTF-8 bytes below 0x20, and DEL).
+bool ControlByte(unsigned char c) {
+    return (c < 0x20 && c != '\t' && c != '\n' && c != '\r' && c != '\f' && c != 0x1A) || c == 0x7F;
+}
+
+} // namespace
+
+const char* TextCodeName(TextCode code) {
+    switch (code) {
+    case TextCode::Cp932:
+        return "CP932";
+    case TextCode::Utf8:
+        return "UTF-8";
+    case TextCode::EucJp:
+        return "EUC-JP";
+    case TextCode::Iso2022Jp:
+        return "ISO-2022-JP";
+    case TextCode::Utf16Le:
+        return "UTF-16LE";
+    case TextCode::Utf16Be:
+        return "UTF-16BE";
+    }
+    return "";
+}
+
+// ---- Strict decoding ---------------------------------------------------------------------
+
+TextDecoder::TextDecoder(TextCode code) : code_(code) {
+    iconv_t cd = iconv_open("UTF-8", IconvName(code));
+    if (cd == reinterpret_cast<iconv_t>(-1))
+        failed_ = true;
+    else
+        cd_ = cd;
+}
+
+TextDecoder::~TextDecoder() {
+    if (cd_) iconv_close(static_cast<iconv_t>(cd_));
+}
+
+bool TextDecoder::Feed(const char* p, size_t n, std::string& out) {
+    if (failed_) return false;
+    if (!started_) {
+        // The mark is looked for once its length of bytes is there.
+        const std::string_view mark = MarkOf(code_);
+        held_.append(p, n);
+        if (held_.size() < mark.size() && mark.starts_with(held_)) return true;
+        started_ = true;
+        std::string first;
+        first.swap(held_);
+        const size_t skip = !mark.empty() && std::string_view(first).starts_with(mark) ? mark.size() : 0;
+        return code_ == TextCode::Iso2022Jp ? Iso2022(first.data() + skip, first.size() - skip, out)
+                                            : Run(first.data() + skip, first.size() - skip, out);
+    }
+    return code_ == TextCode::Iso2022Jp ? Iso2022(p, n, out) : Run(p, n, out);
+}
+
+bool TextDecoder::Finish(std::string& out) {
+    if (!started_ && !failed_) {
+        started_ = true;
+        std::string first;
+        first.swap(held_);
+        if (!first.empty() && !MarkOf(code_).starts_with(first)) {
+            if (!(code_ == TextCode::Iso2022Jp ? Iso2022(first.data(), first.size(), out)
+                                               : Run(first.data(), first.size(), out)))
+                return false;
+        }
+    }
+    if (failed_) return false;
+    if (!held_.empty() || !escape_.empty() || first_ >= 0) failed_ = true;
+    return !failed_;
+}
+
+// Converts the bytes, after those held from the last block; a character cut at the end
+// is held for the next.
+bool TextDecoder::Run(const char* p, size_t n, std::string& out) {
+    std::string joined;
+    if (!held_.empty()) {
+        joined = held_;
+        joined.append(p, n);
+        held_.clear();
+        p = joined.data();
+        n = joined.size();
+    }
+    char* src = const_cast<char*>(p);
+    size_t left = n;
+    const size_t from = out.size();
+    // The converter's UTF-8 reader takes code points past U+10FFFF: what it wrote is
+    // checked as UTF-8 of Unicode.
+    auto valid = [&] { return IsValidUtf8(std::string_view(out).substr(from)) || (failed_ = true, false); };
+    char buf[16384];
+    while (left > 0) {
+        char* dst = buf;
+        size_t room = sizeof buf;
+        const size_t r = iconv(static_cast<iconv_t>(cd_), &src, &left, &dst, &room);
+        out.append(buf, static_cast<size_t>(dst - buf));
+        if (r != static_cast<size_t>(-1)) break;
+        if (errno == E2BIG) continue;
+        if (errno == EINVAL) {
+            held_.assign(src, left);
+            return valid();
+        }
+        failed_ = true;
+        return false;
+    }
+    return valid();
+}
+
+// ISO-2022-JP: the escape sequences switch between ASCII (ESC ( B, ESC ( J), JIS X 0208
+// (ESC $ @, ESC $ B), half-width katakana (ESC ( I) and JIS X 0212 (ESC $ ( D); the
+// characters of each set are turned into their EUC-JP bytes and decoded as EUC-JP.
+bool TextDecoder::Iso2022(const char* p, size_t n, std::string& out) {
+    static constexpr struct {
+        std::string_view Sequence;
+        int Set;
+    } Escapes[] = {{"\x1B(B", 0}, {"\x1B(J", 0},  {"\x1B$@", 1}, {"\x1B$B", 1},
+                   {"\x1B(I", 2}, {"\x1B$(B", 1}, {"\x1B$(D", 3}};
+    std::string euc;
+    euc.reserve(n + n / 2);
+    for (size_t i = 0; i < n; ++i) {
+        const auto b = static_cast<unsigned char>(p[i]);
+        if (!escape_.empty()) {
+            escape_ += static_cast<char>(b);
+            bool prefix = false;
+            for (const auto& e : Escapes) {
+                if (e.Sequence == escape_) {
+                    set_ = e.Set;
+                    escape_.clear();
+                    prefix = false;
+                    break;
+                }
+                prefix = prefix || e.Sequence.starts_with(escape_);
+            }
+            if (!escape_.empty() && !prefix) return failed_ = true, false;
+            continue;
+        }
+        if (b >= 0x80) return failed_ = true, false;
+        if (b == 0x1B) {
+            if (first_ >= 0) return failed_ = true, false;
+            escape_.assign(1, '\x1B');
+            continue;
+        }
+        switch (set_) {
+        case 0:
+            euc += static_cast<char>(b);
+            break;
+        case 2:
+            if (b < 0x21 || b > 0x5F) return failed_ = true, false;
+            euc += '\x8E';
+            euc += static_cast<char>(b | 0x80);
+            break;
+        default:
+            if (b < 0x21 || b > 0x7E) return failed_ = true, false;
+            if (first_ < 0) {
+                first_ = b;
+                break;
+            }
+            if (set_ == 3) euc += '\x8F';
+            euc += static_cast<char>(first_ | 0x80);
+            euc += static_cast<char>(b | 0x80);
+            first_ = -1;
+        }
+    }
+    return Run(euc.data(), euc.size(), out);
+}
+
+bool DecodeText(std::string_view bytes, TextCode code, std::string& out) {
+    TextDecoder decoder(code);
+    out.clear();
+    out.reserve(bytes.size() + bytes.size() / 2);
+    return decoder.Feed(bytes.data(), bytes.size(), out) && decoder.Finish(out);
+}
+
+// ---- The decision ------------------------------------------------------------------------
+
+namespace {
+
+// The bytes looked at before the text's form is known: a UTF-16 text without a mark
+// shows zero bytes in them (its line ends and separators are ASCII).
+constexpr size_t HeadBytes = 1 << 16;
+// The bytes the detector is given at most.
+constexpr int64_t DetectorBytes = 16 << 20;
+
+} // namespace
+
+// One code the text may be in: its decoder, whether it decoded into the characters of a
+// table so far, and the separators of its first lines.
+struct TextDecision::Candidate {
+    explicit Candidate(TextCode code) : Code(code), Decoder(code) {}
+    void Take(const std::string& text) {
+        for (size_t i = 0; i < text.size(); ++i) {
+            const auto c = static_cast<unsigned char>(text[i]);
+            // C1 controls (U+0080 to U+009F, C2 80 to C2 9F) too.
+            if (ControlByte(c) ||
+                (c == 0xC2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) < 0xA0))
+                Control = true;
+            if (Lines >= 10) continue;
+            if (c == '"')
+                Quoted = !Quoted;
+            else if (!Quoted && c == ',')
+                ++Commas;
+            else if (!Quoted && c == '\t')
+                ++Tabs;
+            else if (!Quoted && c == '\n')
+                ++Lines;
+        }
+    }
+    bool Alive() const { return !Decoder.Failed() && !Control; }
+    // Whether every character read so far has a form in CP932, the data's own set (the
+    // readings in CP932 have; EUC-JP's JIS X 0212 and most of Unicode have not).
+    void Hold(const std::string& text) {
+        if (Held && Code != TextCode::Cp932 && !text.empty()) Utf8ToCp932(text, "?", &Held);
+    }
+    TextCode Code;
+    TextDecoder Decoder;
+    bool Control = false, Quoted = false, Held = true;
+    int64_t Commas = 0, Tabs = 0, Lines = 0;
+};
+
+TextDecision::TextDecision() = default;
+
+TextDecision::~TextDecision() {
+    if (detector_) uchardet_delete(static_cast<uchardet_t>(detector_));
+}
+
+void TextDecision::Start() {
+    started_ = true;
+    const std::string_view h = head_;
+    std::vector<TextCode> codes;
+    if (h.starts_with("\xEF\xBB\xBF"))
+        Mark = true, codes = {TextCode::Utf8};
+    else if (h.starts_with("\xFF\xFE"))
+        Mark = true, codes = {TextCode::Utf16Le};
+    else if (h.starts_with("\xFE\xFF"))
+        Mark = true, codes = {TextCode::Utf16Be};
+    else if (h.find('\0') != std::string_view::npos)
+        codes = {TextCode::Utf16Le, TextCode::Utf16Be};
+    else
+        codes = {TextCode::Cp932, TextCode::Utf8, TextCode::EucJp, TextCode::Iso2022Jp};
+    for (TextCode c : codes) candidates_.push_back(std::make_unique<Candidate>(c));
+    if (codes.size() > 2) detector_ = uchardet_new();
+    std::string head;
+    head.swap(head_);
+    Feed(head.data(), head.size());
+}
+
+void TextDecision::Feed(const char* p, size_t n) {
+    if (!started_) {
+        const size_t take = std::min(n, HeadBytes - head_.size());
+        head_.append(p, take);
+        if (head_.size() < HeadBytes) return;
+        Start();
+        p += take;
+        n -= take;
+    }
+    if (n == 0) return;
+    for (size_t i = 0; i < n; ++i) {
+        const auto b = static_cast<unsigned char>(p[i]);
+        if (b >= 0x80) high_ = true;
+        if (b == 0x1B) escape_ = true;
+        if (b != 0x1B && ControlByte(b)) control_ = true;
+        if (b == 0) ((at_ + static_cast<int64_t>(i)) % 2 ? zeroOdd_ : zeroEven_)++;
+    }
+    if (detector_ && at_ < DetectorBytes)
+        uchardet_handle_data(
+            static_cast<uchardet_t>(detector_), p,
+            static_cast<size_t>(std::min<int64_t>(static_cast<int64_t>(n), DetectorBytes - at_)));
+    at_ += static_cast<int64_t>(n);
+    std::string text;
+    for (auto& c : candidates_) {
+        if (!c->Alive()) continue;
+        text.clear();
+        c->Decoder.Feed(p, n, text);
+        c->Take(text);
+        c->Hold(text);
+    }
+}
+
+bool TextDecision::Finish() {
+    if (!started_) Start();
+    std::vector<Candidate*> alive;
+    bool decodes = false;
+    for (auto& c : candidates_) {
+        std::string text;
+        if (!c->Decoder.Failed() && c->Decoder.Finish(text)) c->Take(text), c->Hold(text);
+        if (!c->Decoder.Failed()) decodes = true;
+        if (c->Alive()) alive.push_back(c.get());
+    }
+    auto take = [&](Candidate* c) {
+        Code = c->Code;
+        Separator = c->Tabs > c->Commas ? '\t' : ',';
+        return true;
+    };
+    if (alive.empty()) {
+        // Decoded in some code but into characters no table holds, or bytes of binary data.
+        Reason = decodes || control_ ? "ブックとして読めません" : "文字コードが読めません";
+        return false;
+    }
+    if (alive.size() == 1) return take(alive[0]);
+    // The codes still ranked; a refusal names all that the text decodes in.
+    std::vector<Candidate*> ranked = alive;
+    // ASCII alone reads the same in every byte code.
+    if (!high_ && !escape_ && alive[0]->Code == TextCode::Cp932) {
+        for (Candidate* c : alive)
+            if (c->Code == TextCode::Utf8) return take(c);
+    }
+    // UTF-16 without a mark: the order in which the zero bytes fall where ASCII
+    // characters have them (the second byte of a unit in UTF-16LE).
+    if (alive[0]->Code == TextCode::Utf16Le || alive[0]->Code == TextCode::Utf16Be) {
+        if (zeroOdd_ != zeroEven_) {
+            const TextCode order = zeroOdd_ > zeroEven_ ? TextCode::Utf16Le : TextCode::Utf16Be;
+            for (Candidate* c : alive)
+                if (c->Code == order) return take(c);
+        }
+    } else {
+        // A reading with characters that CP932 lacks ranks below those without: CP932
+        // bytes read as UTF-8 give such characters (Latin letters for half-width
+        // katakana, ideographs CP932 does not hold), and so does EUC-JP for CP932 bytes.
+        std::vector<Candidate*> held;
+        for (Candidate* c : alive)
+            if (c->Held) held.push_back(c);
+        if (held.size() == 1) return take(held[0]);
+        if (!held.empty()) ranked = held;
+    }
+    if (detector_ && alive[0]->Code != TextCode::Utf16Le && alive[0]->Code != TextCode::Utf16Be) {
+        // The detector's choice decides where it is one of the codes the text decodes in.
+        auto* d = static_cast<uchardet_t>(detector_);
+        uchardet_data_end(d);
+        const std::string named = uchardet_get_charset(d);
+        TextCode code = TextCode::Utf16Le;
+        if (named == "SHIFT_JIS" || named == "WINDOWS-31J" || named == "CP932")
+            code = TextCode::Cp932;
+        else if (named == "EUC-JP")
+            code = TextCode::EucJp;
+        else if (named == "UTF-8")
+            code = TextCode::Utf8;
+        else if (named == "ISO-2022-JP")
+            code = TextCode::Iso2022Jp;
+        for (Candidate* c : ranked)
+            if (c->Code == code) return take(c);
+    }
+    std::string names;
+    for (Candidate* c : alive) {
+        Candidates.push_back(c->Code);
+        if (!names.empty()) names += " または ";
+        names += TextCodeName(c->Code);
+    }
+    Reason = "文字コードを決められません（";
+    Reason += names;
+    Reason += "）";
+    return false;
+}
+
+} // namespace dv
