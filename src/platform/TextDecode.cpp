@@ -339,6 +339,16 @@ bool TextDecision::Finish() {
         Separator = c->Tabs > c->Commas ? '\t' : ',';
         return true;
     };
+    // UTF-16 without a mark is read only in the order its zero bytes prove: where ASCII
+    // characters have them (the second byte of a unit in UTF-16LE). As many at odd places
+    // as at even ones prove no order.
+    if (!Mark) {
+        const TextCode order = zeroOdd_ > zeroEven_ ? TextCode::Utf16Le : TextCode::Utf16Be;
+        std::erase_if(alive, [&](const Candidate* c) {
+            return (c->Code == TextCode::Utf16Le || c->Code == TextCode::Utf16Be) &&
+                   (zeroOdd_ == zeroEven_ || c->Code != order);
+        });
+    }
     if (alive.empty()) {
         // Decoded in some code but into characters no table holds, or bytes of binary data.
         Reason = decodes || control_ ? "ブックとして読めません" : "文字コードが読めません";

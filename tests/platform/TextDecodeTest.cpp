@@ -90,6 +90,9 @@ TEST(TextDecodeTest, ATextIsReadInTheCodeItsBytesProveOrRefusedNamingTheCandidat
         {"control characters", "a\x01b,c\r\n", false, TextCode::Cp932, U(u8"ブックとして読めません")},
         {"an escape outside ISO-2022-JP", "a\x1B[0m,b\r\n", false, TextCode::Cp932,
          U(u8"ブックとして読めません")},
+        // Zero bytes that prove no order of UTF-16, whose bytes read as UTF-16LE.
+        {"binary bytes that read as UTF-16 in no proven order", std::string("\0\1\2\3 not a workbook", 20),
+         false, TextCode::Cp932, U(u8"ブックとして読めません")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
