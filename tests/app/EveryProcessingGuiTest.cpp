@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <wx/dialog.h>
+#include <wx/listctrl.h>
 #include <wx/textctrl.h>
 #include <wx/timer.h>
 
@@ -56,10 +57,12 @@ const DialogRow kDialogs[] = {
 // suite: their start is left out here (the suite's start takes seconds), their dialog
 // is still checked.
 const std::set<int> kNotStarted = {24, 26, 27, 83};
-// Started as they open, these end with no change, no output and no message (a list of
-// files or a field still to choose): known gaps of theirs, listed so that any other
-// silent run is found.
-const std::set<int> kSilentAsOpened = {67, 72, 87};
+// Started as they open, these end with no change, no output and no message, as they
+// should: their start works on a list of files the user drops or picks first, and with
+// the list still empty the start does nothing and the dialog stays open (67 joins the
+// records of the listed files, 87 rewrites the listed files whose columns were moved).
+// Listed so that any other silent run is found.
+const std::set<int> kSilentAsOpened = {67, 87};
 
 std::string ClassName(const wxWindow& w) {
     int status = 0;
@@ -94,6 +97,15 @@ void CollectIds(wxWindow* parent, std::multimap<int, wxWindow*>& out) {
         if (id > 0 && !(id >= wxID_LOWEST && id <= wxID_HIGHEST)) out.emplace(id, w);
         CollectIds(w, out);
     }
+}
+
+// The rows of all the list controls in w: a dialog that shows its result in a list of
+// its own (and stays open) adds rows there.
+int ListRows(wxWindow* w) {
+    int rows = 0;
+    if (auto* list = dynamic_cast<wxListCtrl*>(w)) rows += list->GetItemCount();
+    for (wxWindow* child : w->GetChildren()) rows += ListRows(child);
+    return rows;
 }
 
 std::string Describe(wxWindow* w) {
@@ -253,6 +265,7 @@ TEST_F(EveryProcessing, OpensItsOwnDialogAndEndsInAChangeAnOutputOrAMessage) {
             const size_t messages = ui.Messages.size(), choosers = ui.Choosers.size();
             const auto row = rows.find(e.Number);
             bool started = false;
+            bool listed = false; // the start filled a result list in the dialog
 
             DialogStep step(frame, [&](CShoriDlgFrame& dlg) {
                 withDialog.insert(e.Number);
@@ -311,7 +324,9 @@ TEST_F(EveryProcessing, OpensItsOwnDialogAndEndsInAChangeAnOutputOrAMessage) {
                 wxCommandEvent click(wxEVT_BUTTON);
                 click.SetEventObject(start);
                 click.SetId(wxID_OK);
+                const int rowsBefore = ListRows(&dlg);
                 start->GetEventHandler()->ProcessEvent(click);
+                listed = ListRows(&dlg) > rowsBefore;
             });
             step.Start(20);
             frame->RunProcessing(e.Number);
@@ -320,7 +335,7 @@ TEST_F(EveryProcessing, OpensItsOwnDialogAndEndsInAChangeAnOutputOrAMessage) {
             Pump(2);
 
             const bool shown = ui.Messages.size() > messages || ui.Choosers.size() > choosers ||
-                               !step.OtherWindows.empty() ||
+                               !step.OtherWindows.empty() || listed ||
                                frame->ReadDataState().Loaded != (data != Data::None);
             // A dialog may refuse to open, but says why.
             if (row != rows.end() && !withDialog.count(e.Number) && !shown)

@@ -233,6 +233,15 @@ TEST_F(OtherFileOutputsGui, JoinListRowsMoveTogetherAndTheRunJoinsInListOrder) {
     ASSERT_TRUE(dlg->PrepareShow());
     dlg->Show();
     Pump();
+    // A start with the list still empty does nothing: no question, no options stored,
+    // the data as they were and the dialog open.
+    App().GetProfile().WriteInt("RecJoin", "NoOverRec", 5);
+    ui.Messages.clear();
+    Click(dlg, wxID_OK);
+    EXPECT_TRUE(ui.Messages.empty());
+    EXPECT_EQ(App().GetProfile().GetInt("RecJoin", "NoOverRec", 0), 5);
+    EXPECT_EQ(Record(0), "a,b");
+    EXPECT_TRUE(dlg->IsShown());
     Drop(dlg->JoinFileList(), {x, folder.Path, y});
     wxListCtrl* list = dlg->JoinFileList();
     ASSERT_EQ(list->GetItemCount(), 2);
