@@ -11,6 +11,7 @@
 #include "office/WorkbookCells.h"
 #include "office/WorkbookParts.h"
 #include "platform/FileKind.h"
+#include "platform/MimePage.h"
 #include "platform/PackageMap.h"
 #include "platform/TextDecode.h"
 #include "platform/XmlReader.h"
@@ -251,6 +252,41 @@ WorkbookCheck CheckWorkbook(const std::string& path, const std::function<bool()>
         result.CopyHold = std::move(copy.Hold);
         return !result.Copy.empty();
     };
+    // Reads a web page whose bytes are copied (`raw`), starting with `start`, and given
+    // to `text`. Its character set is the one `declared` (a MIME part's) or else a meta
+    // element of its head names, where the whole page decodes strictly in it (a byte-order
+    // mark comes first), else the one its bytes show, as a text's. The suite reads the
+    // page decoded into UTF-8, whose meta elements say so; the cells are counted in it.
+    auto page = [&](const std::string& raw, std::string_view start, TextDecision& text,
+                    const std::string& declared) {
+        const bool decided = text.Finish();
+        std::unique_ptr<HtmlHandler> handler;
+        std::unique_ptr<XmlReader> reader;
+        auto read = [&](TextCode code) {
+            handler = std::make_unique<HtmlHandler>();
+            reader = std::make_unique<XmlReader>(*handler, XmlReader::Mode::Html);
+            return PageCopy(raw, code, stopped, [&](const char* p, size_t n) { reader->Feed(p, n); });
+        };
+        TextCode named = TextCode::Utf8;
+        CheckedCopy copy;
+        if (!(decided && text.Mark) && CharsetCode(declared, named)) copy = read(named);
+        if (!copy && !(stopped && stopped()) && !(decided && text.Mark) && PageCharset(start, named))
+            copy = read(named);
+        if (!copy && !(stopped && stopped())) {
+            if (!decided) {
+                result.Reason = text.Reason;
+                return finish(false);
+            }
+            copy = read(text.Code);
+        }
+        if (!took(std::move(copy))) return finish(false);
+        if (!reader->Finish()) {
+            result.Reason = reader->Reason();
+            return finish(false);
+        }
+        result.SheetCells = {handler->Cells};
+        return finish(true);
+    };
     result.Kind = KindOfHead(head, size <= static_cast<int64_t>(head.size()));
     switch (result.Kind) {
     case FileKind::None:
@@ -291,19 +327,37 @@ WorkbookCheck CheckWorkbook(const std::string& path, const std::function<bool()>
         return finish(true);
     }
     case FileKind::Html: {
-        HtmlHandler handler;
-        XmlReader reader(handler, XmlReader::Mode::Html);
+        TextDecision text;
         if (!took(CopyWhole(file, size, ".html", stopped, done,
-                            [&](const char* p, size_t n) { reader.Feed(p, n); })))
+                            [&](const char* p, size_t n) { text.Feed(p, n); })))
             return finish(false);
-        if (!reader.Finish()) {
-            result.Reason = reader.Reason();
-            return finish(false);
-        }
-        result.SheetCells = {handler.Cells};
-        return finish(true);
+        const std::string raw = result.Copy;
+        auto rawHold = std::move(result.CopyHold);
+        return page(raw, head, text, {});
     }
     case FileKind::Text: {
+        if (IsMimePage(head)) {
+            // A single-file web page is read from its page, and is refused when it has none
+            // that decodes: never its source as cells.
+            std::string message, bytes, charset;
+            if (!took(CopyWhole(file, size, ".txt", stopped, done,
+                                [&](const char* p, size_t n) { message.append(p, n); })))
+                return finish(false);
+            result.Copy.clear();
+            result.CopyHold.reset();
+            if (!MimePagePart(message, bytes, charset)) {
+                result.Reason = MimePageUnread;
+                return finish(false);
+            }
+            message = std::string();
+            result.Kind = FileKind::Html;
+            TextDecision text;
+            text.Feed(bytes.data(), bytes.size());
+            if (!took(BytesCopy(bytes, ".html"))) return finish(false);
+            const std::string raw = result.Copy;
+            auto rawHold = std::move(result.CopyHold);
+            return page(raw, std::string_view(bytes).substr(0, HeadBytes), text, charset);
+        }
         // The bytes are copied as read while their character set is decided; the suite
         // reads that copy decoded into UTF-8 by the program.
         TextDecision text;

@@ -53,7 +53,11 @@ struct WorkbookCheck {
 //  - a compound file (".xls"): its header, sector tables, directory and workbook stream
 //    read as sound (CompoundFault), from the copy;
 //  - one XML document (".xml"): the XML of 2003, a Workbook root in its namespace;
-//  - an HTML document (".html"), its DOCTYPE no DTD;
+//  - an HTML document (".html"), its DOCTYPE no DTD, in the set a meta element names where
+//    it decodes in it, else in the one its bytes prove: its copy is the page decoded into
+//    UTF-8 and saying so in its meta elements; a page whose set is not decided is refused
+//    naming the candidates. A single-file web page (MIME) is read so from its first
+//    text/html part (Kind Html), or refused (MimePageUnread);
 //  - a text in the character set its bytes prove (TextDecision), with its Separator:
 //    its copy (".csv") is the text decoded into UTF-8 (Charset Utf8); a text whose set
 //    is not decided is refused naming the candidates;

@@ -1,5 +1,8 @@
 #include "office/WorkbookCopy.h"
 
+#include <algorithm>
+#include <cctype>
+
 #include "document/WorkStore.h"
 #include "platform/Markup.h"
 
@@ -22,6 +25,49 @@ CheckedCopy NewCopy(const char* extension) {
 
 std::string Attribute(std::string_view value) {
     return Markup(value, MarkupText::XmlAttribute);
+}
+
+char Lower(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+// Where `word` (lower case) starts in `s` from `from` on, in any case; npos when nowhere.
+size_t FindFolded(std::string_view s, std::string_view word, size_t from) {
+    for (size_t at = from; at + word.size() <= s.size(); ++at) {
+        size_t i = 0;
+        while (i < word.size() && Lower(s[at + i]) == word[i]) ++i;
+        if (i == word.size()) return at;
+    }
+    return std::string_view::npos;
+}
+
+// The next charset value that a meta element of `s` names from `from` on: its place
+// `at` and length `length`; false when there is none.
+bool NextMetaCharset(std::string_view s, size_t from, size_t& at, size_t& length) {
+    for (size_t meta = FindFolded(s, "<meta", from); meta != std::string_view::npos;
+         meta = FindFolded(s, "<meta", meta + 5)) {
+        const size_t end = std::min(s.find('>', meta), s.size());
+        const std::string_view tag = s.substr(0, end);
+        for (size_t name = FindFolded(tag, "charset", meta + 5); name != std::string_view::npos;
+             name = FindFolded(tag, "charset", name + 7)) {
+            size_t i = name + 7;
+            while (i < tag.size() && (tag[i] == ' ' || tag[i] == '\t' || tag[i] == '\r' || tag[i] == '\n'))
+                ++i;
+            if (i >= tag.size() || tag[i] != '=') continue;
+            ++i;
+            while (i < tag.size() && (tag[i] == ' ' || tag[i] == '\t' || tag[i] == '"' || tag[i] == '\''))
+                ++i;
+            size_t j = i;
+            while (j < tag.size() && (std::isalnum(static_cast<unsigned char>(tag[j])) || tag[j] == '-' ||
+                                      tag[j] == '_' || tag[j] == '.' || tag[j] == ':'))
+                ++j;
+            if (j == i) continue;
+            at = i, length = j - i;
+            return true;
+        }
+        if (end >= s.size()) break;
+    }
+    return false;
 }
 
 } // namespace
@@ -53,8 +99,12 @@ CheckedCopy CopyWhole(NativeFile& file, int64_t size, const char* extension,
     return copy;
 }
 
-CheckedCopy DecodedCopy(const std::string& raw, TextCode code, const std::function<bool()>& stopped) {
-    CheckedCopy copy = NewCopy(".csv");
+namespace {
+
+CheckedCopy Decoded(const std::string& raw, TextCode code, const char* extension, const std::string& lead,
+                    const std::function<void(std::string&)>& first, const std::function<bool()>& stopped,
+                    const std::function<void(const char*, size_t)>& feed) {
+    CheckedCopy copy = NewCopy(extension);
     auto fail = [&copy](std::string reason) {
         copy = CheckedCopy();
         copy.Reason = std::move(reason);
@@ -68,6 +118,13 @@ CheckedCopy DecodedCopy(const std::string& raw, TextCode code, const std::functi
     std::unique_ptr<char[]> block(new char[Block]);
     std::string text;
     int64_t written = 0;
+    if (!lead.empty()) {
+        if (!out.WriteAt(0, lead.data(), lead.size()))
+            return fail(std::string(CopyFailed) + "（" + out.LastError() + "）");
+        if (feed) feed(lead.data(), lead.size());
+        written = static_cast<int64_t>(lead.size());
+    }
+    bool started = false;
     for (int64_t at = 0;;) {
         if (stopped && stopped()) return fail({});
         const int64_t got = in.ReadFullAt(at, block.get(), Block);
@@ -76,14 +133,81 @@ CheckedCopy DecodedCopy(const std::string& raw, TextCode code, const std::functi
         const bool decoded =
             got > 0 ? decoder.Feed(block.get(), static_cast<size_t>(got), text) : decoder.Finish(text);
         if (!decoded) return fail(std::string("文字コードが読めません（") + TextCodeName(code) + "）");
+        if (!started && !text.empty() && first) first(text);
+        started = started || !text.empty();
         if (!text.empty() && !out.WriteAt(written, text.data(), text.size()))
             return fail(std::string(CopyFailed) + "（" + out.LastError() + "）");
+        if (feed && !text.empty()) feed(text.data(), text.size());
         written += static_cast<int64_t>(text.size());
         if (got == 0) break;
         at += got;
     }
     if (!out.Close()) return fail(std::string(CopyFailed) + "（" + out.LastError() + "）");
     return copy;
+}
+
+} // namespace
+
+CheckedCopy DecodedCopy(const std::string& raw, TextCode code, const std::function<bool()>& stopped,
+                        const std::function<void(const char*, size_t)>& feed) {
+    return Decoded(raw, code, ".csv", {}, {}, stopped, feed);
+}
+
+bool PageCharset(std::string_view head, TextCode& code) {
+    size_t at = 0, length = 0;
+    return NextMetaCharset(head, 0, at, length) && CharsetCode(head.substr(at, length), code);
+}
+
+CheckedCopy BytesCopy(std::string_view bytes, const char* extension) {
+    CheckedCopy copy = NewCopy(extension);
+    NativeFile out;
+    if (copy && out.Open(copy.Path, NativeFile::Mode::ReadWrite) &&
+        (bytes.empty() || out.WriteAt(0, bytes.data(), bytes.size())) && out.Close())
+        return copy;
+    CheckedCopy failed;
+    failed.Reason = std::string(CopyFailed) + (out.LastError().empty() ? "" : "（" + out.LastError() + "）");
+    return failed;
+}
+
+bool CharsetCode(std::string_view given, TextCode& code) {
+    std::string name;
+    for (char c : given) name += Lower(c);
+    static const struct {
+        const char* Name;
+        TextCode Code;
+    } names[] = {
+        {"shift_jis", TextCode::Cp932},
+        {"shift-jis", TextCode::Cp932},
+        {"sjis", TextCode::Cp932},
+        {"x-sjis", TextCode::Cp932},
+        {"windows-31j", TextCode::Cp932},
+        {"cp932", TextCode::Cp932},
+        {"ms932", TextCode::Cp932},
+        {"utf-8", TextCode::Utf8},
+        {"utf8", TextCode::Utf8},
+        {"euc-jp", TextCode::EucJp},
+        {"x-euc-jp", TextCode::EucJp},
+        {"eucjp", TextCode::EucJp},
+        {"iso-2022-jp", TextCode::Iso2022Jp},
+        {"utf-16le", TextCode::Utf16Le},
+        {"utf-16be", TextCode::Utf16Be},
+    };
+    for (const auto& n : names)
+        if (name == n.Name) {
+            code = n.Code;
+            return true;
+        }
+    return false;
+}
+
+CheckedCopy PageCopy(const std::string& raw, TextCode code, const std::function<bool()>& stopped,
+                     const std::function<void(const char*, size_t)>& feed) {
+    auto utf8 = [](std::string& text) {
+        size_t at = 0, length = 0;
+        for (size_t from = 0; NextMetaCharset(text, from, at, length); from = at + 5)
+            text.replace(at, length, "utf-8");
+    };
+    return Decoded(raw, code, ".html", "<meta charset=\"utf-8\">\n", utf8, stopped, feed);
 }
 
 bool PackageCopy::Create() {

@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -43,7 +44,27 @@ CheckedCopy CopyWhole(NativeFile& file, int64_t size, const char* extension,
 
 // A new copy ("csv") of the copy `raw` of a text, decoded from `code` into UTF-8; none
 // when stopped, or when the text does not decode or the copy cannot be written (Reason).
-CheckedCopy DecodedCopy(const std::string& raw, TextCode code, const std::function<bool()>& stopped);
+// `feed` is handed the decoded UTF-8 block by block.
+CheckedCopy DecodedCopy(const std::string& raw, TextCode code, const std::function<bool()>& stopped,
+                        const std::function<void(const char*, size_t)>& feed = {});
+
+// The code that the charset name `name` (in any case) stands for, where the decoder knows
+// it; false when it does not.
+bool CharsetCode(std::string_view name, TextCode& code);
+
+// The code a web page's head names in a meta element (`<meta charset=...>` or a
+// Content-Type's `charset=`), where it is one the decoder knows; false when it names none.
+bool PageCharset(std::string_view head, TextCode& code);
+
+// A new copy named with `extension` that holds `bytes`; none when it cannot be written.
+CheckedCopy BytesCopy(std::string_view bytes, const char* extension);
+
+// A new copy ("html") of the copy `raw` of a web page, decoded from `code` into UTF-8 as
+// DecodedCopy does, which starts with a meta element naming UTF-8; the charsets the
+// page's own meta elements name in its first block are made UTF-8 too, so that none of
+// them names the bytes' former set.
+CheckedCopy PageCopy(const std::string& raw, TextCode code, const std::function<bool()>& stopped,
+                     const std::function<void(const char*, size_t)>& feed = {});
 
 // The copy of a package ("xlsx"), part by part.
 class PackageCopy {

@@ -612,6 +612,21 @@ TEST_F(OfficeSuiteTest, EachKindIsReadThroughItsImportOnEveryPath) {
                u8"charset=utf-8\">\n<table><tr><td>名前</td>"
                u8"<td>数量</td></tr><tr><td>abc</td><td>5</td></tr></table>\n"),
          Read, u8"名前,数量"},
+        // Pages in CP932 naming no charset, in the EUC-JP their meta names, and a single-file page.
+        {"sjispage.xls",
+         J(u8"<html><body><table><tr><td rowspan=\"2\">縦結合</td><td colspan=\"2\">横結合</td></tr>"
+           u8"<tr><td>りんご</td><td>3</td></tr></table></body></html>\r\n"),
+         Read, u8"縦結合,横結合"},
+        {"eucpage.xls",
+         Encoded(u8"<html><head><meta http-equiv=\"Content-Type\" content=\"text/html; charset=EUC-JP\">"
+                 u8"</head><body><table><tr><td>名前</td><td>数量</td></tr></table></body></html>\r\n",
+                 "EUC-JP"),
+         Read, u8"名前,数量"},
+        {"single.xls",
+         "MIME-Version: 1.0\r\nContent-Type: multipart/related; boundary=\"==b\"\r\n\r\n--==b\r\n"
+         "Content-Transfer-Encoding: quoted-printable\r\nContent-Type: text/html; charset=\"utf-8\"\r\n\r\n"
+         "<table><tr><td>=E5=90=8D=E5=89=8D</td><td>=\r\nabc</td></tr></table>\r\n--==b--\r\n",
+         Read, u8"名前,abc"},
         {"fragment.xls", "<table border=1>\r\n<tr><td>abc</td><td>5</td></tr>\r\n</table>\r\n", Read,
          u8"abc,5"},
         {"x2003.xls", Xml2003(ns, {"abc", "def"}), Read, u8"abc,5"},

@@ -417,7 +417,7 @@ TEST_F(WorkbookCheckTest, EachFileIsReadAsItsKindOrRefusedWithAReason) {
         EXPECT_EQ(check.Kind, c.Kind);
         EXPECT_EQ(check.SheetCells, c.Cells);
         EXPECT_EQ(check.Sound, !check.Copy.empty());
-        if (check.Sound && check.Kind != K::Zip) {
+        if (check.Sound && check.Kind != K::Zip && check.Kind != K::Html) {
             EXPECT_EQ(ReadAll(check.Copy), c.Bytes);
         }
         if (check.Sound && check.Kind == K::Zip) {
@@ -475,6 +475,143 @@ TEST_F(WorkbookCheckTest, ATextIsReadInItsCharacterSetAndSeparator) {
     EXPECT_FALSE(refused.Sound);
     EXPECT_EQ(refused.Reason, u8s(u8"文字コードを決められません（CP932 または UTF-8 または EUC-JP）"));
     EXPECT_TRUE(refused.Copy.empty());
+    EXPECT_TRUE(std::filesystem::is_empty(WorkFolder() + "/" + CheckedFolder));
+}
+
+// A web page is read in the character set its meta element names where its bytes decode
+// in it, else in the one its bytes show; the suite's copy is the page in UTF-8 and says so
+// first, and none of its own meta elements names another set.
+TEST_F(WorkbookCheckTest, AWebPageIsReadInItsCharacterSet) {
+    const std::string meta = "<meta charset=\"utf-8\">\n";
+    const std::u8string merged =
+        u8"<html><body><table><tr><td rowspan=\"2\">縦結合</td><td colspan=\"2\">横結合"
+        u8"</td></tr><tr><td>りんご</td><td>3</td></tr></table></body></html>";
+    const auto named = [](const std::string& charset, const std::string& cells) {
+        return "<html><head><meta http-equiv=\"Content-Type\" content=\"text/html; charset=" + charset +
+               "\"></head><body><table><tr><td>" + cells + "</td></tr></table></body></html>";
+    };
+    // 名前 in EUC-JP, whose bytes read as four half-width katakana in CP932 too.
+    const std::string euc = "\xCC\xBE\xC1\xB0", name = u8s(u8"名前");
+    const struct {
+        const char* Name;
+        std::string Bytes;
+        std::string Copy; // after the leading meta element
+        std::vector<int64_t> Cells;
+    } cases[] = {
+        {"CP932 without a charset, cells merged", J(merged), u8s(merged.c_str()), {4}},
+        {"EUC-JP named", named("EUC-JP", euc), named("utf-8", name), {1}},
+        {"a name in quotes and another case",
+         "<META CHARSET='Shift_JIS'><table><td>" + J(u8"名前") + "</table>",
+         "<META CHARSET='utf-8'><table><td>" + name + "</table>",
+         {1}},
+        {"a stale charset the bytes do not decode in",
+         named("Shift_JIS", u8s(u8"あ")),
+         named("utf-8", u8s(u8"あ")),
+         {1}},
+        {"a charset the decoder does not know",
+         named("iso-8859-1", J(u8"縦結合と横結合")),
+         named("utf-8", u8s(u8"縦結合と横結合")),
+         {1}},
+        {"a byte-order mark over the meta element",
+         "\xEF\xBB\xBF" + named("EUC-JP", name),
+         named("utf-8", name),
+         {1}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const WorkbookCheck check = Check(c.Bytes);
+        ASSERT_TRUE(check.Sound) << check.Reason;
+        EXPECT_EQ(check.Kind, FileKind::Html);
+        EXPECT_TRUE(check.Copy.ends_with(".html"));
+        EXPECT_EQ(check.SheetCells, c.Cells);
+        EXPECT_EQ(ReadAll(check.Copy), meta + c.Copy);
+    }
+    // A page whose code is not decided is refused naming the candidates, without a copy.
+    const WorkbookCheck refused = Check(J(u8"<table><tr><td>ﾅｶ</td><td>ﾆｼ</td></tr></table>"));
+    EXPECT_FALSE(refused.Sound);
+    EXPECT_EQ(refused.Kind, FileKind::Html);
+    EXPECT_EQ(refused.Reason, u8s(u8"文字コードを決められません（CP932 または UTF-8 または EUC-JP）"));
+    EXPECT_TRUE(std::filesystem::is_empty(WorkFolder() + "/" + CheckedFolder));
+}
+
+// A single-file web page is read from its first page part, decoded from its transfer
+// encoding and in the set its part names, its meta or its bytes; one without a page that
+// decodes is refused, never read as a text of its source.
+TEST_F(WorkbookCheckTest, ASingleFileWebPageIsReadFromItsPage) {
+    const auto quoted = [](const std::string& bytes) {
+        std::string out;
+        for (unsigned char c : bytes) {
+            if (out.size() - out.rfind('\n') > 70) out += "=\r\n"; // soft line breaks
+            static const char hex[] = "0123456789ABCDEF";
+            if (c >= 0x80 || c == '=')
+                out += {'=', hex[c >> 4], hex[c & 15]};
+            else
+                out += static_cast<char>(c);
+        }
+        return out;
+    };
+    const auto base64 = [](const std::string& bytes) {
+        static const char digits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+        std::string out;
+        for (size_t i = 0; i < bytes.size(); i += 3) {
+            unsigned v = static_cast<unsigned char>(bytes[i]) << 16;
+            if (i + 1 < bytes.size()) v |= static_cast<unsigned char>(bytes[i + 1]) << 8;
+            if (i + 2 < bytes.size()) v |= static_cast<unsigned char>(bytes[i + 2]);
+            for (size_t k = 0; k < 4; ++k)
+                out += i + k <= bytes.size() ? digits[(v >> (18 - 6 * k)) & 63] : '=';
+            if (i % 57 == 54) out += "\r\n";
+        }
+        return out;
+    };
+    const auto message = [](const std::string& parts) {
+        return "MIME-Version: 1.0\r\nX-Document-Type: Workbook\r\nContent-Type: multipart/related;\r\n"
+               "\tboundary=\"----=_NextPart_01\"\r\n\r\nThis document is a single-file web page.\r\n\r\n" +
+               parts + "------=_NextPart_01--\r\n";
+    };
+    const auto part = [](const std::string& type, const std::string& encoding, const std::string& body) {
+        return "------=_NextPart_01\r\nContent-Location: "
+               "file:///C:/x/book.htm\r\nContent-Transfer-Encoding: " +
+               encoding + "\r\nContent-Type: " + type + "\r\n\r\n" + body + "\r\n";
+    };
+    const std::u8string table = u8"<table><tr><td rowspan=2>縦結合</td><td colspan=2>横結合=</td></tr>"
+                                u8"<tr><td>りんご</td><td>3</td></tr></table>";
+    const std::string named = "<html><head><meta http-equiv=Content-Type content=\"text/html; charset=";
+    const std::string lead = "<meta charset=\"utf-8\">\n";
+    const struct {
+        const char* Name;
+        std::string Bytes;
+        std::string Copy; // the copy (nullptr: refused)
+        std::vector<int64_t> Cells = {};
+    } cases[] = {
+        {"quoted-printable, CP932 named by its meta",
+         message(part("image/png", "base64", "AAAA") +
+                 part("text/html; charset=\"us-ascii\"", "quoted-printable",
+                      quoted(named + "shift_jis\"></head><body>" + J(table) + "</body></html>"))),
+         lead + named + "utf-8\"></head><body>" + u8s(table.c_str()) + "</body></html>",
+         {4}},
+        {"base64, UTF-8 named by its part",
+         message(
+             part("text/html; charset=utf-8", "base64", base64("<body>" + u8s(table.c_str()) + "</body>"))),
+         lead + "<body>" + u8s(table.c_str()) + "</body>",
+         {4}},
+        {"no page part", message(part("image/png", "base64", "AAAA")), {}},
+        {"a page part in an encoding it does not name",
+         message(part("text/html", "quoted-printable", "a=ZZb")),
+         {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const WorkbookCheck check = Check(c.Bytes);
+        EXPECT_EQ(check.Sound, !c.Copy.empty()) << check.Reason;
+        if (c.Copy.empty()) {
+            EXPECT_EQ(check.Reason, u8s(u8"単一ファイルの Web ページとして読めません"));
+            EXPECT_TRUE(check.Copy.empty());
+            continue;
+        }
+        EXPECT_EQ(check.Kind, FileKind::Html);
+        EXPECT_EQ(check.SheetCells, c.Cells);
+        EXPECT_EQ(ReadAll(check.Copy), c.Copy);
+    }
     EXPECT_TRUE(std::filesystem::is_empty(WorkFolder() + "/" + CheckedFolder));
 }
 
