@@ -5,8 +5,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <system_error>
 
@@ -146,9 +144,11 @@ bool SetOwnSettings(const std::string& profile) {
     std::error_code ec;
     fs::create_directories(fs::path(user), ec);
     std::string text;
-    {
-        std::ifstream in(path, std::ios::binary);
-        text.assign(std::istreambuf_iterator<char>(in), {});
+    NativeFile in;
+    if (in.Open(path, NativeFile::Mode::Read)) {
+        // A record that cannot be read whole is not written over: its other items would go.
+        text.resize(static_cast<size_t>(std::max<int64_t>(in.Size(), 0)));
+        if (in.ReadFullAt(0, text.data(), text.size()) != static_cast<int64_t>(text.size())) return false;
     }
     if (text.rfind("</oor:items>") == std::string::npos)
         text =
