@@ -45,6 +45,7 @@
 #include "app/MenuDlg.h"
 #include "app/ProcessingTable.h"
 #include "common/AppState.h"
+#include "common/Desktop.h"
 #include "common/StringTable.h"
 #include "platform/Cp932.h"
 #include "platform/WxText.h"
@@ -55,6 +56,8 @@
 #include "view/ChildView.h"
 #include "view/ListCtrl.h"
 #include "view/ShoriDlgFrame.h"
+
+#include "ProcessingFixtures.h"
 
 #ifndef SCREEN_SHOT_DIR
 #define SCREEN_SHOT_DIR "."
@@ -229,26 +232,6 @@ private:
     std::set<wxWindow*> seen_, modeless_;
 };
 
-// The data a processing needs before it opens.
-enum class Data { None, Csv, Tsv, OneField };
-
-Data DataFor(Precondition p) {
-    switch (p) {
-    case Precondition::None:
-    case Precondition::NoDataOpen:
-    case Precondition::NoDataBatch:
-    case Precondition::FileStrings:
-        return Data::None;
-    case Precondition::TsvMulti:
-        return Data::Tsv;
-    case Precondition::Single:
-    case Precondition::TxtToCsv:
-        return Data::OneField;
-    default:
-        return Data::Csv;
-    }
-}
-
 struct AllWindows : ::testing::Test {
     TempFolder folder{"allwindows"};
     CMainFrame* frame = nullptr;
@@ -279,22 +262,7 @@ struct AllWindows : ::testing::Test {
     }
     void Open(Data data) {
         CloseData();
-        if (data == Data::None) return;
-        std::string text;
-        for (int r = 1; r <= 30; ++r) {
-            if (data == Data::OneField)
-                text += "ABC" + std::to_string(r) + " 東京都千代田区 03-1234-5678\r\n";
-            else if (data == Data::Tsv)
-                text += std::to_string(r) + "\t山田太郎\t東京都\t100-0001\t03-1234-5678\r\n";
-            else
-                text += std::to_string(r) + ",山田太郎,東京都,100-0001,03-1234-5678\r\n";
-        }
-        const std::string path = folder.Path + (data == Data::Csv   ? "/data.csv"
-                                                : data == Data::Tsv ? "/data.tsv"
-                                                                    : "/data.txt");
-        std::ofstream(path, std::ios::binary) << Utf8ToCp932(text);
-        ASSERT_TRUE(frame->Document()->OpenWorkingFile(frame, path));
-        Pump();
+        OpenData(frame, ui, folder.Path, data, 30);
     }
     // All records and two fields as the target, kept as the next dialog's range.
     void SelectTarget() {
@@ -819,20 +787,25 @@ private:
 // value the profile then holds ("(removed)" for none).
 using Stored = std::map<std::string, std::string>;
 
-// Every processing dialog, opened through the dispatcher as the user opens it, gets in
-// each of its controls a value other than the one it shows and is started (its run held
-// back before it would change the data): the start stores the dialog's options in its
-// own profile section and nowhere else. Opened again, the dialog shows what it was
-// started with: started again as it opened, it stores the same values. (A control the
-// dialog does not keep, a text of an option not chosen, say, stores nothing and may
-// show another value.) A start refused for a value puts back the changed control whose
-// putting back ends the refusal; a dialog refused when started again as it opened is
-// compared on what it stored before the refusal.
+// Every processing dialog, opened through the dispatcher as the user opens it, is given
+// what its start needs (its row of StartNeedsByProcessing: a file, a list of files, a
+// sort key, a formula, a filter), gets in each of its controls a value other than the
+// one it shows and is started (its run held back before it would change the data): the
+// start stores the dialog's options in its own profile section and nowhere else. Opened
+// again and given again what it does not keep, the dialog shows what it was started
+// with: started again as it opened, it stores the same values. (A control the dialog
+// does not keep, a text of an option not chosen, say, stores nothing and may show
+// another value.) A start refused for a value puts back the changed control whose
+// putting back ends the refusal; a start refused again as the dialog opened fails.
+// Every dialog of the processing table is compared so, but the few listed with the
+// reason why they cannot be.
 TEST_F(AllWindows, EveryDialogOpensAgainWithWhatItWasStartedWith) {
     auto& profile = dynamic_cast<RecordingProfile&>(App().GetProfile());
     ShoriFrameLink& viewLink = FrameLink();
     HeldOutputLink held(viewLink);
     SetShoriFrameLink(&held);
+    // What a tool's run writes beside the desktop goes into the test's folder.
+    SetDesktopFolderOverride(folder.Path);
     bool flushed = false, recording = false;
     std::set<std::pair<std::string, std::string>> written;
     profile.KeepOldValues(); // the tests after this one find the profile as it was
@@ -869,12 +842,13 @@ TEST_F(AllWindows, EveryDialogOpensAgainWithWhatItWasStartedWith) {
     };
     // Starts the dialog. A start refused for a value puts a changed control back to
     // what it showed at the opening: the one whose putting back ends that refusal, tried
-    // from the last changed. False when no putting back ends it. `stored`: what the
-    // starts wrote.
+    // from the last changed. False when no putting back ends it (`refused` holds its
+    // text). `stored`: what the starts wrote, and what the steps before them since
+    // `written` was emptied.
+    std::string refused;
     auto start = [&](CShoriDlgFrame& dlg, const std::vector<wxWindow*>& controls,
                      const std::vector<std::string>& before, std::vector<wxWindow*>& changed, Stored& stored,
                      bool& ran) {
-        written.clear();
         std::vector<std::string> after;
         for (wxWindow* c : controls) after.push_back(ValueOf(c));
         std::string refusal = click(dlg, ran);
@@ -899,6 +873,7 @@ TEST_F(AllWindows, EveryDialogOpensAgainWithWhatItWasStartedWith) {
             stored[FoldProfileName(section) + "/" + FoldProfileName(name)] =
                 value == "\x01" ? "(removed)" : value;
         }
+        refused = refusal;
         return refusal.empty();
     };
 
@@ -910,11 +885,23 @@ TEST_F(AllWindows, EveryDialogOpensAgainWithWhatItWasStartedWith) {
     };
     std::map<int, Started> started;
     int number = -1;
-    // The first opening: every control changed, then started.
+    std::unique_ptr<StartFiles> files; // what the row's start is given
+    // The step right before a start (a survey, rules applied) belongs to the start:
+    // what it stores is recorded with the start's own.
+    const auto beforeStart = [&](CShoriDlgFrame& dlg) {
+        written.clear();
+        const auto needs = StartNeedsByProcessing().find(number);
+        recording = true;
+        if (needs != StartNeedsByProcessing().end() && needs->second.BeforeStart)
+            needs->second.BeforeStart(dlg);
+        recording = false;
+    };
+    // The first opening: what its start needs given, every control changed, then started.
     OnEachDialog changing(frame, [&](CShoriDlgFrame& dlg) {
         Started& s = started[number];
         s.Name = std::to_string(number) + " " + Utf8FromWx(dlg.GetTitle()) + " [" + dlg.Section() + "]";
         s.Section = dlg.Section();
+        GiveStartNeeds(number, dlg, *files, true);
         wxWindow* button = dlg.FindWindow(wxID_OK);
         if (!button || !button->IsEnabled()) return; // shows only, or needs a file first
         std::vector<wxWindow*> controls;
@@ -929,14 +916,14 @@ TEST_F(AllWindows, EveryDialogOpensAgainWithWhatItWasStartedWith) {
             wxCommandEvent e(wxEVT_BUTTON);
             Send(unit, e);
         }
+        beforeStart(dlg);
         bool ran = false;
         const size_t messages = ui.Messages.size();
         if (!start(dlg, controls, before, changed, s.First, ran)) {
             s.Name += ": refused (" + (ui.Messages.size() > messages ? ui.Messages.back().Text : "") + ")";
             return;
         }
-        // A start that neither runs nor stores anything needs what the test does not
-        // give (files in a list, a rule applied first).
+        // A start that neither runs nor stores anything needs what its row does not give.
         if (!ran && s.First.empty()) return;
         s.Done = true;
         for (wxWindow* c : controls) {
@@ -954,7 +941,8 @@ TEST_F(AllWindows, EveryDialogOpensAgainWithWhatItWasStartedWith) {
         for (const auto& [section, values] : foreign)
             ADD_FAILURE() << s.Name << ": the start stored into section [" << section
                           << "], not its own:" << values;
-        if (!changed.empty() && s.First.empty())
+        // (A dialog without a section keeps nothing.)
+        if (!changed.empty() && s.First.empty() && !s.Section.empty())
             ADD_FAILURE() << s.Name << ": the start stored nothing, with " << changed.size()
                           << " control(s) changed";
     });
@@ -974,12 +962,16 @@ TEST_F(AllWindows, EveryDialogOpensAgainWithWhatItWasStartedWith) {
                 differing += "\n  " + s.Controls[i] + ": \"" + shown.back() + "\", started with \"" +
                              s.Values[i] + "\"";
         }
+        // What it does not keep is given again.
+        GiveStartNeeds(number, dlg, *files, false);
+        beforeStart(dlg);
         std::vector<wxWindow*> none;
         Stored second;
         bool ran = false;
-        // Refused as it opened: a value it does not keep must be given again first; what
-        // the start stored before its refusal is compared.
-        if (!start(dlg, controls, shown, none, second, ran)) refusedAgain += "\n  " + s.Name + differing;
+        // Refused as it opened, it fails below; what the start stored before its refusal
+        // is compared.
+        if (!start(dlg, controls, shown, none, second, ran))
+            refusedAgain += "\n  " + s.Name + ": " + refused + differing;
         compared.insert(number);
         std::string lost;
         for (const auto& [key, value] : s.First) {
@@ -1002,6 +994,10 @@ TEST_F(AllWindows, EveryDialogOpensAgainWithWhatItWasStartedWith) {
         for (const ProcessingEntry& e : ProcessingTable()) {
             if (DataFor(e.Pre) != data || !Dispatcher().HasRunner(e.Number)) continue;
             number = e.Number;
+            files = std::make_unique<StartFiles>(folder.Path, number, ui);
+            const auto needs = StartNeedsByProcessing().find(number);
+            ui.UnqueuedAnswer =
+                needs != StartNeedsByProcessing().end() && needs->second.Yes ? mb::IdYes : mb::IdNo;
             // All records, the first two fields marked and no current field, so that a
             // dialog's saved field shows rather than the grid's. The second opening finds
             // the fields marked as the first left them.
@@ -1020,17 +1016,32 @@ TEST_F(AllWindows, EveryDialogOpensAgainWithWhatItWasStartedWith) {
         }
     }
     SetShoriFrameLink(&viewLink);
+    SetDesktopFolderOverride("");
     profile.OnFlush = nullptr;
     profile.OnWrite = nullptr;
     profile.PutBackOldValues();
 
-    std::string notStarted;
-    for (const auto& [n, s] : started)
-        if (!s.Done) notStarted += "\n  " + s.Name;
-    // Those not started need what the test does not give: a file or a list of files, a
-    // sort key, a formula, a rule applied first.
-    EXPECT_GE(compared.size(), 45u) << "dialogs not started:" << notStarted
-                                    << "\nrefused when started again as they opened:" << refusedAgain;
+    // Every processing dialog is compared but those that cannot be, each for its reason.
+    const std::map<int, std::string> cannot = {
+        {35, "no start: it shows the digests of the files given to it"},
+        {46, "no start: it lists the folder chosen in it"},
+        {71, "no start: it shows the files of the folder chosen in it"},
+    };
+    for (const DialogRow& r : kDialogs) {
+        if (!Dispatcher().HasRunner(r.Number)) continue;
+        const auto s = started.find(r.Number);
+        const std::string name =
+            s != started.end() ? s->second.Name : std::to_string(r.Number) + " " + r.Class;
+        if (cannot.count(r.Number))
+            EXPECT_FALSE(compared.count(r.Number))
+                << name << " is compared: it is no longer one that cannot be (" << cannot.at(r.Number) << ")";
+        else if (s == started.end())
+            ADD_FAILURE() << name << ": its dialog did not open";
+        else if (!compared.count(r.Number))
+            ADD_FAILURE() << name << ": not started, so not compared; its start needs what the test does not "
+                          << "give (StartNeedsByProcessing in ProcessingFixtures.h)";
+    }
+    if (!refusedAgain.empty()) ADD_FAILURE() << "refused when started again as they opened:" << refusedAgain;
 }
 
 } // namespace

@@ -1,0 +1,328 @@
+// What the GUI tests that walk the processing table give each processing: the data it
+// opens on, the dialog each one with a window opens (kDialogs), and what a dialog's
+// start needs beyond the values its controls show (a file chosen, a list of files, a
+// sort key, a formula, a filter), given through the dialog's own controls and the
+// answers of the fake file choosers, as a user gives them.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <wx/dnd.h>
+#include <wx/grid.h>
+#include <wx/listctrl.h>
+#include <wx/radiobut.h>
+#include <wx/spinctrl.h>
+#include <wx/stc/stc.h>
+#include <wx/textctrl.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "app/MainFrame.h"
+#include "app/ProcessingTable.h"
+#include "platform/Cp932.h"
+#include "shori/common/SortKeyHeaderWx.h"
+#include "support/FakeUi.h"
+#include "support/GuiFixtures.h"
+#include "view/ChildView.h"
+#include "view/ShoriDlgFrame.h"
+
+namespace dv::test {
+
+// The dialog each processing with a window opens: its class and profile section ("" for
+// a dialog that keeps nothing). A new processing with a window adds its row.
+struct DialogRow {
+    int Number;
+    const char* Class;
+    const char* Section;
+};
+inline constexpr DialogRow kDialogs[] = {
+#include "EveryProcessingDialogs.inc"
+};
+
+// The data a processing needs before it opens.
+enum class Data { None, Csv, Tsv, OneField };
+
+inline Data DataFor(Precondition p) {
+    switch (p) {
+    case Precondition::None:
+    case Precondition::NoDataOpen:
+    case Precondition::NoDataBatch:
+    case Precondition::FileStrings:
+        return Data::None;
+    case Precondition::TsvMulti:
+        return Data::Tsv;
+    case Precondition::Single:
+    case Precondition::TxtToCsv:
+        return Data::OneField;
+    default:
+        return Data::Csv;
+    }
+}
+
+// `records` records of five fields (one for OneField): keys in falling order, postal
+// codes that repeat, and in the third record a run of letters with a digit that looks
+// like one of them (8 for B), which the look-alike survey finds.
+inline std::string DataText(Data data, int records) {
+    std::string text;
+    for (int r = 1; r <= records; ++r) {
+        const std::string name = r == 3 ? "AB8CD" : "山田太郎";
+        if (data == Data::OneField)
+            text += "ABC" + std::to_string(r) + " 東京都千代田区 03-1234-5678\r\n";
+        else if (data == Data::Tsv)
+            text += std::to_string(r) + "\t" + name + "\t東京都\t100-0001\t03-1234-5678\r\n";
+        else
+            text += std::to_string(records + 1 - r) + "," + name + ",東京都,100-000" + std::to_string(r % 3) +
+                    ",03-1234-5678\r\n";
+    }
+    return text;
+}
+
+// Writes the data into `folder` and opens them in the frame; the question whether a
+// file with TABs is read as TAB-delimited is answered Yes.
+inline void OpenData(CMainFrame* frame, FakeUi& ui, const std::string& folder, Data data, int records) {
+    if (data == Data::None) return;
+    const std::string path = folder + (data == Data::Csv   ? "/data.csv"
+                                       : data == Data::Tsv ? "/data.tsv"
+                                                           : "/data.txt");
+    std::ofstream(path, std::ios::binary) << Utf8ToCp932(DataText(data, records));
+    if (data == Data::Tsv) ui.QueueAnswer(mb::IdYes);
+    ASSERT_TRUE(frame->Document()->OpenWorkingFile(frame, path));
+    EXPECT_EQ(ui.PendingAnswers(), 0u) << "the TAB question was not asked";
+    Pump();
+}
+
+// Small files a dialog's start is given, written afresh for each dialog in a folder
+// of its own (a run may rewrite, rename or split them).
+struct StartFiles {
+    std::string Folder;
+    FakeUi& Ui;
+
+    StartFiles(const std::string& parent, int number, FakeUi& ui)
+        : Folder(parent + "/start-" + std::to_string(number)), Ui(ui) {
+        std::filesystem::remove_all(Folder);
+        std::filesystem::create_directories(Folder);
+        std::string other, text;
+        for (int r = 1; r <= 12; ++r) {
+            other += std::to_string(r) + ",山田太郎,東京都,100-0001,03-1234-5678\r\n";
+            text += "東京都千代田区" + std::to_string(r) + "丁目\r\n";
+        }
+        for (const char* name : {"other.csv", "b.csv"})
+            std::ofstream(Path(name), std::ios::binary) << Utf8ToCp932(other);
+        std::ofstream(Path("text.txt"), std::ios::binary) << Utf8ToCp932(text);
+    }
+    std::string Path(const std::string& name) const { return Folder + "/" + name; }
+
+    // The radio button `id` chosen.
+    static void Choose(CShoriDlgFrame& dlg, int id) {
+        auto* radio = dynamic_cast<wxRadioButton*>(dlg.FindWindow(id));
+        ASSERT_TRUE(radio) << "no radio button " << id;
+        radio->SetValue(true);
+        wxCommandEvent e(wxEVT_RADIOBUTTON, id);
+        e.SetEventObject(radio);
+        e.SetInt(1);
+        radio->GetEventHandler()->ProcessEvent(e);
+    }
+    // The value `value` given to the spin or text `id`, as the user types it.
+    static void Type(CShoriDlgFrame& dlg, int id, const std::string& value) {
+        wxWindow* w = dlg.FindWindow(id);
+        if (auto* spin = dynamic_cast<wxSpinCtrl*>(w)) {
+            spin->SetValue(std::stoi(value));
+            wxSpinEvent e(wxEVT_SPINCTRL, id);
+            e.SetEventObject(spin);
+            e.SetPosition(spin->GetValue());
+            spin->GetEventHandler()->ProcessEvent(e);
+        } else if (auto* text = dynamic_cast<wxTextCtrl*>(w)) {
+            text->SetValue(wxString::FromUTF8(value));
+        } else if (auto* lines = dynamic_cast<wxStyledTextCtrl*>(w)) {
+            lines->SetText(wxString::FromUTF8(value));
+        } else {
+            ADD_FAILURE() << "no spin or text " << id;
+        }
+    }
+    // The files `names` dropped on the list `id`.
+    void Drop(CShoriDlgFrame& dlg, int id, const std::vector<std::string>& names) const {
+        wxWindow* list = dlg.FindWindow(id);
+        auto* target = list ? dynamic_cast<wxFileDropTarget*>(list->GetDropTarget()) : nullptr;
+        ASSERT_TRUE(target) << "no list taking files " << id;
+        wxArrayString paths;
+        for (const std::string& n : names) paths.Add(wxString::FromUTF8(Path(n)));
+        target->OnDropFiles(0, 0, paths);
+    }
+    // A click on the dialog's button `id`, as the user clicks it.
+    static void Click(CShoriDlgFrame& dlg, int id) {
+        wxWindow* button = dlg.FindWindow(id);
+        ASSERT_TRUE(button) << "no button " << id;
+        wxCommandEvent e(wxEVT_BUTTON, id);
+        e.SetEventObject(button);
+        button->GetEventHandler()->ProcessEvent(e);
+    }
+    // The button `id` clicked, its file chooser answered with `names`.
+    void Choose(CShoriDlgFrame& dlg, int id, const std::vector<std::string>& names) const {
+        std::vector<std::string> paths;
+        for (const std::string& n : names) paths.push_back(Path(n));
+        Ui.QueueOpenFiles(paths);
+        Click(dlg, id);
+    }
+};
+
+// What a dialog's start needs beyond the values its controls show. `First` is given at
+// its first opening, before its values are changed: what it keeps and shows again.
+// `EachTime` is given at every opening (at the first with `First`): what it does not
+// keep, such as a list of files. `Again` is given at the next opening after its values
+// are compared: what a user does to come back to what he started with (the condition
+// he edited chosen again). `BeforeStart` comes after the values are changed, right
+// before the start: what those values decide (a survey under the chosen options).
+// `Yes`: its questions before a run are answered Yes, so that a dialog that keeps
+// nothing runs.
+struct StartNeeds {
+    std::function<void(CShoriDlgFrame&, const StartFiles&)> First{}, EachTime{}, Again{};
+    std::function<void(CShoriDlgFrame&)> BeforeStart{};
+    bool Yes = false;
+};
+
+inline const std::map<int, StartNeeds>& StartNeedsByProcessing() {
+    using F = const StartFiles&;
+    using D = CShoriDlgFrame&;
+    // The other file of a processing that works with one (its button, its kept path).
+    const auto otherFile = [](int button) {
+        return StartNeeds{.First = [button](D d, F f) { f.Choose(d, button, {"other.csv"}); }};
+    };
+    // A list of files, chosen with the button, which the dialog does not keep.
+    const auto fileList = [](int button, std::vector<std::string> names, bool yes = false) {
+        return StartNeeds{.EachTime = [button, names](D d, F f) { f.Choose(d, button, names); }, .Yes = yes};
+    };
+    static const std::map<int, StartNeeds> needs = {
+        // A sort key: the first field's header clicked and 「第1ソートキー」 chosen.
+        {5,
+         {.First =
+              [](D d, F) {
+                  auto* header = dynamic_cast<SortKeyHeader*>(d.FindWindow(1040));
+                  ASSERT_TRUE(header);
+                  header->ChooseFromMenu = [](wxMenu&, const wxPoint&) { return sortmenu::Key1; };
+                  header->ShowKeyMenu(0, wxDefaultPosition);
+              }}},
+        // The first two columns swapped, as a drag of the first header does.
+        {9,
+         {.EachTime =
+              [](D d, F) {
+                  auto* grid = dynamic_cast<wxGrid*>(d.FindWindow(1069));
+                  ASSERT_TRUE(grid);
+                  grid->SetColPos(0, 1);
+              }}},
+        {11, otherFile(1002)},
+        {14, otherFile(1022)},
+        // A pair of strings typed into the before and after lists.
+        {16,
+         {.EachTime =
+              [](D d, F) {
+                  StartFiles::Type(d, 1001, "東京");
+                  StartFiles::Type(d, 1002, "大阪");
+              }}},
+        {18, fileList(1019, {"text.txt"})},
+        {22, otherFile(1002)},
+        {23, otherFile(1002)},
+        // A filter: the values of field 2 listed and the first one checked.
+        {25,
+         {.EachTime =
+              [](D d, F) {
+                  auto* spin = dynamic_cast<wxSpinCtrl*>(d.FindWindow(1000));
+                  auto* list = dynamic_cast<wxListCtrl*>(d.FindWindow(1004));
+                  ASSERT_TRUE(spin && list);
+                  spin->SetValue(2);
+                  StartFiles::Click(d, 1001);
+                  ASSERT_GT(list->GetItemCount(), 0);
+                  list->CheckItem(0, true);
+              }}},
+        // A name field for the files: the slots are not kept.
+        {28, {.EachTime = [](D d, F) { StartFiles::Type(d, 1046, "1"); }}},
+        {1028, {.EachTime = [](D d, F) { StartFiles::Type(d, 1046, "1"); }}},
+        // The source file and a pair of key fields, which live only while the dialog is open.
+        {31,
+         {.EachTime =
+              [](D d, F f) {
+                  f.Choose(d, 1022, {"other.csv"});
+                  StartFiles::Type(d, 1001, "1");
+                  StartFiles::Type(d, 1003, "1");
+              }}},
+        {33, {.EachTime = [](D d, F f) { f.Choose(d, 1022, {"other.csv"}); }, .Yes = true}},
+        // The files to rename, and every rule applied to them (each stores its own values).
+        {36,
+         {.EachTime =
+              [](D d, F f) {
+                  f.Choose(d, 1019, {"text.txt", "b.csv"});
+              },
+          .BeforeStart =
+              [](D d) {
+                  for (int rule : {1024, 1033, 1035, 1034}) StartFiles::Click(d, rule);
+              },
+          .Yes = true}},
+        {59, fileList(1019, {"text.txt"})},
+        // The look-alike survey under the options chosen, its hits checked.
+        {61, {.BeforeStart = [](D d) { StartFiles::Click(d, 1017); }}},
+        // Two texts typed for comparing.
+        {63,
+         {.EachTime =
+              [](D d, F) {
+                  StartFiles::Type(d, 1001, "東京都千代田区丸の内");
+                  StartFiles::Type(d, 1007, "東京都千代田区大手町");
+              }}},
+        // The source files; the field numbers, which live only while the dialog is open,
+        // and the second condition, the one the first start was given, chosen again.
+        {64,
+         {.EachTime = [](D d, F f) { f.Choose(d, 1002, {"other.csv"}); },
+          .Again =
+              [](D d, F) {
+                  StartFiles::Type(d, 1007, "1");
+                  StartFiles::Choose(d, 1078);
+              }}},
+        // A formula: field 1 marked first, field 2 marked 「＋」.
+        {65,
+         {.EachTime =
+              [](D d, F) {
+                  auto* grid = dynamic_cast<wxGrid*>(d.FindWindow(1069));
+                  ASSERT_TRUE(grid);
+                  for (int col : {0, 1, 1}) {
+                      wxGridEvent e(grid->GetId(), wxEVT_GRID_LABEL_LEFT_CLICK, grid, -1, col);
+                      grid->GetEventHandler()->ProcessEvent(e);
+                  }
+              },
+          .Yes = true}},
+        {67, fileList(1019, {"other.csv", "b.csv"})},
+        {69, fileList(1022, {"other.csv"})},
+        {73, fileList(1022, {"other.csv"})},
+        {74, fileList(1019, {"other.csv", "b.csv"}, true)},
+        // Two files dropped on the list, the first chosen, and its columns swapped.
+        // A condition in the first slot, the one each opening shows first (the changes
+        // go on in the second); its check at the start passes with it.
+        {80, {.First = [](D d, F) { StartFiles::Type(d, 1040, "東京"); }}},
+        {87,
+         {.EachTime =
+              [](D d, F f) {
+                  f.Drop(d, 1069, {"other.csv", "b.csv"});
+                  auto* list = dynamic_cast<wxListCtrl*>(d.FindWindow(1069));
+                  ASSERT_TRUE(list && list->GetItemCount() > 0);
+                  list->SetItemState(0, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+              },
+          .BeforeStart = [](D d) { StartFiles::Click(d, 1021); }}},
+    };
+    return needs;
+}
+
+// Gives the dialog of processing `number` what its start needs at this opening (`first`:
+// its first opening).
+inline void GiveStartNeeds(int number, CShoriDlgFrame& dlg, const StartFiles& files, bool first) {
+    const auto& all = StartNeedsByProcessing();
+    const auto needs = all.find(number);
+    if (needs == all.end()) return;
+    const StartNeeds& n = needs->second;
+    if (first && n.First) n.First(dlg, files);
+    if (n.EachTime) n.EachTime(dlg, files);
+    if (!first && n.Again) n.Again(dlg, files);
+}
+
+} // namespace dv::test
