@@ -45,7 +45,6 @@
 #include "app/MenuDlg.h"
 #include "app/ProcessingTable.h"
 #include "common/AppState.h"
-#include "common/Desktop.h"
 #include "common/StringTable.h"
 #include "platform/Cp932.h"
 #include "platform/WxText.h"
@@ -805,7 +804,7 @@ TEST_F(AllWindows, EveryDialogOpensAgainWithWhatItWasStartedWith) {
     HeldOutputLink held(viewLink);
     SetShoriFrameLink(&held);
     // What a tool's run writes beside the desktop goes into the test's folder.
-    SetDesktopFolderOverride(folder.Path);
+    const DesktopIn desktop(folder.Path);
     bool flushed = false, recording = false;
     std::set<std::pair<std::string, std::string>> written;
     profile.KeepOldValues(); // the tests after this one find the profile as it was
@@ -1016,7 +1015,6 @@ TEST_F(AllWindows, EveryDialogOpensAgainWithWhatItWasStartedWith) {
         }
     }
     SetShoriFrameLink(&viewLink);
-    SetDesktopFolderOverride("");
     profile.OnFlush = nullptr;
     profile.OnWrite = nullptr;
     profile.PutBackOldValues();

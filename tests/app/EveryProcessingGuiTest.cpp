@@ -8,6 +8,7 @@
 // a message, a window or a file chooser: never nothing in silence.
 #include <gtest/gtest.h>
 
+#include <wx/ctrlsub.h>
 #include <wx/dialog.h>
 #include <wx/listctrl.h>
 #include <wx/textctrl.h>
@@ -39,30 +40,15 @@
 #include "view/ChildView.h"
 #include "view/ShoriDlgFrame.h"
 
+#include "ProcessingFixtures.h"
+
 namespace dv::test {
 namespace {
-
-// The dialog each processing with a window opens: its class and profile section ("" for
-// a dialog that keeps nothing). A new processing with a window adds its row.
-struct DialogRow {
-    int Number;
-    const char* Class;
-    const char* Section;
-};
-const DialogRow kDialogs[] = {
-#include "EveryProcessingDialogs.inc"
-};
 
 // The processings that only read files on disk or open a workbook through the office
 // suite: their start is left out here (the suite's start takes seconds), their dialog
 // is still checked.
 const std::set<int> kNotStarted = {24, 26, 27, 83};
-// Started as they open, these end with no change, no output and no message, as they
-// should: their start works on a list of files the user drops or picks first, and with
-// the list still empty the start does nothing and the dialog stays open (67 joins the
-// records of the listed files, 87 rewrites the listed files whose columns were moved).
-// Listed so that any other silent run is found.
-const std::set<int> kSilentAsOpened = {67, 87};
 
 std::string ClassName(const wxWindow& w) {
     int status = 0;
@@ -99,37 +85,18 @@ void CollectIds(wxWindow* parent, std::multimap<int, wxWindow*>& out) {
     }
 }
 
-// The rows of all the list controls in w: a dialog that shows its result in a list of
-// its own (and stays open) adds rows there.
+// The rows of all the lists in w (report lists and drop-down lists): a dialog that shows
+// its result in a list of its own (and stays open) adds rows there.
 int ListRows(wxWindow* w) {
     int rows = 0;
     if (auto* list = dynamic_cast<wxListCtrl*>(w)) rows += list->GetItemCount();
+    if (auto* items = dynamic_cast<wxItemContainer*>(w)) rows += static_cast<int>(items->GetCount());
     for (wxWindow* child : w->GetChildren()) rows += ListRows(child);
     return rows;
 }
 
 std::string Describe(wxWindow* w) {
     return ClassName(*w) + " \"" + Utf8FromWx(w->GetLabel()) + "\"";
-}
-
-// The data a processing needs before it opens.
-enum class Data { None, Csv, Tsv, OneField };
-
-Data DataFor(Precondition p) {
-    switch (p) {
-    case Precondition::None:
-    case Precondition::NoDataOpen:
-    case Precondition::NoDataBatch:
-    case Precondition::FileStrings:
-        return Data::None;
-    case Precondition::TsvMulti:
-        return Data::Tsv;
-    case Precondition::Single:
-    case Precondition::TxtToCsv:
-        return Data::OneField;
-    default:
-        return Data::Csv;
-    }
 }
 
 std::string ReadFile(const std::string& path) {
@@ -213,23 +180,7 @@ struct EveryProcessing : ::testing::Test {
     }
     void Open(Data data) {
         CloseData();
-        if (data == Data::None) return;
-        std::string text;
-        for (int r = 1; r <= 12; ++r) {
-            if (data == Data::OneField)
-                text += "ABC" + std::to_string(r) + " 東京都千代田区 03-1234-5678\r\n";
-            else if (data == Data::Tsv)
-                text += std::to_string(r) + "\t山田太郎\t東京都\t100-0001\t03-1234-5678\r\n";
-            else
-                text += std::to_string(13 - r) + ",山田太郎,東京都,100-000" + std::to_string(r % 3) +
-                        ",03-1234-5678\r\n";
-        }
-        const std::string path = folder.Path + (data == Data::Csv   ? "/data.csv"
-                                                : data == Data::Tsv ? "/data.tsv"
-                                                                    : "/data.txt");
-        std::ofstream(path, std::ios::binary) << Utf8ToCp932(text);
-        ASSERT_TRUE(frame->Document()->OpenWorkingFile(frame, path));
-        Pump();
+        OpenData(frame, ui, folder.Path, data, 12);
     }
 };
 
@@ -241,8 +192,10 @@ TEST_F(EveryProcessing, OpensItsOwnDialogAndEndsInAChangeAnOutputOrAMessage) {
     ASSERT_GT(shared.size(), 10u) << "the shared controls' ids of ShoriDlgFrame.h";
     const std::map<int, std::string> frameCommands = DefinedIds("app/CommandIds.h");
     ASSERT_FALSE(frameCommands.empty());
-    // Questions before and during a run are answered Yes, so that a run goes through.
+    // Questions before and during a run are answered Yes, so that a run goes through;
+    // what a run writes beside the desktop goes into the test's folder.
     ui.UnqueuedAnswer = mb::IdYes;
+    const DesktopIn desktop(folder.Path);
 
     std::set<int> withDialog;
     for (Data data : {Data::None, Data::Csv, Data::Tsv, Data::OneField}) {
@@ -262,7 +215,8 @@ TEST_F(EveryProcessing, OpensItsOwnDialogAndEndsInAChangeAnOutputOrAMessage) {
             App().GetProfile().WriteString("Last", "SelRecord", "");
             const std::string before = view->IsLoaded() ? ReadFile(view->WorkingPath) : std::string();
             const int undoBefore = view->UndoAvailable;
-            const size_t messages = ui.Messages.size(), choosers = ui.Choosers.size();
+            size_t messages = ui.Messages.size(), choosers = ui.Choosers.size();
+            const StartFiles files(folder.Path, e.Number, ui);
             const auto row = rows.find(e.Number);
             bool started = false;
             bool listed = false; // the start filled a result list in the dialog
@@ -317,8 +271,17 @@ TEST_F(EveryProcessing, OpensItsOwnDialogAndEndsInAChangeAnOutputOrAMessage) {
                         << name << ": with no record chosen, " << cls
                         << " shows no target records (ShowOwnTargetRecords in InitShori)";
                 }
+                if (kNotStarted.count(e.Number)) return;
+                // What its start needs, given through its own controls and the file
+                // choosers; those choosers and messages are no outcome of the run.
+                GiveStartNeeds(e.Number, dlg, files, true);
+                const auto needs = StartNeedsByProcessing().find(e.Number);
+                if (needs != StartNeedsByProcessing().end() && needs->second.BeforeStart)
+                    needs->second.BeforeStart(dlg);
+                messages = ui.Messages.size();
+                choosers = ui.Choosers.size();
                 wxWindow* start = dlg.FindWindow(wxID_OK);
-                if (kNotStarted.count(e.Number) || !start || !start->IsEnabled()) return;
+                if (!start || !start->IsEnabled()) return;
                 started = true;
                 step.Allow();
                 wxCommandEvent click(wxEVT_BUTTON);
@@ -341,7 +304,7 @@ TEST_F(EveryProcessing, OpensItsOwnDialogAndEndsInAChangeAnOutputOrAMessage) {
             if (row != rows.end() && !withDialog.count(e.Number) && !shown)
                 ADD_FAILURE() << name << ": the runner opened no dialog; its row in kDialogs names "
                               << row->second->Class;
-            if (withDialog.count(e.Number) && !started) continue; // shows only, or needs files first
+            if (withDialog.count(e.Number) && !started) continue; // shows only
             const bool changed = view->IsLoaded() && view->UndoAvailable != undoBefore;
             const std::string after = view->IsLoaded() ? ReadFile(view->WorkingPath) : std::string();
             if (before != after && data != Data::None && view->IsLoaded()) {
@@ -352,7 +315,7 @@ TEST_F(EveryProcessing, OpensItsOwnDialogAndEndsInAChangeAnOutputOrAMessage) {
                     EXPECT_EQ(ReadFile(view->WorkingPath), before)
                         << name << ": undo does not give the data back byte for byte";
                 }
-            } else if (!changed && !shown && !kSilentAsOpened.count(e.Number)) {
+            } else if (!changed && !shown) {
                 ADD_FAILURE() << name
                               << ": the run ended in silence: no change of the data, no output, no message";
             }

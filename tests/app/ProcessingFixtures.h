@@ -24,6 +24,7 @@
 
 #include "app/MainFrame.h"
 #include "app/ProcessingTable.h"
+#include "common/Desktop.h"
 #include "platform/Cp932.h"
 #include "shori/common/SortKeyHeaderWx.h"
 #include "support/FakeUi.h"
@@ -95,6 +96,14 @@ inline void OpenData(CMainFrame* frame, FakeUi& ui, const std::string& folder, D
     EXPECT_EQ(ui.PendingAnswers(), 0u) << "the TAB question was not asked";
     Pump();
 }
+
+// While it lives, what a run writes beside the desktop goes into `folder`.
+struct DesktopIn {
+    explicit DesktopIn(const std::string& folder) { SetDesktopFolderOverride(folder); }
+    ~DesktopIn() { SetDesktopFolderOverride(""); }
+    DesktopIn(const DesktopIn&) = delete;
+    DesktopIn& operator=(const DesktopIn&) = delete;
+};
 
 // Small files a dialog's start is given, written afresh for each dialog in a folder
 // of its own (a run may rewrite, rename or split them).
@@ -261,7 +270,11 @@ inline const std::map<int, StartNeeds>& StartNeedsByProcessing() {
                   for (int rule : {1024, 1033, 1035, 1034}) StartFiles::Click(d, rule);
               },
           .Yes = true}},
-        {59, fileList(1019, {"text.txt"})},
+        // A term the file does not hold: a search with hits writes its result through the
+        // office suite when a document is the result type, which takes seconds.
+        {59,
+         {.First = [](D d, F) { StartFiles::Type(d, 1001, "大阪"); },
+          .EachTime = [](D d, F f) { f.Choose(d, 1019, {"text.txt"}); }}},
         // The look-alike survey under the options chosen, its hits checked.
         {61, {.BeforeStart = [](D d) { StartFiles::Click(d, 1017); }}},
         // Two texts typed for comparing.
@@ -296,12 +309,17 @@ inline const std::map<int, StartNeeds>& StartNeedsByProcessing() {
         {69, fileList(1022, {"other.csv"})},
         {73, fileList(1022, {"other.csv"})},
         {74, fileList(1019, {"other.csv", "b.csv"}, true)},
-        // Two files dropped on the list, the first chosen, and its columns swapped.
         // A condition in the first slot, the one each opening shows first (the changes
         // go on in the second); its check at the start passes with it.
         {80, {.First = [](D d, F) { StartFiles::Type(d, 1040, "東京"); }}},
+        // Two files dropped on the list, the first chosen, and two of its columns swapped.
         {87,
-         {.EachTime =
+         {.First =
+              [](D d, F) {
+                  StartFiles::Type(d, 1001, "1");
+                  StartFiles::Type(d, 1007, "2");
+              },
+          .EachTime =
               [](D d, F f) {
                   f.Drop(d, 1069, {"other.csv", "b.csv"});
                   auto* list = dynamic_cast<wxListCtrl*>(d.FindWindow(1069));
