@@ -1,11 +1,12 @@
 // Every processing of the table, run as the user runs it, through the dispatcher: the one
 // that has a window opens its own dialog (its class, caption and profile section are
-// those of its row in kDialogs below), with control ids that are unique within it and
-// that none of the dialog frame's shared controls or the main frame's commands use; a
-// dialog with a record range of its own shows the target records when none are chosen.
-// Started with what it shows, a dialog, and run, a processing without one, either
-// changes the data with an undo level that gives them back byte for byte, or ends with
-// a message, a window or a file chooser: never nothing in silence.
+// those of its row in kDialogs, ProcessingFixtures.h), with control ids that are unique
+// within it and that none of the dialog frame's shared controls or the main frame's
+// commands use; a dialog with a record range of its own shows the target records when
+// none are chosen. Given what its start needs (StartNeedsByProcessing) and started
+// with what it shows, a dialog, and run, a processing without one, either changes the
+// data with an undo level that gives them back byte for byte, or ends with a message,
+// a window, a file chooser or a list filled in the dialog: never nothing in silence.
 #include <gtest/gtest.h>
 
 #include <wx/ctrlsub.h>
