@@ -902,7 +902,7 @@ TEST_F(AllWindows, EveryDialogOpensAgainWithWhatItWasStartedWith) {
         s.Section = dlg.Section();
         GiveStartNeeds(number, dlg, *files, true);
         wxWindow* button = dlg.FindWindow(wxID_OK);
-        if (!button || !button->IsEnabled()) return; // shows only, or needs a file first
+        if (!button || !button->IsEnabled()) return; // shows only, or its start still lacks a file
         std::vector<wxWindow*> controls;
         CollectValueControls(&dlg, controls);
         std::vector<std::string> before;

@@ -66,12 +66,13 @@ inline Data DataFor(Precondition p) {
 }
 
 // `records` records of five fields (one for OneField): keys in falling order, postal
-// codes that repeat, and in the third record a run of letters with a digit that looks
-// like one of them (8 for B), which the look-alike survey finds.
+// codes that repeat, and in the third record a look-alike inside a run of each type
+// the look-alike survey knows (O among digits, 8 among letters, the kanji 工 among
+// katakana), which it finds whatever type and options are chosen.
 inline std::string DataText(Data data, int records) {
     std::string text;
     for (int r = 1; r <= records; ++r) {
-        const std::string name = r == 3 ? "AB8CD" : "山田太郎";
+        const std::string name = r == 3 ? "1O0 AB8CD カ工キ" : "山田太郎";
         if (data == Data::OneField)
             text += "ABC" + std::to_string(r) + " 東京都千代田区 03-1234-5678\r\n";
         else if (data == Data::Tsv)
@@ -109,10 +110,10 @@ struct DesktopIn {
 // of its own (a run may rewrite, rename or split them).
 struct StartFiles {
     std::string Folder;
-    FakeUi& Ui;
+    FakeUi& Fake;
 
     StartFiles(const std::string& parent, int number, FakeUi& ui)
-        : Folder(parent + "/start-" + std::to_string(number)), Ui(ui) {
+        : Folder(parent + "/start-" + std::to_string(number)), Fake(ui) {
         std::filesystem::remove_all(Folder);
         std::filesystem::create_directories(Folder);
         std::string other, text;
@@ -127,7 +128,7 @@ struct StartFiles {
     std::string Path(const std::string& name) const { return Folder + "/" + name; }
 
     // The radio button `id` chosen.
-    static void Choose(CShoriDlgFrame& dlg, int id) {
+    static void Select(CShoriDlgFrame& dlg, int id) {
         auto* radio = dynamic_cast<wxRadioButton*>(dlg.FindWindow(id));
         ASSERT_TRUE(radio) << "no radio button " << id;
         radio->SetValue(true);
@@ -174,8 +175,10 @@ struct StartFiles {
     void Choose(CShoriDlgFrame& dlg, int id, const std::vector<std::string>& names) const {
         std::vector<std::string> paths;
         for (const std::string& n : names) paths.push_back(Path(n));
-        Ui.QueueOpenFiles(paths);
+        Fake.QueueOpenFiles(paths);
+        const size_t asked = Fake.Choosers.size();
         Click(dlg, id);
+        EXPECT_EQ(Fake.Choosers.size(), asked + 1) << "the button " << id << " asked for no file";
     }
 };
 
@@ -291,7 +294,7 @@ inline const std::map<int, StartNeeds>& StartNeedsByProcessing() {
           .Again =
               [](D d, F) {
                   StartFiles::Type(d, 1007, "1");
-                  StartFiles::Choose(d, 1078);
+                  StartFiles::Select(d, 1078);
               }}},
         // A formula: field 1 marked first, field 2 marked 「＋」.
         {65,
