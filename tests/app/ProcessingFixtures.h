@@ -189,8 +189,9 @@ struct StartFiles {
 // are compared: what a user does to come back to what he started with (the condition
 // he edited chosen again). `BeforeStart` comes after the values are changed, right
 // before the start: what those values decide (a survey under the chosen options).
-// `Yes`: its questions before a run are answered Yes, so that a dialog that keeps
-// nothing runs.
+// `Yes`: the settings round trip answers its questions Yes (No otherwise), so that its
+// start goes past them: a formula confirmed, rules applied to the files, a dialog that
+// keeps nothing run.
 struct StartNeeds {
     std::function<void(CShoriDlgFrame&, const StartFiles&)> First{}, EachTime{}, Again{};
     std::function<void(CShoriDlgFrame&)> BeforeStart{};
