@@ -2,7 +2,7 @@
 # Installs the Debian packages the project needs when any is missing.
 # Sourced by run.sh and test.sh; sets nothing but may exit non-zero.
 DRAVELTON_PACKAGES=(
-    cmake ninja-build g++ ccache pkg-config python3
+    cmake ninja-build g++ lld ccache pkg-config python3
     libwxgtk3.2-dev libglib2.0-dev
     libssl-dev zlib1g-dev libdeflate-dev
     libgtest-dev googletest
