@@ -76,7 +76,8 @@ dravelton_configure() {
             [ "$base" = / ] && base=$PWD
             env+=("CCACHE_BASEDIR=$base")
         fi
-        launcher=("-DCMAKE_CXX_COMPILER_LAUNCHER=env;$(IFS=';'; echo "${env[*]}");sh;$PWD/scripts/compile-cached.sh")
+        # The launcher takes the settings as its first arguments (no env in between).
+        launcher=("-DCMAKE_CXX_COMPILER_LAUNCHER=$PWD/scripts/compile-cached.sh;$(IFS=';'; echo "${env[*]}")")
     fi
     if [ ! -f "$builddir/build.ninja" ]; then
         cmake -S . -B "$builddir" -G Ninja -DCMAKE_BUILD_TYPE="$type" "${launcher[@]}" "$@" || return 1
