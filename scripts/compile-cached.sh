@@ -1,12 +1,30 @@
 #!/bin/sh
-# The compiler launcher that scripts/deps.sh gives a build when ccache is installed:
-# each compile goes through ccache. A precompiled header that it makes (-o *.gch) gets
-# a checksum of its bytes beside it (*.gch.sum), written before any compile that uses
-# the header starts; told so (CCACHE_PCH_EXTSUM), ccache hashes that small file instead
-# of the header's hundreds of megabytes for every file that includes it. A compile that
-# includes the header also hashes the checksum into its key (CCACHE_EXTRAFILES): the
-# results ccache stored before the checksum was there, whose checks would read the
-# whole header again, are left aside once, and the new ones stand for the clones.
+# The compiler launcher that scripts/deps.sh gives a build when ccache is installed.
+# Its first arguments, CCACHE_*=value, are ccache's settings for the build (given here
+# rather than through env: each compile of a clone's build, mostly cache hits, then
+# starts one program less); the rest is the compile, which goes through ccache.
+#
+# A precompiled header that it makes (-o *.gch) gets a checksum of its bytes beside it
+# (*.gch.sum), written before any compile that uses the header starts; told so
+# (CCACHE_PCH_EXTSUM), ccache hashes that small file instead of the header's hundreds of
+# megabytes for every file that includes it. A compile that includes the header also
+# hashes the checksum into its key (CCACHE_EXTRAFILES): the results ccache stored before
+# the checksum was there, whose checks would read the whole header again, are left aside
+# once, and the new ones stand for the clones.
+#
+# The header itself is kept in the cache uncompressed, in a namespace of its own, and a
+# hit links it into the build folder instead of unpacking and writing it again (which,
+# on a loaded machine, took longer than the rest of a clone's compiles). The old header
+# is removed first, so that no compile ever writes into a file the cache holds.
+while :; do
+    case $1 in
+    CCACHE_*=*)
+        export "$1"
+        shift
+        ;;
+    *) break ;;
+    esac
+done
 out="" prev="" pch=""
 for arg; do
     [ "$prev" = -o ] && out=$arg
@@ -20,6 +38,7 @@ case $out in
     exec ccache "$@"
     ;;
 esac
-rm -f "$out.sum"
-ccache "$@" || exit
+rm -f "$out" "$out.sum"
+CCACHE_NAMESPACE=${CCACHE_NAMESPACE:+$CCACHE_NAMESPACE-}linked-header CCACHE_NOCOMPRESS=1 CCACHE_HARDLINK=1 \
+    ccache "$@" || exit
 md5sum <"$out" >"$out.sum.tmp" && mv "$out.sum.tmp" "$out.sum"

@@ -2,7 +2,7 @@
 # Installs the Debian packages the project needs when any is missing.
 # Sourced by run.sh and test.sh; sets nothing but may exit non-zero.
 DRAVELTON_PACKAGES=(
-    cmake ninja-build g++ ccache pkg-config python3
+    cmake ninja-build g++ lld ccache pkg-config python3
     libwxgtk3.2-dev libglib2.0-dev
     libssl-dev zlib1g-dev libdeflate-dev
     libgtest-dev googletest
@@ -76,7 +76,8 @@ dravelton_configure() {
             [ "$base" = / ] && base=$PWD
             env+=("CCACHE_BASEDIR=$base")
         fi
-        launcher=("-DCMAKE_CXX_COMPILER_LAUNCHER=env;$(IFS=';'; echo "${env[*]}");sh;$PWD/scripts/compile-cached.sh")
+        # The launcher takes the settings as its first arguments (no env in between).
+        launcher=("-DCMAKE_CXX_COMPILER_LAUNCHER=$PWD/scripts/compile-cached.sh;$(IFS=';'; echo "${env[*]}")")
     fi
     if [ ! -f "$builddir/build.ninja" ]; then
         cmake -S . -B "$builddir" -G Ninja -DCMAKE_BUILD_TYPE="$type" "${launcher[@]}" "$@" || return 1
