@@ -37,9 +37,9 @@ bool RecordReader::Read(int64_t offset, int64_t length, std::string_view& record
 bool RecordReader::ReadLineAt(int64_t offset, std::string_view& line, int64_t& next) {
     if (offset < 0 || offset >= size_) return false;
     size_t length = 0, endBytes = 0;
-    // Growing segments until a line end (or the end of the file) is seen: mapped, what the
-    // mapping holds from the offset on, a larger window when that holds none; unmapped,
-    // reads. A CR at the end of a segment waits for the next byte, which may be its LF.
+    // Growing segments until a line end (or the end of the file) is seen: through the
+    // view, what it holds from the offset on, a larger window when that holds none;
+    // without one, reads. A CR at the end of a segment waits for the next byte, which may be its LF.
     int64_t want = 1;
     for (;;) {
         const char* p = nullptr;

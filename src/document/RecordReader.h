@@ -1,8 +1,8 @@
 // Records of a file by byte offset, for the commands that sort a table of offsets and
 // then write the records in a new order. A jump costs no buffer refill: the file is
 // mapped, or, where it cannot be, each record is read alone at its offset. A reader
-// that goes front to back maps a window at a time and lets go of what it passed, so it
-// holds a bounded part of the file however large it is.
+// that goes front to back reads a window at a time into one buffer, so it holds a
+// bounded part of the file however large it is.
 //
 // The file must not be written while the reader is open (the working file is only
 // read during a processing).
@@ -20,10 +20,9 @@ namespace dv {
 
 class RecordReader {
 public:
-    // frontToBack: the reads go forward through the file, which the system may then
-    // read ahead of them, through a window of about `windowBytes` (a read behind it still
-    // works, mapping a window there again); else they jump, the whole file is mapped and
-    // the system reads only what they ask for.
+    // frontToBack: the reads go forward through the file, through a window of about
+    // `windowBytes` (a read behind it still works, reading a window there again); else
+    // they jump, the whole file is mapped and the system reads only what they ask for.
     explicit RecordReader(const std::string& path, bool frontToBack = false,
                           int64_t windowBytes = MappedFile::DefaultWindowBytes);
 

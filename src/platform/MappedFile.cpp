@@ -39,10 +39,34 @@ const char* MappedFile::View(int64_t offset, int64_t length, int64_t& available)
     available = 0;
     if (size_ <= 0 || offset < 0 || length < 0 || offset + length > size_) return nullptr;
     if (data_ == nullptr || offset < start_ || offset + length > end_) {
-        if (access_ == Access::Random || !MapWindow(offset, length)) return nullptr;
+        if (access_ == Access::Random || !ReadWindow(offset, length)) return nullptr;
     }
     available = end_ - offset;
     return data_ + (offset - start_);
+}
+
+bool MappedFile::OpenFrontToBack(const std::string& path) {
+    if (!file_.Open(path, NativeFile::Mode::Read)) return false;
+    size_ = file_.Size();
+    if (size_ > 0) return true;
+    Close();
+    return false;
+}
+
+bool MappedFile::ReadWindow(int64_t offset, int64_t length) {
+    data_ = nullptr;
+    start_ = end_ = 0;
+    const int64_t n = std::min(size_ - offset, std::max(window_, length));
+    if (buffer_.Size() < static_cast<size_t>(n)) {
+        buffer_ = PageMemory();
+        buffer_ = PageMemory(static_cast<size_t>(n));
+    }
+    const int64_t got = file_.ReadFullAt(offset, buffer_.Data(), static_cast<size_t>(n));
+    if (got < length) return false; // a failed read, or a file cut since it was opened
+    data_ = buffer_.Data();
+    start_ = offset;
+    end_ = offset + got;
+    return true;
 }
 
 #ifdef _WIN32
@@ -51,13 +75,13 @@ bool MappedFile::Open(const std::string& path, Access access, int64_t windowByte
     Close();
     access_ = access;
     window_ = std::max<int64_t>(windowBytes, MapGranularity());
+    if (access == Access::FrontToBack) return OpenFrontToBack(path);
     const int wlen = MultiByteToWideChar(CP_UTF8, 0, path.c_str(), -1, nullptr, 0);
     std::wstring wpath(static_cast<size_t>(wlen > 0 ? wlen : 1), L'\0');
     MultiByteToWideChar(CP_UTF8, 0, path.c_str(), -1, wpath.data(), wlen);
-    const DWORD flags = access == Access::FrontToBack ? FILE_FLAG_SEQUENTIAL_SCAN : FILE_FLAG_RANDOM_ACCESS;
     HANDLE f =
         CreateFileW(wpath.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                    nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | flags, nullptr);
+                    nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_RANDOM_ACCESS, nullptr);
     if (f == INVALID_HANDLE_VALUE) return false;
     LARGE_INTEGER size;
     if (!GetFileSizeEx(f, &size) || size.QuadPart <= 0) {
@@ -65,48 +89,23 @@ bool MappedFile::Open(const std::string& path, Access access, int64_t windowByte
         return false;
     }
     HANDLE m = CreateFileMappingW(f, nullptr, PAGE_READONLY, 0, 0, nullptr);
-    if (!m) {
-        CloseHandle(f);
+    CloseHandle(f); // the mapping keeps the file
+    if (!m) return false;
+    void* p = MapViewOfFile(m, FILE_MAP_READ, 0, 0, 0);
+    if (!p) {
+        CloseHandle(m);
         return false;
     }
-    file_ = f;
     mapping_ = m;
     size_ = size.QuadPart;
-    if (access == Access::FrontToBack) {
-        // The first window tells whether the file can be mapped at all.
-        if (MapWindow(0, 0)) return true;
-        Close();
-        return false;
-    }
-    {
-        void* p = MapViewOfFile(m, FILE_MAP_READ, 0, 0, 0);
-        if (!p) {
-            Close();
-            return false;
-        }
-        data_ = static_cast<const char*>(p);
-        start_ = 0;
-        end_ = size_;
-    }
-    return true;
-}
-
-bool MappedFile::MapWindow(int64_t offset, int64_t length) {
-    Unmap();
-    const int64_t start = offset / MapGranularity() * MapGranularity();
-    const int64_t end = std::min(size_, std::max(start + window_, offset + length));
-    const ULONGLONG at = static_cast<ULONGLONG>(start);
-    void* p = MapViewOfFile(mapping_, FILE_MAP_READ, static_cast<DWORD>(at >> 32), static_cast<DWORD>(at),
-                            static_cast<SIZE_T>(end - start));
-    if (!p) return false;
     data_ = static_cast<const char*>(p);
-    start_ = start;
-    end_ = end;
+    start_ = 0;
+    end_ = size_;
     return true;
 }
 
 void MappedFile::Unmap() {
-    if (data_) UnmapViewOfFile(data_);
+    if (data_ && access_ == Access::Random) UnmapViewOfFile(data_);
     data_ = nullptr;
     start_ = end_ = 0;
 }
@@ -114,8 +113,9 @@ void MappedFile::Unmap() {
 void MappedFile::Close() {
     Unmap();
     if (mapping_) CloseHandle(mapping_);
-    if (file_) CloseHandle(file_);
-    mapping_ = file_ = nullptr;
+    mapping_ = nullptr;
+    file_.Close();
+    buffer_ = PageMemory();
     size_ = 0;
 }
 
@@ -125,6 +125,7 @@ bool MappedFile::Open(const std::string& path, Access access, int64_t windowByte
     Close();
     access_ = access;
     window_ = std::max<int64_t>(windowBytes, MapGranularity());
+    if (access == Access::FrontToBack) return OpenFrontToBack(path);
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return false;
     struct stat st {};
@@ -133,15 +134,6 @@ bool MappedFile::Open(const std::string& path, Access access, int64_t windowByte
         return false;
     }
     size_ = st.st_size;
-    if (access == Access::FrontToBack) {
-        // Windows are mapped as they are read; the file's read-ahead grows for the scan.
-        ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
-        fd_ = fd;
-        // The first window tells whether the file can be mapped at all.
-        if (MapWindow(0, 0)) return true;
-        Close();
-        return false;
-    }
     void* p = ::mmap(nullptr, static_cast<size_t>(size_), PROT_READ, MAP_SHARED, fd, 0);
     ::close(fd); // the mapping keeps the file
     if (p == MAP_FAILED) {
@@ -155,31 +147,17 @@ bool MappedFile::Open(const std::string& path, Access access, int64_t windowByte
     return true;
 }
 
-bool MappedFile::MapWindow(int64_t offset, int64_t length) {
-    // The window passed is unmapped: its pages leave this process (the system keeps
-    // them cached only while it has the memory to spare).
-    Unmap();
-    const int64_t start = offset / MapGranularity() * MapGranularity();
-    const int64_t end = std::min(size_, std::max(start + window_, offset + length));
-    void* p = ::mmap(nullptr, static_cast<size_t>(end - start), PROT_READ, MAP_SHARED, fd_, start);
-    if (p == MAP_FAILED) return false;
-    ::madvise(p, static_cast<size_t>(end - start), MADV_SEQUENTIAL);
-    data_ = static_cast<const char*>(p);
-    start_ = start;
-    end_ = end;
-    return true;
-}
-
 void MappedFile::Unmap() {
-    if (data_) ::munmap(const_cast<char*>(data_), static_cast<size_t>(end_ - start_));
+    if (data_ && access_ == Access::Random)
+        ::munmap(const_cast<char*>(data_), static_cast<size_t>(end_ - start_));
     data_ = nullptr;
     start_ = end_ = 0;
 }
 
 void MappedFile::Close() {
     Unmap();
-    if (fd_ >= 0) ::close(fd_);
-    fd_ = -1;
+    file_.Close();
+    buffer_ = PageMemory();
     size_ = 0;
 }
 

@@ -1,8 +1,10 @@
 // Records by offset: line ends of every kind, reads past the end; a reader that goes
-// front to back through a window smaller than its records, and one that jumps back.
+// front to back through a window smaller than its records, one that jumps back, and one
+// whose file is cut while it reads.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 
 #include "document/RecordReader.h"
 #include "document/StoreFixture.h"
@@ -91,6 +93,26 @@ TEST_F(RecordReaderTest, AWindowedReaderGivesTheSameLinesInAnyOrder) {
     EXPECT_FALSE(windowed.Read(static_cast<int64_t>(bytes.size()) - 2, 3, rec)) << "beyond the end";
     ASSERT_TRUE(windowed.Read(static_cast<int64_t>(bytes.size()) - 2, 2, rec));
     EXPECT_EQ(rec, bytes.substr(bytes.size() - 2));
+}
+
+// A file cut under a front-to-back reader: what is gone fails to read, what is left
+// still reads, and nothing of it brings the program down.
+TEST_F(RecordReaderTest, AFileCutUnderAFrontToBackReaderFailsItsLostRecords) {
+    std::string bytes;
+    const std::vector<Line> lines = WriteLines(bytes);
+    const std::string path = UserFile("cut.txt", bytes);
+    RecordReader r(path, true, 4096);
+    std::string_view record;
+    ASSERT_TRUE(r.Read(lines[0].Offset, static_cast<int64_t>(lines[0].Text.size()), record));
+    const Line& kept = lines[20];
+    const Line& lost = lines[40];
+    std::filesystem::resize_file(path, static_cast<uintmax_t>(lines[30].Offset));
+    EXPECT_FALSE(r.Read(lost.Offset, static_cast<int64_t>(lost.Text.size()), record));
+    ASSERT_TRUE(r.Read(kept.Offset, static_cast<int64_t>(kept.Text.size()), record));
+    EXPECT_EQ(record, kept.Text);
+    std::string_view line;
+    int64_t next = 0;
+    EXPECT_FALSE(r.ReadLineAt(lost.Offset, line, next));
 }
 
 } // namespace
