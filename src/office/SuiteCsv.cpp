@@ -157,7 +157,7 @@ std::optional<std::string> TextSheetDifference(const std::string& sheet, const s
         if (suiteUsed > 0) suiteLast = row;
         if (ownUsed > 0) ownLast = row;
         for (size_t f = 0; f < std::min(suiteUsed, ownUsed); ++f) {
-            // A value is the suite's to show; where the text has nothing there, it is no value of the text.
+            // A value is the suite's to show, but none stands where the text has nothing.
             if (!quoted[f] && !suiteRow[f].empty() && !ownRow[f].empty()) continue;
             if (WithLf(ownRow[f], a) != WithLf(suiteRow[f], b))
                 return std::to_string(row) + "行目の" + std::to_string(f + 1) +

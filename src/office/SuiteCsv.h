@@ -1,9 +1,10 @@
-// Records of the CSV files the office suite writes: UTF-8, fields separated by ",",
-// a field with a separator, quote or line break enclosed in double quotes (a quote
-// inside doubled), and every text cell so enclosed (office::CsvAllSheets). Line ends are
-// LF, CR LF or CR; the last record may lack one. The same reader is the program's own
-// reading of a text the suite is given (DecodedCopy), by the rules the suite is told:
-// its separator, double quotes, from the first line.
+// Records of the CSV files the office suite writes: UTF-8, fields separated by "," (or
+// the separator the reader is given), a field with a separator, quote or line break
+// enclosed in double quotes (a quote inside doubled), and every text cell so enclosed
+// (office::CsvAllSheets). Line ends are LF, CR LF or CR; the last record may lack one.
+// The same reader is the program's own reading of a text the suite is given
+// (DecodedCopy), by the rules the suite is told: its separator, double quotes, from the
+// first line.
 #pragma once
 
 #include <cstdint>
