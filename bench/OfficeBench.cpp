@@ -37,6 +37,7 @@
 #include "office/DocSub.h"
 #include "office/DocToTxt.h"
 #include "office/OfficeSuite.h"
+#include "office/SuiteCsv.h"
 #include "office/WorkbookCheck.h"
 #include "office/WorkbookProof.h"
 #include "office/XlsSub.h"
@@ -279,6 +280,27 @@ int TextToCsv(const std::vector<std::string>& args) {
         fs::create_directories(out);
     };
     bench::RunPair(one, runs);
+    // The comparison alone: the checked copy against the sheet the suite writes of it for
+    // the program's reads (every text cell quoted).
+    const dv::WorkbookCheck check = dv::CheckWorkbook(text);
+    const fs::path sheets = Dir() / "sheets";
+    if (suite && check && !check.Copy.empty() &&
+        BareSuite({check.Copy}, dv::office::CsvFirstSheet, sheets,
+                  dv::office::CsvImportFilter(check.Separator, dv::office::CharsetUtf8))) {
+        const std::string sheet = (sheets / (fs::path(check.Copy).stem().string() + "-" +
+                                             fs::path(check.Copy).stem().string() + ".csv"))
+                                      .string();
+        std::vector<double> times;
+        bool agree = true;
+        for (int r = 0; r < std::max(runs, 1); ++r) {
+            const double start = bench::Now();
+            agree = !dv::TextSheetDifference(sheet, check.Copy, check.Separator) && agree;
+            times.push_back(bench::Now() - start);
+        }
+        std::printf("  the comparison alone (TextSheetDifference): median %.3f s of %d, %s\n",
+                    bench::Median(times), std::max(runs, 1), agree ? "they agree" : "they DIFFER");
+    }
+    fs::remove_all(sheets);
     fs::remove_all(in);
     return 0;
 }
