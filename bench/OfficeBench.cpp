@@ -6,6 +6,10 @@
 //   xlsx-to-csv [rows]    : the fast job on one workbook against one bare conversion,
 //                           and on 20 workbooks in one batch against 20 bare conversions,
 //                           the lines compared (ours turned to UTF-8 as the suite writes);
+//   text-to-csv [lines]   : the fast job on one text named .xls (gen-csv data, CP932),
+//                           which the program decodes for the suite and compares with
+//                           the sheet the suite wrote, against one bare conversion of the
+//                           text through the CSV import, the lines compared likewise;
 //   doc-to-txt [docs]     : documents to text in one batch against one bare run each,
 //                           the lines compared likewise;
 //   xlsx-proof [records]  : the save of the loaded data as a workbook (type 3) against the
@@ -33,6 +37,7 @@
 #include "office/DocSub.h"
 #include "office/DocToTxt.h"
 #include "office/OfficeSuite.h"
+#include "office/SuiteCsv.h"
 #include "office/WorkbookCheck.h"
 #include "office/WorkbookProof.h"
 #include "office/XlsSub.h"
@@ -68,11 +73,19 @@ bool HaveSuite() {
     return false;
 }
 
-// The bare suite: one conversion run, with a profile of its own made beforehand.
-bool BareSuite(const std::vector<std::string>& inputs, const std::string& filter, const fs::path& out) {
+// The suite's CSV of the first sheet as it writes it for a user: quoted only where needed,
+// as ours is (the program's reads have every text quoted).
+constexpr const char* BareFirstSheet =
+    "csv:Text - txt - csv (StarCalc):44,34,76,1,,0,false,true,true,false,false,1";
+
+// The bare suite: one conversion run, with a profile of its own made beforehand (and
+// the files opened with `import` where one is given).
+bool BareSuite(const std::vector<std::string>& inputs, const std::string& filter, const fs::path& out,
+               const std::string& import = {}) {
     const std::string profile = "-env:UserInstallation=" + dv::FileUrl((Dir() / "bare-lo").string());
     std::vector<std::string> args{"soffice",      "--headless", "--norestore", profile,
                                   "--convert-to", filter,       "--outdir",    out.string()};
+    if (!import.empty()) args.push_back("--infilter=" + import);
     args.insert(args.end(), inputs.begin(), inputs.end());
     return dv::RunProcess(args, 3'600'000).Ok();
 }
@@ -219,25 +232,76 @@ int XlsxToCsv(const std::vector<std::string>& args) {
                     "XlsToCsvJob, fast job: the first sheet of one workbook to CSV",
                     [&] { return dv::XlsToCsvJob(nullptr, s, out.string() + "/").Run({big}); });
     if (suite)
-        one.Peers.push_back({"suite", BareDoes(dv::office::CsvFirstSheet, "big.xlsx"),
+        one.Peers.push_back({"suite", BareDoes(BareFirstSheet, "big.xlsx"),
                              SameFilesAsSuite(out, bare, {"big.csv"}, "-Sheet1.csv"),
-                             [&] { return BareSuite({big}, dv::office::CsvFirstSheet, bare); }});
+                             [&] { return BareSuite({big}, BareFirstSheet, bare); }});
     one.Clean = clean;
     bench::RunPair(one, runs);
     bench::Pair batch("xlsx-to-csv, 20 workbooks", "XlsToCsvJob, fast job: 20 workbooks in one batch",
                       [&] { return dv::XlsToCsvJob(nullptr, s, out.string() + "/").Run(books); });
     if (suite)
-        batch.Peers.push_back({"suite",
-                               BareDoes(dv::office::CsvFirstSheet, "bookN.xlsx") + ", once a workbook",
+        batch.Peers.push_back({"suite", BareDoes(BareFirstSheet, "bookN.xlsx") + ", once a workbook",
                                SameFilesAsSuite(out, bare, names, "-Sheet1.csv"), [&] {
                                    for (const auto& b : books)
-                                       if (!BareSuite({b}, dv::office::CsvFirstSheet, bare)) return false;
+                                       if (!BareSuite({b}, BareFirstSheet, bare)) return false;
                                    return true;
                                }});
     batch.Clean = clean;
     bench::RunPair(batch, runs);
     fs::remove_all(in);
     fs::remove(small);
+    return 0;
+}
+
+int TextToCsv(const std::vector<std::string>& args) {
+    const long lines = static_cast<long>(bench::CountArg(args, 0, 1000000));
+    const int runs = bench::RunsArg(args, 1);
+    OfficeApp app;
+    const fs::path in = Dir() / "texts";
+    fs::create_directories(in);
+    const std::string text = (in / "big.xls").string();
+    if (!GenCsv(lines, text)) return 1;
+    std::printf("text-to-csv: %ld lines, %.0f MB\n", lines, static_cast<double>(fs::file_size(text)) / 1e6);
+    const bool suite = HaveSuite();
+    if (suite) WarmSuiteProfiles();
+    const fs::path out = Dir() / "out", bare = Dir() / "bare";
+    fs::create_directories(out);
+    dv::XlsToCsvSettings s; // fast job, CSV
+    const std::string import = dv::office::CsvImportFilter(',', dv::office::CharsetMs932);
+    bench::Pair one("text-to-csv, one text named .xls",
+                    "XlsToCsvJob, fast job: a CP932 text named .xls decoded, read by the suite and compared",
+                    [&] { return dv::XlsToCsvJob(nullptr, s, out.string() + "/").Run({text}); });
+    if (suite)
+        one.Peers.push_back({"suite", BareDoes(BareFirstSheet, "big.xls") + " --infilter='" + import + "'",
+                             SameFilesAsSuite(out, bare, {"big.csv"}, "-big.csv"),
+                             [&] { return BareSuite({text}, BareFirstSheet, bare, import); }});
+    one.Clean = [&](size_t side) {
+        fs::remove_all(side == 0 ? out : bare);
+        fs::create_directories(out);
+    };
+    bench::RunPair(one, runs);
+    // The comparison alone: the checked copy against the sheet the suite writes of it for
+    // the program's reads (every text cell quoted).
+    const dv::WorkbookCheck check = dv::CheckWorkbook(text);
+    const fs::path sheets = Dir() / "sheets";
+    if (suite && check && !check.Copy.empty() &&
+        BareSuite({check.Copy}, dv::office::CsvFirstSheet, sheets,
+                  dv::office::CsvImportFilter(check.Separator, dv::office::CharsetUtf8))) {
+        const std::string sheet = (sheets / (fs::path(check.Copy).stem().string() + "-" +
+                                             fs::path(check.Copy).stem().string() + ".csv"))
+                                      .string();
+        std::vector<double> times;
+        bool agree = true;
+        for (int r = 0; r < std::max(runs, 1); ++r) {
+            const double start = bench::Now();
+            agree = !dv::TextSheetDifference(sheet, check.Copy, check.Separator) && agree;
+            times.push_back(bench::Now() - start);
+        }
+        std::printf("  the comparison alone (TextSheetDifference): median %.3f s of %d, %s\n",
+                    bench::Median(times), std::max(runs, 1), agree ? "they agree" : "they DIFFER");
+    }
+    fs::remove_all(sheets);
+    fs::remove_all(in);
     return 0;
 }
 
@@ -398,5 +462,6 @@ bench::Registration reg2("xlsx-to-csv", "[rows] [runs]", XlsxToCsv);
 bench::Registration reg3("doc-to-txt", "[documents] [runs]", DocToTxt);
 bench::Registration reg4("xlsx-proof", "[records] [runs]", XlsxProof);
 bench::Registration reg5("package-check", "[parts=65530] [runs]", PackageCheck);
+bench::Registration reg6("text-to-csv", "[lines] [runs]", TextToCsv);
 
 } // namespace

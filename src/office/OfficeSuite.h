@@ -18,13 +18,14 @@ namespace dv {
 
 // Filters of the converter.
 namespace office {
-// Every sheet as displayed (number formats applied), UTF-8, quoted where needed,
-// each sheet to "<base>-<sheet>.csv".
+// Every sheet as displayed (number formats applied), UTF-8, each sheet to
+// "<base>-<sheet>.csv": every cell of text quoted, so that a reader tells it from a value
+// the suite shows its own way; a value quoted only where needed.
 inline constexpr const char* CsvAllSheets =
-    "csv:Text - txt - csv (StarCalc):44,34,76,1,,0,false,true,true,false,false,-1";
+    "csv:Text - txt - csv (StarCalc):44,34,76,1,,0,true,true,true,false,false,-1";
 // The same for the first sheet alone.
 inline constexpr const char* CsvFirstSheet =
-    "csv:Text - txt - csv (StarCalc):44,34,76,1,,0,false,true,true,false,false,1";
+    "csv:Text - txt - csv (StarCalc):44,34,76,1,,0,true,true,true,false,false,1";
 // A document's text, UTF-8 with a byte-order mark and LF line ends.
 inline constexpr const char* TextUtf8 = "txt:Text (encoded):UTF8";
 // PDF/A-1 of a text document.

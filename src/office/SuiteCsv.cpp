@@ -6,6 +6,7 @@
 #include "common/Message.h"
 #include "common/SjisPos.h"
 #include "platform/Cp932.h"
+#include "platform/Utf8.h"
 
 namespace dv {
 
@@ -38,8 +39,9 @@ int SuiteCsvReader::Get() {
     return c;
 }
 
-bool SuiteCsvReader::Next(std::vector<std::string>& fields) {
+bool SuiteCsvReader::Next(std::vector<std::string>& fields, std::vector<char>* quotedFields) {
     fields.clear();
+    if (quotedFields) quotedFields->clear();
     if (Peek() == EOF) return false;
     std::string field;
     bool quoted = false, fieldStart = true;
@@ -62,7 +64,9 @@ bool SuiteCsvReader::Next(std::vector<std::string>& fields) {
         if (c == '"' && fieldStart) {
             quoted = true;
             fieldStart = false;
-        } else if (c == ',') {
+            if (quotedFields) quotedFields->push_back(1);
+        } else if (c == separator_) {
+            if (quotedFields && quotedFields->size() == fields.size()) quotedFields->push_back(0);
             fields.push_back(std::move(field));
             field.clear();
             fieldStart = true;
@@ -76,6 +80,7 @@ bool SuiteCsvReader::Next(std::vector<std::string>& fields) {
             fieldStart = false;
         }
     }
+    if (quotedFields && quotedFields->size() == fields.size()) quotedFields->push_back(0);
     fields.push_back(std::move(field));
     if (quoted) valid_ = false;
     for (const auto& f : fields)
@@ -94,6 +99,89 @@ bool SuiteCsvSize(const std::string& path, int64_t& records, int& columns) {
         columns = std::max(columns, static_cast<int>(fields.size()));
     }
     return reader.Valid();
+}
+
+namespace {
+
+// The fields up to the last non-empty one.
+size_t UsedFields(const std::vector<std::string>& fields) {
+    size_t n = fields.size();
+    while (n > 0 && fields[n - 1].empty()) --n;
+    return n;
+}
+
+// A cell's text with its line breaks as LF.
+const std::string& WithLf(const std::string& cell, std::string& scratch) {
+    if (cell.find('\r') == std::string::npos) return cell;
+    scratch.clear();
+    for (size_t i = 0; i < cell.size(); ++i) {
+        if (cell[i] != '\r') {
+            scratch += cell[i];
+        } else if (i + 1 == cell.size() || cell[i + 1] != '\n') {
+            scratch += '\n';
+        }
+    }
+    return scratch;
+}
+
+// A cell's text for a message: up to its first line break and at most 20 characters.
+std::string Shown(const std::string& cell) {
+    constexpr size_t Most = 20;
+    size_t at = 0, chars = 0;
+    while (at < cell.size() && chars < Most && cell[at] != '\n' && cell[at] != '\r') {
+        const size_t n = Utf8CharAt(std::string_view(cell).substr(at));
+        at += n ? n : 1;
+        ++chars;
+    }
+    return "「" + cell.substr(0, at) + (at < cell.size() ? "…" : "") + "」";
+}
+
+} // namespace
+
+std::optional<std::string> TextSheetDifference(const std::string& sheet, const std::string& text,
+                                               char separator) {
+    SuiteCsvReader theirs, ours(separator);
+    if (!theirs.Open(sheet)) return std::nullopt; // the check of the sheets reports it
+    if (!ours.Open(text)) return "確認したブックの写しがありません";
+    std::vector<std::string> suiteRow, ownRow;
+    std::vector<char> quoted;
+    std::string a, b;
+    int64_t row = 0, suiteLast = 0, ownLast = 0; // the last non-empty row of each
+    bool suiteMore = true, ownMore = true;
+    while (true) {
+        suiteMore = suiteMore && theirs.Next(suiteRow, &quoted);
+        ownMore = ownMore && ours.Next(ownRow);
+        if (!suiteMore || !ownMore) break;
+        ++row;
+        const size_t suiteUsed = UsedFields(suiteRow), ownUsed = UsedFields(ownRow);
+        if (suiteUsed > 0) suiteLast = row;
+        if (ownUsed > 0) ownLast = row;
+        for (size_t f = 0; f < std::min(suiteUsed, ownUsed); ++f) {
+            // A value is the suite's to show, but none stands where the text has nothing.
+            if (!quoted[f] && !suiteRow[f].empty() && !ownRow[f].empty()) continue;
+            if (WithLf(ownRow[f], a) != WithLf(suiteRow[f], b))
+                return std::to_string(row) + "行目の" + std::to_string(f + 1) +
+                       "項目めが違います（テキストは" + Shown(ownRow[f]) + "、オフィススイートは" +
+                       Shown(suiteRow[f]) + "）";
+        }
+        if (suiteUsed != ownUsed)
+            return std::to_string(row) + "行目の項目数が違います（テキストは" + std::to_string(ownUsed) +
+                   "、オフィススイートは" + std::to_string(suiteUsed) + "）";
+    }
+    // The rows one side has beyond the other's must be empty (the suite writes no empty
+    // rows after its last cell); the counts are those up to each side's last non-empty row.
+    if (!suiteMore && !ownMore) return std::nullopt;
+    SuiteCsvReader& longer = suiteMore ? theirs : ours;
+    std::vector<std::string>& fields = suiteMore ? suiteRow : ownRow;
+    int64_t& last = suiteMore ? suiteLast : ownLast;
+    const int64_t before = last;
+    for (int64_t at = row + 1;; ++at) {
+        if (UsedFields(fields) > 0) last = at;
+        if (!longer.Next(fields)) break;
+    }
+    if (last == before) return std::nullopt;
+    return "行数が違います（テキストは" + std::to_string(ownLast) + "行、オフィススイートは" +
+           std::to_string(suiteLast) + "行）";
 }
 
 std::string DataCellText(const std::string& utf8, char delimiter) {

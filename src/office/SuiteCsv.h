@@ -1,11 +1,16 @@
-// Records of the CSV files the office suite writes: UTF-8, fields separated by ",",
-// a field with a separator, quote or line break enclosed in double quotes (a quote
-// inside doubled). Line ends are LF or CR LF; the last record may lack one.
+// Records of the CSV files the office suite writes: UTF-8, fields separated by "," (or
+// the separator the reader is given), a field with a separator, quote or line break
+// enclosed in double quotes (a quote inside doubled), and every text cell so enclosed
+// (office::CsvAllSheets). Line ends are LF, CR LF or CR; the last record may lack one.
+// The same reader is the program's own reading of a text the suite is given
+// (DecodedCopy), by the rules the suite is told: its separator, double quotes, from the
+// first line.
 #pragma once
 
 #include <cstdint>
 #include <cstdio>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,14 +20,15 @@ namespace dv {
 
 class SuiteCsvReader {
 public:
-    SuiteCsvReader() = default;
+    explicit SuiteCsvReader(char separator = ',') : separator_(separator) {}
     ~SuiteCsvReader();
     SuiteCsvReader(const SuiteCsvReader&) = delete;
     SuiteCsvReader& operator=(const SuiteCsvReader&) = delete;
 
     bool Open(const std::string& path);
-    // The next record's fields (UTF-8, quotes removed); false at the end.
-    bool Next(std::vector<std::string>& fields);
+    // The next record's fields (UTF-8, quotes removed); false at the end. `quoted`, when
+    // given, gets for each field whether it began with a quote.
+    bool Next(std::vector<std::string>& fields, std::vector<char>* quoted = nullptr);
     // False once the file showed it is no CSV text of the suite's: a NUL byte, bytes
     // that are not UTF-8, or a quoted field still open at the end.
     bool Valid() const { return valid_; }
@@ -34,12 +40,24 @@ private:
     std::FILE* file_ = nullptr;
     ByteBuffer buf_;
     size_t pos_ = 0, end_ = 0;
+    char separator_;
     bool valid_ = true;
 };
 
 // Number of records and the largest field count of a file (what the sheet used); false
 // when it cannot be read or is no CSV text (SuiteCsvReader::Valid).
 bool SuiteCsvSize(const std::string& path, int64_t& records, int& columns);
+
+// The first difference between the sheet the suite wrote of a text (`sheet`) and the
+// program's own reading of that text (`text`: the UTF-8 copy the suite was given, fields
+// separated by `separator`), or nothing when they agree: the rows, the fields of each row
+// up to its last non-empty one, and every cell of text equal (a line break in a cell as
+// LF, as the suite writes it). A cell the suite took as a value (a number, a date, a time,
+// a truth value, a formula's number: written unquoted) it shows its own way ("001" as
+// 1), and is not compared. Where one side ends first, the other's further rows must be
+// empty. The reason names the row, the field and both texts, cut short.
+std::optional<std::string> TextSheetDifference(const std::string& sheet, const std::string& text,
+                                               char separator);
 
 // The range of a read of sheets: 1-based and inclusive; a last value beyond the sheet
 // (2147483647 for "to the end") is clipped to what the sheet used.

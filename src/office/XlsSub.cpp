@@ -974,6 +974,17 @@ OfficeSuite::Result ReadChecked(UiOwner owner, OfficeSuite& suite, const std::ve
     suite.Owner = owner;
     suite.ShownNames = shown;
     const OfficeSuite::Result r = suite.Convert(copies, imports, filter);
+    // A text's sheet must hold the program's own reading of it, its copy read again
+    // before the copy goes.
+    for (size_t i = 0; i < books.size() && r == OfficeSuite::Result::Done; ++i) {
+        if (!checks[i] || checks[i].Kind != FileKind::Text) continue;
+        const auto& sheets = suite.Outputs()[static_cast<size_t>(input[i])];
+        if (sheets.empty()) continue;
+        if (auto differs = TextSheetDifference(sheets[0], checks[i].Copy, checks[i].Separator)) {
+            checks[i].Sound = false;
+            checks[i].Reason = std::move(*differs);
+        }
+    }
     // The copies were for the suite's run alone.
     for (WorkbookCheck& check : checks) {
         check.Copy.clear();

@@ -579,11 +579,15 @@ TEST_F(OfficeSuiteTest, EachKindIsReadThroughItsImportOnEveryPath) {
     // The reads of one workbook at a time (matching's, the preview) start the suite for
     // each: they take the files the check refuses, and of each import those whose reading
     // went wrong one by one before.
-    const std::set<std::string> alone{"stream.xls",  "sjis.xls",  "sjistab.xls", "bom.xls",      "be.xls",
-                                      "page.xls",    "x2003.xls", "odd.xlsx",    "swapped.xlsx", "eucjp.xls",
-                                      "iso2022.xls", "kana.xls",  "euckata.xls", "corpus.xls"};
+    const std::set<std::string> alone{"stream.xls",   "sjis.xls",   "sjistab.xls", "bom.xls",
+                                      "be.xls",       "page.xls",   "x2003.xls",   "odd.xlsx",
+                                      "swapped.xlsx", "eucjp.xls",  "iso2022.xls", "kana.xls",
+                                      "euckata.xls",  "corpus.xls", "business.xls"};
     const std::string corpus = AddressCorpus(2000, J(u8"郵便番号,市区町村,町域\r\n"));
     ASSERT_GT(corpus.size(), 20'000u);
+    std::string wide = "f1";
+    for (int i = 2; i <= 16385; ++i) wide += ",f" + std::to_string(i);
+    wide += "\r\n";
     std::vector<Case> cases = {
         {"binary.xls", binary, Read, u8"名前,数量"},
         {"cut.xls", binary.substr(0, binary.size() * 6 / 10), Refused, u8""},
@@ -601,6 +605,16 @@ TEST_F(OfficeSuiteTest, EachKindIsReadThroughItsImportOnEveryPath) {
         {"euckata.xls", Encoded(u8"カタカナ,テスト\r\nサンプル,データ\r\n", "EUC-JP"), Read,
          u8"カタカナ,テスト"},
         {"corpus.xls", corpus, Read, u8"郵便番号,市区町村,町域"},
+        // A text's sheet holds the program's own reading of it, values aside ("001" the
+        // suite shows as 1); a cell the suite reads otherwise, or fields it drops, refuse it.
+        {"business.xls",
+         J(u8"\"コード\",\"取引先\",\"備考\"\r\n001,\"ｱｲｳ商事, 本店\",\"\"\"至急\"\" "
+           u8"対応\"\r\n0012,ﾃｽﾄ,\r\n"),
+         Read, u8"コード,取引先,備考"},
+        {"formula.xls", J(u8"区分,金額\r\n=合計,100\r\n"), Refused, u8"",
+         u8"2行目の1項目めが違います（テキストは「=合計」"},
+        {"wide.xls", wide, Refused, u8"",
+         u8"1行目の項目数が違います（テキストは16385、オフィススイートは16384）"},
         {"be.xls", Utf16Be(u8"名前,数量\r\nabc,5\r\n", true), Read, u8"名前,数量"},
         {"page.xls",
          Chars(

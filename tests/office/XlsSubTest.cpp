@@ -193,6 +193,54 @@ TEST_F(SheetReadTest, EmptySheetsAreSkipped) {
     EXPECT_FALSE(read);
 }
 
+// A text's sheet as the suite wrote it (every text quoted) against the program's own
+// reading of the text: counts and cells of text compared, values the suite's to show.
+TEST_F(SheetReadTest, TextSheetAgainstTheProgramsReading) {
+    const std::string long29 = u8s(u8"あああああああああああああああああああああああああああああ");
+    struct Case {
+        const char* Name;
+        std::string Sheet, Text;
+        char Separator;
+        std::string Reason; // empty: they agree
+    } cases[] = {
+        {"quotes, separators inside, kana, a leading zero taken as a number",
+         u8s(u8"\"名前\",\"ｱｲｳ,商事\",1,\"q\"\"r\"\n"), u8s(u8"名前,\"ｱｲｳ,商事\",001,\"q\"\"r\"\r\n"), ',',
+         ""},
+        {"a number and a date shown the suite's way", "\"a\",1.00E+05,2024-01-05,TRUE\n",
+         "a,1e5,2024/1/5,true\n", ',', ""},
+        {"empty fields and rows at the ends, a blank row inside", "\"a\",\"b\",\n,,\n\"c\",,\n",
+         "a,b\r\n\r\nc,,,\r\n\r\n\r\n", ',', ""},
+        {"TAB, quoted line breaks as LF", "\"a\nb\",\"x\ty\",\"c\"\n", "\"a\r\nb\"\t\"x\ty\"\tc\r", '\t', ""},
+        {"a cell the suite read as a formula", "\"a\",\"#NAME?\"\n\"b\",2\n", "a,=FOO()\r\nb,=1+1\r\n", ',',
+         u8s(u8"1行目の2項目めが違います（テキストは「=FOO()」、オフィススイートは「#NAME?」）")},
+        {"a quote before the end of a field", "\"a\",\"\"\"b\"\"c\"\n", "a,\"b\"c\n", ',',
+         u8s(u8"1行目の2項目めが違います（テキストは「bc」、オフィススイートは「\"b\"c」）")},
+        {"texts shown cut at 20 characters", std::string(1, '"').append(long29).append("\"\n"),
+         std::string(long29, 0, 3 * 28).append(u8s(u8"い\n")), ',',
+         u8s(u8"（テキストは「ああああああああああああああああああああ…」")},
+        {"texts shown cut at their first line break", "\"ab\nce\"\n", "\"ab\r\ncd\"\n", ',',
+         u8s(u8"（テキストは「ab…」、オフィススイートは「ab…」）")},
+        {"a field the suite left empty", ",\"b\"\n", "a,b\n", ',', u8s(u8"1行目の1項目めが違います")},
+        {"fields beyond the suite's", "\"a\",\"b\"\n\"c\",\n", "a,b\nc,d,e\n", ',',
+         u8s(u8"2行目の項目数が違います（テキストは3、オフィススイートは1）")},
+        {"rows beyond the suite's", "\"a\"\n\n", "a\n\nb\n\n", ',',
+         u8s(u8"行数が違います（テキストは3行、オフィススイートは1行）")},
+        {"rows beyond the text's", "\"a\"\n,\n\"b\",\n", "a\n", ',',
+         u8s(u8"行数が違います（テキストは1行、オフィススイートは3行）")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const auto differs =
+            TextSheetDifference(UserFile("sheet.csv", c.Sheet), UserFile("text.csv", c.Text), c.Separator);
+        if (c.Reason.empty()) {
+            EXPECT_FALSE(differs) << *differs;
+        } else {
+            ASSERT_TRUE(differs);
+            EXPECT_NE(differs->find(c.Reason), std::string::npos) << *differs;
+        }
+    }
+}
+
 // Export failures that are decided before anything is written.
 class ExportTest : public StoreTest {};
 
@@ -693,8 +741,10 @@ TEST_F(FakeSuiteTest, EachWorkbookIsOpenedWithTheImportOfItsKind) {
     const std::string rows = "<row r=\"1\"><c r=\"A1\"><v>1</v></c></row>";
     const std::vector<std::string> books = {
         UserFile("a.xlsx", StoredPackage(SmallWorkbook(rows, ""))),
-        UserFile("b.xls", J(u8"名前,数量\r\nabc,5\r\n")),
-        UserFile("c.xls", Utf16("name\tqty\r\nabc\t5\r\n")),
+        // The texts hold the row the fake writes of them when they are read right, as the
+        // sheet of a text must hold the program's own reading of it.
+        UserFile("b.xls", "\"Text - txt - csv (StarCalc):44,34,76,1\",copy,0\r\n"),
+        UserFile("c.xls", Utf16("\"Text - txt - csv (StarCalc):9,34,76,1\"\tcopy\t0\r\n")),
         UserFile("d.xlsx", StoredPackage(SmallWorkbook(rows, ""))),
         UserFile("e.xls",
                  "<!DOCTYPE html>\n<html><body><table><tr><td>abc</td></tr></table></body></html>\n"),
