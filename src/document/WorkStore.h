@@ -344,8 +344,8 @@ private:
 // ---- Free functions of the store ---------------------------------------------------
 
 // The order in which several chosen files are joined: 1 names ascending, 2 descending
-// (character codes compared one character at a time; equal names keep their order),
-// any other value as given.
+// (the names' bytes as on disk, compared one CP932 character code at a time; equal names
+// keep their order), any other value as given.
 void SortFileNames(std::vector<std::string>& names, int order);
 
 // Replaces every occurrence of `from` by `to` (same byte length) in every line, in place.

@@ -311,16 +311,13 @@ void WorkStore::AppendTransaction::RollBack() {
 
 void SortFileNames(std::vector<std::string>& names, int order) {
     if (order != 1 && order != 2) return;
-    // Names are compared by their text in the data (a UTF-8 name in its Shift-JIS form,
-    // a name in CP932 bytes as it is), as the data's own texts compare.
-    std::vector<std::pair<std::string, std::string>> keyed;
-    keyed.reserve(names.size());
-    for (std::string& name : names) keyed.emplace_back(DataTextOfPath(name), std::move(name));
-    std::stable_sort(keyed.begin(), keyed.end(), [order](const auto& a, const auto& b) {
-        const int c = store::CompareMultibyte(a.first, b.first);
+    // Names are compared by their bytes as the file system has them, character by
+    // character in CP932 code order: a name in CP932 bytes by its codes, a UTF-8 name by
+    // its own bytes (which have no CP932 meaning, and are not converted first).
+    std::stable_sort(names.begin(), names.end(), [order](const std::string& a, const std::string& b) {
+        const int c = store::CompareMultibyte(a, b);
         return order == 1 ? c < 0 : c > 0;
     });
-    for (size_t i = 0; i < names.size(); ++i) names[i] = std::move(keyed[i].second);
 }
 
 int WorkStore::OpenFiles(UiOwner owner, int count, const std::string& folder, std::vector<std::string> names,

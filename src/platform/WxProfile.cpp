@@ -143,9 +143,10 @@ bool ReadWhole(const std::string& path, std::string& bytes, std::string& reason)
     }
     bytes.resize(static_cast<size_t>(have));
     if (bytes.compare(0, 3, "\xEF\xBB\xBF") == 0) bytes.erase(0, 3);
-    // Text that the configuration would not take whole (it ends a line at a NUL).
-    if (bytes.find('\0') != std::string::npos ||
-        (!bytes.empty() && wxString::FromUTF8(bytes.data(), bytes.size()).empty())) {
+    // Text that the configuration would not take whole (it ends a line at a NUL, and
+    // takes nothing of text that is not UTF-8). Checked in place: a file of the largest
+    // size is not made into the toolkit's string (four times its size) to be refused.
+    if (bytes.find('\0') != std::string::npos || !IsValidUtf8(bytes)) {
         reason = "設定ファイルとして読めない文字があります";
         return false;
     }

@@ -81,24 +81,31 @@ TEST_F(AppendTest, Orders) {
     }
 }
 
-// File names are native UTF-8; their order is that of their Shift-JIS codes, as the
-// data's own comparison orders texts.
-TEST(SortFileNames, ComparesShiftJisCodesOfTheNames) {
+// File names are ordered by their bytes as the file system has them, one CP932 character
+// code at a time: a name in CP932 bytes by its codes, a UTF-8 name by its own bytes, never
+// by a Shift-JIS form it may have.
+TEST(SortFileNames, ComparesTheNamesBytesAsCp932Codes) {
+    const std::string sort = "\x83\x5C\x81\x5B\x83\x67.csv"; // ソート in CP932: trail byte 0x5C
+    const std::string juu = "\x8F\x5A\x8F\x8A.csv";          // 住所 in CP932
+    const std::string hyou = "\x95\x5C.csv";                 // 表 in CP932: trail byte 0x5C
+    const std::string nihon = "日本.csv";            // UTF-8 (E6 97 ...); in Shift-JIS 0x93FA, before 表
+    const std::string face = "\xF0\x9F\x98\x80.csv"; // UTF-8 of no Shift-JIS form
+    const std::string euc = "\xC6\xFC\xCB\xDC.csv";  // 日本 in EUC-JP: 0xC6 is one CP932 character
     struct Case {
         int order;
         std::vector<std::string> names, sorted;
     } cases[] = {
-        {1, {"北海道.csv", "大阪府.csv", "東京都.csv"}, {"大阪府.csv", "東京都.csv", "北海道.csv"}},
-        {2, {"北海道.csv", "大阪府.csv", "東京都.csv"}, {"北海道.csv", "東京都.csv", "大阪府.csv"}},
-        // A half-width katakana is one byte, below every double-byte character.
-        {1, {"あ.csv", "ｱ.csv", "a.csv"}, {"a.csv", "ｱ.csv", "あ.csv"}},
+        {1, {nihon, hyou, sort, juu}, {sort, juu, hyou, nihon}},
+        {2, {juu, nihon, sort, hyou}, {nihon, hyou, juu, sort}},
+        {1, {face, nihon, hyou, euc}, {euc, hyou, nihon, face}},
+        {2, {euc, face, hyou, nihon}, {face, nihon, hyou, euc}},
+        // UTF-8 names among themselves: in the order of their bytes (U+5317 < U+5927 < U+6771).
+        {1, {"東京都.csv", "北海道.csv", "大阪府.csv"}, {"北海道.csv", "大阪府.csv", "東京都.csv"}},
+        // A half-width katakana (0xB1) is one character, below every double-byte one
+        // (あ 0x82A0), though its byte is the greater.
+        {1, {"\x82\xA0.csv", "\xB1.csv", "a.csv"}, {"a.csv", "\xB1.csv", "\x82\xA0.csv"}},
         {1, {"b.csv", "a.csv", "b.csv"}, {"a.csv", "b.csv", "b.csv"}},
-        {0, {"北海道.csv", "大阪府.csv"}, {"北海道.csv", "大阪府.csv"}},
-        // Names in CP932 bytes (ソート, 十, 表: trail byte 0x5C) among a UTF-8 one (名前,
-        // 0x96BC in CP932): by their CP932 codes, not by Unicode (十 U+5341 < 名 U+540D < 表).
-        {1,
-         {"名前.csv", "\x95\x5C.csv", "\x8F\x5C.csv", "\x83\x5C\x81\x5B\x83\x67.csv"},
-         {"\x83\x5C\x81\x5B\x83\x67.csv", "\x8F\x5C.csv", "\x95\x5C.csv", "名前.csv"}},
+        {0, {nihon, hyou, sort}, {nihon, hyou, sort}},
     };
     for (auto& c : cases) {
         SortFileNames(c.names, c.order);

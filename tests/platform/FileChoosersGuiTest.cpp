@@ -1,6 +1,7 @@
 // The file and folder choosers hand over the chosen names as the bytes the file system
 // has: names in CP932 (trail bytes 0x5C and 0x7C), in EUC-JP and of bytes that are no
-// text come back as they are, chosen through the toolkit's own chooser on the screen.
+// text come back as they are, chosen through the toolkit's own chooser on the screen;
+// batch open reads files so chosen in the order of those bytes.
 #include <gtest/gtest.h>
 
 #include <gtk/gtk.h>
@@ -9,10 +10,15 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
 #include <vector>
 
+#include "common/AppState.h"
+#include "office/BatchDlg.h"
+#include "platform/Profile.h"
 #include "platform/WxUi.h"
+#include "support/GuiFixtures.h"
 
 namespace dv::test {
 namespace {
@@ -111,6 +117,90 @@ TEST_F(FileChoosers, AFolderIsGivenByItsBytes) {
     WxUi ui;
     ChooserDriver driver({folder});
     EXPECT_EQ(ui.ChooseFolder(nullptr, "", dir.string()), folder);
+}
+
+// Batch open with files chosen in the toolkit's chooser: the real chooser in the place
+// of the scripted one.
+struct FileChoosersBatchOpen : ViewWindow {
+    static void Press(wxWindow* dlg, int id) {
+        wxWindow* w = dlg->FindWindow(id);
+        ASSERT_NE(w, nullptr);
+        wxCommandEvent e(wxEVT_BUTTON, id);
+        e.SetEventObject(w);
+        w->ProcessWindowEvent(e);
+    }
+};
+
+// Files chosen in the toolkit's own chooser, three named in CP932 bytes (trail bytes
+// 0x5C) and one in UTF-8, go through the open list and are read in the order of their
+// bytes (the UTF-8 name last, though its Shift-JIS form 0x93FA comes before 表 0x955C),
+// ascending and descending, and in the order the chooser gave them when read as given.
+TEST_F(FileChoosersBatchOpen, ChosenFilesAreReadInTheOrderOfTheirBytes) {
+    TempFolder files("batchorder");
+    const std::pair<const char*, const char*> made[] = {
+        {"\x83\x5C\x81\x5B\x83\x67.csv", "S"}, // ソート
+        {"\x8F\x5A\x8F\x8A.csv", "J"},         // 住所
+        {"\x95\x5C.csv", "H"},                 // 表
+        {"日本.csv", "U"},
+    };
+    std::vector<std::string> paths;
+    std::map<std::string, std::string> recordOf;
+    for (const auto& [name, record] : made) {
+        const std::string path = files.Path + "/" + name;
+        std::ofstream(path, std::ios::binary) << record << "\r\n";
+        paths.push_back(path);
+        recordOf[path] = record;
+    }
+    const struct {
+        const char* radio;
+        std::vector<std::string> records; // empty: as the chooser gave them
+    } cases[] = {
+        {"ファイル名の昇順 (&U)", {"S", "J", "H", "U"}},
+        {"ファイル名の降順 (&D)", {"U", "H", "J", "S"}},
+        {"読取り順 (&Y)", {}},
+    };
+    App().CurrentShoriNo = 24;
+    Profile& p = App().GetProfile();
+    p.WriteInt("Batch", "SetFile", 1);
+    p.WriteInt("Batch", "FirstRec", 1);
+    std::vector<std::string> given;
+    ui.OpenFilesChooser = [&] {
+        WxUi real;
+        ChooserDriver driver(paths);
+        given = real.ChooseOpenFiles(nullptr, "", {}, "", true);
+        return given;
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.radio);
+        auto* dlg = new CBatchDlg(frame);
+        dlg->ConfirmNames = [dlg](const std::string& folder, std::vector<std::string>& names) {
+            COpenList list(dlg, folder, names);
+            list.CallAfter([&list] { Press(&list, wxID_OK); });
+            if (list.ShowModal() != wxID_OK) return false;
+            names = list.NamesToOpen();
+            return true;
+        };
+        dlg->CallAfter([dlg, &c] {
+            auto* radio = dynamic_cast<wxRadioButton*>(dlg->FindWindowByLabel(wxString::FromUTF8(c.radio)));
+            ASSERT_NE(radio, nullptr);
+            radio->SetValue(true);
+            Press(dlg, wxID_OK);
+        });
+        EXPECT_EQ(dlg->ShowModal(), wxID_OK);
+        dlg->Destroy();
+        Pump();
+        ASSERT_EQ(given.size(), paths.size()) << "the chooser gave every file";
+        std::vector<std::string> expected = c.records;
+        if (expected.empty())
+            for (const std::string& path : given) expected.push_back(recordOf[path]);
+        std::vector<std::string> records;
+        for (int r = 0; r < view->RecordCount; ++r) records.push_back(Record(r));
+        EXPECT_EQ(records, expected);
+        view->Modified = 0;
+        view->DocumentPath.clear();
+        ASSERT_EQ(view->CloseWithPrompt(nullptr, 0), 1);
+    }
+    ui.OpenFilesChooser = nullptr;
 }
 
 } // namespace

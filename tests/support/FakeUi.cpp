@@ -33,6 +33,7 @@ std::vector<std::string> FakeUi::ChooseOpenFiles(UiOwner, const std::string& tit
                                                  const std::vector<FileFilter>& filters, const std::string&,
                                                  bool) {
     Choosers.push_back({title, filters});
+    if (OpenFilesChooser) return OpenFilesChooser();
     if (openFiles_.empty()) return {};
     auto f = std::move(openFiles_.front());
     openFiles_.pop_front();

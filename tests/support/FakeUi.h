@@ -81,6 +81,9 @@ public:
     void SetFrameTitle(const std::string& title) override { FrameTitle = title; }
     std::vector<std::string> ChooseOpenFiles(UiOwner, const std::string&, const std::vector<FileFilter>&,
                                              const std::string&, bool) override;
+    // When set, chooses the files to open instead of the queue (a GUI test puts the
+    // toolkit's own chooser there).
+    std::function<std::vector<std::string>()> OpenFilesChooser;
     std::string ChooseSaveFile(UiOwner, const std::string&, const std::vector<FileFilter>&,
                                const std::string&, const std::string&) override;
     std::string ChooseFolder(UiOwner, const std::string&, const std::string&) override;
