@@ -1,4 +1,5 @@
 // Appending files in front of the data, and batch open with its open list.
+#include <cstdio>
 #include <filesystem>
 
 #include "common/Tables.h"
@@ -279,7 +280,9 @@ protected:
 
 TEST_F(BatchWorkbookTest, MadeCsvFileIsReadFromTheFirstRecord) {
     UseSheet("printf 'h1,h2\nc1,c2\n'");
-    UserFile("book.xlsx", "PK");
+    // A text named as a workbook: its sheet is checked against the text, so the text
+    // holds what the fake suite writes.
+    UserFile("book.xlsx", "h1,h2\nc1,c2\n");
     UserFile("a.csv", "h\r\na1\r\n");
     AppObj().MainView = &S();
     BatchOptions o;
@@ -299,7 +302,13 @@ TEST_F(BatchWorkbookTest, MadeCsvFileIsReadFromTheFirstRecord) {
 TEST_F(BatchWorkbookTest, AWorkbookThatDoesNotFitIsCutAwayAndEndsTheRun) {
     // 370 rows: 4,810 bytes in the suite's sheet, which fits, and 5,180 in the data.
     UseSheet("i=0; while [ $i -lt 370 ]; do printf 'row %03d,cell\\n' $i; i=$((i+1)); done");
-    UserFile("book.xlsx", "PK");
+    std::string rows;
+    for (int i = 0; i < 370; ++i) {
+        char row[16];
+        std::snprintf(row, sizeof row, "row %03d,cell\n", i);
+        rows += row;
+    }
+    UserFile("book.xlsx", rows);
     const std::string a(3998, 'a');
     UserFile("a.csv", a + "\r\n");
     UserFile("b.csv", "b\r\n");
@@ -343,7 +352,7 @@ TEST_F(BatchWorkbookTest, AWorkbookThatDoesNotFitIsCutAwayAndEndsTheRun) {
 // half-built data are closed.
 TEST_F(BatchWorkbookTest, FailedIndexClosesTheData) {
     UseSheet("{ printf 'x,'; head -c 30001 /dev/zero | tr '\\0' a; printf '\n'; }");
-    UserFile("book.xlsx", "PK");
+    UserFile("book.xlsx", "x," + std::string(30001, 'a') + "\n");
     UserFile("a.csv", "a1\r\n");
     AppObj().MainView = &S();
     BatchOptions o;
