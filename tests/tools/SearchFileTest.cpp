@@ -314,7 +314,7 @@ TEST(SearchFile, BytesAsReadGiveTheHitsOfTheText) {
         s.SkipInsideContext = round % 3 == 0;
         s.ResultType = round % 5;
         s.ExcludeOn = round % 4 == 1;
-        s.ExcludeTermA = "a";
+        s.ExcludeTermA = std::string("a");
         ExpectSameAsTextSearch(s, bytes, "round " + std::to_string(round));
     }
 }
