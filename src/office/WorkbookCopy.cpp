@@ -70,17 +70,20 @@ bool NextMetaCharset(std::string_view s, size_t from, size_t& at, size_t& length
     return false;
 }
 
+// A copy that failed: whatever was made of it goes, and `reason` is kept.
+CheckedCopy Failed(CheckedCopy& copy, std::string reason) {
+    copy = CheckedCopy();
+    copy.Reason = std::move(reason);
+    return std::move(copy);
+}
+
 } // namespace
 
 CheckedCopy CopyWhole(NativeFile& file, int64_t size, const char* extension,
                       const std::function<bool()>& stopped, std::atomic<int64_t>* done,
                       const std::function<void(const char*, size_t)>& feed) {
     CheckedCopy copy = NewCopy(extension);
-    auto fail = [&copy](std::string reason) {
-        copy = CheckedCopy();
-        copy.Reason = std::move(reason);
-        return std::move(copy);
-    };
+    auto fail = [&copy](std::string reason) { return Failed(copy, std::move(reason)); };
     NativeFile out;
     if (!copy || !out.Open(copy.Path, NativeFile::Mode::ReadWrite)) return fail(CopyFailed);
     constexpr size_t Block = 1 << 20;
@@ -105,11 +108,7 @@ CheckedCopy Decoded(const std::string& raw, TextCode code, const char* extension
                     const std::function<void(std::string&)>& first, const std::function<bool()>& stopped,
                     const std::function<void(const char*, size_t)>& feed) {
     CheckedCopy copy = NewCopy(extension);
-    auto fail = [&copy](std::string reason) {
-        copy = CheckedCopy();
-        copy.Reason = std::move(reason);
-        return std::move(copy);
-    };
+    auto fail = [&copy](std::string reason) { return Failed(copy, std::move(reason)); };
     NativeFile in, out;
     if (!copy || !in.Open(raw, NativeFile::Mode::Read) || !out.Open(copy.Path, NativeFile::Mode::ReadWrite))
         return fail(CopyFailed);
