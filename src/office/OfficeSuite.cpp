@@ -126,20 +126,15 @@ std::string ConvertingText(const std::string& output, const std::vector<std::str
 }
 
 // The suite's settings of this program's runs, as items of the suite's own record of its
-// changed settings (user/registrymodifications.xcu in its profile): formulas recalculated
-// on load for every import (Office Open XML and OpenDocument; the other imports always
-// calculate), so that a workbook stored without results (as the xlsx writer library
-// stores them, asking for a recalculation) reads as the spreadsheet shows it.
-constexpr const char* OwnSettings[][2] = {
-    {"OOXMLRecalcMode", "<item oor:path=\"/org.openoffice.Office.Calc/Formula/Load\"><prop "
-                        "oor:name=\"OOXMLRecalcMode\" oor:op=\"fuse\"><value>0</value></prop></item>"},
-    {"ODFRecalcMode", "<item oor:path=\"/org.openoffice.Office.Calc/Formula/Load\"><prop "
-                      "oor:name=\"ODFRecalcMode\" oor:op=\"fuse\"><value>0</value></prop></item>"},
-};
+// changed settings (user/registrymodifications.xcu in its profile): whether formulas are
+// recalculated on load (Office Open XML and OpenDocument; the other imports always
+// calculate), always (0) or never (1, the results the workbook stores are shown), as the
+// run's workbooks ask (OfficeSuite::Convert).
+constexpr const char* OwnSettings[] = {"OOXMLRecalcMode", "ODFRecalcMode"};
 
 // Puts OwnSettings into the record of the profile at `profile`, keeping every other item
 // (the suite writes one item a line); false when it cannot be written.
-bool SetOwnSettings(const std::string& profile) {
+bool SetOwnSettings(const std::string& profile, bool recalculate) {
     const std::string user = profile + "/user", path = user + "/registrymodifications.xcu";
     std::error_code ec;
     fs::create_directories(fs::path(user), ec);
@@ -162,14 +157,16 @@ bool SetOwnSettings(const std::string& profile) {
         eol = eol == std::string::npos ? text.size() : eol + 1;
         const std::string_view line(text.data() + at, eol - at);
         bool ours = false;
-        for (const auto& setting : OwnSettings)
-            ours =
-                ours || line.find(std::string("oor:name=\"") + setting[0] + "\"") != std::string_view::npos;
+        for (const char* setting : OwnSettings)
+            ours = ours || line.find(std::string("oor:name=\"") + setting + "\"") != std::string_view::npos;
         if (!ours) kept += line;
         at = eol;
     }
     std::string items;
-    for (const auto& setting : OwnSettings) items += std::string(setting[1]) + "\n";
+    for (const char* setting : OwnSettings)
+        items +=
+            std::string("<item oor:path=\"/org.openoffice.Office.Calc/Formula/Load\"><prop oor:name=\"") +
+            setting + "\" oor:op=\"fuse\"><value>" + (recalculate ? "0" : "1") + "</value></prop></item>\n";
     kept.insert(kept.rfind("</oor:items>"), items);
     return kept == text || WriteWholeFile(path, kept);
 }
@@ -261,16 +258,19 @@ OfficeSuite::Result OfficeSuite::Convert(const std::vector<std::string>& inputs,
 }
 
 OfficeSuite::Result OfficeSuite::Convert(const std::vector<std::string>& inputs,
-                                         const std::vector<std::string>& imports, const std::string& filter) {
+                                         const std::vector<std::string>& imports, const std::string& filter,
+                                         const std::vector<char>& recalculate) {
     outputs_.assign(inputs.size(), {});
     refusals_.assign(inputs.size(), {});
-    // The inputs of each import, the imports in the order of their first input.
-    std::vector<std::string> order;
-    std::map<std::string, std::vector<size_t>> byImport;
+    // The inputs of each import and setting, in the order of their first input.
+    using Run = std::pair<std::string, bool>;
+    std::vector<Run> order;
+    std::map<Run, std::vector<size_t>> byImport;
     for (size_t i = 0; i < inputs.size(); ++i) {
-        const std::string& import = i < imports.size() ? imports[i] : std::string();
-        auto& which = byImport[import];
-        if (which.empty()) order.push_back(import);
+        const Run run{i < imports.size() ? imports[i] : std::string(),
+                      i >= recalculate.size() || recalculate[i] != 0};
+        auto& which = byImport[run];
+        if (which.empty()) order.push_back(run);
         which.push_back(i);
     }
     const auto start = std::chrono::steady_clock::now();
@@ -280,21 +280,22 @@ OfficeSuite::Result OfficeSuite::Convert(const std::vector<std::string>& inputs,
         limit =
             std::min<int64_t>(limit + StartAllowanceMs * static_cast<int64_t>(order.size() - 1), 3'600'000);
     shownFirst_ = 0;
-    for (const std::string& import : order) {
+    for (const Run& run : order) {
         const auto spent =
             std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start)
                 .count();
         if (spent >= limit) return Result::TimedOut;
-        const Result r = RunOnce(inputs, byImport[import], import, filter, static_cast<int>(limit - spent));
+        const Result r =
+            RunOnce(inputs, byImport[run], run.first, run.second, filter, static_cast<int>(limit - spent));
         if (r != Result::Done) return r;
-        shownFirst_ += byImport[import].size();
+        shownFirst_ += byImport[run].size();
     }
     return Result::Done;
 }
 
 OfficeSuite::Result OfficeSuite::RunOnce(const std::vector<std::string>& inputs,
                                          const std::vector<size_t>& which, const std::string& import,
-                                         const std::string& filter, int timeLimit) {
+                                         bool recalculate, const std::string& filter, int timeLimit) {
     const std::string program = FindProgram(Program());
     if (program.empty()) return Result::NoSuite;
     const std::string work = GetWorkFolder(nullptr, "");
@@ -311,7 +312,7 @@ OfficeSuite::Result OfficeSuite::RunOnce(const std::vector<std::string>& inputs,
     // Inputs under names of our own, so that equal names from several folders (and
     // names the suite would misread) cannot collide.
     const std::string profile = ProfileSetting().empty() ? work + "/lo" : ProfileSetting();
-    if (!SetOwnSettings(profile)) return Result::Failed;
+    if (!SetOwnSettings(profile, recalculate)) return Result::Failed;
     std::vector<std::string> args{program, "--headless", "--norestore", "--nolockcheck",
                                   "-env:UserInstallation=" + FileUrl(profile)};
     if (!import.empty()) args.push_back("--infilter=" + import);

@@ -83,9 +83,11 @@ public:
     // (empty: the suite's own choice). The suite takes one import for all the files of a
     // run, so inputs of one import share a run and each further import is a run after
     // it, all within the time limit of the inputs together (the default one grown by a
-    // start of the suite for each further import).
+    // start of the suite for each further import). recalculate[i] == 0 has the suite show
+    // the formula results inputs[i] stores instead of recalculating it on load (a run of
+    // its own, as the setting is the suite's); every input is recalculated by default.
     Result Convert(const std::vector<std::string>& inputs, const std::vector<std::string>& imports,
-                   const std::string& filter);
+                   const std::string& filter, const std::vector<char>& recalculate = {});
     const std::vector<std::vector<std::string>>& Outputs() const { return outputs_; }
     // What the suite reported of each input it could not open ("Error: …" of its
     // output), empty for the others.
@@ -112,9 +114,9 @@ public:
 private:
     void RemoveRunFolder();
     // One run of the suite over the inputs `which` (indexes into `inputs`), all opened
-    // with `import`, within `timeLimit` ms.
+    // with `import` and recalculated on load or not, within `timeLimit` ms.
     Result RunOnce(const std::vector<std::string>& inputs, const std::vector<size_t>& which,
-                   const std::string& import, const std::string& filter, int timeLimit);
+                   const std::string& import, bool recalculate, const std::string& filter, int timeLimit);
 
     std::string runFolder_;
     int runs_ = 0;

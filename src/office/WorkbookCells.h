@@ -2,12 +2,17 @@
 // from: the shared strings and a sheet of a package, the XML of 2003, and an HTML
 // document. Each is a handler of the streaming parser (platform/XmlReader) and counts the
 // cells that hold a value, so that an empty result from the suite of a sheet that holds
-// cells is known as a failure.
+// cells is known as a failure. A package's sheets also keep their formulas' stored
+// results, which stand in for an error the suite shows where it cannot compute a formula
+// (ShowStoredResults).
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/PackageMap.h"
@@ -30,6 +35,103 @@ public:
 private:
     std::string text_;
     const char* at_ = nullptr;
+};
+
+// A formula cell of a package's sheet and the result the workbook stores for it.
+struct StoredResult {
+    int32_t Row = 0, Column = 0; // 1-based
+    char Kind = 'n';             // 'n' number, 's' text, 'b' truth value, 'e' error, 'o' other
+    bool External = false;       // the formula reads another workbook
+    uint32_t Style = 0;          // the cell's format, an index into NumberFormats
+    uint32_t Function = 0;       // what the formula is named by, an index into Functions
+    std::string Value;
+};
+
+// The stored results of a package's formulas, and whether the suite is to recalculate
+// the workbook on load: where it asks for it (calcPr fullCalcOnLoad) or holds a formula
+// without a stored result. Otherwise the suite shows the results as stored.
+struct StoredResults {
+    bool Recalculate = false;
+    std::vector<std::vector<StoredResult>> Sheets; // in the workbook's order of sheets
+    std::vector<std::string> Functions;            // a formula's newest function, else its first
+    std::vector<uint32_t> NumberFormats;           // of each cell format (0: General)
+};
+
+// Names of formulas kept once each for a workbook's sheets.
+class FormulaNames {
+public:
+    explicit FormulaNames(std::vector<std::string>& names) : names_(names) {}
+    uint32_t Of(const std::string& name) {
+        const auto [at, added] = index_.emplace(name, static_cast<uint32_t>(names_.size()));
+        if (added) names_.push_back(name);
+        return at->second;
+    }
+
+private:
+    std::vector<std::string>& names_;
+    std::unordered_map<std::string, uint32_t> index_;
+};
+
+// What a formula is named by in a message: the first function newer than the base set
+// (written "_xlfn.NAME"), else its first function, else the formula itself cut short.
+std::string FormulaShownName(std::string_view formula);
+
+// A cell's address ("C2") from its 1-based column and row.
+std::string CellAddress(int32_t column, int32_t row);
+
+// Where a cell of the sheets the suite wrote of a package (`sheets`, CSV files in the
+// order of `names`) shows an error and the workbook stores another result for it, that
+// result replaces it in the file: a text, or a number under the General format. Where
+// the suite recalculated the workbook, an error counts only where the suite could not
+// compute the formula (#NAME?, Err:5xx, a reference to another workbook); other errors
+// are its results. A stored result the program cannot show as the spreadsheet does is
+// the reason returned, naming the sheet, the cell and the formula's function.
+std::optional<std::string> ShowStoredResults(const std::vector<std::string>& sheets,
+                                             const StoredResults& stored,
+                                             const std::vector<std::string>& names);
+
+// The workbook part: its sheets (WorkbookHandler) and whether it asks to be recalculated
+// on load.
+class BookCalcHandler : public WorkbookHandler {
+public:
+    void Start(int depth, std::string_view name, std::string_view uri, const XmlAttributes& a) override {
+        WorkbookHandler::Start(depth, name, uri, a);
+        if (depth == 1) ns_.Set(uri);
+        if (depth == 2 && name == "calcPr" && ns_.Is(uri)) {
+            const std::string_view full = a.Value("fullCalcOnLoad");
+            FullCalcOnLoad = full == "1" || full == "true";
+        }
+    }
+    bool FullCalcOnLoad = false;
+
+private:
+    RootNamespace ns_;
+};
+
+// The styles part: the number format of each cell format (cellXfs).
+class StylesHandler : public XmlHandler {
+public:
+    void Start(int depth, std::string_view name, std::string_view uri, const XmlAttributes& a) override {
+        if (depth == 1) ns_.Set(uri);
+        if (!ns_.Is(uri)) return;
+        if (depth == 2) {
+            inFormats_ = name == "cellXfs";
+        } else if (depth == 3 && inFormats_ && name == "xf") {
+            if (NumberFormats.size() >= MaxMapEntries) return;
+            uint32_t id = 0;
+            for (char c : a.Value("numFmtId"))
+                if (c >= '0' && c <= '9' && id < 100'000'000) id = id * 10 + static_cast<uint32_t>(c - '0');
+            NumberFormats.push_back(id);
+        }
+    }
+    void End(int depth) override {
+        if (depth == 2) inFormats_ = false;
+    }
+    std::vector<uint32_t> NumberFormats;
+
+private:
+    RootNamespace ns_;
+    bool inFormats_ = false;
 };
 
 // The shared strings: whether each holds text (its runs' text, not that of its phonetic
@@ -67,25 +169,51 @@ private:
 
 // A worksheet: its cells whose value is not empty, in the document's own namespace
 // (c under sheetData > row; its v, or the text of its inline string). A shared string's
-// cell counts when the string holds text.
+// cell counts when the string holds text. With `names` given, its formula cells too: the
+// result each stores (Results), or that one stores none (MissingResults).
 class SheetHandler : public XmlHandler {
 public:
-    explicit SheetHandler(const std::vector<char>& strings) : strings_(strings) {}
+    explicit SheetHandler(const std::vector<char>& strings, FormulaNames* names = nullptr)
+        : strings_(strings), names_(names) {}
     void Start(int depth, std::string_view name, std::string_view uri, const XmlAttributes& a) override {
         if (depth == 1) ns_.Set(uri);
         if (!ns_.Is(uri)) return;
-        if (depth == 2)
+        if (depth == 2) {
             inData_ = name == "sheetData";
-        else if (depth == 3 && inData_)
+        } else if (depth == 3 && inData_) {
             inRow_ = name == "row";
-        else if (depth == 4 && inRow_ && name == "c") {
+            if (inRow_) {
+                const int32_t r = Number(a.Value("r"));
+                row_ = r > 0 ? r : row_ + 1;
+                column_ = 0;
+            }
+        } else if (depth == 4 && inRow_ && name == "c") {
             inCell_ = true;
-            shared_ = a.Value("t") == "s";
+            const std::string_view type = a.Value("t");
+            shared_ = type == "s";
             filled_ = false;
             index_.clear();
+            if (names_) {
+                kind_ = type.empty() || type == "n" ? 'n'
+                        : type == "str"             ? 's'
+                        : type == "b"               ? 'b'
+                        : type == "e"               ? 'e'
+                                                    : 'o';
+                style_ = static_cast<uint32_t>(std::max(Number(a.Value("s")), 0));
+                CellPlace(a.Value("r"));
+                formula_ = valueSeen_ = false;
+                formulaText_.clear();
+                sharedIndex_.clear();
+                valueText_.clear();
+            }
         } else if (depth == 5 && inCell_) {
-            if (name == "v") value_ = depth;
+            if (name == "v") value_ = depth, valueSeen_ = true;
             if (name == "is") inline_ = depth;
+            if (name == "f" && names_) {
+                formula_ = true;
+                inFormula_ = depth;
+                if (a.Value("t") == "shared") sharedIndex_ = a.Value("si");
+            }
         } else if (inline_ != 0 && depth > inline_) {
             if (name == "rPh" && phonetic_ == 0) phonetic_ = depth;
             if (name == "t" && phonetic_ == 0) text_ = depth;
@@ -98,23 +226,81 @@ public:
         if (depth == inline_) inline_ = 0;
         if (depth == phonetic_) phonetic_ = 0;
         if (depth == text_) text_ = 0;
+        if (depth == inFormula_) inFormula_ = 0;
         if (depth == 4 && inCell_) {
             inCell_ = false;
             if (shared_) filled_ = SharedFilled();
             if (filled_) ++Cells;
+            if (formula_) KeepResult();
         }
     }
     void Text(std::string_view text) override {
         if (value_ != 0) {
             filled_ = true;
             if (shared_ && index_.size() < 24) index_.append(text.substr(0, 24));
+            if (formula_ && valueText_.size() < MaxKept) valueText_.append(text.substr(0, MaxKept));
         } else if (text_ != 0) {
             filled_ = true;
+        } else if (inFormula_ != 0 && formulaText_.size() < MaxKept) {
+            formulaText_.append(text.substr(0, MaxKept));
         }
     }
     int64_t Cells = 0;
+    std::vector<StoredResult> Results;
+    bool MissingResults = false;
 
 private:
+    static constexpr size_t MaxKept = 32'768; // a cell's text is at most 32,767 characters
+    // A row's or a format's number (digits alone), or -1.
+    static int32_t Number(std::string_view digits) {
+        if (digits.empty() || digits.size() > 9) return -1;
+        int32_t n = 0;
+        for (char c : digits) {
+            if (c < '0' || c > '9') return -1;
+            n = n * 10 + (c - '0');
+        }
+        return n;
+    }
+    // The cell's place from its address, else the next after the last cell of the row.
+    void CellPlace(std::string_view address) {
+        int32_t column = 0;
+        size_t at = 0;
+        while (at < address.size() && at < 3 && address[at] >= 'A' && address[at] <= 'Z')
+            column = column * 26 + (address[at++] - 'A' + 1);
+        const int32_t row = Number(address.substr(at));
+        if (column > 0 && row > 0) {
+            column_ = column;
+            row_ = row;
+        } else {
+            ++column_;
+        }
+    }
+    // A formula's stored result, or that it has none: an absent value, or an empty one
+    // that is not a text result.
+    void KeepResult() {
+        if (!valueSeen_ || (valueText_.empty() && kind_ != 's')) {
+            MissingResults = true;
+            return;
+        }
+        StoredResult r;
+        r.Row = row_;
+        r.Column = column_;
+        r.Kind = kind_;
+        r.Style = style_;
+        if (!formulaText_.empty()) {
+            r.Function = names_->Of(FormulaShownName(formulaText_));
+            r.External = formulaText_.find('[') != std::string::npos;
+            if (!sharedIndex_.empty()) sharedFormulas_[sharedIndex_] = {r.Function, r.External};
+        } else if (const auto at = sharedFormulas_.find(sharedIndex_); at != sharedFormulas_.end()) {
+            r.Function = at->second.first;
+            r.External = at->second.second;
+        } else {
+            r.Function = names_->Of("");
+        }
+        r.Value = std::move(valueText_);
+        valueText_.clear();
+        Results.push_back(std::move(r));
+    }
     bool SharedFilled() const {
         std::string_view digits(index_);
         while (!digits.empty() && (digits.front() == ' ' || digits.front() == '\t' ||
@@ -132,10 +318,19 @@ private:
         return n < strings_.size() && strings_[n] != 0;
     }
     const std::vector<char>& strings_;
+    FormulaNames* names_;
     RootNamespace ns_;
     std::string index_;
     bool inData_ = false, inRow_ = false, inCell_ = false, shared_ = false, filled_ = false;
-    int value_ = 0, inline_ = 0, phonetic_ = 0, text_ = 0;
+    int value_ = 0, inline_ = 0, phonetic_ = 0, text_ = 0, inFormula_ = 0;
+    // The formula cell being read.
+    int32_t row_ = 0, column_ = 0;
+    char kind_ = 'n';
+    uint32_t style_ = 0;
+    bool formula_ = false, valueSeen_ = false;
+    std::string formulaText_, sharedIndex_, valueText_;
+    // The name and reach of each shared formula by its index, from the cell that gives it.
+    std::unordered_map<std::string, std::pair<uint32_t, bool>> sharedFormulas_;
 };
 
 inline constexpr std::string_view SpreadsheetNs = "urn:schemas-microsoft-com:office:spreadsheet";

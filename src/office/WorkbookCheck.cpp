@@ -113,6 +113,32 @@ private:
     std::atomic<int64_t>* done_;
     std::map<std::string, size_t> byName_;
     PackageCopy copy_;
+
+    // Whether the suite is to recalculate the workbook, and its formulas' stored results
+    // by sheet, into the result.
+    void KeepStoredResults(const BookCalcHandler& book, std::vector<SheetHandler>& sheets,
+                           const std::vector<size_t>& sheetEntries, std::map<size_t, size_t>& sheetOfEntry,
+                           std::vector<uint32_t> formats, const std::shared_ptr<StoredResults>& stored) {
+        stored->Recalculate = book.FullCalcOnLoad;
+        bool any = false;
+        for (const SheetHandler& sheet : sheets) {
+            stored->Recalculate = stored->Recalculate || sheet.MissingResults;
+            any = any || !sheet.Results.empty();
+        }
+        result_.Recalculate = stored->Recalculate;
+        if (!any) return;
+        stored->NumberFormats = std::move(formats);
+        // A part listed as two sheets gives both its results.
+        std::map<size_t, size_t> firstListed;
+        for (size_t entry : sheetEntries) {
+            const auto [first, added] = firstListed.emplace(entry, stored->Sheets.size());
+            if (added)
+                stored->Sheets.push_back(std::move(sheets[sheetOfEntry[entry]].Results));
+            else
+                stored->Sheets.push_back(stored->Sheets[first->second]);
+        }
+        result_.Stored = stored;
+    }
 };
 
 bool PackageCheck::Run() {
@@ -142,7 +168,7 @@ bool PackageCheck::Run() {
 
     if (!copy_.Create()) return Refuse(CopyFailed);
 
-    WorkbookHandler book;
+    BookCalcHandler book;
     RelationshipsHandler rels(bookName);
     std::vector<std::pair<size_t, XmlHandler*>> second{{bookEntry, &book}};
     if (bookRelsEntry != SIZE_MAX) second.emplace_back(bookRelsEntry, &rels);
@@ -193,11 +219,13 @@ bool PackageCheck::Run() {
         if (written.insert(r->Id).second) copy_.Relate(r->Id, r->Type, copyNames[*entry].substr(3));
     }
     StringsHandler strings;
-    XmlHandler styles;
+    StylesHandler styles;
+    auto stored = std::make_shared<StoredResults>();
+    FormulaNames names(stored->Functions);
     std::vector<SheetHandler> sheets;
     std::map<size_t, size_t> sheetOfEntry; // into sheets
     for (size_t entry : sheetEntries)
-        if (sheetOfEntry.emplace(entry, sheets.size()).second) sheets.emplace_back(strings.Filled);
+        if (sheetOfEntry.emplace(entry, sheets.size()).second) sheets.emplace_back(strings.Filled, &names);
     // The strings first: the sheets' cells are told by them.
     std::vector<std::pair<size_t, XmlHandler*>> third;
     if (stringsEntry != SIZE_MAX && !sheetOfEntry.count(stringsEntry))
@@ -207,6 +235,7 @@ bool PackageCheck::Run() {
     for (const auto& [entry, at] : sheetOfEntry) third.emplace_back(entry, &sheets[at]);
     if (third.size() > 0 && !Read(third, copyNames)) return false;
     for (size_t entry : sheetEntries) result_.SheetCells.push_back(sheets[sheetOfEntry[entry]].Cells);
+    KeepStoredResults(book, sheets, sheetEntries, sheetOfEntry, std::move(styles.NumberFormats), stored);
 
     // The map and relationships written anew, naming only what was copied.
     CheckedCopy copy = copy_.Finish(office->Type);
@@ -241,6 +270,7 @@ WorkbookCheck CheckWorkbook(const std::string& path, const std::function<bool()>
             result.CopyHold.reset();
             result.SheetCells.clear();
             result.SheetNames.clear();
+            result.Stored.reset();
         }
         result.Sound = sound;
         return result;

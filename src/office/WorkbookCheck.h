@@ -18,6 +18,8 @@
 
 namespace dv {
 
+struct StoredResults;
+
 // The outcome of CheckWorkbook on a user's workbook.
 struct WorkbookCheck {
     bool Sound = false;
@@ -36,6 +38,11 @@ struct WorkbookCheck {
     std::vector<int64_t> SheetCells;
     // The sheets' names in that order, where known.
     std::vector<std::string> SheetNames;
+    // Zip: whether the suite is to recalculate the workbook on load, and the results its
+    // formulas store (WorkbookCells.h; none when it has no formula with a result). The
+    // other imports always calculate.
+    bool Recalculate = true;
+    std::shared_ptr<const StoredResults> Stored;
     explicit operator bool() const { return Sound; }
 };
 
@@ -49,7 +56,8 @@ struct WorkbookCheck {
 //    method not read or in an encoding that cannot be read is refused, naming the part.
 //    The copy (".xlsx") is a package of those parts alone, under names of our own, with a
 //    map and relationships written anew; other parts (drawings, comments, media, macros)
-//    are neither read nor copied;
+//    are neither read nor copied. The workbook's request to recalculate on load and its
+//    formulas' stored results are kept (Recalculate, Stored);
 //  - a compound file (".xls"): its header, sector tables, directory and workbook stream
 //    read as sound (CompoundFault), from the copy;
 //  - one XML document (".xml"): the XML of 2003, a Workbook root in its namespace;

@@ -26,6 +26,7 @@
 #include "document/WorkStore.h"
 #include "office/OfficeSuite.h"
 #include "office/SuiteCsv.h"
+#include "office/WorkbookCells.h"
 #include "office/WorkbookCheck.h"
 #include "office/WorkbookProof.h"
 #include "platform/AtomicOutputFile.h"
@@ -957,6 +958,7 @@ OfficeSuite::Result ReadChecked(UiOwner owner, OfficeSuite& suite, const std::ve
     if (!checked) return OfficeSuite::Result::Cancelled;
     if (expired) return OfficeSuite::Result::TimedOut;
     std::vector<std::string> copies, imports, shown;
+    std::vector<char> recalculate;
     for (size_t i = 0; i < books.size(); ++i) {
         if (!checks[i]) continue;
         const std::string import = ImportOf(checks[i]);
@@ -968,12 +970,13 @@ OfficeSuite::Result ReadChecked(UiOwner owner, OfficeSuite& suite, const std::ve
         input[i] = static_cast<int>(copies.size());
         copies.push_back(checks[i].Copy);
         imports.push_back(import);
+        recalculate.push_back(checks[i].Recalculate);
         shown.push_back(books[i]);
     }
     if (copies.empty()) return OfficeSuite::Result::Done;
     suite.Owner = owner;
     suite.ShownNames = shown;
-    const OfficeSuite::Result r = suite.Convert(copies, imports, filter);
+    const OfficeSuite::Result r = suite.Convert(copies, imports, filter, recalculate);
     // A text's sheet must hold the program's own reading of it, its copy read again
     // before the copy goes.
     for (size_t i = 0; i < books.size() && r == OfficeSuite::Result::Done; ++i) {
@@ -983,6 +986,15 @@ OfficeSuite::Result ReadChecked(UiOwner owner, OfficeSuite& suite, const std::ve
         if (auto differs = TextSheetDifference(sheets[0], checks[i].Copy, checks[i].Separator)) {
             checks[i].Sound = false;
             checks[i].Reason = std::move(*differs);
+        }
+    }
+    // A workbook's stored result stands where the suite shows an error, or refuses it.
+    for (size_t i = 0; i < books.size() && r == OfficeSuite::Result::Done; ++i) {
+        if (!checks[i] || !checks[i].Stored) continue;
+        const auto& sheets = suite.Outputs()[static_cast<size_t>(input[i])];
+        if (auto unshown = ShowStoredResults(sheets, *checks[i].Stored, checks[i].SheetNames)) {
+            checks[i].Sound = false;
+            checks[i].Reason = std::move(*unshown);
         }
     }
     // The copies were for the suite's run alone.

@@ -431,6 +431,136 @@ TEST_F(OfficeSuiteTest, FormulasWithoutResultsReadAsTheSpreadsheetShowsThem) {
     EXPECT_EQ(ReadAll(UserPath("formulas.csv")), "10,20,30\r\n60,200,030\r\n");
 }
 
+// Books whose formulas store their results read as the spreadsheet that saved them shows
+// them, on every path: the results shown as stored unless the book asks for a
+// recalculation or lacks a result, a result in place of an error where the suite cannot
+// compute the formula (another workbook's value, functions it lacks), and a book whose
+// result cannot be shown so refused naming the cell and the function, the older output
+// kept. One run takes books of both settings.
+TEST_F(OfficeSuiteTest, StoredResultsReadAsTheSpreadsheetShowsThem) {
+    const std::string main = "http://schemas.openxmlformats.org/spreadsheetml/2006/main";
+    const std::string rel = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
+    auto text = [](const std::string& at, const char8_t* t) {
+        return "<c r=\"" + at + "\" t=\"inlineStr\"><is><t>" + Chars(t) + "</t></is></c>";
+    };
+    auto book = [&](const std::string& rows, const std::string& wrap = "%", const std::string& rels = "",
+                    const std::vector<StoredPart>& extra = {}) {
+        return StoredPackage(
+            MapWorkbook({{"Sheet1", "worksheets/sheet1.xml", "xl/worksheets/sheet1.xml", rows}}, "", "", wrap,
+                        rels, extra));
+    };
+    // A link to another workbook, its part and the values it keeps of it.
+    const std::vector<StoredPart> link{
+        {"xl/externalLinks/externalLink1.xml",
+         "<externalLink xmlns=\"" + main + "\"><externalBook xmlns:r=\"" + rel +
+             "\" r:id=\"rId1\"><sheetNames><sheetName val=\"Sheet1\"/></sheetNames><sheetDataSet>"
+             "<sheetData sheetId=\"0\"><row r=\"1\"><cell r=\"A1\"><v>42</v></cell></row></sheetData>"
+             "</sheetDataSet></externalBook></externalLink>"},
+        {"xl/externalLinks/_rels/externalLink1.xml.rels",
+         "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+         "<Relationship Id=\"rId1\" Type=\"" +
+             rel + "/externalLinkPath\" Target=\"other.xlsx\" TargetMode=\"External\"/></Relationships>"}};
+    const std::string modern = "<row r=\"1\">" + text("A1", u8"A1") + text("B1", u8"りんご") +
+                               "<c r=\"C1\" t=\"str\"><f>_xlfn.XLOOKUP(\"B2\",A1:A2,B1:B2)</f><v>" +
+                               Chars(u8"みかん") + "</v></c></row>" + "<row r=\"2\">" + text("A2", u8"B2") +
+                               text("B2", u8"みかん") +
+                               "<c r=\"C2\"><f>_xlfn.LET(_xlpm.x,2,_xlpm.x*3)</f><v>6</v></c></row>";
+    struct Case {
+        const char* File;
+        std::string Bytes;
+        const char8_t* Expected; // the CSV, or the refusal's reason
+        bool Refused = false;
+    };
+    const std::vector<Case> cases{
+        {"external.xlsx",
+         book("<row r=\"1\">" + text("A1", u8"外部") +
+                  "<c r=\"B1\"><f>[1]Sheet1!$A$1</f><v>42</v></c><c r=\"C1\"><f>B1*2</f><v>84</v></c></row>",
+              "%<externalReferences><externalReference r:id=\"rIdE\"/></externalReferences>",
+              "<Relationship Id=\"rIdE\" Type=\"" + rel +
+                  "/externalLink\" Target=\"externalLinks/externalLink1.xml\"/>",
+              link),
+         u8"外部,42,84\r\n"},
+        {"modern.xlsx", book(modern), u8"A1,りんご,みかん\r\nB2,みかん,6\r\n"},
+        {"right.xlsx",
+         book("<row r=\"1\"><c r=\"A1\"><v>10</v></c><c r=\"B1\"><f>A1*2</f><v>20</v></c>"
+              "<c r=\"C1\" t=\"str\"><f>TEXT(A1,\"000\")</f><v>010</v></c></row>"),
+         u8"10,20,010\r\n"},
+        // Stored results the xlsx writer library leaves (0) with its request to recalculate.
+        {"asks.xlsx",
+         book("<row r=\"1\"><c r=\"A1\"><v>10</v></c><c r=\"B1\"><f>A1*2</f><v>0</v></c></row>",
+              "%<calcPr calcId=\"124519\" fullCalcOnLoad=\"1\"/>"),
+         u8"10,20\r\n"},
+        {"bare.xlsx", book("<row r=\"1\"><c r=\"A1\"><v>10</v></c><c r=\"B1\"><f>A1*3</f></c></row>"),
+         u8"10,30\r\n"},
+        // A truth value is not shown as the spreadsheet shows it.
+        {"truth.xlsx",
+         book(modern + "<row r=\"3\"><c r=\"C3\" "
+                       "t=\"b\"><f>_xlfn.XLOOKUP(\"B2\",A1:A2,B1:B2)=\"x\"</f><v>0</v></c></row>"),
+         u8"Sheet1!C3 の数式（XLOOKUP）をオフィススイートが計算できません", true},
+    };
+    std::vector<std::string> books, names;
+    for (const Case& c : cases) {
+        names.push_back(c.File);
+        books.push_back(UserPath(c.File));
+    }
+    auto older = [&](size_t i) { return UserPath(names[i].substr(0, names[i].find('.')) + ".csv"); };
+    AppObj().MainView = &S();
+    std::vector<WorkbookRead> reads = JobReads(books, names);
+    // Matching reads one book a run: a book shown and one refused.
+    auto alone = [&](size_t i) { return names[i] == "modern.xlsx" || names[i] == "truth.xlsx"; };
+    reads.push_back({"the read of matching", false, [&] {
+                         for (size_t i = 0; i < books.size(); ++i) {
+                             if (!alone(i)) continue;
+                             CXlsSub xls;
+                             xls.ReadWorkbookToFiles(books[i], older(i), 1, 1, 1, xls::ToEnd, 1, xls::ToEnd,
+                                                     1, 0, ",");
+                         }
+                     }});
+    for (const auto& read : reads) {
+        SCOPED_TRACE(read.Name);
+        const bool direct = std::string_view(read.Name) == "batch open, read directly";
+        for (size_t i = 0; i < books.size(); ++i) {
+            UserFile(names[i], cases[i].Bytes);
+            UserFile(NameOf(older(i)), "old\r\n");
+        }
+        Ui().Messages.clear();
+        if (read.Batch) {
+            store_ = std::make_unique<WorkStore>();
+            AppObj().MainView = &S();
+        }
+        read.Run();
+        std::string data;
+        if (read.Batch)
+            for (const std::string& line : Records()) data += line + "\r\n";
+        std::string shown;
+        for (const auto& m : Ui().Messages) shown += m.Text + "\n--\n";
+        EXPECT_EQ(data.find("#NAME?"), std::string::npos) << data;
+        const bool perBook = std::string_view(read.Name) == "the read of matching";
+        for (size_t i = 0; i < books.size(); ++i) {
+            SCOPED_TRACE(names[i]);
+            if (perBook && !alone(i)) continue;
+            const std::string csv = ReadAll(older(i));
+            EXPECT_EQ(csv.find("#NAME?"), std::string::npos) << csv;
+            const bool refused = shown.find(books[i] + "\n") != std::string::npos;
+            if (cases[i].Refused) {
+                EXPECT_TRUE(refused) << shown;
+                EXPECT_NE(shown.find(Chars(cases[i].Expected)), std::string::npos) << shown;
+                EXPECT_TRUE(Shown(30092));
+                EXPECT_EQ(csv, "old\r\n");
+                continue;
+            }
+            EXPECT_FALSE(refused) << shown;
+            const std::string expected = J(cases[i].Expected);
+            if (!direct) {
+                EXPECT_EQ(csv, expected);
+            }
+            if (read.Batch) {
+                EXPECT_NE(data.find(expected), std::string::npos) << data;
+            }
+        }
+    }
+}
+
 TEST_F(OfficeSuiteTest, ListShownAndSavedAsCsv) {
     ExportList list;
     list.Rows = {{"1", "x,y"}, {"2", "q\"r"}, {"3", "0001"}};
