@@ -107,8 +107,11 @@ public:
     // check read from its bytes. Sheets the suite wrote otherwise than the check found
     // them (fewer, one with text beyond them, or none of the text of a sheet with
     // non-empty cells) refuse the workbook too, as does the sheet of a text that differs
-    // from the program's own reading of the text (TextSheetDifference). A refused
-    // workbook leaves every output as it was.
+    // from the program's own reading of the text (TextSheetDifference). A package is
+    // recalculated on load only where it asks for it (WorkbookCheck::Recalculate), and
+    // an error the suite shows where the package stores another result is replaced by
+    // that result or refuses it (ShowStoredResults). A refused workbook leaves every
+    // output as it was.
     // Reads the workbooks in one run of the suite ahead of the calls below, which then
     // take what was read instead of starting the suite for each workbook. With
     // firstSheetOnly only each workbook's first sheet is read (SaveWorkbookAsCsv).
