@@ -134,6 +134,20 @@ private:
     bool inFormats_ = false;
 };
 
+// A cell's kept text is at most this long (a cell holds at most 32,767 characters).
+inline constexpr size_t MaxKeptText = 32'768;
+
+// A row's, a column's or a format's number (digits alone), or -1.
+inline int32_t CellNumber(std::string_view digits) {
+    if (digits.empty() || digits.size() > 9) return -1;
+    int32_t n = 0;
+    for (char c : digits) {
+        if (c < '0' || c > '9') return -1;
+        n = n * 10 + (c - '0');
+    }
+    return n;
+}
+
 // The shared strings: whether each holds text (its runs' text, not that of its phonetic
 // reading), in the document's own namespace.
 class StringsHandler : public XmlHandler {
@@ -238,11 +252,11 @@ public:
         if (value_ != 0) {
             filled_ = true;
             if (shared_ && index_.size() < 24) index_.append(text.substr(0, 24));
-            if (formula_ && valueText_.size() < MaxKept) valueText_.append(text.substr(0, MaxKept));
+            if (formula_ && valueText_.size() < MaxKeptText) valueText_.append(text.substr(0, MaxKeptText));
         } else if (text_ != 0) {
             filled_ = true;
-        } else if (inFormula_ != 0 && formulaText_.size() < MaxKept) {
-            formulaText_.append(text.substr(0, MaxKept));
+        } else if (inFormula_ != 0 && formulaText_.size() < MaxKeptText) {
+            formulaText_.append(text.substr(0, MaxKeptText));
         }
     }
     int64_t Cells = 0;
@@ -250,17 +264,7 @@ public:
     bool MissingResults = false;
 
 private:
-    static constexpr size_t MaxKept = 32'768; // a cell's text is at most 32,767 characters
-    // A row's or a format's number (digits alone), or -1.
-    static int32_t Number(std::string_view digits) {
-        if (digits.empty() || digits.size() > 9) return -1;
-        int32_t n = 0;
-        for (char c : digits) {
-            if (c < '0' || c > '9') return -1;
-            n = n * 10 + (c - '0');
-        }
-        return n;
-    }
+    static int32_t Number(std::string_view digits) { return CellNumber(digits); }
     // The cell's place from its address, else the next after the last cell of the row.
     void CellPlace(std::string_view address) {
         int32_t column = 0;
@@ -336,9 +340,12 @@ private:
 inline constexpr std::string_view SpreadsheetNs = "urn:schemas-microsoft-com:office:spreadsheet";
 
 // A spreadsheet saved as one XML document (the XML of 2003): a Workbook root in its
-// namespace, and the cells whose Data holds text in each Worksheet.
+// namespace, and the cells whose Data holds text in each Worksheet; and the result each
+// formula cell stores (Stored: the suite always recalculates this import, so only the
+// errors of what it could not compute are replaced).
 class Xml2003Handler : public XmlHandler {
 public:
+    Xml2003Handler() : names_(Stored.Functions) { Stored.Recalculate = true; }
     void Start(int depth, std::string_view name, std::string_view uri, const XmlAttributes& a) override {
         if (depth == 1) {
             if (name != "Workbook" || uri != SpreadsheetNs)
@@ -352,29 +359,87 @@ public:
                 return;
             }
             Cells.push_back(0);
+            Stored.Sheets.emplace_back();
             Names.emplace_back(a.Value("Name", "office:spreadsheet"));
+            row_ = 0;
+        } else if (depth == 3 && name == "Style") {
+            style_ = std::string(a.Value("ID", "office:spreadsheet"));
+        } else if (depth == 4 && name == "NumberFormat" && !style_.empty()) {
+            const std::string_view format = a.Value("Format", "office:spreadsheet");
+            if (!format.empty() && format != "General") formatted_.emplace(style_, true);
+        } else if (depth == 4 && name == "Row" && !Cells.empty()) {
+            const int32_t index = CellNumber(a.Value("Index", "office:spreadsheet"));
+            row_ = index > 0 ? index : row_ + 1;
+            column_ = 0;
         } else if (depth == 5 && name == "Cell" && !Cells.empty()) {
             cell_ = true;
             filled_ = false;
+            const int32_t index = CellNumber(a.Value("Index", "office:spreadsheet"));
+            column_ = index > 0 ? index : column_ + 1;
+            const int32_t across = CellNumber(a.Value("MergeAcross", "office:spreadsheet"));
+            across_ = across > 0 ? across : 0;
+            formula_ = std::string(a.Value("Formula", "office:spreadsheet").substr(0, MaxKeptText));
+            cellStyle_ = std::string(a.Value("StyleID", "office:spreadsheet"));
+            kind_ = 0;
+            value_.clear();
         } else if (depth == 6 && cell_ && name == "Data") {
             data_ = true;
+            const std::string_view type = a.Value("Type", "office:spreadsheet");
+            kind_ = type == "String"    ? 's'
+                    : type == "Number"  ? 'n'
+                    : type == "Boolean" ? 'b'
+                    : type == "Error"   ? 'e'
+                                        : 'o';
         }
     }
     void End(int depth) override {
+        if (depth == 3) style_.clear();
         if (depth == 6) data_ = false;
         if (depth == 5 && cell_) {
             cell_ = false;
             if (filled_) ++Cells.back();
+            if (!formula_.empty() && kind_ != 0) KeepResult();
+            column_ += across_;
         }
     }
-    void Text(std::string_view) override {
-        if (data_) filled_ = true;
+    void Text(std::string_view text) override {
+        if (!data_) return;
+        filled_ = true;
+        if (!formula_.empty() && value_.size() < MaxKeptText) value_.append(text.substr(0, MaxKeptText));
+    }
+    // The number formats of the cell formats the stored results name: 0 where the format
+    // is General.
+    void Finish() {
+        Stored.NumberFormats.assign(styles_.size() + 1, 0);
+        for (const auto& [id, at] : styles_)
+            if (formatted_.count(id)) Stored.NumberFormats[at] = 1;
     }
     std::vector<int64_t> Cells;
     std::vector<std::string> Names;
+    StoredResults Stored;
 
 private:
+    void KeepResult() {
+        StoredResult r;
+        r.Row = row_;
+        r.Column = column_;
+        r.Kind = kind_;
+        r.Function = names_.Of(FormulaShownName(formula_));
+        r.External = formula_.find('[') != std::string::npos;
+        // Style 0 is General; the others are numbered by their ids, 1 on.
+        if (!cellStyle_.empty())
+            r.Style = styles_.emplace(cellStyle_, static_cast<uint32_t>(styles_.size() + 1)).first->second;
+        r.Value = std::move(value_);
+        value_.clear();
+        Stored.Sheets.back().push_back(std::move(r));
+    }
+    FormulaNames names_;
     bool cell_ = false, data_ = false, filled_ = false;
+    int32_t row_ = 0, column_ = 0, across_ = 0;
+    char kind_ = 0;
+    std::string style_, cellStyle_, formula_, value_;
+    std::unordered_map<std::string, uint32_t> styles_; // of the stored results' cells
+    std::unordered_map<std::string, bool> formatted_;  // styles whose number format is not General
 };
 
 // An HTML document: its table cells (td, th) that hold more than blanks, as one sheet.

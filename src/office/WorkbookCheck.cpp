@@ -245,6 +245,16 @@ bool PackageCheck::Run() {
     return true;
 }
 
+// The stored results of the formulas of an XML spreadsheet of 2003, where it has any.
+void KeepStoredResults(Xml2003Handler& handler, WorkbookCheck& result) {
+    handler.Finish();
+    for (const auto& sheet : handler.Stored.Sheets)
+        if (!sheet.empty()) {
+            result.Stored = std::make_shared<StoredResults>(std::move(handler.Stored));
+            return;
+        }
+}
+
 // The bytes of the file's start taken to tell what it is.
 constexpr size_t HeadBytes = 1 << 16;
 
@@ -354,6 +364,7 @@ WorkbookCheck CheckWorkbook(const std::string& path, const std::function<bool()>
         }
         result.SheetCells = handler.Cells;
         result.SheetNames = handler.Names;
+        KeepStoredResults(handler, result);
         return finish(true);
     }
     case FileKind::Html: {

@@ -38,9 +38,9 @@ struct WorkbookCheck {
     std::vector<int64_t> SheetCells;
     // The sheets' names in that order, where known.
     std::vector<std::string> SheetNames;
-    // Zip: whether the suite is to recalculate the workbook on load, and the results its
-    // formulas store (WorkbookCells.h; none when it has no formula with a result). The
-    // other imports always calculate.
+    // Zip: whether the suite is to recalculate the workbook on load (the other imports
+    // always calculate). Zip, Xml: the results its formulas store (WorkbookCells.h; none
+    // when it has no formula with a result).
     bool Recalculate = true;
     std::shared_ptr<const StoredResults> Stored;
     explicit operator bool() const { return Sound; }
@@ -60,7 +60,8 @@ struct WorkbookCheck {
 //    formulas' stored results are kept (Recalculate, Stored);
 //  - a compound file (".xls"): its header, sector tables, directory and workbook stream
 //    read as sound (CompoundFault), from the copy;
-//  - one XML document (".xml"): the XML of 2003, a Workbook root in its namespace;
+//  - one XML document (".xml"): the XML of 2003, a Workbook root in its namespace, with
+//    its formulas' stored results (Stored);
 //  - an HTML document (".html"), its DOCTYPE no DTD, in the set a meta element names where
 //    it decodes in it, else in the one its bytes prove: its copy is the page decoded into
 //    UTF-8 and saying so in its meta elements; a page whose set is not decided is refused

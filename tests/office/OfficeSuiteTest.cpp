@@ -492,6 +492,20 @@ TEST_F(OfficeSuiteTest, StoredResultsReadAsTheSpreadsheetShowsThem) {
          u8"10,20\r\n"},
         {"bare.xlsx", book("<row r=\"1\"><c r=\"A1\"><v>10</v></c><c r=\"B1\"><f>A1*3</f></c></row>"),
          u8"10,30\r\n"},
+        // The XML of 2003, which the suite always recalculates.
+        {"x2003.xls",
+         "<?xml version=\"1.0\"?>\n<Workbook xmlns=\"urn:schemas-microsoft-com:office:spreadsheet\" "
+         "xmlns:ss=\"urn:schemas-microsoft-com:office:spreadsheet\"><Worksheet ss:Name=\"S1\"><Table><Row>"
+         "<Cell><Data ss:Type=\"String\">A1</Data></Cell><Cell "
+         "ss:Formula=\"=XLOOKUP(&quot;x&quot;,R1C1,R1C1)\">"
+         "<Data ss:Type=\"String\">" +
+             std::string(Chars(u8"みかん")) +
+             "</Data></Cell><Cell ss:Formula=\"=LET(x,2,x*3)\"><Data "
+             "ss:Type=\"Number\">6</Data></Cell><Cell ss:Formula=\"=RC[-1]*2\"><Data "
+             "ss:Type=\"Number\">12</Data>"
+             "</Cell><Cell ss:Formula=\"=1/0\"><Data "
+             "ss:Type=\"Error\">#DIV/0!</Data></Cell></Row></Table></Worksheet></Workbook>\n",
+         u8"A1,みかん,6,12,#DIV/0!\r\n"},
         // A truth value is not shown as the spreadsheet shows it.
         {"truth.xlsx",
          book(modern + "<row r=\"3\"><c r=\"C3\" "
@@ -505,7 +519,13 @@ TEST_F(OfficeSuiteTest, StoredResultsReadAsTheSpreadsheetShowsThem) {
     }
     auto older = [&](size_t i) { return UserPath(names[i].substr(0, names[i].find('.')) + ".csv"); };
     AppObj().MainView = &S();
-    std::vector<WorkbookRead> reads = JobReads(books, names);
+    // The fast job, the batch open through its CSV file, and matching's read (the range
+    // job and the batch's direct read take the same reading step).
+    std::vector<WorkbookRead> reads;
+    for (WorkbookRead& read : JobReads(books, names))
+        if (std::string_view(read.Name) == "fast job" ||
+            std::string_view(read.Name) == "batch open, through the CSV file")
+            reads.push_back(std::move(read));
     // Matching reads one book a run: a book shown and one refused.
     auto alone = [&](size_t i) { return names[i] == "modern.xlsx" || names[i] == "truth.xlsx"; };
     reads.push_back({"the read of matching", false, [&] {

@@ -74,6 +74,34 @@ TEST_F(StoredResultsTest, TheCheckKeepsTheResultsAndWhetherTheBookAsksForRecalcu
     }
 }
 
+// The XML of 2003 keeps its formulas' results where its cells fall (Index, MergeAcross)
+// with whether their format is General; its import always recalculates.
+TEST_F(StoredResultsTest, TheXmlOf2003KeepsItsResults) {
+    const std::string xml =
+        "<?xml version=\"1.0\"?>\n<Workbook xmlns=\"urn:schemas-microsoft-com:office:spreadsheet\" "
+        "xmlns:ss=\"urn:schemas-microsoft-com:office:spreadsheet\"><Styles><Style ss:ID=\"d\"><NumberFormat "
+        "ss:Format=\"Short Date\"/></Style><Style ss:ID=\"g\"><NumberFormat ss:Format=\"General\"/></Style>"
+        "</Styles><Worksheet ss:Name=\"S1\"><Table><Row><Cell ss:MergeAcross=\"1\"><Data "
+        "ss:Type=\"String\">a</Data></Cell><Cell ss:Formula=\"=XLOOKUP(&quot;B2&quot;,R1C1:R2C1,R1C2:R2C2)\">"
+        "<Data ss:Type=\"String\">x</Data></Cell></Row><Row ss:Index=\"4\"><Cell ss:Index=\"2\" "
+        "ss:StyleID=\"d\" ss:Formula=\"=LET(x,2,x*3)\"><Data ss:Type=\"Number\">6</Data></Cell><Cell "
+        "ss:StyleID=\"g\" ss:Formula=\"=RC[-1]*2\"><Data ss:Type=\"Number\">12</Data></Cell><Cell "
+        "ss:Formula=\"=1\"/></Row></Table></Worksheet><Worksheet ss:Name=\"S2\"/></Workbook>\n";
+    const WorkbookCheck check = CheckWorkbook(UserFile("x.xls", xml));
+    ASSERT_TRUE(check.Sound) << check.Reason;
+    ASSERT_TRUE(check.Stored);
+    EXPECT_TRUE(check.Stored->Recalculate);
+    ASSERT_EQ(check.Stored->Sheets.size(), 2u);
+    std::vector<std::string> shown;
+    for (const StoredResult& r : check.Stored->Sheets[0])
+        shown.push_back(CellAddress(r.Column, r.Row) + " " + r.Kind + " " +
+                        check.Stored->Functions[r.Function] + " " + r.Value + " " +
+                        (check.Stored->NumberFormats.at(r.Style) == 0 ? "General" : "other"));
+    EXPECT_EQ(shown, (std::vector<std::string>{"C1 s XLOOKUP x General", "B4 n LET 6 other",
+                                               "C4 n =RC[-1]*2 12 General"}));
+    EXPECT_TRUE(check.Stored->Sheets[1].empty());
+}
+
 // The suite's sheet of a workbook as stored results replace its errors, or the reason
 // the workbook is refused.
 TEST_F(StoredResultsTest, AStoredResultStandsWhereTheSuiteShowsAnError) {
