@@ -60,9 +60,17 @@ start() {
     main=$(window '^data\.csv') || fail "the main window did not open"
     settled "$main"
 }
+ended() { ! kill -0 "$program_pid" 2>/dev/null; }
+ended_or_asks() { ended || message_shown; }
+# Closes the program, its data not saved (「更新を保存しますか」: いいえ).
 stop() {
     xdotool windowactivate --sync "$main" key --clearmodifiers alt+F4
-    ended() { ! kill -0 "$program_pid" 2>/dev/null; }
+    until_true ended_or_asks || fail "the program did not end"
+    if ! ended; then
+        question=$(messages | head -n 1)
+        settled "$question"
+        xdotool windowactivate --sync "$question" key --clearmodifiers n
+    fi
     until_true ended || fail "the program did not end"
 }
 # The ファイル page's folded ファイル panel opened; its popup in $popup.
@@ -97,6 +105,12 @@ act() {
     excel)
         file_popup
         click_in "$popup" 775 40
+        # 「現在のファイルをExcelに出力しますか」: はい.
+        until_true message_shown || fail "$1: no question"
+        question=$(messages | head -n 1)
+        settled "$question"
+        xdotool windowactivate --sync "$question" key --clearmodifiers Return
+        until_true window_gone "$question" || fail "$1: the question stayed"
         ;;
     esac
 }
