@@ -2,7 +2,9 @@
 // and returns as soon as it has started, or says why none was: here in a desktop of the
 // test's own, where an application "Note" takes text files (it notes the path it was
 // given and then keeps running, as a viewer does), "Broken" is the default for PDF
-// documents but its program is not there, and nothing is registered for folders.
+// documents but its program is not there, and nothing is registered for folders. The
+// launcher reads where the desktop's files are once per process: this test runs in a
+// process of its own (ctest gui_tests_desktop_open).
 #include <gtest/gtest.h>
 
 #include <unistd.h>
