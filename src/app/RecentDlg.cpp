@@ -13,6 +13,7 @@
 #include "common/AppState.h"
 #include "common/Message.h"
 #include "common/Paths.h"
+#include "platform/DesktopOpen.h"
 #include "platform/FileStatus.h"
 #include "platform/WxText.h"
 #include "view/ListCtrl.h"
@@ -90,16 +91,13 @@ int CHelpDlg::ShowModal() {
         dv::MessageBoxById(parent_, "", 30173, dv::mb::IconInformation);
         return wxID_CANCEL;
     }
-    if (!dv::App().GetUi().OpenWithDesktop(path)) {
-        // Without a PDF viewer the desktop opens nothing: the user is told where the
-        // manual lies, to open it some other way.
-        dv::App().GetUi().MessageBox(
-            parent_,
-            "取扱説明書を開けませんでした\n"
-            "ＰＤＦを表示するアプリケーションが見つからないか、起動できませんでした\n\n"
-            "取扱説明書：\n" +
-                path,
-            dv::AppState::AppName(), dv::mb::Ok | dv::mb::IconWarning);
+    const std::string whyNot = dv::OpenWithDesktopOrWhyNot(dv::App().GetUi(), path);
+    if (!whyNot.empty()) {
+        // Without a PDF viewer the desktop opens nothing: the user is told why and where
+        // the manual lies, to open it some other way.
+        dv::App().GetUi().MessageBox(parent_,
+                                     "取扱説明書を開けませんでした\n" + whyNot + "\n\n取扱説明書：\n" + path,
+                                     dv::AppState::AppName(), dv::mb::Ok | dv::mb::IconWarning);
         return wxID_CANCEL;
     }
     return wxID_OK;

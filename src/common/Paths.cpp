@@ -11,7 +11,9 @@
 #include "common/Message.h"
 #include "common/Numbers.h"
 #include "common/SjisChar.h"
+#include "common/ToolFiles.h"
 #include "platform/Cp932.h"
+#include "platform/DesktopOpen.h"
 #include "platform/PathNames.h"
 #include "platform/TempFiles.h"
 
@@ -156,11 +158,16 @@ int OpenFolderInExplorer(UiOwner owner, const std::string& path) {
     if (sep == std::string::npos) {
         std::error_code ec;
         folder = std::filesystem::current_path(ec).string();
+        if (ec) {
+            MessageBoxById(owner, ec.message() + "\n", 30048, mb::IconError);
+            return 0;
+        }
     } else {
         folder = path.substr(0, sep == 0 ? 1 : sep);
     }
-    if (folder.empty() || !App().GetUi().OpenWithDesktop(folder)) {
-        MessageBoxById(owner, "", 30048, mb::IconError);
+    const std::string whyNot = OpenWithDesktopOrWhyNot(App().GetUi(), folder);
+    if (!whyNot.empty()) {
+        MessageBoxById(owner, WithReason(folder, whyNot), 30048, mb::IconError);
         return 0;
     }
     return 1;

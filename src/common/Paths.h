@@ -61,7 +61,8 @@ std::string CleanDataFileName(std::string_view cp932Text);
 
 // Opens the folder of a path (the part before its last separator; a folder given with
 // a trailing separator opens itself) with the desktop's file manager. A path without a
-// separator opens the current folder. Returns 1, or 0 after message 30048.
+// separator opens the current folder. Returns 1 once the file manager has started, or 0
+// after message 30048 led by the folder and why it could not be opened.
 int OpenFolderInExplorer(UiOwner owner, const std::string& path);
 // What a run that writes several files did: the files it wrote, and those it did not
 // (passed over at the user's word or by its settings, or left when the user ended it).

@@ -32,6 +32,7 @@
 #include "platform/AtomicOutputFile.h"
 #include "platform/BackgroundWork.h"
 #include "platform/Cp932.h"
+#include "platform/DesktopOpen.h"
 #include "platform/PathNames.h"
 #include "platform/TempFiles.h"
 
@@ -698,8 +699,8 @@ int CXlsSub::ExportToExcel(int type, std::string path, int autoFit, const Export
         return WriteFailed(Owner, writePath, end);
     }
     shown_ = writePath;
-    if (!ui.OpenWithDesktop(writePath)) {
-        MessageBoxById(Owner, "", 30069, mb::Ok | mb::IconError);
+    if (const std::string whyNot = OpenWithDesktopOrWhyNot(ui, writePath); !whyNot.empty()) {
+        MessageBoxById(Owner, WithReason(writePath, whyNot), 30069, mb::Ok | mb::IconError);
         return 0;
     }
     TellChangedCells(Owner, writePath, ChangedCellsText(end.Changed));

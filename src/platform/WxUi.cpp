@@ -347,7 +347,19 @@ bool WxUi::SetClipboardText(const std::string& text) {
 }
 
 bool WxUi::OpenWithDesktop(const std::string& path) {
-    return wxLaunchDefaultApplication(WxFromPath(path));
+    return OpenWithDesktopOrWhyNot(path).empty();
+}
+
+std::string WxUi::OpenWithDesktopOrWhyNot(const std::string& path) {
+#ifdef _WIN32
+    // The shell's open reports whether an application took the file.
+    return wxLaunchDefaultApplication(WxFromPath(path)) ? std::string()
+                                                        : std::string(DesktopOpenFailedReason);
+#else
+    // Not the toolkit's launcher: it counts a started opener (xdg-open) as success, which
+    // then fails alone when no application is registered for the file.
+    return LaunchDefaultApplication(path);
+#endif
 }
 
 } // namespace dv

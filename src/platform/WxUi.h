@@ -11,6 +11,7 @@
 #include <wx/gauge.h>
 #include <wx/weakref.h>
 
+#include "platform/DesktopOpen.h"
 #include "platform/Ui.h"
 
 class wxWindow;
@@ -57,7 +58,7 @@ extern const char* const WaitWindowName;
 
 // While a WxUi lives, every modal dialog leaves the screen as its ShowModal returns,
 // the program's windows below it painted again (WxWait.cpp).
-class WxUi : public Ui {
+class WxUi : public Ui, public DesktopOpener {
 public:
     WxUi();
     ~WxUi() override;
@@ -87,7 +88,9 @@ public:
     std::string ChooseFolder(UiOwner owner, const std::string& title, const std::string& initialDir) override;
     bool GetClipboardText(std::string& text) override;
     bool SetClipboardText(const std::string& text) override;
+    // Through the desktop's launcher: true only once the application has started.
     bool OpenWithDesktop(const std::string& path) override;
+    std::string OpenWithDesktopOrWhyNot(const std::string& path) override;
     // A modal window with what runs and 中止 (WxWait.cpp); short work shows none.
     bool WaitFor(UiOwner owner, const std::function<bool(int maxWaitMs)>& poll,
                  const std::function<std::string()>& text) override;

@@ -6,21 +6,25 @@
 #include <wx/listctrl.h>
 
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <utility>
 #include <vector>
 
+#include "app/FrameCommands.h"
 #include "app/InsatuDlg.h"
 #include "app/MenuDlg.h"
 #include "app/PropertyDlg.h"
 #include "app/RecentDlg.h"
 #include "app/ShellCommands.h"
 #include "common/AppState.h"
+#include "common/Paths.h"
 #include "common/StringTable.h"
 #include "platform/WxUi.h"
 #include "support/FakeUi.h"
 #include "support/GuiFixtures.h"
 #include "support/WindowManager.h"
+#include "tools/ListOutput.h"
 
 namespace dv::test {
 namespace {
@@ -260,20 +264,79 @@ TEST(RecentDialog, CheckedRowsGoAndTheRestAreRenumbered) {
     EXPECT_EQ(dlg.List()->GetItemCount(), 0);
 }
 
-TEST(HelpWindow, AManualTheDesktopCannotOpenIsNamed) {
-    TempFolder folder("help");
-    FakeUi& ui = dynamic_cast<FakeUi&>(App().GetUi());
-    const std::string kept = App().ProgramFolder;
-    App().ProgramFolder = folder.Path + "/";
-    std::ofstream(folder.Path + "/Manual.pdf") << "%PDF-1.4\n";
-    ui.Messages.clear();
-    ui.DesktopOpens = false;
-    EXPECT_EQ(CHelpDlg(nullptr).ShowModal(), wxID_CANCEL);
+using DesktopPaths = ViewWindow;
+
+// The five ways the program hands a file or folder to the desktop: where the desktop
+// cannot open it, each tells its own failure with the path and the desktop's reason;
+// where it can, each says nothing.
+TEST_F(DesktopPaths, EachTellsAFailedOpenWithTheReasonAndNothingElse) {
+    Load("a,b\r\n");
+    view->DocumentPath = folder.Path + "/in.csv"; // as the frame names the data it opened
+    const std::string program = folder.Path + "/program/", data = folder.Path + "/in.csv";
+    wxFileName::Mkdir(wxString::FromUTF8(program), 0700);
+    std::ofstream(program + "Manual.pdf") << "%PDF-1.4\n";
+    const std::string keptProgram = App().ProgramFolder;
+    App().ProgramFolder = program;
+    ListRecent recent;
+    recent.Paths = {data};
+    struct Case {
+        const char* name;
+        std::function<void()> run;
+        std::string opened; // empty: a workbook the program wrote
+        std::string told;
+    };
+    const Case cases[] = {
+        {"ヘルプ", [] { CHelpDlg(nullptr).ShowModal(); }, program + "Manual.pdf",
+         "取扱説明書を開けませんでした"},
+        {"保存場所表示", [this] { ShowDocumentFolder(*view, nullptr); }, folder.Path, LoadStringById(30048)},
+        {"保存場所を表示しますか はい",
+         [this] {
+             ui.QueueAnswer(mb::IdYes);
+             OfferToShowFolder(nullptr, folder.Path + "/program");
+         },
+         folder.Path + "/program", LoadStringById(30048)},
+        {"最近使ったファイルの管理",
+         [&recent] {
+             CRecentDlg dlg(nullptr, recent);
+             wxListEvent activated(wxEVT_LIST_ITEM_ACTIVATED, dlg.List()->GetId());
+             activated.m_itemIndex = 0;
+             dlg.List()->GetEventHandler()->ProcessEvent(activated);
+         },
+         folder.Path, LoadStringById(30048)},
+        {"Excelに出力",
+         [] {
+             ExportFileListToExcel(nullptr, {{"a", "b", "c", "d", "e"}}, 5);
+         },
+         "", LoadStringById(30069)},
+    };
+    for (const bool opens : {false, true}) {
+        ui.DesktopOpens = opens;
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (opens ? ": opens" : ": fails"));
+            ui.Messages.clear();
+            ui.OpenedWithDesktop.clear();
+            c.run();
+            // The split's question comes first.
+            const size_t asked = ui.Messages.empty() || ui.Messages[0].Text != LoadStringById(30116) ? 0 : 1;
+            ASSERT_EQ(ui.OpenedWithDesktop.size(), 1u);
+            const std::string& opened = ui.OpenedWithDesktop[0];
+            if (!c.opened.empty()) {
+                EXPECT_EQ(opened, c.opened);
+            }
+            EXPECT_EQ(ui.PendingAnswers(), 0u);
+            if (opens) {
+                EXPECT_EQ(ui.Messages.size(), asked);
+                continue;
+            }
+            ASSERT_EQ(ui.Messages.size(), asked + 1);
+            const std::string& text = ui.Messages.back().Text;
+            EXPECT_NE(text.find(c.told), std::string::npos) << text;
+            EXPECT_NE(text.find(opened), std::string::npos) << text;
+            EXPECT_NE(text.find(ui.DesktopFailure), std::string::npos) << text;
+        }
+    }
     ui.DesktopOpens = true;
-    App().ProgramFolder = kept;
-    ASSERT_EQ(ui.Messages.size(), 1u);
-    EXPECT_NE(ui.Messages[0].Text.find(folder.Path + "/Manual.pdf"), std::string::npos);
-    EXPECT_NE(ui.Messages[0].Text.find("開けませんでした"), std::string::npos);
+    App().ProgramFolder = keptProgram;
 }
 
 using PrintWindow = ViewWindow;

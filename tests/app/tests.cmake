@@ -71,4 +71,10 @@ if(DRAVELTON_GUI)
   add_test(NAME settings_not_saved
            COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/app/settings-not-saved.sh $<TARGET_FILE:dravelton> ${CMAKE_BINARY_DIR})
   set_tests_properties(settings_not_saved PROPERTIES LABELS gui SKIP_RETURN_CODE 77 TIMEOUT 3600)
+  # Files and folders handed to the desktop (ヘルプ, 保存場所表示, 最近使ったファイルの管理,
+  # Excelに出力): the program's message where no application is registered, none where
+  # one is (desktop-open-*.png).
+  add_test(NAME desktop_open
+           COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/app/desktop-open.sh $<TARGET_FILE:dravelton> ${CMAKE_BINARY_DIR})
+  set_tests_properties(desktop_open PROPERTIES LABELS gui SKIP_RETURN_CODE 77 TIMEOUT 3600)
 endif()

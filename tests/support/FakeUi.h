@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "common/AppState.h"
+#include "platform/DesktopOpen.h"
 #include "platform/Profile.h"
 #include "platform/Ui.h"
 
@@ -29,7 +30,7 @@ struct RecordedChooser {
     std::vector<FileFilter> Filters;
 };
 
-class FakeUi : public Ui {
+class FakeUi : public Ui, public DesktopOpener {
 public:
     // Answers for the next questions (mb::IdYes, mb::IdNo, mb::IdCancel), in order.
     void QueueAnswer(int answer) { answers_.push_back(answer); }
@@ -97,11 +98,13 @@ public:
         ClipboardHasText = true;
         return true;
     }
-    bool OpenWithDesktop(const std::string& path) override {
+    bool OpenWithDesktop(const std::string& path) override { return OpenWithDesktopOrWhyNot(path).empty(); }
+    std::string OpenWithDesktopOrWhyNot(const std::string& path) override {
         OpenedWithDesktop.push_back(path);
-        return DesktopOpens;
+        return DesktopOpens ? std::string() : DesktopFailure;
     }
     bool DesktopOpens = true; // false: the desktop has no application for the path
+    std::string DesktopFailure = "アプリケーションが登録されていません"; // the reason then
 
     // Waits by polling until the work ends, recording each text shown; with
     // StopWaitAfterPolls >= 0 the user stops the wait after that many polls. `Waiter`,

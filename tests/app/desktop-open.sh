@@ -1,0 +1,168 @@
+#!/bin/sh
+# Files and folders handed to the desktop by the real program, on a screen of its own, in
+# a desktop of the test's own: ヘルプ (F1), 保存場所表示, a double-click in
+# 最近使ったファイルの管理 and Excelに出力. Without an application for PDF documents,
+# folders or workbooks, each shows the program's message (and starts nothing); with one
+# (a viewer of the test's own that notes what it was given and keeps running, as a viewer
+# does), each opens what it should without a word, and the window answers meanwhile.
+# The pictures go to the picture folder (desktop-open-*.png).
+# Usage: desktop-open.sh PROGRAM [PICTURE_FOLDER]. Skipped without the tools of a screen
+# of its own (tests/support/own-screen.sh).
+program="$1"
+pictures="${2:-}"
+failed_picture=desktop-open-failed.png
+. "$(dirname "$0")/../support/own-screen.sh"
+[ -f "$(dirname "$program")/Manual.pdf" ] || fail "no Manual.pdf beside the program"
+
+# The desktop: the user's applications and defaults under the program's HOME and
+# XDG_CONFIG_HOME (run_program), the system's kinds of files but none of its applications.
+mkdir -p "$work/home/.local/share/applications" "$work/home/.config" "$work/system"
+ln -s /usr/share/mime "$work/system/mime"
+XDG_DATA_DIRS="$work/system"
+export XDG_DATA_DIRS
+unset XDG_DATA_HOME XDG_CURRENT_DESKTOP
+noted="$work/noted"
+: >"$noted"
+cat >"$work/viewer.sh" <<VIEWER
+#!/bin/sh
+echo \$\$ >>"$work/viewer.pids"
+printf '%s\n' "\$1" >>"$noted"
+exec sleep 600
+VIEWER
+chmod 755 "$work/viewer.sh"
+no_viewer() {
+    rm -f "$work/home/.local/share/applications/dv-viewer.desktop"
+    printf '[Default Applications]\n' >"$work/home/.config/mimeapps.list"
+}
+viewer() {
+    xlsx=application/vnd.openxmlformats-officedocument.spreadsheetml.sheet
+    printf '[Desktop Entry]\nType=Application\nName=Viewer\nMimeType=application/pdf;inode/directory;%s;\nExec=%s %%f\n' \
+        "$xlsx" "$work/viewer.sh" >"$work/home/.local/share/applications/dv-viewer.desktop"
+    printf '[Default Applications]\napplication/pdf=dv-viewer.desktop\ninode/directory=dv-viewer.desktop\n%s=dv-viewer.desktop\n' \
+        "$xlsx" >"$work/home/.config/mimeapps.list"
+}
+# The viewers started end with the test.
+end_viewers() {
+    [ -f "$work/viewer.pids" ] && for pid in $(cat "$work/viewer.pids"); do kill "$pid" 2>/dev/null; done
+    rm -f "$work/viewer.pids"
+}
+trap 'end_viewers; cleanup' EXIT
+
+numbered_rows 5 >"$work/data.csv"
+# The program's messages have its name as their title.
+messages() { xdotool search --onlyvisible --name '^Dravelton$' 2>/dev/null; }
+message_shown() { [ -n "$(messages)" ]; }
+noted_lines() { wc -l <"$noted"; }
+more_noted() { [ "$(noted_lines)" -gt "$before" ]; }
+
+start() {
+    run_program "$work/data.csv"
+    main=$(window '^data\.csv') || fail "the main window did not open"
+    settled "$main"
+}
+ended() { ! kill -0 "$program_pid" 2>/dev/null; }
+ended_or_asks() { ended || message_shown; }
+# Closes the program, its data not saved (「更新を保存しますか」: いいえ).
+stop() {
+    xdotool windowactivate --sync "$main" key --clearmodifiers alt+F4
+    until_true ended_or_asks || fail "the program did not end"
+    if ! ended; then
+        question=$(messages | head -n 1)
+        settled "$question"
+        xdotool windowactivate --sync "$question" key --clearmodifiers n
+    fi
+    until_true ended || fail "the program did not end"
+}
+# The ファイル page's folded ファイル panel opened; its popup in $popup.
+file_popup() {
+    click_at 83 13
+    screen_settled
+    click_at 31 75
+    popup=$(window '^ファイル$') || fail "no popup of the ファイル panel"
+    settled "$popup"
+}
+# Clicks at X Y of the client area of the window $1.
+click_in() {
+    geometry "$1"
+    xdotool mousemove $(($X + $2)) $(($Y + $3)) click --repeat "${4:-1}" --delay 80 1
+}
+# The four ways, each by its name.
+act() {
+    case "$1" in
+    help) xdotool windowactivate --sync "$main" key --clearmodifiers F1 ;;
+    folder)
+        file_popup
+        click_in "$popup" 561 40
+        ;;
+    recent)
+        click_at 83 13
+        screen_settled
+        click_at 276 86
+        recent=$(window '最近使った') || fail "no 最近使ったファイルの管理"
+        settled "$recent"
+        click_in "$recent" 165 43 2
+        ;;
+    excel)
+        file_popup
+        click_in "$popup" 775 40
+        # 「現在のファイルをExcelに出力しますか」: はい.
+        until_true message_shown || fail "$1: no question"
+        question=$(messages | head -n 1)
+        settled "$question"
+        xdotool windowactivate --sync "$question" key --clearmodifiers Return
+        until_true window_gone "$question" || fail "$1: the question stayed"
+        ;;
+    esac
+}
+# After a way: closes the recent-file window, if it is open.
+after() {
+    [ "$1" = recent ] || return 0
+    xdotool windowactivate --sync "$recent" key --clearmodifiers Escape
+    until_true window_gone "$recent" || fail "$1: the recent-file window stayed open"
+}
+
+no_viewer
+start
+for way in help folder recent excel; do
+    before=$(noted_lines)
+    act "$way"
+    until_true message_shown || fail "$way: no message where the desktop has no application"
+    message=$(messages | head -n 1)
+    settled "$message"
+    shoot
+    keep "desktop-open-none-$way.png"
+    more_noted && fail "$way: something was started"
+    xdotool windowactivate --sync "$message" key --clearmodifiers Return
+    until_true window_gone "$message" || fail "$way: the message stayed"
+    after "$way"
+    echo "$way: the message, nothing started"
+done
+stop
+
+viewer
+start
+for way in help folder recent excel; do
+    before=$(noted_lines)
+    act "$way"
+    until_true more_noted || fail "$way: the viewer was not started"
+    got=$(tail -n 1 "$noted")
+    case "$way" in
+    help) want="$(cd "$(dirname "$program")" && pwd)/Manual.pdf" ;;
+    folder | recent) want="$work" ;;
+    excel) want="*.xlsx" ;;
+    esac
+    # shellcheck disable=SC2254
+    case "$got" in
+    $want) ;;
+    *) fail "$way: the viewer was given $got, not $want" ;;
+    esac
+    screen_settled
+    shoot
+    keep "desktop-open-viewer-$way.png"
+    message_shown && fail "$way: a message though the viewer runs"
+    after "$way"
+    # The window answers while the viewer runs.
+    settled "$main"
+    echo "$way: the viewer got $got, no message"
+done
+stop
