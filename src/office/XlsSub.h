@@ -106,8 +106,8 @@ public:
     // The suite reads the check's copy of a sound one, with the import of the kind the
     // check read from its bytes. Sheets the suite wrote otherwise than the check found
     // them (fewer, one with text beyond them, or none of the text of a sheet with
-    // non-empty cells) refuse the workbook too, as does the sheet of a text that differs
-    // from the program's own reading of the text (TextSheetDifference). A refused
+    // non-empty cells) refuse the workbook too, as does the sheet of a text or a web page
+    // that differs from the program's own reading of it (SheetDifference). A refused
     // workbook leaves every output as it was.
     // Reads the workbooks in one run of the suite ahead of the calls below, which then
     // take what was read instead of starting the suite for each workbook. With
