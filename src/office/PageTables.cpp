@@ -41,6 +41,16 @@ bool BlockLevel(std::string_view name) {
     return std::find(names.begin(), names.end(), name) != names.end();
 }
 
+// True for the style of a line break that stays in its cell
+// ("mso-data-placement:same-cell", as a spreadsheet writes it in a page it saves).
+bool SameCell(std::string_view style) {
+    std::string plain;
+    for (char c : style)
+        if (c != ' ' && c != '\t' && c != '\r' && c != '\n')
+            plain += static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    return plain.find("mso-data-placement:same-cell") != std::string::npos;
+}
+
 // A span attribute's count: its leading digits, 1 when there are none or they say 0,
 // at most `most`.
 int64_t SpanOf(std::string_view value, int64_t most) {
@@ -120,10 +130,15 @@ void PageTables::Start(int depth, std::string_view name, std::string_view, const
                            : SpanOf(rows, 65534);
         flows_.push_back(std::move(cell));
     } else if (name == "br") {
-        if (inFlow) {
-            EndLine(CurrentFlow(), true);
-            Fits(CurrentFlow().Placed);
+        if (!inFlow) return;
+        Flow& flow = CurrentFlow();
+        if (SameCell(attributes.Value("style"))) {
+            flow.Line += '\n';
+            flow.Space = false;
+            return;
         }
+        EndLine(flow, true);
+        Fits(flow.Placed);
     } else if (BlockLevel(name) || name == "td" || name == "th" || name == "tr") {
         if (inFlow) EndLine(CurrentFlow(), false);
     }
@@ -168,7 +183,7 @@ void PageTables::Text(std::string_view text) {
         const bool noBreak = c == '\xC2' && i + 1 < text.size() && text[i + 1] == '\xA0';
         if (blank || noBreak) {
             if (noBreak) ++i;
-            flow.Space = !flow.Line.empty();
+            flow.Space = !flow.Line.empty() && flow.Line.back() != '\n';
             continue;
         }
         if (flow.Space) flow.Line += ' ';

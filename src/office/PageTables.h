@@ -4,7 +4,8 @@
 // takes a row of its own in column A, a block of text (a paragraph, a heading, a line
 // ended by <br>) a row each. In a table, a cell spanning columns or rows (colspan,
 // rowspan) takes those cells, the first holding its text; a <br> in a cell puts the text
-// after it one row down in the same column, and a table inside a cell takes as many
+// after it one row down in the same column (one styled "mso-data-placement:same-cell"
+// is a line break in the cell), and a table inside a cell takes as many
 // rows and columns as it needs there, the cell's whole column and row widened for it.
 // Whitespace is collapsed as a browser shows it and trimmed at each cell's ends.
 //

@@ -60,6 +60,10 @@ TEST(PageTables, TablesAsASpreadsheetPlacesThem) {
          u8"<table><tr><td>東京</td><td>千代田区<br>丸の内</td><td>x</td></tr>"
          u8"<tr><td>  大阪\n  北区 </td></tr></table>",
          u8"東京,千代田区,x\r\n,丸の内\r\n大阪 北区\r\n"},
+        {"br kept in its cell",
+         u8"<table><tr><td>千代田区<br style=\"mso-data-placement: Same-Cell\">  丸の内</td>"
+         u8"<td>x</td></tr></table>",
+         u8"\"千代田区\n丸の内\",x\r\n"},
         // Text outside tables takes rows of its own; hidden elements show nothing.
         {"text between tables",
          u8"<html><head><title>題</title><style>td{}</style></head><body><h1>見出し</h1>"
