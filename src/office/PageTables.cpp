@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <deque>
+#include <iterator>
 
 namespace dv {
 
@@ -15,11 +17,15 @@ struct PageTables::Flow {
 
 struct PageTables::Table {
     int Depth = 0;
+    // A cell read: a single line of text (Text), or what its flow placed (Cells).
     struct Entry {
-        int64_t RowSpan, ColSpan;
-        Block Content;
+        int64_t RowSpan, ColSpan, Height, Width;
+        std::string Text;
+        std::vector<Cell> Cells;
+        int64_t Row = 0, Column = 0; // its place in the table's grid
     };
-    std::vector<std::vector<Entry>> Rows;
+    std::deque<Entry> Entries;     // in the order read
+    std::vector<size_t> RowStarts; // the first entry of each row
 };
 
 namespace {
@@ -63,9 +69,12 @@ int64_t SpanOf(std::string_view value, int64_t most) {
 }
 
 void Stack(PageTables::Block& into, PageTables::Block&& block) {
-    for (PageTables::Cell& cell : block.Cells) {
-        cell.Row += into.Height;
-        into.Cells.push_back(std::move(cell));
+    for (PageTables::Cell& cell : block.Cells) cell.Row += into.Height;
+    if (into.Cells.empty()) {
+        into.Cells = std::move(block.Cells);
+    } else {
+        into.Cells.reserve(into.Cells.size() + block.Cells.size());
+        std::move(block.Cells.begin(), block.Cells.end(), std::back_inserter(into.Cells));
     }
     into.Height += block.Height;
     into.Width = std::max(into.Width, block.Width);
@@ -112,14 +121,13 @@ void PageTables::Start(int depth, std::string_view name, std::string_view, const
     const bool inFlow = tables_.empty() || flows_.back().Depth > tables_.back().Depth;
     if (name == "table") {
         EndLine(CurrentFlow(), false);
-        tables_.push_back({depth, {}});
+        tables_.emplace_back();
+        tables_.back().Depth = depth;
     } else if (name == "tr" && !tables_.empty()) {
         if (inFlow) EndCell();
-        tables_.back().Rows.emplace_back();
+        tables_.back().RowStarts.push_back(tables_.back().Entries.size());
     } else if ((name == "td" || name == "th") && !tables_.empty()) {
         if (inFlow) EndCell();
-        Table& table = tables_.back();
-        if (table.Rows.empty()) table.Rows.emplace_back();
         Flow cell;
         cell.Depth = depth;
         cell.ColSpan = SpanOf(attributes.Value("colspan"), 1000);
@@ -195,10 +203,19 @@ void PageTables::Text(std::string_view text) {
 void PageTables::EndCell() {
     Flow cell = std::move(flows_.back());
     flows_.pop_back();
-    EndLine(cell, false);
     Table& table = tables_.back();
-    if (table.Rows.empty()) table.Rows.emplace_back();
-    table.Rows.back().push_back({cell.RowSpan, cell.ColSpan, std::move(cell.Placed)});
+    if (table.RowStarts.empty()) table.RowStarts.push_back(0);
+    Table::Entry entry{cell.RowSpan, cell.ColSpan, 0, 0, {}, {}};
+    if (cell.Placed.Height == 0) { // a line at most, kept as it is
+        entry.Height = entry.Width = cell.Line.empty() ? 0 : 1;
+        entry.Text = std::move(cell.Line);
+    } else {
+        EndLine(cell, false);
+        entry.Height = cell.Placed.Height;
+        entry.Width = cell.Placed.Width;
+        entry.Cells = std::move(cell.Placed.Cells);
+    }
+    table.Entries.push_back(std::move(entry));
 }
 
 void PageTables::EndTable() {
@@ -206,27 +223,27 @@ void PageTables::EndTable() {
     tables_.pop_back();
     // Each cell's place in the grid of the table's columns: past the cells that spans
     // from rows above hold. `busy[c]` counts the rows column c is still held for.
-    struct Place {
-        int64_t Row, Column, RowSpan, ColSpan;
-        Block* Content;
-    };
-    std::vector<Place> places;
     std::vector<int64_t> busy;
-    const auto rows = static_cast<int64_t>(table.Rows.size());
+    const auto rows = static_cast<int64_t>(table.RowStarts.size());
+    size_t count = 0;
     for (int64_t r = 0; r < rows; ++r) {
+        const size_t end = r + 1 < rows ? table.RowStarts[static_cast<size_t>(r + 1)] : table.Entries.size();
         int64_t c = 0;
-        for (Table::Entry& entry : table.Rows[static_cast<size_t>(r)]) {
+        for (size_t e = table.RowStarts[static_cast<size_t>(r)]; e < end; ++e) {
+            Table::Entry& entry = table.Entries[e];
             while (c < static_cast<int64_t>(busy.size()) && busy[static_cast<size_t>(c)] > 0) ++c;
-            const int64_t rowSpan = std::min(entry.RowSpan, rows - r);
+            entry.RowSpan = std::min(entry.RowSpan, rows - r);
             if (c + entry.ColSpan > MaxColumns) {
                 Fits(Block{1, c + entry.ColSpan, {}});
                 return;
             }
             if (static_cast<int64_t>(busy.size()) < c + entry.ColSpan)
                 busy.resize(static_cast<size_t>(c + entry.ColSpan), 0);
-            for (int64_t k = c; k < c + entry.ColSpan; ++k) busy[static_cast<size_t>(k)] = rowSpan;
-            places.push_back({r, c, rowSpan, entry.ColSpan, &entry.Content});
+            for (int64_t k = c; k < c + entry.ColSpan; ++k) busy[static_cast<size_t>(k)] = entry.RowSpan;
+            entry.Row = r;
+            entry.Column = c;
             c += entry.ColSpan;
+            count += entry.Text.empty() ? entry.Cells.size() : 1;
         }
         for (int64_t& held : busy)
             if (held > 0) --held;
@@ -234,16 +251,17 @@ void PageTables::EndTable() {
     // Each grid column as wide and each row as high as the cells in it need (at least
     // one); a spanning cell that needs more widens its last column or row.
     std::vector<int64_t> widths(busy.size(), 1), heights(static_cast<size_t>(rows), 1);
-    for (const Place& p : places) {
-        if (p.ColSpan == 1) widths[p.Column] = std::max(widths[p.Column], p.Content->Width);
-        if (p.RowSpan == 1) heights[p.Row] = std::max(heights[p.Row], p.Content->Height);
+    for (const Table::Entry& p : table.Entries) {
+        if (p.ColSpan == 1) widths[p.Column] = std::max(widths[p.Column], p.Width);
+        if (p.RowSpan == 1) heights[p.Row] = std::max(heights[p.Row], p.Height);
     }
-    for (const Place& p : places) {
+    for (const Table::Entry& p : table.Entries) {
+        if (p.ColSpan == 1 && p.RowSpan == 1) continue;
         int64_t wide = 0, high = 0;
         for (int64_t k = 0; k < p.ColSpan; ++k) wide += widths[p.Column + k];
         for (int64_t k = 0; k < p.RowSpan; ++k) high += heights[p.Row + k];
-        if (p.Content->Width > wide) widths[p.Column + p.ColSpan - 1] += p.Content->Width - wide;
-        if (p.Content->Height > high) heights[p.Row + p.RowSpan - 1] += p.Content->Height - high;
+        if (p.Width > wide) widths[p.Column + p.ColSpan - 1] += p.Width - wide;
+        if (p.Height > high) heights[p.Row + p.RowSpan - 1] += p.Height - high;
     }
     std::vector<int64_t> x(widths.size() + 1, 0), y(heights.size() + 1, 0);
     for (size_t k = 0; k < widths.size(); ++k) x[k + 1] = std::min(x[k] + widths[k], MaxColumns + 1);
@@ -252,9 +270,13 @@ void PageTables::EndTable() {
     placed.Width = x.back();
     placed.Height = y.back();
     if (!Fits(placed)) return;
-    for (const Place& p : places)
-        for (Cell& cell : p.Content->Cells)
+    placed.Cells.reserve(count);
+    for (Table::Entry& p : table.Entries) {
+        if (!p.Text.empty()) placed.Cells.push_back({y[p.Row], x[p.Column], std::move(p.Text)});
+        for (Cell& cell : p.Cells)
             placed.Cells.push_back({cell.Row + y[p.Row], cell.Column + x[p.Column], std::move(cell.Text)});
+    }
+    table = Table();
     Flow& flow = CurrentFlow();
     EndLine(flow, false);
     Stack(flow.Placed, std::move(placed));
@@ -270,10 +292,15 @@ std::string PageTables::Csv() {
     }
     Block& page = flows_.front().Placed;
     EndLine(flows_.front(), false);
-    std::stable_sort(page.Cells.begin(), page.Cells.end(), [](const Cell& a, const Cell& b) {
+    const auto before = [](const Cell& a, const Cell& b) {
         return a.Row != b.Row ? a.Row < b.Row : a.Column < b.Column;
-    });
+    };
+    if (!std::is_sorted(page.Cells.begin(), page.Cells.end(), before))
+        std::stable_sort(page.Cells.begin(), page.Cells.end(), before);
     std::string csv;
+    size_t bytes = 0;
+    for (const Cell& cell : page.Cells) bytes += cell.Text.size() + 2;
+    csv.reserve(bytes + static_cast<size_t>(page.Height) * 2);
     cells_ = 0;
     int64_t row = 0, column = 0;
     for (const Cell& cell : page.Cells) {
