@@ -113,7 +113,7 @@ bool PageTables::Fits(const Block& block) {
 void PageTables::Start(int depth, std::string_view name, std::string_view, const XmlAttributes& attributes) {
     names_.resize(static_cast<size_t>(depth - 1));
     names_.emplace_back(name);
-    if (skipDepth_ != 0 || !Refusal.empty()) return;
+    if (skipDepth_ != 0 || !Refusal.empty() || ended_) return;
     if (Hidden(name)) {
         skipDepth_ = depth;
         return;
@@ -156,6 +156,11 @@ void PageTables::End(int depth) {
     if (depth < 1 || static_cast<size_t>(depth) > names_.size()) return;
     const std::string name = names_[static_cast<size_t>(depth - 1)];
     names_.resize(static_cast<size_t>(depth - 1));
+    if (ended_) return;
+    // What follows the end of the page's root (an </html> it did not open) reaches the
+    // handler in part, as the parser's blocks fall: none of it is read, so that every
+    // reading of the page agrees.
+    ended_ = depth == 1;
     if (skipDepth_ != 0) {
         if (depth <= skipDepth_) skipDepth_ = 0;
         return;
@@ -181,7 +186,7 @@ void PageTables::End(int depth) {
 }
 
 void PageTables::Text(std::string_view text) {
-    if (skipDepth_ != 0 || !Refusal.empty()) return;
+    if (skipDepth_ != 0 || !Refusal.empty() || ended_) return;
     if (!tables_.empty() && flows_.back().Depth < tables_.back().Depth) return; // between cells
     Flow& flow = CurrentFlow();
     for (size_t i = 0; i < text.size(); ++i) {
@@ -325,8 +330,12 @@ std::string PageTables::Csv() {
 }
 
 PageTablesReader::PageTablesReader() : reader_(std::make_unique<XmlReader>(Tables, XmlReader::Mode::Html)) {
-    static constexpr std::string_view Body = "<html><body>";
-    reader_->Feed(Body.data(), Body.size());
+    // Each further <body> the parser sets aside lets it set aside an </html>, </body> or
+    // </head> of the page that would end the root: past that end it reads only part of
+    // what follows, and how much depends on the blocks it is given.
+    std::string body = "<html><body>";
+    for (int i = 0; i < 1000; ++i) body += "<body>";
+    reader_->Feed(body.data(), body.size());
 }
 
 PageTablesReader::~PageTablesReader() = default;

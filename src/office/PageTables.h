@@ -7,7 +7,9 @@
 // after it one row down in the same column (one styled "mso-data-placement:same-cell"
 // is a line break in the cell), and a table inside a cell takes as many
 // rows and columns as it needs there, the cell's whole column and row widened for it.
-// Whitespace is collapsed as a browser shows it and trimmed at each cell's ends.
+// Whitespace is collapsed as a browser shows it and trimmed at each cell's ends. An
+// </html> or </body> is no end of the page (up to 1,000 of them, as a browser reads
+// on); what follows one past those is not read.
 //
 // The program hands the suite this reading as a text (Csv) and compares the sheet the
 // suite writes of it with the same text.
@@ -64,6 +66,7 @@ private:
 
     std::vector<std::string> names_; // of the open elements, by depth
     int skipDepth_ = 0;              // in an element whose text is not shown (head, script)
+    bool ended_ = false;             // the page's root element ended
     std::vector<Table> tables_;      // the tables open, outermost first
     std::vector<Flow> flows_;        // the page's own flow, then each open cell's
     int64_t cells_ = 0;

@@ -73,6 +73,9 @@ TEST(PageTables, TablesAsASpreadsheetPlacesThem) {
         // Cells without their end tags, and a page of no table.
         {"unclosed cells", u8"<table><tr><td>a<td>b<tr><td>c</table>", u8"a,b\r\nc\r\n"},
         {"no table", u8"<p>ただの文</p>", u8"ただの文\r\n"},
+        // An </html> ends no page: what follows reads as a browser shows it, in blocks of any size.
+        {"text after the page's end", u8"<p>z</p></html>\r\nその後<p>段落</p>末尾</body></html>\r\n",
+         u8"z\r\nその後\r\n段落\r\n末尾\r\n"},
         {"empty page", u8"<html><body></body></html>", u8""},
     };
     for (const Case& c : cases) {
