@@ -36,12 +36,12 @@ inline constexpr const char* WordDocument = "doc:MS Word 97";
 // Input filter that opens an HTML file as a text document.
 inline constexpr const char* HtmlAsText = "HTML (StarWriter)";
 // The spreadsheet imports, one for each kind of workbook: the Office Open XML package,
-// the binary workbook of the compound file, the XML spreadsheet of 2003, a web page's
-// tables, and a delimited text (CsvImport, with the options CsvImportOptions gives).
+// the binary workbook of the compound file, the XML spreadsheet of 2003, and a delimited
+// text (CsvImport, with the options CsvImportFilter gives; also the program's reading of
+// a web page's tables).
 inline constexpr const char* ExcelPackageImport = "Calc MS Excel 2007 XML";
 inline constexpr const char* ExcelBinaryImport = "MS Excel 97";
 inline constexpr const char* Excel2003XmlImport = "MS Excel 2003 XML";
-inline constexpr const char* HtmlTableImport = "HTML (StarCalc)";
 inline constexpr const char* CsvImport = "Text - txt - csv (StarCalc)";
 // Character sets of the CSV import, by the suite's numbers of them.
 inline constexpr int CharsetMs932 = 60;    // Japanese Windows (CP932)

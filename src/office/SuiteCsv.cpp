@@ -139,7 +139,7 @@ std::string Shown(const std::string& cell) {
 } // namespace
 
 std::optional<std::string> TextSheetDifference(const std::string& sheet, const std::string& text,
-                                               char separator) {
+                                               char separator, const std::string& ownName) {
     SuiteCsvReader theirs, ours(separator);
     if (!theirs.Open(sheet)) return std::nullopt; // the check of the sheets reports it
     if (!ours.Open(text)) return "確認したブックの写しがありません";
@@ -160,13 +160,12 @@ std::optional<std::string> TextSheetDifference(const std::string& sheet, const s
             // A value is the suite's to show, but none stands where the text has nothing.
             if (!quoted[f] && !suiteRow[f].empty() && !ownRow[f].empty()) continue;
             if (WithLf(ownRow[f], a) != WithLf(suiteRow[f], b))
-                return std::to_string(row) + "行目の" + std::to_string(f + 1) +
-                       "項目めが違います（テキストは" + Shown(ownRow[f]) + "、オフィススイートは" +
-                       Shown(suiteRow[f]) + "）";
+                return std::to_string(row) + "行目の" + std::to_string(f + 1) + "項目めが違います（" +
+                       ownName + "は" + Shown(ownRow[f]) + "、オフィススイートは" + Shown(suiteRow[f]) + "）";
         }
         if (suiteUsed != ownUsed)
-            return std::to_string(row) + "行目の項目数が違います（テキストは" + std::to_string(ownUsed) +
-                   "、オフィススイートは" + std::to_string(suiteUsed) + "）";
+            return std::to_string(row) + "行目の項目数が違います（" + ownName + "は" +
+                   std::to_string(ownUsed) + "、オフィススイートは" + std::to_string(suiteUsed) + "）";
     }
     // The rows one side has beyond the other's must be empty (the suite writes no empty
     // rows after its last cell); the counts are those up to each side's last non-empty row.
@@ -180,7 +179,7 @@ std::optional<std::string> TextSheetDifference(const std::string& sheet, const s
         if (!longer.Next(fields)) break;
     }
     if (last == before) return std::nullopt;
-    return "行数が違います（テキストは" + std::to_string(ownLast) + "行、オフィススイートは" +
+    return "行数が違います（" + ownName + "は" + std::to_string(ownLast) + "行、オフィススイートは" +
            std::to_string(suiteLast) + "行）";
 }
 

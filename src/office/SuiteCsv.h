@@ -55,9 +55,10 @@ bool SuiteCsvSize(const std::string& path, int64_t& records, int& columns);
 // LF, as the suite writes it). A cell the suite took as a value (a number, a date, a time,
 // a truth value, a formula's number: written unquoted) it shows its own way ("001" as
 // 1), and is not compared. Where one side ends first, the other's further rows must be
-// empty. The reason names the row, the field and both texts, cut short.
+// empty. The reason names the row, the field and both texts, cut short, the program's
+// side as `ownName` (the text, or the page its reading was made of).
 std::optional<std::string> TextSheetDifference(const std::string& sheet, const std::string& text,
-                                               char separator);
+                                               char separator, const std::string& ownName = "テキスト");
 
 // The range of a read of sheets: 1-based and inclusive; a last value beyond the sheet
 // (2147483647 for "to the end") is clipped to what the sheet used.

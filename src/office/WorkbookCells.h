@@ -442,38 +442,4 @@ private:
     std::unordered_map<std::string, bool> formatted_;  // styles whose number format is not General
 };
 
-// An HTML document: its table cells (td, th) that hold more than blanks, as one sheet.
-class HtmlHandler : public XmlHandler {
-public:
-    void Start(int depth, std::string_view name, std::string_view, const XmlAttributes&) override {
-        if (name == "td" || name == "th") {
-            if (cell_ != 0 && filled_) ++Cells; // a cell inside a cell
-            cell_ = depth;
-            filled_ = false;
-        }
-    }
-    void End(int depth) override {
-        if (cell_ != 0 && depth <= cell_) {
-            if (filled_) ++Cells;
-            cell_ = 0;
-            filled_ = false;
-        }
-    }
-    void Text(std::string_view text) override {
-        if (cell_ == 0 || filled_) return;
-        for (char c : text)
-            if (c != ' ' && c != '\t' && c != '\r' && c != '\n') {
-                // A no-break space (U+00A0, C2 A0 in UTF-8) is a blank too.
-                if (c == '\xC2' || c == '\xA0') continue;
-                filled_ = true;
-                return;
-            }
-    }
-    int64_t Cells = 0;
-
-private:
-    int cell_ = 0;
-    bool filled_ = false;
-};
-
 } // namespace dv

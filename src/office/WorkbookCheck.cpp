@@ -8,6 +8,8 @@
 #include <string_view>
 #include <tuple>
 
+#include "office/PageTables.h"
+#include "office/SuiteCsv.h"
 #include "office/WorkbookCells.h"
 #include "office/WorkbookParts.h"
 #include "platform/FileKind.h"
@@ -258,6 +260,22 @@ void KeepStoredResults(Xml2003Handler& handler, WorkbookCheck& result) {
 // The bytes of the file's start taken to tell what it is.
 constexpr size_t HeadBytes = 1 << 16;
 
+// Puts the reading of a page's tables in the place of its decoded copy: the suite reads
+// it as a UTF-8 text of comma-separated fields, and its sheet is compared with it.
+bool TookPageTables(PageTables& tables, WorkbookCheck& result) {
+    CheckedCopy copy = BytesCopy(tables.Csv(), ".csv");
+    if (!copy) {
+        result.Reason = copy.Reason.empty() ? CopyFailed : copy.Reason;
+        return false;
+    }
+    result.Copy = std::move(copy.Path);
+    result.CopyHold = std::move(copy.Hold);
+    result.Charset = TextCharset::Utf8;
+    result.Separator = ',';
+    result.SheetCells = {tables.Cells()};
+    return true;
+}
+
 } // namespace
 
 WorkbookCheck CheckWorkbook(const std::string& path, const std::function<bool()>& stopped,
@@ -295,16 +313,15 @@ WorkbookCheck CheckWorkbook(const std::string& path, const std::function<bool()>
     // Reads a web page whose bytes are copied (`raw`), starting with `start`, and given
     // to `text`. Its character set is the one `declared` (a MIME part's) or else a meta
     // element of its head names, where the whole page decodes strictly in it (a byte-order
-    // mark comes first), else the one its bytes show, as a text's. The suite reads the
-    // page decoded into UTF-8, whose meta elements say so; the cells are counted in it.
+    // mark comes first), else the one its bytes show, as a text's. The page decoded into
+    // UTF-8 is read as a spreadsheet places its tables (PageTables), and the suite reads
+    // that reading as a text.
     auto page = [&](const std::string& raw, std::string_view start, TextDecision& text,
                     const std::string& declared) {
         const bool decided = text.Finish();
-        std::unique_ptr<HtmlHandler> handler;
-        std::unique_ptr<XmlReader> reader;
+        std::unique_ptr<PageTablesReader> reader;
         auto read = [&](TextCode code) {
-            handler = std::make_unique<HtmlHandler>();
-            reader = std::make_unique<XmlReader>(*handler, XmlReader::Mode::Html);
+            reader = std::make_unique<PageTablesReader>();
             return PageCopy(raw, code, stopped, [&](const char* p, size_t n) { reader->Feed(p, n); });
         };
         TextCode named = TextCode::Utf8;
@@ -324,8 +341,7 @@ WorkbookCheck CheckWorkbook(const std::string& path, const std::function<bool()>
             result.Reason = reader->Reason();
             return finish(false);
         }
-        result.SheetCells = {handler->Cells};
-        return finish(true);
+        return finish(TookPageTables(reader->Tables, result));
     };
     result.Kind = KindOfHead(head, size <= static_cast<int64_t>(head.size()));
     switch (result.Kind) {
@@ -418,6 +434,12 @@ WorkbookCheck CheckWorkbook(const std::string& path, const std::function<bool()>
     }
     }
     return finish(false);
+}
+
+std::optional<std::string> SheetDifference(const std::string& sheet, const WorkbookCheck& check) {
+    if (check.Kind == FileKind::Text) return TextSheetDifference(sheet, check.Copy, check.Separator);
+    if (check.Kind == FileKind::Html) return TextSheetDifference(sheet, check.Copy, ',', "ページ");
+    return std::nullopt;
 }
 
 } // namespace dv

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -63,10 +64,12 @@ struct WorkbookCheck {
 //  - one XML document (".xml"): the XML of 2003, a Workbook root in its namespace, with
 //    its formulas' stored results (Stored);
 //  - an HTML document (".html"), its DOCTYPE no DTD, in the set a meta element names where
-//    it decodes in it, else in the one its bytes prove: its copy is the page decoded into
-//    UTF-8 and saying so in its meta elements; a page whose set is not decided is refused
-//    naming the candidates. A single-file web page (MIME) is read so from its first
-//    text/html part (Kind Html), or refused (MimePageUnread);
+//    it decodes in it, else in the one its bytes prove: its copy (".csv") is the program's
+//    reading of its tables as a spreadsheet places them (PageTables), a UTF-8 text of
+//    comma-separated fields (Charset Utf8, Separator ','); a page whose set is not decided
+//    is refused naming the candidates, one past the sheet's size naming the limit. A
+//    single-file web page (MIME) is read so from its first text/html part (Kind Html), or
+//    refused (MimePageUnread);
 //  - a text in the character set its bytes prove (TextDecision), with its Separator:
 //    its copy (".csv") is the text decoded into UTF-8 (Charset Utf8); a text whose set
 //    is not decided is refused naming the candidates;
@@ -77,5 +80,10 @@ struct WorkbookCheck {
 // directory is looked for); `done`, when given, follows the bytes of the file read so far.
 WorkbookCheck CheckWorkbook(const std::string& path, const std::function<bool()>& stopped = {},
                             std::atomic<int64_t>* done = nullptr);
+
+// The first difference between the sheet the suite wrote (`sheet`) of a text or a page
+// and the program's own reading of it (`check`'s copy, before it goes), as
+// TextSheetDifference tells it; nothing when they agree, or for a workbook of another kind.
+std::optional<std::string> SheetDifference(const std::string& sheet, const WorkbookCheck& check);
 
 } // namespace dv

@@ -890,8 +890,8 @@ std::string ImportOf(const WorkbookCheck& check) {
         return office::ExcelBinaryImport;
     case FileKind::Xml:
         return office::Excel2003XmlImport;
-    case FileKind::Html:
-        return office::HtmlTableImport;
+    case FileKind::Html: // the program's reading of its tables, a text
+        return office::CsvImportFilter(',', office::CharsetUtf8);
     case FileKind::Text: {
         const int charset = check.Charset == TextCharset::Cp932 ? office::CharsetMs932
                             : check.Charset == TextCharset::Utf8 || check.Charset == TextCharset::Utf8Bom
@@ -978,13 +978,13 @@ OfficeSuite::Result ReadChecked(UiOwner owner, OfficeSuite& suite, const std::ve
     suite.Owner = owner;
     suite.ShownNames = shown;
     const OfficeSuite::Result r = suite.Convert(copies, imports, filter, recalculate);
-    // A text's sheet must hold the program's own reading of it, its copy read again
-    // before the copy goes.
+    // The sheet of a text or a page must hold the program's own reading of it, its copy
+    // read again before the copy goes.
     for (size_t i = 0; i < books.size() && r == OfficeSuite::Result::Done; ++i) {
-        if (!checks[i] || checks[i].Kind != FileKind::Text) continue;
+        if (!checks[i] || input[i] < 0) continue;
         const auto& sheets = suite.Outputs()[static_cast<size_t>(input[i])];
         if (sheets.empty()) continue;
-        if (auto differs = TextSheetDifference(sheets[0], checks[i].Copy, checks[i].Separator)) {
+        if (auto differs = SheetDifference(sheets[0], checks[i])) {
             checks[i].Sound = false;
             checks[i].Reason = std::move(*differs);
         }

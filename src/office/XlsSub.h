@@ -106,8 +106,8 @@ public:
     // The suite reads the check's copy of a sound one, with the import of the kind the
     // check read from its bytes. Sheets the suite wrote otherwise than the check found
     // them (fewer, one with text beyond them, or none of the text of a sheet with
-    // non-empty cells) refuse the workbook too, as does the sheet of a text that differs
-    // from the program's own reading of the text (TextSheetDifference). A package is
+    // non-empty cells) refuse the workbook too, as does the sheet of a text or a web page
+    // that differs from the program's own reading of it (SheetDifference). A package is
     // recalculated on load only where it asks for it (WorkbookCheck::Recalculate), and
     // an error the suite shows where the package stores another result is replaced by
     // that result or refuses it (ShowStoredResults). A refused workbook leaves every

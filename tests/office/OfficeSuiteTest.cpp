@@ -581,6 +581,69 @@ TEST_F(OfficeSuiteTest, StoredResultsReadAsTheSpreadsheetShowsThem) {
     }
 }
 
+// Web pages read as a spreadsheet places their tables: each from column A, spans and
+// nested tables taking their cells, a <br> a row down; the page's sheet is compared with
+// the program's reading of it, and one that differs is refused with the older output kept.
+TEST_F(OfficeSuiteTest, PagesReadAsASpreadsheetPlacesTheirTables) {
+    const std::string data = Chars(u8"<table><tr><th>名前</th><th>数量</th><th>備考</th></tr>"
+                                   u8"<tr><td>東京</td><td>10</td><td>ﾄｳｷｮｳ</td></tr></table>");
+    const std::string page = "<html><head><meta charset=\"utf-8\"></head><body>";
+    const struct {
+        const char* File;
+        std::string Page;
+        const char8_t* Csv;           // empty: refused
+        const char8_t* Reason = u8""; // the refusal's reason holds it
+    } cases[] = {
+        {"dated.xls", page + Chars(u8"<table><tr><td>作成日</td><td>2024/01/01</td></tr></table>") + data,
+         u8"作成日,2024/01/01,\r\n名前,数量,備考\r\n東京,10,ﾄｳｷｮｳ\r\n"}, // rows padded to the sheet's width
+        {"blanks.xls", page + "<table><tr><td></td><td></td></tr></table>" + data,
+         u8",,\r\n名前,数量,備考\r\n東京,10,ﾄｳｷｮｳ\r\n"},
+        {"spans.xls",
+         page +
+             Chars(
+                 u8"<table><tr><th colspan=2>氏名</th><th rowspan=2>年齢</th></tr><tr><td>姓</td><td>名</td>"
+                 u8"</tr><tr><td rowspan=2>佐藤</td><td>花子</td><td>25</td></tr><tr><td>次郎</td>"
+                 u8"<td>1,234</td></tr></table>"),
+         u8"氏名,,年齢\r\n姓,名,\r\n佐藤,花子,25\r\n,次郎,1234\r\n"},
+        {"nested.xls",
+         page +
+             Chars(u8"<table><tr><td>外1</td><td><table><tr><td>内A</td><td>内B</td></tr><tr><td>内C</td>"
+                   u8"<td>内D</td></tr></table></td><td>外3</td></tr><tr><td>外4</td><td>外5</td><td>外6</td>"
+                   u8"</tr></table>"),
+         u8"外1,内A,内B,外3\r\n,内C,内D,\r\n外4,外5,,外6\r\n"},
+        {"breaks.xls",
+         page +
+             Chars(u8"<p>一覧</p><table><tr><td>東京</td><td>千代田区<br>丸の内</td><td>1,234,567</td></tr>"
+                   u8"<tr><td>  大阪 </td><td>北区</td><td>12.5</td></tr></table>"),
+         u8"一覧,,\r\n東京,千代田区,1234567\r\n,丸の内,\r\n大阪,北区,12.5\r\n"},
+        {"formula.xls",
+         page + Chars(u8"<table><tr><td>区分</td><td>金額</td></tr><tr><td>=合計</td><td>100</td>"
+                      u8"</tr></table>"),
+         u8"", u8"2行目の1項目めが違います（ページは「=合計」"},
+    };
+    std::vector<std::string> books;
+    for (const auto& c : cases) {
+        books.push_back(UserFile(c.File, c.Page));
+        const std::string name = c.File;
+        UserFile(name.substr(0, name.size() - 4) + ".csv", "old\r\n");
+    }
+    XlsToCsvJob(nullptr, XlsToCsvSettings{}, "").Run(books);
+    for (size_t i = 0; i < books.size(); ++i) {
+        SCOPED_TRACE(cases[i].File);
+        const std::string csv = ReadAll(books[i].substr(0, books[i].size() - 4) + ".csv");
+        if (*cases[i].Csv) {
+            EXPECT_EQ(csv, J(cases[i].Csv));
+            continue;
+        }
+        EXPECT_EQ(csv, "old\r\n");
+        const bool told = std::any_of(Ui().Messages.begin(), Ui().Messages.end(), [&](const auto& m) {
+            return m.Text.starts_with(books[i] + "\n") &&
+                   m.Text.find(Chars(cases[i].Reason)) != std::string::npos;
+        });
+        EXPECT_TRUE(told) << LastMessage();
+    }
+}
+
 TEST_F(OfficeSuiteTest, ListShownAndSavedAsCsv) {
     ExportList list;
     list.Rows = {{"1", "x,y"}, {"2", "q\"r"}, {"3", "0001"}};

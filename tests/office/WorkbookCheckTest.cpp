@@ -479,10 +479,9 @@ TEST_F(WorkbookCheckTest, ATextIsReadInItsCharacterSetAndSeparator) {
 }
 
 // A web page is read in the character set its meta element names where its bytes decode
-// in it, else in the one its bytes show; the suite's copy is the page in UTF-8 and says so
-// first, and none of its own meta elements names another set.
+// in it, else in the one its bytes show; the suite's copy is the reading of its tables,
+// in UTF-8, whatever set its own meta elements name.
 TEST_F(WorkbookCheckTest, AWebPageIsReadInItsCharacterSet) {
-    const std::string meta = "<meta charset=\"utf-8\">\n";
     const std::u8string merged =
         u8"<html><body><table><tr><td rowspan=\"2\">縦結合</td><td colspan=\"2\">横結合"
         u8"</td></tr><tr><td>りんご</td><td>3</td></tr></table></body></html>";
@@ -495,26 +494,23 @@ TEST_F(WorkbookCheckTest, AWebPageIsReadInItsCharacterSet) {
     const struct {
         const char* Name;
         std::string Bytes;
-        std::string Copy; // after the leading meta element
+        std::string Copy; // the reading of its tables
         std::vector<int64_t> Cells;
     } cases[] = {
-        {"CP932 without a charset, cells merged", J(merged), u8s(merged.c_str()), {4}},
-        {"EUC-JP named", named("EUC-JP", euc), named("utf-8", name), {1}},
+        {"CP932 without a charset, cells merged", J(merged), u8s(u8"縦結合,横結合\r\n,りんご,3\r\n"), {4}},
+        {"EUC-JP named", named("EUC-JP", euc), name + "\r\n", {1}},
         {"a name in quotes and another case",
          "<META CHARSET='Shift_JIS'><table><td>" + J(u8"名前") + "</table>",
-         "<META CHARSET='utf-8'><table><td>" + name + "</table>",
+         name + "\r\n",
          {1}},
-        {"a stale charset the bytes do not decode in",
-         named("Shift_JIS", u8s(u8"あ")),
-         named("utf-8", u8s(u8"あ")),
-         {1}},
+        {"a stale charset the bytes do not decode in", named("Shift_JIS", u8s(u8"あ")), u8s(u8"あ\r\n"), {1}},
         {"a charset the decoder does not know",
          named("iso-8859-1", J(u8"縦結合と横結合")),
-         named("utf-8", u8s(u8"縦結合と横結合")),
+         u8s(u8"縦結合と横結合\r\n"),
          {1}},
         {"a byte-order mark over the meta element",
          "\xEF\xBB\xBF" + named("EUC-JP", name),
-         named("utf-8", name),
+         name + "\r\n",
          {1}},
     };
     for (const auto& c : cases) {
@@ -522,9 +518,9 @@ TEST_F(WorkbookCheckTest, AWebPageIsReadInItsCharacterSet) {
         const WorkbookCheck check = Check(c.Bytes);
         ASSERT_TRUE(check.Sound) << check.Reason;
         EXPECT_EQ(check.Kind, FileKind::Html);
-        EXPECT_TRUE(check.Copy.ends_with(".html"));
+        EXPECT_TRUE(check.Copy.ends_with(".csv"));
         EXPECT_EQ(check.SheetCells, c.Cells);
-        EXPECT_EQ(ReadAll(check.Copy), meta + c.Copy);
+        EXPECT_EQ(ReadAll(check.Copy), c.Copy);
     }
     // A page whose code is not decided is refused naming the candidates, without a copy.
     const WorkbookCheck refused = Check(J(u8"<table><tr><td>ﾅｶ</td><td>ﾆｼ</td></tr></table>"));
@@ -576,7 +572,7 @@ TEST_F(WorkbookCheckTest, ASingleFileWebPageIsReadFromItsPage) {
     const std::u8string table = u8"<table><tr><td rowspan=2>縦結合</td><td colspan=2>横結合=</td></tr>"
                                 u8"<tr><td>りんご</td><td>3</td></tr></table>";
     const std::string named = "<html><head><meta http-equiv=Content-Type content=\"text/html; charset=";
-    const std::string lead = "<meta charset=\"utf-8\">\n";
+    const std::string sheet = u8s(u8"縦結合,横結合=\r\n,りんご,3\r\n");
     const struct {
         const char* Name;
         std::string Bytes;
@@ -587,12 +583,12 @@ TEST_F(WorkbookCheckTest, ASingleFileWebPageIsReadFromItsPage) {
          message(part("image/png", "base64", "AAAA") +
                  part("text/html; charset=\"us-ascii\"", "quoted-printable",
                       quoted(named + "shift_jis\"></head><body>" + J(table) + "</body></html>"))),
-         lead + named + "utf-8\"></head><body>" + u8s(table.c_str()) + "</body></html>",
+         sheet,
          {4}},
         {"base64, UTF-8 named by its part",
          message(
              part("text/html; charset=utf-8", "base64", base64("<body>" + u8s(table.c_str()) + "</body>"))),
-         lead + "<body>" + u8s(table.c_str()) + "</body>",
+         sheet,
          {4}},
         {"no page part", message(part("image/png", "base64", "AAAA")), {}},
         {"a page part in an encoding it does not name",

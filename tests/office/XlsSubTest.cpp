@@ -746,8 +746,9 @@ TEST_F(FakeSuiteTest, EachWorkbookIsOpenedWithTheImportOfItsKind) {
         UserFile("b.xls", "\"Text - txt - csv (StarCalc):44,34,76,1\",copy,0\r\n"),
         UserFile("c.xls", Utf16("\"Text - txt - csv (StarCalc):9,34,76,1\"\tcopy\t0\r\n")),
         UserFile("d.xlsx", StoredPackage(SmallWorkbook(rows, ""))),
-        UserFile("e.xls",
-                 "<!DOCTYPE html>\n<html><body><table><tr><td>abc</td></tr></table></body></html>\n"),
+        // A page is given as the program's reading of its tables, a text.
+        UserFile("e.xls", "<!DOCTYPE html>\n<html><body><table><tr><td>Text - txt - csv "
+                          "(StarCalc):44,34,76,1</td><td>copy</td><td>0</td></tr></table></body></html>\n"),
     };
     CXlsSub xls;
     ASSERT_EQ(xls.ReadWorkbooksToOneFile(5, books, UserPath("all.csv"), 1, xls::ToEnd, 1, xls::ToEnd, 1,
@@ -759,11 +760,10 @@ TEST_F(FakeSuiteTest, EachWorkbookIsOpenedWithTheImportOfItsKind) {
                                             "Text - txt - csv (StarCalc):44,34,76,1\tcopy\t0\r\n"
                                             "Text - txt - csv (StarCalc):9,34,76,1\tcopy\t0\r\n"
                                             "Calc MS Excel 2007 XML\tcopy\t0\r\n"
-                                            "HTML (StarCalc)\tcopy\t0\r\n");
+                                            "Text - txt - csv (StarCalc):44,34,76,1\tcopy\t0\r\n");
     EXPECT_EQ(ReadAll(runs), "Calc MS Excel 2007 XML\n"
                              "Text - txt - csv (StarCalc):44,34,76,1\n"
-                             "Text - txt - csv (StarCalc):9,34,76,1\n"
-                             "HTML (StarCalc)\n");
+                             "Text - txt - csv (StarCalc):9,34,76,1\n");
 }
 
 // The check runs within the time the suite's run has for the same workbooks: past it the

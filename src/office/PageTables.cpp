@@ -1,0 +1,355 @@
+#include "office/PageTables.h"
+
+#include <algorithm>
+#include <array>
+#include <deque>
+#include <iterator>
+
+namespace dv {
+
+struct PageTables::Flow {
+    int Depth = 0; // of the cell's element; 0 for the page
+    int64_t RowSpan = 1, ColSpan = 1;
+    Block Placed;     // stacked downward
+    std::string Line; // the text of the line being read, collapsed
+    bool Space = false;
+};
+
+struct PageTables::Table {
+    int Depth = 0;
+    // A cell read: a single line of text (Text), or what its flow placed (Cells).
+    struct Entry {
+        int64_t RowSpan, ColSpan, Height, Width;
+        std::string Text;
+        std::vector<Cell> Cells;
+        int64_t Row = 0, Column = 0; // its place in the table's grid
+    };
+    std::deque<Entry> Entries;     // in the order read
+    std::vector<size_t> RowStarts; // the first entry of each row
+};
+
+namespace {
+
+// Elements whose text a browser does not show.
+bool Hidden(std::string_view name) {
+    static constexpr std::array<std::string_view, 7> names{"head",     "script", "style",   "title",
+                                                           "template", "select", "textarea"};
+    return std::find(names.begin(), names.end(), name) != names.end();
+}
+
+// Elements that begin and end a block of text.
+bool BlockLevel(std::string_view name) {
+    static constexpr std::array<std::string_view, 31> names{
+        "p",      "div",    "h1",      "h2",   "h3",       "h4",         "h5",      "h6",
+        "ul",     "ol",     "li",      "dl",   "dt",       "dd",         "pre",     "blockquote",
+        "hr",     "center", "address", "form", "fieldset", "section",    "article", "header",
+        "footer", "nav",    "aside",   "main", "figure",   "figcaption", "caption"};
+    return std::find(names.begin(), names.end(), name) != names.end();
+}
+
+// True for the style of a line break that stays in its cell
+// ("mso-data-placement:same-cell", as a spreadsheet writes it in a page it saves).
+bool SameCell(std::string_view style) {
+    std::string plain;
+    for (char c : style)
+        if (c != ' ' && c != '\t' && c != '\r' && c != '\n')
+            plain += static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    return plain.find("mso-data-placement:same-cell") != std::string::npos;
+}
+
+// A span attribute's count: its leading digits, 1 when there are none or they say 0,
+// at most `most`.
+int64_t SpanOf(std::string_view value, int64_t most) {
+    size_t at = 0;
+    while (at < value.size() && (value[at] == ' ' || value[at] == '\t')) ++at;
+    int64_t n = 0;
+    for (; at < value.size() && value[at] >= '0' && value[at] <= '9'; ++at)
+        n = std::min(n * 10 + (value[at] - '0'), most);
+    return n < 1 ? 1 : n;
+}
+
+void Stack(PageTables::Block& into, PageTables::Block&& block) {
+    for (PageTables::Cell& cell : block.Cells) cell.Row += into.Height;
+    if (into.Cells.empty()) {
+        into.Cells = std::move(block.Cells);
+    } else {
+        into.Cells.reserve(into.Cells.size() + block.Cells.size());
+        std::move(block.Cells.begin(), block.Cells.end(), std::back_inserter(into.Cells));
+    }
+    into.Height += block.Height;
+    into.Width = std::max(into.Width, block.Width);
+}
+
+// Ends the flow's line: a row of its text, when it holds some or `always`.
+void EndLine(PageTables::Flow& flow, bool always) {
+    if (!flow.Line.empty()) {
+        flow.Placed.Cells.push_back({flow.Placed.Height, 0, std::move(flow.Line)});
+    } else if (!always) {
+        return;
+    }
+    flow.Line.clear();
+    flow.Space = false;
+    flow.Placed.Height += 1;
+    flow.Placed.Width = std::max<int64_t>(flow.Placed.Width, 1);
+}
+
+} // namespace
+
+PageTables::PageTables() : flows_(1) {}
+PageTables::~PageTables() = default;
+
+PageTables::Flow& PageTables::CurrentFlow() {
+    return flows_.back();
+}
+
+bool PageTables::Fits(const Block& block) {
+    if (block.Height <= MaxRows && block.Width <= MaxColumns) return true;
+    if (Refusal.empty())
+        Refusal = "表がシートに収まりません（" + std::to_string(MaxRows) + "行、" +
+                  std::to_string(MaxColumns) + "列まで）";
+    return false;
+}
+
+void PageTables::Start(int depth, std::string_view name, std::string_view, const XmlAttributes& attributes) {
+    names_.resize(static_cast<size_t>(depth - 1));
+    names_.emplace_back(name);
+    if (skipDepth_ != 0 || !Refusal.empty() || ended_) return;
+    if (Hidden(name)) {
+        skipDepth_ = depth;
+        return;
+    }
+    const bool inFlow = tables_.empty() || flows_.back().Depth > tables_.back().Depth;
+    if (name == "table") {
+        EndLine(CurrentFlow(), false);
+        tables_.emplace_back();
+        tables_.back().Depth = depth;
+    } else if (name == "tr" && !tables_.empty()) {
+        if (inFlow) EndCell();
+        tables_.back().RowStarts.push_back(tables_.back().Entries.size());
+    } else if ((name == "td" || name == "th") && !tables_.empty()) {
+        if (inFlow) EndCell();
+        Flow cell;
+        cell.Depth = depth;
+        cell.ColSpan = SpanOf(attributes.Value("colspan"), 1000);
+        // rowspan="0" reaches to the table's end, as one past its rows would.
+        const std::string_view rows = attributes.Value("rowspan");
+        cell.RowSpan = rows.find_first_not_of(" \t0") == std::string_view::npos && !rows.empty()
+                           ? MaxRows
+                           : SpanOf(rows, 65534);
+        flows_.push_back(std::move(cell));
+    } else if (name == "br") {
+        if (!inFlow) return;
+        Flow& flow = CurrentFlow();
+        if (SameCell(attributes.Value("style"))) {
+            flow.Line += '\n';
+            flow.Space = false;
+            return;
+        }
+        EndLine(flow, true);
+        Fits(flow.Placed);
+    } else if (BlockLevel(name) || name == "td" || name == "th" || name == "tr") {
+        if (inFlow) EndLine(CurrentFlow(), false);
+    }
+}
+
+void PageTables::End(int depth) {
+    if (depth < 1 || static_cast<size_t>(depth) > names_.size()) return;
+    const std::string name = names_[static_cast<size_t>(depth - 1)];
+    names_.resize(static_cast<size_t>(depth - 1));
+    if (ended_) return;
+    // What follows the end of the page's root (an </html> it did not open) reaches the
+    // handler in part, as the parser's blocks fall: none of it is read, so that every
+    // reading of the page agrees.
+    ended_ = depth == 1;
+    if (skipDepth_ != 0) {
+        if (depth <= skipDepth_) skipDepth_ = 0;
+        return;
+    }
+    if (!Refusal.empty()) return;
+    // Whatever the element closes (a cell, a table, or one they are inside of).
+    bool closed = false;
+    while (true) {
+        const bool cellOpen = flows_.size() > 1 && flows_.back().Depth >= depth;
+        const bool tableOpen = !tables_.empty() && tables_.back().Depth >= depth;
+        if (cellOpen && (!tableOpen || flows_.back().Depth > tables_.back().Depth)) {
+            EndCell();
+        } else if (tableOpen) {
+            EndTable();
+        } else {
+            break;
+        }
+        closed = true;
+        if (!Refusal.empty()) return;
+    }
+    if (!closed && BlockLevel(name) && (tables_.empty() || flows_.back().Depth > tables_.back().Depth))
+        EndLine(CurrentFlow(), false);
+}
+
+void PageTables::Text(std::string_view text) {
+    if (skipDepth_ != 0 || !Refusal.empty() || ended_) return;
+    if (!tables_.empty() && flows_.back().Depth < tables_.back().Depth) return; // between cells
+    Flow& flow = CurrentFlow();
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        const bool blank = c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f';
+        // A no-break space (U+00A0, C2 A0) is shown as a blank too.
+        const bool noBreak = c == '\xC2' && i + 1 < text.size() && text[i + 1] == '\xA0';
+        if (blank || noBreak) {
+            if (noBreak) ++i;
+            flow.Space = !flow.Line.empty() && flow.Line.back() != '\n';
+            continue;
+        }
+        if (flow.Space) flow.Line += ' ';
+        flow.Space = false;
+        flow.Line += c;
+    }
+}
+
+void PageTables::EndCell() {
+    Flow cell = std::move(flows_.back());
+    flows_.pop_back();
+    Table& table = tables_.back();
+    if (table.RowStarts.empty()) table.RowStarts.push_back(0);
+    Table::Entry entry{cell.RowSpan, cell.ColSpan, 0, 0, {}, {}};
+    if (cell.Placed.Height == 0) { // a line at most, kept as it is
+        entry.Height = entry.Width = cell.Line.empty() ? 0 : 1;
+        entry.Text = std::move(cell.Line);
+    } else {
+        EndLine(cell, false);
+        entry.Height = cell.Placed.Height;
+        entry.Width = cell.Placed.Width;
+        entry.Cells = std::move(cell.Placed.Cells);
+    }
+    table.Entries.push_back(std::move(entry));
+}
+
+void PageTables::EndTable() {
+    Table table = std::move(tables_.back());
+    tables_.pop_back();
+    // Each cell's place in the grid of the table's columns: past the cells that spans
+    // from rows above hold. `busy[c]` counts the rows column c is still held for.
+    std::vector<int64_t> busy;
+    const auto rows = static_cast<int64_t>(table.RowStarts.size());
+    size_t count = 0;
+    for (int64_t r = 0; r < rows; ++r) {
+        const size_t end = r + 1 < rows ? table.RowStarts[static_cast<size_t>(r + 1)] : table.Entries.size();
+        int64_t c = 0;
+        for (size_t e = table.RowStarts[static_cast<size_t>(r)]; e < end; ++e) {
+            Table::Entry& entry = table.Entries[e];
+            while (c < static_cast<int64_t>(busy.size()) && busy[static_cast<size_t>(c)] > 0) ++c;
+            entry.RowSpan = std::min(entry.RowSpan, rows - r);
+            if (c + entry.ColSpan > MaxColumns) {
+                Fits(Block{1, c + entry.ColSpan, {}});
+                return;
+            }
+            if (static_cast<int64_t>(busy.size()) < c + entry.ColSpan)
+                busy.resize(static_cast<size_t>(c + entry.ColSpan), 0);
+            for (int64_t k = c; k < c + entry.ColSpan; ++k) busy[static_cast<size_t>(k)] = entry.RowSpan;
+            entry.Row = r;
+            entry.Column = c;
+            c += entry.ColSpan;
+            count += entry.Text.empty() ? entry.Cells.size() : 1;
+        }
+        for (int64_t& held : busy)
+            if (held > 0) --held;
+    }
+    // Each grid column as wide and each row as high as the cells in it need (at least
+    // one); a spanning cell that needs more widens its last column or row.
+    std::vector<int64_t> widths(busy.size(), 1), heights(static_cast<size_t>(rows), 1);
+    for (const Table::Entry& p : table.Entries) {
+        if (p.ColSpan == 1) widths[p.Column] = std::max(widths[p.Column], p.Width);
+        if (p.RowSpan == 1) heights[p.Row] = std::max(heights[p.Row], p.Height);
+    }
+    for (const Table::Entry& p : table.Entries) {
+        if (p.ColSpan == 1 && p.RowSpan == 1) continue;
+        int64_t wide = 0, high = 0;
+        for (int64_t k = 0; k < p.ColSpan; ++k) wide += widths[p.Column + k];
+        for (int64_t k = 0; k < p.RowSpan; ++k) high += heights[p.Row + k];
+        if (p.Width > wide) widths[p.Column + p.ColSpan - 1] += p.Width - wide;
+        if (p.Height > high) heights[p.Row + p.RowSpan - 1] += p.Height - high;
+    }
+    std::vector<int64_t> x(widths.size() + 1, 0), y(heights.size() + 1, 0);
+    for (size_t k = 0; k < widths.size(); ++k) x[k + 1] = std::min(x[k] + widths[k], MaxColumns + 1);
+    for (size_t k = 0; k < heights.size(); ++k) y[k + 1] = std::min(y[k] + heights[k], MaxRows + 1);
+    Block placed;
+    placed.Width = x.back();
+    placed.Height = y.back();
+    if (!Fits(placed)) return;
+    placed.Cells.reserve(count);
+    for (Table::Entry& p : table.Entries) {
+        if (!p.Text.empty()) placed.Cells.push_back({y[p.Row], x[p.Column], std::move(p.Text)});
+        for (Cell& cell : p.Cells)
+            placed.Cells.push_back({cell.Row + y[p.Row], cell.Column + x[p.Column], std::move(cell.Text)});
+    }
+    table = Table();
+    Flow& flow = CurrentFlow();
+    EndLine(flow, false);
+    Stack(flow.Placed, std::move(placed));
+    Fits(flow.Placed);
+}
+
+std::string PageTables::Csv() {
+    while (Refusal.empty() && (flows_.size() > 1 || !tables_.empty())) {
+        if (flows_.size() > 1 && (tables_.empty() || flows_.back().Depth > tables_.back().Depth))
+            EndCell();
+        else
+            EndTable();
+    }
+    Block& page = flows_.front().Placed;
+    EndLine(flows_.front(), false);
+    const auto before = [](const Cell& a, const Cell& b) {
+        return a.Row != b.Row ? a.Row < b.Row : a.Column < b.Column;
+    };
+    if (!std::is_sorted(page.Cells.begin(), page.Cells.end(), before))
+        std::stable_sort(page.Cells.begin(), page.Cells.end(), before);
+    std::string csv;
+    size_t bytes = 0;
+    for (const Cell& cell : page.Cells) bytes += cell.Text.size() + 2;
+    csv.reserve(bytes + static_cast<size_t>(page.Height) * 2);
+    cells_ = 0;
+    int64_t row = 0, column = 0;
+    for (const Cell& cell : page.Cells) {
+        // Cells that overlap (a span over a span) keep the first.
+        if (cells_ > 0 && cell.Row == row && cell.Column <= column) continue;
+        for (; row < cell.Row; ++row, column = 0) csv += "\r\n";
+        for (; column < cell.Column; ++column) csv += ',';
+        if (cell.Text.find_first_of(",\"\r\n") == std::string::npos) {
+            csv += cell.Text;
+        } else {
+            csv += '"';
+            for (char c : cell.Text) {
+                if (c == '"') csv += '"';
+                csv += c;
+            }
+            csv += '"';
+        }
+        ++cells_;
+    }
+    if (!page.Cells.empty()) csv += "\r\n";
+    return csv;
+}
+
+PageTablesReader::PageTablesReader() : reader_(std::make_unique<XmlReader>(Tables, XmlReader::Mode::Html)) {
+    // Each further <body> the parser sets aside lets it set aside an </html>, </body> or
+    // </head> of the page that would end the root: past that end it reads only part of
+    // what follows, and how much depends on the blocks it is given.
+    std::string body = "<html><body>";
+    for (int i = 0; i < 1000; ++i) body += "<body>";
+    reader_->Feed(body.data(), body.size());
+}
+
+PageTablesReader::~PageTablesReader() = default;
+
+void PageTablesReader::Feed(const char* p, size_t n) {
+    if (!reader_->Failed()) reader_->Feed(p, n);
+}
+
+bool PageTablesReader::Finish() {
+    return reader_->Finish();
+}
+
+std::string PageTablesReader::Reason() const {
+    return reader_->Reason();
+}
+
+} // namespace dv

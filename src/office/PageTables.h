@@ -1,0 +1,92 @@
+// The sheet a spreadsheet makes of a web page, read from the page's elements as
+// XmlReader (Mode::Html) hands them: each table starts at column A below what came
+// before it, never with its columns lined up with another table's; text outside tables
+// takes a row of its own in column A, a block of text (a paragraph, a heading, a line
+// ended by <br>) a row each. In a table, a cell spanning columns or rows (colspan,
+// rowspan) takes those cells, the first holding its text; a <br> in a cell puts the text
+// after it one row down in the same column (one styled "mso-data-placement:same-cell"
+// is a line break in the cell), and a table inside a cell takes as many
+// rows and columns as it needs there, the cell's whole column and row widened for it.
+// Whitespace is collapsed as a browser shows it and trimmed at each cell's ends. An
+// </html> or </body> is no end of the page (up to 1,000 of them, as a browser reads
+// on); what follows one past those is not read.
+//
+// The program hands the suite this reading as a text (Csv) and compares the sheet the
+// suite writes of it with the same text.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/XmlReader.h"
+
+namespace dv {
+
+class PageTables : public XmlHandler {
+public:
+    // The sheet's limits: a page placed past them is refused (Refusal).
+    static constexpr int64_t MaxRows = 1'048'576;
+    static constexpr int64_t MaxColumns = 16'384;
+
+    PageTables();
+    ~PageTables() override;
+    void Start(int depth, std::string_view name, std::string_view uri,
+               const XmlAttributes& attributes) override;
+    void End(int depth) override;
+    void Text(std::string_view text) override;
+
+    // After the page was read whole: its sheet as UTF-8 CSV, one record a row (CR LF),
+    // fields separated by ",", enclosed in double quotes where they hold one, a comma
+    // or a line break.
+    std::string Csv();
+    // The cells of the sheet that hold text; known after Csv.
+    int64_t Cells() const { return cells_; }
+
+    struct Cell {
+        int64_t Row;
+        int64_t Column;
+        std::string Text;
+    };
+    // Cells placed in a rectangle of Height rows by Width columns.
+    struct Block {
+        int64_t Height = 0, Width = 0;
+        std::vector<Cell> Cells;
+    };
+    struct Flow;
+    struct Table;
+
+private:
+    Flow& CurrentFlow();
+    void EndCell();
+    void EndTable();
+    bool Fits(const Block& block);
+
+    std::vector<std::string> names_; // of the open elements, by depth
+    int skipDepth_ = 0;              // in an element whose text is not shown (head, script)
+    bool ended_ = false;             // the page's root element ended
+    std::vector<Table> tables_;      // the tables open, outermost first
+    std::vector<Flow> flows_;        // the page's own flow, then each open cell's
+    int64_t cells_ = 0;
+};
+
+// Reads a page in UTF-8, given block by block (the page's copy, which names UTF-8 first),
+// into Tables. The page is read inside a body of its own: a page of bare elements
+// (a table, then another) is read whole, where the parser would end at its first.
+class PageTablesReader {
+public:
+    PageTablesReader();
+    ~PageTablesReader();
+    void Feed(const char* p, size_t n);
+    // The page ended: true when it read whole (else Reason).
+    bool Finish();
+    std::string Reason() const;
+    PageTables Tables;
+
+private:
+    std::unique_ptr<XmlReader> reader_;
+};
+
+} // namespace dv
