@@ -1021,6 +1021,7 @@ TEST_F(AllWindows, EveryDialogOpensAgainWithWhatItWasStartedWith) {
 
     // Every processing dialog is compared but those that cannot be, each for its reason.
     const std::map<int, std::string> cannot = {
+        {1, "it opens after a file is chosen, and its start opens the new file as the data"},
         {35, "no start: it shows the digests of the files given to it"},
         {46, "no start: it lists the folder chosen in it"},
         {71, "no start: it shows the files of the folder chosen in it"},

@@ -12,12 +12,14 @@
 #include <wx/ctrlsub.h>
 #include <wx/dialog.h>
 #include <wx/listctrl.h>
+#include <wx/propgrid/propgrid.h>
 #include <wx/textctrl.h>
 #include <wx/timer.h>
 
 #include <cxxabi.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <map>
@@ -33,6 +35,7 @@
 #include "app/MainView.h"
 #include "app/ProcessingTable.h"
 #include "common/AppState.h"
+#include "common/ProgressScope.h"
 #include "platform/Cp932.h"
 #include "platform/WxText.h"
 #include "support/FakeUi.h"
@@ -50,6 +53,35 @@ namespace {
 // suite: their start is left out here (the suite's start takes seconds), their dialog
 // is still checked.
 const std::set<int> kNotStarted = {24, 26, 27, 83};
+
+// The processings whose run in the walk ends in a message and nothing else, each for its
+// reason; every other one is given something to change, write or list.
+const std::map<int, std::string> kEndsInAMessage = {
+    {4, "it needs the data split into several files first, which the walk does not do"},
+    {59, "a search with hits writes its result through the office suite"},
+};
+
+// The dialogs of the loaded data without a target-record control, each for its reason.
+const std::map<int, std::string> kNoTargetRecords = {
+    {3, "it converts the whole file"},
+    {1003, "it converts the whole file"},
+    {6, "duplicates are looked for over the whole file"},
+    {8, "it breaks or joins the lines of the whole file"},
+    {20, "it makes values for a count of records it is given"},
+    {28, "every record goes into a file of its own"},
+    {1028, "every record goes into a file of its own"},
+    {31, "its records are matched against the whole other file"},
+    {38, "it breaks the lines of the whole file"},
+    {40, "it surveys the whole file"},
+    {50, "duplicates are looked for over the whole file"},
+    {67, "it joins whole files"},
+    {70, "it splits the whole file by columns"},
+    {82, "it counts the characters of every record"},
+    {90, "it makes a series over every record"},
+};
+
+// Every file under `folder` with its bytes, by path.
+std::map<std::string, std::string> FilesUnder(const std::string& folder);
 
 std::string ClassName(const wxWindow& w) {
     int status = 0;
@@ -86,12 +118,14 @@ void CollectIds(wxWindow* parent, std::multimap<int, wxWindow*>& out) {
     }
 }
 
-// The rows of all the lists in w (report lists and drop-down lists): a dialog that shows
+// The rows of all the lists in w (report lists, drop-down lists and result grids): a dialog that shows
 // its result in a list of its own (and stays open) adds rows there.
 int ListRows(wxWindow* w) {
     int rows = 0;
     if (auto* list = dynamic_cast<wxListCtrl*>(w)) rows += list->GetItemCount();
     if (auto* items = dynamic_cast<wxItemContainer*>(w)) rows += static_cast<int>(items->GetCount());
+    if (auto* grid = dynamic_cast<wxPropertyGrid*>(w))
+        for (auto it = grid->GetIterator(wxPG_ITERATE_ALL); !it.AtEnd(); ++it) ++rows;
     for (wxWindow* child : w->GetChildren()) rows += ListRows(child);
     return rows;
 }
@@ -105,6 +139,13 @@ std::string ReadFile(const std::string& path) {
     std::ostringstream s;
     s << in.rdbuf();
     return s.str();
+}
+
+std::map<std::string, std::string> FilesUnder(const std::string& folder) {
+    std::map<std::string, std::string> files;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
+        if (entry.is_regular_file()) files[entry.path().string()] = ReadFile(entry.path().string());
+    return files;
 }
 
 // Runs a step on the first processing dialog that shows modally; any other window that
@@ -266,11 +307,21 @@ TEST_F(EveryProcessing, OpensItsOwnDialogAndEndsInAChangeAnOutputOrAMessage) {
                         ADD_FAILURE() << name << ": control id " << id << " of " << cls
                                       << " is the main frame's command " << f->second << " (CommandIds.h)";
                 }
-                // No record chosen: a dialog with a record range of its own shows all of them.
+                // No record chosen: a dialog of the loaded data shows all of them as its
+                // target records, but those listed as needing none.
                 if (auto* range = dynamic_cast<wxTextCtrl*>(dlg.FindWindow(fid::TargetRecords))) {
                     EXPECT_FALSE(range->GetValue().empty())
                         << name << ": with no record chosen, " << cls
                         << " shows no target records (ShowOwnTargetRecords in InitShori)";
+                    if (kNoTargetRecords.count(e.Number))
+                        ADD_FAILURE()
+                            << name << ": " << cls << " shows the target records now; take it out of "
+                            << "kNoTargetRecords (" << kNoTargetRecords.at(e.Number) << ")";
+                } else if (data != Data::None && !kNoTargetRecords.count(e.Number)) {
+                    ADD_FAILURE() << name << ": " << cls
+                                  << " works on the loaded data but has no target-record "
+                                  << "control (RecordRange in its Options' Features), and kNoTargetRecords "
+                                  << "does not list it";
                 }
                 if (kNotStarted.count(e.Number)) return;
                 // What its start needs, given through its own controls and the file
@@ -279,6 +330,8 @@ TEST_F(EveryProcessing, OpensItsOwnDialogAndEndsInAChangeAnOutputOrAMessage) {
                 const auto needs = StartNeedsByProcessing().find(e.Number);
                 if (needs != StartNeedsByProcessing().end() && needs->second.BeforeStart)
                     needs->second.BeforeStart(dlg);
+                if (const auto work = WorkByProcessing().find(e.Number); work != WorkByProcessing().end())
+                    work->second(dlg, files);
                 messages = ui.Messages.size();
                 choosers = ui.Choosers.size();
                 wxWindow* start = dlg.FindWindow(wxID_OK);
@@ -292,11 +345,23 @@ TEST_F(EveryProcessing, OpensItsOwnDialogAndEndsInAChangeAnOutputOrAMessage) {
                 start->GetEventHandler()->ProcessEvent(click);
                 listed = ListRows(&dlg) > rowsBefore;
             });
+            GiveFileFirst(e.Number, ui, files);
+            const std::map<std::string, std::string> filesBefore = FilesUnder(folder.Path);
             step.Start(20);
             frame->RunProcessing(e.Number);
             WaitUntil([&] { return !frame->ReadDataState().StringCountOpen; });
             step.Stop();
             Pump(2);
+            EXPECT_FALSE(ProgressScope::Running())
+                << name << ": a ProgressScope is still running after the run (the status bar shows it busy)";
+            // The files the run wrote or rewrote beside the data, the desktop or its own files.
+            std::vector<std::string> outputs;
+            for (const auto& [path, bytes] : FilesUnder(folder.Path)) {
+                const auto was = filesBefore.find(path);
+                if (was != filesBefore.end() && was->second == bytes) continue;
+                outputs.push_back(path);
+            }
+            const bool opened = frame->ReadDataState().Loaded != (data != Data::None);
 
             const bool shown = ui.Messages.size() > messages || ui.Choosers.size() > choosers ||
                                !step.OtherWindows.empty() || listed ||
@@ -319,6 +384,18 @@ TEST_F(EveryProcessing, OpensItsOwnDialogAndEndsInAChangeAnOutputOrAMessage) {
             } else if (!changed && !shown) {
                 ADD_FAILURE() << name
                               << ": the run ended in silence: no change of the data, no output, no message";
+            } else if (!changed && outputs.empty() && !listed && !opened && step.OtherWindows.empty() &&
+                       !kEndsInAMessage.count(e.Number)) {
+                // Only a message: the checks of a change, an output or a result did not run.
+                std::string said;
+                for (size_t m = messages; m < ui.Messages.size(); ++m)
+                    said += " \"" + ui.Messages[m].Text + "\"";
+                ADD_FAILURE() << name << ": the run only ended in a message (" << said
+                              << " ), so nothing of its work was checked: give its start something to "
+                                 "change (WorkByProcessing in ProcessingFixtures.h)";
+            } else if (kEndsInAMessage.count(e.Number) && (changed || !outputs.empty())) {
+                ADD_FAILURE() << name << " has work now: take it out of kEndsInAMessage ("
+                              << kEndsInAMessage.at(e.Number) << ")";
             }
         }
     }
