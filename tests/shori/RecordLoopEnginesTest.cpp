@@ -14,14 +14,20 @@
 #include "shori/char/ChangeType.h"
 #include "shori/char/CharCng.h"
 #include "shori/char/CharOne.h"
+#include "shori/char/CheckDigit.h"
 #include "shori/char/FieldMoji.h"
 #include "shori/char/FieldMojiDel.h"
+#include "shori/char/KanSuji.h"
 #include "shori/char/ZengoRep.h"
 #include "shori/field/Bunkatu.h"
 #include "shori/field/FieldConne.h"
+#include "shori/field/FieldDel.h"
 #include "shori/field/FieldEdit.h"
+#include "shori/field/FieldEnzan.h"
 #include "shori/field/FieldLen.h"
 #include "shori/field/FieldRep.h"
+#include "shori/field/FieldToukei.h"
+#include "shori/field/FieldUnion.h"
 #include "support/SjisText.h"
 
 namespace dv::test {
@@ -61,6 +67,9 @@ struct EngineCase {
     bool TrapsSurvive = true;
     // A trap the engine is set to work on (it may go).
     std::string Target = {};
+    // A record outside the range as it comes out, when the engine adds a column (an
+    // empty field in the new column); "" when it comes out as it went in.
+    std::string Outside = {};
 };
 
 std::vector<EngineCase> Engines() {
@@ -165,6 +174,46 @@ std::vector<EngineCase> Engines() {
                      {work, traps},
                      [](WorkStore& s, RecordRange r) { return ChangeCharType(s, nullptr, r, 0); },
                      false});
+    cases.push_back({"numbers in kanji (KanSuji)", {"12", traps}, [](WorkStore& s, RecordRange r) {
+                         KanSujiOptions o;
+                         o.Houhou = 1;
+                         return ConvertKanSuji(s, nullptr, r, o);
+                     }});
+    cases.push_back({"check digit into a new field (CheckDigit)",
+                     {"12", traps},
+                     [](WorkStore& s, RecordRange r) {
+                         CheckDigitOptions o;
+                         o.Type = 4;
+                         o.Shori = 2;
+                         return VerifyCheckDigits(s, nullptr, r, o);
+                     },
+                     true,
+                     {},
+                     "12,," + traps + ","});
+    cases.push_back({"first field deleted (FieldDel)",
+                     {"12", traps},
+                     [](WorkStore& s, RecordRange r) {
+                         return DeleteTargetFields(s, nullptr, r, {1, 0}, 1);
+                     },
+                     false});
+    cases.push_back({"formula in front (FieldEnzan)",
+                     {"12", traps},
+                     [](WorkStore& s, RecordRange r) {
+                         const FormulaTerm terms[] = {{0, MarkFirst}, {0, MarkAdd}};
+                         return ComputeFormulaFields(s, nullptr, r, terms, FieldEnzanOptions{});
+                     },
+                     true,
+                     {},
+                     ",12," + traps});
+    cases.push_back(
+        {"difference from the mean (FieldToukei)", {"12", traps}, [](WorkStore& s, RecordRange r) {
+             FieldStatistics stats;
+             return InsertStatisticField(s, nullptr, r, FieldToukeiOptions{}, stats);
+         }});
+    // Joining takes the view's selected records, which the test sets to the range.
+    cases.push_back({"marked fields joined (FieldUnion)", {work, traps}, [](WorkStore& s, RecordRange) {
+                         return JoinTargetFields(s, nullptr, "", 0);
+                     }});
     return cases;
 }
 
@@ -183,8 +232,9 @@ TEST_F(RecordLoopEngines, LeaveRecordsOutsideTheRangeAndTakeNoSecondByteForAChar
         ASSERT_EQ(Run([&] { return c.Run(S(), RecordRange{1, 2}); }), 1) << c.Name << ": not committed";
         const Recs out = Records();
         ASSERT_EQ(out.size(), 4u) << c.Name;
-        EXPECT_EQ(out[0], record) << c.Name << ": the record before the target range was changed";
-        EXPECT_EQ(out[3], record) << c.Name << ": the record after the target range was changed";
+        const std::string outside = c.Outside.empty() ? record : c.Outside;
+        EXPECT_EQ(out[0], outside) << c.Name << ": the record before the target range was changed";
+        EXPECT_EQ(out[3], outside) << c.Name << ": the record after the target range was changed";
         EXPECT_NE(out[1], record) << c.Name
                                   << ": nothing changed in the target range, so nothing was checked";
         if (!c.TrapsSurvive) continue;
