@@ -9,10 +9,13 @@
 // a window, a file chooser or a list filled in the dialog: never nothing in silence.
 #include <gtest/gtest.h>
 
+#include <wx/anybutton.h>
+#include <wx/checkbox.h>
 #include <wx/ctrlsub.h>
 #include <wx/dialog.h>
 #include <wx/listctrl.h>
 #include <wx/propgrid/propgrid.h>
+#include <wx/stattext.h>
 #include <wx/textctrl.h>
 #include <wx/timer.h>
 
@@ -61,6 +64,16 @@ const std::map<int, std::string> kEndsInAMessage = {
     {59, "a search with hits writes its result through the office suite"},
 };
 
+// The processings that find nothing to change in the walk's data and commit them as they
+// were, with an undo level, as they do on any data without what they look for: the walk
+// gives them no work yet. Any other run with an undo level must have changed the data.
+const std::map<int, std::string> kCommitsUnchanged = {
+    {45, "the data hold no old kanji forms"}, {51, "the data hold no empty fields to close up"},
+    {52, "the data hold no blank records"},   {55, "no character type is chosen to delete"},
+    {56, "the data hold no kanji numbers"},   {79, "no destination field meets the condition"},
+    {85, "the data hold no footnote marks"},
+};
+
 // The dialogs of the loaded data without a target-record control, each for its reason.
 const std::map<int, std::string> kNoTargetRecords = {
     {3, "it converts the whole file"},
@@ -106,6 +119,26 @@ std::map<int, std::string> DefinedIds(const char* header, const std::string& ins
         if (within && std::regex_search(line, m, definition)) ids[std::stoi(m[2])] = m[1];
     }
     return ids;
+}
+
+// The dialogs' own controls that have one of the dialog frame's ids, where the frame does
+// not show that control: each is of another kind than the frame's (a radio button, a
+// check box, an edit for a button), so no handler of the frame takes its events. A new
+// one fails: give the control an id of its own.
+const std::set<std::pair<int, int>> kOwnControlsOnSharedIds = {
+    {7, 1020},  {13, 1020}, {19, 1020}, {20, 1025}, {25, 1020}, {33, 1025},
+    {36, 1025}, {47, 1020}, {48, 1025}, {60, 1025}, {62, 1025}, {68, 1019},
+    {68, 1020}, {79, 1025}, {88, 1025}, {89, 1020}, {90, 1025},
+};
+
+// Whether `w` is of the kind the dialog frame makes for its shared control `id`: the
+// pane's check box, the read-only edits, the unit label, else a button.
+bool IsFramesKind(int id, wxWindow& w) {
+    if (id == fid::HelpToggle) return dynamic_cast<wxCheckBox*>(&w) != nullptr;
+    if (id == fid::HelpPane || id == fid::OutputFolder || id == fid::TargetRecords || id == fid::TargetFields)
+        return dynamic_cast<wxTextCtrl*>(&w) != nullptr;
+    if (id == fid::UnitLabel) return dynamic_cast<wxStaticText*>(&w) != nullptr;
+    return dynamic_cast<wxAnyButton*>(&w) != nullptr;
 }
 
 // Every control of the window with an id of its own (not one the toolkit gave), by id.
@@ -303,6 +336,13 @@ TEST_F(EveryProcessing, OpensItsOwnDialogAndEndsInAChangeAnOutputOrAMessage) {
                         ADD_FAILURE() << name << ": control id " << id << whose << " used " << count
                                       << " times in " << cls << ":" << which;
                     }
+                    // A control of the dialog's own with a shared id: the frame's handlers
+                    // take it for theirs, whether or not the frame shows that control.
+                    if (s != shared.end() && count == 1 && !IsFramesKind(id, *it->second) &&
+                        !kOwnControlsOnSharedIds.count({e.Number, id}))
+                        ADD_FAILURE()
+                            << name << ": control id " << id << " of " << cls << " is the dialog frame's "
+                            << s->second << ", but the control is the dialog's own " << Describe(it->second);
                     if (const auto f = frameCommands.find(id); f != frameCommands.end())
                         ADD_FAILURE() << name << ": control id " << id << " of " << cls
                                       << " is the main frame's command " << f->second << " (CommandIds.h)";
@@ -373,6 +413,10 @@ TEST_F(EveryProcessing, OpensItsOwnDialogAndEndsInAChangeAnOutputOrAMessage) {
             if (withDialog.count(e.Number) && !started) continue; // shows only
             const bool changed = view->IsLoaded() && view->UndoAvailable != undoBefore;
             const std::string after = view->IsLoaded() ? ReadFile(view->WorkingPath) : std::string();
+            if (changed && before == after && !kCommitsUnchanged.count(e.Number))
+                ADD_FAILURE() << name << ": the run added an undo level but left the data as they were";
+            if (kCommitsUnchanged.count(e.Number) && before != after)
+                ADD_FAILURE() << name << " changes the data now: take it out of kCommitsUnchanged";
             if (before != after && data != Data::None && view->IsLoaded()) {
                 EXPECT_TRUE(changed) << name << ": the run changed the data without an undo level";
                 if (changed) {

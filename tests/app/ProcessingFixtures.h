@@ -413,6 +413,12 @@ inline const std::map<int, std::function<void(CShoriDlgFrame&, const StartFiles&
          }},
         // Cut to one byte, padded with 「*」.
         {15, [](D d, F) { S::Type(d, 1007, "*"); }},
+        // 「山田」 in the names replaced.
+        {16,
+         [](D d, F) {
+             S::Type(d, 1001, "山田");
+             S::Type(d, 1002, "中田");
+         }},
         {17,
          [](D d, F) {
              S::Type(d, 1001, "田");
