@@ -34,10 +34,10 @@ namespace dv::test {
 namespace {
 
 // The double-byte characters whose second byte is an ASCII character ('@', 'A', '\\',
-// '`'), and 「求」 (0x8B 0x81) whose second byte with a following '@' reads as 「　」.
+// '`', '|', '[', '~'), and 「求」 (0x8B 0x81) whose second byte with a following '@' reads as 「　」.
 std::vector<std::string> Traps() {
-    static const std::vector<std::string> traps = {J(u8"　"), J(u8"ア"), J(u8"ソ"), J(u8"表"),
-                                                   J(u8"Ａ"), J(u8"チ"), J(u8"求")};
+    static const std::vector<std::string> traps = {J(u8"　"), J(u8"ア"), J(u8"ソ"), J(u8"表"), J(u8"Ａ"),
+                                                   J(u8"チ"), J(u8"求"), J(u8"－"), J(u8"ー"), J(u8"×")};
     return traps;
 }
 
@@ -74,8 +74,8 @@ struct EngineCase {
 
 std::vector<EngineCase> Engines() {
     // A field with the ASCII characters the engines look for, and one of traps only.
-    const std::string work = "@1A\\" + J(u8"求") + "@";
-    const std::string traps = J(u8"　ソ表アＡチ求") + "@x";
+    const std::string work = "@1A\\|[~" + J(u8"求") + "@";
+    const std::string traps = J(u8"　ソ表アＡチ－ー×求") + "@x";
     std::vector<EngineCase> cases;
     cases.push_back({"consecutive characters deleted (FieldMojiDel)",
                      {"@@" + traps, traps},
@@ -104,8 +104,8 @@ std::vector<EngineCase> Engines() {
                      J(u8"　")});
     cases.push_back({"string pairs replaced (CharCng)", {work, traps}, [](WorkStore& s, RecordRange r) {
                          ReplacementPairs pairs;
-                         pairs.BeforeStrings = {"\\", "A"};
-                         pairs.AfterStrings = {"/", "a"};
+                         pairs.BeforeStrings = {"\\", "A", "|", "[", "~"};
+                         pairs.AfterStrings = {"/", "a", "!", "(", "-"};
                          CharCngOptions o;
                          o.Houhou = 1;
                          o.OnlyOne = 0;
