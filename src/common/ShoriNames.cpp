@@ -8,7 +8,9 @@ namespace dv {
 namespace {
 
 // The processing names by processing number, in UTF-8; the end mark is the empty row.
-constexpr const char8_t* kShoriNames[ShoriNameCount + 1] = {
+// Sized by its rows, so that a name added without raising ShoriNameCount is caught
+// below with the numbers, not as a bare count of initializers.
+constexpr const char8_t* kShoriNames[] = {
     u8"追加読込み",
     u8"改行を挿入して開く（改行挿入）",
     u8"改行を除去して保存（改行除去）",
@@ -102,13 +104,28 @@ constexpr const char8_t* kShoriNames[ShoriNameCount + 1] = {
     u8"日付時刻一括作成",
     u8"", // end mark
 };
-static_assert(
-    [] {
-        for (int i = 0; i < ShoriNameCount; ++i)
-            if (kShoriNames[i] == nullptr || kShoriNames[i][0] == u8'\0') return false;
-        return kShoriNames[ShoriNameCount] != nullptr && kShoriNames[ShoriNameCount][0] == u8'\0';
-    }(),
-    "every processing number has a name, and the empty end mark follows the last");
+// The first processing number whose row is empty (the end mark, when every name is there).
+constexpr int FirstRowWithoutName() {
+    int i = 0;
+    while (i < static_cast<int>(std::size(kShoriNames)) && kShoriNames[i][0] != u8'\0') ++i;
+    return i;
+}
+
+// Instantiated with the first processing number without a name and the count of rows,
+// so that the compiler's message names them: "ShoriNamesComplete<91, 93>" says that
+// processing 91 has no name (an empty row in its place) and that the table has 93 rows.
+template <int FirstWithoutName, int Rows> struct ShoriNamesComplete {
+    static_assert(FirstWithoutName >= ShoriNameCount,
+                  "kShoriNames: the processing number given as the first template argument has no name "
+                  "(add it before the empty end mark), or ShoriNameCount is larger than the count of names");
+    static_assert(FirstWithoutName <= ShoriNameCount,
+                  "kShoriNames: the names go on past ShoriNameCount (src/common/ShoriNames.h) up to the "
+                  "processing number given as the first template argument: raise ShoriNameCount to it");
+    static_assert(FirstWithoutName != ShoriNameCount || Rows == ShoriNameCount + 1,
+                  "kShoriNames: the empty end mark must follow the last name, and be the last row");
+    static constexpr bool Value = true;
+};
+static_assert(ShoriNamesComplete<FirstRowWithoutName(), static_cast<int>(std::size(kShoriNames))>::Value);
 
 } // namespace
 

@@ -19,8 +19,8 @@ constexpr StringEntry kTable[] = {
 #include "strings/dlg.inc"
 #include "strings/field.inc"
 #include "strings/multifile.inc"
-#include "strings/otherfile.inc"
 #include "strings/office.inc"
+#include "strings/otherfile.inc"
 #include "strings/quickops.inc"
 #include "strings/record.inc"
 #include "strings/store.inc"
@@ -39,12 +39,15 @@ constexpr int FirstRepeatedId() {
     return it == ids.end() ? 0 : *it;
 }
 
-// Instantiated with the repeated number, so the compiler's message names it.
-template <int Id> struct StringNumberDefinedOnce {
-    static_assert(Id == 0, "a string number is defined in two places (see the template argument)");
+// Instantiated with the repeated number, so that the compiler's message names it:
+// "MessageNumberDefinedOnce<30070>" when 30070 stands in two rows.
+template <int Id> struct MessageNumberDefinedOnce {
+    static_assert(Id == 0,
+                  "res/strings/*.inc: the message number given as the template argument stands in two "
+                  "S(number, text) rows; give the new text the next free number");
     static constexpr bool Value = true;
 };
-static_assert(StringNumberDefinedOnce<FirstRepeatedId()>::Value);
+static_assert(MessageNumberDefinedOnce<FirstRepeatedId()>::Value);
 
 } // namespace
 

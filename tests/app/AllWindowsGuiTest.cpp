@@ -881,6 +881,10 @@ TEST_F(AllWindows, EveryDialogOpensAgainWithWhatItWasStartedWith) {
         std::vector<std::string> Controls, Values;
         Stored First;
         bool Done = false;
+        // The grid's field the dialog took as its own at its opening (-1: none), and
+        // the spins that showed it then (their index in Controls).
+        int OpenedField = -1;
+        std::vector<size_t> FieldSpins;
     };
     std::map<int, Started> started;
     int number = -1;
@@ -900,6 +904,8 @@ TEST_F(AllWindows, EveryDialogOpensAgainWithWhatItWasStartedWith) {
         Started& s = started[number];
         s.Name = std::to_string(number) + " " + Utf8FromWx(dlg.GetTitle()) + " [" + dlg.Section() + "]";
         s.Section = dlg.Section();
+        // The opening found no current field: one now is the dialog's saved field.
+        s.OpenedField = view->CurrentField;
         GiveStartNeeds(number, dlg, *files, true);
         wxWindow* button = dlg.FindWindow(wxID_OK);
         if (!button || !button->IsEnabled()) return; // shows only, or its start still lacks a file
@@ -925,6 +931,10 @@ TEST_F(AllWindows, EveryDialogOpensAgainWithWhatItWasStartedWith) {
         // A start that neither runs nor stores anything needs what its row does not give.
         if (!ran && s.First.empty()) return;
         s.Done = true;
+        for (size_t i = 0; i < controls.size(); ++i)
+            if (s.OpenedField >= 0 && dynamic_cast<wxSpinCtrl*>(controls[i]) &&
+                before[i] == std::to_string(s.OpenedField + 1))
+                s.FieldSpins.push_back(i);
         for (wxWindow* c : controls) {
             s.Controls.push_back(ControlName(c));
             s.Values.push_back(ValueOf(c));
@@ -950,6 +960,15 @@ TEST_F(AllWindows, EveryDialogOpensAgainWithWhatItWasStartedWith) {
     std::string refusedAgain;
     OnEachDialog again(frame, [&](CShoriDlgFrame& dlg) {
         const Started& s = started[number];
+        // A dialog that takes one field of the grid as its own (a key field, shown by a
+        // spin) takes the one it was started with, not the grid's nor one saved before.
+        if (!s.FieldSpins.empty() && view->CurrentField >= 0 &&
+            std::none_of(s.FieldSpins.begin(), s.FieldSpins.end(),
+                         [&](size_t i) { return s.Values[i] == std::to_string(view->CurrentField + 1); }))
+            ADD_FAILURE() << s.Name << ": opened again, it takes field " << view->CurrentField + 1
+                          << " as its own, which none of its field spins was started with ("
+                          << s.Controls[s.FieldSpins[0]] << ": " << s.Values[s.FieldSpins[0]]
+                          << "): its start does not save the field";
         std::vector<wxWindow*> controls;
         CollectValueControls(&dlg, controls);
         ASSERT_EQ(controls.size(), s.Values.size()) << s.Name << ": other controls when opened again";
@@ -1021,6 +1040,7 @@ TEST_F(AllWindows, EveryDialogOpensAgainWithWhatItWasStartedWith) {
 
     // Every processing dialog is compared but those that cannot be, each for its reason.
     const std::map<int, std::string> cannot = {
+        {1, "it opens after a file is chosen, and its start opens the new file as the data"},
         {35, "no start: it shows the digests of the files given to it"},
         {46, "no start: it lists the folder chosen in it"},
         {71, "no start: it shows the files of the folder chosen in it"},

@@ -9,15 +9,20 @@
 // a window, a file chooser or a list filled in the dialog: never nothing in silence.
 #include <gtest/gtest.h>
 
+#include <wx/anybutton.h>
+#include <wx/checkbox.h>
 #include <wx/ctrlsub.h>
 #include <wx/dialog.h>
 #include <wx/listctrl.h>
+#include <wx/propgrid/propgrid.h>
+#include <wx/stattext.h>
 #include <wx/textctrl.h>
 #include <wx/timer.h>
 
 #include <cxxabi.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <map>
@@ -33,6 +38,7 @@
 #include "app/MainView.h"
 #include "app/ProcessingTable.h"
 #include "common/AppState.h"
+#include "common/ProgressScope.h"
 #include "platform/Cp932.h"
 #include "platform/WxText.h"
 #include "support/FakeUi.h"
@@ -50,6 +56,45 @@ namespace {
 // suite: their start is left out here (the suite's start takes seconds), their dialog
 // is still checked.
 const std::set<int> kNotStarted = {24, 26, 27, 83};
+
+// The processings whose run in the walk ends in a message and nothing else, each for its
+// reason; every other one is given something to change, write or list.
+const std::map<int, std::string> kEndsInAMessage = {
+    {4, "it needs the data split into several files first, which the walk does not do"},
+    {59, "a search with hits writes its result through the office suite"},
+};
+
+// The processings that find nothing to change in the walk's data and commit them as they
+// were, with an undo level, as they do on any data without what they look for: the walk
+// gives them no work yet. Any other run with an undo level must have changed the data.
+const std::map<int, std::string> kCommitsUnchanged = {
+    {45, "the data hold no old kanji forms"}, {51, "the data hold no empty fields to close up"},
+    {52, "the data hold no blank records"},   {55, "no character type is chosen to delete"},
+    {56, "the data hold no kanji numbers"},   {79, "no destination field meets the condition"},
+    {85, "the data hold no footnote marks"},
+};
+
+// The dialogs of the loaded data without a target-record control, each for its reason.
+const std::map<int, std::string> kNoTargetRecords = {
+    {3, "it converts the whole file"},
+    {1003, "it converts the whole file"},
+    {6, "duplicates are looked for over the whole file"},
+    {8, "it breaks or joins the lines of the whole file"},
+    {20, "it makes values for a count of records it is given"},
+    {28, "every record goes into a file of its own"},
+    {1028, "every record goes into a file of its own"},
+    {31, "its records are matched against the whole other file"},
+    {38, "it breaks the lines of the whole file"},
+    {40, "it surveys the whole file"},
+    {50, "duplicates are looked for over the whole file"},
+    {67, "it joins whole files"},
+    {70, "it splits the whole file by columns"},
+    {82, "it counts the characters of every record"},
+    {90, "it makes a series over every record"},
+};
+
+// Every file under `folder` with its bytes, by path.
+std::map<std::string, std::string> FilesUnder(const std::string& folder);
 
 std::string ClassName(const wxWindow& w) {
     int status = 0;
@@ -76,6 +121,26 @@ std::map<int, std::string> DefinedIds(const char* header, const std::string& ins
     return ids;
 }
 
+// The dialogs' own controls that have one of the dialog frame's ids, where the frame does
+// not show that control: each is of another kind than the frame's (a radio button, a
+// check box, an edit for a button), so no handler of the frame takes its events. A new
+// one fails: give the control an id of its own.
+const std::set<std::pair<int, int>> kOwnControlsOnSharedIds = {
+    {7, 1020},  {13, 1020}, {19, 1020}, {20, 1025}, {25, 1020}, {33, 1025},
+    {36, 1025}, {47, 1020}, {48, 1025}, {60, 1025}, {62, 1025}, {68, 1019},
+    {68, 1020}, {79, 1025}, {88, 1025}, {89, 1020}, {90, 1025},
+};
+
+// Whether `w` is of the kind the dialog frame makes for its shared control `id`: the
+// pane's check box, the read-only edits, the unit label, else a button.
+bool IsFramesKind(int id, wxWindow& w) {
+    if (id == fid::HelpToggle) return dynamic_cast<wxCheckBox*>(&w) != nullptr;
+    if (id == fid::HelpPane || id == fid::OutputFolder || id == fid::TargetRecords || id == fid::TargetFields)
+        return dynamic_cast<wxTextCtrl*>(&w) != nullptr;
+    if (id == fid::UnitLabel) return dynamic_cast<wxStaticText*>(&w) != nullptr;
+    return dynamic_cast<wxAnyButton*>(&w) != nullptr;
+}
+
 // Every control of the window with an id of its own (not one the toolkit gave), by id.
 void CollectIds(wxWindow* parent, std::multimap<int, wxWindow*>& out) {
     for (wxWindow* w : parent->GetChildren()) {
@@ -86,12 +151,14 @@ void CollectIds(wxWindow* parent, std::multimap<int, wxWindow*>& out) {
     }
 }
 
-// The rows of all the lists in w (report lists and drop-down lists): a dialog that shows
+// The rows of all the lists in w (report lists, drop-down lists and result grids): a dialog that shows
 // its result in a list of its own (and stays open) adds rows there.
 int ListRows(wxWindow* w) {
     int rows = 0;
     if (auto* list = dynamic_cast<wxListCtrl*>(w)) rows += list->GetItemCount();
     if (auto* items = dynamic_cast<wxItemContainer*>(w)) rows += static_cast<int>(items->GetCount());
+    if (auto* grid = dynamic_cast<wxPropertyGrid*>(w))
+        for (auto it = grid->GetIterator(wxPG_ITERATE_ALL); !it.AtEnd(); ++it) ++rows;
     for (wxWindow* child : w->GetChildren()) rows += ListRows(child);
     return rows;
 }
@@ -105,6 +172,13 @@ std::string ReadFile(const std::string& path) {
     std::ostringstream s;
     s << in.rdbuf();
     return s.str();
+}
+
+std::map<std::string, std::string> FilesUnder(const std::string& folder) {
+    std::map<std::string, std::string> files;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
+        if (entry.is_regular_file()) files[entry.path().string()] = ReadFile(entry.path().string());
+    return files;
 }
 
 // Runs a step on the first processing dialog that shows modally; any other window that
@@ -262,15 +336,32 @@ TEST_F(EveryProcessing, OpensItsOwnDialogAndEndsInAChangeAnOutputOrAMessage) {
                         ADD_FAILURE() << name << ": control id " << id << whose << " used " << count
                                       << " times in " << cls << ":" << which;
                     }
+                    // A control of the dialog's own with a shared id: the frame's handlers
+                    // take it for theirs, whether or not the frame shows that control.
+                    if (s != shared.end() && count == 1 && !IsFramesKind(id, *it->second) &&
+                        !kOwnControlsOnSharedIds.count({e.Number, id}))
+                        ADD_FAILURE()
+                            << name << ": control id " << id << " of " << cls << " is the dialog frame's "
+                            << s->second << ", but the control is the dialog's own " << Describe(it->second);
                     if (const auto f = frameCommands.find(id); f != frameCommands.end())
                         ADD_FAILURE() << name << ": control id " << id << " of " << cls
                                       << " is the main frame's command " << f->second << " (CommandIds.h)";
                 }
-                // No record chosen: a dialog with a record range of its own shows all of them.
+                // No record chosen: a dialog of the loaded data shows all of them as its
+                // target records, but those listed as needing none.
                 if (auto* range = dynamic_cast<wxTextCtrl*>(dlg.FindWindow(fid::TargetRecords))) {
                     EXPECT_FALSE(range->GetValue().empty())
                         << name << ": with no record chosen, " << cls
                         << " shows no target records (ShowOwnTargetRecords in InitShori)";
+                    if (kNoTargetRecords.count(e.Number))
+                        ADD_FAILURE()
+                            << name << ": " << cls << " shows the target records now; take it out of "
+                            << "kNoTargetRecords (" << kNoTargetRecords.at(e.Number) << ")";
+                } else if (data != Data::None && !kNoTargetRecords.count(e.Number)) {
+                    ADD_FAILURE() << name << ": " << cls
+                                  << " works on the loaded data but has no target-record "
+                                  << "control (RecordRange in its Options' Features), and kNoTargetRecords "
+                                  << "does not list it";
                 }
                 if (kNotStarted.count(e.Number)) return;
                 // What its start needs, given through its own controls and the file
@@ -279,6 +370,8 @@ TEST_F(EveryProcessing, OpensItsOwnDialogAndEndsInAChangeAnOutputOrAMessage) {
                 const auto needs = StartNeedsByProcessing().find(e.Number);
                 if (needs != StartNeedsByProcessing().end() && needs->second.BeforeStart)
                     needs->second.BeforeStart(dlg);
+                if (const auto work = WorkByProcessing().find(e.Number); work != WorkByProcessing().end())
+                    work->second(dlg, files);
                 messages = ui.Messages.size();
                 choosers = ui.Choosers.size();
                 wxWindow* start = dlg.FindWindow(wxID_OK);
@@ -292,11 +385,23 @@ TEST_F(EveryProcessing, OpensItsOwnDialogAndEndsInAChangeAnOutputOrAMessage) {
                 start->GetEventHandler()->ProcessEvent(click);
                 listed = ListRows(&dlg) > rowsBefore;
             });
+            GiveFileFirst(e.Number, ui, files);
+            const std::map<std::string, std::string> filesBefore = FilesUnder(folder.Path);
             step.Start(20);
             frame->RunProcessing(e.Number);
             WaitUntil([&] { return !frame->ReadDataState().StringCountOpen; });
             step.Stop();
             Pump(2);
+            EXPECT_FALSE(ProgressScope::Running())
+                << name << ": a ProgressScope is still running after the run (the status bar shows it busy)";
+            // The files the run wrote or rewrote beside the data, the desktop or its own files.
+            std::vector<std::string> outputs;
+            for (const auto& [path, bytes] : FilesUnder(folder.Path)) {
+                const auto was = filesBefore.find(path);
+                if (was != filesBefore.end() && was->second == bytes) continue;
+                outputs.push_back(path);
+            }
+            const bool opened = frame->ReadDataState().Loaded != (data != Data::None);
 
             const bool shown = ui.Messages.size() > messages || ui.Choosers.size() > choosers ||
                                !step.OtherWindows.empty() || listed ||
@@ -308,6 +413,10 @@ TEST_F(EveryProcessing, OpensItsOwnDialogAndEndsInAChangeAnOutputOrAMessage) {
             if (withDialog.count(e.Number) && !started) continue; // shows only
             const bool changed = view->IsLoaded() && view->UndoAvailable != undoBefore;
             const std::string after = view->IsLoaded() ? ReadFile(view->WorkingPath) : std::string();
+            if (changed && before == after && !kCommitsUnchanged.count(e.Number))
+                ADD_FAILURE() << name << ": the run added an undo level but left the data as they were";
+            if (kCommitsUnchanged.count(e.Number) && before != after)
+                ADD_FAILURE() << name << " changes the data now: take it out of kCommitsUnchanged";
             if (before != after && data != Data::None && view->IsLoaded()) {
                 EXPECT_TRUE(changed) << name << ": the run changed the data without an undo level";
                 if (changed) {
@@ -319,6 +428,18 @@ TEST_F(EveryProcessing, OpensItsOwnDialogAndEndsInAChangeAnOutputOrAMessage) {
             } else if (!changed && !shown) {
                 ADD_FAILURE() << name
                               << ": the run ended in silence: no change of the data, no output, no message";
+            } else if (!changed && outputs.empty() && !listed && !opened && step.OtherWindows.empty() &&
+                       !kEndsInAMessage.count(e.Number)) {
+                // Only a message: the checks of a change, an output or a result did not run.
+                std::string said;
+                for (size_t m = messages; m < ui.Messages.size(); ++m)
+                    said += " \"" + ui.Messages[m].Text + "\"";
+                ADD_FAILURE() << name << ": the run only ended in a message (" << said
+                              << " ), so nothing of its work was checked: give its start something to "
+                                 "change (WorkByProcessing in ProcessingFixtures.h)";
+            } else if (kEndsInAMessage.count(e.Number) && (changed || !outputs.empty())) {
+                ADD_FAILURE() << name << " has work now: take it out of kEndsInAMessage ("
+                              << kEndsInAMessage.at(e.Number) << ")";
             }
         }
     }

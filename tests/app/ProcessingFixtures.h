@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <wx/checkbox.h>
 #include <wx/dnd.h>
 #include <wx/grid.h>
 #include <wx/listctrl.h>
@@ -153,6 +154,16 @@ struct StartFiles {
         } else {
             ADD_FAILURE() << "no spin or text " << id;
         }
+    }
+    // The check box `id` checked.
+    static void Check(CShoriDlgFrame& dlg, int id) {
+        auto* box = dynamic_cast<wxCheckBox*>(dlg.FindWindow(id));
+        ASSERT_TRUE(box) << "no check box " << id;
+        box->SetValue(true);
+        wxCommandEvent e(wxEVT_CHECKBOX, id);
+        e.SetEventObject(box);
+        e.SetInt(1);
+        box->GetEventHandler()->ProcessEvent(e);
     }
     // The files `names` dropped on the list `id`.
     void Drop(CShoriDlgFrame& dlg, int id, const std::vector<std::string>& names) const {
@@ -345,6 +356,170 @@ inline void GiveStartNeeds(int number, CShoriDlgFrame& dlg, const StartFiles& fi
     if (first && n.First) n.First(dlg, files);
     if (n.EachTime) n.EachTime(dlg, files);
     if (!first && n.Again) n.Again(dlg, files);
+}
+
+// The processings that ask for their file before anything else (processing 1 before it
+// opens its dialog) are given one through the fake choosers: the file to read or to
+// open, or the name to save under. False for the others.
+inline bool GiveFileFirst(int number, FakeUi& ui, const StartFiles& files) {
+    if (number == 0 || number == 1) {
+        ui.QueueOpenFiles({files.Path("other.csv")});
+        return true;
+    }
+    if (number == 2) {
+        ui.QueuePath(files.Path("joined.txt"));
+        return true;
+    }
+    return false;
+}
+
+// What the walk of every processing gives a dialog after its start needs, so that the
+// run finds something to change in the walk's data (DataText: the first two fields
+// marked, every record the target): a text the data hold, a key field, a check. A
+// processing that still only ends in a message fails the walk by name.
+inline const std::map<int, std::function<void(CShoriDlgFrame&, const StartFiles&)>>& WorkByProcessing() {
+    using D = CShoriDlgFrame&;
+    using F = const StartFiles&;
+    using S = StartFiles;
+    static const std::map<int, std::function<void(CShoriDlgFrame&, const StartFiles&)>> work = {
+        // Lines of twenty bytes.
+        {1, [](D d, F) { S::Type(d, 1001, "20"); }},
+        // Records whose marked fields hold 「田」 deleted.
+        {7, [](D d, F) { S::Type(d, 1020, "田"); }},
+        // The other file's second field added by the first field as key.
+        {11,
+         [](D d, F) {
+             S::Type(d, 1001, "1");
+             S::Type(d, 1007, "1");
+             S::Type(d, 1014, "2");
+         }},
+        // Split at 「田」.
+        {12,
+         [](D d, F) {
+             S::Select(d, 1003);
+             S::Type(d, 1007, "田");
+         }},
+        // A string added in front.
+        {13,
+         [](D d, F) {
+             S::Select(d, 1011);
+             S::Type(d, 1002, "X");
+         }},
+        // The numbers of field 1 replaced by the other file's second field.
+        {14,
+         [](D d, F) {
+             S::Type(d, 1007, "1");
+             S::Type(d, 1009, "2");
+         }},
+        // Cut to one byte, padded with 「*」.
+        {15, [](D d, F) { S::Type(d, 1007, "*"); }},
+        // 「山田」 in the names replaced.
+        {16,
+         [](D d, F) {
+             S::Type(d, 1001, "山田");
+             S::Type(d, 1002, "中田");
+         }},
+        {17,
+         [](D d, F) {
+             S::Type(d, 1001, "田");
+             S::Type(d, 1002, "中");
+         }},
+        {18,
+         [](D d, F) {
+             S::Type(d, 1001, "東京");
+             S::Type(d, 1007, "大阪");
+         }},
+        // The text between 「山」 and 「郎」 deleted.
+        {19,
+         [](D d, F) {
+             S::Select(d, 1018);
+             S::Type(d, 1001, "山");
+             S::Type(d, 1002, "郎");
+         }},
+        // The records whose name the other file holds deleted (all but the third).
+        {22,
+         [](D d, F) {
+             S::Type(d, 1001, "2");
+             S::Type(d, 1007, "2");
+         }},
+        {23, [](D d, F) { S::Check(d, 1076); }},
+        {40, [](D d, F) { S::Check(d, 1024); }},
+        // The leading run of 「1」 deleted.
+        {47, [](D d, F) { S::Type(d, 1001, "1"); }},
+        {60,
+         [](D d, F) {
+             S::Type(d, 1001, "田");
+             S::Type(d, 1007, "中");
+         }},
+        {62, [](D d, F) { S::Click(d, 1026); }},
+        // The third record deleted: its name has a letter between digits.
+        {68,
+         [](D d, F) {
+             S::Type(d, 1000, "2");
+             S::Check(d, 1001);
+             S::Select(d, 1020);
+         }},
+        {79, [](D d, F) { S::Type(d, 1010, "田"); }},
+        // The records with 「山田太郎」 in field 2 deleted (all but the third).
+        {80,
+         [](D d, F) {
+             S::Type(d, 1010, "2");
+             S::Type(d, 1040, "山田太郎");
+         }},
+        // Two files joined.
+        {32,
+         [](D d, F f) {
+             f.Choose(d, 1019, {"other.csv", "b.csv"});
+         }},
+        {84,
+         [](D d, F) {
+             S::Type(d, 1001, "山田太郎");
+             S::Type(d, 1007, "X");
+         }},
+        // Field 2 (starting with 「山」) and field 3 (ending with 「都」) joined.
+        {86,
+         [](D d, F) {
+             S::Type(d, 1001, "山");
+             S::Type(d, 1007, "都");
+         }},
+        // Field 2 kept only in the first record of each key of field 3.
+        {89,
+         [](D d, F) {
+             S::Select(d, 1002);
+             S::Type(d, 1046, "3");
+             S::Type(d, 1051, "2");
+         }},
+        // Field 1 totalled by the key of field 3.
+        {76,
+         [](D d, F) {
+             S::Type(d, 1001, "3");
+             S::Type(d, 1007, "1");
+         }},
+        // Repeats of field 3 counted into the dialog's list.
+        {75, [](D d, F) { S::Type(d, 1046, "3"); }},
+        // Field 2 distributed by the duplicates of field 3.
+        {50,
+         [](D d, F) {
+             S::Type(d, 1046, "3");
+             S::Type(d, 1051, "2");
+         }},
+        // Field 2's 「山田」 distributed.
+        {48,
+         [](D d, F) {
+             S::Type(d, 1001, "2");
+             S::Type(d, 5000, "山田");
+         }},
+        // Lines broken at ten bytes.
+        {38, [](D d, F) { S::Type(d, 1046, "10"); }},
+        // The check digit of field 1 into a new field.
+        {81,
+         [](D d, F) {
+             S::Select(d, 1016);
+             S::Select(d, 1041);
+         }},
+        {64, [](D d, F) { S::Type(d, 1007, "1"); }},
+    };
+    return work;
 }
 
 } // namespace dv::test

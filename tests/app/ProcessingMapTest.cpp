@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -12,6 +13,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "app/ProcessingTable.h"
 #include "common/ShoriNames.h"
@@ -123,6 +125,94 @@ TEST(ProcessingTable, EveryEngineOfTheMapHasATestThatRunsIt) {
         }
     }
     EXPECT_GT(engines, 80);
+}
+
+// The dialog each processing with a window opens (the walk's rows, tests/app/EveryProcessingDialogs.inc).
+struct DialogOf {
+    int Number;
+    const char* Class;
+    const char* Section;
+};
+constexpr DialogOf kDialogRows[] = {
+#include "EveryProcessingDialogs.inc"
+};
+
+// The engines the map's row of each processing names (`folder/Name`), by number.
+std::map<int, std::vector<std::string>> MapEngines() {
+    std::ifstream in(test::FromProgramFolder(DRAVELTON_DOCS_DIR) + "/ARCHITECTURE.md");
+    std::map<int, std::vector<std::string>> engines;
+    bool inTable = false;
+    const std::regex engine(R"(`(\w+/[\w/]+)`)");
+    for (std::string line; std::getline(in, line);) {
+        if (line.rfind("## ", 0) == 0) inTable = line == "## The processings by what they do";
+        int number = -1;
+        if (!inTable || std::sscanf(line.c_str(), "| %d |", &number) != 1) continue;
+        const std::string cells = line.substr(line.rfind('|', line.size() - 2));
+        for (std::sregex_iterator m(cells.begin(), cells.end(), engine), end; m != end; ++m)
+            engines[number].push_back((*m)[1]);
+    }
+    return engines;
+}
+
+std::string TextOf(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// Whether `text` holds `member` ("CName::") not as the end of a longer name.
+bool DefinesMembers(const std::string& text, const std::string& member) {
+    for (size_t at = text.find(member); at != std::string::npos; at = text.find(member, at + 1))
+        if (at == 0 || !(std::isalnum(static_cast<unsigned char>(text[at - 1])) || text[at - 1] == '_'))
+            return true;
+    return false;
+}
+
+// The map's engine of a processing with a window is the one its dialog runs: the
+// sources that define the dialog class's members (or their headers) include it.
+TEST(ProcessingTable, TheMapsEngineIsTheOneTheDialogRuns) {
+    namespace fs = std::filesystem;
+    const fs::path src = fs::path(test::FromProgramFolder(DRAVELTON_DOCS_DIR)) / ".." / "src";
+    ASSERT_TRUE(fs::is_directory(src)) << src;
+    // Every source under src/ with its text.
+    std::map<fs::path, std::string> sources;
+    for (const auto& entry : fs::recursive_directory_iterator(src))
+        if (entry.is_regular_file() && entry.path().extension() == ".cpp")
+            sources[entry.path()] = TextOf(entry.path());
+    const std::regex include(R"re(#include "([\w/]+)\.h")re");
+    const std::map<int, std::vector<std::string>> engines = MapEngines();
+    ASSERT_FALSE(engines.empty());
+    for (const DialogOf& d : kDialogRows) {
+        const auto row = engines.find(d.Number);
+        if (row == engines.end()) continue; // EveryRowHasItsRowInTheMap names it
+        std::string member = d.Class;
+        member += "::";
+        std::set<std::string> included;
+        std::vector<std::string> files;
+        for (const auto& [path, text] : sources) {
+            if (!DefinesMembers(text, member)) continue;
+            files.push_back(fs::relative(path, src).generic_string());
+            fs::path header = path;
+            header.replace_extension(".h");
+            for (const std::string& t : {text, TextOf(header)})
+                for (std::sregex_iterator m(t.begin(), t.end(), include), end; m != end; ++m)
+                    included.insert((*m)[1]);
+        }
+        if (files.empty()) {
+            ADD_FAILURE() << "processing " << d.Number << ": no source under src/ defines " << d.Class;
+            continue;
+        }
+        const bool runs = std::any_of(row->second.begin(), row->second.end(),
+                                      [&](const std::string& e) { return included.count(e) > 0; });
+        std::string named, defined;
+        for (const std::string& e : row->second) named.append(" src/").append(e);
+        for (const std::string& f : files) defined.append(defined.empty() ? "" : " ").append(f);
+        EXPECT_TRUE(runs)
+            << "processing " << d.Number << ": the map's row names the engine" << named << ", but its dialog "
+            << d.Class << " (" << defined
+            << ") does not include it: the row names another engine than the one the dialog runs";
+    }
 }
 
 } // namespace

@@ -77,7 +77,19 @@ constexpr int kSections[] = {
     4, 4, 3, 4, 5, 4, 3, 0, 5, 5, // 81-90
     2,                            // 91
 };
-static_assert(std::size(kSections) == ShoriNameCount, "kSections: one entry per help text");
+// Instantiated with the count of entries, so that the compiler's message names the
+// first processing without one: "SectionsForEveryHelpText<91>" when processing 91
+// (screen number 92) has none.
+template <int Entries> struct SectionsForEveryHelpText {
+    static_assert(Entries >= ShoriNameCount,
+                  "kSections: the processing number given as the template argument (screen number one "
+                  "more) has no entry: add its count of numbered groups at the end");
+    static_assert(
+        Entries <= ShoriNameCount,
+        "kSections has more entries than processings (the template argument): one entry per help text");
+    static constexpr bool Value = true;
+};
+static_assert(SectionsForEveryHelpText<static_cast<int>(std::size(kSections))>::Value);
 
 struct SharedUse {
     int Match, Unit, Folder, Substring;

@@ -1,0 +1,249 @@
+// What every engine that loops over the records keeps, checked over all of them in one
+// table: the records outside the target range come out byte for byte, and a
+// double-byte character whose second byte equals an ASCII character (「ソ」 0x83 0x5C,
+// 「ア」 0x83 0x41, 「　」 0x81 0x40, 「求」 0x8B 0x81 before '@', …) is never taken for
+// that character, nor its second byte and the next byte for a character of their own.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "shori/FieldFixture.h"
+#include "shori/char/BoxDel.h"
+#include "shori/char/ChangeType.h"
+#include "shori/char/CharCng.h"
+#include "shori/char/CharOne.h"
+#include "shori/char/CheckDigit.h"
+#include "shori/char/FieldMoji.h"
+#include "shori/char/FieldMojiDel.h"
+#include "shori/char/KanSuji.h"
+#include "shori/char/ZengoRep.h"
+#include "shori/field/Bunkatu.h"
+#include "shori/field/FieldConne.h"
+#include "shori/field/FieldDel.h"
+#include "shori/field/FieldEdit.h"
+#include "shori/field/FieldEnzan.h"
+#include "shori/field/FieldLen.h"
+#include "shori/field/FieldRep.h"
+#include "shori/field/FieldToukei.h"
+#include "shori/field/FieldUnion.h"
+#include "support/SjisText.h"
+
+namespace dv::test {
+namespace {
+
+// The double-byte characters whose second byte is an ASCII character ('@', 'A', '\\',
+// '`', '|', '[', '~'), and 「求」 (0x8B 0x81) whose second byte with a following '@' reads as 「　」.
+std::vector<std::string> Traps() {
+    static const std::vector<std::string> traps = {J(u8"　"), J(u8"ア"), J(u8"ソ"), J(u8"表"), J(u8"Ａ"),
+                                                   J(u8"チ"), J(u8"求"), J(u8"－"), J(u8"ー"), J(u8"×")};
+    return traps;
+}
+
+// How often each trap but `target` stands in `text` as a character of its own (lead
+// bytes 0x81–0x9F and 0xE0–0xFC start a pair).
+std::vector<int> TrapCounts(const std::string& text, const std::string& target) {
+    std::vector<int> counts(Traps().size());
+    for (size_t i = 0; i < text.size();) {
+        const auto b = static_cast<unsigned char>(text[i]);
+        const bool lead = (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
+        if (lead && i + 1 < text.size())
+            for (size_t t = 0; t < Traps().size(); ++t)
+                if (Traps()[t] != target && text.compare(i, 2, Traps()[t]) == 0) ++counts[t];
+        i += lead ? 2 : 1;
+    }
+    return counts;
+}
+
+struct EngineCase {
+    const char* Name;
+    // The fields of every record (all marked), the target ones holding what the engine works on.
+    std::vector<std::string> Fields;
+    // The run over `range`, as its dialog starts it.
+    std::function<int(WorkStore&, RecordRange)> Run;
+    // Whether every trap character of the target records survives (false for an engine
+    // that may rewrite a whole field or convert characters).
+    bool TrapsSurvive = true;
+    // A trap the engine is set to work on (it may go).
+    std::string Target = {};
+    // A record outside the range as it comes out, when the engine adds a column (an
+    // empty field in the new column); "" when it comes out as it went in.
+    std::string Outside = {};
+};
+
+std::vector<EngineCase> Engines() {
+    // A field with the ASCII characters the engines look for, and one of traps only.
+    const std::string work = "@1A\\|[~" + J(u8"求") + "@";
+    const std::string traps = J(u8"　ソ表アＡチ－ー×求") + "@x";
+    std::vector<EngineCase> cases;
+    cases.push_back({"consecutive characters deleted (FieldMojiDel)",
+                     {"@@" + traps, traps},
+                     [](WorkStore& s, RecordRange r) {
+                         FieldMojiDelOptions o;
+                         o.DelMoji = "@";
+                         return DeleteConsecutiveChars(s, nullptr, r, o);
+                     }});
+    cases.push_back({"single string replaced (CharOne)", {work, traps}, [](WorkStore& s, RecordRange r) {
+                         CharOneOptions o;
+                         o.Goku1 = "@";
+                         o.Goku2 = "#";
+                         long long count = 0;
+                         return ReplaceSingleString(s, nullptr, r, o, nullptr, count);
+                     }});
+    cases.push_back({"full-width blank replaced (CharOne)",
+                     {J(u8"　") + work, traps},
+                     [](WorkStore& s, RecordRange r) {
+                         CharOneOptions o;
+                         o.Goku1 = J(u8"　");
+                         o.Goku2 = "_";
+                         long long count = 0;
+                         return ReplaceSingleString(s, nullptr, r, o, nullptr, count);
+                     },
+                     true,
+                     J(u8"　")});
+    cases.push_back({"string pairs replaced (CharCng)", {work, traps}, [](WorkStore& s, RecordRange r) {
+                         ReplacementPairs pairs;
+                         pairs.BeforeStrings = {"\\", "A", "|", "[", "~"};
+                         pairs.AfterStrings = {"/", "a", "!", "(", "-"};
+                         CharCngOptions o;
+                         o.Houhou = 1;
+                         o.OnlyOne = 0;
+                         return ReplaceFieldsByPairs(s, nullptr, r, pairs, o);
+                     }});
+    cases.push_back(
+        {"string pair at the end replaced (CharCng)", {"1\\", J(u8"表")}, [](WorkStore& s, RecordRange r) {
+             ReplacementPairs pairs;
+             pairs.BeforeStrings = {"\\"};
+             pairs.AfterStrings = {"/"};
+             CharCngOptions o;
+             o.Houhou = 3;
+             return ReplaceFieldsByPairs(s, nullptr, r, pairs, o);
+         }});
+    cases.push_back(
+        {"fields containing 'A' replaced (FieldRep)", {"@1A", traps}, [](WorkStore& s, RecordRange r) {
+             FieldRepOptions o;
+             o.Joken = 2;
+             o.MojiA = "A";
+             o.MojiB = "#";
+             return ReplaceMatchingFields(s, nullptr, r, o);
+         }});
+    cases.push_back(
+        {"text between '@' and 'A' deleted (BoxDel)", {work, traps}, [](WorkStore& s, RecordRange r) {
+             BoxDelOptions o;
+             o.BoxMoji = 8;
+             o.BoxMojiL = "@";
+             o.BoxMojiR = "A";
+             long long count = 0;
+             return ProcessEnclosedStrings(s, nullptr, r, o, count);
+         }});
+    cases.push_back({"term replaced (ZengoRep)", {work, traps}, [](WorkStore& s, RecordRange r) {
+                         ZengoRepOptions o;
+                         o.Goku1 = "\\";
+                         o.Goku2 = "/";
+                         int64_t hits = 0;
+                         return ReplaceInTargetRange(s, nullptr, r, o, hits);
+                     }});
+    cases.push_back({"split at '@' (Bunkatu)", {work, traps}, [](WorkStore& s, RecordRange r) {
+                         BunkatuOptions o;
+                         o.BunkatuMoji = "@";
+                         return SplitSelectedFields(s, nullptr, r, o);
+                     }});
+    cases.push_back({"fields between '@' and 'A' joined (FieldConne)",
+                     {"@1", "2A", J(u8"　ソ"), J(u8"アチ")},
+                     [](WorkStore& s, RecordRange r) {
+                         FieldConneOptions o;
+                         o.KMojiA = "@";
+                         o.KMojiB = "A";
+                         return RejoinEnclosedFields(s, nullptr, r, o);
+                     }});
+    cases.push_back({"text added in front (FieldMoji)", {work, traps}, [](WorkStore& s, RecordRange r) {
+                         FieldMojiOptions o;
+                         o.Houhou = 1;
+                         o.AddMoji = "#";
+                         return AddCharactersToFields(s, nullptr, r, o);
+                     }});
+    cases.push_back({"fields cut to three bytes (FieldLen)",
+                     {work, traps},
+                     [](WorkStore& s, RecordRange r) { return FitFieldLength(s, nullptr, r, 3, 0, ' '); },
+                     false});
+    cases.push_back({"fields reordered (FieldEdit)", {work, traps}, [](WorkStore& s, RecordRange r) {
+                         return ReorderFields(s, nullptr, r, {1, 0});
+                     }});
+    cases.push_back({"character type changed (ChangeType)",
+                     {work, traps},
+                     [](WorkStore& s, RecordRange r) { return ChangeCharType(s, nullptr, r, 0); },
+                     false});
+    cases.push_back({"numbers in kanji (KanSuji)", {"12", traps}, [](WorkStore& s, RecordRange r) {
+                         KanSujiOptions o;
+                         o.Houhou = 1;
+                         return ConvertKanSuji(s, nullptr, r, o);
+                     }});
+    cases.push_back({"check digit into a new field (CheckDigit)",
+                     {"12", traps},
+                     [](WorkStore& s, RecordRange r) {
+                         CheckDigitOptions o;
+                         o.Type = 4;
+                         o.Shori = 2;
+                         return VerifyCheckDigits(s, nullptr, r, o);
+                     },
+                     true,
+                     {},
+                     "12,," + traps + ","});
+    cases.push_back({"first field deleted (FieldDel)",
+                     {"12", traps},
+                     [](WorkStore& s, RecordRange r) {
+                         return DeleteTargetFields(s, nullptr, r, {1, 0}, 1);
+                     },
+                     false});
+    cases.push_back({"formula in front (FieldEnzan)",
+                     {"12", traps},
+                     [](WorkStore& s, RecordRange r) {
+                         const FormulaTerm terms[] = {{0, MarkFirst}, {0, MarkAdd}};
+                         return ComputeFormulaFields(s, nullptr, r, terms, FieldEnzanOptions{});
+                     },
+                     true,
+                     {},
+                     ",12," + traps});
+    cases.push_back(
+        {"difference from the mean (FieldToukei)", {"12", traps}, [](WorkStore& s, RecordRange r) {
+             FieldStatistics stats;
+             return InsertStatisticField(s, nullptr, r, FieldToukeiOptions{}, stats);
+         }});
+    // Joining takes the view's selected records, which the test sets to the range.
+    cases.push_back({"marked fields joined (FieldUnion)", {work, traps}, [](WorkStore& s, RecordRange) {
+                         return JoinTargetFields(s, nullptr, "", 0);
+                     }});
+    return cases;
+}
+
+class RecordLoopEngines : public FieldTest {};
+
+TEST_F(RecordLoopEngines, LeaveRecordsOutsideTheRangeAndTakeNoSecondByteForACharacter) {
+    for (const EngineCase& c : Engines()) {
+        SCOPED_TRACE(c.Name);
+        std::string record;
+        for (const std::string& f : c.Fields) record += (record.empty() ? "" : ",") + f;
+        Load({record, record, record, record});
+        std::vector<int> marks;
+        for (size_t f = 1; f <= c.Fields.size(); ++f) marks.push_back(static_cast<int>(f));
+        Mark(marks);
+        Select(1, 2);
+        ASSERT_EQ(Run([&] { return c.Run(S(), RecordRange{1, 2}); }), 1) << c.Name << ": not committed";
+        const Recs out = Records();
+        ASSERT_EQ(out.size(), 4u) << c.Name;
+        const std::string outside = c.Outside.empty() ? record : c.Outside;
+        EXPECT_EQ(out[0], outside) << c.Name << ": the record before the target range was changed";
+        EXPECT_EQ(out[3], outside) << c.Name << ": the record after the target range was changed";
+        EXPECT_NE(out[1], record) << c.Name
+                                  << ": nothing changed in the target range, so nothing was checked";
+        if (!c.TrapsSurvive) continue;
+        for (int r : {1, 2})
+            EXPECT_EQ(TrapCounts(out[static_cast<size_t>(r)], c.Target), TrapCounts(record, c.Target))
+                << c.Name << ": a double-byte character was taken apart in record " << r << ": \""
+                << out[static_cast<size_t>(r)] << "\" from \"" << record << "\"";
+    }
+}
+
+} // namespace
+} // namespace dv::test
