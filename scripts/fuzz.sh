@@ -9,7 +9,8 @@
 # fuzz_fixed, fuzz_workbook (the check and the proof of workbook packages), fuzz_zip (the
 # zip package reader alone), fuzz_xml (the XML reader and the package map alone),
 # fuzz_filekind (what a file is by its bytes: kinds, compound files), fuzz_textdecode
-# (a text's character set: the decision and the decoding). One process on one core. The targets and the core library
+# (a text's character set: the decision and the decoding), fuzz_mimepage (a single-file
+# web page: its header block and its page part). One process on one core. The targets and the core library
 # are built with
 # AddressSanitizer and UndefinedBehaviorSanitizer (tests/fuzz/CMakeLists.txt); undefined
 # behaviour stops the run like a crash. The seeds of tests/fuzz/corpus are copied into
@@ -57,7 +58,7 @@ if [ ! -f build-fuzz/build.ninja ]; then
         -DDRAVELTON_GUI=OFF -DDRAVELTON_FUZZ=ON "${launcher[@]}"
 fi
 targets=("$target")
-[ "$target" = all ] && targets=(fuzz_open fuzz_sidefiles fuzz_formula fuzz_fixed fuzz_workbook fuzz_zip fuzz_xml fuzz_filekind fuzz_textdecode)
+[ "$target" = all ] && targets=(fuzz_open fuzz_sidefiles fuzz_formula fuzz_fixed fuzz_workbook fuzz_zip fuzz_xml fuzz_filekind fuzz_textdecode fuzz_mimepage)
 cmake --build build-fuzz --target "${targets[@]}" -j 2
 
 # Where undefined behaviour was found, with the calls that led there.
