@@ -372,9 +372,9 @@ bool TextDecision::Finish() {
             return (c->Code == TextCode::Utf16Le || c->Code == TextCode::Utf16Be) && c->Code != order;
         });
     }
-    // The user-defined area of EUC-JP (its last ten rows) takes most pairs of high bytes:
-    // a reading whose characters beyond ASCII are all of it proves nothing (FE FE is no
-    // text of one character U+E3AB).
+    // Any two bytes from A1 to FE are a character of EUC-JP, and those led by F5 to FE are
+    // of its user-defined area (private use): a reading whose characters beyond ASCII are
+    // all of that area proves nothing (FE FE is no text of one character U+E3AB).
     std::erase_if(alive, [](const Candidate* c) {
         return (c->Code == TextCode::EucJp || c->Code == TextCode::Iso2022Jp) && c->Private && !c->Plain;
     });
