@@ -394,26 +394,41 @@ WorkbookCheck CheckWorkbook(const std::string& path, const std::function<bool()>
     }
     case FileKind::Text: {
         if (IsMimePage(head)) {
-            // A single-file web page is read from its page, and is refused when it has none
-            // that decodes: never its source as cells.
-            std::string message, bytes, charset;
+            // A single-file web page is read from its page, written to a copy of its own as
+            // it is decoded, and is refused when it has none that decodes: never its source
+            // as cells.
+            CheckedCopy part = BytesCopy({}, ".html");
+            NativeFile out;
+            if (!part || !out.Open(part.Path, NativeFile::Mode::ReadWrite)) {
+                result.Reason = part ? std::string(CopyFailed) + "（" + out.LastError() + "）" : part.Reason;
+                return finish(false);
+            }
+            TextDecision text;
+            std::string start;
+            int64_t written = 0;
+            bool wrote = true;
+            MimePageReader reader([&](const char* p, size_t n) {
+                wrote = wrote && out.WriteAt(written, p, n);
+                written += static_cast<int64_t>(n);
+                text.Feed(p, n);
+                if (start.size() < HeadBytes) start.append(p, std::min(n, HeadBytes - start.size()));
+            });
             if (!took(CopyWhole(file, size, ".txt", stopped, done,
-                                [&](const char* p, size_t n) { message.append(p, n); })))
+                                [&](const char* p, size_t n) { reader.Feed(p, n); })))
                 return finish(false);
             result.Copy.clear();
             result.CopyHold.reset();
-            if (!MimePagePart(message, bytes, charset)) {
+            const bool read = reader.Finish();
+            if (!out.Close() || !wrote) {
+                result.Reason = std::string(CopyFailed) + "（" + out.LastError() + "）";
+                return finish(false);
+            }
+            if (!read) {
                 result.Reason = MimePageUnread;
                 return finish(false);
             }
-            message = std::string();
             result.Kind = FileKind::Html;
-            TextDecision text;
-            text.Feed(bytes.data(), bytes.size());
-            if (!took(BytesCopy(bytes, ".html"))) return finish(false);
-            const std::string raw = result.Copy;
-            auto rawHold = std::move(result.CopyHold);
-            return page(raw, std::string_view(bytes).substr(0, HeadBytes), text, charset);
+            return page(part.Path, start, text, reader.Charset);
         }
         // The bytes are copied as read while their character set is decided; the suite
         // reads that copy decoded into UTF-8 by the program.

@@ -19,8 +19,17 @@ std::string_view Trimmed(std::string_view s) {
     return s;
 }
 
+// Whether `name` is a header field's name: printable ASCII but the colon.
+bool FieldName(std::string_view name) {
+    if (name.empty()) return false;
+    for (char c : name)
+        if (c <= ' ' || c > '~' || c == ':') return false;
+    return true;
+}
+
 // The header of `s` from `at` on, its folded lines joined, as (lower-case name, value)
-// pairs; `at` is left at the body's start. False when no blank line ends it.
+// pairs; `at` is left at the body's start. False when no blank line ends it, or a line
+// is neither a field nor the fold of one.
 bool ReadHeader(std::string_view s, size_t& at, std::vector<std::pair<std::string, std::string>>& fields) {
     while (at < s.size()) {
         size_t end = s.find('\n', at);
@@ -32,15 +41,18 @@ bool ReadHeader(std::string_view s, size_t& at, std::vector<std::pair<std::strin
             if (folded) continue;
             return true;
         }
-        if (folded && !fields.empty()) {
+        if (folded) {
+            if (fields.empty()) return false;
             fields.back().second += ' ';
             fields.back().second += line;
             continue;
         }
         const size_t colon = line.find(':');
         if (colon == std::string_view::npos) return false;
-        fields.emplace_back(Folded(Trimmed(line.substr(0, colon))),
-                            std::string(Trimmed(line.substr(colon + 1))));
+        std::string_view name = line.substr(0, colon);
+        while (!name.empty() && (name.back() == ' ' || name.back() == '\t')) name.remove_suffix(1);
+        if (!FieldName(name)) return false;
+        fields.emplace_back(Folded(name), std::string(Trimmed(line.substr(colon + 1))));
     }
     return false;
 }
@@ -82,33 +94,216 @@ int Hex(char c) {
     return -1;
 }
 
-bool QuotedPrintable(std::string_view s, std::string& out) {
-    for (size_t i = 0; i < s.size(); ++i) {
-        if (s[i] != '=') {
-            out += s[i];
-            continue;
-        }
-        // A soft line break, or an escaped byte.
-        if (i + 1 < s.size() && s[i + 1] == '\n') {
-            i += 1;
-        } else if (i + 2 < s.size() && s[i + 1] == '\r' && s[i + 2] == '\n') {
-            i += 2;
-        } else if (i + 2 < s.size() && Hex(s[i + 1]) >= 0 && Hex(s[i + 2]) >= 0) {
-            out += static_cast<char>(Hex(s[i + 1]) * 16 + Hex(s[i + 2]));
-            i += 2;
-        } else if (i + 1 == s.size()) {
-            break;
-        } else {
-            return false;
-        }
-    }
-    return true;
+// The most a header block or one of its lines may hold.
+constexpr size_t HeaderLimit = 1 << 20;
+// The most blanks a delimiter line may end with.
+constexpr size_t BlanksLimit = 1024;
+
+} // namespace
+
+bool IsMimePage(std::string_view head) {
+    if (head.starts_with("\xEF\xBB\xBF")) head.remove_prefix(3);
+    size_t at = 0;
+    std::vector<std::pair<std::string, std::string>> fields;
+    if (!ReadHeader(head, at, fields)) return false;
+    bool version = false;
+    for (const auto& [name, value] : fields) version = version || name == "mime-version";
+    return version && Folded(Field(fields, "content-type")).starts_with("multipart/");
 }
 
-bool Base64(std::string_view s, std::string& out) {
-    unsigned bits = 0;
-    int held = 0;
-    for (char c : s) {
+MimePageReader::MimePageReader(std::function<void(const char*, size_t)> page) : page_(std::move(page)) {}
+
+void MimePageReader::Feed(const char* p, size_t n) {
+    if (state_ == State::Done || state_ == State::Failed) return;
+    held_.append(p, n);
+    Run(false);
+}
+
+bool MimePageReader::Finish() {
+    if (state_ != State::Done && state_ != State::Failed) Run(true);
+    if (state_ == State::Failed || !found_) return false;
+    // The page's part may run to the message's end; an escape cut there does not decode.
+    const bool decoded = encoding_ != 1 || escape_ <= 1;
+    held_.clear();
+    state_ = State::Done;
+    return decoded;
+}
+
+// Handles what is held: header lines one by one, and a body up to its delimiter line or
+// up to the bytes that may start one, which wait for the next block (`last`: none comes).
+void MimePageReader::Run(bool last) {
+    size_t at = 0;
+    if (skipMark_) {
+        const std::string_view mark = "\xEF\xBB\xBF";
+        if (!last && held_.size() < mark.size() && mark.starts_with(held_)) return;
+        skipMark_ = false;
+        if (held_.starts_with(mark)) at = mark.size();
+    }
+    while (state_ != State::Done && state_ != State::Failed && at < held_.size()) {
+        const std::string_view s = std::string_view(held_).substr(at);
+        if (state_ == State::Header || state_ == State::PartHeader) {
+            const size_t end = s.find('\n');
+            if (end == std::string_view::npos) {
+                if (s.size() > HeaderLimit) Fail();
+                break;
+            }
+            at += end + 1;
+            Line(s.substr(0, end + 1));
+            continue;
+        }
+        // A delimiter line: at a line's start, "--" and the boundary, then "--" (the last)
+        // or blanks to the line's end.
+        size_t candidate = std::string_view::npos, after = 0;
+        bool close = false, waiting = false;
+        for (size_t c = s.find(delimiter_); c != std::string_view::npos; c = s.find(delimiter_, c + 1)) {
+            if (!(c == 0 ? lineStart_ : s[c - 1] == '\n')) continue;
+            size_t i = c + delimiter_.size();
+            if (s.substr(i).starts_with("--")) {
+                candidate = c, close = true;
+                break;
+            }
+            if (!last && s.size() - i < 2 && std::string_view("--").starts_with(s.substr(i))) {
+                candidate = c, waiting = true;
+                break;
+            }
+            while (i < s.size() && i - c - delimiter_.size() <= BlanksLimit &&
+                   (s[i] == ' ' || s[i] == '\t' || s[i] == '\r'))
+                ++i;
+            if (i - c - delimiter_.size() > BlanksLimit) continue;
+            if (i == s.size()) {
+                candidate = c, waiting = !last, after = i;
+                break;
+            }
+            if (s[i] == '\n') {
+                candidate = c, after = i + 1;
+                break;
+            }
+        }
+        // The part's bytes end before the line end that comes before the delimiter.
+        size_t end = candidate == std::string_view::npos ? s.size() : candidate;
+        if (candidate != std::string_view::npos && candidate > 0) {
+            --end;
+            if (end > 0 && s[end - 1] == '\r') --end;
+        }
+        if (candidate == std::string_view::npos && !last) {
+            // Bytes that may start a delimiter line with its line end wait.
+            const size_t keep = delimiter_.size() + 2;
+            end = s.size() > keep ? s.size() - keep : 0;
+        }
+        if (candidate == std::string_view::npos || waiting) {
+            if (state_ == State::Body && reading_) Deliver(s.data(), end);
+            if (end > 0) lineStart_ = s[end - 1] == '\n';
+            at += end;
+            break;
+        }
+        if (state_ == State::Body && reading_) {
+            Deliver(s.data(), end);
+            if (state_ != State::Failed) state_ = State::Done; // the page's part is read whole
+            break;
+        }
+        if (close) {
+            state_ = State::Done;
+            break;
+        }
+        at += after;
+        state_ = State::PartHeader;
+        header_.clear();
+    }
+    if (state_ == State::Done || state_ == State::Failed)
+        held_.clear();
+    else
+        held_.erase(0, at);
+    Flush();
+}
+
+// A header line, its line end with it.
+void MimePageReader::Line(std::string_view line) {
+    std::string_view bare = line.substr(0, line.size() - 1);
+    if (bare.ends_with('\r')) bare.remove_suffix(1);
+    if (state_ == State::PartHeader && bare.starts_with(delimiter_)) {
+        // A part that ends inside its header has no body.
+        std::string_view rest = bare.substr(delimiter_.size());
+        if (rest.starts_with("--")) {
+            state_ = State::Done;
+            return;
+        }
+        while (!rest.empty() && (rest.front() == ' ' || rest.front() == '\t')) rest.remove_prefix(1);
+        if (rest.empty()) {
+            header_.clear();
+            return;
+        }
+    }
+    header_ += line;
+    if (header_.size() > HeaderLimit) return Fail();
+    if (!bare.empty()) return;
+    size_t at = 0;
+    std::vector<std::pair<std::string, std::string>> fields;
+    const bool read = ReadHeader(header_, at, fields);
+    header_.clear();
+    lineStart_ = true;
+    if (state_ == State::Header) {
+        const std::string boundary = Parameter(Field(fields, "content-type"), "boundary");
+        if (!read || boundary.empty()) return Fail();
+        delimiter_ = "--" + boundary;
+        state_ = State::Preamble;
+        return;
+    }
+    state_ = State::Body;
+    // A part whose header does not read is passed over, as one of another type.
+    reading_ = !found_ && read && Folded(Field(fields, "content-type")).starts_with("text/html");
+    if (!reading_) return;
+    found_ = true;
+    Charset = Parameter(Field(fields, "content-type"), "charset");
+    const std::string encoding = Folded(Field(fields, "content-transfer-encoding"));
+    if (encoding == "quoted-printable")
+        encoding_ = 1;
+    else if (encoding == "base64")
+        encoding_ = 2;
+    else if (!(encoding.empty() || encoding == "7bit" || encoding == "8bit" || encoding == "binary"))
+        Fail();
+}
+
+// Decodes the page's bytes into out_.
+void MimePageReader::Deliver(const char* p, size_t n) {
+    if (encoding_ == 0) {
+        out_.append(p, n);
+        return;
+    }
+    for (size_t i = 0; i < n && state_ != State::Failed; ++i) {
+        const char c = p[i];
+        if (encoding_ == 1) {
+            // A soft line break (=, then a line end) or an escaped byte (= and two hex
+            // digits); escape_ says how far one has come.
+            switch (escape_) {
+            case 0:
+                if (c == '=')
+                    escape_ = 1;
+                else
+                    out_ += c;
+                break;
+            case 1: // =
+                if (c == '\n') {
+                    escape_ = 0;
+                } else if (c == '\r') {
+                    escape_ = 2;
+                } else if (Hex(c) >= 0) {
+                    escape_ = 16 + Hex(c);
+                } else {
+                    return Fail();
+                }
+                break;
+            case 2: // = CR
+                if (c != '\n') return Fail();
+                escape_ = 0;
+                break;
+            default: // = and a hex digit
+                if (Hex(c) < 0) return Fail();
+                out_ += static_cast<char>((escape_ - 16) * 16 + Hex(c));
+                escape_ = 0;
+            }
+            continue;
+        }
+        if (padded_) continue; // base64 ends at its padding
         int v;
         if (c >= 'A' && c <= 'Z')
             v = c - 'A';
@@ -120,68 +315,35 @@ bool Base64(std::string_view s, std::string& out) {
             v = 62;
         else if (c == '/')
             v = 63;
-        else if (c == '=')
-            break;
-        else if (c == '\r' || c == '\n' || c == ' ' || c == '\t')
+        else if (c == '=') {
+            padded_ = true;
+            continue;
+        } else if (c == '\r' || c == '\n' || c == ' ' || c == '\t')
             continue;
         else
-            return false;
-        bits = (bits << 6) | static_cast<unsigned>(v);
-        held += 6;
-        if (held >= 8) {
-            held -= 8;
-            out += static_cast<char>((bits >> held) & 0xFF);
+            return Fail();
+        bits_ = (bits_ << 6) | static_cast<uint32_t>(v);
+        held6_ += 6;
+        if (held6_ >= 8) {
+            held6_ -= 8;
+            out_ += static_cast<char>((bits_ >> held6_) & 0xFF);
         }
     }
-    return true;
+    if (out_.size() >= (1 << 16)) Flush();
 }
 
-} // namespace
-
-bool IsMimePage(std::string_view head) {
-    if (head.starts_with("\xEF\xBB\xBF")) head.remove_prefix(3);
-    if (!Folded(head.substr(0, 13)).starts_with("mime-version:")) return false;
-    size_t at = 0;
-    std::vector<std::pair<std::string, std::string>> fields;
-    if (!ReadHeader(head, at, fields)) return false;
-    return Folded(Field(fields, "content-type")).starts_with("multipart/");
+void MimePageReader::Flush() {
+    if (!out_.empty() && state_ != State::Failed) page_(out_.data(), out_.size());
+    out_.clear();
 }
 
 bool MimePagePart(std::string_view message, std::string& page, std::string& charset) {
-    if (message.starts_with("\xEF\xBB\xBF")) message.remove_prefix(3);
-    size_t at = 0;
-    std::vector<std::pair<std::string, std::string>> fields;
-    if (!ReadHeader(message, at, fields)) return false;
-    const std::string boundary = Parameter(Field(fields, "content-type"), "boundary");
-    if (boundary.empty()) return false;
-    const std::string delimiter = "--" + boundary;
-    // Each part starts after a delimiter line and ends at the next one.
-    for (size_t from = message.find(delimiter, at); from != std::string_view::npos;) {
-        size_t start = from + delimiter.size();
-        if (message.compare(start, 2, "--") == 0) return false; // the last delimiter
-        const size_t line = message.find('\n', start);
-        if (line == std::string_view::npos) return false;
-        start = line + 1;
-        size_t next = message.find("\n" + delimiter, start);
-        const size_t end = next == std::string_view::npos ? message.size() : next;
-        std::vector<std::pair<std::string, std::string>> part;
-        size_t body = start;
-        if (ReadHeader(message.substr(0, end), body, part) &&
-            Folded(Field(part, "content-type")).starts_with("text/html")) {
-            std::string_view bytes = message.substr(body, end - body);
-            if (bytes.ends_with("\r")) bytes.remove_suffix(1);
-            const std::string encoding = Folded(Field(part, "content-transfer-encoding"));
-            page.clear();
-            charset = Parameter(Field(part, "content-type"), "charset");
-            if (encoding == "quoted-printable") return QuotedPrintable(bytes, page);
-            if (encoding == "base64") return Base64(bytes, page);
-            page = bytes;
-            return encoding.empty() || encoding == "7bit" || encoding == "8bit" || encoding == "binary";
-        }
-        if (next == std::string_view::npos) break;
-        from = next + 1;
-    }
-    return false;
+    page.clear();
+    MimePageReader reader([&](const char* p, size_t n) { page.append(p, n); });
+    reader.Feed(message.data(), message.size());
+    const bool read = reader.Finish();
+    charset = reader.Charset;
+    return read;
 }
 
 } // namespace dv

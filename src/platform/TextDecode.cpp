@@ -52,6 +52,11 @@ bool ControlByte(unsigned char c) {
     return (c < 0x20 && c != '\t' && c != '\n' && c != '\r' && c != '\f' && c != 0x1A) || c == 0x7F;
 }
 
+// An ASCII character of a table's text: tab, line ends and the printable ones.
+bool AsciiText(unsigned char c) {
+    return c == '\t' || c == '\n' || c == '\r' || (c >= 0x20 && c < 0x7F);
+}
+
 } // namespace
 
 const char* TextCodeName(TextCode code) {
@@ -242,6 +247,12 @@ struct TextDecision::Candidate {
             if (ControlByte(c) ||
                 (c == 0xC2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) < 0xA0))
                 Control = true;
+            // A character beyond ASCII: of the private use area (U+E000 to U+F8FF), or not.
+            if (c >= 0xC0) {
+                const bool priv = c == 0xEE || (c == 0xEF && i + 1 < text.size() &&
+                                                static_cast<unsigned char>(text[i + 1]) < 0xA4);
+                (priv ? Private : Plain) = true;
+            }
             if (Lines >= 10) continue;
             if (c == '"')
                 Quoted = !Quoted;
@@ -262,6 +273,7 @@ struct TextDecision::Candidate {
     TextCode Code;
     TextDecoder Decoder;
     bool Control = false, Quoted = false, Held = true;
+    bool Private = false, Plain = false; // it has characters of the private use area, others beyond ASCII
     int64_t Commas = 0, Tabs = 0, Lines = 0;
 };
 
@@ -307,7 +319,16 @@ void TextDecision::Feed(const char* p, size_t n) {
         if (b >= 0x80) high_ = true;
         if (b == 0x1B) escape_ = true;
         if (b != 0x1B && ControlByte(b)) control_ = true;
-        if (b == 0) ((at_ + static_cast<int64_t>(i)) % 2 ? zeroOdd_ : zeroEven_)++;
+        // Zero bytes, and the units of two bytes that are an ASCII character in one order
+        // of UTF-16.
+        const bool odd = (at_ + static_cast<int64_t>(i)) % 2 != 0;
+        if (b == 0) (odd ? zeroOdd_ : zeroEven_)++;
+        if (!odd)
+            even_ = b;
+        else if (b == 0 && AsciiText(even_))
+            ++asciiLe_;
+        else if (even_ == 0 && AsciiText(b))
+            ++asciiBe_;
     }
     if (detector_ && at_ < DetectorBytes)
         uchardet_handle_data(
@@ -339,16 +360,24 @@ bool TextDecision::Finish() {
         Separator = c->Tabs > c->Commas ? '\t' : ',';
         return true;
     };
-    // UTF-16 without a mark is read only in the order its zero bytes prove: where ASCII
-    // characters have them (the second byte of a unit in UTF-16LE). As many at odd places
-    // as at even ones prove no order.
+    // UTF-16 without a mark is read only in the order that the zero bytes of its ASCII
+    // characters prove (the second byte of such a unit in UTF-16LE, the first in UTF-16BE),
+    // where its zero bytes fall more often at those places too: zero bytes beside no ASCII
+    // character (Latin-1 letters, binary data) prove nothing.
+    TextCode order = TextCode::Utf8; // none proven
+    if (asciiLe_ > asciiBe_ && zeroOdd_ > zeroEven_) order = TextCode::Utf16Le;
+    if (asciiBe_ > asciiLe_ && zeroEven_ > zeroOdd_) order = TextCode::Utf16Be;
     if (!Mark) {
-        const TextCode order = zeroOdd_ > zeroEven_ ? TextCode::Utf16Le : TextCode::Utf16Be;
         std::erase_if(alive, [&](const Candidate* c) {
-            return (c->Code == TextCode::Utf16Le || c->Code == TextCode::Utf16Be) &&
-                   (zeroOdd_ == zeroEven_ || c->Code != order);
+            return (c->Code == TextCode::Utf16Le || c->Code == TextCode::Utf16Be) && c->Code != order;
         });
     }
+    // Any two bytes from A1 to FE are a character of EUC-JP, and those led by F5 to FE are
+    // of its user-defined area (private use): a reading whose characters beyond ASCII are
+    // all of that area proves nothing (FE FE is no text of one character U+E3AB).
+    std::erase_if(alive, [](const Candidate* c) {
+        return (c->Code == TextCode::EucJp || c->Code == TextCode::Iso2022Jp) && c->Private && !c->Plain;
+    });
     if (alive.empty()) {
         // Decoded in some code but into characters no table holds, or bytes of binary data.
         Reason = decodes || control_ ? "ブックとして読めません" : "文字コードが読めません";
@@ -362,14 +391,10 @@ bool TextDecision::Finish() {
         for (Candidate* c : alive)
             if (c->Code == TextCode::Utf8) return take(c);
     }
-    // UTF-16 without a mark: the order in which the zero bytes fall where ASCII
-    // characters have them (the second byte of a unit in UTF-16LE).
+    // UTF-16 without a mark: the order proven above.
     if (alive[0]->Code == TextCode::Utf16Le || alive[0]->Code == TextCode::Utf16Be) {
-        if (zeroOdd_ != zeroEven_) {
-            const TextCode order = zeroOdd_ > zeroEven_ ? TextCode::Utf16Le : TextCode::Utf16Be;
-            for (Candidate* c : alive)
-                if (c->Code == order) return take(c);
-        }
+        for (Candidate* c : alive)
+            if (c->Code == order) return take(c);
     } else {
         // A reading with characters that CP932 lacks ranks below those without: CP932
         // bytes read as UTF-8 give such characters (Latin letters for half-width

@@ -2,10 +2,11 @@
 //
 // A text's candidates are CP932 (with the NEC and IBM extensions), UTF-8, EUC-JP (with
 // the same extensions), ISO-2022-JP (told by its escape sequences) and UTF-16 (by its
-// byte-order mark, or, without one, by the zero bytes of its ASCII characters). A
-// candidate is possible only when the whole text decodes strictly in it into characters
-// of a table: no control character but tab, line ends, form feed and the end-of-file
-// mark. Decisions:
+// byte-order mark, or, without one, by the zero bytes of its ASCII characters, in the
+// order they show). A candidate is possible only when the whole text decodes strictly in
+// it into characters of a table: no control character but tab, line ends, form feed and
+// the end-of-file mark; and a reading in EUC-JP or ISO-2022-JP whose characters beyond
+// ASCII all lie in the user-defined area is no proof of it. Decisions:
 //  - a byte-order mark decides (UTF-8, UTF-16 of either order);
 //  - a text of ASCII alone reads the same in every byte code: UTF-8;
 //  - one possible candidate: that one;
@@ -87,7 +88,8 @@ private:
     std::vector<std::unique_ptr<Candidate>> candidates_;
     std::string head_; // the first bytes, until the form is known
     bool started_ = false, high_ = false, escape_ = false, control_ = false;
-    int64_t zeroOdd_ = 0, zeroEven_ = 0, at_ = 0;
+    unsigned char even_ = 0; // the byte at the last even place
+    int64_t zeroOdd_ = 0, zeroEven_ = 0, asciiLe_ = 0, asciiBe_ = 0, at_ = 0;
     void* detector_ = nullptr; // uchardet_t
 };
 

@@ -3,13 +3,16 @@
 // may crash or leak. The check reads only the parts the data needs, so what it and the
 // proof share is the copy it writes: a sound package's copy unpacks whole for the proof
 // and checks as the original did; and a package the proof reads whole has no part the
-// check finds torn.
+// check finds torn. A text's copy is the text decoded in the character set its bytes
+// decide, a page's is UTF-8, and any other single document's copy is its bytes.
 #include <cstdint>
 #include <string>
 
 #include "FuzzSupport.h"
 #include "office/WorkbookCheck.h"
 #include "office/WorkbookProof.h"
+#include "platform/Cp932.h"
+#include "platform/TextDecode.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string path = (fuzz::Root("dv-fuzz-workbook-") / "book.xlsx").string();
@@ -25,9 +28,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const dv::WorkbookCheck again = dv::CheckWorkbook(check.Copy);
         fuzz::Check(again.Sound && again.SheetCells == check.SheetCells, "the checked copy checks otherwise");
     }
-    if (check.Sound && check.Kind != dv::FileKind::Zip && check.Kind != dv::FileKind::None)
-        fuzz::Check(fuzz::ReadAll(check.Copy) == std::string(reinterpret_cast<const char*>(data), size),
-                    "the copy of one document differs from it");
+    const std::string input(reinterpret_cast<const char*>(data), size);
+    if (check.Sound && check.Kind == dv::FileKind::Text) {
+        dv::TextDecision text;
+        text.Feed(input.data(), input.size());
+        std::string decoded;
+        fuzz::Check(text.Finish() && dv::DecodeText(input, text.Code, decoded) &&
+                        check.Charset == dv::TextCharset::Utf8 && fuzz::ReadAll(check.Copy) == decoded,
+                    "the copy of a text is not the text decoded in its character set");
+    }
+    if (check.Sound && check.Kind == dv::FileKind::Html)
+        fuzz::Check(dv::IsValidUtf8(fuzz::ReadAll(check.Copy)), "the copy of a page is no UTF-8");
+    if (check.Sound && (check.Kind == dv::FileKind::Compound || check.Kind == dv::FileKind::Xml))
+        fuzz::Check(fuzz::ReadAll(check.Copy) == input, "the copy of one document differs from it");
     if (proof)
         fuzz::Check(check.Reason.find("CRC") == std::string::npos,
                     "the proof read whole what the check found torn");

@@ -590,6 +590,14 @@ TEST_F(WorkbookCheckTest, ASingleFileWebPageIsReadFromItsPage) {
              part("text/html; charset=utf-8", "base64", base64("<body>" + u8s(table.c_str()) + "</body>"))),
          sheet,
          {4}},
+        {"a browser's header order, LF line ends",
+         "From: <Saved by a browser>\nSnapshot-Content-Location: file:///C:/x/book.htm\nSubject: book\n"
+         "MIME-Version: 1.0\nContent-Type: "
+         "multipart/related;\n\ttype=\"text/html\";\n\tboundary=\"--b--\"\n\n"
+         "----b--\nContent-Type: text/html\nContent-Transfer-Encoding: quoted-printable\n\n"
+         "<body><table><tr><td>=E5=90=8D</td></tr></table></body>\n----b----\n",
+         lead + "<body><table><tr><td>\xE5\x90\x8D</td></tr></table></body>",
+         {1}},
         {"no page part", message(part("image/png", "base64", "AAAA")), {}},
         {"a page part in an encoding it does not name",
          message(part("text/html", "quoted-printable", "a=ZZb")),

@@ -90,6 +90,19 @@ TEST(TextDecodeTest, ATextIsReadInTheCodeItsBytesProveOrRefusedNamingTheCandidat
         {"control characters", "a\x01b,c\r\n", false, TextCode::Cp932, U(u8"ブックとして読めません")},
         {"an escape outside ISO-2022-JP", "a\x1B[0m,b\r\n", false, TextCode::Cp932,
          U(u8"ブックとして読めません")},
+        {"UTF-16LE without a mark, a Latin-1 letter beside ASCII", std::string("c\0a\0f\0\xE9\0\r\0\n\0", 12),
+         true, TextCode::Utf16Le, U(u8"café\r\n")},
+        {"UTF-16LE without a mark, one letter", std::string("A\0", 2), true, TextCode::Utf16Le, "A"},
+        {"EUC-JP with a user-defined character beside kanji", "\xC5\xEC\xB5\xFE\xFE\xFE\r\n", true,
+         TextCode::EucJp, U(u8"東京\uE3AB\r\n")},
+        // Bytes that decode only into characters no spreadsheet takes from them: EUC-JP's
+        // user-defined area alone, UTF-16 whose zero bytes stand beside no ASCII character.
+        {"FE FE", "\xFE\xFE", false, TextCode::Cp932, U(u8"ブックとして読めません")},
+        {"FE FE and a line end", "\xFE\xFE\xF5\xA1\r\n", false, TextCode::Cp932,
+         U(u8"ブックとして読めません")},
+        {"FF 00", std::string("\xFF\0", 2), false, TextCode::Cp932, U(u8"ブックとして読めません")},
+        {"E3 00 00 E3", std::string("\xE3\0\0\xE3", 4), false, TextCode::Cp932,
+         U(u8"ブックとして読めません")},
         // Zero bytes that prove no order of UTF-16, whose bytes read as UTF-16LE.
         {"binary bytes that read as UTF-16 in no proven order", std::string("\0\1\2\3 not a workbook", 20),
          false, TextCode::Cp932, U(u8"ブックとして読めません")},

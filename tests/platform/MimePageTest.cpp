@@ -1,0 +1,114 @@
+#include "platform/MimePage.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+using namespace dv;
+
+namespace {
+
+// A page saved by a browser: its header opens with From: and names MIME-Version later,
+// the page's part comes after another, and its body holds lines that start like the
+// delimiter without being one.
+const std::string Boundary = "----MultipartBoundary--abc----";
+std::string BrowserHeader(const std::string& eol) {
+    return "From: <Saved by a browser>" + eol + "Snapshot-Content-Location: file:///C:/x/book.htm" + eol +
+           "Subject: =?utf-8?Q?book?=" + eol + "Date: Tue, 15 Dec 2026 10:00:00 +0900" + eol +
+           "MIME-Version: 1.0" + eol + "Content-Type: multipart/related;" + eol + "\ttype=\"text/html\";" +
+           eol + "\tboundary=\"" + Boundary + "\"" + eol + eol;
+}
+
+} // namespace
+
+TEST(MimePageTest, AMessageIsKnownByItsHeaderBlock) {
+    const struct {
+        const char* Name;
+        std::string Head;
+        bool Page;
+    } cases[] = {
+        {"a browser's order, CR LF", BrowserHeader("\r\n") + "--" + Boundary + "\r\n", true},
+        {"a browser's order, LF", BrowserHeader("\n"), true},
+        {"after a byte-order mark", "\xEF\xBB\xBF" + BrowserHeader("\r\n"), true},
+        {"MIME-Version first, a header name in another case",
+         "MIME-Version: 1.0\nX-Document-Type: Workbook\ncontent-type: Multipart/Related; boundary=b\n\n",
+         true},
+        {"no MIME-Version", "From: a\nContent-Type: multipart/related; boundary=b\n\n", false},
+        {"a Content-Type of no parts", "MIME-Version: 1.0\nContent-Type: text/html\n\n", false},
+        {"a header that does not end", "MIME-Version: 1.0\nContent-Type: multipart/related; boundary=b\n",
+         false},
+        {"a line that is no field", "MIME-Version: 1.0\nname,value\nContent-Type: multipart/related\n\n",
+         false},
+        {"a field name with a blank", "MIME-Version: 1.0\nContent Type: multipart/related\n\n", false},
+        {"a first line folded", " MIME-Version: 1.0\nContent-Type: multipart/related\n\n", false},
+        {"a text naming the fields in its data",
+         "name,note\nx,MIME-Version: 1.0\ny,Content-Type: multipart/related\n\n", false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(IsMimePage(c.Head), c.Page) << c.Name;
+}
+
+// The page is the same however the message is split into blocks: each split point of a
+// small message, and blocks of a few bytes.
+TEST(MimePageTest, ThePageIsDecodedTheSameInAnyBlocks) {
+    const std::string page = "<html><body><table>\n<tr><td>=E5=90=8D</td><td>a=3Db</td></tr>\n"
+                             "--" +
+                             Boundary + "x is data\n  --" + Boundary + "\n</table></body></html>=\r\n";
+    const std::string decoded = "<html><body><table>\n<tr><td>\xE5\x90\x8D</td><td>a=b</td></tr>\n--" +
+                                Boundary + "x is data\n  --" + Boundary + "\n</table></body></html>";
+    const std::string message =
+        BrowserHeader("\r\n") + "\r\n--" + Boundary +
+        "\r\nContent-Type: image/png\r\nContent-Transfer-Encoding: base64\r\n\r\nAAAA\r\n--" + Boundary +
+        " \r\nContent-Type: text/html; charset=\"utf-8\"\r\nContent-Transfer-Encoding: "
+        "quoted-printable\r\n\r\n" +
+        page + "\r\n--" + Boundary + "\r\nContent-Type: text/html\r\n\r\nsecond\r\n--" + Boundary + "--\r\n";
+    auto read = [&](size_t first, size_t block) {
+        std::string out;
+        MimePageReader reader([&](const char* p, size_t n) { out.append(p, n); });
+        reader.Feed(message.data(), first);
+        for (size_t at = first; at < message.size(); at += block)
+            reader.Feed(message.data() + at, std::min(block, message.size() - at));
+        EXPECT_TRUE(reader.Finish()) << first << " " << block;
+        EXPECT_EQ(reader.Charset, "utf-8");
+        return out;
+    };
+    for (size_t first = 0; first <= message.size(); ++first)
+        ASSERT_EQ(read(first, message.size()), decoded) << first;
+    for (size_t block = 1; block < 8; ++block) ASSERT_EQ(read(0, block), decoded) << block;
+}
+
+TEST(MimePageTest, APageIsReadOrRefusedAsItsPartsSay) {
+    const std::string head = "MIME-Version: 1.0\nContent-Type: multipart/related; boundary=\"b\"\n\n";
+    const struct {
+        const char* Name;
+        std::string Message;
+        const char* Page; // nullptr: refused
+    } cases[] = {
+        {"base64, LF line ends",
+         head + "--b\nContent-Type: text/html\nContent-Transfer-Encoding: base64\n\n"
+                "PHRhYmxl\nPg==\n--b--\n",
+         "<table>"},
+        {"a part that runs to the message's end", head + "--b\nContent-Type: text/html\n\n<p>x\n", "<p>x\n"},
+        {"an empty page", head + "--b\nContent-Type: text/html\n\n--b--\n", ""},
+        {"a part ended inside its header",
+         head + "--b\nContent-Type: image/png\n--b\nContent-Type: text/html\n\nx\n--b--", "x"},
+        {"no boundary",
+         "MIME-Version: 1.0\nContent-Type: multipart/related\n\n--b\nContent-Type: text/html\n\nx\n",
+         nullptr},
+        {"no page part", head + "--b\nContent-Type: text/plain\n\nx\n--b--\n", nullptr},
+        {"a page after the last delimiter", head + "--b--\n--b\nContent-Type: text/html\n\nx\n", nullptr},
+        {"a quoted-printable escape that is none",
+         head + "--b\nContent-Type: text/html\nContent-Transfer-Encoding: quoted-printable\n\na=4\n--b--\n",
+         nullptr},
+        {"an encoding not known",
+         head + "--b\nContent-Type: text/html\nContent-Transfer-Encoding: x-uue\n\nx\n", nullptr},
+        {"a header that does not end", "MIME-Version: 1.0\nContent-Type: multipart/related; boundary=b\n",
+         nullptr},
+    };
+    for (const auto& c : cases) {
+        std::string page, charset;
+        EXPECT_EQ(MimePagePart(c.Message, page, charset), c.Page != nullptr) << c.Name;
+        if (c.Page) {
+            EXPECT_EQ(page, c.Page) << c.Name;
+        }
+    }
+}
