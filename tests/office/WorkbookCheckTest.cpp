@@ -596,7 +596,7 @@ TEST_F(WorkbookCheckTest, ASingleFileWebPageIsReadFromItsPage) {
          "multipart/related;\n\ttype=\"text/html\";\n\tboundary=\"--b--\"\n\n"
          "----b--\nContent-Type: text/html\nContent-Transfer-Encoding: quoted-printable\n\n"
          "<body><table><tr><td>=E5=90=8D</td></tr></table></body>\n----b----\n",
-         lead + "<body><table><tr><td>\xE5\x90\x8D</td></tr></table></body>",
+         u8s(u8"名\r\n"),
          {1}},
         {"no page part", message(part("image/png", "base64", "AAAA")), {}},
         {"a page part in an encoding it does not name",
