@@ -542,13 +542,21 @@ TEST_F(ProfileFile, ASaveNeverWritesAFileTheNextStartRefuses) {
     // `lines` lines: values in [last].
     const auto valuesInOneSection = [](size_t lines) {
         std::string text = "[last]\nv=1\n";
-        for (size_t n = 3; n <= lines; ++n) text += "v" + std::to_string(n) + "=1\n";
+        for (size_t n = 3; n <= lines; ++n) {
+            text += 'v';
+            text += std::to_string(n);
+            text += "=1\n";
+        }
         return text;
     };
     // `lines` lines: sections of one value each.
     const auto sections = [](size_t lines) {
         std::string text = "[last]\nv=1\n";
-        for (size_t n = 1; 2 * n + 2 <= lines; ++n) text += "[s" + std::to_string(n) + "]\nv=1\n";
+        for (size_t n = 1; 2 * n + 2 <= lines; ++n) {
+            text += "[s";
+            text += std::to_string(n);
+            text += "]\nv=1\n";
+        }
         if (lines % 2) text += "; the odd line\n";
         return text;
     };
@@ -556,9 +564,12 @@ TEST_F(ProfileFile, ASaveNeverWritesAFileTheNextStartRefuses) {
     const auto bytes = [](size_t size) {
         std::string text = "[last]\nv=1\n";
         for (int n = 0; text.size() < size; ++n) {
-            const std::string name = "v" + std::to_string(n) + "=";
-            const size_t room = size - text.size() - name.size() - 1;
-            text += name + std::string(room < 2 * 65536 ? room : 65536, 'x') + "\n";
+            text += 'v';
+            text += std::to_string(n);
+            text += '=';
+            const size_t room = size - text.size() - 1;
+            text.append(room < 2 * 65536 ? room : 65536, 'x');
+            text += '\n';
         }
         return text;
     };
