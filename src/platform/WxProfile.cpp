@@ -40,11 +40,13 @@ wxString Key(const std::string& section, const std::string& name) {
 
 // Texts are CP932 bytes. They are stored as readable UTF-8 when that converts
 // back to the very same bytes, else byte by byte behind a "\x01" marker, so every
-// value reads back byte-exactly.
+// value reads back byte-exactly. A text holding a NUL is stored byte by byte too: the
+// configuration would end its line there and run the lines after it into it.
 wxString Encode(const std::string& bytes) {
     bool lossless = true;
     std::string utf8 = Cp932ToUtf8(bytes, "?", &lossless);
-    if (lossless && Utf8ToCp932(utf8) == bytes && (bytes.empty() || bytes[0] != '\x01'))
+    if (lossless && Utf8ToCp932(utf8) == bytes && (bytes.empty() || bytes[0] != '\x01') &&
+        bytes.find('\0') == std::string::npos)
         return WxFromUtf8(utf8);
     wxString raw("\x01");
     for (unsigned char c : bytes) raw += wxString::Format("%02X", c);

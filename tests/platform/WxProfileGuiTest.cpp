@@ -794,6 +794,35 @@ TEST_F(ProfileFile, ANameThatIsNotUtf8IsReadBackByTheNextStart) {
     EXPECT_TRUE(next.Flush());
 }
 
+// Any text a value holds (a term searched for, a text to insert) is written so that the
+// next start reads the file whole and gives the very bytes back, and the values beside it
+// stay: a NUL would end the line where the configuration writes it.
+TEST_F(ProfileFile, AnyTextIsReadBackByTheNextStart) {
+    const std::string texts[] = {
+        std::string("a\0b", 3),
+        std::string("\0", 1),
+        "b\x7f\x1f\x0b"
+        "c\t\r\nd",
+        "  blanks at both ends  ",
+        "\x01"
+        "41",
+        "[recent file list]\nfile1=x",
+        "\"quoted\" = ; # \\",
+    };
+    const auto name = [](size_t n) { return std::to_string(n) += 't'; };
+    {
+        WxProfile profile;
+        profile.WriteString("Recent File List", "File1", "/tmp/a.csv");
+        for (size_t n = 0; n < std::size(texts); ++n) profile.WriteString("Texts", name(n), texts[n]);
+        EXPECT_TRUE(profile.Flush()) << profile.SaveFailure();
+    }
+    WxProfile next;
+    EXPECT_FALSE(next.FileRefused()) << next.ReadFailure();
+    for (size_t n = 0; n < std::size(texts); ++n)
+        EXPECT_EQ(next.GetString("Texts", name(n), "none"), texts[n]) << n;
+    EXPECT_EQ(next.GetString("Recent File List", "File1", ""), "/tmp/a.csv");
+}
+
 } // namespace
 } // namespace dv::test
 
