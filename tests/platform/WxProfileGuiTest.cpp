@@ -240,12 +240,17 @@ TEST_F(ProfileFile, AFileNotReadWholeIsNeverWritten) {
         const char* Name;
         std::string Bytes;
         bool Fifo;
+        const char* Reason; // what the start tells, in the program's language
     } cases[] = {
-        {"text that is not UTF-8", "[last]\nfontsize=9\n\xff\xfe=1\n", false},
-        {"a NUL in the text", std::string("[last]\nfontsize=9\n") + '\0' + "x=1\n", false},
-        {"a FIFO", "", true},
-        {"a line that is no setting", "[last]\nfontsize=9\nsome words = 1\n", false},
-        {"a section not closed", "[last\nfontsize=9\n", false},
+        {"text that is not UTF-8", "[last]\nfontsize=9\n\xff\xfe=1\n", false,
+         "設定ファイルとして読めない文字があります"},
+        {"a NUL in the text", std::string("[last]\nfontsize=9\n") + '\0' + "x=1\n", false,
+         "設定ファイルとして読めない文字があります"},
+        {"a FIFO", "", true, "通常のファイルではありません"},
+        {"a line that is no setting", "[last]\nfontsize=9\nsome words = 1\n", false,
+         "3 行目が設定（名前=値）の形ではありません。設定ファイルではないようです"},
+        {"a section not closed", "[last\nfontsize=9\n", false,
+         "1 行目が設定（名前=値）の形ではありません。設定ファイルではないようです"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -257,7 +262,7 @@ TEST_F(ProfileFile, AFileNotReadWholeIsNeverWritten) {
         {
             WxProfile profile;
             EXPECT_TRUE(profile.FileRefused());
-            EXPECT_FALSE(profile.ReadFailure().empty());
+            EXPECT_EQ(profile.ReadFailure(), c.Reason);
             profile.WriteInt("Last", "FontSize", 20);
             Pump(WxProfile::FlushGapMs / 5 + 20);
             EXPECT_FALSE(profile.Flush());
