@@ -12,7 +12,7 @@ bool ReadToFileEnd(const NativeFile& file, int64_t sizeAtOpen, int64_t stoppedAt
 }
 
 const std::string& FileChangedText() {
-    static const std::string text = "The file changed while it was read";
+    static const std::string text = "読み込みの間にファイルが変更されました";
     return text;
 }
 

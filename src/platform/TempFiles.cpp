@@ -41,10 +41,6 @@ std::string ErrnoText(int err) {
     return std::generic_category().message(err);
 }
 
-std::string NotRegularText() {
-    return "Not a regular file";
-}
-
 #ifdef _WIN32
 int OpenFlags(NativeFile::Mode mode) {
     switch (mode) {
@@ -123,7 +119,7 @@ bool NativeFile::Open(const std::string& path, Mode mode) {
         const int err = errno;
         ::close(fd);
         error_ = S_ISDIR(st.st_mode) ? ErrnoText(EISDIR)
-                 : st.st_mode != 0   ? NotRegularText()
+                 : st.st_mode != 0   ? std::string(NativeFile::NotRegular)
                                      : ErrnoText(err);
         return false;
     }

@@ -60,7 +60,10 @@ public:
     // or when this file ends before n bytes (the reason in out's or this LastError(),
     // EndedEarly for the latter).
     bool CopyRangeTo(int64_t pos, int64_t n, NativeFile& out, int64_t outPos);
-    static constexpr const char* EndedEarly = "unexpected end of file";
+    static constexpr const char* EndedEarly = "ファイルが途中で終わっています";
+
+    // Why Open refused a FIFO, a device or a socket (a folder is the system's EISDIR).
+    static constexpr const char* NotRegular = "通常のファイルではありません";
 
     // The system's description of the last failure of this object.
     const std::string& LastError() const { return error_; }

@@ -40,11 +40,13 @@ wxString Key(const std::string& section, const std::string& name) {
 
 // Texts are CP932 bytes. They are stored as readable UTF-8 when that converts
 // back to the very same bytes, else byte by byte behind a "\x01" marker, so every
-// value reads back byte-exactly.
+// value reads back byte-exactly. A text holding a NUL is stored byte by byte too: the
+// configuration would end its line there and run the lines after it into it.
 wxString Encode(const std::string& bytes) {
     bool lossless = true;
     std::string utf8 = Cp932ToUtf8(bytes, "?", &lossless);
-    if (lossless && Utf8ToCp932(utf8) == bytes && (bytes.empty() || bytes[0] != '\x01'))
+    if (lossless && Utf8ToCp932(utf8) == bytes && (bytes.empty() || bytes[0] != '\x01') &&
+        bytes.find('\0') == std::string::npos)
         return WxFromUtf8(utf8);
     wxString raw("\x01");
     for (unsigned char c : bytes) raw += wxString::Format("%02X", c);
@@ -64,13 +66,8 @@ std::string Decode(const wxString& stored) {
     return Utf8ToCp932(Utf8FromWx(stored));
 }
 
-// Files beyond this size are no settings of this program; they are not read.
-constexpr int64_t MaxSettingsBytes = 16 << 20;
-
-// Settings files of this program hold some hundreds of lines; the configuration reads
-// ever more slowly the more lines a file has (a file of a million settings would take
-// minutes), so a file of more lines is no settings file of this program.
-constexpr size_t MaxSettingsLines = 20000;
+constexpr int64_t MaxSettingsBytes = WxProfile::MaxSettingsBytes;
+constexpr size_t MaxSettingsLines = WxProfile::MaxSettingsLines;
 
 // The number (from 1) of the first line of `text` that is none of what a settings file
 // holds: an empty line, a comment (; or #), a [section] (a comment may follow it) or a
@@ -109,6 +106,84 @@ size_t FirstLineNotSetting(std::string_view text) {
     return 0;
 }
 
+// Why a text is no settings file of this program (SettingsTextFault), or None.
+struct SettingsFault {
+    enum Kind { None, TooLarge, NotText, TooManyLines, NotSetting } What = None;
+    size_t Line = 0; // NotSetting: the line (from 1)
+};
+
+// The rule a settings file keeps: the reader refuses a file that breaks it, and the writer
+// writes no text that does.
+SettingsFault SettingsTextFault(std::string_view text) {
+    if (text.size() > static_cast<size_t>(MaxSettingsBytes)) return {SettingsFault::TooLarge};
+    // Text that the configuration would not take whole (it ends a line at a NUL, and
+    // takes nothing of text that is not UTF-8). Checked in place: a file of the largest
+    // size is not made into the toolkit's string (four times its size) to be refused.
+    if (text.find('\0') != std::string_view::npos || !IsValidUtf8(text)) return {SettingsFault::NotText};
+    if (const size_t line = FirstLineNotSetting(text))
+        return {line > MaxSettingsLines ? SettingsFault::TooManyLines : SettingsFault::NotSetting, line};
+    return {};
+}
+
+// The limit a text passed: "（20000 行まで）".
+std::string LimitText(int64_t limit, const char* unit) {
+    std::string text = "（";
+    text += std::to_string(limit);
+    text += unit;
+    text += "まで）";
+    return text;
+}
+
+std::string TooLargeText() {
+    return std::string("ファイルが大きすぎます") += LimitText(MaxSettingsBytes, " バイト");
+}
+
+// Why a file read breaks the rule, for the message at the start.
+std::string ReadRefusal(const SettingsFault& fault) {
+    const char* const notSettings = "。設定ファイルではないようです";
+    switch (fault.What) {
+    case SettingsFault::None:
+        break;
+    case SettingsFault::TooLarge:
+        return TooLargeText();
+    case SettingsFault::NotText:
+        return "設定ファイルとして読めない文字があります";
+    case SettingsFault::TooManyLines:
+        return (std::string("行が多すぎます") += LimitText(MaxSettingsLines, " 行")) += notSettings;
+    case SettingsFault::NotSetting:
+        return (std::to_string(fault.Line) += " 行目が設定（名前=値）の形ではありません") += notSettings;
+    }
+    return {};
+}
+
+// Why the text a save made breaks the rule: it is not written, since the next start would
+// refuse it.
+std::string SaveRefusal(const SettingsFault& fault) {
+    std::string reason;
+    switch (fault.What) {
+    case SettingsFault::None:
+        return reason;
+    case SettingsFault::TooLarge:
+        reason = "保存する設定ファイルが大きすぎます";
+        reason += LimitText(MaxSettingsBytes, " バイト");
+        break;
+    case SettingsFault::NotText:
+        reason = "保存する設定に設定ファイルとして読めない文字があります";
+        break;
+    case SettingsFault::TooManyLines:
+        reason = "保存する設定ファイルの行が多すぎます";
+        reason += LimitText(MaxSettingsLines, " 行");
+        break;
+    case SettingsFault::NotSetting:
+        reason = "保存する設定ファイルの ";
+        reason += std::to_string(fault.Line);
+        reason += " 行目が設定（名前=値）の形になりません";
+        break;
+    }
+    reason += "。次の起動で読めなくなるため、保存しません";
+    return reason;
+}
+
 // Reads the whole settings file into `bytes`; false with the reason when the file
 // could not be read whole or is no settings file.
 bool ReadWhole(const std::string& path, std::string& bytes, std::string& reason) {
@@ -119,7 +194,7 @@ bool ReadWhole(const std::string& path, std::string& bytes, std::string& reason)
     }
     const int64_t size = file.Size();
     if (size < 0 || size > MaxSettingsBytes) {
-        reason = size < 0 ? LastSystemError() : std::generic_category().message(EFBIG);
+        reason = size < 0 ? LastSystemError() : TooLargeText();
         return false;
     }
     bytes.assign(static_cast<size_t>(size), '\0');
@@ -128,7 +203,7 @@ bool ReadWhole(const std::string& path, std::string& bytes, std::string& reason)
     for (;;) {
         if (bytes.size() - static_cast<size_t>(have) < 4096) {
             if (bytes.size() >= static_cast<size_t>(MaxSettingsBytes)) {
-                reason = std::generic_category().message(EFBIG);
+                reason = TooLargeText();
                 return false;
             }
             bytes.resize(bytes.size() + 65536);
@@ -143,19 +218,8 @@ bool ReadWhole(const std::string& path, std::string& bytes, std::string& reason)
     }
     bytes.resize(static_cast<size_t>(have));
     if (bytes.compare(0, 3, "\xEF\xBB\xBF") == 0) bytes.erase(0, 3);
-    // Text that the configuration would not take whole (it ends a line at a NUL, and
-    // takes nothing of text that is not UTF-8). Checked in place: a file of the largest
-    // size is not made into the toolkit's string (four times its size) to be refused.
-    if (bytes.find('\0') != std::string::npos || !IsValidUtf8(bytes)) {
-        reason = "設定ファイルとして読めない文字があります";
-        return false;
-    }
-    if (const size_t line = FirstLineNotSetting(bytes)) {
-        reason = line > MaxSettingsLines
-                     ? "行が多すぎます（" + std::to_string(MaxSettingsLines) +
-                           " 行まで）。設定ファイルではないようです"
-                     : std::to_string(line) +
-                           " 行目が設定（名前=値）の形ではありません。設定ファイルではないようです";
+    if (const SettingsFault fault = SettingsTextFault(bytes); fault.What != SettingsFault::None) {
+        reason = ReadRefusal(fault);
         return false;
     }
     return true;
@@ -587,6 +651,12 @@ bool WxProfile::Save(int lockWaitMs) {
         FileIdentity read;
         if (!ReadVersion(path_, current, read, saveFailure_)) return false;
         const std::string bytes = TextOf(*WithChanges(current));
+        // A text the next start would refuse is not written: the file stays as it is and
+        // the changes wait, as for a lock that is held.
+        if (const SettingsFault fault = SettingsTextFault(bytes); fault.What != SettingsFault::None) {
+            saveFailure_ = SaveRefusal(fault);
+            return false;
+        }
         AtomicOutputFile out;
         out.SetNewFileMode(0600);
         // A settings file that is a symbolic link (settings kept with other files

@@ -12,9 +12,9 @@
 //
 // The file is written only over what was read of it: one that exists but could not be
 // read whole (no permission, a read error, not a file, text that is not UTF-8, lines that
-// are no settings) is never written while this object lasts, nor one that is read-only;
-// one that was missing is made by a save, and one that appears meanwhile is read by the
-// save and merged into. Every write goes through Flush, which keeps to that.
+// are no settings, beyond the limits below) is never written while this object lasts, nor one that is
+// read-only; one that was missing is made by a save, and one that appears meanwhile is read by the save and
+// merged into. Every write goes through Flush, which keeps to that.
 //
 // Two runs of the program may use one settings file (their work folders differ). Their
 // changes merge three ways: a run's change to a value is a text that differs from what
@@ -54,6 +54,14 @@ public:
     // thread could not make is tried again.
     static constexpr int LockWaitMs = 2000;
     static constexpr int RetryMs = 200;
+    // What a settings file of this program may hold: one rule for the reader and the
+    // writer. A file beyond it is refused at the start, and a save whose text would pass it
+    // writes nothing (SaveFailure names the limit), so the program never writes a file
+    // that its next start refuses. The lines are limited because the configuration reads
+    // ever more slowly the more lines a file has (twice the lines, four times the time:
+    // some 8 s for 320,000); settings files of this program hold some hundreds.
+    static constexpr int64_t MaxSettingsBytes = 16 << 20;
+    static constexpr size_t MaxSettingsLines = 20000;
 
     WxProfile();
     ~WxProfile() override;

@@ -4,8 +4,9 @@
 # its folder's lock held by another process (flock) past the close. The window is moved
 # (a change of the settings) and closed: the program says that this run's changes were not
 # saved, in a message of its own after the main window has gone, and ends with status 0
-# once it is answered; the settings file keeps its bytes. A file read-only before the start
-# is told at the start (settings-not-saved-*.png).
+# once it is answered; the settings file keeps its bytes. So does a file at the most lines
+# the program reads, which the close would take past them. A file read-only before the
+# start is told at the start (settings-not-saved-*.png).
 # Usage: settings-not-saved.sh PROGRAM [PICTURE_FOLDER]. Skipped without the tools of a
 # screen of its own (tests/support/own-screen.sh).
 program="$1"
@@ -86,17 +87,42 @@ move_close_and_answer lock-held
 kill "$holder"
 wait "$holder" 2>/dev/null
 
-# Read-only before the start: told at the start, over the main window, not again at the end.
-cp "$work/left.ini" "$settings"
-chmod 444 "$settings"
-cp "$settings" "$work/before.ini"
-run_program
+# A window of the program's that stands over another (a message at the start).
 transient_named() {
     for id in $(xdotool search --onlyvisible --name '^Dravelton$' 2>/dev/null); do
         xprop -id "$id" WM_TRANSIENT_FOR 2>/dev/null | grep -q 'window id' && { echo "$id"; return 0; }
     done
     return 1
 }
+# A settings file of the most lines the program reads (20000), without the window's place:
+# the close would write it past that, so it writes nothing and says so, and the next start
+# reads the file as before (no message at the start) and says so again at its close.
+at_the_limit() {
+    grep -v '^p[xy]=' "$work/left.ini" >"$settings"
+    echo '[padding]' >>"$settings"
+    n=$(wc -l <"$settings")
+    awk -v from="$n" 'BEGIN { for (i = from + 1; i <= 20000; ++i) print "v" i "=1" }' >>"$settings"
+    [ "$(wc -l <"$settings")" = 20000 ] || fail "at the limit: the settings file is not 20000 lines"
+    chmod 600 "$settings"
+    cp "$settings" "$work/before.ini"
+}
+at_the_limit
+run_program
+main=$(window '^Dravelton$') || fail "at the limit: the main window did not open"
+settled "$main"
+move_close_and_answer at-the-limit
+run_program
+main=$(window '^Dravelton$') || fail "at the limit: no main window at the next start"
+settled "$main"
+sleep 2 # the time a message at the start takes to follow the main window
+[ -z "$(transient_named)" ] || fail "at the limit: the next start refused the settings file"
+move_close_and_answer at-the-limit-again
+
+# Read-only before the start: told at the start, over the main window, not again at the end.
+cp "$work/left.ini" "$settings"
+chmod 444 "$settings"
+cp "$settings" "$work/before.ini"
+run_program
 until_true transient_named >/dev/null || fail "a read-only settings file is not told at the start"
 told=$(transient_named)
 settled "$told"

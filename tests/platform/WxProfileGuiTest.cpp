@@ -240,12 +240,17 @@ TEST_F(ProfileFile, AFileNotReadWholeIsNeverWritten) {
         const char* Name;
         std::string Bytes;
         bool Fifo;
+        const char* Reason; // what the start tells, in the program's language
     } cases[] = {
-        {"text that is not UTF-8", "[last]\nfontsize=9\n\xff\xfe=1\n", false},
-        {"a NUL in the text", std::string("[last]\nfontsize=9\n") + '\0' + "x=1\n", false},
-        {"a FIFO", "", true},
-        {"a line that is no setting", "[last]\nfontsize=9\nsome words = 1\n", false},
-        {"a section not closed", "[last\nfontsize=9\n", false},
+        {"text that is not UTF-8", "[last]\nfontsize=9\n\xff\xfe=1\n", false,
+         "設定ファイルとして読めない文字があります"},
+        {"a NUL in the text", std::string("[last]\nfontsize=9\n") + '\0' + "x=1\n", false,
+         "設定ファイルとして読めない文字があります"},
+        {"a FIFO", "", true, "通常のファイルではありません"},
+        {"a line that is no setting", "[last]\nfontsize=9\nsome words = 1\n", false,
+         "3 行目が設定（名前=値）の形ではありません。設定ファイルではないようです"},
+        {"a section not closed", "[last\nfontsize=9\n", false,
+         "1 行目が設定（名前=値）の形ではありません。設定ファイルではないようです"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -257,7 +262,7 @@ TEST_F(ProfileFile, AFileNotReadWholeIsNeverWritten) {
         {
             WxProfile profile;
             EXPECT_TRUE(profile.FileRefused());
-            EXPECT_FALSE(profile.ReadFailure().empty());
+            EXPECT_EQ(profile.ReadFailure(), c.Reason);
             profile.WriteInt("Last", "FontSize", 20);
             Pump(WxProfile::FlushGapMs / 5 + 20);
             EXPECT_FALSE(profile.Flush());
@@ -528,6 +533,95 @@ TEST_F(ProfileFile, AFileThatIsNoSettingsFileIsRefusedAtOnce) {
     }
 }
 
+// A settings file at the reader's limits (lines in one section, lines of many sections,
+// bytes) takes a change that keeps it within them: the save writes it and the next start
+// reads it. A change that would take it past them writes nothing and says which limit;
+// the file stays as it was and the next start reads it.
+TEST_F(ProfileFile, ASaveNeverWritesAFileTheNextStartRefuses) {
+    namespace fs = std::filesystem;
+    const std::string dir = folder_.Path + "/Dravelton", path = dir + "/Dravelton.ini";
+    fs::create_directories(dir);
+    constexpr size_t MaxLines = WxProfile::MaxSettingsLines;
+    constexpr size_t MaxBytes = static_cast<size_t>(WxProfile::MaxSettingsBytes);
+    // Each text starts with [last] and v=1 in it.
+    // `lines` lines: values in [last].
+    const auto valuesInOneSection = [](size_t lines) {
+        std::string text = "[last]\nv=1\n";
+        for (size_t n = 3; n <= lines; ++n) {
+            text += 'v';
+            text += std::to_string(n);
+            text += "=1\n";
+        }
+        return text;
+    };
+    // `lines` lines: sections of one value each.
+    const auto sections = [](size_t lines) {
+        std::string text = "[last]\nv=1\n";
+        for (size_t n = 1; 2 * n + 2 <= lines; ++n) {
+            text += "[s";
+            text += std::to_string(n);
+            text += "]\nv=1\n";
+        }
+        if (lines % 2) text += "; the odd line\n";
+        return text;
+    };
+    // `size` bytes in long values.
+    const auto bytes = [](size_t size) {
+        std::string text = "[last]\nv=1\n";
+        for (int n = 0; text.size() < size; ++n) {
+            text += 'v';
+            text += std::to_string(n);
+            text += '=';
+            const size_t room = size - text.size() - 1;
+            text.append(room < 2 * 65536 ? room : 65536, 'x');
+            text += '\n';
+        }
+        return text;
+    };
+    const std::string shortNote(100, 'n'), longNote(300, 'n');
+    const struct {
+        const char* Name;
+        std::string Text;
+        std::string Note;  // the change: [last] note= this
+        const char* Limit; // in the reason when the save is refused; none: saved
+    } cases[] = {
+        {"one section, a line less than the most", valuesInOneSection(MaxLines - 1), shortNote, nullptr},
+        {"one section, the most lines", valuesInOneSection(MaxLines), shortNote, "20000 行まで"},
+        {"many sections, a line less than the most", sections(MaxLines - 1), shortNote, nullptr},
+        {"many sections, the most lines", sections(MaxLines), shortNote, "20000 行まで"},
+        {"200 bytes less than the most, a short value", bytes(MaxBytes - 200), shortNote, nullptr},
+        {"200 bytes less than the most, a long value", bytes(MaxBytes - 200), longNote,
+         "16777216 バイトまで"},
+    };
+    ASSERT_EQ(std::count(cases[1].Text.begin(), cases[1].Text.end(), '\n'), MaxLines);
+    ASSERT_EQ(std::count(cases[2].Text.begin(), cases[2].Text.end(), '\n'), MaxLines - 1);
+    ASSERT_EQ(cases[4].Text.size(), MaxBytes - 200);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << c.Text;
+        {
+            WxProfile profile;
+            ASSERT_FALSE(profile.FileRefused()) << profile.ReadFailure();
+            EXPECT_EQ(profile.GetInt("Last", "V", -1), 1);
+            profile.WriteString("Last", "Note", c.Note);
+            if (c.Limit) {
+                EXPECT_FALSE(profile.Flush());
+                EXPECT_NE(profile.SaveFailure().find(c.Limit), std::string::npos) << profile.SaveFailure();
+                EXPECT_TRUE(Read(path) == c.Text) << "the file changed";
+                // As the program does once it has said so at its close.
+                profile.DropChanges();
+            } else {
+                EXPECT_TRUE(profile.Flush()) << profile.SaveFailure();
+            }
+        }
+        EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
+        WxProfile next;
+        EXPECT_FALSE(next.FileRefused()) << next.ReadFailure();
+        EXPECT_EQ(next.GetString("Last", "Note", "none"), c.Limit ? "none" : c.Note);
+        EXPECT_EQ(next.GetInt("Last", "V", -1), 1);
+    }
+}
+
 // The saves that changes ask for run on the window's thread and never wait while another
 // program holds the settings lock: the change is kept and saved once the lock is free,
 // with no further change. The save at exit waits a while, then says it was not made.
@@ -703,6 +797,35 @@ TEST_F(ProfileFile, ANameThatIsNotUtf8IsReadBackByTheNextStart) {
     WxProfile next;
     next.WriteInt("Last", "And", 1);
     EXPECT_TRUE(next.Flush());
+}
+
+// Any text a value holds (a term searched for, a text to insert) is written so that the
+// next start reads the file whole and gives the very bytes back, and the values beside it
+// stay: a NUL would end the line where the configuration writes it.
+TEST_F(ProfileFile, AnyTextIsReadBackByTheNextStart) {
+    const std::string texts[] = {
+        std::string("a\0b", 3),
+        std::string("\0", 1),
+        "b\x7f\x1f\x0b"
+        "c\t\r\nd",
+        "  blanks at both ends  ",
+        "\x01"
+        "41",
+        "[recent file list]\nfile1=x",
+        "\"quoted\" = ; # \\",
+    };
+    const auto name = [](size_t n) { return std::to_string(n) += 't'; };
+    {
+        WxProfile profile;
+        profile.WriteString("Recent File List", "File1", "/tmp/a.csv");
+        for (size_t n = 0; n < std::size(texts); ++n) profile.WriteString("Texts", name(n), texts[n]);
+        EXPECT_TRUE(profile.Flush()) << profile.SaveFailure();
+    }
+    WxProfile next;
+    EXPECT_FALSE(next.FileRefused()) << next.ReadFailure();
+    for (size_t n = 0; n < std::size(texts); ++n)
+        EXPECT_EQ(next.GetString("Texts", name(n), "none"), texts[n]) << n;
+    EXPECT_EQ(next.GetString("Recent File List", "File1", ""), "/tmp/a.csv");
 }
 
 } // namespace

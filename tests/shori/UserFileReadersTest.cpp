@@ -103,7 +103,7 @@ TEST_F(UserFileReaders, RefuseWhatIsNotARegularFileAtOnce) {
         return path;
     };
     // What the system says of each, on a line of its own after the path.
-    const std::string notRegular = "Not a regular file";
+    const std::string notRegular = NativeFile::NotRegular;
     const struct {
         Kind kind;
         const char* name;

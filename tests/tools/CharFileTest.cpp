@@ -195,7 +195,7 @@ TEST(CharFile, AFileThatCannotBeReadIsNamedWithTheReason) {
     ToolFolder dir("charfile_unread");
     ASSERT_EQ(::mkfifo(dir.Path("fifo").c_str(), 0600), 0);
     std::filesystem::create_directories(dir.Root / "folder");
-    const std::string notRegular = "Not a regular file"; // NativeFile's reason
+    const std::string notRegular = NativeFile::NotRegular;
     const std::pair<std::string, std::string> kinds[] = {
         {dir.Path("fifo"), notRegular},
         {dir.Path("folder"), std::generic_category().message(EISDIR)},
