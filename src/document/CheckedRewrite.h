@@ -18,7 +18,7 @@ namespace dv {
 
 // rebuild(line, out) writes the new record into `out` (cleared before each call).
 // `delimiter`: the delimiter the committed data will be read with. 1 when every record
-// was written; 0 after the record-limit message or a failed read.
+// was written; 0 after the record-limit message or the message of a failed read.
 template <class Rebuild>
 int RewriteRecordsChecked(WorkStore& store, UiOwner owner, char delimiter, Rebuild rebuild) {
     if (!store.WorkingFile || !store.OutputFile || !store.WorkingFile->Seek(0)) return 0;
@@ -42,7 +42,11 @@ int RewriteRecordsChecked(WorkStore& store, UiOwner owner, char delimiter, Rebui
         if (++record % every == 0) ui.SetProgressPos(++pos);
     }
     ui.SetProgressPos(0);
-    return in.Failed() ? 0 : 1;
+    if (in.Failed()) {
+        store.ShowDataReadFailure(owner);
+        return 0;
+    }
+    return 1;
 }
 
 } // namespace dv

@@ -25,9 +25,16 @@ public:
     // they jump, the whole file is mapped and the system reads only what they ask for.
     explicit RecordReader(const std::string& path, bool frontToBack = false,
                           int64_t windowBytes = MappedFile::DefaultWindowBytes);
+    // The file of `data`, read as far as `data` is kept (TextStream::KeepToData): bytes
+    // past its data's end are none of the reader's, and a read of data bytes that the file
+    // no longer holds fails with the stream's reason for it.
+    explicit RecordReader(const TextStream& data, bool frontToBack = false,
+                          int64_t windowBytes = MappedFile::DefaultWindowBytes);
 
     // False when the file could not be opened at all.
     bool IsOpen() const { return map_.IsOpen() || file_.IsOpen(); }
+    // Why the last read failed; empty when no reason is known.
+    const std::string& LastError() const { return error_; }
 
     // The `length` bytes at `offset` (a record without its line end). The view is valid
     // until the next call. False when they lie beyond the end or cannot be read.
@@ -37,10 +44,18 @@ public:
     bool ReadLineAt(int64_t offset, std::string_view& line, int64_t& next);
 
 private:
+    void Open(const std::string& path, bool frontToBack, int64_t windowBytes);
+    // False, with the reason, when [offset, end) lies beyond the file's bytes.
+    bool Holds(int64_t offset, int64_t end);
+    // A read failed: false, with the reason when the file was cut short of the data since.
+    bool CutSinceOpen();
     MappedFile map_;
     NativeFile file_;
-    int64_t size_ = 0;
+    int64_t size_ = 0;     // the bytes the reader reads: the data's end, or the file's size
+    int64_t fileSize_ = 0; // the file's size at the open
+    const TextStream* data_ = nullptr;
     std::string buf_;
+    std::string error_;
 };
 
 } // namespace dv

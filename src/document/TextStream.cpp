@@ -38,7 +38,31 @@ bool TextStream::ClearGapBefore(int64_t at) {
 
 int64_t TextStream::ReadFileAt(int64_t pos, void* buf, size_t n) {
     if (end_ >= 0) n = static_cast<size_t>(std::clamp<int64_t>(end_ - pos, 0, static_cast<int64_t>(n)));
-    return n == 0 ? 0 : file_.ReadAt(pos, buf, n);
+    if (dataEnd_ >= 0)
+        n = static_cast<size_t>(std::clamp<int64_t>(dataEnd_ - pos, 0, static_cast<int64_t>(n)));
+    if (n == 0) return 0;
+    const int64_t got = file_.ReadAt(pos, buf, n);
+    if (got == 0 && dataEnd_ >= 0) {
+        // Bytes of the data lie here and the file has none: it was cut behind our back.
+        EndedShort();
+        return -1;
+    }
+    return got;
+}
+
+void TextStream::KeepToData(int64_t end, ShortDataText describe) {
+    dataEnd_ = end;
+    describeShort_ = end >= 0 ? std::move(describe) : ShortDataText();
+    reason_.clear();
+}
+
+std::string TextStream::DescribeShortData(int64_t fileEnd) const {
+    return describeShort_ ? describeShort_(fileEnd) : std::string();
+}
+
+void TextStream::EndedShort() {
+    failed_ = true;
+    if (reason_.empty()) reason_ = DescribeShortData(file_.Size());
 }
 
 TextStream::~TextStream() {
@@ -53,9 +77,8 @@ void TextStream::DropReadBuffer() {
 }
 
 // Makes the unread bytes start the buffer and reads more after them.
-// False when nothing more could be read.
-bool TextStream::FillRead() {
-    if (wused_ > 0 && !Flush()) return false;
+int TextStream::FillRead() {
+    if (wused_ > 0 && !Flush()) return -1;
     if (!reading_) {
         rcur_ = rend_ = 0;
         rfilePos_ = pos_;
@@ -69,17 +92,17 @@ bool TextStream::FillRead() {
         rcur_ = 0;
     }
     size_t room = ReadCapacity - rend_;
-    if (room == 0) return false;
+    if (room == 0) return 0;
     size_t want = std::min(room, nextFill_);
     int64_t got = ReadFileAt(rfilePos_ + static_cast<int64_t>(rend_), rbuf_.data() + rend_, want);
     if (got < 0) {
         failed_ = true;
-        return false;
+        return -1;
     }
-    if (got == 0) return false;
+    if (got == 0) return 0;
     rend_ += static_cast<size_t>(got);
     nextFill_ = std::min(nextFill_ * 2, BufferSize);
-    return true;
+    return 1;
 }
 
 bool TextStream::ReadLineView(std::string_view& line, int64_t& length, bool* ended) {
@@ -164,8 +187,14 @@ bool TextStream::ReadLineView(std::string_view& line, int64_t& length, bool* end
                 }
                 tmpPos += static_cast<int64_t>(have);
                 int64_t got = ReadFileAt(tmpPos, tmp.data(), tmp.size());
-                if (got < 0) failed_ = true;
-                if (got <= 0) {
+                if (got < 0) {
+                    // A failed read is no end of the line: nothing of it is given.
+                    failed_ = true;
+                    rcur_ = rend_ = 0;
+                    rfilePos_ = pos_ = tmpPos;
+                    return false;
+                }
+                if (got == 0) {
                     total = tmpPos - rfilePos_;
                     pos_ = tmpPos;
                     break;
@@ -182,7 +211,10 @@ bool TextStream::ReadLineView(std::string_view& line, int64_t& length, bool* end
         }
         size_t scanned = rend_ - rcur_;
         if (cr) scanned = static_cast<size_t>(cr - start); // rescan from the pending CR
-        if (!FillRead()) {
+        const int filled = FillRead();
+        // A failed read is no end of the file: the bytes before it are no line.
+        if (filled < 0) return false;
+        if (filled == 0) {
             // End of the file: the rest is a last line without line end.
             if (rend_ == rcur_) return false;
             base = rbuf_.data();
@@ -247,7 +279,7 @@ size_t TextStream::Read(char* buf, size_t n) {
     }
     while (done < n) {
         if (!reading_ || rcur_ == rend_) {
-            if (!FillRead()) break;
+            if (FillRead() <= 0) break;
         }
         size_t take = std::min(n - done, rend_ - rcur_);
         std::memcpy(buf + done, rbuf_.data() + rcur_, take);
@@ -263,6 +295,7 @@ void TextStream::Write(std::string_view bytes) {
     if (wused_ == 0) wfilePos_ = pos_;
     if (wbuf_.empty()) wbuf_ = ByteBuffer(BufferSize);
     pos_ += static_cast<int64_t>(bytes.size());
+    DataReaches(pos_);
     // A full buffer writes up to the last multiple of its size in the file (whole pages)
     // and keeps the rest.
     while (!bytes.empty()) {
@@ -278,13 +311,18 @@ bool TextStream::CopyFrom(TextStream& from, int64_t n) {
     Flush();
     LoseWatch(); // the copied bytes never pass through this stream
     from.Flush();
-    // Past an overwriting stream's end lie old bytes: `from` ends there.
-    if ((from.end_ >= 0 && n > from.end_ - from.pos_) || !ClearGapBefore(pos_) ||
+    // Past an overwriting stream's end lie old bytes: `from` ends there; past the end of
+    // the data it is kept to lie bytes that are no part of it.
+    if ((from.end_ >= 0 && n > from.end_ - from.pos_) ||
+        (from.dataEnd_ >= 0 && n > from.dataEnd_ - from.pos_) || !ClearGapBefore(pos_) ||
         !from.file_.CopyRangeTo(from.pos_, n, file_, pos_)) {
+        if (from.dataEnd_ >= 0 && from.file_.Size() < std::min(from.dataEnd_, from.pos_ + n))
+            from.EndedShort();
         failed_ = true;
         return false;
     }
     Wrote(pos_, n);
+    DataReaches(pos_ + n);
     from.pos_ += n;
     pos_ += n;
     from.DropReadBuffer();
@@ -345,6 +383,7 @@ int64_t TextStream::Size() {
     // inside a page.
     const int64_t buffered = wused_ > 0 ? wfilePos_ + static_cast<int64_t>(wused_) : 0;
     if (end_ >= 0) return std::max(end_, buffered);
+    if (dataEnd_ >= 0) return std::max(dataEnd_, buffered);
     const int64_t size = file_.Size();
     return size < 0 ? size : std::max(size, buffered);
 }
@@ -356,6 +395,7 @@ bool TextStream::SeekEnd() {
 
 bool TextStream::CutFile(int64_t size) {
     if (size != watched_) LoseWatch();
+    if (dataEnd_ >= 0) dataEnd_ = size;
     const int64_t keep = pos_;
     DropReadBuffer();
     pos_ = keep;

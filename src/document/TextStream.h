@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -91,8 +92,24 @@ public:
     }
     bool Seek(int64_t pos);
     bool SeekEnd();
-    // Bytes in the stream, those still in the write buffer included.
+    // Bytes in the stream, those still in the write buffer included; the data's end
+    // while the stream is kept to its data (KeepToData).
     int64_t Size();
+
+    // Keeps the stream to the first `end` bytes of its file, the data a caller indexed
+    // (-1: the whole file again). Reads never go past them and Size() is `end`, so bytes
+    // added to the file behind the stream's back are no part of it; the stream's own
+    // writes past them, and cuts, move the end. A read that finds the file ending before
+    // `end` fails the stream, and LastError() is then describe(the file's size): why the
+    // data are not whole.
+    using ShortDataText = std::function<std::string(int64_t fileEnd)>;
+    void KeepToData(int64_t end, ShortDataText describe = {});
+    // The kept end, -1 when the stream is not kept to its data.
+    int64_t DataEnd() const {
+        return dataEnd_;
+    }
+    // describe(fileEnd) of KeepToData, or the empty text when none is set.
+    std::string DescribeShortData(int64_t fileEnd) const;
     // Cuts the file at `size`; the position stays. Buffered bytes at or past `size` are
     // dropped unwritten, those before it written first. False when that write or the
     // cut failed (the stream then has failed).
@@ -131,16 +148,25 @@ public:
     bool Failed() const {
         return failed_;
     }
+    // The reason of the last failure: the system's, or the one of data ending short.
     const std::string& LastError() const {
-        return file_.LastError();
+        return reason_.empty() ? file_.LastError() : reason_;
     }
 
 private:
     TextStream() = default;
-    bool FillRead();
+    // 1 when bytes were added to the read buffer, 0 at the end, -1 when a read failed.
+    int FillRead();
     // Reads at `pos` as NativeFile::ReadAt does, ending at the stream's end when it
-    // overwrites a file.
+    // overwrites a file, and at the data's end when it is kept to them; -1 (the stream
+    // failed) when the file ends before the data's end.
     int64_t ReadFileAt(int64_t pos, void* buf, size_t n);
+    // The file ended before the data's end: the stream fails with the reason.
+    void EndedShort();
+    // The stream's own bytes reach `at`: the kept data's end moves past them.
+    void DataReaches(int64_t at) {
+        if (dataEnd_ >= 0) dataEnd_ = std::max(dataEnd_, at);
+    }
     // Before a write at `at`: an overwriting stream that writes past its end leaves a gap
     // there that must read as zeros, as in a new file, not as the old bytes. False when
     // the file could not be cut.
@@ -182,6 +208,10 @@ private:
     bool failed_ = false;
     // End of the bytes written by an overwriting stream (Overwrite); -1 for any other.
     int64_t end_ = -1;
+    // End of the data the stream is kept to (KeepToData); -1 for the whole file.
+    int64_t dataEnd_ = -1;
+    ShortDataText describeShort_;
+    std::string reason_; // why the data ended short, once they did
     LineScanner* watch_ = nullptr;
     int64_t watchStart_ = 0, watched_ = 0; // file positions: where the watch began, how far it saw
 };

@@ -12,6 +12,7 @@
 #include "common/Message.h"
 #include "common/Paths.h"
 #include "common/ProgressScope.h"
+#include "common/StringTable.h"
 #include "common/Tables.h"
 #include "common/ToolFiles.h"
 #include "document/LineScan.h"
@@ -949,6 +950,7 @@ int WorkStore::ApplyScan(UiOwner owner, const LineScanner& scan, bool written) {
             LongestLineRecord = scan.LongestLineRecord;
             ShortestLine = scan.ShortestLine;
             ShortestLineRecord = scan.ShortestLineRecord;
+            KeepToIndexedData();
             return 1;
         }
         store::ShowWorkWriteFailure(owner, IndexFile ? IndexFile->LastError() : std::string());
@@ -1066,6 +1068,50 @@ bool WorkStore::ReadIndexEntry(int record, int64_t& offset) {
         if (c >= '0' && c <= '9') v = v * 10 + (c - '0');
     offset = v;
     return true;
+}
+
+void WorkStore::KeepToIndexedData() {
+    if (!WorkingFile) return;
+    WorkingFile->KeepToData(-1);
+    const int64_t end = WorkingFile->Size();
+    if (end < 0) return;
+    WorkingFile->KeepToData(end, [this, end](int64_t fileEnd) { return ShortDataReason(fileEnd, end); });
+}
+
+std::string WorkStore::ShortDataReason(int64_t fileEnd, int64_t end) {
+    // The first record that does not end inside the file: the one the cut falls in, or
+    // the one that begins at it.
+    int lo = 0, hi = std::max(RecordCount - 1, 0);
+    while (lo < hi) {
+        const int mid = lo + (hi - lo) / 2;
+        int64_t next = end;
+        if (mid + 1 < RecordCount) ReadIndexEntry(mid + 1, next);
+        if (next > fileEnd)
+            hi = mid;
+        else
+            lo = mid + 1;
+    }
+    return "作業コピーが " + std::to_string(std::max<int64_t>(fileEnd, 0)) +
+           " バイトで終わっています（索引は " + std::to_string(end) + " バイトまで）：レコード " +
+           std::to_string(lo + 1) + " 以降が失われました";
+}
+
+std::string WorkStore::DataTitle() const {
+    const size_t sep = LastPathSeparator(DocumentPath);
+    const std::string name = sep == std::string::npos ? DocumentPath : DocumentPath.substr(sep + 1);
+    if (name.empty()) {
+        const char* title = LoadStringById(128);
+        return title ? title : AppState::AppName();
+    }
+    return name == DefaultNewFileName ? "未定義" : name;
+}
+
+void WorkStore::ShowDataReadFailure(UiOwner owner, const std::string& reason) const {
+    ShowOpenFailure(owner, DataTitle(), reason);
+}
+
+void WorkStore::ShowDataReadFailure(UiOwner owner) const {
+    ShowDataReadFailure(owner, WorkingFile ? WorkingFile->LastError() : std::string());
 }
 
 int64_t WorkStore::GetRecordOffset(int record) {

@@ -137,6 +137,16 @@ public:
     int MeasureFieldWidths();
 
     // ---- Reading records ---------------------------------------------------------
+    // The working stream is kept to the bytes of the indexed records (KeepToData): a
+    // read never goes past them, and one that finds the working copy ending before them
+    // fails the stream with the reason, so no reader takes a cut copy for shorter data.
+    // The name the window shows for the data: the document's file name, "未定義" for
+    // data without a file of their own.
+    std::string DataTitle() const;
+    // Shows that the data could not be read: their name, the reason (the working stream's
+    // when none is given) and 30003.
+    void ShowDataReadFailure(UiOwner owner, const std::string& reason) const;
+    void ShowDataReadFailure(UiOwner owner) const;
     int64_t GetRecordOffset(int record);
     // Seeks the working file to record n and reads it; false when it cannot be read.
     bool ReadRecord(int record, std::string& line);
@@ -279,6 +289,10 @@ private:
     // Makes a pending index the data's index (its file, counts and widths); ApplyScan's result.
     int AdoptIndex(UiOwner owner, store::PendingIndex& pending, bool written);
     bool ReadIndexEntry(int record, int64_t& offset);
+    // Keeps the working stream to the data just indexed (their bytes as they are now).
+    void KeepToIndexedData();
+    // Why data of `end` bytes are not whole in a working copy of `fileEnd` bytes.
+    std::string ShortDataReason(int64_t fileEnd, int64_t end);
     int RefuseOpen(bool deleteCopy);
     int RefuseWrite(UiOwner owner, bool deleteCopy);
     bool EnsureFinalLineEnd(TextStream& stream);

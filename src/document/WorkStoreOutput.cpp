@@ -108,6 +108,13 @@ void WorkStore::DropOutput() {
 
 int WorkStore::CommitOutput(UiOwner owner, int redetect) {
     if (!OutputFile) return 0;
+    // An output made while a read of the data failed (a working copy cut behind the
+    // store's back) is no result of the data, whatever the engine made of the failure.
+    if (WorkingFile && WorkingFile->Failed()) {
+        ShowDataReadFailure(owner);
+        DropOutput();
+        return 0;
+    }
     // An output that could not be written completely is never adopted: the data stay.
     const int64_t size = OutputFile->Size();
     if (!OutputFile->Close()) {
@@ -291,8 +298,12 @@ int WorkStore::SaveStreamTo(UiOwner owner, TextStream* data, const std::string& 
     }
     store::ClearStatusInfo();
     if (!ok) {
-        // The user who chose to keep the file's names whole knows why it was not saved.
-        if (!file.Declined()) ShowWriteFailure(owner, path, error);
+        // A save that could not read the data names the data (the input failed); the
+        // user who chose to keep the file's names whole knows why it was not saved.
+        if (data->Failed())
+            ShowDataReadFailure(owner, data->LastError());
+        else if (!file.Declined())
+            ShowWriteFailure(owner, path, error);
         return 0;
     }
     if (confirm == 1) MessageBoxById(owner, "ファイルを", 30011, mb::Ok | mb::IconInformation);
@@ -393,16 +404,7 @@ void WorkStore::UpdateStatusPanes() {
 }
 
 void WorkStore::UpdateFrameTitle() {
-    Ui& ui = App().GetUi();
-    if (DocumentPath.empty()) {
-        const char* name = LoadStringById(128);
-        ui.SetFrameTitle(name ? name : AppState::AppName());
-        return;
-    }
-    size_t sep = LastPathSeparator(DocumentPath);
-    if (sep == std::string::npos) return;
-    std::string name = DocumentPath.substr(sep + 1);
-    ui.SetFrameTitle(name == DefaultNewFileName ? "未定義" : name);
+    App().GetUi().SetFrameTitle(DataTitle());
 }
 
 } // namespace dv

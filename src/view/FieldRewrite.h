@@ -75,7 +75,8 @@ std::string RecordWithClickCut(const AppState& app, std::string_view line, char 
 enum class RecordAction { Keep, Write, Drop, Stop };
 
 // Streams every record through `step` into the output file, with progress.
-// 1 done; 0 when the step stopped the run, memory ran out (message 30001) or a read failed.
+// 1 done; 0 when the step stopped the run, memory ran out (message 30001) or a read failed
+// (the data's name and the reason with 30003).
 int StreamAllRecords(
     WorkStore& store, UiOwner owner,
     const std::function<RecordAction(int record, std::string_view line, std::string& out)>& step);

@@ -46,7 +46,11 @@ int StreamAllRecords(
             ++record;
             if (record % every == 0) ui.SetProgressPos(++pos);
         }
-        return store.WorkingFile->Failed() ? 0 : 1;
+        if (store.WorkingFile->Failed()) {
+            store.ShowDataReadFailure(owner);
+            return 0;
+        }
+        return 1;
     } catch (const std::bad_alloc&) {
         MessageBoxById(owner, "", 30001, mb::Ok | mb::IconError);
         return 0;

@@ -164,6 +164,24 @@ int FindForwardInBlocks(WorkStore& store, const std::string& term, int first) {
     return -1;
 }
 
+// After a search of the working copy: false, with the data's read failure shown, when a
+// read of the data failed or the copy no longer holds every byte of them (the block
+// search reads the file by its path). A search of part of the data finds nothing it
+// could tell the user about.
+bool SearchedWholeData(WorkStore& store, UiOwner owner) {
+    TextStream& data = *store.WorkingFile;
+    if (data.Failed()) {
+        store.ShowDataReadFailure(owner);
+        return false;
+    }
+    const int64_t size = GetPathStatus(store.WorkingPath).Size;
+    if (data.DataEnd() >= 0 && size < data.DataEnd()) {
+        store.ShowDataReadFailure(owner, data.DescribeShortData(size));
+        return false;
+    }
+    return true;
+}
+
 // One hit of the hit list: where its record starts, where in the record it is, the text.
 struct Hit {
     int64_t LineStart;
@@ -177,8 +195,10 @@ int FindForward(WorkStore& store, UiOwner owner, const std::string& term1, const
                 int first, int withinFields) {
     if ((term1.empty() && term2.empty()) || !store.WorkingFile) return -1;
     try {
-        if (const std::string* term = SingleTerm(term1, term2, withinFields))
-            return FindForwardInBlocks(store, *term, std::max(first, 0));
+        if (const std::string* term = SingleTerm(term1, term2, withinFields)) {
+            const int found = FindForwardInBlocks(store, *term, std::max(first, 0));
+            return SearchedWholeData(store, owner) ? found : -1;
+        }
         std::string scratch;
         if (withinFields) scratch.reserve(MaxRecordBytes);
         if (!store.WorkingFile->Seek(0)) return -1;
@@ -188,6 +208,7 @@ int FindForward(WorkStore& store, UiOwner owner, const std::string& term1, const
             if (r < first) continue;
             if (TestRecord(store, line, term1, term2, mode, withinFields, scratch)) return r;
         }
+        SearchedWholeData(store, owner);
     } catch (const std::bad_alloc&) {
         MessageBoxById(owner, "", 30001, mb::Ok | mb::IconError);
     }
@@ -200,7 +221,10 @@ int FindBackward(WorkStore& store, UiOwner owner, const std::string& term1, cons
     try {
         std::string scratch, line;
         for (int r = std::min(first, store.RecordCount - 1); r >= 0; --r) {
-            if (!store.ReadRecord(r, line)) return -1;
+            if (!store.ReadRecord(r, line)) {
+                SearchedWholeData(store, owner);
+                return -1;
+            }
             if (TestRecord(store, line, term1, term2, mode, withinFields, scratch)) return r;
         }
     } catch (const std::bad_alloc&) {

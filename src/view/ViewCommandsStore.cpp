@@ -192,7 +192,11 @@ int WriteTransposedFile(WorkStore& store, UiOwner owner, const std::string& path
         ui.SetProgressPos(k);
     }
     const bool closed = out->Close();
-    if (!closed || store.WorkingFile->Failed() || !file.Commit(true)) {
+    if (store.WorkingFile->Failed()) {
+        store.ShowDataReadFailure(owner);
+        return 0;
+    }
+    if (!closed || !file.Commit(true)) {
         ShowWriteFailure(owner, path, closed ? file.LastError() : out->LastError());
         return 0;
     }
@@ -318,6 +322,11 @@ std::string GetSelectionText(WorkStore& store, UiOwner owner, int mode, int useT
                     }
                 text += '\n';
             }
+            if (store.WorkingFile->Failed()) {
+                // Part of the selection is no copy of it.
+                store.ShowDataReadFailure(owner);
+                return {};
+            }
             return text;
         }
         int h = -1;
@@ -350,6 +359,10 @@ std::string GetSelectionText(WorkStore& store, UiOwner owner, int mode, int useT
             }
         }
         app.GetUi().SetProgressPos(0);
+        if (store.WorkingFile->Failed()) {
+            store.ShowDataReadFailure(owner);
+            return {};
+        }
         ShowProcessingTime(app);
         return text;
     } catch (const std::bad_alloc&) {

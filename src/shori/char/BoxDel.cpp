@@ -172,7 +172,10 @@ int ExtractEnclosedStrings(WorkStore& store, UiOwner owner, RecordRange range, c
         if (record % every == 0) ui.SetProgressPos(++pos);
     }
     ui.SetProgressPos(0);
-    if (store.WorkingFile->Failed()) return 0;
+    if (store.WorkingFile->Failed()) {
+        store.ShowDataReadFailure(owner);
+        return 0;
+    }
     if (!ok || !file.Commit(true)) {
         ShowWriteFailure(owner, path, file.LastError());
         return 0;

@@ -147,6 +147,12 @@ int SurveyLookalikes(WorkStore& store, UiOwner owner, RecordRange range, Lookali
         }
     }
     ui.SetProgressPos(0);
+    if (store.WorkingFile->Failed()) {
+        // Hits of part of the data are no survey of it.
+        survey.Hits.clear();
+        store.ShowDataReadFailure(owner);
+        return 0;
+    }
     return 1;
 }
 

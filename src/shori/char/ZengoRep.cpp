@@ -158,7 +158,6 @@ int ReplaceInTargetRange(WorkStore& store, UiOwner owner, RecordRange range, con
 
 int SurveyTargetRange(WorkStore& store, UiOwner owner, RecordRange range, const ZengoRepOptions& options,
                       std::vector<SurveyHit>& rows, int64_t& hits) {
-    (void)owner;
     rows.clear();
     hits = 0;
     if (!store.WorkingFile || !store.WorkingFile->Seek(0)) return 0;
@@ -186,6 +185,12 @@ int SurveyTargetRange(WorkStore& store, UiOwner owner, RecordRange range, const 
                 matcher.ReplaceWithConditions(fields[j], unused, &rows, fieldStart);
             fieldStart += static_cast<int64_t>(fields[j].size()) + 1;
         }
+    }
+    if (store.WorkingFile->Failed()) {
+        // Hits of part of the data are no survey of it.
+        rows.clear();
+        store.ShowDataReadFailure(owner);
+        return 0;
     }
     hits = matcher.Hits;
     return 1;

@@ -68,7 +68,7 @@ bool TotalsTable::ReportFailure(UiOwner owner, const WorkStore& store) const {
     if (Failed())
         ShowWriteFailure(owner, FailedPath(), FailedReason());
     else
-        MessageBoxById(owner, store.WorkingPath + "\n", 30003, mb::Ok | mb::IconError);
+        store.ShowDataReadFailure(owner);
     return false;
 }
 

@@ -79,7 +79,7 @@ bool ComputeFieldStatistics(WorkStore& store, UiOwner owner, RecordRange range, 
     ui.SetStatusInfo("");
     ui.SetProgressPos(0);
     if (!ok) {
-        MessageBoxById(owner, store.WorkingPath + "\n", 30003, mb::IconError);
+        store.ShowDataReadFailure(owner);
         stats = FieldStatistics{};
         return false;
     }

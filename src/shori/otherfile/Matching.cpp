@@ -134,6 +134,7 @@ int WriteMatchingFiles(WorkStore& store, UiOwner owner, const MatchingParams& p,
     bool ok = false;
     try {
         ok = BuildKeyTable(store, p, keys) == 1;
+        if (!ok) store.ShowDataReadFailure(owner);
         if (ok) {
             CompositeKeyBuilder sourceKey(app, KeyForm::Plain, PairFields(p, false), ',', p.Opt, INT_MAX);
             ui.SetStatusInfo("対照中...");

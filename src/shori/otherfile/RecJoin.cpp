@@ -164,7 +164,7 @@ int RunRecordJoin(WorkStore& store, UiOwner owner, const RecJoinParams& p,
         if (r < store.RecordCount) {
             if (!store.WorkingFile->ReadLineView(line, length)) {
                 ui.SetProgressPos(0);
-                MessageBoxById(owner, store.WorkingPath + "\n", 30003, mb::Ok | mb::IconError);
+                store.ShowDataReadFailure(owner);
                 return 0;
             }
             data.assign(line);

@@ -81,11 +81,13 @@ struct SameKeyRun {
 class Filler {
 public:
     Filler(WorkStore& store, AppState& app, const AddSameMojiParams& p)
-        : store_(store), p_(p), reader_(store.WorkingPath) {
+        : store_(store), p_(p), reader_(*store.WorkingFile, true) {
         delimiter_ = app.FieldDelimiter.empty() ? ',' : app.FieldDelimiter[0];
     }
 
-    // Writes the run's records, each with its processing field rebuilt.
+    // Writes the run's records, each with its processing field rebuilt. The runs come in
+    // data order, so the reader goes front to back (a cut copy fails a read, never the
+    // program, as a mapped page past the file's end would).
     bool Write(const SameKeyRun& run) {
         int64_t at = run.Start;
         std::string_view line;
@@ -109,6 +111,8 @@ public:
     }
 
     char Delimiter() const { return delimiter_; }
+    // Why a record could not be read again, when the reader knows.
+    const std::string& ReadError() const { return reader_.LastError(); }
 
 private:
     std::string NewText(const SameKeyRun& run, int index, std::string_view text) const {
@@ -141,14 +145,17 @@ private:
 
 bool FillSameKeys(WorkStore& store, UiOwner owner, AppState& app, const AddSameMojiParams& params) {
     if (!store.WorkingFile || !store.OutputFile) return false;
-    auto failed = [&] {
-        MessageBoxById(owner, store.WorkingPath + "\n", 30003, mb::Ok | mb::IconError);
-        return false;
-    };
     const int step = InitProgress(store.RecordCount);
     TextStream& in = *store.WorkingFile;
-    if (!in.Seek(0)) return failed();
     Filler filler(store, app, params);
+    auto failed = [&] {
+        if (filler.ReadError().empty())
+            store.ShowDataReadFailure(owner);
+        else
+            store.ShowDataReadFailure(owner, filler.ReadError());
+        return false;
+    };
+    if (!in.Seek(0)) return failed();
     const char d = filler.Delimiter();
     SameKeyRun run;
     std::string_view line;

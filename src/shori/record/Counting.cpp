@@ -113,7 +113,7 @@ bool RunCounting(WorkStore& store, UiOwner owner, AppState& app, const CountingP
     ui.SetStatusInfo("");
     ui.SetProgressPos(0);
     if (!ok) {
-        MessageBoxById(owner, store.WorkingPath + "\n", 30003, mb::IconError);
+        store.ShowDataReadFailure(owner);
         return false;
     }
     // The value columns in the chosen order: order[i] is the collected column shown i-th.

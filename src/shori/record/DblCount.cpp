@@ -126,7 +126,7 @@ bool CountRuns(WorkStore& store, UiOwner owner, AppState& app, const DblCountPar
     ui.SetStatusInfo("");
     ui.SetProgressPos(0);
     if (!ok) {
-        MessageBoxById(owner, store.WorkingPath + "\n", 30003, mb::IconError);
+        store.ShowDataReadFailure(owner);
         return false;
     }
     return true;

@@ -83,7 +83,7 @@ bool DblDelRun::BuildKeyTable() {
         if ((r + 1) % step == 0) app_.GetUi().SetProgressPos((r + 1) / step);
     }
     if (in.Failed()) {
-        MessageBoxById(owner_, store_.WorkingPath + "\n", 30003, mb::Ok | mb::IconError);
+        store_.ShowDataReadFailure(owner_);
         return false;
     }
     if (!table_.Finish()) return WalkFailed();
@@ -93,8 +93,10 @@ bool DblDelRun::BuildKeyTable() {
 bool DblDelRun::WalkFailed() {
     if (table_.Failed())
         ShowWriteFailure(owner_, table_.FailedPath(), table_.FailedReason());
+    else if (reader_ && !reader_->LastError().empty())
+        store_.ShowDataReadFailure(owner_, reader_->LastError());
     else
-        MessageBoxById(owner_, store_.WorkingPath + "\n", 30003, mb::Ok | mb::IconError);
+        store_.ShowDataReadFailure(owner_);
     return false;
 }
 
@@ -171,7 +173,7 @@ bool DblDelRun::Run() {
     if (!BuildKeyTable()) return false;
     app_.GetUi().SetStatusInfo("処理中...");
     // A table that carries records leaves behind only records it hands out front to back.
-    reader_ = std::make_unique<RecordReader>(store_.WorkingPath, table_.CarriesRecords());
+    reader_ = std::make_unique<RecordReader>(*store_.WorkingFile, table_.CarriesRecords());
     step_ = InitProgress(store_.RecordCount);
     const bool ok = WalkGroups(params_.DelType >= KeepUniqueOnly && params_.DelType <= KeepDuplicatesOnly
                                    ? static_cast<DblDelMode>(params_.DelType)

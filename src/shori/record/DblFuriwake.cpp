@@ -77,8 +77,10 @@ std::string DblFuriwakeRun::KeyOf(std::string_view line) const {
 bool DblFuriwakeRun::ReadFailed() {
     if (table_.Failed())
         ShowWriteFailure(owner_, table_.FailedPath(), table_.FailedReason());
+    else if (!readError_.empty())
+        store_.ShowDataReadFailure(owner_, readError_);
     else
-        MessageBoxById(owner_, store_.WorkingPath + "\n", 30003, mb::Ok | mb::IconError);
+        store_.ShowDataReadFailure(owner_);
     return false;
 }
 
@@ -118,12 +120,15 @@ template <class Visit> bool DblFuriwakeRun::Walk(Visit visit) {
     if (sorted_) {
         if (!table_.Rewind()) return false;
         // A table that carries records leaves behind only records it hands out front to back.
-        RecordReader reader(store_.WorkingPath, table_.CarriesRecords());
+        RecordReader reader(*store_.WorkingFile, table_.CarriesRecords());
         KeyEntry e;
         std::string_view line;
         while (table_.Next(e)) {
             line = e.Record;
-            if (!e.Carried && !reader.Read(e.Offset, e.Length, line)) return false;
+            if (!e.Carried && !reader.Read(e.Offset, e.Length, line)) {
+                readError_ = reader.LastError();
+                return false;
+            }
             if (!visit(line, e.Key)) return false;
             advance();
         }

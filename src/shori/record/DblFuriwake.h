@@ -74,6 +74,7 @@ private:
     char delimiter_ = ',';
     bool normalise_ = false;
     bool sorted_ = false;
+    std::string readError_; // why the records reader failed, when it did
     KeySort table_;
 };
 

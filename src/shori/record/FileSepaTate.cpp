@@ -57,7 +57,7 @@ int SplitVertically(WorkStore& store, UiOwner owner, AppState& app, int keyField
     const bool closedA = a->Close();
     const bool closedB = b->Close();
     if (!ok) {
-        MessageBoxById(owner, store.WorkingPath + "\n", 30003, mb::IconError);
+        store.ShowDataReadFailure(owner);
         return 0;
     }
     // Both files or neither: each written whole, and neither name held by a folder,

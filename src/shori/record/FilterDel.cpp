@@ -61,9 +61,15 @@ bool FillFilterValues(WorkStore& store, UiOwner owner, int field, std::vector<st
             }
         }
         ui.SetProgressPos(0);
+        if (store.WorkingFile->Failed()) {
+            // Values of part of the data are no list of the field's values.
+            values.clear();
+            store.ShowDataReadFailure(owner);
+            return false;
+        }
         if (full) MessageBoxById(owner, "", 30093, mb::Ok | mb::IconInformation);
         ShowProcessingTime(app);
-        return !store.WorkingFile->Failed();
+        return true;
     } catch (const std::bad_alloc&) {
         ui.SetProgressPos(0);
         MessageBoxById(owner, "", 30001, mb::Ok | mb::IconError);

@@ -228,7 +228,10 @@ bool Distribution::WriteRecords(size_t file, const std::function<void(std::strin
         int64_t offset = 0, after = 0;
         std::string_view line;
         if (!OffsetOf(target_.First + pos, offset) || !records_->ReadLineAt(offset, line, after)) {
-            MessageBoxById(owner_, store_.WorkingPath + "\n", 30003, mb::IconError);
+            if (records_->LastError().empty())
+                store_.ShowDataReadFailure(owner_);
+            else
+                store_.ShowDataReadFailure(owner_, records_->LastError());
             return false;
         }
         AppendCommaLine(buffer, line, delimiter_);
@@ -294,7 +297,7 @@ Distribution::Outcome Distribution::WriteAllAtOnce(const std::string& folder, in
     }
     app_.GetUi().SetProgressPos(0);
     if (!read || in.Failed()) {
-        MessageBoxById(owner_, store_.WorkingPath + "\n", 30003, mb::IconError);
+        store_.ShowDataReadFailure(owner_);
         return Outcome::Ended;
     }
     // In place in order; a file that cannot take its name (a folder of that name, a full
@@ -368,7 +371,7 @@ int Distribution::Run(std::string& folder, FilesWritten& written) {
     app_.GetUi().SetStatusInfo("");
     app_.GetUi().SetProgressPos(0);
     if (!surveyed) {
-        MessageBoxById(owner_, store_.WorkingPath + "\n", 30003, mb::IconError);
+        store_.ShowDataReadFailure(owner_);
         return 0;
     }
     NameFiles();
@@ -389,7 +392,7 @@ int Distribution::Run(std::string& folder, FilesWritten& written) {
     }
     if (store_.IndexFile) store_.IndexFile->Flush();
     index_ = std::make_unique<RecordReader>(store_.IndexPath);
-    records_ = std::make_unique<RecordReader>(store_.WorkingPath);
+    records_ = std::make_unique<RecordReader>(*store_.WorkingFile);
     if (!records_->IsOpen() || (store_.RecordCount > 1 && !index_->IsOpen())) {
         MessageBoxById(owner_, "", 30007, mb::IconError);
         return 0;

@@ -241,6 +241,8 @@ int CRecToFileRun::WriteTextFile(const std::string& path, std::string_view recor
             buffer.clear();
         }
     }
+    // A group the data ended inside is no group of the data: nothing of it is placed.
+    if (store_.WorkingFile->Failed()) return 0;
     out.Write(buffer);
     buffer.clear();
     // A name that cannot be taken (a folder of that name) or a disk that ran full: asked
@@ -263,7 +265,7 @@ int CRecToFileRun::WriteXmlFile(const std::vector<std::string>& names, const std
 bool CRecToFileRun::ReadFirstRecordFields(std::vector<std::string>& names) {
     std::string first;
     if (!store_.WorkingFile->Seek(0) || !store_.WorkingFile->ReadLine(first) || store_.RecordCount == 0) {
-        MessageBoxById(owner_, "", 30003, mb::IconError);
+        store_.ShowDataReadFailure(owner_);
         return false;
     }
     names.clear();
@@ -361,6 +363,12 @@ int CRecToFileRun::RunRecordsToFiles(std::string& folder, FilesWritten* written)
     ui.SetProgressPos(0);
     std::string().swap(text_);
     if (written) *written = {made, std::max(fileCount, groups) - made};
+    if (in.Failed()) {
+        // The data ended short: the files of the whole groups before stay, the run failed.
+        store_.ShowDataReadFailure(owner_);
+        SyncOutputFolders(owner_, syncs);
+        return 0;
+    }
     if (made == 0) { // nothing was saved
         if (!endedEarly) MessageBoxById(owner_, "", 30118, mb::IconError);
         return 0;
@@ -373,7 +381,7 @@ RunTempFile WriteXmlSample(WorkStore& store, UiOwner owner, AppState& app) {
     const char delimiter = app.FieldDelimiter.empty() ? ',' : app.FieldDelimiter[0];
     std::string first, second;
     if (!store.ReadRecord(0, first) || !store.ReadRecord(1, second)) {
-        MessageBoxById(owner, "", 30003, mb::IconError);
+        store.ShowDataReadFailure(owner);
         return {};
     }
     std::vector<std::string> names;

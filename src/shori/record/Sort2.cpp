@@ -29,6 +29,12 @@ bool Failed(UiOwner owner, const std::string& path, int id) {
     return false;
 }
 
+// The data could not be read: their name and the reason.
+bool ReadFailed(UiOwner owner, const WorkStore& store, const std::string& reason) {
+    store.ShowDataReadFailure(owner, reason);
+    return false;
+}
+
 // A run of the table that could not be written: its path and the system's reason.
 bool WriteFailed(UiOwner owner, const KeySort& table) {
     ShowWriteFailure(owner, table.FailedPath(), table.FailedReason());
@@ -105,7 +111,7 @@ bool SortRange(WorkStore& store, UiOwner owner, AppState& app, const Sort2Params
     const char delimiter = app.FieldDelimiter.empty() ? ',' : app.FieldDelimiter[0];
     TextStream& in = *store.WorkingFile;
     const int64_t rangeStart = store.GetRecordOffset(first);
-    if (rangeStart < 0 || !in.Seek(rangeStart)) return Failed(owner, store.WorkingPath, 30003);
+    if (rangeStart < 0 || !in.Seek(rangeStart)) return ReadFailed(owner, store, in.LastError());
     KeySort::Options options = params.Sort;
     options.OffsetDescending = false;
     options.ReadOnce = true;
@@ -120,7 +126,7 @@ bool SortRange(WorkStore& store, UiOwner owner, AppState& app, const Sort2Params
     int64_t length = 0;
     for (int r = 0; r < count; ++r) {
         const int64_t offset = in.Tell();
-        if (!in.ReadLineView(line, length)) return Failed(owner, store.WorkingPath, 30003);
+        if (!in.ReadLineView(line, length)) return ReadFailed(owner, store, in.LastError());
         encoder.Clear();
         AppendSortValues(app, encoder, line, delimiter, params.Keys);
         if (!table.Add(offset, static_cast<int32_t>(line.size()), encoder.Key(), {}, line))
@@ -132,23 +138,23 @@ bool SortRange(WorkStore& store, UiOwner owner, AppState& app, const Sort2Params
 
     // Records before the range, the sorted range, the records after it.
     // A table that carries records leaves behind only records it hands out front to back.
-    RecordReader reader(store.WorkingPath, table.CarriesRecords());
+    RecordReader reader(in, table.CarriesRecords());
     TextStream& out = *store.OutputFile;
-    if (!CopyBytes(reader, out, 0, rangeStart)) return Failed(owner, store.WorkingPath, 30003);
+    if (!CopyBytes(reader, out, 0, rangeStart)) return ReadFailed(owner, store, reader.LastError());
     step = InitProgress(count);
     KeyEntry e;
     int64_t written = 0;
     while (table.Next(e)) {
         std::string_view record = e.Record;
         if (!e.Carried && !reader.Read(e.Offset, e.Length, record))
-            return Failed(owner, store.WorkingPath, 30003);
+            return ReadFailed(owner, store, reader.LastError());
         out.WriteLine(record);
         if (++written % step == 0) app.GetUi().SetProgressPos(static_cast<int>(written / step));
     }
     if (table.Failed()) return Failed(owner, table.FailedPath(), 30003);
     app.GetUi().SetProgressPos(0);
-    const int64_t size = in.Size();
-    if (!CopyBytes(reader, out, rangeEnd, size)) return Failed(owner, store.WorkingPath, 30003);
+    // The records after the range, to the end of the data (never bytes the file gained since).
+    if (!CopyBytes(reader, out, rangeEnd, in.Size())) return ReadFailed(owner, store, reader.LastError());
     return true;
 }
 
