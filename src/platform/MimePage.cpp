@@ -1,17 +1,12 @@
 #include "platform/MimePage.h"
 
-#include <cctype>
 #include <utility>
 #include <vector>
 
+#include "platform/Ascii.h"
+
 namespace dv {
 namespace {
-
-std::string Folded(std::string_view s) {
-    std::string out(s);
-    for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return out;
-}
 
 std::string_view Trimmed(std::string_view s) {
     while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
@@ -39,7 +34,7 @@ bool ReadHeader(std::string_view s, size_t& at, std::vector<std::pair<std::strin
         }
         const size_t colon = line.find(':');
         if (colon == std::string_view::npos) return false;
-        fields.emplace_back(Folded(Trimmed(line.substr(0, colon))),
+        fields.emplace_back(AsciiLower(Trimmed(line.substr(0, colon))),
                             std::string(Trimmed(line.substr(colon + 1))));
     }
     return false;
@@ -53,7 +48,7 @@ std::string Field(const std::vector<std::pair<std::string, std::string>>& fields
 
 // The parameter `name` of a field's value (`type; name="value"`), empty when none.
 std::string Parameter(std::string_view value, std::string_view name) {
-    const std::string folded = Folded(value);
+    const std::string folded = AsciiLower(value);
     for (size_t at = folded.find(';'); at != std::string::npos; at = folded.find(';', at + 1)) {
         size_t i = at + 1;
         while (i < folded.size() && (folded[i] == ' ' || folded[i] == '\t')) ++i;
@@ -75,13 +70,6 @@ std::string Parameter(std::string_view value, std::string_view name) {
     return {};
 }
 
-int Hex(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    return -1;
-}
-
 bool QuotedPrintable(std::string_view s, std::string& out) {
     for (size_t i = 0; i < s.size(); ++i) {
         if (s[i] != '=') {
@@ -93,8 +81,8 @@ bool QuotedPrintable(std::string_view s, std::string& out) {
             i += 1;
         } else if (i + 2 < s.size() && s[i + 1] == '\r' && s[i + 2] == '\n') {
             i += 2;
-        } else if (i + 2 < s.size() && Hex(s[i + 1]) >= 0 && Hex(s[i + 2]) >= 0) {
-            out += static_cast<char>(Hex(s[i + 1]) * 16 + Hex(s[i + 2]));
+        } else if (i + 2 < s.size() && HexDigitValue(s[i + 1]) >= 0 && HexDigitValue(s[i + 2]) >= 0) {
+            out += static_cast<char>(HexDigitValue(s[i + 1]) * 16 + HexDigitValue(s[i + 2]));
             i += 2;
         } else if (i + 1 == s.size()) {
             break;
@@ -140,11 +128,11 @@ bool Base64(std::string_view s, std::string& out) {
 
 bool IsMimePage(std::string_view head) {
     if (head.starts_with("\xEF\xBB\xBF")) head.remove_prefix(3);
-    if (!Folded(head.substr(0, 13)).starts_with("mime-version:")) return false;
+    if (!AsciiLower(head.substr(0, 13)).starts_with("mime-version:")) return false;
     size_t at = 0;
     std::vector<std::pair<std::string, std::string>> fields;
     if (!ReadHeader(head, at, fields)) return false;
-    return Folded(Field(fields, "content-type")).starts_with("multipart/");
+    return AsciiLower(Field(fields, "content-type")).starts_with("multipart/");
 }
 
 bool MimePagePart(std::string_view message, std::string& page, std::string& charset) {
@@ -167,10 +155,10 @@ bool MimePagePart(std::string_view message, std::string& page, std::string& char
         std::vector<std::pair<std::string, std::string>> part;
         size_t body = start;
         if (ReadHeader(message.substr(0, end), body, part) &&
-            Folded(Field(part, "content-type")).starts_with("text/html")) {
+            AsciiLower(Field(part, "content-type")).starts_with("text/html")) {
             std::string_view bytes = message.substr(body, end - body);
             if (bytes.ends_with("\r")) bytes.remove_suffix(1);
-            const std::string encoding = Folded(Field(part, "content-transfer-encoding"));
+            const std::string encoding = AsciiLower(Field(part, "content-transfer-encoding"));
             page.clear();
             charset = Parameter(Field(part, "content-type"), "charset");
             if (encoding == "quoted-printable") return QuotedPrintable(bytes, page);
