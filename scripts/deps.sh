@@ -8,7 +8,7 @@ DRAVELTON_PACKAGES=(
     libgtest-dev googletest
     xvfb xauth x11-utils openbox xdotool imagemagick
     fonts-ipafont-gothic fonts-ipafont-mincho
-    libxlsxwriter-dev libminizip-dev libxml2-dev libuchardet-dev libreoffice-calc-nogui libreoffice-writer-nogui
+    libxlsxwriter-dev libxml2-dev libuchardet-dev libreoffice-calc-nogui libreoffice-writer-nogui
     locales wx3.2-i18n adwaita-icon-theme
     libgtk-3-dev xdg-utils file
 )

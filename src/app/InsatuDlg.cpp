@@ -29,11 +29,9 @@
 
 namespace {
 
-const char* const kSection = "Insatu";
+using dv::W;
 
-wxString W(const char* utf8) {
-    return wxString::FromUTF8(utf8);
-}
+const char* const kSection = "Insatu";
 
 const wxPaperSize kPapers[41] = {wxPAPER_LETTER,
                                  wxPAPER_LETTERSMALL,

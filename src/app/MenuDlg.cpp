@@ -21,15 +21,13 @@
 
 namespace {
 
+using dv::W;
+
 constexpr int kNext = 472, kPrevious = 473, kChoose = 474, kPictureBk = 470, kExplanationBk = 471,
               kExplanationText = 475;
 const char* const kSection = "MenuDlg";
 // The client area the menu opens with the first time, and its smallest.
 const wxSize kOpeningClient(640, 610);
-
-wxString W(const char* utf8) {
-    return wxString::FromUTF8(utf8);
-}
 
 int32_t ReadColour(const char* name, const char* def) {
     const std::string s = dv::App().GetProfile().GetString(kSection, name, def);

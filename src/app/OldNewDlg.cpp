@@ -13,9 +13,7 @@
 
 namespace {
 
-wxString W(const char* utf8) {
-    return wxString::FromUTF8(utf8);
-}
+using dv::W;
 
 wxString FromSjis(const std::string& s) {
     return dv::WxFromUtf8(dv::Cp932ToUtf8(s));

@@ -29,9 +29,7 @@
 
 namespace {
 
-wxString W(const char* utf8) {
-    return wxString::FromUTF8(utf8);
-}
+using dv::W;
 
 // Thousands separators for counts of any size.
 wxString Grouped(int64_t n) {

@@ -20,13 +20,11 @@
 
 namespace {
 
+using dv::W;
+
 constexpr int kListId = 1069;
 constexpr int kDeleteCheckedId = 1019;
 constexpr int kDeleteAllId = 1020;
-
-wxString W(const char* utf8) {
-    return wxString::FromUTF8(utf8);
-}
 
 } // namespace
 

@@ -11,6 +11,7 @@
 #include "common/Paths.h"
 #include "common/SjisChar.h"
 #include "common/ToolFiles.h"
+#include "platform/Ascii.h"
 #include "platform/AtomicOutputFile.h"
 
 namespace dv {
@@ -30,10 +31,7 @@ unsigned NextChar(std::string_view s, size_t& i, bool fold) {
 }
 
 bool EndsWithCsv(const std::string& path) {
-    if (path.size() < 4) return false;
-    std::string tail = path.substr(path.size() - 4);
-    for (auto& c : tail) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return tail == ".csv";
+    return EndsWithNoCase(path, ".csv");
 }
 
 } // namespace

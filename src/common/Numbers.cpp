@@ -8,6 +8,7 @@
 #include <string>
 
 #include "common/SjisChar.h"
+#include "platform/Ascii.h"
 #include "platform/Cp932.h"
 
 namespace dv {
@@ -19,13 +20,7 @@ inline bool IsDigit(char c) {
 
 // Value of a digit of base `base` (0-9, A-F/a-f); -1 for any other byte.
 int DigitValue(char c, int base) {
-    int d = -1;
-    if (c >= '0' && c <= '9')
-        d = c - '0';
-    else if (c >= 'A' && c <= 'F')
-        d = c - 'A' + 10;
-    else if (c >= 'a' && c <= 'f')
-        d = c - 'a' + 10;
+    const int d = HexDigitValue(c);
     return d < base ? d : -1;
 }
 

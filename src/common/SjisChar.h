@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "common/ByteSearch.h"
+#include "platform/Ascii.h"
 
 namespace dv {
 
@@ -162,10 +163,9 @@ inline size_t FindAtCharStart(std::string_view text, std::string_view pattern, s
 // byte is never folded as a letter (サ 0x83 0x54 and フ 0x83 0x74 stay apart).
 inline bool EqualIgnoringLetterCase(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
-    auto fold = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
     for (size_t i = 0; i < a.size();) {
         const size_t len = CodePageCharLen(a, i);
-        if (len == 2 ? a.compare(i, 2, b, i, 2) != 0 : fold(a[i]) != fold(b[i])) return false;
+        if (len == 2 ? a.compare(i, 2, b, i, 2) != 0 : AsciiLower(a[i]) != AsciiLower(b[i])) return false;
         i += len;
     }
     return true;

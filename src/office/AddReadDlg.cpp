@@ -12,16 +12,9 @@
 #include "document/WorkStore.h"
 #include "office/AddRead.h"
 #include "platform/TempFiles.h"
+#include "platform/WxText.h"
 
 namespace dv {
-
-namespace {
-
-wxString W(const char* utf8) {
-    return wxString::FromUTF8(utf8);
-}
-
-} // namespace
 
 CAddRead::CAddRead(wxWindow* parent)
     : CShoriDlgFrame(

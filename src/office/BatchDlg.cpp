@@ -25,10 +25,6 @@ namespace dv {
 
 namespace {
 
-wxString W(const char* utf8) {
-    return wxString::FromUTF8(utf8);
-}
-
 // The open list's columns: titles and alignment.
 struct OpenListColumn {
     const char* Title;

@@ -1,7 +1,6 @@
 #include "office/BatchOpen.h"
 
 #include <algorithm>
-#include <cctype>
 #include <string_view>
 
 #include "common/AppState.h"
@@ -13,6 +12,7 @@
 #include "common/Tables.h"
 #include "document/WorkStore.h"
 #include "office/XlsSub.h"
+#include "platform/Ascii.h"
 #include "platform/FileStatus.h"
 #include "platform/PathNames.h"
 #include "platform/Profile.h"
@@ -24,11 +24,6 @@ namespace {
 
 int Within(int value, int low, int high, int otherwise) {
     return value >= low && value <= high ? value : otherwise;
-}
-
-std::string Lower(std::string s) {
-    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return s;
 }
 
 // 999 sheets and 9,999 rows or columns as the last value mean "to the end".
@@ -56,12 +51,7 @@ void BatchOptions::Load(Profile& p) {
 }
 
 bool IsWorkbookPath(const std::string& path) {
-    const std::string lower = Lower(path);
-    auto endsWith = [&](std::string_view tail) {
-        return lower.size() >= tail.size() &&
-               lower.compare(lower.size() - tail.size(), tail.size(), tail) == 0;
-    };
-    return endsWith(".xls") || endsWith(".xlsx");
+    return EndsWithNoCase(path, ".xls") || EndsWithNoCase(path, ".xlsx");
 }
 
 void ScanBatchFolder(UiOwner owner, const std::string& folder, std::vector<std::string>& names) {
@@ -150,7 +140,7 @@ std::vector<OpenListRow> GroupOpenList(const std::vector<OpenListFile>& files) {
     std::vector<std::string> bases(n), exts(n);
     for (size_t i = 0; i < n; ++i) {
         std::string base, ext;
-        SplitExtension(Lower(files[i].Name), base, ext);
+        SplitExtension(AsciiLower(files[i].Name), base, ext);
         bases[i] = base;
         exts[i] = ext.empty() ? ext : ext.substr(1); // without the dot
     }

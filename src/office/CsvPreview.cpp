@@ -1,22 +1,19 @@
 #include "office/CsvPreview.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstring>
 
 #include "common/ListSort.h"
 #include "common/Message.h"
 #include "common/ToolFiles.h"
 #include "document/WorkStore.h"
+#include "platform/Ascii.h"
 #include "platform/TempFiles.h"
 
 namespace dv {
 
 bool IsCsvFileName(const std::string& name) {
-    if (name.size() < 4) return false;
-    std::string tail = name.substr(name.size() - 4);
-    for (char& c : tail) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return tail == ".csv";
+    return EndsWithNoCase(name, ".csv");
 }
 
 bool CsvPreviewer::PreviewCsvFile(UiOwner owner, const std::string& path) {

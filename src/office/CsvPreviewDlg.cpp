@@ -27,10 +27,6 @@ namespace {
 
 const char* const kSection = "CsvPreview";
 
-wxString W(const char* utf8) {
-    return wxString::FromUTF8(utf8);
-}
-
 } // namespace
 
 CCsvPreview::CCsvPreview(wxWindow* parent)

@@ -8,16 +8,9 @@
 #include "common/AppState.h"
 #include "document/WorkStore.h"
 #include "office/CsvToTxt.h"
+#include "platform/WxText.h"
 
 namespace dv {
-
-namespace {
-
-wxString W(const char* utf8) {
-    return wxString::FromUTF8(utf8);
-}
-
-} // namespace
 
 CCsvToTxt::CCsvToTxt(wxWindow* parent, int mode)
     : CShoriDlgFrame(parent, W(mode == 1 ? "ＣＳＶ⇒ＴＸＴ" : "≪処理 4≫　ＴＳＶ ⇒ ＴＸＴ"),

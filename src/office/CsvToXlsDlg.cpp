@@ -12,6 +12,7 @@
 #include "document/WorkStore.h"
 #include "office/CsvToXls.h"
 #include "platform/TempFiles.h"
+#include "platform/WxText.h"
 
 namespace dv {
 
@@ -19,10 +20,6 @@ namespace {
 
 const char* const kSection = "CsvToXls";
 constexpr int kDataStartId = 1030;
-
-wxString W(const char* utf8) {
-    return wxString::FromUTF8(utf8);
-}
 
 } // namespace
 

@@ -13,6 +13,7 @@
 #include "platform/Cp932.h"
 #include "platform/Markup.h"
 #include "platform/TempFiles.h"
+#include "platform/Utf8.h"
 
 namespace dv {
 

@@ -9,6 +9,7 @@
 #include "common/Numbers.h"
 #include "common/Paths.h"
 #include "office/DocSub.h"
+#include "platform/Ascii.h"
 #include "platform/TempFiles.h"
 
 namespace dv {
@@ -19,19 +20,11 @@ namespace {
 
 const char* const kSection = "DocToTxt";
 
-std::string Lower(std::string s) {
-    for (auto& c : s)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return s;
-}
-
 // The name without a final ".doc" or ".docx" (any case); empty when it has neither.
 std::string DocumentBase(const std::string& name) {
-    const std::string low = Lower(name);
-    for (const char* ext : {".docx", ".doc"}) {
-        const size_t n = std::char_traits<char>::length(ext);
-        if (low.size() > n && low.compare(low.size() - n, n, ext) == 0)
-            return name.substr(0, name.size() - n);
+    for (const std::string_view ext : {".docx", ".doc"}) {
+        if (name.size() > ext.size() && EndsWithNoCase(name, ext))
+            return name.substr(0, name.size() - ext.size());
     }
     return {};
 }

@@ -14,6 +14,7 @@
 #include "common/Message.h"
 #include "common/Paths.h"
 #include "office/DocToTxt.h"
+#include "platform/Ascii.h"
 #include "platform/TempFiles.h"
 #include "platform/WxText.h"
 #include "view/ListCtrl.h"
@@ -29,16 +30,6 @@ constexpr int kRemoveId = 1020;
 constexpr int kTxtId = 1037;
 constexpr int kPdfId = 1050;
 constexpr int kNoChangeId = 1024;
-
-wxString W(const char* utf8) {
-    return wxString::FromUTF8(utf8);
-}
-
-std::string LowerAscii(std::string s) {
-    for (auto& c : s)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return s;
-}
 
 } // namespace
 
@@ -139,8 +130,7 @@ void CDocToTxt::AddDroppedFiles(const std::vector<std::string>& paths) {
         std::string base, ext;
         SplitExtension(name, base, ext);
         if (name.empty() || ext.empty()) break;
-        const std::string low = LowerAscii(ext);
-        if (low != ".doc" && low != ".docx") break;
+        if (!EqualNoCase(ext, ".doc") && !EqualNoCase(ext, ".docx")) break;
         if (folder.empty()) folder = p.substr(0, p.size() - name.size());
         if (GetPathStatus(p).IsDirectory) continue;
         names.push_back(name);

@@ -14,6 +14,7 @@
 #include "common/Message.h"
 #include "common/Numbers.h"
 #include "document/WorkStore.h"
+#include "platform/Ascii.h"
 #include "platform/AtomicOutputFile.h"
 #include "platform/PathNames.h"
 #include "platform/Process.h"
@@ -58,9 +59,7 @@ int DefaultTimeLimit(const std::vector<std::string>& inputs) {
 }
 
 std::string LowerExtension(const std::string& path) {
-    std::string ext = fs::path(path).extension().string();
-    for (auto& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return ext;
+    return AsciiLower(fs::path(path).extension().string());
 }
 
 // Paths the suite reported writing, in its order ("… -> <path>" lines of its output).

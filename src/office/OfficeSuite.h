@@ -43,10 +43,11 @@ inline constexpr const char* ExcelPackageImport = "Calc MS Excel 2007 XML";
 inline constexpr const char* ExcelBinaryImport = "MS Excel 97";
 inline constexpr const char* Excel2003XmlImport = "MS Excel 2003 XML";
 inline constexpr const char* CsvImport = "Text - txt - csv (StarCalc)";
-// Character sets of the CSV import, by the suite's numbers of them.
-inline constexpr int CharsetMs932 = 60;    // Japanese Windows (CP932)
-inline constexpr int CharsetUtf8 = 76;     // UTF-8, with or without a byte-order mark
-inline constexpr int CharsetUtf16 = 65535; // UTF-16, either order, told by its byte-order mark
+// Character sets of the CSV import, by the suite's numbers of them. The program gives it
+// UTF-8 alone (a text is decoded first); CP932 is for the bench's peer that reads a text
+// as it stands.
+inline constexpr int CharsetMs932 = 60; // Japanese Windows (CP932)
+inline constexpr int CharsetUtf8 = 76;  // UTF-8, with or without a byte-order mark
 // The CSV import of a text of `charset` whose fields are separated by `separator`,
 // quoted with double quotes, read from its first line.
 std::string CsvImportFilter(char separator, int charset);

@@ -11,15 +11,12 @@
 #include "common/Message.h"
 #include "office/TxtToCsv.h"
 #include "platform/Profile.h"
+#include "platform/WxText.h"
 #include "view/ChildView.h"
 
 namespace dv {
 
 namespace {
-
-wxString W(const char* utf8) {
-    return wxString::FromUTF8(utf8);
-}
 
 CChildView* GridView() {
     return dynamic_cast<CChildView*>(App().MainView);

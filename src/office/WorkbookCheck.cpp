@@ -12,6 +12,7 @@
 #include "office/SuiteCsv.h"
 #include "office/WorkbookCells.h"
 #include "office/WorkbookParts.h"
+#include "platform/Ascii.h"
 #include "platform/FileKind.h"
 #include "platform/MimePage.h"
 #include "platform/PackageMap.h"
@@ -67,14 +68,14 @@ public:
                  std::atomic<int64_t>* done)
         : package_(package), result_(result), stopped_(stopped), done_(done) {
         for (size_t i = 0; i < package.Entries().size(); ++i)
-            byName_.emplace(PartKey(package.Entries()[i].Name), i);
+            byName_.emplace(AsciiLower(package.Entries()[i].Name), i);
     }
     bool Run();
 
 private:
     // The entry of a part, or SIZE_MAX.
     size_t EntryOf(std::string_view name) const {
-        const auto at = byName_.find(PartKey(name));
+        const auto at = byName_.find(AsciiLower(name));
         return at == byName_.end() ? SIZE_MAX : at->second;
     }
     bool Refuse(std::string reason) {
@@ -326,7 +327,7 @@ WorkbookCheck CheckWorkbook(const std::string& path, const std::function<bool()>
         };
         TextCode named = TextCode::Utf8;
         CheckedCopy copy;
-        if (!(decided && text.Mark) && CharsetCode(declared, named)) copy = read(named);
+        if (!(decided && text.Mark) && TextCodeOfName(declared, named)) copy = read(named);
         if (!copy && !(stopped && stopped()) && !(decided && text.Mark) && PageCharset(start, named))
             copy = read(named);
         if (!copy && !(stopped && stopped())) {
@@ -343,7 +344,7 @@ WorkbookCheck CheckWorkbook(const std::string& path, const std::function<bool()>
         }
         return finish(TookPageTables(reader->Tables, result));
     };
-    result.Kind = KindOfHead(head, size <= static_cast<int64_t>(head.size()));
+    result.Kind = KindOfHead(head);
     switch (result.Kind) {
     case FileKind::None:
         break;
@@ -440,7 +441,6 @@ WorkbookCheck CheckWorkbook(const std::string& path, const std::function<bool()>
             result.Reason = text.Reason;
             return finish(false);
         }
-        result.Charset = TextCharset::Utf8;
         result.Separator = text.Separator;
         // The raw copy goes once the decoded one is written.
         const std::string raw = result.Copy;

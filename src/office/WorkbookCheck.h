@@ -27,8 +27,7 @@ struct WorkbookCheck {
     // Why the workbook is refused (the part named when it is one part), for the user.
     std::string Reason;
     FileKind Kind = FileKind::None;
-    TextCharset Charset = TextCharset::Cp932; // Kind == Text
-    char Separator = ',';                     // Kind == Text: ',' or '\t'
+    char Separator = ','; // Kind == Text: ',' or '\t'
     // The checked copy in the work folder that the suite is to read instead of the
     // user's file; set when Sound.
     std::string Copy;
@@ -71,7 +70,7 @@ struct WorkbookCheck {
 //    single-file web page (MIME) is read so from its first text/html part (Kind Html), or
 //    refused (MimePageUnread);
 //  - a text in the character set its bytes prove (TextDecision), with its Separator:
-//    its copy (".csv") is the text decoded into UTF-8 (Charset Utf8); a text whose set
+//    its copy (".csv") is the text decoded into UTF-8; a text whose set
 //    is not decided is refused naming the candidates;
 //  - an empty file, or any other: refused.
 // Any other single document's copy is its bytes as they were read. A file that cannot be opened

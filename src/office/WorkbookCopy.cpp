@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "document/WorkStore.h"
+#include "platform/Ascii.h"
 #include "platform/Markup.h"
 
 namespace dv {
@@ -27,29 +28,15 @@ std::string Attribute(std::string_view value) {
     return Markup(value, MarkupText::XmlAttribute);
 }
 
-char Lower(char c) {
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-// Where `word` (lower case) starts in `s` from `from` on, in any case; npos when nowhere.
-size_t FindFolded(std::string_view s, std::string_view word, size_t from) {
-    for (size_t at = from; at + word.size() <= s.size(); ++at) {
-        size_t i = 0;
-        while (i < word.size() && Lower(s[at + i]) == word[i]) ++i;
-        if (i == word.size()) return at;
-    }
-    return std::string_view::npos;
-}
-
 // The next charset value that a meta element of `s` names from `from` on: its place
 // `at` and length `length`; false when there is none.
 bool NextMetaCharset(std::string_view s, size_t from, size_t& at, size_t& length) {
-    for (size_t meta = FindFolded(s, "<meta", from); meta != std::string_view::npos;
-         meta = FindFolded(s, "<meta", meta + 5)) {
+    for (size_t meta = FindNoCase(s, "<meta", from); meta != std::string_view::npos;
+         meta = FindNoCase(s, "<meta", meta + 5)) {
         const size_t end = std::min(s.find('>', meta), s.size());
         const std::string_view tag = s.substr(0, end);
-        for (size_t name = FindFolded(tag, "charset", meta + 5); name != std::string_view::npos;
-             name = FindFolded(tag, "charset", name + 7)) {
+        for (size_t name = FindNoCase(tag, "charset", meta + 5); name != std::string_view::npos;
+             name = FindNoCase(tag, "charset", name + 7)) {
             size_t i = name + 7;
             while (i < tag.size() && (tag[i] == ' ' || tag[i] == '\t' || tag[i] == '\r' || tag[i] == '\n'))
                 ++i;
@@ -154,7 +141,7 @@ CheckedCopy DecodedCopy(const std::string& raw, TextCode code, const std::functi
 
 bool PageCharset(std::string_view head, TextCode& code) {
     size_t at = 0, length = 0;
-    return NextMetaCharset(head, 0, at, length) && CharsetCode(head.substr(at, length), code);
+    return NextMetaCharset(head, 0, at, length) && TextCodeOfName(head.substr(at, length), code);
 }
 
 CheckedCopy BytesCopy(std::string_view bytes, const char* extension) {
@@ -166,37 +153,6 @@ CheckedCopy BytesCopy(std::string_view bytes, const char* extension) {
     CheckedCopy failed;
     failed.Reason = std::string(CopyFailed) + (out.LastError().empty() ? "" : "（" + out.LastError() + "）");
     return failed;
-}
-
-bool CharsetCode(std::string_view given, TextCode& code) {
-    std::string name;
-    for (char c : given) name += Lower(c);
-    static const struct {
-        const char* Name;
-        TextCode Code;
-    } names[] = {
-        {"shift_jis", TextCode::Cp932},
-        {"shift-jis", TextCode::Cp932},
-        {"sjis", TextCode::Cp932},
-        {"x-sjis", TextCode::Cp932},
-        {"windows-31j", TextCode::Cp932},
-        {"cp932", TextCode::Cp932},
-        {"ms932", TextCode::Cp932},
-        {"utf-8", TextCode::Utf8},
-        {"utf8", TextCode::Utf8},
-        {"euc-jp", TextCode::EucJp},
-        {"x-euc-jp", TextCode::EucJp},
-        {"eucjp", TextCode::EucJp},
-        {"iso-2022-jp", TextCode::Iso2022Jp},
-        {"utf-16le", TextCode::Utf16Le},
-        {"utf-16be", TextCode::Utf16Be},
-    };
-    for (const auto& n : names)
-        if (name == n.Name) {
-            code = n.Code;
-            return true;
-        }
-    return false;
 }
 
 CheckedCopy PageCopy(const std::string& raw, TextCode code, const std::function<bool()>& stopped,

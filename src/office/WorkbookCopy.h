@@ -48,10 +48,6 @@ CheckedCopy CopyWhole(NativeFile& file, int64_t size, const char* extension,
 CheckedCopy DecodedCopy(const std::string& raw, TextCode code, const std::function<bool()>& stopped,
                         const std::function<void(const char*, size_t)>& feed = {});
 
-// The code that the charset name `name` (in any case) stands for, where the decoder knows
-// it; false when it does not.
-bool CharsetCode(std::string_view name, TextCode& code);
-
 // The code a web page's head names in a meta element (`<meta charset=...>` or a
 // Content-Type's `charset=`), where it is one the decoder knows; false when it names none.
 bool PageCharset(std::string_view head, TextCode& code);

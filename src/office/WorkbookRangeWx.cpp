@@ -18,10 +18,6 @@ namespace dv {
 
 namespace {
 
-wxString W(const char* utf8) {
-    return wxString::FromUTF8(utf8);
-}
-
 // Red letters on light yellow.
 const wxColour kLetterText(255, 0, 0);
 const wxColour kLetterBack(255, 252, 181);

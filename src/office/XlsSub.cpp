@@ -29,12 +29,14 @@
 #include "office/WorkbookCells.h"
 #include "office/WorkbookCheck.h"
 #include "office/WorkbookProof.h"
+#include "platform/Ascii.h"
 #include "platform/AtomicOutputFile.h"
 #include "platform/BackgroundWork.h"
 #include "platform/Cp932.h"
 #include "platform/DesktopOpen.h"
 #include "platform/PathNames.h"
 #include "platform/TempFiles.h"
+#include "platform/Utf8.h"
 
 namespace dv {
 
@@ -104,12 +106,6 @@ std::string Utf8Left(std::string_view s, size_t chars) {
     return std::string(s.substr(0, i));
 }
 
-std::string AsciiLower(std::string s) {
-    for (auto& c : s)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return s;
-}
-
 // A little under 4 GiB: room for the parts other than the sheets, and for a deflated
 // part a little larger than its text.
 constexpr uint64_t DefaultZip64From = (uint64_t(4) << 30) - (uint64_t(64) << 20);
@@ -142,9 +138,8 @@ std::string ExcelSheetName(std::string_view text, const std::vector<std::string>
     name = Utf8Left(name, 31);
     if (name.empty()) name = std::string("Sheet").append(std::to_string(number));
     auto used = [&](const std::string& candidate) {
-        const std::string low = AsciiLower(candidate);
         return std::any_of(taken.begin(), taken.end(),
-                           [&](const std::string& t) { return AsciiLower(t) == low; });
+                           [&](const std::string& t) { return EqualNoCase(t, candidate); });
     };
     std::string candidate = name;
     for (int k = 2; used(candidate); ++k) {
@@ -393,9 +388,8 @@ private:
         out.reserve(text.size());
         size_t chars = 0;
         for (size_t i = 0; i < text.size();) {
-            const auto lead = static_cast<unsigned char>(text[i]);
-            const size_t bytes = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
-            const bool escape = lead == '_' && ReadsAsEscape(text, i);
+            const size_t bytes = std::max<size_t>(1, Utf8CharAt(std::string_view(text).substr(i)));
+            const bool escape = text[i] == '_' && ReadsAsEscape(text, i);
             const size_t weight = escape ? 7 : 1;
             if (chars + weight > MaxCellChars) {
                 cut = true;
@@ -482,8 +476,7 @@ int ReportStopped() {
 
 // Ends with ".xls" (any case).
 bool EndsWithXls(const std::string& path) {
-    if (path.size() < 4) return false;
-    return AsciiLower(path.substr(path.size() - 4)) == ".xls";
+    return EndsWithNoCase(path, ".xls");
 }
 
 // The workbook path of a save (as written, see WrittenWorkbookPath), after the overwrite
@@ -892,13 +885,9 @@ std::string ImportOf(const WorkbookCheck& check) {
         return office::Excel2003XmlImport;
     case FileKind::Html: // the program's reading of its tables, a text
         return office::CsvImportFilter(',', office::CharsetUtf8);
-    case FileKind::Text: {
-        const int charset = check.Charset == TextCharset::Cp932 ? office::CharsetMs932
-                            : check.Charset == TextCharset::Utf8 || check.Charset == TextCharset::Utf8Bom
-                                ? office::CharsetUtf8
-                                : office::CharsetUtf16;
-        return office::CsvImportFilter(check.Separator, charset);
-    }
+    case FileKind::Text:
+        // The check's copy of a text is decoded into UTF-8 (WorkbookCheck).
+        return office::CsvImportFilter(check.Separator, office::CharsetUtf8);
     case FileKind::None:
         break;
     }

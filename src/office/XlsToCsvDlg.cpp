@@ -28,10 +28,6 @@ namespace {
 
 const char* const kSection = "XlsToCsv";
 
-wxString W(const char* utf8) {
-    return wxString::FromUTF8(utf8);
-}
-
 } // namespace
 
 CXlsToCsv::CXlsToCsv(wxWindow* parent)

@@ -81,16 +81,14 @@ std::string Utf8ToCp932(std::string_view utf8, std::string_view replacement, boo
             out += Utf8ToCp932(utf8.substr(start, i - start), replacement, &part);
             clean = clean && part;
             if (i < utf8.size()) {
-                // One replacement for a lead byte and the continuation bytes that follow it.
-                auto c = static_cast<unsigned char>(utf8[i]);
-                size_t want = (c >= 0xC2 && c <= 0xDF)   ? 2
-                              : (c >= 0xE0 && c <= 0xEF) ? 3
-                              : (c >= 0xF0 && c <= 0xF4) ? 4
-                                                         : 1;
+                // One replacement for a byte that begins no character, or for the start
+                // of one that is cut short (by a byte that cannot follow, or the end).
+                Utf8Reader reader;
                 size_t n = 1;
-                while (n < want && i + n < utf8.size() &&
-                       (static_cast<unsigned char>(utf8[i + n]) & 0xC0) == 0x80)
-                    ++n;
+                if (reader.Take(static_cast<unsigned char>(utf8[i])) == Utf8Reader::More)
+                    while (i + n < utf8.size() &&
+                           reader.Take(static_cast<unsigned char>(utf8[i + n])) == Utf8Reader::More)
+                        ++n;
                 out.append(replacement);
                 clean = false;
                 i += n;

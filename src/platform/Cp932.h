@@ -16,9 +16,6 @@ std::string Cp932ToUtf8(std::string_view cp932, std::string_view replacement = "
 // `replacement` (once per character or per invalid byte).
 std::string Utf8ToCp932(std::string_view utf8, std::string_view replacement = "?", bool* lossless = nullptr);
 
-// True when the bytes are well-formed UTF-8 (no overlongs, no surrogates, <= U+10FFFF).
-bool IsValidUtf8(std::string_view text);
-
 // A text for the user from one that may hold bytes that are not UTF-8 (the name of a
 // file copied from Windows): UTF-8 stays; elsewhere a CP932 character is shown as such
 // and any other byte as U+FFFD. Text that is UTF-8 comes back unchanged.

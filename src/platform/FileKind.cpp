@@ -5,19 +5,11 @@
 #include <iterator>
 #include <vector>
 
+#include "platform/Ascii.h"
+
 namespace dv {
 
 namespace {
-
-bool StartsNoCase(std::string_view s, size_t at, std::string_view word) {
-    if (s.size() - std::min(at, s.size()) < word.size()) return false;
-    for (size_t i = 0; i < word.size(); ++i) {
-        char c = s[at + i];
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-        if (c != word[i]) return false;
-    }
-    return true;
-}
 
 bool Blank(char c) {
     return c == ' ' || c == '\t' || c == '\r' || c == '\n';
@@ -60,16 +52,13 @@ std::string LocalNameAt(std::string_view s, size_t at) {
     return colon == std::string::npos ? name : name.substr(colon + 1);
 }
 
-bool IsHtmlName(std::string name) {
-    for (char& c : name)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return name == "html";
+bool IsHtmlName(std::string_view name) {
+    return EqualNoCase(name, "html");
 }
 
 // A first element of HTML's own that no spreadsheet XML starts with.
-bool IsHtmlElement(std::string name) {
-    for (char& c : name)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+bool IsHtmlElement(std::string_view given) {
+    const std::string name = AsciiLower(given);
     static constexpr std::string_view Names[] = {
         "html",  "head", "body", "meta", "title",   "style",    "link", "base", "table", "tbody",
         "thead", "tr",   "td",   "th",   "caption", "colgroup", "col",  "div",  "p",     "br"};
@@ -78,8 +67,7 @@ bool IsHtmlElement(std::string name) {
 
 } // namespace
 
-FileKind KindOfHead(std::string_view head, bool whole) {
-    (void)whole;
+FileKind KindOfHead(std::string_view head) {
     if (head.starts_with("PK\x03\x04") || head.starts_with(std::string_view("PK\x05\x06", 4)))
         return FileKind::Zip;
     if (head.starts_with("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1")) return FileKind::Compound;
@@ -99,7 +87,7 @@ FileKind KindOfHead(std::string_view head, bool whole) {
             const size_t end = s.find("?>", at + 2);
             if (end == std::string::npos) break;
             at = end + 2;
-        } else if (StartsNoCase(s, at, "<!doctype")) {
+        } else if (StartsWithNoCase(std::string_view(s).substr(at), "<!doctype")) {
             size_t name = at + 9;
             while (name < s.size() && Blank(s[name])) ++name;
             return IsHtmlName(LocalNameAt(s, name)) ? FileKind::Html : FileKind::Xml;
@@ -232,7 +220,7 @@ std::string Compound::Fault() {
         std::string name;
         for (unsigned k = 0; k + 2 < nameBytes; k += 2) {
             const unsigned u = Le16(e + k);
-            name += u < 0x80 ? static_cast<char>(u >= 'A' && u <= 'Z' ? u - 'A' + 'a' : u) : '?';
+            name += u < 0x80 ? AsciiLower(static_cast<char>(u)) : '?';
         }
         if (e[66] == 2 && (name == "workbook" || name == "book")) book = e;
         // A package encrypted with a password is kept in these streams.

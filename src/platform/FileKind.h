@@ -17,7 +17,7 @@ namespace dv {
 // None: not told (a file that could not be read, or is empty).
 enum class FileKind { None, Zip, Compound, Xml, Html, Text };
 
-// The kind that the file's first bytes `head` show (`whole`: they are all of it). Text
+// The kind that the file's first bytes `head` show. Text
 // stands for anything else: whether it reads as a text is told by TextDecision.
 //  - Zip: a local header's or an empty package's end record's signature;
 //  - Compound: the compound-file signature D0 CF 11 E0 A1 B1 1A E1;
@@ -26,7 +26,7 @@ enum class FileKind { None, Zip, Compound, Xml, Html, Text };
 //    HTML's (html, head, body, meta, table, ...: pages that business systems export start
 //    with a meta or a bare table);
 //  - Xml: any other markup.
-FileKind KindOfHead(std::string_view head, bool whole);
+FileKind KindOfHead(std::string_view head);
 
 // Why the compound file `file` does not read as one whose workbook stream ("Workbook" or
 // "Book") a reader finds whole: its header, its sector tables (FAT, DIFAT, mini FAT) and
@@ -40,9 +40,5 @@ std::string CompoundFault(NativeFile& file, const std::function<bool()>& stopped
 
 // Why a workbook saved with a password to open it is not read.
 inline constexpr const char* ProtectedBook = "パスワードで保護されたブックです";
-
-// The character set in which the suite is given a text (the program decodes a text into
-// UTF-8 first: platform/TextDecode.h).
-enum class TextCharset { Cp932, Utf8, Utf8Bom, Utf16Le, Utf16Be };
 
 } // namespace dv

@@ -1,17 +1,12 @@
 #include "platform/MimePage.h"
 
-#include <cctype>
 #include <utility>
 #include <vector>
 
+#include "platform/Ascii.h"
+
 namespace dv {
 namespace {
-
-std::string Folded(std::string_view s) {
-    std::string out(s);
-    for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return out;
-}
 
 std::string_view Trimmed(std::string_view s) {
     while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
@@ -52,7 +47,7 @@ bool ReadHeader(std::string_view s, size_t& at, std::vector<std::pair<std::strin
         std::string_view name = line.substr(0, colon);
         while (!name.empty() && (name.back() == ' ' || name.back() == '\t')) name.remove_suffix(1);
         if (!FieldName(name)) return false;
-        fields.emplace_back(Folded(name), std::string(Trimmed(line.substr(colon + 1))));
+        fields.emplace_back(AsciiLower(name), std::string(Trimmed(line.substr(colon + 1))));
     }
     return false;
 }
@@ -65,7 +60,7 @@ std::string Field(const std::vector<std::pair<std::string, std::string>>& fields
 
 // The parameter `name` of a field's value (`type; name="value"`), empty when none.
 std::string Parameter(std::string_view value, std::string_view name) {
-    const std::string folded = Folded(value);
+    const std::string folded = AsciiLower(value);
     for (size_t at = folded.find(';'); at != std::string::npos; at = folded.find(';', at + 1)) {
         size_t i = at + 1;
         while (i < folded.size() && (folded[i] == ' ' || folded[i] == '\t')) ++i;
@@ -87,13 +82,6 @@ std::string Parameter(std::string_view value, std::string_view name) {
     return {};
 }
 
-int Hex(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    return -1;
-}
-
 // The most a header block or one of its lines may hold.
 constexpr size_t HeaderLimit = 1 << 20;
 // The most blanks a delimiter line may end with.
@@ -108,7 +96,7 @@ bool IsMimePage(std::string_view head) {
     if (!ReadHeader(head, at, fields)) return false;
     bool version = false;
     for (const auto& [name, value] : fields) version = version || name == "mime-version";
-    return version && Folded(Field(fields, "content-type")).starts_with("multipart/");
+    return version && AsciiLower(Field(fields, "content-type")).starts_with("multipart/");
 }
 
 MimePageReader::MimePageReader(std::function<void(const char*, size_t)> page) : page_(std::move(page)) {}
@@ -250,11 +238,11 @@ void MimePageReader::Line(std::string_view line) {
     }
     state_ = State::Body;
     // A part whose header does not read is passed over, as one of another type.
-    reading_ = !found_ && read && Folded(Field(fields, "content-type")).starts_with("text/html");
+    reading_ = !found_ && read && AsciiLower(Field(fields, "content-type")).starts_with("text/html");
     if (!reading_) return;
     found_ = true;
     Charset = Parameter(Field(fields, "content-type"), "charset");
-    const std::string encoding = Folded(Field(fields, "content-transfer-encoding"));
+    const std::string encoding = AsciiLower(Field(fields, "content-transfer-encoding"));
     if (encoding == "quoted-printable")
         encoding_ = 1;
     else if (encoding == "base64")
@@ -286,8 +274,8 @@ void MimePageReader::Deliver(const char* p, size_t n) {
                     escape_ = 0;
                 } else if (c == '\r') {
                     escape_ = 2;
-                } else if (Hex(c) >= 0) {
-                    escape_ = 16 + Hex(c);
+                } else if (HexDigitValue(c) >= 0) {
+                    escape_ = 16 + HexDigitValue(c);
                 } else {
                     return Fail();
                 }
@@ -297,8 +285,8 @@ void MimePageReader::Deliver(const char* p, size_t n) {
                 escape_ = 0;
                 break;
             default: // = and a hex digit
-                if (Hex(c) < 0) return Fail();
-                out_ += static_cast<char>((escape_ - 16) * 16 + Hex(c));
+                if (HexDigitValue(c) < 0) return Fail();
+                out_ += static_cast<char>((escape_ - 16) * 16 + HexDigitValue(c));
                 escape_ = 0;
             }
             continue;

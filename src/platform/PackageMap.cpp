@@ -2,24 +2,19 @@
 
 #include <algorithm>
 
+#include "platform/Ascii.h"
+
 namespace dv {
 
 namespace {
-
-int HexDigit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
 
 std::string PercentDecoded(std::string_view s) {
     std::string out;
     out.reserve(s.size());
     for (size_t i = 0; i < s.size(); ++i) {
         int hi, lo;
-        if (s[i] == '%' && i + 2 < s.size() && (hi = HexDigit(s[i + 1])) >= 0 &&
-            (lo = HexDigit(s[i + 2])) >= 0) {
+        if (s[i] == '%' && i + 2 < s.size() && (hi = HexDigitValue(s[i + 1])) >= 0 &&
+            (lo = HexDigitValue(s[i + 2])) >= 0) {
             out += static_cast<char>(hi * 16 + lo);
             i += 2;
         } else {
@@ -37,13 +32,6 @@ std::string FolderOf(std::string_view part) {
 const std::string_view Tooful = "項目が多すぎます";
 
 } // namespace
-
-std::string PartKey(std::string_view name) {
-    std::string out(name);
-    for (char& c : out)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return out;
-}
 
 std::string ResolveTarget(std::string_view source, std::string_view target) {
     const std::string decoded = PercentDecoded(target);
@@ -83,14 +71,14 @@ void ContentTypesHandler::Start(int depth, std::string_view name, std::string_vi
         return;
     }
     if (name == "Default")
-        Defaults.emplace(PartKey(a.Value("Extension")), std::string(a.Value("ContentType")));
+        Defaults.emplace(AsciiLower(a.Value("Extension")), std::string(a.Value("ContentType")));
     else if (name == "Override")
-        Overrides.emplace(PartKey(ResolveTarget("", a.Value("PartName"))),
+        Overrides.emplace(AsciiLower(ResolveTarget("", a.Value("PartName"))),
                           std::string(a.Value("ContentType")));
 }
 
 std::string ContentTypesHandler::TypeOf(std::string_view part) const {
-    const std::string key = PartKey(part);
+    const std::string key = AsciiLower(part);
     if (const auto o = Overrides.find(key); o != Overrides.end()) return o->second;
     const size_t dot = key.rfind('.');
     if (dot == std::string::npos || key.find('/', dot) != std::string::npos) return {};
@@ -109,7 +97,7 @@ void RelationshipsHandler::Start(int depth, std::string_view name, std::string_v
     Relationship r;
     r.Id = id;
     r.Type = a.Value("Type");
-    r.External = PartKey(a.Value("TargetMode")) == "external";
+    r.External = AsciiLower(a.Value("TargetMode")) == "external";
     if (!r.External) r.Target = ResolveTarget(source_, a.Value("Target"));
     All.push_back(std::move(r));
 }

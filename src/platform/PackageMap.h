@@ -18,9 +18,6 @@ namespace dv {
 // workbook, short of a part that would fill the memory with them.
 inline constexpr size_t MaxMapEntries = 1 << 20;
 
-// A part's name as names are compared in a package: ASCII letters folded to lower case.
-std::string PartKey(std::string_view name);
-
 // The part a relationship's target names, as the suite resolves it: %-escapes decoded,
 // from the package's root when it begins with '/', else from the folder of `source`
 // (the part whose relationship it is, "" for the package's own); "." and ".." followed.

@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <vector>
 
+#include "platform/Ascii.h"
+
 namespace dv {
 namespace {
 
@@ -65,15 +67,8 @@ void Profile::RemoveFromList(const std::string& section, const std::string& stem
     dv::RemoveFromList(max, entry, ListReader(*this, section, stem), ListWriter(*this, section, stem));
 }
 
-std::string FoldProfileName(const std::string& name) {
-    std::string out = name;
-    for (char& c : out)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return out;
-}
-
 std::string MemoryProfile::Key(const std::string& section, const std::string& name) {
-    return FoldProfileName(section) + '\n' + FoldProfileName(name);
+    return AsciiLower(section) + '\n' + AsciiLower(name);
 }
 
 int MemoryProfile::GetInt(const std::string& section, const std::string& name, int def) {

@@ -47,9 +47,6 @@ void PutFirstInList(int max, const std::string& entry, const ListValue& get, con
 // at the end are removed.
 void RemoveFromList(int max, const std::string& entry, const ListValue& get, const SetListValue& set);
 
-// ASCII case folding of a section or value name.
-std::string FoldProfileName(const std::string& name);
-
 // Profile held in memory: used by tests and by headless tools.
 class MemoryProfile : public Profile {
 public:

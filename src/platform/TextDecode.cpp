@@ -1,36 +1,44 @@
 #include "platform/TextDecode.h"
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstring>
 
 #include <iconv.h>
 #include <uchardet.h>
 
+#include "platform/Ascii.h"
 #include "platform/Cp932.h"
+#include "platform/Utf8.h"
 
 namespace dv {
 
 namespace {
 
-// The converter's name of each code. EUC-JP is read in its Windows form, with the NEC
-// and IBM extensions as CP932 has them; ISO-2022-JP is turned into those EUC-JP bytes
-// first (TextDecoder::Iso2022).
-const char* IconvName(TextCode code) {
-    switch (code) {
-    case TextCode::Cp932:
-        return "CP932";
-    case TextCode::Utf8:
-        return "UTF-8";
-    case TextCode::EucJp:
-    case TextCode::Iso2022Jp:
-        return "EUC-JP-MS";
-    case TextCode::Utf16Le:
-        return "UTF-16LE";
-    case TextCode::Utf16Be:
-        return "UTF-16BE";
-    }
-    return "UTF-8";
+// The names of each code: as the user reads it, the converter's, and the others that a
+// page's declaration or the detector gives it. EUC-JP is read in its Windows form, with
+// the NEC and IBM extensions as CP932 has them; ISO-2022-JP is turned into those EUC-JP
+// bytes first (TextDecoder::Iso2022).
+struct CodeNames {
+    TextCode Code;
+    const char* Name;
+    const char* Converter;
+    std::array<std::string_view, 6> Others;
+};
+constexpr CodeNames kCodeNames[] = {
+    {TextCode::Cp932, "CP932", "CP932", {"shift_jis", "shift-jis", "sjis", "x-sjis", "windows-31j", "ms932"}},
+    {TextCode::Utf8, "UTF-8", "UTF-8", {"utf8"}},
+    {TextCode::EucJp, "EUC-JP", "EUC-JP-MS", {"x-euc-jp", "eucjp"}},
+    {TextCode::Iso2022Jp, "ISO-2022-JP", "EUC-JP-MS", {}},
+    {TextCode::Utf16Le, "UTF-16LE", "UTF-16LE", {}},
+    {TextCode::Utf16Be, "UTF-16BE", "UTF-16BE", {}},
+};
+
+const CodeNames& NamesOf(TextCode code) {
+    for (const CodeNames& n : kCodeNames)
+        if (n.Code == code) return n;
+    return kCodeNames[1];
 }
 
 std::string_view MarkOf(TextCode code) {
@@ -60,27 +68,24 @@ bool AsciiText(unsigned char c) {
 } // namespace
 
 const char* TextCodeName(TextCode code) {
-    switch (code) {
-    case TextCode::Cp932:
-        return "CP932";
-    case TextCode::Utf8:
-        return "UTF-8";
-    case TextCode::EucJp:
-        return "EUC-JP";
-    case TextCode::Iso2022Jp:
-        return "ISO-2022-JP";
-    case TextCode::Utf16Le:
-        return "UTF-16LE";
-    case TextCode::Utf16Be:
-        return "UTF-16BE";
-    }
-    return "";
+    return NamesOf(code).Name;
+}
+
+bool TextCodeOfName(std::string_view name, TextCode& code) {
+    for (const CodeNames& n : kCodeNames)
+        if (EqualNoCase(name, n.Name) ||
+            std::any_of(n.Others.begin(), n.Others.end(),
+                        [&](std::string_view other) { return !other.empty() && EqualNoCase(name, other); })) {
+            code = n.Code;
+            return true;
+        }
+    return false;
 }
 
 // ---- Strict decoding ---------------------------------------------------------------------
 
 TextDecoder::TextDecoder(TextCode code) : code_(code) {
-    iconv_t cd = iconv_open("UTF-8", IconvName(code));
+    iconv_t cd = iconv_open("UTF-8", NamesOf(code).Converter);
     if (cd == reinterpret_cast<iconv_t>(-1))
         failed_ = true;
     else
@@ -409,18 +414,10 @@ bool TextDecision::Finish() {
         // The detector's choice decides where it is one of the codes the text decodes in.
         auto* d = static_cast<uchardet_t>(detector_);
         uchardet_data_end(d);
-        const std::string named = uchardet_get_charset(d);
-        TextCode code = TextCode::Utf16Le;
-        if (named == "SHIFT_JIS" || named == "WINDOWS-31J" || named == "CP932")
-            code = TextCode::Cp932;
-        else if (named == "EUC-JP")
-            code = TextCode::EucJp;
-        else if (named == "UTF-8")
-            code = TextCode::Utf8;
-        else if (named == "ISO-2022-JP")
-            code = TextCode::Iso2022Jp;
-        for (Candidate* c : ranked)
-            if (c->Code == code) return take(c);
+        TextCode code;
+        if (TextCodeOfName(uchardet_get_charset(d), code))
+            for (Candidate* c : ranked)
+                if (c->Code == code) return take(c);
     }
     std::string names;
     for (Candidate* c : alive) {

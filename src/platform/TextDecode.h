@@ -30,6 +30,11 @@ enum class TextCode { Cp932, Utf8, EucJp, Iso2022Jp, Utf16Le, Utf16Be };
 // The code's name as the user reads it ("CP932", "UTF-8", "EUC-JP", ...).
 const char* TextCodeName(TextCode code);
 
+// The code that a character set's name stands for, compared without case: the name
+// above, or another that a page's declaration or the detector gives ("Shift_JIS",
+// "Windows-31J", "x-euc-jp", ...). False for a name of no code here.
+bool TextCodeOfName(std::string_view name, TextCode& code);
+
 // Decodes a text of `code` into UTF-8 strictly, block by block: a byte sequence that is
 // no character of the code (a cut one at the end included) fails the decoding, which
 // stays failed. A byte-order mark at the start is not part of the text.

@@ -2,17 +2,11 @@
 
 #include <algorithm>
 
+#include "platform/Utf8.h"
+
 namespace dv {
 
 namespace {
-
-// Byte length of the UTF-8 sequence that starts with `lead` (1 for a stray byte).
-size_t SequenceLength(unsigned char lead) {
-    if (lead >= 0xF0 && lead <= 0xF7) return 4;
-    if (lead >= 0xE0) return 3;
-    if (lead >= 0xC2 && lead <= 0xDF) return 2;
-    return 1;
-}
 
 bool OneOf(std::string_view c, std::initializer_list<std::string_view> set) {
     return std::find(set.begin(), set.end(), c) != set.end();
@@ -74,8 +68,9 @@ int BreakQuality(std::string_view a, std::string_view b) {
 void WrapLine(std::string_view line, int maxWidth, const TextWidthFn& width, std::vector<std::string>& out) {
     // The characters of the line and their starting offsets.
     std::vector<size_t> starts;
-    for (size_t i = 0; i < line.size(); i += SequenceLength(static_cast<unsigned char>(line[i])))
-        starts.push_back(std::min(i, line.size()));
+    // A byte that begins no character stands alone.
+    for (size_t i = 0; i < line.size(); i += std::max<size_t>(1, Utf8CharAt(line.substr(i))))
+        starts.push_back(i);
     starts.push_back(line.size());
     auto charAt = [&](size_t k) { return line.substr(starts[k], starts[k + 1] - starts[k]); };
     const size_t count = starts.size() - 1;

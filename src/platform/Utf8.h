@@ -59,7 +59,7 @@ size_t Utf8Prefix(std::string_view text);
 // The length of the character at the start of `text`, 0 when none reads there.
 size_t Utf8CharAt(std::string_view text);
 
-// True when the bytes are UTF-8, whole (declared in platform/Cp932.h too, for its callers).
+// True when the bytes are UTF-8, whole.
 bool IsValidUtf8(std::string_view text);
 
 } // namespace dv

@@ -24,18 +24,19 @@
 #include <wx/timer.h>
 #include <wx/utils.h>
 
+#include "platform/Ascii.h"
 #include "platform/AtomicOutputFile.h"
 #include "platform/Cp932.h"
 #include "platform/PathNames.h"
 #include "platform/TempFiles.h"
+#include "platform/Utf8.h"
 #include "platform/WxText.h"
 
 namespace dv {
 namespace {
 
 wxString Key(const std::string& section, const std::string& name) {
-    return "/" + wxString::FromUTF8(FoldProfileName(section)) + "/" +
-           wxString::FromUTF8(FoldProfileName(name));
+    return "/" + wxString::FromUTF8(AsciiLower(section)) + "/" + wxString::FromUTF8(AsciiLower(name));
 }
 
 // Texts are CP932 bytes. They are stored as readable UTF-8 when that converts
@@ -521,13 +522,12 @@ bool WxProfile::Put(const wxString& key, const std::optional<wxString>& value) {
 
 void WxProfile::PutFirst(const std::string& section, const std::string& stem, int max,
                          const std::string& entry) {
-    RecordListChange({FoldProfileName(section), FoldProfileName(stem), max, true, Utf8FromWx(Encode(entry))});
+    RecordListChange({AsciiLower(section), AsciiLower(stem), max, true, Utf8FromWx(Encode(entry))});
 }
 
 void WxProfile::RemoveFromList(const std::string& section, const std::string& stem, int max,
                                const std::string& entry) {
-    RecordListChange(
-        {FoldProfileName(section), FoldProfileName(stem), max, false, Utf8FromWx(Encode(entry))});
+    RecordListChange({AsciiLower(section), AsciiLower(stem), max, false, Utf8FromWx(Encode(entry))});
 }
 
 // Applies a list change to the list in memory and keeps it for the saves to apply to the

@@ -26,6 +26,11 @@ inline wxString WxFromUtf8(const std::string& utf8) {
     return s;
 }
 
+// A user-interface text written in the source (UTF-8): captions, labels, the string table.
+inline wxString W(const char* utf8) {
+    return WxFromUtf8(utf8);
+}
+
 // Paths cross the GUI edge only through these two, which use the toolkit's own file-name
 // conversion, the one its file choosers and drops use. In a UTF-8 locale it carries
 // every byte: one that is not UTF-8 travels as a private-use character and comes back as

@@ -7,19 +7,14 @@
 #include <cstring>
 #include <mutex>
 
+#include "platform/Ascii.h"
+
 namespace dv {
 
 namespace {
 
 std::string_view View(const xmlChar* s) {
     return s ? std::string_view(reinterpret_cast<const char*>(s)) : std::string_view();
-}
-
-bool SameNoCase(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               auto low = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-               return low(x) == low(y);
-           });
 }
 
 } // namespace
@@ -30,7 +25,7 @@ std::string_view XmlAttributes::Value(std::string_view name, std::string_view ur
     if (html_) {
         // Pairs of name and value, ended by a null name.
         for (int i = 0; v[i]; i += 2)
-            if (SameNoCase(View(v[i]), name)) return View(v[i + 1]);
+            if (EqualNoCase(View(v[i]), name)) return View(v[i + 1]);
         return {};
     }
     for (int i = 0; i < count_; ++i) {
@@ -47,7 +42,7 @@ bool XmlAttributes::Has(std::string_view name) const {
     if (!v) return false;
     if (html_) {
         for (int i = 0; v[i]; i += 2)
-            if (SameNoCase(View(v[i]), name)) return true;
+            if (EqualNoCase(View(v[i]), name)) return true;
         return false;
     }
     for (int i = 0; i < count_; ++i)

@@ -1,7 +1,7 @@
 // Writing a zip package part by part into a new file: a part's packed bytes as another
 // package held them (with the method, sizes and CRC that package recorded and that were
 // verified as they were read), or a text of our own, stored. The zip64 forms are written
-// where a size, a place or the count of parts needs them (minizip 1.1, which the system
+// where a size, a place or the count of parts needs them (minizip 1.1, the one Debian
 // has, writes a count of 65,535 parts or more without the zip64 end records).
 #pragma once
 

@@ -10,19 +10,12 @@
 #include "common/AppState.h"
 #include "common/Message.h"
 #include "document/WorkStore.h"
+#include "platform/WxText.h"
 #include "tools/CharFile.h"
 #include "tools/FileSetListWx.h"
 #include "view/ListCtrl.h"
 
 namespace dv {
-
-namespace {
-
-wxString W(const char* utf8) {
-    return wxString::FromUTF8(utf8);
-}
-
-} // namespace
 
 wxTextCtrl* CCharFile::AddEdit(wxSizer* row, const char* label, int id, long style) {
     row->Add(new wxStaticText(this, wxID_ANY, W(label)), 0, wxALIGN_CENTER_VERTICAL | wxLEFT | wxRIGHT, 4);

@@ -32,10 +32,6 @@ constexpr int kMoveFromId = 1009, kMoveBeforeId = 1025, kMoveId = 1026;
 constexpr int kSwapAId = 1001, kSwapId = 1021, kSwapBId = 1007;
 constexpr int kAllOnId = 1022, kAllOffId = 1023, kBetweenId = 1024, kKeepId = 1037;
 
-wxString W(const char* utf8) {
-    return wxString::FromUTF8(utf8);
-}
-
 } // namespace
 
 CMyListCtrl::CMyListCtrl(wxWindow* parent, wxWindowID id)

@@ -1,10 +1,10 @@
 #include "tools/FileList.h"
 
 #include <algorithm>
-#include <cctype>
 
 #include "common/ListSort.h"
 #include "common/Paths.h"
+#include "platform/Ascii.h"
 #include "platform/FileStatus.h"
 #include "platform/PathNames.h"
 #include "platform/TempFiles.h"
@@ -14,15 +14,10 @@ namespace dv {
 
 namespace {
 
-std::string Lower(std::string s) {
-    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return s;
-}
-
 // Records (and the largest field count) of a regular text data file by its type.
 void CountDataFile(const std::string& path, const std::string& type, FileListRow& row,
                    const std::function<void(const std::string&)>& counting, const std::string& name) {
-    const std::string t = Lower(type);
+    const std::string t = AsciiLower(type);
     if (t == "txt") {
         row.Cells[flcol::Records] = GroupThousands(static_cast<uint64_t>(CountNonEmptyLines(path)));
     } else if (t == "csv" || t == "tsv") {

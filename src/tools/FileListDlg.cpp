@@ -26,10 +26,6 @@ const char* const kSection = "FileList";
 constexpr int kFolderPicture = 0;
 constexpr int kFilePicture = 1;
 
-wxString W(const char* utf8) {
-    return wxString::FromUTF8(utf8);
-}
-
 void SetRowPicture(wxListCtrl* list, long row) {
     const bool folder = list->GetItemText(row, flcol::Attributes).Contains("D");
     list->SetItemImage(row, folder ? kFolderPicture : kFilePicture);

@@ -40,10 +40,6 @@ constexpr int kMaxDropped = 1000;
 
 const char* const kSection = "FileProp";
 
-wxString W(const char* utf8) {
-    return wxString::FromUTF8(utf8);
-}
-
 // The blue ring of a pair of digests that agree.
 wxBitmap RingBitmap() {
     wxBitmap bmp(20, 20, 32);

@@ -9,6 +9,7 @@
 #include "common/Paths.h"
 #include "common/SjisPos.h"
 #include "common/ToolFiles.h"
+#include "platform/Ascii.h"
 #include "platform/AtomicOutputFile.h"
 #include "platform/Cp932.h"
 #include "platform/FileStatus.h"
@@ -18,17 +19,6 @@
 namespace dv {
 
 namespace {
-
-bool EqualNoCase(const std::string& a, const std::string& b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        unsigned char x = static_cast<unsigned char>(a[i]), y = static_cast<unsigned char>(b[i]);
-        if (x >= 'A' && x <= 'Z') x = static_cast<unsigned char>(x - 'A' + 'a');
-        if (y >= 'A' && y <= 'Z') y = static_cast<unsigned char>(y - 'A' + 'a');
-        if (x != y) return false;
-    }
-    return true;
-}
 
 int CharCount(const std::string& text) {
     return CountCharsInByteRange(text, 0, static_cast<int>(text.size()));

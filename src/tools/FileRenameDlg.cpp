@@ -36,10 +36,6 @@ namespace {
 
 const char* const RenameSection = "FileRename";
 
-wxString W(const char* utf8) {
-    return wxString::FromUTF8(utf8);
-}
-
 std::string Stamp(std::time_t t) {
     char text[32];
     std::tm tm{};

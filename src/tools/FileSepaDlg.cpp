@@ -31,10 +31,6 @@ constexpr int kFirstId = 1019, kBack16Id = 1020, kBack1Id = 1023, kOn1Id = 1024,
               kLastId = 1027;
 constexpr int kRulerId = 1029, kPanelId = 1030, kSizeId = 1034;
 
-wxString W(const char* utf8) {
-    return wxString::FromUTF8(utf8);
-}
-
 // The ruler: the whole file from left to right, a red line at the cut; the line is
 // dragged with the mouse.
 class SepaRuler : public wxWindow {

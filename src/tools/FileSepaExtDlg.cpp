@@ -26,10 +26,6 @@ namespace {
 
 const char* const kSection = "CFileSepaExt";
 
-wxString W(const char* utf8) {
-    return wxString::FromUTF8(utf8);
-}
-
 } // namespace
 
 CFileSepaExt::CFileSepaExt(wxWindow* parent)

@@ -25,10 +25,6 @@ namespace {
 
 const char* const kSection = "FileSepaMlt";
 
-wxString W(const char* utf8) {
-    return wxString::FromUTF8(utf8);
-}
-
 } // namespace
 
 CFileSepaMlt::CFileSepaMlt(wxWindow* parent)

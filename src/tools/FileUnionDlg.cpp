@@ -29,10 +29,6 @@ namespace dv {
 
 namespace {
 
-wxString W(const char* utf8) {
-    return wxString::FromUTF8(utf8);
-}
-
 int64_t CellNumber(const wxListCtrl* list, long row, int column) {
     int64_t n = 0;
     for (char c : Utf8FromWx(list->GetItemText(row, column)))

@@ -29,10 +29,6 @@ constexpr int kCountIds[2] = {1002, 1005};
 constexpr int kWordCountIds[2] = {1006, 1008};
 constexpr int kWordListIds[2] = {1067, 1073};
 
-wxString W(const char* utf8) {
-    return wxString::FromUTF8(utf8);
-}
-
 // A CP932 text for a label.
 wxString FromCp932(const std::string& cp932) {
     return WxFromUtf8(Cp932ToUtf8(cp932));

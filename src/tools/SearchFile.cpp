@@ -21,6 +21,7 @@
 #include "common/ToolFiles.h"
 #include "document/WorkStore.h"
 #include "office/DocSub.h"
+#include "platform/Ascii.h"
 #include "platform/Cp932.h"
 #include "platform/Markup.h"
 #include "platform/TempFiles.h"
@@ -114,16 +115,6 @@ bool ReadTextBlocks(UiOwner owner, const std::string& path, char* raw, size_t ra
         const size_t from = text.size();
         text += '\r';
         added(from);
-    }
-    return true;
-}
-
-bool EndsWithNoCase(const std::string& name, std::string_view ext) {
-    if (name.size() < ext.size()) return false;
-    for (size_t i = 0; i < ext.size(); ++i) {
-        char c = name[name.size() - ext.size() + i];
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-        if (c != ext[i]) return false;
     }
     return true;
 }

@@ -30,10 +30,6 @@ namespace {
 
 const char* const SearchSection = "SearchFile";
 
-wxString W(const char* utf8) {
-    return wxString::FromUTF8(utf8);
-}
-
 // A row of radio buttons (the first starts a group) in `sizer`.
 template <size_t N>
 void AddRadios(wxWindow* parent, wxSizer* sizer, wxRadioButton* (&radios)[N], const char* const (&labels)[N],

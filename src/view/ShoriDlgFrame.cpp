@@ -26,6 +26,7 @@
 #include "common/RemText.h"
 #include "document/WorkStore.h"
 #include "platform/Cp932.h"
+#include "platform/Utf8.h"
 #include "platform/WxText.h"
 #include "view/TargetRange.h"
 

@@ -46,6 +46,7 @@
 #include "app/ProcessingTable.h"
 #include "common/AppState.h"
 #include "common/StringTable.h"
+#include "platform/Ascii.h"
 #include "platform/Cp932.h"
 #include "platform/WxText.h"
 #include "support/FakeUi.h"
@@ -869,8 +870,7 @@ TEST_F(AllWindows, EveryDialogOpensAgainWithWhatItWasStartedWith) {
         stored.clear();
         for (const auto& [section, name] : written) {
             const std::string value = profile.GetString(section, name, "\x01");
-            stored[FoldProfileName(section) + "/" + FoldProfileName(name)] =
-                value == "\x01" ? "(removed)" : value;
+            stored[AsciiLower(section) + "/" + AsciiLower(name)] = value == "\x01" ? "(removed)" : value;
         }
         refused = refusal;
         return refusal.empty();
@@ -944,7 +944,7 @@ TEST_F(AllWindows, EveryDialogOpensAgainWithWhatItWasStartedWith) {
         for (const auto& [key, value] : s.First) {
             const size_t slash = key.find('/');
             const std::string section = key.substr(0, slash);
-            if (s.Section.empty() || section != FoldProfileName(s.Section))
+            if (s.Section.empty() || section != AsciiLower(s.Section))
                 foreign[section].append(" ").append(key, slash + 1).append("=").append(value);
         }
         for (const auto& [section, values] : foreign)

@@ -10,7 +10,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size == 0) return 0;
     const std::string bytes(reinterpret_cast<const char*>(data) + 1, size - 1);
-    (void)dv::KindOfHead(bytes, true);
+    (void)dv::KindOfHead(bytes);
     // The compound-file check, on a file that begins with the signature.
     const std::string path = (fuzz::Root("dv-fuzz-filekind-") / "book.xls").string();
     {

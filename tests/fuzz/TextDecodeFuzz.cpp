@@ -8,6 +8,7 @@
 #include "FuzzSupport.h"
 #include "platform/Cp932.h"
 #include "platform/TextDecode.h"
+#include "platform/Utf8.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size == 0) return 0;

@@ -95,6 +95,11 @@ TEST(Cp932, ReplacesWhatHasNoCounterpart) {
         {"\xF0\x9F\x98\x80x", " x", false}, // emoji: no CP932 form
         {"a\xE3\x81", "a ", false},         // truncated sequence at the end
         {"\xC0\xAF", "  ", false},          // overlong encoding
+        // A blank for each piece the strict reader stops at: a lead byte whose next byte
+        // cannot follow it stands alone.
+        {"\xED\xA0\x80x", "   x", false}, // an encoded surrogate
+        {"\xE0\x80\xAFx", "   x", false}, // overlong three-byte form
+        {"\xE3\x81x", " x", false},       // a character cut short
     };
     for (const auto& c : cases) {
         bool lossless = !c.Lossless;

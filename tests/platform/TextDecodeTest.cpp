@@ -129,6 +129,29 @@ TEST(TextDecodeTest, ATextIsReadInTheCodeItsBytesProveOrRefusedNamingTheCandidat
 // Real CP932 data is never refused nor read as another code: the address dictionary's
 // municipalities and postal lines as files of three fields and three lines, and the
 // random names as short files of three fields (name, given name, reading).
+// One table names the codes for the user, for the converter, for a page's declaration
+// and for the detector.
+TEST(TextDecodeTest, ACodeIsKnownByEachOfItsNamesInAnyCase) {
+    for (TextCode code : {TextCode::Cp932, TextCode::Utf8, TextCode::EucJp, TextCode::Iso2022Jp,
+                          TextCode::Utf16Le, TextCode::Utf16Be}) {
+        TextCode named = code == TextCode::Cp932 ? TextCode::Utf8 : TextCode::Cp932;
+        EXPECT_TRUE(TextCodeOfName(TextCodeName(code), named) && named == code) << TextCodeName(code);
+    }
+    const struct {
+        const char* Name;
+        TextCode Code;
+    } names[] = {{"Shift_JIS", TextCode::Cp932}, {"WINDOWS-31J", TextCode::Cp932},
+                 {"x-sjis", TextCode::Cp932},    {"utf8", TextCode::Utf8},
+                 {"X-EUC-JP", TextCode::EucJp},  {"iso-2022-jp", TextCode::Iso2022Jp}};
+    for (const auto& n : names) {
+        TextCode code = TextCode::Utf16Be;
+        EXPECT_TRUE(TextCodeOfName(n.Name, code) && code == n.Code) << n.Name;
+    }
+    TextCode code = TextCode::Utf16Be;
+    for (const char* other : {"", "latin1", "shift_jis2", "utf"})
+        EXPECT_FALSE(TextCodeOfName(other, code)) << other;
+}
+
 TEST(TextDecodeTest, RealCp932DataIsReadAsCp932) {
     std::ifstream in(std::string(DRAVELTON_RES_DIR) + "/MakeRand.dll", std::ios::binary);
     ASSERT_TRUE(in);

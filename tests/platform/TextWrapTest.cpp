@@ -54,5 +54,24 @@ TEST(WrapText, BreaksOnlyWhereJapaneseTextMayBeBroken) {
     }
 }
 
+// A byte that begins no UTF-8 character (F5-FF among them) stands alone: it never takes
+// the bytes after it into a character too wide for the line.
+TEST(WrapText, AByteThatBeginsNoCharacterStandsAlone) {
+    const auto bytes = [](std::string_view s) { return static_cast<int>(s.size()); };
+    struct Case {
+        const char* name;
+        std::string text;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {"F8-FF", "\xF8\xFF\xFA\xFB", {"\xF8\xFF", "\xFA\xFB"}},
+        {"F5-F7 are no four-byte leads", "\xF5\x80\x80\x80", {"\xF5\x80", "\x80\x80"}},
+        {"a whole character is never cut", "\xF0\x9F\x98\x80", {"\xF0\x9F\x98\x80"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(WrapText(c.text, 2, bytes), c.lines);
+    }
+}
+
 } // namespace
 } // namespace dv

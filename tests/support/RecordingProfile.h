@@ -9,6 +9,7 @@
 #include <string>
 #include <utility>
 
+#include "platform/Ascii.h"
 #include "platform/Profile.h"
 
 namespace dv::test {
@@ -57,7 +58,7 @@ public:
 private:
     void Written(const std::string& section, const std::string& name) {
         if (keeping_) {
-            const auto key = std::make_pair(FoldProfileName(section), FoldProfileName(name));
+            const auto key = std::make_pair(AsciiLower(section), AsciiLower(name));
             if (!old_.count(key))
                 old_[key] = Has(section, name) ? std::optional(GetString(section, name, "")) : std::nullopt;
         }

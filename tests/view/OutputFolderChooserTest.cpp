@@ -9,6 +9,7 @@
 #include "common/AppState.h"
 #include "common/Desktop.h"
 #include "common/StringTable.h"
+#include "platform/WxText.h"
 #include "support/FakeUi.h"
 #include "view/OutputFolderChooser.h"
 #include "view/ShoriDlgFrame.h"
@@ -18,10 +19,6 @@ namespace {
 
 test::FakeUi& Ui() {
     return static_cast<test::FakeUi&>(App().GetUi());
-}
-
-wxString W(const char* utf8) {
-    return wxString::FromUTF8(utf8);
 }
 
 class ChooserDlg : public CShoriDlgFrame {

@@ -1,7 +1,6 @@
 #include "shori/otherfile/MatchingDlg.h"
 
 #include <algorithm>
-#include <cctype>
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
@@ -19,6 +18,7 @@
 #include "common/Paths.h"
 #include "document/WorkStore.h"
 #include "office/XlsSub.h"
+#include "platform/Ascii.h"
 #include "platform/PathNames.h"
 #include "platform/Profile.h"
 #include "platform/TempFiles.h"
@@ -42,10 +42,6 @@ const wxColour kRed(255, 0, 0);
 const wxColour kPromptBack(255, 215, 227);
 const wxColour kNameBack(255, 252, 181);
 
-wxString W(const char* s) {
-    return WxFromUtf8(s);
-}
-
 int DataFieldCount() {
     const WorkStore* store = App().MainView;
     return store ? store->FieldCount : 0;
@@ -54,9 +50,7 @@ int DataFieldCount() {
 std::string LowerExtension(const std::string& path) {
     std::string name = GetFileNameFromPath(path);
     const size_t dot = name.rfind('.');
-    std::string ext = dot == std::string::npos ? std::string() : name.substr(dot + 1);
-    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
-    return ext;
+    return dot == std::string::npos ? std::string() : AsciiLower(std::string_view(name).substr(dot + 1));
 }
 
 } // namespace
@@ -192,7 +186,7 @@ bool CMatching::InitShori() {
 }
 
 int CMatching::SetSourceFile(const std::string& path, std::string ext) {
-    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
+    ext = AsciiLower(ext);
     int count = 0;
     std::vector<std::string> first;
     if (ext == "csv") {

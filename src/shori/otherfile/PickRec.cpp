@@ -15,10 +15,12 @@
 #include "common/StringTable.h"
 #include "common/ToolFiles.h"
 #include "document/WorkStore.h"
+#include "platform/Ascii.h"
 #include "platform/Cp932.h"
 #include "platform/PathNames.h"
 #include "platform/Profile.h"
 #include "platform/TempFiles.h"
+#include "platform/Utf8.h"
 #include "shori/common/FieldLoop.h"
 #include "shori/otherfile/OtherFile.h"
 
@@ -361,10 +363,7 @@ std::string PathOnDisk(const std::string& bytes) {
 }
 
 bool EndsWithPrs(const std::string& path) {
-    if (path.size() < 4) return false;
-    std::string tail = path.substr(path.size() - 4);
-    std::transform(tail.begin(), tail.end(), tail.begin(), [](unsigned char c) { return std::tolower(c); });
-    return tail == ".prs";
+    return EndsWithNoCase(path, ".prs");
 }
 
 } // namespace

@@ -23,6 +23,7 @@
 #include "common/SjisChar.h"
 #include "common/SjisPos.h"
 #include "document/WorkStore.h"
+#include "platform/Ascii.h"
 #include "platform/Cp932.h"
 #include "platform/PathNames.h"
 #include "platform/Profile.h"
@@ -41,9 +42,6 @@ constexpr std::array<int, PickConditionCount> kFieldIds = {1001, 1007, 1009, wxI
 constexpr std::array<int, PickConditionCount> kSelectorIds = {1077, 1078, 1080, 1082, 1083};
 constexpr int kFileNameId = 1012;
 
-wxString W(const char* s) {
-    return WxFromUtf8(s);
-}
 wxString W(const std::string& s) {
     return WxFromUtf8(s);
 }
@@ -606,12 +604,7 @@ int CPickRec::CheckAndStoreSettings() {
     p.AddMidashi = addMidashi_->GetValue() ? 1 : 0;
     p.Save(profile);
     profile.WriteString(PickRecParams::Section, "FileName", name);
-    if (name.size() >= 4) {
-        std::string tail = name.substr(name.size() - 4);
-        std::transform(tail.begin(), tail.end(), tail.begin(),
-                       [](unsigned char ch) { return std::tolower(ch); });
-        if (tail == ".csv") name.resize(name.size() - 4);
-    }
+    if (EndsWithNoCase(name, ".csv")) name.resize(name.size() - 4);
     if (!ValidateFileName(name, this, kFileNameId)) return 0;
     p.FileName = name;
     return 1;

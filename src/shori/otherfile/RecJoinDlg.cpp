@@ -30,10 +30,6 @@ namespace {
 
 enum Column { ColOrder, ColName, ColRecords, ColShortest, ColLongest, ColFewest, ColMost, ColPath };
 
-wxString W(const char* s) {
-    return WxFromUtf8(s);
-}
-
 int Cell(const wxListCtrl* list, long row, int column) {
     std::string s = Utf8FromWx(list->GetItemText(row, column));
     std::erase(s, ',');

@@ -25,10 +25,6 @@ namespace dv {
 
 namespace {
 
-wxString W(const char* utf8) {
-    return WxFromUtf8(utf8);
-}
-
 wxSpinCtrl* AddFieldRow(wxWindow* parent, wxSizer* sizer, const char* label, int id) {
     auto* row = new wxBoxSizer(wxHORIZONTAL);
     row->Add(new wxStaticText(parent, wxID_ANY, W(label)), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 8);

@@ -31,10 +31,6 @@ namespace dv {
 
 namespace {
 
-wxString W(const char* utf8) {
-    return WxFromUtf8(utf8);
-}
-
 const std::vector<std::string>& RunTitles() {
     static const std::vector<std::string> titles{"連続回数", "出現回数"};
     return titles;

@@ -11,6 +11,7 @@
 #include "common/SjisChar.h"
 #include "common/ToolFiles.h"
 #include "document/WorkStore.h"
+#include "platform/Ascii.h"
 #include "platform/AtomicOutputFile.h"
 #include "platform/Cp932.h"
 #include "platform/Markup.h"
@@ -136,8 +137,7 @@ std::string MakeXmlElementName(std::string_view text) {
         ++i;
     }
     if (out.size() >= 3) {
-        auto lower = [](char c) { return static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c); };
-        if (lower(out[0]) == 'x' && lower(out[1]) == 'm' && lower(out[2]) == 'l') out.insert(0, 1, 'A');
+        if (StartsWithNoCase(out, "xml")) out.insert(0, 1, 'A');
     }
     return out.empty() ? ItemName() : out;
 }

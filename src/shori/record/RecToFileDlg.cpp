@@ -26,10 +26,6 @@ namespace dv {
 
 namespace {
 
-wxString W(const char* utf8) {
-    return WxFromUtf8(utf8);
-}
-
 // A labelled spin in a row.
 wxSpinCtrl* AddSpinRow(wxWindow* parent, wxSizer* sizer, const char* label, int id, int lo, int hi,
                        const char* range) {
