@@ -271,7 +271,6 @@ bool TookPageTables(PageTables& tables, WorkbookCheck& result) {
     }
     result.Copy = std::move(copy.Path);
     result.CopyHold = std::move(copy.Hold);
-    result.Charset = TextCharset::Utf8;
     result.Separator = ',';
     result.SheetCells = {tables.Cells()};
     return true;

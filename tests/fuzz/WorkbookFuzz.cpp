@@ -34,7 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         text.Feed(input.data(), input.size());
         std::string decoded;
         fuzz::Check(text.Finish() && dv::DecodeText(input, text.Code, decoded) &&
-                        check.Charset == dv::TextCharset::Utf8 && fuzz::ReadAll(check.Copy) == decoded,
+                        fuzz::ReadAll(check.Copy) == decoded,
                     "the copy of a text is not the text decoded in its character set");
     }
     if (check.Sound && check.Kind == dv::FileKind::Html)
