@@ -77,15 +77,15 @@ struct FileCloser {
 
 } // namespace
 
-int CountCharacters(UiOwner owner, const std::string& path, int maxChar, int charType, CharCountResult& out,
-                    const std::function<void(int permille)>& progress) {
-    out = CharCountResult{};
-    std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
-    if (!file) return 0;
-    std::fseek(file.get(), 0, SEEK_END);
-    const int64_t length = std::max<int64_t>(1, static_cast<int64_t>(std::ftell(file.get())));
-    std::fseek(file.get(), 0, SEEK_SET);
+namespace {
 
+// Counts what `read(buffer, n)` gives until it gives nothing; `length` is the bytes
+// expected, for the progress.
+template <typename Read>
+void CountRead(UiOwner owner, int64_t length, int maxChar, int charType, CharCountResult& out,
+               const std::function<void(int permille)>& progress, Read read) {
+    out = CharCountResult{};
+    length = std::max<int64_t>(1, length);
     Counter counter(owner, maxChar, charType, out);
     constexpr size_t kBlock = size_t(1) << 20;
     std::unique_ptr<unsigned char[]> buf(new unsigned char[kBlock + 1]);
@@ -93,7 +93,7 @@ int CountCharacters(UiOwner owner, const std::string& path, int maxChar, int cha
     int64_t done = 0;
     int shown = -1;
     for (;;) {
-        const size_t got = std::fread(buf.get() + carry, 1, kBlock, file.get());
+        const size_t got = read(buf.get() + carry, kBlock);
         const size_t n = carry + got;
         const bool atEnd = got == 0;
         if (n == 0) break;
@@ -125,7 +125,33 @@ int CountCharacters(UiOwner owner, const std::string& path, int maxChar, int cha
         }
     }
     if (progress) progress(0);
-    return 1;
+}
+
+} // namespace
+
+int CountCharacters(UiOwner owner, const std::string& path, int maxChar, int charType, CharCountResult& out,
+                    const std::function<void(int permille)>& progress) {
+    out = CharCountResult{};
+    std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
+    if (!file) return 0;
+    std::fseek(file.get(), 0, SEEK_END);
+    const int64_t length = static_cast<int64_t>(std::ftell(file.get()));
+    std::fseek(file.get(), 0, SEEK_SET);
+    CountRead(owner, length, maxChar, charType, out, progress,
+              [&](unsigned char* p, size_t n) { return std::fread(p, 1, n, file.get()); });
+    // A read error ends the reads as the file's end would: it fails the count.
+    return std::ferror(file.get()) ? 0 : 1;
+}
+
+std::string CountDataCharacters(UiOwner owner, WorkStore& store, int maxChar, int charType,
+                                CharCountResult& out, const std::function<void(int permille)>& progress) {
+    out = CharCountResult{};
+    std::string error;
+    auto in = store.OpenDataStream(error);
+    if (!in) return error.empty() ? NativeFile::EndedEarly : error;
+    CountRead(owner, in->Size(), maxChar, charType, out, progress,
+              [&](unsigned char* p, size_t n) { return in->Read(reinterpret_cast<char*>(p), n); });
+    return in->Failed() ? in->LastError() : std::string();
 }
 
 std::vector<std::string> OccurrenceCells(const CharOccurrence& c) {
@@ -143,19 +169,24 @@ std::vector<std::string> OccurrenceCells(const CharOccurrence& c) {
 
 namespace {
 
-// Calls `each` with every record of the working file, from the first.
-template <typename F> void ForEachRecord(WorkStore& store, F each) {
-    auto in = TextStream::Open(store.WorkingPath, TextStream::Mode::Read);
-    if (!in) return;
+// Calls `each` with every record of the data, from the first; the reason when they
+// could not all be read, else the empty text.
+template <typename F> std::string ForEachRecord(WorkStore& store, F each) {
+    std::string error;
+    auto in = store.OpenDataStream(error);
+    if (!in) return error.empty() ? NativeFile::EndedEarly : error;
     std::string line;
     int64_t record = 0;
     while (in->ReadLine(line)) each(record++, line);
+    return in->Failed() ? in->LastError() : std::string();
 }
 
 } // namespace
 
-std::vector<std::pair<int, int64_t>> FieldCountHistogram(WorkStore& store, char delimiter) {
+std::vector<std::pair<int, int64_t>> FieldCountHistogram(WorkStore& store, char delimiter,
+                                                         std::string& failure) {
     std::vector<std::pair<int, int64_t>> rows;
+    failure.clear();
     if (!store.IsLoaded()) return rows;
     const int most = store.FieldCount, fewest = store.FewestFields;
     if (most == fewest) {
@@ -164,10 +195,11 @@ std::vector<std::pair<int, int64_t>> FieldCountHistogram(WorkStore& store, char 
     }
     const int lo = std::min(most, fewest), hi = std::max(most, fewest);
     std::vector<int64_t> counts(static_cast<size_t>(hi - lo + 1), 0);
-    ForEachRecord(store, [&](int64_t, const std::string& line) {
+    failure = ForEachRecord(store, [&](int64_t, const std::string& line) {
         const int n = std::clamp(CountDelimitedFields(line, delimiter), lo, hi);
         ++counts[static_cast<size_t>(n - lo)];
     });
+    if (!failure.empty()) return rows;
     for (int n = lo; n <= hi; ++n) rows.emplace_back(n, counts[static_cast<size_t>(n - lo)]);
     return rows;
 }
@@ -178,7 +210,7 @@ FieldExtremes FindFieldExtremes(WorkStore& store, char delimiter) {
     ProgressScope progress;
     const int step = InitProgress(store.RecordCount);
     Ui& ui = App().GetUi();
-    ForEachRecord(store, [&](int64_t record, const std::string& line) {
+    e.Failure = ForEachRecord(store, [&](int64_t record, const std::string& line) {
         const int n = 1 + static_cast<int>(std::count(line.begin(), line.end(), delimiter));
         if (n > most) most = n, e.Most = record;
         if (fewest < 0 || n < fewest) fewest = n, e.Fewest = record;

@@ -43,6 +43,10 @@ struct CharCountResult {
 // file cannot be read.
 int CountCharacters(UiOwner owner, const std::string& path, int maxChar, int charType, CharCountResult& out,
                     const std::function<void(int permille)>& progress = {});
+// The same of the data's records as the store indexed them; the reason when they could
+// not all be read, else the empty text.
+std::string CountDataCharacters(UiOwner owner, WorkStore& store, int maxChar, int charType,
+                                CharCountResult& out, const std::function<void(int permille)>& progress = {});
 
 // The row texts of one occurrence: "%6ld" of the count, the character (CP932),
 // "0x%04X" and "%d" of the code.
@@ -50,12 +54,15 @@ std::vector<std::string> OccurrenceCells(const CharOccurrence& c);
 
 // Records per field count from `fewest` to `most` (fields counted as the index
 // counts them, clamped into that range), zero rows included.
-std::vector<std::pair<int, int64_t>> FieldCountHistogram(WorkStore& store, char delimiter);
+// `failure` is the reason when the data could not all be read (the rows are then none).
+std::vector<std::pair<int, int64_t>> FieldCountHistogram(WorkStore& store, char delimiter,
+                                                         std::string& failure);
 
 // The first record (0-based) with the most and the one with the fewest fields, the
 // fields counted as 1 + the delimiter bytes.
 struct FieldExtremes {
     int64_t Most = 0, Fewest = 0;
+    std::string Failure; // why the data could not all be read, else empty
 };
 FieldExtremes FindFieldExtremes(WorkStore& store, char delimiter);
 

@@ -20,6 +20,7 @@
 #include "common/Paths.h"
 #include "common/ProgressScope.h"
 #include "common/StringTable.h"
+#include "common/ToolFiles.h"
 #include "document/RecordLengths.h"
 #include "office/XlsSub.h"
 #include "platform/Cp932.h"
@@ -249,16 +250,17 @@ bool CPropertyDlg::CountCharacters() {
     dv::Ui& ui = dv::App().GetUi();
     dv::CharCountResult result;
     dv::ProgressScope progress(1000);
-    int ok;
+    std::string failure;
     {
         dv::BusyScope busy(ui);
-        ok = dv::CountCharacters(this, view_.WorkingPath, profile.GetInt("Last", "MaxChar", 4000),
-                                 profile.GetInt("Last", "CharType", 0), result,
-                                 [&ui](int permille) { ui.SetProgressPos(permille); });
+        failure = dv::CountDataCharacters(this, view_, profile.GetInt("Last", "MaxChar", 4000),
+                                          profile.GetInt("Last", "CharType", 0), result,
+                                          [&ui](int permille) { ui.SetProgressPos(permille); });
     }
     ui.SetProgressPos(0);
-    if (!ok) {
-        dv::MessageBoxById(this, "文字出現回数調査用", 30001, dv::mb::IconError);
+    if (!failure.empty()) {
+        dv::MessageBoxById(this, dv::WithReason("文字出現回数調査用\n" + view_.DataTitle(), failure), 30001,
+                           dv::mb::IconError);
         return false;
     }
     total_->SetLabel(Grouped(result.HalfWidth + result.FullWidth) + W("文字"));
@@ -285,7 +287,12 @@ void CPropertyDlg::FillHistogram() {
     histogram_->DeleteAllItems();
     if (!view_.IsLoaded()) return;
     const char delimiter = dv::App().FieldDelimiter.empty() ? ',' : dv::App().FieldDelimiter[0];
-    const auto rows = dv::FieldCountHistogram(view_, delimiter);
+    std::string failure;
+    const auto rows = dv::FieldCountHistogram(view_, delimiter, failure);
+    if (!failure.empty()) {
+        view_.ShowDataReadFailure(this, failure);
+        return;
+    }
     for (size_t r = 0; r < rows.size(); ++r) {
         const long row = histogram_->InsertItem(static_cast<long>(r), wxString::Format("%d", rows[r].first));
         histogram_->SetItem(row, 1, wxString::Format("%lld", static_cast<long long>(rows[r].second)));
@@ -303,6 +310,10 @@ void CPropertyDlg::FindMostAndFewest() {
     {
         dv::BusyScope busy(dv::App().GetUi());
         e = dv::FindFieldExtremes(view_, delimiter);
+    }
+    if (!e.Failure.empty()) {
+        view_.ShowDataReadFailure(this, e.Failure);
+        return;
     }
     const std::string text = "最多フィールド - 第" + std::to_string(e.Most + 1) +
                              "レコード\n最少フィールド - 第" + std::to_string(e.Fewest + 1) + "レコード\n\n";

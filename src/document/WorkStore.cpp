@@ -1055,19 +1055,48 @@ int WorkStore::MeasureFieldWidths() {
 
 // ---- Record access ---------------------------------------------------------------------
 
-bool WorkStore::ReadIndexEntry(int record, int64_t& offset) {
+namespace {
+
+// The offset of `record` in an index file (entries of IndexEntryBytes decimal digits,
+// the first record's left out: it starts at 0).
+bool ReadIndexEntryOf(TextStream* index, int record, int64_t& offset) {
     offset = 0;
     if (record <= 0) return record == 0;
-    if (!IndexFile) return false;
+    if (!index) return false;
     char entry[IndexEntryBytes];
-    if (!IndexFile->Seek(static_cast<int64_t>(record - 1) * IndexEntryBytes) ||
-        IndexFile->Read(entry, IndexEntryBytes) != IndexEntryBytes)
+    if (!index->Seek(static_cast<int64_t>(record - 1) * IndexEntryBytes) ||
+        index->Read(entry, IndexEntryBytes) != IndexEntryBytes)
         return false;
     int64_t v = 0;
     for (char c : entry)
         if (c >= '0' && c <= '9') v = v * 10 + (c - '0');
     offset = v;
     return true;
+}
+
+// Why data of `records` records indexed up to `end` are not whole in a working copy that
+// ends at `fileEnd`, with the first record lost: the one the cut falls in, or the one
+// that begins at it.
+std::string ShortDataReasonOf(TextStream* index, int records, int64_t fileEnd, int64_t end) {
+    int lo = 0, hi = std::max(records - 1, 0);
+    while (lo < hi) {
+        const int mid = lo + (hi - lo) / 2;
+        int64_t next = end;
+        if (mid + 1 < records) ReadIndexEntryOf(index, mid + 1, next);
+        if (next > fileEnd)
+            hi = mid;
+        else
+            lo = mid + 1;
+    }
+    return "作業コピーが " + std::to_string(std::max<int64_t>(fileEnd, 0)) +
+           " バイトで終わっています（索引は " + std::to_string(end) + " バイトまで）：レコード " +
+           std::to_string(lo + 1) + " 以降が失われました";
+}
+
+} // namespace
+
+bool WorkStore::ReadIndexEntry(int record, int64_t& offset) {
+    return ReadIndexEntryOf(IndexFile.get(), record, offset);
 }
 
 void WorkStore::KeepToIndexedData() {
@@ -1079,21 +1108,7 @@ void WorkStore::KeepToIndexedData() {
 }
 
 std::string WorkStore::ShortDataReason(int64_t fileEnd, int64_t end) {
-    // The first record that does not end inside the file: the one the cut falls in, or
-    // the one that begins at it.
-    int lo = 0, hi = std::max(RecordCount - 1, 0);
-    while (lo < hi) {
-        const int mid = lo + (hi - lo) / 2;
-        int64_t next = end;
-        if (mid + 1 < RecordCount) ReadIndexEntry(mid + 1, next);
-        if (next > fileEnd)
-            hi = mid;
-        else
-            lo = mid + 1;
-    }
-    return "作業コピーが " + std::to_string(std::max<int64_t>(fileEnd, 0)) +
-           " バイトで終わっています（索引は " + std::to_string(end) + " バイトまで）：レコード " +
-           std::to_string(lo + 1) + " 以降が失われました";
+    return ShortDataReasonOf(IndexFile.get(), RecordCount, fileEnd, end);
 }
 
 std::string WorkStore::DataTitle() const {
@@ -1112,6 +1127,24 @@ void WorkStore::ShowDataReadFailure(UiOwner owner, const std::string& reason) co
 
 void WorkStore::ShowDataReadFailure(UiOwner owner) const {
     ShowDataReadFailure(owner, WorkingFile ? WorkingFile->LastError() : std::string());
+}
+
+std::unique_ptr<TextStream> WorkStore::OpenDataStream(std::string& error) {
+    error.clear();
+    if (!WorkingFile || !WorkingFile->Flush()) {
+        error = WorkingFile ? WorkingFile->LastError() : std::string();
+        return nullptr;
+    }
+    auto in = TextStream::Open(WorkingPath, TextStream::Mode::Read, &error);
+    if (!in) return nullptr;
+    // The stream may be read on another thread than the view's, which reads the index
+    // file meanwhile: the reason reads an index stream of its own.
+    if (const int64_t end = WorkingFile->DataEnd(); end >= 0)
+        in->KeepToData(end, [index = IndexPath, records = RecordCount, end](int64_t fileEnd) {
+            auto own = TextStream::Open(index, TextStream::Mode::Read);
+            return ShortDataReasonOf(own.get(), records, fileEnd, end);
+        });
+    return in;
 }
 
 int64_t WorkStore::GetRecordOffset(int record) {

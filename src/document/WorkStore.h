@@ -147,6 +147,10 @@ public:
     // when none is given) and 30003.
     void ShowDataReadFailure(UiOwner owner, const std::string& reason) const;
     void ShowDataReadFailure(UiOwner owner) const;
+    // A stream of its own on the working copy, kept to the same data as the working
+    // stream (written through first), for a reader that runs beside the view; null with
+    // `error` set when it cannot be opened.
+    std::unique_ptr<TextStream> OpenDataStream(std::string& error);
     int64_t GetRecordOffset(int record);
     // Seeks the working file to record n and reads it; false when it cannot be read.
     bool ReadRecord(int record, std::string& line);

@@ -426,6 +426,7 @@ struct WriteOutcome {
     std::string Failure;      // the system's reason when the workbook could not be written
     std::string FailedFolder; // the work folder when the failure was in the writer's files there
     std::string Unreadable;   // an input that could not be opened (the workbook was not written)
+    std::string DataUnread;   // why the data could not all be read (the workbook was not written)
     ChangedCells Changed;     // the cells written otherwise than given
 };
 
@@ -644,11 +645,11 @@ int CXlsSub::ExportToExcel(int type, std::string path, int autoFit, const Export
     // the working file for its painting while the workbook is written.
     std::unique_ptr<TextStream> data;
     if (fromData) {
-        store->WorkingFile->Flush();
-        data = TextStream::Open(store->WorkingPath, TextStream::Mode::Read);
+        std::string error;
+        data = store->OpenDataStream(error);
         if (!data) {
             dropOutput();
-            MessageBoxById(Owner, store->WorkingPath + "\n", 30003, mb::Ok | mb::IconError);
+            store->ShowDataReadFailure(Owner, error);
             return 0;
         }
     }
@@ -657,13 +658,18 @@ int CXlsSub::ExportToExcel(int type, std::string path, int autoFit, const Export
     const std::string shownName = NameOf(type == xls::SaveData ? file.Target() : writePath);
     const WriteOutcome end = WriteWhileWaiting(
         Owner, writer, shownName, rows,
-        [&](const std::atomic<bool>& stop, std::atomic<int64_t>& written, WriteOutcome&) {
+        [&](const std::atomic<bool>& stop, std::atomic<int64_t>& written, WriteOutcome& outcome) {
             if (fromData) {
                 std::string line;
                 for (int n = 0; data->ReadLine(line); ++n) {
                     if (stop.load(std::memory_order_relaxed) || writer.Failed()) return false;
                     writer.Row(n, line, delim, fieldCount);
                     written.fetch_add(1, std::memory_order_relaxed);
+                }
+                // A working copy that ends before its data fails the workbook.
+                if (data->Failed()) {
+                    outcome.DataUnread = data->LastError();
+                    return false;
                 }
                 return true;
             }
@@ -683,6 +689,11 @@ int CXlsSub::ExportToExcel(int type, std::string path, int autoFit, const Export
         dropOutput();
         cancelled_ = true;
         return ReportStopped();
+    }
+    if (!end.DataUnread.empty()) {
+        dropOutput();
+        store->ShowDataReadFailure(Owner, end.DataUnread);
+        return 0;
     }
 
     if (type == xls::SaveData) return FinishSave(Owner, end, file, replace);

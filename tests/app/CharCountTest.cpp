@@ -105,14 +105,16 @@ TEST_F(CharCountTest, BlockEndsSplitNoCharacterAndNoLineEnd) {
 
 TEST_F(CharCountTest, HistogramAndExtremes) {
     Load({"a,b", "a", "a,b,c,d", "a,b,c,d", "x"});
-    const auto h = FieldCountHistogram(S(), ',');
+    std::string failure;
+    const auto h = FieldCountHistogram(S(), ',', failure);
+    EXPECT_EQ(failure, "");
     EXPECT_EQ(h, (std::vector<std::pair<int, int64_t>>{{1, 2}, {2, 1}, {3, 0}, {4, 2}}));
     const FieldExtremes e = FindFieldExtremes(S(), ',');
     EXPECT_EQ(e.Most, 2);
     EXPECT_EQ(e.Fewest, 1);
 
     Load({"a,b", "c,d"});
-    EXPECT_EQ(FieldCountHistogram(S(), ','), (std::vector<std::pair<int, int64_t>>{{2, 2}}));
+    EXPECT_EQ(FieldCountHistogram(S(), ',', failure), (std::vector<std::pair<int, int64_t>>{{2, 2}}));
 }
 
 } // namespace

@@ -271,6 +271,13 @@ TEST_F(EveryProcessing, OpensItsOwnDialogAndEndsInAChangeAnOutputOrAMessage) {
     // what a run writes beside the desktop goes into the test's folder.
     ui.UnqueuedAnswer = mb::IdYes;
     const DesktopIn desktop(folder.Path);
+    // The address dictionary and the random names are read beside the program: the walk
+    // takes them from the source tree, whatever folder the test runs in.
+    struct ProgramFolderIn {
+        std::string Kept = App().ProgramFolder;
+        explicit ProgramFolderIn(const std::string& folder) { App().ProgramFolder = folder; }
+        ~ProgramFolderIn() { App().ProgramFolder = Kept; }
+    } const program(FromProgramFolder(DRAVELTON_RES_DIR) + "/");
 
     std::set<int> withDialog;
     for (Data data : {Data::None, Data::Csv, Data::Tsv, Data::OneField}) {

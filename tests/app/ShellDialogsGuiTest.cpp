@@ -5,6 +5,7 @@
 #include <wx/display.h>
 #include <wx/listctrl.h>
 
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <sstream>
@@ -337,6 +338,9 @@ TEST_F(DesktopPaths, EachTellsAFailedOpenWithTheReasonAndNothingElse) {
     }
     ui.DesktopOpens = true;
     App().ProgramFolder = keptProgram;
+    // The workbooks written for the desktop stay in the work folder until the program
+    // ends; the tests after this one in the process expect it empty.
+    std::filesystem::remove_all(WorkFolderPath() + "/excel");
 }
 
 using PrintWindow = ViewWindow;

@@ -19,7 +19,7 @@ set_source_files_properties(app/AllWindowsGuiTest.cpp PROPERTIES
 list(APPEND GUI_TEST_SOURCES app/ProcessingWiringGuiTest.cpp)
 list(APPEND GUI_TEST_SOURCES app/EveryProcessingGuiTest.cpp)
 set_source_files_properties(app/EveryProcessingGuiTest.cpp PROPERTIES
-  COMPILE_DEFINITIONS DRAVELTON_SRC_DIR="${DV_SRC_FROM_TESTS}")
+  COMPILE_DEFINITIONS "DRAVELTON_SRC_DIR=\"${DV_SRC_FROM_TESTS}\";DRAVELTON_RES_DIR=\"${DV_RES_FROM_TESTS}\"")
 set_source_files_properties(app/ProcessingWiringGuiTest.cpp PROPERTIES
   COMPILE_DEFINITIONS DRAVELTON_SRC_DIR="${DV_SRC_FROM_TESTS}")
 if(DRAVELTON_GUI)

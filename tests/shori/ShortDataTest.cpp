@@ -9,6 +9,7 @@
 #include <functional>
 #include <map>
 
+#include "app/CharCount.h"
 #include "shori/FieldFixture.h"
 #include "shori/common/FieldLoop.h"
 #include "shori/common/KeepRecords.h"
@@ -193,6 +194,27 @@ TEST_F(ShortDataTest, EveryFrontToBackReaderFailsOrKeepsToTheData) {
                    [](const RecordFields& rec) { return rec.Field(0) != "k3"; }, counts) == 1;
     });
     auto split = [this] { return SplitVertically(S(), nullptr, AppObj(), 1, out_) == 1; };
+    // The file properties' readers give a reason; the window shows it as the store does.
+    auto told = [this](const std::string& failure) {
+        if (failure.empty()) return true;
+        S().ShowDataReadFailure(nullptr, failure);
+        return false;
+    };
+    auto charactersCounted = [this, told] {
+        CharCountResult r;
+        if (!told(CountDataCharacters(nullptr, S(), 4000, 0, r,
+                                      [this](int permille) { Ui().SetProgressPos(permille); })))
+            return false;
+        std::ofstream out(out_ + "/chars", std::ios::binary);
+        out << r.HalfWidth << ',' << r.FullWidth << ',' << r.LineEnds << ',' << r.Rows.size();
+        return true;
+    };
+    auto extremesFound = [this, told] {
+        const FieldExtremes e = FindFieldExtremes(S(), ',');
+        if (!told(e.Failure)) return false;
+        std::ofstream(out_ + "/extremes", std::ios::binary) << e.Most << ',' << e.Fewest;
+        return true;
+    };
     auto copied = [this] {
         const std::string text = GetSelectionText(S(), nullptr, 1, 0);
         std::ofstream(out_ + "/copy", std::ios::binary) << text;
@@ -217,6 +239,8 @@ TEST_F(ShortDataTest, EveryFrontToBackReaderFailsOrKeepsToTheData) {
         {"records kept", recordsKept},
         {"vertical split", split},
         {"selection copied", copied},
+        {"characters counted", charactersCounted},
+        {"fields counted", extremesFound},
         {"save", saved},
     };
     enum class Change { CutInsideRecord, CutAtRecordStart, Grown, CutWhileRunning, GrownWhileRunning };
