@@ -2,11 +2,9 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cstdio>
-#include <filesystem>
-#include <system_error>
 
 #include "office/SuiteCsv.h"
+#include "platform/AtomicOutputFile.h"
 #include "platform/Utf8.h"
 
 namespace dv {
@@ -63,9 +61,8 @@ struct Replacement {
 bool Rewrite(const std::string& csv, const std::vector<Replacement>& replacements) {
     SuiteCsvReader reader;
     if (!reader.Open(csv)) return false;
-    const std::string temporary = csv + ".stored";
-    std::FILE* out = std::fopen(temporary.c_str(), "wb");
-    if (!out) return false;
+    AtomicOutputFile out;
+    if (!out.Create(csv)) return false;
     std::vector<std::string> fields;
     std::vector<char> quoted;
     std::string line;
@@ -74,6 +71,10 @@ bool Rewrite(const std::string& csv, const std::vector<Replacement>& replacement
     for (int32_t row = 1; written && reader.Next(fields, &quoted); ++row) {
         for (; next < replacements.size() && replacements[next].Row == row; ++next) {
             const auto at = static_cast<size_t>(replacements[next].Column - 1);
+            if (at >= fields.size()) { // a row the suite wrote shorter than the sheet
+                fields.resize(at + 1);
+                quoted.resize(at + 1);
+            }
             fields[at] = replacements[next].Text;
             quoted[at] = replacements[next].Quoted;
         }
@@ -92,13 +93,10 @@ bool Rewrite(const std::string& csv, const std::vector<Replacement>& replacement
             line += '"';
         }
         line += '\n';
-        written = std::fwrite(line.data(), 1, line.size(), out) == line.size();
+        written = out.Write(line);
     }
-    written = std::fclose(out) == 0 && written;
-    std::error_code ec;
-    if (written) std::filesystem::rename(temporary, csv, ec);
-    if (!written || ec) std::filesystem::remove(temporary, ec);
-    return written && !ec;
+    // A sheet that stopped reading as the suite's CSV text is not put in place short.
+    return written && reader.Valid() && out.Commit(true);
 }
 
 } // namespace
