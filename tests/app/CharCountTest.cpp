@@ -13,7 +13,7 @@ class CharCountTest : public FieldTest {
 protected:
     CharCountResult Count(int maxChar, int type) {
         CharCountResult r;
-        EXPECT_EQ(CountCharacters(nullptr, S().WorkingPath, maxChar, type, r), 1);
+        EXPECT_EQ(CountDataCharacters(nullptr, S(), maxChar, type, r), ""); // as the properties count
         return r;
     }
     static std::vector<std::string> Chars(const CharCountResult& r) {

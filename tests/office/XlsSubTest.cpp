@@ -638,6 +638,30 @@ TEST_F(ExportTest, ChangedCellsAreToldByEveryWriter) {
     EXPECT_TRUE(Ui().Messages.empty());
 }
 
+// The data saved as a workbook are the records the store indexed: a working copy cut
+// under them fails naming the data and the records lost, with no workbook written; one
+// grown behind the store's back adds nothing to the workbook.
+TEST_F(ExportTest, TheDataSavedAreTheIndexedRecords) {
+    ASSERT_EQ(Open("data.csv", "1,a\r\n2,b\r\n3,c\r\n"), 1);
+    S().DocumentPath = UserPath("data.csv"); // as the window's open sets it
+    AppObj().MainView = &S();
+    S().WorkingFile->Flush();
+    std::filesystem::resize_file(S().WorkingPath, static_cast<uintmax_t>(S().GetRecordOffset(1) + 1));
+    CXlsSub xls;
+    EXPECT_EQ(xls.ExportToExcel(xls::SaveData, UserPath("cut.xls"), 1, nullptr, 1, nullptr), 0);
+    EXPECT_EQ(LastMessage().rfind("data.csv\n", 0), 0u) << LastMessage();
+    EXPECT_NE(LastMessage().find(u8s(u8"レコード 2 以降が失われました")), std::string::npos) << LastMessage();
+    EXPECT_FALSE(std::filesystem::exists(UserPath("cut.xlsx")));
+
+    ASSERT_EQ(Open("data.csv", "1,a\r\n2,b\r\n3,c\r\n"), 1);
+    AppObj().MainView = &S();
+    S().WorkingFile->Flush();
+    std::ofstream(S().WorkingPath, std::ios::binary | std::ios::app) << "4,d\r\n5,e\r\n";
+    ASSERT_EQ(xls.ExportToExcel(xls::SaveData, UserPath("grown.xls"), 1, nullptr, 1, nullptr), 1);
+    const WorkbookCheck check = CheckWorkbook(UserPath("grown.xlsx"));
+    EXPECT_EQ(check.SheetCells, std::vector<int64_t>{6});
+}
+
 TEST_F(ExportTest, MissingCsvFileIsReported) {
     CXlsSub xls;
     EXPECT_EQ(xls.WriteCsvFilesToWorkbook(2, 1, {UserPath("none.csv")}, UserPath("b.xls"), 0), 0);
