@@ -12,20 +12,18 @@
 //
 // The file is written only over what was read of it: one that exists but could not be
 // read whole (no permission, a read error, not a file, text that is not UTF-8, lines that
-// are no settings, beyond the limits below) is never written while this object lasts, nor one that is
-// read-only; one that was missing is made by a save, and one that appears meanwhile is read by the save and
-// merged into. Every write goes through Flush, which keeps to that.
+// are no settings, beyond the limits below) is never written while this object lasts, nor
+// one that is read-only; one that was missing is made by a save, and one that appears
+// meanwhile is read by the save and merged into. Every write goes through Flush, which
+// keeps to that.
 //
 // Two runs of the program may use one settings file (their work folders differ). Their
-// changes merge three ways: a run's change to a value is a text that differs from what
-// this run last read or wrote for it (its base: the file as this run read it at its start,
-// at its last save, or when it wrote a value that the file may have changed meanwhile),
-// never from what another run saved; a value written again as it stands is no change, and
-// one set again after another run changed it is. Lists of recent entries change by
-// operations (PutFirst, RemoveFromList) that a save applies to the lists as the file holds
-// them. A save takes the settings folder's lock, reads the file, puts this run's changes
-// into it, and puts the new text in place only while the file is still the one it read
-// (else it merges again). A save that does not get the lock writes nothing, keeps the
+// changes merge three ways (ProfileMerge.h): a run's change to a value is a text that
+// differs from what this run last read or wrote for it, never from what another run saved;
+// lists of recent entries change by operations (PutFirst, RemoveFromList). A save takes
+// the settings folder's lock, reads the file, puts this run's changes into it, and puts
+// the new text in place only while the file is still the one it read, else merges again
+// (ProfileFile.h). A save that does not get the lock writes nothing, keeps the
 // changes for the next save and fails (SaveFailure tells why). The saves that changes ask
 // for run on the window's thread and never wait for the lock: while another program holds
 // it they are tried again every RetryMs; Flush (the save at exit) waits up to LockWaitMs.
@@ -34,13 +32,13 @@
 
 #include <cstdint>
 #include <functional>
-#include <map>
 #include <memory>
 #include <optional>
 #include <string>
-#include <vector>
 
 #include "platform/Profile.h"
+#include "platform/ProfileFile.h"
+#include "platform/ProfileMerge.h"
 
 class wxFileConfig;
 class wxString;
@@ -54,14 +52,10 @@ public:
     // thread could not make is tried again.
     static constexpr int LockWaitMs = 2000;
     static constexpr int RetryMs = 200;
-    // What a settings file of this program may hold: one rule for the reader and the
-    // writer. A file beyond it is refused at the start, and a save whose text would pass it
-    // writes nothing (SaveFailure names the limit), so the program never writes a file
-    // that its next start refuses. The lines are limited because the configuration reads
-    // ever more slowly the more lines a file has (twice the lines, four times the time:
-    // some 8 s for 320,000); settings files of this program hold some hundreds.
-    static constexpr int64_t MaxSettingsBytes = 16 << 20;
-    static constexpr size_t MaxSettingsLines = 20000;
+    // What a settings file may hold (ProfileFile.h): a file beyond it is refused at the
+    // start, and a save whose text would pass it writes nothing (SaveFailure names the limit).
+    static constexpr int64_t MaxSettingsBytes = dv::MaxSettingsBytes;
+    static constexpr size_t MaxSettingsLines = dv::MaxSettingsLines;
 
     WxProfile();
     ~WxProfile() override;
@@ -102,17 +96,18 @@ public:
 
 private:
     class Flusher;
-    wxFileConfig& Config();
+    // Reads the file at the first use: the merge of this run's settings starts from it.
+    ProfileMerge& Merge();
+    wxFileConfig& Config() { return Merge().View(); }
     // The save: the lock waited for at most `lockWaitMs`; lockBusy_ tells whether it failed
     // for want of the lock.
     bool Save(int lockWaitMs);
     // Stores `value` (none: removes it) under `key`; a change asks for a flush.
     bool Put(const wxString& key, const std::optional<wxString>& value);
+    void PutListChange(ProfileMerge::ListChange change);
     void Changed();
     // Takes the file as another run saved it since this run last read it as the new base.
     void Refresh();
-    // The settings of the text `file` with this run's changes put in.
-    std::unique_ptr<wxFileConfig> WithChanges(const std::string& file) const;
 
     // What became of the file when it was read.
     enum class FileState {
@@ -121,40 +116,9 @@ private:
         Refused, // not read: never written
     };
 
-    // A change of a list of recent entries: `Entry` (its stored text) put first, or removed.
-    struct ListChange {
-        std::string Section, Stem; // folded
-        int Max;
-        bool First;
-        std::string Entry;
-    };
-    static void ApplyListChange(wxFileConfig& config, const ListChange& change);
-    void RecordListChange(ListChange change);
-    // What tells one version of the file from another: it is replaced by a rename, and
-    // changed in place by other writers.
-    struct FileIdentity {
-        bool Exists = false;
-        uint64_t Device = 0, Inode = 0;
-        int64_t Size = 0, ModifiedNs = 0;
-        bool operator==(const FileIdentity&) const = default;
-    };
-    static FileIdentity IdentityOf(const std::string& path);
-    // The file's text (empty when it is missing) and which version of it that is; false
-    // with the reason when it exists and could not be read whole.
-    static bool ReadVersion(const std::string& path, std::string& bytes, FileIdentity& identity,
-                            std::string& reason);
-
-    // The settings as this run sees them: the base with this run's changes.
-    std::unique_ptr<wxFileConfig> config_;
-    // The file as this run last read or wrote it, and which version of it that was.
-    std::unique_ptr<wxFileConfig> base_;
-    FileIdentity baseIdentity_;
+    std::unique_ptr<ProfileMerge> merge_;
     std::unique_ptr<Flusher> flusher_;
     std::string path_;
-    // This run's changes since its last save: values (UTF-8 keys and stored texts) written
-    // or removed (none), and list operations in their order.
-    std::map<std::string, std::optional<std::string>> changes_;
-    std::vector<ListChange> listChanges_;
     std::string readFailure_, saveFailure_;
     FileState state_ = FileState::Missing;
     bool folderRefused_ = false;
