@@ -16,15 +16,18 @@ RecordReader::RecordReader(const TextStream& data, bool frontToBack, int64_t win
 }
 
 void RecordReader::Open(const std::string& path, bool frontToBack, int64_t windowBytes) {
-    if (map_.Open(path, frontToBack ? MappedFile::Access::FrontToBack : MappedFile::Access::Random,
-                  windowBytes)) {
-        size_ = fileSize_ = map_.Size();
+    if (frontToBack ? window_.Open(path, windowBytes) : map_.Open(path)) {
+        size_ = fileSize_ = frontToBack ? window_.Size() : map_.Size();
         return;
     }
     if (file_.Open(path, NativeFile::Mode::Read))
         size_ = fileSize_ = file_.Size();
     else
         error_ = file_.LastError();
+}
+
+const char* RecordReader::View(int64_t offset, int64_t length, int64_t& available) {
+    return window_.IsOpen() ? window_.View(offset, length, available) : map_.View(offset, length, available);
 }
 
 bool RecordReader::Holds(int64_t offset, int64_t end) {
@@ -48,9 +51,9 @@ bool RecordReader::Read(int64_t offset, int64_t length, std::string_view& record
         record = {};
         return true;
     }
-    if (map_.IsOpen()) {
+    if (Viewed()) {
         int64_t available = 0;
-        const char* p = map_.View(offset, length, available);
+        const char* p = View(offset, length, available);
         if (p == nullptr) return CutSinceOpen();
         record = std::string_view(p, static_cast<size_t>(length));
         return true;
@@ -73,8 +76,8 @@ bool RecordReader::ReadLineAt(int64_t offset, std::string_view& line, int64_t& n
     for (;;) {
         const char* p = nullptr;
         int64_t n = 0;
-        if (map_.IsOpen()) {
-            p = map_.View(offset, want, n);
+        if (Viewed()) {
+            p = View(offset, want, n);
             if (p == nullptr) return CutSinceOpen();
             n = std::min(n, end - offset);
         } else {

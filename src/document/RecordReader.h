@@ -15,6 +15,7 @@
 #include "document/TextStream.h"
 #include "platform/MappedFile.h"
 #include "platform/TempFiles.h"
+#include "platform/WindowedFile.h"
 
 namespace dv {
 
@@ -24,15 +25,15 @@ public:
     // `windowBytes` (a read behind it still works, reading a window there again); else
     // they jump, the whole file is mapped and the system reads only what they ask for.
     explicit RecordReader(const std::string& path, bool frontToBack = false,
-                          int64_t windowBytes = MappedFile::DefaultWindowBytes);
+                          int64_t windowBytes = WindowedFile::DefaultWindowBytes);
     // The file of `data`, read as far as `data` is kept (TextStream::KeepToData): bytes
     // past its data's end are none of the reader's, and a read of data bytes that the file
     // no longer holds fails with the stream's reason for it.
     explicit RecordReader(const TextStream& data, bool frontToBack = false,
-                          int64_t windowBytes = MappedFile::DefaultWindowBytes);
+                          int64_t windowBytes = WindowedFile::DefaultWindowBytes);
 
     // False when the file could not be opened at all.
-    bool IsOpen() const { return map_.IsOpen() || file_.IsOpen(); }
+    bool IsOpen() const { return Viewed() || file_.IsOpen(); }
     // Why the last read failed; empty when no reason is known.
     const std::string& LastError() const { return error_; }
 
@@ -49,7 +50,12 @@ private:
     bool Holds(int64_t offset, int64_t end);
     // A read failed: false, with the reason when the file was cut short of the data since.
     bool CutSinceOpen();
+    // Whether the bytes are read through the mapping or the window (else by reads of
+    // file_), and the bytes at [offset, offset + length) through the one that is open.
+    bool Viewed() const { return map_.IsOpen() || window_.IsOpen(); }
+    const char* View(int64_t offset, int64_t length, int64_t& available);
     MappedFile map_;
+    WindowedFile window_;
     NativeFile file_;
     int64_t size_ = 0;     // the bytes the reader reads: the data's end, or the file's size
     int64_t fileSize_ = 0; // the file's size at the open
