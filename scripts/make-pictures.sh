@@ -4,7 +4,8 @@
 # sample data that suit it, photographed, closed.
 #   scripts/make-pictures.sh       every picture
 #   scripts/make-pictures.sh NN    the picture of processing NN alone (as the screen numbers it)
-# Needs a built program (build/dravelton), Xvfb, openbox, xdotool and ImageMagick.
+# Needs a built program (build/dravelton), Xvfb, openbox, xdotool and ImageMagick; the
+# display is one of its own (tests/support/own-screen.sh), free whatever else runs.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 repo=$PWD
@@ -29,14 +30,14 @@ fi
 # Whether picture $1 is to be taken: every one, or the one asked for.
 wanted() { [ -z "$only" ] || [ "$1" = "$only" ]; }
 shots=0
-display=:${PICTURE_DISPLAY:-77}
 work=$(mktemp -d)
 app=
-trap 'kill $app $wm $xvfb 2>/dev/null || true; rm -rf "$work"' EXIT
-Xvfb "$display" -screen 0 1600x1000x24 >/dev/null 2>&1 & xvfb=$!
-sleep 1
-export DISPLAY=$display
-openbox >/dev/null 2>&1 & wm=$!
+pids=
+trap 'kill $app $pids 2>/dev/null || true; rm -rf "$work"' EXIT
+# A display of its own, started as the screen tests start theirs.
+own_screen_start_only=1
+. tests/support/own-screen.sh
+start_screen 1600x1000 "$work" || exit 1
 mkdir -p "$work/home/サンプル" "$work/tmp" res/Image
 samples=$work/home/サンプル
 # A member list (CSV), the same list as one fixed-width field per line, and fixed-length

@@ -6,12 +6,11 @@
 #include <wx/statbox.h>
 
 #include "common/AppState.h"
-#include "common/FileDialogs.h"
 #include "common/Message.h"
 #include "common/Paths.h"
 #include "document/WorkStore.h"
+#include "office/ConvertDlgWx.h"
 #include "office/CsvToXls.h"
-#include "platform/TempFiles.h"
 #include "platform/WxText.h"
 
 namespace dv {
@@ -27,12 +26,8 @@ CCsvToXls::CCsvToXls(wxWindow* parent)
     : CShoriDlgFrame(parent, W("ＣＳＶ⇒ＸＬＳ"),
                      Options{.Section = kSection, .StartLabel = W("CSVファイルを指定して開始(&G)")}) {
     wxBoxSizer* body = Body();
-    using Place = OutputFolderChooser::Place;
-    folder_ = std::make_unique<OutputFolderChooser>(
-        this, body,
-        OutputFolderChooser::Options{
-            W("1 変換したXLSファイルの保存場所"),
-            {{Place::Same, W("CSVファイルと同じ場所 (&1)")}, {Place::Folder, W("右のフォルダ (&2)")}}});
+    folder_ =
+        AddSourceOrFolderPair(this, body, "1 変換したXLSファイルの保存場所", "CSVファイルと同じ場所 (&1)");
 
     auto* widths = new wxStaticBoxSizer(wxHORIZONTAL, this, W("2 XLSの列幅"));
     widths_[0] = new wxRadioButton(widths->GetStaticBox(), wxID_ANY,
@@ -81,32 +76,17 @@ bool CCsvToXls::StartCsvToXls(int source) {
     Profile& p = App().GetProfile();
     CsvToXlsSettings s;
     std::string output;
-    if (folder_->Selected() == 0) {
-        p.WriteInt(kSection, "XLSFolder", 1);
-    } else {
-        if (!folder_->Resolve(output)) return false;
-        p.WriteString(kSection, "FolderPath", output);
-        p.WriteInt(kSection, "XLSFolder", 0);
-    }
+    if (!StoreOutputPlace(*folder_, p, {kSection, "XLSFolder", {1, 0}}, output)) return false;
     s.AutoColumn = widths_[0]->GetValue() ? 1 : 0;
     s.MakeType = makeTypes_[0]->GetValue() ? 1 : makeTypes_[1]->GetValue() ? 2 : 3;
     p.WriteInt(kSection, "AutoColumn", s.AutoColumn);
     p.WriteInt(kSection, "MakeType", s.MakeType);
 
-    AppState& app = App();
-    app.StartProcessingClock();
     CsvToXlsJob job(self, s, output);
-    bool ok = false;
-    {
-        BusyScope busy(app.GetUi());
-        std::vector<std::string> files;
-        if (source == 0)
-            files = app.GetUi().ChooseOpenFiles(self, "ファイルを指定(複数選択可)",
-                                                ParseFileFilter("CSVファイル(*.csv)|*.csv||"), "", true);
-        ok = (source == 1 || !files.empty()) && job.ConvertCsvToWorkbooks(source, files);
-    }
-    if (!ok) return false;
-    ShowProcessingTime(app);
+    if (!RunConversion(
+            this, source == 0 ? "CSVファイル(*.csv)|*.csv||" : nullptr,
+            [&](const std::vector<std::string>& files) { return job.ConvertCsvToWorkbooks(source, files); }))
+        return false;
     if (MessageBoxById(self, "", 30116, mb::YesNo | mb::IconQuestion) == mb::IdYes)
         OpenFolderInExplorer(self, job.OutputFolder + PathSeparator());
     EndModal(wxID_OK);

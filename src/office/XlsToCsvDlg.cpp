@@ -12,14 +12,13 @@
 #include <wx/textctrl.h>
 
 #include "common/AppState.h"
-#include "common/FileDialogs.h"
 #include "common/Message.h"
 #include "common/Numbers.h"
 #include "common/Paths.h"
+#include "office/ConvertDlgWx.h"
 #include "office/XlsSub.h"
 #include "office/XlsToCsv.h"
 #include "platform/PathNames.h"
-#include "platform/TempFiles.h"
 #include "platform/WxText.h"
 
 namespace dv {
@@ -34,12 +33,7 @@ CXlsToCsv::CXlsToCsv(wxWindow* parent)
     : CShoriDlgFrame(parent, W("ＸＬＳ⇒ＣＳＶ"),
                      Options{.Section = kSection, .StartLabel = W("XLSファイルを指定して開始(&G)")}) {
     wxBoxSizer* body = Body();
-    using Place = OutputFolderChooser::Place;
-    folder_ = std::make_unique<OutputFolderChooser>(
-        this, body,
-        OutputFolderChooser::Options{
-            W("1 変換したファイルの保存場所"),
-            {{Place::Same, W("XLSファイルと同じ場所 (&1)")}, {Place::Folder, W("右のフォルダ (&2)")}}});
+    folder_ = AddSourceOrFolderPair(this, body, "1 変換したファイルの保存場所", "XLSファイルと同じ場所 (&1)");
 
     auto* method = new wxStaticBoxSizer(wxVERTICAL, this, W("2 変換方法"));
     wxWindow* mb = method->GetStaticBox();
@@ -102,14 +96,8 @@ void CXlsToCsv::OnStart() {
     Profile& p = App().GetProfile();
     // Each value is written as soon as it is read.
     std::string output;
-    if (folder_->Selected() == 0) {
-        p.WriteInt(kSection, "CSVFolder", 0);
-    } else {
-        if (!folder_->Resolve(output)) return;
-        p.WriteString(kSection, "FolderPath", output);
-        p.WriteInt(kSection, "CSVFolder", 1);
-        output += PathSeparator();
-    }
+    if (!StoreOutputPlace(*folder_, p, {kSection, "CSVFolder", {0, 1}}, output)) return;
+    if (!output.empty()) output += PathSeparator();
     XlsToCsvSettings s;
     s.CSVFolder = folder_->Selected();
     s.FolderPath = folder_->FolderText();
@@ -126,19 +114,10 @@ void CXlsToCsv::OnStart() {
     p.WriteInt(kSection, "MakeType", s.MakeType);
     p.WriteInt(kSection, "FileType", s.FileType);
 
-    AppState& app = App();
-    app.StartProcessingClock();
     XlsToCsvJob job(self, s, output);
-    bool ok = false;
-    {
-        BusyScope busy(app.GetUi());
-        const std::vector<std::string> books = app.GetUi().ChooseOpenFiles(
-            self, "ファイルを指定(複数選択可)", ParseFileFilter("XLSファイル(*.xls, *.xlsx)|*.xls;*.xlsx||"),
-            "", true);
-        ok = !books.empty() && job.Run(books);
-    }
-    if (!ok) return;
-    ShowProcessingTime(app);
+    if (!RunConversion(this, "XLSファイル(*.xls, *.xlsx)|*.xls;*.xlsx||",
+                       [&](const std::vector<std::string>& books) { return job.Run(books); }))
+        return;
     const std::string folder = TrimTrailingSeparators(job.OutputFolder);
     OfferToShowFolderAfterReading(self, folder, job.Books);
     EndModal(wxID_OK);

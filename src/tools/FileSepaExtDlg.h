@@ -2,52 +2,33 @@
 // into files of a number of fields, or one run of fields into one file.
 #pragma once
 
-#include <memory>
-#include <string>
+#include <vector>
 
-#include "view/OutputFolderChooser.h"
-#include "view/ShoriDlgFrame.h"
+#include "tools/FileSepaBaseDlg.h"
+#include "tools/FileSplit.h"
 
-class wxCheckBox;
-class wxRadioButton;
 class wxSpinCtrl;
-class wxStaticText;
-class wxTextCtrl;
 
 namespace dv {
 
-class CFileSepaExt : public CShoriDlgFrame {
+class CFileSepaExt : public CFileSepaBase {
 public:
     explicit CFileSepaExt(wxWindow* parent);
-    ~CFileSepaExt() override;
 
-    // Counts the lines and the largest field count; false after a message (the earlier
-    // file stays set).
-    bool SetTargetFile(const std::string& path);
-
-    std::string TargetPath;
     int MaxFieldCount = 0;
-    int FileCount = 0;
     int SplitMode = 0;
-    int FolderMode = 0;
-    std::string OutputFolder;
 
     wxSpinCtrl* Spin(int i) const { return spins_[i]; }
-    wxRadioButton* Mode(int i) const { return modes_[i]; }
-    OutputFolderChooser& Folder() { return *folder_; }
 
 protected:
-    bool InitShori() override;
-    void OnStart() override;
+    void FitSpins(int64_t lines, int fields) override;
+    int PlanParts(int mode, bool addLast) override;
+    bool RunSplit(FilesWritten* written) override;
 
 private:
-    wxTextCtrl* path_ = nullptr;
-    wxStaticText* counts_ = nullptr;
-    wxRadioButton* modes_[3] = {};
     wxSpinCtrl* spins_[4] = {}; // files, fields a file, first field, number of fields
     wxStaticText* ranges_[4] = {};
-    wxCheckBox* addLast_ = nullptr;
-    std::unique_ptr<OutputFolderChooser> folder_;
+    std::vector<dv::FieldRange> plan_;
 };
 
 } // namespace dv

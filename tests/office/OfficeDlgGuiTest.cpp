@@ -28,6 +28,7 @@
 #include "office/XlsSub.h"
 #include "office/XlsToCsvDlg.h"
 #include "platform/Cp932.h"
+#include "platform/Profile.h"
 #include "platform/WxUi.h"
 #include "support/FileFaults.h"
 #include "support/GuiFixtures.h"
@@ -125,6 +126,68 @@ TEST(OfficeDialogs, CsvToXlsWithoutDataOffersOnlyFiles) {
     EXPECT_TRUE(Saw(30088));
     dlg->Destroy();
     Pump();
+}
+
+// Both conversions store their output place at the start in their own codes (the
+// workbooks to CSV: 0 = beside the sources; the other way: 1), a folder of the user's
+// before the choice; without a folder nothing is stored and no chooser opens; with a
+// place the chooser of the sources opens with the dialog's filter.
+TEST(OfficeDialogs, ConversionsStoreTheirPlaceInTheirOwnCodes) {
+    struct Case {
+        bool toCsv;
+        int place;
+        const char* folder;
+        int code; // stored; -1: nothing stored
+    };
+    const Case cases[] = {
+        {true, 0, "", 0},  {true, 1, "/tmp/out", 1},  {true, 1, "", -1},
+        {false, 0, "", 1}, {false, 1, "/tmp/out", 0}, {false, 1, "", -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.toCsv ? "XlsToCsv " : "CsvToXls ") + std::to_string(c.place) + c.folder);
+        const char* section = c.toCsv ? "XlsToCsv" : "CsvToXls";
+        const char* key = c.toCsv ? "CSVFolder" : "XLSFolder";
+        Profile& p = App().GetProfile();
+        p.WriteInt(section, key, -1);
+        p.WriteString(section, "FolderPath", "kept");
+        CShoriDlgFrame* dlg = nullptr;
+        OutputFolderChooser* folder = nullptr;
+        if (c.toCsv) {
+            App().CurrentShoriNo = 27;
+            auto* d = new CXlsToCsv(nullptr);
+            dlg = d, folder = &d->Folder();
+            ASSERT_TRUE(dlg->PrepareShow());
+            // A range that holds, whatever an earlier test stored.
+            const char* range[6] = {"1", "1", "1", "1,000", "1", "3"};
+            for (int i = 0; i < 6; ++i) d->Box(i).Text->ChangeValue(range[i]);
+        } else {
+            App().CurrentShoriNo = 26;
+            auto* d = new CCsvToXls(nullptr);
+            dlg = d, folder = &d->Folder();
+            ASSERT_TRUE(dlg->PrepareShow());
+        }
+        dlg->Show();
+        Pump();
+        folder->Select(c.place);
+        folder->SetFolderText(c.folder);
+        Ui().Messages.clear();
+        Ui().Choosers.clear();
+        Press(dlg, wxID_OK);
+        EXPECT_EQ(p.GetInt(section, key, -9), c.code);
+        EXPECT_EQ(p.GetString(section, "FolderPath", ""), c.place == 1 && c.code >= 0 ? c.folder : "kept");
+        if (c.code < 0) {
+            EXPECT_TRUE(Saw(30088));
+            EXPECT_TRUE(Ui().Choosers.empty());
+        } else {
+            ASSERT_EQ(Ui().Choosers.size(), 1u);
+            EXPECT_EQ(Ui().Choosers[0].Title, "ファイルを指定(複数選択可)");
+            ASSERT_FALSE(Ui().Choosers[0].Filters.empty());
+            EXPECT_EQ(Ui().Choosers[0].Filters[0].Patterns, c.toCsv ? "*.xls;*.xlsx" : "*.csv");
+        }
+        EXPECT_TRUE(dlg->IsShown()); // nothing chosen: the dialog stays
+        dlg->Destroy();
+        Pump();
+    }
 }
 
 TEST(OfficeDialogs, DocToTxtListAndEmptyRun) {

@@ -10,6 +10,57 @@
 # (N records "i,namei,town"), click_at X Y (in the client area of the window $main), and the waits
 # on the screen: until_true COMMAND, shown/gone TITLE, window_gone ID, settled WINDOW, screen_settled and
 # screen_changed_from PICTURE. A wait ends with what it waits for, never after a set time.
+#
+# The start of a screen, shared with scripts/make-pictures.sh, which sources this file
+# with own_screen_start_only=1 and takes only what stands before the check of the tools:
+# until_true, and start_screen SIZE FOLDER, which starts Xvfb at SIZE (WIDTHxHEIGHT) and
+# the window manager on it, exports DISPLAY, adds both to $pids (ended by the caller),
+# keeps their logs and the display's number in FOLDER, and fails (status 1, the reason
+# on standard error) when either does not come up.
+
+# Every wait on the screen below ends with what it waits for; this limit (seconds) is
+# only a guard against a test that would hang, far beyond what a loaded machine takes.
+wait_limit=120
+# Runs a command until it succeeds; fails once wait_limit seconds have passed.
+until_true() {
+    end=$(($(date +%s) + wait_limit))
+    until "$@"; do
+        [ "$(date +%s)" -lt "$end" ] || return 1
+        sleep 0.1
+    done
+}
+# The window manager names its check window on the root once it runs (read whole, not
+# through a pipe: the picture script runs with pipefail).
+wm_runs() { case "$(xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null)" in *'window id'*) return 0 ;; esac; return 1; }
+wm_runs_or_ended() { wm_runs || ! kill -0 "$wm" 2>/dev/null; }
+start_screen() {
+    # Xvfb writes the display number it took.
+    exec 3>"$2/display"
+    Xvfb -displayfd 3 -screen 0 "${1}x24" -nolisten tcp >"$2/xvfb.log" 2>&1 &
+    pids="$! ${pids:-}"
+    exec 3>&-
+    if ! until_true test -s "$2/display"; then
+        cat "$2/xvfb.log" >&2
+        echo "Xvfb did not start" >&2
+        return 1
+    fi
+    DISPLAY=":$(cat "$2/display")"
+    export DISPLAY
+    # A window manager that ends without naming its window (it may find the new display
+    # not ready on a loaded machine) is started again.
+    for _ in 1 2 3; do
+        openbox --sm-disable >>"$2/openbox.log" 2>&1 &
+        wm=$!
+        pids="$wm $pids"
+        until_true wm_runs_or_ended
+        wm_runs && return 0
+    done
+    cat "$2/openbox.log" >&2
+    echo "the window manager did not start" >&2
+    return 1
+}
+if [ -n "${own_screen_start_only:-}" ]; then return 0; fi
+
 for tool in Xvfb openbox xdotool xprop xwininfo import convert compare; do
     command -v "$tool" >/dev/null 2>&1 || { echo "skipped: $tool is not installed"; exit 77; }
 done
@@ -53,17 +104,6 @@ fail() {
     exit 1
 }
 
-# Every wait on the screen below ends with what it waits for; this limit (seconds) is
-# only a guard against a test that would hang, far beyond what a loaded machine takes.
-wait_limit=120
-# Runs a command until it succeeds; fails once wait_limit seconds have passed.
-until_true() {
-    end=$(($(date +%s) + wait_limit))
-    until "$@"; do
-        [ "$(date +%s)" -lt "$end" ] || return 1
-        sleep 0.1
-    done
-}
 # Whether a window matching the title $1 is on the screen (viewable).
 shown() { [ -n "$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1)" ]; }
 gone() { ! shown "$1"; }
@@ -101,27 +141,7 @@ screen_settled() {
 # Whether the screen differs from the picture $1 (a file made by `import ... rgb:-`).
 screen_changed_from() { ! import -window root rgb:- 2>/dev/null | cmp -s - "$1"; }
 
-# Xvfb writes the display number it took.
-exec 3>"$work/display"
-Xvfb -displayfd 3 -screen 0 1366x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-pids="$!"
-exec 3>&-
-until_true test -s "$work/display"
-[ -s "$work/display" ] || fail "Xvfb did not start"
-DISPLAY=":$(cat "$work/display")"
-export DISPLAY
-# The window manager names its check window on the root once it runs; one that ends
-# without (it may find the new display not ready on a loaded machine) is started again.
-wm_runs() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
-wm_runs_or_ended() { wm_runs || ! kill -0 "$wm" 2>/dev/null; }
-for _ in 1 2 3; do
-    openbox --sm-disable >>"$work/openbox.log" 2>&1 &
-    wm=$!
-    pids="$wm $pids"
-    until_true wm_runs_or_ended
-    wm_runs && break
-done
-wm_runs || { cat "$work/openbox.log"; fail "the window manager did not start"; }
+start_screen 1366x768 "$work" || fail "the screen did not start"
 
 # Its settings are in $work/home/.config/Dravelton/Dravelton.ini; its id in $program_pid.
 # Its one-instance lock is in a runtime folder of its own, apart from a program the user runs.

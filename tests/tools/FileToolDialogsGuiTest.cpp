@@ -4,10 +4,13 @@
 #include <wx/spinctrl.h>
 #include <wx/textctrl.h>
 
+#include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 
 #include "common/AppState.h"
+#include "platform/Profile.h"
 #include "support/FakeUi.h"
 #include "support/GuiFixtures.h"
 #include "tools/FieldEditExDlg.h"
@@ -156,6 +159,69 @@ TEST(FileSplitDialogs, SmallFilesRefusedAndSpinsInRange) {
     EXPECT_EQ(ext.MaxFieldCount, 3);
     EXPECT_EQ(ext.Spin(1)->GetMax(), 2);
     EXPECT_EQ(ext.Spin(3)->GetMax(), 3);
+}
+
+// Each split reads its stored choices by its own rule (by columns: a code out of range
+// reads as the nearest radio; by lines: any code but the first's reads as the second)
+// and every start writes them back in its own codes under the same names, before the
+// question of the file count; a split that goes ahead writes that many files into the
+// chosen folder and keeps it.
+TEST(FileSplitDialogs, SettingsKeepTheirCodesAndTheStartSplits) {
+    test::TempFolder dir("splitsettings");
+    const std::string data = dir.Path + "/data.csv";
+    std::ofstream(data, std::ios::binary) << "a,b,c,d\r\n1,2,3,4\r\n5,6\r\n7,8,9\r\n";
+    struct Case {
+        bool byColumns;
+        int sepaType, folder; // stored
+        int mode, place;      // radios that show them
+        int writtenSepaType, writtenFolder;
+        bool run;
+        int files;
+    };
+    const Case cases[] = {
+        {true, -3, 7, 0, 1, 0, 1, false, 2}, {true, 5, -1, 2, 0, 2, 0, false, 1},
+        {true, 1, 1, 1, 1, 1, 1, true, 2},   {false, -1, 0, 1, 1, 1, 2, false, 2},
+        {false, 0, 1, 0, 0, 0, 1, false, 2}, {false, 0, 2, 0, 1, 0, 2, true, 2},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(n);
+        const char* section = c.byColumns ? "CFileSepaExt" : "FileSepaMlt";
+        Profile& p = App().GetProfile();
+        p.WriteInt(section, "SepaType", c.sepaType);
+        p.WriteInt(section, "Folder", c.folder);
+        p.WriteInt(section, "AddLast", 1);
+        p.WriteString(section, "FolderPath", "");
+        std::unique_ptr<CFileSepaBase> dlg;
+        if (c.byColumns)
+            dlg = std::make_unique<CFileSepaExt>(nullptr);
+        else
+            dlg = std::make_unique<CFileSepaMlt>(nullptr);
+        ASSERT_TRUE(dlg->PrepareShow());
+        EXPECT_TRUE(dlg->Mode(c.mode)->GetValue());
+        EXPECT_EQ(dlg->Folder().Selected(), c.place);
+        ASSERT_TRUE(dlg->SetTargetFile(data));
+        const std::string out = dir.Path + "/out" + std::to_string(n++);
+        ASSERT_TRUE(std::filesystem::create_directory(out));
+        dlg->Folder().SetFolderText(out);
+        dlg->Mode(c.mode)->SetValue(true);
+        p.WriteInt(section, "AddLast", 7); // written again in the second mode only
+        Ui().Messages.clear();
+        Ui().QueueAnswer(c.run ? mb::IdYes : mb::IdNo); // the count of files
+        if (c.run) Ui().QueueAnswer(mb::IdNo);          // the folder not shown
+        wxCommandEvent start(wxEVT_BUTTON, wxID_OK);
+        dlg->ProcessWindowEvent(start);
+        EXPECT_TRUE(Ui().Saw("ファイル数 : " + std::to_string(c.files) + "個 になります"));
+        EXPECT_EQ(dlg->FileCount, c.files);
+        EXPECT_EQ(p.GetInt(section, "SepaType", -9), c.writtenSepaType);
+        EXPECT_EQ(p.GetInt(section, "Folder", -9), c.writtenFolder);
+        EXPECT_EQ(dlg->FolderMode, c.writtenFolder);
+        EXPECT_EQ(p.GetInt(section, "AddLast", -9), c.mode == 1 ? 1 : 7);
+        EXPECT_EQ(p.GetString(section, "FolderPath", ""), c.run && c.place == 1 ? out : "");
+        const auto written = std::distance(std::filesystem::directory_iterator(out), {});
+        EXPECT_EQ(written, c.run ? c.files : 0);
+        EXPECT_EQ(Ui().PendingAnswers(), 0u);
+    }
 }
 
 // Every name up to ".ALL999" taken: the last one is replaced only after the user agreed.

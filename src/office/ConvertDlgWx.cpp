@@ -1,0 +1,53 @@
+#include "office/ConvertDlgWx.h"
+
+#include "common/AppState.h"
+#include "common/FileDialogs.h"
+#include "common/Message.h"
+#include "platform/Profile.h"
+#include "platform/TempFiles.h"
+#include "view/ShoriDlgFrame.h"
+
+namespace dv {
+
+std::unique_ptr<OutputFolderChooser> AddSourceOrFolderPair(CShoriDlgFrame* dialog, wxSizer* sizer,
+                                                           const char* title, const char* sameLabel) {
+    using Place = OutputFolderChooser::Place;
+    return std::make_unique<OutputFolderChooser>(
+        dialog, sizer,
+        OutputFolderChooser::Options{wxString::FromUTF8(title),
+                                     {{Place::Same, wxString::FromUTF8(sameLabel)},
+                                      {Place::Folder, wxString::FromUTF8("右のフォルダ (&2)")}}});
+}
+
+bool StoreOutputPlace(OutputFolderChooser& chooser, Profile& profile, const OutputPlaceKeys& keys,
+                      std::string& folder) {
+    folder.clear();
+    const int index = chooser.Selected() == 0 ? 0 : 1;
+    if (index == 1) {
+        if (!chooser.Resolve(folder)) return false;
+        profile.WriteString(keys.Section, "FolderPath", folder);
+    }
+    profile.WriteInt(keys.Section, keys.Key, keys.Codes[index]);
+    return true;
+}
+
+bool RunConversion(CShoriDlgFrame* dialog, const char* filter,
+                   const std::function<bool(const std::vector<std::string>&)>& convert) {
+    wxWindow* self = dialog;
+    AppState& app = App();
+    app.StartProcessingClock();
+    bool ok = false;
+    {
+        BusyScope busy(app.GetUi());
+        std::vector<std::string> files;
+        if (filter)
+            files = app.GetUi().ChooseOpenFiles(self, "ファイルを指定(複数選択可)", ParseFileFilter(filter),
+                                                "", true);
+        ok = (!filter || !files.empty()) && convert(files);
+    }
+    if (!ok) return false;
+    ShowProcessingTime(app);
+    return true;
+}
+
+} // namespace dv
