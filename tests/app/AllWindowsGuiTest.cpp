@@ -232,37 +232,11 @@ private:
     std::set<wxWindow*> seen_, modeless_;
 };
 
-struct AllWindows : ::testing::Test {
-    TempFolder folder{"allwindows"};
-    CMainFrame* frame = nullptr;
-    CChildView* view = nullptr;
-    FakeUi& ui = dynamic_cast<FakeUi&>(App().GetUi());
-
+struct AllWindows : ProcessingWindow {
+    AllWindows() : ProcessingWindow("allwindows", 30) {}
     void SetUp() override {
-        frame = new CMainFrame();
-        ASSERT_TRUE(frame->Created());
-        view = CreateMainView(*frame);
-        frame->SetSize(40, 20, 1200, 700);
-        frame->Show();
-        Pump();
+        ProcessingWindow::SetUp();
         ui.UnqueuedAnswer = mb::IdNo; // a question before a window (run? save?) is declined
-    }
-    void TearDown() override {
-        ui.UnqueuedAnswer.reset();
-        CloseData();
-        frame->Destroy();
-        Pump();
-    }
-    void CloseData() {
-        if (view && view->IsLoaded()) {
-            view->Modified = 0;
-            frame->Document()->CloseWithPrompt(frame, false);
-            Pump();
-        }
-    }
-    void Open(Data data) {
-        CloseData();
-        OpenData(frame, ui, folder.Path, data, 30);
     }
     // All records and two fields as the target, kept as the next dialog's range.
     void SelectTarget() {
@@ -293,11 +267,13 @@ TEST_F(AllWindows, EveryProcessingWindowFitsTheSmallScreenAndOpensCentred) {
             if (data != Data::None) SelectTarget();
             catcher.Number = e.Number;
             catcher.Forget();
+            PrepareOpening(e.Number, *view);
             frame->RunProcessing(e.Number);
             Pump(4);
             ran.insert(e.Number);
             // A modeless window stays until the catcher closes it.
             WaitUntil([&] { return !frame->ReadDataState().StringCountOpen; });
+            EndOpening(*view);
             // Each window closed is hidden, whatever the processing did before.
             for (wxWindow* w : wxTopLevelWindows)
                 EXPECT_TRUE(w == frame || !w->IsShown()) << "still shown after " << e.Number;
@@ -1022,6 +998,7 @@ TEST_F(AllWindows, EveryDialogOpensAgainWithWhatItWasStartedWith) {
             if (data != Data::None) SelectTarget();
             for (OnEachDialog* step : {&changing, &again}) {
                 view->CurrentField = -1;
+                PrepareOpening(e.Number, *view);
                 step->Start(20);
                 frame->RunProcessing(e.Number);
                 // A modeless window stays until the step closes it.
@@ -1031,6 +1008,7 @@ TEST_F(AllWindows, EveryDialogOpensAgainWithWhatItWasStartedWith) {
                 const auto s = started.find(number);
                 if (s == started.end() || !s->second.Done) break; // no dialog to start
             }
+            EndOpening(*view);
         }
     }
     SetShoriFrameLink(&viewLink);
