@@ -54,11 +54,6 @@
 namespace dv::test {
 namespace {
 
-// The processings that only read files on disk or open a workbook through the office
-// suite: their start is left out here (the suite's start takes seconds), their dialog
-// is still checked.
-const std::set<int> kNotStarted = {27, 83};
-
 // The dialogs of the loaded data without a target-record control, each for its reason.
 const std::map<int, std::string> kNoTargetRecords = {
     {3, "it converts the whole file"},
@@ -260,6 +255,9 @@ TEST_F(EveryProcessing, OpensItsOwnDialogAndItsRunChangesWritesOrShowsItsWork) {
             const auto row = rows.find(e.Number);
             bool started = false;
             bool listed = false; // the start filled a result list in the dialog
+            // The files before the run, or before the start: what a start is given (a
+            // workbook, a document) is no output of its run.
+            std::map<std::string, std::string> filesBefore;
 
             DialogStep step(frame, [&](CShoriDlgFrame& dlg) {
                 withDialog.insert(e.Number);
@@ -328,7 +326,6 @@ TEST_F(EveryProcessing, OpensItsOwnDialogAndItsRunChangesWritesOrShowsItsWork) {
                                   << "control (RecordRange in its Options' Features), and kNoTargetRecords "
                                   << "does not list it";
                 }
-                if (kNotStarted.count(e.Number)) return;
                 // What its start needs, given through its own controls and the file
                 // choosers; those choosers and messages are no outcome of the run.
                 GiveStartNeeds(e.Number, dlg, files, true);
@@ -339,6 +336,7 @@ TEST_F(EveryProcessing, OpensItsOwnDialogAndItsRunChangesWritesOrShowsItsWork) {
                     work->second(dlg, files);
                 messages = ui.Messages.size();
                 choosers = ui.Choosers.size();
+                filesBefore = FilesUnder(folder.Path);
                 wxWindow* start = dlg.FindWindow(wxID_OK);
                 if (!start || !start->IsEnabled()) return;
                 started = true;
@@ -351,7 +349,7 @@ TEST_F(EveryProcessing, OpensItsOwnDialogAndItsRunChangesWritesOrShowsItsWork) {
                 listed = ListRows(&dlg) > rowsBefore;
             });
             GiveFileFirst(e.Number, ui, files);
-            const std::map<std::string, std::string> filesBefore = FilesUnder(folder.Path);
+            filesBefore = FilesUnder(folder.Path);
             PrepareOpening(e.Number, *view);
             step.Start(20);
             frame->RunProcessing(e.Number);

@@ -16,6 +16,8 @@
 #include <wx/stc/stc.h>
 #include <wx/textctrl.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -31,6 +33,11 @@
 #include "common/Desktop.h"
 #include "office/BatchDlg.h"
 #include "office/CsvToXlsDlg.h"
+#include "office/DocToTxtDlg.h"
+#include "office/FakeSuite.h"
+#include "office/OfficeSuite.h"
+#include "office/XlsSub.h"
+#include "office/XlsToCsvDlg.h"
 #include "platform/Cp932.h"
 #include "shori/common/SortKeyHeaderWx.h"
 #include "support/FakeUi.h"
@@ -211,7 +218,30 @@ struct StartFiles {
             std::ofstream(Path(name), std::ios::binary) << Utf8ToCp932(other);
         std::ofstream(Path("text.txt"), std::ios::binary) << Utf8ToCp932(text);
     }
+    ~StartFiles() {
+        if (!suiteUsed_) return;
+        OfficeSuite::SetProgram("");
+        OfficeSuite::SetTimeLimit(0);
+    }
+    StartFiles(const StartFiles&) = delete;
+    StartFiles& operator=(const StartFiles&) = delete;
+
     std::string Path(const std::string& name) const { return Folder + "/" + name; }
+
+    // While this lives, the office suite is a script in the folder that runs `perInput`
+    // for each input it is given (the script of the office tests' fake suite: $out, $ext,
+    // $a, $b): the walk starts no suite of its own, which takes seconds.
+    void UseSuite(const std::string& perInput) const {
+        struct Script : FakeSuiteTest {
+            using FakeSuiteTest::ForEachInput;
+        };
+        const std::string program = Path("fake-suite");
+        std::ofstream(program, std::ios::binary) << "#!/bin/sh\n" + Script::ForEachInput(perInput);
+        ::chmod(program.c_str(), 0755);
+        OfficeSuite::SetProgram(program);
+        OfficeSuite::SetTimeLimit(60'000);
+        suiteUsed_ = true;
+    }
 
     // The radio button `id` chosen.
     static void Select(CShoriDlgFrame& dlg, int id) {
@@ -276,6 +306,9 @@ struct StartFiles {
         Click(dlg, id);
         EXPECT_EQ(Fake.Choosers.size(), asked + 1) << "the button " << id << " asked for no file";
     }
+
+private:
+    mutable bool suiteUsed_ = false;
 };
 
 // What a dialog's start needs beyond the values its controls show. `First` is given at
@@ -579,6 +612,25 @@ inline const std::map<int, std::function<void(CShoriDlgFrame&, const StartFiles&
          [](D d, F f) {
              dynamic_cast<CCsvToXls&>(d).Folder().Select(0);
              f.Fake.QueueOpenFiles({f.Path("other.csv")});
+         }},
+        // A workbook of one sheet (made of other.csv) chosen at the start, its sheet written as
+        // CSV beside it.
+        {27,
+         [](D d, F f) {
+             dynamic_cast<CXlsToCsv&>(d).Folder().Select(0);
+             ASSERT_EQ(CXlsSub().WriteCsvFilesToWorkbook(1, 1, {f.Path("other.csv")}, f.Path("book.xlsx"), 0),
+                       1);
+             f.UseSuite(R"(      printf 'a,1\n' > "$out/$b-Sheet1.csv")");
+             f.Fake.QueueOpenFiles({f.Path("book.xlsx")});
+         }},
+        // A document dropped on the list, made a text beside it.
+        {83,
+         [](D d, F f) {
+             auto& doc = dynamic_cast<CDocToTxt&>(d);
+             doc.Folder().Select(0);
+             std::ofstream(f.Path("letter.docx"), std::ios::binary) << "x";
+             doc.AddDroppedFiles({f.Path("letter.docx")});
+             f.UseSuite(R"(      printf 'text\n' > "$out/$b.$ext")");
          }},
         // 「東京」 searched in a text file, the result written as text beside the desktop.
         {59,
