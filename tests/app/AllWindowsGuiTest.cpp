@@ -651,62 +651,6 @@ void RestoreValue(wxWindow* w, const std::string& value) {
     // Date and time pickers keep the changed value: their checks take any date.
 }
 
-// Closes every window that shows besides the main window and the dialog under test:
-// what a start opens on top of its dialog. (Its own timer: the step that started the
-// dialog's run waits below such a window.)
-class StrayWindowCloser : public wxTimer {
-public:
-    explicit StrayWindowCloser(wxWindow* main) : main_(main) {}
-    wxWindow* Keep = nullptr;
-    void Notify() override {
-        for (wxWindow* w : wxTopLevelWindows) {
-            if (w == main_ || w == Keep || !w->IsShown() || !Keep) continue;
-            auto* dlg = dynamic_cast<wxDialog*>(w);
-            if (dlg && dlg->IsModal())
-                dlg->EndModal(wxID_CANCEL);
-            else
-                w->Hide();
-        }
-    }
-
-private:
-    wxWindow* main_;
-};
-
-// Runs a step on each processing dialog that shows modally and cancels it then; closes
-// every other window a processing shows.
-class OnEachDialog : public wxTimer {
-public:
-    OnEachDialog(wxWindow* main, std::function<void(CShoriDlgFrame&)> step)
-        : main_(main), step_(std::move(step)), strays_(main) {
-        strays_.Start(20);
-    }
-    bool Seen = false;
-    void Notify() override {
-        for (wxWindow* w : wxTopLevelWindows) {
-            if (w == main_ || !w->IsShown()) continue;
-            auto* dlg = dynamic_cast<CShoriDlgFrame*>(w);
-            if (dlg && dlg->IsModal()) {
-                Seen = true;
-                strays_.Keep = dlg;
-                step_(*dlg);
-                strays_.Keep = nullptr;
-                if (dlg->IsModal()) dlg->EndModal(wxID_CANCEL);
-            } else if (auto* other = dynamic_cast<wxDialog*>(w); other && other->IsModal()) {
-                other->EndModal(wxID_CANCEL);
-            } else {
-                w->Close();
-            }
-            return;
-        }
-    }
-
-private:
-    wxWindow* main_;
-    std::function<void(CShoriDlgFrame&)> step_;
-    StrayWindowCloser strays_;
-};
-
 // The view's link with the run's output held back: a dialog's run stops where its
 // engine would begin the output, after the dialog has stored its options, and the data
 // stay as they were for the dialog's next opening.

@@ -19,16 +19,11 @@
 #include <wx/propgrid/propgrid.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
-#include <wx/timer.h>
 
-#include <cxxabi.h>
-
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <map>
-#include <memory>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -76,15 +71,6 @@ const std::map<int, std::string> kNoTargetRecords = {
 
 // Every file under `folder` with its bytes, by path.
 std::map<std::string, std::string> FilesUnder(const std::string& folder);
-
-std::string ClassName(const wxWindow& w) {
-    int status = 0;
-    std::unique_ptr<char, void (*)(void*)> name(
-        abi::__cxa_demangle(typeid(w).name(), nullptr, nullptr, &status), std::free);
-    std::string s = status == 0 && name ? name.get() : typeid(w).name();
-    if (const size_t colons = s.rfind("::"); colons != std::string::npos) s.erase(0, colons + 2);
-    return s;
-}
 
 // The ids `inline constexpr int NAME = 123;` of a header under src/, inside the
 // namespace `inside` when given.
@@ -162,51 +148,6 @@ std::map<std::string, std::string> FilesUnder(const std::string& folder) {
     return files;
 }
 
-// Runs a step on the first processing dialog that shows modally; any other window that
-// shows (a message of the toolkit, a chooser, a modeless window) is noted and closed.
-class DialogStep : public wxTimer {
-public:
-    DialogStep(wxWindow* main, std::function<void(CShoriDlgFrame&)> step)
-        : main_(main), step_(std::move(step)) {}
-    int Dialogs = 0;
-    std::vector<std::string> OtherWindows;
-    void Notify() override {
-        if (busy_) return;
-        for (wxWindow* w : wxTopLevelWindows) {
-            if (w == main_ || !w->IsShown() || w == current_) continue;
-            auto* dlg = dynamic_cast<CShoriDlgFrame*>(w);
-            auto* modal = dynamic_cast<wxDialog*>(w);
-            if (dlg && dlg->IsModal() && !current_) {
-                ++Dialogs;
-                current_ = dlg;
-                busy_ = true;
-                step_(*dlg);
-                busy_ = false;
-                if (dlg->IsModal()) dlg->EndModal(wxID_CANCEL);
-                current_ = nullptr;
-            } else {
-                OtherWindows.push_back(ClassName(*w) + " " +
-                                       Utf8FromWx(dynamic_cast<wxTopLevelWindow*>(w)
-                                                      ? dynamic_cast<wxTopLevelWindow*>(w)->GetTitle()
-                                                      : wxString()));
-                if (modal && modal->IsModal())
-                    modal->EndModal(wxID_CANCEL);
-                else
-                    w->Close();
-            }
-            return;
-        }
-    }
-    // A step's start may show windows of its own: they are closed while it waits.
-    void Allow() { busy_ = false; }
-
-private:
-    wxWindow* main_;
-    std::function<void(CShoriDlgFrame&)> step_;
-    CShoriDlgFrame* current_ = nullptr;
-    bool busy_ = false;
-};
-
 struct EveryProcessing : ProcessingWindow {
     EveryProcessing() : ProcessingWindow("everyprocessing", 12) {}
 };
@@ -259,7 +200,7 @@ TEST_F(EveryProcessing, OpensItsOwnDialogAndItsRunChangesWritesOrShowsItsWork) {
             // workbook, a document) is no output of its run.
             std::map<std::string, std::string> filesBefore;
 
-            DialogStep step(frame, [&](CShoriDlgFrame& dlg) {
+            OnEachDialog step(frame, [&](CShoriDlgFrame& dlg) {
                 withDialog.insert(e.Number);
                 const std::string cls = ClassName(dlg);
                 if (row == rows.end()) {
@@ -340,7 +281,6 @@ TEST_F(EveryProcessing, OpensItsOwnDialogAndItsRunChangesWritesOrShowsItsWork) {
                 wxWindow* start = dlg.FindWindow(wxID_OK);
                 if (!start || !start->IsEnabled()) return;
                 started = true;
-                step.Allow();
                 wxCommandEvent click(wxEVT_BUTTON);
                 click.SetEventObject(start);
                 click.SetId(wxID_OK);

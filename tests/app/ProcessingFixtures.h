@@ -15,13 +15,18 @@
 #include <wx/spinctrl.h>
 #include <wx/stc/stc.h>
 #include <wx/textctrl.h>
+#include <wx/timer.h>
+#include <wx/toplevel.h>
 
+#include <cxxabi.h>
 #include <sys/stat.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -39,6 +44,7 @@
 #include "office/XlsSub.h"
 #include "office/XlsToCsvDlg.h"
 #include "platform/Cp932.h"
+#include "platform/WxText.h"
 #include "shori/common/SortKeyHeaderWx.h"
 #include "support/FakeUi.h"
 #include "support/GuiFixtures.h"
@@ -172,6 +178,69 @@ struct ProcessingWindow : ::testing::Test {
         CloseData();
         OpenData(frame, ui, folder.Path, data, Records, more);
     }
+};
+
+// The class name of a window, without its namespaces.
+inline std::string ClassName(const wxWindow& w) {
+    int status = 0;
+    std::unique_ptr<char, void (*)(void*)> name(
+        abi::__cxa_demangle(typeid(w).name(), nullptr, nullptr, &status), std::free);
+    std::string s = status == 0 && name ? name.get() : typeid(w).name();
+    if (const size_t colons = s.rfind("::"); colons != std::string::npos) s.erase(0, colons + 2);
+    return s;
+}
+
+// Runs a step on each processing dialog that shows modally and cancels it then. Every
+// other window a processing shows is noted in OtherWindows (its class and title) and
+// closed: one shown instead of a dialog, and one shown on top of the dialog while the
+// step runs (what a start opens: a second timer, since the step waits below it).
+class OnEachDialog : public wxTimer {
+public:
+    OnEachDialog(wxWindow* main, std::function<void(CShoriDlgFrame&)> step)
+        : main_(main), step_(std::move(step)), strays_(*this) {
+        strays_.Start(20);
+    }
+    std::vector<std::string> OtherWindows;
+
+    void Notify() override {
+        for (wxWindow* w : wxTopLevelWindows) {
+            if (w == main_ || !w->IsShown()) continue;
+            auto* dlg = dynamic_cast<CShoriDlgFrame*>(w);
+            if (dlg && dlg->IsModal()) {
+                strays_.Keep = dlg;
+                step_(*dlg);
+                strays_.Keep = nullptr;
+                if (dlg->IsModal()) dlg->EndModal(wxID_CANCEL);
+            } else {
+                Close(w);
+            }
+            return;
+        }
+    }
+
+private:
+    struct Strays : wxTimer {
+        explicit Strays(OnEachDialog& owner) : Owner(owner) {}
+        OnEachDialog& Owner;
+        wxWindow* Keep = nullptr;
+        void Notify() override {
+            if (!Keep) return;
+            for (wxWindow* w : wxTopLevelWindows)
+                if (w != Owner.main_ && w != Keep && w->IsShown()) Owner.Close(w);
+        }
+    };
+    void Close(wxWindow* w) {
+        auto* top = dynamic_cast<wxTopLevelWindow*>(w);
+        OtherWindows.push_back(ClassName(*w) + " " + (top ? Utf8FromWx(top->GetTitle()) : std::string()));
+        if (auto* modal = dynamic_cast<wxDialog*>(w); modal && modal->IsModal())
+            modal->EndModal(wxID_CANCEL);
+        else
+            w->Close();
+    }
+
+    wxWindow* main_;
+    std::function<void(CShoriDlgFrame&)> step_;
+    Strays strays_;
 };
 
 // TXT⇒CSV (processing 4) opens its dialog only on a grid in the split mode: without it,
