@@ -1,8 +1,10 @@
-// What the GUI tests that walk the processing table give each processing: the data it
-// opens on, the dialog each one with a window opens (kDialogs), and what a dialog's
-// start needs beyond the values its controls show (a file chosen, a list of files, a
-// sort key, a formula, a filter), given through the dialog's own controls and the
-// answers of the fake file choosers, as a user gives them.
+// What the GUI tests that walk the processing table share: the main window they walk in
+// (ProcessingWindow) and the step run on each dialog (OnEachDialog); and what they give
+// each processing: the data it opens on, the dialog each one with a window opens
+// (kDialogs), what a dialog's start needs beyond the values its controls show (a file
+// chosen, a list of files, a sort key, a formula, a filter), given through the dialog's
+// own controls and the answers of the fake file choosers, as a user gives them, and
+// what gives its run something to work on (WorkByProcessing, RecordsByProcessing).
 #pragma once
 
 #include <gtest/gtest.h>
