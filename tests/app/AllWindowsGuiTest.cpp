@@ -232,37 +232,11 @@ private:
     std::set<wxWindow*> seen_, modeless_;
 };
 
-struct AllWindows : ::testing::Test {
-    TempFolder folder{"allwindows"};
-    CMainFrame* frame = nullptr;
-    CChildView* view = nullptr;
-    FakeUi& ui = dynamic_cast<FakeUi&>(App().GetUi());
-
+struct AllWindows : ProcessingWindow {
+    AllWindows() : ProcessingWindow("allwindows", 30) {}
     void SetUp() override {
-        frame = new CMainFrame();
-        ASSERT_TRUE(frame->Created());
-        view = CreateMainView(*frame);
-        frame->SetSize(40, 20, 1200, 700);
-        frame->Show();
-        Pump();
+        ProcessingWindow::SetUp();
         ui.UnqueuedAnswer = mb::IdNo; // a question before a window (run? save?) is declined
-    }
-    void TearDown() override {
-        ui.UnqueuedAnswer.reset();
-        CloseData();
-        frame->Destroy();
-        Pump();
-    }
-    void CloseData() {
-        if (view && view->IsLoaded()) {
-            view->Modified = 0;
-            frame->Document()->CloseWithPrompt(frame, false);
-            Pump();
-        }
-    }
-    void Open(Data data) {
-        CloseData();
-        OpenData(frame, ui, folder.Path, data, 30);
     }
     // All records and two fields as the target, kept as the next dialog's range.
     void SelectTarget() {
@@ -293,11 +267,13 @@ TEST_F(AllWindows, EveryProcessingWindowFitsTheSmallScreenAndOpensCentred) {
             if (data != Data::None) SelectTarget();
             catcher.Number = e.Number;
             catcher.Forget();
+            PrepareOpening(e.Number, *view);
             frame->RunProcessing(e.Number);
             Pump(4);
             ran.insert(e.Number);
             // A modeless window stays until the catcher closes it.
             WaitUntil([&] { return !frame->ReadDataState().StringCountOpen; });
+            EndOpening(*view);
             // Each window closed is hidden, whatever the processing did before.
             for (wxWindow* w : wxTopLevelWindows)
                 EXPECT_TRUE(w == frame || !w->IsShown()) << "still shown after " << e.Number;
@@ -675,62 +651,6 @@ void RestoreValue(wxWindow* w, const std::string& value) {
     // Date and time pickers keep the changed value: their checks take any date.
 }
 
-// Closes every window that shows besides the main window and the dialog under test:
-// what a start opens on top of its dialog. (Its own timer: the step that started the
-// dialog's run waits below such a window.)
-class StrayWindowCloser : public wxTimer {
-public:
-    explicit StrayWindowCloser(wxWindow* main) : main_(main) {}
-    wxWindow* Keep = nullptr;
-    void Notify() override {
-        for (wxWindow* w : wxTopLevelWindows) {
-            if (w == main_ || w == Keep || !w->IsShown() || !Keep) continue;
-            auto* dlg = dynamic_cast<wxDialog*>(w);
-            if (dlg && dlg->IsModal())
-                dlg->EndModal(wxID_CANCEL);
-            else
-                w->Hide();
-        }
-    }
-
-private:
-    wxWindow* main_;
-};
-
-// Runs a step on each processing dialog that shows modally and cancels it then; closes
-// every other window a processing shows.
-class OnEachDialog : public wxTimer {
-public:
-    OnEachDialog(wxWindow* main, std::function<void(CShoriDlgFrame&)> step)
-        : main_(main), step_(std::move(step)), strays_(main) {
-        strays_.Start(20);
-    }
-    bool Seen = false;
-    void Notify() override {
-        for (wxWindow* w : wxTopLevelWindows) {
-            if (w == main_ || !w->IsShown()) continue;
-            auto* dlg = dynamic_cast<CShoriDlgFrame*>(w);
-            if (dlg && dlg->IsModal()) {
-                Seen = true;
-                strays_.Keep = dlg;
-                step_(*dlg);
-                strays_.Keep = nullptr;
-                if (dlg->IsModal()) dlg->EndModal(wxID_CANCEL);
-            } else if (auto* other = dynamic_cast<wxDialog*>(w); other && other->IsModal()) {
-                other->EndModal(wxID_CANCEL);
-            } else {
-                w->Close();
-            }
-            return;
-        }
-    }
-
-private:
-    wxWindow* main_;
-    std::function<void(CShoriDlgFrame&)> step_;
-    StrayWindowCloser strays_;
-};
-
 // The view's link with the run's output held back: a dialog's run stops where its
 // engine would begin the output, after the dialog has stored its options, and the data
 // stay as they were for the dialog's next opening.
@@ -1022,6 +942,7 @@ TEST_F(AllWindows, EveryDialogOpensAgainWithWhatItWasStartedWith) {
             if (data != Data::None) SelectTarget();
             for (OnEachDialog* step : {&changing, &again}) {
                 view->CurrentField = -1;
+                PrepareOpening(e.Number, *view);
                 step->Start(20);
                 frame->RunProcessing(e.Number);
                 // A modeless window stays until the step closes it.
@@ -1031,6 +952,7 @@ TEST_F(AllWindows, EveryDialogOpensAgainWithWhatItWasStartedWith) {
                 const auto s = started.find(number);
                 if (s == started.end() || !s->second.Done) break; // no dialog to start
             }
+            EndOpening(*view);
         }
     }
     SetShoriFrameLink(&viewLink);

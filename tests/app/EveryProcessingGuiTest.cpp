@@ -3,10 +3,12 @@
 // those of its row in kDialogs, ProcessingFixtures.h), with control ids that are unique
 // within it and that none of the dialog frame's shared controls or the main frame's
 // commands use; a dialog with a record range of its own shows the target records when
-// none are chosen. Given what its start needs (StartNeedsByProcessing) and started
-// with what it shows, a dialog, and run, a processing without one, either changes the
-// data with an undo level that gives them back byte for byte, or ends with a message,
-// a window, a file chooser or a list filled in the dialog: never nothing in silence.
+// none are chosen. Given what its start needs (StartNeedsByProcessing) and something to
+// work on (WorkByProcessing, RecordsByProcessing), a dialog started and a processing
+// without one run either changes the data with an undo level that gives them back byte
+// for byte, or writes a file, opens data, shows a window or fills a list in the dialog:
+// a run that ends only in a message, or in silence, fails naming the processing, so the
+// checks of every processing's work run.
 #include <gtest/gtest.h>
 
 #include <wx/anybutton.h>
@@ -17,16 +19,11 @@
 #include <wx/propgrid/propgrid.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
-#include <wx/timer.h>
 
-#include <cxxabi.h>
-
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <map>
-#include <memory>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -52,32 +49,11 @@
 namespace dv::test {
 namespace {
 
-// The processings that only read files on disk or open a workbook through the office
-// suite: their start is left out here (the suite's start takes seconds), their dialog
-// is still checked.
-const std::set<int> kNotStarted = {24, 26, 27, 83};
-
-// The processings whose run in the walk ends in a message and nothing else, each for its
-// reason; every other one is given something to change, write or list.
-const std::map<int, std::string> kEndsInAMessage = {
-    {4, "it needs the data split into several files first, which the walk does not do"},
-    {59, "a search with hits writes its result through the office suite"},
-};
-
-// The processings that find nothing to change in the walk's data and commit them as they
-// were, with an undo level, as they do on any data without what they look for: the walk
-// gives them no work yet. Any other run with an undo level must have changed the data.
-const std::map<int, std::string> kCommitsUnchanged = {
-    {45, "the data hold no old kanji forms"}, {51, "the data hold no empty fields to close up"},
-    {52, "the data hold no blank records"},   {55, "no character type is chosen to delete"},
-    {56, "the data hold no kanji numbers"},   {79, "no destination field meets the condition"},
-    {85, "the data hold no footnote marks"},
-};
-
 // The dialogs of the loaded data without a target-record control, each for its reason.
 const std::map<int, std::string> kNoTargetRecords = {
     {3, "it converts the whole file"},
     {1003, "it converts the whole file"},
+    {4, "it splits every line of the whole file at the same columns"},
     {6, "duplicates are looked for over the whole file"},
     {8, "it breaks or joins the lines of the whole file"},
     {20, "it makes values for a count of records it is given"},
@@ -95,15 +71,6 @@ const std::map<int, std::string> kNoTargetRecords = {
 
 // Every file under `folder` with its bytes, by path.
 std::map<std::string, std::string> FilesUnder(const std::string& folder);
-
-std::string ClassName(const wxWindow& w) {
-    int status = 0;
-    std::unique_ptr<char, void (*)(void*)> name(
-        abi::__cxa_demangle(typeid(w).name(), nullptr, nullptr, &status), std::free);
-    std::string s = status == 0 && name ? name.get() : typeid(w).name();
-    if (const size_t colons = s.rfind("::"); colons != std::string::npos) s.erase(0, colons + 2);
-    return s;
-}
 
 // The ids `inline constexpr int NAME = 123;` of a header under src/, inside the
 // namespace `inside` when given.
@@ -181,85 +148,11 @@ std::map<std::string, std::string> FilesUnder(const std::string& folder) {
     return files;
 }
 
-// Runs a step on the first processing dialog that shows modally; any other window that
-// shows (a message of the toolkit, a chooser, a modeless window) is noted and closed.
-class DialogStep : public wxTimer {
-public:
-    DialogStep(wxWindow* main, std::function<void(CShoriDlgFrame&)> step)
-        : main_(main), step_(std::move(step)) {}
-    int Dialogs = 0;
-    std::vector<std::string> OtherWindows;
-    void Notify() override {
-        if (busy_) return;
-        for (wxWindow* w : wxTopLevelWindows) {
-            if (w == main_ || !w->IsShown() || w == current_) continue;
-            auto* dlg = dynamic_cast<CShoriDlgFrame*>(w);
-            auto* modal = dynamic_cast<wxDialog*>(w);
-            if (dlg && dlg->IsModal() && !current_) {
-                ++Dialogs;
-                current_ = dlg;
-                busy_ = true;
-                step_(*dlg);
-                busy_ = false;
-                if (dlg->IsModal()) dlg->EndModal(wxID_CANCEL);
-                current_ = nullptr;
-            } else {
-                OtherWindows.push_back(ClassName(*w) + " " +
-                                       Utf8FromWx(dynamic_cast<wxTopLevelWindow*>(w)
-                                                      ? dynamic_cast<wxTopLevelWindow*>(w)->GetTitle()
-                                                      : wxString()));
-                if (modal && modal->IsModal())
-                    modal->EndModal(wxID_CANCEL);
-                else
-                    w->Close();
-            }
-            return;
-        }
-    }
-    // A step's start may show windows of its own: they are closed while it waits.
-    void Allow() { busy_ = false; }
-
-private:
-    wxWindow* main_;
-    std::function<void(CShoriDlgFrame&)> step_;
-    CShoriDlgFrame* current_ = nullptr;
-    bool busy_ = false;
+struct EveryProcessing : ProcessingWindow {
+    EveryProcessing() : ProcessingWindow("everyprocessing", 12) {}
 };
 
-struct EveryProcessing : ::testing::Test {
-    TempFolder folder{"everyprocessing"};
-    CMainFrame* frame = nullptr;
-    CChildView* view = nullptr;
-    FakeUi& ui = dynamic_cast<FakeUi&>(App().GetUi());
-
-    void SetUp() override {
-        frame = new CMainFrame();
-        ASSERT_TRUE(frame->Created());
-        view = CreateMainView(*frame);
-        frame->SetSize(40, 20, 1200, 700);
-        frame->Show();
-        Pump();
-    }
-    void TearDown() override {
-        ui.UnqueuedAnswer.reset();
-        CloseData();
-        frame->Destroy();
-        Pump();
-    }
-    void CloseData() {
-        if (view && view->IsLoaded()) {
-            view->Modified = 0;
-            frame->Document()->CloseWithPrompt(frame, false);
-            Pump();
-        }
-    }
-    void Open(Data data) {
-        CloseData();
-        OpenData(frame, ui, folder.Path, data, 12);
-    }
-};
-
-TEST_F(EveryProcessing, OpensItsOwnDialogAndEndsInAChangeAnOutputOrAMessage) {
+TEST_F(EveryProcessing, OpensItsOwnDialogAndItsRunChangesWritesOrShowsItsWork) {
     std::map<int, const DialogRow*> rows;
     for (const DialogRow& r : kDialogs) rows[r.Number] = &r;
     // The ids the dialog frame's shared controls take and the main frame's commands.
@@ -285,7 +178,8 @@ TEST_F(EveryProcessing, OpensItsOwnDialogAndEndsInAChangeAnOutputOrAMessage) {
             if (DataFor(e.Pre) != data || !Dispatcher().HasRunner(e.Number)) continue;
             const std::string name = "processing " + std::to_string(e.Number) + " (" + e.IdName + ")";
             SCOPED_TRACE(name);
-            Open(data);
+            const auto more = RecordsByProcessing().find(e.Number);
+            Open(data, more != RecordsByProcessing().end() ? more->second : std::string());
             // No record chosen, the first two fields marked, nothing kept from before.
             if (data != Data::None) {
                 view->SelFirstRecord = view->SelLastRecord = -1;
@@ -302,8 +196,11 @@ TEST_F(EveryProcessing, OpensItsOwnDialogAndEndsInAChangeAnOutputOrAMessage) {
             const auto row = rows.find(e.Number);
             bool started = false;
             bool listed = false; // the start filled a result list in the dialog
+            // The files before the run, or before the start: what a start is given (a
+            // workbook, a document) is no output of its run.
+            std::map<std::string, std::string> filesBefore;
 
-            DialogStep step(frame, [&](CShoriDlgFrame& dlg) {
+            OnEachDialog step(frame, [&](CShoriDlgFrame& dlg) {
                 withDialog.insert(e.Number);
                 const std::string cls = ClassName(dlg);
                 if (row == rows.end()) {
@@ -370,7 +267,6 @@ TEST_F(EveryProcessing, OpensItsOwnDialogAndEndsInAChangeAnOutputOrAMessage) {
                                   << "control (RecordRange in its Options' Features), and kNoTargetRecords "
                                   << "does not list it";
                 }
-                if (kNotStarted.count(e.Number)) return;
                 // What its start needs, given through its own controls and the file
                 // choosers; those choosers and messages are no outcome of the run.
                 GiveStartNeeds(e.Number, dlg, files, true);
@@ -381,10 +277,10 @@ TEST_F(EveryProcessing, OpensItsOwnDialogAndEndsInAChangeAnOutputOrAMessage) {
                     work->second(dlg, files);
                 messages = ui.Messages.size();
                 choosers = ui.Choosers.size();
+                filesBefore = FilesUnder(folder.Path);
                 wxWindow* start = dlg.FindWindow(wxID_OK);
                 if (!start || !start->IsEnabled()) return;
                 started = true;
-                step.Allow();
                 wxCommandEvent click(wxEVT_BUTTON);
                 click.SetEventObject(start);
                 click.SetId(wxID_OK);
@@ -393,12 +289,14 @@ TEST_F(EveryProcessing, OpensItsOwnDialogAndEndsInAChangeAnOutputOrAMessage) {
                 listed = ListRows(&dlg) > rowsBefore;
             });
             GiveFileFirst(e.Number, ui, files);
-            const std::map<std::string, std::string> filesBefore = FilesUnder(folder.Path);
+            filesBefore = FilesUnder(folder.Path);
+            PrepareOpening(e.Number, *view);
             step.Start(20);
             frame->RunProcessing(e.Number);
             WaitUntil([&] { return !frame->ReadDataState().StringCountOpen; });
             step.Stop();
             Pump(2);
+            EndOpening(*view);
             EXPECT_FALSE(ProgressScope::Running())
                 << name << ": a ProgressScope is still running after the run (the status bar shows it busy)";
             // The files the run wrote or rewrote beside the data, the desktop or its own files.
@@ -420,10 +318,8 @@ TEST_F(EveryProcessing, OpensItsOwnDialogAndEndsInAChangeAnOutputOrAMessage) {
             if (withDialog.count(e.Number) && !started) continue; // shows only
             const bool changed = view->IsLoaded() && view->UndoAvailable != undoBefore;
             const std::string after = view->IsLoaded() ? ReadFile(view->WorkingPath) : std::string();
-            if (changed && before == after && !kCommitsUnchanged.count(e.Number))
+            if (changed && before == after)
                 ADD_FAILURE() << name << ": the run added an undo level but left the data as they were";
-            if (kCommitsUnchanged.count(e.Number) && before != after)
-                ADD_FAILURE() << name << " changes the data now: take it out of kCommitsUnchanged";
             if (before != after && data != Data::None && view->IsLoaded()) {
                 EXPECT_TRUE(changed) << name << ": the run changed the data without an undo level";
                 if (changed) {
@@ -435,18 +331,14 @@ TEST_F(EveryProcessing, OpensItsOwnDialogAndEndsInAChangeAnOutputOrAMessage) {
             } else if (!changed && !shown) {
                 ADD_FAILURE() << name
                               << ": the run ended in silence: no change of the data, no output, no message";
-            } else if (!changed && outputs.empty() && !listed && !opened && step.OtherWindows.empty() &&
-                       !kEndsInAMessage.count(e.Number)) {
+            } else if (!changed && outputs.empty() && !listed && !opened && step.OtherWindows.empty()) {
                 // Only a message: the checks of a change, an output or a result did not run.
                 std::string said;
                 for (size_t m = messages; m < ui.Messages.size(); ++m)
                     said += " \"" + ui.Messages[m].Text + "\"";
                 ADD_FAILURE() << name << ": the run only ended in a message (" << said
                               << " ), so nothing of its work was checked: give its start something to "
-                                 "change (WorkByProcessing in ProcessingFixtures.h)";
-            } else if (kEndsInAMessage.count(e.Number) && (changed || !outputs.empty())) {
-                ADD_FAILURE() << name << " has work now: take it out of kEndsInAMessage ("
-                              << kEndsInAMessage.at(e.Number) << ")";
+                                 "change (WorkByProcessing or RecordsByProcessing in ProcessingFixtures.h)";
             }
         }
     }

@@ -1,8 +1,10 @@
-// What the GUI tests that walk the processing table give each processing: the data it
-// opens on, the dialog each one with a window opens (kDialogs), and what a dialog's
-// start needs beyond the values its controls show (a file chosen, a list of files, a
-// sort key, a formula, a filter), given through the dialog's own controls and the
-// answers of the fake file choosers, as a user gives them.
+// What the GUI tests that walk the processing table share: the main window they walk in
+// (ProcessingWindow) and the step run on each dialog (OnEachDialog); and what they give
+// each processing: the data it opens on, the dialog each one with a window opens
+// (kDialogs), what a dialog's start needs beyond the values its controls show (a file
+// chosen, a list of files, a sort key, a formula, a filter), given through the dialog's
+// own controls and the answers of the fake file choosers, as a user gives them, and
+// what gives its run something to work on (WorkByProcessing, RecordsByProcessing).
 #pragma once
 
 #include <gtest/gtest.h>
@@ -15,22 +17,41 @@
 #include <wx/spinctrl.h>
 #include <wx/stc/stc.h>
 #include <wx/textctrl.h>
+#include <wx/timer.h>
+#include <wx/toplevel.h>
 
+#include <cxxabi.h>
+#include <sys/stat.h>
+
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <map>
+#include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/MainFrame.h"
+#include "app/MainView.h"
 #include "app/ProcessingTable.h"
 #include "common/Desktop.h"
+#include "office/BatchDlg.h"
+#include "office/CsvToXlsDlg.h"
+#include "office/DocToTxtDlg.h"
+#include "office/FakeSuite.h"
+#include "office/OfficeSuite.h"
+#include "office/XlsSub.h"
+#include "office/XlsToCsvDlg.h"
 #include "platform/Cp932.h"
+#include "platform/WxText.h"
 #include "shori/common/SortKeyHeaderWx.h"
 #include "support/FakeUi.h"
 #include "support/GuiFixtures.h"
 #include "view/ChildView.h"
+#include "view/OutputFolderChooser.h"
 #include "view/ShoriDlgFrame.h"
 
 namespace dv::test {
@@ -85,18 +106,160 @@ inline std::string DataText(Data data, int records) {
     return text;
 }
 
-// Writes the data into `folder` and opens them in the frame; the question whether a
-// file with TABs is read as TAB-delimited is answered Yes.
-inline void OpenData(CMainFrame* frame, FakeUi& ui, const std::string& folder, Data data, int records) {
+// Records the walk of every processing adds after DataText's for one processing, so
+// that its run finds what it looks for in the first two fields (the marked ones): an
+// old kanji form, an empty field before a filled one, a record with both empty, a kanji
+// number, a note in brackets.
+inline const std::map<int, std::string>& RecordsByProcessing() {
+    static const std::map<int, std::string> records = {
+        {45, "0,山田榮一,東京都,100-0001,03-1234-5678\r\n"},
+        {51, ",山田太郎,東京都,100-0001,03-1234-5678\r\n"},
+        {52, ",,東京都,100-0001,03-1234-5678\r\n"},
+        {56, "0,山田三郎,東京都,100-0001,03-1234-5678\r\n"},
+        {85, "0,山田(旧姓 田中)太郎,東京都,100-0001,03-1234-5678\r\n"},
+    };
+    return records;
+}
+
+// Writes the data (and `more`, UTF-8 records after them) into `folder` and opens them in
+// the frame; the question whether a file with TABs is read as TAB-delimited is answered
+// Yes.
+inline void OpenData(CMainFrame* frame, FakeUi& ui, const std::string& folder, Data data, int records,
+                     const std::string& more = {}) {
     if (data == Data::None) return;
     const std::string path = folder + (data == Data::Csv   ? "/data.csv"
                                        : data == Data::Tsv ? "/data.tsv"
                                                            : "/data.txt");
-    std::ofstream(path, std::ios::binary) << Utf8ToCp932(DataText(data, records));
+    std::ofstream(path, std::ios::binary) << Utf8ToCp932(DataText(data, records) + more);
     if (data == Data::Tsv) ui.QueueAnswer(mb::IdYes);
-    ASSERT_TRUE(frame->Document()->OpenWorkingFile(frame, path));
+    ASSERT_TRUE(frame->Document()->OpenWorkingFile(frame, path))
+        << (ui.Messages.empty() ? std::string() : ui.Messages.back().Text);
     EXPECT_EQ(ui.PendingAnswers(), 0u) << "the TAB question was not asked";
     Pump();
+}
+
+// A main frame with the grid view and every command, as the program shows it, on which
+// a walk of the processing table opens `Records` records of the data each processing
+// needs; the data are closed unsaved before the next are opened and at the end.
+struct ProcessingWindow : ::testing::Test {
+    ProcessingWindow(const char* prefix, int records) : folder(prefix), Records(records) {}
+
+    TempFolder folder;
+    const int Records;
+    CMainFrame* frame = nullptr;
+    CChildView* view = nullptr;
+    FakeUi& ui = dynamic_cast<FakeUi&>(App().GetUi());
+
+    void SetUp() override {
+        frame = new CMainFrame();
+        ASSERT_TRUE(frame->Created());
+        view = CreateMainView(*frame);
+        frame->SetSize(40, 20, 1200, 700);
+        frame->Show();
+        Pump();
+    }
+    void TearDown() override {
+        ui.UnqueuedAnswer.reset();
+        CloseData();
+        frame->Destroy();
+        Pump();
+    }
+    // Closes the data without saving them: data without a file of their own (a batch
+    // open's, say) are asked about even unchanged, and the answer is No.
+    void CloseData() {
+        if (!view || !view->IsLoaded()) return;
+        view->Modified = 0;
+        const std::optional<int> kept = std::exchange(ui.UnqueuedAnswer, mb::IdNo);
+        EXPECT_TRUE(frame->Document()->CloseWithPrompt(frame, false)) << "the data were not closed";
+        ui.UnqueuedAnswer = kept;
+        Pump();
+    }
+    // Opens the data `data` (and `more`, records after them in UTF-8), the ones open
+    // before closed.
+    void Open(Data data, const std::string& more = {}) {
+        CloseData();
+        OpenData(frame, ui, folder.Path, data, Records, more);
+    }
+};
+
+// The class name of a window, without its namespaces.
+inline std::string ClassName(const wxWindow& w) {
+    int status = 0;
+    std::unique_ptr<char, void (*)(void*)> name(
+        abi::__cxa_demangle(typeid(w).name(), nullptr, nullptr, &status), std::free);
+    std::string s = status == 0 && name ? name.get() : typeid(w).name();
+    if (const size_t colons = s.rfind("::"); colons != std::string::npos) s.erase(0, colons + 2);
+    return s;
+}
+
+// Runs a step on each processing dialog that shows modally and cancels it then. Every
+// other window a processing shows is noted in OtherWindows (its class and title) and
+// closed: one shown instead of a dialog, and one shown on top of the dialog while the
+// step runs (what a start opens: a second timer, since the step waits below it).
+class OnEachDialog : public wxTimer {
+public:
+    OnEachDialog(wxWindow* main, std::function<void(CShoriDlgFrame&)> step)
+        : main_(main), step_(std::move(step)), strays_(*this) {
+        strays_.Start(20);
+    }
+    std::vector<std::string> OtherWindows;
+
+    void Notify() override {
+        for (wxWindow* w : wxTopLevelWindows) {
+            if (w == main_ || !w->IsShown()) continue;
+            auto* dlg = dynamic_cast<CShoriDlgFrame*>(w);
+            if (dlg && dlg->IsModal()) {
+                strays_.Keep = dlg;
+                step_(*dlg);
+                strays_.Keep = nullptr;
+                if (dlg->IsModal()) dlg->EndModal(wxID_CANCEL);
+            } else {
+                Close(w);
+            }
+            return;
+        }
+    }
+
+private:
+    struct Strays : wxTimer {
+        explicit Strays(OnEachDialog& owner) : Owner(owner) {}
+        OnEachDialog& Owner;
+        wxWindow* Keep = nullptr;
+        void Notify() override {
+            if (!Keep) return;
+            for (wxWindow* w : wxTopLevelWindows)
+                if (w != Owner.main_ && w != Keep && w->IsShown()) Owner.Close(w);
+        }
+    };
+    void Close(wxWindow* w) {
+        auto* top = dynamic_cast<wxTopLevelWindow*>(w);
+        OtherWindows.push_back(ClassName(*w) + " " + (top ? Utf8FromWx(top->GetTitle()) : std::string()));
+        if (auto* modal = dynamic_cast<wxDialog*>(w); modal && modal->IsModal())
+            modal->EndModal(wxID_CANCEL);
+        else
+            w->Close();
+    }
+
+    wxWindow* main_;
+    std::function<void(CShoriDlgFrame&)> step_;
+    Strays strays_;
+};
+
+// TXT⇒CSV (processing 4) opens its dialog only on a grid in the split mode: without it,
+// its run only asks to enter that mode. The grid is put in the mode with one split
+// position, after the fourth column, before the processing runs.
+inline void PrepareOpening(int number, CChildView& view) {
+    if (number != 4 || !view.IsLoaded()) return;
+    if (view.SplitPositions.empty()) view.SplitPositions.resize(1);
+    view.SplitPositions[0] = 4;
+    view.SplitCount = 1;
+    if (!view.MultiSplitMode) view.SetMultiSplitMode(nullptr, 1);
+}
+
+// Leaves the split mode that PrepareOpening set or its run left, without asking.
+inline void EndOpening(CChildView& view) {
+    view.SplitCount = 0;
+    if (view.MultiSplitMode) view.SetMultiSplitMode(nullptr, 0);
 }
 
 // While it lives, what a run writes beside the desktop goes into `folder`.
@@ -126,7 +289,30 @@ struct StartFiles {
             std::ofstream(Path(name), std::ios::binary) << Utf8ToCp932(other);
         std::ofstream(Path("text.txt"), std::ios::binary) << Utf8ToCp932(text);
     }
+    ~StartFiles() {
+        if (!suiteUsed_) return;
+        OfficeSuite::SetProgram("");
+        OfficeSuite::SetTimeLimit(0);
+    }
+    StartFiles(const StartFiles&) = delete;
+    StartFiles& operator=(const StartFiles&) = delete;
+
     std::string Path(const std::string& name) const { return Folder + "/" + name; }
+
+    // While this lives, the office suite is a script in the folder that runs `perInput`
+    // for each input it is given (the script of the office tests' fake suite: $out, $ext,
+    // $a, $b): the walk starts no suite of its own, which takes seconds.
+    void UseSuite(const std::string& perInput) const {
+        struct Script : FakeSuiteTest {
+            using FakeSuiteTest::ForEachInput;
+        };
+        const std::string program = Path("fake-suite");
+        std::ofstream(program, std::ios::binary) << "#!/bin/sh\n" + Script::ForEachInput(perInput);
+        ::chmod(program.c_str(), 0755);
+        OfficeSuite::SetProgram(program);
+        OfficeSuite::SetTimeLimit(60'000);
+        suiteUsed_ = true;
+    }
 
     // The radio button `id` chosen.
     static void Select(CShoriDlgFrame& dlg, int id) {
@@ -191,6 +377,9 @@ struct StartFiles {
         Click(dlg, id);
         EXPECT_EQ(Fake.Choosers.size(), asked + 1) << "the button " << id << " asked for no file";
     }
+
+private:
+    mutable bool suiteUsed_ = false;
 };
 
 // What a dialog's start needs beyond the values its controls show. `First` is given at
@@ -459,7 +648,67 @@ inline const std::map<int, std::function<void(CShoriDlgFrame&, const StartFiles&
              S::Check(d, 1001);
              S::Select(d, 1020);
          }},
-        {79, [](D d, F) { S::Type(d, 1010, "田"); }},
+        // Field 1 copied into field 2, which contains 「田」.
+        {79,
+         [](D d, F) {
+             S::Type(d, 1007, "2");
+             S::Select(d, 1005);
+             S::Type(d, 1010, "田");
+         }},
+        // The empty first field of the added record closed up (RecordsByProcessing).
+        {51,
+         [](D d, F) {
+             S::Select(d, 1033);
+             S::Select(d, 1003);
+         }},
+        // The added record with both marked fields empty deleted.
+        {52, [](D d, F) { S::Select(d, 1000); }},
+        // The digits of field 1 deleted.
+        {55, [](D d, F) { S::Check(d, 1024); }},
+        // The added record's 「三」 made a digit.
+        {56, [](D d, F) { S::Select(d, 1003); }},
+        // The added record's note in round brackets made a footnote.
+        {85, [](D d, F) { S::Select(d, 1033); }},
+        // The start folder's files opened as one: the list of what is opened is
+        // confirmed as it stands.
+        {24,
+         [](D d, F f) {
+             auto& batch = dynamic_cast<CBatchDlg&>(d);
+             batch.SetMode(0)->SetValue(true);
+             batch.FolderBox()->ChangeValue(wxString::FromUTF8(f.Folder));
+             batch.ConfirmNames = [](const std::string&, std::vector<std::string>&) { return true; };
+         }},
+        // A CSV file chosen at the start made a workbook beside it.
+        {26,
+         [](D d, F f) {
+             dynamic_cast<CCsvToXls&>(d).Folder().Select(0);
+             f.Fake.QueueOpenFiles({f.Path("other.csv")});
+         }},
+        // A workbook of one sheet (made of other.csv) chosen at the start, its sheet written as
+        // CSV beside it.
+        {27,
+         [](D d, F f) {
+             dynamic_cast<CXlsToCsv&>(d).Folder().Select(0);
+             ASSERT_EQ(CXlsSub().WriteCsvFilesToWorkbook(1, 1, {f.Path("other.csv")}, f.Path("book.xlsx"), 0),
+                       1);
+             f.UseSuite(R"(      printf 'a,1\n' > "$out/$b-Sheet1.csv")");
+             f.Fake.QueueOpenFiles({f.Path("book.xlsx")});
+         }},
+        // A document dropped on the list, made a text beside it.
+        {83,
+         [](D d, F f) {
+             auto& doc = dynamic_cast<CDocToTxt&>(d);
+             doc.Folder().Select(0);
+             std::ofstream(f.Path("letter.docx"), std::ios::binary) << "x";
+             doc.AddDroppedFiles({f.Path("letter.docx")});
+             f.UseSuite(R"(      printf 'text\n' > "$out/$b.$ext")");
+         }},
+        // 「東京」 searched in a text file, the result written as text beside the desktop.
+        {59,
+         [](D d, F) {
+             S::Type(d, 1001, "東京");
+             S::Select(d, 1004);
+         }},
         // The records with 「山田太郎」 in field 2 deleted (all but the third).
         {80,
          [](D d, F) {
