@@ -2,11 +2,13 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "common/SjisChar.h"
 #include "document/LineScan.h"
 #include "document/TextStream.h"
 #include "platform/Ui.h"
@@ -62,6 +64,41 @@ struct PendingIndex {
 
 // A pending index with a new index file; null when the file cannot be made.
 std::unique_ptr<PendingIndex> MakePendingIndex(char delimiter, bool needsCrLf);
+
+// Character starts without a forward scan: a byte is the second byte of a character
+// exactly when an odd run of lead-byte values ends just before it (a line end breaks the
+// run, and a lead byte before a line end stands alone). `carryOdd` gives the parity of
+// the run that ends where `block` starts.
+class LeadRun {
+public:
+    bool StartsCharacter(const char* block, const char* at) const {
+        const char* q = at;
+        while (q > block && IsLeadByte(static_cast<unsigned char>(q[-1]))) --q;
+        bool odd = ((at - q) & 1) != 0;
+        if (q == block && carryOdd_) odd = !odd;
+        return !odd;
+    }
+    // After a block: the run that ends at its end, for the next block.
+    void EndBlock(const char* block, size_t len) {
+        const char* q = block + len;
+        while (q > block && IsLeadByte(static_cast<unsigned char>(q[-1]))) --q;
+        const bool odd = ((block + len - q) & 1) != 0;
+        carryOdd_ = q == block ? carryOdd_ != odd : odd;
+    }
+
+    // Calls `found(offset)` for each `byte` of the block that starts a character (found
+    // with memchr), while it returns true; then ends the block.
+    template <class Found> void FindStarts(const char* block, size_t len, char byte, Found&& found) {
+        const char* const end = block + len;
+        for (const char* p = block;
+             (p = static_cast<const char*>(std::memchr(p, byte, static_cast<size_t>(end - p)))); ++p)
+            if (StartsCharacter(block, p) && !found(static_cast<size_t>(p - block))) break;
+        EndBlock(block, len);
+    }
+
+private:
+    bool carryOdd_ = false;
+};
 
 // Block-wise same-length replacement, in place (sink null) or into `sink`.
 bool TransformBlocks(TextStream& src, std::string_view from, std::string_view to, TextStream* sink,
