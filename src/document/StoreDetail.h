@@ -43,9 +43,22 @@ bool IsInWorkFolder(const std::string& path);
 // thread that removes files (RemoveFileLater): giving back the room of a large file
 // takes the system seconds, which the window's thread never waits for.
 void DeleteWorkFile(const std::string& path);
+// DeleteWorkFile, and the name that held the file is cleared.
+void ForgetWorkFile(std::string& path);
 // Message 30039 about a file of the work folder that could not be made or written: the
 // folder and the system's reason (a full disk), never the file's temporary name.
 void ShowWorkWriteFailure(UiOwner owner, const std::string& reason);
+
+// A delimiter as one byte: ',' when empty. Without an argument, the loaded data's
+// (App().FieldDelimiter).
+inline char DelimiterByte(std::string_view delimiter) {
+    return delimiter.empty() ? ',' : delimiter[0];
+}
+char DelimiterByte();
+
+// The line end that data of `size` bytes lack at their end: none after an LF (or for no
+// data), an LF after a CR, else CR LF. False when their last byte cannot be read.
+bool MissingLineEnd(TextStream& stream, int64_t size, std::string_view& missing);
 
 // A record index made while a file is written: the scanner, its index file in the work
 // folder (deleted with the object unless adopted) and the widths it measures.

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include <new>
+#include <utility>
 
 #include "common/AppState.h"
 #include "common/Message.h"
@@ -75,8 +76,26 @@ void DeleteWorkFile(const std::string& path) {
     if (IsInWorkFolder(path)) RemoveFileLater(path);
 }
 
+void ForgetWorkFile(std::string& path) {
+    DeleteWorkFile(path);
+    path.clear();
+}
+
 void ShowWorkWriteFailure(UiOwner owner, const std::string& reason) {
     ShowWriteFailure(owner, WorkFolderPath(), reason);
+}
+
+char DelimiterByte() {
+    return DelimiterByte(App().FieldDelimiter);
+}
+
+bool MissingLineEnd(TextStream& stream, int64_t size, std::string_view& missing) {
+    missing = {};
+    if (size <= 0) return true;
+    char last = 0;
+    if (!stream.Seek(size - 1) || stream.Read(&last, 1) != 1) return false;
+    missing = last == '\n' ? "" : last == '\r' ? "\n" : "\r\n";
+    return true;
 }
 
 PendingIndex::~PendingIndex() {
@@ -340,8 +359,11 @@ void WorkStore::DiscardFile(const std::string& path, bool reusable) {
 }
 
 void WorkStore::DropSpareFile() {
-    const std::string gone = std::move(spare_);
-    spare_.clear();
+    DropUnlessHeld(spare_);
+}
+
+void WorkStore::DropUnlessHeld(std::string& path) {
+    const std::string gone = std::exchange(path, {});
     if (!HeldByStore(gone)) store::DeleteWorkFile(gone);
 }
 
@@ -462,7 +484,7 @@ bool WorkStore::ReadRecord(int record, std::string& line) {
 }
 
 int WorkStore::CountFieldsInLine(std::string_view line) const {
-    const char delimiter = App().FieldDelimiter.empty() ? ',' : App().FieldDelimiter[0];
+    const char delimiter = store::DelimiterByte();
     return std::min(CountDelimiters(line, delimiter), FieldCount);
 }
 
@@ -477,7 +499,7 @@ std::string WorkStore::GetFieldOfRecord(int record, int field) {
         std::string line;
         if (!ReadRecord(record, line) || field < 0 || field >= FieldCount) return {};
         std::vector<std::string_view> fields;
-        store::SplitFieldViews(line, App().FieldDelimiter.empty() ? ',' : App().FieldDelimiter[0], fields);
+        store::SplitFieldViews(line, store::DelimiterByte(), fields);
         if (static_cast<size_t>(field) >= fields.size()) return {};
         return std::string(fields[static_cast<size_t>(field)]);
     } catch (const std::bad_alloc&) {
@@ -491,7 +513,7 @@ int WorkStore::GetRecordTextLength(int record, int field, const std::string& rep
         std::string line;
         if (!ReadRecord(record, line)) return 0;
         std::vector<std::string_view> fields;
-        store::SplitFieldViews(line, App().FieldDelimiter.empty() ? ',' : App().FieldDelimiter[0], fields);
+        store::SplitFieldViews(line, store::DelimiterByte(), fields);
         const size_t count =
             std::min(fields.size(), static_cast<size_t>(std::max(CountFieldsInLine(line), 0)));
         int64_t total = 0;

@@ -119,8 +119,7 @@ int WorkStore::IndexAndMeasure(UiOwner owner, bool measure) {
     ix.Seek(0);
     // (A fresh index is empty already: cutting it would make the file system flush it.)
     if (ix.Size() != 0) ix.Truncate(0);
-    const std::string& d = App().FieldDelimiter;
-    LineScanner scan(d.empty() ? ',' : d[0], measure ? FieldWidths.data() : nullptr, &ix);
+    LineScanner scan(store::DelimiterByte(), measure ? FieldWidths.data() : nullptr, &ix);
     const bool read = ScanStream(*WorkingFile, scan);
     const bool written = scan.Finish(false) && read;
     return ApplyScan(owner, scan, written);
@@ -128,8 +127,7 @@ int WorkStore::IndexAndMeasure(UiOwner owner, bool measure) {
 
 std::unique_ptr<store::PendingIndex> WorkStore::IndexBeside(UiOwner owner) {
     TextStream& wf = *WorkingFile;
-    const std::string& d = App().FieldDelimiter;
-    const char delimiter = d.empty() ? ',' : d[0];
+    const char delimiter = store::DelimiterByte();
     // Data opened empty whose every byte since went through the working stream in order,
     // read with the delimiter they were scanned with, were indexed as they were written.
     std::unique_ptr<store::PendingIndex> index = std::move(appendIndex_);
@@ -160,16 +158,14 @@ std::unique_ptr<store::PendingIndex> WorkStore::IndexBeside(UiOwner owner) {
         store::ShowWorkWriteFailure(owner, reason.empty() ? index->Index->LastError() : reason);
     // The new index goes at once, with the room it took.
     index->Index.reset();
-    store::DeleteWorkFile(index->IndexPath);
-    index->IndexPath.clear();
+    store::ForgetWorkFile(index->IndexPath);
     return nullptr;
 }
 
 int WorkStore::MeasureFieldWidths() {
     FieldWidths.fill(0);
     if (!WorkingFile) return 1;
-    const std::string& d = App().FieldDelimiter;
-    LineScanner scan(d.empty() ? ',' : d[0], FieldWidths.data(), nullptr);
+    LineScanner scan(store::DelimiterByte(), FieldWidths.data(), nullptr);
     ScanStream(*WorkingFile, scan);
     scan.Finish(false);
     return 1;

@@ -22,6 +22,24 @@ namespace dv {
 
 using store::FindCharWise;
 
+namespace {
+
+// The working copy ends with a line end (CR LF, or an LF after a CR that ends it).
+bool EnsureFinalLineEnd(TextStream& stream) {
+    const int64_t size = stream.Size();
+    if (size <= 0) return size == 0;
+    std::string_view missing;
+    if (!store::MissingLineEnd(stream, size, missing)) return false;
+    if (!missing.empty()) {
+        stream.Seek(size);
+        stream.Write(missing);
+    }
+    stream.Seek(0);
+    return stream.Flush();
+}
+
+} // namespace
+
 int WorkStore::OpenWorkingFile(UiOwner owner, const std::string& path, int userOpen,
                                const std::string& delimiter) {
     AppState& app = App();
@@ -41,23 +59,7 @@ int WorkStore::OpenWorkingFile(UiOwner owner, const std::string& path, int userO
     const bool ownCopy = userOpen == 1;
 
     bool tabsBecameDelimiters = false;
-    if (!delimiter.empty()) {
-        app.FieldDelimiter = delimiter;
-    } else {
-        int hasTab = 0;
-        std::string delim;
-        if (!CheckTextAndDelimiter(owner, *WorkingFile, path, 0, 0, hasTab, delim))
-            return RefuseOpen(ownCopy);
-        if (hasTab == 1 && delim.empty()) {
-            if (!ReplaceInFileSameLength(WorkingFile.get(), "\t", " ")) return RefuseWrite(owner, ownCopy);
-            delim.assign(1, ',');
-            hasTab = 0;
-        }
-        app.FieldDelimiter = delim;
-        if (hasTab == 1 && !ReplaceInFileSameLength(WorkingFile.get(), "\t", delim))
-            return RefuseWrite(owner, ownCopy);
-        tabsBecameDelimiters = hasTab == 1;
-    }
+    if (!SettleDelimiter(owner, path, delimiter, ownCopy, tabsBecameDelimiters)) return 0;
     if (!EnsureFinalLineEnd(*WorkingFile)) return RefuseWrite(owner, ownCopy);
 
     // Data coming back from the undo or redo slot were converted when they became
@@ -68,7 +70,49 @@ int WorkStore::OpenWorkingFile(UiOwner owner, const std::string& path, int userO
         DiscardFile(source);
     }
 
-    bool indexed = false;
+    if (!IndexOpenedData(owner, ownCopy, tabsBecameDelimiters)) return 0;
+    SumFieldWidths();
+
+    // Empty data grow only by appends in place (a batch open): what is appended is
+    // indexed as it is written, for the append's commit.
+    if (RecordCount == 0 && WorkingFile->Size() == 0 && WorkingFile->Seek(0)) {
+        appendIndex_ = store::MakePendingIndex(store::DelimiterByte(), false);
+        if (appendIndex_) WorkingFile->WatchWrites(appendIndex_->Scan.get());
+    }
+
+    ResetViewTop();
+    TrimSpare();
+    if (userOpen == 1) ShowProcessingTime(app);
+    RecalcLayout();
+    store::ClearStatusInfo();
+    return 1;
+}
+
+int WorkStore::SettleDelimiter(UiOwner owner, const std::string& path, const std::string& given, bool ownCopy,
+                               bool& tabsBecameDelimiters) {
+    AppState& app = App();
+    tabsBecameDelimiters = false;
+    if (!given.empty()) {
+        app.FieldDelimiter = given;
+        return 1;
+    }
+    int hasTab = 0;
+    std::string delim;
+    if (!CheckTextAndDelimiter(owner, *WorkingFile, path, 0, 0, hasTab, delim)) return RefuseOpen(ownCopy);
+    if (hasTab == 1 && delim.empty()) {
+        if (!ReplaceInFileSameLength(WorkingFile.get(), "\t", " ")) return RefuseWrite(owner, ownCopy);
+        delim.assign(1, ',');
+        hasTab = 0;
+    }
+    app.FieldDelimiter = delim;
+    if (hasTab == 1 && !ReplaceInFileSameLength(WorkingFile.get(), "\t", delim))
+        return RefuseWrite(owner, ownCopy);
+    tabsBecameDelimiters = hasTab == 1;
+    return 1;
+}
+
+int WorkStore::IndexOpenedData(UiOwner owner, bool ownCopy, bool tabsBecameDelimiters) {
+    const AppState& app = App();
     if (speculation_) {
         // The index made while the file was written holds when the data are read with
         // the delimiter it assumed, the bytes are as written (no quoted-comma pass, no
@@ -79,32 +123,12 @@ int WorkStore::OpenWorkingFile(UiOwner owner, const std::string& path, int userO
         if ((!p.NeedsCrLf || p.Scan->Clean()) && app.FieldDelimiter == std::string(1, p.Delimiter) &&
             app.CommaRep == "," && !tabsBecameDelimiters) {
             const int r = AdoptIndex(MainWindow(), p, written);
-            speculation_.reset();
-            if (!r) return RefuseOpen(ownCopy);
-            indexed = true;
+            DropSpeculation();
+            return r ? 1 : RefuseOpen(ownCopy);
         }
         DropSpeculation();
     }
-    if (!indexed) {
-        if (!CreateIndexFile(owner)) return RefuseOpen(ownCopy);
-        if (!IndexAndMeasure(MainWindow(), true)) return RefuseOpen(ownCopy);
-    }
-
-    SumFieldWidths();
-
-    // Empty data grow only by appends in place (a batch open): what is appended is
-    // indexed as it is written, for the append's commit.
-    if (RecordCount == 0 && WorkingFile->Size() == 0 && WorkingFile->Seek(0)) {
-        const std::string& d = app.FieldDelimiter;
-        appendIndex_ = store::MakePendingIndex(d.empty() ? ',' : d[0], false);
-        if (appendIndex_) WorkingFile->WatchWrites(appendIndex_->Scan.get());
-    }
-
-    ResetViewTop();
-    TrimSpare();
-    if (userOpen == 1) ShowProcessingTime(app);
-    RecalcLayout();
-    store::ClearStatusInfo();
+    if (!CreateIndexFile(owner) || !IndexAndMeasure(MainWindow(), true)) return RefuseOpen(ownCopy);
     return 1;
 }
 
@@ -122,10 +146,7 @@ int WorkStore::OpenNewData(UiOwner owner, std::string_view bytes, const std::str
     DocumentPath.clear();
     if (!OpenWorkingFile(owner, path, 0, delimiter)) {
         // Refused: the file (or the quoted-comma pass's copy of it) is no one's.
-        if (!WorkingFile && !IsSlotPath(WorkingPath)) {
-            store::DeleteWorkFile(WorkingPath);
-            WorkingPath.clear();
-        }
+        if (!WorkingFile && !IsSlotPath(WorkingPath)) store::ForgetWorkFile(WorkingPath);
         return 0;
     }
     DocumentPath = NewDataDocumentPath();
@@ -136,14 +157,8 @@ int WorkStore::OpenNewData(UiOwner owner, std::string_view bytes, const std::str
 int WorkStore::RefuseOpen(bool deleteCopy) {
     DropSpeculation();
     CloseDataFiles();
-    if (deleteCopy) {
-        store::DeleteWorkFile(WorkingPath);
-        WorkingPath.clear();
-    }
-    if (!IndexPath.empty() && !IsSlotPath(IndexPath)) {
-        store::DeleteWorkFile(IndexPath);
-        IndexPath.clear();
-    }
+    if (deleteCopy) store::ForgetWorkFile(WorkingPath);
+    if (!IndexPath.empty() && !IsSlotPath(IndexPath)) store::ForgetWorkFile(IndexPath);
     RecordCount = 0;
     FieldCount = 0;
     store::ClearStatusInfo();
@@ -154,22 +169,6 @@ int WorkStore::RefuseOpen(bool deleteCopy) {
 int WorkStore::RefuseWrite(UiOwner owner, bool deleteCopy) {
     store::ShowWorkWriteFailure(owner, WorkingFile ? WorkingFile->LastError() : std::string());
     return RefuseOpen(deleteCopy);
-}
-
-bool WorkStore::EnsureFinalLineEnd(TextStream& stream) {
-    int64_t size = stream.Size();
-    if (size <= 0) return size == 0;
-    char last = 0;
-    if (!stream.Seek(size - 1) || stream.Read(&last, 1) != 1) return false;
-    if (last != '\n' && last != '\r') {
-        stream.Seek(size);
-        stream.Write("\r\n");
-    } else if (last == '\r') {
-        stream.Seek(size);
-        stream.Write("\n");
-    }
-    stream.Seek(0);
-    return stream.Flush();
 }
 
 int WorkStore::PrepareWorkingCopy(UiOwner owner, const std::string& path, int userOpen) {
@@ -217,10 +216,7 @@ int WorkStore::PrepareWorkingCopy(UiOwner owner, const std::string& path, int us
     WorkingFile = TextStream::Open(WorkingPath, TextStream::Mode::OpenOrCreate, &error);
     if (!WorkingFile) {
         store::ShowWorkWriteFailure(owner, error);
-        if (userOpen == 1) {
-            store::DeleteWorkFile(WorkingPath);
-            WorkingPath.clear();
-        }
+        if (userOpen == 1) store::ForgetWorkFile(WorkingPath);
         return 0;
     }
     return 1;
@@ -253,11 +249,9 @@ private:
     bool prevCr_;
 };
 
-} // namespace
-
 // Scans a copy that the system made for the index; false when the copy cannot be read or
 // holds a line end other than CR LF (a CR as its very last byte is left to the scanner).
-bool WorkStore::ScanSystemCopy(const std::string& copy, LineScanner& scan) {
+bool ScanSystemCopy(const std::string& copy, LineScanner& scan) {
     NativeFile in;
     if (!in.Open(copy, NativeFile::Mode::Read)) return false;
     ByteBuffer buf(TextStream::BufferSize / 4); // read while it is still in the processor's cache
@@ -278,45 +272,69 @@ bool WorkStore::ScanSystemCopy(const std::string& copy, LineScanner& scan) {
     }
 }
 
-// Copies a user's file, turning lone LF and lone CR line ends into CR LF. With a scanner,
-// a copy with CR LF line ends throughout is also scanned for its index; without one, or
-// when the line ends change, the speculation is dropped.
-bool WorkStore::CopyNormalised(const std::string& from, const std::string& to, LineScanner* scan,
-                               std::string& error) {
-    NativeFile in;
-    if (!in.Open(from, NativeFile::Mode::Read)) {
-        error = in.LastError();
-        return false;
+// Most files have CR LF line ends already: when the file's start shows no other, the
+// system copies it unchanged (far faster than through our buffers), and the copy is
+// scanned for its index. False when the start shows another line end, the copy failed
+// or the copy holds another line end; `copied` when the file at `to` is a new one.
+bool CopyBySystem(NativeFile& in, ByteBuffer& buf, const std::string& from, const std::string& to,
+                  LineScanner& scan, bool& copied) {
+    const int64_t got = in.ReadAt(0, buf.data(), std::min(buf.size(), size_t(64) << 10));
+    CrLfCheck start;
+    if (got <= 0 || !start.Block(buf.data(), static_cast<size_t>(got))) return false;
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    // The copy takes the place of the empty file that reserved its name (made anew rather
+    // than truncated, which would make the file system flush it at close).
+    copied = RemoveFile(to);
+    if (copied)
+        fs::copy_file(fs::path(from), fs::path(to), fs::copy_options::none, ec);
+    else
+        ec = std::make_error_code(std::errc::io_error);
+    // The copy is ours to rewrite, whatever the permissions of the user's file.
+    if (!ec)
+        fs::permissions(fs::path(to), fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::add,
+                        ec);
+    return !ec && ScanSystemCopy(to, scan);
+}
+
+// A block of `n` bytes with each line end made CR LF, into `fixed`. `prevCr` tells that
+// the block before ended with a CR (written alone); a CR that ends this block is written
+// alone and waits for the next block's first byte.
+void NormaliseBlock(const char* b, size_t n, bool prevCr, std::string& fixed) {
+    fixed.clear();
+    size_t i = 0;
+    if (prevCr) {
+        fixed.push_back('\n');
+        if (b[0] == '\n') i = 1;
     }
-    ByteBuffer buf(4 * TextStream::BufferSize);
-    bool copied = false;
-    if (scan) {
-        // Most files have CR LF line ends already: when the file's start shows no other,
-        // the system copies it unchanged (far faster than through our buffers), and the
-        // copy is scanned for its index. Otherwise it is copied again, normalised.
-        const int64_t got = in.ReadAt(0, buf.data(), std::min(buf.size(), size_t(64) << 10));
-        CrLfCheck start;
-        if (got > 0 && start.Block(buf.data(), static_cast<size_t>(got))) {
-            namespace fs = std::filesystem;
-            std::error_code ec;
-            // The copy takes the place of the empty file that reserved its name (made
-            // anew rather than truncated, which would make the file system flush it at close).
-            copied = RemoveFile(to);
-            if (copied)
-                fs::copy_file(fs::path(from), fs::path(to), fs::copy_options::none, ec);
-            else
-                ec = std::make_error_code(std::errc::io_error);
-            // The copy is ours to rewrite, whatever the permissions of the user's file.
-            if (!ec)
-                fs::permissions(fs::path(to), fs::perms::owner_read | fs::perms::owner_write,
-                                fs::perm_options::add, ec);
-            if (!ec && ScanSystemCopy(to, *scan)) return true;
+    // Spans between line ends are copied whole.
+    auto find = [&](char c, size_t from) {
+        const void* p = from < n ? std::memchr(b + from, c, n - from) : nullptr;
+        return p ? static_cast<size_t>(static_cast<const char*>(p) - b) : n;
+    };
+    size_t nextLf = find('\n', i), nextCr = find('\r', i);
+    while (i < n) {
+        size_t e = std::min(nextLf, nextCr);
+        fixed.append(b + i, e - i);
+        if (e == n) break;
+        if (b[e] == '\r') {
+            fixed.push_back('\r');
+            if (e + 1 < n) {
+                fixed.push_back('\n');
+                if (b[e + 1] == '\n') ++e;
+            }
+        } else {
+            fixed.append("\r\n");
         }
-        DropSpeculation();
-        scan = nullptr;
+        i = e + 1;
+        if (nextLf < i) nextLf = find('\n', i);
+        if (nextCr < i) nextCr = find('\r', i);
     }
-    // Written into an empty file: one made anew after a system copy.
-    if (copied) RemoveFileLater(to);
+}
+
+// Copies the file into an empty file `to` through our buffers, each line end made CR LF;
+// false with the system's reason in `error`.
+bool CopyWithCrLf(NativeFile& in, ByteBuffer& buf, const std::string& to, std::string& error) {
     auto out = TextStream::Open(to, TextStream::Mode::OpenOrCreate, &error);
     if (!out) return false;
     std::string fixed;
@@ -332,44 +350,13 @@ bool WorkStore::CopyNormalised(const std::string& from, const std::string& to, L
         pos += got;
         const char* b = buf.data();
         const size_t n = static_cast<size_t>(got);
-        const bool endsCr = b[n - 1] == '\r';
         if (CrLfCheck(prevCr).Block(b, n)) {
             out->Write(std::string_view(b, n));
         } else {
-            fixed.clear();
-            size_t i = 0;
-            if (prevCr) {
-                // The CR that ended the previous block was written alone.
-                fixed.push_back('\n');
-                if (b[0] == '\n') i = 1;
-            }
-            // Spans between line ends are copied whole; each line end becomes CR LF (a CR
-            // that ends the block waits for the next block's first byte).
-            auto find = [&](char c, size_t from) {
-                const void* p = from < n ? std::memchr(b + from, c, n - from) : nullptr;
-                return p ? static_cast<size_t>(static_cast<const char*>(p) - b) : n;
-            };
-            size_t nextLf = find('\n', i), nextCr = find('\r', i);
-            while (i < n) {
-                size_t e = std::min(nextLf, nextCr);
-                fixed.append(b + i, e - i);
-                if (e == n) break;
-                if (b[e] == '\r') {
-                    fixed.push_back('\r');
-                    if (e + 1 < n) {
-                        fixed.push_back('\n');
-                        if (b[e + 1] == '\n') ++e;
-                    }
-                } else {
-                    fixed.append("\r\n");
-                }
-                i = e + 1;
-                if (nextLf < i) nextLf = find('\n', i);
-                if (nextCr < i) nextCr = find('\r', i);
-            }
+            NormaliseBlock(b, n, prevCr, fixed);
             out->Write(fixed);
         }
-        prevCr = endsCr;
+        prevCr = b[n - 1] == '\r';
     }
     if (prevCr) out->Write("\n");
     if (out->Close()) return true;
@@ -377,11 +364,45 @@ bool WorkStore::CopyNormalised(const std::string& from, const std::string& to, L
     return false;
 }
 
+} // namespace
+
+// Copies a user's file, turning lone LF and lone CR line ends into CR LF. With a scanner,
+// a copy with CR LF line ends throughout is also scanned for its index; without one, or
+// when the line ends change, the speculation is dropped.
+bool WorkStore::CopyNormalised(const std::string& from, const std::string& to, LineScanner* scan,
+                               std::string& error) {
+    NativeFile in;
+    if (!in.Open(from, NativeFile::Mode::Read)) {
+        error = in.LastError();
+        return false;
+    }
+    ByteBuffer buf(4 * TextStream::BufferSize);
+    bool copied = false;
+    if (scan) {
+        if (CopyBySystem(in, buf, from, to, *scan, copied)) return true;
+        DropSpeculation();
+    }
+    // Written into an empty file: one made anew after a system copy.
+    if (copied) RemoveFileLater(to);
+    return CopyWithCrLf(in, buf, to, error);
+}
+
 int WorkStore::CheckTextAndDelimiter(UiOwner owner, TextStream& stream, const std::string& path, int scanOnly,
                                      int keepCurrent, int& hasTab, std::string& delimiter) {
-    AppState& app = App();
     gaijiWindowEnd_ = 0;
     hasTab = 0;
+    bool lineEnd = false;
+    if (!CheckTextWindow(owner, stream, path, hasTab, lineEnd)) return 0;
+    if (scanOnly == 1) return 1;
+    if (!lineEnd) {
+        MessageBoxById(owner, "", 30006, mb::Ok | mb::IconError);
+        return 0;
+    }
+    return ChooseDelimiter(owner, stream, keepCurrent, hasTab, delimiter);
+}
+
+int WorkStore::CheckTextWindow(UiOwner owner, TextStream& stream, const std::string& path, int& hasTab,
+                               bool& lineEnd) {
     // The window is the first 30,002 characters, a CR LF pair counting as one; read
     // enough raw bytes for it and for a trail byte just after it.
     std::vector<char> raw(2 * CheckWindowChars + 2);
@@ -396,7 +417,6 @@ int WorkStore::CheckTextAndDelimiter(UiOwner owner, TextStream& stream, const st
             windowEnd += 1;
     }
 
-    bool lineEnd = false;
     bool asked = false, replace = false, replaced = false;
     for (size_t i = 0; i < windowEnd;) {
         unsigned char c = static_cast<unsigned char>(raw[i]);
@@ -407,11 +427,11 @@ int WorkStore::CheckTextAndDelimiter(UiOwner owner, TextStream& stream, const st
         } else if (c < 0x20) {
             MessageBoxById(owner, path + "\n", 30033, mb::Ok | mb::IconError);
             return 0;
-        } else if (c >= 0xF0 && c <= 0xF9) {
+        } else if (store::IsUserDefinedLead(c)) {
             // User-defined character: asked about once; replaced whole or not at all.
             // A lead byte without a proper trail byte (a line end, say) is no character:
             // overwriting it would merge lines, so it stays.
-            const bool whole = i + 1 < got && store::IsTrailByte(static_cast<unsigned char>(raw[i + 1]));
+            const bool whole = store::IsUserDefinedAt(std::string_view(raw.data(), got), i);
             if (!asked) {
                 asked = true;
                 std::string ch = Cp932ToUtf8(std::string_view(raw.data() + i, whole ? 2 : 1));
@@ -420,8 +440,7 @@ int WorkStore::CheckTextAndDelimiter(UiOwner owner, TextStream& stream, const st
                 replace = r == mb::IdYes;
             }
             if (replace && whole) {
-                raw[i] = static_cast<char>(0x81); // full-width blank
-                raw[i + 1] = static_cast<char>(0x40);
+                store::PutFullWidthBlank(raw.data() + i);
                 replaced = true;
             }
             i += 2;
@@ -443,11 +462,12 @@ int WorkStore::CheckTextAndDelimiter(UiOwner owner, TextStream& stream, const st
         }
         stream.Seek(0);
     }
-    if (scanOnly == 1) return 1;
-    if (!lineEnd) {
-        MessageBoxById(owner, "", 30006, mb::Ok | mb::IconError);
-        return 0;
-    }
+    return 1;
+}
+
+int WorkStore::ChooseDelimiter(UiOwner owner, TextStream& stream, int keepCurrent, int hasTab,
+                               std::string& delimiter) {
+    AppState& app = App();
     const std::string& current = app.FieldDelimiter;
     if (!hasTab) {
         delimiter = (keepCurrent == 1 && current != ",") ? current : ",";

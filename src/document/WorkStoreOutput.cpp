@@ -41,10 +41,6 @@ bool CopyFileBytes(const std::string& from, const std::string& to) {
     return out.Commit(true);
 }
 
-bool EndsWith(const std::string& s, const std::string& tail) {
-    return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
-}
-
 } // namespace
 
 std::string MakeBackupPath(const std::string& path) {
@@ -84,14 +80,12 @@ int WorkStore::BeginOutput(UiOwner owner) {
     }
     if (!OutputFile) {
         store::ShowWorkWriteFailure(owner, error);
-        store::DeleteWorkFile(OutputPath);
-        OutputPath.clear();
+        store::ForgetWorkFile(OutputPath);
         return 0;
     }
     // The output is indexed as the engine writes it, with the data's delimiter; without
     // an index file of its own the commit indexes the output after it.
-    const std::string& d = App().FieldDelimiter;
-    outputIndex_ = store::MakePendingIndex(d.empty() ? ',' : d[0], false);
+    outputIndex_ = store::MakePendingIndex(store::DelimiterByte(), false);
     if (outputIndex_) OutputFile->WatchWrites(outputIndex_->Scan.get());
     return 1;
 }
@@ -102,9 +96,7 @@ void WorkStore::DropOutput() {
     outputIndex_.reset();
     // The output goes whole, with whatever room it took (a full disk stays full
     // otherwise), even where it was written over the spare.
-    const std::string gone = std::move(OutputPath);
-    OutputPath.clear();
-    if (!HeldByStore(gone)) store::DeleteWorkFile(gone);
+    DropUnlessHeld(OutputPath);
 }
 
 int WorkStore::CommitOutput(UiOwner owner, int redetect) {
@@ -320,7 +312,7 @@ int WorkStore::SaveStreamTo(UiOwner owner, TextStream* data, const std::string& 
 
 int WorkStore::SaveBeforeClose(UiOwner owner, TextStream* data, const std::string& delimiter) {
     AppState& app = App();
-    if (!EndsWith(DocumentPath, std::string(DefaultNewFileName)))
+    if (!DocumentPath.ends_with(DefaultNewFileName))
         return SaveStreamTo(owner, data, delimiter, DocumentPath, 0);
     std::string chosen = app.GetUi().ChooseSaveFile(owner, "保存するファイルを指定",
                                                     ParseFileFilter(DefaultFileFilter()), "", "");
@@ -331,7 +323,7 @@ int WorkStore::SaveBeforeClose(UiOwner owner, TextStream* data, const std::strin
 }
 
 int WorkStore::CloseWithPrompt(UiOwner owner, int keepOpen) {
-    const bool untitled = EndsWith(DocumentPath, std::string(DefaultNewFileName));
+    const bool untitled = DocumentPath.ends_with(DefaultNewFileName);
     // Cancel, or a save that did not happen, keeps everything as it is.
     auto ask = [&](TextStream* data, const std::string& delimiter) {
         const int r = MessageBoxById(owner, "", untitled ? 30100 : 30002, mb::YesNoCancel | mb::IconQuestion);
@@ -356,10 +348,8 @@ int WorkStore::CloseWithPrompt(UiOwner owner, int keepOpen) {
     CloseDataFiles();
     UndoAvailable = 0;
     RedoAvailable = 0;
-    store::DeleteWorkFile(WorkingPath);
-    store::DeleteWorkFile(IndexPath);
-    WorkingPath.clear();
-    IndexPath.clear();
+    store::ForgetWorkFile(WorkingPath);
+    store::ForgetWorkFile(IndexPath);
     DiscardSlotFiles(true, true);
     DropSpareFile();
     ResetCounts();
