@@ -299,11 +299,24 @@ private:
     std::string ShortDataReason(int64_t fileEnd, int64_t end);
     int RefuseOpen(bool deleteCopy);
     int RefuseWrite(UiOwner owner, bool deleteCopy);
-    bool EnsureFinalLineEnd(TextStream& stream);
+    // Steps of OpenWorkingFile: each gives 1, or 0 after the open was refused (RefuseOpen).
+    // The delimiter: `given`, else the text check's decision, the TABs rewritten as it
+    // says (`tabsBecameDelimiters` when they became the delimiter).
+    int SettleDelimiter(UiOwner owner, const std::string& path, const std::string& given, bool ownCopy,
+                        bool& tabsBecameDelimiters);
+    // The index made while the copy was written where it is what indexing would build,
+    // else one built anew.
+    int IndexOpenedData(UiOwner owner, bool ownCopy, bool tabsBecameDelimiters);
+    // Steps of CheckTextAndDelimiter: the check of the window's text (control characters,
+    // user-defined characters; the TABs and line ends it holds), then the delimiter's
+    // decision. 1 accepted, 0 refused (message shown).
+    int CheckTextWindow(UiOwner owner, TextStream& stream, const std::string& path, int& hasTab,
+                        bool& lineEnd);
+    int ChooseDelimiter(UiOwner owner, TextStream& stream, int keepCurrent, int hasTab,
+                        std::string& delimiter);
     // False with the system's reason in `error` when the copy could not be made.
     bool CopyNormalised(const std::string& from, const std::string& to, LineScanner* scan,
                         std::string& error);
-    bool ScanSystemCopy(const std::string& copy, LineScanner& scan);
     int ApplyScan(UiOwner owner, const LineScanner& scan, bool written);
     // The message of a scan that refused the data (a record over the limits, beyond what
     // the index holds); false when it did not.
@@ -315,6 +328,8 @@ private:
     // of a slot), kept as the spare file that the next output overwrites.
     void DiscardFile(const std::string& path, bool reusable = false);
     void DropSpareFile();
+    // Clears a role's file name and deletes the file unless another role holds it.
+    void DropUnlessHeld(std::string& path);
     // True when one of the store's roles holds the file: the working copy, its index, a
     // slot's data or index, the running output, the spare, or an index being made.
     bool HeldByStore(const std::string& path) const;

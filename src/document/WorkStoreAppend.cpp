@@ -71,20 +71,11 @@ int WorkStore::AppendLines(UiOwner owner, TextStream& target, const std::string&
         delimiter = app.FieldDelimiter;
     }
     app.FieldDelimiter = delimiter;
-    const char d = delimiter.empty() ? ',' : delimiter[0];
+    const char d = store::DelimiterByte(delimiter);
 
     auto convert = [&](std::string& line, int64_t lineStart) {
-        if (gaijiEnd > 0 && lineStart < gaijiEnd) {
-            for (size_t i = 0; i < line.size() && lineStart + static_cast<int64_t>(i) < gaijiEnd;) {
-                unsigned char c = static_cast<unsigned char>(line[i]);
-                if (c >= 0xF0 && c <= 0xF9 && i + 1 < line.size() &&
-                    store::IsTrailByte(static_cast<unsigned char>(line[i + 1]))) {
-                    line[i] = static_cast<char>(0x81); // full-width blank
-                    line[i + 1] = static_cast<char>(0x40);
-                }
-                i += IsLeadByte(c) ? 2 : 1;
-            }
-        }
+        if (gaijiEnd > 0 && lineStart < gaijiEnd)
+            store::BlankUserDefined(line.data(), line.size(), static_cast<size_t>(gaijiEnd - lineStart));
         if (blankTabs)
             store::ReplaceByte(line, '\t', ' ');
         else if (hasTab == 1)
@@ -259,10 +250,9 @@ int WorkStore::AppendTransaction::AppendFile(const std::string& path, int firstR
     // Data without a line end at their end get one before the file (the working copy has
     // one after every open; this keeps an append from joining two records).
     const int64_t size = wf.Size();
-    char last = '\n';
-    if (size > 0 && (!wf.Seek(size - 1) || wf.Read(&last, 1) != 1)) last = '\n';
-    std::string prefix(last == '\r' ? 1 : last == '\n' ? 0 : 2, '\n');
-    if (prefix.size() == 2) prefix[0] = '\r';
+    std::string_view missing;
+    if (!store::MissingLineEnd(wf, size, missing)) missing = {};
+    std::string prefix(missing);
     if (!nameLine.empty()) prefix.append("\r\n").append(DataTextOfPath(nameLine)).append("\r\n");
     wf.Seek(size);
     return store_.AppendLines(owner_, wf, path, firstRecord, prefix);
@@ -398,12 +388,13 @@ int WorkStore::ApplyCommaRep(std::unique_ptr<TextStream>& stream) {
     if (!stream) return 0;
     const std::string path = MakeTempFileName();
     if (path.empty()) return 0;
-    auto out = TextStream::Open(path, TextStream::Mode::OpenOrCreate);
-    if (!out) {
+    auto fail = [&] {
         MessageBoxById(MainWindow(), "一時", 30003, mb::Ok | mb::IconError);
         store::DeleteWorkFile(path);
         return 0;
-    }
+    };
+    auto out = TextStream::Open(path, TextStream::Mode::OpenOrCreate);
+    if (!out) return fail();
     stream->Seek(0);
     std::string line;
     while (stream->ReadLine(line)) out->WriteLine(CommaRepLine(line));
@@ -411,11 +402,7 @@ int WorkStore::ApplyCommaRep(std::unique_ptr<TextStream>& stream) {
     out.reset();
     stream.reset();
     if (written) stream = TextStream::Open(path, TextStream::Mode::ReadWrite);
-    if (!stream) {
-        MessageBoxById(MainWindow(), "一時", 30003, mb::Ok | mb::IconError);
-        store::DeleteWorkFile(path);
-        return 0;
-    }
+    if (!stream) return fail();
     WorkingPath = path;
     return 1;
 }

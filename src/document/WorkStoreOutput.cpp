@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <climits>
 #include <system_error>
+#include <utility>
 
 #include "common/AppState.h"
 #include "common/FileDialogs.h"
@@ -38,10 +39,6 @@ bool CopyFileBytes(const std::string& from, const std::string& to) {
         pos += got;
     }
     return out.Commit(true);
-}
-
-bool EndsWith(const std::string& s, const std::string& tail) {
-    return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
 }
 
 } // namespace
@@ -83,14 +80,12 @@ int WorkStore::BeginOutput(UiOwner owner) {
     }
     if (!OutputFile) {
         store::ShowWorkWriteFailure(owner, error);
-        store::DeleteWorkFile(OutputPath);
-        OutputPath.clear();
+        store::ForgetWorkFile(OutputPath);
         return 0;
     }
     // The output is indexed as the engine writes it, with the data's delimiter; without
     // an index file of its own the commit indexes the output after it.
-    const std::string& d = App().FieldDelimiter;
-    outputIndex_ = store::MakePendingIndex(d.empty() ? ',' : d[0], false);
+    outputIndex_ = store::MakePendingIndex(store::DelimiterByte(), false);
     if (outputIndex_) OutputFile->WatchWrites(outputIndex_->Scan.get());
     return 1;
 }
@@ -101,9 +96,7 @@ void WorkStore::DropOutput() {
     outputIndex_.reset();
     // The output goes whole, with whatever room it took (a full disk stays full
     // otherwise), even where it was written over the spare.
-    const std::string gone = std::move(OutputPath);
-    OutputPath.clear();
-    if (!HeldByStore(gone)) store::DeleteWorkFile(gone);
+    DropUnlessHeld(OutputPath);
 }
 
 int WorkStore::CommitOutput(UiOwner owner, int redetect) {
@@ -138,28 +131,57 @@ int WorkStore::CommitOutput(UiOwner owner, int redetect) {
     return opened;
 }
 
+namespace {
+
+// One of the two levels, the undo level or the redo level: the data and index it holds,
+// the view's top and the delimiter the data are read with.
+struct Level {
+    int& Available;
+    std::string& DataPath;
+    std::string& IndexPath;
+    int64_t& TopOffset;
+    int& TopRecord;
+    std::string& Delimiter;
+};
+
+Level UndoLevel(WorkStore& s) {
+    return {s.UndoAvailable, s.UndoWorkingPath, s.UndoIndexPath,
+            s.UndoTopOffset, s.UndoTopRecord,   s.UndoDelimiter};
+}
+
+Level RedoLevel(WorkStore& s) {
+    return {s.RedoAvailable, s.RedoWorkingPath, s.RedoIndexPath,
+            s.RedoTopOffset, s.RedoTopRecord,   s.RedoDelimiter};
+}
+
+// The level keeps the data shown now: their files, the view's top and the delimiter.
+void KeepShownData(const WorkStore& s, const Level& level) {
+    level.DataPath = s.WorkingPath;
+    level.IndexPath = s.IndexPath;
+    level.TopOffset = s.TopRecordOffset;
+    level.TopRecord = s.TopRecord;
+    level.Delimiter = App().FieldDelimiter;
+}
+
+} // namespace
+
 void WorkStore::DiscardSlotFiles(bool undo, bool redo) {
     // The data files that drop out are kept, the newest as the spare; the indexes go.
-    auto drop = [this](std::string& data, std::string& index) {
-        const std::string gone = std::move(data), goneIndex = std::move(index);
-        data.clear();
-        index.clear();
+    auto drop = [this](const Level& level) {
+        const std::string gone = std::exchange(level.DataPath, {});
+        const std::string goneIndex = std::exchange(level.IndexPath, {});
         DiscardFile(gone, true);
         DiscardFile(goneIndex);
     };
-    if (undo) drop(UndoWorkingPath, UndoIndexPath);
-    if (redo) drop(RedoWorkingPath, RedoIndexPath);
+    if (undo) drop(UndoLevel(*this));
+    if (redo) drop(RedoLevel(*this));
 }
 
 void WorkStore::SaveUndoState() {
     // The data that drop out of the slots are never offered again.
     DiscardSlotFiles(true, true);
-    UndoWorkingPath = WorkingPath;
-    UndoIndexPath = IndexPath;
+    KeepShownData(*this, UndoLevel(*this));
     WorkingPath = OutputPath;
-    UndoTopOffset = TopRecordOffset;
-    UndoTopRecord = TopRecord;
-    UndoDelimiter = App().FieldDelimiter;
     UndoAvailable = 1;
     RedoAvailable = 0;
 }
@@ -171,43 +193,19 @@ void WorkStore::ChangedInPlace() {
 }
 
 void WorkStore::UndoRedo(UiOwner owner, int isUndo) {
-    if (isUndo == 1 ? UndoAvailable != 1 : RedoAvailable != 1) return;
-    AppState& app = App();
+    // An undo takes the data of the undo level and leaves those shown in the redo level;
+    // a redo the other way round.
+    const Level from = isUndo == 1 ? UndoLevel(*this) : RedoLevel(*this);
+    const Level to = isUndo == 1 ? RedoLevel(*this) : UndoLevel(*this);
+    if (from.Available != 1) return;
     if (OutputFile) DropOutput();
     CloseDataFiles();
-    const int64_t shownOffset = TopRecordOffset;
-    const int shownRecord = TopRecord;
-    const std::string shownDelimiter = app.FieldDelimiter;
-    int64_t backOffset = 0;
-    int backRecord = 0;
-    std::string backDelimiter;
-    if (isUndo == 1) {
-        RedoWorkingPath = WorkingPath;
-        RedoIndexPath = IndexPath;
-        WorkingPath = UndoWorkingPath;
-        IndexPath = UndoIndexPath;
-        UndoWorkingPath.clear();
-        UndoIndexPath.clear();
-        backOffset = UndoTopOffset;
-        backRecord = UndoTopRecord;
-        backDelimiter = UndoDelimiter;
-        RedoTopOffset = shownOffset;
-        RedoTopRecord = shownRecord;
-        RedoDelimiter = shownDelimiter;
-    } else {
-        UndoWorkingPath = WorkingPath;
-        UndoIndexPath = IndexPath;
-        WorkingPath = RedoWorkingPath;
-        IndexPath = RedoIndexPath;
-        RedoWorkingPath.clear();
-        RedoIndexPath.clear();
-        backOffset = RedoTopOffset;
-        backRecord = RedoTopRecord;
-        backDelimiter = RedoDelimiter;
-        UndoTopOffset = shownOffset;
-        UndoTopRecord = shownRecord;
-        UndoDelimiter = shownDelimiter;
-    }
+    const int64_t backOffset = from.TopOffset;
+    const int backRecord = from.TopRecord;
+    const std::string backDelimiter = from.Delimiter;
+    KeepShownData(*this, to);
+    WorkingPath = std::exchange(from.DataPath, {});
+    IndexPath = std::exchange(from.IndexPath, {});
     if (MultiSplitMode != 0) {
         MultiSplitMode = 0;
         store::ClearStatusInfo();
@@ -226,8 +224,8 @@ void WorkStore::UndoRedo(UiOwner owner, int isUndo) {
         }
         RedrawGrid();
     }
-    UndoAvailable = isUndo == 1 ? 0 : 1;
-    RedoAvailable = isUndo == 1 ? 1 : 0;
+    from.Available = 0;
+    to.Available = 1;
     TrimSpare();
     UpdateStatusPanes();
 }
@@ -314,7 +312,7 @@ int WorkStore::SaveStreamTo(UiOwner owner, TextStream* data, const std::string& 
 
 int WorkStore::SaveBeforeClose(UiOwner owner, TextStream* data, const std::string& delimiter) {
     AppState& app = App();
-    if (!EndsWith(DocumentPath, std::string(DefaultNewFileName)))
+    if (!DocumentPath.ends_with(DefaultNewFileName))
         return SaveStreamTo(owner, data, delimiter, DocumentPath, 0);
     std::string chosen = app.GetUi().ChooseSaveFile(owner, "保存するファイルを指定",
                                                     ParseFileFilter(DefaultFileFilter()), "", "");
@@ -325,7 +323,7 @@ int WorkStore::SaveBeforeClose(UiOwner owner, TextStream* data, const std::strin
 }
 
 int WorkStore::CloseWithPrompt(UiOwner owner, int keepOpen) {
-    const bool untitled = EndsWith(DocumentPath, std::string(DefaultNewFileName));
+    const bool untitled = DocumentPath.ends_with(DefaultNewFileName);
     // Cancel, or a save that did not happen, keeps everything as it is.
     auto ask = [&](TextStream* data, const std::string& delimiter) {
         const int r = MessageBoxById(owner, "", untitled ? 30100 : 30002, mb::YesNoCancel | mb::IconQuestion);
@@ -340,10 +338,9 @@ int WorkStore::CloseWithPrompt(UiOwner owner, int keepOpen) {
         // not yet saved, in a slot (the one an undo, or else a redo, would bring back):
         // asked about as loaded data are. Yes saves them from the slot's file, which stays
         // where it is.
-        const bool undo = UndoAvailable == 1;
-        std::unique_ptr<TextStream> slot =
-            TextStream::Open(undo ? UndoWorkingPath : RedoWorkingPath, TextStream::Mode::Read);
-        if (!ask(slot.get(), undo ? UndoDelimiter : RedoDelimiter)) return 0;
+        const Level kept = UndoAvailable == 1 ? UndoLevel(*this) : RedoLevel(*this);
+        std::unique_ptr<TextStream> slot = TextStream::Open(kept.DataPath, TextStream::Mode::Read);
+        if (!ask(slot.get(), kept.Delimiter)) return 0;
     }
     if (keepOpen == 1) return 1;
 
@@ -351,10 +348,8 @@ int WorkStore::CloseWithPrompt(UiOwner owner, int keepOpen) {
     CloseDataFiles();
     UndoAvailable = 0;
     RedoAvailable = 0;
-    store::DeleteWorkFile(WorkingPath);
-    store::DeleteWorkFile(IndexPath);
-    WorkingPath.clear();
-    IndexPath.clear();
+    store::ForgetWorkFile(WorkingPath);
+    store::ForgetWorkFile(IndexPath);
     DiscardSlotFiles(true, true);
     DropSpareFile();
     ResetCounts();

@@ -4,6 +4,7 @@
 
 #include "document/DelimiterConvert.h"
 #include "document/StoreFixture.h"
+#include "document/StoreText.h"
 #include "office/BatchOpen.h"
 #include "office/XlsSub.h"
 #include "support/FileFaults.h"
@@ -246,6 +247,31 @@ TEST_F(AppendTest, UserDefinedCharactersOfAnAppendedFileAreReplacedInTheCopy) {
     ASSERT_EQ(Join({"g.csv"}), 1);
     EXPECT_EQ(Records(), (std::vector<std::string>{"a", J(u8"　") + "x"}));
     EXPECT_EQ(ReadAll(UserPath("g.csv")), "\xF0\x40x\r\n");
+}
+
+// The blank that the open's window and an appended file's lines share: characters are
+// read from the start, so a trail byte of the lead range is never taken for a lead byte.
+TEST(UserDefinedBlank, OnlyWholeCharactersThatStartBeforeTheLimit) {
+    const std::string blank = "\x81\x40";
+    struct Case {
+        const char* name;
+        std::string bytes;
+        size_t limit;
+        std::string after;
+    } cases[] = {
+        {"whole", "\xF0\x40x", 3, blank + "x"},
+        {"last lead of the range", "a\xF9\xFC", 3, "a" + blank},
+        {"trail byte 0xF0 after a lead", "\x81\xF0\x40", 3, "\x81\xF0\x40"},
+        {"starts at the limit", "a\xF0\x40", 1, "a\xF0\x40"},
+        {"starts before the limit, ends after", "a\xF0\x40", 2, "a" + blank},
+        {"no trail byte", "\xF0\x20\xF1", 3, "\xF0\x20\xF1"},
+    };
+    for (Case& c : cases) {
+        std::string s = c.bytes;
+        const bool changed = store::BlankUserDefined(s.data(), s.size(), c.limit);
+        EXPECT_EQ(changed, s != c.bytes) << c.name;
+        EXPECT_EQ(s, c.after) << c.name;
+    }
 }
 
 TEST_F(AppendTest, AppendInsideTheOutputProtocolCanBeUndone) {
