@@ -13,6 +13,7 @@
 #include "office/WorkbookCells.h"
 #include "office/WorkbookParts.h"
 #include "platform/Ascii.h"
+#include "platform/CompoundFile.h"
 #include "platform/FileKind.h"
 #include "platform/MimePage.h"
 #include "platform/PackageMap.h"
