@@ -1,9 +1,10 @@
 // The check of a workbook someone else wrote, before the office suite reads it: what the
 // file is comes from its bytes (FileKind), and each kind is read as the suite will read
-// it. A package that does not read as it records itself, or XML that is broken, nests
-// without bound or declares a DTD, is refused (the suite would read such a part as empty
-// data, or read what an entity points at); the suite reads the copy the check wrote
-// (WorkbookCopy.h). The zip64 forms (parts and packages past 4 GiB) read as the plain ones.
+// it, by the one table of kinds (`Policy` in WorkbookCheck.cpp). A package that does not
+// read as it records itself, or XML that is broken, nests without bound or declares a
+// DTD, is refused (the suite would read such a part as empty data, or read what an entity
+// points at); the suite reads the copy the check wrote (WorkbookCopy.h). The zip64 forms
+// (parts and packages past 4 GiB) read as the plain ones.
 #pragma once
 
 #include <atomic>
@@ -47,33 +48,9 @@ struct WorkbookCheck {
 };
 
 // Checks a workbook someone else wrote before the suite reads it, knowing what it is by
-// its bytes (Kind), and writes the copy the suite is to read (Copy):
-//  - a zip package: the package's map, its relationships (targets resolved as the suite
-//    resolves them), the workbook and its relationships, then the shared strings, the
-//    styles and every sheet the workbook lists, whatever type the map gives them: each
-//    unpacks to its recorded size and CRC and is well-formed XML that nests at most 256
-//    deep and declares no DTD; a target that names no part, a part encrypted, packed in a
-//    method not read or in an encoding that cannot be read is refused, naming the part.
-//    The copy (".xlsx") is a package of those parts alone, under names of our own, with a
-//    map and relationships written anew; other parts (drawings, comments, media, macros)
-//    are neither read nor copied. The workbook's request to recalculate on load and its
-//    formulas' stored results are kept (Recalculate, Stored);
-//  - a compound file (".xls"): its header, sector tables, directory and workbook stream
-//    read as sound (CompoundFault), from the copy;
-//  - one XML document (".xml"): the XML of 2003, a Workbook root in its namespace, with
-//    its formulas' stored results (Stored);
-//  - an HTML document (".html"), its DOCTYPE no DTD, in the set a meta element names where
-//    it decodes in it, else in the one its bytes prove: its copy (".csv") is the program's
-//    reading of its tables as a spreadsheet places them (PageTables), a UTF-8 text of
-//    comma-separated fields (Charset Utf8, Separator ','); a page whose set is not decided
-//    is refused naming the candidates, one past the sheet's size naming the limit. A
-//    single-file web page (MIME) is read so from its first text/html part (Kind Html), or
-//    refused (MimePageUnread);
-//  - a text in the character set its bytes prove (TextDecision), with its Separator:
-//    its copy (".csv") is the text decoded into UTF-8; a text whose set
-//    is not decided is refused naming the candidates;
-//  - an empty file, or any other: refused.
-// Any other single document's copy is its bytes as they were read. A file that cannot be opened
+// its bytes (Kind), and writes the copy the suite is to read (Copy). Which files are
+// taken, how each is checked and what the suite then reads is one table, `Policy` in
+// WorkbookCheck.cpp; an empty file, or any other, is refused. A file that cannot be opened
 // is sound here, without a copy: the suite's run reports it. Ends early, not sound and
 // without a reason, once `stopped` says so (asked between blocks, and while the package's
 // directory is looked for); `done`, when given, follows the bytes of the file read so far.

@@ -1,10 +1,12 @@
-// Fuzz target of what a file is by its bytes (platform/FileKind): the kind of its head and
-// the compound-file check of the input as a file. Nothing may crash, leak or read outside
-// the file. (A text's reading has its own target, TextDecodeFuzz.)
+// Fuzz target of what a file is by its bytes: the kind of its head (platform/FileKind)
+// and the compound-file check of the input as a file (platform/CompoundFile). Nothing may
+// crash, leak or read outside the file. (A text's reading has its own target,
+// TextDecodeFuzz.)
 #include <cstdint>
 #include <string>
 
 #include "FuzzSupport.h"
+#include "platform/CompoundFile.h"
 #include "platform/FileKind.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

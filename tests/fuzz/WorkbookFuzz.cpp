@@ -13,6 +13,7 @@
 #include "office/WorkbookProof.h"
 #include "platform/Cp932.h"
 #include "platform/TextDecode.h"
+#include "platform/Utf8.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string path = (fuzz::Root("dv-fuzz-workbook-") / "book.xlsx").string();

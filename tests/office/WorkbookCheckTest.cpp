@@ -13,6 +13,7 @@
 #include "office/TestPackage.h"
 #include "office/WorkbookCheck.h"
 #include "office/WorkbookParts.h"
+#include "platform/CompoundFile.h"
 #include "platform/ZipPackage.h"
 #include "support/SjisText.h"
 

@@ -1,0 +1,254 @@
+#include "office/PackageCheck.h"
+
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <string_view>
+#include <tuple>
+#include <utility>
+#include <vector>
+
+#include "office/WorkbookCells.h"
+#include "office/WorkbookCheck.h"
+#include "office/WorkbookCopy.h"
+#include "office/WorkbookParts.h"
+#include "platform/Ascii.h"
+#include "platform/PackageMap.h"
+#include "platform/XmlReader.h"
+#include "platform/ZipPackage.h"
+
+namespace dv {
+namespace {
+
+// Reads each part given to it with the handler given for it; stops at the first part
+// that does not unpack as recorded or does not read as sound XML, with the reason.
+class PartParse : public PartReader {
+public:
+    explicit PartParse(const ZipPackage& package) : package_(package) {}
+    std::map<size_t, XmlHandler*> Handlers;
+    void Begin(size_t entry) override {
+        entry_ = entry;
+        reader_ = std::make_unique<XmlReader>(*Handlers.at(entry));
+    }
+    void Feed(const char* p, size_t n) override {
+        if (!reader_->Failed()) reader_->Feed(p, n);
+    }
+    bool End(const PartBlock& end) override {
+        if (!end.HeaderAgrees) return Fail("ローカルヘッダーがディレクトリの記録と一致しません");
+        if (!end.Unpacked) return Fail("記録されたサイズまたは CRC と内容が一致しません");
+        if (!reader_->Finish()) return Fail(reader_->Reason());
+        return true;
+    }
+    std::string Reason;
+
+private:
+    bool Fail(const std::string& why) {
+        Reason = package_.Entries()[entry_].Name + ": " + why;
+        return false;
+    }
+    const ZipPackage& package_;
+    size_t entry_ = 0;
+    std::unique_ptr<XmlReader> reader_;
+};
+
+constexpr std::string_view MainType = "application/vnd.openxmlformats-officedocument.spreadsheetml.";
+
+// Checks the package and writes the copy the suite reads: the parts the data is read
+// from, under names of our own, with a map and relationships written anew that name only
+// them. Parts the data does not need (drawings, comments, media, macros, printer
+// settings, ...) are neither read nor copied.
+class PackageCheck {
+public:
+    PackageCheck(ZipPackage& package, WorkbookCheck& result, const std::function<bool()>& stopped,
+                 std::atomic<int64_t>* done)
+        : package_(package), result_(result), stopped_(stopped), done_(done) {
+        for (size_t i = 0; i < package.Entries().size(); ++i)
+            byName_.emplace(AsciiLower(package.Entries()[i].Name), i);
+    }
+    bool Run();
+
+private:
+    // The entry of a part, or SIZE_MAX.
+    size_t EntryOf(std::string_view name) const {
+        const auto at = byName_.find(AsciiLower(name));
+        return at == byName_.end() ? SIZE_MAX : at->second;
+    }
+    bool Refuse(std::string reason) {
+        result_.Reason = std::move(reason);
+        return false;
+    }
+    // Why the part cannot be read at all, or empty.
+    std::string Unreadable(size_t entry) const {
+        const ZipEntry& z = package_.Entries()[entry];
+        if ((z.Flags & 1) != 0) return z.Name + ": 暗号化されています";
+        if (z.Method != 0 && z.Method != 8)
+            return z.Name + ": 対応していない圧縮方式です（方式 " + std::to_string(z.Method) + "）";
+        return {};
+    }
+    // Reads the parts with their handlers, each copied under its name in `copyNames`
+    // (none when empty).
+    bool Read(const std::vector<std::pair<size_t, XmlHandler*>>& parts,
+              const std::map<size_t, std::string>& copyNames) {
+        PartParse parse(package_);
+        std::vector<size_t> entries;
+        for (const auto& [entry, handler] : parts) {
+            if (std::string why = Unreadable(entry); !why.empty()) return Refuse(why);
+            parse.Handlers[entry] = handler;
+            entries.push_back(entry);
+        }
+        auto begin = [&](size_t entry, ZipPart& part) {
+            const auto name = copyNames.find(entry);
+            if (name == copyNames.end()) return;
+            copy_.Copy(package_.Entries()[entry], name->second, part);
+        };
+        if (!ReadParts(package_, entries, parse, stopped_, done_, begin)) return Refuse(parse.Reason);
+        return parse.Reason.empty() || Refuse(parse.Reason);
+    }
+
+    ZipPackage& package_;
+    WorkbookCheck& result_;
+    const std::function<bool()>& stopped_;
+    std::atomic<int64_t>* done_;
+    std::map<std::string, size_t> byName_;
+    PackageCopy copy_;
+
+    // Whether the suite is to recalculate the workbook, and its formulas' stored results
+    // by sheet, into the result.
+    void KeepStoredResults(const BookCalcHandler& book, std::vector<SheetHandler>& sheets,
+                           const std::vector<size_t>& sheetEntries, std::map<size_t, size_t>& sheetOfEntry,
+                           std::vector<uint32_t> formats, const std::shared_ptr<StoredResults>& stored) {
+        stored->Recalculate = book.FullCalcOnLoad;
+        bool any = false;
+        for (const SheetHandler& sheet : sheets) {
+            stored->Recalculate = stored->Recalculate || sheet.MissingResults;
+            any = any || !sheet.Results.empty();
+        }
+        result_.Recalculate = stored->Recalculate;
+        if (!any) return;
+        stored->NumberFormats = std::move(formats);
+        // A part listed as two sheets gives both its results.
+        std::map<size_t, size_t> firstListed;
+        for (size_t entry : sheetEntries) {
+            const auto [first, added] = firstListed.emplace(entry, stored->Sheets.size());
+            if (added)
+                stored->Sheets.push_back(std::move(sheets[sheetOfEntry[entry]].Results));
+            else
+                stored->Sheets.push_back(stored->Sheets[first->second]);
+        }
+        result_.Stored = stored;
+    }
+};
+
+bool PackageCheck::Run() {
+    const std::string typesName = "[Content_Types].xml", rootRels = "_rels/.rels";
+    const size_t typesEntry = EntryOf(typesName), rootEntry = EntryOf(rootRels);
+    // An OpenDocument spreadsheet (whatever its name) has no map but its type and content.
+    if (typesEntry == SIZE_MAX && EntryOf("mimetype") != SIZE_MAX && EntryOf("content.xml") != SIZE_MAX)
+        return Refuse("OpenDocument のスプレッドシートです");
+    if (typesEntry == SIZE_MAX) return Refuse(typesName + " がありません");
+    if (rootEntry == SIZE_MAX) return Refuse(rootRels + " がありません");
+    ContentTypesHandler types;
+    RelationshipsHandler root("");
+    if (!Read({{typesEntry, &types}, {rootEntry, &root}}, {})) return false;
+
+    // The workbook and its relationships.
+    const Relationship* office = root.FirstOfType("officeDocument");
+    if (!office) return Refuse(package_.Entries()[rootEntry].Name + ": ブックが指定されていません");
+    const size_t bookEntry = EntryOf(office->Target);
+    if (bookEntry == SIZE_MAX)
+        return Refuse(package_.Entries()[rootEntry].Name + ": 指す部品 " + office->Target + " がありません");
+    const std::string bookName = package_.Entries()[bookEntry].Name;
+    // The binary form of the package keeps its workbook and sheets in records, not XML.
+    if (bookName.ends_with(".bin") || types.TypeOf(bookName).find("sheet.binary") != std::string::npos)
+        return Refuse("バイナリ形式のブック（xlsb）です");
+    const std::string bookRelsName = RelationshipsPartOf(bookName);
+    const size_t bookRelsEntry = EntryOf(bookRelsName);
+
+    if (!copy_.Create()) return Refuse(CopyFailed);
+
+    BookCalcHandler book;
+    RelationshipsHandler rels(bookName);
+    std::vector<std::pair<size_t, XmlHandler*>> second{{bookEntry, &book}};
+    if (bookRelsEntry != SIZE_MAX) second.emplace_back(bookRelsEntry, &rels);
+    if (!Read(second, {{bookEntry, "xl/workbook.xml"}})) return false;
+
+    // Each sheet's part, as the relationship of its id names it.
+    const std::string relsShown =
+        bookRelsEntry == SIZE_MAX ? bookRelsName : package_.Entries()[bookRelsEntry].Name;
+    std::vector<size_t> sheetEntries;
+    std::map<size_t, std::string> copyNames;
+    std::string bookType = types.TypeOf(bookName);
+    if (!bookType.ends_with("+xml")) bookType = std::string(MainType) + "sheet.main+xml";
+    copy_.Override("/xl/workbook.xml", bookType);
+    std::set<std::string> written; // ids
+    for (const WorkbookSheet& sheet : book.Sheets) {
+        const Relationship* r = rels.Find(sheet.RelationshipId);
+        if (!r || r->External)
+            return Refuse(bookName + ": シート「" + sheet.Name + "」の関係 " + sheet.RelationshipId + " が " +
+                          relsShown + " にありません");
+        const size_t entry = EntryOf(r->Target);
+        if (entry == SIZE_MAX) return Refuse(relsShown + ": 指す部品 " + r->Target + " がありません");
+        sheetEntries.push_back(entry);
+        if (!copyNames.count(entry)) {
+            const std::string name = "worksheets/sheet" + std::to_string(copyNames.size() + 1) + ".xml";
+            copyNames[entry] = "xl/" + name;
+            std::string type = types.TypeOf(package_.Entries()[entry].Name);
+            if (!type.ends_with("+xml")) type = std::string(MainType) + "worksheet+xml";
+            copy_.Override("/xl/" + name, type);
+        }
+        if (written.insert(r->Id).second) copy_.Relate(r->Id, r->Type, copyNames[entry].substr(3));
+        result_.SheetNames.push_back(sheet.Name);
+    }
+    // The shared strings and the styles, when the workbook has them.
+    size_t stringsEntry = SIZE_MAX, stylesEntry = SIZE_MAX;
+    for (const auto& [kind, name, entry] : {std::tuple{"sharedStrings", "sharedStrings.xml", &stringsEntry},
+                                            std::tuple{"styles", "styles.xml", &stylesEntry}}) {
+        const Relationship* r = rels.FirstOfType(kind);
+        if (!r) continue;
+        *entry = EntryOf(r->Target);
+        if (*entry == SIZE_MAX) return Refuse(relsShown + ": 指す部品 " + r->Target + " がありません");
+        // A part copied already (a sheet's too) is named again, not read twice.
+        if (!copyNames.count(*entry)) {
+            copyNames[*entry] = std::string("xl/") + name;
+            copy_.Override(std::string("/xl/") + name,
+                           std::string(MainType) +
+                               (std::string_view(kind) == "styles" ? "styles+xml" : "sharedStrings+xml"));
+        }
+        if (written.insert(r->Id).second) copy_.Relate(r->Id, r->Type, copyNames[*entry].substr(3));
+    }
+    StringsHandler strings;
+    StylesHandler styles;
+    auto stored = std::make_shared<StoredResults>();
+    FormulaNames names(stored->Functions);
+    std::vector<SheetHandler> sheets;
+    std::map<size_t, size_t> sheetOfEntry; // into sheets
+    for (size_t entry : sheetEntries)
+        if (sheetOfEntry.emplace(entry, sheets.size()).second) sheets.emplace_back(strings.Filled, &names);
+    // The strings first: the sheets' cells are told by them.
+    std::vector<std::pair<size_t, XmlHandler*>> third;
+    if (stringsEntry != SIZE_MAX && !sheetOfEntry.count(stringsEntry))
+        third.emplace_back(stringsEntry, &strings);
+    if (stylesEntry != SIZE_MAX && stylesEntry != stringsEntry && !sheetOfEntry.count(stylesEntry))
+        third.emplace_back(stylesEntry, &styles);
+    for (const auto& [entry, at] : sheetOfEntry) third.emplace_back(entry, &sheets[at]);
+    if (third.size() > 0 && !Read(third, copyNames)) return false;
+    for (size_t entry : sheetEntries) result_.SheetCells.push_back(sheets[sheetOfEntry[entry]].Cells);
+    KeepStoredResults(book, sheets, sheetEntries, sheetOfEntry, std::move(styles.NumberFormats), stored);
+
+    // The map and relationships written anew, naming only what was copied.
+    CheckedCopy copy = copy_.Finish(office->Type);
+    if (!copy) return Refuse(copy.Reason);
+    result_.Copy = std::move(copy.Path);
+    result_.CopyHold = std::move(copy.Hold);
+    return true;
+}
+
+} // namespace
+
+bool CheckPackage(ZipPackage& package, WorkbookCheck& result, const std::function<bool()>& stopped,
+                  std::atomic<int64_t>* done) {
+    return PackageCheck(package, result, stopped, done).Run();
+}
+
+} // namespace dv

@@ -1,0 +1,192 @@
+#include "platform/CompoundFile.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
+#include "platform/Ascii.h"
+
+namespace dv {
+
+namespace {
+
+uint32_t Le32(const unsigned char* p) {
+    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+}
+unsigned Le16(const unsigned char* p) {
+    return unsigned(p[0]) | unsigned(p[1]) << 8;
+}
+
+constexpr uint32_t EndOfChain = 0xFFFFFFFE, MaxSector = 0xFFFFFFFA;
+
+class Compound {
+public:
+    Compound(NativeFile& file, const std::function<bool()>& stopped) : file_(file), stopped_(stopped) {}
+    std::string Fault();
+
+private:
+    bool ReadSector(uint32_t n, unsigned char* out) {
+        const int64_t at = (static_cast<int64_t>(n) + 1) * sector_;
+        return n < sectors_ && file_.ReadFullAt(at, out, sector_) > 0;
+    }
+    // The sectors of the chain from `start` in `table`, at most `most` of them, each below
+    // `limit`; false when one lies outside or the chain loops.
+    static bool Chain(const std::vector<uint32_t>& table, uint32_t start, uint64_t most, uint64_t limit,
+                      std::vector<uint32_t>& out) {
+        out.clear();
+        for (uint32_t s = start; s != EndOfChain && out.size() < most;) {
+            if (s > MaxSector || s >= limit || s >= table.size() || out.size() >= table.size()) return false;
+            out.push_back(s);
+            s = table[s];
+        }
+        return true;
+    }
+    bool Stopped() const { return stopped_ && stopped_(); }
+
+    NativeFile& file_;
+    const std::function<bool()>& stopped_;
+    size_t sector_ = 512;
+    uint64_t sectors_ = 0;
+};
+
+std::string Compound::Fault() {
+    const std::string header = "複合ファイルのヘッダーが正しくありません";
+    const std::string tables = "複合ファイルのセクター表が正しくありません";
+    const std::string directory = "複合ファイルのディレクトリが正しくありません";
+    const std::string cut = "ブックのストリームがファイルの外を指しています（ファイルが切れています）";
+    unsigned char h[512];
+    const int64_t size = file_.Size();
+    if (size < 512 || file_.ReadFullAt(0, h, sizeof h) != static_cast<int64_t>(sizeof h)) return header;
+    const unsigned major = Le16(h + 26), shift = Le16(h + 30);
+    if (Le16(h + 28) != 0xFFFE || !((major == 3 && shift == 9) || (major == 4 && shift == 12)) ||
+        Le16(h + 32) != 6 || Le32(h + 56) != 4096 || (major == 3 && Le32(h + 40) != 0))
+        return header;
+    sector_ = size_t{1} << shift;
+    if (size <= static_cast<int64_t>(sector_)) return header;
+    sectors_ = (static_cast<uint64_t>(size) - sector_ + sector_ - 1) / sector_;
+    const uint32_t fatCount = Le32(h + 44), firstDir = Le32(h + 48), firstMini = Le32(h + 60),
+                   miniCount = Le32(h + 64), firstDifat = Le32(h + 68), difatCount = Le32(h + 72);
+    const size_t perSector = sector_ / 4;
+    if (fatCount == 0 || fatCount > sectors_ || difatCount > sectors_) return tables;
+    // The FAT's sectors: 109 in the header, the rest in the DIFAT's chain.
+    std::vector<uint32_t> fatSectors;
+    for (size_t i = 0; i < 109 && fatSectors.size() < fatCount; ++i)
+        fatSectors.push_back(Le32(h + 76 + 4 * i));
+    std::vector<unsigned char> block(sector_);
+    uint32_t difat = firstDifat;
+    for (uint32_t d = 0; fatSectors.size() < fatCount; ++d) {
+        if (d >= difatCount || !ReadSector(difat, block.data())) return tables;
+        for (size_t i = 0; i + 1 < perSector && fatSectors.size() < fatCount; ++i)
+            fatSectors.push_back(Le32(block.data() + 4 * i));
+        difat = Le32(block.data() + sector_ - 4);
+    }
+    // The FAT, as far as the file has sectors.
+    std::vector<uint32_t> fat;
+    fat.reserve(static_cast<size_t>(std::min<uint64_t>(sectors_, uint64_t(fatCount) * perSector)));
+    for (uint32_t s : fatSectors) {
+        if (fat.size() >= sectors_) break;
+        if (Stopped()) return "中止しました";
+        if (!ReadSector(s, block.data())) return tables;
+        for (size_t i = 0; i < perSector && fat.size() < sectors_; ++i)
+            fat.push_back(Le32(block.data() + 4 * i));
+    }
+    // The directory.
+    std::vector<uint32_t> dirChain;
+    if (!Chain(fat, firstDir, sectors_, sectors_, dirChain) || dirChain.empty()) return directory;
+    std::vector<unsigned char> dir(dirChain.size() * sector_);
+    for (size_t i = 0; i < dirChain.size(); ++i)
+        if (!ReadSector(dirChain[i], dir.data() + i * sector_)) return directory;
+    const size_t entries = dir.size() / 128;
+    auto entry = [&](size_t i) { return dir.data() + 128 * i; };
+    if (entry(0)[66] != 5) return directory;
+    auto streamSize = [&](const unsigned char* e) {
+        const uint64_t low = Le32(e + 120), high = Le32(e + 124);
+        return major == 3 ? low : low | high << 32;
+    };
+    // The workbook stream among the root's children (a tree of siblings).
+    const unsigned char* book = nullptr;
+    std::vector<uint32_t> todo{Le32(entry(0) + 76)};
+    std::vector<char> seen(entries, 0);
+    bool encrypted = false;
+    while (!todo.empty() && !book) {
+        const uint32_t i = todo.back();
+        todo.pop_back();
+        if (i == 0xFFFFFFFF) continue;
+        if (i >= entries || seen[i]) return directory;
+        seen[i] = 1;
+        const unsigned char* e = entry(i);
+        const unsigned nameBytes = Le16(e + 64);
+        if (nameBytes > 64 || nameBytes % 2 != 0) return directory;
+        std::string name;
+        for (unsigned k = 0; k + 2 < nameBytes; k += 2) {
+            const unsigned u = Le16(e + k);
+            name += u < 0x80 ? AsciiLower(static_cast<char>(u)) : '?';
+        }
+        if (e[66] == 2 && (name == "workbook" || name == "book")) book = e;
+        // A package encrypted with a password is kept in these streams.
+        if (e[66] == 2 && (name == "encryptedpackage" || name == "encryptioninfo")) encrypted = true;
+        todo.push_back(Le32(e + 68));
+        todo.push_back(Le32(e + 72));
+    }
+    if (!book) return encrypted ? std::string(ProtectedBook) : "ブックのストリーム（Workbook）がありません";
+    const uint64_t bookSize = streamSize(book);
+    if (bookSize < 4) return "ブックのストリームが空です";
+    const uint32_t bookStart = Le32(book + 116);
+    std::vector<uint32_t> chain;
+    // The stream's first bytes, as far as its first sector holds them.
+    unsigned char first[64];
+    size_t firstBytes = 0;
+    if (bookSize >= 4096) {
+        const uint64_t need = (bookSize + sector_ - 1) / sector_;
+        if (!Chain(fat, bookStart, need, sectors_, chain) || chain.size() < need) return cut;
+        const uint64_t lastEnd = (uint64_t(chain.back()) + 1) * sector_ + (bookSize - (need - 1) * sector_);
+        if (lastEnd > static_cast<uint64_t>(size)) return cut;
+        firstBytes = static_cast<size_t>(std::min<uint64_t>(sizeof first, bookSize));
+        if (file_.ReadFullAt((static_cast<int64_t>(chain[0]) + 1) * static_cast<int64_t>(sector_), first,
+                             firstBytes) != static_cast<int64_t>(firstBytes))
+            return cut;
+    } else {
+        // A small stream lies in the mini stream (the root's), in sectors of 64 bytes that
+        // the mini FAT chains.
+        const uint64_t miniSize = streamSize(entry(0));
+        std::vector<uint32_t> miniStream, miniFatChain;
+        const uint64_t miniSectors = (miniSize + sector_ - 1) / sector_;
+        if (!Chain(fat, Le32(entry(0) + 116), miniSectors, sectors_, miniStream) ||
+            miniStream.size() < miniSectors || !Chain(fat, firstMini, miniCount, sectors_, miniFatChain) ||
+            miniFatChain.size() < miniCount)
+            return cut;
+        std::vector<uint32_t> miniFat;
+        for (uint32_t s : miniFatChain) {
+            if (!ReadSector(s, block.data())) return tables;
+            for (size_t i = 0; i < perSector && miniFat.size() < miniSize / 64; ++i)
+                miniFat.push_back(Le32(block.data() + 4 * i));
+        }
+        const uint64_t need = (bookSize + 63) / 64;
+        if (!Chain(miniFat, bookStart, need, miniSize / 64, chain) || chain.size() < need) return cut;
+        const uint64_t at = uint64_t(chain[0]) * 64;
+        const int64_t place =
+            (static_cast<int64_t>(miniStream[at / sector_]) + 1) * static_cast<int64_t>(sector_) +
+            static_cast<int64_t>(at % sector_);
+        firstBytes = static_cast<size_t>(std::min<uint64_t>({sizeof first, bookSize, 64 - at % 64}));
+        if (file_.ReadFullAt(place, first, firstBytes) != static_cast<int64_t>(firstBytes)) return cut;
+    }
+    // A BIFF start record (BOF): 0x0809 in BIFF8, 0x0009/0x0209/0x0409 before.
+    if (first[0] != 0x09 || (first[1] != 0x08 && first[1] != 0x00 && first[1] != 0x02 && first[1] != 0x04))
+        return "ブックのストリームの始まりが正しくありません";
+    // A workbook saved with a password to open it: its start record is followed by the
+    // record of the encryption (FILEPASS), in the records before the first sheet's.
+    for (size_t at = 4 + Le16(first + 2); at + 4 <= firstBytes; at += 4 + Le16(first + at + 2)) {
+        const unsigned type = Le16(first + at);
+        if (type == 0x002F) return ProtectedBook;
+        if (type == 0x000A || type == 0x0809) break;
+    }
+    return {};
+}
+
+} // namespace
+
+std::string CompoundFault(NativeFile& file, const std::function<bool()>& stopped) {
+    return Compound(file, stopped).Fault();
+}
+
+} // namespace dv
