@@ -11,40 +11,12 @@
 
 namespace dv::store {
 
-// A byte that can follow a lead byte in Shift-JIS (0x40-0x7E, 0x80-0xFC).
-constexpr bool IsTrailByte(unsigned char c) {
-    return (c >= 0x40 && c <= 0x7E) || (c >= 0x80 && c <= 0xFC);
-}
-
-// A lead byte of the user-defined characters (0xF0-0xF9).
-constexpr bool IsUserDefinedLead(unsigned char c) {
-    return c >= 0xF0 && c <= 0xF9;
-}
-
-// A whole user-defined character at `i` of `s`: its lead byte and a proper trail byte.
-inline bool IsUserDefinedAt(std::string_view s, size_t i) {
-    return i + 1 < s.size() && IsUserDefinedLead(static_cast<unsigned char>(s[i])) &&
-           IsTrailByte(static_cast<unsigned char>(s[i + 1]));
-}
-
-// Writes a full-width blank (0x81 0x40) over the two bytes at `p`: what a user-defined
-// character becomes when the user chose to replace them.
-inline void PutFullWidthBlank(char* p) {
-    p[0] = static_cast<char>(0x81);
-    p[1] = static_cast<char>(0x40);
-}
-
-// Makes full-width blanks of the whole user-defined characters of the `n` bytes at `s`
-// that start before `limit`, reading character-wise from `s`; true when one was made.
-inline bool BlankUserDefined(char* s, size_t n, size_t limit) {
-    bool changed = false;
-    for (size_t i = 0; i < n && i < limit; i += IsLeadByte(static_cast<unsigned char>(s[i])) ? 2 : 1) {
-        if (!IsUserDefinedAt(std::string_view(s, n), i)) continue;
-        PutFullWidthBlank(s + i);
-        changed = true;
-    }
-    return changed;
-}
+// The user-defined character helpers live with the other Shift-JIS byte tests.
+using dv::BlankUserDefined;
+using dv::IsTrailByte;
+using dv::IsUserDefinedAt;
+using dv::IsUserDefinedLead;
+using dv::PutFullWidthBlank;
 
 // Position of the first occurrence of `pat` that starts on a character boundary at or
 // after `from`; std::string_view::npos when none. A lead byte takes the next byte.

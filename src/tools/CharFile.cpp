@@ -33,14 +33,7 @@ std::string_view ReplaceGaiji(std::string_view line, int64_t offset, int64_t end
     copy.assign(line);
     const size_t limit =
         static_cast<size_t>(std::min<int64_t>(end - offset, static_cast<int64_t>(copy.size())));
-    for (size_t i = 0; i < limit;) {
-        const unsigned char c = static_cast<unsigned char>(copy[i]);
-        if (c >= 0xF0 && c <= 0xF9 && i + 1 < copy.size()) {
-            copy[i] = static_cast<char>(0x81);
-            copy[i + 1] = static_cast<char>(0x40);
-        }
-        i += IsLeadByte(c) && i + 1 < copy.size() ? 2 : 1;
-    }
+    BlankUserDefined(copy.data(), copy.size(), limit);
     return copy;
 }
 

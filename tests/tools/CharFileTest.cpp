@@ -303,12 +303,14 @@ TEST(CharFile, UserDefinedCharactersAreReplacedInTheOutputOnly) {
     test::TestApp t;
     WorkStore store;
     ToolFolder dir("charfile_gaiji");
+    // A lead byte of that range without a trail byte is no such character: the comma
+    // after it stays.
     const std::string input = "a\xF0\x40"
-                              "b\r\n";
+                              "b\xF0,d\r\n";
     const std::string a = dir.Write("a.txt", input);
     t.ui.QueueAnswer(mb::IdYes); // replace the user-defined characters
     EXPECT_EQ(ProcessFilesInList(store, nullptr, Replace("b", "c"), {a}), 1);
-    EXPECT_EQ(dir.Read("a.txt"), "a" + Sjis(u8"　") + "c\r\n");
+    EXPECT_EQ(dir.Read("a.txt"), "a" + Sjis(u8"　") + "c\xF0,d\r\n");
 }
 
 } // namespace

@@ -41,10 +41,6 @@ void RecJoinParams::SavePaths(Profile& profile, const std::vector<std::string>& 
 
 namespace {
 
-bool IsTrail(unsigned char c) {
-    return (c >= 0x40 && c <= 0x7E) || (c >= 0x80 && c <= 0xFC);
-}
-
 // Replaces the user-defined characters (lead byte 0xF0-0xF9 with a trail byte) of the
 // file's first `end` bytes by the full-width blank, in place. False when the file could
 // not be written, with the system's reason.
@@ -59,17 +55,7 @@ bool ReplaceUserDefinedChars(const std::string& path, int64_t end, std::string& 
     const int64_t got = file.ReadAt(0, block.data(), block.size());
     if (got < 0) return fail();
     block.resize(static_cast<size_t>(got));
-    bool changed = false;
-    for (size_t i = 0; i < block.size() && static_cast<int64_t>(i) < end;) {
-        const unsigned char c = static_cast<unsigned char>(block[i]);
-        if (c >= 0xF0 && c <= 0xF9 && i + 1 < block.size() &&
-            IsTrail(static_cast<unsigned char>(block[i + 1]))) {
-            block[i] = static_cast<char>(0x81); // full-width blank
-            block[i + 1] = static_cast<char>(0x40);
-            changed = true;
-        }
-        i += IsLeadByte(c) ? 2 : 1;
-    }
+    const bool changed = BlankUserDefined(block.data(), block.size(), static_cast<size_t>(end));
     return !changed || (file.WriteAt(0, block.data(), block.size()) && file.Close()) || fail();
 }
 
