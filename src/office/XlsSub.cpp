@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <system_error>
@@ -425,7 +426,8 @@ struct WriteOutcome {
     bool Stopped = false;     // by the user: nothing of the run is kept
     std::string Failure;      // the system's reason when the workbook could not be written
     std::string FailedFolder; // the work folder when the failure was in the writer's files there
-    std::string Unreadable;   // an input that could not be opened (the workbook was not written)
+    std::string Unreadable; // an input that could not be opened or read whole (the workbook was not written)
+    std::string UnreadReason; // the system's reason for it, when known
     std::string DataUnread;   // why the data could not all be read (the workbook was not written)
     ChangedCells Changed;     // the cells written otherwise than given
 };
@@ -793,7 +795,8 @@ int CXlsSub::WriteCsvFilesToWorkbook(int mode, int fileCount, const std::vector<
                     ok = writer.AddSheet("");
                 }
                 writer.SetSource(fileCount > 1 ? NameOf(csvPaths[i]) : std::string(), row);
-                auto in = ok ? TextStream::Open(csvPaths[i], TextStream::Mode::Read) : nullptr;
+                auto in = ok ? TextStream::Open(csvPaths[i], TextStream::Mode::Read, &outcome.UnreadReason)
+                             : nullptr;
                 if (!in) {
                     outcome.Unreadable = csvPaths[i];
                     return false;
@@ -802,6 +805,12 @@ int CXlsSub::WriteCsvFilesToWorkbook(int mode, int fileCount, const std::vector<
                     if (stop.load(std::memory_order_relaxed) || writer.Failed()) return false;
                     writer.Row(row++, line, ',', xls::MaxColumns);
                     written.fetch_add(1, std::memory_order_relaxed);
+                }
+                // A file read short would give a workbook without its last rows.
+                if (in->Failed()) {
+                    outcome.Unreadable = csvPaths[i];
+                    outcome.UnreadReason = in->LastError();
+                    return false;
                 }
             }
             return true;
@@ -813,7 +822,7 @@ int CXlsSub::WriteCsvFilesToWorkbook(int mode, int fileCount, const std::vector<
     }
     if (!end.Unreadable.empty()) {
         file.Discard();
-        MessageBoxById(Owner, end.Unreadable + "\n", 30003, mb::Ok | mb::IconError);
+        MessageBoxById(Owner, WithReason(end.Unreadable, end.UnreadReason), 30003, mb::Ok | mb::IconError);
         return 0;
     }
     if (held && end.Failure.empty()) { // the caller places it
@@ -835,20 +844,10 @@ using SheetFiles = std::vector<std::string>;
 // How the workbook bridge reports a run of the suite that failed as a whole.
 constexpr SuiteMessages WorkbookMessages{30069, 30424, 30092};
 
-// True when a sheet the suite wrote holds a field of text.
-bool HoldsText(const std::string& csv) {
-    SuiteCsvReader reader;
-    std::vector<std::string> fields;
-    if (!reader.Open(csv)) return false;
-    while (reader.Next(fields))
-        for (const auto& f : fields)
-            if (!f.empty()) return true;
-    return false;
-}
-
 // Why the sheets the suite wrote of a workbook (checked as `check`) cannot be taken, or
 // nothing when they can: none written (what the suite reported of it, `refusal`, in the
-// reason), one that is no CSV text (no reason), or sheets that differ from those the
+// reason), one that cannot be read whole (SheetUnreadReason) or is no CSV text (no
+// reason), or sheets that differ from those the
 // check found, as the suite resolves them: with `allSheets` asked for, fewer sheets than
 // the check found; a sheet with text beyond those; and a sheet without text whose sheet
 // in the workbook holds cells with a non-empty value (the suite read nothing of them).
@@ -865,15 +864,15 @@ std::optional<std::string> UnreadSheets(const SheetFiles& sheets, const Workbook
     };
     if (allSheets && found > 0 && sheets.size() < found) return counts();
     for (size_t i = 0; i < sheets.size(); ++i) {
-        int64_t rows = 0;
-        int columns = 0;
-        if (!SuiteCsvSize(sheets[i], rows, columns)) return "";
-        if (i == 0 && firstColumns) *firstColumns = columns;
-        if (i < found && check.SheetCells[i] > 0 && !HoldsText(sheets[i]))
+        SuiteCsvShape shape;
+        std::string error;
+        if (!MeasureSuiteCsv(sheets[i], shape, error)) return SheetUnreadReason(error);
+        if (i == 0 && firstColumns) *firstColumns = shape.Columns;
+        if (i < found && check.SheetCells[i] > 0 && !shape.HoldsText)
             return "シート" + std::to_string(i + 1) + "のセル" + std::to_string(check.SheetCells[i]) +
                    "個から何も読み込めませんでした";
         // A sheet the check did not find (a chart sheet comes back empty) holds nothing.
-        if (found > 0 && i >= found && HoldsText(sheets[i])) return counts();
+        if (found > 0 && i >= found && shape.HoldsText) return counts();
     }
     return std::nullopt;
 }
@@ -1032,11 +1031,14 @@ std::string StemOf(const std::string& sheetCsv) {
     return name.substr(0, cut);
 }
 
-// Lines of the range of sheets into `out`.
-void WriteSheets(const SheetFiles& sheets, const SheetRange& range, ToolOutput& out) {
+// Lines of the range of sheets to `sink`; false when a sheet could not be read whole,
+// the reason in `error` (the lines given are then no whole workbook).
+bool ReadSheets(const SheetFiles& sheets, const SheetRange& range,
+                const std::function<void(const std::string&)>& sink, std::string& error) {
     const int last = std::min<int64_t>(range.SheetTo, static_cast<int64_t>(sheets.size()));
     for (int s = range.SheetFrom; s <= last; ++s)
-        ReadSheetLines(sheets[s - 1], range, [&](const std::string& line) { out.WriteLine(line); });
+        if (ReadSheetLines(sheets[s - 1], range, sink, error) == SheetLines::Failed) return false;
+    return true;
 }
 
 } // namespace
@@ -1103,9 +1105,14 @@ bool CXlsSub::SaveWorkbookAsCsv(const std::string& source, const std::string& ta
     const SheetFiles* sheets = SheetsOf(suite, source);
     if (!sheets) return false;
     SuiteCsvReader reader;
+    if (!reader.Open(sheets->front())) {
+        ShowUnread(Owner, source, SheetUnreadReason(reader.Error()));
+        readFailed_ = true;
+        return false;
+    }
     ToolOutput out;
-    if (!reader.Open(sheets->front()) || !out.Create(target)) {
-        MessageBoxById(Owner, "", 30092, mb::Ok | mb::IconError);
+    if (!out.Create(target)) {
+        ShowWriteFailure(Owner, target, out.LastError());
         return false;
     }
     std::vector<std::string> fields;
@@ -1130,6 +1137,12 @@ bool CXlsSub::SaveWorkbookAsCsv(const std::string& source, const std::string& ta
             line += '"';
         }
         out.WriteLine(Utf8ToCp932(line));
+    }
+    // A sheet read short is no CSV of the workbook: the file there stays as it was.
+    if (reader.Failed()) {
+        ShowUnread(Owner, source, SheetUnreadReason(reader.Error()));
+        readFailed_ = true;
+        return false;
     }
     if (!out.Commit(true)) {
         ShowWriteFailure(Owner, target, out.LastError());
@@ -1157,7 +1170,13 @@ int CXlsSub::ReadWorkbookToFiles(const std::string& workbook, const std::string&
             return 0;
         }
         ui.SetStatusInfo("作成中... " + output);
-        WriteSheets(sheets, range, out);
+        std::string error;
+        if (!ReadSheets(
+                sheets, range, [&](const std::string& line) { out.WriteLine(line); }, error)) {
+            ShowUnread(Owner, workbook, error);
+            readFailed_ = true;
+            return 0;
+        }
         if (!out.Commit(true)) {
             ShowWriteFailure(Owner, output, out.LastError());
             return 0;
@@ -1169,7 +1188,14 @@ int CXlsSub::ReadWorkbookToFiles(const std::string& workbook, const std::string&
     const int last = std::min<int64_t>(range.SheetTo, static_cast<int64_t>(sheets.size()));
     for (int s = range.SheetFrom; s <= last; ++s) {
         const std::string& csv = sheets[s - 1];
-        if (IsEmptySheet(csv, range)) continue;
+        std::string error;
+        const SheetLines use = SheetRangeUse(csv, range, error);
+        if (use == SheetLines::Empty) continue;
+        if (use == SheetLines::Failed) {
+            ShowUnread(Owner, workbook, error);
+            readFailed_ = true;
+            return 0;
+        }
         const std::string sheetPath =
             folder + base + "(" + DataFileName(GetSheetName(csv, StemOf(csv))) + ")." + ext;
         ToolOutput sheetOut;
@@ -1178,7 +1204,13 @@ int CXlsSub::ReadWorkbookToFiles(const std::string& workbook, const std::string&
             return 0;
         }
         ui.SetStatusInfo("作成中... " + sheetPath);
-        ReadSheetLines(csv, range, [&](const std::string& line) { sheetOut.WriteLine(line); });
+        if (ReadSheetLines(
+                csv, range, [&](const std::string& line) { sheetOut.WriteLine(line); }, error) ==
+            SheetLines::Failed) {
+            ShowUnread(Owner, workbook, error);
+            readFailed_ = true;
+            return 0;
+        }
         if (!sheetOut.Commit(true)) {
             ShowWriteFailure(Owner, sheetPath, sheetOut.LastError());
             return 0;
@@ -1220,7 +1252,14 @@ int CXlsSub::ReadWorkbooksToOneFile(int count, const std::vector<std::string>& w
             continue;
         }
         ++readCount;
-        WriteSheets(suite.Outputs()[static_cast<size_t>(input[w])], range, out);
+        // A workbook read short would leave part of it in the file: the run fails.
+        std::string error;
+        if (!ReadSheets(
+                suite.Outputs()[static_cast<size_t>(input[w])], range,
+                [&](const std::string& line) { out.WriteLine(line); }, error)) {
+            ShowUnread(Owner, books[w], error);
+            return 0;
+        }
     }
     // Nothing read: nothing replaces the file.
     if (readCount == 0 && !books.empty()) return 0;
@@ -1246,8 +1285,19 @@ int CXlsSub::AppendWorkbookToWorkingFile(const std::string& workbook, int sheetF
     // The cells are kept whole or not at all: a failed write cuts the data back.
     TextStream& wf = *store->WorkingFile;
     const int64_t start = wf.Tell();
-    for (int s = range.SheetFrom; s <= last && !wf.Failed(); ++s)
-        ReadSheetLines(sheets[s - 1], range, [&](const std::string& line) { wf.WriteLine(line); });
+    std::string error;
+    for (int s = range.SheetFrom; s <= last && !wf.Failed(); ++s) {
+        if (ReadSheetLines(
+                sheets[s - 1], range, [&](const std::string& line) { wf.WriteLine(line); }, error) !=
+            SheetLines::Failed)
+            continue;
+        // Nothing of a workbook read short stays in the data; a cut that fails is a
+        // failed write of the data, named as such.
+        ShowUnread(Owner, workbook, error);
+        readFailed_ = true;
+        if (!wf.CutBack(start)) store->FinishAppend(Owner, wf, start);
+        return 0;
+    }
     return store->FinishAppend(Owner, wf, start);
 }
 
@@ -1276,6 +1326,12 @@ int CXlsSub::PreviewWorkbookInList(const std::string& workbook, std::vector<std:
             for (const auto& f : fields) row.push_back(Utf8ToCp932(f));
             rows.push_back(std::move(row));
         }
+    }
+    // Fewer rows than the sheet has are no preview of it.
+    if (reader.Failed()) {
+        rows.clear();
+        columnCount = 0;
+        ShowUnread(Owner, workbook, SheetUnreadReason(reader.Error()));
     }
     return 1;
 }
