@@ -26,6 +26,7 @@
 #include "office/WorkbookCheck.h"
 #include "office/WorkbookParts.h"
 #include "office/WorkbookProof.h"
+#include "office/WorkbookWrite.h"
 #include "office/XlsSub.h"
 #include "office/XlsToCsv.h"
 #include "support/FileFaults.h"
