@@ -175,7 +175,7 @@ std::string Shown(const std::string& cell) {
 std::optional<std::string> TextSheetDifference(const std::string& sheet, const std::string& text,
                                                char separator, const std::string& ownName) {
     SuiteCsvReader theirs, ours(separator);
-    if (!theirs.Open(sheet)) return std::nullopt; // the check of the sheets reports it
+    if (!theirs.Open(sheet)) return SheetUnreadReason(theirs.Error());
     if (!ours.Open(text)) return "確認したブックの写しがありません";
     // A side that stopped at a failed read is no whole reading to compare.
     auto unread = [&]() -> std::optional<std::string> {

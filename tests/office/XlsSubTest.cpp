@@ -224,6 +224,9 @@ TEST_F(SheetReadTest, AFailedReadIsNoEnd) {
     EXPECT_TRUE(lines.empty());
     const std::string sheet = UserFile("sheet.csv", "\"a\",\"b\"\n"), own = UserFile("own.csv", "a,b\n");
     EXPECT_EQ(TextSheetDifference(folder, own, ','), sheetFailed);
+    // A sheet that cannot be opened is not let pass uncompared either.
+    EXPECT_EQ(TextSheetDifference(UserPath("gone.csv"), own, ','),
+              SheetUnreadReason(std::generic_category().message(ENOENT)));
     EXPECT_EQ(TextSheetDifference(sheet, folder, ','),
               u8s(u8"確認したブックの写しを読み込めませんでした（") + eisdir + u8s(u8"）"));
     EXPECT_EQ(TextSheetDifference(sheet, own, ','), std::nullopt);
