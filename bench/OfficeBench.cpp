@@ -40,6 +40,7 @@
 #include "office/SuiteCsv.h"
 #include "office/WorkbookCheck.h"
 #include "office/WorkbookProof.h"
+#include "office/WorkbookWrite.h"
 #include "office/XlsSub.h"
 #include "office/XlsToCsv.h"
 #include "platform/Cp932.h"

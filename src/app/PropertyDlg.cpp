@@ -22,6 +22,7 @@
 #include "common/StringTable.h"
 #include "common/ToolFiles.h"
 #include "document/RecordLengths.h"
+#include "office/WorkbookWrite.h"
 #include "office/XlsSub.h"
 #include "platform/Cp932.h"
 #include "platform/WxText.h"

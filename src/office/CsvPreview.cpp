@@ -25,7 +25,8 @@ bool CsvPreviewer::PreviewCsvFile(UiOwner owner, const std::string& path) {
         ShowOpenFailure(owner, path, file.LastError());
         return false;
     }
-    Rows.clear();
+    // The rows shown change only once the new ones were read.
+    std::vector<std::vector<std::string>> rows;
     // Lines are cut from blocks. Two bytes beyond the window tell a longer line from one
     // that ends in CR LF there.
     const size_t window = static_cast<size_t>(CheckWindowChars);
@@ -34,14 +35,19 @@ bool CsvPreviewer::PreviewCsvFile(UiOwner owner, const std::string& path) {
     int64_t offset = 0;
     bool atEnd = false;
     std::string line;
-    while (static_cast<int>(Rows.size()) < PreviewLines) {
+    while (static_cast<int>(rows.size()) < PreviewLines) {
         line.clear();
         bool ended = false, longer = false;
         while (!ended && !longer) {
             if (pos == end) {
                 if (atEnd) break;
                 const int64_t got = file.ReadAt(offset, block.data(), block.size());
-                end = got > 0 ? static_cast<size_t>(got) : 0;
+                // A failed read is no end of the file: fewer lines are no preview of it.
+                if (got < 0) {
+                    ShowOpenFailure(owner, path, file.LastError());
+                    return false;
+                }
+                end = static_cast<size_t>(got);
                 offset += static_cast<int64_t>(end);
                 pos = 0;
                 if (end == 0) {
@@ -67,9 +73,10 @@ bool CsvPreviewer::PreviewCsvFile(UiOwner owner, const std::string& path) {
         if (line.size() > window) line.resize(window);
         std::vector<std::string> fields = SplitCommas(line);
         if (fields.size() > static_cast<size_t>(PreviewColumns)) fields.resize(PreviewColumns);
-        Rows.push_back(std::move(fields));
+        rows.push_back(std::move(fields));
         if (!ended) break;
     }
+    Rows = std::move(rows);
     Previewed = path;
     return true;
 }

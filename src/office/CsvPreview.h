@@ -28,7 +28,8 @@ public:
     std::vector<std::vector<std::string>> Rows;
 
     // The same path as the one shown: nothing, false. While Busy: nothing, true. A file
-    // that cannot be opened: its path, a line break and 30003, false, and the rows stay.
+    // that cannot be opened or read: its path, the system's reason and 30003, false, and
+    // the rows stay.
     // Else the rows are read anew and the path becomes the one shown: true.
     bool PreviewCsvFile(UiOwner owner, const std::string& path);
 };

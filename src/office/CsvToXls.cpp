@@ -5,6 +5,7 @@
 #include "common/Message.h"
 #include "common/Paths.h"
 #include "document/WorkStore.h"
+#include "office/WorkbookWrite.h"
 #include "office/XlsSub.h"
 #include "platform/PathNames.h"
 

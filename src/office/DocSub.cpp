@@ -1,9 +1,9 @@
 #include "office/DocSub.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <system_error>
 
 #include "common/Message.h"
@@ -21,9 +21,29 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string ReadFileBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+// The whole of a file the suite made, read to its end; false when it cannot be read,
+// the system's reason in `reason`.
+bool ReadFileBytes(const std::string& path, std::string& bytes, std::string& reason) {
+    NativeFile in;
+    if (!in.Open(path, NativeFile::Mode::Read)) {
+        reason = in.LastError();
+        return false;
+    }
+    constexpr size_t Block = size_t(1) << 20;
+    size_t have = 0;
+    bytes.resize(static_cast<size_t>(std::max<int64_t>(in.Size(), 0)) + Block);
+    for (;;) {
+        if (bytes.size() - have < Block) bytes.resize(have + Block);
+        const int64_t got = in.ReadAt(static_cast<int64_t>(have), bytes.data() + have, bytes.size() - have);
+        if (got < 0) {
+            reason = in.LastError();
+            return false;
+        }
+        if (got == 0) break;
+        have += static_cast<size_t>(got);
+    }
+    bytes.resize(have);
+    return true;
 }
 
 // Puts a file the suite made at its destination, replacing what is there only with the
@@ -60,11 +80,11 @@ bool IsPdfFile(const std::string& path) {
 // How the document bridge reports a run of the suite that failed as a whole.
 constexpr SuiteMessages DocumentMessages{30340, 30425, 30015};
 
-// The document's text from the file the suite wrote; false when there is none or what
-// is there is no text (see IsDocumentText).
-bool ReadSuiteText(const std::string& made, std::string& text) {
-    const std::string raw = ReadFileBytes(made);
-    if (!IsDocumentText(raw)) return false;
+// The document's text from the file the suite wrote; false when it cannot be read whole
+// (the system's reason in `reason`) or what is there is no text (see IsDocumentText).
+bool ReadSuiteText(const std::string& made, std::string& text, std::string& reason) {
+    std::string raw;
+    if (!ReadFileBytes(made, raw, reason) || !IsDocumentText(raw)) return false;
     text = CDocSub::GetWordSelectionText(raw);
     return true;
 }
@@ -166,9 +186,9 @@ bool IsDocumentText(const std::string& suiteText) {
 std::string CDocSub::ReadWordDocumentText(const std::string& path) {
     OfficeSuite suite;
     if (!ReportSuiteResult(nullptr, suite.Convert({path}, office::TextUtf8), DocumentMessages)) return {};
-    std::string text;
-    if (suite.Outputs()[0].empty() || !ReadSuiteText(suite.Outputs()[0][0], text)) {
-        MessageBoxById(nullptr, path + "\n", 30015, mb::Ok | mb::IconError);
+    std::string text, reason;
+    if (suite.Outputs()[0].empty() || !ReadSuiteText(suite.Outputs()[0][0], text, reason)) {
+        MessageBoxById(nullptr, WithReason(path, reason), 30015, mb::Ok | mb::IconError);
         return {};
     }
     return text;
@@ -203,13 +223,15 @@ void CDocSub::ConvertWordDocuments(std::vector<Conversion>& jobs) {
         for (size_t k = 0; k < which.size(); ++k) {
             Conversion& job = jobs[which[k]];
             const auto& made = suite.Outputs()[k];
-            std::string body;
+            std::string body, unread;
             // A document the suite could not read, or read as something that is no
-            // text (a damaged file), is a failure that names the document.
-            const bool read = !made.empty() && (text ? ReadSuiteText(made[0], body) : IsPdfFile(made[0]));
+            // text (a damaged file), is a failure that names the document, and the
+            // reason when its text could not be read.
+            const bool read =
+                !made.empty() && (text ? ReadSuiteText(made[0], body, unread) : IsPdfFile(made[0]));
             if (!read) {
                 job.Done = false;
-                MessageBoxById(nullptr, job.Document + "\n", 30015, mb::Ok | mb::IconError);
+                MessageBoxById(nullptr, WithReason(job.Document, unread), 30015, mb::Ok | mb::IconError);
                 continue;
             }
             const std::string& target = text ? job.TextPath : job.PdfPath;

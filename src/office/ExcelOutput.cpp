@@ -6,6 +6,7 @@
 #include "common/Paths.h"
 #include "common/ProgressScope.h"
 #include "document/WorkStore.h"
+#include "office/WorkbookWrite.h"
 #include "office/XlsSub.h"
 
 namespace dv {

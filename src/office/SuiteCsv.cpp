@@ -1,6 +1,8 @@
 #include "office/SuiteCsv.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <system_error>
 
 #include "common/AppState.h"
 #include "common/Message.h"
@@ -16,18 +18,33 @@ SuiteCsvReader::~SuiteCsvReader() {
 
 bool SuiteCsvReader::Open(const std::string& path) {
     if (file_) std::fclose(file_);
-    file_ = std::fopen(path.c_str(), "rb");
     pos_ = end_ = 0;
     valid_ = true;
+    error_.clear();
+    errno = 0;
+    file_ = std::fopen(path.c_str(), "rb");
+    if (!file_) Fail(errno);
     if (buf_.empty()) buf_ = ByteBuffer(TextStream::BufferSize);
     return file_ != nullptr;
 }
 
+void SuiteCsvReader::Fail(int error) {
+    if (error_.empty()) error_ = std::generic_category().message(error != 0 ? error : EIO);
+}
+
 int SuiteCsvReader::Peek() {
     if (pos_ == end_) {
-        if (!file_) return EOF;
+        if (!file_ || Failed() || std::feof(file_)) return EOF;
+        errno = 0;
         end_ = std::fread(buf_.data(), 1, buf_.size(), file_);
+        const int error = errno;
         pos_ = 0;
+        // A short read is the end only where the stream says so; else the read failed
+        // (and what it gave of the block is not taken).
+        if (end_ < buf_.size() && (std::ferror(file_) || !std::feof(file_))) {
+            end_ = 0;
+            Fail(error);
+        }
         if (end_ == 0) return EOF;
     }
     return static_cast<unsigned char>(buf_[pos_]);
@@ -80,6 +97,11 @@ bool SuiteCsvReader::Next(std::vector<std::string>& fields, std::vector<char>* q
             fieldStart = false;
         }
     }
+    if (Failed()) { // the record may be cut anywhere
+        fields.clear();
+        if (quotedFields) quotedFields->clear();
+        return false;
+    }
     if (quotedFields && quotedFields->size() == fields.size()) quotedFields->push_back(0);
     fields.push_back(std::move(field));
     if (quoted) valid_ = false;
@@ -88,17 +110,29 @@ bool SuiteCsvReader::Next(std::vector<std::string>& fields, std::vector<char>* q
     return true;
 }
 
-bool SuiteCsvSize(const std::string& path, int64_t& records, int& columns) {
-    records = 0;
-    columns = 0;
+bool MeasureSuiteCsv(const std::string& path, SuiteCsvShape& shape, std::string& error) {
+    shape = {};
+    error.clear();
     SuiteCsvReader reader;
-    if (!reader.Open(path)) return false;
+    if (!reader.Open(path)) {
+        error = reader.Error();
+        return false;
+    }
     std::vector<std::string> fields;
     while (reader.Next(fields)) {
-        ++records;
-        columns = std::max(columns, static_cast<int>(fields.size()));
+        ++shape.Records;
+        shape.Columns = std::max(shape.Columns, static_cast<int>(fields.size()));
+        if (!shape.HoldsText)
+            shape.HoldsText =
+                std::any_of(fields.begin(), fields.end(), [](const auto& f) { return !f.empty(); });
     }
+    error = reader.Error();
     return reader.Valid();
+}
+
+std::string SheetUnreadReason(const std::string& error) {
+    return error.empty() ? std::string()
+                         : "オフィススイートが書き出したシートを読み込めませんでした（" + error + "）";
 }
 
 namespace {
@@ -141,8 +175,14 @@ std::string Shown(const std::string& cell) {
 std::optional<std::string> TextSheetDifference(const std::string& sheet, const std::string& text,
                                                char separator, const std::string& ownName) {
     SuiteCsvReader theirs, ours(separator);
-    if (!theirs.Open(sheet)) return std::nullopt; // the check of the sheets reports it
+    if (!theirs.Open(sheet)) return SheetUnreadReason(theirs.Error());
     if (!ours.Open(text)) return "確認したブックの写しがありません";
+    // A side that stopped at a failed read is no whole reading to compare.
+    auto unread = [&]() -> std::optional<std::string> {
+        if (theirs.Failed()) return SheetUnreadReason(theirs.Error());
+        if (ours.Failed()) return "確認したブックの写しを読み込めませんでした（" + ours.Error() + "）";
+        return std::nullopt;
+    };
     std::vector<std::string> suiteRow, ownRow;
     std::vector<char> quoted;
     std::string a, b;
@@ -167,6 +207,7 @@ std::optional<std::string> TextSheetDifference(const std::string& sheet, const s
             return std::to_string(row) + "行目の項目数が違います（" + ownName + "は" +
                    std::to_string(ownUsed) + "、オフィススイートは" + std::to_string(suiteUsed) + "）";
     }
+    if (auto failed = unread()) return failed;
     // The rows one side has beyond the other's must be empty (the suite writes no empty
     // rows after its last cell); the counts are those up to each side's last non-empty row.
     if (!suiteMore && !ownMore) return std::nullopt;
@@ -178,6 +219,7 @@ std::optional<std::string> TextSheetDifference(const std::string& sheet, const s
         if (UsedFields(fields) > 0) last = at;
         if (!longer.Next(fields)) break;
     }
+    if (auto failed = unread()) return failed;
     if (last == before) return std::nullopt;
     return "行数が違います（" + ownName + "は" + std::to_string(ownLast) + "行、オフィススイートは" +
            std::to_string(suiteLast) + "行）";
@@ -190,23 +232,39 @@ std::string DataCellText(const std::string& utf8, char delimiter) {
     return text;
 }
 
-bool IsEmptySheet(const std::string& csv, const SheetRange& range) {
-    int64_t usedRows = 0;
-    int usedCols = 0;
-    if (!SuiteCsvSize(csv, usedRows, usedCols)) return true;
-    return (usedRows <= 1 && usedCols <= 1) || range.ColFrom > usedCols;
+namespace {
+
+// SheetRangeUse, with the sheet's shape.
+SheetLines RangeUse(const std::string& csv, const SheetRange& range, SuiteCsvShape& shape,
+                    std::string& error) {
+    std::string reason;
+    if (!MeasureSuiteCsv(csv, shape, reason)) {
+        error = SheetUnreadReason(reason);
+        return SheetLines::Failed;
+    }
+    error.clear();
+    const bool empty = (shape.Records <= 1 && shape.Columns <= 1) || range.ColFrom > shape.Columns;
+    return empty ? SheetLines::Empty : SheetLines::Read;
 }
 
-bool ReadSheetLines(const std::string& csv, const SheetRange& range,
-                    const std::function<void(const std::string&)>& sink) {
-    int64_t usedRows = 0;
-    int usedCols = 0;
-    if (!SuiteCsvSize(csv, usedRows, usedCols)) return false;
-    if ((usedRows <= 1 && usedCols <= 1) || range.ColFrom > usedCols) return false;
+} // namespace
+
+SheetLines SheetRangeUse(const std::string& csv, const SheetRange& range, std::string& error) {
+    SuiteCsvShape shape;
+    return RangeUse(csv, range, shape, error);
+}
+
+SheetLines ReadSheetLines(const std::string& csv, const SheetRange& range,
+                          const std::function<void(const std::string&)>& sink, std::string& error) {
+    SuiteCsvShape shape;
+    if (const SheetLines use = RangeUse(csv, range, shape, error); use != SheetLines::Read) return use;
     SuiteCsvReader reader;
-    if (!reader.Open(csv)) return false;
-    const int64_t lastRow = std::min<int64_t>(range.RowTo, usedRows);
-    const int lastCol = std::min(range.ColTo, usedCols);
+    if (!reader.Open(csv)) {
+        error = SheetUnreadReason(reader.Error());
+        return SheetLines::Failed;
+    }
+    const int64_t lastRow = std::min<int64_t>(range.RowTo, shape.Records);
+    const int lastCol = std::min(range.ColTo, shape.Columns);
     const int step =
         InitProgress(static_cast<int>(std::clamp<int64_t>(lastRow - range.RowFrom + 1, 1, 1 << 30)));
     Ui& ui = App().GetUi();
@@ -231,7 +289,11 @@ bool ReadSheetLines(const std::string& csv, const SheetRange& range,
         if (written % step == 0) ui.SetProgressPos(written / step);
     }
     ui.SetProgressPos(0);
-    return true;
+    if (reader.Failed()) {
+        error = SheetUnreadReason(reader.Error());
+        return SheetLines::Failed;
+    }
+    return SheetLines::Read;
 }
 
 } // namespace dv

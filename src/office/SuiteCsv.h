@@ -25,28 +25,50 @@ public:
     SuiteCsvReader(const SuiteCsvReader&) = delete;
     SuiteCsvReader& operator=(const SuiteCsvReader&) = delete;
 
+    // False when the file cannot be opened (Failed, the reason in Error).
     bool Open(const std::string& path);
-    // The next record's fields (UTF-8, quotes removed); false at the end. `quoted`, when
-    // given, gets for each field whether it began with a quote.
+    // The next record's fields (UTF-8, quotes removed); false at the end, and at a read
+    // that failed (Failed), which gives no record, not even the part read of one.
+    // `quoted`, when given, gets for each field whether it began with a quote.
     bool Next(std::vector<std::string>& fields, std::vector<char>* quoted = nullptr);
-    // False once the file showed it is no CSV text of the suite's: a NUL byte, bytes
-    // that are not UTF-8, or a quoted field still open at the end.
-    bool Valid() const { return valid_; }
+    // A read (or the open) failed: the records given so far are not the whole file.
+    bool Failed() const { return !error_.empty(); }
+    // The system's reason for the failure; empty while none.
+    const std::string& Error() const { return error_; }
+    // False once the file showed it is no CSV text of the suite's (a NUL byte, bytes that
+    // are not UTF-8, or a quoted field still open at the end), or could not be read
+    // whole (Failed).
+    bool Valid() const { return valid_ && !Failed(); }
 
 private:
     int Get();
     int Peek();
+    void Fail(int error);
 
     std::FILE* file_ = nullptr;
     ByteBuffer buf_;
     size_t pos_ = 0, end_ = 0;
     char separator_;
     bool valid_ = true;
+    std::string error_;
 };
 
-// Number of records and the largest field count of a file (what the sheet used); false
-// when it cannot be read or is no CSV text (SuiteCsvReader::Valid).
-bool SuiteCsvSize(const std::string& path, int64_t& records, int& columns);
+// What the suite wrote of a sheet: its number of records, the largest field count (what
+// the sheet used) and whether any field holds text.
+struct SuiteCsvShape {
+    int64_t Records = 0;
+    int Columns = 0;
+    bool HoldsText = false;
+};
+
+// The shape of the file at `path`; false when it cannot be read whole (the system's
+// reason in `error`) or is no CSV text (SuiteCsvReader::Valid; `error` empty).
+[[nodiscard]] bool MeasureSuiteCsv(const std::string& path, SuiteCsvShape& shape, std::string& error);
+
+// "オフィススイートが書き出したシートを読み込めませんでした（reason）": why the sheets of
+// a workbook cannot be taken when one of them cannot be read whole; empty for an empty
+// reason (a sheet that is no CSV text).
+std::string SheetUnreadReason(const std::string& error);
 
 // The first difference between the sheet the suite wrote of a text (`sheet`) and the
 // program's own reading of that text (`text`: the UTF-8 copy the suite was given, fields
@@ -56,7 +78,8 @@ bool SuiteCsvSize(const std::string& path, int64_t& records, int& columns);
 // a truth value, a formula's number: written unquoted) it shows its own way ("001" as
 // 1), and is not compared. Where one side ends first, the other's further rows must be
 // empty. The reason names the row, the field and both texts, cut short, the program's
-// side as `ownName` (the text, or the page its reading was made of).
+// side as `ownName` (the text, or the page its reading was made of). A side that cannot
+// be read whole is a difference that names the side and the system's reason.
 std::optional<std::string> TextSheetDifference(const std::string& sheet, const std::string& text,
                                                char separator, const std::string& ownName = "テキスト");
 
@@ -68,17 +91,24 @@ struct SheetRange {
     char Delimiter;
 };
 
-// True when a sheet the suite wrote counts as empty: one row by one column (also when
-// that cell holds a value), or no column of the range in it.
-bool IsEmptySheet(const std::string& csv, const SheetRange& range);
+// What a read of the range of a sheet the suite wrote finds: lines, an empty sheet (one
+// row by one column, also when that cell holds a value, or no column of the range in
+// it), or a failure: the sheet could not be read whole or is no CSV text.
+enum class SheetLines { Read, Empty, Failed };
+
+// Whether the range of the sheet holds lines, without reading them.
+[[nodiscard]] SheetLines SheetRangeUse(const std::string& csv, const SheetRange& range, std::string& error);
 
 // A cell text as the data hold it: CP932, without line breaks and without the delimiter.
 std::string DataCellText(const std::string& utf8, char delimiter);
 
 // Reads the range of one sheet the suite wrote: each row becomes a line of the cell
 // texts joined by the delimiter, given to `sink`; with StopAtBlankRow the first row of
-// empty texts ends the sheet. False (nothing read) for an empty sheet.
-bool ReadSheetLines(const std::string& csv, const SheetRange& range,
-                    const std::function<void(const std::string&)>& sink);
+// empty texts ends the sheet. Empty (nothing read) for an empty sheet. Failed, the
+// reason in `error` (SheetUnreadReason), when the sheet could not be read whole: the
+// lines given before then are no whole sheet and are not to be kept.
+[[nodiscard]] SheetLines ReadSheetLines(const std::string& csv, const SheetRange& range,
+                                        const std::function<void(const std::string&)>& sink,
+                                        std::string& error);
 
 } // namespace dv

@@ -66,7 +66,12 @@ bool RewriteExcelCsv(UiOwner owner, const std::string& source, const std::string
         }
         out.WriteLine(text);
     }
-    if (in->Failed() || !out.Commit(true)) {
+    // A source read short names the source; the destination stays as it was.
+    if (in->Failed()) {
+        MessageBoxById(owner, WithReason(source, in->LastError()), 30003, mb::Ok | mb::IconError);
+        return false;
+    }
+    if (!out.Commit(true)) {
         ShowWriteFailure(owner, destination, out.LastError());
         return false;
     }

@@ -5,6 +5,7 @@
 #include "common/ListSort.h"
 #include "common/Message.h"
 #include "common/Paths.h"
+#include "office/WorkbookWrite.h"
 #include "office/XlsSub.h"
 #include "platform/Cp932.h"
 #include "platform/FileStatus.h"

@@ -45,6 +45,13 @@ TEST_F(StoreTest, RewriteExcelCsvLines) {
     EXPECT_FALSE(RewriteExcelCsv(nullptr, UserPath("none.csv"), UserPath("x.csv"), 0));
     EXPECT_TRUE(Shown(30003));
     EXPECT_FALSE(fs::exists(UserPath("x.csv")));
+    // A source whose read fails (this process's memory, where nothing is mapped at 0) is
+    // named with the system's reason, and the older output stays.
+    UserFile("x.csv", "old\r\n");
+    EXPECT_FALSE(RewriteExcelCsv(nullptr, "/proc/self/mem", UserPath("x.csv"), 0));
+    EXPECT_EQ(LastMessage().substr(0, LastMessage().rfind('\n') + 1),
+              "/proc/self/mem\n" + std::generic_category().message(EIO) + "\n");
+    EXPECT_EQ(ReadAll(UserPath("x.csv")), "old\r\n");
 }
 
 TEST_F(StoreTest, RangeJobOneFileAskedBeforeReplacing) {

@@ -25,6 +25,7 @@
 #include "office/DocToTxtDlg.h"
 #include "office/FakeSuite.h"
 #include "office/OfficeSuite.h"
+#include "office/WorkbookWrite.h"
 #include "office/XlsSub.h"
 #include "office/XlsToCsvDlg.h"
 #include "platform/Cp932.h"

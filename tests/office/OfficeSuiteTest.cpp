@@ -22,6 +22,7 @@
 #include "office/OfficeSuite.h"
 #include "office/SuiteCsv.h"
 #include "office/TestPackage.h"
+#include "office/WorkbookWrite.h"
 #include "office/XlsSub.h"
 #include "office/XlsToCsv.h"
 

@@ -1,7 +1,8 @@
-// A moment of full disk for the writes a library makes through the C library's streams
-// (fwrite), which a library may leave unchecked: the xlsx writer's files in the work
-// folder. The test program defines fwrite itself (StdioFaults.cpp); unarmed, it is the C
-// library's.
+// Faults of the C library's streams in files of a folder: a moment of full disk for the
+// writes a library makes through fwrite, which it may leave unchecked (the xlsx writer's
+// files in the work folder), and a failed read through fread (the sheets the office suite
+// wrote). The test program defines fwrite and fread itself (StdioFaults.cpp); unarmed,
+// they are the C library's.
 #pragma once
 
 #include <cstddef>
@@ -19,6 +20,20 @@ public:
     StdioWriteFault(const StdioWriteFault&) = delete;
     StdioWriteFault& operator=(const StdioWriteFault&) = delete;
     // The writes to the folder counted so far, and those that failed.
+    int Seen() const;
+    int Failed() const;
+};
+
+// While it lives, the reads by fread of files in `folder` (counted from 1 over this
+// object's life) numbered first .. first + count - 1 fail as a failing disk does: nothing
+// is read, errno is EIO, and the stream is not at its end.
+class StdioReadFault {
+public:
+    StdioReadFault(const std::string& folder, int first, int count);
+    ~StdioReadFault();
+    StdioReadFault(const StdioReadFault&) = delete;
+    StdioReadFault& operator=(const StdioReadFault&) = delete;
+    // The reads of the folder counted so far, and those that failed.
     int Seen() const;
     int Failed() const;
 };

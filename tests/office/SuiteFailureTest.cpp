@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <limits>
 #include <system_error>
 
 #include "common/StringTable.h"
@@ -20,6 +21,7 @@
 #include "office/DocSub.h"
 #include "office/DocToTxt.h"
 #include "office/FakeSuite.h"
+#include "office/StdioFaults.h"
 #include "office/XlsSub.h"
 #include "office/XlsToCsv.h"
 
@@ -235,6 +237,84 @@ sleep 60
     EXPECT_TRUE(OfficeFolderEmpty());
 }
 
+// A sheet the suite wrote whose read fails, at any one read of the run's folder, fails
+// every reading that needed it: the workbook is named with the system's reason, and the
+// older output, the loaded data and the list stay as they were, never a shorter success.
+TEST_F(SuiteFailureTest, ASheetReadThatFailsKeepsTheOlderOutputs) {
+    UseCopyingFake();
+    const std::string book = Book("a.xlsx", "1,2\n3,4\n");
+    ASSERT_EQ(Open("data.csv", "x,y\r\n"), 1);
+    AppObj().MainView = &S();
+    std::vector<std::vector<std::string>> rows;
+    const int all = xls::ToEnd;
+    const struct {
+        const char* Name;
+        std::string Output; // empty: the data or the list
+        std::function<bool(CXlsSub&)> Run;
+    } cases[] = {
+        {"saved as CSV", "fast.csv",
+         [&](CXlsSub& x) { return x.SaveWorkbookAsCsv(book, UserPath("fast.csv")); }},
+        {"a file per sheet", "per(Sheet1).csv",
+         [&](CXlsSub& x) {
+             return x.ReadWorkbookToFiles(book, UserPath("per.csv"), 1, all, 1, all, 1, all, 0, 1, ",") == 1;
+         }},
+        {"a file per workbook", "whole.csv",
+         [&](CXlsSub& x) {
+             return x.ReadWorkbookToFiles(book, UserPath("whole.csv"), 1, all, 1, all, 1, all, 0, 0, ",") ==
+                    1;
+         }},
+        {"one file for all", "all.csv",
+         [&](CXlsSub& x) {
+             return x.ReadWorkbooksToOneFile(1, {book}, UserPath("all.csv"), 1, all, 1, all, 1, all, 0,
+                                             ",") == 1;
+         }},
+        {"into the data", "",
+         [&](CXlsSub& x) {
+             return S().WorkingFile->SeekEnd() &&
+                    x.AppendWorkbookToWorkingFile(book, 1, all, 1, all, 1, all, 0, ",") == 1;
+         }},
+        {"list preview", "",
+         [&](CXlsSub& x) {
+             int columns = 0;
+             x.PreviewWorkbookInList(book, rows, columns);
+             return !rows.empty();
+         }},
+    };
+    const std::string office = WorkFolder() + "/office";
+    const std::string eio = std::generic_category().message(EIO);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        int reads = 0;
+        {
+            StdioReadFault count(office, std::numeric_limits<int>::max(), 0);
+            CXlsSub xls;
+            ASSERT_TRUE(c.Run(xls));
+            reads = count.Seen();
+        }
+        ASSERT_GE(reads, 2);
+        for (int k = 1; k <= reads; ++k) {
+            SCOPED_TRACE(k);
+            t_.ui.Messages.clear();
+            if (!c.Output.empty()) UserFile(c.Output, "old\r\n");
+            const std::string data = Working();
+            CXlsSub xls;
+            StdioReadFault fault(office, k, 1);
+            EXPECT_FALSE(c.Run(xls));
+            EXPECT_EQ(fault.Failed(), 1);
+            if (!c.Output.empty()) {
+                EXPECT_EQ(ReadAll(UserPath(c.Output)), "old\r\n");
+            }
+            EXPECT_EQ(Working(), data);
+            ASSERT_EQ(t_.ui.Messages.size(), 1u);
+            EXPECT_TRUE(LastMessage().starts_with(book + "\n")) << LastMessage();
+            EXPECT_NE(LastMessage().find(eio), std::string::npos) << LastMessage();
+            EXPECT_TRUE(Shown(30092));
+        }
+    }
+    EXPECT_TRUE(OfficeFolderEmpty());
+    AppObj().MainView = nullptr;
+}
+
 TEST(DocSub, WhatCountsAsText) {
     const struct {
         std::string Utf8;
@@ -291,6 +371,20 @@ TEST_F(SuiteFailureTest, DocumentThatIsNoTextFails) {
     EXPECT_EQ(word.ReadWordDocumentText(rows[1]), "");
     EXPECT_TRUE(Ui().Saw(rows[1] + "\n"));
     EXPECT_TRUE(Shown(30015));
+
+    // A text the suite made whose read fails (this process's memory, where nothing is
+    // mapped at 0) is no short text: the document is named with the system's reason, and
+    // the older text file stays.
+    UseFake(ForEachInput(R"(      ln -s /proc/self/mem "$out/$b.$ext")"));
+    t_.ui.Messages.clear();
+    EXPECT_EQ(word.ReadWordDocumentText(rows[0]), "");
+    const std::string unread = rows[0] + "\n" + std::generic_category().message(EIO) + "\n";
+    EXPECT_TRUE(LastMessage().starts_with(unread)) << LastMessage();
+    std::ofstream((root_ / "out" / "good.txt").string(), std::ios::binary) << "old text\r\n";
+    job.ConvertListedFiles({rows[0]}, [&](size_t, const char* status) { st[0] = status; });
+    EXPECT_EQ(st[0], "変換失敗");
+    EXPECT_TRUE(LastMessage().starts_with(unread)) << LastMessage();
+    EXPECT_EQ(ReadAll((root_ / "out" / "good.txt").string()), "old text\r\n");
 }
 
 // A suite that hangs over a document says it timed out.

@@ -180,6 +180,13 @@ TEST_F(TextConvertTest, Preview) {
     UserFile("DATA.CSV", "changed\r\n");
     EXPECT_FALSE(preview.PreviewCsvFile(nullptr, path));
     EXPECT_EQ(preview.Rows.size(), 16u);
+    // A file whose read fails (this process's memory, where nothing is mapped at 0) is no
+    // short file: named with the system's reason, and the rows shown stay.
+    EXPECT_FALSE(preview.PreviewCsvFile(nullptr, "/proc/self/mem"));
+    EXPECT_EQ(preview.Rows.size(), 16u);
+    EXPECT_TRUE(LastMessage().starts_with("/proc/self/mem\n" + std::generic_category().message(EIO) + "\n"))
+        << LastMessage();
+    EXPECT_TRUE(Shown(30003));
 
     // A file without line ends gives one line of at most the store's window.
     CsvPreviewer other;

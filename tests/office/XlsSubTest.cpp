@@ -26,6 +26,7 @@
 #include "office/WorkbookCheck.h"
 #include "office/WorkbookParts.h"
 #include "office/WorkbookProof.h"
+#include "office/WorkbookWrite.h"
 #include "office/XlsSub.h"
 #include "office/XlsToCsv.h"
 #include "support/FileFaults.h"
@@ -136,8 +137,11 @@ protected:
     std::vector<std::string> Read(const std::string& csvText, SheetRange range, bool* read = nullptr) {
         const std::string csv = UserFile("sheet.csv", csvText);
         std::vector<std::string> lines;
-        const bool r = ReadSheetLines(csv, range, [&](const std::string& l) { lines.push_back(l); });
-        if (read) *read = r;
+        std::string error;
+        const SheetLines r = ReadSheetLines(
+            csv, range, [&](const std::string& l) { lines.push_back(l); }, error);
+        EXPECT_NE(r, SheetLines::Failed) << error;
+        if (read) *read = r == SheetLines::Read;
         return lines;
     }
     static SheetRange All(char delimiter = ',', bool stop = false) {
@@ -157,6 +161,82 @@ TEST_F(SheetReadTest, RecordsOfTheSuitesCsv) {
     ASSERT_TRUE(reader.Next(f));
     EXPECT_EQ(f, (std::vector<std::string>{"last", "b"}));
     EXPECT_FALSE(reader.Next(f));
+}
+
+// A read that fails is no end of the sheet: the reader says so with the system's reason,
+// gives no record cut by it, and every reading of sheets made of it fails with the reason.
+TEST_F(SheetReadTest, AFailedReadIsNoEnd) {
+    const std::string eisdir = std::generic_category().message(EISDIR);
+    const std::string eio = std::generic_category().message(EIO);
+    // A folder opens as a stream on this system, and its first read fails.
+    const std::string folder = UserPath("");
+    SuiteCsvReader reader;
+    ASSERT_TRUE(reader.Open(folder));
+    std::vector<std::string> f;
+    EXPECT_FALSE(reader.Next(f));
+    EXPECT_TRUE(reader.Failed());
+    EXPECT_FALSE(reader.Valid());
+    EXPECT_EQ(reader.Error(), eisdir);
+    // A read failing after the first block: the records of that block, none after, and
+    // not the one the failure cut.
+    auto first = [](int64_t record) {
+        std::string field = "r";
+        field += std::to_string(record);
+        return field;
+    };
+    std::string text;
+    int64_t records = 0;
+    while (text.size() <= TextStream::BufferSize) text.append(first(++records)).append(",\"x\ny\"\n");
+    const std::string big = UserFile("big.csv", text);
+    {
+        StdioReadFault fault(UserPath(""), 2, 1);
+        ASSERT_TRUE(reader.Open(big));
+        int64_t read = 0;
+        while (reader.Next(f)) {
+            ++read;
+            ASSERT_EQ(f, (std::vector<std::string>{first(read), "x\ny"}));
+        }
+        EXPECT_GT(read, 0);
+        EXPECT_LT(read, records);
+        EXPECT_EQ(reader.Error(), eio);
+        EXPECT_EQ(fault.Failed(), 1);
+    }
+    // Read again unharmed: whole, the fault was one read.
+    ASSERT_TRUE(reader.Open(big));
+    int64_t read = 0;
+    while (reader.Next(f)) ++read;
+    EXPECT_EQ(read, records);
+    EXPECT_FALSE(reader.Failed());
+
+    const std::string sheetFailed =
+        u8s(u8"オフィススイートが書き出したシートを読み込めませんでした（") + eisdir + u8s(u8"）");
+    SuiteCsvShape shape;
+    std::string error;
+    EXPECT_FALSE(MeasureSuiteCsv(folder, shape, error));
+    EXPECT_EQ(error, eisdir);
+    EXPECT_EQ(SheetRangeUse(folder, All(), error), SheetLines::Failed);
+    EXPECT_EQ(error, sheetFailed);
+    std::vector<std::string> lines;
+    EXPECT_EQ(ReadSheetLines(
+                  folder, All(), [&](const std::string& l) { lines.push_back(l); }, error),
+              SheetLines::Failed);
+    EXPECT_EQ(error, sheetFailed);
+    EXPECT_TRUE(lines.empty());
+    const std::string sheet = UserFile("sheet.csv", "\"a\",\"b\"\n"), own = UserFile("own.csv", "a,b\n");
+    EXPECT_EQ(TextSheetDifference(folder, own, ','), sheetFailed);
+    // A sheet that cannot be opened is not let pass uncompared either.
+    EXPECT_EQ(TextSheetDifference(UserPath("gone.csv"), own, ','),
+              SheetUnreadReason(std::generic_category().message(ENOENT)));
+    EXPECT_EQ(TextSheetDifference(sheet, folder, ','),
+              u8s(u8"確認したブックの写しを読み込めませんでした（") + eisdir + u8s(u8"）"));
+    EXPECT_EQ(TextSheetDifference(sheet, own, ','), std::nullopt);
+    // A sheet whose one read fails at the second look (the first measured it) is no
+    // whole sheet either.
+    StdioReadFault second(UserPath(""), 2, 1);
+    EXPECT_EQ(ReadSheetLines(
+                  UserFile("two.csv", "a,b\nc,d\n"), All(), [&](const std::string& l) { lines.push_back(l); },
+                  error),
+              SheetLines::Failed);
 }
 
 TEST_F(SheetReadTest, RangesBlankRowsAndDelimiters) {

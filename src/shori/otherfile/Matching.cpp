@@ -10,6 +10,7 @@
 #include "common/Tables.h"
 #include "common/ToolFiles.h"
 #include "document/WorkStore.h"
+#include "office/WorkbookWrite.h"
 #include "office/XlsSub.h"
 #include "platform/PathNames.h"
 #include "platform/Profile.h"

@@ -15,6 +15,7 @@
 #include "common/Message.h"
 #include "common/StringTable.h"
 #include "document/WorkStore.h"
+#include "office/WorkbookWrite.h"
 #include "office/XlsSub.h"
 #include "platform/Cp932.h"
 #include "platform/Profile.h"

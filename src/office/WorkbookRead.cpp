@@ -1,0 +1,534 @@
+// The reading half of the workbook bridge (CXlsSub, office/XlsSub.h): each workbook
+// checked, read by the office suite from the check's copy, the sheets it wrote verified
+// against the check and read back as lines.
+#include "office/XlsSub.h"
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <system_error>
+
+#include "common/AppState.h"
+#include "common/Message.h"
+#include "common/Paths.h"
+#include "common/ToolFiles.h"
+#include "document/TextStream.h"
+#include "document/WorkStore.h"
+#include "office/OfficeSuite.h"
+#include "office/SuiteCsv.h"
+#include "office/WorkbookCells.h"
+#include "office/WorkbookCheck.h"
+#include "platform/BackgroundWork.h"
+#include "platform/Cp932.h"
+#include "platform/PathNames.h"
+
+namespace dv {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The sheets of one workbook as the suite wrote them, or nothing when it could not
+// read the workbook.
+using SheetFiles = std::vector<std::string>;
+
+// How the workbook bridge reports a run of the suite that failed as a whole.
+constexpr SuiteMessages WorkbookMessages{30069, 30424, 30092};
+
+// Why the sheets the suite wrote of a workbook (checked as `check`) cannot be taken, or
+// nothing when they can: none written (what the suite reported of it, `refusal`, in the
+// reason), one that cannot be read whole (SheetUnreadReason) or is no CSV text (no
+// reason), or sheets that differ from those the
+// check found, as the suite resolves them: with `allSheets` asked for, fewer sheets than
+// the check found; a sheet with text beyond those; and a sheet without text whose sheet
+// in the workbook holds cells with a non-empty value (the suite read nothing of them).
+// `firstColumns`, when given, gets the largest field count of the first sheet.
+std::optional<std::string> UnreadSheets(const SheetFiles& sheets, const WorkbookCheck& check,
+                                        const std::string& refusal, bool allSheets, int* firstColumns) {
+    if (sheets.empty())
+        return refusal.empty() ? "オフィススイートが何も書き出しませんでした"
+                               : "オフィススイートが読み込めませんでした（" + refusal + "）";
+    const size_t found = check.SheetCells.size();
+    auto counts = [&] {
+        return "確認したシート" + std::to_string(found) + "枚に対し、オフィススイートは" +
+               std::to_string(sheets.size()) + "枚を読み込みました";
+    };
+    if (allSheets && found > 0 && sheets.size() < found) return counts();
+    for (size_t i = 0; i < sheets.size(); ++i) {
+        SuiteCsvShape shape;
+        std::string error;
+        if (!MeasureSuiteCsv(sheets[i], shape, error)) return SheetUnreadReason(error);
+        if (i == 0 && firstColumns) *firstColumns = shape.Columns;
+        if (i < found && check.SheetCells[i] > 0 && !shape.HoldsText)
+            return "シート" + std::to_string(i + 1) + "のセル" + std::to_string(check.SheetCells[i]) +
+                   "個から何も読み込めませんでした";
+        // A sheet the check did not find (a chart sheet comes back empty) holds nothing.
+        if (found > 0 && i >= found && shape.HoldsText) return counts();
+    }
+    return std::nullopt;
+}
+
+// Shows that `workbook` could not be read: 30092 after its path and the reason, when known.
+void ShowUnread(UiOwner owner, const std::string& workbook, const std::string& reason) {
+    MessageBoxById(owner, WithReason(workbook, reason), 30092, mb::Ok | mb::IconError);
+}
+
+// The suite's import for a workbook of the kind its check read from the bytes: the suite
+// is never left to guess (it would read a broken binary workbook as text, or a text in
+// its own default character set). Empty for a kind it is not given.
+std::string ImportOf(const WorkbookCheck& check) {
+    switch (check.Kind) {
+    case FileKind::Zip:
+        return office::ExcelPackageImport;
+    case FileKind::Compound:
+        return office::ExcelBinaryImport;
+    case FileKind::Xml:
+        return office::Excel2003XmlImport;
+    case FileKind::Html: // the program's reading of its tables, a text
+        return office::CsvImportFilter(',', office::CharsetUtf8);
+    case FileKind::Text:
+        // The check's copy of a text is decoded into UTF-8 (WorkbookCheck).
+        return office::CsvImportFilter(check.Separator, office::CharsetUtf8);
+    case FileKind::None:
+        break;
+    }
+    return {};
+}
+
+// Checks each workbook (CheckWorkbook) on a worker thread while the user waits, then
+// converts the sound ones with `filter` in one run of `suite` (not started when none is):
+// each the check's copy of it, never the user's file again, opened with the import of
+// its kind. checks[i] tells of books[i], input[i] its place among the suite's inputs (-1
+// when refused). The check shows its progress as the suite's run does, is stopped by the
+// user's stop (Cancelled) and ends at the time limit the suite's run has for these
+// workbooks (TimedOut).
+OfficeSuite::Result ReadChecked(UiOwner owner, OfficeSuite& suite, const std::vector<std::string>& books,
+                                const char* filter, std::vector<WorkbookCheck>& checks,
+                                std::vector<int>& input) {
+    checks.assign(books.size(), {});
+    input.assign(books.size(), -1);
+    Ui& ui = App().GetUi();
+    std::vector<int64_t> sizes(books.size(), 0);
+    for (size_t i = 0; i < books.size(); ++i) {
+        std::error_code ec;
+        sizes[i] = static_cast<int64_t>(fs::file_size(fs::path(books[i]), ec));
+        if (ec) sizes[i] = 0;
+    }
+    const auto deadline =
+        std::chrono::steady_clock::now() + std::chrono::milliseconds(OfficeSuite::TimeLimitFor(books));
+    std::atomic<size_t> checking{0};
+    std::atomic<int64_t> done{0};
+    std::atomic<bool> expired{false};
+    ui.SetProgressRange(0, 100);
+    ui.SetProgressPos(0);
+    const bool checked = RunWhileWaiting(
+        ui, owner,
+        [&](const std::atomic<bool>& stop) {
+            auto stopped = [&] {
+                if (stop.load(std::memory_order_relaxed)) return true;
+                if (std::chrono::steady_clock::now() < deadline) return false;
+                expired = true;
+                return true;
+            };
+            for (size_t i = 0; i < books.size() && !stopped(); ++i) {
+                done = 0;
+                checking = i;
+                checks[i] = CheckWorkbook(books[i], stopped, &done);
+            }
+        },
+        [&] {
+            const size_t i = checking;
+            if (i >= books.size()) return std::string();
+            const int64_t part = sizes[i] > 0 ? std::min<int64_t>(done * 100 / sizes[i], 100) : 0;
+            ui.SetProgressPos(static_cast<int>((static_cast<int64_t>(i) * 100 + part) /
+                                               static_cast<int64_t>(books.size())));
+            return "確認中... " + NameOf(books[i]) + " (" + std::to_string(i + 1) + "/" +
+                   std::to_string(books.size()) + ")";
+        });
+    ui.SetProgressPos(0);
+    if (!checked) return OfficeSuite::Result::Cancelled;
+    if (expired) return OfficeSuite::Result::TimedOut;
+    std::vector<std::string> copies, imports, shown;
+    std::vector<char> recalculate;
+    for (size_t i = 0; i < books.size(); ++i) {
+        if (!checks[i]) continue;
+        const std::string import = ImportOf(checks[i]);
+        if (checks[i].Copy.empty() || import.empty()) {
+            checks[i].Sound = false;
+            checks[i].Reason = "確認したブックの写しがありません";
+            continue;
+        }
+        input[i] = static_cast<int>(copies.size());
+        copies.push_back(checks[i].Copy);
+        imports.push_back(import);
+        recalculate.push_back(checks[i].Recalculate);
+        shown.push_back(books[i]);
+    }
+    if (copies.empty()) return OfficeSuite::Result::Done;
+    suite.Owner = owner;
+    suite.ShownNames = shown;
+    const OfficeSuite::Result r = suite.Convert(copies, imports, filter, recalculate);
+    // The sheet of a text or a page must hold the program's own reading of it, its copy
+    // read again before the copy goes.
+    for (size_t i = 0; i < books.size() && r == OfficeSuite::Result::Done; ++i) {
+        if (!checks[i] || input[i] < 0) continue;
+        const auto& sheets = suite.Outputs()[static_cast<size_t>(input[i])];
+        if (sheets.empty()) continue;
+        if (auto differs = SheetDifference(sheets[0], checks[i])) {
+            checks[i].Sound = false;
+            checks[i].Reason = std::move(*differs);
+        }
+    }
+    // A workbook's stored result stands where the suite shows an error, or refuses it.
+    for (size_t i = 0; i < books.size() && r == OfficeSuite::Result::Done; ++i) {
+        if (!checks[i] || !checks[i].Stored) continue;
+        const auto& sheets = suite.Outputs()[static_cast<size_t>(input[i])];
+        if (auto unshown = ShowStoredResults(sheets, *checks[i].Stored, checks[i].SheetNames)) {
+            checks[i].Sound = false;
+            checks[i].Reason = std::move(*unshown);
+        }
+    }
+    // The copies were for the suite's run alone.
+    for (WorkbookCheck& check : checks) {
+        check.Copy.clear();
+        check.CopyHold.reset();
+    }
+    return r;
+}
+
+// Why a workbook read through ReadChecked cannot be taken (see UnreadSheets), or nothing.
+std::optional<std::string> Unread(const OfficeSuite& suite, const WorkbookCheck& check, int input,
+                                  bool allSheets, int* firstColumns = nullptr) {
+    if (!check) return check.Reason;
+    const auto at = static_cast<size_t>(input);
+    return UnreadSheets(suite.Outputs()[at], check, suite.Refusals()[at], allSheets, firstColumns);
+}
+
+SheetRange MakeRange(int sheetFrom, int sheetTo, int rowFrom, int rowTo, int colFrom, int colTo, int stop,
+                     const std::string& delimiter) {
+    return SheetRange{std::max(sheetFrom, 1),
+                      sheetTo,
+                      std::max(rowFrom, 1),
+                      rowTo,
+                      std::max(colFrom, 1),
+                      colTo,
+                      stop != 0,
+                      delimiter.empty() ? ',' : delimiter[0]};
+}
+
+std::string StemOf(const std::string& sheetCsv) {
+    const std::string name = NameOf(sheetCsv);
+    const size_t cut = name.find_first_of(".-");
+    return name.substr(0, cut);
+}
+
+// Lines of the range of sheets to `sink`; false when a sheet could not be read whole,
+// the reason in `error` (the lines given are then no whole workbook).
+bool ReadSheets(const SheetFiles& sheets, const SheetRange& range,
+                const std::function<void(const std::string&)>& sink, std::string& error) {
+    const int last = std::min<int64_t>(range.SheetTo, static_cast<int64_t>(sheets.size()));
+    for (int s = range.SheetFrom; s <= last; ++s)
+        if (ReadSheetLines(sheets[s - 1], range, sink, error) == SheetLines::Failed) return false;
+    return true;
+}
+
+} // namespace
+
+CXlsSub::CXlsSub(UiOwner owner) : Owner(owner) {}
+CXlsSub::~CXlsSub() = default;
+
+bool CXlsSub::PrepareWorkbooks(const std::vector<std::string>& workbooks, bool firstSheetOnly) {
+    prepared_ = std::make_unique<OfficeSuite>();
+    prepared_->Owner = Owner;
+    preparedInputs_ = workbooks;
+    preparedAllSheets_ = !firstSheetOnly;
+    const OfficeSuite::Result r = ReadChecked(Owner, *prepared_, workbooks,
+                                              firstSheetOnly ? office::CsvFirstSheet : office::CsvAllSheets,
+                                              preparedChecks_, preparedInput_);
+    preparedResult_ = static_cast<int>(r);
+    cancelled_ = r == OfficeSuite::Result::Cancelled;
+    return ReportSuiteResult(Owner, r, WorkbookMessages);
+}
+
+const std::vector<std::string>* CXlsSub::SheetsOf(OfficeSuite& local, const std::string& workbook) {
+    readFailed_ = false;
+    OfficeSuite* suite = &local;
+    std::vector<WorkbookCheck> localChecks;
+    std::vector<int> localInput;
+    const WorkbookCheck* check = nullptr;
+    int input = -1;
+    bool allSheets = true;
+    const auto it = std::find(preparedInputs_.begin(), preparedInputs_.end(), workbook);
+    if (prepared_ && it != preparedInputs_.end()) {
+        // A failed run was reported when it ended.
+        if (static_cast<OfficeSuite::Result>(preparedResult_) != OfficeSuite::Result::Done) return nullptr;
+        suite = prepared_.get();
+        const size_t index = static_cast<size_t>(it - preparedInputs_.begin());
+        check = &preparedChecks_[index];
+        input = preparedInput_[index];
+        allSheets = preparedAllSheets_;
+    } else {
+        const OfficeSuite::Result r =
+            ReadChecked(Owner, local, {workbook}, office::CsvAllSheets, localChecks, localInput);
+        cancelled_ = r == OfficeSuite::Result::Cancelled;
+        if (!ReportSuiteResult(Owner, r, WorkbookMessages)) return nullptr;
+        check = &localChecks[0];
+        input = localInput[0];
+    }
+    if (const auto unread = Unread(*suite, *check, input, allSheets)) {
+        ShowUnread(Owner, workbook, *unread);
+        readFailed_ = true;
+        return nullptr;
+    }
+    return &suite->Outputs()[static_cast<size_t>(input)];
+}
+
+std::string CXlsSub::GetSheetName(const std::string& sheetCsvPath, const std::string& workbookStem) {
+    std::string name = NameOf(sheetCsvPath);
+    if (name.size() > 4 && name.compare(name.size() - 4, 4, ".csv") == 0) name.resize(name.size() - 4);
+    const std::string prefix = workbookStem + "-";
+    if (name.compare(0, prefix.size(), prefix) == 0) name.erase(0, prefix.size());
+    return Utf8ToCp932(name);
+}
+
+bool CXlsSub::SaveWorkbookAsCsv(const std::string& source, const std::string& target) {
+    OfficeSuite suite;
+    const SheetFiles* sheets = SheetsOf(suite, source);
+    if (!sheets) return false;
+    SuiteCsvReader reader;
+    if (!reader.Open(sheets->front())) {
+        ShowUnread(Owner, source, SheetUnreadReason(reader.Error()));
+        readFailed_ = true;
+        return false;
+    }
+    ToolOutput out;
+    if (!out.Create(target)) {
+        ShowWriteFailure(Owner, target, out.LastError());
+        return false;
+    }
+    std::vector<std::string> fields;
+    std::string line;
+    // The line is quoted in UTF-8 (quotes, commas and line breaks are the same bytes in
+    // both codes) and converted once.
+    while (reader.Next(fields)) {
+        line.clear();
+        for (size_t i = 0; i < fields.size(); ++i) {
+            if (i) line += ',';
+            std::string& text = fields[i];
+            std::erase_if(text, [](char c) { return c == '\r' || c == '\n'; });
+            if (text.find_first_of(",\"") == std::string::npos) {
+                line += text;
+                continue;
+            }
+            line += '"';
+            for (char c : text) {
+                if (c == '"') line += '"';
+                line += c;
+            }
+            line += '"';
+        }
+        out.WriteLine(Utf8ToCp932(line));
+    }
+    // A sheet read short is no CSV of the workbook: the file there stays as it was.
+    if (reader.Failed()) {
+        ShowUnread(Owner, source, SheetUnreadReason(reader.Error()));
+        readFailed_ = true;
+        return false;
+    }
+    if (!out.Commit(true)) {
+        ShowWriteFailure(Owner, target, out.LastError());
+        return false;
+    }
+    return true;
+}
+
+int CXlsSub::ReadWorkbookToFiles(const std::string& workbook, const std::string& output, int sheetFrom,
+                                 int sheetTo, int rowFrom, int rowTo, int colFrom, int colTo,
+                                 int stopAtBlankRow, int filePerSheet, const std::string& delimiter) {
+    Ui& ui = App().GetUi();
+    const SheetRange range =
+        MakeRange(sheetFrom, sheetTo, rowFrom, rowTo, colFrom, colTo, stopAtBlankRow, delimiter);
+    OfficeSuite suite;
+    const SheetFiles* read = SheetsOf(suite, workbook);
+    if (!read) return 0;
+    const SheetFiles& sheets = *read;
+    // Each file is put in place only once it was written whole; until then an existing
+    // file of that name stays as it was.
+    if (!filePerSheet) {
+        ToolOutput out;
+        if (!out.Create(output)) {
+            ShowWriteFailure(Owner, output, out.LastError());
+            return 0;
+        }
+        ui.SetStatusInfo("作成中... " + output);
+        std::string error;
+        if (!ReadSheets(
+                sheets, range, [&](const std::string& line) { out.WriteLine(line); }, error)) {
+            ShowUnread(Owner, workbook, error);
+            readFailed_ = true;
+            return 0;
+        }
+        if (!out.Commit(true)) {
+            ShowWriteFailure(Owner, output, out.LastError());
+            return 0;
+        }
+        return 1;
+    }
+    std::string folder, base, ext;
+    SplitPathParts(output, folder, base, ext);
+    const int last = std::min<int64_t>(range.SheetTo, static_cast<int64_t>(sheets.size()));
+    for (int s = range.SheetFrom; s <= last; ++s) {
+        const std::string& csv = sheets[s - 1];
+        std::string error;
+        const SheetLines use = SheetRangeUse(csv, range, error);
+        if (use == SheetLines::Empty) continue;
+        if (use == SheetLines::Failed) {
+            ShowUnread(Owner, workbook, error);
+            readFailed_ = true;
+            return 0;
+        }
+        const std::string sheetPath =
+            folder + base + "(" + DataFileName(GetSheetName(csv, StemOf(csv))) + ")." + ext;
+        ToolOutput sheetOut;
+        if (!sheetOut.Create(sheetPath)) {
+            ShowWriteFailure(Owner, sheetPath, sheetOut.LastError());
+            return 0;
+        }
+        ui.SetStatusInfo("作成中... " + sheetPath);
+        if (ReadSheetLines(
+                csv, range, [&](const std::string& line) { sheetOut.WriteLine(line); }, error) ==
+            SheetLines::Failed) {
+            ShowUnread(Owner, workbook, error);
+            readFailed_ = true;
+            return 0;
+        }
+        if (!sheetOut.Commit(true)) {
+            ShowWriteFailure(Owner, sheetPath, sheetOut.LastError());
+            return 0;
+        }
+    }
+    return 1;
+}
+
+int CXlsSub::ReadWorkbooksToOneFile(int count, const std::vector<std::string>& workbooks,
+                                    const std::string& output, int sheetFrom, int sheetTo, int rowFrom,
+                                    int rowTo, int colFrom, int colTo, int stopAtBlankRow,
+                                    const std::string& delimiter) {
+    Ui& ui = App().GetUi();
+    const SheetRange range =
+        MakeRange(sheetFrom, sheetTo, rowFrom, rowTo, colFrom, colTo, stopAtBlankRow, delimiter);
+    const std::vector<std::string> books(
+        workbooks.begin(), workbooks.begin() + std::min<size_t>(std::max(count, 0), workbooks.size()));
+    passedOver_ = 0;
+    // One run of the suite reads every workbook; the output is written only afterwards,
+    // so a failed run leaves an existing file as it was.
+    OfficeSuite suite;
+    std::vector<WorkbookCheck> checks;
+    std::vector<int> input;
+    const OfficeSuite::Result r = ReadChecked(Owner, suite, books, office::CsvAllSheets, checks, input);
+    cancelled_ = r == OfficeSuite::Result::Cancelled;
+    if (!ReportSuiteResult(Owner, r, WorkbookMessages)) return 0;
+    ToolOutput out;
+    if (!out.Create(output)) {
+        ShowOpenFailure(Owner, output, out.LastError());
+        return 0;
+    }
+    // A workbook that cannot be read is named and passed over.
+    size_t readCount = 0;
+    for (size_t w = 0; w < books.size(); ++w) {
+        ui.SetStatusInfo("読込み中... " + books[w]);
+        if (const auto unread = Unread(suite, checks[w], input[w], true)) {
+            ShowUnread(Owner, books[w], *unread);
+            ++passedOver_;
+            continue;
+        }
+        ++readCount;
+        // A workbook read short would leave part of it in the file: the run fails.
+        std::string error;
+        if (!ReadSheets(
+                suite.Outputs()[static_cast<size_t>(input[w])], range,
+                [&](const std::string& line) { out.WriteLine(line); }, error)) {
+            ShowUnread(Owner, books[w], error);
+            return 0;
+        }
+    }
+    // Nothing read: nothing replaces the file.
+    if (readCount == 0 && !books.empty()) return 0;
+    if (!out.Commit(true)) {
+        ShowWriteFailure(Owner, output, out.LastError());
+        return 0;
+    }
+    return 1;
+}
+
+int CXlsSub::AppendWorkbookToWorkingFile(const std::string& workbook, int sheetFrom, int sheetTo, int rowFrom,
+                                         int rowTo, int colFrom, int colTo, int stopAtBlankRow,
+                                         const std::string& delimiter) {
+    WorkStore* store = App().MainView;
+    if (!store || !store->WorkingFile) return 0;
+    const SheetRange range =
+        MakeRange(sheetFrom, sheetTo, rowFrom, rowTo, colFrom, colTo, stopAtBlankRow, delimiter);
+    OfficeSuite suite;
+    const SheetFiles* read = SheetsOf(suite, workbook);
+    if (!read) return 0;
+    const SheetFiles& sheets = *read;
+    const int last = std::min<int64_t>(range.SheetTo, static_cast<int64_t>(sheets.size()));
+    // The cells are kept whole or not at all: a failed write cuts the data back.
+    TextStream& wf = *store->WorkingFile;
+    const int64_t start = wf.Tell();
+    std::string error;
+    for (int s = range.SheetFrom; s <= last && !wf.Failed(); ++s) {
+        if (ReadSheetLines(
+                sheets[s - 1], range, [&](const std::string& line) { wf.WriteLine(line); }, error) !=
+            SheetLines::Failed)
+            continue;
+        // Nothing of a workbook read short stays in the data; a cut that fails is a
+        // failed write of the data, named as such.
+        ShowUnread(Owner, workbook, error);
+        readFailed_ = true;
+        if (!wf.CutBack(start)) store->FinishAppend(Owner, wf, start);
+        return 0;
+    }
+    return store->FinishAppend(Owner, wf, start);
+}
+
+int CXlsSub::PreviewWorkbookInList(const std::string& workbook, std::vector<std::vector<std::string>>& rows,
+                                   int& columnCount) {
+    rows.clear();
+    columnCount = 0;
+    OfficeSuite suite;
+    std::vector<WorkbookCheck> checks;
+    std::vector<int> input;
+    const OfficeSuite::Result r = ReadChecked(Owner, suite, {workbook}, office::CsvFirstSheet, checks, input);
+    cancelled_ = r == OfficeSuite::Result::Cancelled;
+    if (!ReportSuiteResult(Owner, r, WorkbookMessages)) return r == OfficeSuite::Result::NoSuite ? 0 : 1;
+    int columns = 0;
+    if (const auto unread = Unread(suite, checks[0], input[0], false, &columns)) {
+        ShowUnread(Owner, workbook, *unread);
+        return 1;
+    }
+    columnCount = columns;
+    const std::string& csv = suite.Outputs()[static_cast<size_t>(input[0])][0];
+    SuiteCsvReader reader;
+    std::vector<std::string> fields;
+    if (reader.Open(csv)) {
+        while (rows.size() < 5 && reader.Next(fields)) {
+            std::vector<std::string> row;
+            for (const auto& f : fields) row.push_back(Utf8ToCp932(f));
+            rows.push_back(std::move(row));
+        }
+    }
+    // Fewer rows than the sheet has are no preview of it.
+    if (reader.Failed()) {
+        rows.clear();
+        columnCount = 0;
+        ShowUnread(Owner, workbook, SheetUnreadReason(reader.Error()));
+    }
+    return 1;
+}
+
+} // namespace dv
