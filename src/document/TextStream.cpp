@@ -1,7 +1,10 @@
 #include "document/TextStream.h"
 
 #include <algorithm>
+#include <condition_variable>
 #include <cstring>
+#include <mutex>
+#include <thread>
 
 #include "document/LineScan.h"
 
@@ -13,6 +16,67 @@ namespace {
 constexpr size_t FirstFill = size_t(64) << 10;
 constexpr size_t ReadCapacity = 2 * TextStream::BufferSize;
 } // namespace
+
+// Writes one buffer at a time beside the thread that fills the next: the scan of the
+// bytes by a watching index and the copy into the system's pages then cost the writer
+// nothing. The stream touches its file only when no write is under way here.
+class TextStream::Writer {
+public:
+    explicit Writer(NativeFile& file) : file_(file), thread_([this] { Loop(); }) {}
+    ~Writer() {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            stop_ = true;
+        }
+        wake_.notify_all();
+        thread_.join();
+    }
+    // Starts the write of `n` bytes at `at`, fed first to `scan` when it is given.
+    void Start(const char* data, size_t n, int64_t at, LineScanner* scan) {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            data_ = data;
+            n_ = n;
+            at_ = at;
+            scan_ = scan;
+            pending_ = true;
+        }
+        wake_.notify_all();
+    }
+    // Waits for the write started last; false when it failed.
+    bool Wait() {
+        std::unique_lock<std::mutex> lock(mutex_);
+        done_.wait(lock, [this] { return !pending_; });
+        return ok_;
+    }
+    ByteBuffer Spare;
+
+private:
+    void Loop() {
+        std::unique_lock<std::mutex> lock(mutex_);
+        for (;;) {
+            wake_.wait(lock, [this] { return pending_ || stop_; });
+            if (!pending_) return;
+            lock.unlock();
+            if (scan_) scan_->Feed(data_, n_);
+            const bool ok = file_.WriteAt(at_, data_, n_);
+            lock.lock();
+            ok_ = ok;
+            pending_ = false;
+            done_.notify_all();
+        }
+    }
+
+    NativeFile& file_;
+    std::mutex mutex_;
+    std::condition_variable wake_, done_;
+    const char* data_ = nullptr;
+    size_t n_ = 0;
+    int64_t at_ = 0;
+    LineScanner* scan_ = nullptr;
+    bool pending_ = false, stop_ = false, ok_ = true;
+    std::thread thread_; // last: it starts once the members above are made
+};
 
 std::unique_ptr<TextStream> TextStream::Open(const std::string& path, Mode mode, std::string* error) {
     std::unique_ptr<TextStream> s(new TextStream());
@@ -32,11 +96,13 @@ std::unique_ptr<TextStream> TextStream::Overwrite(const std::string& path, std::
 }
 
 bool TextStream::ClearGapBefore(int64_t at) {
+    Drain();
     // The file is cut at the stream's end first, so that the gap grows as in a new file.
     return end_ < 0 || at <= end_ || file_.Truncate(end_);
 }
 
 int64_t TextStream::ReadFileAt(int64_t pos, void* buf, size_t n) {
+    Drain();
     if (end_ >= 0) n = static_cast<size_t>(std::clamp<int64_t>(end_ - pos, 0, static_cast<int64_t>(n)));
     if (dataEnd_ >= 0)
         n = static_cast<size_t>(std::clamp<int64_t>(dataEnd_ - pos, 0, static_cast<int64_t>(n)));
@@ -67,6 +133,7 @@ void TextStream::EndedShort() {
 
 TextStream::~TextStream() {
     Close();
+    writer_.reset();
 }
 
 void TextStream::DropReadBuffer() {
@@ -303,7 +370,7 @@ void TextStream::Write(std::string_view bytes) {
         std::memcpy(wbuf_.data() + wused_, bytes.data(), take);
         wused_ += take;
         bytes.remove_prefix(take);
-        if (wused_ == BufferSize) WriteOut(WholeBlockBytes(wfilePos_, wused_, BufferSize));
+        if (wused_ == BufferSize) WriteOutBehind(WholeBlockBytes(wfilePos_, wused_, BufferSize));
     }
 }
 
@@ -344,7 +411,35 @@ void TextStream::WriteOut(size_t n) {
     if (wused_ > 0) std::memmove(wbuf_.data(), wbuf_.data() + n, wused_);
 }
 
+void TextStream::WriteOutBehind(size_t n) {
+    Drain();
+    if (!ClearGapBefore(wfilePos_)) {
+        failed_ = true;
+        WriteOut(n);
+        return;
+    }
+    if (watch_ && wfilePos_ != watched_) LoseWatch();
+    if (!writer_) writer_ = std::make_unique<Writer>(file_);
+    if (writer_->Spare.empty()) writer_->Spare = ByteBuffer(BufferSize);
+    // The written bytes stay in their buffer until the write is done; the rest starts
+    // the other one, which the stream fills meanwhile.
+    std::swap(wbuf_, writer_->Spare);
+    wused_ -= n;
+    if (wused_ > 0) std::memcpy(wbuf_.data(), writer_->Spare.data() + n, wused_);
+    writer_->Start(writer_->Spare.data(), n, wfilePos_, watch_);
+    behind_ = true;
+    if (watch_) watched_ += static_cast<int64_t>(n);
+    Wrote(wfilePos_, static_cast<int64_t>(n));
+    wfilePos_ += static_cast<int64_t>(n);
+}
+
+void TextStream::FinishBehind() {
+    behind_ = false;
+    if (!writer_->Wait()) failed_ = true;
+}
+
 bool TextStream::Flush() {
+    Drain();
     if (wused_ > 0) WriteOut(wused_);
     return !failed_;
 }
@@ -379,6 +474,7 @@ bool TextStream::Seek(int64_t pos) {
 }
 
 int64_t TextStream::Size() {
+    Drain();
     // The buffered bytes count without being written: a write of them now would end
     // inside a page.
     const int64_t buffered = wused_ > 0 ? wfilePos_ + static_cast<int64_t>(wused_) : 0;
@@ -394,6 +490,7 @@ bool TextStream::SeekEnd() {
 }
 
 bool TextStream::CutFile(int64_t size) {
+    Drain();
     if (size != watched_) LoseWatch();
     if (dataEnd_ >= 0) dataEnd_ = size;
     const int64_t keep = pos_;
@@ -419,6 +516,7 @@ bool TextStream::Truncate(int64_t size) {
 }
 
 bool TextStream::CutBack(int64_t size) {
+    Drain();
     DropWritesFrom(size);
     if (wused_ > 0) {
         // Buffered bytes before `size` stay, so they must reach the file.
@@ -437,6 +535,7 @@ bool TextStream::CutBack(int64_t size) {
 }
 
 bool TextStream::Close() {
+    Drain();
     if (!file_.IsOpen()) return !failed_;
     // The old bytes after an overwriting stream's end go before its last bytes are
     // written, which then end past the file's end rather than inside a page of old bytes.

@@ -124,7 +124,10 @@ public:
 
     // Writes the buffered bytes out. False when any write of the stream has failed.
     // (A full buffer writes only up to the last multiple of BufferSize in the file,
-    // whole pages: see WholeBlockBytes.)
+    // whole pages: see WholeBlockBytes.) A full buffer goes out on a thread of the
+    // stream while the caller fills the next one; every other call on the stream waits
+    // for that write first, and Failed() tells of its failure once a call has waited
+    // (Flush and Close always do).
     bool Flush();
     // Flushes and closes; false when any write failed.
     bool Close();
@@ -178,6 +181,14 @@ private:
     void DropReadBuffer();
     // Writes the first n buffered bytes and keeps the rest at the buffer's start.
     void WriteOut(size_t n);
+    // The same on the stream's writing thread, the rest moved to the other buffer.
+    void WriteOutBehind(size_t n);
+    // Waits for the write on the writing thread, when one is under way, and takes its
+    // failure.
+    void Drain() {
+        if (behind_) FinishBehind();
+    }
+    void FinishBehind();
     // Drops the buffered bytes at or past file position `at` without writing them.
     void DropWritesFrom(int64_t at) {
         if (wused_ > 0 && wfilePos_ + static_cast<int64_t>(wused_) > at)
@@ -213,6 +224,11 @@ private:
     ShortDataText describeShort_;
     std::string reason_; // why the data ended short, once they did
     LineScanner* watch_ = nullptr;
+    // The writing thread, made at the first full buffer, and whether it has a write
+    // under way.
+    class Writer;
+    std::unique_ptr<Writer> writer_;
+    bool behind_ = false;
     int64_t watchStart_ = 0, watched_ = 0; // file positions: where the watch began, how far it saw
 };
 

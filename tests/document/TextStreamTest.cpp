@@ -7,6 +7,7 @@
 
 #include <functional>
 
+#include "document/LineScan.h"
 #include "document/StoreFixture.h"
 
 namespace dv::test {
@@ -205,6 +206,93 @@ TEST_F(StreamTest, OverwritingALargerFileGivesWhatANewFileGives) {
         EXPECT_TRUE(a->Close());
         EXPECT_TRUE(b->Close());
         EXPECT_EQ(ReadAll(over), ReadAll(fresh));
+    }
+}
+
+// Full buffers go out on the stream's writing thread while the next one fills: every
+// other call waits for that write, so reads, seeks into the bytes under way, cuts and
+// sizes see the stream as if each write had ended at once, and a watching scanner sees
+// every byte once, in order.
+TEST_F(StreamTest, BuffersWrittenBehindReadBackCutAndScanAsWrittenAtOnce) {
+    const size_t mib = TextStream::BufferSize;
+    // Lines of 10 bytes, CR LF included: "%08d\r\n".
+    auto lines = [](size_t from, size_t bytes) {
+        std::string s;
+        for (size_t i = from; s.size() < bytes; ++i) {
+            char line[16];
+            std::snprintf(line, sizeof line, "%08zu\r\n", i);
+            s += line;
+        }
+        return s;
+    };
+    using Step = std::function<void(TextStream&, std::string & model)>;
+    auto writeLines = [&](size_t bytes) {
+        return Step([&, bytes](TextStream& out, std::string& model) {
+            const std::string more = lines(model.size() / 10, bytes);
+            for (size_t i = 0; i < more.size(); i += 10) out.Write(std::string_view(more).substr(i, 10));
+            model += more;
+        });
+    };
+    auto readAll = Step([](TextStream& out, std::string& model) {
+        out.Seek(0);
+        std::string seen(model.size() + 10, '?');
+        seen.resize(out.Read(seen.data(), seen.size()));
+        EXPECT_EQ(seen == model, true) << "read back " << seen.size() << " of " << model.size();
+        out.SeekEnd();
+    });
+    auto writeAt = [](int64_t at, std::string bytes) {
+        return Step([at, bytes](TextStream& out, std::string& model) {
+            out.Seek(at);
+            out.Write(bytes);
+            model.replace(static_cast<size_t>(at), bytes.size(), bytes);
+            out.SeekEnd();
+        });
+    };
+    auto cutBack = [](int64_t at) {
+        return Step([at](TextStream& out, std::string& model) {
+            EXPECT_TRUE(out.CutBack(at));
+            model.resize(static_cast<size_t>(at));
+        });
+    };
+    auto size = Step([](TextStream& out, std::string& model) {
+        EXPECT_EQ(out.Size(), static_cast<int64_t>(model.size()));
+    });
+    struct Row {
+        const char* name;
+        std::vector<Step> steps;
+        bool watchHolds;
+    } rows[] = {
+        {"written and read back before a flush", {writeLines(3 * mib + 77), readAll, size}, true},
+        {"written over inside the buffer under way",
+         {writeLines(2 * mib + 5), writeAt(static_cast<int64_t>(mib) - 3, "XYZXYZ"), writeLines(mib)},
+         false},
+        // The scanner saw bytes that were cut: the watch ends.
+        {"cut back into the buffer under way, written on",
+         {writeLines(2 * mib + 5), cutBack(1500000), writeLines(mib)},
+         false},
+        {"sizes while writing",
+         {writeLines(mib), size, writeLines(mib + 3), size, writeLines(5 * mib), size},
+         true},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        const std::string path = UserFile("behind.txt", "");
+        auto out = TextStream::Open(path, TextStream::Mode::CreateReadWrite);
+        ASSERT_TRUE(out);
+        LineScanner scan(',', nullptr, nullptr);
+        out->WatchWrites(&scan);
+        std::string model;
+        for (const Step& step : r.steps) step(*out, model);
+        ASSERT_TRUE(out->Flush());
+        EXPECT_EQ(out->WatchedBytes() >= 0, r.watchHolds);
+        if (r.watchHolds) {
+            EXPECT_EQ(out->WatchedBytes(), static_cast<int64_t>(model.size()));
+            ASSERT_TRUE(scan.Finish(false));
+            EXPECT_EQ(scan.Records, static_cast<int>(model.size() / 10));
+        }
+        out->WatchWrites(nullptr);
+        ASSERT_TRUE(out->Close());
+        EXPECT_EQ(ReadAll(path) == model, true);
     }
 }
 

@@ -182,6 +182,50 @@ TEST_F(KeySortTest, MemoryAndRunsGiveTheComparisonSortsOrder) {
     EXPECT_EQ(WorkFiles(), 0u) << "runs are removed with the table";
 }
 
+// Entries added in the table's order need no sort, which one entry out of place
+// anywhere (the first, among keys with the same leading bytes, equal keys in the wrong
+// offset order, the last) must still bring about, in memory and in runs.
+TEST_F(KeySortTest, EntriesAddedInOrderComeBackInOrderAndOneOutOfPlaceIsSorted) {
+    std::mt19937 rng(11);
+    std::vector<std::pair<std::string, int64_t>> sorted;
+    for (int i = 0; i < 5000; ++i) {
+        // Long keys share their first eight bytes; "same" repeats.
+        std::string key = rng() % 3 == 0 ? "same" : "prefix--" + std::to_string(rng() % 400);
+        sorted.emplace_back(key, int64_t(i) * 10);
+    }
+    for (bool descending : {false, true}) {
+        std::stable_sort(sorted.begin(), sorted.end(), [&](const auto& a, const auto& b) {
+            return a.first != b.first ? a.first < b.first : (a.second < b.second) != descending;
+        });
+        const size_t n = sorted.size();
+        // Where two neighbours are swapped: none, the first, within "same" (equal keys),
+        // among the long keys, the last.
+        const size_t sameAt = static_cast<size_t>(
+            std::find_if(sorted.begin(), sorted.end(), [](const auto& e) { return e.first == "same"; }) -
+            sorted.begin());
+        for (size_t swapAt : {n, size_t(0), n / 3, sameAt + 1, n - 2}) {
+            for (int64_t budget : {int64_t(64) << 20, int64_t(32) << 10}) {
+                auto added = sorted;
+                if (swapAt < n) std::swap(added[swapAt], added[swapAt + 1]);
+                KeySort::Options o;
+                o.MemoryBudget = budget;
+                o.OffsetDescending = descending;
+                KeySort table(o);
+                for (const auto& [key, offset] : added) ASSERT_TRUE(table.Add(offset, 1, key));
+                ASSERT_TRUE(table.Finish());
+                KeyEntry e;
+                size_t i = 0;
+                while (table.Next(e)) {
+                    ASSERT_LT(i, n);
+                    ASSERT_EQ(e.Offset, sorted[i].second) << "entry " << i << " swapped at " << swapAt;
+                    ++i;
+                }
+                EXPECT_EQ(i, n);
+            }
+        }
+    }
+}
+
 // Keys of a group text and a number: with FirstOfGroupOnly only the first entry of each
 // group in the table's order comes out, also when the group spans runs and its first
 // entry is added in the middle (group "late", whose smallest number is entry 15000), and

@@ -600,6 +600,7 @@ char* KeySort::Allocate(size_t bytes) {
 
 void KeySort::ResetMemory(bool release) {
     itemCount_ = 0;
+    inOrder_ = true;
     chunk_ = 0;
     chunkUsed_ = 0;
     if (!release) return;
@@ -676,6 +677,14 @@ bool KeySort::Add(int64_t offset, int32_t length, std::string_view key, std::str
     }
     if (recordBytes > 0)
         std::memcpy(e + HeaderBytes + key.size() + options_.PayloadBytes, record.data(), recordBytes);
+    // Entries added in their order (data sorted by the key already) need no sort: the
+    // eight leading key bytes decide nearly always, without a look at the whole keys.
+    if (inOrder_ && itemCount_ > 0) {
+        const Item& prev = Items()[itemCount_ - 1];
+        inOrder_ = prefix > prev.Prefix ||
+                   (prefix == prev.Prefix &&
+                    CompareEntries(ViewOf(prev.Entry), ViewOf(e), options_.OffsetDescending) < 0);
+    }
     Items()[itemCount_++] = {prefix, e};
     ++count_;
     peakMemory_ = std::max(peakMemory_, memoryUsed_);
@@ -714,6 +723,12 @@ bool KeySort::GrowItems(int64_t alsoNeeded) {
     const size_t page = PageMemory::PageBytes();
     const size_t old = itemBlock_.Size();
     size_t bytes = std::max(2 * old, page);
+    if (old == 0 && options_.ExpectedEntries > 0) {
+        // The array for every entry told of at once, where it leaves most of the budget
+        // to the entries: no copies of arrays outgrown, no fresh pages for each.
+        const int64_t all = options_.ExpectedEntries * static_cast<int64_t>(sizeof(Item));
+        if (all <= runBudget_ / 4) bytes = std::max(bytes, PageMemory::RoundUp(static_cast<size_t>(all)));
+    }
     if (alsoNeeded >= 0) {
         const int64_t room = runBudget_ - memoryUsed_ - alsoNeeded;
         if (room < static_cast<int64_t>(old + old / 4 + page)) return false;
@@ -811,6 +826,7 @@ struct RadixSorter {
 } // namespace
 
 void KeySort::SortItems(Item* items, size_t count) const {
+    if (inOrder_) return;
     RadixSorter sorter{options_.OffsetDescending};
     sorter.Sort(items, count, 0);
 }

@@ -83,6 +83,9 @@ public:
         // A new empty file for a run; empty on failure. Default: a ".tmp" file of the
         // work folder. Run files are deleted by the table only inside the work folder.
         std::function<std::string()> NewRunFile;
+        // The entries the caller will add, when it knows (the records of a range): the
+        // sort array is then made for all of them at once. 0: unknown.
+        int64_t ExpectedEntries = 0;
         // Bytes every entry carries besides its key (Add's payload), outside the order.
         size_t PayloadBytes = 0;
         // Bytes of all the records the table will be given. When they do not fit the
@@ -190,6 +193,7 @@ private:
     // the table lets them go. The sort array: itemCount_ items of the current run.
     PageMemory itemBlock_;
     size_t itemCount_ = 0;
+    bool inOrder_ = true; // the items were added in the table's order
     std::vector<PageMemory> chunks_;
     size_t chunk_ = 0; // the chunk being filled; chunks_.size() before the first
     size_t chunkSize_ = 0;

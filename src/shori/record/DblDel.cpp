@@ -33,6 +33,7 @@ KeySort::Options TableOptions(WorkStore& store, const DblDelParams& p) {
     KeySort::Options o = p.Sort;
     o.OffsetDescending = false;
     o.RecordBytes = store.WorkingFile ? store.WorkingFile->Size() : 0;
+    o.ExpectedEntries = store.RecordCount;
     o.ReadOnce = true; // one walk
     // KeepOnePerKey wants the first entry of each group alone: the table drops the
     // others as it writes and merges its runs.

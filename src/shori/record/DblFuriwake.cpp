@@ -58,6 +58,7 @@ namespace {
 KeySort::Options TableOptions(WorkStore& store, const DblFuriwakeParams& params) {
     KeySort::Options o = params.Sort;
     o.RecordBytes = store.WorkingFile ? store.WorkingFile->Size() : 0;
+    o.ExpectedEntries = store.RecordCount;
     return o;
 }
 } // namespace

@@ -115,6 +115,7 @@ bool SortRange(WorkStore& store, UiOwner owner, AppState& app, const Sort2Params
     KeySort::Options options = params.Sort;
     options.OffsetDescending = false;
     options.ReadOnce = true;
+    options.ExpectedEntries = count;
     options.RecordBytes =
         (last + 1 < store.RecordCount ? store.GetRecordOffset(last + 1) : in.Size()) - rangeStart;
     KeySort table(options);
