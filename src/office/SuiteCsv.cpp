@@ -1,6 +1,7 @@
 #include "office/SuiteCsv.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "common/AppState.h"
 #include "common/Message.h"
@@ -14,23 +15,46 @@ SuiteCsvReader::~SuiteCsvReader() {
     if (file_) std::fclose(file_);
 }
 
-bool SuiteCsvReader::Open(const std::string& path) {
+bool SuiteCsvReader::Open(const std::string& path, std::optional<TextCode> code) {
     if (file_) std::fclose(file_);
     file_ = std::fopen(path.c_str(), "rb");
     pos_ = end_ = 0;
     valid_ = true;
+    ended_ = false;
+    decoder_.reset();
+    if (code) decoder_ = std::make_unique<TextDecoder>(*code);
     if (buf_.empty()) buf_ = ByteBuffer(TextStream::BufferSize);
     return file_ != nullptr;
 }
 
-int SuiteCsvReader::Peek() {
-    if (pos_ == end_) {
-        if (!file_) return EOF;
+// The next bytes into data_; false at the end (or where a text stops decoding).
+bool SuiteCsvReader::Fill() {
+    pos_ = end_ = 0;
+    if (!file_) return false;
+    if (!decoder_) {
         end_ = std::fread(buf_.data(), 1, buf_.size(), file_);
-        pos_ = 0;
-        if (end_ == 0) return EOF;
+        data_ = buf_.data();
+        return end_ > 0;
     }
-    return static_cast<unsigned char>(buf_[pos_]);
+    while (!ended_) {
+        const size_t got = std::fread(buf_.data(), 1, buf_.size(), file_);
+        decoded_.clear();
+        const bool decoded =
+            got > 0 ? decoder_->Feed(buf_.data(), got, decoded_) : decoder_->Finish(decoded_);
+        ended_ = got == 0 || !decoded;
+        if (!decoded) valid_ = false;
+        if (decoded && !decoded_.empty()) {
+            data_ = decoded_.data();
+            end_ = decoded_.size();
+            return true;
+        }
+    }
+    return false;
+}
+
+int SuiteCsvReader::Peek() {
+    if (pos_ == end_ && !Fill()) return EOF;
+    return static_cast<unsigned char>(data_[pos_]);
 }
 
 int SuiteCsvReader::Get() {
@@ -45,40 +69,54 @@ bool SuiteCsvReader::Next(std::vector<std::string>& fields, std::vector<char>* q
     if (Peek() == EOF) return false;
     std::string field;
     bool quoted = false, fieldStart = true;
-    while (true) {
-        const int c = Get();
-        if (c == EOF) break;
+    // Runs of plain bytes are taken whole: inside quotes up to the next quote, outside up
+    // to the next separator or line end.
+    while (Peek() != EOF) {
+        const char* p = data_ + pos_;
+        const size_t n = end_ - pos_;
         if (quoted) {
-            if (c == '"') {
-                if (Peek() == '"') {
-                    Get();
-                    field += '"';
-                } else {
-                    quoted = false;
-                }
+            const char* q = static_cast<const char*>(std::memchr(p, '"', n));
+            if (!q) {
+                field.append(p, n);
+                pos_ = end_;
+                continue;
+            }
+            field.append(p, static_cast<size_t>(q - p));
+            pos_ += static_cast<size_t>(q - p) + 1;
+            if (Peek() == '"') {
+                Get();
+                field += '"';
             } else {
-                field += static_cast<char>(c);
+                quoted = false;
             }
             continue;
         }
-        if (c == '"' && fieldStart) {
+        if (fieldStart && *p == '"') {
+            ++pos_;
             quoted = true;
             fieldStart = false;
             if (quotedFields) quotedFields->push_back(1);
-        } else if (c == separator_) {
+            continue;
+        }
+        size_t run = 0;
+        while (run < n && p[run] != separator_ && p[run] != '\n' && p[run] != '\r') ++run;
+        if (run > 0) {
+            field.append(p, run);
+            pos_ += run;
+            fieldStart = false;
+            continue;
+        }
+        const char c = *p;
+        ++pos_;
+        if (c == separator_) {
             if (quotedFields && quotedFields->size() == fields.size()) quotedFields->push_back(0);
             fields.push_back(std::move(field));
             field.clear();
             fieldStart = true;
-        } else if (c == '\n') {
-            break;
-        } else if (c == '\r') {
-            if (Peek() == '\n') Get();
-            break;
-        } else {
-            field += static_cast<char>(c);
-            fieldStart = false;
+            continue;
         }
+        if (c == '\r' && Peek() == '\n') Get();
+        break;
     }
     if (quotedFields && quotedFields->size() == fields.size()) quotedFields->push_back(0);
     fields.push_back(std::move(field));
@@ -139,10 +177,11 @@ std::string Shown(const std::string& cell) {
 } // namespace
 
 std::optional<std::string> TextSheetDifference(const std::string& sheet, const std::string& text,
-                                               char separator, const std::string& ownName) {
+                                               char separator, const std::string& ownName,
+                                               std::optional<TextCode> code) {
     SuiteCsvReader theirs, ours(separator);
     if (!theirs.Open(sheet)) return std::nullopt; // the check of the sheets reports it
-    if (!ours.Open(text)) return "確認したブックの写しがありません";
+    if (!ours.Open(text, code)) return "確認したブックの写しがありません";
     std::vector<std::string> suiteRow, ownRow;
     std::vector<char> quoted;
     std::string a, b;

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <tuple>
 
+#include "office/OfficeSuite.h"
 #include "office/PageTables.h"
 #include "office/SuiteCsv.h"
 #include "office/WorkbookCells.h"
@@ -431,7 +432,8 @@ WorkbookCheck CheckWorkbook(const std::string& path, const std::function<bool()>
             return page(part.Path, start, text, reader.Charset);
         }
         // The bytes are copied as read while their character set is decided; the suite
-        // reads that copy decoded into UTF-8 by the program.
+        // reads that copy where it decodes the set as the program does, else the copy
+        // decoded into UTF-8 by the program.
         TextDecision text;
         if (!took(CopyWhole(file, size, ".txt", stopped, done,
                             [&](const char* p, size_t n) { text.Feed(p, n); })))
@@ -441,6 +443,10 @@ WorkbookCheck CheckWorkbook(const std::string& path, const std::function<bool()>
             return finish(false);
         }
         result.Separator = text.Separator;
+        if (office::SuiteCharset(text.Code) != 0) {
+            result.Charset = text.Code;
+            return finish(true);
+        }
         // The raw copy goes once the decoded one is written.
         const std::string raw = result.Copy;
         auto rawHold = std::move(result.CopyHold);
@@ -451,7 +457,8 @@ WorkbookCheck CheckWorkbook(const std::string& path, const std::function<bool()>
 }
 
 std::optional<std::string> SheetDifference(const std::string& sheet, const WorkbookCheck& check) {
-    if (check.Kind == FileKind::Text) return TextSheetDifference(sheet, check.Copy, check.Separator);
+    if (check.Kind == FileKind::Text)
+        return TextSheetDifference(sheet, check.Copy, check.Separator, "テキスト", check.Charset);
     if (check.Kind == FileKind::Html) return TextSheetDifference(sheet, check.Copy, ',', "ページ");
     return std::nullopt;
 }

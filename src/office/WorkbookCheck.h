@@ -16,6 +16,7 @@
 
 #include "office/WorkbookCopy.h"
 #include "platform/FileKind.h"
+#include "platform/TextDecode.h"
 
 namespace dv {
 
@@ -28,6 +29,8 @@ struct WorkbookCheck {
     std::string Reason;
     FileKind Kind = FileKind::None;
     char Separator = ','; // Kind == Text: ',' or '\t'
+    // Kind == Text: the character set of Copy, which the suite is told.
+    TextCode Charset = TextCode::Utf8;
     // The checked copy in the work folder that the suite is to read instead of the
     // user's file; set when Sound.
     std::string Copy;
@@ -70,8 +73,9 @@ struct WorkbookCheck {
 //    single-file web page (MIME) is read so from its first text/html part (Kind Html), or
 //    refused (MimePageUnread);
 //  - a text in the character set its bytes prove (TextDecision), with its Separator:
-//    its copy (".csv") is the text decoded into UTF-8; a text whose set
-//    is not decided is refused naming the candidates;
+//    its copy is the text as read (".txt") where the suite decodes that set exactly as the
+//    program does (office::SuiteCharset), else the text decoded into UTF-8 (".csv"), and
+//    Charset says which; a text whose set is not decided is refused naming the candidates;
 //  - an empty file, or any other: refused.
 // Any other single document's copy is its bytes as they were read. A file that cannot be opened
 // is sound here, without a copy: the suite's run reports it. Ends early, not sound and
