@@ -10,6 +10,8 @@
 //                           which the program decodes for the suite and compares with
 //                           the sheet the suite wrote, against one bare conversion of the
 //                           text through the CSV import, the lines compared likewise;
+//                           then ours' phases alone: the check, the suite reading the
+//                           checked copy, the comparison;
 //   doc-to-txt [docs]     : documents to text in one batch against one bare run each,
 //                           the lines compared likewise;
 //   xlsx-proof [records]  : the save of the loaded data as a workbook (type 3) against the
@@ -281,24 +283,30 @@ int TextToCsv(const std::vector<std::string>& args) {
         fs::create_directories(out);
     };
     bench::RunPair(one, runs);
-    // The comparison alone: the checked copy against the sheet the suite writes of it for
-    // the program's reads (every text cell quoted).
+    // Ours' phases alone: the check (the copy the suite reads, its character set decided),
+    // the suite reading that copy as ours has it read (every text cell quoted), and the
+    // comparison of the sheet it wrote with the copy.
+    double start = bench::Now();
     const dv::WorkbookCheck check = dv::CheckWorkbook(text);
+    std::printf("  the check alone (CheckWorkbook): %.3f s, copy in %s\n", bench::Now() - start,
+                dv::TextCodeName(check.Charset));
     const fs::path sheets = Dir() / "sheets";
+    start = bench::Now();
     if (suite && check && !check.Copy.empty() &&
         BareSuite({check.Copy}, dv::office::CsvFirstSheet, sheets,
-                  dv::office::CsvImportFilter(check.Separator, dv::office::CharsetUtf8))) {
+                  dv::office::CsvImportFilter(check.Separator, dv::office::SuiteCharset(check.Charset)))) {
+        std::printf("  the suite reading the checked copy: %.3f s\n", bench::Now() - start);
         const std::string sheet = (sheets / (fs::path(check.Copy).stem().string() + "-" +
                                              fs::path(check.Copy).stem().string() + ".csv"))
                                       .string();
         std::vector<double> times;
         bool agree = true;
         for (int r = 0; r < std::max(runs, 1); ++r) {
-            const double start = bench::Now();
-            agree = !dv::TextSheetDifference(sheet, check.Copy, check.Separator) && agree;
+            start = bench::Now();
+            agree = !dv::SheetDifference(sheet, check) && agree;
             times.push_back(bench::Now() - start);
         }
-        std::printf("  the comparison alone (TextSheetDifference): median %.3f s of %d, %s\n",
+        std::printf("  the comparison alone (SheetDifference): median %.3f s of %d, %s\n",
                     bench::Median(times), std::max(runs, 1), agree ? "they agree" : "they DIFFER");
     }
     fs::remove_all(sheets);

@@ -177,6 +177,17 @@ std::string office::CsvImportFilter(char separator, int charset) {
            std::to_string(charset) + ",1";
 }
 
+int office::SuiteCharset(TextCode code) {
+    switch (code) {
+    case TextCode::Cp932:
+        return CharsetMs932;
+    case TextCode::Utf8:
+        return CharsetUtf8;
+    default:
+        return 0;
+    }
+}
+
 std::string FileUrl(const std::string& path) {
     static const char* hex = "0123456789ABCDEF";
     std::string url = "file://";

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/TextDecode.h"
 #include "platform/Ui.h"
 
 namespace dv {
@@ -43,11 +44,16 @@ inline constexpr const char* ExcelPackageImport = "Calc MS Excel 2007 XML";
 inline constexpr const char* ExcelBinaryImport = "MS Excel 97";
 inline constexpr const char* Excel2003XmlImport = "MS Excel 2003 XML";
 inline constexpr const char* CsvImport = "Text - txt - csv (StarCalc)";
-// Character sets of the CSV import, by the suite's numbers of them. The program gives it
-// UTF-8 alone (a text is decoded first); CP932 is for the bench's peer that reads a text
-// as it stands.
+// Character sets of the CSV import, by the suite's numbers of them.
 inline constexpr int CharsetMs932 = 60; // Japanese Windows (CP932)
 inline constexpr int CharsetUtf8 = 76;  // UTF-8, with or without a byte-order mark
+// The suite's number of a text's character set where the suite decodes every text of it
+// into the same characters as the program (TextDecoder): CP932, with the NEC and IBM
+// extensions and the user-defined area, and UTF-8. 0 for the others (EUC-JP's and
+// ISO-2022-JP's extensions and UTF-16 without a mark are read otherwise): a text of
+// those is given to the suite decoded into UTF-8. The suite reads a text of its own set
+// faster than the same text in UTF-8.
+int SuiteCharset(TextCode code);
 // The CSV import of a text of `charset` whose fields are separated by `separator`,
 // quoted with double quotes, read from its first line.
 std::string CsvImportFilter(char separator, int charset);

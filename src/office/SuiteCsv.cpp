@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <system_error>
 
 #include "common/AppState.h"
@@ -16,7 +17,7 @@ SuiteCsvReader::~SuiteCsvReader() {
     if (file_) std::fclose(file_);
 }
 
-bool SuiteCsvReader::Open(const std::string& path) {
+bool SuiteCsvReader::Open(const std::string& path, std::optional<TextCode> code) {
     if (file_) std::fclose(file_);
     pos_ = end_ = 0;
     valid_ = true;
@@ -24,6 +25,9 @@ bool SuiteCsvReader::Open(const std::string& path) {
     errno = 0;
     file_ = std::fopen(path.c_str(), "rb");
     if (!file_) Fail(errno);
+    ended_ = false;
+    decoder_.reset();
+    if (code) decoder_ = std::make_unique<TextDecoder>(*code);
     if (buf_.empty()) buf_ = ByteBuffer(TextStream::BufferSize);
     return file_ != nullptr;
 }
@@ -32,22 +36,51 @@ void SuiteCsvReader::Fail(int error) {
     if (error_.empty()) error_ = std::generic_category().message(error != 0 ? error : EIO);
 }
 
-int SuiteCsvReader::Peek() {
-    if (pos_ == end_) {
-        if (!file_ || Failed() || std::feof(file_)) return EOF;
-        errno = 0;
-        end_ = std::fread(buf_.data(), 1, buf_.size(), file_);
-        const int error = errno;
-        pos_ = 0;
-        // A short read is the end only where the stream says so; else the read failed
-        // (and what it gave of the block is not taken).
-        if (end_ < buf_.size() && (std::ferror(file_) || !std::feof(file_))) {
-            end_ = 0;
-            Fail(error);
-        }
-        if (end_ == 0) return EOF;
+// The next block of the file into buf_; 0 at its end and at a read that failed (Fail).
+// A short read is the end only where the stream says so; else the read failed, and what
+// it gave of the block is not taken.
+size_t SuiteCsvReader::ReadBlock() {
+    if (Failed() || std::feof(file_)) return 0;
+    errno = 0;
+    const size_t got = std::fread(buf_.data(), 1, buf_.size(), file_);
+    const int error = errno;
+    if (got < buf_.size() && (std::ferror(file_) || !std::feof(file_))) {
+        Fail(error);
+        return 0;
     }
-    return static_cast<unsigned char>(buf_[pos_]);
+    return got;
+}
+
+// The next bytes into data_; false at the end, at a read that failed, or where a text
+// stops decoding.
+bool SuiteCsvReader::Fill() {
+    pos_ = end_ = 0;
+    if (!file_) return false;
+    if (!decoder_) {
+        end_ = ReadBlock();
+        data_ = buf_.data();
+        return end_ > 0;
+    }
+    while (!ended_) {
+        const size_t got = ReadBlock();
+        if (Failed()) return false;
+        decoded_.clear();
+        const bool decoded =
+            got > 0 ? decoder_->Feed(buf_.data(), got, decoded_) : decoder_->Finish(decoded_);
+        ended_ = got == 0 || !decoded;
+        if (!decoded) valid_ = false;
+        if (decoded && !decoded_.empty()) {
+            data_ = decoded_.data();
+            end_ = decoded_.size();
+            return true;
+        }
+    }
+    return false;
+}
+
+int SuiteCsvReader::Peek() {
+    if (pos_ == end_ && !Fill()) return EOF;
+    return static_cast<unsigned char>(data_[pos_]);
 }
 
 int SuiteCsvReader::Get() {
@@ -62,40 +95,54 @@ bool SuiteCsvReader::Next(std::vector<std::string>& fields, std::vector<char>* q
     if (Peek() == EOF) return false;
     std::string field;
     bool quoted = false, fieldStart = true;
-    while (true) {
-        const int c = Get();
-        if (c == EOF) break;
+    // Runs of plain bytes are taken whole: inside quotes up to the next quote, outside up
+    // to the next separator or line end.
+    while (Peek() != EOF) {
+        const char* p = data_ + pos_;
+        const size_t n = end_ - pos_;
         if (quoted) {
-            if (c == '"') {
-                if (Peek() == '"') {
-                    Get();
-                    field += '"';
-                } else {
-                    quoted = false;
-                }
+            const char* q = static_cast<const char*>(std::memchr(p, '"', n));
+            if (!q) {
+                field.append(p, n);
+                pos_ = end_;
+                continue;
+            }
+            field.append(p, static_cast<size_t>(q - p));
+            pos_ += static_cast<size_t>(q - p) + 1;
+            if (Peek() == '"') {
+                Get();
+                field += '"';
             } else {
-                field += static_cast<char>(c);
+                quoted = false;
             }
             continue;
         }
-        if (c == '"' && fieldStart) {
+        if (fieldStart && *p == '"') {
+            ++pos_;
             quoted = true;
             fieldStart = false;
             if (quotedFields) quotedFields->push_back(1);
-        } else if (c == separator_) {
+            continue;
+        }
+        size_t run = 0;
+        while (run < n && p[run] != separator_ && p[run] != '\n' && p[run] != '\r') ++run;
+        if (run > 0) {
+            field.append(p, run);
+            pos_ += run;
+            fieldStart = false;
+            continue;
+        }
+        const char c = *p;
+        ++pos_;
+        if (c == separator_) {
             if (quotedFields && quotedFields->size() == fields.size()) quotedFields->push_back(0);
             fields.push_back(std::move(field));
             field.clear();
             fieldStart = true;
-        } else if (c == '\n') {
-            break;
-        } else if (c == '\r') {
-            if (Peek() == '\n') Get();
-            break;
-        } else {
-            field += static_cast<char>(c);
-            fieldStart = false;
+            continue;
         }
+        if (c == '\r' && Peek() == '\n') Get();
+        break;
     }
     if (Failed()) { // the record may be cut anywhere
         fields.clear();
@@ -173,10 +220,11 @@ std::string Shown(const std::string& cell) {
 } // namespace
 
 std::optional<std::string> TextSheetDifference(const std::string& sheet, const std::string& text,
-                                               char separator, const std::string& ownName) {
+                                               char separator, const std::string& ownName,
+                                               std::optional<TextCode> code) {
     SuiteCsvReader theirs, ours(separator);
     if (!theirs.Open(sheet)) return SheetUnreadReason(theirs.Error());
-    if (!ours.Open(text)) return "確認したブックの写しがありません";
+    if (!ours.Open(text, code)) return "確認したブックの写しがありません";
     // A side that stopped at a failed read is no whole reading to compare.
     auto unread = [&]() -> std::optional<std::string> {
         if (theirs.Failed()) return SheetUnreadReason(theirs.Error());

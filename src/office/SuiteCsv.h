@@ -2,19 +2,21 @@
 // the separator the reader is given), a field with a separator, quote or line break
 // enclosed in double quotes (a quote inside doubled), and every text cell so enclosed
 // (office::CsvAllSheets). Line ends are LF, CR LF or CR; the last record may lack one.
-// The same reader is the program's own reading of a text the suite is given
-// (DecodedCopy), by the rules the suite is told: its separator, double quotes, from the
-// first line.
+// The same reader is the program's own reading of a text the suite is given (the
+// check's copy, decoded from its character set as read), by the rules the suite is told:
+// its separator, double quotes, from the first line.
 #pragma once
 
 #include <cstdint>
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "document/TextStream.h"
+#include "platform/TextDecode.h"
 
 namespace dv {
 
@@ -25,8 +27,10 @@ public:
     SuiteCsvReader(const SuiteCsvReader&) = delete;
     SuiteCsvReader& operator=(const SuiteCsvReader&) = delete;
 
-    // False when the file cannot be opened (Failed, the reason in Error).
-    bool Open(const std::string& path);
+    // Opens a file; `code`, when given, is its character set, whose bytes are decoded
+    // into UTF-8 as they are read (a byte-order mark dropped). False when the file cannot
+    // be opened (Failed, the reason in Error).
+    bool Open(const std::string& path, std::optional<TextCode> code = std::nullopt);
     // The next record's fields (UTF-8, quotes removed); false at the end, and at a read
     // that failed (Failed), which gives no record, not even the part read of one.
     // `quoted`, when given, gets for each field whether it began with a quote.
@@ -44,10 +48,16 @@ private:
     int Get();
     int Peek();
     void Fail(int error);
+    size_t ReadBlock();
+    bool Fill();
 
     std::FILE* file_ = nullptr;
     ByteBuffer buf_;
+    std::unique_ptr<TextDecoder> decoder_;
+    std::string decoded_;
+    const char* data_ = nullptr; // the bytes being read: buf_'s, or decoded_'s
     size_t pos_ = 0, end_ = 0;
+    bool ended_ = false;
     char separator_;
     bool valid_ = true;
     std::string error_;
@@ -71,17 +81,18 @@ struct SuiteCsvShape {
 std::string SheetUnreadReason(const std::string& error);
 
 // The first difference between the sheet the suite wrote of a text (`sheet`) and the
-// program's own reading of that text (`text`: the UTF-8 copy the suite was given, fields
-// separated by `separator`), or nothing when they agree: the rows, the fields of each row
-// up to its last non-empty one, and every cell of text equal (a line break in a cell as
-// LF, as the suite writes it). A cell the suite took as a value (a number, a date, a time,
+// program's own reading of that text (`text`: the copy the suite was given, fields
+// separated by `separator`, decoded from `code` where given, else UTF-8 as it stands), or nothing when they
+// agree: the rows, the fields of each row up to its last non-empty one, and every cell of text equal (a line
+// break in a cell as LF, as the suite writes it). A cell the suite took as a value (a number, a date, a time,
 // a truth value, a formula's number: written unquoted) it shows its own way ("001" as
 // 1), and is not compared. Where one side ends first, the other's further rows must be
 // empty. The reason names the row, the field and both texts, cut short, the program's
 // side as `ownName` (the text, or the page its reading was made of). A side that cannot
 // be read whole is a difference that names the side and the system's reason.
 std::optional<std::string> TextSheetDifference(const std::string& sheet, const std::string& text,
-                                               char separator, const std::string& ownName = "テキスト");
+                                               char separator, const std::string& ownName = "テキスト",
+                                               std::optional<TextCode> code = std::nullopt);
 
 // The range of a read of sheets: 1-based and inclusive; a last value beyond the sheet
 // (2147483647 for "to the end") is clipped to what the sheet used.

@@ -56,13 +56,19 @@ struct Replacement {
     bool Quoted;
 };
 
+// Why the sheet the suite wrote cannot be written anew.
+std::string NotRewritten(const std::string& reason) {
+    return "オフィススイートが書き出したシートを書き換えられませんでした" +
+           (reason.empty() ? std::string() : "（" + reason + "）");
+}
+
 // Writes the sheet `csv` anew with `replacements` (in the order of rows and columns);
-// false when it cannot be written.
-bool Rewrite(const std::string& csv, const std::vector<Replacement>& replacements) {
+// why not when it cannot be read whole or written.
+std::optional<std::string> Rewrite(const std::string& csv, const std::vector<Replacement>& replacements) {
     SuiteCsvReader reader;
-    if (!reader.Open(csv)) return false;
+    if (!reader.Open(csv)) return SheetUnreadReason(reader.Error());
     AtomicOutputFile out;
-    if (!out.Create(csv)) return false;
+    if (!out.Create(csv)) return NotRewritten(out.LastError());
     std::vector<std::string> fields;
     std::vector<char> quoted;
     std::string line;
@@ -96,7 +102,9 @@ bool Rewrite(const std::string& csv, const std::vector<Replacement>& replacement
         written = out.Write(line);
     }
     // A sheet that stopped reading as the suite's CSV text is not put in place short.
-    return written && reader.Valid() && out.Commit(true);
+    if (reader.Failed()) return SheetUnreadReason(reader.Error());
+    if (!written || !reader.Valid() || !out.Commit(true)) return NotRewritten(out.LastError());
+    return std::nullopt;
 }
 
 } // namespace
@@ -157,7 +165,7 @@ std::optional<std::string> ShowStoredResults(const std::vector<std::string>& she
             cells = &results;
         }
         SuiteCsvReader reader;
-        if (!reader.Open(sheets[s])) continue; // the check of the sheets reports it
+        if (!reader.Open(sheets[s])) return SheetUnreadReason(reader.Error());
         std::vector<std::string> fields;
         std::vector<Replacement> replacements;
         size_t next = 0;
@@ -184,9 +192,11 @@ std::optional<std::string> ShowStoredResults(const std::vector<std::string>& she
                 }
             }
         }
+        // A read that failed leaves the suite's errors unreplaced: never taken as data.
+        if (reader.Failed()) return SheetUnreadReason(reader.Error());
         if (!reader.Valid()) continue; // no CSV text: the check of the sheets reports it
-        if (!replacements.empty() && !Rewrite(sheets[s], replacements))
-            return "オフィススイートが書き出したシートを書き換えられませんでした";
+        if (replacements.empty()) continue;
+        if (auto failed = Rewrite(sheets[s], replacements)) return failed;
     }
     return std::nullopt;
 }

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <utility>
 
+#include "office/OfficeSuite.h"
 #include "office/PackageCheck.h"
 #include "office/PageTables.h"
 #include "office/SuiteCsv.h"
@@ -88,8 +89,9 @@ struct Rule {
 //  - a single-file web page (MIME, MimePage.h): so from its first text/html part, reported
 //    as HTML; refused when it has none that reads;
 //  - a text, in the character set its bytes prove, with its separator (TextDecision): its
-//    copy (".csv") is the text decoded into UTF-8; one whose set is not decided is refused
-//    naming the candidates.
+//    copy is the text as read (".txt") where the suite decodes that set exactly as the
+//    program does (office::SuiteCharset), else the text decoded into UTF-8 (".csv"), and
+//    Charset says which; one whose set is not decided is refused naming the candidates.
 // clang-format off
 constexpr Rule Policy[] = {
     // head              also        read as             copy     refusal                 check
@@ -249,12 +251,17 @@ bool CheckMimePage(Reading& in) {
 }
 
 // The bytes are copied as read while their character set is decided; the suite reads
-// that copy decoded into UTF-8 by the program.
+// that copy where it decodes the set as the program does, else the copy decoded into
+// UTF-8 by the program.
 bool CheckText(Reading& in) {
     TextDecision text;
     if (!CopiedAsRead(in, [&](const char* p, size_t n) { text.Feed(p, n); })) return false;
     if (!text.Finish()) return Refused(in.Result, text.Reason);
     in.Result.Separator = text.Separator;
+    if (office::SuiteCharset(text.Code) != 0) {
+        in.Result.Charset = text.Code;
+        return true;
+    }
     // The raw copy goes once the decoded one is written.
     const std::string raw = in.Result.Copy;
     auto rawHold = std::move(in.Result.CopyHold);
@@ -297,7 +304,8 @@ WorkbookCheck CheckWorkbook(const std::string& path, const std::function<bool()>
 }
 
 std::optional<std::string> SheetDifference(const std::string& sheet, const WorkbookCheck& check) {
-    if (check.Kind == FileKind::Text) return TextSheetDifference(sheet, check.Copy, check.Separator);
+    if (check.Kind == FileKind::Text)
+        return TextSheetDifference(sheet, check.Copy, check.Separator, "テキスト", check.Charset);
     if (check.Kind == FileKind::Html) return TextSheetDifference(sheet, check.Copy, ',', "ページ");
     return std::nullopt;
 }

@@ -17,6 +17,7 @@
 
 #include "office/WorkbookCopy.h"
 #include "platform/FileKind.h"
+#include "platform/TextDecode.h"
 
 namespace dv {
 
@@ -29,6 +30,8 @@ struct WorkbookCheck {
     std::string Reason;
     FileKind Kind = FileKind::None;
     char Separator = ','; // Kind == Text: ',' or '\t'
+    // Kind == Text: the character set of Copy, which the suite is told.
+    TextCode Charset = TextCode::Utf8;
     // The checked copy in the work folder that the suite is to read instead of the
     // user's file; set when Sound.
     std::string Copy;

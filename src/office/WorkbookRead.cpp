@@ -90,9 +90,8 @@ std::string ImportOf(const WorkbookCheck& check) {
         return office::Excel2003XmlImport;
     case FileKind::Html: // the program's reading of its tables, a text
         return office::CsvImportFilter(',', office::CharsetUtf8);
-    case FileKind::Text:
-        // The check's copy of a text is decoded into UTF-8 (WorkbookCheck).
-        return office::CsvImportFilter(check.Separator, office::CharsetUtf8);
+    case FileKind::Text: // the check's copy, in the set it names
+        return office::CsvImportFilter(check.Separator, office::SuiteCharset(check.Charset));
     case FileKind::None:
         break;
     }

@@ -33,10 +33,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (check.Sound && check.Kind == dv::FileKind::Text) {
         dv::TextDecision text;
         text.Feed(input.data(), input.size());
-        std::string decoded;
+        std::string decoded, copy;
         fuzz::Check(text.Finish() && dv::DecodeText(input, text.Code, decoded) &&
-                        fuzz::ReadAll(check.Copy) == decoded,
-                    "the copy of a text is not the text decoded in its character set");
+                        dv::DecodeText(fuzz::ReadAll(check.Copy), check.Charset, copy) && copy == decoded,
+                    "the copy of a text does not decode into the text decoded in its character set");
     }
     if (check.Sound && check.Kind == dv::FileKind::Html)
         fuzz::Check(dv::IsValidUtf8(fuzz::ReadAll(check.Copy)), "the copy of a page is no UTF-8");

@@ -22,6 +22,7 @@
 #include "office/OfficeSuite.h"
 #include "office/SuiteCsv.h"
 #include "office/TestPackage.h"
+#include "office/WorkbookCheck.h"
 #include "office/WorkbookWrite.h"
 #include "office/XlsSub.h"
 #include "office/XlsToCsv.h"
@@ -399,6 +400,33 @@ TEST_F(OfficeSuiteTest, FastJobOverSeveralWorkbooks) {
     EXPECT_EQ(ReadAll(UserPath("a.b.tsv")), "1\tx\r\n2\ty\r\n");
     EXPECT_EQ(ReadAll(UserPath("c.tsv")), J(u8"名前\t001\r\n"));
     EXPECT_EQ(ReadAll(UserPath("a.b.csv")), "untouched");
+}
+
+// A CP932 text is given to the suite as it stands: every character of CP932 (the NEC and
+// IBM extensions and the user-defined area too) reads in the suite as the program reads it,
+// so the comparison passes and each comes back as the same character.
+TEST_F(OfficeSuiteTest, EveryCp932CharacterReadsAsItStands) {
+    std::string text;
+    auto add = [&](std::string c) {
+        std::string decoded;
+        if (DecodeText(c, TextCode::Cp932, decoded)) text += "x" + c + "\r\n";
+    };
+    for (int b = 0x20; b < 0x7F; ++b)
+        if (b != '"' && b != ',') add(std::string(1, static_cast<char>(b)));
+    for (int b = 0xA1; b < 0xE0; ++b) add(std::string(1, static_cast<char>(b)));
+    for (int lead = 0x81; lead <= 0xFC; ++lead)
+        for (int trail = 0x40; trail <= 0xFC && (lead < 0xA0 || lead >= 0xE0); ++trail)
+            add({static_cast<char>(lead), static_cast<char>(trail)});
+    const WorkbookCheck check = CheckWorkbook(UserFile("all.xls", text));
+    ASSERT_TRUE(check.Sound) << check.Reason;
+    EXPECT_EQ(check.Charset, TextCode::Cp932);
+    XlsToCsvJob job(nullptr, XlsToCsvSettings{}, "");
+    ASSERT_TRUE(job.Run({UserPath("all.xls")})) << LastMessage();
+    // The output's CP932 gives duplicated characters (NEC and IBM forms) one code each.
+    std::string read, wrote;
+    ASSERT_TRUE(DecodeText(text, TextCode::Cp932, wrote));
+    ASSERT_TRUE(DecodeText(ReadAll(UserPath("all.csv")), TextCode::Cp932, read));
+    EXPECT_TRUE(read == wrote);
 }
 
 // A workbook named in CP932 bytes whose second byte is 0x5C (ソ) is converted beside

@@ -3,10 +3,14 @@
 // shows an error, or the workbook refused naming the cell and the function.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "document/StoreFixture.h"
+#include "office/StdioFaults.h"
+#include "office/SuiteCsv.h"
 #include "office/TestPackage.h"
 #include "office/WorkbookCells.h"
 #include "office/WorkbookCheck.h"
@@ -175,6 +179,26 @@ TEST_F(StoredResultsTest, AStoredResultStandsWhereTheSuiteShowsAnError) {
             EXPECT_FALSE(reason) << *reason;
             EXPECT_EQ(ReadAll(csv), c.Expected);
         }
+    }
+    // A sheet read that fails, the first or the rewrite's, refuses with the reason: the
+    // suite's errors never go out as data for want of a whole reading.
+    const std::string eio = std::generic_category().message(EIO);
+    for (int failing : {1, 2}) {
+        SCOPED_TRACE(failing);
+        const std::string csv = UserFile("in-Sheet1.csv", sheet);
+        StoredResults stored;
+        stored.Functions = functions;
+        stored.NumberFormats = {0, 14};
+        stored.Sheets = {cases[0].Cells};
+        std::optional<std::string> reason;
+        {
+            StdioReadFault fault(csv.substr(0, csv.rfind('/')), failing, 1);
+            reason = ShowStoredResults({csv}, stored, {"Sheet1"});
+            EXPECT_EQ(fault.Failed(), 1);
+        }
+        ASSERT_TRUE(reason);
+        EXPECT_EQ(*reason, SheetUnreadReason(eio));
+        EXPECT_EQ(ReadAll(csv), sheet);
     }
 }
 

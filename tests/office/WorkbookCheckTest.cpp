@@ -440,8 +440,10 @@ TEST_F(WorkbookCheckTest, EachFileIsReadAsItsKindOrRefusedWithAReason) {
     EXPECT_TRUE(std::filesystem::is_empty(WorkFolder() + "/" + CheckedFolder));
 }
 
-// A text is told by its bytes: its character set and its separator; the suite's copy is
-// the text decoded into UTF-8.
+// A text is told by its bytes: its character set and its separator. The suite's copy is
+// the text as it stands where the suite decodes its set as the program does (CP932,
+// UTF-8), else the text decoded into UTF-8; either way it decodes in its set into the
+// text's characters.
 TEST_F(WorkbookCheckTest, ATextIsReadInItsCharacterSetAndSeparator) {
     const std::string utf8 = u8s(u8"名前,数量\r\nりんご,3\r\n"), tab = u8s(u8"名前\t数量\r\n表示\t3\r\n");
     std::string be = "\xFE\xFF", le = "\xFF\xFE";
@@ -451,15 +453,17 @@ TEST_F(WorkbookCheckTest, ATextIsReadInItsCharacterSetAndSeparator) {
         std::string Bytes;
         std::string Text;
         char Separator;
+        TextCode Charset; // of the copy
+        bool AsItStands;
     } cases[] = {
-        {"CP932 CSV", J(u8"名前,数量\r\nりんご,3\r\n"), utf8, ','},
-        {"CP932 TSV", J(u8"名前\t数量\r\n表示\t3\r\n"), tab, '\t'},
-        {"ASCII", "a,b\r\n", "a,b\r\n", ','},
-        {"UTF-8", utf8, utf8, ','},
-        {"UTF-8 with a mark", "\xEF\xBB\xBF" + utf8, utf8, ','},
-        {"UTF-16BE", be, "a\tb\r\n1\t2\r\n", '\t'},
-        {"UTF-16LE", le, "a\tb\r\n1\t2\r\n", '\t'},
-        {"commas inside quotes", "\"a,b,c\"\tx\r\n", "\"a,b,c\"\tx\r\n", '\t'},
+        {"CP932 CSV", J(u8"名前,数量\r\nりんご,3\r\n"), utf8, ',', TextCode::Cp932, true},
+        {"CP932 TSV", J(u8"名前\t数量\r\n表示\t3\r\n"), tab, '\t', TextCode::Cp932, true},
+        {"ASCII", "a,b\r\n", "a,b\r\n", ',', TextCode::Utf8, true},
+        {"UTF-8", utf8, utf8, ',', TextCode::Utf8, true},
+        {"UTF-8 with a mark", "\xEF\xBB\xBF" + utf8, utf8, ',', TextCode::Utf8, true},
+        {"UTF-16BE", be, "a\tb\r\n1\t2\r\n", '\t', TextCode::Utf8, false},
+        {"UTF-16LE", le, "a\tb\r\n1\t2\r\n", '\t', TextCode::Utf8, false},
+        {"commas inside quotes", "\"a,b,c\"\tx\r\n", "\"a,b,c\"\tx\r\n", '\t', TextCode::Utf8, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -468,7 +472,11 @@ TEST_F(WorkbookCheckTest, ATextIsReadInItsCharacterSetAndSeparator) {
         EXPECT_EQ(check.Kind, FileKind::Text);
         EXPECT_EQ(check.Separator, c.Separator);
         EXPECT_TRUE(check.SheetCells.empty());
-        EXPECT_EQ(ReadAll(check.Copy), c.Text);
+        EXPECT_EQ(check.Charset, c.Charset);
+        EXPECT_EQ(ReadAll(check.Copy), c.AsItStands ? c.Bytes : c.Text);
+        std::string decoded;
+        EXPECT_TRUE(DecodeText(ReadAll(check.Copy), check.Charset, decoded));
+        EXPECT_EQ(decoded, c.Text);
     }
     // A text whose code is not decided is refused naming the candidates, without a copy.
     const WorkbookCheck refused = Check(J(u8"ﾅｶ,ﾆｼ\r\nﾃｽ,ﾏｽ\r\n"));

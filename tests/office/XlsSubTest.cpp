@@ -319,6 +319,20 @@ TEST_F(SheetReadTest, TextSheetAgainstTheProgramsReading) {
             EXPECT_NE(differs->find(c.Reason), std::string::npos) << *differs;
         }
     }
+    // A copy in CP932 is decoded as read, across the reader's blocks (a character cut at
+    // the first block's end), and a difference past them is named in UTF-8.
+    const std::string row = u8s(u8"\"名前\",\"ｱｲｳ\"\n"), many = std::string((1 << 20) - 1, 'x');
+    std::string sheet = "\"" + many + u8s(u8"表\"\n"), text = many + J(u8"表\r\n");
+    for (int i = 0; i < 3000; ++i) sheet += row, text += J(u8"名前,ｱｲｳ\r\n");
+    const std::string sheetPath = UserFile("sheet.csv", sheet);
+    EXPECT_FALSE(
+        TextSheetDifference(sheetPath, UserFile("text.txt", text), ',', "テキスト", TextCode::Cp932));
+    const auto differs =
+        TextSheetDifference(UserFile("sheet.csv", sheet + u8s(u8"\"ン\"\n")),
+                            UserFile("text.txt", text + J(u8"ソ\r\n")), ',', "テキスト", TextCode::Cp932);
+    ASSERT_TRUE(differs);
+    EXPECT_NE(differs->find(u8s(u8"3002行目の1項目めが違います（テキストは「ソ」")), std::string::npos)
+        << *differs;
 }
 
 // Export failures that are decided before anything is written.
