@@ -154,8 +154,10 @@ int SplitPartsBench(const std::vector<std::string>& args) {
             },
             SameContents);
     };
-    compare(true, 10, "into 10 files");
-    compare(false, 1000, "by 1,000 lines");
+    // A third argument runs one of the two: "10" (into 10 files) or "1000" (by 1,000 lines).
+    const std::string only = args.size() > 2 ? args[2] : "";
+    if (only != "1000") compare(true, 10, "into 10 files");
+    if (only != "10") compare(false, 1000, "by 1,000 lines");
     return 0;
 }
 
@@ -313,7 +315,8 @@ int JoinSideBench(const std::vector<std::string>& args) {
 
 bench::Registration r1("split-two", "[RECORDS] [RUNS]   split a gen-csv file in two vs head/tail",
                        SplitTwoBench);
-bench::Registration r2("split-parts", "[RECORDS] [RUNS]   split into 10 parts and by 1,000 lines vs split -l",
+bench::Registration r2("split-parts",
+                       "[RECORDS] [RUNS] [10|1000]   split into 10 parts and by 1,000 lines vs split -l",
                        SplitPartsBench);
 bench::Registration r3("split-columns", "[LINES] [RUNS]   a 3,000-field file into 3 outputs vs cut",
                        SplitColumnsBench);
