@@ -136,7 +136,12 @@ CheckedCopy Decoded(const std::string& raw, TextCode code, const char* extension
 
 CheckedCopy DecodedCopy(const std::string& raw, TextCode code, const std::function<bool()>& stopped,
                         const std::function<void(const char*, size_t)>& feed) {
-    return Decoded(raw, code, ".csv", {}, {}, stopped, feed);
+    // A text whose first character is U+FEFF (after a byte-order mark of its own) keeps
+    // it: the copy then opens with a byte-order mark, which every reader of it drops.
+    auto keepLeadingFeff = [](std::string& text) {
+        if (text.starts_with("\xEF\xBB\xBF")) text.insert(0, "\xEF\xBB\xBF");
+    };
+    return Decoded(raw, code, ".csv", {}, keepLeadingFeff, stopped, feed);
 }
 
 bool PageCharset(std::string_view head, TextCode& code) {

@@ -455,6 +455,7 @@ TEST_F(WorkbookCheckTest, ATextIsReadInItsCharacterSetAndSeparator) {
         char Separator;
         TextCode Charset; // of the copy
         bool AsItStands;
+        const char* Lead = ""; // before the text in a decoded copy
     } cases[] = {
         {"CP932 CSV", J(u8"名前,数量\r\nりんご,3\r\n"), utf8, ',', TextCode::Cp932, true},
         {"CP932 TSV", J(u8"名前\t数量\r\n表示\t3\r\n"), tab, '\t', TextCode::Cp932, true},
@@ -463,6 +464,11 @@ TEST_F(WorkbookCheckTest, ATextIsReadInItsCharacterSetAndSeparator) {
         {"UTF-8 with a mark", "\xEF\xBB\xBF" + utf8, utf8, ',', TextCode::Utf8, true},
         {"UTF-16BE", be, "a\tb\r\n1\t2\r\n", '\t', TextCode::Utf8, false},
         {"UTF-16LE", le, "a\tb\r\n1\t2\r\n", '\t', TextCode::Utf8, false},
+        // A first character U+FEFF after the mark is data: the copy's own mark keeps it.
+        {"UTF-16BE opening with U+FEFF", "\xFE\xFF" + be,
+         "\xEF\xBB\xBF"
+         "a\tb\r\n1\t2\r\n",
+         '\t', TextCode::Utf8, false, "\xEF\xBB\xBF"},
         {"commas inside quotes", "\"a,b,c\"\tx\r\n", "\"a,b,c\"\tx\r\n", '\t', TextCode::Utf8, true},
     };
     for (const auto& c : cases) {
@@ -473,7 +479,7 @@ TEST_F(WorkbookCheckTest, ATextIsReadInItsCharacterSetAndSeparator) {
         EXPECT_EQ(check.Separator, c.Separator);
         EXPECT_TRUE(check.SheetCells.empty());
         EXPECT_EQ(check.Charset, c.Charset);
-        EXPECT_EQ(ReadAll(check.Copy), c.AsItStands ? c.Bytes : c.Text);
+        EXPECT_EQ(ReadAll(check.Copy), c.AsItStands ? c.Bytes : c.Lead + c.Text);
         std::string decoded;
         EXPECT_TRUE(DecodeText(ReadAll(check.Copy), check.Charset, decoded));
         EXPECT_EQ(decoded, c.Text);
