@@ -251,6 +251,40 @@ int XlsxToCsv(const std::vector<std::string>& args) {
                                }});
     batch.Clean = clean;
     bench::RunPair(batch, runs);
+    // Ours' phases alone on the big workbook: the check, the suite reading the checked
+    // copy, the measure of the sheet it wrote alone, then the job's steps after the suite:
+    // the sheet checked and saved as CP932 CSV (SaveWorkbookAsCsv), and that file
+    // rewritten as the output (RewriteExcelCsv).
+    double start = bench::Now();
+    const dv::WorkbookCheck check = dv::CheckWorkbook(big);
+    std::printf("  the check alone (CheckWorkbook): %.3f s\n", bench::Now() - start);
+    const fs::path sheets = Dir() / "sheets";
+    start = bench::Now();
+    if (suite && check && !check.Copy.empty() &&
+        BareSuite({check.Copy}, dv::office::CsvFirstSheet, sheets, dv::office::ExcelPackageImport)) {
+        std::printf("  the suite reading the checked copy: %.3f s\n", bench::Now() - start);
+        for (const auto& e : fs::directory_iterator(sheets)) {
+            dv::SuiteCsvShape shape;
+            std::string error;
+            start = bench::Now();
+            const bool measured = dv::MeasureSuiteCsv(e.path().string(), shape, error);
+            std::printf("  the measure of the sheet alone (MeasureSuiteCsv): %.3f s, %s\n",
+                        bench::Now() - start, measured ? "sound" : "refused");
+        }
+        dv::CXlsSub xls;
+        const std::string saved = (Dir() / "saved.csv").string(), output = (out / "big.csv").string();
+        if (xls.PrepareWorkbooks({big}, true)) {
+            start = bench::Now();
+            const bool ok = xls.SaveWorkbookAsCsv(big, saved);
+            std::printf("  the sheet checked and saved (SaveWorkbookAsCsv): %.3f s, %s\n",
+                        bench::Now() - start, ok ? "saved" : "FAILED");
+            start = bench::Now();
+            if (ok && dv::RewriteExcelCsv(nullptr, saved, output, 0))
+                std::printf("  the saved sheet rewritten (RewriteExcelCsv): %.3f s\n", bench::Now() - start);
+        }
+        fs::remove(saved);
+    }
+    fs::remove_all(sheets);
     fs::remove_all(in);
     fs::remove(small);
     return 0;

@@ -157,7 +157,8 @@ bool SuiteCsvReader::Next(std::vector<std::string>& fields, std::vector<char>* q
     return true;
 }
 
-bool MeasureSuiteCsv(const std::string& path, SuiteCsvShape& shape, std::string& error) {
+bool MeasureSuiteCsv(const std::string& path, SuiteCsvShape& shape, std::string& error,
+                     const std::function<void(std::vector<std::string>&)>& each) {
     shape = {};
     error.clear();
     SuiteCsvReader reader;
@@ -172,6 +173,7 @@ bool MeasureSuiteCsv(const std::string& path, SuiteCsvShape& shape, std::string&
         if (!shape.HoldsText)
             shape.HoldsText =
                 std::any_of(fields.begin(), fields.end(), [](const auto& f) { return !f.empty(); });
+        if (each) each(fields);
     }
     error = reader.Error();
     return reader.Valid();

@@ -72,8 +72,12 @@ struct SuiteCsvShape {
 };
 
 // The shape of the file at `path`; false when it cannot be read whole (the system's
-// reason in `error`) or is no CSV text (SuiteCsvReader::Valid; `error` empty).
-[[nodiscard]] bool MeasureSuiteCsv(const std::string& path, SuiteCsvShape& shape, std::string& error);
+// reason in `error`) or is no CSV text (SuiteCsvReader::Valid; `error` empty). `each`,
+// when given, gets every record's fields once the shape has taken them (it may change
+// them): a pass that measures the file and writes it at once, whose output is to be kept
+// only when the measure is true.
+[[nodiscard]] bool MeasureSuiteCsv(const std::string& path, SuiteCsvShape& shape, std::string& error,
+                                   const std::function<void(std::vector<std::string>&)>& each = {});
 
 // "オフィススイートが書き出したシートを読み込めませんでした（reason）": why the sheets of
 // a workbook cannot be taken when one of them cannot be read whole; empty for an empty

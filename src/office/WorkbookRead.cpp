@@ -46,9 +46,11 @@ constexpr SuiteMessages WorkbookMessages{30069, 30424, 30092};
 // check found, as the suite resolves them: with `allSheets` asked for, fewer sheets than
 // the check found; a sheet with text beyond those; and a sheet without text whose sheet
 // in the workbook holds cells with a non-empty value (the suite read nothing of them).
-// `firstColumns`, when given, gets the largest field count of the first sheet.
+// `firstColumns`, when given, gets the largest field count of the first sheet;
+// `firstRecords`, when given, each record of the first sheet as it is measured.
 std::optional<std::string> UnreadSheets(const SheetFiles& sheets, const WorkbookCheck& check,
-                                        const std::string& refusal, bool allSheets, int* firstColumns) {
+                                        const std::string& refusal, bool allSheets, int* firstColumns,
+                                        const std::function<void(std::vector<std::string>&)>& firstRecords) {
     if (sheets.empty())
         return refusal.empty() ? "オフィススイートが何も書き出しませんでした"
                                : "オフィススイートが読み込めませんでした（" + refusal + "）";
@@ -61,7 +63,8 @@ std::optional<std::string> UnreadSheets(const SheetFiles& sheets, const Workbook
     for (size_t i = 0; i < sheets.size(); ++i) {
         SuiteCsvShape shape;
         std::string error;
-        if (!MeasureSuiteCsv(sheets[i], shape, error)) return SheetUnreadReason(error);
+        if (!MeasureSuiteCsv(sheets[i], shape, error, i == 0 ? firstRecords : nullptr))
+            return SheetUnreadReason(error);
         if (i == 0 && firstColumns) *firstColumns = shape.Columns;
         if (i < found && check.SheetCells[i] > 0 && !shape.HoldsText)
             return "シート" + std::to_string(i + 1) + "のセル" + std::to_string(check.SheetCells[i]) +
@@ -201,10 +204,12 @@ OfficeSuite::Result ReadChecked(UiOwner owner, OfficeSuite& suite, const std::ve
 
 // Why a workbook read through ReadChecked cannot be taken (see UnreadSheets), or nothing.
 std::optional<std::string> Unread(const OfficeSuite& suite, const WorkbookCheck& check, int input,
-                                  bool allSheets, int* firstColumns = nullptr) {
+                                  bool allSheets, int* firstColumns = nullptr,
+                                  const std::function<void(std::vector<std::string>&)>& firstRecords = {}) {
     if (!check) return check.Reason;
     const auto at = static_cast<size_t>(input);
-    return UnreadSheets(suite.Outputs()[at], check, suite.Refusals()[at], allSheets, firstColumns);
+    return UnreadSheets(suite.Outputs()[at], check, suite.Refusals()[at], allSheets, firstColumns,
+                        firstRecords);
 }
 
 SheetRange MakeRange(int sheetFrom, int sheetTo, int rowFrom, int rowTo, int colFrom, int colTo, int stop,
@@ -253,7 +258,9 @@ bool CXlsSub::PrepareWorkbooks(const std::vector<std::string>& workbooks, bool f
     return ReportSuiteResult(Owner, r, WorkbookMessages);
 }
 
-const std::vector<std::string>* CXlsSub::SheetsOf(OfficeSuite& local, const std::string& workbook) {
+const std::vector<std::string>*
+CXlsSub::SheetsOf(OfficeSuite& local, const std::string& workbook,
+                  const std::function<void(std::vector<std::string>&)>& firstRecords) {
     readFailed_ = false;
     OfficeSuite* suite = &local;
     std::vector<WorkbookCheck> localChecks;
@@ -278,7 +285,7 @@ const std::vector<std::string>* CXlsSub::SheetsOf(OfficeSuite& local, const std:
         check = &localChecks[0];
         input = localInput[0];
     }
-    if (const auto unread = Unread(*suite, *check, input, allSheets)) {
+    if (const auto unread = Unread(*suite, *check, input, allSheets, nullptr, firstRecords)) {
         ShowUnread(Owner, workbook, *unread);
         readFailed_ = true;
         return nullptr;
@@ -295,25 +302,19 @@ std::string CXlsSub::GetSheetName(const std::string& sheetCsvPath, const std::st
 }
 
 bool CXlsSub::SaveWorkbookAsCsv(const std::string& source, const std::string& target) {
-    OfficeSuite suite;
-    const SheetFiles* sheets = SheetsOf(suite, source);
-    if (!sheets) return false;
-    SuiteCsvReader reader;
-    if (!reader.Open(sheets->front())) {
-        ShowUnread(Owner, source, SheetUnreadReason(reader.Error()));
-        readFailed_ = true;
-        return false;
-    }
+    // The first sheet is written as it is checked, in one pass over it; the file is put
+    // in place only once every sheet passed its check, and is dropped otherwise.
     ToolOutput out;
-    if (!out.Create(target)) {
-        ShowWriteFailure(Owner, target, out.LastError());
-        return false;
-    }
-    std::vector<std::string> fields;
+    std::optional<bool> made; // whether the file was made, once tried
+    auto make = [&] {
+        if (!made) made = out.Create(target);
+        return *made;
+    };
     std::string line;
-    // The line is quoted in UTF-8 (quotes, commas and line breaks are the same bytes in
-    // both codes) and converted once.
-    while (reader.Next(fields)) {
+    auto write = [&](std::vector<std::string>& fields) {
+        if (!make()) return;
+        // The line is quoted in UTF-8 (quotes, commas and line breaks are the same bytes
+        // in both codes) and converted once.
         line.clear();
         for (size_t i = 0; i < fields.size(); ++i) {
             if (i) line += ',';
@@ -331,14 +332,11 @@ bool CXlsSub::SaveWorkbookAsCsv(const std::string& source, const std::string& ta
             line += '"';
         }
         out.WriteLine(Utf8ToCp932(line));
-    }
-    // A sheet read short is no CSV of the workbook: the file there stays as it was.
-    if (reader.Failed()) {
-        ShowUnread(Owner, source, SheetUnreadReason(reader.Error()));
-        readFailed_ = true;
-        return false;
-    }
-    if (!out.Commit(true)) {
+    };
+    OfficeSuite suite;
+    if (!SheetsOf(suite, source, write)) return false;
+    // A sheet without records is an empty file.
+    if (!make() || !out.Commit(true)) {
         ShowWriteFailure(Owner, target, out.LastError());
         return false;
     }

@@ -13,6 +13,7 @@
 // character marked) is told after the save, with the count and the first one's place.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -116,8 +117,12 @@ public:
 private:
     // The sheet files of a workbook (prepared, or read now into `local`), each checked
     // to be CSV text; null after the message (none when a prepared run failed, as that
-    // was reported when it ended).
-    const std::vector<std::string>* SheetsOf(OfficeSuite& local, const std::string& workbook);
+    // was reported when it ended). `firstRecords`, when given, gets each record of the
+    // first sheet as that sheet is checked (what it was given counts only when the sheets
+    // are returned).
+    const std::vector<std::string>*
+    SheetsOf(OfficeSuite& local, const std::string& workbook,
+             const std::function<void(std::vector<std::string>&)>& firstRecords = {});
 
     std::string shown_;
     std::unique_ptr<OfficeSuite> prepared_;

@@ -630,6 +630,52 @@ TEST_F(FakeSuiteTest, SheetsTheSuiteWroteAreCountedAgainstTheCheck) {
     EXPECT_EQ(ReadAll(UserPath("two.csv")), "a,1\r\n");
 }
 
+// The fast job's sheet is written as it is checked: a fault found once rows were written
+// (a byte that is no text at the sheet's end, a second sheet with text the check did not
+// find) refuses the workbook as before, the older file stays and nothing is left beside it.
+TEST_F(FakeSuiteTest, ASheetRefusedAfterItsRowsKeepsTheOlderCsv) {
+    UseFake(ForEachInput(R"(      printf 'a,1\nb,2\n' > "$out/$b-Sheet1.csv"
+      grep -q NUL "$a" && printf 'c,\000\n' >> "$out/$b-Sheet1.csv"
+      grep -q EXTRA "$a" && printf 'x\n' > "$out/$b-Sheet2.csv"
+      true)"));
+    const struct {
+        const char* Text;
+        const char8_t* Reason;
+    } cases[] = {
+        {"NUL", u8""},
+        {"EXTRA", u8"確認したシート1枚に対し、オフィススイートは2枚を読み込みました"},
+        {"SOUND", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Text);
+        const std::string book =
+            UserFile(std::string(c.Text) + ".xlsx",
+                     StoredPackage(SmallWorkbook("<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>" +
+                                                     std::string(c.Text) + "</t></is></c></row>",
+                                                 "")));
+        const std::string older = UserFile(std::string(c.Text) + ".csv", "old\r\n");
+        const auto files = [&] {
+            const auto entries =
+                std::filesystem::directory_iterator(std::filesystem::path(older).parent_path());
+            return std::distance(begin(entries), end(entries));
+        };
+        const auto before = files();
+        CXlsSub xls;
+        if (!c.Reason) {
+            EXPECT_TRUE(xls.SaveWorkbookAsCsv(book, older)) << LastMessage();
+            EXPECT_EQ(ReadAll(older), "a,1\r\nb,2\r\n");
+        } else {
+            EXPECT_FALSE(xls.SaveWorkbookAsCsv(book, older));
+            EXPECT_TRUE(xls.ReadFailed());
+            EXPECT_EQ(LastMessage(),
+                      book + "\n" + (*c.Reason ? u8s(c.Reason) + "\n" : "") + LoadStringById(30092));
+            EXPECT_EQ(ReadAll(older), "old\r\n");
+        }
+        EXPECT_EQ(files(), before);
+    }
+    EXPECT_TRUE(OfficeFolderEmpty());
+}
+
 // A moment of full disk in the work folder while the workbook is packed: the writer
 // library copies each sheet's rows into the sheet's part there without checking those
 // writes, and packs what reached the part (a hole inside, the end still in place). The
