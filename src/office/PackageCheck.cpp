@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "office/SheetSplit.h"
 #include "office/WorkbookCells.h"
 #include "office/WorkbookCheck.h"
 #include "office/WorkbookCopy.h"
@@ -21,22 +22,50 @@
 namespace dv {
 namespace {
 
+// A worksheet read in pieces on several workers: its handler, the shared strings its
+// cells are told by and the names of formulas.
+struct SplitSheet {
+    SheetHandler* Sheet;
+    const std::vector<char>* Strings;
+    FormulaNames* Names;
+};
+
 // Reads each part given to it with the handler given for it; stops at the first part
-// that does not unpack as recorded or does not read as sound XML, with the reason.
+// that does not unpack as recorded or does not read as sound XML, with the reason. A
+// sheet of Sheets is read in pieces; one whose pieces did not join cleanly is listed in
+// ReadAgain, to be read again whole.
 class PartParse : public PartReader {
 public:
     explicit PartParse(const ZipPackage& package) : package_(package) {}
     std::map<size_t, XmlHandler*> Handlers;
+    std::map<size_t, SplitSheet> Sheets;
+    std::vector<size_t> ReadAgain;
     void Begin(size_t entry) override {
         entry_ = entry;
-        reader_ = std::make_unique<XmlReader>(*Handlers.at(entry));
+        reader_.reset();
+        split_.reset();
+        if (const auto sheet = Sheets.find(entry); sheet != Sheets.end())
+            split_ = std::make_unique<SheetSplit>(*sheet->second.Sheet, *sheet->second.Strings,
+                                                  *sheet->second.Names);
+        else
+            reader_ = std::make_unique<XmlReader>(*Handlers.at(entry));
     }
     void Feed(const char* p, size_t n) override {
-        if (!reader_->Failed()) reader_->Feed(p, n);
+        if (split_)
+            split_->Feed(p, n);
+        else if (!reader_->Failed())
+            reader_->Feed(p, n);
     }
     bool End(const PartBlock& end) override {
         if (!end.HeaderAgrees) return Fail("ローカルヘッダーがディレクトリの記録と一致しません");
         if (!end.Unpacked) return Fail("記録されたサイズまたは CRC と内容が一致しません");
+        if (split_) {
+            const SheetSplit::Outcome outcome = split_->Finish();
+            if (outcome == SheetSplit::Outcome::Unsound) return Fail(split_->Reason());
+            if (outcome == SheetSplit::Outcome::ReadAgain) ReadAgain.push_back(entry_);
+            split_.reset();
+            return true;
+        }
         if (!reader_->Finish()) return Fail(reader_->Reason());
         return true;
     }
@@ -50,6 +79,7 @@ private:
     const ZipPackage& package_;
     size_t entry_ = 0;
     std::unique_ptr<XmlReader> reader_;
+    std::unique_ptr<SheetSplit> split_;
 };
 
 constexpr std::string_view MainType = "application/vnd.openxmlformats-officedocument.spreadsheetml.";
@@ -87,9 +117,11 @@ private:
         return {};
     }
     // Reads the parts with their handlers, each copied under its name in `copyNames`
-    // (none when empty).
+    // (none when empty). The sheets of `split` are read in pieces; one whose pieces did
+    // not join is read again whole, with its handler made anew.
     bool Read(const std::vector<std::pair<size_t, XmlHandler*>>& parts,
-              const std::map<size_t, std::string>& copyNames) {
+              const std::map<size_t, std::string>& copyNames,
+              const std::map<size_t, SplitSheet>& split = {}) {
         PartParse parse(package_);
         std::vector<size_t> entries;
         for (const auto& [entry, handler] : parts) {
@@ -97,13 +129,22 @@ private:
             parse.Handlers[entry] = handler;
             entries.push_back(entry);
         }
+        parse.Sheets = split;
         auto begin = [&](size_t entry, ZipPart& part) {
             const auto name = copyNames.find(entry);
             if (name == copyNames.end()) return;
             copy_.Copy(package_.Entries()[entry], name->second, part);
         };
         if (!ReadParts(package_, entries, parse, stopped_, done_, begin)) return Refuse(parse.Reason);
-        return parse.Reason.empty() || Refuse(parse.Reason);
+        if (!parse.Reason.empty()) return Refuse(parse.Reason);
+        if (parse.ReadAgain.empty()) return true;
+        std::vector<std::pair<size_t, XmlHandler*>> again;
+        for (size_t entry : parse.ReadAgain) {
+            const SplitSheet& sheet = split.at(entry);
+            *sheet.Sheet = SheetHandler(*sheet.Strings, sheet.Names);
+            again.emplace_back(entry, sheet.Sheet);
+        }
+        return Read(again, {});
     }
 
     ZipPackage& package_;
@@ -231,8 +272,14 @@ bool PackageCheck::Run() {
         third.emplace_back(stringsEntry, &strings);
     if (stylesEntry != SIZE_MAX && stylesEntry != stringsEntry && !sheetOfEntry.count(stylesEntry))
         third.emplace_back(stylesEntry, &styles);
-    for (const auto& [entry, at] : sheetOfEntry) third.emplace_back(entry, &sheets[at]);
-    if (third.size() > 0 && !Read(third, copyNames)) return false;
+    // A sheet larger than a piece is read in pieces.
+    std::map<size_t, SplitSheet> split;
+    for (const auto& [entry, at] : sheetOfEntry) {
+        third.emplace_back(entry, &sheets[at]);
+        if (package_.Entries()[entry].Size > SheetSplit::PieceSize)
+            split.emplace(entry, SplitSheet{&sheets[at], &strings.Filled, &names});
+    }
+    if (third.size() > 0 && !Read(third, copyNames, split)) return false;
     for (size_t entry : sheetEntries) result_.SheetCells.push_back(sheets[sheetOfEntry[entry]].Cells);
     KeepStoredResults(book, sheets, sheetEntries, sheetOfEntry, std::move(styles.NumberFormats), stored);
 

@@ -185,11 +185,15 @@ private:
 // (c under sheetData > row; its v, or the text of its inline string). A shared string's
 // cell counts when the string holds text. With `names` given, its formula cells too: the
 // result each stores (Results), or that one stores none (MissingResults).
+//
+// A sheet can be read in pieces (SheetSplit): a piece's own handler reads the part's head
+// and then rows alone, and Join adds what it read to the handler of the rows before it.
 class SheetHandler : public XmlHandler {
 public:
     explicit SheetHandler(const std::vector<char>& strings, FormulaNames* names = nullptr)
-        : strings_(strings), names_(names) {}
+        : strings_(&strings), names_(names) {}
     void Start(int depth, std::string_view name, std::string_view uri, const XmlAttributes& a) override {
+        if (depth <= 2) ++Upper;
         if (depth == 1) ns_.Set(uri);
         if (!ns_.Is(uri)) return;
         if (depth == 2) {
@@ -199,6 +203,7 @@ public:
             if (inRow_) {
                 const int32_t r = Number(a.Value("r"));
                 row_ = r > 0 ? r : row_ + 1;
+                placed_ = placed_ || r > 0;
                 column_ = 0;
             }
         } else if (depth == 4 && inRow_ && name == "c") {
@@ -262,6 +267,44 @@ public:
     int64_t Cells = 0;
     std::vector<StoredResult> Results;
     bool MissingResults = false;
+    // Elements begun at the root's depth or the next (a piece's rows begin none).
+    int64_t Upper = 0;
+
+    // Inside the sheet data, no row begun nor any cell or result read: where a piece
+    // may follow.
+    bool BeforeRows() const {
+        return inData_ && !inRow_ && row_ == 0 && Cells == 0 && Results.empty() && !MissingResults;
+    }
+    // Reads as a piece of rows: a shared formula given before the piece is looked up when
+    // the piece is joined, and a result whose row no number told cannot be placed.
+    void AsPiece() { piece_ = true; }
+    // A result was read in a piece before any row or cell told its number.
+    bool Unplaced() const { return unplaced_; }
+    // Adds what the piece `p` read, the rows that follow those read here; `names` are
+    // the piece's own names of formulas.
+    void Join(SheetHandler& p, const std::vector<std::string>& names) {
+        Cells += p.Cells;
+        MissingResults = MissingResults || p.MissingResults;
+        std::vector<char> resolved(p.Results.size(), 0);
+        for (const auto& [at, index] : p.unresolved_) {
+            StoredResult& r = p.Results[at];
+            if (const auto found = sharedFormulas_.find(index); found != sharedFormulas_.end()) {
+                r.Function = found->second.first;
+                r.External = found->second.second;
+            } else {
+                r.Function = names_->Of("");
+            }
+            resolved[at] = 1;
+        }
+        for (size_t i = 0; i < p.Results.size(); ++i) {
+            if (!resolved[i]) p.Results[i].Function = names_->Of(names[p.Results[i].Function]);
+            Results.push_back(std::move(p.Results[i]));
+        }
+        for (const auto& [index, formula] : p.sharedFormulas_)
+            sharedFormulas_[index] = {names_->Of(names[formula.first]), formula.second};
+        row_ = p.row_;
+        placed_ = true;
+    }
 
 private:
     static int32_t Number(std::string_view digits) { return CellNumber(digits); }
@@ -275,6 +318,7 @@ private:
         if (column > 0 && row > 0) {
             column_ = column;
             row_ = row;
+            placed_ = true;
         } else {
             ++column_;
         }
@@ -286,6 +330,7 @@ private:
             MissingResults = true;
             return;
         }
+        if (piece_ && !placed_) unplaced_ = true;
         StoredResult r;
         r.Row = row_;
         r.Column = column_;
@@ -298,6 +343,8 @@ private:
         } else if (const auto at = sharedFormulas_.find(sharedIndex_); at != sharedFormulas_.end()) {
             r.Function = at->second.first;
             r.External = at->second.second;
+        } else if (piece_) {
+            unresolved_.emplace_back(Results.size(), sharedIndex_);
         } else {
             r.Function = names_->Of("");
         }
@@ -319,9 +366,9 @@ private:
             if (c < '0' || c > '9') return false;
             n = n * 10 + static_cast<uint64_t>(c - '0');
         }
-        return n < strings_.size() && strings_[n] != 0;
+        return n < strings_->size() && (*strings_)[n] != 0;
     }
-    const std::vector<char>& strings_;
+    const std::vector<char>* strings_;
     FormulaNames* names_;
     RootNamespace ns_;
     std::string index_;
@@ -333,6 +380,10 @@ private:
     uint32_t style_ = 0;
     bool formula_ = false, valueSeen_ = false;
     std::string formulaText_, sharedIndex_, valueText_;
+    // Reading as a piece: whether a row's or cell's number was read, whether a result
+    // came before one, and the results whose shared formula was not given in the piece.
+    bool piece_ = false, placed_ = false, unplaced_ = false;
+    std::vector<std::pair<size_t, std::string>> unresolved_;
     // The name and reach of each shared formula by its index, from the cell that gives it.
     std::unordered_map<std::string, std::pair<uint32_t, bool>> sharedFormulas_;
 };

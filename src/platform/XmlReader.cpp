@@ -258,6 +258,22 @@ bool XmlReader::Failed() const {
     return state_->Failed;
 }
 
+int XmlReader::Depth() const {
+    return state_->Depth;
+}
+
+bool XmlReader::Settled() const {
+    const State& s = *state_;
+    if (s.Failed || !s.Parser || s.FirstError != 0 || s.Dtd || s.TooDeep || s.Refused || s.Encoding ||
+        s.Parser->errNo != 0 || !s.Parser->wellFormed || s.Parser->nsWellFormed == 0)
+        return false;
+    const xmlParserInputPtr in = s.Parser->input;
+    if (!in || (in->buf && in->buf->raw && xmlBufUse(in->buf->raw) != 0)) return false;
+    for (const xmlChar* p = in->cur; p && p < in->end; ++p)
+        if (*p != ' ' && *p != '\t' && *p != '\r' && *p != '\n') return false;
+    return true;
+}
+
 std::string XmlReader::Reason() const {
     const State& s = *state_;
     if (s.Refused) return s.Handler.Refusal;

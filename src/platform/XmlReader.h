@@ -64,6 +64,12 @@ public:
     bool Failed() const;
     // Why a document that did not read as sound is refused.
     std::string Reason() const;
+    // How deep the reading is: the elements open where it stands.
+    int Depth() const;
+    // Nothing read so far was amiss (no fault told, however slight), and every byte fed
+    // was read but for blanks the parser keeps until more comes: the document fed so far
+    // ends between two items, not within one.
+    bool Settled() const;
 
     struct State;
 

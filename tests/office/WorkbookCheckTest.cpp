@@ -11,6 +11,7 @@
 
 #include "document/StoreFixture.h"
 #include "office/TestPackage.h"
+#include "office/WorkbookCells.h"
 #include "office/WorkbookCheck.h"
 #include "office/WorkbookParts.h"
 #include "platform/CompoundFile.h"
@@ -677,6 +678,45 @@ TEST_F(WorkbookCheckTest, AFileOfManyEndRecordsIsRefusedSoon) {
     const WorkbookCheck stopped = CheckWorkbook(path, [] { return true; });
     EXPECT_FALSE(stopped.Sound);
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+}
+
+// A sheet larger than a piece is read on several workers and gives what reading it whole
+// gives: its cells and stored results, shared formulas named across pieces; where the
+// pieces cannot be joined (the sheet data begun again in a piece) it is read again whole,
+// and a fault far into it is refused as a fault of that part.
+TEST_F(WorkbookCheckTest, ALargeSheetReadsAsWholeOnSeveralWorkers) {
+    const int rows = 70'000; // some 10 MB of rows
+    auto sheet = [&](const std::string& middle) {
+        std::string data;
+        for (int r = 1; r <= rows; ++r) {
+            const std::string at = std::to_string(r);
+            data += "<row r=\"" + at + "\"><c r=\"A" + at + "\" t=\"s\"><v>" + std::to_string(r % 2) +
+                    "</v></c><c r=\"B" + at + "\" t=\"inlineStr\"><is><t>東京都千代田区" + at +
+                    "</t></is></c><c r=\"C" + at + "\">" +
+                    (r == 1 ? "<f t=\"shared\" ref=\"C1:C70000\" si=\"0\">_xlfn.XLOOKUP(A1,B1:B2,B1:B2)</f>"
+                            : "<f t=\"shared\" si=\"0\"/>") +
+                    "<v>" + at + "</v></c></row>";
+            if (r == rows / 2) data += middle;
+        }
+        return data;
+    };
+    const std::string strings = "<si><t>a</t></si><si><t></t></si>";
+    for (const std::string middle : {"", "</sheetData><sheetData>"}) {
+        const WorkbookCheck check = Check(StoredPackage(SmallWorkbook(sheet(middle), strings)), "u.xlsx");
+        ASSERT_TRUE(check.Sound) << check.Reason;
+        EXPECT_EQ(check.SheetCells, std::vector<int64_t>{rows + rows + rows / 2}) << middle;
+        ASSERT_TRUE(check.Stored);
+        ASSERT_EQ(check.Stored->Sheets.at(0).size(), static_cast<size_t>(rows));
+        const StoredResult& last = check.Stored->Sheets[0].back();
+        EXPECT_EQ(last.Row, rows);
+        EXPECT_EQ(last.Column, 3);
+        EXPECT_EQ(check.Stored->Functions.at(last.Function), "XLOOKUP");
+        EXPECT_FALSE(check.Recalculate);
+    }
+    const WorkbookCheck bad =
+        Check(StoredPackage(SmallWorkbook(sheet("<row r=\"99\"><c><v>1</v></row></c>"), strings)), "u.xlsx");
+    EXPECT_FALSE(bad.Sound);
+    EXPECT_EQ(bad.Reason, "xl/worksheets/sheet1.xml: XML として正しくありません");
 }
 
 } // namespace

@@ -1,0 +1,267 @@
+#include "office/SheetSplit.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string_view>
+
+#include "platform/Ascii.h"
+
+namespace dv {
+namespace {
+
+// A head longer than this (no row begun) is read whole.
+constexpr size_t MaxHead = size_t{1} << 20;
+
+bool Blank(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
+
+// Whether `at` begins a row's start tag that ends the item before it: "<row" and a
+// blank, '>' or '/', after a '>' and blanks. Every '<' of the rows begins a tag, so such
+// a place is between two items unless it is within a comment or a character section,
+// which the pieces' reading tells.
+bool RowStartAt(std::string_view text, size_t at) {
+    if (at == 0 || at + 5 > text.size() || text.compare(at, 4, "<row") != 0) return false;
+    const char next = text[at + 4];
+    if (!Blank(next) && next != '>' && next != '/') return false;
+    size_t before = at;
+    while (before > 0 && Blank(text[before - 1])) --before;
+    return before > 0 && text[before - 1] == '>';
+}
+
+// The first row start at or after `from`, or npos.
+size_t FirstRowStart(std::string_view text, size_t from) {
+    for (size_t at = text.find("<row", from); at != std::string_view::npos; at = text.find("<row", at + 1))
+        if (RowStartAt(text, at)) return at;
+    return std::string_view::npos;
+}
+
+// The last row start at or after `floor`, or npos.
+size_t LastRowStart(std::string_view text, size_t floor) {
+    if (text.size() < 5) return std::string_view::npos;
+    for (size_t at = text.rfind("<row", text.size() - 5); at != std::string_view::npos && at >= floor;
+         at = at == 0 ? std::string_view::npos : text.rfind("<row", at - 1))
+        if (RowStartAt(text, at)) return at;
+    return std::string_view::npos;
+}
+
+enum class Utf8 { Yes, No, Undecided };
+
+// Whether the text begins as a UTF-8 document: an optional byte-order mark, then '<',
+// and a declaration that names no encoding or UTF-8. `end` is set past the declaration.
+Utf8 Utf8Head(std::string_view text, size_t& end) {
+    size_t at = 0;
+    constexpr std::string_view bom = "\xEF\xBB\xBF", decl = "<?xml";
+    if (text.size() < bom.size() && bom.starts_with(text)) return Utf8::Undecided;
+    if (text.starts_with(bom)) at = bom.size();
+    if (at >= text.size()) return Utf8::Undecided;
+    if (text[at] != '<') return Utf8::No;
+    const std::string_view rest = text.substr(at);
+    if (rest.size() < decl.size()) return decl.starts_with(rest) ? Utf8::Undecided : Utf8::Yes;
+    end = at;
+    if (!rest.starts_with(decl)) return Utf8::Yes;
+    const size_t close = rest.find("?>");
+    if (close == std::string_view::npos) return rest.size() < 1024 ? Utf8::Undecided : Utf8::No;
+    end = at + close + 2;
+    const std::string_view head = rest.substr(0, close);
+    const size_t name = head.find("encoding");
+    if (name == std::string_view::npos) return Utf8::Yes;
+    size_t v = name + 8;
+    while (v < head.size() && Blank(head[v])) ++v;
+    if (v >= head.size() || head[v] != '=') return Utf8::No;
+    ++v;
+    while (v < head.size() && Blank(head[v])) ++v;
+    if (v >= head.size() || (head[v] != '"' && head[v] != '\'')) return Utf8::No;
+    const size_t valueEnd = head.find(head[v], v + 1);
+    if (valueEnd == std::string_view::npos) return Utf8::No;
+    return EqualNoCase(head.substr(v + 1, valueEnd - v - 1), "UTF-8") ? Utf8::Yes : Utf8::No;
+}
+
+} // namespace
+
+int SheetSplit::DefaultWorkers() {
+    const unsigned n = std::thread::hardware_concurrency();
+    return static_cast<int>(std::clamp<unsigned>(n > 1 ? n - 1 : 1, 1, 4));
+}
+
+SheetSplit::SheetSplit(SheetHandler& sheet, const std::vector<char>& strings, FormulaNames& names,
+                       size_t pieceSize, int workers)
+    : sheet_(sheet), strings_(strings), names_(names), pieceSize_(std::max<size_t>(pieceSize, 1)),
+      workerCount_(std::max(workers, 1)), lead_(sheet) {}
+
+SheetSplit::~SheetSplit() {
+    StopWorkers();
+}
+
+void SheetSplit::StopWorkers() {
+    {
+        std::lock_guard lock(mutex_);
+        stopping_ = true;
+    }
+    work_.notify_all();
+    for (std::thread& t : workers_) t.join();
+    workers_.clear();
+}
+
+void SheetSplit::Feed(const char* p, size_t n) {
+    switch (mode_) {
+    case Mode::Head:
+        FeedHead(p, n);
+        break;
+    case Mode::Pieces:
+        FeedPieces(p, n);
+        break;
+    case Mode::Whole:
+        lead_.Feed(p, n);
+        break;
+    case Mode::Again:
+        break;
+    }
+}
+
+void SheetSplit::BecomeWhole() {
+    // The head was read by the part's reader once the rows were to be cut.
+    if (mode_ == Mode::Head && !head_.empty()) lead_.Feed(head_.data(), head_.size());
+    mode_ = Mode::Whole;
+    if (!pending_.empty()) lead_.Feed(pending_.data(), pending_.size());
+    std::string().swap(head_);
+    std::string().swap(pending_);
+}
+
+void SheetSplit::FeedHead(const char* p, size_t n) {
+    const size_t searched = head_.size() >= 5 ? head_.size() - 5 : 0;
+    head_.append(p, n);
+    size_t declEnd = 0;
+    const Utf8 utf8 = Utf8Head(head_, declEnd);
+    if (utf8 == Utf8::Undecided) return;
+    if (utf8 == Utf8::No) return BecomeWhole();
+    const size_t cut = FirstRowStart(head_, std::max(searched, declEnd));
+    if (cut == std::string::npos) {
+        if (head_.size() > MaxHead) BecomeWhole();
+        return;
+    }
+    // The head is read on the part's own reader; the rows may be cut only where it ends
+    // inside the sheet data, settled, with nothing of a row read.
+    lead_.Feed(head_.data(), cut);
+    pending_.assign(head_, cut);
+    head_.resize(cut);
+    mode_ = Mode::Pieces;
+    if (!lead_.Settled() || lead_.Depth() != 2 || !sheet_.BeforeRows()) return BecomeWhole();
+    headDepth_ = lead_.Depth();
+    headUpper_ = sheet_.Upper;
+    for (int i = 0; i < workerCount_; ++i) workers_.emplace_back([this] { Work(); });
+    FeedPieces(nullptr, 0);
+}
+
+void SheetSplit::FeedPieces(const char* p, size_t n) {
+    {
+        std::lock_guard lock(mutex_);
+        if (spoiled_) {
+            mode_ = Mode::Again;
+            std::string().swap(pending_);
+            return;
+        }
+    }
+    if (n > 0) pending_.append(p, n);
+    if (pending_.size() < pieceSize_) return;
+    // The rows are cut at the last row start; a row longer than several pieces is read
+    // whole where nothing was cut yet, else the part is read again.
+    const size_t cut = LastRowStart(pending_, searchFloor_);
+    if (cut == std::string::npos) {
+        searchFloor_ = pending_.size() - 5;
+        if (pending_.size() > 4 * pieceSize_) {
+            if (pieces_.empty()) {
+                BecomeWhole();
+            } else {
+                std::lock_guard lock(mutex_);
+                spoiled_ = true;
+                mode_ = Mode::Again;
+                std::string().swap(pending_);
+            }
+        }
+        return;
+    }
+    searchFloor_ = 0;
+    Dispatch(cut);
+}
+
+void SheetSplit::Dispatch(size_t end) {
+    auto piece = std::make_unique<Piece>();
+    std::string rest(pending_, end);
+    piece->Text = std::move(pending_);
+    piece->Text.resize(end);
+    pending_ = std::move(rest);
+    pending_.reserve(pieceSize_ + (size_t{1} << 18));
+    Piece* at = piece.get();
+    std::unique_lock lock(mutex_);
+    // At most a few pieces wait beside those being read.
+    done_.wait(lock, [&] { return inFlight_ < static_cast<size_t>(workerCount_) + 2 || spoiled_; });
+    pieces_.push_back(std::move(piece));
+    queue_.push_back(at);
+    ++inFlight_;
+    work_.notify_one();
+}
+
+void SheetSplit::Work() {
+    for (;;) {
+        Piece* piece = nullptr;
+        bool skip = false;
+        {
+            std::unique_lock lock(mutex_);
+            work_.wait(lock, [&] { return !queue_.empty() || stopping_; });
+            if (stopping_) return;
+            piece = queue_.front();
+            queue_.pop_front();
+            skip = spoiled_;
+        }
+        if (!skip) Read(*piece);
+        std::string().swap(piece->Text);
+        {
+            std::lock_guard lock(mutex_);
+            piece->Done = true;
+            if (!piece->Clean) spoiled_ = true;
+            --inFlight_;
+        }
+        done_.notify_all();
+    }
+}
+
+void SheetSplit::Read(Piece& piece) {
+    piece.Formulas = std::make_unique<FormulaNames>(piece.Names);
+    piece.Handler = std::make_unique<SheetHandler>(strings_, piece.Formulas.get());
+    piece.Handler->AsPiece();
+    XmlReader reader(*piece.Handler);
+    reader.Feed(head_.data(), head_.size());
+    reader.Feed(piece.Text.data(), piece.Text.size());
+    // Back inside the sheet data, nothing amiss, no element begun above the rows.
+    piece.Clean = reader.Settled() && reader.Depth() == headDepth_ && piece.Handler->Upper == headUpper_ &&
+                  !piece.Handler->Unplaced();
+}
+
+SheetSplit::Outcome SheetSplit::Finish() {
+    switch (mode_) {
+    case Mode::Head:
+        BecomeWhole();
+        return lead_.Finish() ? Outcome::Read : Outcome::Unsound;
+    case Mode::Whole:
+        return lead_.Finish() ? Outcome::Read : Outcome::Unsound;
+    case Mode::Again:
+        StopWorkers();
+        return Outcome::ReadAgain;
+    case Mode::Pieces:
+        break;
+    }
+    {
+        std::unique_lock lock(mutex_);
+        done_.wait(lock, [&] { return inFlight_ == 0; });
+    }
+    StopWorkers();
+    if (spoiled_) return Outcome::ReadAgain;
+    for (const auto& piece : pieces_) sheet_.Join(*piece->Handler, piece->Names);
+    pieces_.clear();
+    lead_.Feed(pending_.data(), pending_.size());
+    std::string().swap(pending_);
+    return lead_.Finish() ? Outcome::Read : Outcome::Unsound;
+}
+
+} // namespace dv
