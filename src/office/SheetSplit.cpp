@@ -168,7 +168,7 @@ void SheetSplit::FeedPieces(const char* p, size_t n) {
     // whole where nothing was cut yet, else the part is read again.
     const size_t cut = LastRowStart(pending_, searchFloor_);
     if (cut == std::string::npos) {
-        searchFloor_ = pending_.size() - 5;
+        searchFloor_ = pending_.size() >= 5 ? pending_.size() - 5 : 0;
         if (pending_.size() > 4 * pieceSize_) {
             if (pieces_.empty()) {
                 BecomeWhole();
