@@ -90,10 +90,21 @@ int SuiteCsvReader::Get() {
 }
 
 bool SuiteCsvReader::Next(std::vector<std::string>& fields, std::vector<char>* quotedFields) {
-    fields.clear();
     if (quotedFields) quotedFields->clear();
-    if (Peek() == EOF) return false;
-    std::string field;
+    if (Peek() == EOF) {
+        fields.clear();
+        return false;
+    }
+    // The fields are read into the strings the vector holds, whose room is kept from
+    // record to record.
+    size_t count = 0;
+    auto next = [&]() -> std::string& {
+        if (count == fields.size()) fields.emplace_back();
+        std::string& f = fields[count++];
+        f.clear();
+        return f;
+    };
+    std::string* field = &next();
     bool quoted = false, fieldStart = true;
     // Runs of plain bytes are taken whole: inside quotes up to the next quote, outside up
     // to the next separator or line end.
@@ -103,15 +114,15 @@ bool SuiteCsvReader::Next(std::vector<std::string>& fields, std::vector<char>* q
         if (quoted) {
             const char* q = static_cast<const char*>(std::memchr(p, '"', n));
             if (!q) {
-                field.append(p, n);
+                field->append(p, n);
                 pos_ = end_;
                 continue;
             }
-            field.append(p, static_cast<size_t>(q - p));
+            field->append(p, static_cast<size_t>(q - p));
             pos_ += static_cast<size_t>(q - p) + 1;
             if (Peek() == '"') {
                 Get();
-                field += '"';
+                *field += '"';
             } else {
                 quoted = false;
             }
@@ -127,7 +138,7 @@ bool SuiteCsvReader::Next(std::vector<std::string>& fields, std::vector<char>* q
         size_t run = 0;
         while (run < n && p[run] != separator_ && p[run] != '\n' && p[run] != '\r') ++run;
         if (run > 0) {
-            field.append(p, run);
+            field->append(p, run);
             pos_ += run;
             fieldStart = false;
             continue;
@@ -135,9 +146,8 @@ bool SuiteCsvReader::Next(std::vector<std::string>& fields, std::vector<char>* q
         const char c = *p;
         ++pos_;
         if (c == separator_) {
-            if (quotedFields && quotedFields->size() == fields.size()) quotedFields->push_back(0);
-            fields.push_back(std::move(field));
-            field.clear();
+            if (quotedFields && quotedFields->size() + 1 == count) quotedFields->push_back(0);
+            field = &next();
             fieldStart = true;
             continue;
         }
@@ -149,11 +159,11 @@ bool SuiteCsvReader::Next(std::vector<std::string>& fields, std::vector<char>* q
         if (quotedFields) quotedFields->clear();
         return false;
     }
-    if (quotedFields && quotedFields->size() == fields.size()) quotedFields->push_back(0);
-    fields.push_back(std::move(field));
+    if (quotedFields && quotedFields->size() + 1 == count) quotedFields->push_back(0);
+    fields.resize(count);
     if (quoted) valid_ = false;
     for (const auto& f : fields)
-        if (f.find('\0') != std::string::npos || !IsValidUtf8(f)) valid_ = false;
+        if (std::memchr(f.data(), '\0', f.size()) || !IsValidUtf8(f)) valid_ = false;
     return true;
 }
 

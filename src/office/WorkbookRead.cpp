@@ -4,6 +4,7 @@
 #include "office/XlsSub.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <filesystem>
@@ -301,7 +302,21 @@ std::string CXlsSub::GetSheetName(const std::string& sheetCsvPath, const std::st
     return Utf8ToCp932(name);
 }
 
-bool CXlsSub::SaveWorkbookAsCsv(const std::string& source, const std::string& target) {
+namespace {
+
+// The bytes of a cell text that SaveWorkbookAsCsv removes or quotes for.
+constexpr unsigned char LineBreak = 1, Quoted = 2;
+constexpr auto Special = [] {
+    std::array<unsigned char, 256> t{};
+    t['\r'] = t['\n'] = LineBreak;
+    t[','] = t['"'] = Quoted;
+    return t;
+}();
+
+} // namespace
+
+bool CXlsSub::SaveWorkbookAsCsv(const std::string& source, const std::string& target,
+                                const std::function<void(std::string&)>& rewrite) {
     // The first sheet is written as it is checked, in one pass over it; the file is put
     // in place only once every sheet passed its check, and is dropped otherwise.
     ToolOutput out;
@@ -313,25 +328,30 @@ bool CXlsSub::SaveWorkbookAsCsv(const std::string& source, const std::string& ta
     std::string line;
     auto write = [&](std::vector<std::string>& fields) {
         if (!make()) return;
-        // The line is quoted in UTF-8 (quotes, commas and line breaks are the same bytes
-        // in both codes) and converted once.
+        // Each field is quoted in UTF-8 where it needs it (quotes, commas and line breaks
+        // are the same bytes in both codes) and converted into the line as it goes.
         line.clear();
         for (size_t i = 0; i < fields.size(); ++i) {
             if (i) line += ',';
             std::string& text = fields[i];
-            std::erase_if(text, [](char c) { return c == '\r' || c == '\n'; });
-            if (text.find_first_of(",\"") == std::string::npos) {
-                line += text;
+            unsigned seen = 0;
+            for (const char c : text) seen |= Special[static_cast<unsigned char>(c)];
+            if (seen & LineBreak) std::erase_if(text, [](char c) { return c == '\r' || c == '\n'; });
+            if (!(seen & Quoted)) {
+                AppendUtf8AsCp932(line, text);
                 continue;
             }
             line += '"';
-            for (char c : text) {
-                if (c == '"') line += '"';
-                line += c;
+            for (size_t from = 0; from <= text.size();) {
+                const size_t q = std::min(text.find('"', from), text.size());
+                AppendUtf8AsCp932(line, std::string_view(text).substr(from, q - from));
+                if (q < text.size()) line += "\"\"";
+                from = q + 1;
             }
             line += '"';
         }
-        out.WriteLine(Utf8ToCp932(line));
+        if (rewrite) rewrite(line);
+        out.WriteLine(line);
     };
     OfficeSuite suite;
     if (!SheetsOf(suite, source, write)) return false;

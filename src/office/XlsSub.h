@@ -91,8 +91,10 @@ public:
     // The workbooks the last ReadWorkbooksToOneFile passed over as it could not read them.
     int WorkbooksPassedOver() const { return passedOver_; }
     // The first sheet as a CSV file (CP932, quoted where needed, one line per row) at
-    // target; an existing file is replaced.
-    bool SaveWorkbookAsCsv(const std::string& source, const std::string& target);
+    // target; an existing file is replaced. `rewrite`, when given, changes each line
+    // (CP932, without its line end) before it is written.
+    bool SaveWorkbookAsCsv(const std::string& source, const std::string& target,
+                           const std::function<void(std::string&)>& rewrite = {});
     // Ranges are 1-based and inclusive; xls::ToEnd (or any value beyond) means up to the
     // last one. Cell texts as displayed; the delimiter and line breaks removed from them.
     int ReadWorkbookToFiles(const std::string& workbook, const std::string& output, int sheetFrom,

@@ -45,6 +45,16 @@ int OpenEnded(int value, int openValue) {
     return value == openValue ? xls::ToEnd : value;
 }
 
+void RewriteExcelCsvLine(std::string& line, int toTsv) {
+    // A line without a quote has nothing to unquote.
+    if (line.find('"') != std::string::npos) line = UnquoteCsvLine(line);
+    if (toTsv) {
+        for (size_t i = FindDelimiterByte(line, ',', 0); i != std::string::npos;
+             i = FindDelimiterByte(line, ',', i + 1))
+            line[i] = '\t';
+    }
+}
+
 bool RewriteExcelCsv(UiOwner owner, const std::string& source, const std::string& destination, int toTsv) {
     auto in = TextStream::Open(source, TextStream::Mode::Read);
     if (!in) {
@@ -58,13 +68,8 @@ bool RewriteExcelCsv(UiOwner owner, const std::string& source, const std::string
     }
     std::string line;
     while (in->ReadLine(line)) {
-        std::string text = UnquoteCsvLine(line);
-        if (toTsv) {
-            for (size_t i = FindDelimiterByte(text, ',', 0); i != std::string::npos;
-                 i = FindDelimiterByte(text, ',', i + 1))
-                text[i] = '\t';
-        }
-        out.WriteLine(text);
+        RewriteExcelCsvLine(line, toTsv);
+        out.WriteLine(line);
     }
     // A source read short names the source; the destination stays as it was.
     if (in->Failed()) {
@@ -97,18 +102,17 @@ bool XlsToCsvJob::Run(const std::vector<std::string>& workbooks) {
 bool XlsToCsvJob::ConvertWorkbooksBySaveAs(const std::vector<std::string>& workbooks) {
     // One run of the suite reads them all.
     if (!xls_->PrepareWorkbooks(workbooks, true)) return false;
-    const std::string work = GetWorkFolder(Owner, "");
-    if (work.empty()) return false;
+    // Each sheet is saved and rewritten in one pass, its lines rewritten as they are
+    // saved (the saved lines hold no line break, so they would be read back as written).
+    const int toTsv = Settings.FileType;
+    const auto rewrite = [toTsv](std::string& line) { RewriteExcelCsvLine(line, toTsv); };
     int converted = 0;
     for (const auto& book : workbooks) {
         std::string folder, base, ext;
         SplitPathParts(book, folder, base, ext);
         if (folder.empty() || ext.empty()) return false;
         const std::string final = OutputFolder + base + Extension();
-        const std::string excelCsv = CreateUniqueTempFile(work, "xc");
-        if (excelCsv.empty()) return false;
-        if (!xls_->SaveWorkbookAsCsv(book, excelCsv)) {
-            RemoveFileLater(excelCsv);
+        if (!xls_->SaveWorkbookAsCsv(book, final, rewrite)) {
             // A workbook that cannot be read was named; the others still follow.
             if (xls_->ReadFailed()) {
                 ++Books.NotRead;
@@ -116,9 +120,6 @@ bool XlsToCsvJob::ConvertWorkbooksBySaveAs(const std::vector<std::string>& workb
             }
             return false;
         }
-        const bool ok = RewriteExcelCsv(Owner, excelCsv, final, Settings.FileType);
-        RemoveFileLater(excelCsv);
-        if (!ok) return false;
         ++converted;
     }
     return EndOfReading(converted);

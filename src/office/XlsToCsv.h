@@ -34,6 +34,8 @@ struct XlsToCsvSettings {
 // commas inside them removed, UnquoteCsvLine) and, with toTsv, every remaining comma
 // made a TAB. The destination is replaced only when it was written whole.
 bool RewriteExcelCsv(UiOwner owner, const std::string& source, const std::string& destination, int toTsv);
+// One line of it (CP932, without its line end), rewritten in place.
+void RewriteExcelCsvLine(std::string& line, int toTsv);
 
 class XlsToCsvJob {
 public:

@@ -3,7 +3,10 @@
 #include "platform/Utf8.h"
 
 #include <cerrno>
+#include <cstdint>
+#include <cstring>
 #include <iconv.h>
+#include <memory>
 #include <stdexcept>
 
 namespace dv {
@@ -67,37 +70,118 @@ std::string Cp932ToUtf8(std::string_view cp932, std::string_view replacement, bo
     return conv.Run(cp932, replacement, lossless, [](const unsigned char*, size_t) { return size_t{1}; });
 }
 
-std::string Utf8ToCp932(std::string_view utf8, std::string_view replacement, bool* lossless) {
-    thread_local Converter conv("CP932", "UTF-8");
-    // Invalid UTF-8 is rejected up front so that iconv never sees it.
-    if (!IsValidUtf8(utf8)) {
-        std::string out;
+namespace {
+
+// UTF-8 -> CP932 a character at a time, as iconv converts it, each BMP character asked of
+// iconv once per thread and kept: the conversion is stateless, so a character converts
+// alone as it does within a text. ASCII is copied where CP932 keeps it as it is.
+class Utf8ToCp932Table {
+public:
+    Utf8ToCp932Table() : conv_("CP932", "UTF-8"), known_(new uint32_t[0x10000]()) {
+        std::string ascii(0x80, '\0');
+        for (size_t c = 0; c < ascii.size(); ++c) ascii[c] = static_cast<char>(c);
+        bool lossless = false;
+        asciiSame_ = conv_.Run(ascii, "", &lossless, CharacterToSkip) == ascii && lossless;
+    }
+
+    // Appends the bytes of `utf8` as CP932; false when any was replaced.
+    bool Append(std::string& out, std::string_view utf8, std::string_view replacement) {
+        const auto* p = reinterpret_cast<const unsigned char*>(utf8.data());
+        const size_t n = utf8.size();
         bool clean = true;
         size_t i = 0;
-        while (i < utf8.size()) {
-            size_t start = i;
-            i += Utf8Prefix(utf8.substr(i));
-            bool part = true;
-            out += Utf8ToCp932(utf8.substr(start, i - start), replacement, &part);
-            clean = clean && part;
-            if (i < utf8.size()) {
-                // One replacement for a byte that begins no character, or for the start
-                // of one that is cut short (by a byte that cannot follow, or the end).
-                Utf8Reader reader;
-                size_t n = 1;
-                if (reader.Take(static_cast<unsigned char>(utf8[i])) == Utf8Reader::More)
-                    while (i + n < utf8.size() &&
-                           reader.Take(static_cast<unsigned char>(utf8[i + n])) == Utf8Reader::More)
-                        ++n;
-                out.append(replacement);
-                clean = false;
-                i += n;
+        while (i < n) {
+            if (p[i] < 0x80 && asciiSame_) {
+                const size_t start = i;
+                uint64_t word;
+                while (i + 8 <= n && (std::memcpy(&word, p + i, 8), (word & 0x8080808080808080u) == 0))
+                    i += 8;
+                while (i < n && p[i] < 0x80) ++i;
+                out.append(utf8.data() + start, i - start);
+                continue;
             }
+            // A character of three bytes (most kana and kanji) that can only be whole.
+            if (i + 3 <= n && p[i] >= 0xE1 && p[i] <= 0xEF && p[i] != 0xED && (p[i + 1] & 0xC0) == 0x80 &&
+                (p[i + 2] & 0xC0) == 0x80) {
+                const char32_t code = (p[i] & 0x0Fu) << 12 | (p[i + 1] & 0x3Fu) << 6 | (p[i + 2] & 0x3Fu);
+                clean = Character(out, code, utf8.substr(i, 3), replacement) && clean;
+                i += 3;
+                continue;
+            }
+            Utf8Reader reader;
+            size_t k = 0;
+            Utf8Reader::Step step;
+            do step = reader.Take(p[i + k++]);
+            while (step == Utf8Reader::More && i + k < n);
+            if (step == Utf8Reader::Char) {
+                clean = Character(out, reader.Code(), utf8.substr(i, k), replacement) && clean;
+                i += k;
+                continue;
+            }
+            // One replacement for a byte that begins no character, or for the start of
+            // one cut short: by a byte that cannot follow (read again next), or the end.
+            if (step == Utf8Reader::Bad && k > 1) --k;
+            out.append(replacement);
+            clean = false;
+            i += k;
         }
-        if (lossless) *lossless = clean;
-        return out;
+        return clean;
     }
-    return conv.Run(utf8, replacement, lossless, CharacterToSkip);
+
+private:
+    // Known entries: bit 31, the byte count in bits 16-17 (0: no CP932 form), the bytes below.
+    static constexpr uint32_t Known = 0x80000000u;
+
+    bool Character(std::string& out, char32_t code, std::string_view bytes, std::string_view replacement) {
+        if (code >= 0x10000) {
+            bool lossless = false;
+            out += conv_.Run(bytes, replacement, &lossless, CharacterToSkip);
+            return lossless;
+        }
+        uint32_t& entry = known_[code];
+        if (entry == 0) {
+            bool lossless = false;
+            const std::string c = conv_.Run(bytes, "", &lossless, CharacterToSkip);
+            if (c.size() > (lossless ? 2u : 0u) || (lossless && c.empty())) {
+                // Not one form of one or two bytes: given as iconv gave it, not kept.
+                out += c;
+                if (!lossless) out.append(replacement);
+                return lossless;
+            }
+            entry = Known;
+            if (lossless)
+                entry |= static_cast<uint32_t>(c.size()) << 16 |
+                         static_cast<uint32_t>(static_cast<unsigned char>(c[0])) << 8 |
+                         (c.size() > 1 ? static_cast<unsigned char>(c[1]) : 0u);
+        }
+        const uint32_t size = entry >> 16 & 3;
+        if (size == 0) {
+            out.append(replacement);
+            return false;
+        }
+        const char form[2] = {static_cast<char>(entry >> 8 & 0xFF), static_cast<char>(entry & 0xFF)};
+        out.append(form, size);
+        return true;
+    }
+
+    Converter conv_;
+    std::unique_ptr<uint32_t[]> known_;
+    bool asciiSame_ = false;
+};
+
+} // namespace
+
+bool AppendUtf8AsCp932(std::string& out, std::string_view utf8, std::string_view replacement) {
+    thread_local Utf8ToCp932Table table;
+    return table.Append(out, utf8, replacement);
+}
+
+std::string Utf8ToCp932(std::string_view utf8, std::string_view replacement, bool* lossless) {
+    std::string out;
+    out.reserve(utf8.size() + 16);
+    const bool clean = AppendUtf8AsCp932(out, utf8, replacement);
+    if (lossless) *lossless = clean;
+    return out;
 }
 
 std::string ShownText(std::string_view text) {

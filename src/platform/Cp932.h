@@ -15,6 +15,9 @@ std::string Cp932ToUtf8(std::string_view cp932, std::string_view replacement = "
 // UTF-8 -> CP932. Characters without a CP932 form and invalid UTF-8 sequences become
 // `replacement` (once per character or per invalid byte).
 std::string Utf8ToCp932(std::string_view utf8, std::string_view replacement = "?", bool* lossless = nullptr);
+// Utf8ToCp932 appended to `out`, for a stream of texts converted into one buffer;
+// false when any character or byte was replaced.
+bool AppendUtf8AsCp932(std::string& out, std::string_view utf8, std::string_view replacement = "?");
 
 // A text for the user from one that may hold bytes that are not UTF-8 (the name of a
 // file copied from Windows): UTF-8 stays; elsewhere a CP932 character is shown as such

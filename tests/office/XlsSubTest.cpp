@@ -676,6 +676,46 @@ TEST_F(FakeSuiteTest, ASheetRefusedAfterItsRowsKeepsTheOlderCsv) {
     EXPECT_TRUE(OfficeFolderEmpty());
 }
 
+// The fast job saves and rewrites each sheet in one pass: its output holds the bytes the
+// sheet saved as CSV (SaveWorkbookAsCsv) and then rewritten (RewriteExcelCsv) holds, for
+// texts with quotes, commas, line breaks, double-byte characters whose second byte is
+// 0x5C, empty rows and fields, bytes with no CP932 form, and in a line longer than a
+// read buffer.
+TEST_F(FakeSuiteTest, TheFastJobSavesAndRewritesInOnePass) {
+    const std::string wide(3u << 20, 'w');
+    const std::string sheet = u8s(u8"\"名前\",\"a,b\",\"say \"\"hi\"\"\",123\n"
+                                  u8"\"line\r\nbreak\",\"表ソ\",\"x\"\"\",\n"
+                                  u8",,,\n"
+                                  u8"\"\"\"a\",\"b\"\"\",\"😀,\",\"\",\"\"\"\"\n"
+                                  u8"\"a,\"\"b\",c\"\"d,\"\",e\"\n") +
+                              "\"" + wide + "\"," + wide + "\n";
+    const std::string sheetFile = UserFile("sheet.csv", sheet);
+    UseFake(ForEachInput("      cp '" + sheetFile + "' \"$out/$b-Sheet1.csv\""));
+    const std::string book =
+        UserFile("b.xlsx", StoredPackage(SmallWorkbook(
+                               "<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>x</t></is></c></row>", "")));
+    for (const int tsv : {0, 1}) {
+        SCOPED_TRACE(tsv);
+        XlsToCsvSettings s;
+        s.FileType = tsv;
+        XlsToCsvJob job(nullptr, s, "");
+        ASSERT_TRUE(job.Run({book})) << LastMessage();
+        CXlsSub xls;
+        ASSERT_TRUE(xls.SaveWorkbookAsCsv(book, UserPath("saved.csv"))) << LastMessage();
+        ASSERT_TRUE(RewriteExcelCsv(nullptr, UserPath("saved.csv"), UserPath("two.csv"), tsv));
+        const std::string output = ReadAll(UserPath(tsv ? "b.tsv" : "b.csv"));
+        EXPECT_EQ(output, ReadAll(UserPath("two.csv")));
+        if (!tsv) {
+            EXPECT_EQ(output.substr(0, output.find(wide)), J(u8"名前,ab,say \"\"hi\"\",123\r\n"
+                                                             u8"linebreak,表ソ,x\"\",\r\n"
+                                                             u8",,,\r\n"
+                                                             u8"\"\"a,b\"\",?,,\"\"\r\n"
+                                                             u8"a\"\"b,c\"\"\"\"d,,e\"\"\r\n"));
+        }
+    }
+    EXPECT_TRUE(OfficeFolderEmpty());
+}
+
 // A moment of full disk in the work folder while the workbook is packed: the writer
 // library copies each sheet's rows into the sheet's part there without checking those
 // writes, and packs what reached the part (a hole inside, the end still in place). The

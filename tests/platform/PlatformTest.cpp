@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <vector>
 
+#include <iconv.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -17,6 +20,7 @@
 #include "platform/PathNames.h"
 #include "platform/Profile.h"
 #include "platform/TempFiles.h"
+#include "platform/Utf8.h"
 #include "support/FileFaults.h"
 #include "support/ScopedEnv.h"
 
@@ -109,6 +113,111 @@ TEST(Cp932, ReplacesWhatHasNoCounterpart) {
     bool lossless = true;
     EXPECT_EQ(Cp932ToUtf8("a\x81", "?", &lossless), "a?"); // lone lead byte at the end
     EXPECT_FALSE(lossless);
+}
+
+// What the conversion gave when each text went to iconv whole: the longest UTF-8 prefix
+// converted by iconv, a replacement for each character it has no form for; at the bytes
+// that end the prefix, one replacement for a byte that begins no character or for a
+// character cut short.
+std::string WholeTextThroughIconv(std::string_view utf8, bool& lossless) {
+    iconv_t cd = iconv_open("CP932", "UTF-8");
+    std::string out;
+    lossless = true;
+    for (size_t i = 0; i < utf8.size();) {
+        const size_t end = i + Utf8Prefix(utf8.substr(i));
+        char* src = const_cast<char*>(utf8.data() + i);
+        size_t left = end - i;
+        while (left > 0) {
+            char buf[64], *dst = buf;
+            size_t room = sizeof buf;
+            const size_t r = iconv(cd, &src, &left, &dst, &room);
+            out.append(buf, static_cast<size_t>(dst - buf));
+            if (r != static_cast<size_t>(-1) || errno == E2BIG) continue;
+            const size_t n = Utf8CharAt(std::string_view(src, left));
+            src += n, left -= n;
+            out += '?';
+            lossless = false;
+        }
+        if (end == utf8.size()) break;
+        Utf8Reader reader;
+        size_t n = 1;
+        if (reader.Take(static_cast<unsigned char>(utf8[end])) == Utf8Reader::More)
+            while (end + n < utf8.size() &&
+                   reader.Take(static_cast<unsigned char>(utf8[end + n])) == Utf8Reader::More)
+                ++n;
+        out += '?';
+        lossless = false;
+        i = end + n;
+    }
+    iconv_close(cd);
+    return out;
+}
+
+// The conversion keeps what it learnt of each character: it gives what iconv gives for
+// the whole text, for every character of the basic plane between ASCII, and for random
+// texts of ASCII runs, characters of every length and bytes that are no UTF-8. The UTF-8
+// reader takes ASCII a word at a time: its prefix ends where a byte-wise reading ends.
+TEST(Cp932, ConvertsAsIconvDoesForTheWholeText) {
+    auto utf8Of = [](char32_t c) {
+        std::string s;
+        if (c < 0x80) {
+            s += static_cast<char>(c);
+        } else if (c < 0x800) {
+            s += static_cast<char>(0xC0 | c >> 6), s += static_cast<char>(0x80 | (c & 0x3F));
+        } else if (c < 0x10000) {
+            s += static_cast<char>(0xE0 | c >> 12), s += static_cast<char>(0x80 | (c >> 6 & 0x3F));
+            s += static_cast<char>(0x80 | (c & 0x3F));
+        } else {
+            s += static_cast<char>(0xF0 | c >> 18), s += static_cast<char>(0x80 | (c >> 12 & 0x3F));
+            s += static_cast<char>(0x80 | (c >> 6 & 0x3F)), s += static_cast<char>(0x80 | (c & 0x3F));
+        }
+        return s;
+    };
+    bool expectedClean = false, clean = false;
+    for (char32_t c = 0; c < 0x10000; ++c) {
+        if (c >= 0xD800 && c <= 0xDFFF) continue;
+        std::string text = utf8Of(c);
+        text.insert(text.begin(), 'a');
+        text += 'b';
+        ASSERT_EQ(Utf8ToCp932(text, "?", &clean), WholeTextThroughIconv(text, expectedClean))
+            << std::hex << static_cast<uint32_t>(c);
+        ASSERT_EQ(clean, expectedClean) << std::hex << static_cast<uint32_t>(c);
+    }
+    std::mt19937 random(7);
+    const char32_t samples[] = {0x41, 0xA5, 0x3B1, 0x3042, 0x8868, 0xFF5E, 0xFF71, 0xFEFF, 0x1F600, 0x20B9F};
+    for (int round = 0; round < 3000; ++round) {
+        std::string text;
+        const int pieces = static_cast<int>(random() % 12);
+        for (int p = 0; p < pieces; ++p) {
+            switch (random() % 4) {
+            case 0:
+                text += std::string(random() % 20, static_cast<char>('!' + random() % 90));
+                break;
+            case 1:
+                text += utf8Of(samples[random() % std::size(samples)]);
+                break;
+            case 2:
+                text += static_cast<char>(0x80 + random() % 0x80);
+                break;
+            default:
+                text += utf8Of(samples[random() % std::size(samples)]).substr(0, 1 + random() % 2);
+            }
+        }
+        std::string appended = "x";
+        const bool appendedClean = AppendUtf8AsCp932(appended, text);
+        ASSERT_EQ("x" + WholeTextThroughIconv(text, expectedClean), appended) << text;
+        EXPECT_EQ(appendedClean, expectedClean) << text;
+        EXPECT_EQ(Utf8ToCp932(text, "?", &clean), appended.substr(1));
+        EXPECT_EQ(clean, expectedClean) << text;
+        size_t bytewise = 0;
+        Utf8Reader reader;
+        for (size_t i = 0; i < text.size(); ++i) {
+            const Utf8Reader::Step step = reader.Take(static_cast<unsigned char>(text[i]));
+            if (step == Utf8Reader::Bad) break;
+            if (step == Utf8Reader::Char) bytewise = i + 1;
+        }
+        ASSERT_EQ(Utf8Prefix(text), bytewise) << text;
+    }
 }
 
 // Only '/' separates: a 0x5C byte, alone or as the second byte of ソ (83 5C), is part
