@@ -252,9 +252,9 @@ int XlsxToCsv(const std::vector<std::string>& args) {
     batch.Clean = clean;
     bench::RunPair(batch, runs);
     // Ours' phases alone on the big workbook: the check, the suite reading the checked
-    // copy, the measure of the sheet it wrote alone, then the job's steps after the suite:
-    // the sheet checked and saved as CP932 CSV (SaveWorkbookAsCsv), and that file
-    // rewritten as the output (RewriteExcelCsv).
+    // copy, the measure of the sheet it wrote alone, then the job's step after the suite:
+    // the sheet checked, saved as CP932 CSV and rewritten as the output in one pass
+    // (SaveWorkbookAsCsv with RewriteExcelCsvLine).
     double start = bench::Now();
     const dv::WorkbookCheck check = dv::CheckWorkbook(big);
     std::printf("  the check alone (CheckWorkbook): %.3f s\n", bench::Now() - start);
@@ -272,17 +272,15 @@ int XlsxToCsv(const std::vector<std::string>& args) {
                         bench::Now() - start, measured ? "sound" : "refused");
         }
         dv::CXlsSub xls;
-        const std::string saved = (Dir() / "saved.csv").string(), output = (out / "big.csv").string();
+        const std::string output = (out / "big.csv").string();
+        fs::remove(output);
         if (xls.PrepareWorkbooks({big}, true)) {
             start = bench::Now();
-            const bool ok = xls.SaveWorkbookAsCsv(big, saved);
-            std::printf("  the sheet checked and saved (SaveWorkbookAsCsv): %.3f s, %s\n",
+            const bool ok = xls.SaveWorkbookAsCsv(
+                big, output, [](std::string& line) { dv::RewriteExcelCsvLine(line, 0); });
+            std::printf("  the sheet checked, saved and rewritten (SaveWorkbookAsCsv): %.3f s, %s\n",
                         bench::Now() - start, ok ? "saved" : "FAILED");
-            start = bench::Now();
-            if (ok && dv::RewriteExcelCsv(nullptr, saved, output, 0))
-                std::printf("  the saved sheet rewritten (RewriteExcelCsv): %.3f s\n", bench::Now() - start);
         }
-        fs::remove(saved);
     }
     fs::remove_all(sheets);
     fs::remove_all(in);
