@@ -45,8 +45,7 @@ public:
         reader_.reset();
         split_.reset();
         if (const auto sheet = Sheets.find(entry); sheet != Sheets.end())
-            split_ = std::make_unique<SheetSplit>(*sheet->second.Sheet, *sheet->second.Strings,
-                                                  *sheet->second.Names);
+            split_ = std::make_unique<SheetSplit>(*sheet->second.Sheet, *sheet->second.Strings);
         else
             reader_ = std::make_unique<XmlReader>(*Handlers.at(entry));
     }

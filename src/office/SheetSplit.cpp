@@ -84,9 +84,8 @@ int SheetSplit::DefaultWorkers() {
     return static_cast<int>(std::clamp<unsigned>(n > 1 ? n - 1 : 1, 1, 4));
 }
 
-SheetSplit::SheetSplit(SheetHandler& sheet, const std::vector<char>& strings, FormulaNames& names,
-                       size_t pieceSize, int workers)
-    : sheet_(sheet), strings_(strings), names_(names), pieceSize_(std::max<size_t>(pieceSize, 1)),
+SheetSplit::SheetSplit(SheetHandler& sheet, const std::vector<char>& strings, size_t pieceSize, int workers)
+    : sheet_(sheet), strings_(strings), pieceSize_(std::max<size_t>(pieceSize, 1)),
       workerCount_(std::max(workers, 1)), lead_(sheet) {}
 
 SheetSplit::~SheetSplit() {
@@ -218,7 +217,6 @@ void SheetSplit::Work() {
         std::string().swap(piece->Text);
         {
             std::lock_guard lock(mutex_);
-            piece->Done = true;
             if (!piece->Clean) spoiled_ = true;
             --inFlight_;
         }

@@ -31,8 +31,8 @@ class SheetSplit {
 public:
     static constexpr size_t PieceSize = size_t{8} << 20;
     // The rows are read by `workers` threads; `pieceSize` is for tests.
-    SheetSplit(SheetHandler& sheet, const std::vector<char>& strings, FormulaNames& names,
-               size_t pieceSize = PieceSize, int workers = DefaultWorkers());
+    SheetSplit(SheetHandler& sheet, const std::vector<char>& strings, size_t pieceSize = PieceSize,
+               int workers = DefaultWorkers());
     ~SheetSplit();
     SheetSplit(const SheetSplit&) = delete;
     SheetSplit& operator=(const SheetSplit&) = delete;
@@ -53,7 +53,7 @@ private:
         std::vector<std::string> Names;
         std::unique_ptr<FormulaNames> Formulas;
         std::unique_ptr<SheetHandler> Handler;
-        bool Done = false, Clean = false;
+        bool Clean = false;
     };
     enum class Mode { Head, Pieces, Whole, Again };
     void FeedHead(const char* p, size_t n);
@@ -66,7 +66,6 @@ private:
 
     SheetHandler& sheet_;
     const std::vector<char>& strings_;
-    FormulaNames& names_;
     const size_t pieceSize_;
     const int workerCount_;
     XmlReader lead_;

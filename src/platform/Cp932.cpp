@@ -100,12 +100,13 @@ public:
                 out.append(utf8.data() + start, i - start);
                 continue;
             }
-            // A character of three bytes (most kana and kanji) that can only be whole.
-            if (i + 3 <= n && p[i] >= 0xE1 && p[i] <= 0xEF && p[i] != 0xED && (p[i + 1] & 0xC0) == 0x80 &&
-                (p[i + 2] & 0xC0) == 0x80) {
-                const char32_t code = (p[i] & 0x0Fu) << 12 | (p[i + 1] & 0x3Fu) << 6 | (p[i + 2] & 0x3Fu);
-                clean = Character(out, code, utf8.substr(i, 3), replacement) && clean;
-                i += 3;
+            // A character of two or three bytes (most kana and kanji) that can only be whole.
+            if (const size_t k = PlainUtf8CharAt(utf8.data() + i, n - i); k >= 2) {
+                const char32_t code =
+                    k == 2 ? (p[i] & 0x1Fu) << 6 | (p[i + 1] & 0x3Fu)
+                           : (p[i] & 0x0Fu) << 12 | (p[i + 1] & 0x3Fu) << 6 | (p[i + 2] & 0x3Fu);
+                clean = Character(out, code, utf8.substr(i, k), replacement) && clean;
+                i += k;
                 continue;
             }
             Utf8Reader reader;

@@ -62,4 +62,18 @@ size_t Utf8CharAt(std::string_view text);
 // True when the bytes are UTF-8, whole.
 bool IsValidUtf8(std::string_view text);
 
+// The length of an ASCII byte, or of a character of two or three bytes, at p that reads
+// whole without the reader's ranges (no overlong form, no surrogate); 0 for any other
+// (a reader tells those). For the loops that take the common characters at once.
+inline size_t PlainUtf8CharAt(const char* p, size_t left) {
+    const auto b = [p](size_t k) { return static_cast<unsigned char>(p[k]); };
+    if (left == 0) return 0;
+    if (b(0) < 0x80) return 1;
+    if (left >= 2 && b(0) >= 0xC2 && b(0) <= 0xDF && (b(1) & 0xC0) == 0x80) return 2;
+    if (left >= 3 && b(0) >= 0xE1 && b(0) <= 0xEF && b(0) != 0xED && (b(1) & 0xC0) == 0x80 &&
+        (b(2) & 0xC0) == 0x80)
+        return 3;
+    return 0;
+}
+
 } // namespace dv

@@ -68,7 +68,7 @@ inline SheetReading ReadSheetInPieces(std::string_view text, const std::vector<c
     std::vector<std::string> names;
     FormulaNames formulas(names);
     SheetHandler sheet(strings, &formulas);
-    SheetSplit split(sheet, strings, formulas, piece, workers);
+    SheetSplit split(sheet, strings, piece, workers);
     for (size_t at = 0; at < text.size(); at += block)
         split.Feed(text.data() + at, std::min(block, text.size() - at));
     outcome = split.Finish();
