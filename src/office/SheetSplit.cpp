@@ -47,8 +47,9 @@ size_t LastRowStart(std::string_view text, size_t floor) {
 
 enum class Utf8 { Yes, No, Undecided };
 
-// Whether the text begins as a UTF-8 document: an optional byte-order mark, then '<',
-// and a declaration that names no encoding or UTF-8. `end` is set past the declaration.
+// Whether the text begins as a UTF-8 document: an optional byte-order mark, then '<' and
+// no zero byte in the first four, and a declaration that names no encoding or UTF-8.
+// `end` is set past the declaration.
 Utf8 Utf8Head(std::string_view text, size_t& end) {
     size_t at = 0;
     constexpr std::string_view bom = "\xEF\xBB\xBF", decl = "<?xml";
@@ -57,6 +58,9 @@ Utf8 Utf8Head(std::string_view text, size_t& end) {
     if (at >= text.size()) return Utf8::Undecided;
     if (text[at] != '<') return Utf8::No;
     const std::string_view rest = text.substr(at);
+    // A zero among the first four bytes has the parser read UTF-16 or UCS-4 ("<\0?\0").
+    if (rest.substr(0, 4).find('\0') != std::string_view::npos) return Utf8::No;
+    if (rest.size() < 4) return Utf8::Undecided;
     if (rest.size() < decl.size()) return decl.starts_with(rest) ? Utf8::Undecided : Utf8::Yes;
     end = at;
     if (!rest.starts_with(decl)) return Utf8::Yes;

@@ -73,6 +73,91 @@ TEST(SheetSplitTest, ASheetReadInPiecesReadsAsItReadsWhole) {
         {"a declaration naming another encoding",
          "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>" + Head.substr(Head.find('\n')) + rows + Tail,
          false},
+        {"UTF-16 without a mark, as its first bytes show",
+         std::string("<\x00"
+                     "\x3F"
+                     "\x00"
+                     "l v%rne=\x22"
+                     "yes\x22"
+                     "\x3F"
+                     ">\x0A"
+                     "<works\x97"
+                     "\x8B"
+                     "\x8B"
+                     "p://]1<\xA3"
+                     "\xA3"
+                     "\xA3"
+                     "\xA3"
+                     "\xA3"
+                     "\xA3"
+                     "\xA3"
+                     "\xA3"
+                     "\xA3"
+                     "\xA3"
+                     "\xA3"
+                     "\xA3"
+                     "\xA3"
+                     "\xA3"
+                     "\xA3"
+                     "\xA3"
+                     "\xA3"
+                     "\xA3"
+                     "\xA3"
+                     "\xA3"
+                     "\xA3"
+                     "'\xA3"
+                     "\xA3"
+                     "\xA3"
+                     "\xA3"
+                     "\xA3"
+                     "\xA3"
+                     "\xA3"
+                     "\xA3"
+                     "\xA3"
+                     "\xA3"
+                     "\xA3"
+                     "\xA3"
+                     "\xA3"
+                     "\xA3"
+                     "\xA3"
+                     "\xA3"
+                     "\xA3"
+                     "\xA3"
+                     "\xA3"
+                     "\xA3"
+                     "\xA3"
+                     "\xA3"
+                     "\xA3"
+                     "\xA3"
+                     "\xA3"
+                     "\xA3"
+                     "\xA3"
+                     "\xA3"
+                     "\xA3"
+                     "\xA3"
+                     "\xA3"
+                     "\xA3"
+                     "\xA3"
+                     "\xA3"
+                     "\xA3"
+                     "\xA3"
+                     "\xA3"
+                     "\xA3"
+                     "\xA3"
+                     "\xA3"
+                     "\xA3"
+                     "\xA3"
+                     "\xA3"
+                     "\xA3"
+                     "\xA3"
+                     "\xA3"
+                     "\xA3"
+                     "/t></iOKUP/iOKUP\xD8"
+                     "A1B1B,:2\x22"
+                     "v0/>\x22"
+                     "<>heet>",
+                     143),
+         false},
         {"a prefixed namespace",
          "<x:worksheet "
          "xmlns:x=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><x:sheetData><x:row "
@@ -81,10 +166,11 @@ TEST(SheetSplitTest, ASheetReadInPiecesReadsAsItReadsWhole) {
         {"no rows", Head + Tail, false},
     };
     const std::vector<char> strings{1, 0, 1};
-    for (const Case& c : cases) {
-        const auto whole = ReadSheetWhole(c.Text, strings, 4096);
-        for (size_t piece : {size_t{1}, size_t{7}, size_t{300}, size_t{2000}})
-            for (size_t block : {size_t{1}, size_t{13}, size_t{4096}}) {
+    for (const Case& c : cases)
+        for (size_t block : {size_t{1}, size_t{8}, size_t{13}, size_t{4096}}) {
+            // The parser may tell a fault by another name in blocks of another size.
+            const auto whole = ReadSheetWhole(c.Text, strings, block);
+            for (size_t piece : {size_t{1}, size_t{7}, size_t{41}, size_t{300}, size_t{2000}}) {
                 Outcome outcome;
                 const auto pieces = ReadSheetInPieces(c.Text, strings, piece, block, 3, outcome);
                 EXPECT_EQ(pieces, whole) << c.Name << ", pieces of " << piece << ", blocks of " << block;
@@ -92,7 +178,7 @@ TEST(SheetSplitTest, ASheetReadInPiecesReadsAsItReadsWhole) {
                     EXPECT_EQ(outcome, Outcome::Read) << c.Name << ": not read in pieces";
                 }
             }
-    }
+        }
     // The plain sheet reads sound, its shared formula named in every row.
     const auto plain = ReadSheetWhole(cases[0].Text, strings, 4096);
     EXPECT_TRUE(plain.Refusal.empty());
