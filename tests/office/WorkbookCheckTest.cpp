@@ -717,6 +717,14 @@ TEST_F(WorkbookCheckTest, ALargeSheetReadsAsWholeOnSeveralWorkers) {
         Check(StoredPackage(SmallWorkbook(sheet("<row r=\"99\"><c><v>1</v></row></c>"), strings)), "u.xlsx");
     EXPECT_FALSE(bad.Sound);
     EXPECT_EQ(bad.Reason, "xl/worksheets/sheet1.xml: XML として正しくありません");
+    // A stop asked for once a piece went to the workers ends the check there, the workers
+    // with it.
+    int asked = 0;
+    const WorkbookCheck stopped = CheckWorkbook(
+        UserFile("s.xlsx", StoredPackage(SmallWorkbook(sheet(""), strings))), [&] { return ++asked > 40; });
+    EXPECT_FALSE(stopped.Sound);
+    EXPECT_TRUE(stopped.Reason.empty()) << stopped.Reason;
+    EXPECT_GT(asked, 40);
 }
 
 } // namespace
