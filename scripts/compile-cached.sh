@@ -12,10 +12,12 @@
 # the checksum was there, whose checks would read the whole header again, are left aside
 # once, and the new ones stand for the clones.
 #
-# The header itself is kept in the cache uncompressed, in a namespace of its own, and a
-# hit links it into the build folder instead of unpacking and writing it again (which,
-# on a loaded machine, took longer than the rest of a clone's compiles). The old header
-# is removed first, so that no compile ever writes into a file the cache holds.
+# The header itself is kept in the cache uncompressed, in a namespace of its own, so a
+# hit copies it into the build folder (a clone of its blocks where the file system has
+# them) instead of unpacking it. It is never a hard link to the cached file: ccache marks
+# a cached file as used at every hit, and through a link that would make another clone's
+# header newer than the compiles made with it, which ninja and ccache then redo as misses.
+# The old header is removed first.
 while :; do
     case $1 in
     CCACHE_*=*)
@@ -39,6 +41,6 @@ case $out in
     ;;
 esac
 rm -f "$out" "$out.sum"
-CCACHE_NAMESPACE=${CCACHE_NAMESPACE:+$CCACHE_NAMESPACE-}linked-header CCACHE_NOCOMPRESS=1 CCACHE_HARDLINK=1 \
+CCACHE_NAMESPACE=${CCACHE_NAMESPACE:+$CCACHE_NAMESPACE-}linked-header CCACHE_NOCOMPRESS=1 CCACHE_FILECLONE=1 \
     ccache "$@" || exit
 md5sum <"$out" >"$out.sum.tmp" && mv "$out.sum.tmp" "$out.sum"
