@@ -83,7 +83,33 @@ KEYWORDS = {"if", "for", "while", "switch", "catch", "return", "sizeof", "declty
 # A pair run (RunPair, or BenchApp::Compare, which calls it) and how its outputs are
 # checked, NotCompared and FloorPeer saying why not.
 PAIR_RUN = re.compile(r"\bRunPair\s*\(|\.\s*Compare\s*\(")
-OUTPUT_CHECK = re.compile(r"\b(SameAsWorking|BytesOf|LinesOf|CheckBy|NotCompared|FloorPeer)\s*\(")
+OUTPUT_CHECK = re.compile(r"\b(SameAsWorking|BytesOf|LinesOf|CheckBy|NotCompared|FloorPeer|BlankReason|BlankPeer)\s*\(")
+BLANK_REASON = re.compile(r"\b(BlankReason|BlankPeer)\s*\(")
+
+
+def blank_reasons(code: str, literals) -> str:
+    """The code with each NotCompared("") and FloorPeer(name, does, "") renamed
+    BlankReason and BlankPeer (names of the same length, so offsets hold)."""
+    out = list(code)
+    for m in re.finditer(r"\b(NotCompared|FloorPeer)\s*\(", code):
+        arg, skip = m.end(), 2 if m.group(1) == "FloorPeer" else 0
+        depth = 0
+        while arg < len(code) and skip:
+            if code[arg] in "([{":
+                depth += 1
+            elif code[arg] in ")]}":
+                if depth == 0:
+                    break
+                depth -= 1
+            elif code[arg] == "," and depth == 0:
+                skip -= 1
+            arg += 1
+        while arg < len(code) and code[arg].isspace():
+            arg += 1
+        if code.startswith('""', arg) and arg in literals and not literals[arg].strip():
+            name = "BlankReason" if m.group(1) == "NotCompared" else "BlankPeer"
+            out[m.start():m.start() + len(name)] = name
+    return "".join(out)
 
 
 def closing(code: str, i: int) -> int:
@@ -169,6 +195,10 @@ def main() -> int:
         literals, code = literals_and_code(path.read_text(encoding="utf-8", errors="replace"))
         # Registrations: `Registration reg("name", …)` (the name is the first literal
         # after the opening parenthesis) and TestDataRegistration parts.
+        # A pair whose outputs are not compared says why: a NotCompared or FloorPeer whose
+        # reason is an empty or blank literal is renamed, keeping every offset, to a name
+        # that the runs below are searched for.
+        code = blank_reasons(code, dict(literals))
         subcommands = []
         bodies = definitions(code)
         for m in re.finditer(r"\bRegistration\s+\w+\s*\(\s*\"\"", code):
@@ -243,6 +273,10 @@ def main() -> int:
             named.add(b)
             if b not in registered or (listed and b not in listed):
                 faults.append(f"{where}: bench '{b}' is not registered")
+            elif b in runs and BLANK_REASON.search(runs[b]):
+                which = "NotCompared" if BLANK_REASON.search(runs[b]).group(1) == "BlankReason" else "FloorPeer"
+                faults.append(f"{where}: bench '{b}': its {which} gives no reason why the outputs are not "
+                              f"compared")
             elif b in runs and not (PAIR_RUN.search(runs[b]) and OUTPUT_CHECK.search(runs[b])):
                 faults.append(f"{where}: bench '{b}' compares nothing (its run reaches no RunPair or "
                               f"Compare with a check of the outputs or NotCompared)")

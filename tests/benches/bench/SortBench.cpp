@@ -1,6 +1,6 @@
 // The benchmark sources of the fixture of bench_registrations (never compiled): "sort"
 // measures ours alone and compares nothing, "dedupe" runs a pair whose outputs are
-// compared.
+// compared, "reshape" one that does not say why it leaves them uncompared.
 #include "Bench.h"
 
 namespace {
@@ -17,7 +17,13 @@ int Dedupe(const std::vector<std::string>& args) {
     return bench::RunPair(pair, bench::RunsArg(args, 1)).Ok ? 0 : 1;
 }
 
+int Blind(const std::vector<std::string>& args) {
+    bench::Pair pair("reshape", "ours", [] { return true; }, {{"sort", "sort data > peer", bench::NotCompared("")}});
+    return bench::RunPair(pair, bench::RunsArg(args, 1)).Ok ? 0 : 1;
+}
+
 bench::Registration sortReg("sort", "FILE  ours alone", SortAlone);
 bench::Registration dedupeReg("dedupe", "FILE  against sort -u", Dedupe);
+bench::Registration blindReg("reshape", "FILE  against sort", Blind);
 
 } // namespace
