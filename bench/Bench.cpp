@@ -347,7 +347,8 @@ bool WriteFile(const std::string& path, const std::string& bytes) {
 Check NotCompared(std::string why) {
     // A pair left uncompared says why; a blank reason is a benchmark's mistake.
     if (why.find_first_not_of(" \t") == std::string::npos)
-        throw std::invalid_argument("bench::NotCompared: the reason why the outputs are not compared is empty");
+        throw std::invalid_argument(
+            "bench::NotCompared: the reason why the outputs are not compared is empty");
     return {std::move(why), {}};
 }
 

@@ -18,7 +18,8 @@ int Dedupe(const std::vector<std::string>& args) {
 }
 
 int Blind(const std::vector<std::string>& args) {
-    bench::Pair pair("reshape", "ours", [] { return true; }, {{"sort", "sort data > peer", bench::NotCompared("")}});
+    bench::Pair pair("reshape", "ours", [] { return true; },
+                     {{"sort", "sort data > peer", bench::NotCompared("")}});
     return bench::RunPair(pair, bench::RunsArg(args, 1)).Ok ? 0 : 1;
 }
 
