@@ -94,7 +94,8 @@ int PasteFields(WorkStore& store, UiOwner owner, int target, int side);
 
 // Begin output, seek to the start, run the worker, commit without re-detection;
 // on success the processing time is shown, the progress reset and the data marked
-// modified. 1 when committed.
+// modified. 1 when committed. A worker's 1 is its output written; any other result
+// (0 failed, 2 nothing to change) drops the output, as a dialog's run does, and gives 0.
 int RunFieldsProcessing(WorkStore& store, UiOwner owner, const std::function<int()>& worker);
 
 // Each its own processing. 1 after a successful commit.

@@ -98,7 +98,9 @@ int RunFieldsProcessing(WorkStore& store, UiOwner owner, const std::function<int
     ProgressScope progress;
     if (!store.WorkingFile) return 0;
     if (!store.BeginOutput(owner)) return 0;
-    if (!store.WorkingFile->Seek(0) || !worker()) {
+    // Only a worker's 1 is an output to commit: 0 failed, and 2 (nothing to change, said
+    // by the worker) leaves the data and the undo levels as they were.
+    if (!store.WorkingFile->Seek(0) || worker() != 1) {
         store.DropOutput();
         App().GetUi().SetProgressPos(0);
         return 0;

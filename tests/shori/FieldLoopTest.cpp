@@ -36,6 +36,32 @@ TEST_F(FieldLoopTest, RewritesOnlyTargetFieldsOfTargetRecordsAndKeepsTheRestByte
     EXPECT_EQ(S().UndoAvailable, 1);
 }
 
+TEST_F(FieldLoopTest, OnlyAWorkerThatWroteItsOutputIsCommitted) {
+    // A worker's result: 1 written, 0 failed, 2 nothing to change. Only 1 adds an undo
+    // level; the others leave the data, the undo levels and the Modified mark.
+    for (const auto& [result, committed] : {std::pair{1, true}, {0, false}, {2, false}}) {
+        SCOPED_TRACE(result);
+        Load({"a,b", "c,d"});
+        SelectAll();
+        Mark({1});
+        const std::string before = Working();
+        S().Modified = 0;
+        const int undo = S().UndoAvailable;
+        EXPECT_EQ(Run([&] {
+                      FieldLoop(S(), nullptr, ViewRecordRange(S()))
+                          .RunFields([](int, std::string_view t, std::string& out) {
+                              out = std::string(t) + "!";
+                              return true;
+                          });
+                      return result;
+                  }),
+                  committed ? 1 : 0);
+        EXPECT_EQ(Working() != before, committed);
+        EXPECT_EQ(S().UndoAvailable != undo, committed);
+        EXPECT_EQ(S().Modified != 0, committed);
+    }
+}
+
 TEST_F(FieldLoopTest, TheTrailByteOfADoubleByteCharacterIsNeverADelimiter) {
     // "ポ" is 0x83 0x7C: its trail byte is the delimiter "|".
     const std::string po = J(u8"ポ");
