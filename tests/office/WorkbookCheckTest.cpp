@@ -388,7 +388,7 @@ TEST_F(WorkbookCheckTest, EachFileIsReadAsItsKindOrRefusedWithAReason) {
          Utf16("<!DOCTYPE Workbook SYSTEM \"file:///etc/hostname\">\n<Workbook>&x;5</Workbook>"),
          "DTD を宣言しています", K::Xml},
         // HTML.
-        {"an HTML document with a DOCTYPE", html, nullptr, K::Html, {3}},
+        {"an HTML document with a DOCTYPE", html, nullptr, K::Html, {4}},
         {"HTML without a DOCTYPE",
          "<HTML><body><table><tr><td>1</td></tr></table></body></HTML>",
          nullptr,
