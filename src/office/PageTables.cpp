@@ -269,8 +269,9 @@ void RowOrder(const PageTables::Table& table, std::vector<size_t>& order, std::v
         if (table.FootRows[k]) order.push_back(k);
     groupEnds.assign(rows, static_cast<int64_t>(rows));
     for (size_t r = rows; r-- > 1;)
-        groupEnds[r - 1] = table.RowGroups[order[r]] == table.RowGroups[order[r - 1]] ? groupEnds[r]
-                                                                                     : static_cast<int64_t>(r);
+        groupEnds[r - 1] = table.RowGroups[order[r]] == table.RowGroups[order[r - 1]]
+                               ? groupEnds[r]
+                               : static_cast<int64_t>(r);
 }
 
 } // namespace
@@ -289,7 +290,8 @@ void PageTables::EndTable() {
     size_t count = 0;
     for (int64_t r = 0; r < rows; ++r) {
         const size_t source = order[static_cast<size_t>(r)];
-        const size_t end = source + 1 < table.RowStarts.size() ? table.RowStarts[source + 1] : table.Entries.size();
+        const size_t end =
+            source + 1 < table.RowStarts.size() ? table.RowStarts[source + 1] : table.Entries.size();
         const int64_t groupEnd = groupEnds[static_cast<size_t>(r)];
         int64_t c = 0;
         for (size_t e = table.RowStarts[source]; e < end; ++e) {
@@ -459,9 +461,11 @@ void PageFrames::Start(int depth, std::string_view name, std::string_view, const
             Cut = true;
     } else if (name == "base") {
         if (Base.empty()) Base = attributes.Value("href");
-    } else if (name == "a" && linkDepth_ == 0 && attributes.Has("href") && !attributes.Value("target").empty()) {
+    } else if (name == "a" && linkDepth_ == 0 && attributes.Has("href") &&
+               !attributes.Value("target").empty()) {
         if (Links.size() < MaxLinks) {
-            Links.push_back({std::string(attributes.Value("href")), std::string(attributes.Value("target")), {}});
+            Links.push_back(
+                {std::string(attributes.Value("href")), std::string(attributes.Value("target")), {}});
             linkDepth_ = depth;
         } else {
             Cut = true;
@@ -487,8 +491,11 @@ void PageFrames::Text(std::string_view text) {
 
 void PageFrames::Comment(std::string_view text) {
     if (!Sheets.empty() || FindNoCase(text, "ExcelWorksheet") == std::string_view::npos) return;
+    // The comment's text is UTF-8, as the page's is read, and says so first.
     SheetList list(*this);
     XmlReader reader(list, XmlReader::Mode::Html);
+    const std::string_view utf8 = "<meta charset=\"utf-8\">";
+    reader.Feed(utf8.data(), utf8.size());
     reader.Feed(text.data(), text.size());
     reader.Finish();
 }

@@ -398,8 +398,8 @@ LocationParts SplitLocation(std::string_view s) {
     size_t at = 0;
     const size_t colon = s.find(':');
     if (colon != std::string_view::npos && colon > 0 && (s[0] | 0x20) >= 'a' && (s[0] | 0x20) <= 'z' &&
-        s.substr(0, colon).find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789+-.") ==
-            std::string_view::npos) {
+        s.substr(0, colon).find_first_not_of(
+            "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789+-.") == std::string_view::npos) {
         l.HasScheme = true;
         l.Scheme = AsciiLower(s.substr(0, colon));
         at = colon + 1;
@@ -504,7 +504,8 @@ std::string ResolveLocation(std::string_view base, std::string_view ref) {
                     t.Path = RemoveDots("/" + r.Path);
                 } else {
                     const size_t slash = b.Path.rfind('/');
-                    t.Path = RemoveDots((slash == std::string::npos ? "" : b.Path.substr(0, slash + 1)) + r.Path);
+                    t.Path =
+                        RemoveDots((slash == std::string::npos ? "" : b.Path.substr(0, slash + 1)) + r.Path);
                 }
                 t.Query = r.Query, t.HasQuery = r.HasQuery;
             }

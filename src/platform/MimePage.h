@@ -102,11 +102,11 @@ private:
     std::string delimiter_;
     bool lineStart_ = true; // held_ starts a line
     bool skipMark_ = true;
-    bool found_ = false;   // the page part was met
-    bool reading_ = false; // the body being read is the page's
-    bool read_ = false;    // the page part was read whole and decoded
-    bool noting_ = false;  // the body being read is noted in Parts
-    size_t locations_ = 0; // bytes of the locations noted
+    bool found_ = false;                       // the page part was met
+    bool reading_ = false;                     // the body being read is the page's
+    bool read_ = false;                        // the page part was read whole and decoded
+    bool noting_ = false;                      // the body being read is noted in Parts
+    size_t locations_ = 0;                     // bytes of the locations noted
     std::unique_ptr<MimeBodyDecoder> decoder_; // the page's
 };
 

@@ -43,7 +43,8 @@ TEST(PageTables, TablesAsASpreadsheetPlacesThem) {
          u8"\r\n名前,数量,備考\r\n"},
         // A no-break space is a space of its own, neither collapsed nor trimmed.
         {"no-break spaces",
-         u8"<table><tr><td>a&nbsp;&nbsp;b</td><td> &nbsp;x &nbsp; </td><td>&nbsp;</td><td>&#160; \n</td></tr></table>",
+         u8"<table><tr><td>a&nbsp;&nbsp;b</td><td> &nbsp;x &nbsp; </td><td>&nbsp;</td><td>&#160; "
+         u8"\n</td></tr></table>",
          u8"a  b, x  , , \r\n"},
         // The first footer comes below the other rows; a span ends with its row group.
         {"footer first in the source",
