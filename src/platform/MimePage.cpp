@@ -514,6 +514,8 @@ std::string ResolveLocation(std::string_view base, std::string_view ref) {
     std::string out;
     if (t.HasScheme) out += t.Scheme + ":";
     if (t.HasAuthority) out += "//" + AsciiLower(t.Authority);
+    // A path from "//" without a host would read as one.
+    if (!t.HasAuthority && t.Path.starts_with("//")) out += "/.";
     out += t.Path;
     if (t.HasQuery) out += "?" + t.Query;
     return out;
