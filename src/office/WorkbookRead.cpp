@@ -104,8 +104,8 @@ std::string ImportOf(const WorkbookCheck& check) {
 
 // Gathers the sheets the suite wrote of a page of several sheets, given to it as the
 // input `first` and the inputs `further`, as the first one's, each under its name as the
-// suite names a sheet's file ("<base>-<sheet>.csv"). A sheet the suite did not write
-// whole leaves the book unread, with what the suite reported of it.
+// suite names a sheet's file ("<base>-<sheet>.csv"). Where the suite did not write one
+// file of each, or a file cannot take its sheet's name, the book has no sheets: unread.
 void GatherSheets(OfficeSuite& suite, size_t first, const std::vector<size_t>& further,
                   WorkbookCheck& check) {
     auto& outputs = suite.Outputs();
