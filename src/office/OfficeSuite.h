@@ -96,6 +96,9 @@ public:
     Result Convert(const std::vector<std::string>& inputs, const std::vector<std::string>& imports,
                    const std::string& filter, const std::vector<char>& recalculate = {});
     const std::vector<std::vector<std::string>>& Outputs() const { return outputs_; }
+    // The same for a bridge that gathers the outputs of several inputs as one's after
+    // the run (the sheets of a workbook given to the suite as a text each).
+    std::vector<std::vector<std::string>>& Outputs() { return outputs_; }
     // What the suite reported of each input it could not open ("Error: …" of its
     // output), empty for the others.
     const std::vector<std::string>& Refusals() const { return refusals_; }

@@ -5,6 +5,8 @@
 #include <deque>
 #include <iterator>
 
+#include "platform/Ascii.h"
+
 namespace dv {
 
 struct PageTables::Flow {
@@ -26,6 +28,19 @@ struct PageTables::Table {
     };
     std::deque<Entry> Entries;     // in the order read
     std::vector<size_t> RowStarts; // the first entry of each row
+    // The row group (<thead>, <tbody>, <tfoot>, or rows outside one) of each row, by
+    // number, and whether the row is in the table's first <tfoot>.
+    std::vector<int64_t> RowGroups;
+    std::vector<char> FootRows;
+    int64_t Group = 0;
+    int GroupDepth = 0; // of the row group open
+    int FootDepth = 0;  // of the first <tfoot> while it is open
+    bool FootMet = false;
+    void StartRow() {
+        RowStarts.push_back(Entries.size());
+        RowGroups.push_back(Group);
+        FootRows.push_back(FootDepth != 0);
+    }
 };
 
 namespace {
@@ -125,7 +140,16 @@ void PageTables::Start(int depth, std::string_view name, std::string_view, const
         tables_.back().Depth = depth;
     } else if (name == "tr" && !tables_.empty()) {
         if (inFlow) EndCell();
-        tables_.back().RowStarts.push_back(tables_.back().Entries.size());
+        tables_.back().StartRow();
+    } else if ((name == "thead" || name == "tbody" || name == "tfoot") && !tables_.empty() && !inFlow) {
+        Table& table = tables_.back();
+        ++table.Group;
+        table.GroupDepth = depth;
+        // The table's first footer is shown below its other rows, wherever it stands.
+        if (name == "tfoot" && !table.FootMet) {
+            table.FootDepth = depth;
+            table.FootMet = true;
+        }
     } else if ((name == "td" || name == "th") && !tables_.empty()) {
         if (inFlow) EndCell();
         Flow cell;
@@ -181,6 +205,12 @@ void PageTables::End(int depth) {
         closed = true;
         if (!Refusal.empty()) return;
     }
+    if (!tables_.empty() && tables_.back().GroupDepth >= depth) {
+        // Rows after a row group are a group of their own.
+        Table& table = tables_.back();
+        ++table.Group;
+        table.GroupDepth = table.FootDepth = 0;
+    }
     if (!closed && BlockLevel(name) && (tables_.empty() || flows_.back().Depth > tables_.back().Depth))
         EndLine(CurrentFlow(), false);
 }
@@ -191,16 +221,19 @@ void PageTables::Text(std::string_view text) {
     Flow& flow = CurrentFlow();
     for (size_t i = 0; i < text.size(); ++i) {
         const char c = text[i];
-        const bool blank = c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f';
-        // A no-break space (U+00A0, C2 A0) is shown as a blank too.
-        const bool noBreak = c == '\xC2' && i + 1 < text.size() && text[i + 1] == '\xA0';
-        if (blank || noBreak) {
-            if (noBreak) ++i;
+        if (c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f') {
             flow.Space = !flow.Line.empty() && flow.Line.back() != '\n';
             continue;
         }
         if (flow.Space) flow.Line += ' ';
         flow.Space = false;
+        // A no-break space (U+00A0, C2 A0) is a space of its own: never collapsed with
+        // the blanks beside it, nor trimmed.
+        if (c == '\xC2' && i + 1 < text.size() && text[i + 1] == '\xA0') {
+            flow.Line += ' ';
+            ++i;
+            continue;
+        }
         flow.Line += c;
     }
 }
@@ -209,7 +242,7 @@ void PageTables::EndCell() {
     Flow cell = std::move(flows_.back());
     flows_.pop_back();
     Table& table = tables_.back();
-    if (table.RowStarts.empty()) table.RowStarts.push_back(0);
+    if (table.RowStarts.empty()) table.StartRow();
     Table::Entry entry{cell.RowSpan, cell.ColSpan, 0, 0, {}, {}};
     if (cell.Placed.Height == 0) { // a line at most, kept as it is
         entry.Height = entry.Width = cell.Line.empty() ? 0 : 1;
@@ -223,21 +256,48 @@ void PageTables::EndCell() {
     table.Entries.push_back(std::move(entry));
 }
 
+namespace {
+
+// The rows of `table` in the order shown, the first footer's after the others, and for
+// each the end of its row group there (a span ends with the rows of its group).
+void RowOrder(const PageTables::Table& table, std::vector<size_t>& order, std::vector<int64_t>& groupEnds) {
+    const size_t rows = table.RowStarts.size();
+    order.reserve(rows);
+    for (size_t k = 0; k < rows; ++k)
+        if (!table.FootRows[k]) order.push_back(k);
+    for (size_t k = 0; k < rows; ++k)
+        if (table.FootRows[k]) order.push_back(k);
+    groupEnds.assign(rows, static_cast<int64_t>(rows));
+    for (size_t r = rows; r-- > 1;)
+        groupEnds[r - 1] = table.RowGroups[order[r]] == table.RowGroups[order[r - 1]]
+                               ? groupEnds[r]
+                               : static_cast<int64_t>(r);
+}
+
+} // namespace
+
 void PageTables::EndTable() {
     Table table = std::move(tables_.back());
     tables_.pop_back();
     // Each cell's place in the grid of the table's columns: past the cells that spans
     // from rows above hold. `busy[c]` counts the rows column c is still held for.
+    // The rows in the order shown (RowOrder).
     std::vector<int64_t> busy;
     const auto rows = static_cast<int64_t>(table.RowStarts.size());
+    std::vector<size_t> order;
+    std::vector<int64_t> groupEnds;
+    RowOrder(table, order, groupEnds);
     size_t count = 0;
     for (int64_t r = 0; r < rows; ++r) {
-        const size_t end = r + 1 < rows ? table.RowStarts[static_cast<size_t>(r + 1)] : table.Entries.size();
+        const size_t source = order[static_cast<size_t>(r)];
+        const size_t end =
+            source + 1 < table.RowStarts.size() ? table.RowStarts[source + 1] : table.Entries.size();
+        const int64_t groupEnd = groupEnds[static_cast<size_t>(r)];
         int64_t c = 0;
-        for (size_t e = table.RowStarts[static_cast<size_t>(r)]; e < end; ++e) {
+        for (size_t e = table.RowStarts[source]; e < end; ++e) {
             Table::Entry& entry = table.Entries[e];
             while (c < static_cast<int64_t>(busy.size()) && busy[static_cast<size_t>(c)] > 0) ++c;
-            entry.RowSpan = std::min(entry.RowSpan, rows - r);
+            entry.RowSpan = std::min(entry.RowSpan, groupEnd - r);
             if (c + entry.ColSpan > MaxColumns) {
                 Fits(Block{1, c + entry.ColSpan, {}});
                 return;
@@ -329,7 +389,144 @@ std::string PageTables::Csv() {
     return csv;
 }
 
-PageTablesReader::PageTablesReader() : reader_(std::make_unique<XmlReader>(Tables, XmlReader::Mode::Html)) {
+namespace {
+
+// The sheets a spreadsheet lists in a conditional comment of a frameset page's head.
+class SheetList : public XmlHandler {
+public:
+    explicit SheetList(PageFrames& frames) : frames_(frames) {}
+    void Start(int depth, std::string_view name, std::string_view, const XmlAttributes& attributes) override {
+        if (name == "x:excelworksheet") {
+            sheetDepth_ = depth;
+            if (frames_.Sheets.size() < PageFrames::MaxLinks)
+                frames_.Sheets.emplace_back();
+            else
+                frames_.Cut = true;
+        } else if (sheetDepth_ != 0 && !frames_.Sheets.empty()) {
+            if (name == "x:name") nameDepth_ = depth;
+            if (name == "x:worksheetsource") frames_.Sheets.back().Href = attributes.Value("href");
+        }
+    }
+    void End(int depth) override {
+        if (depth <= nameDepth_) nameDepth_ = 0;
+        if (depth <= sheetDepth_) sheetDepth_ = 0;
+    }
+    void Text(std::string_view text) override {
+        if (nameDepth_ == 0 || frames_.Sheets.empty()) return;
+        std::string& name = frames_.Sheets.back().Name;
+        if (name.size() + text.size() > PageFrames::MaxText) {
+            frames_.Cut = true;
+            return;
+        }
+        name += text;
+    }
+
+private:
+    PageFrames& frames_;
+    int sheetDepth_ = 0, nameDepth_ = 0;
+};
+
+// A text as a browser shows it on one line: blanks collapsed and trimmed, a no-break
+// space a space of its own.
+std::string Shown(std::string_view text) {
+    std::string out;
+    bool space = false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f') {
+            space = !out.empty();
+            continue;
+        }
+        if (space) out += ' ';
+        space = false;
+        if (c == '\xC2' && i + 1 < text.size() && text[i + 1] == '\xA0') {
+            out += ' ';
+            ++i;
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+void PageFrames::Start(int depth, std::string_view name, std::string_view, const XmlAttributes& attributes) {
+    if (name == "frameset") {
+        Frameset = true;
+    } else if (name == "frame") {
+        if (Frames.size() < MaxLinks)
+            Frames.push_back({std::string(attributes.Value("src")), std::string(attributes.Value("name"))});
+        else
+            Cut = true;
+    } else if (name == "base") {
+        if (Base.empty()) Base = attributes.Value("href");
+    } else if (name == "a" && linkDepth_ == 0 && attributes.Has("href") &&
+               !attributes.Value("target").empty()) {
+        if (Links.size() < MaxLinks) {
+            Links.push_back(
+                {std::string(attributes.Value("href")), std::string(attributes.Value("target")), {}});
+            linkDepth_ = depth;
+        } else {
+            Cut = true;
+        }
+    }
+}
+
+void PageFrames::End(int depth) {
+    if (linkDepth_ == 0 || depth > linkDepth_) return;
+    linkDepth_ = 0;
+    Links.back().Text = Shown(Links.back().Text);
+}
+
+void PageFrames::Text(std::string_view text) {
+    if (linkDepth_ == 0) return;
+    std::string& shown = Links.back().Text;
+    if (shown.size() + text.size() > MaxText) {
+        Cut = true;
+        return;
+    }
+    shown += text;
+}
+
+void PageFrames::Comment(std::string_view text) {
+    if (!Sheets.empty() || FindNoCase(text, "ExcelWorksheet") == std::string_view::npos) return;
+    // The comment's text is UTF-8, as the page's is read, and says so first.
+    SheetList list(*this);
+    XmlReader reader(list, XmlReader::Mode::Html);
+    const std::string_view utf8 = "<meta charset=\"utf-8\">";
+    reader.Feed(utf8.data(), utf8.size());
+    reader.Feed(text.data(), text.size());
+    reader.Finish();
+}
+
+// Hands what the parser reads to the page's tables and its frames alike.
+struct PageTablesReader::Both : XmlHandler {
+    PageTables& Tables;
+    PageFrames& Frames;
+    Both(PageTables& tables, PageFrames& frames) : Tables(tables), Frames(frames) {}
+    void Start(int depth, std::string_view name, std::string_view uri,
+               const XmlAttributes& attributes) override {
+        Tables.Start(depth, name, uri, attributes);
+        Frames.Start(depth, name, uri, attributes);
+        if (!Tables.Refusal.empty()) Refusal = Tables.Refusal;
+    }
+    void End(int depth) override {
+        Tables.End(depth);
+        Frames.End(depth);
+        if (!Tables.Refusal.empty()) Refusal = Tables.Refusal;
+    }
+    void Text(std::string_view text) override {
+        Tables.Text(text);
+        Frames.Text(text);
+        if (!Tables.Refusal.empty()) Refusal = Tables.Refusal;
+    }
+    void Comment(std::string_view text) override { Frames.Comment(text); }
+};
+
+PageTablesReader::PageTablesReader()
+    : both_(std::make_unique<Both>(Tables, Frames)),
+      reader_(std::make_unique<XmlReader>(*both_, XmlReader::Mode::Html)) {
     // Each further <body> the parser sets aside lets it set aside an </html>, </body> or
     // </head> of the page that would end the root: past that end it reads only part of
     // what follows, and how much depends on the blocks it is given.

@@ -7,7 +7,9 @@
 // after it one row down in the same column (one styled "mso-data-placement:same-cell"
 // is a line break in the cell), and a table inside a cell takes as many
 // rows and columns as it needs there, the cell's whole column and row widened for it.
-// Whitespace is collapsed as a browser shows it and trimmed at each cell's ends. An
+// Whitespace is collapsed as a browser shows it and trimmed at each cell's ends; a
+// no-break space (&nbsp;) is a space of its own, kept as it stands. A table's first
+// footer (<tfoot>) comes below its other rows, wherever the page has it. An
 // </html> or </body> is no end of the page (up to 1,000 of them, as a browser reads
 // on); what follows one past those is not read.
 //
@@ -72,6 +74,43 @@ private:
     int64_t cells_ = 0;
 };
 
+// What a page says of the frames it is made of, read beside its tables. A frameset page
+// (a workbook of several sheets saved as a web page) shows no text of its own but the
+// pages its frames name: its sheets, and a tab strip whose links show each sheet in the
+// frame they target. A spreadsheet lists the sheets in the frameset's head too, in a
+// conditional comment (<x:ExcelWorksheet>, each with its <x:Name> and <x:WorksheetSource>).
+class PageFrames : public XmlHandler {
+public:
+    // The most links and sheets noted, and the most bytes of a link's text or a name.
+    static constexpr size_t MaxLinks = 1 << 16;
+    static constexpr size_t MaxText = 1 << 10;
+
+    void Start(int depth, std::string_view name, std::string_view uri,
+               const XmlAttributes& attributes) override;
+    void End(int depth) override;
+    void Text(std::string_view text) override;
+    void Comment(std::string_view text) override;
+
+    bool Frameset = false; // the page holds a <frameset>
+    std::string Base;      // the href of its first <base>, empty when none
+    struct Frame {
+        std::string Source, Name;
+    };
+    std::vector<Frame> Frames; // each <frame>, in order
+    struct Link {
+        std::string Href, Target, Text; // the text with its blanks collapsed and trimmed
+    };
+    std::vector<Link> Links; // each <a> that has an href and a target, in order
+    struct Sheet {
+        std::string Name, Href;
+    };
+    std::vector<Sheet> Sheets; // the sheets the head lists, in order
+    bool Cut = false;          // more links or sheets than MaxLinks, or a text past MaxText
+
+private:
+    int linkDepth_ = 0; // of the <a> whose text is read
+};
+
 // Reads a page in UTF-8, given block by block (the page's copy, which names UTF-8 first),
 // into Tables. The page is read inside a body of its own: a page of bare elements
 // (a table, then another) is read whole, where the parser would end at its first.
@@ -84,8 +123,11 @@ public:
     bool Finish();
     std::string Reason() const;
     PageTables Tables;
+    PageFrames Frames;
 
 private:
+    struct Both;
+    std::unique_ptr<Both> both_;
     std::unique_ptr<XmlReader> reader_;
 };
 

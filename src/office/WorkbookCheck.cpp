@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string_view>
 #include <utility>
@@ -11,6 +12,7 @@
 #include "office/PageTables.h"
 #include "office/SuiteCsv.h"
 #include "office/WorkbookCells.h"
+#include "platform/Ascii.h"
 #include "platform/CompoundFile.h"
 #include "platform/FileKind.h"
 #include "platform/MimePage.h"
@@ -87,7 +89,10 @@ struct Rule {
 //    UTF-8 text of comma-separated fields (Separator ','). A page whose set is not decided
 //    is refused naming the candidates, one past the sheet's size naming the limit;
 //  - a single-file web page (MIME, MimePage.h): so from its first text/html part, reported
-//    as HTML; refused when it has none that reads;
+//    as HTML; refused when it has none that reads. Where that page is a frameset (a
+//    workbook of several sheets), each sheet it names is read so from its own part, a copy
+//    for each (SheetCopies); refused when it names none, or a sheet that is not there;
+//    a frameset page elsewhere is refused, never read as its own text;
 //  - a text, in the character set its bytes prove, with its separator (TextDecision): its
 //    copy is the text as read (".txt") where the suite decodes that set exactly as the
 //    program does (office::SuiteCharset), else the text decoded into UTF-8 (".csv"), and
@@ -184,14 +189,18 @@ bool CheckXml2003(Reading& in) {
     return true;
 }
 
+// Why a page of frames is refused where the pages its frames show are not at hand.
+constexpr const char* FramesetUnread = "フレームのページです（表は別のページにあります）";
+
 // Reads a web page whose bytes are copied (`raw`), starting with `start`, and given to
 // `text`. Its character set is the one `declared` (a MIME part's) or else a meta element
 // of its head names, where the whole page decodes strictly in it (a byte-order mark comes
 // first), else the one its bytes show, as a text's. The page decoded into UTF-8 is read
 // as a spreadsheet places its tables (PageTables), and the suite reads that reading as a
-// text.
+// text. A page of frames shows no text of its own: it is refused, or where `frames` is
+// given, what it says of its frames goes there and no copy is taken.
 bool ReadPage(Reading& in, const std::string& raw, std::string_view start, TextDecision& text,
-              const std::string& declared) {
+              const std::string& declared, PageFrames* frames = nullptr) {
     WorkbookCheck& result = in.Result;
     const bool decided = text.Finish();
     std::unique_ptr<PageTablesReader> reader;
@@ -209,6 +218,13 @@ bool ReadPage(Reading& in, const std::string& raw, std::string_view start, TextD
     }
     if (!Took(std::move(copy), result)) return false;
     if (!reader->Finish()) return Refused(result, reader->Reason());
+    const bool frameset = reader->Frames.Frameset;
+    if (frames) *frames = std::move(reader->Frames);
+    if (frameset) {
+        result.Copy.clear();
+        result.CopyHold.reset();
+        return frames ? true : Refused(result, FramesetUnread);
+    }
     return TookPageTables(reader->Tables, result);
 }
 
@@ -221,33 +237,164 @@ bool CheckPage(Reading& in) {
     return ReadPage(in, raw, in.Head, text, {});
 }
 
+// A page decoded into a copy of its own as its bytes come, its character set decided
+// alongside and its first bytes kept.
+struct DecodedPage {
+    CheckedCopy Part;
+    NativeFile Out;
+    TextDecision Text;
+    std::string Start;
+    int64_t Written = 0;
+    bool Wrote = true;
+
+    bool Open(WorkbookCheck& result) {
+        Part = BytesCopy({}, ".html");
+        if (Part && Out.Open(Part.Path, NativeFile::Mode::ReadWrite)) return true;
+        return Refused(result, Part ? std::string(CopyFailed) + "（" + Out.LastError() + "）" : Part.Reason);
+    }
+    void Add(const char* p, size_t n) {
+        Wrote = Wrote && Out.WriteAt(Written, p, n);
+        Written += static_cast<int64_t>(n);
+        Text.Feed(p, n);
+        if (Start.size() < HeadBytes) Start.append(p, std::min(n, HeadBytes - Start.size()));
+    }
+    bool Close(WorkbookCheck& result) {
+        if (Out.Close() && Wrote) return true;
+        return Refused(result, std::string(CopyFailed) + "（" + Out.LastError() + "）");
+    }
+};
+
+// Reads the page `part` of the message whose copy is `raw`: decoded into a copy of its
+// own and read as ReadPage reads it (`frames` as there).
+bool ReadPart(Reading& in, const std::string& raw, const MimePart& part, PageFrames* frames) {
+    DecodedPage page;
+    if (!page.Open(in.Result)) return false;
+    MimeBodyDecoder decoder(part.Encoding, [&](const char* p, size_t n) { page.Add(p, n); });
+    NativeFile source;
+    if (!source.Open(raw, NativeFile::Mode::Read)) return Refused(in.Result, CopyFailed);
+    std::string block(1 << 16, '\0');
+    bool decoded = true;
+    for (int64_t at = part.Begin; at < part.End && decoded;) {
+        if (in.IsStopped()) return false;
+        const size_t n =
+            static_cast<size_t>(std::min<int64_t>(part.End - at, static_cast<int64_t>(block.size())));
+        if (source.ReadFullAt(at, block.data(), n) != static_cast<int64_t>(n))
+            return Refused(in.Result, std::string(CopyFailed) + "（" + source.LastError() + "）");
+        decoded = decoder.Feed(block.data(), n);
+        at += static_cast<int64_t>(n);
+    }
+    decoded = decoded && decoder.Finish();
+    if (!page.Close(in.Result)) return false;
+    if (!decoded) return Refused(in.Result, MimePageUnread);
+    return ReadPage(in, page.Part.Path, page.Start, page.Text, part.Charset, frames);
+}
+
+// Whether `name` can name a sheet: 1 to 31 characters, none of : \ / ? * [ ].
+bool SheetNameFits(const std::string& name) {
+    size_t characters = 0;
+    for (const char c : name) {
+        if (std::string_view(":\\/?*[]").find(c) != std::string_view::npos) return false;
+        characters += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    }
+    return characters >= 1 && characters <= 31;
+}
+
+// Reads the sheets of a workbook saved as a single-file page of frames (`frames`, read
+// from its first page; `raw` the message's copy): those the frameset's head lists, else
+// those its tab strip links (the page of a frame whose links target another frame), each
+// found among the message's pages by its location resolved as a browser resolves it and
+// read as a page of its own. The sheets' copies, cells and names go to the result.
+bool ReadFrames(Reading& in, const std::string& raw, const MimePageReader& message,
+                const PageFrames& frames) {
+    WorkbookCheck& result = in.Result;
+    std::map<std::string, size_t> pages; // each page by its location, the first of a location
+    for (size_t k = 0; k < message.Parts.size(); ++k)
+        pages.emplace(ResolveLocation(message.Location, message.Parts[k].Location), k);
+    const auto locationOf = [&](const MimePart& part) {
+        return ResolveLocation(message.Location, part.Location);
+    };
+    const auto find = [&](const std::string& location) -> const MimePart* {
+        const auto it = pages.find(location);
+        return it == pages.end() ? nullptr : &message.Parts[it->second];
+    };
+    std::string base = locationOf(message.Parts[0]);
+    if (!frames.Base.empty()) base = ResolveLocation(base, frames.Base);
+    struct Sheet {
+        std::string Name, Href, Location;
+    };
+    std::vector<Sheet> sheets;
+    for (const PageFrames::Sheet& sheet : frames.Sheets)
+        sheets.push_back({sheet.Name, sheet.Href, ResolveLocation(base, sheet.Href)});
+    for (size_t f = 0; sheets.empty() && f < frames.Frames.size(); ++f) {
+        const MimePart* part = find(ResolveLocation(base, frames.Frames[f].Source));
+        if (!part) continue;
+        PageFrames strip;
+        if (!ReadPart(in, raw, *part, &strip)) {
+            if (in.IsStopped()) return false;
+            continue;
+        }
+        if (strip.Frameset || strip.Cut) continue;
+        std::string stripBase = locationOf(*part);
+        if (!strip.Base.empty()) stripBase = ResolveLocation(stripBase, strip.Base);
+        for (const PageFrames::Link& link : strip.Links) {
+            const bool shown =
+                std::any_of(frames.Frames.begin(), frames.Frames.end(),
+                            [&](const PageFrames::Frame& frame) { return frame.Name == link.Target; });
+            if (shown) sheets.push_back({link.Text, link.Href, ResolveLocation(stripBase, link.Href)});
+        }
+    }
+    result.Reason.clear();
+    if (sheets.empty() || frames.Cut) return Refused(result, "フレームのページに、シートの一覧がありません");
+    std::vector<std::string> copies, names;
+    std::vector<int64_t> cells;
+    std::vector<std::shared_ptr<void>> holds;
+    for (const Sheet& sheet : sheets) {
+        if (!SheetNameFits(sheet.Name))
+            return Refused(result, "シート名「" + sheet.Name + "」はシートの名前になりません");
+        for (const std::string& other : names)
+            if (EqualNoCase(other, sheet.Name))
+                return Refused(result, "シート名「" + sheet.Name + "」が重なっています");
+        const MimePart* part = find(sheet.Location);
+        if (!part)
+            return Refused(result, "シート「" + sheet.Name + "」のページ（" + sheet.Href + "）がありません");
+        if (!ReadPart(in, raw, *part, nullptr)) {
+            if (!result.Reason.empty()) result.Reason = "シート「" + sheet.Name + "」：" + result.Reason;
+            return false;
+        }
+        copies.push_back(result.Copy);
+        holds.push_back(std::move(result.CopyHold));
+        cells.push_back(result.SheetCells.empty() ? 0 : result.SheetCells[0]);
+        names.push_back(sheet.Name);
+    }
+    result.Copy = copies[0];
+    result.SheetCopies = std::move(copies);
+    result.CopyHold = std::make_shared<std::vector<std::shared_ptr<void>>>(std::move(holds));
+    result.SheetCells = std::move(cells);
+    result.SheetNames = std::move(names);
+    return true;
+}
+
 // A single-file web page is read from its page, written to a copy of its own as it is
-// decoded, and is refused when it has none that decodes: never its source as cells.
+// decoded, and is refused when it has none that decodes: never its source as cells. A
+// page of frames (a workbook of several sheets) is read as the sheets it names.
 bool CheckMimePage(Reading& in) {
     WorkbookCheck& result = in.Result;
-    CheckedCopy part = BytesCopy({}, ".html");
-    NativeFile out;
-    if (!part || !out.Open(part.Path, NativeFile::Mode::ReadWrite))
-        return Refused(result, part ? std::string(CopyFailed) + "（" + out.LastError() + "）" : part.Reason);
-    TextDecision text;
-    std::string start;
-    int64_t written = 0;
-    bool wrote = true;
-    MimePageReader reader([&](const char* p, size_t n) {
-        wrote = wrote && out.WriteAt(written, p, n);
-        written += static_cast<int64_t>(n);
-        text.Feed(p, n);
-        if (start.size() < HeadBytes) start.append(p, std::min(n, HeadBytes - start.size()));
-    });
+    DecodedPage page;
+    if (!page.Open(result)) return false;
+    MimePageReader reader([&](const char* p, size_t n) { page.Add(p, n); });
     if (!CopiedAsRead(in, [&](const char* p, size_t n) { reader.Feed(p, n); })) return false;
+    // The message's copy stays while its pages are read.
+    const std::string raw = result.Copy;
+    const auto rawHold = std::move(result.CopyHold);
     result.Copy.clear();
-    result.CopyHold.reset();
     const bool read = reader.Finish();
-    if (!out.Close() || !wrote)
-        return Refused(result, std::string(CopyFailed) + "（" + out.LastError() + "）");
+    if (!page.Close(result)) return false;
     if (!read) return Refused(result, in.Row->Refusal);
     result.Kind = in.Row->ReadAs; // a page from here on
-    return ReadPage(in, part.Path, start, text, reader.Charset);
+    PageFrames frames;
+    if (!ReadPage(in, page.Part.Path, page.Start, page.Text, reader.Charset, &frames)) return false;
+    if (!frames.Frameset) return true;
+    return ReadFrames(in, raw, reader, frames);
 }
 
 // The bytes are copied as read while their character set is decided; the suite reads
@@ -295,6 +442,7 @@ WorkbookCheck CheckWorkbook(const std::string& path, const std::function<bool()>
             result.CopyHold.reset();
             result.SheetCells.clear();
             result.SheetNames.clear();
+            result.SheetCopies.clear();
             result.Stored.reset();
         }
         result.Sound = sound;
@@ -303,11 +451,16 @@ WorkbookCheck CheckWorkbook(const std::string& path, const std::function<bool()>
     return result;
 }
 
-std::optional<std::string> SheetDifference(const std::string& sheet, const WorkbookCheck& check) {
-    if (check.Kind == FileKind::Text)
+std::optional<std::string> SheetDifference(const std::string& sheet, const WorkbookCheck& check,
+                                           size_t index) {
+    if (check.Kind == FileKind::Text && index == 0)
         return TextSheetDifference(sheet, check.Copy, check.Separator, "テキスト", check.Charset);
-    if (check.Kind == FileKind::Html) return TextSheetDifference(sheet, check.Copy, ',', "ページ");
-    return std::nullopt;
+    if (check.Kind != FileKind::Html) return std::nullopt;
+    if (index == 0 && check.SheetCopies.empty()) return TextSheetDifference(sheet, check.Copy, ',', "ページ");
+    if (index >= check.SheetCopies.size()) return std::nullopt;
+    auto differs = TextSheetDifference(sheet, check.SheetCopies[index], ',', "ページ");
+    if (differs) *differs = "シート「" + check.SheetNames[index] + "」：" + *differs;
+    return differs;
 }
 
 } // namespace dv

@@ -42,6 +42,10 @@ struct WorkbookCheck {
     std::vector<int64_t> SheetCells;
     // The sheets' names in that order, where known.
     std::vector<std::string> SheetNames;
+    // Html, a workbook saved as a single-file page of frames: the copy of each sheet in
+    // the book's order (the first is Copy), each read by the suite as a text of its own;
+    // CopyHold holds them all. Empty for a page of one sheet.
+    std::vector<std::string> SheetCopies;
     // Zip: whether the suite is to recalculate the workbook on load (the other imports
     // always calculate). Zip, Xml: the results its formulas store (WorkbookCells.h; none
     // when it has no formula with a result).
@@ -60,9 +64,11 @@ struct WorkbookCheck {
 WorkbookCheck CheckWorkbook(const std::string& path, const std::function<bool()>& stopped = {},
                             std::atomic<int64_t>* done = nullptr);
 
-// The first difference between the sheet the suite wrote (`sheet`) of a text or a page
-// and the program's own reading of it (`check`'s copy, before it goes), as
-// TextSheetDifference tells it; nothing when they agree, or for a workbook of another kind.
-std::optional<std::string> SheetDifference(const std::string& sheet, const WorkbookCheck& check);
+// The first difference between the sheet the suite wrote (`sheet`, the book's sheet
+// `index`) of a text or a page and the program's own reading of it (`check`'s copy of
+// that sheet, before it goes), as TextSheetDifference tells it; nothing when they agree,
+// or for a workbook of another kind or a sheet the check has no copy of.
+std::optional<std::string> SheetDifference(const std::string& sheet, const WorkbookCheck& check,
+                                           size_t index = 0);
 
 } // namespace dv

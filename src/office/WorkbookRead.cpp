@@ -102,6 +102,38 @@ std::string ImportOf(const WorkbookCheck& check) {
     return {};
 }
 
+// Gathers the sheets the suite wrote of a page of several sheets, given to it as the
+// input `first` and the inputs `further`, as the first one's, each under its name as the
+// suite names a sheet's file ("<base>-<sheet>.csv"). Where the suite did not write one
+// file of each, or a file cannot take its sheet's name, the book has no sheets: unread.
+void GatherSheets(OfficeSuite& suite, size_t first, const std::vector<size_t>& further,
+                  WorkbookCheck& check) {
+    auto& outputs = suite.Outputs();
+    std::vector<std::string>& sheets = outputs[first];
+    bool whole = sheets.size() == 1;
+    for (const size_t k : further) {
+        whole = whole && outputs[k].size() == 1;
+        if (whole) sheets.push_back(outputs[k][0]);
+        outputs[k].clear();
+    }
+    if (!whole) {
+        sheets.clear();
+        return;
+    }
+    const std::string name = NameOf(sheets[0]);
+    const std::string stem = name.substr(0, name.find_first_of(".-"));
+    for (size_t k = 0; k < sheets.size() && k < check.SheetNames.size(); ++k) {
+        const std::string named = JoinPath(FolderOf(sheets[k]), stem + "-" + check.SheetNames[k] + ".csv");
+        std::error_code ec;
+        if (named == sheets[k]) continue;
+        if (fs::exists(fs::path(named), ec) || (fs::rename(fs::path(sheets[k]), fs::path(named), ec), ec)) {
+            sheets.clear();
+            return;
+        }
+        sheets[k] = named;
+    }
+}
+
 // Checks each workbook (CheckWorkbook) on a worker thread while the user waits, then
 // converts the sound ones with `filter` in one run of `suite` (not started when none is):
 // each the check's copy of it, never the user's file again, opened with the import of
@@ -155,8 +187,12 @@ OfficeSuite::Result ReadChecked(UiOwner owner, OfficeSuite& suite, const std::ve
     ui.SetProgressPos(0);
     if (!checked) return OfficeSuite::Result::Cancelled;
     if (expired) return OfficeSuite::Result::TimedOut;
+    // A page of several sheets gives the suite a text for each (SheetCopies): the first
+    // as the book's input, the others, where every sheet is read, as inputs after it.
+    const bool allSheets = std::string_view(filter) == office::CsvAllSheets;
     std::vector<std::string> copies, imports, shown;
     std::vector<char> recalculate;
+    std::vector<std::vector<size_t>> further(books.size());
     for (size_t i = 0; i < books.size(); ++i) {
         if (!checks[i]) continue;
         const std::string import = ImportOf(checks[i]);
@@ -166,24 +202,33 @@ OfficeSuite::Result ReadChecked(UiOwner owner, OfficeSuite& suite, const std::ve
             continue;
         }
         input[i] = static_cast<int>(copies.size());
-        copies.push_back(checks[i].Copy);
-        imports.push_back(import);
-        recalculate.push_back(checks[i].Recalculate);
-        shown.push_back(books[i]);
+        const size_t sheets = allSheets ? std::max<size_t>(checks[i].SheetCopies.size(), 1) : 1;
+        for (size_t k = 0; k < sheets; ++k) {
+            if (k > 0) further[i].push_back(copies.size());
+            copies.push_back(k == 0 ? checks[i].Copy : checks[i].SheetCopies[k]);
+            imports.push_back(import);
+            recalculate.push_back(checks[i].Recalculate);
+            shown.push_back(books[i]);
+        }
     }
     if (copies.empty()) return OfficeSuite::Result::Done;
     suite.Owner = owner;
     suite.ShownNames = shown;
     const OfficeSuite::Result r = suite.Convert(copies, imports, filter, recalculate);
+    for (size_t i = 0; i < books.size() && r == OfficeSuite::Result::Done; ++i)
+        if (checks[i] && input[i] >= 0 && !checks[i].SheetCopies.empty() && allSheets)
+            GatherSheets(suite, static_cast<size_t>(input[i]), further[i], checks[i]);
     // The sheet of a text or a page must hold the program's own reading of it, its copy
     // read again before the copy goes.
     for (size_t i = 0; i < books.size() && r == OfficeSuite::Result::Done; ++i) {
         if (!checks[i] || input[i] < 0) continue;
         const auto& sheets = suite.Outputs()[static_cast<size_t>(input[i])];
-        if (sheets.empty()) continue;
-        if (auto differs = SheetDifference(sheets[0], checks[i])) {
-            checks[i].Sound = false;
-            checks[i].Reason = std::move(*differs);
+        for (size_t k = 0; k < sheets.size(); ++k) {
+            if (auto differs = SheetDifference(sheets[k], checks[i], k)) {
+                checks[i].Sound = false;
+                checks[i].Reason = std::move(*differs);
+                break;
+            }
         }
     }
     // A workbook's stored result stands where the suite shows an error, or refuses it.

@@ -99,6 +99,108 @@ bool IsMimePage(std::string_view head) {
     return version && AsciiLower(Field(fields, "content-type")).starts_with("multipart/");
 }
 
+MimeBodyDecoder::Encoding MimeEncoding(std::string_view value) {
+    const std::string name = AsciiLower(value);
+    if (name.empty() || name == "7bit" || name == "8bit" || name == "binary") return MimeBodyDecoder::Plain;
+    if (name == "quoted-printable") return MimeBodyDecoder::QuotedPrintable;
+    if (name == "base64") return MimeBodyDecoder::Base64;
+    return MimeBodyDecoder::Unknown;
+}
+
+MimeBodyDecoder::MimeBodyDecoder(Encoding encoding, std::function<void(const char*, size_t)> out)
+    : out_(std::move(out)), encoding_(encoding), failed_(encoding == Unknown) {}
+
+bool MimeBodyDecoder::Feed(const char* p, size_t n) {
+    if (failed_) return false;
+    if (encoding_ == Plain) {
+        held_.append(p, n);
+    } else {
+        for (size_t i = 0; i < n; ++i) {
+            const char c = p[i];
+            if (encoding_ == QuotedPrintable) {
+                // A soft line break (=, then a line end) or an escaped byte (= and two
+                // hex digits); escape_ says how far one has come.
+                switch (escape_) {
+                case 0:
+                    if (c == '=')
+                        escape_ = 1;
+                    else
+                        held_ += c;
+                    break;
+                case 1: // =
+                    if (c == '\n')
+                        escape_ = 0;
+                    else if (c == '\r')
+                        escape_ = 2;
+                    else if (HexDigitValue(c) >= 0)
+                        escape_ = 16 + HexDigitValue(c);
+                    else
+                        failed_ = true;
+                    break;
+                case 2: // = CR
+                    if (c != '\n') failed_ = true;
+                    escape_ = 0;
+                    break;
+                default: // = and a hex digit
+                    if (HexDigitValue(c) < 0) {
+                        failed_ = true;
+                        break;
+                    }
+                    held_ += static_cast<char>((escape_ - 16) * 16 + HexDigitValue(c));
+                    escape_ = 0;
+                }
+                if (failed_) break;
+                continue;
+            }
+            if (padded_) continue; // base64 ends at its padding
+            int v;
+            if (c >= 'A' && c <= 'Z')
+                v = c - 'A';
+            else if (c >= 'a' && c <= 'z')
+                v = c - 'a' + 26;
+            else if (c >= '0' && c <= '9')
+                v = c - '0' + 52;
+            else if (c == '+')
+                v = 62;
+            else if (c == '/')
+                v = 63;
+            else if (c == '=') {
+                padded_ = true;
+                continue;
+            } else if (c == '\r' || c == '\n' || c == ' ' || c == '\t')
+                continue;
+            else {
+                failed_ = true;
+                break;
+            }
+            bits_ = (bits_ << 6) | static_cast<uint32_t>(v);
+            held6_ += 6;
+            if (held6_ >= 8) {
+                held6_ -= 8;
+                held_ += static_cast<char>((bits_ >> held6_) & 0xFF);
+            }
+        }
+    }
+    if (failed_) {
+        held_.clear();
+        return false;
+    }
+    if (held_.size() >= (1 << 16)) Flush();
+    return true;
+}
+
+void MimeBodyDecoder::Flush() {
+    if (!held_.empty() && !failed_) out_(held_.data(), held_.size());
+    held_.clear();
+}
+
+bool MimeBodyDecoder::Finish() {
+    // A soft line break may end the body; an escape cut there does not decode.
+    if (encoding_ == QuotedPrintable && escape_ > 1) failed_ = true;
+    Flush();
+    return !failed_;
+}
+
 MimePageReader::MimePageReader(std::function<void(const char*, size_t)> page) : page_(std::move(page)) {}
 
 void MimePageReader::Feed(const char* p, size_t n) {
@@ -109,12 +211,34 @@ void MimePageReader::Feed(const char* p, size_t n) {
 
 bool MimePageReader::Finish() {
     if (state_ != State::Done && state_ != State::Failed) Run(true);
-    if (state_ == State::Failed || !found_) return false;
-    // The page's part may run to the message's end; an escape cut there does not decode.
-    const bool decoded = encoding_ != 1 || escape_ <= 1;
+    // A body that runs to the message's end ends there.
+    if (state_ == State::Body) EndPart(base_ + static_cast<int64_t>(held_.size()));
+    if (state_ != State::Failed) state_ = State::Done;
     held_.clear();
-    state_ = State::Done;
-    return decoded;
+    return read_;
+}
+
+// Gives up the reading: the message's, before the page part was read whole; else only
+// that of the parts after it.
+void MimePageReader::Fail() {
+    if (read_) {
+        PartsWhole = false;
+        state_ = State::Done;
+        return;
+    }
+    state_ = State::Failed;
+    Parts.clear();
+}
+
+// The body being read ends at `end` in the message.
+void MimePageReader::EndPart(int64_t end) {
+    if (noting_) Parts.back().End = end;
+    noting_ = false;
+    if (!reading_) return;
+    reading_ = false;
+    read_ = decoder_->Finish();
+    decoder_.reset();
+    if (!read_) Fail();
 }
 
 // Handles what is held: header lines one by one, and a body up to its delimiter line or
@@ -137,6 +261,7 @@ void MimePageReader::Run(bool last) {
             }
             at += end + 1;
             Line(s.substr(0, end + 1));
+            if (state_ == State::Body && noting_) Parts.back().Begin = base_ + static_cast<int64_t>(at);
             continue;
         }
         // A delimiter line: at a line's start, "--" and the boundary, then "--" (the last)
@@ -179,15 +304,16 @@ void MimePageReader::Run(bool last) {
             end = s.size() > keep ? s.size() - keep : 0;
         }
         if (candidate == std::string_view::npos || waiting) {
-            if (state_ == State::Body && reading_) Deliver(s.data(), end);
+            if (state_ == State::Body && reading_ && !decoder_->Feed(s.data(), end)) Fail();
             if (end > 0) lineStart_ = s[end - 1] == '\n';
             at += end;
             break;
         }
-        if (state_ == State::Body && reading_) {
-            Deliver(s.data(), end);
-            if (state_ != State::Failed) state_ = State::Done; // the page's part is read whole
-            break;
+        if (state_ == State::Body) {
+            if (reading_ && !decoder_->Feed(s.data(), end)) Fail();
+            if (state_ == State::Failed) break;
+            EndPart(base_ + static_cast<int64_t>(at + end));
+            if (state_ == State::Failed) break;
         }
         if (close) {
             state_ = State::Done;
@@ -197,11 +323,13 @@ void MimePageReader::Run(bool last) {
         state_ = State::PartHeader;
         header_.clear();
     }
-    if (state_ == State::Done || state_ == State::Failed)
+    if (state_ == State::Done || state_ == State::Failed) {
         held_.clear();
-    else
+    } else {
         held_.erase(0, at);
-    Flush();
+        base_ += static_cast<int64_t>(at);
+    }
+    if (decoder_) decoder_->Flush();
 }
 
 // A header line, its line end with it.
@@ -233,96 +361,164 @@ void MimePageReader::Line(std::string_view line) {
         const std::string boundary = Parameter(Field(fields, "content-type"), "boundary");
         if (!read || boundary.empty()) return Fail();
         delimiter_ = "--" + boundary;
+        Location = Field(fields, "content-location");
         state_ = State::Preamble;
         return;
     }
     state_ = State::Body;
     // A part whose header does not read is passed over, as one of another type.
-    reading_ = !found_ && read && AsciiLower(Field(fields, "content-type")).starts_with("text/html");
-    if (!reading_) return;
-    found_ = true;
-    Charset = Parameter(Field(fields, "content-type"), "charset");
-    const std::string encoding = AsciiLower(Field(fields, "content-transfer-encoding"));
-    if (encoding == "quoted-printable")
-        encoding_ = 1;
-    else if (encoding == "base64")
-        encoding_ = 2;
-    else if (!(encoding.empty() || encoding == "7bit" || encoding == "8bit" || encoding == "binary"))
-        Fail();
+    if (!read || !AsciiLower(Field(fields, "content-type")).starts_with("text/html")) return;
+    const std::string charset = Parameter(Field(fields, "content-type"), "charset");
+    const MimeBodyDecoder::Encoding encoding = MimeEncoding(Field(fields, "content-transfer-encoding"));
+    std::string location = Field(fields, "content-location");
+    locations_ += location.size();
+    if (Parts.size() >= MaxParts || locations_ > MaxLocations) {
+        if (read_) return Fail();
+    } else {
+        Parts.push_back({std::move(location), charset, encoding, 0, 0});
+        noting_ = true;
+    }
+    if (found_) return;
+    found_ = reading_ = true;
+    Charset = charset;
+    decoder_ = std::make_unique<MimeBodyDecoder>(encoding, page_);
+    if (encoding == MimeBodyDecoder::Unknown) Fail();
 }
 
-// Decodes the page's bytes into out_.
-void MimePageReader::Deliver(const char* p, size_t n) {
-    if (encoding_ == 0) {
-        out_.append(p, n);
-        return;
+namespace {
+
+// A location's parts (RFC 3986): scheme:[//authority]path[?query].
+struct LocationParts {
+    std::string Scheme, Authority, Path, Query;
+    bool HasScheme = false, HasAuthority = false, HasQuery = false;
+};
+
+LocationParts SplitLocation(std::string_view s) {
+    LocationParts l;
+    size_t at = 0;
+    const size_t colon = s.find(':');
+    if (colon != std::string_view::npos && colon > 0 && (s[0] | 0x20) >= 'a' && (s[0] | 0x20) <= 'z' &&
+        s.substr(0, colon).find_first_not_of(
+            "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789+-.") == std::string_view::npos) {
+        l.HasScheme = true;
+        l.Scheme = AsciiLower(s.substr(0, colon));
+        at = colon + 1;
     }
-    for (size_t i = 0; i < n && state_ != State::Failed; ++i) {
-        const char c = p[i];
-        if (encoding_ == 1) {
-            // A soft line break (=, then a line end) or an escaped byte (= and two hex
-            // digits); escape_ says how far one has come.
-            switch (escape_) {
-            case 0:
-                if (c == '=')
-                    escape_ = 1;
-                else
-                    out_ += c;
-                break;
-            case 1: // =
-                if (c == '\n') {
-                    escape_ = 0;
-                } else if (c == '\r') {
-                    escape_ = 2;
-                } else if (HexDigitValue(c) >= 0) {
-                    escape_ = 16 + HexDigitValue(c);
+    if (s.substr(at).starts_with("//")) {
+        const size_t end = std::min(s.find_first_of("/?", at + 2), s.size());
+        l.HasAuthority = true;
+        l.Authority = s.substr(at + 2, end - at - 2);
+        at = end;
+    }
+    const size_t query = std::min(s.find('?', at), s.size());
+    l.Path = s.substr(at, query - at);
+    if (query < s.size()) {
+        l.HasQuery = true;
+        l.Query = s.substr(query + 1);
+    }
+    return l;
+}
+
+// The path without its "." and ".." segments (RFC 3986, 5.2.4).
+std::string RemoveDots(std::string_view in) {
+    std::string out;
+    while (!in.empty()) {
+        if (in.starts_with("../")) {
+            in.remove_prefix(3);
+        } else if (in.starts_with("./")) {
+            in.remove_prefix(2);
+        } else if (in.starts_with("/./")) {
+            in.remove_prefix(2);
+        } else if (in == "/.") {
+            in = "/";
+        } else if (in.starts_with("/../") || in == "/..") {
+            in = in.size() == 3 ? std::string_view("/") : in.substr(3);
+            const size_t cut = out.rfind('/');
+            out.resize(cut == std::string::npos ? 0 : cut);
+        } else if (in == "." || in == "..") {
+            in = {};
+        } else {
+            const size_t next = std::min(in.find('/', 1), in.size());
+            out += in.substr(0, next);
+            in.remove_prefix(next);
+        }
+    }
+    return out;
+}
+
+// A location as a browser reads it before resolving: blanks and controls at its ends
+// dropped, tabs and line ends within it too, "\" as "/", no fragment, and the bytes a
+// location may not hold %-escaped.
+std::string CleanLocation(std::string_view s) {
+    while (!s.empty() && static_cast<unsigned char>(s.front()) <= ' ') s.remove_prefix(1);
+    while (!s.empty() && static_cast<unsigned char>(s.back()) <= ' ') s.remove_suffix(1);
+    static constexpr char digits[] = "0123456789ABCDEF";
+    std::string out;
+    for (size_t i = 0; i < s.size(); ++i) {
+        const auto c = static_cast<unsigned char>(s[i]);
+        if (c == '#') break;
+        if (c == '\t' || c == '\r' || c == '\n') continue;
+        if (c == '\\') {
+            out += '/';
+        } else if (c == '%' && i + 2 < s.size() && HexDigitValue(s[i + 1]) >= 0 &&
+                   HexDigitValue(s[i + 2]) >= 0) {
+            out += '%';
+            out += digits[HexDigitValue(s[i + 1])];
+            out += digits[HexDigitValue(s[i + 2])];
+            i += 2;
+        } else if (c <= ' ' || c >= 0x7F) {
+            out += '%';
+            out += digits[c >> 4];
+            out += digits[c & 15];
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+std::string ResolveLocation(std::string_view base, std::string_view ref) {
+    const LocationParts b = SplitLocation(CleanLocation(base));
+    const LocationParts r = SplitLocation(CleanLocation(ref));
+    LocationParts t;
+    if (r.HasScheme) {
+        t = r;
+        t.Path = RemoveDots(r.Path);
+    } else {
+        t.Scheme = b.Scheme, t.HasScheme = b.HasScheme;
+        if (r.HasAuthority) {
+            t.Authority = r.Authority, t.HasAuthority = true;
+            t.Path = RemoveDots(r.Path);
+            t.Query = r.Query, t.HasQuery = r.HasQuery;
+        } else {
+            t.Authority = b.Authority, t.HasAuthority = b.HasAuthority;
+            if (r.Path.empty()) {
+                t.Path = b.Path;
+                t.Query = r.HasQuery ? r.Query : b.Query, t.HasQuery = r.HasQuery || b.HasQuery;
+            } else {
+                if (r.Path.starts_with('/')) {
+                    t.Path = RemoveDots(r.Path);
+                } else if (b.HasAuthority && b.Path.empty()) {
+                    t.Path = RemoveDots("/" + r.Path);
                 } else {
-                    return Fail();
+                    const size_t slash = b.Path.rfind('/');
+                    t.Path =
+                        RemoveDots((slash == std::string::npos ? "" : b.Path.substr(0, slash + 1)) + r.Path);
                 }
-                break;
-            case 2: // = CR
-                if (c != '\n') return Fail();
-                escape_ = 0;
-                break;
-            default: // = and a hex digit
-                if (HexDigitValue(c) < 0) return Fail();
-                out_ += static_cast<char>((escape_ - 16) * 16 + HexDigitValue(c));
-                escape_ = 0;
+                t.Query = r.Query, t.HasQuery = r.HasQuery;
             }
-            continue;
-        }
-        if (padded_) continue; // base64 ends at its padding
-        int v;
-        if (c >= 'A' && c <= 'Z')
-            v = c - 'A';
-        else if (c >= 'a' && c <= 'z')
-            v = c - 'a' + 26;
-        else if (c >= '0' && c <= '9')
-            v = c - '0' + 52;
-        else if (c == '+')
-            v = 62;
-        else if (c == '/')
-            v = 63;
-        else if (c == '=') {
-            padded_ = true;
-            continue;
-        } else if (c == '\r' || c == '\n' || c == ' ' || c == '\t')
-            continue;
-        else
-            return Fail();
-        bits_ = (bits_ << 6) | static_cast<uint32_t>(v);
-        held6_ += 6;
-        if (held6_ >= 8) {
-            held6_ -= 8;
-            out_ += static_cast<char>((bits_ >> held6_) & 0xFF);
         }
     }
-    if (out_.size() >= (1 << 16)) Flush();
-}
-
-void MimePageReader::Flush() {
-    if (!out_.empty() && state_ != State::Failed) page_(out_.data(), out_.size());
-    out_.clear();
+    std::string out;
+    if (t.HasScheme) out += t.Scheme + ":";
+    if (t.HasAuthority) out += "//" + AsciiLower(t.Authority);
+    // A path from "//" without a host would read as one.
+    if (!t.HasAuthority && t.Path.starts_with("//")) out += "/.";
+    out += t.Path;
+    if (t.HasQuery) out += "?" + t.Query;
+    return out;
 }
 
 bool MimePagePart(std::string_view message, std::string& page, std::string& charset) {

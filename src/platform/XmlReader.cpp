@@ -140,6 +140,13 @@ void Characters(void* ctx, const xmlChar* text, int n) {
     s.Check();
 }
 
+void CommentText(void* ctx, const xmlChar* text) {
+    XmlReader::State& s = Of(ctx);
+    if (s.Refused || s.TooDeep) return;
+    s.Handler.Comment(View(text));
+    s.Check();
+}
+
 // A DTD is refused where it begins, before its declarations are read.
 void Doctype(void* ctx, const xmlChar*, const xmlChar*, const xmlChar*) {
     XmlReader::State& s = Of(ctx);
@@ -205,6 +212,7 @@ void XmlReader::Feed(const char* p, size_t n) {
             sax.internalSubset = &HtmlDoctype;
             sax.startElement = &StartHtml;
             sax.endElement = &EndHtml;
+            sax.comment = &CommentText;
             s.Parser = htmlCreatePushParserCtxt(&sax, nullptr, nullptr, 0, nullptr, XML_CHAR_ENCODING_NONE);
             if (s.Parser)
                 htmlCtxtUseOptions(s.Parser, HTML_PARSE_NONET | HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING |

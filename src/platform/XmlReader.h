@@ -43,6 +43,8 @@ public:
     }
     virtual void End(int depth) { (void)depth; }
     virtual void Text(std::string_view text) { (void)text; }
+    // A comment's text (HTML only; a page's conditional comments hold data of its own).
+    virtual void Comment(std::string_view text) { (void)text; }
     // Set by the handler to refuse the document (the reading stops with this reason).
     std::string Refusal;
 };

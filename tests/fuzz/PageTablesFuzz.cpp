@@ -1,7 +1,8 @@
 // Fuzz target of the reading of a web page's tables (PageTables): the input as a page,
 // read whole and in blocks of a size the input chooses. Nothing may crash or leak; both
 // readings agree; the sheet fits the limits, every row reads back as CSV records of
-// quoted or plain fields, and the cells counted are its non-empty fields.
+// quoted or plain fields, and the cells counted are its non-empty fields. What the page
+// says of its frames (PageFrames) is the same in both readings.
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -16,7 +17,19 @@ struct Reading {
     bool Read = false;
     std::string Csv;
     int64_t Cells = 0;
+    std::string Frames;
 };
+
+// What the page says of its frames, as one text.
+std::string FramesOf(const dv::PageFrames& f) {
+    std::string out = std::to_string(f.Frameset) + std::to_string(f.Cut) + f.Base + '\0';
+    for (const auto& frame : f.Frames) out += frame.Source + '\1' + frame.Name + '\0';
+    for (const auto& link : f.Links) out += link.Href + '\1' + link.Target + '\1' + link.Text + '\0';
+    for (const auto& sheet : f.Sheets) out += sheet.Name + '\1' + sheet.Href + '\0';
+    fuzz::Check(f.Links.size() <= dv::PageFrames::MaxLinks && f.Sheets.size() <= dv::PageFrames::MaxLinks,
+                "more links or sheets noted than kept");
+    return out;
+}
 
 Reading ReadPage(std::string_view page, size_t block) {
     dv::PageTablesReader reader;
@@ -30,6 +43,7 @@ Reading ReadPage(std::string_view page, size_t block) {
     }
     r.Csv = reader.Tables.Csv();
     r.Cells = reader.Tables.Cells();
+    r.Frames = FramesOf(reader.Frames);
     return r;
 }
 
@@ -87,6 +101,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const Reading whole = ReadPage(page, page.size() + 1), blocks = ReadPage(page, block);
     fuzz::Check(whole.Read == blocks.Read && whole.Csv == blocks.Csv,
                 "the blocks read otherwise than the whole");
+    fuzz::Check(whole.Frames == blocks.Frames, "the frames read otherwise in blocks");
     if (whole.Read) CheckRecords(whole.Csv, whole.Cells);
     return 0;
 }

@@ -22,6 +22,7 @@
 #include "office/OfficeSuite.h"
 #include "office/SuiteCsv.h"
 #include "office/TestPackage.h"
+#include "office/TestPage.h"
 #include "office/WorkbookCheck.h"
 #include "office/WorkbookWrite.h"
 #include "office/XlsSub.h"
@@ -671,6 +672,69 @@ TEST_F(OfficeSuiteTest, PagesReadAsASpreadsheetPlacesTheirTables) {
         });
         EXPECT_TRUE(told) << LastMessage();
     }
+}
+
+// A workbook of several sheets saved as a single-file page reads as its sheets, in their
+// order and under their names, each as the program reads a page (two no-break spaces two
+// spaces, the footer below the body): every sheet where all are read, the first where
+// one is. One whose frameset names no sheet is refused with the older output kept, never
+// read as the frameset's own text.
+TEST_F(OfficeSuiteTest, AWorkbookSavedAsASingleFilePageReadsAsItsSheets) {
+    const std::vector<PageSheet> sheets = {
+        {Chars(u8"売上"), Chars(u8"<table><tfoot><tr><td>合計</td><td>15</td></tr></tfoot><tr><td>品名</td>"
+                                u8"<td>数量</td></tr><tr><td>りんご&nbsp;&nbsp;青森</td><td>10</td></tr><tr>"
+                                u8"<td>みかん</td><td>5</td></tr></table>")},
+        {Chars(u8"在庫"), J(u8"<table><tr><td>倉庫</td><td>12</td></tr></table>")},
+        {"Sheet3", "<table><tr><td>x</td><td>y</td></tr></table>"}};
+    const std::string first = J(u8"品名,数量\r\nりんご  青森,10\r\nみかん,5\r\n合計,15\r\n");
+    const std::string book = UserFile("book.xls", FramesetBook(sheets, true, true, 1, {1}));
+    const std::string strip = UserFile("strip.xls", FramesetBook(sheets, false, true));
+    const std::string bare = UserFile("bare.xls", FramesetBook(sheets, false, false));
+    std::filesystem::create_directory(root_ / "out");
+    CXlsSub xls;
+    for (const std::string& path : {book, strip}) {
+        SCOPED_TRACE(path);
+        std::filesystem::remove_all(root_ / "out");
+        std::filesystem::create_directory(root_ / "out");
+        const std::string out = (root_ / "out" / "b.csv").string();
+        ASSERT_EQ(xls.ReadWorkbookToFiles(path, out, 1, xls::ToEnd, 1, xls::ToEnd, 1, xls::ToEnd, 0, 1, ","),
+                  1)
+            << LastMessage();
+        EXPECT_EQ(ReadAll((root_ / "out" / Chars(u8"b(売上).csv")).string()), first);
+        EXPECT_EQ(ReadAll((root_ / "out" / Chars(u8"b(在庫).csv")).string()), J(u8"倉庫,12\r\n"));
+        EXPECT_EQ(ReadAll((root_ / "out" / "b(Sheet3).csv").string()), "x,y\r\n");
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(root_ / "out"), {}), 3);
+        if (path == strip) continue;
+        ASSERT_EQ(xls.ReadWorkbookToFiles(path, out, 1, xls::ToEnd, 1, xls::ToEnd, 1, xls::ToEnd, 0, 0, ","),
+                  1);
+        EXPECT_EQ(ReadAll(out), first + J(u8"倉庫,12\r\n") + "x,y\r\n");
+    }
+    // The first sheet alone: the fast job, the preview.
+    UserFile("book.csv", "old\r\n");
+    XlsToCsvJob(nullptr, XlsToCsvSettings{}, "").Run({book});
+    EXPECT_EQ(ReadAll(UserPath("book.csv")), first);
+    std::vector<std::vector<std::string>> rows;
+    int columns = 0;
+    xls.PreviewWorkbookInList(book, rows, columns);
+    ASSERT_EQ(rows.size(), 4u);
+    EXPECT_EQ(rows[3][0], J(u8"合計"));
+    // A frameset that names no sheet.
+    Ui().Messages.clear();
+    UserFile("bare.csv", "old\r\n");
+    EXPECT_EQ(xls.ReadWorkbookToFiles(bare, UserPath("bare.csv"), 1, xls::ToEnd, 1, xls::ToEnd, 1, xls::ToEnd,
+                                      0, 0, ","),
+              0);
+    XlsToCsvJob(nullptr, XlsToCsvSettings{}, "").Run({bare});
+    EXPECT_EQ(ReadAll(UserPath("bare.csv")), "old\r\n");
+    int told = 0;
+    for (const auto& m : Ui().Messages) {
+        if (!m.Text.starts_with(bare + "\n")) continue;
+        ++told;
+        EXPECT_NE(m.Text.find(Chars(u8"フレームのページに、シートの一覧がありません")), std::string::npos)
+            << m.Text;
+        EXPECT_TRUE(m.Text.ends_with(LoadStringById(30092))) << m.Text;
+    }
+    EXPECT_EQ(told, 2);
 }
 
 TEST_F(OfficeSuiteTest, ListShownAndSavedAsCsv) {

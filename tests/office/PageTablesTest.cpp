@@ -38,9 +38,24 @@ TEST(PageTables, TablesAsASpreadsheetPlacesThem) {
          u8"<tr><td>東京</td><td>10</td><td>ﾄｳｷｮｳ</td></tr></table>",
          u8"作成日,2024/01/01\r\n名前,数量,備考\r\n東京,10,ﾄｳｷｮｳ\r\n"},
         {"empty cells before the data",
-         u8"<table><tr><td></td><td> &nbsp;</td></tr></table>"
+         u8"<table><tr><td></td><td> \n </td></tr></table>"
          u8"<table><tr><th>名前</th><th>数量</th><th>備考</th></tr></table>",
          u8"\r\n名前,数量,備考\r\n"},
+        // A no-break space is a space of its own, neither collapsed nor trimmed.
+        {"no-break spaces",
+         u8"<table><tr><td>a&nbsp;&nbsp;b</td><td> &nbsp;x &nbsp; </td><td>&nbsp;</td><td>&#160; "
+         u8"\n</td></tr></table>",
+         u8"a  b, x  , , \r\n"},
+        // The first footer comes below the other rows; a span ends with its row group.
+        {"footer first in the source",
+         u8"<table><tfoot><tr><td>合計</td><td>30</td></tr></tfoot><tbody><tr><td rowspan=9>a</td><td>10</td>"
+         u8"</tr><tr><td>20</td></tr></tbody><tr><td>b</td><td rowspan=0>5</td></tr><tr><td>c</td></tr>"
+         u8"<tfoot><tr><td>二つめ</td></tr></tfoot></table>",
+         u8"a,10\r\n,20\r\nb,5\r\nc\r\n二つめ\r\n合計,30\r\n"},
+        {"footer of a nested table",
+         u8"<table><tr><td><table><tfoot><tr><td>f</td></tr></tfoot><tr><td>x</td></tr></table></td>"
+         u8"<td>y</td></tr><tfoot><tr><td>外</td></tr></tfoot><tr><td>z</td></tr></table>",
+         u8"x,y\r\nf\r\nz\r\n外\r\n"},
         // Spans take their cells, the first holding the text.
         {"colspan and rowspan",
          u8"<table><tr><th colspan=2>氏名</th><th rowspan=\"2\">年齢</th></tr><tr><td>姓</td><td>名</td></tr>"

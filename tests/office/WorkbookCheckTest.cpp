@@ -11,6 +11,7 @@
 
 #include "document/StoreFixture.h"
 #include "office/TestPackage.h"
+#include "office/TestPage.h"
 #include "office/WorkbookCells.h"
 #include "office/WorkbookCheck.h"
 #include "office/WorkbookParts.h"
@@ -388,7 +389,7 @@ TEST_F(WorkbookCheckTest, EachFileIsReadAsItsKindOrRefusedWithAReason) {
          Utf16("<!DOCTYPE Workbook SYSTEM \"file:///etc/hostname\">\n<Workbook>&x;5</Workbook>"),
          "DTD を宣言しています", K::Xml},
         // HTML.
-        {"an HTML document with a DOCTYPE", html, nullptr, K::Html, {3}},
+        {"an HTML document with a DOCTYPE", html, nullptr, K::Html, {4}},
         {"HTML without a DOCTYPE",
          "<HTML><body><table><tr><td>1</td></tr></table></body></HTML>",
          nullptr,
@@ -630,6 +631,65 @@ TEST_F(WorkbookCheckTest, ASingleFileWebPageIsReadFromItsPage) {
         EXPECT_EQ(check.Kind, FileKind::Html);
         EXPECT_EQ(check.SheetCells, c.Cells);
         EXPECT_EQ(ReadAll(check.Copy), c.Copy);
+    }
+    EXPECT_TRUE(std::filesystem::is_empty(WorkFolder() + "/" + CheckedFolder));
+}
+
+// A workbook of several sheets saved as a single-file page is read as the sheets its
+// frameset names, in their order and under their names: from the list in the frameset's
+// head, else from the tab strip's links. One that names none, or a sheet not there, is
+// refused; the frameset's own text is never a sheet, nor is a frameset page's elsewhere.
+TEST_F(WorkbookCheckTest, AWorkbookSavedAsASingleFilePageIsReadAsItsSheets) {
+    const std::vector<PageSheet> sheets = {
+        {u8s(u8"売上"),
+         u8s(u8"<table><tr><td>品名</td><td>数量</td></tr><tr><td>りんご</td><td>3</td></tr></table>")},
+        {"A&amp;B", J(u8"<table><tr><td>在庫</td><td>12</td></tr></table>")},
+        {"Sheet3", "<table><tr><td>x</td></tr><tr><td></td></tr><tr><td>y</td></tr></table>"}};
+    const std::vector<std::string> names = {u8s(u8"売上"), "A&B", "Sheet3"};
+    const std::vector<std::string> csvs = {u8s(u8"品名,数量\r\nりんご,3\r\n"), u8s(u8"在庫,12\r\n"),
+                                           "x\r\n\r\ny\r\n"};
+    const std::string listed = FramesetBook(sheets, true, false, 1, {1});
+    std::string missing = FramesetBook(sheets, false, true, 0, {1});
+    const size_t at = missing.find("Content-Location: file:///C:/6A1B2C3D/book.files/sheet002.htm");
+    missing.replace(at, 60, "Content-Location: file:///C:/6A1B2C3D/book.files/sheet009.htm");
+    std::vector<PageSheet> twice = sheets;
+    twice[2].Name = u8s(u8"売上");
+    const std::string frameset =
+        "<html><head><title>t</title></head><frameset rows=\"*,39\"><frame src=\"a.htm\" "
+        "name=\"frSheet\"><noframes><body><p>This page uses frames</p></body></noframes>"
+        "</frameset></html>";
+    const struct {
+        const char* Name;
+        std::string Bytes;
+        const char8_t* Reason; // nullptr: read as the three sheets
+    } cases[] = {
+        {"the frameset's list, the frame showing the second sheet", listed, nullptr},
+        {"the tab strip's links", FramesetBook(sheets, false, true, 0, {1}), nullptr},
+        {"no list of sheets", FramesetBook(sheets, false, false, 0, {1}),
+         u8"フレームのページに、シートの一覧がありません"},
+        {"a sheet not in the message", missing, u8"シート「A&B」のページ（sheet002.htm）がありません"},
+        {"two sheets of one name", FramesetBook(twice), u8"シート名「売上」が重なっています"},
+        {"a sheet that is a frameset", FramesetBook({{"S", "<frameset><frame src=x.htm></frameset>"}}),
+         u8"シート「S」：フレームのページです（表は別のページにあります）"},
+        {"a frameset page alone", frameset, u8"フレームのページです（表は別のページにあります）"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const WorkbookCheck check = Check(c.Bytes);
+        if (c.Reason) {
+            EXPECT_FALSE(check.Sound);
+            EXPECT_EQ(check.Reason, u8s(c.Reason));
+            EXPECT_TRUE(check.Copy.empty());
+            EXPECT_TRUE(check.SheetCopies.empty());
+            continue;
+        }
+        ASSERT_TRUE(check.Sound) << check.Reason;
+        EXPECT_EQ(check.Kind, FileKind::Html);
+        EXPECT_EQ(check.SheetNames, names);
+        EXPECT_EQ(check.SheetCells, (std::vector<int64_t>{4, 2, 2}));
+        ASSERT_EQ(check.SheetCopies.size(), 3u);
+        EXPECT_EQ(check.Copy, check.SheetCopies[0]);
+        for (size_t k = 0; k < 3; ++k) EXPECT_EQ(ReadAll(check.SheetCopies[k]), csvs[k]);
     }
     EXPECT_TRUE(std::filesystem::is_empty(WorkFolder() + "/" + CheckedFolder));
 }

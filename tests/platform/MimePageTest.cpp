@@ -112,3 +112,80 @@ TEST(MimePageTest, APageIsReadOrRefusedAsItsPartsSay) {
         }
     }
 }
+
+// Every page of the message is noted with its place, so that the pages the first names
+// decode from the message after: the same bytes as the page read as it came, in any
+// blocks; a failure past the page's part stops the noting, not the page.
+TEST(MimePageTest, ThePagesAreNotedWhereTheyLie) {
+    const std::string message =
+        "\xEF\xBB\xBFMIME-Version: 1.0\r\nContent-Location: file:///C:/X/book.htm\r\n"
+        "Content-Type: multipart/related; boundary=\"b\"\r\n\r\n--b\r\n"
+        "Content-Location: book.htm\r\nContent-Type: text/html; charset=utf-8\r\n"
+        "Content-Transfer-Encoding: quoted-printable\r\n\r\n<p>a=3Db=\r\nc</p>\r\n--b\r\n"
+        "Content-Type: image/png\r\nContent-Transfer-Encoding: base64\r\n\r\nAAAA\r\n--b\r\n"
+        "Content-Location: book.files/sheet001.htm\r\nContent-Type: text/html\r\n"
+        "Content-Transfer-Encoding: base64\r\n\r\nPHA+eDwvcD4=\r\n--b--\r\n";
+    for (const size_t block : {size_t(1), size_t(5), message.size()}) {
+        SCOPED_TRACE(block);
+        std::string page;
+        MimePageReader reader([&](const char* p, size_t n) { page.append(p, n); });
+        for (size_t at = 0; at < message.size(); at += block)
+            reader.Feed(message.data() + at, std::min(block, message.size() - at));
+        ASSERT_TRUE(reader.Finish());
+        EXPECT_EQ(page, "<p>a=bc</p>");
+        EXPECT_EQ(reader.Location, "file:///C:/X/book.htm");
+        EXPECT_TRUE(reader.PartsWhole);
+        ASSERT_EQ(reader.Parts.size(), 2u);
+        const std::string expected[] = {"<p>a=bc</p>", "<p>x</p>"};
+        for (size_t k = 0; k < 2; ++k) {
+            const MimePart& part = reader.Parts[k];
+            std::string decoded;
+            MimeBodyDecoder decoder(part.Encoding, [&](const char* p, size_t n) { decoded.append(p, n); });
+            decoder.Feed(message.data() + part.Begin, static_cast<size_t>(part.End - part.Begin));
+            EXPECT_TRUE(decoder.Finish());
+            EXPECT_EQ(decoded, expected[k]);
+        }
+        EXPECT_EQ(reader.Parts[1].Location, "book.files/sheet001.htm");
+        EXPECT_EQ(reader.Parts[0].Charset, "utf-8");
+    }
+    // A part header past its limit after the page: the page stands, the noting stops.
+    std::string cut = message;
+    cut.insert(cut.find("Content-Type: image/png"), "X-Long: " + std::string(2 << 20, 'x'));
+    std::string page;
+    MimePageReader reader([&](const char* p, size_t n) { page.append(p, n); });
+    reader.Feed(cut.data(), cut.size());
+    EXPECT_TRUE(reader.Finish());
+    EXPECT_EQ(page, "<p>a=bc</p>");
+    EXPECT_FALSE(reader.PartsWhole);
+    EXPECT_EQ(reader.Parts.size(), 1u);
+}
+
+// A location is resolved as a browser resolves a link, so that two names of one part
+// compare equal.
+TEST(MimePageTest, LocationsResolveAsABrowserResolvesThem) {
+    const struct {
+        const char* Base;
+        const char* Ref;
+        const char* Resolved;
+    } cases[] = {
+        {"file:///C:/6A1B/book.htm", "book.files/sheet001.htm", "file:///C:/6A1B/book.files/sheet001.htm"},
+        {"file:///C:/6A1B/book.files/tabstrip.htm", "sheet002.htm#A1",
+         "file:///C:/6A1B/book.files/sheet002.htm"},
+        {"file:///C:/6A1B/book.files/sheet001.htm", "../book.htm", "file:///C:/6A1B/book.htm"},
+        {"file:///C:/6A1B/a/b.htm", "./../../x/./y.htm", "file:///C:/x/y.htm"},
+        {"FILE:///C:/6A1B/book.htm", " book.files\\s\xE5\xA3\xB2 1.htm\n",
+         "file:///C:/6A1B/book.files/s%E5%A3%B2%201.htm"},
+        {"file:///C:/6A1B/book.htm", "book.files/s%e5%a3%b2%201.htm",
+         "file:///C:/6A1B/book.files/s%E5%A3%B2%201.htm"},
+        {"http://Example.COM/a/b?q", "/c", "http://example.com/c"},
+        {"http://example.com/a/b?q", "", "http://example.com/a/b?q"},
+        {"http://example.com/a/b", "//other/d", "http://other/d"},
+        {"http://example.com", "d", "http://example.com/d"},
+        {"file:///C:/a.htm", "cid:part1@x", "cid:part1@x"},
+        {"", "book.files/sheet001.htm", "book.files/sheet001.htm"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.Base) + " + " + c.Ref);
+        EXPECT_EQ(ResolveLocation(c.Base, c.Ref), c.Resolved);
+    }
+}
