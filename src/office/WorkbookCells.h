@@ -165,17 +165,21 @@ public:
             NumberFormats.push_back(Id(a.Value("numFmtId")));
         } else if (depth == 3 && inCodes_ && name == "numFmt") {
             if (FormatCodes.size() >= MaxMapEntries) return;
-            const std::string_view code = a.Value("formatCode");
-            // A format's code is at most 255 characters; a longer one is shown by none.
-            FormatCodes[Id(a.Value("numFmtId"))] = std::string(code.substr(0, MaxCode));
+            FormatCodes[Id(a.Value("numFmtId"))] = Kept(a.Value("formatCode"));
         }
     }
     void End(int depth) override {
         if (depth == 2) inFormats_ = inCodes_ = false;
     }
-    static constexpr size_t MaxCode = 1024;
     std::vector<uint32_t> NumberFormats;
     std::unordered_map<uint32_t, std::string> FormatCodes;
+
+    // A format's code as it is kept: a spreadsheet's is at most 255 characters, and one
+    // longer than that is kept as a code the program shows nothing through (an unended
+    // text).
+    static std::string Kept(std::string_view code) {
+        return code.size() > 1024 ? std::string("\"") : std::string(code);
+    }
 
 private:
     static uint32_t Id(std::string_view digits) {
@@ -572,7 +576,7 @@ public:
         } else if (depth == 4 && name == "NumberFormat" && !style_.empty()) {
             const std::string_view format = a.Value("Format", "office:spreadsheet");
             if (!format.empty() && format != "General")
-                formatted_.emplace(style_, std::string(format.substr(0, StylesHandler::MaxCode)));
+                formatted_.emplace(style_, StylesHandler::Kept(format));
         } else if (depth == 4 && name == "Row" && !Cells.empty()) {
             const int32_t index = CellNumber(a.Value("Index", "office:spreadsheet"));
             row_ = index > 0 ? index : row_ + 1;
