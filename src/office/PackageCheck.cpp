@@ -157,24 +157,28 @@ private:
     // by sheet, into the result.
     void KeepStoredResults(const BookCalcHandler& book, std::vector<SheetHandler>& sheets,
                            const std::vector<size_t>& sheetEntries, std::map<size_t, size_t>& sheetOfEntry,
-                           std::vector<uint32_t> formats, const std::shared_ptr<StoredResults>& stored) {
-        stored->Recalculate = book.FullCalcOnLoad;
+                           StylesHandler& styles, const std::shared_ptr<StoredResults>& stored) {
+        stored->Recalculate = stored->Placeholders = book.FullCalcOnLoad;
         bool any = false;
         for (const SheetHandler& sheet : sheets) {
             stored->Recalculate = stored->Recalculate || sheet.MissingResults;
-            any = any || !sheet.Results.empty();
+            any = any || !sheet.Results.empty() || !sheet.Ranges.empty();
         }
         result_.Recalculate = stored->Recalculate;
         if (!any) return;
-        stored->NumberFormats = std::move(formats);
+        stored->NumberFormats = std::move(styles.NumberFormats);
+        stored->FormatCodes = std::move(styles.FormatCodes);
         // A part listed as two sheets gives both its results.
         std::map<size_t, size_t> firstListed;
         for (size_t entry : sheetEntries) {
             const auto [first, added] = firstListed.emplace(entry, stored->Sheets.size());
-            if (added)
+            if (added) {
                 stored->Sheets.push_back(std::move(sheets[sheetOfEntry[entry]].Results));
-            else
+                stored->Ranges.push_back(std::move(sheets[sheetOfEntry[entry]].Ranges));
+            } else {
                 stored->Sheets.push_back(stored->Sheets[first->second]);
+                stored->Ranges.push_back(stored->Ranges[first->second]);
+            }
         }
         result_.Stored = stored;
     }
@@ -280,7 +284,7 @@ bool PackageCheck::Run() {
     }
     if (third.size() > 0 && !Read(third, copyNames, split)) return false;
     for (size_t entry : sheetEntries) result_.SheetCells.push_back(sheets[sheetOfEntry[entry]].Cells);
-    KeepStoredResults(book, sheets, sheetEntries, sheetOfEntry, std::move(styles.NumberFormats), stored);
+    KeepStoredResults(book, sheets, sheetEntries, sheetOfEntry, styles, stored);
 
     // The map and relationships written anew, naming only what was copied.
     CheckedCopy copy = copy_.Finish(office->Type);

@@ -8,9 +8,10 @@
 // before any row, and every piece read without the least fault and ended back there
 // having begun no element above the rows. Anything else (a fault anywhere, a cut within
 // a comment or a character section, a row nested deeper, a result whose row no number
-// told) leaves the part to be read again whole, so the verdict and everything read are
-// always those of reading it in one piece. Text that is not UTF-8 and parts whose rows
-// are not cut on the way are read whole as they come.
+// told, an array formula's range past the piece's rows) leaves the part to be read again
+// whole, so the verdict and everything read are always those of reading it in one piece.
+// Text that is not UTF-8 and parts whose rows are not cut on the way are read whole as
+// they come.
 #pragma once
 
 #include <condition_variable>

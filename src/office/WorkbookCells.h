@@ -37,24 +37,40 @@ private:
     const char* at_ = nullptr;
 };
 
-// A formula cell of a package's sheet and the result the workbook stores for it.
+// A formula cell of a package's sheet and the result the workbook stores for it; or a
+// cell of an array formula's range (a dynamic array's spill range too), which holds only
+// the result and is told by the formula of the range's first cell.
 struct StoredResult {
     int32_t Row = 0, Column = 0; // 1-based
-    char Kind = 'n';             // 'n' number, 's' text, 'b' truth value, 'e' error, 'o' other
-    bool External = false;       // the formula reads another workbook
-    uint32_t Style = 0;          // the cell's format, an index into NumberFormats
-    uint32_t Function = 0;       // what the formula is named by, an index into Functions
+    // 'n' number, 's' text, 'b' truth value, 'e' error, 'o' other, 0 none stored
+    char Kind = 'n';
+    bool External = false;     // the formula reads another workbook
+    bool Uncomputable = false; // the formula names a function the suite lacks (FormulaRead)
+    uint32_t Style = 0;        // the cell's format, an index into NumberFormats
+    uint32_t Function = 0;     // what the formula is named by, an index into Functions
+    uint32_t Range = 0;        // its array formula's range: 1 + an index into the sheet's Ranges
     std::string Value;
 };
 
-// The stored results of a package's formulas, and whether the suite is to recalculate
-// the workbook on load: where it asks for it (calcPr fullCalcOnLoad) or holds a formula
-// without a stored result. Otherwise the suite shows the results as stored.
+// The cells an array formula fills (its ref), named by its function.
+struct ArrayRange {
+    int32_t Top = 0, Left = 0, Bottom = 0, Right = 0;
+    uint32_t Function = 0;
+};
+
+// The stored results of a workbook's formulas, and whether the suite recalculates the
+// workbook on load: where a package asks for it (calcPr fullCalcOnLoad: its stored
+// results may be the placeholders a writer leaves, Placeholders) or holds a formula
+// without a stored result, and always for the XML of 2003. Otherwise the suite shows the
+// results as stored.
 struct StoredResults {
     bool Recalculate = false;
-    std::vector<std::vector<StoredResult>> Sheets; // in the workbook's order of sheets
-    std::vector<std::string> Functions;            // a formula's newest function, else its first
-    std::vector<uint32_t> NumberFormats;           // of each cell format (0: General)
+    bool Placeholders = false;
+    std::vector<std::vector<StoredResult>> Sheets;         // in the workbook's order of sheets
+    std::vector<std::vector<ArrayRange>> Ranges;           // of each sheet (none past the last given)
+    std::vector<std::string> Functions;                    // a formula's newest function, else its first
+    std::vector<uint32_t> NumberFormats;                   // of each cell format (0: General)
+    std::unordered_map<uint32_t, std::string> FormatCodes; // the codes of formats not built in, by id
 };
 
 // Names of formulas kept once each for a workbook's sheets.
@@ -72,20 +88,46 @@ private:
     std::unordered_map<std::string, uint32_t> index_;
 };
 
-// What a formula is named by in a message: the first function newer than the base set
+// What a formula names: a function the suite lacks (Uncomputable, and the formula is
+// named by it), a reference to another workbook ("[1]Sheet1!A1", External), and what it
+// is named by in a message otherwise: its first function newer than the base set
 // (written "_xlfn.NAME"), else its first function, else the formula itself cut short.
-std::string FormulaShownName(std::string_view formula);
+struct FormulaRead {
+    std::string Name;
+    bool Uncomputable = false;
+    bool External = false;
+};
+FormulaRead ReadFormula(std::string_view formula);
+
+// What a formula is named by in a message (ReadFormula's Name).
+inline std::string FormulaShownName(std::string_view formula) {
+    return ReadFormula(formula).Name;
+}
 
 // A cell's address ("C2") from its 1-based column and row.
 std::string CellAddress(int32_t column, int32_t row);
 
-// Where a cell of the sheets the suite wrote of a package (`sheets`, CSV files in the
-// order of `names`) shows an error and the workbook stores another result for it, that
-// result replaces it in the file: a text, or a number under the General format. Where
-// the suite recalculated the workbook, an error counts only where the suite could not
-// compute the formula (#NAME?, Err:5xx, a reference to another workbook); other errors
-// are its results. A stored result the program cannot show as the spreadsheet does is
-// the reason returned, naming the sheet, the cell and the formula's function.
+// A stored text as the spreadsheet shows it under the format `code` (a format's code as
+// the styles give it): through the format's text section ("General;General;General;
+// \"<\"@\">\"" shows みかん as <みかん>), bare where it has none; nothing where the
+// section holds what the program does not show (fills, spacing, conditions).
+std::optional<std::string> TextThroughFormat(std::string_view code, const std::string& text);
+
+// The one rule of stored results, for the sheets the suite wrote of a workbook
+// (`sheets`, CSV files in the order of `names`, first sheets alone perhaps):
+// - Where the suite shows the results as stored and still shows an error in a formula
+//   cell, or in a cell of an array formula's range, whose stored result differs, that
+//   result replaces it in the file: a text (through its format's text section), or a
+//   number under the General format.
+// - Where the suite recalculated the workbook and a formula is one it cannot compute (it
+//   names a function the suite lacks or another workbook, or the suite shows #NAME? or
+//   Err:5xx in its cell), the suite's results may be computed from its error: a workbook
+//   whose stored results may be placeholders is refused naming the first such formula;
+//   another shows every formula's stored result under the same rule, each that differs
+//   from the suite's. Without such a formula the suite's results, errors included, stand.
+// A result the program cannot show as the spreadsheet does (a date, a truth value, none
+// stored) is the reason returned, naming the sheet, the cell (or the array formula's
+// range) and the formula's function; so is a sheet that cannot be read or rewritten.
 std::optional<std::string> ShowStoredResults(const std::vector<std::string>& sheets,
                                              const StoredResults& stored,
                                              const std::vector<std::string>& names);
@@ -108,7 +150,8 @@ private:
     RootNamespace ns_;
 };
 
-// The styles part: the number format of each cell format (cellXfs).
+// The styles part: the number format of each cell format (cellXfs), and the codes of the
+// formats it defines (numFmts).
 class StylesHandler : public XmlHandler {
 public:
     void Start(int depth, std::string_view name, std::string_view uri, const XmlAttributes& a) override {
@@ -116,22 +159,37 @@ public:
         if (!ns_.Is(uri)) return;
         if (depth == 2) {
             inFormats_ = name == "cellXfs";
+            inCodes_ = name == "numFmts";
         } else if (depth == 3 && inFormats_ && name == "xf") {
             if (NumberFormats.size() >= MaxMapEntries) return;
-            uint32_t id = 0;
-            for (char c : a.Value("numFmtId"))
-                if (c >= '0' && c <= '9' && id < 100'000'000) id = id * 10 + static_cast<uint32_t>(c - '0');
-            NumberFormats.push_back(id);
+            NumberFormats.push_back(Id(a.Value("numFmtId")));
+        } else if (depth == 3 && inCodes_ && name == "numFmt") {
+            if (FormatCodes.size() >= MaxMapEntries) return;
+            FormatCodes[Id(a.Value("numFmtId"))] = Kept(a.Value("formatCode"));
         }
     }
     void End(int depth) override {
-        if (depth == 2) inFormats_ = false;
+        if (depth == 2) inFormats_ = inCodes_ = false;
     }
     std::vector<uint32_t> NumberFormats;
+    std::unordered_map<uint32_t, std::string> FormatCodes;
+
+    // A format's code as it is kept: a spreadsheet's is at most 255 characters, and one
+    // longer than that is kept as a code the program shows nothing through (an unended
+    // text).
+    static std::string Kept(std::string_view code) {
+        return code.size() > 1024 ? std::string("\"") : std::string(code);
+    }
 
 private:
+    static uint32_t Id(std::string_view digits) {
+        uint32_t id = 0;
+        for (char c : digits)
+            if (c >= '0' && c <= '9' && id < 100'000'000) id = id * 10 + static_cast<uint32_t>(c - '0');
+        return id;
+    }
     RootNamespace ns_;
-    bool inFormats_ = false;
+    bool inFormats_ = false, inCodes_ = false;
 };
 
 // A cell's kept text is at most this long (a cell holds at most 32,767 characters).
@@ -184,7 +242,8 @@ private:
 // A worksheet: its cells whose value is not empty, in the document's own namespace
 // (c under sheetData > row; its v, or the text of its inline string). A shared string's
 // cell counts when the string holds text. With `names` given, its formula cells too: the
-// result each stores (Results), or that one stores none (MissingResults).
+// result each stores, or that one stores none (Results, Kind 0; MissingResults), and the
+// cells of each array formula's range (Ranges) with the results they store.
 //
 // A sheet can be read in pieces (SheetSplit): a piece's own handler reads the part's head
 // and then rows alone, and Join adds what it read to the handler of the rows before it.
@@ -223,6 +282,7 @@ public:
                 formula_ = valueSeen_ = false;
                 formulaText_.clear();
                 sharedIndex_.clear();
+                arrayRef_.clear();
                 valueText_.clear();
             }
         } else if (depth == 5 && inCell_) {
@@ -231,7 +291,9 @@ public:
             if (name == "f" && names_) {
                 formula_ = true;
                 inFormula_ = depth;
-                if (a.Value("t") == "shared") sharedIndex_ = a.Value("si");
+                const std::string_view type = a.Value("t");
+                if (type == "shared") sharedIndex_ = a.Value("si");
+                if (type == "array") arrayRef_ = a.Value("ref").substr(0, 32);
             }
         } else if (inline_ != 0 && depth > inline_) {
             if (name == "rPh" && phonetic_ == 0) phonetic_ = depth;
@@ -250,14 +312,18 @@ public:
             inCell_ = false;
             if (shared_) filled_ = SharedFilled();
             if (filled_) ++Cells;
-            if (formula_) KeepResult();
+            if (formula_)
+                KeepResult();
+            else if (!active_.empty())
+                KeepRangeCell();
         }
     }
     void Text(std::string_view text) override {
         if (value_ != 0) {
             filled_ = true;
             if (shared_ && index_.size() < 24) index_.append(text.substr(0, 24));
-            if (formula_ && valueText_.size() < MaxKeptText) valueText_.append(text.substr(0, MaxKeptText));
+            if ((formula_ || !active_.empty()) && valueText_.size() < MaxKeptText)
+                valueText_.append(text.substr(0, MaxKeptText));
         } else if (text_ != 0) {
             filled_ = true;
         } else if (inFormula_ != 0 && formulaText_.size() < MaxKeptText) {
@@ -266,9 +332,12 @@ public:
     }
     int64_t Cells = 0;
     std::vector<StoredResult> Results;
+    std::vector<ArrayRange> Ranges;
     bool MissingResults = false;
     // Elements begun at the root's depth or the next (a piece's rows begin none).
     int64_t Upper = 0;
+    // Array formulas' ranges that may overlap at one cell; more refuse the sheet.
+    static constexpr size_t MaxOpenRanges = 4096;
 
     // Inside the sheet data, no row begun nor any cell or result read: where a piece
     // may follow.
@@ -278,19 +347,32 @@ public:
     // Reads as a piece of rows: a shared formula given before the piece is looked up when
     // the piece is joined, and a result whose row no number told cannot be placed.
     void AsPiece() { piece_ = true; }
-    // A result was read in a piece before any row or cell told its number.
-    bool Unplaced() const { return unplaced_; }
+    // A result was read in a piece before any row or cell told its number, or an array
+    // formula's range reaches past the piece's last row (the next piece cannot tell its
+    // cells).
+    bool Unplaced() const {
+        if (unplaced_) return true;
+        for (const OpenRange& r : active_)
+            if (r.Bottom > row_) return true;
+        return false;
+    }
     // Adds what the piece `p` read, the rows that follow those read here; `names` are
     // the piece's own names of formulas.
     void Join(SheetHandler& p, const std::vector<std::string>& names) {
         Cells += p.Cells;
         MissingResults = MissingResults || p.MissingResults;
+        const auto rangeBase = static_cast<uint32_t>(Ranges.size());
+        for (ArrayRange& r : p.Ranges) {
+            r.Function = names_->Of(names[r.Function]);
+            Ranges.push_back(r);
+        }
         std::vector<char> resolved(p.Results.size(), 0);
         for (const auto& [at, index] : p.unresolved_) {
             StoredResult& r = p.Results[at];
             if (const auto found = sharedFormulas_.find(index); found != sharedFormulas_.end()) {
-                r.Function = found->second.first;
-                r.External = found->second.second;
+                r.Function = found->second.Function;
+                r.External = found->second.External;
+                r.Uncomputable = found->second.Uncomputable;
             } else {
                 r.Function = names_->Of("");
             }
@@ -298,24 +380,42 @@ public:
         }
         for (size_t i = 0; i < p.Results.size(); ++i) {
             if (!resolved[i]) p.Results[i].Function = names_->Of(names[p.Results[i].Function]);
+            if (p.Results[i].Range != 0) p.Results[i].Range += rangeBase;
             Results.push_back(std::move(p.Results[i]));
         }
-        for (const auto& [index, formula] : p.sharedFormulas_)
-            sharedFormulas_[index] = {names_->Of(names[formula.first]), formula.second};
+        for (auto& [index, formula] : p.sharedFormulas_) {
+            formula.Function = names_->Of(names[formula.Function]);
+            sharedFormulas_[index] = formula;
+        }
         row_ = p.row_;
         placed_ = true;
     }
 
 private:
+    // What a shared formula's cells take from the cell that gives it.
+    struct SharedFormula {
+        uint32_t Function = 0;
+        bool External = false, Uncomputable = false;
+    };
+    // An array formula's range whose cells may follow.
+    struct OpenRange : ArrayRange {
+        uint32_t Index = 0; // 1 + its place in Ranges
+        bool External = false, Uncomputable = false;
+    };
     static int32_t Number(std::string_view digits) { return CellNumber(digits); }
-    // The cell's place from its address, else the next after the last cell of the row.
-    void CellPlace(std::string_view address) {
-        int32_t column = 0;
+    // A cell's column and row from its address ("AB12"); false where it is none.
+    static bool Address(std::string_view address, int32_t& column, int32_t& row) {
+        column = 0;
         size_t at = 0;
         while (at < address.size() && at < 3 && address[at] >= 'A' && address[at] <= 'Z')
             column = column * 26 + (address[at++] - 'A' + 1);
-        const int32_t row = Number(address.substr(at));
-        if (column > 0 && row > 0) {
+        row = Number(address.substr(at));
+        return column > 0 && row > 0;
+    }
+    // The cell's place from its address, else the next after the last cell of the row.
+    void CellPlace(std::string_view address) {
+        int32_t column = 0, row = 0;
+        if (Address(address, column, row)) {
             column_ = column;
             row_ = row;
             placed_ = true;
@@ -324,31 +424,87 @@ private:
         }
     }
     // A formula's stored result, or that it has none: an absent value, or an empty one
-    // that is not a text result.
+    // that is not a text result. An array formula's range is kept, its cells to follow.
     void KeepResult() {
-        if (!valueSeen_ || (valueText_.empty() && kind_ != 's')) {
-            MissingResults = true;
-            return;
-        }
         if (piece_ && !placed_) unplaced_ = true;
         StoredResult r;
         r.Row = row_;
         r.Column = column_;
         r.Kind = kind_;
         r.Style = style_;
+        if (!valueSeen_ || (valueText_.empty() && kind_ != 's')) {
+            MissingResults = true;
+            r.Kind = 0;
+        }
         if (!formulaText_.empty()) {
-            r.Function = names_->Of(FormulaShownName(formulaText_));
-            r.External = formulaText_.find('[') != std::string::npos;
-            if (!sharedIndex_.empty()) sharedFormulas_[sharedIndex_] = {r.Function, r.External};
+            const FormulaRead read = ReadFormula(formulaText_);
+            r.Function = names_->Of(read.Name);
+            r.External = read.External;
+            r.Uncomputable = read.Uncomputable;
+            if (!sharedIndex_.empty())
+                sharedFormulas_[sharedIndex_] = {r.Function, r.External, r.Uncomputable};
         } else if (const auto at = sharedFormulas_.find(sharedIndex_); at != sharedFormulas_.end()) {
-            r.Function = at->second.first;
-            r.External = at->second.second;
+            r.Function = at->second.Function;
+            r.External = at->second.External;
+            r.Uncomputable = at->second.Uncomputable;
         } else if (piece_) {
             unresolved_.emplace_back(Results.size(), sharedIndex_);
         } else {
             r.Function = names_->Of("");
         }
-        r.Value = std::move(valueText_);
+        if (!arrayRef_.empty()) KeepRange(r);
+        if (r.Kind != 0) r.Value = std::move(valueText_);
+        valueText_.clear();
+        Results.push_back(std::move(r));
+    }
+    // The range of the array formula of `anchor` (its ref, "C2:C4"): kept where it spans
+    // more than the formula's own cell.
+    void KeepRange(StoredResult& anchor) {
+        const size_t colon = arrayRef_.find(':');
+        OpenRange range;
+        if (colon == std::string::npos ||
+            !Address(std::string_view(arrayRef_).substr(0, colon), range.Left, range.Top) ||
+            !Address(std::string_view(arrayRef_).substr(colon + 1), range.Right, range.Bottom) ||
+            range.Top > range.Bottom || range.Left > range.Right)
+            return;
+        if (range.Top == range.Bottom && range.Left == range.Right) return;
+        if (active_.size() >= MaxOpenRanges) {
+            Refusal = "配列数式の範囲が多すぎます";
+            return;
+        }
+        range.Function = anchor.Function;
+        range.External = anchor.External;
+        range.Uncomputable = anchor.Uncomputable;
+        Ranges.push_back(range);
+        range.Index = static_cast<uint32_t>(Ranges.size());
+        anchor.Range = range.Index;
+        active_.push_back(range);
+    }
+    // A cell without a formula in an array formula's range: the result it stores, or
+    // that it stores none. Ranges whose last row is passed are let go.
+    void KeepRangeCell() {
+        const OpenRange* in = nullptr;
+        for (size_t i = 0; i < active_.size();) {
+            const OpenRange& r = active_[i];
+            if (r.Bottom < row_) {
+                active_[i] = active_.back();
+                active_.pop_back();
+                continue;
+            }
+            if (!in && r.Top <= row_ && r.Left <= column_ && column_ <= r.Right) in = &active_[i];
+            ++i;
+        }
+        if (!in) return;
+        StoredResult r;
+        r.Row = row_;
+        r.Column = column_;
+        r.Kind = !valueSeen_ || (valueText_.empty() && kind_ != 's') ? 0 : kind_;
+        r.Style = style_;
+        r.Function = in->Function;
+        r.External = in->External;
+        r.Uncomputable = in->Uncomputable;
+        r.Range = in->Index;
+        if (r.Kind != 0) r.Value = std::move(valueText_);
         valueText_.clear();
         Results.push_back(std::move(r));
     }
@@ -379,13 +535,15 @@ private:
     char kind_ = 'n';
     uint32_t style_ = 0;
     bool formula_ = false, valueSeen_ = false;
-    std::string formulaText_, sharedIndex_, valueText_;
+    std::string formulaText_, sharedIndex_, arrayRef_, valueText_;
     // Reading as a piece: whether a row's or cell's number was read, whether a result
     // came before one, and the results whose shared formula was not given in the piece.
     bool piece_ = false, placed_ = false, unplaced_ = false;
     std::vector<std::pair<size_t, std::string>> unresolved_;
-    // The name and reach of each shared formula by its index, from the cell that gives it.
-    std::unordered_map<std::string, std::pair<uint32_t, bool>> sharedFormulas_;
+    // Each shared formula by its index, from the cell that gives it.
+    std::unordered_map<std::string, SharedFormula> sharedFormulas_;
+    // The array formulas' ranges whose cells may follow.
+    std::vector<OpenRange> active_;
 };
 
 inline constexpr std::string_view SpreadsheetNs = "urn:schemas-microsoft-com:office:spreadsheet";
@@ -417,7 +575,8 @@ public:
             style_ = std::string(a.Value("ID", "office:spreadsheet"));
         } else if (depth == 4 && name == "NumberFormat" && !style_.empty()) {
             const std::string_view format = a.Value("Format", "office:spreadsheet");
-            if (!format.empty() && format != "General") formatted_.emplace(style_, true);
+            if (!format.empty() && format != "General")
+                formatted_.emplace(style_, StylesHandler::Kept(format));
         } else if (depth == 4 && name == "Row" && !Cells.empty()) {
             const int32_t index = CellNumber(a.Value("Index", "office:spreadsheet"));
             row_ = index > 0 ? index : row_ + 1;
@@ -449,7 +608,7 @@ public:
         if (depth == 5 && cell_) {
             cell_ = false;
             if (filled_) ++Cells.back();
-            if (!formula_.empty() && kind_ != 0) KeepResult();
+            if (!formula_.empty()) KeepResult();
             column_ += across_;
         }
     }
@@ -459,24 +618,31 @@ public:
         if (!formula_.empty() && value_.size() < MaxKeptText) value_.append(text.substr(0, MaxKeptText));
     }
     // The number formats of the cell formats the stored results name: 0 where the format
-    // is General.
+    // is General, else one of its own whose code is kept.
     void Finish() {
         Stored.NumberFormats.assign(styles_.size() + 1, 0);
         for (const auto& [id, at] : styles_)
-            if (formatted_.count(id)) Stored.NumberFormats[at] = 1;
+            if (const auto format = formatted_.find(id); format != formatted_.end()) {
+                Stored.NumberFormats[at] = FirstOwnFormat + at;
+                Stored.FormatCodes[FirstOwnFormat + at] = format->second;
+            }
     }
     std::vector<int64_t> Cells;
     std::vector<std::string> Names;
     StoredResults Stored;
 
 private:
+    // The first id of a format not built in.
+    static constexpr uint32_t FirstOwnFormat = 164;
     void KeepResult() {
         StoredResult r;
         r.Row = row_;
         r.Column = column_;
         r.Kind = kind_;
-        r.Function = names_.Of(FormulaShownName(formula_));
-        r.External = formula_.find('[') != std::string::npos;
+        const FormulaRead read = ReadFormula(formula_);
+        r.Function = names_.Of(read.Name);
+        r.External = read.External;
+        r.Uncomputable = read.Uncomputable;
         // Style 0 is General; the others are numbered by their ids, 1 on.
         if (!cellStyle_.empty())
             r.Style = styles_.emplace(cellStyle_, static_cast<uint32_t>(styles_.size() + 1)).first->second;
@@ -489,8 +655,8 @@ private:
     int32_t row_ = 0, column_ = 0, across_ = 0;
     char kind_ = 0;
     std::string style_, cellStyle_, formula_, value_;
-    std::unordered_map<std::string, uint32_t> styles_; // of the stored results' cells
-    std::unordered_map<std::string, bool> formatted_;  // styles whose number format is not General
+    std::unordered_map<std::string, uint32_t> styles_;       // of the stored results' cells
+    std::unordered_map<std::string, std::string> formatted_; // styles' number formats other than General
 };
 
 } // namespace dv

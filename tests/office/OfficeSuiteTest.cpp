@@ -495,6 +495,42 @@ TEST_F(OfficeSuiteTest, StoredResultsReadAsTheSpreadsheetShowsThem) {
                                Chars(u8"みかん") + "</v></c></row>" + "<row r=\"2\">" + text("A2", u8"B2") +
                                text("B2", u8"みかん") +
                                "<c r=\"C2\"><f>_xlfn.LET(_xlpm.x,2,_xlpm.x*3)</f><v>6</v></c></row>";
+    // A legacy array formula over C1:C2, and a FILTER spilling into D1:D2.
+    const std::string array =
+        "<row r=\"1\">" + text("A1", u8"A1") + text("B1", u8"りんご") +
+        "<c r=\"C1\" t=\"str\"><f t=\"array\" ref=\"C1:C2\">_xlfn.XLOOKUP(A1:A2,A1:A2,B1:B2)"
+        "</f><v>" +
+        Chars(u8"りんご") + "</v></c></row><row r=\"2\">" + text("A2", u8"B2") + text("B2", u8"みかん") +
+        "<c r=\"C2\" t=\"str\"><v>" + Chars(u8"みかん") + "</v></c></row>";
+    const std::string spill =
+        "<row r=\"1\">" + text("A1", u8"A1") + "<c r=\"B1\"><v>1</v></c>" + text("C1", u8"x") +
+        "<c r=\"D1\" t=\"str\" cm=\"1\"><f t=\"array\" ref=\"D1:D2\" "
+        "aca=\"false\">_xlfn._xlws.FILTER(A1:A2,B1:B2&lt;9)</f><v>A1</v></c></row><row r=\"2\">" +
+        text("A2", u8"B2") + "<c r=\"B2\"><v>5</v></c><c r=\"D2\" t=\"str\"><v>B2</v></c></row>";
+    // Styles whose format 1 has a text section.
+    const std::pair<std::string, StoredPart> styles{
+        "<Relationship Id=\"rIdY\" Type=\"" + rel + "/styles\" Target=\"styles.xml\"/>",
+        {"xl/styles.xml",
+         "<styleSheet xmlns=\"" + main +
+             "\"><numFmts count=\"1\"><numFmt numFmtId=\"164\" "
+             "formatCode=\"General;General;General;&quot;&lt;&quot;@&quot;&gt;&quot;\"/></numFmts><cellXfs "
+             "count=\"2\"><xf numFmtId=\"0\"/><xf numFmtId=\"164\" applyNumberFormat=\"1\"/></cellXfs>"
+             "</styleSheet>"}};
+    // XLOOKUP as the xlsx writer library writes it (0 stored, a recalculation asked for),
+    // with COUNTIF and ISERROR reading it.
+    std::string placeholders;
+    {
+        const std::string path = UserPath("made.xlsx");
+        lxw_workbook* workbook = workbook_new(path.c_str());
+        lxw_worksheet* sheet = workbook_add_worksheet(workbook, nullptr);
+        worksheet_write_string(sheet, 0, 0, "A1", nullptr);
+        worksheet_write_string(sheet, 0, 1, Chars(u8"みかん"), nullptr);
+        worksheet_write_formula(sheet, 0, 2, "=_xlfn.XLOOKUP(\"A1\",A1:A1,B1:B1)", nullptr);
+        worksheet_write_formula(sheet, 0, 3, Chars(u8"=COUNTIF(C1:C1,\"みかん\")"), nullptr);
+        worksheet_write_formula(sheet, 0, 4, "=ISERROR(C1)", nullptr);
+        EXPECT_EQ(workbook_close(workbook), LXW_NO_ERROR);
+        placeholders = ReadAll(path);
+    }
     struct Case {
         const char* File;
         std::string Bytes;
@@ -534,13 +570,53 @@ TEST_F(OfficeSuiteTest, StoredResultsReadAsTheSpreadsheetShowsThem) {
              "ss:Type=\"Number\">6</Data></Cell><Cell ss:Formula=\"=RC[-1]*2\"><Data "
              "ss:Type=\"Number\">12</Data>"
              "</Cell><Cell ss:Formula=\"=1/0\"><Data "
-             "ss:Type=\"Error\">#DIV/0!</Data></Cell></Row></Table></Worksheet></Workbook>\n",
-         u8"A1,みかん,6,12,#DIV/0!\r\n"},
+             "ss:Type=\"Error\">#DIV/0!</Data></Cell><Cell ss:Formula=\"=COUNTIF(RC[-4],&quot;" +
+             Chars(u8"みかん") +
+             "&quot;)\"><Data ss:Type=\"Number\">1</Data></Cell></Row></Table></Worksheet>"
+             "</Workbook>\n",
+         u8"A1,みかん,6,12,#DIV/0!,1\r\n"},
         // A truth value is not shown as the spreadsheet shows it.
         {"truth.xlsx",
          book(modern + "<row r=\"3\"><c r=\"C3\" "
                        "t=\"b\"><f>_xlfn.XLOOKUP(\"B2\",A1:A2,B1:B2)=\"x\"</f><v>0</v></c></row>"),
          u8"Sheet1!C3 の数式（XLOOKUP）をオフィススイートが計算できません", true},
+        // The cells of an array formula's range and of a dynamic array's spill range hold
+        // only their results.
+        {"array.xlsx", book(array), u8"A1,りんご,りんご\r\nB2,みかん,みかん\r\n"},
+        {"spill.xlsx", book(spill), u8"A1,1,x,A1\r\nB2,5,,B2\r\n"},
+        {"spilltruth.xlsx",
+         book("<row r=\"1\"><c r=\"A1\" t=\"b\" cm=\"1\"><f t=\"array\" "
+              "ref=\"A1:A2\">_xlfn.SEQUENCE(2)&gt;1</f>"
+              "<v>0</v></c></row><row r=\"2\"><c r=\"A2\" t=\"b\"><v>1</v></c></row>"),
+         u8"Sheet1!A1:A2 の数式（SEQUENCE）をオフィススイートが計算できません", true},
+        // A formula without a stored result (as openpyxl writes it) the suite cannot compute.
+        {"noresult.xlsx",
+         book("<row r=\"1\">" + text("A1", u8"A1") +
+              "<c r=\"B1\"><f>A1&amp;\"x\"</f></c><c "
+              "r=\"C1\"><f>_xlfn.XLOOKUP(\"A1\",A1:A1,A1:A1)</f></c></row>"),
+         u8"Sheet1!C1 の数式（XLOOKUP）をオフィススイートが計算できません", true},
+        // A stored text under a format with a text section.
+        {"section.xlsx",
+         book("<row r=\"1\">" + text("A1", u8"A1") +
+                  "<c r=\"B1\" t=\"str\" s=\"1\">"
+                  "<f>_xlfn.XLOOKUP(\"A1\",A1:A1,A1:A1)</f><v>" +
+                  Chars(u8"みかん") + "</v></c></row>",
+              "%", styles.first, {styles.second}),
+         u8"A1,<みかん>\r\n"},
+        // Books asking for a full recalculation, their stored results the writers'
+        // placeholders: xlsxwriter's XLOOKUP with the cells reading it, and another
+        // workbook's value read through IFERROR.
+        {"placeholders.xlsx", placeholders, u8"Sheet1!C1 の数式（XLOOKUP）をオフィススイートが計算できません",
+         true},
+        {"linked.xlsx",
+         book("<row r=\"1\">" + text("A1", u8"外部") +
+                  "<c r=\"B1\"><f>IFERROR([1]Sheet1!$A$2,0)</f><v>0</v></c></row>",
+              "%<externalReferences><externalReference r:id=\"rIdE\"/></externalReferences>"
+              "<calcPr fullCalcOnLoad=\"1\"/>",
+              "<Relationship Id=\"rIdE\" Type=\"" + rel +
+                  "/externalLink\" Target=\"externalLinks/externalLink1.xml\"/>",
+              link),
+         u8"Sheet1!B1 の数式（IFERROR）をオフィススイートが計算できません", true},
     };
     std::vector<std::string> books, names;
     for (const Case& c : cases) {
@@ -557,7 +633,10 @@ TEST_F(OfficeSuiteTest, StoredResultsReadAsTheSpreadsheetShowsThem) {
             std::string_view(read.Name) == "batch open, through the CSV file")
             reads.push_back(std::move(read));
     // Matching reads one book a run: a book shown and one refused.
-    auto alone = [&](size_t i) { return names[i] == "modern.xlsx" || names[i] == "truth.xlsx"; };
+    auto alone = [&](size_t i) {
+        return names[i] == "modern.xlsx" || names[i] == "truth.xlsx" || names[i] == "spill.xlsx" ||
+               names[i] == "placeholders.xlsx";
+    };
     reads.push_back({"the read of matching", false, [&] {
                          for (size_t i = 0; i < books.size(); ++i) {
                              if (!alone(i)) continue;

@@ -20,7 +20,9 @@ struct SheetReading {
     std::string Refusal; // empty when the text read as sound
     int64_t Cells = 0;
     bool MissingResults = false;
-    std::vector<std::string> Results; // each as "row,column,kind,external,style,function,value"
+    // each as "row,column,kind,external,uncomputable,style,function,range,value"
+    std::vector<std::string> Results;
+    std::vector<std::string> Ranges; // each as "top,left,bottom,right,function"
 
     bool operator==(const SheetReading&) const = default;
 };
@@ -42,9 +44,14 @@ inline SheetReading Reading(bool sound, const std::string& reason, const SheetHa
     r.Cells = sheet.Cells;
     r.MissingResults = sheet.MissingResults;
     for (const StoredResult& s : sheet.Results)
-        r.Results.push_back(std::to_string(s.Row) + "," + std::to_string(s.Column) + "," + s.Kind + "," +
-                            (s.External ? "x" : "-") + "," + std::to_string(s.Style) + "," +
-                            names.at(s.Function) + "," + s.Value);
+        r.Results.push_back(std::to_string(s.Row) + "," + std::to_string(s.Column) + "," +
+                            (s.Kind ? std::string(1, s.Kind) : "none") + "," + (s.External ? "x" : "-") +
+                            "," + (s.Uncomputable ? "u" : "-") + "," + std::to_string(s.Style) + "," +
+                            names.at(s.Function) + "," + std::to_string(s.Range) + "," + s.Value);
+    for (const ArrayRange& a : sheet.Ranges)
+        r.Ranges.push_back(std::to_string(a.Top) + "," + std::to_string(a.Left) + "," +
+                           std::to_string(a.Bottom) + "," + std::to_string(a.Right) + "," +
+                           names.at(a.Function));
     return r;
 }
 

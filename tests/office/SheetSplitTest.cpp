@@ -164,6 +164,29 @@ TEST(SheetSplitTest, ASheetReadInPiecesReadsAsItReadsWhole) {
          "r=\"1\"><x:c><x:v>1</x:v></x:c></x:row></x:sheetData></x:worksheet>",
          false},
         {"no rows", Head + Tail, false},
+        // Array formulas: one over its own cell, and ranges whose cells follow on the next
+        // rows (a range a cut falls in is read again whole).
+        {"array formulas of one cell",
+         Head + Rows(10) +
+             "<row r=\"41\"><c r=\"D41\"><f t=\"array\" ref=\"D41\">SUM(A1:A2*2)</f><v>4</v></c></row>" +
+             Rows(10) + Tail,
+         true},
+        {"array formulas' ranges",
+         Head +
+             [] {
+                 std::string rows;
+                 for (int r = 1; r <= 40; r += 2) {
+                     const std::string at = std::to_string(r), below = std::to_string(r + 1);
+                     rows += "<row r=\"" + at + "\"><c r=\"A" + at +
+                             "\" t=\"str\" cm=\"1\"><f t=\"array\" ref=\"A" + at + ":B" + below +
+                             "\">_xlfn._xlws.FILTER(X1:Y9,Z1:Z9)</f><v>a" + at + "</v></c><c r=\"B" + at +
+                             "\"><v>" + at + "</v></c></row><row r=\"" + below + "\"><c r=\"A" + below +
+                             "\" t=\"str\"><v>b</v></c><c r=\"C" + below + "\"><v>9</v></c></row>";
+                 }
+                 return rows;
+             }() +
+             Tail,
+         false},
     };
     const std::vector<char> strings{1, 0, 1};
     for (const Case& c : cases)
@@ -184,7 +207,15 @@ TEST(SheetSplitTest, ASheetReadInPiecesReadsAsItReadsWhole) {
     EXPECT_TRUE(plain.Refusal.empty());
     EXPECT_EQ(plain.Cells, 40 + 40 + 26); // shared string 1 holds no text
     ASSERT_EQ(plain.Results.size(), 40u);
-    EXPECT_EQ(plain.Results[39], "40,3,n,-,0,XLOOKUP,40");
+    EXPECT_EQ(plain.Results[39], "40,3,n,-,u,0,XLOOKUP,0,40");
+    // The ranges' cells are kept with their results; C of each second row is outside.
+    const auto ranges = ReadSheetWhole(cases[cases.size() - 1].Text, strings, 4096);
+    ASSERT_EQ(ranges.Ranges.size(), 20u);
+    EXPECT_EQ(ranges.Ranges[19], "39,1,40,2,FILTER");
+    ASSERT_EQ(ranges.Results.size(), 60u);
+    EXPECT_EQ(ranges.Results[57], "39,1,s,-,u,0,FILTER,20,a39");
+    EXPECT_EQ(ranges.Results[58], "39,2,n,-,u,0,FILTER,20,39");
+    EXPECT_EQ(ranges.Results[59], "40,1,s,-,u,0,FILTER,20,b");
 }
 
 } // namespace

@@ -36,18 +36,19 @@ TEST_F(StoredResultsTest, TheCheckKeepsTheResultsAndWhetherTheBookAsksForRecalcu
         "<c s=\"2\"><f>_xlfn.LET(_xlpm.x,2,_xlpm.x*3)</f><v>6</v></c><c t=\"e\"><f>1/0</f><v>#DIV/0!</v></c>"
         "</row><row><c r=\"AB3\"><f>[1]Sheet1!$A$1</f><v>42</v></c><c "
         "t=\"b\"><f>TRUE()</f><v>1</v></c></row>";
+    const std::string missing =
+        stored + "<row><c><f>A1*2</f></c><c><f>_xlfn.XLOOKUP(1,A1,A1)</f><v></v></c></row>";
     struct Case {
         const char* Name;
         std::string Rows, Calc;
-        bool Recalculate;
+        bool Recalculate, Placeholders = false;
     };
     const std::vector<Case> cases{
         {"values alone", values, "", false},
         {"every formula with its result", stored, "", false},
-        {"a request to recalculate", stored, "<calcPr calcId=\"0\" fullCalcOnLoad=\"1\"/>", true},
-        {"a request given as true", stored, "<calcPr fullCalcOnLoad=\"true\"/>", true},
-        {"a formula without a result", stored + "<row><c><f>A1*2</f></c></row>", "", true},
-        {"a number formula with an empty result", stored + "<row><c><f>A1*2</f><v></v></c></row>", "", true},
+        {"a request to recalculate", stored, "<calcPr calcId=\"0\" fullCalcOnLoad=\"1\"/>", true, true},
+        {"a request given as true", stored, "<calcPr fullCalcOnLoad=\"true\"/>", true, true},
+        {"formulas without a result", missing, "", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -61,20 +62,124 @@ TEST_F(StoredResultsTest, TheCheckKeepsTheResultsAndWhetherTheBookAsksForRecalcu
             continue;
         }
         ASSERT_TRUE(check.Stored);
+        EXPECT_EQ(check.Stored->Placeholders, c.Placeholders);
         ASSERT_EQ(check.Stored->Sheets.size(), 1u);
-        const auto& cells = check.Stored->Sheets[0];
-        ASSERT_EQ(cells.size(), 6u);
-        auto shown = [&](const StoredResult& r) {
-            return CellAddress(r.Column, r.Row) + " " + r.Kind + (r.External ? " external " : " ") +
-                   check.Stored->Functions[r.Function] + " " + r.Value;
-        };
-        EXPECT_EQ(shown(cells[0]), u8s(u8"C1 s XLOOKUP みかん"));
-        EXPECT_EQ(shown(cells[1]), "C2 s XLOOKUP ");
-        EXPECT_EQ(shown(cells[2]), "D2 n LET 6");
-        EXPECT_EQ(cells[2].Style, 2u);
-        EXPECT_EQ(shown(cells[3]), "E2 e 1/0 #DIV/0!");
-        EXPECT_EQ(shown(cells[4]), "AB3 n external [1]Sheet1!$A$1 42");
-        EXPECT_EQ(shown(cells[5]), "AC3 b TRUE 1");
+        std::vector<std::string> shown;
+        for (const StoredResult& r : check.Stored->Sheets[0])
+            shown.push_back(CellAddress(r.Column, r.Row) + " " + (r.Kind ? std::string(1, r.Kind) : "none") +
+                            (r.External ? " external" : "") + (r.Uncomputable ? " uncomputable " : " ") +
+                            check.Stored->Functions[r.Function] + " " + r.Value);
+        std::vector<std::string> expected{u8s(u8"C1 s uncomputable XLOOKUP みかん"),
+                                          "C2 s uncomputable XLOOKUP ",
+                                          "D2 n uncomputable LET 6",
+                                          "E2 e 1/0 #DIV/0!",
+                                          "AB3 n external [1]Sheet1!$A$1 42",
+                                          "AC3 b TRUE 1"};
+        if (c.Rows == missing)
+            expected.insert(expected.end(), {"A4 none A1*2 ", "B4 none uncomputable XLOOKUP "});
+        EXPECT_EQ(shown, expected);
+        EXPECT_EQ(check.Stored->Sheets[0][2].Style, 2u);
+    }
+}
+
+// The cells of an array formula's range (a dynamic array's spill range too), which hold
+// only their results, are kept with the range and its formula's function, as are the
+// codes of the number formats the styles define.
+TEST_F(StoredResultsTest, TheCheckKeepsArrayRangesAndFormatCodes) {
+    const std::string rows =
+        "<row r=\"1\"><c r=\"C1\" t=\"str\"><f t=\"array\" ref=\"C1:D2\">_xlfn.XLOOKUP(A1:A2,A1:A2,B1:C2)</f>"
+        "<v>x</v></c><c r=\"D1\" t=\"str\" s=\"1\"><v>y</v></c><c r=\"E1\"><v>5</v></c><c r=\"F1\" t=\"str\" "
+        "cm=\"1\"><f t=\"array\" ref=\"F1:F3\" aca=\"false\">_xlfn._xlws.SORT(A1:A3)</f><v>a</v></c><c "
+        "r=\"G1\"><f t=\"array\" ref=\"G1\">SUM(A1:A2*2)</f><v>4</v></c></row><row r=\"2\"><c "
+        "r=\"C2\"><v>7</v></c>"
+        "<c r=\"F2\" t=\"str\"><v>b</v></c></row><row r=\"3\"><c r=\"D3\"><v>8</v></c><c r=\"F3\"/></row>"
+        "<row r=\"4\"><c r=\"F4\"><v>9</v></c></row>";
+    const std::string styles =
+        "<styleSheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><numFmts "
+        "count=\"1\">"
+        "<numFmt numFmtId=\"164\" formatCode=\"General;General;General;&quot;&lt;&quot;@&quot;&gt;&quot;\"/>"
+        "</numFmts><cellXfs count=\"2\"><xf numFmtId=\"0\"/><xf numFmtId=\"164\"/></cellXfs></styleSheet>";
+    std::vector<StoredPart> parts = SmallWorkbook(rows, "");
+    parts[3].Text.replace(
+        parts[3].Text.find("</Relationships>"), 0,
+        "<Relationship Id=\"rId3\" "
+        "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/styles\" "
+        "Target=\"styles.xml\"/>");
+    parts.emplace_back("xl/styles.xml", styles);
+    const WorkbookCheck check = CheckWorkbook(UserFile("a.xlsx", StoredPackage(parts)));
+    ASSERT_TRUE(check.Sound) << check.Reason;
+    ASSERT_TRUE(check.Stored);
+    EXPECT_FALSE(check.Recalculate); // a range's cell without a result asks for nothing
+    std::vector<std::string> shown;
+    for (const StoredResult& r : check.Stored->Sheets.at(0))
+        shown.push_back(CellAddress(r.Column, r.Row) + " " + (r.Kind ? std::string(1, r.Kind) : "none") +
+                        " " + check.Stored->Functions[r.Function] + " " + std::to_string(r.Range) + " " +
+                        r.Value);
+    EXPECT_EQ(shown, (std::vector<std::string>{"C1 s XLOOKUP 1 x", "D1 s XLOOKUP 1 y", "F1 s SORT 2 a",
+                                               "G1 n SUM 0 4", "C2 n XLOOKUP 1 7", "F2 s SORT 2 b",
+                                               "F3 none SORT 2 "}));
+    std::vector<std::string> ranges;
+    for (const ArrayRange& r : check.Stored->Ranges.at(0))
+        ranges.push_back(CellAddress(r.Left, r.Top) + ":" + CellAddress(r.Right, r.Bottom) + " " +
+                         check.Stored->Functions[r.Function]);
+    EXPECT_EQ(ranges, (std::vector<std::string>{"C1:D2 XLOOKUP", "F1:F3 SORT"}));
+    EXPECT_EQ(check.Stored->NumberFormats, (std::vector<uint32_t>{0, 164}));
+    EXPECT_EQ(check.Stored->FormatCodes.at(164), "General;General;General;\"<\"@\">\"");
+}
+
+// What a formula names: the function the suite lacks, another workbook, else its newest
+// function or its first.
+TEST_F(StoredResultsTest, AFormulaIsReadForWhatTheSuiteCannotCompute) {
+    struct Case {
+        std::string Formula, Name;
+        bool Uncomputable, External;
+    };
+    const std::vector<Case> cases{
+        {u8s(u8"IFERROR(_xlfn.XLOOKUP(\"a\",A1:A2,B1:B2),\"なし\")"), "XLOOKUP", true, false},
+        {"SUM(A1:A9)+_xlfn.STDEV.S(A1:A9)", "STDEV.S", false, false},
+        {"_xlfn._xlws.FILTER(A1:A9,B1:B9>1)", "FILTER", true, false},
+        {"_xlfn.IFS(A1>1,1,TRUE,_xlfn.LET(_xlpm.x,2,_xlpm.x))", "LET", true, false},
+        {"PHONETIC(A1)", "PHONETIC", true, false},
+        {"_xll.ADDIN(A1)", "_xll.ADDIN", true, false},
+        {"IFERROR([1]Sheet1!$A$2,0)", "IFERROR", false, true},
+        {"'[2]My sheet'!A1*2", "'[2]My sheet'!A1*2", false, true},
+        {"SUM([1]!Total)", "SUM", false, true},
+        {"[Book2.xls]Sheet1!R1C1+RC[-1]", "[Book2.xls]Sheet1!R1…", false, true},
+        {"SUM(Table1[[#This Row],[A]:[B]])+RC[-1]+R[2]C", "SUM", false, false},
+        {"\"[1]Sheet1!A1\"&A1", u8s(u8"\"[1]Sheet1!A1\"&A1"), false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Formula);
+        const FormulaRead read = ReadFormula(c.Formula);
+        EXPECT_EQ(read.Name, c.Name);
+        EXPECT_EQ(read.Uncomputable, c.Uncomputable);
+        EXPECT_EQ(read.External, c.External);
+    }
+}
+
+// A text under a format is shown through the format's text section, bare where it has
+// none; a section the program cannot show gives nothing.
+TEST_F(StoredResultsTest, ATextIsShownThroughItsFormatsTextSection) {
+    const std::vector<std::pair<std::string, std::optional<std::string>>> cases{
+        {"General;General;General;\"<\"@\">\"", u8s(u8"<みかん>")},
+        {"@", u8s(u8"みかん")},
+        {"\"pre \"@", u8s(u8"pre みかん")},
+        {"[Red]\\<@\\>", u8s(u8"<みかん>")},
+        {u8s(u8"0;-0;0;[Color10]@\" 様\""), u8s(u8"みかん 様")},
+        {u8s(u8"0;-0;0;円@"), u8s(u8"円みかん")},
+        {"0.00", u8s(u8"みかん")},
+        {"yyyy/m/d;@", std::nullopt},
+        {";;;", ""},
+        {"0;-0;0;@*-", std::nullopt},
+        {"0;-0;0;_(@_)", std::nullopt},
+        {"0;-0;0;[$-411]@", std::nullopt},
+        {"0;-0;0;x@", std::nullopt},
+        {"0;-0;0;@;@", std::nullopt},
+        {"\"open", std::nullopt},
+    };
+    for (const auto& [code, shown] : cases) {
+        SCOPED_TRACE(code);
+        EXPECT_EQ(TextThroughFormat(code, u8s(u8"みかん")), shown);
     }
 }
 
@@ -98,11 +203,13 @@ TEST_F(StoredResultsTest, TheXmlOf2003KeepsItsResults) {
     ASSERT_EQ(check.Stored->Sheets.size(), 2u);
     std::vector<std::string> shown;
     for (const StoredResult& r : check.Stored->Sheets[0])
-        shown.push_back(CellAddress(r.Column, r.Row) + " " + r.Kind + " " +
-                        check.Stored->Functions[r.Function] + " " + r.Value + " " +
-                        (check.Stored->NumberFormats.at(r.Style) == 0 ? "General" : "other"));
-    EXPECT_EQ(shown, (std::vector<std::string>{"C1 s XLOOKUP x General", "B4 n LET 6 other",
-                                               "C4 n =RC[-1]*2 12 General"}));
+        shown.push_back(CellAddress(r.Column, r.Row) + " " + (r.Kind ? std::string(1, r.Kind) : "none") +
+                        " " + check.Stored->Functions[r.Function] + " " + r.Value + " " +
+                        (check.Stored->NumberFormats.at(r.Style) == 0
+                             ? "General"
+                             : check.Stored->FormatCodes.at(check.Stored->NumberFormats[r.Style])));
+    EXPECT_EQ(shown, (std::vector<std::string>{"C1 s XLOOKUP x General", "B4 n LET 6 Short Date",
+                                               "C4 n =RC[-1]*2 12 General", "D4 none =1  General"}));
     EXPECT_TRUE(check.Stored->Sheets[1].empty());
 }
 
@@ -118,15 +225,29 @@ TEST_F(StoredResultsTest, AStoredResultStandsWhereTheSuiteShowsAnError) {
         r.Style = style, r.External = external;
         return r;
     };
-    const std::vector<std::string> functions{"XLOOKUP", "LET", "/", "[1]Sheet1!$A$1", "HSTACK"};
+    // A cell of the array formula's range 1 (C1:C2), and a formula naming a function the
+    // suite lacks.
+    auto inRange = [](StoredResult r) {
+        r.Range = 1;
+        return r;
+    };
+    auto lacking = [](StoredResult r) {
+        r.Uncomputable = true;
+        return r;
+    };
+    const std::vector<std::string> functions{"XLOOKUP", "LET", "/", "[1]Sheet1!$A$1", "HSTACK", "COUNTIF"};
     struct Case {
         const char* Name;
         std::vector<StoredResult> Cells;
         bool Recalculate;
         std::string Expected; // the sheet afterwards, or the reason
         bool Refused = false;
+        bool Placeholders = false;
+        std::vector<ArrayRange> Ranges = {};
+        std::vector<StoredResult> Second = {}; // of a second sheet, which the suite did not write
     };
     const std::string unchanged = sheet;
+    const std::vector<ArrayRange> range{{1, 3, 2, 3, 0}};
     const std::vector<Case> cases{
         {"a text and a number under General",
          {result(1, 3, 's', u8s(u8"みかん"), 0), result(2, 3, 'n', "6", 1), result(2, 5, 'n', "-0.25", 4)},
@@ -153,24 +274,96 @@ TEST_F(StoredResultsTest, AStoredResultStandsWhereTheSuiteShowsAnError) {
          false,
          u8s(u8"Sheet1!C1 の数式（XLOOKUP）をオフィススイートが計算できません"),
          true},
-        {"a recalculated book: its computed errors stay, an uncomputed one is replaced",
+        {"a text through its format's text section",
+         {result(1, 3, 's', u8s(u8"みかん"), 0, 2)},
+         false,
+         u8s(u8"\"A1\",\"りんご\",\"<みかん>\"\n\"B2\",\"みかん\",\"#NAME?\",\"#DIV/0!\",Err:504\n")},
+        {"a text under a format the program does not show",
+         {result(1, 3, 's', u8s(u8"みかん"), 0, 3)},
+         false,
+         u8s(u8"Sheet1!C1 の数式（XLOOKUP）をオフィススイートが計算できません"),
+         true},
+        // The cells of an array formula's range.
+        {"a range's cells",
+         {inRange(result(1, 3, 's', "x", 0)), inRange(result(2, 3, 's', "y", 0))},
+         false,
+         u8s(u8"\"A1\",\"りんご\",\"x\"\n\"B2\",\"みかん\",\"y\",\"#DIV/0!\",Err:504\n"),
+         false,
+         false,
+         range},
+        {"a range's cell under a date format",
+         {inRange(result(1, 3, 's', "x", 0)), inRange(result(2, 3, 'n', "45292", 0, 1))},
+         false,
+         u8s(u8"Sheet1!C1:C2 の数式（XLOOKUP）をオフィススイートが計算できません"),
+         true,
+         false,
+         range},
+        {"a range's cell that stores nothing",
+         {inRange(result(1, 3, 's', "x", 0))},
+         false,
+         u8s(u8"Sheet1!C1:C2 の数式（XLOOKUP）をオフィススイートが計算できません"),
+         true,
+         false,
+         range},
+        // Recalculated books holding a formula the suite cannot compute.
+        {"recalculated, results stored: each formula shows its own",
          {result(1, 3, 's', "x", 0), result(2, 4, 'n', "0", 2), result(2, 5, 'n', "7", 4)},
          true,
-         u8s(u8"\"A1\",\"りんご\",\"x\"\n\"B2\",\"みかん\",\"#NAME?\",\"#DIV/0!\",7\n")},
-        {"a recalculated book: another workbook's value",
+         u8s(u8"\"A1\",\"りんご\",\"x\"\n\"B2\",\"みかん\",\"#NAME?\",0,7\n")},
+        {"recalculated, results stored: another workbook's value",
          {result(2, 4, 'n', "42", 3, 0, true)},
          true,
          u8s(u8"\"A1\",\"りんご\",\"#NAME?\"\n\"B2\",\"みかん\",\"#NAME?\",42,Err:504\n")},
+        {"recalculated, results stored: a formula storing none",
+         {result(1, 3, 's', "x", 0), result(2, 4, 0, "", 1)},
+         true,
+         u8s(u8"Sheet1!D2 の数式（LET）をオフィススイートが計算できません"),
+         true},
+        {"recalculated, every formula computed: its errors stay",
+         {result(2, 4, 'n', "0", 2), result(1, 2, 'n', "1", 5)},
+         true,
+         unchanged,
+         false,
+         true},
+        {"placeholders: the first formula the suite cannot compute",
+         {result(1, 2, 'n', "0", 5), result(1, 3, 'n', "0", 0), result(2, 4, 'n', "0", 2)},
+         true,
+         u8s(u8"Sheet1!C1 の数式（XLOOKUP）をオフィススイートが計算できません"),
+         true,
+         true},
+        {"placeholders: a function the suite lacks, its error hidden",
+         {result(1, 1, 'n', "0", 2), lacking(result(2, 2, 's', "0", 0))},
+         true,
+         u8s(u8"Sheet1!B2 の数式（XLOOKUP）をオフィススイートが計算できません"),
+         true,
+         true},
+        {"placeholders: another workbook's value, its error hidden",
+         {result(2, 2, 'n', "0", 3, 0, true)},
+         true,
+         u8s(u8"Sheet1!B2 の数式（[1]Sheet1!$A$1）をオフィススイートが計算できません"),
+         true,
+         true},
+        {"placeholders: a sheet the suite did not write",
+         {result(2, 4, 'n', "0", 2)},
+         true,
+         u8s(u8"Sheet2!A1 の数式（HSTACK）をオフィススイートが計算できません"),
+         true,
+         true,
+         {},
+         {lacking(result(1, 1, 'n', "0", 4))}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
         const std::string csv = UserFile("in-Sheet1.csv", sheet);
         StoredResults stored;
         stored.Recalculate = c.Recalculate;
+        stored.Placeholders = c.Placeholders;
         stored.Functions = functions;
-        stored.NumberFormats = {0, 14};
-        stored.Sheets = {c.Cells};
-        const auto reason = ShowStoredResults({csv}, stored, {"Sheet1"});
+        stored.NumberFormats = {0, 14, 164, 165};
+        stored.FormatCodes = {{164, "General;General;General;\"<\"@\">\""}, {165, "0;0;0;@*-"}};
+        stored.Sheets = {c.Cells, c.Second};
+        stored.Ranges = {c.Ranges};
+        const auto reason = ShowStoredResults({csv}, stored, {"Sheet1", "Sheet2"});
         if (c.Refused) {
             ASSERT_TRUE(reason);
             EXPECT_EQ(*reason, c.Expected);
