@@ -125,11 +125,23 @@ std::string ConvertingText(const std::string& output, const std::vector<std::str
 }
 
 // The suite's settings of this program's runs, as items of the suite's own record of its
-// changed settings (user/registrymodifications.xcu in its profile): whether formulas are
-// recalculated on load (Office Open XML and OpenDocument; the other imports always
-// calculate), always (0) or never (1, the results the workbook stores are shown), as the
-// run's workbooks ask (OfficeSuite::Convert).
-constexpr const char* OwnSettings[] = {"OOXMLRecalcMode", "ODFRecalcMode"};
+// changed settings (user/registrymodifications.xcu in its profile):
+//  - whether formulas are recalculated on load (Office Open XML and OpenDocument; the
+//    other imports always calculate), always (0) or never (1, the results the workbook
+//    stores are shown), as the run's workbooks ask (OfficeSuite::Convert);
+//  - the locale the suite formats and calculates in, the Japanese one of the program's
+//    users: era and weekday formats (TEXT(A2,"ggge年m月d日"), "aaaa") give 令和6年1月15日
+//    and 月曜日 as the users' spreadsheet does, and each date format its own.
+struct OwnSetting {
+    const char* Path;
+    const char* Name;
+    const char* Value; // none: the recalculation's
+};
+constexpr OwnSetting OwnSettings[] = {
+    {"/org.openoffice.Office.Calc/Formula/Load", "OOXMLRecalcMode", nullptr},
+    {"/org.openoffice.Office.Calc/Formula/Load", "ODFRecalcMode", nullptr},
+    {"/org.openoffice.Setup/L10N", "ooSetupSystemLocale", "ja-JP"},
+};
 
 // Puts OwnSettings into the record of the profile at `profile`, keeping every other item
 // (the suite writes one item a line); false when it cannot be written.
@@ -156,16 +168,21 @@ bool SetOwnSettings(const std::string& profile, bool recalculate) {
         eol = eol == std::string::npos ? text.size() : eol + 1;
         const std::string_view line(text.data() + at, eol - at);
         bool ours = false;
-        for (const char* setting : OwnSettings)
-            ours = ours || line.find(std::string("oor:name=\"") + setting + "\"") != std::string_view::npos;
+        for (const OwnSetting& setting : OwnSettings)
+            ours = ours ||
+                   (line.find(std::string("oor:path=\"") + setting.Path + "\"") != std::string_view::npos &&
+                    line.find(std::string("oor:name=\"") + setting.Name + "\"") != std::string_view::npos);
         if (!ours) kept += line;
         at = eol;
     }
     std::string items;
-    for (const char* setting : OwnSettings)
-        items +=
-            std::string("<item oor:path=\"/org.openoffice.Office.Calc/Formula/Load\"><prop oor:name=\"") +
-            setting + "\" oor:op=\"fuse\"><value>" + (recalculate ? "0" : "1") + "</value></prop></item>\n";
+    for (const OwnSetting& setting : OwnSettings)
+        items += std::string("<item oor:path=\"") + setting.Path + "\"><prop oor:name=\"" + setting.Name +
+                 "\" oor:op=\"fuse\"><value>" +
+                 (setting.Value ? setting.Value
+                  : recalculate ? "0"
+                                : "1") +
+                 "</value></prop></item>\n";
     kept.insert(kept.rfind("</oor:items>"), items);
     return kept == text || WriteWholeFile(path, kept);
 }
