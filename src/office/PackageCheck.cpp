@@ -89,9 +89,9 @@ bool OfKind(const Relationship& r, std::string_view kind) {
 
 constexpr std::string_view MainType = "application/vnd.openxmlformats-officedocument.spreadsheetml.";
 
-// Checks the package and writes the copy the suite reads: the parts the data is read
-// from, under names of our own, with a map and relationships written anew that name only
-// them. Parts the data does not need (drawings, comments, media, macros, printer
+// Checks the package and writes the copy the suite reads: the parts that change what it
+// shows, under names of our own, with a map and relationships written anew that name only
+// them. Parts that change nothing of the cells (drawings, comments, media, macros, printer
 // settings, ...) are neither read nor copied.
 class PackageCheck {
 public:

@@ -1,7 +1,7 @@
 // The copies the office suite reads instead of a user's workbook, written as the check
 // reads the workbook (WorkbookCheck.h): a single document's bytes as they were read, or a
-// package of the parts the data is read from, under names of our own, with a map and
-// relationships written anew that name only them.
+// package of the parts that change what the suite shows, under names of our own, with a
+// map and relationships written anew that name only them.
 #pragma once
 
 #include <atomic>
