@@ -260,10 +260,10 @@ protected:
     }
 
     // The suite reads the check's copy of each package of `books` as it reads the package
-    // itself, wherever neither the check nor the suite refuses the package: the same
-    // sheets byte for byte, each read with the recalculation the check asks for (one run
-    // of the suite for each setting). The sheets of each copy, joined, by its book's path
-    // (a package the suite cannot open whose copy it reads too).
+    // itself, wherever the program takes the package: the same sheets byte for byte, each
+    // read with the recalculation the check asks for (one run of the suite for each
+    // setting). The sheets of each copy, joined, by its book's path (of a package whose
+    // own reading the program would refuse too).
     std::map<std::string, std::string> ExpectCopiesReadAsTheBooks(const std::vector<std::string>& books) {
         std::vector<WorkbookCheck> checks; // hold the copies
         std::vector<std::string> inputs, compared;
@@ -288,7 +288,17 @@ protected:
             EXPECT_FALSE(copy.empty());
             std::string& sheets = read[compared[i]];
             for (const std::string& sheet : copy) sheets += ReadAll(sheet);
-            if (!suite.Refusals()[2 * i].empty()) continue;
+            // An original the suite reads nothing of where the check found cells (a target
+            // it does not resolve, a sheet's part it does not take) the program refuses as
+            // the suite's failure; its copy names those parts so that the suite reads them.
+            bool failed = original.empty();
+            for (size_t k = 0; k < original.size() && k < checks[i].SheetCells.size(); ++k) {
+                SuiteCsvShape shape;
+                std::string error;
+                failed = failed || (checks[i].SheetCells[k] > 0 &&
+                                    MeasureSuiteCsv(original[k], shape, error) && !shape.HoldsText);
+            }
+            if (failed) continue;
             EXPECT_EQ(copy.size(), original.size());
             for (size_t k = 0; k < std::min(copy.size(), original.size()); ++k)
                 EXPECT_EQ(ReadAll(copy[k]), ReadAll(original[k])) << "sheet " << k + 1;
