@@ -309,7 +309,7 @@ bool PackageCheck::Run() {
     for (const Relationship& r : root.All) {
         if (r.External || !(OfKind(r, "extended-properties") || OfKind(r, "extendedProperties"))) continue;
         const size_t entry = EntryOf(r.Target);
-        if (entry == SIZE_MAX) break;
+        if (entry == SIZE_MAX) continue; // the suite takes the first that names a part
         const std::string name =
             copyOf(entry, "docProps/app.xml", types.TypeOf(package_.Entries()[entry].Name),
                    "application/vnd.openxmlformats-officedocument.extended-properties+xml");
@@ -327,7 +327,8 @@ bool PackageCheck::Run() {
             copyOf(entry, "xl/externalLinks/externalLink" + std::to_string(linkRels.size() + 1) + ".xml",
                    types.TypeOf(partName), std::string(MainType) + "externalLink+xml");
         if (name.empty()) continue;
-        if (written.insert(r.Id).second) copy_.Relate(r.Id, r.Type, name.substr(3));
+        if (written.insert(r.Id).second)
+            copy_.Relate(r.Id, r.Type, name.starts_with("xl/") ? name.substr(3) : "../" + name);
         if (!fresh) continue;
         // The link's own relationships name the workbook it reads, outside the package.
         auto handler = std::make_unique<RelationshipsHandler>(partName);
