@@ -125,15 +125,36 @@ std::string ConvertingText(const std::string& output, const std::vector<std::str
 }
 
 // The suite's settings of this program's runs, as items of the suite's own record of its
-// changed settings (user/registrymodifications.xcu in its profile): whether formulas are
-// recalculated on load (Office Open XML and OpenDocument; the other imports always
-// calculate), always (0) or never (1, the results the workbook stores are shown), as the
-// run's workbooks ask (OfficeSuite::Convert).
-constexpr const char* OwnSettings[] = {"OOXMLRecalcMode", "ODFRecalcMode"};
+// changed settings (user/registrymodifications.xcu in its profile):
+//  - whether formulas are recalculated on load (Office Open XML and OpenDocument; the
+//    other imports always calculate), always (0) or never (1, the results the workbook
+//    stores are shown), as the run's workbooks ask (OfficeSuite::Convert);
+//  - the locale the suite formats and calculates in: for the workbook imports the
+//    Japanese one of the program's users, so that era and weekday formats
+//    (TEXT(A2,"ggge年m月d日"), "aaaa") give 令和6年1月15日 and 月曜日 as the users'
+//    spreadsheet does; the other runs (a text's CSV import, documents) keep the suite's
+//    own choice, as the locale decides which fields a text's import takes for dates.
+struct OwnSetting {
+    const char* Path;
+    const char* Name;
+};
+constexpr OwnSetting RecalcSettings[] = {
+    {"/org.openoffice.Office.Calc/Formula/Load", "OOXMLRecalcMode"},
+    {"/org.openoffice.Office.Calc/Formula/Load", "ODFRecalcMode"},
+};
+constexpr OwnSetting LocaleSetting = {"/org.openoffice.Setup/L10N", "ooSetupSystemLocale"};
 
-// Puts OwnSettings into the record of the profile at `profile`, keeping every other item
-// (the suite writes one item a line); false when it cannot be written.
-bool SetOwnSettings(const std::string& profile, bool recalculate) {
+// The locale of a run whose inputs are opened with `import`; empty: the suite's own.
+std::string LocaleOf(const std::string& import) {
+    const bool workbook = import == office::ExcelPackageImport || import == office::ExcelBinaryImport ||
+                          import == office::Excel2003XmlImport;
+    return workbook ? "ja-JP" : "";
+}
+
+// Puts the settings into the record of the profile at `profile`, keeping every other
+// item (the suite writes one item a line): recalculated or not, and the `locale` (none
+// when empty). False when it cannot be written.
+bool SetOwnSettings(const std::string& profile, bool recalculate, const std::string& locale) {
     const std::string user = profile + "/user", path = user + "/registrymodifications.xcu";
     std::error_code ec;
     fs::create_directories(fs::path(user), ec);
@@ -156,16 +177,20 @@ bool SetOwnSettings(const std::string& profile, bool recalculate) {
         eol = eol == std::string::npos ? text.size() : eol + 1;
         const std::string_view line(text.data() + at, eol - at);
         bool ours = false;
-        for (const char* setting : OwnSettings)
-            ours = ours || line.find(std::string("oor:name=\"") + setting + "\"") != std::string_view::npos;
+        for (const OwnSetting& setting : {RecalcSettings[0], RecalcSettings[1], LocaleSetting})
+            ours = ours ||
+                   (line.find(std::string("oor:path=\"") + setting.Path + "\"") != std::string_view::npos &&
+                    line.find(std::string("oor:name=\"") + setting.Name + "\"") != std::string_view::npos);
         if (!ours) kept += line;
         at = eol;
     }
+    auto item = [](const OwnSetting& setting, const std::string& value) {
+        return std::string("<item oor:path=\"") + setting.Path + "\"><prop oor:name=\"" + setting.Name +
+               "\" oor:op=\"fuse\"><value>" + value + "</value></prop></item>\n";
+    };
     std::string items;
-    for (const char* setting : OwnSettings)
-        items +=
-            std::string("<item oor:path=\"/org.openoffice.Office.Calc/Formula/Load\"><prop oor:name=\"") +
-            setting + "\" oor:op=\"fuse\"><value>" + (recalculate ? "0" : "1") + "</value></prop></item>\n";
+    for (const OwnSetting& setting : RecalcSettings) items += item(setting, recalculate ? "0" : "1");
+    if (!locale.empty()) items += item(LocaleSetting, locale);
     kept.insert(kept.rfind("</oor:items>"), items);
     return kept == text || WriteWholeFile(path, kept);
 }
@@ -322,7 +347,7 @@ OfficeSuite::Result OfficeSuite::RunOnce(const std::vector<std::string>& inputs,
     // Inputs under names of our own, so that equal names from several folders (and
     // names the suite would misread) cannot collide.
     const std::string profile = ProfileSetting().empty() ? work + "/lo" : ProfileSetting();
-    if (!SetOwnSettings(profile, recalculate)) return Result::Failed;
+    if (!SetOwnSettings(profile, recalculate, LocaleOf(import))) return Result::Failed;
     std::vector<std::string> args{program, "--headless", "--norestore", "--nolockcheck",
                                   "-env:UserInstallation=" + FileUrl(profile)};
     if (!import.empty()) args.push_back("--infilter=" + import);

@@ -81,11 +81,17 @@ private:
     std::unique_ptr<SheetSplit> split_;
 };
 
+// Whether the relationship's type is of `kind` (its last segment; transitional or strict).
+bool OfKind(const Relationship& r, std::string_view kind) {
+    return r.Type.size() > kind.size() && r.Type.ends_with(kind) &&
+           r.Type[r.Type.size() - kind.size() - 1] == '/';
+}
+
 constexpr std::string_view MainType = "application/vnd.openxmlformats-officedocument.spreadsheetml.";
 
-// Checks the package and writes the copy the suite reads: the parts the data is read
-// from, under names of our own, with a map and relationships written anew that name only
-// them. Parts the data does not need (drawings, comments, media, macros, printer
+// Checks the package and writes the copy the suite reads: the parts that change what it
+// shows, under names of our own, with a map and relationships written anew that name only
+// them. Parts that change nothing of the cells (drawings, comments, media, macros, printer
 // settings, ...) are neither read nor copied.
 class PackageCheck {
 public:
@@ -282,7 +288,63 @@ bool PackageCheck::Run() {
         if (package_.Entries()[entry].Size > SheetSplit::PieceSize)
             split.emplace(entry, SplitSheet{&sheets[at], &strings.Filled, &names});
     }
+    // The parts beyond the data that change what the suite shows, each checked as the data's
+    // parts are and copied: the document properties, which name the program that saved
+    // the book (the suite takes the stored texts and truth values of a book of a program
+    // it does not know for no results, and recalculates them), and the links to other
+    // workbooks with the values the book keeps of them (the suite reads those values,
+    // never the workbooks the links name). A relationship that names no part gives the
+    // suite none to read, so none is copied.
+    XmlHandler soundOnly; // parts read for their soundness alone
+    std::set<size_t> reading;
+    for (const auto& [entry, handler] : third) reading.insert(entry);
+    reading.insert(bookEntry);
+    if (bookRelsEntry != SIZE_MAX) reading.insert(bookRelsEntry);
+    auto copyOf = [&](size_t entry, const std::string& name, const std::string& type,
+                      std::string_view defaultType) -> std::string {
+        if (entry == bookEntry) return "xl/workbook.xml";
+        if (const auto named = copyNames.find(entry); named != copyNames.end()) return named->second;
+        if (!reading.insert(entry).second) return {};
+        copyNames[entry] = name;
+        copy_.Override("/" + name, type.ends_with("+xml") ? type : std::string(defaultType));
+        third.emplace_back(entry, &soundOnly);
+        return name;
+    };
+    for (const Relationship& r : root.All) {
+        if (r.External || !(OfKind(r, "extended-properties") || OfKind(r, "extendedProperties"))) continue;
+        const size_t entry = EntryOf(r.Target);
+        if (entry == SIZE_MAX) continue; // the suite takes the first that names a part
+        const std::string name =
+            copyOf(entry, "docProps/app.xml", types.TypeOf(package_.Entries()[entry].Name),
+                   "application/vnd.openxmlformats-officedocument.extended-properties+xml");
+        if (!name.empty()) copy_.Relate("", "rIdProperties", r.Type, name, false);
+        break;
+    }
+    std::vector<std::pair<std::string, std::unique_ptr<RelationshipsHandler>>> linkRels; // by copy
+    for (const Relationship& r : rels.All) {
+        if (r.External || !OfKind(r, "externalLink")) continue;
+        const size_t entry = EntryOf(r.Target);
+        if (entry == SIZE_MAX) continue;
+        const std::string& partName = package_.Entries()[entry].Name;
+        const bool fresh = !copyNames.count(entry) && entry != bookEntry;
+        const std::string name =
+            copyOf(entry, "xl/externalLinks/externalLink" + std::to_string(linkRels.size() + 1) + ".xml",
+                   types.TypeOf(partName), std::string(MainType) + "externalLink+xml");
+        if (name.empty()) continue;
+        if (written.insert(r.Id).second)
+            copy_.Relate(r.Id, r.Type, name.starts_with("xl/") ? name.substr(3) : "../" + name);
+        if (!fresh) continue;
+        // The link's own relationships name the workbook it reads, outside the package.
+        auto handler = std::make_unique<RelationshipsHandler>(partName);
+        const size_t relsEntry = EntryOf(RelationshipsPartOf(partName));
+        if (relsEntry != SIZE_MAX && reading.insert(relsEntry).second)
+            third.emplace_back(relsEntry, handler.get());
+        linkRels.emplace_back(name, std::move(handler));
+    }
     if (third.size() > 0 && !Read(third, copyNames, split)) return false;
+    for (const auto& [name, handler] : linkRels)
+        for (const Relationship& r : handler->All)
+            if (r.External) copy_.Relate(name, r.Id, r.Type, r.ExternalTarget, true);
     for (size_t entry : sheetEntries) result_.SheetCells.push_back(sheets[sheetOfEntry[entry]].Cells);
     KeepStoredResults(book, sheets, sheetEntries, sheetOfEntry, styles, stored);
 

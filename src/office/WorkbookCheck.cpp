@@ -78,7 +78,8 @@ struct Rule {
 //  - a file that cannot be opened or read is sound without a copy: the suite's run
 //    reports it;
 //  - a zip package: its parts (PackageCheck.h); the copy ".xlsx" is a package of the
-//    parts the data is read from;
+//    parts that change what the suite shows (the data's, the document properties, the
+//    links to other workbooks);
 //  - a compound file (".xls"): its structure and workbook stream, read from the copy
 //    (CompoundFault, CompoundFile.h);
 //  - one XML document: the XML of 2003, a Workbook root in its namespace, read by the XML

@@ -185,8 +185,14 @@ void PackageCopy::Override(std::string part, std::string type) {
 }
 
 void PackageCopy::Relate(const std::string& id, const std::string& type, const std::string& target) {
-    relationships_ += "<Relationship Id=\"" + Attribute(id) + "\" Type=\"" + Attribute(type) +
-                      "\" Target=\"" + Attribute(target) + "\"/>";
+    Relate("xl/workbook.xml", id, type, target, false);
+}
+
+void PackageCopy::Relate(const std::string& source, const std::string& id, const std::string& type,
+                         const std::string& target, bool external) {
+    relationships_[source] += "<Relationship Id=\"" + Attribute(id) + "\" Type=\"" + Attribute(type) +
+                              "\" Target=\"" + Attribute(target) + "\"" +
+                              (external ? " TargetMode=\"External\"/>" : "/>");
 }
 
 CheckedCopy PackageCopy::Finish(const std::string& officeType) {
@@ -200,11 +206,15 @@ CheckedCopy PackageCopy::Finish(const std::string& officeType) {
         map += "<Override PartName=\"" + name + "\" ContentType=\"" + Attribute(type) + "\"/>";
     map += "</Types>";
     zip_.Add("[Content_Types].xml", map);
-    zip_.Add("_rels/.rels", decl + "<Relationships xmlns=\"" + pkg +
-                                "relationships\"><Relationship Id=\"rId1\" Type=\"" + Attribute(officeType) +
-                                "\" Target=\"xl/workbook.xml\"/></Relationships>");
-    zip_.Add("xl/_rels/workbook.xml.rels", decl + "<Relationships xmlns=\"" + pkg + "relationships\">" +
-                                               relationships_ + "</Relationships>");
+    // The package's own relationships open with the workbook's (its id one no other takes).
+    relationships_[""].insert(0, "<Relationship Id=\"rIdBook\" Type=\"" + Attribute(officeType) +
+                                     "\" Target=\"xl/workbook.xml\"/>");
+    relationships_.try_emplace("xl/workbook.xml");
+    for (const auto& [source, elements] : relationships_) {
+        const size_t slash = source.rfind('/') + 1; // 0 for the package's own
+        zip_.Add(source.substr(0, slash) + "_rels/" + source.substr(slash) + ".rels",
+                 decl + "<Relationships xmlns=\"" + pkg + "relationships\">" + elements + "</Relationships>");
+    }
     if (!zip_.Finish()) {
         CheckedCopy failed;
         failed.Reason = std::string(CopyFailed) + "（" + zip_.Error() + "）";

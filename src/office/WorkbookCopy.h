@@ -1,12 +1,13 @@
 // The copies the office suite reads instead of a user's workbook, written as the check
 // reads the workbook (WorkbookCheck.h): a single document's bytes as they were read, or a
-// package of the parts the data is read from, under names of our own, with a map and
-// relationships written anew that name only them.
+// package of the parts that change what the suite shows, under names of our own, with a
+// map and relationships written anew that name only them.
 #pragma once
 
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -74,15 +75,19 @@ public:
     void Override(std::string part, std::string type);
     // A relationship of the workbook to a part copied.
     void Relate(const std::string& id, const std::string& type, const std::string& target);
+    // A relationship of the part copied as `source` ("" the package itself) to a part
+    // copied (`target` from the source's folder), or to a target outside the package.
+    void Relate(const std::string& source, const std::string& id, const std::string& type,
+                const std::string& target, bool external);
     // Writes the map, the package's relationship to the workbook (of `officeType`) and
-    // the workbook's, and ends the package.
+    // the relationships given, and ends the package.
     CheckedCopy Finish(const std::string& officeType);
 
 private:
     CheckedCopy copy_;
     ZipWriter zip_;
     std::vector<std::pair<std::string, std::string>> overrides_;
-    std::string relationships_;
+    std::map<std::string, std::string> relationships_; // by source: the elements
 };
 
 } // namespace dv

@@ -98,7 +98,10 @@ void RelationshipsHandler::Start(int depth, std::string_view name, std::string_v
     r.Id = id;
     r.Type = a.Value("Type");
     r.External = AsciiLower(a.Value("TargetMode")) == "external";
-    if (!r.External) r.Target = ResolveTarget(source_, a.Value("Target"));
+    if (r.External)
+        r.ExternalTarget = a.Value("Target");
+    else
+        r.Target = ResolveTarget(source_, a.Value("Target"));
     All.push_back(std::move(r));
 }
 

@@ -45,6 +45,7 @@ struct Relationship {
     std::string Id, Type;
     std::string Target; // the part it names, resolved (ResolveTarget); empty when external
     bool External = false;
+    std::string ExternalTarget; // when External: the target as it stands
 };
 
 // A relationships part of the part `source`. Of two relationships with one id the first

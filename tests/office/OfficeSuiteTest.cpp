@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <set>
 #include <utility>
 
@@ -27,6 +28,8 @@
 #include "office/WorkbookWrite.h"
 #include "office/XlsSub.h"
 #include "office/XlsToCsv.h"
+#include "platform/Ascii.h"
+#include "platform/FileKind.h"
 
 namespace dv::test {
 namespace {
@@ -256,6 +259,53 @@ protected:
              }},
         };
     }
+
+    // The suite reads the check's copy of each package of `books` as it reads the package
+    // itself, wherever the program takes the package: the same sheets byte for byte, each
+    // read with the recalculation the check asks for (one run of the suite for each
+    // setting). The sheets of each copy, joined, by its book's path (of a package whose
+    // own reading the program would refuse too).
+    std::map<std::string, std::string> ExpectCopiesReadAsTheBooks(const std::vector<std::string>& books) {
+        std::vector<WorkbookCheck> checks; // hold the copies
+        std::vector<std::string> inputs, compared;
+        std::vector<char> recalculate;
+        for (const std::string& book : books) {
+            WorkbookCheck check = CheckWorkbook(book);
+            if (!check.Sound || check.Kind != FileKind::Zip) continue;
+            inputs.insert(inputs.end(), {book, check.Copy});
+            recalculate.insert(recalculate.end(), 2, check.Recalculate ? 1 : 0);
+            compared.push_back(book);
+            checks.push_back(std::move(check));
+        }
+        std::map<std::string, std::string> read;
+        if (inputs.empty()) return read;
+        OfficeSuite suite;
+        EXPECT_EQ(suite.Convert(inputs, std::vector<std::string>(inputs.size(), office::ExcelPackageImport),
+                                office::CsvAllSheets, recalculate),
+                  OfficeSuite::Result::Done);
+        for (size_t i = 0; i < compared.size() && 2 * i + 1 < suite.Outputs().size(); ++i) {
+            SCOPED_TRACE("the copy of " + compared[i]);
+            const auto &original = suite.Outputs()[2 * i], &copy = suite.Outputs()[2 * i + 1];
+            EXPECT_FALSE(copy.empty());
+            std::string& sheets = read[compared[i]];
+            for (const std::string& sheet : copy) sheets += ReadAll(sheet);
+            // An original the suite reads nothing of where the check found cells (a target
+            // it does not resolve, a sheet's part it does not take) the program refuses as
+            // the suite's failure; its copy names those parts so that the suite reads them.
+            bool failed = original.empty();
+            for (size_t k = 0; k < original.size() && k < checks[i].SheetCells.size(); ++k) {
+                SuiteCsvShape shape;
+                std::string error;
+                failed = failed || (checks[i].SheetCells[k] > 0 &&
+                                    MeasureSuiteCsv(original[k], shape, error) && !shape.HoldsText);
+            }
+            if (failed) continue;
+            EXPECT_EQ(copy.size(), original.size());
+            for (size_t k = 0; k < std::min(copy.size(), original.size()); ++k)
+                EXPECT_EQ(ReadAll(copy[k]), ReadAll(original[k])) << "sheet " << k + 1;
+        }
+        return read;
+    }
 };
 
 TEST_F(OfficeSuiteTest, WorkbooksWrittenAndReadBack) {
@@ -293,6 +343,7 @@ TEST_F(OfficeSuiteTest, WorkbooksWrittenAndReadBack) {
               1);
     EXPECT_TRUE(Shown(30092));
     EXPECT_EQ(ReadAll(all), J(u8"007\tabc\r\n2\t3\r\n001\t0120-12-3456\r\n名前\tx\r\n"));
+    ExpectCopiesReadAsTheBooks({book, UserPath("data.xlsx")});
 }
 
 // Each kind of cell written by the bridge and read back through the suite: every
@@ -368,6 +419,7 @@ TEST_F(OfficeSuiteTest, CellsKeepWhatTheWorkbookCarriesAndTheSaveTellsWhatChange
         EXPECT_TRUE(fields[1] == c.Read)
             << c.Name << ": " << fields[1].size() << " bytes read, " << c.Read.size() << " expected";
     }
+    ExpectCopiesReadAsTheBooks({UserPath("cells.xlsx")});
 }
 
 // The suite is ended once it holds more memory than its limit (a small one here, and a
@@ -401,6 +453,7 @@ TEST_F(OfficeSuiteTest, FastJobOverSeveralWorkbooks) {
     EXPECT_EQ(ReadAll(UserPath("a.b.tsv")), "1\tx\r\n2\ty\r\n");
     EXPECT_EQ(ReadAll(UserPath("c.tsv")), J(u8"名前\t001\r\n"));
     EXPECT_EQ(ReadAll(UserPath("a.b.csv")), "untouched");
+    ExpectCopiesReadAsTheBooks({UserPath("a.b.xlsx"), UserPath("c.xlsx")});
 }
 
 // A CP932 text is given to the suite as it stands: every character of CP932 (the NEC and
@@ -441,6 +494,7 @@ TEST_F(OfficeSuiteTest, WorkbookNamedInCp932Converted) {
     XlsToCsvJob job(nullptr, s, "");
     ASSERT_TRUE(job.Run({UserPath(name + ".xlsx")})) << LastMessage();
     EXPECT_EQ(ReadAll(UserPath(name + ".csv")), "1,x\r\n");
+    ExpectCopiesReadAsTheBooks({UserPath(name + ".xlsx")});
 }
 
 // Formulas stored without their results, as the xlsx writer library stores them (0, with
@@ -459,6 +513,7 @@ TEST_F(OfficeSuiteTest, FormulasWithoutResultsReadAsTheSpreadsheetShowsThem) {
     XlsToCsvJob job(nullptr, XlsToCsvSettings{}, "");
     ASSERT_TRUE(job.Run({book})) << LastMessage();
     EXPECT_EQ(ReadAll(UserPath("formulas.csv")), "10,20,30\r\n60,200,030\r\n");
+    ExpectCopiesReadAsTheBooks({book});
 }
 
 // Books whose formulas store their results read as the spreadsheet that saved them shows
@@ -688,6 +743,89 @@ TEST_F(OfficeSuiteTest, StoredResultsReadAsTheSpreadsheetShowsThem) {
             }
         }
     }
+    for (size_t i = 0; i < books.size(); ++i) UserFile(names[i], cases[i].Bytes);
+    ExpectCopiesReadAsTheBooks(books);
+}
+
+// The suite reads the check's copy of every package of the tests' corpus as it reads the
+// package itself (the office tests compare their own books so at their ends). A book a
+// spreadsheet saved, naming it in its document properties, shows the results it stores
+// of the era and weekday formats, of a lookup the suite lacks and of a test of that
+// lookup's cell; a book that asks to be recalculated computes another workbook's values
+// from those it keeps of them.
+TEST_F(OfficeSuiteTest, CopiesOfTheCorpusReadAsTheBooks) {
+    std::vector<std::string> books;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(DRAVELTON_TESTS_DIR))
+        if (entry.is_regular_file() && AsciiLower(entry.path().extension().string()) == ".xlsx")
+            books.push_back(entry.path().string());
+    std::sort(books.begin(), books.end());
+    const auto read = ExpectCopiesReadAsTheBooks(books);
+    EXPECT_GE(read.size(), 8u) << books.size() << " books";
+    auto sheets = [&](const std::string& name) {
+        for (const auto& [book, csv] : read)
+            if (book.ends_with("/" + name)) return csv;
+        return std::string("(not read)");
+    };
+    EXPECT_EQ(
+        sheets("saved-era.xlsx"),
+        Chars(u8"\"日付\",\"和暦\",\"曜日\",\"検索\",\"結果\",\"誤り\",,\"a\",\"りんご\"\n"
+              u8"2024/1/15,\"令和6年1月15日\",\"月曜日\",\"みかん\",\"みかん\",FALSE,,\"b\",\"みかん\"\n"));
+    EXPECT_EQ(sheets("linked-recalc.xlsx"), Chars(u8"41,42,42,83,\"外部\",FALSE,4\n"));
+}
+
+// The program's read of a book a spreadsheet saved shows what the book stores, and a book
+// that asks to be recalculated is calculated as the users' spreadsheet calculates it: the
+// era and weekday formats in their Japanese forms, another workbook's values from those
+// the book keeps of them, never from the workbook its link names.
+TEST_F(OfficeSuiteTest, BooksReadAsTheUsersSpreadsheetShowsThem) {
+    const std::string rel = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
+    std::filesystem::copy_file(std::string(DRAVELTON_TESTS_DIR) + "/fuzz/corpus/fuzz_workbook/saved-era.xlsx",
+                               UserPath("saved.xlsx"));
+    const std::string recalculated = "%<calcPr calcId=\"124519\" fullCalcOnLoad=\"1\"/>";
+    UserFile("era.xlsx", StoredPackage(MapWorkbook(
+                             {{"Sheet1", "worksheets/sheet1.xml", "xl/worksheets/sheet1.xml",
+                               Chars(u8"<row r=\"1\"><c r=\"A1\"><v>45306</v></c>"
+                                     u8"<c r=\"B1\" t=\"str\"><f>TEXT(A1,\"ggge年m月d日\")</f><v></v></c>"
+                                     u8"<c r=\"C1\" t=\"str\"><f>TEXT(A1,\"aaaa\")</f><v></v></c></row>")}},
+                             "", "", recalculated)));
+    // A link to another workbook whose values differ from those the book keeps of it.
+    const std::string other =
+        UserFile("other.xlsx", StoredPackage(SmallWorkbook("<row r=\"1\"><c r=\"A1\"><v>1000</v></c></row>"
+                                                           "<row r=\"2\"><c r=\"A2\"><v>2000</v></c></row>",
+                                                           "")));
+    const std::vector<StoredPart> link{
+        {"xl/externalLinks/externalLink1.xml",
+         "<externalLink xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><externalBook "
+         "xmlns:r=\"" +
+             rel +
+             "\" r:id=\"rId1\"><sheetNames><sheetName val=\"Sheet1\"/></sheetNames><sheetDataSet>"
+             "<sheetData sheetId=\"0\"><row r=\"1\"><cell r=\"A1\"><v>41</v></cell></row><row r=\"2\">"
+             "<cell "
+             "r=\"A2\"><v>42</v></cell></row></sheetData></sheetDataSet></externalBook></externalLink>"},
+        {"xl/externalLinks/_rels/externalLink1.xml.rels",
+         "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+         "<Relationship Id=\"rId1\" Type=\"" +
+             rel + "/externalLinkPath\" Target=\"" + FileUrl(other) +
+             "\" TargetMode=\"External\"/></Relationships>"}};
+    UserFile("linked.xlsx",
+             StoredPackage(MapWorkbook({{"Sheet1", "worksheets/sheet1.xml", "xl/worksheets/sheet1.xml",
+                                         "<row r=\"1\"><c r=\"A1\"><f>[1]Sheet1!$A$1</f><v>0</v></c>"
+                                         "<c r=\"B1\"><f>IFERROR([1]Sheet1!$A$2,0)</f><v>0</v></c>"
+                                         "<c r=\"C1\"><f>COUNTIF(A1:B1,\"&gt;0\")</f><v>0</v></c></row>"}},
+                                       "", "",
+                                       "%<externalReferences><externalReference r:id=\"rIdE\"/>"
+                                       "</externalReferences><calcPr fullCalcOnLoad=\"1\"/>",
+                                       "<Relationship Id=\"rIdE\" Type=\"" + rel +
+                                           "/externalLink\" Target=\"externalLinks/externalLink1.xml\"/>",
+                                       link)));
+    XlsToCsvJob job(nullptr, XlsToCsvSettings{}, "");
+    ASSERT_TRUE(job.Run({UserPath("saved.xlsx"), UserPath("era.xlsx"), UserPath("linked.xlsx")}))
+        << LastMessage();
+    EXPECT_EQ(ReadAll(UserPath("saved.csv")),
+              J(u8"日付,和暦,曜日,検索,結果,誤り,,a,りんご\r\n"
+                u8"2024/1/15,令和6年1月15日,月曜日,みかん,みかん,FALSE,,b,みかん\r\n"));
+    EXPECT_EQ(ReadAll(UserPath("era.csv")), J(u8"45306,令和6年1月15日,月曜日\r\n"));
+    EXPECT_EQ(ReadAll(UserPath("linked.csv")), "41,42,2\r\n");
 }
 
 // Web pages read as a spreadsheet places their tables: each from column A, spans and
@@ -832,6 +970,7 @@ TEST_F(OfficeSuiteTest, ListShownAndSavedAsCsv) {
     const std::string gap(28, ',');
     EXPECT_EQ(ReadAll(csv), "No,Text" + gap + "\r\n1,\"x,y\"" + std::string(27, ',') +
                                 ",far\r\n2,\"q\"\"r\"" + gap + "\r\n3,0001" + gap + "\r\n");
+    ExpectCopiesReadAsTheBooks({xls.ShownWorkbook()});
 }
 
 TEST_F(OfficeSuiteTest, DocumentMadeAndConverted) {
@@ -864,6 +1003,7 @@ TEST_F(OfficeSuiteTest, Zip64WorkbookIsProvedAndReadBack) {
     // A workbook under the size keeps the plain form (zip version 2.0).
     ASSERT_EQ(xls.WriteCsvFilesToWorkbook(1, 1, {UserPath("z.csv")}, UserPath("p.xls"), 0), 1);
     EXPECT_EQ(ReadAll(UserPath("p.xlsx")).substr(0, 6), std::string("PK\x03\x04\x14\x00", 6));
+    ExpectCopiesReadAsTheBooks({UserPath("z.xlsx"), UserPath("p.xlsx")});
 }
 
 // Each kind of file read through the import its bytes call for, on all six ways of
@@ -1207,6 +1347,8 @@ TEST_F(OfficeSuiteTest, EachKindIsReadThroughItsImportOnEveryPath) {
         }
     }
     OfficeSuite::SetProgram("");
+    for (size_t i = 0; i < books.size(); ++i) UserFile(names[i], cases[i].Bytes);
+    ExpectCopiesReadAsTheBooks(books);
 }
 
 } // namespace

@@ -442,6 +442,105 @@ TEST_F(WorkbookCheckTest, EachFileIsReadAsItsKindOrRefusedWithAReason) {
     EXPECT_TRUE(std::filesystem::is_empty(WorkFolder() + "/" + CheckedFolder));
 }
 
+// The parts beyond the data that change what the suite shows are copied as the package's
+// relationships reach them, and checked as the data's parts: the document properties
+// (naming the program that saved the book) and the links to other workbooks, with the
+// link's own relationship to the workbook outside. A part no relationship names is not
+// copied whatever its name, a relationship that names no part gives none, and a broken
+// part refuses the book naming it.
+TEST_F(WorkbookCheckTest, TheCopyKeepsThePartsThatChangeWhatTheSuiteShows) {
+    const std::string rel = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
+    const std::string app = "<Properties xmlns=\"http://schemas.openxmlformats.org/officeDocument/2006/"
+                            "extended-properties\"><Application>Microsoft Excel</Application></Properties>";
+    const std::string linkPath =
+        "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+        "<Relationship Id=\"rId1\" Type=\"" +
+        rel +
+        "/externalLinkPath\" Target=\"file:///other/a%20b.xlsx\" TargetMode=\"External\"/></Relationships>";
+    // `propertiesTarget` as the package's relationship names the properties (none: empty).
+    auto book = [&](const std::string& properties, const std::string& propertiesTarget,
+                    const std::string& link) {
+        std::vector<StoredPart> parts = SmallWorkbook(Rows, Strings);
+        if (!propertiesTarget.empty())
+            Replace(parts[1].Text, "</Relationships>",
+                    "<Relationship Id=\"rId2\" Type=\"" + rel + "/extended-properties\" Target=\"" +
+                        propertiesTarget + "\"/></Relationships>");
+        Replace(parts[2].Text, "</sheets>",
+                "</sheets><externalReferences><externalReference r:id=\"rId9\"/></externalReferences>");
+        Replace(parts[3].Text, "</Relationships>",
+                "<Relationship Id=\"rId9\" Type=\"" + rel +
+                    "/externalLink\" Target=\"externalLinks/externalLink1.xml\"/></Relationships>");
+        parts.emplace_back("docProps/app.xml", properties);
+        parts.emplace_back("xl/externalLinks/externalLink1.xml", link);
+        parts.emplace_back("xl/externalLinks/_rels/externalLink1.xml.rels", linkPath);
+        return parts;
+    };
+    const std::string link = "<externalLink xmlns=\"" + Main + "\"><externalBook xmlns:r=\"" + rel +
+                             "\" r:id=\"rId1\"><sheetNames><sheetName val=\"S\"/></sheetNames>"
+                             "</externalBook></externalLink>";
+    {
+        const WorkbookCheck check = Check(StoredPackage(book(app, "docProps/app.xml", link)));
+        ASSERT_TRUE(check.Sound) << check.Reason;
+        const std::vector<std::string> parts = CopyParts(check);
+        for (const char* part : {"docProps/app.xml", "xl/externalLinks/externalLink1.xml",
+                                 "xl/externalLinks/_rels/externalLink1.xml.rels"})
+            EXPECT_NE(std::find(parts.begin(), parts.end(), part), parts.end()) << part;
+        const std::string copy = ReadAll(check.Copy);
+        EXPECT_NE(copy.find("<Application>Microsoft Excel</Application>"), std::string::npos);
+        EXPECT_NE(
+            copy.find("Id=\"rId1\" Type=\"" + rel +
+                      "/externalLinkPath\" Target=\"file:///other/a%20b.xlsx\" TargetMode=\"External\"/>"),
+            std::string::npos);
+        EXPECT_NE(copy.find("Id=\"rId9\" Type=\"" + rel +
+                            "/externalLink\" Target=\"externalLinks/externalLink1.xml\""),
+                  std::string::npos);
+        const WorkbookCheck again = CheckWorkbook(check.Copy);
+        ASSERT_TRUE(again.Sound) << again.Reason;
+        EXPECT_EQ(CopyParts(again).size(), parts.size());
+    }
+    {
+        // Properties no relationship names, or a relationship naming no part: none copied.
+        for (const std::string& target : {std::string(), std::string("docProps/none.xml")}) {
+            const WorkbookCheck check =
+                Check(StoredPackage(book("<Properties>CANARY</Properties>", target, link)));
+            ASSERT_TRUE(check.Sound) << check.Reason;
+            EXPECT_EQ(ReadAll(check.Copy).find("CANARY"), std::string::npos);
+            const std::vector<std::string> parts = CopyParts(check);
+            EXPECT_EQ(std::find(parts.begin(), parts.end(), "docProps/app.xml"), parts.end());
+        }
+    }
+    std::vector<StoredPart> crc = book(app, "docProps/app.xml", link);
+    crc[crc.size() - 2].CrcXor = 1;
+    const struct {
+        const char* Name;
+        std::string Bytes;
+        const char* Reason;
+    } refused[] = {
+        {"properties declaring a DTD",
+         StoredPackage(
+             book("<!DOCTYPE p [<!ENTITY e \"x\">]><Properties>&e;</Properties>", "docProps/app.xml", link)),
+         "docProps/app.xml: DTD を宣言しています"},
+        {"properties that are no XML", StoredPackage(book("<Properties>", "docProps/app.xml", link)),
+         "docProps/app.xml: XML として正しくありません"},
+        {"a link whose CRC is wrong", StoredPackage(crc),
+         "xl/externalLinks/externalLink1.xml: 記録されたサイズまたは CRC と内容が一致しません"},
+        {"a link's relationships that are no XML",
+         [&] {
+             std::vector<StoredPart> parts = book(app, "docProps/app.xml", link);
+             parts.back().Text = "<Relationships>";
+             return StoredPackage(parts);
+         }(),
+         "xl/externalLinks/_rels/externalLink1.xml.rels: XML として正しくありません"},
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.Name);
+        const WorkbookCheck check = Check(c.Bytes);
+        EXPECT_FALSE(check.Sound);
+        EXPECT_EQ(check.Reason, c.Reason);
+    }
+    EXPECT_TRUE(std::filesystem::is_empty(WorkFolder() + "/" + CheckedFolder));
+}
+
 // A text is told by its bytes: its character set and its separator. The suite's copy is
 // the text as it stands where the suite decodes its set as the program does (CP932,
 // UTF-8), else the text decoded into UTF-8; either way it decodes in its set into the
