@@ -81,6 +81,11 @@ std::vector<Part> SplitAtLineEnds(const std::string& path, int64_t pos, int64_t 
 
 constexpr size_t BlockCapacity = size_t(256) << 10;
 static_assert(BlockCapacity > 2 * MaxRecordBytes);
+// Blocks read from the end to the start are smaller: read back, blocks of the forward
+// size made a search over 10^7 records take 1.2 to 1.7 times the forward one, these 1.0
+// to 1.3 times.
+constexpr size_t BackBlockCapacity = size_t(128) << 10;
+static_assert(BackBlockCapacity > 2 * MaxRecordBytes);
 
 // Reads a part in blocks that each end with a line end, so a block starts a record and
 // a line never spans two blocks; visit(start, block) returns false to stop. The blocks
@@ -114,9 +119,9 @@ template <class Visit>
 bool ForEachBlockBackward(const std::string& path, Part part, std::string& failure, Visit visit) {
     NativeFile in;
     if (!in.Open(path, NativeFile::Mode::Read)) return failure = in.LastError(), false;
-    ByteBuffer buf(BlockCapacity);
+    ByteBuffer buf(BackBlockCapacity);
     for (int64_t end = part.End; end > part.Begin;) {
-        const int64_t begin = std::max<int64_t>(part.Begin, end - static_cast<int64_t>(BlockCapacity));
+        const int64_t begin = std::max<int64_t>(part.Begin, end - static_cast<int64_t>(BackBlockCapacity));
         const size_t want = static_cast<size_t>(end - begin);
         const int64_t got = in.ReadAt(begin, buf.data(), want);
         if (got < 0) return failure = in.LastError(), false;
