@@ -239,10 +239,10 @@ int Run(const std::vector<std::string>& args) {
 }
 
 // search-back: the search from the last record back to a term found only in the first,
-// against `tac | grep -m1 -F` on the same working copy; beside it the search forward
-// from the first record to a term found only in the last, against `grep -m1 -F`. Both
-// of ours scan the whole data, so their medians' ratio is what the search back costs
-// over the forward one.
+// against `tac | grep -m1 -F` on the same working copy and against our search forward
+// from the first record to a term found only in the last, alternated: both of ours scan
+// the whole data, so their ratio is what the search back costs over the forward one.
+// Then the search forward against `grep -m1 -F`.
 int RunSearchBack(const std::vector<std::string>& args) {
     const int records = static_cast<int>(bench::CountArg(args, 0, 1000000));
     const int repeats = bench::RunsArg(args, 1);
@@ -271,14 +271,21 @@ int RunSearchBack(const std::vector<std::string>& args) {
         return "LC_ALL=C grep -m1 -F -f " + bench::ShellQuote(termFile) + " " + input + " > " +
                bench::ShellQuote(lineFile);
     };
-    int found = -2;
+    int found = -2, foundForward = -2;
     bench::WriteFile(termFile, firstTerm + "\n");
+    // Beside tac and grep, the forward search over the same bytes, alternated with ours:
+    // the ratio of the two is what the search back costs over the forward one.
     const bench::PairResult back = bench::RunPair(
         {"search back from the last record, hit in the first",
          "FindBackward from the last record: every record scanned back to the first",
          [&] { return (found = dv::FindBackward(store, nullptr, firstTerm, "", 0, last, 0)) == 0; },
          {{"tac | grep -m1", "LC_ALL=C tac " + bench::ShellQuote(store.WorkingPath) + " | " + grep(""),
-           bench::CheckBy("the same record", [&] { return found == 0 && grepLine() == first; })}}},
+           bench::CheckBy("the same record", [&] { return found == 0 && grepLine() == first; })},
+          {"search forward",
+           "FindForward from the first record to a term found only in the last: every record scanned",
+           bench::CheckBy("each finds the record at the far end",
+                          [&] { return found == 0 && foundForward == last; }),
+           [&] { return (foundForward = dv::FindForward(store, nullptr, lastTerm, "", 0, 0, 0)) == last; }}}},
         repeats);
     bench::WriteFile(termFile, lastTerm + "\n");
     const bench::PairResult forward = bench::RunPair(
@@ -288,8 +295,6 @@ int RunSearchBack(const std::vector<std::string>& args) {
          {{"grep -m1", grep(bench::ShellQuote(store.WorkingPath)),
            bench::CheckBy("the same record", [&] { return found == last && grepLine() == lastLine; })}}},
         repeats);
-    if (back.Ok && forward.Ok && forward.Ours > 0)
-        std::printf("\nsearch back / search forward (ours, medians): %.2f\n", back.Ours / forward.Ours);
     store.Modified = 0;
     store.CloseWithPrompt(nullptr, 0);
     std::filesystem::remove(path);
