@@ -591,8 +591,7 @@ TEST_F(ProfileFile, ASaveNeverWritesAFileTheNextStartRefuses) {
         {"many sections, a line less than the most", sections(MaxLines - 1), shortNote, nullptr},
         {"many sections, the most lines", sections(MaxLines), shortNote, "20000 行まで"},
         {"200 bytes less than the most, a short value", bytes(MaxBytes - 200), shortNote, nullptr},
-        {"200 bytes less than the most, a long value", bytes(MaxBytes - 200), longNote,
-         tooLarge.c_str()},
+        {"200 bytes less than the most, a long value", bytes(MaxBytes - 200), longNote, tooLarge.c_str()},
         // The line "note=<100 bytes>" takes 106 bytes.
         {"the most bytes once saved", bytes(MaxBytes - 106), shortNote, nullptr},
         {"a byte more than the most once saved", bytes(MaxBytes - 105), shortNote, tooLarge.c_str()},
