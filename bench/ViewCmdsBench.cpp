@@ -28,8 +28,10 @@
 
 namespace {
 
-// The view commands' data: ten ASCII fields, "field<k>-<record mod 9973>".
-void WriteTenFieldCsv(int records, const std::string& path) {
+// The view commands' data: ten ASCII fields, "field<k>-<record mod 9973>"; the first
+// record ends with `firstEnd` and the last with `lastEnd`.
+void WriteTenFieldCsv(int records, const std::string& path, const std::string& firstEnd = {},
+                      const std::string& lastEnd = {}) {
     std::ofstream out(path, std::ios::binary);
     std::string line;
     for (int r = 0; r < records; ++r) {
@@ -38,6 +40,8 @@ void WriteTenFieldCsv(int records, const std::string& path) {
             if (f) line += ',';
             line += "field" + std::to_string(f) + "-" + std::to_string(r % 9973);
         }
+        if (r == 0) line += firstEnd;
+        if (r == records - 1) line += lastEnd;
         line += "\r\n";
         out << line;
     }
@@ -233,6 +237,74 @@ int Run(const std::vector<std::string>& args) {
     store.CloseWithPrompt(nullptr, 0);
     return CompareSearchWithGrep(store, records, repeats) ? 0 : 1;
 }
+
+// search-back: the search from the last record back to a term found only in the first,
+// against `tac | grep -m1 -F` on the same working copy and against our search forward
+// from the first record to a term found only in the last, alternated: both of ours scan
+// the whole data, so their ratio is what the search back costs over the forward one.
+// Then the search forward against `grep -m1 -F`.
+int RunSearchBack(const std::vector<std::string>& args) {
+    const int records = static_cast<int>(bench::CountArg(args, 0, 1000000));
+    const int repeats = bench::RunsArg(args, 1);
+    if (!bench::HaveTools({"tac", "grep"})) return 1;
+    const std::string path = bench::TempPath("search-back.csv");
+    const std::string firstTerm = "first-only", lastTerm = "last-only";
+    WriteTenFieldCsv(records, path, "," + firstTerm, "," + lastTerm);
+    bench::BenchApp session;
+    dv::WorkStore& store = session.Store;
+    if (!session.Open(path)) return 1;
+    std::printf("%d records of %d fields, %.1f MB\n", store.RecordCount, store.FieldCount,
+                static_cast<double>(std::filesystem::file_size(path)) / 1e6);
+    const int last = store.RecordCount - 1;
+    std::string first, lastLine;
+    if (!store.ReadRecord(0, first) || !store.ReadRecord(last, lastLine)) return 1;
+    const std::string termFile = bench::TempPath("search-back.term"),
+                      lineFile = bench::TempPath("search-back.line");
+    // grep's line as the record: its line end removed.
+    auto grepLine = [&] {
+        std::string line = bench::ReadFile(lineFile);
+        while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
+        return line;
+    };
+    // grep's first line of `input` (a file, or empty: its standard input) that holds the term.
+    auto grep = [&](const std::string& input) {
+        return "LC_ALL=C grep -m1 -F -f " + bench::ShellQuote(termFile) + " " + input + " > " +
+               bench::ShellQuote(lineFile);
+    };
+    int found = -2, foundForward = -2;
+    bench::WriteFile(termFile, firstTerm + "\n");
+    // Beside tac and grep, the forward search over the same bytes, alternated with ours:
+    // the ratio of the two is what the search back costs over the forward one.
+    const bench::PairResult back = bench::RunPair(
+        {"search back from the last record, hit in the first",
+         "FindBackward from the last record: every record scanned back to the first",
+         [&] { return (found = dv::FindBackward(store, nullptr, firstTerm, "", 0, last, 0)) == 0; },
+         {{"tac | grep -m1", "LC_ALL=C tac " + bench::ShellQuote(store.WorkingPath) + " | " + grep(""),
+           bench::CheckBy("the same record", [&] { return found == 0 && grepLine() == first; })},
+          {"search forward",
+           "FindForward from the first record to a term found only in the last: every record scanned",
+           bench::CheckBy("each finds the record at the far end",
+                          [&] { return found == 0 && foundForward == last; }),
+           [&] { return (foundForward = dv::FindForward(store, nullptr, lastTerm, "", 0, 0, 0)) == last; }}}},
+        repeats);
+    bench::WriteFile(termFile, lastTerm + "\n");
+    const bench::PairResult forward = bench::RunPair(
+        {"search forward from the first record, hit in the last",
+         "FindForward from the first record: every record scanned up to the last",
+         [&] { return (found = dv::FindForward(store, nullptr, lastTerm, "", 0, 0, 0)) == last; },
+         {{"grep -m1", grep(bench::ShellQuote(store.WorkingPath)),
+           bench::CheckBy("the same record", [&] { return found == last && grepLine() == lastLine; })}}},
+        repeats);
+    store.Modified = 0;
+    store.CloseWithPrompt(nullptr, 0);
+    std::filesystem::remove(path);
+    return back.Ok && forward.Ok ? 0 : 1;
+}
+
+bench::Registration searchBack("search-back",
+                               "[RECORDS] [REPEATS]  search back to the first record against tac | grep -m1, "
+                               "forward to the last against grep -m1",
+                               RunSearchBack);
 
 bench::Registration reg("view-cmds", "[RECORDS] [REPEATS]  field rewrites, cell edit, search, selection text",
                         Run);

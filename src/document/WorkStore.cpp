@@ -379,21 +379,11 @@ void WorkStore::TrimSpare() {
 
 namespace {
 
-// The offset of `record` in an index file (entries of IndexEntryBytes decimal digits,
-// the first record's left out: it starts at 0).
+// The offset of `record` in the store's index file.
 bool ReadIndexEntryOf(TextStream* index, int record, int64_t& offset) {
     offset = 0;
-    if (record <= 0) return record == 0;
-    if (!index) return false;
-    char entry[IndexEntryBytes];
-    if (!index->Seek(static_cast<int64_t>(record - 1) * IndexEntryBytes) ||
-        index->Read(entry, IndexEntryBytes) != IndexEntryBytes)
-        return false;
-    int64_t v = 0;
-    for (char c : entry)
-        if (c >= '0' && c <= '9') v = v * 10 + (c - '0');
-    offset = v;
-    return true;
+    if (!index) return record == 0;
+    return ReadIndexEntry(*index, record, offset);
 }
 
 // Why data of `records` records indexed up to `end` are not whole in a working copy that

@@ -25,6 +25,7 @@
 #include <string_view>
 #include <vector>
 
+#include "document/IndexEntry.h"
 #include "document/TextStream.h"
 #include "platform/InstanceLock.h"
 #include "platform/Ui.h"
@@ -40,7 +41,6 @@ struct PendingIndex;
 inline constexpr int MaxRecordBytes = 30000;   // a record's bytes without its line end
 inline constexpr int MaxFields = 2000;         // fields of one record
 inline constexpr int CheckWindowChars = 30002; // characters examined by the text check
-inline constexpr int IndexEntryBytes = 11;     // one index entry: right-aligned decimal offset
 inline constexpr int MaxAppendFiles = 1000;    // files taken at once
 
 class WorkStore {

@@ -20,6 +20,11 @@
 namespace dv {
 namespace {
 
+// The byte limit's one comparison: for a file's size, the bytes read of it and a text.
+bool OverByteLimit(int64_t bytes) {
+    return bytes > MaxSettingsBytes;
+}
+
 // The number (from 1) of the first line of `text` that is none of what a settings file
 // holds: an empty line, a comment (; or #), a [section] (a comment may follow it) or a
 // name=value whose name has no blank; past MaxSettingsLines, the line after them; 0 when
@@ -97,20 +102,21 @@ bool ReadWhole(const std::string& path, std::string& bytes, std::string& reason)
         return false;
     }
     const int64_t size = file.Size();
-    if (size < 0 || size > MaxSettingsBytes) {
+    if (size < 0 || OverByteLimit(size)) {
         reason = size < 0 ? LastSystemError() : TooLargeText();
         return false;
     }
-    bytes.assign(static_cast<size_t>(size), '\0');
-    // The file may grow while it is read: it is read up to its end.
+    // The file may grow while it is read: it is read up to its end, or one byte past the
+    // limit. The byte after its size is room to see the end without growing the text.
+    bytes.assign(static_cast<size_t>(size) + 1, '\0');
     int64_t have = 0;
     for (;;) {
-        if (bytes.size() - static_cast<size_t>(have) < 4096) {
-            if (bytes.size() >= static_cast<size_t>(MaxSettingsBytes)) {
+        if (static_cast<size_t>(have) == bytes.size()) {
+            if (OverByteLimit(have)) {
                 reason = TooLargeText();
                 return false;
             }
-            bytes.resize(bytes.size() + 65536);
+            bytes.resize(static_cast<size_t>(std::min<int64_t>(have + 65536, MaxSettingsBytes + 1)));
         }
         const int64_t got = file.ReadAt(have, bytes.data() + have, bytes.size() - static_cast<size_t>(have));
         if (got < 0) {
@@ -137,7 +143,7 @@ std::function<void()>& PlacementHook() {
 } // namespace
 
 SettingsFault SettingsTextFault(std::string_view text) {
-    if (text.size() > static_cast<size_t>(MaxSettingsBytes)) return {SettingsFault::TooLarge};
+    if (OverByteLimit(static_cast<int64_t>(text.size()))) return {SettingsFault::TooLarge};
     // Text that the configuration would not take whole (it ends a line at a NUL, and
     // takes nothing of text that is not UTF-8). Checked in place: a file of the largest
     // size is not made into the toolkit's string (four times its size) to be refused.

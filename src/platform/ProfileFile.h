@@ -17,9 +17,11 @@ namespace dv {
 // A file beyond it is refused at the start, and a save whose text would pass it writes
 // nothing, so the program never writes a file that its next start refuses. The lines are
 // limited because the configuration reads ever more slowly the more lines a file has
-// (twice the lines, four times the time: some 8 s for 320,000); settings files of this
-// program hold some hundreds.
-inline constexpr int64_t MaxSettingsBytes = 16 << 20;
+// (twice the lines, four times the time: some 8 s for 320,000); the bytes because it
+// converts and copies the whole text several times as it reads it, and a start reads it
+// twice (some 0.35 s of processor time per MiB each time): a file at both limits keeps the
+// start within 2 s. Settings files of this program hold some hundreds of lines.
+inline constexpr int64_t MaxSettingsBytes = 1 << 20;
 inline constexpr size_t MaxSettingsLines = 20000;
 
 // Why a text is no settings file of this program, or None.

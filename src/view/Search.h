@@ -30,7 +30,9 @@ void MarkedFieldsText(std::string_view line, char delimiter, const int* marks, i
                       std::string& out);
 
 // 0-based record of the first hit at or after (at or before) `first`; -1 when none,
-// when both terms are empty or no data are loaded.
+// when both terms are empty or no data are loaded, and after the data's read failure
+// is shown when the data or their index could not be read whole. Both directions read
+// the working file in large blocks, so a search back costs what one forward does.
 int FindForward(WorkStore& store, UiOwner owner, const std::string& term1, const std::string& term2, int mode,
                 int first, int withinFields);
 int FindBackward(WorkStore& store, UiOwner owner, const std::string& term1, const std::string& term2,
@@ -52,7 +54,9 @@ struct SearchHitList {
 };
 
 // Collects at most MaxSearchHits occurrences of `term` in the working file with
-// app.HitLen x 80 bytes of context. 0 when no data are loaded or the term is empty.
+// app.HitLen x 80 bytes of context. 0 when no data are loaded or the term is empty, and
+// with no hits after the data's read failure is shown when the data or their index could
+// not be read whole.
 int CollectSearchHits(WorkStore& store, const std::string& term, SearchHitList& hits);
 // The search group's setting buttons: the combine modes (563, 564, 584, 587), the
 // exchange of the two terms (603) and the context sizes (648-652: HitLen 1-5).

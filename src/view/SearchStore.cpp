@@ -1,5 +1,6 @@
 // The search routines over the working file.
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <new>
 #include <thread>
@@ -10,6 +11,7 @@
 #include "common/ProgressScope.h"
 #include "common/SjisChar.h"
 #include "common/Tokens.h"
+#include "document/IndexEntry.h"
 #include "document/TextStream.h"
 #include "document/WorkStore.h"
 #include "platform/Cp932.h"
@@ -47,13 +49,17 @@ struct Part {
     int64_t Begin = 0, End = 0;
 };
 
+// The most parts one search is split into.
+constexpr int64_t SplitPartsMax = 4;
+
 // Splits [pos, size) into parts of at least MinPartBytes that end at line ends, one per
-// processor up to four: reading the file out of the system's cache is what a search
+// processor up to SplitPartsMax: reading the file out of the system's cache is what a search
 // costs, and several readers copy faster than one.
 std::vector<Part> SplitAtLineEnds(const std::string& path, int64_t pos, int64_t size) {
     constexpr int64_t MinPartBytes = int64_t(4) << 20;
-    const int64_t n = std::clamp<int64_t>(std::min<int64_t>(std::thread::hardware_concurrency(), 4), 1,
-                                          std::max<int64_t>((size - pos) / MinPartBytes, 1));
+    const int64_t n =
+        std::clamp<int64_t>(std::min<int64_t>(std::thread::hardware_concurrency(), SplitPartsMax), 1,
+                            std::max<int64_t>((size - pos) / MinPartBytes, 1));
     std::vector<Part> parts;
     NativeFile in;
     if (n == 1 || !in.Open(path, NativeFile::Mode::Read)) return {{pos, size}};
@@ -73,20 +79,28 @@ std::vector<Part> SplitAtLineEnds(const std::string& path, int64_t pos, int64_t 
     return parts;
 }
 
+constexpr size_t BlockCapacity = size_t(256) << 10;
+static_assert(BlockCapacity > 2 * MaxRecordBytes);
+// Blocks read from the end to the start are smaller: read back, blocks of the forward
+// size made a search over 10^7 records take 1.2 to 1.7 times the forward one, these 1.0
+// to 1.3 times.
+constexpr size_t BackBlockCapacity = size_t(128) << 10;
+static_assert(BackBlockCapacity > 2 * MaxRecordBytes);
+
 // Reads a part in blocks that each end with a line end, so a block starts a record and
 // a line never spans two blocks; visit(start, block) returns false to stop. The blocks
 // stay in the processor's cache between the read and the search and each is far longer
-// than the longest record.
-template <class Visit> bool ForEachBlock(const std::string& path, Part part, Visit visit) {
-    constexpr size_t Capacity = size_t(256) << 10;
-    static_assert(Capacity > 2 * MaxRecordBytes);
+// than the longest record. False, with the reason, when a read failed.
+template <class Visit>
+bool ForEachBlock(const std::string& path, Part part, std::string& failure, Visit visit) {
     NativeFile in;
-    if (!in.Open(path, NativeFile::Mode::Read)) return false;
-    ByteBuffer buf(Capacity);
+    if (!in.Open(path, NativeFile::Mode::Read)) return failure = in.LastError(), false;
+    ByteBuffer buf(BlockCapacity);
     for (int64_t pos = part.Begin; pos < part.End;) {
-        const size_t want = static_cast<size_t>(std::min<int64_t>(Capacity, part.End - pos));
+        const size_t want = static_cast<size_t>(std::min<int64_t>(BlockCapacity, part.End - pos));
         const int64_t got = in.ReadAt(pos, buf.data(), want);
-        if (got <= 0) return got == 0;
+        if (got < 0) return failure = in.LastError(), false;
+        if (got == 0) return true; // the file ends early: the caller tells of the cut
         size_t usable = static_cast<size_t>(got);
         if (pos + got < part.End) {
             while (usable > 0 && buf[usable - 1] != '\n') --usable;
@@ -94,6 +108,33 @@ template <class Visit> bool ForEachBlock(const std::string& path, Part part, Vis
         }
         if (!visit(pos, std::string_view(buf.data(), usable))) return true;
         pos += static_cast<int64_t>(usable);
+    }
+    return true;
+}
+
+// The same from the part's end to its start: each block ends where the one after it
+// began and starts after a line end (the line cut at its front is left to the next
+// block), so it starts a record too.
+template <class Visit>
+bool ForEachBlockBackward(const std::string& path, Part part, std::string& failure, Visit visit) {
+    NativeFile in;
+    if (!in.Open(path, NativeFile::Mode::Read)) return failure = in.LastError(), false;
+    ByteBuffer buf(BackBlockCapacity);
+    for (int64_t end = part.End; end > part.Begin;) {
+        const int64_t begin = std::max<int64_t>(part.Begin, end - static_cast<int64_t>(BackBlockCapacity));
+        const size_t want = static_cast<size_t>(end - begin);
+        const int64_t got = in.ReadAt(begin, buf.data(), want);
+        if (got < 0) return failure = in.LastError(), false;
+        if (static_cast<size_t>(got) < want) return true; // the file ends early: the caller tells of the cut
+        size_t skip = 0;
+        if (begin > part.Begin) {
+            const void* lf = std::memchr(buf.data(), '\n', want);
+            if (lf) skip = static_cast<size_t>(static_cast<const char*>(lf) - buf.data()) + 1;
+            if (skip == want) skip = 0; // one line longer than a block: not a record
+        }
+        if (!visit(begin + static_cast<int64_t>(skip), std::string_view(buf.data() + skip, want - skip)))
+            return true;
+        end = begin + static_cast<int64_t>(skip);
     }
     return true;
 }
@@ -106,69 +147,177 @@ template <class Work> void ForEachPart(size_t count, Work work) {
     for (std::thread& t : threads) t.join();
 }
 
+// The first failure of the parts' reads, or the empty text.
+std::string FirstFailure(const std::vector<std::string>& failures) {
+    for (const std::string& f : failures)
+        if (!f.empty()) return f;
+    return {};
+}
+
 // The records' offsets read straight from the index file, one small read each (a hit
-// looks up a few of them; the index stream would refill its large buffer for each).
+// looks up a few of them; the index stream would refill its large buffer for each). An
+// entry that cannot be read is a failure, with its reason: it is never taken for an
+// offset, which would map a hit to another record.
 class OffsetReader {
 public:
     explicit OffsetReader(WorkStore& store) : store_(store) {
-        if (store.IndexFile && store.IndexFile->Flush()) index_.Open(store.IndexPath, NativeFile::Mode::Read);
+        if (!store.IndexFile) return;
+        if (!store.IndexFile->Flush())
+            openFailure_ = store.IndexFile->LastError();
+        else if (!index_.Open(store.IndexPath, NativeFile::Mode::Read))
+            openFailure_ = index_.LastError();
     }
-    int64_t Offset(int record) {
-        if (record <= 0) return 0;
-        if (!index_.IsOpen()) return store_.GetRecordOffset(record);
-        char entry[IndexEntryBytes];
-        if (index_.ReadAt(static_cast<int64_t>(record - 1) * IndexEntryBytes, entry, sizeof entry) !=
-            IndexEntryBytes)
-            return 0;
-        int64_t v = 0;
-        for (char c : entry)
-            if (c >= '0' && c <= '9') v = v * 10 + (c - '0');
-        return v;
+    // The offset of `record`; false, with Failure() naming the record, when its entry
+    // cannot be read.
+    bool Offset(int record, int64_t& offset) {
+        // Without an index file the data hold one record at most.
+        offset = 0;
+        if (index_.IsOpen() ? ReadIndexEntry(index_, record, offset) : record == 0) return true;
+        if (failure_.empty()) failure_ = FailureOf(record);
+        return false;
     }
-    // The record that holds byte `offset` of the working file, at or after record `lo`.
+    // The record that holds byte `offset` of the working file, at or after record `lo`;
+    // -1 when an entry on the way cannot be read.
     int RecordAt(int64_t offset, int lo) {
         int hi = store_.RecordCount - 1;
         while (lo < hi) {
             const int mid = lo + (hi - lo + 1) / 2;
-            if (Offset(mid) <= offset)
+            int64_t at = 0;
+            if (!Offset(mid, at)) return -1;
+            if (at <= offset)
                 lo = mid;
             else
                 hi = mid - 1;
         }
         return lo;
     }
+    // Why an entry could not be read: the record (from 1) and the index's reason.
+    const std::string& Failure() const { return failure_; }
 
 private:
+    std::string FailureOf(int record) {
+        std::string why = index_.IsOpen() ? index_.LastError() : openFailure_;
+        if (why.empty() && index_.IsOpen()) {
+            const int64_t size = index_.Size();
+            why = size >= 0 && size < IndexEntryPosition(record) + IndexEntryBytes
+                      ? "索引が " + std::to_string(size) + " バイトで終わっています"
+                      : std::string("索引の項目が位置の数字ではありません");
+        }
+        if (why.empty()) why = "索引がありません";
+        return "レコード " + std::to_string(record + 1) + " の位置を索引から読めません（" + why + "）";
+    }
     WorkStore& store_;
     NativeFile index_;
+    std::string openFailure_, failure_;
 };
 
 // One term searched over whole records block by block: candidates come from the byte
 // search over the block, and only a hit is mapped back to its record through the index.
-int FindForwardInBlocks(WorkStore& store, const std::string& term, int first) {
-    if (first >= store.RecordCount || !store.WorkingFile->Flush()) return -1;
+// -1 when there is none; `failure` says why the search could not be made whole.
+int FindForwardInBlocks(WorkStore& store, const std::string& term, int first, std::string& failure) {
+    if (first >= store.RecordCount) return -1;
+    if (!store.WorkingFile->Flush()) return failure = store.WorkingFile->LastError(), -1;
+    OffsetReader offsets(store);
+    int64_t begin = 0;
+    if (!offsets.Offset(first, begin)) return failure = offsets.Failure(), -1;
     const std::string& path = store.WorkingPath;
-    const std::vector<Part> parts =
-        SplitAtLineEnds(path, store.GetRecordOffset(first), store.WorkingFile->Size());
+    const std::vector<Part> parts = SplitAtLineEnds(path, begin, store.WorkingFile->Size());
     std::vector<int64_t> found(parts.size(), -1); // the first hit of each part
+    std::vector<std::string> failures(parts.size());
     ForEachPart(parts.size(), [&](size_t k) {
-        ForEachBlock(path, parts[k], [&](int64_t start, std::string_view block) {
+        ForEachBlock(path, parts[k], failures[k], [&](int64_t start, std::string_view block) {
             const size_t at = FindAtCharStart(block, term);
             if (at == std::string_view::npos) return true;
             found[k] = start + static_cast<int64_t>(at);
             return false;
         });
     });
-    for (int64_t at : found)
-        if (at >= 0) return OffsetReader(store).RecordAt(at, first);
+    for (size_t k = 0; k < parts.size(); ++k) {
+        if (!failures[k].empty()) return failure = failures[k], -1;
+        if (found[k] < 0) continue;
+        const int record = offsets.RecordAt(found[k], first);
+        if (record < 0) failure = offsets.Failure();
+        return record;
+    }
+    return -1;
+}
+
+// The start, in `block` (which starts a record), of the last line that holds a hit of
+// the single term, or npos. The byte search runs forward, as it finds a term only at a
+// character start; a line holds no line end, so the line of a hit holds every hit that
+// begins inside that one.
+size_t LastTermLine(std::string_view block, const std::string& term) {
+    size_t last = std::string_view::npos;
+    for (size_t at = FindAtCharStart(block, term); at != std::string_view::npos;
+         at = FindAtCharStart(block, term, at + term.size()))
+        last = at;
+    if (last == std::string_view::npos) return last;
+    const size_t lf = block.rfind('\n', last);
+    return lf == std::string_view::npos ? 0 : lf + 1;
+}
+
+// The start, in `block`, of the last line (its line end removed) that `test` takes, or npos.
+template <class Test> size_t LastLineTaken(std::string_view block, Test test) {
+    size_t end = block.size();
+    while (end > 0) {
+        const size_t lf = end >= 2 ? block.rfind('\n', end - 2) : std::string_view::npos;
+        const size_t start = lf == std::string_view::npos ? 0 : lf + 1;
+        size_t stop = end;
+        if (stop > start && block[stop - 1] == '\n') --stop;
+        if (stop > start && block[stop - 1] == '\r') --stop;
+        if (test(block.substr(start, stop - start))) return start;
+        end = start;
+    }
+    return std::string_view::npos;
+}
+
+// The last record at or before `first` that holds a hit, searched from record `first`
+// back to the first record: parts side by side, each block from the back, so it costs
+// what the forward search does. lastIn(block, part) gives the start in the block of its
+// last line with a hit, or npos. -1 when there is none; `failure` says why the search
+// could not be made whole.
+template <class LastIn>
+int FindBackwardInBlocks(WorkStore& store, int first, std::string& failure, LastIn lastIn) {
+    if (first < 0 || store.RecordCount <= 0) return -1;
+    first = std::min(first, store.RecordCount - 1);
+    if (!store.WorkingFile->Flush()) return failure = store.WorkingFile->LastError(), -1;
+    OffsetReader offsets(store);
+    int64_t end = store.WorkingFile->Size();
+    if (first + 1 < store.RecordCount && !offsets.Offset(first + 1, end))
+        return failure = offsets.Failure(), -1;
+    const std::string& path = store.WorkingPath;
+    const std::vector<Part> parts = SplitAtLineEnds(path, 0, end);
+    std::vector<int64_t> found(parts.size(), -1); // the start of the last line with a hit in each part
+    std::vector<std::string> failures(parts.size());
+    // The last part that found one: the parts before it stop.
+    std::atomic<int> lastFound{-1};
+    ForEachPart(parts.size(), [&](size_t k) {
+        ForEachBlockBackward(path, parts[k], failures[k], [&](int64_t start, std::string_view block) {
+            if (lastFound.load(std::memory_order_relaxed) > static_cast<int>(k)) return false;
+            const size_t at = lastIn(block, k);
+            if (at == std::string_view::npos) return true;
+            found[k] = start + static_cast<int64_t>(at);
+            for (int seen = lastFound.load();
+                 seen < static_cast<int>(k) && !lastFound.compare_exchange_weak(seen, static_cast<int>(k));) {
+            }
+            return false;
+        });
+    });
+    for (size_t k = parts.size(); k-- > 0;) {
+        if (!failures[k].empty()) return failure = failures[k], -1;
+        if (found[k] < 0) continue;
+        const int record = offsets.RecordAt(found[k], 0);
+        if (record < 0) failure = offsets.Failure();
+        return record;
+    }
     return -1;
 }
 
 // After a search of the working copy: false, with the data's read failure shown, when a
-// read of the data failed or the copy no longer holds every byte of them (the block
-// search reads the file by its path). A search of part of the data finds nothing it
-// could tell the user about.
-bool SearchedWholeData(WorkStore& store, UiOwner owner) {
+// read of the data or of their index failed (`failure`) or the copy no longer holds
+// every byte of them (the block search reads the file by its path). A search of part of
+// the data finds nothing it could tell the user about.
+bool SearchedWholeData(WorkStore& store, UiOwner owner, const std::string& failure = {}) {
     TextStream& data = *store.WorkingFile;
     if (data.Failed()) {
         store.ShowDataReadFailure(owner);
@@ -177,6 +326,10 @@ bool SearchedWholeData(WorkStore& store, UiOwner owner) {
     const int64_t size = GetPathStatus(store.WorkingPath).Size;
     if (data.DataEnd() >= 0 && size < data.DataEnd()) {
         store.ShowDataReadFailure(owner, data.DescribeShortData(size));
+        return false;
+    }
+    if (!failure.empty()) {
+        store.ShowDataReadFailure(owner, failure);
         return false;
     }
     return true;
@@ -196,8 +349,9 @@ int FindForward(WorkStore& store, UiOwner owner, const std::string& term1, const
     if ((term1.empty() && term2.empty()) || !store.WorkingFile) return -1;
     try {
         if (const std::string* term = SingleTerm(term1, term2, withinFields)) {
-            const int found = FindForwardInBlocks(store, *term, std::max(first, 0));
-            return SearchedWholeData(store, owner) ? found : -1;
+            std::string failure;
+            const int found = FindForwardInBlocks(store, *term, std::max(first, 0), failure);
+            return SearchedWholeData(store, owner, failure) ? found : -1;
         }
         std::string scratch;
         if (withinFields) scratch.reserve(MaxRecordBytes);
@@ -219,14 +373,22 @@ int FindBackward(WorkStore& store, UiOwner owner, const std::string& term1, cons
                  int mode, int first, int withinFields) {
     if ((term1.empty() && term2.empty()) || !store.WorkingFile) return -1;
     try {
-        std::string scratch, line;
-        for (int r = std::min(first, store.RecordCount - 1); r >= 0; --r) {
-            if (!store.ReadRecord(r, line)) {
-                SearchedWholeData(store, owner);
-                return -1;
-            }
-            if (TestRecord(store, line, term1, term2, mode, withinFields, scratch)) return r;
+        std::string failure;
+        int found = -1;
+        if (const std::string* term = SingleTerm(term1, term2, withinFields)) {
+            found = FindBackwardInBlocks(store, first, failure, [&](std::string_view block, size_t) {
+                return LastTermLine(block, *term);
+            });
+        } else {
+            // Each part tests its records with a scratch text of its own.
+            std::vector<std::string> scratch(SplitPartsMax);
+            found = FindBackwardInBlocks(store, first, failure, [&](std::string_view block, size_t k) {
+                return LastLineTaken(block, [&](std::string_view line) {
+                    return TestRecord(store, line, term1, term2, mode, withinFields, scratch[k]);
+                });
+            });
         }
+        return SearchedWholeData(store, owner, failure) ? found : -1;
     } catch (const std::bad_alloc&) {
         MessageBoxById(owner, "", 30001, mb::Ok | mb::IconError);
     }
@@ -285,9 +447,10 @@ int CollectSearchHits(WorkStore& store, const std::string& term, SearchHitList& 
         const std::vector<Part> parts = SplitAtLineEnds(path, 0, store.WorkingFile->Size());
         // Each part collects up to the cap; the list takes the first hits in file order.
         std::vector<std::vector<Hit>> found(parts.size());
+        std::vector<std::string> failures(parts.size());
         ForEachPart(parts.size(), [&](size_t k) {
             int shown = 0;
-            ForEachBlock(path, parts[k], [&](int64_t start, std::string_view block) {
+            ForEachBlock(path, parts[k], failures[k], [&](int64_t start, std::string_view block) {
                 for (size_t b = FindAtCharStart(block, term); b != std::string_view::npos;
                      b = FindAtCharStart(block, term, b + term.size())) {
                     size_t ls = b;
@@ -315,13 +478,22 @@ int CollectSearchHits(WorkStore& store, const std::string& term, SearchHitList& 
         int64_t lineStart = -1;
         for (const std::vector<Hit>& part : found)
             for (const Hit& h : part) {
-                if (hits.HitCount == MaxSearchHits) break;
+                if (hits.HitCount == MaxSearchHits || record < 0) break;
                 if (h.LineStart != lineStart) record = offsets.RecordAt(lineStart = h.LineStart, record);
+                if (record < 0) break;
                 const auto i = static_cast<size_t>(hits.HitCount++);
                 hits.HitTexts[i] = h.Text;
                 hits.HitRecords[i] = record;
                 hits.HitOffsets[i] = h.At;
             }
+        // A list of part of the data, or of hits whose records are not known, is no list.
+        std::string failure = FirstFailure(failures);
+        if (failure.empty() && record < 0) failure = offsets.Failure();
+        if (!SearchedWholeData(store, app.MainWindowOwner(), failure)) {
+            hits.HitCount = 0;
+            ui.SetProgressPos(0);
+            return 0;
+        }
     }
     ui.SetProgressPos(0);
     ui.SetStatusInfo("");

@@ -2,6 +2,10 @@
 // of line the configuration takes, text it would not take whole, and the limits.
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "platform/ProfileFile.h"
@@ -56,6 +60,33 @@ TEST(SettingsText, TheLimitsHoldForTheReaderAndTheWriter) {
     large += ';';
     EXPECT_EQ(SettingsTextFault(large).What, SettingsFault::TooLarge);
     EXPECT_TRUE(SaveRefusal({}).empty());
+}
+
+// The reader keeps the byte limit the text's rule keeps, at its edge both ways: a file of
+// the most bytes is read (the save writes such files), one byte more is refused.
+TEST(SettingsText, AFileOfTheMostBytesIsRead) {
+    namespace fs = std::filesystem;
+    std::string dir = (fs::temp_directory_path() / "settings-XXXXXX").string();
+    ASSERT_NE(mkdtemp(dir.data()), nullptr);
+    const std::string path = dir + "/Dravelton.ini";
+    const size_t most = static_cast<size_t>(MaxSettingsBytes);
+    for (const size_t size : {most - 4096, most - 1, most, most + 1}) {
+        SCOPED_TRACE(size);
+        const std::string text = "[last]\nv=" + std::string(size - 10, 'x') + "\n";
+        ASSERT_EQ(text.size(), size);
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
+        std::string bytes, reason;
+        SettingsVersion version;
+        const bool fits = size <= most;
+        EXPECT_EQ(SettingsTextFault(text).What, fits ? SettingsFault::None : SettingsFault::TooLarge);
+        EXPECT_EQ(ReadSettingsVersion(path, bytes, version, reason), fits) << reason;
+        if (fits) {
+            EXPECT_TRUE(bytes == text);
+        } else {
+            EXPECT_NE(reason.find(std::to_string(most) + " バイトまで"), std::string::npos) << reason;
+        }
+    }
+    fs::remove_all(dir);
 }
 
 } // namespace

@@ -497,14 +497,14 @@ TEST_F(ProfileFile, AFileThatIsNoSettingsFileIsRefusedAtOnce) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Line);
         std::string text = "[last]\nfontsize=9\n";
-        while (text.size() < (16u << 20) - 100) text += c.Line;
+        while (text.size() < static_cast<size_t>(WxProfile::MaxSettingsBytes) - 100) text += c.Line;
         std::ofstream(path, std::ios::binary) << text;
         // The baseline: the file read and its lines counted, in this run.
         auto start = std::chrono::steady_clock::now();
         const std::string again = Read(path);
         const auto lines = std::count(again.begin(), again.end(), '\n');
         const auto baseline = std::chrono::steady_clock::now() - start;
-        ASSERT_GT(lines, 100000);
+        ASSERT_GT(lines, 15000);
 
         struct Logged : wxLog {
             std::vector<wxString> Texts;
@@ -579,6 +579,7 @@ TEST_F(ProfileFile, ASaveNeverWritesAFileTheNextStartRefuses) {
         return text;
     };
     const std::string shortNote(100, 'n'), longNote(300, 'n');
+    const std::string tooLarge = std::to_string(MaxBytes) + " バイトまで";
     const struct {
         const char* Name;
         std::string Text;
@@ -590,8 +591,10 @@ TEST_F(ProfileFile, ASaveNeverWritesAFileTheNextStartRefuses) {
         {"many sections, a line less than the most", sections(MaxLines - 1), shortNote, nullptr},
         {"many sections, the most lines", sections(MaxLines), shortNote, "20000 行まで"},
         {"200 bytes less than the most, a short value", bytes(MaxBytes - 200), shortNote, nullptr},
-        {"200 bytes less than the most, a long value", bytes(MaxBytes - 200), longNote,
-         "16777216 バイトまで"},
+        {"200 bytes less than the most, a long value", bytes(MaxBytes - 200), longNote, tooLarge.c_str()},
+        // The line "note=<100 bytes>" takes 106 bytes.
+        {"the most bytes once saved", bytes(MaxBytes - 106), shortNote, nullptr},
+        {"a byte more than the most once saved", bytes(MaxBytes - 105), shortNote, tooLarge.c_str()},
     };
     ASSERT_EQ(std::count(cases[1].Text.begin(), cases[1].Text.end(), '\n'), MaxLines);
     ASSERT_EQ(std::count(cases[2].Text.begin(), cases[2].Text.end(), '\n'), MaxLines - 1);
@@ -612,6 +615,7 @@ TEST_F(ProfileFile, ASaveNeverWritesAFileTheNextStartRefuses) {
                 profile.DropChanges();
             } else {
                 EXPECT_TRUE(profile.Flush()) << profile.SaveFailure();
+                EXPECT_LE(fs::file_size(path), MaxBytes);
             }
         }
         EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);

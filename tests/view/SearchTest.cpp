@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <functional>
 
 #include "common/AppState.h"
 #include "platform/Cp932.h"
@@ -168,6 +170,18 @@ TEST_F(SearchData, HitsAcrossBlocksAndPartsKeepTheirRecordsAndOrder) {
     }
     EXPECT_EQ(FindForward(*store, nullptr, "", Sjis(u8"ア"), 0, 59999, 0), 59999);
     EXPECT_EQ(FindForward(*store, nullptr, "nowhere", "", 0, 0, 0), -1);
+    // Backward, by the single term and by two terms (each record tested on its own).
+    for (int first : {59999, 59998, 45009, 45010, 32769, 32768, 15000, 14990, 14989, 3, 2, 0}) {
+        const auto next = std::upper_bound(hitRecords.begin(), hitRecords.end(), first);
+        const int expected = next == hitRecords.begin() ? -1 : *std::prev(next);
+        EXPECT_EQ(FindBackward(*store, nullptr, term, "", 0, first, 0), expected) << first;
+        EXPECT_EQ(FindBackward(*store, nullptr, term, ",", SearchAnd, first, 0), expected) << first;
+    }
+    EXPECT_EQ(FindBackward(*store, nullptr, "", Sjis(u8"ア"), 0, 59999, 0), 59999);
+    EXPECT_EQ(FindBackward(*store, nullptr, "0,", "", 0, 59999, 0), 59990); // the record's first field
+    EXPECT_EQ(FindBackward(*store, nullptr, "nowhere", "", 0, 59999, 0), -1);
+    EXPECT_EQ(FindBackward(*store, nullptr, "nowhere", term, SearchNor, 59999, 0), 59998);
+    EXPECT_TRUE(t.ui.Messages.empty());
     SearchHitList hits;
     ASSERT_EQ(CollectSearchHits(*store, term, hits), 1);
     ASSERT_EQ(hits.HitCount, static_cast<int>(hitRecords.size()));
@@ -182,6 +196,94 @@ TEST_F(SearchData, HitsAcrossBlocksAndPartsKeepTheirRecordsAndOrder) {
     EXPECT_EQ(hits.HitRecords[4], 3);
     EXPECT_EQ(hits.HitRecords[MaxSearchHits - 1], 998);
     EXPECT_TRUE(std::is_sorted(hits.HitRecords.begin(), hits.HitRecords.end()));
+}
+
+// A search back from the last record reads the file as the forward one does, in large
+// blocks: both scan the whole data here, for a term found only in the record at the far
+// end (medians of three, side by side; a search back that read record by record took
+// fifty times as long).
+TEST_F(SearchData, BackwardCostsWhatForwardDoes) {
+    Lines lines;
+    for (int r = 0; r < 100000; ++r) lines.push_back(std::to_string(r) + ",field-a,field-b,field-c,field-d");
+    lines.front() += ",first-only";
+    lines.back() += ",last-only";
+    Load(lines);
+    const int last = store->RecordCount - 1;
+    const auto median = [](const std::function<void()>& run) {
+        std::vector<double> times;
+        for (int k = 0; k < 3; ++k) {
+            const auto start = std::chrono::steady_clock::now();
+            run();
+            times.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        }
+        std::sort(times.begin(), times.end());
+        return times[1];
+    };
+    int forward = -2, backward = -2;
+    const double forwardTime =
+        median([&] { forward = FindForward(*store, nullptr, "last-only", "", 0, 0, 0); });
+    const double backwardTime =
+        median([&] { backward = FindBackward(*store, nullptr, "first-only", "", 0, last, 0); });
+    EXPECT_EQ(forward, last);
+    EXPECT_EQ(backward, 0);
+    EXPECT_LT(backwardTime, 3 * forwardTime + 0.1)
+        << backwardTime << " s back against " << forwardTime << " s forward";
+}
+
+// An index entry that cannot be read (the index cut short, or bytes that are no entry)
+// fails every search that maps a hit to its record through the index, naming the data
+// and the record, instead of taking the entry for offset 0 and the hit for a later record.
+// A working copy cut behind the store's back fails them too, naming the records lost.
+TEST_F(SearchData, AnIndexOrDataThatCannotBeReadFailsTheSearchByName) {
+    const struct {
+        const char* Name;
+        std::function<void(WorkStore&)> Spoil;
+        const char* Reason;
+    } faults[] = {
+        {"index cut short", [](WorkStore& s) { std::filesystem::resize_file(s.IndexPath, 0); },
+         "レコード 3 の位置を索引から読めません（索引が 0 バイトで終わっています）"},
+        {"an entry that is no entry",
+         [](WorkStore& s) {
+             std::fstream(s.IndexPath, std::ios::in | std::ios::out | std::ios::binary)
+                 << std::string(44, 'x');
+         },
+         "の位置を索引から読めません（索引の項目が位置の数字ではありません）"},
+        {"working copy cut in record 3",
+         [](WorkStore& s) { std::filesystem::resize_file(s.WorkingPath, 12); },
+         "レコード 3 以降が失われました"},
+    };
+    // Every search that reads the data in blocks and maps a hit through the index, and
+    // whether it gave nothing.
+    const struct {
+        const char* Name;
+        std::function<bool(WorkStore&)> FoundNothing;
+    } searches[] = {
+        {"FindForward", [](WorkStore& s) { return FindForward(s, nullptr, "hit", "", 0, 0, 0) == -1; }},
+        {"FindBackward, one term",
+         [](WorkStore& s) { return FindBackward(s, nullptr, "hit", "", 0, 4, 0) == -1; }},
+        {"FindBackward, two terms",
+         [](WorkStore& s) { return FindBackward(s, nullptr, "hit", "x", SearchOr, 4, 0) == -1; }},
+        {"CollectSearchHits",
+         [](WorkStore& s) {
+             SearchHitList hits;
+             return CollectSearchHits(s, "hit", hits) == 0 && hits.HitCount == 0;
+         }},
+    };
+    for (const auto& fault : faults)
+        for (const auto& search : searches) {
+            SCOPED_TRACE(std::string(fault.Name) + ", " + search.Name);
+            Load({"a,1", "b,2", "c,hit", "d,4", "e,5"});
+            store->DocumentPath = PathOf("data.csv"); // as the window's open sets it
+            ASSERT_EQ(FindForward(*store, nullptr, "hit", "", 0, 0, 0), 2);
+            fault.Spoil(*store);
+            t.ui.Messages.clear();
+            EXPECT_TRUE(search.FoundNothing(*store));
+            ASSERT_EQ(t.ui.Messages.size(), 1u);
+            const std::string& text = t.ui.Messages[0].Text;
+            EXPECT_NE(text.find("data.csv"), std::string::npos) << text;
+            EXPECT_NE(text.find(fault.Reason), std::string::npos) << text;
+            store->CloseWithPrompt(nullptr, 0);
+        }
 }
 
 TEST(SearchSettings, ModesTermExchangeAndContextSize) {

@@ -199,16 +199,7 @@ void Distribution::NameFiles() {
 }
 
 bool Distribution::OffsetOf(int record, int64_t& offset) {
-    offset = 0;
-    if (record == 0) return true;
-    std::string_view entry;
-    if (!index_->Read(static_cast<int64_t>(record - 1) * IndexEntryBytes, IndexEntryBytes, entry))
-        return false;
-    int64_t v = 0;
-    for (char c : entry)
-        if (c >= '0' && c <= '9') v = v * 10 + (c - '0');
-    offset = v;
-    return true;
+    return ReadIndexEntry(*index_, record, offset);
 }
 
 bool Distribution::WriteRecords(size_t file, const std::function<void(std::string_view)>& write) {
