@@ -13,6 +13,7 @@ list(APPEND GUI_TEST_SOURCES app/ShellDialogsGuiTest.cpp)
 list(APPEND CORE_TEST_SOURCES app/FrameCommandsTest.cpp)
 list(APPEND GUI_TEST_SOURCES app/EscapedExceptionGuiTest.cpp)
 list(APPEND GUI_TEST_SOURCES app/AllWindowsGuiTest.cpp)
+list(APPEND GUI_TEST_SOURCES app/TextKeysGuiTest.cpp)
 list(APPEND GUI_TEST_SOURCES app/WorkFileRemovalGuiTest.cpp)
 set_source_files_properties(app/AllWindowsGuiTest.cpp PROPERTIES
   COMPILE_DEFINITIONS SCREEN_SHOT_DIR="${DV_BUILD_FROM_TESTS}")
