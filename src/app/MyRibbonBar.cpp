@@ -166,11 +166,24 @@ public:
         : wxRibbonPanel(parent, wxID_ANY, label, icon, wxDefaultPosition, wxDefaultSize, style) {
         // Before the toolkit's own handling of the click, which opens its popup.
         Bind(wxEVT_LEFT_DOWN, [this](wxMouseEvent& e) {
-            if (rowsPopup_)
+            if (rowsPopup_) {
                 CloseRowsPopup();
-            else if (!IsMinimised() || GetExpandedPanel() || !OpenRowsPopup())
-                e.Skip();
+                return;
+            }
+            // A second click closes the toolkit's popup.
+            if (GetExpandedPanel()) FocusOffExpandedChildren();
+            if (!IsMinimised() || GetExpandedPanel() || !OpenRowsPopup()) e.Skip();
         });
+    }
+
+    // Closes the toolkit's popup. Its controls go back into the ribbon; one of them that
+    // keeps the keyboard focus as it goes (a search box typed in) would leave the popup's
+    // window with a focus it no longer holds, which the toolkit does not survive: the
+    // popup's panel takes the focus first.
+    void HideExpandedPopup() {
+        if (!GetExpandedPanel()) return;
+        FocusOffExpandedChildren();
+        HideExpanded();
     }
     ~CRibbonPanel() override { CloseRowsPopup(); }
 
@@ -244,7 +257,7 @@ protected:
     void DoSetSize(int x, int y, int width, int height, int sizeFlags) override {
         const wxSize now = GetSize();
         if ((width >= 0 && width != now.x) || (height >= 0 && height != now.y)) {
-            if (GetExpandedPanel()) HideExpanded();
+            HideExpandedPopup();
             CloseRowsPopup();
         }
         wxRibbonPanel::DoSetSize(x, y, width, height, sizeFlags);
@@ -270,6 +283,15 @@ protected:
     }
 
 private:
+    void FocusOffExpandedChildren() {
+        wxRibbonPanel* expanded = GetExpandedPanel();
+        for (wxWindow* w = wxWindow::FindFocus(); w && expanded; w = w->GetParent())
+            if (w->GetParent() == expanded) {
+                expanded->SetFocus();
+                return;
+            }
+    }
+
     // The bar's layout as wide as `room` allows with its panel's borders, or its
     // narrowest; the size of the panel round it in `outer`.
     wxSize WidestWithin(wxRibbonButtonBar* bar, int room, wxSize& outer) {
@@ -544,6 +566,7 @@ public:
 
     int FilterEvent(wxEvent& event) override {
         const wxEventType type = event.GetEventType();
+        if (type == wxEVT_KILL_FOCUS) return OnFocusLeaving(event);
         const bool click = type == wxEVT_LEFT_DOWN || type == wxEVT_RIGHT_DOWN || type == wxEVT_MIDDLE_DOWN;
         const bool escape = (type == wxEVT_CHAR_HOOK || type == wxEVT_KEY_DOWN) &&
                             static_cast<wxKeyEvent&>(event).GetKeyCode() == WXK_ESCAPE;
@@ -568,6 +591,23 @@ public:
     }
 
 private:
+    // The toolkit closes its popup as soon as the popup's panel loses the focus, also to
+    // a control within the popup (a search box clicked): that closing is left out, and
+    // the popup closes once the focus has gone to no window of the popup (another
+    // program's window came to the front, say).
+    int OnFocusLeaving(wxEvent& event) {
+        auto* window = wxDynamicCast(event.GetEventObject(), wxWindow);
+        wxRibbonPanel* folded = window ? bar_.FoldedPanelWithPopup() : nullptr;
+        wxWindow* popup = folded ? PopupOf(folded) : nullptr;
+        if (!popup || wxGetTopLevelParent(window) != popup) return Event_Skip;
+        bar_.CallAfter([this, folded = wxWeakRef<wxRibbonPanel>(folded), popup = wxWeakRef<wxWindow>(popup)] {
+            if (!folded || !popup || PopupOf(folded.get()) != popup.get()) return;
+            wxWindow* focus = wxWindow::FindFocus();
+            if (!focus || wxGetTopLevelParent(focus) != popup.get()) bar_.CloseFoldedPopup(folded.get());
+        });
+        return window == folded->GetExpandedPanel() ? Event_Processed : Event_Skip;
+    }
+
     CMyRibbonBar& bar_;
 };
 
@@ -615,7 +655,10 @@ void CMyRibbonBar::CloseFoldedPopup(wxRibbonPanel* folded) {
             dv::HideAndRepaintBelow(*popup);
     CallAfter([panel = wxWeakRef<wxRibbonPanel>(folded)] {
         if (!panel) return;
-        panel->HideExpanded();
+        if (auto* own = dynamic_cast<CRibbonPanel*>(panel.get()))
+            own->HideExpandedPopup();
+        else
+            panel->HideExpanded();
         // The mouse left the panel and its buttons with the popup: none stays lit as
         // under it. (The panel last: it takes its buttons' leaving as the mouse within it.)
         std::vector<wxWindow*> lit(panel->GetChildren().begin(), panel->GetChildren().end());

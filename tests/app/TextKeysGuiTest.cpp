@@ -90,25 +90,27 @@ bool PressCtrl(char key, const std::function<bool()>& done) {
     return WaitUntil(done, 3000);
 }
 
-// The editing keys on one box, as a table of steps, each with what it must leave. The
-// first step that fails is named and the rest of the box's steps are left.
-void TryEditingKeys(wxWindow* box, const std::string& where, std::ostringstream& failures) {
-    auto* spin = dynamic_cast<wxSpinCtrl*>(box);
+// The editing keys on one box, as a table of steps, each with what it must leave: the
+// box's text copied, cut, pasted back, the paste undone and the undo taken back, so that
+// the box ends as it was. A spin keeps the value it shows (its dialog may answer another
+// one), a text box shows a text of its own. The first step that fails is named and the
+// rest of the box's steps are left.
+void TryEditingKeys(wxWindow* box, const std::string& where, std::ostringstream& failures,
+                    bool click = false) {
     auto* entry = dynamic_cast<wxTextEntry*>(box);
-    // The box's own text, and another one to paste: digits in a spin's range.
-    std::string own = "語句abc", other = "貼付け";
-    if (spin) {
-        own = std::to_string(spin->GetMin() == spin->GetValue() ? spin->GetMax() : spin->GetMin());
-        other = std::to_string(spin->GetValue());
-        spin->SetValue(WxFromUtf8(own));
-    } else {
-        entry->ChangeValue(WxFromUtf8(own));
-    }
-    own = TextOf(box);
+    if (entry) entry->ChangeValue(WxFromUtf8("語句abc"));
     SetClipboard("before");
     wxWindow* top = wxGetTopLevelParent(box);
     top->Raise();
-    box->SetFocus();
+    if (click) {
+        // Into its text, as the user does.
+        wxUIActionSimulator sim;
+        sim.MouseMove(box->ClientToScreen(wxPoint(8, box->GetSize().y / 2)));
+        Pump(2);
+        sim.MouseClick();
+    } else {
+        box->SetFocus();
+    }
     auto focused = [&] {
         for (wxWindow* f = wxWindow::FindFocus(); f; f = f->GetParent())
             if (f == box) return true;
@@ -119,32 +121,29 @@ void TryEditingKeys(wxWindow* box, const std::string& where, std::ostringstream&
         return;
     }
     Pump(2);
+    // As it shows with the focus (a dialog may answer the focus with another value).
+    const std::string own = TextOf(box);
     const struct {
         const char* Keys;
         char First, Second; // Ctrl with each; 0 for none
         std::function<bool()> Done;
-        std::function<std::string()> Shows;
     } steps[] = {
-        {"Ctrl+A Ctrl+C", 'a', 'c', [&] { return Clipboard() == own; },
-         [&] { return "the clipboard holds \"" + Clipboard() + "\""; }},
-        {"Ctrl+X", 'x', 0, [&] { return TextOf(box).empty() && Clipboard() == own; },
-         [&] {
-             return "the box shows \"" + TextOf(box) + "\", the clipboard holds \"" + Clipboard() + "\"";
-         }},
-        {"Ctrl+Z", 'z', 0, [&] { return TextOf(box) == own; },
-         [&] { return "the box shows \"" + TextOf(box) + "\""; }},
-        {"Ctrl+A Ctrl+V", 'a', 'v', [&] { return TextOf(box) == other; },
-         [&] { return "the box shows \"" + TextOf(box) + "\""; }},
+        {"Ctrl+A Ctrl+C", 'a', 'c', [&] { return Clipboard() == own; }},
+        {"Ctrl+X", 'x', 0, [&] { return TextOf(box).empty() && Clipboard() == own; }},
+        {"Ctrl+V", 'v', 0, [&] { return TextOf(box) == own; }},
+        {"Ctrl+Z", 'z', 0, [&] { return TextOf(box).empty(); }},
+        {"Ctrl+Z again", 'z', 0, [&] { return TextOf(box) == own; }},
     };
     for (const auto& step : steps) {
-        if (step.First == 'a' && step.Second == 'v') SetClipboard(other);
         if (step.Second) {
             wxUIActionSimulator().Char(step.First, wxMOD_CONTROL);
             Pump(4);
         }
         const bool done = PressCtrl(step.Second ? step.Second : step.First, step.Done);
         if (!done) {
-            failures << "\n" << BoxName(box, where) << ": after " << step.Keys << " " << step.Shows();
+            failures << "\n"
+                     << BoxName(box, where) << ": after " << step.Keys << " the box shows \"" << TextOf(box)
+                     << "\", the clipboard holds \"" << Clipboard() << "\"";
             return;
         }
     }
@@ -194,15 +193,18 @@ TEST_F(TextKeys, EditingKeysActOnTheRibbonsTextBoxes) {
     CollectTextBoxes(folded->GetExpandedPanel(), boxes);
     EXPECT_EQ(boxes.size(), 2u) << "語句1 and 語句2 in the popup";
     for (wxWindow* box : boxes) {
-        TryEditingKeys(box, "the folded search panel's popup", failures);
-        EXPECT_TRUE(folded->GetExpandedPanel()) << "the popup stays open while its box has the focus";
-        if (!folded->GetExpandedPanel()) break;
+        TryEditingKeys(box, "the folded search panel's popup", failures, true);
+        ASSERT_TRUE(folded->GetExpandedPanel()) << "the popup stays open while its box has the focus";
     }
 
-    // The popup closes as the focus leaves it.
-    view->SetFocus();
-    WaitUntil([&] { return !folded->GetExpandedPanel(); }, 3000);
+    // The window grows while a box of the popup has the focus: the popup closes and the
+    // boxes come back into the page, whole.
     frame->SetSize(1200, 700);
+    EXPECT_TRUE(WaitUntil([&] {
+        wxTheApp->ProcessIdle();
+        return !folded->GetExpandedPanel() && !folded->IsMinimised() &&
+               ribbon->SearchTermCombo1->IsShownOnScreen();
+    }));
     Pump();
     EXPECT_TRUE(failures.str().empty()) << failures.str();
 }
