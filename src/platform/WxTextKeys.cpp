@@ -67,6 +67,7 @@ int TextEditKeys::FilterEvent(wxEvent& event) {
     const wxEventType type = event.GetEventType();
     // The key as it first comes, before the windows round the box see it.
     if (type == wxEVT_CHAR_HOOK) {
+        ++keys_;
         auto& key = static_cast<wxKeyEvent&>(event);
         if (key.GetModifiers() == wxMOD_CONTROL && OnKey(key.GetKeyCode())) return Event_Processed;
     } else if (type == wxEVT_SET_FOCUS) {
@@ -99,7 +100,7 @@ bool TextEditKeys::OnKey(int key) {
 void TextEditKeys::Follow(wxWindow* box) {
     box_ = box;
     before_ = now_ = TextOf(box);
-    typedEnd_ = -1;
+    typedEnd_ = cutAt_ = -1;
 }
 
 void TextEditKeys::Changed(wxWindow* box) {
@@ -111,10 +112,17 @@ void TextEditKeys::Changed(wxWindow* box) {
     while (head < shorter && text[head] == now_[head]) ++head;
     size_t tail = 0;
     while (tail < shorter - head && text[text.length() - 1 - tail] == now_[now_.length() - 1 - tail]) ++tail;
-    const bool typed = now_.length() - head - tail == 0 && text.length() - head - tail == 1;
+    const size_t removed = now_.length() - head - tail, inserted = text.length() - head - tail;
+    const bool typed = removed == 0 && inserted == 1;
+    // A text put in place of a selection (typed over it, pasted, chosen from a list)
+    // comes as the selection taken out, then the text put in where it stood, with no key
+    // between: one change.
+    const bool replacing = removed == 0 && cutAt_ == static_cast<long>(head) && cutKeys_ == keys_;
     // A character typed right after the ones typed before goes on the same change.
-    if (!typed || typedEnd_ != static_cast<long>(head)) before_ = now_;
+    if (!replacing && (!typed || typedEnd_ != static_cast<long>(head))) before_ = now_;
     typedEnd_ = typed ? static_cast<long>(head) + 1 : -1;
+    cutAt_ = inserted == 0 ? static_cast<long>(head) : -1;
+    cutKeys_ = keys_;
     now_ = text;
 }
 
@@ -131,7 +139,7 @@ void TextEditKeys::Undo() {
     }
     restoring_ = false;
     before_ = std::exchange(now_, TextOf(box));
-    typedEnd_ = -1;
+    typedEnd_ = cutAt_ = -1;
 }
 
 } // namespace dv

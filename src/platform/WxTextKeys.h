@@ -13,7 +13,8 @@ namespace dv {
 // handler of the windows round it (the grid's copy and paste, the main window's undo).
 // Ctrl+Z gives back the text the box had before its last change, and a second Ctrl+Z
 // takes that back again; Ctrl+Y does the same. A run of characters typed one after the
-// other is one change. The toolkit's boxes keep no such history of their own.
+// other is one change, and so is a text put in place of a selection. The toolkit's boxes
+// keep no such history of their own.
 class TextEditKeys : public wxEventFilter {
 public:
     TextEditKeys();
@@ -38,6 +39,10 @@ private:
     wxString before_, now_;
     // The end of the characters typed in a run, or -1 after another change.
     long typedEnd_ = -1;
+    // Where the last change took text out without putting any in (else -1), and the
+    // keys pressed until then.
+    long cutAt_ = -1;
+    unsigned long cutKeys_ = 0, keys_ = 0;
     bool restoring_ = false;
 };
 

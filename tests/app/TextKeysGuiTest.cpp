@@ -29,6 +29,7 @@
 #include "app/ProcessingTable.h"
 #include "platform/WxText.h"
 #include "support/GuiFixtures.h"
+#include "support/WindowManager.h"
 #include "view/ChildView.h"
 #include "view/ShoriDlgFrame.h"
 
@@ -95,22 +96,13 @@ bool PressCtrl(char key, const std::function<bool()>& done) {
 // the box ends as it was. A spin keeps the value it shows (its dialog may answer another
 // one), a text box shows a text of its own. The first step that fails is named and the
 // rest of the box's steps are left.
-void TryEditingKeys(wxWindow* box, const std::string& where, std::ostringstream& failures,
-                    bool click = false) {
+void TryEditingKeys(wxWindow* box, const std::string& where, std::ostringstream& failures) {
     auto* entry = dynamic_cast<wxTextEntry*>(box);
     if (entry) entry->ChangeValue(WxFromUtf8("語句abc"));
     SetClipboard("before");
     wxWindow* top = wxGetTopLevelParent(box);
     top->Raise();
-    if (click) {
-        // Into its text, as the user does.
-        wxUIActionSimulator sim;
-        sim.MouseMove(box->ClientToScreen(wxPoint(8, box->GetSize().y / 2)));
-        Pump(2);
-        sim.MouseClick();
-    } else {
-        box->SetFocus();
-    }
+    box->SetFocus();
     auto focused = [&] {
         for (wxWindow* f = wxWindow::FindFocus(); f; f = f->GetParent())
             if (f == box) return true;
@@ -123,18 +115,26 @@ void TryEditingKeys(wxWindow* box, const std::string& where, std::ostringstream&
     Pump(2);
     // As it shows with the focus (a dialog may answer the focus with another value).
     const std::string own = TextOf(box);
+    // A text box takes another text too; a spin's dialog may refuse another value.
     const struct {
         const char* Keys;
-        char First, Second; // Ctrl with each; 0 for none
+        char First, Second;    // Ctrl with each; 0 for none
+        const char* Clipboard; // put on the clipboard first, or nullptr
+        bool TextBoxOnly;
         std::function<bool()> Done;
     } steps[] = {
-        {"Ctrl+A Ctrl+C", 'a', 'c', [&] { return Clipboard() == own; }},
-        {"Ctrl+X", 'x', 0, [&] { return TextOf(box).empty() && Clipboard() == own; }},
-        {"Ctrl+V", 'v', 0, [&] { return TextOf(box) == own; }},
-        {"Ctrl+Z", 'z', 0, [&] { return TextOf(box).empty(); }},
-        {"Ctrl+Z again", 'z', 0, [&] { return TextOf(box) == own; }},
+        {"Ctrl+A Ctrl+C", 'a', 'c', nullptr, false, [&] { return Clipboard() == own; }},
+        {"Ctrl+X", 'x', 0, nullptr, false, [&] { return TextOf(box).empty() && Clipboard() == own; }},
+        {"Ctrl+V", 'v', 0, nullptr, false, [&] { return TextOf(box) == own; }},
+        {"Ctrl+Z", 'z', 0, nullptr, false, [&] { return TextOf(box).empty(); }},
+        {"Ctrl+Z again", 'z', 0, nullptr, false, [&] { return TextOf(box) == own; }},
+        // Pasted over the whole text: one change to undo.
+        {"Ctrl+A Ctrl+V of another text", 'a', 'v', "貼付け", true, [&] { return TextOf(box) == "貼付け"; }},
+        {"Ctrl+Z after that paste", 'z', 0, nullptr, true, [&] { return TextOf(box) == own; }},
     };
     for (const auto& step : steps) {
+        if (step.TextBoxOnly && !entry) break;
+        if (step.Clipboard) SetClipboard(step.Clipboard);
         if (step.Second) {
             wxUIActionSimulator().Char(step.First, wxMOD_CONTROL);
             Pump(4);
@@ -172,40 +172,6 @@ TEST_F(TextKeys, EditingKeysActOnTheRibbonsTextBoxes) {
     }
     EXPECT_GE(tried, 2) << "the search boxes 語句1 and 語句2";
 
-    // The home page narrowed until the search boxes fold: in the popup of their panel.
-    ribbon->SetActivePage(ribbon->CategoryPage(0));
-    frame->SetSize(800, 600);
-    wxRibbonPanel* folded = nullptr;
-    WaitUntil([&] {
-        wxTheApp->ProcessIdle();
-        folded = nullptr;
-        for (wxWindow* child : ribbon->CategoryPage(0)->GetChildren())
-            if (auto* panel = dynamic_cast<wxRibbonPanel*>(child);
-                panel && panel->IsMinimised() && wxGetTopLevelParent(ribbon->SearchTermCombo1) == frame &&
-                ribbon->SearchTermCombo1->GetParent() == panel)
-                folded = panel;
-        return folded != nullptr;
-    });
-    ASSERT_NE(folded, nullptr) << "the search boxes' panel folds at 800 pixels";
-    ASSERT_TRUE(folded->ShowExpanded());
-    Pump();
-    std::vector<wxWindow*> boxes;
-    CollectTextBoxes(folded->GetExpandedPanel(), boxes);
-    EXPECT_EQ(boxes.size(), 2u) << "語句1 and 語句2 in the popup";
-    for (wxWindow* box : boxes) {
-        TryEditingKeys(box, "the folded search panel's popup", failures, true);
-        ASSERT_TRUE(folded->GetExpandedPanel()) << "the popup stays open while its box has the focus";
-    }
-
-    // The window grows while a box of the popup has the focus: the popup closes and the
-    // boxes come back into the page, whole.
-    frame->SetSize(1200, 700);
-    EXPECT_TRUE(WaitUntil([&] {
-        wxTheApp->ProcessIdle();
-        return !folded->GetExpandedPanel() && !folded->IsMinimised() &&
-               ribbon->SearchTermCombo1->IsShownOnScreen();
-    }));
-    Pump();
     EXPECT_TRUE(failures.str().empty()) << failures.str();
 }
 
@@ -273,6 +239,70 @@ TEST_F(TextKeys, GridsCopyAndPasteActOnlyWhenItHasTheFocus) {
     EXPECT_FALSE(PressCtrl('c', [&] { return ui.ClipboardHasText; })) << "Ctrl+C on the processing list";
     EXPECT_FALSE(PressCtrl('v', [&] { return ui.Messages.size() > asked; }))
         << "Ctrl+V on the processing list";
+}
+
+// The search boxes of the home page folded into their panel's popup: the popup stays
+// open while one of them has the focus, and the keys act on it. The window grows while a
+// box there has the focus: the popup closes and the boxes come back into the page whole.
+TEST(UnderAWindowManager, FoldedSearchBoxesTakeTheEditingKeys) {
+    WindowManager wm;
+    ASSERT_TRUE(WindowManager::Running()) << "openbox is needed (scripts/deps.sh)";
+    auto* frame = new CMainFrame();
+    ASSERT_TRUE(frame->Created());
+    CChildView* view = CreateMainView(*frame);
+    frame->Show();
+    WaitUntil([&] { return frame->GetSize() != frame->GetClientSize(); });
+    view->SetFocus();
+    CMyRibbonBar* ribbon = frame->RibbonBar();
+    std::ostringstream failures;
+    ribbon->SetActivePage(ribbon->CategoryPage(0));
+    frame->SetSize(800, 600);
+    wxRibbonPanel* folded = nullptr;
+    WaitUntil([&] {
+        wxTheApp->ProcessIdle();
+        folded = nullptr;
+        for (wxWindow* child : ribbon->CategoryPage(0)->GetChildren())
+            if (auto* panel = dynamic_cast<wxRibbonPanel*>(child);
+                panel && panel->IsMinimised() && wxGetTopLevelParent(ribbon->SearchTermCombo1) == frame &&
+                ribbon->SearchTermCombo1->GetParent() == panel)
+                folded = panel;
+        return folded != nullptr;
+    });
+    ASSERT_NE(folded, nullptr) << "the search boxes' panel folds at 800 pixels";
+    // A click on the grid brings the window to the front; one on the folded panel opens
+    // the popup.
+    wxUIActionSimulator sim;
+    sim.MouseMove(view->GetScreenRect().GetTopLeft() + wxPoint(200, 200));
+    Pump(2);
+    sim.MouseClick();
+    WaitUntil([&] { return wxGetActiveWindow() == frame; }, 5000);
+    Pump();
+    sim.MouseMove(folded->GetScreenRect().GetTopLeft() + wxPoint(folded->GetSize().x / 2, 20));
+    Pump(2);
+    sim.MouseClick();
+    ASSERT_TRUE(WaitUntil(
+        [&] { return folded->GetExpandedPanel() && folded->GetExpandedPanel()->IsShownOnScreen(); }, 5000))
+        << "no popup after a click on the folded panel";
+    Pump();
+    std::vector<wxWindow*> boxes;
+    if (folded->GetExpandedPanel()) CollectTextBoxes(folded->GetExpandedPanel(), boxes);
+    EXPECT_EQ(boxes.size(), 2u) << "語句1 and 語句2 in the popup";
+    for (wxWindow* box : boxes) {
+        TryEditingKeys(box, "the folded search panel's popup", failures);
+        EXPECT_TRUE(folded->GetExpandedPanel()) << "the popup stays open while its box has the focus";
+        if (!folded->GetExpandedPanel()) break;
+    }
+    frame->SetSize(1200, 700);
+    EXPECT_TRUE(WaitUntil([&] {
+        wxTheApp->ProcessIdle();
+        return !folded->GetExpandedPanel() && !folded->IsMinimised() &&
+               ribbon->SearchTermCombo1->IsShownOnScreen();
+    }));
+    Pump();
+
+    EXPECT_TRUE(failures.str().empty()) << failures.str();
+    frame->Destroy();
+    Pump();
 }
 
 } // namespace
