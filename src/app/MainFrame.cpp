@@ -22,6 +22,7 @@
 #include "app/ProcessingCombo.h"
 #include "common/AppState.h"
 #include "platform/WxText.h"
+#include "platform/WxTextKeys.h"
 #include "platform/WxUi.h"
 #include "view/ViewCommands.h"
 
@@ -116,6 +117,7 @@ CMainFrame::CMainFrame()
     : wxFrame(nullptr, wxID_ANY, wxString::FromUTF8(dv::AppState::AppName()), wxDefaultPosition,
               wxDefaultSize) {
     g_frame = this;
+    textKeys_ = std::make_unique<dv::TextEditKeys>();
     PlaceInWorkArea();
     dv::Profile& profile = dv::App().GetProfile();
     ApplicationLook = profile.GetInt("Workspace", "ApplicationLook", 215);
@@ -496,9 +498,6 @@ void CMainFrame::OnMenu(wxCommandEvent& event) {
 
 bool CMainFrame::TryBefore(wxEvent& event) {
     const wxEventType type = event.GetEventType();
-    // The editing keys of a text box that has the focus (a search box of the ribbon) are
-    // the box's own, before the grid's and the frame's commands of the same keys.
-    if (type == wxEVT_MENU && EditFocusedText(event.GetId())) return true;
     // Commands are offered to the view before the frame.
     if (!routingToView_ && view_ && document_ &&
         (type == wxEVT_MENU || type == wxEVT_RIBBONBUTTONBAR_CLICKED) && event.GetEventObject() != view_ &&
@@ -566,21 +565,6 @@ void CMainFrame::UpdateRecentFileMenu(wxMenu& menu) {
         menu.Append(ribbon_->MenuItemId(dv::RecentFileFirstId + i),
                     dv::WxFromUtf8(dv::RecentFileMenuText(i, path)), dv::WxFromUtf8(path));
     }
-}
-
-bool CMainFrame::EditFocusedText(int id) {
-    if (id != kCopyId && id != kCutId && id != kPasteId && id != cmd::ID_EDIT_UNDO && id != cmd::ID_EDIT_REDO)
-        return false;
-    wxWindow* focus = wxWindow::FindFocus();
-    auto* entry = dynamic_cast<wxTextEntry*>(focus);
-    // A list one only chooses from (the processing list) is no text box.
-    if (!entry || !entry->IsEditable() || wxGetTopLevelParent(focus) != this) return false;
-    if (id == kCopyId) entry->Copy();
-    if (id == kCutId) entry->Cut();
-    if (id == kPasteId) entry->Paste();
-    if (id == cmd::ID_EDIT_UNDO) entry->Undo();
-    if (id == cmd::ID_EDIT_REDO) entry->Redo();
-    return true;
 }
 
 void CMainFrame::OnFileOpen() {

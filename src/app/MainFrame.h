@@ -22,7 +22,8 @@ class MyStatusBar;
 class wxRibbonButtonBarEvent;
 namespace dv {
 class PaintWatch;
-}
+class TextEditKeys;
+} // namespace dv
 
 class CMainFrame : public wxFrame, public dv::CommandRegistry {
 public:
@@ -149,9 +150,6 @@ private:
     void FillDropdownMenu(int id, wxMenu& menu);
     // Full screen on or off (the caption off while it lasts).
     void ToggleFullScreen();
-    // Copy, cut, paste, undo and redo (`id`, the command of their keys) in a text box of
-    // this window that has the focus; false when no such box has it.
-    bool EditFocusedText(int id);
     void RememberNormalRect();
     void PlaceInWorkArea();
     void ApplyLook();
@@ -166,7 +164,9 @@ private:
     std::unique_ptr<Recent> recent_;
     std::unique_ptr<dv::PaintWatch> firstPaint_; // while WhenOnScreen waits
     std::unique_ptr<dv::PaintWatch> placeWatch_; // until the window is first on screen
-    wxRect placed_;                              // where PlaceInWorkArea put the window
+    // The editing keys of a focused text box are the box's, in this window and its dialogs.
+    std::unique_ptr<dv::TextEditKeys> textKeys_;
+    wxRect placed_; // where PlaceInWorkArea put the window
     bool maximiseWhenPlaced_ = false;
     std::function<wxWindow*(wxWindow*)> createStringCount_;
     wxWindow* stringCountWindow_ = nullptr;

@@ -1,6 +1,9 @@
 #include "app/MyRibbonBar.h"
 
+#include <algorithm>
+#include <functional>
 #include <map>
+#include <utility>
 
 #include <wx/artprov.h>
 #include <wx/bmpbuttn.h>
@@ -36,13 +39,11 @@ namespace {
 
 namespace cmd = dv::cmd;
 
-wxString U(const char* s) {
-    return wxString::FromUTF8(s);
-}
+using dv::W;
 
 // Ribbon labels show the mnemonic letter without its "&".
 wxString Label(const char* caption) {
-    return wxStripMenuCodes(U(caption), wxStrip_Mnemonics);
+    return wxStripMenuCodes(W(caption), wxStrip_Mnemonics);
 }
 
 // A square icon in the colour of the command's category, with a short badge text.
@@ -128,7 +129,7 @@ std::vector<const dv::ProcessingEntry*> GroupEntries(int groupId) {
                     entries.push_back(e);
                 else
                     wxFAIL_MSG(wxString::Format(
-                        "goal group %s: processing %d has no row in ProcessingTable.cpp", U(g.Caption), n));
+                        "goal group %s: processing %d has no row in ProcessingTable.cpp", W(g.Caption), n));
             }
     return entries;
 }
@@ -155,11 +156,58 @@ const dv::Colour kPalette[] = {
 // its buttons stand in the popup would show none, and they would come back hidden: so
 // the popup closes before the panel changes size. The popup takes the panel's best
 // size, which is no wider than the screen: the buttons take a narrower layout there.
+// A bar of buttons whose narrowest layout (three rows) is still wider than the screen
+// shows in a popup of its own instead: its buttons in several bars, one below the other,
+// each as wide as the screen holds (a popup of rows).
 class CRibbonPanel : public wxRibbonPanel {
 public:
     CRibbonPanel(wxWindow* parent, const wxString& label, const wxBitmap& icon = wxNullBitmap,
                  long style = wxRIBBON_PANEL_DEFAULT_STYLE)
-        : wxRibbonPanel(parent, wxID_ANY, label, icon, wxDefaultPosition, wxDefaultSize, style) {}
+        : wxRibbonPanel(parent, wxID_ANY, label, icon, wxDefaultPosition, wxDefaultSize, style) {
+        // Before the toolkit's own handling of the click, which opens its popup.
+        Bind(wxEVT_LEFT_DOWN, [this](wxMouseEvent& e) {
+            if (rowsPopup_) {
+                CloseRowsPopup();
+                return;
+            }
+            // A second click closes the toolkit's popup.
+            if (GetExpandedPanel()) FocusOffExpandedChildren();
+            if (!IsMinimised() || GetExpandedPanel() || !OpenRowsPopup()) e.Skip();
+        });
+    }
+
+    // Closes the toolkit's popup. Its controls go back into the ribbon; one of them that
+    // keeps the keyboard focus as it goes (a search box typed in) would leave the popup's
+    // window with a focus it no longer holds, which the toolkit does not survive: the
+    // popup's panel takes the focus first.
+    void HideExpandedPopup() {
+        if (!GetExpandedPanel()) return;
+        FocusOffExpandedChildren();
+        HideExpanded();
+    }
+    ~CRibbonPanel() override { CloseRowsPopup(); }
+
+    // A button of the panel's bar as it was added, for the popup of rows.
+    struct Button {
+        int Id;
+        wxString Label;
+        wxBitmap Large, Small, LargeOff, SmallOff;
+        wxRibbonButtonKind Kind;
+        wxString Help;
+    };
+    std::vector<Button> Buttons;
+    // Whether the command of a button is enabled and shown pressed.
+    std::function<std::pair<bool, bool>(int id)> ButtonState;
+
+    // The popup of rows while it is open, else nullptr.
+    wxWindow* RowsPopup() const { return rowsPopup_; }
+    // Out of sight at once; the window goes once the event in hand is done.
+    void CloseRowsPopup() {
+        wxWindow* popup = std::exchange(rowsPopup_, nullptr);
+        if (!popup) return;
+        if (popup->IsShown()) dv::HideAndRepaintBelow(*popup);
+        popup->Destroy();
+    }
 
     // Measures the panel from its content, once, while it stands whole with its controls
     // shown (realised on a page that has not folded it yet). The toolkit's own figures
@@ -208,8 +256,10 @@ public:
 protected:
     void DoSetSize(int x, int y, int width, int height, int sizeFlags) override {
         const wxSize now = GetSize();
-        if (GetExpandedPanel() && ((width >= 0 && width != now.x) || (height >= 0 && height != now.y)))
-            HideExpanded();
+        if ((width >= 0 && width != now.x) || (height >= 0 && height != now.y)) {
+            HideExpandedPopup();
+            CloseRowsPopup();
+        }
         wxRibbonPanel::DoSetSize(x, y, width, height, sizeFlags);
     }
 
@@ -233,9 +283,118 @@ protected:
     }
 
 private:
+    void FocusOffExpandedChildren() {
+        wxRibbonPanel* expanded = GetExpandedPanel();
+        for (wxWindow* w = wxWindow::FindFocus(); w && expanded; w = w->GetParent())
+            if (w->GetParent() == expanded) {
+                expanded->SetFocus();
+                return;
+            }
+    }
+
+    // The bar's layout as wide as `room` allows with its panel's borders, or its
+    // narrowest; the size of the panel round it in `outer`.
+    wxSize WidestWithin(wxRibbonButtonBar* bar, int room, wxSize& outer) {
+        wxClientDC dc(this);
+        wxSize inner = bar->GetBestSize();
+        outer = m_art->GetPanelSize(dc, this, inner, nullptr);
+        while (outer.x > room) {
+            const wxSize smaller = bar->GetNextSmallerSize(wxHORIZONTAL, inner);
+            if (smaller.x >= inner.x) break;
+            inner = smaller;
+            outer = m_art->GetPanelSize(dc, this, inner, nullptr);
+        }
+        return inner;
+    }
+
+    // Opens the popup of rows when the panel's one bar is too wide for the screen in
+    // every layout; false when the toolkit's popup holds it.
+    bool OpenRowsPopup() {
+        auto* bar = GetChildren().GetCount() == 1
+                        ? wxDynamicCast(GetChildren().GetFirst()->GetData(), wxRibbonButtonBar)
+                        : nullptr;
+        const int room = wxDisplay(this).GetClientArea().GetWidth();
+        wxSize outer;
+        if (!bar || !m_art || Buttons.empty()) return false;
+        WidestWithin(bar, room, outer);
+        if (outer.x <= room) return false;
+
+        auto* popup = new wxFrame(nullptr, wxID_ANY, GetLabel(), wxDefaultPosition, wxDefaultSize,
+                                  wxFRAME_NO_TASKBAR | wxBORDER_NONE);
+        auto* panel = new CRibbonPanel(popup, GetLabel(), m_minimised_icon, wxRIBBON_PANEL_NO_AUTO_MINIMISE);
+        panel->SetArtProvider(m_art);
+        // The fewest rows whose bars each fit: the buttons shared out in order, whole
+        // columns of three to a bar.
+        const size_t count = Buttons.size();
+        wxSize content;
+        for (size_t rows = 2; rows <= count; ++rows) {
+            panel->DestroyChildren();
+            const size_t columns = (count + 2) / 3;
+            const size_t perBar = std::max<size_t>(1, (columns + rows - 1) / rows) * 3;
+            auto* sizer = new wxBoxSizer(wxVERTICAL);
+            content = wxSize();
+            bool fits = true;
+            for (size_t first = 0; first < count; first += perBar) {
+                // Made in the ribbon, which keeps the buttons' pictures, then moved.
+                auto* rowBar = new wxRibbonButtonBar(this);
+                for (size_t i = first; i < std::min(count, first + perBar); ++i) {
+                    const Button& b = Buttons[i];
+                    rowBar->AddButton(b.Id, b.Label, b.Large, b.Small, b.LargeOff, b.SmallOff, b.Kind,
+                                      b.Help);
+                    if (ButtonState) {
+                        const auto [enabled, checked] = ButtonState(b.Id);
+                        rowBar->EnableButton(b.Id, enabled);
+                        if (b.Kind == wxRIBBON_BUTTON_TOGGLE) rowBar->ToggleButton(b.Id, checked);
+                    }
+                }
+                rowBar->Reparent(panel);
+                rowBar->Show();
+                rowBar->Realize();
+                wxSize rowOuter;
+                const wxSize inner = WidestWithin(rowBar, room, rowOuter);
+                fits &= rowOuter.x <= room;
+                rowBar->SetMinSize(inner);
+                sizer->Add(rowBar, 0, wxALIGN_LEFT);
+                content.x = std::max(content.x, inner.x);
+                content.y += inner.y;
+            }
+            panel->SetSizer(sizer);
+            if (fits) break;
+        }
+        wxClientDC dc(panel);
+        outer = m_art->GetPanelSize(dc, panel, content, nullptr);
+        popup->SetClientSize(outer);
+        panel->SetSize(outer);
+        panel->Realize();
+        panel->Layout();
+        popup->Move(
+            GetExpandedPosition(wxRect(GetScreenPosition(), GetSize()), outer, m_preferred_expand_direction)
+                .GetTopLeft());
+        // A command chosen in the popup goes on from the folded panel, as from the
+        // toolkit's popup.
+        auto goOn = [this](wxRibbonButtonBarEvent& e) {
+            wxRibbonButtonBarEvent command(e);
+            ProcessWindowEvent(command);
+        };
+        popup->Bind(wxEVT_RIBBONBUTTONBAR_CLICKED, goOn);
+        popup->Bind(wxEVT_RIBBONBUTTONBAR_DROPDOWN_CLICKED, goOn);
+        // Another program's window taken to the front closes it, as it does the toolkit's.
+        popup->Bind(wxEVT_ACTIVATE, [this, popup](wxActivateEvent& e) {
+            e.Skip();
+            if (!e.GetActive())
+                CallAfter([this, popup] {
+                    if (rowsPopup_ == popup && !wxGetActiveWindow()) CloseRowsPopup();
+                });
+        });
+        rowsPopup_ = popup;
+        popup->Show();
+        return true;
+    }
+
     bool measured_ = false;
     bool sized_ = false;
     wxSize leastWhole_, folded_;
+    wxFrame* rowsPopup_ = nullptr;
 };
 
 // The home page: its panels fold one after the other, in the order given, as the window
@@ -407,6 +566,7 @@ public:
 
     int FilterEvent(wxEvent& event) override {
         const wxEventType type = event.GetEventType();
+        if (type == wxEVT_KILL_FOCUS) return OnFocusLeaving(event);
         const bool click = type == wxEVT_LEFT_DOWN || type == wxEVT_RIGHT_DOWN || type == wxEVT_MIDDLE_DOWN;
         const bool escape = (type == wxEVT_CHAR_HOOK || type == wxEVT_KEY_DOWN) &&
                             static_cast<wxKeyEvent&>(event).GetKeyCode() == WXK_ESCAPE;
@@ -416,7 +576,7 @@ public:
         auto* window = wxDynamicCast(event.GetEventObject(), wxWindow);
         wxRibbonPanel* folded = window ? bar_.FoldedPanelWithPopup() : nullptr;
         if (!folded) return Event_Skip;
-        wxWindow* popup = wxGetTopLevelParent(folded->GetExpandedPanel());
+        wxWindow* popup = PopupOf(folded);
         wxWindow* frame = wxGetTopLevelParent(&bar_);
         wxWindow* top = wxGetTopLevelParent(window);
         // A click on the folded panel itself closes the popup by the toolkit.
@@ -431,6 +591,23 @@ public:
     }
 
 private:
+    // The toolkit closes its popup as soon as the popup's panel loses the focus, also to
+    // a control within the popup (a search box clicked): that closing is left out, and
+    // the popup closes once the focus has gone to no window of the popup (another
+    // program's window came to the front, say).
+    int OnFocusLeaving(wxEvent& event) {
+        auto* window = wxDynamicCast(event.GetEventObject(), wxWindow);
+        wxRibbonPanel* folded = window ? bar_.FoldedPanelWithPopup() : nullptr;
+        wxWindow* popup = folded ? PopupOf(folded) : nullptr;
+        if (!popup || wxGetTopLevelParent(window) != popup) return Event_Skip;
+        bar_.CallAfter([this, folded = wxWeakRef<wxRibbonPanel>(folded), popup = wxWeakRef<wxWindow>(popup)] {
+            if (!folded || !popup || PopupOf(folded.get()) != popup.get()) return;
+            wxWindow* focus = wxWindow::FindFocus();
+            if (!focus || wxGetTopLevelParent(focus) != popup.get()) bar_.CloseFoldedPopup(folded.get());
+        });
+        return window == folded->GetExpandedPanel() ? Event_Processed : Event_Skip;
+    }
+
     CMyRibbonBar& bar_;
 };
 
@@ -458,7 +635,17 @@ void CMyRibbonBar::NoteToggleClicked(int id, bool shown) {
 
 CMyRibbonBar::~CMyRibbonBar() = default;
 
+wxWindow* CMyRibbonBar::PopupOf(wxRibbonPanel* folded) {
+    if (auto* panel = dynamic_cast<CRibbonPanel*>(folded); panel && panel->RowsPopup())
+        return panel->RowsPopup();
+    return folded->GetExpandedPanel() ? wxGetTopLevelParent(folded->GetExpandedPanel()) : nullptr;
+}
+
 void CMyRibbonBar::CloseFoldedPopup(wxRibbonPanel* folded) {
+    if (auto* panel = dynamic_cast<CRibbonPanel*>(folded); panel && panel->RowsPopup()) {
+        panel->CloseRowsPopup();
+        return;
+    }
     // Out of sight at once, as a menu before its command runs, and the main window
     // painted where it stood: the command may show a message or work without taking
     // events. The buttons go back into the panel once the event in hand is done, since
@@ -468,7 +655,10 @@ void CMyRibbonBar::CloseFoldedPopup(wxRibbonPanel* folded) {
             dv::HideAndRepaintBelow(*popup);
     CallAfter([panel = wxWeakRef<wxRibbonPanel>(folded)] {
         if (!panel) return;
-        panel->HideExpanded();
+        if (auto* own = dynamic_cast<CRibbonPanel*>(panel.get()))
+            own->HideExpandedPopup();
+        else
+            panel->HideExpanded();
         // The mouse left the panel and its buttons with the popup: none stays lit as
         // under it. (The panel last: it takes its buttons' leaving as the mouse within it.)
         std::vector<wxWindow*> lit(panel->GetChildren().begin(), panel->GetChildren().end());
@@ -485,8 +675,7 @@ void CMyRibbonBar::CloseFoldedPopup(wxRibbonPanel* folded) {
 wxRibbonPanel* CMyRibbonBar::FoldedPanelWithPopup() {
     for (wxRibbonPage* page : categoryPages_)
         for (wxWindow* child : page ? page->GetChildren() : wxWindowList())
-            if (auto* panel = wxDynamicCast(child, wxRibbonPanel); panel && panel->GetExpandedPanel())
-                return panel;
+            if (auto* panel = wxDynamicCast(child, wxRibbonPanel); panel && PopupOf(panel)) return panel;
     return nullptr;
 }
 
@@ -558,13 +747,30 @@ void CMyRibbonBar::AddCommand(wxRibbonButtonBar* bar, int id, const char* captio
         small = wxArtProvider::GetBitmap(art, wxART_TOOLBAR, wxSize(16, 16));
     }
     if (!large.IsOk() || !small.IsOk()) {
-        large = MakeIcon(32, tint, U(badge));
-        small = MakeIcon(16, tint, U(badge));
+        large = MakeIcon(32, tint, W(badge));
+        small = MakeIcon(16, tint, W(badge));
     }
     // Disabled buttons show a faded grey picture, not only a tint of the colours.
-    bar->AddButton(id, Label(label ? label : caption), large, small, large.ConvertToDisabled(),
-                   small.ConvertToDisabled(), static_cast<wxRibbonButtonKind>(kind), Label(caption));
+    const CRibbonPanel::Button b{id,
+                                 Label(label ? label : caption),
+                                 large,
+                                 small,
+                                 large.ConvertToDisabled(),
+                                 small.ConvertToDisabled(),
+                                 static_cast<wxRibbonButtonKind>(kind),
+                                 Label(caption)};
+    bar->AddButton(b.Id, b.Label, b.Large, b.Small, b.LargeOff, b.SmallOff, b.Kind, b.Help);
     buttons_.push_back({bar, id, true, false, nullptr, kind == wxRIBBON_BUTTON_TOGGLE});
+    // Kept for the panel's popup of rows, which shows the buttons as the bar does.
+    if (auto* panel = dynamic_cast<CRibbonPanel*>(bar->GetParent())) {
+        panel->Buttons.push_back(b);
+        if (!panel->ButtonState)
+            panel->ButtonState = [this, bar](int command) {
+                for (const ButtonRef& ref : buttons_)
+                    if (ref.Bar == bar && ref.Id == command) return std::make_pair(ref.Enabled, ref.Checked);
+                return std::make_pair(true, false);
+            };
+    }
 }
 
 wxRibbonPage* CMyRibbonBar::CategoryPage(int index) {
@@ -576,19 +782,19 @@ void CMyRibbonBar::LoadDefinition() {
     // Without an application button the file commands come first, on the "ファイル" page.
     const int pageOrder[CategoryCount] = {1, 0, 2, 3, 4, 5, 6, 7};
     for (int cat : pageOrder)
-        categoryPages_[cat] = cat == 0 ? new CHomePage(this, U(CategoryNames[cat]))
-                                       : new wxRibbonPage(this, wxID_ANY, U(CategoryNames[cat]));
+        categoryPages_[cat] = cat == 0 ? new CHomePage(this, W(CategoryNames[cat]))
+                                       : new wxRibbonPage(this, wxID_ANY, W(CategoryNames[cat]));
 
     auto tint = [](int cat) { return kCategoryTint[cat]; };
     // The badge: the processing's number, or the first character of its caption when it
     // has none.
     auto number = [](const dv::ProcessingEntry& e) {
-        return e.Number >= 1000 ? U(e.Caption).Left(1).utf8_string() : std::to_string(e.Number + 1);
+        return e.Number >= 1000 ? W(e.Caption).Left(1).utf8_string() : std::to_string(e.Number + 1);
     };
 
     // "ファイル": the file commands and the recent-file list, then its processings.
     {
-        auto* panel = new CRibbonPanel(categoryPages_[1], U("ファイル"));
+        auto* panel = new CRibbonPanel(categoryPages_[1], W("ファイル"));
         auto* bar = AddCommandBar(panel);
         const wxColour t = tint(1);
         AddCommand(bar, cmd::ID_FILE_OPEN, "開く", wxRIBBON_BUTTON_NORMAL, t, "");
@@ -605,7 +811,7 @@ void CMyRibbonBar::LoadDefinition() {
                 AddCommand(bar, e.CommandId, e.Caption, wxRIBBON_BUTTON_NORMAL, t, number(e).c_str());
 
         // The system settings, the kanji-form table, the recent list and the version.
-        auto* settingsBar = AddCommandBar(new CRibbonPanel(categoryPages_[1], U("設定")));
+        auto* settingsBar = AddCommandBar(new CRibbonPanel(categoryPages_[1], W("設定")));
         for (int id : {cmd::ID_KAN_SET, cmd::ID_OLDNEW_KANRI, cmd::ID_RECENT_KANRI, cmd::ID_APP_ABOUT})
             AddCommand(settingsBar, id, FrameCaption(id), wxRIBBON_BUTTON_NORMAL, t, "");
     }
@@ -617,8 +823,8 @@ void CMyRibbonBar::LoadDefinition() {
         // The panels of this page fold in the order the page is given below; until the page
         // is realised none folds on its own.
         const long whole = wxRIBBON_PANEL_DEFAULT_STYLE | wxRIBBON_PANEL_NO_AUTO_MINIMISE;
-        auto icon = [&t](const char* label) { return MakeIcon(16, t, U(label).Left(1)); };
-        auto* choice = new CRibbonPanel(page, U("処理選択"), icon("処理選択"), whole);
+        auto icon = [&t](const char* label) { return MakeIcon(16, t, W(label).Left(1)); };
+        auto* choice = new CRibbonPanel(page, W("処理選択"), icon("処理選択"), whole);
         auto* choiceBar = AddCommandBar(choice);
         AddCommand(choiceBar, cmd::ID_NAVI_BTN, "一覧 表示", wxRIBBON_BUTTON_NORMAL, t, "");
         // The open list is as wide as its entries.
@@ -631,7 +837,7 @@ void CMyRibbonBar::LoadDefinition() {
         choice->SetSizer(choiceSizer);
 
         // "表示": one colour tool per grid colour; its drop-down offers the palette.
-        auto* display = new CRibbonPanel(page, U("表示"), icon("表示"), whole);
+        auto* display = new CRibbonPanel(page, W("表示"), icon("表示"), whole);
         // The display settings beside the colours: ruler units, aligned fields, record
         // numbers, font size, face and weight, alignment in the cells, full screen; rows of
         // five, four and five tools, the narrowest.
@@ -712,7 +918,7 @@ void CMyRibbonBar::LoadDefinition() {
         display->SetSizer(displaySizer);
         colourBar->Bind(wxEVT_RIBBONTOOLBAR_DROPDOWN_CLICKED, &CMyRibbonBar::OnColourDropdown, this);
 
-        auto* ops = new CRibbonPanel(page, U("操作"), icon("操作"), whole);
+        auto* ops = new CRibbonPanel(page, W("操作"), icon("操作"), whole);
         auto* opsBar = AddCommandBar(ops);
         for (int id : {cmd::ID_EDIT_UNDO, cmd::ID_EDIT_REDO})
             AddCommand(opsBar, id, FrameCaption(id), wxRIBBON_BUTTON_NORMAL, t, "");
@@ -729,7 +935,7 @@ void CMyRibbonBar::LoadDefinition() {
         for (int id : {cmd::ID_SHOW_MENU, cmd::ID_HELP_DSP})
             AddCommand(opsBar, id, FrameCaption(id), wxRIBBON_BUTTON_NORMAL, t, "");
 
-        auto* search = new CRibbonPanel(page, U("検索"), icon("検索"), whole);
+        auto* search = new CRibbonPanel(page, W("検索"), icon("検索"), whole);
         auto* grid = new wxFlexGridSizer(2, 4, 4);
         SearchTermCombo1 =
             new wxComboBox(search, kSearchText1Id, wxEmptyString, wxDefaultPosition, wxSize(110, -1));
@@ -745,9 +951,9 @@ void CMyRibbonBar::LoadDefinition() {
                           else
                               e.Skip();
                       });
-        grid->Add(new wxStaticText(search, wxID_ANY, U("語句1")), 0, wxALIGN_CENTER_VERTICAL);
+        grid->Add(new wxStaticText(search, wxID_ANY, W("語句1")), 0, wxALIGN_CENTER_VERTICAL);
         grid->Add(SearchTermCombo1);
-        grid->Add(new wxStaticText(search, wxID_ANY, U("語句2")), 0, wxALIGN_CENTER_VERTICAL);
+        grid->Add(new wxStaticText(search, wxID_ANY, W("語句2")), 0, wxALIGN_CENTER_VERTICAL);
         grid->Add(SearchTermCombo2);
         auto* searchSizer = new wxBoxSizer(wxHORIZONTAL);
         searchSizer->Add(grid, 0, wxALL | wxALIGN_CENTER_VERTICAL, 4);
@@ -757,7 +963,7 @@ void CMyRibbonBar::LoadDefinition() {
         // is whole in the first window (1200 pixels wide); in a narrower one this panel folds
         // first, then the search boxes, the processing choice, the operations and the
         // display settings.
-        auto* searchOps = new CRibbonPanel(page, U("検索操作"), icon("検索操作"), whole);
+        auto* searchOps = new CRibbonPanel(page, W("検索操作"), icon("検索操作"), whole);
         static_cast<CHomePage*>(page)->FoldOrder = {searchOps, search, choice, ops, display};
         AddToolCommands(searchOps,
                         {
@@ -787,10 +993,10 @@ void CMyRibbonBar::LoadDefinition() {
     for (const ProcessingPanel& p : ProcessingPanels) {
         const int cat = CategoryIndex(p.Category);
         wxCHECK2_MSG(cat >= 0, continue,
-                     wxString::Format("panel %s: no category %s", U(p.Name), U(p.Category)));
+                     wxString::Format("panel %s: no category %s", W(p.Name), W(p.Category)));
         // A panel folded for want of room shows its name's first character.
         auto* panel =
-            new CRibbonPanel(categoryPages_[cat], U(p.Name), MakeIcon(16, tint(cat), U(p.Name).Left(1)));
+            new CRibbonPanel(categoryPages_[cat], W(p.Name), MakeIcon(16, tint(cat), W(p.Name).Left(1)));
         bars[{p.Category, p.Name}] = {AddCommandBar(panel), cat};
     }
     for (const auto& e : dv::ProcessingTable()) {
@@ -798,7 +1004,7 @@ void CMyRibbonBar::LoadDefinition() {
         auto it = bars.find({e.Category, e.Panel});
         if (it == bars.end()) {
             wxFAIL_MSG(wxString::Format("%s: category %s, panel %s is none of CMyRibbonBar::ProcessingPanels",
-                                        e.IdName, U(e.Category), U(e.Panel)));
+                                        e.IdName, W(e.Category), W(e.Panel)));
             continue;
         }
         const auto [bar, cat] = it->second;
@@ -807,10 +1013,10 @@ void CMyRibbonBar::LoadDefinition() {
 
     // "（逆引き）": the goal phrases under their group buttons.
     {
-        auto* panel = new CRibbonPanel(categoryPages_[7], U("処理別"));
+        auto* panel = new CRibbonPanel(categoryPages_[7], W("処理別"));
         auto* bar = AddCommandBar(panel);
         for (const auto& g : GoalGroups()) {
-            bar->AddDropdownButton(g.Id, U(g.Caption), MakeIcon(32, tint(7), U(g.Caption).Left(1)));
+            bar->AddDropdownButton(g.Id, W(g.Caption), MakeIcon(32, tint(7), W(g.Caption).Left(1)));
             buttons_.push_back({bar, g.Id});
         }
     }
@@ -836,7 +1042,7 @@ wxRibbonToolBar* CMyRibbonBar::AddToolCommands(wxRibbonPanel* panel, std::initia
         wxBitmap picture;
         if (const wxArtID art = CommandArt(c.Id); !art.empty())
             picture = wxArtProvider::GetBitmap(art, wxART_TOOLBAR, wxSize(16, 16));
-        if (!picture.IsOk()) picture = MakeIcon(16, tint, U(c.Badge));
+        if (!picture.IsOk()) picture = MakeIcon(16, tint, W(c.Badge));
         bar->AddTool(c.Id, picture, picture.ConvertToDisabled(), Label(c.Caption),
                      static_cast<wxRibbonButtonKind>(c.Kind));
         buttons_.push_back({nullptr, c.Id, true, false, bar, c.Kind == wxRIBBON_BUTTON_TOGGLE});
@@ -890,7 +1096,7 @@ int CMyRibbonBar::CommandOfMenuItem(int menuId) const {
 bool CMyRibbonBar::FillGroupMenu(int groupId, wxMenu& menu) {
     const auto group = GroupEntries(groupId);
     for (const dv::ProcessingEntry* e : group) {
-        wxMenuItem* item = menu.Append(MenuItemId(e->CommandId), U(e->Goal));
+        wxMenuItem* item = menu.Append(MenuItemId(e->CommandId), W(e->Goal));
         // The same enabling as the command's own button.
         if (lastQuery_) item->Enable(lastQuery_(e->CommandId).first);
     }
@@ -925,8 +1131,8 @@ void CMyRibbonBar::ShowPalette(RibbonColourButton& button) {
         grid->Add(b);
     }
     sizer->Add(grid, 0, wxALL, 4);
-    auto* more = new wxButton(panel, wxID_ANY, U("その他の色"));
-    more->SetToolTip(U("その他の色"));
+    auto* more = new wxButton(panel, wxID_ANY, W("その他の色"));
+    more->SetToolTip(W("その他の色"));
     more->Bind(wxEVT_BUTTON, [this, apply, &button, popup](wxCommandEvent&) {
         wxColourData data;
         data.SetColour(dv::FromRef(button.Current));
@@ -950,7 +1156,7 @@ bool CMyRibbonBar::SetupRibbonBar() {
     }
     for (size_t p = 0; p < GetPageCount(); ++p) {
         wxRibbonPage* page = GetPage(static_cast<int>(p));
-        if (!page->GetLabel().StartsWith(U("ホー"))) continue;
+        if (!page->GetLabel().StartsWith(W("ホー"))) continue;
         // The colour buttons of the "表示" panel, tied to the colours in loading order.
         for (auto& c : colours_) {
             if (!c.Bar || !c.Bar->FindById(c.Id)) return false;

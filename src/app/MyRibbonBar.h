@@ -112,6 +112,8 @@ private:
     class PopupCloser;
     // The folded panel whose popup is open, or nullptr.
     wxRibbonPanel* FoldedPanelWithPopup();
+    // The open popup (a window of its own) of a folded panel, or nullptr.
+    static wxWindow* PopupOf(wxRibbonPanel* folded);
     // Closes the popup of `folded` (see the .cpp).
     void CloseFoldedPopup(wxRibbonPanel* folded);
 

@@ -13,6 +13,7 @@ list(APPEND GUI_TEST_SOURCES app/ShellDialogsGuiTest.cpp)
 list(APPEND CORE_TEST_SOURCES app/FrameCommandsTest.cpp)
 list(APPEND GUI_TEST_SOURCES app/EscapedExceptionGuiTest.cpp)
 list(APPEND GUI_TEST_SOURCES app/AllWindowsGuiTest.cpp)
+list(APPEND GUI_TEST_SOURCES app/TextKeysGuiTest.cpp)
 list(APPEND GUI_TEST_SOURCES app/WorkFileRemovalGuiTest.cpp)
 set_source_files_properties(app/AllWindowsGuiTest.cpp PROPERTIES
   COMPILE_DEFINITIONS SCREEN_SHOT_DIR="${DV_BUILD_FROM_TESTS}")
@@ -38,6 +39,11 @@ if(DRAVELTON_GUI)
   add_test(NAME ribbon_popup
            COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/app/ribbon-popup.sh $<TARGET_FILE:dravelton> ${CMAKE_BINARY_DIR})
   set_tests_properties(ribbon_popup PROPERTIES LABELS gui SKIP_RETURN_CODE 77 TIMEOUT 3600)
+  # On an 800 x 600 screen every folded panel's popup lies within the screen, its buttons'
+  # names whole (small-screen-*.png in the build folder).
+  add_test(NAME small_screen
+           COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/app/small-screen.sh $<TARGET_FILE:dravelton> ${CMAKE_BINARY_DIR})
+  set_tests_properties(small_screen PROPERTIES LABELS gui SKIP_RETURN_CODE 77 TIMEOUT 3600)
   # The home page is a function of the window's width alone: after a folded panel's popup
   # and after the string-count window, each width shows the page of a fresh start there
   # (home-page-*.png in the build folder: the fresh start above, the page below).

@@ -1,7 +1,8 @@
 # A screen of its own for a test of the program's windows, sourced by the screen tests
 # once they have set `program` (the program to run), `pictures` (a folder for their
 # pictures, or empty) and `failed_picture` (the name of the picture a failure leaves).
-# A 1366 x 768 screen (Xvfb) with a window manager (openbox); exits 77 (skipped) without
+# A 1366 x 768 screen (Xvfb; another size when the test sets `screen_size`, WIDTHxHEIGHT)
+# with a window manager (openbox); exits 77 (skipped) without
 # them, xdotool, xprop, xwininfo, ImageMagick or the ja_JP.UTF-8 locale.
 # Gives: $work (a folder removed at the end), $pids (ended at the end), shoot (the
 # screen to $work/shot.png), keep NAME (that picture kept in the pictures' folder),
@@ -141,7 +142,7 @@ screen_settled() {
 # Whether the screen differs from the picture $1 (a file made by `import ... rgb:-`).
 screen_changed_from() { ! import -window root rgb:- 2>/dev/null | cmp -s - "$1"; }
 
-start_screen 1366x768 "$work" || fail "the screen did not start"
+start_screen "${screen_size:-1366x768}" "$work" || fail "the screen did not start"
 
 # Its settings are in $work/home/.config/Dravelton/Dravelton.ini; its id in $program_pid.
 # Its one-instance lock is in a runtime folder of its own, apart from a program the user runs.

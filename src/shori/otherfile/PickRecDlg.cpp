@@ -42,10 +42,6 @@ constexpr std::array<int, PickConditionCount> kFieldIds = {1001, 1007, 1009, wxI
 constexpr std::array<int, PickConditionCount> kSelectorIds = {1077, 1078, 1080, 1082, 1083};
 constexpr int kFileNameId = 1012;
 
-wxString W(const std::string& s) {
-    return WxFromUtf8(s);
-}
-
 std::string NowText() {
     const std::time_t t = std::time(nullptr);
     char buf[32];
@@ -292,7 +288,7 @@ CPickRec::CPickRec(wxWindow* parent)
             .OpenId = 1020});
     auto* nameBox = new wxStaticBoxSizer(wxHORIZONTAL, this, W("(3) 抽出結果ファイル名"));
     fileName_ = new wxTextCtrl(nameBox->GetStaticBox(), kFileNameId, "", wxDefaultPosition, wxSize(200, -1));
-    timeButton_ = new wxButton(nameBox->GetStaticBox(), 1022, W(NowText()));
+    timeButton_ = new wxButton(nameBox->GetStaticBox(), 1022, WxFromUtf8(NowText()));
     timeButton_->SetToolTip(W("ファイル名に西暦年月日時分をセットします"));
     nameBox->Add(fileName_, 1, wxALL | wxALIGN_CENTER_VERTICAL, 2);
     nameBox->Add(new wxStaticText(nameBox->GetStaticBox(), wxID_ANY, ".CSV"), 0, wxALIGN_CENTER_VERTICAL);
@@ -340,7 +336,7 @@ CPickRec::CPickRec(wxWindow* parent)
     Bind(
         wxEVT_BUTTON, [this](wxCommandEvent&) { OnCheckButton(); }, 1023);
     Bind(
-        wxEVT_BUTTON, [this](wxCommandEvent&) { fileName_->ChangeValue(W(NowText())); }, 1022);
+        wxEVT_BUTTON, [this](wxCommandEvent&) { fileName_->ChangeValue(WxFromUtf8(NowText())); }, 1022);
     Bind(
         wxEVT_BUTTON, [this](wxCommandEvent&) { SaveSettingsFile(); }, 1024);
     Bind(
@@ -377,7 +373,7 @@ bool CPickRec::InitShori() {
     (params_.And ? and_ : or_)->SetValue(true);
     folder_->Select(params_.Folder == 1 ? 1 : 0);
     folder_->SetFolderText(params_.FolderPath);
-    fileName_->ChangeValue(W(params_.FileName));
+    fileName_->ChangeValue(WxFromUtf8(params_.FileName));
     addFileName_->SetValue(params_.AddFileName != 0);
     addMidashi_->SetValue(params_.AddMidashi != 0);
     if (!App().GetProfile().GetString(PickRecParams::Section, "LastPath", "").empty())
@@ -703,7 +699,7 @@ void CPickRec::ApplySettings(const PickSettings& s) {
     (q.And ? and_ : or_)->SetValue(true);
     folder_->Select(q.Folder != 0 ? 1 : 0);
     folder_->SetFolderText(q.FolderPath);
-    fileName_->ChangeValue(W(q.FileName));
+    fileName_->ChangeValue(WxFromUtf8(q.FileName));
     addFileName_->SetValue(q.AddFileName != 0);
     addMidashi_->SetValue(q.AddMidashi != 0);
     params_.OutputFieldCount = 0;

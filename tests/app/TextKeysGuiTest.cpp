@@ -1,0 +1,309 @@
+// The editing keys of a text box act on the box that has the focus, sent as the user
+// presses them (through the display server): Ctrl+A and Ctrl+C copy its text, Ctrl+X cuts
+// it, Ctrl+Z gives it back, Ctrl+V pastes. Every text box is tried: the ribbon's, those of
+// a folded panel's popup, and each processing dialog's. The grid's own copy and paste act
+// when the grid has the focus, and only then.
+#include <gtest/gtest.h>
+
+#include <wx/clipbrd.h>
+#include <wx/combobox.h>
+#include <wx/datectrl.h>
+#include <wx/ribbon/bar.h>
+#include <wx/ribbon/page.h>
+#include <wx/ribbon/panel.h>
+#include <wx/spinctrl.h>
+#include <wx/textentry.h>
+#include <wx/timectrl.h>
+#include <wx/uiaction.h>
+
+#include <algorithm>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/Dispatcher.h"
+#include "app/MainFrame.h"
+#include "app/MyRibbonBar.h"
+#include "app/ProcessingCombo.h"
+#include "app/ProcessingTable.h"
+#include "platform/WxText.h"
+#include "support/GuiFixtures.h"
+#include "support/WindowManager.h"
+#include "view/ChildView.h"
+#include "view/ShoriDlgFrame.h"
+
+#include "ProcessingFixtures.h"
+
+namespace dv::test {
+namespace {
+
+// The text boxes under `parent` that the user can type in, in the order of the window
+// tree: editable texts, combo boxes and spins, shown and enabled. A date or time
+// picker's parts are the picker's own.
+void CollectTextBoxes(wxWindow* parent, std::vector<wxWindow*>& out) {
+    for (wxWindow* w : parent->GetChildren()) {
+        if (w->IsTopLevel() || dynamic_cast<wxDatePickerCtrl*>(w) || dynamic_cast<wxTimePickerCtrl*>(w))
+            continue;
+        const bool usable = w->IsShownOnScreen() && w->IsEnabled();
+        if (auto* spin = dynamic_cast<wxSpinCtrl*>(w)) {
+            if (usable) out.push_back(spin);
+            continue;
+        }
+        if (auto* entry = dynamic_cast<wxTextEntry*>(w)) {
+            if (usable && entry->IsEditable()) out.push_back(w);
+            continue;
+        }
+        CollectTextBoxes(w, out);
+    }
+}
+
+std::string TextOf(wxWindow* box) {
+    if (auto* spin = dynamic_cast<wxSpinCtrl*>(box)) return Utf8FromWx(spin->GetTextValue());
+    if (auto* entry = dynamic_cast<wxTextEntry*>(box)) return Utf8FromWx(entry->GetValue());
+    return {};
+}
+
+std::string Clipboard() {
+    wxTextDataObject data;
+    wxClipboardLocker lock;
+    if (!lock || !wxTheClipboard->GetData(data)) return "(no text)";
+    return Utf8FromWx(data.GetText());
+}
+
+void SetClipboard(const std::string& text) {
+    wxClipboardLocker lock;
+    if (!!lock) wxTheClipboard->SetData(new wxTextDataObject(WxFromUtf8(text)));
+}
+
+// A name for a failure: the box's kind, id and the window it is in.
+std::string BoxName(wxWindow* box, const std::string& where) {
+    const char* kind = dynamic_cast<wxSpinCtrl*>(box)   ? "spin"
+                       : dynamic_cast<wxComboBox*>(box) ? "combo box"
+                                                        : "text";
+    return where + ": " + kind + " " + std::to_string(box->GetId());
+}
+
+// Presses Ctrl with `key` (a lower-case letter) and waits for `done`; false when it
+// does not come.
+bool PressCtrl(char key, const std::function<bool()>& done) {
+    wxUIActionSimulator().Char(key, wxMOD_CONTROL);
+    return WaitUntil(done, 3000);
+}
+
+// The editing keys on one box, as a table of steps, each with what it must leave: the
+// box's text copied, cut, pasted back, the paste undone and the undo taken back, so that
+// the box ends as it was. A spin keeps the value it shows (its dialog may answer another
+// one), a text box shows a text of its own. The first step that fails is named and the
+// rest of the box's steps are left.
+void TryEditingKeys(wxWindow* box, const std::string& where, std::ostringstream& failures) {
+    auto* entry = dynamic_cast<wxTextEntry*>(box);
+    if (entry) entry->ChangeValue(WxFromUtf8("語句abc"));
+    SetClipboard("before");
+    wxWindow* top = wxGetTopLevelParent(box);
+    top->Raise();
+    box->SetFocus();
+    auto focused = [&] {
+        for (wxWindow* f = wxWindow::FindFocus(); f; f = f->GetParent())
+            if (f == box) return true;
+        return false;
+    };
+    if (!WaitUntil(focused, 3000)) {
+        failures << "\n" << BoxName(box, where) << ": does not take the focus";
+        return;
+    }
+    Pump(2);
+    // As it shows with the focus (a dialog may answer the focus with another value).
+    const std::string own = TextOf(box);
+    // A text box takes another text too; a spin's dialog may refuse another value.
+    const struct {
+        const char* Keys;
+        char First, Second;    // Ctrl with each; 0 for none
+        const char* Clipboard; // put on the clipboard first, or nullptr
+        bool TextBoxOnly;
+        std::function<bool()> Done;
+    } steps[] = {
+        {"Ctrl+A Ctrl+C", 'a', 'c', nullptr, false, [&] { return Clipboard() == own; }},
+        {"Ctrl+X", 'x', 0, nullptr, false, [&] { return TextOf(box).empty() && Clipboard() == own; }},
+        {"Ctrl+V", 'v', 0, nullptr, false, [&] { return TextOf(box) == own; }},
+        {"Ctrl+Z", 'z', 0, nullptr, false, [&] { return TextOf(box).empty(); }},
+        {"Ctrl+Z again", 'z', 0, nullptr, false, [&] { return TextOf(box) == own; }},
+        // Pasted over the whole text: one change to undo.
+        {"Ctrl+A Ctrl+V of another text", 'a', 'v', "貼付け", true, [&] { return TextOf(box) == "貼付け"; }},
+        {"Ctrl+Z after that paste", 'z', 0, nullptr, true, [&] { return TextOf(box) == own; }},
+    };
+    for (const auto& step : steps) {
+        if (step.TextBoxOnly && !entry) break;
+        if (step.Clipboard) SetClipboard(step.Clipboard);
+        if (step.Second) {
+            wxUIActionSimulator().Char(step.First, wxMOD_CONTROL);
+            Pump(4);
+        }
+        const bool done = PressCtrl(step.Second ? step.Second : step.First, step.Done);
+        if (!done) {
+            failures << "\n"
+                     << BoxName(box, where) << ": after " << step.Keys << " the box shows \"" << TextOf(box)
+                     << "\", the clipboard holds \"" << Clipboard() << "\"";
+            return;
+        }
+    }
+}
+
+struct TextKeys : ProcessingWindow {
+    TextKeys() : ProcessingWindow("textkeys", 12) {}
+};
+
+TEST_F(TextKeys, EditingKeysActOnTheRibbonsTextBoxes) {
+    Open(Data::Csv);
+    CMyRibbonBar* ribbon = frame->RibbonBar();
+    std::ostringstream failures;
+    int tried = 0;
+    // Each page at the window's width: its boxes whole.
+    for (int i = 0; i < CMyRibbonBar::CategoryCount; ++i) {
+        wxRibbonPage* page = ribbon->CategoryPage(i);
+        ribbon->SetActivePage(page);
+        Pump();
+        std::vector<wxWindow*> boxes;
+        CollectTextBoxes(page, boxes);
+        for (wxWindow* box : boxes) {
+            TryEditingKeys(box, std::string("page ") + CMyRibbonBar::CategoryNames[i], failures);
+            ++tried;
+        }
+    }
+    EXPECT_GE(tried, 2) << "the search boxes 語句1 and 語句2";
+
+    EXPECT_TRUE(failures.str().empty()) << failures.str();
+}
+
+TEST_F(TextKeys, EditingKeysActOnEveryDialogsTextBoxes) {
+    std::ostringstream failures;
+    int number = -1, tried = 0;
+    OnEachDialog step(frame, [&](CShoriDlgFrame& dlg) {
+        std::vector<wxWindow*> boxes;
+        CollectTextBoxes(&dlg, boxes);
+        const std::string where = std::to_string(number + 1) + " " + Utf8FromWx(dlg.GetTitle());
+        for (wxWindow* box : boxes) {
+            TryEditingKeys(box, where, failures);
+            ++tried;
+        }
+    });
+    ui.UnqueuedAnswer = mb::IdNo;
+    for (Data data : {Data::None, Data::Csv, Data::OneField}) {
+        Open(data);
+        for (const ProcessingEntry& e : ProcessingTable()) {
+            if (DataFor(e.Pre) != data || !Dispatcher().HasRunner(e.Number)) continue;
+            number = e.Number;
+            if (data != Data::None) {
+                view->SelFirstRecord = 0;
+                view->SelLastRecord = view->RecordCount - 1;
+            }
+            PrepareOpening(e.Number, *view);
+            step.Start(20);
+            frame->RunProcessing(e.Number);
+            WaitUntil([&] { return !frame->ReadDataState().StringCountOpen; });
+            step.Stop();
+            Pump(2);
+            EndOpening(*view);
+        }
+    }
+    EXPECT_GE(tried, 100) << "the dialogs' text boxes";
+    EXPECT_TRUE(failures.str().empty()) << failures.str();
+}
+
+// With the grid focused, Ctrl+C copies the records chosen and Ctrl+V offers to paste (the
+// grid's clipboard goes through the program's Ui); with the focus on the processing list,
+// neither key reaches the grid.
+TEST_F(TextKeys, GridsCopyAndPasteActOnlyWhenItHasTheFocus) {
+    Open(Data::Csv);
+    view->SelFirstRecord = 0;
+    view->SelLastRecord = 1;
+    view->Refresh();
+    ui.Clipboard.clear();
+    ui.ClipboardHasText = false;
+    view->SetFocus();
+    ASSERT_TRUE(WaitUntil([&] { return wxWindow::FindFocus() == view; }, 3000));
+    EXPECT_TRUE(PressCtrl('c', [&] { return ui.ClipboardHasText; })) << "Ctrl+C on the grid";
+    EXPECT_EQ(std::count(ui.Clipboard.begin(), ui.Clipboard.end(), '\n'), 2) << ui.Clipboard;
+    size_t asked = ui.Messages.size();
+    ui.QueueAnswer(mb::IdNo);
+    EXPECT_TRUE(PressCtrl('v', [&] { return ui.Messages.size() > asked; })) << "Ctrl+V on the grid asks";
+
+    CProcessingCombo* list = frame->RibbonBar()->ProcessingCombo;
+    frame->RibbonBar()->SetActivePage(frame->RibbonBar()->CategoryPage(0));
+    Pump();
+    ui.Clipboard.clear();
+    ui.ClipboardHasText = false;
+    list->SetFocus();
+    ASSERT_TRUE(WaitUntil([&] { return wxWindow::FindFocus() != view; }, 3000));
+    asked = ui.Messages.size();
+    EXPECT_FALSE(PressCtrl('c', [&] { return ui.ClipboardHasText; })) << "Ctrl+C on the processing list";
+    EXPECT_FALSE(PressCtrl('v', [&] { return ui.Messages.size() > asked; }))
+        << "Ctrl+V on the processing list";
+}
+
+// The search boxes of the home page folded into their panel's popup: the popup stays
+// open while one of them has the focus, and the keys act on it. The window grows while a
+// box there has the focus: the popup closes and the boxes come back into the page whole.
+TEST(UnderAWindowManager, FoldedSearchBoxesTakeTheEditingKeys) {
+    WindowManager wm;
+    ASSERT_TRUE(WindowManager::Running()) << "openbox is needed (scripts/deps.sh)";
+    auto* frame = new CMainFrame();
+    ASSERT_TRUE(frame->Created());
+    CChildView* view = CreateMainView(*frame);
+    frame->Show();
+    WaitUntil([&] { return frame->GetSize() != frame->GetClientSize(); });
+    view->SetFocus();
+    CMyRibbonBar* ribbon = frame->RibbonBar();
+    std::ostringstream failures;
+    ribbon->SetActivePage(ribbon->CategoryPage(0));
+    frame->SetSize(800, 600);
+    wxRibbonPanel* folded = nullptr;
+    WaitUntil([&] {
+        wxTheApp->ProcessIdle();
+        folded = nullptr;
+        for (wxWindow* child : ribbon->CategoryPage(0)->GetChildren())
+            if (auto* panel = dynamic_cast<wxRibbonPanel*>(child);
+                panel && panel->IsMinimised() && wxGetTopLevelParent(ribbon->SearchTermCombo1) == frame &&
+                ribbon->SearchTermCombo1->GetParent() == panel)
+                folded = panel;
+        return folded != nullptr;
+    });
+    ASSERT_NE(folded, nullptr) << "the search boxes' panel folds at 800 pixels";
+    // A click on the grid brings the window to the front; one on the folded panel opens
+    // the popup.
+    wxUIActionSimulator sim;
+    sim.MouseMove(view->GetScreenRect().GetTopLeft() + wxPoint(200, 200));
+    Pump(2);
+    sim.MouseClick();
+    WaitUntil([&] { return wxGetActiveWindow() == frame; }, 5000);
+    Pump();
+    sim.MouseMove(folded->GetScreenRect().GetTopLeft() + wxPoint(folded->GetSize().x / 2, 20));
+    Pump(2);
+    sim.MouseClick();
+    ASSERT_TRUE(WaitUntil(
+        [&] { return folded->GetExpandedPanel() && folded->GetExpandedPanel()->IsShownOnScreen(); }, 5000))
+        << "no popup after a click on the folded panel";
+    Pump();
+    std::vector<wxWindow*> boxes;
+    if (folded->GetExpandedPanel()) CollectTextBoxes(folded->GetExpandedPanel(), boxes);
+    EXPECT_EQ(boxes.size(), 2u) << "語句1 and 語句2 in the popup";
+    for (wxWindow* box : boxes) {
+        TryEditingKeys(box, "the folded search panel's popup", failures);
+        EXPECT_TRUE(folded->GetExpandedPanel()) << "the popup stays open while its box has the focus";
+        if (!folded->GetExpandedPanel()) break;
+    }
+    frame->SetSize(1200, 700);
+    EXPECT_TRUE(WaitUntil([&] {
+        wxTheApp->ProcessIdle();
+        return !folded->GetExpandedPanel() && !folded->IsMinimised() &&
+               ribbon->SearchTermCombo1->IsShownOnScreen();
+    }));
+    Pump();
+
+    EXPECT_TRUE(failures.str().empty()) << failures.str();
+    frame->Destroy();
+    Pump();
+}
+
+} // namespace
+} // namespace dv::test
