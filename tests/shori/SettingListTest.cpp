@@ -3,8 +3,12 @@
 // member is declared twice.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <map>
+#include <regex>
 #include <set>
+#include <sstream>
 #include <string>
 
 #include "common/SettingList.h"
@@ -12,6 +16,7 @@
 #include "platform/Profile.h"
 
 #include "SettingsStructs.h"
+#include "support/ProgramFolder.h"
 
 namespace dv {
 namespace {
@@ -76,7 +81,7 @@ template <class S> void SetOthers(S& s, const SettingList<S>& list) {
         ++ordinal;
         for (int i = 0; i < d.Count; ++i) {
             if (d.Type == Setting<S>::Kind::Text)
-                d.SetText(s, i, "v" + d.KeyAt(i));
+                d.SetText(s, i, d.KeyAt(i) + " value");
             else
                 d.SetInt(s, i, Other(d, ordinal + i));
         }
@@ -130,16 +135,8 @@ template <class S> void CheckRoundTrip(const char* name) {
     }
 }
 
-// A profile that holds one stored int for every key.
-class Every : public MemoryProfile {
-public:
-    explicit Every(int v) : v_(v) {}
-    int GetInt(const std::string&, const std::string&, int) override { return v_; }
-
-private:
-    int v_;
-};
-
+// Each stored int outside its range, put among the values a save of valid settings
+// wrote, and loaded.
 template <class S> void CheckOutOfRange(const char* name) {
     const SettingList<S>& list = S::Settings();
     for (const Setting<S>& d : list.Items()) {
@@ -160,8 +157,13 @@ template <class S> void CheckOutOfRange(const char* name) {
         } else {
             cases = {{-100000, -100000}, {100000, 100000}};
         }
+        S valid;
+        InstanceSaving(list, d, valid);
         for (const auto& [stored, expected] : cases) {
-            Every profile(stored);
+            KeyLog profile;
+            SaveFrom(valid, profile);
+            ASSERT_EQ(profile.Sections.size(), 1u) << name;
+            for (int i = 0; i < d.Count; ++i) profile.WriteInt(*profile.Sections.begin(), d.KeyAt(i), stored);
             S loaded{};
             LoadInto(loaded, profile, kFields);
             for (int i = 0; i < d.Count; ++i)
@@ -222,6 +224,28 @@ TEST(SettingList, EveryOptionStructDeclaresItsSettingsInAList) {
 #undef DV_CHECK
     EXPECT_TRUE(left.empty()) << left.size() << " structs still load and save by hand, the first "
                               << left.front();
+}
+
+// A struct that declares its settings in a list and is not in the table would go
+// unchecked: the sources are read for every such declaration.
+TEST(SettingList, EveryStructWithASettingListIsInTheTable) {
+    std::set<std::string> table;
+#define DV_NAME(S) table.insert(#S);
+    DV_OPTION_STRUCTS(DV_NAME)
+#undef DV_NAME
+    const std::regex declared(R"(static const SettingList<(\w+)>& Settings\(\);)");
+    std::set<std::string> found;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(test::FromProgramFolder(DRAVELTON_SRC_DIR))) {
+        if (entry.path().extension() != ".h") continue;
+        std::ifstream in(entry.path(), std::ios::binary);
+        std::stringstream text;
+        text << in.rdbuf();
+        const std::string s = text.str();
+        for (std::sregex_iterator m(s.begin(), s.end(), declared), end; m != end; ++m) found.insert((*m)[1]);
+    }
+    EXPECT_GE(found.size(), 40u) << "the sources were not read";
+    for (const std::string& name : found) EXPECT_TRUE(table.count(name)) << name << " is not in DV_OPTION_STRUCTS";
+    for (const std::string& name : table) EXPECT_TRUE(found.count(name)) << name << " declares no settings list";
 }
 
 } // namespace
