@@ -22,7 +22,6 @@
 #include <initializer_list>
 #include <optional>
 #include <string>
-#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -69,7 +68,6 @@ template <class S> struct Setting {
     int Low = INT_MIN;
     RangeEnd High = INT_MAX;
     std::optional<int> Fallback; // what a stored value outside the range reads as; none clamps
-    std::vector<int> Allowed;    // the only values kept, when not empty
     bool Cp932Text = false;      // the member holds CP932, the profile UTF-8
 
     bool Loaded = true;
@@ -90,10 +88,6 @@ template <class S> struct Setting {
     // The member's value for a stored int, as Load sets it.
     int Read(int stored, const SettingContext& c) const {
         if (Type == Kind::Flag) return stored != 0 ? 1 : 0;
-        if (!Allowed.empty())
-            return std::find(Allowed.begin(), Allowed.end(), stored) != Allowed.end()
-                       ? stored
-                       : Fallback.value_or(Default);
         int v = stored;
         if (Ranged) {
             const int high = High.At(c, Low);
@@ -104,16 +98,6 @@ template <class S> struct Setting {
 
     // Modifiers, used in the declaration.
     Setting&& OrElse(int fallback) && {
-        Fallback = fallback;
-        return std::move(*this);
-    }
-    Setting&& OneOf(std::initializer_list<int> values, int fallback) && {
-        Allowed.assign(values);
-        Fallback = fallback;
-        return std::move(*this);
-    }
-    template <size_t N> Setting&& OneOf(const std::array<int, N>& values, int fallback) && {
-        Allowed.assign(values.begin(), values.end());
         Fallback = fallback;
         return std::move(*this);
     }
@@ -306,7 +290,7 @@ template <class S, class C, class At, class Inner> Setting<S> Lift(const Setting
     d.Key = c.Key, d.Count = c.Count, d.First = c.First, d.Row = c.Row;
     d.Type = static_cast<typename Setting<S>::Kind>(c.Type);
     d.Default = c.Default, d.TextDefault = c.TextDefault, d.Ranged = c.Ranged, d.Low = c.Low;
-    d.High = c.High, d.Fallback = c.Fallback, d.Allowed = c.Allowed, d.Cp932Text = c.Cp932Text;
+    d.High = c.High, d.Fallback = c.Fallback, d.Cp932Text = c.Cp932Text;
     d.Loaded = c.Loaded, d.Saved = c.Saved, d.FromStored = c.FromStored, d.ToStored = c.ToStored;
     if (c.SavedIf) d.SavedIf = [at, f = c.SavedIf](const S& s) { return f(at(s, 0)); };
     if (c.TextWritten)

@@ -56,8 +56,6 @@ template <class S> int Other(const Setting<S>& d, int ordinal) {
     const SettingContext c{kFields};
     const int missing = Missing(d);
     if (d.Type == Setting<S>::Kind::Flag) return missing != 0 ? 0 : 1;
-    for (int v : d.Allowed)
-        if (v != missing) return v;
     std::vector<int> stored;
     if (d.Ranged) {
         const int high = d.High.At(c, d.Low);
@@ -144,10 +142,6 @@ template <class S> void CheckOutOfRange(const char* name) {
         std::vector<std::pair<int, int>> cases; // stored, expected
         if (d.Type == Setting<S>::Kind::Flag) {
             cases = {{0, 0}, {1, 1}, {5, 1}, {-3, 1}};
-        } else if (!d.Allowed.empty()) {
-            const int above = *std::max_element(d.Allowed.begin(), d.Allowed.end()) + 1;
-            const int below = *std::min_element(d.Allowed.begin(), d.Allowed.end()) - 1;
-            cases = {{above, *d.Fallback}, {below, *d.Fallback}, {d.Allowed.front(), d.Allowed.front()}};
         } else if (d.Ranged) {
             const int high = d.High.At(SettingContext{kFields}, d.Low);
             if (d.Low > INT_MIN) cases.push_back({d.Low - 1, d.Fallback.value_or(d.Low)});
@@ -235,7 +229,8 @@ TEST(SettingList, EveryStructWithASettingListIsInTheTable) {
 #undef DV_NAME
     const std::regex declared(R"(static const SettingList<(\w+)>& Settings\(\);)");
     std::set<std::string> found;
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(test::FromProgramFolder(DRAVELTON_SRC_DIR))) {
+    for (const auto& entry :
+         std::filesystem::recursive_directory_iterator(test::FromProgramFolder(DRAVELTON_SRC_DIR))) {
         if (entry.path().extension() != ".h") continue;
         std::ifstream in(entry.path(), std::ios::binary);
         std::stringstream text;
@@ -244,8 +239,10 @@ TEST(SettingList, EveryStructWithASettingListIsInTheTable) {
         for (std::sregex_iterator m(s.begin(), s.end(), declared), end; m != end; ++m) found.insert((*m)[1]);
     }
     EXPECT_GE(found.size(), 40u) << "the sources were not read";
-    for (const std::string& name : found) EXPECT_TRUE(table.count(name)) << name << " is not in DV_OPTION_STRUCTS";
-    for (const std::string& name : table) EXPECT_TRUE(found.count(name)) << name << " declares no settings list";
+    for (const std::string& name : found)
+        EXPECT_TRUE(table.count(name)) << name << " is not in DV_OPTION_STRUCTS";
+    for (const std::string& name : table)
+        EXPECT_TRUE(found.count(name)) << name << " declares no settings list";
 }
 
 } // namespace
