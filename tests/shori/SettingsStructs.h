@@ -97,22 +97,54 @@ template <class S> StructEntry Entry(const char* name) {
             }};
 }
 
-#define DV_OPTION_STRUCTS(X)                                                                                 \
-    X(AddSameMojiParams)                                                                                     \
-    X(AddressOptions)                                                                                        \
-    X(BoxDelOptions)                                                                                         \
-    X(ChangeTypeOptions)                                                                                     \
-    X(CharCngOptions) X(CharCntOptions) X(CharFileSettings) X(CharOneOptions) X(CheckDigitOptions)           \
-        X(CodeCngParams) X(CountingParams) X(CsvToTxtOptions) X(DateFormOptions) X(DblCountParams)           \
-            X(DblDelParams) X(DblFuriwakeParams) X(DelBlankRecParams) X(FieldBlankOptions)                   \
-                X(FieldConneOptions) X(FieldDelOptions) X(FieldEnzanOptions) X(FieldFuriwakeOptions)         \
-                    X(FieldLeftOptions) X(FieldLenOptions) X(FieldMojiOptions) X(FieldMojiDelOptions)        \
-                        X(FieldRepOptions) X(FieldTotalParams) X(FieldToukeiOptions) X(FieldUnionOptions)    \
-                            X(FootNoteParams) X(FuriwakeParams) X(GoNinsikiOptions) X(KanSujiOptions)        \
-                                X(KeikaDaysOptions) X(LineLengthParams) X(MakeLineParams)                    \
-                                    X(MojiTypeDelOptions) X(PickRecParams) X(RecSepExtParams)                \
-                                        X(RecSepParams) X(RecToFileParams) X(RecUnionParams) X(SortKeySet)   \
-                                            X(TimeFormOptions)
+// clang-format off
+#define DV_OPTION_STRUCTS(X) \
+    X(AddSameMojiParams) \
+    X(AddressOptions) \
+    X(BoxDelOptions) \
+    X(ChangeTypeOptions) \
+    X(CharCngOptions) \
+    X(CharCntOptions) \
+    X(CharFileSettings) \
+    X(CharOneOptions) \
+    X(CheckDigitOptions) \
+    X(CodeCngParams) \
+    X(CountingParams) \
+    X(CsvToTxtOptions) \
+    X(DateFormOptions) \
+    X(DblCountParams) \
+    X(DblDelParams) \
+    X(DblFuriwakeParams) \
+    X(DelBlankRecParams) \
+    X(FieldBlankOptions) \
+    X(FieldConneOptions) \
+    X(FieldDelOptions) \
+    X(FieldEnzanOptions) \
+    X(FieldFuriwakeOptions) \
+    X(FieldLeftOptions) \
+    X(FieldLenOptions) \
+    X(FieldMojiOptions) \
+    X(FieldMojiDelOptions) \
+    X(FieldRepOptions) \
+    X(FieldTotalParams) \
+    X(FieldToukeiOptions) \
+    X(FieldUnionOptions) \
+    X(FootNoteParams) \
+    X(FuriwakeParams) \
+    X(GoNinsikiOptions) \
+    X(KanSujiOptions) \
+    X(KeikaDaysOptions) \
+    X(LineLengthParams) \
+    X(MakeLineParams) \
+    X(MojiTypeDelOptions) \
+    X(PickRecParams) \
+    X(RecSepExtParams) \
+    X(RecSepParams) \
+    X(RecToFileParams) \
+    X(RecUnionParams) \
+    X(SortKeySet) \
+    X(TimeFormOptions)
+// clang-format on
 
 inline const std::vector<StructEntry>& EveryOptionStruct() {
 #define DV_ENTRY(S) Entry<S>(#S),
