@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "common/AppState.h"
+#include "common/SettingList.h"
 #include "common/SjisChar.h"
 #include "document/CheckedRewrite.h"
 #include "document/WorkStore.h"
@@ -10,16 +11,24 @@
 
 namespace dv {
 
+const SettingList<CsvToTxtOptions>& CsvToTxtOptions::Settings() {
+    using O = CsvToTxtOptions;
+    // clang-format off
+    static const SettingList<O> list{
+        Int("Comma", &O::Comma, 1, 1, 2).OrElse(1),
+        Text("Moji", &O::Moji),
+        Flag("RecMent", &O::RecMent, 1),
+    };
+    // clang-format on
+    return list;
+}
+
 void CsvToTxtOptions::Load(Profile& p) {
-    Comma = p.GetInt(Section, "Comma", 1) == 2 ? 2 : 1;
-    Moji = p.GetString(Section, "Moji", "");
-    RecMent = p.GetInt(Section, "RecMent", 1) != 0 ? 1 : 0;
+    Settings().Load(p, Section, *this);
 }
 
 void CsvToTxtOptions::Save(Profile& p) const {
-    p.WriteInt(Section, "Comma", Comma);
-    p.WriteString(Section, "Moji", Moji);
-    p.WriteInt(Section, "RecMent", RecMent);
+    Settings().Save(p, Section, *this);
 }
 
 int CheckCsvToTxtOptions(const CsvToTxtOptions& options, const std::string& delimiter) {

@@ -13,6 +13,7 @@
 namespace dv {
 
 class Profile;
+template <class S> class SettingList;
 class WorkStore;
 
 // Profile section "CsvToTxt".
@@ -22,6 +23,8 @@ struct CsvToTxtOptions {
     std::string Moji; // the replacement text (CP932)
     int RecMent = 1;  // 1 pad every field to its column's width, 0 no filling
 
+    // Every setting: its key, member, default and range.
+    static const SettingList<CsvToTxtOptions>& Settings();
     void Load(Profile& p);
     void Save(Profile& p) const;
     // The text that takes a delimiter's place: empty when deleting.

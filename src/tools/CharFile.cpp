@@ -6,6 +6,7 @@
 #include "common/Message.h"
 #include "common/Numbers.h"
 #include "common/Paths.h"
+#include "common/SettingList.h"
 #include "common/SjisChar.h"
 #include "common/StringTable.h"
 #include "common/ToolFiles.h"
@@ -182,32 +183,32 @@ int CheckText(WorkStore& store, UiOwner owner, const std::string& path, int64_t&
 
 } // namespace
 
+const SettingList<CharFileSettings>& CharFileSettings::Settings() {
+    using O = CharFileSettings;
+    auto inMode = [](int mode) { return [mode](const O& o) { return o.Mode == mode; }; };
+    // clang-format off
+    static const SettingList<O> list{
+        Int("Shori", &O::Mode, 0, 0, 3),
+        // each mode saves its own texts
+        Text("Goku1", &O::SearchTerm).Cp932().SavedWhen(inMode(0)),
+        Text("Goku2", &O::Replacement).Cp932().SavedWhen(inMode(0)),
+        Text("Box1", &O::LeftString).Cp932().SavedWhen(inMode(1)),
+        Text("AtoGoku", &O::EnclosedReplacement).Cp932().SavedWhen(inMode(1)),
+        Text("Box2", &O::RightString).Cp932().SavedWhen(inMode(1)),
+        Flag("TargetOwn", &O::DeleteEnclosing, 0).SavedWhen(inMode(1)),
+        Text("Header", &O::Header).Cp932().SavedWhen(inMode(2)),
+        Text("Footer", &O::Footer).Cp932().SavedWhen(inMode(2)),
+    };
+    // clang-format on
+    return list;
+}
+
 void CharFileSettings::Load(Profile& profile) {
-    Mode = std::clamp(profile.GetInt(Section, "Shori", 0), 0, 3);
-    SearchTerm = Utf8ToCp932(profile.GetString(Section, "Goku1", ""));
-    Replacement = Utf8ToCp932(profile.GetString(Section, "Goku2", ""));
-    LeftString = Utf8ToCp932(profile.GetString(Section, "Box1", ""));
-    EnclosedReplacement = Utf8ToCp932(profile.GetString(Section, "AtoGoku", ""));
-    RightString = Utf8ToCp932(profile.GetString(Section, "Box2", ""));
-    DeleteEnclosing = profile.GetInt(Section, "TargetOwn", 0) != 0 ? 1 : 0;
-    Header = Utf8ToCp932(profile.GetString(Section, "Header", ""));
-    Footer = Utf8ToCp932(profile.GetString(Section, "Footer", ""));
+    Settings().Load(profile, Section, *this);
 }
 
 void CharFileSettings::Save(Profile& profile) const {
-    profile.WriteInt(Section, "Shori", Mode);
-    if (Mode == 0) {
-        profile.WriteString(Section, "Goku1", Cp932ToUtf8(SearchTerm));
-        profile.WriteString(Section, "Goku2", Cp932ToUtf8(Replacement));
-    } else if (Mode == 1) {
-        profile.WriteString(Section, "Box1", Cp932ToUtf8(LeftString));
-        profile.WriteString(Section, "AtoGoku", Cp932ToUtf8(EnclosedReplacement));
-        profile.WriteString(Section, "Box2", Cp932ToUtf8(RightString));
-        profile.WriteInt(Section, "TargetOwn", DeleteEnclosing);
-    } else if (Mode == 2) {
-        profile.WriteString(Section, "Header", Cp932ToUtf8(Header));
-        profile.WriteString(Section, "Footer", Cp932ToUtf8(Footer));
-    }
+    Settings().Save(profile, Section, *this);
 }
 
 int FileHasTarget(UiOwner owner, const CharFileSettings& s, const std::string& path) {

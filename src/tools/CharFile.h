@@ -13,6 +13,7 @@
 namespace dv {
 
 class Profile;
+template <class S> class SettingList;
 class WorkStore;
 
 // The settings of profile section "CharFile"; texts are CP932 (the profile holds UTF-8).
@@ -23,6 +24,8 @@ struct CharFileSettings {
     int DeleteEnclosing = 0;
     std::string Header, Footer; // as typed, line breaks included
 
+    // Every setting: its key, member, default and range.
+    static const SettingList<CharFileSettings>& Settings();
     void Load(Profile& profile);
     void Save(Profile& profile) const;
 };

@@ -67,3 +67,7 @@ list(APPEND CORE_TEST_SOURCES shori/UserFileReadersTest.cpp)
 list(APPEND CORE_TEST_SOURCES shori/PathBytesTest.cpp)
 list(APPEND CORE_TEST_SOURCES shori/OutputPlacementTest.cpp)
 list(APPEND CORE_TEST_SOURCES shori/RecordLoopEnginesTest.cpp)
+list(APPEND CORE_TEST_SOURCES shori/SettingsGoldenTest.cpp)
+list(APPEND CORE_TEST_SOURCES shori/SettingListTest.cpp)
+set_source_files_properties(shori/SettingListTest.cpp PROPERTIES
+  COMPILE_DEFINITIONS DRAVELTON_SRC_DIR="${DV_SRC_FROM_TESTS}")

@@ -4,6 +4,7 @@
 
 #include "common/AppState.h"
 #include "common/Message.h"
+#include "common/SettingList.h"
 #include "common/SjisChar.h"
 #include "common/ToolFiles.h"
 #include "document/WorkStore.h"
@@ -34,28 +35,30 @@ bool FindEnclosure(std::string_view text, std::string_view open, std::string_vie
 
 } // namespace
 
+const SettingList<BoxDelOptions>& BoxDelOptions::Settings() {
+    using O = BoxDelOptions;
+    // clang-format off
+    static const SettingList<O> list{
+        Int("BoxMoji", &O::BoxMoji, 0, 0, 8),
+        Text("BoxMojiL", &O::BoxMojiL),
+        Text("BoxMojiR", &O::BoxMojiR),
+        Int("Shori", &O::Shori, 0, 0, 3),
+        Text("RepMoji", &O::RepMoji),
+        Text("BoxL", &O::BoxL),
+        Text("BoxR", &O::BoxR),
+        Flag("OnlyNum", &O::OnlyNum, 0),
+        Flag("TargetOwn", &O::TargetOwn, 0),
+    };
+    // clang-format on
+    return list;
+}
+
 void BoxDelOptions::Load(Profile& p) {
-    BoxMoji = std::clamp(p.GetInt(kSection, "BoxMoji", 0), 0, 8);
-    BoxMojiL = p.GetString(kSection, "BoxMojiL", "");
-    BoxMojiR = p.GetString(kSection, "BoxMojiR", "");
-    Shori = std::clamp(p.GetInt(kSection, "Shori", 0), 0, 3);
-    RepMoji = p.GetString(kSection, "RepMoji", "");
-    BoxL = p.GetString(kSection, "BoxL", "");
-    BoxR = p.GetString(kSection, "BoxR", "");
-    OnlyNum = p.GetInt(kSection, "OnlyNum", 0) != 0 ? 1 : 0;
-    TargetOwn = p.GetInt(kSection, "TargetOwn", 0) != 0 ? 1 : 0;
+    Settings().Load(p, kSection, *this);
 }
 
 void BoxDelOptions::Save(Profile& p) const {
-    p.WriteInt(kSection, "BoxMoji", BoxMoji);
-    p.WriteString(kSection, "BoxMojiL", BoxMojiL);
-    p.WriteString(kSection, "BoxMojiR", BoxMojiR);
-    p.WriteString(kSection, "RepMoji", RepMoji);
-    p.WriteString(kSection, "BoxL", BoxL);
-    p.WriteString(kSection, "BoxR", BoxR);
-    p.WriteInt(kSection, "Shori", Shori);
-    p.WriteInt(kSection, "OnlyNum", OnlyNum);
-    p.WriteInt(kSection, "TargetOwn", TargetOwn);
+    Settings().Save(p, kSection, *this);
 }
 
 std::pair<std::string, std::string> BuiltInBrackets(int boxMoji) {

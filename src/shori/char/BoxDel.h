@@ -16,6 +16,7 @@
 namespace dv {
 
 class Profile;
+template <class S> class SettingList;
 class WorkStore;
 
 struct BoxDelOptions {
@@ -29,6 +30,8 @@ struct BoxDelOptions {
     int OnlyNum = 0;      // only enclosed strings of half-width digits
     int TargetOwn = 0;    // the brackets belong to the processed text
 
+    // Every setting: its key, member, default and range.
+    static const SettingList<BoxDelOptions>& Settings();
     void Load(Profile& p);
     void Save(Profile& p) const;
 };

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "common/CharConv.h"
+#include "common/SettingList.h"
 #include "common/SjisChar.h"
 #include "common/SjisPos.h"
 #include "platform/Cp932.h"
@@ -238,13 +239,22 @@ bool IsDoubledConsonant(char c) {
 
 } // namespace
 
+const SettingList<ChangeTypeOptions>& ChangeTypeOptions::Settings() {
+    using O = ChangeTypeOptions;
+    // clang-format off
+    static const SettingList<O> list{
+        Int("Shori", &O::Shori, 0, 1, ChangeTypeKinds - 1).OrElse(0),
+    };
+    // clang-format on
+    return list;
+}
+
 void ChangeTypeOptions::Load(Profile& p) {
-    const int k = p.GetInt(kSection, "Shori", 0);
-    Shori = k >= 1 && k < ChangeTypeKinds ? k : 0;
+    Settings().Load(p, kSection, *this);
 }
 
 void ChangeTypeOptions::Save(Profile& p) const {
-    p.WriteInt(kSection, "Shori", Shori);
+    Settings().Save(p, kSection, *this);
 }
 
 void ApplyPairTable(std::string& text, const PairTable& table, bool forward) {

@@ -17,6 +17,7 @@
 namespace dv {
 
 class Profile;
+template <class S> class SettingList;
 class WorkStore;
 struct PairTable;
 
@@ -25,6 +26,8 @@ inline constexpr int ChangeTypeKinds = 18;
 struct ChangeTypeOptions {
     int Shori = 0; // the kind 0..17
 
+    // Every setting: its key, member, default and range.
+    static const SettingList<ChangeTypeOptions>& Settings();
     void Load(Profile& p);
     void Save(Profile& p) const;
 };

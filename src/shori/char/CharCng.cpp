@@ -8,6 +8,7 @@
 
 #include "common/LineFile.h"
 #include "common/Message.h"
+#include "common/SettingList.h"
 #include "common/SjisChar.h"
 #include "common/SjisPos.h"
 #include "common/ToolFiles.h"
@@ -107,14 +108,23 @@ private:
 
 } // namespace
 
+const SettingList<CharCngOptions>& CharCngOptions::Settings() {
+    using O = CharCngOptions;
+    // clang-format off
+    static const SettingList<O> list{
+        Int("Houhou", &O::Houhou, 0, 0, 6),
+        Flag("OnlyOne", &O::OnlyOne, 1),
+    };
+    // clang-format on
+    return list;
+}
+
 void CharCngOptions::Load(Profile& p) {
-    Houhou = std::clamp(p.GetInt(kSection, "Houhou", 0), 0, 6);
-    OnlyOne = p.GetInt(kSection, "OnlyOne", 1) != 0 ? 1 : 0;
+    Settings().Load(p, kSection, *this);
 }
 
 void CharCngOptions::Save(Profile& p) const {
-    p.WriteInt(kSection, "Houhou", Houhou);
-    p.WriteInt(kSection, "OnlyOne", OnlyOne);
+    Settings().Save(p, kSection, *this);
 }
 
 int CheckReplacementPairs(UiOwner owner, std::string_view beforeText, std::string_view afterText,

@@ -25,6 +25,7 @@
 namespace dv {
 
 class Profile;
+template <class S> class SettingList;
 class WorkStore;
 
 inline constexpr int MaxReplacementPairs = 5000;
@@ -33,6 +34,8 @@ struct CharCngOptions {
     int Houhou = 0;  // method 0..6
     int OnlyOne = 1; // one replacement per field
 
+    // Every setting: its key, member, default and range.
+    static const SettingList<CharCngOptions>& Settings();
     void Load(Profile& p);
     void Save(Profile& p) const;
 };

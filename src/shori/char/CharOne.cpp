@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "common/Message.h"
+#include "common/SettingList.h"
 #include "common/SjisChar.h"
 #include "common/SjisPos.h"
 #include "platform/Profile.h"
@@ -60,23 +61,27 @@ bool ReplaceSkipping(std::string_view range, const SkipPattern& p, std::string& 
 
 } // namespace
 
+const SettingList<CharOneOptions>& CharOneOptions::Settings() {
+    using O = CharOneOptions;
+    // clang-format off
+    static const SettingList<O> list{
+        Text("Goku1", &O::Goku1),
+        Text("Goku2", &O::Goku2),
+        Int("Pos", &O::Pos, 0, 1, 3).OrElse(0),
+        Int("PosByte", &O::PosByte, 10, 1, MaxRange),
+        Int("HaniByte", &O::HaniByte, 10, 1, MaxRange),
+        Flag("Jump", &O::Jump, 0),
+    };
+    // clang-format on
+    return list;
+}
+
 void CharOneOptions::Load(Profile& p) {
-    Goku1 = p.GetString(kSection, "Goku1", "");
-    Goku2 = p.GetString(kSection, "Goku2", "");
-    const int pos = p.GetInt(kSection, "Pos", 0);
-    Pos = pos >= 1 && pos <= 3 ? pos : 0;
-    PosByte = ClampRange(p.GetInt(kSection, "PosByte", 10));
-    HaniByte = ClampRange(p.GetInt(kSection, "HaniByte", 10));
-    Jump = p.GetInt(kSection, "Jump", 0) != 0 ? 1 : 0;
+    Settings().Load(p, kSection, *this);
 }
 
 void CharOneOptions::Save(Profile& p) const {
-    p.WriteInt(kSection, "Pos", Pos);
-    p.WriteInt(kSection, "PosByte", PosByte);
-    p.WriteInt(kSection, "HaniByte", HaniByte);
-    p.WriteString(kSection, "Goku1", Goku1);
-    p.WriteString(kSection, "Goku2", Goku2);
-    p.WriteInt(kSection, "Jump", Jump);
+    Settings().Save(p, kSection, *this);
 }
 
 int ReadRangeNumber(std::string_view typed) {

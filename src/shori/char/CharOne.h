@@ -17,6 +17,7 @@
 namespace dv {
 
 class Profile;
+template <class S> class SettingList;
 class WorkStore;
 
 struct CharOneOptions {
@@ -27,6 +28,8 @@ struct CharOneOptions {
     int HaniByte = 10; // N, 1..5,000
     int Jump = 0;      // skip mode
 
+    // Every setting: its key, member, default and range.
+    static const SettingList<CharOneOptions>& Settings();
     void Load(Profile& p);
     void Save(Profile& p) const;
 };

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "common/Message.h"
+#include "common/SettingList.h"
 #include "platform/Cp932.h"
 #include "platform/Profile.h"
 #include "shori/char/Barcode.h"
@@ -23,14 +24,23 @@ int Digit(char c) {
 
 } // namespace
 
+const SettingList<CheckDigitOptions>& CheckDigitOptions::Settings() {
+    using O = CheckDigitOptions;
+    // clang-format off
+    static const SettingList<O> list{
+        Int("Type", &O::Type, 0, 0, 6),
+        Int("Shori", &O::Shori, 0, 0, 2),
+    };
+    // clang-format on
+    return list;
+}
+
 void CheckDigitOptions::Load(Profile& p) {
-    Type = std::clamp(p.GetInt(kSection, "Type", 0), 0, 6);
-    Shori = std::clamp(p.GetInt(kSection, "Shori", 0), 0, 2);
+    Settings().Load(p, kSection, *this);
 }
 
 void CheckDigitOptions::Save(Profile& p) const {
-    p.WriteInt(kSection, "Type", Type);
-    p.WriteInt(kSection, "Shori", Shori);
+    Settings().Save(p, kSection, *this);
 }
 
 std::string ComputeCheckDigit(int type, std::string_view code, std::string& correct) {

@@ -13,6 +13,7 @@
 namespace dv {
 
 class Profile;
+template <class S> class SettingList;
 class WorkStore;
 
 struct CheckDigitOptions {
@@ -20,6 +21,8 @@ struct CheckDigitOptions {
                    // 4 modulus 11 weights 2-7, 5 NW-7 modulus 16, 6 Code 39 modulus 43
     int Shori = 0; // 0 correct in place, 1 correct code to a new field, 2 check to a new field
 
+    // Every setting: its key, member, default and range.
+    static const SettingList<CheckDigitOptions>& Settings();
     void Load(Profile& p);
     void Save(Profile& p) const;
 };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "common/SettingList.h"
 #include "common/SjisChar.h"
 #include "common/SjisPos.h"
 #include "document/WorkStore.h"
@@ -52,37 +53,35 @@ void AddByPattern(std::string_view field, const FieldMojiOptions& o, std::string
 
 } // namespace
 
+const SettingList<FieldMojiOptions>& FieldMojiOptions::Settings() {
+    using O = FieldMojiOptions;
+    // clang-format off
+    static const SettingList<O> list{
+        // written by the dialog frame's unit switch as it changes
+        Flag("ByteMoji", &O::ByteMoji, 0).LoadOnly(),
+        Int("Houhou", &O::Houhou, 0, 0, 4),
+        Int("UmeruPos", &O::UmeruPos, 0, 0, 1).OrElse(0),
+        Text("UmeruMoji", &O::UmeruMoji),
+        Int("AddPos", &O::AddPos, 0, 1, 3).OrElse(0),
+        Text("AddMoji", &O::AddMoji),
+        Text("Asterisk", &O::Asterisk).SavedWhen([](const O& o) { return o.AddPos == 3; }),
+        Int("Offset", &O::Offset, 1, 1, 100),
+        Int("MojiType", &O::MojiType, 0, 1, 5).OrElse(0),
+        Text("KakomiMae", &O::KakomiMae),
+        Text("KakomiAto", &O::KakomiAto),
+        Text("MaMoji", &O::MaMoji),
+        Flag("OnlyNum", &O::OnlyNum, 0),
+    };
+    // clang-format on
+    return list;
+}
+
 void FieldMojiOptions::Load(Profile& p) {
-    ByteMoji = p.GetInt(kSection, "ByteMoji", 0) != 0 ? 1 : 0;
-    Houhou = std::clamp(p.GetInt(kSection, "Houhou", 0), 0, 4);
-    UmeruPos = p.GetInt(kSection, "UmeruPos", 0) == 1 ? 1 : 0;
-    UmeruMoji = p.GetString(kSection, "UmeruMoji", "");
-    const int place = p.GetInt(kSection, "AddPos", 0);
-    AddPos = place >= 1 && place <= 3 ? place : 0;
-    AddMoji = p.GetString(kSection, "AddMoji", "");
-    Asterisk = p.GetString(kSection, "Asterisk", "");
-    Offset = std::clamp(p.GetInt(kSection, "Offset", 1), 1, 100);
-    const int type = p.GetInt(kSection, "MojiType", 0);
-    MojiType = type >= 1 && type <= 5 ? type : 0;
-    KakomiMae = p.GetString(kSection, "KakomiMae", "");
-    KakomiAto = p.GetString(kSection, "KakomiAto", "");
-    MaMoji = p.GetString(kSection, "MaMoji", "");
-    OnlyNum = p.GetInt(kSection, "OnlyNum", 0) != 0 ? 1 : 0;
+    Settings().Load(p, kSection, *this);
 }
 
 void FieldMojiOptions::Save(Profile& p) const {
-    p.WriteInt(kSection, "UmeruPos", UmeruPos);
-    p.WriteInt(kSection, "Houhou", Houhou);
-    if (AddPos == 3) p.WriteString(kSection, "Asterisk", Asterisk);
-    p.WriteInt(kSection, "AddPos", AddPos);
-    p.WriteInt(kSection, "MojiType", MojiType);
-    p.WriteString(kSection, "UmeruMoji", UmeruMoji);
-    p.WriteString(kSection, "AddMoji", AddMoji);
-    p.WriteInt(kSection, "Offset", Offset);
-    p.WriteString(kSection, "KakomiMae", KakomiMae);
-    p.WriteString(kSection, "KakomiAto", KakomiAto);
-    p.WriteString(kSection, "MaMoji", MaMoji);
-    p.WriteInt(kSection, "OnlyNum", OnlyNum);
+    Settings().Save(p, kSection, *this);
 }
 
 std::pair<std::string, std::string> FieldMojiOptions::Enclosure() const {

@@ -16,6 +16,7 @@
 namespace dv {
 
 class Profile;
+template <class S> class SettingList;
 class WorkStore;
 
 struct FieldMojiOptions {
@@ -33,6 +34,8 @@ struct FieldMojiOptions {
     std::string MaMoji;
     int OnlyNum = 0;
 
+    // Every setting: its key, member, default and range.
+    static const SettingList<FieldMojiOptions>& Settings();
     void Load(Profile& p);
     void Save(Profile& p) const;
     // The opening and closing strings of the enclosing pair.

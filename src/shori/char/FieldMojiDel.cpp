@@ -1,5 +1,6 @@
 #include "shori/char/FieldMojiDel.h"
 
+#include "common/SettingList.h"
 #include "common/SjisChar.h"
 #include "platform/Profile.h"
 
@@ -9,19 +10,25 @@ namespace {
 constexpr const char* kSection = "FieldMojiDel";
 }
 
+const SettingList<FieldMojiDelOptions>& FieldMojiDelOptions::Settings() {
+    using O = FieldMojiDelOptions;
+    // clang-format off
+    static const SettingList<O> list{
+        Text("DelMoji", &O::DelMoji),
+        Int("DelPos", &O::DelPos, 0, 1, 2).OrElse(0),
+        Flag("SetMoji", &O::SetMoji, 0),
+        Text("Moji", &O::Moji).SavedWhen([](const O& o) { return o.SetMoji != 0; }),
+    };
+    // clang-format on
+    return list;
+}
+
 void FieldMojiDelOptions::Load(Profile& p) {
-    DelMoji = p.GetString(kSection, "DelMoji", "");
-    const int pos = p.GetInt(kSection, "DelPos", 0);
-    DelPos = pos == 1 || pos == 2 ? pos : 0;
-    SetMoji = p.GetInt(kSection, "SetMoji", 0) != 0 ? 1 : 0;
-    Moji = p.GetString(kSection, "Moji", "");
+    Settings().Load(p, kSection, *this);
 }
 
 void FieldMojiDelOptions::Save(Profile& p) const {
-    p.WriteString(kSection, "DelMoji", DelMoji);
-    p.WriteInt(kSection, "DelPos", DelPos);
-    p.WriteInt(kSection, "SetMoji", SetMoji);
-    if (SetMoji) p.WriteString(kSection, "Moji", Moji);
+    Settings().Save(p, kSection, *this);
 }
 
 int FieldMojiDelOptions::Refusal() const {

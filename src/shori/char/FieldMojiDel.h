@@ -14,6 +14,7 @@
 namespace dv {
 
 class Profile;
+template <class S> class SettingList;
 class WorkStore;
 
 struct FieldMojiDelOptions {
@@ -22,6 +23,8 @@ struct FieldMojiDelOptions {
     int SetMoji = 0;     // put Moji in place of the run
     std::string Moji;
 
+    // Every setting: its key, member, default and range.
+    static const SettingList<FieldMojiDelOptions>& Settings();
     void Load(Profile& p);
     void Save(Profile& p) const;
     // The character box's check: 0, 30008 (empty) or 30046 (not one byte).

@@ -5,6 +5,7 @@
 
 #include "common/AppState.h"
 #include "common/Message.h"
+#include "common/SettingList.h"
 #include "common/SjisChar.h"
 #include "document/WorkStore.h"
 #include "platform/Profile.h"
@@ -25,17 +26,24 @@ bool OfType(int type, std::string_view text, size_t i, size_t len) {
 
 } // namespace
 
+const SettingList<GoNinsikiOptions>& GoNinsikiOptions::Settings() {
+    using O = GoNinsikiOptions;
+    // clang-format off
+    static const SettingList<O> list{
+        Int("Type", &O::Type, 0, 0, 2).OrElse(0),
+        Flag("Check1", &O::Check1, 0),
+        Flag("Check2", &O::Check2, 0),
+    };
+    // clang-format on
+    return list;
+}
+
 void GoNinsikiOptions::Load(Profile& p) {
-    const int t = p.GetInt(kSection, "Type", 0);
-    Type = t >= 0 && t <= 2 ? t : 0;
-    Check1 = p.GetInt(kSection, "Check1", 0) != 0 ? 1 : 0;
-    Check2 = p.GetInt(kSection, "Check2", 0) != 0 ? 1 : 0;
+    Settings().Load(p, kSection, *this);
 }
 
 void GoNinsikiOptions::Save(Profile& p) const {
-    p.WriteInt(kSection, "Type", Type);
-    p.WriteInt(kSection, "Check1", Check1);
-    p.WriteInt(kSection, "Check2", Check2);
+    Settings().Save(p, kSection, *this);
 }
 
 std::span<const LookalikeRow> LookalikeTable(int type) {

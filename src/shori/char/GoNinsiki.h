@@ -21,6 +21,7 @@
 namespace dv {
 
 class Profile;
+template <class S> class SettingList;
 class WorkStore;
 
 inline constexpr int MaxLookalikeHits = 3000;
@@ -31,6 +32,8 @@ struct GoNinsikiOptions {
     int Check1 = 0; // ignore a look-alike at the start of a run (needs one of the type before)
     int Check2 = 0; // ignore one at the end of a run (needs one after)
 
+    // Every setting: its key, member, default and range.
+    static const SettingList<GoNinsikiOptions>& Settings();
     void Load(Profile& p);
     void Save(Profile& p) const;
 };

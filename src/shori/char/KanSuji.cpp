@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "common/Numbers.h"
+#include "common/SettingList.h"
 #include "common/SjisChar.h"
 #include "platform/Cp932.h"
 #include "platform/Profile.h"
@@ -283,22 +284,26 @@ std::string ArabicRunToKanji(std::string_view raw, const KanSujiOptions& o) {
 
 } // namespace
 
+const SettingList<KanSujiOptions>& KanSujiOptions::Settings() {
+    using O = KanSujiOptions;
+    // clang-format off
+    static const SettingList<O> list{
+        Int("Houhou", &O::Houhou, 0, 0, 1).OrElse(0),
+        Flag("OnePass", &O::OnePass, 1),
+        Int("AddSepa", &O::AddSepa, 0, 1, 2).OrElse(0),
+        Int("Hyouki", &O::Hyouki, 0, 1, 2).OrElse(0),
+        Flag("AddKanSepa", &O::AddKanSepa, 0),
+    };
+    // clang-format on
+    return list;
+}
+
 void KanSujiOptions::Load(Profile& p) {
-    Houhou = p.GetInt(kSection, "Houhou", 0) == 1 ? 1 : 0;
-    OnePass = p.GetInt(kSection, "OnePass", 1) != 0 ? 1 : 0;
-    const int a = p.GetInt(kSection, "AddSepa", 0);
-    AddSepa = a == 1 || a == 2 ? a : 0;
-    const int h = p.GetInt(kSection, "Hyouki", 0);
-    Hyouki = h == 1 || h == 2 ? h : 0;
-    AddKanSepa = p.GetInt(kSection, "AddKanSepa", 0) != 0 ? 1 : 0;
+    Settings().Load(p, kSection, *this);
 }
 
 void KanSujiOptions::Save(Profile& p) const {
-    p.WriteInt(kSection, "Houhou", Houhou);
-    p.WriteInt(kSection, "OnePass", OnePass);
-    p.WriteInt(kSection, "AddSepa", AddSepa);
-    p.WriteInt(kSection, "Hyouki", Hyouki);
-    p.WriteInt(kSection, "AddKanSepa", AddKanSepa);
+    Settings().Save(p, kSection, *this);
 }
 
 std::string ConvertKanjiToArabic(std::string_view field, const KanSujiOptions& o) {

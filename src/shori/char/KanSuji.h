@@ -15,6 +15,7 @@
 namespace dv {
 
 class Profile;
+template <class S> class SettingList;
 class WorkStore;
 
 struct KanSujiOptions {
@@ -24,6 +25,8 @@ struct KanSujiOptions {
     int Hyouki = 0;     // Arabic -> kanji: 0 formal, 1 plain digits, 2 plain with group units
     int AddKanSepa = 0; // Arabic -> kanji, plain form: "、" every three digits
 
+    // Every setting: its key, member, default and range.
+    static const SettingList<KanSujiOptions>& Settings();
     void Load(Profile& p);
     void Save(Profile& p) const;
 };

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "common/SettingList.h"
 #include "common/SjisChar.h"
 #include "platform/Profile.h"
 
@@ -12,17 +13,24 @@ constexpr const char* kSection = "MojiTypeDel";
 constexpr unsigned char kSmallA = 0x9F; // ぁ counts as hiragana here
 } // namespace
 
+const SettingList<MojiTypeDelOptions>& MojiTypeDelOptions::Settings() {
+    using O = MojiTypeDelOptions;
+    // clang-format off
+    static const SettingList<O> list{
+        Flags("Check", &O::Check, 0),
+        Flag("SetMoji", &O::SetMoji, 0),
+        Text("Moji", &O::Moji).SavedWhen([](const O& o) { return o.SetMoji != 0; }),
+    };
+    // clang-format on
+    return list;
+}
+
 void MojiTypeDelOptions::Load(Profile& p) {
-    for (size_t i = 0; i < Check.size(); ++i)
-        Check[i] = p.GetInt(kSection, "Check" + std::to_string(i), 0) != 0;
-    SetMoji = p.GetInt(kSection, "SetMoji", 0) != 0 ? 1 : 0;
-    Moji = p.GetString(kSection, "Moji", "");
+    Settings().Load(p, kSection, *this);
 }
 
 void MojiTypeDelOptions::Save(Profile& p) const {
-    for (size_t i = 0; i < Check.size(); ++i) p.WriteInt(kSection, "Check" + std::to_string(i), Check[i]);
-    p.WriteInt(kSection, "SetMoji", SetMoji);
-    if (SetMoji) p.WriteString(kSection, "Moji", Moji);
+    Settings().Save(p, kSection, *this);
 }
 
 CharacterTypeDeleter::CharacterTypeDeleter(const MojiTypeDelOptions& o) : put_(o.SetMoji ? o.Moji : "") {

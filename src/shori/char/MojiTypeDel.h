@@ -13,6 +13,7 @@
 namespace dv {
 
 class Profile;
+template <class S> class SettingList;
 class WorkStore;
 
 struct MojiTypeDelOptions {
@@ -20,6 +21,8 @@ struct MojiTypeDelOptions {
     int SetMoji = 0;
     std::string Moji; // put in place of each removed character when SetMoji is on
 
+    // Every setting: its key, member, default and range.
+    static const SettingList<MojiTypeDelOptions>& Settings();
     void Load(Profile& p);
     void Save(Profile& p) const;
 };

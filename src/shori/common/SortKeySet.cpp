@@ -8,6 +8,7 @@
 #include "common/LineFile.h"
 #include "common/Message.h"
 #include "common/Numbers.h"
+#include "common/SettingList.h"
 #include "document/WorkStore.h"
 #include "platform/AtomicOutputFile.h"
 #include "platform/Profile.h"
@@ -15,35 +16,38 @@
 
 namespace dv {
 
-namespace {
-
-std::string Name(const char* value, int index) {
-    return value + std::to_string(index);
-}
-
-} // namespace
-
 void SortKeySet::Reset() {
     Slots.fill(SortKeySlot{});
 }
 
+const SettingList<SortKeySet>& SortKeySet::Settings() {
+    using K = SortKeySlot;
+    // clang-format off
+    static const SettingList<K> slot{
+        // stored 1-based, 0 for none
+        Int("KeyField", &K::Field, 0, 1, FieldCountPlus(0))
+            .OrElse(0)
+            .StoredAs([](int v) { return v - 1; }, [](int m) { return m + 1; }),
+        Int("ToUp", &K::Ascending, 1),
+        Int("DataType", &K::DataType, SortAsText, 0, 4),
+    };
+    // clang-format on
+    static const SettingList<SortKeySet> list(EachOf(&SortKeySet::Slots, slot));
+    return list;
+}
+
 void SortKeySet::Load(Profile& profile, const std::string& section, int fieldCount) {
-    Reset();
+    Settings().Load(profile, section, *this, {fieldCount});
+    // The keys end at the first slot without a field of the data.
     for (int i = 0; i < SlotCount; ++i) {
-        const int field = profile.GetInt(section, Name("KeyField", i), 0);
-        if (field <= 0 || field > fieldCount) break;
-        Slots[i].Field = field - 1;
-        Slots[i].Ascending = profile.GetInt(section, Name("ToUp", i), 1);
-        Slots[i].DataType = std::clamp(profile.GetInt(section, Name("DataType", i), SortAsText), 0, 4);
+        if (Slots[i].Field >= 0 && Slots[i].Field < fieldCount) continue;
+        std::fill(Slots.begin() + i, Slots.end(), SortKeySlot{});
+        break;
     }
 }
 
 void SortKeySet::Save(Profile& profile, const std::string& section) const {
-    for (int i = 0; i < SlotCount; ++i) {
-        profile.WriteInt(section, Name("KeyField", i), Slots[i].Field + 1);
-        profile.WriteInt(section, Name("ToUp", i), Slots[i].Ascending);
-        profile.WriteInt(section, Name("DataType", i), Slots[i].DataType);
-    }
+    Settings().Save(profile, section, *this);
 }
 
 bool SortKeySet::Store(UiOwner owner, AppState& app, const std::string& section,

@@ -16,6 +16,7 @@ namespace dv {
 
 class AppState;
 class Profile;
+template <class S> class SettingList;
 
 // Data types of a sort key (the codes of the profile, the ".skey" file and the menu).
 enum SortDataType {
@@ -53,10 +54,12 @@ public:
     static constexpr int SlotCount = 5;
     std::array<SortKeySlot, SlotCount> Slots{};
 
+    // Every setting: its key, member, default and range.
+    static const SettingList<SortKeySet>& Settings();
     // Every slot none, ascending, text.
     void Reset();
-    // Resets, then reads slot by slot until the first "KeyField" value that is 0 (or
-    // less) or larger than fieldCount; the type is clamped to 0..4.
+    // Reads the slots up to the first "KeyField" value that is 0 (or less) or larger
+    // than fieldCount; the slots from there on are none. The type is clamped to 0..4.
     void Load(Profile& profile, const std::string& section, int fieldCount);
     // Writes all five slots ("KeyField" = field + 1, 0 for none).
     void Save(Profile& profile, const std::string& section) const;

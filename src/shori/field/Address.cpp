@@ -9,6 +9,7 @@
 #include "common/CharConv.h"
 #include "common/Message.h"
 #include "common/RandomText.h"
+#include "common/SettingList.h"
 #include "common/Tables.h"
 #include "document/WorkStore.h"
 #include "platform/Cp932.h"
@@ -142,22 +143,29 @@ EntryMatch SearchEntries(const AddressTables& t, int p, std::string_view a1,
 
 } // namespace
 
+const SettingList<AddressOptions>& AddressOptions::Settings() {
+    using O = AddressOptions;
+    // clang-format off
+    static const SettingList<O> list{
+        Int("Job", &O::Job, 0, 0, 3),
+        Int("PrefCode", &O::PrefCodeForm, 0, 0, 3),
+        // stored the other way round: 0 a field of its own
+        Int("PrefName", &O::SeparatePrefName, 0, 0, 1)
+            .StoredAs([](int v) { return v == 0 ? 1 : 0; }, [](int m) { return m == 1 ? 0 : 1; }),
+        Flag("AddPostNo", &O::AddPostNo, 0),
+        Flag("UnderOoaza", &O::UnderOoaza, 0),
+        Flag("ToZenKata", &O::ToZenKata, 0),
+    };
+    // clang-format on
+    return list;
+}
+
 void AddressOptions::Load(Profile& p) {
-    Job = std::clamp(p.GetInt(kSection, "Job", 0), 0, 3);
-    PrefCodeForm = std::clamp(p.GetInt(kSection, "PrefCode", 0), 0, 3);
-    SeparatePrefName = std::clamp(p.GetInt(kSection, "PrefName", 0), 0, 1) == 0 ? 1 : 0;
-    AddPostNo = p.GetInt(kSection, "AddPostNo", 0) != 0 ? 1 : 0;
-    UnderOoaza = p.GetInt(kSection, "UnderOoaza", 0) != 0 ? 1 : 0;
-    ToZenKata = p.GetInt(kSection, "ToZenKata", 0) != 0 ? 1 : 0;
+    Settings().Load(p, kSection, *this);
 }
 
 void AddressOptions::Save(Profile& p) const {
-    p.WriteInt(kSection, "Job", Job);
-    p.WriteInt(kSection, "PrefCode", PrefCodeForm);
-    p.WriteInt(kSection, "PrefName", SeparatePrefName == 1 ? 0 : 1);
-    p.WriteInt(kSection, "AddPostNo", AddPostNo);
-    p.WriteInt(kSection, "UnderOoaza", UnderOoaza);
-    p.WriteInt(kSection, "ToZenKata", ToZenKata);
+    Settings().Save(p, kSection, *this);
 }
 
 int FindPrefectureByMunicipality(const AddressTables& tables, std::string_view text) {

@@ -13,6 +13,7 @@
 namespace dv {
 
 class Profile;
+template <class S> class SettingList;
 class WorkStore;
 struct AddressTables;
 
@@ -24,6 +25,8 @@ struct AddressOptions {
     int UnderOoaza = 0;       // split: the oaza and the rest in one field
     int ToZenKata = 0;        // split: half-width katakana made full width
 
+    // Every setting: its key, member, default and range.
+    static const SettingList<AddressOptions>& Settings();
     // Profile section "Address"; radio indexes clamped into their groups.
     void Load(Profile& p);
     void Save(Profile& p) const;

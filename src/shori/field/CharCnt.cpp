@@ -5,6 +5,7 @@
 
 #include "common/AppState.h"
 #include "common/Numbers.h"
+#include "common/SettingList.h"
 #include "common/SjisPos.h"
 #include "document/WorkStore.h"
 #include "platform/Profile.h"
@@ -16,12 +17,22 @@ namespace {
 constexpr const char* kSection = "CharCnt";
 }
 
+const SettingList<CharCntOptions>& CharCntOptions::Settings() {
+    using O = CharCntOptions;
+    // clang-format off
+    static const SettingList<O> list{
+        Int("Type", &O::Type, 0, 0, 1).OrElse(0),
+    };
+    // clang-format on
+    return list;
+}
+
 void CharCntOptions::Load(Profile& p) {
-    Type = p.GetInt(kSection, "Type", 0) == 1 ? 1 : 0;
+    Settings().Load(p, kSection, *this);
 }
 
 void CharCntOptions::Save(Profile& p) const {
-    p.WriteInt(kSection, "Type", Type);
+    Settings().Save(p, kSection, *this);
 }
 
 int CheckCharCntFieldLimit(const WorkStore& store) {

@@ -7,11 +7,14 @@
 namespace dv {
 
 class Profile;
+template <class S> class SettingList;
 class WorkStore;
 
 struct CharCntOptions {
     int Type = 0; // 0 characters, 1 bytes
 
+    // Every setting: its key, member, default and range.
+    static const SettingList<CharCntOptions>& Settings();
     void Load(Profile& p);
     void Save(Profile& p) const;
 };

@@ -7,6 +7,7 @@
 #include "common/AppState.h"
 #include "common/DateTime.h"
 #include "common/Era.h"
+#include "common/SettingList.h"
 #include "common/Tables.h"
 #include "platform/Cp932.h"
 #include "platform/Profile.h"
@@ -47,32 +48,46 @@ Separators SeparatorsOf(int per, int type) {
 
 } // namespace
 
+const SettingList<DateFormOptions>& DateFormOptions::Settings() {
+    using O = DateFormOptions;
+    // clang-format off
+    static const SettingList<O> list{
+        Int("YMD_GEN", &O::YMD_GEN, 0, 0, 2),
+        Int("YMD_PER", &O::YMD_PER, 0, 0, 3),
+        Int("YMD_TYPE", &O::YMD_TYPE, 0, 0, 2),
+        Int("YMD_YOU", &O::YMD_YOU, 0, 0, 4),
+        Int("YMD_KAKKO", &O::YMD_KAKKO, 0, 0, 1),
+        Int("YMD_HEAD0", &O::YMD_HEAD0, 1, 0, 1),
+    };
+    // clang-format on
+    return list;
+}
+
 void DateFormOptions::Load(Profile& p, const std::string& section) {
-    YMD_GEN = std::clamp(p.GetInt(section, "YMD_GEN", 0), 0, 2);
-    YMD_PER = std::clamp(p.GetInt(section, "YMD_PER", 0), 0, 3);
-    YMD_TYPE = std::clamp(p.GetInt(section, "YMD_TYPE", 0), 0, 2);
-    YMD_YOU = std::clamp(p.GetInt(section, "YMD_YOU", 0), 0, 4);
-    YMD_KAKKO = std::clamp(p.GetInt(section, "YMD_KAKKO", 0), 0, 1);
-    YMD_HEAD0 = std::clamp(p.GetInt(section, "YMD_HEAD0", 1), 0, 1);
+    Settings().Load(p, section, *this);
 }
 
 void DateFormOptions::Save(Profile& p, const std::string& section) const {
-    p.WriteInt(section, "YMD_GEN", YMD_GEN);
-    p.WriteInt(section, "YMD_PER", YMD_PER);
-    p.WriteInt(section, "YMD_TYPE", YMD_TYPE);
-    p.WriteInt(section, "YMD_YOU", YMD_YOU);
-    p.WriteInt(section, "YMD_KAKKO", YMD_KAKKO);
-    p.WriteInt(section, "YMD_HEAD0", YMD_HEAD0);
+    Settings().Save(p, section, *this);
+}
+
+const SettingList<TimeFormOptions>& TimeFormOptions::Settings() {
+    using O = TimeFormOptions;
+    // clang-format off
+    static const SettingList<O> list{
+        Int("TIME_SW", &O::TIME_SW, 0, 0, 2),
+        Int("AddSec", &O::AddSec, 0, 0, 1),
+    };
+    // clang-format on
+    return list;
 }
 
 void TimeFormOptions::Load(Profile& p, const std::string& section) {
-    TIME_SW = std::clamp(p.GetInt(section, "TIME_SW", 0), 0, 2);
-    AddSec = std::clamp(p.GetInt(section, "AddSec", 0), 0, 1);
+    Settings().Load(p, section, *this);
 }
 
 void TimeFormOptions::Save(Profile& p, const std::string& section) const {
-    p.WriteInt(section, "TIME_SW", TIME_SW);
-    p.WriteInt(section, "AddSec", AddSec);
+    Settings().Save(p, section, *this);
 }
 
 int WeekdayOfDay(int64_t serialDay) {

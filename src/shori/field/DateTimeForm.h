@@ -12,6 +12,7 @@ namespace dv {
 
 class AppState;
 class Profile;
+template <class S> class SettingList;
 
 struct DateFormOptions {
     int YMD_GEN = 0;   // 0 Western year, 1 era name in kanji, 2 era initial letter
@@ -21,6 +22,8 @@ struct DateFormOptions {
     int YMD_KAKKO = 0; // 1: weekday in "(" ")"
     int YMD_HEAD0 = 1; // 1: keep the zeros after the separators
 
+    // Every setting: its key, member, default and range.
+    static const SettingList<DateFormOptions>& Settings();
     // Values out of range are clamped to the nearest end.
     void Load(Profile& p, const std::string& section);
     void Save(Profile& p, const std::string& section) const;
@@ -30,6 +33,8 @@ struct TimeFormOptions {
     int TIME_SW = 0; // 0 24-hour, 1 12-hour with 午前/午後, 2 12-hour with AM/PM
     int AddSec = 0;  // 1: with seconds
 
+    // Every setting: its key, member, default and range.
+    static const SettingList<TimeFormOptions>& Settings();
     void Load(Profile& p, const std::string& section);
     void Save(Profile& p, const std::string& section) const;
 };

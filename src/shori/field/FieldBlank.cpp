@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "common/SettingList.h"
 #include "platform/CrtRand.h"
 #include "platform/Profile.h"
 
@@ -12,16 +13,24 @@ namespace {
 constexpr const char* kSection = "FieldBlank";
 }
 
+const SettingList<FieldBlankOptions>& FieldBlankOptions::Settings() {
+    using O = FieldBlankOptions;
+    // clang-format off
+    static const SettingList<O> list{
+        Int("Ritu", &O::Ritu, 50, 1, 99),
+        Int("Shori", &O::Shori, 0, 0, 3),
+        Text("Moji", &O::Moji),
+    };
+    // clang-format on
+    return list;
+}
+
 void FieldBlankOptions::Load(Profile& p) {
-    Ritu = std::clamp(p.GetInt(kSection, "Ritu", 50), 1, 99);
-    Shori = std::clamp(p.GetInt(kSection, "Shori", 0), 0, 3);
-    Moji = p.GetString(kSection, "Moji", "");
+    Settings().Load(p, kSection, *this);
 }
 
 void FieldBlankOptions::Save(Profile& p) const {
-    p.WriteInt(kSection, "Ritu", Ritu);
-    p.WriteInt(kSection, "Shori", Shori);
-    p.WriteString(kSection, "Moji", Moji);
+    Settings().Save(p, kSection, *this);
 }
 
 BlankMask::BlankMask(int rate) {

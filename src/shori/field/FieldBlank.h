@@ -13,6 +13,7 @@
 namespace dv {
 
 class Profile;
+template <class S> class SettingList;
 class WorkStore;
 
 struct FieldBlankOptions {
@@ -20,6 +21,8 @@ struct FieldBlankOptions {
     int Shori = 0;    // 0 empty, 1 the text, 2 the text in front, 3 the text at the end
     std::string Moji; // the text for actions 1 .. 3 (CP932)
 
+    // Every setting: its key, member, default and range.
+    static const SettingList<FieldBlankOptions>& Settings();
     void Load(Profile& p);
     void Save(Profile& p) const;
 };

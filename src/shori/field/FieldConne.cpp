@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "common/AppState.h"
+#include "common/SettingList.h"
 #include "common/Tokens.h"
 #include "platform/Profile.h"
 
@@ -12,20 +13,26 @@ namespace {
 constexpr const char* kSection = "FieldConne";
 }
 
+const SettingList<FieldConneOptions>& FieldConneOptions::Settings() {
+    using O = FieldConneOptions;
+    // clang-format off
+    static const SettingList<O> list{
+        Text("KMojiA", &O::KMojiA),
+        Text("KMojiB", &O::KMojiB),
+        Text("RMojiA", &O::RMojiA),
+        Text("RMojiB", &O::RMojiB),
+        Int("AtoShori", &O::AtoShori, 0, 0, 2),
+    };
+    // clang-format on
+    return list;
+}
+
 void FieldConneOptions::Load(Profile& p) {
-    KMojiA = p.GetString(kSection, "KMojiA", "");
-    KMojiB = p.GetString(kSection, "KMojiB", "");
-    RMojiA = p.GetString(kSection, "RMojiA", "");
-    RMojiB = p.GetString(kSection, "RMojiB", "");
-    AtoShori = std::clamp(p.GetInt(kSection, "AtoShori", 0), 0, 2);
+    Settings().Load(p, kSection, *this);
 }
 
 void FieldConneOptions::Save(Profile& p) const {
-    p.WriteString(kSection, "KMojiA", KMojiA);
-    p.WriteString(kSection, "KMojiB", KMojiB);
-    p.WriteInt(kSection, "AtoShori", AtoShori);
-    p.WriteString(kSection, "RMojiA", RMojiA);
-    p.WriteString(kSection, "RMojiB", RMojiB);
+    Settings().Save(p, kSection, *this);
 }
 
 int RejoinEnclosedFields(WorkStore& store, UiOwner owner, RecordRange range, const FieldConneOptions& o) {

@@ -12,6 +12,7 @@
 namespace dv {
 
 class Profile;
+template <class S> class SettingList;
 class WorkStore;
 
 struct FieldConneOptions {
@@ -19,6 +20,8 @@ struct FieldConneOptions {
     std::string RMojiA, RMojiB; // their replacements for treatment 2
     int AtoShori = 0;           // 0 remove, 1 keep, 2 replace
 
+    // Every setting: its key, member, default and range.
+    static const SettingList<FieldConneOptions>& Settings();
     void Load(Profile& p);
     void Save(Profile& p) const;
 };

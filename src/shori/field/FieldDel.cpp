@@ -5,6 +5,7 @@
 
 #include "common/AppState.h"
 #include "common/Message.h"
+#include "common/SettingList.h"
 #include "document/WorkStore.h"
 #include "platform/Profile.h"
 #include "shori/common/TextMatch.h"
@@ -15,16 +16,24 @@ namespace {
 constexpr const char* kSection = "FieldDel";
 }
 
+const SettingList<FieldDelOptions>& FieldDelOptions::Settings() {
+    using O = FieldDelOptions;
+    // clang-format off
+    static const SettingList<O> list{
+        Text("Moji", &O::Moji),
+        Flag("CheckField", &O::CheckField, 1),
+        Flag("Del", &O::Del, 1),
+    };
+    // clang-format on
+    return list;
+}
+
 void FieldDelOptions::Load(Profile& p) {
-    Moji = p.GetString(kSection, "Moji", "");
-    CheckField = p.GetInt(kSection, "CheckField", 1) != 0 ? 1 : 0;
-    Del = p.GetInt(kSection, "Del", 1) != 0 ? 1 : 0;
+    Settings().Load(p, kSection, *this);
 }
 
 void FieldDelOptions::Save(Profile& p) const {
-    p.WriteString(kSection, "Moji", Moji);
-    p.WriteInt(kSection, "CheckField", CheckField);
-    p.WriteInt(kSection, "Del", Del);
+    Settings().Save(p, kSection, *this);
 }
 
 int ParseRecordNumber(std::string_view typed, int recordCount) {

@@ -13,6 +13,7 @@
 namespace dv {
 
 class Profile;
+template <class S> class SettingList;
 class WorkStore;
 
 struct FieldDelOptions {
@@ -20,6 +21,8 @@ struct FieldDelOptions {
     int CheckField = 1; // 1 the marked fields, 0 the fields containing Moji in the given record
     int Del = 1;        // 1 delete the chosen columns, 0 keep only them
 
+    // Every setting: its key, member, default and range.
+    static const SettingList<FieldDelOptions>& Settings();
     void Load(Profile& p);
     void Save(Profile& p) const;
 };

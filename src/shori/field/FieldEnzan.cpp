@@ -5,6 +5,7 @@
 
 #include "common/AppState.h"
 #include "common/Numbers.h"
+#include "common/SettingList.h"
 #include "platform/Profile.h"
 
 namespace dv {
@@ -123,22 +124,30 @@ std::string EvaluateFormula(std::span<const std::string_view> fields, std::span<
     return WithoutFinalPoint(FormatFixed(result, o.Shosu, o.NonZero != 0));
 }
 
+const SettingList<FieldEnzanOptions>& FieldEnzanOptions::Settings() {
+    using O = FieldEnzanOptions;
+    using F = FormulaOptions;
+    // clang-format off
+    static const SettingList<F> formula{
+        Int("EnsanYusen", &F::EnsanYusen, 1, 0, 1).OrElse(0),
+        Int("Shosu", &F::Shosu, 0, 0, 7),
+        Text("MojiNG", &F::MojiNG),
+        Flag("NonNum", &F::NonNum, 0),
+        Flag("NonZero", &F::NonZero, 0),
+    };
+    static const SettingList<O> list = SettingList<O>{
+        Int("MaeField", &O::MaeField, 0, 0, FieldCountPlus(0)),
+    }.Add(Within(&O::Formula, formula));
+    // clang-format on
+    return list;
+}
+
 void FieldEnzanOptions::Load(Profile& p, int fieldCount) {
-    Formula.EnsanYusen = p.GetInt(kSection, "EnsanYusen", 1) == 1 ? 1 : 0;
-    MaeField = std::clamp(p.GetInt(kSection, "MaeField", 0), 0, std::max(0, fieldCount));
-    Formula.Shosu = std::clamp(p.GetInt(kSection, "Shosu", 0), 0, 7);
-    Formula.MojiNG = p.GetString(kSection, "MojiNG", "");
-    Formula.NonNum = p.GetInt(kSection, "NonNum", 0) != 0 ? 1 : 0;
-    Formula.NonZero = p.GetInt(kSection, "NonZero", 0) != 0 ? 1 : 0;
+    Settings().Load(p, kSection, *this, {fieldCount});
 }
 
 void FieldEnzanOptions::Save(Profile& p) const {
-    p.WriteInt(kSection, "EnsanYusen", Formula.EnsanYusen);
-    p.WriteInt(kSection, "MaeField", MaeField);
-    p.WriteInt(kSection, "Shosu", Formula.Shosu);
-    p.WriteString(kSection, "MojiNG", Formula.MojiNG);
-    p.WriteInt(kSection, "NonZero", Formula.NonZero);
-    p.WriteInt(kSection, "NonNum", Formula.NonNum);
+    Settings().Save(p, kSection, *this);
 }
 
 std::vector<FormulaTerm> CollectFormulaTerms(std::span<const int> order, std::span<const int> marks) {

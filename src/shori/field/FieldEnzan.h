@@ -14,6 +14,7 @@
 namespace dv {
 
 class Profile;
+template <class S> class SettingList;
 class WorkStore;
 
 // Marks of a term: 0 "□" (not used), 1 the first term, 2 "＋", 3 "－", 4 "×", 5 "÷".
@@ -43,6 +44,8 @@ struct FieldEnzanOptions {
     FormulaOptions Formula;
     int MaeField = 0; // the result goes after this 1-based field; 0: in front
 
+    // Every setting: its key, member, default and range.
+    static const SettingList<FieldEnzanOptions>& Settings();
     // MaeField is clamped to 0..fieldCount.
     void Load(Profile& p, int fieldCount);
     void Save(Profile& p) const;

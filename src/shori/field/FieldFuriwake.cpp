@@ -4,6 +4,7 @@
 
 #include "common/AppState.h"
 #include "common/CharConv.h"
+#include "common/SettingList.h"
 #include "common/Tokens.h"
 #include "document/WorkStore.h"
 #include "platform/Profile.h"
@@ -13,10 +14,6 @@ namespace dv {
 
 namespace {
 constexpr const char* kSection = "FieldFuriwake";
-
-std::string Key(const char* name, size_t i) {
-    return name + std::to_string(i);
-}
 
 // One distribution as the run tests it.
 struct Distribution {
@@ -36,26 +33,32 @@ bool Matches(const Distribution& d, std::string_view key) {
 }
 } // namespace
 
+const SettingList<FieldFuriwakeOptions>& FieldFuriwakeOptions::Settings() {
+    using O = FieldFuriwakeOptions;
+    // clang-format off
+    static const SettingList<O> list{
+        // the boxes after the first empty one are stored empty
+        Texts("Moji", &O::Moji).WrittenAs([](const O& o, int i) {
+            return i < o.DistributionCount() ? o.Moji[static_cast<size_t>(i)] : std::string();
+        }),
+        Ints("Handan", &O::Handan, 1, 0, 3),
+        Int("And", &O::And, 1, 0, 1).OrElse(0),
+        Flag("SetBlank", &O::SetBlank, 1),
+        Flag("OnlyOne", &O::OnlyOne, 1),
+        // read by the dialog, which takes the view's field first
+        Int("KeyField", &O::KeyField, 0).SaveOnly(),
+        Flags("Opt", &O::Opt, 0),
+    };
+    // clang-format on
+    return list;
+}
+
 void FieldFuriwakeOptions::Load(Profile& p) {
-    for (size_t i = 0; i < Moji.size(); ++i) {
-        Moji[i] = p.GetString(kSection, Key("Moji", i), "");
-        Handan[i] = std::clamp(p.GetInt(kSection, Key("Handan", i), 1), 0, 3);
-    }
-    And = p.GetInt(kSection, "And", 1) == 1 ? 1 : 0;
-    SetBlank = p.GetInt(kSection, "SetBlank", 1) != 0;
-    OnlyOne = p.GetInt(kSection, "OnlyOne", 1) != 0;
-    for (size_t i = 0; i < Opt.size(); ++i) Opt[i] = p.GetInt(kSection, Key("Opt", i), 0) != 0;
+    Settings().Load(p, kSection, *this);
 }
 
 void FieldFuriwakeOptions::Save(Profile& p) const {
-    const size_t used = static_cast<size_t>(DistributionCount());
-    for (size_t i = 0; i < Moji.size(); ++i) p.WriteString(kSection, Key("Moji", i), i < used ? Moji[i] : "");
-    p.WriteInt(kSection, "And", And);
-    p.WriteInt(kSection, "SetBlank", SetBlank);
-    p.WriteInt(kSection, "OnlyOne", OnlyOne);
-    p.WriteInt(kSection, "KeyField", KeyField);
-    for (size_t i = 0; i < Opt.size(); ++i) p.WriteInt(kSection, Key("Opt", i), Opt[i]);
-    for (size_t i = 0; i < Handan.size(); ++i) p.WriteInt(kSection, Key("Handan", i), Handan[i]);
+    Settings().Save(p, kSection, *this);
 }
 
 int FieldFuriwakeOptions::DistributionCount() const {

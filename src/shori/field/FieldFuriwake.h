@@ -21,6 +21,7 @@
 namespace dv {
 
 class Profile;
+template <class S> class SettingList;
 class WorkStore;
 
 // How a condition is compared with the key ("Handan%d").
@@ -42,6 +43,8 @@ struct FieldFuriwakeOptions {
 
     FieldFuriwakeOptions() { Handan.fill(1); }
 
+    // Every setting: its key, member, default and range.
+    static const SettingList<FieldFuriwakeOptions>& Settings();
     // Everything but KeyField, which the dialog takes from the view or the profile.
     void Load(Profile& p);
     // Everything; the boxes after the first empty one are stored empty, since the run

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "common/AppState.h"
+#include "common/SettingList.h"
 #include "document/WorkStore.h"
 #include "platform/Profile.h"
 #include "shori/common/TextMatch.h"
@@ -13,21 +14,25 @@ namespace {
 constexpr const char* kSection = "FieldLeft";
 }
 
+const SettingList<FieldLeftOptions>& FieldLeftOptions::Settings() {
+    using O = FieldLeftOptions;
+    // clang-format off
+    static const SettingList<O> list{
+        Int("Shori", &O::Shori, 0, 0, 3).OrElse(0),
+        Int("EmpField", &O::EmpField, 0, 0, 2).OrElse(0),
+        Text("RepMoji", &O::RepMoji),
+        Flags("Opt", &O::Opt, 0),
+    };
+    // clang-format on
+    return list;
+}
+
 void FieldLeftOptions::Load(Profile& p) {
-    Shori = p.GetInt(kSection, "Shori", 0);
-    if (Shori < 0 || Shori > 3) Shori = 0;
-    EmpField = p.GetInt(kSection, "EmpField", 0);
-    if (EmpField < 0 || EmpField > 2) EmpField = 0;
-    RepMoji = p.GetString(kSection, "RepMoji", "");
-    for (int i = 0; i < 5; ++i)
-        Opt[static_cast<size_t>(i)] = p.GetInt(kSection, "Opt" + std::to_string(i), 0) != 0;
+    Settings().Load(p, kSection, *this);
 }
 
 void FieldLeftOptions::Save(Profile& p) const {
-    p.WriteInt(kSection, "Shori", Shori);
-    p.WriteInt(kSection, "EmpField", EmpField);
-    p.WriteString(kSection, "RepMoji", RepMoji);
-    for (int i = 0; i < 5; ++i) p.WriteInt(kSection, "Opt" + std::to_string(i), Opt[static_cast<size_t>(i)]);
+    Settings().Save(p, kSection, *this);
 }
 
 MatchOptions FieldLeftOptions::Match() const {

@@ -18,6 +18,7 @@ namespace dv {
 
 class AppState;
 class Profile;
+template <class S> class SettingList;
 class WorkStore;
 
 struct FieldLeftOptions {
@@ -28,6 +29,8 @@ struct FieldLeftOptions {
     // case, old/new kanji forms ("Opt0" .. "Opt4").
     MatchBoxes Opt{};
 
+    // Every setting: its key, member, default and range.
+    static const SettingList<FieldLeftOptions>& Settings();
     void Load(Profile& p);
     void Save(Profile& p) const;
     // The comparison options the check boxes stand for, by their labels.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "common/SettingList.h"
 #include "common/SjisPos.h"
 #include "platform/Profile.h"
 
@@ -11,18 +12,25 @@ namespace {
 constexpr const char* kSection = "FieldLen";
 }
 
+const SettingList<FieldLenOptions>& FieldLenOptions::Settings() {
+    using O = FieldLenOptions;
+    // clang-format off
+    static const SettingList<O> list{
+        Int("NewLen", &O::NewLen, 1, 1, 100),
+        Flag("Houhou", &O::Houhou, 0),
+        Text("YohakuMoji", &O::YohakuMoji),
+        Flag("YohakuCheck", &O::YohakuCheck, 1),
+    };
+    // clang-format on
+    return list;
+}
+
 void FieldLenOptions::Load(Profile& p) {
-    NewLen = std::clamp(p.GetInt(kSection, "NewLen", 1), 1, 100);
-    Houhou = p.GetInt(kSection, "Houhou", 0) != 0 ? 1 : 0;
-    YohakuMoji = p.GetString(kSection, "YohakuMoji", "");
-    YohakuCheck = p.GetInt(kSection, "YohakuCheck", 1) != 0 ? 1 : 0;
+    Settings().Load(p, kSection, *this);
 }
 
 void FieldLenOptions::Save(Profile& p) const {
-    p.WriteInt(kSection, "NewLen", NewLen);
-    p.WriteInt(kSection, "Houhou", Houhou);
-    p.WriteInt(kSection, "YohakuCheck", YohakuCheck);
-    p.WriteString(kSection, "YohakuMoji", YohakuMoji);
+    Settings().Save(p, kSection, *this);
 }
 
 int FieldLenOptions::CheckFill(std::string_view delimiter) const {

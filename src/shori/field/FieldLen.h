@@ -13,6 +13,7 @@
 namespace dv {
 
 class Profile;
+template <class S> class SettingList;
 class WorkStore;
 
 struct FieldLenOptions {
@@ -21,6 +22,8 @@ struct FieldLenOptions {
     std::string YohakuMoji; // the fill character (CP932)
     int YohakuCheck = 1;    // pad with YohakuMoji, else with " "
 
+    // Every setting: its key, member, default and range.
+    static const SettingList<FieldLenOptions>& Settings();
     void Load(Profile& p);
     void Save(Profile& p) const;
     // 0 when the fill text can be used, else the message: 30008 empty, 30032 not

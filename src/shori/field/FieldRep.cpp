@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "common/SettingList.h"
 #include "platform/Profile.h"
 #include "shori/common/TextMatch.h"
 
@@ -11,22 +12,27 @@ namespace {
 constexpr const char* kSection = "FieldRep";
 }
 
+const SettingList<FieldRepOptions>& FieldRepOptions::Settings() {
+    using O = FieldRepOptions;
+    // clang-format off
+    static const SettingList<O> list{
+        Int("Joken", &O::Joken, 0, 0, 4),
+        Text("MojiA", &O::MojiA),
+        Int("Shori", &O::Shori, 0, 0, 2),
+        Text("MojiB", &O::MojiB),
+        Flag("BoxOrg", &O::BoxOrg, 0),
+        Flag("BoxAdd", &O::BoxAdd, 0),
+    };
+    // clang-format on
+    return list;
+}
+
 void FieldRepOptions::Load(Profile& p) {
-    Joken = std::clamp(p.GetInt(kSection, "Joken", 0), 0, 4);
-    MojiA = p.GetString(kSection, "MojiA", "");
-    Shori = std::clamp(p.GetInt(kSection, "Shori", 0), 0, 2);
-    MojiB = p.GetString(kSection, "MojiB", "");
-    BoxOrg = p.GetInt(kSection, "BoxOrg", 0) != 0 ? 1 : 0;
-    BoxAdd = p.GetInt(kSection, "BoxAdd", 0) != 0 ? 1 : 0;
+    Settings().Load(p, kSection, *this);
 }
 
 void FieldRepOptions::Save(Profile& p) const {
-    p.WriteInt(kSection, "Joken", Joken);
-    p.WriteString(kSection, "MojiA", MojiA);
-    p.WriteString(kSection, "MojiB", MojiB);
-    p.WriteInt(kSection, "Shori", Shori);
-    p.WriteInt(kSection, "BoxOrg", BoxOrg);
-    p.WriteInt(kSection, "BoxAdd", BoxAdd);
+    Settings().Save(p, kSection, *this);
 }
 
 bool MeetsFieldRepCondition(std::string_view text, const FieldRepOptions& o) {

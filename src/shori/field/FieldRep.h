@@ -13,6 +13,7 @@
 namespace dv {
 
 class Profile;
+template <class S> class SettingList;
 class WorkStore;
 
 struct FieldRepOptions {
@@ -23,6 +24,8 @@ struct FieldRepOptions {
     int BoxOrg = 0;    // the old text in parentheses (adding only)
     int BoxAdd = 0;    // the added text in parentheses (adding only)
 
+    // Every setting: its key, member, default and range.
+    static const SettingList<FieldRepOptions>& Settings();
     void Load(Profile& p);
     void Save(Profile& p) const;
 };

@@ -7,6 +7,7 @@
 #include "common/AppState.h"
 #include "common/Message.h"
 #include "common/Numbers.h"
+#include "common/SettingList.h"
 #include "common/Tokens.h"
 #include "document/WorkStore.h"
 #include "platform/Profile.h"
@@ -14,19 +15,23 @@
 
 namespace dv {
 
+const SettingList<FieldTotalParams>& FieldTotalParams::Settings() {
+    using O = FieldTotalParams;
+    // clang-format off
+    static const SettingList<O> list{
+        Ints("KeyPos", &O::KeyPos, 0, 0, FieldCountPlus(0)),
+        Ints("SumPos", &O::SumPos, 0, 0, FieldCountPlus(0)),
+    };
+    // clang-format on
+    return list;
+}
+
 void FieldTotalParams::Load(Profile& profile, int fieldCount) {
-    const int top = std::max(fieldCount, 0);
-    for (int i = 0; i < 5; ++i) {
-        KeyPos[i] = std::clamp(profile.GetInt(Section, "KeyPos" + std::to_string(i), 0), 0, top);
-        SumPos[i] = std::clamp(profile.GetInt(Section, "SumPos" + std::to_string(i), 0), 0, top);
-    }
+    Settings().Load(profile, Section, *this, {fieldCount});
 }
 
 void FieldTotalParams::Save(Profile& profile) const {
-    for (int i = 0; i < 5; ++i) {
-        profile.WriteInt(Section, "KeyPos" + std::to_string(i), KeyPos[i]);
-        profile.WriteInt(Section, "SumPos" + std::to_string(i), SumPos[i]);
-    }
+    Settings().Save(profile, Section, *this);
 }
 
 int FieldTotalParams::KeyCount() const {

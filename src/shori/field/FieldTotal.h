@@ -18,6 +18,7 @@
 namespace dv {
 
 class Profile;
+template <class S> class SettingList;
 class WorkStore;
 
 struct FieldTotalParams {
@@ -25,6 +26,8 @@ struct FieldTotalParams {
     std::array<int, 5> KeyPos{}; // 1-based fields, 0 = not used
     std::array<int, 5> SumPos{}; // 1-based fields, 0 = not used
 
+    // Every setting: its key, member, default and range.
+    static const SettingList<FieldTotalParams>& Settings();
     // "KeyPos0".."KeyPos4", "SumPos0".."SumPos4", clamped to 0..fieldCount.
     void Load(Profile& profile, int fieldCount);
     void Save(Profile& profile) const;

@@ -8,6 +8,7 @@
 #include "common/AppState.h"
 #include "common/Message.h"
 #include "common/Numbers.h"
+#include "common/SettingList.h"
 #include "document/TextStream.h"
 #include "document/WorkStore.h"
 #include "platform/Profile.h"
@@ -24,18 +25,25 @@ char Delimiter() {
 }
 } // namespace
 
+const SettingList<FieldToukeiOptions>& FieldToukeiOptions::Settings() {
+    using O = FieldToukeiOptions;
+    // clang-format off
+    static const SettingList<O> list{
+        Int("SelField", &O::SelField, 0, 0, FieldCountPlus(-1)),
+        Int("Shosu", &O::Shosu, 0, 0, 7),
+        Flag("NonZero", &O::NonZero, 0),
+        Int("Job", &O::Job, 0, 0, 3),
+    };
+    // clang-format on
+    return list;
+}
+
 void FieldToukeiOptions::Load(Profile& p, int fieldCount) {
-    SelField = std::clamp(p.GetInt(kSection, "SelField", 0), 0, std::max(0, fieldCount - 1));
-    Shosu = std::clamp(p.GetInt(kSection, "Shosu", 0), 0, 7);
-    NonZero = p.GetInt(kSection, "NonZero", 0) != 0 ? 1 : 0;
-    Job = std::clamp(p.GetInt(kSection, "Job", 0), 0, 3);
+    Settings().Load(p, kSection, *this, {fieldCount});
 }
 
 void FieldToukeiOptions::Save(Profile& p) const {
-    p.WriteInt(kSection, "SelField", SelField);
-    p.WriteInt(kSection, "Shosu", Shosu);
-    p.WriteInt(kSection, "NonZero", NonZero);
-    p.WriteInt(kSection, "Job", Job);
+    Settings().Save(p, kSection, *this);
 }
 
 bool ComputeFieldStatistics(WorkStore& store, UiOwner owner, RecordRange range, int field,

@@ -13,6 +13,7 @@
 namespace dv {
 
 class Profile;
+template <class S> class SettingList;
 class WorkStore;
 
 struct FieldStatistics {
@@ -27,6 +28,8 @@ struct FieldToukeiOptions {
     int NonZero = 0;
     int Job = 0; // 0 difference from the mean, 1 deviation score, 2 natural, 3 common logarithm
 
+    // Every setting: its key, member, default and range.
+    static const SettingList<FieldToukeiOptions>& Settings();
     void Load(Profile& p, int fieldCount);
     void Save(Profile& p) const;
 };

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "common/AppState.h"
+#include "common/SettingList.h"
 #include "document/WorkStore.h"
 #include "platform/Cp932.h"
 #include "platform/Profile.h"
@@ -14,16 +15,24 @@ namespace {
 constexpr const char* kSection = "FieldUnion";
 }
 
+const SettingList<FieldUnionOptions>& FieldUnionOptions::Settings() {
+    using O = FieldUnionOptions;
+    // clang-format off
+    static const SettingList<O> list{
+        Int("UnionText", &O::UnionText, 0, 0, 3),
+        Text("Moji", &O::Moji),
+        Flag("TopMain", &O::TopMain, 0),
+    };
+    // clang-format on
+    return list;
+}
+
 void FieldUnionOptions::Load(Profile& p) {
-    UnionText = std::clamp(p.GetInt(kSection, "UnionText", 0), 0, 3);
-    Moji = p.GetString(kSection, "Moji", "");
-    TopMain = p.GetInt(kSection, "TopMain", 0) != 0 ? 1 : 0;
+    Settings().Load(p, kSection, *this);
 }
 
 void FieldUnionOptions::Save(Profile& p) const {
-    p.WriteInt(kSection, "UnionText", UnionText);
-    p.WriteString(kSection, "Moji", Moji);
-    p.WriteInt(kSection, "TopMain", TopMain);
+    Settings().Save(p, kSection, *this);
 }
 
 std::string FieldUnionOptions::JoiningText() const {

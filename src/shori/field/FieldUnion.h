@@ -11,6 +11,7 @@
 namespace dv {
 
 class Profile;
+template <class S> class SettingList;
 class WorkStore;
 
 struct FieldUnionOptions {
@@ -18,6 +19,8 @@ struct FieldUnionOptions {
     std::string Moji;  // the user's joining text (CP932)
     int TopMain = 0;   // the current field first
 
+    // Every setting: its key, member, default and range.
+    static const SettingList<FieldUnionOptions>& Settings();
     void Load(Profile& p);
     void Save(Profile& p) const;
     // The joining text the choice stands for (CP932).

@@ -5,6 +5,7 @@
 
 #include "common/AppState.h"
 #include "common/CharConv.h"
+#include "common/SettingList.h"
 #include "platform/Profile.h"
 
 namespace dv {
@@ -40,23 +41,25 @@ bool ReadPlainDate(std::string_view t, DateValue& date) {
 }
 } // namespace
 
+const SettingList<KeikaDaysOptions>& KeikaDaysOptions::Settings() {
+    using O = KeikaDaysOptions;
+    // clang-format off
+    static const SettingList<O> list{
+        Ints("Type", &O::DateSource, 2, 0, 2).NumberedFrom(1),
+        Ints("Field", &O::DateFieldNo, 1, 1, FieldCountPlus(0)).NumberedFrom(1),
+        Int("Field3", &O::ResultFieldPos, 1, 0, FieldCountPlus(0)),
+        Int("Check1", &O::CountStartDay, 0, 0, 1).OrElse(0),
+    };
+    // clang-format on
+    return list;
+}
+
 void KeikaDaysOptions::Load(Profile& p, int fieldCount) {
-    const int top = std::max(1, fieldCount);
-    DateSource[0] = std::clamp(p.GetInt(kSection, "Type1", 2), 0, 2);
-    DateSource[1] = std::clamp(p.GetInt(kSection, "Type2", 2), 0, 2);
-    DateFieldNo[0] = std::clamp(p.GetInt(kSection, "Field1", 1), 1, top);
-    DateFieldNo[1] = std::clamp(p.GetInt(kSection, "Field2", 1), 1, top);
-    ResultFieldPos = std::clamp(p.GetInt(kSection, "Field3", 1), 0, std::max(0, fieldCount));
-    CountStartDay = p.GetInt(kSection, "Check1", 0) == 1 ? 1 : 0;
+    Settings().Load(p, kSection, *this, {fieldCount});
 }
 
 void KeikaDaysOptions::Save(Profile& p) const {
-    p.WriteInt(kSection, "Type1", DateSource[0]);
-    p.WriteInt(kSection, "Type2", DateSource[1]);
-    p.WriteInt(kSection, "Field1", DateFieldNo[0]);
-    p.WriteInt(kSection, "Field2", DateFieldNo[1]);
-    p.WriteInt(kSection, "Field3", ResultFieldPos);
-    p.WriteInt(kSection, "Check1", CountStartDay);
+    Settings().Save(p, kSection, *this);
 }
 
 bool IsNoDate(const DateValue& value) {

@@ -11,6 +11,7 @@
 namespace dv {
 
 class Profile;
+template <class S> class SettingList;
 class WorkStore;
 
 struct KeikaDaysOptions {
@@ -21,6 +22,8 @@ struct KeikaDaysOptions {
     int ResultFieldPos = 1;      // the new field goes after this field; 0 in front
     int CountStartDay = 0;       // 1: the start day counts too
 
+    // Every setting: its key, member, default and range.
+    static const SettingList<KeikaDaysOptions>& Settings();
     // Profile section "KeikaDays"; field numbers clamped to the data's field count.
     void Load(Profile& p, int fieldCount);
     void Save(Profile& p) const;

@@ -4,6 +4,7 @@
 
 #include "common/AppState.h"
 #include "common/Message.h"
+#include "common/SettingList.h"
 #include "common/SjisChar.h"
 #include "document/WorkStore.h"
 #include "platform/Profile.h"
@@ -12,22 +13,27 @@
 
 namespace dv {
 
+const SettingList<CodeCngParams>& CodeCngParams::Settings() {
+    using O = CodeCngParams;
+    // clang-format off
+    static const SettingList<O> list{
+        Text("Another", &O::Another),
+        Flag("AnotherPos", &O::AnotherPos, 0),
+        Int("AnotherFD1", &O::AnotherFD1, 1),
+        Int("AnotherFD2", &O::AnotherFD2, 1),
+        Flag("CaseInc", &O::CaseInc, 0),
+        Flag("OnlyOnce", &O::OnlyOnce, 0),
+    };
+    // clang-format on
+    return list;
+}
+
 void CodeCngParams::Load(Profile& profile) {
-    Another = profile.GetString(Section, "Another", "");
-    AnotherPos = profile.GetInt(Section, "AnotherPos", 0) != 0 ? 1 : 0;
-    AnotherFD1 = profile.GetInt(Section, "AnotherFD1", 1);
-    AnotherFD2 = profile.GetInt(Section, "AnotherFD2", 1);
-    CaseInc = profile.GetInt(Section, "CaseInc", 0) != 0 ? 1 : 0;
-    OnlyOnce = profile.GetInt(Section, "OnlyOnce", 0) != 0 ? 1 : 0;
+    Settings().Load(profile, Section, *this);
 }
 
 void CodeCngParams::Save(Profile& profile) const {
-    profile.WriteInt(Section, "AnotherPos", AnotherPos);
-    profile.WriteString(Section, "Another", Another);
-    profile.WriteInt(Section, "AnotherFD1", AnotherFD1);
-    profile.WriteInt(Section, "AnotherFD2", AnotherFD2);
-    profile.WriteInt(Section, "CaseInc", CaseInc);
-    profile.WriteInt(Section, "OnlyOnce", OnlyOnce);
+    Settings().Save(profile, Section, *this);
 }
 
 int64_t ReferenceTable::ReadReferenceFile(UiOwner owner, const std::string& path, int a, int b,

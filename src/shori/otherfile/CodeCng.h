@@ -17,6 +17,7 @@
 namespace dv {
 
 class Profile;
+template <class S> class SettingList;
 class WorkStore;
 
 struct CodeCngParams {
@@ -28,6 +29,8 @@ struct CodeCngParams {
     int CaseInc = 0;    // replace where the value is contained, not only equal
     int OnlyOnce = 0;
 
+    // Every setting: its key, member, default and range.
+    static const SettingList<CodeCngParams>& Settings();
     void Load(Profile& profile);
     void Save(Profile& profile) const;
 };

@@ -10,6 +10,7 @@
 #include "common/Message.h"
 #include "common/Numbers.h"
 #include "common/Paths.h"
+#include "common/SettingList.h"
 #include "common/SjisChar.h"
 #include "common/SjisPos.h"
 #include "common/StringTable.h"
@@ -30,10 +31,6 @@ namespace {
 
 int Clamp99(int v, int lo) {
     return std::clamp(v, lo, 99);
-}
-
-std::string Digit(const char* name, int i) {
-    return name + std::to_string(i);
 }
 
 } // namespace
@@ -94,56 +91,50 @@ bool PickCondition::Passes(std::string_view field, int byteUnits) const {
     }
 }
 
+const SettingList<PickRecParams>& PickRecParams::Settings() {
+    using O = PickRecParams;
+    using C = PickCondition;
+    // clang-format off
+    static const SettingList<C> condition{
+        Int("Kijun", &C::Kijun, 0, 0, 3),
+        Text("CharRange1", &C::CharRange1),
+        Text("CharRange2", &C::CharRange2),
+        Text("NumRange1", &C::NumRange1),
+        Text("NumRange2", &C::NumRange2),
+        Int("RangeType", &C::RangeType, 0, 0, 3),
+        Text("RightMoji", &C::RightMoji),
+        Int("Start", &C::Start, 0, 0, 99),
+        Int("Length", &C::Length, 6, 1, 99),
+        Text("Moji", &C::Moji),
+    };
+    static const SettingList<O> list = SettingList<O>{
+        // written by the dialog frame's unit switch as it changes
+        Flag("ByteMoji", &O::ByteMoji, 0).LoadOnly(),
+        Int("AllRec", &O::AllRec, 1, 0, 1).OrElse(0),
+        Int("StartRec", &O::StartRec, 0, 1, 99),
+        Int("Kankaku", &O::Kankaku, 0, 1, 99),
+        Int("And", &O::And, 1, 0, 1).OrElse(0),
+        Int("Folder", &O::Folder, 0, 0, 1).OrElse(0),
+        Text("FolderPath", &O::FolderPath),
+        // written where the output is named
+        Text("FileName", &O::FileName).LoadOnly(),
+        Flag("AddFileName", &O::AddFileName, 1),
+        Flag("AddMidashi", &O::AddMidashi, 1),
+    }.Add(EachOf(&O::Cond, condition));
+    // clang-format on
+    return list;
+}
+
 void PickRecParams::Load(Profile& pr) {
-    ByteMoji = pr.GetInt(Section, "ByteMoji", 0) != 0 ? 1 : 0;
-    AllRec = pr.GetInt(Section, "AllRec", 1) == 1 ? 1 : 0;
-    StartRec = Clamp99(pr.GetInt(Section, "StartRec", 0), 1);
-    Kankaku = Clamp99(pr.GetInt(Section, "Kankaku", 0), 1);
-    for (int i = 0; i < PickConditionCount; ++i) {
-        PickCondition& c = Cond[i];
-        c.Field = 0;
-        c.Kijun = std::clamp(pr.GetInt(Section, Digit("Kijun", i), 0), 0, 3);
-        c.CharRange1 = pr.GetString(Section, Digit("CharRange1", i), "");
-        c.CharRange2 = pr.GetString(Section, Digit("CharRange2", i), "");
-        c.NumRange1 = pr.GetString(Section, Digit("NumRange1", i), "");
-        c.NumRange2 = pr.GetString(Section, Digit("NumRange2", i), "");
-        c.RangeType = std::clamp(pr.GetInt(Section, Digit("RangeType", i), 0), 0, 3);
-        c.RightMoji = pr.GetString(Section, Digit("RightMoji", i), "");
-        c.Start = Clamp99(pr.GetInt(Section, Digit("Start", i), 0), 0);
-        c.Length = Clamp99(pr.GetInt(Section, Digit("Length", i), 6), 1);
-        c.Moji = pr.GetString(Section, Digit("Moji", i), "");
+    Settings().Load(pr, Section, *this);
+    for (PickCondition& c : Cond) {
+        c.Field = 0; // the dialog gives the fields
         c.ParseBounds();
     }
-    And = pr.GetInt(Section, "And", 1) == 1 ? 1 : 0;
-    Folder = pr.GetInt(Section, "Folder", 0) == 1 ? 1 : 0;
-    FolderPath = pr.GetString(Section, "FolderPath", "");
-    FileName = pr.GetString(Section, "FileName", "");
-    AddFileName = pr.GetInt(Section, "AddFileName", 1) != 0 ? 1 : 0;
-    AddMidashi = pr.GetInt(Section, "AddMidashi", 1) != 0 ? 1 : 0;
 }
 
 void PickRecParams::Save(Profile& pr) const {
-    pr.WriteInt(Section, "AllRec", AllRec);
-    pr.WriteInt(Section, "StartRec", StartRec);
-    pr.WriteInt(Section, "Kankaku", Kankaku);
-    for (int i = 0; i < PickConditionCount; ++i) {
-        const PickCondition& c = Cond[i];
-        pr.WriteInt(Section, Digit("Kijun", i), c.Kijun);
-        pr.WriteString(Section, Digit("CharRange1", i), c.CharRange1);
-        pr.WriteString(Section, Digit("CharRange2", i), c.CharRange2);
-        pr.WriteString(Section, Digit("NumRange1", i), c.NumRange1);
-        pr.WriteString(Section, Digit("NumRange2", i), c.NumRange2);
-        pr.WriteInt(Section, Digit("RangeType", i), c.RangeType);
-        pr.WriteString(Section, Digit("RightMoji", i), c.RightMoji);
-        pr.WriteInt(Section, Digit("Start", i), c.Start);
-        pr.WriteInt(Section, Digit("Length", i), c.Length);
-        pr.WriteString(Section, Digit("Moji", i), c.Moji);
-    }
-    pr.WriteInt(Section, "And", And);
-    pr.WriteInt(Section, "Folder", Folder);
-    pr.WriteString(Section, "FolderPath", FolderPath);
-    pr.WriteInt(Section, "AddFileName", AddFileName);
-    pr.WriteInt(Section, "AddMidashi", AddMidashi);
+    Settings().Save(pr, Section, *this);
 }
 
 bool PickRecParams::Sampled(long long e) const {

@@ -13,6 +13,7 @@
 namespace dv {
 
 class Profile;
+template <class S> class SettingList;
 struct FilesRead;
 
 inline constexpr int PickConditionCount = 5;
@@ -61,6 +62,8 @@ struct PickRecParams {
     std::vector<int> OutputFlags;    // per output field, 1 = written
     std::vector<std::string> Titles; // column titles of the output-field list (CP932)
 
+    // Every setting: its key, member, default and range.
+    static const SettingList<PickRecParams>& Settings();
     // The profile values (field numbers and the lists are never kept there).
     void Load(Profile& profile);
     void Save(Profile& profile) const;

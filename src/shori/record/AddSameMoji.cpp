@@ -4,6 +4,7 @@
 
 #include "common/AppState.h"
 #include "common/Message.h"
+#include "common/SettingList.h"
 #include "common/SjisChar.h"
 #include "document/RecordReader.h"
 #include "document/WorkStore.h"
@@ -12,23 +13,26 @@
 
 namespace dv {
 
-void AddSameMojiParams::Load(Profile& profile, int fieldCount) {
-    auto field = [&](const char* name) {
-        return std::clamp(profile.GetInt(Section, name, 0), 0, std::max(fieldCount - 1, 0));
+const SettingList<AddSameMojiParams>& AddSameMojiParams::Settings() {
+    using O = AddSameMojiParams;
+    // clang-format off
+    static const SettingList<O> list{
+        Int("KeyField", &O::KeyField, 0, 0, FieldCountPlus(-1)),
+        Int("ShoriField", &O::ShoriField, 0, 0, FieldCountPlus(-1)),
+        Int("Kubun", &O::Kubun, 0, 0, 1).OrElse(0),
+        Int("Shori", &O::Shori, 1, 0, 3),
+        Text("AddMoji", &O::AddMoji),
     };
-    KeyField = field("KeyField");
-    ShoriField = field("ShoriField");
-    Kubun = profile.GetInt(Section, "Kubun", 0) == 1 ? 1 : 0;
-    Shori = std::clamp(profile.GetInt(Section, "Shori", 1), 0, 3);
-    AddMoji = profile.GetString(Section, "AddMoji", "");
+    // clang-format on
+    return list;
+}
+
+void AddSameMojiParams::Load(Profile& profile, int fieldCount) {
+    Settings().Load(profile, Section, *this, {fieldCount});
 }
 
 void AddSameMojiParams::Save(Profile& profile) const {
-    profile.WriteInt(Section, "KeyField", KeyField);
-    profile.WriteInt(Section, "ShoriField", ShoriField);
-    profile.WriteInt(Section, "Kubun", Kubun);
-    profile.WriteInt(Section, "Shori", Shori);
-    profile.WriteString(Section, "AddMoji", AddMoji);
+    Settings().Save(profile, Section, *this);
 }
 
 bool CheckSameKeyFields(UiOwner owner, const AddSameMojiParams& params) {

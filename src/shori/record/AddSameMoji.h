@@ -14,6 +14,7 @@ namespace dv {
 
 class AppState;
 class Profile;
+template <class S> class SettingList;
 class WorkStore;
 
 struct AddSameMojiParams {
@@ -25,6 +26,8 @@ struct AddSameMojiParams {
     std::string AddMoji;     // the prefix of rule 3 (CP932)
     int First = 0, Last = 0; // 0-based target records, inclusive
 
+    // Every setting: its key, member, default and range.
+    static const SettingList<AddSameMojiParams>& Settings();
     // "KeyField" and "ShoriField" clamped to the fields, "Kubun" 1 or 0, "Shori"
     // clamped to 0..3, "AddMoji".
     void Load(Profile& profile, int fieldCount);

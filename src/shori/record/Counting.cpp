@@ -6,6 +6,7 @@
 #include "common/AppState.h"
 #include "common/ListSort.h"
 #include "common/Message.h"
+#include "common/SettingList.h"
 #include "document/WorkStore.h"
 #include "platform/Cp932.h"
 #include "platform/Profile.h"
@@ -14,41 +15,35 @@
 
 namespace dv {
 
+const SettingList<CountingParams>& CountingParams::Settings() {
+    using O = CountingParams;
+    // clang-format off
+    static const SettingList<O> list{
+        // written by the dialog frame's unit switch as it changes
+        Int("ByteMoji", &O::ByteMoji, 0, 0, 1).LoadOnly(),
+        Int("BunField", &O::BunField, 0, 0, FieldCountPlus(-1)),
+        Int("CntField", &O::CntField, 0, 0, FieldCountPlus(-1)),
+        Int("DoCut1", &O::DoCut1, 0, 0, 1),
+        Int("CutPos1", &O::CutPos1, 0, 0, MaxCutPos),
+        Int("CutLen1", &O::CutLen1, 6, 1, MaxCutLen),
+        Int("DoCut2", &O::DoCut2, 0, 0, 1),
+        Int("CutPos2", &O::CutPos2, 0, 0, MaxCutPos),
+        Int("CutLen2", &O::CutLen2, 6, 1, MaxCutLen),
+        Int("Houhou", &O::Houhou, 0, 0, 1),
+        Int("Sort", &O::Sort, 0, 0, 2),
+        Int("Oomoji", &O::Oomoji, 0, 0, 1),
+        Int("AsNum", &O::AsNum, 0, 0, 1),
+    };
+    // clang-format on
+    return list;
+}
+
 void CountingParams::Load(Profile& profile, int fieldCount) {
-    auto field = [&](const char* name) {
-        return std::clamp(profile.GetInt(Section, name, 0), 0, std::max(fieldCount - 1, 0));
-    };
-    auto get = [&](const char* name, int def, int lo, int hi) {
-        return std::clamp(profile.GetInt(Section, name, def), lo, hi);
-    };
-    ByteMoji = get("ByteMoji", 0, 0, 1);
-    BunField = field("BunField");
-    CntField = field("CntField");
-    DoCut1 = get("DoCut1", 0, 0, 1);
-    CutPos1 = get("CutPos1", 0, 0, MaxCutPos);
-    CutLen1 = get("CutLen1", 6, 1, MaxCutLen);
-    DoCut2 = get("DoCut2", 0, 0, 1);
-    CutPos2 = get("CutPos2", 0, 0, MaxCutPos);
-    CutLen2 = get("CutLen2", 6, 1, MaxCutLen);
-    Houhou = get("Houhou", 0, 0, 1);
-    Sort = get("Sort", 0, 0, 2);
-    Oomoji = get("Oomoji", 0, 0, 1);
-    AsNum = get("AsNum", 0, 0, 1);
+    Settings().Load(profile, Section, *this, {fieldCount});
 }
 
 void CountingParams::Save(Profile& profile) const {
-    profile.WriteInt(Section, "BunField", BunField);
-    profile.WriteInt(Section, "CntField", CntField);
-    profile.WriteInt(Section, "DoCut1", DoCut1);
-    profile.WriteInt(Section, "CutPos1", CutPos1);
-    profile.WriteInt(Section, "CutLen1", CutLen1);
-    profile.WriteInt(Section, "DoCut2", DoCut2);
-    profile.WriteInt(Section, "CutPos2", CutPos2);
-    profile.WriteInt(Section, "CutLen2", CutLen2);
-    profile.WriteInt(Section, "Houhou", Houhou);
-    profile.WriteInt(Section, "Sort", Sort);
-    profile.WriteInt(Section, "Oomoji", Oomoji);
-    profile.WriteInt(Section, "AsNum", AsNum);
+    Settings().Save(profile, Section, *this);
 }
 
 namespace {

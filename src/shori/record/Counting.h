@@ -20,6 +20,7 @@ namespace dv {
 
 class AppState;
 class Profile;
+template <class S> class SettingList;
 class WorkStore;
 
 inline constexpr int MaxCountClasses = 10000;
@@ -37,6 +38,8 @@ struct CountingParams {
     int Oomoji = 0; // 1 = that sort distinguishes case
     int AsNum = 0;  // 1 = header sorting reads the texts as numbers
 
+    // Every setting: its key, member, default and range.
+    static const SettingList<CountingParams>& Settings();
     void Load(Profile& profile, int fieldCount);
     // Every value but "ByteMoji" (written at once by the unit button).
     void Save(Profile& profile) const;

@@ -8,6 +8,7 @@
 #include "common/AppState.h"
 #include "common/Message.h"
 #include "common/Numbers.h"
+#include "common/SettingList.h"
 #include "document/WorkStore.h"
 #include "platform/Profile.h"
 #include "shori/common/KeySort.h"
@@ -15,29 +16,32 @@
 
 namespace dv {
 
+const SettingList<DblCountParams>& DblCountParams::Settings() {
+    using O = DblCountParams;
+    // clang-format off
+    static const SettingList<O> list{
+        // written by the dialog frame's unit switch as it changes
+        Flag("ByteMoji", &O::ByteMoji, 0).LoadOnly(),
+        Int("SelField", &O::SelField, 0, 0, FieldCountPlus(-1)),
+        Flag("DoCut", &O::DoCut, 0),
+        Int("CutPos", &O::CutPos, 0, 0, MaxCutPos),
+        Int("CutLen", &O::CutLen, 6, 1, MaxCutLen),
+        Int("Joken", &O::Joken, 0, 0, 2),
+        Text("RText", &O::RText),
+        Text("Min", &O::Min),
+        Text("Max", &O::Max),
+        Flag("SpcMusi", &O::SpcMusi, 0),
+    };
+    // clang-format on
+    return list;
+}
+
 void DblCountParams::Load(Profile& profile, int fieldCount) {
-    ByteMoji = profile.GetInt(Section, "ByteMoji", 0) ? 1 : 0;
-    SelField = std::clamp(profile.GetInt(Section, "SelField", 0), 0, std::max(fieldCount - 1, 0));
-    DoCut = profile.GetInt(Section, "DoCut", 0) ? 1 : 0;
-    CutPos = std::clamp(profile.GetInt(Section, "CutPos", 0), 0, MaxCutPos);
-    CutLen = std::clamp(profile.GetInt(Section, "CutLen", 6), 1, MaxCutLen);
-    Joken = std::clamp(profile.GetInt(Section, "Joken", 0), 0, 2);
-    RText = profile.GetString(Section, "RText", "");
-    Min = profile.GetString(Section, "Min", "");
-    Max = profile.GetString(Section, "Max", "");
-    SpcMusi = profile.GetInt(Section, "SpcMusi", 0) ? 1 : 0;
+    Settings().Load(profile, Section, *this, {fieldCount});
 }
 
 void DblCountParams::Save(Profile& profile) const {
-    profile.WriteInt(Section, "SelField", SelField);
-    profile.WriteInt(Section, "DoCut", DoCut);
-    profile.WriteInt(Section, "CutPos", CutPos);
-    profile.WriteInt(Section, "CutLen", CutLen);
-    profile.WriteInt(Section, "Joken", Joken);
-    profile.WriteString(Section, "RText", RText);
-    profile.WriteString(Section, "Min", Min);
-    profile.WriteString(Section, "Max", Max);
-    profile.WriteInt(Section, "SpcMusi", SpcMusi);
+    Settings().Save(profile, Section, *this);
 }
 
 DblCountRefusal CheckDblCountInput(UiOwner owner, const DblCountParams& p, double& lower, double& upper) {

@@ -16,6 +16,7 @@ namespace dv {
 
 class AppState;
 class Profile;
+template <class S> class SettingList;
 class WorkStore;
 
 inline constexpr int MaxRunEntries = 1000;
@@ -31,6 +32,8 @@ struct DblCountParams {
     std::string Min, Max;
     int SpcMusi = 0; // records with an empty field are passed over
 
+    // Every setting: its key, member, default and range.
+    static const SettingList<DblCountParams>& Settings();
     void Load(Profile& profile, int fieldCount);
     // Every value but "ByteMoji".
     void Save(Profile& profile) const;

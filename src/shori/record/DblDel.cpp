@@ -6,6 +6,7 @@
 
 #include "common/AppState.h"
 #include "common/Message.h"
+#include "common/SettingList.h"
 #include "common/ToolFiles.h"
 #include "document/RecordReader.h"
 #include "document/WorkStore.h"
@@ -13,18 +14,24 @@
 
 namespace dv {
 
+const SettingList<DblDelParams>& DblDelParams::Settings() {
+    using O = DblDelParams;
+    // clang-format off
+    static const SettingList<O> list{
+        Int("DelType", &O::DelType, 0, 0, 3).OrElse(0),
+        Int("DblDataJun", &O::DblDataJun, 0, 0, 1).OrElse(0),
+        Ints("Opt", &O::Opt, 0),
+    };
+    // clang-format on
+    return list;
+}
+
 void DblDelParams::Load(Profile& profile) {
-    DelType = profile.GetInt(Section, "DelType", 0);
-    if (DelType < 0 || DelType > 3) DelType = 0;
-    DblDataJun = profile.GetInt(Section, "DblDataJun", 0);
-    if (DblDataJun < 0 || DblDataJun > 1) DblDataJun = 0;
-    for (int i = 0; i < 5; ++i) Opt[i] = profile.GetInt(Section, "Opt" + std::to_string(i), 0);
+    Settings().Load(profile, Section, *this);
 }
 
 void DblDelParams::Save(Profile& profile) const {
-    profile.WriteInt(Section, "DelType", DelType);
-    profile.WriteInt(Section, "DblDataJun", DblDataJun);
-    for (int i = 0; i < 5; ++i) profile.WriteInt(Section, "Opt" + std::to_string(i), Opt[i]);
+    Settings().Save(profile, Section, *this);
 }
 
 namespace {

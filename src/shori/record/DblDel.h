@@ -24,6 +24,7 @@ namespace dv {
 
 class AppState;
 class Profile;
+template <class S> class SettingList;
 class RecordReader;
 class WorkStore;
 
@@ -38,6 +39,8 @@ struct DblDelParams {
     std::vector<SortKeySpec> SortKeys; // in force for order 1, in the user's directions
     KeySort::Options Sort;             // memory budget and run files of the key table
 
+    // Every setting: its key, member, default and range.
+    static const SettingList<DblDelParams>& Settings();
     // "DelType", "DblDataJun" (other values read as 0) and "Opt0".."Opt4".
     void Load(Profile& profile);
     void Save(Profile& profile) const;

@@ -4,6 +4,7 @@
 
 #include "common/AppState.h"
 #include "common/Message.h"
+#include "common/SettingList.h"
 #include "common/SjisChar.h"
 #include "common/ToolFiles.h"
 #include "document/RecordReader.h"
@@ -13,21 +14,25 @@
 
 namespace dv {
 
-void DblFuriwakeParams::Load(Profile& profile, int fieldCount) {
-    auto field = [&](const char* name) {
-        return std::clamp(profile.GetInt(Section, name, 0), 0, std::max(fieldCount - 1, 0));
+const SettingList<DblFuriwakeParams>& DblFuriwakeParams::Settings() {
+    using O = DblFuriwakeParams;
+    // clang-format off
+    static const SettingList<O> list{
+        Int("SelField1", &O::KeyField, 0, 0, FieldCountPlus(-1)),
+        Int("SelField2", &O::DistField, 0, 0, FieldCountPlus(-1)),
+        Ints("Opt", &O::Opt, 0),
+        Int("DoSort", &O::DoSort, 0),
     };
-    KeyField = field("SelField1");
-    DistField = field("SelField2");
-    for (int i = 0; i < 5; ++i) Opt[i] = profile.GetInt(Section, "Opt" + std::to_string(i), 0);
-    DoSort = profile.GetInt(Section, "DoSort", 0);
+    // clang-format on
+    return list;
+}
+
+void DblFuriwakeParams::Load(Profile& profile, int fieldCount) {
+    Settings().Load(profile, Section, *this, {fieldCount});
 }
 
 void DblFuriwakeParams::Save(Profile& profile) const {
-    profile.WriteInt(Section, "SelField1", KeyField);
-    profile.WriteInt(Section, "SelField2", DistField);
-    for (int i = 0; i < 5; ++i) profile.WriteInt(Section, "Opt" + std::to_string(i), Opt[i]);
-    profile.WriteInt(Section, "DoSort", DoSort);
+    Settings().Save(profile, Section, *this);
 }
 
 bool CheckDistributionFields(UiOwner owner, const DblFuriwakeParams& params) {

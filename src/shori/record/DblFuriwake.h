@@ -19,6 +19,7 @@ namespace dv {
 
 class AppState;
 class Profile;
+template <class S> class SettingList;
 class WorkStore;
 
 struct DblFuriwakeParams {
@@ -29,6 +30,8 @@ struct DblFuriwakeParams {
     int DoSort = 0;
     KeySort::Options Sort; // memory budget and run files of the key table
 
+    // Every setting: its key, member, default and range.
+    static const SettingList<DblFuriwakeParams>& Settings();
     // The fields clamped to the data's fields, as GetProfileFieldIndex reads them.
     void Load(Profile& profile, int fieldCount);
     void Save(Profile& profile) const;

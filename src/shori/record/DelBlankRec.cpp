@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "common/AppState.h"
+#include "common/SettingList.h"
 #include "document/WorkStore.h"
 
 namespace dv {
@@ -12,12 +13,22 @@ namespace {
 constexpr const char* Section = "DelBlankRec";
 }
 
+const SettingList<DelBlankRecParams>& DelBlankRecParams::Settings() {
+    using O = DelBlankRecParams;
+    // clang-format off
+    static const SettingList<O> list{
+        Int("And", &O::Rule, 0, 0, 2),
+    };
+    // clang-format on
+    return list;
+}
+
 void DelBlankRecParams::Load(Profile& p) {
-    Rule = std::clamp(p.GetInt(Section, "And", 0), 0, 2);
+    Settings().Load(p, Section, *this);
 }
 
 void DelBlankRecParams::Save(Profile& p) const {
-    p.WriteInt(Section, "And", Rule);
+    Settings().Save(p, Section, *this);
 }
 
 bool IsBlankRecord(const RecordFields& rec, const int* marks, int rule) {

@@ -9,12 +9,17 @@
 
 namespace dv {
 
+class Profile;
+template <class S> class SettingList;
+
 class WorkStore;
 
 struct DelBlankRecParams {
     enum Rule { And = 0, Or = 1, Only = 2 };
     int Rule = And; // profile "DelBlankRec"/"And"
 
+    // Every setting: its key, member, default and range.
+    static const SettingList<DelBlankRecParams>& Settings();
     void Load(Profile& p);
     void Save(Profile& p) const;
 };

@@ -6,6 +6,7 @@
 
 #include "common/AppState.h"
 #include "common/Message.h"
+#include "common/SettingList.h"
 #include "common/SjisChar.h"
 #include "common/ToolFiles.h"
 #include "document/WorkStore.h"
@@ -19,28 +20,28 @@ namespace {
 constexpr const char* Section = "FootNote";
 }
 
+const SettingList<FootNoteParams>& FootNoteParams::Settings() {
+    using O = FootNoteParams;
+    // clang-format off
+    static const SettingList<O> list{
+        Int("BeforeBox", &O::BeforeBox, 0, 0, 4),
+        Int("AfterBox", &O::AfterBox, 0, 0, 2),
+        Int("NoType", &O::NoType, 0, 0, 2),
+        Text("BoxA1", &O::BoxA1).Cp932().SavedWhen([](const O& o) { return o.BeforeBox == 4; }),
+        Text("BoxA2", &O::BoxA2).Cp932().SavedWhen([](const O& o) { return o.BeforeBox == 4; }),
+        Text("BoxB1", &O::BoxB1).Cp932().SavedWhen([](const O& o) { return o.AfterBox == 1; }),
+        Text("BoxB2", &O::BoxB2).Cp932().SavedWhen([](const O& o) { return o.AfterBox == 1; }),
+    };
+    // clang-format on
+    return list;
+}
+
 void FootNoteParams::Load(Profile& p) {
-    BeforeBox = std::clamp(p.GetInt(Section, "BeforeBox", 0), 0, 4);
-    AfterBox = std::clamp(p.GetInt(Section, "AfterBox", 0), 0, 2);
-    NoType = std::clamp(p.GetInt(Section, "NoType", 0), 0, 2);
-    BoxA1 = Utf8ToCp932(p.GetString(Section, "BoxA1", ""));
-    BoxA2 = Utf8ToCp932(p.GetString(Section, "BoxA2", ""));
-    BoxB1 = Utf8ToCp932(p.GetString(Section, "BoxB1", ""));
-    BoxB2 = Utf8ToCp932(p.GetString(Section, "BoxB2", ""));
+    Settings().Load(p, Section, *this);
 }
 
 void FootNoteParams::Save(Profile& p) const {
-    p.WriteInt(Section, "BeforeBox", BeforeBox);
-    p.WriteInt(Section, "AfterBox", AfterBox);
-    p.WriteInt(Section, "NoType", NoType);
-    if (BeforeBox == 4) {
-        p.WriteString(Section, "BoxA1", Cp932ToUtf8(BoxA1));
-        p.WriteString(Section, "BoxA2", Cp932ToUtf8(BoxA2));
-    }
-    if (AfterBox == 1) {
-        p.WriteString(Section, "BoxB1", Cp932ToUtf8(BoxB1));
-        p.WriteString(Section, "BoxB2", Cp932ToUtf8(BoxB2));
-    }
+    Settings().Save(p, Section, *this);
 }
 
 void FootNoteParams::RecognitionPair(std::string& open, std::string& close) const {

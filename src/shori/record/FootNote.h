@@ -13,6 +13,9 @@
 
 namespace dv {
 
+class Profile;
+template <class S> class SettingList;
+
 class WorkStore;
 
 struct FootNoteParams {
@@ -22,6 +25,8 @@ struct FootNoteParams {
     std::string BoxA1, BoxA2; // the user's recognition pair (CP932)
     std::string BoxB1, BoxB2; // the user's marker pair (CP932)
 
+    // Every setting: its key, member, default and range.
+    static const SettingList<FootNoteParams>& Settings();
     void Load(Profile& p);
     void Save(Profile& p) const;
     // The recognition pair of BeforeBox.

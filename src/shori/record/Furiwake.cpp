@@ -11,6 +11,7 @@
 #include "common/Message.h"
 #include "common/Numbers.h"
 #include "common/Paths.h"
+#include "common/SettingList.h"
 #include "common/SjisChar.h"
 #include "common/ToolFiles.h"
 #include "document/RecordReader.h"
@@ -25,31 +26,33 @@
 
 namespace dv {
 
+const SettingList<FuriwakeParams>& FuriwakeParams::Settings() {
+    using O = FuriwakeParams;
+    // clang-format off
+    static const SettingList<O> list{
+        // written by the dialog frame's unit switch as it changes
+        Flag("ByteMoji", &O::ByteMoji, 0).LoadOnly(),
+        Int("KeyField", &O::KeyField, 0, 0, FieldCountPlus(-1)),
+        Int("Folder", &O::Folder, 1, 1, 2).OrElse(1),
+        Text("FolderPath", &O::FolderPath),
+        Flag("KeyPart", &O::KeyPart, 0),
+        Int("KeyPos", &O::KeyPos, 0, 0, MaxCutPos),
+        Int("KeyLen", &O::KeyLen, 6, 1, MaxCutLen),
+        Flags("Opt", &O::Options, 0),
+        Flag("AddTitle", &O::AddTitle, 0),
+        Int("SelExt", &O::SelExt, 1, 0, 3),
+        Text("ExtMoji", &O::ExtMoji),
+    };
+    // clang-format on
+    return list;
+}
+
 void FuriwakeParams::Load(Profile& profile, int fieldCount) {
-    ByteMoji = profile.GetInt(Section, "ByteMoji", 0) ? 1 : 0;
-    KeyField = std::clamp(profile.GetInt(Section, "KeyField", 0), 0, std::max(fieldCount - 1, 0));
-    Folder = profile.GetInt(Section, "Folder", 1) == 2 ? 2 : 1;
-    FolderPath = profile.GetString(Section, "FolderPath", "");
-    KeyPart = profile.GetInt(Section, "KeyPart", 0) ? 1 : 0;
-    KeyPos = std::clamp(profile.GetInt(Section, "KeyPos", 0), 0, MaxCutPos);
-    KeyLen = std::clamp(profile.GetInt(Section, "KeyLen", 6), 1, MaxCutLen);
-    for (int i = 0; i < 5; ++i) Options[i] = profile.GetInt(Section, "Opt" + std::to_string(i), 0) ? 1 : 0;
-    AddTitle = profile.GetInt(Section, "AddTitle", 0) ? 1 : 0;
-    SelExt = std::clamp(profile.GetInt(Section, "SelExt", 1), 0, 3);
-    ExtMoji = profile.GetString(Section, "ExtMoji", "");
+    Settings().Load(profile, Section, *this, {fieldCount});
 }
 
 void FuriwakeParams::Save(Profile& profile) const {
-    profile.WriteInt(Section, "KeyField", KeyField);
-    profile.WriteInt(Section, "Folder", Folder);
-    profile.WriteString(Section, "FolderPath", FolderPath);
-    profile.WriteInt(Section, "KeyPart", KeyPart);
-    profile.WriteInt(Section, "KeyPos", KeyPos);
-    profile.WriteInt(Section, "KeyLen", KeyLen);
-    for (int i = 0; i < 5; ++i) profile.WriteInt(Section, "Opt" + std::to_string(i), Options[i]);
-    profile.WriteInt(Section, "AddTitle", AddTitle);
-    profile.WriteInt(Section, "SelExt", SelExt);
-    profile.WriteString(Section, "ExtMoji", ExtMoji);
+    Settings().Save(profile, Section, *this);
 }
 
 std::string FuriwakeParams::Extension() const {

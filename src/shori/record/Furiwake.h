@@ -20,6 +20,7 @@ namespace dv {
 
 class AppState;
 class Profile;
+template <class S> class SettingList;
 class WorkStore;
 
 struct FuriwakeParams {
@@ -36,6 +37,8 @@ struct FuriwakeParams {
     int SelExt = 1;      // 0 none, 1 ".csv", 2 ExtMoji, 3 workbook
     std::string ExtMoji; // native text, without the point
 
+    // Every setting: its key, member, default and range.
+    static const SettingList<FuriwakeParams>& Settings();
     void Load(Profile& profile, int fieldCount);
     void Save(Profile& profile) const;
     // "", "csv", the typed text or "xls".

@@ -10,6 +10,7 @@
 #include "common/LineFile.h"
 #include "common/Message.h"
 #include "common/Paths.h"
+#include "common/SettingList.h"
 #include "common/SjisChar.h"
 #include "common/ToolFiles.h"
 #include "document/WorkStore.h"
@@ -20,14 +21,23 @@
 
 namespace dv {
 
+const SettingList<LineLengthParams>& LineLengthParams::Settings() {
+    using O = LineLengthParams;
+    // clang-format off
+    static const SettingList<O> list{
+        Flag("SetMax", &O::SetMax, 0),
+        Int("LineLen", &O::LineLen, 100, 1, MaxRecordBytes),
+    };
+    // clang-format on
+    return list;
+}
+
 void LineLengthParams::Load(Profile& p) {
-    SetMax = p.GetInt("LineLength", "SetMax", 0) == 0 ? 0 : 1;
-    LineLen = std::clamp(p.GetInt("LineLength", "LineLen", 100), 1, MaxRecordBytes);
+    Settings().Load(p, "LineLength", *this);
 }
 
 void LineLengthParams::Save(Profile& p) const {
-    p.WriteInt("LineLength", "SetMax", SetMax);
-    p.WriteInt("LineLength", "LineLen", LineLen);
+    Settings().Save(p, "LineLength", *this);
 }
 
 bool LineLengthNeeded(const WorkStore& store, UiOwner owner, const LineLengthParams& params) {
@@ -73,15 +83,23 @@ int LineLengthWorker(WorkStore& store, UiOwner owner, const LineLengthParams& pa
     }
 }
 
+const SettingList<MakeLineParams>& MakeLineParams::Settings() {
+    using O = MakeLineParams;
+    // clang-format off
+    static const SettingList<O> list{
+        Int("RecordL", &O::RecordL, 0),
+        Int("CRLF", &O::CRLF, 0, 1, 2).OrElse(0),
+    };
+    // clang-format on
+    return list;
+}
+
 void MakeLineParams::Load(Profile& p) {
-    RecordL = p.GetInt("MakeLine", "RecordL", 0);
-    CRLF = p.GetInt("MakeLine", "CRLF", 0);
-    if (CRLF != 1 && CRLF != 2) CRLF = 0;
+    Settings().Load(p, "MakeLine", *this);
 }
 
 void MakeLineParams::Save(Profile& p) const {
-    p.WriteInt("MakeLine", "RecordL", RecordL);
-    p.WriteInt("MakeLine", "CRLF", CRLF);
+    Settings().Save(p, "MakeLine", *this);
 }
 
 long ReadLengthAtStart(const std::string& text) {

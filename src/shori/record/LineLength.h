@@ -11,12 +11,17 @@
 
 namespace dv {
 
+class Profile;
+template <class S> class SettingList;
+
 class WorkStore;
 
 struct LineLengthParams {
     int SetMax = 0;    // 0: to the longest record, 1: to LineLen
     int LineLen = 100; // 1..30000
 
+    // Every setting: its key, member, default and range.
+    static const SettingList<LineLengthParams>& Settings();
     void Load(Profile& p);
     void Save(Profile& p) const;
 };
@@ -33,6 +38,8 @@ struct MakeLineParams {
     int RecordL = 0; // N
     int CRLF = 0;    // 0: CR LF, 1: LF, 2: CR
 
+    // Every setting: its key, member, default and range.
+    static const SettingList<MakeLineParams>& Settings();
     void Load(Profile& p);
     void Save(Profile& p) const;
 };

@@ -6,6 +6,7 @@
 
 #include "common/AppState.h"
 #include "common/Message.h"
+#include "common/SettingList.h"
 #include "document/WorkStore.h"
 #include "view/FieldRewrite.h"
 
@@ -18,13 +19,26 @@ char CurrentDelimiter() {
 }
 } // namespace
 
+const SettingList<RecSepParams>& RecSepParams::Settings() {
+    using O = RecSepParams;
+    // clang-format off
+    static const SettingList<O> list{
+        // read by the dialog, which takes the view's current field first
+        Int("SelField", &O::SplitField, 1).SaveOnly(),
+        Int("InsPos", &O::InsPos, 1, 1, 2)
+            .OrElse(2)
+            .StoredAs([](int v) { return v; }, [](int m) { return m == 1 ? 1 : 2; }),
+    };
+    // clang-format on
+    return list;
+}
+
 void RecSepParams::Load(Profile& p) {
-    InsPos = p.GetInt("RecSep", "InsPos", 1) == 1 ? 1 : 2;
+    Settings().Load(p, "RecSep", *this);
 }
 
 void RecSepParams::Save(Profile& p) const {
-    p.WriteInt("RecSep", "SelField", SplitField);
-    p.WriteInt("RecSep", "InsPos", InsPos == 1 ? 1 : 2);
+    Settings().Save(p, "RecSep", *this);
 }
 
 int RecSepWorker(WorkStore& store, UiOwner owner, const RecSepParams& params, RecordRange range) {
@@ -60,15 +74,25 @@ int RecSepWorker(WorkStore& store, UiOwner owner, const RecSepParams& params, Re
     });
 }
 
+const SettingList<RecUnionParams>& RecUnionParams::Settings() {
+    using O = RecUnionParams;
+    // clang-format off
+    static const SettingList<O> list{
+        Int("RecCnt", &O::RecCnt, 2, 2, 999).OrElse(2),
+        Int("RecTail", &O::RecTail, 1, 1, 2)
+            .OrElse(1)
+            .StoredAs([](int v) { return v; }, [](int m) { return m == 2 ? 2 : 1; }),
+    };
+    // clang-format on
+    return list;
+}
+
 void RecUnionParams::Load(Profile& p) {
-    RecCnt = p.GetInt("RecUnion", "RecCnt", 2);
-    if (RecCnt < 2 || RecCnt > 999) RecCnt = 2;
-    RecTail = p.GetInt("RecUnion", "RecTail", 1) == 2 ? 2 : 1;
+    Settings().Load(p, "RecUnion", *this);
 }
 
 void RecUnionParams::Save(Profile& p) const {
-    p.WriteInt("RecUnion", "RecCnt", RecCnt);
-    p.WriteInt("RecUnion", "RecTail", RecTail == 2 ? 2 : 1);
+    Settings().Save(p, "RecUnion", *this);
 }
 
 bool RecUnionCheck(const WorkStore& store, UiOwner owner, const RecUnionParams& params, RecordRange range) {

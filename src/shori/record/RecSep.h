@@ -9,12 +9,17 @@
 
 namespace dv {
 
+class Profile;
+template <class S> class SettingList;
+
 class WorkStore;
 
 struct RecSepParams {
     int SplitField = 1; // 0-based field that starts the new record (at least 1)
     int InsPos = 1;     // 1: the new record after the first part, 2: before it
 
+    // Every setting: its key, member, default and range.
+    static const SettingList<RecSepParams>& Settings();
     void Load(Profile& p); // "SelField" is read by the dialog (the view's current field first)
     void Save(Profile& p) const;
 };
@@ -28,6 +33,8 @@ struct RecUnionParams {
     int RecCnt = 2;  // N, 2..999
     int RecTail = 1; // 1: joined directly, 2: with the field delimiter between
 
+    // Every setting: its key, member, default and range.
+    static const SettingList<RecUnionParams>& Settings();
     void Load(Profile& p);
     void Save(Profile& p) const;
 };

@@ -4,6 +4,7 @@
 
 #include "common/AppState.h"
 #include "common/Message.h"
+#include "common/SettingList.h"
 #include "common/SjisChar.h"
 #include "document/WorkStore.h"
 #include "shori/common/FieldLoop.h"
@@ -15,22 +16,27 @@ namespace {
 constexpr const char* Section = "RecSepExt";
 }
 
+const SettingList<RecSepExtParams>& RecSepExtParams::Settings() {
+    using O = RecSepExtParams;
+    // clang-format off
+    static const SettingList<O> list{
+        Int("RecLen", &O::RecLen, 100, 1, MaxRecordBytes),
+        Flag("Kuten", &O::Kuten, 1),
+        Flag("Period", &O::Period, 1),
+        Flag("MinNG", &O::MinNG, 0),
+        Flag("WordNG", &O::WordNG, 0),
+        Int("MinLen", &O::MinLen, 4, 1, 10),
+    };
+    // clang-format on
+    return list;
+}
+
 void RecSepExtParams::Load(Profile& p) {
-    RecLen = std::clamp(p.GetInt(Section, "RecLen", 100), 1, MaxRecordBytes);
-    Kuten = p.GetInt(Section, "Kuten", 1) != 0;
-    Period = p.GetInt(Section, "Period", 1) != 0;
-    MinNG = p.GetInt(Section, "MinNG", 0) != 0;
-    WordNG = p.GetInt(Section, "WordNG", 0) != 0;
-    MinLen = std::clamp(p.GetInt(Section, "MinLen", 4), 1, 10);
+    Settings().Load(p, Section, *this);
 }
 
 void RecSepExtParams::Save(Profile& p) const {
-    p.WriteInt(Section, "RecLen", RecLen);
-    p.WriteInt(Section, "Kuten", Kuten);
-    p.WriteInt(Section, "Period", Period);
-    p.WriteInt(Section, "MinNG", MinNG);
-    p.WriteInt(Section, "WordNG", WordNG);
-    p.WriteInt(Section, "MinLen", MinLen);
+    Settings().Save(p, Section, *this);
 }
 
 bool SplitByLength(std::string_view record, const RecSepExtParams& params, std::vector<Segment>& segments) {

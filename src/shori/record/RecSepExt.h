@@ -13,6 +13,9 @@
 
 namespace dv {
 
+class Profile;
+template <class S> class SettingList;
+
 class WorkStore;
 
 struct RecSepExtParams {
@@ -23,6 +26,8 @@ struct RecSepExtParams {
     int WordNG = 0;   // do not break inside a word
     int MinLen = 4;   // M, 1..10
 
+    // Every setting: its key, member, default and range.
+    static const SettingList<RecSepExtParams>& Settings();
     void Load(Profile& p);
     void Save(Profile& p) const;
 };

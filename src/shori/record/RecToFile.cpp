@@ -8,6 +8,7 @@
 #include "common/Message.h"
 #include "common/Numbers.h"
 #include "common/Paths.h"
+#include "common/SettingList.h"
 #include "common/SjisChar.h"
 #include "common/ToolFiles.h"
 #include "document/WorkStore.h"
@@ -21,42 +22,35 @@
 
 namespace dv {
 
-void RecToFileParams::Load(Profile& profile) {
-    auto in = [&](const char* name, int def, int lo, int hi) {
-        const int v = profile.GetInt(Section, name, def);
-        return v < lo || v > hi ? lo : v;
+const SettingList<RecToFileParams>& RecToFileParams::Settings() {
+    using O = RecToFileParams;
+    // clang-format off
+    static const SettingList<O> list{
+        Int("FirstRec", &O::FirstRec, 1, 1, 10).OrElse(1),
+        Int("RecCnt", &O::RecCnt, 10, 1, 9999).OrElse(1),
+        Int("Folder", &O::Folder, 1, 1, 2).OrElse(1),
+        Text("FolderPath", &O::FolderPath),
+        Int("FileName", &O::FileName, 1, 1, 2).OrElse(1),
+        Int("NameMae", &O::NameMae, 1, 1, 2).OrElse(1),
+        Text("MojiMae", &O::MojiMae),
+        Int("NameAto", &O::NameAto, 1, 1, 2).OrElse(1),
+        Text("MojiAto", &O::MojiAto),
+        Text("Conect1", &O::Conect1),
+        Text("Conect2", &O::Conect2),
+        Int("Ext", &O::Ext, 1, 1, 4).OrElse(1),
+        Int("RecTail", &O::RecTail, 1, 1, 3).OrElse(1),
+        Int("SameName", &O::SameName, 1, 1, 3).OrElse(1),
     };
-    FirstRec = in("FirstRec", 1, 1, 10);
-    RecCnt = in("RecCnt", 10, 1, 9999);
-    Folder = profile.GetInt(Section, "Folder", 1) == 2 ? 2 : 1;
-    FolderPath = profile.GetString(Section, "FolderPath", "");
-    FileName = profile.GetInt(Section, "FileName", 1) == 2 ? 2 : 1;
-    NameMae = profile.GetInt(Section, "NameMae", 1) == 2 ? 2 : 1;
-    MojiMae = profile.GetString(Section, "MojiMae", "");
-    NameAto = profile.GetInt(Section, "NameAto", 1) == 2 ? 2 : 1;
-    MojiAto = profile.GetString(Section, "MojiAto", "");
-    Conect1 = profile.GetString(Section, "Conect1", "");
-    Conect2 = profile.GetString(Section, "Conect2", "");
-    Ext = in("Ext", 1, 1, 4);
-    RecTail = in("RecTail", 1, 1, 3);
-    SameName = in("SameName", 1, 1, 3);
+    // clang-format on
+    return list;
+}
+
+void RecToFileParams::Load(Profile& profile) {
+    Settings().Load(profile, Section, *this);
 }
 
 void RecToFileParams::Save(Profile& profile) const {
-    profile.WriteInt(Section, "FirstRec", FirstRec);
-    profile.WriteInt(Section, "RecCnt", RecCnt);
-    profile.WriteInt(Section, "Folder", Folder);
-    profile.WriteString(Section, "FolderPath", FolderPath);
-    profile.WriteInt(Section, "FileName", FileName);
-    profile.WriteInt(Section, "NameMae", NameMae);
-    profile.WriteString(Section, "MojiMae", MojiMae);
-    profile.WriteInt(Section, "NameAto", NameAto);
-    profile.WriteString(Section, "MojiAto", MojiAto);
-    profile.WriteString(Section, "Conect1", Conect1);
-    profile.WriteString(Section, "Conect2", Conect2);
-    profile.WriteInt(Section, "Ext", Ext);
-    profile.WriteInt(Section, "RecTail", RecTail);
-    profile.WriteInt(Section, "SameName", SameName);
+    Settings().Save(profile, Section, *this);
 }
 
 const char* RecToFileParams::ExtensionText() const {

@@ -22,6 +22,7 @@ namespace dv {
 
 class AppState;
 class Profile;
+template <class S> class SettingList;
 class WorkStore;
 
 inline constexpr int MaxOutputPathBytes = 260;
@@ -44,6 +45,8 @@ struct RecToFileParams {
     // Name slots (0-based fields, -1 none); not stored.
     int NameField1 = -1, NameField2 = -1, NameField3 = -1;
 
+    // Every setting: its key, member, default and range.
+    static const SettingList<RecToFileParams>& Settings();
     void Load(Profile& profile);
     void Save(Profile& profile) const;
     // ".csv", ".txt", ".xml" or nothing.
