@@ -6,9 +6,10 @@ DRAVELTON_PACKAGES=(
     libwxgtk3.2-dev libglib2.0-dev
     libssl-dev zlib1g-dev libdeflate-dev
     libgtest-dev googletest
-    xvfb xauth x11-utils openbox xdotool imagemagick
+    xvfb xauth x11-utils openbox xdotool imagemagick dbus-daemon
     fonts-ipafont-gothic fonts-ipafont-mincho
-    libxlsxwriter-dev libxml2-dev libuchardet-dev libreoffice-calc-nogui libreoffice-writer-nogui
+    libxlsxwriter-dev libxml2-dev libuchardet-dev libreoffice-calc libreoffice-writer libreoffice-gtk3
+    desktop-file-utils
     locales wx3.2-i18n adwaita-icon-theme
     libgtk-3-dev xdg-utils file
 )

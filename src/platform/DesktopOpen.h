@@ -2,6 +2,7 @@
 // the desktop cannot.
 #pragma once
 
+#include <atomic>
 #include <string>
 
 #include "platform/Ui.h"
@@ -13,8 +14,8 @@ class DesktopOpener {
 public:
     virtual ~DesktopOpener() = default;
     // Starts the desktop's default application for `path` (a file or a folder) and returns
-    // once it has started, never waiting for it: empty then, else why it was not started
-    // (UTF-8, a line of its own in the caller's message).
+    // once it has started, never waiting for it to end: empty then, else why it was not
+    // started or ended as it started (UTF-8, lines of their own in the caller's message).
     virtual std::string OpenWithDesktopOrWhyNot(const std::string& path) = 0;
 };
 
@@ -28,8 +29,36 @@ inline std::string OpenWithDesktopOrWhyNot(Ui& ui, const std::string& path) {
     return ui.OpenWithDesktop(path) ? std::string() : std::string(DesktopOpenFailedReason);
 }
 
-// The desktop's own launcher (GIO on this system): the default application registered for
-// the file's kind is started, or the reason none was.
-std::string LaunchDefaultApplication(const std::string& path);
+// How long the user waits for the desktop to start an application before the open is
+// told as failed (a session bus that takes the connection and never answers).
+inline constexpr int DesktopAnswerLimitMs = 5000;
+// How long a started application is watched for an exit at its start (an application
+// that aborts as it starts, told as a failure).
+inline constexpr int StartWatchMs = 1500;
+
+// Where a launch on another thread stands, and whether the thread that waits for it
+// has given it up.
+struct LaunchProgress {
+    enum Stage { LookingUp, Launching, Started };
+    std::atomic<Stage> Now{LookingUp};
+    // Set by the waiter: a process made after it ends before it runs the application.
+    std::atomic<bool> GivenUp{false};
+};
+
+// The desktop's own launcher (GIO on this system), on the calling thread, which it may
+// hold for as long as the desktop does not answer: the default application registered
+// for the file's kind is started and watched for StartWatchMs, or the reason none was
+// started, or why it ended at its start. A process still running after the watch is
+// reaped when it ends, on a thread of its own.
+std::string LaunchDefaultApplication(const std::string& path, LaunchProgress& progress);
+
+// LaunchDefaultApplication on a thread of its own while the user waits through
+// ui.WaitFor, which keeps the windows alive and may stop the wait: empty once the
+// application has started, else why it was not. When the desktop has not started the
+// application within DesktopAnswerLimitMs, or the user stopped the wait before it did,
+// the open is given up and told as failed; the thread's late answer is dropped (the
+// application it would start does not run), and while it has not come every later open
+// fails at once, saying so.
+std::string OpenWithDesktopWhileWaiting(Ui& ui, UiOwner owner, const std::string& path);
 
 } // namespace dv

@@ -357,8 +357,9 @@ std::string WxUi::OpenWithDesktopOrWhyNot(const std::string& path) {
                                                         : std::string(DesktopOpenFailedReason);
 #else
     // Not the toolkit's launcher: it counts a started opener (xdg-open) as success, which
-    // then fails alone when no application is registered for the file.
-    return LaunchDefaultApplication(path);
+    // then fails alone when no application is registered for the file. Off this thread:
+    // the desktop's launch waits on its session bus, which may never answer.
+    return OpenWithDesktopWhileWaiting(*this, nullptr, path);
 #endif
 }
 

@@ -23,6 +23,10 @@
 #include <wx/utils.h>
 #include <wx/weakref.h>
 
+#ifdef __WXGTK__
+#include <gtk/gtk.h>
+#endif
+
 #include "platform/WxText.h"
 #include "platform/WxTopLevels.h"
 #include "platform/WxUi.h"
@@ -37,6 +41,16 @@ namespace {
 constexpr int PollEveryMs = 50;
 // Work that ends within this time shows no window at all.
 constexpr int QuietMs = 300;
+
+// Its name as its role on the screen (WM_WINDOW_ROLE): a script watching the screen
+// tells the wait window from a message, which has the same title.
+void NameRole(wxDialog& window) {
+#ifdef __WXGTK__
+    gtk_window_set_role(GTK_WINDOW(window.GetHandle()), WaitWindowName);
+#else
+    (void)window;
+#endif
+}
 
 class WaitWindow : public wxDialog {
 public:
@@ -57,6 +71,7 @@ public:
         box->Add(stop, 0, wxALIGN_CENTER | wxALL, FromDIP(12));
         SetSizerAndFit(box);
         SetEscapeId(wxID_CANCEL);
+        NameRole(*this);
         stop->SetDefault();
         stop->SetFocus();
         if (parent)

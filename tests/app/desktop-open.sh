@@ -4,7 +4,11 @@
 # 最近使ったファイルの管理 and Excelに出力. Without an application for PDF documents,
 # folders or workbooks, each shows the program's message (and starts nothing); with one
 # (a viewer of the test's own that notes what it was given and keeps running, as a viewer
-# does), each opens what it should without a word, and the window answers meanwhile.
+# does), each opens what it should without a word, and the window answers meanwhile;
+# with one that ends as it starts (exit status 1), each shows the program's message.
+# With a session bus that takes the connection and never answers (a bus daemon stopped),
+# the first open is told as failed within seconds, the window answering meanwhile, the
+# later ones at once, nothing started, and the program still closes.
 # The pictures go to the picture folder (desktop-open-*.png).
 # Usage: desktop-open.sh PROGRAM [PICTURE_FOLDER]. Skipped without the tools of a screen
 # of its own (tests/support/own-screen.sh).
@@ -30,14 +34,21 @@ printf '%s\n' "\$1" >>"$noted"
 exec sleep 600
 VIEWER
 chmod 755 "$work/viewer.sh"
+cat >"$work/failing.sh" <<FAILING
+#!/bin/sh
+printf '%s\n' "\$1" >>"$noted"
+exit 1
+FAILING
+chmod 755 "$work/failing.sh"
 no_viewer() {
     rm -f "$work/home/.local/share/applications/dv-viewer.desktop"
     printf '[Default Applications]\n' >"$work/home/.config/mimeapps.list"
 }
+# viewer [PROGRAM]: the viewer, or PROGRAM in its place.
 viewer() {
     xlsx=application/vnd.openxmlformats-officedocument.spreadsheetml.sheet
     printf '[Desktop Entry]\nType=Application\nName=Viewer\nMimeType=application/pdf;inode/directory;%s;\nExec=%s %%f\n' \
-        "$xlsx" "$work/viewer.sh" >"$work/home/.local/share/applications/dv-viewer.desktop"
+        "$xlsx" "${1:-$work/viewer.sh}" >"$work/home/.local/share/applications/dv-viewer.desktop"
     printf '[Default Applications]\napplication/pdf=dv-viewer.desktop\ninode/directory=dv-viewer.desktop\n%s=dv-viewer.desktop\n' \
         "$xlsx" >"$work/home/.config/mimeapps.list"
 }
@@ -49,8 +60,18 @@ end_viewers() {
 trap 'end_viewers; cleanup' EXIT
 
 numbered_rows 5 >"$work/data.csv"
-# The program's messages have its name as their title.
-messages() { xdotool search --onlyvisible --name '^Dravelton$' 2>/dev/null; }
+# The program's messages have its name as their title; so has its wait window, which
+# names its role: windows_of ROLE, empty for the messages.
+windows_of() {
+    for w in $(xdotool search --onlyvisible --name '^Dravelton$' 2>/dev/null); do
+        case "$(xprop -id "$w" WM_WINDOW_ROLE 2>/dev/null)" in
+        *'"dvWaitWindow"'*) [ "$1" = wait ] && echo "$w" ;;
+        *) [ -z "$1" ] && echo "$w" ;;
+        esac
+    done
+}
+messages() { windows_of ""; }
+waiting() { [ -n "$(windows_of wait)" ]; }
 message_shown() { [ -n "$(messages)" ]; }
 noted_lines() { wc -l <"$noted"; }
 more_noted() { [ "$(noted_lines)" -gt "$before" ]; }
@@ -121,21 +142,42 @@ after() {
     until_true window_gone "$recent" || fail "$1: the recent-file window stayed open"
 }
 
+# told WAY: the program's message after WAY, taken as a picture (desktop-open-$kind-WAY.png)
+# and answered.
+told() {
+    until_true message_shown || fail "$1: no message ($kind)"
+    message=$(messages | head -n 1)
+    settled "$message"
+    shoot
+    keep "desktop-open-$kind-$1.png"
+    xdotool windowactivate --sync "$message" key --clearmodifiers Return
+    until_true window_gone "$message" || fail "$1: the message stayed"
+}
+
 no_viewer
+kind=none
 start
 for way in help folder recent excel; do
     before=$(noted_lines)
     act "$way"
-    until_true message_shown || fail "$way: no message where the desktop has no application"
-    message=$(messages | head -n 1)
-    settled "$message"
-    shoot
-    keep "desktop-open-none-$way.png"
+    told "$way"
     more_noted && fail "$way: something was started"
-    xdotool windowactivate --sync "$message" key --clearmodifiers Return
-    until_true window_gone "$message" || fail "$way: the message stayed"
     after "$way"
     echo "$way: the message, nothing started"
+done
+stop
+
+# An application that ends as it starts, with a failure: started, and told.
+viewer "$work/failing.sh"
+kind=failing
+start
+for way in help folder recent excel; do
+    before=$(noted_lines)
+    act "$way"
+    told "$way"
+    more_noted || fail "$way: the application was not started"
+    after "$way"
+    echo "$way: started, ended at once, the message"
 done
 stop
 
@@ -165,4 +207,42 @@ for way in help folder recent excel; do
     settled "$main"
     echo "$way: the viewer got $got, no message"
 done
+stop
+
+# A session bus that takes the connection and never answers: a bus daemon of the test's
+# own, stopped once the program runs (the toolkit asks the bus at its start, and would
+# wait there).
+command -v dbus-daemon >/dev/null || fail "no dbus-daemon"
+bus_pid=$(dbus-daemon --session --address="unix:path=$work/bus" --fork --print-pid) || fail "the bus did not start"
+end_bus() { kill -CONT "$bus_pid" 2>/dev/null && kill "$bus_pid" 2>/dev/null; }
+trap 'end_bus; end_viewers; cleanup' EXIT
+DBUS_SESSION_BUS_ADDRESS="unix:path=$work/bus"
+export DBUS_SESSION_BUS_ADDRESS
+kind=stuck-bus
+start
+kill -STOP "$bus_pid"
+before=$(noted_lines)
+began=$(date +%s)
+act help
+# The window waits for the desktop in a window of its own, which answers meanwhile: its
+# picture keeps moving.
+until_true waiting || fail "help: no wait while the bus does not answer"
+shoot
+keep "desktop-open-stuck-bus-waiting.png"
+until_true message_shown || fail "help: no message while the bus does not answer"
+took=$(($(date +%s) - began))
+[ "$took" -le 30 ] || fail "help: the message came after $took s"
+told help
+echo "help: the message after $took s"
+for way in folder recent excel; do
+    began=$(date +%s)
+    act "$way"
+    until_true message_shown || fail "$way: no message while the bus does not answer"
+    took=$(($(date +%s) - began))
+    told "$way"
+    waiting && fail "$way: waited again for the bus"
+    after "$way"
+    echo "$way: the message after $took s"
+done
+more_noted && fail "something was started while the bus did not answer"
 stop

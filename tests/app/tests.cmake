@@ -83,4 +83,10 @@ if(DRAVELTON_GUI)
   add_test(NAME desktop_open
            COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/app/desktop-open.sh $<TARGET_FILE:dravelton> ${CMAKE_BINARY_DIR})
   set_tests_properties(desktop_open PROPERTIES LABELS gui SKIP_RETURN_CODE 77 TIMEOUT 3600)
+  # Excelに出力 in the system's desktop: the office suite the set-up installs shows the
+  # workbook in a window of its own (suite-shows-workbook.png).
+  add_test(NAME suite_shows_workbook
+           COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/app/suite-shows-workbook.sh $<TARGET_FILE:dravelton>
+                   ${CMAKE_BINARY_DIR})
+  set_tests_properties(suite_shows_workbook PROPERTIES LABELS gui SKIP_RETURN_CODE 77 TIMEOUT 3600)
 endif()

@@ -2,21 +2,27 @@
 // and returns as soon as it has started, or says why none was: here in a desktop of the
 // test's own, where an application "Note" takes text files (it notes the path it was
 // given and then keeps running, as a viewer does), "Broken" is the default for PDF
-// documents but its program is not there, and nothing is registered for folders. The
-// launcher reads where the desktop's files are once per process: this test runs in a
-// process of its own (ctest gui_tests_desktop_open).
+// documents but its program is not there, "Fails" (CSV) and "Aborts" (XML) end as they
+// start, and nothing is registered for folders. The launcher reads where the desktop's
+// files are once per process, and keeps its session bus for the process: each test runs
+// in a process of its own (ctest gui_tests_desktop_open, gui_tests_desktop_open_stuck_bus).
 #include <gtest/gtest.h>
 
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <system_error>
 #include <thread>
+
+#include <wx/timer.h>
 
 #include "platform/WxUi.h"
 #include "support/ScopedEnv.h"
@@ -25,6 +31,7 @@ namespace dv::test {
 namespace {
 
 namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
 
 std::string FirstLine(const fs::path& file) {
     std::string line;
@@ -33,35 +40,73 @@ std::string FirstLine(const fs::path& file) {
     return line;
 }
 
+// The desktop of the test's own, set up for the process.
+class OwnDesktop {
+public:
+    OwnDesktop()
+        : dir_(fs::temp_directory_path() / ("dv-desktop-" + std::to_string(::getpid()))),
+          data_("XDG_DATA_HOME"), config_("XDG_CONFIG_HOME"), dirs_("XDG_DATA_DIRS") {
+        fs::remove_all(dir_);
+        fs::create_directories(dir_ / "data/applications");
+        fs::create_directories(dir_ / "config");
+        fs::create_directories(dir_ / "売上 フォルダー");
+        const fs::path note = dir_ / "note.sh";
+        std::ofstream(note) << "#!/bin/sh\necho $$ > " << ViewerPid().string()
+                            << "\nprintf '%s\\n' \"$1\" >> " << Noted().string() << "\nexec sleep 60\n";
+        std::ofstream(dir_ / "fails.sh") << "#!/bin/sh\nexit 1\n";
+        std::ofstream(dir_ / "aborts.sh") << "#!/bin/sh\nkill -ABRT $$\n";
+        for (const char* script : {"note.sh", "fails.sh", "aborts.sh"})
+            fs::permissions(dir_ / script, fs::perms::owner_all);
+        App("note", "Note", "text/plain", note);
+        App("broken", "Broken", "application/pdf", dir_ / "gone.sh");
+        App("fails", "Fails", "text/csv", dir_ / "fails.sh");
+        App("aborts", "Aborts", "application/xml", dir_ / "aborts.sh");
+        std::ofstream(dir_ / "config/mimeapps.list")
+            << "[Default Applications]\ntext/plain=dv-note.desktop\napplication/pdf=dv-broken.desktop\n"
+               "text/csv=dv-fails.desktop\napplication/xml=dv-aborts.desktop\n";
+        data_.Set((dir_ / "data").string());
+        config_.Set((dir_ / "config").string());
+        // The system's kinds of files, but none of its applications.
+        fs::create_directories(dir_ / "system");
+        fs::create_directory_symlink("/usr/share/mime", dir_ / "system/mime");
+        dirs_.Set((dir_ / "system").string());
+    }
+    ~OwnDesktop() {
+        if (const std::string pid = FirstLine(ViewerPid()); !pid.empty()) ::kill(std::stoi(pid), SIGTERM);
+        fs::remove_all(dir_);
+    }
+    const fs::path& Dir() const { return dir_; }
+    fs::path File(const std::string& name, const std::string& text) const {
+        std::ofstream(dir_ / name) << text;
+        return dir_ / name;
+    }
+    fs::path Noted() const { return dir_ / "noted.txt"; }
+    fs::path ViewerPid() const { return dir_ / "viewer.pid"; }
+
+private:
+    void App(const std::string& id, const std::string& name, const std::string& kind,
+             const fs::path& program) {
+        std::ofstream(dir_ / ("data/applications/dv-" + id + ".desktop"))
+            << "[Desktop Entry]\nType=Application\nName=" << name << "\nMimeType=" << kind
+            << ";\nExec=" << program.string() << " %f\n";
+    }
+
+    fs::path dir_;
+    ScopedEnv data_, config_, dirs_;
+};
+
 TEST(DesktopOpen, TheApplicationStartsOrTheReasonIsTold) {
-    const fs::path dir = fs::temp_directory_path() / ("dv-desktop-" + std::to_string(::getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir / "data/applications");
-    fs::create_directories(dir / "config");
-    fs::create_directories(dir / "売上 フォルダー");
-    const fs::path noted = dir / "noted.txt", viewerPid = dir / "viewer.pid";
-    const fs::path note = dir / "note.sh";
-    std::ofstream(note) << "#!/bin/sh\necho $$ > " << viewerPid.string() << "\nprintf %s \"$1\" > "
-                        << noted.string() << "\nexec sleep 60\n";
-    fs::permissions(note, fs::perms::owner_all);
-    std::ofstream(dir / "data/applications/dv-note.desktop")
-        << "[Desktop Entry]\nType=Application\nName=Note\nMimeType=text/plain;\nExec=" << note.string()
-        << " %f\n";
-    std::ofstream(dir / "data/applications/dv-broken.desktop")
-        << "[Desktop Entry]\nType=Application\nName=Broken\nMimeType=application/pdf;\nExec="
-        << (dir / "gone.sh").string() << " %f\n";
-    std::ofstream(dir / "config/mimeapps.list")
-        << "[Default Applications]\ntext/plain=dv-note.desktop\napplication/pdf=dv-broken.desktop\n";
-    const fs::path text = dir / "売上 表.txt", pdf = dir / "manual.pdf";
-    std::ofstream(text) << "a,b\r\n";
-    std::ofstream(pdf) << "%PDF-1.4\n";
-    const ScopedEnv data("XDG_DATA_HOME"), config("XDG_CONFIG_HOME"), dirs("XDG_DATA_DIRS");
-    data.Set((dir / "data").string());
-    config.Set((dir / "config").string());
-    // The system's kinds of files, but none of its applications.
-    fs::create_directories(dir / "system");
-    fs::create_directory_symlink("/usr/share/mime", dir / "system/mime");
-    dirs.Set((dir / "system").string());
+    const OwnDesktop desktop;
+    const fs::path dir = desktop.Dir();
+    const fs::path text = desktop.File("売上 表.txt", "a,b\r\n"),
+                   pdf = desktop.File("manual.pdf", "%PDF-1.4\n");
+    const fs::path csv = desktop.File("data.csv", "a,b\r\n"),
+                   xml = desktop.File("data.xml", "<?xml version=\"1.0\"?><a/>\n");
+    // A workbook as the program writes one (a zip package); bytes of no kind the program shows.
+    std::string zip("PK\3\4");
+    zip.resize(30, '\0');
+    const fs::path book = desktop.File("book.xlsx", zip),
+                   other = desktop.File("data.bin", std::string("\x7f\0\1\2\3", 5));
     WxUi ui;
 
     struct Case {
@@ -70,25 +115,93 @@ TEST(DesktopOpen, TheApplicationStartsOrTheReasonIsTold) {
     };
     const Case cases[] = {
         // The default's program is not there: no application for the kind.
-        {pdf, "この種類のファイル（application/pdf）を開くアプリケーションが登録されていません"},
-        {dir / "売上 フォルダー", "フォルダーを開くアプリケーションが登録されていません"},
+        {pdf, "この種類のファイル（application/pdf）を開くアプリケーションが登録されていません\n"
+              "PDF を表示するアプリケーション（evince など）をインストールしてください"},
+        {dir / "売上 フォルダー", "フォルダーを開くアプリケーションが登録されていません\n"
+                                  "ファイルマネージャー（nautilus など）をインストールしてください"},
+        {book, "この種類のファイル（application/vnd.openxmlformats-officedocument.spreadsheetml.sheet）を開く"
+               "アプリケーションが登録されていません\nlibreoffice-calc をインストールしてください"},
+        {other, "この種類のファイル（application/octet-stream）を開くアプリケーションが登録されていません"},
         {dir / "missing.pdf", std::generic_category().message(ENOENT)},
+        // Started, and ended at once: an office suite that aborts as it starts.
+        {csv, "アプリケーション「Fails」は起動してすぐに終了しました（終了コード 1）"},
+        {xml, "アプリケーション「Aborts」は起動してすぐに終了しました（シグナル 6 SIGABRT）"},
         {text, ""},
     };
     for (const Case& c : cases) {
-        const auto start = std::chrono::steady_clock::now();
+        const auto start = Clock::now();
         EXPECT_EQ(ui.OpenWithDesktopOrWhyNot(c.path.string()), c.reason) << c.path;
         // The viewer keeps running; the open does not wait for it.
-        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10)) << c.path;
+        EXPECT_LT(Clock::now() - start, std::chrono::seconds(10)) << c.path;
     }
     std::string got;
-    for (int i = 0; i < 600 && (got.empty() || FirstLine(viewerPid).empty()); ++i) {
+    for (int i = 0; i < 600 && (got.empty() || FirstLine(desktop.ViewerPid()).empty()); ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        got = FirstLine(noted);
+        got = FirstLine(desktop.Noted());
     }
     EXPECT_EQ(got, text.string());
-    if (const std::string pid = FirstLine(viewerPid); !pid.empty()) ::kill(std::stoi(pid), SIGTERM);
-    fs::remove_all(dir);
+}
+
+// A session bus that takes the connection and never answers (its socket listens, nothing
+// accepts): the open is told as failed once the limit has passed, the program's own thread
+// free meanwhile; later opens fail at once while it does not answer; the late answer
+// starts nothing; once the bus is gone, opens work again.
+TEST(DesktopOpenStuckBus, TheOpenIsToldAsFailedAndItsLateAnswerDropped) {
+    const OwnDesktop desktop;
+    const fs::path text = desktop.File("notes.txt", "a\r\n"), other = desktop.File("other.txt", "b\r\n");
+    const std::string socketPath = (desktop.Dir() / "bus").string();
+    const int bus = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(bus, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    ASSERT_LT(socketPath.size(), sizeof address.sun_path);
+    std::memcpy(address.sun_path, socketPath.c_str(), socketPath.size());
+    ASSERT_EQ(::bind(bus, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0)
+        << std::strerror(errno);
+    ASSERT_EQ(::listen(bus, 8), 0);
+    const ScopedEnv busAddress("DBUS_SESSION_BUS_ADDRESS");
+    busAddress.Set("unix:path=" + socketPath);
+    WxUi ui;
+
+    const std::string reason = "デスクトップのセッションバス（unix:path=" + socketPath + "）が " +
+                               std::to_string(DesktopAnswerLimitMs / 1000) + " 秒待っても応答しませんでした";
+    // The program's own thread takes its events while it waits: a timer keeps firing.
+    int ticks = 0;
+    wxTimer timer;
+    timer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) { ++ticks; });
+    timer.Start(100);
+    auto start = Clock::now();
+    EXPECT_EQ(ui.OpenWithDesktopOrWhyNot(text.string()), reason);
+    const auto took = Clock::now() - start;
+    timer.Stop();
+    EXPECT_GE(took, std::chrono::milliseconds(DesktopAnswerLimitMs));
+    EXPECT_LT(took, std::chrono::milliseconds(DesktopAnswerLimitMs + 10000));
+    EXPECT_GE(ticks, DesktopAnswerLimitMs / 100 / 2);
+
+    start = Clock::now();
+    EXPECT_EQ(ui.OpenWithDesktopOrWhyNot(other.string()), reason);
+    EXPECT_LT(Clock::now() - start, std::chrono::seconds(1));
+
+    // The bus goes away: the connection it held fails, the launch given up goes on and
+    // ends before its application runs; then the next open starts its application.
+    ::close(bus);
+    std::string whyNot = reason;
+    for (int i = 0; i < 600 && whyNot == reason; ++i) {
+        whyNot = ui.OpenWithDesktopOrWhyNot(other.string());
+        if (whyNot == reason) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    EXPECT_EQ(whyNot, "");
+    std::string got;
+    for (int i = 0; i < 600 && got.empty(); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        got = FirstLine(desktop.Noted());
+    }
+    EXPECT_EQ(got, other.string());
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    std::ifstream noted(desktop.Noted());
+    std::string line, all;
+    while (std::getline(noted, line)) all += line + "\n";
+    EXPECT_EQ(all, other.string() + "\n") << "the open given up started its application";
 }
 
 } // namespace

@@ -1,0 +1,55 @@
+#!/bin/sh
+# Excelに出力 by the real program, on a screen of its own, in the system's desktop (the
+# applications the set-up installed): the office suite opens the workbook in a window of
+# its own, showing the data (suite-shows-workbook.png).
+# Usage: suite-shows-workbook.sh PROGRAM [PICTURE_FOLDER]. Skipped without the tools of a
+# screen of its own (tests/support/own-screen.sh).
+program="$1"
+pictures="${2:-}"
+failed_picture=suite-shows-workbook-failed.png
+. "$(dirname "$0")/../support/own-screen.sh"
+
+# The system's applications and defaults, none of the user's.
+unset XDG_DATA_DIRS XDG_DATA_HOME XDG_CURRENT_DESKTOP
+numbered_rows 5 >"$work/data.csv"
+# The program's messages have its name as their title; so has its wait window.
+messages() {
+    for w in $(xdotool search --onlyvisible --name '^Dravelton$' 2>/dev/null); do
+        case "$(xprop -id "$w" WM_WINDOW_ROLE 2>/dev/null)" in *'"dvWaitWindow"'*) ;; *) echo "$w" ;; esac
+    done
+}
+message_shown() { [ -n "$(messages)" ]; }
+suite_pid=""
+end_suite() { [ -n "$suite_pid" ] && kill "$suite_pid" 2>/dev/null; }
+trap 'end_suite; cleanup' EXIT
+
+run_program "$work/data.csv"
+main=$(window '^data\.csv') || fail "the main window did not open"
+settled "$main"
+# Excelに出力 in the ファイル page's folded ファイル panel; 「現在のファイルをExcelに出力しますか」: はい.
+click_at 83 13
+screen_settled
+click_at 31 75
+popup=$(window '^ファイル$') || fail "no popup of the ファイル panel"
+settled "$popup"
+geometry "$popup"
+xdotool mousemove $((X + 775)) $((Y + 40)) click 1
+until_true message_shown || fail "no question"
+question=$(messages | head -n 1)
+settled "$question"
+xdotool windowactivate --sync "$question" key --clearmodifiers Return
+until_true window_gone "$question" || fail "the question stayed"
+
+# The suite's first start in a fresh settings folder takes long on a loaded machine.
+wait_limit=900
+suite_shown() { shown '^data\.xlsx - LibreOffice Calc$' || message_shown; }
+until_true suite_shown || fail "neither the suite's window nor a message"
+message_shown && fail "a message instead of the suite's window"
+suite=$(window '^data\.xlsx - LibreOffice Calc$')
+suite_pid=$(xdotool getwindowpid "$suite")
+settled "$suite"
+shoot
+keep suite-shows-workbook.png
+echo "the suite shows data.xlsx (window $suite, process $suite_pid)"
+# The program goes on answering while the suite runs.
+settled "$main"
