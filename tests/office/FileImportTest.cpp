@@ -314,8 +314,6 @@ TEST_F(FileImportTest, EveryJoinNamesTheFileItRefuses) {
                 EXPECT_EQ(told->Text, refused + "\n" + std::generic_category().message(EISDIR) + "\n" + text);
             }
             EXPECT_EQ(Ui().PendingAnswers(), 0u);
-            S().Modified = 0;
-            S().CloseWithPrompt(nullptr, 0);
         }
 }
 

@@ -405,7 +405,7 @@ TEST_F(ShortDataTest, ACutWhileRecordsAreReadBackFailsTheRunByName) {
         const char* Name;
         std::function<bool()> Run;
         int Phase; // the progress phase that reads the records back
-        Lost Lost;
+        Lost Outcome;
     };
     const Caller callers[] = {
         {"sort in memory (mapped)", Sorted(0), 1, Lost::Fails},
@@ -421,7 +421,7 @@ TEST_F(ShortDataTest, ACutWhileRecordsAreReadBackFailsTheRunByName) {
     for (const Caller& c : callers) {
         EXPECT_EXIT(
             {
-                const std::string problems = CutInPhase(c.Run, c.Phase, c.Lost);
+                const std::string problems = CutInPhase(c.Run, c.Phase, c.Outcome);
                 std::fputs(problems.c_str(), stderr);
                 std::_Exit(problems.empty() ? 0 : 1);
             },

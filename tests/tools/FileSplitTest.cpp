@@ -440,6 +440,7 @@ TEST(SplitIntoParts, AnInputCutAfterSomePartsNamesThePartsMade) {
     test::TestApp t;
     ToolFolder dir("parts_cut_late");
     const std::string target = dir.Write("list.csv", NumberedLines(1, 20));
+    std::filesystem::create_directory(dir.Root / "out");
     t.ui.OnProgressPos = [&](int pos) {
         if (pos == 9) std::filesystem::resize_file(target, 10);
     };
