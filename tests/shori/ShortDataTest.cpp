@@ -404,7 +404,7 @@ TEST_F(ShortDataTest, ACutWhileRecordsAreReadBackFailsTheRunByName) {
     struct Caller {
         const char* Name;
         std::function<bool()> Run;
-        int Phase; // the progress phase that reads the records back
+        int Phase; // the progress phase that reads the records back (and copies them)
         Lost Outcome;
     };
     const Caller callers[] = {
@@ -413,7 +413,7 @@ TEST_F(ShortDataTest, ACutWhileRecordsAreReadBackFailsTheRunByName) {
         {"dedupe, one per key (mapped; the records kept lie before the cut)", Deduped(KeepOnePerKey, 0), 1,
          Lost::MayNeedNone},
         {"dedupe, duplicates only, in key order (mapped)", Deduped(KeepDuplicatesOnly, 1), 1, Lost::Fails},
-        {"duplicate distribution, sorted (mapped)", DuplicatesDistributed(1), 1, Lost::Fails},
+        {"duplicate distribution, sorted (mapped)", DuplicatesDistributed(1), 2, Lost::Fails},
         {"distribution, one file at a time (mapped records and index)", DistributedFileByFile(), 1,
          Lost::EndsCounting},
         {"same key fill (windowed)", Filled(), 0, Lost::Fails},
