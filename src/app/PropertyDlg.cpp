@@ -260,8 +260,7 @@ bool CPropertyDlg::CountCharacters() {
     }
     ui.SetProgressPos(0);
     if (!failure.empty()) {
-        dv::MessageBoxById(this, dv::WithReason("文字出現回数調査用\n" + view_.DataTitle(), failure), 30001,
-                           dv::mb::IconError);
+        view_.ShowDataReadFailure(this, failure);
         return false;
     }
     total_->SetLabel(Grouped(result.HalfWidth + result.FullWidth) + W("文字"));

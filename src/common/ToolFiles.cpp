@@ -131,6 +131,12 @@ void ShowOpenFailure(UiOwner owner, const std::string& text, const std::string& 
     MessageBoxById(owner, WithReason(text, reason), 30003, mb::Ok | mb::IconError);
 }
 
+void ShowFileInfoFailure(UiOwner owner, const std::string& path) {
+    NativeFile probe;
+    const std::string reason = probe.Open(path, NativeFile::Mode::Read) ? std::string() : probe.LastError();
+    MessageBoxById(owner, WithReason(path, reason), 30060, mb::Ok | mb::IconError);
+}
+
 std::string TaggedOutputPath(const std::string& folder, const std::string& name, const std::string& tag) {
     std::string base, extension;
     SplitExtension(name, base, extension); // the extension keeps its "."

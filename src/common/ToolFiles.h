@@ -150,6 +150,10 @@ void ShowTempFileFailure(UiOwner owner, const std::string& folder, const std::st
 // Shows text + "\n" + "ファイルのオープンに失敗しました" (error icon); the system's reason,
 // when given, on a line of its own after the text.
 void ShowOpenFailure(UiOwner owner, const std::string& text, const std::string& reason = {});
+// Shows path + "\n" + "ファイル情報の取得に失敗しました" (error icon) for a file that is
+// no file to read (missing, a folder, a device), with the reason the open of every
+// reader gives for it (NativeFile::Open) on a line of its own after the path.
+void ShowFileInfoFailure(UiOwner owner, const std::string& path);
 
 // folder + separator + base + tag + "." + extension, the name split at its last "."; a
 // name without "." gets no dot ("data" with tag "(0001)" gives "data(0001)").

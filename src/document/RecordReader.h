@@ -5,7 +5,8 @@
 // bounded part of the file however large it is.
 //
 // The file must not be written while the reader is open (the working file is only
-// read during a processing).
+// read during a processing). A file cut meanwhile fails the reads of what it lost,
+// whichever way it is read (the mapping's fault included), with the reason.
 #pragma once
 
 #include <cstdint>
@@ -48,17 +49,21 @@ private:
     void Open(const std::string& path, bool frontToBack, int64_t windowBytes);
     // False, with the reason, when [offset, end) lies beyond the file's bytes.
     bool Holds(int64_t offset, int64_t end);
-    // A read failed: false, with the reason when the file was cut short of the data since.
+    // A read failed: false, with the reason: the file was cut short of the data since
+    // (or of its bytes at the open), or a page of the mapping could not be read.
     bool CutSinceOpen();
-    // Whether the bytes are read through the mapping or the window (else by reads of
-    // file_), and the bytes at [offset, offset + length) through the one that is open.
+    // Whether the bytes are read through the mapping or the window, else by reads of file_.
     bool Viewed() const { return map_.IsOpen() || window_.IsOpen(); }
-    const char* View(int64_t offset, int64_t length, int64_t& available);
+    // The `n` bytes at `offset` copied to `dest`, through the mapping or by a read.
+    bool ReadBytes(int64_t offset, int64_t n, char* dest);
+    // buf_, at least `n` bytes long (its bytes are not cleared when it grows).
+    char* Buffer(int64_t n);
     MappedFile map_;
     WindowedFile window_;
     NativeFile file_;
     int64_t size_ = 0;     // the bytes the reader reads: the data's end, or the file's size
     int64_t fileSize_ = 0; // the file's size at the open
+    std::string path_;
     const TextStream* data_ = nullptr;
     std::string buf_;
     std::string error_;

@@ -123,7 +123,7 @@ public:
     // detects it. 1 when open.
     int OpenNewData(UiOwner owner, std::string_view bytes, const std::string& delimiter);
     // Text check of the first 30,002 characters, user-defined characters and the TAB
-    // decision. 1 accepted, 0 refused (message shown).
+    // decision. 1 accepted, 0 refused (message shown, led by `path` unless it is empty).
     int CheckTextAndDelimiter(UiOwner owner, TextStream& stream, const std::string& path, int scanOnly,
                               int keepCurrent, int& hasTab, std::string& delimiter);
     // After CheckTextAndDelimiter: the end of the bytes whose user-defined characters the
@@ -206,8 +206,10 @@ public:
         // Appends one file at the end of the data as AppendFileToData does, after a line
         // end when the data lack one and after a name line when `nameLine` (UTF-8) is not
         // empty (an empty line, then the name). A file refused or not written leaves
-        // nothing, its name line included. The result is AppendFileToData's.
-        int AppendFile(const std::string& path, int firstRecord, const std::string& nameLine);
+        // nothing, its name line included. The result is AppendFileToData's. A refusal
+        // names the file unless it holds text of no file of the user's (`named` false).
+        int AppendFile(const std::string& path, int firstRecord, const std::string& nameLine,
+                       bool named = true);
         // True when bytes were appended since the start.
         bool Changed() const;
         // Ends the transaction. With nothing appended nothing changes: 1. Else the data are
@@ -252,7 +254,8 @@ public:
     bool AppendWriteFailed() const { return appendWriteFailed_; }
     // Appends the lines of a file whole to the loaded data in place (pasted text: the
     // append settings of "AddRead" do not apply), as one AppendTransaction. 1 when its
-    // lines were appended and indexed; 0 when it was refused or failed (the data as they were).
+    // lines were appended and indexed; 0 when it was refused or failed (the data as they
+    // were). Its refusals name no file: the file holds text of no file of the user's.
     int AppendWholeFile(UiOwner owner, const std::string& path);
     // The data were changed in place, without an undo level (appends at their end, a new
     // delimiter): a waiting redo level was made from the data before the change and
@@ -282,9 +285,10 @@ private:
     // LongestLine becomes TotalFieldWidth when fields are aligned.
     void SumFieldWidths();
     // AppendFileToData with `prefix` written before the file's first line, and taken
-    // back with a file that is refused or not written.
+    // back with a file that is refused or not written. Its refusals and failures name
+    // the file when `named`, so that the user knows which one of several was refused.
     int AppendLines(UiOwner owner, TextStream& target, const std::string& path, int firstRecord,
-                    std::string_view prefix);
+                    std::string_view prefix, bool named);
     // The data indexed and measured into a new index file beside the live one, for an
     // AppendTransaction; null after the reason was named (the new file gone with its room).
     std::unique_ptr<store::PendingIndex> IndexBeside(UiOwner owner);

@@ -35,29 +35,34 @@ int WorkStore::FinishAppend(UiOwner owner, TextStream& target, int64_t start) {
 }
 
 int WorkStore::AppendFileToData(UiOwner owner, TextStream& target, const std::string& path, int firstRecord) {
-    return AppendLines(owner, target, path, firstRecord, {});
+    return AppendLines(owner, target, path, firstRecord, {}, true);
 }
 
 int WorkStore::AppendLines(UiOwner owner, TextStream& target, const std::string& path, int firstRecord,
-                           std::string_view prefix) {
+                           std::string_view prefix, bool named) {
     if (&target == WorkingFile.get() && appendsOpen_ == 0) {
         // Into the data outside a transaction: the file is one of its own.
         AppendTransaction own(*this, owner);
         if (!own.Ready()) return 0;
-        const int result = AppendLines(owner, target, path, firstRecord, prefix);
+        const int result = AppendLines(owner, target, path, firstRecord, prefix, named);
         return own.Commit() ? result : 0;
     }
     AppState& app = App();
     appendWriteFailed_ = false;
+    // What leads each refusal or failure of the file: its name on a line of its own.
+    const std::string refused = named ? path + "\n" : std::string();
+    auto readFailed = [&](const std::string& reason) {
+        MessageBoxById(owner, refused + (reason.empty() ? "" : reason + "\n"), 30003, mb::Ok | mb::IconError);
+    };
     std::string error;
     auto file = TextStream::Open(GetShortPathIfLong(path), TextStream::Mode::Read, &error);
     if (!file) {
-        MessageBoxById(owner, error + "\n", 30003, mb::Ok | mb::IconError);
+        readFailed(error);
         return 0;
     }
     int hasTab = 0;
     std::string delimiter;
-    if (!CheckTextAndDelimiter(owner, *file, path, 0, 1, hasTab, delimiter)) {
+    if (!CheckTextAndDelimiter(owner, *file, named ? path : std::string(), 0, 1, hasTab, delimiter)) {
         file.reset();
         return MessageBoxById(owner, "", 30037, mb::YesNo | mb::IconQuestion) == mb::IdYes ? 1 : 0;
     }
@@ -113,7 +118,7 @@ int WorkStore::AppendLines(UiOwner owner, TextStream& target, const std::string&
     NativeFile source[2];
     for (NativeFile& f : source) {
         if (!f.Open(GetShortPathIfLong(path), NativeFile::Mode::Read)) {
-            MessageBoxById(owner, f.LastError() + "\n", 30003, mb::Ok | mb::IconError);
+            readFailed(f.LastError());
             return refuse(0);
         }
     }
@@ -152,7 +157,8 @@ int WorkStore::AppendLines(UiOwner owner, TextStream& target, const std::string&
             if (!reader.NextLine(view, start, length, crLf, writeRun)) break;
             if (++lineNo < firstRecord) continue;
             if (length > MaxRecordBytes) {
-                MessageBoxById(owner, store::FormatLengthPrefix(length), 30005, mb::Ok | mb::IconError);
+                MessageBoxById(owner, refused + store::FormatLengthPrefix(length), 30005,
+                               mb::Ok | mb::IconError);
                 return refuse(1);
             }
             std::string_view converted = view;
@@ -164,7 +170,7 @@ int WorkStore::AppendLines(UiOwner owner, TextStream& target, const std::string&
             // A record of n bytes has at most n + 1 fields: one shorter than MaxFields
             // bytes cannot hold too many (its conversion changes no length).
             if (length >= MaxFields && CountDelimiters(converted, d) > MaxFields) {
-                MessageBoxById(owner, "", 30010, mb::Ok | mb::IconError);
+                MessageBoxById(owner, refused, 30010, mb::Ok | mb::IconError);
                 return refuse(1);
             }
             if (crLf && converted.data() == view.data()) {
@@ -186,7 +192,7 @@ int WorkStore::AppendLines(UiOwner owner, TextStream& target, const std::string&
         if (!target.Failed()) writeRun();
     }
     if (reader.Failed() && !target.Failed()) {
-        MessageBoxById(owner, reader.LastError() + "\n", 30003, mb::Ok | mb::IconError);
+        readFailed(reader.LastError());
         return refuse(0);
     }
     return FinishAppend(owner, target, targetStart);
@@ -244,7 +250,7 @@ bool WorkStore::AppendTransaction::Changed() const {
 }
 
 int WorkStore::AppendTransaction::AppendFile(const std::string& path, int firstRecord,
-                                             const std::string& nameLine) {
+                                             const std::string& nameLine, bool named) {
     if (ended_) return 0;
     TextStream& wf = *store_.WorkingFile;
     // Data without a line end at their end get one before the file (the working copy has
@@ -255,7 +261,7 @@ int WorkStore::AppendTransaction::AppendFile(const std::string& path, int firstR
     std::string prefix(missing);
     if (!nameLine.empty()) prefix.append("\r\n").append(DataTextOfPath(nameLine)).append("\r\n");
     wf.Seek(size);
-    return store_.AppendLines(owner_, wf, path, firstRecord, prefix);
+    return store_.AppendLines(owner_, wf, path, firstRecord, prefix, named);
 }
 
 int WorkStore::AppendTransaction::Commit() {
@@ -377,7 +383,7 @@ int WorkStore::AppendWholeFile(UiOwner owner, const std::string& path) {
     if (!WorkingFile) return 0;
     AppendTransaction append(*this, owner);
     if (!append.Ready()) return 0;
-    append.AppendFile(path, 1, "");
+    append.AppendFile(path, 1, "", false);
     // A text refused or not written left nothing: the data stay as they were.
     return append.Changed() && append.Commit();
 }

@@ -175,7 +175,7 @@ int WorkStore::PrepareWorkingCopy(UiOwner owner, const std::string& path, int us
     const std::string shortPath = GetShortPathIfLong(path);
     PathStatus st = GetPathStatus(shortPath);
     if (!st.Exists || st.IsDirectory) {
-        MessageBoxById(owner, shortPath + "\n", 30060, mb::Ok | mb::IconError);
+        ShowFileInfoFailure(owner, shortPath);
         return 0;
     }
     // A device or a FIFO is no text file: reading it could block or never end.
@@ -395,7 +395,7 @@ int WorkStore::CheckTextAndDelimiter(UiOwner owner, TextStream& stream, const st
     if (!CheckTextWindow(owner, stream, path, hasTab, lineEnd)) return 0;
     if (scanOnly == 1) return 1;
     if (!lineEnd) {
-        MessageBoxById(owner, "", 30006, mb::Ok | mb::IconError);
+        MessageBoxById(owner, path.empty() ? "" : path + "\n", 30006, mb::Ok | mb::IconError);
         return 0;
     }
     return ChooseDelimiter(owner, stream, keepCurrent, hasTab, delimiter);
@@ -425,7 +425,7 @@ int WorkStore::CheckTextWindow(UiOwner owner, TextStream& stream, const std::str
         } else if (c == 0x0A || c == 0x0D) {
             lineEnd = true;
         } else if (c < 0x20) {
-            MessageBoxById(owner, path + "\n", 30033, mb::Ok | mb::IconError);
+            MessageBoxById(owner, path.empty() ? "" : path + "\n", 30033, mb::Ok | mb::IconError);
             return 0;
         } else if (store::IsUserDefinedLead(c)) {
             // User-defined character: asked about once; replaced whole or not at all.

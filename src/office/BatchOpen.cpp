@@ -10,6 +10,7 @@
 #include "common/Numbers.h"
 #include "common/Paths.h"
 #include "common/Tables.h"
+#include "common/ToolFiles.h"
 #include "document/WorkStore.h"
 #include "office/XlsSub.h"
 #include "platform/Ascii.h"
@@ -195,8 +196,7 @@ std::vector<OpenListRow> FillOpenList(UiOwner owner, const std::string& folder,
     std::vector<OpenListRow> rows = GroupOpenList(files);
     for (const OpenListRow& row : rows) {
         const OpenListFile& a = files[static_cast<size_t>(row.Slots[0])];
-        if (!a.Known)
-            MessageBoxById(owner, folder + PathSeparator() + a.Name + "\n", 30060, mb::Ok | mb::IconError);
+        if (!a.Known) ShowFileInfoFailure(owner, folder + PathSeparator() + a.Name);
     }
     return rows;
 }

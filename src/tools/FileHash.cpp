@@ -12,6 +12,7 @@
 #include "common/AppState.h"
 #include "common/Message.h"
 #include "common/Paths.h"
+#include "common/ToolFiles.h"
 #include "platform/BlockQueue.h"
 #include "platform/Crc32.h"
 #include "platform/TempFiles.h"
@@ -291,7 +292,7 @@ int FileHasher::HashFile(const std::string& path, std::string& crc, std::string&
     const std::string name = GetShortPathIfLong(path);
     // Only regular files are read: a FIFO would wait for ever, a device never ends.
     if (!GetPathStatus(name).IsRegular) {
-        MessageBoxById(MessageOwner, path + "\n", 30060, mb::IconError);
+        ShowFileInfoFailure(MessageOwner, path);
         return 0;
     }
     Ui& ui = App().GetUi();

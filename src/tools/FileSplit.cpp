@@ -4,10 +4,12 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 #include "common/AppState.h"
 #include "common/LineFile.h"
 #include "common/Message.h"
+#include "common/Numbers.h"
 #include "common/Paths.h"
 #include "common/SjisChar.h"
 #include "common/ToolFiles.h"
@@ -17,8 +19,23 @@ namespace dv {
 
 namespace {
 
-void ShowReadFailure(UiOwner owner, const std::string& path) {
-    MessageBoxById(owner, path + "\nファイルの", 30702, mb::Ok | mb::IconError);
+// The input could not be read on: its path and the reason, and the outputs already put
+// in place (they stay), by name when they are few, else the first and the last ones.
+void ShowReadFailure(UiOwner owner, const std::string& path, const std::string& reason,
+                     const std::vector<std::string>& made) {
+    std::string text = WithReason(path, reason);
+    if (!made.empty()) {
+        text += "保存したファイル : " + FormatGroupedNumber(static_cast<int>(made.size())) + "個\n";
+        constexpr size_t shownFirst = 4, shownLast = 3;
+        for (size_t i = 0; i < made.size(); ++i) {
+            if (made.size() > shownFirst + shownLast + 1 && i == shownFirst) {
+                text += "…\n";
+                i = made.size() - shownLast;
+            }
+            text += GetFileNameFromPath(made[i]) + "\n";
+        }
+    }
+    MessageBoxById(owner, text + "ファイルの", 30702, mb::Ok | mb::IconError);
 }
 
 // The end of a run of several outputs that the user took on past those it could not
@@ -129,6 +146,8 @@ public:
     bool Failed() const { return failed_; }
     // The system's reason why the file could not be opened.
     const std::string& LastError() const { return file_.LastError(); }
+    // Why the reading failed: the system's reason, or FileChangedText().
+    const std::string& ReadError() const { return readError_; }
     // Where the next line begins, to come back to it (Rewind) and give the same lines again.
     struct Place {
         int64_t Pos;
@@ -151,7 +170,11 @@ private:
         const int64_t got = file_.ReadAt(filePos_, buf_.get(), kBlock);
         if (got <= 0) {
             (got < 0 ? failed_ : eof_) = true;
-            if (eof_ && !ReadToFileEnd(file_, openSize_, filePos_)) failed_ = true;
+            if (got < 0) readError_ = file_.LastError();
+            if (eof_ && !ReadToFileEnd(file_, openSize_, filePos_)) {
+                failed_ = true;
+                readError_ = FileChangedText();
+            }
             return false;
         }
         filePos_ += got;
@@ -165,6 +188,7 @@ private:
     size_t cur_ = 0, end_ = 0;
     int64_t filePos_ = 0, openSize_ = 0;
     bool eof_ = false, failed_ = false;
+    std::string readError_;
     bool lastCr_ = false; // the last byte given out was CR
     bool inLine_ = false; // bytes of an unfinished line were given out
 };
@@ -339,7 +363,7 @@ bool SplitIntoParts(UiOwner owner, const SepaMltJob& job, FilesWritten* written)
     std::string header;
     if (job.AddTitle) {
         if (in.Copy(1, [&](std::string_view b, bool) { header.append(b); }) != 1) {
-            ShowReadFailure(owner, job.TargetPath);
+            ShowReadFailure(owner, job.TargetPath, in.ReadError(), {});
             return false;
         }
         header.resize(header.size() - 2); // its CR LF
@@ -347,6 +371,7 @@ bool SplitIntoParts(UiOwner owner, const SepaMltJob& job, FilesWritten* written)
     const int files = job.Plan.FileCount;
     ToolProgress progress(files);
     int made = 0;
+    std::vector<std::string> madePaths;
     // One output for all the parts: its buffer is kept from part to part, not handed
     // back to the system and taken again for each.
     ToolOutput out;
@@ -375,7 +400,7 @@ bool SplitIntoParts(UiOwner owner, const SepaMltJob& job, FilesWritten* written)
                 out.Write(b);
         });
         if (in.Failed()) {
-            ShowReadFailure(owner, job.TargetPath);
+            ShowReadFailure(owner, job.TargetPath, in.ReadError(), madePaths);
             return false;
         }
         if (!out.Commit(true)) {
@@ -384,6 +409,7 @@ bool SplitIntoParts(UiOwner owner, const SepaMltJob& job, FilesWritten* written)
             continue;
         }
         ++made;
+        madePaths.push_back(path);
         progress.ui.SetProgressPos(k);
     }
     if (written) *written = {made, files - made};
@@ -448,6 +474,7 @@ bool SplitByColumns(UiOwner owner, const SepaExtJob& job, FilesWritten* written)
     std::vector<std::string_view> cuts;
     size_t next = 0; // the range the next output takes
     int made = 0;
+    std::vector<std::string> madePaths;
     FolderSyncBatch syncs;
     for (size_t t = 0; t < turns;) {
         const size_t perPass = FilesOpenAtOnce(DescriptorsPerOutput);
@@ -491,7 +518,7 @@ bool SplitByColumns(UiOwner owner, const SepaExtJob& job, FilesWritten* written)
             for (size_t i = 0; i < n; ++i) outputs[i]->WriteLine(cuts[i]);
         }
         if (in.Failed()) {
-            ShowReadFailure(owner, job.TargetPath);
+            ShowReadFailure(owner, job.TargetPath, in.LastError(), madePaths);
             return false;
         }
         for (size_t i = 0; i < n; ++i) {
@@ -509,6 +536,7 @@ bool SplitByColumns(UiOwner owner, const SepaExtJob& job, FilesWritten* written)
                 continue;
             }
             ++made;
+            madePaths.push_back(outputs[i]->Target());
             progress.ui.SetProgressPos(static_cast<int>(turnOf[i] + 1));
         }
     }

@@ -225,6 +225,28 @@ TEST_F(PropertyWindow, CountsFillTheListsOnce) {
     dlg.Hide();
 }
 
+// The counts over a working copy cut behind the program's back tell the read failure
+// with its reason (the records lost), as every reader of the data does: never a
+// memory failure that did not happen.
+TEST_F(PropertyWindow, ACutCopyFailsTheCountsWithTheReadFailure) {
+    std::string data;
+    for (int i = 0; i < 2000; ++i) data += "a,b" + std::to_string(i) + (i % 2 ? "\r\n" : ",c\r\n");
+    Load(data);
+    view->DocumentPath = folder.Path + "/in.csv";
+    std::filesystem::resize_file(view->WorkingPath, data.size() / 2);
+    ui.Messages.clear();
+    CPropertyDlg dlg(frame, *view);
+    dlg.Show();
+    dlg.CompleteCounts();
+    dlg.Hide();
+    ASSERT_FALSE(ui.Messages.empty());
+    for (const auto& m : ui.Messages) {
+        EXPECT_TRUE(m.Text.starts_with("in.csv\n")) << m.Text;
+        EXPECT_NE(m.Text.find("以降が失われました"), std::string::npos) << m.Text;
+        EXPECT_EQ(m.Text.find(LoadStringById(30001)), std::string::npos) << m.Text;
+    }
+}
+
 TEST_F(PropertyWindow, EqualFieldCountsNeedNoSearch) {
     Load("a,b\r\nc,d\r\n");
     CPropertyDlg dlg(frame, *view);

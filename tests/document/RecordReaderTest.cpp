@@ -4,8 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 
+#include "common/LineFile.h"
 #include "document/RecordReader.h"
 #include "document/StoreFixture.h"
 
@@ -113,6 +117,53 @@ TEST_F(RecordReaderTest, AFileCutUnderAFrontToBackReaderFailsItsLostRecords) {
     std::string_view line;
     int64_t next = 0;
     EXPECT_FALSE(r.ReadLineAt(lost.Offset, line, next));
+}
+
+// Reads records of a file of 600 lines of 100 bytes (CR LF included) through a reader
+// that goes front to back or jumps (a mapped reader), the file cut at 5,050 bytes (inside
+// a page) after the reader opened: the records before the cut read, those after it fail
+// with the reason, both those that lie in the page the cut ends in (whose bytes past the
+// cut read as zeros) and those in the pages past it (which fault when touched). The
+// problems found, or "".
+std::string ReadAfterACut(const std::string& path, bool frontToBack) {
+    std::string problems;
+    std::string bytes;
+    for (int i = 0; i < 600; ++i)
+        bytes += std::string(91, static_cast<char>('a' + i % 26)) + "-" + std::to_string(100000 + i) + "\r\n";
+    { std::ofstream(path, std::ios::binary) << bytes; }
+    RecordReader r(path, frontToBack, 4096);
+    std::string_view record, line;
+    int64_t next = 0;
+    if (!r.Read(0, 98, record) || record != bytes.substr(0, 98)) problems += "the first record\n";
+    std::filesystem::resize_file(path, 5050);
+    for (const int lost : {51, 300}) {
+        const int64_t at = lost * 100;
+        if (r.Read(at, 98, record))
+            problems +=
+                "record " + std::to_string(lost) + " read: " + std::string(record.substr(0, 8)) + "\n";
+        else if (r.LastError() != FileChangedText())
+            problems += "the reason: " + r.LastError() + "\n";
+        if (r.ReadLineAt(at, line, next)) problems += "line " + std::to_string(lost) + " read\n";
+    }
+    if (!r.Read(1000, 98, record) || record != bytes.substr(1000, 98)) problems += "record 10\n";
+    if (!r.ReadLineAt(4900, line, next) || line != bytes.substr(4900, 98) || next != 5000)
+        problems += "line 49\n";
+    return problems;
+}
+
+TEST_F(RecordReaderTest, AFileCutUnderAReaderFailsItsLostRecordsWithTheReason) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    for (const bool frontToBack : {true, false}) {
+        const std::string path = UserPath(frontToBack ? "window.txt" : "mapped.txt");
+        EXPECT_EXIT(
+            {
+                const std::string problems = ReadAfterACut(path, frontToBack);
+                std::fputs(problems.c_str(), stderr);
+                std::_Exit(problems.empty() ? 0 : 1);
+            },
+            ::testing::ExitedWithCode(0), "")
+            << (frontToBack ? "front to back" : "mapped");
+    }
 }
 
 } // namespace

@@ -189,7 +189,7 @@ TEST_F(AppendTest, LengthMessageNamesTheRecordBytes) {
     Prof().WriteInt("AddRead", "AddJun", 0);
     ASSERT_EQ(Join({"long.csv", "next.csv"}), 1);
     ASSERT_EQ(Ui().Messages.size(), 1u);
-    EXPECT_EQ(Ui().Messages[0].Text.rfind("30001バイト\n30000", 0), 0u);
+    EXPECT_EQ(Ui().Messages[0].Text.rfind(UserPath("long.csv") + "\n30001バイト\n30000", 0), 0u);
     EXPECT_EQ(Records(), (std::vector<std::string>{"a", "n"}));
 }
 

@@ -1,7 +1,12 @@
 // Appending files in front of the data, and batch open with its open list.
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
+#include <system_error>
 
+#include "common/StringTable.h"
 #include "common/Tables.h"
 #include "document/StoreFixture.h"
 #include "office/AddRead.h"
@@ -241,6 +246,75 @@ TEST_F(FileImportTest, OpenFilesAsOne) {
     Ui().QueueAnswer(IdNo);
     EXPECT_EQ(S().CloseWithPrompt(nullptr, 0), 1);
     EXPECT_TRUE(Shown(30100));
+}
+
+// Every join of several files names the file it refuses, whatever the refusal, so that
+// the user can tell which one was left out: the append to loaded data (追加読み込み),
+// the batch open (まとめて開く) and the join of files dropped or given at the start.
+TEST_F(FileImportTest, EveryJoinNamesTheFileItRefuses) {
+    struct Refusal {
+        const char* Name;
+        std::string Bytes; // of the refused file; none: a folder of its name
+        int Message;
+        int Question; // the answer to "処理を継続しますか" after the refusal, 0: none asked
+    };
+    const Refusal refusals[] = {
+        {"a record over 30,000 bytes", "r\r\n" + std::string(MaxRecordBytes + 1, 'z') + "\r\n", 30005, 0},
+        {"no line end", "abc", 30006, IdYes},
+        {"over 2,000 fields", std::string(MaxFields + 1, ',') + "\r\n", 30010, 0},
+        {"a control byte", std::string("r\x01\r\n", 4), 30033, IdYes},
+        {"a folder", "", 30003, 0},
+    };
+    struct Join {
+        const char* Name;
+        std::function<void(const std::vector<std::string>&)> Run;
+    };
+    const Join joins[] = {
+        {"append to loaded data",
+         [&](const std::vector<std::string>& names) {
+             ASSERT_EQ(Open("data.csv", "x\r\n"), 1);
+             AddReadOptions o = Add(1, 1);
+             Prepend(o, names);
+         }},
+        {"batch open",
+         [&](const std::vector<std::string>& names) {
+             BatchOptions o;
+             o.OpenJun = 1;
+             o.FirstRec = 1;
+             CXlsSub xls;
+             OpenFilesAsOne(S(), nullptr, o, Folder(), names, xls);
+         }},
+        {"files dropped",
+         [&](const std::vector<std::string>& names) {
+             S().OpenFiles(nullptr, static_cast<int>(names.size()), Folder() + "/", names, 1);
+         }},
+    };
+    for (const Join& join : joins)
+        for (const Refusal& r : refusals) {
+            SCOPED_TRACE(std::string(join.Name) + ", " + r.Name);
+            store_ = std::make_unique<WorkStore>();
+            UserFile("a.csv", "a\r\n");
+            UserFile("c.csv", "c\r\n");
+            const std::string refused = UserPath("b.csv");
+            std::filesystem::remove_all(refused);
+            if (r.Bytes.empty())
+                std::filesystem::create_directories(refused);
+            else
+                UserFile("b.csv", r.Bytes);
+            if (r.Question) Ui().QueueAnswer(r.Question);
+            Ui().Messages.clear();
+            join.Run({"a.csv", "b.csv", "c.csv"});
+            const std::string text = LoadStringById(r.Message);
+            const auto& shown = Ui().Messages;
+            const auto told = std::find_if(shown.begin(), shown.end(),
+                                           [&](const RecordedMessage& m) { return m.Text.ends_with(text); });
+            ASSERT_NE(told, shown.end()) << LastMessage();
+            EXPECT_TRUE(told->Text.starts_with(refused + "\n")) << told->Text;
+            if (r.Bytes.empty()) {
+                EXPECT_EQ(told->Text, refused + "\n" + std::generic_category().message(EISDIR) + "\n" + text);
+            }
+            EXPECT_EQ(Ui().PendingAnswers(), 0u);
+        }
 }
 
 // A batch open indexes what it appends as it writes it: the index is the one a fresh

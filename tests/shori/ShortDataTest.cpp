@@ -4,6 +4,9 @@
 // records lost, with the data and their undo level as they were.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -23,6 +26,7 @@
 #include "shori/record/Furiwake.h"
 #include "shori/record/RecToFile.h"
 #include "shori/record/Sort2.h"
+#include "support/FileFaults.h"
 #include "view/ViewCommands.h"
 
 namespace dv::test {
@@ -79,6 +83,124 @@ protected:
         std::ofstream out(S().WorkingPath, std::ios::binary | std::ios::app);
         for (int i = 0; i < 500; ++i) out << "zz,999,extra\r\n";
     }
+    // The commands that read records back at their offsets, each a run that is true when
+    // it succeeded.
+    std::function<bool()> InRun(std::function<bool()> worker) {
+        return [this, worker] { return Run([&] { return worker() ? 1 : 0; }) == 1; };
+    }
+    std::function<bool()> Sorted(int budget) {
+        return InRun([this, budget] {
+            Sort2Params p;
+            p.Keys = {{1, true, SortAsNumber}, {0, false, SortAsText}};
+            p.First = 0;
+            p.Last = S().RecordCount - 1;
+            p.Sort.MemoryBudget = budget;
+            return SortRange(S(), nullptr, AppObj(), p);
+        });
+    }
+    std::function<bool()> Deduped(int type, int order) {
+        return InRun([this, type, order] {
+            DblDelParams p;
+            p.DelType = type;
+            p.DblDataJun = order;
+            p.SortKeys = {{1, false, SortAsNumber}};
+            return DeleteDuplicateRecords(S(), nullptr, p);
+        });
+    }
+    std::function<bool()> DuplicatesDistributed(int doSort) {
+        return InRun([this, doSort] {
+            DblFuriwakeParams p;
+            p.KeyField = 0;
+            p.DistField = 2;
+            p.DoSort = doSort;
+            return DistributeDuplicates(S(), nullptr, p);
+        });
+    }
+    std::function<bool()> Distributed() {
+        return [this] {
+            FuriwakeParams p;
+            p.Folder = 2;
+            p.KeyField = 0;
+            p.SelExt = 1;
+            Ui().QueueAnswer(mb::IdYes);
+            std::string folder = out_;
+            return RunDistribution(S(), nullptr, AppObj(), p, {0, S().RecordCount - 1}, folder) == 1;
+        };
+    }
+    std::function<bool()> Filled() {
+        return InRun([this] {
+            AddSameMojiParams p;
+            p.KeyField = 0;
+            p.ShoriField = 2;
+            p.First = 0;
+            p.Last = S().RecordCount - 1;
+            return FillSameKeys(S(), nullptr, AppObj(), p);
+        });
+    }
+    // The distribution with more files than may be open at once: it writes them one at a
+    // time, each record read back at its offset.
+    std::function<bool()> DistributedFileByFile() {
+        return [this] {
+            size_t open = 0;
+            for ([[maybe_unused]] auto& e : fs::directory_iterator("/proc/self/fd")) ++open;
+            const OpenFilesLimit few(static_cast<rlim_t>(open + 40));
+            return Distributed()();
+        };
+    }
+    // What a run of a command makes of the data cut while it reads them back.
+    enum class Lost {
+        MayNeedNone, // it may need none of the records lost: then it makes what the whole data make
+        Fails,       // it fails
+        EndsCounting // it tells the failure and ends counting the files it wrote before
+    };
+    // Runs `run` on the whole data, then again with the working copy cut to three
+    // quarters at the first progress step of its phase `phase` (0: the first; a phase
+    // ends when the progress goes back to 0). The failure of the second run names the
+    // data and the records lost, and leaves the data and their undo level as they were.
+    // The problems found, or "".
+    std::string CutInPhase(const std::function<bool()>& run, int phase, Lost lost) {
+        std::string problems;
+        LoadData();
+        ClearOutputs();
+        const std::string loaded = S().WorkingPath;
+        if (!run()) return "the whole data failed: " + Ui().Messages.back().Text;
+        const std::string whole = Made(loaded);
+        LoadData();
+        ClearOutputs();
+        const int64_t size = WorkingSize();
+        const std::string path = S().WorkingPath;
+        const int undo = S().UndoAvailable, modified = S().Modified, records = S().RecordCount;
+        int phases = 0;
+        bool moved = false, cut = false;
+        Ui().OnProgressPos = [&](int pos) {
+            if (pos == 0) {
+                phases += moved ? 1 : 0;
+                moved = false;
+                return;
+            }
+            moved = true;
+            if (!cut && phases == phase) {
+                cut = true;
+                CutWorkingCopy(size * 3 / 4);
+            }
+        };
+        const bool ok = run();
+        Ui().OnProgressPos = nullptr;
+        if (!cut) problems += "the copy was not cut\n";
+        const auto& shown = Ui().Messages;
+        const bool told = std::any_of(shown.begin(), shown.end(), [&](const RecordedMessage& m) {
+            return m.Text.starts_with("d.csv\n") && m.Text.find("以降が失われました") != std::string::npos &&
+                   m.Text.find(path) == std::string::npos;
+        });
+        if (!told && (!ok || lost != Lost::MayNeedNone))
+            problems += "not told: " + (shown.empty() ? std::string() : shown.back().Text) + "\n";
+        if (ok && lost == Lost::Fails) problems += "it succeeded\n";
+        if (ok && !told && Made(path) != whole) problems += "it made other than the whole data make\n";
+        if ((!ok || told) && (S().WorkingPath != path || S().RecordCount != records ||
+                              S().UndoAvailable != undo || S().Modified != modified))
+            problems += "the data or their undo level changed\n";
+        return problems;
+    }
     std::string out_;
 };
 
@@ -88,37 +210,6 @@ struct Command {
 };
 
 TEST_F(ShortDataTest, EveryFrontToBackReaderFailsOrKeepsToTheData) {
-    auto inRun = [&](std::function<bool()> worker) {
-        return [this, worker] { return Run([&] { return worker() ? 1 : 0; }) == 1; };
-    };
-    auto sorted = [&](int budget) {
-        return inRun([this, budget] {
-            Sort2Params p;
-            p.Keys = {{1, true, SortAsNumber}, {0, false, SortAsText}};
-            p.First = 0;
-            p.Last = S().RecordCount - 1;
-            p.Sort.MemoryBudget = budget;
-            return SortRange(S(), nullptr, AppObj(), p);
-        });
-    };
-    auto deduped = [&](int type, int order) {
-        return inRun([this, type, order] {
-            DblDelParams p;
-            p.DelType = type;
-            p.DblDataJun = order;
-            p.SortKeys = {{1, false, SortAsNumber}};
-            return DeleteDuplicateRecords(S(), nullptr, p);
-        });
-    };
-    auto duplicatesDistributed = [&](int doSort) {
-        return inRun([this, doSort] {
-            DblFuriwakeParams p;
-            p.KeyField = 0;
-            p.DistField = 2;
-            p.DoSort = doSort;
-            return DistributeDuplicates(S(), nullptr, p);
-        });
-    };
     auto keyTotals = [this] {
         KeyTotalParams p;
         p.KeyField1 = 1;
@@ -127,15 +218,6 @@ TEST_F(ShortDataTest, EveryFrontToBackReaderFailsOrKeepsToTheData) {
         p.SubKeyField = 0;
         p.Titles = {"K1", "K2", "S", "R", "T", "A"};
         return RunKeyTotals(S(), nullptr, AllRecordsRange(), p, out_ + "/Total.csv") == 1;
-    };
-    auto distributed = [this] {
-        FuriwakeParams p;
-        p.Folder = 2;
-        p.KeyField = 0;
-        p.SelExt = 1;
-        Ui().QueueAnswer(mb::IdYes);
-        std::string folder = out_;
-        return RunDistribution(S(), nullptr, AppObj(), p, {0, S().RecordCount - 1}, folder) == 1;
     };
     auto toFiles = [this] {
         RecToFileParams p;
@@ -172,22 +254,14 @@ TEST_F(ShortDataTest, EveryFrontToBackReaderFailsOrKeepsToTheData) {
         for (const RunEntry& e : runs) out << e.Length << ':' << e.Occurrences << ':' << e.Records << ';';
         return true;
     };
-    auto filled = inRun([this] {
-        AddSameMojiParams p;
-        p.KeyField = 0;
-        p.ShoriField = 2;
-        p.First = 0;
-        p.Last = S().RecordCount - 1;
-        return FillSameKeys(S(), nullptr, AppObj(), p);
-    });
-    auto fieldsRewritten = inRun([this] {
+    auto fieldsRewritten = InRun([this] {
         return FieldLoop(S(), nullptr, AllRecordsRange())
                    .RunFields([](int, std::string_view text, std::string& out) {
                        out = "<" + std::string(text) + ">";
                        return true;
                    }) == 1;
     });
-    auto recordsKept = inRun([this] {
+    auto recordsKept = InRun([this] {
         KeepCounts counts;
         return KeepRecords(
                    S(), nullptr, AllRecordsRange(), 1,
@@ -223,18 +297,18 @@ TEST_F(ShortDataTest, EveryFrontToBackReaderFailsOrKeepsToTheData) {
     auto saved = [this] { return S().SaveDataTo(nullptr, out_ + "/saved.csv", 0) == 1; };
 
     const Command commands[] = {
-        {"sort in memory", sorted(0)},
-        {"sort through runs on disk", sorted(64 << 10)},
-        {"dedupe, one per key", deduped(KeepOnePerKey, 0)},
-        {"dedupe, duplicates only, in key order", deduped(KeepDuplicatesOnly, 1)},
-        {"duplicate distribution, data order", duplicatesDistributed(0)},
-        {"duplicate distribution, sorted", duplicatesDistributed(1)},
+        {"sort in memory", Sorted(0)},
+        {"sort through runs on disk", Sorted(64 << 10)},
+        {"dedupe, one per key", Deduped(KeepOnePerKey, 0)},
+        {"dedupe, duplicates only, in key order", Deduped(KeepDuplicatesOnly, 1)},
+        {"duplicate distribution, data order", DuplicatesDistributed(0)},
+        {"duplicate distribution, sorted", DuplicatesDistributed(1)},
         {"key totals", keyTotals},
-        {"distribution into files", distributed},
+        {"distribution into files", Distributed()},
         {"records to files", toFiles},
         {"counting", counted},
         {"runs of equal values", runsCounted},
-        {"same key fill", filled},
+        {"same key fill", Filled()},
         {"field loop", fieldsRewritten},
         {"records kept", recordsKept},
         {"vertical split", split},
@@ -315,6 +389,44 @@ TEST_F(ShortDataTest, EveryFrontToBackReaderFailsOrKeepsToTheData) {
             EXPECT_EQ(S().Modified, modified);
             EXPECT_FALSE(fs::exists(out_ + "/saved.csv"));
         }
+    }
+}
+
+// The commands that read records back at their offsets once their key table or survey
+// is made: through the mapped copy, or through a window where the key table carries the
+// records. The copy cut while they read it back fails them naming the data and the
+// records lost (or, where they need none of those, they make what the whole data make),
+// with the data and their undo level as they were. A page of the mapped copy past the
+// cut ends the process with SIGBUS when touched unguarded: each caller runs in a child
+// process, which tells what it found.
+TEST_F(ShortDataTest, ACutWhileRecordsAreReadBackFailsTheRunByName) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    struct Caller {
+        const char* Name;
+        std::function<bool()> Run;
+        int Phase; // the progress phase that reads the records back (and copies them)
+        Lost Outcome;
+    };
+    const Caller callers[] = {
+        {"sort in memory (mapped)", Sorted(0), 1, Lost::Fails},
+        {"sort through runs on disk (windowed)", Sorted(64 << 10), 1, Lost::Fails},
+        {"dedupe, one per key (mapped; the records kept lie before the cut)", Deduped(KeepOnePerKey, 0), 1,
+         Lost::MayNeedNone},
+        {"dedupe, duplicates only, in key order (mapped)", Deduped(KeepDuplicatesOnly, 1), 1, Lost::Fails},
+        {"duplicate distribution, sorted (mapped)", DuplicatesDistributed(1), 2, Lost::Fails},
+        {"distribution, one file at a time (mapped records and index)", DistributedFileByFile(), 1,
+         Lost::EndsCounting},
+        {"same key fill (windowed)", Filled(), 0, Lost::Fails},
+    };
+    for (const Caller& c : callers) {
+        EXPECT_EXIT(
+            {
+                const std::string problems = CutInPhase(c.Run, c.Phase, c.Outcome);
+                std::fputs(problems.c_str(), stderr);
+                std::_Exit(problems.empty() ? 0 : 1);
+            },
+            ::testing::ExitedWithCode(0), "")
+            << c.Name;
     }
 }
 

@@ -5,12 +5,15 @@
 
 #include <zlib.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <random>
 #include <string>
+#include <system_error>
 #include <vector>
 
+#include "platform/TempFiles.h"
 #include "support/FakeUi.h"
 #include "tools/FileHash.h"
 
@@ -158,7 +161,8 @@ TEST(FileHash, LargeFilesOneAfterAnotherMatchTheirBuffers) {
 }
 
 // What cannot be hashed: the texts stay as they were; a missing path, a folder and a
-// FIFO (which must not block) get the status message, an unreadable file none.
+// FIFO (which must not block) get the status message with the reason that the open of
+// every reader gives, an unreadable file none.
 TEST(FileHash, FailuresLeaveTheTextsAndSayWhatTheyMust) {
     test::TestApp t;
     TempDir dir;
@@ -170,13 +174,14 @@ TEST(FileHash, FailuresLeaveTheTextsAndSayWhatTheyMust) {
     struct Case {
         std::string Path;
         bool Message;
+        std::string Reason;
     };
     std::vector<Case> cases = {
-        {(dir.Path / "missing.bin").string(), true},
-        {dir.Path.string(), true},
-        {fifo, true},
+        {(dir.Path / "missing.bin").string(), true, std::generic_category().message(ENOENT)},
+        {dir.Path.string(), true, std::generic_category().message(EISDIR)},
+        {fifo, true, NativeFile::NotRegular},
     };
-    if (!canReadLocked) cases.push_back({locked, false});
+    if (!canReadLocked) cases.push_back({locked, false, ""});
     for (const auto& c : cases) {
         t.ui.Messages.clear();
         FileHasher h;
@@ -185,7 +190,7 @@ TEST(FileHash, FailuresLeaveTheTextsAndSayWhatTheyMust) {
         EXPECT_EQ(crc + md5 + sha, "cms") << c.Path;
         ASSERT_EQ(t.ui.Messages.size(), c.Message ? 1u : 0u) << c.Path;
         if (c.Message) {
-            EXPECT_EQ(t.ui.Messages[0].Text, c.Path + "\nファイル情報の取得に失敗しました");
+            EXPECT_EQ(t.ui.Messages[0].Text, c.Path + "\n" + c.Reason + "\nファイル情報の取得に失敗しました");
         }
     }
 }

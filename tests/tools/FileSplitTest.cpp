@@ -427,9 +427,32 @@ TEST(SplitIntoParts, AnInputCutWhileSplitIsAFailedRead) {
     t.ui.OnMessage = [&](const test::RecordedMessage&) { std::filesystem::resize_file(target, 10); };
     EXPECT_FALSE(
         SplitIntoParts(nullptr, SepaMltJob{target, dir.Path("out"), PlanSepaMlt(true, 3, 9, false)}));
-    EXPECT_TRUE(t.ui.Saw(target + "\nファイルの読込みに失敗しました")) << t.ui.Messages.back().Text;
+    EXPECT_EQ(t.ui.Messages.back().Text,
+              target + "\n" + FileChangedText() +
+                  "\n保存したファイル : 1個\nlist(0001).csv\nファイルの読込みに失敗しました");
     EXPECT_EQ(ToolFolder::Names(dir.Root / "out"),
               (std::vector<std::string>{"list(0001).csv", "list(0002).csv"}));
+}
+
+// The input cut once nine parts of ten were made: the failure names the input, the reason
+// and the parts that were made (they stay), the first and the last ones of so many.
+TEST(SplitIntoParts, AnInputCutAfterSomePartsNamesThePartsMade) {
+    test::TestApp t;
+    ToolFolder dir("parts_cut_late");
+    const std::string target = dir.Write("list.csv", NumberedLines(1, 20));
+    std::filesystem::create_directory(dir.Root / "out");
+    t.ui.OnProgressPos = [&](int pos) {
+        if (pos == 9) std::filesystem::resize_file(target, 10);
+    };
+    EXPECT_FALSE(
+        SplitIntoParts(nullptr, SepaMltJob{target, dir.Path("out"), PlanSepaMlt(true, 10, 20, false)}));
+    ASSERT_EQ(t.ui.Messages.size(), 1u);
+    EXPECT_EQ(
+        t.ui.Messages.back().Text,
+        target + "\n" + FileChangedText() +
+            "\n保存したファイル : 9個\nlist(0001).csv\nlist(0002).csv\nlist(0003).csv\nlist(0004).csv\n…\n"
+            "list(0007).csv\nlist(0008).csv\nlist(0009).csv\nファイルの読込みに失敗しました");
+    EXPECT_EQ(ToolFolder::Names(dir.Root / "out").size(), 9u);
 }
 
 // More outputs than files may be open at once: they are written in passes that fit

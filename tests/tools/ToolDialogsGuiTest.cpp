@@ -7,7 +7,9 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
+#include <cerrno>
 #include <fstream>
+#include <system_error>
 
 #include "common/AppState.h"
 #include "support/FakeUi.h"
@@ -46,7 +48,8 @@ TEST(HashCheckDialog, RowsKeepTheirPlaceAndSortRenumbers) {
     EXPECT_EQ(Column(list, 0), (std::vector<std::string>{"1", "3"}));
     EXPECT_EQ(Column(list, 2), (std::vector<std::string>{"352441C2", "CBF43926"}));
     ASSERT_EQ(Ui().Messages.size(), 1u); // the missing file's status message
-    EXPECT_TRUE(Ui().Saw(dir.Path + "/missing.txt\nファイル情報の取得に失敗しました"));
+    EXPECT_TRUE(Ui().Saw(dir.Path + "/missing.txt\n" + std::generic_category().message(ENOENT) +
+                         "\nファイル情報の取得に失敗しました"));
 
     dlg.SortByColumn(2);
     EXPECT_EQ(Column(list, 2), (std::vector<std::string>{"CBF43926", "352441C2"}));

@@ -71,7 +71,7 @@ int ScanFileStatistics(WorkStore& store, UiOwner owner, const std::string& path,
         std::string error;
         auto stream = TextStream::Open(GetShortPathIfLong(path), TextStream::Mode::ReadWrite, &error);
         if (!stream) {
-            MessageBoxById(owner, error + "\n", 30003, mb::Ok | mb::IconError);
+            ShowOpenFailure(owner, path, error);
             return 0;
         }
         int hasTab = 0;
@@ -86,7 +86,7 @@ int ScanFileStatistics(WorkStore& store, UiOwner owner, const std::string& path,
     }
     OtherFileReader in;
     if (!OpenOtherFileLines(path, in)) {
-        MessageBoxById(owner, in.LastError() + "\n", 30003, mb::Ok | mb::IconError);
+        ShowOpenFailure(owner, path, in.LastError());
         return 0;
     }
     std::string_view line;
@@ -130,7 +130,7 @@ int RunRecordJoin(WorkStore& store, UiOwner owner, const RecJoinParams& p,
     for (const JoinFile& f : files) {
         auto reader = std::make_unique<OtherFileReader>();
         if (!OpenOtherFileLines(f.Path, *reader)) {
-            MessageBoxById(owner, reader->LastError() + "\n", 30003, mb::Ok | mb::IconError);
+            ShowOpenFailure(owner, f.Path, reader->LastError());
             return 0;
         }
         readers.push_back(std::move(reader));
