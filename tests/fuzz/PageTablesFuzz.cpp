@@ -1,6 +1,7 @@
 // Fuzz target of the reading of a web page's tables (PageTables): the input as a page
-// (as its copy holds it: UTF-8 without control characters), read whole and in blocks of
-// a size the input chooses. Nothing may crash or leak; both readings agree; the sheet fits the limits, every row reads back as CSV records of
+// (as its copy holds it: UTF-8 without control characters, naming UTF-8 first), read
+// whole and in blocks of a size the input chooses. Nothing may crash or leak; both
+// readings agree; the sheet fits the limits, every row reads back as CSV records of
 // quoted or plain fields, and the cells counted are its non-empty fields. What the page
 // says of its frames (PageFrames) is the same in both readings.
 #include <cstdint>
@@ -95,9 +96,9 @@ void CheckRecords(const std::string& csv, int64_t cells) {
 
 // The input as the page's copy can hold it: UTF-8 decoded strictly (PageCopy) from a
 // text without control characters but tabs, line ends, form feeds and the end-of-file
-// mark (TextDecode.h); any other byte reads as '?'.
+// mark (TextDecode.h), any other byte read as '?', after a meta element naming UTF-8.
 std::string AsCopy(std::string_view in) {
-    std::string out;
+    std::string out = "<meta charset=\"utf-8\">\n";
     for (size_t i = 0; i < in.size();) {
         const auto c = static_cast<unsigned char>(in[i]);
         const size_t n = c < 0x80 ? 1 : c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
