@@ -1,5 +1,6 @@
-// Fuzz target of the reading of a web page's tables (PageTables): the input as a page,
-// read whole and in blocks of a size the input chooses. Nothing may crash or leak; both
+// Fuzz target of the reading of a web page's tables (PageTables): the input as a page
+// (as its copy holds it: UTF-8 without control characters, naming UTF-8 first), read
+// whole and in blocks of a size the input chooses. Nothing may crash or leak; both
 // readings agree; the sheet fits the limits, every row reads back as CSV records of
 // quoted or plain fields, and the cells counted are its non-empty fields. What the page
 // says of its frames (PageFrames) is the same in both readings.
@@ -10,6 +11,7 @@
 
 #include "FuzzSupport.h"
 #include "office/PageTables.h"
+#include "platform/Utf8.h"
 
 namespace {
 
@@ -92,12 +94,33 @@ void CheckRecords(const std::string& csv, int64_t cells) {
     fuzz::Check(filled == cells, "cells counted otherwise than written");
 }
 
+// The input as the page's copy can hold it: UTF-8 decoded strictly (PageCopy) from a
+// text without control characters but tabs, line ends, form feeds and the end-of-file
+// mark (TextDecode.h), any other byte read as '?', after a meta element naming UTF-8.
+std::string AsCopy(std::string_view in) {
+    std::string out = "<meta charset=\"utf-8\">\n";
+    for (size_t i = 0; i < in.size();) {
+        const auto c = static_cast<unsigned char>(in[i]);
+        const size_t n = c < 0x80 ? 1 : c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
+        const bool control = c < 0x20 && c != '\t' && c != '\n' && c != '\r' && c != '\f' && c != 0x1A;
+        if (!control && i + n <= in.size() && dv::IsValidUtf8(in.substr(i, n))) {
+            out += in.substr(i, n);
+            i += n;
+        } else {
+            out += '?';
+            ++i;
+        }
+    }
+    return out;
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size == 0) return 0;
     const size_t block = 1 + data[0] % 64;
-    const std::string_view page(reinterpret_cast<const char*>(data) + 1, size - 1);
+    const std::string copy = AsCopy(std::string_view(reinterpret_cast<const char*>(data) + 1, size - 1));
+    const std::string_view page = copy;
     const Reading whole = ReadPage(page, page.size() + 1), blocks = ReadPage(page, block);
     fuzz::Check(whole.Read == blocks.Read && whole.Csv == blocks.Csv,
                 "the blocks read otherwise than the whole");
