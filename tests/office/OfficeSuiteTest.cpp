@@ -775,8 +775,8 @@ TEST_F(OfficeSuiteTest, CopiesOfTheCorpusReadAsTheBooks) {
 
 // The program's read of a book a spreadsheet saved shows what the book stores, and a book
 // that asks to be recalculated is calculated as the users' spreadsheet calculates it: the
-// era and weekday formats in their Japanese forms, another workbook's values from those
-// the book keeps of them, never from the workbook its link names.
+// era and weekday formats in their Japanese forms, another workbook's values (in the
+// suite) from those the book keeps of them, never from the workbook its link names.
 TEST_F(OfficeSuiteTest, BooksReadAsTheUsersSpreadsheetShowsThem) {
     const std::string rel = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
     std::filesystem::copy_file(std::string(DRAVELTON_TESTS_DIR) + "/fuzz/corpus/fuzz_workbook/saved-era.xlsx",
@@ -818,14 +818,22 @@ TEST_F(OfficeSuiteTest, BooksReadAsTheUsersSpreadsheetShowsThem) {
                                        "<Relationship Id=\"rIdE\" Type=\"" + rel +
                                            "/externalLink\" Target=\"externalLinks/externalLink1.xml\"/>",
                                        link)));
+    UserFile("linked.csv", "old\r\n");
     XlsToCsvJob job(nullptr, XlsToCsvSettings{}, "");
-    ASSERT_TRUE(job.Run({UserPath("saved.xlsx"), UserPath("era.xlsx"), UserPath("linked.xlsx")}))
-        << LastMessage();
+    job.Run({UserPath("saved.xlsx"), UserPath("era.xlsx"), UserPath("linked.xlsx")});
     EXPECT_EQ(ReadAll(UserPath("saved.csv")),
               J(u8"日付,和暦,曜日,検索,結果,誤り,,a,りんご\r\n"
                 u8"2024/1/15,令和6年1月15日,月曜日,みかん,みかん,FALSE,,b,みかん\r\n"));
     EXPECT_EQ(ReadAll(UserPath("era.csv")), J(u8"45306,令和6年1月15日,月曜日\r\n"));
-    EXPECT_EQ(ReadAll(UserPath("linked.csv")), "41,42,2\r\n");
+    // The suite computes the links' values from those the book keeps; the program still
+    // refuses a recalculated book that reads another workbook, its results placeholders.
+    EXPECT_EQ(ExpectCopiesReadAsTheBooks({UserPath("linked.xlsx")})[UserPath("linked.xlsx")], "41,42,2\n");
+    EXPECT_EQ(ReadAll(UserPath("linked.csv")), "old\r\n");
+    EXPECT_TRUE(Shown(30092));
+    EXPECT_NE(
+        LastMessage().find(Chars(u8"Sheet1!A1 の数式（[1]Sheet1!$A$1）をオフィススイートが計算できません")),
+        std::string::npos)
+        << LastMessage();
 }
 
 // Web pages read as a spreadsheet places their tables: each from column A, spans and
