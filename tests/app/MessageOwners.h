@@ -1,0 +1,146 @@
+// Whose a message of the string table is: the processings whose own sources (the engines
+// of their row in the map's table, the sources of their dialog class) use its number,
+// unless a shared source (any other under src/, or res/strings/common.inc) uses it too.
+// The walk of every processing holds each message a run shows against its own.
+#pragma once
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace dv::test {
+
+class MessageOwners {
+public:
+    // `src`: the source tree's src/, `docs`: its docs/, `res`: its res/; `dialogs`: each
+    // processing with a window and its dialog class.
+    MessageOwners(const std::string& src, const std::string& docs, const std::string& res,
+                  const std::map<int, std::string>& dialogs) {
+        namespace fs = std::filesystem;
+        ReadTexts(res + "/strings");
+        std::map<std::string, std::string> sources; // path under src/ to text
+        for (const auto& entry : fs::recursive_directory_iterator(src))
+            if (entry.is_regular_file())
+                sources[fs::relative(entry.path(), src).generic_string()] = TextOf(entry.path().string());
+        // The own files of each processing.
+        std::map<int, std::set<std::string>> files;
+        for (const auto& [number, engines] : MapEngines(docs + "/ARCHITECTURE.md"))
+            for (const std::string& e : engines)
+                for (const char* ext : {".h", ".cpp"})
+                    if (sources.count(e + ext)) files[number].insert(e + ext);
+        for (const auto& [number, cls] : dialogs)
+            for (const auto& [path, text] : sources)
+                if (path.ends_with(".cpp") && DefinesMembers(text, cls + "::")) {
+                    files[number].insert(path);
+                    const std::string header = path.substr(0, path.size() - 4) + ".h";
+                    if (sources.count(header)) files[number].insert(header);
+                }
+        std::set<std::string> own;
+        for (const auto& [number, f] : files) own.insert(f.begin(), f.end());
+        for (const auto& [path, text] : sources)
+            if (!own.count(path)) Numbers(text, shared_);
+        Numbers(TextOf(res + "/strings/common.inc"), shared_);
+        for (const auto& [number, f] : files)
+            for (const std::string& path : f) Numbers(sources[path], uses_[number]);
+    }
+
+    // "" when a message of processing `number` reading `shown` is its own or a shared
+    // one, else which number it shows and whose that is.
+    std::string Fault(int number, const std::string& shown) const {
+        // The longest text of the table the message holds, and every number with that text.
+        size_t longest = 0;
+        std::vector<int> candidates;
+        for (const auto& [n, text] : texts_) {
+            if (text.size() < longest || shown.find(text) == std::string::npos) continue;
+            if (text.size() > longest) candidates.clear();
+            longest = text.size();
+            candidates.push_back(n);
+        }
+        const auto mine = uses_.find(number);
+        std::string whose;
+        for (int n : candidates) {
+            if (shared_.count(n) || (mine != uses_.end() && mine->second.count(n))) return {};
+            whose += " " + std::to_string(n);
+        }
+        if (candidates.empty()) return {};
+        std::set<int> owners;
+        for (const auto& [p, used] : uses_)
+            for (int n : candidates)
+                if (used.count(n)) owners.insert(p);
+        std::string of;
+        for (int p : owners) of += " " + std::to_string(p);
+        return "it shows message" + whose + " \"" + shown + "\", which its sources do not use: it is processing" +
+               (of.empty() ? std::string(" (none)") : of) + "'s";
+    }
+
+private:
+    static std::string TextOf(const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        std::ostringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+    static bool DefinesMembers(const std::string& text, const std::string& member) {
+        for (size_t at = text.find(member); at != std::string::npos; at = text.find(member, at + 1))
+            if (at == 0 || !(std::isalnum(static_cast<unsigned char>(text[at - 1])) || text[at - 1] == '_'))
+                return true;
+        return false;
+    }
+    static void Numbers(const std::string& text, std::set<int>& into) {
+        static const std::regex number(R"(\b(30\d\d\d)\b)");
+        for (std::sregex_iterator m(text.begin(), text.end(), number), end; m != end; ++m)
+            into.insert(std::stoi((*m)[1]));
+    }
+    // The engines the map's row of each processing names (`folder/Name`), by number.
+    static std::map<int, std::vector<std::string>> MapEngines(const std::string& map) {
+        std::ifstream in(map);
+        std::map<int, std::vector<std::string>> engines;
+        bool inTable = false;
+        const std::regex engine(R"(`(\w+/[\w/]+)`)");
+        for (std::string line; std::getline(in, line);) {
+            if (line.rfind("## ", 0) == 0) inTable = line == "## The processings by what they do";
+            int number = -1;
+            if (!inTable || std::sscanf(line.c_str(), "| %d |", &number) != 1) continue;
+            const std::string cells = line.substr(line.rfind('|', line.size() - 2));
+            for (std::sregex_iterator m(cells.begin(), cells.end(), engine), end; m != end; ++m)
+                engines[number].push_back((*m)[1]);
+        }
+        return engines;
+    }
+    // The texts S(number, "text") of every strings file, their escapes read.
+    void ReadTexts(const std::string& folder) {
+        const std::regex entry(R"re(^S\((\d+), "(.*)"\)\s*$)re");
+        for (const auto& file : std::filesystem::directory_iterator(folder)) {
+            std::ifstream in(file.path());
+            std::smatch m;
+            for (std::string line; std::getline(in, line);) {
+                if (!std::regex_match(line, m, entry)) continue;
+                std::string text;
+                const std::string raw = m[2];
+                for (size_t i = 0; i < raw.size(); ++i) {
+                    if (raw[i] == '\\' && i + 1 < raw.size()) {
+                        const char c = raw[++i];
+                        text.push_back(c == 'n' ? '\n' : c == 't' ? '\t' : c == 'r' ? '\r' : c);
+                    } else {
+                        text.push_back(raw[i]);
+                    }
+                }
+                if (text.size() >= 6) texts_[std::stoi(m[1])] = text; // two characters or more
+            }
+        }
+    }
+
+    std::map<int, std::string> texts_;
+    std::set<int> shared_;
+    std::map<int, std::set<int>> uses_;
+};
+
+} // namespace dv::test
