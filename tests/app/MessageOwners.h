@@ -20,6 +20,12 @@ namespace dv::test {
 
 class MessageOwners {
 public:
+    // The messages a processing writes itself that end as a text of the table does, by
+    // processing and that text's number.
+    static inline const std::set<std::pair<int, int>> kOwnTexts = {
+        {22, 30907}, // "N 件のレコードを削除しました", not 「削除しました」 of processing 36
+    };
+
     // `src`: the source tree's src/, `docs`: its docs/, `res`: its res/; `dialogs`: each
     // processing with a window and its dialog class.
     MessageOwners(const std::string& src, const std::string& docs, const std::string& res,
@@ -53,17 +59,19 @@ public:
     }
 
     // "" when a message of processing `number` reading `shown` is its own or a shared
-    // one, else which number it shows and whose that is.
+    // one, else which number it shows and whose that is. A message is the prefix its
+    // code gives and the text of its number: it ends in that text.
     std::string Fault(int number, const std::string& shown) const {
         // The longest text of the table the message holds, and every number with that text.
         size_t longest = 0;
         std::vector<int> candidates;
         for (const auto& [n, text] : texts_) {
-            if (text.size() < longest || shown.find(text) == std::string::npos) continue;
+            if (text.size() < longest || !shown.ends_with(text)) continue;
             if (text.size() > longest) candidates.clear();
             longest = text.size();
             candidates.push_back(n);
         }
+        if (candidates.size() == 1 && kOwnTexts.count({number, candidates.front()})) return {};
         const auto mine = uses_.find(number);
         std::string whose;
         for (int n : candidates) {
@@ -77,7 +85,8 @@ public:
                 if (used.count(n)) owners.insert(p);
         std::string of;
         for (int p : owners) of += " " + std::to_string(p);
-        return "it shows message" + whose + " \"" + shown + "\", which its sources do not use: it is processing" +
+        return "it shows message" + whose + " \"" + shown +
+               "\", which its sources do not use: it is processing" +
                (of.empty() ? std::string(" (none)") : of) + "'s";
     }
 

@@ -15,8 +15,8 @@
 #include <wx/listctrl.h>
 #include <wx/radiobut.h>
 #include <wx/spinctrl.h>
-#include <wx/stc/stc.h>
 #include <wx/statbox.h>
+#include <wx/stc/stc.h>
 #include <wx/textctrl.h>
 #include <wx/timer.h>
 #include <wx/toplevel.h>
@@ -133,7 +133,21 @@ struct RecordEffect {
     const char* Why = "";
 };
 inline const std::map<int, RecordEffect>& RecordEffectByProcessing() {
+    using C = RecordCount;
     static const std::map<int, RecordEffect> effects = {
+        {7, {C::Fewer, false, "it deletes the records whose marked fields hold the string"}},
+        {22, {C::Fewer, false, "it deletes the records whose key the other file holds"}},
+        {23, {C::Same, true, "records updated from the other file may become equal"}},
+        {25, {C::Fewer, false, "it keeps only the records the filter lets through"}},
+        {29, {C::Fewer, false, "it joins every N records into one"}},
+        {30, {C::More, false, "it splits records into several"}},
+        {38, {C::More, false, "it breaks the records' lines"}},
+        {44, {C::Any, false, "it lays the records out anew, N to a line"}},
+        {50, {C::Fewer, false, "it keeps the records of one group of duplicates"}},
+        {52, {C::Fewer, false, "it deletes the records whose marked fields are empty"}},
+        {68, {C::Fewer, false, "it deletes the records of the chosen kind"}},
+        {80, {C::Fewer, false, "it deletes the records that meet the condition"}},
+        {85, {C::More, false, "it adds the footnotes as records"}},
     };
     return effects;
 }
@@ -210,7 +224,8 @@ inline std::string LineEndFault(const std::string& bytes) {
         if (i == 0 || bytes[i - 1] != '\r') return "line " + std::to_string(line) + " ends with LF alone";
         ++line;
     }
-    if (!bytes.empty() && bytes.back() != '\n') return "the last line (" + std::to_string(line) + ") is not ended";
+    if (!bytes.empty() && bytes.back() != '\n')
+        return "the last line (" + std::to_string(line) + ") is not ended";
     return {};
 }
 

@@ -129,7 +129,7 @@ std::string TextOf(const std::filesystem::path& path) {
 // replace, a record range), besides the walks under tests/app/ and the fuzzers: none of
 // them is an engine's own test.
 constexpr const char* kSharedEngineTables[] = {
-    "shori/RecordLoopEnginesTest.cpp", "shori/ShortDataTest.cpp",    "shori/UserFileReadersTest.cpp",
+    "shori/RecordLoopEnginesTest.cpp", "shori/ShortDataTest.cpp",       "shori/UserFileReadersTest.cpp",
     "shori/PathBytesTest.cpp",         "shori/OutputPlacementTest.cpp",
 };
 
@@ -198,11 +198,11 @@ TEST(ProcessingTable, EveryEngineOfTheMapHasATestThatRunsIt) {
             for (const std::string& n : names) declared.append(" ").append(n);
             std::string which;
             for (const std::string& p : including) which.append(" tests/").append(p);
-            ADD_FAILURE() << "processing " << number << ": its engine src/" << engine
-                          << " has no test of its own that runs it (a test under tests/, not a shared table of "
-                          << "kSharedEngineTables, that includes \"" << engine << ".h\" and calls one of"
-                          << declared << ")"
-                          << (which.empty() ? std::string() : "; these include it and call none:" + which);
+            ADD_FAILURE()
+                << "processing " << number << ": its engine src/" << engine
+                << " has no test of its own that runs it (a test under tests/, not a shared table of "
+                << "kSharedEngineTables, that includes \"" << engine << ".h\" and calls one of" << declared
+                << ")" << (which.empty() ? std::string() : "; these include it and call none:" + which);
         }
     }
     EXPECT_GT(engines, 80);
@@ -290,20 +290,23 @@ constexpr RuleException kRuleExceptions[] = {
     {0, Precondition::None, EnableRule::Always, "it adds a file to the data or opens it when none are open"},
     {2, Precondition::Loaded, EnableRule::Ready,
      "its button waits for the split mode's end, the dispatcher lets a run from the mode save the data"},
-    {39, Precondition::Ready, EnableRule::StringCount, "its button is checked while the count window is open"},
-    {43, Precondition::Multi, EnableRule::TwoFields, "it reverses the marked fields, its button waits for two"},
+    {39, Precondition::Ready, EnableRule::StringCount,
+     "its button is checked while the count window is open"},
+    {43, Precondition::Multi, EnableRule::TwoFields,
+     "it reverses the marked fields, its button waits for two"},
     {1028, Precondition::Multi, EnableRule::Csv, "the XML variant of 28 reads the CSV header"},
 };
 
 const char* PreName(Precondition p) {
-    constexpr const char* names[] = {"None",     "NoDataOpen", "NoDataBatch", "Loaded",   "Ready",   "Multi",
-                                     "Single",   "CsvMulti",   "TsvMulti",    "TwoFields", "TxtToCsv", "FileStrings"};
+    constexpr const char* names[] = {"None",     "NoDataOpen", "NoDataBatch", "Loaded",
+                                     "Ready",    "Multi",      "Single",      "CsvMulti",
+                                     "TsvMulti", "TwoFields",  "TxtToCsv",    "FileStrings"};
     return names[static_cast<int>(p)];
 }
 const char* RuleName(EnableRule r) {
-    constexpr const char* names[] = {"Always", "NoData",   "Files",    "Ready",       "Multi",
-                                     "Single", "Csv",      "Tsv",      "TwoFields",   "TxtToCsv",
-                                     "FileStrings", "StringCount", "SplitMode", "NoStringCount", "Undo", "Redo"};
+    constexpr const char* names[] = {
+        "Always",    "NoData",   "Files",       "Ready",       "Multi",     "Single",        "Csv",  "Tsv",
+        "TwoFields", "TxtToCsv", "FileStrings", "StringCount", "SplitMode", "NoStringCount", "Undo", "Redo"};
     return names[static_cast<int>(r)];
 }
 
@@ -313,17 +316,18 @@ TEST(ProcessingTable, EveryPreconditionAgreesWithItsEnableRule) {
                                      [&](const RuleException& x) { return x.Number == e.Number; });
         if (ex != std::end(kRuleExceptions)) {
             EXPECT_TRUE(ex->Pre == e.Pre && ex->Rule == e.Rule)
-                << "processing " << e.Number << " (" << e.IdName << ") has another precondition or enable rule "
+                << "processing " << e.Number << " (" << e.IdName
+                << ") has another precondition or enable rule "
                 << "than kRuleExceptions gives it (" << ex->Why << "): mend the row or the exception";
             continue;
         }
-        const bool agree = std::any_of(std::begin(kAgreeingRules), std::end(kAgreeingRules), [&](const auto& p) {
-            return p.first == e.Pre && p.second == e.Rule;
-        });
-        EXPECT_TRUE(agree) << "processing " << e.Number << " (" << e.IdName << "): its precondition "
-                           << PreName(e.Pre) << " and its enable rule " << RuleName(e.Rule)
-                           << " disagree (kAgreeingRules): the button is enabled where the dispatcher refuses, "
-                           << "or the other way round";
+        const bool agree = std::any_of(std::begin(kAgreeingRules), std::end(kAgreeingRules),
+                                       [&](const auto& p) { return p.first == e.Pre && p.second == e.Rule; });
+        EXPECT_TRUE(agree)
+            << "processing " << e.Number << " (" << e.IdName << "): its precondition " << PreName(e.Pre)
+            << " and its enable rule " << RuleName(e.Rule)
+            << " disagree (kAgreeingRules): the button is enabled where the dispatcher refuses, "
+            << "or the other way round";
     }
 }
 
@@ -337,9 +341,10 @@ std::string CaptionKey(std::string s) {
     }
     for (const std::string ideographicSpace = "　"; s.rfind(ideographicSpace, 0) == 0;)
         s.erase(0, ideographicSpace.size());
-    if (s.size() >= 4 && s[s.size() - 4] == '(' && s[s.size() - 3] == '&' && s.back() == ')') s.resize(s.size() - 4);
-    if (const size_t note = s.find("（"); note != std::string::npos && s.size() >= 3 &&
-                                          s.compare(s.size() - 3, 3, "）") == 0 && note > 0)
+    if (s.size() >= 4 && s[s.size() - 4] == '(' && s[s.size() - 3] == '&' && s.back() == ')')
+        s.resize(s.size() - 4);
+    if (const size_t note = s.find("（");
+        note != std::string::npos && s.size() >= 3 && s.compare(s.size() - 3, 3, "）") == 0 && note > 0)
         s.resize(note);
     std::string out;
     for (size_t i = 0; i < s.size();) {
@@ -386,7 +391,8 @@ TEST(ProcessingTable, EveryRibbonCaptionIsTheProcessingsName) {
         if (caption.rfind("≪", 0) == 0) {
             const std::string number = std::to_string(e.Number + 1);
             std::string wide; // the screen number in full-width digits
-            for (char d : number) wide += std::string("０１２３４５６７８９").substr(static_cast<size_t>(d - '0') * 3, 3);
+            for (char d : number)
+                wide += std::string("０１２３４５６７８９").substr(static_cast<size_t>(d - '0') * 3, 3);
             EXPECT_EQ(caption.rfind("≪処理" + wide + "≫", 0), 0u)
                 << "processing " << e.Number << " (" << e.IdName << "): the caption \"" << caption
                 << "\" shows another number than " << wide;
@@ -407,10 +413,10 @@ TEST(ProcessingTable, EveryPictureIsItsProcessingsOwn) {
         const bool named = file.size() == 6 && std::sscanf(file.c_str(), "%2d.jp%c", &screen, &rest) == 2 &&
                            rest == 'g' && std::isdigit(static_cast<unsigned char>(file[0]));
         const int number = screen - 1;
-        const bool without =
-            std::count(std::begin(kWithoutPicture), std::end(kWithoutPicture), number) > 0;
+        const bool without = std::count(std::begin(kWithoutPicture), std::end(kWithoutPicture), number) > 0;
         EXPECT_TRUE(named && number >= 0 && number < ShoriNameCount && !without)
-            << "res/Image/" << file << " is named for no processing that has a picture (NN.jpg, NN the screen "
+            << "res/Image/" << file
+            << " is named for no processing that has a picture (NN.jpg, NN the screen "
             << "number of a processing that kWithoutPicture does not list)";
         const auto [was, fresh] = byBytes.emplace(TextOf(entry.path()), file);
         EXPECT_TRUE(fresh) << "res/Image/" << file << " (processing " << number << ", "
