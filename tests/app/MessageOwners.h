@@ -25,6 +25,13 @@ public:
     static inline const std::set<std::pair<int, int>> kOwnTexts = {
         {22, 30907}, // "N 件のレコードを削除しました", not 「削除しました」 of processing 36
     };
+    // The messages several processings show from their own sources, each for its reason.
+    static inline const std::map<int, const char*> kSharedNumbers = {
+        {30066, "every replacement ends with its count of replacements"},
+        {30097, "the view's processings ask before they run"},
+        {30132, "old to new kanji forms asks its way, from the view and from its own command"},
+        {30335, "the shuffles ask whether the records' combinations stay"},
+    };
 
     // `src`: the source tree's src/, `docs`: its docs/, `res`: its res/; `dialogs`: each
     // processing with a window and its dialog class.
@@ -71,23 +78,37 @@ public:
             longest = text.size();
             candidates.push_back(n);
         }
-        if (candidates.size() == 1 && kOwnTexts.count({number, candidates.front()})) return {};
+        if (candidates.empty() || (candidates.size() == 1 && kOwnTexts.count({number, candidates.front()})))
+            return {};
+        // A shared text, or the processing's own one that no other processing's sources use
+        // but those it shares with its reason.
         const auto mine = uses_.find(number);
-        std::string whose;
         for (int n : candidates) {
-            if (shared_.count(n) || (mine != uses_.end() && mine->second.count(n))) return {};
-            whose += " " + std::to_string(n);
+            if (shared_.count(n)) return {};
+            if (mine == uses_.end() || !mine->second.count(n)) continue;
+            const std::set<int> others = OthersUsing(n, number);
+            if (others.empty() || kSharedNumbers.count(n)) return {};
         }
-        if (candidates.empty()) return {};
+        std::string whose, of;
         std::set<int> owners;
-        for (const auto& [p, used] : uses_)
-            for (int n : candidates)
-                if (used.count(n)) owners.insert(p);
-        std::string of;
+        for (int n : candidates) {
+            whose += " " + std::to_string(n);
+            const std::set<int> others = OthersUsing(n, number);
+            owners.insert(others.begin(), others.end());
+        }
         for (int p : owners) of += " " + std::to_string(p);
-        return "it shows message" + whose + " \"" + shown +
-               "\", which its sources do not use: it is processing" +
-               (of.empty() ? std::string(" (none)") : of) + "'s";
+        return "it shows message" + whose + " \"" + shown + "\", which is processing" +
+               (of.empty() ? std::string(" (none)") : of) +
+               "'s (its sources use it): give the message a number of its own, or list a deliberate share in "
+               "kSharedNumbers with its reason";
+    }
+
+    // The processings but `but` whose own sources use message `n`.
+    std::set<int> OthersUsing(int n, int but) const {
+        std::set<int> others;
+        for (const auto& [p, used] : uses_)
+            if (p % 1000 != but % 1000 && used.count(n)) others.insert(p); // a variant shares its base's
+        return others;
     }
 
 private:
