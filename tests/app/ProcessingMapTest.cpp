@@ -406,8 +406,10 @@ TEST(ProcessingTable, EveryPictureIsItsProcessingsOwn) {
     namespace fs = std::filesystem;
     const std::string images = test::FromProgramFolder(DRAVELTON_RES_DIR) + "/Image/";
     std::map<std::string, std::string> byBytes; // the bytes of each picture, to its file
-    for (const auto& entry : fs::directory_iterator(images)) {
-        const std::string file = entry.path().filename().string();
+    std::set<fs::path> pictures; // in order of their numbers, so that the later one is named the copy
+    for (const auto& entry : fs::directory_iterator(images)) pictures.insert(entry.path());
+    for (const fs::path& path : pictures) {
+        const std::string file = path.filename().string();
         int screen = 0;
         char rest = 0;
         const bool named = file.size() == 6 && std::sscanf(file.c_str(), "%2d.jp%c", &screen, &rest) == 2 &&
@@ -418,7 +420,7 @@ TEST(ProcessingTable, EveryPictureIsItsProcessingsOwn) {
             << "res/Image/" << file
             << " is named for no processing that has a picture (NN.jpg, NN the screen "
             << "number of a processing that kWithoutPicture does not list)";
-        const auto [was, fresh] = byBytes.emplace(TextOf(entry.path()), file);
+        const auto [was, fresh] = byBytes.emplace(TextOf(path), file);
         EXPECT_TRUE(fresh) << "res/Image/" << file << " (processing " << number << ", "
                            << ProcessingName(number) << ") is the same picture as res/Image/" << was->second
                            << ": take its own with scripts/make-pictures.sh " << screen;
