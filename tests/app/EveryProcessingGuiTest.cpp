@@ -8,7 +8,11 @@
 // without one run either changes the data with an undo level that gives them back byte
 // for byte, or writes a file, opens data, shows a window or fills a list in the dialog:
 // a run that ends only in a message, or in silence, fails naming the processing, so the
-// checks of every processing's work run.
+// checks of every processing's work run. What a run leaves is held against its rows: the
+// working copy's CR LF line ends, the records as many as its kind leaves and none written
+// twice (RecordEffectByProcessing), what ResultByProcessing asks of its data, its messages
+// its own or shared ones (MessageOwners.h), and its help text's numbered sections titled
+// as its dialog's groups.
 #include <gtest/gtest.h>
 
 #include <wx/anybutton.h>
@@ -17,6 +21,7 @@
 #include <wx/dialog.h>
 #include <wx/listctrl.h>
 #include <wx/propgrid/propgrid.h>
+#include <wx/statbox.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
@@ -36,6 +41,7 @@
 #include "app/ProcessingTable.h"
 #include "common/AppState.h"
 #include "common/ProgressScope.h"
+#include "common/RemText.h"
 #include "platform/Cp932.h"
 #include "platform/WxText.h"
 #include "support/FakeUi.h"
@@ -44,6 +50,7 @@
 #include "view/ChildView.h"
 #include "view/ShoriDlgFrame.h"
 
+#include "MessageOwners.h"
 #include "ProcessingFixtures.h"
 
 namespace dv::test {
@@ -130,6 +137,50 @@ int ListRows(wxWindow* w) {
     return rows;
 }
 
+// The help sections titled otherwise than the dialog's group of their number, each for
+// its reason.
+const std::map<std::pair<int, int>, std::string> kHelpTitlesOfTheirOwn = {
+    {{6, 4},
+     "「重複データの処理順」 names the group 「重複データの出力順」 as the help text has always read"},
+};
+
+// A numbered heading's title, "3 条件" of "3 条件：", the number first.
+std::pair<int, std::string> Heading(const std::string& line) {
+    size_t d = 0;
+    while (d < line.size() && line[d] >= '0' && line[d] <= '9') ++d;
+    if (d == 0 || d + 1 >= line.size() || line[d] != ' ' || line[0] == '0') return {0, {}};
+    std::string title = line;
+    for (const std::string colon : {"：", ":"})
+        if (const size_t at = title.find(colon); at != std::string::npos) title.resize(at);
+    while (!title.empty() && title.back() == ' ') title.pop_back();
+    return {std::stoi(line.substr(0, d)), title};
+}
+
+// The numbered groups the dialog shows ("2 ソート設定"), by number.
+void NumberedGroups(wxWindow* parent, std::map<int, std::string>& out) {
+    for (wxWindow* w : parent->GetChildren()) {
+        if (w->IsTopLevel()) continue;
+        if (dynamic_cast<wxStaticBox*>(w) || dynamic_cast<wxStaticText*>(w))
+            if (const auto [n, title] = Heading(Utf8FromWx(w->GetLabel())); n > 0) out.emplace(n, title);
+        NumberedGroups(w, out);
+    }
+}
+
+// The numbered sections of processing `number`'s help text (a line after an empty one
+// that starts with a number and a blank), by number.
+std::map<int, std::string> HelpSections(int number) {
+    std::map<int, std::string> sections;
+    std::istringstream text(Cp932ToUtf8(GetRemText(number + 1)));
+    bool afterEmpty = false;
+    for (std::string line; std::getline(text, line);) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (afterEmpty)
+            if (const auto [n, title] = Heading(line); n > 0) sections.emplace(n, title);
+        afterEmpty = line.empty();
+    }
+    return sections;
+}
+
 std::string Describe(wxWindow* w) {
     return ClassName(*w) + " \"" + Utf8FromWx(w->GetLabel()) + "\"";
 }
@@ -172,6 +223,12 @@ TEST_F(EveryProcessing, OpensItsOwnDialogAndItsRunChangesWritesOrShowsItsWork) {
         ~ProgramFolderIn() { App().ProgramFolder = Kept; }
     } const program(FromProgramFolder(DRAVELTON_RES_DIR) + "/");
 
+    // Whose each message is: a run shows its own messages and shared ones.
+    std::map<int, std::string> dialogClasses;
+    for (const DialogRow& r : kDialogs) dialogClasses[r.Number] = r.Class;
+    const std::string src = FromProgramFolder(DRAVELTON_SRC_DIR);
+    const MessageOwners owners(src, src + "/../docs", FromProgramFolder(DRAVELTON_RES_DIR), dialogClasses);
+
     std::set<int> withDialog;
     for (Data data : {Data::None, Data::Csv, Data::Tsv, Data::OneField}) {
         for (const ProcessingEntry& e : ProcessingTable()) {
@@ -192,6 +249,7 @@ TEST_F(EveryProcessing, OpensItsOwnDialogAndItsRunChangesWritesOrShowsItsWork) {
             const std::string before = view->IsLoaded() ? ReadFile(view->WorkingPath) : std::string();
             const int undoBefore = view->UndoAvailable;
             size_t messages = ui.Messages.size(), choosers = ui.Choosers.size();
+            const size_t messagesAtStart = messages;
             const StartFiles files(folder.Path, e.Number, ui);
             const auto row = rows.find(e.Number);
             bool started = false;
@@ -222,6 +280,17 @@ TEST_F(EveryProcessing, OpensItsOwnDialogAndItsRunChangesWritesOrShowsItsWork) {
                 else
                     EXPECT_EQ(title.substr(0, numberEnd), expected.substr(0, numberEnd))
                         << name << ": the dialog's caption";
+                // The help text's numbered sections are titled as the dialog's numbered groups.
+                if (e.Number < 1000) {
+                    std::map<int, std::string> groups;
+                    NumberedGroups(&dlg, groups);
+                    for (const auto& [n, title] : HelpSections(e.Number))
+                        if (const auto g = groups.find(n); g != groups.end() && g->second != title &&
+                                                           !kHelpTitlesOfTheirOwn.count({e.Number, n}))
+                            ADD_FAILURE() << name << ": the help text's section \"" << title
+                                          << "\" (res/help/RemTexts.inc) is not the dialog's group \""
+                                          << g->second << "\"";
+                }
                 std::multimap<int, wxWindow*> ids;
                 CollectIds(&dlg, ids);
                 for (auto it = ids.begin(); it != ids.end(); it = ids.upper_bound(it->first)) {
@@ -307,6 +376,9 @@ TEST_F(EveryProcessing, OpensItsOwnDialogAndItsRunChangesWritesOrShowsItsWork) {
                 outputs.push_back(path);
             }
             const bool opened = frame->ReadDataState().Loaded != (data != Data::None);
+            for (size_t m = messagesAtStart; m < ui.Messages.size(); ++m)
+                if (const std::string fault = owners.Fault(e.Number, ui.Messages[m].Text); !fault.empty())
+                    ADD_FAILURE() << name << ": " << fault << " (MessageOwners.h)";
 
             const bool shown = ui.Messages.size() > messages || ui.Choosers.size() > choosers ||
                                !step.OtherWindows.empty() || listed ||
@@ -318,6 +390,25 @@ TEST_F(EveryProcessing, OpensItsOwnDialogAndItsRunChangesWritesOrShowsItsWork) {
             if (withDialog.count(e.Number) && !started) continue; // shows only
             const bool changed = view->IsLoaded() && view->UndoAvailable != undoBefore;
             const std::string after = view->IsLoaded() ? ReadFile(view->WorkingPath) : std::string();
+            // Every commit leaves the working copy with CR LF line ends, the last line ended.
+            if (view->IsLoaded() && after != before)
+                if (const std::string fault = LineEndFault(after); !fault.empty())
+                    ADD_FAILURE() << name
+                                  << ": the working copy after the run breaks the CR LF line ends: " << fault;
+            // The records are as many as the processing's kind leaves, none written twice.
+            if (changed && data != Data::None && before != after) {
+                const auto effect = RecordEffectByProcessing().find(e.Number);
+                const std::string fault = RecordEffectFault(
+                    effect != RecordEffectByProcessing().end() ? effect->second : RecordEffect{}, before,
+                    after);
+                if (!fault.empty())
+                    ADD_FAILURE() << name << ": " << fault
+                                  << " (its row in RecordEffectByProcessing, ProcessingFixtures.h)";
+            }
+            if (const auto result = ResultByProcessing().find(e.Number);
+                result != ResultByProcessing().end() && view->IsLoaded())
+                if (const std::string fault = result->second(Cp932ToUtf8(after)); !fault.empty())
+                    ADD_FAILURE() << name << ": " << fault << " (ResultByProcessing, ProcessingFixtures.h)";
             if (changed && before == after)
                 ADD_FAILURE() << name << ": the run added an undo level but left the data as they were";
             if (before != after && data != Data::None && view->IsLoaded()) {

@@ -15,6 +15,7 @@
 #include <wx/listctrl.h>
 #include <wx/radiobut.h>
 #include <wx/spinctrl.h>
+#include <wx/statbox.h>
 #include <wx/stc/stc.h>
 #include <wx/textctrl.h>
 #include <wx/timer.h>
@@ -121,6 +122,82 @@ inline const std::map<int, std::string>& RecordsByProcessing() {
     return records;
 }
 
+// What a processing's run does to the number of records of the walk's data, and whether
+// it may leave a record right after an equal one where the data had none. A processing
+// without a row keeps the number of records and writes no record twice; the others say
+// why they do not.
+enum class RecordCount { Same, Fewer, More, Any };
+struct RecordEffect {
+    RecordCount Count = RecordCount::Same;
+    bool MayRepeat = false;
+    const char* Why = "";
+};
+inline const std::map<int, RecordEffect>& RecordEffectByProcessing() {
+    using C = RecordCount;
+    static const std::map<int, RecordEffect> effects = {
+        {7, {C::Fewer, false, "it deletes the records whose marked fields hold the string"}},
+        {22, {C::Fewer, false, "it deletes the records whose key the other file holds"}},
+        {23, {C::Same, true, "records updated from the other file may become equal"}},
+        {25, {C::Fewer, false, "it keeps only the records the filter lets through"}},
+        {29, {C::Fewer, false, "it joins every N records into one"}},
+        {30, {C::More, false, "it splits records into several"}},
+        {38, {C::More, false, "it breaks the records' lines"}},
+        {44, {C::Any, false, "it lays the records out anew, N to a line"}},
+        {50, {C::Fewer, false, "it keeps the records of one group of duplicates"}},
+        {52, {C::Fewer, false, "it deletes the records whose marked fields are empty"}},
+        {68, {C::Fewer, false, "it deletes the records of the chosen kind"}},
+        {80, {C::Fewer, false, "it deletes the records that meet the condition"}},
+        {85, {C::More, false, "it adds the footnotes as records"}},
+    };
+    return effects;
+}
+
+// The records (lines) of the working copy's bytes.
+inline std::vector<std::string> LinesOf(const std::string& bytes) {
+    std::vector<std::string> lines;
+    size_t from = 0;
+    for (size_t end; (end = bytes.find('\n', from)) != std::string::npos; from = end + 1)
+        lines.push_back(bytes.substr(from, end - from));
+    if (from < bytes.size()) lines.push_back(bytes.substr(from));
+    return lines;
+}
+
+// The records of `lines` equal to the one before them, by position (1-based).
+inline std::vector<size_t> RepeatedLines(const std::vector<std::string>& lines) {
+    std::vector<size_t> at;
+    for (size_t i = 1; i < lines.size(); ++i)
+        if (lines[i] == lines[i - 1]) at.push_back(i + 1);
+    return at;
+}
+
+// Whether a run that turned `before` into `after` did to the records what `effect` says;
+// "" when it did, else what it did instead.
+inline std::string RecordEffectFault(const RecordEffect& effect, const std::string& before,
+                                     const std::string& after) {
+    const std::vector<std::string> was = LinesOf(before), is = LinesOf(after);
+    const auto counts = std::to_string(was.size()) + " records became " + std::to_string(is.size());
+    switch (effect.Count) {
+    case RecordCount::Same:
+        if (is.size() != was.size()) return counts + ", where it keeps their number";
+        break;
+    case RecordCount::Fewer:
+        if (is.size() >= was.size()) return counts + ", where it leaves fewer";
+        break;
+    case RecordCount::More:
+        if (is.size() <= was.size()) return counts + ", where it makes more";
+        break;
+    case RecordCount::Any:
+        break;
+    }
+    if (!effect.MayRepeat) {
+        const std::vector<size_t> repeated = RepeatedLines(is);
+        if (repeated.size() > RepeatedLines(was).size())
+            return "record " + std::to_string(repeated.back()) + " of " + std::to_string(is.size()) +
+                   " repeats the one before it (a record written twice)";
+    }
+    return {};
+}
+
 // Writes the data (and `more`, UTF-8 records after them) into `folder` and opens them in
 // the frame; the question whether a file with TABs is read as TAB-delimited is answered
 // Yes.
@@ -136,6 +213,20 @@ inline void OpenData(CMainFrame* frame, FakeUi& ui, const std::string& folder, D
         << (ui.Messages.empty() ? std::string() : ui.Messages.back().Text);
     EXPECT_EQ(ui.PendingAnswers(), 0u) << "the TAB question was not asked";
     Pump();
+}
+
+// Where the working copy's bytes break its line ends: every LF follows a CR and the last
+// line is ended. "" when they keep them.
+inline std::string LineEndFault(const std::string& bytes) {
+    int line = 1;
+    for (size_t i = 0; i < bytes.size(); ++i) {
+        if (bytes[i] != '\n') continue;
+        if (i == 0 || bytes[i - 1] != '\r') return "line " + std::to_string(line) + " ends with LF alone";
+        ++line;
+    }
+    if (!bytes.empty() && bytes.back() != '\n')
+        return "the last line (" + std::to_string(line) + ") is not ended";
+    return {};
 }
 
 // A main frame with the grid view and every command, as the program shows it, on which
@@ -562,6 +653,19 @@ inline bool GiveFileFirst(int number, FakeUi& ui, const StartFiles& files) {
     return false;
 }
 
+// The box of the batch open's first record to read: the edit in the group of the files
+// that are no workbooks.
+inline wxTextCtrl* FirstRecordBox(wxWindow& dlg) {
+    for (wxWindow* w : dlg.GetChildren()) {
+        auto* box = dynamic_cast<wxStaticBox*>(w);
+        if (box && Utf8FromWx(box->GetLabel()).find("Excelファイル以外") != std::string::npos)
+            for (wxWindow* c : box->GetChildren())
+                if (auto* text = dynamic_cast<wxTextCtrl*>(c)) return text;
+        if (wxTextCtrl* found = FirstRecordBox(*w)) return found;
+    }
+    return nullptr;
+}
+
 // What the walk of every processing gives a dialog after its start needs, so that the
 // run finds something to change in the walk's data (DataText: the first two fields
 // marked, every record the target): a text the data hold, a key field, a check. A
@@ -677,6 +781,10 @@ inline const std::map<int, std::function<void(CShoriDlgFrame&, const StartFiles&
              batch.SetMode(0)->SetValue(true);
              batch.FolderBox()->ChangeValue(wxString::FromUTF8(f.Folder));
              batch.ConfirmNames = [](const std::string&, std::vector<std::string>&) { return true; };
+             // The text files read from their second record on (ResultByProcessing checks it).
+             wxTextCtrl* first = FirstRecordBox(d);
+             ASSERT_TRUE(first) << "no box of the first record to read";
+             first->ChangeValue("2");
          }},
         // A CSV file chosen at the start made a workbook beside it.
         {26,
@@ -769,6 +877,27 @@ inline const std::map<int, std::function<void(CShoriDlgFrame&, const StartFiles&
         {64, [](D d, F) { S::Type(d, 1007, "1"); }},
     };
     return work;
+}
+
+// What the walk checks of a processing's result beyond its record count: the bytes of the
+// working copy after the run, read as UTF-8, give "" when they are what the walk's
+// WorkByProcessing asked for, else what is wrong.
+inline const std::map<int, std::function<std::string(const std::string&)>>& ResultByProcessing() {
+    static const std::map<int, std::function<std::string(const std::string&)>> results = {
+        // The start folder's files opened from their second record on: no file's first record.
+        {24,
+         [](const std::string& data) -> std::string {
+             std::string read;
+             for (const std::string& line : LinesOf(data)) {
+                 if (line == "1,山田太郎,東京都,100-0001,03-1234-5678\r" || line == "東京都千代田区1丁目\r")
+                     return "it read a file's first record \"" + line.substr(0, line.size() - 1) +
+                            "\", where it was told to read from record 2";
+                 if (line == "2,山田太郎,東京都,100-0001,03-1234-5678\r") read = line;
+             }
+             return read.empty() ? "it did not read the files' second records" : "";
+         }},
+    };
+    return results;
 }
 
 } // namespace dv::test

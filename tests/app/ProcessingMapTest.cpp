@@ -90,43 +90,6 @@ TEST(ProcessingTable, EveryRowHasItsRowInTheMap) {
     }
 }
 
-// Every engine the map names (a `folder/Name` pair of files under src/) has a test that
-// runs it: a source under tests/ that includes its header.
-TEST(ProcessingTable, EveryEngineOfTheMapHasATestThatRunsIt) {
-    namespace fs = std::filesystem;
-    const std::string docs = test::FromProgramFolder(DRAVELTON_DOCS_DIR);
-    const fs::path tests = fs::path(docs) / ".." / "tests";
-    ASSERT_TRUE(fs::is_directory(tests)) << tests;
-    std::set<std::string> included;
-    const std::regex include(R"re(#include "([\w/]+)\.h")re");
-    for (const auto& entry : fs::recursive_directory_iterator(tests)) {
-        if (!entry.is_regular_file()) continue;
-        std::ifstream in(entry.path());
-        std::ostringstream text;
-        text << in.rdbuf();
-        const std::string s = text.str();
-        for (std::sregex_iterator m(s.begin(), s.end(), include), end; m != end; ++m)
-            included.insert((*m)[1]);
-    }
-    std::ifstream in(docs + "/ARCHITECTURE.md");
-    bool inTable = false;
-    const std::regex engine(R"(`(\w+/[\w/]+)`)");
-    int engines = 0;
-    for (std::string line; std::getline(in, line);) {
-        if (line.rfind("## ", 0) == 0) inTable = line == "## The processings by what they do";
-        int number = -1;
-        if (!inTable || std::sscanf(line.c_str(), "| %d |", &number) != 1) continue;
-        const std::string cells = line.substr(line.rfind('|', line.size() - 2));
-        for (std::sregex_iterator m(cells.begin(), cells.end(), engine), end; m != end; ++m) {
-            ++engines;
-            EXPECT_TRUE(included.count((*m)[1]))
-                << "processing " << number << ": no test under tests/ runs its engine src/" << (*m)[1]
-                << " (a test that includes \"" << (*m)[1] << ".h\")";
-        }
-    }
-    EXPECT_GT(engines, 80);
-}
-
 // The dialog each processing with a window opens (the walk's rows, tests/app/EveryProcessingDialogs.inc).
 struct DialogOf {
     int Number;
@@ -159,6 +122,90 @@ std::string TextOf(const std::filesystem::path& path) {
     std::ostringstream text;
     text << in.rdbuf();
     return text.str();
+}
+
+// The tests that run many engines for one promise of them all (a short working copy, a
+// file that is not regular, names with a 0x5C byte, outputs over names the user may not
+// replace, a record range), besides the walks under tests/app/ and the fuzzers: none of
+// them is an engine's own test.
+constexpr const char* kSharedEngineTables[] = {
+    "shori/RecordLoopEnginesTest.cpp", "shori/ShortDataTest.cpp",       "shori/UserFileReadersTest.cpp",
+    "shori/PathBytesTest.cpp",         "shori/OutputPlacementTest.cpp",
+};
+
+// What a header declares at namespace scope that a test runs: its functions and its
+// classes (but the options structs).
+std::set<std::string> RunNames(const std::string& header) {
+    std::ifstream in(header);
+    const std::regex function(R"(^(?:[A-Za-z_][\w:<>,*&]*\s+)+[&*]?(\w+)\()");
+    const std::regex type(R"(^(?:class|struct)\s+(\w+)\s*(?:[:{]|final))");
+    std::set<std::string> names;
+    std::smatch m;
+    for (std::string line; std::getline(in, line);) {
+        if (std::regex_search(line, m, function) && m[1] != "if" && m[1] != "return") names.insert(m[1]);
+        if (std::regex_search(line, m, type)) {
+            const std::string n = m[1];
+            if (!n.ends_with("Options") && !n.ends_with("Option")) names.insert(n);
+        }
+    }
+    return names;
+}
+
+// Every engine the map names (a `folder/Name` pair of files under src/) has a test of its
+// own that runs it: a source under tests/, none of the shared tables, that includes its
+// header and calls a function (or uses a class) the header declares.
+TEST(ProcessingTable, EveryEngineOfTheMapHasATestThatRunsIt) {
+    namespace fs = std::filesystem;
+    const std::string docs = test::FromProgramFolder(DRAVELTON_DOCS_DIR);
+    const fs::path tests = fs::path(docs) / ".." / "tests";
+    const fs::path src = fs::path(docs) / ".." / "src";
+    ASSERT_TRUE(fs::is_directory(tests)) << tests;
+    struct Source {
+        std::string Text;
+        std::set<std::string> Includes;
+    };
+    std::map<std::string, Source> own; // the tests that may be an engine's own, by path under tests/
+    const std::regex include(R"re(#include "([\w/]+)\.h")re");
+    for (const auto& entry : fs::recursive_directory_iterator(tests)) {
+        if (!entry.is_regular_file()) continue;
+        const std::string path = fs::relative(entry.path(), tests).generic_string();
+        if (path.starts_with("app/") || path.starts_with("fuzz/") ||
+            std::count(std::begin(kSharedEngineTables), std::end(kSharedEngineTables), path))
+            continue;
+        Source s{TextOf(entry.path()), {}};
+        for (std::sregex_iterator m(s.Text.begin(), s.Text.end(), include), end; m != end; ++m)
+            s.Includes.insert((*m)[1]);
+        own.emplace(path, std::move(s));
+    }
+    int engines = 0;
+    for (const auto& [number, named] : MapEngines()) {
+        for (const std::string& engine : named) {
+            ++engines;
+            const std::set<std::string> names = RunNames((src / (engine + ".h")).string());
+            std::vector<std::string> including;
+            bool runs = false;
+            for (const auto& [path, s] : own) {
+                if (!s.Includes.count(engine)) continue;
+                including.push_back(path);
+                for (const std::string& n : names) {
+                    const std::regex used("\\b" + n + "\\b");
+                    if (std::regex_search(s.Text, used)) runs = true;
+                }
+                if (runs) break;
+            }
+            if (runs) continue;
+            std::string declared;
+            for (const std::string& n : names) declared.append(" ").append(n);
+            std::string which;
+            for (const std::string& p : including) which.append(" tests/").append(p);
+            ADD_FAILURE()
+                << "processing " << number << ": its engine src/" << engine
+                << " has no test of its own that runs it (a test under tests/, not a shared table of "
+                << "kSharedEngineTables, that includes \"" << engine << ".h\" and calls one of" << declared
+                << ")" << (which.empty() ? std::string() : "; these include it and call none:" + which);
+        }
+    }
+    EXPECT_GT(engines, 80);
 }
 
 // Whether `text` holds `member` ("CName::") not as the end of a longer name.
@@ -212,6 +259,171 @@ TEST(ProcessingTable, TheMapsEngineIsTheOneTheDialogRuns) {
             << "processing " << d.Number << ": the map's row names the engine" << named << ", but its dialog "
             << d.Class << " (" << defined
             << ") does not include it: the row names another engine than the one the dialog runs";
+    }
+}
+
+// The pairs of a row's precondition (what the dispatcher checks) and enable rule (when its
+// button is enabled) that agree: the button is enabled in the states the dispatcher lets
+// the processing run in.
+constexpr std::pair<Precondition, EnableRule> kAgreeingRules[] = {
+    {Precondition::None, EnableRule::Files},
+    {Precondition::NoDataOpen, EnableRule::NoData},
+    {Precondition::NoDataBatch, EnableRule::NoData},
+    {Precondition::Ready, EnableRule::Ready},
+    {Precondition::Multi, EnableRule::Multi},
+    {Precondition::Single, EnableRule::Single},
+    {Precondition::CsvMulti, EnableRule::Csv},
+    {Precondition::TsvMulti, EnableRule::Tsv},
+    {Precondition::TwoFields, EnableRule::TwoFields},
+    {Precondition::TxtToCsv, EnableRule::TxtToCsv},
+    {Precondition::FileStrings, EnableRule::FileStrings},
+};
+
+// The rows whose pair is none of those, each for its reason.
+struct RuleException {
+    int Number;
+    Precondition Pre;
+    EnableRule Rule;
+    const char* Why;
+};
+constexpr RuleException kRuleExceptions[] = {
+    {0, Precondition::None, EnableRule::Always, "it adds a file to the data or opens it when none are open"},
+    {2, Precondition::Loaded, EnableRule::Ready,
+     "its button waits for the split mode's end, the dispatcher lets a run from the mode save the data"},
+    {39, Precondition::Ready, EnableRule::StringCount,
+     "its button is checked while the count window is open"},
+    {43, Precondition::Multi, EnableRule::TwoFields,
+     "it reverses the marked fields, its button waits for two"},
+    {1028, Precondition::Multi, EnableRule::Csv, "the XML variant of 28 reads the CSV header"},
+};
+
+const char* PreName(Precondition p) {
+    constexpr const char* names[] = {"None",     "NoDataOpen", "NoDataBatch", "Loaded",
+                                     "Ready",    "Multi",      "Single",      "CsvMulti",
+                                     "TsvMulti", "TwoFields",  "TxtToCsv",    "FileStrings"};
+    return names[static_cast<int>(p)];
+}
+const char* RuleName(EnableRule r) {
+    constexpr const char* names[] = {
+        "Always",    "NoData",   "Files",       "Ready",       "Multi",     "Single",        "Csv",  "Tsv",
+        "TwoFields", "TxtToCsv", "FileStrings", "StringCount", "SplitMode", "NoStringCount", "Undo", "Redo"};
+    return names[static_cast<int>(r)];
+}
+
+TEST(ProcessingTable, EveryPreconditionAgreesWithItsEnableRule) {
+    for (const ProcessingEntry& e : ProcessingTable()) {
+        const auto ex = std::find_if(std::begin(kRuleExceptions), std::end(kRuleExceptions),
+                                     [&](const RuleException& x) { return x.Number == e.Number; });
+        if (ex != std::end(kRuleExceptions)) {
+            EXPECT_TRUE(ex->Pre == e.Pre && ex->Rule == e.Rule)
+                << "processing " << e.Number << " (" << e.IdName
+                << ") has another precondition or enable rule "
+                << "than kRuleExceptions gives it (" << ex->Why << "): mend the row or the exception";
+            continue;
+        }
+        const bool agree = std::any_of(std::begin(kAgreeingRules), std::end(kAgreeingRules),
+                                       [&](const auto& p) { return p.first == e.Pre && p.second == e.Rule; });
+        EXPECT_TRUE(agree)
+            << "processing " << e.Number << " (" << e.IdName << "): its precondition " << PreName(e.Pre)
+            << " and its enable rule " << RuleName(e.Rule)
+            << " disagree (kAgreeingRules): the button is enabled where the dispatcher refuses, "
+            << "or the other way round";
+    }
+}
+
+// The caption as the name reads: "≪処理Ｎ≫　" and the key "(&X)" left out, the
+// processing name's note in "（…）" too, spaces dropped and full-width letters, digits and
+// signs made ASCII.
+std::string CaptionKey(std::string s) {
+    if (s.rfind("≪", 0) == 0) {
+        const size_t end = s.find("≫");
+        s.erase(0, end == std::string::npos ? 0 : end + std::string("≫").size());
+    }
+    for (const std::string ideographicSpace = "　"; s.rfind(ideographicSpace, 0) == 0;)
+        s.erase(0, ideographicSpace.size());
+    if (s.size() >= 4 && s[s.size() - 4] == '(' && s[s.size() - 3] == '&' && s.back() == ')')
+        s.resize(s.size() - 4);
+    if (const size_t note = s.find("（");
+        note != std::string::npos && s.size() >= 3 && s.compare(s.size() - 3, 3, "）") == 0 && note > 0)
+        s.resize(note);
+    std::string out;
+    for (size_t i = 0; i < s.size();) {
+        const auto c = static_cast<unsigned char>(s[i]);
+        // U+FF01..U+FF5E, EF BC 81..EF BD 9E, are ASCII 0x21..0x7E.
+        if (c == 0xEF && i + 2 < s.size()) {
+            const auto b1 = static_cast<unsigned char>(s[i + 1]), b2 = static_cast<unsigned char>(s[i + 2]);
+            const int code = ((b1 & 0x3F) << 6) | (b2 & 0x3F); // low 12 bits of U+Fxxx
+            if (code >= 0xF01 && code <= 0xF5E) {
+                out.push_back(static_cast<char>(code - 0xF01 + 0x21));
+                i += 3;
+                continue;
+            }
+        }
+        if (c != ' ') out.push_back(s[i]);
+        ++i;
+    }
+    return out;
+}
+
+// The ribbon captions that are not the processing's name, each for its reason.
+const std::map<int, std::pair<std::string, std::string>> kOwnCaptions = {
+    {0, {"≪処理１≫　追加読み込み(&R)", "the file menu writes 込み in full"}},
+    {20, {"ランダムデータ作成", "shortened to fit the button"}},
+    {81, {"チェックデジット", "shortened to fit the button"}},
+    {1003, {"ＴＳＶ⇒ＴＸＴ", "the TSV variant of 3 has no name of its own"}},
+    {1028, {"ＣＳＶ⇒ＸＭＬ", "the XML variant of 28 has no name of its own"}},
+};
+
+// The ribbon button of each processing shows its name (ShoriNames), the file menu's with
+// its number: a caption copied from another row fails.
+TEST(ProcessingTable, EveryRibbonCaptionIsTheProcessingsName) {
+    for (const ProcessingEntry& e : ProcessingTable()) {
+        const std::string caption = e.Caption;
+        if (const auto own = kOwnCaptions.find(e.Number); own != kOwnCaptions.end()) {
+            EXPECT_EQ(caption, own->second.first)
+                << "processing " << e.Number << " (" << e.IdName << "): the caption kOwnCaptions gives it ("
+                << own->second.second << ")";
+            continue;
+        }
+        EXPECT_EQ(CaptionKey(caption), CaptionKey(ProcessingName(e.Number)))
+            << "processing " << e.Number << " (" << e.IdName << "): the ribbon caption \"" << caption
+            << "\" (kTable) is not the processing's name \"" << ProcessingName(e.Number) << "\" (ShoriNames)";
+        if (caption.rfind("≪", 0) == 0) {
+            const std::string number = std::to_string(e.Number + 1);
+            std::string wide; // the screen number in full-width digits
+            for (char d : number)
+                wide += std::string("０１２３４５６７８９").substr(static_cast<size_t>(d - '0') * 3, 3);
+            EXPECT_EQ(caption.rfind("≪処理" + wide + "≫", 0), 0u)
+                << "processing " << e.Number << " (" << e.IdName << "): the caption \"" << caption
+                << "\" shows another number than " << wide;
+        }
+    }
+}
+
+// Every picture under res/Image is one processing's own: named for a processing that has
+// one, and no copy of another's.
+TEST(ProcessingTable, EveryPictureIsItsProcessingsOwn) {
+    namespace fs = std::filesystem;
+    const std::string images = test::FromProgramFolder(DRAVELTON_RES_DIR) + "/Image/";
+    std::map<std::string, std::string> byBytes; // the bytes of each picture, to its file
+    std::set<fs::path> pictures; // in order of their numbers, so that the later one is named the copy
+    for (const auto& entry : fs::directory_iterator(images)) pictures.insert(entry.path());
+    for (const fs::path& path : pictures) {
+        const std::string file = path.filename().string();
+        int screen = 0;
+        char rest = 0;
+        const bool named = file.size() == 6 && std::sscanf(file.c_str(), "%2d.jp%c", &screen, &rest) == 2 &&
+                           rest == 'g' && std::isdigit(static_cast<unsigned char>(file[0]));
+        const int number = screen - 1;
+        const bool without = std::count(std::begin(kWithoutPicture), std::end(kWithoutPicture), number) > 0;
+        EXPECT_TRUE(named && number >= 0 && number < ShoriNameCount && !without)
+            << "res/Image/" << file
+            << " is named for no processing that has a picture (NN.jpg, NN the screen "
+            << "number of a processing that kWithoutPicture does not list)";
+        const auto [was, fresh] = byBytes.emplace(TextOf(path), file);
+        EXPECT_TRUE(fresh) << "res/Image/" << file << " (processing " << number << ", "
+                           << ProcessingName(number) << ") is the same picture as res/Image/" << was->second
+                           << ": take its own with scripts/make-pictures.sh " << screen;
     }
 }
 
