@@ -118,8 +118,11 @@ std::string InstallHint(const std::string& kind) {
         {"inode/directory", "ファイルマネージャー（nautilus など）"},
     };
     for (const Hint& h : hints)
-        if (g_content_type_is_a(kind.c_str(), h.Kind))
-            return "\n" + std::string(h.Install) + "をインストールしてください";
+        if (g_content_type_is_a(kind.c_str(), h.Kind)) {
+            std::string hint = "\n";
+            hint.append(h.Install).append("をインストールしてください");
+            return hint;
+        }
     return {};
 }
 
