@@ -151,7 +151,7 @@ public:
     // stream (written through first), for a reader that runs beside the view; null with
     // `error` set when it cannot be opened.
     std::unique_ptr<TextStream> OpenDataStream(std::string& error);
-    int64_t GetRecordOffset(int record);
+    int64_t GetRecordOffset(int record); // -1 when its index entry cannot be read: never a start
     // Seeks the working file to record n and reads it; false when it cannot be read.
     bool ReadRecord(int record, std::string& line);
     int CountFieldsInLine(std::string_view line) const;
