@@ -118,8 +118,9 @@ TEST_F(IndexReadFailureTest, EveryReaderOfARecordsStartKeepsTheFailure) {
                 std::vector<std::string> failures;
                 for (const auto& m : Ui().Messages)
                     if (m.Text.find(fault.Reason) != std::string::npos) failures.push_back(m.Text);
-                ASSERT_EQ(failures.size(), 1u) << LastMessage();
-                EXPECT_NE(failures[0].find(S().DataTitle()), std::string::npos) << failures[0];
+                EXPECT_EQ(failures.size(), 1u) << LastMessage();
+                for (const std::string& f : failures)
+                    EXPECT_NE(f.find(S().DataTitle()), std::string::npos) << f;
             } else {
                 EXPECT_TRUE(Ui().Messages.empty());
             }
