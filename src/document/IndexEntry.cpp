@@ -2,6 +2,7 @@
 
 #include "document/RecordReader.h"
 #include "document/TextStream.h"
+#include "document/WorkStore.h"
 #include "platform/TempFiles.h"
 
 namespace dv {
@@ -31,6 +32,33 @@ bool ParseIndexEntry(std::string_view entry, int64_t& offset) {
     }
     offset = v;
     return true;
+}
+
+std::string IndexEntryFailure(int record, std::string why, int64_t indexSize) {
+    if (why.empty() && indexSize >= 0)
+        why = indexSize < IndexEntryPosition(record) + IndexEntryBytes
+                  ? "索引が " + std::to_string(indexSize) + " バイトで終わっています"
+                  : std::string("索引の項目が位置の数字ではありません");
+    if (why.empty()) why = "索引がありません";
+    return "レコード " + std::to_string(record + 1) + " の位置を索引から読めません（" + why + "）";
+}
+
+std::string IndexEntryFailure(TextStream* index, int record) {
+    if (!index) return IndexEntryFailure(record, {}, -1);
+    return IndexEntryFailure(record, index->Failed() ? index->LastError() : std::string(), index->Size());
+}
+
+bool SeekRecordStart(WorkStore& store, int record, std::string& failure) {
+    failure.clear();
+    if (!store.WorkingFile) return false;
+    const int64_t start = store.GetRecordOffset(record);
+    if (start < 0) {
+        failure = IndexEntryFailure(store.IndexFile.get(), record);
+        return false;
+    }
+    if (store.WorkingFile->Seek(start)) return true;
+    failure = store.WorkingFile->LastError();
+    return false;
 }
 
 bool ReadIndexEntry(TextStream& index, int record, int64_t& offset) {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 namespace dv {
@@ -12,6 +13,7 @@ namespace dv {
 class NativeFile;
 class RecordReader;
 class TextStream;
+class WorkStore;
 
 inline constexpr int IndexEntryBytes = 11; // one index entry: right-aligned decimal offset
 
@@ -28,5 +30,15 @@ bool ParseIndexEntry(std::string_view entry, int64_t& offset);
 bool ReadIndexEntry(TextStream& index, int record, int64_t& offset);
 bool ReadIndexEntry(NativeFile& index, int record, int64_t& offset);
 bool ReadIndexEntry(RecordReader& index, int record, int64_t& offset);
+
+// Why the entry of `record` (from 0) could not be read, naming the record: `why` is the
+// read's own reason when it has one; without it an index of `indexSize` bytes (-1:
+// unknown) tells an index cut short from an entry that holds no offset.
+std::string IndexEntryFailure(int record, std::string why, int64_t indexSize);
+// The same for an entry of the store's index stream (null: no index).
+std::string IndexEntryFailure(TextStream* index, int record);
+// Seeks the store's working stream to where `record` starts; false, with `failure` naming
+// the record's entry or the stream's reason, when it cannot.
+bool SeekRecordStart(WorkStore& store, int record, std::string& failure);
 
 } // namespace dv

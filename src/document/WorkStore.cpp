@@ -459,10 +459,11 @@ std::unique_ptr<TextStream> WorkStore::OpenDataStream(std::string& error) {
     return in;
 }
 
+// A caller never takes -1 for a record's start: it reads nothing there, or fails naming
+// the data and IndexEntryFailure(IndexFile, record).
 int64_t WorkStore::GetRecordOffset(int record) {
     int64_t offset = 0;
-    ReadIndexEntry(record, offset);
-    return offset;
+    return ReadIndexEntry(record, offset) ? offset : -1;
 }
 
 bool WorkStore::ReadRecord(int record, std::string& line) {

@@ -13,6 +13,7 @@
 #include "common/Message.h"
 #include "common/SjisChar.h"
 #include "common/StringTable.h"
+#include "document/IndexEntry.h"
 #include "platform/Cp932.h"
 #include "platform/PathNames.h"
 #include "platform/TempFiles.h"
@@ -1066,14 +1067,19 @@ void CChildView::ShowRecordAtOffset(int64_t offset, int column) {
     int lo = 0, hi = RecordCount - 1;
     while (lo < hi) {
         const int mid = lo + (hi - lo + 1) / 2;
-        if (GetRecordOffset(mid) <= offset)
+        const int64_t at = GetRecordOffset(mid);
+        // An entry that cannot be read is no record's start: the record is not known.
+        if (at < 0) return ShowDataReadFailure(this, IndexEntryFailure(IndexFile.get(), mid));
+        if (at <= offset)
             lo = mid;
         else
             hi = mid - 1;
     }
     std::string line;
     const int64_t start = GetRecordOffset(lo);
-    if (!ReadRecord(lo, line) || offset >= start + static_cast<int64_t>(line.size()) + 2) return;
+    if (start < 0) return ShowDataReadFailure(this, IndexEntryFailure(IndexFile.get(), lo));
+    if (!ReadRecord(lo, line)) return ShowDataReadFailure(this);
+    if (offset >= start + static_cast<int64_t>(line.size()) + 2) return;
     const int first = SelFirstRecord, last = SelLastRecord;
     ScrollToCell(lo, static_cast<int>(offset - start) + column, 1);
     SelFirstRecord = first;

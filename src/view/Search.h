@@ -33,6 +33,8 @@ void MarkedFieldsText(std::string_view line, char delimiter, const int* marks, i
 // when both terms are empty or no data are loaded, and after the data's read failure
 // is shown when the data or their index could not be read whole. Both directions read
 // the working file in large blocks, so a search back costs what one forward does.
+// What the searches return after a failure they showed (-1 is a search that found nothing).
+inline constexpr int SearchFailed = -2;
 int FindForward(WorkStore& store, UiOwner owner, const std::string& term1, const std::string& term2, int mode,
                 int first, int withinFields);
 int FindBackward(WorkStore& store, UiOwner owner, const std::string& term1, const std::string& term2,
@@ -40,7 +42,8 @@ int FindBackward(WorkStore& store, UiOwner owner, const std::string& term1, cons
 
 // One search step of the view: the terms come from the ribbon's boxes 0 and 1 and go
 // into their histories; the found record becomes the selected record in the middle of
-// the grid. Returns it, or -1 after "該当なし" in the status bar.
+// the grid. Returns it, or -1 after "該当なし" in the status bar, or after a failure shown
+// alone.
 int RunSearch(WorkStore& store, UiOwner owner, int forward, int withinFields);
 
 // The occurrences of one term collected for the hit list.

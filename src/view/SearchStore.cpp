@@ -196,15 +196,8 @@ public:
 
 private:
     std::string FailureOf(int record) {
-        std::string why = index_.IsOpen() ? index_.LastError() : openFailure_;
-        if (why.empty() && index_.IsOpen()) {
-            const int64_t size = index_.Size();
-            why = size >= 0 && size < IndexEntryPosition(record) + IndexEntryBytes
-                      ? "索引が " + std::to_string(size) + " バイトで終わっています"
-                      : std::string("索引の項目が位置の数字ではありません");
-        }
-        if (why.empty()) why = "索引がありません";
-        return "レコード " + std::to_string(record + 1) + " の位置を索引から読めません（" + why + "）";
+        if (!index_.IsOpen()) return IndexEntryFailure(record, openFailure_, -1);
+        return IndexEntryFailure(record, index_.LastError(), index_.Size());
     }
     WorkStore& store_;
     NativeFile index_;
@@ -351,22 +344,25 @@ int FindForward(WorkStore& store, UiOwner owner, const std::string& term1, const
         if (const std::string* term = SingleTerm(term1, term2, withinFields)) {
             std::string failure;
             const int found = FindForwardInBlocks(store, *term, std::max(first, 0), failure);
-            return SearchedWholeData(store, owner, failure) ? found : -1;
+            return SearchedWholeData(store, owner, failure) ? found : SearchFailed;
         }
         std::string scratch;
         if (withinFields) scratch.reserve(MaxRecordBytes);
-        if (!store.WorkingFile->Seek(0)) return -1;
+        if (!store.WorkingFile->Seek(0)) {
+            store.ShowDataReadFailure(owner);
+            return SearchFailed;
+        }
         std::string_view line;
         int64_t length = 0;
         for (int r = 0; store.WorkingFile->ReadLineView(line, length); ++r) {
             if (r < first) continue;
             if (TestRecord(store, line, term1, term2, mode, withinFields, scratch)) return r;
         }
-        SearchedWholeData(store, owner);
+        return SearchedWholeData(store, owner) ? -1 : SearchFailed;
     } catch (const std::bad_alloc&) {
         MessageBoxById(owner, "", 30001, mb::Ok | mb::IconError);
     }
-    return -1;
+    return SearchFailed;
 }
 
 int FindBackward(WorkStore& store, UiOwner owner, const std::string& term1, const std::string& term2,
@@ -388,11 +384,11 @@ int FindBackward(WorkStore& store, UiOwner owner, const std::string& term1, cons
                 });
             });
         }
-        return SearchedWholeData(store, owner, failure) ? found : -1;
+        return SearchedWholeData(store, owner, failure) ? found : SearchFailed;
     } catch (const std::bad_alloc&) {
         MessageBoxById(owner, "", 30001, mb::Ok | mb::IconError);
     }
-    return -1;
+    return SearchFailed;
 }
 
 int RunSearch(WorkStore& store, UiOwner owner, int forward, int withinFields) {
@@ -412,6 +408,12 @@ int RunSearch(WorkStore& store, UiOwner owner, int forward, int withinFields) {
     } else {
         const int first = store.SelFirstRecord >= 0 ? store.SelFirstRecord - 1 : store.RecordCount - 1;
         r = FindBackward(store, owner, term1, term2, app.SearchCombineMode, first, withinFields);
+    }
+    if (r == SearchFailed) {
+        // The failure was shown: it is no search that found nothing.
+        app.GetUi().SetStatusInfo("");
+        app.StatusInfoText.clear();
+        return -1;
     }
     if (r < 0) {
         app.GetUi().SetStatusInfo("該当なし");
@@ -442,7 +444,15 @@ int CollectSearchHits(WorkStore& store, const std::string& term, SearchHitList& 
 
     ProgressScope progress;
     InitProgress(store.RecordCount);
-    if (findable && store.WorkingFile->Flush()) {
+    // The block search reads the file by its path: bytes still in the stream's buffer
+    // must be in it first, or the list would be of part of the data.
+    if (findable && !store.WorkingFile->Flush()) {
+        hits.HitCount = 0;
+        ui.SetProgressPos(0);
+        store.ShowDataReadFailure(app.MainWindowOwner(), store.WorkingFile->LastError());
+        return 0;
+    }
+    if (findable) {
         const std::string& path = store.WorkingPath;
         const std::vector<Part> parts = SplitAtLineEnds(path, 0, store.WorkingFile->Size());
         // Each part collects up to the cap; the list takes the first hits in file order.

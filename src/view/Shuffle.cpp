@@ -7,6 +7,7 @@
 #include "common/RandomText.h"
 #include "common/SjisChar.h"
 #include "common/Tokens.h"
+#include "document/IndexEntry.h"
 #include "document/WorkStore.h"
 #include "platform/CrtRand.h"
 #include "view/TargetRange.h"
@@ -88,6 +89,11 @@ void CShuffle::ConfirmAndShuffle() {
         done = ShuffleSelection();
     }
     if (!done) {
+        // A record that could not be read fails the shuffle by name; the data stay.
+        if (readFailure_.empty())
+            owner.ShowDataReadFailure(ui);
+        else
+            owner.ShowDataReadFailure(ui, readFailure_);
         owner.DropOutput();
         return;
     }
@@ -103,13 +109,17 @@ void CShuffle::CopyRecord(int count) {
     for (int i = 0; i < count && owner.WorkingFile->ReadLine(line); ++i) owner.OutputFile->WriteLine(line);
 }
 
+bool CShuffle::SeekRecord(int record) {
+    return SeekRecordStart(owner, record, readFailure_);
+}
+
 int CShuffle::ShuffleSelection() {
-    owner.WorkingFile->Seek(0);
+    if (!SeekRecord(0)) return 0;
     CopyRecord(target_.SelFirstRecord);
     const int ok = mode == Records ? ShuffleRecords() : mode == Fields ? ShuffleFields() : ShuffleChars();
     if (!ok) return 0;
     if (target_.SelLastRecord < owner.RecordCount - 1) {
-        owner.WorkingFile->Seek(owner.GetRecordOffset(target_.SelLastRecord + 1));
+        if (!SeekRecord(target_.SelLastRecord + 1)) return 0;
         CopyRecord(owner.RecordCount - target_.SelLastRecord - 1);
     }
     return 1;
@@ -133,7 +143,13 @@ int CShuffle::ShuffleRecords() {
     std::string line;
     int written = 0;
     for (const std::string& entry : RecordOrder) {
-        if (!owner.ReadRecord(std::stoi(entry), line)) break;
+        const int record = std::stoi(entry);
+        if (!owner.ReadRecord(record, line)) {
+            // The record's entry, or else the working stream, is why.
+            if (owner.GetRecordOffset(record) < 0)
+                readFailure_ = IndexEntryFailure(owner.IndexFile.get(), record);
+            return 0;
+        }
         owner.OutputFile->WriteLine(line);
         if (++written % step == 0) ui.SetProgressPos(std::min(written / step, 100));
     }
@@ -160,7 +176,7 @@ int CShuffle::ShuffleFields() {
     // The table: the value of every target field in every record of the range, and how
     // many fields each record has.
     std::vector<int> counts(static_cast<size_t>(n), 0);
-    owner.WorkingFile->Seek(owner.GetRecordOffset(target_.SelFirstRecord));
+    if (!SeekRecord(target_.SelFirstRecord)) return 0;
     std::string line;
     for (int i = 0; i < n && owner.WorkingFile->ReadLine(line); ++i) {
         counts[i] = owner.CountFieldsInLine(line);
@@ -194,7 +210,7 @@ int CShuffle::ShuffleFields() {
 
     step = InitProgress(n);
     ui.SetStatusInfo("書き込み中...");
-    owner.WorkingFile->Seek(owner.GetRecordOffset(target_.SelFirstRecord));
+    if (!SeekRecord(target_.SelFirstRecord)) return 0;
     for (int i = 0; i < n && owner.WorkingFile->ReadLine(line); ++i) {
         const int c = std::min(owner.CountFieldsInLine(line), fieldCount);
         SplitFields(line, fields, fieldCount, c, delim);
@@ -216,7 +232,7 @@ int CShuffle::ShuffleChars() {
     std::vector<std::string> fields(static_cast<size_t>(fieldCount));
     const int n = target_.SelLastRecord - target_.SelFirstRecord + 1;
     const int step = InitProgress(n);
-    owner.WorkingFile->Seek(owner.GetRecordOffset(target_.SelFirstRecord));
+    if (!SeekRecord(target_.SelFirstRecord)) return 0;
     ui.SetStatusInfo("シャッフル中...");
     std::string line;
     for (int i = 0; i < n && owner.WorkingFile->ReadLine(line); ++i) {

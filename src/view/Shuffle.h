@@ -44,6 +44,10 @@ private:
 
     bool IsTargetField(int f) const;
     void CopyRecord(int count);
+    // Seeks the working file to `record`; false, with readFailure_ set, when its start
+    // cannot be read.
+    bool SeekRecord(int record);
+    std::string readFailure_; // why a record could not be read; empty: the working stream's
 };
 
 } // namespace dv

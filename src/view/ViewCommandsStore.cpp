@@ -14,6 +14,7 @@
 #include "common/Tables.h"
 #include "common/ToolFiles.h"
 #include "document/DelimiterConvert.h"
+#include "document/IndexEntry.h"
 #include "document/WorkStore.h"
 #include "platform/AtomicOutputFile.h"
 #include "platform/TempFiles.h"
@@ -286,7 +287,7 @@ void ReserveRecordsText(WorkStore& store, int first, int last, std::string& text
     const int64_t begin = store.GetRecordOffset(first);
     const int64_t end =
         last + 1 < store.RecordCount ? store.GetRecordOffset(last + 1) : store.WorkingFile->Size();
-    if (end <= begin) return;
+    if (begin < 0 || end <= begin) return;
     try {
         text.reserve(static_cast<size_t>(end - begin));
     } catch (const std::exception&) {
@@ -306,7 +307,11 @@ std::string GetSelectionText(WorkStore& store, UiOwner owner, int mode, int useT
     try {
         if (mode == 1) {
             ReserveRecordsText(store, store.SelFirstRecord, store.SelLastRecord, text);
-            if (!store.WorkingFile->Seek(store.GetRecordOffset(store.SelFirstRecord))) return {};
+            std::string failure;
+            if (!SeekRecordStart(store, store.SelFirstRecord, failure)) {
+                store.ShowDataReadFailure(owner, failure);
+                return {};
+            }
             std::string_view line;
             int64_t length = 0;
             for (int r = store.SelFirstRecord;
@@ -341,7 +346,10 @@ std::string GetSelectionText(WorkStore& store, UiOwner owner, int mode, int useT
         const int step = InitProgress(last - first + 1);
         int pos = 0;
         ReserveRecordsText(store, first, last, text);
-        if (store.WorkingFile->Seek(store.GetRecordOffset(first))) {
+        // A start that cannot be read is no empty selection: the text fails by name.
+        std::string failure;
+        const bool started = SeekRecordStart(store, first, failure);
+        if (started) {
             std::string_view line;
             int64_t length = 0;
             for (int r = first; r <= last && store.WorkingFile->ReadLineView(line, length); ++r) {
@@ -359,6 +367,10 @@ std::string GetSelectionText(WorkStore& store, UiOwner owner, int mode, int useT
             }
         }
         app.GetUi().SetProgressPos(0);
+        if (!started) {
+            store.ShowDataReadFailure(owner, failure);
+            return {};
+        }
         if (store.WorkingFile->Failed()) {
             store.ShowDataReadFailure(owner);
             return {};

@@ -4,6 +4,10 @@
 #include <chrono>
 #include <functional>
 
+#include <sys/resource.h>
+
+#include <csignal>
+
 #include "common/AppState.h"
 #include "platform/Cp932.h"
 #include "view/Search.h"
@@ -124,6 +128,63 @@ TEST(SearchStep, MovesTheSelectionWithoutWrappingAround) {
         EXPECT_EQ(app.History.front(), "0k");
     }
     std::filesystem::remove_all(pattern);
+}
+
+// A search step that failed shows its failure alone: no "該当なし" after it, and the
+// selection stays. Forward and backward both map their hit through a cut index.
+TEST(SearchStep, AFailedSearchShowsOnlyItsFailure) {
+    test::FakeUi ui;
+    MemoryProfile profile;
+    TermsApp app(ui, profile);
+    std::string pattern = (std::filesystem::temp_directory_path() / "viewcmds-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    setenv("TMPDIR", pattern.c_str(), 1);
+    std::ofstream(pattern + "/d.csv", std::ios::binary) << "a\r\nk\r\nb\r\nk\r\nc\r\n";
+    {
+        WorkStore store;
+        ASSERT_EQ(store.OpenWorkingFile(nullptr, pattern + "/d.csv", 1, ""), 1);
+        app.Terms[0] = "k";
+        std::filesystem::resize_file(store.IndexPath, 0);
+        for (const int forward : {1, 0}) {
+            SCOPED_TRACE(forward ? "forward" : "backward");
+            ui.Messages.clear();
+            ui.StatusInfos.clear();
+            EXPECT_EQ(RunSearch(store, nullptr, forward, 0), -1);
+            ASSERT_EQ(ui.Messages.size(), 1u);
+            EXPECT_NE(ui.Messages[0].Text.find("の位置を索引から読めません"), std::string::npos);
+            EXPECT_EQ(std::count(ui.StatusInfos.begin(), ui.StatusInfos.end(), "該当なし"), 0);
+            EXPECT_EQ(store.SelFirstRecord, -1);
+        }
+    }
+    std::filesystem::remove_all(pattern);
+}
+
+// Bytes of the working copy still in its stream must reach the file before the hit list
+// reads it by its path: a write that fails there is told, never a list of part of the data.
+TEST_F(SearchData, HitListTellsAWorkingCopyThatCannotBeWrittenOut) {
+    Load({"a,hit", "b,2"});
+    store->DocumentPath = PathOf("data.csv");
+    const int64_t size = std::filesystem::file_size(store->WorkingPath);
+    ASSERT_TRUE(store->WorkingFile->Seek(size));
+    store->WorkingFile->WriteLine("c,hit");
+    // The file may grow no further: the write out fails (EFBIG, its signal ignored).
+    rlimit old{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+    const auto oldSignal = signal(SIGXFSZ, SIG_IGN);
+    rlimit limit = old;
+    limit.rlim_cur = static_cast<rlim_t>(size);
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
+    t.ui.Messages.clear();
+    SearchHitList hits;
+    const int collected = CollectSearchHits(*store, "hit", hits);
+    setrlimit(RLIMIT_FSIZE, &old);
+    signal(SIGXFSZ, oldSignal);
+    EXPECT_EQ(collected, 0);
+    EXPECT_EQ(hits.HitCount, 0);
+    ASSERT_EQ(t.ui.Messages.size(), 1u);
+    EXPECT_NE(t.ui.Messages[0].Text.find("data.csv"), std::string::npos) << t.ui.Messages[0].Text;
+    EXPECT_NE(t.ui.Messages[0].Text.find(store->WorkingFile->LastError()), std::string::npos);
+    EXPECT_FALSE(store->WorkingFile->LastError().empty());
 }
 
 TEST_F(SearchData, HitListCollectsEveryOccurrenceUpToTheCap) {
@@ -258,11 +319,12 @@ TEST_F(SearchData, AnIndexOrDataThatCannotBeReadFailsTheSearchByName) {
         const char* Name;
         std::function<bool(WorkStore&)> FoundNothing;
     } searches[] = {
-        {"FindForward", [](WorkStore& s) { return FindForward(s, nullptr, "hit", "", 0, 0, 0) == -1; }},
+        {"FindForward",
+         [](WorkStore& s) { return FindForward(s, nullptr, "hit", "", 0, 0, 0) == SearchFailed; }},
         {"FindBackward, one term",
-         [](WorkStore& s) { return FindBackward(s, nullptr, "hit", "", 0, 4, 0) == -1; }},
+         [](WorkStore& s) { return FindBackward(s, nullptr, "hit", "", 0, 4, 0) == SearchFailed; }},
         {"FindBackward, two terms",
-         [](WorkStore& s) { return FindBackward(s, nullptr, "hit", "x", SearchOr, 4, 0) == -1; }},
+         [](WorkStore& s) { return FindBackward(s, nullptr, "hit", "x", SearchOr, 4, 0) == SearchFailed; }},
         {"CollectSearchHits",
          [](WorkStore& s) {
              SearchHitList hits;

@@ -6,6 +6,7 @@
 #include "common/Message.h"
 #include "common/Numbers.h"
 #include "common/ToolFiles.h"
+#include "document/IndexEntry.h"
 #include "document/RecordReader.h"
 #include "document/WorkStore.h"
 
@@ -111,7 +112,9 @@ bool SortRange(WorkStore& store, UiOwner owner, AppState& app, const Sort2Params
     const char delimiter = app.FieldDelimiter.empty() ? ',' : app.FieldDelimiter[0];
     TextStream& in = *store.WorkingFile;
     const int64_t rangeStart = store.GetRecordOffset(first);
-    if (rangeStart < 0 || !in.Seek(rangeStart)) return ReadFailed(owner, store, in.LastError());
+    if (rangeStart < 0 || !in.Seek(rangeStart))
+        return ReadFailed(owner, store,
+                          rangeStart < 0 ? IndexEntryFailure(store.IndexFile.get(), first) : in.LastError());
     KeySort::Options options = params.Sort;
     options.OffsetDescending = false;
     options.ReadOnce = true;
