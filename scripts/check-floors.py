@@ -5,6 +5,10 @@ The floors, lowest first, are the folders of src/ in the order below; a file may
 include its own floor and the floors below it. Every folder of src/ must have a place
 in the order. tests/ and bench/ stand above every floor and are not checked.
 
+It also fails on a UTF-8 text made a wxString by wxString::FromUTF8 anywhere but
+platform/WxText.h: that call gives an empty string for bytes that are not UTF-8, where
+WxFromUtf8 (or W, WxFromPath) keeps the text.
+
 Usage: check-floors.py [source folder]   (default: src/ beside this script's folder)
 """
 import pathlib
@@ -15,6 +19,8 @@ FLOORS = ["platform", "common", "document", "view", "office", "tools", "shori", 
 
 INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"')
 SOURCES = {".h", ".hpp", ".cpp", ".inc"}
+FROM_UTF8 = re.compile(r"\bwxString::FromUTF8\s*\(")
+TEXT_EDGE = "platform/WxText.h"
 
 
 def main() -> int:
@@ -27,9 +33,13 @@ def main() -> int:
     for path in sorted(p for p in src.rglob("*") if p.suffix in SOURCES and p.is_file()):
         rel = path.relative_to(src)
         own = rel.parts[0] if len(rel.parts) > 1 else None
-        if own not in rank:
-            continue
         for number, line in enumerate(path.read_text(encoding="utf-8", errors="replace").splitlines(), 1):
+            code = line.split("//", 1)[0]
+            if rel.as_posix() != TEXT_EDGE and FROM_UTF8.search(code):
+                faults.append(f"{src.name}/{rel.as_posix()}:{number}: wxString::FromUTF8 drops a text that is "
+                              f"not UTF-8 (use WxFromUtf8, W or WxFromPath of {TEXT_EDGE})")
+            if own not in rank:
+                continue
             match = INCLUDE.match(line)
             if not match:
                 continue
@@ -39,7 +49,7 @@ def main() -> int:
                 faults.append(f"{src.name}/{rel.as_posix()}:{number}: includes {target} ({floor} is above {own})")
     for fault in faults:
         print(fault)
-    print(f"{len(faults)} fault(s) against the floors " + " < ".join(FLOORS))
+    print(f"{len(faults)} fault(s) against the floors " + " < ".join(FLOORS) + " and the text edge")
     return 1 if faults else 0
 
 

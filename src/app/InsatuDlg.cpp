@@ -669,7 +669,7 @@ namespace {
 class GridPrintout : public wxPrintout {
 public:
     GridPrintout(CInsatuDlg& dlg, int first, int last)
-        : wxPrintout(wxString::FromUTF8("ドラベルトン")), dlg_(dlg), first_(first), last_(last) {}
+        : wxPrintout(W("ドラベルトン")), dlg_(dlg), first_(first), last_(last) {}
     bool HasPage(int page) override { return page >= 1 && page <= last_ - first_ + 1; }
     void GetPageInfo(int* minPage, int* maxPage, int* from, int* to) override {
         *minPage = *from = 1;
@@ -769,7 +769,7 @@ int CInsatuDlg::PrintPages() {
         toFile.SetFilename(dv::WxFromPath(path));
         toFile.SetPrintMode(wxPRINT_MODE_FILE);
         wxPostScriptDC dc(toFile);
-        if (!dc.IsOk() || !dc.StartDoc(wxString::FromUTF8("ドラベルトン"))) return 0;
+        if (!dc.IsOk() || !dc.StartDoc(W("ドラベルトン"))) return 0;
         printed = RenderPages(dc, range.First, range.Last) == 1;
         dc.EndDoc();
     }

@@ -114,8 +114,7 @@ private:
 };
 
 CMainFrame::CMainFrame()
-    : wxFrame(nullptr, wxID_ANY, wxString::FromUTF8(dv::AppState::AppName()), wxDefaultPosition,
-              wxDefaultSize) {
+    : wxFrame(nullptr, wxID_ANY, dv::WxFromUtf8(dv::AppState::AppName()), wxDefaultPosition, wxDefaultSize) {
     g_frame = this;
     textKeys_ = std::make_unique<dv::TextEditKeys>();
     PlaceInWorkArea();
@@ -521,7 +520,7 @@ void CMainFrame::FillDropdownMenu(int id, wxMenu& menu) {
     } else if (id == CMyRibbonBar::HitLenButtonId) {
         for (int i = 0; i < 5; ++i) {
             const int item = 648 + i;
-            menu.AppendCheckItem(item, wxString::FromUTF8(CMyRibbonBar::HitLenCaptions[i]));
+            menu.AppendCheckItem(item, dv::W(CMyRibbonBar::HitLenCaptions[i]));
             const auto [enabled, checked] = CommandState(item);
             menu.Enable(item, enabled);
             menu.Check(item, checked);
@@ -539,7 +538,7 @@ void CMainFrame::FillDropdownMenu(int id, wxMenu& menu) {
         }
     } else if (id == CMyRibbonBar::LookButtonId) {
         for (const auto& look : kLooks) {
-            menu.AppendRadioItem(look.Id, wxString::FromUTF8(look.Caption));
+            menu.AppendRadioItem(look.Id, dv::WxFromUtf8(look.Caption));
             if (look.Id == ApplicationLook) menu.Check(look.Id, true);
         }
     }

@@ -830,7 +830,7 @@ void CMyRibbonBar::LoadDefinition() {
         // The open list is as wide as its entries.
         ProcessingCombo = new CProcessingCombo(choice, kMenuComboId, wxSize(150, -1));
         for (int n = 0; n < 1000 && *dv::ProcessingName(n); ++n)
-            ProcessingCombo->Append(wxString::FromUTF8(dv::ProcessingTitle(n)));
+            ProcessingCombo->Append(dv::WxFromUtf8(dv::ProcessingTitle(n)));
         auto* choiceSizer = new wxBoxSizer(wxHORIZONTAL);
         choiceSizer->Add(choiceBar, 0, wxALIGN_CENTER_VERTICAL);
         choiceSizer->Add(ProcessingCombo, 0, wxALIGN_CENTER_VERTICAL | wxALL, 4);
@@ -1201,7 +1201,7 @@ void CMyRibbonBar::ShowAllRibbonCategories(bool show) {
 }
 
 bool CMyRibbonBar::ActivateRibbonCategory(const std::string& prefixUtf8) {
-    const wxString prefix = wxString::FromUTF8(prefixUtf8);
+    const wxString prefix = dv::WxFromUtf8(prefixUtf8);
     for (size_t p = 0; p < GetPageCount(); ++p) {
         if (GetPage(static_cast<int>(p))->GetLabel().StartsWith(prefix)) {
             if (!ArePanelsShown()) ShowPanels(true);
@@ -1225,7 +1225,7 @@ void CMyRibbonBar::LoadSearchHistory() {
         if (!boxes[box]) continue;
         boxes[box]->Clear();
         for (const auto& term : dv::SearchHistoryItems(dv::App().GetProfile(), box))
-            boxes[box]->Append(wxString::FromUTF8(dv::Cp932ToUtf8(term)));
+            boxes[box]->Append(dv::WxFromUtf8(dv::Cp932ToUtf8(term)));
         if (boxes[box]->GetCount() > 0) boxes[box]->SetSelection(0);
     }
 }

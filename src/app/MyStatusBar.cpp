@@ -39,7 +39,7 @@ const PaneLayout kPanes[] = {
 // The width of a pane's sample in `dc`'s font, every digit drawn as the widest digit of
 // the font, so that any figure of the sample's form fits.
 int SampleWidth(wxDC& dc, const char* sample) {
-    wxString text = wxString::FromUTF8(sample ? sample : dv::FormatGroupedNumber(dv::MaxRecordBytes).c_str());
+    wxString text = dv::WxFromUtf8(sample ? sample : dv::FormatGroupedNumber(dv::MaxRecordBytes).c_str());
     wxUniChar widest = '0';
     for (wxUniChar d = '1'; d <= '9'; d = d.GetValue() + 1)
         if (dc.GetTextExtent(wxString(d)).x > dc.GetTextExtent(wxString(widest)).x) widest = d;
@@ -268,8 +268,8 @@ void MyStatusBar::OnMouseMove(wxMouseEvent& event) {
     const std::string tip = dv::StatusPaneTip(field, data, pane, statusInfoText_);
     if (tip.empty()) {
         UnsetToolTip();
-    } else if (field != lastTipField_ || GetToolTipText() != wxString::FromUTF8(tip)) {
-        SetToolTip(wxString::FromUTF8(tip));
+    } else if (field != lastTipField_ || GetToolTipText() != dv::WxFromUtf8(tip)) {
+        SetToolTip(dv::WxFromUtf8(tip));
     }
     lastTipField_ = field;
     event.Skip();

@@ -65,7 +65,7 @@ void COstrelApp::OnUnhandledException() {
 
 bool COstrelApp::OnInit() {
     dv::RaiseOpenFileLimit();
-    SetAppName(wxString::FromUTF8(AppName()));
+    SetAppName(dv::WxFromUtf8(AppName()));
     SetVendorName("Vantoriel");
     SetUpUiLocale();
     return InitInstance();
@@ -238,5 +238,5 @@ std::string COstrelApp::GetSearchTerm(int box) {
 }
 
 void COstrelApp::SetSearchTerm(int box, const std::string& term) {
-    if (wxComboBox* combo = SearchBox(box)) combo->SetValue(wxString::FromUTF8(dv::Cp932ToUtf8(term)));
+    if (wxComboBox* combo = SearchBox(box)) combo->SetValue(dv::WxFromUtf8(dv::Cp932ToUtf8(term)));
 }

@@ -41,7 +41,7 @@ wxString Grouped(int64_t n) {
         if (i > 0 && (digits.size() - i) % 3 == 0) out += ',';
         out += digits[i];
     }
-    return wxString::FromUTF8((n < 0 ? "-" : "") + out);
+    return dv::WxFromUtf8((n < 0 ? "-" : "") + out);
 }
 
 struct Measure {

@@ -1,6 +1,7 @@
 #include "app/ShellUi.h"
 
 #include "app/MyStatusBar.h"
+#include "platform/WxText.h"
 
 void ShellUi::SetStatusInfo(const std::string& text) {
     if (!bar_) return WxUi::SetStatusInfo(text);
@@ -10,5 +11,5 @@ void ShellUi::SetStatusInfo(const std::string& text) {
 
 void ShellUi::SetStatusPane(dv::StatusPane pane, const std::string& text) {
     if (!bar_) return WxUi::SetStatusPane(pane, text);
-    bar_->SetStatusText(wxString::FromUTF8(text), MyStatusBar::FieldOf(pane));
+    bar_->SetStatusText(dv::WxFromUtf8(text), MyStatusBar::FieldOf(pane));
 }

@@ -5,6 +5,7 @@
 #include "common/Message.h"
 #include "platform/Profile.h"
 #include "platform/TempFiles.h"
+#include "platform/WxText.h"
 #include "view/ShoriDlgFrame.h"
 
 namespace dv {
@@ -14,9 +15,9 @@ std::unique_ptr<OutputFolderChooser> AddSourceOrFolderPair(CShoriDlgFrame* dialo
     using Place = OutputFolderChooser::Place;
     return std::make_unique<OutputFolderChooser>(
         dialog, sizer,
-        OutputFolderChooser::Options{wxString::FromUTF8(title),
-                                     {{Place::Same, wxString::FromUTF8(sameLabel)},
-                                      {Place::Folder, wxString::FromUTF8("右のフォルダ (&2)")}}});
+        OutputFolderChooser::Options{
+            WxFromUtf8(title),
+            {{Place::Same, WxFromUtf8(sameLabel)}, {Place::Folder, W("右のフォルダ (&2)")}}});
 }
 
 bool StoreOutputPlace(OutputFolderChooser& chooser, Profile& profile, const OutputPlaceKeys& keys,

@@ -67,8 +67,7 @@ bool BlockLevel(std::string_view name) {
 bool SameCell(std::string_view style) {
     std::string plain;
     for (char c : style)
-        if (c != ' ' && c != '\t' && c != '\r' && c != '\n')
-            plain += static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+        if (c != ' ' && c != '\t' && c != '\r' && c != '\n') plain += AsciiLower(c);
     return plain.find("mso-data-placement:same-cell") != std::string::npos;
 }
 

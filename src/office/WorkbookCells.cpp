@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "office/SuiteCsv.h"
+#include "platform/Ascii.h"
 #include "platform/AtomicOutputFile.h"
 #include "platform/Utf8.h"
 
@@ -254,8 +255,7 @@ template <class Item> bool WalkFormat(std::string_view code, Item item) {
 
 // A color of a format ("[Red]", "[Color12]"), which a sheet's text does not show.
 bool IsFormatColor(std::string_view bracket) {
-    std::string name(bracket.substr(1, bracket.size() - 2));
-    for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    const std::string name = AsciiLower(bracket.substr(1, bracket.size() - 2));
     for (const char* color : {"black", "blue", "cyan", "green", "magenta", "red", "white", "yellow"})
         if (name == color) return true;
     return name.size() > 5 && name.starts_with("color") &&

@@ -54,7 +54,7 @@ std::optional<std::string> Utf8Of(const std::optional<wxString>& value) {
 } // namespace
 
 wxString ProfileKey(const std::string& section, const std::string& name) {
-    return "/" + wxString::FromUTF8(AsciiLower(section)) + "/" + wxString::FromUTF8(AsciiLower(name));
+    return "/" + WxFromUtf8(AsciiLower(section)) + "/" + WxFromUtf8(AsciiLower(name));
 }
 
 ProfileMerge::ProfileMerge(const std::string& bytes, const SettingsVersion& version)
@@ -97,7 +97,7 @@ void ProfileMerge::ApplyListChange(wxFileConfig& config, const ListChange& chang
     };
     const auto set = [&](int n, const std::optional<std::string>& v) {
         Store(config, ListKey(change.Section, change.Stem, n),
-              v ? std::optional(wxString::FromUTF8(*v)) : std::nullopt);
+              v ? std::optional(WxFromUtf8(*v)) : std::nullopt);
     };
     if (change.First)
         PutFirstInList(change.Max, change.Entry, get, set);
@@ -108,8 +108,7 @@ void ProfileMerge::ApplyListChange(wxFileConfig& config, const ListChange& chang
 std::unique_ptr<wxFileConfig> ProfileMerge::WithChanges(const std::string& file) const {
     std::unique_ptr<wxFileConfig> config = ConfigOf(file);
     for (const auto& [key, value] : changes_)
-        Store(*config, wxString::FromUTF8(key),
-              value ? std::optional(wxString::FromUTF8(*value)) : std::nullopt);
+        Store(*config, WxFromUtf8(key), value ? std::optional(WxFromUtf8(*value)) : std::nullopt);
     for (const ListChange& change : listChanges_) ApplyListChange(*config, change);
     return config;
 }

@@ -67,7 +67,7 @@ public:
         gauge_ = new wxGauge(this, wxID_ANY, 100, wxDefaultPosition, wxSize(FromDIP(440), FromDIP(16)),
                              wxGA_HORIZONTAL | wxGA_SMOOTH);
         box->Add(gauge_, 0, wxEXPAND | wxLEFT | wxRIGHT, FromDIP(12));
-        auto* stop = new wxButton(this, wxID_CANCEL, wxString::FromUTF8("中止(&C)"));
+        auto* stop = new wxButton(this, wxID_CANCEL, W("中止(&C)"));
         box->Add(stop, 0, wxALIGN_CENTER | wxALL, FromDIP(12));
         SetSizerAndFit(box);
         SetEscapeId(wxID_CANCEL);

@@ -1,7 +1,6 @@
 #include "tools/FileHash.h"
 
 #include <algorithm>
-#include <cctype>
 #include <new>
 #include <system_error>
 #include <thread>
@@ -13,6 +12,7 @@
 #include "common/Message.h"
 #include "common/Paths.h"
 #include "common/ToolFiles.h"
+#include "platform/Ascii.h"
 #include "platform/BlockQueue.h"
 #include "platform/Crc32.h"
 #include "platform/TempFiles.h"
@@ -100,10 +100,7 @@ std::array<unsigned char, 4> Crc32ToBytes(uint32_t value) {
 }
 
 std::string DigestCase(std::string text, int lower) {
-    for (char& c : text)
-        c = static_cast<char>(lower ? std::tolower(static_cast<unsigned char>(c))
-                                    : std::toupper(static_cast<unsigned char>(c)));
-    return text;
+    return lower ? AsciiLower(text) : AsciiUpper(text);
 }
 
 bool SameDigest(const std::string& a, const std::string& b) {

@@ -30,11 +30,10 @@ void AddChosenFilesToSet(wxListCtrl* list) {
 wxListCtrl* AddFileSetList(wxWindow* dialog, wxSizer* sizer, const char* label, const char* tip,
                            wxSizer** buttons) {
     auto* top = new wxBoxSizer(wxHORIZONTAL);
-    top->Add(new wxStaticText(dialog, wxID_ANY, wxString::FromUTF8(label)), 0,
-             wxALIGN_CENTER_VERTICAL | wxRIGHT, 8);
-    auto* add = new wxButton(dialog, 1019, wxString::FromUTF8("ファイルセット(&F)"));
+    top->Add(new wxStaticText(dialog, wxID_ANY, WxFromUtf8(label)), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 8);
+    auto* add = new wxButton(dialog, 1019, W("ファイルセット(&F)"));
     add->SetBitmap(wxArtProvider::GetBitmapBundle(wxART_FOLDER_OPEN, wxART_BUTTON));
-    add->SetToolTip(wxString::FromUTF8(tip));
+    add->SetToolTip(WxFromUtf8(tip));
     top->Add(add, 0, wxRIGHT, 4);
     sizer->Add(top, 0, wxEXPAND | wxBOTTOM, 4);
     if (buttons) *buttons = top;
@@ -42,14 +41,12 @@ wxListCtrl* AddFileSetList(wxWindow* dialog, wxSizer* sizer, const char* label, 
                                 wxLC_REPORT | wxLC_HRULES | wxLC_VRULES);
     // Wide enough for the number, the size and the three times of a file beside room
     // for its folder and name: the folder column gives way beyond that (AutoSizeListColumns).
-    const auto width = [list](const char* text) {
-        return list->GetTextExtent(wxString::FromUTF8(text)).x + 15;
-    };
+    const auto width = [list](const char* text) { return list->GetTextExtent(W(text)).x + 15; };
     const int fixed = width("9999") + width("9,999,999 KB") + 3 * width("0000/00/00 00:00:00");
     list->SetMinSize(wxSize(fixed + 2 * width("商品コード対応表.txt"), 180));
     const char* titles[] = {"№", "パス", "名前", "サイズ", "作成", "更新", "読取"};
     for (int c = 0; c < 7; ++c)
-        list->InsertColumn(c, wxString::FromUTF8(titles[c]),
+        list->InsertColumn(c, W(titles[c]),
                            c == 0   ? wxLIST_FORMAT_CENTRE
                            : c == 3 ? wxLIST_FORMAT_RIGHT
                                     : wxLIST_FORMAT_LEFT,

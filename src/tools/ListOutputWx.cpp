@@ -4,6 +4,7 @@
 #include <wx/utils.h>
 
 #include "common/Clipboard.h"
+#include "platform/WxText.h"
 #include "view/ListCtrl.h"
 
 namespace dv {
@@ -28,14 +29,14 @@ void SaveFileListToCsv(wxWindow* owner, wxListCtrl* list, int rowCount, const st
 }
 
 wxButton* CreateOutputMenuButton(wxWindow* parent, std::function<void(int item)> chosen) {
-    auto* button = new wxButton(parent, 663, wxString::FromUTF8("出力(&O) ▼"));
+    auto* button = new wxButton(parent, 663, W("出力(&O) ▼"));
     button->Bind(wxEVT_BUTTON, [button, chosen](wxCommandEvent&) {
         wxMenu menu;
-        menu.Append(outmenu::Clipboard, wxString::FromUTF8("クリップボードへコピー(&B)"));
-        menu.Append(outmenu::Excel, wxString::FromUTF8("Excelへセットして表示(&X)"));
-        menu.Append(outmenu::CsvFile, wxString::FromUTF8("名前を付けてファイルに保存(&F)"));
+        menu.Append(outmenu::Clipboard, W("クリップボードへコピー(&B)"));
+        menu.Append(outmenu::Excel, W("Excelへセットして表示(&X)"));
+        menu.Append(outmenu::CsvFile, W("名前を付けてファイルに保存(&F)"));
         menu.AppendSeparator();
-        menu.Append(outmenu::Close, wxString::FromUTF8("このメニューを閉じる(&C)"));
+        menu.Append(outmenu::Close, W("このメニューを閉じる(&C)"));
         const int item = button->GetPopupMenuSelectionFromUser(menu, wxPoint(0, button->GetSize().y));
         if (item != wxID_NONE) chosen(item);
     });

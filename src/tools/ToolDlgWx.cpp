@@ -13,6 +13,7 @@
 #include "common/Numbers.h"
 #include "common/Paths.h"
 #include "platform/TempFiles.h"
+#include "platform/WxText.h"
 #include "view/ListCtrl.h"
 #include "view/ShoriDlgFrame.h"
 
@@ -23,9 +24,8 @@ wxTextCtrl* AddTargetFileRow(CShoriDlgFrame* dialog, wxSizer* sizer,
     auto* row = new wxBoxSizer(wxHORIZONTAL);
     auto* path = new wxTextCtrl(dialog, 1009, "", wxDefaultPosition, wxSize(520, -1), wxTE_READONLY);
     row->Add(path, 1, wxALIGN_CENTER_VERTICAL);
-    auto* browse = new wxButton(dialog, 1022, wxString::FromUTF8("参照(&K)"));
-    browse->SetToolTip(
-        wxString::FromUTF8("対象ファイルを選択してセットします　※ ウィンドウへの直接ドラッグ＆ドロップも可"));
+    auto* browse = new wxButton(dialog, 1022, W("参照(&K)"));
+    browse->SetToolTip(W("対象ファイルを選択してセットします　※ ウィンドウへの直接ドラッグ＆ドロップも可"));
     row->Add(browse, 0, wxLEFT, 4);
     sizer->Add(row, 0, wxEXPAND);
     browse->Bind(wxEVT_BUTTON, [set](wxCommandEvent&) {

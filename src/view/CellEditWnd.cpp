@@ -30,13 +30,13 @@ unsigned long FromColour(const wxColour& c) {
 }
 
 wxString GridFace(int face) {
-    const wxString ms = wxString::FromUTF8(face == 0 ? "ＭＳ ゴシック" : "ＭＳ 明朝");
+    const wxString ms = W(face == 0 ? "ＭＳ ゴシック" : "ＭＳ 明朝");
     if (wxFontEnumerator::IsValidFacename(ms)) return ms;
     return face == 0 ? "IPAGothic" : "IPAMincho";
 }
 
 wxString ToUi(const std::string& cp932) {
-    return wxString::FromUTF8(Cp932ToUtf8(cp932, " "));
+    return WxFromUtf8(Cp932ToUtf8(cp932, " "));
 }
 std::string FromUi(const wxString& text) {
     return Utf8ToCp932(text.utf8_string(), " ");
@@ -120,20 +120,19 @@ void CMyEdit::PlaceCaret(long pos) {
 // ---- CTextDlg -------------------------------------------------------------------------------
 
 CTextDlg::CTextDlg(wxWindow* parent)
-    : wxDialog(parent, wxID_ANY, wxString::FromUTF8("テキストの編集"), wxDefaultPosition, wxSize(560, 420),
+    : wxDialog(parent, wxID_ANY, W("テキストの編集"), wxDefaultPosition, wxSize(560, 420),
                wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER | wxMAXIMIZE_BOX) {
     auto* top = new wxBoxSizer(wxVERTICAL);
     auto* row = new wxBoxSizer(wxHORIZONTAL);
     bytes_ = new wxStaticText(this, 328, "( 123 )");
-    auto* save = new wxButton(this, 1017, wxString::FromUTF8("保存終了(&S)"));
-    auto* cancel = new wxButton(this, wxID_CANCEL, wxString::FromUTF8("中止(&C)"));
-    auto* fontButton = new wxButton(this, 639, wxString::FromUTF8("フォント(&F)..."));
-    fontButton->SetToolTip(wxString::FromUTF8("文字のフォントと色を選びます"));
+    auto* save = new wxButton(this, 1017, W("保存終了(&S)"));
+    auto* cancel = new wxButton(this, wxID_CANCEL, W("中止(&C)"));
+    auto* fontButton = new wxButton(this, 639, W("フォント(&F)..."));
+    fontButton->SetToolTip(W("文字のフォントと色を選びます"));
     colour_ = new wxColourPickerCtrl(this, 1033);
     row->Add(bytes_, 0, wxALIGN_CENTER_VERTICAL | wxALL, 4);
     row->AddStretchSpacer();
-    row->Add(new wxStaticText(this, wxID_ANY, wxString::FromUTF8("背景:")), 0,
-             wxALIGN_CENTER_VERTICAL | wxLEFT, 4);
+    row->Add(new wxStaticText(this, wxID_ANY, W("背景:")), 0, wxALIGN_CENTER_VERTICAL | wxLEFT, 4);
     row->Add(colour_, 0, wxALL, 2);
     row->Add(fontButton, 0, wxALL, 2);
     row->Add(save, 0, wxALL, 2);

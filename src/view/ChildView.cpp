@@ -14,6 +14,7 @@
 #include "common/SjisChar.h"
 #include "common/StringTable.h"
 #include "document/IndexEntry.h"
+#include "platform/Ascii.h"
 #include "platform/Cp932.h"
 #include "platform/PathNames.h"
 #include "platform/TempFiles.h"
@@ -49,11 +50,11 @@ private:
 // installed, else the IPA faces.
 wxString GridFaceName(int face) {
     static const wxString gothic = [] {
-        wxString ms = wxString::FromUTF8("ＭＳ ゴシック");
+        wxString ms = dv::W("ＭＳ ゴシック");
         return wxFontEnumerator::IsValidFacename(ms) ? ms : wxString("IPAGothic");
     }();
     static const wxString mincho = [] {
-        wxString ms = wxString::FromUTF8("ＭＳ 明朝");
+        wxString ms = dv::W("ＭＳ 明朝");
         return wxFontEnumerator::IsValidFacename(ms) ? ms : wxString("IPAMincho");
     }();
     return face == 0 ? gothic : mincho;
@@ -184,7 +185,7 @@ void CChildView::LoadCursors() {
             dc.Clear();
             dc.SetTextForeground(*wxBLACK);
             dc.SetFont(wxFont(wxFontInfo(7).FaceName(GridFaceName(0))));
-            dc.DrawText(wxString::FromUTF8(word), 0, 0);
+            dc.DrawText(dv::W(word), 0, 0);
             dc.SetPen(*wxBLACK_PEN);
             dc.SetBrush(*wxBLACK_BRUSH);
             if (arrow == 0) {
@@ -341,8 +342,8 @@ void CChildView::SelectGridFont(wxDC& dc) {
         // Whether the font's own advances keep to the byte columns: one column for
         // single-byte characters, two for double-byte ones. Otherwise text is placed
         // character by character.
-        const int narrow = dc.GetTextExtent(wxString::FromUTF8("Wiｱ")).x;
-        const int wide = dc.GetTextExtent(wxString::FromUTF8("漢")).x;
+        const int narrow = dc.GetTextExtent(dv::W("Wiｱ")).x;
+        const int wide = dc.GetTextExtent(dv::W("漢")).x;
         fontOnGrid_ = narrow == 3 * w && wide == 2 * w;
     }
     if (previous.IsOk()) dc.SetFont(previous);
@@ -359,8 +360,8 @@ void CChildView::FillGridBackground(wxDC& dc, wxSize size) {
 wxString CChildView::ToUi(std::string_view cp932) const {
     bool ascii =
         std::all_of(cp932.begin(), cp932.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-    if (ascii) return wxString::FromUTF8(cp932.data(), cp932.size());
-    return wxString::FromUTF8(dv::Cp932ToUtf8(cp932, " "));
+    if (ascii) return wxString::FromAscii(cp932.data(), cp932.size());
+    return dv::WxFromUtf8(dv::Cp932ToUtf8(cp932, " "));
 }
 
 // ---- The renderer ---------------------------------------------------------------------------
@@ -394,7 +395,7 @@ int CChildView::DrawGrid(wxDC& dc, wxDC* rnoDc, int x, int y) {
         const wxFont small = CachedFont(std::max(app.FontSize * 3 / 4, 5), false, app.FontName);
         rnoDc->SetFont(small);
         rnoDc->SetTextForeground(Rgb(app.KetaBkCol));
-        const wxString mark = wxString::FromUTF8("■");
+        const wxString mark = dv::W("■");
         wxSize ext = rnoDc->GetTextExtent(mark);
         rnoDc->DrawText(mark, (RnoWidth - 1 - ext.x) / 2, (ch - ext.y) / 2);
         rnoDc->SetPen(wxPen(Rgb(app.KetaCol)));
@@ -878,7 +879,7 @@ bool CChildView::PreTranslateMessage(wxKeyEvent& event) {
     if (EditRecord != -1) return false;
     const int mods = event.GetModifiers() & (wxMOD_CONTROL | wxMOD_SHIFT | wxMOD_ALT);
     int code = event.GetKeyCode();
-    if (code >= 'a' && code <= 'z') code -= 'a' - 'A';
+    if (code >= 0 && code < 0x80) code = dv::AsciiUpper(static_cast<char>(code));
     for (const Accel& a : ViewAccel) {
         if (a.KeyCode == code && a.Modifiers == mods) {
             RunViewCommand(a.Command);

@@ -11,6 +11,7 @@
 
 #include "common/AppState.h"
 #include "common/Tables.h"
+#include "platform/WxText.h"
 #include "view/ChildView.h"
 #include "view/ViewCommands.h"
 
@@ -228,7 +229,7 @@ const MenuItem MenuItems[] = {
 // The toolkit shows the text after a TAB only when it reads as a key ("F7"); any other
 // hint ("Ctrl + R", "空白・ハイフン・（）無視") would vanish, so it stays in the label.
 wxString MenuLabel(const char* utf8) {
-    wxString label = wxString::FromUTF8(utf8);
+    wxString label = dv::W(utf8);
     const int tab = label.Find('\t');
     if (tab == wxNOT_FOUND) return label;
     wxLogNull quiet; // the toolkit logs every text it cannot read as a key
@@ -382,7 +383,7 @@ wxMenu* CChildView::BuildContextMenu(ViewMenu which, bool onSelectedRecordCell) 
             auto& g = groups[item.Group];
             if (!g) {
                 g = new wxMenu;
-                menu->AppendSubMenu(g, wxString::FromUTF8(item.Group));
+                menu->AppendSubMenu(g, dv::WxFromUtf8(item.Group));
             }
             target = g;
         }
@@ -412,7 +413,7 @@ wxMenu* CChildView::BuildContextMenu(ViewMenu which, bool onSelectedRecordCell) 
             mi->Check(!comma && app.FieldDelimiter == std::string(1, candidate));
         }
         menu->AppendSeparator();
-        menu->AppendSubMenu(delims, wxString::FromUTF8("区切り文字"));
+        menu->AppendSubMenu(delims, dv::W("区切り文字"));
     }
     return menu;
 }

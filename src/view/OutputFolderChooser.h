@@ -9,6 +9,8 @@
 
 #include <wx/string.h>
 
+#include "platform/WxText.h"
+
 class wxButton;
 class wxRadioButton;
 class wxSizer;
@@ -32,8 +34,8 @@ public:
     struct Options {
         wxString Title;              // caption of the group ("1 変換したファイルの保存場所")
         std::vector<Choice> Choices; // radio index = position in this list
-        wxString BrowseLabel = wxString::FromUTF8("参照(&S)");
-        wxString OpenLabel = wxString::FromUTF8("場所を開く(&O)");
+        wxString BrowseLabel = W("参照(&S)");
+        wxString OpenLabel = W("場所を開く(&O)");
         int BrowseId = 1018;
         int OpenId = 1021;
     };

@@ -13,6 +13,7 @@
 #include "common/AppState.h"
 #include "common/Message.h"
 #include "platform/Cp932.h"
+#include "platform/WxText.h"
 #include "view/ChildView.h"
 
 namespace dv {
@@ -64,12 +65,9 @@ CHitGridCtrl::CHitGridCtrl(wxWindow* parent, CChildView* view)
     });
     Bind(wxEVT_RIGHT_UP, [this](wxMouseEvent&) {
         wxMenu menu;
-        menu.Append(IdShowHit, wxString::FromUTF8("ビューの中央に表示(&V)\tWClick"))
-            ->Enable(GetSelection() != nullptr);
-        menu.Append(IdLarger, wxString::FromUTF8("文字を大きく(&B)\tCtrl + Wheel ↑"))
-            ->Enable(HitFontSize < 30);
-        menu.Append(IdSmaller, wxString::FromUTF8("文字を小さく(&S)\tCtrl + Wheel ↓"))
-            ->Enable(HitFontSize > 8);
+        menu.Append(IdShowHit, W("ビューの中央に表示(&V)\tWClick"))->Enable(GetSelection() != nullptr);
+        menu.Append(IdLarger, W("文字を大きく(&B)\tCtrl + Wheel ↑"))->Enable(HitFontSize < 30);
+        menu.Append(IdSmaller, W("文字を小さく(&S)\tCtrl + Wheel ↓"))->Enable(HitFontSize > 8);
         PopupMenu(&menu);
     });
     Bind(wxEVT_MENU, [this](wxCommandEvent& e) {
@@ -137,7 +135,7 @@ CSearchList* TheSearchList() {
 }
 
 CSearchList::CSearchList(wxWindow* parent, CChildView* view)
-    : wxDialog(parent, wxID_ANY, wxString::FromUTF8("検索結果一覧"), wxDefaultPosition, wxDefaultSize,
+    : wxDialog(parent, wxID_ANY, W("検索結果一覧"), wxDefaultPosition, wxDefaultSize,
                wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER),
       view_(view) {
     g_searchList = this;
@@ -210,7 +208,7 @@ int CSearchList::CollectSearchHits() {
     if (term.empty() || !view_->IsLoaded()) return 0;
     SearchTerm = term;
     dv::CollectSearchHits(*view_, term, grid_->Hits);
-    SetTitle(wxString::FromUTF8(SearchListTitle(grid_->Hits.HitCount)));
+    SetTitle(WxFromUtf8(SearchListTitle(grid_->Hits.HitCount)));
     return 1;
 }
 
@@ -221,10 +219,10 @@ void CSearchList::FillHitGrid() {
     grid_->SetCaptionBackgroundColour(Bgr(0xF3C8B6));
     grid_->SetCaptionTextColour(Bgr(0x316621));
     grid_->SetLineColour(Bgr(0xE2CFC0));
-    auto* group = grid_->Append(new wxPropertyCategory(wxString::FromUTF8("検索結果")));
+    auto* group = grid_->Append(new wxPropertyCategory(W("検索結果")));
     const SearchHitList& h = grid_->Hits;
     for (int i = 0; i < h.HitCount; ++i) {
-        const wxString text = wxString::FromUTF8(Cp932ToUtf8(h.HitTexts[static_cast<size_t>(i)], " "));
+        const wxString text = WxFromUtf8(Cp932ToUtf8(h.HitTexts[static_cast<size_t>(i)], " "));
         auto* row =
             new wxStringProperty(wxString::Format("%d", i + 1), wxString::Format("hit%d", i + 1), text);
         grid_->AppendIn(group, row);

@@ -21,6 +21,7 @@
 #include <wx/font.h>
 
 #include "platform/Ui.h"
+#include "platform/WxText.h"
 
 class wxBoxSizer;
 class wxButton;
@@ -199,8 +200,8 @@ public:
         int ScrollLeftId = fid::ScrollLeft;
         int ScrollRightId = fid::ScrollRight;
         // An empty start label leaves the start button out (dialogs that only show something).
-        wxString StartLabel = wxString::FromUTF8("開始(&S)");
-        wxString CancelLabel = wxString::FromUTF8("中止(&C)");
+        wxString StartLabel = W("開始(&S)");
+        wxString CancelLabel = W("中止(&C)");
         PreTranslateKind PreTranslate = PreTranslateKind::Processing;
     };
 

@@ -14,6 +14,7 @@ TEST(Ascii, FoldsTheCaseOfAsciiLettersAlone) {
     EXPECT_FALSE(EqualNoCase("\xB1", "\xD1"));
     EXPECT_FALSE(EqualNoCase("@", "`"));
     EXPECT_FALSE(EqualNoCase("[", "{"));
+    EXPECT_EQ(AsciiUpper("Book.xlsx\xC0\xB1\xF1@`[{"), "BOOK.XLSX\xC0\xB1\xF1@`[{");
 
     EXPECT_TRUE(EqualNoCase("Content_Types", "content_types"));
     EXPECT_FALSE(EqualNoCase("abc", "abcd"));

@@ -3,6 +3,7 @@
 #include <wx/settings.h>
 
 #include "platform/Cp932.h"
+#include "platform/WxText.h"
 
 namespace dv {
 
@@ -36,12 +37,11 @@ void FillResultGrid(wxPropertyGrid& grid, const char* group, const std::vector<C
     grid.SetCaptionBackgroundColour(Rgb(182, 200, 243));
     grid.SetCaptionTextColour(Rgb(33, 102, 49));
     grid.SetLineColour(Rgb(192, 207, 226));
-    wxPGProperty* category = grid.Append(new wxPropertyCategory(wxString::FromUTF8(group)));
+    wxPGProperty* category = grid.Append(new wxPropertyCategory(WxFromUtf8(group)));
     wxPGProperty* first = nullptr;
     for (size_t i = 0; i < rows.size(); ++i) {
-        auto* row =
-            new wxStringProperty(wxString::FromUTF8(Cp932ToUtf8(rows[i].Text)), wxString::Format("r%zu", i),
-                                 wxString::Format("%lld", static_cast<long long>(rows[i].Count)));
+        auto* row = new wxStringProperty(WxFromUtf8(Cp932ToUtf8(rows[i].Text)), wxString::Format("r%zu", i),
+                                         wxString::Format("%lld", static_cast<long long>(rows[i].Count)));
         grid.AppendIn(category, row);
         grid.SetPropertyReadOnly(row, true);
         if (!first) first = row;
