@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+#include "MapRows.h"
+
 namespace dv::test {
 
 class MessageOwners {
@@ -45,7 +47,7 @@ public:
                 sources[fs::relative(entry.path(), src).generic_string()] = TextOf(entry.path().string());
         // The own files of each processing.
         std::map<int, std::set<std::string>> files;
-        for (const auto& [number, engines] : MapEngines(docs + "/ARCHITECTURE.md"))
+        for (const auto& [number, engines] : test::MapEngines(docs + "/ARCHITECTURE.md"))
             for (const std::string& e : engines)
                 for (const char* ext : {".h", ".cpp"})
                     if (sources.count(e + ext)) files[number].insert(e + ext);
@@ -128,22 +130,6 @@ private:
         static const std::regex number(R"(\b(30\d\d\d)\b)");
         for (std::sregex_iterator m(text.begin(), text.end(), number), end; m != end; ++m)
             into.insert(std::stoi((*m)[1]));
-    }
-    // The engines the map's row of each processing names (`folder/Name`), by number.
-    static std::map<int, std::vector<std::string>> MapEngines(const std::string& map) {
-        std::ifstream in(map);
-        std::map<int, std::vector<std::string>> engines;
-        bool inTable = false;
-        const std::regex engine(R"(`(\w+/[\w/]+)`)");
-        for (std::string line; std::getline(in, line);) {
-            if (line.rfind("## ", 0) == 0) inTable = line == "## The processings by what they do";
-            int number = -1;
-            if (!inTable || std::sscanf(line.c_str(), "| %d |", &number) != 1) continue;
-            const std::string cells = line.substr(line.rfind('|', line.size() - 2));
-            for (std::sregex_iterator m(cells.begin(), cells.end(), engine), end; m != end; ++m)
-                engines[number].push_back((*m)[1]);
-        }
-        return engines;
     }
     // The texts S(number, "text") of every strings file, their escapes read.
     void ReadTexts(const std::string& folder) {

@@ -19,6 +19,8 @@
 #include "common/ShoriNames.h"
 #include "support/ProgramFolder.h"
 
+#include "MapRows.h"
+
 namespace dv {
 namespace {
 
@@ -100,21 +102,8 @@ constexpr DialogOf kDialogRows[] = {
 #include "EveryProcessingDialogs.inc"
 };
 
-// The engines the map's row of each processing names (`folder/Name`), by number.
 std::map<int, std::vector<std::string>> MapEngines() {
-    std::ifstream in(test::FromProgramFolder(DRAVELTON_DOCS_DIR) + "/ARCHITECTURE.md");
-    std::map<int, std::vector<std::string>> engines;
-    bool inTable = false;
-    const std::regex engine(R"(`(\w+/[\w/]+)`)");
-    for (std::string line; std::getline(in, line);) {
-        if (line.rfind("## ", 0) == 0) inTable = line == "## The processings by what they do";
-        int number = -1;
-        if (!inTable || std::sscanf(line.c_str(), "| %d |", &number) != 1) continue;
-        const std::string cells = line.substr(line.rfind('|', line.size() - 2));
-        for (std::sregex_iterator m(cells.begin(), cells.end(), engine), end; m != end; ++m)
-            engines[number].push_back((*m)[1]);
-    }
-    return engines;
+    return test::MapEngines(test::FromProgramFolder(DRAVELTON_DOCS_DIR) + "/ARCHITECTURE.md");
 }
 
 std::string TextOf(const std::filesystem::path& path) {
