@@ -15,6 +15,15 @@ void AddReadOptions::Load(Profile& p) {
     AddPos = std::clamp(p.GetInt(Section, "AddPos", 1), 0, 1);
 }
 
+void AddReadOptions::Save(Profile& p) const {
+    p.WriteInt(Section, "FirstRec", FirstRec);
+    p.WriteInt(Section, "AddJun", AddJun);
+    p.WriteInt(Section, "AddPos", AddPos);
+}
+void AddReadOptions::SaveFirstRec(Profile& p) const {
+    p.WriteInt(Section, "FirstRec", FirstRec);
+}
+
 int ReadAddReadOptions(UiOwner owner, Profile& p, int firstRec, int addJun, int addPos,
                        AddReadOptions& options) {
     if (firstRec < 1 || firstRec > 10) {
@@ -24,9 +33,7 @@ int ReadAddReadOptions(UiOwner owner, Profile& p, int firstRec, int addJun, int 
     options.FirstRec = firstRec;
     options.AddJun = addJun;
     options.AddPos = addPos;
-    p.WriteInt(AddReadOptions::Section, "FirstRec", firstRec);
-    p.WriteInt(AddReadOptions::Section, "AddJun", addJun);
-    p.WriteInt(AddReadOptions::Section, "AddPos", addPos);
+    options.Save(p);
     return 1;
 }
 
@@ -41,7 +48,7 @@ int PrependFilesToData(WorkStore& store, UiOwner owner, AddReadOptions& options,
         if (r == mb::IdYes) {
             firstRec = 1;
             options.FirstRec = 1;
-            App().GetProfile().WriteInt(AddReadOptions::Section, "FirstRec", 1);
+            options.SaveFirstRec(App().GetProfile());
         }
     }
     TextStream& out = *store.OutputFile;

@@ -24,6 +24,9 @@ struct AddReadOptions {
 
     // The stored values, order and position clamped into their radio groups.
     void Load(Profile& p);
+    // Every value; or "FirstRec" alone (the start from record 1 the user agreed to).
+    void Save(Profile& p) const;
+    void SaveFirstRec(Profile& p) const;
 };
 
 // Validates the first record (1 .. 10; else 30420, error icon, and nothing stored) and

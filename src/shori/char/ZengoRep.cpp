@@ -31,6 +31,20 @@ void ZengoRepOptions::Load(Profile& p) {
     }
 }
 
+void ZengoRepOptions::SaveTerm(Profile& p) const {
+    p.WriteString(kSection, "Goku1", Goku1);
+}
+void ZengoRepOptions::SaveReplacement(Profile& p) const {
+    p.WriteString(kSection, "Goku2", Goku2);
+}
+void ZengoRepOptions::SaveSideKind(Profile& p, size_t s) const {
+    p.WriteInt(kSection, "Joken" + std::to_string(s), Joken[s]);
+}
+void ZengoRepOptions::SaveSide(Profile& p, size_t s) const {
+    p.WriteString(kSection, "SideMoji" + std::to_string(s), SideMoji[s]);
+    for (size_t c = 0; c < CharTypeCount; ++c) p.WriteInt(kSection, TypeName(s, c), Type[s][c] ? 1 : 0);
+}
+
 int ReadConditionSettings(const ZengoRepOptions& o, Profile& p, UiOwner owner, char delimiter, int fieldCount,
                           ZengoBox& box) {
     box = ZengoBox::Term;
@@ -38,28 +52,25 @@ int ReadConditionSettings(const ZengoRepOptions& o, Profile& p, UiOwner owner, c
         MessageBoxById(owner, "", 30008, mb::Ok | mb::IconError);
         return 0;
     }
-    p.WriteString(kSection, "Goku1", o.Goku1);
+    o.SaveTerm(p);
     box = ZengoBox::Replacement;
     if (fieldCount > 1 &&
         FindAtCharStart(o.Goku2, std::string_view(&delimiter, 1)) != std::string_view::npos &&
         MessageBoxById(owner, "", 30342, mb::YesNo | mb::IconQuestion) != mb::IdYes)
         return 0;
-    p.WriteString(kSection, "Goku2", o.Goku2);
+    o.SaveReplacement(p);
     for (size_t s = 0; s < 2; ++s) {
         box = s == 0 ? ZengoBox::Before : ZengoBox::After;
-        p.WriteInt(kSection, "Joken" + std::to_string(s), o.Joken[s]);
+        o.SaveSideKind(p, s);
         const bool needsString =
             o.Joken[s] == ZengoRepOptions::Equals || o.Joken[s] == ZengoRepOptions::Differs;
         if (needsString && o.SideMoji[s].empty()) {
             MessageBoxById(owner, "「下記文字列」の", 30008, mb::Ok | mb::IconError);
             return 0;
         }
-        p.WriteString(kSection, "SideMoji" + std::to_string(s), o.SideMoji[s]);
+        o.SaveSide(p, s);
         bool any = false;
-        for (size_t c = 0; c < CharTypeCount; ++c) {
-            p.WriteInt(kSection, TypeName(s, c), o.Type[s][c] ? 1 : 0);
-            any = any || o.Type[s][c];
-        }
+        for (size_t c = 0; c < CharTypeCount; ++c) any = any || o.Type[s][c];
         if (o.Joken[s] == ZengoRepOptions::Classes && !any) {
             box = ZengoBox::None;
             MessageBoxById(owner, "", 30881, mb::Ok | mb::IconError);

@@ -29,6 +29,12 @@ struct ZengoRepOptions {
     std::array<std::array<int, CharTypeCount>, 2> Type{}; // checked classes per side
 
     void Load(Profile& p);
+    // As ReadConditionSettings checks them: the term, the replacement, then per side its
+    // condition and (once a string it needs is there) its string and classes.
+    void SaveTerm(Profile& p) const;
+    void SaveReplacement(Profile& p) const;
+    void SaveSideKind(Profile& p, size_t side) const;
+    void SaveSide(Profile& p, size_t side) const;
 };
 
 // Which edit a refused check puts the focus on.

@@ -28,6 +28,16 @@ void FilterDelParams::Load(Profile& p) {
         Filter[static_cast<size_t>(i)] = p.GetInt(Section, "Filter" + std::to_string(i + 1), 0);
 }
 
+void FilterDelParams::SaveFilters(Profile& p) const {
+    for (int i = 0; i < FilterCount; ++i)
+        p.WriteInt(Section, "Filter" + std::to_string(i + 1), Filter[static_cast<size_t>(i)]);
+}
+
+void FilterDelParams::SaveChoices(Profile& p) const {
+    p.WriteInt(Section, "DelType", DelType);
+    p.WriteInt(Section, "AndOrOr", AndOrOr);
+}
+
 bool FillFilterValues(WorkStore& store, UiOwner owner, int field, std::vector<std::string>& values) {
     values.clear();
     if (!store.WorkingFile || field < 1) return false;
@@ -105,16 +115,18 @@ bool PrepareFilterDel(UiOwner owner, const std::array<FilterInput, FilterCount>&
         }
         fields[static_cast<size_t>(i)] = field;
     }
-    for (int i = 0; i < FilterCount; ++i)
-        prof.WriteInt(Section, "Filter" + std::to_string(i + 1), fields[static_cast<size_t>(i)]);
+    FilterDelParams saved;
+    saved.Filter = fields;
+    saved.SaveFilters(prof);
     if (std::all_of(fields.begin(), fields.end(), [](int f) { return f == 0; })) {
         MessageBoxById(owner, "", 30095, mb::Ok | mb::IconError);
         focus = FilterFocusField1;
         return false;
     }
     run.DelType = delType == 1 ? 1 : 2;
-    prof.WriteInt(Section, "DelType", run.DelType);
-    prof.WriteInt(Section, "AndOrOr", andFlag == 1 ? 1 : 0);
+    saved.DelType = run.DelType;
+    saved.AndOrOr = andFlag == 1 ? 1 : 0;
+    saved.SaveChoices(prof);
     const int used =
         static_cast<int>(std::count_if(fields.begin(), fields.end(), [](int f) { return f > 0; }));
     run.And = andFlag == 1 && used > 1;

@@ -27,6 +27,10 @@ struct FilterDelParams {
     std::array<int, FilterCount> Filter{}; // fields of the last start, read by the restore button
 
     void Load(Profile& p);
+    // "Filter1".."Filter3" (written before the check that one is used), then "DelType"
+    // and "AndOrOr" (after it).
+    void SaveFilters(Profile& p) const;
+    void SaveChoices(Profile& p) const;
 };
 
 // The distinct values of field `field` (1-based) over every record, in order of

@@ -263,6 +263,28 @@ void LineDelParams::Load(Profile& p) {
     DelOrLeave = p.GetInt(Section, "DelOrLeave", 1) != 0 ? 1 : 0;
 }
 
+void LineDelParams::SaveCondition(Profile& prof) const {
+    prof.WriteInt(Section, "Joken", Joken);
+    prof.WriteInt(Section, "ABS", Abs);
+    prof.WriteString(Section, "Moji1", Moji1);
+    prof.WriteString(Section, "Moji2", Moji2);
+    prof.WriteString(Section, "Min", Min);
+    prof.WriteString(Section, "Max", Max);
+    prof.WriteInt(Section, "AndOrOr", AndOrOr);
+}
+void LineDelParams::SaveDates(Profile& prof) const {
+    prof.WriteString(Section, "YMD1", YmdOrEmpty(Date1));
+    prof.WriteString(Section, "YMD2", YmdOrEmpty(Date2));
+}
+void LineDelParams::SaveTimes(Profile& prof) const {
+    prof.WriteString(Section, "HMS1", HmsOrEmpty(Time1));
+    prof.WriteString(Section, "HMS2", HmsOrEmpty(Time2));
+}
+void LineDelParams::SaveOptions(Profile& prof) const {
+    for (int i = 0; i < 5; ++i) prof.WriteInt(Section, "Opt" + std::to_string(i), Opt[i]);
+    prof.WriteInt(Section, "DelOrLeave", DelOrLeave);
+}
+
 bool PrepareLineDel(UiOwner owner, const WorkStore& store, const LineDelParams& p, LineDelRun& run,
                     LineDelFocus& focus) {
     focus = LineDelFocus::None;
@@ -287,13 +309,9 @@ bool PrepareLineDel(UiOwner owner, const WorkStore& store, const LineDelParams& 
         }
         run.Numbers = MakeNumberBounds(p.Min, p.Max, -DBL_MAX, true);
     }
-    prof.WriteInt(Section, "Joken", cond);
-    prof.WriteInt(Section, "ABS", p.Abs);
-    prof.WriteString(Section, "Moji1", p.Moji1);
-    prof.WriteString(Section, "Moji2", p.Moji2);
-    prof.WriteString(Section, "Min", p.Min);
-    prof.WriteString(Section, "Max", p.Max);
-    prof.WriteInt(Section, "AndOrOr", p.AndOrOr);
+    LineDelParams saved = p;
+    saved.Joken = cond;
+    saved.SaveCondition(prof);
 
     if (cond == DateInRange) {
         const BoundsCheck c = MakeDayBounds(p.Date1, p.Date2, run.Days);
@@ -302,8 +320,7 @@ bool PrepareLineDel(UiOwner owner, const WorkStore& store, const LineDelParams& 
             focus = LineDelFocus::LowerDate;
             return false;
         }
-        prof.WriteString(Section, "YMD1", YmdOrEmpty(p.Date1));
-        prof.WriteString(Section, "YMD2", YmdOrEmpty(p.Date2));
+        saved.SaveDates(prof);
     }
     if (cond == TimeInRange) {
         const BoundsCheck c = MakeTimeBounds(p.Time1, p.Time2, run.Times);
@@ -312,11 +329,9 @@ bool PrepareLineDel(UiOwner owner, const WorkStore& store, const LineDelParams& 
             focus = LineDelFocus::LowerTime;
             return false;
         }
-        prof.WriteString(Section, "HMS1", HmsOrEmpty(p.Time1));
-        prof.WriteString(Section, "HMS2", HmsOrEmpty(p.Time2));
+        saved.SaveTimes(prof);
     }
-    for (int i = 0; i < 5; ++i) prof.WriteInt(Section, "Opt" + std::to_string(i), p.Opt[i]);
-    prof.WriteInt(Section, "DelOrLeave", p.DelOrLeave);
+    saved.SaveOptions(prof);
 
     run.Condition = cond;
     run.String1 = p.Moji1;

@@ -46,6 +46,12 @@ struct LineDelParams {
     int DelOrLeave = 1; // 1: delete the records that do not match
 
     void Load(Profile& p);
+    // As the start checks them: the condition and its strings and numbers, then the dates
+    // or the times (of those conditions, once their range passed), then the options.
+    void SaveCondition(Profile& p) const;
+    void SaveDates(Profile& p) const;
+    void SaveTimes(Profile& p) const;
+    void SaveOptions(Profile& p) const;
 };
 
 // The control a refused start puts the focus on.

@@ -86,6 +86,9 @@ void LineDelGrepParams::SaveFields(Profile& p) const {
     for (int i = 0; i < GrepSlotCount; ++i)
         p.WriteInt(Section, Key("Field", i), Slots[static_cast<size_t>(i)].Field);
 }
+void LineDelGrepParams::SaveAnd(Profile& p) const {
+    p.WriteInt(Section, "And", And);
+}
 
 void LineDelGrepParams::SaveAll(Profile& p) const {
     for (int i = 0; i < GrepSlotCount; ++i) {
@@ -286,7 +289,7 @@ bool PrepareLineDelGrep(UiOwner owner, LineDelGrepParams& params, int currentSlo
         MessageBoxById(owner, "", 30352, mb::Ok | mb::IconError);
         return false;
     }
-    prof.WriteInt(Section, "And", params.And);
+    params.SaveAnd(prof);
     if (!StoreGrepPanel(owner, panel, params.Slots[static_cast<size_t>(std::clamp(currentSlot, 0, 4))],
                         focus))
         return false;

@@ -53,6 +53,8 @@ struct LineDelGrepParams {
     void Load(Profile& p, int fieldCount);
     // "Field" + index of every slot.
     void SaveFields(Profile& p) const;
+    // "And" (once a slot is used).
+    void SaveAnd(Profile& p) const;
     // Every slot key, the options and "DelOrLeave".
     void SaveAll(Profile& p) const;
 };
