@@ -92,7 +92,9 @@ const SettingList<MakeRandOptions>& MakeRandOptions::Settings() {
 
         Int("PWKeta", &O::PWKeta, 8, 4, 100).SavedIn(Kind(RandPasswords)),
         Flag("PWNum", &O::PWNum, 1).SavedIn(Kind(RandPasswords)),
-        Flag("PWALPH", &O::PWALPH, 1).SavedIn(Kind(RandPasswords)),
+        // Profile names ignore case: "PWALPH" would be "PWalph", so the upper-case class
+        // is kept under a name of its own.
+        Flag("PWUpper", &O::PWALPH, 1).SavedIn(Kind(RandPasswords)),
         Flag("PWalph", &O::PWalph, 1).SavedIn(Kind(RandPasswords)),
         Flag("PWKigou", &O::PWKigou, 1).SavedIn(Kind(RandPasswords)),
     }
