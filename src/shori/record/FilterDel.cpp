@@ -7,6 +7,7 @@
 #include "common/AppState.h"
 #include "common/Message.h"
 #include "common/Numbers.h"
+#include "common/SettingList.h"
 #include "document/WorkStore.h"
 
 namespace dv {
@@ -21,21 +22,32 @@ std::string Grouped(int64_t n) {
 
 } // namespace
 
+namespace {
+constexpr int kChoicesGroup = 1;
+} // namespace
+
+const SettingList<FilterDelParams>& FilterDelParams::Settings() {
+    using O = FilterDelParams;
+    // clang-format off
+    static const SettingList<O> list{
+        Ints("Filter", &O::Filter, 0).NumberedFrom(1),
+        Int("DelType", &O::DelType, 1, 1, 2).OrElse(2).SavedIn(kChoicesGroup),
+        Int("AndOrOr", &O::AndOrOr, 1, 0, 1).OrElse(0).SavedIn(kChoicesGroup),
+    };
+    // clang-format on
+    return list;
+}
+
 void FilterDelParams::Load(Profile& p) {
-    DelType = p.GetInt(Section, "DelType", 1) == 1 ? 1 : 2;
-    AndOrOr = p.GetInt(Section, "AndOrOr", 1) == 1 ? 1 : 0;
-    for (int i = 0; i < FilterCount; ++i)
-        Filter[static_cast<size_t>(i)] = p.GetInt(Section, "Filter" + std::to_string(i + 1), 0);
+    Settings().Load(p, Section, *this);
 }
 
 void FilterDelParams::SaveFilters(Profile& p) const {
-    for (int i = 0; i < FilterCount; ++i)
-        p.WriteInt(Section, "Filter" + std::to_string(i + 1), Filter[static_cast<size_t>(i)]);
+    Settings().Save(p, Section, *this);
 }
 
 void FilterDelParams::SaveChoices(Profile& p) const {
-    p.WriteInt(Section, "DelType", DelType);
-    p.WriteInt(Section, "AndOrOr", AndOrOr);
+    Settings().SaveGroup(p, Section, *this, kChoicesGroup);
 }
 
 bool FillFilterValues(WorkStore& store, UiOwner owner, int field, std::vector<std::string>& values) {

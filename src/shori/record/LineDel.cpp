@@ -11,6 +11,7 @@
 #include "common/DateTime.h"
 #include "common/Message.h"
 #include "common/Numbers.h"
+#include "common/SettingList.h"
 #include "common/SjisChar.h"
 #include "common/Tables.h"
 #include "document/WorkStore.h"
@@ -247,42 +248,53 @@ private:
 
 } // namespace
 
-void LineDelParams::Load(Profile& p) {
-    Joken = std::clamp(p.GetInt(Section, "Joken", 0), 0, 11);
-    Moji1 = p.GetString(Section, "Moji1", "");
-    Moji2 = p.GetString(Section, "Moji2", "");
-    Min = p.GetString(Section, "Min", "");
-    Max = p.GetString(Section, "Max", "");
-    Abs = p.GetInt(Section, "ABS", 0) == 1 ? 1 : 0;
-    AndOrOr = p.GetInt(Section, "AndOrOr", 1) != 0 ? 1 : 0;
-    Date1 = DayFromYmd(p.GetString(Section, "YMD1", ""));
-    Date2 = DayFromYmd(p.GetString(Section, "YMD2", ""));
-    Time1 = SecondsFromHms(p.GetString(Section, "HMS1", ""));
-    Time2 = SecondsFromHms(p.GetString(Section, "HMS2", ""));
-    for (int i = 0; i < 5; ++i) Opt[i] = p.GetInt(Section, "Opt" + std::to_string(i), 0);
-    DelOrLeave = p.GetInt(Section, "DelOrLeave", 1) != 0 ? 1 : 0;
+namespace {
+// Written apart: the date range, the time range (each once it passed), the options.
+constexpr int kDatesGroup = 1, kTimesGroup = 2, kOptionsGroup = 3;
+} // namespace
+
+const SettingList<LineDelParams>& LineDelParams::Settings() {
+    using O = LineDelParams;
+    using Day = std::optional<int64_t>;
+    using Seconds = std::optional<int>;
+    auto day = [](const std::string& t) { return DayFromYmd(t); };
+    auto dayText = [](const Day& d) { return YmdOrEmpty(d); };
+    auto seconds = [](const std::string& t) { return SecondsFromHms(t); };
+    auto secondsText = [](const Seconds& s) { return HmsOrEmpty(s); };
+    // clang-format off
+    static const SettingList<O> list{
+        Int("Joken", &O::Joken, 0, 0, 11),
+        Text("Moji1", &O::Moji1),
+        Text("Moji2", &O::Moji2),
+        Text("Min", &O::Min),
+        Text("Max", &O::Max),
+        Int("ABS", &O::Abs, 0, 0, 1).OrElse(0),
+        Flag("AndOrOr", &O::AndOrOr, 1),
+        TextAs<O, Day>("YMD1", &O::Date1, day, dayText).SavedIn(kDatesGroup),
+        TextAs<O, Day>("YMD2", &O::Date2, day, dayText).SavedIn(kDatesGroup),
+        TextAs<O, Seconds>("HMS1", &O::Time1, seconds, secondsText).SavedIn(kTimesGroup),
+        TextAs<O, Seconds>("HMS2", &O::Time2, seconds, secondsText).SavedIn(kTimesGroup),
+        Ints("Opt", &O::Opt, 0).SavedIn(kOptionsGroup),
+        Flag("DelOrLeave", &O::DelOrLeave, 1).SavedIn(kOptionsGroup),
+    };
+    // clang-format on
+    return list;
 }
 
-void LineDelParams::SaveCondition(Profile& prof) const {
-    prof.WriteInt(Section, "Joken", Joken);
-    prof.WriteInt(Section, "ABS", Abs);
-    prof.WriteString(Section, "Moji1", Moji1);
-    prof.WriteString(Section, "Moji2", Moji2);
-    prof.WriteString(Section, "Min", Min);
-    prof.WriteString(Section, "Max", Max);
-    prof.WriteInt(Section, "AndOrOr", AndOrOr);
+void LineDelParams::Load(Profile& p) {
+    Settings().Load(p, Section, *this);
 }
-void LineDelParams::SaveDates(Profile& prof) const {
-    prof.WriteString(Section, "YMD1", YmdOrEmpty(Date1));
-    prof.WriteString(Section, "YMD2", YmdOrEmpty(Date2));
+void LineDelParams::SaveCondition(Profile& p) const {
+    Settings().Save(p, Section, *this);
 }
-void LineDelParams::SaveTimes(Profile& prof) const {
-    prof.WriteString(Section, "HMS1", HmsOrEmpty(Time1));
-    prof.WriteString(Section, "HMS2", HmsOrEmpty(Time2));
+void LineDelParams::SaveDates(Profile& p) const {
+    Settings().SaveGroup(p, Section, *this, kDatesGroup);
 }
-void LineDelParams::SaveOptions(Profile& prof) const {
-    for (int i = 0; i < 5; ++i) prof.WriteInt(Section, "Opt" + std::to_string(i), Opt[i]);
-    prof.WriteInt(Section, "DelOrLeave", DelOrLeave);
+void LineDelParams::SaveTimes(Profile& p) const {
+    Settings().SaveGroup(p, Section, *this, kTimesGroup);
+}
+void LineDelParams::SaveOptions(Profile& p) const {
+    Settings().SaveGroup(p, Section, *this, kOptionsGroup);
 }
 
 bool PrepareLineDel(UiOwner owner, const WorkStore& store, const LineDelParams& p, LineDelRun& run,
