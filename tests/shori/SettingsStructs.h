@@ -2,6 +2,7 @@
 // that hold them all to one rule: a table with a row per struct.
 #pragma once
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -301,22 +302,21 @@ template <> struct Steps<LineUpdExtParams> : OtherFileSteps<LineUpdExtParams> {}
 
 template <> struct Steps<RecJoinParams> {
     static constexpr bool UsesFieldCount = false;
-    // The paths are not members: what a load reads is kept here for the save.
-    static std::vector<std::string>& Paths() {
-        static std::vector<std::string> paths;
-        return paths;
-    }
+    // The paths of the last run, through the functions the dialog calls: all, and the
+    // first three (the others keep what they held).
     static void Load(RecJoinParams& s, Profile& p, int) {
         s.Load(p);
-        Paths() = RecJoinParams::LoadPaths(p);
+        const std::vector<std::string> paths = RecJoinParams::LoadPaths(p);
+        std::copy_n(paths.begin(), std::min(paths.size(), s.Paths.size()), s.Paths.begin());
     }
     static std::vector<SaveStep<RecJoinParams>> Saves() {
         return {Step("options", &RecJoinParams::SaveOptions),
-                {"paths", [](const RecJoinParams&, Profile& p) { RecJoinParams::SavePaths(p, Paths()); }},
-                {"3 paths", [](const RecJoinParams&, Profile& p) {
-                     std::vector<std::string> three(Paths().begin(),
-                                                    Paths().begin() + std::min<size_t>(3, Paths().size()));
-                     RecJoinParams::SavePaths(p, three);
+                {"paths",
+                 [](const RecJoinParams& s, Profile& p) {
+                     RecJoinParams::SavePaths(p, {s.Paths.begin(), s.Paths.end()});
+                 }},
+                {"3 paths", [](const RecJoinParams& s, Profile& p) {
+                     RecJoinParams::SavePaths(p, {s.Paths.begin(), s.Paths.begin() + 3});
                  }}};
     }
 };
