@@ -4,24 +4,39 @@
 
 #include "common/AppState.h"
 #include "common/Message.h"
+#include "common/SettingList.h"
 #include "document/WorkStore.h"
 #include "platform/Profile.h"
 
 namespace dv {
 
+namespace {
+constexpr int kFirstRecGroup = 1; // also written alone
+} // namespace
+
+const SettingList<AddReadOptions>& AddReadOptions::Settings() {
+    using O = AddReadOptions;
+    // clang-format off
+    static const SettingList<O> list{
+        Int("FirstRec", &O::FirstRec, 1).SavedIn(kFirstRecGroup), // checked as the dialog starts
+        Int("AddJun", &O::AddJun, 1, 0, 2),
+        Int("AddPos", &O::AddPos, 1, 0, 1),
+    };
+    // clang-format on
+    return list;
+}
+
 void AddReadOptions::Load(Profile& p) {
-    FirstRec = p.GetInt(Section, "FirstRec", 1);
-    AddJun = std::clamp(p.GetInt(Section, "AddJun", 1), 0, 2);
-    AddPos = std::clamp(p.GetInt(Section, "AddPos", 1), 0, 1);
+    Settings().Load(p, Section, *this);
 }
 
 void AddReadOptions::Save(Profile& p) const {
-    p.WriteInt(Section, "FirstRec", FirstRec);
-    p.WriteInt(Section, "AddJun", AddJun);
-    p.WriteInt(Section, "AddPos", AddPos);
+    Settings().Save(p, Section, *this);
+    SaveFirstRec(p);
 }
+
 void AddReadOptions::SaveFirstRec(Profile& p) const {
-    p.WriteInt(Section, "FirstRec", FirstRec);
+    Settings().SaveGroup(p, Section, *this, kFirstRecGroup);
 }
 
 int ReadAddReadOptions(UiOwner owner, Profile& p, int firstRec, int addJun, int addPos,
