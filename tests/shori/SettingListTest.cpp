@@ -325,6 +325,22 @@ TEST(SettingList, GroupsRowsGridsChoicesTextsAndBasesAreReadAndWrittenAsDeclared
     EXPECT_EQ(loaded.Base, 5) << "9 is beyond the 5 fields the group's load was given";
 }
 
+// Profile names ignore case: the random passwords' upper- and lower-case letter classes
+// were stored as "PWALPH" and "PWalph", one value, and the upper-case choice was lost.
+TEST(SettingList, TheRandomPasswordsKeepBothLetterClasses) {
+    for (const auto& [upper, lower] : {std::pair{0, 1}, std::pair{1, 0}}) {
+        MakeRandOptions saved;
+        saved.PWALPH = upper;
+        saved.PWalph = lower;
+        MemoryProfile p;
+        saved.SaveKind(p, RandPasswords);
+        MakeRandOptions loaded;
+        loaded.Load(p);
+        EXPECT_EQ(loaded.PWALPH, upper);
+        EXPECT_EQ(loaded.PWalph, lower);
+    }
+}
+
 // A struct that declares its settings in a list and is not in the table would go
 // unchecked: the sources are read for every such declaration.
 TEST(SettingList, EveryStructWithASettingListIsInTheTable) {
