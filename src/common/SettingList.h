@@ -13,6 +13,11 @@
 //       };
 //       return list;
 //   }
+//
+// A struct whose values are read or written at different moments (some before a check,
+// some after it passes) places them in groups: `.In(g)` puts a value in group g for both,
+// `.LoadedIn(g)` / `.SavedIn(g)` for one. Load and Save take group 0; LoadGroup and
+// SaveGroup one other.
 #pragma once
 
 #include <algorithm>
@@ -22,6 +27,7 @@
 #include <initializer_list>
 #include <optional>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -30,7 +36,8 @@
 
 namespace dv {
 
-// What a load may need to know of the data: ranges of field numbers follow its fields.
+// What a load may need to know of the data: ranges of field numbers follow its fields
+// (for a group of another file's field numbers, that file's fields).
 struct SettingContext {
     int FieldCount = 0;
 };
@@ -55,11 +62,12 @@ template <class S> struct Setting {
     enum class Kind { Int, Flag, Text };
 
     // The value's name; for a row of values the stem, the values being Key<First> …
-    // Key<First + Count - 1>.
+    // Key<First + Count - 1>; for a grid of Columns values a row, Key<row>_<column>.
     std::string Key;
     int Count = 1;
     int First = 0;
     bool Row = false;
+    int Columns = 0;
     Kind Type = Kind::Int;
 
     int Default = 0;
@@ -68,10 +76,13 @@ template <class S> struct Setting {
     int Low = INT_MIN;
     RangeEnd High = INT_MAX;
     std::optional<int> Fallback; // what a stored value outside the range reads as; none clamps
+    std::vector<int> Choices;    // the values a stored one must be, when not a range
     bool Cp932Text = false;      // the member holds CP932, the profile UTF-8
 
     bool Loaded = true;
     bool Saved = true;
+    int LoadGroup = 0;
+    int SaveGroup = 0;
     std::function<bool(const S&)> SavedIf;
     std::function<int(int)> FromStored; // a value stored in another form than the member's
     std::function<int(int)> ToStored;
@@ -83,7 +94,12 @@ template <class S> struct Setting {
     std::function<void(S&, int, std::string)> SetText;
     std::function<const void*(const S&, int)> Where; // the member's address, for the tests
 
-    std::string KeyAt(int i) const { return Row ? Key + std::to_string(First + i) : Key; }
+    std::string KeyAt(int i) const {
+        if (Columns > 0) return Key + std::to_string(i / Columns) + "_" + std::to_string(i % Columns);
+        return Row ? Key + std::to_string(First + i) : Key;
+    }
+    // The element of a row (the row of a grid) value i belongs to.
+    int ElementOf(int i) const { return Columns > 0 ? i / Columns : i; }
 
     // The member's value for a stored int, as Load sets it.
     int Read(int stored, const SettingContext& c) const {
@@ -92,6 +108,8 @@ template <class S> struct Setting {
         if (Ranged) {
             const int high = High.At(c, Low);
             if (v < Low || v > high) v = Fallback ? *Fallback : std::clamp(v, Low, high);
+        } else if (!Choices.empty() && std::find(Choices.begin(), Choices.end(), v) == Choices.end()) {
+            v = Fallback ? *Fallback : Choices.front();
         }
         return FromStored ? FromStored(v) : v;
     }
@@ -99,6 +117,25 @@ template <class S> struct Setting {
     // Modifiers, used in the declaration.
     Setting&& OrElse(int fallback) && {
         Fallback = fallback;
+        return std::move(*this);
+    }
+    // A stored value that is none of `choices` reads as the first (or, with OrElse, the
+    // fallback).
+    Setting&& OneOf(std::vector<int> choices) && {
+        Choices = std::move(choices);
+        return std::move(*this);
+    }
+    // Read and written with group g (LoadGroup, SaveGroup), or only read or written so.
+    Setting&& In(int g) && {
+        LoadGroup = SaveGroup = g;
+        return std::move(*this);
+    }
+    Setting&& LoadedIn(int g) && {
+        LoadGroup = g;
+        return std::move(*this);
+    }
+    Setting&& SavedIn(int g) && {
+        SaveGroup = g;
         return std::move(*this);
     }
     // Stored in the profile's UTF-8 while the member holds CP932.
@@ -150,8 +187,14 @@ public:
     }
 
     void Load(Profile& p, const std::string& section, S& s, const SettingContext& c = {}) const {
+        LoadGroup(p, section, s, 0, c);
+    }
+    void Save(Profile& p, const std::string& section, const S& s) const { SaveGroup(p, section, s, 0); }
+
+    void LoadGroup(Profile& p, const std::string& section, S& s, int group,
+                   const SettingContext& c = {}) const {
         for (const Setting<S>& d : items_) {
-            if (!d.Loaded) continue;
+            if (!d.Loaded || d.LoadGroup != group) continue;
             for (int i = 0; i < d.Count; ++i) {
                 const std::string key = d.KeyAt(i);
                 if (d.Type == Setting<S>::Kind::Text) {
@@ -164,10 +207,12 @@ public:
         }
     }
 
-    void Save(Profile& p, const std::string& section, const S& s) const {
+    // The group's values; with an element, of its rows only that element's values.
+    void SaveGroup(Profile& p, const std::string& section, const S& s, int group, int element = -1) const {
         for (const Setting<S>& d : items_) {
-            if (!d.Saved || (d.SavedIf && !d.SavedIf(s))) continue;
+            if (!d.Saved || d.SaveGroup != group || (d.SavedIf && !d.SavedIf(s))) continue;
             for (int i = 0; i < d.Count; ++i) {
+                if (element >= 0 && d.Row && d.ElementOf(i) != element) continue;
                 const std::string key = d.KeyAt(i);
                 if (d.Type == Setting<S>::Kind::Text) {
                     const std::string v = d.TextWritten ? d.TextWritten(s, i) : d.GetText(s, i);
@@ -281,17 +326,63 @@ template <class S, class A> Setting<S> Texts(std::string key, A S::*member, std:
     return d;
 }
 
+// A member of another type kept as a text: `fromText` gives the member of a stored text
+// (the default when missing), `toText` the text written.
+template <class S, class M>
+Setting<S> TextAs(std::string key, M S::*member, std::function<M(const std::string&)> fromText,
+                  std::function<std::string(const M&)> toText, std::string def = {}) {
+    Setting<S> d;
+    d.Key = std::move(key);
+    d.Type = Setting<S>::Kind::Text;
+    d.TextDefault = std::move(def);
+    d.GetText = [member, toText](const S& s, int) { return toText(s.*member); };
+    d.SetText = [member, fromText](S& s, int, std::string v) { s.*member = fromText(v); };
+    d.Where = [member](const S& s, int) -> const void* { return &(s.*member); };
+    return d;
+}
+
+// A grid: one yes/no per element of an array of arrays, named Key<row>_<column>.
+template <class S, class A> Setting<S> FlagGrid(std::string key, A S::*member, int def) {
+    using Inner = typename setting_detail::Element<A>::Type;
+    constexpr int columns = setting_detail::Element<Inner>::Count;
+    using E = typename setting_detail::Element<Inner>::Type;
+    Setting<S> d;
+    d.Key = std::move(key);
+    d.Row = true;
+    d.Columns = columns;
+    d.Count = setting_detail::Element<A>::Count * columns;
+    d.Default = def;
+    d.Type = Setting<S>::Kind::Flag;
+    auto at = [](int i) {
+        return std::pair{static_cast<size_t>(i / columns), static_cast<size_t>(i % columns)};
+    };
+    d.GetInt = [member, at](const S& s, int i) {
+        const auto [r, c] = at(i);
+        return static_cast<int>((s.*member)[r][c]);
+    };
+    d.SetInt = [member, at](S& s, int i, int v) {
+        const auto [r, c] = at(i);
+        (s.*member)[r][c] = static_cast<E>(v);
+    };
+    d.Where = [member, at](const S& s, int i) -> const void* {
+        const auto [r, c] = at(i);
+        return &(s.*member)[r][c];
+    };
+    return d;
+}
+
 namespace setting_detail {
 
 // A setting of a struct C reached from S: `at(s, i)` is the C of the setting's value i,
 // which is value `inner(i)` of the setting in C.
 template <class S, class C, class At, class Inner> Setting<S> Lift(const Setting<C>& c, At at, Inner inner) {
     Setting<S> d;
-    d.Key = c.Key, d.Count = c.Count, d.First = c.First, d.Row = c.Row;
+    d.Key = c.Key, d.Count = c.Count, d.First = c.First, d.Row = c.Row, d.Columns = c.Columns;
     d.Type = static_cast<typename Setting<S>::Kind>(c.Type);
     d.Default = c.Default, d.TextDefault = c.TextDefault, d.Ranged = c.Ranged, d.Low = c.Low;
-    d.High = c.High, d.Fallback = c.Fallback, d.Cp932Text = c.Cp932Text;
+    d.High = c.High, d.Fallback = c.Fallback, d.Choices = c.Choices, d.Cp932Text = c.Cp932Text;
     d.Loaded = c.Loaded, d.Saved = c.Saved, d.FromStored = c.FromStored, d.ToStored = c.ToStored;
+    d.LoadGroup = c.LoadGroup, d.SaveGroup = c.SaveGroup;
     if (c.SavedIf) d.SavedIf = [at, f = c.SavedIf](const S& s) { return f(at(s, 0)); };
     if (c.TextWritten)
         d.TextWritten = [at, inner, f = c.TextWritten](const S& s, int i) { return f(at(s, i), inner(i)); };
@@ -336,6 +427,27 @@ std::vector<Setting<S>> EachOf(A S::*member,
         out.push_back(std::move(d));
     }
     return out;
+}
+
+// The settings of a base struct B of S, declared by B's list.
+template <class S, class B> std::vector<Setting<S>> OfBase(const SettingList<B>& list) {
+    static_assert(std::is_base_of_v<B, S>);
+    auto at = [](auto& s, int) -> auto& {
+        if constexpr (std::is_const_v<std::remove_reference_t<decltype(s)>>)
+            return static_cast<const B&>(s);
+        else
+            return static_cast<B&>(s);
+    };
+    std::vector<Setting<S>> out;
+    for (const Setting<B>& c : list.Items())
+        out.push_back(setting_detail::Lift<S>(c, at, [](int i) { return i; }));
+    return out;
+}
+
+// Settings read here and written by someone else (another struct's Save, a dialog).
+template <class S> std::vector<Setting<S>> LoadOnly(std::vector<Setting<S>> settings) {
+    for (Setting<S>& d : settings) d.Saved = false;
+    return settings;
 }
 
 } // namespace dv

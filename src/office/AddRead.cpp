@@ -4,15 +4,39 @@
 
 #include "common/AppState.h"
 #include "common/Message.h"
+#include "common/SettingList.h"
 #include "document/WorkStore.h"
 #include "platform/Profile.h"
 
 namespace dv {
 
+namespace {
+constexpr int kFirstRecGroup = 1; // also written alone
+} // namespace
+
+const SettingList<AddReadOptions>& AddReadOptions::Settings() {
+    using O = AddReadOptions;
+    // clang-format off
+    static const SettingList<O> list{
+        Int("FirstRec", &O::FirstRec, 1).SavedIn(kFirstRecGroup), // checked as the dialog starts
+        Int("AddJun", &O::AddJun, 1, 0, 2),
+        Int("AddPos", &O::AddPos, 1, 0, 1),
+    };
+    // clang-format on
+    return list;
+}
+
 void AddReadOptions::Load(Profile& p) {
-    FirstRec = p.GetInt(Section, "FirstRec", 1);
-    AddJun = std::clamp(p.GetInt(Section, "AddJun", 1), 0, 2);
-    AddPos = std::clamp(p.GetInt(Section, "AddPos", 1), 0, 1);
+    Settings().Load(p, Section, *this);
+}
+
+void AddReadOptions::Save(Profile& p) const {
+    Settings().Save(p, Section, *this);
+    SaveFirstRec(p);
+}
+
+void AddReadOptions::SaveFirstRec(Profile& p) const {
+    Settings().SaveGroup(p, Section, *this, kFirstRecGroup);
 }
 
 int ReadAddReadOptions(UiOwner owner, Profile& p, int firstRec, int addJun, int addPos,
@@ -24,9 +48,7 @@ int ReadAddReadOptions(UiOwner owner, Profile& p, int firstRec, int addJun, int 
     options.FirstRec = firstRec;
     options.AddJun = addJun;
     options.AddPos = addPos;
-    p.WriteInt(AddReadOptions::Section, "FirstRec", firstRec);
-    p.WriteInt(AddReadOptions::Section, "AddJun", addJun);
-    p.WriteInt(AddReadOptions::Section, "AddPos", addPos);
+    options.Save(p);
     return 1;
 }
 
@@ -41,7 +63,7 @@ int PrependFilesToData(WorkStore& store, UiOwner owner, AddReadOptions& options,
         if (r == mb::IdYes) {
             firstRec = 1;
             options.FirstRec = 1;
-            App().GetProfile().WriteInt(AddReadOptions::Section, "FirstRec", 1);
+            options.SaveFirstRec(App().GetProfile());
         }
     }
     TextStream& out = *store.OutputFile;

@@ -13,6 +13,7 @@
 namespace dv {
 
 class Profile;
+template <class S> class SettingList;
 class WorkStore;
 
 // Profile section "AddRead".
@@ -22,8 +23,13 @@ struct AddReadOptions {
     int AddJun = 1;   // 0 as chosen, 1 names ascending, 2 descending
     int AddPos = 1;   // 0 in front of the loaded records, 1 after them
 
+    // Every setting: its key, member, default and range.
+    static const SettingList<AddReadOptions>& Settings();
     // The stored values, order and position clamped into their radio groups.
     void Load(Profile& p);
+    // Every value; or "FirstRec" alone (the start from record 1 the user agreed to).
+    void Save(Profile& p) const;
+    void SaveFirstRec(Profile& p) const;
 };
 
 // Validates the first record (1 .. 10; else 30420, error icon, and nothing stored) and

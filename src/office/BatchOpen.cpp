@@ -9,6 +9,7 @@
 #include "common/Message.h"
 #include "common/Numbers.h"
 #include "common/Paths.h"
+#include "common/SettingList.h"
 #include "common/Tables.h"
 #include "common/ToolFiles.h"
 #include "document/WorkStore.h"
@@ -23,10 +24,6 @@ namespace dv {
 
 namespace {
 
-int Within(int value, int low, int high, int otherwise) {
-    return value >= low && value <= high ? value : otherwise;
-}
-
 // 999 sheets and 9,999 rows or columns as the last value mean "to the end".
 int OpenEndedValue(int value, int openValue) {
     return value >= openValue ? xls::ToEnd : value;
@@ -34,21 +31,30 @@ int OpenEndedValue(int value, int openValue) {
 
 } // namespace
 
+const SettingList<BatchOptions>& BatchOptions::Settings() {
+    using O = BatchOptions;
+    // Written by the dialog as it starts ("FolderPath" also as a folder is chosen).
+    // clang-format off
+    static const SettingList<O> list(LoadOnly<O>({
+        Int("SetFile", &O::SetFile, 1).OneOf({1, 0, 2}),
+        Text("FolderPath", &O::FolderPath),
+        Int("OpenJun", &O::OpenJun, 1).OneOf({1, 0, 2}),
+        Int("SheetS", &O::SheetS, 1, 1, 999).OrElse(1),
+        Int("SheetE", &O::SheetE, 999, 1, 999).OrElse(1),
+        Int("LineS", &O::LineS, 1, 1, 9999).OrElse(1),
+        Int("LineE", &O::LineE, 9999, 1, 9999).OrElse(9999),
+        Int("ColumnS", &O::ColumnS, 1, 1, 9999).OrElse(1),
+        Int("ColumnE", &O::ColumnE, 9999, 1, 9999).OrElse(9999),
+        Flag("MakeCSV", &O::MakeCSV, 1),
+        Flag("SpcBreak", &O::SpcBreak, 1),
+        Int("FirstRec", &O::FirstRec, 1, 1, 10).OrElse(1),
+    }));
+    // clang-format on
+    return list;
+}
+
 void BatchOptions::Load(Profile& p) {
-    const int set = p.GetInt(Section, "SetFile", 1);
-    SetFile = set == 0 || set == 2 ? set : 1;
-    FolderPath = p.GetString(Section, "FolderPath", "");
-    const int jun = p.GetInt(Section, "OpenJun", 1);
-    OpenJun = jun == 0 || jun == 2 ? jun : 1;
-    SheetS = Within(p.GetInt(Section, "SheetS", 1), 1, 999, 1);
-    SheetE = Within(p.GetInt(Section, "SheetE", 999), 1, 999, 1);
-    LineS = Within(p.GetInt(Section, "LineS", 1), 1, 9999, 1);
-    LineE = Within(p.GetInt(Section, "LineE", 9999), 1, 9999, 9999);
-    ColumnS = Within(p.GetInt(Section, "ColumnS", 1), 1, 9999, 1);
-    ColumnE = Within(p.GetInt(Section, "ColumnE", 9999), 1, 9999, 9999);
-    MakeCSV = p.GetInt(Section, "MakeCSV", 1) != 0 ? 1 : 0;
-    SpcBreak = p.GetInt(Section, "SpcBreak", 1) != 0 ? 1 : 0;
-    FirstRec = Within(p.GetInt(Section, "FirstRec", 1), 1, 10, 1);
+    Settings().Load(p, Section, *this);
 }
 
 bool IsWorkbookPath(const std::string& path) {

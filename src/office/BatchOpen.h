@@ -19,6 +19,7 @@ namespace dv {
 
 class CXlsSub;
 class Profile;
+template <class S> class SettingList;
 class WorkStore;
 
 // Profile section "Batch".
@@ -34,6 +35,8 @@ struct BatchOptions {
     int SpcBreak = 1; // a sheet ends at its first blank row
     int FirstRec = 1; // text files from this record on, 1 .. 10
 
+    // Every setting: its key, member, default and range.
+    static const SettingList<BatchOptions>& Settings();
     // The stored values; a value outside its range gives what the dialog restores.
     void Load(Profile& p);
 };

@@ -4,6 +4,7 @@
 #include "common/FileDialogs.h"
 #include "common/Message.h"
 #include "common/Paths.h"
+#include "common/SettingList.h"
 #include "document/WorkStore.h"
 #include "office/WorkbookWrite.h"
 #include "office/XlsSub.h"
@@ -21,12 +22,22 @@ std::string WithoutSeparator(std::string folder) {
 
 } // namespace
 
+const SettingList<CsvToXlsSettings>& CsvToXlsSettings::Settings() {
+    using O = CsvToXlsSettings;
+    // Written by the dialog as it starts.
+    // clang-format off
+    static const SettingList<O> list(LoadOnly<O>({
+        Int("XLSFolder", &O::XLSFolder, 1, 0, 1).OrElse(0),
+        Text("FolderPath", &O::FolderPath),
+        Int("AutoColumn", &O::AutoColumn, 1, 0, 1).OrElse(0),
+        Int("MakeType", &O::MakeType, 0, 1, 3).OrElse(3),
+    }));
+    // clang-format on
+    return list;
+}
+
 void CsvToXlsSettings::Load(Profile& p) {
-    XLSFolder = p.GetInt(kSection, "XLSFolder", 1) == 1 ? 1 : 0;
-    FolderPath = p.GetString(kSection, "FolderPath", "");
-    AutoColumn = p.GetInt(kSection, "AutoColumn", 1) == 1 ? 1 : 0;
-    const int make = p.GetInt(kSection, "MakeType", 0);
-    MakeType = make == 1 || make == 2 ? make : 3;
+    Settings().Load(p, kSection, *this);
 }
 
 bool CsvToXlsJob::ConvertOneCsvFile(const std::string& folder, const std::string& fileName) {

@@ -11,6 +11,8 @@
 
 namespace dv {
 
+template <class S> class SettingList;
+
 // Profile section "CsvToXls".
 struct CsvToXlsSettings {
     int XLSFolder = 1; // 1 beside the CSV files, 0 the folder at the right
@@ -18,6 +20,8 @@ struct CsvToXlsSettings {
     int AutoColumn = 1;
     int MakeType = 3; // 1 a workbook per file, 2 all on one sheet, 3 a sheet per file
 
+    // Every setting: its key, member, default and range.
+    static const SettingList<CsvToXlsSettings>& Settings();
     void Load(Profile& profile);
 };
 

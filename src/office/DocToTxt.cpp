@@ -8,6 +8,7 @@
 #include "common/AppState.h"
 #include "common/Numbers.h"
 #include "common/Paths.h"
+#include "common/SettingList.h"
 #include "office/DocSub.h"
 #include "platform/Ascii.h"
 #include "platform/TempFiles.h"
@@ -37,12 +38,23 @@ bool SameTime(const std::string& path, fs::file_time_type time) {
 
 } // namespace
 
+const SettingList<DocToTxtSettings>& DocToTxtSettings::Settings() {
+    using O = DocToTxtSettings;
+    // Written by the dialog as it starts.
+    // clang-format off
+    static const SettingList<O> list(LoadOnly<O>({
+        Flag("MakeTXT", &O::MakeTXT, 1),
+        Flag("MakePDF", &O::MakePDF, 0),
+        Int("Folder", &O::Folder, 1, 0, 2),
+        Text("FolderPath", &O::FolderPath),
+        Flag("NoChange", &O::NoChange, 1),
+    }));
+    // clang-format on
+    return list;
+}
+
 void DocToTxtSettings::Load(Profile& p) {
-    MakeTXT = p.GetInt(kSection, "MakeTXT", 1) ? 1 : 0;
-    MakePDF = p.GetInt(kSection, "MakePDF", 0) ? 1 : 0;
-    Folder = std::clamp(p.GetInt(kSection, "Folder", 1), 0, 2);
-    FolderPath = p.GetString(kSection, "FolderPath", "");
-    NoChange = p.GetInt(kSection, "NoChange", 1) ? 1 : 0;
+    Settings().Load(p, kSection, *this);
 }
 
 std::string DocumentSizeText(const std::string& path) {

@@ -13,6 +13,8 @@
 
 namespace dv {
 
+template <class S> class SettingList;
+
 // Profile section "DocToTxt".
 struct DocToTxtSettings {
     int MakeTXT = 1;
@@ -21,6 +23,8 @@ struct DocToTxtSettings {
     std::string FolderPath;
     int NoChange = 1; // outputs whose time stamp equals the document's are not made again
 
+    // Every setting: its key, member, default and range.
+    static const SettingList<DocToTxtSettings>& Settings();
     void Load(Profile& profile);
 };
 

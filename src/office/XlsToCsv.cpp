@@ -6,6 +6,7 @@
 #include "common/FileDialogs.h"
 #include "common/Message.h"
 #include "common/Paths.h"
+#include "common/SettingList.h"
 #include "common/SjisChar.h"
 #include "common/Tokens.h"
 #include "common/ToolFiles.h"
@@ -19,26 +20,33 @@ namespace {
 
 const char* const kSection = "XlsToCsv";
 
-int ReadRanged(Profile& p, const char* key, int def, int hi) {
-    const int v = p.GetInt(kSection, key, def);
-    return v < 1 || v > hi ? def : v;
-}
-
 } // namespace
 
+const SettingList<XlsToCsvSettings>& XlsToCsvSettings::Settings() {
+    using O = XlsToCsvSettings;
+    // Written by the dialog, each value as soon as it is read; a range value outside its
+    // box reads as the box's default.
+    // clang-format off
+    static const SettingList<O> list(LoadOnly<O>({
+        Int("CSVFolder", &O::CSVFolder, 0, 0, 1),
+        Text("FolderPath", &O::FolderPath),
+        Int("Job", &O::Job, 0, 0, 1),
+        Int("SheetS", &O::SheetS, 1, 1, 999).OrElse(1),
+        Int("SheetE", &O::SheetE, 999, 1, 999).OrElse(999),
+        Int("LineS", &O::LineS, 1, 1, 9999).OrElse(1),
+        Int("LineE", &O::LineE, 9999, 1, 9999).OrElse(9999),
+        Int("ColumnS", &O::ColumnS, 1, 1, 9999).OrElse(1),
+        Int("ColumnE", &O::ColumnE, 9999, 1, 9999).OrElse(9999),
+        Flag("SpcBreak", &O::SpcBreak, 1),
+        Int("MakeType", &O::MakeType, 1, 0, 2),
+        Int("FileType", &O::FileType, 0, 0, 1),
+    }));
+    // clang-format on
+    return list;
+}
+
 void XlsToCsvSettings::Load(Profile& p) {
-    CSVFolder = std::clamp(p.GetInt(kSection, "CSVFolder", 0), 0, 1);
-    FolderPath = p.GetString(kSection, "FolderPath", "");
-    Job = std::clamp(p.GetInt(kSection, "Job", 0), 0, 1);
-    SheetS = ReadRanged(p, "SheetS", 1, 999);
-    SheetE = ReadRanged(p, "SheetE", 999, 999);
-    LineS = ReadRanged(p, "LineS", 1, 9999);
-    LineE = ReadRanged(p, "LineE", 9999, 9999);
-    ColumnS = ReadRanged(p, "ColumnS", 1, 9999);
-    ColumnE = ReadRanged(p, "ColumnE", 9999, 9999);
-    SpcBreak = p.GetInt(kSection, "SpcBreak", 1) ? 1 : 0;
-    MakeType = std::clamp(p.GetInt(kSection, "MakeType", 1), 0, 2);
-    FileType = std::clamp(p.GetInt(kSection, "FileType", 0), 0, 1);
+    Settings().Load(p, kSection, *this);
 }
 
 int OpenEnded(int value, int openValue) {

@@ -14,6 +14,8 @@
 
 namespace dv {
 
+template <class S> class SettingList;
+
 // Profile section "XlsToCsv".
 struct XlsToCsvSettings {
     int CSVFolder = 0; // 0 beside the workbooks, 1 the folder at the right
@@ -26,6 +28,8 @@ struct XlsToCsvSettings {
     int MakeType = 1; // 0 a file per sheet, 1 per workbook, 2 one for all
     int FileType = 0; // 0 CSV, 1 TSV
 
+    // Every setting: its key, member, default and range.
+    static const SettingList<XlsToCsvSettings>& Settings();
     // Reads the section with the clamps of the dialog's boxes.
     void Load(Profile& profile);
 };

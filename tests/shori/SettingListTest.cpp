@@ -3,6 +3,8 @@
 // member is declared twice.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -46,6 +48,27 @@ private:
     }
 };
 
+// The section of a struct whose own saves write nothing: the one its load reads.
+template <class S> std::string SectionOf() {
+    class Reads : public MemoryProfile {
+    public:
+        int GetInt(const std::string& section, const std::string& name, int def) override {
+            Sections.insert(section);
+            return MemoryProfile::GetInt(section, name, def);
+        }
+        std::string GetString(const std::string& section, const std::string& name,
+                              const std::string& def) override {
+            Sections.insert(section);
+            return MemoryProfile::GetString(section, name, def);
+        }
+        std::set<std::string> Sections;
+    } reads;
+    S s{};
+    LoadInto(s, reads, kFields);
+    EXPECT_EQ(reads.Sections.size(), 1u);
+    return reads.Sections.empty() ? std::string() : *reads.Sections.begin();
+}
+
 template <class S> int Missing(const Setting<S>& d) {
     return d.Read(d.Default, SettingContext{kFields});
 }
@@ -57,7 +80,10 @@ template <class S> int Other(const Setting<S>& d, int ordinal) {
     const int missing = Missing(d);
     if (d.Type == Setting<S>::Kind::Flag) return missing != 0 ? 0 : 1;
     std::vector<int> stored;
-    if (d.Ranged) {
+    if (!d.Choices.empty()) {
+        stored = d.Choices;
+        std::rotate(stored.begin(), stored.begin() + ordinal % static_cast<int>(stored.size()), stored.end());
+    } else if (d.Ranged) {
         const int high = d.High.At(c, d.Low);
         for (int v = d.Low + ordinal % 3; v <= high && stored.size() < 40; ++v) stored.push_back(v);
         stored.push_back(high);
@@ -116,7 +142,7 @@ template <class S> void CheckRoundTrip(const char* name) {
         ASSERT_TRUE(InstanceSaving(list, d, saved)) << name << ": no instance saves " << d.Key;
         KeyLog profile;
         SaveFrom(saved, profile);
-        EXPECT_EQ(profile.Sections.size(), 1u) << name << " saves to more than one section";
+        EXPECT_LE(profile.Sections.size(), 1u) << name << " saves to more than one section";
         for (int i = 0; i < d.Count; ++i) {
             const std::string key = d.KeyAt(i);
             EXPECT_EQ(profile.Names.count(AsciiLower(key)) == 1, d.Saved) << name << ' ' << key;
@@ -142,6 +168,10 @@ template <class S> void CheckOutOfRange(const char* name) {
         std::vector<std::pair<int, int>> cases; // stored, expected
         if (d.Type == Setting<S>::Kind::Flag) {
             cases = {{0, 0}, {1, 1}, {5, 1}, {-3, 1}};
+        } else if (!d.Choices.empty()) {
+            const int outside = *std::max_element(d.Choices.begin(), d.Choices.end()) + 1;
+            cases.push_back({outside, d.Fallback.value_or(d.Choices.front())});
+            for (int v : d.Choices) cases.push_back({v, v});
         } else if (d.Ranged) {
             const int high = d.High.At(SettingContext{kFields}, d.Low);
             if (d.Low > INT_MIN) cases.push_back({d.Low - 1, d.Fallback.value_or(d.Low)});
@@ -156,8 +186,9 @@ template <class S> void CheckOutOfRange(const char* name) {
         for (const auto& [stored, expected] : cases) {
             KeyLog profile;
             SaveFrom(valid, profile);
-            ASSERT_EQ(profile.Sections.size(), 1u) << name;
-            for (int i = 0; i < d.Count; ++i) profile.WriteInt(*profile.Sections.begin(), d.KeyAt(i), stored);
+            ASSERT_LE(profile.Sections.size(), 1u) << name;
+            const std::string section = profile.Sections.empty() ? SectionOf<S>() : *profile.Sections.begin();
+            for (int i = 0; i < d.Count; ++i) profile.WriteInt(section, d.KeyAt(i), stored);
             S loaded{};
             LoadInto(loaded, profile, kFields);
             for (int i = 0; i < d.Count; ++i)
@@ -218,6 +249,96 @@ TEST(SettingList, EveryOptionStructDeclaresItsSettingsInAList) {
 #undef DV_CHECK
     EXPECT_TRUE(left.empty()) << left.size() << " structs still load and save by hand, the first "
                               << left.front();
+}
+
+// The shapes the option structs need beyond single values, on a struct of their own:
+// groups read and written at their own moments, one element of rows, a grid, values that
+// must be one of a few, members kept as texts, and the settings of a base struct.
+struct GroupBase {
+    int Base = 0;
+    static const SettingList<GroupBase>& Settings() {
+        static const SettingList<GroupBase> list{
+            Int("Base", &GroupBase::Base, 4, 0, FieldCountPlus(0)).In(2)};
+        return list;
+    }
+};
+struct GroupSample : GroupBase {
+    int Plain = 0, Late = 0, Choice = 0;
+    std::array<int, 2> Side{};
+    std::array<std::array<int, 3>, 2> Grid{};
+    double Number = 0;
+    static const SettingList<GroupSample>& Settings() {
+        using O = GroupSample;
+        static const SettingList<O> list =
+            SettingList<O>{
+                Int("Plain", &O::Plain, 1),
+                Int("Late", &O::Late, 2).SavedIn(1),
+                Int("Choice", &O::Choice, 500).OneOf({200, 500, 1000}),
+                Ints("Side", &O::Side, 0).In(3),
+                FlagGrid("Grid", &O::Grid, 0).In(3),
+                TextAs<O, double>(
+                    "Number", &O::Number,
+                    [](const std::string& t) { return t.empty() ? -1.0 : std::stod(t); },
+                    [](const double& v) {
+                        return v < 0 ? std::string() : std::to_string(static_cast<int>(v));
+                    }),
+            }
+                .Add(OfBase<O>(GroupBase::Settings()));
+        return list;
+    }
+};
+
+TEST(SettingList, GroupsRowsGridsChoicesTextsAndBasesAreReadAndWrittenAsDeclared) {
+    const SettingList<GroupSample>& list = GroupSample::Settings();
+    GroupSample s;
+    s.Plain = 7, s.Late = 8, s.Choice = 1000, s.Side = {5, 6}, s.Grid[1][2] = 1, s.Number = 42, s.Base = 9;
+    auto written = [&](auto save) {
+        KeyLog log;
+        save(log);
+        std::string keys;
+        for (const std::string& k : log.Names) keys += k + " ";
+        return keys;
+    };
+    EXPECT_EQ(written([&](Profile& p) { list.Save(p, "G", s); }), "choice number plain ");
+    EXPECT_EQ(written([&](Profile& p) { list.SaveGroup(p, "G", s, 1); }), "late ");
+    EXPECT_EQ(written([&](Profile& p) { list.SaveGroup(p, "G", s, 2); }), "base ");
+    EXPECT_EQ(written([&](Profile& p) { list.SaveGroup(p, "G", s, 3, 1); }),
+              "grid1_0 grid1_1 grid1_2 side1 ");
+
+    MemoryProfile p;
+    list.SaveGroup(p, "G", s, 3);
+    list.SaveGroup(p, "G", s, 2);
+    p.WriteInt("G", "Choice", 300); // none of the choices
+    p.WriteString("G", "Number", "12");
+    p.WriteInt("G", "Late", 99); // read with group 0
+    GroupSample loaded;
+    list.Load(p, "G", loaded, SettingContext{5});
+    EXPECT_EQ(loaded.Choice, 200);
+    EXPECT_EQ(loaded.Number, 12);
+    EXPECT_EQ(loaded.Late, 99);
+    EXPECT_EQ(loaded.Side, (std::array<int, 2>{0, 0})) << "group 3 is read by LoadGroup only";
+    EXPECT_EQ(loaded.Base, 0);
+    list.LoadGroup(p, "G", loaded, 3);
+    list.LoadGroup(p, "G", loaded, 2, SettingContext{5});
+    EXPECT_EQ(loaded.Side, s.Side);
+    EXPECT_EQ(loaded.Grid, s.Grid);
+    EXPECT_EQ(loaded.Base, 5) << "9 is beyond the 5 fields the group's load was given";
+}
+
+// Profile names ignore case: the random passwords' upper- and lower-case letter classes
+// were stored as "PWALPH" and "PWalph", one value, and the upper-case choice was lost.
+TEST(SettingList, TheRandomPasswordsKeepBothLetterClasses) {
+    for (const auto& [upper, lower] : {std::pair{0, 1}, std::pair{1, 0}}) {
+        MakeRandOptions saved;
+        saved.PWALPH = upper;
+        saved.PWalph = lower;
+        MemoryProfile p;
+        saved.SaveKind(p, RandPasswords);
+        MakeRandOptions loaded;
+        loaded.Load(p);
+        EXPECT_EQ(loaded.PWALPH, upper);
+        EXPECT_EQ(loaded.PWalph, lower);
+    }
 }
 
 // A struct that declares its settings in a list and is not in the table would go

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <set>
 #include <sstream>
@@ -113,22 +114,34 @@ const std::vector<Probe>& Probes() {
     return probes;
 }
 
+// The writes of a struct's saves: of a struct saved at once, its one save's; of one saved
+// in steps, each step's after its name.
+std::string StepsText(const settings_test::StructEntry& e,
+                      const std::function<void(Profile&, size_t)>& save) {
+    std::string text;
+    for (size_t step = 0; step < e.StepNames.size(); ++step) {
+        WriteLog log;
+        save(log, step);
+        if (e.StepNames[step].empty())
+            text += log.Text();
+        else
+            text += (text.empty() ? "[" : " || [") + e.StepNames[step] + "] " + log.Text();
+    }
+    return text;
+}
+
 // name -> probe -> the writes of one save
 std::map<std::string, std::map<std::string, std::string>> CaptureAll() {
     std::map<std::string, std::map<std::string, std::string>> all;
     for (const settings_test::StructEntry& e : settings_test::EveryOptionStruct()) {
-        {
-            WriteLog log;
-            e.SaveDefault(log);
-            all[e.Name]["default"] = log.Text();
-        }
+        all[e.Name]["default"] = StepsText(e, e.SaveDefault);
         for (const Probe& probe : Probes()) {
             for (int fields : e.UsesFieldCount ? std::vector<int>{0, 3, 12} : std::vector<int>{3}) {
-                ProbeProfile in(probe.Ints, probe.Value, probe.Wide);
-                WriteLog log;
-                e.LoadAndSave(in, fields, log);
                 all[e.Name][probe.Name + (e.UsesFieldCount ? "/f" + std::to_string(fields) : "")] =
-                    log.Text();
+                    StepsText(e, [&](Profile& out, size_t step) {
+                        ProbeProfile in(probe.Ints, probe.Value, probe.Wide);
+                        e.LoadAndSave(in, fields, out, step);
+                    });
             }
         }
     }

@@ -2,13 +2,19 @@
 // that hold them all to one rule: a table with a row per struct.
 #pragma once
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "platform/Profile.h"
 
+#include "office/AddRead.h"
+#include "office/BatchOpen.h"
 #include "office/CsvToTxt.h"
+#include "office/CsvToXls.h"
+#include "office/DocToTxt.h"
+#include "office/XlsToCsv.h"
 #include "shori/char/BoxDel.h"
 #include "shori/char/ChangeType.h"
 #include "shori/char/CharCng.h"
@@ -18,10 +24,15 @@
 #include "shori/char/FieldMojiDel.h"
 #include "shori/char/GoNinsiki.h"
 #include "shori/char/KanSuji.h"
+#include "shori/char/MojiDel.h"
+#include "shori/char/MojiType.h"
 #include "shori/char/MojiTypeDel.h"
+#include "shori/char/ZengoRep.h"
 #include "shori/common/SortKeySet.h"
 #include "shori/field/Address.h"
+#include "shori/field/Bunkatu.h"
 #include "shori/field/CharCnt.h"
+#include "shori/field/DateTimeBat.h"
 #include "shori/field/DateTimeForm.h"
 #include "shori/field/FieldBlank.h"
 #include "shori/field/FieldConne.h"
@@ -35,16 +46,28 @@
 #include "shori/field/FieldToukei.h"
 #include "shori/field/FieldUnion.h"
 #include "shori/field/KeikaDays.h"
+#include "shori/field/KeyTotal.h"
+#include "shori/field/MakeRand.h"
 #include "shori/otherfile/CodeCng.h"
+#include "shori/otherfile/LineDelExt.h"
+#include "shori/otherfile/LineUpdExt.h"
+#include "shori/otherfile/Matching.h"
+#include "shori/otherfile/OtherFile.h"
 #include "shori/otherfile/PickRec.h"
+#include "shori/otherfile/RecJoin.h"
+#include "shori/otherfile/TailAdd.h"
 #include "shori/record/AddSameMoji.h"
 #include "shori/record/Counting.h"
 #include "shori/record/DblCount.h"
 #include "shori/record/DblDel.h"
 #include "shori/record/DblFuriwake.h"
 #include "shori/record/DelBlankRec.h"
+#include "shori/record/FilterDel.h"
 #include "shori/record/FootNote.h"
 #include "shori/record/Furiwake.h"
+#include "shori/record/LineDel.h"
+#include "shori/record/LineDelGrep.h"
+#include "shori/record/LineDelMlt.h"
 #include "shori/record/LineLength.h"
 #include "shori/record/RecSep.h"
 #include "shori/record/RecSepExt.h"
@@ -56,8 +79,21 @@ namespace dv::settings_test {
 // Structs whose settings live in a section their user names.
 inline const std::string kGivenSection = "DateTime";
 
+// A struct read or written in steps (some values before the dialog's checks, some after,
+// some by the dialog itself) has a specialization of Steps: its load, the struct's own
+// saves in the order a start makes them, and what others write of it (the record only).
+template <class S> struct Steps;
+
+template <class S> using SaveStep = std::pair<std::string, std::function<void(const S&, Profile&)>>;
+
+template <class S> constexpr bool kInSteps = requires {
+    Steps<S>::Saves();
+};
+
 template <class S> void LoadInto(S& s, Profile& p, int fields) {
-    if constexpr (requires { s.Load(p, fields); })
+    if constexpr (kInSteps<S>)
+        Steps<S>::Load(s, p, fields);
+    else if constexpr (requires { s.Load(p, fields); })
         s.Load(p, fields);
     else if constexpr (requires { s.Load(p, kGivenSection, fields); })
         s.Load(p, kGivenSection, fields);
@@ -67,41 +103,351 @@ template <class S> void LoadInto(S& s, Profile& p, int fields) {
         s.Load(p);
 }
 
-template <class S> void SaveFrom(const S& s, Profile& p) {
-    if constexpr (requires { s.Save(p, kGivenSection); })
-        s.Save(p, kGivenSection);
+// The struct's own saves, each step in turn.
+template <class S> std::vector<SaveStep<S>> SaveSteps() {
+    if constexpr (kInSteps<S>)
+        return Steps<S>::Saves();
+    else if constexpr (requires(const S& s, Profile& p) { s.Save(p, kGivenSection); })
+        return {{"", [](const S& s, Profile& p) { s.Save(p, kGivenSection); }}};
     else
-        s.Save(p);
+        return {{"", [](const S& s, Profile& p) { s.Save(p); }}};
 }
 
-template <class S> constexpr bool kUsesFieldCount = requires(S s, Profile& p) {
-    s.Load(p, 1);
+template <class S> void SaveFrom(const S& s, Profile& p) {
+    for (const SaveStep<S>& step : SaveSteps<S>()) step.second(s, p);
 }
-|| requires(S s, Profile& p) {
-    s.Load(p, kGivenSection, 1);
-};
+
+// What the dialogs (or another struct) write of the struct's values.
+template <class S> void OthersSave(const S& s, Profile& p) {
+    if constexpr (requires { Steps<S>::Others(s, p); }) Steps<S>::Others(s, p);
+}
+
+template <class S> constexpr bool UsesFieldCount() {
+    if constexpr (kInSteps<S>)
+        return Steps<S>::UsesFieldCount;
+    else
+        return requires(S s, Profile & p) {
+            s.Load(p, 1);
+        }
+    || requires(S s, Profile & p) {
+        s.Load(p, kGivenSection, 1);
+    };
+}
 
 struct StructEntry {
     std::string Name;
     bool UsesFieldCount = false;
-    std::function<void(Profile& out)> SaveDefault;
-    std::function<void(Profile& in, int fields, Profile& out)> LoadAndSave;
+    // Each step's name ("" for a struct saved at once; "others" for what others write)
+    // and its writes, of the default instance and of one loaded from `in`.
+    std::vector<std::string> StepNames;
+    std::function<void(Profile& out, size_t step)> SaveDefault;
+    std::function<void(Profile& in, int fields, Profile& out, size_t step)> LoadAndSave;
 };
 
+template <class S> void SaveStepOf(const S& s, Profile& out, size_t step) {
+    const std::vector<SaveStep<S>> steps = SaveSteps<S>();
+    if (step < steps.size())
+        steps[step].second(s, out);
+    else
+        OthersSave(s, out);
+}
+
 template <class S> StructEntry Entry(const char* name) {
-    return {name, kUsesFieldCount<S>, [](Profile& out) { SaveFrom(S{}, out); },
-            [](Profile& in, int fields, Profile& out) {
+    std::vector<std::string> names;
+    for (const SaveStep<S>& step : SaveSteps<S>()) names.push_back(step.first);
+    if constexpr (requires(const S& s, Profile& p) { Steps<S>::Others(s, p); }) names.push_back("others");
+    return {name, UsesFieldCount<S>(), names, [](Profile& out, size_t step) { SaveStepOf(S{}, out, step); },
+            [](Profile& in, int fields, Profile& out, size_t step) {
                 S s{};
                 LoadInto(s, in, fields);
-                SaveFrom(s, out);
+                SaveStepOf(s, out, step);
             }};
 }
 
+// ---- Structs read or written in steps ----------------------------------------------
+
+template <class S> SaveStep<S> Step(std::string name, void (S::*save)(Profile&) const) {
+    return {std::move(name), [save](const S& s, Profile& p) { (s.*save)(p); }};
+}
+
+template <> struct Steps<DateTimeBatOptions> {
+    static constexpr bool UsesFieldCount = false;
+    static void Load(DateTimeBatOptions& s, Profile& p, int) { s.Load(p); }
+    static std::vector<SaveStep<DateTimeBatOptions>> Saves() {
+        return {Step("choices", &DateTimeBatOptions::SaveChoices)};
+    }
+    static void Others(const DateTimeBatOptions& s, Profile& p) {
+        s.DateForm.Save(p, DateTimeSection);
+        s.TimeForm.Save(p, DateTimeSection);
+    }
+};
+
+template <> struct Steps<BunkatuOptions> {
+    static constexpr bool UsesFieldCount = false;
+    static void Load(BunkatuOptions& s, Profile& p, int) { s.Load(p); }
+    static std::vector<SaveStep<BunkatuOptions>> Saves() {
+        return {Step("choices", &BunkatuOptions::SaveChoices), Step("text", &BunkatuOptions::SaveText)};
+    }
+    static void Others(const BunkatuOptions& s, Profile& p) { p.WriteInt("Bunkatu", "ByteMoji", s.ByteMoji); }
+};
+
+template <> struct Steps<KeyTotalParams> {
+    static constexpr bool UsesFieldCount = true;
+    static void Load(KeyTotalParams& s, Profile& p, int fields) { s.Load(p, fields); }
+    static std::vector<SaveStep<KeyTotalParams>> Saves() {
+        return {Step("fields", &KeyTotalParams::SaveFields), Step("rest", &KeyTotalParams::SaveRest)};
+    }
+};
+
+template <> struct Steps<MakeRandOptions> {
+    static constexpr bool UsesFieldCount = false;
+    static void Load(MakeRandOptions& s, Profile& p, int) { s.Load(p); }
+    static std::vector<SaveStep<MakeRandOptions>> Saves() {
+        std::vector<SaveStep<MakeRandOptions>> steps = {Step("general", &MakeRandOptions::SaveGeneral)};
+        for (int kind = 0; kind < RandKindCount; ++kind)
+            steps.push_back({"kind" + std::to_string(kind),
+                             [kind](const MakeRandOptions& s, Profile& p) { s.SaveKind(p, kind); }});
+        steps.push_back(Step("order", &MakeRandOptions::SaveOrder));
+        return steps;
+    }
+    static void Others(const MakeRandOptions& s, Profile& p) {
+        p.WriteString("MakeRand", "Num1", s.Num1);
+        p.WriteString("MakeRand", "Num2", s.Num2);
+        s.DateForm.Save(p, "MakeRand");
+        s.TimeForm.Save(p, "MakeRand");
+    }
+};
+
+template <> struct Steps<FilterDelParams> {
+    static constexpr bool UsesFieldCount = false;
+    static void Load(FilterDelParams& s, Profile& p, int) { s.Load(p); }
+    static std::vector<SaveStep<FilterDelParams>> Saves() {
+        return {Step("filters", &FilterDelParams::SaveFilters),
+                Step("choices", &FilterDelParams::SaveChoices)};
+    }
+};
+
+template <> struct Steps<LineDelGrepParams> {
+    static constexpr bool UsesFieldCount = true;
+    static void Load(LineDelGrepParams& s, Profile& p, int fields) { s.Load(p, fields); }
+    static std::vector<SaveStep<LineDelGrepParams>> Saves() {
+        return {Step("fields", &LineDelGrepParams::SaveFields), Step("and", &LineDelGrepParams::SaveAnd),
+                Step("all", &LineDelGrepParams::SaveAll)};
+    }
+};
+
+template <> struct Steps<LineDelMltParams> {
+    static constexpr bool UsesFieldCount = false;
+    static void Load(LineDelMltParams& s, Profile& p, int) { s.Load(p); }
+    static std::vector<SaveStep<LineDelMltParams>> Saves() {
+        return {Step("conditions", &LineDelMltParams::SaveConditions),
+                Step("run", &LineDelMltParams::SaveRun)};
+    }
+};
+
+template <> struct Steps<LineDelParams> {
+    static constexpr bool UsesFieldCount = false;
+    static void Load(LineDelParams& s, Profile& p, int) { s.Load(p); }
+    static std::vector<SaveStep<LineDelParams>> Saves() {
+        return {Step("condition", &LineDelParams::SaveCondition), Step("dates", &LineDelParams::SaveDates),
+                Step("times", &LineDelParams::SaveTimes), Step("options", &LineDelParams::SaveOptions)};
+    }
+};
+
+// The key fields of another file: its path is the setup panel's; the other file's fields
+// are read once it is set (here with as many fields as the data).
+template <class S> void OtherFileOthers(const S& s, const std::string& section, Profile& p) {
+    p.WriteString(section, "Another", s.Another);
+}
+
+template <> struct Steps<OtherFileKeys> {
+    static constexpr bool UsesFieldCount = true;
+    static void Load(OtherFileKeys& s, Profile& p, int fields) {
+        s.Load(p, kGivenSection, fields);
+        s.LoadOtherPositions(p, kGivenSection, fields);
+    }
+    static std::vector<SaveStep<OtherFileKeys>> Saves() {
+        return {{"fields", [](const OtherFileKeys& s, Profile& p) { s.SaveFields(p, kGivenSection); }},
+                {"options", [](const OtherFileKeys& s, Profile& p) { s.SaveOptions(p, kGivenSection); }}};
+    }
+    static void Others(const OtherFileKeys& s, Profile& p) { OtherFileOthers(s, kGivenSection, p); }
+};
+
+template <> struct Steps<TailAddParams> {
+    static constexpr bool UsesFieldCount = true;
+    static void Load(TailAddParams& s, Profile& p, int fields) {
+        s.Load(p, fields);
+        s.LoadOtherFields(p, fields);
+    }
+    static std::vector<SaveStep<TailAddParams>> Saves() {
+        return {Step("fields", &TailAddParams::SaveFields), Step("options", &TailAddParams::SaveOptions)};
+    }
+    static void Others(const TailAddParams& s, Profile& p) { OtherFileOthers(s, TailAddParams::Section, p); }
+};
+
+template <class S> struct OtherFileSteps {
+    static constexpr bool UsesFieldCount = true;
+    static void Load(S& s, Profile& p, int fields) {
+        s.Load(p, fields);
+        s.LoadOtherPositions(p, S::Section, fields);
+    }
+    static std::vector<SaveStep<S>> Saves() {
+        return {{"fields", [](const S& s, Profile& p) { s.SaveFields(p, S::Section); }},
+                Step("options", &S::SaveOptions)};
+    }
+    static void Others(const S& s, Profile& p) { OtherFileOthers(s, S::Section, p); }
+};
+template <> struct Steps<LineDelExtParams> : OtherFileSteps<LineDelExtParams> {};
+template <> struct Steps<LineUpdExtParams> : OtherFileSteps<LineUpdExtParams> {};
+
+template <> struct Steps<RecJoinParams> {
+    static constexpr bool UsesFieldCount = false;
+    // The paths of the last run, through the functions the dialog calls: all, and the
+    // first three (the others keep what they held).
+    static void Load(RecJoinParams& s, Profile& p, int) {
+        s.Load(p);
+        const std::vector<std::string> paths = RecJoinParams::LoadPaths(p);
+        std::copy_n(paths.begin(), std::min(paths.size(), s.Paths.size()), s.Paths.begin());
+    }
+    static std::vector<SaveStep<RecJoinParams>> Saves() {
+        return {Step("options", &RecJoinParams::SaveOptions),
+                {"paths",
+                 [](const RecJoinParams& s, Profile& p) {
+                     RecJoinParams::SavePaths(p, {s.Paths.begin(), s.Paths.end()});
+                 }},
+                {"3 paths", [](const RecJoinParams& s, Profile& p) {
+                     RecJoinParams::SavePaths(p, {s.Paths.begin(), s.Paths.begin() + 3});
+                 }}};
+    }
+};
+
+template <> struct Steps<MatchingParams> {
+    static constexpr bool UsesFieldCount = false;
+    static void Load(MatchingParams& s, Profile& p, int) { s.Load(p); }
+    static std::vector<SaveStep<MatchingParams>> Saves() {
+        return {Step("options", &MatchingParams::SaveOptions), Step("folder", &MatchingParams::SaveFolder),
+                Step("folderpath", &MatchingParams::SaveFolderPath),
+                Step("kekkaext", &MatchingParams::SaveKekkaExt)};
+    }
+};
+
+template <> struct Steps<MojiTypeOptions> {
+    static constexpr bool UsesFieldCount = false;
+    static void Load(MojiTypeOptions& s, Profile& p, int) { s.Load(p); }
+    static std::vector<SaveStep<MojiTypeOptions>> Saves() {
+        return {Step("types", &MojiTypeOptions::SaveTypes), Step("options", &MojiTypeOptions::SaveOptions)};
+    }
+    static void Others(const MojiTypeOptions& s, Profile& p) { p.WriteInt("MojiType", "MaxChar", s.MaxChar); }
+};
+
+template <> struct Steps<MojiDelOptions> {
+    static constexpr bool UsesFieldCount = false;
+    static void Load(MojiDelOptions& s, Profile& p, int) { s.Load(p); }
+    static std::vector<SaveStep<MojiDelOptions>> Saves() {
+        return {Step("method", &MojiDelOptions::SaveMethod), Step("strings", &MojiDelOptions::SaveStrings)};
+    }
+    static void Others(const MojiDelOptions& s, Profile& p) {
+        p.WriteInt("MojiDel", "ByteMoji", s.ByteMoji);
+        p.WriteString("MojiDel", "Asterisk", s.Asterisk);
+    }
+};
+
+template <> struct Steps<ZengoRepOptions> {
+    static constexpr bool UsesFieldCount = false;
+    static void Load(ZengoRepOptions& s, Profile& p, int) { s.Load(p); }
+    static std::vector<SaveStep<ZengoRepOptions>> Saves() {
+        std::vector<SaveStep<ZengoRepOptions>> steps = {
+            Step("term", &ZengoRepOptions::SaveTerm), Step("replacement", &ZengoRepOptions::SaveReplacement)};
+        for (size_t side = 0; side < 2; ++side) {
+            steps.push_back({"kind" + std::to_string(side),
+                             [side](const ZengoRepOptions& s, Profile& p) { s.SaveSideKind(p, side); }});
+            steps.push_back({"side" + std::to_string(side),
+                             [side](const ZengoRepOptions& s, Profile& p) { s.SaveSide(p, side); }});
+        }
+        return steps;
+    }
+};
+
+template <> struct Steps<AddReadOptions> {
+    static constexpr bool UsesFieldCount = false;
+    static void Load(AddReadOptions& s, Profile& p, int) { s.Load(p); }
+    static std::vector<SaveStep<AddReadOptions>> Saves() {
+        return {Step("all", &AddReadOptions::Save), Step("firstrec", &AddReadOptions::SaveFirstRec)};
+    }
+};
+
+// Read here, written by their dialogs alone.
+template <class S> struct DialogSaved {
+    static constexpr bool UsesFieldCount = false;
+    static void Load(S& s, Profile& p, int) { s.Load(p); }
+    static std::vector<SaveStep<S>> Saves() { return {}; }
+};
+
+template <> struct Steps<XlsToCsvSettings> : DialogSaved<XlsToCsvSettings> {
+    static void Others(const XlsToCsvSettings& s, Profile& p) {
+        const char* k = "XlsToCsv";
+        p.WriteInt(k, "CSVFolder", s.CSVFolder);
+        p.WriteString(k, "FolderPath", s.FolderPath);
+        p.WriteInt(k, "Job", s.Job);
+        p.WriteInt(k, "SheetS", s.SheetS);
+        p.WriteInt(k, "SheetE", s.SheetE);
+        p.WriteInt(k, "LineS", s.LineS);
+        p.WriteInt(k, "LineE", s.LineE);
+        p.WriteInt(k, "ColumnS", s.ColumnS);
+        p.WriteInt(k, "ColumnE", s.ColumnE);
+        p.WriteInt(k, "SpcBreak", s.SpcBreak);
+        p.WriteInt(k, "MakeType", s.MakeType);
+        p.WriteInt(k, "FileType", s.FileType);
+    }
+};
+
+template <> struct Steps<CsvToXlsSettings> : DialogSaved<CsvToXlsSettings> {
+    static void Others(const CsvToXlsSettings& s, Profile& p) {
+        const char* k = "CsvToXls";
+        p.WriteInt(k, "XLSFolder", s.XLSFolder);
+        p.WriteString(k, "FolderPath", s.FolderPath);
+        p.WriteInt(k, "AutoColumn", s.AutoColumn);
+        p.WriteInt(k, "MakeType", s.MakeType);
+    }
+};
+
+template <> struct Steps<DocToTxtSettings> : DialogSaved<DocToTxtSettings> {
+    static void Others(const DocToTxtSettings& s, Profile& p) {
+        const char* k = "DocToTxt";
+        p.WriteInt(k, "MakeTXT", s.MakeTXT);
+        p.WriteInt(k, "MakePDF", s.MakePDF);
+        p.WriteInt(k, "Folder", s.Folder);
+        p.WriteString(k, "FolderPath", s.FolderPath);
+        p.WriteInt(k, "NoChange", s.NoChange);
+    }
+};
+
+template <> struct Steps<BatchOptions> : DialogSaved<BatchOptions> {
+    static void Others(const BatchOptions& s, Profile& p) {
+        const char* k = BatchOptions::Section;
+        p.WriteInt(k, "SetFile", s.SetFile);
+        p.WriteString(k, "FolderPath", s.FolderPath);
+        p.WriteInt(k, "OpenJun", s.OpenJun);
+        p.WriteInt(k, "SheetS", s.SheetS);
+        p.WriteInt(k, "SheetE", s.SheetE);
+        p.WriteInt(k, "LineS", s.LineS);
+        p.WriteInt(k, "LineE", s.LineE);
+        p.WriteInt(k, "ColumnS", s.ColumnS);
+        p.WriteInt(k, "ColumnE", s.ColumnE);
+        p.WriteInt(k, "MakeCSV", s.MakeCSV);
+        p.WriteInt(k, "SpcBreak", s.SpcBreak);
+        p.WriteInt(k, "FirstRec", s.FirstRec);
+    }
+};
+
 // clang-format off
 #define DV_OPTION_STRUCTS(X) \
+    X(AddReadOptions) \
     X(AddSameMojiParams) \
     X(AddressOptions) \
+    X(BatchOptions) \
     X(BoxDelOptions) \
+    X(BunkatuOptions) \
     X(ChangeTypeOptions) \
     X(CharCngOptions) \
     X(CharCntOptions) \
@@ -111,11 +457,14 @@ template <class S> StructEntry Entry(const char* name) {
     X(CodeCngParams) \
     X(CountingParams) \
     X(CsvToTxtOptions) \
+    X(CsvToXlsSettings) \
     X(DateFormOptions) \
+    X(DateTimeBatOptions) \
     X(DblCountParams) \
     X(DblDelParams) \
     X(DblFuriwakeParams) \
     X(DelBlankRecParams) \
+    X(DocToTxtSettings) \
     X(FieldBlankOptions) \
     X(FieldConneOptions) \
     X(FieldDelOptions) \
@@ -129,21 +478,37 @@ template <class S> StructEntry Entry(const char* name) {
     X(FieldTotalParams) \
     X(FieldToukeiOptions) \
     X(FieldUnionOptions) \
+    X(FilterDelParams) \
     X(FootNoteParams) \
     X(FuriwakeParams) \
     X(GoNinsikiOptions) \
     X(KanSujiOptions) \
     X(KeikaDaysOptions) \
+    X(KeyTotalParams) \
+    X(LineDelExtParams) \
+    X(LineDelGrepParams) \
+    X(LineDelMltParams) \
+    X(LineDelParams) \
     X(LineLengthParams) \
+    X(LineUpdExtParams) \
     X(MakeLineParams) \
+    X(MakeRandOptions) \
+    X(MatchingParams) \
+    X(MojiDelOptions) \
     X(MojiTypeDelOptions) \
+    X(MojiTypeOptions) \
+    X(OtherFileKeys) \
     X(PickRecParams) \
+    X(RecJoinParams) \
     X(RecSepExtParams) \
     X(RecSepParams) \
     X(RecToFileParams) \
     X(RecUnionParams) \
     X(SortKeySet) \
-    X(TimeFormOptions)
+    X(TailAddParams) \
+    X(TimeFormOptions) \
+    X(XlsToCsvSettings) \
+    X(ZengoRepOptions)
 // clang-format on
 
 inline const std::vector<StructEntry>& EveryOptionStruct() {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "common/Numbers.h"
+#include "common/SettingList.h"
 #include "common/SjisChar.h"
 #include "common/SjisPos.h"
 #include "platform/Profile.h"
@@ -11,10 +12,6 @@ namespace dv {
 
 namespace {
 constexpr const char* kSection = "MojiDel";
-
-int Clamp999(int v) {
-    return std::clamp(v, 0, 999);
-}
 
 // Byte offsets of the units of a field: a byte each, or a character each by the byte test.
 class Units {
@@ -100,27 +97,37 @@ std::string ByMask(std::string_view t, const MojiDelOptions& o) {
 
 } // namespace
 
+namespace {
+constexpr int kStringsGroup = 1; // written after the checks
+} // namespace
+
+const SettingList<MojiDelOptions>& MojiDelOptions::Settings() {
+    using O = MojiDelOptions;
+    // clang-format off
+    static const SettingList<O> list{
+        Flag("ByteMoji", &O::ByteMoji, 0).LoadOnly(), // written by the unit button
+        Int("Houhou", &O::Houhou, 0, 0, 9),
+        Int("StartPos", &O::StartPos, 0, 0, 999),
+        Int("DelLen", &O::DelLen, 2, 0, 999),
+        Text("MojiA", &O::MojiA).SavedIn(kStringsGroup),
+        Text("MojiB", &O::MojiB).SavedIn(kStringsGroup),
+        Int("OwnDel", &O::OwnDel, 0).SavedIn(kStringsGroup),
+        Text("Asterisk", &O::Asterisk).LoadOnly(), // written by the dialog for method (9)
+    };
+    // clang-format on
+    return list;
+}
+
 void MojiDelOptions::Load(Profile& p) {
-    ByteMoji = p.GetInt(kSection, "ByteMoji", 0) != 0 ? 1 : 0;
-    Houhou = std::clamp(p.GetInt(kSection, "Houhou", 0), 0, 9);
-    StartPos = Clamp999(p.GetInt(kSection, "StartPos", 0));
-    DelLen = Clamp999(p.GetInt(kSection, "DelLen", 2));
-    MojiA = p.GetString(kSection, "MojiA", "");
-    MojiB = p.GetString(kSection, "MojiB", "");
-    OwnDel = p.GetInt(kSection, "OwnDel", 0);
-    Asterisk = p.GetString(kSection, "Asterisk", "");
+    Settings().Load(p, kSection, *this);
 }
 
 void MojiDelOptions::SaveMethod(Profile& p) const {
-    p.WriteInt(kSection, "Houhou", Houhou);
-    p.WriteInt(kSection, "StartPos", StartPos);
-    p.WriteInt(kSection, "DelLen", DelLen);
+    Settings().Save(p, kSection, *this);
 }
 
 void MojiDelOptions::SaveStrings(Profile& p) const {
-    p.WriteString(kSection, "MojiA", MojiA);
-    p.WriteString(kSection, "MojiB", MojiB);
-    p.WriteInt(kSection, "OwnDel", OwnDel);
+    Settings().SaveGroup(p, kSection, *this, kStringsGroup);
 }
 
 int CheckMojiDelOptions(const MojiDelOptions& o, MojiDelBox& box) {

@@ -15,6 +15,7 @@
 namespace dv {
 
 class Profile;
+template <class S> class SettingList;
 class WorkStore;
 
 struct MojiDelOptions {
@@ -38,6 +39,8 @@ struct MojiDelOptions {
     int OwnDel = 0; // A and B go too
     std::string Asterisk;
 
+    // Every setting: its key, member, default and range.
+    static const SettingList<MojiDelOptions>& Settings();
     void Load(Profile& p);
     // The values written before the checks (method, start, length), then the rest.
     void SaveMethod(Profile& p) const;

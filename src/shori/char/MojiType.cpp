@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "common/ListSort.h"
+#include "common/SettingList.h"
 #include "common/SjisChar.h"
 #include "document/TextStream.h"
 #include "platform/Profile.h"
@@ -22,41 +23,43 @@ bool IsLower(unsigned char c) {
 }
 } // namespace
 
+namespace {
+constexpr int kOptionsGroup = 1;
+} // namespace
+
+const SettingList<MojiTypeOptions>& MojiTypeOptions::Settings() {
+    using O = MojiTypeOptions;
+    // clang-format off
+    static const SettingList<O> list{
+        Flag("Num", &O::Num, 0),
+        Flag("Alp", &O::Alp, 0),
+        Flag("AlpNum", &O::AlpNum, 0),
+        Flag("Kata", &O::Kata, 0),
+        Flag("Kanji", &O::Kanji, 0),
+        Flag("CRCut", &O::CRCut, 0).SavedIn(kOptionsGroup),
+        Flag("SpaceCut", &O::SpaceCut, 0).SavedIn(kOptionsGroup),
+        Flag("Upper", &O::Upper, 0).SavedIn(kOptionsGroup),
+        Flag("Name", &O::Name, 0).SavedIn(kOptionsGroup),
+        Int("MinLen", &O::MinLen, 1, 1, 20).SavedIn(kOptionsGroup),
+        Int("MaxLen", &O::MaxLen, 1, 1, 999).SavedIn(kOptionsGroup),
+        // Written by the dialog as its combo box changes.
+        Int("MaxChar", &O::MaxChar, 1000)
+            .OneOf({std::begin(kMaxCharChoices), std::end(kMaxCharChoices)}).LoadOnly(),
+    };
+    // clang-format on
+    return list;
+}
+
 void MojiTypeOptions::Load(Profile& p) {
-    auto flag = [&](const char* name) { return p.GetInt(kSection, name, 0) != 0 ? 1 : 0; };
-    Num = flag("Num");
-    Alp = flag("Alp");
-    AlpNum = flag("AlpNum");
-    Kata = flag("Kata");
-    Kanji = flag("Kanji");
-    CRCut = flag("CRCut");
-    SpaceCut = flag("SpaceCut");
-    Upper = flag("Upper");
-    Name = flag("Name");
-    MinLen = std::clamp(p.GetInt(kSection, "MinLen", 1), 1, 20);
-    MaxLen = std::clamp(p.GetInt(kSection, "MaxLen", 1), 1, 999);
-    const int stored = p.GetInt(kSection, "MaxChar", 1000);
-    MaxChar =
-        std::find(std::begin(kMaxCharChoices), std::end(kMaxCharChoices), stored) != std::end(kMaxCharChoices)
-            ? stored
-            : kMaxCharChoices[0];
+    Settings().Load(p, kSection, *this);
 }
 
 void MojiTypeOptions::SaveTypes(Profile& p) const {
-    p.WriteInt(kSection, "Num", Num);
-    p.WriteInt(kSection, "Alp", Alp);
-    p.WriteInt(kSection, "AlpNum", AlpNum);
-    p.WriteInt(kSection, "Kata", Kata);
-    p.WriteInt(kSection, "Kanji", Kanji);
+    Settings().Save(p, kSection, *this);
 }
 
 void MojiTypeOptions::SaveOptions(Profile& p) const {
-    p.WriteInt(kSection, "CRCut", CRCut);
-    p.WriteInt(kSection, "SpaceCut", SpaceCut);
-    p.WriteInt(kSection, "Upper", Upper);
-    p.WriteInt(kSection, "Name", Name);
-    p.WriteInt(kSection, "MinLen", MinLen);
-    p.WriteInt(kSection, "MaxLen", MaxLen);
+    Settings().SaveGroup(p, kSection, *this, kOptionsGroup);
 }
 
 CharacterTypeExtractor::CharacterTypeExtractor(const MojiTypeOptions& o) : o_(o) {

@@ -15,6 +15,7 @@
 namespace dv {
 
 class Profile;
+template <class S> class SettingList;
 class TextStream;
 
 struct MojiTypeOptions {
@@ -26,6 +27,8 @@ struct MojiTypeOptions {
     int MinLen = 1, MaxLen = 1;
     int MaxChar = 1000;
 
+    // Every setting: its key, member, default and range.
+    static const SettingList<MojiTypeOptions>& Settings();
     void Load(Profile& p);
     // The type flags, then the rest as the start writes them.
     void SaveTypes(Profile& p) const;

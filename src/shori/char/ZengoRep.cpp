@@ -4,6 +4,7 @@
 
 #include "common/AppState.h"
 #include "common/Message.h"
+#include "common/SettingList.h"
 #include "common/SjisChar.h"
 #include "document/StoreDetail.h"
 #include "document/WorkStore.h"
@@ -14,21 +15,45 @@ namespace dv {
 namespace {
 constexpr const char* kSection = "ZengoRep";
 constexpr unsigned char kHiraganaFrom = 0xA0; // the small ぁ (0x82 0x9F) is other here
-
-std::string TypeName(size_t side, size_t cls) {
-    return "Type" + std::to_string(side) + "_" + std::to_string(cls);
-}
 } // namespace
 
+namespace {
+// Each written once its check passed; the sides' values one side at a time.
+constexpr int kReplacementGroup = 1, kSideKindGroup = 2, kSideGroup = 3;
+} // namespace
+
+const SettingList<ZengoRepOptions>& ZengoRepOptions::Settings() {
+    using O = ZengoRepOptions;
+    // clang-format off
+    static const SettingList<O> list{
+        Text("Goku1", &O::Goku1),
+        Text("Goku2", &O::Goku2).SavedIn(kReplacementGroup),
+        Ints("Joken", &O::Joken, 0, Equals, Classes).OrElse(NoCondition).SavedIn(kSideKindGroup),
+        Texts("SideMoji", &O::SideMoji).SavedIn(kSideGroup),
+        FlagGrid("Type", &O::Type, 0).SavedIn(kSideGroup), // Type<side>_<class>
+    };
+    // clang-format on
+    return list;
+}
+
 void ZengoRepOptions::Load(Profile& p) {
-    Goku1 = p.GetString(kSection, "Goku1", "");
-    Goku2 = p.GetString(kSection, "Goku2", "");
-    for (size_t s = 0; s < 2; ++s) {
-        const int kind = p.GetInt(kSection, "Joken" + std::to_string(s), 0);
-        Joken[s] = kind >= Equals && kind <= Classes ? kind : NoCondition;
-        SideMoji[s] = p.GetString(kSection, "SideMoji" + std::to_string(s), "");
-        for (size_t c = 0; c < CharTypeCount; ++c) Type[s][c] = p.GetInt(kSection, TypeName(s, c), 0) != 0;
-    }
+    Settings().Load(p, kSection, *this);
+}
+
+void ZengoRepOptions::SaveTerm(Profile& p) const {
+    Settings().Save(p, kSection, *this);
+}
+
+void ZengoRepOptions::SaveReplacement(Profile& p) const {
+    Settings().SaveGroup(p, kSection, *this, kReplacementGroup);
+}
+
+void ZengoRepOptions::SaveSideKind(Profile& p, size_t side) const {
+    Settings().SaveGroup(p, kSection, *this, kSideKindGroup, static_cast<int>(side));
+}
+
+void ZengoRepOptions::SaveSide(Profile& p, size_t side) const {
+    Settings().SaveGroup(p, kSection, *this, kSideGroup, static_cast<int>(side));
 }
 
 int ReadConditionSettings(const ZengoRepOptions& o, Profile& p, UiOwner owner, char delimiter, int fieldCount,
@@ -38,28 +63,25 @@ int ReadConditionSettings(const ZengoRepOptions& o, Profile& p, UiOwner owner, c
         MessageBoxById(owner, "", 30008, mb::Ok | mb::IconError);
         return 0;
     }
-    p.WriteString(kSection, "Goku1", o.Goku1);
+    o.SaveTerm(p);
     box = ZengoBox::Replacement;
     if (fieldCount > 1 &&
         FindAtCharStart(o.Goku2, std::string_view(&delimiter, 1)) != std::string_view::npos &&
         MessageBoxById(owner, "", 30342, mb::YesNo | mb::IconQuestion) != mb::IdYes)
         return 0;
-    p.WriteString(kSection, "Goku2", o.Goku2);
+    o.SaveReplacement(p);
     for (size_t s = 0; s < 2; ++s) {
         box = s == 0 ? ZengoBox::Before : ZengoBox::After;
-        p.WriteInt(kSection, "Joken" + std::to_string(s), o.Joken[s]);
+        o.SaveSideKind(p, s);
         const bool needsString =
             o.Joken[s] == ZengoRepOptions::Equals || o.Joken[s] == ZengoRepOptions::Differs;
         if (needsString && o.SideMoji[s].empty()) {
             MessageBoxById(owner, "「下記文字列」の", 30008, mb::Ok | mb::IconError);
             return 0;
         }
-        p.WriteString(kSection, "SideMoji" + std::to_string(s), o.SideMoji[s]);
+        o.SaveSide(p, s);
         bool any = false;
-        for (size_t c = 0; c < CharTypeCount; ++c) {
-            p.WriteInt(kSection, TypeName(s, c), o.Type[s][c] ? 1 : 0);
-            any = any || o.Type[s][c];
-        }
+        for (size_t c = 0; c < CharTypeCount; ++c) any = any || o.Type[s][c];
         if (o.Joken[s] == ZengoRepOptions::Classes && !any) {
             box = ZengoBox::None;
             MessageBoxById(owner, "", 30881, mb::Ok | mb::IconError);

@@ -18,6 +18,7 @@
 namespace dv {
 
 class Profile;
+template <class S> class SettingList;
 class WorkStore;
 
 struct ZengoRepOptions {
@@ -28,7 +29,15 @@ struct ZengoRepOptions {
     std::array<std::string, 2> SideMoji{};                // the strings of Equals and Differs
     std::array<std::array<int, CharTypeCount>, 2> Type{}; // checked classes per side
 
+    // Every setting: its key, member, default and range.
+    static const SettingList<ZengoRepOptions>& Settings();
     void Load(Profile& p);
+    // As ReadConditionSettings checks them: the term, the replacement, then per side its
+    // condition and (once a string it needs is there) its string and classes.
+    void SaveTerm(Profile& p) const;
+    void SaveReplacement(Profile& p) const;
+    void SaveSideKind(Profile& p, size_t side) const;
+    void SaveSide(Profile& p, size_t side) const;
 };
 
 // Which edit a refused check puts the focus on.

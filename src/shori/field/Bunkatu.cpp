@@ -4,6 +4,7 @@
 
 #include "common/AppState.h"
 #include "common/CharConv.h"
+#include "common/SettingList.h"
 #include "common/SjisChar.h"
 #include "common/SjisPos.h"
 #include "platform/Profile.h"
@@ -94,28 +95,37 @@ bool IsBlankAt(std::string_view text, size_t i) {
 
 } // namespace
 
+namespace {
+constexpr int kTextGroup = 1; // written once the split text passed its check
+} // namespace
+
+const SettingList<BunkatuOptions>& BunkatuOptions::Settings() {
+    using O = BunkatuOptions;
+    // clang-format off
+    static const SettingList<O> list{
+        Flag("ByteMoji", &O::ByteMoji, 0).LoadOnly(), // written by the unit button
+        Int("Houhou", &O::Houhou, 0, 0, 6),
+        Int("ShoriJun", &O::ShoriJun, 0, 0, 2),
+        Flag("ZenNumNG", &O::ZenNumNG, 1),
+        Flag("ZenAlphNumNG", &O::ZenAlphNumNG, 1),
+        Flag("ZenAlphNumSymNG", &O::ZenAlphNumSymNG, 1),
+        Text("BunkatuMoji", &O::BunkatuMoji).SavedIn(kTextGroup),
+        Int("Offset", &O::Offset, 1, 1, 99).SavedIn(kTextGroup),
+    };
+    // clang-format on
+    return list;
+}
+
 void BunkatuOptions::Load(Profile& p) {
-    ByteMoji = p.GetInt(kSection, "ByteMoji", 0) != 0 ? 1 : 0;
-    Houhou = std::clamp(p.GetInt(kSection, "Houhou", 0), 0, 6);
-    ShoriJun = std::clamp(p.GetInt(kSection, "ShoriJun", 0), 0, 2);
-    ZenNumNG = p.GetInt(kSection, "ZenNumNG", 1) != 0 ? 1 : 0;
-    ZenAlphNumNG = p.GetInt(kSection, "ZenAlphNumNG", 1) != 0 ? 1 : 0;
-    ZenAlphNumSymNG = p.GetInt(kSection, "ZenAlphNumSymNG", 1) != 0 ? 1 : 0;
-    BunkatuMoji = p.GetString(kSection, "BunkatuMoji", "");
-    Offset = std::clamp(p.GetInt(kSection, "Offset", 1), 1, 99);
+    Settings().Load(p, kSection, *this);
 }
 
 void BunkatuOptions::SaveChoices(Profile& p) const {
-    p.WriteInt(kSection, "Houhou", Houhou);
-    p.WriteInt(kSection, "ShoriJun", ShoriJun);
-    p.WriteInt(kSection, "ZenNumNG", ZenNumNG);
-    p.WriteInt(kSection, "ZenAlphNumNG", ZenAlphNumNG);
-    p.WriteInt(kSection, "ZenAlphNumSymNG", ZenAlphNumSymNG);
+    Settings().Save(p, kSection, *this);
 }
 
 void BunkatuOptions::SaveText(Profile& p) const {
-    p.WriteString(kSection, "BunkatuMoji", BunkatuMoji);
-    p.WriteInt(kSection, "Offset", Offset);
+    Settings().SaveGroup(p, kSection, *this, kTextGroup);
 }
 
 int BunkatuOptions::CheckSplitText(std::string_view delimiter) const {

@@ -13,6 +13,7 @@
 namespace dv {
 
 class Profile;
+template <class S> class SettingList;
 class WorkStore;
 
 struct BunkatuOptions {
@@ -25,6 +26,8 @@ struct BunkatuOptions {
     std::string BunkatuMoji; // method 0's split string (CP932)
     int Offset = 1;          // method 1's position, 1..99
 
+    // Every setting: its key, member, default and range.
+    static const SettingList<BunkatuOptions>& Settings();
     void Load(Profile& p);
     // The method, order and option keys (written on start).
     void SaveChoices(Profile& p) const;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "common/AppState.h"
+#include "common/SettingList.h"
 #include "document/WorkStore.h"
 #include "platform/Profile.h"
 #include "shori/common/FieldLoop.h"
@@ -13,17 +14,26 @@ namespace {
 constexpr int64_t kDaySeconds = 86400;
 } // namespace
 
+const SettingList<DateTimeBatOptions>& DateTimeBatOptions::Settings() {
+    using O = DateTimeBatOptions;
+    // The forms are written by their panels once a range has passed.
+    static const SettingList<O> list =
+        SettingList<O>{
+            Int("SelField", &O::SelField, 0).SaveOnly(), // read by the dialog as its target field
+            Int("MakeData", &O::MakeData, 0, 0, 1),
+            Int("MakeField", &O::MakeField, 1, 0, 2),
+        }
+            .Add(LoadOnly(Within(&O::DateForm, DateFormOptions::Settings())))
+            .Add(LoadOnly(Within(&O::TimeForm, TimeFormOptions::Settings())));
+    return list;
+}
+
 void DateTimeBatOptions::Load(Profile& p) {
-    MakeField = std::clamp(p.GetInt(DateTimeSection, "MakeField", 1), 0, 2);
-    MakeData = std::clamp(p.GetInt(DateTimeSection, "MakeData", 0), 0, 1);
-    DateForm.Load(p, DateTimeSection);
-    TimeForm.Load(p, DateTimeSection);
+    Settings().Load(p, DateTimeSection, *this);
 }
 
 void DateTimeBatOptions::SaveChoices(Profile& p) const {
-    p.WriteInt(DateTimeSection, "SelField", SelField);
-    p.WriteInt(DateTimeSection, "MakeData", MakeData);
-    p.WriteInt(DateTimeSection, "MakeField", MakeField);
+    Settings().Save(p, DateTimeSection, *this);
 }
 
 int BuildDateSeries(AppState& app, const DateTimeBatOptions& o, int SeriesRecordCount,

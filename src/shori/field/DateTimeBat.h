@@ -16,6 +16,7 @@ namespace dv {
 
 class AppState;
 class Profile;
+template <class S> class SettingList;
 class WorkStore;
 
 struct DateTimeBatOptions {
@@ -29,6 +30,8 @@ struct DateTimeBatOptions {
     int64_t StartTime = 0, EndTime = 0;
     TimeFormOptions TimeForm;
 
+    // Every setting: its key, member, default and range.
+    static const SettingList<DateTimeBatOptions>& Settings();
     // Profile section "DateTime": the choices and the forms (the dates and times and the
     // target field are the dialog's, as its pickers and spin hold them).
     void Load(Profile& p);

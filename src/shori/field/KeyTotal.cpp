@@ -7,6 +7,7 @@
 #include "common/LineFile.h"
 #include "common/Message.h"
 #include "common/Numbers.h"
+#include "common/SettingList.h"
 #include "common/SjisChar.h"
 #include "common/Tokens.h"
 #include "common/ToolFiles.h"
@@ -31,34 +32,39 @@ int ClampLength(long long v) {
 
 } // namespace
 
+namespace {
+constexpr int kRestGroup = 1; // the titles, decimals and order, written after the fields' checks
+} // namespace
+
+const SettingList<KeyTotalParams>& KeyTotalParams::Settings() {
+    using O = KeyTotalParams;
+    // clang-format off
+    static const SettingList<O> list{
+        Int("KeyField1", &O::KeyField1, 1).SaveOnly(), // the dialog reads it without a current field
+        Int("KeyField2", &O::KeyField2, 0, 0, FieldCountPlus(0)),
+        Int("CntField", &O::CntField, 1, 1, FieldCountPlus(0)),
+        Int("SubKeyField", &O::SubKeyField, 1, 1, FieldCountPlus(0)),
+        Int("SubTextType", &O::SubTextType, 0, 0, 2).OrElse(0),
+        Int("KeyPos", &O::KeyPos, 0, 0, MaxCutPos),
+        Int("KeyLen", &O::KeyLen, 0, 1, MaxCutLen),
+        Texts("Title", &O::Titles).SavedIn(kRestGroup),
+        Int("Shosu", &O::Shosu, 2, 0, 5).SavedIn(kRestGroup),
+        Int("Shoujun", &O::Shoujun, 1, 0, 1).OrElse(0).SavedIn(kRestGroup),
+    };
+    // clang-format on
+    return list;
+}
+
 void KeyTotalParams::Load(Profile& p, int fieldCount) {
-    KeyField2 = std::clamp(p.GetInt(Section, "KeyField2", 0), 0, std::max(fieldCount, 0));
-    CntField = ClampField(p.GetInt(Section, "CntField", 1), fieldCount);
-    SubKeyField = ClampField(p.GetInt(Section, "SubKeyField", 1), fieldCount);
-    const int type = p.GetInt(Section, "SubTextType", 0);
-    SubTextType = type == 1 || type == 2 ? type : 0;
-    KeyPos = std::clamp(p.GetInt(Section, "KeyPos", 0), 0, MaxCutPos);
-    KeyLen = ClampLength(p.GetInt(Section, "KeyLen", 0));
-    for (size_t i = 0; i < Titles.size(); ++i)
-        Titles[i] = p.GetString(Section, "Title" + std::to_string(i), "");
-    Shosu = std::clamp(p.GetInt(Section, "Shosu", 2), 0, 5);
-    Shoujun = p.GetInt(Section, "Shoujun", 1) == 1 ? 1 : 0;
+    Settings().Load(p, Section, *this, SettingContext{fieldCount});
 }
 
 void KeyTotalParams::SaveFields(Profile& p) const {
-    p.WriteInt(Section, "KeyField1", KeyField1);
-    p.WriteInt(Section, "KeyField2", KeyField2);
-    p.WriteInt(Section, "CntField", CntField);
-    p.WriteInt(Section, "SubKeyField", SubKeyField);
-    p.WriteInt(Section, "SubTextType", SubTextType);
-    p.WriteInt(Section, "KeyPos", KeyPos);
-    p.WriteInt(Section, "KeyLen", KeyLen);
+    Settings().Save(p, Section, *this);
 }
 
 void KeyTotalParams::SaveRest(Profile& p) const {
-    for (size_t i = 0; i < Titles.size(); ++i) p.WriteString(Section, "Title" + std::to_string(i), Titles[i]);
-    p.WriteInt(Section, "Shosu", Shosu);
-    p.WriteInt(Section, "Shoujun", Shoujun);
+    Settings().SaveGroup(p, Section, *this, kRestGroup);
 }
 
 const std::array<std::string, 6>& DefaultKeyTotalTitles() {

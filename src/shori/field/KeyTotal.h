@@ -23,6 +23,7 @@
 namespace dv {
 
 class Profile;
+template <class S> class SettingList;
 class WorkStore;
 
 // The dialog's settings, fields as the spins show them (1-based).
@@ -40,6 +41,8 @@ struct KeyTotalParams {
     int Shosu = 2;                     // decimals of the average, 0..5
     int Shoujun = 1;                   // 1 ascending, 0 descending
 
+    // Every setting: its key, member, default and range.
+    static const SettingList<KeyTotalParams>& Settings();
     // Everything but "KeyField1" (read only when the view has no current field) and
     // "ByteMoji" (the unit switch keeps it), read and clamped as the dialog opens.
     void Load(Profile& profile, int fieldCount);

@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <climits>
 #include <new>
 
 #include "common/AppState.h"
 #include "common/ListSort.h"
 #include "common/Message.h"
 #include "common/RandomText.h"
+#include "common/SettingList.h"
 #include "common/SjisChar.h"
 #include "document/WorkStore.h"
 #include "platform/CrtRand.h"
@@ -23,130 +25,101 @@ namespace dv {
 namespace {
 constexpr const char* kSection = "MakeRand";
 
-int Flag(Profile& p, const char* key, int def) {
-    return p.GetInt(kSection, key, def) != 0 ? 1 : 0;
+// Groups written apart: the order, and each kind's options (group kKindGroup + kind).
+constexpr int kOrderGroup = 1;
+constexpr int kKindGroup = 100;
+int Kind(int kind) {
+    return kKindGroup + kind;
 }
-int Clamped(Profile& p, const char* key, int def, int low, int high) {
-    return std::clamp(p.GetInt(kSection, key, def), low, high);
+
+const SettingList<RandomAddressOptions>& AddressSettings() {
+    using O = RandomAddressOptions;
+    // clang-format off
+    static const SettingList<O> list{
+        Int("FuKen", &O::FuKen, 0, 0, 54).OrElse(0), // a choice of the combo box: outside, the first
+        Flag("Renketu", &O::Renketu, 0),
+        Flag("Post", &O::Post, 0),
+        Flag("PrefCode", &O::PrefCode, 0),
+        Flag("PrefName", &O::PrefName, 1),
+        Flag("CityName", &O::CityName, 1),
+        Flag("CityUnder", &O::CityUnder, 1),
+    };
+    // clang-format on
+    return list;
 }
-// A choice of a combo box: a stored value outside its items selects the first.
-int Choice(Profile& p, const char* key, int count) {
-    const int v = p.GetInt(kSection, key, 0);
-    return v >= 0 && v < count ? v : 0;
+
+std::vector<Setting<MakeRandOptions>> InGroup(int group, std::vector<Setting<MakeRandOptions>> settings) {
+    for (Setting<MakeRandOptions>& d : settings) d.SaveGroup = group;
+    return settings;
 }
 } // namespace
 
+const SettingList<MakeRandOptions>& MakeRandOptions::Settings() {
+    using O = MakeRandOptions;
+    // clang-format off
+    static const SettingList<O> list = SettingList<O>{
+        Int("SelField", &O::SelField, 0, 0, INT_MAX),
+        Int("MakeField", &O::MakeField, 1, 0, 2),
+        Int("MakeData", &O::MakeData, 0, 0, RandKindCount - 1),
+        Int("Sort", &O::Sort, 0, 0, 2).SavedIn(kOrderGroup),
+        Flag("Oomoji", &O::Oomoji, 1).SavedIn(kOrderGroup),
+        Int("InsSpc", &O::InsSpc, 0, 0, 99).SavedIn(kOrderGroup),
+
+        Int("Seibetu", &O::Seibetu, 0, 0, 2).SavedIn(Kind(RandNames)),
+        Flag("AsSample", &O::AsSample, 0).SavedIn(Kind(RandNames)),
+        Flag("AddRubi", &O::AddRubi, 0).SavedIn(Kind(RandNames)),
+        Flag("AddSex", &O::AddSex, 0).SavedIn(Kind(RandNames)),
+        Int("SexType", &O::SexType, 0, 0, 2).OrElse(0).SavedIn(Kind(RandNames)),
+        Int("SepaName", &O::SepaName, 0, 0, 3).SavedIn(Kind(RandNames)),
+
+        Int("Barth1", &O::Barth1, 18, 0, 140).SavedIn(Kind(RandBirthdays)),
+        Int("Barth2", &O::Barth2, 60, 0, 140).SavedIn(Kind(RandBirthdays)),
+        Int("Barth_SW", &O::Barth_SW, 0, 0, 1).SavedIn(Kind(RandBirthdays)),
+        Flag("AddNenrei", &O::AddNenrei, 0).SavedIn(Kind(RandBirthdays)),
+
+        Int("Tel", &O::Tel, 0, 0, 2).SavedIn(Kind(RandPhoneNumbers)),
+        Flag("AddHyphen", &O::AddHyphen, 0).SavedIn(Kind(RandPhoneNumbers)),
+
+        // The range texts are stored by the dialog one by one as they pass their checks.
+        Text("Num1", &O::Num1, "20").LoadOnly(),
+        Text("Num2", &O::Num2, "90").LoadOnly(),
+        Int("Align", &O::Align, 0, 0, 2).SavedIn(Kind(RandNumbers)),
+        Int("Shousu", &O::Shousu, 0, 0, 20).SavedIn(Kind(RandNumbers)),
+        Flag("ShosuRnd", &O::ShosuRnd, 0).SavedIn(Kind(RandNumbers)),
+
+        Flag("Octet1Fix", &O::Octet1Fix, 0).SavedIn(Kind(RandIpAddresses)),
+        Int("FirstOctet", &O::FirstOctet, 128, 0, 255).SavedIn(Kind(RandIpAddresses)),
+
+        Int("PWKeta", &O::PWKeta, 8, 4, 100).SavedIn(Kind(RandPasswords)),
+        Flag("PWNum", &O::PWNum, 1).SavedIn(Kind(RandPasswords)),
+        // Profile names ignore case: "PWALPH" would be "PWalph", so the upper-case class
+        // is kept under a name of its own.
+        Flag("PWUpper", &O::PWALPH, 1).SavedIn(Kind(RandPasswords)),
+        Flag("PWalph", &O::PWalph, 1).SavedIn(Kind(RandPasswords)),
+        Flag("PWKigou", &O::PWKigou, 1).SavedIn(Kind(RandPasswords)),
+    }
+        .Add(InGroup(Kind(RandAddresses), Within(&O::Address, AddressSettings())))
+        // The date and time forms are stored by their panels.
+        .Add(LoadOnly(Within(&O::DateForm, DateFormOptions::Settings())))
+        .Add(LoadOnly(Within(&O::TimeForm, TimeFormOptions::Settings())));
+    // clang-format on
+    return list;
+}
+
 void MakeRandOptions::Load(Profile& p) {
-    SelField = std::max(0, p.GetInt(kSection, "SelField", 0));
-    MakeField = Clamped(p, "MakeField", 1, 0, 2);
-    MakeData = Clamped(p, "MakeData", 0, 0, RandKindCount - 1);
-    Sort = Clamped(p, "Sort", 0, 0, 2);
-    Oomoji = Flag(p, "Oomoji", 1);
-    InsSpc = Clamped(p, "InsSpc", 0, 0, 99);
-
-    DateForm.Load(p, kSection);
-    TimeForm.Load(p, kSection);
-
-    Seibetu = Clamped(p, "Seibetu", 0, 0, 2);
-    AsSample = Flag(p, "AsSample", 0);
-    AddRubi = Flag(p, "AddRubi", 0);
-    AddSex = Flag(p, "AddSex", 0);
-    SexType = Choice(p, "SexType", 3);
-    SepaName = Clamped(p, "SepaName", 0, 0, 3);
-
-    Barth1 = Clamped(p, "Barth1", 18, 0, 140);
-    Barth2 = Clamped(p, "Barth2", 60, 0, 140);
-    Barth_SW = Clamped(p, "Barth_SW", 0, 0, 1);
-    AddNenrei = Flag(p, "AddNenrei", 0);
-
-    Address.FuKen = Choice(p, "FuKen", 55);
-    Address.Renketu = Flag(p, "Renketu", 0);
-    Address.Post = Flag(p, "Post", 0);
-    Address.PrefCode = Flag(p, "PrefCode", 0);
-    Address.PrefName = Flag(p, "PrefName", 1);
-    Address.CityName = Flag(p, "CityName", 1);
-    Address.CityUnder = Flag(p, "CityUnder", 1);
-
-    Tel = Clamped(p, "Tel", 0, 0, 2);
-    AddHyphen = Flag(p, "AddHyphen", 0);
-
-    Num1 = p.GetString(kSection, "Num1", "20");
-    Num2 = p.GetString(kSection, "Num2", "90");
-    Align = Clamped(p, "Align", 0, 0, 2);
-    Shousu = Clamped(p, "Shousu", 0, 0, 20);
-    ShosuRnd = Flag(p, "ShosuRnd", 0);
-
-    Octet1Fix = Flag(p, "Octet1Fix", 0);
-    FirstOctet = Clamped(p, "FirstOctet", 128, 0, 255);
-
-    PWKeta = Clamped(p, "PWKeta", 8, 4, 100);
-    PWNum = Flag(p, "PWNum", 1);
-    PWALPH = Flag(p, "PWALPH", 1);
-    PWalph = Flag(p, "PWalph", 1);
-    PWKigou = Flag(p, "PWKigou", 1);
+    Settings().Load(p, kSection, *this);
 }
 
 void MakeRandOptions::SaveGeneral(Profile& p) const {
-    p.WriteInt(kSection, "SelField", SelField);
-    p.WriteInt(kSection, "MakeData", MakeData);
-    p.WriteInt(kSection, "MakeField", MakeField);
+    Settings().Save(p, kSection, *this);
 }
 
 void MakeRandOptions::SaveKind(Profile& p, int kind) const {
-    auto put = [&p](const char* key, int v) { p.WriteInt(kSection, key, v); };
-    switch (kind) {
-    case RandNames:
-        put("Seibetu", Seibetu);
-        put("AsSample", AsSample);
-        put("AddRubi", AddRubi);
-        put("AddSex", AddSex);
-        put("SexType", SexType);
-        put("SepaName", SepaName);
-        break;
-    case RandBirthdays:
-        put("Barth1", Barth1);
-        put("Barth2", Barth2);
-        put("Barth_SW", Barth_SW);
-        put("AddNenrei", AddNenrei);
-        break;
-    case RandAddresses:
-        put("FuKen", Address.FuKen);
-        put("Renketu", Address.Renketu);
-        put("Post", Address.Post);
-        put("PrefCode", Address.PrefCode);
-        put("PrefName", Address.PrefName);
-        put("CityName", Address.CityName);
-        put("CityUnder", Address.CityUnder);
-        break;
-    case RandPhoneNumbers:
-        put("Tel", Tel);
-        put("AddHyphen", AddHyphen);
-        break;
-    case RandNumbers:
-        put("Align", Align);
-        put("Shousu", Shousu);
-        put("ShosuRnd", ShosuRnd);
-        break;
-    case RandIpAddresses:
-        put("Octet1Fix", Octet1Fix);
-        put("FirstOctet", FirstOctet);
-        break;
-    case RandPasswords:
-        put("PWKeta", PWKeta);
-        put("PWNum", PWNum);
-        put("PWALPH", PWALPH);
-        put("PWalph", PWalph);
-        put("PWKigou", PWKigou);
-        break;
-    default:
-        break;
-    }
+    Settings().SaveGroup(p, kSection, *this, Kind(kind));
 }
 
 void MakeRandOptions::SaveOrder(Profile& p) const {
-    p.WriteInt(kSection, "Sort", Sort);
-    p.WriteInt(kSection, "Oomoji", Oomoji);
-    p.WriteInt(kSection, "InsSpc", InsSpc);
+    Settings().SaveGroup(p, kSection, *this, kOrderGroup);
 }
 
 int ReadRandomNumberText(std::string_view text, int64_t& value) {

@@ -25,6 +25,7 @@
 namespace dv {
 
 class Profile;
+template <class S> class SettingList;
 class WorkStore;
 
 // The kinds of "MakeData", in the order of the dialog's radio buttons.
@@ -98,6 +99,8 @@ struct MakeRandOptions {
     // Passwords (kind 9): length 4 .. 100 and the character classes.
     int PWKeta = 8, PWNum = 1, PWALPH = 1, PWalph = 1, PWKigou = 1;
 
+    // Every setting: its key, member, default and range.
+    static const SettingList<MakeRandOptions>& Settings();
     // Every key, with its default when missing; values clamped to their ranges. The
     // number texts are kept as stored (the dialog reads them); the picked date and
     // time ranges are the date and time panels'.

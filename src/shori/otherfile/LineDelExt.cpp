@@ -2,6 +2,7 @@
 
 #include "common/AppState.h"
 #include "common/Message.h"
+#include "common/SettingList.h"
 #include "common/StringTable.h"
 #include "document/WorkStore.h"
 #include "platform/Profile.h"
@@ -11,14 +12,23 @@
 
 namespace dv {
 
+const SettingList<LineDelExtParams>& LineDelExtParams::Settings() {
+    using O = LineDelExtParams;
+    // The key fields are written by SaveFields.
+    // clang-format off
+    static const SettingList<O> list = SettingList<O>{
+        Flag("WhenHit", &O::WhenHit, 0).SavedIn(OptionsGroup),
+    }.Add(OfBase<O>(OtherFileKeys::Settings()));
+    // clang-format on
+    return list;
+}
+
 void LineDelExtParams::Load(Profile& profile, int fieldCount) {
-    OtherFileKeys::Load(profile, Section, fieldCount);
-    WhenHit = profile.GetInt(Section, "WhenHit", 0) != 0 ? 1 : 0;
+    Settings().Load(profile, Section, *this, SettingContext{fieldCount});
 }
 
 void LineDelExtParams::SaveOptions(Profile& profile) const {
-    profile.WriteInt(Section, "WhenHit", WhenHit);
-    OtherFileKeys::SaveOptions(profile, Section);
+    Settings().SaveGroup(profile, Section, *this, OptionsGroup);
 }
 
 int DeleteRecordsByOtherFile(WorkStore& store, UiOwner owner, const LineDelExtParams& p, int& deleted) {

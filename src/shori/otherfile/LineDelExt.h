@@ -11,12 +11,15 @@
 namespace dv {
 
 class Profile;
+template <class S> class SettingList;
 class WorkStore;
 
 struct LineDelExtParams : OtherFileKeys {
     static constexpr const char* Section = "LineDelExt";
     int WhenHit = 0; // 0 = delete when found, 1 = delete when not found
 
+    // Every setting: its key, member, default and range.
+    static const SettingList<LineDelExtParams>& Settings();
     void Load(Profile& profile, int fieldCount);
     // "WhenHit" and "Opt0".."Opt4" (the start button); the key fields are SaveFields'.
     void SaveOptions(Profile& profile) const;

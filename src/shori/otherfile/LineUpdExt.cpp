@@ -2,6 +2,7 @@
 
 #include "common/AppState.h"
 #include "common/Message.h"
+#include "common/SettingList.h"
 #include "common/StringTable.h"
 #include "document/WorkStore.h"
 #include "platform/Profile.h"
@@ -11,16 +12,24 @@
 
 namespace dv {
 
+const SettingList<LineUpdExtParams>& LineUpdExtParams::Settings() {
+    using O = LineUpdExtParams;
+    // The key fields are written by SaveFields.
+    // clang-format off
+    static const SettingList<O> list = SettingList<O>{
+        Flag("NewAdd", &O::NewAdd, 0).SavedIn(OptionsGroup),
+        Flag("UpdAdd", &O::UpdAdd, 0).SavedIn(OptionsGroup),
+    }.Add(OfBase<O>(OtherFileKeys::Settings()));
+    // clang-format on
+    return list;
+}
+
 void LineUpdExtParams::Load(Profile& profile, int fieldCount) {
-    OtherFileKeys::Load(profile, Section, fieldCount);
-    NewAdd = profile.GetInt(Section, "NewAdd", 0) != 0 ? 1 : 0;
-    UpdAdd = profile.GetInt(Section, "UpdAdd", 0) != 0 ? 1 : 0;
+    Settings().Load(profile, Section, *this, SettingContext{fieldCount});
 }
 
 void LineUpdExtParams::SaveOptions(Profile& profile) const {
-    profile.WriteInt(Section, "NewAdd", NewAdd);
-    profile.WriteInt(Section, "UpdAdd", UpdAdd);
-    OtherFileKeys::SaveOptions(profile, Section);
+    Settings().SaveGroup(profile, Section, *this, OptionsGroup);
 }
 
 namespace {

@@ -12,6 +12,7 @@
 namespace dv {
 
 class Profile;
+template <class S> class SettingList;
 class WorkStore;
 
 struct LineUpdExtParams : OtherFileKeys {
@@ -19,6 +20,8 @@ struct LineUpdExtParams : OtherFileKeys {
     int NewAdd = 0; // "新規"
     int UpdAdd = 0; // "更新"
 
+    // Every setting: its key, member, default and range.
+    static const SettingList<LineUpdExtParams>& Settings();
     void Load(Profile& profile, int fieldCount);
     // "NewAdd", "UpdAdd" and "Opt0".."Opt4" (the start button, after its checks).
     void SaveOptions(Profile& profile) const;

@@ -7,6 +7,7 @@
 #include "common/AppState.h"
 #include "common/Message.h"
 #include "common/Paths.h"
+#include "common/SettingList.h"
 #include "common/Tables.h"
 #include "common/ToolFiles.h"
 #include "document/WorkStore.h"
@@ -20,25 +21,38 @@
 
 namespace dv {
 
-void MatchingParams::Load(Profile& profile) {
-    for (int i = 0; i < 5; ++i) Opt[i] = profile.GetInt(Section, "Opt" + std::to_string(i), 0) != 0 ? 1 : 0;
-    const int folder = profile.GetInt(Section, "Folder", 1);
-    Folder = folder == 0 || folder == 2 ? folder : 1;
-    KekkaExt = profile.GetInt(Section, "KekkaExt", 1) == 1 ? 1 : 2;
-    FolderPath = profile.GetString(Section, "FolderPath", "");
+namespace {
+// Each written at its own moment of the start.
+constexpr int kFolderGroup = 1, kFolderPathGroup = 2, kKekkaExtGroup = 3;
+} // namespace
+
+const SettingList<MatchingParams>& MatchingParams::Settings() {
+    using O = MatchingParams;
+    // clang-format off
+    static const SettingList<O> list{
+        Flags("Opt", &O::Opt, 0),
+        Int("Folder", &O::Folder, 1).OneOf({1, 0, 2}).SavedIn(kFolderGroup),
+        Text("FolderPath", &O::FolderPath).SavedIn(kFolderPathGroup),
+        Int("KekkaExt", &O::KekkaExt, 1, 1, 2).OrElse(2).SavedIn(kKekkaExtGroup),
+    };
+    // clang-format on
+    return list;
 }
 
+void MatchingParams::Load(Profile& profile) {
+    Settings().Load(profile, Section, *this);
+}
 void MatchingParams::SaveOptions(Profile& profile) const {
-    for (int i = 0; i < 5; ++i) profile.WriteInt(Section, "Opt" + std::to_string(i), Opt[i]);
+    Settings().Save(profile, Section, *this);
 }
 void MatchingParams::SaveFolder(Profile& profile) const {
-    profile.WriteInt(Section, "Folder", Folder);
+    Settings().SaveGroup(profile, Section, *this, kFolderGroup);
 }
 void MatchingParams::SaveFolderPath(Profile& profile) const {
-    profile.WriteString(Section, "FolderPath", FolderPath);
+    Settings().SaveGroup(profile, Section, *this, kFolderPathGroup);
 }
 void MatchingParams::SaveKekkaExt(Profile& profile) const {
-    profile.WriteInt(Section, "KekkaExt", KekkaExt);
+    Settings().SaveGroup(profile, Section, *this, kKekkaExtGroup);
 }
 
 namespace {

@@ -13,6 +13,7 @@
 namespace dv {
 
 class Profile;
+template <class S> class SettingList;
 class WorkStore;
 
 inline constexpr int MatchingPairCount = 3;
@@ -29,6 +30,8 @@ struct MatchingParams {
     std::string FolderPath; // edit 1025
     int KekkaExt = 1;       // 1 = CSV results, 2 = workbooks
 
+    // Every setting: its key, member, default and range.
+    static const SettingList<MatchingParams>& Settings();
     // "Opt0".."Opt4", "Folder", "KekkaExt", "FolderPath" (the key fields are never kept).
     void Load(Profile& profile);
     void SaveOptions(Profile& profile) const;

@@ -5,6 +5,7 @@
 
 #include "common/AppState.h"
 #include "common/Message.h"
+#include "common/SettingList.h"
 #include "common/SjisChar.h"
 #include "common/Tokens.h"
 #include "common/ToolFiles.h"
@@ -14,30 +15,33 @@
 
 namespace dv {
 
+const SettingList<OtherFileKeys>& OtherFileKeys::Settings() {
+    using O = OtherFileKeys;
+    // clang-format off
+    static const SettingList<O> list{
+        Text("Another", &O::Another).LoadOnly(), // written by the setup panel as the file is set
+        Ints("NowPos", &O::NowPos, 0, 0, FieldCountPlus(0)),
+        Ints("AnotherPos", &O::AnotherPos, 0, 0, FieldCountPlus(0)).LoadedIn(OtherFileGroup),
+        Flags("Opt", &O::Opt, 0).SavedIn(OptionsGroup),
+    };
+    // clang-format on
+    return list;
+}
+
 void OtherFileKeys::Load(Profile& profile, const std::string& section, int fieldCount) {
-    Another = profile.GetString(section, "Another", "");
-    for (int i = 0; i < KeyPairCount; ++i) {
-        NowPos[i] =
-            std::clamp(profile.GetInt(section, "NowPos" + std::to_string(i), 0), 0, std::max(fieldCount, 0));
-        Opt[i] = profile.GetInt(section, "Opt" + std::to_string(i), 0) != 0 ? 1 : 0;
-    }
+    Settings().Load(profile, section, *this, SettingContext{fieldCount});
 }
 
 void OtherFileKeys::LoadOtherPositions(Profile& profile, const std::string& section, int otherFieldCount) {
-    for (int i = 0; i < KeyPairCount; ++i)
-        AnotherPos[i] = std::clamp(profile.GetInt(section, "AnotherPos" + std::to_string(i), 0), 0,
-                                   std::max(otherFieldCount, 0));
+    Settings().LoadGroup(profile, section, *this, OtherFileGroup, SettingContext{otherFieldCount});
 }
 
 void OtherFileKeys::SaveFields(Profile& profile, const std::string& section) const {
-    for (int i = 0; i < KeyPairCount; ++i) {
-        profile.WriteInt(section, "NowPos" + std::to_string(i), NowPos[i]);
-        profile.WriteInt(section, "AnotherPos" + std::to_string(i), AnotherPos[i]);
-    }
+    Settings().Save(profile, section, *this);
 }
 
 void OtherFileKeys::SaveOptions(Profile& profile, const std::string& section) const {
-    for (int i = 0; i < KeyPairCount; ++i) profile.WriteInt(section, "Opt" + std::to_string(i), Opt[i]);
+    Settings().SaveGroup(profile, section, *this, OptionsGroup);
 }
 
 std::string_view TokenView(std::string_view line, int n, char delimiter) {

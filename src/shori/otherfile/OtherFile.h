@@ -20,6 +20,7 @@
 namespace dv {
 
 class Profile;
+template <class S> class SettingList;
 class WorkStore;
 
 inline constexpr int KeyPairCount = 5;
@@ -63,6 +64,14 @@ struct OtherFileKeys {
     KeyFields AnotherPos{}; // other-file key fields
     MatchOptions Opt{};
 
+    // The groups of these settings and of the structs built on them: saved with the key
+    // fields (group 0) or the options (after the start's checks); read with the data's
+    // fields (group 0) or, once the other file is set again, with the other file's.
+    static constexpr int OptionsGroup = 1;
+    static constexpr int OtherFileGroup = 1;
+
+    // Every setting: its key, member, default and range.
+    static const SettingList<OtherFileKeys>& Settings();
     // "NowPos*" clamped to 0..fieldCount; "Opt*"; "Another" as stored.
     void Load(Profile& profile, const std::string& section, int fieldCount);
     // "AnotherPos*" clamped to 0..otherFieldCount (read once the other file is set again).

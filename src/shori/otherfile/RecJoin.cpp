@@ -6,6 +6,7 @@
 #include "common/AppState.h"
 #include "common/Message.h"
 #include "common/Paths.h"
+#include "common/SettingList.h"
 #include "common/SjisChar.h"
 #include "common/Tokens.h"
 #include "common/ToolFiles.h"
@@ -15,28 +16,43 @@
 
 namespace dv {
 
+namespace {
+constexpr int kPathsGroup = 1;
+} // namespace
+
+const SettingList<RecJoinParams>& RecJoinParams::Settings() {
+    using O = RecJoinParams;
+    // clang-format off
+    static const SettingList<O> list{
+        Int("JoinPos", &O::JoinPos, 1, 0, 1).OrElse(0),
+        Flag("NoOverRec", &O::NoOverRec, 1),
+        Flag("MentField", &O::MentField, 1),
+        Texts("Path", &O::Paths).In(kPathsGroup),
+    };
+    // clang-format on
+    return list;
+}
+
 void RecJoinParams::Load(Profile& profile) {
-    JoinPos = profile.GetInt(Section, "JoinPos", 1) == 1 ? 1 : 0;
-    NoOverRec = profile.GetInt(Section, "NoOverRec", 1) != 0 ? 1 : 0;
-    MentField = profile.GetInt(Section, "MentField", 1) != 0 ? 1 : 0;
+    Settings().Load(profile, Section, *this);
 }
 
 void RecJoinParams::SaveOptions(Profile& profile) const {
-    profile.WriteInt(Section, "JoinPos", JoinPos);
-    profile.WriteInt(Section, "NoOverRec", NoOverRec);
-    profile.WriteInt(Section, "MentField", MentField);
+    Settings().Save(profile, Section, *this);
 }
 
 std::vector<std::string> RecJoinParams::LoadPaths(Profile& profile) {
-    std::vector<std::string> paths;
-    for (int i = 0; i < MaxJoinFiles; ++i)
-        paths.push_back(profile.GetString(Section, "Path" + std::to_string(i), ""));
-    return paths;
+    RecJoinParams r;
+    Settings().LoadGroup(profile, Section, r, kPathsGroup);
+    return {r.Paths.begin(), r.Paths.end()};
 }
 
 void RecJoinParams::SavePaths(Profile& profile, const std::vector<std::string>& paths) {
-    for (size_t i = 0; i < paths.size() && i < MaxJoinFiles; ++i)
-        profile.WriteString(Section, "Path" + std::to_string(i), paths[i]);
+    RecJoinParams r;
+    const size_t n = std::min(paths.size(), r.Paths.size());
+    std::copy_n(paths.begin(), n, r.Paths.begin());
+    for (size_t i = 0; i < n; ++i)
+        Settings().SaveGroup(profile, Section, r, kPathsGroup, static_cast<int>(i));
 }
 
 namespace {

@@ -4,6 +4,7 @@
 // fields. All files are read in step with the working file; one result record is held.
 #pragma once
 
+#include <array>
 #include <climits>
 #include <string>
 #include <vector>
@@ -13,6 +14,7 @@
 namespace dv {
 
 class Profile;
+template <class S> class SettingList;
 class WorkStore;
 
 inline constexpr int MaxJoinFiles = 20;
@@ -22,7 +24,11 @@ struct RecJoinParams {
     int JoinPos = 1;   // 1: the other records after the data's record; 0: in front of it
     int NoOverRec = 1; // 1: as many result records as the data have
     int MentField = 1; // 1: each record padded to its file's most fields first
+    // The other files of the last run, read and written by LoadPaths and SavePaths.
+    std::array<std::string, MaxJoinFiles> Paths;
 
+    // Every setting: its key, member, default and range.
+    static const SettingList<RecJoinParams>& Settings();
     void Load(Profile& profile);
     void SaveOptions(Profile& profile) const;
     // "Path0".."Path19" of the last run (empty ones too).

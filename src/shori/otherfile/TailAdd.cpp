@@ -4,6 +4,7 @@
 
 #include "common/AppState.h"
 #include "common/Message.h"
+#include "common/SettingList.h"
 #include "common/SjisChar.h"
 #include "document/WorkStore.h"
 #include "platform/Profile.h"
@@ -13,31 +14,33 @@
 
 namespace dv {
 
+const SettingList<TailAddParams>& TailAddParams::Settings() {
+    using O = TailAddParams;
+    // clang-format off
+    static const SettingList<O> list = SettingList<O>{
+        Ints("AddField", &O::AddField, 0, 0, FieldCountPlus(0)).LoadedIn(OtherFileGroup),
+        Int("AddPos", &O::AddPos, 0, 0, FieldCountPlus(0)).SavedIn(OptionsGroup),
+        Flag("AddBlunk", &O::AddBlunk, 1).SavedIn(OptionsGroup),
+        Flag("AllRecord", &O::AllRecord, 0).SavedIn(OptionsGroup),
+    }.Add(OfBase<O>(OtherFileKeys::Settings()));
+    // clang-format on
+    return list;
+}
+
 void TailAddParams::Load(Profile& profile, int fieldCount) {
-    OtherFileKeys::Load(profile, Section, fieldCount);
-    AddPos = std::clamp(profile.GetInt(Section, "AddPos", 0), 0, std::max(fieldCount, 0));
-    AddBlunk = profile.GetInt(Section, "AddBlunk", 1) != 0 ? 1 : 0;
-    AllRecord = profile.GetInt(Section, "AllRecord", 0) != 0 ? 1 : 0;
+    Settings().Load(profile, Section, *this, SettingContext{fieldCount});
 }
 
 void TailAddParams::LoadOtherFields(Profile& profile, int otherFieldCount) {
-    LoadOtherPositions(profile, Section, otherFieldCount);
-    for (int i = 0; i < KeyPairCount; ++i)
-        AddField[i] = std::clamp(profile.GetInt(Section, "AddField" + std::to_string(i), 0), 0,
-                                 std::max(otherFieldCount, 0));
+    Settings().LoadGroup(profile, Section, *this, OtherFileGroup, SettingContext{otherFieldCount});
 }
 
 void TailAddParams::SaveFields(Profile& profile) const {
-    OtherFileKeys::SaveFields(profile, Section);
-    for (int i = 0; i < KeyPairCount; ++i)
-        profile.WriteInt(Section, "AddField" + std::to_string(i), AddField[i]);
+    Settings().Save(profile, Section, *this);
 }
 
 void TailAddParams::SaveOptions(Profile& profile) const {
-    profile.WriteInt(Section, "AddPos", AddPos);
-    profile.WriteInt(Section, "AddBlunk", AddBlunk);
-    profile.WriteInt(Section, "AllRecord", AllRecord);
-    OtherFileKeys::SaveOptions(profile, Section);
+    Settings().SaveGroup(profile, Section, *this, OptionsGroup);
 }
 
 namespace {

@@ -12,6 +12,7 @@
 namespace dv {
 
 class Profile;
+template <class S> class SettingList;
 class WorkStore;
 
 struct TailAddParams : OtherFileKeys {
@@ -23,6 +24,8 @@ struct TailAddParams : OtherFileKeys {
     int OtherFieldCount = 0;               // of the other file, as its preview reported it
     int FirstRecord = -1, LastRecord = -1; // the dialog's own target range, 0-based
 
+    // Every setting: its key, member, default and range.
+    static const SettingList<TailAddParams>& Settings();
     void Load(Profile& profile, int fieldCount);
     // "AnotherPos*" and "AddField*", clamped to 0..otherFieldCount.
     void LoadOtherFields(Profile& profile, int otherFieldCount);

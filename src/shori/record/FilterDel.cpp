@@ -7,6 +7,7 @@
 #include "common/AppState.h"
 #include "common/Message.h"
 #include "common/Numbers.h"
+#include "common/SettingList.h"
 #include "document/WorkStore.h"
 
 namespace dv {
@@ -21,11 +22,32 @@ std::string Grouped(int64_t n) {
 
 } // namespace
 
+namespace {
+constexpr int kChoicesGroup = 1;
+} // namespace
+
+const SettingList<FilterDelParams>& FilterDelParams::Settings() {
+    using O = FilterDelParams;
+    // clang-format off
+    static const SettingList<O> list{
+        Ints("Filter", &O::Filter, 0).NumberedFrom(1),
+        Int("DelType", &O::DelType, 1, 1, 2).OrElse(2).SavedIn(kChoicesGroup),
+        Int("AndOrOr", &O::AndOrOr, 1, 0, 1).OrElse(0).SavedIn(kChoicesGroup),
+    };
+    // clang-format on
+    return list;
+}
+
 void FilterDelParams::Load(Profile& p) {
-    DelType = p.GetInt(Section, "DelType", 1) == 1 ? 1 : 2;
-    AndOrOr = p.GetInt(Section, "AndOrOr", 1) == 1 ? 1 : 0;
-    for (int i = 0; i < FilterCount; ++i)
-        Filter[static_cast<size_t>(i)] = p.GetInt(Section, "Filter" + std::to_string(i + 1), 0);
+    Settings().Load(p, Section, *this);
+}
+
+void FilterDelParams::SaveFilters(Profile& p) const {
+    Settings().Save(p, Section, *this);
+}
+
+void FilterDelParams::SaveChoices(Profile& p) const {
+    Settings().SaveGroup(p, Section, *this, kChoicesGroup);
 }
 
 bool FillFilterValues(WorkStore& store, UiOwner owner, int field, std::vector<std::string>& values) {
@@ -105,16 +127,18 @@ bool PrepareFilterDel(UiOwner owner, const std::array<FilterInput, FilterCount>&
         }
         fields[static_cast<size_t>(i)] = field;
     }
-    for (int i = 0; i < FilterCount; ++i)
-        prof.WriteInt(Section, "Filter" + std::to_string(i + 1), fields[static_cast<size_t>(i)]);
+    FilterDelParams saved;
+    saved.Filter = fields;
+    saved.SaveFilters(prof);
     if (std::all_of(fields.begin(), fields.end(), [](int f) { return f == 0; })) {
         MessageBoxById(owner, "", 30095, mb::Ok | mb::IconError);
         focus = FilterFocusField1;
         return false;
     }
     run.DelType = delType == 1 ? 1 : 2;
-    prof.WriteInt(Section, "DelType", run.DelType);
-    prof.WriteInt(Section, "AndOrOr", andFlag == 1 ? 1 : 0);
+    saved.DelType = run.DelType;
+    saved.AndOrOr = andFlag == 1 ? 1 : 0;
+    saved.SaveChoices(prof);
     const int used =
         static_cast<int>(std::count_if(fields.begin(), fields.end(), [](int f) { return f > 0; }));
     run.And = andFlag == 1 && used > 1;

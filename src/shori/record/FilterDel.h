@@ -16,6 +16,7 @@
 
 namespace dv {
 
+template <class S> class SettingList;
 class WorkStore;
 
 inline constexpr int FilterCount = 3;
@@ -26,7 +27,13 @@ struct FilterDelParams {
     int AndOrOr = 1;                       // 1 And, 0 Or
     std::array<int, FilterCount> Filter{}; // fields of the last start, read by the restore button
 
+    // Every setting: its key, member, default and range.
+    static const SettingList<FilterDelParams>& Settings();
     void Load(Profile& p);
+    // "Filter1".."Filter3" (written before the check that one is used), then "DelType"
+    // and "AndOrOr" (after it).
+    void SaveFilters(Profile& p) const;
+    void SaveChoices(Profile& p) const;
 };
 
 // The distinct values of field `field` (1-based) over every record, in order of

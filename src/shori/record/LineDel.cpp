@@ -11,6 +11,7 @@
 #include "common/DateTime.h"
 #include "common/Message.h"
 #include "common/Numbers.h"
+#include "common/SettingList.h"
 #include "common/SjisChar.h"
 #include "common/Tables.h"
 #include "document/WorkStore.h"
@@ -247,20 +248,53 @@ private:
 
 } // namespace
 
+namespace {
+// Written apart: the date range, the time range (each once it passed), the options.
+constexpr int kDatesGroup = 1, kTimesGroup = 2, kOptionsGroup = 3;
+} // namespace
+
+const SettingList<LineDelParams>& LineDelParams::Settings() {
+    using O = LineDelParams;
+    using Day = std::optional<int64_t>;
+    using Seconds = std::optional<int>;
+    auto day = [](const std::string& t) { return DayFromYmd(t); };
+    auto dayText = [](const Day& d) { return YmdOrEmpty(d); };
+    auto seconds = [](const std::string& t) { return SecondsFromHms(t); };
+    auto secondsText = [](const Seconds& s) { return HmsOrEmpty(s); };
+    // clang-format off
+    static const SettingList<O> list{
+        Int("Joken", &O::Joken, 0, 0, 11),
+        Text("Moji1", &O::Moji1),
+        Text("Moji2", &O::Moji2),
+        Text("Min", &O::Min),
+        Text("Max", &O::Max),
+        Int("ABS", &O::Abs, 0, 0, 1).OrElse(0),
+        Flag("AndOrOr", &O::AndOrOr, 1),
+        TextAs<O, Day>("YMD1", &O::Date1, day, dayText).SavedIn(kDatesGroup),
+        TextAs<O, Day>("YMD2", &O::Date2, day, dayText).SavedIn(kDatesGroup),
+        TextAs<O, Seconds>("HMS1", &O::Time1, seconds, secondsText).SavedIn(kTimesGroup),
+        TextAs<O, Seconds>("HMS2", &O::Time2, seconds, secondsText).SavedIn(kTimesGroup),
+        Ints("Opt", &O::Opt, 0).SavedIn(kOptionsGroup),
+        Flag("DelOrLeave", &O::DelOrLeave, 1).SavedIn(kOptionsGroup),
+    };
+    // clang-format on
+    return list;
+}
+
 void LineDelParams::Load(Profile& p) {
-    Joken = std::clamp(p.GetInt(Section, "Joken", 0), 0, 11);
-    Moji1 = p.GetString(Section, "Moji1", "");
-    Moji2 = p.GetString(Section, "Moji2", "");
-    Min = p.GetString(Section, "Min", "");
-    Max = p.GetString(Section, "Max", "");
-    Abs = p.GetInt(Section, "ABS", 0) == 1 ? 1 : 0;
-    AndOrOr = p.GetInt(Section, "AndOrOr", 1) != 0 ? 1 : 0;
-    Date1 = DayFromYmd(p.GetString(Section, "YMD1", ""));
-    Date2 = DayFromYmd(p.GetString(Section, "YMD2", ""));
-    Time1 = SecondsFromHms(p.GetString(Section, "HMS1", ""));
-    Time2 = SecondsFromHms(p.GetString(Section, "HMS2", ""));
-    for (int i = 0; i < 5; ++i) Opt[i] = p.GetInt(Section, "Opt" + std::to_string(i), 0);
-    DelOrLeave = p.GetInt(Section, "DelOrLeave", 1) != 0 ? 1 : 0;
+    Settings().Load(p, Section, *this);
+}
+void LineDelParams::SaveCondition(Profile& p) const {
+    Settings().Save(p, Section, *this);
+}
+void LineDelParams::SaveDates(Profile& p) const {
+    Settings().SaveGroup(p, Section, *this, kDatesGroup);
+}
+void LineDelParams::SaveTimes(Profile& p) const {
+    Settings().SaveGroup(p, Section, *this, kTimesGroup);
+}
+void LineDelParams::SaveOptions(Profile& p) const {
+    Settings().SaveGroup(p, Section, *this, kOptionsGroup);
 }
 
 bool PrepareLineDel(UiOwner owner, const WorkStore& store, const LineDelParams& p, LineDelRun& run,
@@ -287,13 +321,9 @@ bool PrepareLineDel(UiOwner owner, const WorkStore& store, const LineDelParams& 
         }
         run.Numbers = MakeNumberBounds(p.Min, p.Max, -DBL_MAX, true);
     }
-    prof.WriteInt(Section, "Joken", cond);
-    prof.WriteInt(Section, "ABS", p.Abs);
-    prof.WriteString(Section, "Moji1", p.Moji1);
-    prof.WriteString(Section, "Moji2", p.Moji2);
-    prof.WriteString(Section, "Min", p.Min);
-    prof.WriteString(Section, "Max", p.Max);
-    prof.WriteInt(Section, "AndOrOr", p.AndOrOr);
+    LineDelParams saved = p;
+    saved.Joken = cond;
+    saved.SaveCondition(prof);
 
     if (cond == DateInRange) {
         const BoundsCheck c = MakeDayBounds(p.Date1, p.Date2, run.Days);
@@ -302,8 +332,7 @@ bool PrepareLineDel(UiOwner owner, const WorkStore& store, const LineDelParams& 
             focus = LineDelFocus::LowerDate;
             return false;
         }
-        prof.WriteString(Section, "YMD1", YmdOrEmpty(p.Date1));
-        prof.WriteString(Section, "YMD2", YmdOrEmpty(p.Date2));
+        saved.SaveDates(prof);
     }
     if (cond == TimeInRange) {
         const BoundsCheck c = MakeTimeBounds(p.Time1, p.Time2, run.Times);
@@ -312,11 +341,9 @@ bool PrepareLineDel(UiOwner owner, const WorkStore& store, const LineDelParams& 
             focus = LineDelFocus::LowerTime;
             return false;
         }
-        prof.WriteString(Section, "HMS1", HmsOrEmpty(p.Time1));
-        prof.WriteString(Section, "HMS2", HmsOrEmpty(p.Time2));
+        saved.SaveTimes(prof);
     }
-    for (int i = 0; i < 5; ++i) prof.WriteInt(Section, "Opt" + std::to_string(i), p.Opt[i]);
-    prof.WriteInt(Section, "DelOrLeave", p.DelOrLeave);
+    saved.SaveOptions(prof);
 
     run.Condition = cond;
     run.String1 = p.Moji1;

@@ -15,6 +15,7 @@
 
 namespace dv {
 
+template <class S> class SettingList;
 class WorkStore;
 
 // Conditions, the dialog's numbers (1)..(12) less 1.
@@ -45,7 +46,15 @@ struct LineDelParams {
     MatchOptions Opt{};
     int DelOrLeave = 1; // 1: delete the records that do not match
 
+    // Every setting: its key, member, default and range.
+    static const SettingList<LineDelParams>& Settings();
     void Load(Profile& p);
+    // As the start checks them: the condition and its strings and numbers, then the dates
+    // or the times (of those conditions, once their range passed), then the options.
+    void SaveCondition(Profile& p) const;
+    void SaveDates(Profile& p) const;
+    void SaveTimes(Profile& p) const;
+    void SaveOptions(Profile& p) const;
 };
 
 // The control a refused start puts the focus on.

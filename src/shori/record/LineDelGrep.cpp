@@ -10,6 +10,7 @@
 #include "common/DateTime.h"
 #include "common/Message.h"
 #include "common/Numbers.h"
+#include "common/SettingList.h"
 #include "common/SjisChar.h"
 #include "common/Tokens.h"
 #include "document/WorkStore.h"
@@ -23,10 +24,6 @@ namespace {
 constexpr const char* Section = "LineDelGrep";
 constexpr double OpenLowerNumber = -HUGE_VAL; // no lower bound
 constexpr double OpenUpperNumber = DBL_MAX;
-
-std::string Key(const char* name, int slot) {
-    return name + std::to_string(slot);
-}
 
 bool AnyOption(const MatchOptions& o) {
     return std::any_of(o.begin(), o.end(), [](int v) { return v != 0; });
@@ -60,50 +57,77 @@ std::string RefusedCodeText(const std::string& rest) {
 GrepSlot::GrepSlot()
     : Val1(OpenLowerNumber), Val2(OpenUpperNumber), Date1(OpenLowerDay()), Date2(OpenUpperDay()) {}
 
+namespace {
+// Written apart: the slots' fields (first), "And" once a slot is used, and the rest of
+// every slot with the options after the current slot's checks.
+constexpr int kAndGroup = 1, kRestGroup = 2;
+
+// A slot's values; an empty bound text is an open bound.
+const SettingList<GrepSlot>& SlotSettings() {
+    using O = GrepSlot;
+    auto number = [](double open) {
+        return [open](const std::string& t) { return t.empty() ? open : DecimalValue(t); };
+    };
+    auto day = [](int64_t open) {
+        return [open](const std::string& t) { return DayFromYmd(t).value_or(open); };
+    };
+    auto dayText = [](int64_t open) {
+        return [open](const int64_t& d) { return d == open ? std::string() : DayToYmd(d); };
+    };
+    auto time = [](int open) {
+        return [open](const std::string& t) { return SecondsFromHms(t).value_or(open); };
+    };
+    auto timeText = [](int open) {
+        return [open](const int& s) { return s == open ? std::string() : SecondsToHms(s); };
+    };
+    // clang-format off
+    static const SettingList<O> list{
+        Int("Field", &O::Field, 0, 0, FieldCountPlus(0)),
+        Int("Joken", &O::Kind, 0, 0, 4).SavedIn(kRestGroup),
+        Text("Goku", &O::Goku).SavedIn(kRestGroup),
+        Text("Type", &O::Type).SavedIn(kRestGroup),
+        TextAs<O, double>("Val1", &O::Val1, number(OpenLowerNumber),
+                          [](const double& v) { return GrepNumberText(v, true); }).SavedIn(kRestGroup),
+        TextAs<O, double>("Val2", &O::Val2, number(OpenUpperNumber),
+                          [](const double& v) { return GrepNumberText(v, false); }).SavedIn(kRestGroup),
+        TextAs<O, int64_t>("Date1", &O::Date1, day(OpenLowerDay()), dayText(OpenLowerDay())).SavedIn(kRestGroup),
+        TextAs<O, int64_t>("Date2", &O::Date2, day(OpenUpperDay()), dayText(OpenUpperDay())).SavedIn(kRestGroup),
+        TextAs<O, int>("Time1", &O::Time1, time(OpenLowerTime), timeText(OpenLowerTime)).SavedIn(kRestGroup),
+        TextAs<O, int>("Time2", &O::Time2, time(OpenUpperTime), timeText(OpenUpperTime)).SavedIn(kRestGroup),
+        Flag("Reverse", &O::Reverse, 0).SavedIn(kRestGroup),
+    };
+    // clang-format on
+    return list;
+}
+} // namespace
+
+const SettingList<LineDelGrepParams>& LineDelGrepParams::Settings() {
+    using O = LineDelGrepParams;
+    // clang-format off
+    static const SettingList<O> list = SettingList<O>{
+        Int("And", &O::And, 1, 0, 1).OrElse(0).SavedIn(kAndGroup),
+        Ints("Opt", &O::Opt, 0).SavedIn(kRestGroup),
+        Int("DelOrLeave", &O::DelOrLeave, 1, 0, 1).OrElse(0).SavedIn(kRestGroup),
+    }.Add(EachOf(&O::Slots, SlotSettings()));
+    // clang-format on
+    return list;
+}
+
 void LineDelGrepParams::Load(Profile& p, int fieldCount) {
-    for (int i = 0; i < GrepSlotCount; ++i) {
-        GrepSlot& s = Slots[static_cast<size_t>(i)];
-        s.Field = std::clamp(p.GetInt(Section, Key("Field", i), 0), 0, std::max(0, fieldCount));
-        s.Kind = std::clamp(p.GetInt(Section, Key("Joken", i), 0), 0, 4);
-        s.Goku = p.GetString(Section, Key("Goku", i), "");
-        s.Type = p.GetString(Section, Key("Type", i), "");
-        const std::string v1 = p.GetString(Section, Key("Val1", i), "");
-        const std::string v2 = p.GetString(Section, Key("Val2", i), "");
-        s.Val1 = v1.empty() ? OpenLowerNumber : DecimalValue(v1);
-        s.Val2 = v2.empty() ? OpenUpperNumber : DecimalValue(v2);
-        s.Date1 = DayFromYmd(p.GetString(Section, Key("Date1", i), "")).value_or(OpenLowerDay());
-        s.Date2 = DayFromYmd(p.GetString(Section, Key("Date2", i), "")).value_or(OpenUpperDay());
-        s.Time1 = SecondsFromHms(p.GetString(Section, Key("Time1", i), "")).value_or(OpenLowerTime);
-        s.Time2 = SecondsFromHms(p.GetString(Section, Key("Time2", i), "")).value_or(OpenUpperTime);
-        s.Reverse = p.GetInt(Section, Key("Reverse", i), 0) != 0 ? 1 : 0;
-    }
-    And = p.GetInt(Section, "And", 1) == 1 ? 1 : 0;
-    for (int i = 0; i < 5; ++i) Opt[static_cast<size_t>(i)] = p.GetInt(Section, Key("Opt", i), 0);
-    DelOrLeave = p.GetInt(Section, "DelOrLeave", 1) == 1 ? 1 : 0;
+    Settings().Load(p, Section, *this, SettingContext{fieldCount});
 }
 
 void LineDelGrepParams::SaveFields(Profile& p) const {
-    for (int i = 0; i < GrepSlotCount; ++i)
-        p.WriteInt(Section, Key("Field", i), Slots[static_cast<size_t>(i)].Field);
+    Settings().Save(p, Section, *this);
+}
+
+void LineDelGrepParams::SaveAnd(Profile& p) const {
+    Settings().SaveGroup(p, Section, *this, kAndGroup);
 }
 
 void LineDelGrepParams::SaveAll(Profile& p) const {
-    for (int i = 0; i < GrepSlotCount; ++i) {
-        const GrepSlot& s = Slots[static_cast<size_t>(i)];
-        p.WriteInt(Section, Key("Field", i), s.Field);
-        p.WriteInt(Section, Key("Joken", i), s.Kind);
-        p.WriteString(Section, Key("Goku", i), s.Goku);
-        p.WriteString(Section, Key("Type", i), s.Type);
-        p.WriteString(Section, Key("Val1", i), GrepNumberText(s.Val1, true));
-        p.WriteString(Section, Key("Val2", i), GrepNumberText(s.Val2, false));
-        p.WriteString(Section, Key("Date1", i), s.Date1 == OpenLowerDay() ? "" : DayToYmd(s.Date1));
-        p.WriteString(Section, Key("Date2", i), s.Date2 == OpenUpperDay() ? "" : DayToYmd(s.Date2));
-        p.WriteString(Section, Key("Time1", i), s.Time1 == OpenLowerTime ? "" : SecondsToHms(s.Time1));
-        p.WriteString(Section, Key("Time2", i), s.Time2 == OpenUpperTime ? "" : SecondsToHms(s.Time2));
-        p.WriteInt(Section, Key("Reverse", i), s.Reverse);
-    }
-    for (int i = 0; i < 5; ++i) p.WriteInt(Section, Key("Opt", i), Opt[static_cast<size_t>(i)]);
-    p.WriteInt(Section, "DelOrLeave", DelOrLeave);
+    Settings().Save(p, Section, *this);
+    Settings().SaveGroup(p, Section, *this, kRestGroup);
 }
 
 std::string GrepNumberText(double value, bool lower) {
@@ -286,7 +310,7 @@ bool PrepareLineDelGrep(UiOwner owner, LineDelGrepParams& params, int currentSlo
         MessageBoxById(owner, "", 30352, mb::Ok | mb::IconError);
         return false;
     }
-    prof.WriteInt(Section, "And", params.And);
+    params.SaveAnd(prof);
     if (!StoreGrepPanel(owner, panel, params.Slots[static_cast<size_t>(std::clamp(currentSlot, 0, 4))],
                         focus))
         return false;

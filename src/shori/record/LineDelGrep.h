@@ -22,6 +22,7 @@
 namespace dv {
 
 class AppState;
+template <class S> class SettingList;
 class WorkStore;
 
 inline constexpr int GrepSlotCount = 5;
@@ -49,10 +50,14 @@ struct LineDelGrepParams {
     MatchOptions Opt{};
     int DelOrLeave = 1; // 1: delete the matching records
 
+    // Every setting: its key, member, default and range.
+    static const SettingList<LineDelGrepParams>& Settings();
     // Every value of "LineDelGrep"; fields limited to 0..fieldCount.
     void Load(Profile& p, int fieldCount);
     // "Field" + index of every slot.
     void SaveFields(Profile& p) const;
+    // "And" (once a slot is used).
+    void SaveAnd(Profile& p) const;
     // Every slot key, the options and "DelOrLeave".
     void SaveAll(Profile& p) const;
 };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "common/SettingList.h"
 #include "common/SjisChar.h"
 #include "document/WorkStore.h"
 
@@ -41,29 +42,36 @@ bool HasGapBetweenDigits(std::string_view v, const std::array<std::string, 10>& 
 
 } // namespace
 
+namespace {
+constexpr int kRunGroup = 1; // written after the condition check
+} // namespace
+
+const SettingList<LineDelMltParams>& LineDelMltParams::Settings() {
+    using O = LineDelMltParams;
+    // clang-format off
+    static const SettingList<O> list{
+        Int("KeyField", &O::KeyField, 0),
+        Int("BetweenNum", &O::BetweenNum, 0),
+        Texts("Goku", &O::Excluded),
+        Int("TailNoNum", &O::TailNoNum, 0),
+        Int("TailNumKeta", &O::TailNumKeta, 0),
+        Int("NumKeta", &O::NumKeta, 0, 2, 99).SavedIn(kRunGroup),
+        Flag("DelOrLeave", &O::DelOrLeave, 1).SavedIn(kRunGroup),
+    };
+    // clang-format on
+    return list;
+}
+
 void LineDelMltParams::Load(Profile& p) {
-    KeyField = p.GetInt(Section, "KeyField", 0);
-    BetweenNum = p.GetInt(Section, "BetweenNum", 0);
-    for (size_t i = 0; i < Excluded.size(); ++i)
-        Excluded[i] = p.GetString(Section, "Goku" + std::to_string(i), "");
-    TailNoNum = p.GetInt(Section, "TailNoNum", 0);
-    TailNumKeta = p.GetInt(Section, "TailNumKeta", 0);
-    NumKeta = std::clamp(p.GetInt(Section, "NumKeta", 0), 2, 99);
-    DelOrLeave = p.GetInt(Section, "DelOrLeave", 1) != 0 ? 1 : 0;
+    Settings().Load(p, Section, *this);
 }
 
 void LineDelMltParams::SaveConditions(Profile& p) const {
-    p.WriteInt(Section, "KeyField", KeyField);
-    p.WriteInt(Section, "BetweenNum", BetweenNum);
-    for (size_t i = 0; i < Excluded.size(); ++i)
-        p.WriteString(Section, "Goku" + std::to_string(i), Excluded[i]);
-    p.WriteInt(Section, "TailNoNum", TailNoNum);
-    p.WriteInt(Section, "TailNumKeta", TailNumKeta);
+    Settings().Save(p, Section, *this);
 }
 
 void LineDelMltParams::SaveRun(Profile& p) const {
-    p.WriteInt(Section, "NumKeta", NumKeta);
-    p.WriteInt(Section, "DelOrLeave", DelOrLeave);
+    Settings().SaveGroup(p, Section, *this, kRunGroup);
 }
 
 bool MatchesDigitConditions(std::string_view v, const LineDelMltParams& params) {

@@ -15,6 +15,7 @@
 
 namespace dv {
 
+template <class S> class SettingList;
 class WorkStore;
 
 struct LineDelMltParams {
@@ -26,6 +27,8 @@ struct LineDelMltParams {
     int NumKeta = 2;    // 2..99
     int DelOrLeave = 1; // 1: delete the records that do not match; 0: the matching ones
 
+    // Every setting: its key, member, default and range.
+    static const SettingList<LineDelMltParams>& Settings();
     // Loads every value; KeyField as stored (the dialog limits it to the data).
     void Load(Profile& p);
     // The values stored before the condition check: KeyField, BetweenNum, Goku*, TailNoNum, TailNumKeta.
