@@ -16,6 +16,7 @@
 #include "platform/SilentUi.h"
 #include "shori/common/FieldLoop.h"
 #include "view/FieldRewrite.h"
+#include "view/MainStore.h"
 
 namespace bench {
 
@@ -35,7 +36,10 @@ struct BenchApp {
     dv::MemoryProfile Profile;
     dv::AppState App{Ui, Profile};
     dv::WorkStore Store;
-    BenchApp() { App.MainView = &Store; }
+    BenchApp() { dv::MainStore() = &Store; }
+    ~BenchApp() {
+        if (dv::MainStore() == &Store) dv::MainStore() = nullptr;
+    }
     // Opens `path` as the data; false, after a line on stderr, when it cannot.
     bool Open(const std::string& path) {
         if (Store.OpenWorkingFile(nullptr, path, 1, "")) return true;

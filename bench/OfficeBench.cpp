@@ -48,6 +48,7 @@
 #include "platform/Cp932.h"
 #include "platform/Process.h"
 #include "platform/Profile.h"
+#include "view/MainStore.h"
 
 namespace {
 
@@ -150,7 +151,7 @@ int CsvToXlsx(const std::vector<std::string>& args) {
     const std::string csv = (Dir() / "data.csv").string();
     if (!GenCsv(records, csv)) return 1;
     dv::WorkStore store;
-    app.App.MainView = &store;
+    dv::MainStore() = &store;
     if (!store.OpenWorkingFile(nullptr, csv, 1, "")) return 1;
     store.DocumentPath = csv;
     std::printf("csv-to-xlsx: %ld records\n", records);
@@ -396,7 +397,7 @@ int XlsxProof(const std::vector<std::string>& args) {
     const std::string csv = (Dir() / "proof.csv").string();
     if (!GenCsv(records, csv)) return 1;
     dv::WorkStore store;
-    app.App.MainView = &store;
+    dv::MainStore() = &store;
     if (!store.OpenWorkingFile(nullptr, csv, 1, "")) return 1;
     store.DocumentPath = csv;
     std::printf("xlsx-proof: %ld records, %d fields\n", records, store.FieldCount);

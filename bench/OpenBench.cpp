@@ -12,6 +12,7 @@
 #include "document/WorkStore.h"
 #include "platform/Profile.h"
 #include "platform/Ui.h"
+#include "view/MainStore.h"
 
 namespace {
 
@@ -37,12 +38,12 @@ int Run(const std::vector<std::string>& args) {
          "widths)",
          [&] {
              dv::WorkStore store;
-             app.MainView = &store;
+             dv::MainStore() = &store;
              const int ok = store.OpenWorkingFile(nullptr, args[0], 1, "");
              records = store.RecordCount;
              store.Modified = 0;
              store.CloseWithPrompt(nullptr, 0);
-             app.MainView = nullptr;
+             dv::MainStore() = nullptr;
              return ok != 0;
          },
          {{"python3", python + "  (records of the csv module counted)",

@@ -30,6 +30,7 @@
 #include "shori/record/RecSepExt.h"
 #include "support/ProgramFolder.h"
 #include "view/FieldRewrite.h"
+#include "view/MainStore.h"
 
 namespace {
 
@@ -53,7 +54,6 @@ int Run(const std::vector<std::string>& args) {
     const std::string only = args.size() > 2 ? args[2] : std::string();
     bench::BenchApp session;
     session.App.LoadSettings();
-    dv::AppState& app = session.App;
     const std::string peerOut = bench::TempPath("reshape-peer.out");
     const std::string noBreaks = bench::TempPath("reshape-nobreaks.txt");
     const std::string notesPath = bench::TempPath("reshape-notes.csv");
@@ -162,7 +162,7 @@ int Run(const std::vector<std::string>& args) {
                                                     [&] { return bench::SameLines(madeFile, peerOut); });
         bench::Pair pair(k.Name, k.Does,
                          [&] {
-                             if (k.Store) app.MainView = k.Store;
+                             if (k.Store) dv::MainStore() = k.Store;
                              return (k.Store ? dv::RunFieldsProcessing(*k.Store, nullptr,
                                                                        [&] { return k.Engine(k.Store); })
                                              : k.Engine(nullptr)) != 0;

@@ -20,6 +20,7 @@
 #include "shori/field/KeikaDays.h"
 #include "support/ProgramFolder.h"
 #include "view/FieldRewrite.h"
+#include "view/MainStore.h"
 
 namespace bench {
 
@@ -58,7 +59,7 @@ int Run(const std::vector<std::string>& args) {
             if (!ownStore) {
                 file = TempPath("test-data-" + source.Name + ".csv");
                 ownStore = std::make_unique<dv::WorkStore>();
-                app.MainView = ownStore.get();
+                dv::MainStore() = ownStore.get();
                 if (source.Write(app, file) != 1 || !ownStore->OpenWorkingFile(nullptr, file, 1, "")) {
                     std::printf("%-40s no data\n", p.Name.c_str());
                     ownStore.reset();
@@ -68,7 +69,7 @@ int Run(const std::vector<std::string>& args) {
             in = file;
             data = ownStore.get();
         }
-        app.MainView = data;
+        dv::MainStore() = data;
         Pair pair(
             p.Name, p.Name + ": the whole processing (values, rewrite, commit, re-index)",
             [&] { return p.Ours(app, *data) == 1; },

@@ -32,6 +32,7 @@
 #include "office/TxtToCsv.h"
 #include "office/XlsSub.h"
 #include "platform/Profile.h"
+#include "view/MainStore.h"
 
 namespace {
 
@@ -73,7 +74,6 @@ int Run(const std::vector<std::string>& args) {
     bench::BenchApp session;
     session.App.LoadSettings();
     if (!session.Open(path)) return 1;
-    dv::AppState& app = session.App;
     dv::WorkStore& store = session.Store;
     const fs::path dir = fs::temp_directory_path() / "dv-text-conversions";
     fs::remove_all(dir);
@@ -133,11 +133,11 @@ int Run(const std::vector<std::string>& args) {
          "cd " + bench::ShellQuote((dir / "parts").string()) +
              " && cat part0*.csv | LC_ALL=C tr '\\t' ',' > " + out,
          [&] {
-             app.MainView = &batch;
+             dv::MainStore() = &batch;
              dv::CXlsSub xls;
              const bool ok =
                  dv::OpenFilesAsOne(batch, nullptr, batchOptions, (dir / "parts").string(), parts, xls);
-             app.MainView = &store;
+             dv::MainStore() = &store;
              return ok;
          },
          [&] {
@@ -203,13 +203,13 @@ int Run(const std::vector<std::string>& args) {
 
     // Fixed-width text to CSV on the padded text.
     if (!fs::exists(fixed) || !wanted("TXT => CSV, positions 3 and 6")) {
-        app.MainView = &store;
+        dv::MainStore() = &store;
         fs::remove_all(dir);
         std::printf("peak resident memory of the engine process: %.1f MiB\n", bench::PeakRssMiB());
         return 0;
     }
     dv::WorkStore text;
-    app.MainView = &text;
+    dv::MainStore() = &text;
     if (!text.OpenWorkingFile(nullptr, fixed, 1, "")) return 1;
     std::vector<int> positions = {3, 6};
     const Pass split{
@@ -225,7 +225,7 @@ int Run(const std::vector<std::string>& args) {
         [&] { text.UndoRedo(nullptr, 1); },
         &text};
     if (!measure(split)) return 1;
-    app.MainView = &store;
+    dv::MainStore() = &store;
     fs::remove_all(dir);
     std::printf("peak resident memory of the engine process: %.1f MiB\n", bench::PeakRssMiB());
     return 0;

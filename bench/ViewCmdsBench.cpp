@@ -23,6 +23,7 @@
 #include "platform/Cp932.h"
 #include "view/CellEdit.h"
 #include "view/FieldRewrite.h"
+#include "view/GridState.h"
 #include "view/Search.h"
 #include "view/ViewCommands.h"
 
@@ -142,6 +143,7 @@ int Run(const std::vector<std::string>& args) {
     WriteTenFieldCsv(records, path);
     bench::BenchApp session;
     dv::WorkStore& store = session.Store;
+    dv::GridState grid; // the fields the grid took
     if (!session.Open(path)) return 1;
     std::printf("%d records of %d fields, %.1f MB\n", store.RecordCount, store.FieldCount,
                 static_cast<double>(std::filesystem::file_size(path)) / 1e6);
@@ -204,11 +206,11 @@ int Run(const std::vector<std::string>& args) {
     time(
         "move the last field to the front", "PasteTakenFields: field 10 moved in front of field 1",
         [&] {
-            store.CopiedFields.fill(-1);
-            store.MovedFields.fill(-1);
-            store.MovedFields[0] = 9;
+            grid.CopiedFields.fill(-1);
+            grid.MovedFields.fill(-1);
+            grid.MovedFields[0] = 9;
             store.CurrentField = 0;
-            return dv::PasteTakenFields(store, nullptr, -1) != 0;
+            return dv::PasteTakenFields(store, grid, nullptr, -1) != 0;
         },
         true, mawk("{print $10,$1,$2,$3,$4,$5,$6,$7,$8,$9}"));
     time(

@@ -5,6 +5,12 @@ The floors, lowest first, are the folders of src/ in the order below; a file may
 include its own floor and the floors below it. Every folder of src/ must have a place
 in the order. tests/ and bench/ stand above every floor and are not checked.
 
+A file may not declare a class ahead that only a floor above its own defines either
+("class WorkStore;" in a common file): a lower floor that names a higher floor's class
+knows it as surely as by an include. The classes are those a header of src/ defines at
+namespace scope (unindented "class Name {" or "struct Name : ... {"); a declaration of a
+class that no floor defines (the toolkit's) is not checked.
+
 It also fails on a UTF-8 text made a wxString by wxString::FromUTF8 anywhere but
 platform/WxText.h: that call gives an empty string for bytes that are not UTF-8, where
 WxFromUtf8 (or W, WxFromPath) keeps the text.
@@ -21,6 +27,23 @@ INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"')
 SOURCES = {".h", ".hpp", ".cpp", ".inc"}
 FROM_UTF8 = re.compile(r"\bwxString::FromUTF8\s*\(")
 TEXT_EDGE = "platform/WxText.h"
+# A class defined, and a class declared ahead, at namespace scope (not indented).
+CLASS_DEFINED = re.compile(r"^(?:class|struct)\s+(\w+)(?:\s+final)?\s*(?::(?!:)[^;{]*)?\{")
+CLASS_DECLARED = re.compile(r"^(?:class|struct)\s+(\w+)\s*;")
+
+
+def defining_floors(src, files, rank):
+    """The floors whose headers define each class name."""
+    floors = {}
+    for path in files:
+        rel = path.relative_to(src)
+        if path.suffix != ".h" or len(rel.parts) < 2 or rel.parts[0] not in rank:
+            continue
+        for line in path.read_text(encoding="utf-8", errors="replace").splitlines():
+            match = CLASS_DEFINED.match(line)
+            if match:
+                floors.setdefault(match.group(1), set()).add(rel.parts[0])
+    return floors
 
 
 def main() -> int:
@@ -30,7 +53,9 @@ def main() -> int:
     for folder in sorted(p for p in src.iterdir() if p.is_dir()):
         if folder.name not in rank:
             faults.append(f"{src.name}/{folder.name}/: a folder without a floor (add it to FLOORS)")
-    for path in sorted(p for p in src.rglob("*") if p.suffix in SOURCES and p.is_file()):
+    files = sorted(p for p in src.rglob("*") if p.suffix in SOURCES and p.is_file())
+    defined = defining_floors(src, files, rank)
+    for path in files:
         rel = path.relative_to(src)
         own = rel.parts[0] if len(rel.parts) > 1 else None
         for number, line in enumerate(path.read_text(encoding="utf-8", errors="replace").splitlines(), 1):
@@ -40,6 +65,13 @@ def main() -> int:
                               f"not UTF-8 (use WxFromUtf8, W or WxFromPath of {TEXT_EDGE})")
             if own not in rank:
                 continue
+            declared = CLASS_DECLARED.match(line)
+            if declared and declared.group(1) in defined:
+                floors = defined[declared.group(1)]
+                if min(rank[f] for f in floors) > rank[own]:
+                    above = "/".join(sorted(floors, key=rank.get))
+                    faults.append(f"{src.name}/{rel.as_posix()}:{number}: declares class {declared.group(1)} "
+                                  f"of {above} ({above} is above {own})")
             match = INCLUDE.match(line)
             if not match:
                 continue

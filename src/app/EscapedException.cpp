@@ -7,13 +7,14 @@
 #include "common/AppState.h"
 #include "common/Message.h"
 #include "document/WorkStore.h"
+#include "view/MainStore.h"
 
 namespace dv {
 
 void ReportEscapedException(std::exception_ptr error, UiOwner owner) {
     if (!HasApp()) return;
     AppState& app = App();
-    if (app.MainView && app.MainView->OutputFile) app.MainView->DropOutput();
+    if (MainStore() && MainStore()->OutputFile) MainStore()->DropOutput();
     Ui& ui = app.GetUi();
     ui.SetProgressPos(0);
     ui.SetStatusInfo("");

@@ -126,8 +126,14 @@ void AttachFrameCommands(CMainFrame& frame, CChildView& view) {
     attach(cmd::ID_PATH_BTN, [&frame, &view] { ShowDocumentFolder(view, &frame); });
     attach(cmd::ID_CSV_TO_TSV,
            [&frame, &view] { ConvertCsvToTsv(view, &frame, [&view] { view.RedrawGrid(); }); });
-    attach(cmd::ID_TSV_TO_CSV,
-           [&frame, &view] { ConvertTsvToCsv(view, &frame, [&view] { view.RedrawGrid(); }); });
+    attach(cmd::ID_TSV_TO_CSV, [&frame, &view] {
+        ConvertTsvToCsv(
+            view, &frame, [&view] { view.RedrawGrid(); },
+            [&view](int record) {
+                view.TopRecord = TopRecordForEntry(view, view, record + 1);
+                view.TopRecordOffset = view.GetRecordOffset(view.TopRecord);
+            });
+    });
 }
 
 } // namespace

@@ -218,9 +218,10 @@ void COstrelApp::AddRecentFile(const std::string& path) {
     if (CMainFrame* frame = CMainFrame::Get()) frame->AddRecentFile(path);
 }
 
-int COstrelApp::ActivateRibbonCategory(const std::string& prefix) {
-    CMainFrame* frame = CMainFrame::Get();
-    return frame && frame->RibbonBar() && frame->RibbonBar()->ActivateRibbonCategory(prefix) ? 1 : 0;
+void COstrelApp::ShowSearchBoxes() {
+    // The home page of the ribbon holds the boxes.
+    if (CMainFrame* frame = CMainFrame::Get(); frame && frame->RibbonBar())
+        frame->RibbonBar()->ActivateRibbonCategory("ホー");
 }
 
 void COstrelApp::AddSearchHistory(int box, const std::string& term) {

@@ -17,6 +17,7 @@
 #include "common/AppState.h"
 #include "platform/InstanceLock.h"
 #include "platform/WxProfile.h"
+#include "view/SearchBoxes.h"
 
 class wxLocale;
 
@@ -26,7 +27,7 @@ struct AppServices {
     dv::WxProfile ProfileImpl;
 };
 
-class COstrelApp : public wxApp, private AppServices, public dv::AppState {
+class COstrelApp : public wxApp, private AppServices, public dv::AppState, public dv::SearchBoxes {
 public:
     COstrelApp();
     ~COstrelApp() override;
@@ -54,7 +55,8 @@ public:
 
     // Services of the shell that the core calls.
     void AddRecentFile(const std::string& path) override;
-    int ActivateRibbonCategory(const std::string& prefix) override;
+    // The ribbon's search boxes, for the search commands.
+    void ShowSearchBoxes() override;
     void AddSearchHistory(int box, const std::string& term) override;
     void LoadSearchHistory() override;
     std::string GetSearchTerm(int box) override;

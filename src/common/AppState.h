@@ -16,8 +16,6 @@
 
 namespace dv {
 
-class WorkStore;
-
 // A colour as 0x00BBGGRR; -1 means no colour.
 using Colour = int32_t;
 inline constexpr Colour NoColour = -1;
@@ -75,21 +73,13 @@ public:
     void SaveEraTable();
 
     // Services of the shell that the core calls; no-ops when there is no shell.
+    // A file the user opened or saved, for the list of recent files.
     virtual void AddRecentFile(const std::string& /*path*/) {}
-    virtual int ActivateRibbonCategory(const std::string& /*prefix*/) { return 0; }
-    virtual void AddSearchHistory(int /*box*/, const std::string& /*term*/) {}
-    virtual void LoadSearchHistory() {}
-    // Texts of the ribbon's search-term boxes (CP932); empty without a shell.
-    virtual std::string GetSearchTerm(int /*box*/) { return {}; }
-    virtual void SetSearchTerm(int /*box*/, const std::string& /*term*/) {}
     // The main window as the owner of messages that have no dialog of their own.
     virtual UiOwner MainWindowOwner() { return nullptr; }
 
     // Help texts of the processing commands.
     CRemText RemText;
-
-    // The one view (the grid's store); null until the view exists.
-    WorkStore* MainView = nullptr;
 
     // Members marked "Last" are read at start-up (LoadSettings); the constructor gives
     // them their profile defaults from the same table, so that a record that is never

@@ -61,14 +61,13 @@ int ConvertCsvToTsv(WorkStore& store, UiOwner owner, const Redraw& redraw, const
     return SwapDelimiter(store, owner, delimiter, redraw, rewrite);
 }
 
-int ConvertTsvToCsv(WorkStore& store, UiOwner owner, const Redraw& redraw, const SameLengthRewrite& rewrite) {
+int ConvertTsvToCsv(WorkStore& store, UiOwner owner, const Redraw& redraw, const ShowRecord& show,
+                    const SameLengthRewrite& rewrite) {
     if (!store.WorkingFile) return 0;
     const int line = WorkStore::FindLineContaining(store.WorkingFile.get(), ",");
     store.WorkingFile->Seek(0);
     if (line >= 0) {
-        const int last = store.RecordCount - store.VisibleRows;
-        store.TopRecord = last < 0 ? 0 : std::min(last, line);
-        store.TopRecordOffset = store.GetRecordOffset(store.TopRecord);
+        if (show) show(line);
         if (redraw) redraw();
         MessageBoxById(owner, "", 30305, mb::Ok | mb::IconError);
         return 0;

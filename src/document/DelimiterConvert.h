@@ -18,6 +18,8 @@ class WorkStore;
 // another.
 // Redraws the grid (the view's RedrawGrid).
 using Redraw = std::function<void()>;
+// Scrolls the grid to show a record (0-based) at its top, as near as the grid allows.
+using ShowRecord = std::function<void(int record)>;
 using SameLengthRewrite = std::function<int(TextStream*, std::string_view from, std::string_view to)>;
 
 // Replaces `from` by `to`, a character that occurs nowhere in the stream. When the
@@ -31,8 +33,8 @@ int ReplaceAbsentInPlace(TextStream* stream, std::string_view from, std::string_
 int ConvertCsvToTsv(WorkStore& store, UiOwner owner, const Redraw& redraw,
                     const SameLengthRewrite& rewrite = {});
 // TAB-separated to comma-separated: refused with 30305 when a line holds a comma, after
-// the view has been scrolled to it. 1 converted, 0 not.
-int ConvertTsvToCsv(WorkStore& store, UiOwner owner, const Redraw& redraw,
+// the view has been scrolled to it (`show`) and redrawn. 1 converted, 0 not.
+int ConvertTsvToCsv(WorkStore& store, UiOwner owner, const Redraw& redraw, const ShowRecord& show = {},
                     const SameLengthRewrite& rewrite = {});
 
 } // namespace dv

@@ -261,10 +261,7 @@ std::string GetWorkFolder(UiOwner owner, const std::string& subfolder) {
 
 // ---- Construction and destruction ----------------------------------------------------
 
-WorkStore::WorkStore() {
-    CopiedFields.fill(-1);
-    MovedFields.fill(-1);
-}
+WorkStore::WorkStore() = default;
 
 WorkStore::~WorkStore() {
     ReleaseWorkFiles();
@@ -316,10 +313,7 @@ void WorkStore::ResetViewTop() {
     SelLastRecord = -1;
     FieldMarks.fill(0);
     CurrentField = -1;
-    for (int i = 0; i <= FieldCount && i <= MaxFields; ++i) {
-        CopiedFields[static_cast<size_t>(i)] = -1;
-        MovedFields[static_cast<size_t>(i)] = -1;
-    }
+    ForgetGridFields();
 }
 
 void WorkStore::CloseDataFiles() {
@@ -525,33 +519,7 @@ int WorkStore::GetProfileFieldIndex(const std::string& section, const std::strin
     return v;
 }
 
-// ---- View helpers ---------------------------------------------------------------------
-
-int WorkStore::EnsureRecordVisible(int record) {
-    if (TopRecord <= record && record <= TopRecord + VisibleRows - 1) return 1;
-    int top = record - VisibleRows / 2;
-    if (top > RecordCount - 1) top = RecordCount - 1;
-    if (top < 0) top = 0;
-    TopRecord = top;
-    return 0;
-}
-
-int WorkStore::EnsureFieldVisible(int field) {
-    if (field <= 0 || field > MaxFields || CharWidth <= 0) return 1;
-    const int endX = FieldEndX[static_cast<size_t>(field - 1)];
-    if (endX < 0) {
-        FirstVisibleColumn = std::max(0, FirstVisibleColumn + endX / CharWidth - 20);
-        return 0;
-    }
-    const int visible = GridClientWidth() - RnoWidth;
-    const int start = field == 1 ? 0 : FieldEndX[static_cast<size_t>(field - 2)];
-    if (start > visible) {
-        FirstVisibleColumn =
-            std::min(MaxFirstColumn, FirstVisibleColumn + (start - visible) / CharWidth + 20);
-        return 0;
-    }
-    return 1;
-}
+// ---- Target range ------------------------------------------------------------------------
 
 void WorkStore::MarkFieldRange(int from, int to, int current) {
     if (from > to) std::swap(from, to);

@@ -77,24 +77,17 @@ public:
     std::array<int, MaxFields> FieldWidths{};
     int TotalFieldWidth = 0;
 
-    // ---- View state the store sets or reads -------------------------------------------
+    // ---- Where the reader is and what a processing targets ---------------------------
+    // The record shown at the top and its offset: each undo level keeps them and gives
+    // them back. The grid's own state (rows, scrolling, pixels) is the view's GridState.
     int64_t TopRecordOffset = 0;
     int TopRecord = 0;
-    int VisibleRows = 0;
+    // The target range: the selected records and the marked fields.
     int SelFirstRecord = -1;
     int SelLastRecord = -1;
     std::array<int, MaxFields> FieldMarks{};
     int CurrentField = -1;
     int Modified = 0;
-    int FirstVisibleColumn = 0;
-    int MaxFirstColumn = 0;
-    int CharWidth = 0;
-    std::array<int, MaxFields> FieldEndX{};
-    int RnoWidth = 0;
-    int MultiSplitMode = 0;
-    // Field numbers last copied or cut by the grid, each list ended by -1.
-    std::array<int, MaxFields + 1> CopiedFields{};
-    std::array<int, MaxFields + 1> MovedFields{};
 
     // ---- Undo and redo slots -----------------------------------------------------
     int UndoAvailable = 0;
@@ -160,9 +153,7 @@ public:
     int GetRecordTextLength(int record, int field, const std::string& replacement);
     int GetProfileFieldIndex(const std::string& section, const std::string& entry);
 
-    // ---- View helpers ------------------------------------------------------------
-    virtual int EnsureRecordVisible(int record);
-    int EnsureFieldVisible(int field);
+    // ---- Target range --------------------------------------------------------------
     void MarkFieldRange(int from, int to, int current);
     int GetLastMarkedField() const;
 
@@ -269,12 +260,15 @@ protected:
     // Hooks of the grid view; the headless store does nothing.
     virtual void RecalcLayout() {}
     virtual void RedrawGrid() {}
-    // Clears the grid image and repaints at once (after a close).
+    // The data were opened: the grid forgets the fields it copied or cut.
+    virtual void ForgetGridFields() {}
+    // The data were closed: the grid leaves its split mode and clears its image at once.
     virtual void ClearGridImage() {}
-    // Both scroll bars to position 0.
+    // The data of an undo or redo level are shown: the grid leaves its split mode and
+    // the note that tells of it.
+    virtual void LeaveSplitMode() {}
+    // The grid scrolls back to the left edge, both scroll bars to position 0.
     virtual void ResetScrollBars() {}
-    // Width of the grid's client area in pixels.
-    virtual int GridClientWidth() const { return 0; }
     // Owner of the messages that the main window owns (index build, quoted-comma pass).
     virtual UiOwner MainWindow() const { return nullptr; }
 

@@ -206,11 +206,7 @@ void WorkStore::UndoRedo(UiOwner owner, int isUndo) {
     KeepShownData(*this, to);
     WorkingPath = std::exchange(from.DataPath, {});
     IndexPath = std::exchange(from.IndexPath, {});
-    if (MultiSplitMode != 0) {
-        MultiSplitMode = 0;
-        store::ClearStatusInfo();
-    }
-    FirstVisibleColumn = 0;
+    LeaveSplitMode();
     ResetScrollBars();
     reopeningSlot_ = true;
     const int opened = OpenWorkingFile(owner, WorkingPath, 0, backDelimiter);
@@ -354,11 +350,9 @@ int WorkStore::CloseWithPrompt(UiOwner owner, int keepOpen) {
     DropSpareFile();
     ResetCounts();
     Modified = 0;
-    MultiSplitMode = 0;
     DocumentPath.clear();
     UpdateFrameTitle();
     ClearGridImage();
-    FirstVisibleColumn = 0;
     TopRecordOffset = 0;
     TopRecord = 0;
     SelFirstRecord = -1;

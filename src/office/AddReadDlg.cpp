@@ -13,6 +13,7 @@
 #include "office/AddRead.h"
 #include "platform/TempFiles.h"
 #include "platform/WxText.h"
+#include "view/MainStore.h"
 
 namespace dv {
 
@@ -85,7 +86,7 @@ void CAddRead::OnStart() {
     std::vector<std::string> names;
     if (SelectFilesToOpen(folder, names, 0) == 0) return;
     folder += PathSeparator();
-    WorkStore* store = app.MainView;
+    WorkStore* store = MainStore();
     if (!store) return;
     if (o.AddPos == 0 && store->IsLoaded()) {
         RunOptions run;

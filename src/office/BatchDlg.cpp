@@ -20,6 +20,7 @@
 #include "platform/Profile.h"
 #include "platform/WxText.h"
 #include "view/ListCtrl.h"
+#include "view/MainStore.h"
 
 namespace dv {
 
@@ -229,7 +230,7 @@ void CBatchDlg::OnStart() {
 
 bool CBatchDlg::OpenFilesAsOne(const BatchOptions& options) {
     AppState& app = App();
-    WorkStore* store = app.MainView;
+    WorkStore* store = MainStore();
     if (!store) return false;
     std::string folder;
     std::vector<std::string> names;

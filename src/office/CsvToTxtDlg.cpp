@@ -9,6 +9,7 @@
 #include "document/WorkStore.h"
 #include "office/CsvToTxt.h"
 #include "platform/WxText.h"
+#include "view/MainStore.h"
 
 namespace dv {
 
@@ -70,7 +71,7 @@ void CCsvToTxt::OnStart() {
         return;
     }
     p.WriteString(CsvToTxtOptions::Section, "Moji", o.Moji);
-    WorkStore* store = app.MainView;
+    WorkStore* store = MainStore();
     if (!store) return;
     RunOptions run;
     run.Recalc = true;

@@ -9,6 +9,7 @@
 #include "office/WorkbookWrite.h"
 #include "office/XlsSub.h"
 #include "platform/PathNames.h"
+#include "view/MainStore.h"
 
 namespace dv {
 
@@ -55,7 +56,7 @@ bool CsvToXlsJob::ConvertOneCsvFile(const std::string& folder, const std::string
 
 bool CsvToXlsJob::ConvertCsvToWorkbooks(int source, const std::vector<std::string>& files) {
     if (source == 1) {
-        WorkStore* store = App().MainView;
+        WorkStore* store = MainStore();
         if (!store || !store->IsLoaded()) return false;
         std::string folder, base, ext;
         SplitPathParts(store->DocumentPath, folder, base, ext);

@@ -12,6 +12,7 @@
 #include "office/ConvertDlgWx.h"
 #include "office/CsvToXls.h"
 #include "platform/WxText.h"
+#include "view/MainStore.h"
 
 namespace dv {
 
@@ -64,7 +65,7 @@ bool CCsvToXls::InitShori() {
     folder_->SetFolderText(s.FolderPath);
     widths_[s.AutoColumn ? 0 : 1]->SetValue(true);
     makeTypes_[s.MakeType - 1]->SetValue(true);
-    const WorkStore* store = App().MainView;
+    const WorkStore* store = MainStore();
     dataStart_->Enable(store && store->IsLoaded() && store->FieldCount > 1 && App().FieldDelimiter == ",");
     Layout();
     Fit();

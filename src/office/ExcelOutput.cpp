@@ -8,12 +8,13 @@
 #include "document/WorkStore.h"
 #include "office/WorkbookWrite.h"
 #include "office/XlsSub.h"
+#include "view/MainStore.h"
 
 namespace dv {
 
 void SaveDataAsWorkbook(UiOwner owner) {
     AppState& app = App();
-    WorkStore* store = app.MainView;
+    WorkStore* store = MainStore();
     if (!store || !store->IsLoaded()) return;
     std::string folder, base, ext;
     SplitPathParts(store->DocumentPath, folder, base, ext);
@@ -33,7 +34,7 @@ void SaveDataAsWorkbook(UiOwner owner) {
 
 void ShowDataInExcel(UiOwner owner) {
     AppState& app = App();
-    WorkStore* store = app.MainView;
+    WorkStore* store = MainStore();
     if (!store || !store->IsLoaded()) return;
     std::string prefix;
     if (store->RecordCount >= 100000)

@@ -13,13 +13,14 @@
 #include "platform/Profile.h"
 #include "platform/WxText.h"
 #include "view/ChildView.h"
+#include "view/MainStore.h"
 
 namespace dv {
 
 namespace {
 
 CChildView* GridView() {
-    return dynamic_cast<CChildView*>(App().MainView);
+    return dynamic_cast<CChildView*>(MainStore());
 }
 
 } // namespace

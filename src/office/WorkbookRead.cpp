@@ -26,6 +26,7 @@
 #include "platform/BackgroundWork.h"
 #include "platform/Cp932.h"
 #include "platform/PathNames.h"
+#include "view/MainStore.h"
 
 namespace dv {
 
@@ -530,7 +531,7 @@ int CXlsSub::ReadWorkbooksToOneFile(int count, const std::vector<std::string>& w
 int CXlsSub::AppendWorkbookToWorkingFile(const std::string& workbook, int sheetFrom, int sheetTo, int rowFrom,
                                          int rowTo, int colFrom, int colTo, int stopAtBlankRow,
                                          const std::string& delimiter) {
-    WorkStore* store = App().MainView;
+    WorkStore* store = MainStore();
     if (!store || !store->WorkingFile) return 0;
     const SheetRange range =
         MakeRange(sheetFrom, sheetTo, rowFrom, rowTo, colFrom, colTo, stopAtBlankRow, delimiter);

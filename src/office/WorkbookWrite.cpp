@@ -35,6 +35,7 @@
 #include "platform/PathNames.h"
 #include "platform/TempFiles.h"
 #include "platform/Utf8.h"
+#include "view/MainStore.h"
 
 namespace dv {
 
@@ -590,7 +591,7 @@ int CXlsSub::ExportToExcel(int type, std::string path, int autoFit, const Export
     Ui& ui = app.GetUi();
     cancelled_ = false;
     const bool fromData = type == xls::ShowData || type == xls::SaveData;
-    WorkStore* store = app.MainView;
+    WorkStore* store = MainStore();
     if (fromData && (!store || !store->WorkingFile)) return 0;
     if (!fromData && !list) return 0;
     columnCount = std::max(columnCount, 0);

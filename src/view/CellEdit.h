@@ -11,6 +11,7 @@
 namespace dv {
 
 class WorkStore;
+struct GridState;
 
 // Cells longer than this open the cell text dialog instead of the edit box.
 inline constexpr int MaxInPlaceEditBytes = 2000;
@@ -33,7 +34,8 @@ int WriteEditedField(WorkStore& store, UiOwner owner, int record, int field, con
 
 // The cell that TAB (next) or Shift+TAB (previous) moves the edit to; false when the
 // edit stays where it is. visibleEnd = min(RecordCount, TopRecord + VisibleRows).
-bool NextEditCell(WorkStore& store, int record, int field, int& nextRecord, int& nextField);
+bool NextEditCell(WorkStore& store, const GridState& grid, int record, int field, int& nextRecord,
+                  int& nextField);
 bool PreviousEditCell(WorkStore& store, int record, int field, int& prevRecord, int& prevField);
 
 // The red grip in the middle of the editor frame's right edge.

@@ -8,6 +8,7 @@
 #include "document/WorkStore.h"
 #include "view/CellEdit.h"
 #include "view/FieldRewrite.h"
+#include "view/GridState.h"
 
 namespace dv {
 
@@ -81,14 +82,15 @@ int WriteEditedField(WorkStore& store, UiOwner owner, int record, int field, con
     });
 }
 
-bool NextEditCell(WorkStore& store, int record, int field, int& nextRecord, int& nextField) {
+bool NextEditCell(WorkStore& store, const GridState& grid, int record, int field, int& nextRecord,
+                  int& nextField) {
     if (record < 0) return false;
     nextRecord = record;
     nextField = field + 1;
     if (nextField >= store.CountFieldsOfRecord(record)) {
         nextRecord = record + 1;
         nextField = 0;
-        if (nextRecord >= std::min(store.RecordCount, store.TopRecord + store.VisibleRows)) return false;
+        if (nextRecord >= std::min(store.RecordCount, store.TopRecord + grid.VisibleRows)) return false;
     }
     return true;
 }

@@ -310,7 +310,7 @@ void CellEditor::CommitFieldEdit(const std::string& text) {
 
 void CellEditor::OnEditNextField() {
     int r = 0, f = 0;
-    if (view_.EditRecord < 0 || !NextEditCell(view_, view_.EditRecord, view_.EditField, r, f)) return;
+    if (view_.EditRecord < 0 || !NextEditCell(view_, view_, view_.EditRecord, view_.EditField, r, f)) return;
     EndFieldEdit();
     StartFieldEdit(r, f);
 }

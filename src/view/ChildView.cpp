@@ -19,6 +19,7 @@
 #include "platform/PathNames.h"
 #include "platform/TempFiles.h"
 #include "platform/WxText.h"
+#include "view/MainStore.h"
 
 namespace {
 
@@ -106,7 +107,8 @@ CChildView::CChildView(wxWindow* parent)
 }
 
 CChildView::~CChildView() {
-    if (dv::HasApp() && dv::App().MainView == this) dv::App().MainView = nullptr;
+    if (dv::MainStore() == this) dv::MainStore() = nullptr;
+    if (dv::MainGrid() == this) dv::MainGrid() = nullptr;
     if (HasCapture()) ReleaseMouse();
 }
 
@@ -145,7 +147,10 @@ void CChildView::OnSize(wxSizeEvent& event) {
 // ---- Creation and images --------------------------------------------------------------
 
 bool CChildView::PreCreateWindow() {
-    if (dv::HasApp()) dv::App().MainView = this;
+    if (dv::HasApp()) {
+        dv::MainStore() = this;
+        dv::MainGrid() = this;
+    }
     if (!CreateOffscreenImages()) return false;
     FillGridBackground(GridDC, GridBitmap.GetSize());
     LoadCursors();
@@ -219,12 +224,20 @@ void CChildView::LoadCursors() {
 }
 
 void CChildView::ClearGridImage() {
+    MultiSplitMode = 0;
     FillGridBackground(GridDC, wxSize(GridImageWidth, GridImageHeight));
     Refresh();
     Update();
 }
 
+void CChildView::LeaveSplitMode() {
+    if (MultiSplitMode == 0) return;
+    MultiSplitMode = 0;
+    ClearStatusInfo();
+}
+
 void CChildView::ResetScrollBars() {
+    FirstVisibleColumn = 0;
     SetScrollPos(wxVERTICAL, 0);
     SetScrollPos(wxHORIZONTAL, 0);
 }

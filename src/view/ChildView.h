@@ -1,5 +1,6 @@
 // The grid view: the one window that shows the loaded data. It is the working-file
-// store as well (WorkStore), so MainView->RecordCount reads as everywhere else.
+// store as well (WorkStore), so MainStore()->RecordCount reads as everywhere else, and
+// it holds the grid's own state (GridState: rows, scrolling, pixel geometry).
 //
 // Everything is drawn on the view's own canvas into screen-sized offscreen images
 // that the paint handler copies; the scroll bars are the window's own, with the
@@ -28,6 +29,7 @@
 #include "document/WorkStore.h"
 #include "view/GridGeometry.h"
 #include "view/GridSelection.h"
+#include "view/GridState.h"
 #include "view/TargetRange.h"
 
 class wxMenu;
@@ -67,7 +69,7 @@ enum class ViewMenu { NoOpen = 0, View = 1, SelRecord = 2, SelField = 3, Keta = 
 // installed, else the IPA faces.
 wxString GridFaceName(int face);
 
-class CChildView : public wxWindow, public dv::WorkStore {
+class CChildView : public wxWindow, public dv::WorkStore, public dv::GridState {
     // First member: the references below point into it.
     dv::GridGeometry Geo;
 
@@ -115,6 +117,10 @@ public:
     void DrawLineEndMark(wxDC& dc, int x0, int y0);
     void DrawEditFrame(wxDC& dc);
     void ScrollToCell(int record, int column, int select);
+    // Record or 1-based field brought into view (GridState's scrolling): 1 when it was
+    // in view already, 0 when the grid scrolled.
+    int EnsureRecordVisible(int record) { return dv::EnsureRecordVisible(*this, *this, record); }
+    int EnsureFieldVisible(int field) { return GridState::EnsureFieldVisible(field, GetClientSize().x); }
     void SetMultiSplitMode(wxWindow* owner, int on);
 
     // ---- Hit tests (window coordinates) -------------------------------------------
@@ -235,8 +241,9 @@ public:
     std::vector<Accel> ViewAccel;
 
 protected:
-    int GridClientWidth() const override { return GetClientSize().x; }
+    void ForgetGridFields() override { ForgetTakenFields(FieldCount); }
     void ClearGridImage() override;
+    void LeaveSplitMode() override;
     void ResetScrollBars() override;
 
 private:

@@ -25,6 +25,7 @@ namespace dv {
 
 class AppState;
 class WorkStore;
+struct GridState;
 
 // Calls onField(field) for each field of a line, in order, until it returns false.
 // Delimiters are found character-wise: the trail byte of a double-byte character
@@ -90,7 +91,7 @@ int RewriteAllRecords(
 // The caller has begun the output and positioned the working file at its start.
 int WriteWithoutFields(WorkStore& store, UiOwner owner, int mode);
 // 0 when both field lists are empty.
-int PasteFields(WorkStore& store, UiOwner owner, int target, int side);
+int PasteFields(WorkStore& store, const GridState& grid, UiOwner owner, int target, int side);
 
 // Begin output, seek to the start, run the worker, commit without re-detection;
 // on success the processing time is shown, the progress reset and the data marked

@@ -6,6 +6,7 @@
 #include "common/ProgressScope.h"
 #include "document/WorkStore.h"
 #include "view/FieldRewrite.h"
+#include "view/GridState.h"
 
 namespace dv {
 
@@ -75,13 +76,13 @@ int WriteWithoutFields(WorkStore& store, UiOwner owner, int mode) {
     });
 }
 
-int PasteFields(WorkStore& store, UiOwner owner, int target, int side) {
+int PasteFields(WorkStore& store, const GridState& grid, UiOwner owner, int target, int side) {
     int moved = 0;
     const int* list = nullptr;
-    if (store.CopiedFields[0] >= 0) {
-        list = store.CopiedFields.data();
-    } else if (store.MovedFields[0] >= 0) {
-        list = store.MovedFields.data();
+    if (grid.CopiedFields[0] >= 0) {
+        list = grid.CopiedFields.data();
+    } else if (grid.MovedFields[0] >= 0) {
+        list = grid.MovedFields.data();
         moved = 1;
     } else {
         return 0;

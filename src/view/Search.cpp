@@ -3,6 +3,7 @@
 #include "common/AppState.h"
 #include "common/SjisChar.h"
 #include "view/FieldRewrite.h"
+#include "view/SearchBoxes.h"
 
 namespace dv {
 
@@ -54,9 +55,10 @@ bool ApplySearchSetting(AppState& app, int command) {
         app.SearchCombineMode = SearchXor;
         return true;
     case 603: {
-        const std::string first = app.GetSearchTerm(0);
-        app.SetSearchTerm(0, app.GetSearchTerm(1));
-        app.SetSearchTerm(1, first);
+        SearchBoxes& boxes = ShellSearchBoxes();
+        const std::string first = boxes.GetSearchTerm(0);
+        boxes.SetSearchTerm(0, boxes.GetSearchTerm(1));
+        boxes.SetSearchTerm(1, first);
         return true;
     }
     default:

@@ -13,6 +13,7 @@ namespace dv {
 
 class AppState;
 class WorkStore;
+struct GridState;
 
 // Combination of the two terms (AppState::SearchCombineMode).
 enum SearchCombine { SearchAnd = 0, SearchOr = 1, SearchNor = 2, SearchXor = 3 };
@@ -44,7 +45,7 @@ int FindBackward(WorkStore& store, UiOwner owner, const std::string& term1, cons
 // into their histories; the found record becomes the selected record in the middle of
 // the grid. Returns it, or -1 after "該当なし" in the status bar, or after a failure shown
 // alone.
-int RunSearch(WorkStore& store, UiOwner owner, int forward, int withinFields);
+int RunSearch(WorkStore& store, const GridState& grid, UiOwner owner, int forward, int withinFields);
 
 // The occurrences of one term collected for the hit list.
 struct SearchHitList {

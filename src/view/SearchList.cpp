@@ -15,6 +15,7 @@
 #include "platform/Cp932.h"
 #include "platform/WxText.h"
 #include "view/ChildView.h"
+#include "view/SearchBoxes.h"
 
 namespace dv {
 
@@ -204,7 +205,7 @@ CSearchList::~CSearchList() {
 
 int CSearchList::CollectSearchHits() {
     if (!view_) return 0;
-    const std::string term = App().GetSearchTerm(0);
+    const std::string term = ShellSearchBoxes().GetSearchTerm(0);
     if (term.empty() || !view_->IsLoaded()) return 0;
     SearchTerm = term;
     dv::CollectSearchHits(*view_, term, grid_->Hits);
@@ -281,7 +282,7 @@ void CSearchList::OnMoved(wxMoveEvent& event) {
 
 void ToggleSearchList(wxWindow* mainWindow, CChildView& view) {
     AppState& app = App();
-    if (app.GetSearchTerm(0).empty()) {
+    if (ShellSearchBoxes().GetSearchTerm(0).empty()) {
         MessageBoxById(mainWindow, "", 30341, mb::Ok | mb::IconError);
         return;
     }
@@ -303,7 +304,7 @@ void ToggleSearchList(wxWindow* mainWindow, CChildView& view) {
     }
     app.SearchListVisible = 1;
     list->Show();
-    if (app.GetSearchTerm(0) != list->SearchTerm) {
+    if (ShellSearchBoxes().GetSearchTerm(0) != list->SearchTerm) {
         list->CollectSearchHits();
         list->FillHitGrid();
     }

@@ -15,7 +15,9 @@
 #include "document/TextStream.h"
 #include "document/WorkStore.h"
 #include "platform/Cp932.h"
+#include "view/GridState.h"
 #include "view/Search.h"
+#include "view/SearchBoxes.h"
 
 namespace dv {
 
@@ -391,15 +393,16 @@ int FindBackward(WorkStore& store, UiOwner owner, const std::string& term1, cons
     return SearchFailed;
 }
 
-int RunSearch(WorkStore& store, UiOwner owner, int forward, int withinFields) {
+int RunSearch(WorkStore& store, const GridState& grid, UiOwner owner, int forward, int withinFields) {
     AppState& app = App();
-    const std::string term1 = app.GetSearchTerm(0);
-    const std::string term2 = app.GetSearchTerm(1);
-    app.AddSearchHistory(0, term1);
-    app.AddSearchHistory(1, term2);
-    app.LoadSearchHistory();
-    app.SetSearchTerm(0, term1);
-    app.SetSearchTerm(1, term2);
+    SearchBoxes& boxes = ShellSearchBoxes();
+    const std::string term1 = boxes.GetSearchTerm(0);
+    const std::string term2 = boxes.GetSearchTerm(1);
+    boxes.AddSearchHistory(0, term1);
+    boxes.AddSearchHistory(1, term2);
+    boxes.LoadSearchHistory();
+    boxes.SetSearchTerm(0, term1);
+    boxes.SetSearchTerm(1, term2);
 
     int r;
     if (forward) {
@@ -421,7 +424,7 @@ int RunSearch(WorkStore& store, UiOwner owner, int forward, int withinFields) {
     }
     r = std::clamp(r, 0, std::max(store.RecordCount - 1, 0));
     store.SelFirstRecord = store.SelLastRecord = r;
-    store.TopRecord = std::max(0, r - store.VisibleRows / 2);
+    store.TopRecord = std::max(0, r - grid.VisibleRows / 2);
     app.GetUi().SetStatusInfo("");
     app.StatusInfoText.clear();
     return r;

@@ -28,6 +28,9 @@
 #include "platform/Cp932.h"
 #include "platform/Utf8.h"
 #include "platform/WxText.h"
+#include "view/GridSelection.h"
+#include "view/GridState.h"
+#include "view/MainStore.h"
 #include "view/TargetRange.h"
 
 namespace dv {
@@ -76,7 +79,10 @@ wxButton* PictureButton(wxWindow* parent, int id, const wxString& label, const w
 
 namespace {
 WorkStore* Store() {
-    return HasApp() ? App().MainView : nullptr;
+    return HasApp() ? MainStore() : nullptr;
+}
+GridState* Grid() {
+    return HasApp() ? MainGrid() : nullptr;
 }
 } // namespace
 
@@ -84,16 +90,23 @@ std::string ShoriFrameLink::HelpText(int number) {
     return Cp932ToUtf8(GetRemText(number));
 }
 bool ShoriFrameLink::ViewHasHorizontalScrollBar() {
-    return Store() && Store()->MaxFirstColumn > 0;
+    return Grid() && Grid()->MaxFirstColumn > 0;
 }
 int ShoriFrameLink::FirstVisibleColumn() {
-    return Store() ? Store()->FirstVisibleColumn : 0;
+    return Grid() ? Grid()->FirstVisibleColumn : 0;
 }
 int ShoriFrameLink::MaxFirstColumn() {
-    return Store() ? Store()->MaxFirstColumn : 0;
+    return Grid() ? Grid()->MaxFirstColumn : 0;
 }
 void ShoriFrameLink::SetFirstVisibleColumn(int column) {
-    if (Store()) Store()->FirstVisibleColumn = column;
+    if (Grid()) Grid()->FirstVisibleColumn = column;
+}
+void ShoriFrameLink::EnsureRecordVisible(int record) {
+    if (!Store()) return;
+    if (Grid())
+        dv::EnsureRecordVisible(*Store(), *Grid(), record);
+    else
+        Store()->TopRecord = EnsureRecordVisibleTop(record, Store()->TopRecord, 0, Store()->RecordCount);
 }
 int ShoriFrameLink::RecordCount() {
     return Store() ? Store()->RecordCount : 0;

@@ -54,10 +54,10 @@ inline constexpr int AllFields = 638;        // button: all fields
 } // namespace fid
 
 // What the frame needs of the rest of the program. The base class answers from the
-// store behind App().MainView and the help texts (GetRemText); the grid view's target
-// range and redraw, the processing-name table and the elapsed-time display are hooks
-// that the view's link (ViewFrameLink, installed with the view commands) overrides.
-// Without data the answers are those of an empty view.
+// store behind MainStore(), the grid behind MainGrid() and the help texts (GetRemText);
+// the grid view's target range and redraw, the processing-name table and the elapsed-time
+// display are hooks that the view's link (ViewFrameLink, installed with the view
+// commands) overrides. Without data the answers are those of an empty view.
 class ShoriFrameLink {
 public:
     virtual ~ShoriFrameLink() = default;
@@ -81,6 +81,10 @@ public:
     virtual int FirstVisibleColumn();
     virtual int MaxFirstColumn();
     virtual void SetFirstVisibleColumn(int column);
+    // Brings a record, or a 1-based field, into the grid's view. Without a grid a record
+    // becomes the top one and a field needs nothing.
+    virtual void EnsureRecordVisible(int record);
+    virtual void EnsureFieldVisible(int /*field*/) {}
     virtual void RedrawGrid() {}
     // Shows the record that holds byte `offset` of the working file, the column at the
     // offset plus `column` in the middle; the target range stays.

@@ -50,7 +50,8 @@ QuickTarget QuickTarget::Of(WorkStore& store, int& clickedRecord, int& clickedFi
 }
 
 void QuickViewHooks::ScrollToCell(int record, int /*column*/) {
-    if (Store) Store->EnsureRecordVisible(record);
+    // Without a grid no row is shown: the record becomes the top one.
+    if (Store) Store->TopRecord = EnsureRecordVisibleTop(record, Store->TopRecord, 0, Store->RecordCount);
 }
 
 // ---- Character kinds ------------------------------------------------------------------

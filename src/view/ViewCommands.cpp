@@ -11,6 +11,7 @@
 #include "common/SjisPos.h"
 #include "document/WorkStore.h"
 #include "platform/Cp932.h"
+#include "view/GridState.h"
 #include "view/TextDrop.h"
 
 namespace dv {
@@ -159,8 +160,8 @@ bool ApplySelectionCommand(WorkStore& s, int command, int clickedRecord) {
     return true;
 }
 
-int TopRecordForEntry(const WorkStore& s, int entry) {
-    return std::max(std::min(std::max(entry - 1, 0), s.RecordCount - s.VisibleRows), 0);
+int TopRecordForEntry(const WorkStore& s, const GridState& grid, int entry) {
+    return std::max(std::min(std::max(entry - 1, 0), s.RecordCount - grid.VisibleRows), 0);
 }
 
 bool ApplyDisplayCommand(AppState& app, int command, int editing) {

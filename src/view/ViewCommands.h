@@ -19,6 +19,7 @@ namespace dv {
 
 class AppState;
 class WorkStore;
+struct GridState;
 class QuickViewHooks;
 
 // ---- Command numbers ---------------------------------------------------------------
@@ -110,19 +111,20 @@ enum class DeleteKeyAction { Nothing, Fields, Records };
 DeleteKeyAction ChooseDeleteKeyAction(WorkStore& store, UiOwner owner);
 // Commands 465 (type 2) and 526 (type 205): the quick operation, then the selection
 // and the clicked cell cleared whatever its result. The engine's result.
-int DeleteRecords(WorkStore& store, int& clickedRecord, int& clickedField, QuickViewHooks* hooks, int type);
+int DeleteRecords(WorkStore& store, const GridState& grid, int& clickedRecord, int& clickedField,
+                  QuickViewHooks* hooks, int type);
 // After a record deletion (done or cancelled): no record selected, the top record
 // kept where it can be.
-void FinishRecordDeletion(WorkStore& store, int rememberedTop);
+void FinishRecordDeletion(WorkStore& store, const GridState& grid, int rememberedTop);
 
 // ---- Field cut, copy and paste -------------------------------------------------------
 
 // Cut (cut = 1) or copy: the field lists are set and the marked fields of all records
 // go to the clipboard. No data change.
-void TakeMarkedFields(WorkStore& store, UiOwner owner, int cut);
+void TakeMarkedFields(WorkStore& store, GridState& grid, UiOwner owner, int cut);
 // Pastes the taken fields before (side -1) or after (side 1) the current field as one
 // processing. 1 when committed.
-int PasteTakenFields(WorkStore& store, UiOwner owner, int side);
+int PasteTakenFields(WorkStore& store, const GridState& grid, UiOwner owner, int side);
 
 // ---- Transposition -----------------------------------------------------------------------
 
@@ -153,7 +155,8 @@ std::string SampleText(int numbered);
 
 // Commands 532-551. 1 changed; 0 nothing to do; -1 refused because the character occurs
 // in the data (the view is moved to its first line and `redraw` called before the message).
-int ChangeHeldDelimiter(WorkStore& store, UiOwner owner, int command, const std::function<void()>& redraw);
+int ChangeHeldDelimiter(WorkStore& store, const GridState& grid, UiOwner owner, int command,
+                        const std::function<void()>& redraw);
 
 // ---- Selection text and clipboard copy --------------------------------------------------------
 
@@ -172,7 +175,7 @@ int SaveClipboardTextToFile(UiOwner owner);
 // Commands 494, 496, 577-579, 635, 673, 776, 777. True when handled (the caller redraws).
 bool ApplySelectionCommand(WorkStore& store, int command, int clickedRecord);
 // Top record for a 1-based record number typed by the user.
-int TopRecordForEntry(const WorkStore& store, int entry);
+int TopRecordForEntry(const WorkStore& store, const GridState& grid, int entry);
 // Commands 631, 632: the clicked cell's text into search box which - 1. True when set.
 bool CopyCellToSearchTerm(WorkStore& store, int clickedRecord, int clickedField, int which);
 // Commands 704, 33792, 33793, 606, 607: the display setting changed (DspKeta written

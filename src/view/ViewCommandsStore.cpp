@@ -19,6 +19,8 @@
 #include "platform/AtomicOutputFile.h"
 #include "platform/TempFiles.h"
 #include "view/FieldRewrite.h"
+#include "view/GridState.h"
+#include "view/SearchBoxes.h"
 #include "view/ShoriSub.h"
 #include "view/ViewCommands.h"
 
@@ -108,25 +110,26 @@ DeleteKeyAction ChooseDeleteKeyAction(WorkStore& store, UiOwner owner) {
     }
 }
 
-int DeleteRecords(WorkStore& store, int& clickedRecord, int& clickedField, QuickViewHooks* hooks, int type) {
+int DeleteRecords(WorkStore& store, const GridState& grid, int& clickedRecord, int& clickedField,
+                  QuickViewHooks* hooks, int type) {
     const int top = store.TopRecord;
     const int result = RunQuickOperation(store, clickedRecord, clickedField, hooks, type, 0);
-    FinishRecordDeletion(store, top);
+    FinishRecordDeletion(store, grid, top);
     clickedRecord = clickedField = -1;
     return result;
 }
 
-void FinishRecordDeletion(WorkStore& store, int rememberedTop) {
+void FinishRecordDeletion(WorkStore& store, const GridState& grid, int rememberedTop) {
     store.SelFirstRecord = store.SelLastRecord = -1;
-    const int last = store.RecordCount - store.VisibleRows;
+    const int last = store.RecordCount - grid.VisibleRows;
     SetTop(store, last < 0 ? 0 : std::min(rememberedTop, last));
 }
 
 // ---- Field cut, copy and paste -------------------------------------------------------
 
-void TakeMarkedFields(WorkStore& store, UiOwner owner, int cut) {
-    auto& taken = cut ? store.MovedFields : store.CopiedFields;
-    auto& other = cut ? store.CopiedFields : store.MovedFields;
+void TakeMarkedFields(WorkStore& store, GridState& grid, UiOwner owner, int cut) {
+    auto& taken = cut ? grid.MovedFields : grid.CopiedFields;
+    auto& other = cut ? grid.CopiedFields : grid.MovedFields;
     other.fill(-1);
     taken.fill(-1);
     size_t j = 0;
@@ -139,10 +142,10 @@ void TakeMarkedFields(WorkStore& store, UiOwner owner, int cut) {
     if (!text.empty()) SetClipboardText(owner, text, 0);
 }
 
-int PasteTakenFields(WorkStore& store, UiOwner owner, int side) {
+int PasteTakenFields(WorkStore& store, const GridState& grid, UiOwner owner, int side) {
     const int target = store.CurrentField;
     if (target < 0) return 0;
-    return RunFieldsProcessing(store, owner, [&] { return PasteFields(store, owner, target, side); });
+    return RunFieldsProcessing(store, owner, [&] { return PasteFields(store, grid, owner, target, side); });
 }
 
 // ---- Transposition -----------------------------------------------------------------------
@@ -255,14 +258,15 @@ int PasteClipboardText(WorkStore& store, UiOwner owner) {
 
 // ---- Held delimiter --------------------------------------------------------------------
 
-int ChangeHeldDelimiter(WorkStore& store, UiOwner owner, int command, const std::function<void()>& redraw) {
+int ChangeHeldDelimiter(WorkStore& store, const GridState& grid, UiOwner owner, int command,
+                        const std::function<void()>& redraw) {
     if (command < cmd::DelimiterFirst || command > cmd::DelimiterLast || !store.WorkingFile) return 0;
     AppState& app = App();
     const std::string c(1, DelimiterCandidates[static_cast<size_t>(command - cmd::DelimiterFirst)]);
     if (c == app.FieldDelimiter) return 0;
     const int line = WorkStore::FindLineContaining(store.WorkingFile.get(), c);
     if (line >= 0) {
-        SetTop(store, std::max(std::min(line, store.RecordCount - store.VisibleRows), 0));
+        SetTop(store, std::max(std::min(line, store.RecordCount - grid.VisibleRows), 0));
         if (redraw) redraw();
         MessageBoxById(owner, "「" + c + "」", 30303, mb::Ok | mb::IconError);
         return -1;
@@ -421,9 +425,9 @@ bool CopyCellToSearchTerm(WorkStore& store, int clickedRecord, int clickedField,
     if (!store.WorkingFile || clickedRecord < store.TopRecord || clickedRecord >= store.RecordCount ||
         clickedField < 0 || (which != 1 && which != 2))
         return false;
-    AppState& app = App();
-    app.SetSearchTerm(which - 1, store.GetFieldOfRecord(clickedRecord, clickedField));
-    app.ActivateRibbonCategory("ホー");
+    SearchBoxes& boxes = ShellSearchBoxes();
+    boxes.SetSearchTerm(which - 1, store.GetFieldOfRecord(clickedRecord, clickedField));
+    boxes.ShowSearchBoxes();
     return true;
 }
 

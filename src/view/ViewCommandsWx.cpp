@@ -122,7 +122,7 @@ void RunQuickCommand(Wiring& w, const QuickCommand& q) {
     switch (q.Command) {
     case cmd::RecDel:
     case cmd::RecDel2:
-        DeleteRecords(v, v.ClickedCell.Record, v.ClickedCell.Field, &w.hooks, q.Type);
+        DeleteRecords(v, v, v.ClickedCell.Record, v.ClickedCell.Field, &w.hooks, q.Type);
         v.RedrawGrid();
         return;
     case cmd::InsertTextLeft:
@@ -169,7 +169,7 @@ std::shared_ptr<Wiring> WiringOf(CChildView& view) {
 
 void RunSearchCommand(CChildView& view, int forward, int withinFields) {
     if (view.EditRecord >= 0) return;
-    if (RunSearch(view, &view, forward, withinFields) >= 0) view.RedrawGrid();
+    if (RunSearch(view, view, &view, forward, withinFields) >= 0) view.RedrawGrid();
 }
 void OnSearchPrev(CChildView& view) {
     RunSearchCommand(view, 0, 0);
@@ -269,7 +269,7 @@ void InstallViewCommands(CChildView& view) {
                 AfterRewrite(*v, RunWithoutFields(*v, v, 1));
                 break;
             case DeleteKeyAction::Records:
-                DeleteRecords(*v, v->ClickedCell.Record, v->ClickedCell.Field, &w->hooks, 2);
+                DeleteRecords(*v, *v, v->ClickedCell.Record, v->ClickedCell.Field, &w->hooks, 2);
                 v->RedrawGrid();
                 break;
             case DeleteKeyAction::Nothing:
@@ -280,13 +280,13 @@ void InstallViewCommands(CChildView& view) {
 
     // Field cut, copy and paste.
     view.SetCommandHook(
-        cmd::FieldCut, [v] { TakeMarkedFields(*v, v, 1); }, loaded);
+        cmd::FieldCut, [v] { TakeMarkedFields(*v, *v, v, 1); }, loaded);
     view.SetCommandHook(
-        cmd::FieldCopy, [v] { TakeMarkedFields(*v, v, 0); }, loaded);
+        cmd::FieldCopy, [v] { TakeMarkedFields(*v, *v, v, 0); }, loaded);
     view.SetCommandHook(
-        cmd::FieldPasteLeft, [v] { AfterRewrite(*v, PasteTakenFields(*v, v, -1)); }, loaded);
+        cmd::FieldPasteLeft, [v] { AfterRewrite(*v, PasteTakenFields(*v, *v, v, -1)); }, loaded);
     view.SetCommandHook(
-        cmd::FieldPasteRight, [v] { AfterRewrite(*v, PasteTakenFields(*v, v, 1)); }, loaded);
+        cmd::FieldPasteRight, [v] { AfterRewrite(*v, PasteTakenFields(*v, *v, v, 1)); }, loaded);
 
     // Pasting text and the samples.
     view.SetCommandHook(cmd::Paste, [v] {
@@ -302,7 +302,7 @@ void InstallViewCommands(CChildView& view) {
         view.SetCommandHook(
             id,
             [v, id] {
-                if (ChangeHeldDelimiter(*v, v, id, [v] { v->RedrawGrid(); }) == 1) v->RedrawGrid();
+                if (ChangeHeldDelimiter(*v, *v, v, id, [v] { v->RedrawGrid(); }) == 1) v->RedrawGrid();
             },
             [v] { return v->IsLoaded() && App().FieldDelimiter != ","; });
 
@@ -319,7 +319,7 @@ void InstallViewCommands(CChildView& view) {
             CRecMentDlg dlg(v);
             dlg.EntryMode = 1;
             if (dlg.ShowModal() != wxID_OK) return;
-            v->TopRecord = TopRecordForEntry(*v, dlg.EntryResult);
+            v->TopRecord = TopRecordForEntry(*v, *v, dlg.EntryResult);
             v->TopRecordOffset = v->GetRecordOffset(v->TopRecord);
             v->RedrawGrid();
         },
@@ -349,7 +349,9 @@ void InstallViewCommands(CChildView& view) {
     view.NearEditHandle = [w](int x, int y) { return w->editor.IsNearEditGrip(x, y); };
 
     // Field workers of the grid's drags and click-cut.
-    view.PasteFields = [v](int target, int after) { return dv::PasteFields(*v, v, target, after ? 1 : -1); };
+    view.PasteFields = [v](int target, int after) {
+        return dv::PasteFields(*v, *v, v, target, after ? 1 : -1);
+    };
     view.JoinFields = [v](int target, int before, int keep) {
         const int done = dv::JoinFields(*v, v, target, before, keep);
         if (done) v->RecalcLayout();

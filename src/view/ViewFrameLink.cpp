@@ -82,6 +82,10 @@ void ViewFrameLink::RedrawGrid() {
     if (view_.IsLoaded()) view_.RedrawGrid();
 }
 
+void ViewFrameLink::EnsureFieldVisible(int field) {
+    view_.EnsureFieldVisible(field);
+}
+
 void ViewFrameLink::ShowRecordAtOffset(int64_t offset, int column) {
     view_.ShowRecordAtOffset(offset, column);
 }

@@ -29,6 +29,7 @@ public:
     void RedrawGrid() override;
     void RecalcLayout() override;
     void ShowRecordAtOffset(int64_t offset, int column) override;
+    void EnsureFieldVisible(int field) override;
     void ShowProcessingTime() override;
 
 private:

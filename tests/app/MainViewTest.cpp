@@ -31,6 +31,7 @@
 #include "support/Releases.h"
 #include "support/SjisText.h"
 #include "view/ChildView.h"
+#include "view/MainStore.h"
 
 namespace {
 
@@ -74,7 +75,7 @@ struct MainWindow : ::testing::Test {
 
 TEST_F(MainWindow, CommandLineFileIsShownWithTitleAndPanes) {
     ASSERT_EQ(frame->ViewWindow(), view);
-    ASSERT_EQ(dv::App().MainView, view);
+    ASSERT_EQ(dv::MainStore(), view);
     EXPECT_FALSE(frame->CommandState(dv::cmd::ID_FILE_SAVE).first);
     EXPECT_TRUE(frame->CommandState(dv::cmd::ID_FILE_OPEN).first);
 

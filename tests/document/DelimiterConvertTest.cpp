@@ -1,6 +1,8 @@
 // The in-place conversions between comma-separated and TAB-separated data.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "common/AppState.h"
 #include "common/Message.h"
 #include "document/DelimiterConvert.h"
@@ -91,30 +93,28 @@ TEST_F(DelimiterConvert, NoFreeCandidateRefuses) {
 }
 
 TEST_F(DelimiterConvert, CommaInTabDataScrollsToItAndRefuses) {
-    struct Case {
-        int CommaLine;
-        int Top;
-    };
-    const Case cases[] = {{499, 499}, {990, 970}, {0, 0}};
-    for (const Case& c : cases) {
+    // The view is asked to show the first line with a comma (where its top lands is the
+    // grid's reckoning, TopRecordForEntry's), then redrawn, then the message comes.
+    for (const int commaLine : {499, 990, 0}) {
         std::string data;
-        for (int i = 0; i < 1000; ++i)
-            data += std::to_string(i) + (i == c.CommaLine ? "\t1,5\r\n" : "\tx\r\n");
+        for (int i = 0; i < 1000; ++i) data += std::to_string(i) + (i == commaLine ? "\t1,5\r\n" : "\tx\r\n");
         Ui().QueueAnswer(mb::IdYes); // read as TAB-separated data
         ASSERT_EQ(Open("t.txt", data), 1);
         ASSERT_NE(AppObj().FieldDelimiter, ",");
         const std::string before = Working();
-        S().VisibleRows = 30;
         Ui().Messages.clear();
         redraws = 0;
-        EXPECT_EQ(ConvertTsvToCsv(S(), nullptr,
-                                  [&] {
-                                      ++redraws;
-                                      EXPECT_TRUE(Ui().Messages.empty()); // scrolled before the message
-                                  }),
+        std::vector<int> shown;
+        EXPECT_EQ(ConvertTsvToCsv(
+                      S(), nullptr,
+                      [&] {
+                          ++redraws;
+                          EXPECT_EQ(shown.size(), 1u);        // shown before the redraw
+                          EXPECT_TRUE(Ui().Messages.empty()); // scrolled before the message
+                      },
+                      [&](int record) { shown.push_back(record); }),
                   0);
-        EXPECT_EQ(S().TopRecord, c.Top) << c.CommaLine;
-        EXPECT_EQ(S().TopRecordOffset, S().GetRecordOffset(c.Top));
+        EXPECT_EQ(shown, std::vector<int>{commaLine});
         EXPECT_EQ(redraws, 1);
         EXPECT_TRUE(Shown(30305));
         EXPECT_EQ(Working(), before);

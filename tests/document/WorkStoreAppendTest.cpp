@@ -8,6 +8,7 @@
 #include "office/BatchOpen.h"
 #include "office/XlsSub.h"
 #include "support/FileFaults.h"
+#include "view/GridState.h"
 #include "view/ViewCommands.h"
 
 namespace dv::test {
@@ -316,7 +317,7 @@ TEST_F(AppendTest, AChangeInPlaceEndsTheRedoOffer) {
         {"TAB to comma in place", true, [&] { return ConvertTsvToCsv(S(), nullptr, {}); }, {"d,1", "e,2"}},
         {"held delimiter changed",
          true,
-         [&] { return ChangeHeldDelimiter(S(), nullptr, cmd::DelimiterFirst + 2, {}); },
+         [&] { return ChangeHeldDelimiter(S(), GridState{}, nullptr, cmd::DelimiterFirst + 2, {}); },
          {"d#1", "e#2"}},
     };
     Prof().WriteInt("Sys", "DspSepa", 0);

@@ -22,6 +22,7 @@
 #include "document/WorkStore.h"
 #include "platform/Profile.h"
 #include "platform/SilentUi.h"
+#include "view/MainStore.h"
 
 namespace {
 
@@ -106,7 +107,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     {
         dv::WorkStore store;
-        app.MainView = &store;
+        MainStore() = &store;
         if (store.OpenWorkingFile(nullptr, path, 1, "") == 1) {
             Check(store.WorkingFile != nullptr, "loaded");
             CheckLoaded(store, app);
@@ -152,6 +153,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             Check(store.WorkingFile == nullptr, "a refused open leaves no data");
         }
     }
-    app.MainView = nullptr;
+    MainStore() = nullptr;
     return 0;
 }

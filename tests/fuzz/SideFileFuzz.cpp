@@ -34,6 +34,7 @@
 #include "shori/otherfile/PickRec.h"
 #include "shori/otherfile/TailAdd.h"
 #include "shori/record/Sort2.h"
+#include "view/MainStore.h"
 
 namespace {
 
@@ -78,7 +79,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     dv::AppState app(ui, profile);
     {
         dv::WorkStore store;
-        app.MainView = &store;
+        MainStore() = &store;
         Check(store.OpenWorkingFile(nullptr, dataPath, 1, "") == 1, "data loaded");
         store.SelFirstRecord = 0;
         store.SelLastRecord = store.RecordCount - 1;
@@ -185,6 +186,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
         store.CloseWithPrompt(nullptr, 0);
     }
-    app.MainView = nullptr;
+    MainStore() = nullptr;
     return 0;
 }

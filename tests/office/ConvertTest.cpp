@@ -14,6 +14,7 @@
 #include "office/XlsSub.h"
 #include "office/XlsToCsv.h"
 #include "platform/ZipPackage.h"
+#include "view/MainStore.h"
 
 namespace dv::test {
 namespace {
@@ -103,7 +104,7 @@ TEST_F(StoreTest, CsvToWorkbooks) {
 
     // The loaded data beside their file.
     ASSERT_EQ(Open("list.csv", "k,v\r\n"), 1);
-    AppObj().MainView = &S();
+    MainStore() = &S();
     S().DocumentPath = UserPath("list.csv");
     CsvToXlsJob data(nullptr, s, "");
     EXPECT_TRUE(data.ConvertCsvToWorkbooks(1, {}));

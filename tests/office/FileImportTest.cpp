@@ -14,6 +14,7 @@
 #include "office/FakeSuite.h"
 #include "office/XlsSub.h"
 #include "support/FileFaults.h"
+#include "view/MainStore.h"
 
 namespace dv::test {
 namespace {
@@ -358,7 +359,7 @@ TEST_F(BatchWorkbookTest, MadeCsvFileIsReadFromTheFirstRecord) {
     // holds what the fake suite writes.
     UserFile("book.xlsx", "h1,h2\nc1,c2\n");
     UserFile("a.csv", "h\r\na1\r\n");
-    AppObj().MainView = &S();
+    MainStore() = &S();
     BatchOptions o;
     o.FirstRec = 2;
     CXlsSub xls;
@@ -366,7 +367,7 @@ TEST_F(BatchWorkbookTest, MadeCsvFileIsReadFromTheFirstRecord) {
     EXPECT_EQ(Records(), (std::vector<std::string>{"a1", "c1,c2"}));
     EXPECT_EQ(ReadAll(UserPath("book.csv")), "h1,h2\r\nc1,c2\r\n")
         << "the CSV file stays beside its workbook";
-    AppObj().MainView = nullptr;
+    MainStore() = nullptr;
 }
 
 // A workbook read straight into the data that the work disk cannot take (a size limit
@@ -396,7 +397,7 @@ TEST_F(BatchWorkbookTest, AWorkbookThatDoesNotFitIsCutAwayAndEndsTheRun) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.names.front());
         store_ = std::make_unique<WorkStore>();
-        AppObj().MainView = &S();
+        MainStore() = &S();
         Ui().Messages.clear();
         BatchOptions o;
         o.MakeCSV = 0;
@@ -418,7 +419,7 @@ TEST_F(BatchWorkbookTest, AWorkbookThatDoesNotFitIsCutAwayAndEndsTheRun) {
             EXPECT_FALSE(S().IsLoaded());
             EXPECT_EQ(WorkFiles(), 0u);
         }
-        AppObj().MainView = nullptr;
+        MainStore() = nullptr;
     }
 }
 
@@ -428,7 +429,7 @@ TEST_F(BatchWorkbookTest, FailedIndexClosesTheData) {
     UseSheet("{ printf 'x,'; head -c 30001 /dev/zero | tr '\\0' a; printf '\n'; }");
     UserFile("book.xlsx", "x," + std::string(30001, 'a') + "\n");
     UserFile("a.csv", "a1\r\n");
-    AppObj().MainView = &S();
+    MainStore() = &S();
     BatchOptions o;
     o.MakeCSV = 0;
     CXlsSub xls;
@@ -436,7 +437,7 @@ TEST_F(BatchWorkbookTest, FailedIndexClosesTheData) {
     EXPECT_FALSE(S().IsLoaded());
     EXPECT_TRUE(Shown(30005));
     EXPECT_TRUE(S().DocumentPath.empty());
-    AppObj().MainView = nullptr;
+    MainStore() = nullptr;
 }
 
 } // namespace

@@ -35,6 +35,7 @@
 #include "support/GuiFixtures.h"
 #include "support/ProgramFolder.h"
 #include "view/ListCtrl.h"
+#include "view/MainStore.h"
 #include "view/XmlPreview.h"
 
 namespace dv::test {
@@ -416,7 +417,7 @@ TEST_F(WorkbookWindow, SaveKeepsTheWindowAliveAndStops) {
         data += std::to_string(r) + ",name" + std::to_string(r % 97) + ",0" + std::to_string(r % 13) +
                 ",text,more,12.5\r\n";
     Load(data);
-    App().MainView = view;
+    MainStore() = view;
     const std::string target = folder.Path + "/in.xlsx";
     std::ofstream(target) << "old";
 

@@ -30,6 +30,7 @@
 #include "office/XlsToCsv.h"
 #include "platform/Ascii.h"
 #include "platform/FileKind.h"
+#include "view/MainStore.h"
 
 namespace dv::test {
 namespace {
@@ -323,7 +324,7 @@ TEST_F(OfficeSuiteTest, WorkbooksWrittenAndReadBack) {
 
     // The loaded data as a workbook.
     ASSERT_EQ(Open("data.csv", "007,abc\r\n2,3\r\n"), 1);
-    AppObj().MainView = &S();
+    MainStore() = &S();
     ASSERT_EQ(xls.ExportToExcel(xls::SaveData, UserPath("data.xls"), 1, nullptr, 1, nullptr), 1);
 
     // One file per sheet: the one-cell sheet is skipped, the blank row ends a sheet.
@@ -679,7 +680,7 @@ TEST_F(OfficeSuiteTest, StoredResultsReadAsTheSpreadsheetShowsThem) {
         books.push_back(UserPath(c.File));
     }
     auto older = [&](size_t i) { return UserPath(names[i].substr(0, names[i].find('.')) + ".csv"); };
-    AppObj().MainView = &S();
+    MainStore() = &S();
     // The fast job, the batch open through its CSV file, and matching's read (the range
     // job and the batch's direct read take the same reading step).
     std::vector<WorkbookRead> reads;
@@ -710,7 +711,7 @@ TEST_F(OfficeSuiteTest, StoredResultsReadAsTheSpreadsheetShowsThem) {
         Ui().Messages.clear();
         if (read.Batch) {
             store_ = std::make_unique<WorkStore>();
-            AppObj().MainView = &S();
+            MainStore() = &S();
         }
         read.Run();
         std::string data;
@@ -1259,7 +1260,7 @@ TEST_F(OfficeSuiteTest, EachKindIsReadThroughItsImportOnEveryPath) {
     // Texts that must reach no output: of a hidden sheet, a file put in a workbook's place,
     // a sheet no relationship names first, broken bytes, a file an entity names, an entity.
     const char* const foreigns[] = {"HIDDEN", "CANARY", "WRONG", "GARBAGE", "SECRET", "laugh", "&x;"};
-    AppObj().MainView = &S();
+    MainStore() = &S();
     std::vector<std::vector<std::string>> previews(books.size());
     std::vector<WorkbookRead> reads = JobReads(books, names);
     reads.insert(reads.end(), {
@@ -1303,7 +1304,7 @@ TEST_F(OfficeSuiteTest, EachKindIsReadThroughItsImportOnEveryPath) {
         Ui().Messages.clear();
         if (read.Batch) {
             store_ = std::make_unique<WorkStore>();
-            AppObj().MainView = &S();
+            MainStore() = &S();
         }
         const bool perBook = preview || std::string_view(read.Name) == "the read of matching";
         if (!perBook) arm(swapped);

@@ -24,6 +24,7 @@
 #include "office/StdioFaults.h"
 #include "office/XlsSub.h"
 #include "office/XlsToCsv.h"
+#include "view/MainStore.h"
 
 namespace dv::test {
 namespace {
@@ -244,7 +245,7 @@ TEST_F(SuiteFailureTest, ASheetReadThatFailsKeepsTheOlderOutputs) {
     UseCopyingFake();
     const std::string book = Book("a.xlsx", "1,2\n3,4\n");
     ASSERT_EQ(Open("data.csv", "x,y\r\n"), 1);
-    AppObj().MainView = &S();
+    MainStore() = &S();
     std::vector<std::vector<std::string>> rows;
     const int all = xls::ToEnd;
     const struct {
@@ -312,7 +313,7 @@ TEST_F(SuiteFailureTest, ASheetReadThatFailsKeepsTheOlderOutputs) {
         }
     }
     EXPECT_TRUE(OfficeFolderEmpty());
-    AppObj().MainView = nullptr;
+    MainStore() = nullptr;
 }
 
 TEST(DocSub, WhatCountsAsText) {

@@ -30,6 +30,7 @@
 #include "office/XlsSub.h"
 #include "office/XlsToCsv.h"
 #include "support/FileFaults.h"
+#include "view/MainStore.h"
 
 namespace dv::test {
 namespace {
@@ -393,7 +394,7 @@ TEST_F(ExportTest, AWorkbookThatDoesNotFitIsNotWrittenAndTheSystemSaysWhy) {
     }
     ASSERT_EQ(Open("data.csv", ReadAll(csvs[0])), 1);
     S().DocumentPath = UserPath("data.csv");
-    AppObj().MainView = &S();
+    MainStore() = &S();
     const std::string book = UserPath("a.xlsx");
     // The sizes of the whole workbooks: the largest part of one sheet, and of eight
     // sheets the largest part and the package.
@@ -725,7 +726,7 @@ TEST_F(ExportTest, AMomentOfFullDiskWhilePackingKeepsTheOldWorkbook) {
     std::string rows;
     for (int i = 0; i < 6000; ++i) rows += std::to_string(i) + ",name" + std::to_string(i) + ",x\r\n";
     ASSERT_EQ(Open("data.csv", rows), 1);
-    AppObj().MainView = &S();
+    MainStore() = &S();
     const std::string csv = UserFile("a.csv", rows), small = UserFile("b.csv", "1,2\r\n");
     const std::string book = UserFile("a.xlsx", "old");
     const struct {
@@ -790,7 +791,7 @@ TEST_F(ExportTest, ChangedCellsAreToldByEveryWriter) {
     };
     const std::string replaced = u8s(u8"文字として保存できないバイトを「?」にしたセル 1個（最初は ");
     ASSERT_EQ(Open("data.csv", "1,a\r\n2,b\r\n3\x80,c\r\n"), 1);
-    AppObj().MainView = &S();
+    MainStore() = &S();
     CXlsSub xls;
     ASSERT_EQ(xls.ExportToExcel(xls::SaveData, UserPath("data.xls"), 1, nullptr, 1, nullptr), 1);
     EXPECT_TRUE(told(UserPath("data.xlsx") + "\n" + replaced + u8s(u8"3 レコード目の 1 フィールド目）")));
@@ -824,7 +825,7 @@ TEST_F(ExportTest, ChangedCellsAreToldByEveryWriter) {
 TEST_F(ExportTest, TheDataSavedAreTheIndexedRecords) {
     ASSERT_EQ(Open("data.csv", "1,a\r\n2,b\r\n3,c\r\n"), 1);
     S().DocumentPath = UserPath("data.csv"); // as the window's open sets it
-    AppObj().MainView = &S();
+    MainStore() = &S();
     S().WorkingFile->Flush();
     std::filesystem::resize_file(S().WorkingPath, static_cast<uintmax_t>(S().GetRecordOffset(1) + 1));
     CXlsSub xls;
@@ -834,7 +835,7 @@ TEST_F(ExportTest, TheDataSavedAreTheIndexedRecords) {
     EXPECT_FALSE(std::filesystem::exists(UserPath("cut.xlsx")));
 
     ASSERT_EQ(Open("data.csv", "1,a\r\n2,b\r\n3,c\r\n"), 1);
-    AppObj().MainView = &S();
+    MainStore() = &S();
     S().WorkingFile->Flush();
     std::ofstream(S().WorkingPath, std::ios::binary | std::ios::app) << "4,d\r\n5,e\r\n";
     ASSERT_EQ(xls.ExportToExcel(xls::SaveData, UserPath("grown.xls"), 1, nullptr, 1, nullptr), 1);
@@ -854,7 +855,7 @@ TEST_F(ExportTest, MissingCsvFileIsReported) {
 // `StopWait` is the wait the user stops (the CSV files are counted in a first one).
 TEST_F(ExportTest, StoppedWriteKeepsTheOldWorkbook) {
     ASSERT_EQ(Open("data.csv", "1,a\r\n2,b\r\n"), 1);
-    AppObj().MainView = &S();
+    MainStore() = &S();
     const std::string csv = UserFile("a.csv", "1,2\r\n");
     const std::string book = UserFile("a.xlsx", "old");
     const struct {

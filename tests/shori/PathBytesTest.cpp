@@ -24,6 +24,7 @@
 #include "tools/FileJoin.h"
 #include "tools/FileSplit.h"
 #include "tools/SearchFile.h"
+#include "view/MainStore.h"
 
 namespace dv::test {
 namespace {
@@ -73,7 +74,7 @@ const std::string Data = "1,x\r\n2,y\r\n1,z\r\n";
 TEST_F(PathBytes, SavedAndWrittenBesideUnderTheirOwnBytes) {
     for (const NameCase& c : NameCases()) {
         SCOPED_TRACE(c.Label);
-        AppObj().MainView = &S();
+        MainStore() = &S();
         Ui().Messages.clear();
         const std::string folder = c.Folder.empty() ? (root_ / "user").string() : UserPath(c.Folder);
         fs::create_directories(folder);

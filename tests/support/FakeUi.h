@@ -14,6 +14,7 @@
 #include "platform/DesktopOpen.h"
 #include "platform/Profile.h"
 #include "platform/Ui.h"
+#include "view/MainStore.h"
 
 namespace dv::test {
 
@@ -134,6 +135,11 @@ struct TestApp {
     FakeUi ui;
     MemoryProfile profile;
     AppState app{ui, profile};
+    // The view that a test set for its application goes with it.
+    ~TestApp() {
+        MainStore() = nullptr;
+        MainGrid() = nullptr;
+    }
 };
 
 } // namespace dv::test

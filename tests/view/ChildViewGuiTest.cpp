@@ -27,6 +27,7 @@
 #include "support/ProgramFolder.h"
 #include "support/Releases.h"
 #include "view/ChildView.h"
+#include "view/MainStore.h"
 
 namespace {
 
@@ -129,7 +130,7 @@ TEST_F(GridWindow, OpensAFileAndLaysItOut) {
     EXPECT_GT(view->VisibleRows, 10);
     EXPECT_EQ(view->TopRecord, 0);
     EXPECT_EQ(view->RnoWidth, view->CharWidth * 5); // four digits and one
-    EXPECT_EQ(dv::App().MainView, view);
+    EXPECT_EQ(dv::MainStore(), view);
     // The first field's right edge follows its width (4 bytes: "1000").
     EXPECT_EQ(view->FieldRightX[0], 3 + view->CharWidth * 4);
     SaveShot("grid_view.png");
@@ -418,6 +419,37 @@ TEST_F(GridWindow, MultiSplitModeAddsMovesAndAsksBeforeDroppingSplits) {
     view->SetMultiSplitMode(frame, 0);
     EXPECT_EQ(view->MultiSplitMode, 0);
     EXPECT_EQ(view->SplitCount, 0);
+}
+
+TEST_F(GridWindow, TheStoresChangesResetTheGridsOwnState) {
+    // A processing makes an undo level.
+    std::string line;
+    ASSERT_EQ(view->BeginOutput(nullptr), 1);
+    ASSERT_TRUE(view->WorkingFile->Seek(0));
+    while (view->WorkingFile->ReadLine(line)) view->OutputFile->WriteLine(line + ",z");
+    ASSERT_EQ(view->CommitOutput(nullptr, 0), 1);
+    // Fields taken, the split mode on and the grid scrolled right, then the undo: the data
+    // are opened anew, the grid forgets the fields, leaves the mode and scrolls back.
+    view->CopiedFields[0] = 1;
+    view->MovedFields[0] = 2;
+    view->SetMultiSplitMode(frame, 1);
+    view->FirstVisibleColumn = 3;
+    view->UndoRedo(frame, 1);
+    ASSERT_EQ(view->RedoAvailable, 1);
+    EXPECT_EQ(view->CopiedFields[0], -1);
+    EXPECT_EQ(view->MovedFields[0], -1);
+    EXPECT_EQ(view->MultiSplitMode, 0);
+    EXPECT_EQ(view->FirstVisibleColumn, 0);
+    // A close leaves the mode and scrolls back too.
+    view->SetMultiSplitMode(frame, 1);
+    view->FirstVisibleColumn = 3;
+    view->Modified = 0;
+    ASSERT_EQ(view->CloseWithPrompt(frame, 0), 1);
+    EXPECT_FALSE(view->IsLoaded());
+    EXPECT_EQ(view->MultiSplitMode, 0);
+    EXPECT_EQ(view->FirstVisibleColumn, 0);
+    EXPECT_EQ(dv::MainStore(), view);
+    EXPECT_EQ(dv::MainGrid(), view);
 }
 
 TEST_F(GridWindow, DroppedFilesAreAppendedAfterTheQuestionAndFoldersSkipped) {

@@ -10,7 +10,9 @@
 
 #include "common/AppState.h"
 #include "platform/Cp932.h"
+#include "view/GridState.h"
 #include "view/Search.h"
+#include "view/SearchBoxes.h"
 #include "view/ViewCmdsFixture.h"
 
 namespace dv {
@@ -19,7 +21,7 @@ namespace {
 using Lines = std::vector<std::string>;
 
 // An application whose ribbon boxes hold the two terms.
-class TermsApp : public AppState {
+class TermsApp : public AppState, public SearchBoxes {
 public:
     using AppState::AppState;
     std::string Terms[2];
@@ -113,18 +115,19 @@ TEST(SearchStep, MovesTheSelectionWithoutWrappingAround) {
     {
         WorkStore store;
         ASSERT_EQ(store.OpenWorkingFile(nullptr, pattern + "/d.csv", 1, ""), 1);
-        store.VisibleRows = 2;
+        GridState grid;
+        grid.VisibleRows = 2;
         app.Terms[0] = "k";
-        EXPECT_EQ(RunSearch(store, nullptr, 1, 0), 1); // no selection: from the first record
+        EXPECT_EQ(RunSearch(store, grid, nullptr, 1, 0), 1); // no selection: from the first record
         EXPECT_EQ(store.SelFirstRecord, 1);
         EXPECT_EQ(store.TopRecord, 0);
-        EXPECT_EQ(RunSearch(store, nullptr, 1, 0), 3);
+        EXPECT_EQ(RunSearch(store, grid, nullptr, 1, 0), 3);
         EXPECT_EQ(store.TopRecord, 2);
-        EXPECT_EQ(RunSearch(store, nullptr, 1, 0), -1);
+        EXPECT_EQ(RunSearch(store, grid, nullptr, 1, 0), -1);
         EXPECT_EQ(ui.StatusInfos.back(), "該当なし");
         EXPECT_EQ(store.SelFirstRecord, 3); // unchanged
         store.SelFirstRecord = store.SelLastRecord = -1;
-        EXPECT_EQ(RunSearch(store, nullptr, 0, 0), 3); // backward from the last record
+        EXPECT_EQ(RunSearch(store, grid, nullptr, 0, 0), 3); // backward from the last record
         EXPECT_EQ(app.History.front(), "0k");
     }
     std::filesystem::remove_all(pattern);
@@ -149,7 +152,7 @@ TEST(SearchStep, AFailedSearchShowsOnlyItsFailure) {
             SCOPED_TRACE(forward ? "forward" : "backward");
             ui.Messages.clear();
             ui.StatusInfos.clear();
-            EXPECT_EQ(RunSearch(store, nullptr, forward, 0), -1);
+            EXPECT_EQ(RunSearch(store, GridState{}, nullptr, forward, 0), -1);
             ASSERT_EQ(ui.Messages.size(), 1u);
             EXPECT_NE(ui.Messages[0].Text.find("の位置を索引から読めません"), std::string::npos);
             EXPECT_EQ(std::count(ui.StatusInfos.begin(), ui.StatusInfos.end(), "該当なし"), 0);

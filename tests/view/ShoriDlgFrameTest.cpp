@@ -20,6 +20,7 @@
 #include "document/WorkStore.h"
 #include "platform/Cp932.h"
 #include "support/FakeUi.h"
+#include "view/MainStore.h"
 #include "view/ShoriDlgFrame.h"
 #include "view/SmallDialogs.h"
 
@@ -493,7 +494,7 @@ protected:
         const int skip = skipFirst_->GetValue() ? 1 : 0;
         App().GetProfile().WriteInt(Section(), "SkipFirst", skip);
         RunShori([skip] {
-            WorkStore& store = *App().MainView;
+            WorkStore& store = *MainStore();
             store.WorkingFile->Seek(0);
             std::string line;
             for (int i = 0; store.WorkingFile->ReadLine(line); ++i) {
@@ -520,7 +521,7 @@ TEST(FrameOnStore, RunsItsEngineThroughTheStoreAndUndoesInTheDialog) {
     {
         WorkStore store;
         ASSERT_EQ(store.OpenWorkingFile(nullptr, file, 1, ""), 1);
-        App().MainView = &store;
+        MainStore() = &store;
         App().GetProfile().WriteInt("UpperDlg", "SkipFirst", 1);
 
         auto* dlg = new CUpperDlg(nullptr);
@@ -542,7 +543,7 @@ TEST(FrameOnStore, RunsItsEngineThroughTheStoreAndUndoesInTheDialog) {
         ASSERT_TRUE(store.ReadRecord(1, r1));
         EXPECT_EQ(r1, "c,d");
         again->Destroy();
-        App().MainView = nullptr;
+        MainStore() = nullptr;
     }
     fs::remove_all(root);
 }

@@ -13,6 +13,8 @@
 
 #include "document/WorkStore.h"
 #include "support/FakeUi.h"
+#include "view/GridState.h"
+#include "view/MainStore.h"
 
 namespace dv::test {
 
@@ -24,7 +26,7 @@ protected:
         dir_ = pattern;
         setenv("TMPDIR", dir_.c_str(), 1);
         store = std::make_unique<WorkStore>();
-        t.app.MainView = store.get();
+        MainStore() = store.get();
     }
     void TearDown() override {
         store.reset();
@@ -65,6 +67,8 @@ protected:
 
     TestApp t;
     std::unique_ptr<WorkStore> store;
+    // The grid beside the store: rows shown, fields taken.
+    GridState grid;
 
 private:
     std::string dir_;

@@ -39,17 +39,17 @@ TEST_F(ViewCommands, EachRewriteIsOneProcessingThatUndoRestores) {
         {"cut and paste before field 1",
          [&](WorkStore& s) {
              Mark({2});
-             TakeMarkedFields(s, nullptr, 1);
+             TakeMarkedFields(s, grid, nullptr, 1);
              s.CurrentField = 0;
-             return PasteTakenFields(s, nullptr, -1);
+             return PasteTakenFields(s, grid, nullptr, -1);
          },
          {"c,a,b", "f,d,e", ",g"}},
         {"copy and paste after the last field",
          [&](WorkStore& s) {
              Mark({0});
-             TakeMarkedFields(s, nullptr, 0);
+             TakeMarkedFields(s, grid, nullptr, 0);
              s.CurrentField = 2;
-             return PasteTakenFields(s, nullptr, 1);
+             return PasteTakenFields(s, grid, nullptr, 1);
          },
          {"a,b,c,a", "d,e,f,d", "g,,,g"}},
         {"join fields onto field 1",
@@ -77,8 +77,8 @@ TEST_F(ViewCommands, EachRewriteIsOneProcessingThatUndoRestores) {
         EXPECT_EQ(Records(), input);
         store->Modified = 0;
         store->CloseWithPrompt(nullptr, 0);
-        store->CopiedFields.fill(-1);
-        store->MovedFields.fill(-1);
+        grid.CopiedFields.fill(-1);
+        grid.MovedFields.fill(-1);
     }
 }
 
@@ -97,7 +97,7 @@ TEST_F(ViewCommands, FieldCommandsThatHaveNothingToDoMakeNoUndoLevel) {
     EXPECT_EQ(DeleteOrKeepMarkedFields(*store, nullptr, 1), 0); // every field marked
     Mark({});
     EXPECT_EQ(DeleteOrKeepMarkedFields(*store, nullptr, 2), 0); // none marked
-    EXPECT_EQ(PasteTakenFields(*store, nullptr, 1), 0);         // nothing taken
+    EXPECT_EQ(PasteTakenFields(*store, grid, nullptr, 1), 0);   // nothing taken
     EXPECT_EQ(store->UndoAvailable, 0);
     EXPECT_EQ(Records(), (Lines{"a,b", "c,d"}));
 }
@@ -129,13 +129,13 @@ TEST_F(ViewCommands, RecordDeletionThroughTheQuickOperation) {
     int clickedRecord = 1, clickedField = 0;
     store->SelFirstRecord = store->SelLastRecord = 1;
     t.ui.QueueAnswer(mb::IdNo); // the operation's own confirmation
-    EXPECT_EQ(DeleteRecords(*store, clickedRecord, clickedField, nullptr, 2), 0);
+    EXPECT_EQ(DeleteRecords(*store, grid, clickedRecord, clickedField, nullptr, 2), 0);
     EXPECT_EQ(store->SelFirstRecord, -1); // cleared although nothing was deleted
     EXPECT_EQ(clickedRecord, -1);
     EXPECT_EQ(Records(), (Lines{"1", "2", "3"}));
     store->SelFirstRecord = store->SelLastRecord = 1;
     t.ui.QueueAnswer(mb::IdYes);
-    EXPECT_EQ(DeleteRecords(*store, clickedRecord, clickedField, nullptr, 2), 1);
+    EXPECT_EQ(DeleteRecords(*store, grid, clickedRecord, clickedField, nullptr, 2), 1);
     EXPECT_EQ(Records(), (Lines{"1", "3"}));
     Undo();
     EXPECT_EQ(Records(), (Lines{"1", "2", "3"}));
@@ -143,14 +143,14 @@ TEST_F(ViewCommands, RecordDeletionThroughTheQuickOperation) {
 
 TEST_F(ViewCommands, RecordDeletionClearsTheSelectionAndKeepsTheTop) {
     Load({"1", "2", "3", "4", "5"});
-    store->VisibleRows = 2;
+    grid.VisibleRows = 2;
     store->SelFirstRecord = 1;
     store->SelLastRecord = 2;
-    FinishRecordDeletion(*store, 4);
+    FinishRecordDeletion(*store, grid, 4);
     EXPECT_EQ(store->SelFirstRecord, -1);
     EXPECT_EQ(store->TopRecord, 3); // RecordCount - VisibleRows
-    store->VisibleRows = 10;
-    FinishRecordDeletion(*store, 4);
+    grid.VisibleRows = 10;
+    FinishRecordDeletion(*store, grid, 4);
     EXPECT_EQ(store->TopRecord, 0);
 }
 
@@ -261,13 +261,13 @@ TEST_F(ViewCommands, CellEditInOneFieldDataNeverAsksAboutTheDelimiter) {
 TEST_F(ViewCommands, EditMovesWithTabWithinTheVisibleRows) {
     Load({"a,b", "c", "d,e"});
     store->TopRecord = 0;
-    store->VisibleRows = 2;
+    grid.VisibleRows = 2;
     int r = -1, f = -1;
-    ASSERT_TRUE(NextEditCell(*store, 0, 0, r, f));
+    ASSERT_TRUE(NextEditCell(*store, grid, 0, 0, r, f));
     EXPECT_EQ(r * 10 + f, 1);
-    ASSERT_TRUE(NextEditCell(*store, 0, 1, r, f));
+    ASSERT_TRUE(NextEditCell(*store, grid, 0, 1, r, f));
     EXPECT_EQ(r * 10 + f, 10);
-    EXPECT_FALSE(NextEditCell(*store, 1, 0, r, f)); // the last visible record
+    EXPECT_FALSE(NextEditCell(*store, grid, 1, 0, r, f)); // the last visible record
     ASSERT_TRUE(PreviousEditCell(*store, 1, 0, r, f));
     EXPECT_EQ(r * 10 + f, 1);
     EXPECT_FALSE(PreviousEditCell(*store, 0, 0, r, f));
@@ -420,12 +420,12 @@ TEST_F(ViewCommands, HeldDelimiterChange) {
     Load({"a|b", "c@d", "e|f"}, "|");
     int redraws = 0;
     auto redraw = [&] { ++redraws; };
-    EXPECT_EQ(ChangeHeldDelimiter(*store, nullptr, 532, redraw), 0);  // '|' is current
-    EXPECT_EQ(ChangeHeldDelimiter(*store, nullptr, 533, redraw), -1); // '@' occurs in line 2
+    EXPECT_EQ(ChangeHeldDelimiter(*store, grid, nullptr, 532, redraw), 0);  // '|' is current
+    EXPECT_EQ(ChangeHeldDelimiter(*store, grid, nullptr, 533, redraw), -1); // '@' occurs in line 2
     EXPECT_EQ(redraws, 1);
     EXPECT_TRUE(t.ui.Saw("「@」は、ファイル中で使用されています"));
     EXPECT_EQ(t.app.FieldDelimiter, "|");
-    EXPECT_EQ(ChangeHeldDelimiter(*store, nullptr, 534, redraw), 1); // '#'
+    EXPECT_EQ(ChangeHeldDelimiter(*store, grid, nullptr, 534, redraw), 1); // '#'
     EXPECT_EQ(t.app.FieldDelimiter, "#");
     EXPECT_EQ(Records(), (Lines{"a#b", "c@d", "e#f"}));
     EXPECT_EQ(store->UndoAvailable, 0); // in place, no undo level
@@ -517,11 +517,11 @@ TEST_F(ViewCommands, SelectionAndTopRecordCommands) {
     EXPECT_EQ(store->SelFirstRecord * 10 + store->SelLastRecord, 12);
     EXPECT_TRUE(ApplySelectionCommand(*store, 777, 1));
     EXPECT_EQ(store->SelFirstRecord * 10 + store->SelLastRecord, 1);
-    store->VisibleRows = 2;
-    EXPECT_EQ(TopRecordForEntry(*store, 99), 1);
-    EXPECT_EQ(TopRecordForEntry(*store, 0), 0);
-    store->VisibleRows = 10;
-    EXPECT_EQ(TopRecordForEntry(*store, 3), 0);
+    grid.VisibleRows = 2;
+    EXPECT_EQ(TopRecordForEntry(*store, grid, 99), 1);
+    EXPECT_EQ(TopRecordForEntry(*store, grid, 0), 0);
+    grid.VisibleRows = 10;
+    EXPECT_EQ(TopRecordForEntry(*store, grid, 3), 0);
 }
 
 TEST(ViewCommandsTables, QuickCommandsRadioItemsHintsAndDisplay) {

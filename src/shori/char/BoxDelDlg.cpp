@@ -15,6 +15,7 @@
 #include "platform/WxText.h"
 #include "shori/char/BoxDel.h"
 #include "view/ListCtrl.h"
+#include "view/MainStore.h"
 
 namespace dv {
 
@@ -158,7 +159,7 @@ void CBoxDel::OnStart() {
     p.WriteInt(Section(), "OnlyNum", o.OnlyNum);
     p.WriteInt(Section(), "TargetOwn", o.TargetOwn);
 
-    WorkStore& store = *App().MainView;
+    WorkStore& store = *MainStore();
     UiOwner owner = static_cast<wxWindow*>(this);
     if (o.Shori == 2) {
         // The data are only read: no output, no undo level; the dialog stays open.

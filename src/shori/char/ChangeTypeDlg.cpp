@@ -7,6 +7,7 @@
 #include "common/AppState.h"
 #include "document/WorkStore.h"
 #include "platform/WxText.h"
+#include "view/MainStore.h"
 
 namespace dv {
 
@@ -70,7 +71,7 @@ void CChangeType::OnStart() {
     for (size_t k = 1; k < kinds_.size() && o.Shori == 0; ++k)
         if (kinds_[k]->GetValue()) o.Shori = static_cast<int>(k);
     o.Save(App().GetProfile());
-    WorkStore& store = *App().MainView;
+    WorkStore& store = *MainStore();
     RunOptions recalc;
     recalc.Recalc = true;
     RunShori(

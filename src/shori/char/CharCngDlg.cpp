@@ -16,6 +16,7 @@
 #include "platform/Cp932.h"
 #include "platform/WxText.h"
 #include "view/ListCtrl.h"
+#include "view/MainStore.h"
 
 namespace dv {
 
@@ -219,7 +220,7 @@ void CCharCng::OnStart() {
     o.OnlyOne = onlyOne_->GetValue() ? 1 : 0;
     o.Save(App().GetProfile());
     if (!CheckReplacementPairs()) return;
-    WorkStore& store = *App().MainView;
+    WorkStore& store = *MainStore();
     RunOptions recalc;
     recalc.Recalc = true; // fields may have grown or shrunk
     const bool done = RunShori(

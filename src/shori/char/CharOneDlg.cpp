@@ -15,6 +15,7 @@
 #include "platform/WxText.h"
 #include "shori/char/CharOne.h"
 #include "view/ListCtrl.h"
+#include "view/MainStore.h"
 
 namespace dv {
 
@@ -127,7 +128,7 @@ void CCharOne::OnStart() {
     p.WriteString(Section(), "Goku1", o.Goku1);
     o.Goku2 = DataText(after_);
     const std::string& delimiter = App().FieldDelimiter;
-    WorkStore& store = *App().MainView;
+    WorkStore& store = *MainStore();
     if (!delimiter.empty() && store.FieldCount > 1 &&
         FindAtCharStart(o.Goku2, delimiter) != std::string::npos) {
         after_->SetFocus();

@@ -11,6 +11,7 @@
 #include "document/WorkStore.h"
 #include "platform/WxText.h"
 #include "shori/char/CheckDigit.h"
+#include "view/MainStore.h"
 
 namespace dv {
 
@@ -99,7 +100,7 @@ void CCheckDigit::OnStart() {
     for (size_t m = 0; m < modes_.size(); ++m)
         if (modes_[m]->GetValue()) o.Shori = static_cast<int>(m);
     o.Save(App().GetProfile());
-    WorkStore& store = *App().MainView;
+    WorkStore& store = *MainStore();
     App().ResultMessage.clear();
     RunShori(
         [&] {

@@ -10,6 +10,7 @@
 #include "document/WorkStore.h"
 #include "platform/WxText.h"
 #include "shori/char/FieldMojiDel.h"
+#include "view/MainStore.h"
 
 namespace dv {
 
@@ -66,7 +67,7 @@ void CFieldMojiDel::OnStart() {
     o.SetMoji = setMoji_->GetValue() ? 1 : 0;
     if (o.SetMoji) o.Moji = DataText(moji_); // not checked: may be empty or hold the delimiter
     o.Save(App().GetProfile());
-    WorkStore& store = *App().MainView;
+    WorkStore& store = *MainStore();
     RunShori([&] { return DeleteConsecutiveChars(store, this, ViewRecordRange(store), o) == 1; });
 }
 

@@ -12,6 +12,7 @@
 #include "platform/WxText.h"
 #include "shori/char/FieldMoji.h"
 #include "view/ListCtrl.h"
+#include "view/MainStore.h"
 
 namespace dv {
 
@@ -180,7 +181,7 @@ void CFieldMoji::OnStart() {
         return Refuse(refused, focus[static_cast<size_t>(box)]);
     }
     o.Save(p);
-    WorkStore& store = *App().MainView;
+    WorkStore& store = *MainStore();
     RunShori([&] { return AddCharactersToFields(store, this, ViewRecordRange(store), o) == 1; });
 }
 

@@ -17,6 +17,7 @@
 #include "platform/Cp932.h"
 #include "platform/Profile.h"
 #include "platform/WxText.h"
+#include "view/MainStore.h"
 
 namespace dv {
 
@@ -165,7 +166,7 @@ void CGoNinsiki::OnSurvey() {
     for (long r = 0; r < lookalikes_->GetItemCount(); ++r)
         survey.RowChecked.push_back(lookalikes_->IsItemChecked(r));
     ClearPreview();
-    WorkStore& store = *App().MainView;
+    WorkStore& store = *MainStore();
     int done = 0;
     {
         wxBusyCursor wait;
@@ -216,7 +217,7 @@ void CGoNinsiki::OnStart() {
     for (long r = 0; r < preview_->GetItemCount(); ++r)
         if (preview_->IsItemChecked(r)) checked.push_back(hits_[static_cast<size_t>(r)]);
     if (checked.empty()) return Refuse(30344, preview_);
-    WorkStore& store = *App().MainView;
+    WorkStore& store = *MainStore();
     const int type = type_;
     RunOptions recalc;
     recalc.Recalc = true;

@@ -10,6 +10,7 @@
 #include "document/WorkStore.h"
 #include "platform/WxText.h"
 #include "shori/char/KanSuji.h"
+#include "view/MainStore.h"
 
 namespace dv {
 
@@ -81,7 +82,7 @@ void CKanSuji::OnStart() {
     o.Hyouki = Checked(hyouki_);
     o.AddKanSepa = kanSepa_->GetValue() ? 1 : 0;
     o.Save(App().GetProfile());
-    WorkStore& store = *App().MainView;
+    WorkStore& store = *MainStore();
     RunOptions recalc;
     recalc.Recalc = true;
     RunShori(

@@ -23,6 +23,7 @@
 #include "tools/ListOutput.h"
 #include "view/ChildView.h"
 #include "view/CommandRegistry.h"
+#include "view/MainStore.h"
 
 namespace dv {
 
@@ -172,7 +173,7 @@ bool CMojiCnt::CountSurveyStrings(size_t first) {
         o[i] = options_[i]->GetValue() ? 1 : 0;
         p.WriteInt(Section(), "Opt" + std::to_string(i), o[i]);
     }
-    WorkStore* store = App().MainView;
+    WorkStore* store = MainStore();
     if (!store || !store->WorkingFile) return false;
     const std::vector<std::string> added(strings_.begin() + static_cast<std::ptrdiff_t>(first),
                                          strings_.end());
@@ -225,7 +226,7 @@ void AttachStringCountWindow(CommandRegistry& registry) {
         auto* window = new CMojiCnt(parent);
         window->Closed = [&registry] { registry.StringCountWindowClosed(); };
         window->PrepareShow();
-        if (auto* view = dynamic_cast<CChildView*>(App().MainView))
+        if (auto* view = dynamic_cast<CChildView*>(MainStore()))
             view->SetCountTerm = [window](const std::string& text) { window->SetTerm(text); };
         window->Centre();
         return window;

@@ -12,6 +12,7 @@
 #include "document/WorkStore.h"
 #include "platform/WxText.h"
 #include "shori/char/MojiDel.h"
+#include "view/MainStore.h"
 
 namespace dv {
 
@@ -169,7 +170,7 @@ void CMojiDel::OnStart() {
         return Refuse(refused, focus[static_cast<size_t>(box)]);
     }
     if (o.Houhou == MojiDelOptions::DeleteMasked) p.WriteString(Section(), "Asterisk", o.Asterisk);
-    WorkStore& store = *App().MainView;
+    WorkStore& store = *MainStore();
     RunShori([&] { return RunCharacterDeletion(store, this, ViewRecordRange(store), o) == 1; });
 }
 

@@ -11,6 +11,7 @@
 #include "document/WorkStore.h"
 #include "platform/WxText.h"
 #include "shori/char/MojiTypeDel.h"
+#include "view/MainStore.h"
 
 namespace dv {
 
@@ -101,7 +102,7 @@ void CMojiTypeDel::OnStart() {
     o.SetMoji = setMoji_->GetValue() ? 1 : 0;
     if (o.SetMoji) o.Moji = DataText(moji_);
     o.Save(App().GetProfile());
-    WorkStore& store = *App().MainView;
+    WorkStore& store = *MainStore();
     RunShori([&] { return RunCharacterTypeDeletion(store, this, ViewRecordRange(store), o) == 1; });
 }
 

@@ -15,6 +15,7 @@
 #include "platform/WxText.h"
 #include "shori/char/ResultGridWx.h"
 #include "tools/ListOutput.h"
+#include "view/MainStore.h"
 
 namespace dv {
 
@@ -145,7 +146,7 @@ void CMojiType::OnStart() {
     o.MaxChar = kMaxCharChoices[std::max(0, maxChar_->GetSelection())];
     strings_.clear();
     bool overflow = false;
-    WorkStore& store = *App().MainView;
+    WorkStore& store = *MainStore();
     if (!store.WorkingFile) return;
     if (!RunReadOnly([&] { return ExtractCharacterTypes(*store.WorkingFile, o, strings_, overflow) == 1; }))
         return;

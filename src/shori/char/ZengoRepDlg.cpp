@@ -17,6 +17,7 @@
 #include "document/WorkStore.h"
 #include "platform/Cp932.h"
 #include "platform/WxText.h"
+#include "view/MainStore.h"
 
 namespace dv {
 
@@ -203,7 +204,7 @@ bool CZengoRep::ReadSettings(ZengoRepOptions& o) {
 void CZengoRep::OnStart() {
     ZengoRepOptions o;
     if (!ReadSettings(o)) return;
-    WorkStore& store = *App().MainView;
+    WorkStore& store = *MainStore();
     int64_t hits = 0;
     RunOptions options;
     options.Recalc = true;
@@ -224,7 +225,7 @@ void CZengoRep::OnStart() {
 void CZengoRep::OnSurvey(wxCommandEvent&) {
     ZengoRepOptions o;
     if (!ReadSettings(o)) return;
-    WorkStore& store = *App().MainView;
+    WorkStore& store = *MainStore();
     list_->DeleteAllItems();
     int64_t count = 0;
     RunReadOnly([&] { return SurveyTargetRange(store, this, ViewRecordRange(store), o, hits_, count) == 1; });

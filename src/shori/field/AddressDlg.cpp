@@ -11,6 +11,7 @@
 #include "platform/WxText.h"
 #include "shori/field/Address.h"
 #include "view/ListCtrl.h"
+#include "view/MainStore.h"
 
 namespace dv {
 
@@ -107,7 +108,7 @@ void CAddress::OnStart() {
     o.UnderOoaza = underOoaza_->GetValue() ? 1 : 0;
     o.ToZenKata = toZenKata_->GetValue() ? 1 : 0;
     o.Save(App().GetProfile());
-    WorkStore& store = *App().MainView;
+    WorkStore& store = *MainStore();
     RunShori([&] { return ProcessAddresses(store, this, o) == 1; });
 }
 

@@ -14,6 +14,7 @@
 #include "platform/WxText.h"
 #include "shori/field/Bunkatu.h"
 #include "view/ListCtrl.h"
+#include "view/MainStore.h"
 
 namespace dv {
 
@@ -124,7 +125,7 @@ void CBunkatu::OnStart() {
     o.Offset = std::clamp(position_->GetValue(), 1, 99);
     if (const int refused = o.CheckSplitText(App().FieldDelimiter)) return Refuse(refused, splitText_);
     o.SaveText(p);
-    WorkStore& store = *App().MainView;
+    WorkStore& store = *MainStore();
     RunOptions options;
     options.Recalc = true;
     RunShori(

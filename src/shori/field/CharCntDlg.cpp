@@ -9,6 +9,7 @@
 #include "platform/WxText.h"
 #include "shori/field/CharCnt.h"
 #include "view/ListCtrl.h"
+#include "view/MainStore.h"
 
 namespace dv {
 
@@ -36,7 +37,7 @@ bool CCharCnt::InitShori() {
 }
 
 void CCharCnt::OnStart() {
-    WorkStore& store = *App().MainView;
+    WorkStore& store = *MainStore();
     if (const int refused = CheckCharCntFieldLimit(store)) {
         MessageBoxById(static_cast<wxWindow*>(this), "", refused, mb::IconError);
         return;

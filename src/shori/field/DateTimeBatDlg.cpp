@@ -15,6 +15,7 @@
 #include "platform/WxText.h"
 #include "shori/field/DateTimeBat.h"
 #include "shori/field/DateTimeFormWx.h"
+#include "view/MainStore.h"
 
 namespace dv {
 
@@ -48,12 +49,12 @@ CDateTimeBat::CDateTimeBat(wxWindow* parent)
     g2->Add(times_, 0, wxLEFT | wxBOTTOM, 16);
 
     field_->Bind(wxEVT_SPINCTRL, [this](wxSpinEvent& e) {
-        OnSelectFieldSpin(std::clamp(e.GetPosition(), 1, std::max(1, App().MainView->FieldCount)));
+        OnSelectFieldSpin(std::clamp(e.GetPosition(), 1, std::max(1, MainStore()->FieldCount)));
     });
 }
 
 bool CDateTimeBat::InitShori() {
-    WorkStore& store = *App().MainView;
+    WorkStore& store = *MainStore();
     Profile& p = App().GetProfile();
     DateTimeBatOptions o;
     o.Load(p);
@@ -67,7 +68,7 @@ bool CDateTimeBat::InitShori() {
 }
 
 void CDateTimeBat::OnStart() {
-    WorkStore& store = *App().MainView;
+    WorkStore& store = *MainStore();
     Profile& p = App().GetProfile();
     DateTimeBatOptions o;
     // An undo in the dialog may have taken fields away since the last run.

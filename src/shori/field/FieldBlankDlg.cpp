@@ -13,6 +13,7 @@
 #include "platform/WxText.h"
 #include "shori/field/FieldBlank.h"
 #include "view/ListCtrl.h"
+#include "view/MainStore.h"
 
 namespace dv {
 
@@ -85,7 +86,7 @@ void CFieldBlank::OnStart() {
     o.Moji = DataText(text_);
     if (o.Shori != 0 && o.Moji.empty()) return Refuse(30008, text_);
     o.Save(p);
-    WorkStore& store = *App().MainView;
+    WorkStore& store = *MainStore();
     RunShori([&] { return BlankFieldsByRate(store, this, ViewRecordRange(store), o) == 1; });
 }
 

@@ -10,6 +10,7 @@
 #include "platform/WxText.h"
 #include "shori/field/FieldConne.h"
 #include "view/ListCtrl.h"
+#include "view/MainStore.h"
 
 namespace dv {
 
@@ -84,7 +85,7 @@ void CFieldConne::OnStart() {
     o.RMojiA = DataText(newOpen_);
     o.RMojiB = DataText(newClose_);
     o.Save(p);
-    WorkStore& store = *App().MainView;
+    WorkStore& store = *MainStore();
     RunShori([&] { return RejoinEnclosedFields(store, this, ViewRecordRange(store), o) == 1; });
 }
 

@@ -13,6 +13,7 @@
 #include "platform/Cp932.h"
 #include "platform/WxText.h"
 #include "shori/field/FieldDel.h"
+#include "view/MainStore.h"
 #include "view/TargetRange.h"
 
 namespace dv {
@@ -22,7 +23,7 @@ CFieldDel::CFieldDel(wxWindow* parent)
                      {.Section = "FieldDel",
                       .Features = FontButton | ViewScroll | RecordRange | FieldRange,
                       .TargetMode = Target::Setup}) {
-    const int records = App().MainView ? App().MainView->RecordCount : 0;
+    const int records = MainStore() ? MainStore()->RecordCount : 0;
     auto* target = new wxBoxSizer(wxVERTICAL);
     Body()->Add(target, 0, wxBOTTOM, 4);
     wxWindow* box = this;
@@ -60,7 +61,7 @@ CFieldDel::CFieldDel(wxWindow* parent)
 }
 
 bool CFieldDel::InitShori() {
-    WorkStore& store = *App().MainView;
+    WorkStore& store = *MainStore();
     first_ = store.SelFirstRecord;
     last_ = store.SelLastRecord;
     if (FrameLink().ShowTargetFields(this, 1) == 0) return false;
@@ -84,13 +85,13 @@ void CFieldDel::ShowGivenRecord() {
 }
 
 void CFieldDel::OnRecordSpin(wxSpinEvent& e) {
-    WorkStore& store = *App().MainView;
+    WorkStore& store = *MainStore();
     const int number = std::clamp(e.GetPosition(), 1, std::max(1, store.RecordCount));
     if (number - 1 != given_) {
         given_ = number - 1;
         // The view highlights the record; the dialog's own range stays.
         FrameLink().SetSelRecords(given_, given_);
-        store.EnsureRecordVisible(given_);
+        FrameLink().EnsureRecordVisible(given_);
         store.TopRecordOffset = store.GetRecordOffset(store.TopRecord);
         FrameLink().RedrawGrid();
         ShowGivenRecord();
@@ -99,7 +100,7 @@ void CFieldDel::OnRecordSpin(wxSpinEvent& e) {
 }
 
 void CFieldDel::OnStart() {
-    WorkStore& store = *App().MainView;
+    WorkStore& store = *MainStore();
     FieldDelOptions o;
     o.Moji = DataText(moji_);
     o.CheckField = checkField_->GetValue() ? 1 : 0;

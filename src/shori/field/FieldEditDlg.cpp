@@ -10,6 +10,7 @@
 #include "platform/Cp932.h"
 #include "platform/WxText.h"
 #include "shori/field/FieldEdit.h"
+#include "view/MainStore.h"
 
 namespace dv {
 
@@ -27,7 +28,7 @@ CFieldEdit::CFieldEdit(wxWindow* parent)
     // A read-only grid stands in for a list whose columns the user drags: its column
     // order is what the run takes.
     grid_ = new wxGrid(this, 1069, wxDefaultPosition, wxSize(560, 240));
-    const int fields = App().MainView ? App().MainView->FieldCount : 0;
+    const int fields = MainStore() ? MainStore()->FieldCount : 0;
     grid_->CreateGrid(0, fields);
     grid_->EnableEditing(false);
     grid_->EnableDragColMove(true);
@@ -39,7 +40,7 @@ CFieldEdit::CFieldEdit(wxWindow* parent)
 
 bool CFieldEdit::InitShori() {
     ShowOwnTargetRecords();
-    WorkStore& store = *App().MainView;
+    WorkStore& store = *MainStore();
     const auto rows = ReadSampleRows(store, store.SelFirstRecord, kSampleRows);
     grid_->AppendRows(static_cast<int>(rows.size()));
     for (size_t r = 0; r < rows.size(); ++r)
@@ -58,7 +59,7 @@ void CFieldEdit::OnStart() {
         MessageBoxById(static_cast<wxWindow*>(this), "", 30022, mb::IconInformation);
         return;
     }
-    WorkStore& store = *App().MainView;
+    WorkStore& store = *MainStore();
     RunShori([&] { return ReorderFields(store, this, ViewRecordRange(store), order) == 1; });
 }
 

@@ -19,6 +19,7 @@
 #include "platform/WxText.h"
 #include "shori/field/FieldEdit.h"
 #include "shori/field/FieldEnzan.h"
+#include "view/MainStore.h"
 
 namespace dv {
 
@@ -67,7 +68,7 @@ CFieldEnzan::CFieldEnzan(wxWindow* parent)
     methods->Add(new wxStaticText(box3, wxID_ANY, WxFromUtf8("例) 1 + 2 × 3 = 9")));
     g3->Add(methods, 0, wxALL, 2);
 
-    const int fields = App().MainView ? App().MainView->FieldCount : 0;
+    const int fields = MainStore() ? MainStore()->FieldCount : 0;
     wxStaticBoxSizer* g4 = AddGroup("4 結果フィールド");
     wxWindow* box4 = g4->GetStaticBox();
     auto* row4 = new wxBoxSizer(wxHORIZONTAL);
@@ -112,7 +113,7 @@ CFieldEnzan::CFieldEnzan(wxWindow* parent)
 
 bool CFieldEnzan::InitShori() {
     ShowOwnTargetRecords();
-    WorkStore& store = *App().MainView;
+    WorkStore& store = *MainStore();
     FieldEnzanOptions o;
     Profile& p = App().GetProfile();
     o.Load(p, store.FieldCount);
@@ -129,7 +130,7 @@ bool CFieldEnzan::InitShori() {
 }
 
 void CFieldEnzan::SetupFormulaList() {
-    const int fields = std::max(App().MainView ? App().MainView->FieldCount : 0, 0);
+    const int fields = std::max(MainStore() ? MainStore()->FieldCount : 0, 0);
     grid_->CreateGrid(0, fields);
     grid_->EnableEditing(false);
     grid_->EnableDragColMove(true);
@@ -144,7 +145,7 @@ void CFieldEnzan::SetupFormulaList() {
 }
 
 void CFieldEnzan::FillFormulaPreview() {
-    WorkStore& store = *App().MainView;
+    WorkStore& store = *MainStore();
     const auto rows = ReadSampleRows(store, store.TopRecord, kPreviewRows);
     if (grid_->GetNumberRows() > 0) grid_->DeleteRows(0, grid_->GetNumberRows());
     grid_->AppendRows(static_cast<int>(rows.size()));
@@ -196,7 +197,7 @@ bool CFieldEnzan::ConfirmFormula(int maeField, std::vector<FormulaTerm>& terms) 
 }
 
 void CFieldEnzan::OnStart() {
-    WorkStore& store = *App().MainView;
+    WorkStore& store = *MainStore();
     FieldEnzanOptions o;
     o.Formula.EnsanYusen = precedence_->GetValue() ? 1 : 0;
     o.MaeField = std::clamp(maeField_->GetValue(), 0, store.FieldCount);

@@ -19,6 +19,7 @@
 #include "platform/WxText.h"
 #include "shori/field/FieldFuriwake.h"
 #include "view/ListCtrl.h"
+#include "view/MainStore.h"
 #include "view/TextDrop.h"
 
 namespace dv {
@@ -93,7 +94,7 @@ CFieldFuriwake::CFieldFuriwake(wxWindow* parent)
 
 bool CFieldFuriwake::InitShori() {
     ShowOwnTargetRecords();
-    WorkStore& store = *App().MainView;
+    WorkStore& store = *MainStore();
     FieldFuriwakeOptions o;
     o.Load(App().GetProfile());
     field_->SetValue(EstablishSingleTargetField(store.GetProfileFieldIndex(Section(), "KeyField")) + 1);
@@ -130,7 +131,7 @@ void CFieldFuriwake::OnStart() {
     o.KeyField = std::clamp(field_->GetValue(), 1, std::max(FrameLink().FieldCount(), 1)) - 1;
     for (size_t i = 0; i < opt_.size(); ++i) o.Opt[i] = opt_[i]->GetValue() ? 1 : 0;
     o.Save(App().GetProfile());
-    WorkStore& store = *App().MainView;
+    WorkStore& store = *MainStore();
     RunShori([&] { return RunFieldDistribution(store, this, ViewRecordRange(store), o) == 1; });
 }
 

@@ -13,6 +13,7 @@
 #include "platform/WxText.h"
 #include "shori/field/FieldLeft.h"
 #include "view/ListCtrl.h"
+#include "view/MainStore.h"
 
 namespace dv {
 
@@ -73,7 +74,7 @@ bool CFieldLeft::InitShori() {
 }
 
 void CFieldLeft::OnStart() {
-    WorkStore& store = *App().MainView;
+    WorkStore& store = *MainStore();
     FieldLeftOptions o;
     o.Shori = GetCheckedRadioIndex(method_.data(), static_cast<int>(method_.size()));
     int marked = 0;

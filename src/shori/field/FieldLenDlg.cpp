@@ -11,6 +11,7 @@
 #include "document/WorkStore.h"
 #include "platform/WxText.h"
 #include "shori/field/FieldLen.h"
+#include "view/MainStore.h"
 
 namespace dv {
 
@@ -69,7 +70,7 @@ void CFieldLen::OnStart() {
     o.YohakuMoji = DataText(fillText_);
     if (const int refused = o.CheckFill(App().FieldDelimiter)) return Refuse(refused, fillText_);
     o.Save(p);
-    WorkStore& store = *App().MainView;
+    WorkStore& store = *MainStore();
     RunShori([&] {
         return FitFieldLength(store, this, ViewRecordRange(store), o.NewLen, o.Houhou, o.FillChar()) == 1;
     });

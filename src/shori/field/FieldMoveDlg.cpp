@@ -16,6 +16,7 @@
 #include "platform/WxText.h"
 #include "shori/field/FieldMove.h"
 #include "view/ListCtrl.h"
+#include "view/MainStore.h"
 
 namespace dv {
 
@@ -23,7 +24,7 @@ namespace {
 constexpr int kTargetIds[10] = {1007, 1009, 1025, 1014, 1004, 1026, 1006, 1031, 1042, 1054};
 
 int DataFieldCount() {
-    return std::max(App().MainView ? App().MainView->FieldCount : 0, 0);
+    return std::max(MainStore() ? MainStore()->FieldCount : 0, 0);
 }
 } // namespace
 
@@ -93,7 +94,7 @@ CFieldMove::CFieldMove(wxWindow* parent)
 
 bool CFieldMove::InitShori() {
     ShowOwnTargetRecords();
-    WorkStore& store = *App().MainView;
+    WorkStore& store = *MainStore();
     Profile& p = App().GetProfile();
     const int fields = DataFieldCount();
     source_->SetValue(EstablishSingleTargetField(store.GetProfileFieldIndex(Section(), "SelField")) + 1);
@@ -134,7 +135,7 @@ void CFieldMove::OnStart() {
     o.FirstOnly = firstOnly_->GetValue();
     p.WriteInt(Section(), "DoBlank", o.BlankSource ? 1 : 0);
     p.WriteInt(Section(), "FirstOnly", o.FirstOnly ? 1 : 0);
-    WorkStore& store = *App().MainView;
+    WorkStore& store = *MainStore();
     RunShori([&] { return RunFieldMove(store, this, ViewRecordRange(store), o) == 1; });
 }
 

@@ -11,6 +11,7 @@
 #include "platform/WxText.h"
 #include "shori/field/FieldRep.h"
 #include "view/ListCtrl.h"
+#include "view/MainStore.h"
 
 namespace dv {
 
@@ -90,7 +91,7 @@ void CFieldRep::OnStart() {
     o.BoxOrg = boxOrg_->GetValue() ? 1 : 0;
     o.BoxAdd = boxAdd_->GetValue() ? 1 : 0;
     o.Save(p);
-    WorkStore& store = *App().MainView;
+    WorkStore& store = *MainStore();
     RunShori([&] { return ReplaceMatchingFields(store, this, ViewRecordRange(store), o) == 1; });
 }
 

@@ -18,6 +18,7 @@
 #include "platform/Profile.h"
 #include "platform/WxText.h"
 #include "view/ListCtrl.h"
+#include "view/MainStore.h"
 
 namespace dv {
 
@@ -26,7 +27,7 @@ namespace {
 constexpr int kSpinIds[10] = {1001, 1004, 1006, 1010, 1012, 1007, 1008, 1009, 1011, 1013};
 
 int DataFieldCount() {
-    return std::max(App().MainView ? App().MainView->FieldCount : 0, 0);
+    return std::max(MainStore() ? MainStore()->FieldCount : 0, 0);
 }
 
 // The result list shows the rows of the last run as they are asked for, so that a run
@@ -108,7 +109,7 @@ void CFieldTotal::OnTotalFieldEditFocus(int spin) {
 }
 
 void CFieldTotal::OnFieldSpinScrollTo(int position) {
-    if (WorkStore* store = App().MainView) store->EnsureFieldVisible(position);
+    FrameLink().EnsureFieldVisible(position);
     FrameLink().SelectSingleField(position);
 }
 
@@ -131,7 +132,7 @@ void CFieldTotal::OnStart() {
     default:
         break;
     }
-    WorkStore& store = *App().MainView;
+    WorkStore& store = *MainStore();
     const dv::RecordRange range = ViewRecordRange(store);
     std::vector<TotalRow> rows;
     // The list keeps its rows when the run fails.

@@ -23,6 +23,7 @@
 #include "platform/WxText.h"
 #include "view/ChildView.h"
 #include "view/ListCtrl.h"
+#include "view/MainStore.h"
 
 namespace dv {
 
@@ -36,7 +37,7 @@ CFieldToukei::CFieldToukei(wxWindow* parent)
                       .Features = FontButton | ViewScroll | RecordRange,
                       .TargetMode = Target::None,
                       .PreTranslate = PreTranslateKind::TipFirst}) {
-    const int fields = std::max(App().MainView ? App().MainView->FieldCount : 1, 1);
+    const int fields = std::max(MainStore() ? MainStore()->FieldCount : 1, 1);
     auto* row2 = new wxBoxSizer(wxHORIZONTAL);
     row2->Add(new wxStaticText(this, wxID_ANY, WxFromUtf8("2 対象フィールド：")), 0, wxALIGN_CENTER_VERTICAL);
     field_ = MakeSpin(this, 1001, 1, fields, 1);
@@ -98,7 +99,7 @@ CFieldToukei::CFieldToukei(wxWindow* parent)
 }
 
 bool CFieldToukei::InitShori() {
-    WorkStore& store = *App().MainView;
+    WorkStore& store = *MainStore();
     ShowOwnTargetRecords();
     options_.Load(App().GetProfile(), store.FieldCount);
     options_.SelField = EstablishSingleTargetField(options_.SelField);
@@ -111,7 +112,7 @@ bool CFieldToukei::InitShori() {
 }
 
 bool CFieldToukei::ComputeFieldStatistics() {
-    WorkStore& store = *App().MainView;
+    WorkStore& store = *MainStore();
     const bool ok =
         dv::ComputeFieldStatistics(store, this, ViewRecordRange(store), options_.SelField, stats_);
     FillList();
@@ -146,7 +147,7 @@ void CFieldToukei::DragStatisticsListAsCsv() {
 }
 
 void CFieldToukei::OnStatFieldSpin(int position) {
-    const int field = std::clamp(position, 1, std::max(App().MainView->FieldCount, 1));
+    const int field = std::clamp(position, 1, std::max(MainStore()->FieldCount, 1));
     OnSelectFieldSpin(field);
     options_.SelField = field - 1;
     ComputeFieldStatistics();
@@ -179,7 +180,7 @@ void CFieldToukei::OnStatisticsListDblClk(long row) {
 }
 
 void CFieldToukei::ShowRecord(int record) {
-    auto* view = dynamic_cast<CChildView*>(App().MainView);
+    auto* view = dynamic_cast<CChildView*>(MainStore());
     if (!view || record < 0) return;
     view->ClickedCell.Record = record;
     view->ClickedCell.Field = options_.SelField;
@@ -187,7 +188,7 @@ void CFieldToukei::ShowRecord(int record) {
 }
 
 void CFieldToukei::OnStart() {
-    WorkStore& store = *App().MainView;
+    WorkStore& store = *MainStore();
     options_.SelField = std::clamp(field_->GetValue(), 1, std::max(store.FieldCount, 1)) - 1;
     options_.Shosu = std::clamp(shosu_->GetValue(), 0, 7);
     options_.NonZero = nonZero_->GetValue() ? 1 : 0;

@@ -10,6 +10,7 @@
 #include "platform/WxText.h"
 #include "shori/field/FieldUnion.h"
 #include "view/ListCtrl.h"
+#include "view/MainStore.h"
 
 namespace dv {
 
@@ -62,7 +63,7 @@ void CFieldUnion::OnStart() {
     if (o.UnionText == 3 && o.Moji.empty()) return Refuse(30008, moji_);
     o.TopMain = topMain_->GetValue() ? 1 : 0;
     o.Save(p);
-    WorkStore& store = *App().MainView;
+    WorkStore& store = *MainStore();
     const std::string joiner = o.JoiningText();
     RunShori([&] { return JoinTargetFields(store, this, joiner, o.TopMain) == 1; });
 }

@@ -17,6 +17,7 @@
 #include "platform/Profile.h"
 #include "platform/WxText.h"
 #include "shori/field/KeikaDays.h"
+#include "view/MainStore.h"
 
 namespace dv {
 
@@ -127,7 +128,7 @@ void CKeikaDays::OnEndDatePicked(wxDateEvent&) {
 
 // A moved field spin selects that field in the view and makes its side's source a field.
 void CKeikaDays::DateFieldSpin(int k, int position) {
-    OnSelectFieldSpin(std::clamp(position, 1, std::max(1, App().MainView->FieldCount)));
+    OnSelectFieldSpin(std::clamp(position, 1, std::max(1, MainStore()->FieldCount)));
     SelectFieldDateSource(k);
 }
 void CKeikaDays::OnStartFieldSpin(wxSpinEvent& e) {
@@ -139,12 +140,12 @@ void CKeikaDays::OnEndFieldSpin(wxSpinEvent& e) {
 
 // Position 0 (insert at the front) selects no field.
 void CKeikaDays::OnResultFieldSpin(wxSpinEvent& e) {
-    const int position = std::min(e.GetPosition(), App().MainView->FieldCount);
+    const int position = std::min(e.GetPosition(), MainStore()->FieldCount);
     if (position >= 1) {
         OnSelectFieldSpin(position);
     } else {
-        App().MainView->FieldMarks.fill(0);
-        App().MainView->CurrentField = -1;
+        MainStore()->FieldMarks.fill(0);
+        MainStore()->CurrentField = -1;
     }
 }
 
@@ -179,7 +180,7 @@ int CKeikaDays::CheckedSource(int k) const {
 
 bool CKeikaDays::InitShori() {
     ShowOwnTargetRecords();
-    WorkStore& store = *App().MainView;
+    WorkStore& store = *MainStore();
     Profile& p = App().GetProfile();
     KeikaDaysOptions o;
     o.Load(p, store.FieldCount);
@@ -209,7 +210,7 @@ bool CKeikaDays::InitShori() {
 }
 
 void CKeikaDays::OnStart() {
-    WorkStore& store = *App().MainView;
+    WorkStore& store = *MainStore();
     Profile& p = App().GetProfile();
     const CivilDateTime now = Now().Local;
     const char* dateKeys[2] = {"YYYYMMDD1", "YYYYMMDD2"};

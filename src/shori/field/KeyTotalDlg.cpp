@@ -21,6 +21,7 @@
 #include "shori/common/ValueCut.h"
 #include "view/ChildView.h"
 #include "view/ListCtrl.h"
+#include "view/MainStore.h"
 #include "view/TargetRange.h"
 
 namespace dv {
@@ -30,7 +31,7 @@ namespace {
 constexpr int kTitleIds[6] = {1054, 1056, 1060, 1062, 1069, 1010};
 
 int DataFieldCount() {
-    return std::max(App().MainView ? App().MainView->FieldCount : 0, 0);
+    return std::max(MainStore() ? MainStore()->FieldCount : 0, 0);
 }
 
 const std::vector<FileFilter>& KtsFilter() {
@@ -207,7 +208,7 @@ void CKeyTotal::OnToggleUnitMode(wxCommandEvent& event) {
 }
 
 void CKeyTotal::OnPreviewKeyPosition() {
-    WorkStore* store = App().MainView;
+    WorkStore* store = MainStore();
     if (!store) return;
     const int field = std::clamp(sub_->GetValue(), 1, std::max(store->FieldCount, 1)) - 1;
     ShowKeyPartSample(static_cast<wxWindow*>(this), *store, field, ByteUnits(), pos_->GetValue(),
@@ -224,7 +225,7 @@ void CKeyTotal::OnKeyPositionSpin() {
 }
 
 void CKeyTotal::OnFieldSpinDelta(int position) {
-    if (auto* view = dynamic_cast<CChildView*>(App().MainView)) view->OnFieldSpinDelta(position, 0);
+    if (auto* view = dynamic_cast<CChildView*>(MainStore())) view->OnFieldSpinDelta(position, 0);
 }
 
 void CKeyTotal::SaveKeyTotalSettings() {
@@ -264,7 +265,7 @@ void CKeyTotal::OnStart() {
 
     const std::string path = GetDesktopOutputPath(static_cast<wxWindow*>(this), "Total.csv");
     if (path.empty()) return;
-    WorkStore& store = *App().MainView;
+    WorkStore& store = *MainStore();
     const dv::RecordRange range = ViewRecordRange(store);
     if (!RunReadOnly([&] { return RunKeyTotals(store, this, range, p, path) == 1; })) return;
     if (MessageBoxById(static_cast<wxWindow*>(this), "", 30116, mb::YesNo | mb::IconQuestion) == mb::IdYes)

@@ -28,6 +28,7 @@
 #include "platform/WxText.h"
 #include "shori/field/DateTimeFormWx.h"
 #include "view/ListCtrl.h"
+#include "view/MainStore.h"
 
 namespace dv {
 
@@ -344,7 +345,7 @@ CRandDlg::CRandDlg(wxWindow* parent)
     g4->Add(r4, 0, wxALL, 3);
 
     field_->Bind(wxEVT_SPINCTRL, [this](wxSpinEvent& e) {
-        OnSelectFieldSpin(std::clamp(e.GetPosition(), 1, std::max(1, App().MainView->FieldCount)));
+        OnSelectFieldSpin(std::clamp(e.GetPosition(), 1, std::max(1, MainStore()->FieldCount)));
     });
 
     const char* fieldTips[3] = {
@@ -391,7 +392,7 @@ void CRandDlg::OnNumberMax() {
 }
 
 bool CRandDlg::InitShori() {
-    WorkStore& store = *App().MainView;
+    WorkStore& store = *MainStore();
     Profile& p = App().GetProfile();
     MakeRandOptions o;
     o.Load(p);
@@ -543,7 +544,7 @@ bool CRandDlg::ReadKindOptions(MakeRandOptions& o) {
 }
 
 void CRandDlg::OnStart() {
-    WorkStore& store = *App().MainView;
+    WorkStore& store = *MainStore();
     Profile& p = App().GetProfile();
     MakeRandOptions o;
     // An undo in the dialog may have taken fields away since the last run.

@@ -14,6 +14,7 @@
 #include "platform/WxText.h"
 #include "shori/otherfile/CodeCng.h"
 #include "view/ListCtrl.h"
+#include "view/MainStore.h"
 
 namespace dv {
 
@@ -128,8 +129,8 @@ void CCodeCng::OnStart() {
     options.Recalc = true; // field widths may have changed
     RunShori(
         [&] {
-            return ReplaceValuesFromReference(*App().MainView, this, p) == 1 ? WorkerOutcome::Done
-                                                                             : WorkerOutcome::Failed;
+            return ReplaceValuesFromReference(*MainStore(), this, p) == 1 ? WorkerOutcome::Done
+                                                                          : WorkerOutcome::Failed;
         },
         options);
 }

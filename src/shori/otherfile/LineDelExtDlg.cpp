@@ -8,6 +8,7 @@
 #include "common/Message.h"
 #include "platform/WxText.h"
 #include "shori/otherfile/LineDelExt.h"
+#include "view/MainStore.h"
 
 namespace dv {
 
@@ -50,7 +51,7 @@ void CLineDelExt::OnStart() {
     RunShori([&] {
         p.SaveFields(profile, LineDelExtParams::Section);
         int deleted = 0;
-        return DeleteRecordsByOtherFile(*App().MainView, this, p, deleted) == 1;
+        return DeleteRecordsByOtherFile(*MainStore(), this, p, deleted) == 1;
     });
 }
 

@@ -9,6 +9,7 @@
 #include "common/Message.h"
 #include "platform/WxText.h"
 #include "shori/otherfile/LineUpdExt.h"
+#include "view/MainStore.h"
 
 namespace dv {
 
@@ -58,7 +59,7 @@ void CLineUpdExt::OnStart() {
     RunShori([&] {
         p.SaveFields(profile, LineUpdExtParams::Section);
         int added = 0, updated = 0;
-        return UpdateRecordsFromOtherFile(*App().MainView, this, p, added, updated) == 1;
+        return UpdateRecordsFromOtherFile(*MainStore(), this, p, added, updated) == 1;
     });
 }
 

@@ -26,6 +26,7 @@
 #include "shori/otherfile/OtherFile.h"
 #include "shori/otherfile/OtherFileSetupPanel.h"
 #include "view/ListCtrl.h"
+#include "view/MainStore.h"
 
 namespace dv {
 
@@ -43,7 +44,7 @@ const wxColour kPromptBack(255, 215, 227);
 const wxColour kNameBack(255, 252, 181);
 
 int DataFieldCount() {
-    const WorkStore* store = App().MainView;
+    const WorkStore* store = MainStore();
     return store ? store->FieldCount : 0;
 }
 
@@ -119,7 +120,7 @@ CMatching::CMatching(wxWindow* parent)
             const int n = data->GetValue();
             if (n > 0) {
                 const int field = std::min(n, DataFieldCount());
-                if (WorkStore* store = App().MainView) store->EnsureFieldVisible(field);
+                FrameLink().EnsureFieldVisible(field);
                 FrameLink().SelectSingleField(field);
             } else {
                 FrameLink().SelectSingleField(0);
@@ -270,7 +271,7 @@ void CMatching::OnStart() {
     }
     p.KekkaExt = csv_->GetValue() ? 1 : 2;
     p.SaveKekkaExt(profile);
-    if (!RunReadOnly([&] { return WriteMatchingFiles(*App().MainView, this, p, output) == 1; })) return;
+    if (!RunReadOnly([&] { return WriteMatchingFiles(*MainStore(), this, p, output) == 1; })) return;
     if (MessageBoxById(this, "", 30116, mb::YesNo | mb::IconQuestion) == mb::IdYes)
         OpenFolderInExplorer(this, output + "/");
     if (IsModal()) EndModal(wxID_OK);

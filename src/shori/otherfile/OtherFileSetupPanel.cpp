@@ -19,6 +19,7 @@
 #include "platform/TempFiles.h"
 #include "platform/WxText.h"
 #include "view/ListCtrl.h"
+#include "view/MainStore.h"
 #include "view/ShoriDlgFrame.h"
 
 namespace dv {
@@ -44,7 +45,7 @@ OtherFileSetupPanel::OtherFileSetupPanel(CShoriDlgFrame* dialog, std::string sec
     : dialog_(dialog), section_(std::move(section)), writeAnother_(writeAnother) {}
 
 int OtherFileSetupPanel::DataFieldCount() {
-    const WorkStore* store = App().MainView;
+    const WorkStore* store = MainStore();
     return store ? store->FieldCount : 0;
 }
 
@@ -52,7 +53,7 @@ void OtherFileSetupPanel::BindDataSpin(wxSpinCtrl* spin) {
     // The view shows the field and marks it alone.
     auto show = [spin] {
         const int field = spin->GetValue();
-        if (WorkStore* store = App().MainView) store->EnsureFieldVisible(field);
+        FrameLink().EnsureFieldVisible(field);
         FrameLink().SelectSingleField(field);
     };
     spin->Bind(wxEVT_SPINCTRL, [show](wxSpinEvent&) { show(); });

@@ -23,6 +23,7 @@
 #include "shori/otherfile/OtherFile.h"
 #include "view/ListCtrl.h"
 #include "view/ListRowMoves.h"
+#include "view/MainStore.h"
 
 namespace dv {
 
@@ -139,8 +140,7 @@ void CRecJoin::AddJoinFiles(const std::string& folder, const std::vector<std::st
             continue;
         }
         JoinFileStats st;
-        if (!App().MainView || !ScanFileStatistics(*App().MainView, this, path, DataDelimiter(), st))
-            continue;
+        if (!MainStore() || !ScanFileStatistics(*MainStore(), this, path, DataDelimiter(), st)) continue;
         const long row =
             list_->InsertItem(list_->GetItemCount(), wxString::Format("%d", list_->GetItemCount() + 1));
         list_->SetItem(row, ColName, WxFromUtf8(name));
@@ -183,7 +183,7 @@ void CRecJoin::OnStart() {
     MentField = p.MentField;
     p.SaveOptions(profile);
 
-    WorkStore& store = *App().MainView;
+    WorkStore& store = *MainStore();
     std::vector<JoinFile> files;
     for (long r = 0; r < list_->GetItemCount(); ++r) {
         const std::string path = PathFromWx(list_->GetItemText(r, ColPath));

@@ -12,6 +12,7 @@
 #include "document/WorkStore.h"
 #include "platform/WxText.h"
 #include "shori/otherfile/TailAdd.h"
+#include "view/MainStore.h"
 
 namespace dv {
 
@@ -119,7 +120,7 @@ void CTailAdd::OnStart() {
     p.OtherFieldCount = panel_.OtherFieldCount();
     p.FirstRecord = FirstRecord;
     p.LastRecord = LastRecord;
-    RunShori([&] { return AddFieldsFromOtherFile(*App().MainView, this, p) == 1; });
+    RunShori([&] { return AddFieldsFromOtherFile(*MainStore(), this, p) == 1; });
 }
 
 } // namespace dv

@@ -15,6 +15,7 @@
 #include "platform/WxText.h"
 #include "shori/record/AddSameMoji.h"
 #include "view/ListCtrl.h"
+#include "view/MainStore.h"
 
 namespace dv {
 
@@ -107,7 +108,7 @@ void CAddSameMoji::OnStart() {
     p.Save(app.GetProfile());
     p.First = link.SelFirstRecord();
     p.Last = link.SelLastRecord();
-    WorkStore& store = *app.MainView;
+    WorkStore& store = *MainStore();
     RunShori([&] { return FillSameKeys(store, this, app, p); });
 }
 

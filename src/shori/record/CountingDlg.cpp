@@ -21,6 +21,7 @@
 #include "platform/Profile.h"
 #include "platform/WxText.h"
 #include "view/ListCtrl.h"
+#include "view/MainStore.h"
 
 namespace dv {
 
@@ -139,7 +140,7 @@ void CCounting::OnStart() {
     p.Oomoji = caseSensitive_->GetValue() ? 1 : 0;
     p.AsNum = asNumber_->GetValue() ? 1 : 0;
     p.Save(app.GetProfile());
-    WorkStore& store = *app.MainView;
+    WorkStore& store = *MainStore();
     dv::RecordRange range = ViewRecordRange(store);
     if (range.First < 0) range = {0, store.RecordCount - 1};
     CountingResult result;

@@ -11,6 +11,7 @@
 #include "document/WorkStore.h"
 #include "platform/WxText.h"
 #include "shori/common/ValueCut.h"
+#include "view/MainStore.h"
 #include "view/ShoriDlgFrame.h"
 
 namespace dv {
@@ -45,7 +46,7 @@ void CutControls::Build(CShoriDlgFrame* dialog, wxWindow* parent, wxSizer* sizer
         Len->Bind(wxEVT_SPINCTRL, tick);
     }
     Check->Bind(wxEVT_BUTTON, [this, dialog, fieldSpin](wxCommandEvent&) {
-        WorkStore* store = App().MainView;
+        WorkStore* store = MainStore();
         if (!store) return;
         const int field = std::clamp(fieldSpin->GetValue(), 1, std::max(store->FieldCount, 1)) - 1;
         ShowKeyPartSample(static_cast<wxWindow*>(dialog), *store, field, dialog->ByteUnits(), Pos->GetValue(),

@@ -27,6 +27,7 @@
 #include "tools/ListOutputWx.h"
 #include "view/ChildView.h"
 #include "view/ListCtrl.h"
+#include "view/MainStore.h"
 
 namespace dv {
 
@@ -167,7 +168,7 @@ void CDblCount::OnStart() {
         break;
     }
     p.Save(profile);
-    WorkStore& store = *app.MainView;
+    WorkStore& store = *MainStore();
     dv::RecordRange range = ViewRecordRange(store);
     if (range.First < 0) range = {0, store.RecordCount - 1};
     std::vector<RunEntry> entries;
@@ -188,7 +189,7 @@ void CDblCount::OnStart() {
 }
 
 void CDblCount::ShowNextRecord(long row) {
-    auto* view = dynamic_cast<CChildView*>(App().MainView);
+    auto* view = dynamic_cast<CChildView*>(MainStore());
     if (!view || row < 0 || row >= list_->GetItemCount()) return;
     const std::string records = Utf8FromWx(list_->GetItemText(row, 2));
     const int record = NextListedRecord(records, view->ClickedCell.Record);

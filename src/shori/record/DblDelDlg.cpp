@@ -14,6 +14,7 @@
 #include "shori/common/SortKeyHeaderWx.h"
 #include "shori/record/DblDel.h"
 #include "view/ListCtrl.h"
+#include "view/MainStore.h"
 
 namespace dv {
 
@@ -116,7 +117,7 @@ bool CDblDel::InitShori() {
 }
 
 void CDblDel::InitSortKeyList() {
-    WorkStore* store = App().MainView;
+    WorkStore* store = MainStore();
     keys_.Load(App().GetProfile(), DblDelParams::Section, store ? store->FieldCount : 0);
     sample_->FillSampleRows(store);
 }
@@ -139,7 +140,7 @@ void CDblDel::OnStart() {
     }
     for (size_t i = 0; i < options_.size(); ++i) p.Opt[i] = options_[i]->GetValue() ? 1 : 0;
     p.Save(profile);
-    WorkStore& store = *app.MainView;
+    WorkStore& store = *MainStore();
     RunShori([&] { return DeleteDuplicateRecords(store, this, p); });
 }
 

@@ -12,6 +12,7 @@
 #include "document/WorkStore.h"
 #include "platform/WxText.h"
 #include "shori/record/DblFuriwake.h"
+#include "view/MainStore.h"
 
 namespace dv {
 
@@ -81,7 +82,7 @@ void CDblFuriwake::OnStart() {
     for (size_t i = 0; i < options_.size(); ++i) p.Opt[i] = options_[i]->GetValue() ? 1 : 0;
     p.DoSort = sort_->GetValue() ? 1 : 0;
     p.Save(app.GetProfile());
-    WorkStore& store = *app.MainView;
+    WorkStore& store = *MainStore();
     // A refused or failed run leaves the data as they were and closes the dialog too.
     if (!RunShori([&] { return DistributeDuplicates(store, this, p); }) && IsModal()) EndModal(wxID_CANCEL);
 }

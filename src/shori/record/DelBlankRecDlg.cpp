@@ -7,6 +7,7 @@
 #include "platform/WxText.h"
 #include "shori/record/DelBlankRec.h"
 #include "view/ListCtrl.h"
+#include "view/MainStore.h"
 
 namespace dv {
 
@@ -37,7 +38,7 @@ void CDelBlankRec::OnStart() {
     DelBlankRecParams p;
     p.Rule = GetCheckedRadioIndex(rule_.data(), static_cast<int>(rule_.size()));
     p.Save(App().GetProfile());
-    WorkStore& store = *App().MainView;
+    WorkStore& store = *MainStore();
     KeepCounts counts;
     RunShori([&] { return DelBlankRecWorker(store, this, p, counts) == 1; });
 }

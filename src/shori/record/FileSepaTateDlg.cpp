@@ -12,6 +12,7 @@
 #include "platform/Profile.h"
 #include "platform/WxText.h"
 #include "shori/record/FileSepaTate.h"
+#include "view/MainStore.h"
 #include "view/OutputFolderChooser.h"
 
 namespace dv {
@@ -66,7 +67,7 @@ void CFileSepaTate::OnStart() {
     profile.WriteString(kSection, "FolderPath", folder_->FolderText());
     std::string folder;
     if (!folder_->Resolve(folder)) return;
-    WorkStore& store = *app.MainView;
+    WorkStore& store = *MainStore();
     if (!RunReadOnly([&] { return SplitVertically(store, this, app, keyField, folder) == 1; })) return;
     OfferToShowFolder(static_cast<wxWindow*>(this), folder);
     EndModal(wxID_OK);

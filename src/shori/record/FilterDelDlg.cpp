@@ -19,6 +19,7 @@
 #include "platform/Cp932.h"
 #include "platform/WxText.h"
 #include "shori/record/FilterDel.h"
+#include "view/MainStore.h"
 #include "view/TargetRange.h"
 
 namespace dv {
@@ -32,7 +33,7 @@ const char* const ListTips[3] = {"列見出しをクリックするとソート�
                                  "ＷクリックするとチェックON/OFFします"};
 
 WorkStore& Store() {
-    return *App().MainView;
+    return *MainStore();
 }
 
 } // namespace

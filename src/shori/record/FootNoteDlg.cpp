@@ -10,6 +10,7 @@
 #include "platform/WxText.h"
 #include "shori/record/FootNote.h"
 #include "view/ListCtrl.h"
+#include "view/MainStore.h"
 
 namespace dv {
 
@@ -105,7 +106,7 @@ void CFootNote::OnStart() {
             return;
         }
     p.Save(profile);
-    WorkStore& store = *App().MainView;
+    WorkStore& store = *MainStore();
     RunShori([&] { return FootNoteWorker(store, this, p, ViewRecordRange(store)) == 1; });
 }
 

@@ -16,6 +16,7 @@
 #include "document/WorkStore.h"
 #include "platform/WxText.h"
 #include "shori/record/Furiwake.h"
+#include "view/MainStore.h"
 #include "view/OutputFolderChooser.h"
 
 namespace dv {
@@ -150,7 +151,7 @@ void CFuriwakeDlg::OnStart() {
     }
     p.Save(profile);
     std::string folder = p.FolderPath;
-    WorkStore& store = *app.MainView;
+    WorkStore& store = *MainStore();
     FilesWritten written;
     if (!RunReadOnly([&] {
             return RunDistribution(store, this, app, p, {first, last}, folder, &written) == 1;

@@ -18,6 +18,7 @@
 #include "platform/WxText.h"
 #include "shori/record/LineDel.h"
 #include "view/BoundPickersWx.h"
+#include "view/MainStore.h"
 #include "view/TargetRange.h"
 
 namespace dv {
@@ -205,7 +206,7 @@ void CLineDel::OnStart() {
     for (size_t i = 0; i < options_.size(); ++i) p.Opt[i] = options_[i]->GetValue() ? 1 : 0;
     p.DelOrLeave = mode_[1]->GetValue() ? 1 : 0;
 
-    WorkStore& store = *App().MainView;
+    WorkStore& store = *MainStore();
     LineDelRun run;
     LineDelFocus focus = LineDelFocus::None;
     if (!PrepareLineDel(static_cast<wxWindow*>(this), store, p, run, focus)) {

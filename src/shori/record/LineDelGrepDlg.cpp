@@ -19,13 +19,14 @@
 #include "platform/WxText.h"
 #include "shori/record/LineDelDlg.h"
 #include "view/BoundPickersWx.h"
+#include "view/MainStore.h"
 
 namespace dv {
 
 namespace {
 
 WorkStore& Store() {
-    return *App().MainView;
+    return *MainStore();
 }
 
 const char* const CodeTip =

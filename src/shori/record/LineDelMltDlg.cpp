@@ -15,6 +15,7 @@
 #include "platform/WxText.h"
 #include "shori/record/LineDelMlt.h"
 #include "view/ListCtrl.h"
+#include "view/MainStore.h"
 
 namespace dv {
 
@@ -31,8 +32,7 @@ CLineDelMlt::CLineDelMlt(wxWindow* parent)
     FindWindow(fid::FromSecondRecord)->Hide();
 
     wxStaticBoxSizer* g2 = AddGroup("2 対象フィールド：");
-    key_ = MakeSpin(g2->GetStaticBox(), 1000, 1, std::max(1, App().MainView ? App().MainView->FieldCount : 1),
-                    1);
+    key_ = MakeSpin(g2->GetStaticBox(), 1000, 1, std::max(1, MainStore() ? MainStore()->FieldCount : 1), 1);
     g2->Add(key_, 0, wxALL, 3);
     key_->Bind(wxEVT_SPINCTRL, [this](wxSpinEvent& e) { OnSelectFieldSpin(e.GetPosition()); });
 
@@ -99,7 +99,7 @@ void CLineDelMlt::OnStart() {
     p.NumKeta = std::clamp(digits_->GetValue(), 2, 99);
     p.DelOrLeave = mode_[1]->GetValue() ? 1 : 0;
     p.SaveRun(prof);
-    WorkStore& store = *App().MainView;
+    WorkStore& store = *MainStore();
     KeepCounts counts;
     if (RunShori([&] { return LineDelMltWorker(store, this, p, counts) == 1; }))
         ShowDeletedCount(static_cast<wxWindow*>(this), counts.Deleted);

@@ -19,6 +19,7 @@
 #include "platform/TempFiles.h"
 #include "platform/WxText.h"
 #include "shori/record/LineLength.h"
+#include "view/MainStore.h"
 
 namespace dv {
 
@@ -49,7 +50,7 @@ bool CLineLength::InitShori() {
 }
 
 void CLineLength::OnStart() {
-    WorkStore& store = *App().MainView;
+    WorkStore& store = *MainStore();
     LineLengthParams p;
     p.SetMax = given_->GetValue() ? 1 : 0;
     p.LineLen = std::clamp(length_->GetValue(), 1, 30000);

@@ -11,6 +11,7 @@
 #include "document/WorkStore.h"
 #include "platform/WxText.h"
 #include "shori/record/RecSep.h"
+#include "view/MainStore.h"
 
 namespace dv {
 
@@ -71,7 +72,7 @@ void CRecSep::OnStart() {
     p.SplitField = std::clamp(field_->GetValue(), 2, fields) - 1;
     p.InsPos = after_->GetValue() ? 1 : 2;
     p.Save(App().GetProfile());
-    WorkStore& store = *App().MainView;
+    WorkStore& store = *MainStore();
     RunShori(
         [&] {
             return RecSepWorker(store, this, p, ViewRecordRange(store)) == 1 ? WorkerOutcome::Done
@@ -104,7 +105,7 @@ bool CRecUnion::InitShori() {
 }
 
 void CRecUnion::OnStart() {
-    WorkStore& store = *App().MainView;
+    WorkStore& store = *MainStore();
     RecUnionParams p;
     p.RecCnt = std::clamp(count_->GetValue(), 2, 999);
     p.RecTail = direct_->GetValue() ? 1 : 2;

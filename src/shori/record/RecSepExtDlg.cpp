@@ -11,6 +11,7 @@
 #include "document/WorkStore.h"
 #include "platform/WxText.h"
 #include "shori/record/RecSepExt.h"
+#include "view/MainStore.h"
 
 namespace dv {
 
@@ -68,7 +69,7 @@ void CRecSepExt::OnStart() {
     p.WordNG = wordNG_->GetValue();
     p.MinLen = std::clamp(minLen_->GetValue(), 1, 10);
     p.Save(App().GetProfile());
-    WorkStore& store = *App().MainView;
+    WorkStore& store = *MainStore();
     RunShori([&] { return RecSepExtWorker(store, this, p) == 1; });
 }
 

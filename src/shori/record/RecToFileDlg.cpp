@@ -19,6 +19,7 @@
 #include "platform/WxText.h"
 #include "shori/record/FileNameDlg.h"
 #include "shori/record/RecToFile.h"
+#include "view/MainStore.h"
 #include "view/OutputFolderChooser.h"
 #include "view/XmlPreview.h"
 
@@ -236,7 +237,7 @@ void CRecToFile::UpdateXmlChoice() {
 }
 
 void CRecToFile::UpdateSampleName() {
-    WorkStore* store = App().MainView;
+    WorkStore* store = MainStore();
     std::string name;
     auto field = [&](int f) {
         if (store && f >= 0) name += store->GetFieldOfRecord(SampleRecord, f);
@@ -251,7 +252,7 @@ void CRecToFile::UpdateSampleName() {
 }
 
 void CRecToFile::ShowXmlSample() {
-    WorkStore* store = App().MainView;
+    WorkStore* store = MainStore();
     if (!store) return;
     // The sample's file lasts while the preview shows it.
     const RunTempFile sample = WriteXmlSample(*store, static_cast<wxWindow*>(this), App());
@@ -328,7 +329,7 @@ void CRecToFile::OnStart() {
     NameField2 = p.NameField2;
     NameField3 = p.NameField3;
 
-    WorkStore& store = *app.MainView;
+    WorkStore& store = *MainStore();
     std::string folder = p.FolderPath;
     AskFileName ask = [this](std::string& name, int maxLength) {
         CFileNameDlg dlg(this);

@@ -10,6 +10,7 @@
 #include "platform/WxText.h"
 #include "shori/common/SortKeyHeaderWx.h"
 #include "shori/record/Sort2.h"
+#include "view/MainStore.h"
 
 namespace dv {
 
@@ -43,7 +44,7 @@ CSort2Dlg::CSort2Dlg(wxWindow* parent)
     Bind(
         wxEVT_BUTTON,
         [this](wxCommandEvent&) {
-            WorkStore* store = App().MainView;
+            WorkStore* store = MainStore();
             if (LoadSortKeyFile(this, App(), keys_, store ? store->FieldCount : 0)) sample_->RedrawImages();
         },
         LoadButton);
@@ -62,7 +63,7 @@ bool CSort2Dlg::InitShori() {
 }
 
 void CSort2Dlg::InitSortKeyList2() {
-    WorkStore* store = App().MainView;
+    WorkStore* store = MainStore();
     keys_.Load(App().GetProfile(), Sort2Params::Section, store ? store->FieldCount : 0);
     sample_->FillSampleRows(store);
 }
@@ -76,7 +77,7 @@ void CSort2Dlg::OnStart() {
     p.Keys = keys_.Keys();
     p.First = first;
     p.Last = last;
-    WorkStore& store = *app.MainView;
+    WorkStore& store = *MainStore();
     RunShori([&] { return SortRange(store, this, app, p); });
 }
 
