@@ -1,12 +1,11 @@
 #include "document/TextStream.h"
 
 #include <algorithm>
-#include <condition_variable>
 #include <cstring>
-#include <mutex>
 #include <thread>
 
 #include "document/LineScan.h"
+#include "platform/BlockQueue.h"
 
 namespace dv {
 
@@ -24,57 +23,40 @@ class TextStream::Writer {
 public:
     explicit Writer(NativeFile& file) : file_(file), thread_([this] { Loop(); }) {}
     ~Writer() {
-        {
-            std::lock_guard<std::mutex> lock(mutex_);
-            stop_ = true;
-        }
-        wake_.notify_all();
+        queue_.Close(); // the write under way ends first
         thread_.join();
     }
     // Starts the write of `n` bytes at `at`, fed first to `scan` when it is given.
     void Start(const char* data, size_t n, int64_t at, LineScanner* scan) {
-        {
-            std::lock_guard<std::mutex> lock(mutex_);
-            data_ = data;
-            n_ = n;
-            at_ = at;
-            scan_ = scan;
-            pending_ = true;
-        }
-        wake_.notify_all();
+        Write* w = queue_.Fill();
+        *w = {data, n, at, scan};
+        queue_.Publish();
     }
     // Waits for the write started last; false when it failed.
     bool Wait() {
-        std::unique_lock<std::mutex> lock(mutex_);
-        done_.wait(lock, [this] { return !pending_; });
+        queue_.WaitDrained();
         return ok_;
     }
     ByteBuffer Spare;
 
 private:
+    struct Write {
+        const char* Data = nullptr;
+        size_t Size = 0;
+        int64_t At = 0;
+        LineScanner* Scan = nullptr;
+    };
     void Loop() {
-        std::unique_lock<std::mutex> lock(mutex_);
-        for (;;) {
-            wake_.wait(lock, [this] { return pending_ || stop_; });
-            if (!pending_) return;
-            lock.unlock();
-            if (scan_) scan_->Feed(data_, n_);
-            const bool ok = file_.WriteAt(at_, data_, n_);
-            lock.lock();
-            ok_ = ok;
-            pending_ = false;
-            done_.notify_all();
+        while (const Write* w = queue_.Take()) {
+            if (w->Scan) w->Scan->Feed(w->Data, w->Size);
+            ok_ = file_.WriteAt(w->At, w->Data, w->Size); // read by Wait after the release
+            queue_.Release();
         }
     }
 
     NativeFile& file_;
-    std::mutex mutex_;
-    std::condition_variable wake_, done_;
-    const char* data_ = nullptr;
-    size_t n_ = 0;
-    int64_t at_ = 0;
-    LineScanner* scan_ = nullptr;
-    bool pending_ = false, stop_ = false, ok_ = true;
+    BlockQueue<Write> queue_{1}; // one write under way at a time
+    bool ok_ = true;
     std::thread thread_; // last: it starts once the members above are made
 };
 

@@ -90,18 +90,15 @@ int SheetSplit::DefaultWorkers() {
 
 SheetSplit::SheetSplit(SheetHandler& sheet, const std::vector<char>& strings, size_t pieceSize, int workers)
     : sheet_(sheet), strings_(strings), pieceSize_(std::max<size_t>(pieceSize, 1)),
-      workerCount_(std::max(workers, 1)), lead_(sheet) {}
+      workerCount_(std::max(workers, 1)), lead_(sheet),
+      queue_(static_cast<size_t>(workerCount_) + 2, workerCount_, Readers::Share) {}
 
 SheetSplit::~SheetSplit() {
     StopWorkers();
 }
 
 void SheetSplit::StopWorkers() {
-    {
-        std::lock_guard lock(mutex_);
-        stopping_ = true;
-    }
-    work_.notify_all();
+    queue_.Stop();
     for (std::thread& t : workers_) t.join();
     workers_.clear();
 }
@@ -152,18 +149,15 @@ void SheetSplit::FeedHead(const char* p, size_t n) {
     if (!lead_.Settled() || lead_.Depth() != 2 || !sheet_.BeforeRows()) return BecomeWhole();
     headDepth_ = lead_.Depth();
     headUpper_ = sheet_.Upper;
-    for (int i = 0; i < workerCount_; ++i) workers_.emplace_back([this] { Work(); });
+    for (int i = 0; i < workerCount_; ++i) workers_.emplace_back([this, i] { Work(i); });
     FeedPieces(nullptr, 0);
 }
 
 void SheetSplit::FeedPieces(const char* p, size_t n) {
-    {
-        std::lock_guard lock(mutex_);
-        if (spoiled_) {
-            mode_ = Mode::Again;
-            std::string().swap(pending_);
-            return;
-        }
+    if (queue_.Stopped()) {
+        mode_ = Mode::Again;
+        std::string().swap(pending_);
+        return;
     }
     if (n > 0) pending_.append(p, n);
     if (pending_.size() < pieceSize_) return;
@@ -176,8 +170,7 @@ void SheetSplit::FeedPieces(const char* p, size_t n) {
             if (pieces_.empty()) {
                 BecomeWhole();
             } else {
-                std::lock_guard lock(mutex_);
-                spoiled_ = true;
+                queue_.Stop();
                 mode_ = Mode::Again;
                 std::string().swap(pending_);
             }
@@ -195,36 +188,23 @@ void SheetSplit::Dispatch(size_t end) {
     piece->Text.resize(end);
     pending_ = std::move(rest);
     pending_.reserve(pieceSize_ + (size_t{1} << 18));
-    Piece* at = piece.get();
-    std::unique_lock lock(mutex_);
-    // At most a few pieces wait beside those being read.
-    done_.wait(lock, [&] { return inFlight_ < static_cast<size_t>(workerCount_) + 2 || spoiled_; });
+    Piece** slot = queue_.Fill();
+    if (!slot) return; // a piece did not read cleanly: the part is read again
+    *slot = piece.get();
     pieces_.push_back(std::move(piece));
-    queue_.push_back(at);
-    ++inFlight_;
-    work_.notify_one();
+    queue_.Publish();
 }
 
-void SheetSplit::Work() {
-    for (;;) {
-        Piece* piece = nullptr;
-        bool skip = false;
-        {
-            std::unique_lock lock(mutex_);
-            work_.wait(lock, [&] { return !queue_.empty() || stopping_; });
-            if (stopping_) return;
-            piece = queue_.front();
-            queue_.pop_front();
-            skip = spoiled_;
+void SheetSplit::Work(int worker) {
+    while (Piece* const* taken = queue_.Take(worker)) {
+        Piece& piece = **taken;
+        Read(piece);
+        std::string().swap(piece.Text);
+        if (!piece.Clean) {
+            queue_.Stop();
+            return;
         }
-        if (!skip) Read(*piece);
-        std::string().swap(piece->Text);
-        {
-            std::lock_guard lock(mutex_);
-            if (!piece->Clean) spoiled_ = true;
-            --inFlight_;
-        }
-        done_.notify_all();
+        queue_.Release(worker);
     }
 }
 
@@ -253,12 +233,10 @@ SheetSplit::Outcome SheetSplit::Finish() {
     case Mode::Pieces:
         break;
     }
-    {
-        std::unique_lock lock(mutex_);
-        done_.wait(lock, [&] { return inFlight_ == 0; });
-    }
+    queue_.Close();
+    const bool clean = queue_.WaitDrained();
     StopWorkers();
-    if (spoiled_) return Outcome::ReadAgain;
+    if (!clean) return Outcome::ReadAgain;
     for (const auto& piece : pieces_) sheet_.Join(*piece->Handler, piece->Names);
     pieces_.clear();
     lead_.Feed(pending_.data(), pending_.size());

@@ -14,16 +14,14 @@
 // they come.
 #pragma once
 
-#include <condition_variable>
 #include <cstddef>
-#include <deque>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "office/WorkbookCells.h"
+#include "platform/BlockQueue.h"
 #include "platform/XmlReader.h"
 
 namespace dv {
@@ -61,7 +59,7 @@ private:
     void FeedPieces(const char* p, size_t n);
     void BecomeWhole();
     void Dispatch(size_t end);
-    void Work();
+    void Work(int worker);
     void Read(Piece& piece);
     void StopWorkers();
 
@@ -77,11 +75,10 @@ private:
     int64_t headUpper_ = 0;
 
     std::vector<std::unique_ptr<Piece>> pieces_; // in the order of the text
-    std::mutex mutex_;
-    std::condition_variable work_, done_;
-    std::deque<Piece*> queue_;
-    size_t inFlight_ = 0;
-    bool spoiled_ = false, stopping_ = false;
+    // The pieces shared out among the workers, a few waiting beside those being read. A
+    // piece that does not read cleanly stops the queue: the pieces not read yet are
+    // dropped, and the part is read again.
+    BlockQueue<Piece*> queue_;
     std::vector<std::thread> workers_;
 };
 

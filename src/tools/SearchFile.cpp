@@ -3,11 +3,9 @@
 #include <algorithm>
 #include <atomic>
 #include <charconv>
-#include <condition_variable>
 #include <cstdio>
 #include <cstring>
 #include <memory>
-#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -22,6 +20,7 @@
 #include "document/WorkStore.h"
 #include "office/DocSub.h"
 #include "platform/Ascii.h"
+#include "platform/BlockQueue.h"
 #include "platform/Cp932.h"
 #include "platform/Markup.h"
 #include "platform/TempFiles.h"
@@ -304,6 +303,7 @@ void AppendTextForm(std::string& out, std::string_view block, std::string& kept,
 
 // The result text file, written on a thread of its own a block at a time while the
 // search fills the next block. Only the thread touches `out` between Start and Finish.
+// A write that fails stops the queue: the search hears of it at its next hand-over.
 class SearchResultFile::TextWriter {
 public:
     ToolOutput out{ResultBuffer};
@@ -316,22 +316,16 @@ public:
     }
     // Gives `ready` to the thread, once it has taken the block before.
     void Hand() {
-        {
-            std::unique_lock<std::mutex> lock(m_);
-            idle_.wait(lock, [&] { return queued_.empty(); });
-            queued_.swap(ready);
-        }
-        more_.notify_one();
+        std::string* slot = queue_.Fill(); // null: a write failed, the block is dropped
+        if (slot) slot->swap(ready);
+        ready.clear();
+        if (slot) queue_.Publish();
     }
     // Waits until every block handed over is written and ends the thread; false when
     // a write failed.
     bool Finish() {
         if (thread_.joinable()) {
-            {
-                std::lock_guard<std::mutex> lock(m_);
-                stop_ = true;
-            }
-            more_.notify_one();
+            queue_.Close();
             thread_.join();
         }
         return !failed_;
@@ -340,25 +334,19 @@ public:
 
 private:
     void Loop() {
-        std::string writing;
-        for (;;) {
-            {
-                std::unique_lock<std::mutex> lock(m_);
-                more_.wait(lock, [&] { return !queued_.empty() || stop_; });
-                if (queued_.empty()) return;
-                writing.swap(queued_);
+        while (const std::string* block = queue_.Take()) {
+            out.WriteThrough(*block);
+            if (!out.Flush()) {
+                failed_ = true;
+                queue_.Stop();
+                return;
             }
-            idle_.notify_one();
-            out.WriteThrough(writing);
-            if (!out.Flush()) failed_ = true;
-            writing.clear();
+            queue_.Release();
         }
     }
 
-    std::mutex m_;
-    std::condition_variable more_, idle_;
-    std::string queued_;
-    bool stop_ = false;
+    // One block written while the next waits and the search fills `ready`.
+    BlockQueue<std::string> queue_{2};
     std::atomic<bool> failed_{false};
     std::thread thread_;
 };

@@ -9,7 +9,9 @@
 #include "common/Desktop.h"
 #include "common/SjisChar.h"
 #include "platform/Cp932.h"
+#include "platform/TempFiles.h"
 #include "support/FakeUi.h"
+#include "support/FileFaults.h"
 #include "tools/SearchFile.h"
 #include "tools/ToolFilesFixture.h"
 
@@ -495,6 +497,30 @@ TEST(SearchFile, EntriesWrittenStraightGiveTheSameResultFile) {
         EXPECT_EQ(dir.Read("Result.txt"), answer == mb::IdYes ? "new\r\n" : "old");
     }
     SetDesktopFolderOverride("");
+}
+
+// A write of the text result that fails (a full disk) reaches the search at a later
+// hand-over and the commit, which names the reason and leaves nothing behind; nothing
+// waits for ever on the writing thread.
+TEST(SearchFile, AFailedWriteOfTheTextResultReachesTheSearchAndTheCommit) {
+    test::TestApp t;
+    ToolFolder dir("search_full");
+    SearchFileSettings s = Settings("T", 200);
+    SearchResultFile result;
+    ASSERT_TRUE(result.StartText(s, dir.Path("Result.txt")));
+    bool taken = true;
+    {
+        test::FileSizeLimit full(64 * 1024);
+        for (int i = 0; i < 50 && taken; ++i) {
+            std::string entries(size_t(1) << 20, 'x');
+            taken = result.Take(entries, true);
+        }
+        EXPECT_FALSE(taken) << "the search never heard of the failed write";
+        EXPECT_FALSE(result.CommitText());
+    }
+    EXPECT_EQ(result.LastError(), std::generic_category().message(EFBIG));
+    FinishFileRemovals();
+    EXPECT_EQ(dir.Names(), std::vector<std::string>{});
 }
 
 TEST(SearchFile, ResultFileOnTheDesktop) {

@@ -5,15 +5,13 @@
 #include <atomic>
 #include <bit>
 #include <cmath>
-#include <condition_variable>
 #include <cstring>
-#include <deque>
-#include <mutex>
 #include <thread>
 
 #include "common/AppState.h"
 #include "common/SjisChar.h"
 #include "document/WorkStore.h"
+#include "platform/BlockQueue.h"
 #include "platform/PageMemory.h"
 #include "platform/Profile.h"
 #include "platform/TempFiles.h"
@@ -213,68 +211,47 @@ struct AlignedBuffer {
 
 // Threads that run the jobs posted to them: the reads and writes of run files, so the
 // disk works while the table sorts and merges, and the giving back of the storage of
-// runs read once, where each hole punched into a file waits for the disk. A job posted
-// with a Ticket can be waited for; Drain waits for all.
+// runs read once, where each hole punched into a file waits for the disk. The jobs are
+// shared out among the threads in the order posted. A job posted with a Ticket can be
+// waited for; Drain waits for all.
 class KeySort::Worker {
 public:
     struct Ticket {
-        bool Done = true;
+        bool Posted = false;
+        uint64_t Job = 0;
     };
-    explicit Worker(int threads) : threads_(threads) {}
+    // Room for a job on each run of the widest merge and its output, so that posting
+    // never waits for a slot.
+    explicit Worker(int threads) : threads_(threads), jobs_(2 * MaxFanIn, threads, Readers::Share) {}
     ~Worker() {
-        {
-            std::lock_guard<std::mutex> lock(mutex_);
-            stop_ = true;
-        }
-        wake_.notify_all();
+        jobs_.Close();
         for (std::thread& t : pool_) t.join(); // after the jobs still posted
     }
     void Post(std::function<void()> work, Ticket* ticket = nullptr) {
-        {
-            std::lock_guard<std::mutex> lock(mutex_);
-            while (pool_.size() < threads_) pool_.emplace_back([this] { Work(); });
-            if (ticket != nullptr) ticket->Done = false;
-            jobs_.push_back({std::move(work), ticket});
+        while (pool_.size() < static_cast<size_t>(threads_)) {
+            const int reader = static_cast<int>(pool_.size());
+            pool_.emplace_back([this, reader] { Work(reader); });
         }
-        wake_.notify_one();
+        *jobs_.Fill() = std::move(work); // never stopped: a slot comes
+        const uint64_t job = jobs_.Publish();
+        if (ticket != nullptr) *ticket = {true, job};
     }
     void Wait(Ticket& ticket) {
-        std::unique_lock<std::mutex> lock(mutex_);
-        done_.wait(lock, [&] { return ticket.Done; });
+        if (ticket.Posted) jobs_.WaitReleased(ticket.Job);
+        ticket.Posted = false;
     }
-    void Drain() {
-        std::unique_lock<std::mutex> lock(mutex_);
-        done_.wait(lock, [this] { return jobs_.empty() && busy_ == 0; });
-    }
+    void Drain() { jobs_.WaitDrained(); }
 
 private:
-    struct Job {
-        std::function<void()> Work;
-        Ticket* Waiter;
-    };
-    void Work() {
-        std::unique_lock<std::mutex> lock(mutex_);
-        for (;;) {
-            wake_.wait(lock, [this] { return stop_ || !jobs_.empty(); });
-            if (jobs_.empty()) return;
-            Job job = std::move(jobs_.front());
-            jobs_.pop_front();
-            ++busy_;
-            lock.unlock();
-            job.Work();
-            lock.lock();
-            --busy_;
-            if (job.Waiter != nullptr) job.Waiter->Done = true;
-            done_.notify_all();
+    void Work(int reader) {
+        while (const std::function<void()>* job = jobs_.Take(reader)) {
+            (*job)();
+            jobs_.Release(reader);
         }
     }
-    const size_t threads_;
-    std::mutex mutex_;
-    std::condition_variable wake_, done_;
-    std::deque<Job> jobs_;
+    const int threads_;
+    BlockQueue<std::function<void()>> jobs_;
     std::vector<std::thread> pool_;
-    int busy_ = 0;
-    bool stop_ = false;
 };
 
 // One sorted run on disk and its reader. A run is written once and read once or a few
