@@ -12,7 +12,11 @@
 // working copy's CR LF line ends, the records as many as its kind leaves and none written
 // twice (RecordEffectByProcessing), what ResultByProcessing asks of its data, its messages
 // its own or shared ones (MessageOwners.h), and its help text's numbered sections titled
-// as its dialog's groups.
+// as its dialog's groups. A dialog that offers a target range runs a second time over a
+// range chosen in the grid that leaves out the first record and the last, its range text
+// showing it: the records before the range come out as the first records of the result
+// and those after it as the last, byte for byte, unless OutsideRangeByProcessing gives
+// the processing's kind another effect (empty fields added to keep one layout).
 #include <gtest/gtest.h>
 
 #include <wx/anybutton.h>
@@ -199,6 +203,27 @@ std::map<std::string, std::string> FilesUnder(const std::string& folder) {
     return files;
 }
 
+// Gives the dialog of processing `number` what its start needs and what the walk gives
+// its run to work on (StartNeedsByProcessing, WorkByProcessing).
+void GiveWork(int number, CShoriDlgFrame& dlg, const StartFiles& files) {
+    GiveStartNeeds(number, dlg, files, true);
+    const auto needs = StartNeedsByProcessing().find(number);
+    if (needs != StartNeedsByProcessing().end() && needs->second.BeforeStart) needs->second.BeforeStart(dlg);
+    if (const auto work = WorkByProcessing().find(number); work != WorkByProcessing().end())
+        work->second(dlg, files);
+}
+
+// Clicks the dialog's start as the user clicks it; false when it has none or it is disabled.
+bool ClickStart(CShoriDlgFrame& dlg) {
+    wxWindow* start = dlg.FindWindow(wxID_OK);
+    if (!start || !start->IsEnabled()) return false;
+    wxCommandEvent click(wxEVT_BUTTON);
+    click.SetEventObject(start);
+    click.SetId(wxID_OK);
+    start->GetEventHandler()->ProcessEvent(click);
+    return true;
+}
+
 struct EveryProcessing : ProcessingWindow {
     EveryProcessing() : ProcessingWindow("everyprocessing", 12) {}
 };
@@ -254,6 +279,7 @@ TEST_F(EveryProcessing, OpensItsOwnDialogAndItsRunChangesWritesOrShowsItsWork) {
             const auto row = rows.find(e.Number);
             bool started = false;
             bool listed = false; // the start filled a result list in the dialog
+            bool ranged = false; // the dialog on the loaded data offers a target range
             // The files before the run, or before the start: what a start is given (a
             // workbook, a document) is no output of its run.
             std::map<std::string, std::string> filesBefore;
@@ -323,6 +349,7 @@ TEST_F(EveryProcessing, OpensItsOwnDialogAndItsRunChangesWritesOrShowsItsWork) {
                 // No record chosen: a dialog of the loaded data shows all of them as its
                 // target records, but those listed as needing none.
                 if (auto* range = dynamic_cast<wxTextCtrl*>(dlg.FindWindow(fid::TargetRecords))) {
+                    ranged = data != Data::None;
                     EXPECT_FALSE(range->GetValue().empty())
                         << name << ": with no record chosen, " << cls
                         << " shows no target records (ShowOwnTargetRecords in InitShori)";
@@ -338,24 +365,13 @@ TEST_F(EveryProcessing, OpensItsOwnDialogAndItsRunChangesWritesOrShowsItsWork) {
                 }
                 // What its start needs, given through its own controls and the file
                 // choosers; those choosers and messages are no outcome of the run.
-                GiveStartNeeds(e.Number, dlg, files, true);
-                const auto needs = StartNeedsByProcessing().find(e.Number);
-                if (needs != StartNeedsByProcessing().end() && needs->second.BeforeStart)
-                    needs->second.BeforeStart(dlg);
-                if (const auto work = WorkByProcessing().find(e.Number); work != WorkByProcessing().end())
-                    work->second(dlg, files);
+                GiveWork(e.Number, dlg, files);
                 messages = ui.Messages.size();
                 choosers = ui.Choosers.size();
                 filesBefore = FilesUnder(folder.Path);
-                wxWindow* start = dlg.FindWindow(wxID_OK);
-                if (!start || !start->IsEnabled()) return;
-                started = true;
-                wxCommandEvent click(wxEVT_BUTTON);
-                click.SetEventObject(start);
-                click.SetId(wxID_OK);
                 const int rowsBefore = ListRows(&dlg);
-                start->GetEventHandler()->ProcessEvent(click);
-                listed = ListRows(&dlg) > rowsBefore;
+                started = ClickStart(dlg);
+                listed = started && ListRows(&dlg) > rowsBefore;
             });
             GiveFileFirst(e.Number, ui, files);
             filesBefore = FilesUnder(folder.Path);
@@ -431,12 +447,116 @@ TEST_F(EveryProcessing, OpensItsOwnDialogAndItsRunChangesWritesOrShowsItsWork) {
                               << " ), so nothing of its work was checked: give its start something to "
                                  "change (WorkByProcessing or RecordsByProcessing in ProcessingFixtures.h)";
             }
+            if (!ranged) continue;
+
+            // Run again over a target range that leaves out the first record and the last,
+            // chosen in the grid as the user chooses it (the dialog's range text shows it):
+            // the records outside the range come out as they went in, in their places.
+            if (!view->IsLoaded() || ReadFile(view->WorkingPath) != before)
+                Open(data, more != RecordsByProcessing().end() ? more->second : std::string());
+            const int first = 1, last = view->RecordCount - 2;
+            view->SelFirstRecord = first;
+            view->SelLastRecord = last;
+            view->FieldMarks.fill(0);
+            for (int f = 0; f < std::min(view->FieldCount, 2); ++f)
+                view->FieldMarks[static_cast<size_t>(f)] = 1;
+            view->CurrentField = 0;
+            const std::string rangeText = std::to_string(first + 1) + " ～ " + std::to_string(last + 1);
+            const StartFiles again(folder.Path, e.Number, ui);
+            bool rangeStarted = false;
+            OnEachDialog rangeStep(frame, [&](CShoriDlgFrame& dlg) {
+                if (auto* range = dynamic_cast<wxTextCtrl*>(dlg.FindWindow(fid::TargetRecords))) {
+                    EXPECT_EQ(Utf8FromWx(range->GetValue()), rangeText)
+                        << name << ": with records " << rangeText << " chosen in the grid, the dialog "
+                        << ClassName(dlg) << " shows other target records";
+                }
+                GiveWork(e.Number, dlg, again);
+                rangeStarted = ClickStart(dlg);
+            });
+            rangeStep.Start(20);
+            frame->RunProcessing(e.Number);
+            WaitUntil([&] { return !frame->ReadDataState().StringCountOpen; });
+            rangeStep.Stop();
+            Pump(2);
+            if (!rangeStarted) {
+                ADD_FAILURE() << name << ": with records " << rangeText
+                              << " chosen in the grid, the dialog's start was not clicked";
+                continue;
+            }
+            if (!view->IsLoaded()) continue;
+            const std::string overRange = ReadFile(view->WorkingPath);
+            if (const std::string fault = LineEndFault(overRange); !fault.empty())
+                ADD_FAILURE() << name << ": the working copy after a run over the target range " << rangeText
+                              << " breaks the CR LF line ends: " << fault;
+            const auto outside = OutsideRangeByProcessing().find(e.Number);
+            const OutsideRange kind =
+                outside != OutsideRangeByProcessing().end() ? outside->second.Kind : OutsideRange::Unchanged;
+            if (const std::string fault =
+                    OutsideRangeFault(before, overRange, first, last, kind, data == Data::Tsv ? '\t' : ',');
+                !fault.empty())
+                ADD_FAILURE() << name << ": a run over the target range " << rangeText
+                              << " changed a record outside it: " << fault
+                              << " (the records outside the target range come out as they went in, unless "
+                                 "its row in OutsideRangeByProcessing, ProcessingFixtures.h, says otherwise)";
+            else if (kind != OutsideRange::Unchanged && overRange != before &&
+                     OutsideRangeFault(before, overRange, first, last).empty())
+                ADD_FAILURE() << name << ": a run over the target range " << rangeText
+                              << " left the records outside it unchanged; take it out of "
+                                 "OutsideRangeByProcessing ("
+                              << outside->second.Why << ")";
         }
     }
     // Every row of kDialogs is a processing whose dialog opened.
     for (const DialogRow& r : kDialogs)
         EXPECT_TRUE(withDialog.count(r.Number) || !Dispatcher().HasRunner(r.Number))
             << "processing " << r.Number << ": kDialogs names " << r.Class << ", which did not open";
+}
+
+// The rule of the target range itself, on records 2 to 4 of five (1-based): what passes
+// it and what fails it, naming the record.
+TEST(OutsideRangeRule, PassesChangesInsideTheRangeAndNamesTheFirstRecordChangedOutsideIt) {
+    const std::string data = "a,1\r\nb,2\r\nc,3\r\nd,4\r\ne,5\r\n";
+    struct Case {
+        const char* What;
+        std::string After;
+        OutsideRange Kind;
+        std::string Fault; // a part of the fault; "" when the run keeps the rule
+    };
+    const Case cases[] = {
+        {"nothing changed", data, OutsideRange::Unchanged, ""},
+        {"records inside changed, deleted and added", "a,1\r\nB,2\r\nx\r\ny\r\nz\r\ne,5\r\n",
+         OutsideRange::Unchanged, ""},
+        {"every record inside deleted", "a,1\r\ne,5\r\n", OutsideRange::Unchanged, ""},
+        {"the first record changed", "A,1\r\nb,2\r\nc,3\r\nd,4\r\ne,5\r\n", OutsideRange::Unchanged,
+         "record 1, before the target range 2 ～ 4, became \"A,1\""},
+        {"the last record changed", "a,1\r\nb,2\r\nc,3\r\nd,4\r\ne,6\r\n", OutsideRange::Unchanged,
+         "record 5 of 5, after the target range 2 ～ 4, became \"e,6\" as record 5 of 5"},
+        {"the last record moved into the range", "a,1\r\nb,2\r\nc,3\r\ne,5\r\nd,4\r\n",
+         OutsideRange::Unchanged,
+         "record 5 of 5, after the target range 2 ～ 4, became \"d,4\" as record 5 of 5"},
+        {"the first record moved into the range", "b,2\r\na,1\r\nc,3\r\nd,4\r\ne,5\r\n",
+         OutsideRange::Unchanged, "record 1, before"},
+        {"the first record deleted", "b,2\r\nc,3\r\nd,4\r\ne,5\r\n", OutsideRange::Unchanged,
+         "record 1, before"},
+        {"every record deleted", "", OutsideRange::Unchanged, "5 records became 0, fewer than the 2 outside"},
+        {"the line end dropped outside", "a,1\nb,2\r\nc,3\r\nd,4\r\ne,5\r\n", OutsideRange::Unchanged,
+         "record 1, before"},
+        {"empty fields added outside", "a,,1\r\nb,x,2\r\nc,x,3\r\nd,x,4\r\n,e,5,\r\n",
+         OutsideRange::EmptyFields, ""},
+        {"empty fields added where none may be", "a,,1\r\nb,2\r\nc,3\r\nd,4\r\ne,5\r\n",
+         OutsideRange::Unchanged, "record 1, before"},
+        {"a filled field added outside", "a,1\r\nb,2\r\nc,3\r\nd,4\r\ne,x,5\r\n", OutsideRange::EmptyFields,
+         "record 5 of 5, after"},
+        {"a field emptied outside", "a,\r\nb,2\r\nc,3\r\nd,4\r\ne,5\r\n", OutsideRange::EmptyFields,
+         "record 1, before"},
+    };
+    for (const Case& c : cases) {
+        const std::string fault = OutsideRangeFault(data, c.After, 1, 3, c.Kind);
+        if (c.Fault.empty())
+            EXPECT_EQ(fault, "") << c.What;
+        else
+            EXPECT_NE(fault.find(c.Fault), std::string::npos) << c.What << ": " << fault;
+    }
 }
 
 } // namespace

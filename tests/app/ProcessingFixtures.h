@@ -110,7 +110,7 @@ inline std::string DataText(Data data, int records) {
 // Records the walk of every processing adds after DataText's for one processing, so
 // that its run finds what it looks for in the first two fields (the marked ones): an
 // old kanji form, an empty field before a filled one, a record with both empty, a kanji
-// number, a note in brackets.
+// number, a note in brackets, a date.
 inline const std::map<int, std::string>& RecordsByProcessing() {
     static const std::map<int, std::string> records = {
         {45, "0,山田榮一,東京都,100-0001,03-1234-5678\r\n"},
@@ -118,6 +118,7 @@ inline const std::map<int, std::string>& RecordsByProcessing() {
         {52, ",,東京都,100-0001,03-1234-5678\r\n"},
         {56, "0,山田三郎,東京都,100-0001,03-1234-5678\r\n"},
         {85, "0,山田(旧姓 田中)太郎,東京都,100-0001,03-1234-5678\r\n"},
+        {88, "2024/04/01,山田太郎,東京都,100-0001,03-1234-5678\r\n"},
     };
     return records;
 }
@@ -194,6 +195,86 @@ inline std::string RecordEffectFault(const RecordEffect& effect, const std::stri
         if (repeated.size() > RepeatedLines(was).size())
             return "record " + std::to_string(repeated.back()) + " of " + std::to_string(is.size()) +
                    " repeats the one before it (a record written twice)";
+    }
+    return {};
+}
+
+// What a run over a target range does to the records outside it. Unchanged: each
+// record before the range and after it comes out byte for byte, in its place at the
+// start or the end of the result (a processing without a row). EmptyFields: they come
+// out with empty fields added, where a new field goes into the target records, so that
+// all records keep one layout; their own fields stay as they were.
+enum class OutsideRange { Unchanged, EmptyFields };
+struct OutsideRangeEffect {
+    OutsideRange Kind = OutsideRange::Unchanged;
+    const char* Why = "";
+};
+inline const std::map<int, OutsideRangeEffect>& OutsideRangeByProcessing() {
+    using O = OutsideRange;
+    static const std::map<int, OutsideRangeEffect> effects = {
+        {11,
+         {O::EmptyFields,
+          "the other file's fields go into the target records, an empty filler into the others"}},
+        {65, {O::EmptyFields, "the result field goes into every record, empty outside the target range"}},
+        {81, {O::EmptyFields, "the new check-digit field goes beside each target field of every record"}},
+        {88, {O::EmptyFields, "the days field goes into every record, empty outside the target range"}},
+    };
+    return effects;
+}
+
+// Whether `is` is the record `was` with only empty fields added (fields cut at `delimiter`).
+inline bool WithEmptyFieldsAdded(const std::string& was, const std::string& is, char delimiter) {
+    const auto fields = [delimiter](std::string line) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        std::vector<std::string> out(1);
+        for (char c : line) {
+            if (c == delimiter)
+                out.emplace_back();
+            else
+                out.back().push_back(c);
+        }
+        return out;
+    };
+    const std::vector<std::string> own = fields(was), all = fields(is);
+    size_t next = 0;
+    for (const std::string& f : all)
+        if (next < own.size() && f == own[next])
+            ++next;
+        else if (!f.empty())
+            return false;
+    return next == own.size();
+}
+
+// Where a run that turned `before` into `after` over the 0-based records first..last
+// changed a record outside them otherwise than `kind` lets it: "" when the records
+// before the range are the first records of `after` and those after it the last, else
+// the first record that is not.
+inline std::string OutsideRangeFault(const std::string& before, const std::string& after, int first, int last,
+                                     OutsideRange kind = OutsideRange::Unchanged, char delimiter = ',') {
+    const std::vector<std::string> was = LinesOf(before), is = LinesOf(after);
+    const size_t head = static_cast<size_t>(first), tail = was.size() - 1 - static_cast<size_t>(last);
+    const std::string range = std::to_string(first + 1) + " ～ " + std::to_string(last + 1);
+    const auto kept = [&](const std::string& old, const std::string& now) {
+        return now == old || (kind == OutsideRange::EmptyFields && WithEmptyFieldsAdded(old, now, delimiter));
+    };
+    const auto shown = [](const std::string& line) {
+        return "\"" + Cp932ToUtf8(line.substr(0, line.size() - (!line.empty() && line.back() == '\r'))) +
+               "\"";
+    };
+    if (is.size() < head + tail)
+        return std::to_string(was.size()) + " records became " + std::to_string(is.size()) +
+               ", fewer than the " + std::to_string(head + tail) + " outside the target range " + range;
+    for (size_t i = 0; i < head; ++i)
+        if (!kept(was[i], is[i]))
+            return "record " + std::to_string(i + 1) + ", before the target range " + range + ", became " +
+                   shown(is[i]) + " (was " + shown(was[i]) + ")";
+    for (size_t k = tail; k > 0; --k) {
+        const size_t w = was.size() - k, i = is.size() - k;
+        if (!kept(was[w], is[i]))
+            return "record " + std::to_string(w + 1) + " of " + std::to_string(was.size()) +
+                   ", after the target range " + range + ", became " + shown(is[i]) + " as record " +
+                   std::to_string(i + 1) + " of " + std::to_string(is.size()) + " (was " + shown(was[w]) +
+                   ")";
     }
     return {};
 }
@@ -868,6 +949,15 @@ inline const std::map<int, std::function<void(CShoriDlgFrame&, const StartFiles&
          }},
         // Lines broken at ten bytes.
         {38, [](D d, F) { S::Type(d, 1046, "10"); }},
+        // What is not a number taken for 0: the formula gives field 1's number.
+        {65, [](D d, F) { S::Check(d, 1024); }},
+        // The days from today to the added record's date in field 1 (RecordsByProcessing).
+        {88,
+         [](D d, F) {
+             S::Select(d, 1003);
+             S::Select(d, 1021);
+             S::Type(d, 1007, "1");
+         }},
         // The check digit of field 1 into a new field.
         {81,
          [](D d, F) {
