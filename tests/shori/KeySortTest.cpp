@@ -538,31 +538,33 @@ TEST_F(KeySortTest, EntriesLargerThanTheMergeBlocksComeBackWhole) {
 }
 
 // A run that cannot be written whole (here: beyond the file-size limit, as on a full
-// disk) fails the table, with and without the records carried, naming the work folder
-// that holds the run; the runs are removed with the table.
+// disk) fails the table, with and without the records carried, through the cache or past
+// it, naming the work folder that holds the run; the runs are removed with the table.
 TEST_F(KeySortTest, AShortRunWriteFailsTheTableAndLeavesNoRun) {
-    for (bool carry : {false, true}) {
-        SCOPED_TRACE(carry);
-        {
-            KeySort::Options o;
-            o.MemoryBudget = int64_t(1) << 20;
-            o.RecordBytes = carry ? o.MemoryBudget : 0;
-            KeySort table(o);
-            ASSERT_EQ(table.CarriesRecords(), carry);
-            bool ok = true;
+    for (bool carry : {false, true})
+        for (RunsGo way : {RunsGo::PastTheCache, RunsGo::ThroughTheCache}) {
+            SCOPED_TRACE(testing::Message() << "carry " << carry << ", " << Name(way));
             {
-                FileSizeLimit limit(64 * 1024);
-                for (int i = 0; i < 60000 && ok; ++i)
-                    ok = table.Add(i, 1, std::to_string(i * 7919 % 60000), {}, carry ? "r" : "");
-                ok = ok && table.Finish();
+                KeySort::Options o;
+                o.MemoryBudget = int64_t(1) << 20;
+                o.RecordBytes = carry ? o.MemoryBudget : 0;
+                o.CachedRunBytes = CachedRoom(way, o.MemoryBudget);
+                KeySort table(o);
+                ASSERT_EQ(table.CarriesRecords(), carry);
+                bool ok = true;
+                {
+                    FileSizeLimit limit(64 * 1024);
+                    for (int i = 0; i < 60000 && ok; ++i)
+                        ok = table.Add(i, 1, std::to_string(i * 7919 % 60000), {}, carry ? "r" : "");
+                    ok = ok && table.Finish();
+                }
+                EXPECT_FALSE(ok);
+                EXPECT_TRUE(table.Failed());
+                EXPECT_EQ(table.FailedPath(), WorkFolder());
+                EXPECT_EQ(table.FailedReason(), std::generic_category().message(EFBIG));
             }
-            EXPECT_FALSE(ok);
-            EXPECT_TRUE(table.Failed());
-            EXPECT_EQ(table.FailedPath(), WorkFolder());
-            EXPECT_EQ(table.FailedReason(), std::generic_category().message(EFBIG));
+            EXPECT_EQ(WorkFiles(), 0u);
         }
-        EXPECT_EQ(WorkFiles(), 0u);
-    }
 }
 
 TEST_F(KeySortTest, ARunFileThatCannotBeMadeFailsTheTableWithItsName) {
