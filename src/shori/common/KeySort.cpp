@@ -543,16 +543,22 @@ KeySort::KeySort(Options options) : options_(std::move(options)) {
 
 namespace {
 std::atomic<int64_t> lastPeakMemory{0};
+std::atomic<int64_t> lastCachedRunBytes{0};
 } // namespace
 
 int64_t KeySort::LastPeakMemory() {
     return lastPeakMemory.load();
 }
 
+int64_t KeySort::LastCachedRunBytes() {
+    return lastCachedRunBytes.load();
+}
+
 KeySort::~KeySort() {
     if (io_) io_->Drain();
     discarder_.reset(); // its discards done
     lastPeakMemory.store(peakMemory_);
+    lastCachedRunBytes.store(cachedRunBytes_);
     for (auto& run : runs_) RemoveRun(*run);
 }
 

@@ -160,6 +160,8 @@ public:
     int64_t PeakMemory() const { return peakMemory_; }
     // PeakMemory of the table destroyed last in this process (for measurements).
     static int64_t LastPeakMemory();
+    // CachedRunBytes of the table destroyed last in this process (for measurements).
+    static int64_t LastCachedRunBytes();
     // The file that failed; the work folder for the table's own run files there.
     const std::string& FailedPath() const { return failedPath_; }
     // The system's description of that failure, when there is one.
