@@ -3,7 +3,9 @@
 // "東京都" and half not. multi-search searches them all and writes the TXT result file,
 // against `grep -rFo` of the term writing its matches to a file (same hit count);
 // multi-replace replaces the term (mode 0) in one copy of the tree against `sed -i` in
-// another, both copies made afresh before each run (same contents). Medians of RUNS runs.
+// another, both copies made afresh before each run (same contents). Before each run, untimed,
+// the side's files are read once, so that every side finds them in the page cache as the
+// other pairs find their input. Medians of RUNS runs.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -26,6 +28,11 @@ namespace {
 namespace fs = std::filesystem;
 
 using bench::ShellQuote;
+
+// Untimed: reads every file of the folder, so that a run finds them in the page cache.
+void ReadTree(const fs::path& root) {
+    bench::Shell("cat " + ShellQuote(root.string()) + "/*.csv > /dev/null");
+}
 
 struct Tree {
     fs::path Root;
@@ -106,7 +113,10 @@ int Run(bool replace, const std::vector<std::string>& args) {
               })}});
         // Each side writes a new file: an older result replaced would also be flushed
         // to the disk before the rename.
-        pair.Clean = [&](size_t side) { fs::remove(side == 0 ? ours : peerOut); };
+        pair.Clean = [&](size_t side) {
+            fs::remove(side == 0 ? ours : peerOut);
+            ReadTree(tree.Root);
+        };
         if (!bench::RunPair(pair, runs).Ok) return 1;
         std::printf("peak resident memory of the process: %.1f MiB\n", bench::PeakRssMiB());
     } else {
@@ -129,12 +139,13 @@ int Run(bool replace, const std::vector<std::string>& args) {
                   std::printf("  %lld replacements\n", static_cast<long long>(count));
                   return bench::SameFolderContents(mine.string(), peerRoot.string());
               })}});
-        // Both copies made afresh from the tree before each run, and written back.
+        // Both copies made afresh from the tree before each run, written back and read.
         pair.Clean = [&](size_t side) {
             const fs::path& to = side == 0 ? mine : peerRoot;
             fs::remove_all(to);
             fs::copy(tree.Root, to, fs::copy_options::recursive);
             std::system("sync");
+            ReadTree(to);
         };
         if (!bench::RunPair(pair, runs).Ok) return 1;
     }

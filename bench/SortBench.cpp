@@ -59,8 +59,9 @@ int Compare(const std::string& name, const std::string& file, int repeats, const
     pair.FirstRunBytes = 2 * bench::FileBytes(file);
     const bench::PairResult result = bench::RunPair(pair, repeats);
     if (!result.Ok) return 1;
-    std::printf("  the key table's own peak: %.1f MiB\n",
-                static_cast<double>(dv::KeySort::LastPeakMemory()) / (1 << 20));
+    std::printf("  the key table's own peak: %.1f MiB; runs through the system's cache: %.1f MiB\n",
+                static_cast<double>(dv::KeySort::LastPeakMemory()) / (1 << 20),
+                static_cast<double>(dv::KeySort::LastCachedRunBytes()) / (1 << 20));
     if (!why.empty()) {
         std::filesystem::remove(peerOut);
         return 0;

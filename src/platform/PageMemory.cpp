@@ -1,5 +1,6 @@
 #include "platform/PageMemory.h"
 
+#include <cstdio>
 #include <new>
 #include <utility>
 
@@ -28,6 +29,23 @@ size_t PageMemory::PageBytes() {
 size_t PageMemory::RoundUp(size_t bytes) {
     const size_t page = PageBytes();
     return (bytes + page - 1) / page * page;
+}
+
+int64_t PageMemory::AvailableBytes() {
+#ifdef _WIN32
+    MEMORYSTATUSEX status{};
+    status.dwLength = sizeof status;
+    return GlobalMemoryStatusEx(&status) ? static_cast<int64_t>(status.ullAvailPhys) : 0;
+#else
+    std::FILE* f = std::fopen("/proc/meminfo", "re");
+    if (f == nullptr) return 0;
+    char line[128];
+    long long kib = 0;
+    while (std::fgets(line, sizeof line, f) != nullptr)
+        if (std::sscanf(line, "MemAvailable: %lld kB", &kib) == 1) break;
+    std::fclose(f);
+    return kib > 0 ? static_cast<int64_t>(kib) * 1024 : 0;
+#endif
 }
 
 PageMemory::PageMemory(size_t bytes, bool hugePages) {

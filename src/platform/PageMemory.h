@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 
 namespace dv {
 
@@ -30,6 +31,9 @@ public:
     // The system's page size, and `bytes` rounded up to whole pages.
     static size_t PageBytes();
     static size_t RoundUp(size_t bytes);
+    // The memory the system can hand out without taking any from the processes: its free
+    // memory and the file cache it may drop. 0 when the system does not tell.
+    static int64_t AvailableBytes();
 
 private:
     void Release();

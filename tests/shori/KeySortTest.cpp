@@ -111,6 +111,28 @@ testing::AssertionResult ReadsRecord(const KeySort& table, const KeyEntry& e, st
     return testing::AssertionSuccess();
 }
 
+// How the runs of a table of `budget` go (Options::CachedRunBytes): all past the system's
+// cache, the first few through it and the rest past it, or all through it.
+enum class RunsGo { PastTheCache, PartlyThrough, ThroughTheCache };
+constexpr RunsGo EveryWayOfRuns[] = {RunsGo::PastTheCache, RunsGo::PartlyThrough, RunsGo::ThroughTheCache};
+int64_t CachedRoom(RunsGo way, int64_t budget) {
+    return way == RunsGo::PastTheCache ? 0 : way == RunsGo::PartlyThrough ? 3 * budget : int64_t(1) << 40;
+}
+const char* Name(RunsGo way) {
+    return way == RunsGo::PastTheCache    ? "runs past the cache"
+           : way == RunsGo::PartlyThrough ? "runs partly through the cache"
+                                          : "runs through the cache";
+}
+// The bytes of runs the table wrote through the cache agree with its way.
+testing::AssertionResult CachedAsTold(const KeySort& table, RunsGo way, int64_t budget) {
+    const int64_t cached = table.CachedRunBytes();
+    const bool ok = !table.Spilled()              ? cached == 0
+                    : way == RunsGo::PastTheCache ? cached == 0
+                                                  : cached > 0 && cached <= CachedRoom(way, budget);
+    if (ok) return testing::AssertionSuccess();
+    return testing::AssertionFailure() << cached << " bytes of runs through the cache, " << Name(way);
+}
+
 // Random keys with many repeats, some long, some with NUL bytes; the reference order
 // is a stable sort by key (equal keys in offset order, or reversed).
 TEST_F(KeySortTest, MemoryAndRunsGiveTheComparisonSortsOrder) {
@@ -144,40 +166,45 @@ TEST_F(KeySortTest, MemoryAndRunsGiveTheComparisonSortsOrder) {
              {std::tuple{int64_t(64) << 20, false, false}, std::tuple{int64_t(64) << 10, false, false},
               std::tuple{int64_t(64) << 20, true, false}, std::tuple{int64_t(64) << 10, true, false},
               std::tuple{int64_t(64) << 10, true, true}, std::tuple{int64_t(16) << 10, true, true},
-              std::tuple{int64_t(1) << 20, true, true}}) {
-            KeySort::Options o;
-            o.MemoryBudget = budget;
-            o.OffsetDescending = descending;
-            o.RecordBytes = carry ? budget : 0;
-            o.ReadOnce = once;
-            KeySort table(o);
-            ASSERT_EQ(table.CarriesRecords(), carry);
-            for (const auto& [key, offset, length] : entries)
-                ASSERT_TRUE(table.Add(offset, length, key, {}, carry ? recordOf(offset, length) : ""));
-            ASSERT_TRUE(table.Finish());
-            // 16 KiB: more runs than one merge takes
-            EXPECT_EQ(table.Spilled(), budget <= (int64_t(1) << 20));
-            EXPECT_LE(table.PeakMemory(), budget);
-            for (int pass = 0; pass < 2; ++pass) {
-                KeyEntry e;
-                size_t i = 0;
-                int64_t lastLeft = -1;
-                while (table.Next(e)) {
-                    ASSERT_LT(i, expected.size());
-                    ASSERT_EQ(e.Offset, std::get<1>(expected[i])) << "entry " << i << " budget " << budget;
-                    ASSERT_EQ(e.Key, std::get<0>(expected[i]));
-                    ASSERT_EQ(e.Length, std::get<2>(expected[i]));
-                    ASSERT_TRUE(ReadsRecord(table, e, recordOf(e.Offset, e.Length), lastLeft));
-                    ++i;
+              std::tuple{int64_t(1) << 20, true, true}})
+            for (RunsGo way : EveryWayOfRuns) {
+                SCOPED_TRACE(testing::Message() << "budget " << budget << ", " << Name(way));
+                KeySort::Options o;
+                o.MemoryBudget = budget;
+                o.OffsetDescending = descending;
+                o.RecordBytes = carry ? budget : 0;
+                o.ReadOnce = once;
+                o.CachedRunBytes = CachedRoom(way, budget);
+                KeySort table(o);
+                ASSERT_EQ(table.CarriesRecords(), carry);
+                for (const auto& [key, offset, length] : entries)
+                    ASSERT_TRUE(table.Add(offset, length, key, {}, carry ? recordOf(offset, length) : ""));
+                ASSERT_TRUE(table.Finish());
+                // 16 KiB: more runs than one merge takes
+                EXPECT_EQ(table.Spilled(), budget <= (int64_t(1) << 20));
+                EXPECT_LE(table.PeakMemory(), budget);
+                EXPECT_TRUE(CachedAsTold(table, way, budget));
+                for (int pass = 0; pass < 2; ++pass) {
+                    KeyEntry e;
+                    size_t i = 0;
+                    int64_t lastLeft = -1;
+                    while (table.Next(e)) {
+                        ASSERT_LT(i, expected.size());
+                        ASSERT_EQ(e.Offset, std::get<1>(expected[i]))
+                            << "entry " << i << " budget " << budget;
+                        ASSERT_EQ(e.Key, std::get<0>(expected[i]));
+                        ASSERT_EQ(e.Length, std::get<2>(expected[i]));
+                        ASSERT_TRUE(ReadsRecord(table, e, recordOf(e.Offset, e.Length), lastLeft));
+                        ++i;
+                    }
+                    EXPECT_EQ(i, expected.size());
+                    if (once) {
+                        EXPECT_FALSE(table.Rewind());
+                        break;
+                    }
+                    ASSERT_TRUE(table.Rewind());
                 }
-                EXPECT_EQ(i, expected.size());
-                if (once) {
-                    EXPECT_FALSE(table.Rewind());
-                    break;
-                }
-                ASSERT_TRUE(table.Rewind());
             }
-        }
     }
     EXPECT_EQ(WorkFiles(), 0u) << "runs are removed with the table";
 }
@@ -264,40 +291,43 @@ TEST_F(KeySortTest, FirstOfGroupOnlyKeepsTheFirstEntryOfEachGroupAcrossRuns) {
         for (auto [budget, carry, once] :
              {std::tuple{int64_t(64) << 20, false, false}, std::tuple{int64_t(64) << 10, false, false},
               std::tuple{int64_t(64) << 10, true, true}, std::tuple{int64_t(16) << 10, true, true},
-              std::tuple{int64_t(1) << 20, true, true}}) {
-            SCOPED_TRACE(testing::Message() << c.Name << ", budget " << budget);
-            size_t runs = 0;
-            KeySort::Options o;
-            o.NewRunFile = [&runs] {
-                ++runs;
-                return MakeTempFileName();
-            };
-            o.MemoryBudget = budget;
-            o.RecordBytes = carry ? budget : 0;
-            o.ReadOnce = once;
-            o.FirstOfGroupOnly = true;
-            KeySort table(o);
-            for (const Added& a : entries)
-                ASSERT_TRUE(table.Add(a.Offset, 8, a.Key, {}, carry ? recordOf(a.Offset) : ""));
-            ASSERT_TRUE(table.Finish());
-            EXPECT_EQ(table.Spilled(), budget <= (int64_t(1) << 20));
-            if (budget == (int64_t(16) << 10)) {
-                EXPECT_GT(runs, 2 * 64u) << "a merge in more than one step";
+              std::tuple{int64_t(1) << 20, true, true}})
+            for (RunsGo way : EveryWayOfRuns) {
+                SCOPED_TRACE(testing::Message() << c.Name << ", budget " << budget << ", " << Name(way));
+                size_t runs = 0;
+                KeySort::Options o;
+                o.NewRunFile = [&runs] {
+                    ++runs;
+                    return MakeTempFileName();
+                };
+                o.MemoryBudget = budget;
+                o.RecordBytes = carry ? budget : 0;
+                o.ReadOnce = once;
+                o.FirstOfGroupOnly = true;
+                o.CachedRunBytes = CachedRoom(way, budget);
+                KeySort table(o);
+                for (const Added& a : entries)
+                    ASSERT_TRUE(table.Add(a.Offset, 8, a.Key, {}, carry ? recordOf(a.Offset) : ""));
+                ASSERT_TRUE(table.Finish());
+                EXPECT_EQ(table.Spilled(), budget <= (int64_t(1) << 20));
+                if (budget == (int64_t(16) << 10)) {
+                    EXPECT_GT(runs, 2 * 64u) << "a merge in more than one step";
+                }
+                EXPECT_EQ(table.Count(), static_cast<int64_t>(entries.size()));
+                KeyEntry e;
+                size_t i = 0;
+                int64_t lastLeft = -1;
+                while (table.Next(e)) {
+                    ASSERT_LT(i, expected.size());
+                    ASSERT_EQ(e.Offset, expected[i].Offset) << "entry " << i;
+                    ASSERT_EQ(e.Key, expected[i].Key);
+                    ASSERT_TRUE(ReadsRecord(table, e, recordOf(e.Offset), lastLeft));
+                    ++i;
+                }
+                EXPECT_FALSE(table.Failed());
+                EXPECT_EQ(i, expected.size());
+                EXPECT_TRUE(CachedAsTold(table, way, budget));
             }
-            EXPECT_EQ(table.Count(), static_cast<int64_t>(entries.size()));
-            KeyEntry e;
-            size_t i = 0;
-            int64_t lastLeft = -1;
-            while (table.Next(e)) {
-                ASSERT_LT(i, expected.size());
-                ASSERT_EQ(e.Offset, expected[i].Offset) << "entry " << i;
-                ASSERT_EQ(e.Key, expected[i].Key);
-                ASSERT_TRUE(ReadsRecord(table, e, recordOf(e.Offset), lastLeft));
-                ++i;
-            }
-            EXPECT_FALSE(table.Failed());
-            EXPECT_EQ(i, expected.size());
-        }
     }
     EXPECT_EQ(WorkFiles(), 0u);
 }
@@ -472,65 +502,69 @@ TEST_F(KeySortTest, EntriesLargerThanTheMergeBlocksComeBackWhole) {
         r.resize(rng() % 8 == 0 ? 4000 + rng() % 36000 : 1 + rng() % 300, static_cast<char>('a' + i % 26));
         records.push_back(r);
     }
-    for (bool once : {false, true}) {
-        SCOPED_TRACE(once);
-        KeySort::Options o;
-        o.MemoryBudget = int64_t(256) << 10;
-        o.RecordBytes = o.MemoryBudget;
-        o.ReadOnce = once;
-        KeySort table(o);
-        for (size_t i = 0; i < records.size(); ++i)
-            ASSERT_TRUE(table.Add(static_cast<int64_t>(i), static_cast<int32_t>(records[i].size()),
-                                  Text(std::to_string(i * 37 % records.size() + 1000)), {}, records[i]));
-        ASSERT_TRUE(table.Finish());
-        ASSERT_TRUE(table.Spilled());
-        for (int pass = 0; pass < (once ? 1 : 2); ++pass) {
-            size_t n = 0;
-            std::string last;
-            KeyEntry e;
-            int64_t lastLeft = -1;
-            while (table.Next(e)) {
-                ASSERT_TRUE(ReadsRecord(table, e, records[static_cast<size_t>(e.Offset)], lastLeft));
-                ASSERT_LT(last, e.Key);
-                last = e.Key;
-                ++n;
-            }
-            EXPECT_FALSE(table.Failed());
-            EXPECT_EQ(n, records.size());
-            if (!once) {
-                ASSERT_TRUE(table.Rewind());
+    for (bool once : {false, true})
+        for (RunsGo way : EveryWayOfRuns) {
+            SCOPED_TRACE(testing::Message() << "once " << once << ", " << Name(way));
+            KeySort::Options o;
+            o.MemoryBudget = int64_t(256) << 10;
+            o.RecordBytes = o.MemoryBudget;
+            o.ReadOnce = once;
+            o.CachedRunBytes = CachedRoom(way, o.MemoryBudget);
+            KeySort table(o);
+            for (size_t i = 0; i < records.size(); ++i)
+                ASSERT_TRUE(table.Add(static_cast<int64_t>(i), static_cast<int32_t>(records[i].size()),
+                                      Text(std::to_string(i * 37 % records.size() + 1000)), {}, records[i]));
+            ASSERT_TRUE(table.Finish());
+            ASSERT_TRUE(table.Spilled());
+            for (int pass = 0; pass < (once ? 1 : 2); ++pass) {
+                size_t n = 0;
+                std::string last;
+                KeyEntry e;
+                int64_t lastLeft = -1;
+                while (table.Next(e)) {
+                    ASSERT_TRUE(ReadsRecord(table, e, records[static_cast<size_t>(e.Offset)], lastLeft));
+                    ASSERT_LT(last, e.Key);
+                    last = e.Key;
+                    ++n;
+                }
+                EXPECT_FALSE(table.Failed());
+                EXPECT_EQ(n, records.size());
+                if (!once) {
+                    ASSERT_TRUE(table.Rewind());
+                }
             }
         }
-    }
     EXPECT_EQ(WorkFiles(), 0u);
 }
 
 // A run that cannot be written whole (here: beyond the file-size limit, as on a full
-// disk) fails the table, with and without the records carried, naming the work folder
-// that holds the run; the runs are removed with the table.
+// disk) fails the table, with and without the records carried, through the cache or past
+// it, naming the work folder that holds the run; the runs are removed with the table.
 TEST_F(KeySortTest, AShortRunWriteFailsTheTableAndLeavesNoRun) {
-    for (bool carry : {false, true}) {
-        SCOPED_TRACE(carry);
-        {
-            KeySort::Options o;
-            o.MemoryBudget = int64_t(1) << 20;
-            o.RecordBytes = carry ? o.MemoryBudget : 0;
-            KeySort table(o);
-            ASSERT_EQ(table.CarriesRecords(), carry);
-            bool ok = true;
+    for (bool carry : {false, true})
+        for (RunsGo way : {RunsGo::PastTheCache, RunsGo::ThroughTheCache}) {
+            SCOPED_TRACE(testing::Message() << "carry " << carry << ", " << Name(way));
             {
-                FileSizeLimit limit(64 * 1024);
-                for (int i = 0; i < 60000 && ok; ++i)
-                    ok = table.Add(i, 1, std::to_string(i * 7919 % 60000), {}, carry ? "r" : "");
-                ok = ok && table.Finish();
+                KeySort::Options o;
+                o.MemoryBudget = int64_t(1) << 20;
+                o.RecordBytes = carry ? o.MemoryBudget : 0;
+                o.CachedRunBytes = CachedRoom(way, o.MemoryBudget);
+                KeySort table(o);
+                ASSERT_EQ(table.CarriesRecords(), carry);
+                bool ok = true;
+                {
+                    FileSizeLimit limit(64 * 1024);
+                    for (int i = 0; i < 60000 && ok; ++i)
+                        ok = table.Add(i, 1, std::to_string(i * 7919 % 60000), {}, carry ? "r" : "");
+                    ok = ok && table.Finish();
+                }
+                EXPECT_FALSE(ok);
+                EXPECT_TRUE(table.Failed());
+                EXPECT_EQ(table.FailedPath(), WorkFolder());
+                EXPECT_EQ(table.FailedReason(), std::generic_category().message(EFBIG));
             }
-            EXPECT_FALSE(ok);
-            EXPECT_TRUE(table.Failed());
-            EXPECT_EQ(table.FailedPath(), WorkFolder());
-            EXPECT_EQ(table.FailedReason(), std::generic_category().message(EFBIG));
+            EXPECT_EQ(WorkFiles(), 0u);
         }
-        EXPECT_EQ(WorkFiles(), 0u);
-    }
 }
 
 TEST_F(KeySortTest, ARunFileThatCannotBeMadeFailsTheTableWithItsName) {

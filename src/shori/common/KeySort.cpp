@@ -255,8 +255,10 @@ private:
 };
 
 // One sorted run on disk and its reader. A run is written once and read once or a few
-// times: its reads and writes go past the system's file cache where the system can, so
-// runs neither take fresh cache pages nor push the user's data out of the cache.
+// times: through the system's file cache while the table's share of it lasts (read back
+// from memory, and never written to the disk when removed first), else past the cache
+// where the system can, so that such runs neither take fresh cache pages nor push the
+// user's data out of the cache.
 //
 // The reader reads ahead on a worker: while the merge works through one block of the
 // run, the next is read into a second buffer. Each buffer keeps room before its block
@@ -265,6 +267,7 @@ struct KeySort::Run {
     std::string Path;
     NativeFile File;
     int64_t Size = 0;
+    bool Cached = false; // to be written through the cache (Options::CachedRunBytes)
     bool Direct = false; // written past the cache, read so too
     // Reading: Buffer[Pos, End) holds the file from FilePos - (End - Pos).
     AlignedBuffer Buffer;
@@ -423,7 +426,7 @@ public:
         } else {
             for (AlignedBuffer& b : bufs_) b.Allocate(half);
         }
-        run_.Direct = run_.File.SetCacheBypass(true);
+        run_.Direct = !run_.Cached && run_.File.SetCacheBypass(true);
     }
     ~RunWriter() { WaitWritten(); }
     void Add(std::string_view entry) {
@@ -517,16 +520,22 @@ KeySort::KeySort(Options options) : options_(std::move(options)) {
 
 namespace {
 std::atomic<int64_t> lastPeakMemory{0};
+std::atomic<int64_t> lastCachedRunBytes{0};
 } // namespace
 
 int64_t KeySort::LastPeakMemory() {
     return lastPeakMemory.load();
 }
 
+int64_t KeySort::LastCachedRunBytes() {
+    return lastCachedRunBytes.load();
+}
+
 KeySort::~KeySort() {
     if (io_) io_->Drain();
     discarder_.reset(); // its discards done
     lastPeakMemory.store(peakMemory_);
+    lastCachedRunBytes.store(cachedRunBytes_);
     for (auto& run : runs_) RemoveRun(*run);
 }
 
@@ -577,6 +586,7 @@ char* KeySort::Allocate(size_t bytes) {
 
 void KeySort::ResetMemory(bool release) {
     itemCount_ = 0;
+    entryBytes_ = 0;
     inOrder_ = true;
     chunk_ = 0;
     chunkUsed_ = 0;
@@ -623,6 +633,15 @@ bool KeySort::ExtendsChain(int64_t offset, std::string_view key, uint64_t prefix
     return true;
 }
 
+// Whether a run of about `bytes` is written through the system's cache, within the
+// table's share of it (Options::CachedRunBytes).
+bool KeySort::ThroughCache(int64_t bytes) {
+    if (options_.CachedRunBytes < 0) options_.CachedRunBytes = PageMemory::AvailableBytes() / 8;
+    if (cachedRunBytes_ + bytes > options_.CachedRunBytes) return false;
+    cachedRunBytes_ += bytes;
+    return true;
+}
+
 bool KeySort::Add(int64_t offset, int32_t length, std::string_view key, std::string_view payload,
                   std::string_view record) {
     if (carry_ && record.size() != static_cast<size_t>(length)) return Fail("");
@@ -663,6 +682,7 @@ bool KeySort::Add(int64_t offset, int32_t length, std::string_view key, std::str
                     CompareEntries(ViewOf(prev.Entry), ViewOf(e), options_.OffsetDescending) < 0);
     }
     Items()[itemCount_++] = {prefix, e};
+    entryBytes_ += static_cast<int64_t>(bytes);
     ++count_;
     peakMemory_ = std::max(peakMemory_, memoryUsed_);
     if (!planned_) {
@@ -817,10 +837,13 @@ bool KeySort::Spill() {
     runs_.push_back(std::move(run));
     Run& r = *runs_.back();
     if (!opened) return Fail(r.Path, r.File.LastError());
+    const int64_t estimate = entryBytes_;
+    r.Cached = ThroughCache(estimate);
     RunWriter out(r, writerBytes_, Io());
     peakMemory_ = std::max(peakMemory_, memoryUsed_ + static_cast<int64_t>(writerBytes_));
     SortItems(Items(), itemCount_);
     const bool ok = WriteRun(Items(), itemCount_, out);
+    if (r.Cached) cachedRunBytes_ += r.Size - estimate; // the entries dropped took nothing
     ResetMemory(false);
     return ok || Fail(r.Path, r.File.LastError());
 }
@@ -850,6 +873,9 @@ bool KeySort::ReduceRuns() {
         if (!OpenMerge(0, take, true)) return false;
         auto merged = std::make_unique<Run>();
         merged->PayloadBytes = options_.PayloadBytes;
+        int64_t estimate = 0;
+        for (size_t i = 0; i < take; ++i) estimate += runs_[i]->Size;
+        merged->Cached = ThroughCache(estimate);
         merged->Path = options_.NewRunFile();
         if (merged->Path.empty() || !merged->File.Open(merged->Path, NativeFile::Mode::CreateReadWrite)) {
             const std::string path = merged->Path, reason = merged->File.LastError();
@@ -876,6 +902,7 @@ bool KeySort::ReduceRuns() {
             runs_.push_back(std::move(merged));
             return Fail(path, reason);
         }
+        if (merged->Cached) cachedRunBytes_ += merged->Size - estimate;
         if (discarder_) discarder_->Drain();
         for (size_t i = 0; i < take; ++i) RemoveRun(*runs_[i]);
         runs_.erase(runs_.begin(), runs_.begin() + static_cast<std::ptrdiff_t>(take));

@@ -105,6 +105,14 @@ public:
         // leading text component) is wanted: the others are dropped as runs are written
         // and merged, and Next never hands them out. Count still counts every entry.
         bool FirstOfGroupOnly = false;
+        // Bytes of runs written through the system's file cache; the runs beyond them go
+        // past it. A run read back while its pages are still cached costs no disk time,
+        // and one removed before the system writes it out never reaches the disk; runs
+        // past the cache neither take cache pages nor push the user's data out of the
+        // cache. -1: an eighth of the memory the system has available when the table
+        // first writes a run, below the share of unwritten pages at which the system
+        // begins to write them out (a tenth, by default).
+        int64_t CachedRunBytes = -1;
         // With RecordBytes: once the entries added tell that the whole table will not
         // fit the budget, it writes runs of about this many bytes (more when a 56th of
         // the whole is more, so that one merge takes every run) instead of runs of the
@@ -139,6 +147,8 @@ public:
     int64_t Passed() const { return droppedInRuns_ + passed_; }
     // True when the table went beyond its budget and merges runs.
     bool Spilled() const { return !runs_.empty(); }
+    // The bytes of the runs written through the system's file cache so far.
+    int64_t CachedRunBytes() const { return cachedRunBytes_; }
     // True when entries carry their records (Next's entry.Carried and entry.Record):
     // then the entries that do not carry theirs come in ascending offset order.
     bool CarriesRecords() const { return carry_; }
@@ -150,6 +160,8 @@ public:
     int64_t PeakMemory() const { return peakMemory_; }
     // PeakMemory of the table destroyed last in this process (for measurements).
     static int64_t LastPeakMemory();
+    // CachedRunBytes of the table destroyed last in this process (for measurements).
+    static int64_t LastCachedRunBytes();
     // The file that failed; the work folder for the table's own run files there.
     const std::string& FailedPath() const { return failedPath_; }
     // The system's description of that failure, when there is one.
@@ -186,6 +198,7 @@ private:
     static void RemoveRun(Run& run);
     bool Fail(const std::string& path, const std::string& reason = {});
     bool ExtendsChain(int64_t offset, std::string_view key, uint64_t prefix);
+    bool ThroughCache(int64_t bytes);
     char* Allocate(size_t bytes);
 
     Options options_;
@@ -207,6 +220,8 @@ private:
     int64_t addedBytes_ = 0;
     int64_t recordBytesAdded_ = 0;
     int64_t memoryUsed_ = 0; // the chunks and the sort array
+    int64_t entryBytes_ = 0; // the entries of the current run
+    int64_t cachedRunBytes_ = 0;
     // Reads and writes the run files beside the sorting and merging thread.
     std::unique_ptr<Worker> io_;
     // Gives back the storage of runs read once.
