@@ -376,67 +376,57 @@ template <> struct Steps<AddReadOptions> {
     }
 };
 
-// Read here, written by their dialogs alone.
-template <class S> struct DialogSaved {
+// A struct the dialog saves group by group as it reads the values: each group's step in
+// the order the dialog saves them, the rest (Save) last.
+template <class S> SaveStep<S> GroupStep(std::string name, int group) {
+    return {std::move(name), [group](const S& s, Profile& p) { s.SaveGroup(p, group); }};
+}
+
+template <class S> struct SavedByGroups {
     static constexpr bool UsesFieldCount = false;
     static void Load(S& s, Profile& p, int) { s.Load(p); }
-    static std::vector<SaveStep<S>> Saves() { return {}; }
 };
 
-template <> struct Steps<XlsToCsvSettings> : DialogSaved<XlsToCsvSettings> {
-    static void Others(const XlsToCsvSettings& s, Profile& p) {
-        const char* k = "XlsToCsv";
-        p.WriteInt(k, "CSVFolder", s.CSVFolder);
-        p.WriteString(k, "FolderPath", s.FolderPath);
-        p.WriteInt(k, "Job", s.Job);
-        p.WriteInt(k, "SheetS", s.SheetS);
-        p.WriteInt(k, "SheetE", s.SheetE);
-        p.WriteInt(k, "LineS", s.LineS);
-        p.WriteInt(k, "LineE", s.LineE);
-        p.WriteInt(k, "ColumnS", s.ColumnS);
-        p.WriteInt(k, "ColumnE", s.ColumnE);
-        p.WriteInt(k, "SpcBreak", s.SpcBreak);
-        p.WriteInt(k, "MakeType", s.MakeType);
-        p.WriteInt(k, "FileType", s.FileType);
+template <class S> void AddRangeSteps(std::vector<SaveStep<S>>& steps) {
+    for (int row = 0; row < 3; ++row)
+        steps.push_back(GroupStep<S>("range" + std::to_string(row), S::RangeGroup + row));
+}
+
+template <> struct Steps<XlsToCsvSettings> : SavedByGroups<XlsToCsvSettings> {
+    static std::vector<SaveStep<XlsToCsvSettings>> Saves() {
+        using S = XlsToCsvSettings;
+        std::vector<SaveStep<S>> steps = {GroupStep<S>("place", S::PlaceGroup),
+                                          GroupStep<S>("job", S::JobGroup)};
+        AddRangeSteps(steps);
+        steps.push_back(Step("rest", &S::Save));
+        return steps;
     }
 };
 
-template <> struct Steps<CsvToXlsSettings> : DialogSaved<CsvToXlsSettings> {
-    static void Others(const CsvToXlsSettings& s, Profile& p) {
-        const char* k = "CsvToXls";
-        p.WriteInt(k, "XLSFolder", s.XLSFolder);
-        p.WriteString(k, "FolderPath", s.FolderPath);
-        p.WriteInt(k, "AutoColumn", s.AutoColumn);
-        p.WriteInt(k, "MakeType", s.MakeType);
+template <> struct Steps<CsvToXlsSettings> : SavedByGroups<CsvToXlsSettings> {
+    static std::vector<SaveStep<CsvToXlsSettings>> Saves() {
+        using S = CsvToXlsSettings;
+        return {GroupStep<S>("place", S::PlaceGroup), Step("rest", &S::Save)};
     }
 };
 
-template <> struct Steps<DocToTxtSettings> : DialogSaved<DocToTxtSettings> {
-    static void Others(const DocToTxtSettings& s, Profile& p) {
-        const char* k = "DocToTxt";
-        p.WriteInt(k, "MakeTXT", s.MakeTXT);
-        p.WriteInt(k, "MakePDF", s.MakePDF);
-        p.WriteInt(k, "Folder", s.Folder);
-        p.WriteString(k, "FolderPath", s.FolderPath);
-        p.WriteInt(k, "NoChange", s.NoChange);
+template <> struct Steps<DocToTxtSettings> : SavedByGroups<DocToTxtSettings> {
+    static std::vector<SaveStep<DocToTxtSettings>> Saves() {
+        using S = DocToTxtSettings;
+        return {GroupStep<S>("make", S::MakeGroup), GroupStep<S>("place", S::PlaceGroup),
+                Step("folder", &S::Save)};
     }
 };
 
-template <> struct Steps<BatchOptions> : DialogSaved<BatchOptions> {
-    static void Others(const BatchOptions& s, Profile& p) {
-        const char* k = BatchOptions::Section;
-        p.WriteInt(k, "SetFile", s.SetFile);
-        p.WriteString(k, "FolderPath", s.FolderPath);
-        p.WriteInt(k, "OpenJun", s.OpenJun);
-        p.WriteInt(k, "SheetS", s.SheetS);
-        p.WriteInt(k, "SheetE", s.SheetE);
-        p.WriteInt(k, "LineS", s.LineS);
-        p.WriteInt(k, "LineE", s.LineE);
-        p.WriteInt(k, "ColumnS", s.ColumnS);
-        p.WriteInt(k, "ColumnE", s.ColumnE);
-        p.WriteInt(k, "MakeCSV", s.MakeCSV);
-        p.WriteInt(k, "SpcBreak", s.SpcBreak);
-        p.WriteInt(k, "FirstRec", s.FirstRec);
+template <> struct Steps<BatchOptions> : SavedByGroups<BatchOptions> {
+    static std::vector<SaveStep<BatchOptions>> Saves() {
+        using S = BatchOptions;
+        std::vector<SaveStep<S>> steps = {GroupStep<S>("set", S::SetGroup),
+                                          GroupStep<S>("folder", S::FolderGroup),
+                                          GroupStep<S>("order", S::OrderGroup)};
+        AddRangeSteps(steps);
+        steps.push_back(Step("rest", &S::Save));
+        return steps;
     }
 };
 
