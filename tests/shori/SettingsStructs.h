@@ -208,11 +208,12 @@ template <> struct Steps<MakeRandOptions> {
             steps.push_back({"kind" + std::to_string(kind),
                              [kind](const MakeRandOptions& s, Profile& p) { s.SaveKind(p, kind); }});
         steps.push_back(Step("order", &MakeRandOptions::SaveOrder));
+        for (int k = 0; k < 2; ++k)
+            steps.push_back({"number" + std::to_string(k),
+                             [k](const MakeRandOptions& s, Profile& p) { s.SaveRangeText(p, k); }});
         return steps;
     }
     static void Others(const MakeRandOptions& s, Profile& p) {
-        p.WriteString("MakeRand", "Num1", s.Num1);
-        p.WriteString("MakeRand", "Num2", s.Num2);
         s.DateForm.Save(p, "MakeRand");
         s.TimeForm.Save(p, "MakeRand");
     }
@@ -335,21 +336,19 @@ template <> struct Steps<MojiTypeOptions> {
     static constexpr bool UsesFieldCount = false;
     static void Load(MojiTypeOptions& s, Profile& p, int) { s.Load(p); }
     static std::vector<SaveStep<MojiTypeOptions>> Saves() {
-        return {Step("types", &MojiTypeOptions::SaveTypes), Step("options", &MojiTypeOptions::SaveOptions)};
+        return {Step("types", &MojiTypeOptions::SaveTypes), Step("options", &MojiTypeOptions::SaveOptions),
+                Step("maximum", &MojiTypeOptions::SaveMaxChar)};
     }
-    static void Others(const MojiTypeOptions& s, Profile& p) { p.WriteInt("MojiType", "MaxChar", s.MaxChar); }
 };
 
 template <> struct Steps<MojiDelOptions> {
     static constexpr bool UsesFieldCount = false;
     static void Load(MojiDelOptions& s, Profile& p, int) { s.Load(p); }
     static std::vector<SaveStep<MojiDelOptions>> Saves() {
-        return {Step("method", &MojiDelOptions::SaveMethod), Step("strings", &MojiDelOptions::SaveStrings)};
+        return {Step("method", &MojiDelOptions::SaveMethod), Step("strings", &MojiDelOptions::SaveStrings),
+                Step("mask", &MojiDelOptions::SaveMask)};
     }
-    static void Others(const MojiDelOptions& s, Profile& p) {
-        p.WriteInt("MojiDel", "ByteMoji", s.ByteMoji);
-        p.WriteString("MojiDel", "Asterisk", s.Asterisk);
-    }
+    static void Others(const MojiDelOptions& s, Profile& p) { p.WriteInt("MojiDel", "ByteMoji", s.ByteMoji); }
 };
 
 template <> struct Steps<ZengoRepOptions> {
