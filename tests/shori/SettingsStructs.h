@@ -191,6 +191,32 @@ template <> struct Steps<BunkatuOptions> {
     static void Others(const BunkatuOptions& s, Profile& p) { p.WriteInt("Bunkatu", "ByteMoji", s.ByteMoji); }
 };
 
+// Values a dialog saves before its checks, then the rest.
+template <class S, void (S::*Before)(Profile&) const> struct BeforeChecks {
+    static constexpr bool UsesFieldCount = requires(S s, Profile& p) { s.Load(p, 1); };
+    static void Load(S& s, Profile& p, int fields) {
+        if constexpr (UsesFieldCount)
+            s.Load(p, fields);
+        else
+            s.Load(p);
+    }
+    static std::vector<SaveStep<S>> Saves() {
+        return {Step("before checks", Before), Step("rest", &S::Save)};
+    }
+};
+template <>
+struct Steps<AddSameMojiParams> : BeforeChecks<AddSameMojiParams, &AddSameMojiParams::SaveFields> {};
+template <> struct Steps<DblCountParams> : BeforeChecks<DblCountParams, &DblCountParams::SaveChoices> {};
+template <> struct Steps<FootNoteParams> : BeforeChecks<FootNoteParams, &FootNoteParams::SaveChoices> {};
+template <> struct Steps<PickRecParams> {
+    static constexpr bool UsesFieldCount = false;
+    static void Load(PickRecParams& s, Profile& p, int) { s.Load(p); }
+    static std::vector<SaveStep<PickRecParams>> Saves() {
+        return {Step("sampling", &PickRecParams::SaveSampling), Step("and", &PickRecParams::SaveAnd),
+                Step("rest", &PickRecParams::Save)};
+    }
+};
+
 template <> struct Steps<KeyTotalParams> {
     static constexpr bool UsesFieldCount = true;
     static void Load(KeyTotalParams& s, Profile& p, int fields) { s.Load(p, fields); }
