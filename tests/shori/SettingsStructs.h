@@ -281,11 +281,8 @@ template <> struct Steps<LineDelParams> {
     }
 };
 
-// The key fields of another file: its path is the setup panel's; the other file's fields
-// are read once it is set (here with as many fields as the data).
-template <class S> void OtherFileOthers(const S& s, const std::string& section, Profile& p) {
-    p.WriteString(section, "Another", s.Another);
-}
+// The key fields of another file: its path is saved by the setup panel as it is set; the
+// other file's fields are read once it is set (here with as many fields as the data).
 
 template <> struct Steps<OtherFileKeys> {
     static constexpr bool UsesFieldCount = true;
@@ -295,9 +292,9 @@ template <> struct Steps<OtherFileKeys> {
     }
     static std::vector<SaveStep<OtherFileKeys>> Saves() {
         return {{"fields", [](const OtherFileKeys& s, Profile& p) { s.SaveFields(p, kGivenSection); }},
-                {"options", [](const OtherFileKeys& s, Profile& p) { s.SaveOptions(p, kGivenSection); }}};
+                {"options", [](const OtherFileKeys& s, Profile& p) { s.SaveOptions(p, kGivenSection); }},
+                {"another", [](const OtherFileKeys& s, Profile& p) { s.SaveAnother(p, kGivenSection); }}};
     }
-    static void Others(const OtherFileKeys& s, Profile& p) { OtherFileOthers(s, kGivenSection, p); }
 };
 
 template <> struct Steps<TailAddParams> {
@@ -307,9 +304,11 @@ template <> struct Steps<TailAddParams> {
         s.LoadOtherFields(p, fields);
     }
     static std::vector<SaveStep<TailAddParams>> Saves() {
-        return {Step("fields", &TailAddParams::SaveFields), Step("options", &TailAddParams::SaveOptions)};
+        return {Step("fields", &TailAddParams::SaveFields),
+                Step("options", &TailAddParams::SaveOptions),
+                {"another",
+                 [](const TailAddParams& s, Profile& p) { s.SaveAnother(p, TailAddParams::Section); }}};
     }
-    static void Others(const TailAddParams& s, Profile& p) { OtherFileOthers(s, TailAddParams::Section, p); }
 };
 
 template <class S> struct OtherFileSteps {
@@ -320,9 +319,9 @@ template <class S> struct OtherFileSteps {
     }
     static std::vector<SaveStep<S>> Saves() {
         return {{"fields", [](const S& s, Profile& p) { s.SaveFields(p, S::Section); }},
-                Step("options", &S::SaveOptions)};
+                Step("options", &S::SaveOptions),
+                {"another", [](const S& s, Profile& p) { s.SaveAnother(p, S::Section); }}};
     }
-    static void Others(const S& s, Profile& p) { OtherFileOthers(s, S::Section, p); }
 };
 template <> struct Steps<LineDelExtParams> : OtherFileSteps<LineDelExtParams> {};
 template <> struct Steps<LineUpdExtParams> : OtherFileSteps<LineUpdExtParams> {};
