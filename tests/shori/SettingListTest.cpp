@@ -504,7 +504,6 @@ TEST(SettingList, NoSourceWritesAListedKeyByHand) {
         {"shori/record/RecToFileDlg.cpp", "Folder"},
         {"shori/record/RecToFileDlg.cpp", "FolderPath"},
         {"shori/record/RecToFileDlg.cpp", "RecCnt"},
-        {"tools/CharFileDlg.cpp", "Shori"},
     };
     const std::string src = test::FromProgramFolder(DRAVELTON_SRC_DIR);
     const std::regex literal(R"re("(\w+)"\s*(\+)?)re");

@@ -208,6 +208,7 @@ template <>
 struct Steps<AddSameMojiParams> : BeforeChecks<AddSameMojiParams, &AddSameMojiParams::SaveFields> {};
 template <> struct Steps<DblCountParams> : BeforeChecks<DblCountParams, &DblCountParams::SaveChoices> {};
 template <> struct Steps<FootNoteParams> : BeforeChecks<FootNoteParams, &FootNoteParams::SaveChoices> {};
+template <> struct Steps<CharFileSettings> : BeforeChecks<CharFileSettings, &CharFileSettings::SaveMode> {};
 template <> struct Steps<PickRecParams> {
     static constexpr bool UsesFieldCount = false;
     static void Load(PickRecParams& s, Profile& p, int) { s.Load(p); }
