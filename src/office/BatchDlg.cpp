@@ -202,28 +202,28 @@ bool CBatchDlg::InitShori() {
 
 void CBatchDlg::OnStart() {
     Profile& p = App().GetProfile();
-    const char* section = BatchOptions::Section;
     BatchOptions o;
     o.SetFile = setModes_[0]->GetValue() ? 0 : setModes_[2]->GetValue() ? 2 : 1;
-    p.WriteInt(section, "SetFile", o.SetFile);
+    o.SaveGroup(p, BatchOptions::SetGroup);
     o.FolderPath = PathFromWx(folder_->GetValue());
-    p.WriteString(section, "FolderPath", o.FolderPath);
+    o.SaveGroup(p, BatchOptions::FolderGroup);
     if (o.SetFile == 0 && o.FolderPath.empty()) {
         Refuse(30088, folder_);
         return;
     }
     o.OpenJun = orders_[0]->GetValue() ? 0 : orders_[2]->GetValue() ? 2 : 1;
-    p.WriteInt(section, "OpenJun", o.OpenJun);
-    int values[6];
-    if (!range_->Read(this, p, section, values)) return;
-    o.SheetS = values[0], o.SheetE = values[1], o.LineS = values[2], o.LineE = values[3];
-    o.ColumnS = values[4], o.ColumnE = values[5];
+    o.SaveGroup(p, BatchOptions::OrderGroup);
+    int values[6] = {};
+    if (!range_->Read(this, values, [&](int row) {
+            o.SheetS = values[0], o.SheetE = values[1], o.LineS = values[2], o.LineE = values[3];
+            o.ColumnS = values[4], o.ColumnE = values[5];
+            o.SaveGroup(p, BatchOptions::RangeGroup + row);
+        }))
+        return;
     o.MakeCSV = makeCsv_->GetValue() ? 1 : 0;
     o.SpcBreak = spcBreak_->GetValue() ? 1 : 0;
     o.FirstRec = std::clamp(first_->Value(), 1, 10);
-    p.WriteInt(section, "MakeCSV", o.MakeCSV);
-    p.WriteInt(section, "SpcBreak", o.SpcBreak);
-    p.WriteInt(section, "FirstRec", o.FirstRec);
+    o.Save(p);
     BusyScope busy(App().GetUi());
     if (OpenFilesAsOne(o)) EndModal(wxID_OK);
 }

@@ -33,28 +33,36 @@ int OpenEndedValue(int value, int openValue) {
 
 const SettingList<BatchOptions>& BatchOptions::Settings() {
     using O = BatchOptions;
-    // Written by the dialog as it starts ("FolderPath" also as a folder is chosen).
+    // Saved by the dialog as it starts, each value as soon as it is read.
     // clang-format off
-    static const SettingList<O> list(LoadOnly<O>({
-        Int("SetFile", &O::SetFile, 1).OneOf({1, 0, 2}),
-        Text("FolderPath", &O::FolderPath),
-        Int("OpenJun", &O::OpenJun, 1).OneOf({1, 0, 2}),
-        Int("SheetS", &O::SheetS, 1, 1, 999).OrElse(1),
-        Int("SheetE", &O::SheetE, 999, 1, 999).OrElse(1),
-        Int("LineS", &O::LineS, 1, 1, 9999).OrElse(1),
-        Int("LineE", &O::LineE, 9999, 1, 9999).OrElse(9999),
-        Int("ColumnS", &O::ColumnS, 1, 1, 9999).OrElse(1),
-        Int("ColumnE", &O::ColumnE, 9999, 1, 9999).OrElse(9999),
+    static const SettingList<O> list{
+        Int("SetFile", &O::SetFile, 1).OneOf({1, 0, 2}).SavedIn(SetGroup),
+        Text("FolderPath", &O::FolderPath).SavedIn(FolderGroup),
+        Int("OpenJun", &O::OpenJun, 1).OneOf({1, 0, 2}).SavedIn(OrderGroup),
+        Int("SheetS", &O::SheetS, 1, 1, 999).OrElse(1).SavedIn(RangeGroup),
+        Int("SheetE", &O::SheetE, 999, 1, 999).OrElse(1).SavedIn(RangeGroup),
+        Int("LineS", &O::LineS, 1, 1, 9999).OrElse(1).SavedIn(RangeGroup + 1),
+        Int("LineE", &O::LineE, 9999, 1, 9999).OrElse(9999).SavedIn(RangeGroup + 1),
+        Int("ColumnS", &O::ColumnS, 1, 1, 9999).OrElse(1).SavedIn(RangeGroup + 2),
+        Int("ColumnE", &O::ColumnE, 9999, 1, 9999).OrElse(9999).SavedIn(RangeGroup + 2),
         Flag("MakeCSV", &O::MakeCSV, 1),
         Flag("SpcBreak", &O::SpcBreak, 1),
         Int("FirstRec", &O::FirstRec, 1, 1, 10).OrElse(1),
-    }));
+    };
     // clang-format on
     return list;
 }
 
 void BatchOptions::Load(Profile& p) {
     Settings().Load(p, Section, *this);
+}
+
+void BatchOptions::Save(Profile& p) const {
+    Settings().Save(p, Section, *this);
+}
+
+void BatchOptions::SaveGroup(Profile& p, int group) const {
+    Settings().SaveGroup(p, Section, *this, group);
 }
 
 bool IsWorkbookPath(const std::string& path) {
@@ -78,14 +86,16 @@ void ScanBatchFolder(UiOwner owner, const std::string& folder, std::vector<std::
 
 namespace {
 
-// The folder of set modes 0 and 2: the folder box's, or one chosen now (written to
-// "FolderPath"); without a trailing separator. False when the choice is cancelled.
+// The folder of set modes 0 and 2: the folder box's, or one chosen now (saved as the
+// settings' folder); without a trailing separator. False when the choice is cancelled.
 bool ChooseBatchFolder(UiOwner owner, Profile& p, const BatchOptions& options, std::string& folder) {
     folder = options.FolderPath;
     if (options.SetFile == 2) {
         folder = App().GetUi().ChooseFolder(owner, "", options.FolderPath);
         if (folder.empty()) return false;
-        p.WriteString(BatchOptions::Section, "FolderPath", folder);
+        BatchOptions chosen = options;
+        chosen.FolderPath = folder;
+        chosen.SaveGroup(p, BatchOptions::FolderGroup);
     }
     folder = TrimTrailingSeparators(folder);
     return true;

@@ -35,10 +35,16 @@ struct BatchOptions {
     int SpcBreak = 1; // a sheet ends at its first blank row
     int FirstRec = 1; // text files from this record on, 1 .. 10
 
+    // The dialog saves the values as it reads them: the way files are given and the
+    // folder (also saved alone as a folder is chosen), the order, each row of the range
+    // boxes (before its check), then the rest (Save).
+    enum SaveGroups { SetGroup = 1, FolderGroup, OrderGroup, RangeGroup }; // RangeGroup + row
     // Every setting: its key, member, default and range.
     static const SettingList<BatchOptions>& Settings();
     // The stored values; a value outside its range gives what the dialog restores.
     void Load(Profile& p);
+    void Save(Profile& p) const;
+    void SaveGroup(Profile& p, int group) const;
 };
 
 // True for a path whose lower-cased form ends in ".xls" or ".xlsx".

@@ -20,16 +20,10 @@ std::unique_ptr<OutputFolderChooser> AddSourceOrFolderPair(CShoriDlgFrame* dialo
             {{Place::Same, WxFromUtf8(sameLabel)}, {Place::Folder, W("右のフォルダ (&2)")}}});
 }
 
-bool StoreOutputPlace(OutputFolderChooser& chooser, Profile& profile, const OutputPlaceKeys& keys,
-                      std::string& folder) {
+bool TakeOutputPlace(OutputFolderChooser& chooser, int& index, std::string& folder) {
     folder.clear();
-    const int index = chooser.Selected() == 0 ? 0 : 1;
-    if (index == 1) {
-        if (!chooser.Resolve(folder)) return false;
-        profile.WriteString(keys.Section, "FolderPath", folder);
-    }
-    profile.WriteInt(keys.Section, keys.Key, keys.Codes[index]);
-    return true;
+    index = chooser.Selected() == 0 ? 0 : 1;
+    return index == 0 || chooser.Resolve(folder);
 }
 
 bool RunConversion(CShoriDlgFrame* dialog, const char* filter,

@@ -21,19 +21,10 @@ class Profile;
 std::unique_ptr<OutputFolderChooser> AddSourceOrFolderPair(CShoriDlgFrame* dialog, wxSizer* sizer,
                                                            const char* title, const char* sameLabel);
 
-// How a dialog stores the place: `Key` holds the code of the chosen index in `Codes`;
-// a folder of the user's goes to "FolderPath".
-struct OutputPlaceKeys {
-    const char* Section;
-    const char* Key;
-    int Codes[2];
-};
-
-// Takes the place at the start and stores it: the sources' folder gives an empty
-// `folder`; the folder on the right must be given (30088 otherwise: false, nothing
-// stored) and is stored before the choice.
-bool StoreOutputPlace(OutputFolderChooser& chooser, Profile& profile, const OutputPlaceKeys& keys,
-                      std::string& folder);
+// Takes the place at the start: the sources' folder (index 0) gives an empty `folder`;
+// the folder on the right (index 1) must be given (30088 otherwise: false). The dialog
+// stores the index and the folder through its settings' list.
+bool TakeOutputPlace(OutputFolderChooser& chooser, int& index, std::string& folder);
 
 // The run of a conversion: the processing clock starts and, under the wait cursor, the
 // chooser of several files opens with `filter` (none: the run takes no files) and

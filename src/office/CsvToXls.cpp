@@ -25,20 +25,28 @@ std::string WithoutSeparator(std::string folder) {
 
 const SettingList<CsvToXlsSettings>& CsvToXlsSettings::Settings() {
     using O = CsvToXlsSettings;
-    // Written by the dialog as it starts.
+    // Saved by the dialog as it starts; the folder only when it is the output place.
     // clang-format off
-    static const SettingList<O> list(LoadOnly<O>({
-        Int("XLSFolder", &O::XLSFolder, 1, 0, 1).OrElse(0),
-        Text("FolderPath", &O::FolderPath),
+    static const SettingList<O> list{
+        Int("XLSFolder", &O::XLSFolder, 1, 0, 1).OrElse(0).SavedIn(PlaceGroup),
+        Text("FolderPath", &O::FolderPath).SavedIn(PlaceGroup).SavedWhen([](const O& s) { return s.XLSFolder == 0; }),
         Int("AutoColumn", &O::AutoColumn, 1, 0, 1).OrElse(0),
         Int("MakeType", &O::MakeType, 0, 1, 3).OrElse(3),
-    }));
+    };
     // clang-format on
     return list;
 }
 
 void CsvToXlsSettings::Load(Profile& p) {
     Settings().Load(p, kSection, *this);
+}
+
+void CsvToXlsSettings::Save(Profile& p) const {
+    Settings().Save(p, kSection, *this);
+}
+
+void CsvToXlsSettings::SaveGroup(Profile& p, int group) const {
+    Settings().SaveGroup(p, kSection, *this, group);
 }
 
 bool CsvToXlsJob::ConvertOneCsvFile(const std::string& folder, const std::string& fileName) {

@@ -20,9 +20,13 @@ struct CsvToXlsSettings {
     int AutoColumn = 1;
     int MakeType = 3; // 1 a workbook per file, 2 all on one sheet, 3 a sheet per file
 
+    // The dialog saves the output place as it is taken, then the rest (Save).
+    enum SaveGroups { PlaceGroup = 1 };
     // Every setting: its key, member, default and range.
     static const SettingList<CsvToXlsSettings>& Settings();
     void Load(Profile& profile);
+    void Save(Profile& profile) const;
+    void SaveGroup(Profile& profile, int group) const;
 };
 
 class CsvToXlsJob {

@@ -77,11 +77,14 @@ bool CCsvToXls::StartCsvToXls(int source) {
     Profile& p = App().GetProfile();
     CsvToXlsSettings s;
     std::string output;
-    if (!StoreOutputPlace(*folder_, p, {kSection, "XLSFolder", {1, 0}}, output)) return false;
+    int place = 0;
+    if (!TakeOutputPlace(*folder_, place, output)) return false;
+    s.XLSFolder = place == 0 ? 1 : 0;
+    s.FolderPath = output;
+    s.SaveGroup(p, CsvToXlsSettings::PlaceGroup);
     s.AutoColumn = widths_[0]->GetValue() ? 1 : 0;
     s.MakeType = makeTypes_[0]->GetValue() ? 1 : makeTypes_[1]->GetValue() ? 2 : 3;
-    p.WriteInt(kSection, "AutoColumn", s.AutoColumn);
-    p.WriteInt(kSection, "MakeType", s.MakeType);
+    s.Save(p);
 
     CsvToXlsJob job(self, s, output);
     if (!RunConversion(

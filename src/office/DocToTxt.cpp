@@ -40,21 +40,29 @@ bool SameTime(const std::string& path, fs::file_time_type time) {
 
 const SettingList<DocToTxtSettings>& DocToTxtSettings::Settings() {
     using O = DocToTxtSettings;
-    // Written by the dialog as it starts.
+    // Saved by the dialog as it starts.
     // clang-format off
-    static const SettingList<O> list(LoadOnly<O>({
-        Flag("MakeTXT", &O::MakeTXT, 1),
-        Flag("MakePDF", &O::MakePDF, 0),
-        Int("Folder", &O::Folder, 1, 0, 2),
+    static const SettingList<O> list{
+        Flag("MakeTXT", &O::MakeTXT, 1).SavedIn(MakeGroup),
+        Flag("MakePDF", &O::MakePDF, 0).SavedIn(MakeGroup),
+        Int("Folder", &O::Folder, 1, 0, 2).SavedIn(PlaceGroup),
         Text("FolderPath", &O::FolderPath),
-        Flag("NoChange", &O::NoChange, 1),
-    }));
+        Flag("NoChange", &O::NoChange, 1).SavedIn(PlaceGroup),
+    };
     // clang-format on
     return list;
 }
 
 void DocToTxtSettings::Load(Profile& p) {
     Settings().Load(p, kSection, *this);
+}
+
+void DocToTxtSettings::Save(Profile& p) const {
+    Settings().Save(p, kSection, *this);
+}
+
+void DocToTxtSettings::SaveGroup(Profile& p, int group) const {
+    Settings().SaveGroup(p, kSection, *this, group);
 }
 
 std::string DocumentSizeText(const std::string& path) {

@@ -23,9 +23,14 @@ struct DocToTxtSettings {
     std::string FolderPath;
     int NoChange = 1; // outputs whose time stamp equals the document's are not made again
 
+    // The dialog saves the values as it reads them: what is made (before its check), the
+    // output place and the time stamp rule (before the folder's check), then the folder.
+    enum SaveGroups { MakeGroup = 1, PlaceGroup };
     // Every setting: its key, member, default and range.
     static const SettingList<DocToTxtSettings>& Settings();
     void Load(Profile& profile);
+    void Save(Profile& profile) const;
+    void SaveGroup(Profile& profile, int group) const;
 };
 
 // Status texts of a row.

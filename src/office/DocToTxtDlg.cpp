@@ -169,20 +169,24 @@ int CDocToTxt::ConvertListedFiles() {
 void CDocToTxt::OnStart() {
     wxWindow* self = this;
     Profile& p = App().GetProfile();
-    p.WriteInt(kSection, "MakeTXT", makeTxt_->GetValue() ? 1 : 0);
-    p.WriteInt(kSection, "MakePDF", makePdf_->GetValue() ? 1 : 0);
+    DocToTxtSettings s;
+    s.MakeTXT = makeTxt_->GetValue() ? 1 : 0;
+    s.MakePDF = makePdf_->GetValue() ? 1 : 0;
+    s.SaveGroup(p, DocToTxtSettings::MakeGroup);
     if (!makeTxt_->GetValue() && !makePdf_->GetValue()) {
         MessageBoxById(self, "変換して作成する", 30133, mb::Ok | mb::IconError);
         return;
     }
-    p.WriteInt(kSection, "Folder", folder_->Selected());
-    p.WriteInt(kSection, "NoChange", noChange_->GetValue() ? 1 : 0);
+    s.Folder = folder_->Selected();
+    s.NoChange = noChange_->GetValue() ? 1 : 0;
+    s.SaveGroup(p, DocToTxtSettings::PlaceGroup);
     if (folder_->SelectedPlace() == OutputFolderChooser::Place::Folder && folder_->FolderText().empty()) {
         std::string unused;
         folder_->Resolve(unused); // shows the refusal
         return;
     }
-    p.WriteString(kSection, "FolderPath", folder_->FolderText());
+    s.FolderPath = folder_->FolderText();
+    s.Save(p);
     if (!folder_->Resolve(outputFolder_)) return;
 
     AppState& app = App();

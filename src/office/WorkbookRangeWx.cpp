@@ -103,13 +103,13 @@ void WorkbookRangeBoxes::Set(const int values[6]) {
     ShowLetters();
 }
 
-bool WorkbookRangeBoxes::Read(UiOwner owner, Profile& p, const std::string& section, int values[6]) {
+bool WorkbookRangeBoxes::Read(UiOwner owner, int values[6], const std::function<void(int row)>& rowRead) {
     for (int r = 0; r < 3; ++r) {
         for (int e = 0; e < 2; ++e) {
             const int i = r * 2 + e;
             values[i] = std::clamp(boxes_[i].Value(), 1, boxes_[i].High);
-            p.WriteInt(section, Keys[i], values[i]);
         }
+        rowRead(r);
         if (values[r * 2 + 1] < values[r * 2]) {
             MessageBoxById(owner, "", 30087, mb::Ok | mb::IconError);
             boxes_[r * 2 + 1].Text->SetFocus();

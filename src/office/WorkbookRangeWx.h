@@ -3,6 +3,7 @@
 // yellow) and the buttons that set whole ranges.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "platform/Ui.h"
@@ -48,7 +49,7 @@ public:
     // Reads each box (its separators removed) clamped to 1 .. 999 for sheets and
     // 1 .. 9999 otherwise, writing each pair to the profile section as it goes; an end
     // before its start: 30087 (error icon), the focus on that end box, false.
-    bool Read(UiOwner owner, Profile& p, const std::string& section, int values[6]);
+    bool Read(UiOwner owner, int values[6], const std::function<void(int row)>& rowRead);
 
 private:
     void SetRange(int which, int from, int to);

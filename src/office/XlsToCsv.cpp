@@ -24,29 +24,37 @@ const char* const kSection = "XlsToCsv";
 
 const SettingList<XlsToCsvSettings>& XlsToCsvSettings::Settings() {
     using O = XlsToCsvSettings;
-    // Written by the dialog, each value as soon as it is read; a range value outside its
-    // box reads as the box's default.
+    // Saved by the dialog, each value as soon as it is read; a range value outside its
+    // box reads as the box's default. The folder is saved only when it is the output place.
     // clang-format off
-    static const SettingList<O> list(LoadOnly<O>({
-        Int("CSVFolder", &O::CSVFolder, 0, 0, 1),
-        Text("FolderPath", &O::FolderPath),
-        Int("Job", &O::Job, 0, 0, 1),
-        Int("SheetS", &O::SheetS, 1, 1, 999).OrElse(1),
-        Int("SheetE", &O::SheetE, 999, 1, 999).OrElse(999),
-        Int("LineS", &O::LineS, 1, 1, 9999).OrElse(1),
-        Int("LineE", &O::LineE, 9999, 1, 9999).OrElse(9999),
-        Int("ColumnS", &O::ColumnS, 1, 1, 9999).OrElse(1),
-        Int("ColumnE", &O::ColumnE, 9999, 1, 9999).OrElse(9999),
+    static const SettingList<O> list{
+        Int("CSVFolder", &O::CSVFolder, 0, 0, 1).SavedIn(PlaceGroup),
+        Text("FolderPath", &O::FolderPath).SavedIn(PlaceGroup).SavedWhen([](const O& s) { return s.CSVFolder == 1; }),
+        Int("Job", &O::Job, 0, 0, 1).SavedIn(JobGroup),
+        Int("SheetS", &O::SheetS, 1, 1, 999).OrElse(1).SavedIn(RangeGroup),
+        Int("SheetE", &O::SheetE, 999, 1, 999).OrElse(999).SavedIn(RangeGroup),
+        Int("LineS", &O::LineS, 1, 1, 9999).OrElse(1).SavedIn(RangeGroup + 1),
+        Int("LineE", &O::LineE, 9999, 1, 9999).OrElse(9999).SavedIn(RangeGroup + 1),
+        Int("ColumnS", &O::ColumnS, 1, 1, 9999).OrElse(1).SavedIn(RangeGroup + 2),
+        Int("ColumnE", &O::ColumnE, 9999, 1, 9999).OrElse(9999).SavedIn(RangeGroup + 2),
         Flag("SpcBreak", &O::SpcBreak, 1),
         Int("MakeType", &O::MakeType, 1, 0, 2),
         Int("FileType", &O::FileType, 0, 0, 1),
-    }));
+    };
     // clang-format on
     return list;
 }
 
 void XlsToCsvSettings::Load(Profile& p) {
     Settings().Load(p, kSection, *this);
+}
+
+void XlsToCsvSettings::Save(Profile& p) const {
+    Settings().Save(p, kSection, *this);
+}
+
+void XlsToCsvSettings::SaveGroup(Profile& p, int group) const {
+    Settings().SaveGroup(p, kSection, *this, group);
 }
 
 int OpenEnded(int value, int openValue) {

@@ -28,10 +28,15 @@ struct XlsToCsvSettings {
     int MakeType = 1; // 0 a file per sheet, 1 per workbook, 2 one for all
     int FileType = 0; // 0 CSV, 1 TSV
 
+    // The dialog saves the values as it reads them: the output place, the job, each row of
+    // the range boxes (before its check), then the rest (Save).
+    enum SaveGroups { PlaceGroup = 1, JobGroup, RangeGroup }; // RangeGroup + row
     // Every setting: its key, member, default and range.
     static const SettingList<XlsToCsvSettings>& Settings();
     // Reads the section with the clamps of the dialog's boxes.
     void Load(Profile& profile);
+    void Save(Profile& profile) const;
+    void SaveGroup(Profile& profile, int group) const;
 };
 
 // Rewrites a CSV file the suite wrote as the data hold it: quoted fields unquoted (the

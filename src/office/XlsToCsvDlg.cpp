@@ -94,25 +94,27 @@ bool CXlsToCsv::InitShori() {
 void CXlsToCsv::OnStart() {
     wxWindow* self = this;
     Profile& p = App().GetProfile();
-    // Each value is written as soon as it is read.
-    std::string output;
-    if (!StoreOutputPlace(*folder_, p, {kSection, "CSVFolder", {0, 1}}, output)) return;
-    if (!output.empty()) output += PathSeparator();
+    // Each value is saved as soon as it is read.
     XlsToCsvSettings s;
-    s.CSVFolder = folder_->Selected();
+    std::string output;
+    if (!TakeOutputPlace(*folder_, s.CSVFolder, output)) return;
+    s.FolderPath = output;
+    s.SaveGroup(p, XlsToCsvSettings::PlaceGroup);
+    if (!output.empty()) output += PathSeparator();
     s.FolderPath = folder_->FolderText();
     s.Job = jobs_[1]->GetValue() ? 1 : 0;
-    p.WriteInt(kSection, "Job", s.Job);
-    int values[6];
-    if (!range_->Read(self, p, kSection, values)) return;
-    s.SheetS = values[0], s.SheetE = values[1], s.LineS = values[2], s.LineE = values[3];
-    s.ColumnS = values[4], s.ColumnE = values[5];
+    s.SaveGroup(p, XlsToCsvSettings::JobGroup);
+    int values[6] = {};
+    if (!range_->Read(self, values, [&](int row) {
+            s.SheetS = values[0], s.SheetE = values[1], s.LineS = values[2], s.LineE = values[3];
+            s.ColumnS = values[4], s.ColumnE = values[5];
+            s.SaveGroup(p, XlsToCsvSettings::RangeGroup + row);
+        }))
+        return;
     s.SpcBreak = spcBreak_->GetValue() ? 1 : 0;
     s.MakeType = makeTypes_[1]->GetValue() ? 1 : makeTypes_[2]->GetValue() ? 2 : 0;
     s.FileType = fileTypes_[1]->GetValue() ? 1 : 0;
-    p.WriteInt(kSection, "SpcBreak", s.SpcBreak);
-    p.WriteInt(kSection, "MakeType", s.MakeType);
-    p.WriteInt(kSection, "FileType", s.FileType);
+    s.Save(p);
 
     XlsToCsvJob job(self, s, output);
     if (!RunConversion(this, "XLSファイル(*.xls, *.xlsx)|*.xls;*.xlsx||",

@@ -181,6 +181,8 @@ int CheckText(WorkStore& store, UiOwner owner, const std::string& path, int64_t&
     return 1;
 }
 
+constexpr int kModeGroup = 1; // saved before the mode's texts are checked
+
 } // namespace
 
 const SettingList<CharFileSettings>& CharFileSettings::Settings() {
@@ -188,7 +190,7 @@ const SettingList<CharFileSettings>& CharFileSettings::Settings() {
     auto inMode = [](int mode) { return [mode](const O& o) { return o.Mode == mode; }; };
     // clang-format off
     static const SettingList<O> list{
-        Int("Shori", &O::Mode, 0, 0, 3),
+        Int("Shori", &O::Mode, 0, 0, 3).SavedIn(kModeGroup),
         // each mode saves its own texts
         Text("Goku1", &O::SearchTerm).Cp932().SavedWhen(inMode(0)),
         Text("Goku2", &O::Replacement).Cp932().SavedWhen(inMode(0)),
@@ -209,6 +211,10 @@ void CharFileSettings::Load(Profile& profile) {
 
 void CharFileSettings::Save(Profile& profile) const {
     Settings().Save(profile, Section, *this);
+}
+
+void CharFileSettings::SaveMode(Profile& profile) const {
+    Settings().SaveGroup(profile, Section, *this, kModeGroup);
 }
 
 int FileHasTarget(UiOwner owner, const CharFileSettings& s, const std::string& path) {

@@ -27,6 +27,8 @@ struct CharFileSettings {
     // Every setting: its key, member, default and range.
     static const SettingList<CharFileSettings>& Settings();
     void Load(Profile& profile);
+    // The mode before its texts are checked (SaveMode), then the texts (Save).
+    void SaveMode(Profile& profile) const;
     void Save(Profile& profile) const;
 };
 

@@ -87,7 +87,7 @@ void CCharFile::OnStart() {
     s.Load(App().GetProfile());
     s.Mode = GetCheckedRadioIndex(modes_, 4);
     Profile& profile = App().GetProfile();
-    profile.WriteInt("CharFile", "Shori", s.Mode);
+    s.SaveMode(profile);
     if (s.Mode == 0) {
         s.SearchTerm = DataText(term_);
         if (s.SearchTerm.empty()) return Refuse(30008, term_);

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -364,6 +365,221 @@ TEST(SettingList, EveryStructWithASettingListIsInTheTable) {
         EXPECT_TRUE(table.count(name)) << name << " is not in DV_OPTION_STRUCTS";
     for (const std::string& name : table)
         EXPECT_TRUE(found.count(name)) << name << " declares no settings list";
+}
+
+// The keys the option structs' lists declare, and the sections they are saved in.
+struct ListedKeys {
+    std::set<std::string> Keys, Stems, Sections;
+};
+
+template <class S> void AddListed(ListedKeys& out) {
+    for (const Setting<S>& d : S::Settings().Items()) {
+        for (int i = 0; i < d.Count; ++i) out.Keys.insert(AsciiLower(d.KeyAt(i)));
+        if (d.Row) out.Stems.insert(AsciiLower(d.Key));
+    }
+    KeyLog profile;
+    SaveFrom(S{}, profile);
+    out.Sections.insert(profile.Sections.begin(), profile.Sections.end());
+    out.Sections.insert(AsciiLower(SectionOf<S>()));
+}
+
+// The arguments of a call whose opening parenthesis is at `open`, split at its top-level
+// commas.
+std::vector<std::string> CallArguments(const std::string& text, size_t open) {
+    std::vector<std::string> args(1);
+    int depth = 0;
+    for (size_t i = open + 1; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '"') { // a literal, whole
+            const size_t end = text.find('"', i + 1);
+            args.back() += text.substr(i, end - i + 1);
+            i = end;
+            continue;
+        }
+        if (c == '(' || c == '[' || c == '{') ++depth;
+        if (c == ')' || c == ']' || c == '}') {
+            if (depth == 0) break;
+            --depth;
+        }
+        if (c == ',' && depth == 0)
+            args.emplace_back();
+        else
+            args.back() += c;
+    }
+    return args;
+}
+
+// A value of a processing's settings written by hand beside its struct's list could be
+// saved under a mistyped key, or at a moment the list does not know: the sources must
+// write every listed key through the list. A call to the profile's WriteInt or
+// WriteString with a literal key is reported when the key is one some list declares (and
+// the section is not known to be another's), or when the section is known to be one a
+// list saves in (a mistyped key), unless it is listed below.
+TEST(SettingList, NoSourceWritesAListedKeyByHand) {
+    ListedKeys listed;
+#define DV_ADD(S) AddListed<S>(listed);
+    DV_OPTION_STRUCTS(DV_ADD)
+#undef DV_ADD
+    listed.Sections.insert(AsciiLower(settings_test::kGivenSection));
+    // file (below src/), key.
+    // Written by hand because no list can take them.
+    const std::map<std::pair<std::string, std::string>, std::string> allowed = {
+        {{"document/WorkStoreAppend.cpp", "FirstRec"},
+         "the store may not reach the add-read options of the office floor"},
+        {{"tools/FileSepaBaseDlg.cpp", "Folder"},
+         "the section is the file-separation tool's, which has no option struct"},
+        {{"tools/FileSepaBaseDlg.cpp", "FolderPath"},
+         "the section is the file-separation tool's, which has no option struct"},
+        {{"view/ShoriDlgFrame.cpp", "ByteMoji"},
+         "the frame's unit switch writes its dialog's section and knows no option struct"},
+    };
+    // Dialogs that still save values before their checks by hand, each value again in
+    // its struct's save: to be saved through their lists' groups as the others are.
+    const std::set<std::pair<std::string, std::string>> notYetThroughTheList = {
+        {"office/CsvToTxtDlg.cpp", "Comma"},
+        {"office/CsvToTxtDlg.cpp", "Moji"},
+        {"office/CsvToTxtDlg.cpp", "RecMent"},
+        {"shori/char/BoxDelDlg.cpp", "BoxL"},
+        {"shori/char/BoxDelDlg.cpp", "BoxMoji"},
+        {"shori/char/BoxDelDlg.cpp", "BoxMojiL"},
+        {"shori/char/BoxDelDlg.cpp", "BoxMojiR"},
+        {"shori/char/BoxDelDlg.cpp", "BoxR"},
+        {"shori/char/BoxDelDlg.cpp", "OnlyNum"},
+        {"shori/char/BoxDelDlg.cpp", "RepMoji"},
+        {"shori/char/BoxDelDlg.cpp", "Shori"},
+        {"shori/char/BoxDelDlg.cpp", "TargetOwn"},
+        {"shori/char/CharOneDlg.cpp", "Goku1"},
+        {"shori/char/CharOneDlg.cpp", "Goku2"},
+        {"shori/char/CharOneDlg.cpp", "HaniByte"},
+        {"shori/char/CharOneDlg.cpp", "Jump"},
+        {"shori/char/CharOneDlg.cpp", "Pos"},
+        {"shori/char/CharOneDlg.cpp", "PosByte"},
+        {"shori/char/FieldMojiDlg.cpp", "AddMoji"},
+        {"shori/char/FieldMojiDlg.cpp", "AddPos"},
+        {"shori/char/FieldMojiDlg.cpp", "Asterisk"},
+        {"shori/char/FieldMojiDlg.cpp", "Houhou"},
+        {"shori/char/FieldMojiDlg.cpp", "KakomiAto"},
+        {"shori/char/FieldMojiDlg.cpp", "KakomiMae"},
+        {"shori/char/FieldMojiDlg.cpp", "MojiType"},
+        {"shori/char/FieldMojiDlg.cpp", "Offset"},
+        {"shori/char/FieldMojiDlg.cpp", "UmeruMoji"},
+        {"shori/char/FieldMojiDlg.cpp", "UmeruPos"},
+        {"shori/char/GoNinsikiDlg.cpp", "Check1"},
+        {"shori/char/GoNinsikiDlg.cpp", "Check2"},
+        {"shori/char/GoNinsikiDlg.cpp", "Type"},
+        {"shori/char/MojiCntWnd.cpp", "Opt"},
+        {"shori/field/DateTimeFormWx.cpp", "YMD1"},
+        {"shori/field/DateTimeFormWx.cpp", "YMD2"},
+        {"shori/field/FieldBlankDlg.cpp", "Ritu"},
+        {"shori/field/FieldBlankDlg.cpp", "Shori"},
+        {"shori/field/FieldConneDlg.cpp", "KMojiA"},
+        {"shori/field/FieldLeftDlg.cpp", "EmpField"},
+        {"shori/field/FieldLeftDlg.cpp", "RepMoji"},
+        {"shori/field/FieldLeftDlg.cpp", "Shori"},
+        {"shori/field/FieldLenDlg.cpp", "Houhou"},
+        {"shori/field/FieldLenDlg.cpp", "NewLen"},
+        {"shori/field/FieldLenDlg.cpp", "YohakuCheck"},
+        {"shori/field/FieldMoveDlg.cpp", "Joken"},
+        {"shori/field/FieldMoveDlg.cpp", "Max"},
+        {"shori/field/FieldMoveDlg.cpp", "Min"},
+        {"shori/field/FieldMoveDlg.cpp", "RText"},
+        {"shori/field/FieldMoveDlg.cpp", "SelField"},
+        {"shori/field/FieldRepDlg.cpp", "Joken"},
+        {"shori/field/FieldRepDlg.cpp", "MojiA"},
+        {"shori/field/FieldToukeiDlg.cpp", "NonZero"},
+        {"shori/field/FieldUnionDlg.cpp", "UnionText"},
+        {"shori/field/KeyTotalDlg.cpp", "Title"},
+        {"shori/record/CountingDlg.cpp", "AsNum"},
+        {"shori/record/DblDelDlg.cpp", "DblDataJun"},
+        {"shori/record/DblDelDlg.cpp", "DelType"},
+        {"shori/record/DblFuriwakeDlg.cpp", "SelField1"},
+        {"shori/record/DblFuriwakeDlg.cpp", "SelField2"},
+        {"shori/record/FuriwakeDlg.cpp", "AddTitle"},
+        {"shori/record/FuriwakeDlg.cpp", "Folder"},
+        {"shori/record/FuriwakeDlg.cpp", "FolderPath"},
+        {"shori/record/FuriwakeDlg.cpp", "KeyField"},
+        {"shori/record/LineLengthDlg.cpp", "SetMax"},
+        {"shori/record/RecToFileDlg.cpp", "FileName"},
+        {"shori/record/RecToFileDlg.cpp", "FirstRec"},
+        {"shori/record/RecToFileDlg.cpp", "Folder"},
+        {"shori/record/RecToFileDlg.cpp", "FolderPath"},
+        {"shori/record/RecToFileDlg.cpp", "RecCnt"},
+    };
+    const std::string src = test::FromProgramFolder(DRAVELTON_SRC_DIR);
+    const std::regex literal(R"re("(\w+)"\s*(\+)?)re");
+    // Names given a literal (`kSection = "Insatu"`): in the file itself, else anywhere.
+    const std::regex named(R"re((\w+)(?:\[\])?\s*=\s*"(\w+)"\s*;)re");
+    std::map<std::string, std::string> texts;
+    std::map<std::string, std::set<std::string>> anywhere;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(src)) {
+        const std::string ext = entry.path().extension().string();
+        if (ext != ".cpp" && ext != ".h") continue;
+        const std::string file = std::filesystem::relative(entry.path(), src).generic_string();
+        if (file.rfind("platform/", 0) == 0 || file == "common/SettingList.h") continue;
+        std::ifstream in(entry.path(), std::ios::binary);
+        std::stringstream buffer;
+        buffer << in.rdbuf();
+        texts[file] = buffer.str();
+        const std::string& t = texts[file];
+        for (std::sregex_iterator m(t.begin(), t.end(), named), end; m != end; ++m)
+            anywhere[(*m)[1].str()].insert(AsciiLower((*m)[2].str()));
+    }
+    // Whether a section argument names a section no list saves in.
+    // 1: a section no list saves in; -1: one a list saves in; 0: not known here.
+    auto sectionKind = [&](const std::string& text, const std::string& arg) {
+        std::smatch m;
+        if (std::regex_match(arg, m, std::regex(R"re(\s*"(\w+)"\s*)re")))
+            return listed.Sections.count(AsciiLower(m[1].str())) ? -1 : 1;
+        if (!std::regex_match(arg, m, std::regex(R"re(\s*(?:\w+::)*(\w+)\s*)re"))) return 0;
+        const std::string name = m[1].str();
+        std::set<std::string> values;
+        const std::regex own(name + R"re((?:\[\])?\s*=\s*"(\w+)"\s*;)re");
+        for (std::sregex_iterator v(text.begin(), text.end(), own), end; v != end; ++v)
+            values.insert(AsciiLower((*v)[1].str()));
+        if (values.empty() && anywhere.count(name)) values = anywhere.at(name);
+        if (values.empty()) return 0;
+        const bool listedOnly = std::all_of(
+            values.begin(), values.end(), [&](const std::string& v) { return listed.Sections.count(v) > 0; });
+        const bool otherOnly = std::none_of(
+            values.begin(), values.end(), [&](const std::string& v) { return listed.Sections.count(v) > 0; });
+        return otherOnly ? 1 : listedOnly ? -1 : 0;
+    };
+    std::set<std::pair<std::string, std::string>> found, used;
+    size_t calls = 0;
+    for (const auto& [file, text] : texts) {
+        for (const std::string call : {"WriteInt(", "WriteString("}) {
+            for (size_t at = text.find(call); at != std::string::npos; at = text.find(call, at + 1)) {
+                if (at > 0 && (std::isalnum(static_cast<unsigned char>(text[at - 1])) || text[at - 1] == '_'))
+                    continue;
+                const std::vector<std::string> args = CallArguments(text, at + call.size() - 1);
+                if (args.size() < 3) continue;
+                ++calls;
+                const int section = sectionKind(text, args[0]);
+                if (section == 1) continue;
+                const std::string key = args[1];
+                for (std::sregex_iterator m(key.begin(), key.end(), literal), end; m != end; ++m) {
+                    const std::string name = AsciiLower((*m)[1].str());
+                    if (section == -1 ||
+                        ((*m)[2].matched ? listed.Stems.count(name) : listed.Keys.count(name)))
+                        found.insert({file, (*m)[1]});
+                }
+            }
+        }
+    }
+    EXPECT_GE(calls, 100u) << "the sources were not read";
+    for (const auto& written : found) {
+        if (allowed.count(written) || notYetThroughTheList.count(written)) {
+            used.insert(written);
+            continue;
+        }
+        ADD_FAILURE() << written.first << " writes " << written.second
+                      << " by hand: save it through its struct's list";
+    }
+    for (const auto& [written, why] : allowed)
+        EXPECT_TRUE(used.count(written)) << written.first << " no longer writes " << written.second;
+    for (const auto& written : notYetThroughTheList)
+        EXPECT_TRUE(used.count(written))
+            << written.first << " no longer writes " << written.second << ": take it off the list";
 }
 
 } // namespace

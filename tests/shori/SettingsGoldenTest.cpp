@@ -4,8 +4,9 @@
 //
 // Each struct is loaded from a set of probe profiles (none, every value the same number,
 // and numbers that differ from key to key so that two keys exchanged would show) and
-// saved; what the save writes, sorted, is one line per probe. The record keeps the
-// lines of the default instance whole and a digest of the others.
+// saved; what the save writes, sorted, is one line per probe, and what all its steps write
+// together another. The record keeps the lines of the default instance whole and a digest
+// of the others.
 //
 // DRAVELTON_WRITE_SETTINGS_GOLDEN=<file> writes the record anew to that file.
 #include <gtest/gtest.h>
@@ -130,18 +131,30 @@ std::string StepsText(const settings_test::StructEntry& e,
     return text;
 }
 
-// name -> probe -> the writes of one save
+// The writes of every step together, whichever step makes them: what a start that passes
+// every check leaves in the profile, however the steps are divided.
+std::string AllStepsText(const settings_test::StructEntry& e,
+                         const std::function<void(Profile&, size_t)>& save) {
+    WriteLog log;
+    for (size_t step = 0; step < e.StepNames.size(); ++step) save(log, step);
+    return log.Text();
+}
+
+// name -> probe -> the writes of one save ("<probe> together": of all its steps at once)
 std::map<std::string, std::map<std::string, std::string>> CaptureAll() {
     std::map<std::string, std::map<std::string, std::string>> all;
     for (const settings_test::StructEntry& e : settings_test::EveryOptionStruct()) {
         all[e.Name]["default"] = StepsText(e, e.SaveDefault);
+        all[e.Name]["default-together"] = AllStepsText(e, e.SaveDefault);
         for (const Probe& probe : Probes()) {
             for (int fields : e.UsesFieldCount ? std::vector<int>{0, 3, 12} : std::vector<int>{3}) {
-                all[e.Name][probe.Name + (e.UsesFieldCount ? "/f" + std::to_string(fields) : "")] =
-                    StepsText(e, [&](Profile& out, size_t step) {
-                        ProbeProfile in(probe.Ints, probe.Value, probe.Wide);
-                        e.LoadAndSave(in, fields, out, step);
-                    });
+                const std::string name = probe.Name + (e.UsesFieldCount ? "/f" + std::to_string(fields) : "");
+                auto save = [&](Profile& out, size_t step) {
+                    ProbeProfile in(probe.Ints, probe.Value, probe.Wide);
+                    e.LoadAndSave(in, fields, out, step);
+                };
+                all[e.Name][name] = StepsText(e, save);
+                all[e.Name][name + "-together"] = AllStepsText(e, save);
             }
         }
     }

@@ -191,6 +191,33 @@ template <> struct Steps<BunkatuOptions> {
     static void Others(const BunkatuOptions& s, Profile& p) { p.WriteInt("Bunkatu", "ByteMoji", s.ByteMoji); }
 };
 
+// Values a dialog saves before its checks, then the rest.
+template <class S, void (S::*Before)(Profile&) const> struct BeforeChecks {
+    static constexpr bool UsesFieldCount = requires(S s, Profile& p) { s.Load(p, 1); };
+    static void Load(S& s, Profile& p, int fields) {
+        if constexpr (UsesFieldCount)
+            s.Load(p, fields);
+        else
+            s.Load(p);
+    }
+    static std::vector<SaveStep<S>> Saves() {
+        return {Step("before checks", Before), Step("rest", &S::Save)};
+    }
+};
+template <>
+struct Steps<AddSameMojiParams> : BeforeChecks<AddSameMojiParams, &AddSameMojiParams::SaveFields> {};
+template <> struct Steps<DblCountParams> : BeforeChecks<DblCountParams, &DblCountParams::SaveChoices> {};
+template <> struct Steps<FootNoteParams> : BeforeChecks<FootNoteParams, &FootNoteParams::SaveChoices> {};
+template <> struct Steps<CharFileSettings> : BeforeChecks<CharFileSettings, &CharFileSettings::SaveMode> {};
+template <> struct Steps<PickRecParams> {
+    static constexpr bool UsesFieldCount = false;
+    static void Load(PickRecParams& s, Profile& p, int) { s.Load(p); }
+    static std::vector<SaveStep<PickRecParams>> Saves() {
+        return {Step("sampling", &PickRecParams::SaveSampling), Step("and", &PickRecParams::SaveAnd),
+                Step("rest", &PickRecParams::Save)};
+    }
+};
+
 template <> struct Steps<KeyTotalParams> {
     static constexpr bool UsesFieldCount = true;
     static void Load(KeyTotalParams& s, Profile& p, int fields) { s.Load(p, fields); }
@@ -208,11 +235,12 @@ template <> struct Steps<MakeRandOptions> {
             steps.push_back({"kind" + std::to_string(kind),
                              [kind](const MakeRandOptions& s, Profile& p) { s.SaveKind(p, kind); }});
         steps.push_back(Step("order", &MakeRandOptions::SaveOrder));
+        for (int k = 0; k < 2; ++k)
+            steps.push_back({"number" + std::to_string(k),
+                             [k](const MakeRandOptions& s, Profile& p) { s.SaveRangeText(p, k); }});
         return steps;
     }
     static void Others(const MakeRandOptions& s, Profile& p) {
-        p.WriteString("MakeRand", "Num1", s.Num1);
-        p.WriteString("MakeRand", "Num2", s.Num2);
         s.DateForm.Save(p, "MakeRand");
         s.TimeForm.Save(p, "MakeRand");
     }
@@ -254,11 +282,8 @@ template <> struct Steps<LineDelParams> {
     }
 };
 
-// The key fields of another file: its path is the setup panel's; the other file's fields
-// are read once it is set (here with as many fields as the data).
-template <class S> void OtherFileOthers(const S& s, const std::string& section, Profile& p) {
-    p.WriteString(section, "Another", s.Another);
-}
+// The key fields of another file: its path is saved by the setup panel as it is set; the
+// other file's fields are read once it is set (here with as many fields as the data).
 
 template <> struct Steps<OtherFileKeys> {
     static constexpr bool UsesFieldCount = true;
@@ -268,9 +293,9 @@ template <> struct Steps<OtherFileKeys> {
     }
     static std::vector<SaveStep<OtherFileKeys>> Saves() {
         return {{"fields", [](const OtherFileKeys& s, Profile& p) { s.SaveFields(p, kGivenSection); }},
-                {"options", [](const OtherFileKeys& s, Profile& p) { s.SaveOptions(p, kGivenSection); }}};
+                {"options", [](const OtherFileKeys& s, Profile& p) { s.SaveOptions(p, kGivenSection); }},
+                {"another", [](const OtherFileKeys& s, Profile& p) { s.SaveAnother(p, kGivenSection); }}};
     }
-    static void Others(const OtherFileKeys& s, Profile& p) { OtherFileOthers(s, kGivenSection, p); }
 };
 
 template <> struct Steps<TailAddParams> {
@@ -280,9 +305,11 @@ template <> struct Steps<TailAddParams> {
         s.LoadOtherFields(p, fields);
     }
     static std::vector<SaveStep<TailAddParams>> Saves() {
-        return {Step("fields", &TailAddParams::SaveFields), Step("options", &TailAddParams::SaveOptions)};
+        return {Step("fields", &TailAddParams::SaveFields),
+                Step("options", &TailAddParams::SaveOptions),
+                {"another",
+                 [](const TailAddParams& s, Profile& p) { s.SaveAnother(p, TailAddParams::Section); }}};
     }
-    static void Others(const TailAddParams& s, Profile& p) { OtherFileOthers(s, TailAddParams::Section, p); }
 };
 
 template <class S> struct OtherFileSteps {
@@ -293,9 +320,9 @@ template <class S> struct OtherFileSteps {
     }
     static std::vector<SaveStep<S>> Saves() {
         return {{"fields", [](const S& s, Profile& p) { s.SaveFields(p, S::Section); }},
-                Step("options", &S::SaveOptions)};
+                Step("options", &S::SaveOptions),
+                {"another", [](const S& s, Profile& p) { s.SaveAnother(p, S::Section); }}};
     }
-    static void Others(const S& s, Profile& p) { OtherFileOthers(s, S::Section, p); }
 };
 template <> struct Steps<LineDelExtParams> : OtherFileSteps<LineDelExtParams> {};
 template <> struct Steps<LineUpdExtParams> : OtherFileSteps<LineUpdExtParams> {};
@@ -335,21 +362,19 @@ template <> struct Steps<MojiTypeOptions> {
     static constexpr bool UsesFieldCount = false;
     static void Load(MojiTypeOptions& s, Profile& p, int) { s.Load(p); }
     static std::vector<SaveStep<MojiTypeOptions>> Saves() {
-        return {Step("types", &MojiTypeOptions::SaveTypes), Step("options", &MojiTypeOptions::SaveOptions)};
+        return {Step("types", &MojiTypeOptions::SaveTypes), Step("options", &MojiTypeOptions::SaveOptions),
+                Step("maximum", &MojiTypeOptions::SaveMaxChar)};
     }
-    static void Others(const MojiTypeOptions& s, Profile& p) { p.WriteInt("MojiType", "MaxChar", s.MaxChar); }
 };
 
 template <> struct Steps<MojiDelOptions> {
     static constexpr bool UsesFieldCount = false;
     static void Load(MojiDelOptions& s, Profile& p, int) { s.Load(p); }
     static std::vector<SaveStep<MojiDelOptions>> Saves() {
-        return {Step("method", &MojiDelOptions::SaveMethod), Step("strings", &MojiDelOptions::SaveStrings)};
+        return {Step("method", &MojiDelOptions::SaveMethod), Step("strings", &MojiDelOptions::SaveStrings),
+                Step("mask", &MojiDelOptions::SaveMask)};
     }
-    static void Others(const MojiDelOptions& s, Profile& p) {
-        p.WriteInt("MojiDel", "ByteMoji", s.ByteMoji);
-        p.WriteString("MojiDel", "Asterisk", s.Asterisk);
-    }
+    static void Others(const MojiDelOptions& s, Profile& p) { p.WriteInt("MojiDel", "ByteMoji", s.ByteMoji); }
 };
 
 template <> struct Steps<ZengoRepOptions> {
@@ -376,67 +401,57 @@ template <> struct Steps<AddReadOptions> {
     }
 };
 
-// Read here, written by their dialogs alone.
-template <class S> struct DialogSaved {
+// A struct the dialog saves group by group as it reads the values: each group's step in
+// the order the dialog saves them, the rest (Save) last.
+template <class S> SaveStep<S> GroupStep(std::string name, int group) {
+    return {std::move(name), [group](const S& s, Profile& p) { s.SaveGroup(p, group); }};
+}
+
+template <class S> struct SavedByGroups {
     static constexpr bool UsesFieldCount = false;
     static void Load(S& s, Profile& p, int) { s.Load(p); }
-    static std::vector<SaveStep<S>> Saves() { return {}; }
 };
 
-template <> struct Steps<XlsToCsvSettings> : DialogSaved<XlsToCsvSettings> {
-    static void Others(const XlsToCsvSettings& s, Profile& p) {
-        const char* k = "XlsToCsv";
-        p.WriteInt(k, "CSVFolder", s.CSVFolder);
-        p.WriteString(k, "FolderPath", s.FolderPath);
-        p.WriteInt(k, "Job", s.Job);
-        p.WriteInt(k, "SheetS", s.SheetS);
-        p.WriteInt(k, "SheetE", s.SheetE);
-        p.WriteInt(k, "LineS", s.LineS);
-        p.WriteInt(k, "LineE", s.LineE);
-        p.WriteInt(k, "ColumnS", s.ColumnS);
-        p.WriteInt(k, "ColumnE", s.ColumnE);
-        p.WriteInt(k, "SpcBreak", s.SpcBreak);
-        p.WriteInt(k, "MakeType", s.MakeType);
-        p.WriteInt(k, "FileType", s.FileType);
+template <class S> void AddRangeSteps(std::vector<SaveStep<S>>& steps) {
+    for (int row = 0; row < 3; ++row)
+        steps.push_back(GroupStep<S>("range" + std::to_string(row), S::RangeGroup + row));
+}
+
+template <> struct Steps<XlsToCsvSettings> : SavedByGroups<XlsToCsvSettings> {
+    static std::vector<SaveStep<XlsToCsvSettings>> Saves() {
+        using S = XlsToCsvSettings;
+        std::vector<SaveStep<S>> steps = {GroupStep<S>("place", S::PlaceGroup),
+                                          GroupStep<S>("job", S::JobGroup)};
+        AddRangeSteps(steps);
+        steps.push_back(Step("rest", &S::Save));
+        return steps;
     }
 };
 
-template <> struct Steps<CsvToXlsSettings> : DialogSaved<CsvToXlsSettings> {
-    static void Others(const CsvToXlsSettings& s, Profile& p) {
-        const char* k = "CsvToXls";
-        p.WriteInt(k, "XLSFolder", s.XLSFolder);
-        p.WriteString(k, "FolderPath", s.FolderPath);
-        p.WriteInt(k, "AutoColumn", s.AutoColumn);
-        p.WriteInt(k, "MakeType", s.MakeType);
+template <> struct Steps<CsvToXlsSettings> : SavedByGroups<CsvToXlsSettings> {
+    static std::vector<SaveStep<CsvToXlsSettings>> Saves() {
+        using S = CsvToXlsSettings;
+        return {GroupStep<S>("place", S::PlaceGroup), Step("rest", &S::Save)};
     }
 };
 
-template <> struct Steps<DocToTxtSettings> : DialogSaved<DocToTxtSettings> {
-    static void Others(const DocToTxtSettings& s, Profile& p) {
-        const char* k = "DocToTxt";
-        p.WriteInt(k, "MakeTXT", s.MakeTXT);
-        p.WriteInt(k, "MakePDF", s.MakePDF);
-        p.WriteInt(k, "Folder", s.Folder);
-        p.WriteString(k, "FolderPath", s.FolderPath);
-        p.WriteInt(k, "NoChange", s.NoChange);
+template <> struct Steps<DocToTxtSettings> : SavedByGroups<DocToTxtSettings> {
+    static std::vector<SaveStep<DocToTxtSettings>> Saves() {
+        using S = DocToTxtSettings;
+        return {GroupStep<S>("make", S::MakeGroup), GroupStep<S>("place", S::PlaceGroup),
+                Step("folder", &S::Save)};
     }
 };
 
-template <> struct Steps<BatchOptions> : DialogSaved<BatchOptions> {
-    static void Others(const BatchOptions& s, Profile& p) {
-        const char* k = BatchOptions::Section;
-        p.WriteInt(k, "SetFile", s.SetFile);
-        p.WriteString(k, "FolderPath", s.FolderPath);
-        p.WriteInt(k, "OpenJun", s.OpenJun);
-        p.WriteInt(k, "SheetS", s.SheetS);
-        p.WriteInt(k, "SheetE", s.SheetE);
-        p.WriteInt(k, "LineS", s.LineS);
-        p.WriteInt(k, "LineE", s.LineE);
-        p.WriteInt(k, "ColumnS", s.ColumnS);
-        p.WriteInt(k, "ColumnE", s.ColumnE);
-        p.WriteInt(k, "MakeCSV", s.MakeCSV);
-        p.WriteInt(k, "SpcBreak", s.SpcBreak);
-        p.WriteInt(k, "FirstRec", s.FirstRec);
+template <> struct Steps<BatchOptions> : SavedByGroups<BatchOptions> {
+    static std::vector<SaveStep<BatchOptions>> Saves() {
+        using S = BatchOptions;
+        std::vector<SaveStep<S>> steps = {GroupStep<S>("set", S::SetGroup),
+                                          GroupStep<S>("folder", S::FolderGroup),
+                                          GroupStep<S>("order", S::OrderGroup)};
+        AddRangeSteps(steps);
+        steps.push_back(Step("rest", &S::Save));
+        return steps;
     }
 };
 

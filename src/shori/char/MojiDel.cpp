@@ -99,6 +99,7 @@ std::string ByMask(std::string_view t, const MojiDelOptions& o) {
 
 namespace {
 constexpr int kStringsGroup = 1; // written after the checks
+constexpr int kMaskGroup = 2;    // written once the checks pass
 } // namespace
 
 const SettingList<MojiDelOptions>& MojiDelOptions::Settings() {
@@ -112,7 +113,9 @@ const SettingList<MojiDelOptions>& MojiDelOptions::Settings() {
         Text("MojiA", &O::MojiA).SavedIn(kStringsGroup),
         Text("MojiB", &O::MojiB).SavedIn(kStringsGroup),
         Int("OwnDel", &O::OwnDel, 0).SavedIn(kStringsGroup),
-        Text("Asterisk", &O::Asterisk).LoadOnly(), // written by the dialog for method (9)
+        Text("Asterisk", &O::Asterisk).SavedIn(kMaskGroup).SavedWhen([](const O& s) {
+            return s.Houhou == MojiDelOptions::DeleteMasked;
+        }),
     };
     // clang-format on
     return list;
@@ -128,6 +131,10 @@ void MojiDelOptions::SaveMethod(Profile& p) const {
 
 void MojiDelOptions::SaveStrings(Profile& p) const {
     Settings().SaveGroup(p, kSection, *this, kStringsGroup);
+}
+
+void MojiDelOptions::SaveMask(Profile& p) const {
+    Settings().SaveGroup(p, kSection, *this, kMaskGroup);
 }
 
 int CheckMojiDelOptions(const MojiDelOptions& o, MojiDelBox& box) {

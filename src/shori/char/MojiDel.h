@@ -45,6 +45,8 @@ struct MojiDelOptions {
     // The values written before the checks (method, start, length), then the rest.
     void SaveMethod(Profile& p) const;
     void SaveStrings(Profile& p) const;
+    // The mask of method (9), once the checks pass.
+    void SaveMask(Profile& p) const;
 };
 
 // Which edit a refused start puts the focus on.

@@ -169,7 +169,7 @@ void CMojiDel::OnStart() {
         wxWindow* focus[] = {nullptr, length_, mojiA_, mask_};
         return Refuse(refused, focus[static_cast<size_t>(box)]);
     }
-    if (o.Houhou == MojiDelOptions::DeleteMasked) p.WriteString(Section(), "Asterisk", o.Asterisk);
+    o.SaveMask(p);
     WorkStore& store = *MainStore();
     RunShori([&] { return RunCharacterDeletion(store, this, ViewRecordRange(store), o) == 1; });
 }

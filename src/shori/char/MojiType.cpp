@@ -25,6 +25,7 @@ bool IsLower(unsigned char c) {
 
 namespace {
 constexpr int kOptionsGroup = 1;
+constexpr int kMaxCharGroup = 2; // saved as the drop-down changes
 } // namespace
 
 const SettingList<MojiTypeOptions>& MojiTypeOptions::Settings() {
@@ -42,9 +43,8 @@ const SettingList<MojiTypeOptions>& MojiTypeOptions::Settings() {
         Flag("Name", &O::Name, 0).SavedIn(kOptionsGroup),
         Int("MinLen", &O::MinLen, 1, 1, 20).SavedIn(kOptionsGroup),
         Int("MaxLen", &O::MaxLen, 1, 1, 999).SavedIn(kOptionsGroup),
-        // Written by the dialog as its combo box changes.
         Int("MaxChar", &O::MaxChar, 1000)
-            .OneOf({std::begin(kMaxCharChoices), std::end(kMaxCharChoices)}).LoadOnly(),
+            .OneOf({std::begin(kMaxCharChoices), std::end(kMaxCharChoices)}).SavedIn(kMaxCharGroup),
     };
     // clang-format on
     return list;
@@ -60,6 +60,10 @@ void MojiTypeOptions::SaveTypes(Profile& p) const {
 
 void MojiTypeOptions::SaveOptions(Profile& p) const {
     Settings().SaveGroup(p, kSection, *this, kOptionsGroup);
+}
+
+void MojiTypeOptions::SaveMaxChar(Profile& p) const {
+    Settings().SaveGroup(p, kSection, *this, kMaxCharGroup);
 }
 
 CharacterTypeExtractor::CharacterTypeExtractor(const MojiTypeOptions& o) : o_(o) {

@@ -33,6 +33,8 @@ struct MojiTypeOptions {
     // The type flags, then the rest as the start writes them.
     void SaveTypes(Profile& p) const;
     void SaveOptions(Profile& p) const;
+    // The maximum, as the dialog's drop-down changes.
+    void SaveMaxChar(Profile& p) const;
     bool AnyType() const { return Num || Alp || AlpNum || Kata || Kanji; }
 };
 

@@ -204,7 +204,9 @@ void CMojiType::OnAlpNumClicked(wxCommandEvent&) {
 }
 
 void CMojiType::OnMaxChanged(wxCommandEvent&) {
-    App().GetProfile().WriteInt(Section(), "MaxChar", kMaxCharChoices[maxChar_->GetSelection()]);
+    MojiTypeOptions o;
+    o.MaxChar = kMaxCharChoices[maxChar_->GetSelection()];
+    o.SaveMaxChar(App().GetProfile());
 }
 
 void CMojiType::OnSaveExtractionCsv(wxCommandEvent&) {

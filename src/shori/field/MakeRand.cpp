@@ -27,6 +27,7 @@ constexpr const char* kSection = "MakeRand";
 
 // Groups written apart: the order, and each kind's options (group kKindGroup + kind).
 constexpr int kOrderGroup = 1;
+constexpr int kRangeTextGroup = 2; // + the text, 0 or 1
 constexpr int kKindGroup = 100;
 int Kind(int kind) {
     return kKindGroup + kind;
@@ -80,9 +81,9 @@ const SettingList<MakeRandOptions>& MakeRandOptions::Settings() {
         Int("Tel", &O::Tel, 0, 0, 2).SavedIn(Kind(RandPhoneNumbers)),
         Flag("AddHyphen", &O::AddHyphen, 0).SavedIn(Kind(RandPhoneNumbers)),
 
-        // The range texts are stored by the dialog one by one as they pass their checks.
-        Text("Num1", &O::Num1, "20").LoadOnly(),
-        Text("Num2", &O::Num2, "90").LoadOnly(),
+        // The range texts are saved one by one as they pass their checks.
+        Text("Num1", &O::Num1, "20").SavedIn(kRangeTextGroup),
+        Text("Num2", &O::Num2, "90").SavedIn(kRangeTextGroup + 1),
         Int("Align", &O::Align, 0, 0, 2).SavedIn(Kind(RandNumbers)),
         Int("Shousu", &O::Shousu, 0, 0, 20).SavedIn(Kind(RandNumbers)),
         Flag("ShosuRnd", &O::ShosuRnd, 0).SavedIn(Kind(RandNumbers)),
@@ -120,6 +121,10 @@ void MakeRandOptions::SaveKind(Profile& p, int kind) const {
 
 void MakeRandOptions::SaveOrder(Profile& p) const {
     Settings().SaveGroup(p, kSection, *this, kOrderGroup);
+}
+
+void MakeRandOptions::SaveRangeText(Profile& p, int k) const {
+    Settings().SaveGroup(p, kSection, *this, kRangeTextGroup + k);
 }
 
 int ReadRandomNumberText(std::string_view text, int64_t& value) {

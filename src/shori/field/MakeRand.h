@@ -113,6 +113,8 @@ struct MakeRandOptions {
     void SaveKind(Profile& p, int kind) const;
     // "Sort", "Oomoji", "InsSpc".
     void SaveOrder(Profile& p) const;
+    // The number range's first (k = 0) or last text, as it passes its check.
+    void SaveRangeText(Profile& p, int k) const;
 };
 
 // The largest number of the number kind, 10^16 - 1.

@@ -510,7 +510,7 @@ bool CRandDlg::ReadKindOptions(MakeRandOptions& o) {
             }
             *texts[k] = text;
             *lengths[k] = static_cast<int>(text.size());
-            p.WriteString(Section(), k == 0 ? "Num1" : "Num2", text);
+            o.SaveRangeText(p, k);
         }
         if (o.NumEnd < o.NumStart) {
             Refuse(30087, num2_);

@@ -19,7 +19,7 @@ const SettingList<OtherFileKeys>& OtherFileKeys::Settings() {
     using O = OtherFileKeys;
     // clang-format off
     static const SettingList<O> list{
-        Text("Another", &O::Another).LoadOnly(), // written by the setup panel as the file is set
+        Text("Another", &O::Another).SavedIn(AnotherGroup),
         Ints("NowPos", &O::NowPos, 0, 0, FieldCountPlus(0)),
         Ints("AnotherPos", &O::AnotherPos, 0, 0, FieldCountPlus(0)).LoadedIn(OtherFileGroup),
         Flags("Opt", &O::Opt, 0).SavedIn(OptionsGroup),
@@ -42,6 +42,10 @@ void OtherFileKeys::SaveFields(Profile& profile, const std::string& section) con
 
 void OtherFileKeys::SaveOptions(Profile& profile, const std::string& section) const {
     Settings().SaveGroup(profile, section, *this, OptionsGroup);
+}
+
+void OtherFileKeys::SaveAnother(Profile& profile, const std::string& section) const {
+    Settings().SaveGroup(profile, section, *this, AnotherGroup);
 }
 
 std::string_view TokenView(std::string_view line, int n, char delimiter) {

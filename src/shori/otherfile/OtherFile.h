@@ -69,6 +69,7 @@ struct OtherFileKeys {
     // fields (group 0) or, once the other file is set again, with the other file's.
     static constexpr int OptionsGroup = 1;
     static constexpr int OtherFileGroup = 1;
+    static constexpr int AnotherGroup = 2; // saved by the setup panel as the file is set
 
     // Every setting: its key, member, default and range.
     static const SettingList<OtherFileKeys>& Settings();
@@ -78,6 +79,8 @@ struct OtherFileKeys {
     void LoadOtherPositions(Profile& profile, const std::string& section, int otherFieldCount);
     void SaveFields(Profile& profile, const std::string& section) const;
     void SaveOptions(Profile& profile, const std::string& section) const;
+    // "Another", as the setup panel sets the file.
+    void SaveAnother(Profile& profile, const std::string& section) const;
 };
 
 // Field `n` (1-based) of the line cut at `delimiter` (double-byte characters stepped

@@ -165,7 +165,11 @@ int OtherFileSetupPanel::SetOtherFile(const std::string& path) {
         spin->SetValue(0);
     }
     if (pathEdit_) pathEdit_->ChangeValue(WxFromUtf8(path));
-    if (writeAnother_) App().GetProfile().WriteString(section_, "Another", path);
+    if (writeAnother_) {
+        OtherFileKeys keys;
+        keys.Another = path;
+        keys.SaveAnother(App().GetProfile(), section_);
+    }
     if (OnFileSet) OnFileSet(count);
     preview_->Refresh();
     return 1;

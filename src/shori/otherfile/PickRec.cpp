@@ -29,6 +29,9 @@ namespace dv {
 
 namespace {
 
+constexpr int kSamplingGroup = 1; // saved before the output's and the conditions' checks
+constexpr int kAndGroup = 2;      // saved before the current condition's check
+
 int Clamp99(int v, int lo) {
     return std::clamp(v, lo, 99);
 }
@@ -110,14 +113,13 @@ const SettingList<PickRecParams>& PickRecParams::Settings() {
     static const SettingList<O> list = SettingList<O>{
         // written by the dialog frame's unit switch as it changes
         Flag("ByteMoji", &O::ByteMoji, 0).LoadOnly(),
-        Int("AllRec", &O::AllRec, 1, 0, 1).OrElse(0),
-        Int("StartRec", &O::StartRec, 0, 1, 99),
-        Int("Kankaku", &O::Kankaku, 0, 1, 99),
-        Int("And", &O::And, 1, 0, 1).OrElse(0),
+        Int("AllRec", &O::AllRec, 1, 0, 1).OrElse(0).SavedIn(kSamplingGroup),
+        Int("StartRec", &O::StartRec, 0, 1, 99).SavedIn(kSamplingGroup),
+        Int("Kankaku", &O::Kankaku, 0, 1, 99).SavedIn(kSamplingGroup),
+        Int("And", &O::And, 1, 0, 1).OrElse(0).SavedIn(kAndGroup),
         Int("Folder", &O::Folder, 0, 0, 1).OrElse(0),
         Text("FolderPath", &O::FolderPath),
-        // written where the output is named
-        Text("FileName", &O::FileName).LoadOnly(),
+        Text("FileName", &O::FileName),
         Flag("AddFileName", &O::AddFileName, 1),
         Flag("AddMidashi", &O::AddMidashi, 1),
     }.Add(EachOf(&O::Cond, condition));
@@ -135,6 +137,14 @@ void PickRecParams::Load(Profile& pr) {
 
 void PickRecParams::Save(Profile& pr) const {
     Settings().Save(pr, Section, *this);
+}
+
+void PickRecParams::SaveSampling(Profile& pr) const {
+    Settings().SaveGroup(pr, Section, *this, kSamplingGroup);
+}
+
+void PickRecParams::SaveAnd(Profile& pr) const {
+    Settings().SaveGroup(pr, Section, *this, kAndGroup);
 }
 
 bool PickRecParams::Sampled(long long e) const {

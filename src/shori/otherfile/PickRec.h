@@ -66,6 +66,10 @@ struct PickRecParams {
     static const SettingList<PickRecParams>& Settings();
     // The profile values (field numbers and the lists are never kept there).
     void Load(Profile& profile);
+    // The dialog saves the sampling before the output's and the conditions' checks, the
+    // joining of the conditions before the current condition's check, then the rest.
+    void SaveSampling(Profile& profile) const;
+    void SaveAnd(Profile& profile) const;
     void Save(Profile& profile) const;
 
     // Whether a line (0-based index e within its file) is a candidate.

@@ -570,9 +570,7 @@ int CPickRec::CheckAndStoreSettings() {
     p.AllRec = allRec_->GetValue() ? 1 : 0;
     p.StartRec = std::clamp(startRec_->GetValue(), 1, 99);
     p.Kankaku = std::clamp(kankaku_->GetValue(), 1, 99);
-    profile.WriteInt(PickRecParams::Section, "AllRec", p.AllRec);
-    profile.WriteInt(PickRecParams::Section, "StartRec", p.StartRec);
-    profile.WriteInt(PickRecParams::Section, "Kankaku", p.Kankaku);
+    p.SaveSampling(profile);
     if (p.OutputFieldCount < 1 ||
         std::none_of(p.OutputFlags.begin(), p.OutputFlags.end(), [](int f) { return f; })) {
         MessageBoxById(this, "", 30456, mb::Ok | mb::IconError);
@@ -589,7 +587,7 @@ int CPickRec::CheckAndStoreSettings() {
         return 0;
     }
     p.And = and_->GetValue() ? 1 : 0;
-    profile.WriteInt(PickRecParams::Section, "And", p.And);
+    p.SaveAnd(profile);
     if (!StoreCondition(current_)) return 0;
     for (PickCondition& c : p.Cond) c.ParseBounds();
     p.Folder = folder_->Selected();
@@ -599,7 +597,6 @@ int CPickRec::CheckAndStoreSettings() {
     p.AddFileName = addFileName_->GetValue() ? 1 : 0;
     p.AddMidashi = addMidashi_->GetValue() ? 1 : 0;
     p.Save(profile);
-    profile.WriteString(PickRecParams::Section, "FileName", name);
     if (EndsWithNoCase(name, ".csv")) name.resize(name.size() - 4);
     if (!ValidateFileName(name, this, kFileNameId)) return 0;
     p.FileName = name;

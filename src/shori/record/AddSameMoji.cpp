@@ -13,12 +13,16 @@
 
 namespace dv {
 
+namespace {
+constexpr int kFieldsGroup = 1; // saved before the fields' check
+} // namespace
+
 const SettingList<AddSameMojiParams>& AddSameMojiParams::Settings() {
     using O = AddSameMojiParams;
     // clang-format off
     static const SettingList<O> list{
-        Int("KeyField", &O::KeyField, 0, 0, FieldCountPlus(-1)),
-        Int("ShoriField", &O::ShoriField, 0, 0, FieldCountPlus(-1)),
+        Int("KeyField", &O::KeyField, 0, 0, FieldCountPlus(-1)).SavedIn(kFieldsGroup),
+        Int("ShoriField", &O::ShoriField, 0, 0, FieldCountPlus(-1)).SavedIn(kFieldsGroup),
         Int("Kubun", &O::Kubun, 0, 0, 1).OrElse(0),
         Int("Shori", &O::Shori, 1, 0, 3),
         Text("AddMoji", &O::AddMoji),
@@ -33,6 +37,10 @@ void AddSameMojiParams::Load(Profile& profile, int fieldCount) {
 
 void AddSameMojiParams::Save(Profile& profile) const {
     Settings().Save(profile, Section, *this);
+}
+
+void AddSameMojiParams::SaveFields(Profile& profile) const {
+    Settings().SaveGroup(profile, Section, *this, kFieldsGroup);
 }
 
 bool CheckSameKeyFields(UiOwner owner, const AddSameMojiParams& params) {

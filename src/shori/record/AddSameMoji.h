@@ -31,6 +31,8 @@ struct AddSameMojiParams {
     // "KeyField" and "ShoriField" clamped to the fields, "Kubun" 1 or 0, "Shori"
     // clamped to 0..3, "AddMoji".
     void Load(Profile& profile, int fieldCount);
+    // "KeyField" and "ShoriField" before their check, then the rest.
+    void SaveFields(Profile& profile) const;
     void Save(Profile& profile) const;
 };
 

@@ -99,8 +99,7 @@ void CAddSameMoji::OnStart() {
     AddSameMojiParams p;
     p.KeyField = std::clamp(keySpin_->GetValue(), 1, fields) - 1;
     p.ShoriField = std::clamp(fieldSpin_->GetValue(), 1, fields) - 1;
-    app.GetProfile().WriteInt(AddSameMojiParams::Section, "KeyField", p.KeyField);
-    app.GetProfile().WriteInt(AddSameMojiParams::Section, "ShoriField", p.ShoriField);
+    p.SaveFields(app.GetProfile());
     if (!CheckSameKeyFields(this, p)) return;
     p.Kubun = GetCheckedRadioIndex(kubun_.data(), static_cast<int>(kubun_.size()));
     p.Shori = GetCheckedRadioIndex(shori_.data(), static_cast<int>(shori_.size()));

@@ -16,17 +16,21 @@
 
 namespace dv {
 
+namespace {
+constexpr int kChoicesGroup = 1; // saved before the range's check
+} // namespace
+
 const SettingList<DblCountParams>& DblCountParams::Settings() {
     using O = DblCountParams;
     // clang-format off
     static const SettingList<O> list{
         // written by the dialog frame's unit switch as it changes
         Flag("ByteMoji", &O::ByteMoji, 0).LoadOnly(),
-        Int("SelField", &O::SelField, 0, 0, FieldCountPlus(-1)),
-        Flag("DoCut", &O::DoCut, 0),
-        Int("CutPos", &O::CutPos, 0, 0, MaxCutPos),
-        Int("CutLen", &O::CutLen, 6, 1, MaxCutLen),
-        Int("Joken", &O::Joken, 0, 0, 2),
+        Int("SelField", &O::SelField, 0, 0, FieldCountPlus(-1)).SavedIn(kChoicesGroup),
+        Flag("DoCut", &O::DoCut, 0).SavedIn(kChoicesGroup),
+        Int("CutPos", &O::CutPos, 0, 0, MaxCutPos).SavedIn(kChoicesGroup),
+        Int("CutLen", &O::CutLen, 6, 1, MaxCutLen).SavedIn(kChoicesGroup),
+        Int("Joken", &O::Joken, 0, 0, 2).SavedIn(kChoicesGroup),
         Text("RText", &O::RText),
         Text("Min", &O::Min),
         Text("Max", &O::Max),
@@ -42,6 +46,10 @@ void DblCountParams::Load(Profile& profile, int fieldCount) {
 
 void DblCountParams::Save(Profile& profile) const {
     Settings().Save(profile, Section, *this);
+}
+
+void DblCountParams::SaveChoices(Profile& profile) const {
+    Settings().SaveGroup(profile, Section, *this, kChoicesGroup);
 }
 
 DblCountRefusal CheckDblCountInput(UiOwner owner, const DblCountParams& p, double& lower, double& upper) {

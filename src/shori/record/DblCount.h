@@ -35,7 +35,9 @@ struct DblCountParams {
     // Every setting: its key, member, default and range.
     static const SettingList<DblCountParams>& Settings();
     void Load(Profile& profile, int fieldCount);
-    // Every value but "ByteMoji".
+    // The field, the cut and the condition before the range's check (SaveChoices), then
+    // the rest (Save); "ByteMoji" is the unit switch's.
+    void SaveChoices(Profile& profile) const;
     void Save(Profile& profile) const;
 };
 

@@ -146,12 +146,7 @@ void CDblCount::OnStart() {
     p.CutPos = cut_.PosValue();
     p.CutLen = cut_.LenValue();
     p.Joken = joken_[1]->GetValue() ? 1 : joken_[2]->GetValue() ? 2 : 0;
-    const char* section = DblCountParams::Section;
-    profile.WriteInt(section, "SelField", p.SelField);
-    profile.WriteInt(section, "DoCut", p.DoCut);
-    profile.WriteInt(section, "CutPos", p.CutPos);
-    profile.WriteInt(section, "CutLen", p.CutLen);
-    profile.WriteInt(section, "Joken", p.Joken);
+    p.SaveChoices(profile);
     p.RText = DataText(given_);
     p.Min = Utf8FromWx(lower_->GetValue());
     p.Max = Utf8FromWx(upper_->GetValue());

@@ -18,15 +18,16 @@ namespace dv {
 
 namespace {
 constexpr const char* Section = "FootNote";
-}
+constexpr int kChoicesGroup = 1; // saved before the marks' checks
+} // namespace
 
 const SettingList<FootNoteParams>& FootNoteParams::Settings() {
     using O = FootNoteParams;
     // clang-format off
     static const SettingList<O> list{
-        Int("BeforeBox", &O::BeforeBox, 0, 0, 4),
-        Int("AfterBox", &O::AfterBox, 0, 0, 2),
-        Int("NoType", &O::NoType, 0, 0, 2),
+        Int("BeforeBox", &O::BeforeBox, 0, 0, 4).SavedIn(kChoicesGroup),
+        Int("AfterBox", &O::AfterBox, 0, 0, 2).SavedIn(kChoicesGroup),
+        Int("NoType", &O::NoType, 0, 0, 2).SavedIn(kChoicesGroup),
         Text("BoxA1", &O::BoxA1).Cp932().SavedWhen([](const O& o) { return o.BeforeBox == 4; }),
         Text("BoxA2", &O::BoxA2).Cp932().SavedWhen([](const O& o) { return o.BeforeBox == 4; }),
         Text("BoxB1", &O::BoxB1).Cp932().SavedWhen([](const O& o) { return o.AfterBox == 1; }),
@@ -42,6 +43,10 @@ void FootNoteParams::Load(Profile& p) {
 
 void FootNoteParams::Save(Profile& p) const {
     Settings().Save(p, Section, *this);
+}
+
+void FootNoteParams::SaveChoices(Profile& p) const {
+    Settings().SaveGroup(p, Section, *this, kChoicesGroup);
 }
 
 void FootNoteParams::RecognitionPair(std::string& open, std::string& close) const {

@@ -28,6 +28,8 @@ struct FootNoteParams {
     // Every setting: its key, member, default and range.
     static const SettingList<FootNoteParams>& Settings();
     void Load(Profile& p);
+    // The three choices before the marks' checks (SaveChoices), then the marks (Save).
+    void SaveChoices(Profile& p) const;
     void Save(Profile& p) const;
     // The recognition pair of BeforeBox.
     void RecognitionPair(std::string& open, std::string& close) const;

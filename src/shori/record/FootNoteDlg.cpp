@@ -92,9 +92,7 @@ void CFootNote::OnStart() {
     p.AfterBox = GetCheckedRadioIndex(marker_.data(), 3);
     p.NoType = GetCheckedRadioIndex(numbering_.data(), 3);
     Profile& profile = App().GetProfile();
-    profile.WriteInt("FootNote", "BeforeBox", p.BeforeBox);
-    profile.WriteInt("FootNote", "AfterBox", p.AfterBox);
-    profile.WriteInt("FootNote", "NoType", p.NoType);
+    p.SaveChoices(profile);
     p.BoxA1 = DataText(boxA1_);
     p.BoxA2 = DataText(boxA2_);
     p.BoxB1 = DataText(boxB1_);
