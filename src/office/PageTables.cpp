@@ -537,10 +537,12 @@ PageTablesReader::PageTablesReader()
 PageTablesReader::~PageTablesReader() = default;
 
 void PageTablesReader::Feed(const char* p, size_t n) {
-    if (!reader_->Failed()) reader_->Feed(p, n);
+    page_.append(p, n);
 }
 
 bool PageTablesReader::Finish() {
+    if (!reader_->Failed()) reader_->Feed(page_.data(), page_.size());
+    std::string().swap(page_);
     return reader_->Finish();
 }
 

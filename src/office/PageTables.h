@@ -114,12 +114,17 @@ private:
 // Reads a page in UTF-8, given block by block (the page's copy, which names UTF-8 first),
 // into Tables. The page is read inside a body of its own: a page of bare elements
 // (a table, then another) is read whole, where the parser would end at its first.
+// The blocks are gathered and the parser is given the page at once when it ends: the
+// parser reads a tag as soon as it finds a ">" past it, and a quoted value it then finds
+// open runs to the end of what it was given, so a page given in parts would read
+// otherwise wherever a part ends after such a tag (<a x" b=">T: nothing whole, "T" when
+// the part ends after the ">"). The page's bytes are held until then, beside its reading.
 class PageTablesReader {
 public:
     PageTablesReader();
     ~PageTablesReader();
     void Feed(const char* p, size_t n);
-    // The page ended: true when it read whole (else Reason).
+    // The page ended: reads it; true when it read whole (else Reason).
     bool Finish();
     std::string Reason() const;
     PageTables Tables;
@@ -129,6 +134,7 @@ private:
     struct Both;
     std::unique_ptr<Both> both_;
     std::unique_ptr<XmlReader> reader_;
+    std::string page_; // the bytes given, until the page ends
 };
 
 } // namespace dv

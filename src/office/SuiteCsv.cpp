@@ -3,11 +3,14 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <exception>
 #include <system_error>
+#include <thread>
 
 #include "common/AppState.h"
 #include "common/Message.h"
 #include "common/SjisPos.h"
+#include "platform/BlockQueue.h"
 #include "platform/Cp932.h"
 #include "platform/Utf8.h"
 
@@ -162,8 +165,9 @@ bool SuiteCsvReader::Next(std::vector<std::string>& fields, std::vector<char>* q
     if (quotedFields && quotedFields->size() + 1 == count) quotedFields->push_back(0);
     fields.resize(count);
     if (quoted) valid_ = false;
+    // A decoded text is UTF-8 as the decoder wrote it.
     for (const auto& f : fields)
-        if (std::memchr(f.data(), '\0', f.size()) || !IsValidUtf8(f)) valid_ = false;
+        if (std::memchr(f.data(), '\0', f.size()) || (!decoder_ && !IsValidUtf8(f))) valid_ = false;
     return true;
 }
 
@@ -229,14 +233,94 @@ std::string Shown(const std::string& cell) {
     return "「" + cell.substr(0, at) + (at < cell.size() ? "…" : "") + "」";
 }
 
+// The records of a reader, read ahead on a thread of their own in batches, so that the
+// two sides of a comparison are read at once. Next gives them as the reader's Next does;
+// Failed and Error tell of the reader once Next met its end.
+class RecordsAhead {
+public:
+    RecordsAhead(SuiteCsvReader& reader, bool quoted) : reader_(reader), quoted_(quoted), queue_(4) {
+        worker_ = std::thread([this] { Run(); });
+    }
+    ~RecordsAhead() {
+        queue_.Stop();
+        worker_.join();
+    }
+    RecordsAhead(const RecordsAhead&) = delete;
+    RecordsAhead& operator=(const RecordsAhead&) = delete;
+
+    bool Next(std::vector<std::string>& fields, std::vector<char>* quoted = nullptr) {
+        if (batch_ && at_ == batch_->Count) {
+            queue_.Release();
+            batch_ = nullptr;
+        }
+        if (!batch_ && !ended_) {
+            batch_ = queue_.Take();
+            at_ = 0;
+            ended_ = !batch_;
+        }
+        if (!batch_) {
+            // What stopped the worker stops the reading as it would have stopped it.
+            if (const std::exception_ptr failure = queue_.Failure()) std::rethrow_exception(failure);
+            fields.clear();
+            if (quoted) quoted->clear();
+            return false;
+        }
+        // The one reader takes the record out of the batch, which gets the caller's
+        // buffers back to be filled again (the worker fills it only once released).
+        auto& batch = const_cast<Batch&>(*batch_);
+        fields.swap(batch.Fields[at_]);
+        if (quoted) quoted->swap(batch.Quoted[at_]);
+        ++at_;
+        return true;
+    }
+    bool Failed() const { return ended_ && reader_.Failed(); }
+    const std::string& Error() const { return reader_.Error(); }
+
+private:
+    static constexpr size_t BatchRecords = 4096;
+    struct Batch {
+        std::vector<std::vector<std::string>> Fields;
+        std::vector<std::vector<char>> Quoted;
+        size_t Count = 0;
+    };
+    void Run() {
+        try {
+            bool more = true;
+            while (more) {
+                Batch* b = queue_.Fill();
+                if (!b) return;
+                b->Count = 0;
+                b->Fields.resize(BatchRecords);
+                b->Quoted.resize(BatchRecords);
+                while (b->Count < BatchRecords &&
+                       (more = reader_.Next(b->Fields[b->Count], quoted_ ? &b->Quoted[b->Count] : nullptr)))
+                    ++b->Count;
+                if (b->Count > 0) queue_.Publish();
+            }
+            queue_.Close();
+        } catch (...) {
+            queue_.Close(std::current_exception());
+        }
+    }
+
+    SuiteCsvReader& reader_;
+    const bool quoted_;
+    BlockQueue<Batch> queue_;
+    std::thread worker_;
+    const Batch* batch_ = nullptr;
+    size_t at_ = 0;
+    bool ended_ = false;
+};
+
 } // namespace
 
 std::optional<std::string> TextSheetDifference(const std::string& sheet, const std::string& text,
                                                char separator, const std::string& ownName,
                                                std::optional<TextCode> code) {
-    SuiteCsvReader theirs, ours(separator);
-    if (!theirs.Open(sheet)) return SheetUnreadReason(theirs.Error());
-    if (!ours.Open(text, code)) return "確認したブックの写しがありません";
+    SuiteCsvReader theirsRead, oursRead(separator);
+    if (!theirsRead.Open(sheet)) return SheetUnreadReason(theirsRead.Error());
+    if (!oursRead.Open(text, code)) return "確認したブックの写しがありません";
+    RecordsAhead theirs(theirsRead, true), ours(oursRead, false);
     // A side that stopped at a failed read is no whole reading to compare.
     auto unread = [&]() -> std::optional<std::string> {
         if (theirs.Failed()) return SheetUnreadReason(theirs.Error());
@@ -271,7 +355,7 @@ std::optional<std::string> TextSheetDifference(const std::string& sheet, const s
     // The rows one side has beyond the other's must be empty (the suite writes no empty
     // rows after its last cell); the counts are those up to each side's last non-empty row.
     if (!suiteMore && !ownMore) return std::nullopt;
-    SuiteCsvReader& longer = suiteMore ? theirs : ours;
+    RecordsAhead& longer = suiteMore ? theirs : ours;
     std::vector<std::string>& fields = suiteMore ? suiteRow : ownRow;
     int64_t& last = suiteMore ? suiteLast : ownLast;
     const int64_t before = last;

@@ -93,7 +93,8 @@ std::string SheetUnreadReason(const std::string& error);
 // 1), and is not compared. Where one side ends first, the other's further rows must be
 // empty. The reason names the row, the field and both texts, cut short, the program's
 // side as `ownName` (the text, or the page its reading was made of). A side that cannot
-// be read whole is a difference that names the side and the system's reason.
+// be read whole is a difference that names the side and the system's reason. The two
+// sides are read ahead at once, each on a worker of its own.
 std::optional<std::string> TextSheetDifference(const std::string& sheet, const std::string& text,
                                                char separator, const std::string& ownName = "テキスト",
                                                std::optional<TextCode> code = std::nullopt);

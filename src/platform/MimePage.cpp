@@ -514,8 +514,10 @@ std::string ResolveLocation(std::string_view base, std::string_view ref) {
     std::string out;
     if (t.HasScheme) out += t.Scheme + ":";
     if (t.HasAuthority) out += "//" + AsciiLower(t.Authority);
-    // A path from "//" without a host would read as one.
+    // A path from "//" without a host would read as one, and one without a scheme before
+    // it whose first segment reads as a scheme ("file://x" after "../") as that scheme.
     if (!t.HasAuthority && t.Path.starts_with("//")) out += "/.";
+    if (!t.HasScheme && !t.HasAuthority && SplitLocation(t.Path).HasScheme) out += "./";
     out += t.Path;
     if (t.HasQuery) out += "?" + t.Query;
     return out;

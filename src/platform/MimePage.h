@@ -115,6 +115,8 @@ private:
 // "/" its scheme and host, any other its path up to the last "/"; "." and ".." segments
 // are removed, a fragment dropped, "\" read as "/", blanks, controls and bytes past ASCII
 // %-escaped and escapes written in capitals, so that two names of one part compare equal.
+// A path without a scheme whose first segment would read as one keeps "./" before it, so
+// that what is resolved resolves to itself.
 std::string ResolveLocation(std::string_view base, std::string_view ref);
 
 // The page of the whole MIME message `message` (see MimePageReader).

@@ -56,12 +56,12 @@ std::string_view MarkOf(TextCode code) {
 
 // A character a table may hold: no control but tab, line ends, form feed and the
 // end-of-file mark (UTF-8 bytes below 0x20, and DEL).
-bool ControlByte(unsigned char c) {
+constexpr bool ControlByte(unsigned char c) {
     return (c < 0x20 && c != '\t' && c != '\n' && c != '\r' && c != '\f' && c != 0x1A) || c == 0x7F;
 }
 
 // An ASCII character of a table's text: tab, line ends and the printable ones.
-bool AsciiText(unsigned char c) {
+constexpr bool AsciiText(unsigned char c) {
     return c == '\t' || c == '\n' || c == '\r' || (c >= 0x20 && c < 0x7F);
 }
 
@@ -130,36 +130,58 @@ bool TextDecoder::Finish(std::string& out) {
 }
 
 // Converts the bytes, after those held from the last block; a character cut at the end
-// is held for the next.
+// is held for the next. The held character is completed from the first bytes alone, so
+// that the block is never copied.
 bool TextDecoder::Run(const char* p, size_t n, std::string& out) {
-    std::string joined;
-    if (!held_.empty()) {
-        joined = held_;
-        joined.append(p, n);
-        held_.clear();
-        p = joined.data();
-        n = joined.size();
-    }
-    char* src = const_cast<char*>(p);
-    size_t left = n;
     const size_t from = out.size();
     // The converter's UTF-8 reader takes code points past U+10FFFF: what it wrote is
-    // checked as UTF-8 of Unicode.
-    auto valid = [&] { return IsValidUtf8(std::string_view(out).substr(from)) || (failed_ = true, false); };
+    // checked as UTF-8 of Unicode. The codes read through tables (CP932, EUC-JP and so
+    // ISO-2022-JP) give characters of the tables alone, and UTF-16 none past U+10FFFF.
+    const bool lax = code_ == TextCode::Utf8;
+    auto valid = [&] {
+        return !lax || IsValidUtf8(std::string_view(out).substr(from)) || (failed_ = true, false);
+    };
     char buf[16384];
-    while (left > 0) {
-        char* dst = buf;
-        size_t room = sizeof buf;
-        const size_t r = iconv(static_cast<iconv_t>(cd_), &src, &left, &dst, &room);
-        out.append(buf, static_cast<size_t>(dst - buf));
-        if (r != static_cast<size_t>(-1)) break;
-        if (errno == E2BIG) continue;
-        if (errno == EINVAL) {
-            held_.assign(src, left);
-            return valid();
+    // Converts what `src` holds into `out`; false at bytes that are no character, and
+    // at a cut character (`cut`, its bytes left in `src`).
+    auto convert = [&](char*& src, size_t& left, bool& cut) {
+        while (left > 0) {
+            char* dst = buf;
+            size_t room = sizeof buf;
+            const size_t r = iconv(static_cast<iconv_t>(cd_), &src, &left, &dst, &room);
+            out.append(buf, static_cast<size_t>(dst - buf));
+            if (r != static_cast<size_t>(-1)) break;
+            if (errno == E2BIG) continue;
+            cut = errno == EINVAL;
+            return false;
         }
-        failed_ = true;
-        return false;
+        return true;
+    };
+    while (!held_.empty() && n > 0) {
+        held_ += *p++;
+        --n;
+        char* src = held_.data();
+        size_t left = held_.size();
+        bool cut = false;
+        if (convert(src, left, cut)) {
+            held_.clear();
+        } else if (!cut) {
+            failed_ = true;
+            return false;
+        }
+    }
+    if (!held_.empty()) return valid(); // still cut: the block ended within it
+    // Room for the block's characters at once (a byte at most three of UTF-8).
+    out.reserve(from + n + n / 2 + 16);
+    char* src = const_cast<char*>(p);
+    size_t left = n;
+    bool cut = false;
+    if (!convert(src, left, cut)) {
+        if (!cut) {
+            failed_ = true;
+            return false;
+        }
+        held_.assign(src, left);
     }
     return valid();
 }
@@ -239,6 +261,35 @@ constexpr size_t HeadBytes = 1 << 16;
 // The bytes the detector is given at most.
 constexpr int64_t DetectorBytes = 16 << 20;
 
+// The bytes of a decoded text that Candidate::Look reads: controls and the leads of
+// characters beyond ASCII (TellsWide), of which only C2 (C1 controls), EE and EF (the
+// private use area) tell more once another was seen (TellsNarrow).
+constexpr unsigned char TellsNarrow = 1, TellsWide = 2;
+constexpr auto Telling = [] {
+    std::array<unsigned char, 256> t{};
+    for (int c = 0; c < 256; ++c) {
+        const auto b = static_cast<unsigned char>(c);
+        if (ControlByte(b) || b == 0xC2 || b == 0xEE || b == 0xEF) t[b] = TellsNarrow | TellsWide;
+        if (b >= 0xC0) t[b] |= TellsWide;
+    }
+    return t;
+}();
+
+// The bytes of the text itself that TextDecision::Feed reads: beyond ASCII, the escape,
+// other controls and the zero byte.
+constexpr unsigned char RawHigh = 1, RawEscape = 2, RawControl = 4, RawZero = 8;
+constexpr auto RawKind = [] {
+    std::array<unsigned char, 256> t{};
+    for (int c = 0; c < 256; ++c) {
+        const auto b = static_cast<unsigned char>(c);
+        if (b >= 0x80) t[b] |= RawHigh;
+        if (b == 0x1B) t[b] |= RawEscape;
+        if (b != 0x1B && ControlByte(b)) t[b] |= RawControl;
+        if (b == 0) t[b] |= RawZero;
+    }
+    return t;
+}();
+
 } // namespace
 
 // One code the text may be in: its decoder, whether it decoded into the characters of a
@@ -246,19 +297,11 @@ constexpr int64_t DetectorBytes = 16 << 20;
 struct TextDecision::Candidate {
     explicit Candidate(TextCode code) : Code(code), Decoder(code) {}
     void Take(const std::string& text) {
-        for (size_t i = 0; i < text.size(); ++i) {
-            const auto c = static_cast<unsigned char>(text[i]);
-            // C1 controls (U+0080 to U+009F, C2 80 to C2 9F) too.
-            if (ControlByte(c) ||
-                (c == 0xC2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) < 0xA0))
-                Control = true;
-            // A character beyond ASCII: of the private use area (U+E000 to U+F8FF), or not.
-            if (c >= 0xC0) {
-                const bool priv = c == 0xEE || (c == 0xEF && i + 1 < text.size() &&
-                                                static_cast<unsigned char>(text[i + 1]) < 0xA4);
-                (priv ? Private : Plain) = true;
-            }
-            if (Lines >= 10) continue;
+        const size_t n = text.size();
+        size_t i = 0;
+        for (; i < n && Lines < 10; ++i) {
+            Look(text, i);
+            const char c = text[i];
             if (c == '"')
                 Quoted = !Quoted;
             else if (!Quoted && c == ',')
@@ -267,6 +310,27 @@ struct TextDecision::Candidate {
                 ++Tabs;
             else if (!Quoted && c == '\n')
                 ++Lines;
+        }
+        // Past the first lines, only the bytes that can tell something more are looked at:
+        // once a character beyond ASCII outside the private use area was seen, only the
+        // leads of C1 controls and of that area.
+        for (; i < n; ++i)
+            if (Telling[static_cast<unsigned char>(text[i])] & (Plain ? TellsNarrow : TellsWide))
+                Look(text, i);
+    }
+    // What the byte at `i` of a decoded text tells: a control, a character of the private
+    // use area or another beyond ASCII.
+    void Look(const std::string& text, size_t i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        // C1 controls (U+0080 to U+009F, C2 80 to C2 9F) too.
+        if (ControlByte(c) ||
+            (c == 0xC2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) < 0xA0))
+            Control = true;
+        // A character beyond ASCII: of the private use area (U+E000 to U+F8FF), or not.
+        if (c >= 0xC0) {
+            const bool priv = c == 0xEE || (c == 0xEF && i + 1 < text.size() &&
+                                            static_cast<unsigned char>(text[i + 1]) < 0xA4);
+            (priv ? Private : Plain) = true;
         }
     }
     bool Alive() const { return !Decoder.Failed() && !Control; }
@@ -319,34 +383,49 @@ void TextDecision::Feed(const char* p, size_t n) {
         n -= take;
     }
     if (n == 0) return;
+    // A byte at an odd place after a zero byte that ended the last block: a unit of
+    // UTF-16BE for an ASCII character.
+    if (at_ % 2 != 0 && even_ == 0 && AsciiText(static_cast<unsigned char>(p[0]))) ++asciiBe_;
+    // Only the bytes that can tell something more are looked at.
+    auto need = [&] {
+        return static_cast<unsigned char>((high_ ? 0 : RawHigh) | (escape_ ? 0 : RawEscape) |
+                                          (control_ ? 0 : RawControl) | RawZero);
+    };
+    unsigned char wanted = need();
     for (size_t i = 0; i < n; ++i) {
         const auto b = static_cast<unsigned char>(p[i]);
-        if (b >= 0x80) high_ = true;
-        if (b == 0x1B) escape_ = true;
-        if (b != 0x1B && ControlByte(b)) control_ = true;
+        const unsigned char kind = RawKind[b];
+        if (!(kind & wanted)) continue;
+        high_ = high_ || (kind & RawHigh);
+        escape_ = escape_ || (kind & RawEscape);
+        control_ = control_ || (kind & RawControl);
+        wanted = need();
+        if (b != 0) continue;
         // Zero bytes, and the units of two bytes that are an ASCII character in one order
-        // of UTF-16.
-        const bool odd = (at_ + static_cast<int64_t>(i)) % 2 != 0;
-        if (b == 0) (odd ? zeroOdd_ : zeroEven_)++;
-        if (!odd)
-            even_ = b;
-        else if (b == 0 && AsciiText(even_))
-            ++asciiLe_;
-        else if (even_ == 0 && AsciiText(b))
-            ++asciiBe_;
+        // of UTF-16: a zero at an odd place after one (UTF-16LE), at an even place before
+        // one (UTF-16BE).
+        if ((at_ + static_cast<int64_t>(i)) % 2 != 0) {
+            ++zeroOdd_;
+            if (AsciiText(i > 0 ? static_cast<unsigned char>(p[i - 1]) : even_)) ++asciiLe_;
+        } else {
+            ++zeroEven_;
+            if (i + 1 < n && AsciiText(static_cast<unsigned char>(p[i + 1]))) ++asciiBe_;
+        }
     }
+    // The byte at the block's last even place.
+    const size_t lastEven = (at_ + static_cast<int64_t>(n - 1)) % 2 == 0 ? n - 1 : n - 2;
+    if (lastEven < n) even_ = static_cast<unsigned char>(p[lastEven]);
     if (detector_ && at_ < DetectorBytes)
         uchardet_handle_data(
             static_cast<uchardet_t>(detector_), p,
             static_cast<size_t>(std::min<int64_t>(static_cast<int64_t>(n), DetectorBytes - at_)));
     at_ += static_cast<int64_t>(n);
-    std::string text;
     for (auto& c : candidates_) {
         if (!c->Alive()) continue;
-        text.clear();
-        c->Decoder.Feed(p, n, text);
-        c->Take(text);
-        c->Hold(text);
+        text_.clear();
+        c->Decoder.Feed(p, n, text_);
+        c->Take(text_);
+        c->Hold(text_);
     }
 }
 

@@ -92,6 +92,7 @@ private:
     void Start();
     std::vector<std::unique_ptr<Candidate>> candidates_;
     std::string head_; // the first bytes, until the form is known
+    std::string text_; // a block decoded, its room kept from block to block
     bool started_ = false, high_ = false, escape_ = false, control_ = false;
     unsigned char even_ = 0; // the byte at the last even place
     int64_t zeroOdd_ = 0, zeroEven_ = 0, asciiLe_ = 0, asciiBe_ = 0, at_ = 0;

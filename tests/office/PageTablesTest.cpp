@@ -100,6 +100,23 @@ TEST(PageTables, TablesAsASpreadsheetPlacesThem) {
     }
 }
 
+// The parser reads a tag once it finds a ">" past it, and a quoted value it then finds
+// open runs to the end of what it has: the page reads alike however its blocks fall.
+TEST(PageTables, PagesReadAlikeInBlocksOfAnySize) {
+    const std::string pages[] = {
+        "<p>a</p><a x\" b=\">T",                            // the value runs to the page's end
+        "<table><tr><td>a<td x\" b=\">T</td><td>c</table>", // inside a table
+        "<table><tr><td>a<td x\" b=\">T\">U</td><td>c</table>",
+    };
+    for (const std::string& page : pages) {
+        SCOPED_TRACE(page);
+        const std::string whole = SheetOf(page, 1 << 20);
+        for (size_t block = 1; block <= page.size() + 24; ++block)
+            EXPECT_EQ(SheetOf(page, block), whole) << block;
+    }
+    EXPECT_EQ(SheetOf(pages[0], 1 << 20), "a\r\n");
+}
+
 // A page placed past the sheet is refused, as the suite could not show it whole.
 TEST(PageTables, PagesPastTheSheetAreRefused) {
     std::string refusal;

@@ -183,9 +183,14 @@ TEST(MimePageTest, LocationsResolveAsABrowserResolvesThem) {
         {"http://example.com", "d", "http://example.com/d"},
         {"file:///C:/a.htm", "cid:part1@x", "cid:part1@x"},
         {"", "book.files/sheet001.htm", "book.files/sheet001.htm"},
+        // A path whose first segment would read as a scheme keeps a "./" before it.
+        {"", "../file://C3D/Book.files/s.htm", "./file://C3D/Book.files/s.htm"},
+        {"", "../a:b", "./a:b"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.Base) + " + " + c.Ref);
         EXPECT_EQ(ResolveLocation(c.Base, c.Ref), c.Resolved);
+        // What is resolved stays where it is.
+        EXPECT_EQ(ResolveLocation(c.Resolved, ""), c.Resolved);
     }
 }
