@@ -21,10 +21,7 @@ run_program "$work/data.csv"
 main=$(window '^data\.csv') || fail "the main window did not open"
 settled "$main"
 
-# The popup of a panel: a window titled with the panel's name ($1); prints its id.
-popup() { xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1; }
 # Waits for the popup $1 to be open ($2 = open) or closed ($2 = closed).
-popup_is() { if [ -n "$(popup "$1")" ]; then [ "$2" = open ]; else [ "$2" = closed ]; fi; }
 wait_popup() { until_true popup_is "$1" "$2"; }
 resize() {
     xdotool windowsize --sync "$main" "$1" "$2"

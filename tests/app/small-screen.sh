@@ -17,9 +17,6 @@ run_program "$work/data.csv"
 main=$(window '^data\.csv') || fail "the main window did not open"
 settled "$main"
 
-# The popup of a panel: a window titled with the panel's name ($1); prints its id.
-popup() { xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1; }
-popup_is() { if [ -n "$(popup "$1")" ]; then [ "$2" = open ]; else [ "$2" = closed ]; fi; }
 # Opens the popup of the panel $2 (at x $3 of its page) on the page whose tab is at x $1.
 open_popup() {
     click_at "$1" 12

@@ -115,6 +115,10 @@ window() {
     until_true shown "$1" || return 1
     xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1
 }
+# The popup of a ribbon panel: a window titled with the panel's name ($1); prints its id.
+popup() { xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1; }
+# Whether the popup $1 is open ($2 = open) or closed ($2 = closed).
+popup_is() { if [ -n "$(popup "$1")" ]; then [ "$2" = open ]; else [ "$2" = closed ]; fi; }
 # Waits until the window $1 is on the screen and its picture has come to rest: three
 # pictures of it in a row alike, the program done painting what it had to.
 settled() {
