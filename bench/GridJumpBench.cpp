@@ -15,6 +15,7 @@
 #include "document/WorkStore.h"
 #include "platform/Cp932.h"
 #include "view/GridGeometry.h"
+#include "view/GridState.h"
 
 namespace {
 
@@ -36,7 +37,7 @@ size_t VisibleRowsWork(dv::WorkStore& store, dv::GridGeometry& g, const dv::AppS
     std::vector<int> firstRow;
     std::string_view line;
     int64_t length = 0;
-    for (int i = 0; i < g.VisibleRows && store.WorkingFile->ReadLineView(line, length); ++i) {
+    for (int i = 0; i < g.Grid.VisibleRows && store.WorkingFile->ReadLineView(line, length); ++i) {
         char num[24];
         std::snprintf(num, sizeof num, "%*d", digits, store.TopRecord + i + 1);
         const int n = app.FieldAlign ? store.FieldCount : store.CountFieldsInLine(line);
@@ -44,7 +45,7 @@ size_t VisibleRowsWork(dv::WorkStore& store, dv::GridGeometry& g, const dv::AppS
                                           app.AlignField, store.FieldWidths.data());
         g.NoteRow(fields, g.FirstRowTop() + i * g.CharHeight, false, i == 0 ? &firstRow : nullptr);
         for (const auto& f : fields) {
-            const int start = g.OriginX() + g.CharWidth * f.Start;
+            const int start = g.OriginX() + g.Grid.CharWidth * f.Start;
             if (start > 1280) break;
             converted += dv::Cp932ToUtf8(line.substr(f.TextBegin, f.TextEnd - f.TextBegin), " ").size();
         }
@@ -72,18 +73,19 @@ int Run(const std::vector<std::string>& args) {
     std::printf("open: %d records, %d fields, %.2f s\n", store.RecordCount, store.FieldCount,
                 bench::Now() - t0);
 
-    dv::GridGeometry g;
+    dv::GridState grid;
+    dv::GridGeometry g(grid);
     g.HasData = true;
     g.DspRno = app.DspRno;
     g.DspKeta = app.DspKeta;
     g.FieldAlign = app.FieldAlign;
-    g.CharWidth = 8;
+    g.Grid.CharWidth = 8;
     g.CharHeight = 16;
     g.RecordCount = store.RecordCount;
     g.FieldCount = store.FieldCount;
     g.LongestLine = store.LongestLine;
     g.ComputeLayout(1280, 1024);
-    std::printf("layout: %d visible rows, vertical thumb %s (range %d)\n", g.VisibleRows,
+    std::printf("layout: %d visible rows, vertical thumb %s (range %d)\n", g.Grid.VisibleRows,
                 g.ThumbScaled ? "scaled" : "direct", g.ThumbScaled ? g.ThumbRange : g.VScrollMax);
 
     std::vector<double> last, middle;
@@ -91,7 +93,7 @@ int Run(const std::vector<std::string>& args) {
     for (int i = 0; i < repeats; ++i) {
         // Jump to the end (Ctrl+End), then drag the thumb to its middle.
         double a = bench::Now();
-        store.TopRecord = std::max(0, store.RecordCount - g.VisibleRows);
+        store.TopRecord = std::max(0, store.RecordCount - g.Grid.VisibleRows);
         bytes += VisibleRowsWork(store, g, app);
         double b = bench::Now();
         g.TopRecord = store.TopRecord;
@@ -102,7 +104,7 @@ int Run(const std::vector<std::string>& args) {
         middle.push_back((c - b) * 1000);
     }
     std::printf("jump to last record (top %d): median %.3f ms, first %.3f ms\n",
-                std::max(0, store.RecordCount - g.VisibleRows), Median(last), last.front());
+                std::max(0, store.RecordCount - g.Grid.VisibleRows), Median(last), last.front());
     std::printf("jump to the middle (top %d): median %.3f ms, first %.3f ms\n", store.TopRecord,
                 Median(middle), middle.front());
     std::printf("(%zu bytes converted over %d repeats)\n", bytes, repeats);

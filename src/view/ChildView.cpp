@@ -64,6 +64,8 @@ wxString GridFaceName(int face) {
 CChildView::CChildView(wxWindow* parent)
     : wxWindow(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize,
                wxWANTS_CHARS | wxVSCROLL | wxHSCROLL | wxFULL_REPAINT_ON_RESIZE | wxBORDER_NONE),
+      Geo(static_cast<dv::GridState&>(*this)), CharHeight(Geo.CharHeight), CharDescent(Geo.CharDescent),
+      ThumbScaled(Geo.ThumbScaled), ThumbRange(Geo.ThumbRange), DraggedSplit(Geo.DraggedSplit),
       FieldRightX(Geo.FieldRightX), RulerCellRight(Geo.RulerCellRight), RulerHandles(Geo.RulerHandles),
       EditRowFieldPos(Geo.EditRowFieldPos), SplitPositions(Geo.SplitPositions), SplitCount(Geo.SplitCount) {
     SetBackgroundStyle(wxBG_STYLE_PAINT);
@@ -76,8 +78,6 @@ CChildView::CChildView(wxWindow* parent)
         {wxMOD_NONE, WXK_DELETE, ID_DELETE_SELECTION}, {wxMOD_CONTROL, 'V', ID_PASTE},
         {wxMOD_CONTROL, 'C', ID_COPY_RECORDS},
     };
-    std::fill(CopiedFields.begin(), CopiedFields.end(), -1);
-    std::fill(MovedFields.begin(), MovedFields.end(), -1);
     PreCreateWindow();
 
     Bind(wxEVT_PAINT, &CChildView::OnPaint, this);
@@ -254,27 +254,8 @@ void CChildView::CopyLayoutIn() {
     Geo.DspKeta = app.DspKeta;
     Geo.FieldAlign = app.FieldAlign;
     Geo.TopRecord = TopRecord;
-    Geo.FirstVisibleColumn = FirstVisibleColumn;
-    Geo.CharWidth = std::max(CharWidth, 1);
-    Geo.CharHeight = std::max(CharHeight, 1);
-    Geo.CharDescent = CharDescent;
-    Geo.RnoWidth = RnoWidth;
-    Geo.MaxFirstColumn = MaxFirstColumn;
-    Geo.VisibleRows = VisibleRows;
     Geo.ClientWidth = GetClientSize().x;
     Geo.ClientHeight = GetClientSize().y;
-    Geo.DraggedSplit = DraggedSplit;
-}
-
-void CChildView::CopyLayoutOut() {
-    TopRecord = Geo.TopRecord;
-    FirstVisibleColumn = Geo.FirstVisibleColumn;
-    VisibleRows = Geo.VisibleRows;
-    MaxFirstColumn = Geo.MaxFirstColumn;
-    RnoWidth = Geo.RnoWidth;
-    ThumbScaled = Geo.ThumbScaled;
-    ThumbRange = Geo.ThumbRange;
-    std::copy(Geo.FieldEndX.begin(), Geo.FieldEndX.begin() + dv::MaxGridFields, FieldEndX.begin());
 }
 
 void CChildView::UpdateScrollBars() {
@@ -300,11 +281,11 @@ void CChildView::RecalcLayout() {
     CopyLayoutIn();
     const wxSize client = GetClientSize();
     Geo.ComputeLayout(client.x, client.y);
+    TopRecord = Geo.TopRecord;
     GridImageWidth = client.x;
     GridImageHeight = GridBitmap.GetHeight();
     FillGridBackground(GridDC, wxSize(GridImageWidth, GridImageHeight));
-    if (ResetHorzScroll) Geo.FirstVisibleColumn = 0;
-    CopyLayoutOut();
+    if (ResetHorzScroll) FirstVisibleColumn = 0;
     UpdateScrollBars();
     DrawGrid(GridDC, &RnoDC, 3 - FirstVisibleColumn * CharWidth, 3);
     Refresh();
@@ -390,7 +371,7 @@ int CChildView::DrawGrid(wxDC& dc, wxDC* rnoDc, int x, int y) {
 
     // Record-number column.
     const int digits = dv::DecimalDigits(RecordCount);
-    RnoWidth = Geo.ComputeRnoWidth();
+    Geo.ComputeRnoWidth();
     wxFont rnoFont;
     if (rnoDc && RnoWidth > 0) {
         rnoDc->SetBrush(wxBrush(Rgb(app.RnoBkCol)));
@@ -417,7 +398,6 @@ int CChildView::DrawGrid(wxDC& dc, wxDC* rnoDc, int x, int y) {
     }
 
     TopRecordOffset = RecordCount > 0 ? GetRecordOffset(std::min(TopRecord, RecordCount - 1)) : 0;
-    Geo.TopRecord = TopRecord;
     std::vector<int> firstRow;
     int firstRowFields = 0;
     const char delim = app.FieldDelimiter.empty() ? ',' : app.FieldDelimiter[0];
@@ -529,7 +509,6 @@ int CChildView::DrawGrid(wxDC& dc, wxDC* rnoDc, int x, int y) {
         rnoDc->SetPen(wxPen(Rgb(app.RnoLineCol)));
         rnoDc->DrawLine(RnoWidth - 1, 0, RnoWidth - 1, clientH);
     }
-    CopyLayoutOut();
     if (previous.IsOk()) dc.SetFont(previous);
     if (rnoDc && previousRno.IsOk()) rnoDc->SetFont(previousRno);
     return 1;
@@ -724,7 +703,6 @@ int CChildView::HitSplitLine(int x) {
     return Geo.HitSplitLine(x);
 }
 int CChildView::SnapSplitColumn(int x) {
-    Geo.DraggedSplit = DraggedSplit;
     return Geo.SnapSplitColumn(x);
 }
 

@@ -1,6 +1,7 @@
 // The grid view: the one window that shows the loaded data. It is the working-file
 // store as well (WorkStore), so MainStore()->RecordCount reads as everywhere else, and
-// it holds the grid's own state (GridState: rows, scrolling, pixel geometry).
+// it holds the grid's own state (GridState: rows, scrolling, pixel geometry), which
+// its GridGeometry computes and reads in place.
 //
 // Everything is drawn on the view's own canvas into screen-sized offscreen images
 // that the paint handler copies; the scroll bars are the window's own, with the
@@ -70,7 +71,7 @@ enum class ViewMenu { NoOpen = 0, View = 1, SelRecord = 2, SelField = 3, Keta = 
 wxString GridFaceName(int face);
 
 class CChildView : public wxWindow, public dv::WorkStore, public dv::GridState {
-    // First member: the references below point into it.
+    // First member: the references below point into it. Built on the view's GridState.
     dv::GridGeometry Geo;
 
 public:
@@ -200,10 +201,6 @@ public:
     wxMemoryDC GridDC, RnoDC, StripDC;
     int GridImageWidth = 0;
     int GridImageHeight = 0;
-    int CharHeight = 16;
-    int CharDescent = 3;
-    int ThumbScaled = 0;
-    int ThumbRange = 0;
     int ResetHorzScroll = 0;
     int EditRecord = -1, EditField = -1;
     wxRect EditRect;
@@ -212,12 +209,17 @@ public:
     } ClickedCell;
     int DraggedField = -1;
     int DropGap = -2;
-    int DraggedSplit = -1;
     wxRect SplitDragRect;
     int ClickCutMode = -1;
     wxCursor ArrowCursor, HandCursor, SizeCursor, MoveDropCursor, CopyDropCursor, MoveBeforeCursor,
         MoveAfterCursor, CopyBeforeCursor, CopyAfterCursor;
-    // Views of the geometry's drawn positions, under the names the program uses.
+    // Views of the geometry's font measures, vertical range, split drag and drawn
+    // positions, under the names the program uses.
+    int& CharHeight;
+    int& CharDescent;
+    int& ThumbScaled;
+    int& ThumbRange;
+    int& DraggedSplit;
     std::vector<int>& FieldRightX;
     std::vector<int>& RulerCellRight;
     std::vector<dv::GridRect>& RulerHandles;
@@ -247,8 +249,9 @@ protected:
     void ResetScrollBars() override;
 
 private:
+    // The data counts, the display settings, the record at the top and the client size
+    // copied into the geometry before it lays out, scrolls or tests a point.
     void CopyLayoutIn();
-    void CopyLayoutOut();
     void UpdateScrollBars();
     void Capture();
     void Release();

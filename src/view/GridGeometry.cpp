@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "common/SjisChar.h"
+#include "view/GridState.h"
 
 namespace dv {
 
@@ -90,29 +91,40 @@ std::vector<RowField> LayoutRow(std::string_view line, char delimiter, int count
     return out;
 }
 
-GridGeometry::GridGeometry()
-    : FieldRightX(MaxGridFields), FieldEndX(MaxGridFields), RulerCellRight(MaxGridFields),
-      RulerHandles(2 * MaxGridFields), EditRowFieldPos(MaxGridFields + 1), SplitPositions(MaxGridFields) {}
+static_assert(MaxGridFields == MaxFields, "the grid notes a field end for every field a record holds");
+
+int EnsureRecordVisibleTop(int record, int top, int visibleRows, int recordCount) {
+    if (RecordShown(record, top, visibleRows)) return top;
+    return std::max(0, std::min(record - visibleRows / 2, recordCount - 1));
+}
+
+GridGeometry::GridGeometry(GridState& grid)
+    : Grid(grid), FieldRightX(MaxGridFields), RulerCellRight(MaxGridFields), RulerHandles(2 * MaxGridFields),
+      EditRowFieldPos(MaxGridFields + 1), SplitPositions(MaxGridFields) {}
+
+int GridGeometry::OriginX() const {
+    return 3 - Grid.FirstVisibleColumn * Grid.CharWidth;
+}
 
 int GridGeometry::ComputeRnoWidth() {
-    RnoWidth = DspRno ? CharWidth * (DecimalDigits(RecordCount) + 1) : 0;
-    return RnoWidth;
+    Grid.RnoWidth = DspRno ? Grid.CharWidth * (DecimalDigits(RecordCount) + 1) : 0;
+    return Grid.RnoWidth;
 }
 
 void GridGeometry::ComputeLayout(int clientWidth, int clientHeight) {
     ClientWidth = clientWidth;
     ClientHeight = clientHeight;
-    const int cw = std::max(CharWidth, 1), ch = std::max(CharHeight, 1);
-    MaxFirstColumn = LongestLine + (DspRno ? 10 : 0);
-    MaxFirstColumn = std::max(0, MaxFirstColumn - clientWidth / cw);
-    FirstVisibleColumn = std::clamp(FirstVisibleColumn, 0, MaxFirstColumn);
-    VisibleRows = std::max(0, clientHeight / ch - (RulerShown() ? 1 : 0));
-    if (RecordCount < VisibleRows) {
+    const int cw = std::max(Grid.CharWidth, 1), ch = std::max(CharHeight, 1);
+    Grid.MaxFirstColumn = std::max(0, LongestLine + (DspRno ? 10 : 0) - clientWidth / cw);
+    Grid.FirstVisibleColumn = std::clamp(Grid.FirstVisibleColumn, 0, Grid.MaxFirstColumn);
+    Grid.VisibleRows = std::max(0, clientHeight / ch - (RulerShown() ? 1 : 0));
+    const int rows = Grid.VisibleRows;
+    if (RecordCount < rows) {
         TopRecord = 0;
         VScrollMax = 0;
         VScrollShown = false;
     } else {
-        int range = RecordCount - VisibleRows;
+        int range = RecordCount - rows;
         ThumbScaled = 0;
         if (range > ThumbLimit) {
             ThumbRange = range;
@@ -121,7 +133,7 @@ void GridGeometry::ComputeLayout(int clientWidth, int clientHeight) {
         }
         VScrollMax = range;
         VScrollShown = true;
-        TopRecord = std::min(TopRecord, RecordCount - VisibleRows);
+        TopRecord = std::min(TopRecord, RecordCount - rows);
     }
     ComputeRnoWidth();
 }
@@ -139,8 +151,9 @@ int GridGeometry::TopFromThumb(int thumb) const {
 }
 
 int GridGeometry::VScroll(ScrollCode code, int thumb) const {
+    const int rows = Grid.VisibleRows;
     int top = TopRecord;
-    const int maxTop = RecordCount - VisibleRows;
+    const int maxTop = RecordCount - rows;
     switch (code) {
     case ScrollCode::LineUp:
         top -= 1;
@@ -149,10 +162,10 @@ int GridGeometry::VScroll(ScrollCode code, int thumb) const {
         top += 1;
         break;
     case ScrollCode::PageUp:
-        top -= VisibleRows;
+        top -= rows;
         break;
     case ScrollCode::PageDown:
-        top += VisibleRows;
+        top += rows;
         break;
     case ScrollCode::Top:
         top = 0;
@@ -170,7 +183,7 @@ int GridGeometry::VScroll(ScrollCode code, int thumb) const {
 }
 
 int GridGeometry::HScroll(ScrollCode code, int thumb) const {
-    int col = FirstVisibleColumn;
+    int col = Grid.FirstVisibleColumn;
     switch (code) {
     case ScrollCode::LineUp:
         col -= 1;
@@ -191,17 +204,17 @@ int GridGeometry::HScroll(ScrollCode code, int thumb) const {
         col = 0;
         break;
     case ScrollCode::Bottom:
-        col = MaxFirstColumn;
+        col = Grid.MaxFirstColumn;
         break;
     default:
         return col;
     }
-    return std::clamp(col, 0, std::max(MaxFirstColumn, 0));
+    return std::clamp(col, 0, std::max(Grid.MaxFirstColumn, 0));
 }
 
 int GridGeometry::WheelTop(int delta, bool shiftOnly) const {
-    const int step = shiftOnly ? VisibleRows : 1;
-    const int maxTop = RecordCount - VisibleRows;
+    const int step = shiftOnly ? Grid.VisibleRows : 1;
+    const int maxTop = RecordCount - Grid.VisibleRows;
     int top = TopRecord;
     if (delta > 0) {
         if (top != 0) top -= step;
@@ -215,34 +228,15 @@ int GridGeometry::WheelFontSize(int fontSize, int delta) {
     return std::clamp(fontSize + (delta > 0 ? 1 : -1), 8, 30);
 }
 
-int GridGeometry::EnsureRecordVisibleTop(int record) const {
-    if (record >= TopRecord && record <= TopRecord + VisibleRows - 1) return TopRecord;
-    int top = record - VisibleRows / 2;
-    return std::max(0, std::min(top, RecordCount - 1));
-}
-
-int GridGeometry::EnsureFieldVisibleColumn(int field) const {
-    if (field <= 0 || field > MaxGridFields) return FirstVisibleColumn;
-    const int cw = std::max(CharWidth, 1);
-    const int end = FieldEndX[field - 1];
-    if (end < 0) return std::max(0, FirstVisibleColumn + end / cw - 20);
-    const int visible = ClientWidth - RnoWidth;
-    const int start = field == 1 ? 0 : FieldEndX[field - 2];
-    if (start > visible) return std::min(FirstVisibleColumn + (start - visible) / cw + 20, MaxFirstColumn);
-    return FirstVisibleColumn;
-}
-
 void GridGeometry::ScrollToCellPosition(int record, int column, int& top, int& firstColumn) const {
-    top = TopRecord;
-    if (record < TopRecord || record > TopRecord + VisibleRows - 1)
-        top = std::max(0, std::min(record - VisibleRows / 2, RecordCount - 1));
-    const int cw = std::max(CharWidth, 1);
-    firstColumn = std::clamp(column - (ClientWidth / cw) / 2, 0, std::max(MaxFirstColumn, 0));
+    top = EnsureRecordVisibleTop(record, TopRecord, Grid.VisibleRows, RecordCount);
+    const int cw = std::max(Grid.CharWidth, 1);
+    firstColumn = std::clamp(column - (ClientWidth / cw) / 2, 0, std::max(Grid.MaxFirstColumn, 0));
 }
 
 int GridGeometry::ColumnUnderX(int x) const {
-    const int cw = std::max(CharWidth, 1);
-    float c = static_cast<float>(cw * FirstVisibleColumn - RnoWidth + x) / static_cast<float>(cw);
+    const int cw = std::max(Grid.CharWidth, 1);
+    float c = static_cast<float>(cw * Grid.FirstVisibleColumn - Grid.RnoWidth + x) / static_cast<float>(cw);
     return static_cast<int>(c);
 }
 
@@ -260,8 +254,8 @@ int GridGeometry::RowFromPoint(int y) const {
 }
 
 int GridGeometry::AlignedFieldFromPoint(int x) const {
-    if (!HasData || x < RnoWidth) return -1;
-    const int xr = x - RnoWidth;
+    if (!HasData || x < Grid.RnoWidth) return -1;
+    const int xr = x - Grid.RnoWidth;
     int prev = 0;
     const int n = std::min(FieldCount, MaxGridFields);
     for (int f = 0; f < n; ++f) {
@@ -272,7 +266,7 @@ int GridGeometry::AlignedFieldFromPoint(int x) const {
 }
 
 int GridGeometry::RulerFieldFromPoint(int x) const {
-    const int xr = x - RnoWidth;
+    const int xr = x - Grid.RnoWidth;
     int prev = 0;
     for (int i = 0; i < RulerCellCount; ++i) {
         if (prev <= xr && xr <= RulerCellRight[i]) return i;
@@ -291,44 +285,46 @@ int GridGeometry::HitRulerHandle(int x, int y) const {
 }
 
 int GridGeometry::HitSplitLine(int x) const {
-    const int px = CharWidth * ColumnUnderX(x);
+    const int cw = Grid.CharWidth;
+    const int px = cw * ColumnUnderX(x);
     for (int s = 0; s < SplitCount; ++s)
-        if (std::abs(CharWidth * SplitPositions[s] - px) < 2) return s;
+        if (std::abs(cw * SplitPositions[s] - px) < 2) return s;
     return -1;
 }
 
 int GridGeometry::SnapSplitColumn(int x) const {
-    int p = CharWidth * ColumnUnderX(x);
-    if (p < 1) p = CharWidth;
-    if (p > (LongestLine - 1) * CharWidth) p = CharWidth * (LongestLine - 2);
+    const int cw = Grid.CharWidth;
+    int p = cw * ColumnUnderX(x);
+    if (p < 1) p = cw;
+    if (p > (LongestLine - 1) * cw) p = cw * (LongestLine - 2);
     for (int s = 0; s < SplitCount; ++s)
-        if (CharWidth * SplitPositions[s] == p) return s == DraggedSplit ? -2 : -1;
+        if (cw * SplitPositions[s] == p) return s == DraggedSplit ? -2 : -1;
     return p;
 }
 
 void GridGeometry::CharPosition(int x, int y, int& record, int& column) const {
     // The column counts from the start of the line, so the scroll position is added.
-    column = std::max(0, (x - RnoWidth) / std::max(CharWidth, 1)) + FirstVisibleColumn;
+    column = std::max(0, (x - Grid.RnoWidth) / std::max(Grid.CharWidth, 1)) + Grid.FirstVisibleColumn;
     record = TopRecord + VisibleRowFromPoint(y) + 1;
 }
 
 bool GridGeometry::OnCornerCell(int x, int y) const {
-    return DspRno && x < RnoWidth + 3 && RulerShown() && y < CharHeight + 3;
+    return DspRno && x < Grid.RnoWidth + 3 && RulerShown() && y < CharHeight + 3;
 }
 
 void GridGeometry::NoteRow(const std::vector<RowField>& fields, int top, bool editRow,
                            std::vector<int>* firstRow) {
-    const int ox = OriginX();
+    const int ox = OriginX(), cw = Grid.CharWidth;
     const int n = std::min(static_cast<int>(fields.size()), MaxGridFields);
     if (firstRow) firstRow->assign(static_cast<size_t>(n) + 1, 0);
     for (int f = 0; f < n; ++f) {
         const RowField& rf = fields[f];
-        const int start = ox + CharWidth * rf.Start;
-        const int end = ox + CharWidth * rf.End;
+        const int start = ox + cw * rf.Start;
+        const int end = ox + cw * rf.End;
         if (editRow) EditRowFieldPos[f] = {start, top};
         if (firstRow) (*firstRow)[f] = start;
         if (FieldAlign) FieldRightX[f] = end;
-        FieldEndX[f] = end + (rf.Delim ? CharWidth : 0);
+        Grid.FieldEndX[f] = end + (rf.Delim ? cw : 0);
         if (f == n - 1) {
             if (editRow) EditRowFieldPos[f + 1] = {end, top};
             if (firstRow) (*firstRow)[f + 1] = end;
@@ -341,29 +337,30 @@ std::vector<GridGeometry::RulerCell> GridGeometry::LayoutFieldRuler(const int* f
                                                                     int firstRowFields, int fontSize,
                                                                     bool dragging) {
     const int count = std::min(FieldAlign ? FieldCount : firstRowFields, MaxGridFields);
+    const int cw = Grid.CharWidth, rno = Grid.RnoWidth;
     std::vector<RulerCell> cells(static_cast<size_t>(std::max(count, 0)));
     int sum = 0;
     const int half = fontSize / 4, inset = fontSize / 2;
     for (int i = 0; i < count; ++i) {
         RulerCell& c = cells[i];
         if (FieldAlign) {
-            c.Left = sum + 3 - FirstVisibleColumn * CharWidth;
-            c.Right = c.Left + fieldWidths[i] * CharWidth;
-            sum += (fieldWidths[i] + 1) * CharWidth;
+            c.Left = sum + OriginX();
+            c.Right = c.Left + fieldWidths[i] * cw;
+            sum += (fieldWidths[i] + 1) * cw;
         } else {
-            c.Left = firstRow[i] - CharWidth / 2;
-            c.Right = firstRow[i + 1] - CharWidth / 2;
+            c.Left = firstRow[i] - cw / 2;
+            c.Right = firstRow[i + 1] - cw / 2;
         }
-        if (i == count - 1) c.Right += 2 * CharWidth;
+        if (i == count - 1) c.Right += 2 * cw;
         RulerCellRight[i] = c.Right;
         const int cy = CharHeight - inset;
         if (dragging) {
-            const int cx = c.Left + inset + RnoWidth;
+            const int cx = c.Left + inset + rno;
             RulerHandles[2 * i] = {cx - half, cy - half, cx + half, cy + half};
         } else {
             RulerHandles[2 * i] = {};
         }
-        const int cx = c.Right - inset + RnoWidth;
+        const int cx = c.Right - inset + rno;
         RulerHandles[2 * i + 1] = {cx - half, cy - half, cx + half, cy + half};
     }
     RulerCellCount = count;
@@ -377,9 +374,10 @@ int GridGeometry::DropMarkerX(int dropGap) const {
 }
 
 int GridGeometry::DropGapAt(int x, int draggedField) const {
-    if (x < RnoWidth - CharWidth * FirstVisibleColumn) return -1;
+    const int rno = Grid.RnoWidth;
+    if (x < rno - Grid.CharWidth * Grid.FirstVisibleColumn) return -1;
     for (int i = 0; i < RulerCellCount; ++i) {
-        if (std::abs(RnoWidth + RulerCellRight[i] - x) < 8) {
+        if (std::abs(rno + RulerCellRight[i] - x) < 8) {
             if (i == draggedField || i + 1 == draggedField) return -2;
             return i;
         }

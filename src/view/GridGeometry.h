@@ -9,9 +9,12 @@
 // double-byte character takes two columns, so drawing and hit tests agree
 // whatever font is found. The grid image's x = 0 is the window's x = RnoWidth.
 //
-// The geometry describes the last drawn picture: the view copies the data
-// counts and the scroll position in before it draws, and the hit tests read the
-// positions as they were drawn.
+// The grid's own values (rows that fit, horizontal scroll, character width,
+// record-number width, field ends) are those of the GridState the geometry is built
+// on: the geometry computes them there and reads them there, so the scrolling that
+// store commands do through the GridState and the geometry's hit tests see one value.
+// The view copies the data counts and the record at the top in before it lays out
+// and draws; the hit tests read the positions as they were drawn.
 #pragma once
 
 #include <cstdint>
@@ -23,6 +26,16 @@ namespace dv {
 
 inline constexpr int MaxGridFields = 2000;
 inline constexpr int ThumbLimit = 32767;
+
+struct GridState;
+
+// Whether `record` is one of the `visibleRows` rows shown from `top`.
+inline bool RecordShown(int record, int top, int visibleRows) {
+    return record >= top && record <= top + visibleRows - 1;
+}
+// TopRecord that shows `record`: `top` unchanged when it is shown, else the record in
+// the middle row (at least 0, at most recordCount - 1).
+int EnsureRecordVisibleTop(int record, int top, int visibleRows, int recordCount);
 
 struct GridRect {
     int Left = 0, Top = 0, Right = 0, Bottom = 0;
@@ -86,10 +99,16 @@ int DecimalDigits(int n);
 
 class GridGeometry {
 public:
-    GridGeometry();
+    // A geometry of `grid`'s values; the grid outlives it.
+    explicit GridGeometry(GridState& grid);
+    GridGeometry(const GridGeometry&) = delete;
+    GridGeometry& operator=(const GridGeometry&) = delete;
 
-    // Font metrics in pixels (SelectGridFont).
-    int CharWidth = 8;
+    // Holds VisibleRows, FirstVisibleColumn, MaxFirstColumn, CharWidth (0 until a font is
+    // measured), RnoWidth and FieldEndX.
+    GridState& Grid;
+
+    // Font metrics in pixels (SelectGridFont) beside the grid's CharWidth.
     int CharHeight = 16;
     int CharDescent = 3;
 
@@ -102,16 +121,12 @@ public:
     int DspKeta = 3;
     int FieldAlign = 1;
     int TopRecord = 0;
-    int FirstVisibleColumn = 0;
 
     // Client area at the last layout.
     int ClientWidth = 0;
     int ClientHeight = 0;
 
-    // Layout results.
-    int RnoWidth = 0;
-    int VisibleRows = 0;
-    int MaxFirstColumn = 0;
+    // Layout results beside the grid's VisibleRows, MaxFirstColumn and RnoWidth.
     int ThumbScaled = 0;
     int ThumbRange = 0;
     int VScrollMax = 0; // vertical scroll range 0..VScrollMax
@@ -119,7 +134,6 @@ public:
 
     // Positions of the last drawn picture (grid-image x unless said otherwise).
     std::vector<int> FieldRightX;    // per field, with FieldAlign: end of text and pad
-    std::vector<int> FieldEndX;      // per field: after the field and its delimiter
     std::vector<int> RulerCellRight; // per ruler cell
     int RulerCellCount = 0;
     std::vector<GridRect> RulerHandles;     // 2i left, 2i+1 right handle of field i (window x)
@@ -134,7 +148,7 @@ public:
     // Top of the first record row in the grid image.
     int FirstRowTop() const { return 3 + (RulerShown() ? CharHeight : 0); }
     // Grid-image x of byte column 0 of every line.
-    int OriginX() const { return 3 - FirstVisibleColumn * CharWidth; }
+    int OriginX() const;
 
     // Width of the record-number column: CharWidth * (digits of RecordCount + 1)
     // while DspRno is on, else 0. Sets RnoWidth.
@@ -158,13 +172,8 @@ public:
     // Font size after Ctrl+wheel, kept within 8..30.
     static int WheelFontSize(int fontSize, int delta);
 
-    // Record made visible: TopRecord unchanged when r is a visible row, else r in
-    // the middle (at least 0, at most RecordCount - 1).
-    int EnsureRecordVisibleTop(int record) const;
-    // FirstVisibleColumn that brings 1-based field f into view, from FieldEndX.
-    // Returns the same value when it is visible already (or f <= 0).
-    int EnsureFieldVisibleColumn(int field) const;
-    // ScrollToCell: new TopRecord and FirstVisibleColumn for a record and a column.
+    // ScrollToCell: new TopRecord (EnsureRecordVisibleTop) and FirstVisibleColumn (the
+    // column in the middle, within 0..MaxFirstColumn) for a record and a column.
     void ScrollToCellPosition(int record, int column, int& top, int& firstColumn) const;
 
     // Character column under window x (single-precision, truncated toward zero).
@@ -187,7 +196,7 @@ public:
     bool OnRulerRow(int y) const { return RulerShown() && y < CharHeight + 3; }
 
     // Notes the positions of one drawn row (fields from LayoutRow, top in the grid
-    // image): FieldEndX and, with FieldAlign, FieldRightX always; EditRowFieldPos in
+    // image): the grid's FieldEndX and, with FieldAlign, FieldRightX always; EditRowFieldPos in
     // the edited row; the field starts (and the end) into firstRow for the first row.
     void NoteRow(const std::vector<RowField>& fields, int top, bool editRow, std::vector<int>* firstRow);
 

@@ -37,11 +37,6 @@ void SelectionRef::MarkFieldRange(int from, int to, int current) const {
     if (current >= 0 && current >= from && current <= to) CurrentField = current;
 }
 
-int EnsureRecordVisibleTop(int record, int top, int visibleRows, int recordCount) {
-    if (record >= top && record <= top + visibleRows - 1) return top;
-    return std::max(0, std::min(record - visibleRows / 2, recordCount - 1));
-}
-
 namespace {
 
 bool RecordKey(SelectionRef s, int& top, int visibleRows, GridKey key, bool shift) {

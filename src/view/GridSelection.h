@@ -47,10 +47,6 @@ enum class GridKey { Escape, Home, End, Up, Down, PageUp, PageDown, Left, Right,
 // view's TopRecord and may be moved. Returns true when something changed.
 bool ApplyGridKey(SelectionRef s, int& top, int visibleRows, GridKey key, bool shift, bool ctrl);
 
-// TopRecord that shows record r: unchanged when visible, else r in the middle row
-// (at least 0, at most recordCount - 1).
-int EnsureRecordVisibleTop(int record, int top, int visibleRows, int recordCount);
-
 // Press on the corner cell: select everything, or clear everything when all is selected.
 void CornerClick(SelectionRef s);
 // Field click on the ruler (or a Ctrl click on a cell): Shift marks the range from

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "view/GridSelection.h"
+#include "view/GridGeometry.h"
 
 namespace dv {
 
@@ -36,7 +36,7 @@ void GridState::ForgetTakenFields(int fields) {
 }
 
 int EnsureRecordVisible(WorkStore& store, const GridState& grid, int record) {
-    if (store.TopRecord <= record && record <= store.TopRecord + grid.VisibleRows - 1) return 1;
+    if (RecordShown(record, store.TopRecord, grid.VisibleRows)) return 1;
     store.TopRecord = EnsureRecordVisibleTop(record, store.TopRecord, grid.VisibleRows, store.RecordCount);
     return 0;
 }

@@ -2,7 +2,8 @@
 // scroll, the pixel geometry of the last layout, the split mode and the fields the grid
 // last copied or cut. The grid view holds it beside its store (WorkStore), which holds
 // the data, their target range and the record at the top; the scrolling that needs
-// both is computed here.
+// both is computed here. These values have no other copy: the view's GridGeometry lays
+// out, scrolls and hit-tests on them in place.
 #pragma once
 
 #include <array>
@@ -17,7 +18,7 @@ struct GridState {
     int VisibleRows = 0;
     int FirstVisibleColumn = 0;
     int MaxFirstColumn = 0;
-    int CharWidth = 0;
+    int CharWidth = 0; // 0 until the grid font is measured
     std::array<int, MaxFields> FieldEndX{};
     int RnoWidth = 0;
     int MultiSplitMode = 0;

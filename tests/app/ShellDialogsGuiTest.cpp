@@ -404,7 +404,7 @@ TEST_F(PrintWindow, ThreePagesGoToAFileAndTheViewIsLeftAsItWas) {
     // (hit tests) and the rows shown.
     const int rnoWidth = view->RnoWidth, shownRows = view->VisibleRows;
     const auto fieldEnds = view->FieldEndX;
-    const std::vector<int> shownEnds = view->Geometry().FieldEndX;
+    const auto shownEnds = view->Geometry().Grid.FieldEndX;
     ASSERT_GT(rnoWidth, 0);
 
     {
@@ -445,7 +445,7 @@ TEST_F(PrintWindow, ThreePagesGoToAFileAndTheViewIsLeftAsItWas) {
         dlg.Hide();
     }
     // Once the print window is gone the view is laid out from its own window again.
-    EXPECT_EQ(view->Geometry().FieldEndX, shownEnds);
+    EXPECT_EQ(view->Geometry().Grid.FieldEndX, shownEnds);
     EXPECT_EQ(view->RnoWidth, rnoWidth);
     App().DspRno = 0;
 }

@@ -2,23 +2,28 @@
 
 #include "platform/Cp932.h"
 #include "view/GridGeometry.h"
+#include "view/GridState.h"
 
 namespace dv {
 namespace {
 
-GridGeometry Layout(int records, int clientW, int clientH, int longest = 40, int dspKeta = 3,
-                    int dspRno = 1) {
-    GridGeometry g;
-    g.CharWidth = 8;
-    g.CharHeight = 16;
-    g.HasData = true;
-    g.RecordCount = records;
-    g.LongestLine = longest;
-    g.DspKeta = dspKeta;
-    g.DspRno = dspRno;
-    g.ComputeLayout(clientW, clientH);
-    return g;
-}
+// A geometry over a grid state of its own, as the view holds both: the grid's values
+// (VisibleRows, FirstVisibleColumn, MaxFirstColumn, CharWidth, RnoWidth, FieldEndX) are
+// the state's, read and written in place.
+struct Grid : GridState, GridGeometry {
+    Grid() : GridGeometry(static_cast<GridState&>(*this)) {}
+    // Laid out for `records` records in a client area, 8x16 pixels a character.
+    Grid(int records, int clientW, int clientH, int longest = 40, int dspKeta = 3, int dspRno = 1) : Grid() {
+        CharWidth = 8;
+        CharHeight = 16;
+        HasData = true;
+        RecordCount = records;
+        LongestLine = longest;
+        DspKeta = dspKeta;
+        DspRno = dspRno;
+        ComputeLayout(clientW, clientH);
+    }
+};
 
 TEST(GridGeometry, ScrollRangesFollowTheRecordCountAndAreCappedAt32767) {
     struct Case {
@@ -36,7 +41,7 @@ TEST(GridGeometry, ScrollRangesFollowTheRecordCountAndAreCappedAt32767) {
         {10000000, 16 * 31, 3, 30, 32767, true, 1, 9999970},
     };
     for (const auto& c : cases) {
-        GridGeometry g = Layout(c.records, 800, c.clientH, 40, c.dspKeta);
+        Grid g(c.records, 800, c.clientH, 40, c.dspKeta);
         SCOPED_TRACE(c.records);
         EXPECT_EQ(g.VisibleRows, c.visible);
         EXPECT_EQ(g.VScrollMax, c.vmax);
@@ -49,7 +54,7 @@ TEST(GridGeometry, ScrollRangesFollowTheRecordCountAndAreCappedAt32767) {
 }
 
 TEST(GridGeometry, LayoutLowersTheTopRecordAndResetsItWhenAllRowsFit) {
-    GridGeometry g = Layout(100, 800, 16 * 31);
+    Grid g(100, 800, 16 * 31);
     g.TopRecord = 95;
     g.ComputeLayout(800, 16 * 31);
     EXPECT_EQ(g.TopRecord, 70);
@@ -59,7 +64,7 @@ TEST(GridGeometry, LayoutLowersTheTopRecordAndResetsItWhenAllRowsFit) {
 }
 
 TEST(GridGeometry, ScaledThumbMapsBothWays) {
-    GridGeometry g = Layout(100000, 800, 16 * 31);
+    Grid g(100000, 800, 16 * 31);
     EXPECT_EQ(g.ThumbFromTop(99970), 32767);
     EXPECT_EQ(g.ThumbFromTop(49985), 16383);
     EXPECT_EQ(g.ThumbFromTop(0), 0);
@@ -67,7 +72,7 @@ TEST(GridGeometry, ScaledThumbMapsBothWays) {
     EXPECT_EQ(g.TopFromThumb(32767), 99970);
     EXPECT_EQ(g.VScroll(ScrollCode::ThumbTrack, 32767), 99970);
 
-    GridGeometry big = Layout(10000000, 800, 16 * 31);
+    Grid big(10000000, 800, 16 * 31);
     EXPECT_EQ(big.TopFromThumb(32767), 9999970);
     EXPECT_EQ(big.ThumbFromTop(9999970), 32767);
     EXPECT_EQ(big.TopFromThumb(16384), 5000137);
@@ -80,13 +85,13 @@ TEST(GridGeometry, ScaledThumbMapsBothWays) {
         prev = top;
     }
     // Unscaled: the thumb is the record.
-    GridGeometry small = Layout(1000, 800, 16 * 31);
+    Grid small(1000, 800, 16 * 31);
     EXPECT_EQ(small.TopFromThumb(123), 123);
     EXPECT_EQ(small.ThumbFromTop(123), 123);
 }
 
 TEST(GridGeometry, ScrollRequestsStayInRange) {
-    GridGeometry g = Layout(100, 800, 16 * 31); // 30 rows, max top 70
+    Grid g(100, 800, 16 * 31); // 30 rows, max top 70
     struct Case {
         int top;
         ScrollCode code;
@@ -104,7 +109,7 @@ TEST(GridGeometry, ScrollRequestsStayInRange) {
         EXPECT_EQ(g.VScroll(c.code, c.thumb), c.expected) << static_cast<int>(c.code) << " from " << c.top;
     }
     // Horizontal: columns, page of 4, right end MaxFirstColumn.
-    GridGeometry h = Layout(100, 400, 16 * 31, 100); // (100 + 10) - 50 = 60
+    Grid h(100, 400, 16 * 31, 100); // (100 + 10) - 50 = 60
     EXPECT_EQ(h.MaxFirstColumn, 60);
     h.FirstVisibleColumn = 2;
     EXPECT_EQ(h.HScroll(ScrollCode::PageUp, 0), 0);
@@ -115,7 +120,7 @@ TEST(GridGeometry, ScrollRequestsStayInRange) {
 }
 
 TEST(GridGeometry, WheelMovesOneStepAndCtrlWheelKeepsTheFontInRange) {
-    GridGeometry g = Layout(100, 800, 16 * 31);
+    Grid g(100, 800, 16 * 31);
     g.TopRecord = 0;
     EXPECT_EQ(g.WheelTop(120, false), 0);
     EXPECT_EQ(g.WheelTop(-120, false), 1);
@@ -132,14 +137,14 @@ TEST(GridGeometry, WheelMovesOneStepAndCtrlWheelKeepsTheFontInRange) {
 
 TEST(GridGeometry, RecordNumberColumnAndHorizontalRange) {
     for (auto [records, width] : {std::pair{9, 16}, {10, 24}, {100, 32}, {10000000, 72}}) {
-        GridGeometry g = Layout(records, 800, 400);
+        Grid g(records, 800, 400);
         EXPECT_EQ(g.RnoWidth, width) << records;
     }
-    EXPECT_EQ(Layout(100, 800, 400, 40, 3, 0).RnoWidth, 0);
+    EXPECT_EQ(Grid(100, 800, 400, 40, 3, 0).RnoWidth, 0);
     // CharWidth x (LongestLine + 10) equal to the client width: nothing to scroll.
-    EXPECT_EQ(Layout(100, 8 * 50, 400, 40).MaxFirstColumn, 0);
-    EXPECT_EQ(Layout(100, 8 * 50, 400, 41).MaxFirstColumn, 1);
-    EXPECT_EQ(Layout(100, 8 * 50, 400, 41, 3, 0).MaxFirstColumn, 0);
+    EXPECT_EQ(Grid(100, 8 * 50, 400, 40).MaxFirstColumn, 0);
+    EXPECT_EQ(Grid(100, 8 * 50, 400, 41).MaxFirstColumn, 1);
+    EXPECT_EQ(Grid(100, 8 * 50, 400, 41, 3, 0).MaxFirstColumn, 0);
 }
 
 TEST(GridGeometry, RowsAreLaidOutByByteColumn) {
@@ -187,7 +192,7 @@ TEST(GridGeometry, FieldAtColumnCountsDelimitersAndIsNoneRightOfTheText) {
 // A drawn picture: three aligned fields of widths 4, 3, 5 in rows of 8x16
 // characters, record numbers of 3 columns, field ruler shown.
 struct DrawnGrid : ::testing::Test {
-    GridGeometry g;
+    Grid g;
     const int widths[3] = {4, 3, 5};
     void SetUp() override {
         g.CharWidth = 8;
@@ -271,7 +276,7 @@ TEST(GridGeometry, ShadesWorkChannelByChannel) {
 }
 
 TEST(GridGeometry, SplitPositionsSnapToColumns) {
-    GridGeometry g;
+    Grid g;
     g.CharWidth = 8;
     g.LongestLine = 30;
     g.RnoWidth = 0;
@@ -289,26 +294,49 @@ TEST(GridGeometry, SplitPositionsSnapToColumns) {
 }
 
 TEST(GridGeometry, EnsureVisibleBringsRecordsAndFieldsIntoView) {
-    GridGeometry g = Layout(1000, 400, 16 * 31); // 30 rows
-    g.TopRecord = 100;
-    EXPECT_EQ(g.EnsureRecordVisibleTop(129), 100);
-    EXPECT_EQ(g.EnsureRecordVisibleTop(130), 115);
-    EXPECT_EQ(g.EnsureRecordVisibleTop(3), 0);
-    // Fields: FieldEndX in grid-image x; visible width 400 - RnoWidth (40).
-    g.MaxFirstColumn = 500;
-    g.FirstVisibleColumn = 50;
-    g.FieldEndX[0] = -80;
-    g.FieldEndX[1] = 200;
-    g.FieldEndX[2] = 600;
-    g.FieldEndX[3] = 700;
-    EXPECT_EQ(g.EnsureFieldVisibleColumn(1), 50 - 10 - 20);
-    EXPECT_EQ(g.EnsureFieldVisibleColumn(2), 50);
-    EXPECT_EQ(g.EnsureFieldVisibleColumn(3), 50);
-    EXPECT_EQ(g.EnsureFieldVisibleColumn(4), 50 + (600 - 360) / 8 + 20);
-    EXPECT_EQ(g.EnsureFieldVisibleColumn(0), 50);
-    g.MaxFirstColumn = 60;
-    EXPECT_EQ(g.EnsureFieldVisibleColumn(4), 60);
+    Grid g(1000, 400, 16 * 31); // 30 rows, record numbers 40 pixels wide
+    ASSERT_EQ(g.RnoWidth, 40);
+    struct RecordCase {
+        int record, top;
+    } records[] = {{129, 100}, {100, 100}, {130, 115}, {99, 84}, {3, 0}, {999, 984}};
+    for (const auto& c : records) {
+        g.TopRecord = 100;
+        EXPECT_EQ(EnsureRecordVisibleTop(c.record, g.TopRecord, g.VisibleRows, g.RecordCount), c.top)
+            << c.record;
+        // ScrollToCell moves the top the same way.
+        int top = 0, col = 0;
+        g.ScrollToCellPosition(c.record, 0, top, col);
+        EXPECT_EQ(top, c.top) << c.record;
+    }
+    // Fields: FieldEndX in grid-image x; visible width 400 - RnoWidth (40). The state's
+    // scrolling moves the column the geometry's hit tests read.
+    struct FieldCase {
+        int maxFirst, field;
+        int shown, firstColumn;
+    } fields[] = {
+        {500, 1, 0, 50 - 10 - 20},              // ends 10 columns left of the grid
+        {500, 2, 1, 50},                        // starts at the grid's left edge
+        {500, 3, 1, 50},                        // starts inside
+        {500, 4, 0, 50 + (600 - 360) / 8 + 20}, // starts 240 pixels right of the visible part
+        {60, 4, 0, 60},                         // never past the last first column
+        {500, 0, 1, 50},                        // no field
+    };
+    for (const auto& c : fields) {
+        SCOPED_TRACE(c.field);
+        g.MaxFirstColumn = c.maxFirst;
+        g.FirstVisibleColumn = 50;
+        g.FieldEndX[0] = -80;
+        g.FieldEndX[1] = 200;
+        g.FieldEndX[2] = 600;
+        g.FieldEndX[3] = 700;
+        EXPECT_EQ(g.EnsureFieldVisible(c.field, g.ClientWidth), c.shown);
+        EXPECT_EQ(g.FirstVisibleColumn, c.firstColumn);
+        EXPECT_EQ(g.ColumnUnderX(g.RnoWidth), c.firstColumn);
+        EXPECT_EQ(g.OriginX(), 3 - 8 * c.firstColumn);
+    }
     // ScrollToCell: the record becomes the middle row, the column the middle column.
+    g.MaxFirstColumn = 60;
+    g.TopRecord = 100;
     int top = 0, col = 0;
     g.ScrollToCellPosition(500, 100, top, col);
     EXPECT_EQ(top, 485);
