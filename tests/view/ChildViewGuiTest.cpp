@@ -28,6 +28,10 @@
 #include "support/Releases.h"
 #include "view/ChildView.h"
 #include "view/MainStore.h"
+#include "view/SearchBoxes.h"
+#include "view/ViewCommands.h"
+#include "view/ViewCommandsWx.h"
+#include "view/ViewFrameLink.h"
 
 namespace {
 
@@ -224,6 +228,135 @@ TEST_F(GridWindow, ThumbAndWheelScrollTheRecords) {
     view->WindowProc(ctrlWheel);
     EXPECT_EQ(dv::App().FontSize, std::min(size + 1, 30));
     dv::App().FontSize = size;
+}
+
+// One search term in the first box, as the shell's boxes would hold it.
+struct OneTerm : dv::SearchBoxes {
+    std::string Term;
+    std::string GetSearchTerm(int box) override { return box == 0 ? Term : std::string(); }
+};
+
+// Every command that scrolls the grid, on a file far wider and longer than the window:
+// afterwards the grid's hit tests, its ruler and its scroll bars all find the record and
+// the field where the grid's state says they are shown.
+TEST_F(GridWindow, EveryScrollShowsWhereTheGridStateSays) {
+    const std::string wide = files.Path + "/wide.csv";
+    {
+        std::ofstream out(wide, std::ios::binary);
+        for (int r = 0; r < 1000; ++r) {
+            for (int f = 0; f < 60; ++f)
+                out << (f ? "," : "") << "f" << f << "_" << r << std::string(f % 4, 'w');
+            out << "\r\n";
+        }
+    }
+    view->Modified = 0;
+    ASSERT_EQ(view->CloseWithPrompt(frame, 0), 1);
+    ASSERT_EQ(view->OpenWorkingFile(nullptr, wide, 1, ""), 1);
+    Pump();
+    ASSERT_EQ(view->FieldCount, 60);
+    ASSERT_GT(view->MaxFirstColumn, 0);
+    dv::ViewFrameLink link(*view);
+    OneTerm boxes;
+    const auto offsetOf = [&](int record, int field) {
+        std::string line;
+        EXPECT_TRUE(view->ReadRecord(record, line));
+        const std::string text = "f" + std::to_string(field) + "_" + std::to_string(record);
+        return view->GetRecordOffset(record) + static_cast<int64_t>(line.find(text));
+    };
+    constexpr int selected = -2; // the record the command selected
+    struct Caller {
+        const char* name;
+        std::function<void()> scroll;
+        int record, field; // -1: none to check
+    } callers[] = {
+        {"a dialog's field spin", [&] { view->OnFieldSpinScrollTo(44, 1); }, -1, 44},
+        {"the frame link's field scroll, back to the left",
+         [&] {
+             link.EnsureFieldVisible(3);
+             link.RedrawGrid();
+         },
+         -1, 2},
+        {"the frame link's record scroll",
+         [&] {
+             link.EnsureRecordVisible(700);
+             link.RedrawGrid();
+         },
+         700, -1},
+        {"the dialog frame's scroll buttons to the right end",
+         [&] {
+             link.SetFirstVisibleColumn(link.MaxFirstColumn());
+             link.RedrawGrid();
+         },
+         -1, 59},
+        {"the dialog frame's scroll button home",
+         [&] {
+             link.SetFirstVisibleColumn(0);
+             link.RedrawGrid();
+         },
+         -1, 0},
+        {"a search",
+         [&] {
+             view->SelFirstRecord = view->SelLastRecord = -1;
+             boxes.Term = "f10_850w";
+             dv::RunSearchCommand(*view, 1, 0);
+         },
+         850, -1},
+        {"the top-record command",
+         [&] {
+             view->TopRecord = dv::TopRecordForEntry(*view, *view, 120);
+             view->RedrawGrid();
+         },
+         119, -1},
+        {"a record shown at a byte offset", [&] { link.ShowRecordAtOffset(offsetOf(300, 50), 0); }, 300, 50},
+        {"the key Down below the last row",
+         [&] {
+             view->SelFirstRecord = view->SelLastRecord = view->TopRecord + view->VisibleRows - 1;
+             Key(WXK_DOWN);
+         },
+         selected, -1},
+        {"the line-end command", [&] { view->RunViewCommand(ID_LINE_END); }, selected, -1},
+        {"the horizontal scroll bar's right end",
+         [&] {
+             wxScrollWinEvent e(wxEVT_SCROLLWIN_BOTTOM, 0, wxHORIZONTAL);
+             view->WindowProc(e);
+         },
+         -1, 59},
+        {"a narrower window",
+         [&] {
+             frame->SetSize(wxSize(500, 400));
+             Pump();
+         },
+         -1, 0},
+    };
+    for (const Caller& c : callers) {
+        SCOPED_TRACE(c.name);
+        c.scroll();
+        Pump();
+        const int ch = view->CharHeight, cw = view->CharWidth;
+        const int record = c.record == selected ? view->SelLastRecord : c.record;
+        if (record >= 0) {
+            ASSERT_TRUE(dv::RecordShown(record, view->TopRecord, view->VisibleRows)) << view->TopRecord;
+            const int y = 3 + ch * (record - view->TopRecord + 1) + ch / 2;
+            EXPECT_EQ(view->RowFromPoint(y), record);
+            int at = 0, column = 0;
+            ASSERT_EQ(view->GetCharPosition(view->RnoWidth + 1, y, at, column), 1);
+            EXPECT_EQ(at, record + 1);
+            EXPECT_EQ(column, view->FirstVisibleColumn);
+        }
+        EXPECT_EQ(view->GetScrollPos(wxVERTICAL), view->Geometry().ThumbFromTop(view->TopRecord));
+        EXPECT_EQ(view->GetScrollPos(wxHORIZONTAL), view->FirstVisibleColumn);
+        if (c.field >= 0) {
+            // The field starts inside the grid's visible part, and a point just inside it
+            // finds the field in the rows and in the ruler.
+            const int start = c.field == 0 ? 0 : view->FieldEndX[static_cast<size_t>(c.field - 1)];
+            EXPECT_GE(start, 0);
+            EXPECT_LT(start + 2 * cw, view->GetClientSize().x - view->RnoWidth);
+            const int x = view->RnoWidth + start + cw;
+            EXPECT_EQ(view->FieldFromPoint(x, 3 + ch + ch / 2), c.field);
+            EXPECT_EQ(view->RulerFieldFromPoint(x), c.field);
+        }
+    }
+    SaveShot("grid_view_far.png");
 }
 
 dv::test::FakeUi& Ui() {
