@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <memory>
 
-#include "common/AppState.h"
 #include "common/LineFile.h"
 #include "common/Message.h"
 #include "common/Paths.h"

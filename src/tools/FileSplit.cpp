@@ -6,7 +6,6 @@
 #include <memory>
 #include <vector>
 
-#include "common/AppState.h"
 #include "common/LineFile.h"
 #include "common/Message.h"
 #include "common/Numbers.h"

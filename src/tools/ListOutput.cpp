@@ -1,6 +1,5 @@
 #include "tools/ListOutput.h"
 
-#include "common/AppState.h"
 #include "common/FileDialogs.h"
 #include "common/ListSort.h"
 #include "common/Message.h"
