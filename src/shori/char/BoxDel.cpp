@@ -38,14 +38,16 @@ bool FindEnclosure(std::string_view text, std::string_view open, std::string_vie
 const SettingList<BoxDelOptions>& BoxDelOptions::Settings() {
     using O = BoxDelOptions;
     // clang-format off
+    auto doing = [](int shori) { return [shori](const O& o) { return o.Shori == shori; }; };
     static const SettingList<O> list{
         Int("BoxMoji", &O::BoxMoji, 0, 0, 8),
         Text("BoxMojiL", &O::BoxMojiL),
         Text("BoxMojiR", &O::BoxMojiR),
         Int("Shori", &O::Shori, 0, 0, 3),
-        Text("RepMoji", &O::RepMoji),
-        Text("BoxL", &O::BoxL),
-        Text("BoxR", &O::BoxR),
+        // each action keeps its own texts; the others keep what they held
+        Text("RepMoji", &O::RepMoji).SavedWhen(doing(1)),
+        Text("BoxL", &O::BoxL).SavedWhen(doing(3)),
+        Text("BoxR", &O::BoxR).SavedWhen(doing(3)),
         Flag("OnlyNum", &O::OnlyNum, 0),
         Flag("TargetOwn", &O::TargetOwn, 0),
     };
