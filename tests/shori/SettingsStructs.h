@@ -393,121 +393,6 @@ template <> struct Steps<ZengoRepOptions> {
     }
 };
 
-// What each character dialog writes, step by step as its start (or survey) reaches it.
-template <class S> SaveStep<S> Writes(std::string name, std::function<void(const S&, Profile&)> write) {
-    return {std::move(name), std::move(write)};
-}
-
-template <> struct Steps<CsvToTxtOptions> {
-    static constexpr bool UsesFieldCount = false;
-    static void Load(CsvToTxtOptions& s, Profile& p, int) { s.Load(p); }
-    static std::vector<SaveStep<CsvToTxtOptions>> Saves() {
-        using S = CsvToTxtOptions;
-        return {Writes<S>("before checks",
-                          [](const S& s, Profile& p) {
-                              p.WriteInt("CsvToTxt", "Comma", s.Comma);
-                              p.WriteInt("CsvToTxt", "RecMent", s.RecMent);
-                          }),
-                Writes<S>("rest", [](const S& s, Profile& p) { p.WriteString("CsvToTxt", "Moji", s.Moji); })};
-    }
-};
-
-template <> struct Steps<BoxDelOptions> {
-    static constexpr bool UsesFieldCount = false;
-    static void Load(BoxDelOptions& s, Profile& p, int) { s.Load(p); }
-    static std::vector<SaveStep<BoxDelOptions>> Saves() {
-        using S = BoxDelOptions;
-        return {Writes<S>("brackets",
-                          [](const S& s, Profile& p) {
-                              p.WriteInt("BoxDel", "BoxMoji", s.BoxMoji);
-                              p.WriteString("BoxDel", "BoxMojiL", s.BoxMojiL);
-                              p.WriteString("BoxDel", "BoxMojiR", s.BoxMojiR);
-                          }),
-                Writes<S>("replacement",
-                          [](const S& s, Profile& p) {
-                              if (s.Shori == 1) p.WriteString("BoxDel", "RepMoji", s.RepMoji);
-                          }),
-                Writes<S>("opening",
-                          [](const S& s, Profile& p) {
-                              if (s.Shori == 3) p.WriteString("BoxDel", "BoxL", s.BoxL);
-                          }),
-                Writes<S>("closing",
-                          [](const S& s, Profile& p) {
-                              if (s.Shori == 3) p.WriteString("BoxDel", "BoxR", s.BoxR);
-                          }),
-                Writes<S>("rest", [](const S& s, Profile& p) {
-                    p.WriteInt("BoxDel", "Shori", s.Shori);
-                    p.WriteInt("BoxDel", "OnlyNum", s.OnlyNum);
-                    p.WriteInt("BoxDel", "TargetOwn", s.TargetOwn);
-                })};
-    }
-};
-
-template <> struct Steps<CharOneOptions> {
-    static constexpr bool UsesFieldCount = false;
-    static void Load(CharOneOptions& s, Profile& p, int) { s.Load(p); }
-    static std::vector<SaveStep<CharOneOptions>> Saves() {
-        using S = CharOneOptions;
-        return {
-            Writes<S>("range",
-                      [](const S& s, Profile& p) {
-                          p.WriteInt("CharOne", "Pos", s.Pos);
-                          p.WriteInt("CharOne", "PosByte", s.PosByte);
-                          p.WriteInt("CharOne", "HaniByte", s.HaniByte);
-                      }),
-            Writes<S>("before", [](const S& s, Profile& p) { p.WriteString("CharOne", "Goku1", s.Goku1); }),
-            Writes<S>("rest", [](const S& s, Profile& p) {
-                p.WriteString("CharOne", "Goku2", s.Goku2);
-                p.WriteInt("CharOne", "Jump", s.Jump);
-            })};
-    }
-};
-
-template <> struct Steps<FieldMojiOptions> {
-    static constexpr bool UsesFieldCount = false;
-    static void Load(FieldMojiOptions& s, Profile& p, int) { s.Load(p); }
-    static std::vector<SaveStep<FieldMojiOptions>> Saves() {
-        using S = FieldMojiOptions;
-        return {Writes<S>("choices",
-                          [](const S& s, Profile& p) {
-                              p.WriteInt("FieldMoji", "UmeruPos", s.UmeruPos);
-                              p.WriteInt("FieldMoji", "Houhou", s.Houhou);
-                          }),
-                Writes<S>("pattern",
-                          [](const S& s, Profile& p) {
-                              if (s.AddPos == 3) p.WriteString("FieldMoji", "Asterisk", s.Asterisk);
-                              p.WriteInt("FieldMoji", "AddPos", s.AddPos);
-                              p.WriteInt("FieldMoji", "MojiType", s.MojiType);
-                          }),
-                Writes<S>("pad", [](const S& s,
-                                    Profile& p) { p.WriteString("FieldMoji", "UmeruMoji", s.UmeruMoji); }),
-                Writes<S>("add",
-                          [](const S& s, Profile& p) {
-                              p.WriteString("FieldMoji", "AddMoji", s.AddMoji);
-                              p.WriteInt("FieldMoji", "Offset", s.Offset);
-                          }),
-                Writes<S>("enclosure",
-                          [](const S& s, Profile& p) {
-                              p.WriteString("FieldMoji", "KakomiMae", s.KakomiMae);
-                              p.WriteString("FieldMoji", "KakomiAto", s.KakomiAto);
-                          }),
-                Writes<S>("rest", [](const S& s, Profile& p) { s.Save(p); })};
-    }
-};
-
-template <> struct Steps<GoNinsikiOptions> {
-    static constexpr bool UsesFieldCount = false;
-    static void Load(GoNinsikiOptions& s, Profile& p, int) { s.Load(p); }
-    static std::vector<SaveStep<GoNinsikiOptions>> Saves() {
-        using S = GoNinsikiOptions;
-        return {Writes<S>("type", [](const S& s, Profile& p) { p.WriteInt("GoNinsiki", "Type", s.Type); }),
-                Writes<S>("survey", [](const S& s, Profile& p) {
-                    p.WriteInt("GoNinsiki", "Check1", s.Check1);
-                    p.WriteInt("GoNinsiki", "Check2", s.Check2);
-                })};
-    }
-};
-
 template <> struct Steps<AddReadOptions> {
     static constexpr bool UsesFieldCount = false;
     static void Load(AddReadOptions& s, Profile& p, int) { s.Load(p); }
@@ -567,6 +452,48 @@ template <> struct Steps<BatchOptions> : SavedByGroups<BatchOptions> {
         AddRangeSteps(steps);
         steps.push_back(Step("rest", &S::Save));
         return steps;
+    }
+};
+
+// The character dialogs: each step is what the dialog saves as its start (or survey)
+// reaches it.
+template <> struct Steps<CsvToTxtOptions> : BeforeChecks<CsvToTxtOptions, &CsvToTxtOptions::SaveChoices> {};
+
+template <> struct Steps<BoxDelOptions> : SavedByGroups<BoxDelOptions> {
+    static std::vector<SaveStep<BoxDelOptions>> Saves() {
+        using S = BoxDelOptions;
+        return {GroupStep<S>("brackets", S::BracketsGroup), GroupStep<S>("replacement", S::ReplacementGroup),
+                GroupStep<S>("opening", S::OpeningGroup), GroupStep<S>("closing", S::ClosingGroup),
+                Step("rest", &S::Save)};
+    }
+};
+
+template <> struct Steps<CharOneOptions> {
+    static constexpr bool UsesFieldCount = false;
+    static void Load(CharOneOptions& s, Profile& p, int) { s.Load(p); }
+    static std::vector<SaveStep<CharOneOptions>> Saves() {
+        return {Step("range", &CharOneOptions::SaveRange), Step("before", &CharOneOptions::SaveBefore),
+                Step("rest", &CharOneOptions::Save)};
+    }
+};
+
+template <> struct Steps<FieldMojiOptions> : SavedByGroups<FieldMojiOptions> {
+    static std::vector<SaveStep<FieldMojiOptions>> Saves() {
+        using S = FieldMojiOptions;
+        return {GroupStep<S>("choices", S::ChoicesGroup),
+                GroupStep<S>("pattern", S::PatternGroup),
+                GroupStep<S>("pad", S::PadGroup),
+                GroupStep<S>("add", S::AddGroup),
+                GroupStep<S>("enclosure", S::EnclosureGroup),
+                Step("rest", &S::Save)};
+    }
+};
+
+template <> struct Steps<GoNinsikiOptions> {
+    static constexpr bool UsesFieldCount = false;
+    static void Load(GoNinsikiOptions& s, Profile& p, int) { s.Load(p); }
+    static std::vector<SaveStep<GoNinsikiOptions>> Saves() {
+        return {Step("type", &GoNinsikiOptions::SaveType), Step("survey", &GoNinsikiOptions::Save)};
     }
 };
 
