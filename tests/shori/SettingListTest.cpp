@@ -462,7 +462,6 @@ TEST(SettingList, NoSourceWritesAListedKeyByHand) {
     // Dialogs that still save values before their checks by hand, each value again in
     // its struct's save: to be saved through their lists' groups as the others are.
     const std::set<std::pair<std::string, std::string>> notYetThroughTheList = {
-        {"shori/char/MojiCntWnd.cpp", "Opt"},
         {"shori/field/DateTimeFormWx.cpp", "YMD1"},
         {"shori/field/DateTimeFormWx.cpp", "YMD2"},
         {"shori/field/FieldBlankDlg.cpp", "Ritu"},

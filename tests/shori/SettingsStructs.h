@@ -24,6 +24,7 @@
 #include "shori/char/FieldMojiDel.h"
 #include "shori/char/GoNinsiki.h"
 #include "shori/char/KanSuji.h"
+#include "shori/char/MojiCnt.h"
 #include "shori/char/MojiDel.h"
 #include "shori/char/MojiType.h"
 #include "shori/char/MojiTypeDel.h"
@@ -551,6 +552,7 @@ template <> struct Steps<GoNinsikiOptions> {
     X(MakeLineParams) \
     X(MakeRandOptions) \
     X(MatchingParams) \
+    X(MojiCntOptions) \
     X(MojiDelOptions) \
     X(MojiTypeDelOptions) \
     X(MojiTypeOptions) \
