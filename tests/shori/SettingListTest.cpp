@@ -345,12 +345,11 @@ TEST(SettingList, TheRandomPasswordsKeepBothLetterClasses) {
 // A refused start of the adding of characters keeps the values of the checks before the
 // refused box; a start that passes them all keeps every checked value.
 TEST(SettingList, AddingCharactersSavesTheValuesOfTheChecksThatPassed) {
-    const std::string pattern = "addpos asterisk mojitype ";
     const std::string added = "addmoji addpos asterisk mojitype offset umerumoji ";
     const std::string all = "addmoji addpos asterisk kakomiato kakomimae mojitype offset umerumoji ";
     const std::pair<FieldMojiBox, std::string> cases[] = {
         {FieldMojiBox::Pattern, ""},
-        {FieldMojiBox::Pad, pattern},
+        {FieldMojiBox::Pad, "addpos asterisk mojitype "},
         {FieldMojiBox::AddMoji, "addpos asterisk mojitype umerumoji "},
         {FieldMojiBox::KakomiMae, added},
         {FieldMojiBox::KakomiAto, added},
