@@ -458,6 +458,8 @@ TEST(SettingList, NoSourceWritesAListedKeyByHand) {
         {{"view/ShoriDlgFrame.cpp", "ByteMoji"},
          "the frame's unit switch writes its dialog's section and knows no option struct"},
     };
+    // One entry a line, so that taking one off leaves the others as they are.
+    // clang-format off
     // Dialogs that still save values before their checks by hand, each value again in
     // its struct's save: to be saved through their lists' groups as the others are.
     const std::set<std::pair<std::string, std::string>> notYetThroughTheList = {
@@ -498,6 +500,7 @@ TEST(SettingList, NoSourceWritesAListedKeyByHand) {
         {"shori/record/RecToFileDlg.cpp", "FolderPath"},
         {"shori/record/RecToFileDlg.cpp", "RecCnt"},
     };
+    // clang-format on
     const std::string src = test::FromProgramFolder(DRAVELTON_SRC_DIR);
     const std::regex literal(R"re("(\w+)"\s*(\+)?)re");
     // Names given a literal (`kSection = "Insatu"`): in the file itself, else anywhere.
