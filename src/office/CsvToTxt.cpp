@@ -11,13 +11,17 @@
 
 namespace dv {
 
+namespace {
+constexpr int kChoicesGroup = 1; // saved before the replacement text's check
+} // namespace
+
 const SettingList<CsvToTxtOptions>& CsvToTxtOptions::Settings() {
     using O = CsvToTxtOptions;
     // clang-format off
     static const SettingList<O> list{
-        Int("Comma", &O::Comma, 1, 1, 2).OrElse(1),
+        Int("Comma", &O::Comma, 1, 1, 2).OrElse(1).SavedIn(kChoicesGroup),
         Text("Moji", &O::Moji),
-        Flag("RecMent", &O::RecMent, 1),
+        Flag("RecMent", &O::RecMent, 1).SavedIn(kChoicesGroup),
     };
     // clang-format on
     return list;
@@ -25,6 +29,10 @@ const SettingList<CsvToTxtOptions>& CsvToTxtOptions::Settings() {
 
 void CsvToTxtOptions::Load(Profile& p) {
     Settings().Load(p, Section, *this);
+}
+
+void CsvToTxtOptions::SaveChoices(Profile& p) const {
+    Settings().SaveGroup(p, Section, *this, kChoicesGroup);
 }
 
 void CsvToTxtOptions::Save(Profile& p) const {

@@ -26,6 +26,8 @@ struct CsvToTxtOptions {
     // Every setting: its key, member, default and range.
     static const SettingList<CsvToTxtOptions>& Settings();
     void Load(Profile& p);
+    // The two choices before the replacement text's check (SaveChoices), then the text (Save).
+    void SaveChoices(Profile& p) const;
     void Save(Profile& p) const;
     // The text that takes a delimiter's place: empty when deleting.
     std::string Replacement() const { return Comma == 2 ? Moji : std::string(); }

@@ -63,14 +63,13 @@ void CCsvToTxt::OnStart() {
     CsvToTxtOptions o;
     o.Comma = comma_[0]->GetValue() ? 1 : 2;
     o.RecMent = recMent_[0]->GetValue() ? 1 : 0;
-    p.WriteInt(CsvToTxtOptions::Section, "Comma", o.Comma);
-    p.WriteInt(CsvToTxtOptions::Section, "RecMent", o.RecMent);
+    o.SaveChoices(p);
     o.Moji = DataText(moji_);
     if (const int refusal = CheckCsvToTxtOptions(o, app.FieldDelimiter)) {
         Refuse(refusal, moji_);
         return;
     }
-    p.WriteString(CsvToTxtOptions::Section, "Moji", o.Moji);
+    o.Save(p);
     WorkStore* store = MainStore();
     if (!store) return;
     RunOptions run;

@@ -342,6 +342,31 @@ TEST(SettingList, TheRandomPasswordsKeepBothLetterClasses) {
     }
 }
 
+// A refused start of the adding of characters keeps the values of the checks before the
+// refused box; a start that passes them all keeps every checked value.
+TEST(SettingList, AddingCharactersSavesTheValuesOfTheChecksThatPassed) {
+    const std::string added = "addmoji addpos asterisk mojitype offset umerumoji ";
+    const std::string all = "addmoji addpos asterisk kakomiato kakomimae mojitype offset umerumoji ";
+    const std::pair<FieldMojiBox, std::string> cases[] = {
+        {FieldMojiBox::Pattern, ""},
+        {FieldMojiBox::Pad, "addpos asterisk mojitype "},
+        {FieldMojiBox::AddMoji, "addpos asterisk mojitype umerumoji "},
+        {FieldMojiBox::KakomiMae, added},
+        {FieldMojiBox::KakomiAto, added},
+        {FieldMojiBox::MaMoji, all},
+        {FieldMojiBox::None, all},
+    };
+    FieldMojiOptions o;
+    o.AddPos = 3;
+    for (const auto& [refused, expected] : cases) {
+        KeyLog log;
+        o.SaveChecked(log, refused);
+        std::string keys;
+        for (const std::string& k : log.Names) keys += k + " ";
+        EXPECT_EQ(keys, expected) << "refused at box " << static_cast<int>(refused);
+    }
+}
+
 // A struct that declares its settings in a list and is not in the table would go
 // unchecked: the sources are read for every such declaration.
 TEST(SettingList, EveryStructWithASettingListIsInTheTable) {
@@ -433,41 +458,11 @@ TEST(SettingList, NoSourceWritesAListedKeyByHand) {
         {{"view/ShoriDlgFrame.cpp", "ByteMoji"},
          "the frame's unit switch writes its dialog's section and knows no option struct"},
     };
+    // One entry a line, so that taking one off leaves the others as they are.
+    // clang-format off
     // Dialogs that still save values before their checks by hand, each value again in
     // its struct's save: to be saved through their lists' groups as the others are.
     const std::set<std::pair<std::string, std::string>> notYetThroughTheList = {
-        {"office/CsvToTxtDlg.cpp", "Comma"},
-        {"office/CsvToTxtDlg.cpp", "Moji"},
-        {"office/CsvToTxtDlg.cpp", "RecMent"},
-        {"shori/char/BoxDelDlg.cpp", "BoxL"},
-        {"shori/char/BoxDelDlg.cpp", "BoxMoji"},
-        {"shori/char/BoxDelDlg.cpp", "BoxMojiL"},
-        {"shori/char/BoxDelDlg.cpp", "BoxMojiR"},
-        {"shori/char/BoxDelDlg.cpp", "BoxR"},
-        {"shori/char/BoxDelDlg.cpp", "OnlyNum"},
-        {"shori/char/BoxDelDlg.cpp", "RepMoji"},
-        {"shori/char/BoxDelDlg.cpp", "Shori"},
-        {"shori/char/BoxDelDlg.cpp", "TargetOwn"},
-        {"shori/char/CharOneDlg.cpp", "Goku1"},
-        {"shori/char/CharOneDlg.cpp", "Goku2"},
-        {"shori/char/CharOneDlg.cpp", "HaniByte"},
-        {"shori/char/CharOneDlg.cpp", "Jump"},
-        {"shori/char/CharOneDlg.cpp", "Pos"},
-        {"shori/char/CharOneDlg.cpp", "PosByte"},
-        {"shori/char/FieldMojiDlg.cpp", "AddMoji"},
-        {"shori/char/FieldMojiDlg.cpp", "AddPos"},
-        {"shori/char/FieldMojiDlg.cpp", "Asterisk"},
-        {"shori/char/FieldMojiDlg.cpp", "Houhou"},
-        {"shori/char/FieldMojiDlg.cpp", "KakomiAto"},
-        {"shori/char/FieldMojiDlg.cpp", "KakomiMae"},
-        {"shori/char/FieldMojiDlg.cpp", "MojiType"},
-        {"shori/char/FieldMojiDlg.cpp", "Offset"},
-        {"shori/char/FieldMojiDlg.cpp", "UmeruMoji"},
-        {"shori/char/FieldMojiDlg.cpp", "UmeruPos"},
-        {"shori/char/GoNinsikiDlg.cpp", "Check1"},
-        {"shori/char/GoNinsikiDlg.cpp", "Check2"},
-        {"shori/char/GoNinsikiDlg.cpp", "Type"},
-        {"shori/char/MojiCntWnd.cpp", "Opt"},
         {"shori/field/DateTimeFormWx.cpp", "YMD1"},
         {"shori/field/DateTimeFormWx.cpp", "YMD2"},
         {"shori/field/FieldBlankDlg.cpp", "Ritu"},
@@ -505,6 +500,7 @@ TEST(SettingList, NoSourceWritesAListedKeyByHand) {
         {"shori/record/RecToFileDlg.cpp", "FolderPath"},
         {"shori/record/RecToFileDlg.cpp", "RecCnt"},
     };
+    // clang-format on
     const std::string src = test::FromProgramFolder(DRAVELTON_SRC_DIR);
     const std::regex literal(R"re("(\w+)"\s*(\+)?)re");
     // Names given a literal (`kSection = "Insatu"`): in the file itself, else anywhere.

@@ -24,6 +24,7 @@
 #include "shori/char/FieldMojiDel.h"
 #include "shori/char/GoNinsiki.h"
 #include "shori/char/KanSuji.h"
+#include "shori/char/MojiCnt.h"
 #include "shori/char/MojiDel.h"
 #include "shori/char/MojiType.h"
 #include "shori/char/MojiTypeDel.h"
@@ -455,6 +456,48 @@ template <> struct Steps<BatchOptions> : SavedByGroups<BatchOptions> {
     }
 };
 
+// The character dialogs: each step is what the dialog saves as its start (or survey)
+// reaches it.
+template <> struct Steps<CsvToTxtOptions> : BeforeChecks<CsvToTxtOptions, &CsvToTxtOptions::SaveChoices> {};
+
+template <> struct Steps<BoxDelOptions> : SavedByGroups<BoxDelOptions> {
+    static std::vector<SaveStep<BoxDelOptions>> Saves() {
+        using S = BoxDelOptions;
+        return {GroupStep<S>("brackets", S::BracketsGroup), GroupStep<S>("replacement", S::ReplacementGroup),
+                GroupStep<S>("opening", S::OpeningGroup), GroupStep<S>("closing", S::ClosingGroup),
+                Step("rest", &S::Save)};
+    }
+};
+
+template <> struct Steps<CharOneOptions> {
+    static constexpr bool UsesFieldCount = false;
+    static void Load(CharOneOptions& s, Profile& p, int) { s.Load(p); }
+    static std::vector<SaveStep<CharOneOptions>> Saves() {
+        return {Step("range", &CharOneOptions::SaveRange), Step("before", &CharOneOptions::SaveBefore),
+                Step("rest", &CharOneOptions::Save)};
+    }
+};
+
+template <> struct Steps<FieldMojiOptions> : SavedByGroups<FieldMojiOptions> {
+    static std::vector<SaveStep<FieldMojiOptions>> Saves() {
+        using S = FieldMojiOptions;
+        return {GroupStep<S>("choices", S::ChoicesGroup),
+                GroupStep<S>("pattern", S::PatternGroup),
+                GroupStep<S>("pad", S::PadGroup),
+                GroupStep<S>("add", S::AddGroup),
+                GroupStep<S>("enclosure", S::EnclosureGroup),
+                Step("rest", &S::Save)};
+    }
+};
+
+template <> struct Steps<GoNinsikiOptions> {
+    static constexpr bool UsesFieldCount = false;
+    static void Load(GoNinsikiOptions& s, Profile& p, int) { s.Load(p); }
+    static std::vector<SaveStep<GoNinsikiOptions>> Saves() {
+        return {Step("type", &GoNinsikiOptions::SaveType), Step("survey", &GoNinsikiOptions::Save)};
+    }
+};
+
 // clang-format off
 #define DV_OPTION_STRUCTS(X) \
     X(AddReadOptions) \
@@ -509,6 +552,7 @@ template <> struct Steps<BatchOptions> : SavedByGroups<BatchOptions> {
     X(MakeLineParams) \
     X(MakeRandOptions) \
     X(MatchingParams) \
+    X(MojiCntOptions) \
     X(MojiDelOptions) \
     X(MojiTypeDelOptions) \
     X(MojiTypeOptions) \

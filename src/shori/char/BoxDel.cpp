@@ -38,14 +38,16 @@ bool FindEnclosure(std::string_view text, std::string_view open, std::string_vie
 const SettingList<BoxDelOptions>& BoxDelOptions::Settings() {
     using O = BoxDelOptions;
     // clang-format off
+    auto doing = [](int shori) { return [shori](const O& o) { return o.Shori == shori; }; };
     static const SettingList<O> list{
-        Int("BoxMoji", &O::BoxMoji, 0, 0, 8),
-        Text("BoxMojiL", &O::BoxMojiL),
-        Text("BoxMojiR", &O::BoxMojiR),
+        Int("BoxMoji", &O::BoxMoji, 0, 0, 8).SavedIn(BracketsGroup),
+        Text("BoxMojiL", &O::BoxMojiL).SavedIn(BracketsGroup),
+        Text("BoxMojiR", &O::BoxMojiR).SavedIn(BracketsGroup),
         Int("Shori", &O::Shori, 0, 0, 3),
-        Text("RepMoji", &O::RepMoji),
-        Text("BoxL", &O::BoxL),
-        Text("BoxR", &O::BoxR),
+        // each action keeps its own texts; the others keep what they held
+        Text("RepMoji", &O::RepMoji).SavedIn(ReplacementGroup).SavedWhen(doing(1)),
+        Text("BoxL", &O::BoxL).SavedIn(OpeningGroup).SavedWhen(doing(3)),
+        Text("BoxR", &O::BoxR).SavedIn(ClosingGroup).SavedWhen(doing(3)),
         Flag("OnlyNum", &O::OnlyNum, 0),
         Flag("TargetOwn", &O::TargetOwn, 0),
     };
@@ -55,6 +57,10 @@ const SettingList<BoxDelOptions>& BoxDelOptions::Settings() {
 
 void BoxDelOptions::Load(Profile& p) {
     Settings().Load(p, kSection, *this);
+}
+
+void BoxDelOptions::SaveGroup(Profile& p, int group) const {
+    Settings().SaveGroup(p, kSection, *this, group);
 }
 
 void BoxDelOptions::Save(Profile& p) const {

@@ -33,6 +33,10 @@ struct BoxDelOptions {
     // Every setting: its key, member, default and range.
     static const SettingList<BoxDelOptions>& Settings();
     void Load(Profile& p);
+    // The dialog saves the brackets once checked, each text of the action once checked
+    // (SaveGroup), then the action and the two switches (Save).
+    enum SaveGroups { BracketsGroup = 1, ReplacementGroup, OpeningGroup, ClosingGroup };
+    void SaveGroup(Profile& p, int group) const;
     void Save(Profile& p) const;
 };
 

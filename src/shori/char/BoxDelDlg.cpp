@@ -135,29 +135,25 @@ void CBoxDel::OnStart() {
     } else {
         std::tie(o.BoxMojiL, o.BoxMojiR) = BuiltInBrackets(o.BoxMoji);
     }
-    p.WriteInt(Section(), "BoxMoji", o.BoxMoji);
-    p.WriteString(Section(), "BoxMojiL", o.BoxMojiL);
-    p.WriteString(Section(), "BoxMojiR", o.BoxMojiR);
+    o.SaveGroup(p, BoxDelOptions::BracketsGroup);
     o.Shori = GetCheckedRadioIndex(action_.data(), static_cast<int>(action_.size()));
     if (o.Shori == 1) {
         o.RepMoji = DataText(repMoji_);
         if (o.RepMoji.empty()) return Refuse(30008, repMoji_);
         if (!acceptsDelimiter(repMoji_, o.RepMoji)) return;
-        p.WriteString(Section(), "RepMoji", o.RepMoji);
+        o.SaveGroup(p, BoxDelOptions::ReplacementGroup);
     }
     if (o.Shori == 3) {
         o.BoxL = DataText(boxL_);
         if (!acceptsDelimiter(boxL_, o.BoxL)) return;
-        p.WriteString(Section(), "BoxL", o.BoxL);
+        o.SaveGroup(p, BoxDelOptions::OpeningGroup);
         o.BoxR = DataText(boxR_);
         if (!acceptsDelimiter(boxR_, o.BoxR)) return;
-        p.WriteString(Section(), "BoxR", o.BoxR);
+        o.SaveGroup(p, BoxDelOptions::ClosingGroup);
     }
     o.OnlyNum = onlyNum_->GetValue() ? 1 : 0;
     o.TargetOwn = targetOwn_->GetValue() ? 1 : 0;
-    p.WriteInt(Section(), "Shori", o.Shori);
-    p.WriteInt(Section(), "OnlyNum", o.OnlyNum);
-    p.WriteInt(Section(), "TargetOwn", o.TargetOwn);
+    o.Save(p);
 
     WorkStore& store = *MainStore();
     UiOwner owner = static_cast<wxWindow*>(this);

@@ -14,6 +14,8 @@ namespace {
 
 constexpr const char* kSection = "CharOne";
 constexpr int MaxRange = 5000;
+constexpr int kRangeGroup = 1;  // saved before the before string's check
+constexpr int kBeforeGroup = 2; // saved before the after string's question
 
 int ClampRange(int v) {
     return std::clamp(v, 1, MaxRange);
@@ -65,11 +67,11 @@ const SettingList<CharOneOptions>& CharOneOptions::Settings() {
     using O = CharOneOptions;
     // clang-format off
     static const SettingList<O> list{
-        Text("Goku1", &O::Goku1),
+        Text("Goku1", &O::Goku1).SavedIn(kBeforeGroup),
         Text("Goku2", &O::Goku2),
-        Int("Pos", &O::Pos, 0, 1, 3).OrElse(0),
-        Int("PosByte", &O::PosByte, 10, 1, MaxRange),
-        Int("HaniByte", &O::HaniByte, 10, 1, MaxRange),
+        Int("Pos", &O::Pos, 0, 1, 3).OrElse(0).SavedIn(kRangeGroup),
+        Int("PosByte", &O::PosByte, 10, 1, MaxRange).SavedIn(kRangeGroup),
+        Int("HaniByte", &O::HaniByte, 10, 1, MaxRange).SavedIn(kRangeGroup),
         Flag("Jump", &O::Jump, 0),
     };
     // clang-format on
@@ -78,6 +80,14 @@ const SettingList<CharOneOptions>& CharOneOptions::Settings() {
 
 void CharOneOptions::Load(Profile& p) {
     Settings().Load(p, kSection, *this);
+}
+
+void CharOneOptions::SaveRange(Profile& p) const {
+    Settings().SaveGroup(p, kSection, *this, kRangeGroup);
+}
+
+void CharOneOptions::SaveBefore(Profile& p) const {
+    Settings().SaveGroup(p, kSection, *this, kBeforeGroup);
 }
 
 void CharOneOptions::Save(Profile& p) const {

@@ -31,6 +31,10 @@ struct CharOneOptions {
     // Every setting: its key, member, default and range.
     static const SettingList<CharOneOptions>& Settings();
     void Load(Profile& p);
+    // The dialog saves the range first (SaveRange), the before string once checked
+    // (SaveBefore), then the after string and the skip mode (Save).
+    void SaveRange(Profile& p) const;
+    void SaveBefore(Profile& p) const;
     void Save(Profile& p) const;
 };
 

@@ -110,11 +110,9 @@ void CCharOne::OnStart() {
     Profile& p = App().GetProfile();
     CharOneOptions o;
     o.Pos = pos_[3]->GetValue() ? 3 : pos_[2]->GetValue() ? 2 : pos_[1]->GetValue() ? 1 : 0;
-    p.WriteInt(Section(), "Pos", o.Pos);
     o.PosByte = ReadRangeNumber(DataText(posByte_));
     o.HaniByte = ReadRangeNumber(DataText(haniByte_));
-    p.WriteInt(Section(), "PosByte", o.PosByte);
-    p.WriteInt(Section(), "HaniByte", o.HaniByte);
+    o.SaveRange(p);
     posByte_->ChangeValue(wxString::Format("%d", o.PosByte));
     haniByte_->ChangeValue(wxString::Format("%d", o.HaniByte));
     posSpin_->SetValue(o.PosByte);
@@ -125,7 +123,7 @@ void CCharOne::OnStart() {
     if (o.Goku1.find('?') != std::string::npos && !jump_->GetValue() &&
         MessageBoxById(static_cast<wxWindow*>(this), "", 30143, mb::YesNo | mb::IconQuestion) == mb::IdYes)
         jump_->SetValue(true);
-    p.WriteString(Section(), "Goku1", o.Goku1);
+    o.SaveBefore(p);
     o.Goku2 = DataText(after_);
     const std::string& delimiter = App().FieldDelimiter;
     WorkStore& store = *MainStore();
@@ -136,9 +134,8 @@ void CCharOne::OnStart() {
             mb::IdYes)
             return;
     }
-    p.WriteString(Section(), "Goku2", o.Goku2);
     o.Jump = jump_->GetValue() ? 1 : 0;
-    p.WriteInt(Section(), "Jump", o.Jump);
+    o.Save(p);
     SkipPattern skip;
     if (o.Jump) {
         bool afterBox = false;

@@ -1,6 +1,7 @@
 #include "shori/char/FieldMoji.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "common/SettingList.h"
 #include "common/SjisChar.h"
@@ -59,16 +60,16 @@ const SettingList<FieldMojiOptions>& FieldMojiOptions::Settings() {
     static const SettingList<O> list{
         // written by the dialog frame's unit switch as it changes
         Flag("ByteMoji", &O::ByteMoji, 0).LoadOnly(),
-        Int("Houhou", &O::Houhou, 0, 0, 4),
-        Int("UmeruPos", &O::UmeruPos, 0, 0, 1).OrElse(0),
-        Text("UmeruMoji", &O::UmeruMoji),
-        Int("AddPos", &O::AddPos, 0, 1, 3).OrElse(0),
-        Text("AddMoji", &O::AddMoji),
-        Text("Asterisk", &O::Asterisk).SavedWhen([](const O& o) { return o.AddPos == 3; }),
-        Int("Offset", &O::Offset, 1, 1, 100),
-        Int("MojiType", &O::MojiType, 0, 1, 5).OrElse(0),
-        Text("KakomiMae", &O::KakomiMae),
-        Text("KakomiAto", &O::KakomiAto),
+        Int("Houhou", &O::Houhou, 0, 0, 4).SavedIn(ChoicesGroup),
+        Int("UmeruPos", &O::UmeruPos, 0, 0, 1).OrElse(0).SavedIn(ChoicesGroup),
+        Text("UmeruMoji", &O::UmeruMoji).SavedIn(PadGroup),
+        Int("AddPos", &O::AddPos, 0, 1, 3).OrElse(0).SavedIn(PatternGroup),
+        Text("AddMoji", &O::AddMoji).SavedIn(AddGroup),
+        Text("Asterisk", &O::Asterisk).SavedIn(PatternGroup).SavedWhen([](const O& o) { return o.AddPos == 3; }),
+        Int("Offset", &O::Offset, 1, 1, 100).SavedIn(AddGroup),
+        Int("MojiType", &O::MojiType, 0, 1, 5).OrElse(0).SavedIn(PatternGroup),
+        Text("KakomiMae", &O::KakomiMae).SavedIn(EnclosureGroup),
+        Text("KakomiAto", &O::KakomiAto).SavedIn(EnclosureGroup),
         Text("MaMoji", &O::MaMoji),
         Flag("OnlyNum", &O::OnlyNum, 0),
     };
@@ -78,6 +79,20 @@ const SettingList<FieldMojiOptions>& FieldMojiOptions::Settings() {
 
 void FieldMojiOptions::Load(Profile& p) {
     Settings().Load(p, kSection, *this);
+}
+
+void FieldMojiOptions::SaveGroup(Profile& p, int group) const {
+    Settings().SaveGroup(p, kSection, *this, group);
+}
+
+void FieldMojiOptions::SaveChecked(Profile& p, FieldMojiBox refused) const {
+    // Each group with the box whose check it follows, in the order of the checks.
+    static constexpr std::pair<int, FieldMojiBox> kFollows[] = {{PatternGroup, FieldMojiBox::Pattern},
+                                                                {PadGroup, FieldMojiBox::Pad},
+                                                                {AddGroup, FieldMojiBox::AddMoji},
+                                                                {EnclosureGroup, FieldMojiBox::KakomiAto}};
+    for (const auto& [group, follows] : kFollows)
+        if (refused == FieldMojiBox::None || refused > follows) SaveGroup(p, group);
 }
 
 void FieldMojiOptions::Save(Profile& p) const {

@@ -19,6 +19,9 @@ class Profile;
 template <class S> class SettingList;
 class WorkStore;
 
+// Where a refused start puts the focus.
+enum class FieldMojiBox { None, Pattern, Pad, AddMoji, KakomiMae, KakomiAto, MaMoji };
+
 struct FieldMojiOptions {
     int ByteMoji = 0; // 1 byte units, 0 character units (places 2 and 3)
     int Houhou = 0;   // 0 pad, 1 add a string, 2 enclose, 3 letter|digit, 4 digit|letter
@@ -37,13 +40,16 @@ struct FieldMojiOptions {
     // Every setting: its key, member, default and range.
     static const SettingList<FieldMojiOptions>& Settings();
     void Load(Profile& p);
+    // The dialog saves the two choices before its checks, the values of the checks that
+    // passed (after a refusal, those before the refused box; after none, all), then the
+    // rest (Save).
+    enum SaveGroups { ChoicesGroup = 1, PatternGroup, PadGroup, AddGroup, EnclosureGroup };
+    void SaveGroup(Profile& p, int group) const;
+    void SaveChecked(Profile& p, FieldMojiBox refused) const;
     void Save(Profile& p) const;
     // The opening and closing strings of the enclosing pair.
     std::pair<std::string, std::string> Enclosure() const;
 };
-
-// Where a refused start puts the focus.
-enum class FieldMojiBox { None, Pattern, Pad, AddMoji, KakomiMae, KakomiAto, MaMoji };
 
 // The start button's checks in their order: 0 when the options can run, else the
 // message number, with `box` the box concerned. `patternSelected`: "*の位置" is chosen.

@@ -148,8 +148,7 @@ void CFieldMoji::OnStart() {
     o.ByteMoji = ByteUnits();
     o.UmeruPos = padPos_[1]->GetValue() ? 1 : 0;
     o.Houhou = GetCheckedRadioIndex(mode_.data(), static_cast<int>(mode_.size()));
-    p.WriteInt(Section(), "UmeruPos", o.UmeruPos);
-    p.WriteInt(Section(), "Houhou", o.Houhou);
+    o.SaveGroup(p, FieldMojiOptions::ChoicesGroup);
     o.AddPos = addPos_[3]->GetValue() ? 3 : addPos_[2]->GetValue() ? 2 : addPos_[1]->GetValue() ? 1 : 0;
     o.Asterisk = DataText(pattern_);
     o.MojiType = GetCheckedRadioIndex(mojiType_.data(), static_cast<int>(mojiType_.size()));
@@ -161,23 +160,11 @@ void CFieldMoji::OnStart() {
     o.MaMoji = DataText(maMoji_);
     o.OnlyNum = onlyNum_->GetValue() ? 1 : 0;
     FieldMojiBox box = FieldMojiBox::None;
-    if (const int refused = CheckFieldMojiOptions(o, o.AddPos == 3, App().FieldDelimiter, box)) {
+    const int refused = CheckFieldMojiOptions(o, o.AddPos == 3, App().FieldDelimiter, box);
+    // The values of the checks that passed are stored, in the order of the checks.
+    o.SaveChecked(p, box);
+    if (refused) {
         wxWindow* focus[] = {nullptr, pattern_, pad_, addMoji_, kakomiMae_, kakomiAto_, maMoji_};
-        // The values of the checks that passed are stored, in the order of the checks.
-        if (box > FieldMojiBox::Pattern) {
-            if (o.AddPos == 3) p.WriteString(Section(), "Asterisk", o.Asterisk);
-            p.WriteInt(Section(), "AddPos", o.AddPos);
-            p.WriteInt(Section(), "MojiType", o.MojiType);
-        }
-        if (box > FieldMojiBox::Pad) p.WriteString(Section(), "UmeruMoji", o.UmeruMoji);
-        if (box > FieldMojiBox::AddMoji) {
-            p.WriteString(Section(), "AddMoji", o.AddMoji);
-            p.WriteInt(Section(), "Offset", o.Offset);
-        }
-        if (box > FieldMojiBox::KakomiAto) {
-            p.WriteString(Section(), "KakomiMae", o.KakomiMae);
-            p.WriteString(Section(), "KakomiAto", o.KakomiAto);
-        }
         return Refuse(refused, focus[static_cast<size_t>(box)]);
     }
     o.Save(p);

@@ -14,6 +14,7 @@ namespace dv {
 namespace {
 
 constexpr const char* kSection = "GoNinsiki";
+constexpr int kTypeGroup = 1; // saved as the type is chosen
 
 bool OfType(int type, std::string_view text, size_t i, size_t len) {
     const auto c = static_cast<unsigned char>(text[i]);
@@ -30,7 +31,7 @@ const SettingList<GoNinsikiOptions>& GoNinsikiOptions::Settings() {
     using O = GoNinsikiOptions;
     // clang-format off
     static const SettingList<O> list{
-        Int("Type", &O::Type, 0, 0, 2).OrElse(0),
+        Int("Type", &O::Type, 0, 0, 2).OrElse(0).SavedIn(kTypeGroup),
         Flag("Check1", &O::Check1, 0),
         Flag("Check2", &O::Check2, 0),
     };
@@ -40,6 +41,10 @@ const SettingList<GoNinsikiOptions>& GoNinsikiOptions::Settings() {
 
 void GoNinsikiOptions::Load(Profile& p) {
     Settings().Load(p, kSection, *this);
+}
+
+void GoNinsikiOptions::SaveType(Profile& p) const {
+    Settings().SaveGroup(p, kSection, *this, kTypeGroup);
 }
 
 void GoNinsikiOptions::Save(Profile& p) const {

@@ -35,6 +35,9 @@ struct GoNinsikiOptions {
     // Every setting: its key, member, default and range.
     static const SettingList<GoNinsikiOptions>& Settings();
     void Load(Profile& p);
+    // The dialog saves the type as it is chosen (SaveType), the two switches at each
+    // survey (Save).
+    void SaveType(Profile& p) const;
     void Save(Profile& p) const;
 };
 

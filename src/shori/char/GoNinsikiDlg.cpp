@@ -150,7 +150,9 @@ void CGoNinsiki::ClearPreview() {
 void CGoNinsiki::OnTypeChosen(int type) {
     if (type == type_) return;
     type_ = type;
-    App().GetProfile().WriteInt(Section(), "Type", type_);
+    GoNinsikiOptions o;
+    o.Type = type_;
+    o.SaveType(App().GetProfile());
     FillLookalikeList();
     ClearPreview();
 }
@@ -161,8 +163,7 @@ void CGoNinsiki::OnSurvey() {
     survey.Options.Type = type_;
     survey.Options.Check1 = check1_->GetValue() ? 1 : 0;
     survey.Options.Check2 = check2_->GetValue() ? 1 : 0;
-    p.WriteInt(Section(), "Check1", survey.Options.Check1);
-    p.WriteInt(Section(), "Check2", survey.Options.Check2);
+    survey.Options.Save(p);
     for (long r = 0; r < lookalikes_->GetItemCount(); ++r)
         survey.RowChecked.push_back(lookalikes_->IsItemChecked(r));
     ClearPreview();

@@ -8,14 +8,18 @@
 
 #include "common/LineFile.h"
 #include "common/Message.h"
+#include "common/SettingList.h"
 #include "common/SjisChar.h"
 #include "common/ToolFiles.h"
 #include "document/TextStream.h"
 #include "document/WorkStore.h"
+#include "platform/Profile.h"
 
 namespace dv {
 
 namespace {
+
+constexpr const char* kSection = "MojiCnt";
 
 // Aho–Corasick automaton over the normalised survey strings.
 class Automaton {
@@ -220,6 +224,20 @@ void CountOnePlain(TextStream& file, const std::string& pattern, int64_t& count)
 }
 
 } // namespace
+
+const SettingList<MojiCntOptions>& MojiCntOptions::Settings() {
+    using O = MojiCntOptions;
+    static const SettingList<O> list{Flags("Opt", &O::Opt, 0)};
+    return list;
+}
+
+void MojiCntOptions::Load(Profile& p) {
+    Settings().Load(p, kSection, *this);
+}
+
+void MojiCntOptions::Save(Profile& p) const {
+    Settings().Save(p, kSection, *this);
+}
 
 bool IsSurveyStringListed(const std::vector<std::string>& listed, const std::string& text) {
     return std::find(listed.begin(), listed.end(), text) != listed.end();

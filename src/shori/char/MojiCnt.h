@@ -16,10 +16,23 @@
 namespace dv {
 
 class AppState;
+class Profile;
+template <class S> class SettingList;
 class TextStream;
 
 inline constexpr size_t MaxSurveyStrings = 3000;
 inline constexpr size_t MaxSurveyStringBytes = 40;
+
+// Profile section "MojiCnt": the comparison options, "Opt0" … "Opt4" in the order the
+// window lists them; saved before each count.
+struct MojiCntOptions {
+    MatchOptions Opt{};
+
+    // Every setting: its key, member, default and range.
+    static const SettingList<MojiCntOptions>& Settings();
+    void Load(Profile& p);
+    void Save(Profile& p) const;
+};
 
 // True when a listed string equals `text` byte for byte.
 bool IsSurveyStringListed(const std::vector<std::string>& listed, const std::string& text);

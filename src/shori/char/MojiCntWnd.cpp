@@ -16,7 +16,6 @@
 #include "document/WorkStore.h"
 #include "platform/AtomicOutputFile.h"
 #include "platform/FileStatus.h"
-#include "platform/Profile.h"
 #include "platform/WxText.h"
 #include "shori/char/MojiCnt.h"
 #include "shori/char/ResultGridWx.h"
@@ -94,9 +93,9 @@ CMojiCnt::CMojiCnt(wxWindow* parent)
     columns->Add(right, 1, wxEXPAND);
     Body()->Add(columns, 1, wxEXPAND | wxALL, 4);
 
-    Profile& p = App().GetProfile();
-    for (size_t i = 0; i < options_.size(); ++i)
-        options_[i]->SetValue(p.GetInt(Section(), "Opt" + std::to_string(i), 0) != 0);
+    MojiCntOptions saved;
+    saved.Load(App().GetProfile());
+    for (size_t i = 0; i < options_.size(); ++i) options_[i]->SetValue(saved.Opt[i] != 0);
 
     add->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnAddSurveyString(); });
     term_->Bind(wxEVT_TEXT_ENTER, [this](wxCommandEvent&) { OnAddSurveyString(); });
@@ -167,12 +166,10 @@ void CMojiCnt::OnCancelWindow() {
 }
 
 bool CMojiCnt::CountSurveyStrings(size_t first) {
-    Profile& p = App().GetProfile();
-    MatchOptions o{};
-    for (size_t i = 0; i < options_.size(); ++i) {
-        o[i] = options_[i]->GetValue() ? 1 : 0;
-        p.WriteInt(Section(), "Opt" + std::to_string(i), o[i]);
-    }
+    MojiCntOptions options;
+    for (size_t i = 0; i < options_.size(); ++i) options.Opt[i] = options_[i]->GetValue() ? 1 : 0;
+    options.Save(App().GetProfile());
+    const MatchOptions& o = options.Opt;
     WorkStore* store = MainStore();
     if (!store || !store->WorkingFile) return false;
     const std::vector<std::string> added(strings_.begin() + static_cast<std::ptrdiff_t>(first),
