@@ -224,83 +224,37 @@ template <> struct Steps<KeyTotalParams> {
     static std::vector<SaveStep<KeyTotalParams>> Saves() {
         std::vector<SaveStep<KeyTotalParams>> steps = {Step("fields", &KeyTotalParams::SaveFields)};
         for (size_t i = 0; i < 6; ++i)
-            steps.push_back({"title" + std::to_string(i), [i](const KeyTotalParams& s, Profile& p) {
-                                 p.WriteString("KeyTotal", "Title" + std::to_string(i), s.Titles[i]);
-                             }});
+            steps.push_back({"title" + std::to_string(i),
+                             [i](const KeyTotalParams& s, Profile& p) { s.SaveTitle(p, i); }});
         steps.push_back(Step("rest", &KeyTotalParams::SaveRest));
         return steps;
     }
 };
 
-template <class S> struct HandSteps {
-    static constexpr bool UsesFieldCount = requires(S s, Profile& p) { s.Load(p, 1); };
-    static void Load(S& s, Profile& p, int fields) {
-        if constexpr (UsesFieldCount)
-            s.Load(p, fields);
-        else
-            s.Load(p);
-    }
-};
-template <> struct Steps<FieldBlankOptions> : HandSteps<FieldBlankOptions> {
-    static std::vector<SaveStep<FieldBlankOptions>> Saves() {
-        return {{"before checks",
-                 [](const FieldBlankOptions& s, Profile& p) {
-                     p.WriteInt("FieldBlank", "Ritu", s.Ritu);
-                     p.WriteInt("FieldBlank", "Shori", s.Shori);
-                 }},
-                Step("rest", &FieldBlankOptions::Save)};
-    }
-};
-template <> struct Steps<FieldConneOptions> : HandSteps<FieldConneOptions> {
-    static std::vector<SaveStep<FieldConneOptions>> Saves() {
-        return {{"before checks", [](const FieldConneOptions& s,
-                                     Profile& p) { p.WriteString("FieldConne", "KMojiA", s.KMojiA); }},
-                Step("rest", &FieldConneOptions::Save)};
-    }
-};
-template <> struct Steps<FieldLeftOptions> : HandSteps<FieldLeftOptions> {
-    static std::vector<SaveStep<FieldLeftOptions>> Saves() {
-        return {{"before checks",
-                 [](const FieldLeftOptions& s, Profile& p) {
-                     p.WriteInt("FieldLeft", "Shori", s.Shori);
-                     p.WriteInt("FieldLeft", "EmpField", s.EmpField);
-                     p.WriteString("FieldLeft", "RepMoji", s.RepMoji);
-                 }},
-                Step("rest", &FieldLeftOptions::Save)};
-    }
-};
-template <> struct Steps<FieldLenOptions> : HandSteps<FieldLenOptions> {
-    static std::vector<SaveStep<FieldLenOptions>> Saves() {
-        return {{"before checks",
-                 [](const FieldLenOptions& s, Profile& p) {
-                     p.WriteInt("FieldLen", "NewLen", s.NewLen);
-                     p.WriteInt("FieldLen", "Houhou", s.Houhou);
-                     p.WriteInt("FieldLen", "YohakuCheck", s.YohakuCheck);
-                 }},
-                Step("rest", &FieldLenOptions::Save)};
-    }
-};
-template <> struct Steps<FieldRepOptions> : HandSteps<FieldRepOptions> {
+template <>
+struct Steps<FieldBlankOptions> : BeforeChecks<FieldBlankOptions, &FieldBlankOptions::SaveChoices> {};
+template <>
+struct Steps<FieldConneOptions> : BeforeChecks<FieldConneOptions, &FieldConneOptions::SaveOpening> {};
+template <>
+struct Steps<FieldLeftOptions> : BeforeChecks<FieldLeftOptions, &FieldLeftOptions::SaveChoices> {};
+template <> struct Steps<FieldLenOptions> : BeforeChecks<FieldLenOptions, &FieldLenOptions::SaveChoices> {};
+template <>
+struct Steps<FieldUnionOptions> : BeforeChecks<FieldUnionOptions, &FieldUnionOptions::SaveChoice> {};
+template <> struct Steps<FieldRepOptions> {
+    static constexpr bool UsesFieldCount = false;
+    static void Load(FieldRepOptions& s, Profile& p, int) { s.Load(p); }
     static std::vector<SaveStep<FieldRepOptions>> Saves() {
-        return {{"condition",
-                 [](const FieldRepOptions& s, Profile& p) { p.WriteInt("FieldRep", "Joken", s.Joken); }},
-                {"text",
-                 [](const FieldRepOptions& s, Profile& p) { p.WriteString("FieldRep", "MojiA", s.MojiA); }},
-                Step("rest", &FieldRepOptions::Save)};
+        return {Step("condition", &FieldRepOptions::SaveCondition),
+                Step("text", &FieldRepOptions::SaveConditionText), Step("rest", &FieldRepOptions::Save)};
     }
 };
-template <> struct Steps<FieldToukeiOptions> : HandSteps<FieldToukeiOptions> {
+// The trimming check box saves its value as it changes; a start saves every value.
+template <> struct Steps<FieldToukeiOptions> {
+    static constexpr bool UsesFieldCount = true;
+    static void Load(FieldToukeiOptions& s, Profile& p, int fields) { s.Load(p, fields); }
     static std::vector<SaveStep<FieldToukeiOptions>> Saves() {
-        return {{"trim toggle", [](const FieldToukeiOptions& s,
-                                   Profile& p) { p.WriteInt("FieldToukei", "NonZero", s.NonZero); }},
+        return {Step("trim toggle", &FieldToukeiOptions::SaveNonZero),
                 Step("start", &FieldToukeiOptions::Save)};
-    }
-};
-template <> struct Steps<FieldUnionOptions> : HandSteps<FieldUnionOptions> {
-    static std::vector<SaveStep<FieldUnionOptions>> Saves() {
-        return {{"before checks", [](const FieldUnionOptions& s,
-                                     Profile& p) { p.WriteInt("FieldUnion", "UnionText", s.UnionText); }},
-                Step("rest", &FieldUnionOptions::Save)};
     }
 };
 
