@@ -41,6 +41,7 @@
 #include "shori/field/FieldFuriwake.h"
 #include "shori/field/FieldLeft.h"
 #include "shori/field/FieldLen.h"
+#include "shori/field/FieldMove.h"
 #include "shori/field/FieldRep.h"
 #include "shori/field/FieldTotal.h"
 #include "shori/field/FieldToukei.h"
@@ -182,6 +183,21 @@ template <> struct Steps<DateTimeBatOptions> {
     }
 };
 
+// The date and the time panels write the picked range, then the form.
+template <class S> struct RangeAndForm {
+    static constexpr bool UsesFieldCount = false;
+    static void Load(S& s, Profile& p, int) {
+        s.Load(p, kGivenSection);
+        s.LoadRange(p, kGivenSection);
+    }
+    static std::vector<SaveStep<S>> Saves() {
+        return {{"range", [](const S& s, Profile& p) { s.SaveRange(p, kGivenSection); }},
+                {"form", [](const S& s, Profile& p) { s.Save(p, kGivenSection); }}};
+    }
+};
+template <> struct Steps<DateFormOptions> : RangeAndForm<DateFormOptions> {};
+template <> struct Steps<TimeFormOptions> : RangeAndForm<TimeFormOptions> {};
+
 template <> struct Steps<BunkatuOptions> {
     static constexpr bool UsesFieldCount = false;
     static void Load(BunkatuOptions& s, Profile& p, int) { s.Load(p); }
@@ -246,6 +262,14 @@ template <> struct Steps<FieldRepOptions> {
     static std::vector<SaveStep<FieldRepOptions>> Saves() {
         return {Step("condition", &FieldRepOptions::SaveCondition),
                 Step("text", &FieldRepOptions::SaveConditionText), Step("rest", &FieldRepOptions::Save)};
+    }
+};
+template <> struct Steps<FieldMoveOptions> {
+    static constexpr bool UsesFieldCount = true;
+    static void Load(FieldMoveOptions& s, Profile& p, int fields) { s.Load(p, fields); }
+    static std::vector<SaveStep<FieldMoveOptions>> Saves() {
+        return {Step("fields", &FieldMoveOptions::SaveFields), Step("text", &FieldMoveOptions::SaveText),
+                Step("bounds", &FieldMoveOptions::SaveBounds), Step("rest", &FieldMoveOptions::Save)};
     }
 };
 // The trimming check box saves its value as it changes; a start saves every value.
@@ -521,6 +545,7 @@ template <> struct Steps<BatchOptions> : SavedByGroups<BatchOptions> {
     X(FieldLenOptions) \
     X(FieldMojiOptions) \
     X(FieldMojiDelOptions) \
+    X(FieldMoveOptions) \
     X(FieldRepOptions) \
     X(FieldTotalParams) \
     X(FieldToukeiOptions) \
