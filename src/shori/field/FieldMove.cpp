@@ -19,7 +19,7 @@ constexpr int kFieldsGroup = 1, kTextGroup = 2, kBoundsGroup = 3;
 
 const SettingList<FieldMoveOptions>& FieldMoveOptions::Settings() {
     using O = FieldMoveOptions;
-    // A destination is stored 1-based, 0 for none. (dv::Text: the member Text hides it.)
+    // A destination is stored 1-based, 0 for none. The member Text hides dv::Text here.
     auto fromStored = [](int v) { return v - 1; };
     auto toStored = [](int v) { return v + 1; };
     // clang-format off
