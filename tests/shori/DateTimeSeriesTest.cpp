@@ -240,7 +240,8 @@ TEST_F(RandomDateTimeTest, EachKindDrawsItsValuesFromTheSecondsSeed) {
     o.DateForm = Form(2, 0, 0, 1);
     o.StartTime = Today(0, 0, 0);
     o.EndTime = Today(23, 59, 59);
-    o.TimeForm = {2, 0};
+    o.TimeForm = TimeFormOptions{};
+    o.TimeForm.TIME_SW = 2;
     ASSERT_EQ(MakeRandomDateTimes(AppObj(), o, v), 1);
     EXPECT_EQ(Texts(v), (std::vector<std::string>{"R010501,AM 09:13", "H310430,PM 06:25", "R010501,AM 11:58",
                                                   "R010501,PM 09:04"}));

@@ -42,6 +42,7 @@
 #include "shori/field/FieldFuriwake.h"
 #include "shori/field/FieldLeft.h"
 #include "shori/field/FieldLen.h"
+#include "shori/field/FieldMove.h"
 #include "shori/field/FieldRep.h"
 #include "shori/field/FieldTotal.h"
 #include "shori/field/FieldToukei.h"
@@ -183,6 +184,21 @@ template <> struct Steps<DateTimeBatOptions> {
     }
 };
 
+// The date and the time panels write the picked range, then the form.
+template <class S> struct RangeAndForm {
+    static constexpr bool UsesFieldCount = false;
+    static void Load(S& s, Profile& p, int) {
+        s.Load(p, kGivenSection);
+        s.LoadRange(p, kGivenSection);
+    }
+    static std::vector<SaveStep<S>> Saves() {
+        return {{"range", [](const S& s, Profile& p) { s.SaveRange(p, kGivenSection); }},
+                {"form", [](const S& s, Profile& p) { s.Save(p, kGivenSection); }}};
+    }
+};
+template <> struct Steps<DateFormOptions> : RangeAndForm<DateFormOptions> {};
+template <> struct Steps<TimeFormOptions> : RangeAndForm<TimeFormOptions> {};
+
 template <> struct Steps<BunkatuOptions> {
     static constexpr bool UsesFieldCount = false;
     static void Load(BunkatuOptions& s, Profile& p, int) { s.Load(p); }
@@ -223,7 +239,47 @@ template <> struct Steps<KeyTotalParams> {
     static constexpr bool UsesFieldCount = true;
     static void Load(KeyTotalParams& s, Profile& p, int fields) { s.Load(p, fields); }
     static std::vector<SaveStep<KeyTotalParams>> Saves() {
-        return {Step("fields", &KeyTotalParams::SaveFields), Step("rest", &KeyTotalParams::SaveRest)};
+        std::vector<SaveStep<KeyTotalParams>> steps = {Step("fields", &KeyTotalParams::SaveFields)};
+        for (size_t i = 0; i < 6; ++i)
+            steps.push_back({"title" + std::to_string(i),
+                             [i](const KeyTotalParams& s, Profile& p) { s.SaveTitle(p, i); }});
+        steps.push_back(Step("rest", &KeyTotalParams::SaveRest));
+        return steps;
+    }
+};
+
+template <>
+struct Steps<FieldBlankOptions> : BeforeChecks<FieldBlankOptions, &FieldBlankOptions::SaveChoices> {};
+template <>
+struct Steps<FieldConneOptions> : BeforeChecks<FieldConneOptions, &FieldConneOptions::SaveOpening> {};
+template <>
+struct Steps<FieldLeftOptions> : BeforeChecks<FieldLeftOptions, &FieldLeftOptions::SaveChoices> {};
+template <> struct Steps<FieldLenOptions> : BeforeChecks<FieldLenOptions, &FieldLenOptions::SaveChoices> {};
+template <>
+struct Steps<FieldUnionOptions> : BeforeChecks<FieldUnionOptions, &FieldUnionOptions::SaveChoice> {};
+template <> struct Steps<FieldRepOptions> {
+    static constexpr bool UsesFieldCount = false;
+    static void Load(FieldRepOptions& s, Profile& p, int) { s.Load(p); }
+    static std::vector<SaveStep<FieldRepOptions>> Saves() {
+        return {Step("condition", &FieldRepOptions::SaveCondition),
+                Step("text", &FieldRepOptions::SaveConditionText), Step("rest", &FieldRepOptions::Save)};
+    }
+};
+template <> struct Steps<FieldMoveOptions> {
+    static constexpr bool UsesFieldCount = true;
+    static void Load(FieldMoveOptions& s, Profile& p, int fields) { s.Load(p, fields); }
+    static std::vector<SaveStep<FieldMoveOptions>> Saves() {
+        return {Step("fields", &FieldMoveOptions::SaveFields), Step("text", &FieldMoveOptions::SaveText),
+                Step("bounds", &FieldMoveOptions::SaveBounds), Step("rest", &FieldMoveOptions::Save)};
+    }
+};
+// The trimming check box saves its value as it changes; a start saves every value.
+template <> struct Steps<FieldToukeiOptions> {
+    static constexpr bool UsesFieldCount = true;
+    static void Load(FieldToukeiOptions& s, Profile& p, int fields) { s.Load(p, fields); }
+    static std::vector<SaveStep<FieldToukeiOptions>> Saves() {
+        return {Step("trim toggle", &FieldToukeiOptions::SaveNonZero),
+                Step("start", &FieldToukeiOptions::Save)};
     }
 };
 
@@ -532,6 +588,7 @@ template <> struct Steps<GoNinsikiOptions> {
     X(FieldLenOptions) \
     X(FieldMojiOptions) \
     X(FieldMojiDelOptions) \
+    X(FieldMoveOptions) \
     X(FieldRepOptions) \
     X(FieldTotalParams) \
     X(FieldToukeiOptions) \

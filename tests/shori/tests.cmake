@@ -61,6 +61,8 @@ list(APPEND CORE_TEST_SOURCES shori/KeyTotalTest.cpp)
 list(APPEND GUI_TEST_SOURCES shori/RandDlgGuiTest.cpp)
 set_source_files_properties(shori/RandDlgGuiTest.cpp PROPERTIES
   COMPILE_DEFINITIONS DRAVELTON_RES_DIR="${DV_RES_FROM_TESTS}")
+list(APPEND GUI_TEST_SOURCES shori/DateTimeFormPanelGuiTest.cpp)
+list(APPEND GUI_TEST_SOURCES shori/FieldDialogsRefusedStartGuiTest.cpp)
 list(APPEND CORE_TEST_SOURCES shori/FieldDistributionTest.cpp)
 list(APPEND GUI_TEST_SOURCES shori/SpinWidthGuiTest.cpp)
 list(APPEND CORE_TEST_SOURCES shori/UserFileReadersTest.cpp)

@@ -11,10 +11,13 @@
 #include "common/Tables.h"
 #include "platform/Cp932.h"
 #include "platform/Profile.h"
+#include "shori/common/Bounds.h"
 
 namespace dv {
 
 namespace {
+
+constexpr int kRangeGroup = 1; // the picked range, read and written apart from the form
 
 void AppendTwoDigits(std::string& out, int v) {
     out += static_cast<char>('0' + v / 10 % 10);
@@ -50,6 +53,9 @@ Separators SeparatorsOf(int per, int type) {
 
 const SettingList<DateFormOptions>& DateFormOptions::Settings() {
     using O = DateFormOptions;
+    using Day = std::optional<int64_t>;
+    auto day = [](const std::string& t) { return DayFromYmd(t); };
+    auto dayText = [](const Day& d) { return YmdOrEmpty(d); };
     // clang-format off
     static const SettingList<O> list{
         Int("YMD_GEN", &O::YMD_GEN, 0, 0, 2),
@@ -58,6 +64,8 @@ const SettingList<DateFormOptions>& DateFormOptions::Settings() {
         Int("YMD_YOU", &O::YMD_YOU, 0, 0, 4),
         Int("YMD_KAKKO", &O::YMD_KAKKO, 0, 0, 1),
         Int("YMD_HEAD0", &O::YMD_HEAD0, 1, 0, 1),
+        TextAs<O, Day>("YMD1", &O::YMD1, day, dayText).In(kRangeGroup),
+        TextAs<O, Day>("YMD2", &O::YMD2, day, dayText).In(kRangeGroup),
     };
     // clang-format on
     return list;
@@ -71,12 +79,25 @@ void DateFormOptions::Save(Profile& p, const std::string& section) const {
     Settings().Save(p, section, *this);
 }
 
+void DateFormOptions::LoadRange(Profile& p, const std::string& section) {
+    Settings().LoadGroup(p, section, *this, kRangeGroup);
+}
+
+void DateFormOptions::SaveRange(Profile& p, const std::string& section) const {
+    Settings().SaveGroup(p, section, *this, kRangeGroup);
+}
+
 const SettingList<TimeFormOptions>& TimeFormOptions::Settings() {
     using O = TimeFormOptions;
+    using Seconds = std::optional<int>;
+    auto seconds = [](const std::string& t) { return SecondsFromHms(t); };
+    auto secondsText = [](const Seconds& s) { return HmsOrEmpty(s); };
     // clang-format off
     static const SettingList<O> list{
         Int("TIME_SW", &O::TIME_SW, 0, 0, 2),
         Int("AddSec", &O::AddSec, 0, 0, 1),
+        TextAs<O, Seconds>("TIME1", &O::TIME1, seconds, secondsText).In(kRangeGroup),
+        TextAs<O, Seconds>("TIME2", &O::TIME2, seconds, secondsText).In(kRangeGroup),
     };
     // clang-format on
     return list;
@@ -88,6 +109,14 @@ void TimeFormOptions::Load(Profile& p, const std::string& section) {
 
 void TimeFormOptions::Save(Profile& p, const std::string& section) const {
     Settings().Save(p, section, *this);
+}
+
+void TimeFormOptions::LoadRange(Profile& p, const std::string& section) {
+    Settings().LoadGroup(p, section, *this, kRangeGroup);
+}
+
+void TimeFormOptions::SaveRange(Profile& p, const std::string& section) const {
+    Settings().SaveGroup(p, section, *this, kRangeGroup);
 }
 
 int WeekdayOfDay(int64_t serialDay) {

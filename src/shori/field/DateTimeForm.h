@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace dv {
@@ -21,22 +22,35 @@ struct DateFormOptions {
     int YMD_YOU = 0;   // weekday: 0 none, 1 "金", 2 "金曜日", 3 "Fri.", 4 "Friday"
     int YMD_KAKKO = 0; // 1: weekday in "(" ")"
     int YMD_HEAD0 = 1; // 1: keep the zeros after the separators
+    // The picked range as serial days (DaysFromCivil), stored as "YYYYMMDD"; none when
+    // what is stored names no date.
+    std::optional<int64_t> YMD1, YMD2;
 
     // Every setting: its key, member, default and range.
     static const SettingList<DateFormOptions>& Settings();
-    // Values out of range are clamped to the nearest end.
+    // The form; values out of range are clamped to the nearest end.
     void Load(Profile& p, const std::string& section);
     void Save(Profile& p, const std::string& section) const;
+    // The range, read and written apart from the form: the dialogs that take the form
+    // alone read it for the form only.
+    void LoadRange(Profile& p, const std::string& section);
+    void SaveRange(Profile& p, const std::string& section) const;
 };
 
 struct TimeFormOptions {
     int TIME_SW = 0; // 0 24-hour, 1 12-hour with 午前/午後, 2 12-hour with AM/PM
     int AddSec = 0;  // 1: with seconds
+    // The picked range as seconds of the day, stored as "HHMMSS"; none when what is
+    // stored names no time of day.
+    std::optional<int> TIME1, TIME2;
 
     // Every setting: its key, member, default and range.
     static const SettingList<TimeFormOptions>& Settings();
+    // The form, and apart from it the range (as the dates').
     void Load(Profile& p, const std::string& section);
     void Save(Profile& p, const std::string& section) const;
+    void LoadRange(Profile& p, const std::string& section);
+    void SaveRange(Profile& p, const std::string& section) const;
 };
 
 // Day of the week of a serial day (0 = 1899-12-30): 0 Sunday .. 6 Saturday.

@@ -1,7 +1,7 @@
 #include "shori/field/DateTimeFormWx.h"
 
-#include <cstdio>
-#include <cstdlib>
+#include <optional>
+#include <utility>
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
@@ -61,14 +61,14 @@ wxBoxSizer* RangeRow(wxWindow* parent, wxWindow* start, wxWindow* end) {
     return row;
 }
 
-std::string Digits(const char* format, int a, int b, int c) {
-    char text[40];
-    std::snprintf(text, sizeof text, format, a, b, c);
-    return text;
+int64_t SerialDay(const wxDateTime& d) {
+    return DaysFromCivil(d.GetYear(), static_cast<int>(d.GetMonth()) + 1, d.GetDay());
 }
 
-int Number(const std::string& text, size_t pos, size_t count) {
-    return std::atoi(text.substr(pos, count).c_str());
+int SecondsOfDay(const wxTimePickerCtrl* picker) {
+    int h = 0, m = 0, s = 0;
+    picker->GetTime(&h, &m, &s);
+    return h * 3600 + m * 60 + s;
 }
 
 } // namespace
@@ -107,16 +107,16 @@ DateFormPanel::DateFormPanel(wxWindow* parent, int head0Id) : wxPanel(parent, wx
 }
 
 void DateFormPanel::Load(Profile& p, const std::string& section) {
-    const char* keys[2] = {"YMD1", "YMD2"};
-    wxDatePickerCtrl* pickers[2] = {start_, end_};
-    for (int k = 0; k < 2; ++k) {
-        const std::string text = p.GetString(section, keys[k], "");
-        if (text.size() != 8) continue;
-        const int y = Number(text, 0, 4), m = Number(text, 4, 2), d = Number(text, 6, 2);
-        if (IsValidDate(y, m, d)) pickers[k]->SetValue(WxDate(y, m, d));
-    }
     DateFormOptions o;
     o.Load(p, section);
+    o.LoadRange(p, section);
+    const std::pair<std::optional<int64_t>, wxDatePickerCtrl*> range[2] = {{o.YMD1, start_}, {o.YMD2, end_}};
+    for (const auto& [day, picker] : range) {
+        if (!day) continue;
+        int y = 0, m = 0, d = 0;
+        CivilFromDays(*day, y, m, d);
+        picker->SetValue(WxDate(y, m, d));
+    }
     gen_[static_cast<size_t>(o.YMD_GEN)]->SetValue(true);
     per_[static_cast<size_t>(o.YMD_PER)]->SetValue(true);
     type_[static_cast<size_t>(o.YMD_TYPE)]->SetValue(true);
@@ -137,16 +137,15 @@ bool DateFormPanel::ReadRange(CShoriDlgFrame& dialog, DateValue& start, DateValu
 }
 
 void DateFormPanel::Save(Profile& p, const std::string& section) const {
-    const wxDateTime a = start_->GetValue(), b = end_->GetValue();
-    p.WriteString(section, "YMD1",
-                  Digits("%04d%02d%02d", a.GetYear(), static_cast<int>(a.GetMonth()) + 1, a.GetDay()));
-    p.WriteString(section, "YMD2",
-                  Digits("%04d%02d%02d", b.GetYear(), static_cast<int>(b.GetMonth()) + 1, b.GetDay()));
-    Form().Save(p, section);
+    const DateFormOptions o = Form();
+    o.SaveRange(p, section);
+    o.Save(p, section);
 }
 
 DateFormOptions DateFormPanel::Form() const {
     DateFormOptions o;
+    o.YMD1 = SerialDay(start_->GetValue());
+    o.YMD2 = SerialDay(end_->GetValue());
     o.YMD_GEN = CheckedIndex(gen_);
     o.YMD_PER = CheckedIndex(per_);
     o.YMD_TYPE = CheckedIndex(type_);
@@ -197,16 +196,12 @@ TimeFormPanel::TimeFormPanel(wxWindow* parent) : wxPanel(parent, wxID_ANY) {
 }
 
 void TimeFormPanel::Load(Profile& p, const std::string& section) {
-    const char* keys[2] = {"TIME1", "TIME2"};
-    wxTimePickerCtrl* pickers[2] = {start_, end_};
-    for (int k = 0; k < 2; ++k) {
-        const std::string text = p.GetString(section, keys[k], "");
-        if (text.size() != 6) continue;
-        const int h = Number(text, 0, 2), m = Number(text, 2, 2), s = Number(text, 4, 2);
-        if (h >= 0 && h <= 23 && m >= 0 && m <= 59 && s >= 0 && s <= 59) pickers[k]->SetTime(h, m, s);
-    }
     TimeFormOptions o;
     o.Load(p, section);
+    o.LoadRange(p, section);
+    const std::pair<std::optional<int>, wxTimePickerCtrl*> range[2] = {{o.TIME1, start_}, {o.TIME2, end_}};
+    for (const auto& [seconds, picker] : range)
+        if (seconds) picker->SetTime(*seconds / 3600, *seconds / 60 % 60, *seconds % 60);
     sw_[static_cast<size_t>(o.TIME_SW)]->SetValue(true);
     addSec_->SetValue(o.AddSec == 1);
 }
@@ -225,16 +220,15 @@ bool TimeFormPanel::ReadRange(CShoriDlgFrame& dialog, int64_t& start, int64_t& e
 }
 
 void TimeFormPanel::Save(Profile& p, const std::string& section) const {
-    int h = 0, m = 0, s = 0;
-    start_->GetTime(&h, &m, &s);
-    p.WriteString(section, "TIME1", Digits("%02d%02d%02d", h, m, s));
-    end_->GetTime(&h, &m, &s);
-    p.WriteString(section, "TIME2", Digits("%02d%02d%02d", h, m, s));
-    Form().Save(p, section);
+    const TimeFormOptions o = Form();
+    o.SaveRange(p, section);
+    o.Save(p, section);
 }
 
 TimeFormOptions TimeFormPanel::Form() const {
     TimeFormOptions o;
+    o.TIME1 = SecondsOfDay(start_);
+    o.TIME2 = SecondsOfDay(end_);
     o.TIME_SW = CheckedIndex(sw_);
     o.AddSec = addSec_->GetValue() ? 1 : 0;
     return o;

@@ -36,6 +36,7 @@ public:
     bool ReadRange(CShoriDlgFrame& dialog, DateValue& start, DateValue& end) const;
     // "YMD1", "YMD2" and the form options.
     void Save(Profile& p, const std::string& section) const;
+    // The form options and the picked range.
     DateFormOptions Form() const;
 
     void OnSetFirstDayOfYear();
@@ -69,6 +70,7 @@ public:
     bool ReadRange(CShoriDlgFrame& dialog, int64_t& start, int64_t& end) const;
     // "TIME1", "TIME2" and the form options.
     void Save(Profile& p, const std::string& section) const;
+    // The form options and the picked range.
     TimeFormOptions Form() const;
 
     void OnWholeDay();

@@ -11,14 +11,15 @@ namespace dv {
 
 namespace {
 constexpr const char* kSection = "FieldBlank";
-}
+constexpr int kChoicesGroup = 1; // saved before the text's check
+} // namespace
 
 const SettingList<FieldBlankOptions>& FieldBlankOptions::Settings() {
     using O = FieldBlankOptions;
     // clang-format off
     static const SettingList<O> list{
-        Int("Ritu", &O::Ritu, 50, 1, 99),
-        Int("Shori", &O::Shori, 0, 0, 3),
+        Int("Ritu", &O::Ritu, 50, 1, 99).SavedIn(kChoicesGroup),
+        Int("Shori", &O::Shori, 0, 0, 3).SavedIn(kChoicesGroup),
         Text("Moji", &O::Moji),
     };
     // clang-format on
@@ -31,6 +32,10 @@ void FieldBlankOptions::Load(Profile& p) {
 
 void FieldBlankOptions::Save(Profile& p) const {
     Settings().Save(p, kSection, *this);
+}
+
+void FieldBlankOptions::SaveChoices(Profile& p) const {
+    Settings().SaveGroup(p, kSection, *this, kChoicesGroup);
 }
 
 BlankMask::BlankMask(int rate) {

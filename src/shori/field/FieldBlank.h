@@ -24,6 +24,8 @@ struct FieldBlankOptions {
     // Every setting: its key, member, default and range.
     static const SettingList<FieldBlankOptions>& Settings();
     void Load(Profile& p);
+    // The rate and the action before the text's check (SaveChoices), then the text (Save).
+    void SaveChoices(Profile& p) const;
     void Save(Profile& p) const;
 };
 

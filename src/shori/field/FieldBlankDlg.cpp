@@ -80,9 +80,8 @@ void CFieldBlank::OnStart() {
     Profile& p = App().GetProfile();
     FieldBlankOptions o;
     o.Ritu = std::clamp(rate_->GetValue(), 1, 99);
-    p.WriteInt(Section(), "Ritu", o.Ritu);
     o.Shori = GetCheckedRadioIndex(action_.data(), static_cast<int>(action_.size()));
-    p.WriteInt(Section(), "Shori", o.Shori);
+    o.SaveChoices(p);
     o.Moji = DataText(text_);
     if (o.Shori != 0 && o.Moji.empty()) return Refuse(30008, text_);
     o.Save(p);

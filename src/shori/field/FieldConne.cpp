@@ -11,13 +11,14 @@ namespace dv {
 
 namespace {
 constexpr const char* kSection = "FieldConne";
-}
+constexpr int kOpeningGroup = 1; // saved before the closing text's check
+} // namespace
 
 const SettingList<FieldConneOptions>& FieldConneOptions::Settings() {
     using O = FieldConneOptions;
     // clang-format off
     static const SettingList<O> list{
-        Text("KMojiA", &O::KMojiA),
+        Text("KMojiA", &O::KMojiA).SavedIn(kOpeningGroup),
         Text("KMojiB", &O::KMojiB),
         Text("RMojiA", &O::RMojiA),
         Text("RMojiB", &O::RMojiB),
@@ -33,6 +34,10 @@ void FieldConneOptions::Load(Profile& p) {
 
 void FieldConneOptions::Save(Profile& p) const {
     Settings().Save(p, kSection, *this);
+}
+
+void FieldConneOptions::SaveOpening(Profile& p) const {
+    Settings().SaveGroup(p, kSection, *this, kOpeningGroup);
 }
 
 int RejoinEnclosedFields(WorkStore& store, UiOwner owner, RecordRange range, const FieldConneOptions& o) {

@@ -23,6 +23,8 @@ struct FieldConneOptions {
     // Every setting: its key, member, default and range.
     static const SettingList<FieldConneOptions>& Settings();
     void Load(Profile& p);
+    // The opening text once it is given (SaveOpening), then the rest (Save).
+    void SaveOpening(Profile& p) const;
     void Save(Profile& p) const;
 };
 

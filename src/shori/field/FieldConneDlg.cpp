@@ -78,7 +78,7 @@ void CFieldConne::OnStart() {
     FieldConneOptions o;
     o.KMojiA = DataText(open_);
     if (o.KMojiA.empty()) return Refuse(30008, open_);
-    p.WriteString(Section(), "KMojiA", o.KMojiA);
+    o.SaveOpening(p);
     o.KMojiB = DataText(close_);
     if (o.KMojiB.empty()) return Refuse(30008, close_);
     o.AtoShori = GetCheckedRadioIndex(treatment_.data(), static_cast<int>(treatment_.size()));

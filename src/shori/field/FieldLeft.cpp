@@ -12,15 +12,16 @@ namespace dv {
 
 namespace {
 constexpr const char* kSection = "FieldLeft";
-}
+constexpr int kChoicesGroup = 1; // saved before the fill text's checks
+} // namespace
 
 const SettingList<FieldLeftOptions>& FieldLeftOptions::Settings() {
     using O = FieldLeftOptions;
     // clang-format off
     static const SettingList<O> list{
-        Int("Shori", &O::Shori, 0, 0, 3).OrElse(0),
-        Int("EmpField", &O::EmpField, 0, 0, 2).OrElse(0),
-        Text("RepMoji", &O::RepMoji),
+        Int("Shori", &O::Shori, 0, 0, 3).OrElse(0).SavedIn(kChoicesGroup),
+        Int("EmpField", &O::EmpField, 0, 0, 2).OrElse(0).SavedIn(kChoicesGroup),
+        Text("RepMoji", &O::RepMoji).SavedIn(kChoicesGroup),
         Flags("Opt", &O::Opt, 0),
     };
     // clang-format on
@@ -33,6 +34,10 @@ void FieldLeftOptions::Load(Profile& p) {
 
 void FieldLeftOptions::Save(Profile& p) const {
     Settings().Save(p, kSection, *this);
+}
+
+void FieldLeftOptions::SaveChoices(Profile& p) const {
+    Settings().SaveGroup(p, kSection, *this, kChoicesGroup);
 }
 
 MatchOptions FieldLeftOptions::Match() const {

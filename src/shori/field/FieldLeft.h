@@ -32,6 +32,9 @@ struct FieldLeftOptions {
     // Every setting: its key, member, default and range.
     static const SettingList<FieldLeftOptions>& Settings();
     void Load(Profile& p);
+    // The method, the freed places and their text before the text's checks (SaveChoices),
+    // then the options (Save).
+    void SaveChoices(Profile& p) const;
     void Save(Profile& p) const;
     // The comparison options the check boxes stand for, by their labels.
     MatchOptions Match() const;

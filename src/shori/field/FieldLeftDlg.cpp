@@ -90,9 +90,7 @@ void CFieldLeft::OnStart() {
     Profile& p = App().GetProfile();
     o.EmpField = GetCheckedRadioIndex(freed_.data(), static_cast<int>(freed_.size()));
     o.RepMoji = DataText(fillText_);
-    p.WriteInt(Section(), "Shori", o.Shori);
-    p.WriteInt(Section(), "EmpField", o.EmpField);
-    p.WriteString(Section(), "RepMoji", o.RepMoji);
+    o.SaveChoices(p);
     if (o.EmpField == 1) {
         if (o.RepMoji.empty()) return Refuse(30008, fillText_);
         if (o.RepMoji.find(App().FieldDelimiter) != std::string::npos) return Refuse(30031, fillText_);

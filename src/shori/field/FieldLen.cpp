@@ -10,16 +10,17 @@ namespace dv {
 
 namespace {
 constexpr const char* kSection = "FieldLen";
-}
+constexpr int kChoicesGroup = 1; // saved before the fill character's check
+} // namespace
 
 const SettingList<FieldLenOptions>& FieldLenOptions::Settings() {
     using O = FieldLenOptions;
     // clang-format off
     static const SettingList<O> list{
-        Int("NewLen", &O::NewLen, 1, 1, 100),
-        Flag("Houhou", &O::Houhou, 0),
+        Int("NewLen", &O::NewLen, 1, 1, 100).SavedIn(kChoicesGroup),
+        Flag("Houhou", &O::Houhou, 0).SavedIn(kChoicesGroup),
         Text("YohakuMoji", &O::YohakuMoji),
-        Flag("YohakuCheck", &O::YohakuCheck, 1),
+        Flag("YohakuCheck", &O::YohakuCheck, 1).SavedIn(kChoicesGroup),
     };
     // clang-format on
     return list;
@@ -31,6 +32,10 @@ void FieldLenOptions::Load(Profile& p) {
 
 void FieldLenOptions::Save(Profile& p) const {
     Settings().Save(p, kSection, *this);
+}
+
+void FieldLenOptions::SaveChoices(Profile& p) const {
+    Settings().SaveGroup(p, kSection, *this, kChoicesGroup);
 }
 
 int FieldLenOptions::CheckFill(std::string_view delimiter) const {

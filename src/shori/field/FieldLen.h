@@ -25,6 +25,9 @@ struct FieldLenOptions {
     // Every setting: its key, member, default and range.
     static const SettingList<FieldLenOptions>& Settings();
     void Load(Profile& p);
+    // The length, the side and whether to fill before the fill character's check
+    // (SaveChoices), then the character (Save).
+    void SaveChoices(Profile& p) const;
     void Save(Profile& p) const;
     // 0 when the fill text can be used, else the message: 30008 empty, 30032 not
     // exactly one byte, 30031 the delimiter. Only checked with YohakuCheck on.

@@ -64,9 +64,7 @@ void CFieldLen::OnStart() {
     o.NewLen = length_->GetValue();
     o.Houhou = head_->GetValue() ? 1 : 0;
     o.YohakuCheck = fill_->GetValue() ? 1 : 0;
-    p.WriteInt(Section(), "NewLen", o.NewLen);
-    p.WriteInt(Section(), "Houhou", o.Houhou);
-    p.WriteInt(Section(), "YohakuCheck", o.YohakuCheck);
+    o.SaveChoices(p);
     o.YohakuMoji = DataText(fillText_);
     if (const int refused = o.CheckFill(App().FieldDelimiter)) return Refuse(refused, fillText_);
     o.Save(p);

@@ -5,9 +5,57 @@
 #include <vector>
 
 #include "common/Numbers.h"
+#include "common/SettingList.h"
+#include "platform/Profile.h"
 #include "shori/common/TextMatch.h"
 
 namespace dv {
+
+namespace {
+constexpr const char* kSection = "FieldMove";
+// Written one after another as the start's checks pass.
+constexpr int kFieldsGroup = 1, kTextGroup = 2, kBoundsGroup = 3;
+} // namespace
+
+const SettingList<FieldMoveOptions>& FieldMoveOptions::Settings() {
+    using O = FieldMoveOptions;
+    // A destination is stored 1-based, 0 for none. The member Text hides dv::Text here.
+    auto fromStored = [](int v) { return v - 1; };
+    auto toStored = [](int v) { return v + 1; };
+    // clang-format off
+    static const SettingList<O> list{
+        Int("SelField", &O::Source, 0).SaveOnly().SavedIn(kFieldsGroup),
+        Ints("Saki", &O::Targets, 0, 0, FieldCountPlus(0)).StoredAs(fromStored, toStored).SavedIn(kFieldsGroup),
+        Int("Joken", &O::Kind, 1, 0, 3).SavedIn(kFieldsGroup),
+        dv::Text("RText", &O::Text).SavedIn(kTextGroup),
+        dv::Text("Min", &O::Min).SavedIn(kBoundsGroup),
+        dv::Text("Max", &O::Max).SavedIn(kBoundsGroup),
+        Flag("DoBlank", &O::BlankSource, 0),
+        Flag("FirstOnly", &O::FirstOnly, 1),
+    };
+    // clang-format on
+    return list;
+}
+
+void FieldMoveOptions::Load(Profile& p, int fieldCount) {
+    Settings().Load(p, kSection, *this, {fieldCount});
+}
+
+void FieldMoveOptions::SaveFields(Profile& p) const {
+    Settings().SaveGroup(p, kSection, *this, kFieldsGroup);
+}
+
+void FieldMoveOptions::SaveText(Profile& p) const {
+    Settings().SaveGroup(p, kSection, *this, kTextGroup);
+}
+
+void FieldMoveOptions::SaveBounds(Profile& p) const {
+    Settings().SaveGroup(p, kSection, *this, kBoundsGroup);
+}
+
+void FieldMoveOptions::Save(Profile& p) const {
+    Settings().Save(p, kSection, *this);
+}
 
 bool MoveConditionMet(std::string_view content, const FieldMoveOptions& o) {
     switch (o.Kind) {

@@ -14,6 +14,8 @@
 
 namespace dv {
 
+class Profile;
+template <class S> class SettingList;
 class WorkStore;
 
 enum class MoveCondition { Equal = 0, Contains = 1, Range = 2, NotBlank = 3 };
@@ -23,11 +25,26 @@ struct FieldMoveOptions {
     std::array<int, 10> Targets{}; // 0-based destination fields, -1 = not used
     MoveCondition Kind = MoveCondition::Contains;
     std::string Text;                // condition text of Equal and Contains (CP932)
-    double Lower = 0.0, Upper = 0.0; // the Range bounds, both included
+    std::string Min, Max;            // the Range bounds as typed (CP932); empty: none
+    double Lower = 0.0, Upper = 0.0; // the Range bounds, both included (ReadMoveBounds)
     bool BlankSource = false;
     bool FirstOnly = true;
 
     FieldMoveOptions() { Targets.fill(-1); }
+
+    // Every setting: its key, member, default and range.
+    static const SettingList<FieldMoveOptions>& Settings();
+    // Profile section "FieldMove": the destinations (up to the data's fields), the
+    // condition, its texts and the two choices; the source field is read by the dialog
+    // as its target field.
+    void Load(Profile& p, int fieldCount);
+    // Saved as a start checks them: the fields and the condition (SaveFields), the text
+    // once it is given (SaveText), the bounds once one is (SaveBounds), the rest once the
+    // bounds are in order (Save).
+    void SaveFields(Profile& p) const;
+    void SaveText(Profile& p) const;
+    void SaveBounds(Profile& p) const;
+    void Save(Profile& p) const;
 };
 
 // Whether a destination's content meets the condition.

@@ -96,16 +96,16 @@ bool CFieldMove::InitShori() {
     ShowOwnTargetRecords();
     WorkStore& store = *MainStore();
     Profile& p = App().GetProfile();
-    const int fields = DataFieldCount();
+    FieldMoveOptions o;
+    o.Load(p, DataFieldCount());
     source_->SetValue(EstablishSingleTargetField(store.GetProfileFieldIndex(Section(), "SelField")) + 1);
-    for (size_t i = 0; i < targets_.size(); ++i)
-        targets_[i]->SetValue(std::clamp(p.GetInt(Section(), "Saki" + std::to_string(i), 0), 0, fields));
-    kind_[static_cast<size_t>(std::clamp(p.GetInt(Section(), "Joken", 1), 0, 3))]->SetValue(true);
-    SetDataText(text_, p.GetString(Section(), "RText", ""));
-    SetDataText(min_, p.GetString(Section(), "Min", ""));
-    SetDataText(max_, p.GetString(Section(), "Max", ""));
-    blankSource_->SetValue(p.GetInt(Section(), "DoBlank", 0) != 0);
-    firstOnly_->SetValue(p.GetInt(Section(), "FirstOnly", 1) != 0);
+    for (size_t i = 0; i < targets_.size(); ++i) targets_[i]->SetValue(o.Targets[i] + 1);
+    kind_[static_cast<size_t>(o.Kind)]->SetValue(true);
+    SetDataText(text_, o.Text);
+    SetDataText(min_, o.Min);
+    SetDataText(max_, o.Max);
+    blankSource_->SetValue(o.BlankSource);
+    firstOnly_->SetValue(o.FirstOnly);
     return true;
 }
 
@@ -114,27 +114,23 @@ void CFieldMove::OnStart() {
     const int fields = DataFieldCount();
     FieldMoveOptions o;
     o.Source = std::clamp(source_->GetValue(), 1, std::max(fields, 1)) - 1;
-    p.WriteInt(Section(), "SelField", o.Source);
-    for (size_t i = 0; i < targets_.size(); ++i) {
-        const int t = std::clamp(targets_[i]->GetValue(), 0, fields);
-        p.WriteInt(Section(), "Saki" + std::to_string(i), t);
-        o.Targets[i] = t - 1;
-    }
-    const int kind = std::max(GetCheckedRadioIndex(kind_.data(), static_cast<int>(kind_.size())), 0);
-    p.WriteInt(Section(), "Joken", kind);
-    o.Kind = static_cast<MoveCondition>(kind);
+    for (size_t i = 0; i < targets_.size(); ++i)
+        o.Targets[i] = std::clamp(targets_[i]->GetValue(), 0, fields) - 1;
+    o.Kind = static_cast<MoveCondition>(
+        std::max(GetCheckedRadioIndex(kind_.data(), static_cast<int>(kind_.size())), 0));
+    o.SaveFields(p);
     o.Text = DataText(text_);
-    if (kind <= 1 && o.Text.empty()) return Refuse(30008, text_);
-    p.WriteString(Section(), "RText", o.Text);
-    const std::string minText = DataText(min_), maxText = DataText(max_);
-    if (kind == 2 && minText.empty() && maxText.empty()) return Refuse(30008, min_);
-    p.WriteString(Section(), "Min", minText);
-    p.WriteString(Section(), "Max", maxText);
-    if (!ReadMoveBounds(minText, maxText, o.Lower, o.Upper)) return Refuse(30149, min_);
+    const bool byText = o.Kind == MoveCondition::Equal || o.Kind == MoveCondition::Contains;
+    if (byText && o.Text.empty()) return Refuse(30008, text_);
+    o.SaveText(p);
+    o.Min = DataText(min_);
+    o.Max = DataText(max_);
+    if (o.Kind == MoveCondition::Range && o.Min.empty() && o.Max.empty()) return Refuse(30008, min_);
+    o.SaveBounds(p);
+    if (!ReadMoveBounds(o.Min, o.Max, o.Lower, o.Upper)) return Refuse(30149, min_);
     o.BlankSource = blankSource_->GetValue();
     o.FirstOnly = firstOnly_->GetValue();
-    p.WriteInt(Section(), "DoBlank", o.BlankSource ? 1 : 0);
-    p.WriteInt(Section(), "FirstOnly", o.FirstOnly ? 1 : 0);
+    o.Save(p);
     WorkStore& store = *MainStore();
     RunShori([&] { return RunFieldMove(store, this, ViewRecordRange(store), o) == 1; });
 }

@@ -10,14 +10,16 @@ namespace dv {
 
 namespace {
 constexpr const char* kSection = "FieldRep";
-}
+constexpr int kConditionGroup = 1;     // saved before the condition text's check
+constexpr int kConditionTextGroup = 2; // saved before the replacement's check
+} // namespace
 
 const SettingList<FieldRepOptions>& FieldRepOptions::Settings() {
     using O = FieldRepOptions;
     // clang-format off
     static const SettingList<O> list{
-        Int("Joken", &O::Joken, 0, 0, 4),
-        Text("MojiA", &O::MojiA),
+        Int("Joken", &O::Joken, 0, 0, 4).SavedIn(kConditionGroup),
+        Text("MojiA", &O::MojiA).SavedIn(kConditionTextGroup),
         Int("Shori", &O::Shori, 0, 0, 2),
         Text("MojiB", &O::MojiB),
         Flag("BoxOrg", &O::BoxOrg, 0),
@@ -33,6 +35,14 @@ void FieldRepOptions::Load(Profile& p) {
 
 void FieldRepOptions::Save(Profile& p) const {
     Settings().Save(p, kSection, *this);
+}
+
+void FieldRepOptions::SaveCondition(Profile& p) const {
+    Settings().SaveGroup(p, kSection, *this, kConditionGroup);
+}
+
+void FieldRepOptions::SaveConditionText(Profile& p) const {
+    Settings().SaveGroup(p, kSection, *this, kConditionTextGroup);
 }
 
 bool MeetsFieldRepCondition(std::string_view text, const FieldRepOptions& o) {

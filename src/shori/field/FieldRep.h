@@ -27,6 +27,10 @@ struct FieldRepOptions {
     // Every setting: its key, member, default and range.
     static const SettingList<FieldRepOptions>& Settings();
     void Load(Profile& p);
+    // The condition before its text's check (SaveCondition), the text before the
+    // replacement's (SaveConditionText), then the rest (Save).
+    void SaveCondition(Profile& p) const;
+    void SaveConditionText(Profile& p) const;
     void Save(Profile& p) const;
 };
 

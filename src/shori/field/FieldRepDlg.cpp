@@ -81,10 +81,10 @@ void CFieldRep::OnStart() {
     Profile& p = App().GetProfile();
     FieldRepOptions o;
     o.Joken = GetCheckedRadioIndex(condition_.data(), static_cast<int>(condition_.size()));
-    p.WriteInt(Section(), "Joken", o.Joken);
+    o.SaveCondition(p);
     o.MojiA = DataText(conditionText_);
     if (o.MojiA.empty()) return Refuse(30008, conditionText_);
-    p.WriteString(Section(), "MojiA", o.MojiA);
+    o.SaveConditionText(p);
     o.MojiB = DataText(replacement_);
     if (o.MojiB.empty()) return Refuse(30008, replacement_);
     o.Shori = GetCheckedRadioIndex(action_.data(), static_cast<int>(action_.size()));

@@ -18,6 +18,7 @@ namespace dv {
 
 namespace {
 constexpr const char* kSection = "FieldToukei";
+constexpr int kTrimGroup = 1; // also saved by its check box as it changes
 
 char Delimiter() {
     const std::string& d = App().FieldDelimiter;
@@ -31,7 +32,7 @@ const SettingList<FieldToukeiOptions>& FieldToukeiOptions::Settings() {
     static const SettingList<O> list{
         Int("SelField", &O::SelField, 0, 0, FieldCountPlus(-1)),
         Int("Shosu", &O::Shosu, 0, 0, 7),
-        Flag("NonZero", &O::NonZero, 0),
+        Flag("NonZero", &O::NonZero, 0).SavedIn(kTrimGroup),
         Int("Job", &O::Job, 0, 0, 3),
     };
     // clang-format on
@@ -44,6 +45,11 @@ void FieldToukeiOptions::Load(Profile& p, int fieldCount) {
 
 void FieldToukeiOptions::Save(Profile& p) const {
     Settings().Save(p, kSection, *this);
+    SaveNonZero(p);
+}
+
+void FieldToukeiOptions::SaveNonZero(Profile& p) const {
+    Settings().SaveGroup(p, kSection, *this, kTrimGroup);
 }
 
 bool ComputeFieldStatistics(WorkStore& store, UiOwner owner, RecordRange range, int field,

@@ -31,7 +31,9 @@ struct FieldToukeiOptions {
     // Every setting: its key, member, default and range.
     static const SettingList<FieldToukeiOptions>& Settings();
     void Load(Profile& p, int fieldCount);
+    // Every value (a start), or NonZero alone (its check box as it changes).
     void Save(Profile& p) const;
+    void SaveNonZero(Profile& p) const;
 };
 
 // Reads field `field` of the target records (a missing or non-numeric field counts as

@@ -160,7 +160,7 @@ void CFieldToukei::OnStatDecimalsSpin(int position) {
 
 void CFieldToukei::OnStatTrimZerosToggle() {
     options_.NonZero = nonZero_->GetValue() ? 1 : 0;
-    App().GetProfile().WriteInt(Section(), "NonZero", options_.NonZero);
+    options_.SaveNonZero(App().GetProfile());
     ComputeFieldStatistics();
 }
 

@@ -13,13 +13,14 @@ namespace dv {
 
 namespace {
 constexpr const char* kSection = "FieldUnion";
-}
+constexpr int kChoiceGroup = 1; // saved before the joining text's check
+} // namespace
 
 const SettingList<FieldUnionOptions>& FieldUnionOptions::Settings() {
     using O = FieldUnionOptions;
     // clang-format off
     static const SettingList<O> list{
-        Int("UnionText", &O::UnionText, 0, 0, 3),
+        Int("UnionText", &O::UnionText, 0, 0, 3).SavedIn(kChoiceGroup),
         Text("Moji", &O::Moji),
         Flag("TopMain", &O::TopMain, 0),
     };
@@ -33,6 +34,10 @@ void FieldUnionOptions::Load(Profile& p) {
 
 void FieldUnionOptions::Save(Profile& p) const {
     Settings().Save(p, kSection, *this);
+}
+
+void FieldUnionOptions::SaveChoice(Profile& p) const {
+    Settings().SaveGroup(p, kSection, *this, kChoiceGroup);
 }
 
 std::string FieldUnionOptions::JoiningText() const {

@@ -22,6 +22,8 @@ struct FieldUnionOptions {
     // Every setting: its key, member, default and range.
     static const SettingList<FieldUnionOptions>& Settings();
     void Load(Profile& p);
+    // The choice of joining text before the text's check (SaveChoice), then the rest (Save).
+    void SaveChoice(Profile& p) const;
     void Save(Profile& p) const;
     // The joining text the choice stands for (CP932).
     std::string JoiningText() const;

@@ -58,7 +58,7 @@ void CFieldUnion::OnStart() {
     Profile& p = App().GetProfile();
     FieldUnionOptions o;
     o.UnionText = GetCheckedRadioIndex(text_.data(), static_cast<int>(text_.size()));
-    p.WriteInt(Section(), "UnionText", o.UnionText);
+    o.SaveChoice(p);
     o.Moji = DataText(moji_);
     if (o.UnionText == 3 && o.Moji.empty()) return Refuse(30008, moji_);
     o.TopMain = topMain_->GetValue() ? 1 : 0;

@@ -33,7 +33,8 @@ int ClampLength(long long v) {
 } // namespace
 
 namespace {
-constexpr int kRestGroup = 1; // the titles, decimals and order, written after the fields' checks
+constexpr int kRestGroup = 1;   // the decimals and order, written after the titles' checks
+constexpr int kTitlesGroup = 2; // each title once it has passed its check
 } // namespace
 
 const SettingList<KeyTotalParams>& KeyTotalParams::Settings() {
@@ -47,7 +48,7 @@ const SettingList<KeyTotalParams>& KeyTotalParams::Settings() {
         Int("SubTextType", &O::SubTextType, 0, 0, 2).OrElse(0),
         Int("KeyPos", &O::KeyPos, 0, 0, MaxCutPos),
         Int("KeyLen", &O::KeyLen, 0, 1, MaxCutLen),
-        Texts("Title", &O::Titles).SavedIn(kRestGroup),
+        Texts("Title", &O::Titles).SavedIn(kTitlesGroup),
         Int("Shosu", &O::Shosu, 2, 0, 5).SavedIn(kRestGroup),
         Int("Shoujun", &O::Shoujun, 1, 0, 1).OrElse(0).SavedIn(kRestGroup),
     };
@@ -61,6 +62,10 @@ void KeyTotalParams::Load(Profile& p, int fieldCount) {
 
 void KeyTotalParams::SaveFields(Profile& p) const {
     Settings().Save(p, Section, *this);
+}
+
+void KeyTotalParams::SaveTitle(Profile& p, size_t i) const {
+    Settings().SaveGroup(p, Section, *this, kTitlesGroup, static_cast<int>(i));
 }
 
 void KeyTotalParams::SaveRest(Profile& p) const {

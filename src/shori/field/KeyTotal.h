@@ -46,8 +46,10 @@ struct KeyTotalParams {
     // Everything but "KeyField1" (read only when the view has no current field) and
     // "ByteMoji" (the unit switch keeps it), read and clamped as the dialog opens.
     void Load(Profile& profile, int fieldCount);
-    // "KeyField1" .. "KeyPos", "KeyLen" at the start; the titles and the rest after.
+    // "KeyField1" .. "KeyPos", "KeyLen" at the start; each title i once it has passed its
+    // check (SaveTitle); the decimals and the order after every title has.
     void SaveFields(Profile& profile) const;
+    void SaveTitle(Profile& profile, size_t i) const;
     void SaveRest(Profile& profile) const;
 };
 

@@ -258,7 +258,7 @@ void CKeyTotal::OnStart() {
     p.SaveFields(profile);
     for (size_t i = 0; i < titles_.size(); ++i) {
         if (p.Titles[i].empty()) return Refuse(30008, titles_[i]);
-        profile.WriteString(KeyTotalParams::Section, "Title" + std::to_string(i), p.Titles[i]);
+        p.SaveTitle(profile, i);
     }
     p.Shosu = std::clamp(p.Shosu, 0, 5);
     p.SaveRest(profile);
