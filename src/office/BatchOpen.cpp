@@ -157,9 +157,11 @@ std::vector<OpenListRow> GroupOpenList(const std::vector<OpenListFile>& files) {
     std::vector<std::string> bases(n), exts(n);
     for (size_t i = 0; i < n; ++i) {
         std::string base, ext;
-        SplitExtension(AsciiLower(files[i].Name), base, ext);
-        bases[i] = base;
-        exts[i] = ext.empty() ? ext : ext.substr(1); // without the dot
+        // The kind comes from the extension in any case; a partner is the file of the
+        // same base name, as this system compares names.
+        SplitExtension(files[i].Name, base, ext);
+        bases[i] = PathTextKey(base);
+        exts[i] = AsciiLower(ext.empty() ? ext : ext.substr(1)); // without the dot
     }
     std::vector<char> taken(n, 0);
     std::vector<OpenListRow> rows;
