@@ -101,8 +101,8 @@ bool ChooseBatchFolder(UiOwner owner, Profile& p, const BatchOptions& options, s
     return true;
 }
 
-// The first file from `start` on, not yet taken, with this base name and extension
-// (both lower-cased, the extension without its dot); -1 when none.
+// The first file from `start` on, not yet taken, with this base name (its PathTextKey)
+// and extension (lower-cased, without its dot); -1 when none.
 int FindSameBaseFile(const std::vector<std::string>& bases, const std::vector<std::string>& exts,
                      const std::vector<char>& taken, size_t start, const std::string& base,
                      std::string_view ext) {
