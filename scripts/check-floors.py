@@ -15,6 +15,11 @@ It also fails on a UTF-8 text made a wxString by wxString::FromUTF8 anywhere but
 platform/WxText.h: that call gives an empty string for bytes that are not UTF-8, where
 WxFromUtf8 (or W, WxFromPath) keeps the text.
 
+And on a case fold of the toolkit or the C library (IsSameAs(..., false), CmpNoCase,
+Lower(), MakeUpper(), tolower, strcasecmp, ...): those fold letters past A-Z or by the
+locale. Names that compare without case fold A-Z through platform/Ascii.h; paths compare
+as this system's names do through SamePathText or PathTextKey of platform/PathNames.h.
+
 Usage: check-floors.py [source folder]   (default: src/ beside this script's folder)
 """
 import pathlib
@@ -27,6 +32,9 @@ INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"')
 SOURCES = {".h", ".hpp", ".cpp", ".inc"}
 FROM_UTF8 = re.compile(r"\bwxString::FromUTF8\s*\(")
 TEXT_EDGE = "platform/WxText.h"
+CASE_FOLD = re.compile(r"\b(?:tolower|toupper|towlower|towupper|strcasecmp|strncasecmp|CmpNoCase)\s*\("
+                       r"|\.(?:Lower|Upper|MakeLower|MakeUpper)\s*\(\s*\)"
+                       r"|\bIsSameAs\s*\([^;]*\bfalse\s*\)")
 # A class defined, and a class declared ahead, at namespace scope (not indented).
 CLASS_DEFINED = re.compile(r"^(?:class|struct)\s+(\w+)(?:\s+final)?\s*(?::(?!:)[^;{]*)?\{")
 CLASS_DECLARED = re.compile(r"^(?:class|struct)\s+(\w+)\s*;")
@@ -63,6 +71,10 @@ def main() -> int:
             if rel.as_posix() != TEXT_EDGE and FROM_UTF8.search(code):
                 faults.append(f"{src.name}/{rel.as_posix()}:{number}: wxString::FromUTF8 drops a text that is "
                               f"not UTF-8 (use WxFromUtf8, W or WxFromPath of {TEXT_EDGE})")
+            if CASE_FOLD.search(code):
+                faults.append(f"{src.name}/{rel.as_posix()}:{number}: a case fold past A-Z or by the locale "
+                              f"(names: platform/Ascii.h; paths: SamePathText or PathTextKey of "
+                              f"platform/PathNames.h)")
             if own not in rank:
                 continue
             declared = CLASS_DECLARED.match(line)

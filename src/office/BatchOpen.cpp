@@ -101,8 +101,8 @@ bool ChooseBatchFolder(UiOwner owner, Profile& p, const BatchOptions& options, s
     return true;
 }
 
-// The first file from `start` on, not yet taken, with this base name and extension
-// (both lower-cased, the extension without its dot); -1 when none.
+// The first file from `start` on, not yet taken, with this base name (its PathTextKey)
+// and extension (lower-cased, without its dot); -1 when none.
 int FindSameBaseFile(const std::vector<std::string>& bases, const std::vector<std::string>& exts,
                      const std::vector<char>& taken, size_t start, const std::string& base,
                      std::string_view ext) {
@@ -157,9 +157,11 @@ std::vector<OpenListRow> GroupOpenList(const std::vector<OpenListFile>& files) {
     std::vector<std::string> bases(n), exts(n);
     for (size_t i = 0; i < n; ++i) {
         std::string base, ext;
-        SplitExtension(AsciiLower(files[i].Name), base, ext);
-        bases[i] = base;
-        exts[i] = ext.empty() ? ext : ext.substr(1); // without the dot
+        // The kind comes from the extension in any case; a partner is the file of the
+        // same base name, as this system compares names.
+        SplitExtension(files[i].Name, base, ext);
+        bases[i] = PathTextKey(base);
+        exts[i] = AsciiLower(ext.empty() ? ext : ext.substr(1)); // without the dot
     }
     std::vector<char> taken(n, 0);
     std::vector<OpenListRow> rows;

@@ -80,8 +80,9 @@ struct OpenListRow {
 
 // The grouping of the open list. For each file not yet taken, in list order: it is
 // slot A; with the extension xls or xlsx the first later untaken file of the same base
-// name (compared lower-cased) with the extension csv fills the next slot, then one
-// with the other workbook extension; for csv the same with xls, then xlsx. Other
+// name (as SamePathText compares them) with the extension csv (in any case) fills the
+// next slot, then one with the other workbook extension; for csv the same with xls,
+// then xlsx. Other
 // extensions form a row of one. A taken file whose facts are unknown leaves its slot
 // empty. The file to open is the newest slot, the first of them in slot order on a tie.
 std::vector<OpenListRow> GroupOpenList(const std::vector<OpenListFile>& files);

@@ -1,5 +1,7 @@
 #include "platform/PathNames.h"
 
+#include "platform/Ascii.h"
+
 namespace dv {
 
 char PathSeparator() {
@@ -50,6 +52,22 @@ std::string JoinPath(std::string_view folder, std::string_view name) {
 std::string TrimTrailingSeparators(std::string_view path) {
     while (path.size() > 1 && IsPathSeparator(path.back())) path.remove_suffix(1);
     return std::string(path);
+}
+
+bool SamePathText(std::string_view a, std::string_view b) {
+#ifdef _WIN32
+    return EqualNoCase(a, b);
+#else
+    return a == b;
+#endif
+}
+
+std::string PathTextKey(std::string_view path) {
+#ifdef _WIN32
+    return AsciiLower(path);
+#else
+    return std::string(path);
+#endif
 }
 
 } // namespace dv

@@ -46,4 +46,12 @@ std::string JoinPath(std::string_view folder, std::string_view name);
 // The path without trailing separators; a path of separators only keeps its first.
 std::string TrimTrailingSeparators(std::string_view path);
 
+// Whether two paths name one entry by their text, as this system's names compare: byte
+// for byte on Linux, where "a.csv" and "A.csv" are two files; without the case of A-Z
+// on Windows, where they are one. Lists that take each file once compare here.
+bool SamePathText(std::string_view a, std::string_view b);
+
+// A text that two paths share exactly when SamePathText holds: a key for sets and maps.
+std::string PathTextKey(std::string_view path);
+
 } // namespace dv

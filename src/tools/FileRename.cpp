@@ -63,7 +63,7 @@ int ReplaceInStretch(std::string& text, int first, int count, const std::string&
 
 bool RenameList::IsFileInRenameList(const std::string& path) const {
     for (const RenameRow& row : Rows)
-        if (EqualNoCase(row.Folder + PathSeparator() + row.Original, path)) return true;
+        if (SamePathText(row.Folder + PathSeparator() + row.Original, path)) return true;
     return false;
 }
 

@@ -226,8 +226,8 @@ void EnableHeaderSort(wxListCtrl* list) {
 
 namespace {
 
-// Folder and name of the rows of a file list, compared ignoring case, so that adding
-// many files stays linear.
+// Folder and name of the rows of a file list, compared as this system compares paths,
+// so that adding many files stays linear.
 class FileListIndex {
 public:
     explicit FileListIndex(wxListCtrl* list) {
@@ -240,10 +240,11 @@ public:
     }
 
 private:
-    static wxString Key(const std::string& folder, const std::string& name) {
-        return WxFromPath(folder + "\n" + name).Lower();
+    // No name holds a zero byte, so the key keeps folder and name apart.
+    static std::string Key(const std::string& folder, const std::string& name) {
+        return PathTextKey(folder) + '\0' + PathTextKey(name);
     }
-    std::unordered_set<wxString> keys_;
+    std::unordered_set<std::string> keys_;
 };
 
 void AppendFileRow(wxListCtrl* list, const std::string& folder, const std::string& name) {

@@ -162,7 +162,11 @@ TEST(OpenList, Grouping) {
         std::vector<int> numbers;
     } cases[] = {
         {"a newer CSV file is opened", {F("a.csv", 200), F("a.xlsx", 100)}, {{"a.csv", "a.xlsx"}}, {1}},
-        {"case is ignored", {F("a.xls", 100), F("A.CSV", 200)}, {{"A.CSV", "a.xls"}}, {1}},
+        {"the extension's case is ignored", {F("a.xls", 100), F("a.CSV", 200)}, {{"a.CSV", "a.xls"}}, {1}},
+        {"base names differing in case are two files",
+         {F("a.xls", 100), F("A.CSV", 200), F("A.xlsx", 300)},
+         {{"a.xls"}, {"A.xlsx", "A.CSV"}},
+         {1, 2}},
         {"equal times: the first slot",
          {F("a.csv", 5), F("a.xls", 5), F("a.xlsx", 5)},
          {{"a.csv", "a.xls", "a.xlsx"}},

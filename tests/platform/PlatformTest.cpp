@@ -250,6 +250,28 @@ TEST(PathNames, OnlyASlashSeparates) {
     EXPECT_EQ(dv::TrimTrailingSeparators("//"), "/");
 }
 
+// Names that differ in any byte are two files here, letter case included; the key
+// agrees with the comparison.
+TEST(PathNames, PathsCompareByteForByte) {
+    const struct {
+        std::string A, B;
+        bool Same;
+    } cases[] = {
+        {"/d/a.csv", "/d/a.csv", true},
+        {"/d/a.csv", "/d/A.csv", false},
+        {"/D/a.csv", "/d/a.csv", false},
+        {"/d/a.CSV", "/d/a.csv", false},
+        {"/d/\x83\x5C.csv", "/d/\x83\x5C.csv", true},  // ソ.csv
+        {"/d/\xC3\x84.csv", "/d/\xC3\xA4.csv", false}, // Ä.csv, ä.csv
+        {"/d/a\\b.csv", "/d/a/b.csv", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.A + " | " + c.B);
+        EXPECT_EQ(dv::SamePathText(c.A, c.B), c.Same);
+        EXPECT_EQ(dv::PathTextKey(c.A) == dv::PathTextKey(c.B), c.Same);
+    }
+}
+
 TEST(Profile, SectionAndValueNamesIgnoreCase) {
     MemoryProfile p;
     p.WriteString("SYS", "CommaRep", "\x81\x97"); // CP932 text stored byte-exactly

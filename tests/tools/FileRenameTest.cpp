@@ -152,7 +152,7 @@ TEST(FileRename, SelectedRowsUndoAndRedo) {
     EXPECT_EQ(Names(list), (Names_{"xa", "xn1", "xc", "xd", "xn2"}));
     list.RestoreOriginalNames();
     EXPECT_EQ(Names(list), (Names_{"a", "b", "c", "d", "e"}));
-    EXPECT_FALSE(list.AddFile("/f", "A"));
+    EXPECT_FALSE(list.AddFile("/f", "a"));
 }
 
 TEST(FileRename, RenamesNeverReplaceAFile) {

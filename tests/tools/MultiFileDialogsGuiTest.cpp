@@ -192,7 +192,7 @@ TEST(FileRenameDialog, RulesShowInTheListAndApply) {
     ASSERT_TRUE(dlg.PrepareShow());
     dlg.AddFilesToRenameList(dir.Path, {"a.txt", "b.txt"});
     Ui().QueueAnswer(mb::IdNo); // the same file again: stop adding
-    dlg.AddFilesToRenameList(dir.Path, {"A.TXT"});
+    dlg.AddFilesToRenameList(dir.Path, {"a.txt"});
     ASSERT_EQ(dlg.List()->GetItemCount(), 2);
     dlg.ChangeNameCase(true);
     EXPECT_EQ(dlg.List()->GetItemText(1, 2).utf8_string(), "B.txt");

@@ -400,9 +400,8 @@ void CPickRec::ClearOutputFields() {
 }
 
 bool CPickRec::IsFileListed(const std::string& path) const {
-    const wxString p = WxFromPath(path);
     for (long r = 0; r < files_->GetItemCount(); ++r)
-        if (files_->GetItemText(r, ColPath).IsSameAs(p, false)) return true;
+        if (SamePathText(PathFromWx(files_->GetItemText(r, ColPath)), path)) return true;
     return false;
 }
 

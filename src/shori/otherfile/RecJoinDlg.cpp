@@ -121,9 +121,8 @@ bool CRecJoin::InitShori() {
 }
 
 bool CRecJoin::IsFileInJoinList(const std::string& path) const {
-    const wxString p = WxFromPath(path);
     for (long r = 0; r < list_->GetItemCount(); ++r)
-        if (list_->GetItemText(r, ColPath).IsSameAs(p, false)) return true;
+        if (SamePathText(PathFromWx(list_->GetItemText(r, ColPath)), path)) return true;
     return false;
 }
 

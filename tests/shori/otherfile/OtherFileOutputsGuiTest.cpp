@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <system_error>
 
@@ -18,6 +19,7 @@
 #include "shori/otherfile/PickRecDlg.h"
 #include "shori/otherfile/RecJoinDlg.h"
 #include "support/GuiFixtures.h"
+#include "tools/FileRename.h"
 #include "view/ListCtrl.h"
 
 namespace dv::test {
@@ -279,14 +281,89 @@ TEST_F(OtherFileOutputsGui, JoinListDoubleClickDeletesAndRenumbers) {
     EXPECT_EQ(list->GetItemText(0, 0), "1");
     EXPECT_EQ(list->GetItemText(0, 1), "f1.csv");
     EXPECT_EQ(list->GetColumnWidth(7), 0);
-    // A listed file again, in other letter case: Yes skips it and goes on with the next.
+    // A listed file again: Yes skips it and goes on with the next.
     ui.QueueAnswer(mb::IdYes);
-    dlg->AddJoinFiles(folder.Path + "/", {"F1.csv", "f0.csv"});
+    dlg->AddJoinFiles(folder.Path + "/", {"f1.csv", "f0.csv"});
     EXPECT_TRUE(ui.Saw("このファイルは、すでにセットされています"));
     EXPECT_EQ(list->GetItemCount(), 3);
     EXPECT_EQ(list->GetItemText(2, 1), "f0.csv");
     dlg->Destroy();
     Pump();
+}
+
+// Each list that takes a file once, given a.csv, a.csv again and A.csv: the two names
+// are two files on this system, so both are listed and the repeat alone is passed over.
+TEST_F(OtherFileOutputsGui, FileListsTakeNamesDifferingOnlyInCaseAsTwoFiles) {
+    Load(Sjis(u8"a\r\n"));
+    const std::string dir = folder.Path + "/";
+    Write(dir + "a.csv", u8"1,x\n");
+    Write(dir + "A.csv", u8"2,y\n");
+    const std::vector<std::string> names = {"a.csv", "a.csv", "A.csv"};
+    using Names = std::vector<std::string>;
+    const auto column = [](wxListCtrl* list, int c) {
+        Names out;
+        for (long r = 0; r < list->GetItemCount(); ++r) out.push_back(Utf8FromWx(list->GetItemText(r, c)));
+        return out;
+    };
+    const auto fileList = [&] {
+        auto* list = new wxListCtrl(frame, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxLC_REPORT);
+        for (int c = 0; c < 7; ++c) list->InsertColumn(c, wxString::Format("%d", c));
+        return list;
+    };
+    const struct {
+        const char* Name;
+        std::function<Names()> Listed;
+    } callers[] = {
+        {"side-by-side join",
+         [&] {
+             auto* dlg = new CRecJoin(frame);
+             EXPECT_TRUE(dlg->PrepareShow());
+             dlg->JoinFileList()->DeleteAllItems(); // the last run's files
+             ui.QueueAnswer(mb::IdYes);
+             dlg->AddJoinFiles(dir, names);
+             const Names listed = column(dlg->JoinFileList(), 1);
+             dlg->Destroy();
+             return listed;
+         }},
+        {"record extraction",
+         [&] {
+             auto* dlg = new CPickRec(frame);
+             EXPECT_TRUE(dlg->PrepareShow());
+             dlg->AddSourceFiles(dir, names);
+             const Names listed = column(dlg->FileList(), 1);
+             dlg->Destroy();
+             return listed;
+         }},
+        {"file list, added",
+         [&] {
+             wxListCtrl* list = fileList();
+             for (const std::string& n : names) AddFileToList(list, dir, n);
+             return column(list, 2);
+         }},
+        {"file list, dropped",
+         [&] {
+             wxListCtrl* list = fileList();
+             wxArrayString dropped;
+             for (const std::string& n : names) dropped.Add(WxFromPath(dir + n));
+             AddDroppedFilesToList(dropped, list);
+             return column(list, 2);
+         }},
+        {"rename list",
+         [&] {
+             RenameList list;
+             for (const std::string& n : names) list.AddFile(folder.Path, n);
+             Names listed;
+             for (const RenameRow& r : list.Rows) listed.push_back(r.Original);
+             return listed;
+         }},
+    };
+    for (const auto& c : callers) {
+        SCOPED_TRACE(c.Name);
+        ui.Messages.clear();
+        EXPECT_EQ(c.Listed(), (Names{"a.csv", "A.csv"}));
+        EXPECT_EQ(ui.PendingAnswers(), 0u);
+        Pump();
+    }
 }
 
 TEST_F(OtherFileOutputsGui, JoinListStopsAtTwentyFiles) {
