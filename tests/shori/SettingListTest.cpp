@@ -463,21 +463,6 @@ TEST(SettingList, NoSourceWritesAListedKeyByHand) {
     // Dialogs that still save values before their checks by hand, each value again in
     // its struct's save: to be saved through their lists' groups as the others are.
     const std::set<std::pair<std::string, std::string>> notYetThroughTheList = {
-        {"shori/record/CountingDlg.cpp", "AsNum"},
-        {"shori/record/DblDelDlg.cpp", "DblDataJun"},
-        {"shori/record/DblDelDlg.cpp", "DelType"},
-        {"shori/record/DblFuriwakeDlg.cpp", "SelField1"},
-        {"shori/record/DblFuriwakeDlg.cpp", "SelField2"},
-        {"shori/record/FuriwakeDlg.cpp", "AddTitle"},
-        {"shori/record/FuriwakeDlg.cpp", "Folder"},
-        {"shori/record/FuriwakeDlg.cpp", "FolderPath"},
-        {"shori/record/FuriwakeDlg.cpp", "KeyField"},
-        {"shori/record/LineLengthDlg.cpp", "SetMax"},
-        {"shori/record/RecToFileDlg.cpp", "FileName"},
-        {"shori/record/RecToFileDlg.cpp", "FirstRec"},
-        {"shori/record/RecToFileDlg.cpp", "Folder"},
-        {"shori/record/RecToFileDlg.cpp", "FolderPath"},
-        {"shori/record/RecToFileDlg.cpp", "RecCnt"},
     };
     // clang-format on
     const std::string src = test::FromProgramFolder(DRAVELTON_SRC_DIR);

@@ -415,6 +415,42 @@ template <> struct Steps<MatchingParams> {
     }
 };
 
+template <> struct Steps<DblDelParams> : BeforeChecks<DblDelParams, &DblDelParams::SaveChoices> {};
+template <>
+struct Steps<DblFuriwakeParams> : BeforeChecks<DblFuriwakeParams, &DblFuriwakeParams::SaveFields> {};
+template <> struct Steps<LineLengthParams> : BeforeChecks<LineLengthParams, &LineLengthParams::SaveMethod> {};
+
+// The item counts' "sort as numbers" box is saved as it is ticked, and again by a start.
+template <> struct Steps<CountingParams> {
+    static constexpr bool UsesFieldCount = true;
+    static void Load(CountingParams& s, Profile& p, int fields) { s.Load(p, fields); }
+    static std::vector<SaveStep<CountingParams>> Saves() {
+        return {Step("as number", &CountingParams::SaveAsNumber), Step("rest", &CountingParams::Save)};
+    }
+};
+
+template <> struct Steps<FuriwakeParams> {
+    static constexpr bool UsesFieldCount = true;
+    static void Load(FuriwakeParams& s, Profile& p, int fields) { s.Load(p, fields); }
+    static std::vector<SaveStep<FuriwakeParams>> Saves() {
+        return {Step("field", &FuriwakeParams::SaveField), Step("path", &FuriwakeParams::SavePath),
+                Step("rest", &FuriwakeParams::Save)};
+    }
+};
+
+template <> struct Steps<RecToFileParams> {
+    static constexpr bool UsesFieldCount = false;
+    static void Load(RecToFileParams& s, Profile& p, int) { s.Load(p); }
+    static std::vector<SaveStep<RecToFileParams>> Saves() {
+        using S = RecToFileParams;
+        auto group = [](int g) { return [g](const S& s, Profile& p) { s.SaveGroup(p, g); }; };
+        return {{"place", group(S::PlaceGroup)}, {"front", group(S::FrontGroup)},
+                {"back", group(S::BackGroup)},   {"back text", group(S::BackTextGroup)},
+                {"join1", group(S::JoinGroup)},  {"join2", group(S::JoinGroup + 1)},
+                Step("rest", &S::Save)};
+    }
+};
+
 template <> struct Steps<MojiTypeOptions> {
     static constexpr bool UsesFieldCount = false;
     static void Load(MojiTypeOptions& s, Profile& p, int) { s.Load(p); }

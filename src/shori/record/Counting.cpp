@@ -15,6 +15,10 @@
 
 namespace dv {
 
+namespace {
+constexpr int kAsNumberGroup = 1; // saved as its box is ticked, and again at each start
+} // namespace
+
 const SettingList<CountingParams>& CountingParams::Settings() {
     using O = CountingParams;
     // clang-format off
@@ -32,7 +36,7 @@ const SettingList<CountingParams>& CountingParams::Settings() {
         Int("Houhou", &O::Houhou, 0, 0, 1),
         Int("Sort", &O::Sort, 0, 0, 2),
         Int("Oomoji", &O::Oomoji, 0, 0, 1),
-        Int("AsNum", &O::AsNum, 0, 0, 1),
+        Int("AsNum", &O::AsNum, 0, 0, 1).SavedIn(kAsNumberGroup),
     };
     // clang-format on
     return list;
@@ -44,6 +48,10 @@ void CountingParams::Load(Profile& profile, int fieldCount) {
 
 void CountingParams::Save(Profile& profile) const {
     Settings().Save(profile, Section, *this);
+}
+
+void CountingParams::SaveAsNumber(Profile& profile) const {
+    Settings().SaveGroup(profile, Section, *this, kAsNumberGroup);
 }
 
 namespace {

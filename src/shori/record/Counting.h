@@ -41,7 +41,9 @@ struct CountingParams {
     // Every setting: its key, member, default and range.
     static const SettingList<CountingParams>& Settings();
     void Load(Profile& profile, int fieldCount);
-    // Every value but "ByteMoji" (written at once by the unit button).
+    // "AsNum" as its box is ticked (SaveAsNumber); a start saves it and then every other
+    // value (Save) but "ByteMoji", which the unit button writes at once.
+    void SaveAsNumber(Profile& profile) const;
     void Save(Profile& profile) const;
 };
 

@@ -92,7 +92,9 @@ CCounting::CCounting(wxWindow* parent)
     body->Add(resultBox, 1, wxEXPAND);
 
     asNumber_->Bind(wxEVT_CHECKBOX, [this](wxCommandEvent&) {
-        App().GetProfile().WriteInt(CountingParams::Section, "AsNum", asNumber_->GetValue() ? 1 : 0);
+        CountingParams p;
+        p.AsNum = asNumber_->GetValue() ? 1 : 0;
+        p.SaveAsNumber(App().GetProfile());
     });
     excel->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { ExportToExcel(); });
     list_->Bind(wxEVT_LIST_COL_CLICK, [this](wxListEvent& e) { SortByHeader(e.GetColumn()); });
@@ -139,6 +141,7 @@ void CCounting::OnStart() {
     p.Sort = sort_[1]->GetValue() ? 1 : sort_[2]->GetValue() ? 2 : 0;
     p.Oomoji = caseSensitive_->GetValue() ? 1 : 0;
     p.AsNum = asNumber_->GetValue() ? 1 : 0;
+    p.SaveAsNumber(app.GetProfile());
     p.Save(app.GetProfile());
     WorkStore& store = *MainStore();
     dv::RecordRange range = ViewRecordRange(store);

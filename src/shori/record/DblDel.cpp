@@ -14,12 +14,16 @@
 
 namespace dv {
 
+namespace {
+constexpr int kChoicesGroup = 1; // saved before the sort keys are checked
+} // namespace
+
 const SettingList<DblDelParams>& DblDelParams::Settings() {
     using O = DblDelParams;
     // clang-format off
     static const SettingList<O> list{
-        Int("DelType", &O::DelType, 0, 0, 3).OrElse(0),
-        Int("DblDataJun", &O::DblDataJun, 0, 0, 1).OrElse(0),
+        Int("DelType", &O::DelType, 0, 0, 3).OrElse(0).SavedIn(kChoicesGroup),
+        Int("DblDataJun", &O::DblDataJun, 0, 0, 1).OrElse(0).SavedIn(kChoicesGroup),
         Ints("Opt", &O::Opt, 0),
     };
     // clang-format on
@@ -32,6 +36,10 @@ void DblDelParams::Load(Profile& profile) {
 
 void DblDelParams::Save(Profile& profile) const {
     Settings().Save(profile, Section, *this);
+}
+
+void DblDelParams::SaveChoices(Profile& profile) const {
+    Settings().SaveGroup(profile, Section, *this, kChoicesGroup);
 }
 
 namespace {

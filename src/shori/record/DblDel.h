@@ -43,6 +43,9 @@ struct DblDelParams {
     static const SettingList<DblDelParams>& Settings();
     // "DelType", "DblDataJun" (other values read as 0) and "Opt0".."Opt4".
     void Load(Profile& profile);
+    // The mode and the order before the sort keys are checked (SaveChoices), then the
+    // options (Save).
+    void SaveChoices(Profile& profile) const;
     void Save(Profile& profile) const;
 };
 

@@ -131,9 +131,8 @@ void CDblDel::OnStart() {
     Profile& profile = app.GetProfile();
     DblDelParams p;
     p.DelType = GetCheckedRadioIndex(mode_.data(), static_cast<int>(mode_.size()));
-    profile.WriteInt(DblDelParams::Section, "DelType", p.DelType);
     p.DblDataJun = GetCheckedRadioIndex(order_.data(), static_cast<int>(order_.size()));
-    profile.WriteInt(DblDelParams::Section, "DblDataJun", p.DblDataJun);
+    p.SaveChoices(profile);
     if (p.DblDataJun == 1) {
         if (!StoreSortKeys(p.DelType)) return;
         p.SortKeys = keys_.Keys();

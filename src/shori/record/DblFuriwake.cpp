@@ -14,12 +14,16 @@
 
 namespace dv {
 
+namespace {
+constexpr int kFieldsGroup = 1; // saved before the two fields are compared
+} // namespace
+
 const SettingList<DblFuriwakeParams>& DblFuriwakeParams::Settings() {
     using O = DblFuriwakeParams;
     // clang-format off
     static const SettingList<O> list{
-        Int("SelField1", &O::KeyField, 0, 0, FieldCountPlus(-1)),
-        Int("SelField2", &O::DistField, 0, 0, FieldCountPlus(-1)),
+        Int("SelField1", &O::KeyField, 0, 0, FieldCountPlus(-1)).SavedIn(kFieldsGroup),
+        Int("SelField2", &O::DistField, 0, 0, FieldCountPlus(-1)).SavedIn(kFieldsGroup),
         Ints("Opt", &O::Opt, 0),
         Int("DoSort", &O::DoSort, 0),
     };
@@ -33,6 +37,10 @@ void DblFuriwakeParams::Load(Profile& profile, int fieldCount) {
 
 void DblFuriwakeParams::Save(Profile& profile) const {
     Settings().Save(profile, Section, *this);
+}
+
+void DblFuriwakeParams::SaveFields(Profile& profile) const {
+    Settings().SaveGroup(profile, Section, *this, kFieldsGroup);
 }
 
 bool CheckDistributionFields(UiOwner owner, const DblFuriwakeParams& params) {

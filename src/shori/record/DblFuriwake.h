@@ -34,6 +34,8 @@ struct DblFuriwakeParams {
     static const SettingList<DblFuriwakeParams>& Settings();
     // The fields clamped to the data's fields, as GetProfileFieldIndex reads them.
     void Load(Profile& profile, int fieldCount);
+    // The two fields before they are compared (SaveFields), then the rest (Save).
+    void SaveFields(Profile& profile) const;
     void Save(Profile& profile) const;
 };
 

@@ -76,8 +76,7 @@ void CDblFuriwake::OnStart() {
     DblFuriwakeParams p;
     p.KeyField = std::clamp(keySpin_->GetValue(), 1, fields) - 1;
     p.DistField = std::clamp(distSpin_->GetValue(), 1, fields) - 1;
-    app.GetProfile().WriteInt(DblFuriwakeParams::Section, "SelField1", p.KeyField);
-    app.GetProfile().WriteInt(DblFuriwakeParams::Section, "SelField2", p.DistField);
+    p.SaveFields(app.GetProfile());
     if (!CheckDistributionFields(this, p)) return;
     for (size_t i = 0; i < options_.size(); ++i) p.Opt[i] = options_[i]->GetValue() ? 1 : 0;
     p.DoSort = sort_->GetValue() ? 1 : 0;

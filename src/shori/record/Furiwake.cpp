@@ -26,20 +26,25 @@
 
 namespace dv {
 
+namespace {
+constexpr int kFieldGroup = 1; // saved before the output folder is checked
+constexpr int kPathGroup = 2;  // saved before the heading record is checked
+} // namespace
+
 const SettingList<FuriwakeParams>& FuriwakeParams::Settings() {
     using O = FuriwakeParams;
     // clang-format off
     static const SettingList<O> list{
         // written by the dialog frame's unit switch as it changes
         Flag("ByteMoji", &O::ByteMoji, 0).LoadOnly(),
-        Int("KeyField", &O::KeyField, 0, 0, FieldCountPlus(-1)),
-        Int("Folder", &O::Folder, 1, 1, 2).OrElse(1),
-        Text("FolderPath", &O::FolderPath),
+        Int("KeyField", &O::KeyField, 0, 0, FieldCountPlus(-1)).SavedIn(kFieldGroup),
+        Int("Folder", &O::Folder, 1, 1, 2).OrElse(1).SavedIn(kFieldGroup),
+        Text("FolderPath", &O::FolderPath).SavedIn(kPathGroup),
         Flag("KeyPart", &O::KeyPart, 0),
         Int("KeyPos", &O::KeyPos, 0, 0, MaxCutPos),
         Int("KeyLen", &O::KeyLen, 6, 1, MaxCutLen),
         Flags("Opt", &O::Options, 0),
-        Flag("AddTitle", &O::AddTitle, 0),
+        Flag("AddTitle", &O::AddTitle, 0).SavedIn(kPathGroup),
         Int("SelExt", &O::SelExt, 1, 0, 3),
         Text("ExtMoji", &O::ExtMoji),
     };
@@ -53,6 +58,14 @@ void FuriwakeParams::Load(Profile& profile, int fieldCount) {
 
 void FuriwakeParams::Save(Profile& profile) const {
     Settings().Save(profile, Section, *this);
+}
+
+void FuriwakeParams::SaveField(Profile& profile) const {
+    Settings().SaveGroup(profile, Section, *this, kFieldGroup);
+}
+
+void FuriwakeParams::SavePath(Profile& profile) const {
+    Settings().SaveGroup(profile, Section, *this, kPathGroup);
 }
 
 std::string FuriwakeParams::Extension() const {

@@ -40,6 +40,11 @@ struct FuriwakeParams {
     // Every setting: its key, member, default and range.
     static const SettingList<FuriwakeParams>& Settings();
     void Load(Profile& profile, int fieldCount);
+    // As a start checks them: the key field and the place (SaveField) before the folder
+    // is checked, the folder and the heading choice (SavePath) before the heading record
+    // is checked, then the rest (Save); "ByteMoji" is the unit switch's.
+    void SaveField(Profile& profile) const;
+    void SavePath(Profile& profile) const;
     void Save(Profile& profile) const;
     // "", "csv", the typed text or "xls".
     std::string Extension() const;

@@ -109,21 +109,19 @@ void CFuriwakeDlg::OnStart() {
     FuriwakeParams p;
     p.ByteMoji = ByteUnits();
     p.KeyField = std::min(fields, std::max(field_->GetValue(), 1)) - 1;
-    profile.WriteInt(FuriwakeParams::Section, "KeyField", p.KeyField);
     p.Folder = folder_->SelectedPlace() == OutputFolderChooser::Place::Folder ? 2 : 1;
-    profile.WriteInt(FuriwakeParams::Section, "Folder", p.Folder);
+    p.SaveField(profile);
     p.FolderPath = folder_->FolderText();
     if (p.Folder == 2 && p.FolderPath.empty()) {
         Refuse(30088, folder_->FolderBox());
         return;
     }
-    profile.WriteString(FuriwakeParams::Section, "FolderPath", p.FolderPath);
+    p.AddTitle = addTitle_->GetValue() ? 1 : 0;
+    p.SavePath(profile);
     p.KeyPart = cut_.UseValue();
     p.KeyPos = cut_.PosValue();
     p.KeyLen = cut_.LenValue();
     for (size_t i = 0; i < options_.size(); ++i) p.Options[i] = options_[i]->GetValue() ? 1 : 0;
-    p.AddTitle = addTitle_->GetValue() ? 1 : 0;
-    profile.WriteInt(FuriwakeParams::Section, "AddTitle", p.AddTitle);
     int first = link.SelFirstRecord(), last = link.SelLastRecord();
     if (first < 0) {
         first = 0;

@@ -21,11 +21,16 @@
 
 namespace dv {
 
+namespace {
+constexpr const char* kLineLengthSection = "LineLength";
+constexpr int kMethodGroup = 1; // saved before the lengths are checked
+} // namespace
+
 const SettingList<LineLengthParams>& LineLengthParams::Settings() {
     using O = LineLengthParams;
     // clang-format off
     static const SettingList<O> list{
-        Flag("SetMax", &O::SetMax, 0),
+        Flag("SetMax", &O::SetMax, 0).SavedIn(kMethodGroup),
         Int("LineLen", &O::LineLen, 100, 1, MaxRecordBytes),
     };
     // clang-format on
@@ -33,11 +38,15 @@ const SettingList<LineLengthParams>& LineLengthParams::Settings() {
 }
 
 void LineLengthParams::Load(Profile& p) {
-    Settings().Load(p, "LineLength", *this);
+    Settings().Load(p, kLineLengthSection, *this);
 }
 
 void LineLengthParams::Save(Profile& p) const {
-    Settings().Save(p, "LineLength", *this);
+    Settings().Save(p, kLineLengthSection, *this);
+}
+
+void LineLengthParams::SaveMethod(Profile& p) const {
+    Settings().SaveGroup(p, kLineLengthSection, *this, kMethodGroup);
 }
 
 bool LineLengthNeeded(const WorkStore& store, UiOwner owner, const LineLengthParams& params) {

@@ -23,6 +23,9 @@ struct LineLengthParams {
     // Every setting: its key, member, default and range.
     static const SettingList<LineLengthParams>& Settings();
     void Load(Profile& p);
+    // The method before the records' lengths are checked (SaveMethod), then the length
+    // (Save).
+    void SaveMethod(Profile& p) const;
     void Save(Profile& p) const;
 };
 

@@ -54,7 +54,7 @@ void CLineLength::OnStart() {
     LineLengthParams p;
     p.SetMax = given_->GetValue() ? 1 : 0;
     p.LineLen = std::clamp(length_->GetValue(), 1, 30000);
-    App().GetProfile().WriteInt("LineLength", "SetMax", p.SetMax);
+    p.SaveMethod(App().GetProfile());
     if (!LineLengthNeeded(store, this, p)) return;
     p.Save(App().GetProfile());
     RunShori([&] { return LineLengthWorker(store, this, p) == 1; });

@@ -35,7 +35,7 @@ struct RecToFileParams {
     std::string FolderPath;
     int FileName = 1;    // 1 = by rule, 2 = from the group's first record
     int NameMae = 1;     // 1 = MojiMae, 2 = serial
-    std::string MojiMae; // CP932
+    std::string MojiMae; // CP932; kept, and not used, when the front part is the serial
     int NameAto = 1;
     std::string MojiAto;
     std::string Conect1, Conect2; // CP932
@@ -48,6 +48,14 @@ struct RecToFileParams {
     // Every setting: its key, member, default and range.
     static const SettingList<RecToFileParams>& Settings();
     void Load(Profile& profile);
+    // A start saves its values group by group, each before the check that follows it:
+    // the records and the place (before the folder's check); the folder, the name mode
+    // and the front part (before the front text's); the front text and the back part
+    // (before the back text's); the back text (before the parts' and the first joining
+    // text's); each joining text (JoinGroup + 0 or 1, before the next check); then the
+    // rest (Save).
+    enum SaveGroups { PlaceGroup = 1, FrontGroup, BackGroup, BackTextGroup, JoinGroup };
+    void SaveGroup(Profile& profile, int group) const;
     void Save(Profile& profile) const;
     // ".csv", ".txt", ".xml" or nothing.
     const char* ExtensionText() const;

@@ -265,36 +265,31 @@ void CRecToFile::ShowXmlSample() {
 void CRecToFile::OnStart() {
     AppState& app = App();
     Profile& profile = app.GetProfile();
-    const char* section = RecToFileParams::Section;
     RecToFileParams p;
     p.FirstRec = std::clamp(first_->GetValue(), 1, 10);
-    profile.WriteInt(section, "FirstRec", p.FirstRec);
     p.RecCnt = std::clamp(count_->GetValue(), 1, 9999);
-    profile.WriteInt(section, "RecCnt", p.RecCnt);
     p.Folder = folder_->SelectedPlace() == OutputFolderChooser::Place::Folder ? 2 : 1;
-    profile.WriteInt(section, "Folder", p.Folder);
+    p.SaveGroup(profile, RecToFileParams::PlaceGroup);
     p.FolderPath = folder_->FolderText();
     if (p.Folder == 2 && p.FolderPath.empty()) {
         Refuse(30088, folder_->FolderBox());
         return;
     }
-    profile.WriteString(section, "FolderPath", p.FolderPath);
     p.FileName = fromRecord_->GetValue() ? 2 : 1;
-    profile.WriteInt(section, "FileName", p.FileName);
-    auto part = [&](wxRadioButton* serial, wxTextCtrl* edit, int& kind, std::string& text,
-                    const char* kindKey, const char* textKey) {
-        kind = serial->GetValue() ? 2 : 1;
-        profile.WriteInt(section, kindKey, kind);
+    // A part's text names files only as a text part of a name by rule; it is kept for
+    // the next start whichever part is chosen.
+    auto partText = [&](int kind, wxTextCtrl* edit, std::string& text) {
         text = DataText(edit);
-        if (kind == 1 && !text.empty() && p.FileName == 1 &&
-            !ValidateFileName(Utf8FromWx(edit->GetValue()), this, edit->GetId()))
-            return false;
-        profile.WriteString(section, textKey, text);
-        if (kind == 2) text.clear();
-        return true;
+        return kind == 2 || text.empty() || p.FileName != 1 ||
+               ValidateFileName(Utf8FromWx(edit->GetValue()), this, edit->GetId());
     };
-    if (!part(frontSerial_, frontString_, p.NameMae, p.MojiMae, "NameMae", "MojiMae")) return;
-    if (!part(backSerial_, backString_, p.NameAto, p.MojiAto, "NameAto", "MojiAto")) return;
+    p.NameMae = frontSerial_->GetValue() ? 2 : 1;
+    p.SaveGroup(profile, RecToFileParams::FrontGroup);
+    if (!partText(p.NameMae, frontString_, p.MojiMae)) return;
+    p.NameAto = backSerial_->GetValue() ? 2 : 1;
+    p.SaveGroup(profile, RecToFileParams::BackGroup);
+    if (!partText(p.NameAto, backString_, p.MojiAto)) return;
+    p.SaveGroup(profile, RecToFileParams::BackTextGroup);
     if (p.FileName == 1 && p.NameMae == 1 && p.NameAto == 1) {
         Refuse(30535, nullptr);
         return;
@@ -302,7 +297,6 @@ void CRecToFile::OnStart() {
     const int fields = std::max(FrameLink().FieldCount(), 1);
     int* slots[] = {&p.NameField1, &p.NameField2, &p.NameField3};
     std::string* joins[] = {&p.Conect1, &p.Conect2};
-    const char* joinKeys[] = {"Conect1", "Conect2"};
     for (size_t i = 0; i < 3; ++i) {
         *slots[i] = std::min(fields, nameSpins_[i]->GetValue()) - 1;
         if (i < 2) {
@@ -310,7 +304,7 @@ void CRecToFile::OnStart() {
             if (!joins[i]->empty() && p.FileName == 2 &&
                 !ValidateFileName(Utf8FromWx(joins_[i]->GetValue()), this, joins_[i]->GetId()))
                 return;
-            profile.WriteString(section, joinKeys[i], *joins[i]);
+            p.SaveGroup(profile, RecToFileParams::JoinGroup + static_cast<int>(i));
         }
     }
     if (p.FileName == 2 && p.NameField1 < 0 && p.NameField2 < 0 && p.NameField3 < 0) {
