@@ -1,6 +1,9 @@
-// The records-to-files dialog in XML mode presets itself once it has appeared, and the
-// file-name dialog refuses what cannot name a file.
+// The records-to-files dialog in XML mode presets itself once it has appeared, a start
+// saves each value before the check that follows it, and the file-name dialog refuses
+// what cannot name a file.
 #include <gtest/gtest.h>
+
+#include <set>
 
 #include <wx/radiobut.h>
 #include <wx/spinctrl.h>
@@ -8,8 +11,10 @@
 
 #include "common/AppState.h"
 #include "shori/record/FileNameDlg.h"
+#include "shori/record/RecToFile.h"
 #include "shori/record/RecToFileDlg.h"
 #include "support/GuiFixtures.h"
+#include "support/RecordingProfile.h"
 
 namespace dv::test {
 namespace {
@@ -47,6 +52,91 @@ TEST_F(RecordFilesDialogs, XmlModePresetsFirstRecordTwoAndOneRecordPerFile) {
     EXPECT_TRUE(xmlChecked);
     EXPECT_TRUE(xmlEnabled);
     EXPECT_FALSE(tailEnabled);
+}
+
+// A start from the settings in the profile: the keys of the section it wrote, the
+// refusal or the run it made, the profile as it was before afterwards.
+TEST_F(RecordFilesDialogs, AStartSavesEachValueBeforeTheCheckThatFollowsIt) {
+    Load("a,1\r\nb,2\r\n");
+    const std::set<std::string> place = {"FirstRec", "RecCnt", "Folder"};
+    auto with = [](std::set<std::string> keys, std::initializer_list<const char*> more) {
+        keys.insert(more.begin(), more.end());
+        return keys;
+    };
+    const std::set<std::string> front = with(place, {"FolderPath", "FileName", "NameMae"});
+    const std::set<std::string> back = with(front, {"MojiMae", "NameAto"});
+    const std::set<std::string> backText = with(back, {"MojiAto"});
+    const std::set<std::string> join1 = with(backText, {"Conect1"});
+    const std::set<std::string> join2 = with(join1, {"Conect2"});
+    const std::set<std::string> all = with(join2, {"Ext", "RecTail", "SameName"});
+    const char* const badName = "a:b";
+    struct Case {
+        const char* Name;
+        std::vector<std::pair<const char*, std::string>> Settings; // besides an own folder
+        const char* Refusal; // part of the message; none: the run goes through
+        std::set<std::string> Written;
+    };
+    const std::vector<Case> cases = {
+        {"no folder", {{"FolderPath", ""}}, "フォルダ", place},
+        {"front text", {{"MojiMae", badName}}, "ファイル名に使用できない文字", front},
+        {"back text", {{"MojiAto", badName}}, "ファイル名に使用できない文字", back},
+        {"no serial", {}, "一連番号でないと", backText},
+        {"first join", {{"FileName", "2"}, {"Conect1", badName}}, "ファイル名に使用できない文字", backText},
+        {"second join", {{"FileName", "2"}, {"Conect2", badName}}, "ファイル名に使用できない文字", join1},
+        {"no field", {{"FileName", "2"}}, "連結文字列のみでは", join2},
+        {"both serials", {{"NameMae", "2"}, {"NameAto", "2"}}, nullptr, all},
+    };
+    auto& profile = dynamic_cast<RecordingProfile&>(App().GetProfile());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        profile.KeepOldValues();
+        const char* section = RecToFileParams::Section;
+        for (const auto& [key, value] :
+             std::vector<std::pair<const char*, std::string>>{{"Folder", "2"},
+                                                              {"FolderPath", folder.Path},
+                                                              {"FileName", "1"},
+                                                              {"NameMae", "1"},
+                                                              {"MojiMae", "front"},
+                                                              {"NameAto", "1"},
+                                                              {"MojiAto", "back"},
+                                                              {"Conect1", ""},
+                                                              {"Conect2", ""}})
+            profile.WriteString(section, key, value);
+        for (const auto& [key, value] : c.Settings) profile.WriteString(section, key, value);
+        std::set<std::string> written;
+        profile.OnWrite = [&](const std::string& s, const std::string& name) {
+            if (s == section) written.insert(name);
+        };
+        ui.Messages.clear();
+        if (!c.Refusal) {
+            ui.QueueAnswer(mb::IdYes); // the number of files
+            ui.QueueAnswer(mb::IdNo);  // showing the folder
+        }
+        auto* dlg = new CRecToFile(frame, 0);
+        int result = 0;
+        dlg->CallAfter([&] {
+            wxWindow* start = dlg->FindWindow(wxID_OK);
+            wxCommandEvent e(wxEVT_BUTTON, wxID_OK);
+            e.SetEventObject(start);
+            start->ProcessWindowEvent(e);
+            if (dlg->IsModal()) dlg->EndModal(wxID_CANCEL);
+        });
+        result = dlg->ShowModal();
+        dlg->Destroy();
+        profile.OnWrite = nullptr;
+        EXPECT_EQ(written, c.Written);
+        if (c.Refusal) {
+            EXPECT_EQ(result, wxID_CANCEL);
+            ASSERT_FALSE(ui.Messages.empty());
+            EXPECT_NE(ui.Messages.back().Text.find(c.Refusal), std::string::npos) << ui.Messages.back().Text;
+        } else {
+            EXPECT_EQ(result, wxID_OK);
+            // A part that is the serial keeps its text for the next start.
+            EXPECT_EQ(profile.GetString(section, "MojiMae", ""), "front");
+            EXPECT_EQ(profile.GetString(section, "MojiAto", ""), "back");
+        }
+        profile.PutBackOldValues();
+    }
 }
 
 TEST_F(RecordFilesDialogs, FileNameDialogChecks) {
