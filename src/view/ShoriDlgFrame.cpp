@@ -24,6 +24,7 @@
 #include "common/Paths.h"
 #include "common/ProgressScope.h"
 #include "common/RemText.h"
+#include "common/UnitChoice.h"
 #include "document/WorkStore.h"
 #include "platform/Cp932.h"
 #include "platform/Utf8.h"
@@ -517,7 +518,9 @@ bool CShoriDlgFrame::PrepareShow() {
         break;
     }
     if ((options_.Features & UnitSwitch) && !options_.Section.empty()) {
-        byteMoji_ = App().GetProfile().GetInt(options_.Section, "ByteMoji", 0) != 0 ? 1 : 0;
+        UnitChoice unit;
+        unit.Load(App().GetProfile(), options_.Section);
+        byteMoji_ = unit.ByteMoji;
         ShowUnitMode(*this, byteMoji_);
     }
     return InitShori();
@@ -746,7 +749,7 @@ void CShoriDlgFrame::OnOpenOutputFolder(wxCommandEvent&) {
 void CShoriDlgFrame::OnToggleUnit(wxCommandEvent&) {
     byteMoji_ = byteMoji_ ? 0 : 1;
     ShowUnitMode(*this, byteMoji_);
-    if (!options_.Section.empty()) App().GetProfile().WriteInt(options_.Section, "ByteMoji", byteMoji_);
+    if (!options_.Section.empty()) UnitChoice{byteMoji_}.Save(App().GetProfile(), options_.Section);
 }
 
 void CShoriDlgFrame::FilterHelpPaneWheel(wxMouseEvent& event) {

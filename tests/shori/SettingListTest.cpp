@@ -13,6 +13,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <type_traits>
 
 #include "common/SettingList.h"
 #include "platform/Ascii.h"
@@ -367,6 +368,30 @@ TEST(SettingList, AddingCharactersSavesTheValuesOfTheChecksThatPassed) {
     }
 }
 
+// The unit switch is written by the dialog frame and read by the structs of the dialogs
+// that show it: every struct that reads "ByteMoji" reads each stored value as the frame
+// does, and leaves the writing to it.
+template <class S> void CheckUnitSwitchAsTheFrame(const char* name, int& readers) {
+    const SettingContext c{kFields};
+    const Setting<UnitChoice>& frame = UnitChoice::Settings().Items().front();
+    for (const Setting<S>& d : S::Settings().Items()) {
+        if (AsciiLower(d.Key) != "bytemoji" || std::is_same_v<S, UnitChoice>) continue;
+        ++readers;
+        EXPECT_FALSE(d.Saved) << name << " writes the unit switch";
+        for (int stored : {-3, 0, 1, 2, 100000})
+            EXPECT_EQ(d.Read(stored, c), frame.Read(stored, c)) << name << " reads " << stored;
+        EXPECT_EQ(d.Default, frame.Default) << name;
+    }
+}
+
+TEST(SettingList, TheUnitSwitchIsReadAsTheFrameReadsIt) {
+    int readers = 0;
+#define DV_CHECK(S) CheckUnitSwitchAsTheFrame<S>(#S, readers);
+    DV_OPTION_STRUCTS(DV_CHECK)
+#undef DV_CHECK
+    EXPECT_GT(readers, 0) << "the structs' lists were not read";
+}
+
 // A struct that declares its settings in a list and is not in the table would go
 // unchecked: the sources are read for every such declaration.
 TEST(SettingList, EveryStructWithASettingListIsInTheTable) {
@@ -455,8 +480,6 @@ TEST(SettingList, NoSourceWritesAListedKeyByHand) {
          "the section is the file-separation tool's, which has no option struct"},
         {{"tools/FileSepaBaseDlg.cpp", "FolderPath"},
          "the section is the file-separation tool's, which has no option struct"},
-        {{"view/ShoriDlgFrame.cpp", "ByteMoji"},
-         "the frame's unit switch writes its dialog's section and knows no option struct"},
     };
     // One entry a line, so that taking one off leaves the others as they are.
     // clang-format off

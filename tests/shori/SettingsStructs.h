@@ -9,6 +9,7 @@
 
 #include "platform/Profile.h"
 
+#include "common/UnitChoice.h"
 #include "office/AddRead.h"
 #include "office/BatchOpen.h"
 #include "office/CsvToTxt.h"
@@ -659,6 +660,7 @@ template <> struct Steps<GoNinsikiOptions> {
     X(SortKeySet) \
     X(TailAddParams) \
     X(TimeFormOptions) \
+    X(UnitChoice) \
     X(XlsToCsvSettings) \
     X(ZengoRepOptions)
 // clang-format on

@@ -6,6 +6,7 @@
 #include "common/SettingList.h"
 #include "common/SjisChar.h"
 #include "common/SjisPos.h"
+#include "common/UnitChoice.h"
 #include "document/WorkStore.h"
 #include "platform/Cp932.h"
 #include "platform/Profile.h"
@@ -59,7 +60,7 @@ const SettingList<FieldMojiOptions>& FieldMojiOptions::Settings() {
     // clang-format off
     static const SettingList<O> list{
         // written by the dialog frame's unit switch as it changes
-        Flag("ByteMoji", &O::ByteMoji, 0).LoadOnly(),
+        UnitChoiceSetting(&O::ByteMoji).LoadOnly(),
         Int("Houhou", &O::Houhou, 0, 0, 4).SavedIn(ChoicesGroup),
         Int("UmeruPos", &O::UmeruPos, 0, 0, 1).OrElse(0).SavedIn(ChoicesGroup),
         Text("UmeruMoji", &O::UmeruMoji).SavedIn(PadGroup),

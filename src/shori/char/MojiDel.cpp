@@ -6,6 +6,7 @@
 #include "common/SettingList.h"
 #include "common/SjisChar.h"
 #include "common/SjisPos.h"
+#include "common/UnitChoice.h"
 #include "platform/Profile.h"
 
 namespace dv {
@@ -106,7 +107,7 @@ const SettingList<MojiDelOptions>& MojiDelOptions::Settings() {
     using O = MojiDelOptions;
     // clang-format off
     static const SettingList<O> list{
-        Flag("ByteMoji", &O::ByteMoji, 0).LoadOnly(), // written by the unit button
+        UnitChoiceSetting(&O::ByteMoji).LoadOnly(), // written by the unit button
         Int("Houhou", &O::Houhou, 0, 0, 9),
         Int("StartPos", &O::StartPos, 0, 0, 999),
         Int("DelLen", &O::DelLen, 2, 0, 999),

@@ -7,6 +7,7 @@
 #include "common/SettingList.h"
 #include "common/SjisChar.h"
 #include "common/SjisPos.h"
+#include "common/UnitChoice.h"
 #include "platform/Profile.h"
 
 namespace dv {
@@ -103,7 +104,7 @@ const SettingList<BunkatuOptions>& BunkatuOptions::Settings() {
     using O = BunkatuOptions;
     // clang-format off
     static const SettingList<O> list{
-        Flag("ByteMoji", &O::ByteMoji, 0).LoadOnly(), // written by the unit button
+        UnitChoiceSetting(&O::ByteMoji).LoadOnly(), // written by the unit button
         Int("Houhou", &O::Houhou, 0, 0, 6),
         Int("ShoriJun", &O::ShoriJun, 0, 0, 2),
         Flag("ZenNumNG", &O::ZenNumNG, 1),

@@ -15,6 +15,7 @@
 #include "common/SjisPos.h"
 #include "common/StringTable.h"
 #include "common/ToolFiles.h"
+#include "common/UnitChoice.h"
 #include "document/WorkStore.h"
 #include "platform/Ascii.h"
 #include "platform/Cp932.h"
@@ -112,7 +113,7 @@ const SettingList<PickRecParams>& PickRecParams::Settings() {
     };
     static const SettingList<O> list = SettingList<O>{
         // written by the dialog frame's unit switch as it changes
-        Flag("ByteMoji", &O::ByteMoji, 0).LoadOnly(),
+        UnitChoiceSetting(&O::ByteMoji).LoadOnly(),
         Int("AllRec", &O::AllRec, 1, 0, 1).OrElse(0).SavedIn(kSamplingGroup),
         Int("StartRec", &O::StartRec, 0, 1, 99).SavedIn(kSamplingGroup),
         Int("Kankaku", &O::Kankaku, 0, 1, 99).SavedIn(kSamplingGroup),

@@ -7,6 +7,7 @@
 #include "common/ListSort.h"
 #include "common/Message.h"
 #include "common/SettingList.h"
+#include "common/UnitChoice.h"
 #include "document/WorkStore.h"
 #include "platform/Cp932.h"
 #include "platform/Profile.h"
@@ -24,7 +25,7 @@ const SettingList<CountingParams>& CountingParams::Settings() {
     // clang-format off
     static const SettingList<O> list{
         // written by the dialog frame's unit switch as it changes
-        Int("ByteMoji", &O::ByteMoji, 0, 0, 1).LoadOnly(),
+        UnitChoiceSetting(&O::ByteMoji).LoadOnly(),
         Int("BunField", &O::BunField, 0, 0, FieldCountPlus(-1)),
         Int("CntField", &O::CntField, 0, 0, FieldCountPlus(-1)),
         Int("DoCut1", &O::DoCut1, 0, 0, 1),

@@ -9,6 +9,7 @@
 #include "common/Message.h"
 #include "common/Numbers.h"
 #include "common/SettingList.h"
+#include "common/UnitChoice.h"
 #include "document/WorkStore.h"
 #include "platform/Profile.h"
 #include "shori/common/KeySort.h"
@@ -25,7 +26,7 @@ const SettingList<DblCountParams>& DblCountParams::Settings() {
     // clang-format off
     static const SettingList<O> list{
         // written by the dialog frame's unit switch as it changes
-        Flag("ByteMoji", &O::ByteMoji, 0).LoadOnly(),
+        UnitChoiceSetting(&O::ByteMoji).LoadOnly(),
         Int("SelField", &O::SelField, 0, 0, FieldCountPlus(-1)).SavedIn(kChoicesGroup),
         Flag("DoCut", &O::DoCut, 0).SavedIn(kChoicesGroup),
         Int("CutPos", &O::CutPos, 0, 0, MaxCutPos).SavedIn(kChoicesGroup),

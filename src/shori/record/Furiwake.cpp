@@ -14,6 +14,7 @@
 #include "common/SettingList.h"
 #include "common/SjisChar.h"
 #include "common/ToolFiles.h"
+#include "common/UnitChoice.h"
 #include "document/RecordReader.h"
 #include "document/WorkStore.h"
 #include "office/XlsSub.h"
@@ -36,7 +37,7 @@ const SettingList<FuriwakeParams>& FuriwakeParams::Settings() {
     // clang-format off
     static const SettingList<O> list{
         // written by the dialog frame's unit switch as it changes
-        Flag("ByteMoji", &O::ByteMoji, 0).LoadOnly(),
+        UnitChoiceSetting(&O::ByteMoji).LoadOnly(),
         Int("KeyField", &O::KeyField, 0, 0, FieldCountPlus(-1)).SavedIn(kFieldGroup),
         Int("Folder", &O::Folder, 1, 1, 2).OrElse(1).SavedIn(kFieldGroup),
         Text("FolderPath", &O::FolderPath).SavedIn(kPathGroup),
