@@ -21,7 +21,9 @@ struct UnitChoice {
 
     static const SettingList<UnitChoice>& Settings();
     void Load(Profile& profile, const std::string& section) { Settings().Load(profile, section, *this); }
-    void Save(Profile& profile, const std::string& section) const { Settings().Save(profile, section, *this); }
+    void Save(Profile& profile, const std::string& section) const {
+        Settings().Save(profile, section, *this);
+    }
 };
 
 inline const SettingList<UnitChoice>& UnitChoice::Settings() {

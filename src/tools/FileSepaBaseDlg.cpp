@@ -20,12 +20,6 @@ namespace dv {
 
 namespace {
 
-// The radio a stored code chooses among `count`.
-int IndexOfCode(int code, int count, CFileSepaBase::ChoiceCodes codes) {
-    if (codes.Clamped) return std::clamp(code - codes.First, 0, count - 1);
-    return code == codes.First ? 0 : 1;
-}
-
 std::string CountsText(int64_t lines, int fields, bool countsFields) {
     std::string text = "(レコード数 : " + GroupedCount(lines);
     if (countsFields) text += ", 最多フィールド数 : " + GroupedCount(fields);
@@ -69,16 +63,13 @@ void CFileSepaBase::AddFolderPair(const char* title) {
 }
 
 bool CFileSepaBase::InitShori() {
-    Profile& p = App().GetProfile();
+    const Stored s = LoadStored(App().GetProfile());
     const int modeCount = static_cast<int>(modes_.size());
-    modes_[IndexOfCode(p.GetInt(design_.Section, "SepaType", design_.SepaType.First), modeCount,
-                       design_.SepaType)]
-        ->SetValue(true);
-    addLast_->SetValue(p.GetInt(design_.Section, "AddLast", 0) != 0);
-    folder_->Select(
-        IndexOfCode(p.GetInt(design_.Section, "Folder", design_.Folder.First), 2, design_.Folder));
-    folder_->SetFolderText(p.GetString(design_.Section, "FolderPath", ""));
-    LoadOptions(p);
+    modes_[static_cast<size_t>(std::clamp(s.SepaType - design_.SepaType.First, 0, modeCount - 1))]->SetValue(
+        true);
+    addLast_->SetValue(s.AddLast != 0);
+    folder_->Select(std::clamp(s.Folder - design_.Folder.First, 0, 1));
+    folder_->SetFolderText(s.FolderPath);
     if (wxWindow* start = FindWindow(wxID_OK)) start->Enable(!TargetPath.empty());
     Layout();
     Fit();
@@ -120,22 +111,22 @@ void CFileSepaBase::OnStart() {
     wxWindow* self = this;
     if (TargetPath.empty()) return;
     Profile& p = App().GetProfile();
-    const char* section = design_.Section;
     int mode = 0;
     for (int i = 0; i < static_cast<int>(modes_.size()); ++i)
         if (modes_[i]->GetValue()) mode = i;
-    p.WriteInt(section, "SepaType", design_.SepaType.First + mode);
+    Stored s;
+    s.SepaType = design_.SepaType.First + mode;
     const bool addLast = addLast_->GetValue();
-    if (mode == 1) p.WriteInt(section, "AddLast", addLast ? 1 : 0);
+    s.AddLast = addLast ? 1 : 0; // saved by the second method only
     FileCount = PlanParts(mode, addLast);
     const bool toFolder = folder_->Selected() == 1;
     FolderMode = design_.Folder.First + (toFolder ? 1 : 0);
-    p.WriteInt(section, "Folder", FolderMode);
-    SaveOptions(p);
+    s.Folder = FolderMode;
+    SaveChoices(p, s);
     const std::string question = "ファイル数 : " + std::to_string(FileCount) + "個 になります\n";
     if (MessageBoxById(self, question, 30363, mb::YesNo | mb::IconQuestion) != mb::IdYes) return;
-    if (toFolder && !folder_->FolderText().empty())
-        p.WriteString(section, "FolderPath", folder_->FolderText());
+    s.FolderPath = folder_->FolderText(); // saved for the own folder when one is given
+    SaveFolder(p, s);
     if (!folder_->Resolve(OutputFolder)) return;
 
     FilesWritten written;

@@ -28,11 +28,9 @@ public:
     ~CFileSepaBase() override;
 
     // How a choice among radios is stored: the code of the first radio, the next ones
-    // counting up. Clamped: a code below or above reads as the nearest radio; otherwise
-    // any code but the first's reads as the second radio.
+    // counting up (a stored code of no radio is read by the split's settings list).
     struct ChoiceCodes {
         int First = 0;
-        bool Clamped = true;
     };
     struct Design {
         const char* Title;
@@ -41,6 +39,13 @@ public:
         bool CountsFields; // the largest field count is counted, shown and must be 2 or more
         ChoiceCodes SepaType;
         ChoiceCodes Folder;
+    };
+    // The values every split keeps in its section, in its codes.
+    struct Stored {
+        int SepaType = 0;
+        int AddLast = 0;
+        int Folder = 0;
+        std::string FolderPath;
     };
 
     // Counts the file's lines (and fields where the split is by columns); false after a
@@ -71,9 +76,12 @@ protected:
     // The parts the chosen method makes (mode: index of the chosen radio); the dialog
     // keeps its plan for RunSplit. Returns the number of files.
     virtual int PlanParts(int mode, bool addLast) = 0;
-    // The dialog's own settings besides the shared ones.
-    virtual void LoadOptions(Profile&) {}
-    virtual void SaveOptions(Profile&) {}
+    // The split's settings struct reads them (and the dialog's own settings, which it
+    // shows) and saves them: the choices before the number of files is asked, the folder
+    // once the user goes ahead.
+    virtual Stored LoadStored(Profile& p) = 0;
+    virtual void SaveChoices(Profile& p, const Stored& s) = 0;
+    virtual void SaveFolder(Profile& p, const Stored& s) = 0;
     // The split itself into OutputFolder; false after its message.
     virtual bool RunSplit(FilesWritten* written) = 0;
 

@@ -16,11 +16,11 @@ namespace dv {
 
 CFileSepaExt::CFileSepaExt(wxWindow* parent)
     : CFileSepaBase(parent, Design{.Title = "多列ファイル分割",
-                                   .Section = "CFileSepaExt",
+                                   .Section = SepaExtSettings::Section,
                                    .CountsId = 1000,
                                    .CountsFields = true,
-                                   .SepaType = {0, true},
-                                   .Folder = {0, true}}) {
+                                   .SepaType = {0},
+                                   .Folder = {0}}) {
     auto* grid = new wxGridBagSizer(4, 8);
     struct Row {
         int Radio;
@@ -88,6 +88,33 @@ int CFileSepaExt::PlanParts(int mode, bool addLast) {
 
 bool CFileSepaExt::RunSplit(FilesWritten* written) {
     return SplitByColumns(this, SepaExtJob{TargetPath, OutputFolder, SplitMode, plan_}, written);
+}
+
+namespace {
+
+SepaExtSettings SettingsOf(const CFileSepaBase::Stored& stored) {
+    SepaExtSettings s;
+    s.SepaType = stored.SepaType;
+    s.AddLast = stored.AddLast;
+    s.Folder = stored.Folder;
+    s.FolderPath = stored.FolderPath;
+    return s;
+}
+
+} // namespace
+
+CFileSepaBase::Stored CFileSepaExt::LoadStored(Profile& p) {
+    SepaExtSettings s;
+    s.Load(p);
+    return {s.SepaType, s.AddLast, s.Folder, s.FolderPath};
+}
+
+void CFileSepaExt::SaveChoices(Profile& p, const Stored& s) {
+    SettingsOf(s).SaveChoices(p);
+}
+
+void CFileSepaExt::SaveFolder(Profile& p, const Stored& s) {
+    SettingsOf(s).Save(p);
 }
 
 } // namespace dv

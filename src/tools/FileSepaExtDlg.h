@@ -24,6 +24,9 @@ protected:
     void FitSpins(int64_t lines, int fields) override;
     int PlanParts(int mode, bool addLast) override;
     bool RunSplit(FilesWritten* written) override;
+    Stored LoadStored(Profile& p) override;
+    void SaveChoices(Profile& p, const Stored& s) override;
+    void SaveFolder(Profile& p, const Stored& s) override;
 
 private:
     wxSpinCtrl* spins_[4] = {}; // files, fields a file, first field, number of fields

@@ -12,19 +12,13 @@
 
 namespace dv {
 
-namespace {
-
-const char* const kSection = "FileSepaMlt";
-
-} // namespace
-
 CFileSepaMlt::CFileSepaMlt(wxWindow* parent)
     : CFileSepaBase(parent, Design{.Title = "ファイル複数分割",
-                                   .Section = kSection,
+                                   .Section = SepaMltSettings::Section,
                                    .CountsId = 1002,
                                    .CountsFields = false,
-                                   .SepaType = {0, false},
-                                   .Folder = {1, false}}) {
+                                   .SepaType = {0},
+                                   .Folder = {1}}) {
     wxBoxSizer* body = Body();
     auto* grid = new wxFlexGridSizer(3, 4, 8);
     auto* byFiles = new wxRadioButton(this, 1003, W("ファイル数指定による分割(&F)"), wxDefaultPosition,
@@ -53,13 +47,30 @@ CFileSepaMlt::CFileSepaMlt(wxWindow* parent)
     lines_->Bind(wxEVT_SPINCTRL, [byLines](wxSpinEvent&) { byLines->SetValue(true); });
 }
 
-void CFileSepaMlt::LoadOptions(Profile& p) {
-    addTitle_->SetValue(p.GetInt(kSection, "AddTitle", 0) != 0);
+CFileSepaBase::Stored CFileSepaMlt::LoadStored(Profile& p) {
+    SepaMltSettings s;
+    s.Load(p);
+    addTitle_->SetValue(s.AddTitle != 0);
+    return {s.SepaType, s.AddLast, s.Folder, s.FolderPath};
 }
 
-void CFileSepaMlt::SaveOptions(Profile& p) {
+SepaMltSettings CFileSepaMlt::SettingsOf(const Stored& stored) {
+    SepaMltSettings s;
+    s.SepaType = stored.SepaType;
+    s.AddLast = stored.AddLast;
+    s.Folder = stored.Folder;
+    s.FolderPath = stored.FolderPath;
     AddTitle = addTitle_->GetValue() ? 1 : 0;
-    p.WriteInt(kSection, "AddTitle", AddTitle);
+    s.AddTitle = AddTitle;
+    return s;
+}
+
+void CFileSepaMlt::SaveChoices(Profile& p, const Stored& s) {
+    SettingsOf(s).SaveChoices(p);
+}
+
+void CFileSepaMlt::SaveFolder(Profile& p, const Stored& s) {
+    SettingsOf(s).Save(p);
 }
 
 void CFileSepaMlt::FitSpins(int64_t lines, int) {

@@ -25,11 +25,15 @@ public:
 protected:
     void FitSpins(int64_t lines, int fields) override;
     int PlanParts(int mode, bool addLast) override;
-    void LoadOptions(Profile& p) override;
-    void SaveOptions(Profile& p) override;
+    Stored LoadStored(Profile& p) override;
+    void SaveChoices(Profile& p, const Stored& s) override;
+    void SaveFolder(Profile& p, const Stored& s) override;
     bool RunSplit(FilesWritten* written) override;
 
 private:
+    // The settings of a start: the shared values and the heading box.
+    SepaMltSettings SettingsOf(const Stored& s);
+
     wxSpinCtrl* files_ = nullptr;
     wxSpinCtrl* lines_ = nullptr;
     wxStaticText* linesRange_ = nullptr;

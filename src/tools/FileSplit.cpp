@@ -10,6 +10,7 @@
 #include "common/Message.h"
 #include "common/Numbers.h"
 #include "common/Paths.h"
+#include "common/SettingList.h"
 #include "common/SjisChar.h"
 #include "common/ToolFiles.h"
 #include "platform/NewFileModeOnce.h"
@@ -192,7 +193,64 @@ private:
     bool inLine_ = false; // bytes of an unfinished line were given out
 };
 
+constexpr int kChoicesGroup = 1; // saved before the number of files is asked
+
 } // namespace
+
+const SettingList<SepaMltSettings>& SepaMltSettings::Settings() {
+    using O = SepaMltSettings;
+    auto byLines = [](const O& o) { return o.SepaType == 1; };
+    auto ownFolder = [](const O& o) { return o.Folder == 2 && !o.FolderPath.empty(); };
+    // clang-format off
+    static const SettingList<O> list{
+        Int("SepaType", &O::SepaType, 0).OneOf({0, 1}).OrElse(1).SavedIn(kChoicesGroup),
+        Flag("AddLast", &O::AddLast, 0).SavedIn(kChoicesGroup).SavedWhen(byLines),
+        Int("Folder", &O::Folder, 1).OneOf({1, 2}).OrElse(2).SavedIn(kChoicesGroup),
+        Text("FolderPath", &O::FolderPath).SavedWhen(ownFolder),
+        Flag("AddTitle", &O::AddTitle, 0).SavedIn(kChoicesGroup),
+    };
+    // clang-format on
+    return list;
+}
+
+void SepaMltSettings::Load(Profile& profile) {
+    Settings().Load(profile, Section, *this);
+}
+
+void SepaMltSettings::SaveChoices(Profile& profile) const {
+    Settings().SaveGroup(profile, Section, *this, kChoicesGroup);
+}
+
+void SepaMltSettings::Save(Profile& profile) const {
+    Settings().Save(profile, Section, *this);
+}
+
+const SettingList<SepaExtSettings>& SepaExtSettings::Settings() {
+    using O = SepaExtSettings;
+    auto byFields = [](const O& o) { return o.SepaType == 1; };
+    auto ownFolder = [](const O& o) { return o.Folder == 1 && !o.FolderPath.empty(); };
+    // clang-format off
+    static const SettingList<O> list{
+        Int("SepaType", &O::SepaType, 0, 0, 2).SavedIn(kChoicesGroup),
+        Flag("AddLast", &O::AddLast, 0).SavedIn(kChoicesGroup).SavedWhen(byFields),
+        Int("Folder", &O::Folder, 0, 0, 1).SavedIn(kChoicesGroup),
+        Text("FolderPath", &O::FolderPath).SavedWhen(ownFolder),
+    };
+    // clang-format on
+    return list;
+}
+
+void SepaExtSettings::Load(Profile& profile) {
+    Settings().Load(profile, Section, *this);
+}
+
+void SepaExtSettings::SaveChoices(Profile& profile) const {
+    Settings().SaveGroup(profile, Section, *this, kChoicesGroup);
+}
+
+void SepaExtSettings::Save(Profile& profile) const {
+    Settings().Save(profile, Section, *this);
+}
 
 // ---- In two.
 

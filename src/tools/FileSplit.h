@@ -14,6 +14,9 @@
 
 namespace dv {
 
+class Profile;
+template <class S> class SettingList;
+
 // ---- In two at a byte position (processing 33).
 
 // The two output paths: folder + base + "_1" / "_2" (+ "." + extension); false when
@@ -45,6 +48,23 @@ int PerFileSpinMax(int64_t n);
 // Its first position: n / 4 brought into that range.
 int PerFileSpinStart(int64_t n);
 
+// What the split by lines keeps in its section. A start saves the choices before it asks
+// about the number of files (SaveChoices) and the folder once the user goes ahead (Save).
+struct SepaMltSettings {
+    static constexpr const char* Section = "FileSepaMlt";
+    int SepaType = 0;       // 0 by the number of files, 1 (any other stored value) by lines a file
+    int AddLast = 0;        // the remainder to the last part; kept by the second method only
+    int Folder = 1;         // 1 a new folder on the desktop, 2 (any other stored value) the own folder
+    std::string FolderPath; // kept when the own folder is chosen and given
+    int AddTitle = 0;       // the first line at the top of every part
+
+    // Every setting: its key, member, default and range.
+    static const SettingList<SepaMltSettings>& Settings();
+    void Load(Profile& profile);
+    void SaveChoices(Profile& profile) const;
+    void Save(Profile& profile) const;
+};
+
 struct SepaMltPlan {
     int FileCount = 0;
     int64_t RecordsPerFile = 0;
@@ -70,6 +90,22 @@ struct SepaMltJob {
 bool SplitIntoParts(UiOwner owner, const SepaMltJob& job, FilesWritten* written = nullptr);
 
 // ---- By columns (processing 73).
+
+// What the split by columns keeps in its section ("CFileSepaExt"), saved as the split by
+// lines saves its own.
+struct SepaExtSettings {
+    static constexpr const char* Section = "CFileSepaExt";
+    int SepaType = 0;       // the method 0 … 2; a stored value outside reads as the nearest
+    int AddLast = 0;        // kept by the second method only
+    int Folder = 0;         // 0 a new folder on the desktop, 1 the own folder; outside: the nearest
+    std::string FolderPath; // kept when the own folder is chosen and given
+
+    // Every setting: its key, member, default and range.
+    static const SettingList<SepaExtSettings>& Settings();
+    void Load(Profile& profile);
+    void SaveChoices(Profile& profile) const;
+    void Save(Profile& profile) const;
+};
 
 struct FieldRange {
     int First = 1; // 1-based, inclusive

@@ -476,10 +476,6 @@ TEST(SettingList, NoSourceWritesAListedKeyByHand) {
     const std::map<std::pair<std::string, std::string>, std::string> allowed = {
         {{"document/WorkStoreAppend.cpp", "FirstRec"},
          "the store may not reach the add-read options of the office floor"},
-        {{"tools/FileSepaBaseDlg.cpp", "Folder"},
-         "the section is the file-separation tool's, which has no option struct"},
-        {{"tools/FileSepaBaseDlg.cpp", "FolderPath"},
-         "the section is the file-separation tool's, which has no option struct"},
     };
     // One entry a line, so that taking one off leaves the others as they are.
     // clang-format off

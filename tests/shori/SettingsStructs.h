@@ -76,6 +76,7 @@
 #include "shori/record/RecSepExt.h"
 #include "shori/record/RecToFile.h"
 #include "tools/CharFile.h"
+#include "tools/FileSplit.h"
 
 namespace dv::settings_test {
 
@@ -452,6 +453,10 @@ template <> struct Steps<RecToFileParams> {
     }
 };
 
+// The file splits save their choices before they ask about the number of files.
+template <> struct Steps<SepaMltSettings> : BeforeChecks<SepaMltSettings, &SepaMltSettings::SaveChoices> {};
+template <> struct Steps<SepaExtSettings> : BeforeChecks<SepaExtSettings, &SepaExtSettings::SaveChoices> {};
+
 template <> struct Steps<MojiTypeOptions> {
     static constexpr bool UsesFieldCount = false;
     static void Load(MojiTypeOptions& s, Profile& p, int) { s.Load(p); }
@@ -657,6 +662,8 @@ template <> struct Steps<GoNinsikiOptions> {
     X(RecSepParams) \
     X(RecToFileParams) \
     X(RecUnionParams) \
+    X(SepaExtSettings) \
+    X(SepaMltSettings) \
     X(SortKeySet) \
     X(TailAddParams) \
     X(TimeFormOptions) \
