@@ -24,7 +24,8 @@ class RecordReader {
 public:
     // frontToBack: the reads go forward through the file, through a window of about
     // `windowBytes` (a read behind it still works, reading a window there again); else
-    // they jump, the whole file is mapped and the system reads only what they ask for.
+    // they jump, the whole file is mapped and the system reads what they ask for (with the
+    // pages around it, when it no longer holds them).
     explicit RecordReader(const std::string& path, bool frontToBack = false,
                           int64_t windowBytes = WindowedFile::DefaultWindowBytes);
     // The file of `data`, read as far as `data` is kept (TextStream::KeepToData): bytes

@@ -144,7 +144,10 @@ bool MappedFile::Open(const std::string& path) {
         ::close(fd);
         return false;
     }
-    ::madvise(p, static_cast<size_t>(st.st_size), MADV_RANDOM);
+    // No advice: a fault on a page the system no longer holds reads the pages around it
+    // too, where random-access advice read one page a fault (reading a cold file back in
+    // key order took a disk read a page, many times longer). Pages it holds cost the
+    // same either way: a fault maps the whole block of the cache the page lies in.
     GuardMappedTouches();
     fd_ = fd;
     size_ = st.st_size;

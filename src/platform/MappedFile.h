@@ -1,6 +1,6 @@
-// A read-only mapping of a whole file, for readers that jump from record to record: the
-// system reads only the pages they touch, and a jump costs no buffer refill (no read-ahead
-// either). Readers that go front to back read a window at a time instead (WindowedFile).
+// A read-only mapping of a whole file, for readers that jump from record to record: a jump
+// costs no buffer refill, and a page the system no longer holds is read with the pages
+// around it. Readers that go front to back read a window at a time instead (WindowedFile).
 // Opening can fail (an empty file, a file system without mapping, no address space):
 // callers then read through NativeFile.
 //

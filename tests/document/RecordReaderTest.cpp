@@ -1,7 +1,11 @@
 // Records by offset: line ends of every kind, reads past the end; a reader that goes
-// front to back through a window smaller than its records, one that jumps back, and one
-// whose file is cut while it reads.
+// front to back through a window smaller than its records, one that jumps back, one
+// whose file is cut while it reads, and one that jumps through a file out of the cache.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/vfs.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -164,6 +168,42 @@ TEST_F(RecordReaderTest, AFileCutUnderAReaderFailsItsLostRecordsWithTheReason) {
             ::testing::ExitedWithCode(0), "")
             << (frontToBack ? "front to back" : "mapped");
     }
+}
+
+// A reader that jumps through a file the system no longer holds in its cache reads the
+// pages around each one it misses: reading the records back to front takes a small part
+// of a disk read per page, where a read of one page per fault took one for every page.
+TEST_F(RecordReaderTest, JumpingThroughAFileOutOfTheCacheReadsThePagesAroundEachMiss) {
+    constexpr int Records = 100000;
+    std::vector<int64_t> offsets;
+    std::string bytes;
+    for (int i = 0; i < Records; ++i) {
+        offsets.push_back(static_cast<int64_t>(bytes.size()));
+        bytes += "record " + std::to_string(i) + std::string(60 + i % 40, 'x') + "\r\n";
+    }
+    const std::string path = UserFile("cold.txt", bytes);
+    struct statfs fs {};
+    ASSERT_EQ(::statfs(path.c_str(), &fs), 0);
+    if (fs.f_type == 0x01021994 /* tmpfs */) GTEST_SKIP() << "the file system reads no pages from a disk";
+    const int fd = ::open(path.c_str(), O_RDONLY);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::fsync(fd), 0);
+    ASSERT_EQ(::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED), 0);
+    ::close(fd);
+
+    RecordReader r(path);
+    ASSERT_TRUE(r.IsOpen());
+    rusage before{}, after{};
+    ASSERT_EQ(::getrusage(RUSAGE_SELF, &before), 0);
+    std::string_view rec;
+    for (int i = Records - 1; i >= 0; --i) {
+        const int64_t end = i + 1 < Records ? offsets[i + 1] : static_cast<int64_t>(bytes.size());
+        ASSERT_TRUE(r.Read(offsets[i], end - offsets[i] - 2, rec));
+        ASSERT_EQ(rec.substr(0, 7 + std::to_string(i).size()), "record " + std::to_string(i));
+    }
+    ASSERT_EQ(::getrusage(RUSAGE_SELF, &after), 0);
+    const int64_t pages = static_cast<int64_t>(bytes.size()) / 4096;
+    EXPECT_LT(after.ru_majflt - before.ru_majflt, pages / 8) << "of " << pages << " pages";
 }
 
 } // namespace
