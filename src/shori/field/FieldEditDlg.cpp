@@ -4,7 +4,6 @@
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 
-#include "common/AppState.h"
 #include "common/Message.h"
 #include "document/WorkStore.h"
 #include "platform/Cp932.h"

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "common/AppState.h"
 #include "common/SettingList.h"
 #include "document/WorkStore.h"
 #include "platform/Cp932.h"

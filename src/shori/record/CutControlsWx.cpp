@@ -7,7 +7,6 @@
 #include <wx/spinctrl.h>
 #include <wx/stattext.h>
 
-#include "common/AppState.h"
 #include "document/WorkStore.h"
 #include "platform/WxText.h"
 #include "shori/common/ValueCut.h"

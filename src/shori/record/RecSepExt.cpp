@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "common/AppState.h"
 #include "common/Message.h"
 #include "common/SettingList.h"
 #include "common/SjisChar.h"
