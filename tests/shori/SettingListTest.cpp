@@ -477,13 +477,6 @@ TEST(SettingList, NoSourceWritesAListedKeyByHand) {
         {{"document/WorkStoreAppend.cpp", "FirstRec"},
          "the store may not reach the add-read options of the office floor"},
     };
-    // One entry a line, so that taking one off leaves the others as they are.
-    // clang-format off
-    // Dialogs that still save values before their checks by hand, each value again in
-    // its struct's save: to be saved through their lists' groups as the others are.
-    const std::set<std::pair<std::string, std::string>> notYetThroughTheList = {
-    };
-    // clang-format on
     const std::string src = test::FromProgramFolder(DRAVELTON_SRC_DIR);
     const std::regex literal(R"re("(\w+)"\s*(\+)?)re");
     // Names given a literal (`kSection = "Insatu"`): in the file itself, else anywhere.
@@ -547,7 +540,7 @@ TEST(SettingList, NoSourceWritesAListedKeyByHand) {
     }
     EXPECT_GE(calls, 100u) << "the sources were not read";
     for (const auto& written : found) {
-        if (allowed.count(written) || notYetThroughTheList.count(written)) {
+        if (allowed.count(written)) {
             used.insert(written);
             continue;
         }
@@ -556,9 +549,6 @@ TEST(SettingList, NoSourceWritesAListedKeyByHand) {
     }
     for (const auto& [written, why] : allowed)
         EXPECT_TRUE(used.count(written)) << written.first << " no longer writes " << written.second;
-    for (const auto& written : notYetThroughTheList)
-        EXPECT_TRUE(used.count(written))
-            << written.first << " no longer writes " << written.second << ": take it off the list";
 }
 
 } // namespace
