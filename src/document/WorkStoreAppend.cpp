@@ -6,6 +6,7 @@
 #include "common/AppState.h"
 #include "common/Message.h"
 #include "common/Paths.h"
+#include "document/AddReadOptions.h"
 #include "document/ReadAhead.h"
 #include "document/StoreDetail.h"
 #include "document/StoreText.h"
@@ -323,15 +324,20 @@ int WorkStore::OpenFiles(UiOwner owner, int count, const std::string& folder, st
     count = std::min<int>(count, static_cast<int>(names.size()));
     if (count <= 0) return 0;
     names.resize(static_cast<size_t>(count));
-    const int firstRec = profile.GetInt("AddRead", "FirstRec", 1);
-    const int addName = profile.GetInt("AddRead", "AddName", 0);
-    if (count >= 2) SortFileNames(names, profile.GetInt("AddRead", "AddJun", 1));
+    AddReadOptions options;
+    options.Load(profile);
+    const int firstRec = options.FirstRec;
+    const int addName = options.AddName;
+    if (count >= 2) SortFileNames(names, options.AddJun);
 
     auto askAfterFirst = [&]() {
         if (count >= 2 && askFirstRec == 1 && firstRec > 1) {
             int r = MessageBoxById(owner, "", 30021, mb::YesNoCancel | mb::IconQuestion);
             if (r == mb::IdCancel || r == 0) return false;
-            if (r == mb::IdYes) profile.WriteInt("AddRead", "FirstRec", 1);
+            if (r == mb::IdYes) {
+                options.FirstRec = 1;
+                options.SaveFirstRec(profile);
+            }
         }
         return true;
     };

@@ -132,7 +132,7 @@ TEST_F(FileImportTest, OptionsAreValidatedAndStored) {
     Prof().WriteInt("AddRead", "AddJun", 7);
     Prof().WriteInt("AddRead", "AddPos", -2);
     o.Load(Prof());
-    EXPECT_EQ(o.AddJun, 2);
+    EXPECT_EQ(o.AddJun, 0) << "the store joins such files in the order passed";
     EXPECT_EQ(o.AddPos, 0);
 }
 

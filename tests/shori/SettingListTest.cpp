@@ -459,23 +459,25 @@ std::vector<std::string> CallArguments(const std::string& text, size_t open) {
     return args;
 }
 
-// A value of a processing's settings written by hand beside its struct's list could be
-// saved under a mistyped key, or at a moment the list does not know: the sources must
-// write every listed key through the list. A call to the profile's WriteInt or
-// WriteString with a literal key is reported when the key is one some list declares (and
-// the section is not known to be another's), or when the section is known to be one a
+// A value of a processing's settings written or read by hand beside its struct's list
+// could be saved under a mistyped key, at a moment the list does not know, or read past
+// the list's range: the sources must go through the list for every listed key. A call to
+// the profile's WriteInt, WriteString, GetInt or GetString with a literal key is reported when the key is one
+// some list declares (and the section is not known to be another's), or when the section is known to be one a
 // list saves in (a mistyped key), unless it is listed below.
-TEST(SettingList, NoSourceWritesAListedKeyByHand) {
+TEST(SettingList, NoSourceReadsOrWritesAListedKeyByHand) {
     ListedKeys listed;
 #define DV_ADD(S) AddListed<S>(listed);
     DV_OPTION_STRUCTS(DV_ADD)
 #undef DV_ADD
     listed.Sections.insert(AsciiLower(settings_test::kGivenSection));
     // file (below src/), key.
-    // Written by hand because no list can take them.
+    // Read by hand because the dialog reads them its own way; their lists only save them.
     const std::map<std::pair<std::string, std::string>, std::string> allowed = {
-        {{"document/WorkStoreAppend.cpp", "FirstRec"},
-         "the store may not reach the add-read options of the office floor"},
+        {{"office/BatchDlg.cpp", "FolderPath"}, "the folder field shows the path the name collection saved"},
+        {{"shori/field/KeyTotalDlg.cpp", "KeyField1"}, "the view's current field comes before the kept one"},
+        {{"shori/record/FilterDelDlg.cpp", "Filter"}, "each list's field is filled as its values are read"},
+        {{"shori/record/RecSepDlg.cpp", "SelField"}, "the view's current field comes before the kept one"},
     };
     const std::string src = test::FromProgramFolder(DRAVELTON_SRC_DIR);
     const std::regex literal(R"re("(\w+)"\s*(\+)?)re");
@@ -519,7 +521,7 @@ TEST(SettingList, NoSourceWritesAListedKeyByHand) {
     std::set<std::pair<std::string, std::string>> found, used;
     size_t calls = 0;
     for (const auto& [file, text] : texts) {
-        for (const std::string call : {"WriteInt(", "WriteString("}) {
+        for (const std::string call : {"WriteInt(", "WriteString(", "GetInt(", "GetString("}) {
             for (size_t at = text.find(call); at != std::string::npos; at = text.find(call, at + 1)) {
                 if (at > 0 && (std::isalnum(static_cast<unsigned char>(text[at - 1])) || text[at - 1] == '_'))
                     continue;
@@ -544,11 +546,11 @@ TEST(SettingList, NoSourceWritesAListedKeyByHand) {
             used.insert(written);
             continue;
         }
-        ADD_FAILURE() << written.first << " writes " << written.second
-                      << " by hand: save it through its struct's list";
+        ADD_FAILURE() << written.first << " reads or writes " << written.second
+                      << " by hand: go through its struct's list";
     }
     for (const auto& [written, why] : allowed)
-        EXPECT_TRUE(used.count(written)) << written.first << " no longer writes " << written.second;
+        EXPECT_TRUE(used.count(written)) << written.first << " no longer reads " << written.second;
 }
 
 } // namespace
