@@ -44,12 +44,6 @@ void Tick(wxWindow* dlg, int id) {
         FAIL() << id << " is no radio button or check box";
 }
 
-void PressStart(wxWindow* dlg) {
-    wxCommandEvent e(wxEVT_BUTTON, wxID_OK);
-    e.SetEventObject(dlg->FindWindow(wxID_OK));
-    dlg->FindWindow(wxID_OK)->ProcessWindowEvent(e);
-}
-
 TEST_F(FieldDialogsRefused, KeepWhatWasSavedBeforeTheRefusingCheckOnly) {
     Load("a,b,c\r\nd,e,f\r\n");
     struct Case {
@@ -146,7 +140,7 @@ TEST_F(FieldDialogsRefused, KeepWhatWasSavedBeforeTheRefusingCheckOnly) {
         CShoriDlgFrame* dlg = c.Make(frame);
         dlg->CallAfter([&] {
             c.Refusable(dlg);
-            PressStart(dlg);
+            PressButton(dlg, wxID_OK);
             ASSERT_FALSE(ui.Messages.empty());
             EXPECT_TRUE(ui.Messages.back().Text.ends_with(given)) << ui.Messages.back().Text;
             dlg->EndModal(wxID_CANCEL);

@@ -40,6 +40,15 @@ inline void Pump(int rounds = 20) {
     }
 }
 
+// Presses the button `id` of `window` as a click does: its button event, sent to it.
+inline void PressButton(wxWindow* window, int id) {
+    wxWindow* button = window->FindWindow(id);
+    ASSERT_NE(button, nullptr) << "no button " << id;
+    wxCommandEvent e(wxEVT_BUTTON, id);
+    e.SetEventObject(button);
+    button->ProcessWindowEvent(e);
+}
+
 // The limit of a wait on the screen: only a guard against a test that would hang, far
 // beyond what the slowest machine takes.
 inline constexpr int WaitLimitMs = 90000;

@@ -25,14 +25,6 @@ namespace {
 
 using RecordDialogSaves = ViewWindow;
 
-void PressStart(CShoriDlgFrame* dlg) {
-    wxWindow* start = dlg->FindWindow(wxID_OK);
-    ASSERT_NE(start, nullptr);
-    wxCommandEvent e(wxEVT_BUTTON, wxID_OK);
-    e.SetEventObject(start);
-    start->ProcessWindowEvent(e);
-}
-
 TEST_F(RecordDialogSaves, ARefusedStartHasSavedOnlyWhatCameBeforeItsCheck) {
     struct Case {
         const char* Name;
@@ -100,7 +92,7 @@ TEST_F(RecordDialogSaves, ARefusedStartHasSavedOnlyWhatCameBeforeItsCheck) {
         ui.Messages.clear();
         CShoriDlgFrame* dlg = c.Make(frame);
         dlg->CallAfter([&] {
-            PressStart(dlg);
+            PressButton(dlg, wxID_OK);
             if (dlg->IsModal()) dlg->EndModal(wxID_CANCEL);
         });
         EXPECT_EQ(dlg->ShowModal(), wxID_CANCEL);
