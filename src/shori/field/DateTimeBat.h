@@ -36,7 +36,7 @@ struct DateTimeBatOptions {
     // target field are the dialog's, as its pickers and spin hold them).
     void Load(Profile& p);
     // "SelField", "MakeData" and "MakeField", written before the ranges are checked; the
-    // forms follow with DateForm.Save or TimeForm.Save once their range has passed.
+    // ranges and forms follow with the date or time panel's Save once their range has passed.
     void SaveChoices(Profile& p) const;
 };
 
