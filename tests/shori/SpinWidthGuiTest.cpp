@@ -42,13 +42,11 @@ int ExpectSpinsFit(wxWindow* w, const char* dialog) {
 TEST_F(SpinWidth, DialogsShowTheirSpinsWhole) {
     // Twelve fields, so the field spins' ranges grow past one digit after the layout.
     Load("a,b,c,d,e,f,g,h,i,j,k,l\r\n1,2,3,4,5,6,7,8,9,10,11,12\r\n");
-    // Whether a dialog asks to take every record and field depends on the selection an
-    // earlier run kept: take them whenever it asks.
-    struct TakeAll {
-        FakeUi& ui;
-        explicit TakeAll(FakeUi& u) : ui(u) { ui.UnqueuedAnswer = mb::IdYes; }
-        ~TakeAll() { ui.UnqueuedAnswer.reset(); }
-    } takeAll{ui};
+    // Every record and field in the target range, so that no dialog asks to take them,
+    // whatever selection an earlier run kept.
+    view->SelFirstRecord = 0;
+    view->SelLastRecord = view->RecordCount - 1;
+    for (int f = 0; f < view->FieldCount; ++f) view->FieldMarks[static_cast<size_t>(f)] = 1;
     const std::pair<const char*, std::function<CShoriDlgFrame*()>> dialogs[] = {
         {"MojiDel", [&] { return new CMojiDel(frame); }},
         {"DblCount", [&] { return new CDblCount(frame); }},
