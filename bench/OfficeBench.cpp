@@ -5,7 +5,9 @@
 //                           (two writers' workbooks: not compared);
 //   xlsx-to-csv [rows]    : the fast job on one workbook against one bare conversion,
 //                           and on 20 workbooks in one batch against 20 bare conversions,
-//                           the lines compared (ours turned to UTF-8 as the suite writes);
+//                           the lines compared (ours turned to UTF-8 as the suite writes;
+//                           the bridge's books store their values, so ours reads them
+//                           itself, the suite not started); then ours' phases alone;
 //   text-to-csv [lines]   : the fast job on one text named .xls (gen-csv data, CP932),
 //                           which the program decodes for the suite and compares with
 //                           the sheet the suite wrote, against one bare conversion of the
@@ -39,6 +41,7 @@
 #include "office/DocSub.h"
 #include "office/DocToTxt.h"
 #include "office/OfficeSuite.h"
+#include "office/PackageCells.h"
 #include "office/SuiteCsv.h"
 #include "office/WorkbookCheck.h"
 #include "office/WorkbookProof.h"
@@ -252,36 +255,39 @@ int XlsxToCsv(const std::vector<std::string>& args) {
                                }});
     batch.Clean = clean;
     bench::RunPair(batch, runs);
-    // Ours' phases alone on the big workbook: the check, the suite reading the checked
-    // copy, the measure of the sheet it wrote alone, then the job's step after the suite:
-    // the sheet checked, saved as CP932 CSV and rewritten as the output in one pass
-    // (SaveWorkbookAsCsv with RewriteExcelCsvLine).
+    // Ours' phases alone on the big workbook: the check, the program's own reading of the
+    // checked copy's first sheet (a book that stores its results: the suite is not
+    // started), the measure of the sheet it wrote alone, then the job's step after the
+    // reading: the sheet checked, saved as CP932 CSV and rewritten as the output in one
+    // pass (SaveWorkbookAsCsv with RewriteExcelCsvLine).
     double start = bench::Now();
     const dv::WorkbookCheck check = dv::CheckWorkbook(big);
     std::printf("  the check alone (CheckWorkbook): %.3f s\n", bench::Now() - start);
     const fs::path sheets = Dir() / "sheets";
-    start = bench::Now();
-    if (suite && check && !check.Copy.empty() &&
-        BareSuite({check.Copy}, dv::office::CsvFirstSheet, sheets, dv::office::ExcelPackageImport)) {
-        std::printf("  the suite reading the checked copy: %.3f s\n", bench::Now() - start);
-        for (const auto& e : fs::directory_iterator(sheets)) {
+    fs::create_directories(sheets);
+    if (dv::ReadsCellsItself(check)) {
+        start = bench::Now();
+        const dv::OwnSheets own = dv::ReadPackageSheets(check, {0}, sheets.string(), "big");
+        std::printf("  the program's own reading of the sheet (ReadPackageSheets): %.3f s, %s\n",
+                    bench::Now() - start, own.Read ? "read" : own.Reason.c_str());
+        for (const std::string& file : own.Files) {
             dv::SuiteCsvShape shape;
             std::string error;
             start = bench::Now();
-            const bool measured = dv::MeasureSuiteCsv(e.path().string(), shape, error);
+            const bool measured = dv::MeasureSuiteCsv(file, shape, error);
             std::printf("  the measure of the sheet alone (MeasureSuiteCsv): %.3f s, %s\n",
                         bench::Now() - start, measured ? "sound" : "refused");
         }
-        dv::CXlsSub xls;
-        const std::string output = (out / "big.csv").string();
-        fs::remove(output);
-        if (xls.PrepareWorkbooks({big}, true)) {
-            start = bench::Now();
-            const bool ok = xls.SaveWorkbookAsCsv(
-                big, output, [](std::string& line) { dv::RewriteExcelCsvLine(line, 0); });
-            std::printf("  the sheet checked, saved and rewritten (SaveWorkbookAsCsv): %.3f s, %s\n",
-                        bench::Now() - start, ok ? "saved" : "FAILED");
-        }
+    }
+    dv::CXlsSub xls;
+    const std::string output = (out / "big.csv").string();
+    fs::remove(output);
+    if (xls.PrepareWorkbooks({big}, true)) {
+        start = bench::Now();
+        const bool ok =
+            xls.SaveWorkbookAsCsv(big, output, [](std::string& line) { dv::RewriteExcelCsvLine(line, 0); });
+        std::printf("  the sheet checked, saved and rewritten (SaveWorkbookAsCsv): %.3f s, %s\n",
+                    bench::Now() - start, ok ? "saved" : "FAILED");
     }
     fs::remove_all(sheets);
     fs::remove_all(in);

@@ -249,7 +249,20 @@ bool PackageCheck::Run() {
         }
         if (written.insert(r->Id).second) copy_.Relate(r->Id, r->Type, copyNames[entry].substr(3));
         result_.SheetNames.push_back(sheet.Name);
+        BookSheet facts;
+        facts.Name = sheet.Name;
+        facts.Type = OfKind(*r, "chartsheet")                                 ? BookSheet::Kind::Chart
+                     : OfKind(*r, "dialogsheet")                              ? BookSheet::Kind::Dialog
+                     : OfKind(*r, "xlMacrosheet") || OfKind(*r, "macrosheet") ? BookSheet::Kind::Macro
+                                                                              : BookSheet::Kind::Work;
+        const size_t listed = result_.Book.Sheets.size();
+        const std::string state = listed < book.SheetStates.size() ? book.SheetStates[listed] : "";
+        facts.Hidden = state == "hidden" || state == "veryHidden";
+        facts.Part = copyNames[entry];
+        result_.Book.Sheets.push_back(std::move(facts));
     }
+    result_.Book.ActiveTab = book.ActiveTab;
+    result_.Book.Date1904 = book.Date1904;
     // The shared strings and the styles, when the workbook has them.
     size_t stringsEntry = SIZE_MAX, stylesEntry = SIZE_MAX;
     for (const auto& [kind, name, entry] : {std::tuple{"sharedStrings", "sharedStrings.xml", &stringsEntry},
@@ -266,6 +279,8 @@ bool PackageCheck::Run() {
                                (std::string_view(kind) == "styles" ? "styles+xml" : "sharedStrings+xml"));
         }
         if (written.insert(r->Id).second) copy_.Relate(r->Id, r->Type, copyNames[*entry].substr(3));
+        (std::string_view(kind) == "styles" ? result_.Book.StylesPart : result_.Book.StringsPart) =
+            copyNames[*entry];
     }
     StringsHandler strings;
     StylesHandler styles;
@@ -345,7 +360,11 @@ bool PackageCheck::Run() {
     for (const auto& [name, handler] : linkRels)
         for (const Relationship& r : handler->All)
             if (r.External) copy_.Relate(name, r.Id, r.Type, r.ExternalTarget, true);
-    for (size_t entry : sheetEntries) result_.SheetCells.push_back(sheets[sheetOfEntry[entry]].Cells);
+    for (size_t k = 0; k < sheetEntries.size(); ++k) {
+        const SheetHandler& sheet = sheets[sheetOfEntry[sheetEntries[k]]];
+        result_.SheetCells.push_back(sheet.Cells);
+        result_.Book.Sheets[k].Columns = sheet.Columns;
+    }
     KeepStoredResults(book, sheets, sheetEntries, sheetOfEntry, styles, stored);
 
     // The map and relationships written anew, naming only what was copied.

@@ -132,22 +132,66 @@ std::optional<std::string> ShowStoredResults(const std::vector<std::string>& she
                                              const StoredResults& stored,
                                              const std::vector<std::string>& names);
 
-// The workbook part: its sheets (WorkbookHandler) and whether it asks to be recalculated
-// on load.
+// A row's, a column's or a format's number (digits alone), or -1.
+inline int32_t CellNumber(std::string_view digits) {
+    if (digits.empty() || digits.size() > 9) return -1;
+    int32_t n = 0;
+    for (char c : digits) {
+        if (c < '0' || c > '9') return -1;
+        n = n * 10 + (c - '0');
+    }
+    return n;
+}
+
+// A sheet a package's workbook lists, as the check found it.
+struct BookSheet {
+    enum class Kind { Work, Chart, Dialog, Macro };
+    std::string Name;
+    Kind Type = Kind::Work;
+    bool Hidden = false; // state "hidden" or "veryHidden"
+    std::string Part;    // its part in the check's copy
+    int32_t Columns = 0; // the last column of a cell holding a value
+};
+
+// What a package's workbook tells of the book, and where the check's copy keeps the
+// parts the cells are read from.
+struct WorkbookFacts {
+    std::vector<BookSheet> Sheets;       // in the workbook's order
+    int ActiveTab = 0;                   // the sheet the book opens on (its first view's)
+    bool Date1904 = false;               // dates count from 1904-01-01
+    std::string StringsPart, StylesPart; // in the copy; empty where the book has none
+};
+
+// Whether an attribute of the workbook says yes ("1" or "true").
+inline bool XmlTrue(std::string_view value) {
+    return value == "1" || value == "true";
+}
+
+// The workbook part: its sheets (WorkbookHandler) with the state of each, whether it asks
+// to be recalculated on load, its date system and the sheet it opens on.
 class BookCalcHandler : public WorkbookHandler {
 public:
     void Start(int depth, std::string_view name, std::string_view uri, const XmlAttributes& a) override {
+        const size_t listed = Sheets.size();
         WorkbookHandler::Start(depth, name, uri, a);
+        if (Sheets.size() > listed) SheetStates.emplace_back(a.Value("state").substr(0, 16));
         if (depth == 1) ns_.Set(uri);
-        if (depth == 2 && name == "calcPr" && ns_.Is(uri)) {
-            const std::string_view full = a.Value("fullCalcOnLoad");
-            FullCalcOnLoad = full == "1" || full == "true";
+        if (depth == 2 && name == "calcPr" && ns_.Is(uri))
+            FullCalcOnLoad = XmlTrue(a.Value("fullCalcOnLoad"));
+        if (depth == 2 && name == "workbookPr" && ns_.Is(uri)) Date1904 = XmlTrue(a.Value("date1904"));
+        if (depth == 3 && name == "workbookView" && ns_.Is(uri) && !viewRead_) {
+            viewRead_ = true;
+            ActiveTab = std::max(CellNumber(a.Value("activeTab")), 0);
         }
     }
     bool FullCalcOnLoad = false;
+    bool Date1904 = false;
+    int ActiveTab = 0;
+    std::vector<std::string> SheetStates; // of each of Sheets
 
 private:
     RootNamespace ns_;
+    bool viewRead_ = false;
 };
 
 // The styles part: the number format of each cell format (cellXfs), and the codes of the
@@ -194,17 +238,6 @@ private:
 
 // A cell's kept text is at most this long (a cell holds at most 32,767 characters).
 inline constexpr size_t MaxKeptText = 32'768;
-
-// A row's, a column's or a format's number (digits alone), or -1.
-inline int32_t CellNumber(std::string_view digits) {
-    if (digits.empty() || digits.size() > 9) return -1;
-    int32_t n = 0;
-    for (char c : digits) {
-        if (c < '0' || c > '9') return -1;
-        n = n * 10 + (c - '0');
-    }
-    return n;
-}
 
 // The shared strings: whether each holds text (its runs' text, not that of its phonetic
 // reading), in the document's own namespace.
@@ -311,7 +344,10 @@ public:
         if (depth == 4 && inCell_) {
             inCell_ = false;
             if (shared_) filled_ = SharedFilled();
-            if (filled_) ++Cells;
+            if (filled_) {
+                ++Cells;
+                Columns = std::max(Columns, column_);
+            }
             if (formula_)
                 KeepResult();
             else if (!active_.empty())
@@ -331,6 +367,8 @@ public:
         }
     }
     int64_t Cells = 0;
+    // The last column of a cell that holds a value (told with `names` given).
+    int32_t Columns = 0;
     std::vector<StoredResult> Results;
     std::vector<ArrayRange> Ranges;
     bool MissingResults = false;
@@ -360,6 +398,7 @@ public:
     // the piece's own names of formulas.
     void Join(SheetHandler& p, const std::vector<std::string>& names) {
         Cells += p.Cells;
+        Columns = std::max(Columns, p.Columns);
         MissingResults = MissingResults || p.MissingResults;
         const auto rangeBase = static_cast<uint32_t>(Ranges.size());
         for (ArrayRange& r : p.Ranges) {

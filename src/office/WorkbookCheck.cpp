@@ -445,6 +445,7 @@ WorkbookCheck CheckWorkbook(const std::string& path, const std::function<bool()>
             result.SheetNames.clear();
             result.SheetCopies.clear();
             result.Stored.reset();
+            result.Book = {};
         }
         result.Sound = sound;
         return result;

@@ -15,13 +15,12 @@
 #include <string>
 #include <vector>
 
+#include "office/WorkbookCells.h"
 #include "office/WorkbookCopy.h"
 #include "platform/FileKind.h"
 #include "platform/TextDecode.h"
 
 namespace dv {
-
-struct StoredResults;
 
 // The outcome of CheckWorkbook on a user's workbook.
 struct WorkbookCheck {
@@ -51,6 +50,9 @@ struct WorkbookCheck {
     // when it has no formula with a result).
     bool Recalculate = true;
     std::shared_ptr<const StoredResults> Stored;
+    // Zip: the workbook's sheets (kind, state, the copy's part), the sheet it opens on and
+    // its date system, which the program's own reading of the cells takes.
+    WorkbookFacts Book;
     explicit operator bool() const { return Sound; }
 };
 

@@ -20,6 +20,7 @@
 #include "document/TextStream.h"
 #include "document/WorkStore.h"
 #include "office/OfficeSuite.h"
+#include "office/PackageCells.h"
 #include "office/SuiteCsv.h"
 #include "office/WorkbookCells.h"
 #include "office/WorkbookCheck.h"
@@ -135,6 +136,26 @@ void GatherSheets(OfficeSuite& suite, size_t first, const std::vector<size_t>& f
     }
 }
 
+// Reads the cells of the package `check` found sound (book `index` of a run) itself into
+// files of the suite's run folder: every sheet, or with `allSheets` false the first alone.
+OwnSheets ReadOwnSheets(OfficeSuite& suite, const WorkbookCheck& check, size_t index, bool allSheets,
+                        const std::function<bool()>& stopped, std::atomic<int64_t>& done) {
+    const std::string run = suite.MakeScratchFolder();
+    std::error_code ec;
+    const std::string folder = run + "/own";
+    if (run.empty() || (fs::create_directories(fs::path(folder), ec), ec)) {
+        OwnSheets failed;
+        failed.Reason = "作業フォルダーにシートを書き込めません";
+        return failed;
+    }
+    std::vector<size_t> which{0};
+    if (allSheets)
+        for (size_t k = 1; k < check.Book.Sheets.size(); ++k) which.push_back(k);
+    char stem[32];
+    std::snprintf(stem, sizeof stem, "book%05zu", index + 1);
+    return ReadPackageSheets(check, which, folder, stem, stopped, &done);
+}
+
 // Checks each workbook (CheckWorkbook) on a worker thread while the user waits, then
 // converts the sound ones with `filter` in one run of `suite` (not started when none is):
 // each the check's copy of it, never the user's file again, opened with the import of
@@ -158,7 +179,12 @@ OfficeSuite::Result ReadChecked(UiOwner owner, OfficeSuite& suite, const std::ve
         std::chrono::steady_clock::now() + std::chrono::milliseconds(OfficeSuite::TimeLimitFor(books));
     std::atomic<size_t> checking{0};
     std::atomic<int64_t> done{0};
-    std::atomic<bool> expired{false};
+    std::atomic<bool> expired{false}, reading{false};
+    // A package that stores every formula's result is read by the program itself, after its
+    // check, into files of the run's folder; the suite is not given it.
+    const bool allSheets = std::string_view(filter) == office::CsvAllSheets;
+    std::vector<OwnSheets> own(books.size());
+    std::vector<char> ownRead(books.size(), 0);
     ui.SetProgressRange(0, 100);
     ui.SetProgressPos(0);
     const bool checked = RunWhileWaiting(
@@ -173,7 +199,13 @@ OfficeSuite::Result ReadChecked(UiOwner owner, OfficeSuite& suite, const std::ve
             for (size_t i = 0; i < books.size() && !stopped(); ++i) {
                 done = 0;
                 checking = i;
+                reading = false;
                 checks[i] = CheckWorkbook(books[i], stopped, &done);
+                if (!ReadsCellsItself(checks[i]) || stopped()) continue;
+                ownRead[i] = 1;
+                done = 0;
+                reading = true;
+                own[i] = ReadOwnSheets(suite, checks[i], i, allSheets, stopped, done);
             }
         },
         [&] {
@@ -182,20 +214,23 @@ OfficeSuite::Result ReadChecked(UiOwner owner, OfficeSuite& suite, const std::ve
             const int64_t part = sizes[i] > 0 ? std::min<int64_t>(done * 100 / sizes[i], 100) : 0;
             ui.SetProgressPos(static_cast<int>((static_cast<int64_t>(i) * 100 + part) /
                                                static_cast<int64_t>(books.size())));
-            return "確認中... " + NameOf(books[i]) + " (" + std::to_string(i + 1) + "/" +
-                   std::to_string(books.size()) + ")";
+            return (reading ? "読込み中... " : "確認中... ") + NameOf(books[i]) + " (" +
+                   std::to_string(i + 1) + "/" + std::to_string(books.size()) + ")";
         });
     ui.SetProgressPos(0);
     if (!checked) return OfficeSuite::Result::Cancelled;
     if (expired) return OfficeSuite::Result::TimedOut;
     // A page of several sheets gives the suite a text for each (SheetCopies): the first
     // as the book's input, the others, where every sheet is read, as inputs after it.
-    const bool allSheets = std::string_view(filter) == office::CsvAllSheets;
     std::vector<std::string> copies, imports, shown;
     std::vector<char> recalculate;
     std::vector<std::vector<size_t>> further(books.size());
     for (size_t i = 0; i < books.size(); ++i) {
-        if (!checks[i]) continue;
+        if (ownRead[i] && !own[i].Read) {
+            checks[i].Sound = false;
+            checks[i].Reason = own[i].Reason;
+        }
+        if (!checks[i] || ownRead[i]) continue;
         const std::string import = ImportOf(checks[i]);
         if (checks[i].Copy.empty() || import.empty()) {
             checks[i].Sound = false;
@@ -212,10 +247,12 @@ OfficeSuite::Result ReadChecked(UiOwner owner, OfficeSuite& suite, const std::ve
             shown.push_back(books[i]);
         }
     }
-    if (copies.empty()) return OfficeSuite::Result::Done;
-    suite.Owner = owner;
-    suite.ShownNames = shown;
-    const OfficeSuite::Result r = suite.Convert(copies, imports, filter, recalculate);
+    OfficeSuite::Result r = OfficeSuite::Result::Done;
+    if (!copies.empty()) {
+        suite.Owner = owner;
+        suite.ShownNames = shown;
+        r = suite.Convert(copies, imports, filter, recalculate);
+    }
     for (size_t i = 0; i < books.size() && r == OfficeSuite::Result::Done; ++i)
         if (checks[i] && input[i] >= 0 && !checks[i].SheetCopies.empty() && allSheets)
             GatherSheets(suite, static_cast<size_t>(input[i]), further[i], checks[i]);
@@ -234,14 +271,20 @@ OfficeSuite::Result ReadChecked(UiOwner owner, OfficeSuite& suite, const std::ve
     }
     // A workbook's stored result stands where the suite shows an error, or refuses it.
     for (size_t i = 0; i < books.size() && r == OfficeSuite::Result::Done; ++i) {
-        if (!checks[i] || !checks[i].Stored) continue;
+        if (!checks[i] || !checks[i].Stored || input[i] < 0) continue;
         const auto& sheets = suite.Outputs()[static_cast<size_t>(input[i])];
         if (auto unshown = ShowStoredResults(sheets, *checks[i].Stored, checks[i].SheetNames)) {
             checks[i].Sound = false;
             checks[i].Reason = std::move(*unshown);
         }
     }
-    // The copies were for the suite's run alone.
+    // The sheets the program read itself follow the suite's outputs.
+    for (size_t i = 0; i < books.size() && r == OfficeSuite::Result::Done; ++i) {
+        if (!ownRead[i] || !checks[i]) continue;
+        input[i] = static_cast<int>(suite.Outputs().size());
+        suite.Outputs().push_back(std::move(own[i].Files));
+    }
+    // The copies were for the suite's run and the program's reading alone.
     for (WorkbookCheck& check : checks) {
         check.Copy.clear();
         check.CopyHold.reset();
@@ -255,7 +298,9 @@ std::optional<std::string> Unread(const OfficeSuite& suite, const WorkbookCheck&
                                   const std::function<void(std::vector<std::string>&)>& firstRecords = {}) {
     if (!check) return check.Reason;
     const auto at = static_cast<size_t>(input);
-    return UnreadSheets(suite.Outputs()[at], check, suite.Refusals()[at], allSheets, firstColumns,
+    static const std::string none;
+    return UnreadSheets(suite.Outputs()[at], check,
+                        at < suite.Refusals().size() ? suite.Refusals()[at] : none, allSheets, firstColumns,
                         firstRecords);
 }
 

@@ -457,6 +457,25 @@ TEST_F(OfficeSuiteTest, FastJobOverSeveralWorkbooks) {
     ExpectCopiesReadAsTheBooks({UserPath("a.b.xlsx"), UserPath("c.xlsx")});
 }
 
+// A book that stores its results is read by the program itself, values the suite loses
+// included: a data table's results, and a shared string's escape decoded as the
+// spreadsheet decodes it.
+TEST_F(OfficeSuiteTest, ABookThatStoresItsResultsReadsAsItStoresThem) {
+    const std::string book = UserFile(
+        "table.xlsx",
+        StoredPackage(SmallWorkbook(
+            "<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c></row><row r=\"2\"><c r=\"A2\"><v>1</v></c><c "
+            "r=\"B2\"><f t=\"dataTable\" ref=\"B2:B4\" dt2D=\"0\" dtr=\"0\" "
+            "r1=\"A1\"/><v>10</v></c></row><row "
+            "r=\"3\"><c r=\"A3\"><v>2</v></c><c r=\"B3\"><v>20</v></c></row><row r=\"4\"><c "
+            "r=\"A4\"><v>3</v></c><c "
+            "r=\"B4\"><v>30</v></c></row>",
+            "<si><t>A_x0042_C</t></si>")));
+    XlsToCsvJob job(nullptr, XlsToCsvSettings{}, "");
+    ASSERT_TRUE(job.Run({book})) << LastMessage();
+    EXPECT_EQ(ReadAll(UserPath("table.csv")), "ABC,\r\n1,10\r\n2,20\r\n3,30\r\n");
+}
+
 // A CP932 text is given to the suite as it stands: every character of CP932 (the NEC and
 // IBM extensions and the user-defined area too) reads in the suite as the program reads it,
 // so the comparison passes and each comes back as the same character.

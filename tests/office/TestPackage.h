@@ -100,6 +100,13 @@ inline std::vector<StoredPart> SmallWorkbook(const std::string& sheetData, const
     };
 }
 
+// The workbook `parts` (of SmallWorkbook) asking to be recalculated on load: the suite
+// computes such a book, where the program reads one that stores its results itself.
+inline std::vector<StoredPart> Recalculated(std::vector<StoredPart> parts) {
+    parts[2].Text.insert(parts[2].Text.find("</workbook>"), "<calcPr fullCalcOnLoad=\"1\"/>");
+    return parts;
+}
+
 // The workbook `parts` (of SmallWorkbook) with its sheet's part under another `name`: the
 // workbook's relationship names it, and the package's map types it by a Default for its
 // extension as `type` (no type when empty).

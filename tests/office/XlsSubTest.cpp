@@ -553,9 +553,9 @@ TEST_F(ExportTest, WorkbookProofReadsEveryPartWhole) {
 TEST_F(FakeSuiteTest, ASheetWithCellsReadAsNothingIsAFailure) {
     UseFake(ForEachInput(R"(      printf '\n' > "$out/$b-Sheet1.csv")"));
     const std::string rows = "<row r=\"1\"><c r=\"A1\"><v>1</v></c></row>";
-    const std::string book = UserFile("b.xlsx", StoredPackage(SmallWorkbook(rows, "")));
-    const std::string empty =
-        UserFile("e.xlsx", StoredPackage(SmallWorkbook("<row r=\"1\"><c r=\"A1\" s=\"1\"/></row>", "")));
+    const std::string book = UserFile("b.xlsx", StoredPackage(Recalculated(SmallWorkbook(rows, ""))));
+    const std::string empty = UserFile(
+        "e.xlsx", StoredPackage(Recalculated(SmallWorkbook("<row r=\"1\"><c r=\"A1\" s=\"1\"/></row>", ""))));
     const std::string older = UserFile("b.csv", "old\r\n");
     CXlsSub xls;
     EXPECT_EQ(xls.ReadWorkbookToFiles(book, older, 1, xls::ToEnd, 1, xls::ToEnd, 1, xls::ToEnd, 1, 0, ","),
@@ -597,7 +597,7 @@ TEST_F(FakeSuiteTest, SheetsTheSuiteWroteAreCountedAgainstTheCheck) {
             parts.emplace_back("xl/worksheets/sheet2.xml", parts[4].Text);
         }
         UserFile(name + ".csv", "old\r\n");
-        return UserFile(name + ".xlsx", StoredPackage(parts));
+        return UserFile(name + ".xlsx", StoredPackage(Recalculated(parts)));
     };
     const struct {
         const char* Name;
@@ -649,11 +649,11 @@ TEST_F(FakeSuiteTest, ASheetRefusedAfterItsRowsKeepsTheOlderCsv) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Text);
-        const std::string book =
-            UserFile(std::string(c.Text) + ".xlsx",
-                     StoredPackage(SmallWorkbook("<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>" +
-                                                     std::string(c.Text) + "</t></is></c></row>",
-                                                 "")));
+        const std::string book = UserFile(
+            std::string(c.Text) + ".xlsx",
+            StoredPackage(Recalculated(SmallWorkbook("<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>" +
+                                                         std::string(c.Text) + "</t></is></c></row>",
+                                                     ""))));
         const std::string older = UserFile(std::string(c.Text) + ".csv", "old\r\n");
         const auto files = [&] {
             const auto entries =
@@ -693,8 +693,8 @@ TEST_F(FakeSuiteTest, TheFastJobSavesAndRewritesInOnePass) {
     const std::string sheetFile = UserFile("sheet.csv", sheet);
     UseFake(ForEachInput("      cp '" + sheetFile + "' \"$out/$b-Sheet1.csv\""));
     const std::string book =
-        UserFile("b.xlsx", StoredPackage(SmallWorkbook(
-                               "<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>x</t></is></c></row>", "")));
+        UserFile("b.xlsx", StoredPackage(Recalculated(SmallWorkbook(
+                               "<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>x</t></is></c></row>", ""))));
     for (const int tsv : {0, 1}) {
         SCOPED_TRACE(tsv);
         XlsToCsvSettings s;
@@ -945,12 +945,12 @@ TEST_F(FakeSuiteTest, EachWorkbookIsOpenedWithTheImportOfItsKind) {
             "';; esac; done\n");
     const std::string rows = "<row r=\"1\"><c r=\"A1\"><v>1</v></c></row>";
     const std::vector<std::string> books = {
-        UserFile("a.xlsx", StoredPackage(SmallWorkbook(rows, ""))),
+        UserFile("a.xlsx", StoredPackage(Recalculated(SmallWorkbook(rows, "")))),
         // The texts hold the row the fake writes of them when they are read right, as the
         // sheet of a text must hold the program's own reading of it.
         UserFile("b.xls", "\"Text - txt - csv (StarCalc):44,34,76,1\",copy,0\r\n"),
         UserFile("c.xls", Utf16("\"Text - txt - csv (StarCalc):9,34,76,1\"\tcopy\t0\r\n")),
-        UserFile("d.xlsx", StoredPackage(SmallWorkbook(rows, ""))),
+        UserFile("d.xlsx", StoredPackage(Recalculated(SmallWorkbook(rows, "")))),
         // A page is given as the program's reading of its tables, a text.
         UserFile("e.xls", "<!DOCTYPE html>\n<html><body><table><tr><td>Text - txt - csv "
                           "(StarCalc):44,34,76,1</td><td>copy</td><td>0</td></tr></table></body></html>\n"),

@@ -1,0 +1,634 @@
+#include "office/PackageCells.h"
+
+#include <charconv>
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <optional>
+
+#include "office/NumberFormat.h"
+#include "office/WorkbookCells.h"
+#include "office/WorkbookCheck.h"
+#include "office/WorkbookParts.h"
+#include "platform/Ascii.h"
+#include "platform/FileKind.h"
+#include "platform/ZipPackage.h"
+
+namespace dv {
+
+bool ReadsCellsItself(const WorkbookCheck& check) {
+    return check.Sound && check.Kind == FileKind::Zip && !check.Recalculate && !check.Copy.empty() &&
+           !check.Book.Sheets.empty();
+}
+
+namespace {
+
+int HexDigit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+// The UTF-16 unit of the escape "_xHHHH_" at `at`, or -1.
+int EscapeAt(std::string_view text, size_t at) {
+    if (at + 7 > text.size() || text[at] != '_' || text[at + 1] != 'x' || text[at + 6] != '_') return -1;
+    int unit = 0;
+    for (size_t i = at + 2; i < at + 6; ++i) {
+        const int d = HexDigit(text[i]);
+        if (d < 0) return -1;
+        unit = unit * 16 + d;
+    }
+    return unit;
+}
+
+void AppendCodePoint(std::string& out, uint32_t cp) {
+    if (cp < 0x80) {
+        out += static_cast<char>(cp);
+    } else if (cp < 0x800) {
+        out += static_cast<char>(0xC0 | (cp >> 6));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+        out += static_cast<char>(0xE0 | (cp >> 12));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (cp >> 18));
+        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    }
+}
+
+} // namespace
+
+std::string DecodeXmlEscapes(std::string_view text) {
+    std::string out;
+    size_t from = 0;
+    for (size_t at = text.find("_x"); at != std::string_view::npos; at = text.find("_x", at)) {
+        const int unit = EscapeAt(text, at);
+        if (unit < 0) {
+            ++at;
+            continue;
+        }
+        out.append(text.substr(from, at - from));
+        at += 7;
+        uint32_t cp = static_cast<uint32_t>(unit);
+        if (cp >= 0xD800 && cp < 0xDC00) {
+            const int low = EscapeAt(text, at);
+            if (low >= 0xDC00 && low < 0xE000) {
+                cp = 0x10000 + ((cp - 0xD800) << 10) + static_cast<uint32_t>(low - 0xDC00);
+                at += 7;
+            }
+        }
+        // A unit that is half of a pair alone is no character.
+        AppendCodePoint(out, cp >= 0xD800 && cp < 0xE000 ? 0xFFFD : cp);
+        from = at;
+    }
+    if (from == 0) return std::string(text);
+    out.append(text.substr(from));
+    return out;
+}
+
+namespace {
+
+// Days from 1970-01-01 of a date of the proleptic Gregorian calendar.
+int64_t DaysFromCivil(int64_t y, unsigned m, unsigned d) {
+    y -= m <= 2;
+    const int64_t era = (y >= 0 ? y : y - 399) / 400;
+    const auto yoe = static_cast<unsigned>(y - era * 400);
+    const unsigned doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+    const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+    return era * 146097 + static_cast<int64_t>(doe) - 719468;
+}
+
+bool Digits(std::string_view text, size_t at, size_t n, int& value) {
+    if (at + n > text.size()) return false;
+    value = 0;
+    for (size_t i = at; i < at + n; ++i) {
+        if (text[i] < '0' || text[i] > '9') return false;
+        value = value * 10 + (text[i] - '0');
+    }
+    return true;
+}
+
+} // namespace
+
+bool IsoDateSerial(std::string_view text, bool date1904, double& serial) {
+    int y = 0, m = 0, d = 0, hh = 0, mm = 0, ss = 0;
+    size_t at = 0;
+    double days = 0;
+    if (text.size() >= 10 && text[4] == '-' && text[7] == '-') {
+        if (!Digits(text, 0, 4, y) || !Digits(text, 5, 2, m) || !Digits(text, 8, 2, d) || m < 1 || m > 12 ||
+            d < 1 || d > 31)
+            return false;
+        const int64_t day = DaysFromCivil(y, static_cast<unsigned>(m), static_cast<unsigned>(d));
+        if (date1904) {
+            days = static_cast<double>(day - DaysFromCivil(1904, 1, 1));
+        } else {
+            // The spreadsheet counts 1900-02-29, which was no day: the days before March
+            // 1900 are one fewer.
+            const bool early = day < DaysFromCivil(1900, 3, 1);
+            days = static_cast<double>(day - DaysFromCivil(1899, 12, early ? 31 : 30));
+        }
+        at = 10;
+    }
+    if (at < text.size()) {
+        if (text[at] == 'T') ++at;
+        if (!Digits(text, at, 2, hh) || at + 5 > text.size() || text[at + 2] != ':' ||
+            !Digits(text, at + 3, 2, mm))
+            return false;
+        at += 5;
+        double fraction = 0;
+        if (at < text.size() && text[at] == ':') {
+            if (!Digits(text, at + 1, 2, ss)) return false;
+            at += 3;
+            if (at < text.size() && text[at] == '.') {
+                double scale = 0.1;
+                for (++at; at < text.size() && text[at] >= '0' && text[at] <= '9'; ++at, scale /= 10)
+                    fraction += (text[at] - '0') * scale;
+            }
+        }
+        if (at < text.size() && text[at] == 'Z') ++at;
+        if (at != text.size() || hh > 24 || mm > 59 || ss > 60) return false;
+        days += (hh * 3600.0 + mm * 60.0 + ss + fraction) / 86400.0;
+    } else if (at == 0) {
+        return false;
+    }
+    serial = days;
+    return true;
+}
+
+namespace {
+
+// The shared strings' texts: each string's runs joined, its phonetic readings left out,
+// its escapes decoded.
+class StringsText : public XmlHandler {
+public:
+    void Start(int depth, std::string_view name, std::string_view uri, const XmlAttributes&) override {
+        if (depth == 1) ns_.Set(uri);
+        if (!ns_.Is(uri)) return;
+        if (depth == 2 && name == "si") {
+            if (starts_.size() >= StringsHandler::MaxStrings) {
+                Refusal = "文字列が多すぎます";
+                return;
+            }
+            starts_.push_back(text_.size());
+            inString_ = true;
+        } else if (depth > 2 && inString_) {
+            if (name == "rPh" && phonetic_ == 0) phonetic_ = depth;
+            if (name == "t" && phonetic_ == 0) inText_ = depth;
+        }
+    }
+    void End(int depth) override {
+        if (depth == phonetic_) phonetic_ = 0;
+        if (depth == inText_) inText_ = 0;
+        if (depth == 2 && inString_) {
+            inString_ = false;
+            const size_t start = starts_.back();
+            if (text_.find("_x", start) != std::string::npos) {
+                const std::string decoded = DecodeXmlEscapes(std::string_view(text_).substr(start));
+                text_.replace(start, std::string::npos, decoded);
+            }
+        }
+    }
+    void Text(std::string_view text) override {
+        if (inText_ != 0) text_.append(text);
+    }
+    size_t Count() const { return starts_.size(); }
+    std::string_view At(size_t i) const {
+        const size_t end = i + 1 < starts_.size() ? starts_[i + 1] : text_.size();
+        return std::string_view(text_).substr(starts_[i], end - starts_[i]);
+    }
+
+private:
+    RootNamespace ns_;
+    std::string text_;
+    std::vector<size_t> starts_;
+    bool inString_ = false;
+    int phonetic_ = 0, inText_ = 0;
+};
+
+// The number format of each cell format, compiled once at its first cell.
+class CellFormats {
+public:
+    explicit CellFormats(const StylesHandler& styles) : styles_(styles) {}
+    // The format of the cell format `xf`, or null with why not in `why`. `code` gets the
+    // format's code.
+    const NumberFormat* Of(uint32_t xf, std::string& why) {
+        if (xf >= formats_.size()) {
+            if (xf >= styles_.NumberFormats.size() && xf != 0) xf = 0; // no such cell format: General
+            formats_.resize(std::max<size_t>(xf + 1, formats_.size()));
+        }
+        Entry& e = formats_[xf];
+        if (!e.Tried) {
+            e.Tried = true;
+            const uint32_t id = xf < styles_.NumberFormats.size() ? styles_.NumberFormats[xf] : 0;
+            if (const auto own = styles_.FormatCodes.find(id); own != styles_.FormatCodes.end())
+                e.Code = own->second;
+            else
+                e.Code = std::string(BuiltInNumberFormat(id));
+            if (e.Code.empty()) {
+                e.Why = "の表示形式（番号 " + std::to_string(id) + "）がありません";
+            } else {
+                std::string reason;
+                e.Format = NumberFormat::Parse(e.Code, &reason);
+                if (!e.Format)
+                    e.Why = "の表示形式「" + e.Code + "」を表示できません" +
+                            (reason.empty() ? std::string() : "（" + reason + "）");
+            }
+        }
+        why = e.Why;
+        return e.Format ? &*e.Format : nullptr;
+    }
+    const std::string& CodeOf(uint32_t xf) const {
+        static const std::string none;
+        return xf < formats_.size() ? formats_[xf].Code : none;
+    }
+
+private:
+    struct Entry {
+        bool Tried = false;
+        std::string Code, Why;
+        std::optional<NumberFormat> Format;
+    };
+    const StylesHandler& styles_;
+    std::vector<Entry> formats_;
+};
+
+// A file written through a buffer of its own.
+class CsvFile {
+public:
+    ~CsvFile() {
+        if (file_) std::fclose(file_);
+    }
+    bool Open(const std::string& path) {
+        file_ = std::fopen(path.c_str(), "wb");
+        buf_.reserve(Block + (Block >> 2));
+        return file_ != nullptr;
+    }
+    std::string& Buffer() { return buf_; }
+    // Writes what the buffer holds once it is full enough.
+    bool Spill() {
+        if (buf_.size() < Block) return true;
+        return Flush();
+    }
+    bool Close() {
+        const bool flushed = Flush();
+        const bool closed = std::fclose(file_) == 0;
+        file_ = nullptr;
+        return flushed && closed;
+    }
+
+private:
+    static constexpr size_t Block = size_t{1} << 20;
+    bool Flush() {
+        const bool written = buf_.empty() || std::fwrite(buf_.data(), 1, buf_.size(), file_) == buf_.size();
+        buf_.clear();
+        return written;
+    }
+    std::FILE* file_ = nullptr;
+    std::string buf_;
+};
+
+// A worksheet's cells, written row by row as CSV text (see ReadPackageSheets).
+class SheetCsv : public XmlHandler {
+public:
+    SheetCsv(const StringsText& strings, CellFormats& formats, bool date1904, std::string sheet,
+             int32_t columns, CsvFile& out)
+        : strings_(strings), formats_(formats), date1904_(date1904), sheet_(std::move(sheet)),
+          columns_(columns), out_(out) {}
+
+    void Start(int depth, std::string_view name, std::string_view uri, const XmlAttributes& a) override {
+        if (depth == 1) ns_.Set(uri);
+        if (!ns_.Is(uri)) return;
+        if (depth == 2) {
+            inData_ = name == "sheetData";
+        } else if (depth == 3 && inData_ && name == "row") {
+            inRow_ = true;
+            const int32_t r = CellNumber(a.Value("r"));
+            const int32_t next = r > 0 ? r : row_ + 1;
+            if (next <= row_)
+                return Refuse(sheet_ + " の " + std::to_string(next) + " 行目が前の行より前にあります");
+            row_ = next;
+            rowNumbered_ = r > 0;
+            column_ = 0;
+            rowHasValue_ = false;
+            for (size_t i = 0; i < used_; ++i) fields_[i].clear();
+            used_ = 0;
+        } else if (depth == 4 && inRow_ && name == "c") {
+            inCell_ = true;
+            PlaceCell(a.Value("r"));
+            typeText_.assign(a.Value("t").substr(0, 16));
+            style_ = static_cast<uint32_t>(std::max(CellNumber(a.Value("s")), 0));
+            value_.clear();
+            inline_.clear();
+            hasInline_ = false;
+        } else if (depth == 5 && inCell_) {
+            if (name == "v") inValue_ = depth;
+            if (name == "is") inInline_ = depth, hasInline_ = true;
+        } else if (inInline_ != 0 && depth > inInline_) {
+            if (name == "rPh" && phonetic_ == 0) phonetic_ = depth;
+            if (name == "t" && phonetic_ == 0) inText_ = depth;
+        }
+    }
+    void End(int depth) override {
+        if (depth == inValue_) inValue_ = 0;
+        if (depth == inInline_) inInline_ = 0;
+        if (depth == phonetic_) phonetic_ = 0;
+        if (depth == inText_) inText_ = 0;
+        if (depth == 2) inData_ = false;
+        if (depth == 4 && inCell_) {
+            inCell_ = false;
+            if (Refusal.empty()) Cell();
+        }
+        if (depth == 3 && inRow_) {
+            inRow_ = false;
+            if (rowHasValue_ && Refusal.empty()) WriteRow();
+        }
+    }
+    void Text(std::string_view text) override {
+        if (inValue_ != 0) {
+            if (value_.size() < MaxKeptText) value_.append(text);
+        } else if (inText_ != 0) {
+            if (inline_.size() < MaxKeptText * 2) inline_.append(text);
+        }
+    }
+    // Whether the file could be written.
+    bool Wrote() const { return wrote_; }
+
+private:
+    void Refuse(std::string why) {
+        if (Refusal.empty()) Refusal = std::move(why);
+    }
+    std::string Place() const { return sheet_ + "!" + CellAddress(column_, row_); }
+
+    // The cell's column from its address, else the next after the row's last; a row
+    // without a number takes its first cell's.
+    void PlaceCell(std::string_view address) {
+        int32_t column = 0;
+        size_t at = 0;
+        while (at < address.size() && at < 3 && address[at] >= 'A' && address[at] <= 'Z')
+            column = column * 26 + (address[at++] - 'A' + 1);
+        const int32_t row = CellNumber(address.substr(at));
+        if (column <= 0 || row <= 0) {
+            ++column_;
+            return;
+        }
+        if (row != row_) {
+            if (rowNumbered_ || column_ != 0 || row < row_)
+                return Refuse(sheet_ + "!" + std::string(address.substr(0, 16)) + " が " +
+                              std::to_string(row_) + " 行目の中にあります");
+            row_ = row;
+        }
+        rowNumbered_ = true;
+        if (column <= column_)
+            return Refuse(sheet_ + "!" + std::string(address.substr(0, 16)) + " が前のセルより前にあります");
+        column_ = column;
+    }
+
+    const NumberFormat* Format() {
+        std::string why;
+        const NumberFormat* format = formats_.Of(style_, why);
+        if (!format) Refuse(Place() + " " + why);
+        return format;
+    }
+    // A number under the cell's format.
+    void Number(double value) {
+        const NumberFormat* format = Format();
+        if (!format) return;
+        auto text = format->Number(value, date1904_);
+        if (!text) {
+            char shown[32];
+            std::snprintf(shown, sizeof shown, "%.15g", value);
+            return Refuse(Place() + " の値 " + shown + " は表示形式「" + formats_.CodeOf(style_) +
+                          "」では表示できません（####）");
+        }
+        Put(std::move(*text), false);
+    }
+    void Shown(std::string_view text) {
+        const NumberFormat* format = Format();
+        if (format) Put(format->Text(text), true);
+    }
+    void Put(std::string text, bool quoted) {
+        const auto at = static_cast<size_t>(column_ - 1);
+        if (at >= fields_.size()) {
+            fields_.resize(at + 1);
+            quoted_.resize(at + 1);
+        }
+        for (size_t i = used_; i < at; ++i) quoted_[i] = 0;
+        fields_[at] = std::move(text);
+        quoted_[at] = quoted;
+        used_ = at + 1;
+        rowHasValue_ = true;
+    }
+
+    // The value the cell holds, shown as its format shows it; a cell without one is empty.
+    void Cell() {
+        if (column_ > MaxColumns) return Refuse(Place() + " は列の範囲を超えています");
+        const std::string_view t = typeText_;
+        if (t == "s") {
+            if (value_.empty()) return;
+            uint64_t index = 0;
+            const std::string_view digits = Trimmed(value_);
+            const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), index);
+            if (ec != std::errc() || end != digits.data() + digits.size() || index >= strings_.Count())
+                return Refuse(Place() + " の共有文字列（" + std::string(digits.substr(0, 24)) +
+                              "）がありません");
+            const std::string_view text = strings_.At(static_cast<size_t>(index));
+            if (!text.empty()) Shown(text);
+        } else if (t == "str" || t == "inlineStr") {
+            const std::string& raw = hasInline_ ? inline_ : value_;
+            if (raw.empty()) return;
+            Shown(DecodeXmlEscapes(raw));
+        } else if (t == "b") {
+            if (value_.empty()) return;
+            const std::string_view v = Trimmed(value_);
+            if (v != "0" && v != "1")
+                return Refuse(Place() + " の真偽値「" + value_.substr(0, 24) + "」を読めません");
+            Put(v == "1" ? "TRUE" : "FALSE", false);
+        } else if (t == "e") {
+            if (!value_.empty()) Put(value_, false);
+        } else if (t == "d") {
+            if (value_.empty()) return;
+            double serial = 0;
+            if (!IsoDateSerial(Trimmed(value_), date1904_, serial))
+                return Refuse(Place() + " の日付「" + value_.substr(0, 32) + "」を読めません");
+            Number(serial);
+        } else if (t.empty() || t == "n") {
+            if (value_.empty()) return;
+            const std::string_view digits = Trimmed(value_);
+            double value = 0;
+            const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+            if (ec != std::errc() || end != digits.data() + digits.size())
+                return Refuse(Place() + " の数値「" + value_.substr(0, 32) + "」を読めません");
+            Number(value);
+        } else {
+            Refuse(Place() + " の値の型「" + typeText_ + "」を読めません");
+        }
+    }
+    static std::string_view Trimmed(std::string_view v) {
+        while (!v.empty() &&
+               (v.front() == ' ' || v.front() == '\t' || v.front() == '\r' || v.front() == '\n'))
+            v.remove_prefix(1);
+        while (!v.empty() && (v.back() == ' ' || v.back() == '\t' || v.back() == '\r' || v.back() == '\n'))
+            v.remove_suffix(1);
+        return v;
+    }
+
+    // Writes the rows between the last written and this one empty, then this one, each
+    // up to the sheet's last column.
+    void WriteRow() {
+        const size_t width = std::max<size_t>(static_cast<size_t>(columns_), used_);
+        std::string& buf = out_.Buffer();
+        for (; written_ + 1 < row_; ++written_) {
+            buf.append(width > 0 ? width - 1 : 0, ',');
+            buf += '\n';
+            if (!(wrote_ = out_.Spill())) return Refuse("書き込めません");
+        }
+        for (size_t f = 0; f < width; ++f) {
+            if (f) buf += ',';
+            if (f >= used_) continue;
+            const std::string& text = fields_[f];
+            const bool quote = quoted_[f] || text.find_first_of(",\"\r\n") != std::string::npos;
+            if (!quote) {
+                buf += text;
+                continue;
+            }
+            buf += '"';
+            for (size_t from = 0; from <= text.size();) {
+                const size_t q = std::min(text.find('"', from), text.size());
+                buf.append(text, from, q - from);
+                if (q < text.size()) buf += "\"\"";
+                from = q + 1;
+            }
+            buf += '"';
+        }
+        buf += '\n';
+        written_ = row_;
+        if (!(wrote_ = out_.Spill())) Refuse("書き込めません");
+    }
+
+    static constexpr int32_t MaxColumns = 16384;
+    const StringsText& strings_;
+    CellFormats& formats_;
+    const bool date1904_;
+    const std::string sheet_;
+    const int32_t columns_;
+    CsvFile& out_;
+    RootNamespace ns_;
+    bool inData_ = false, inRow_ = false, inCell_ = false, rowNumbered_ = false, rowHasValue_ = false;
+    bool hasInline_ = false, wrote_ = true;
+    int inValue_ = 0, inInline_ = 0, phonetic_ = 0, inText_ = 0;
+    int32_t row_ = 0, column_ = 0, written_ = 0;
+    std::string typeText_;
+    uint32_t style_ = 0;
+    std::string value_, inline_;
+    // The row's fields (UTF-8) and whether each is a text, the first used_ of them.
+    std::vector<std::string> fields_;
+    std::vector<char> quoted_;
+    size_t used_ = 0;
+};
+
+// Reads each part with its handler; stops at the first that does not read whole, with
+// the reason naming the part.
+class OwnParse : public PartReader {
+public:
+    explicit OwnParse(const ZipPackage& package) : package_(package) {}
+    std::map<size_t, XmlHandler*> Handlers;
+    std::string Reason;
+    void Begin(size_t entry) override {
+        entry_ = entry;
+        reader_ = std::make_unique<XmlReader>(*Handlers.at(entry));
+    }
+    void Feed(const char* p, size_t n) override {
+        if (!reader_->Failed()) reader_->Feed(p, n);
+    }
+    bool End(const PartBlock& end) override {
+        if (!end.Unpacked || !end.HeaderAgrees)
+            return Fail("記録されたサイズまたは CRC と内容が一致しません");
+        if (!reader_->Finish()) {
+            Reason = reader_->Reason();
+            // A handler's own refusal names its place itself.
+            if (Handlers.at(entry_)->Refusal.empty())
+                Reason = package_.Entries()[entry_].Name + ": " + Reason;
+            return false;
+        }
+        return true;
+    }
+
+private:
+    bool Fail(const std::string& why) {
+        Reason = package_.Entries()[entry_].Name + ": " + why;
+        return false;
+    }
+    const ZipPackage& package_;
+    size_t entry_ = 0;
+    std::unique_ptr<XmlReader> reader_;
+};
+
+} // namespace
+
+OwnSheets ReadPackageSheets(const WorkbookCheck& check, const std::vector<size_t>& which,
+                            const std::string& folder, const std::string& stem,
+                            const std::function<bool()>& stopped, std::atomic<int64_t>* done) {
+    OwnSheets result;
+    const WorkbookFacts& book = check.Book;
+    auto unread = [&](std::string reason) {
+        result.Files.clear();
+        result.Reason = std::move(reason);
+        return result;
+    };
+    ZipPackage package;
+    if (!package.Open(check.Copy, stopped))
+        return unread(stopped && stopped() ? "" : "確認したブックの写しを読み込めません");
+    std::map<std::string, size_t> entries;
+    for (size_t i = 0; i < package.Entries().size(); ++i) entries.emplace(package.Entries()[i].Name, i);
+    auto entryOf = [&](const std::string& part) {
+        const auto at = entries.find(part);
+        return at == entries.end() ? SIZE_MAX : at->second;
+    };
+    auto read = [&](OwnParse& parse) {
+        std::vector<size_t> list;
+        for (const auto& [entry, handler] : parse.Handlers) list.push_back(entry);
+        if (ReadParts(package, list, parse, stopped, done) && parse.Reason.empty()) return true;
+        result.Reason = parse.Reason.empty() || (stopped && stopped()) ? std::string() : parse.Reason;
+        return false;
+    };
+
+    // The strings and the styles first: the cells are told by them.
+    StringsText strings;
+    StylesHandler styles;
+    OwnParse first(package);
+    for (const auto& [part, handler] :
+         {std::pair<const std::string&, XmlHandler*>{book.StringsPart, &strings},
+          std::pair<const std::string&, XmlHandler*>{book.StylesPart, &styles}}) {
+        if (part.empty()) continue;
+        const size_t entry = entryOf(part);
+        if (entry == SIZE_MAX) return unread("確認したブックの写しに " + part + " がありません");
+        first.Handlers.emplace(entry, handler);
+    }
+    if (!first.Handlers.empty() && !read(first)) return unread(result.Reason);
+    CellFormats formats(styles);
+
+    for (size_t k : which) {
+        if (k >= book.Sheets.size()) continue;
+        const BookSheet& sheet = book.Sheets[k];
+        const size_t entry = entryOf(sheet.Part);
+        if (entry == SIZE_MAX) return unread("確認したブックの写しに " + sheet.Part + " がありません");
+        const std::string path = folder + "/" + stem + "-" + sheet.Name + ".csv";
+        CsvFile out;
+        if (!out.Open(path)) return unread("シート「" + sheet.Name + "」の読込み結果を書き込めません");
+        result.Files.push_back(path);
+        SheetCsv cells(strings, formats, book.Date1904, sheet.Name, sheet.Columns, out);
+        OwnParse parse(package);
+        parse.Handlers.emplace(entry, &cells);
+        if (!read(parse)) return unread(result.Reason);
+        if (!out.Close() || !cells.Wrote())
+            return unread("シート「" + sheet.Name + "」の読込み結果を書き込めません");
+    }
+    result.Read = true;
+    return result;
+}
+
+} // namespace dv

@@ -1,0 +1,56 @@
+// The program's own reading of a workbook package's cells: the values its sheets store
+// (numbers, shared and inline strings, truth values, errors, and formulas' stored results
+// of every kind, array, spill and data-table ranges included), each shown through the
+// book's own number format (NumberFormat), read from the copy the check wrote of it. A
+// book that stores a result for every formula and asks for no recalculation is read so
+// alone: the office suite is not started for it.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace dv {
+
+struct WorkbookCheck;
+
+// Whether the program reads the workbook's cells itself: a sound package whose formulas
+// all store their results and which asks for no recalculation.
+bool ReadsCellsItself(const WorkbookCheck& check);
+
+// The sheets read: one file for each sheet asked for, or why the book is refused (empty
+// when the reading was stopped).
+struct OwnSheets {
+    std::vector<std::string> Files;
+    std::string Reason;
+    bool Read = false;
+};
+
+// Reads the sheets `which` (places in check.Book.Sheets) of a package the check found
+// sound, from the check's copy, and writes each to `folder` as "<stem>-<sheet name>.csv"
+// in the form the suite's CSV export writes of a sheet (office::CsvAllSheets): UTF-8, the
+// rows from the first to the last that holds a value, each up to the sheet's last column
+// that holds one, every text quoted and every field that holds a separator, quote or line
+// break. Each value is the text its cell's number format shows (a text through the
+// format's text section, a truth value as TRUE or FALSE, an error as it is stored); a
+// format the formatter cannot render, a value it cannot show (a date out of the calendar)
+// and a cell that cannot be read refuse the book, naming the sheet, the cell and the
+// format's code. `stopped` ends the reading between blocks; `done` follows the place in
+// the copy read so far.
+OwnSheets ReadPackageSheets(const WorkbookCheck& check, const std::vector<size_t>& which,
+                            const std::string& folder, const std::string& stem,
+                            const std::function<bool()>& stopped = {}, std::atomic<int64_t>* done = nullptr);
+
+// A text of a package with each escape "_xHHHH_" decoded as the spreadsheet decodes it
+// (a UTF-16 unit; two that make a surrogate pair one character; "_x005F_" an underscore
+// that keeps the text after it as it stands).
+std::string DecodeXmlEscapes(std::string_view text);
+
+// The serial number of an ISO 8601 date and time ("2024-01-15T12:30:00") in the book's
+// date system; false where it is none.
+bool IsoDateSerial(std::string_view text, bool date1904, double& serial);
+
+} // namespace dv

@@ -1,0 +1,265 @@
+// The program's own reading of a package's cells: the values its sheets store, shared
+// and inline strings, the results of formulas of every kind, each shown through the
+// book's number format, with the suite not started for a book that stores its results.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "document/StoreFixture.h"
+#include "office/FakeSuite.h"
+#include "office/PackageCells.h"
+#include "office/TestPackage.h"
+#include "office/WorkbookCheck.h"
+#include "office/XlsSub.h"
+#include "office/XlsToCsv.h"
+#include "support/SjisText.h"
+
+namespace dv::test {
+namespace {
+
+std::string u8s(const char8_t* s) {
+    return reinterpret_cast<const char*>(s);
+}
+
+const std::string MainNs = "http://schemas.openxmlformats.org/spreadsheetml/2006/main";
+const std::string RelNs = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
+
+void Insert(std::string& text, const std::string& before, const std::string& what) {
+    text.insert(text.find(before), what);
+}
+
+// The workbook `parts` (of SmallWorkbook) with a styles part: `formats` (numFmt
+// elements) and the cell formats' number format ids, `xfs`.
+std::vector<StoredPart> WithStyles(std::vector<StoredPart> parts, const std::string& formats,
+                                   const std::vector<int>& xfs) {
+    Insert(parts[3].Text, "</Relationships>",
+           "<Relationship Id=\"rIdS\" Type=\"" + RelNs + "/styles\" Target=\"styles.xml\"/>");
+    std::string styles = "<styleSheet xmlns=\"" + MainNs + "\"><numFmts>" + formats + "</numFmts><cellXfs>";
+    for (int id : xfs) styles += "<xf numFmtId=\"" + std::to_string(id) + "\"/>";
+    parts.emplace_back("xl/styles.xml", styles + "</cellXfs></styleSheet>");
+    return parts;
+}
+
+// The workbook `parts` (of SmallWorkbook) with a further sheet named `name` of kind
+// `kind` ("worksheet", "chartsheet") and `state`, whose part holds `text`.
+std::vector<StoredPart> WithSheet(std::vector<StoredPart> parts, const std::string& name,
+                                  const std::string& kind, const std::string& state,
+                                  const std::string& text) {
+    const std::string id = std::to_string(parts.size() + 1);
+    const std::string part = kind + "s/sheet" + id + ".xml";
+    Insert(parts[0].Text, "</Types>",
+           "<Override PartName=\"/xl/" + part +
+               "\" ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml." +
+               (kind == "worksheet" ? "worksheet" : "chartsheet") + "+xml\"/>");
+    Insert(parts[2].Text, "</sheets>",
+           "<sheet name=\"" + name + "\" sheetId=\"" + id + "\"" +
+               (state.empty() ? "" : " state=\"" + state + "\"") + " r:id=\"rId" + id + "\"/>");
+    Insert(parts[3].Text, "</Relationships>",
+           "<Relationship Id=\"rId" + id + "\" Type=\"" + RelNs + "/" + kind + "\" Target=\"" + part +
+               "\"/>");
+    parts.emplace_back("xl/" + part, text);
+    return parts;
+}
+
+std::string Inline(const std::string& at, const std::string& text) {
+    return "<c r=\"" + at + "\" t=\"inlineStr\"><is><t xml:space=\"preserve\">" + text + "</t></is></c>";
+}
+
+class PackageCellsTest : public FakeSuiteTest {
+protected:
+    // A suite that leaves a mark when it is started, and reads nothing.
+    void UseMarkingFake() { UseFake("touch '" + UserPath("suite-started") + "'\nexit 1\n"); }
+    bool SuiteStarted() { return std::filesystem::exists(UserPath("suite-started")); }
+};
+
+// The fast job on books that store every formula's result: each cell shows the value the
+// book stores through its format, the suite never started. A data table's results, the
+// shared strings' escapes and runs, truth values, errors, array and spill ranges, the
+// rows and columns as the sheet places them, and texts as the job writes them (commas
+// and line breaks dropped, quotes doubled, a character without a CP932 form as '?').
+TEST_F(PackageCellsTest, TheFastJobShowsWhatABookStoresWithoutTheSuite) {
+    UseMarkingFake();
+    struct Case {
+        const char* Name;
+        std::string Rows, Strings;
+        std::u8string Expected;
+    };
+    const std::vector<Case> cases{
+        {"a data table's results",
+         "<row r=\"1\">" + Inline("A1", "x") +
+             "</row><row r=\"2\"><c r=\"A2\"><v>1</v></c><c r=\"B2\"><f t=\"dataTable\" ref=\"B2:B4\" "
+             "dt2D=\"0\" "
+             "dtr=\"0\" r1=\"A1\"/><v>10</v></c></row><row r=\"3\"><c r=\"A3\"><v>2</v></c><c "
+             "r=\"B3\"><v>20</v>"
+             "</c></row><row r=\"4\"><c r=\"A4\"><v>3</v></c><c r=\"B4\"><v>30</v></c></row>",
+         "", u8"x,\r\n1,10\r\n2,20\r\n3,30\r\n"},
+        {"shared strings",
+         "<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c><c r=\"B1\" t=\"s\"><v>1</v></c><c r=\"C1\" t=\"s\">"
+         "<v>2</v></c><c r=\"D1\" t=\"s\"><v>3</v></c></row>",
+         u8s(u8"<si><t>A_x0042_C</t></si><si><r><t>東</t></r><r><rPr><b/></rPr><t>京</t></r><rPh sb=\"0\" "
+             u8"eb=\"2\"><t>トウキョウ</t></rPh></si><si><t>_x005F_x0041_</t></si><si><t>a_x000D__x000A_b</"
+             u8"t></si>"),
+         u8"ABC,東京,_x0041_,ab\r\n"},
+        {"values of every kind",
+         "<row r=\"1\"><c r=\"A1\" t=\"b\"><v>1</v></c><c r=\"B1\" t=\"b\"><f>FALSE()</f><v>0</v></c>"
+         "<c r=\"C1\" t=\"e\"><f>1/0</f><v>#DIV/0!</v></c><c r=\"D1\" "
+         "t=\"str\"><f>\"a\"&amp;\"b\"</f><v>ab</v>"
+         "</c><c r=\"E1\" t=\"inlineStr\"><is><r><t>in</t></r><r><t>line</t></r></is></c><c "
+         "r=\"F1\"><v>2.5</v>"
+         "</c><c r=\"G1\" t=\"e\"><v>#N/A</v></c></row>",
+         "", u8"TRUE,FALSE,#DIV/0!,ab,inline,2.5,#N/A\r\n"},
+        {"array and spill ranges",
+         "<row r=\"1\"><c r=\"A1\"><f t=\"array\" ref=\"A1:A2\">ROW(A1:A2)</f><v>1</v></c><c r=\"B1\" "
+         "t=\"str\" cm=\"1\"><f t=\"array\" ref=\"B1:B2\">_xlfn._xlws.SORT(C1:C2)</f><v>a</v></c>" +
+             Inline("C1", "b") +
+             "</row><row r=\"2\"><c r=\"A2\"><v>2</v></c><c r=\"B2\" t=\"str\"><v>b</v></c>" +
+             Inline("C2", "a") + "</row>",
+         "", u8"1,a,b\r\n2,b,a\r\n"},
+        {"rows and columns as the sheet places them",
+         "<row r=\"2\"><c r=\"B2\"><v>5</v></c><c r=\"C2\" s=\"0\"/></row><row r=\"3\"/><row r=\"4\">" +
+             Inline("D4", "x") + "</row><row r=\"5\"><c r=\"A5\" t=\"str\"><f>\"\"</f><v></v></c></row>",
+         "", u8",,,\r\n,5,,\r\n,,,\r\n,,,x\r\n"},
+        {"texts as the fast job writes them",
+         "<row r=\"1\">" + Inline("A1", "a,b") + Inline("B1", "line&#10;break") + Inline("C1", "say \"hi\"") +
+             Inline("D1", u8s(u8"😀表")) + "</row>",
+         "", u8"ab,linebreak,say \"\"hi\"\",?表\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const std::string rows = c.Rows.starts_with("<row") ? c.Rows : "<row r=\"1\">" + c.Rows + "</row>";
+        const std::string book = UserFile("b.xlsx", StoredPackage(SmallWorkbook(rows, c.Strings)));
+        XlsToCsvJob job(nullptr, XlsToCsvSettings{}, "");
+        ASSERT_TRUE(job.Run({book})) << LastMessage();
+        EXPECT_EQ(ReadAll(UserPath("b.csv")), J(c.Expected));
+    }
+    EXPECT_FALSE(SuiteStarted());
+    EXPECT_TRUE(OfficeFolderEmpty());
+}
+
+// A format the formatter cannot render refuses the book with 30092 naming the cell and
+// the code, and the older output stays; so does a cell that cannot be read.
+TEST_F(PackageCellsTest, WhatCannotBeShownRefusesTheBookByName) {
+    UseMarkingFake();
+    struct Case {
+        const char* Name;
+        std::string Rows;
+        std::u8string Reason;
+    };
+    const std::vector<Case> cases{
+        {"a format of five sections", "<c r=\"A1\"><v>1</v></c><c r=\"B1\" s=\"1\"><v>2</v></c>",
+         u8"Sheet1!B1 の表示形式「0;0;0;0;0」を表示できません"},
+        {"a number that is none", "<c r=\"C1\"><v>1..2</v></c>", u8"Sheet1!C1 の数値「1..2」を読めません"},
+        {"a shared string not there", "<c r=\"A1\" t=\"s\"><v>7</v></c>",
+         u8"Sheet1!A1 の共有文字列（7）がありません"},
+        {"cells out of order", "<c r=\"B1\"><v>1</v></c><c r=\"A1\"><v>2</v></c>",
+         u8"Sheet1!A1 が前のセルより前にあります"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const std::string book = UserFile(
+            "r.xlsx",
+            StoredPackage(WithStyles(SmallWorkbook("<row r=\"1\">" + c.Rows + "</row>", ""),
+                                     "<numFmt numFmtId=\"164\" formatCode=\"0;0;0;0;0\"/>", {0, 164})));
+        const std::string older = UserFile("r.csv", "old\r\n");
+        CXlsSub xls;
+        EXPECT_FALSE(xls.SaveWorkbookAsCsv(book, older));
+        EXPECT_TRUE(Shown(30092));
+        EXPECT_NE(LastMessage().find(u8s(c.Reason.c_str())), std::string::npos) << LastMessage();
+        EXPECT_EQ(ReadAll(older), "old\r\n");
+    }
+    EXPECT_FALSE(SuiteStarted());
+    EXPECT_TRUE(OfficeFolderEmpty());
+}
+
+// The check keeps what the workbook tells of the book (its sheets' kinds and states, the
+// sheet it opens on, its date system), and a read of every sheet takes each as the
+// program reads it, a hidden one too; a chart sheet holds no cells.
+TEST_F(PackageCellsTest, EverySheetIsReadWithTheBooksFacts) {
+    UseMarkingFake();
+    std::vector<StoredPart> parts = SmallWorkbook(
+        "<row r=\"1\">" + Inline("A1", "one") + "<c r=\"B1\" t=\"d\"><v>1904-01-03</v></c></row>", "");
+    parts = WithSheet(parts, "Hidden", "worksheet", "hidden",
+                      "<worksheet xmlns=\"" + MainNs + "\"><sheetData><row r=\"1\">" + Inline("A1", "two") +
+                          "<c r=\"B1\"><v>3</v></c></row></sheetData></worksheet>");
+    parts = WithSheet(parts, "Chart", "chartsheet", "", "<chartsheet xmlns=\"" + MainNs + "\"/>");
+    Insert(parts[2].Text, "<sheets>",
+           "<workbookPr date1904=\"1\"/><bookViews><workbookView activeTab=\"2\"/></bookViews>");
+    const std::string book = UserFile("f.xlsx", StoredPackage(parts));
+    const WorkbookCheck check = CheckWorkbook(book);
+    ASSERT_TRUE(check.Sound) << check.Reason;
+    EXPECT_TRUE(check.Book.Date1904);
+    EXPECT_EQ(check.Book.ActiveTab, 2);
+    ASSERT_EQ(check.Book.Sheets.size(), 3u);
+    std::vector<std::string> sheets;
+    for (const BookSheet& s : check.Book.Sheets)
+        sheets.push_back(s.Name + (s.Hidden ? " hidden" : "") +
+                         (s.Type == BookSheet::Kind::Chart ? " chart" : "") + " " +
+                         std::to_string(s.Columns));
+    EXPECT_EQ(sheets, (std::vector<std::string>{"Sheet1 2", "Hidden hidden 2", "Chart chart 0"}));
+
+    CXlsSub xls;
+    ASSERT_EQ(xls.ReadWorkbookToFiles(book, UserPath("f.csv"), 1, xls::ToEnd, 1, xls::ToEnd, 1, xls::ToEnd, 1,
+                                      1, ","),
+              1)
+        << LastMessage();
+    EXPECT_EQ(ReadAll(UserPath("f(Sheet1).csv")), "one,2\r\n");
+    EXPECT_EQ(ReadAll(UserPath("f(Hidden).csv")), "two,3\r\n");
+    EXPECT_FALSE(std::filesystem::exists(UserPath("f(Chart).csv")));
+    EXPECT_FALSE(SuiteStarted());
+}
+
+// A book that asks for a recalculation, or holds a formula without a result, is still the
+// suite's to compute.
+TEST_F(PackageCellsTest, ABookToBeComputedGoesToTheSuite) {
+    UseMarkingFake();
+    for (const std::string& rows : {std::string("<row r=\"1\"><c r=\"A1\"><f>1+1</f></c></row>"),
+                                    std::string("<row r=\"1\"><c r=\"A1\"><v>1</v></c></row>")}) {
+        std::vector<StoredPart> parts = SmallWorkbook(rows, "");
+        if (rows.find("<v>") != std::string::npos)
+            Insert(parts[2].Text, "</workbook>", "<calcPr fullCalcOnLoad=\"1\"/>");
+        const WorkbookCheck check = CheckWorkbook(UserFile("c.xlsx", StoredPackage(parts)));
+        EXPECT_TRUE(check.Sound);
+        EXPECT_FALSE(ReadsCellsItself(check));
+        XlsToCsvJob job(nullptr, XlsToCsvSettings{}, "");
+        EXPECT_FALSE(job.Run({UserPath("c.xlsx")}));
+        EXPECT_TRUE(SuiteStarted());
+        std::filesystem::remove(UserPath("suite-started"));
+    }
+}
+
+// The escapes of a package's texts and its ISO 8601 dates.
+TEST(PackageCells, EscapesAndDatesReadAsTheSpreadsheetReadsThem) {
+    const std::vector<std::pair<std::string, std::string>> escapes{
+        {"A_x0042_C", "ABC"},
+        {"_x005F_x0042_", "_x0042_"},
+        {"_xD83D__xDE00_", u8s(u8"😀")},
+        {"_xD83D_x", u8s(u8"\uFFFD") + "x"},
+        {"_x00e9_ _x12_ _xZZZZ_", u8s(u8"é _x12_ _xZZZZ_")},
+        {"plain", "plain"},
+    };
+    for (const auto& [text, decoded] : escapes) EXPECT_EQ(DecodeXmlEscapes(text), decoded) << text;
+    const struct {
+        const char* Text;
+        bool Date1904;
+        double Serial; // -1: none
+    } dates[] = {
+        {"2024-01-15", false, 45306}, {"2024-01-15T12:00:00", false, 45306.5},
+        {"1900-01-01", false, 1},     {"1900-02-28", false, 59},
+        {"1900-03-01", false, 61},    {"1904-01-02", true, 1},
+        {"T06:00:00", false, 0.25},   {"2024-13-01", false, -1},
+        {"15/01/2024", false, -1},    {"2024-01-15T25", false, -1},
+    };
+    for (const auto& d : dates) {
+        double serial = -1;
+        const bool read = IsoDateSerial(d.Text, d.Date1904, serial);
+        EXPECT_EQ(read, d.Serial >= 0) << d.Text;
+        if (read) {
+            EXPECT_DOUBLE_EQ(serial, d.Serial) << d.Text;
+        }
+    }
+}
+
+} // namespace
+} // namespace dv::test
