@@ -250,7 +250,8 @@ TEST(NumberFormatTest, ShowsTheBuiltInFormatsOfTheJapaneseLocale) {
     }
     // Every code the table gives compiles; ids without one give none.
     for (uint32_t id = 0; id <= 58; ++id) {
-        if (!BuiltInNumberFormat(id).empty()) EXPECT_TRUE(NumberFormat::Parse(BuiltInNumberFormat(id))) << id;
+        if (BuiltInNumberFormat(id).empty()) continue;
+        EXPECT_TRUE(NumberFormat::Parse(BuiltInNumberFormat(id))) << id;
     }
     for (uint32_t id : {5u, 8u, 23u, 41u, 44u, 59u, 164u}) EXPECT_EQ(BuiltInNumberFormat(id), "") << id;
 }
