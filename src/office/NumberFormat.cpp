@@ -340,6 +340,15 @@ private:
     size_t at_ = 0;
 };
 
+// "what [inner]", for a reason.
+std::string Bracketed(std::string_view what, std::string_view inner) {
+    std::string text(what);
+    text += '[';
+    text += inner;
+    text += ']';
+    return text;
+}
+
 bool Parser::Bracket(Section& out, std::string_view inner) {
     std::string lower;
     for (char c : inner) lower += Lower(c);
@@ -370,7 +379,7 @@ bool Parser::Bracket(Section& out, std::string_view inner) {
         double v = 0;
         const auto r = std::from_chars(lower.data() + n, lower.data() + lower.size(), v);
         if (r.ec != std::errc() || r.ptr != lower.data() + lower.size() || !std::isfinite(v))
-            return Fail("the condition [" + std::string(inner) + "]");
+            return Fail(Bracketed("the condition ", inner));
         out.Cond = op;
         out.CondValue = v;
         return true;
@@ -397,11 +406,11 @@ bool Parser::Bracket(Section& out, std::string_view inner) {
         } else if (locale == "409" || locale == "0409" || locale == "en-us") {
             out.OtherLocale = true;
         } else {
-            return Fail("the locale [" + std::string(inner) + "]");
+            return Fail(Bracketed("the locale ", inner));
         }
         return true;
     }
-    return Fail("[" + std::string(inner) + "]");
+    return Fail(Bracketed("", inner));
 }
 
 bool Parser::ReadSection(Section& out, bool& more) {
