@@ -474,8 +474,8 @@ bool Parser::ReadSection(Section& out, bool& more) {
             ++at_;
         } else if ((c == 'E' || c == 'e') && at_ + 1 < s_.size() &&
                    (s_[at_ + 1] == '+' || s_[at_ + 1] == '-') && !out.Items.empty() &&
-                   out.Items.back().Kind == K::Digit) {
-            out.Items.push_back({K::ExpSign, s_[at_ + 1]});
+                   (out.Items.back().Kind == K::Digit || out.Items.back().Kind == K::Point)) {
+            out.Items.push_back({K::ExpSign, s_[at_ + 1], 0, 0, c == 'e' ? 1u : 0u});
             at_ += 2;
         } else if (StartsWithNoCase(s_, at_, "general")) {
             out.Items.push_back({K::General});
@@ -1027,7 +1027,7 @@ bool NumberFormat::Compiled::RenderScientific(std::string& out, const Section& s
                 for (int p = length - 1; p >= 0; --p) PutDigit(out, IntDigit(m, p), s.DbNum);
             out += '.';
         } else if (it.Kind == K::ExpSign) {
-            out += 'E';
+            out += it.B ? 'e' : 'E';
             if (exponent < 0)
                 out += '-';
             else if (it.C == '+')
