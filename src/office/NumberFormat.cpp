@@ -16,13 +16,13 @@ enum class K : uint8_t {
     Lit,     // text of the pool (A = offset, B = length)
     General, // the number as General shows it
     At,      // the text value
-    Digit,   // a digit placeholder: C is '0', '#' or '?'; A its place (see Section)
+    Digit,   // a digit placeholder: C is '0', '#' or '?', P its Part
     Point,
     Comma,
     Percent,
-    ExpSign, // "E+" / "E-": C the sign written
-    Slash,   // a fraction's bar
-    DenFixed,
+    ExpSign,  // "E+" / "E-": C the sign written, B 1 for "e"
+    Slash,    // a fraction's bar
+    DenFixed, // a fraction's fixed denominator: A
     // dates and times
     Year2,
     Year4,
@@ -74,7 +74,7 @@ struct Section {
     double CondValue = 0;
     uint32_t IntCount = 0, FracCount = 0, ExpCount = 0, NumCount = 0, DenCount = 0;
     uint32_t FixedDen = 0;
-    int Shift = 0; // decimal places the value moves left: +2 a percent, -3 a scaling comma
+    int Shift = 0; // places the decimal point moves right: +2 a percent, -3 a scaling comma
     bool Thousands = false, Engineering = false, IntInFraction = false;
     bool Hour12 = false;
     int SubSeconds = 0;
