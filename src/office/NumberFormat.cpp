@@ -1297,8 +1297,9 @@ bool NumberFormat::Compiled::Render(std::string& out, const Section& s, double v
     if (s.What == Kind::Date) return RenderDate(out, s, v, date1904);
     const double a = std::fabs(v);
     if (v < 0 && !negSection) {
-        // Where a condition chose the section, the sign a negative number shows with is not claimed.
-        if (Conditional) return false;
+        // Where a condition chose the section, or in kanji, the sign a negative number shows
+        // with is not claimed.
+        if (Conditional || (s.DbNum && s.What == Kind::General)) return false;
         out += '-';
     }
     switch (s.What) {

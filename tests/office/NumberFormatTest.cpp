@@ -161,6 +161,7 @@ std::vector<Row> Rows() {
         {"[DBNum1][$-411]General", 12345, u8s(u8"一万二千三百四十五")},
         {"[DBNum1][$-411]General", 0, u8s(u8"〇")},
         {"[DBNum1][$-411]General", 1.5, none},
+        {"[DBNum1][$-411]General", -123, none},
         {u8s(u8"[DBNum1]General\"円\""), 1500, u8s(u8"千五百円")},
         {"[DBNum2][$-411]General", 123, u8s(u8"壱百弐拾参")},
         {"[DBNum2][$-411]General", 12345, u8s(u8"壱萬弐阡参百四拾伍")},
