@@ -13,7 +13,8 @@
 # tables as a spreadsheet places them), fuzz_mimepage (a single-file web page: its header
 # block and its page part), fuzz_sheetsplit (a sheet read in pieces against its reading
 # whole), fuzz_suitecsv (the reader of the suite's CSV files and the UTF-8 to CP932
-# conversion). One process on one core. The targets and the core library
+# conversion), fuzz_numfmt (a workbook's number format code and a value through it).
+# One process on one core. The targets and the core library
 # are built with
 # AddressSanitizer and UndefinedBehaviorSanitizer (tests/fuzz/CMakeLists.txt); undefined
 # behaviour stops the run like a crash. The seeds of tests/fuzz/corpus are copied into
@@ -61,7 +62,7 @@ if [ ! -f build-fuzz/build.ninja ]; then
         -DDRAVELTON_GUI=OFF -DDRAVELTON_FUZZ=ON "${launcher[@]}"
 fi
 targets=("$target")
-[ "$target" = all ] && targets=(fuzz_open fuzz_sidefiles fuzz_formula fuzz_fixed fuzz_workbook fuzz_zip fuzz_xml fuzz_filekind fuzz_textdecode fuzz_pagetables fuzz_mimepage fuzz_sheetsplit fuzz_suitecsv)
+[ "$target" = all ] && targets=(fuzz_open fuzz_sidefiles fuzz_formula fuzz_fixed fuzz_workbook fuzz_zip fuzz_xml fuzz_filekind fuzz_textdecode fuzz_pagetables fuzz_mimepage fuzz_sheetsplit fuzz_suitecsv fuzz_numfmt)
 cmake --build build-fuzz --target "${targets[@]}" -j 2
 
 # Where undefined behaviour was found, with the calls that led there.

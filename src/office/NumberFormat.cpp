@@ -1,16 +1,869 @@
 #include "office/NumberFormat.h"
 
-#include <cstdio>
+#include <charconv>
+#include <cmath>
+#include <vector>
 
 namespace dv {
 
-// Placeholder until the formatter is written: General only.
+namespace {
+
+// A condition of a section ("[>=100]").
+enum class Op : uint8_t { None, Lt, Le, Gt, Ge, Eq, Ne };
+
+// What one part of a compiled section shows.
+enum class K : uint8_t {
+    Lit,     // text of the pool (A = offset, B = length)
+    General, // the number as General shows it
+    At,      // the text value
+    Digit,   // a digit placeholder: C is '0', '#' or '?', P its Part
+    Point,
+    Comma,
+    Percent,
+    ExpSign,  // "E+" / "E-": C the sign written, B 1 for "e"
+    Slash,    // a fraction's bar
+    DenFixed, // a fraction's fixed denominator: A
+    // dates and times
+    Year2,
+    Year4,
+    Month,
+    Month2,
+    MonthAbbr,
+    MonthName,
+    MonthLetter,
+    Day,
+    Day2,
+    WeekAbbr,
+    WeekName,
+    WeekJa,
+    WeekJaLong,
+    Hour,
+    Hour2,
+    Minute,
+    Minute2,
+    Second,
+    Second2,
+    SubSecond, // A digits
+    ElapsedH,  // A width
+    ElapsedM,
+    ElapsedS,
+    AmPm, // C: 'A' "AM/PM", 'a' "A/P" as written (B: 1 lower case), 'J' 午前/午後
+    EraLetter,
+    EraFirst,
+    EraName,
+    EraYear,
+    EraYear2,
+};
+
+// The part a digit placeholder belongs to.
+enum Part : uint8_t { IntPart, FracPart, ExpPart, NumPart, DenPart };
+
+struct Item {
+    K Kind;
+    char C = 0;
+    uint8_t P = 0; // Part of a digit
+    uint32_t A = 0, B = 0;
+};
+
+enum class Kind : uint8_t { Literal, General, Fixed, Scientific, Fraction, Date, Text };
+
+struct Section {
+    std::vector<Item> Items;
+    Kind What = Kind::Literal;
+    Op Cond = Op::None;
+    double CondValue = 0;
+    uint32_t IntCount = 0, FracCount = 0, ExpCount = 0, NumCount = 0, DenCount = 0;
+    uint32_t FixedDen = 0;
+    int Shift = 0; // places the decimal point moves right: +2 a percent, -3 a scaling comma
+    bool Thousands = false, Engineering = false, IntInFraction = false;
+    bool Hour12 = false;
+    int SubSeconds = 0;
+    uint8_t DbNum = 0;
+    bool Japanese = false, OtherLocale = false, Gannen = false;
+};
+
+bool Matches(Op op, double v, double c) {
+    switch (op) {
+    case Op::Lt:
+        return v < c;
+    case Op::Le:
+        return v <= c;
+    case Op::Gt:
+        return v > c;
+    case Op::Ge:
+        return v >= c;
+    case Op::Eq:
+        return v == c;
+    case Op::Ne:
+        return v != c;
+    case Op::None:
+        return true;
+    }
+    return true;
+}
+
+char Lower(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c;
+}
+
+bool StartsWithNoCase(std::string_view s, size_t at, std::string_view word) {
+    if (s.size() - at < word.size()) return false;
+    for (size_t i = 0; i < word.size(); ++i)
+        if (Lower(s[at + i]) != word[i]) return false;
+    return true;
+}
+
+// The length of the UTF-8 character at `at` (1 for a stray byte).
+size_t CharLength(std::string_view s, size_t at) {
+    const auto b = static_cast<unsigned char>(s[at]);
+    const size_t n = b < 0xC0 ? 1 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4;
+    return std::min(n, s.size() - at);
+}
+
+// A decimal of 15 significant digits: 0.D[0..N) times 10^Point; N == 0 is zero.
+struct Decimal {
+    char D[24];
+    int N = 0;
+    int Point = 0;
+};
+
+void StripZeros(Decimal& x) {
+    while (x.N > 0 && x.D[x.N - 1] == '0') --x.N;
+    if (x.N == 0) x.Point = 0;
+}
+
+// `a` (>= 0, finite) to the 15 significant digits the spreadsheet keeps.
+Decimal ToDecimal(double a) {
+    Decimal x;
+    if (a == 0) return x;
+    char buf[48];
+    const auto r = std::to_chars(buf, buf + sizeof buf, a, std::chars_format::scientific, 14);
+    const std::string_view s(buf, static_cast<size_t>(r.ptr - buf));
+    x.D[0] = s[0];
+    x.N = 1;
+    size_t i = 2;
+    for (; i < s.size() && s[i] != 'e'; ++i) x.D[x.N++] = s[i];
+    int exp = 0;
+    std::from_chars(s.data() + i + 2, s.data() + s.size(), exp);
+    if (s[i + 1] == '-') exp = -exp;
+    x.Point = exp + 1;
+    StripZeros(x);
+    return x;
+}
+
+// Rounds half away from zero to `places` digits after the point.
+void RoundTo(Decimal& x, int places) {
+    if (x.N == 0) return;
+    const int keep = x.Point + places;
+    if (keep >= x.N) return;
+    if (keep < 0) {
+        x.N = 0;
+        x.Point = 0;
+        return;
+    }
+    const bool up = x.D[keep] >= '5';
+    x.N = keep;
+    if (up) {
+        int i = keep - 1;
+        while (i >= 0 && x.D[i] == '9') --i;
+        if (i < 0) {
+            x.D[0] = '1';
+            x.N = 1;
+            ++x.Point;
+        } else {
+            ++x.D[i];
+            x.N = i + 1;
+        }
+    }
+    StripZeros(x);
+}
+
+// The digit at place `p` of the integer part (0 the units).
+char IntDigit(const Decimal& x, int p) {
+    const int i = x.Point - 1 - p;
+    return i >= 0 && i < x.N ? x.D[i] : '0';
+}
+char FracDigit(const Decimal& x, int q) {
+    const int i = x.Point + q;
+    return i >= 0 && i < x.N ? x.D[i] : '0';
+}
+int IntLength(const Decimal& x) {
+    return x.N == 0 ? 0 : std::max(x.Point, 0);
+}
+
+void PutDigit(std::string& out, char d, uint8_t dbNum) {
+    if (dbNum == 3) { // full width
+        out += "\xEF\xBC";
+        out += static_cast<char>(0x90 + (d - '0'));
+    } else {
+        out += d;
+    }
+}
+
+void PutNumber(std::string& out, uint64_t v, int width) {
+    char buf[24];
+    const auto r = std::to_chars(buf, buf + sizeof buf, v);
+    for (int n = static_cast<int>(r.ptr - buf); n < width; ++n) out += '0';
+    out.append(buf, r.ptr);
+}
+
+// The number in kanji with the units of its places (123 → 百二十三, 壱百弐拾参, １百２十３).
+void PutKanji(std::string& out, const Decimal& x, uint8_t dbNum) {
+    static const char* const kDigits[3][10] = {
+        {"〇", "一", "二", "三", "四", "五", "六", "七", "八", "九"},
+        {"零", "壱", "弐", "参", "四", "伍", "六", "七", "八", "九"},
+        {"０", "１", "２", "３", "４", "５", "６", "７", "８", "９"},
+    };
+    static const char* const kUnits[3][3] = {{"十", "百", "千"}, {"拾", "百", "阡"}, {"十", "百", "千"}};
+    static const char* const kGroups[3][3] = {{"", "万", "億"}, {"", "萬", "億"}, {"", "万", "億"}};
+    const int k = dbNum - 1;
+    const int length = IntLength(x);
+    if (length == 0) {
+        out += kDigits[k][0];
+        return;
+    }
+    for (int group = (length - 1) / 4; group >= 0; --group) {
+        bool any = false;
+        for (int place = 3; place >= 0; --place) {
+            const int d = IntDigit(x, group * 4 + place) - '0';
+            if (d == 0) continue;
+            any = true;
+            if (place == 0 || d != 1 || dbNum != 1) out += kDigits[k][d];
+            if (place > 0) out += kUnits[k][place - 1];
+        }
+        if (any) out += kGroups[k][group];
+    }
+}
+
+// General: the number as its shortest decimal where that has at most 11 integer and 15
+// significant digits and no more than eight zeros after the point; else the text the
+// spreadsheet writes depends on the column (scientific, cut digits): false.
+bool PutGeneral(std::string& out, double a, uint8_t dbNum) {
+    if (a == 0) {
+        if (dbNum)
+            PutKanji(out, Decimal{}, dbNum);
+        else
+            out += '0';
+        return dbNum != 2;
+    }
+    char buf[48];
+    const auto r = std::to_chars(buf, buf + sizeof buf, a, std::chars_format::scientific);
+    const std::string_view s(buf, static_cast<size_t>(r.ptr - buf));
+    Decimal x;
+    size_t i = 0;
+    for (; i < s.size() && s[i] != 'e'; ++i)
+        if (s[i] != '.') x.D[x.N++] = s[i];
+    int exp = 0;
+    std::from_chars(s.data() + i + 2, s.data() + s.size(), exp);
+    if (s[i + 1] == '-') exp = -exp;
+    x.Point = exp + 1;
+    if (x.N > 15 || x.Point > 11 || x.Point < -8) return false;
+    if (dbNum) {
+        if (x.N > x.Point) return false; // a fraction in kanji: not shown
+        PutKanji(out, x, dbNum);
+        return true;
+    }
+    const int length = IntLength(x);
+    if (length == 0) out += '0';
+    for (int p = length - 1; p >= 0; --p) out += IntDigit(x, p);
+    if (x.N > x.Point) {
+        out += '.';
+        for (int q = 0; x.Point + q < x.N; ++q) out += FracDigit(x, q);
+    }
+    return true;
+}
+
+// Days since 1970-01-01 to the civil date.
+void CivilFromDays(int64_t z, int& y, int& m, int& d) {
+    z += 719468;
+    const int64_t era = (z >= 0 ? z : z - 146096) / 146097;
+    const int64_t doe = z - era * 146097;
+    const int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+    const int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+    const int64_t mp = (5 * doy + 2) / 153;
+    d = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
+    m = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
+    y = static_cast<int>(yoe + era * 400 + (m <= 2));
+}
+
+struct Era {
+    int Y, M, D;
+    const char *Name, *First, *Letter;
+    int Offset;
+};
+// The eras the Japanese calendar counts from, the first day of each.
+constexpr Era kEras[] = {
+    {2019, 5, 1, "令和", "令", "R", 2018},   {1989, 1, 8, "平成", "平", "H", 1988},
+    {1926, 12, 25, "昭和", "昭", "S", 1925}, {1912, 7, 30, "大正", "大", "T", 1911},
+    {1868, 9, 8, "明治", "明", "M", 1867},
+};
+
+const Era& EraOf(int y, int m, int d) {
+    for (const Era& e : kEras)
+        if (y > e.Y || (y == e.Y && (m > e.M || (m == e.M && d >= e.D)))) return e;
+    return kEras[4];
+}
+
+// The parsed code: tokens a section at a time.
+class Parser {
+public:
+    Parser(std::string_view code, std::string& pool) : s_(code), pool_(pool) {}
+
+    // Reads one section (up to ';' or the end) into `out`; false with `why_` set.
+    bool ReadSection(Section& out, bool& more);
+    std::string why_;
+
+private:
+    bool Fail(std::string reason) {
+        why_ = std::move(reason);
+        return false;
+    }
+    // A literal of the pool, joined to the item before it where that is one too.
+    void Literal(std::vector<Item>& items, std::string_view text) {
+        if (text.empty()) return;
+        if (!items.empty() && items.back().Kind == K::Lit &&
+            items.back().A + items.back().B == pool_.size()) {
+            pool_ += text;
+            items.back().B += static_cast<uint32_t>(text.size());
+            return;
+        }
+        items.push_back(
+            {K::Lit, 0, 0, static_cast<uint32_t>(pool_.size()), static_cast<uint32_t>(text.size())});
+        pool_ += text;
+    }
+    void Literal(Section& out, std::string_view text) { Literal(out.Items, text); }
+    bool Bracket(Section& out, std::string_view inner);
+    bool Finish(Section& out);
+
+    std::string_view s_;
+    std::string& pool_;
+    size_t at_ = 0;
+};
+
+// "what [inner]", for a reason.
+std::string Bracketed(std::string_view what, std::string_view inner) {
+    std::string text(what);
+    text += '[';
+    text += inner;
+    text += ']';
+    return text;
+}
+
+bool Parser::Bracket(Section& out, std::string_view inner) {
+    std::string lower;
+    for (char c : inner) lower += Lower(c);
+    static const char* const colors[] = {"black", "blue",   "cyan", "green", "magenta", "red",
+                                         "white", "yellow", "黒",   "青",    "水",      "緑",
+                                         "紫",    "赤",     "白",   "黄"};
+    for (const char* c : colors)
+        if (lower == c) return true;
+    if (lower.size() > 5 && lower.starts_with("color")) {
+        int n = 0;
+        const auto r = std::from_chars(lower.data() + 5, lower.data() + lower.size(), n);
+        if (r.ec == std::errc() && r.ptr == lower.data() + lower.size() && n >= 1 && n <= 56) return true;
+    }
+    if (!lower.empty() && (lower[0] == '<' || lower[0] == '>' || lower[0] == '=')) {
+        if (out.Cond != Op::None) return Fail("two conditions in one section");
+        size_t n = 1;
+        Op op = Op::Eq;
+        if (lower.starts_with("<="))
+            op = Op::Le, n = 2;
+        else if (lower.starts_with(">="))
+            op = Op::Ge, n = 2;
+        else if (lower.starts_with("<>"))
+            op = Op::Ne, n = 2;
+        else if (lower[0] == '<')
+            op = Op::Lt;
+        else if (lower[0] == '>')
+            op = Op::Gt;
+        double v = 0;
+        const auto r = std::from_chars(lower.data() + n, lower.data() + lower.size(), v);
+        if (r.ec != std::errc() || r.ptr != lower.data() + lower.size() || !std::isfinite(v))
+            return Fail(Bracketed("the condition ", inner));
+        out.Cond = op;
+        out.CondValue = v;
+        return true;
+    }
+    if (!lower.empty() && lower.find_first_not_of(lower[0]) == std::string::npos &&
+        (lower[0] == 'h' || lower[0] == 'm' || lower[0] == 's')) {
+        const K k = lower[0] == 'h' ? K::ElapsedH : lower[0] == 'm' ? K::ElapsedM : K::ElapsedS;
+        out.Items.push_back({k, 0, 0, static_cast<uint32_t>(std::min<size_t>(lower.size(), 2)), 0});
+        return true;
+    }
+    if (lower == "dbnum1" || lower == "dbnum2" || lower == "dbnum3") {
+        out.DbNum = static_cast<uint8_t>(lower[5] - '0');
+        return true;
+    }
+    if (lower.starts_with("$")) {
+        const size_t dash = inner.find('-');
+        Literal(out, inner.substr(1, dash == std::string_view::npos ? std::string_view::npos : dash - 1));
+        if (dash == std::string_view::npos) return true;
+        const std::string locale = lower.substr(dash + 1);
+        if (locale == "411" || locale == "0411" || locale == "ja" || locale == "ja-jp") {
+            out.Japanese = true;
+        } else if (locale == "ja-jp-x-gannen") {
+            out.Japanese = out.Gannen = true;
+        } else if (locale == "409" || locale == "0409" || locale == "en-us") {
+            out.OtherLocale = true;
+        } else {
+            return Fail(Bracketed("the locale ", inner));
+        }
+        return true;
+    }
+    return Fail(Bracketed("", inner));
+}
+
+bool Parser::ReadSection(Section& out, bool& more) {
+    more = false;
+    while (at_ < s_.size()) {
+        const char c = s_[at_];
+        const auto u = static_cast<unsigned char>(c);
+        if (c == ';') {
+            ++at_;
+            more = true;
+            break;
+        }
+        if (c == '"') {
+            const size_t end = s_.find('"', at_ + 1);
+            if (end == std::string_view::npos) return Fail("an unclosed quote");
+            Literal(out, s_.substr(at_ + 1, end - at_ - 1));
+            at_ = end + 1;
+        } else if (c == '\\' || c == '!' || c == '_' || c == '*') {
+            if (at_ + 1 >= s_.size()) return Fail(std::string("a final '") + c + "'");
+            const size_t n = CharLength(s_, at_ + 1);
+            // A space as wide as the character: one space in a CSV; a fill: the character once.
+            Literal(out, c == '_' ? std::string_view(" ") : s_.substr(at_ + 1, n));
+            at_ += 1 + n;
+        } else if (c == '[') {
+            const size_t end = s_.find(']', at_ + 1);
+            if (end == std::string_view::npos) return Fail("an unclosed '['");
+            if (!Bracket(out, s_.substr(at_ + 1, end - at_ - 1))) return false;
+            at_ = end + 1;
+        } else if (s_.substr(at_).starts_with("午前/午後")) {
+            out.Items.push_back({K::AmPm, 'J'});
+            at_ += std::string_view("午前/午後").size();
+        } else if (u >= 0x80) {
+            const size_t n = CharLength(s_, at_);
+            Literal(out, s_.substr(at_, n));
+            at_ += n;
+        } else if (c == '0' || c == '#' || c == '?') {
+            out.Items.push_back({K::Digit, c});
+            ++at_;
+        } else if (c == '.') {
+            out.Items.push_back({K::Point});
+            ++at_;
+        } else if (c == ',') {
+            out.Items.push_back({K::Comma});
+            ++at_;
+        } else if (c == '%') {
+            out.Items.push_back({K::Percent});
+            ++at_;
+        } else if (c == '/') {
+            out.Items.push_back({K::Slash});
+            ++at_;
+        } else if (c >= '1' && c <= '9') {
+            size_t end = at_;
+            while (end < s_.size() && s_[end] >= '0' && s_[end] <= '9') ++end;
+            uint32_t v = 0;
+            if (end - at_ > 5) return Fail("the digits " + std::string(s_.substr(at_, end - at_)));
+            std::from_chars(s_.data() + at_, s_.data() + end, v);
+            out.Items.push_back({K::DenFixed, 0, 0, v});
+            at_ = end;
+        } else if (c == '@') {
+            out.Items.push_back({K::At});
+            ++at_;
+        } else if ((c == 'E' || c == 'e') && at_ + 1 < s_.size() &&
+                   (s_[at_ + 1] == '+' || s_[at_ + 1] == '-') && !out.Items.empty() &&
+                   (out.Items.back().Kind == K::Digit || out.Items.back().Kind == K::Point)) {
+            out.Items.push_back({K::ExpSign, s_[at_ + 1], 0, 0, c == 'e' ? 1u : 0u});
+            at_ += 2;
+        } else if (StartsWithNoCase(s_, at_, "general")) {
+            out.Items.push_back({K::General});
+            at_ += 7;
+        } else if (s_.substr(at_).starts_with("AM/PM")) {
+            out.Items.push_back({K::AmPm, 'A'});
+            at_ += 5;
+        } else if (s_.substr(at_).starts_with("A/P") || s_.substr(at_).starts_with("a/p")) {
+            out.Items.push_back({K::AmPm, 'a', 0, 0, c == 'a' ? 1u : 0u});
+            at_ += 3;
+        } else if (std::string_view("ymdhsgea").find(Lower(c)) != std::string_view::npos) {
+            const char l = Lower(c);
+            size_t end = at_;
+            while (end < s_.size() && Lower(s_[end]) == l) ++end;
+            const auto n = static_cast<uint32_t>(end - at_);
+            at_ = end;
+            K k;
+            switch (l) {
+            case 'y':
+                k = n <= 2 ? K::Year2 : K::Year4;
+                break;
+            case 'm':
+                if (n > 5) return Fail("the month code " + std::string(n, c));
+                k = n == 1   ? K::Month
+                    : n == 2 ? K::Month2
+                    : n == 3 ? K::MonthAbbr
+                    : n == 4 ? K::MonthName
+                             : K::MonthLetter;
+                break;
+            case 'd':
+                k = n == 1 ? K::Day : n == 2 ? K::Day2 : n == 3 ? K::WeekAbbr : K::WeekName;
+                break;
+            case 'h':
+                k = n == 1 ? K::Hour : K::Hour2;
+                break;
+            case 's':
+                k = n == 1 ? K::Second : K::Second2;
+                break;
+            case 'g':
+                k = n == 1 ? K::EraLetter : n == 2 ? K::EraFirst : K::EraName;
+                break;
+            case 'e':
+                if (n > 2) return Fail("the era year code " + std::string(n, c));
+                k = n == 1 ? K::EraYear : K::EraYear2;
+                break;
+            default: // 'a'
+                if (n != 3 && n != 4) return Fail("the code " + std::string(n, c));
+                k = n == 3 ? K::WeekJa : K::WeekJaLong;
+                break;
+            }
+            out.Items.push_back({k});
+        } else if (std::string_view("$-+():^&'~{}<>= ").find(c) != std::string_view::npos) {
+            Literal(out, s_.substr(at_, 1));
+            ++at_;
+        } else {
+            if (u < 0x20 || u == 0x7F) return Fail("a control character");
+            return Fail(std::string("the character '") + c + "'");
+        }
+    }
+    return Finish(out);
+}
+
+bool IsDatePart(K k) {
+    return k >= K::Year2 && k <= K::EraYear2;
+}
+
+// Decides what the section shows and where each digit goes.
+bool Parser::Finish(Section& out) {
+    const std::vector<Item> src = std::move(out.Items);
+    std::vector<Item> done;
+    auto add = [&](const Item& it) {
+        if (it.Kind == K::Lit && !done.empty() && done.back().Kind == K::Lit &&
+            done.back().A + done.back().B == it.A)
+            done.back().B += it.B;
+        else
+            done.push_back(it);
+    };
+    bool general = false, at = false, date = false, digits = false;
+    for (const Item& it : src) {
+        general |= it.Kind == K::General;
+        at |= it.Kind == K::At;
+        date |= IsDatePart(it.Kind);
+        digits |= it.Kind == K::Digit;
+    }
+    if (general + at + date > 1) return Fail("General, '@' and dates mixed in one section");
+    if (general && digits) return Fail("General and digit placeholders in one section");
+    if (date) {
+        out.What = Kind::Date;
+        if (out.DbNum) return Fail("[DBNum" + std::to_string(out.DbNum) + "] with a date");
+        for (size_t i = 0; i < src.size(); ++i) {
+            const Item& it = src[i];
+            if (it.Kind == K::Point) {
+                size_t n = 0;
+                while (i + 1 + n < src.size() && src[i + 1 + n].Kind == K::Digit && src[i + 1 + n].C == '0')
+                    ++n;
+                if (n == 0) {
+                    Literal(done, ".");
+                    continue;
+                }
+                if (n > 3) return Fail("more than three digits of a second");
+                if (out.SubSeconds) return Fail("two fractions of a second");
+                out.SubSeconds = static_cast<int>(n);
+                done.push_back({K::SubSecond, 0, 0, static_cast<uint32_t>(n)});
+                i += n;
+            } else if (it.Kind == K::Slash) {
+                Literal(done, "/");
+            } else if (it.Kind == K::Comma) {
+                Literal(done, ",");
+            } else if (it.Kind == K::Digit || it.Kind == K::DenFixed || it.Kind == K::ExpSign ||
+                       it.Kind == K::Percent) {
+                return Fail("a number's code in a date");
+            } else {
+                add(it);
+            }
+        }
+        // m / mm are minutes right after hours or right before seconds.
+        auto neighbour = [&](size_t i, int step) -> K {
+            for (auto j = static_cast<ptrdiff_t>(i) + step; j >= 0 && j < static_cast<ptrdiff_t>(done.size());
+                 j += step)
+                if (done[static_cast<size_t>(j)].Kind != K::Lit) return done[static_cast<size_t>(j)].Kind;
+            return K::Lit;
+        };
+        for (size_t i = 0; i < done.size(); ++i) {
+            Item& it = done[i];
+            if (it.Kind != K::Month && it.Kind != K::Month2) continue;
+            const K before = neighbour(i, -1), after = neighbour(i, 1);
+            if (before == K::Hour || before == K::Hour2 || before == K::ElapsedH || after == K::Second ||
+                after == K::Second2 || after == K::ElapsedS)
+                it.Kind = it.Kind == K::Month ? K::Minute : K::Minute2;
+        }
+        for (Item& it : done) {
+            if (it.Kind == K::AmPm) {
+                out.Hour12 = true;
+                if (it.C == 'A' && out.Japanese) it.C = 'J';
+            }
+            const bool era = it.Kind >= K::EraLetter && it.Kind <= K::EraYear2;
+            if ((era || it.Kind == K::WeekJa || it.Kind == K::WeekJaLong) && out.OtherLocale)
+                return Fail("Japanese era or weekday codes under another locale");
+            if (it.Kind >= K::MonthAbbr && it.Kind <= K::MonthLetter && out.Japanese)
+                return Fail("month names under the Japanese locale tag");
+            if (out.Japanese && it.Kind == K::WeekAbbr) it.Kind = K::WeekJa;
+            if (out.Japanese && it.Kind == K::WeekName) it.Kind = K::WeekJaLong;
+        }
+        out.Items = std::move(done);
+        return true;
+    }
+
+    for (const Item& it : src)
+        if (it.Kind == K::AmPm || it.Kind == K::ElapsedH || it.Kind == K::ElapsedM || it.Kind == K::ElapsedS)
+            return Fail("a time code outside a date");
+
+    if (at || general || !digits) {
+        out.What = at ? Kind::Text : general ? Kind::General : Kind::Literal;
+        for (const Item& it : src) {
+            if (it.Kind == K::Comma || it.Kind == K::Percent)
+                return Fail(std::string("'") + (it.Kind == K::Comma ? ',' : '%') +
+                            "' without digit placeholders");
+            if (it.Kind == K::Point || it.Kind == K::DenFixed || it.Kind == K::ExpSign)
+                return Fail("a number's code without digit placeholders");
+            if (it.Kind == K::Slash)
+                Literal(done, "/");
+            else
+                add(it);
+        }
+        out.Items = std::move(done);
+        return true;
+    }
+
+    // Digits: fixed, scientific or a fraction.
+    if (out.DbNum == 1 || out.DbNum == 2)
+        return Fail("[DBNum" + std::to_string(out.DbNum) + "] with digit placeholders");
+    size_t slash = src.size(), exp = src.size();
+    for (size_t i = 0; i < src.size(); ++i) {
+        if (src[i].Kind == K::Slash && slash == src.size()) slash = i;
+        if (src[i].Kind == K::ExpSign) {
+            if (exp != src.size()) return Fail("two exponents");
+            exp = i;
+        }
+    }
+    // Fractions: [integer] numerator '/' denominator.
+    if (slash != src.size()) {
+        size_t numStart = slash;
+        while (numStart > 0 && src[numStart - 1].Kind == K::Digit) --numStart;
+        const bool fixedDen = slash + 1 < src.size() && src[slash + 1].Kind == K::DenFixed;
+        if (numStart == slash || (!fixedDen && (slash + 1 >= src.size() || src[slash + 1].Kind != K::Digit)))
+            return Fail("a fraction without digits on both sides of '/'");
+        if (exp != src.size()) return Fail("a fraction with an exponent");
+        out.What = Kind::Fraction;
+        for (size_t i = 0; i < src.size(); ++i) {
+            Item it = src[i];
+            if (it.Kind == K::Digit) {
+                if (i < numStart)
+                    it.P = IntPart, ++out.IntCount;
+                else if (i < slash)
+                    it.P = NumPart, ++out.NumCount;
+                else if (!fixedDen)
+                    it.P = DenPart, ++out.DenCount;
+                else
+                    return Fail("digits after a fixed denominator");
+                done.push_back(it);
+            } else if (it.Kind == K::DenFixed) {
+                if (i != slash + 1) return Fail("digits outside placeholders");
+                out.FixedDen = it.A;
+                done.push_back(it);
+            } else if (it.Kind == K::Slash) {
+                if (i == slash)
+                    done.push_back(it);
+                else
+                    Literal(done, "/");
+            } else if (it.Kind == K::Comma || it.Kind == K::Percent || it.Kind == K::Point) {
+                return Fail("a comma, point or percent in a fraction");
+            } else {
+                add(it);
+            }
+        }
+        if (out.DenCount > 4) return Fail("a denominator of more than four digits");
+        out.IntInFraction = out.IntCount > 0;
+        out.Items = std::move(done);
+        return true;
+    }
+
+    out.What = exp != src.size() ? Kind::Scientific : Kind::Fixed;
+    Part part = IntPart;
+    size_t lastDigit = 0;
+    int percents = 0;
+    for (size_t i = 0; i < src.size(); ++i)
+        if (src[i].Kind == K::Digit) lastDigit = i;
+    for (size_t i = 0; i < src.size(); ++i) {
+        Item it = src[i];
+        switch (it.Kind) {
+        case K::Digit:
+            it.P = part;
+            (part == IntPart ? out.IntCount : part == FracPart ? out.FracCount : out.ExpCount)++;
+            done.push_back(it);
+            break;
+        case K::Point:
+            if (part != IntPart) return Fail(part == FracPart ? "two points" : "a point in an exponent");
+            part = FracPart;
+            done.push_back(it);
+            break;
+        case K::ExpSign:
+            part = ExpPart;
+            done.push_back(it);
+            break;
+        case K::DenFixed:
+            return Fail("digits outside placeholders");
+        case K::Percent:
+            ++percents;
+            Literal(done, "%");
+            break;
+        case K::Comma: {
+            size_t n = 1;
+            while (i + n < src.size() && src[i + n].Kind == K::Comma) ++n;
+            const bool afterDigit = i > 0 && src[i - 1].Kind == K::Digit;
+            const bool beforeDigit = i + n < src.size() && src[i + n].Kind == K::Digit;
+            if (!afterDigit) return Fail("a comma away from the digits");
+            if (beforeDigit && part == IntPart)
+                out.Thousands = true;
+            else if (i > lastDigit)
+                out.Shift -= 3 * static_cast<int>(n);
+            else
+                return Fail("a comma among the decimals");
+            i += n - 1;
+            break;
+        }
+        default:
+            add(it);
+        }
+    }
+    if (out.What == Kind::Scientific) {
+        if (out.ExpCount == 0) return Fail("an exponent without digits");
+        if (out.Thousands) return Fail("a thousands separator with an exponent");
+        for (const Item& it : done)
+            if (it.Kind == K::Digit && it.P == IntPart && it.C == '#') out.Engineering = out.IntCount > 1;
+    }
+    out.Shift += 2 * percents;
+    out.Items = std::move(done);
+    return true;
+}
+
+} // namespace
+
 struct NumberFormat::Compiled {
-    std::string Code;
+    std::string Pool;
+    std::vector<Section> Numbers; // the sections numbers go through
+    Section TextSection;
+    bool HasText = false;
+    bool Conditional = false;
+    bool Date = false;
+    bool General = false;
+
+    bool Render(std::string& out, const Section& s, double v, bool negSection, bool date1904) const;
+    bool RenderDate(std::string& out, const Section& s, double v, bool date1904) const;
+    bool RenderFixed(std::string& out, const Section& s, double a) const;
+    bool RenderScientific(std::string& out, const Section& s, double a) const;
+    bool RenderFraction(std::string& out, const Section& s, double a) const;
+    void Lit(std::string& out, const Item& it) const { out.append(Pool, it.A, it.B); }
 };
 
 std::string_view BuiltInNumberFormat(uint32_t id) {
-    return id == 0 ? "General" : "";
+    switch (id) {
+    case 0:
+        return "General";
+    case 1:
+        return "0";
+    case 2:
+        return "0.00";
+    case 3:
+        return "#,##0";
+    case 4:
+        return "#,##0.00";
+    case 9:
+        return "0%";
+    case 10:
+        return "0.00%";
+    case 11:
+        return "0.00E+00";
+    case 12:
+        return "# ?/?";
+    case 13:
+        return "# ?"
+               "?/??";
+    case 14:
+        return "yyyy/m/d";
+    case 15:
+        return "d-mmm-yy";
+    case 16:
+        return "d-mmm";
+    case 17:
+        return "mmm-yy";
+    case 18:
+        return "h:mm AM/PM";
+    case 19:
+        return "h:mm:ss AM/PM";
+    case 20:
+        return "h:mm";
+    case 21:
+        return "h:mm:ss";
+    case 22:
+        return "yyyy/m/d h:mm";
+    case 27:
+    case 36:
+    case 50:
+    case 57:
+        return "[$-411]ge.m.d";
+    case 28:
+    case 29:
+    case 51:
+    case 54:
+    case 58:
+        return "[$-411]ggge\"年\"m\"月\"d\"日\"";
+    case 30:
+        return "m/d/yy";
+    case 31:
+        return "yyyy\"年\"m\"月\"d\"日\"";
+    case 32:
+        return "h\"時\"mm\"分\"";
+    case 33:
+        return "h\"時\"mm\"分\"ss\"秒\"";
+    case 34:
+    case 52:
+    case 55:
+        return "yyyy\"年\"m\"月\"";
+    case 35:
+    case 53:
+    case 56:
+        return "m\"月\"d\"日\"";
+    case 37:
+        return "#,##0 ;(#,##0)";
+    case 38:
+        return "#,##0 ;[Red](#,##0)";
+    case 39:
+        return "#,##0.00;(#,##0.00)";
+    case 40:
+        return "#,##0.00;[Red](#,##0.00)";
+    case 45:
+        return "mm:ss";
+    case 46:
+        return "[h]:mm:ss";
+    case 47:
+        return "mmss.0";
+    case 48:
+        return "##0.0E+0";
+    case 49:
+        return "@";
+    default:
+        return "";
+    }
 }
 
 NumberFormat::NumberFormat(std::unique_ptr<Compiled> compiled) : c_(std::move(compiled)) {}
@@ -24,27 +877,500 @@ NumberFormat& NumberFormat::operator=(NumberFormat&&) noexcept = default;
 NumberFormat::~NumberFormat() = default;
 
 std::optional<NumberFormat> NumberFormat::Parse(std::string_view code, std::string* why) {
-    if (code != "General") {
-        if (why) *why = "unsupported";
+    if (code.empty()) {
+        if (why) *why = "an empty code";
         return std::nullopt;
     }
-    return NumberFormat(std::make_unique<Compiled>(Compiled{std::string(code)}));
+    auto c = std::make_unique<Compiled>();
+    Parser parser(code, c->Pool);
+    std::vector<Section> sections;
+    bool more = true;
+    while (more) {
+        if (sections.size() == 4) {
+            if (why) *why = "more than four sections";
+            return std::nullopt;
+        }
+        sections.emplace_back();
+        if (!parser.ReadSection(sections.back(), more)) {
+            if (why) *why = parser.why_;
+            return std::nullopt;
+        }
+    }
+    // The text section: the fourth, or a last one that shows the text.
+    if (sections.size() == 4 || sections.back().What == Kind::Text) {
+        c->TextSection = std::move(sections.back());
+        c->HasText = true;
+        sections.pop_back();
+        for (const Item& it : c->TextSection.Items)
+            if (it.Kind != K::Lit && it.Kind != K::At) {
+                if (why) *why = "a number's code in the text section";
+                return std::nullopt;
+            }
+        if (c->TextSection.Cond != Op::None) {
+            if (why) *why = "a condition on the text section";
+            return std::nullopt;
+        }
+    }
+    for (const Section& s : sections)
+        if (s.What == Kind::Text) {
+            if (why) *why = "'@' in a number's section";
+            return std::nullopt;
+        }
+    c->Conditional = !sections.empty() && sections[0].Cond != Op::None;
+    for (size_t i = 0; i < sections.size(); ++i) {
+        const bool allowed = c->Conditional && (i == 0 || (i == 1 && sections.size() == 3));
+        if (sections[i].Cond != Op::None && !allowed) {
+            if (why) *why = "a condition on section " + std::to_string(i + 1);
+            return std::nullopt;
+        }
+    }
+    if (c->Conditional && sections.size() == 3 && sections[1].Cond == Op::None) {
+        if (why) *why = "three sections with one condition";
+        return std::nullopt;
+    }
+    for (const Section& s : sections) c->Date |= s.What == Kind::Date;
+    c->General = sections.size() == 1 && !c->HasText && sections[0].What == Kind::General &&
+                 sections[0].Items.size() == 1 && !sections[0].DbNum;
+    c->Numbers = std::move(sections);
+    return NumberFormat(std::move(c));
 }
 
-std::optional<std::string> NumberFormat::Number(double value, bool) const {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%.15g", value);
-    return std::string(buf);
+bool NumberFormat::Compiled::RenderFixed(std::string& out, const Section& s, double a) const {
+    Decimal x = ToDecimal(a);
+    if (x.N) x.Point += s.Shift;
+    RoundTo(x, static_cast<int>(s.FracCount));
+    const int length = IntLength(x);
+    int place = static_cast<int>(s.IntCount); // the integer place of the next placeholder, plus one
+    uint32_t frac = 0;
+    int lastFrac = -1; // the last decimal that is no trailing zero
+    for (int q = 0; q < static_cast<int>(s.FracCount); ++q)
+        if (FracDigit(x, q) != '0') lastFrac = q;
+    auto separator = [&](int p) {
+        if (s.Thousands && p > 0 && p % 3 == 0) out += ',';
+    };
+    for (const Item& it : s.Items) {
+        if (it.Kind == K::Lit) {
+            Lit(out, it);
+        } else if (it.Kind == K::Point) {
+            if (s.IntCount == 0) // no integer placeholders: the integer's digits stand before the point
+                for (int p = length - 1; p >= 0; --p) {
+                    PutDigit(out, IntDigit(x, p), s.DbNum);
+                    separator(p);
+                }
+            out += '.';
+        } else if (it.Kind == K::Digit && it.P == IntPart) {
+            --place;
+            if (place == static_cast<int>(s.IntCount) - 1) // the first placeholder takes the extra digits
+                for (int p = length - 1; p > place; --p) {
+                    PutDigit(out, IntDigit(x, p), s.DbNum);
+                    separator(p);
+                }
+            if (place < length) {
+                PutDigit(out, IntDigit(x, place), s.DbNum);
+                separator(place);
+            } else if (it.C == '0') {
+                PutDigit(out, '0', s.DbNum);
+                separator(place);
+            } else if (it.C == '?') {
+                out += ' ';
+            }
+        } else if (it.Kind == K::Digit) {
+            const int q = static_cast<int>(frac++);
+            if (q <= lastFrac || it.C == '0')
+                PutDigit(out, FracDigit(x, q), s.DbNum);
+            else if (it.C == '?')
+                out += ' ';
+        }
+    }
+    return true;
+}
+
+bool NumberFormat::Compiled::RenderScientific(std::string& out, const Section& s, double a) const {
+    Decimal x = ToDecimal(a);
+    if (x.N) x.Point += s.Shift;
+    const int k = static_cast<int>(s.IntCount);
+    int exponent = 0;
+    Decimal m = x;
+    if (x.N) {
+        int e = x.Point - 1; // of the first digit
+        for (int pass = 0; pass < 2; ++pass) {
+            if (s.Engineering)
+                exponent = (e >= 0 ? e / k : -((-e + k - 1) / k)) * k;
+            else
+                exponent = k == 0 ? e + 1 : e - (k - 1);
+            m = x;
+            m.Point -= exponent;
+            const int before = m.Point;
+            RoundTo(m, static_cast<int>(s.FracCount));
+            if (m.N == 0 || m.Point == before) break;
+            ++e; // rounding carried into a new digit
+            x = m;
+            x.Point += exponent;
+        }
+    }
+    const int length = IntLength(m);
+    int place = k;
+    uint32_t frac = 0;
+    int lastFrac = -1;
+    for (int q = 0; q < static_cast<int>(s.FracCount); ++q)
+        if (FracDigit(m, q) != '0') lastFrac = q;
+    char expDigits[8];
+    const auto er =
+        std::to_chars(expDigits, expDigits + sizeof expDigits, exponent < 0 ? -exponent : exponent);
+    const int expLength = static_cast<int>(er.ptr - expDigits);
+    int expPlace = static_cast<int>(s.ExpCount);
+    for (const Item& it : s.Items) {
+        if (it.Kind == K::Lit) {
+            Lit(out, it);
+        } else if (it.Kind == K::Point) {
+            if (k == 0)
+                for (int p = length - 1; p >= 0; --p) PutDigit(out, IntDigit(m, p), s.DbNum);
+            out += '.';
+        } else if (it.Kind == K::ExpSign) {
+            out += it.B ? 'e' : 'E';
+            if (exponent < 0)
+                out += '-';
+            else if (it.C == '+')
+                out += '+';
+        } else if (it.Kind == K::Digit && it.P == IntPart) {
+            --place;
+            if (place == k - 1)
+                for (int p = length - 1; p > place; --p) PutDigit(out, IntDigit(m, p), s.DbNum);
+            if (place < length)
+                PutDigit(out, IntDigit(m, place), s.DbNum);
+            else if (it.C == '0')
+                PutDigit(out, '0', s.DbNum);
+            else if (it.C == '?')
+                out += ' ';
+        } else if (it.Kind == K::Digit && it.P == FracPart) {
+            const int q = static_cast<int>(frac++);
+            if (q <= lastFrac || it.C == '0')
+                PutDigit(out, FracDigit(m, q), s.DbNum);
+            else if (it.C == '?')
+                out += ' ';
+        } else if (it.Kind == K::Digit) {
+            --expPlace;
+            if (expPlace == static_cast<int>(s.ExpCount) - 1)
+                for (int p = expLength - 1; p > expPlace; --p)
+                    PutDigit(out, expDigits[expLength - 1 - p], s.DbNum);
+            if (expPlace < expLength)
+                PutDigit(out, expDigits[expLength - 1 - expPlace], s.DbNum);
+            else if (it.C == '0')
+                PutDigit(out, '0', s.DbNum);
+            else if (it.C == '?')
+                out += ' ';
+        }
+    }
+    return true;
+}
+
+bool NumberFormat::Compiled::RenderFraction(std::string& out, const Section& s, double a) const {
+    if (!(a < 1e15)) return false;
+    double whole = s.IntInFraction ? std::floor(a) : 0;
+    const double f = a - whole;
+    uint64_t num = 0, den = 1;
+    if (s.FixedDen) {
+        den = s.FixedDen;
+        const double n = std::floor(f * static_cast<double>(den) + 0.5);
+        if (!(n < 1e18)) return false;
+        num = static_cast<uint64_t>(n);
+    } else {
+        uint32_t maxDen = 1;
+        for (uint32_t i = 0; i < s.DenCount; ++i) maxDen *= 10;
+        double best = 2;
+        for (uint64_t d = 1; d < maxDen; ++d) {
+            const double n = std::floor(f * static_cast<double>(d) + 0.5);
+            if (!(n < 1e18)) return false;
+            const double err = std::fabs(f - n / static_cast<double>(d));
+            if (err < best) {
+                best = err;
+                num = static_cast<uint64_t>(n);
+                den = d;
+                if (err == 0) break;
+            }
+        }
+    }
+    if (s.IntInFraction && num == den) {
+        whole += 1;
+        num = 0;
+    }
+    // A whole number under a fraction shows spaces for its fraction, which this does not claim.
+    if (num == 0) return false;
+    const Decimal w = ToDecimal(whole);
+    const int length = IntLength(w);
+    char numDigits[24], denDigits[24];
+    const auto nr = std::to_chars(numDigits, numDigits + sizeof numDigits, num);
+    const auto dr = std::to_chars(denDigits, denDigits + sizeof denDigits, den);
+    const int numLength = static_cast<int>(nr.ptr - numDigits),
+              denLength = static_cast<int>(dr.ptr - denDigits);
+    int place = static_cast<int>(s.IntCount), numPlace = static_cast<int>(s.NumCount), denAt = 0;
+    for (const Item& it : s.Items) {
+        if (it.Kind == K::Lit) {
+            Lit(out, it);
+        } else if (it.Kind == K::Slash) {
+            out += '/';
+        } else if (it.Kind == K::DenFixed) {
+            for (int i = 0; i < denLength; ++i) PutDigit(out, denDigits[i], s.DbNum);
+        } else if (it.Kind == K::Digit && it.P == IntPart) {
+            --place;
+            if (place == static_cast<int>(s.IntCount) - 1)
+                for (int p = length - 1; p > place; --p) PutDigit(out, IntDigit(w, p), s.DbNum);
+            if (place < length)
+                PutDigit(out, IntDigit(w, place), s.DbNum);
+            else if (it.C == '0')
+                PutDigit(out, '0', s.DbNum);
+            else if (it.C == '?')
+                out += ' ';
+        } else if (it.Kind == K::Digit && it.P == NumPart) {
+            --numPlace;
+            if (numPlace == static_cast<int>(s.NumCount) - 1)
+                for (int p = numLength - 1; p > numPlace; --p)
+                    PutDigit(out, numDigits[numLength - 1 - p], s.DbNum);
+            if (numPlace < numLength)
+                PutDigit(out, numDigits[numLength - 1 - numPlace], s.DbNum);
+            else if (it.C == '0')
+                PutDigit(out, '0', s.DbNum);
+            else if (it.C == '?')
+                out += ' ';
+        } else if (it.Kind == K::Digit) { // the denominator, from the left
+            if (denAt == 0)
+                for (int i = 0; i < denLength; ++i) PutDigit(out, denDigits[i], s.DbNum);
+            if (++denAt > denLength && it.C == '?') out += ' ';
+        }
+    }
+    return true;
+}
+
+bool NumberFormat::Compiled::RenderDate(std::string& out, const Section& s, double v, bool date1904) const {
+    // The last day: 9999-12-31.
+    const double limit = date1904 ? 2957004 : 2958466;
+    if (!(v >= 0 && v < limit)) return false;
+    int64_t unit = 1;
+    for (int i = 0; i < s.SubSeconds; ++i) unit *= 10;
+    // Rounded to the shown fraction of a second, or to the second.
+    const auto total = static_cast<int64_t>(std::floor(v * 86400.0 * static_cast<double>(unit) + 0.5));
+    const int64_t perDay = 86400 * unit;
+    const int64_t days = total / perDay;
+    if (days >= static_cast<int64_t>(limit)) return false;
+    const int64_t inDay = total % perDay;
+    const auto second = static_cast<int>(inDay / unit);
+    const int64_t subSecond = inDay % unit;
+    const int hour = second / 3600, minute = second / 60 % 60, sec = second % 60;
+    int y = 1900, m = 1, d = 0;
+    int weekday; // 0 Sunday
+    if (date1904) {
+        CivilFromDays(days - 24107, y, m, d);
+        weekday = static_cast<int>((days + 5) % 7);
+    } else {
+        // The spreadsheet's 1900 counts a 29 February 1900 (day 60) and a day 0.
+        if (days == 60)
+            y = 1900, m = 2, d = 29;
+        else if (days > 60)
+            CivilFromDays(days - 25569, y, m, d);
+        else if (days > 0)
+            CivilFromDays(days - 25568, y, m, d);
+        weekday = static_cast<int>((days + 6) % 7);
+    }
+    const Era& era = EraOf(y, m, d == 0 ? 1 : d);
+    const int eraYear = y - era.Offset;
+    static const char* const kMonths[] = {"January",   "February", "March",    "April",
+                                          "May",       "June",     "July",     "August",
+                                          "September", "October",  "November", "December"};
+    static const char* const kDays[] = {"Sunday",   "Monday", "Tuesday", "Wednesday",
+                                        "Thursday", "Friday", "Saturday"};
+    static const char* const kDaysJa[] = {"日", "月", "火", "水", "木", "金", "土"};
+    const auto& items = s.Items;
+    for (size_t i = 0; i < items.size(); ++i) {
+        const Item& it = items[i];
+        switch (it.Kind) {
+        case K::Lit:
+            Lit(out, it);
+            break;
+        case K::Year2:
+            PutNumber(out, static_cast<uint64_t>(y % 100), 2);
+            break;
+        case K::Year4:
+            PutNumber(out, static_cast<uint64_t>(y), 4);
+            break;
+        case K::Month:
+            PutNumber(out, static_cast<uint64_t>(m), 1);
+            break;
+        case K::Month2:
+            PutNumber(out, static_cast<uint64_t>(m), 2);
+            break;
+        case K::MonthAbbr:
+            out.append(kMonths[m - 1], 3);
+            break;
+        case K::MonthName:
+            out += kMonths[m - 1];
+            break;
+        case K::MonthLetter:
+            out += kMonths[m - 1][0];
+            break;
+        case K::Day:
+            PutNumber(out, static_cast<uint64_t>(d), 1);
+            break;
+        case K::Day2:
+            PutNumber(out, static_cast<uint64_t>(d), 2);
+            break;
+        case K::WeekAbbr:
+            out.append(kDays[weekday], 3);
+            break;
+        case K::WeekName:
+            out += kDays[weekday];
+            break;
+        case K::WeekJa:
+            out += kDaysJa[weekday];
+            break;
+        case K::WeekJaLong:
+            out += kDaysJa[weekday];
+            out += "曜日";
+            break;
+        case K::Hour:
+        case K::Hour2: {
+            const int h = s.Hour12 ? (hour % 12 == 0 ? 12 : hour % 12) : hour;
+            PutNumber(out, static_cast<uint64_t>(h), it.Kind == K::Hour ? 1 : 2);
+            break;
+        }
+        case K::Minute:
+            PutNumber(out, static_cast<uint64_t>(minute), 1);
+            break;
+        case K::Minute2:
+            PutNumber(out, static_cast<uint64_t>(minute), 2);
+            break;
+        case K::Second:
+            PutNumber(out, static_cast<uint64_t>(sec), 1);
+            break;
+        case K::Second2:
+            PutNumber(out, static_cast<uint64_t>(sec), 2);
+            break;
+        case K::SubSecond:
+            out += '.';
+            PutNumber(out, static_cast<uint64_t>(subSecond), static_cast<int>(it.A));
+            break;
+        case K::ElapsedH:
+            PutNumber(out, static_cast<uint64_t>(total / (3600 * unit)), static_cast<int>(it.A));
+            break;
+        case K::ElapsedM:
+            PutNumber(out, static_cast<uint64_t>(total / (60 * unit)), static_cast<int>(it.A));
+            break;
+        case K::ElapsedS:
+            PutNumber(out, static_cast<uint64_t>(total / unit), static_cast<int>(it.A));
+            break;
+        case K::AmPm:
+            if (it.C == 'J')
+                out += hour < 12 ? "午前" : "午後";
+            else if (it.C == 'A')
+                out += hour < 12 ? "AM" : "PM";
+            else
+                out += hour < 12 ? (it.B ? 'a' : 'A') : (it.B ? 'p' : 'P');
+            break;
+        case K::EraLetter:
+            out += era.Letter;
+            break;
+        case K::EraFirst:
+            out += era.First;
+            break;
+        case K::EraName:
+            out += era.Name;
+            break;
+        case K::EraYear:
+        case K::EraYear2: {
+            // The first year as 元 where the format asks for it and the year is followed by 年.
+            const bool nen = i + 1 < items.size() && items[i + 1].Kind == K::Lit &&
+                             std::string_view(Pool).substr(items[i + 1].A, items[i + 1].B).starts_with("年");
+            if (eraYear == 1 && s.Gannen && nen)
+                out += "元";
+            else
+                PutNumber(out, static_cast<uint64_t>(eraYear), it.Kind == K::EraYear ? 1 : 2);
+            break;
+        }
+        default:
+            break;
+        }
+    }
+    return true;
+}
+
+bool NumberFormat::Compiled::Render(std::string& out, const Section& s, double v, bool negSection,
+                                    bool date1904) const {
+    if (s.What == Kind::Date) return RenderDate(out, s, v, date1904);
+    const double a = std::fabs(v);
+    if (v < 0 && !negSection) {
+        // Where a condition chose the section, or in kanji, the sign a negative number shows
+        // with is not claimed.
+        if (Conditional || (s.DbNum && s.What == Kind::General)) return false;
+        out += '-';
+    }
+    switch (s.What) {
+    case Kind::Literal:
+        for (const Item& it : s.Items) Lit(out, it);
+        return true;
+    case Kind::General:
+        for (const Item& it : s.Items)
+            if (it.Kind == K::Lit)
+                Lit(out, it);
+            else if (!PutGeneral(out, a, s.DbNum))
+                return false;
+        return true;
+    case Kind::Fixed:
+        return RenderFixed(out, s, a);
+    case Kind::Scientific:
+        return RenderScientific(out, s, a);
+    case Kind::Fraction:
+        return RenderFraction(out, s, a);
+    default:
+        return false;
+    }
+}
+
+std::optional<std::string> NumberFormat::Number(double value, bool date1904) const {
+    if (!std::isfinite(value)) return std::nullopt;
+    std::string out;
+    const auto& n = c_->Numbers;
+    const Section* s = nullptr;
+    bool negSection = false;
+    if (n.empty()) { // the text section alone: numbers as General
+        if (value < 0) out += '-';
+        if (!PutGeneral(out, std::fabs(value), 0)) return std::nullopt;
+        return out;
+    }
+    if (c_->Conditional) {
+        if (Matches(n[0].Cond, value, n[0].CondValue))
+            s = &n[0];
+        else if (n.size() > 1 && Matches(n[1].Cond, value, n[1].CondValue))
+            s = &n[1];
+        else if (n.size() > 2)
+            s = &n[2];
+        if (!s) return std::nullopt;
+    } else if (n.size() == 1 || (n.size() == 2 && value >= 0) || value > 0) {
+        s = &n[0];
+    } else if (value < 0) {
+        s = &n[1];
+        negSection = true;
+    } else {
+        s = &n[2];
+    }
+    if (!c_->Render(out, *s, value, negSection, date1904)) return std::nullopt;
+    return out;
 }
 
 std::string NumberFormat::Text(std::string_view value) const {
-    return std::string(value);
+    if (!c_->HasText) return std::string(value);
+    std::string out;
+    for (const Item& it : c_->TextSection.Items)
+        if (it.Kind == K::At)
+            out += value;
+        else
+            c_->Lit(out, it);
+    return out;
 }
+
 bool NumberFormat::IsDate() const {
-    return false;
+    return c_->Date;
 }
 bool NumberFormat::IsGeneral() const {
-    return true;
+    return c_->General;
 }
 
 } // namespace dv
