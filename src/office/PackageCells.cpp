@@ -17,8 +17,9 @@
 namespace dv {
 
 bool ReadsCellsItself(const WorkbookCheck& check) {
-    return check.Sound && check.Kind == FileKind::Zip && !check.Recalculate && !check.Copy.empty() &&
-           !check.Book.Sheets.empty();
+    // A book without a formula has nothing to compute, whatever it asks for.
+    return check.Sound && check.Kind == FileKind::Zip && (!check.Recalculate || !check.Stored) &&
+           !check.Copy.empty() && !check.Book.Sheets.empty();
 }
 
 namespace {

@@ -2,8 +2,8 @@
 // (numbers, shared and inline strings, truth values, errors, and formulas' stored results
 // of every kind, array, spill and data-table ranges included), each shown through the
 // book's own number format (NumberFormat), read from the copy the check wrote of it. A
-// book that stores a result for every formula and asks for no recalculation is read so
-// alone: the office suite is not started for it.
+// book that stores a result for every formula and asks for no recalculation, or holds no
+// formula, is read so alone: the office suite is not started for it.
 #pragma once
 
 #include <atomic>
@@ -18,7 +18,8 @@ namespace dv {
 struct WorkbookCheck;
 
 // Whether the program reads the workbook's cells itself: a sound package whose formulas
-// all store their results and which asks for no recalculation.
+// all store their results and which asks for no recalculation, or which holds no formula
+// (nothing to compute, a recalculation asked for or not).
 bool ReadsCellsItself(const WorkbookCheck& check);
 
 // The sheets read: one file for each sheet asked for, or why the book is refused (empty

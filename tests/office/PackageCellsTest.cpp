@@ -211,20 +211,31 @@ TEST_F(PackageCellsTest, EverySheetIsReadWithTheBooksFacts) {
 }
 
 // A book that asks for a recalculation, or holds a formula without a result, is still the
-// suite's to compute.
+// suite's to compute; one without a formula has nothing to compute, whatever it asks for.
 TEST_F(PackageCellsTest, ABookToBeComputedGoesToTheSuite) {
     UseMarkingFake();
-    for (const std::string& rows : {std::string("<row r=\"1\"><c r=\"A1\"><f>1+1</f></c></row>"),
-                                    std::string("<row r=\"1\"><c r=\"A1\"><v>1</v></c></row>")}) {
-        std::vector<StoredPart> parts = SmallWorkbook(rows, "");
-        if (rows.find("<v>") != std::string::npos)
-            Insert(parts[2].Text, "</workbook>", "<calcPr fullCalcOnLoad=\"1\"/>");
+    const struct {
+        const char* Name;
+        std::string Rows;
+        bool AsksForRecalculation, ReadItself;
+    } cases[] = {
+        {"a formula without a result", "<c r=\"A1\"><f>1+1</f></c>", false, false},
+        {"a recalculation asked for", "<c r=\"A1\"><f>1+1</f><v>2</v></c>", true, false},
+        {"no formula", "<c r=\"A1\"><v>1</v></c><c r=\"B1\"><v>2</v></c>", true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        std::vector<StoredPart> parts = SmallWorkbook("<row r=\"1\">" + c.Rows + "</row>", "");
+        if (c.AsksForRecalculation) Insert(parts[2].Text, "</workbook>", "<calcPr fullCalcOnLoad=\"1\"/>");
         const WorkbookCheck check = CheckWorkbook(UserFile("c.xlsx", StoredPackage(parts)));
         EXPECT_TRUE(check.Sound);
-        EXPECT_FALSE(ReadsCellsItself(check));
+        EXPECT_EQ(ReadsCellsItself(check), c.ReadItself);
         XlsToCsvJob job(nullptr, XlsToCsvSettings{}, "");
-        EXPECT_FALSE(job.Run({UserPath("c.xlsx")}));
-        EXPECT_TRUE(SuiteStarted());
+        EXPECT_EQ(job.Run({UserPath("c.xlsx")}), c.ReadItself);
+        EXPECT_EQ(SuiteStarted(), !c.ReadItself);
+        if (c.ReadItself) {
+            EXPECT_EQ(ReadAll(UserPath("c.csv")), "1,2\r\n");
+        }
         std::filesystem::remove(UserPath("suite-started"));
     }
 }

@@ -100,10 +100,13 @@ inline std::vector<StoredPart> SmallWorkbook(const std::string& sheetData, const
     };
 }
 
-// The workbook `parts` (of SmallWorkbook) asking to be recalculated on load: the suite
-// computes such a book, where the program reads one that stores its results itself.
+// The workbook `parts` (of SmallWorkbook) asking to be recalculated on load, with a
+// formula in its sheet's last row: the suite computes such a book, where the program
+// reads one that stores its results (or holds no formula) itself.
 inline std::vector<StoredPart> Recalculated(std::vector<StoredPart> parts) {
     parts[2].Text.insert(parts[2].Text.find("</workbook>"), "<calcPr fullCalcOnLoad=\"1\"/>");
+    parts[4].Text.insert(parts[4].Text.find("</sheetData>"),
+                         "<row r=\"1048576\"><c r=\"A1048576\"><f>1+1</f></c></row>");
     return parts;
 }
 
