@@ -401,9 +401,9 @@ private:
         auto text = format->Number(value, date1904_);
         if (!text) {
             char shown[32];
-            std::snprintf(shown, sizeof shown, "%.15g", value);
-            return Refuse(Place() + " の値 " + shown + " は表示形式「" + formats_.CodeOf(style_) +
-                          "」では表示できません（####）");
+            std::snprintf(shown, sizeof shown, "%.17g", value);
+            return Refuse(Place() + " の値 " + shown + " を表示形式「" + formats_.CodeOf(style_) +
+                          "」で表示できません");
         }
         Put(std::move(*text), false);
     }

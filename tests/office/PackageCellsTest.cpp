@@ -138,6 +138,34 @@ TEST_F(PackageCellsTest, TheFastJobShowsWhatABookStoresWithoutTheSuite) {
     EXPECT_TRUE(OfficeFolderEmpty());
 }
 
+// The fast job shows each number through the book's own format as the spreadsheet of the
+// Japanese locale shows it: the first year of an era as 元年, the built-in ids' dates
+// without padded months and days, the 大字 of [DBNum2].
+TEST_F(PackageCellsTest, NumbersShowThroughTheBooksOwnFormats) {
+    UseMarkingFake();
+    std::string cells = "<c r=\"A1\" s=\"1\"><v>43586</v></c>";
+    const std::vector<int> ids{31, 55, 56, 57, 58};
+    for (size_t i = 0; i < ids.size(); ++i)
+        cells += "<c r=\"" + std::string(1, static_cast<char>('B' + i)) + "1\" s=\"" + std::to_string(i + 2) +
+                 "\"><v>45306</v></c>";
+    cells += "<c r=\"G1\" s=\"7\"><v>123</v></c>";
+    std::vector<int> xfs{0, 164};
+    xfs.insert(xfs.end(), ids.begin(), ids.end());
+    xfs.push_back(165);
+    const std::string book = UserFile(
+        "n.xlsx", StoredPackage(WithStyles(
+                      SmallWorkbook("<row r=\"1\">" + cells + "</row>", ""),
+                      u8s(u8"<numFmt numFmtId=\"164\" "
+                          u8"formatCode=\"[$-ja-JP-x-gannen]ggge&quot;年&quot;m&quot;月&quot;d&quot;日"
+                          u8"&quot;\"/><numFmt numFmtId=\"165\" formatCode=\"[DBNum2][$-411]General\"/>"),
+                      xfs)));
+    XlsToCsvJob job(nullptr, XlsToCsvSettings{}, "");
+    ASSERT_TRUE(job.Run({book})) << LastMessage();
+    EXPECT_EQ(ReadAll(UserPath("n.csv")),
+              J(u8"令和元年5月1日,2024年1月15日,2024年1月,1月15日,R6.1.15,令和6年1月15日,壱百弐拾参\r\n"));
+    EXPECT_FALSE(SuiteStarted());
+}
+
 // A format the formatter cannot render refuses the book with 30092 naming the cell and
 // the code, and the older output stays; so does a cell that cannot be read.
 TEST_F(PackageCellsTest, WhatCannotBeShownRefusesTheBookByName) {
