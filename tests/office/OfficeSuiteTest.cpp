@@ -428,7 +428,10 @@ TEST_F(OfficeSuiteTest, CellsKeepWhatTheWorkbookCarriesAndTheSaveTellsWhatChange
 // is reported as not read, with the reason, and the older output stays.
 TEST_F(OfficeSuiteTest, SuitePastItsMemoryLimitIsEnded) {
     CXlsSub xls;
-    ASSERT_EQ(xls.WriteCsvFilesToWorkbook(1, 1, {UserFile("m.csv", "1,2\r\n")}, UserPath("m.xls"), 0), 1);
+    // A book with a formula to compute: the suite reads it.
+    UserFile("m.csv", "1,2\r\n");
+    UserFile("m.xlsx",
+             StoredPackage(Recalculated(SmallWorkbook("<row r=\"1\"><c r=\"A1\"><v>1</v></c></row>", ""))));
     OfficeSuite::SetProfileFolder(UserPath("profile"));
     OfficeSuite::SetMemoryLimit(32 << 20);
     EXPECT_FALSE(xls.SaveWorkbookAsCsv(UserPath("m.xlsx"), UserPath("m.csv")));
@@ -650,11 +653,11 @@ TEST_F(OfficeSuiteTest, StoredResultsReadAsTheSpreadsheetShowsThem) {
              "&quot;)\"><Data ss:Type=\"Number\">1</Data></Cell></Row></Table></Worksheet>"
              "</Workbook>\n",
          u8"A1,みかん,6,12,#DIV/0!,1\r\n"},
-        // A truth value is not shown as the spreadsheet shows it.
+        // A stored truth value, read by the program as the spreadsheet shows it.
         {"truth.xlsx",
          book(modern + "<row r=\"3\"><c r=\"C3\" "
                        "t=\"b\"><f>_xlfn.XLOOKUP(\"B2\",A1:A2,B1:B2)=\"x\"</f><v>0</v></c></row>"),
-         u8"Sheet1!C3 の数式（XLOOKUP）をオフィススイートが計算できません", true},
+         u8"A1,りんご,みかん\r\nB2,みかん,6\r\n,,FALSE\r\n"},
         // The cells of an array formula's range and of a dynamic array's spill range hold
         // only their results.
         {"array.xlsx", book(array), u8"A1,りんご,りんご\r\nB2,みかん,みかん\r\n"},
@@ -663,7 +666,7 @@ TEST_F(OfficeSuiteTest, StoredResultsReadAsTheSpreadsheetShowsThem) {
          book("<row r=\"1\"><c r=\"A1\" t=\"b\" cm=\"1\"><f t=\"array\" "
               "ref=\"A1:A2\">_xlfn.SEQUENCE(2)&gt;1</f>"
               "<v>0</v></c></row><row r=\"2\"><c r=\"A2\" t=\"b\"><v>1</v></c></row>"),
-         u8"Sheet1!A1:A2 の数式（SEQUENCE）をオフィススイートが計算できません", true},
+         u8"FALSE\r\nTRUE\r\n"},
         // A formula without a stored result (as openpyxl writes it) the suite cannot compute.
         {"noresult.xlsx",
          book("<row r=\"1\">" + text("A1", u8"A1") +
