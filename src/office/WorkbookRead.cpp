@@ -1,6 +1,7 @@
 // The reading half of the workbook bridge (CXlsSub, office/XlsSub.h): each workbook
-// checked, read by the office suite from the check's copy, the sheets it wrote verified
-// against the check and read back as lines.
+// checked, then read from the check's copy, by the program itself where it is a package
+// that stores its results (PackageCells.h), else by the office suite; the sheets written
+// verified against the check and read back as lines.
 #include "office/XlsSub.h"
 
 #include <algorithm>
