@@ -1232,7 +1232,12 @@ TEST_F(OfficeSuiteTest, EachKindIsReadThroughItsImportOnEveryPath) {
              {}, 1)),
          Read, u8"abc,5"},
         {"gap.xlsx", Zip64GapPackage(MapWorkbook(one, strings), hidden), ReadOrRefused, u8"abc,5"},
-        {"swapped.xlsx", StoredPackage(MapWorkbook(one, strings)), Read, u8"abc,5"},
+        // A formula to compute: the suite reads the book, and the book is swapped at its start.
+        {"swapped.xlsx",
+         StoredPackage(MapWorkbook({{"Sheet1", "worksheets/sheet1.xml", "xl/worksheets/sheet1.xml",
+                                     cell + "<row r=\"2\"><c r=\"A2\"><f>1+1</f></c></row>"}},
+                                   strings)),
+         Read, u8"abc,5"},
         {"crc.xlsx", StoredPackage(crc), Refused, u8"", u8"xl/worksheets/sheet1.xml: "},
         {"changed.xlsx", StoredPackage(changed), Refused, u8"", u8"xl/worksheets/sheet1.xml: "},
         {"bombsheet.xlsx", StoredPackage(SmallWorkbook(inlineCell("<t>&e8;</t>"), "", bomb)), Refused, u8"",
