@@ -1,10 +1,10 @@
-// The working-file store: the document half of the grid view CChildView.
+// The working-file store: the data the grid view CChildView shows.
 //
 // It owns the loaded data as a working copy in the private work folder, the index
 // of record offsets, the output of a running processing and the one-level undo and
-// redo slots, and it saves and closes the data. It has no window: the grid view
-// derives from it and overrides the drawing hooks, and every processing engine runs
-// on a plain WorkStore in tests.
+// redo slots, and it saves and closes the data. It has no window: the grid view owns
+// one and observes it (StoreObserver), and every processing engine runs on a plain
+// WorkStore in tests.
 //
 // Processing output protocol (every command that changes the data):
 //
@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "document/IndexEntry.h"
+#include "document/StoreObserver.h"
 #include "document/TextStream.h"
 #include "platform/InstanceLock.h"
 #include "platform/Ui.h"
@@ -256,23 +257,35 @@ public:
     // ---- Quoted-comma pass -------------------------------------------------------
     int ApplyCommaRep(std::unique_ptr<TextStream>& stream);
 
+    // The one window told of the store's changes (none: a run without a window). The
+    // observer outlives the store's use of it: the view sets itself and clears it before
+    // it goes.
+    void SetObserver(StoreObserver* observer) { observer_ = observer; }
+
 protected:
-    // Hooks of the grid view; the headless store does nothing.
-    virtual void RecalcLayout() {}
-    virtual void RedrawGrid() {}
-    // The data were opened: the grid forgets the fields it copied or cut.
-    virtual void ForgetGridFields() {}
-    // The data were closed: the grid leaves its split mode and clears its image at once.
-    virtual void ClearGridImage() {}
-    // The data of an undo or redo level are shown: the grid leaves its split mode and
-    // the note that tells of it.
-    virtual void LeaveSplitMode() {}
-    // The grid scrolls back to the left edge, both scroll bars to position 0.
-    virtual void ResetScrollBars() {}
-    // Owner of the messages that the main window owns (index build, quoted-comma pass).
-    virtual UiOwner MainWindow() const { return nullptr; }
+    // What the store tells its observer; nothing without one.
+    void RecalcLayout() {
+        if (observer_) observer_->RecalcLayout();
+    }
+    void RedrawGrid() {
+        if (observer_) observer_->RedrawGrid();
+    }
+    void ForgetGridFields() {
+        if (observer_) observer_->ForgetGridFields();
+    }
+    void ClearGridImage() {
+        if (observer_) observer_->ClearGridImage();
+    }
+    void LeaveSplitMode() {
+        if (observer_) observer_->LeaveSplitMode();
+    }
+    void ResetScrollBars() {
+        if (observer_) observer_->ResetScrollBars();
+    }
+    UiOwner MainWindow() const { return observer_ ? observer_->MainWindow() : nullptr; }
 
 private:
+    StoreObserver* observer_ = nullptr;
     void ResetCounts();
     void ResetViewTop();
     // TotalFieldWidth and MeasuredLongestLine from the measured widths and lengths;

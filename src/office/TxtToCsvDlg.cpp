@@ -20,7 +20,7 @@ namespace dv {
 namespace {
 
 CChildView* GridView() {
-    return dynamic_cast<CChildView*>(MainStore());
+    return MainGridView();
 }
 
 } // namespace
@@ -56,7 +56,7 @@ bool CTxtToCsv::InitShori() {
 CChildView* CTxtToCsv::SplitView() {
     CChildView* view = GridView();
     if (!view) return nullptr;
-    if (view->MultiSplitMode == 0) {
+    if (view->Grid.MultiSplitMode == 0) {
         if (!AskMultiSplitMode(this)) return nullptr;
         view->SetMultiSplitMode(this, 1);
     }
@@ -115,7 +115,7 @@ void CTxtToCsv::OnStart() {
     };
     RunShori(
         [&] {
-            const int ok = SplitFixedWidthRecords(*view, this, positions, spaceCut);
+            const int ok = SplitFixedWidthRecords(view->Store, this, positions, spaceCut);
             SetPositions(*view, positions); // the view's positions are sorted too
             return ok == 1 ? WorkerOutcome::Done : WorkerOutcome::Failed;
         },

@@ -264,15 +264,16 @@ TEST_F(EveryProcessing, OpensItsOwnDialogAndItsRunChangesWritesOrShowsItsWork) {
             Open(data, more != RecordsByProcessing().end() ? more->second : std::string());
             // No record chosen, the first two fields marked, nothing kept from before.
             if (data != Data::None) {
-                view->SelFirstRecord = view->SelLastRecord = -1;
-                view->FieldMarks.fill(0);
-                for (int f = 0; f < std::min(view->FieldCount, 2); ++f)
-                    view->FieldMarks[static_cast<size_t>(f)] = 1;
-                view->CurrentField = 0;
+                view->Store.SelFirstRecord = view->Store.SelLastRecord = -1;
+                view->Store.FieldMarks.fill(0);
+                for (int f = 0; f < std::min(view->Store.FieldCount, 2); ++f)
+                    view->Store.FieldMarks[static_cast<size_t>(f)] = 1;
+                view->Store.CurrentField = 0;
             }
             App().GetProfile().WriteString("Last", "SelRecord", "");
-            const std::string before = view->IsLoaded() ? ReadFile(view->WorkingPath) : std::string();
-            const int undoBefore = view->UndoAvailable;
+            const std::string before =
+                view->Store.IsLoaded() ? ReadFile(view->Store.WorkingPath) : std::string();
+            const int undoBefore = view->Store.UndoAvailable;
             size_t messages = ui.Messages.size(), choosers = ui.Choosers.size();
             const size_t messagesAtStart = messages;
             const StartFiles files(folder.Path, e.Number, ui);
@@ -404,10 +405,11 @@ TEST_F(EveryProcessing, OpensItsOwnDialogAndItsRunChangesWritesOrShowsItsWork) {
                 ADD_FAILURE() << name << ": the runner opened no dialog; its row in kDialogs names "
                               << row->second->Class;
             if (withDialog.count(e.Number) && !started) continue; // shows only
-            const bool changed = view->IsLoaded() && view->UndoAvailable != undoBefore;
-            const std::string after = view->IsLoaded() ? ReadFile(view->WorkingPath) : std::string();
+            const bool changed = view->Store.IsLoaded() && view->Store.UndoAvailable != undoBefore;
+            const std::string after =
+                view->Store.IsLoaded() ? ReadFile(view->Store.WorkingPath) : std::string();
             // Every commit leaves the working copy with CR LF line ends, the last line ended.
-            if (view->IsLoaded() && after != before)
+            if (view->Store.IsLoaded() && after != before)
                 if (const std::string fault = LineEndFault(after); !fault.empty())
                     ADD_FAILURE() << name
                                   << ": the working copy after the run breaks the CR LF line ends: " << fault;
@@ -422,17 +424,17 @@ TEST_F(EveryProcessing, OpensItsOwnDialogAndItsRunChangesWritesOrShowsItsWork) {
                                   << " (its row in RecordEffectByProcessing, ProcessingFixtures.h)";
             }
             if (const auto result = ResultByProcessing().find(e.Number);
-                result != ResultByProcessing().end() && view->IsLoaded())
+                result != ResultByProcessing().end() && view->Store.IsLoaded())
                 if (const std::string fault = result->second(Cp932ToUtf8(after)); !fault.empty())
                     ADD_FAILURE() << name << ": " << fault << " (ResultByProcessing, ProcessingFixtures.h)";
             if (changed && before == after)
                 ADD_FAILURE() << name << ": the run added an undo level but left the data as they were";
-            if (before != after && data != Data::None && view->IsLoaded()) {
+            if (before != after && data != Data::None && view->Store.IsLoaded()) {
                 EXPECT_TRUE(changed) << name << ": the run changed the data without an undo level";
                 if (changed) {
-                    view->UndoRedo(frame, 1);
+                    view->Store.UndoRedo(frame, 1);
                     Pump(2);
-                    EXPECT_EQ(ReadFile(view->WorkingPath), before)
+                    EXPECT_EQ(ReadFile(view->Store.WorkingPath), before)
                         << name << ": undo does not give the data back byte for byte";
                 }
             } else if (!changed && !shown) {
@@ -452,15 +454,15 @@ TEST_F(EveryProcessing, OpensItsOwnDialogAndItsRunChangesWritesOrShowsItsWork) {
             // Run again over a target range that leaves out the first record and the last,
             // chosen in the grid as the user chooses it (the dialog's range text shows it):
             // the records outside the range come out as they went in, in their places.
-            if (!view->IsLoaded() || ReadFile(view->WorkingPath) != before)
+            if (!view->Store.IsLoaded() || ReadFile(view->Store.WorkingPath) != before)
                 Open(data, more != RecordsByProcessing().end() ? more->second : std::string());
-            const int first = 1, last = view->RecordCount - 2;
-            view->SelFirstRecord = first;
-            view->SelLastRecord = last;
-            view->FieldMarks.fill(0);
-            for (int f = 0; f < std::min(view->FieldCount, 2); ++f)
-                view->FieldMarks[static_cast<size_t>(f)] = 1;
-            view->CurrentField = 0;
+            const int first = 1, last = view->Store.RecordCount - 2;
+            view->Store.SelFirstRecord = first;
+            view->Store.SelLastRecord = last;
+            view->Store.FieldMarks.fill(0);
+            for (int f = 0; f < std::min(view->Store.FieldCount, 2); ++f)
+                view->Store.FieldMarks[static_cast<size_t>(f)] = 1;
+            view->Store.CurrentField = 0;
             const std::string rangeText = std::to_string(first + 1) + " ～ " + std::to_string(last + 1);
             const StartFiles again(folder.Path, e.Number, ui);
             bool rangeStarted = false;
@@ -483,8 +485,8 @@ TEST_F(EveryProcessing, OpensItsOwnDialogAndItsRunChangesWritesOrShowsItsWork) {
                               << " chosen in the grid, the dialog's start was not clicked";
                 continue;
             }
-            if (!view->IsLoaded()) continue;
-            const std::string overRange = ReadFile(view->WorkingPath);
+            if (!view->Store.IsLoaded()) continue;
+            const std::string overRange = ReadFile(view->Store.WorkingPath);
             if (const std::string fault = LineEndFault(overRange); !fault.empty())
                 ADD_FAILURE() << name << ": the working copy after a run over the target range " << rangeText
                               << " breaks the CR LF line ends: " << fault;

@@ -194,8 +194,8 @@ TEST_F(TextKeys, EditingKeysActOnEveryDialogsTextBoxes) {
             if (DataFor(e.Pre) != data || !Dispatcher().HasRunner(e.Number)) continue;
             number = e.Number;
             if (data != Data::None) {
-                view->SelFirstRecord = 0;
-                view->SelLastRecord = view->RecordCount - 1;
+                view->Store.SelFirstRecord = 0;
+                view->Store.SelLastRecord = view->Store.RecordCount - 1;
             }
             PrepareOpening(e.Number, *view);
             step.Start(20);
@@ -215,8 +215,8 @@ TEST_F(TextKeys, EditingKeysActOnEveryDialogsTextBoxes) {
 // neither key reaches the grid.
 TEST_F(TextKeys, GridsCopyAndPasteActOnlyWhenItHasTheFocus) {
     Open(Data::Csv);
-    view->SelFirstRecord = 0;
-    view->SelLastRecord = 1;
+    view->Store.SelFirstRecord = 0;
+    view->Store.SelLastRecord = 1;
     view->Refresh();
     ui.Clipboard.clear();
     ui.ClipboardHasText = false;

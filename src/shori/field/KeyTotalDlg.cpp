@@ -225,7 +225,7 @@ void CKeyTotal::OnKeyPositionSpin() {
 }
 
 void CKeyTotal::OnFieldSpinDelta(int position) {
-    if (auto* view = dynamic_cast<CChildView*>(MainStore())) view->OnFieldSpinDelta(position, 0);
+    if (auto* view = MainGridView()) view->OnFieldSpinDelta(position, 0);
 }
 
 void CKeyTotal::SaveKeyTotalSettings() {
