@@ -179,7 +179,11 @@ bool ReadBiffSheets(const StreamRead& read, uint64_t size, BookSheets& book,
         }
         at += 4 + length;
     }
-    if (listed.empty()) return false;
+    // A module sheet (of BIFF 5) the spreadsheet no longer numbers among the sheets,
+    // while the suite may: such a book's sheets are left untold.
+    if (listed.empty() ||
+        std::any_of(listed.begin(), listed.end(), [](const Listed& l) { return l.Type == 6; }))
+        return false;
     // The kinds of the sheets of cells told by their options, in the order of their places.
     std::vector<size_t> order(listed.size());
     std::iota(order.begin(), order.end(), size_t{0});
@@ -190,19 +194,13 @@ bool ReadBiffSheets(const StreamRead& read, uint64_t size, BookSheets& book,
         if (stopped && stopped()) return false;
         if (listed[i].Type == 0) dialog[i] = IsDialog(window, listed[i].At);
     }
-    // A module (of BIFF 5) is no sheet of the book.
     for (size_t i = 0; i < listed.size(); ++i) {
-        if (listed[i].Type == 6) continue;
-        if (i == selected) book.Active = book.Sheets.size();
+        if (i == selected) book.Active = i;
         const SheetKind kind = listed[i].Type == 2   ? SheetKind::Chart
                                : listed[i].Type == 1 ? SheetKind::Macro
                                : dialog[i]           ? SheetKind::Dialog
                                                      : SheetKind::Worksheet;
         book.Sheets.push_back({std::move(listed[i].Name), kind, listed[i].Hidden});
-    }
-    if (book.Sheets.empty()) {
-        book = {};
-        return false;
     }
     return true;
 }

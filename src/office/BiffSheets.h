@@ -16,8 +16,10 @@ using StreamRead = std::function<bool(uint64_t at, void* out, size_t n)>;
 
 // The sheets of the workbook stream of `size` bytes that `read` gives, in `book`; false,
 // with `book` empty, where the stream is no BIFF 5 or 8 workbook whose globals read whole
-// (an older one holds one sheet alone). The bytes are untrusted: every record lies
-// within the stream and no name past its record. Stops, false, once `stopped` says so.
+// (an older one holds one sheet alone), or where it holds a module sheet (BIFF 5), which
+// the spreadsheet no longer numbers among the sheets. The bytes are untrusted: every
+// record lies within the stream and no name past its record. Stops, false, once
+// `stopped` says so.
 bool ReadBiffSheets(const StreamRead& read, uint64_t size, BookSheets& book,
                     const std::function<bool()>& stopped = {});
 

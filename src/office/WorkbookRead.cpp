@@ -397,8 +397,9 @@ constexpr auto Special = [] {
 
 bool CXlsSub::SaveWorkbookAsCsv(const std::string& source, const std::string& target,
                                 const std::function<void(std::string&)>& rewrite) {
-    // The first sheet is written as it is checked, in one pass over it; the file is put
-    // in place only once every sheet passed its check, and is dropped otherwise.
+    // The sheet the book opens on is written as it is checked, in one pass over it; the
+    // file is put in place only once every sheet passed its check, and is dropped
+    // otherwise.
     ToolOutput out;
     std::optional<bool> made; // whether the file was made, once tried
     auto make = [&] {

@@ -299,6 +299,8 @@ TEST_F(WorkbookCheckTest, TheSheetsAndTheOneTheBookOpensOnAreToldInEachForm) {
         {"a binary workbook of BIFF 5 in CP932", "c.xls",
          CompoundFile(BiffBook({{"A"}, {Sjis(u8"グラフ"), 2}}, 1, false, 932)),
          "A:worksheet " + chart + ":chart @1"},
+        {"a binary workbook of BIFF 5 with a module, which the spreadsheet no longer numbers", "m.xls",
+         CompoundFile(BiffBook({{"A"}, {"Module1", 6}, {"B"}}, 2, false)), "@0"},
         {"a binary workbook whose list is cut", "u.xls", CompoundFile(cut), "@0"},
         {"a binary workbook of globals without their end", "e.xls",
          CompoundFile(BiffBook({{"A"}}, 0).substr(0, 60) + std::string(5000, '\xFF')), "@0"},
