@@ -87,6 +87,15 @@ bool OfKind(const Relationship& r, std::string_view kind) {
            r.Type[r.Type.size() - kind.size() - 1] == '/';
 }
 
+// What a sheet is, by the type of the workbook's relationship to it.
+SheetKind KindOf(const Relationship& r) {
+    if (OfKind(r, "chartsheet")) return SheetKind::Chart;
+    if (OfKind(r, "dialogsheet")) return SheetKind::Dialog;
+    if (OfKind(r, "xlMacrosheet") || OfKind(r, "macrosheet") || OfKind(r, "xlIntlMacrosheet"))
+        return SheetKind::Macro;
+    return SheetKind::Worksheet;
+}
+
 constexpr std::string_view MainType = "application/vnd.openxmlformats-officedocument.spreadsheetml.";
 
 // Checks the package and writes the copy the suite reads: the parts that change what it
@@ -249,7 +258,9 @@ bool PackageCheck::Run() {
         }
         if (written.insert(r->Id).second) copy_.Relate(r->Id, r->Type, copyNames[entry].substr(3));
         result_.SheetNames.push_back(sheet.Name);
+        result_.Book.Sheets.push_back({sheet.Name, KindOf(*r), sheet.Hidden});
     }
+    if (book.ActiveTab < book.Sheets.size()) result_.Book.Active = book.ActiveTab;
     // The shared strings and the styles, when the workbook has them.
     size_t stringsEntry = SIZE_MAX, stylesEntry = SIZE_MAX;
     for (const auto& [kind, name, entry] : {std::tuple{"sharedStrings", "sharedStrings.xml", &stringsEntry},

@@ -547,11 +547,14 @@ private:
 };
 
 inline constexpr std::string_view SpreadsheetNs = "urn:schemas-microsoft-com:office:spreadsheet";
+// The namespace of the spreadsheet's own settings in the XML of 2003.
+inline constexpr std::string_view ExcelNs = "urn:schemas-microsoft-com:office:excel";
 
 // A spreadsheet saved as one XML document (the XML of 2003): a Workbook root in its
 // namespace, and the cells whose Data holds text in each Worksheet; and the result each
 // formula cell stores (Stored: the suite always recalculates this import, so only the
-// errors of what it could not compute are replaced).
+// errors of what it could not compute are replaced). Also the sheet the book opens on
+// (ExcelWorkbook's ActiveSheet) and the sheets hidden (WorksheetOptions' Visible).
 class Xml2003Handler : public XmlHandler {
 public:
     Xml2003Handler() : names_(Stored.Functions) { Stored.Recalculate = true; }
@@ -561,6 +564,16 @@ public:
                 Refusal = "Excel 2003 XML のブックではありません（" + std::string(name.substr(0, 64)) + "）";
             return;
         }
+        if (uri == ExcelNs) {
+            if (depth == 2) inBook_ = name == "ExcelWorkbook";
+            if (depth == 3) inOptions_ = inSheet_ && name == "WorksheetOptions";
+            if ((depth == 3 && inBook_ && name == "ActiveSheet") ||
+                (depth == 4 && inOptions_ && name == "Visible")) {
+                setting_ = depth;
+                settingText_.clear();
+            }
+            return;
+        }
         if (uri != SpreadsheetNs) return;
         if (depth == 2 && name == "Worksheet") {
             if (Cells.size() >= MaxMapEntries) {
@@ -568,6 +581,8 @@ public:
                 return;
             }
             Cells.push_back(0);
+            Hidden.push_back(0);
+            inSheet_ = true;
             Stored.Sheets.emplace_back();
             Names.emplace_back(a.Value("Name", "office:spreadsheet"));
             row_ = 0;
@@ -603,7 +618,12 @@ public:
         }
     }
     void End(int depth) override {
-        if (depth == 3) style_.clear();
+        if (depth == setting_) EndSetting();
+        if (depth == 2) inBook_ = inSheet_ = false;
+        if (depth == 3) {
+            style_.clear();
+            inOptions_ = false;
+        }
         if (depth == 6) data_ = false;
         if (depth == 5 && cell_) {
             cell_ = false;
@@ -613,6 +633,7 @@ public:
         }
     }
     void Text(std::string_view text) override {
+        if (setting_ != 0 && settingText_.size() < 32) settingText_.append(text.substr(0, 32));
         if (!data_) return;
         filled_ = true;
         if (!formula_.empty() && value_.size() < MaxKeptText) value_.append(text.substr(0, MaxKeptText));
@@ -629,9 +650,36 @@ public:
     }
     std::vector<int64_t> Cells;
     std::vector<std::string> Names;
+    std::vector<char> Hidden; // of each Worksheet
+    size_t ActiveSheet = 0;   // as given, perhaps past the sheets
     StoredResults Stored;
 
 private:
+    // The end of a setting read: the book's active sheet (a number), or whether the
+    // worksheet read is hidden.
+    void EndSetting() {
+        const std::string_view text = TrimmedSetting();
+        if (setting_ == 4) {
+            Hidden.back() = text == "SheetHidden" || text == "SheetVeryHidden";
+        } else if (!text.empty() && text.size() <= 9 &&
+                   text.find_first_not_of("0123456789") == std::string_view::npos) {
+            ActiveSheet = static_cast<size_t>(std::stoul(std::string(text)));
+        }
+        setting_ = 0;
+    }
+    std::string_view TrimmedSetting() const {
+        std::string_view text = settingText_;
+        while (!text.empty() &&
+               (text.front() == ' ' || text.front() == '\n' || text.front() == '\r' || text.front() == '\t'))
+            text.remove_prefix(1);
+        while (!text.empty() &&
+               (text.back() == ' ' || text.back() == '\n' || text.back() == '\r' || text.back() == '\t'))
+            text.remove_suffix(1);
+        return text;
+    }
+    bool inBook_ = false, inSheet_ = false, inOptions_ = false;
+    int setting_ = 0; // the depth of the setting whose text is read, 0 when none
+    std::string settingText_;
     // The first id of a format not built in.
     static constexpr uint32_t FirstOwnFormat = 164;
     void KeepResult() {

@@ -23,6 +23,27 @@ namespace dv {
 
 struct StoredResults;
 
+// What a sheet of a workbook is: the spreadsheet's list of sheets holds worksheets (macro
+// sheets among them, which hold cells), chart sheets and dialog sheets.
+enum class SheetKind { Worksheet, Chart, Dialog, Macro };
+
+struct SheetInfo {
+    std::string Name;
+    SheetKind Kind = SheetKind::Worksheet;
+    bool Hidden = false;
+};
+
+// The sheets of a workbook as the spreadsheet numbers them (hidden ones and chart sheets
+// among them, in the book's order), and the one the book opens on (an index into Sheets).
+struct BookSheets {
+    std::vector<SheetInfo> Sheets;
+    size_t Active = 0;
+};
+
+// Why the book's sheet `index` (0-based, as BookSheets numbers them) holds no cells to
+// read: a chart or dialog sheet, named; nothing for a worksheet or a sheet not listed.
+std::optional<std::string> SheetWithoutCells(const BookSheets& book, size_t index);
+
 // The outcome of CheckWorkbook on a user's workbook.
 struct WorkbookCheck {
     bool Sound = false;
@@ -42,6 +63,9 @@ struct WorkbookCheck {
     std::vector<int64_t> SheetCells;
     // The sheets' names in that order, where known.
     std::vector<std::string> SheetNames;
+    // The sheets and the one the book opens on (Zip, Xml; Compound of BIFF 5 and 8),
+    // as the suite numbers them too; empty for the others.
+    BookSheets Book;
     // Html, a workbook saved as a single-file page of frames: the copy of each sheet in
     // the book's order (the first is Copy), each read by the suite as a text of its own;
     // CopyHold holds them all. Empty for a page of one sheet.

@@ -1,5 +1,5 @@
 // Workbooks to CSV or TAB-separated files (processing 27): the fast job, in which the
-// suite writes each workbook's first sheet as CSV and that file is rewritten, and the
+// suite writes the sheet each workbook opens on as CSV and that file is rewritten, and the
 // range job, which reads chosen sheets, rows and columns into one file per sheet, per
 // workbook or for all workbooks. The dialog (CXlsToCsv) edits the settings and chooses
 // the workbooks; everything else happens here.
