@@ -512,13 +512,6 @@ int WorkStore::GetRecordTextLength(int record, int field, const std::string& rep
     }
 }
 
-int WorkStore::GetProfileFieldIndex(const std::string& section, const std::string& entry) {
-    int v = App().GetProfile().GetInt(section, entry, 0);
-    if (v < 0) v = 0;
-    if (v > FieldCount - 1) v = FieldCount - 1;
-    return v;
-}
-
 // ---- Target range ------------------------------------------------------------------------
 
 void WorkStore::MarkFieldRange(int from, int to, int current) {

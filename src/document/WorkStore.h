@@ -152,7 +152,6 @@ public:
     int CountFieldsOfRecord(int record);
     std::string GetFieldOfRecord(int record, int field);
     int GetRecordTextLength(int record, int field, const std::string& replacement);
-    int GetProfileFieldIndex(const std::string& section, const std::string& entry);
 
     // ---- Target range --------------------------------------------------------------
     void MarkFieldRange(int from, int to, int current);

@@ -47,7 +47,9 @@ CTxtToCsv::CTxtToCsv(wxWindow* parent)
 
 bool CTxtToCsv::InitShori() {
     ShowSegments();
-    spaceCut_->SetValue(LoadSpaceCut(App().GetProfile()) == 1);
+    TxtToCsvSettings saved;
+    saved.Load(App().GetProfile());
+    spaceCut_->SetValue(saved.SpaceCut == 1);
     Layout();
     Fit();
     return true;
@@ -102,8 +104,10 @@ void CTxtToCsv::OnStart() {
         MessageBoxById(this, "", 30422, mb::Ok | mb::IconInformation);
         return;
     }
-    const int spaceCut = spaceCut_->GetValue() ? 1 : 0;
-    App().GetProfile().WriteInt(TxtToCsvSection, "SpaceCut", spaceCut);
+    TxtToCsvSettings chosen;
+    chosen.SpaceCut = spaceCut_->GetValue() ? 1 : 0;
+    chosen.Save(App().GetProfile());
+    const int spaceCut = chosen.SpaceCut;
     std::vector<int> positions = Positions(*view);
     RunOptions run;
     run.Recalc = true;

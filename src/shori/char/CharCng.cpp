@@ -112,8 +112,8 @@ const SettingList<CharCngOptions>& CharCngOptions::Settings() {
     using O = CharCngOptions;
     // clang-format off
     static const SettingList<O> list{
-        Int("Houhou", &O::Houhou, 0, 0, 6),
-        Flag("OnlyOne", &O::OnlyOne, 1),
+        Int("Houhou", &O::Houhou, 0, 6),
+        Flag("OnlyOne", &O::OnlyOne),
     };
     // clang-format on
     return list;

@@ -31,9 +31,9 @@ const SettingList<GoNinsikiOptions>& GoNinsikiOptions::Settings() {
     using O = GoNinsikiOptions;
     // clang-format off
     static const SettingList<O> list{
-        Int("Type", &O::Type, 0, 0, 2).OrElse(0).SavedIn(kTypeGroup),
-        Flag("Check1", &O::Check1, 0),
-        Flag("Check2", &O::Check2, 0),
+        Int("Type", &O::Type, 0, 2).OrElse(0).SavedIn(kTypeGroup),
+        Flag("Check1", &O::Check1),
+        Flag("Check2", &O::Check2),
     };
     // clang-format on
     return list;

@@ -30,8 +30,8 @@ const SettingList<LineLengthParams>& LineLengthParams::Settings() {
     using O = LineLengthParams;
     // clang-format off
     static const SettingList<O> list{
-        Flag("SetMax", &O::SetMax, 0).SavedIn(kMethodGroup),
-        Int("LineLen", &O::LineLen, 100, 1, MaxRecordBytes),
+        Flag("SetMax", &O::SetMax).SavedIn(kMethodGroup),
+        Int("LineLen", &O::LineLen, 1, MaxRecordBytes),
     };
     // clang-format on
     return list;
@@ -96,8 +96,8 @@ const SettingList<MakeLineParams>& MakeLineParams::Settings() {
     using O = MakeLineParams;
     // clang-format off
     static const SettingList<O> list{
-        Int("RecordL", &O::RecordL, 0),
-        Int("CRLF", &O::CRLF, 0, 1, 2).OrElse(0),
+        Int("RecordL", &O::RecordL),
+        Int("CRLF", &O::CRLF, 1, 2).OrElse(0),
     };
     // clang-format on
     return list;
