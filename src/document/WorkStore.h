@@ -37,7 +37,8 @@ class LineScanner;
 class ReadAhead;
 namespace store {
 struct PendingIndex;
-}
+struct Tally;
+} // namespace store
 
 inline constexpr int MaxRecordBytes = 30000;   // a record's bytes without its line end
 inline constexpr int MaxFields = 2000;         // fields of one record
@@ -101,6 +102,9 @@ public:
     int64_t RedoTopOffset = 0;
     int RedoTopRecord = 0;
     std::string RedoDelimiter; // delimiter of the data in the redo slot
+    // What each level's data file held when its data were shown last (its bytes, at most
+    // so many NUL): an undo or redo proves the file against it before it takes it.
+    WrittenBytes UndoWritten, RedoWritten;
 
     bool IsLoaded() const { return WorkingFile != nullptr; }
 
@@ -305,6 +309,15 @@ private:
     bool ReadIndexEntry(int record, int64_t& offset);
     // Keeps the working stream to the data just indexed (their bytes as they are now).
     void KeepToIndexedData();
+    // The proof of the working copy where the store takes it back (store::LostBytes):
+    // `found`, a read of it from its start (`complete` when nothing stopped it early),
+    // against what was written into it (WorkingFile->Written()); without a read, the
+    // file's length alone. False after the data and the records lost were named.
+    bool ProveWorkingCopy(UiOwner owner, const store::Tally* found, bool complete);
+    // Proves a processing's output before it becomes the data: `written` against a read
+    // of its file. `index` is the index made while it was written; without one the output
+    // is scanned into one here. False after the records lost were named.
+    bool ProveOutput(UiOwner owner, const WrittenBytes& written, std::unique_ptr<store::PendingIndex>& index);
     // Why data of `end` bytes are not whole in a working copy of `fileEnd` bytes.
     std::string ShortDataReason(int64_t fileEnd, int64_t end);
     int RefuseOpen(bool deleteCopy);
@@ -325,8 +338,9 @@ private:
     int ChooseDelimiter(UiOwner owner, TextStream& stream, int keepCurrent, int hasTab,
                         std::string& delimiter);
     // False with the system's reason in `error` when the copy could not be made.
+    // `written` receives what the copy holds.
     bool CopyNormalised(const std::string& from, const std::string& to, LineScanner* scan,
-                        std::string& error);
+                        WrittenBytes& written, std::string& error);
     int ApplyScan(UiOwner owner, const LineScanner& scan, bool written);
     // The message of a scan that refused the data (a record over the limits, beyond what
     // the index holds); false when it did not.
@@ -354,6 +368,14 @@ private:
     // SaveDataTo of the data in `data` (null: nothing is saved), held with `delimiter`.
     int SaveStreamTo(UiOwner owner, TextStream* data, const std::string& delimiter, const std::string& path,
                      int confirm);
+
+    // What the file the next OpenWorkingFile takes was written with (Bytes -1: nothing
+    // known), the name of its role in a failure, and what the data shown when they were
+    // closed last held (for the level that keeps them).
+    WrittenBytes taking_;
+    const char* takingWhat_ = "作業コピー";
+    std::string takingName_; // a user's file being opened; else the data's title names it
+    WrittenBytes shownWritten_;
 
     // End of the window whose user-defined characters the user chose to replace
     // (0 when none); used when the checked file cannot be written.
