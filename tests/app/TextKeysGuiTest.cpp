@@ -30,6 +30,7 @@
 #include "platform/WxText.h"
 #include "support/GuiFixtures.h"
 #include "support/WindowManager.h"
+#include "view/CellEditWnd.h"
 #include "view/ChildView.h"
 #include "view/ShoriDlgFrame.h"
 
@@ -207,6 +208,46 @@ TEST_F(TextKeys, EditingKeysActOnEveryDialogsTextBoxes) {
         }
     }
     EXPECT_GE(tried, 100) << "the dialogs' text boxes";
+    EXPECT_TRUE(failures.str().empty()) << failures.str();
+}
+
+// The boxes of a cell's edit: the editor over the cell and the multi-line box of
+// 「テキストの編集」, shown modally as the view shows it. In each, the editing keys act,
+// and characters typed are one change that Ctrl+Z takes back.
+TEST_F(TextKeys, EditingKeysActOnTheCellEditsBoxes) {
+    Open(Data::Csv);
+    std::ostringstream failures;
+    auto typing = [&](wxWindow* box, const std::string& where) {
+        auto* entry = dynamic_cast<wxTextEntry*>(box);
+        entry->SetInsertionPointEnd();
+        const std::string before = TextOf(box);
+        wxUIActionSimulator().Text("xy");
+        if (!WaitUntil([&] { return TextOf(box) == before + "xy"; }, 3000))
+            failures << "\n" << where << ": typed \"xy\", the box shows \"" << TextOf(box) << "\"";
+        else if (!PressCtrl('z', [&] { return TextOf(box) == before; }))
+            failures << "\n" << where << ": after typing and Ctrl+Z the box shows \"" << TextOf(box) << "\"";
+        TryEditingKeys(box, where, failures);
+    };
+
+    view->StartCellEdit(1, 1);
+    Pump();
+    auto* editor = dynamic_cast<wxTextCtrl*>(wxWindow::FindWindowById(8900, view));
+    ASSERT_NE(editor, nullptr);
+    typing(editor, "the editor over a cell");
+    view->EndCellEdit();
+    Pump();
+
+    CTextDlg dlg(view);
+    dlg.EditText = "a,b";
+    bool ran = false;
+    dlg.CallAfter([&] {
+        Pump(4);
+        typing(dlg.Edit(), "テキストの編集");
+        ran = true;
+        dlg.EndModal(wxID_CANCEL);
+    });
+    dlg.ShowModal();
+    EXPECT_TRUE(ran);
     EXPECT_TRUE(failures.str().empty()) << failures.str();
 }
 

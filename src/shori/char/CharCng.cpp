@@ -6,6 +6,7 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "common/LetterCase.h"
 #include "common/LineFile.h"
 #include "common/Message.h"
 #include "common/SettingList.h"

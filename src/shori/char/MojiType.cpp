@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "common/LetterCase.h"
 #include "common/ListSort.h"
 #include "common/SettingList.h"
 #include "common/SjisChar.h"
@@ -76,10 +77,7 @@ CharacterTypeExtractor::CharacterTypeExtractor(const MojiTypeOptions& o) : o_(o)
 
 std::string CharacterTypeExtractor::Key(std::string_view run) const {
     std::string key(run);
-    if (o_.Upper) // letter runs hold single bytes only; double-byte runs stay as they are
-        if (!run.empty() && !IsCp932Lead(static_cast<unsigned char>(run[0])))
-            for (char& c : key)
-                if (IsLower(static_cast<unsigned char>(c))) c = static_cast<char>(c - 'a' + 'A');
+    if (o_.Upper) UpperLetters(key);
     return key;
 }
 

@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "common/AppState.h"
+#include "common/LetterCase.h"
 #include "common/SjisChar.h"
 #include "document/WorkStore.h"
 #include "platform/BlockQueue.h"
@@ -20,32 +21,29 @@ namespace dv {
 
 // ---- Key encoding ----------------------------------------------------------------------
 
-// A text component: each byte as it is, NUL as 00 FF, then the terminator 00 00, which
+// A text component: each byte as it is (with foldCase, the half-width letters of the
+// one-byte characters as lower case), NUL as 00 FF, then the terminator 00 00, which
 // sorts below every byte of a text, so a prefix sorts first whatever follows it.
 void SortKeyEncoder::AppendText(std::string_view text, bool descending, bool foldCase) {
     const size_t start = key_.size();
-    // A missing field is an empty view without bytes: nothing to search.
-    if (!foldCase && (text.empty() || std::memchr(text.data(), '\0', text.size()) == nullptr)) {
-        // The common case: nothing to escape or fold.
+    if (foldCase)
+        AppendLowerLetters(key_, text);
+    else
         key_.append(text);
-    } else {
-        AppendEscaped(text, foldCase);
-    }
+    // A missing field is an empty view without bytes: nothing to search.
+    if (!text.empty() && std::memchr(key_.data() + start, '\0', text.size()) != nullptr) EscapeNuls(start);
     key_ += '\0';
     key_ += '\0';
     if (descending)
         for (size_t i = start; i < key_.size(); ++i) key_[i] = static_cast<char>(~key_[i]);
 }
 
-void SortKeyEncoder::AppendEscaped(std::string_view text, bool foldCase) {
-    key_.reserve(key_.size() + text.size() + 2);
+void SortKeyEncoder::EscapeNuls(size_t start) {
+    const std::string text = key_.substr(start);
+    key_.resize(start);
     for (char c : text) {
-        if (c == '\0') {
-            key_ += '\0';
-            key_ += '\xFF';
-        } else {
-            key_ += foldCase && c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c;
-        }
+        key_ += c;
+        if (c == '\0') key_ += '\xFF';
     }
 }
 
@@ -68,13 +66,7 @@ void SortKeyEncoder::AppendNumber(double value, bool descending, bool nanLast) {
 void SortKeyEncoder::AppendCharCodes(std::string_view text, bool foldCase) {
     key_.reserve(key_.size() + 2 * text.size());
     for (size_t i = 0; i < text.size();) {
-        unsigned c = static_cast<unsigned char>(text[i++]);
-        if (IsCp932Lead(static_cast<unsigned char>(c)) && i < text.size()) {
-            c = (c << 8) | static_cast<unsigned char>(text[i++]);
-            if (foldCase && c >= 0x8260 && c <= 0x8279) c += 0x21;
-        } else if (foldCase && c >= 'A' && c <= 'Z') {
-            c += 'a' - 'A';
-        }
+        const unsigned c = NextCharCode(text, i, foldCase);
         key_ += static_cast<char>(c >> 8);
         key_ += static_cast<char>(c & 0xFF);
     }

@@ -4,6 +4,7 @@
 #include <new>
 
 #include "common/AppState.h"
+#include "common/LetterCase.h"
 #include "common/LineFile.h"
 #include "common/Message.h"
 #include "common/Numbers.h"

@@ -11,6 +11,7 @@
 
 #include "common/AppState.h"
 #include "common/Desktop.h"
+#include "common/LetterCase.h"
 #include "common/Message.h"
 #include "common/Paths.h"
 #include "common/SjisChar.h"
