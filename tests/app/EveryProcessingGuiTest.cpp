@@ -542,18 +542,24 @@ TEST_F(EveryProcessing, OpensItsOwnDialogAndItsRunChangesWritesOrShowsItsWork) {
                 if (const std::string fault = result->second(Cp932ToUtf8(after)); !fault.empty())
                     ADD_FAILURE() << name << ": " << fault << " (ResultByProcessing, ProcessingFixtures.h)";
             // Its work is in the record RecordsByProcessing adds, the last of the data and of
-            // the range: a run that finds nothing there, but changes that record placed
-            // before the others, left the range's last record out.
+            // the range: a run that leaves that record as it was, while it changes others or
+            // while it changes that record placed before the others, left the range's last
+            // record out.
+            const bool withWork = ranged && RecordsByProcessing().count(e.Number);
+            const bool lastKept = withWork && changed && before != after && !after.empty() &&
+                                  LinesOf(after).back() == LinesOf(before).back();
             const bool lastLeftOut =
-                before == after && ranged && RecordsByProcessing().count(e.Number) &&
-                (changed ||
-                 (!shown || (outputs.empty() && !listed && !opened && step.OtherWindows.empty()))) &&
-                ChangesWithWorkFirst(e.Number, data);
+                lastKept ||
+                (withWork && before == after &&
+                 (changed ||
+                  (!shown || (outputs.empty() && !listed && !opened && step.OtherWindows.empty()))) &&
+                 ChangesWithWorkFirst(e.Number, data));
             if (lastLeftOut)
-                ADD_FAILURE()
-                    << name << ": the run left out the last record of its range: it found nothing to "
-                    << "change in the data's last record, which RecordsByProcessing adds for it to work "
-                       "on, and changed that record placed before the others";
+                ADD_FAILURE() << name
+                              << ": the run left out the last record of its range: the data's last record, "
+                              << "which RecordsByProcessing adds for it to work on, came out as it went in, "
+                              << (lastKept ? "where the run changed others"
+                                           : "and the run changed it placed before the others");
             else if (changed && before == after)
                 ADD_FAILURE() << name << ": the run added an undo level but left the data as they were";
             if (before != after && data != Data::None && view->IsLoaded()) {
