@@ -464,7 +464,7 @@ int CollectSearchHits(WorkStore& store, const std::string& term, SearchHitList& 
     static const std::string open = Sjis(u8"【"), close = Sjis(u8"】");
 
     ProgressScope progress;
-    InitProgress(store.RecordCount);
+    InitProgress(0); // the parts' reading in percent
     // The block search reads the file by its path: bytes still in the stream's buffer
     // must be in it first, or the list would be of part of the data.
     if (findable && !store.WorkingFile->Flush()) {

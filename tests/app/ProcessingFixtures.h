@@ -136,6 +136,8 @@ struct RecordEffect {
 inline const std::map<int, RecordEffect>& RecordEffectByProcessing() {
     using C = RecordCount;
     static const std::map<int, RecordEffect> effects = {
+        {6,
+         {C::Fewer, false, "it deletes the duplicates of a key (the walk's data hold keys more than once)"}},
         {7, {C::Fewer, false, "it deletes the records whose marked fields hold the string"}},
         {22, {C::Fewer, false, "it deletes the records whose key the other file holds"}},
         {23, {C::Same, true, "records updated from the other file may become equal"}},
@@ -193,8 +195,9 @@ inline std::string RecordEffectFault(const RecordEffect& effect, const std::stri
     if (!effect.MayRepeat) {
         const std::vector<size_t> repeated = RepeatedLines(is);
         if (repeated.size() > RepeatedLines(was).size())
-            return "record " + std::to_string(repeated.back()) + " of " + std::to_string(is.size()) +
-                   " repeats the one before it (a record written twice)";
+            return "record " + std::to_string(repeated.back()) + " of " + std::to_string(is.size()) + " \"" +
+                   Cp932ToUtf8(is[repeated.back() - 1]) +
+                   "\" repeats the one before it (a record written twice)";
     }
     return {};
 }

@@ -181,8 +181,8 @@ int MakeLineFile(UiOwner owner, const std::string& input, const MakeLineParams& 
     }
     Ui& ui = App().GetUi();
     const long long size = std::max<int64_t>(in.Size(), 0);
-    const int every =
-        InitProgress(static_cast<int>(std::min<long long>(size / static_cast<long long>(n), 2000000000LL)));
+    const int every = InitProgress(static_cast<int>(std::min<long long>(
+        (size + static_cast<long long>(n) - 1) / static_cast<long long>(n), 2000000000LL)));
     long long records = 0;
     int pos = 0;
     for (int64_t at = 0;;) {
