@@ -34,20 +34,26 @@ constexpr char UpperLetter(char c) {
 namespace letter_case {
 
 // Maps the n bytes at `in` into `out` (the same place or another): the letters of the
-// one-byte characters folded, a double-byte character copied. The step is computed, not
-// branched on: a lead byte is no letter and folds to itself, its trail byte is copied
-// beside it and folded only when the next round finds that it starts a character.
+// one-byte characters folded, a double-byte character copied. One byte a round, with
+// no branch: whether a byte is a trail byte is carried from the round before (a lead
+// byte that starts a character, with a byte other than NUL after it), so the rounds
+// wait on one flag, never on a load, and a letter moves by 'a' - 'A' times the flag.
 template <bool Upper> inline void Map(const char* in, char* out, size_t n) {
     if (n == 0) return;
-    const size_t last = n - 1;
-    size_t i = 0;
-    while (i < last) {
-        const char c = in[i], next = in[i + 1];
-        out[i] = Upper ? AsciiUpper(c) : AsciiLower(c);
-        out[i + 1] = next;
-        i += 1 + static_cast<size_t>(IsCp932Lead(static_cast<unsigned char>(c)) & (next != '\0'));
+    constexpr unsigned char from = Upper ? 'a' : 'A';
+    constexpr int by = Upper ? 'A' - 'a' : 'a' - 'A';
+    const auto fold = [](unsigned char c, unsigned trail) {
+        return static_cast<char>(
+            c + static_cast<int>((static_cast<unsigned char>(c - from) < 26u) & (trail ^ 1u)) * by);
+    };
+    unsigned trail = 0;
+    for (size_t i = 0; i + 1 < n; ++i) {
+        const unsigned char c = static_cast<unsigned char>(in[i]);
+        out[i] = fold(c, trail);
+        trail =
+            (trail ^ 1u) & static_cast<unsigned>(IsCp932Lead(c)) & static_cast<unsigned>(in[i + 1] != '\0');
     }
-    if (i == last) out[i] = Upper ? AsciiUpper(in[i]) : AsciiLower(in[i]);
+    out[n - 1] = fold(static_cast<unsigned char>(in[n - 1]), trail);
 }
 
 } // namespace letter_case
