@@ -307,11 +307,12 @@ struct EveryProcessing : ProcessingWindow {
     // placed before the shapes (no longer the last), changes the data.
     bool ChangesWithWorkFirst(int number, Data data) {
         Open(data, WalkRecords(data, number, true));
-        view->SelFirstRecord = view->SelLastRecord = -1;
-        view->FieldMarks.fill(0);
-        for (int f = 0; f < std::min(view->FieldCount, 2); ++f) view->FieldMarks[static_cast<size_t>(f)] = 1;
-        view->CurrentField = 0;
-        const int undoBefore = view->UndoAvailable;
+        view->Store.SelFirstRecord = view->Store.SelLastRecord = -1;
+        view->Store.FieldMarks.fill(0);
+        for (int f = 0; f < std::min(view->Store.FieldCount, 2); ++f)
+            view->Store.FieldMarks[static_cast<size_t>(f)] = 1;
+        view->Store.CurrentField = 0;
+        const int undoBefore = view->Store.UndoAvailable;
         const StartFiles files(folder.Path, number, ui);
         OnEachDialog step(frame, [&](CShoriDlgFrame& dlg) {
             GiveWork(number, dlg, files);
@@ -322,7 +323,7 @@ struct EveryProcessing : ProcessingWindow {
         WaitUntil([&] { return !frame->ReadDataState().StringCountOpen; });
         step.Stop();
         Pump(2);
-        return view->IsLoaded() && view->UndoAvailable != undoBefore;
+        return view->Store.IsLoaded() && view->Store.UndoAvailable != undoBefore;
     }
 };
 
@@ -509,12 +510,13 @@ TEST_F(EveryProcessing, OpensItsOwnDialogAndItsRunChangesWritesOrShowsItsWork) {
                 ADD_FAILURE() << name << ": the runner opened no dialog; its row in kDialogs names "
                               << row->second->Class;
             if (withDialog.count(e.Number) && !started) continue; // shows only
-            const bool changed = view->IsLoaded() && view->UndoAvailable != undoBefore;
+            const bool changed = view->Store.IsLoaded() && view->Store.UndoAvailable != undoBefore;
             // A run that did its work leaves each progress bar it showed at its end.
             if (changed || !outputs.empty() || listed || opened)
                 if (const std::string fault = bars.Fault(); !fault.empty())
                     ADD_FAILURE() << name << ": " << fault;
-            const std::string after = view->IsLoaded() ? ReadFile(view->WorkingPath) : std::string();
+            const std::string after =
+                view->Store.IsLoaded() ? ReadFile(view->Store.WorkingPath) : std::string();
             // Every commit leaves the working copy with CR LF line ends, the last line ended.
             if (view->Store.IsLoaded() && after != before)
                 if (const std::string fault = LineEndFault(after); !fault.empty())
@@ -590,15 +592,15 @@ TEST_F(EveryProcessing, OpensItsOwnDialogAndItsRunChangesWritesOrShowsItsWork) {
             // Run again over a target range that leaves out the first record and the last,
             // chosen in the grid as the user chooses it (the dialog's range text shows it):
             // the records outside the range come out as they went in, in their places.
-            if (!view->IsLoaded() || ReadFile(view->WorkingPath) != before)
+            if (!view->Store.IsLoaded() || ReadFile(view->Store.WorkingPath) != before)
                 Open(data, WalkRecords(data, e.Number));
-            const int first = 1, last = view->RecordCount - 2;
-            view->SelFirstRecord = first;
-            view->SelLastRecord = last;
-            view->FieldMarks.fill(0);
-            for (int f = 0; f < std::min(view->FieldCount, 2); ++f)
-                view->FieldMarks[static_cast<size_t>(f)] = 1;
-            view->CurrentField = 0;
+            const int first = 1, last = view->Store.RecordCount - 2;
+            view->Store.SelFirstRecord = first;
+            view->Store.SelLastRecord = last;
+            view->Store.FieldMarks.fill(0);
+            for (int f = 0; f < std::min(view->Store.FieldCount, 2); ++f)
+                view->Store.FieldMarks[static_cast<size_t>(f)] = 1;
+            view->Store.CurrentField = 0;
             const std::string rangeText = std::to_string(first + 1) + " ～ " + std::to_string(last + 1);
             const StartFiles again(folder.Path, e.Number, ui);
             bool rangeStarted = false;
