@@ -1,5 +1,7 @@
 #include "office/NumberFormat.h"
 
+#include "platform/Ascii.h"
+
 #include <charconv>
 #include <cmath>
 #include <vector>
@@ -102,8 +104,9 @@ bool Matches(Op op, double v, double c) {
     return true;
 }
 
+// Format codes are UTF-8: an ASCII fold never meets a byte of another character.
 char Lower(char c) {
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c;
+    return AsciiLower(c);
 }
 
 bool StartsWithNoCase(std::string_view s, size_t at, std::string_view word) {
