@@ -1,6 +1,7 @@
 #include "Bench.h"
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -22,10 +23,15 @@ namespace bench {
 
 namespace {
 bool outputsDiffered = false;
+std::vector<std::string> failedSides;
 } // namespace
 
 bool OutputsDiffered() {
     return outputsDiffered;
+}
+
+const std::vector<std::string>& FailedSides() {
+    return failedSides;
 }
 
 double Now() {
@@ -76,6 +82,36 @@ double Settle() {
         dirty = DirtyMiB();
     }
     return dirty;
+}
+
+bool DropFromCache(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    const bool ok = ::fdatasync(fd) == 0 && ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED) == 0;
+    ::close(fd);
+    return ok;
+}
+
+double CachedShare(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return -1;
+    struct stat st {};
+    double share = -1;
+    if (::fstat(fd, &st) == 0 && st.st_size > 0) {
+        const size_t size = static_cast<size_t>(st.st_size);
+        void* map = ::mmap(nullptr, size, PROT_READ, MAP_SHARED, fd, 0);
+        if (map != MAP_FAILED) {
+            const size_t page = static_cast<size_t>(::sysconf(_SC_PAGESIZE));
+            std::vector<unsigned char> held((size + page - 1) / page);
+            if (::mincore(map, size, held.data()) == 0)
+                share = static_cast<double>(
+                            std::count_if(held.begin(), held.end(), [](unsigned char c) { return c & 1; })) /
+                        static_cast<double>(held.size());
+            ::munmap(map, size);
+        }
+    }
+    ::close(fd);
+    return share;
 }
 
 std::string ShellQuote(const std::string& s) {
@@ -431,8 +467,12 @@ PairResult RunPair(const Pair& pair, int runs) {
                : pair.Peers[k - 1].Run ? pair.Peers[k - 1].Run()
                                        : Shell(pair.Peers[k - 1].Does);
     };
+    // A side that fails ends the pair unmeasured, and the subcommand's exit names it.
     auto failed = [&](size_t k) {
-        std::printf("%s: %s failed\n", pair.Name.c_str(), k == 0 ? "ours" : pair.Peers[k - 1].Name.c_str());
+        const std::string side = pair.Name + ": " + (k == 0 ? "ours" : pair.Peers[k - 1].Name) + " (" +
+                                 (k == 0 ? pair.Does : pair.Peers[k - 1].Does) + ")";
+        failedSides.push_back(side);
+        std::printf("%s failed; the pair is not measured\n", side.c_str());
         std::fflush(stdout);
         return result;
     };

@@ -96,6 +96,14 @@ double DirtyMiB();
 // before it or of the data's setup. The dirty pages then, in MiB.
 double Settle();
 
+// Untimed: has the system forget the pages of the file it holds in its cache (written
+// out first), so that the next read of it comes from the disk, as after a restart. False
+// when the file cannot be opened or the system refuses.
+bool DropFromCache(const std::string& path);
+// The share of the file's pages the system holds in its cache now, 0 to 1 (-1 when it
+// cannot tell).
+double CachedShare(const std::string& path);
+
 // Runs a shell command; false, after a line on stderr, when it fails.
 bool Shell(const std::string& command);
 // Untimed: writes a file of `bytes` in the temporary folder and removes it, so that the
@@ -195,9 +203,13 @@ struct PairResult {
 // start, the minimum, median and maximum of each side, the medians' ratios ours / peer,
 // and the first run apart from the later ones (a user runs a command once; the first run
 // of a subcommand of one pair is the process's first). A difference of the outputs makes
-// the subcommand exit with 3.
+// the subcommand exit with 3; a side that fails a run (a peer out of room, a missing
+// tool) ends the pair unmeasured and makes it exit with 4, naming the side.
 PairResult RunPair(const Pair& pair, int runs);
 // Whether any pair's outputs differed in this run.
 bool OutputsDiffered();
+// Every side that failed a run in this run, each named with its pair and what it ran:
+// the subcommand then fails, whatever it returns.
+const std::vector<std::string>& FailedSides();
 
 } // namespace bench

@@ -60,6 +60,9 @@ int Run(const std::vector<std::string>& args) {
                                        [&] { return PlainCopy(work, copyOut); })});
     // Each side writes a new file, as the command's user names one.
     pair.Clean = [&](size_t side) { std::filesystem::remove(side == 0 ? out : side == 1 ? trOut : copyOut); };
+    // Every side writes about the input's bytes: the pages of a first output are paid for
+    // before either side's first run.
+    pair.FirstRunBytes = bench::FileBytes(work);
     bench::RunPair(pair, runs);
     for (const auto& p : {work, out, trOut, copyOut}) std::filesystem::remove(p);
     return 0;

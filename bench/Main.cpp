@@ -65,5 +65,9 @@ int main(int argc, char** argv) {
     const int rc = cmds[argv[first]].Run(args);
     std::error_code ec;
     std::filesystem::remove_all(work, ec);
+    // A failed side fails the run whatever the subcommand made of it.
+    const auto& failed = bench::FailedSides();
+    for (const std::string& side : failed) std::fprintf(stderr, "failed: %s\n", side.c_str());
+    if (!failed.empty()) return 4;
     return rc == 0 && bench::OutputsDiffered() ? 3 : rc;
 }

@@ -117,6 +117,9 @@ int Run(bool replace, const std::vector<std::string>& args) {
             fs::remove(side == 0 ? ours : peerOut);
             ReadTree(tree.Root);
         };
+        // Ours writes a context around every hit (about a fifth of the data here): the
+        // pages of a first output are paid for before either side's first run.
+        pair.FirstRunBytes = static_cast<int64_t>(bytes);
         if (!bench::RunPair(pair, runs).Ok) return 1;
         std::printf("peak resident memory of the process: %.1f MiB\n", bench::PeakRssMiB());
     } else {

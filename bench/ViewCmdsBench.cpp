@@ -244,7 +244,8 @@ int Run(const std::vector<std::string>& args) {
 // against `tac | grep -m1 -F` on the same working copy and against our search forward
 // from the first record to a term found only in the last, alternated: both of ours scan
 // the whole data, so their ratio is what the search back costs over the forward one.
-// Then the search forward against `grep -m1 -F`.
+// Then the search forward against `grep -m1 -F`; then the search back again with the
+// data out of the system's cache, beside the forward search out of it alike.
 int RunSearchBack(const std::vector<std::string>& args) {
     const int records = static_cast<int>(bench::CountArg(args, 0, 1000000));
     const int repeats = bench::RunsArg(args, 1);
@@ -297,10 +298,34 @@ int RunSearchBack(const std::vector<std::string>& args) {
          {{"grep -m1", grep(bench::ShellQuote(store.WorkingPath)),
            bench::CheckBy("the same record", [&] { return found == last && grepLine() == lastLine; })}}},
         repeats);
+    // Out of the cache: the working copy and its index are dropped from the system's
+    // cache before every run of each side, as after a restart. The system reads ahead of
+    // a reader going forward by itself; the search back against the forward one over the
+    // same bytes tells what reading back costs there (tac, reading back in small blocks,
+    // takes tens of seconds there and is left out).
+    auto dropped = [&](size_t) {
+        bench::DropFromCache(store.WorkingPath);
+        bench::DropFromCache(store.IndexPath);
+    };
+    dropped(0);
+    std::printf("\nout of the cache: after a drop, %.1f %% of the working copy is in the system's cache\n",
+                100 * bench::CachedShare(store.WorkingPath));
+    bench::Pair coldBack(
+        "search back out of the cache, hit in the first record",
+        "FindBackward from the last record, the working copy and its index dropped from the cache before "
+        "each run",
+        [&] { return (found = dv::FindBackward(store, nullptr, firstTerm, "", 0, last, 0)) == 0; },
+        {{"search forward",
+          "FindForward from the first record to a term found only in the last, dropped alike",
+          bench::CheckBy("each finds the record at the far end",
+                         [&] { return found == 0 && foundForward == last; }),
+          [&] { return (foundForward = dv::FindForward(store, nullptr, lastTerm, "", 0, 0, 0)) == last; }}});
+    coldBack.Clean = dropped;
+    const bench::PairResult backCold = bench::RunPair(coldBack, repeats);
     store.Modified = 0;
     store.CloseWithPrompt(nullptr, 0);
     std::filesystem::remove(path);
-    return back.Ok && forward.Ok ? 0 : 1;
+    return back.Ok && forward.Ok && backCold.Ok ? 0 : 1;
 }
 
 bench::Registration searchBack("search-back",

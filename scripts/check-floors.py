@@ -20,6 +20,22 @@ Lower(), MakeUpper(), tolower, strcasecmp, ...): those fold letters past A-Z or 
 locale. Names that compare without case fold A-Z through platform/Ascii.h; paths compare
 as this system's names do through SamePathText or PathTextKey of platform/PathNames.h.
 
+And on a byte fold of text outside the two places that fold: a trail byte of a CP932
+double-byte character may be any of A-Z and a-z, so a fold byte by byte turns ア (83 41)
+into ヂ (83 61). The data's text folds by character through common/LetterCase.h.
+  * A fold written by hand (c + ('a' - 'A'), c - 'a' + 'A', c | 0x20, c ^ 0x20,
+    c & 0xDF, c + 32 beside a letter) is refused anywhere but platform/Ascii.h and
+    common/LetterCase.h.
+  * The folds of platform/Ascii.h (AsciiLower, AsciiUpper, EqualNoCase, StartsWithNoCase,
+    EndsWithNoCase, FindNoCase) are refused in the floors that hold the data's text
+    (FOLD_FLOORS) but where they cannot reach a trail byte: a whole comparison with, or a
+    prefix of, an ASCII literal (a text equal to one is ASCII throughout; its first byte
+    starts a character); a suffix or a search of an ASCII literal that begins below 0x40,
+    where no trail byte is (".csv", "<meta"); a fold of a literal; and the places of
+    ASCII_ONLY, each with its reason. platform and office fold only names, MIME fields,
+    markup, zip entries and sheet names (ASCII or UTF-8: no byte of a UTF-8 character is
+    below 0x80); the data's text reaches office as cell text, which it never folds.
+
 Usage: check-floors.py [source folder]   (default: src/ beside this script's folder)
 """
 import pathlib
@@ -35,6 +51,24 @@ TEXT_EDGE = "platform/WxText.h"
 CASE_FOLD = re.compile(r"\b(?:tolower|toupper|towlower|towupper|strcasecmp|strncasecmp|CmpNoCase)\s*\("
                        r"|\.(?:Lower|Upper|MakeLower|MakeUpper)\s*\(\s*\)"
                        r"|\bIsSameAs\s*\([^;]*\bfalse\s*\)")
+HAND_FOLD = re.compile(r"'[aA]'\s*[-+]\s*'[aA]'"
+                       r"|[|^]\s*0x20\b|&\s*(?:0xDF|~0x20)\b"
+                       r"|[-+]=?\s*(?:32|0x20)\b(?=.*'[A-Za-z]')|'[A-Za-z]'.*[-+]=?\s*(?:32|0x20)\b")
+FOLDERS = {"platform/Ascii.h", "common/LetterCase.h"}
+FOLD_FLOORS = {"common", "document", "view", "shori", "app", "tools"}
+ASCII_FOLD = re.compile(r"\b(?:AsciiLower|AsciiUpper|EqualNoCase|StartsWithNoCase|EndsWithNoCase|FindNoCase)\s*\(")
+SAFE_ASCII_FOLD = re.compile(r'\b(?:EqualNoCase|StartsWithNoCase)\s*\([^;]*?"[ -~]*"\s*\)'
+                             r'|\b(?:EndsWithNoCase|FindNoCase)\s*\([^;]*?"[ -?][ -~]*"\s*[,)]'
+                             r"""|\b(?:AsciiLower|AsciiUpper)\s*\(\s*(?:"[ -~]*"|'[ -~]')\s*\)""")
+# Folds of platform/Ascii.h in those floors on texts that are ASCII or UTF-8: the file, a
+# piece of the line, and why.
+ASCII_ONLY = [
+    ("shori/otherfile/MatchingDlg.cpp", "AsciiLower(", "the extension of a path, which is UTF-8"),
+    ("view/ChildView.cpp", "AsciiUpper(static_cast<char>(code))", "a key code below 0x80, not text"),
+    ("tools/FileHash.cpp", "AsciiLower(text) : AsciiUpper(text)", "the hexadecimal digits of a digest"),
+    ("tools/FileRename.cpp", "EqualNoCase(row.Original, p)", "file names, which are UTF-8"),
+    ("tools/FileList.cpp", "AsciiLower(type)", "the extension of a file name, which is UTF-8"),
+]
 # A class defined, and a class declared ahead, at namespace scope (not indented).
 CLASS_DEFINED = re.compile(r"^(?:class|struct)\s+(\w+)(?:\s+final)?\s*(?::(?!:)[^;{]*)?\{")
 CLASS_DECLARED = re.compile(r"^(?:class|struct)\s+(\w+)\s*;")
@@ -75,6 +109,14 @@ def main() -> int:
                 faults.append(f"{src.name}/{rel.as_posix()}:{number}: a case fold past A-Z or by the locale "
                               f"(names: platform/Ascii.h; paths: SamePathText or PathTextKey of "
                               f"platform/PathNames.h)")
+            where = rel.as_posix()
+            if where not in FOLDERS and HAND_FOLD.search(code):
+                faults.append(f"{src.name}/{where}:{number}: a byte fold of text by hand (text: LetterCase.h "
+                              f"of common; names: platform/Ascii.h)")
+            if (own in FOLD_FLOORS and where not in FOLDERS and ASCII_FOLD.search(SAFE_ASCII_FOLD.sub("", code))
+                    and not any(where == f and piece in code for f, piece, _ in ASCII_ONLY)):
+                faults.append(f"{src.name}/{where}:{number}: a byte fold of the data's text (LetterCase.h of "
+                              f"common folds by character)")
             if own not in rank:
                 continue
             declared = CLASS_DECLARED.match(line)

@@ -21,7 +21,8 @@
 # build-fuzz/corpus/TARGET, where new inputs collect; plus those of
 # tests/fuzz/corpus/TARGET/ when it has its own; crashing inputs go to
 # build-fuzz/artifacts/. Installs clang and the libFuzzer runtime from Debian when they
-# are missing (as root). Not run by CI.
+# are missing (as root). `all` runs every target tests/fuzz/CMakeLists.txt declares. CI
+# runs none: its build compiles each target with a plain entry point instead.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -62,7 +63,10 @@ if [ ! -f build-fuzz/build.ninja ]; then
         -DDRAVELTON_GUI=OFF -DDRAVELTON_FUZZ=ON "${launcher[@]}"
 fi
 targets=("$target")
-[ "$target" = all ] && targets=(fuzz_open fuzz_sidefiles fuzz_formula fuzz_fixed fuzz_workbook fuzz_zip fuzz_xml fuzz_filekind fuzz_textdecode fuzz_pagetables fuzz_mimepage fuzz_sheetsplit fuzz_suitecsv fuzz_numfmt)
+if [ "$target" = all ]; then
+    mapfile -t targets < <(sed -n 's/^dravelton_fuzz_target(\([A-Za-z0-9_]*\) .*/\1/p' tests/fuzz/CMakeLists.txt)
+    [ ${#targets[@]} -gt 0 ] || { echo "tests/fuzz/CMakeLists.txt declares no target" >&2; exit 1; }
+fi
 cmake --build build-fuzz --target "${targets[@]}" -j 2
 
 # Where undefined behaviour was found, with the calls that led there.

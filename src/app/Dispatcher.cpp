@@ -1,8 +1,14 @@
 #include "app/Dispatcher.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <memory>
 #include <vector>
+
+#if defined(__SSE2__) || defined(_M_X64)
+#include <emmintrin.h>
+#define DV_BREAKS_SSE2 1
+#endif
 
 #include "common/AppState.h"
 #include "common/Message.h"
@@ -57,6 +63,43 @@ ProcessingDispatcher& Dispatcher() {
     return dispatcher;
 }
 
+namespace {
+
+// Moves the bytes of p[0, n) that are neither CR nor LF down in place; their count. Blocks
+// of 16 bytes without a line break (most of a line) move whole; the others byte by byte,
+// without a branch per byte.
+size_t DropLineBreakBytes(char* p, size_t n) {
+    size_t k = 0, i = 0;
+#ifdef DV_BREAKS_SSE2
+    const __m128i cr = _mm_set1_epi8('\r'), lf = _mm_set1_epi8('\n');
+    alignas(16) char block[16];
+    for (; i + 16 <= n; i += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+        const unsigned breaks = static_cast<unsigned>(
+            _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, lf))));
+        // k <= i: the store reaches no byte after this block, which is read already.
+        if (breaks == 0) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(p + k), v);
+            k += 16;
+            continue;
+        }
+        _mm_store_si128(reinterpret_cast<__m128i*>(block), v);
+        for (unsigned j = 0; j < 16; ++j) {
+            p[k] = block[j];
+            k += ((breaks >> j) & 1u) ^ 1u;
+        }
+    }
+#endif
+    for (; i < n; ++i) {
+        const char c = p[i];
+        p[k] = c;
+        k += static_cast<size_t>(c != '\r') & static_cast<size_t>(c != '\n');
+    }
+    return k;
+}
+
+} // namespace
+
 bool RemoveLineBreaksToFile(UiOwner owner, const std::string& workingPath, const std::string& outPath) {
     struct Closer {
         void operator()(std::FILE* f) const { std::fclose(f); }
@@ -88,15 +131,8 @@ bool RemoveLineBreaksToFile(UiOwner owner, const std::string& workingPath, const
     bool ok = true;
     size_t n;
     while ((n = std::fread(buf.data(), 1, kBuf, in.get())) > 0) {
-        // Kept bytes moved down in place, without a branch per byte.
-        char* p = buf.data();
-        size_t k = 0;
-        for (size_t i = 0; i < n; ++i) {
-            const char c = p[i];
-            p[k] = c;
-            k += static_cast<size_t>(c != '\r') & static_cast<size_t>(c != '\n');
-        }
-        if (!out.Write(std::string_view(p, k))) {
+        const size_t k = DropLineBreakBytes(buf.data(), n);
+        if (!out.Write(std::string_view(buf.data(), k))) {
             ok = false;
             break;
         }

@@ -95,53 +95,53 @@ struct CInsatuDlg::ViewState {
         ClickedField, SelFirstRecord, SelLastRecord, VisibleRows, TopRecord, GridImageWidth, RnoWidth,
         MaxFirstColumn, ThumbScaled, ThumbRange;
     int64_t TopRecordOffset;
-    decltype(CChildView::FieldEndX) FieldEndX;
+    decltype(dv::GridState::FieldEndX) FieldEndX;
 
     explicit ViewState(CChildView& v) {
         const dv::AppState& app = dv::App();
         DspRno = app.DspRno;
         DspKeta = app.DspKeta;
         FontSize = app.FontSize;
-        FirstVisibleColumn = v.FirstVisibleColumn;
-        CharWidth = v.CharWidth;
+        FirstVisibleColumn = v.Grid.FirstVisibleColumn;
+        CharWidth = v.Grid.CharWidth;
         CharHeight = v.CharHeight;
         CharDescent = v.CharDescent;
-        CurrentField = v.CurrentField;
+        CurrentField = v.Store.CurrentField;
         ClickedField = v.ClickedCell.Field;
-        SelFirstRecord = v.SelFirstRecord;
-        SelLastRecord = v.SelLastRecord;
-        VisibleRows = v.VisibleRows;
-        TopRecord = v.TopRecord;
+        SelFirstRecord = v.Store.SelFirstRecord;
+        SelLastRecord = v.Store.SelLastRecord;
+        VisibleRows = v.Grid.VisibleRows;
+        TopRecord = v.Store.TopRecord;
         GridImageWidth = v.GridImageWidth;
-        RnoWidth = v.RnoWidth;
-        MaxFirstColumn = v.MaxFirstColumn;
+        RnoWidth = v.Grid.RnoWidth;
+        MaxFirstColumn = v.Grid.MaxFirstColumn;
         ThumbScaled = v.ThumbScaled;
         ThumbRange = v.ThumbRange;
-        TopRecordOffset = v.TopRecordOffset;
-        FieldEndX = v.FieldEndX;
+        TopRecordOffset = v.Store.TopRecordOffset;
+        FieldEndX = v.Grid.FieldEndX;
     }
     void Restore(CChildView& v) const {
         dv::AppState& app = dv::App();
         app.DspRno = DspRno;
         app.DspKeta = DspKeta;
         app.FontSize = FontSize;
-        v.FirstVisibleColumn = FirstVisibleColumn;
-        v.CharWidth = CharWidth;
+        v.Grid.FirstVisibleColumn = FirstVisibleColumn;
+        v.Grid.CharWidth = CharWidth;
         v.CharHeight = CharHeight;
         v.CharDescent = CharDescent;
-        v.CurrentField = CurrentField;
+        v.Store.CurrentField = CurrentField;
         v.ClickedCell.Field = ClickedField;
-        v.SelFirstRecord = SelFirstRecord;
-        v.SelLastRecord = SelLastRecord;
-        v.VisibleRows = VisibleRows;
-        v.TopRecord = TopRecord;
+        v.Store.SelFirstRecord = SelFirstRecord;
+        v.Store.SelLastRecord = SelLastRecord;
+        v.Grid.VisibleRows = VisibleRows;
+        v.Store.TopRecord = TopRecord;
         v.GridImageWidth = GridImageWidth;
-        v.RnoWidth = RnoWidth;
-        v.MaxFirstColumn = MaxFirstColumn;
+        v.Grid.RnoWidth = RnoWidth;
+        v.Grid.MaxFirstColumn = MaxFirstColumn;
         v.ThumbScaled = ThumbScaled;
         v.ThumbRange = ThumbRange;
-        v.TopRecordOffset = TopRecordOffset;
-        v.FieldEndX = FieldEndX;
+        v.Store.TopRecordOffset = TopRecordOffset;
+        v.Grid.FieldEndX = FieldEndX;
     }
 };
 
@@ -258,8 +258,8 @@ CInsatuDlg::CInsatuDlg(wxWindow* parent, CChildView& view, wxPrintData& printerS
     // Print to file and the desktop's printers have no unprintable edge.
     OffsetXmm = OffsetYmm = 0;
     OffsetYmm5 = OffsetYmm + 5;
-    DataWidthPx = static_cast<double>(view.CharWidth) * view.LongestLine;
-    DataHeightPx = static_cast<double>(view.RecordCount) * view.CharHeight;
+    DataWidthPx = static_cast<double>(view.Grid.CharWidth) * view.Store.LongestLine;
+    DataHeightPx = static_cast<double>(view.Store.RecordCount) * view.CharHeight;
     for (int s = 0; s < 4; ++s) {
         const int lowest = s < 2 ? OffsetXmm : s == dv::MarginTop ? OffsetYmm : OffsetYmm5;
         MarginMm[s] = std::max(MarginMm[s], lowest);
@@ -504,14 +504,14 @@ void CInsatuDlg::PreparePageState(int page) {
     app.DspRno = 0;
     app.DspKeta &= 1; // the ruler hidden, its unit kept
     const int c = dv::PageColumn(page, PagesAcross), r = dv::PageRow(page, PagesAcross);
-    view_.FirstVisibleColumn = c * ColsPerPage;
+    view_.Grid.FirstVisibleColumn = c * ColsPerPage;
     if (!ShowSelection) {
-        view_.CurrentField = -1;
+        view_.Store.CurrentField = -1;
         view_.ClickedCell.Field = -1;
-        view_.SelFirstRecord = view_.SelLastRecord = -1;
+        view_.Store.SelFirstRecord = view_.Store.SelLastRecord = -1;
     }
-    view_.VisibleRows = RowsPerPage;
-    view_.TopRecord = r * RowsPerPage;
+    view_.Grid.VisibleRows = RowsPerPage;
+    view_.Store.TopRecord = r * RowsPerPage;
 }
 
 void CInsatuDlg::DrawPreview(wxDC& dc) {
@@ -527,7 +527,7 @@ void CInsatuDlg::DrawPreview(wxDC& dc) {
                            PageRect.width - MarginPx[dv::MarginLeft] - MarginPx[dv::MarginRight],
                            PageRect.height - MarginPx[dv::MarginTop] - MarginPx[dv::MarginBottom]);
     PrintableRect = printable;
-    if (view_.IsLoaded() && printable.width > 0 && printable.height > 0 && PreviewScale > 0) {
+    if (view_.Store.IsLoaded() && printable.width > 0 && printable.height > 0 && PreviewScale > 0) {
         const ViewState kept(view_);
         dv::AppState& app = dv::App();
         int g = static_cast<int>(static_cast<float>(printable.width) / PreviewScale);
@@ -539,15 +539,15 @@ void CInsatuDlg::DrawPreview(wxDC& dc) {
             app.FontSize = std::max(1, static_cast<int>(app.FontSize * g / DataWidthPx));
             view_.SelectGridFont(probe);
             const int oldG = g;
-            g = view_.CharWidth * view_.LongestLine;
+            g = view_.Grid.CharWidth * view_.Store.LongestLine;
             hpx = static_cast<int>(static_cast<int64_t>(g) * hpx / std::max(1, oldG));
         } else {
             view_.SelectGridFont(probe);
         }
-        const int cw = std::max(1, view_.CharWidth), ch = std::max(1, view_.CharHeight);
+        const int cw = std::max(1, view_.Grid.CharWidth), ch = std::max(1, view_.CharHeight);
         ColsPerPage = std::max(1, g / cw);
         RowsPerPage = std::max(1, hpx / ch);
-        const int down = std::max(1, (view_.RecordCount - 1) / RowsPerPage + 1);
+        const int down = std::max(1, (view_.Store.RecordCount - 1) / RowsPerPage + 1);
         if (down != PagesDown) {
             PagesDown = down;
             ShowPageCounts();
@@ -560,7 +560,7 @@ void CInsatuDlg::DrawPreview(wxDC& dc) {
         PreparePageState(std::min(CurrentPage, TotalPages()));
         view_.GridImageWidth = ColsPerPage * cw;
         view_.FillGridBackground(PageDc, PageBitmap.GetSize());
-        view_.DrawGrid(PageDc, nullptr, 3 - cw * view_.FirstVisibleColumn, 3);
+        view_.DrawGrid(PageDc, nullptr, 3 - cw * view_.Grid.FirstVisibleColumn, 3);
         kept.Restore(view_);
         PageDc.SelectObject(wxNullBitmap);
         const wxImage image =
@@ -692,7 +692,7 @@ int CInsatuDlg::RenderPages(wxDC& dc, int first, int last) {
     // framework starts it).
     const bool framed = last >= 0;
     if (!framed) last = first;
-    if (!view_.IsLoaded()) return 0;
+    if (!view_.Store.IsLoaded()) return 0;
     const wxSize paper = dc.GetSize();
     const wxSize ppi = dc.GetPPI();
     const int PW = paper.x, PH = paper.y, DX = std::max(1, ppi.x), DY = std::max(1, ppi.y);
@@ -703,7 +703,7 @@ int CInsatuDlg::RenderPages(wxDC& dc, int first, int last) {
     const ViewState kept(view_);
     view_.SelectGridFont(dc);
     app.FontSize = std::max(1, static_cast<int>(static_cast<int64_t>(app.FontSize) * PWid /
-                                                std::max(1, view_.CharWidth * ColsPerPage)));
+                                                std::max(1, view_.Grid.CharWidth * ColsPerPage)));
     view_.SelectGridFont(dc);
     view_.CharHeight = std::max(1, (PH - B - T) / std::max(1, RowsPerPage));
     const int yBottom = PH;

@@ -239,9 +239,6 @@ CMainFrame::~CMainFrame() {
     if (ribbon_) ribbon_->StoreActiveCategory();
     // The frame's own steps must not outlive it.
     for (int n : {1, 2, 4, 39}) dv::Dispatcher().Attach(n, nullptr);
-    // Nor the string-count window it made, which goes with it.
-    if (stringCountWindow_ && dv::App().StringCountWindow == stringCountWindow_)
-        dv::App().StringCountWindow = nullptr;
     if (g_frame == this) g_frame = nullptr;
 }
 
@@ -391,7 +388,6 @@ void CMainFrame::ShowStringCountWindow() {
     if (!stringCountWindow_) {
         if (!createStringCount_) return;
         stringCountWindow_ = createStringCount_(this);
-        app.StringCountWindow = stringCountWindow_;
         // Closed before the window system had shown it, the window is still marked shown
         // when its showing arrives: the state decides, and a closed window is hidden again.
         stringCountWindow_->Bind(wxEVT_SHOW, [this](wxShowEvent& event) {

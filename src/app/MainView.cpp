@@ -86,7 +86,7 @@ void ClearSearchHistory(CMainFrame& frame) {
 void AttachFrameCommands(CMainFrame& frame, CChildView& view) {
     auto attach = [&frame, &view](int id, std::function<void()> run) {
         frame.AttachCommand(id, std::move(run), [&frame, &view, id] {
-            return *FrameCommandState(id, ReadFrameViewState(view, frame.ReadDataState()), App());
+            return *FrameCommandState(id, ReadFrameViewState(view.Store, frame.ReadDataState()), App());
         });
     };
     std::vector<int> display = {
@@ -95,12 +95,12 @@ void AttachFrameCommands(CMainFrame& frame, CChildView& view) {
     for (int id = cmd::ID_FONT_08; id <= cmd::ID_FONT_30; ++id) display.push_back(id);
     for (int id : display)
         attach(id, [&view, id] {
-            switch (ApplyFrameDisplayCommand(App(), view, id, view.EditRecord >= 0)) {
+            switch (ApplyFrameDisplayCommand(App(), view.Store, id, view.EditRecord >= 0)) {
             case ViewUpdate::Redraw:
                 view.RedrawGrid();
                 break;
             case ViewUpdate::LayoutScrollLeft:
-                view.FirstVisibleColumn = 0;
+                view.Grid.FirstVisibleColumn = 0;
                 [[fallthrough]];
             case ViewUpdate::Layout:
                 view.RecalcLayout();
@@ -114,24 +114,24 @@ void AttachFrameCommands(CMainFrame& frame, CChildView& view) {
 
     for (int id : {cmd::ID_ALL_SEL_BTN, cmd::ID_SEL_CLS_BTN, cmd::ID_SEL_FIELD_ALL, cmd::ID_SEL_FIELD_CLS})
         attach(id, [&view, id] {
-            if (ApplyFrameSelectionCommand(view, id)) view.RedrawGrid();
+            if (ApplyFrameSelectionCommand(view.Store, id)) view.RedrawGrid();
         });
     for (int id : {cmd::ID_TXT_COPY_BTN, cmd::ID_TAB_COPY_BTN})
-        attach(id, [&frame, &view, id] { CopyMarkedFields(view, &frame, id); });
+        attach(id, [&frame, &view, id] { CopyMarkedFields(view.Store, &frame, id); });
     for (int id : {cmd::ID_REC_DEL, cmd::ID_REC_DEL_2}) attach(id, [&view, id] { view.RunViewCommand(id); });
 
     attach(cmd::ID_RE_SHORI, [&frame] {
         if (const int n = LastProcessingNumber(App()); n >= 0) frame.RunProcessing(n);
     });
-    attach(cmd::ID_PATH_BTN, [&frame, &view] { ShowDocumentFolder(view, &frame); });
+    attach(cmd::ID_PATH_BTN, [&frame, &view] { ShowDocumentFolder(view.Store, &frame); });
     attach(cmd::ID_CSV_TO_TSV,
-           [&frame, &view] { ConvertCsvToTsv(view, &frame, [&view] { view.RedrawGrid(); }); });
+           [&frame, &view] { ConvertCsvToTsv(view.Store, &frame, [&view] { view.RedrawGrid(); }); });
     attach(cmd::ID_TSV_TO_CSV, [&frame, &view] {
         ConvertTsvToCsv(
-            view, &frame, [&view] { view.RedrawGrid(); },
+            view.Store, &frame, [&view] { view.RedrawGrid(); },
             [&view](int record) {
-                view.TopRecord = TopRecordForEntry(view, view, record + 1);
-                view.TopRecordOffset = view.GetRecordOffset(view.TopRecord);
+                view.Store.TopRecord = TopRecordForEntry(view.Store, view.Grid, record + 1);
+                view.Store.TopRecordOffset = view.Store.GetRecordOffset(view.Store.TopRecord);
             });
     });
 }
@@ -149,82 +149,82 @@ ViewDocument::~ViewDocument() {
 
 DataState ViewDocument::GetDataState() {
     DataState s;
-    s.Loaded = view_.IsLoaded();
+    s.Loaded = view_.Store.IsLoaded();
     s.Editing = view_.EditRecord >= 0;
-    s.MultiSplitMode = view_.MultiSplitMode != 0;
-    s.FieldCount = view_.FieldCount;
+    s.MultiSplitMode = view_.Grid.MultiSplitMode != 0;
+    s.FieldCount = view_.Store.FieldCount;
     s.SelectedFields = view_.Selection().MarkedFieldCount();
     s.Delimiter = App().FieldDelimiter;
-    s.UndoAvailable = view_.UndoAvailable != 0;
-    s.RedoAvailable = view_.RedoAvailable != 0;
+    s.UndoAvailable = view_.Store.UndoAvailable != 0;
+    s.RedoAvailable = view_.Store.RedoAvailable != 0;
     return s;
 }
 
 bool ViewDocument::OpenWorkingFile(UiOwner owner, const std::string& path) {
     // The data loaded before are closed first (asking to save them when modified), and
     // so is what a refused processing left in the undo slot with nothing loaded.
-    if (view_.CloseWithPrompt(owner, 0) != 1) return false;
-    if (view_.OpenWorkingFile(owner, path, 1, "") != 1) return false;
+    if (view_.Store.CloseWithPrompt(owner, 0) != 1) return false;
+    if (view_.Store.OpenWorkingFile(owner, path, 1, "") != 1) return false;
     view_.RecalcLayout();
     return true;
 }
 
 bool ViewDocument::OpenFiles(UiOwner owner, const std::vector<std::string>& paths) {
     // Each file from its own full path: no common folder.
-    return view_.OpenFiles(owner, static_cast<int>(paths.size()), "", paths, 1) == 1;
+    return view_.Store.OpenFiles(owner, static_cast<int>(paths.size()), "", paths, 1) == 1;
 }
 
 bool ViewDocument::CloseWithPrompt(UiOwner owner, bool forExit) {
-    return view_.CloseWithPrompt(owner, forExit ? 1 : 0) == 1;
+    return view_.Store.CloseWithPrompt(owner, forExit ? 1 : 0) == 1;
 }
 
 bool ViewDocument::SaveDataTo(UiOwner owner, const std::string& path, bool askOverwrite) {
-    return view_.SaveDataTo(owner, path, askOverwrite ? 1 : 0) == 1;
+    return view_.Store.SaveDataTo(owner, path, askOverwrite ? 1 : 0) == 1;
 }
 
 void ViewDocument::CloseWorkingFile() {
     // The files go on the removing thread; the exit waits for them with the window
     // still taking its events, and says what it waits for when that takes long.
-    view_.ReleaseWorkFiles();
+    view_.Store.ReleaseWorkFiles();
     dv::App().GetUi().WaitFor(
         dv::App().MainWindowOwner(), [](int maxWaitMs) { return dv::FileRemovalsFinished(maxWaitMs); },
         [] { return "作業ファイルを削除中... (残り " + std::to_string(dv::FileRemovalsLeft()) + ")"; });
 }
 
 std::string ViewDocument::DocumentPath() {
-    return view_.DocumentPath;
+    return view_.Store.DocumentPath;
 }
 
 void ViewDocument::SetDocumentPath(const std::string& path) {
-    view_.DocumentPath = path;
+    view_.Store.DocumentPath = path;
 }
 
 void ViewDocument::SetModified(bool modified) {
-    view_.Modified = modified ? 1 : 0;
+    view_.Store.Modified = modified ? 1 : 0;
 }
 
 void ViewDocument::UpdateFrameTitle() {
-    view_.UpdateFrameTitle();
+    view_.Store.UpdateFrameTitle();
 }
 
 void ViewDocument::UpdateStatusPanes() {
-    view_.UpdateStatusPanes();
+    view_.Store.UpdateStatusPanes();
 }
 
 std::string ViewDocument::WorkingFilePath() {
-    return view_.WorkingPath;
+    return view_.Store.WorkingPath;
 }
 
 bool ViewDocument::UndoAvailable() {
-    return view_.UndoAvailable != 0;
+    return view_.Store.UndoAvailable != 0;
 }
 
 bool ViewDocument::RedoAvailable() {
-    return view_.RedoAvailable != 0;
+    return view_.Store.RedoAvailable != 0;
 }
 
 void ViewDocument::UndoRedo(UiOwner owner, bool undo) {
-    view_.UndoRedo(owner, undo ? 1 : 0);
+    view_.Store.UndoRedo(owner, undo ? 1 : 0);
 }
 
 void ViewDocument::SetMultiSplitMode(UiOwner owner, bool on) {
@@ -237,32 +237,33 @@ void ViewDocument::RecalcLayout() {
 
 PaneData ViewDocument::GetPaneData() {
     PaneData d;
-    d.FieldCount = view_.FieldCount;
+    d.FieldCount = view_.Store.FieldCount;
     d.Delimiter = App().FieldDelimiter;
-    d.RecordCount = view_.RecordCount;
-    d.SelFirstRecord = view_.SelFirstRecord;
-    d.SelLastRecord = view_.SelLastRecord;
-    d.MostFieldsRecord = view_.MostFieldsRecord;
-    d.FewestFields = view_.FewestFields;
-    d.FewestFieldsRecord = view_.FewestFieldsRecord;
-    d.LongestLine = LongestRecordBytes(view_);
-    d.LongestLineRecord = view_.LongestLineRecord;
-    d.ShortestLine = ShortestRecordBytes(view_);
-    d.ShortestLineRecord = view_.ShortestLineRecord;
-    d.VisibleRows = view_.VisibleRows;
-    d.TopRecord = view_.TopRecord;
+    d.RecordCount = view_.Store.RecordCount;
+    d.SelFirstRecord = view_.Store.SelFirstRecord;
+    d.SelLastRecord = view_.Store.SelLastRecord;
+    d.MostFieldsRecord = view_.Store.MostFieldsRecord;
+    d.FewestFields = view_.Store.FewestFields;
+    d.FewestFieldsRecord = view_.Store.FewestFieldsRecord;
+    d.LongestLine = LongestRecordBytes(view_.Store);
+    d.LongestLineRecord = view_.Store.LongestLineRecord;
+    d.ShortestLine = ShortestRecordBytes(view_.Store);
+    d.ShortestLineRecord = view_.Store.ShortestLineRecord;
+    d.VisibleRows = view_.Grid.VisibleRows;
+    d.TopRecord = view_.Store.TopRecord;
     return d;
 }
 
 void ViewDocument::ApplyPaneJump(const PaneJump& jump) {
-    if (!view_.IsLoaded() || view_.RecordCount <= 0) return;
-    const int last = view_.RecordCount - 1;
+    if (!view_.Store.IsLoaded() || view_.Store.RecordCount <= 0) return;
+    const int last = view_.Store.RecordCount - 1;
     if (jump.Scroll) {
-        view_.TopRecord = static_cast<int>(std::clamp<int64_t>(jump.TopRecord, 0, last));
-        view_.TopRecordOffset = view_.GetRecordOffset(view_.TopRecord);
+        view_.Store.TopRecord = static_cast<int>(std::clamp<int64_t>(jump.TopRecord, 0, last));
+        view_.Store.TopRecordOffset = view_.Store.GetRecordOffset(view_.Store.TopRecord);
     }
     if (jump.Select && jump.Record >= 0) {
-        view_.SelFirstRecord = view_.SelLastRecord = static_cast<int>(std::min<int64_t>(jump.Record, last));
+        view_.Store.SelFirstRecord = view_.Store.SelLastRecord =
+            static_cast<int>(std::min<int64_t>(jump.Record, last));
     }
     view_.RedrawGrid();
 }
@@ -296,7 +297,7 @@ CChildView* CreateMainView(CMainFrame& frame) {
                 view->ClickCutMode = view->ClickCutMode == side ? -1 : side;
                 view->RedrawGrid();
             },
-            [view, side] { return std::make_pair(view->IsLoaded(), view->ClickCutMode == side); });
+            [view, side] { return std::make_pair(view->Store.IsLoaded(), view->ClickCutMode == side); });
 
     // The colours of the "表示" panel: each takes its button's colour.
     for (const ColourCommand& c : ColourCommands())

@@ -270,15 +270,8 @@ protected:
                         ? wxDynamicCast(GetChildren().GetFirst()->GetData(), wxRibbonControl)
                         : nullptr;
         if (best.x <= room || !bar || !m_art) return best;
-        wxClientDC dc(const_cast<CRibbonPanel*>(this));
-        wxSize inner = bar->GetBestSize();
         wxSize outer = best;
-        while (outer.x > room) {
-            const wxSize smaller = bar->GetNextSmallerSize(wxHORIZONTAL, inner);
-            if (smaller.x >= inner.x) break;
-            inner = smaller;
-            outer = m_art->GetPanelSize(dc, this, inner, nullptr);
-        }
+        ShrinkWithin(bar, room, bar->GetBestSize(), outer);
         return outer;
     }
 
@@ -295,9 +288,15 @@ private:
     // The bar's layout as wide as `room` allows with its panel's borders, or its
     // narrowest; the size of the panel round it in `outer`.
     wxSize WidestWithin(wxRibbonButtonBar* bar, int room, wxSize& outer) {
+        const wxSize inner = bar->GetBestSize();
         wxClientDC dc(this);
-        wxSize inner = bar->GetBestSize();
         outer = m_art->GetPanelSize(dc, this, inner, nullptr);
+        return ShrinkWithin(bar, room, inner, outer);
+    }
+    // Takes the bar's next smaller layouts from `inner` while the panel round it
+    // (`outer`, which it updates) is wider than `room`; the layout reached.
+    wxSize ShrinkWithin(wxRibbonControl* bar, int room, wxSize inner, wxSize& outer) const {
+        wxClientDC dc(const_cast<CRibbonPanel*>(this));
         while (outer.x > room) {
             const wxSize smaller = bar->GetNextSmallerSize(wxHORIZONTAL, inner);
             if (smaller.x >= inner.x) break;

@@ -81,7 +81,7 @@ CPropertyDlg::CPropertyDlg(wxWindow* parent, CChildView& view)
     auto* pathRow = new wxBoxSizer(wxHORIZONTAL);
     pathRow->Add(new wxStaticText(this, wxID_ANY, W("現在のファイル：")), 0,
                  wxALIGN_CENTER_VERTICAL | wxRIGHT, 4);
-    pathRow->Add(new wxTextCtrl(this, 1001, dv::WxFromUtf8(view.DocumentPath), wxDefaultPosition,
+    pathRow->Add(new wxTextCtrl(this, 1001, dv::WxFromUtf8(view.Store.DocumentPath), wxDefaultPosition,
                                 wxSize(420, -1), wxTE_READONLY),
                  1, wxRIGHT, 4);
     auto* folder = new wxBitmapButton(this, 1020, wxArtProvider::GetBitmap(wxART_FOLDER_OPEN, wxART_BUTTON));
@@ -162,8 +162,8 @@ CPropertyDlg::CPropertyDlg(wxWindow* parent, CChildView& view)
     top->Add(new wxButton(this, wxID_CANCEL, W("閉じる(&C)")), 0, wxALIGN_RIGHT | wxALL, 8);
 
     // Measures 1 to 5 now, 6 and 7 when the timer has run.
-    const int values[5] = {view.RecordCount, view.FieldCount, view.FewestFields, dv::LongestRecordBytes(view),
-                           dv::ShortestRecordBytes(view)};
+    const int values[5] = {view.Store.RecordCount, view.Store.FieldCount, view.Store.FewestFields,
+                           dv::LongestRecordBytes(view.Store), dv::ShortestRecordBytes(view.Store)};
     for (long r = 0; r < 7; ++r) {
         measures_->InsertItem(r, wxString::Format("%d", static_cast<int>(r + 1)));
         if (r < 5) SetMeasure(r, values[r]);
@@ -190,7 +190,8 @@ CPropertyDlg::CPropertyDlg(wxWindow* parent, CChildView& view)
     Bind(
         wxEVT_BUTTON, [this](wxCommandEvent&) { FindMostAndFewest(); }, 1019);
     Bind(
-        wxEVT_BUTTON, [this](wxCommandEvent&) { dv::OpenFolderInExplorer(this, view_.DocumentPath); }, 1020);
+        wxEVT_BUTTON, [this](wxCommandEvent&) { dv::OpenFolderInExplorer(this, view_.Store.DocumentPath); },
+        1020);
     Bind(
         wxEVT_BUTTON, [this](wxCommandEvent&) { ExportToExcel(); }, 1021);
     Bind(
@@ -229,8 +230,8 @@ void CPropertyDlg::ShowMeasure(long row) {
 void CPropertyDlg::CompleteCounts() {
     timer_.Stop();
     int widest = 0, narrowest = 0;
-    for (int f = 0; f < view_.FieldCount && f < static_cast<int>(view_.FieldWidths.size()); ++f) {
-        const int w = view_.FieldWidths[static_cast<size_t>(f)];
+    for (int f = 0; f < view_.Store.FieldCount && f < static_cast<int>(view_.Store.FieldWidths.size()); ++f) {
+        const int w = view_.Store.FieldWidths[static_cast<size_t>(f)];
         widest = f == 0 ? w : std::max(widest, w);
         narrowest = f == 0 ? w : std::min(narrowest, w);
     }
@@ -246,7 +247,7 @@ void CPropertyDlg::CompleteCounts() {
 
 bool CPropertyDlg::CountCharacters() {
     occurrences_->DeleteAllItems();
-    if (!view_.IsLoaded()) return false;
+    if (!view_.Store.IsLoaded()) return false;
     dv::Profile& profile = dv::App().GetProfile();
     dv::Ui& ui = dv::App().GetUi();
     dv::CharCountResult result;
@@ -254,13 +255,13 @@ bool CPropertyDlg::CountCharacters() {
     std::string failure;
     {
         dv::BusyScope busy(ui);
-        failure = dv::CountDataCharacters(this, view_, profile.GetInt("Last", "MaxChar", 4000),
+        failure = dv::CountDataCharacters(this, view_.Store, profile.GetInt("Last", "MaxChar", 4000),
                                           profile.GetInt("Last", "CharType", 0), result,
                                           [&ui](int permille) { ui.SetProgressPos(permille); });
     }
     ui.SetProgressPos(0);
     if (!failure.empty()) {
-        view_.ShowDataReadFailure(this, failure);
+        view_.Store.ShowDataReadFailure(this, failure);
         return false;
     }
     total_->SetLabel(Grouped(result.HalfWidth + result.FullWidth) + W("文字"));
@@ -285,12 +286,12 @@ bool CPropertyDlg::CountCharacters() {
 
 void CPropertyDlg::FillHistogram() {
     histogram_->DeleteAllItems();
-    if (!view_.IsLoaded()) return;
+    if (!view_.Store.IsLoaded()) return;
     const char delimiter = dv::App().FieldDelimiter.empty() ? ',' : dv::App().FieldDelimiter[0];
     std::string failure;
-    const auto rows = dv::FieldCountHistogram(view_, delimiter, failure);
+    const auto rows = dv::FieldCountHistogram(view_.Store, delimiter, failure);
     if (!failure.empty()) {
-        view_.ShowDataReadFailure(this, failure);
+        view_.Store.ShowDataReadFailure(this, failure);
         return;
     }
     for (size_t r = 0; r < rows.size(); ++r) {
@@ -300,8 +301,8 @@ void CPropertyDlg::FillHistogram() {
 }
 
 void CPropertyDlg::FindMostAndFewest() {
-    if (!view_.IsLoaded()) return;
-    if (view_.FieldCount == view_.FewestFields) {
+    if (!view_.Store.IsLoaded()) return;
+    if (view_.Store.FieldCount == view_.Store.FewestFields) {
         dv::MessageBoxById(this, "", 30063, dv::mb::IconInformation);
         return;
     }
@@ -309,10 +310,10 @@ void CPropertyDlg::FindMostAndFewest() {
     dv::FieldExtremes e;
     {
         dv::BusyScope busy(dv::App().GetUi());
-        e = dv::FindFieldExtremes(view_, delimiter);
+        e = dv::FindFieldExtremes(view_.Store, delimiter);
     }
     if (!e.Failure.empty()) {
-        view_.ShowDataReadFailure(this, e.Failure);
+        view_.Store.ShowDataReadFailure(this, e.Failure);
         return;
     }
     const std::string text = "最多フィールド - 第" + std::to_string(e.Most + 1) +

@@ -37,7 +37,7 @@ void AttachShellDialogs(CMainFrame& frame, CChildView& view) {
         return dlg.Result;
     });
     frame.AttachCommand(cmd::ID_FILE_PRINT, [&frame, &view] {
-        if (frame.ReadDataState().Editing || !view.IsLoaded()) return;
+        if (frame.ReadDataState().Editing || !view.Store.IsLoaded()) return;
         static wxPrintData fallback;
         auto* app = dynamic_cast<COstrelApp*>(wxTheApp);
         CInsatuDlg dlg(&frame, view, app ? app->DefaultPrinterSetup : fallback);

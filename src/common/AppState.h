@@ -175,12 +175,10 @@ public:
 
     // The modeless string-count window.
     int StringCountOpen = 0;
-    void* StringCountWindow = nullptr;
 
     // Search ("Last"/"And", "Last"/"HitLen").
     int SearchCombineMode = 0;
     int HitLen = 0;
-    void* SearchListWindow = nullptr;
     int SearchListVisible = 0;
 
 private:

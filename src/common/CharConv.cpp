@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "common/KanaTables.h"
+#include "common/LetterCase.h"
 #include "common/SjisChar.h"
 
 namespace dv {
@@ -203,11 +204,11 @@ uint16_t LowerDoubleByte(uint16_t c) {
     return 0;
 }
 
-template <char From, char To, uint16_t (*Other)(uint16_t)> void MapCase(std::string& text) {
+template <bool Upper, uint16_t (*Other)(uint16_t)> void MapCase(std::string& text) {
     for (size_t i = 0; i < text.size();) {
         const size_t len = CodePageCharLen(text, i);
         if (len == 1) {
-            if (text[i] >= From && text[i] <= From + 25) text[i] = static_cast<char>(text[i] - From + To);
+            text[i] = Upper ? UpperLetter(text[i]) : LowerLetter(text[i]);
         } else if (const uint16_t u = Other(static_cast<uint16_t>((U(text[i]) << 8) | U(text[i + 1])))) {
             text[i] = static_cast<char>(u >> 8);
             text[i + 1] = static_cast<char>(u & 0xFF);
@@ -354,11 +355,11 @@ std::string ConvertKanaWidth(int toFull, std::string_view text) {
 }
 
 void UpperCaseCp932(std::string& text) {
-    MapCase<'a', 'A', UpperDoubleByte>(text);
+    MapCase<true, UpperDoubleByte>(text);
 }
 
 void LowerCaseCp932(std::string& text) {
-    MapCase<'A', 'a', LowerDoubleByte>(text);
+    MapCase<false, LowerDoubleByte>(text);
 }
 
 } // namespace dv

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "common/LetterCase.h"
 #include "common/LineFile.h"
 #include "common/Message.h"
 #include "common/Paths.h"
@@ -16,19 +17,6 @@
 
 namespace dv {
 namespace {
-
-// Next character of a CP932 text as one value (double-byte: lead << 8 | trail).
-unsigned NextChar(std::string_view s, size_t& i, bool fold) {
-    unsigned c = static_cast<unsigned char>(s[i++]);
-    if (IsCp932Lead(static_cast<unsigned char>(c)) && i < s.size()) {
-        c = (c << 8) | static_cast<unsigned char>(s[i++]);
-        // Full-width Ａ-Ｚ (0x8260-0x8279) compare as ａ-ｚ, as the code page's case rules say.
-        if (fold && c >= 0x8260 && c <= 0x8279) c += 0x21;
-        return c;
-    }
-    if (fold && c >= 'A' && c <= 'Z') c += 'a' - 'A';
-    return c;
-}
 
 bool EndsWithCsv(const std::string& path) {
     return EndsWithNoCase(path, ".csv");
@@ -48,8 +36,8 @@ std::string GroupThousands(uint64_t v) {
 int CompareMbText(std::string_view a, std::string_view b, bool caseSensitive) {
     size_t i = 0, j = 0;
     while (i < a.size() && j < b.size()) {
-        unsigned ca = NextChar(a, i, !caseSensitive);
-        unsigned cb = NextChar(b, j, !caseSensitive);
+        const unsigned ca = NextCharCode(a, i, !caseSensitive);
+        const unsigned cb = NextCharCode(b, j, !caseSensitive);
         if (ca != cb) return ca < cb ? -1 : 1;
     }
     if (i < a.size()) return 1;

@@ -26,9 +26,10 @@ LinkQuestion AskAboutLinks(UiOwner owner, const std::string& path) {
 
 int InitProgress(int count) {
     Ui& ui = App().GetUi();
-    ui.SetProgressRange(0, 100);
+    const int step = count >= 100 ? count / 100 : 1;
+    ui.SetProgressRange(0, count > 0 ? count / step : 100);
     ui.SetProgressPos(0);
-    return count >= 100 ? count / 100 : 1;
+    return step;
 }
 
 ProgressScope::ProgressScope(const std::string& text) : outer_(innermost_) {

@@ -22,9 +22,10 @@ int MessageBoxById(UiOwner owner, const std::string& prefix, int id, unsigned fl
 // tells that the others hold a half-written text.
 LinkQuestion AskAboutLinks(UiOwner owner, const std::string& path);
 
-// Resets the status-bar progress to the range 0..100 at position 0 and returns the
-// step: the number of records after which the position advances by one (count / 100,
-// at least 1).
+// Resets the status-bar progress to position 0 and returns the step: the number of
+// records after which the position advances by one (count / 100, at least 1). The range
+// ends where a pass over `count` records leaves the position, count / step (about 100),
+// so the bar is full at the pass's end; 0..100 for no count (a bar kept in percent).
 int InitProgress(int count);
 
 // Shows the time since app.ProcessingStartTicks (the monotonic tick counter) in the elapsed-time

@@ -1,15 +1,16 @@
 // Settings of an option struct declared once: each value's name, the member that holds
-// it, the value read when it is missing and the range a stored value is held to. Load,
-// save and the range check all come from the one list, so a key cannot be saved under
-// one name and read under another, or read and never saved.
+// it and the range a stored value is held to. Load, save and the range check all come
+// from the one list, so a key cannot be saved under one name and read under another, or
+// read and never saved. A missing value reads as the member's initial value (what a
+// value-initialized struct holds): the default is given once, by the member.
 //
 //   static const SettingList<FooOptions>& Settings() {
 //       static const SettingList<FooOptions> list{
-//           Int("Shori", &FooOptions::Shori, 0, 0, 3),      // clamped to 0 … 3
-//           Int("Pos", &FooOptions::Pos, 0, 1, 3).OrElse(0), // outside 1 … 3 reads as 0
-//           Flag("OnlyNum", &FooOptions::OnlyNum, 0),        // stored non-zero reads as 1
+//           Int("Shori", &FooOptions::Shori, 0, 3),         // clamped to 0 … 3
+//           Int("Pos", &FooOptions::Pos, 1, 3).OrElse(1),   // outside 1 … 3 reads as 1
+//           Flag("OnlyNum", &FooOptions::OnlyNum),          // stored non-zero reads as 1
 //           Text("Moji", &FooOptions::Moji),
-//           Ints("Opt", &FooOptions::Opt, 0),                // Opt0 … Opt4 of a std::array
+//           Ints("Opt", &FooOptions::Opt),                  // Opt0 … Opt4 of a std::array
 //       };
 //       return list;
 //   }
@@ -70,8 +71,6 @@ template <class S> struct Setting {
     int Columns = 0;
     Kind Type = Kind::Int;
 
-    int Default = 0;
-    std::string TextDefault;
     bool Ranged = false;
     int Low = INT_MIN;
     RangeEnd High = INT_MAX;
@@ -88,6 +87,11 @@ template <class S> struct Setting {
     std::function<int(int)> ToStored;
     std::function<std::string(const S&, int)> TextWritten; // the text saved, when not the member's
 
+    std::function<int(const S&)> Used; // a row's values in use (the first Used), when not all
+    // What a value-initialized S holds, in the stored form: what a missing key reads as.
+    std::vector<int> Initial;
+    std::vector<std::string> InitialText;
+
     std::function<int(const S&, int)> GetInt;
     std::function<void(S&, int, int)> SetInt;
     std::function<std::string(const S&, int)> GetText;
@@ -100,6 +104,23 @@ template <class S> struct Setting {
     }
     // The element of a row (the row of a grid) value i belongs to.
     int ElementOf(int i) const { return Columns > 0 ? i / Columns : i; }
+    // The values of s that are read and written: the row's first Used(s), or all.
+    int UsedBy(const S& s) const { return Used ? std::clamp(Used(s), 0, Count) : Count; }
+
+    // Takes the values a missing key reads as from a value-initialized struct.
+    void TakeInitial(const S& initial) {
+        Initial.assign(static_cast<size_t>(Count), 0);
+        InitialText.assign(static_cast<size_t>(Count), std::string());
+        for (int i = 0; i < Count; ++i) {
+            if (Type == Kind::Text) {
+                std::string v = GetText(initial, i);
+                InitialText[static_cast<size_t>(i)] = Cp932Text ? Cp932ToUtf8(v) : std::move(v);
+            } else {
+                const int v = GetInt(initial, i);
+                Initial[static_cast<size_t>(i)] = ToStored ? ToStored(v) : v;
+            }
+        }
+    }
 
     // The member's value for a stored int, as Load sets it.
     int Read(int stored, const SettingContext& c) const {
@@ -173,16 +194,23 @@ template <class S> struct Setting {
         First = first;
         return std::move(*this);
     }
+    // Of a row, only the first `used(s)` values are read and written (the count is read
+    // before the row: declared above it).
+    Setting&& UpTo(std::function<int(const S&)> used) && {
+        Used = std::move(used);
+        return std::move(*this);
+    }
 };
 
 template <class S> class SettingList {
 public:
-    SettingList(std::initializer_list<Setting<S>> items) : items_(items) {}
-    SettingList(std::vector<Setting<S>> items) : items_(std::move(items)) {}
+    SettingList(std::initializer_list<Setting<S>> items) : items_(items) { Settle(); }
+    SettingList(std::vector<Setting<S>> items) : items_(std::move(items)) { Settle(); }
 
     // Appends settings declared by another list, e.g. of a member struct (see Within).
     SettingList& Add(std::vector<Setting<S>> more) {
         for (Setting<S>& s : more) items_.push_back(std::move(s));
+        Settle();
         return *this;
     }
 
@@ -195,13 +223,13 @@ public:
                    const SettingContext& c = {}) const {
         for (const Setting<S>& d : items_) {
             if (!d.Loaded || d.LoadGroup != group) continue;
-            for (int i = 0; i < d.Count; ++i) {
+            for (int i = 0; i < d.UsedBy(s); ++i) {
                 const std::string key = d.KeyAt(i);
                 if (d.Type == Setting<S>::Kind::Text) {
-                    std::string v = p.GetString(section, key, d.TextDefault);
+                    std::string v = p.GetString(section, key, d.InitialText[static_cast<size_t>(i)]);
                     d.SetText(s, i, d.Cp932Text ? Utf8ToCp932(v) : std::move(v));
                 } else {
-                    d.SetInt(s, i, d.Read(p.GetInt(section, key, d.Default), c));
+                    d.SetInt(s, i, d.Read(p.GetInt(section, key, d.Initial[static_cast<size_t>(i)]), c));
                 }
             }
         }
@@ -211,7 +239,7 @@ public:
     void SaveGroup(Profile& p, const std::string& section, const S& s, int group, int element = -1) const {
         for (const Setting<S>& d : items_) {
             if (!d.Saved || d.SaveGroup != group || (d.SavedIf && !d.SavedIf(s))) continue;
-            for (int i = 0; i < d.Count; ++i) {
+            for (int i = 0; i < d.UsedBy(s); ++i) {
                 if (element >= 0 && d.Row && d.ElementOf(i) != element) continue;
                 const std::string key = d.KeyAt(i);
                 if (d.Type == Setting<S>::Kind::Text) {
@@ -228,6 +256,11 @@ public:
     const std::vector<Setting<S>>& Items() const { return items_; }
 
 private:
+    void Settle() {
+        const S initial{};
+        for (Setting<S>& d : items_) d.TakeInitial(initial);
+    }
+
     std::vector<Setting<S>> items_;
 };
 
@@ -243,23 +276,21 @@ template <class T, size_t N> struct Element<T[N]> {
     static constexpr int Count = static_cast<int>(N);
 };
 
-template <class S, class M> Setting<S> IntMember(std::string key, M S::*member, int def) {
+template <class S, class M> Setting<S> IntMember(std::string key, M S::*member) {
     Setting<S> d;
     d.Key = std::move(key);
-    d.Default = def;
     d.GetInt = [member](const S& s, int) { return static_cast<int>(s.*member); };
     d.SetInt = [member](S& s, int, int v) { s.*member = static_cast<M>(v); };
     d.Where = [member](const S& s, int) -> const void* { return &(s.*member); };
     return d;
 }
 
-template <class S, class A> Setting<S> IntRow(std::string key, A S::*member, int def) {
+template <class S, class A> Setting<S> IntRow(std::string key, A S::*member) {
     using E = typename Element<A>::Type;
     Setting<S> d;
     d.Key = std::move(key);
     d.Row = true;
     d.Count = Element<A>::Count;
-    d.Default = def;
     d.GetInt = [member](const S& s, int i) { return static_cast<int>((s.*member)[static_cast<size_t>(i)]); };
     d.SetInt = [member](S& s, int i, int v) { (s.*member)[static_cast<size_t>(i)] = static_cast<E>(v); };
     d.Where = [member](const S& s, int i) -> const void* { return &(s.*member)[static_cast<size_t>(i)]; };
@@ -269,28 +300,27 @@ template <class S, class A> Setting<S> IntRow(std::string key, A S::*member, int
 } // namespace setting_detail
 
 // An int, kept as stored.
-template <class S, class M> Setting<S> Int(std::string key, M S::*member, int def) {
-    return setting_detail::IntMember(std::move(key), member, def);
+template <class S, class M> Setting<S> Int(std::string key, M S::*member) {
+    return setting_detail::IntMember(std::move(key), member);
 }
 // An int held to low … high: a stored value outside is clamped (or, with OrElse, replaced).
-template <class S, class M> Setting<S> Int(std::string key, M S::*member, int def, int low, RangeEnd high) {
-    Setting<S> d = setting_detail::IntMember(std::move(key), member, def);
+template <class S, class M> Setting<S> Int(std::string key, M S::*member, int low, RangeEnd high) {
+    Setting<S> d = setting_detail::IntMember(std::move(key), member);
     d.Ranged = true;
     d.Low = low;
     d.High = high;
     return d;
 }
 // A yes/no stored as an int: any stored value but 0 reads as 1.
-template <class S, class M> Setting<S> Flag(std::string key, M S::*member, int def) {
-    Setting<S> d = setting_detail::IntMember(std::move(key), member, def);
+template <class S, class M> Setting<S> Flag(std::string key, M S::*member) {
+    Setting<S> d = setting_detail::IntMember(std::move(key), member);
     d.Type = Setting<S>::Kind::Flag;
     return d;
 }
-template <class S> Setting<S> Text(std::string key, std::string S::*member, std::string def = {}) {
+template <class S> Setting<S> Text(std::string key, std::string S::*member) {
     Setting<S> d;
     d.Key = std::move(key);
     d.Type = Setting<S>::Kind::Text;
-    d.TextDefault = std::move(def);
     d.GetText = [member](const S& s, int) { return s.*member; };
     d.SetText = [member](S& s, int, std::string v) { s.*member = std::move(v); };
     d.Where = [member](const S& s, int) -> const void* { return &(s.*member); };
@@ -298,43 +328,42 @@ template <class S> Setting<S> Text(std::string key, std::string S::*member, std:
 }
 
 // Rows: one value per element of an array member, named Key0, Key1, …
-template <class S, class A> Setting<S> Ints(std::string key, A S::*member, int def) {
-    return setting_detail::IntRow(std::move(key), member, def);
+template <class S, class A> Setting<S> Ints(std::string key, A S::*member) {
+    return setting_detail::IntRow(std::move(key), member);
 }
-template <class S, class A> Setting<S> Ints(std::string key, A S::*member, int def, int low, RangeEnd high) {
-    Setting<S> d = setting_detail::IntRow(std::move(key), member, def);
+template <class S, class A> Setting<S> Ints(std::string key, A S::*member, int low, RangeEnd high) {
+    Setting<S> d = setting_detail::IntRow(std::move(key), member);
     d.Ranged = true;
     d.Low = low;
     d.High = high;
     return d;
 }
-template <class S, class A> Setting<S> Flags(std::string key, A S::*member, int def) {
-    Setting<S> d = setting_detail::IntRow(std::move(key), member, def);
+template <class S, class A> Setting<S> Flags(std::string key, A S::*member) {
+    Setting<S> d = setting_detail::IntRow(std::move(key), member);
     d.Type = Setting<S>::Kind::Flag;
     return d;
 }
-template <class S, class A> Setting<S> Texts(std::string key, A S::*member, std::string def = {}) {
+template <class S, class A> Setting<S> Texts(std::string key, A S::*member) {
     Setting<S> d;
     d.Key = std::move(key);
     d.Row = true;
     d.Count = setting_detail::Element<A>::Count;
     d.Type = Setting<S>::Kind::Text;
-    d.TextDefault = std::move(def);
     d.GetText = [member](const S& s, int i) { return (s.*member)[static_cast<size_t>(i)]; };
     d.SetText = [member](S& s, int i, std::string v) { (s.*member)[static_cast<size_t>(i)] = std::move(v); };
     d.Where = [member](const S& s, int i) -> const void* { return &(s.*member)[static_cast<size_t>(i)]; };
     return d;
 }
 
-// A member of another type kept as a text: `fromText` gives the member of a stored text
-// (the default when missing), `toText` the text written.
+// A member of another type kept as a text: `fromText` gives the member of a stored text,
+// `toText` the text written (and, of the member's initial value, the text a missing key
+// reads as).
 template <class S, class M>
 Setting<S> TextAs(std::string key, M S::*member, std::function<M(const std::string&)> fromText,
-                  std::function<std::string(const M&)> toText, std::string def = {}) {
+                  std::function<std::string(const M&)> toText) {
     Setting<S> d;
     d.Key = std::move(key);
     d.Type = Setting<S>::Kind::Text;
-    d.TextDefault = std::move(def);
     d.GetText = [member, toText](const S& s, int) { return toText(s.*member); };
     d.SetText = [member, fromText](S& s, int, std::string v) { s.*member = fromText(v); };
     d.Where = [member](const S& s, int) -> const void* { return &(s.*member); };
@@ -342,7 +371,7 @@ Setting<S> TextAs(std::string key, M S::*member, std::function<M(const std::stri
 }
 
 // A grid: one yes/no per element of an array of arrays, named Key<row>_<column>.
-template <class S, class A> Setting<S> FlagGrid(std::string key, A S::*member, int def) {
+template <class S, class A> Setting<S> FlagGrid(std::string key, A S::*member) {
     using Inner = typename setting_detail::Element<A>::Type;
     constexpr int columns = setting_detail::Element<Inner>::Count;
     using E = typename setting_detail::Element<Inner>::Type;
@@ -351,7 +380,6 @@ template <class S, class A> Setting<S> FlagGrid(std::string key, A S::*member, i
     d.Row = true;
     d.Columns = columns;
     d.Count = setting_detail::Element<A>::Count * columns;
-    d.Default = def;
     d.Type = Setting<S>::Kind::Flag;
     auto at = [](int i) {
         return std::pair{static_cast<size_t>(i / columns), static_cast<size_t>(i % columns)};
@@ -379,11 +407,12 @@ template <class S, class C, class At, class Inner> Setting<S> Lift(const Setting
     Setting<S> d;
     d.Key = c.Key, d.Count = c.Count, d.First = c.First, d.Row = c.Row, d.Columns = c.Columns;
     d.Type = static_cast<typename Setting<S>::Kind>(c.Type);
-    d.Default = c.Default, d.TextDefault = c.TextDefault, d.Ranged = c.Ranged, d.Low = c.Low;
+    d.Ranged = c.Ranged, d.Low = c.Low;
     d.High = c.High, d.Fallback = c.Fallback, d.Choices = c.Choices, d.Cp932Text = c.Cp932Text;
     d.Loaded = c.Loaded, d.Saved = c.Saved, d.FromStored = c.FromStored, d.ToStored = c.ToStored;
     d.LoadGroup = c.LoadGroup, d.SaveGroup = c.SaveGroup;
     if (c.SavedIf) d.SavedIf = [at, f = c.SavedIf](const S& s) { return f(at(s, 0)); };
+    if (c.Used) d.Used = [at, f = c.Used](const S& s) { return f(at(s, 0)); };
     if (c.TextWritten)
         d.TextWritten = [at, inner, f = c.TextWritten](const S& s, int i) { return f(at(s, i), inner(i)); };
     if (c.GetInt) d.GetInt = [at, inner, f = c.GetInt](const S& s, int i) { return f(at(s, i), inner(i)); };

@@ -12,7 +12,6 @@
 #include <string_view>
 
 #include "common/ByteSearch.h"
-#include "platform/Ascii.h"
 
 namespace dv {
 
@@ -156,19 +155,6 @@ inline size_t FindAtCharStart(std::string_view text, std::string_view pattern, s
         from = f + 1; // f is a trail byte, so the next byte starts a character
     }
     return std::string_view::npos;
-}
-
-// Equal when compared without regard to the case of half-width letters. Characters are
-// taken by the code-page step: a double-byte character compares whole, so its trail
-// byte is never folded as a letter (サ 0x83 0x54 and フ 0x83 0x74 stay apart).
-inline bool EqualIgnoringLetterCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size();) {
-        const size_t len = CodePageCharLen(a, i);
-        if (len == 2 ? a.compare(i, 2, b, i, 2) != 0 : AsciiLower(a[i]) != AsciiLower(b[i])) return false;
-        i += len;
-    }
-    return true;
 }
 
 // A byte that can follow a lead byte in Shift-JIS (0x40-0x7E, 0x80-0xFC).

@@ -12,7 +12,7 @@ namespace dv {
 
 // The switch's value for a list: 1 bytes, 0 characters; any stored value but 0 reads as 1.
 template <class S, class M> Setting<S> UnitChoiceSetting(M S::*member) {
-    return Flag("ByteMoji", member, 0);
+    return Flag("ByteMoji", member);
 }
 
 // The switch alone, in the section of the dialog that shows it.

@@ -13,10 +13,10 @@ const SettingList<AddReadOptions>& AddReadOptions::Settings() {
     using O = AddReadOptions;
     // clang-format off
     static const SettingList<O> list{
-        Int("FirstRec", &O::FirstRec, 1).SavedIn(kFirstRecGroup), // checked as the dialog starts
-        Int("AddJun", &O::AddJun, 1, 0, 2).OrElse(0), // any other value: the order passed
-        Int("AddPos", &O::AddPos, 1, 0, 1),
-        Int("AddName", &O::AddName, 0).LoadOnly(), // set in the file by hand
+        Int("FirstRec", &O::FirstRec).SavedIn(kFirstRecGroup), // checked as the dialog starts
+        Int("AddJun", &O::AddJun, 0, 2).OrElse(0), // any other value: the order passed
+        Int("AddPos", &O::AddPos, 0, 1),
+        Int("AddName", &O::AddName).LoadOnly(), // set in the file by hand
     };
     // clang-format on
     return list;

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -60,6 +61,35 @@ char DelimiterByte();
 // data), an LF after a CR, else CR LF. False when their last byte cannot be read.
 bool MissingLineEnd(TextStream& stream, int64_t size, std::string_view& missing);
 
+// A read of a file the store wrote: the bytes read, the NUL bytes among them and the
+// first one's offset (-1 when none).
+struct Tally {
+    int64_t Bytes = 0;
+    int64_t Nuls = 0;
+    int64_t FirstNul = -1;
+    void Add(const char* p, size_t n) {
+        int64_t first = -1;
+        const int64_t nuls = CountNuls(p, n, &first);
+        if (nuls > 0 && FirstNul < 0) FirstNul = Bytes + first;
+        Nuls += nuls;
+        Bytes += static_cast<int64_t>(n);
+    }
+};
+
+// Reads the first `bytes` bytes of the file at `path` (fewer when it ends first) into
+// `found`; false with the system's reason in `error` when it cannot be read.
+bool TallyFile(const std::string& path, int64_t bytes, Tally& found, std::string& error);
+
+// The one proof of a file the store wrote, where it takes the file back: `found`, a read
+// of the file from its start, against `written`, what its writer put there. Empty when
+// the file holds what was written as far as the read went (a read that stopped early, a
+// scan that refused a record, proves its bytes only); else why not, with the first
+// record lost: the file ends before the bytes written (cut), or holds NUL bytes where
+// none was written (cut and written on, or cut and grown back). `what` names the file
+// ("作業コピー", "処理結果", ...). A `complete` read must have found every byte written.
+std::string LostBytes(const char* what, const std::string& path, const WrittenBytes& written,
+                      const Tally& found, bool complete);
+
 // A record index made while a file is written: the scanner, its index file in the work
 // folder (deleted with the object unless adopted) and the widths it measures.
 struct PendingIndex {
@@ -69,6 +99,9 @@ struct PendingIndex {
     std::vector<int> Widths;
     char Delimiter = ',';
     bool NeedsCrLf = true; // holds only for a file whose line ends are all CR LF already
+    // For a copy scanned once it was made: its time of last change then. A copy changed
+    // since (by the open's own rewrites, or behind its back) is read again for its proof.
+    std::filesystem::file_time_type Scanned{};
     PendingIndex() = default;
     PendingIndex(const PendingIndex&) = delete;
     PendingIndex& operator=(const PendingIndex&) = delete;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <thread>
+#include <utility>
 
 #include "document/LineScan.h"
 #include "platform/BlockQueue.h"
@@ -15,6 +16,18 @@ namespace {
 constexpr size_t FirstFill = size_t(64) << 10;
 constexpr size_t ReadCapacity = 2 * TextStream::BufferSize;
 } // namespace
+
+int64_t CountNuls(const char* p, size_t n, int64_t* first) {
+    int64_t count = 0;
+    if (first) *first = -1;
+    for (const char* const end = p + n; p < end; ++p, ++count) {
+        const char* at = static_cast<const char*>(std::memchr(p, 0, static_cast<size_t>(end - p)));
+        if (!at) break;
+        if (first && *first < 0) *first = at - (end - n);
+        p = at;
+    }
+    return count;
+}
 
 // Writes one buffer at a time beside the thread that fills the next: the scan of the
 // bytes by a watching index and the copy into the system's pages then cost the writer
@@ -37,6 +50,8 @@ public:
         queue_.WaitDrained();
         return ok_;
     }
+    // The NUL bytes among those written since the last call (after Wait).
+    int64_t TakeNuls() { return std::exchange(nuls_, 0); }
     ByteBuffer Spare;
 
 private:
@@ -49,6 +64,7 @@ private:
     void Loop() {
         while (const Write* w = queue_.Take()) {
             if (w->Scan) w->Scan->Feed(w->Data, w->Size);
+            nuls_ += CountNuls(w->Data, w->Size);
             ok_ = file_.WriteAt(w->At, w->Data, w->Size); // read by Wait after the release
             queue_.Release();
         }
@@ -57,6 +73,7 @@ private:
     NativeFile& file_;
     BlockQueue<Write> queue_{1}; // one write under way at a time
     bool ok_ = true;
+    int64_t nuls_ = 0;
     std::thread thread_; // last: it starts once the members above are made
 };
 
@@ -68,12 +85,14 @@ std::unique_ptr<TextStream> TextStream::Open(const std::string& path, Mode mode,
     }
     s->path_ = path;
     s->nextFill_ = FirstFill;
+    // The bytes already there are the stream's, and any of them may be NUL.
+    s->reach_ = s->nuls_ = std::max<int64_t>(s->file_.Size(), 0);
     return s;
 }
 
 std::unique_ptr<TextStream> TextStream::Overwrite(const std::string& path, std::string* error) {
     std::unique_ptr<TextStream> s = Open(path, Mode::ReadWrite, error);
-    if (s) s->end_ = 0;
+    if (s) s->end_ = s->reach_ = s->nuls_ = 0;
     return s;
 }
 
@@ -372,6 +391,7 @@ bool TextStream::CopyFrom(TextStream& from, int64_t n) {
     }
     Wrote(pos_, n);
     DataReaches(pos_ + n);
+    Reaches(pos_, n, std::min(n, from.nuls_));
     from.pos_ += n;
     pos_ += n;
     from.DropReadBuffer();
@@ -386,6 +406,7 @@ void TextStream::WriteLine(std::string_view text) {
 
 void TextStream::WriteOut(size_t n) {
     Watch(wbuf_.data(), n, wfilePos_);
+    Reaches(wfilePos_, static_cast<int64_t>(n), CountNuls(wbuf_.data(), n));
     if (!ClearGapBefore(wfilePos_) || !file_.WriteAt(wfilePos_, wbuf_.data(), n)) failed_ = true;
     Wrote(wfilePos_, static_cast<int64_t>(n));
     wfilePos_ += static_cast<int64_t>(n);
@@ -410,6 +431,7 @@ void TextStream::WriteOutBehind(size_t n) {
     if (wused_ > 0) std::memcpy(wbuf_.data(), writer_->Spare.data() + n, wused_);
     writer_->Start(writer_->Spare.data(), n, wfilePos_, watch_);
     behind_ = true;
+    Reaches(wfilePos_, static_cast<int64_t>(n), 0); // its NUL bytes are counted on the thread
     if (watch_) watched_ += static_cast<int64_t>(n);
     Wrote(wfilePos_, static_cast<int64_t>(n));
     wfilePos_ += static_cast<int64_t>(n);
@@ -418,6 +440,12 @@ void TextStream::WriteOutBehind(size_t n) {
 void TextStream::FinishBehind() {
     behind_ = false;
     if (!writer_->Wait()) failed_ = true;
+    nuls_ += writer_->TakeNuls();
+}
+
+WrittenBytes TextStream::Written() {
+    Flush();
+    return {reach_, nuls_};
 }
 
 bool TextStream::Flush() {
@@ -479,6 +507,10 @@ bool TextStream::CutFile(int64_t size) {
     DropReadBuffer();
     pos_ = keep;
     rfilePos_ = keep;
+    if (size <= reach_)
+        reach_ = size;
+    else
+        Reaches(size, 0, 0); // grown: the new bytes are zeros
     if (end_ >= 0 && size <= end_) {
         // The cut is made at the close; the old bytes beyond are no part of the stream.
         end_ = size;

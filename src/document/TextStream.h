@@ -22,6 +22,18 @@ namespace dv {
 
 class LineScanner;
 
+// What a stream's own writes left in its file: the length, and at most how many of its
+// bytes are NUL (those written, the zeros of gaps left, those that bytes copied in may
+// hold). A file that lost bytes behind the writer's back (cut, or cut and written on at
+// the writer's offset) ends elsewhere or holds NUL bytes where none was written.
+struct WrittenBytes {
+    int64_t Bytes = -1; // -1: nothing known
+    int64_t Nuls = 0;
+};
+
+// The NUL bytes among `n` bytes, and the first one's index (-1 when none).
+int64_t CountNuls(const char* p, size_t n, int64_t* first = nullptr);
+
 // A large I/O buffer: whole pages from the system, not zeroed by us, and given back to
 // the system when the buffer ends. Streams are opened anew at every processing and
 // undo; heap blocks of this size would stay resident in the allocator after them.
@@ -147,6 +159,17 @@ public:
         return watch_ ? watched_ - watchStart_ : -1;
     }
 
+    // What the stream's writes left in its file (WrittenBytes), its buffered bytes
+    // written first. A stream starts with the bytes its file had when opened, any of
+    // which may be NUL, unless Vouch says better.
+    WrittenBytes Written();
+    // The stream's file is `bytes` bytes of which at most `nuls` are NUL (what a caller
+    // proved of it); bytes past them are no part of what the stream wrote.
+    void Vouch(int64_t bytes, int64_t nuls) {
+        reach_ = bytes;
+        nuls_ = nuls;
+    }
+
     // True when a read or write failed since the stream was opened.
     bool Failed() const {
         return failed_;
@@ -202,6 +225,12 @@ private:
     void LoseWatch() {
         watch_ = nullptr;
     }
+    // Bytes [at, at + n) go to the file, `nuls` of them NUL: a gap before them reads as zeros.
+    void Reaches(int64_t at, int64_t n, int64_t nuls) {
+        if (at > reach_) nuls_ += at - reach_;
+        nuls_ += nuls;
+        reach_ = std::max(reach_, at + n);
+    }
 
     NativeFile file_;
     std::string path_;
@@ -230,6 +259,9 @@ private:
     std::unique_ptr<Writer> writer_;
     bool behind_ = false;
     int64_t watchStart_ = 0, watched_ = 0; // file positions: where the watch began, how far it saw
+    // The file's end as the stream's writes and cuts left it, and at most how many NUL
+    // bytes it holds (WrittenBytes).
+    int64_t reach_ = 0, nuls_ = 0;
 };
 
 } // namespace dv

@@ -98,6 +98,67 @@ bool MissingLineEnd(TextStream& stream, int64_t size, std::string_view& missing)
     return true;
 }
 
+bool TallyFile(const std::string& path, int64_t bytes, Tally& found, std::string& error) {
+    found = Tally();
+    NativeFile in;
+    if (!in.Open(path, NativeFile::Mode::Read)) {
+        error = in.LastError();
+        return false;
+    }
+    ByteBuffer buf(TextStream::BufferSize / 4); // read while it is still in the processor's cache
+    while (found.Bytes < bytes) {
+        const int64_t got = in.ReadAt(
+            found.Bytes, buf.data(), static_cast<size_t>(std::min<int64_t>(bytes - found.Bytes, buf.size())));
+        if (got < 0) {
+            error = in.LastError();
+            return false;
+        }
+        if (got == 0) break;
+        found.Add(buf.data(), static_cast<size_t>(got));
+    }
+    return true;
+}
+
+namespace {
+// The 1-based number of the record in which the byte at `offset` of the file lies (the
+// one that begins there when a record ends just before it); 0 when the file cannot be read.
+int64_t RecordAt(const std::string& path, int64_t offset) {
+    NativeFile in;
+    if (!in.Open(path, NativeFile::Mode::Read)) return 0;
+    LineScanner scan(',', nullptr, nullptr);
+    ByteBuffer buf(TextStream::BufferSize);
+    for (int64_t pos = 0; pos < offset;) {
+        const int64_t got =
+            in.ReadAt(pos, buf.data(), static_cast<size_t>(std::min<int64_t>(offset - pos, buf.size())));
+        if (got <= 0) break;
+        scan.Feed(buf.data(), static_cast<size_t>(got));
+        pos += got;
+    }
+    // (A record refused for its length has no number here; its first byte is counted.)
+    return static_cast<int64_t>(scan.Records) + 1;
+}
+} // namespace
+
+std::string LostBytes(const char* what, const std::string& path, const WrittenBytes& written,
+                      const Tally& found, bool complete) {
+    if (written.Bytes < 0) return {};
+    auto lostFrom = [&](int64_t offset) {
+        const int64_t record = RecordAt(path, offset);
+        return record > 0 ? "：レコード " + std::to_string(record) + " 以降が失われました" : std::string();
+    };
+    if (complete && found.Bytes < written.Bytes)
+        return std::string(what) + "が " + std::to_string(found.Bytes) +
+               " バイトで終わっています（書いたのは " + std::to_string(written.Bytes) + " バイト）" +
+               lostFrom(found.Bytes);
+    if (found.Nuls <= written.Nuls) return {};
+    if (written.Nuls == 0)
+        return std::string(what) + "の " + std::to_string(found.FirstNul + 1) +
+               " バイト目から、書いていない NUL バイトがあります（切り詰められた跡）" +
+               lostFrom(found.FirstNul);
+    return std::string(what) + "に NUL バイトが " + std::to_string(found.Nuls) + " 個あります（書いたのは " +
+           std::to_string(written.Nuls) + " 個まで）：切り詰められた跡があります";
+}
+
 PendingIndex::~PendingIndex() {
     Index.reset();
     DeleteWorkFile(IndexPath);
@@ -317,6 +378,8 @@ void WorkStore::ResetViewTop() {
 }
 
 void WorkStore::CloseDataFiles() {
+    // A level that keeps these data proves its file against what they held.
+    shownWritten_ = WorkingFile ? WorkingFile->Written() : WrittenBytes();
     WorkingFile.reset();
     IndexFile.reset();
     appendIndex_.reset(); // after the stream that feeds it
@@ -407,10 +470,27 @@ bool WorkStore::ReadIndexEntry(int record, int64_t& offset) {
 
 void WorkStore::KeepToIndexedData() {
     if (!WorkingFile) return;
+    // Data kept to the bytes written stay so: bytes grown behind them are no part of them.
+    const int64_t kept = WorkingFile->DataEnd();
     WorkingFile->KeepToData(-1);
-    const int64_t end = WorkingFile->Size();
+    const int64_t end = kept >= 0 ? kept : WorkingFile->Size();
     if (end < 0) return;
     WorkingFile->KeepToData(end, [this, end](int64_t fileEnd) { return ShortDataReason(fileEnd, end); });
+}
+
+bool WorkStore::ProveWorkingCopy(UiOwner owner, const store::Tally* found, bool complete) {
+    if (!WorkingFile) return true;
+    const WrittenBytes written = WorkingFile->Written();
+    store::Tally length;
+    if (!found) {
+        length.Bytes = std::min(GetPathStatus(WorkingPath).Size, written.Bytes);
+        found = &length;
+        complete = true;
+    }
+    const std::string reason = store::LostBytes(takingWhat_, WorkingPath, written, *found, complete);
+    if (reason.empty()) return true;
+    ShowOpenFailure(owner, takingName_.empty() ? DataTitle() : takingName_, reason);
+    return false;
 }
 
 std::string WorkStore::ShortDataReason(int64_t fileEnd, int64_t end) {
@@ -512,13 +592,6 @@ int WorkStore::GetRecordTextLength(int record, int field, const std::string& rep
     }
 }
 
-int WorkStore::GetProfileFieldIndex(const std::string& section, const std::string& entry) {
-    int v = App().GetProfile().GetInt(section, entry, 0);
-    if (v < 0) v = 0;
-    if (v > FieldCount - 1) v = FieldCount - 1;
-    return v;
-}
-
 // ---- Target range ------------------------------------------------------------------------
 
 void WorkStore::MarkFieldRange(int from, int to, int current) {
@@ -540,7 +613,12 @@ int ReplaceInFileSameLength(TextStream* stream, std::string_view from, std::stri
     if (from.find_first_of("\r\n") != std::string_view::npos ||
         to.find_first_of("\r\n") != std::string_view::npos)
         return 0;
+    const WrittenBytes before = stream->Written();
     bool ok = store::TransformBlocks(*stream, from, to, nullptr, nullptr);
+    // Bytes replaced by as many, neither of them NUL: the NUL bytes written back are those
+    // that were there, which still prove the bytes written before.
+    if (from.find('\0') == std::string_view::npos && to.find('\0') == std::string_view::npos)
+        stream->Vouch(before.Bytes, before.Nuls);
     stream->Seek(0);
     return ok ? 1 : 0;
 }

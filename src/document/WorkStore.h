@@ -1,10 +1,10 @@
-// The working-file store: the document half of the grid view CChildView.
+// The working-file store: the data the grid view CChildView shows.
 //
 // It owns the loaded data as a working copy in the private work folder, the index
 // of record offsets, the output of a running processing and the one-level undo and
-// redo slots, and it saves and closes the data. It has no window: the grid view
-// derives from it and overrides the drawing hooks, and every processing engine runs
-// on a plain WorkStore in tests.
+// redo slots, and it saves and closes the data. It has no window: the grid view owns
+// one and observes it (StoreObserver), and every processing engine runs on a plain
+// WorkStore in tests.
 //
 // Processing output protocol (every command that changes the data):
 //
@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "document/IndexEntry.h"
+#include "document/StoreObserver.h"
 #include "document/TextStream.h"
 #include "platform/InstanceLock.h"
 #include "platform/Ui.h"
@@ -36,7 +37,8 @@ class LineScanner;
 class ReadAhead;
 namespace store {
 struct PendingIndex;
-}
+struct Tally;
+} // namespace store
 
 inline constexpr int MaxRecordBytes = 30000;   // a record's bytes without its line end
 inline constexpr int MaxFields = 2000;         // fields of one record
@@ -100,6 +102,9 @@ public:
     int64_t RedoTopOffset = 0;
     int RedoTopRecord = 0;
     std::string RedoDelimiter; // delimiter of the data in the redo slot
+    // What each level's data file held when its data were shown last (its bytes, at most
+    // so many NUL): an undo or redo proves the file against it before it takes it.
+    WrittenBytes UndoWritten, RedoWritten;
 
     bool IsLoaded() const { return WorkingFile != nullptr; }
 
@@ -151,7 +156,6 @@ public:
     int CountFieldsOfRecord(int record);
     std::string GetFieldOfRecord(int record, int field);
     int GetRecordTextLength(int record, int field, const std::string& replacement);
-    int GetProfileFieldIndex(const std::string& section, const std::string& entry);
 
     // ---- Target range --------------------------------------------------------------
     void MarkFieldRange(int from, int to, int current);
@@ -256,23 +260,35 @@ public:
     // ---- Quoted-comma pass -------------------------------------------------------
     int ApplyCommaRep(std::unique_ptr<TextStream>& stream);
 
+    // The one window told of the store's changes (none: a run without a window). The
+    // observer outlives the store's use of it: the view sets itself and clears it before
+    // it goes.
+    void SetObserver(StoreObserver* observer) { observer_ = observer; }
+
 protected:
-    // Hooks of the grid view; the headless store does nothing.
-    virtual void RecalcLayout() {}
-    virtual void RedrawGrid() {}
-    // The data were opened: the grid forgets the fields it copied or cut.
-    virtual void ForgetGridFields() {}
-    // The data were closed: the grid leaves its split mode and clears its image at once.
-    virtual void ClearGridImage() {}
-    // The data of an undo or redo level are shown: the grid leaves its split mode and
-    // the note that tells of it.
-    virtual void LeaveSplitMode() {}
-    // The grid scrolls back to the left edge, both scroll bars to position 0.
-    virtual void ResetScrollBars() {}
-    // Owner of the messages that the main window owns (index build, quoted-comma pass).
-    virtual UiOwner MainWindow() const { return nullptr; }
+    // What the store tells its observer; nothing without one.
+    void RecalcLayout() {
+        if (observer_) observer_->RecalcLayout();
+    }
+    void RedrawGrid() {
+        if (observer_) observer_->RedrawGrid();
+    }
+    void ForgetGridFields() {
+        if (observer_) observer_->ForgetGridFields();
+    }
+    void ClearGridImage() {
+        if (observer_) observer_->ClearGridImage();
+    }
+    void LeaveSplitMode() {
+        if (observer_) observer_->LeaveSplitMode();
+    }
+    void ResetScrollBars() {
+        if (observer_) observer_->ResetScrollBars();
+    }
+    UiOwner MainWindow() const { return observer_ ? observer_->MainWindow() : nullptr; }
 
 private:
+    StoreObserver* observer_ = nullptr;
     void ResetCounts();
     void ResetViewTop();
     // TotalFieldWidth and MeasuredLongestLine from the measured widths and lengths;
@@ -293,6 +309,15 @@ private:
     bool ReadIndexEntry(int record, int64_t& offset);
     // Keeps the working stream to the data just indexed (their bytes as they are now).
     void KeepToIndexedData();
+    // The proof of the working copy where the store takes it back (store::LostBytes):
+    // `found`, a read of it from its start (`complete` when nothing stopped it early),
+    // against what was written into it (WorkingFile->Written()); without a read, the
+    // file's length alone. False after the data and the records lost were named.
+    bool ProveWorkingCopy(UiOwner owner, const store::Tally* found, bool complete);
+    // Proves a processing's output before it becomes the data: `written` against a read
+    // of its file. `index` is the index made while it was written; without one the output
+    // is scanned into one here. False after the records lost were named.
+    bool ProveOutput(UiOwner owner, const WrittenBytes& written, std::unique_ptr<store::PendingIndex>& index);
     // Why data of `end` bytes are not whole in a working copy of `fileEnd` bytes.
     std::string ShortDataReason(int64_t fileEnd, int64_t end);
     int RefuseOpen(bool deleteCopy);
@@ -313,8 +338,9 @@ private:
     int ChooseDelimiter(UiOwner owner, TextStream& stream, int keepCurrent, int hasTab,
                         std::string& delimiter);
     // False with the system's reason in `error` when the copy could not be made.
+    // `written` receives what the copy holds.
     bool CopyNormalised(const std::string& from, const std::string& to, LineScanner* scan,
-                        std::string& error);
+                        WrittenBytes& written, std::string& error);
     int ApplyScan(UiOwner owner, const LineScanner& scan, bool written);
     // The message of a scan that refused the data (a record over the limits, beyond what
     // the index holds); false when it did not.
@@ -342,6 +368,14 @@ private:
     // SaveDataTo of the data in `data` (null: nothing is saved), held with `delimiter`.
     int SaveStreamTo(UiOwner owner, TextStream* data, const std::string& delimiter, const std::string& path,
                      int confirm);
+
+    // What the file the next OpenWorkingFile takes was written with (Bytes -1: nothing
+    // known), the name of its role in a failure, and what the data shown when they were
+    // closed last held (for the level that keeps them).
+    WrittenBytes taking_;
+    const char* takingWhat_ = "作業コピー";
+    std::string takingName_; // a user's file being opened; else the data's title names it
+    WrittenBytes shownWritten_;
 
     // End of the window whose user-defined characters the user chose to replace
     // (0 when none); used when the checked file cannot be written.

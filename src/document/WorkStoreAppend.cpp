@@ -6,6 +6,7 @@
 #include "common/AppState.h"
 #include "common/Message.h"
 #include "common/Paths.h"
+#include "common/ToolFiles.h"
 #include "document/AddReadOptions.h"
 #include "document/ReadAhead.h"
 #include "document/StoreDetail.h"
@@ -410,11 +411,25 @@ int WorkStore::ApplyCommaRep(std::unique_ptr<TextStream>& stream) {
     stream->Seek(0);
     std::string line;
     while (stream->ReadLine(line)) out->WriteLine(CommaRepLine(line));
+    // The pass keeps every NUL byte it reads: the converted copy holds no more of them
+    // than the data were written with, which proves the data it read.
+    const WrittenBytes source = stream->Written();
+    const WrittenBytes made = out->Written();
     const bool written = out->Close() && !stream->Failed();
+    const std::string lost = stream->Failed() ? stream->LastError() : std::string();
     out.reset();
     stream.reset();
     if (written) stream = TextStream::Open(path, TextStream::Mode::ReadWrite);
-    if (!stream) return fail();
+    if (!stream) {
+        if (!lost.empty()) {
+            ShowOpenFailure(MainWindow(), DataTitle(), lost);
+            store::DeleteWorkFile(path);
+            return 0;
+        }
+        return fail();
+    }
+    stream->Vouch(made.Bytes, source.Nuls);
+    stream->KeepToData(made.Bytes);
     WorkingPath = path;
     return 1;
 }

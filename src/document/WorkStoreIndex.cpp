@@ -82,8 +82,9 @@ int WorkStore::ApplyScan(UiOwner owner, const LineScanner& scan, bool written) {
 }
 
 namespace {
-// Feeds a whole stream to a scanner from its start, advancing the progress.
-bool ScanStream(TextStream& wf, LineScanner& scan) {
+// Feeds a whole stream to a scanner from its start, advancing the progress, and tallies
+// what it read into `found` (the proof of the bytes costs no read of its own).
+bool ScanStream(TextStream& wf, LineScanner& scan, store::Tally* found = nullptr) {
     const int64_t size = wf.Size();
     wf.Seek(0);
     store::Progress progress(size);
@@ -93,6 +94,7 @@ bool ScanStream(TextStream& wf, LineScanner& scan) {
         const size_t n = wf.Read(buf.data(), buf.size());
         if (n == 0) break;
         scan.Feed(buf.data(), n);
+        if (found) found->Add(buf.data(), n);
         done += static_cast<int64_t>(n);
         progress.Advance(done);
     }
@@ -120,8 +122,15 @@ int WorkStore::IndexAndMeasure(UiOwner owner, bool measure) {
     // (A fresh index is empty already: cutting it would make the file system flush it.)
     if (ix.Size() != 0) ix.Truncate(0);
     LineScanner scan(store::DelimiterByte(), measure ? FieldWidths.data() : nullptr, &ix);
-    const bool read = ScanStream(*WorkingFile, scan);
+    store::Tally found;
+    const bool read = ScanStream(*WorkingFile, scan, &found);
     const bool written = scan.Finish(false) && read;
+    // Data that lost bytes are named as such, not refused for a record they do not have.
+    // (A read that failed proves the file's length alone.)
+    if (!ProveWorkingCopy(owner, read ? &found : nullptr, !scan.Failed())) {
+        ResetCounts();
+        return 0;
+    }
     return ApplyScan(owner, scan, written);
 }
 
@@ -138,20 +147,33 @@ std::unique_ptr<store::PendingIndex> WorkStore::IndexBeside(UiOwner owner) {
     }
     bool written = false;
     std::string reason;
+    store::Tally found;
+    bool complete = true;
     if (index) {
         written = index->Scan->Finish(false);
+        // Indexed as written: the file is read once for the proof.
+        if (!wf.Flush() || !store::TallyFile(WorkingPath, wf.Written().Bytes, found, reason)) written = false;
     } else {
         index = store::MakePendingIndex(delimiter, false);
         if (!index) {
             store::ShowWorkWriteFailure(owner, LastSystemError());
             return nullptr;
         }
-        const bool read = ScanStream(wf, *index->Scan);
+        const bool read = ScanStream(wf, *index->Scan, &found);
         written = index->Scan->Finish(false);
+        complete = !index->Scan->Failed();
         if (!read) {
             written = false;
             reason = wf.LastError();
         }
+    }
+    // What the working copy lost is named first: its bytes were written through its
+    // stream, the data before the append included. (A read that failed proves the
+    // file's length alone.)
+    if (!ProveWorkingCopy(owner, reason.empty() ? &found : nullptr, complete)) {
+        index->Index.reset();
+        store::ForgetWorkFile(index->IndexPath);
+        return nullptr;
     }
     if (written && !index->Scan->Failed()) return index;
     if (!ShowScanRefusal(owner, *index->Scan))

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <utility>
 
 #include "common/AppState.h"
 #include "common/Message.h"
@@ -55,8 +56,23 @@ int WorkStore::OpenWorkingFile(UiOwner owner, const std::string& path, int userO
         RedoAvailable = 0;
     }
 
-    if (!PrepareWorkingCopy(owner, path, userOpen)) return RefuseOpen(false);
+    // The file is proven against what was written into it (the copy of a user's file,
+    // an output, a level's data), by the reads that follow: they end at those bytes, and
+    // one that finds fewer fails naming them.
+    takingName_ = userOpen == 1 ? path : std::string();
+    if (!PrepareWorkingCopy(owner, path, userOpen)) {
+        taking_ = {};
+        return RefuseOpen(false);
+    }
     const bool ownCopy = userOpen == 1;
+    if (const WrittenBytes taking = std::exchange(taking_, {}); taking.Bytes >= 0) {
+        WorkingFile->Vouch(taking.Bytes, taking.Nuls);
+        WorkingFile->KeepToData(taking.Bytes, [this, taking](int64_t fileEnd) {
+            store::Tally found;
+            found.Bytes = std::max<int64_t>(fileEnd, 0);
+            return store::LostBytes(takingWhat_, WorkingPath, taking, found, true);
+        });
+    }
 
     bool tabsBecameDelimiters = false;
     if (!SettleDelimiter(owner, path, delimiter, ownCopy, tabsBecameDelimiters)) return 0;
@@ -82,6 +98,7 @@ int WorkStore::OpenWorkingFile(UiOwner owner, const std::string& path, int userO
 
     ResetViewTop();
     TrimSpare();
+    takingName_.clear();
     if (userOpen == 1) ShowProcessingTime(app);
     RecalcLayout();
     store::ClearStatusInfo();
@@ -122,6 +139,16 @@ int WorkStore::IndexOpenedData(UiOwner owner, bool ownCopy, bool tabsBecameDelim
         const bool written = p.Scan->Finish(true);
         if ((!p.NeedsCrLf || p.Scan->Clean()) && app.FieldDelimiter == std::string(1, p.Delimiter) &&
             app.CommaRep == "," && !tabsBecameDelimiters) {
+            // Its bytes were proven as it was scanned: the file still has them all, and,
+            // when it changed since, they are read again.
+            std::error_code ec;
+            const bool changed = p.Scanned != std::filesystem::file_time_type{} &&
+                                 (std::filesystem::last_write_time(WorkingPath, ec) != p.Scanned || ec);
+            store::Tally found;
+            std::string error;
+            const bool read = changed && WorkingFile->Flush() &&
+                              store::TallyFile(WorkingPath, WorkingFile->Written().Bytes, found, error);
+            if (!ProveWorkingCopy(MainWindow(), read ? &found : nullptr, true)) return RefuseOpen(ownCopy);
             const int r = AdoptIndex(MainWindow(), p, written);
             DropSpeculation();
             return r ? 1 : RefuseOpen(ownCopy);
@@ -144,6 +171,7 @@ int WorkStore::OpenNewData(UiOwner owner, std::string_view bytes, const std::str
         return 0;
     }
     DocumentPath.clear();
+    taking_ = {static_cast<int64_t>(bytes.size()), CountNuls(bytes.data(), bytes.size())};
     if (!OpenWorkingFile(owner, path, 0, delimiter)) {
         // Refused: the file (or the quoted-comma pass's copy of it) is no one's.
         if (!WorkingFile && !IsSlotPath(WorkingPath)) store::ForgetWorkFile(WorkingPath);
@@ -201,11 +229,16 @@ int WorkStore::PrepareWorkingCopy(UiOwner owner, const std::string& path, int us
         }
         if (App().CommaRep == ",") speculation_ = store::MakePendingIndex(',', true);
         std::string error;
-        if (!CopyNormalised(path, copy, speculation_ ? speculation_->Scan.get() : nullptr, error)) {
+        if (!CopyNormalised(path, copy, speculation_ ? speculation_->Scan.get() : nullptr, taking_, error)) {
             DropSpeculation();
             store::DeleteWorkFile(copy);
             ShowTempFileFailure(owner, WorkFolderPath(), error);
             return 0;
+        }
+        if (speculation_) {
+            std::error_code ec;
+            speculation_->Scanned = std::filesystem::last_write_time(copy, ec);
+            if (ec) speculation_->Scanned = {};
         }
         WorkingPath = copy;
     } else {
@@ -249,9 +282,12 @@ private:
     bool prevCr_;
 };
 
-// Scans a copy that the system made for the index; false when the copy cannot be read or
-// holds a line end other than CR LF (a CR as its very last byte is left to the scanner).
-bool ScanSystemCopy(const std::string& copy, LineScanner& scan) {
+// Scans a copy that the system made of `bytes` bytes for the index; false when the copy
+// cannot be read, holds a line end other than CR LF (a CR as its very last byte is left
+// to the scanner), or is not proven: it ends elsewhere than the bytes copied, or holds a
+// NUL byte, which a cut under the system's copy leaves (a file that has NUL bytes of its
+// own is copied through our buffers, whose writes count them).
+bool ScanSystemCopy(const std::string& copy, int64_t bytes, LineScanner& scan) {
     NativeFile in;
     if (!in.Open(copy, NativeFile::Mode::Read)) return false;
     ByteBuffer buf(TextStream::BufferSize / 4); // read while it is still in the processor's cache
@@ -259,9 +295,10 @@ bool ScanSystemCopy(const std::string& copy, LineScanner& scan) {
     for (int64_t pos = 0;;) {
         const int64_t got = in.ReadAt(pos, buf.data(), buf.size());
         if (got < 0) return false;
-        if (got == 0) return true;
+        if (got == 0) return pos == bytes;
         pos += got;
         const size_t n = static_cast<size_t>(got);
+        if (std::memchr(buf.data(), 0, n)) return false;
         if (!scan.Failed()) {
             scan.Feed(buf.data(), n);
             if (!scan.Clean()) return false;
@@ -277,7 +314,7 @@ bool ScanSystemCopy(const std::string& copy, LineScanner& scan) {
 // scanned for its index. False when the start shows another line end, the copy failed
 // or the copy holds another line end; `copied` when the file at `to` is a new one.
 bool CopyBySystem(NativeFile& in, ByteBuffer& buf, const std::string& from, const std::string& to,
-                  LineScanner& scan, bool& copied) {
+                  LineScanner& scan, bool& copied, WrittenBytes& written) {
     const int64_t got = in.ReadAt(0, buf.data(), std::min(buf.size(), size_t(64) << 10));
     CrLfCheck start;
     if (got <= 0 || !start.Block(buf.data(), static_cast<size_t>(got))) return false;
@@ -294,7 +331,9 @@ bool CopyBySystem(NativeFile& in, ByteBuffer& buf, const std::string& from, cons
     if (!ec)
         fs::permissions(fs::path(to), fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::add,
                         ec);
-    return !ec && ScanSystemCopy(to, scan);
+    // The copy took the file's bytes as they were when it ended.
+    written = {in.Size(), 0};
+    return !ec && written.Bytes >= 0 && ScanSystemCopy(to, written.Bytes, scan);
 }
 
 // A block of `n` bytes with each line end made CR LF, into `fixed`. `prevCr` tells that
@@ -334,7 +373,8 @@ void NormaliseBlock(const char* b, size_t n, bool prevCr, std::string& fixed) {
 
 // Copies the file into an empty file `to` through our buffers, each line end made CR LF;
 // false with the system's reason in `error`.
-bool CopyWithCrLf(NativeFile& in, ByteBuffer& buf, const std::string& to, std::string& error) {
+bool CopyWithCrLf(NativeFile& in, ByteBuffer& buf, const std::string& to, WrittenBytes& written,
+                  std::string& error) {
     auto out = TextStream::Open(to, TextStream::Mode::OpenOrCreate, &error);
     if (!out) return false;
     std::string fixed;
@@ -359,6 +399,7 @@ bool CopyWithCrLf(NativeFile& in, ByteBuffer& buf, const std::string& to, std::s
         prevCr = b[n - 1] == '\r';
     }
     if (prevCr) out->Write("\n");
+    written = out->Written();
     if (out->Close()) return true;
     error = out->LastError();
     return false;
@@ -370,7 +411,7 @@ bool CopyWithCrLf(NativeFile& in, ByteBuffer& buf, const std::string& to, std::s
 // a copy with CR LF line ends throughout is also scanned for its index; without one, or
 // when the line ends change, the speculation is dropped.
 bool WorkStore::CopyNormalised(const std::string& from, const std::string& to, LineScanner* scan,
-                               std::string& error) {
+                               WrittenBytes& written, std::string& error) {
     NativeFile in;
     if (!in.Open(from, NativeFile::Mode::Read)) {
         error = in.LastError();
@@ -379,12 +420,12 @@ bool WorkStore::CopyNormalised(const std::string& from, const std::string& to, L
     ByteBuffer buf(4 * TextStream::BufferSize);
     bool copied = false;
     if (scan) {
-        if (CopyBySystem(in, buf, from, to, *scan, copied)) return true;
+        if (CopyBySystem(in, buf, from, to, *scan, copied, written)) return true;
         DropSpeculation();
     }
     // Written into an empty file: one made anew after a system copy.
     if (copied) RemoveFileLater(to);
-    return CopyWithCrLf(in, buf, to, error);
+    return CopyWithCrLf(in, buf, to, written, error);
 }
 
 int WorkStore::CheckTextAndDelimiter(UiOwner owner, TextStream& stream, const std::string& path, int scanOnly,
@@ -454,12 +495,16 @@ int WorkStore::CheckTextWindow(UiOwner owner, TextStream& stream, const std::str
     if (replace) gaijiWindowEnd_ = static_cast<int64_t>(windowEnd);
     if (replaced && &stream == WorkingFile.get()) {
         size_t len = std::min(got, windowEnd + 1);
+        // The bytes written back are those read, some characters replaced by blanks: they
+        // hold the NUL bytes that were there, which still prove the bytes written before.
+        const WrittenBytes before = stream.Written();
         stream.Seek(0);
         stream.Write(std::string_view(raw.data(), len));
         if (!stream.Flush()) {
             store::ShowWorkWriteFailure(owner, stream.LastError());
             return 0;
         }
+        stream.Vouch(before.Bytes, before.Nuls);
         stream.Seek(0);
     }
     return 1;

@@ -110,6 +110,7 @@ int WorkStore::CommitOutput(UiOwner owner, int redetect) {
     }
     // An output that could not be written completely is never adopted: the data stay.
     const int64_t size = OutputFile->Size();
+    const WrittenBytes bytes = OutputFile->Written();
     if (!OutputFile->Close()) {
         store::ShowWorkWriteFailure(owner, OutputFile->LastError());
         DropOutput();
@@ -120,44 +121,104 @@ int WorkStore::CommitOutput(UiOwner owner, int redetect) {
     // their output lose it): the open then adopts it instead of reading the output again.
     std::unique_ptr<store::PendingIndex> written = std::move(outputIndex_);
     if (written && OutputFile->WatchedBytes() != size) written.reset();
+    // An output that lost bytes behind the writer's back is never adopted either.
+    if (!ProveOutput(owner, bytes, written)) {
+        DropOutput();
+        return 0;
+    }
+    if (written) {
+        std::error_code ec;
+        written->Scanned = std::filesystem::last_write_time(OutputPath, ec);
+        if (ec) written->Scanned = {};
+    }
     CloseDataFiles();
     OutputFile.reset();
     SaveUndoState();
     OutputPath.clear(); // the output is the working copy now
     speculation_ = std::move(written);
     const std::string delimiter = redetect == 1 ? std::string() : App().FieldDelimiter;
+    taking_ = bytes;
+    takingWhat_ = "処理結果";
     const int opened = OpenWorkingFile(owner, WorkingPath, 0, delimiter);
+    takingWhat_ = "作業コピー";
     TrimSpare();
     return opened;
+}
+
+bool WorkStore::ProveOutput(UiOwner owner, const WrittenBytes& written,
+                            std::unique_ptr<store::PendingIndex>& index) {
+    store::Tally found;
+    std::string error;
+    bool read = true, complete = true;
+    if (index) {
+        // Indexed as it was written: the output is read once for the proof alone.
+        read = store::TallyFile(OutputPath, written.Bytes, found, error);
+    } else {
+        // Indexed here, as the open would index it, and proven by the same read.
+        auto in = TextStream::Open(OutputPath, TextStream::Mode::Read, &error);
+        index = store::MakePendingIndex(store::DelimiterByte(), false);
+        if (!in || !index) {
+            index.reset();
+            read = false;
+        } else {
+            in->KeepToData(written.Bytes);
+            const int64_t size = in->Size();
+            store::Progress progress(size);
+            ByteBuffer buf(4 * TextStream::BufferSize);
+            for (size_t n; !index->Scan->Failed() && (n = in->Read(buf.data(), buf.size())) > 0;) {
+                index->Scan->Feed(buf.data(), n);
+                found.Add(buf.data(), n);
+                progress.Advance(found.Bytes);
+            }
+            complete = !index->Scan->Failed();
+            // A read that ended short proves the length below; any other failure leaves
+            // the index to the open.
+            if (in->Failed()) index.reset();
+        }
+    }
+    if (!read) {
+        // Without a read the file's length alone is proven.
+        found = store::Tally();
+        found.Bytes = std::min(GetPathStatus(OutputPath).Size, written.Bytes);
+        complete = true;
+    }
+    const std::string reason = store::LostBytes("処理結果", OutputPath, written, found, complete);
+    if (reason.empty()) return true;
+    ShowDataReadFailure(owner, reason);
+    return false;
 }
 
 namespace {
 
 // One of the two levels, the undo level or the redo level: the data and index it holds,
-// the view's top and the delimiter the data are read with.
+// what its data file held, the view's top and the delimiter the data are read with.
 struct Level {
     int& Available;
     std::string& DataPath;
     std::string& IndexPath;
+    WrittenBytes& Written;
     int64_t& TopOffset;
     int& TopRecord;
     std::string& Delimiter;
+    const char* What; // its name in a failure
 };
 
 Level UndoLevel(WorkStore& s) {
-    return {s.UndoAvailable, s.UndoWorkingPath, s.UndoIndexPath,
-            s.UndoTopOffset, s.UndoTopRecord,   s.UndoDelimiter};
+    return {s.UndoAvailable, s.UndoWorkingPath, s.UndoIndexPath, s.UndoWritten,
+            s.UndoTopOffset, s.UndoTopRecord,   s.UndoDelimiter, "元に戻すデータ"};
 }
 
 Level RedoLevel(WorkStore& s) {
-    return {s.RedoAvailable, s.RedoWorkingPath, s.RedoIndexPath,
-            s.RedoTopOffset, s.RedoTopRecord,   s.RedoDelimiter};
+    return {s.RedoAvailable, s.RedoWorkingPath, s.RedoIndexPath, s.RedoWritten,
+            s.RedoTopOffset, s.RedoTopRecord,   s.RedoDelimiter, "やり直すデータ"};
 }
 
-// The level keeps the data shown now: their files, the view's top and the delimiter.
-void KeepShownData(const WorkStore& s, const Level& level) {
+// The level keeps the data shown now (`written`: what their file held when they were
+// closed): their files, the view's top and the delimiter.
+void KeepShownData(const WorkStore& s, const Level& level, const WrittenBytes& written) {
     level.DataPath = s.WorkingPath;
     level.IndexPath = s.IndexPath;
+    level.Written = written;
     level.TopOffset = s.TopRecordOffset;
     level.TopRecord = s.TopRecord;
     level.Delimiter = App().FieldDelimiter;
@@ -170,6 +231,7 @@ void WorkStore::DiscardSlotFiles(bool undo, bool redo) {
     auto drop = [this](const Level& level) {
         const std::string gone = std::exchange(level.DataPath, {});
         const std::string goneIndex = std::exchange(level.IndexPath, {});
+        level.Written = {};
         DiscardFile(gone, true);
         DiscardFile(goneIndex);
     };
@@ -180,7 +242,7 @@ void WorkStore::DiscardSlotFiles(bool undo, bool redo) {
 void WorkStore::SaveUndoState() {
     // The data that drop out of the slots are never offered again.
     DiscardSlotFiles(true, true);
-    KeepShownData(*this, UndoLevel(*this));
+    KeepShownData(*this, UndoLevel(*this), shownWritten_);
     WorkingPath = OutputPath;
     UndoAvailable = 1;
     RedoAvailable = 0;
@@ -198,28 +260,63 @@ void WorkStore::UndoRedo(UiOwner owner, int isUndo) {
     const Level from = isUndo == 1 ? UndoLevel(*this) : RedoLevel(*this);
     const Level to = isUndo == 1 ? RedoLevel(*this) : UndoLevel(*this);
     if (from.Available != 1) return;
+    // The level's file is proven before it is taken: one that lost bytes leaves the data
+    // shown and both levels as they are. (One that grew gives the bytes written; a cut
+    // grown back to its length is found by the index's read, which proves every byte.)
+    if (from.Written.Bytes >= 0) {
+        store::Tally found;
+        found.Bytes = std::min(GetPathStatus(from.DataPath).Size, from.Written.Bytes);
+        const std::string reason = store::LostBytes(from.What, from.DataPath, from.Written, found, true);
+        if (!reason.empty()) {
+            ShowDataReadFailure(owner, reason);
+            return;
+        }
+    }
     if (OutputFile) DropOutput();
     CloseDataFiles();
     const int64_t backOffset = from.TopOffset;
     const int backRecord = from.TopRecord;
     const std::string backDelimiter = from.Delimiter;
-    KeepShownData(*this, to);
+    const WrittenBytes levelWritten = from.Written;
+    const int64_t shownOffset = TopRecordOffset;
+    const int shownRecord = TopRecord;
+    const std::string shownDelimiter = App().FieldDelimiter;
+    KeepShownData(*this, to, shownWritten_);
     WorkingPath = std::exchange(from.DataPath, {});
     IndexPath = std::exchange(from.IndexPath, {});
+    taking_ = std::exchange(from.Written, {});
+    takingWhat_ = from.What;
     LeaveSplitMode();
     ResetScrollBars();
     reopeningSlot_ = true;
     const int opened = OpenWorkingFile(owner, WorkingPath, 0, backDelimiter);
-    reopeningSlot_ = false;
-    if (opened == 1) {
-        TopRecordOffset = backOffset;
-        TopRecord = backRecord;
-        if (TopRecord >= RecordCount) {
-            TopRecord = 0;
-            TopRecordOffset = 0;
+    takingWhat_ = "作業コピー";
+    if (opened != 1) {
+        // The level's data could not be taken (its file lost bytes that its length did not
+        // tell, say): the level keeps its file, and the data shown before come back.
+        from.DataPath = std::exchange(WorkingPath, std::exchange(to.DataPath, {}));
+        from.Written = levelWritten;
+        IndexPath = std::exchange(to.IndexPath, {});
+        taking_ = std::exchange(to.Written, {});
+        App().FieldDelimiter = shownDelimiter;
+        if (OpenWorkingFile(owner, WorkingPath, 0, shownDelimiter) == 1) {
+            TopRecordOffset = shownOffset;
+            TopRecord = shownRecord;
+            RedrawGrid();
         }
-        RedrawGrid();
+        reopeningSlot_ = false;
+        TrimSpare();
+        UpdateStatusPanes();
+        return;
     }
+    reopeningSlot_ = false;
+    TopRecordOffset = backOffset;
+    TopRecord = backRecord;
+    if (TopRecord >= RecordCount) {
+        TopRecord = 0;
+        TopRecordOffset = 0;
+    }
+    RedrawGrid();
     from.Available = 0;
     to.Available = 1;
     TrimSpare();

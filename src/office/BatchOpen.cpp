@@ -36,18 +36,18 @@ const SettingList<BatchOptions>& BatchOptions::Settings() {
     // Saved by the dialog as it starts, each value as soon as it is read.
     // clang-format off
     static const SettingList<O> list{
-        Int("SetFile", &O::SetFile, 1).OneOf({1, 0, 2}).SavedIn(SetGroup),
+        Int("SetFile", &O::SetFile).OneOf({1, 0, 2}).SavedIn(SetGroup),
         Text("FolderPath", &O::FolderPath).SavedIn(FolderGroup),
-        Int("OpenJun", &O::OpenJun, 1).OneOf({1, 0, 2}).SavedIn(OrderGroup),
-        Int("SheetS", &O::SheetS, 1, 1, 999).OrElse(1).SavedIn(RangeGroup),
-        Int("SheetE", &O::SheetE, 999, 1, 999).OrElse(1).SavedIn(RangeGroup),
-        Int("LineS", &O::LineS, 1, 1, 9999).OrElse(1).SavedIn(RangeGroup + 1),
-        Int("LineE", &O::LineE, 9999, 1, 9999).OrElse(9999).SavedIn(RangeGroup + 1),
-        Int("ColumnS", &O::ColumnS, 1, 1, 9999).OrElse(1).SavedIn(RangeGroup + 2),
-        Int("ColumnE", &O::ColumnE, 9999, 1, 9999).OrElse(9999).SavedIn(RangeGroup + 2),
-        Flag("MakeCSV", &O::MakeCSV, 1),
-        Flag("SpcBreak", &O::SpcBreak, 1),
-        Int("FirstRec", &O::FirstRec, 1, 1, 10).OrElse(1),
+        Int("OpenJun", &O::OpenJun).OneOf({1, 0, 2}).SavedIn(OrderGroup),
+        Int("SheetS", &O::SheetS, 1, 999).OrElse(1).SavedIn(RangeGroup),
+        Int("SheetE", &O::SheetE, 1, 999).OrElse(1).SavedIn(RangeGroup),
+        Int("LineS", &O::LineS, 1, 9999).OrElse(1).SavedIn(RangeGroup + 1),
+        Int("LineE", &O::LineE, 1, 9999).OrElse(9999).SavedIn(RangeGroup + 1),
+        Int("ColumnS", &O::ColumnS, 1, 9999).OrElse(1).SavedIn(RangeGroup + 2),
+        Int("ColumnE", &O::ColumnE, 1, 9999).OrElse(9999).SavedIn(RangeGroup + 2),
+        Flag("MakeCSV", &O::MakeCSV),
+        Flag("SpcBreak", &O::SpcBreak),
+        Int("FirstRec", &O::FirstRec, 1, 10).OrElse(1),
     };
     // clang-format on
     return list;

@@ -5,12 +5,31 @@
 
 #include "common/ListSort.h"
 #include "common/Message.h"
+#include "common/SettingList.h"
 #include "common/ToolFiles.h"
 #include "document/WorkStore.h"
 #include "platform/Ascii.h"
+#include "platform/Profile.h"
 #include "platform/TempFiles.h"
 
 namespace dv {
+
+namespace {
+constexpr const char* kSection = "CsvPreview";
+} // namespace
+
+const SettingList<CsvPreviewSettings>& CsvPreviewSettings::Settings() {
+    static const SettingList<CsvPreviewSettings> list{Text("Path", &CsvPreviewSettings::Path)};
+    return list;
+}
+
+void CsvPreviewSettings::Load(Profile& profile) {
+    Settings().Load(profile, kSection, *this);
+}
+
+void CsvPreviewSettings::Save(Profile& profile) const {
+    Settings().Save(profile, kSection, *this);
+}
 
 bool IsCsvFileName(const std::string& name) {
     return EndsWithNoCase(name, ".csv");

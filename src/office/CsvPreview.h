@@ -10,6 +10,18 @@
 
 namespace dv {
 
+class Profile;
+template <class S> class SettingList;
+
+// The folder shown last, profile section "CsvPreview"; written as a folder is shown.
+struct CsvPreviewSettings {
+    std::string Path; // UTF-8
+
+    static const SettingList<CsvPreviewSettings>& Settings();
+    void Load(Profile& profile);
+    void Save(Profile& profile) const;
+};
+
 inline constexpr int PreviewLines = 16;    // lines shown
 inline constexpr int PreviewColumns = 100; // columns of the preview list
 

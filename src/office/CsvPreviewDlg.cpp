@@ -23,15 +23,10 @@
 
 namespace dv {
 
-namespace {
-
-const char* const kSection = "CsvPreview";
-
-} // namespace
-
 CCsvPreview::CCsvPreview(wxWindow* parent)
-    : CShoriDlgFrame(parent, W("ＣＳＶプレビュー"),
-                     Options{.Section = kSection, .StartLabel = wxString(), .CancelLabel = W("戻る(&C)")}) {
+    : CShoriDlgFrame(
+          parent, W("ＣＳＶプレビュー"),
+          Options{.Section = "CsvPreview", .StartLabel = wxString(), .CancelLabel = W("戻る(&C)")}) {
     wxBoxSizer* body = Body();
     auto* folderBox = new wxStaticBoxSizer(wxHORIZONTAL, this, W("1 フォルダ選択"));
     wxWindow* fb = folderBox->GetStaticBox();
@@ -65,7 +60,9 @@ CCsvPreview::CCsvPreview(wxWindow* parent)
 }
 
 bool CCsvPreview::InitShori() {
-    std::string path = App().GetProfile().GetString(kSection, "Path", "");
+    CsvPreviewSettings saved;
+    saved.Load(App().GetProfile());
+    std::string path = saved.Path;
     if (path.empty() || GetEntryStatus(path).Kind != EntryKind::Folder) path = Utf8FromWx(wxGetHomeDir());
     ShowPreviewFolder(path);
     std::vector<std::vector<std::string>> none;
@@ -95,7 +92,9 @@ void CCsvPreview::ShowPreviewFolder(const std::string& folder) {
         ++row;
     }
     previewer_.Busy = false;
-    App().GetProfile().WriteString(kSection, "Path", folder);
+    CsvPreviewSettings shown;
+    shown.Path = folder;
+    shown.Save(App().GetProfile());
 }
 
 void CCsvPreview::OnUpFolder() {

@@ -19,9 +19,9 @@ const SettingList<CsvToTxtOptions>& CsvToTxtOptions::Settings() {
     using O = CsvToTxtOptions;
     // clang-format off
     static const SettingList<O> list{
-        Int("Comma", &O::Comma, 1, 1, 2).OrElse(1).SavedIn(kChoicesGroup),
+        Int("Comma", &O::Comma, 1, 2).OrElse(1).SavedIn(kChoicesGroup),
         Text("Moji", &O::Moji),
-        Flag("RecMent", &O::RecMent, 1).SavedIn(kChoicesGroup),
+        Flag("RecMent", &O::RecMent).SavedIn(kChoicesGroup),
     };
     // clang-format on
     return list;

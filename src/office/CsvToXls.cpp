@@ -28,10 +28,10 @@ const SettingList<CsvToXlsSettings>& CsvToXlsSettings::Settings() {
     // Saved by the dialog as it starts; the folder only when it is the output place.
     // clang-format off
     static const SettingList<O> list{
-        Int("XLSFolder", &O::XLSFolder, 1, 0, 1).OrElse(0).SavedIn(PlaceGroup),
+        Int("XLSFolder", &O::XLSFolder, 0, 1).OrElse(0).SavedIn(PlaceGroup),
         Text("FolderPath", &O::FolderPath).SavedIn(PlaceGroup).SavedWhen([](const O& s) { return s.XLSFolder == 0; }),
-        Int("AutoColumn", &O::AutoColumn, 1, 0, 1).OrElse(0),
-        Int("MakeType", &O::MakeType, 0, 1, 3).OrElse(3),
+        Int("AutoColumn", &O::AutoColumn, 0, 1).OrElse(0),
+        Int("MakeType", &O::MakeType, 1, 3).OrElse(3),
     };
     // clang-format on
     return list;

@@ -43,11 +43,11 @@ const SettingList<DocToTxtSettings>& DocToTxtSettings::Settings() {
     // Saved by the dialog as it starts.
     // clang-format off
     static const SettingList<O> list{
-        Flag("MakeTXT", &O::MakeTXT, 1).SavedIn(MakeGroup),
-        Flag("MakePDF", &O::MakePDF, 0).SavedIn(MakeGroup),
-        Int("Folder", &O::Folder, 1, 0, 2).SavedIn(PlaceGroup),
+        Flag("MakeTXT", &O::MakeTXT).SavedIn(MakeGroup),
+        Flag("MakePDF", &O::MakePDF).SavedIn(MakeGroup),
+        Int("Folder", &O::Folder, 0, 2).SavedIn(PlaceGroup),
         Text("FolderPath", &O::FolderPath),
-        Flag("NoChange", &O::NoChange, 1).SavedIn(PlaceGroup),
+        Flag("NoChange", &O::NoChange).SavedIn(PlaceGroup),
     };
     // clang-format on
     return list;

@@ -1,5 +1,8 @@
 #include "office/NumberFormat.h"
 
+#include "common/DateTime.h"
+#include "platform/Ascii.h"
+
 #include <charconv>
 #include <cmath>
 #include <vector>
@@ -102,8 +105,9 @@ bool Matches(Op op, double v, double c) {
     return true;
 }
 
+// Format codes are UTF-8: an ASCII fold never meets a byte of another character.
 char Lower(char c) {
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c;
+    return AsciiLower(c);
 }
 
 bool StartsWithNoCase(std::string_view s, size_t at, std::string_view word) {
@@ -271,19 +275,6 @@ bool PutGeneral(std::string& out, double a, uint8_t dbNum) {
         for (int q = 0; x.Point + q < x.N; ++q) out += FracDigit(x, q);
     }
     return true;
-}
-
-// Days since 1970-01-01 to the civil date.
-void CivilFromDays(int64_t z, int& y, int& m, int& d) {
-    z += 719468;
-    const int64_t era = (z >= 0 ? z : z - 146096) / 146097;
-    const int64_t doe = z - era * 146097;
-    const int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-    const int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-    const int64_t mp = (5 * doy + 2) / 153;
-    d = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
-    m = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
-    y = static_cast<int>(yoe + era * 400 + (m <= 2));
 }
 
 struct Era {
@@ -1159,16 +1150,17 @@ bool NumberFormat::Compiled::RenderDate(std::string& out, const Section& s, doub
     int y = 1900, m = 1, d = 0;
     int weekday; // 0 Sunday
     if (date1904) {
-        CivilFromDays(days - 24107, y, m, d);
+        // The 1904 system counts from 1904-01-01, 1462 days after the 1900 serials' day 0.
+        CivilFromDays(days + 1462, y, m, d);
         weekday = static_cast<int>((days + 5) % 7);
     } else {
         // The spreadsheet's 1900 counts a 29 February 1900 (day 60) and a day 0.
         if (days == 60)
             y = 1900, m = 2, d = 29;
         else if (days > 60)
-            CivilFromDays(days - 25569, y, m, d);
+            CivilFromDays(days, y, m, d);
         else if (days > 0)
-            CivilFromDays(days - 25568, y, m, d);
+            CivilFromDays(days + 1, y, m, d);
         weekday = static_cast<int>((days + 6) % 7);
     }
     const Era& era = EraOf(y, m, d == 0 ? 1 : d);

@@ -574,7 +574,7 @@ OwnSheets ReadPackageSheets(const WorkbookCheck& check, const std::vector<size_t
                             const std::string& folder, const std::string& stem,
                             const std::function<bool()>& stopped, std::atomic<int64_t>* done) {
     OwnSheets result;
-    const WorkbookFacts& book = check.Book;
+    const BookSheets& book = check.Book;
     auto unread = [&](std::string reason) {
         result.Files.clear();
         result.Reason = std::move(reason);
@@ -614,9 +614,13 @@ OwnSheets ReadPackageSheets(const WorkbookCheck& check, const std::vector<size_t
 
     for (size_t k : which) {
         if (k >= book.Sheets.size()) continue;
-        const BookSheet& sheet = book.Sheets[k];
+        const SheetInfo& sheet = book.Sheets[k];
         const size_t entry = entryOf(sheet.Part);
         if (entry == SIZE_MAX) return unread("確認したブックの写しに " + sheet.Part + " がありません");
+        // The file takes the sheet's name, as the suite's export names it; a name no sheet
+        // can have (a slash would lead out of the folder) refuses the book.
+        if (!SheetNameFits(sheet.Name))
+            return unread("シート名「" + sheet.Name + "」はシートの名前になりません");
         const std::string path = folder + "/" + stem + "-" + sheet.Name + ".csv";
         CsvFile out;
         if (!out.Open(path)) return unread("シート「" + sheet.Name + "」の読込み結果を書き込めません");

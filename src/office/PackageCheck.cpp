@@ -87,6 +87,15 @@ bool OfKind(const Relationship& r, std::string_view kind) {
            r.Type[r.Type.size() - kind.size() - 1] == '/';
 }
 
+// What a sheet is, by the type of the workbook's relationship to it.
+SheetKind KindOf(const Relationship& r) {
+    if (OfKind(r, "chartsheet")) return SheetKind::Chart;
+    if (OfKind(r, "dialogsheet")) return SheetKind::Dialog;
+    if (OfKind(r, "xlMacrosheet") || OfKind(r, "macrosheet") || OfKind(r, "xlIntlMacrosheet"))
+        return SheetKind::Macro;
+    return SheetKind::Worksheet;
+}
+
 constexpr std::string_view MainType = "application/vnd.openxmlformats-officedocument.spreadsheetml.";
 
 // Checks the package and writes the copy the suite reads: the parts that change what it
@@ -249,19 +258,9 @@ bool PackageCheck::Run() {
         }
         if (written.insert(r->Id).second) copy_.Relate(r->Id, r->Type, copyNames[entry].substr(3));
         result_.SheetNames.push_back(sheet.Name);
-        BookSheet facts;
-        facts.Name = sheet.Name;
-        facts.Type = OfKind(*r, "chartsheet")                                 ? BookSheet::Kind::Chart
-                     : OfKind(*r, "dialogsheet")                              ? BookSheet::Kind::Dialog
-                     : OfKind(*r, "xlMacrosheet") || OfKind(*r, "macrosheet") ? BookSheet::Kind::Macro
-                                                                              : BookSheet::Kind::Work;
-        const size_t listed = result_.Book.Sheets.size();
-        const std::string state = listed < book.SheetStates.size() ? book.SheetStates[listed] : "";
-        facts.Hidden = state == "hidden" || state == "veryHidden";
-        facts.Part = copyNames[entry];
-        result_.Book.Sheets.push_back(std::move(facts));
+        result_.Book.Sheets.push_back({sheet.Name, KindOf(*r), sheet.Hidden, copyNames[entry]});
     }
-    result_.Book.ActiveTab = book.ActiveTab;
+    if (book.ActiveTab < book.Sheets.size()) result_.Book.Active = book.ActiveTab;
     result_.Book.Date1904 = book.Date1904;
     // The shared strings and the styles, when the workbook has them.
     size_t stringsEntry = SIZE_MAX, stylesEntry = SIZE_MAX;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "common/Message.h"
+#include "common/SettingList.h"
 #include "common/SjisChar.h"
 #include "common/Tokens.h"
 #include "document/CheckedRewrite.h"
@@ -15,8 +16,34 @@ bool AskMultiSplitMode(UiOwner owner) {
     return MessageBoxById(owner, "", 30016, mb::YesNo | mb::IconQuestion) == mb::IdYes;
 }
 
-int LoadSpaceCut(Profile& p) {
-    return p.GetInt(TxtToCsvSection, "SpaceCut", 1) != 0 ? 1 : 0;
+namespace {
+constexpr int kPositionsGroup = 1;
+} // namespace
+
+const SettingList<TxtToCsvSettings>& TxtToCsvSettings::Settings() {
+    using O = TxtToCsvSettings;
+    static const SettingList<O> list{
+        Flag("SpaceCut", &O::SpaceCut),
+        Int("SetCnt", &O::SetCnt, 0, MaxFields).In(kPositionsGroup),
+        Ints("Pos", &O::Pos).UpTo([](const O& o) { return o.SetCnt; }).In(kPositionsGroup),
+    };
+    return list;
+}
+
+void TxtToCsvSettings::Load(Profile& p) {
+    Settings().Load(p, TxtToCsvSection, *this);
+}
+
+void TxtToCsvSettings::Save(Profile& p) const {
+    Settings().Save(p, TxtToCsvSection, *this);
+}
+
+void TxtToCsvSettings::LoadPositions(Profile& p) {
+    Settings().LoadGroup(p, TxtToCsvSection, *this, kPositionsGroup);
+}
+
+void TxtToCsvSettings::SavePositions(Profile& p) const {
+    Settings().SaveGroup(p, TxtToCsvSection, *this, kPositionsGroup);
 }
 
 std::string SplitSegmentsText(int positionCount) {
@@ -28,24 +55,24 @@ int SaveSplitPositions(UiOwner owner, Profile& p, const std::vector<int>& positi
         MessageBoxById(owner, "", 30422, mb::Ok | mb::IconInformation);
         return 0;
     }
-    p.WriteInt(TxtToCsvSection, "SetCnt", static_cast<int>(positions.size()));
-    for (size_t i = 0; i < positions.size(); ++i)
-        p.WriteInt(TxtToCsvSection, "Pos" + std::to_string(i), positions[i]);
+    TxtToCsvSettings s;
+    s.SetCnt = static_cast<int>(std::min(positions.size(), s.Pos.size()));
+    std::copy_n(positions.begin(), s.SetCnt, s.Pos.begin());
+    s.SavePositions(p);
     MessageBoxById(owner, "位置データを", 30011, mb::Ok | mb::IconInformation);
     return 1;
 }
 
 int LoadSplitPositions(UiOwner owner, Profile& p, std::vector<int>& positions) {
-    const int count = std::min(p.GetInt(TxtToCsvSection, "SetCnt", 0), MaxFields);
-    if (count <= 0) {
+    TxtToCsvSettings s;
+    s.LoadPositions(p);
+    if (s.SetCnt <= 0) {
         MessageBoxById(owner, "", 30423, mb::Ok | mb::IconError);
         return 0;
     }
     if (!positions.empty() && MessageBoxById(owner, "", 30013, mb::YesNo | mb::IconQuestion) != mb::IdYes)
         return 0;
-    positions.clear();
-    for (int i = 0; i < count; ++i)
-        positions.push_back(p.GetInt(TxtToCsvSection, "Pos" + std::to_string(i), i * 2 + 2));
+    positions.assign(s.Pos.begin(), s.Pos.begin() + s.SetCnt);
     return 1;
 }
 

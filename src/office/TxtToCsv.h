@@ -5,24 +5,44 @@
 // chooses the delimiter again (the result is CSV).
 #pragma once
 
+#include <array>
 #include <string>
 #include <vector>
 
+#include "document/WorkStore.h"
 #include "platform/Ui.h"
 
 namespace dv {
 
 class Profile;
-class WorkStore;
+template <class S> class SettingList;
 
 inline constexpr const char* TxtToCsvSection = "TxtToCsv";
+
+// The settings of section TxtToCsv.
+struct TxtToCsvSettings {
+    int SpaceCut = 1; // trailing blanks are removed from every segment
+    // The stored positions, in the order placed: the first SetCnt of Pos. A position
+    // missing from the profile reads as its index × 2 + 2.
+    int SetCnt = 0;
+    std::array<int, MaxFields> Pos = [] {
+        std::array<int, MaxFields> p{};
+        for (size_t i = 0; i < p.size(); ++i) p[i] = static_cast<int>(i) * 2 + 2;
+        return p;
+    }();
+
+    static const SettingList<TxtToCsvSettings>& Settings();
+    // SpaceCut, as the dialog opens and as a run starts.
+    void Load(Profile& p);
+    void Save(Profile& p) const;
+    // The positions, by their buttons.
+    void LoadPositions(Profile& p);
+    void SavePositions(Profile& p) const;
+};
 
 // Processing 4 outside the multi-split mode: asks 30016 whether to switch the mode on.
 // Returns true when the user answered yes.
 bool AskMultiSplitMode(UiOwner owner);
-
-// "SpaceCut": 1 removes trailing blanks from every segment (default 1).
-int LoadSpaceCut(Profile& p);
 
 // The segments text of the dialog: "なし" without positions, else the count + 1 (UTF-8).
 std::string SplitSegmentsText(int positionCount);

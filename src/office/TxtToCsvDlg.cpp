@@ -20,7 +20,7 @@ namespace dv {
 namespace {
 
 CChildView* GridView() {
-    return dynamic_cast<CChildView*>(MainStore());
+    return MainGridView();
 }
 
 } // namespace
@@ -47,7 +47,9 @@ CTxtToCsv::CTxtToCsv(wxWindow* parent)
 
 bool CTxtToCsv::InitShori() {
     ShowSegments();
-    spaceCut_->SetValue(LoadSpaceCut(App().GetProfile()) == 1);
+    TxtToCsvSettings saved;
+    saved.Load(App().GetProfile());
+    spaceCut_->SetValue(saved.SpaceCut == 1);
     Layout();
     Fit();
     return true;
@@ -56,7 +58,7 @@ bool CTxtToCsv::InitShori() {
 CChildView* CTxtToCsv::SplitView() {
     CChildView* view = GridView();
     if (!view) return nullptr;
-    if (view->MultiSplitMode == 0) {
+    if (view->Grid.MultiSplitMode == 0) {
         if (!AskMultiSplitMode(this)) return nullptr;
         view->SetMultiSplitMode(this, 1);
     }
@@ -102,8 +104,10 @@ void CTxtToCsv::OnStart() {
         MessageBoxById(this, "", 30422, mb::Ok | mb::IconInformation);
         return;
     }
-    const int spaceCut = spaceCut_->GetValue() ? 1 : 0;
-    App().GetProfile().WriteInt(TxtToCsvSection, "SpaceCut", spaceCut);
+    TxtToCsvSettings chosen;
+    chosen.SpaceCut = spaceCut_->GetValue() ? 1 : 0;
+    chosen.Save(App().GetProfile());
+    const int spaceCut = chosen.SpaceCut;
     std::vector<int> positions = Positions(*view);
     RunOptions run;
     run.Recalc = true;
@@ -115,7 +119,7 @@ void CTxtToCsv::OnStart() {
     };
     RunShori(
         [&] {
-            const int ok = SplitFixedWidthRecords(*view, this, positions, spaceCut);
+            const int ok = SplitFixedWidthRecords(view->Store, this, positions, spaceCut);
             SetPositions(*view, positions); // the view's positions are sorted too
             return ok == 1 ? WorkerOutcome::Done : WorkerOutcome::Failed;
         },

@@ -143,21 +143,25 @@ inline int32_t CellNumber(std::string_view digits) {
     return n;
 }
 
-// A sheet a package's workbook lists, as the check found it.
-struct BookSheet {
-    enum class Kind { Work, Chart, Dialog, Macro };
+// What a sheet of a workbook is: the spreadsheet's list of sheets holds worksheets (macro
+// sheets among them, which hold cells), chart sheets and dialog sheets.
+enum class SheetKind { Worksheet, Chart, Dialog, Macro };
+
+struct SheetInfo {
     std::string Name;
-    Kind Type = Kind::Work;
+    SheetKind Kind = SheetKind::Worksheet;
     bool Hidden = false; // state "hidden" or "veryHidden"
-    std::string Part;    // its part in the check's copy
-    int32_t Columns = 0; // the last column of a cell holding a value
+    std::string Part;    // a package's: its part in the check's copy
+    int32_t Columns = 0; // a package's: the last column of a cell holding a value
 };
 
-// What a package's workbook tells of the book, and where the check's copy keeps the
-// parts the cells are read from.
-struct WorkbookFacts {
-    std::vector<BookSheet> Sheets;       // in the workbook's order
-    int ActiveTab = 0;                   // the sheet the book opens on (its first view's)
+// The sheets of a workbook as the spreadsheet numbers them (hidden ones and chart sheets
+// among them, in the book's order), and the one the book opens on (an index into Sheets);
+// of a package also its date system and where the check's copy keeps the parts its cells
+// are read from.
+struct BookSheets {
+    std::vector<SheetInfo> Sheets;
+    size_t Active = 0;
     bool Date1904 = false;               // dates count from 1904-01-01
     std::string StringsPart, StylesPart; // in the copy; empty where the book has none
 };
@@ -167,31 +171,22 @@ inline bool XmlTrue(std::string_view value) {
     return value == "1" || value == "true";
 }
 
-// The workbook part: its sheets (WorkbookHandler) with the state of each, whether it asks
-// to be recalculated on load, its date system and the sheet it opens on.
+// The workbook part: its sheets and the sheet it opens on (WorkbookHandler), whether it
+// asks to be recalculated on load, and its date system.
 class BookCalcHandler : public WorkbookHandler {
 public:
     void Start(int depth, std::string_view name, std::string_view uri, const XmlAttributes& a) override {
-        const size_t listed = Sheets.size();
         WorkbookHandler::Start(depth, name, uri, a);
-        if (Sheets.size() > listed) SheetStates.emplace_back(a.Value("state").substr(0, 16));
         if (depth == 1) ns_.Set(uri);
         if (depth == 2 && name == "calcPr" && ns_.Is(uri))
             FullCalcOnLoad = XmlTrue(a.Value("fullCalcOnLoad"));
         if (depth == 2 && name == "workbookPr" && ns_.Is(uri)) Date1904 = XmlTrue(a.Value("date1904"));
-        if (depth == 3 && name == "workbookView" && ns_.Is(uri) && !viewRead_) {
-            viewRead_ = true;
-            ActiveTab = std::max(CellNumber(a.Value("activeTab")), 0);
-        }
     }
     bool FullCalcOnLoad = false;
     bool Date1904 = false;
-    int ActiveTab = 0;
-    std::vector<std::string> SheetStates; // of each of Sheets
 
 private:
     RootNamespace ns_;
-    bool viewRead_ = false;
 };
 
 // The styles part: the number format of each cell format (cellXfs), and the codes of the
@@ -586,11 +581,14 @@ private:
 };
 
 inline constexpr std::string_view SpreadsheetNs = "urn:schemas-microsoft-com:office:spreadsheet";
+// The namespace of the spreadsheet's own settings in the XML of 2003.
+inline constexpr std::string_view ExcelNs = "urn:schemas-microsoft-com:office:excel";
 
 // A spreadsheet saved as one XML document (the XML of 2003): a Workbook root in its
 // namespace, and the cells whose Data holds text in each Worksheet; and the result each
 // formula cell stores (Stored: the suite always recalculates this import, so only the
-// errors of what it could not compute are replaced).
+// errors of what it could not compute are replaced). Also the sheet the book opens on
+// (ExcelWorkbook's ActiveSheet) and the sheets hidden (WorksheetOptions' Visible).
 class Xml2003Handler : public XmlHandler {
 public:
     Xml2003Handler() : names_(Stored.Functions) { Stored.Recalculate = true; }
@@ -600,6 +598,16 @@ public:
                 Refusal = "Excel 2003 XML のブックではありません（" + std::string(name.substr(0, 64)) + "）";
             return;
         }
+        if (uri == ExcelNs) {
+            if (depth == 2) inBook_ = name == "ExcelWorkbook";
+            if (depth == 3) inOptions_ = inSheet_ && name == "WorksheetOptions";
+            if ((depth == 3 && inBook_ && name == "ActiveSheet") ||
+                (depth == 4 && inOptions_ && name == "Visible")) {
+                setting_ = depth;
+                settingText_.clear();
+            }
+            return;
+        }
         if (uri != SpreadsheetNs) return;
         if (depth == 2 && name == "Worksheet") {
             if (Cells.size() >= MaxMapEntries) {
@@ -607,6 +615,8 @@ public:
                 return;
             }
             Cells.push_back(0);
+            Hidden.push_back(0);
+            inSheet_ = true;
             Stored.Sheets.emplace_back();
             Names.emplace_back(a.Value("Name", "office:spreadsheet"));
             row_ = 0;
@@ -642,7 +652,12 @@ public:
         }
     }
     void End(int depth) override {
-        if (depth == 3) style_.clear();
+        if (depth == setting_) EndSetting();
+        if (depth == 2) inBook_ = inSheet_ = false;
+        if (depth == 3) {
+            style_.clear();
+            inOptions_ = false;
+        }
         if (depth == 6) data_ = false;
         if (depth == 5 && cell_) {
             cell_ = false;
@@ -652,6 +667,7 @@ public:
         }
     }
     void Text(std::string_view text) override {
+        if (setting_ != 0 && settingText_.size() < 32) settingText_.append(text.substr(0, 32));
         if (!data_) return;
         filled_ = true;
         if (!formula_.empty() && value_.size() < MaxKeptText) value_.append(text.substr(0, MaxKeptText));
@@ -668,9 +684,36 @@ public:
     }
     std::vector<int64_t> Cells;
     std::vector<std::string> Names;
+    std::vector<char> Hidden; // of each Worksheet
+    size_t ActiveSheet = 0;   // as given, perhaps past the sheets
     StoredResults Stored;
 
 private:
+    // The end of a setting read: the book's active sheet (a number), or whether the
+    // worksheet read is hidden.
+    void EndSetting() {
+        const std::string_view text = TrimmedSetting();
+        if (setting_ == 4) {
+            Hidden.back() = text == "SheetHidden" || text == "SheetVeryHidden";
+        } else if (!text.empty() && text.size() <= 9 &&
+                   text.find_first_not_of("0123456789") == std::string_view::npos) {
+            ActiveSheet = static_cast<size_t>(std::stoul(std::string(text)));
+        }
+        setting_ = 0;
+    }
+    std::string_view TrimmedSetting() const {
+        std::string_view text = settingText_;
+        while (!text.empty() &&
+               (text.front() == ' ' || text.front() == '\n' || text.front() == '\r' || text.front() == '\t'))
+            text.remove_prefix(1);
+        while (!text.empty() &&
+               (text.back() == ' ' || text.back() == '\n' || text.back() == '\r' || text.back() == '\t'))
+            text.remove_suffix(1);
+        return text;
+    }
+    bool inBook_ = false, inSheet_ = false, inOptions_ = false;
+    int setting_ = 0; // the depth of the setting whose text is read, 0 when none
+    std::string settingText_;
     // The first id of a format not built in.
     static constexpr uint32_t FirstOwnFormat = 164;
     void KeepResult() {

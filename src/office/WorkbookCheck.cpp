@@ -7,6 +7,7 @@
 #include <string_view>
 #include <utility>
 
+#include "office/BiffSheets.h"
 #include "office/OfficeSuite.h"
 #include "office/PackageCheck.h"
 #include "office/PageTables.h"
@@ -175,8 +176,14 @@ bool CheckCompound(Reading& in) {
     if (!CopiedAsRead(in, [](const char*, size_t) {})) return false;
     NativeFile copy;
     if (!copy.Open(in.Result.Copy, NativeFile::Mode::Read)) return Refused(in.Result, CopyFailed);
-    in.Result.Reason = CompoundFault(copy, in.Stopped);
-    return in.Result.Reason.empty();
+    CompoundStream book;
+    in.Result.Reason = CompoundFault(copy, in.Stopped, &book);
+    if (!in.Result.Reason.empty()) return false;
+    // The sheets, where the stream's globals tell them; else the suite's numbering alone.
+    ReadBiffSheets([&](uint64_t at, void* out, size_t n) { return book.Read(at, out, n); }, book.Size(),
+                   in.Result.Book, in.Stopped);
+    if (in.IsStopped()) return false;
+    return true;
 }
 
 bool CheckXml2003(Reading& in) {
@@ -186,6 +193,10 @@ bool CheckXml2003(Reading& in) {
     if (!reader.Finish()) return Refused(in.Result, reader.Reason());
     in.Result.SheetCells = handler.Cells;
     in.Result.SheetNames = handler.Names;
+    for (size_t i = 0; i < handler.Names.size(); ++i)
+        in.Result.Book.Sheets.push_back(
+            {handler.Names[i], SheetKind::Worksheet, handler.Hidden[i] != 0, {}, 0});
+    if (handler.ActiveSheet < handler.Names.size()) in.Result.Book.Active = handler.ActiveSheet;
     KeepStoredResults(handler, in.Result);
     return true;
 }
@@ -288,16 +299,6 @@ bool ReadPart(Reading& in, const std::string& raw, const MimePart& part, PageFra
     if (!page.Close(in.Result)) return false;
     if (!decoded) return Refused(in.Result, MimePageUnread);
     return ReadPage(in, page.Part.Path, page.Start, page.Text, part.Charset, frames);
-}
-
-// Whether `name` can name a sheet: 1 to 31 characters, none of : \ / ? * [ ].
-bool SheetNameFits(const std::string& name) {
-    size_t characters = 0;
-    for (const char c : name) {
-        if (std::string_view(":\\/?*[]").find(c) != std::string_view::npos) return false;
-        characters += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
-    }
-    return characters >= 1 && characters <= 31;
 }
 
 // Reads the sheets of a workbook saved as a single-file page of frames (`frames`, read
@@ -418,6 +419,16 @@ bool CheckText(Reading& in) {
 
 } // namespace
 
+// Whether `name` can name a sheet: 1 to 31 characters, none of : \ / ? * [ ].
+bool SheetNameFits(const std::string& name) {
+    size_t characters = 0;
+    for (const char c : name) {
+        if (std::string_view(":\\/?*[]").find(c) != std::string_view::npos) return false;
+        characters += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    }
+    return characters >= 1 && characters <= 31;
+}
+
 WorkbookCheck CheckWorkbook(const std::string& path, const std::function<bool()>& stopped,
                             std::atomic<int64_t>* done) {
     WorkbookCheck result;
@@ -444,6 +455,7 @@ WorkbookCheck CheckWorkbook(const std::string& path, const std::function<bool()>
             result.SheetCells.clear();
             result.SheetNames.clear();
             result.SheetCopies.clear();
+            result.Book = {};
             result.Stored.reset();
             result.Book = {};
         }
@@ -451,6 +463,14 @@ WorkbookCheck CheckWorkbook(const std::string& path, const std::function<bool()>
         return result;
     }
     return result;
+}
+
+std::optional<std::string> SheetWithoutCells(const BookSheets& book, size_t index) {
+    if (index >= book.Sheets.size()) return std::nullopt;
+    const SheetInfo& sheet = book.Sheets[index];
+    if (sheet.Kind == SheetKind::Chart) return "シート「" + sheet.Name + "」はグラフのシートです";
+    if (sheet.Kind == SheetKind::Dialog) return "シート「" + sheet.Name + "」はダイアログのシートです";
+    return std::nullopt;
 }
 
 std::optional<std::string> SheetDifference(const std::string& sheet, const WorkbookCheck& check,

@@ -22,6 +22,13 @@
 
 namespace dv {
 
+// Whether `name` can name a sheet: 1 to 31 characters, none of : \ / ? * [ ].
+bool SheetNameFits(const std::string& name);
+
+// Why the book's sheet `index` (0-based, as BookSheets numbers them) holds no cells to
+// read: a chart or dialog sheet, named; nothing for a worksheet or a sheet not listed.
+std::optional<std::string> SheetWithoutCells(const BookSheets& book, size_t index);
+
 // The outcome of CheckWorkbook on a user's workbook.
 struct WorkbookCheck {
     bool Sound = false;
@@ -41,6 +48,11 @@ struct WorkbookCheck {
     std::vector<int64_t> SheetCells;
     // The sheets' names in that order, where known.
     std::vector<std::string> SheetNames;
+    // The sheets and the one the book opens on (Zip, Xml; Compound of BIFF 5 and 8),
+    // as the suite numbers them too; empty for the others. Zip: also each sheet's part in
+    // the copy and its last column, and the date system, which the program's own reading
+    // of the cells takes.
+    BookSheets Book;
     // Html, a workbook saved as a single-file page of frames: the copy of each sheet in
     // the book's order (the first is Copy), each read by the suite as a text of its own;
     // CopyHold holds them all. Empty for a page of one sheet.
@@ -50,9 +62,6 @@ struct WorkbookCheck {
     // when it has no formula with a result).
     bool Recalculate = true;
     std::shared_ptr<const StoredResults> Stored;
-    // Zip: the workbook's sheets (kind, state, the copy's part), the sheet it opens on and
-    // its date system, which the program's own reading of the cells takes.
-    WorkbookFacts Book;
     explicit operator bool() const { return Sound; }
 };
 

@@ -34,6 +34,20 @@ namespace dv {
 
 namespace fs = std::filesystem;
 
+// The sheets a reading takes of a workbook, numbered as the book numbers them (hidden
+// ones and chart sheets among them, 0-based): First to Last (past the end: to the last
+// one), or with Opening the one the book opens on alone (BookSheets::Active). AllSheets:
+// every sheet was asked of the suite. Columns, when given, gets the largest field count
+// of sheet First, and Records each of its records as it is measured; either asks that
+// the suite wrote that sheet.
+struct SheetUse {
+    size_t First = 0, Last = SIZE_MAX;
+    bool Opening = false;
+    bool AllSheets = true;
+    int* Columns = nullptr;
+    std::function<void(std::vector<std::string>&)> Records;
+};
+
 namespace {
 
 // The sheets of one workbook as the suite wrote them, or nothing when it could not
@@ -46,34 +60,32 @@ constexpr SuiteMessages WorkbookMessages{30069, 30424, 30092};
 // Why the sheets the suite wrote of a workbook (checked as `check`) cannot be taken, or
 // nothing when they can: none written (what the suite reported of it, `refusal`, in the
 // reason), one that cannot be read whole (SheetUnreadReason) or is no CSV text (no
-// reason), or sheets that differ from those the
-// check found, as the suite resolves them: with `allSheets` asked for, fewer sheets than
-// the check found; a sheet with text beyond those; and a sheet without text whose sheet
-// in the workbook holds cells with a non-empty value (the suite read nothing of them).
-// `firstColumns`, when given, gets the largest field count of the first sheet;
-// `firstRecords`, when given, each record of the first sheet as it is measured.
+// reason), or sheets that differ from those the check found, as the suite resolves them:
+// with `use.AllSheets`, fewer sheets than the check found; the sheet `use` needs not
+// written; a sheet with text beyond those; and a sheet without text whose sheet in the
+// workbook holds cells with a non-empty value (the suite read nothing of them).
 std::optional<std::string> UnreadSheets(const SheetFiles& sheets, const WorkbookCheck& check,
-                                        const std::string& refusal, bool allSheets, int* firstColumns,
-                                        const std::function<void(std::vector<std::string>&)>& firstRecords) {
+                                        const std::string& refusal, const SheetUse& use) {
     if (sheets.empty())
         return refusal.empty() ? "オフィススイートが何も書き出しませんでした"
                                : "オフィススイートが読み込めませんでした（" + refusal + "）";
-    const size_t found = check.SheetCells.size();
+    const size_t found = std::max(check.SheetCells.size(), check.Book.Sheets.size());
     auto counts = [&] {
         return "確認したシート" + std::to_string(found) + "枚に対し、オフィススイートは" +
                std::to_string(sheets.size()) + "枚を読み込みました";
     };
-    if (allSheets && found > 0 && sheets.size() < found) return counts();
+    if (use.AllSheets && found > 0 && sheets.size() < found) return counts();
+    if ((use.Columns || use.Records) && use.First >= sheets.size()) return counts();
     for (size_t i = 0; i < sheets.size(); ++i) {
         SuiteCsvShape shape;
         std::string error;
-        if (!MeasureSuiteCsv(sheets[i], shape, error, i == 0 ? firstRecords : nullptr))
+        if (!MeasureSuiteCsv(sheets[i], shape, error, i == use.First ? use.Records : nullptr))
             return SheetUnreadReason(error);
-        if (i == 0 && firstColumns) *firstColumns = shape.Columns;
-        if (i < found && check.SheetCells[i] > 0 && !shape.HoldsText)
+        if (i == use.First && use.Columns) *use.Columns = shape.Columns;
+        if (i < check.SheetCells.size() && check.SheetCells[i] > 0 && !shape.HoldsText)
             return "シート" + std::to_string(i + 1) + "のセル" + std::to_string(check.SheetCells[i]) +
                    "個から何も読み込めませんでした";
-        // A sheet the check did not find (a chart sheet comes back empty) holds nothing.
+        // A sheet the check did not find holds nothing.
         if (found > 0 && i >= found && shape.HoldsText) return counts();
     }
     return std::nullopt;
@@ -137,9 +149,14 @@ void GatherSheets(OfficeSuite& suite, size_t first, const std::vector<size_t>& f
     }
 }
 
+// Which sheets the suite writes of each workbook: every one, the first, or for a reading
+// of the sheet each opens on, the first where each opens on its first, else every one.
+enum class SuiteSheets { All, First, Opening };
+
 // Reads the cells of the package `check` found sound (book `index` of a run) itself into
-// files of the suite's run folder: every sheet, or with `allSheets` false the first alone.
-OwnSheets ReadOwnSheets(OfficeSuite& suite, const WorkbookCheck& check, size_t index, bool allSheets,
+// files of the suite's run folder, the sheets `written` asks for: every one, the first,
+// or those up to the one the book opens on (the files stand in the book's order).
+OwnSheets ReadOwnSheets(OfficeSuite& suite, const WorkbookCheck& check, size_t index, SuiteSheets written,
                         const std::function<bool()>& stopped, std::atomic<int64_t>& done) {
     const std::string run = suite.MakeScratchFolder();
     std::error_code ec;
@@ -149,23 +166,25 @@ OwnSheets ReadOwnSheets(OfficeSuite& suite, const WorkbookCheck& check, size_t i
         failed.Reason = "作業フォルダーにシートを書き込めません";
         return failed;
     }
-    std::vector<size_t> which{0};
-    if (allSheets)
-        for (size_t k = 1; k < check.Book.Sheets.size(); ++k) which.push_back(k);
+    const size_t count = written == SuiteSheets::All       ? check.Book.Sheets.size()
+                         : written == SuiteSheets::Opening ? check.Book.Active + 1
+                                                           : 1;
+    std::vector<size_t> which;
+    for (size_t k = 0; k < std::max<size_t>(count, 1); ++k) which.push_back(k);
     char stem[32];
     std::snprintf(stem, sizeof stem, "book%05zu", index + 1);
     return ReadPackageSheets(check, which, folder, stem, stopped, &done);
 }
 
 // Checks each workbook (CheckWorkbook) on a worker thread while the user waits, then
-// converts the sound ones with `filter` in one run of `suite` (not started when none is):
+// converts the sound ones as `written` says in one run of `suite` (not started when none is):
 // each the check's copy of it, never the user's file again, opened with the import of
 // its kind. checks[i] tells of books[i], input[i] its place among the suite's inputs (-1
 // when refused). The check shows its progress as the suite's run does, is stopped by the
 // user's stop (Cancelled) and ends at the time limit the suite's run has for these
 // workbooks (TimedOut).
 OfficeSuite::Result ReadChecked(UiOwner owner, OfficeSuite& suite, const std::vector<std::string>& books,
-                                const char* filter, std::vector<WorkbookCheck>& checks,
+                                SuiteSheets written, std::vector<WorkbookCheck>& checks,
                                 std::vector<int>& input) {
     checks.assign(books.size(), {});
     input.assign(books.size(), -1);
@@ -183,7 +202,6 @@ OfficeSuite::Result ReadChecked(UiOwner owner, OfficeSuite& suite, const std::ve
     std::atomic<bool> expired{false}, reading{false};
     // A package that stores every formula's result is read by the program itself, after its
     // check, into files of the run's folder; the suite is not given it.
-    const bool allSheets = std::string_view(filter) == office::CsvAllSheets;
     std::vector<OwnSheets> own(books.size());
     std::vector<char> ownRead(books.size(), 0);
     ui.SetProgressRange(0, 100);
@@ -206,7 +224,7 @@ OfficeSuite::Result ReadChecked(UiOwner owner, OfficeSuite& suite, const std::ve
                 ownRead[i] = 1;
                 done = 0;
                 reading = true;
-                own[i] = ReadOwnSheets(suite, checks[i], i, allSheets, stopped, done);
+                own[i] = ReadOwnSheets(suite, checks[i], i, written, stopped, done);
             }
         },
         [&] {
@@ -221,6 +239,12 @@ OfficeSuite::Result ReadChecked(UiOwner owner, OfficeSuite& suite, const std::ve
     ui.SetProgressPos(0);
     if (!checked) return OfficeSuite::Result::Cancelled;
     if (expired) return OfficeSuite::Result::TimedOut;
+    // The books the program read itself are not the suite's.
+    const bool firstOpens = std::all_of(checks.begin(), checks.end(), [&](const WorkbookCheck& c) {
+        return !c || ownRead[static_cast<size_t>(&c - checks.data())] || c.Book.Active == 0;
+    });
+    const bool allSheets = written == SuiteSheets::All || (written == SuiteSheets::Opening && !firstOpens);
+    const char* filter = allSheets ? office::CsvAllSheets : office::CsvFirstSheet;
     // A page of several sheets gives the suite a text for each (SheetCopies): the first
     // as the book's input, the others, where every sheet is read, as inputs after it.
     std::vector<std::string> copies, imports, shown;
@@ -274,7 +298,11 @@ OfficeSuite::Result ReadChecked(UiOwner owner, OfficeSuite& suite, const std::ve
     for (size_t i = 0; i < books.size() && r == OfficeSuite::Result::Done; ++i) {
         if (!checks[i] || !checks[i].Stored || input[i] < 0) continue;
         const auto& sheets = suite.Outputs()[static_cast<size_t>(input[i])];
-        if (auto unshown = ShowStoredResults(sheets, *checks[i].Stored, checks[i].SheetNames)) {
+        // Of the sheet a book opens on, the sheets after it are not read.
+        const size_t taken = written == SuiteSheets::Opening ? checks[i].Book.Active + 1 : sheets.size();
+        const std::vector<std::string> shown(
+            sheets.begin(), sheets.begin() + static_cast<std::ptrdiff_t>(std::min(taken, sheets.size())));
+        if (auto unshown = ShowStoredResults(shown, *checks[i].Stored, checks[i].SheetNames)) {
             checks[i].Sound = false;
             checks[i].Reason = std::move(*unshown);
         }
@@ -293,16 +321,19 @@ OfficeSuite::Result ReadChecked(UiOwner owner, OfficeSuite& suite, const std::ve
     return r;
 }
 
-// Why a workbook read through ReadChecked cannot be taken (see UnreadSheets), or nothing.
+// Why a workbook read through ReadChecked cannot be taken, or nothing: its check's
+// reason, a sheet `use` takes that holds no cells (a chart or dialog sheet, named), or
+// what UnreadSheets finds.
 std::optional<std::string> Unread(const OfficeSuite& suite, const WorkbookCheck& check, int input,
-                                  bool allSheets, int* firstColumns = nullptr,
-                                  const std::function<void(std::vector<std::string>&)>& firstRecords = {}) {
+                                  SheetUse use) {
     if (!check) return check.Reason;
+    if (use.Opening) use.First = use.Last = check.Book.Active;
+    for (size_t s = use.First; s <= use.Last && s < check.Book.Sheets.size(); ++s)
+        if (auto without = SheetWithoutCells(check.Book, s)) return without;
     const auto at = static_cast<size_t>(input);
     static const std::string none;
     return UnreadSheets(suite.Outputs()[at], check,
-                        at < suite.Refusals().size() ? suite.Refusals()[at] : none, allSheets, firstColumns,
-                        firstRecords);
+                        at < suite.Refusals().size() ? suite.Refusals()[at] : none, use);
 }
 
 SheetRange MakeRange(int sheetFrom, int sheetTo, int rowFrom, int rowTo, int colFrom, int colTo, int stop,
@@ -315,6 +346,14 @@ SheetRange MakeRange(int sheetFrom, int sheetTo, int rowFrom, int rowTo, int col
                       colTo,
                       stop != 0,
                       delimiter.empty() ? ',' : delimiter[0]};
+}
+
+// The sheets of a range, as a reading takes them.
+SheetUse SheetsIn(const SheetRange& range) {
+    SheetUse use;
+    use.First = static_cast<size_t>(range.SheetFrom - 1);
+    use.Last = static_cast<size_t>(std::max(range.SheetTo, range.SheetFrom) - 1);
+    return use;
 }
 
 std::string StemOf(const std::string& sheetCsv) {
@@ -338,22 +377,21 @@ bool ReadSheets(const SheetFiles& sheets, const SheetRange& range,
 CXlsSub::CXlsSub(UiOwner owner) : Owner(owner) {}
 CXlsSub::~CXlsSub() = default;
 
-bool CXlsSub::PrepareWorkbooks(const std::vector<std::string>& workbooks, bool firstSheetOnly) {
+bool CXlsSub::PrepareWorkbooks(const std::vector<std::string>& workbooks, bool openingSheetOnly) {
     prepared_ = std::make_unique<OfficeSuite>();
     prepared_->Owner = Owner;
     preparedInputs_ = workbooks;
-    preparedAllSheets_ = !firstSheetOnly;
-    const OfficeSuite::Result r = ReadChecked(Owner, *prepared_, workbooks,
-                                              firstSheetOnly ? office::CsvFirstSheet : office::CsvAllSheets,
-                                              preparedChecks_, preparedInput_);
+    preparedAllSheets_ = !openingSheetOnly;
+    const OfficeSuite::Result r =
+        ReadChecked(Owner, *prepared_, workbooks, openingSheetOnly ? SuiteSheets::Opening : SuiteSheets::All,
+                    preparedChecks_, preparedInput_);
     preparedResult_ = static_cast<int>(r);
     cancelled_ = r == OfficeSuite::Result::Cancelled;
     return ReportSuiteResult(Owner, r, WorkbookMessages);
 }
 
-const std::vector<std::string>*
-CXlsSub::SheetsOf(OfficeSuite& local, const std::string& workbook,
-                  const std::function<void(std::vector<std::string>&)>& firstRecords) {
+const std::vector<std::string>* CXlsSub::SheetsOf(OfficeSuite& local, const std::string& workbook,
+                                                  SheetUse use) {
     readFailed_ = false;
     OfficeSuite* suite = &local;
     std::vector<WorkbookCheck> localChecks;
@@ -372,13 +410,14 @@ CXlsSub::SheetsOf(OfficeSuite& local, const std::string& workbook,
         allSheets = preparedAllSheets_;
     } else {
         const OfficeSuite::Result r =
-            ReadChecked(Owner, local, {workbook}, office::CsvAllSheets, localChecks, localInput);
+            ReadChecked(Owner, local, {workbook}, SuiteSheets::All, localChecks, localInput);
         cancelled_ = r == OfficeSuite::Result::Cancelled;
         if (!ReportSuiteResult(Owner, r, WorkbookMessages)) return nullptr;
         check = &localChecks[0];
         input = localInput[0];
     }
-    if (const auto unread = Unread(*suite, *check, input, allSheets, nullptr, firstRecords)) {
+    use.AllSheets = allSheets;
+    if (const auto unread = Unread(*suite, *check, input, use)) {
         ShowUnread(Owner, workbook, *unread);
         readFailed_ = true;
         return nullptr;
@@ -409,8 +448,9 @@ constexpr auto Special = [] {
 
 bool CXlsSub::SaveWorkbookAsCsv(const std::string& source, const std::string& target,
                                 const std::function<void(std::string&)>& rewrite) {
-    // The first sheet is written as it is checked, in one pass over it; the file is put
-    // in place only once every sheet passed its check, and is dropped otherwise.
+    // The sheet the book opens on is written as it is checked, in one pass over it; the
+    // file is put in place only once every sheet passed its check, and is dropped
+    // otherwise.
     ToolOutput out;
     std::optional<bool> made; // whether the file was made, once tried
     auto make = [&] {
@@ -446,7 +486,10 @@ bool CXlsSub::SaveWorkbookAsCsv(const std::string& source, const std::string& ta
         out.WriteLine(line);
     };
     OfficeSuite suite;
-    if (!SheetsOf(suite, source, write)) return false;
+    SheetUse use;
+    use.Opening = true;
+    use.Records = write;
+    if (!SheetsOf(suite, source, use)) return false;
     // A sheet without records is an empty file.
     if (!make() || !out.Commit(true)) {
         ShowWriteFailure(Owner, target, out.LastError());
@@ -462,7 +505,7 @@ int CXlsSub::ReadWorkbookToFiles(const std::string& workbook, const std::string&
     const SheetRange range =
         MakeRange(sheetFrom, sheetTo, rowFrom, rowTo, colFrom, colTo, stopAtBlankRow, delimiter);
     OfficeSuite suite;
-    const SheetFiles* read = SheetsOf(suite, workbook);
+    const SheetFiles* read = SheetsOf(suite, workbook, SheetsIn(range));
     if (!read) return 0;
     const SheetFiles& sheets = *read;
     // Each file is put in place only once it was written whole; until then an existing
@@ -538,7 +581,7 @@ int CXlsSub::ReadWorkbooksToOneFile(int count, const std::vector<std::string>& w
     OfficeSuite suite;
     std::vector<WorkbookCheck> checks;
     std::vector<int> input;
-    const OfficeSuite::Result r = ReadChecked(Owner, suite, books, office::CsvAllSheets, checks, input);
+    const OfficeSuite::Result r = ReadChecked(Owner, suite, books, SuiteSheets::All, checks, input);
     cancelled_ = r == OfficeSuite::Result::Cancelled;
     if (!ReportSuiteResult(Owner, r, WorkbookMessages)) return 0;
     ToolOutput out;
@@ -550,7 +593,7 @@ int CXlsSub::ReadWorkbooksToOneFile(int count, const std::vector<std::string>& w
     size_t readCount = 0;
     for (size_t w = 0; w < books.size(); ++w) {
         ui.SetStatusInfo("読込み中... " + books[w]);
-        if (const auto unread = Unread(suite, checks[w], input[w], true)) {
+        if (const auto unread = Unread(suite, checks[w], input[w], SheetsIn(range))) {
             ShowUnread(Owner, books[w], *unread);
             ++passedOver_;
             continue;
@@ -582,7 +625,7 @@ int CXlsSub::AppendWorkbookToWorkingFile(const std::string& workbook, int sheetF
     const SheetRange range =
         MakeRange(sheetFrom, sheetTo, rowFrom, rowTo, colFrom, colTo, stopAtBlankRow, delimiter);
     OfficeSuite suite;
-    const SheetFiles* read = SheetsOf(suite, workbook);
+    const SheetFiles* read = SheetsOf(suite, workbook, SheetsIn(range));
     if (!read) return 0;
     const SheetFiles& sheets = *read;
     const int last = std::min<int64_t>(range.SheetTo, static_cast<int64_t>(sheets.size()));
@@ -612,11 +655,15 @@ int CXlsSub::PreviewWorkbookInList(const std::string& workbook, std::vector<std:
     OfficeSuite suite;
     std::vector<WorkbookCheck> checks;
     std::vector<int> input;
-    const OfficeSuite::Result r = ReadChecked(Owner, suite, {workbook}, office::CsvFirstSheet, checks, input);
+    const OfficeSuite::Result r = ReadChecked(Owner, suite, {workbook}, SuiteSheets::First, checks, input);
     cancelled_ = r == OfficeSuite::Result::Cancelled;
     if (!ReportSuiteResult(Owner, r, WorkbookMessages)) return r == OfficeSuite::Result::NoSuite ? 0 : 1;
     int columns = 0;
-    if (const auto unread = Unread(suite, checks[0], input[0], false, &columns)) {
+    SheetUse first;
+    first.Last = 0;
+    first.AllSheets = false;
+    first.Columns = &columns;
+    if (const auto unread = Unread(suite, checks[0], input[0], first)) {
         ShowUnread(Owner, workbook, *unread);
         return 1;
     }

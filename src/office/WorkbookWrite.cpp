@@ -703,7 +703,7 @@ int CXlsSub::ExportToExcel(int type, std::string path, int autoFit, const Export
         return WriteFailed(Owner, writePath, end);
     }
     shown_ = writePath;
-    if (const std::string whyNot = OpenWithDesktopOrWhyNot(ui, writePath); !whyNot.empty()) {
+    if (const std::string whyNot = OpenWithDesktopOrWhyNot(ui, writePath, WorkbookKind); !whyNot.empty()) {
         MessageBoxById(Owner, WithReason(writePath, whyNot), 30069, mb::Ok | mb::IconError);
         return 0;
     }

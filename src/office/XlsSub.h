@@ -29,6 +29,7 @@ inline constexpr int ToEnd = 2147483647;
 } // namespace xls
 
 struct ExportList;
+struct SheetUse;
 class HeldWorkbook;
 class OfficeSuite;
 
@@ -77,11 +78,15 @@ public:
     // an error the suite shows where the package stores another result is replaced by
     // that result or refuses it (ShowStoredResults). A refused workbook leaves every
     // output as it was.
+    // Sheets are numbered as the workbook numbers them, hidden ones and chart sheets
+    // among them; a chart or dialog sheet among those a call reads (or as the sheet a
+    // book opens on) refuses the workbook with 30092 naming it.
     // Reads the workbooks in one run of the suite ahead of the calls below, which then
     // take what was read instead of starting the suite for each workbook. With
-    // firstSheetOnly only each workbook's first sheet is read (SaveWorkbookAsCsv).
+    // openingSheetOnly each workbook is read for the sheet it opens on alone
+    // (SaveWorkbookAsCsv).
     // False (after the message) when the run failed as a whole or was stopped.
-    bool PrepareWorkbooks(const std::vector<std::string>& workbooks, bool firstSheetOnly = false);
+    bool PrepareWorkbooks(const std::vector<std::string>& workbooks, bool openingSheetOnly = false);
     // The last reading call failed because its workbook could not be read (it was named
     // in the message); a job of several workbooks goes on with the next one.
     bool ReadFailed() const { return readFailed_; }
@@ -90,8 +95,9 @@ public:
     bool Cancelled() const { return cancelled_; }
     // The workbooks the last ReadWorkbooksToOneFile passed over as it could not read them.
     int WorkbooksPassedOver() const { return passedOver_; }
-    // The first sheet as a CSV file (CP932, quoted where needed, one line per row) at
-    // target; an existing file is replaced. `rewrite`, when given, changes each line
+    // The sheet the workbook opens on (its active sheet, as the spreadsheet's save as CSV
+    // writes it) as a CSV file (CP932, quoted where needed, one line per row) at target;
+    // an existing file is replaced. `rewrite`, when given, changes each line
     // (CP932, without its line end) before it is written.
     bool SaveWorkbookAsCsv(const std::string& source, const std::string& target,
                            const std::function<void(std::string&)>& rewrite = {});
@@ -118,13 +124,11 @@ public:
 
 private:
     // The sheet files of a workbook (prepared, or read now into `local`), each checked
-    // to be CSV text; null after the message (none when a prepared run failed, as that
-    // was reported when it ended). `firstRecords`, when given, gets each record of the
-    // first sheet as that sheet is checked (what it was given counts only when the sheets
-    // are returned).
-    const std::vector<std::string>*
-    SheetsOf(OfficeSuite& local, const std::string& workbook,
-             const std::function<void(std::vector<std::string>&)>& firstRecords = {});
+    // to be CSV text, for the sheets `use` takes (WorkbookRead.cpp); null after the
+    // message (none when a prepared run failed, as that was reported when it ended).
+    // `use.Records`, when given, gets each record of the sheet it names as that sheet is
+    // checked (what it was given counts only when the sheets are returned).
+    const std::vector<std::string>* SheetsOf(OfficeSuite& local, const std::string& workbook, SheetUse use);
 
     std::string shown_;
     std::unique_ptr<OfficeSuite> prepared_;

@@ -28,18 +28,18 @@ const SettingList<XlsToCsvSettings>& XlsToCsvSettings::Settings() {
     // box reads as the box's default. The folder is saved only when it is the output place.
     // clang-format off
     static const SettingList<O> list{
-        Int("CSVFolder", &O::CSVFolder, 0, 0, 1).SavedIn(PlaceGroup),
+        Int("CSVFolder", &O::CSVFolder, 0, 1).SavedIn(PlaceGroup),
         Text("FolderPath", &O::FolderPath).SavedIn(PlaceGroup).SavedWhen([](const O& s) { return s.CSVFolder == 1; }),
-        Int("Job", &O::Job, 0, 0, 1).SavedIn(JobGroup),
-        Int("SheetS", &O::SheetS, 1, 1, 999).OrElse(1).SavedIn(RangeGroup),
-        Int("SheetE", &O::SheetE, 999, 1, 999).OrElse(999).SavedIn(RangeGroup),
-        Int("LineS", &O::LineS, 1, 1, 9999).OrElse(1).SavedIn(RangeGroup + 1),
-        Int("LineE", &O::LineE, 9999, 1, 9999).OrElse(9999).SavedIn(RangeGroup + 1),
-        Int("ColumnS", &O::ColumnS, 1, 1, 9999).OrElse(1).SavedIn(RangeGroup + 2),
-        Int("ColumnE", &O::ColumnE, 9999, 1, 9999).OrElse(9999).SavedIn(RangeGroup + 2),
-        Flag("SpcBreak", &O::SpcBreak, 1),
-        Int("MakeType", &O::MakeType, 1, 0, 2),
-        Int("FileType", &O::FileType, 0, 0, 1),
+        Int("Job", &O::Job, 0, 1).SavedIn(JobGroup),
+        Int("SheetS", &O::SheetS, 1, 999).OrElse(1).SavedIn(RangeGroup),
+        Int("SheetE", &O::SheetE, 1, 999).OrElse(999).SavedIn(RangeGroup),
+        Int("LineS", &O::LineS, 1, 9999).OrElse(1).SavedIn(RangeGroup + 1),
+        Int("LineE", &O::LineE, 1, 9999).OrElse(9999).SavedIn(RangeGroup + 1),
+        Int("ColumnS", &O::ColumnS, 1, 9999).OrElse(1).SavedIn(RangeGroup + 2),
+        Int("ColumnE", &O::ColumnE, 1, 9999).OrElse(9999).SavedIn(RangeGroup + 2),
+        Flag("SpcBreak", &O::SpcBreak),
+        Int("MakeType", &O::MakeType, 0, 2),
+        Int("FileType", &O::FileType, 0, 1),
     };
     // clang-format on
     return list;

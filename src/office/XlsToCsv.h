@@ -1,6 +1,6 @@
-// Workbooks to CSV or TAB-separated files (processing 27): the fast job, in which each
-// workbook's first sheet is read as CSV (by the program itself, or by the suite where the
-// book must be computed: WorkbookRead.cpp) and that file is rewritten, and the
+// Workbooks to CSV or TAB-separated files (processing 27): the fast job, in which the
+// sheet each workbook opens on is read as CSV (by the program itself, or by the suite where
+// the book must be computed: WorkbookRead.cpp) and that file is rewritten, and the
 // range job, which reads chosen sheets, rows and columns into one file per sheet, per
 // workbook or for all workbooks. The dialog (CXlsToCsv) edits the settings and chooses
 // the workbooks; everything else happens here.

@@ -19,10 +19,12 @@ unsigned Le16(const unsigned char* p) {
 
 constexpr uint32_t EndOfChain = 0xFFFFFFFE, MaxSector = 0xFFFFFFFA;
 
+} // namespace
+
 class Compound {
 public:
     Compound(NativeFile& file, const std::function<bool()>& stopped) : file_(file), stopped_(stopped) {}
-    std::string Fault();
+    std::string Fault(CompoundStream* book);
 
 private:
     bool ReadSector(uint32_t n, unsigned char* out) {
@@ -49,7 +51,7 @@ private:
     uint64_t sectors_ = 0;
 };
 
-std::string Compound::Fault() {
+std::string Compound::Fault(CompoundStream* stream) {
     const std::string header = "複合ファイルのヘッダーが正しくありません";
     const std::string tables = "複合ファイルのセクター表が正しくありません";
     const std::string directory = "複合ファイルのディレクトリが正しくありません";
@@ -132,7 +134,7 @@ std::string Compound::Fault() {
     const uint64_t bookSize = streamSize(book);
     if (bookSize < 4) return "ブックのストリームが空です";
     const uint32_t bookStart = Le32(book + 116);
-    std::vector<uint32_t> chain;
+    std::vector<uint32_t> chain, miniStream;
     // The stream's first bytes, as far as its first sector holds them.
     unsigned char first[64];
     size_t firstBytes = 0;
@@ -149,7 +151,7 @@ std::string Compound::Fault() {
         // A small stream lies in the mini stream (the root's), in sectors of 64 bytes that
         // the mini FAT chains.
         const uint64_t miniSize = streamSize(entry(0));
-        std::vector<uint32_t> miniStream, miniFatChain;
+        std::vector<uint32_t> miniFatChain;
         const uint64_t miniSectors = (miniSize + sector_ - 1) / sector_;
         if (!Chain(fat, Le32(entry(0) + 116), miniSectors, sectors_, miniStream) ||
             miniStream.size() < miniSectors || !Chain(fat, firstMini, miniCount, sectors_, miniFatChain) ||
@@ -180,13 +182,44 @@ std::string Compound::Fault() {
         if (type == 0x002F) return ProtectedBook;
         if (type == 0x000A || type == 0x0809) break;
     }
+    if (stream) {
+        stream->file_ = &file_;
+        stream->size_ = bookSize;
+        stream->sector_ = sector_;
+        stream->unit_ = bookSize >= 4096 ? sector_ : 64;
+        stream->chain_ = std::move(chain);
+        stream->mini_ = std::move(miniStream);
+    }
     return {};
 }
 
-} // namespace
+bool CompoundStream::Read(uint64_t at, void* out, size_t n) const {
+    if (!file_ || at > size_ || n > size_ - at) return false;
+    auto* to = static_cast<unsigned char*>(out);
+    while (n > 0) {
+        const uint64_t index = at / unit_, within = at % unit_;
+        if (index >= chain_.size()) return false;
+        const size_t piece = static_cast<size_t>(std::min<uint64_t>(n, unit_ - within));
+        uint64_t place = 0;
+        if (mini_.empty()) {
+            place = (uint64_t(chain_[index]) + 1) * sector_ + within;
+        } else {
+            // A mini sector lies whole in one sector of the mini stream.
+            const uint64_t inMini = uint64_t(chain_[index]) * unit_ + within;
+            if (inMini / sector_ >= mini_.size()) return false;
+            place = (uint64_t(mini_[inMini / sector_]) + 1) * sector_ + inMini % sector_;
+        }
+        if (file_->ReadFullAt(static_cast<int64_t>(place), to, piece) != static_cast<int64_t>(piece))
+            return false;
+        to += piece;
+        at += piece;
+        n -= piece;
+    }
+    return true;
+}
 
-std::string CompoundFault(NativeFile& file, const std::function<bool()>& stopped) {
-    return Compound(file, stopped).Fault();
+std::string CompoundFault(NativeFile& file, const std::function<bool()>& stopped, CompoundStream* book) {
+    return Compound(file, stopped).Fault(book);
 }
 
 } // namespace dv

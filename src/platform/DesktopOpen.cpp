@@ -104,21 +104,22 @@ std::string BaseName(const std::string& path) {
 }
 
 // For the kinds the program hands to the desktop (shown workbooks, the manual, folders):
-// a line saying what to install when no application is registered for it.
+// a line saying what to install when no application is registered for it. Calc takes
+// workbooks once desktop-file-utils has registered it for them.
 std::string InstallHint(const std::string& kind) {
     struct Hint {
         const char* Kind;
         const char* Install;
     };
     static const Hint hints[] = {
-        {"application/vnd.openxmlformats-officedocument.spreadsheetml.sheet", "libreoffice-calc "},
-        {"application/vnd.ms-excel", "libreoffice-calc "},
-        {"application/vnd.oasis.opendocument.spreadsheet", "libreoffice-calc "},
+        {WorkbookKind, "libreoffice-calc と desktop-file-utils "},
+        {"application/vnd.ms-excel", "libreoffice-calc と desktop-file-utils "},
+        {"application/vnd.oasis.opendocument.spreadsheet", "libreoffice-calc と desktop-file-utils "},
         {"application/pdf", "PDF を表示するアプリケーション（evince など）"},
         {"inode/directory", "ファイルマネージャー（nautilus など）"},
     };
     for (const Hint& h : hints)
-        if (g_content_type_is_a(kind.c_str(), h.Kind)) {
+        if (kind == h.Kind || g_content_type_is_a(kind.c_str(), h.Kind)) {
             std::string hint = "\n";
             hint.append(h.Install).append("をインストールしてください");
             return hint;
@@ -138,21 +139,27 @@ std::string NoAnswerReason(LaunchProgress::Stage stage) {
 
 } // namespace
 
-std::string LaunchDefaultApplication(const std::string& path, LaunchProgress& progress) {
+std::string LaunchDefaultApplication(const std::string& path, LaunchProgress& progress,
+                                     const std::string& knownKind) {
     struct stat st {};
     if (::stat(path.c_str(), &st) != 0) return std::generic_category().message(errno);
     const bool folder = S_ISDIR(st.st_mode);
 
     GPtr<GFile> file(g_file_new_for_path(path.c_str()));
     GError* raw = nullptr;
-    GPtr<GAppInfo> app(g_file_query_default_handler(file.get(), nullptr, &raw));
+    // A kind the program knows is asked for as it is: a database of file types that has
+    // no name for the file would make it application/octet-stream.
+    const bool known = !knownKind.empty() && !folder;
+    GPtr<GAppInfo> app(known ? g_app_info_get_default_for_type(knownKind.c_str(), FALSE)
+                             : g_file_query_default_handler(file.get(), nullptr, &raw));
     std::unique_ptr<GError, GErrorFree> error(raw);
     if (!app) {
         if (folder)
             return "フォルダーを開くアプリケーションが登録されていません" + InstallHint("inode/directory");
-        std::string kind;
-        GPtr<GFileInfo> info(g_file_query_info(file.get(), G_FILE_ATTRIBUTE_STANDARD_CONTENT_TYPE,
-                                               G_FILE_QUERY_INFO_NONE, nullptr, nullptr));
+        std::string kind = known ? knownKind : std::string();
+        GPtr<GFileInfo> info(known ? nullptr
+                                   : g_file_query_info(file.get(), G_FILE_ATTRIBUTE_STANDARD_CONTENT_TYPE,
+                                                       G_FILE_QUERY_INFO_NONE, nullptr, nullptr));
         if (info && g_file_info_get_content_type(info.get()) != nullptr)
             kind = g_file_info_get_content_type(info.get());
         return kind.empty() ? std::string("このファイルを開くアプリケーションが登録されていません")
@@ -188,15 +195,16 @@ std::string LaunchDefaultApplication(const std::string& path, LaunchProgress& pr
     return pid > 0 ? WatchStart(pid, name) : std::string();
 }
 
-std::string OpenWithDesktopWhileWaiting(Ui& ui, UiOwner owner, const std::string& path) {
+std::string OpenWithDesktopWhileWaiting(Ui& ui, UiOwner owner, const std::string& path,
+                                        const std::string& kind) {
     {
         // The desktop still holds an open given up earlier: it would hold this one too.
         std::lock_guard stuck(stuckLock);
         if (stuckLaunches > 0) return stuckReason;
     }
     auto launch = std::make_shared<Launch>();
-    std::thread([launch, path] {
-        std::string whyNot = LaunchDefaultApplication(path, launch->Progress);
+    std::thread([launch, path, kind] {
+        std::string whyNot = LaunchDefaultApplication(path, launch->Progress, kind);
         std::lock_guard lock(launch->Lock);
         launch->Done = true;
         launch->WhyNot = std::move(whyNot);

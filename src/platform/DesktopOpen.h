@@ -9,6 +9,10 @@
 
 namespace dv {
 
+// The kind (MIME type) of the workbooks the program writes (.xlsx).
+inline constexpr const char* WorkbookKind =
+    "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet";
+
 // Implemented beside Ui by a Ui that can tell why the desktop did not open a file.
 class DesktopOpener {
 public:
@@ -16,16 +20,19 @@ public:
     // Starts the desktop's default application for `path` (a file or a folder) and returns
     // once it has started, never waiting for it to end: empty then, else why it was not
     // started or ended as it started (UTF-8, lines of their own in the caller's message).
-    virtual std::string OpenWithDesktopOrWhyNot(const std::string& path) = 0;
+    // `kind`, when given, is the file's MIME type as the program knows it (a file it
+    // wrote): the application is the one registered for that kind, whatever the
+    // desktop's file-type database makes of the file.
+    virtual std::string OpenWithDesktopOrWhyNot(const std::string& path, const std::string& kind = {}) = 0;
 };
 
 // The reason given when the Ui cannot tell one.
 inline const char* const DesktopOpenFailedReason = "既定のアプリケーションを起動できませんでした";
 
-// Opens `path` with the desktop through `ui`: empty when the application was started,
-// else the reason it was not.
-inline std::string OpenWithDesktopOrWhyNot(Ui& ui, const std::string& path) {
-    if (auto* opener = dynamic_cast<DesktopOpener*>(&ui)) return opener->OpenWithDesktopOrWhyNot(path);
+// Opens `path` (of `kind`, when the program knows it) with the desktop through `ui`:
+// empty when the application was started, else the reason it was not.
+inline std::string OpenWithDesktopOrWhyNot(Ui& ui, const std::string& path, const std::string& kind = {}) {
+    if (auto* opener = dynamic_cast<DesktopOpener*>(&ui)) return opener->OpenWithDesktopOrWhyNot(path, kind);
     return ui.OpenWithDesktop(path) ? std::string() : std::string(DesktopOpenFailedReason);
 }
 
@@ -47,10 +54,12 @@ struct LaunchProgress {
 
 // The desktop's own launcher (GIO on this system), on the calling thread, which it may
 // hold for as long as the desktop does not answer: the default application registered
-// for the file's kind is started and watched for StartWatchMs, or the reason none was
-// started, or why it ended at its start. A process still running after the watch is
-// reaped when it ends, on a thread of its own.
-std::string LaunchDefaultApplication(const std::string& path, LaunchProgress& progress);
+// for the file's kind (`kind`, or else what the desktop's file-type database names) is
+// started and watched for StartWatchMs, or the reason none was started (with what to
+// install for a kind the program hands to the desktop), or why it ended at its start. A
+// process still running after the watch is reaped when it ends, on a thread of its own.
+std::string LaunchDefaultApplication(const std::string& path, LaunchProgress& progress,
+                                     const std::string& kind = {});
 
 // LaunchDefaultApplication on a thread of its own while the user waits through
 // ui.WaitFor, which keeps the windows alive and may stop the wait: empty once the
@@ -59,6 +68,7 @@ std::string LaunchDefaultApplication(const std::string& path, LaunchProgress& pr
 // the open is given up and told as failed; the thread's late answer is dropped (the
 // application it would start does not run), and while it has not come every later open
 // fails at once, saying so.
-std::string OpenWithDesktopWhileWaiting(Ui& ui, UiOwner owner, const std::string& path);
+std::string OpenWithDesktopWhileWaiting(Ui& ui, UiOwner owner, const std::string& path,
+                                        const std::string& kind = {});
 
 } // namespace dv

@@ -397,7 +397,7 @@ LocationParts SplitLocation(std::string_view s) {
     LocationParts l;
     size_t at = 0;
     const size_t colon = s.find(':');
-    if (colon != std::string_view::npos && colon > 0 && (s[0] | 0x20) >= 'a' && (s[0] | 0x20) <= 'z' &&
+    if (colon != std::string_view::npos && colon > 0 && AsciiLower(s[0]) >= 'a' && AsciiLower(s[0]) <= 'z' &&
         s.substr(0, colon).find_first_not_of(
             "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789+-.") == std::string_view::npos) {
         l.HasScheme = true;

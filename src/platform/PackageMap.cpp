@@ -119,8 +119,22 @@ const Relationship* RelationshipsHandler::FirstOfType(std::string_view kind) con
 }
 
 void WorkbookHandler::Start(int depth, std::string_view name, std::string_view, const XmlAttributes& a) {
+    if (viewsDepth_ != 0) {
+        if (depth != viewsDepth_ + 1 || name != "workbookView" || viewRead_) return;
+        viewRead_ = true;
+        const std::string_view tab = a.Value("activeTab");
+        size_t n = 0;
+        bool number = !tab.empty() && tab.size() <= 9;
+        for (const char c : tab) {
+            number = number && c >= '0' && c <= '9';
+            n = n * 10 + static_cast<size_t>(c - '0');
+        }
+        if (number) ActiveTab = n;
+        return;
+    }
     if (sheetsDepth_ == 0) {
         if (name == "sheets" && !sheetsRead_) sheetsDepth_ = depth;
+        if (name == "bookViews" && !viewRead_) viewsDepth_ = depth;
         return;
     }
     if (depth != sheetsDepth_ + 1 || name != "sheet") return;
@@ -128,13 +142,19 @@ void WorkbookHandler::Start(int depth, std::string_view name, std::string_view, 
         Refusal = Tooful;
         return;
     }
-    Sheets.push_back({std::string(a.Value("name")), std::string(a.Value("id", "/relationships"))});
+    const std::string_view state = a.Value("state");
+    Sheets.push_back({std::string(a.Value("name")), std::string(a.Value("id", "/relationships")),
+                      state == "hidden" || state == "veryHidden"});
 }
 
 void WorkbookHandler::End(int depth) {
     if (sheetsDepth_ != 0 && depth == sheetsDepth_) {
         sheetsDepth_ = 0;
         sheetsRead_ = true;
+    }
+    if (viewsDepth_ != 0 && depth == viewsDepth_) {
+        viewsDepth_ = 0;
+        viewRead_ = true;
     }
 }
 

@@ -67,20 +67,26 @@ private:
 
 struct WorkbookSheet {
     std::string Name, RelationshipId;
+    bool Hidden = false; // state "hidden" or "veryHidden"
 };
 
 // A workbook part: the sheets of its first <sheets>, wherever it stands (inside
-// mc:AlternateContent too), in their order.
+// mc:AlternateContent too), in their order, and the sheet the book opens on: the
+// activeTab of the first <workbookView> of its first <bookViews> (0 when none, or not a
+// number).
 class WorkbookHandler : public XmlHandler {
 public:
     void Start(int depth, std::string_view name, std::string_view uri,
                const XmlAttributes& attributes) override;
     void End(int depth) override;
     std::vector<WorkbookSheet> Sheets;
+    size_t ActiveTab = 0;
 
 private:
     int sheetsDepth_ = 0; // of the <sheets> being read
     bool sheetsRead_ = false;
+    int viewsDepth_ = 0; // of the <bookViews> being read
+    bool viewRead_ = false;
 };
 
 } // namespace dv

@@ -568,11 +568,20 @@ bool EnsurePrivateFolder(const std::string& path) {
 
 std::string UserTempBase() {
     std::string base;
+#ifndef _WIN32
+    // The folder the environment names, as named: one that is no folder (a file, say) is
+    // refused where the work folder is made in it, with the system's reason, never
+    // replaced in silence by the system's folder, whose work folder a start would empty.
+    for (const char* name : {"TMPDIR", "TMP", "TEMP", "TEMPDIR"})
+        if (const char* v = ::getenv(name); v && *v) {
+            base = v;
+            break;
+        }
+    if (base.empty()) base = "/tmp";
+#else
     std::error_code ec;
     auto t = std::filesystem::temp_directory_path(ec);
     if (!ec) base = t.string();
-#ifndef _WIN32
-    if (base.empty()) base = "/tmp";
 #endif
     return TrimTrailingSeparators(base);
 }

@@ -151,7 +151,9 @@ bool EnsurePrivateFolder(const std::string& path);
 // Creates the folder when missing (ordinary permissions); true when it exists afterwards.
 bool EnsureFolder(const std::string& path);
 
-// The system temporary folder, without a trailing separator.
+// The temporary folder, without a trailing separator: the first of $TMPDIR, $TMP, $TEMP
+// and $TEMPDIR that is set, as it is set (whether a folder or not; what is made in it
+// says so), else the system's.
 std::string UserTempBase();
 
 // The user's private work folder for the application: "<temp>/<app>-<uid>", the

@@ -68,6 +68,10 @@ int TextEditKeys::FilterEvent(wxEvent& event) {
     // The key as it first comes, before the windows round the box see it.
     if (type == wxEVT_CHAR_HOOK) {
         ++keys_;
+        // A box can have the focus without its focus event reaching here (one focused
+        // before its dialog was shown): the box a key goes to is followed before the key
+        // changes it.
+        if (wxWindow* box = FocusedTextBox(); box && box != box_.get()) Follow(box);
         auto& key = static_cast<wxKeyEvent&>(event);
         if (key.GetModifiers() == wxMOD_CONTROL && OnKey(key.GetKeyCode())) return Event_Processed;
     } else if (type == wxEVT_SET_FOCUS) {

@@ -13,8 +13,9 @@ namespace dv {
 // handler of the windows round it (the grid's copy and paste, the main window's undo).
 // Ctrl+Z gives back the text the box had before its last change, and a second Ctrl+Z
 // takes that back again; Ctrl+Y does the same. A run of characters typed one after the
-// other is one change, and so is a text put in place of a selection. The toolkit's boxes
-// keep no such history of their own.
+// other is one change, and so is a text put in place of a selection. The box followed is
+// the one that last had the focus or a key. The toolkit's boxes keep no such history of
+// their own.
 class TextEditKeys : public wxEventFilter {
 public:
     TextEditKeys();

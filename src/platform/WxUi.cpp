@@ -350,8 +350,9 @@ bool WxUi::OpenWithDesktop(const std::string& path) {
     return OpenWithDesktopOrWhyNot(path).empty();
 }
 
-std::string WxUi::OpenWithDesktopOrWhyNot(const std::string& path) {
+std::string WxUi::OpenWithDesktopOrWhyNot(const std::string& path, const std::string& kind) {
 #ifdef _WIN32
+    (void)kind; // the shell goes by the file's extension
     // The shell's open reports whether an application took the file.
     return wxLaunchDefaultApplication(WxFromPath(path)) ? std::string()
                                                         : std::string(DesktopOpenFailedReason);
@@ -359,7 +360,7 @@ std::string WxUi::OpenWithDesktopOrWhyNot(const std::string& path) {
     // Not the toolkit's launcher: it counts a started opener (xdg-open) as success, which
     // then fails alone when no application is registered for the file. Off this thread:
     // the desktop's launch waits on its session bus, which may never answer.
-    return OpenWithDesktopWhileWaiting(*this, nullptr, path);
+    return OpenWithDesktopWhileWaiting(*this, nullptr, path, kind);
 #endif
 }
 

@@ -90,7 +90,7 @@ public:
     bool SetClipboardText(const std::string& text) override;
     // Through the desktop's launcher: true only once the application has started.
     bool OpenWithDesktop(const std::string& path) override;
-    std::string OpenWithDesktopOrWhyNot(const std::string& path) override;
+    std::string OpenWithDesktopOrWhyNot(const std::string& path, const std::string& kind = {}) override;
     // A modal window with what runs and 中止 (WxWait.cpp); short work shows none.
     bool WaitFor(UiOwner owner, const std::function<bool(int maxWaitMs)>& poll,
                  const std::function<std::string()>& text) override;

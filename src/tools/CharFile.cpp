@@ -190,14 +190,14 @@ const SettingList<CharFileSettings>& CharFileSettings::Settings() {
     auto inMode = [](int mode) { return [mode](const O& o) { return o.Mode == mode; }; };
     // clang-format off
     static const SettingList<O> list{
-        Int("Shori", &O::Mode, 0, 0, 3).SavedIn(kModeGroup),
+        Int("Shori", &O::Mode, 0, 3).SavedIn(kModeGroup),
         // each mode saves its own texts
         Text("Goku1", &O::SearchTerm).Cp932().SavedWhen(inMode(0)),
         Text("Goku2", &O::Replacement).Cp932().SavedWhen(inMode(0)),
         Text("Box1", &O::LeftString).Cp932().SavedWhen(inMode(1)),
         Text("AtoGoku", &O::EnclosedReplacement).Cp932().SavedWhen(inMode(1)),
         Text("Box2", &O::RightString).Cp932().SavedWhen(inMode(1)),
-        Flag("TargetOwn", &O::DeleteEnclosing, 0).SavedWhen(inMode(1)),
+        Flag("TargetOwn", &O::DeleteEnclosing).SavedWhen(inMode(1)),
         Text("Header", &O::Header).Cp932().SavedWhen(inMode(2)),
         Text("Footer", &O::Footer).Cp932().SavedWhen(inMode(2)),
     };

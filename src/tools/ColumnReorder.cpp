@@ -5,11 +5,47 @@
 #include "common/LineFile.h"
 #include "common/Message.h"
 #include "common/Paths.h"
+#include "common/SettingList.h"
 #include "common/SjisChar.h"
 #include "common/ToolFiles.h"
+#include "platform/Profile.h"
 #include "platform/TempFiles.h"
 
 namespace dv {
+
+namespace {
+constexpr const char* kReorderSection = "FieldEditEx";
+constexpr int kExchangeGroup = 1, kMoveGroup = 2;
+} // namespace
+
+const SettingList<ColumnReorderSettings>& ColumnReorderSettings::Settings() {
+    using O = ColumnReorderSettings;
+    static const SettingList<O> list{
+        Text("ColA", &O::ColA).SavedIn(kExchangeGroup),
+        Text("ColB", &O::ColB).SavedIn(kExchangeGroup),
+        Text("ColC", &O::ColC).SavedIn(kMoveGroup),
+        Text("ColD", &O::ColD).SavedIn(kMoveGroup),
+        // only a stored 1 keeps the originals
+        Int("OrgNokosu", &O::OrgNokosu, 0, 1).OrElse(0),
+    };
+    return list;
+}
+
+void ColumnReorderSettings::Load(Profile& profile) {
+    Settings().Load(profile, kReorderSection, *this);
+}
+
+void ColumnReorderSettings::Save(Profile& profile) const {
+    Settings().Save(profile, kReorderSection, *this);
+}
+
+void ColumnReorderSettings::SaveExchange(Profile& profile) const {
+    Settings().SaveGroup(profile, kReorderSection, *this, kExchangeGroup);
+}
+
+void ColumnReorderSettings::SaveMove(Profile& profile) const {
+    Settings().SaveGroup(profile, kReorderSection, *this, kMoveGroup);
+}
 
 namespace {
 

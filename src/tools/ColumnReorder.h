@@ -10,6 +10,24 @@
 
 namespace dv {
 
+class Profile;
+template <class S> class SettingList;
+
+// The column reordering's settings (processing 87), profile section "FieldEditEx": the
+// column numbers as typed, each pair saved as its exchange or move passes its checks.
+struct ColumnReorderSettings {
+    std::string ColA, ColB; // the columns exchanged
+    std::string ColC, ColD; // the column moved and the one it goes before
+    int OrgNokosu = 1;      // the original files are kept
+
+    static const SettingList<ColumnReorderSettings>& Settings();
+    void Load(Profile& profile);
+    // OrgNokosu, as a run starts.
+    void Save(Profile& profile) const;
+    void SaveExchange(Profile& profile) const; // ColA, ColB
+    void SaveMove(Profile& profile) const;     // ColC, ColD
+};
+
 inline constexpr int MaxReorderFields = 2000;
 
 // One listed file. Order[p] is the field number (1-based, in the file) that stands at

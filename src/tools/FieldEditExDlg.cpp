@@ -138,12 +138,13 @@ wxTextCtrl* CFieldEditEx::Edit(int id) const {
 bool CFieldEditEx::InitShori() {
     list_->InsertColumn(0, W("ファイルパス"), wxLIST_FORMAT_LEFT, 100);
     list_->InsertColumn(1, "1", wxLIST_FORMAT_LEFT, 50);
-    Profile& p = App().GetProfile();
-    Edit(kSwapAId)->ChangeValue(WxFromUtf8(p.GetString(kSection, "ColA", "")));
-    Edit(kSwapBId)->ChangeValue(WxFromUtf8(p.GetString(kSection, "ColB", "")));
-    Edit(kMoveFromId)->ChangeValue(WxFromUtf8(p.GetString(kSection, "ColC", "")));
-    Edit(kMoveBeforeId)->ChangeValue(WxFromUtf8(p.GetString(kSection, "ColD", "")));
-    keepOriginal_->SetValue(p.GetInt(kSection, "OrgNokosu", 1) == 1);
+    ColumnReorderSettings saved;
+    saved.Load(App().GetProfile());
+    Edit(kSwapAId)->ChangeValue(WxFromUtf8(saved.ColA));
+    Edit(kSwapBId)->ChangeValue(WxFromUtf8(saved.ColB));
+    Edit(kMoveFromId)->ChangeValue(WxFromUtf8(saved.ColC));
+    Edit(kMoveBeforeId)->ChangeValue(WxFromUtf8(saved.ColD));
+    keepOriginal_->SetValue(saved.OrgNokosu == 1);
     Layout();
     Fit();
     return true;
@@ -191,7 +192,7 @@ int CFieldEditEx::CheckColumnNumber(wxTextCtrl* edit, int fieldCount) {
     return 0;
 }
 
-void CFieldEditEx::ReorderSelected(int editA, int editB, const char* keyA, const char* keyB,
+void CFieldEditEx::ReorderSelected(int editA, int editB, bool exchange,
                                    void (*change)(ReorderRow&, int, int)) {
     const long row = GetSelectedRow();
     if (row < 0) {
@@ -203,8 +204,13 @@ void CFieldEditEx::ReorderSelected(int editA, int editB, const char* keyA, const
     if (a == 0 || a == NumberValue(Utf8FromWx(Edit(editB)->GetValue()))) return;
     const int b = CheckColumnNumber(Edit(editB), r.CountRowFields());
     if (b == 0) return;
-    App().GetProfile().WriteString(kSection, keyA, Utf8FromWx(Edit(editA)->GetValue()));
-    App().GetProfile().WriteString(kSection, keyB, Utf8FromWx(Edit(editB)->GetValue()));
+    ColumnReorderSettings typed;
+    (exchange ? typed.ColA : typed.ColC) = Utf8FromWx(Edit(editA)->GetValue());
+    (exchange ? typed.ColB : typed.ColD) = Utf8FromWx(Edit(editB)->GetValue());
+    if (exchange)
+        typed.SaveExchange(App().GetProfile());
+    else
+        typed.SaveMove(App().GetProfile());
     change(r, a, b);
     list_->ShowRow(row, r);
     FitColumns();
@@ -212,11 +218,11 @@ void CFieldEditEx::ReorderSelected(int editA, int editB, const char* keyA, const
 }
 
 void CFieldEditEx::OnSwap() {
-    ReorderSelected(kSwapAId, kSwapBId, "ColA", "ColB", SwapColumns);
+    ReorderSelected(kSwapAId, kSwapBId, true, SwapColumns);
 }
 
 void CFieldEditEx::OnMove() {
-    ReorderSelected(kMoveFromId, kMoveBeforeId, "ColC", "ColD", MoveColumnBefore);
+    ReorderSelected(kMoveFromId, kMoveBeforeId, false, MoveColumnBefore);
 }
 
 void CFieldEditEx::OnRemember() {
@@ -265,7 +271,9 @@ void CFieldEditEx::CheckBetween() {
 void CFieldEditEx::OnStart() {
     if (rows_.empty()) return;
     const bool keep = keepOriginal_->GetValue();
-    App().GetProfile().WriteInt(kSection, "OrgNokosu", keep ? 1 : 0);
+    ColumnReorderSettings chosen;
+    chosen.OrgNokosu = keep ? 1 : 0;
+    chosen.Save(App().GetProfile());
     wxWindow* self = this;
     AppState& app = App();
     int done = 0;

@@ -56,9 +56,9 @@ protected:
 
 private:
     void SyncChecks();
-    // The edits' two field numbers checked for the selected row, then `change` applied.
-    void ReorderSelected(int editA, int editB, const char* keyA, const char* keyB,
-                         void (*change)(ReorderRow&, int, int));
+    // The edits' two field numbers checked for the selected row and saved (the exchange's
+    // or the move's), then `change` applied.
+    void ReorderSelected(int editA, int editB, bool exchange, void (*change)(ReorderRow&, int, int));
 
     CMyListCtrl* list_ = nullptr;
     wxStaticText* label_ = nullptr;

@@ -11,13 +11,28 @@
 #include "common/AppState.h"
 #include "common/Message.h"
 #include "common/Paths.h"
+#include "common/SettingList.h"
 #include "common/ToolFiles.h"
 #include "platform/Ascii.h"
 #include "platform/BlockQueue.h"
 #include "platform/Crc32.h"
+#include "platform/Profile.h"
 #include "platform/TempFiles.h"
 
 namespace dv {
+
+const SettingList<FileHashSettings>& FileHashSettings::Settings() {
+    static const SettingList<FileHashSettings> list{Flag("Komoji", &FileHashSettings::Komoji)};
+    return list;
+}
+
+void FileHashSettings::Load(Profile& profile) {
+    Settings().Load(profile, "FileProp", *this);
+}
+
+void FileHashSettings::Save(Profile& profile) const {
+    Settings().Save(profile, "FileProp", *this);
+}
 
 namespace {
 

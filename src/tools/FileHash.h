@@ -18,6 +18,18 @@
 
 namespace dv {
 
+class Profile;
+template <class S> class SettingList;
+
+// The hash check's settings (processing 35), profile section "FileProp".
+struct FileHashSettings {
+    int Komoji = 0; // the digests shown in lower case
+
+    static const SettingList<FileHashSettings>& Settings();
+    void Load(Profile& profile);
+    void Save(Profile& profile) const;
+};
+
 // Each byte as two lower-case hexadecimal digits.
 std::string DigestToHex(const unsigned char* bytes, size_t count = 16);
 // The value's four bytes, most significant first.

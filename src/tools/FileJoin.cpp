@@ -6,11 +6,28 @@
 #include "common/LineFile.h"
 #include "common/Message.h"
 #include "common/Paths.h"
+#include "common/SettingList.h"
 #include "common/ToolFiles.h"
 #include "platform/Cp932.h"
+#include "platform/Profile.h"
 #include "platform/TempFiles.h"
 
 namespace dv {
+
+const SettingList<FileJoinSettings>& FileJoinSettings::Settings() {
+    static const SettingList<FileJoinSettings> list{
+        Int("AddName", &FileJoinSettings::AddName, 0, 2).OrElse(0),
+    };
+    return list;
+}
+
+void FileJoinSettings::Load(Profile& profile) {
+    Settings().Load(profile, "FileUnion", *this);
+}
+
+void FileJoinSettings::Save(Profile& profile) const {
+    Settings().Save(profile, "FileUnion", *this);
+}
 
 namespace {
 

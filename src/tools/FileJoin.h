@@ -11,6 +11,18 @@
 
 namespace dv {
 
+class Profile;
+template <class S> class SettingList;
+
+// The file join's settings (processing 32), profile section "FileUnion".
+struct FileJoinSettings {
+    int AddName = 0; // 0 none, 1 the file's name, 2 its path, as each file's first field
+
+    static const SettingList<FileJoinSettings>& Settings();
+    void Load(Profile& profile);
+    void Save(Profile& profile) const;
+};
+
 // The output beside the first input: folder + base + `first` for the first candidate,
 // then with the numbers 2 … 999 put in by `numbered` ("%d" stands for the number). The
 // first candidate that does not exist; when all exist the last one, with `taken` set.

@@ -4,13 +4,28 @@
 
 #include "common/ListSort.h"
 #include "common/Paths.h"
+#include "common/SettingList.h"
 #include "platform/Ascii.h"
 #include "platform/FileStatus.h"
 #include "platform/PathNames.h"
+#include "platform/Profile.h"
 #include "platform/TempFiles.h"
 #include "tools/FileHash.h"
 
 namespace dv {
+
+const SettingList<FileListSettings>& FileListSettings::Settings() {
+    static const SettingList<FileListSettings> list{Text("Path", &FileListSettings::Path)};
+    return list;
+}
+
+void FileListSettings::Load(Profile& profile) {
+    Settings().Load(profile, "FileList", *this);
+}
+
+void FileListSettings::Save(Profile& profile) const {
+    Settings().Save(profile, "FileList", *this);
+}
 
 namespace {
 

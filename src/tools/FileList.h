@@ -12,6 +12,18 @@
 
 namespace dv {
 
+class Profile;
+template <class S> class SettingList;
+
+// The file list's settings (processing 46), profile section "FileList".
+struct FileListSettings {
+    std::string Path; // the folder listed last (UTF-8)
+
+    static const SettingList<FileListSettings>& Settings();
+    void Load(Profile& profile);
+    void Save(Profile& profile) const;
+};
+
 inline constexpr int FileListColumnCount = 13;
 
 // Column numbers of a file-list row.

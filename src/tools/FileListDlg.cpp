@@ -81,8 +81,9 @@ CFileList::CFileList(wxWindow* parent)
     Bind(
         wxEVT_BUTTON,
         [this](wxCommandEvent&) {
-            const std::string start = App().GetProfile().GetString(kSection, "Path", "");
-            const std::string folder = App().GetUi().ChooseFolder(this, "", start);
+            FileListSettings saved;
+            saved.Load(App().GetProfile());
+            const std::string folder = App().GetUi().ChooseFolder(this, "", saved.Path);
             if (!folder.empty()) ShowFolderInList(folder);
         },
         kChooseId);
@@ -97,7 +98,9 @@ std::string CFileList::ShownFolder() const {
 }
 
 void CFileList::ShowFolderInList(const std::string& folder) {
-    App().GetProfile().WriteString(kSection, "Path", folder);
+    FileListSettings shown;
+    shown.Path = folder;
+    shown.Save(App().GetProfile());
     folderName_ = FolderNameOf(folder);
     {
         BusyScope busy(App().GetUi());

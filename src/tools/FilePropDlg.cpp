@@ -132,7 +132,9 @@ CFileProp::CFileProp(wxWindow* parent)
 }
 
 bool CFileProp::InitShori() {
-    LowerCase = App().GetProfile().GetInt(kSection, "Komoji", 0);
+    FileHashSettings saved;
+    saved.Load(App().GetProfile());
+    LowerCase = saved.Komoji;
     list_->InsertColumn(0, "No", wxLIST_FORMAT_CENTRE, 60);
     list_->InsertColumn(1, W("ファイルパス"), wxLIST_FORMAT_LEFT, 60);
     list_->InsertColumn(2, "CRC", wxLIST_FORMAT_LEFT, 60);
@@ -233,7 +235,9 @@ void CFileProp::CopyRow(int row) {
 
 void CFileProp::ToggleLowerCase() {
     LowerCase = LowerCase ? 0 : 1;
-    App().GetProfile().WriteInt(kSection, "Komoji", LowerCase);
+    FileHashSettings chosen;
+    chosen.Komoji = LowerCase;
+    chosen.Save(App().GetProfile());
     for (long r = 0; r < list_->GetItemCount(); ++r)
         for (int c = 2; c <= 4; ++c)
             list_->SetItem(r, c, DigestCase(Utf8FromWx(list_->GetItemText(r, c)), LowerCase));

@@ -7,6 +7,7 @@
 #include "common/CharConv.h"
 #include "common/Message.h"
 #include "common/Paths.h"
+#include "common/SettingList.h"
 #include "common/SjisPos.h"
 #include "common/ToolFiles.h"
 #include "platform/Ascii.h"
@@ -14,9 +15,48 @@
 #include "platform/Cp932.h"
 #include "platform/FileStatus.h"
 #include "platform/PathNames.h"
+#include "platform/Profile.h"
 #include "platform/TempFiles.h"
 
 namespace dv {
+
+namespace {
+constexpr const char* kRenameSection = "FileRename";
+} // namespace
+
+const SettingList<FileRenameSettings>& FileRenameSettings::Settings() {
+    using O = FileRenameSettings;
+    // clang-format off
+    static const SettingList<O> list{
+        Text("MojiMae", &O::MojiMae).Cp932().SavedIn(O::SerialBefore),
+        Text("MojiAto", &O::MojiAto).Cp932().SavedIn(O::SerialAfter),
+        Int("NoKeta", &O::NoKeta, 1, 100).SavedIn(O::SerialDigits),
+        Text("AddMoji", &O::AddMoji).Cp932().SavedIn(O::Add),
+        Int("AddType", &O::AddType, 1, 3).OrElse(1).SavedIn(O::Add),
+        Int("AddPos", &O::AddPos, 1, 100).SavedIn(O::Add),
+        Text("MojiA", &O::MojiA).Cp932().SavedIn(O::Replace),
+        Text("MojiB", &O::MojiB).Cp932().SavedIn(O::Replace),
+        Int("RepPos", &O::RepPos, 0, 3).OrElse(0).SavedIn(O::Replace),
+        Int("RepStart", &O::RepStart, 1, 100).SavedIn(O::Replace),
+        Int("RepRange", &O::RepRange, 1, 100).SavedIn(O::Replace),
+        Int("DelPos", &O::DelPos, 0, 3).OrElse(0).SavedIn(O::DeletePlace),
+        Text("DelMoji", &O::DelMoji).Cp932().SavedIn(O::Delete).SavedWhen([](const O& o) { return o.DelPos == 0; }),
+        Int("DelStart", &O::DelStart, 1, 100).SavedIn(O::Delete).SavedWhen([](const O& o) { return o.DelPos == 3; }),
+        Int("DelRange", &O::DelRange, 1, 100).SavedIn(O::Delete),
+        Flag("SelOnly", &O::SelOnly).SavedIn(O::SelOnlyBox),
+        Flag("ExtToo", &O::ExtToo).SavedIn(O::ExtTooBox),
+    };
+    // clang-format on
+    return list;
+}
+
+void FileRenameSettings::Load(Profile& profile) {
+    Settings().Load(profile, kRenameSection, *this);
+}
+
+void FileRenameSettings::SaveGroup(Profile& profile, Group group) const {
+    Settings().SaveGroup(profile, kRenameSection, *this, group);
+}
 
 namespace {
 

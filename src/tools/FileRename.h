@@ -11,6 +11,51 @@
 
 namespace dv {
 
+class Profile;
+template <class S> class SettingList;
+
+// The batch rename's settings (processing 36), profile section "FileRename". The texts
+// are CP932 as the rules take them. Each rule saves its values as they pass its checks,
+// the two scope boxes as they change.
+struct FileRenameSettings {
+    // The serial numbers: the texts before and after the number, its digits.
+    std::string MojiMae, MojiAto;
+    int NoKeta = 1; // 1 to 100
+    // Adding a text: 1 in front, 2 at the end, 3 at AddPos (1 to 100).
+    std::string AddMoji;
+    int AddType = 1;
+    int AddPos = 1;
+    // Replacing MojiA by MojiB: RepPos 0 everywhere, 1 the first, 2 the last, 3 in the
+    // RepRange characters from RepStart (both 1 to 100).
+    std::string MojiA, MojiB;
+    int RepPos = 0;
+    int RepStart = 1, RepRange = 1;
+    // Deleting: DelPos 0 the text DelMoji, 1 from the front, 2 from the end, 3 from
+    // DelStart; DelRange characters (both 1 to 100).
+    std::string DelMoji;
+    int DelPos = 0;
+    int DelStart = 1, DelRange = 1;
+    int SelOnly = 0; // the rules change the selected rows only
+    int ExtToo = 0;  // the rules change the extension too
+
+    // The moments the dialog saves at, each saving its own values.
+    enum Group {
+        SelOnlyBox = 1,
+        ExtTooBox,
+        SerialBefore,
+        SerialAfter,
+        SerialDigits,
+        Add,
+        Replace,
+        DeletePlace,
+        Delete
+    };
+
+    static const SettingList<FileRenameSettings>& Settings();
+    void Load(Profile& profile);
+    void SaveGroup(Profile& profile, Group group) const;
+};
+
 // One file of the list; names are native (UTF-8), the folder has no closing separator.
 struct RenameRow {
     std::string Original;    // the name on disk

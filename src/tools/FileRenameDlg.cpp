@@ -282,10 +282,14 @@ CFileRename::CFileRename(wxWindow* parent)
     on(1036, [this] { ChangeNameCase(true); });
     on(1041, [this] { ChangeNameCase(false); });
     selOnly_->Bind(wxEVT_CHECKBOX, [this](wxCommandEvent&) {
-        App().GetProfile().WriteInt(RenameSection, "SelOnly", selOnly_->GetValue());
+        FileRenameSettings s;
+        s.SelOnly = selOnly_->GetValue() ? 1 : 0;
+        s.SaveGroup(App().GetProfile(), FileRenameSettings::SelOnlyBox);
     });
     extToo_->Bind(wxEVT_CHECKBOX, [this](wxCommandEvent&) {
-        App().GetProfile().WriteInt(RenameSection, "ExtToo", extToo_->GetValue());
+        FileRenameSettings s;
+        s.ExtToo = extToo_->GetValue() ? 1 : 0;
+        s.SaveGroup(App().GetProfile(), FileRenameSettings::ExtTooBox);
     });
     const std::pair<wxSpinCtrl*, wxRadioButton*> spins[] = {
         {addPos_, addTypes_[2]}, {repStart_, repPos_[3]}, {delStart_, delPos_[3]}};
@@ -311,31 +315,25 @@ CFileRename::CFileRename(wxWindow* parent)
 }
 
 bool CFileRename::InitShori() {
-    Profile& p = App().GetProfile();
-    const auto str = [&](const char* name) { return Utf8ToCp932(p.GetString(RenameSection, name, "")); };
-    const auto num = [&](const char* name, int def) {
-        return std::clamp(p.GetInt(RenameSection, name, def), 1, 100);
-    };
-    SetDataText(before_, str("MojiMae"));
-    SetDataText(after_, str("MojiAto"));
-    digits_->SetValue(num("NoKeta", 1));
-    SetDataText(add_, str("AddMoji"));
-    const int addType = p.GetInt(RenameSection, "AddType", 1);
-    addTypes_[addType == 2 || addType == 3 ? addType - 1 : 0]->SetValue(true);
-    addPos_->SetValue(num("AddPos", 1));
-    SetDataText(from_, str("MojiA"));
-    SetDataText(to_, str("MojiB"));
-    const int repPos = p.GetInt(RenameSection, "RepPos", 0);
-    repPos_[repPos >= 0 && repPos <= 3 ? repPos : 0]->SetValue(true);
-    repStart_->SetValue(num("RepStart", 1));
-    repRange_->SetValue(num("RepRange", 1));
-    SetDataText(del_, str("DelMoji"));
-    const int delPos = p.GetInt(RenameSection, "DelPos", 0);
-    delPos_[delPos >= 0 && delPos <= 3 ? delPos : 0]->SetValue(true);
-    delStart_->SetValue(num("DelStart", 1));
-    delRange_->SetValue(num("DelRange", 1));
-    selOnly_->SetValue(p.GetInt(RenameSection, "SelOnly", 0) != 0);
-    extToo_->SetValue(p.GetInt(RenameSection, "ExtToo", 0) != 0);
+    FileRenameSettings s;
+    s.Load(App().GetProfile());
+    SetDataText(before_, s.MojiMae);
+    SetDataText(after_, s.MojiAto);
+    digits_->SetValue(s.NoKeta);
+    SetDataText(add_, s.AddMoji);
+    addTypes_[s.AddType - 1]->SetValue(true);
+    addPos_->SetValue(s.AddPos);
+    SetDataText(from_, s.MojiA);
+    SetDataText(to_, s.MojiB);
+    repPos_[s.RepPos]->SetValue(true);
+    repStart_->SetValue(s.RepStart);
+    repRange_->SetValue(s.RepRange);
+    SetDataText(del_, s.DelMoji);
+    delPos_[s.DelPos]->SetValue(true);
+    delStart_->SetValue(s.DelStart);
+    delRange_->SetValue(s.DelRange);
+    selOnly_->SetValue(s.SelOnly != 0);
+    extToo_->SetValue(s.ExtToo != 0);
     Layout();
     Fit();
     return true;
@@ -450,17 +448,17 @@ void CFileRename::OnApplySerialRule() {
     RenameScope scope;
     if (!BeginRule(scope)) return;
     Profile& p = App().GetProfile();
-    std::string before, after;
-    if (!Valid(before_, before)) return;
-    p.WriteString(RenameSection, "MojiMae", Cp932ToUtf8(before));
-    if (!Valid(after_, after)) return;
-    p.WriteString(RenameSection, "MojiAto", Cp932ToUtf8(after));
+    FileRenameSettings s;
+    if (!Valid(before_, s.MojiMae)) return;
+    s.SaveGroup(p, FileRenameSettings::SerialBefore);
+    if (!Valid(after_, s.MojiAto)) return;
+    s.SaveGroup(p, FileRenameSettings::SerialAfter);
     const int needed = SerialDigitsNeeded(Names.Rows.size());
     for (;;) {
-        const int digits = SpinValue(digits_);
-        p.WriteInt(RenameSection, "NoKeta", digits);
-        if (digits >= needed) {
-            ApplySerialRule(Names, scope, before, after, digits);
+        s.NoKeta = SpinValue(digits_);
+        s.SaveGroup(p, FileRenameSettings::SerialDigits);
+        if (s.NoKeta >= needed) {
+            ApplySerialRule(Names, scope, s.MojiMae, s.MojiAto, s.NoKeta);
             break;
         }
         const std::string prefix = "最低 : " + std::to_string(needed) + "桁\n";
@@ -473,35 +471,25 @@ void CFileRename::OnApplySerialRule() {
 void CFileRename::OnApplyAddRule() {
     RenameScope scope;
     if (!BeginRule(scope)) return;
-    Profile& p = App().GetProfile();
-    std::string add;
-    if (!Valid(add_, add)) return;
-    p.WriteString(RenameSection, "AddMoji", Cp932ToUtf8(add));
-    const int type = addTypes_[1]->GetValue() ? 2 : addTypes_[2]->GetValue() ? 3 : 1;
-    p.WriteInt(RenameSection, "AddType", type);
-    const int pos = SpinValue(addPos_);
-    p.WriteInt(RenameSection, "AddPos", pos);
-    ApplyAddRule(Names, scope, add, type, pos);
+    FileRenameSettings s;
+    if (!Valid(add_, s.AddMoji)) return;
+    s.AddType = addTypes_[1]->GetValue() ? 2 : addTypes_[2]->GetValue() ? 3 : 1;
+    s.AddPos = SpinValue(addPos_);
+    s.SaveGroup(App().GetProfile(), FileRenameSettings::Add);
+    ApplyAddRule(Names, scope, s.AddMoji, s.AddType, s.AddPos);
     EndRule();
 }
 
 void CFileRename::OnApplyReplaceRule() {
     RenameScope scope;
     if (!BeginRule(scope)) return;
-    Profile& p = App().GetProfile();
-    std::string from, to;
-    if (!Valid(from_, from) || !Valid(to_, to)) return;
-    p.WriteString(RenameSection, "MojiA", Cp932ToUtf8(from));
-    p.WriteString(RenameSection, "MojiB", Cp932ToUtf8(to));
-    const int repPos = repPos_[1]->GetValue()   ? 1
-                       : repPos_[2]->GetValue() ? 2
-                       : repPos_[3]->GetValue() ? 3
-                                                : 0;
-    p.WriteInt(RenameSection, "RepPos", repPos);
-    const int start = SpinValue(repStart_), range = SpinValue(repRange_);
-    p.WriteInt(RenameSection, "RepStart", start);
-    p.WriteInt(RenameSection, "RepRange", range);
-    const int rows = ApplyReplaceRule(Names, scope, from, to, repPos, start, range);
+    FileRenameSettings s;
+    if (!Valid(from_, s.MojiA) || !Valid(to_, s.MojiB)) return;
+    s.RepPos = repPos_[1]->GetValue() ? 1 : repPos_[2]->GetValue() ? 2 : repPos_[3]->GetValue() ? 3 : 0;
+    s.RepStart = SpinValue(repStart_);
+    s.RepRange = SpinValue(repRange_);
+    s.SaveGroup(App().GetProfile(), FileRenameSettings::Replace);
+    const int rows = ApplyReplaceRule(Names, scope, s.MojiA, s.MojiB, s.RepPos, s.RepStart, s.RepRange);
     EndRule();
     if (rows > 0)
         MessageBoxById(this, std::to_string(rows) + "件 ", 30906, mb::Ok | mb::IconInformation);
@@ -513,21 +501,21 @@ void CFileRename::OnApplyDeleteRule() {
     RenameScope scope;
     if (!BeginRule(scope)) return;
     Profile& p = App().GetProfile();
-    const int delPos = GetCheckedRadioIndex(delPos_, 4);
-    p.WriteInt(RenameSection, "DelPos", delPos);
+    FileRenameSettings s;
+    s.DelPos = GetCheckedRadioIndex(delPos_, 4);
+    s.SaveGroup(p, FileRenameSettings::DeletePlace);
+    // The text and the start count only where the place uses them.
     std::string what;
     int start = 1;
-    if (delPos == 0) {
-        what = DataText(del_);
+    if (s.DelPos == 0) {
+        what = s.DelMoji = DataText(del_);
         if (what.empty()) return Refuse(30008, del_);
-        p.WriteString(RenameSection, "DelMoji", Cp932ToUtf8(what));
-    } else if (delPos == 3) {
-        start = SpinValue(delStart_);
-        p.WriteInt(RenameSection, "DelStart", start);
+    } else if (s.DelPos == 3) {
+        start = s.DelStart = SpinValue(delStart_);
     }
-    const int len = SpinValue(delRange_);
-    p.WriteInt(RenameSection, "DelRange", len);
-    const int rows = ApplyDeleteRule(Names, scope, what, delPos, start, len);
+    s.DelRange = SpinValue(delRange_);
+    s.SaveGroup(p, FileRenameSettings::Delete);
+    const int rows = ApplyDeleteRule(Names, scope, what, s.DelPos, start, s.DelRange);
     EndRule();
     if (rows > 0)
         MessageBoxById(this, std::to_string(rows) + "件 ", 30907, mb::Ok | mb::IconInformation);

@@ -203,11 +203,11 @@ const SettingList<SepaMltSettings>& SepaMltSettings::Settings() {
     auto ownFolder = [](const O& o) { return o.Folder == 2 && !o.FolderPath.empty(); };
     // clang-format off
     static const SettingList<O> list{
-        Int("SepaType", &O::SepaType, 0).OneOf({0, 1}).OrElse(1).SavedIn(kChoicesGroup),
-        Flag("AddLast", &O::AddLast, 0).SavedIn(kChoicesGroup).SavedWhen(byLines),
-        Int("Folder", &O::Folder, 1).OneOf({1, 2}).OrElse(2).SavedIn(kChoicesGroup),
+        Int("SepaType", &O::SepaType).OneOf({0, 1}).OrElse(1).SavedIn(kChoicesGroup),
+        Flag("AddLast", &O::AddLast).SavedIn(kChoicesGroup).SavedWhen(byLines),
+        Int("Folder", &O::Folder).OneOf({1, 2}).OrElse(2).SavedIn(kChoicesGroup),
         Text("FolderPath", &O::FolderPath).SavedWhen(ownFolder),
-        Flag("AddTitle", &O::AddTitle, 0).SavedIn(kChoicesGroup),
+        Flag("AddTitle", &O::AddTitle).SavedIn(kChoicesGroup),
     };
     // clang-format on
     return list;
@@ -231,9 +231,9 @@ const SettingList<SepaExtSettings>& SepaExtSettings::Settings() {
     auto ownFolder = [](const O& o) { return o.Folder == 1 && !o.FolderPath.empty(); };
     // clang-format off
     static const SettingList<O> list{
-        Int("SepaType", &O::SepaType, 0, 0, 2).SavedIn(kChoicesGroup),
-        Flag("AddLast", &O::AddLast, 0).SavedIn(kChoicesGroup).SavedWhen(byFields),
-        Int("Folder", &O::Folder, 0, 0, 1).SavedIn(kChoicesGroup),
+        Int("SepaType", &O::SepaType, 0, 2).SavedIn(kChoicesGroup),
+        Flag("AddLast", &O::AddLast).SavedIn(kChoicesGroup).SavedWhen(byFields),
+        Int("Folder", &O::Folder, 0, 1).SavedIn(kChoicesGroup),
         Text("FolderPath", &O::FolderPath).SavedWhen(ownFolder),
     };
     // clang-format on

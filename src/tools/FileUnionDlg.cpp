@@ -162,8 +162,9 @@ bool CFileUnion::InitShori() {
     UnionFileList->InsertColumn(1, W("ファイル"), wxLIST_FORMAT_LEFT, 60);
     UnionFileList->InsertColumn(2, W("サイズ"), wxLIST_FORMAT_RIGHT, 60);
     UnionFileList->InsertColumn(3, W("更新日"), wxLIST_FORMAT_CENTRE, 60);
-    const int addName = App().GetProfile().GetInt("FileUnion", "AddName", 0);
-    radios_[addName == 1 || addName == 2 ? addName : 0]->SetValue(true);
+    FileJoinSettings saved;
+    saved.Load(App().GetProfile());
+    radios_[saved.AddName]->SetValue(true);
     Layout();
     Fit();
     return true;
@@ -189,8 +190,9 @@ void CFileUnion::AddUnionFiles(const std::vector<std::string>& paths) {
 
 void CFileUnion::OnStart() {
     wxWindow* self = this;
-    AddName = radios_[2]->GetValue() ? 2 : radios_[1]->GetValue() ? 1 : 0;
-    App().GetProfile().WriteInt("FileUnion", "AddName", AddName);
+    FileJoinSettings chosen;
+    chosen.AddName = AddName = radios_[2]->GetValue() ? 2 : radios_[1]->GetValue() ? 1 : 0;
+    chosen.Save(App().GetProfile());
     if (UnionFileList->GetItemCount() < 2) {
         MessageBoxById(self, "", 30710, mb::Ok | mb::IconInformation);
         return;

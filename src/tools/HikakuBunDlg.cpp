@@ -120,12 +120,13 @@ CHikakuBun::CHikakuBun(wxWindow* parent)
 }
 
 bool CHikakuBun::InitShori() {
-    Profile& profile = App().GetProfile();
-    MinWordLength = std::clamp(profile.GetInt(kSection, "MinLen", 4), 1, 20);
+    TextCompareSettings saved;
+    saved.Load(App().GetProfile());
+    MinWordLength = saved.MinLen;
     minLength_->SetValue(MinWordLength);
-    ShowDistance = profile.GetInt(kSection, "DspLSD", 0);
+    ShowDistance = saved.DspLSD;
     distanceBox_->SetValue(ShowDistance != 0);
-    LowerCase = profile.GetInt(kSection, "Komoji", 0);
+    LowerCase = saved.Komoji;
     lowerBox_->SetValue(LowerCase != 0);
     Layout();
     Fit();
@@ -162,11 +163,10 @@ void CHikakuBun::Compare() {
         edits_[Texts[0].empty() ? 0 : 1]->SetFocus();
         return;
     }
-    Profile& profile = App().GetProfile();
-    MinWordLength = std::clamp(minLength_->GetValue(), 1, 20);
-    profile.WriteInt(kSection, "MinLen", MinWordLength);
-    ShowDistance = distanceBox_->IsChecked() ? 1 : 0;
-    profile.WriteInt(kSection, "DspLSD", ShowDistance);
+    TextCompareSettings chosen;
+    chosen.MinLen = MinWordLength = std::clamp(minLength_->GetValue(), 1, 20);
+    chosen.DspLSD = ShowDistance = distanceBox_->IsChecked() ? 1 : 0;
+    chosen.Save(App().GetProfile());
 
     BusyScope busy(App().GetUi());
     if (!CompareWords()) similarity_->SetLabel("?");
@@ -219,7 +219,9 @@ void CHikakuBun::FillWordList(int index, const std::vector<std::string>& words) 
 
 void CHikakuBun::ToggleLowerCase() {
     LowerCase = LowerCase ? 0 : 1;
-    App().GetProfile().WriteInt(kSection, "Komoji", LowerCase);
+    TextCompareSettings chosen;
+    chosen.Komoji = LowerCase;
+    chosen.SaveCase(App().GetProfile());
     lowerBox_->SetValue(LowerCase != 0);
     for (wxStaticText* d : digests_)
         d->SetLabel(WxFromUtf8(DigestCase(Utf8FromWx(d->GetLabel()), LowerCase)));

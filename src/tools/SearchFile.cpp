@@ -14,6 +14,7 @@
 #include "common/Message.h"
 #include "common/Numbers.h"
 #include "common/Paths.h"
+#include "common/SettingList.h"
 #include "common/SjisChar.h"
 #include "common/StringTable.h"
 #include "common/ToolFiles.h"
@@ -23,9 +24,53 @@
 #include "platform/BlockQueue.h"
 #include "platform/Cp932.h"
 #include "platform/Markup.h"
+#include "platform/Profile.h"
 #include "platform/TempFiles.h"
 
 namespace dv {
+
+namespace {
+constexpr const char* kSearchSection = "SearchFile";
+} // namespace
+
+const SettingList<SearchFileKept>& SearchFileKept::Settings() {
+    using O = SearchFileKept;
+    auto saved = [](const O& o) { return std::min(o.Files, ListSlots - 1) + 1; };
+    // clang-format off
+    static const SettingList<O> list{
+        Text("Goku", &O::Goku).Cp932().SavedIn(O::Choices),
+        Int("AddLen", &O::AddLen, 0, 4).OrElse(2).SavedIn(O::Choices),
+        Int("AddFileName", &O::AddFileName, 0, 2).OrElse(0).SavedIn(O::Choices),
+        Flag("UnderLine", &O::UnderLine).SavedIn(O::Choices),
+        Flag("OneHit", &O::OneHit).SavedIn(O::Choices),
+        Flag("Exclude", &O::Exclude).SavedIn(O::Choices),
+        Int("ExcludeHit", &O::ExcludeHit, 0, 5).SavedIn(O::Choices),
+        Flag("AllText", &O::AllText).SavedIn(O::Choices),
+        Text("ExcludeGokuA", &O::ExcludeGokuA).Cp932().SavedIn(O::ExcludeA),
+        Text("ExcludeGokuB", &O::ExcludeGokuB).Cp932().SavedIn(O::ExcludeB),
+        Flag("Marker", &O::Marker).SavedIn(O::Marking),
+        Int("refMarker", &O::RefMarker).SavedIn(O::Marking),
+        Int("FileType", &O::FileType, 0, 4).OrElse(0).SavedIn(O::Marking),
+        Texts("Path", &O::Paths).UpTo(saved).In(O::FileList),
+        Texts("Name", &O::Names).UpTo(saved).In(O::FileList),
+    };
+    // clang-format on
+    return list;
+}
+
+void SearchFileKept::Load(Profile& profile) {
+    Settings().Load(profile, kSearchSection, *this);
+}
+
+void SearchFileKept::LoadFiles(Profile& profile) {
+    Files = ListSlots; // every slot is read
+    Settings().LoadGroup(profile, kSearchSection, *this, FileList);
+    Files = static_cast<int>(std::find(Paths.begin(), Paths.end(), std::string()) - Paths.begin());
+}
+
+void SearchFileKept::SaveGroup(Profile& profile, Group group) const {
+    Settings().SaveGroup(profile, kSearchSection, *this, group);
+}
 
 namespace {
 

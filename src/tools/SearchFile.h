@@ -4,6 +4,7 @@
 // HTML), and optionally the texts of all searched files in "AllText.txt".
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -18,6 +19,40 @@
 namespace dv {
 
 class Profile;
+template <class S> class SettingList;
+
+// What the search dialog keeps in profile section "SearchFile", as its controls show
+// it (texts CP932): the choices are saved by a start as they pass its checks, the list
+// of files by a start and read back by its button.
+struct SearchFileKept {
+    static constexpr int ListSlots = 101; // "Path0" … "Path100", "Name0" … "Name100"
+
+    std::string Goku; // the search term
+    int AddLen = 2;   // the context's length: 200 × (AddLen + 1) bytes, 0 to 4
+    int AddFileName = 0;
+    int UnderLine = 0;
+    int OneHit = 0;
+    int Exclude = 0;
+    int ExcludeHit = 0; // 0 to 5
+    int AllText = 0;
+    std::string ExcludeGokuA, ExcludeGokuB;
+    int Marker = 1;
+    int RefMarker = 0x00FFFF; // 0x00BBGGRR
+    int FileType = 0;         // 0 to 4
+    // The listed files, folder and name, up to the first empty folder; Files of them are
+    // saved, then an empty row.
+    std::array<std::string, ListSlots> Paths, Names;
+    int Files = 0;
+
+    enum Group { Choices = 1, ExcludeA, ExcludeB, Marking, FileList };
+
+    static const SettingList<SearchFileKept>& Settings();
+    // Everything but the list of files.
+    void Load(Profile& profile);
+    // The list of files, each slot.
+    void LoadFiles(Profile& profile);
+    void SaveGroup(Profile& profile, Group group) const;
+};
 
 // The settings of a run (profile section "SearchFile"); texts are CP932.
 struct SearchFileSettings {

@@ -141,24 +141,22 @@ CSearchFile::CSearchFile(wxWindow* parent)
 }
 
 bool CSearchFile::InitShori() {
-    Profile& p = App().GetProfile();
-    SetDataText(term_, Utf8ToCp932(p.GetString(SearchSection, "Goku", "")));
-    const int length = p.GetInt(SearchSection, "AddLen", 2);
-    lengths_[length >= 0 && length <= 4 ? length : 2]->SetValue(true);
-    const int name = p.GetInt(SearchSection, "AddFileName", 0);
-    names_[name == 1 || name == 2 ? name : 0]->SetValue(true);
-    underLine_->SetValue(p.GetInt(SearchSection, "UnderLine", 0) != 0);
-    skipInside_->SetValue(p.GetInt(SearchSection, "OneHit", 0) != 0);
-    exclude_->SetValue(p.GetInt(SearchSection, "Exclude", 0) != 0);
-    conditions_[std::clamp(p.GetInt(SearchSection, "ExcludeHit", 0), 0, 5)]->SetValue(true);
-    SetDataText(termA_, Utf8ToCp932(p.GetString(SearchSection, "ExcludeGokuA", "")));
-    SetDataText(termB_, Utf8ToCp932(p.GetString(SearchSection, "ExcludeGokuB", "")));
-    marker_->SetValue(p.GetInt(SearchSection, "Marker", 1) != 0);
-    const int c = p.GetInt(SearchSection, "refMarker", 0x00FFFF);
+    SearchFileKept k;
+    k.Load(App().GetProfile());
+    SetDataText(term_, k.Goku);
+    lengths_[k.AddLen]->SetValue(true);
+    names_[k.AddFileName]->SetValue(true);
+    underLine_->SetValue(k.UnderLine != 0);
+    skipInside_->SetValue(k.OneHit != 0);
+    exclude_->SetValue(k.Exclude != 0);
+    conditions_[k.ExcludeHit]->SetValue(true);
+    SetDataText(termA_, k.ExcludeGokuA);
+    SetDataText(termB_, k.ExcludeGokuB);
+    marker_->SetValue(k.Marker != 0);
+    const int c = k.RefMarker;
     colour_->SetColour(wxColour(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF));
-    const int type = p.GetInt(SearchSection, "FileType", 0);
-    types_[type >= 0 && type <= 4 ? type : 0]->SetValue(true);
-    allText_->SetValue(p.GetInt(SearchSection, "AllText", 0) != 0);
+    types_[k.FileType]->SetValue(true);
+    allText_->SetValue(k.AllText != 0);
     Layout();
     Fit();
     return true;
@@ -176,12 +174,12 @@ void CSearchFile::OnDeleteSelectedFiles() {
 }
 
 void CSearchFile::OnRestoreFileList() {
-    Profile& p = App().GetProfile();
+    SearchFileKept k;
+    k.LoadFiles(App().GetProfile());
     list_->DeleteAllItems();
-    for (int n = 0; n < 100; ++n) {
-        const std::string folder = p.GetString(SearchSection, "Path" + std::to_string(n), "");
-        if (folder.empty()) break;
-        const std::string name = p.GetString(SearchSection, "Name" + std::to_string(n), "");
+    for (int n = 0; n < std::min(k.Files, 100); ++n) {
+        const std::string& folder = k.Paths[static_cast<size_t>(n)];
+        const std::string& name = k.Names[static_cast<size_t>(n)];
         // Without a duplicate check, each row in its saved place.
         const long row = list_->InsertItem(n, wxString::Format("%d", n + 1));
         SetPathCell(list_, row, 1, folder);
@@ -202,13 +200,13 @@ void CSearchFile::OnRestoreFileList() {
 }
 
 void CSearchFile::SaveFileList() {
-    Profile& p = App().GetProfile();
-    const long rows = list_->GetItemCount();
-    for (long n = 0; n <= std::min<long>(rows, 100); ++n) {
-        const bool row = n < rows;
-        p.WriteString(SearchSection, "Path" + std::to_string(n), row ? PathCell(list_, n, 1) : "");
-        p.WriteString(SearchSection, "Name" + std::to_string(n), row ? PathCell(list_, n, 2) : "");
+    SearchFileKept k;
+    k.Files = static_cast<int>(std::min<long>(list_->GetItemCount(), SearchFileKept::ListSlots));
+    for (int n = 0; n < k.Files; ++n) {
+        k.Paths[static_cast<size_t>(n)] = PathCell(list_, n, 1);
+        k.Names[static_cast<size_t>(n)] = PathCell(list_, n, 2);
     }
+    k.SaveGroup(App().GetProfile(), SearchFileKept::FileList);
 }
 
 void CSearchFile::OnCancelCommand() {
@@ -238,43 +236,36 @@ void CSearchFile::OnStart() {
     SaveFileList();
     Profile& p = App().GetProfile();
     SearchFileSettings s;
-    s.SearchTerm = DataText(term_);
+    SearchFileKept k;
+    s.SearchTerm = k.Goku = DataText(term_);
     if (s.SearchTerm.empty()) return Refuse(30008, term_);
-    p.WriteString(SearchSection, "Goku", Cp932ToUtf8(s.SearchTerm));
-    int length = 2;
     for (int i = 0; i < 5; ++i)
-        if (lengths_[i]->GetValue()) length = i;
-    s.ContextLength = 200 * (length + 1);
-    p.WriteInt(SearchSection, "AddLen", length);
-    s.NameMode = GetCheckedRadioIndex(names_, 3);
-    p.WriteInt(SearchSection, "AddFileName", s.NameMode);
-    s.UnderLineOn = underLine_->GetValue();
-    p.WriteInt(SearchSection, "UnderLine", s.UnderLineOn);
-    s.SkipInsideContext = skipInside_->GetValue();
-    p.WriteInt(SearchSection, "OneHit", s.SkipInsideContext);
-    s.ExcludeOn = exclude_->GetValue();
-    p.WriteInt(SearchSection, "Exclude", s.ExcludeOn);
-    s.ExcludeCondition = GetCheckedRadioIndex(conditions_, 6);
-    p.WriteInt(SearchSection, "ExcludeHit", s.ExcludeCondition);
+        if (lengths_[i]->GetValue()) k.AddLen = i;
+    s.ContextLength = 200 * (k.AddLen + 1);
+    s.NameMode = k.AddFileName = GetCheckedRadioIndex(names_, 3);
+    s.UnderLineOn = k.UnderLine = underLine_->GetValue() ? 1 : 0;
+    s.SkipInsideContext = k.OneHit = skipInside_->GetValue() ? 1 : 0;
+    s.ExcludeOn = k.Exclude = exclude_->GetValue() ? 1 : 0;
+    s.ExcludeCondition = k.ExcludeHit = GetCheckedRadioIndex(conditions_, 6);
     const bool allText = allText_->GetValue();
-    p.WriteInt(SearchSection, "AllText", allText);
+    k.AllText = allText ? 1 : 0;
+    k.SaveGroup(p, SearchFileKept::Choices);
     if (s.ExcludeOn) {
-        s.ExcludeTermA = DataText(termA_);
+        s.ExcludeTermA = k.ExcludeGokuA = DataText(termA_);
         if (s.ExcludeTermA.empty()) return Refuse(30008, termA_);
-        p.WriteString(SearchSection, "ExcludeGokuA", Cp932ToUtf8(s.ExcludeTermA));
+        k.SaveGroup(p, SearchFileKept::ExcludeA);
         if (s.ExcludeCondition >= 2) {
-            s.ExcludeTermB = DataText(termB_);
+            s.ExcludeTermB = k.ExcludeGokuB = DataText(termB_);
             if (s.ExcludeTermB.empty()) return Refuse(30008, termB_);
-            p.WriteString(SearchSection, "ExcludeGokuB", Cp932ToUtf8(s.ExcludeTermB));
+            k.SaveGroup(p, SearchFileKept::ExcludeB);
         }
     }
     const wxColour c = colour_->GetColour();
-    const int colour = c.Red() | (c.Green() << 8) | (c.Blue() << 16);
-    p.WriteInt(SearchSection, "Marker", marker_->GetValue());
-    p.WriteInt(SearchSection, "refMarker", colour);
-    s.MarkerColour = marker_->GetValue() ? colour : -1;
-    s.ResultType = GetCheckedRadioIndex(types_, 5);
-    p.WriteInt(SearchSection, "FileType", s.ResultType);
+    k.RefMarker = c.Red() | (c.Green() << 8) | (c.Blue() << 16);
+    k.Marker = marker_->GetValue() ? 1 : 0;
+    s.MarkerColour = k.Marker ? k.RefMarker : -1;
+    s.ResultType = k.FileType = GetCheckedRadioIndex(types_, 5);
+    k.SaveGroup(p, SearchFileKept::Marking);
 
     const std::vector<std::string> paths = FileSetPaths(list_);
     SearchResultFile result;

@@ -8,11 +8,39 @@
 #include "common/CharClass.h"
 #include "common/ListSort.h"
 #include "common/Numbers.h"
+#include "common/SettingList.h"
 #include "common/SjisPos.h"
 #include "platform/Cp932.h"
+#include "platform/Profile.h"
 #include "tools/FileHash.h"
 
 namespace dv {
+
+namespace {
+constexpr int kCaseGroup = 1;
+} // namespace
+
+const SettingList<TextCompareSettings>& TextCompareSettings::Settings() {
+    using O = TextCompareSettings;
+    static const SettingList<O> list{
+        Int("MinLen", &O::MinLen, 1, 20),
+        Flag("DspLSD", &O::DspLSD),
+        Flag("Komoji", &O::Komoji).SavedIn(kCaseGroup),
+    };
+    return list;
+}
+
+void TextCompareSettings::Load(Profile& profile) {
+    Settings().Load(profile, "HikakuBun", *this);
+}
+
+void TextCompareSettings::Save(Profile& profile) const {
+    Settings().Save(profile, "HikakuBun", *this);
+}
+
+void TextCompareSettings::SaveCase(Profile& profile) const {
+    Settings().SaveGroup(profile, "HikakuBun", *this, kCaseGroup);
+}
 
 namespace {
 

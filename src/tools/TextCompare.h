@@ -9,6 +9,23 @@
 
 namespace dv {
 
+class Profile;
+template <class S> class SettingList;
+
+// The text comparison's settings (processing 63), profile section "HikakuBun".
+struct TextCompareSettings {
+    int MinLen = 4; // TextComparer::MinWordLength, 1 to 20
+    int DspLSD = 0; // the edit distance is shown
+    int Komoji = 0; // the digests in lower case
+
+    static const SettingList<TextCompareSettings>& Settings();
+    void Load(Profile& profile);
+    // The word length and the distance choice, as a comparison starts.
+    void Save(Profile& profile) const;
+    // The digests' case, as it is switched.
+    void SaveCase(Profile& profile) const;
+};
+
 inline constexpr int MaxComparedWords = 5000;
 inline constexpr size_t MaxComparedTextBytes = 307200;
 

@@ -253,7 +253,7 @@ int CellEditor::StartFieldEdit(int record, int field) {
     v.RedrawGrid();
     wxRect rect;
     std::string text;
-    if (record < v.TopRecord || field < 0 || !v.GetCellRect(record, field, rect, text)) {
+    if (record < v.Store.TopRecord || field < 0 || !v.GetCellRect(record, field, rect, text)) {
         v.EditRecord = v.EditField = -1;
         return 0;
     }
@@ -271,14 +271,14 @@ int CellEditor::StartFieldEdit(int record, int field) {
     }
     DestroyEditor();
     edit_ = new CMyEdit(&v, rect);
-    edit_->GridCharWidth = v.CharWidth;
+    edit_->GridCharWidth = v.Grid.CharWidth;
     edit_->OnTab = [this](bool previous) {
         // Leave the key handler before the editor is destroyed.
         view_.CallAfter([this, previous] { previous ? OnEditPreviousField() : OnEditNextField(); });
     };
     v.EditRect = rect;
     EditOriginalText = edit_->SetupEditor(text) ? text : std::string();
-    v.SelFirstRecord = v.SelLastRecord = -1;
+    v.Store.SelFirstRecord = v.Store.SelLastRecord = -1;
     v.Refresh();
     v.Update();
     if (v.HasCapture()) v.ReleaseMouse();
@@ -296,28 +296,31 @@ void CellEditor::EndFieldEdit() {
 void CellEditor::CommitFieldEdit(const std::string& text) {
     CChildView& v = view_;
     const int r = v.EditRecord, f = v.EditField;
-    const int top = v.TopRecord, column = v.FirstVisibleColumn;
+    const int top = v.Store.TopRecord, column = v.Grid.FirstVisibleColumn;
     v.EditRecord = v.EditField = -1;
     v.EditRect = wxRect();
-    if (dv::CommitFieldEdit(v, &v, r, f, text, EditOriginalText)) {
+    if (dv::CommitFieldEdit(v.Store, &v, r, f, text, EditOriginalText)) {
         v.RecalcLayout();
-        v.TopRecord = std::min(top, std::max(v.RecordCount - 1, 0));
-        v.TopRecordOffset = v.GetRecordOffset(v.TopRecord);
-        v.FirstVisibleColumn = column;
+        v.Store.TopRecord = std::min(top, std::max(v.Store.RecordCount - 1, 0));
+        v.Store.TopRecordOffset = v.Store.GetRecordOffset(v.Store.TopRecord);
+        v.Grid.FirstVisibleColumn = column;
     }
     v.RedrawGrid();
 }
 
 void CellEditor::OnEditNextField() {
     int r = 0, f = 0;
-    if (view_.EditRecord < 0 || !NextEditCell(view_, view_, view_.EditRecord, view_.EditField, r, f)) return;
+    if (view_.EditRecord < 0 ||
+        !NextEditCell(view_.Store, view_.Grid, view_.EditRecord, view_.EditField, r, f))
+        return;
     EndFieldEdit();
     StartFieldEdit(r, f);
 }
 
 void CellEditor::OnEditPreviousField() {
     int r = 0, f = 0;
-    if (view_.EditRecord < 0 || !PreviousEditCell(view_, view_.EditRecord, view_.EditField, r, f)) return;
+    if (view_.EditRecord < 0 || !PreviousEditCell(view_.Store, view_.EditRecord, view_.EditField, r, f))
+        return;
     EndFieldEdit();
     StartFieldEdit(r, f);
 }
@@ -327,7 +330,7 @@ void CellEditor::OnEditFieldText() {
     const int r = v.ClickedCell.Record, f = v.ClickedCell.Field;
     wxRect rect;
     std::string text;
-    if (r < 0 || f < 0 || r < v.TopRecord || !v.GetCellRect(r, f, rect, text)) return;
+    if (r < 0 || f < 0 || r < v.Store.TopRecord || !v.GetCellRect(r, f, rect, text)) return;
     EditOriginalText = text;
     CTextDlg dlg(&v);
     dlg.EditText = text;

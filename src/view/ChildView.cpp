@@ -61,13 +61,22 @@ wxString GridFaceName(int face) {
     return face == 0 ? gothic : mincho;
 }
 
+namespace {
+CChildView* mainGridView = nullptr;
+}
+
+CChildView* MainGridView() {
+    return mainGridView;
+}
+
 CChildView::CChildView(wxWindow* parent)
     : wxWindow(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize,
                wxWANTS_CHARS | wxVSCROLL | wxHSCROLL | wxFULL_REPAINT_ON_RESIZE | wxBORDER_NONE),
-      Geo(static_cast<dv::GridState&>(*this)), CharHeight(Geo.CharHeight), CharDescent(Geo.CharDescent),
-      ThumbScaled(Geo.ThumbScaled), ThumbRange(Geo.ThumbRange), DraggedSplit(Geo.DraggedSplit),
-      FieldRightX(Geo.FieldRightX), RulerCellRight(Geo.RulerCellRight), RulerHandles(Geo.RulerHandles),
+      Geo(Grid), CharHeight(Geo.CharHeight), CharDescent(Geo.CharDescent), ThumbScaled(Geo.ThumbScaled),
+      ThumbRange(Geo.ThumbRange), DraggedSplit(Geo.DraggedSplit), FieldRightX(Geo.FieldRightX),
+      RulerCellRight(Geo.RulerCellRight), RulerHandles(Geo.RulerHandles),
       EditRowFieldPos(Geo.EditRowFieldPos), SplitPositions(Geo.SplitPositions), SplitCount(Geo.SplitCount) {
+    Store.SetObserver(this);
     SetBackgroundStyle(wxBG_STYLE_PAINT);
     ViewAccel = {
         {wxMOD_CONTROL, WXK_HOME, ID_JUMP_TOP},        {wxMOD_CONTROL, WXK_END, ID_JUMP_END},
@@ -107,9 +116,16 @@ CChildView::CChildView(wxWindow* parent)
 }
 
 CChildView::~CChildView() {
-    if (dv::MainStore() == this) dv::MainStore() = nullptr;
-    if (dv::MainGrid() == this) dv::MainGrid() = nullptr;
+    if (dv::MainStore() == &Store) dv::MainStore() = nullptr;
+    if (dv::MainGrid() == &Grid) dv::MainGrid() = nullptr;
+    if (mainGridView == this) mainGridView = nullptr;
+    Store.SetObserver(nullptr);
     if (HasCapture()) ReleaseMouse();
+}
+
+// The toolkit's message boxes stand over the main frame without an owner.
+dv::UiOwner CChildView::MainWindow() const {
+    return nullptr;
 }
 
 void CChildView::SetCommandHook(int id, std::function<void()> run, std::function<bool()> enabled) {
@@ -119,26 +135,27 @@ void CChildView::SetCommandHook(int id, std::function<void()> run, std::function
 void CChildView::OnPaint(wxPaintEvent&) {
     wxPaintDC dc(this);
     const wxSize client = GetClientSize();
-    const bool mode = MultiSplitMode || ClickCutMode >= 0;
+    const bool mode = Grid.MultiSplitMode || ClickCutMode >= 0;
     // Data being opened have no grid image yet (the font and the layout come with the
     // first layout): while the open asks its questions the view shows the background.
     // Copying the unprepared image left the window unpainted until it was resized.
-    const bool drawn = IsLoaded() && CharWidth > 0;
-    if (!drawn || client.x > GridImageWidth - CharWidth * FirstVisibleColumn || client.y > GridImageHeight) {
+    const bool drawn = Store.IsLoaded() && Grid.CharWidth > 0;
+    if (!drawn || client.x > GridImageWidth - Grid.CharWidth * Grid.FirstVisibleColumn ||
+        client.y > GridImageHeight) {
         dc.SetBrush(wxBrush(Rgb(mode ? ModeBackground : 0xFFFFFF)));
         dc.SetPen(*wxTRANSPARENT_PEN);
         dc.DrawRectangle(wxPoint(0, 0), client);
     }
     if (drawn) {
-        dc.Blit(RnoWidth, 0, client.x, GridImageHeight, &GridDC, 0, 0);
-        if (RnoWidth > 0) dc.Blit(0, 0, RnoWidth, client.y, &RnoDC, 0, 0);
+        dc.Blit(Grid.RnoWidth, 0, client.x, GridImageHeight, &GridDC, 0, 0);
+        if (Grid.RnoWidth > 0) dc.Blit(0, 0, Grid.RnoWidth, client.y, &RnoDC, 0, 0);
     }
     if (EditRecord >= 0 && !EditRect.IsEmpty()) DrawEditFrame(dc);
 }
 
 void CChildView::OnSize(wxSizeEvent& event) {
-    if (IsLoaded()) {
-        FirstVisibleColumn = 0;
+    if (Store.IsLoaded()) {
+        Grid.FirstVisibleColumn = 0;
         RecalcLayout();
     }
     event.Skip();
@@ -148,8 +165,9 @@ void CChildView::OnSize(wxSizeEvent& event) {
 
 bool CChildView::PreCreateWindow() {
     if (dv::HasApp()) {
-        dv::MainStore() = this;
-        dv::MainGrid() = this;
+        dv::MainStore() = &Store;
+        dv::MainGrid() = &Grid;
+        mainGridView = this;
     }
     if (!CreateOffscreenImages()) return false;
     FillGridBackground(GridDC, GridBitmap.GetSize());
@@ -224,20 +242,20 @@ void CChildView::LoadCursors() {
 }
 
 void CChildView::ClearGridImage() {
-    MultiSplitMode = 0;
+    Grid.MultiSplitMode = 0;
     FillGridBackground(GridDC, wxSize(GridImageWidth, GridImageHeight));
     Refresh();
     Update();
 }
 
 void CChildView::LeaveSplitMode() {
-    if (MultiSplitMode == 0) return;
-    MultiSplitMode = 0;
+    if (Grid.MultiSplitMode == 0) return;
+    Grid.MultiSplitMode = 0;
     ClearStatusInfo();
 }
 
 void CChildView::ResetScrollBars() {
-    FirstVisibleColumn = 0;
+    Grid.FirstVisibleColumn = 0;
     SetScrollPos(wxVERTICAL, 0);
     SetScrollPos(wxHORIZONTAL, 0);
 }
@@ -246,66 +264,66 @@ void CChildView::ResetScrollBars() {
 
 void CChildView::CopyLayoutIn() {
     const dv::AppState& app = dv::App();
-    Geo.HasData = IsLoaded();
-    Geo.RecordCount = RecordCount;
-    Geo.FieldCount = FieldCount;
-    Geo.LongestLine = LongestLine;
+    Geo.HasData = Store.IsLoaded();
+    Geo.RecordCount = Store.RecordCount;
+    Geo.FieldCount = Store.FieldCount;
+    Geo.LongestLine = Store.LongestLine;
     Geo.DspRno = app.DspRno;
     Geo.DspKeta = app.DspKeta;
     Geo.FieldAlign = app.FieldAlign;
-    Geo.TopRecord = TopRecord;
+    Geo.TopRecord = Store.TopRecord;
     Geo.ClientWidth = GetClientSize().x;
     Geo.ClientHeight = GetClientSize().y;
 }
 
 void CChildView::UpdateScrollBars() {
-    if (Geo.VScrollShown && RecordCount >= VisibleRows)
-        SetScrollbar(wxVERTICAL, Geo.ThumbFromTop(TopRecord), 1, Geo.VScrollMax + 1);
+    if (Geo.VScrollShown && Store.RecordCount >= Grid.VisibleRows)
+        SetScrollbar(wxVERTICAL, Geo.ThumbFromTop(Store.TopRecord), 1, Geo.VScrollMax + 1);
     else
         SetScrollbar(wxVERTICAL, 0, 0, 0);
-    SetScrollbar(wxHORIZONTAL, FirstVisibleColumn, 1, MaxFirstColumn + 1);
+    SetScrollbar(wxHORIZONTAL, Grid.FirstVisibleColumn, 1, Grid.MaxFirstColumn + 1);
 }
 
 void CChildView::RecalcLayout() {
-    if (!IsLoaded()) {
+    if (!Store.IsLoaded()) {
         // Data dropped (a close, a refused open or commit): the panes show that nothing
         // is loaded, not the figures of the data before.
         SetScrollbar(wxVERTICAL, 0, 0, 0);
         SetScrollbar(wxHORIZONTAL, 0, 0, 0);
         Refresh();
         Update();
-        UpdateStatusPanes();
+        Store.UpdateStatusPanes();
         return;
     }
     SelectGridFont(GridDC);
     CopyLayoutIn();
     const wxSize client = GetClientSize();
     Geo.ComputeLayout(client.x, client.y);
-    TopRecord = Geo.TopRecord;
+    Store.TopRecord = Geo.TopRecord;
     GridImageWidth = client.x;
     GridImageHeight = GridBitmap.GetHeight();
     FillGridBackground(GridDC, wxSize(GridImageWidth, GridImageHeight));
-    if (ResetHorzScroll) FirstVisibleColumn = 0;
+    if (ResetHorzScroll) Grid.FirstVisibleColumn = 0;
     UpdateScrollBars();
-    DrawGrid(GridDC, &RnoDC, 3 - FirstVisibleColumn * CharWidth, 3);
+    DrawGrid(GridDC, &RnoDC, 3 - Grid.FirstVisibleColumn * Grid.CharWidth, 3);
     Refresh();
     Update();
-    UpdateStatusPanes();
+    Store.UpdateStatusPanes();
 }
 
 void CChildView::RedrawGrid() {
-    if (VisibleRows <= 0) return;
+    if (Grid.VisibleRows <= 0) return;
     FillGridBackground(GridDC, wxSize(GridImageWidth, GridImageHeight));
-    if (!IsLoaded()) {
-        UpdateStatusPanes();
+    if (!Store.IsLoaded()) {
+        Store.UpdateStatusPanes();
         return;
     }
     SelectGridFont(GridDC);
-    DrawGrid(GridDC, &RnoDC, 3 - FirstVisibleColumn * CharWidth, 3);
+    DrawGrid(GridDC, &RnoDC, 3 - Grid.FirstVisibleColumn * Grid.CharWidth, 3);
     Refresh();
     Update();
     UpdateScrollBars();
-    UpdateStatusPanes();
+    Store.UpdateStatusPanes();
 }
 
 wxFont CChildView::CachedFont(int size, bool bold, int face) {
@@ -330,7 +348,7 @@ void CChildView::SelectGridFont(wxDC& dc) {
     wxCoord w = 0, h = 0, descent = 0;
     dc.GetTextExtent("0", &w, &h, &descent);
     if (w > 0 && h > 0) {
-        CharWidth = w;
+        Grid.CharWidth = w;
         CharHeight = h;
         CharDescent = descent;
         // Whether the font's own advances keep to the byte columns: one column for
@@ -345,7 +363,7 @@ void CChildView::SelectGridFont(wxDC& dc) {
 
 void CChildView::FillGridBackground(wxDC& dc, wxSize size) {
     const dv::AppState& app = dv::App();
-    const bool mode = MultiSplitMode || ClickCutMode >= 0;
+    const bool mode = Grid.MultiSplitMode || ClickCutMode >= 0;
     dc.SetBrush(wxBrush(Rgb(mode ? ModeBackground : app.BkCol)));
     dc.SetPen(*wxTRANSPARENT_PEN);
     dc.DrawRectangle(wxPoint(0, 0), size);
@@ -366,38 +384,39 @@ int CChildView::DrawGrid(wxDC& dc, wxDC* rnoDc, int x, int y) {
     const wxFont previous = CreateGridFont(font, dc, app.FontSize, app.FontBold, app.FontName);
     const wxFont previousRno = rnoDc ? rnoDc->GetFont() : wxFont();
     const int clientH = GetClientSize().y;
-    const int cw = std::max(CharWidth, 1), ch = std::max(CharHeight, 1);
+    const int cw = std::max(Grid.CharWidth, 1), ch = std::max(CharHeight, 1);
     CopyLayoutIn();
 
     // Record-number column.
-    const int digits = dv::DecimalDigits(RecordCount);
+    const int digits = dv::DecimalDigits(Store.RecordCount);
     Geo.ComputeRnoWidth();
     wxFont rnoFont;
-    if (rnoDc && RnoWidth > 0) {
+    if (rnoDc && Grid.RnoWidth > 0) {
         rnoDc->SetBrush(wxBrush(Rgb(app.RnoBkCol)));
         rnoDc->SetPen(*wxTRANSPARENT_PEN);
-        rnoDc->DrawRectangle(0, 0, RnoWidth, clientH);
+        rnoDc->DrawRectangle(0, 0, Grid.RnoWidth, clientH);
         CreateGridFont(rnoFont, *rnoDc, app.FontSize, 0, app.FontName);
     }
     const bool ruler = Geo.RulerShown();
     const int firstTop = y + (ruler ? ch : 0);
 
     // Corner cell.
-    if (app.DspRno && ruler && RnoWidth > 0 && rnoDc) {
+    if (app.DspRno && ruler && Grid.RnoWidth > 0 && rnoDc) {
         rnoDc->SetBrush(wxBrush(Rgb(dv::ShadeLighter(app.KetaCol, 32))));
-        rnoDc->DrawRectangle(0, 0, RnoWidth - 1, ch);
+        rnoDc->DrawRectangle(0, 0, Grid.RnoWidth - 1, ch);
         const wxFont small = CachedFont(std::max(app.FontSize * 3 / 4, 5), false, app.FontName);
         rnoDc->SetFont(small);
         rnoDc->SetTextForeground(Rgb(app.KetaBkCol));
         const wxString mark = dv::W("■");
         wxSize ext = rnoDc->GetTextExtent(mark);
-        rnoDc->DrawText(mark, (RnoWidth - 1 - ext.x) / 2, (ch - ext.y) / 2);
+        rnoDc->DrawText(mark, (Grid.RnoWidth - 1 - ext.x) / 2, (ch - ext.y) / 2);
         rnoDc->SetPen(wxPen(Rgb(app.KetaCol)));
-        rnoDc->DrawLine(0, ch, RnoWidth - 1, ch);
+        rnoDc->DrawLine(0, ch, Grid.RnoWidth - 1, ch);
         rnoDc->SetFont(rnoFont);
     }
 
-    TopRecordOffset = RecordCount > 0 ? GetRecordOffset(std::min(TopRecord, RecordCount - 1)) : 0;
+    Store.TopRecordOffset =
+        Store.RecordCount > 0 ? Store.GetRecordOffset(std::min(Store.TopRecord, Store.RecordCount - 1)) : 0;
     std::vector<int> firstRow;
     int firstRowFields = 0;
     const char delim = app.FieldDelimiter.empty() ? ',' : app.FieldDelimiter[0];
@@ -408,24 +427,24 @@ int CChildView::DrawGrid(wxDC& dc, wxDC* rnoDc, int x, int y) {
     const dv::SelectionRef sel = Selection();
     const int imageRight = GridImageWidth;
 
-    if (WorkingFile && RecordCount > 0 && WorkingFile->Seek(TopRecordOffset)) {
+    if (Store.WorkingFile && Store.RecordCount > 0 && Store.WorkingFile->Seek(Store.TopRecordOffset)) {
         std::string_view line;
         int64_t length = 0;
-        for (int i = 0; i < VisibleRows && WorkingFile->ReadLineView(line, length); ++i) {
-            const int r = TopRecord + i;
+        for (int i = 0; i < Grid.VisibleRows && Store.WorkingFile->ReadLineView(line, length); ++i) {
+            const int r = Store.TopRecord + i;
             const int top = firstTop + i * ch, bottom = top + ch;
             const bool selected = sel.InRecordRange(r);
             if (selected) {
                 dc.SetBrush(wxBrush(Rgb(app.SelLineCol)));
                 dc.SetPen(*wxTRANSPARENT_PEN);
-                dc.DrawRectangle(x, top, cw * LongestLine + halfDelim, ch);
+                dc.DrawRectangle(x, top, cw * Store.LongestLine + halfDelim, ch);
                 dc.SetPen(cellPen);
             }
-            if (RnoWidth > 0 && rnoDc) {
+            if (Grid.RnoWidth > 0 && rnoDc) {
                 if (selected) {
                     rnoDc->SetBrush(wxBrush(Rgb(app.SelLineCol)));
                     rnoDc->SetPen(*wxTRANSPARENT_PEN);
-                    rnoDc->DrawRectangle(0, top, RnoWidth, ch);
+                    rnoDc->DrawRectangle(0, top, Grid.RnoWidth, ch);
                 }
                 char num[24];
                 std::snprintf(num, sizeof num, "%*d", digits, r + 1);
@@ -433,14 +452,14 @@ int CChildView::DrawGrid(wxDC& dc, wxDC* rnoDc, int x, int y) {
                 rnoDc->DrawText(num, 3, top);
                 if (app.CellDsp) {
                     rnoDc->SetPen(wxPen(Rgb(dv::ShadeDarker(app.RnoBkCol, 32))));
-                    rnoDc->DrawLine(0, bottom, RnoWidth, bottom);
+                    rnoDc->DrawLine(0, bottom, Grid.RnoWidth, bottom);
                 }
             }
-            const int fieldsInLine = CountFieldsInLine(line);
-            const int n = app.FieldAlign ? FieldCount : fieldsInLine;
+            const int fieldsInLine = Store.CountFieldsInLine(line);
+            const int n = app.FieldAlign ? Store.FieldCount : fieldsInLine;
             if (i == 0) firstRowFields = fieldsInLine;
             const auto fields = dv::LayoutRow(line, delim, std::min(n, dv::MaxGridFields),
-                                              app.FieldAlign != 0, app.AlignField, FieldWidths.data());
+                                              app.FieldAlign != 0, app.AlignField, Store.FieldWidths.data());
             Geo.NoteRow(fields, top, r == EditRecord, i == 0 ? &firstRow : nullptr);
             if (i == 0 && !app.FieldAlign) firstRowFields = static_cast<int>(fields.size());
             int cur = x;
@@ -451,10 +470,10 @@ int CChildView::DrawGrid(wxDC& dc, wxDC* rnoDc, int x, int y) {
                 if (end >= 0 && start <= imageRight) {
                     bool opaque = false;
                     int32_t bk = 0;
-                    if (CurrentField > -1 && sel.IsMarked(f)) {
+                    if (Store.CurrentField > -1 && sel.IsMarked(f)) {
                         opaque = true;
-                        bk = selected ? (f == CurrentField ? app.SelShadowLineCol : app.SelFieldLineCol)
-                                      : (f == CurrentField ? app.SelFieldShadowCol : app.SelFieldCol);
+                        bk = selected ? (f == Store.CurrentField ? app.SelShadowLineCol : app.SelFieldLineCol)
+                                      : (f == Store.CurrentField ? app.SelFieldShadowCol : app.SelFieldCol);
                     }
                     if (r == ClickedCell.Record && f == ClickedCell.Field) {
                         opaque = true;
@@ -498,7 +517,7 @@ int CChildView::DrawGrid(wxDC& dc, wxDC* rnoDc, int x, int y) {
     }
     dc.SetTextForeground(Rgb(app.TextCol));
     if (ruler) DrawRuler(dc, font, x, firstRow, firstRowFields);
-    if (MultiSplitMode) {
+    if (Grid.MultiSplitMode) {
         dc.SetPen(wxPen(Rgb(0x0000FF)));
         for (int s = 0; s < SplitCount; ++s) {
             const int sx = x + cw * SplitPositions[s] - 2;
@@ -507,7 +526,7 @@ int CChildView::DrawGrid(wxDC& dc, wxDC* rnoDc, int x, int y) {
     }
     if (app.DspRno && rnoDc) {
         rnoDc->SetPen(wxPen(Rgb(app.RnoLineCol)));
-        rnoDc->DrawLine(RnoWidth - 1, 0, RnoWidth - 1, clientH);
+        rnoDc->DrawLine(Grid.RnoWidth - 1, 0, Grid.RnoWidth - 1, clientH);
     }
     if (previous.IsOk()) dc.SetFont(previous);
     if (rnoDc && previousRno.IsOk()) rnoDc->SetFont(previousRno);
@@ -515,7 +534,7 @@ int CChildView::DrawGrid(wxDC& dc, wxDC* rnoDc, int x, int y) {
 }
 
 void CChildView::DrawLongText(wxDC& dc, std::string_view text, int x, int top) {
-    const int cw = std::max(CharWidth, 1);
+    const int cw = std::max(Grid.CharWidth, 1);
     size_t pos = 0;
     for (int chunk = 0; chunk < 120 && pos < text.size() && x <= GridImageWidth; ++chunk) {
         size_t n = 0;
@@ -537,7 +556,7 @@ void CChildView::DrawRun(wxDC& dc, std::string_view text, int x, int top) {
         dc.DrawText(ToUi(text), x, top);
         return;
     }
-    const int cw = std::max(CharWidth, 1);
+    const int cw = std::max(Grid.CharWidth, 1);
     for (size_t i = 0; i < text.size() && x <= GridImageWidth;) {
         const size_t n =
             dv::IsLeadByte(static_cast<unsigned char>(text[i])) ? std::min<size_t>(2, text.size() - i) : 1;
@@ -562,7 +581,7 @@ void CChildView::DrawLineEndMark(wxDC& dc, int x0, int y0) {
 void CChildView::DrawRuler(wxDC& dc, wxFont& font, int x, const std::vector<int>& firstRow,
                            int firstRowFields) {
     const dv::AppState& app = dv::App();
-    const int cw = std::max(CharWidth, 1), ch = CharHeight;
+    const int cw = std::max(Grid.CharWidth, 1), ch = CharHeight;
     dc.SetPen(wxPen(Rgb(app.KetaCol)));
     if (app.DspKeta == 2) {
         dc.SetBrush(wxBrush(Rgb(app.KetaBkCol)));
@@ -570,8 +589,9 @@ void CChildView::DrawRuler(wxDC& dc, wxFont& font, int x, const std::vector<int>
         dc.DrawRectangle(0, 0, GridImageWidth, ch);
         dc.SetPen(wxPen(Rgb(app.KetaCol)));
         // Only the visible columns get ticks and labels.
-        const int firstCol = std::max(1, FirstVisibleColumn - 1);
-        const int lastCol = std::min(LongestLine - 1, FirstVisibleColumn + GridImageWidth / cw + 1);
+        const int firstCol = std::max(1, Grid.FirstVisibleColumn - 1);
+        const int lastCol =
+            std::min(Store.LongestLine - 1, Grid.FirstVisibleColumn + GridImageWidth / cw + 1);
         for (int i = firstCol; i <= lastCol; ++i) {
             const int h = i % 10 == 0 ? 0 : i % 5 == 0 ? ch / 2 : ch / 4 * 3;
             const int tx = x + cw * i - 2;
@@ -579,22 +599,22 @@ void CChildView::DrawRuler(wxDC& dc, wxFont& font, int x, const std::vector<int>
         }
         dc.SetFont(CachedFont(std::max(app.FontSize / 2, 5), false, app.FontName));
         dc.SetTextForeground(Rgb(app.KetaCol));
-        for (int n = std::max(0, (FirstVisibleColumn / 10 - 1) * 10); n < LongestLine && n <= lastCol;
-             n += 10)
+        for (int n = std::max(0, (Grid.FirstVisibleColumn / 10 - 1) * 10);
+             n < Store.LongestLine && n <= lastCol; n += 10)
             dc.DrawText(wxString::Format("%d", n + 1), x + cw * n + 2, 0);
-        dc.DrawLine(0, ch, x + cw * LongestLine, ch);
+        dc.DrawLine(0, ch, x + cw * Store.LongestLine, ch);
     } else if (app.DspKeta == 3) {
         dc.SetFont(CachedFont(std::max(app.FontSize - 2, 5), false, app.FontName));
         const wxBrush handleBrush(Rgb(dv::ShadeLighter(app.KetaCol, 64)));
-        const auto cells = Geo.LayoutFieldRuler(FieldWidths.data(), firstRow, firstRowFields, app.FontSize,
-                                                DraggedField > -1);
+        const auto cells = Geo.LayoutFieldRuler(Store.FieldWidths.data(), firstRow, firstRowFields,
+                                                app.FontSize, DraggedField > -1);
         const dv::SelectionRef sel = Selection();
         for (int i = 0; i < static_cast<int>(cells.size()); ++i) {
             const auto& c = cells[i];
             if (c.Right < 0 || c.Left > GridImageWidth) continue;
             wxColour paper, ink;
             if (sel.IsMarked(i)) {
-                paper = Rgb(i == CurrentField ? app.SelFieldShadowCol : app.SelFieldCol);
+                paper = Rgb(i == Store.CurrentField ? app.SelFieldShadowCol : app.SelFieldCol);
                 ink = *wxWHITE;
             } else if (i % 2 == 0) {
                 paper = Rgb(app.KetaBkCol);
@@ -617,7 +637,7 @@ void CChildView::DrawRuler(wxDC& dc, wxFont& font, int x, const std::vector<int>
             for (int side = 0; side < 2; ++side) {
                 const dv::GridRect& h = RulerHandles[2 * i + side];
                 if (!h.IsEmpty())
-                    dc.DrawRectangle(h.Left - RnoWidth, h.Top, h.Right - h.Left, h.Bottom - h.Top);
+                    dc.DrawRectangle(h.Left - Grid.RnoWidth, h.Top, h.Right - h.Left, h.Bottom - h.Top);
             }
         }
         if (DraggedField > -1 && DropGap != -2) {
@@ -652,11 +672,11 @@ void CChildView::DrawEditFrame(wxDC& dc) {
 
 void CChildView::ScrollToCell(int record, int column, int select) {
     CopyLayoutIn();
-    int top = TopRecord, col = FirstVisibleColumn;
+    int top = Store.TopRecord, col = Grid.FirstVisibleColumn;
     Geo.ScrollToCellPosition(record, column, top, col);
-    TopRecord = top;
-    FirstVisibleColumn = col;
-    if (select) SelFirstRecord = SelLastRecord = record;
+    Store.TopRecord = top;
+    Grid.FirstVisibleColumn = col;
+    if (select) Store.SelFirstRecord = Store.SelLastRecord = record;
     RedrawGrid();
 }
 
@@ -670,25 +690,25 @@ void CChildView::SetMultiSplitMode(wxWindow* owner, int on) {
         SetStatusInfo(dv::LoadStringById(30012));
     else
         SetStatusInfo("");
-    MultiSplitMode = on;
+    Grid.MultiSplitMode = on;
     RecalcLayout();
 }
 
 // ---- Hit tests -------------------------------------------------------------------------------
 
 int CChildView::RowFromPoint(int y) {
-    Geo.HasData = IsLoaded();
-    Geo.TopRecord = TopRecord;
-    Geo.RecordCount = RecordCount;
+    Geo.HasData = Store.IsLoaded();
+    Geo.TopRecord = Store.TopRecord;
+    Geo.RecordCount = Store.RecordCount;
     return Geo.RowFromPoint(y);
 }
 
 int CChildView::FieldFromPoint(int x, int y) {
-    if (!IsLoaded() || x < RnoWidth) return -1;
+    if (!Store.IsLoaded() || x < Grid.RnoWidth) return -1;
     if (dv::App().FieldAlign) return Geo.AlignedFieldFromPoint(x);
     const int r = RowFromPoint(y);
     std::string line;
-    if (r < 0 || !ReadRecord(r, line)) return -1;
+    if (r < 0 || !Store.ReadRecord(r, line)) return -1;
     const char delim = dv::App().FieldDelimiter.empty() ? ',' : dv::App().FieldDelimiter[0];
     return dv::FieldAtColumn(line, delim, Geo.ColumnUnderX(x) + 1);
 }
@@ -707,18 +727,18 @@ int CChildView::SnapSplitColumn(int x) {
 }
 
 int CChildView::GetCellRect(int record, int field, wxRect& rect, std::string& text) {
-    if (record < TopRecord || record > TopRecord + VisibleRows - 1) return 0;
+    if (record < Store.TopRecord || record > Store.TopRecord + Grid.VisibleRows - 1) return 0;
     if (field < 0 || field >= dv::MaxGridFields) return 0;
     std::string line;
-    if (!ReadRecord(record, line)) return 0;
-    text = field < FieldCount ? GetFieldOfRecord(record, field) : std::string();
+    if (!Store.ReadRecord(record, line)) return 0;
+    text = field < Store.FieldCount ? Store.GetFieldOfRecord(record, field) : std::string();
     const dv::GridPoint a = EditRowFieldPos[field], b = EditRowFieldPos[field + 1];
-    rect = wxRect(wxPoint(RnoWidth + a.X, a.Y), wxPoint(RnoWidth + b.X - 1, a.Y + CharHeight - 1));
+    rect = wxRect(wxPoint(Grid.RnoWidth + a.X, a.Y), wxPoint(Grid.RnoWidth + b.X - 1, a.Y + CharHeight - 1));
     return 1;
 }
 
 int CChildView::GetCharPosition(int x, int y, int& record, int& column) {
-    if (!IsLoaded()) return 0;
+    if (!Store.IsLoaded()) return 0;
     CopyLayoutIn();
     Geo.CharPosition(x, y, record, column);
     return 1;
@@ -740,7 +760,7 @@ std::string CChildView::GetTextBetween(int record1, int column1, int record2, in
         to = std::max(column1, column2);
     }
     std::string line;
-    if (record < 1 || !ReadRecord(record - 1, line)) return {};
+    if (record < 1 || !Store.ReadRecord(record - 1, line)) return {};
     if (to < 0) to = static_cast<int>(line.size()) - 1;
     if (from < 0 || from >= static_cast<int>(line.size())) return {};
     // A start on a trail byte moves back onto its lead byte.
@@ -769,7 +789,7 @@ void CChildView::WindowProc(wxEvent& event) {
     if (type == wxEVT_KEY_DOWN) {
         auto& key = static_cast<wxKeyEvent&>(event);
         event.Skip();
-        if (!IsLoaded()) return;
+        if (!Store.IsLoaded()) return;
         dv::GridKey k = dv::GridKey::Other;
         switch (key.GetKeyCode()) {
         case WXK_ESCAPE:
@@ -803,16 +823,16 @@ void CChildView::WindowProc(wxEvent& event) {
             return;
         }
         if (k != dv::GridKey::Escape && k != dv::GridKey::Home && k != dv::GridKey::End) event.Skip(false);
-        int top = TopRecord;
-        if (dv::ApplyGridKey(Selection(), top, VisibleRows, k, key.ShiftDown(), key.ControlDown())) {
-            TopRecord = top;
+        int top = Store.TopRecord;
+        if (dv::ApplyGridKey(Selection(), top, Grid.VisibleRows, k, key.ShiftDown(), key.ControlDown())) {
+            Store.TopRecord = top;
             RedrawGrid();
         }
         return;
     }
     if (type == wxEVT_MOUSEWHEEL) {
         auto& wheel = static_cast<wxMouseEvent&>(event);
-        if (!IsLoaded() || EditRecord >= 0) return;
+        if (!Store.IsLoaded() || EditRecord >= 0) return;
         const bool anyButton = wheel.LeftIsDown() || wheel.RightIsDown() || wheel.MiddleIsDown();
         const int mods = wheel.GetModifiers();
         CopyLayoutIn();
@@ -826,13 +846,13 @@ void CChildView::WindowProc(wxEvent& event) {
             }
             return;
         }
-        TopRecord = Geo.WheelTop(wheel.GetWheelRotation(), mods == wxMOD_SHIFT && !anyButton);
+        Store.TopRecord = Geo.WheelTop(wheel.GetWheelRotation(), mods == wxMOD_SHIFT && !anyButton);
         RedrawGrid();
         return;
     }
     // Scroll bars.
     auto& scroll = static_cast<wxScrollWinEvent&>(event);
-    if (!IsLoaded() || EditRecord >= 0) return;
+    if (!Store.IsLoaded() || EditRecord >= 0) return;
     dv::ScrollCode code = dv::ScrollCode::EndScroll;
     if (type == wxEVT_SCROLLWIN_TOP)
         code = dv::ScrollCode::Top;
@@ -853,14 +873,14 @@ void CChildView::WindowProc(wxEvent& event) {
     CopyLayoutIn();
     if (scroll.GetOrientation() == wxVERTICAL) {
         const int top = Geo.VScroll(code, scroll.GetPosition());
-        if (top != TopRecord) {
-            TopRecord = top;
+        if (top != Store.TopRecord) {
+            Store.TopRecord = top;
             RedrawGrid();
         }
     } else {
         const int col = Geo.HScroll(code, scroll.GetPosition());
-        if (col != FirstVisibleColumn) {
-            FirstVisibleColumn = col;
+        if (col != Grid.FirstVisibleColumn) {
+            Grid.FirstVisibleColumn = col;
             RedrawGrid();
         }
     }
@@ -881,26 +901,27 @@ bool CChildView::PreTranslateMessage(wxKeyEvent& event) {
 }
 
 void CChildView::OnJumpTop() {
-    if (!IsLoaded()) return;
-    TopRecord = 0;
+    if (!Store.IsLoaded()) return;
+    Store.TopRecord = 0;
     RedrawGrid();
 }
 
 void CChildView::OnJumpEnd() {
-    if (!IsLoaded()) return;
-    TopRecord = std::max(0, RecordCount - VisibleRows);
+    if (!Store.IsLoaded()) return;
+    Store.TopRecord = std::max(0, Store.RecordCount - Grid.VisibleRows);
     RedrawGrid();
 }
 
 void CChildView::OnLineStart() {
-    if (!IsLoaded()) return;
-    FirstVisibleColumn = 0;
+    if (!Store.IsLoaded()) return;
+    Grid.FirstVisibleColumn = 0;
     RedrawGrid();
 }
 
 void CChildView::OnLineEnd() {
     if (!OnUpdateLineEnd()) return;
-    FirstVisibleColumn = std::min(GetRecordTextLength(SelFirstRecord, -1, ""), MaxFirstColumn);
+    Grid.FirstVisibleColumn =
+        std::min(Store.GetRecordTextLength(Store.SelFirstRecord, -1, ""), Grid.MaxFirstColumn);
     RedrawGrid();
 }
 
@@ -953,16 +974,16 @@ void CChildView::OnDropFiles(const std::vector<std::string>& paths) {
                                      "読み取れないため開けません",
                                      dv::AppState::AppName(), dv::mb::Ok | dv::mb::IconWarning);
     if (names.empty()) return;
-    if (IsLoaded()) {
+    if (Store.IsLoaded()) {
         char prefix[64];
         std::snprintf(prefix, sizeof prefix, "%d個のファイルが、", static_cast<int>(names.size()));
         const int answer =
             dv::MessageBoxById(this, prefix, 30054, dv::mb::YesNoCancel | dv::mb::IconQuestion);
         if (answer == dv::mb::IdCancel || answer == 0) return;
         // Yes appends: each file appended in place starts on a line of its own.
-        if (answer == dv::mb::IdNo && !CloseWithPrompt(this, 0)) return;
+        if (answer == dv::mb::IdNo && !Store.CloseWithPrompt(this, 0)) return;
     }
-    OpenFiles(this, static_cast<int>(names.size()), folder, names, 1);
+    Store.OpenFiles(this, static_cast<int>(names.size()), folder, names, 1);
 }
 
 // ---- Target range -------------------------------------------------------------------------
@@ -1054,28 +1075,28 @@ int CChildView::OnFieldSpinScrollTo(int position, int delta) {
 }
 
 void CChildView::ShowRecordAtOffset(int64_t offset, int column) {
-    if (!IsLoaded() || RecordCount <= 0 || offset < 0) return;
+    if (!Store.IsLoaded() || Store.RecordCount <= 0 || offset < 0) return;
     // The record whose span holds the offset: the last record starting at or before it.
-    int lo = 0, hi = RecordCount - 1;
+    int lo = 0, hi = Store.RecordCount - 1;
     while (lo < hi) {
         const int mid = lo + (hi - lo + 1) / 2;
-        const int64_t at = GetRecordOffset(mid);
+        const int64_t at = Store.GetRecordOffset(mid);
         // An entry that cannot be read is no record's start: the record is not known.
-        if (at < 0) return ShowDataReadFailure(this, IndexEntryFailure(IndexFile.get(), mid));
+        if (at < 0) return Store.ShowDataReadFailure(this, IndexEntryFailure(Store.IndexFile.get(), mid));
         if (at <= offset)
             lo = mid;
         else
             hi = mid - 1;
     }
     std::string line;
-    const int64_t start = GetRecordOffset(lo);
-    if (start < 0) return ShowDataReadFailure(this, IndexEntryFailure(IndexFile.get(), lo));
-    if (!ReadRecord(lo, line)) return ShowDataReadFailure(this);
+    const int64_t start = Store.GetRecordOffset(lo);
+    if (start < 0) return Store.ShowDataReadFailure(this, IndexEntryFailure(Store.IndexFile.get(), lo));
+    if (!Store.ReadRecord(lo, line)) return Store.ShowDataReadFailure(this);
     if (offset >= start + static_cast<int64_t>(line.size()) + 2) return;
-    const int first = SelFirstRecord, last = SelLastRecord;
+    const int first = Store.SelFirstRecord, last = Store.SelLastRecord;
     ScrollToCell(lo, static_cast<int>(offset - start) + column, 1);
-    SelFirstRecord = first;
-    SelLastRecord = last;
+    Store.SelFirstRecord = first;
+    Store.SelLastRecord = last;
 }
 
 // ---- Small helpers ------------------------------------------------------------------------

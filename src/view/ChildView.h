@@ -1,7 +1,8 @@
-// The grid view: the one window that shows the loaded data. It is the working-file
-// store as well (WorkStore), so MainStore()->RecordCount reads as everywhere else, and
-// it holds the grid's own state (GridState: rows, scrolling, pixel geometry), which
-// its GridGeometry computes and reads in place.
+// The grid view: the one window that shows the loaded data. It owns the working-file
+// store (Store, a WorkStore, which MainStore() names for the rest of the program) and
+// observes it, and it owns the grid's own state (Grid, a GridState: rows, scrolling,
+// pixel geometry, which MainGrid() names), which its GridGeometry computes and reads in
+// place.
 //
 // Everything is drawn on the view's own canvas into screen-sized offscreen images
 // that the paint handler copies; the scroll bars are the window's own, with the
@@ -70,8 +71,19 @@ enum class ViewMenu { NoOpen = 0, View = 1, SelRecord = 2, SelField = 3, Keta = 
 // installed, else the IPA faces.
 wxString GridFaceName(int face);
 
-class CChildView : public wxWindow, public dv::WorkStore, public dv::GridState {
-    // First member: the references below point into it. Built on the view's GridState.
+class CChildView;
+// The grid view while it lives and stands behind MainStore(); null in a run without a
+// window (the tests of engines, the bench).
+CChildView* MainGridView();
+
+class CChildView : public wxWindow, public dv::StoreObserver {
+public:
+    // The data the view shows, and the grid's own state beside them: their one owner.
+    dv::WorkStore Store;
+    dv::GridState Grid;
+
+private:
+    // The references below point into it. Built on Grid.
     dv::GridGeometry Geo;
 
 public:
@@ -105,8 +117,14 @@ public:
     void OnPaint(wxPaintEvent& event);
     void OnSize(wxSizeEvent& event);
     int CreateOffscreenImages();
+    // ---- What the store tells the view (StoreObserver) ----------------------------
     void RecalcLayout() override;
     void RedrawGrid() override;
+    void ForgetGridFields() override { Grid.ForgetTakenFields(Store.FieldCount); }
+    void ClearGridImage() override;
+    void LeaveSplitMode() override;
+    void ResetScrollBars() override;
+    dv::UiOwner MainWindow() const override;
     void SelectGridFont(wxDC& dc);
     // Builds the grid font into `font`, selects it into dc and returns the previous font.
     wxFont CreateGridFont(wxFont& font, wxDC& dc, int size, int bold, int face);
@@ -120,8 +138,8 @@ public:
     void ScrollToCell(int record, int column, int select);
     // Record or 1-based field brought into view (GridState's scrolling): 1 when it was
     // in view already, 0 when the grid scrolled.
-    int EnsureRecordVisible(int record) { return dv::EnsureRecordVisible(*this, *this, record); }
-    int EnsureFieldVisible(int field) { return GridState::EnsureFieldVisible(field, GetClientSize().x); }
+    int EnsureRecordVisible(int record) { return dv::EnsureRecordVisible(Store, Grid, record); }
+    int EnsureFieldVisible(int field) { return Grid.EnsureFieldVisible(field, GetClientSize().x); }
     void SetMultiSplitMode(wxWindow* owner, int on);
 
     // ---- Hit tests (window coordinates) -------------------------------------------
@@ -144,8 +162,8 @@ public:
     void OnJumpEnd();
     void OnLineStart();
     void OnLineEnd();
-    bool OnUpdateNeedsData() const { return IsLoaded(); }
-    bool OnUpdateLineEnd() const { return IsLoaded() && SelFirstRecord > -1; }
+    bool OnUpdateNeedsData() const { return Store.IsLoaded(); }
+    bool OnUpdateLineEnd() const { return Store.IsLoaded() && Store.SelFirstRecord > -1; }
     void OnEditCopy();
     void OnEditCut();
     void OnEditPaste();
@@ -192,7 +210,8 @@ public:
     int OnFieldSpinScrollTo(int position, int delta);
 
     dv::SelectionRef Selection() {
-        return {SelFirstRecord, SelLastRecord, FieldMarks.data(), CurrentField, RecordCount, FieldCount};
+        return {Store.SelFirstRecord, Store.SelLastRecord, Store.FieldMarks.data(),
+                Store.CurrentField,   Store.RecordCount,   Store.FieldCount};
     }
     const dv::GridGeometry& Geometry() const { return Geo; }
 
@@ -241,12 +260,6 @@ public:
         int Command;
     };
     std::vector<Accel> ViewAccel;
-
-protected:
-    void ForgetGridFields() override { ForgetTakenFields(FieldCount); }
-    void ClearGridImage() override;
-    void LeaveSplitMode() override;
-    void ResetScrollBars() override;
 
 private:
     // The data counts, the display settings, the record at the top and the client size

@@ -318,7 +318,7 @@ void CChildView::RunViewCommand(int id) {
     case ID_ALL_SEL_KAIJO:
     case ID_SELECT_TO_LAST:
     case ID_SELECT_TO_FIRST:
-        if (!dv::ApplySelectionCommand(*this, id, ClickedCell.Record)) return;
+        if (!dv::ApplySelectionCommand(Store, id, ClickedCell.Record)) return;
         break;
     case ID_RNO_HIDE:
     case ID_KETA_HIDE:
@@ -336,7 +336,7 @@ void CChildView::RunViewCommand(int id) {
         return;
     }
     }
-    if (IsLoaded()) RedrawGrid();
+    if (Store.IsLoaded()) RedrawGrid();
 }
 
 wxMenu* CChildView::BuildContextMenu(ViewMenu which, bool onSelectedRecordCell) {
@@ -347,7 +347,7 @@ wxMenu* CChildView::BuildContextMenu(ViewMenu which, bool onSelectedRecordCell) 
     const bool comma = app.FieldDelimiter == ",";
     std::string clip;
     const bool clipboardText = which != ViewMenu::View || app.GetUi().GetClipboardText(clip);
-    const bool copiedOrMoved = CopiedFields[0] != -1 || MovedFields[0] != -1;
+    const bool copiedOrMoved = Grid.CopiedFields[0] != -1 || Grid.MovedFields[0] != -1;
 
     auto checkedFor = [&](int id) -> int { // -1 not a check item, else 0/1
         if (which == ViewMenu::Keta && (id == ID_KETA_BYTE || id == ID_KETA_FIELD))
@@ -363,12 +363,12 @@ wxMenu* CChildView::BuildContextMenu(ViewMenu which, bool onSelectedRecordCell) 
         bool on = IsCommandEnabled(id);
         if (id == ID_PASTE && !clipboardText) on = false;
         if (which == ViewMenu::View) {
-            if (id == ID_CLEAR_FIELD_SELECTION && CurrentField == -1) on = false;
-            if (id == ID_ALL_SEL_KAIJO && SelFirstRecord == -1) on = false;
+            if (id == ID_CLEAR_FIELD_SELECTION && Store.CurrentField == -1) on = false;
+            if (id == ID_ALL_SEL_KAIJO && Store.SelFirstRecord == -1) on = false;
         }
         if (which == ViewMenu::SelField) {
             if ((id == 33824 || id == 33825) && !copiedOrMoved) on = false;
-            if (id == 529 && CurrentField == -1) on = false;
+            if (id == 529 && Store.CurrentField == -1) on = false;
             if (IsFieldCheckItem(id) && sel.MarkedFieldCount() < 2) on = false;
             if ((id == 562 || id == 602) && comma) on = false;
             if ((id == 755 || id == 756) && !onSelectedRecordCell) on = false;
@@ -421,9 +421,9 @@ wxMenu* CChildView::BuildContextMenu(ViewMenu which, bool onSelectedRecordCell) 
 int CChildView::ContextMenuAt(int x, int y, bool& onSelectedCell) {
     const dv::AppState& app = dv::App();
     onSelectedCell = false;
-    if (!IsLoaded()) return static_cast<int>(ViewMenu::NoOpen);
-    if (MultiSplitMode) return static_cast<int>(ViewMenu::BunkatuMode);
-    if (app.DspRno && x < RnoWidth + 3) return static_cast<int>(ViewMenu::Rno);
+    if (!Store.IsLoaded()) return static_cast<int>(ViewMenu::NoOpen);
+    if (Grid.MultiSplitMode) return static_cast<int>(ViewMenu::BunkatuMode);
+    if (app.DspRno && x < Grid.RnoWidth + 3) return static_cast<int>(ViewMenu::Rno);
     const int r = RowFromPoint(y);
     if (r >= 0) {
         const int f = FieldFromPoint(x, y);
@@ -439,11 +439,11 @@ int CChildView::ContextMenuAt(int x, int y, bool& onSelectedCell) {
     if (Geo.RulerShown() && y < CharHeight + 3) {
         const int f = RulerFieldFromPoint(x);
         ClickedCell.Field = f;
-        if (f >= 0 && f != CurrentField) {
-            CurrentField = f;
+        if (f >= 0 && f != Store.CurrentField) {
+            Store.CurrentField = f;
             if (!Selection().IsMarked(f)) {
                 Selection().ClearMarks();
-                FieldMarks[f] = 1;
+                Store.FieldMarks[f] = 1;
             }
         }
         RedrawGrid();

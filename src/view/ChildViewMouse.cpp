@@ -19,7 +19,7 @@ void CChildView::OnLButtonDown(wxMouseEvent& event) {
     const bool shift = event.ShiftDown(), ctrl = event.ControlDown();
     const dv::AppState& app = dv::App();
 
-    if (ClickCutMode >= 0 && IsLoaded() && !Geo.OnRulerRow(y)) {
+    if (ClickCutMode >= 0 && Store.IsLoaded() && !Geo.OnRulerRow(y)) {
         const int r = RowFromPoint(y);
         const int f = r >= 0 ? FieldFromPoint(x, y) : -1;
         if (r >= 0 && f >= 0) {
@@ -32,7 +32,8 @@ void CChildView::OnLButtonDown(wxMouseEvent& event) {
             std::string text;
             if (GetCellRect(r, f, rect, text)) {
                 RedrawGrid();
-                if (ClickCut && ClickCut(r, f, (x - rect.x) / std::max(CharWidth, 1))) Modified = 1;
+                if (ClickCut && ClickCut(r, f, (x - rect.x) / std::max(Grid.CharWidth, 1)))
+                    Store.Modified = 1;
                 return;
             }
         }
@@ -50,7 +51,7 @@ void CChildView::OnLButtonDown(wxMouseEvent& event) {
         GetCharPosition(x, y, CountAnchorRecord, CountAnchorColumn);
         return;
     }
-    if (MultiSplitMode && SplitCount > 0) {
+    if (Grid.MultiSplitMode && SplitCount > 0) {
         const int s = HitSplitLine(x);
         if (s >= 0) {
             DraggedSplit = s;
@@ -77,7 +78,7 @@ void CChildView::OnLButtonDown(wxMouseEvent& event) {
         const int f = FieldFromPoint(x, y);
         if (f < 0) return;
         if (shift)
-            sel.MarkFieldRange(std::max(CurrentField, 0), f, -1);
+            sel.MarkFieldRange(std::max(Store.CurrentField, 0), f, -1);
         else
             dv::FieldClick(sel, f, false, true, LastDragField);
     } else {
@@ -100,7 +101,7 @@ void CChildView::OnMouseMove(wxMouseEvent& event) {
 
     if (EditRecord >= 0) {
         if (EditResizing) {
-            if (x > EditRect.GetLeft() + CharWidth) {
+            if (x > EditRect.GetLeft() + Grid.CharWidth) {
                 EditRect.width += x - EditResizeX;
                 EditResizeX = x;
                 Refresh();
@@ -121,7 +122,7 @@ void CChildView::OnMouseMove(wxMouseEvent& event) {
         if (SetCountTerm) SetCountTerm(GetTextBetween(CountAnchorRecord, CountAnchorColumn, r, c));
         return;
     }
-    if (MultiSplitMode && SplitCount > 0) {
+    if (Grid.MultiSplitMode && SplitCount > 0) {
         if (DraggedSplit >= 0) {
             DrawSplitDragBar(x);
         } else if (HitSplitLine(x) >= 0) {
@@ -176,7 +177,7 @@ void CChildView::OnMouseMove(wxMouseEvent& event) {
         if (event.LeftIsDown()) {
             const int f = RulerFieldFromPoint(x);
             if (f >= 0 && f != LastDragField) {
-                sel.MarkFieldRange(std::max(CurrentField, 0), f, -1);
+                sel.MarkFieldRange(std::max(Store.CurrentField, 0), f, -1);
                 LastDragField = f;
                 RedrawGrid();
             }
@@ -186,16 +187,16 @@ void CChildView::OnMouseMove(wxMouseEvent& event) {
     if (ctrl && event.LeftIsDown()) {
         const int f = FieldFromPoint(x, y);
         if (f >= 0 && f != LastDragField) {
-            sel.MarkFieldRange(std::max(CurrentField, 0), f, -1);
+            sel.MarkFieldRange(std::max(Store.CurrentField, 0), f, -1);
             LastDragField = f;
             RedrawGrid();
         }
         return;
     }
     if (SelectingRecords) {
-        int top = TopRecord;
-        if (dv::RecordDragTo(sel, RowFromPoint(y), top, VisibleRows, LastDragRecord)) {
-            TopRecord = top;
+        int top = Store.TopRecord;
+        if (dv::RecordDragTo(sel, RowFromPoint(y), top, Grid.VisibleRows, LastDragRecord)) {
+            Store.TopRecord = top;
             RedrawGrid();
         }
         return;
@@ -217,7 +218,7 @@ void CChildView::OnLButtonUp(wxMouseEvent& event) {
     }
     if (EditRecord < 0) {
         if (dv::App().StringCountOpen) CountAnchorRecord = -1;
-        if (MultiSplitMode && DraggedSplit >= 0) {
+        if (Grid.MultiSplitMode && DraggedSplit >= 0) {
             SetCursor(ArrowCursor);
             Release();
             const int p = SnapSplitColumn(x);
@@ -225,7 +226,7 @@ void CChildView::OnLButtonUp(wxMouseEvent& event) {
                 for (int i = DraggedSplit; i + 1 < SplitCount; ++i) SplitPositions[i] = SplitPositions[i + 1];
                 --SplitCount;
             } else if (p != -2) {
-                SplitPositions[DraggedSplit] = p / std::max(CharWidth, 1);
+                SplitPositions[DraggedSplit] = p / std::max(Grid.CharWidth, 1);
             }
             SplitDragRect = wxRect();
             DraggedSplit = -1;
@@ -242,7 +243,7 @@ void CChildView::OnLButtonUp(wxMouseEvent& event) {
             } else if (h == DraggedField + 1 && Selection().IsMarked(DraggedField)) {
                 // A click on the handle of a marked field clears the field selection.
                 Selection().ClearMarks();
-                CurrentField = -1;
+                Store.CurrentField = -1;
             }
             DraggedField = -1;
             DropGap = -2;
@@ -259,24 +260,24 @@ void CChildView::OnLButtonUp(wxMouseEvent& event) {
 
 void CChildView::FieldDrop(int ctrl) {
     // The marked fields, ascending, into the copied or the moved list.
-    std::array<int, dv::MaxFields + 1>& filled = ctrl ? CopiedFields : MovedFields;
-    std::array<int, dv::MaxFields + 1>& emptied = ctrl ? MovedFields : CopiedFields;
+    std::array<int, dv::MaxFields + 1>& filled = ctrl ? Grid.CopiedFields : Grid.MovedFields;
+    std::array<int, dv::MaxFields + 1>& emptied = ctrl ? Grid.MovedFields : Grid.CopiedFields;
     int n = 0;
-    for (int f = 0; f < std::min(FieldCount, dv::MaxFields); ++f)
-        if (FieldMarks[f]) filled[n++] = f;
+    for (int f = 0; f < std::min(Store.FieldCount, dv::MaxFields); ++f)
+        if (Store.FieldMarks[f]) filled[n++] = f;
     filled[n] = -1;
-    std::fill(emptied.begin(), emptied.begin() + std::min(FieldCount, dv::MaxFields) + 1, -1);
+    std::fill(emptied.begin(), emptied.begin() + std::min(Store.FieldCount, dv::MaxFields) + 1, -1);
     dv::ProgressScope progress;
-    if (!PasteFields || !BeginOutput(this)) return;
-    WorkingFile->Seek(0);
+    if (!PasteFields || !Store.BeginOutput(this)) return;
+    Store.WorkingFile->Seek(0);
     if (!PasteFields(DropGap == -1 ? 0 : DropGap, DropGap == -1 ? 0 : 1)) {
-        DropOutput();
+        Store.DropOutput();
         return;
     }
-    if (CommitOutput(this, 0)) {
+    if (Store.CommitOutput(this, 0)) {
         if (ShowTimeHook) ShowTimeHook();
         dv::App().GetUi().SetProgressPos(0);
-        Modified = 1;
+        Store.Modified = 1;
         ClickedCell.Field = -1;
         RecalcLayout();
     }
@@ -288,21 +289,21 @@ void CChildView::OnLButtonDblClk(wxMouseEvent& event) {
     const int x = event.GetX(), y = event.GetY();
     const int t = CharHeight + 3;
     const bool ruler = app.DspKeta > 1;
-    if (MultiSplitMode && SplitCount < dv::MaxGridFields) {
+    if (Grid.MultiSplitMode && SplitCount < dv::MaxGridFields) {
         const int p = SnapSplitColumn(x);
         if (p > 1) {
-            SplitPositions[SplitCount++] = p / std::max(CharWidth, 1);
+            SplitPositions[SplitCount++] = p / std::max(Grid.CharWidth, 1);
             RedrawGrid();
         }
         return;
     }
-    if (app.DspRno && x < RnoWidth + 3 && ruler && y < t) return;
+    if (app.DspRno && x < Grid.RnoWidth + 3 && ruler && y < t) return;
     // The top edge hides or shows the ruler, keeping its kind (written to the profile).
     if ((ruler && y < t) || (!ruler && y < CharHeight / 2 + 3)) {
         RunViewCommand(ID_KETA_HIDE);
         return;
     }
-    if ((app.DspRno && x < RnoWidth + 3) || (!app.DspRno && x < CharWidth / 2 + 3)) {
+    if ((app.DspRno && x < Grid.RnoWidth + 3) || (!app.DspRno && x < Grid.CharWidth / 2 + 3)) {
         app.DspRno = app.DspRno ? 0 : 1;
         RecalcLayout();
         return;
@@ -317,7 +318,7 @@ void CChildView::DrawSplitDragBar(int x) {
     wxClientDC dc(this);
     RestoreSplitStrip(dc);
     // The strip under the bar is what the images show there.
-    const int gx = x - 1 - RnoWidth;
+    const int gx = x - 1 - Grid.RnoWidth;
     StripDC.SetBrush(*wxWHITE_BRUSH);
     StripDC.SetPen(*wxTRANSPARENT_PEN);
     StripDC.DrawRectangle(0, 0, 3, client.y);

@@ -7,6 +7,7 @@
 #include "common/AppState.h"
 #include "common/CompareKey.h"
 #include "common/DateTime.h"
+#include "common/LetterCase.h"
 #include "common/Numbers.h"
 #include "common/RandomText.h"
 #include "common/SjisChar.h"

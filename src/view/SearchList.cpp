@@ -200,15 +200,14 @@ CSearchList::~CSearchList() {
     p.WriteInt("SearchList", "LastPY", r.y);
     p.WriteInt("SearchList", "LastSX", r.width);
     p.WriteInt("SearchList", "LastSY", r.height);
-    if (App().SearchListWindow == this) App().SearchListWindow = nullptr;
 }
 
 int CSearchList::CollectSearchHits() {
     if (!view_) return 0;
     const std::string term = ShellSearchBoxes().GetSearchTerm(0);
-    if (term.empty() || !view_->IsLoaded()) return 0;
+    if (term.empty() || !view_->Store.IsLoaded()) return 0;
     SearchTerm = term;
-    dv::CollectSearchHits(*view_, term, grid_->Hits);
+    dv::CollectSearchHits(view_->Store, term, grid_->Hits);
     SetTitle(WxFromUtf8(SearchListTitle(grid_->Hits.HitCount)));
     return 1;
 }
@@ -289,7 +288,6 @@ void ToggleSearchList(wxWindow* mainWindow, CChildView& view) {
     CSearchList* list = TheSearchList();
     if (!list) {
         list = new CSearchList(mainWindow, &view);
-        app.SearchListWindow = list;
         app.SearchListVisible = 1;
         list->Show();
         list->CollectSearchHits();

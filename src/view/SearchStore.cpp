@@ -15,6 +15,7 @@
 #include "document/TextStream.h"
 #include "document/WorkStore.h"
 #include "platform/Cp932.h"
+#include "platform/ReadSoon.h"
 #include "view/GridState.h"
 #include "view/Search.h"
 #include "view/SearchBoxes.h"
@@ -114,6 +115,14 @@ bool ForEachBlock(const std::string& path, Part part, std::string& failure, Visi
     return true;
 }
 
+// The system reads ahead of a reader going forward only: read back, each block out of its
+// cache was read as the search waited (10^7 records out of the cache took 3 to 4 times
+// the forward search). The search asks for the bytes below its block instead, up to
+// BackAheadBytes below it, in asks of BackAskBytes (each within what a system reads at
+// one ask), so that the system reads them while it searches.
+constexpr int64_t BackAheadBytes = int64_t(32) << 20;
+constexpr int64_t BackAskBytes = int64_t(1) << 20;
+
 // The same from the part's end to its start: each block ends where the one after it
 // began and starts after a line end (the line cut at its front is left to the next
 // block), so it starts a record too.
@@ -122,8 +131,17 @@ bool ForEachBlockBackward(const std::string& path, Part part, std::string& failu
     NativeFile in;
     if (!in.Open(path, NativeFile::Mode::Read)) return failure = in.LastError(), false;
     ByteBuffer buf(BackBlockCapacity);
+    ReadSoon soon;
+    soon.Open(path);
+    int64_t asked = part.End; // the bytes from here to the part's end are asked for or read
     for (int64_t end = part.End; end > part.Begin;) {
         const int64_t begin = std::max<int64_t>(part.Begin, end - static_cast<int64_t>(BackBlockCapacity));
+        const int64_t ahead = std::max(part.Begin, begin - BackAheadBytes);
+        while (asked - ahead >= BackAskBytes || (ahead == part.Begin && asked > ahead)) {
+            const int64_t from = std::max(ahead, asked - BackAskBytes);
+            soon.Ask(from, asked - from);
+            asked = from;
+        }
         const size_t want = static_cast<size_t>(end - begin);
         const int64_t got = in.ReadAt(begin, buf.data(), want);
         if (got < 0) return failure = in.LastError(), false;
@@ -446,7 +464,7 @@ int CollectSearchHits(WorkStore& store, const std::string& term, SearchHitList& 
     static const std::string open = Sjis(u8"【"), close = Sjis(u8"】");
 
     ProgressScope progress;
-    InitProgress(store.RecordCount);
+    InitProgress(0); // the parts' reading in percent
     // The block search reads the file by its path: bytes still in the stream's buffer
     // must be in it first, or the list would be of part of the data.
     if (findable && !store.WorkingFile->Flush()) {

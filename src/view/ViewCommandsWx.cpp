@@ -81,7 +81,7 @@ public:
         }
         // Dropped text arrives as Unicode here: converted, then pasted as CR LF lines.
         const std::string data = ToCrLfLines(Utf8ToShiftJis(text_->GetText().utf8_string()));
-        if (PasteText(view_, &view_, data)) view_.RecalcLayout();
+        if (PasteText(view_.Store, &view_, data)) view_.RecalcLayout();
         // The source keeps its data.
         return wxDragNone;
     }
@@ -107,8 +107,8 @@ struct Wiring {
 };
 
 int Quick(Wiring& w, int type, int argument) {
-    return RunQuickOperation(w.view, w.view.ClickedCell.Record, w.view.ClickedCell.Field, &w.hooks, type,
-                             argument);
+    return RunQuickOperation(w.view.Store, w.view.ClickedCell.Record, w.view.ClickedCell.Field, &w.hooks,
+                             type, argument);
 }
 
 void AfterRewrite(CChildView& v, int done) {
@@ -122,7 +122,7 @@ void RunQuickCommand(Wiring& w, const QuickCommand& q) {
     switch (q.Command) {
     case cmd::RecDel:
     case cmd::RecDel2:
-        DeleteRecords(v, v, v.ClickedCell.Record, v.ClickedCell.Field, &w.hooks, q.Type);
+        DeleteRecords(v.Store, v.Grid, v.ClickedCell.Record, v.ClickedCell.Field, &w.hooks, q.Type);
         v.RedrawGrid();
         return;
     case cmd::InsertTextLeft:
@@ -134,7 +134,7 @@ void RunQuickCommand(Wiring& w, const QuickCommand& q) {
     }
     default:
         if (q.Pad)
-            RunPadOperation(v, v.ClickedCell.Record, v.ClickedCell.Field, &w.hooks, q.Type);
+            RunPadOperation(v.Store, v.ClickedCell.Record, v.ClickedCell.Field, &w.hooks, q.Type);
         else
             Quick(w, q.Type, 0);
     }
@@ -150,8 +150,9 @@ void CopyRecordsNTimes(Wiring& w) {
 
 void RunShuffle(Wiring& w, int mode) {
     ProgressScope progress;
-    CShuffle shuffle(w.view, QuickTarget::Of(w.view, w.view.ClickedCell.Record, w.view.ClickedCell.Field),
-                     mode, &w.hooks);
+    CShuffle shuffle(w.view.Store,
+                     QuickTarget::Of(w.view.Store, w.view.ClickedCell.Record, w.view.ClickedCell.Field), mode,
+                     &w.hooks);
     shuffle.ConfirmAndShuffle();
 }
 
@@ -169,7 +170,7 @@ std::shared_ptr<Wiring> WiringOf(CChildView& view) {
 
 void RunSearchCommand(CChildView& view, int forward, int withinFields) {
     if (view.EditRecord >= 0) return;
-    if (RunSearch(view, view, &view, forward, withinFields) >= 0) view.RedrawGrid();
+    if (RunSearch(view.Store, view.Grid, &view, forward, withinFields) >= 0) view.RedrawGrid();
 }
 void OnSearchPrev(CChildView& view) {
     RunSearchCommand(view, 0, 0);
@@ -190,7 +191,7 @@ void OnMenuSelect(int item) {
 
 bool OnEraseBkgnd(CChildView& view) {
     // The grid image covers the window while data are loaded.
-    return view.IsLoaded();
+    return view.Store.IsLoaded();
 }
 
 bool RunDispatchedViewCommand(CChildView& view, int shoriNo) {
@@ -200,19 +201,20 @@ bool RunDispatchedViewCommand(CChildView& view, int shoriNo) {
         CopyRecordsNTimes(*w);
         return true;
     case 42:
-        if (ConfirmRecordReversal(&view, view.SelFirstRecord, view.SelLastRecord, view.RecordCount))
+        if (ConfirmRecordReversal(&view, view.Store.SelFirstRecord, view.Store.SelLastRecord,
+                                  view.Store.RecordCount))
             Quick(*w, 4, 0);
         return true;
     case 43:
         Quick(*w, 6, 0);
         return true;
     case 44:
-        switch (ChooseTransposeTarget(&view, view.RecordCount)) {
+        switch (ChooseTransposeTarget(&view, view.Store.RecordCount)) {
         case TransposeTarget::View:
             Quick(*w, 5, 0);
             break;
         case TransposeTarget::File:
-            TransposeToFile(view, &view);
+            TransposeToFile(view.Store, &view);
             break;
         case TransposeTarget::Cancelled:
             break;
@@ -241,7 +243,7 @@ bool RunDispatchedViewCommand(CChildView& view, int shoriNo) {
 void InstallViewCommands(CChildView& view) {
     auto w = WiringOf(view);
     CChildView* v = &view;
-    auto loaded = [v] { return v->IsLoaded(); };
+    auto loaded = [v] { return v->Store.IsLoaded(); };
 
     // Quick operations of the context menus.
     for (int id = 300; id < 1000; ++id) {
@@ -260,16 +262,16 @@ void InstallViewCommands(CChildView& view) {
     for (int mode : {1, 2})
         view.SetCommandHook(
             mode == 1 ? cmd::FieldDelete : cmd::FieldKeep,
-            [v, mode] { AfterRewrite(*v, DeleteOrKeepMarkedFields(*v, v, mode)); }, loaded);
+            [v, mode] { AfterRewrite(*v, DeleteOrKeepMarkedFields(v->Store, v, mode)); }, loaded);
     view.SetCommandHook(
         cmd::DeleteKey,
         [w, v] {
-            switch (ChooseDeleteKeyAction(*v, v)) {
+            switch (ChooseDeleteKeyAction(v->Store, v)) {
             case DeleteKeyAction::Fields:
-                AfterRewrite(*v, RunWithoutFields(*v, v, 1));
+                AfterRewrite(*v, RunWithoutFields(v->Store, v, 1));
                 break;
             case DeleteKeyAction::Records:
-                DeleteRecords(*v, *v, v->ClickedCell.Record, v->ClickedCell.Field, &w->hooks, 2);
+                DeleteRecords(v->Store, v->Grid, v->ClickedCell.Record, v->ClickedCell.Field, &w->hooks, 2);
                 v->RedrawGrid();
                 break;
             case DeleteKeyAction::Nothing:
@@ -280,21 +282,21 @@ void InstallViewCommands(CChildView& view) {
 
     // Field cut, copy and paste.
     view.SetCommandHook(
-        cmd::FieldCut, [v] { TakeMarkedFields(*v, *v, v, 1); }, loaded);
+        cmd::FieldCut, [v] { TakeMarkedFields(v->Store, v->Grid, v, 1); }, loaded);
     view.SetCommandHook(
-        cmd::FieldCopy, [v] { TakeMarkedFields(*v, *v, v, 0); }, loaded);
+        cmd::FieldCopy, [v] { TakeMarkedFields(v->Store, v->Grid, v, 0); }, loaded);
     view.SetCommandHook(
-        cmd::FieldPasteLeft, [v] { AfterRewrite(*v, PasteTakenFields(*v, *v, v, -1)); }, loaded);
+        cmd::FieldPasteLeft, [v] { AfterRewrite(*v, PasteTakenFields(v->Store, v->Grid, v, -1)); }, loaded);
     view.SetCommandHook(
-        cmd::FieldPasteRight, [v] { AfterRewrite(*v, PasteTakenFields(*v, *v, v, 1)); }, loaded);
+        cmd::FieldPasteRight, [v] { AfterRewrite(*v, PasteTakenFields(v->Store, v->Grid, v, 1)); }, loaded);
 
     // Pasting text and the samples.
     view.SetCommandHook(cmd::Paste, [v] {
-        if (PasteClipboardText(*v, v)) v->RecalcLayout();
+        if (PasteClipboardText(v->Store, v)) v->RecalcLayout();
     });
     for (int numbered : {0, 1})
         view.SetCommandHook(numbered ? cmd::SampleNumbers : cmd::SampleNoNumbers, [v, numbered] {
-            if (PasteText(*v, v, SampleText(numbered))) v->RecalcLayout();
+            if (PasteText(v->Store, v, SampleText(numbered))) v->RecalcLayout();
         });
 
     // Held delimiters.
@@ -302,14 +304,15 @@ void InstallViewCommands(CChildView& view) {
         view.SetCommandHook(
             id,
             [v, id] {
-                if (ChangeHeldDelimiter(*v, *v, v, id, [v] { v->RedrawGrid(); }) == 1) v->RedrawGrid();
+                if (ChangeHeldDelimiter(v->Store, v->Grid, v, id, [v] { v->RedrawGrid(); }) == 1)
+                    v->RedrawGrid();
             },
-            [v] { return v->IsLoaded() && App().FieldDelimiter != ","; });
+            [v] { return v->Store.IsLoaded() && App().FieldDelimiter != ","; });
 
     // Clipboard copies and saving the clipboard.
     for (int id : {755, 756, 757, 758, 759, 760, 762, 763})
         view.SetCommandHook(
-            id, [v, id] { CopySelectionCommand(*v, v, id); }, loaded);
+            id, [v, id] { CopySelectionCommand(v->Store, v, id); }, loaded);
     view.SetCommandHook(cmd::SaveClipboard, [v] { SaveClipboardTextToFile(v); });
 
     // Top record, cell text to a search term, cell display.
@@ -319,8 +322,8 @@ void InstallViewCommands(CChildView& view) {
             CRecMentDlg dlg(v);
             dlg.EntryMode = 1;
             if (dlg.ShowModal() != wxID_OK) return;
-            v->TopRecord = TopRecordForEntry(*v, *v, dlg.EntryResult);
-            v->TopRecordOffset = v->GetRecordOffset(v->TopRecord);
+            v->Store.TopRecord = TopRecordForEntry(v->Store, v->Grid, dlg.EntryResult);
+            v->Store.TopRecordOffset = v->Store.GetRecordOffset(v->Store.TopRecord);
             v->RedrawGrid();
         },
         loaded);
@@ -331,8 +334,8 @@ void InstallViewCommands(CChildView& view) {
                 wxRect rect;
                 std::string text;
                 const int r = v->ClickedCell.Record, f = v->ClickedCell.Field;
-                if (r < v->TopRecord || !v->GetCellRect(r, f, rect, text)) return;
-                CopyCellToSearchTerm(*v, r, f, which);
+                if (r < v->Store.TopRecord || !v->GetCellRect(r, f, rect, text)) return;
+                CopyCellToSearchTerm(v->Store, r, f, which);
             },
             loaded);
     view.SetCommandHook(cmd::CellDsp, [v] {
@@ -350,15 +353,15 @@ void InstallViewCommands(CChildView& view) {
 
     // Field workers of the grid's drags and click-cut.
     view.PasteFields = [v](int target, int after) {
-        return dv::PasteFields(*v, *v, v, target, after ? 1 : -1);
+        return dv::PasteFields(v->Store, v->Grid, v, target, after ? 1 : -1);
     };
     view.JoinFields = [v](int target, int before, int keep) {
-        const int done = dv::JoinFields(*v, v, target, before, keep);
+        const int done = dv::JoinFields(v->Store, v, target, before, keep);
         if (done) v->RecalcLayout();
         return done;
     };
     view.ClickCut = [v](int r, int f, int column) {
-        const int done = dv::ClickCut(*v, v, r, f, column, v->ClickCutMode);
+        const int done = dv::ClickCut(v->Store, v, r, f, column, v->ClickCutMode);
         if (done) v->RedrawGrid();
         return done;
     };
@@ -375,7 +378,10 @@ void InstallViewCommands(CChildView& view) {
         cmd::ID_SEARCH_SEL_PREV, [v] { OnSearchSelPrev(*v); }, loaded);
     view.SetCommandHook(
         cmd::ID_SEARCH_LIST, [v] { ToggleSearchList(wxGetTopLevelParent(v), *v); },
-        [v] { return v->IsLoaded() && v->EditRecord < 0 && !v->MultiSplitMode && !App().StringCountOpen; });
+        [v] {
+            return v->Store.IsLoaded() && v->EditRecord < 0 && !v->Grid.MultiSplitMode &&
+                   !App().StringCountOpen;
+        });
     view.SetCommandHook(
         cmd::ID_RE_SEARCH, [v] { ReSearch(*v); }, [] { return App().SearchListVisible != 0; });
 

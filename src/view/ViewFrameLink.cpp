@@ -79,7 +79,7 @@ void ViewFrameLink::SelectAllFieldsForDialog(wxWindow* dialog) {
 }
 
 void ViewFrameLink::RedrawGrid() {
-    if (view_.IsLoaded()) view_.RedrawGrid();
+    if (view_.Store.IsLoaded()) view_.RedrawGrid();
 }
 
 void ViewFrameLink::EnsureFieldVisible(int field) {
@@ -91,7 +91,7 @@ void ViewFrameLink::ShowRecordAtOffset(int64_t offset, int column) {
 }
 
 void ViewFrameLink::RecalcLayout() {
-    if (view_.IsLoaded()) view_.RecalcLayout();
+    if (view_.Store.IsLoaded()) view_.RecalcLayout();
 }
 
 void ViewFrameLink::ShowProcessingTime() {

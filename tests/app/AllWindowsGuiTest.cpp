@@ -240,11 +240,12 @@ struct AllWindows : ProcessingWindow {
     }
     // All records and two fields as the target, kept as the next dialog's range.
     void SelectTarget() {
-        view->SelFirstRecord = 0;
-        view->SelLastRecord = view->RecordCount - 1;
-        view->FieldMarks.fill(0);
-        for (int f = 0; f < std::min(view->FieldCount, 2); ++f) view->FieldMarks[static_cast<size_t>(f)] = 1;
-        view->CurrentField = 0;
+        view->Store.SelFirstRecord = 0;
+        view->Store.SelLastRecord = view->Store.RecordCount - 1;
+        view->Store.FieldMarks.fill(0);
+        for (int f = 0; f < std::min(view->Store.FieldCount, 2); ++f)
+            view->Store.FieldMarks[static_cast<size_t>(f)] = 1;
+        view->Store.CurrentField = 0;
     }
 };
 
@@ -331,9 +332,9 @@ TEST_F(AllWindows, TargetQuestionComesBeforeADialogTakesEverything) {
     Profile& p = App().GetProfile();
     p.WriteString("Last", "SelRecord", "");
     p.WriteString("Last", "SelField", "");
-    view->SelFirstRecord = view->SelLastRecord = -1;
-    view->FieldMarks.fill(0);
-    view->CurrentField = -1;
+    view->Store.SelFirstRecord = view->Store.SelLastRecord = -1;
+    view->Store.FieldMarks.fill(0);
+    view->Store.CurrentField = -1;
     WindowCatcher catcher(frame);
     catcher.Start(50);
     constexpr int kChangeType = 21;
@@ -345,8 +346,8 @@ TEST_F(AllWindows, TargetQuestionComesBeforeADialogTakesEverything) {
     ASSERT_EQ(ui.Messages.size(), before + 1);
     EXPECT_EQ(ui.Messages.back().Text, LoadStringById(30322));
     EXPECT_TRUE(catcher.Seen.empty()) << "declined: no dialog";
-    EXPECT_EQ(view->SelFirstRecord, -1);
-    EXPECT_EQ(view->FieldMarks[0], 0);
+    EXPECT_EQ(view->Store.SelFirstRecord, -1);
+    EXPECT_EQ(view->Store.FieldMarks[0], 0);
     EXPECT_EQ(p.GetString("Last", "SelRecord", ""), "");
 
     ui.QueueAnswer(mb::IdYes);
@@ -354,9 +355,9 @@ TEST_F(AllWindows, TargetQuestionComesBeforeADialogTakesEverything) {
     Pump(4);
     catcher.Stop();
     ASSERT_EQ(catcher.Seen.size(), 1u);
-    EXPECT_EQ(view->SelFirstRecord, 0);
-    EXPECT_EQ(view->SelLastRecord, view->RecordCount - 1);
-    EXPECT_EQ(view->FieldMarks[4], 1);
+    EXPECT_EQ(view->Store.SelFirstRecord, 0);
+    EXPECT_EQ(view->Store.SelLastRecord, view->Store.RecordCount - 1);
+    EXPECT_EQ(view->Store.FieldMarks[4], 1);
     EXPECT_NE(p.GetString("Last", "SelField", ""), "");
 }
 
@@ -825,7 +826,7 @@ TEST_F(AllWindows, EveryDialogOpensAgainWithWhatItWasStartedWith) {
         s.Name = std::to_string(number) + " " + Utf8FromWx(dlg.GetTitle()) + " [" + dlg.Section() + "]";
         s.Section = dlg.Section();
         // The opening found no current field: one now is the dialog's saved field.
-        s.OpenedField = view->CurrentField;
+        s.OpenedField = view->Store.CurrentField;
         GiveStartNeeds(number, dlg, *files, true);
         wxWindow* button = dlg.FindWindow(wxID_OK);
         if (!button || !button->IsEnabled()) return; // shows only, or its start still lacks a file
@@ -882,10 +883,11 @@ TEST_F(AllWindows, EveryDialogOpensAgainWithWhatItWasStartedWith) {
         const Started& s = started[number];
         // A dialog that takes one field of the grid as its own (a key field, shown by a
         // spin) takes the one it was started with, not the grid's nor one saved before.
-        if (!s.FieldSpins.empty() && view->CurrentField >= 0 &&
-            std::none_of(s.FieldSpins.begin(), s.FieldSpins.end(),
-                         [&](size_t i) { return s.Values[i] == std::to_string(view->CurrentField + 1); }))
-            ADD_FAILURE() << s.Name << ": opened again, it takes field " << view->CurrentField + 1
+        if (!s.FieldSpins.empty() && view->Store.CurrentField >= 0 &&
+            std::none_of(s.FieldSpins.begin(), s.FieldSpins.end(), [&](size_t i) {
+                return s.Values[i] == std::to_string(view->Store.CurrentField + 1);
+            }))
+            ADD_FAILURE() << s.Name << ": opened again, it takes field " << view->Store.CurrentField + 1
                           << " as its own, which none of its field spins was started with ("
                           << s.Controls[s.FieldSpins[0]] << ": " << s.Values[s.FieldSpins[0]]
                           << "): its start does not save the field";
@@ -941,7 +943,7 @@ TEST_F(AllWindows, EveryDialogOpensAgainWithWhatItWasStartedWith) {
             // the fields marked as the first left them.
             if (data != Data::None) SelectTarget();
             for (OnEachDialog* step : {&changing, &again}) {
-                view->CurrentField = -1;
+                view->Store.CurrentField = -1;
                 PrepareOpening(e.Number, *view);
                 step->Start(20);
                 frame->RunProcessing(e.Number);

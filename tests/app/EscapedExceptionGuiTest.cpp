@@ -52,8 +52,8 @@ TEST_F(EscapedExceptions, AHandlerThatThrowsLeavesTheProgramAndItsDataRunning) {
     for (const auto& c : cases) {
         thrower = &c.Throw;
         ui.Messages.clear();
-        ASSERT_EQ(view->BeginOutput(nullptr), 1);
-        const std::string output = view->OutputPath;
+        ASSERT_EQ(view->Store.BeginOutput(nullptr), 1);
+        const std::string output = view->Store.OutputPath;
         wxGUIEventLoop loop;
         bool after = false;
         button->CallAfter([button] {
@@ -69,10 +69,10 @@ TEST_F(EscapedExceptions, AHandlerThatThrowsLeavesTheProgramAndItsDataRunning) {
         EXPECT_TRUE(after) << c.Message;
         EXPECT_TRUE(ui.Saw(c.Message)) << c.Message;
         EXPECT_FALSE(wxIsBusy());
-        EXPECT_EQ(view->OutputFile, nullptr);
+        EXPECT_EQ(view->Store.OutputFile, nullptr);
         FinishFileRemovals();
         EXPECT_FALSE(std::filesystem::exists(output));
-        EXPECT_EQ(view->RecordCount, 2);
+        EXPECT_EQ(view->Store.RecordCount, 2);
         EXPECT_EQ(Record(1), "c,d");
     }
 }

@@ -57,6 +57,8 @@
 #include "MessageOwners.h"
 #include "ProcessingFixtures.h"
 
+#include "KeptByKind.h"
+
 namespace dv::test {
 namespace {
 
@@ -213,6 +215,80 @@ void GiveWork(int number, CShoriDlgFrame& dlg, const StartFiles& files) {
         work->second(dlg, files);
 }
 
+// The records the walk opens after DataText's for processing `number`: every shape a
+// record can take (WalkShapes), then the one it works on (RecordsByProcessing), placed
+// last unless `workFirst`; the last line without its CR LF.
+std::string WalkRecords(Data data, int number, bool workFirst = false) {
+    if (data == Data::None) return {};
+    const auto added = RecordsByProcessing().find(number);
+    const std::string work = added != RecordsByProcessing().end() ? added->second : std::string();
+    const std::string shapes = WalkShapes(data == Data::Tsv ? '\t' : ',', data == Data::OneField);
+    std::string more = workFirst ? work + shapes : shapes + work;
+    more.resize(more.size() - 2);
+    return more;
+}
+
+// The processing other than `number` whose name, or whose caption's number "≪処理Ｎ≫",
+// the message `text` holds: "" when it names none.
+std::string OtherProcessingNamed(int number, const std::string& text) {
+    const auto nameOf = [](int n) {
+        std::string name = ProcessingName(n % 1000);
+        if (const size_t note = name.find("（"); note != std::string::npos) name.resize(note);
+        return name;
+    };
+    const std::string own = nameOf(number), ownTitle = ProcessingTitle(number % 1000);
+    for (const ProcessingEntry& q : ProcessingTable()) {
+        if (q.Number % 1000 == number % 1000) continue;
+        const std::string name = nameOf(q.Number);
+        if (name.size() >= 6 && own.find(name) == std::string::npos && text.find(name) != std::string::npos)
+            return "processing " + std::to_string(q.Number) + " (" + name + ")";
+        const std::string title = ProcessingTitle(q.Number % 1000);
+        const std::string mark = title.substr(0, title.find("≫") + std::string("≫").size());
+        if (text.find(mark) != std::string::npos && ownTitle.find(mark) != 0)
+            return "processing " + std::to_string(q.Number) + " (" + mark + ")";
+    }
+    return {};
+}
+
+// The progress bars a run shows on the status bar, each from its start to where it goes
+// back to empty: one that went back before it reached its maximum (or went past it), and
+// a bar left neither full nor empty at the run's end.
+class ProgressBars {
+public:
+    explicit ProgressBars(FakeUi& ui) : ui_(ui) {
+        ui_.OnProgressPos = [this](int pos) {
+            if (pos > 0) {
+                high_ = std::max(high_, pos);
+                upper_ = ui_.ProgressUpper;
+                return;
+            }
+            Close();
+        };
+    }
+    ~ProgressBars() { ui_.OnProgressPos = nullptr; }
+    ProgressBars(const ProgressBars&) = delete;
+    ProgressBars& operator=(const ProgressBars&) = delete;
+
+    void End() {
+        ui_.OnProgressPos = nullptr;
+        if (ui_.ProgressPos != 0 && ui_.ProgressPos != ui_.ProgressUpper)
+            fault_ = "a progress bar ends at its maximum or empty, and the run left it at " +
+                     std::to_string(ui_.ProgressPos) + " of " + std::to_string(ui_.ProgressUpper);
+    }
+    std::string Fault() const { return fault_; }
+
+private:
+    void Close() {
+        if (high_ > 0 && high_ != upper_ && fault_.empty())
+            fault_ = "a progress bar ends at its maximum, and one of the run's went back to empty at " +
+                     std::to_string(high_) + " of " + std::to_string(upper_);
+        high_ = 0;
+    }
+    FakeUi& ui_;
+    int high_ = 0, upper_ = 0;
+    std::string fault_;
+};
+
 // Clicks the dialog's start as the user clicks it; false when it has none or it is disabled.
 bool ClickStart(CShoriDlgFrame& dlg) {
     wxWindow* start = dlg.FindWindow(wxID_OK);
@@ -226,6 +302,29 @@ bool ClickStart(CShoriDlgFrame& dlg) {
 
 struct EveryProcessing : ProcessingWindow {
     EveryProcessing() : ProcessingWindow("everyprocessing", 12) {}
+
+    // Whether processing `number`, run again on the walk's data with the record it works on
+    // placed before the shapes (no longer the last), changes the data.
+    bool ChangesWithWorkFirst(int number, Data data) {
+        Open(data, WalkRecords(data, number, true));
+        view->Store.SelFirstRecord = view->Store.SelLastRecord = -1;
+        view->Store.FieldMarks.fill(0);
+        for (int f = 0; f < std::min(view->Store.FieldCount, 2); ++f)
+            view->Store.FieldMarks[static_cast<size_t>(f)] = 1;
+        view->Store.CurrentField = 0;
+        const int undoBefore = view->Store.UndoAvailable;
+        const StartFiles files(folder.Path, number, ui);
+        OnEachDialog step(frame, [&](CShoriDlgFrame& dlg) {
+            GiveWork(number, dlg, files);
+            ClickStart(dlg);
+        });
+        step.Start(20);
+        frame->RunProcessing(number);
+        WaitUntil([&] { return !frame->ReadDataState().StringCountOpen; });
+        step.Stop();
+        Pump(2);
+        return view->Store.IsLoaded() && view->Store.UndoAvailable != undoBefore;
+    }
 };
 
 TEST_F(EveryProcessing, OpensItsOwnDialogAndItsRunChangesWritesOrShowsItsWork) {
@@ -260,19 +359,19 @@ TEST_F(EveryProcessing, OpensItsOwnDialogAndItsRunChangesWritesOrShowsItsWork) {
             if (DataFor(e.Pre) != data || !Dispatcher().HasRunner(e.Number)) continue;
             const std::string name = "processing " + std::to_string(e.Number) + " (" + e.IdName + ")";
             SCOPED_TRACE(name);
-            const auto more = RecordsByProcessing().find(e.Number);
-            Open(data, more != RecordsByProcessing().end() ? more->second : std::string());
+            Open(data, WalkRecords(data, e.Number));
             // No record chosen, the first two fields marked, nothing kept from before.
             if (data != Data::None) {
-                view->SelFirstRecord = view->SelLastRecord = -1;
-                view->FieldMarks.fill(0);
-                for (int f = 0; f < std::min(view->FieldCount, 2); ++f)
-                    view->FieldMarks[static_cast<size_t>(f)] = 1;
-                view->CurrentField = 0;
+                view->Store.SelFirstRecord = view->Store.SelLastRecord = -1;
+                view->Store.FieldMarks.fill(0);
+                for (int f = 0; f < std::min(view->Store.FieldCount, 2); ++f)
+                    view->Store.FieldMarks[static_cast<size_t>(f)] = 1;
+                view->Store.CurrentField = 0;
             }
             App().GetProfile().WriteString("Last", "SelRecord", "");
-            const std::string before = view->IsLoaded() ? ReadFile(view->WorkingPath) : std::string();
-            const int undoBefore = view->UndoAvailable;
+            const std::string before =
+                view->Store.IsLoaded() ? ReadFile(view->Store.WorkingPath) : std::string();
+            const int undoBefore = view->Store.UndoAvailable;
             size_t messages = ui.Messages.size(), choosers = ui.Choosers.size();
             const size_t messagesAtStart = messages;
             const StartFiles files(folder.Path, e.Number, ui);
@@ -376,11 +475,13 @@ TEST_F(EveryProcessing, OpensItsOwnDialogAndItsRunChangesWritesOrShowsItsWork) {
             GiveFileFirst(e.Number, ui, files);
             filesBefore = FilesUnder(folder.Path);
             PrepareOpening(e.Number, *view);
+            ProgressBars bars(ui);
             step.Start(20);
             frame->RunProcessing(e.Number);
             WaitUntil([&] { return !frame->ReadDataState().StringCountOpen; });
             step.Stop();
             Pump(2);
+            bars.End();
             EndOpening(*view);
             EXPECT_FALSE(ProgressScope::Running())
                 << name << ": a ProgressScope is still running after the run (the status bar shows it busy)";
@@ -392,9 +493,14 @@ TEST_F(EveryProcessing, OpensItsOwnDialogAndItsRunChangesWritesOrShowsItsWork) {
                 outputs.push_back(path);
             }
             const bool opened = frame->ReadDataState().Loaded != (data != Data::None);
-            for (size_t m = messagesAtStart; m < ui.Messages.size(); ++m)
+            for (size_t m = messagesAtStart; m < ui.Messages.size(); ++m) {
                 if (const std::string fault = owners.Fault(e.Number, ui.Messages[m].Text); !fault.empty())
                     ADD_FAILURE() << name << ": " << fault << " (MessageOwners.h)";
+                if (const std::string other = OtherProcessingNamed(e.Number, ui.Messages[m].Text);
+                    !other.empty())
+                    ADD_FAILURE() << name << ": a message names its own processing or none, and it shows \""
+                                  << ui.Messages[m].Text << "\", which names " << other;
+            }
 
             const bool shown = ui.Messages.size() > messages || ui.Choosers.size() > choosers ||
                                !step.OtherWindows.empty() || listed ||
@@ -404,10 +510,15 @@ TEST_F(EveryProcessing, OpensItsOwnDialogAndItsRunChangesWritesOrShowsItsWork) {
                 ADD_FAILURE() << name << ": the runner opened no dialog; its row in kDialogs names "
                               << row->second->Class;
             if (withDialog.count(e.Number) && !started) continue; // shows only
-            const bool changed = view->IsLoaded() && view->UndoAvailable != undoBefore;
-            const std::string after = view->IsLoaded() ? ReadFile(view->WorkingPath) : std::string();
+            const bool changed = view->Store.IsLoaded() && view->Store.UndoAvailable != undoBefore;
+            // A run that did its work leaves each progress bar it showed at its end.
+            if (changed || !outputs.empty() || listed || opened)
+                if (const std::string fault = bars.Fault(); !fault.empty())
+                    ADD_FAILURE() << name << ": " << fault;
+            const std::string after =
+                view->Store.IsLoaded() ? ReadFile(view->Store.WorkingPath) : std::string();
             // Every commit leaves the working copy with CR LF line ends, the last line ended.
-            if (view->IsLoaded() && after != before)
+            if (view->Store.IsLoaded() && after != before)
                 if (const std::string fault = LineEndFault(after); !fault.empty())
                     ADD_FAILURE() << name
                                   << ": the working copy after the run breaks the CR LF line ends: " << fault;
@@ -420,22 +531,49 @@ TEST_F(EveryProcessing, OpensItsOwnDialogAndItsRunChangesWritesOrShowsItsWork) {
                 if (!fault.empty())
                     ADD_FAILURE() << name << ": " << fault
                                   << " (its row in RecordEffectByProcessing, ProcessingFixtures.h)";
+                // What its kind keeps of the records, on data of every shape.
+                const auto kept = KeptByProcessing().find(e.Number);
+                if (const std::string keptFault =
+                        KeptFault(kept != KeptByProcessing().end() ? kept->second : KeptRow{}, before, after,
+                                  data == Data::Tsv ? '\t' : ',');
+                    !keptFault.empty())
+                    ADD_FAILURE() << name << ": " << keptFault
+                                  << " (its row in KeptByProcessing, KeptByKind.h)";
             }
             if (const auto result = ResultByProcessing().find(e.Number);
-                result != ResultByProcessing().end() && view->IsLoaded())
+                result != ResultByProcessing().end() && view->Store.IsLoaded())
                 if (const std::string fault = result->second(Cp932ToUtf8(after)); !fault.empty())
                     ADD_FAILURE() << name << ": " << fault << " (ResultByProcessing, ProcessingFixtures.h)";
-            if (changed && before == after)
+            // Its work is in the record RecordsByProcessing adds, the last of the data and of
+            // the range: a run that leaves that record as it was, while it changes others or
+            // while it changes that record placed before the others, left the range's last
+            // record out.
+            const bool withWork = ranged && RecordsByProcessing().count(e.Number);
+            const bool lastKept = withWork && changed && before != after && !after.empty() &&
+                                  LinesOf(after).back() == LinesOf(before).back();
+            const bool lastLeftOut =
+                lastKept ||
+                (withWork && before == after &&
+                 (changed ||
+                  (!shown || (outputs.empty() && !listed && !opened && step.OtherWindows.empty()))) &&
+                 ChangesWithWorkFirst(e.Number, data));
+            if (lastLeftOut)
+                ADD_FAILURE() << name
+                              << ": the run left out the last record of its range: the data's last record, "
+                              << "which RecordsByProcessing adds for it to work on, came out as it went in, "
+                              << (lastKept ? "where the run changed others"
+                                           : "and the run changed it placed before the others");
+            else if (changed && before == after)
                 ADD_FAILURE() << name << ": the run added an undo level but left the data as they were";
-            if (before != after && data != Data::None && view->IsLoaded()) {
+            if (before != after && data != Data::None && view->Store.IsLoaded()) {
                 EXPECT_TRUE(changed) << name << ": the run changed the data without an undo level";
                 if (changed) {
-                    view->UndoRedo(frame, 1);
+                    view->Store.UndoRedo(frame, 1);
                     Pump(2);
-                    EXPECT_EQ(ReadFile(view->WorkingPath), before)
+                    EXPECT_EQ(ReadFile(view->Store.WorkingPath), before)
                         << name << ": undo does not give the data back byte for byte";
                 }
-            } else if (!changed && !shown) {
+            } else if (!changed && !shown && !lastLeftOut) {
                 ADD_FAILURE() << name
                               << ": the run ended in silence: no change of the data, no output, no message";
             } else if (!changed && outputs.empty() && !listed && !opened && step.OtherWindows.empty()) {
@@ -443,24 +581,26 @@ TEST_F(EveryProcessing, OpensItsOwnDialogAndItsRunChangesWritesOrShowsItsWork) {
                 std::string said;
                 for (size_t m = messages; m < ui.Messages.size(); ++m)
                     said += " \"" + ui.Messages[m].Text + "\"";
-                ADD_FAILURE() << name << ": the run only ended in a message (" << said
-                              << " ), so nothing of its work was checked: give its start something to "
-                                 "change (WorkByProcessing or RecordsByProcessing in ProcessingFixtures.h)";
+                if (!lastLeftOut)
+                    ADD_FAILURE()
+                        << name << ": the run only ended in a message (" << said
+                        << " ), so nothing of its work was checked: give its start something to "
+                           "change (WorkByProcessing or RecordsByProcessing in ProcessingFixtures.h)";
             }
             if (!ranged) continue;
 
             // Run again over a target range that leaves out the first record and the last,
             // chosen in the grid as the user chooses it (the dialog's range text shows it):
             // the records outside the range come out as they went in, in their places.
-            if (!view->IsLoaded() || ReadFile(view->WorkingPath) != before)
-                Open(data, more != RecordsByProcessing().end() ? more->second : std::string());
-            const int first = 1, last = view->RecordCount - 2;
-            view->SelFirstRecord = first;
-            view->SelLastRecord = last;
-            view->FieldMarks.fill(0);
-            for (int f = 0; f < std::min(view->FieldCount, 2); ++f)
-                view->FieldMarks[static_cast<size_t>(f)] = 1;
-            view->CurrentField = 0;
+            if (!view->Store.IsLoaded() || ReadFile(view->Store.WorkingPath) != before)
+                Open(data, WalkRecords(data, e.Number));
+            const int first = 1, last = view->Store.RecordCount - 2;
+            view->Store.SelFirstRecord = first;
+            view->Store.SelLastRecord = last;
+            view->Store.FieldMarks.fill(0);
+            for (int f = 0; f < std::min(view->Store.FieldCount, 2); ++f)
+                view->Store.FieldMarks[static_cast<size_t>(f)] = 1;
+            view->Store.CurrentField = 0;
             const std::string rangeText = std::to_string(first + 1) + " ～ " + std::to_string(last + 1);
             const StartFiles again(folder.Path, e.Number, ui);
             bool rangeStarted = false;
@@ -483,8 +623,8 @@ TEST_F(EveryProcessing, OpensItsOwnDialogAndItsRunChangesWritesOrShowsItsWork) {
                               << " chosen in the grid, the dialog's start was not clicked";
                 continue;
             }
-            if (!view->IsLoaded()) continue;
-            const std::string overRange = ReadFile(view->WorkingPath);
+            if (!view->Store.IsLoaded()) continue;
+            const std::string overRange = ReadFile(view->Store.WorkingPath);
             if (const std::string fault = LineEndFault(overRange); !fault.empty())
                 ADD_FAILURE() << name << ": the working copy after a run over the target range " << rangeText
                               << " breaks the CR LF line ends: " << fault;
@@ -556,6 +696,94 @@ TEST(OutsideRangeRule, PassesChangesInsideTheRangeAndNamesTheFirstRecordChangedO
             EXPECT_EQ(fault, "") << c.What;
         else
             EXPECT_NE(fault.find(c.Fault), std::string::npos) << c.What << ": " << fault;
+    }
+}
+
+// What each kind keeps, on four records of three fields (fields 1 and 2 the targets of the
+// field kinds): what passes it and what fails it, the rule named before the record.
+TEST(KeptRule, PassesWhatEachKindMayDoAndNamesTheRuleAndTheFirstRecordThatBreaksIt) {
+    const std::string data = "1,a,x\r\n2,b,\r\n2,\"c,d\"\r\n3,e,\"\"q\"\"\r\n";
+    using K = Keeps;
+    struct Case {
+        const char* What;
+        K Kind;
+        std::string After;
+        std::string Fault; // the start of the fault; "" when the run keeps the rule
+    };
+    const Case cases[] = {
+        {"targets rewritten", K::OtherFieldsInPlace, "9,A,x\r\n9,B,\r\n9,C,d\"\r\n9,E,\"\"q\"\"\r\n", ""},
+        {"an empty last field dropped", K::OtherFieldsInPlace,
+         "1,a,x\r\n2,b\r\n2,\"c,d\"\r\n3,e,\"\"q\"\"\r\n",
+         "it keeps each record's field count and every field but its targets (1, 2) byte for byte, in its "
+         "place: record 2 has 2 fields, where it had 3"},
+        {"quotes doubled again", K::OtherFieldsInPlace,
+         "1,a,x\r\n2,b,\r\n2,\"c,d\"\r\n3,e,\"\"\"\"q\"\"\"\"\r\n",
+         "it keeps each record's field count and every field but its targets (1, 2) byte for byte, in its "
+         "place: field 3 of record 4 became"},
+        {"a record joined with TAB", K::OtherFieldsInPlace,
+         "1,a,x\r\n2\tb\t\r\n2,\"c,d\"\r\n3,e,\"\"q\"\"\r\n", "it keeps each record's field count"},
+        {"two records swapped", K::OtherFieldsInPlace, "2,b,\r\n1,a,x\r\n2,\"c,d\"\r\n3,e,\"\"q\"\"\r\n",
+         "it keeps each record's field count"},
+        {"a field added after the targets", K::OtherFieldsInOrder,
+         "1,a,N,x\r\n2,b,N,\r\n2,\"c,d\",N\r\n3,e,N,\"\"q\"\"\r\n", ""},
+        {"the last field lost", K::OtherFieldsInOrder,
+         "1,a,N\r\n2,b,N,\r\n2,\"c,d\",N\r\n3,e,N,\"\"q\"\"\r\n",
+         "it keeps every field of a record but its targets (1, 2) byte for byte and in their order, the "
+         "records "
+         "in theirs: record 1 lost or changed its field \"x\""},
+        {"fields swapped", K::FieldsOfTheRecord, "a,1,x\r\nb,2,\r\n\"c,2,d\"\r\ne,3,\"\"q\"\"\r\n", ""},
+        {"an empty field added", K::FieldsOfTheRecord, "a,1,x\r\nb,2,,\r\n\"c,2,d\"\r\ne,3,\"\"q\"\",\r\n",
+         ""},
+        {"a field made", K::FieldsOfTheRecord, "a,1,x\r\nb,2,z\r\n\"c,2,d\"\r\ne,3,\"\"q\"\"\r\n",
+         "it keeps each record's fields byte for byte, each as often, the records in their order (empty ones "
+         "may "
+         "be added): record 2 has the field \"z\", which the record did not hold"},
+        {"a field lost", K::FieldsOfTheRecord, "a,1,x\r\nb,2\r\n\"c,2,d\"\r\ne,3,\"\"q\"\"\r\n",
+         "it keeps each record's fields byte for byte, each as often, the records in their order (empty ones "
+         "may "
+         "be added): record 2 lost its field \"\""},
+        {"records deleted", K::Records, "1,a,x\r\n3,e,\"\"q\"\"\r\n", ""},
+        {"kept records reversed", K::Records, "3,e,\"\"q\"\"\r\n1,a,x\r\n",
+         "it keeps the records it leaves byte for byte and in their order: record 2 of the result \"1,a,x\" "
+         "is "
+         "out of the data's order"},
+        {"a kept record changed", K::Records, "1,a,x\r\n2,b\r\n", "it keeps the records it leaves"},
+        {"sorted, ties in order", K::RecordsByKey, "3,e,\"\"q\"\"\r\n2,b,\r\n2,\"c,d\"\r\n1,a,x\r\n", ""},
+        {"sorted, a key's records reversed", K::RecordsByKey,
+         "3,e,\"\"q\"\"\r\n2,\"c,d\"\r\n2,b,\r\n1,a,x\r\n",
+         "it keeps every record byte for byte, each as often, the records of one key of field 1 in their "
+         "order: "
+         "record 2 of the result"},
+        {"shuffled", K::RecordsInAnyOrder, "2,\"c,d\"\r\n3,e,\"\"q\"\"\r\n2,b,\r\n1,a,x\r\n", ""},
+        {"a record lost to a copy", K::RecordsInAnyOrder, "1,a,x\r\n1,a,x\r\n2,\"c,d\"\r\n3,e,\"\"q\"\"\r\n",
+         "it keeps every record byte for byte, each as often: record 2"},
+        {"records joined by two", K::RecordsJoined, "1,a,x2,b,\r\n2,\"c,d\"3,e,\"\"q\"\"\r\n", ""},
+        {"records joined with the delimiter", K::RecordsJoined, "1,a,x,2,b,\r\n2,\"c,d\",3,e,\"\"q\"\"\r\n",
+         ""},
+        {"the last record alone", K::RecordsJoined, "1,a,x2,b,2,\"c,d\"\r\n3,e,\"\"q\"\"\r\n", ""},
+        {"records joined with TAB", K::RecordsJoined, "1,a,x\t2,b,\r\n2,\"c,d\"\t3,e,\"\"q\"\"\r\n",
+         "it keeps the data's records byte for byte and in their order, each joined to the one before it "
+         "with the "
+         "delimiter or with nothing: record 1 of the result \"1,a,x\t2,b,\" does not go on with the data's "
+         "record 2"},
+        {"the last record lost", K::RecordsJoined, "1,a,x2,b,\r\n2,\"c,d\"\r\n",
+         "it keeps the data's records byte for byte and in their order, each joined to the one before it "
+         "with the "
+         "delimiter or with nothing: the data's records from 4 were lost"},
+        {"dedupe's kept records, sorted", K::SomeRecordsInAnyOrder, "3,e,\"\"q\"\"\r\n1,a,x\r\n", ""},
+        {"a record written twice", K::SomeRecordsInAnyOrder, "1,a,x\r\n1,a,x\r\n",
+         "it keeps the records it leaves byte for byte, none more often than the data hold it: record 2"},
+        {"anything", K::LineEndsOnly, "z\r\n", ""},
+    };
+    for (const Case& c : cases) {
+        KeptRow row;
+        row.What = c.Kind;
+        if (c.Kind == K::RecordsByKey) row.Targets = {1};
+        const std::string fault = KeptFault(row, data, c.After, ',');
+        if (c.Fault.empty())
+            EXPECT_EQ(fault, "") << c.What;
+        else
+            EXPECT_TRUE(fault.starts_with(c.Fault)) << c.What << ": " << fault;
     }
 }
 

@@ -63,8 +63,8 @@ struct MainWindow : ::testing::Test {
     }
     void TearDown() override {
         if (frame) {
-            if (view && view->IsLoaded()) {
-                view->Modified = 0;
+            if (view && view->Store.IsLoaded()) {
+                view->Store.Modified = 0;
                 frame->Document()->CloseWithPrompt(frame, false);
             }
             frame->Destroy();
@@ -75,16 +75,16 @@ struct MainWindow : ::testing::Test {
 
 TEST_F(MainWindow, CommandLineFileIsShownWithTitleAndPanes) {
     ASSERT_EQ(frame->ViewWindow(), view);
-    ASSERT_EQ(dv::MainStore(), view);
+    ASSERT_EQ(dv::MainStore(), &view->Store);
     EXPECT_FALSE(frame->CommandState(dv::cmd::ID_FILE_SAVE).first);
     EXPECT_TRUE(frame->CommandState(dv::cmd::ID_FILE_OPEN).first);
 
     ASSERT_TRUE(frame->Document()->OpenFiles(frame, {path}))
         << (Ui().Messages.empty() ? "" : Ui().Messages.back().Text);
-    ASSERT_TRUE(view->IsLoaded());
-    EXPECT_EQ(view->RecordCount, 3);
-    EXPECT_EQ(view->FieldCount, 3);
-    EXPECT_EQ(view->DocumentPath, path);
+    ASSERT_TRUE(view->Store.IsLoaded());
+    EXPECT_EQ(view->Store.RecordCount, 3);
+    EXPECT_EQ(view->Store.FieldCount, 3);
+    EXPECT_EQ(view->Store.DocumentPath, path);
     EXPECT_NE(Ui().FrameTitle.find("会員 一覧.csv"), std::string::npos) << Ui().FrameTitle;
     EXPECT_EQ(Ui().Panes[static_cast<size_t>(dv::StatusPane::RecordCount)], "3");
 
@@ -103,12 +103,12 @@ TEST_F(MainWindow, CommandLineFileIsShownWithTitleAndPanes) {
     jump.Select = true;
     jump.Record = 2;
     frame->Document()->ApplyPaneJump(jump);
-    EXPECT_EQ(view->TopRecord, 2);
-    EXPECT_EQ(view->SelFirstRecord, 2);
-    EXPECT_EQ(view->TopRecordOffset, view->GetRecordOffset(2));
-    view->TopRecord = 0;
-    view->TopRecordOffset = 0;
-    view->SelFirstRecord = view->SelLastRecord = -1;
+    EXPECT_EQ(view->Store.TopRecord, 2);
+    EXPECT_EQ(view->Store.SelFirstRecord, 2);
+    EXPECT_EQ(view->Store.TopRecordOffset, view->Store.GetRecordOffset(2));
+    view->Store.TopRecord = 0;
+    view->Store.TopRecordOffset = 0;
+    view->Store.SelFirstRecord = view->Store.SelLastRecord = -1;
     view->RecalcLayout();
 
     // A picture of the window with its data, in the build folder.
@@ -136,16 +136,16 @@ TEST_F(MainWindow, SearchSettingsAndProcessingNumbersReachTheView) {
     EXPECT_TRUE(frame->CommandState(650).second);
 
     // Record reversal (processing 42, the view's quick operation) runs as a processing.
-    view->SelFirstRecord = 0;
-    view->SelLastRecord = 2;
+    view->Store.SelFirstRecord = 0;
+    view->Store.SelLastRecord = 2;
     Ui().QueueAnswer(dv::mb::IdYes);
     frame->RunProcessing(42);
     std::string line;
-    ASSERT_TRUE(view->ReadRecord(0, line));
+    ASSERT_TRUE(view->Store.ReadRecord(0, line));
     EXPECT_EQ(line, J(u8"3,鈴木一郎,東京都"));
-    EXPECT_TRUE(view->UndoAvailable);
+    EXPECT_TRUE(view->Store.UndoAvailable);
     frame->ExecuteCommand(dv::cmd::ID_EDIT_UNDO);
-    ASSERT_TRUE(view->ReadRecord(0, line));
+    ASSERT_TRUE(view->Store.ReadRecord(0, line));
     EXPECT_EQ(line, J(u8"1,山田太郎,東京都"));
 
     // The click-cut buttons switch the view's mode on and off.
@@ -216,10 +216,10 @@ TEST_F(MainWindow, TheViewHasTheKeysAfterStartAndAfterADialog) {
 
 TEST_F(MainWindow, OpeningAnotherFileAsksToSaveModifiedData) {
     ASSERT_TRUE(frame->Document()->OpenWorkingFile(frame, path));
-    view->Modified = 1;
+    view->Store.Modified = 1;
     Ui().QueueAnswer(dv::mb::IdCancel);
     EXPECT_FALSE(frame->Document()->OpenWorkingFile(frame, path));
-    EXPECT_TRUE(view->IsLoaded());
+    EXPECT_TRUE(view->Store.IsLoaded());
     Ui().QueueAnswer(dv::mb::IdNo);
     EXPECT_TRUE(frame->Document()->OpenWorkingFile(frame, path));
     EXPECT_EQ(Ui().PendingAnswers(), 0u);
@@ -254,7 +254,7 @@ TEST_F(MainWindow, HomePageDisplayAndCopyCommandsReachTheGrid) {
     EXPECT_EQ(Ui().Clipboard, "kept");
     frame->ExecuteCommand(dv::cmd::ID_ALL_SEL_BTN);
     frame->ExecuteCommand(dv::cmd::ID_SEL_FIELD_ALL);
-    EXPECT_EQ(view->SelLastRecord, 2);
+    EXPECT_EQ(view->Store.SelLastRecord, 2);
     frame->ExecuteCommand(dv::cmd::ID_TAB_COPY_BTN);
     EXPECT_EQ(Ui().Clipboard, "1\t山田太郎\t東京都\n2\t佐藤花子\t大阪府\n3\t鈴木一郎\t東京都\n");
 
@@ -357,8 +357,8 @@ TEST_F(MainWindow, EditingKeysInTheRibbonSearchBoxesEditTheBox) {
                   box == ribbon->SearchTermCombo1 ? ribbon->SearchTermCombo2 : ribbon->SearchTermCombo1);
 
         EXPECT_EQ(dataUndos, 0);
-        EXPECT_EQ(view->RecordCount, 3);
-        EXPECT_EQ(view->Modified, 0);
-        EXPECT_EQ(view->SelFirstRecord, -1);
+        EXPECT_EQ(view->Store.RecordCount, 3);
+        EXPECT_EQ(view->Store.Modified, 0);
+        EXPECT_EQ(view->Store.SelFirstRecord, -1);
     }
 }

@@ -82,6 +82,12 @@ public:
         }
         if (candidates.empty() || (candidates.size() == 1 && kOwnTexts.count({number, candidates.front()})))
             return {};
+        // A message the record gives this processing is its own: another that takes it is
+        // told by RecordedFaults, as the one that took it.
+        for (int n : candidates)
+            if (const auto owners = Recorded().find(n);
+                owners != Recorded().end() && owners->second.count(number % 1000))
+                return {};
         // A shared text, or the processing's own one that no other processing's sources use
         // but those it shares with its reason.
         const auto mine = uses_.find(number);
@@ -103,6 +109,72 @@ public:
                (of.empty() ? std::string(" (none)") : of) +
                "'s (its sources use it): give the message a number of its own, or list a deliberate share in "
                "kSharedNumbers with its reason";
+    }
+
+    // The processings whose own sources use each message (a variant counted as its base),
+    // by number, as the record tests/app/MessageOwners.inc keeps them: the messages of
+    // the common sources and those kSharedNumbers lists are not in it. A processing that
+    // takes a message of others is the one told, not the owners.
+    static const std::map<int, std::set<int>>& Recorded() {
+        static const std::map<int, std::set<int>> record = {
+#include "MessageOwners.inc"
+        };
+        return record;
+    }
+
+    // The same from the sources as they stand.
+    std::map<int, std::set<int>> Users() const {
+        std::map<int, std::set<int>> users;
+        for (const auto& [p, used] : uses_)
+            for (int n : used)
+                if (!shared_.count(n) && !kSharedNumbers.count(n)) users[n].insert(p % 1000);
+        return users;
+    }
+
+    // The faults of the sources against the record, each naming first the processing that
+    // broke it: one whose sources take a message of others (the one that took it, not
+    // the owners), a message the record lacks, a row no longer true.
+    std::vector<std::string> RecordedFaults() const {
+        std::vector<std::string> faults;
+        const std::string record = " (tests/app/MessageOwners.inc)";
+        const auto list = [](const std::set<int>& numbers) {
+            std::string text;
+            for (int p : numbers) text += (text.empty() ? "" : ", ") + std::to_string(p);
+            return text;
+        };
+        const auto row = [&list](int n, const std::set<int>& who) {
+            return "{" + std::to_string(n) + ", {" + list(who) + "}},";
+        };
+        const std::map<int, std::set<int>> users = Users();
+        for (const auto& [n, who] : users) {
+            const auto owners = Recorded().find(n);
+            if (owners == Recorded().end()) {
+                faults.push_back("processing " + list(who) + ": its sources use message " +
+                                 std::to_string(n) + ", which the record does not list: write " +
+                                 row(n, who) + record);
+                continue;
+            }
+            bool taken = false;
+            for (int p : who)
+                if (!owners->second.count(p)) {
+                    taken = true;
+                    faults.push_back("processing " + std::to_string(p) + ": its sources use message " +
+                                     std::to_string(n) + ", which is processing " + list(owners->second) +
+                                     "'s" + record + ": give processing " + std::to_string(p) +
+                                     "'s message a number of its own, or list a deliberate share in "
+                                     "kSharedNumbers with its reason");
+                }
+            if (!taken && who != owners->second)
+                faults.push_back("processing " + list(owners->second) + ": the record gives it message " +
+                                 std::to_string(n) + ", which only processing " + list(who) +
+                                 "'s sources use now: write " + row(n, who) + record);
+        }
+        for (const auto& [n, who] : Recorded())
+            if (!users.count(n))
+                faults.push_back("processing " + list(who) + ": the record gives it message " +
+                                 std::to_string(n) +
+                                 ", which no processing's own sources use now: take the row out" + record);
+        return faults;
     }
 
     // The processings but `but` whose own sources use message `n`.

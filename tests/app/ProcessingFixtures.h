@@ -136,6 +136,8 @@ struct RecordEffect {
 inline const std::map<int, RecordEffect>& RecordEffectByProcessing() {
     using C = RecordCount;
     static const std::map<int, RecordEffect> effects = {
+        {6,
+         {C::Fewer, false, "it deletes the duplicates of a key (the walk's data hold keys more than once)"}},
         {7, {C::Fewer, false, "it deletes the records whose marked fields hold the string"}},
         {22, {C::Fewer, false, "it deletes the records whose key the other file holds"}},
         {23, {C::Same, true, "records updated from the other file may become equal"}},
@@ -193,8 +195,9 @@ inline std::string RecordEffectFault(const RecordEffect& effect, const std::stri
     if (!effect.MayRepeat) {
         const std::vector<size_t> repeated = RepeatedLines(is);
         if (repeated.size() > RepeatedLines(was).size())
-            return "record " + std::to_string(repeated.back()) + " of " + std::to_string(is.size()) +
-                   " repeats the one before it (a record written twice)";
+            return "record " + std::to_string(repeated.back()) + " of " + std::to_string(is.size()) + " \"" +
+                   Cp932ToUtf8(is[repeated.back() - 1]) +
+                   "\" repeats the one before it (a record written twice)";
     }
     return {};
 }
@@ -339,8 +342,8 @@ struct ProcessingWindow : ::testing::Test {
     // Closes the data without saving them: data without a file of their own (a batch
     // open's, say) are asked about even unchanged, and the answer is No.
     void CloseData() {
-        if (!view || !view->IsLoaded()) return;
-        view->Modified = 0;
+        if (!view || !view->Store.IsLoaded()) return;
+        view->Store.Modified = 0;
         const std::optional<int> kept = std::exchange(ui.UnqueuedAnswer, mb::IdNo);
         EXPECT_TRUE(frame->Document()->CloseWithPrompt(frame, false)) << "the data were not closed";
         ui.UnqueuedAnswer = kept;
@@ -421,17 +424,17 @@ private:
 // its run only asks to enter that mode. The grid is put in the mode with one split
 // position, after the fourth column, before the processing runs.
 inline void PrepareOpening(int number, CChildView& view) {
-    if (number != 4 || !view.IsLoaded()) return;
+    if (number != 4 || !view.Store.IsLoaded()) return;
     if (view.SplitPositions.empty()) view.SplitPositions.resize(1);
     view.SplitPositions[0] = 4;
     view.SplitCount = 1;
-    if (!view.MultiSplitMode) view.SetMultiSplitMode(nullptr, 1);
+    if (!view.Grid.MultiSplitMode) view.SetMultiSplitMode(nullptr, 1);
 }
 
 // Leaves the split mode that PrepareOpening set or its run left, without asking.
 inline void EndOpening(CChildView& view) {
     view.SplitCount = 0;
-    if (view.MultiSplitMode) view.SetMultiSplitMode(nullptr, 0);
+    if (view.Grid.MultiSplitMode) view.SetMultiSplitMode(nullptr, 0);
 }
 
 // While it lives, what a run writes beside the desktop goes into `folder`.

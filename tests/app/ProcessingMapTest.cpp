@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -20,6 +21,7 @@
 #include "support/ProgramFolder.h"
 
 #include "MapRows.h"
+#include "MessageOwners.h"
 
 namespace dv {
 namespace {
@@ -414,6 +416,29 @@ TEST(ProcessingTable, EveryPictureIsItsProcessingsOwn) {
                            << ProcessingName(number) << ") is the same picture as res/Image/" << was->second
                            << ": take its own with scripts/make-pictures.sh " << screen;
     }
+}
+
+// Each message the sources of one processing use is that processing's, as the record of
+// owners keeps it: a processing whose sources take another's message fails by its own
+// number (the one that took it, whether or not the walk shows the message), a new message
+// of one processing needs its row. DRAVELTON_WRITE_MESSAGE_OWNERS=<file> writes the
+// record from the sources as they stand.
+TEST(ProcessingTable, EveryMessageIsTheProcessingsTheRecordGivesIt) {
+    std::map<int, std::string> dialogs;
+    for (const DialogOf& d : kDialogRows) dialogs[d.Number] = d.Class;
+    const std::string docs = test::FromProgramFolder(DRAVELTON_DOCS_DIR);
+    const test::MessageOwners owners(docs + "/../src", docs, test::FromProgramFolder(DRAVELTON_RES_DIR),
+                                     dialogs);
+    if (const char* out = std::getenv("DRAVELTON_WRITE_MESSAGE_OWNERS")) {
+        std::ofstream file(out);
+        for (const auto& [n, who] : owners.Users()) {
+            file << "{" << n << ", {";
+            for (int p : who) file << (p == *who.begin() ? "" : ", ") << p;
+            file << "}},\n";
+        }
+    }
+    ASSERT_GT(test::MessageOwners::Recorded().size(), 50u) << "the record tests/app/MessageOwners.inc";
+    for (const std::string& fault : owners.RecordedFaults()) ADD_FAILURE() << fault;
 }
 
 } // namespace

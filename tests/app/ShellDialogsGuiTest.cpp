@@ -232,8 +232,8 @@ TEST_F(PropertyWindow, ACutCopyFailsTheCountsWithTheReadFailure) {
     std::string data;
     for (int i = 0; i < 2000; ++i) data += "a,b" + std::to_string(i) + (i % 2 ? "\r\n" : ",c\r\n");
     Load(data);
-    view->DocumentPath = folder.Path + "/in.csv";
-    std::filesystem::resize_file(view->WorkingPath, data.size() / 2);
+    view->Store.DocumentPath = folder.Path + "/in.csv";
+    std::filesystem::resize_file(view->Store.WorkingPath, data.size() / 2);
     ui.Messages.clear();
     CPropertyDlg dlg(frame, *view);
     dlg.Show();
@@ -294,7 +294,7 @@ using DesktopPaths = ViewWindow;
 // where it can, each says nothing.
 TEST_F(DesktopPaths, EachTellsAFailedOpenWithTheReasonAndNothingElse) {
     Load("a,b\r\n");
-    view->DocumentPath = folder.Path + "/in.csv"; // as the frame names the data it opened
+    view->Store.DocumentPath = folder.Path + "/in.csv"; // as the frame names the data it opened
     const std::string program = folder.Path + "/program/", data = folder.Path + "/in.csv";
     wxFileName::Mkdir(wxString::FromUTF8(program), 0700);
     std::ofstream(program + "Manual.pdf") << "%PDF-1.4\n";
@@ -311,7 +311,8 @@ TEST_F(DesktopPaths, EachTellsAFailedOpenWithTheReasonAndNothingElse) {
     const Case cases[] = {
         {"ヘルプ", [] { CHelpDlg(nullptr).ShowModal(); }, program + "Manual.pdf",
          "取扱説明書を開けませんでした"},
-        {"保存場所表示", [this] { ShowDocumentFolder(*view, nullptr); }, folder.Path, LoadStringById(30048)},
+        {"保存場所表示", [this] { ShowDocumentFolder(view->Store, nullptr); }, folder.Path,
+         LoadStringById(30048)},
         {"保存場所を表示しますか はい",
          [this] {
              ui.QueueAnswer(mb::IdYes);
@@ -393,17 +394,17 @@ TEST_F(PrintWindow, ThreePagesGoToAFileAndTheViewIsLeftAsItWas) {
     }
     ASSERT_GT(rows, 2);
     Load(records(2 * rows + 1));
-    view->TopRecord = 5;
-    view->SelFirstRecord = 2;
-    view->SelLastRecord = 3;
+    view->Store.TopRecord = 5;
+    view->Store.SelFirstRecord = 2;
+    view->Store.SelLastRecord = 3;
     App().DspRno = 1;
     view->RecalcLayout();
     Pump();
-    const int font = App().FontSize, charWidth = view->CharWidth, column = view->FirstVisibleColumn;
+    const int font = App().FontSize, charWidth = view->Grid.CharWidth, column = view->Grid.FirstVisibleColumn;
     // What the pages' drawing notes in the view: the record-number width, the field ends
     // (hit tests) and the rows shown.
-    const int rnoWidth = view->RnoWidth, shownRows = view->VisibleRows;
-    const auto fieldEnds = view->FieldEndX;
+    const int rnoWidth = view->Grid.RnoWidth, shownRows = view->Grid.VisibleRows;
+    const auto fieldEnds = view->Grid.FieldEndX;
     const auto shownEnds = view->Geometry().Grid.FieldEndX;
     ASSERT_GT(rnoWidth, 0);
 
@@ -433,20 +434,20 @@ TEST_F(PrintWindow, ThreePagesGoToAFileAndTheViewIsLeftAsItWas) {
             ++pages;
         EXPECT_EQ(pages, 3);
 
-        EXPECT_EQ(view->TopRecord, 5);
-        EXPECT_EQ(view->SelFirstRecord, 2);
-        EXPECT_EQ(view->SelLastRecord, 3);
+        EXPECT_EQ(view->Store.TopRecord, 5);
+        EXPECT_EQ(view->Store.SelFirstRecord, 2);
+        EXPECT_EQ(view->Store.SelLastRecord, 3);
         EXPECT_EQ(App().FontSize, font);
-        EXPECT_EQ(view->CharWidth, charWidth);
-        EXPECT_EQ(view->FirstVisibleColumn, column);
-        EXPECT_EQ(view->RnoWidth, rnoWidth);
-        EXPECT_EQ(view->VisibleRows, shownRows);
-        EXPECT_EQ(view->FieldEndX, fieldEnds);
+        EXPECT_EQ(view->Grid.CharWidth, charWidth);
+        EXPECT_EQ(view->Grid.FirstVisibleColumn, column);
+        EXPECT_EQ(view->Grid.RnoWidth, rnoWidth);
+        EXPECT_EQ(view->Grid.VisibleRows, shownRows);
+        EXPECT_EQ(view->Grid.FieldEndX, fieldEnds);
         dlg.Hide();
     }
     // Once the print window is gone the view is laid out from its own window again.
     EXPECT_EQ(view->Geometry().Grid.FieldEndX, shownEnds);
-    EXPECT_EQ(view->RnoWidth, rnoWidth);
+    EXPECT_EQ(view->Grid.RnoWidth, rnoWidth);
     App().DspRno = 0;
 }
 

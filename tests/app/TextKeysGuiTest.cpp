@@ -30,6 +30,7 @@
 #include "platform/WxText.h"
 #include "support/GuiFixtures.h"
 #include "support/WindowManager.h"
+#include "view/CellEditWnd.h"
 #include "view/ChildView.h"
 #include "view/ShoriDlgFrame.h"
 
@@ -194,8 +195,8 @@ TEST_F(TextKeys, EditingKeysActOnEveryDialogsTextBoxes) {
             if (DataFor(e.Pre) != data || !Dispatcher().HasRunner(e.Number)) continue;
             number = e.Number;
             if (data != Data::None) {
-                view->SelFirstRecord = 0;
-                view->SelLastRecord = view->RecordCount - 1;
+                view->Store.SelFirstRecord = 0;
+                view->Store.SelLastRecord = view->Store.RecordCount - 1;
             }
             PrepareOpening(e.Number, *view);
             step.Start(20);
@@ -210,13 +211,53 @@ TEST_F(TextKeys, EditingKeysActOnEveryDialogsTextBoxes) {
     EXPECT_TRUE(failures.str().empty()) << failures.str();
 }
 
+// The boxes of a cell's edit: the editor over the cell and the multi-line box of
+// 「テキストの編集」, shown modally as the view shows it. In each, the editing keys act,
+// and characters typed are one change that Ctrl+Z takes back.
+TEST_F(TextKeys, EditingKeysActOnTheCellEditsBoxes) {
+    Open(Data::Csv);
+    std::ostringstream failures;
+    auto typing = [&](wxWindow* box, const std::string& where) {
+        auto* entry = dynamic_cast<wxTextEntry*>(box);
+        entry->SetInsertionPointEnd();
+        const std::string before = TextOf(box);
+        wxUIActionSimulator().Text("xy");
+        if (!WaitUntil([&] { return TextOf(box) == before + "xy"; }, 3000))
+            failures << "\n" << where << ": typed \"xy\", the box shows \"" << TextOf(box) << "\"";
+        else if (!PressCtrl('z', [&] { return TextOf(box) == before; }))
+            failures << "\n" << where << ": after typing and Ctrl+Z the box shows \"" << TextOf(box) << "\"";
+        TryEditingKeys(box, where, failures);
+    };
+
+    view->StartCellEdit(1, 1);
+    Pump();
+    auto* editor = dynamic_cast<wxTextCtrl*>(wxWindow::FindWindowById(8900, view));
+    ASSERT_NE(editor, nullptr);
+    typing(editor, "the editor over a cell");
+    view->EndCellEdit();
+    Pump();
+
+    CTextDlg dlg(view);
+    dlg.EditText = "a,b";
+    bool ran = false;
+    dlg.CallAfter([&] {
+        Pump(4);
+        typing(dlg.Edit(), "テキストの編集");
+        ran = true;
+        dlg.EndModal(wxID_CANCEL);
+    });
+    dlg.ShowModal();
+    EXPECT_TRUE(ran);
+    EXPECT_TRUE(failures.str().empty()) << failures.str();
+}
+
 // With the grid focused, Ctrl+C copies the records chosen and Ctrl+V offers to paste (the
 // grid's clipboard goes through the program's Ui); with the focus on the processing list,
 // neither key reaches the grid.
 TEST_F(TextKeys, GridsCopyAndPasteActOnlyWhenItHasTheFocus) {
     Open(Data::Csv);
-    view->SelFirstRecord = 0;
-    view->SelLastRecord = 1;
+    view->Store.SelFirstRecord = 0;
+    view->Store.SelLastRecord = 1;
     view->Refresh();
     ui.Clipboard.clear();
     ui.ClipboardHasText = false;

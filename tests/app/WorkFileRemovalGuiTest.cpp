@@ -39,11 +39,11 @@ struct WorkFileRemoval : ViewWindow {
         Load(data);
         // Two processings: an undo level, and a spare that the second commit leaves.
         for (const char* text : {"x,y", "p,q"}) {
-            ASSERT_EQ(view->BeginOutput(nullptr), 1);
-            view->OutputFile->WriteLine(text);
-            ASSERT_EQ(view->CommitOutput(nullptr, 0), 1);
+            ASSERT_EQ(view->Store.BeginOutput(nullptr), 1);
+            view->Store.OutputFile->WriteLine(text);
+            ASSERT_EQ(view->Store.CommitOutput(nullptr, 0), 1);
         }
-        view->Modified = 0;
+        view->Store.Modified = 0;
         ASSERT_GE(WorkFiles().size(), 4u);
         SetRemoveFileHook([this](const std::string&) {
             if (wxIsMainThread()) ++onWindowThread;
@@ -113,7 +113,7 @@ TEST_F(WorkFileRemoval, TheWindowAnswersWhileTheFilesOfClosedDataAreRemoved) {
         done = [&] { return closed && FileRemovalsFinished(0); };
         frame->CallAfter([&] {
             last = Clock::now();
-            closed = view->CloseWithPrompt(nullptr, 0) == 1;
+            closed = view->Store.CloseWithPrompt(nullptr, 0) == 1;
             tick.Start(10);
         });
         loop.Run();

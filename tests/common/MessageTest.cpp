@@ -112,16 +112,19 @@ TEST(StringTable, NumbersInCodeSkipCommentsAndLiterals) {
     EXPECT_EQ(NumbersInCode(code), expected);
 }
 
-TEST(Progress, StepIsAHundredthOfTheCountAtLeastOneAndTheBarStartsEmpty) {
+// The bar is full where a pass over the count leaves it: count / step, which a bar of 12
+// records or of 199 reaches as it does one of a million.
+TEST(Progress, StepIsAHundredthOfTheCountAtLeastOneAndTheBarStartsEmptyAndEndsFull) {
     const struct {
-        int Count, Step;
-    } cases[] = {{0, 1}, {-5, 1}, {99, 1}, {100, 1}, {199, 1}, {250, 2}, {1'000'000, 10'000}};
+        int Count, Step, Upper;
+    } cases[] = {{0, 1, 100},   {-5, 1, 100},  {12, 1, 12},   {99, 1, 99},
+                 {100, 1, 100}, {199, 1, 199}, {250, 2, 125}, {1'000'000, 10'000, 100}};
     for (const auto& c : cases) {
         test::TestApp t;
         t.ui.ProgressPos = 57;
         EXPECT_EQ(InitProgress(c.Count), c.Step) << c.Count;
         EXPECT_EQ(t.ui.ProgressLower, 0);
-        EXPECT_EQ(t.ui.ProgressUpper, 100);
+        EXPECT_EQ(t.ui.ProgressUpper, c.Upper) << c.Count;
         EXPECT_EQ(t.ui.ProgressPos, 0);
     }
 }

@@ -175,5 +175,21 @@ TEST_F(WorkFolderLock, AnUnusableRuntimeFolderFallsBackToTheWorkFoldersLock) {
     }
 }
 
+// $TMPDIR naming a file: the work folder is sought in it, where it cannot be, and the
+// start says so with the place and the system's reason. It never falls back to the
+// system's temporary folder, whose work folder (another start's, maybe) it would empty.
+TEST_F(WorkFolderLock, ATemporaryFolderThatIsAFileStartsNothing) {
+    const fs::path file = root_ / "tmp-file";
+    std::ofstream(file) << "not a folder";
+    temp_.Set(file.string());
+    const std::string work = WorkFolderPath();
+    ASSERT_EQ(work.rfind(file.string() + "/", 0), 0u) << work; // before anything is started there
+    InstanceLock lock;
+    EXPECT_EQ(Start(lock, ""), InstanceLock::Result::Failed);
+    EXPECT_EQ(lock.Where(), work);
+    EXPECT_FALSE(lock.Reason().empty());
+    EXPECT_EQ(ReadAll(file), "not a folder");
+}
+
 } // namespace
 } // namespace dv

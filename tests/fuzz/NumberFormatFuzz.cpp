@@ -26,9 +26,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         fuzz::Check(!why.empty(), "a refusal without a reason");
         return 0;
     }
-    // Each character of the code shows at most a few characters; digits add at most
-    // the 310 of a double's integer part and the exponent's.
-    const size_t bound = 4 * code.size() + 1024;
+    // Each character of the code shows at most a few characters, a percent two more
+    // digits; digits add at most the 310 of a double's integer part and the exponent's;
+    // a full-width digit ([DBNum3]) takes three bytes.
+    const size_t bound = 3 * (4 * code.size() + 1024);
     const double values[] = {value,
                              0,
                              -0.0,

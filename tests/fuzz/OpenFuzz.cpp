@@ -97,7 +97,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     dv::MemoryProfile profile;
     dv::AppState app(ui, profile);
     app.FieldAlign = 0;
-    app.CommaRep = (data[0] & 1) ? ";" : ",";
+    app.CommaRep = std::string(1, (data[0] & 1) ? ';' : ',');
     profile.WriteInt("Sys", "DspSepa", (data[0] & 2) ? 0 : 1);
     ui.Answers = data[1] | (data[2] << 8);
     const std::string path = (root / "in.csv").string();
@@ -107,7 +107,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     {
         dv::WorkStore store;
-        MainStore() = &store;
+        dv::MainStore() = &store;
         if (store.OpenWorkingFile(nullptr, path, 1, "") == 1) {
             Check(store.WorkingFile != nullptr, "loaded");
             CheckLoaded(store, app);
@@ -153,6 +153,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             Check(store.WorkingFile == nullptr, "a refused open leaves no data");
         }
     }
-    MainStore() = nullptr;
+    dv::MainStore() = nullptr;
     return 0;
 }

@@ -79,7 +79,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     dv::AppState app(ui, profile);
     {
         dv::WorkStore store;
-        MainStore() = &store;
+        dv::MainStore() = &store;
         Check(store.OpenWorkingFile(nullptr, dataPath, 1, "") == 1, "data loaded");
         store.SelFirstRecord = 0;
         store.SelLastRecord = store.RecordCount - 1;
@@ -186,6 +186,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
         store.CloseWithPrompt(nullptr, 0);
     }
-    MainStore() = nullptr;
+    dv::MainStore() = nullptr;
     return 0;
 }

@@ -4,11 +4,15 @@
 // proof share is the copy it writes: a sound package's copy unpacks whole for the proof
 // and checks as the original did; and a package the proof reads whole has no part the
 // check finds torn. A text's copy is the text decoded in the character set its bytes
-// decide, a page's is UTF-8, and any other single document's copy is its bytes.
+// decide, a page's is UTF-8, and any other single document's copy is its bytes. The
+// sheets a check tells hold the one the book opens on; the input is read as a binary
+// workbook's stream too (ReadBiffSheets), whose globals a compound file rarely reaches.
 #include <cstdint>
+#include <cstring>
 #include <string>
 
 #include "FuzzSupport.h"
+#include "office/BiffSheets.h"
 #include "office/WorkbookCheck.h"
 #include "office/WorkbookProof.h"
 #include "platform/Cp932.h"
@@ -29,6 +33,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const dv::WorkbookCheck again = dv::CheckWorkbook(check.Copy);
         fuzz::Check(again.Sound && again.SheetCells == check.SheetCells, "the checked copy checks otherwise");
     }
+    fuzz::Check(check.Book.Sheets.empty() || check.Book.Active < check.Book.Sheets.size(),
+                "the book opens on a sheet it does not have");
+    dv::BookSheets book;
+    const bool listed = dv::ReadBiffSheets(
+        [&](uint64_t at, void* out, size_t n) {
+            if (at > size || n > size - at) return false;
+            std::memcpy(out, data + at, n);
+            return true;
+        },
+        size, book);
+    fuzz::Check(listed ? book.Active < book.Sheets.size() : book.Sheets.empty(),
+                "the stream's sheets do not hold the one it opens on");
     const std::string input(reinterpret_cast<const char*>(data), size);
     if (check.Sound && check.Kind == dv::FileKind::Text) {
         dv::TextDecision text;

@@ -272,13 +272,13 @@ TEST_F(BatchOpenWindow, FolderThroughTheOpenList) {
     Pump();
     std::sort(listed.begin(), listed.end());
     EXPECT_EQ(listed, (std::vector<std::string>{"a.csv|a.xls", "b.txt|"}));
-    ASSERT_TRUE(view->IsLoaded());
-    EXPECT_EQ(view->RecordCount, 2);
+    ASSERT_TRUE(view->Store.IsLoaded());
+    EXPECT_EQ(view->Store.RecordCount, 2);
     EXPECT_EQ(Record(0), "a1,a2");
     EXPECT_EQ(Record(1), "b1,b2") << "the TABs of a text file become the data's commas";
-    EXPECT_NE(view->DocumentPath.find("Untitled.csv"), std::string::npos);
-    view->Modified = 0;
-    view->DocumentPath.clear();
+    EXPECT_NE(view->Store.DocumentPath.find("Untitled.csv"), std::string::npos);
+    view->Store.Modified = 0;
+    view->Store.DocumentPath.clear();
 }
 
 // Appending a file whose write fails (the work disk full) changes nothing: the data stay as
@@ -306,13 +306,13 @@ TEST_F(AppendWindow, FailedAppendLeavesTheDataUnmodified) {
         FileSizeLimit limit(16 * 1024);
         run();
     }
-    EXPECT_EQ(view->RecordCount, 1);
+    EXPECT_EQ(view->Store.RecordCount, 1);
     EXPECT_EQ(Record(0), "a,b");
-    EXPECT_EQ(view->Modified, 0) << "nothing was appended";
+    EXPECT_EQ(view->Store.Modified, 0) << "nothing was appended";
     run();
-    EXPECT_EQ(view->RecordCount, 4001);
-    EXPECT_EQ(view->Modified, 1);
-    view->Modified = 0;
+    EXPECT_EQ(view->Store.RecordCount, 4001);
+    EXPECT_EQ(view->Store.Modified, 1);
+    view->Store.Modified = 0;
 }
 
 // The XML sample: the Shift_JIS file is shown as text with its line ends; a file that
@@ -417,7 +417,7 @@ TEST_F(WorkbookWindow, SaveKeepsTheWindowAliveAndStops) {
         data += std::to_string(r) + ",name" + std::to_string(r % 97) + ",0" + std::to_string(r % 13) +
                 ",text,more,12.5\r\n";
     Load(data);
-    MainStore() = view;
+    MainStore() = &view->Store;
     const std::string target = folder.Path + "/in.xlsx";
     std::ofstream(target) << "old";
 

@@ -506,6 +506,97 @@ TEST_F(OfficeSuiteTest, EveryCp932CharacterReadsAsItStands) {
     EXPECT_TRUE(read == wrote);
 }
 
+// The fast job writes the sheet each book opens on, as the spreadsheet's save as CSV
+// does, in each form (a package, the binary workbook, the XML of 2003): not a hidden first
+// sheet's rows, nor the first of two shown sheets; a chart sheet it opens on refuses the
+// book with 30092 naming it, and no file is written for it. The readers by sheet number
+// number the sheets as the book does, hidden ones and chart sheets among them: a chart
+// sheet among those read refuses the book naming it, one outside them is let be.
+TEST_F(OfficeSuiteTest, TheFastJobWritesTheSheetTheBookOpensOn) {
+    const std::string hidden = UserFile(
+        "hidden.xlsx", StoredPackage(BookPackage(
+                           {{"H", "worksheet", true, "HIDDEN"}, {"S", "worksheet", false, "SHOWN"}}, 1)));
+    const std::string second = UserFile(
+        "second.xlsx", StoredPackage(BookPackage(
+                           {{"F", "worksheet", false, "FIRST"}, {"S", "worksheet", false, "SECOND"}}, 1)));
+    const std::string chart =
+        UserFile("chart.xlsx", StoredPackage(BookPackage({{Chars(u8"グラフ1"), "chartsheet", false, ""},
+                                                          {"Data", "worksheet", false, "DATA"}})));
+    // The binary workbooks the suite makes of the packages keep their hidden sheet and the
+    // sheet they open on.
+    std::vector<std::string> binaries;
+    {
+        OfficeSuite maker;
+        ASSERT_EQ(maker.Convert({hidden, second}, "xls:MS Excel 97", office::ExcelPackageImport),
+                  OfficeSuite::Result::Done);
+        for (const char* name : {"hidden-b.xls", "second-b.xls"}) {
+            const size_t i = binaries.size();
+            ASSERT_EQ(maker.Outputs()[i].size(), 1u);
+            binaries.push_back(UserFile(name, ReadAll(maker.Outputs()[i][0])));
+            const WorkbookCheck check = CheckWorkbook(binaries.back());
+            ASSERT_EQ(check.Kind, FileKind::Compound);
+            ASSERT_EQ(check.Book.Sheets.size(), 2u);
+            EXPECT_EQ(check.Book.Active, 1u);
+            EXPECT_EQ(check.Book.Sheets[0].Hidden, i == 0);
+        }
+    }
+    const std::string ns = "urn:schemas-microsoft-com:office:spreadsheet";
+    const auto row = [](const std::string& text) {
+        return "<Table><Row><Cell><Data ss:Type=\"String\">" + text +
+               "</Data></Cell><Cell><Data ss:Type=\"Number\">1</Data></Cell></Row></Table>";
+    };
+    const std::string x2003 = UserFile(
+        "hidden-x.xls", "<?xml version=\"1.0\"?><Workbook xmlns=\"" + ns + "\" xmlns:ss=\"" + ns +
+                            "\" xmlns:x=\"urn:schemas-microsoft-com:office:excel\"><x:ExcelWorkbook>"
+                            "<x:ActiveSheet>1</x:ActiveSheet></x:ExcelWorkbook><Worksheet ss:Name=\"H\">" +
+                            row("HIDDEN") +
+                            "<x:WorksheetOptions><x:Visible>SheetHidden</x:Visible></x:WorksheetOptions>"
+                            "</Worksheet><Worksheet ss:Name=\"S\">" +
+                            row("SHOWN") + "</Worksheet></Workbook>");
+    const std::string older = UserFile("chart.csv", "old\r\n");
+    const std::string charted = Chars(u8"シート「グラフ1」はグラフのシートです");
+    const std::string refused = chart + "\n" + charted + "\n" + LoadStringById(30092);
+
+    XlsToCsvJob job(nullptr, XlsToCsvSettings{}, "");
+    ASSERT_TRUE(job.Run({hidden, second, chart, binaries[0], binaries[1], x2003})) << LastMessage();
+    EXPECT_EQ(job.Books.NotRead, 1);
+    const struct {
+        const char* File;
+        const char* Rows;
+    } saved[] = {{"hidden.csv", "SHOWN,1\r\n"},    {"second.csv", "SECOND,1\r\n"},
+                 {"chart.csv", "old\r\n"},         {"hidden-b.csv", "SHOWN,1\r\n"},
+                 {"second-b.csv", "SECOND,1\r\n"}, {"hidden-x.csv", "SHOWN,1\r\n"}};
+    for (const auto& c : saved) EXPECT_EQ(ReadAll(UserPath(c.File)), c.Rows) << c.File;
+    EXPECT_EQ(LastMessage(), refused);
+
+    // The readers by sheet number: matching's sheet 1, the range jobs' and the batch
+    // open's ranges, the preview.
+    const int all = xls::ToEnd;
+    CXlsSub xls;
+    Ui().Messages.clear();
+    ASSERT_TRUE(xls.PrepareWorkbooks({chart, hidden}));
+    EXPECT_EQ(xls.ReadWorkbookToFiles(chart, older, 1, 1, 1, all, 1, all, 1, 0, ","), 0);
+    EXPECT_EQ(LastMessage(), refused);
+    EXPECT_EQ(xls.ReadWorkbookToFiles(chart, older, 1, all, 1, all, 1, all, 1, 1, ","), 0);
+    EXPECT_EQ(ReadAll(older), "old\r\n");
+    EXPECT_FALSE(std::filesystem::exists(UserPath("chart(Data).csv")));
+    EXPECT_EQ(xls.ReadWorkbookToFiles(chart, UserPath("data.csv"), 2, all, 1, all, 1, all, 1, 0, ","), 1);
+    EXPECT_EQ(ReadAll(UserPath("data.csv")), "DATA,1\r\n");
+    EXPECT_EQ(xls.ReadWorkbookToFiles(hidden, UserPath("first.csv"), 1, 1, 1, all, 1, all, 1, 0, ","), 1);
+    EXPECT_EQ(ReadAll(UserPath("first.csv")), "HIDDEN,1\r\n");
+    EXPECT_EQ(
+        xls.ReadWorkbooksToOneFile(2, {chart, second}, UserPath("both.csv"), 1, all, 1, all, 1, all, 1, ","),
+        1);
+    EXPECT_EQ(ReadAll(UserPath("both.csv")), "FIRST,1\r\nSECOND,1\r\n");
+    EXPECT_EQ(xls.WorkbooksPassedOver(), 1);
+    std::vector<std::vector<std::string>> rows;
+    int columns = -1;
+    Ui().Messages.clear();
+    EXPECT_EQ(xls.PreviewWorkbookInList(chart, rows, columns), 1);
+    EXPECT_TRUE(rows.empty());
+    EXPECT_EQ(LastMessage(), refused);
+}
+
 // A workbook named in CP932 bytes whose second byte is 0x5C (ソ) is converted beside
 // itself under its own bytes.
 TEST_F(OfficeSuiteTest, WorkbookNamedInCp932Converted) {

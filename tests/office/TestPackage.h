@@ -130,6 +130,68 @@ inline std::vector<StoredPart> SheetRenamed(std::vector<StoredPart> parts, const
 inline const std::string WorksheetType =
     "application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml";
 
+// A sheet of BookPackage: its name, what it is ("worksheet", "chartsheet", "dialogsheet"
+// or "xlMacrosheet"), whether it is hidden, and the text of its cell A1, beside the number
+// 1 in B1 (no cells when empty).
+struct BookSheet {
+    std::string Name, Kind = "worksheet";
+    bool Hidden = false;
+    std::string Text;
+};
+
+// The parts of a workbook of `sheets` that opens on the sheet `activeTab` (the book says
+// none when it is negative).
+inline std::vector<StoredPart> BookPackage(const std::vector<BookSheet>& sheets, int activeTab = -1) {
+    const std::string decl = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n";
+    const std::string main = "http://schemas.openxmlformats.org/spreadsheetml/2006/main";
+    const std::string rel = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
+    const std::string pkg = "http://schemas.openxmlformats.org/package/2006/";
+    const std::string ct = "application/vnd.openxmlformats-officedocument.spreadsheetml.";
+    std::string types = decl + "<Types xmlns=\"" + pkg + "content-types\">" +
+                        "<Default Extension=\"rels\" "
+                        "ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>" +
+                        "<Default Extension=\"xml\" ContentType=\"application/xml\"/>" +
+                        "<Override PartName=\"/xl/workbook.xml\" ContentType=\"" + ct + "sheet.main+xml\"/>";
+    std::string list, links;
+    std::vector<StoredPart> parts;
+    for (size_t i = 0; i < sheets.size(); ++i) {
+        const BookSheet& sheet = sheets[i];
+        const std::string n = std::to_string(i + 1), part = "xl/sheets/" + sheet.Kind + n + ".xml";
+        const bool macro = sheet.Kind == "xlMacrosheet";
+        types += "<Override PartName=\"/" + part + "\" ContentType=\"" +
+                 (macro ? "application/vnd.ms-excel.macrosheet+xml" : ct + sheet.Kind + "+xml") + "\"/>";
+        list += "<sheet name=\"" + sheet.Name + "\" sheetId=\"" + n + "\"" +
+                (sheet.Hidden ? " state=\"hidden\"" : "") + " r:id=\"rId" + n + "\"/>";
+        links += "<Relationship Id=\"rId" + n + "\" Type=\"" +
+                 (macro ? "http://schemas.microsoft.com/office/2006/relationships" : rel) + "/" + sheet.Kind +
+                 "\" Target=\"sheets/" + sheet.Kind + n + ".xml\"/>";
+        const std::string root = macro ? "xm:macrosheet" : sheet.Kind;
+        const std::string data =
+            sheet.Text.empty() ? ""
+                               : "<sheetData><row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>" + sheet.Text +
+                                     "</t></is></c><c r=\"B1\"><v>1</v></c></row></sheetData>";
+        parts.emplace_back(part, decl + "<" + root + " xmlns=\"" + main +
+                                     "\" xmlns:xm=\"http://schemas.microsoft.com/office/excel/2006/main\">" +
+                                     (sheet.Kind == "chartsheet"
+                                          ? "<sheetViews><sheetView workbookViewId=\"0\"/></sheetViews>"
+                                          : data) +
+                                     "</" + root + ">");
+    }
+    const std::string views = activeTab < 0 ? ""
+                                            : "<bookViews><workbookView activeTab=\"" +
+                                                  std::to_string(activeTab) + "\"/></bookViews>";
+    parts.insert(parts.begin(),
+                 {{"[Content_Types].xml", types + "</Types>"},
+                  {"_rels/.rels", decl + "<Relationships xmlns=\"" + pkg +
+                                      "relationships\"><Relationship Id=\"rId1\" Type=\"" + rel +
+                                      "/officeDocument\" Target=\"xl/workbook.xml\"/></Relationships>"},
+                  {"xl/workbook.xml", decl + "<workbook xmlns=\"" + main + "\" xmlns:r=\"" + rel + "\">" +
+                                          views + "<sheets>" + list + "</sheets></workbook>"},
+                  {"xl/_rels/workbook.xml.rels", decl + "<Relationships xmlns=\"" + pkg + "relationships\">" +
+                                                     links + "</Relationships>"}});
+    return parts;
+}
+
 // The package `zip` (of StoredPackage) with `comment` as its zip comment.
 inline std::string WithZipComment(std::string zip, const std::string& comment) {
     zip[zip.size() - 2] = static_cast<char>(comment.size() & 0xFF);

@@ -133,6 +133,75 @@ protected:
     }
 };
 
+// A BIFF record of `type` holding `body`.
+std::string Record(unsigned type, const std::string& body) {
+    std::string r(4, '\0');
+    SetLe(r, 0, type, 2), SetLe(r, 2, body.size(), 2);
+    return r + body;
+}
+
+// A sheet of BiffBook: its name (BIFF 8: Latin-1, or UTF-16LE when wide; BIFF 5: bytes of
+// the code page), its type in the sheet list (0 cells, 1 macro, 2 chart), whether it is
+// hidden and, for a sheet of cells, whether its options make it a dialog sheet.
+struct BiffSheet {
+    std::string Name;
+    int Type = 0;
+    bool Hidden = false, Dialog = false, Wide = false;
+};
+
+// A workbook stream of BIFF 8 (or 5) of `sheets`, its first window record selecting the
+// sheet `selected`, the list's names in the code page `codePage`; filled past 4096 bytes.
+std::string BiffBook(const std::vector<BiffSheet>& sheets, unsigned selected, bool biff8 = true,
+                     unsigned codePage = 1200) {
+    const unsigned version = biff8 ? 0x0600 : 0x0500;
+    auto bof = [&](unsigned type) {
+        std::string b(biff8 ? 16 : 8, '\0');
+        SetLe(b, 0, version, 2), SetLe(b, 2, type, 2);
+        return Record(0x0809, b);
+    };
+    std::string window(18, '\0');
+    SetLe(window, 10, selected, 2);
+    std::string page(2, '\0');
+    SetLe(page, 0, codePage, 2);
+    std::string head = bof(0x0005) + Record(0x0042, page) + Record(0x003D, window);
+    std::vector<std::string> listed;
+    for (const BiffSheet& sheet : sheets) {
+        std::string body(6, '\0');
+        body[4] = sheet.Hidden ? 1 : 0;
+        body[5] = static_cast<char>(sheet.Type);
+        const size_t count = sheet.Wide ? sheet.Name.size() / 2 : sheet.Name.size();
+        body += static_cast<char>(count);
+        if (biff8) body += sheet.Wide ? '\1' : '\0';
+        listed.push_back(body + sheet.Name);
+    }
+    size_t at = head.size() + 4; // the end record's
+    for (const std::string& body : listed) at += 4 + body.size();
+    std::string tail = Record(0x000A, "");
+    for (size_t i = 0; i < sheets.size(); ++i) {
+        SetLe(listed[i], 0, at + tail.size() - 4, 4);
+        const std::string options =
+            sheets[i].Dialog ? std::string("\x11\x04", 2) : std::string("\x01\x04", 2);
+        tail += bof(sheets[i].Type == 2 ? 0x0020 : 0x0010) + Record(0x000D, std::string(2, '\0')) +
+                Record(0x0081, options) + Record(0x0200, std::string(14, '\0')) + Record(0x000A, "");
+    }
+    for (const std::string& body : listed) head += Record(0x0085, body);
+    std::string stream = head + tail;
+    stream.resize(std::max<size_t>(stream.size(), 5000), '\0');
+    return stream;
+}
+
+// The sheets a check tells of a book, each as "name:kind" with "(hidden)", and the one the
+// book opens on after "@".
+std::string SheetsTold(const WorkbookCheck& check) {
+    std::string told;
+    for (const SheetInfo& sheet : check.Book.Sheets) {
+        const char* kinds[] = {"worksheet", "chart", "dialog", "macro"};
+        told +=
+            sheet.Name + ":" + kinds[static_cast<int>(sheet.Kind)] + (sheet.Hidden ? "(hidden)" : "") + " ";
+    }
+    return told + "@" + std::to_string(check.Book.Active);
+}
+
 // Books the suite is not given, refused with a reason that names what they are.
 TEST_F(WorkbookCheckTest, ReasonsNameTheFormOfABookNotRead) {
     // A BIFF8 start record, then the record of a password's encryption (FILEPASS).
@@ -177,6 +246,76 @@ TEST_F(WorkbookCheckTest, ReasonsNameTheFormOfABookNotRead) {
     }
     // The binary workbook itself, without the encryption record, reads.
     EXPECT_TRUE(Check(CompoundFile(WorkbookStream())).Sound);
+}
+
+// The sheets of a book as the spreadsheet numbers them, hidden ones and chart sheets
+// among them, with what each is and the one the book opens on, in each form: the package
+// (its sheets' relationships, state and activeTab), the XML of 2003 (ActiveSheet,
+// Visible) and the binary workbook (its sheet list, window record and a sheet's options);
+// a book that says no sheet, or one past its sheets, opens on its first. Globals that do
+// not read leave the sheets untold, the book read as before.
+TEST_F(WorkbookCheckTest, TheSheetsAndTheOneTheBookOpensOnAreToldInEachForm) {
+    const std::vector<BookSheet> five{{"H", "worksheet", true, "h"},
+                                      {"A", "worksheet", false, "a"},
+                                      {u8s(u8"グラフ1"), "chartsheet", false, ""},
+                                      {"D", "dialogsheet", false, "d"},
+                                      {"M", "xlMacrosheet", false, "m"}};
+    const std::string ss = "urn:schemas-microsoft-com:office:spreadsheet";
+    const std::string x = "urn:schemas-microsoft-com:office:excel";
+    const std::string xml2003 =
+        "<?xml version=\"1.0\"?><Workbook xmlns=\"" + ss + "\" xmlns:ss=\"" + ss + "\" xmlns:x=\"" + x +
+        "\"><x:ExcelWorkbook><x:ActiveSheet> 1 </x:ActiveSheet></x:ExcelWorkbook>"
+        "<Worksheet ss:Name=\"S1\"><Table/><x:WorksheetOptions><x:Visible>SheetHidden</x:Visible>"
+        "</x:WorksheetOptions></Worksheet><Worksheet ss:Name=\"S2\"><Table/></Worksheet>"
+        "<Worksheet ss:Name=\"S3\"><x:WorksheetOptions><x:Visible>SheetVisible</x:Visible>"
+        "</x:WorksheetOptions></Worksheet></Workbook>";
+    std::string pastSheets = xml2003;
+    Replace(pastSheets, "> 1 <", ">3<");
+    const std::string chart = u8s(u8"グラフ");
+    std::string wide; // グラフ1 in UTF-16LE
+    for (const char16_t c : std::u16string(u"グラフ1")) wide += std::string{char(c & 0xFF), char(c >> 8)};
+    const std::vector<BiffSheet> biff{{"Hidden", 0, true},
+                                      {"Data", 0},
+                                      {wide, 2, false, false, true},
+                                      {"Dialog1", 0, false, true},
+                                      {"Mac", 1}};
+    std::string cut = BiffBook(biff, 1);
+    cut[cut.find("Data") - 2] = 60; // a name past its record
+    const struct {
+        const char* Name;
+        std::string File, Bytes, Told;
+    } cases[] = {
+        {"a package", "p.xlsx", StoredPackage(BookPackage(five, 2)),
+         u8s(u8"H:worksheet(hidden) A:worksheet グラフ1:chart D:dialog M:macro @2")},
+        {"a package that says no sheet", "n.xlsx", StoredPackage(BookPackage(five)),
+         u8s(u8"H:worksheet(hidden) A:worksheet グラフ1:chart D:dialog M:macro @0")},
+        {"a package opening past its sheets", "f.xlsx", StoredPackage(BookPackage(five, 5)),
+         u8s(u8"H:worksheet(hidden) A:worksheet グラフ1:chart D:dialog M:macro @0")},
+        {"the XML of 2003", "x.xml", xml2003, "S1:worksheet(hidden) S2:worksheet S3:worksheet @1"},
+        {"the XML of 2003 opening past its sheets", "y.xml", pastSheets,
+         "S1:worksheet(hidden) S2:worksheet S3:worksheet @0"},
+        {"a binary workbook", "b.xls", CompoundFile(BiffBook(biff, 1)),
+         u8s(u8"Hidden:worksheet(hidden) Data:worksheet グラフ1:chart Dialog1:dialog Mac:macro @1")},
+        {"a binary workbook of BIFF 5 in CP932", "c.xls",
+         CompoundFile(BiffBook({{"A"}, {Sjis(u8"グラフ"), 2}}, 1, false, 932)),
+         "A:worksheet " + chart + ":chart @1"},
+        {"a binary workbook of BIFF 5 with a module, which the spreadsheet no longer numbers", "m.xls",
+         CompoundFile(BiffBook({{"A"}, {"Module1", 6}, {"B"}}, 2, false)), "@0"},
+        {"a binary workbook whose list is cut", "u.xls", CompoundFile(cut), "@0"},
+        {"a binary workbook of globals without their end", "e.xls",
+         CompoundFile(BiffBook({{"A"}}, 0).substr(0, 60) + std::string(5000, '\xFF')), "@0"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const WorkbookCheck check = Check(c.Bytes, c.File);
+        EXPECT_TRUE(check.Sound) << check.Reason;
+        EXPECT_EQ(SheetsTold(check), c.Told);
+    }
+    // What a reading of a sheet without cells is told.
+    const WorkbookCheck check = Check(StoredPackage(BookPackage(five, 2)), "p.xlsx");
+    EXPECT_EQ(SheetWithoutCells(check.Book, 2), u8s(u8"シート「グラフ1」はグラフのシートです"));
+    EXPECT_EQ(SheetWithoutCells(check.Book, 3), u8s(u8"シート「D」はダイアログのシートです"));
+    for (const size_t i : {0, 1, 4, 5}) EXPECT_EQ(SheetWithoutCells(check.Book, i), std::nullopt) << i;
 }
 
 // Files of every kind and every fault of a package, built here: each is read as its kind

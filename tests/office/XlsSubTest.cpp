@@ -819,6 +819,20 @@ TEST_F(ExportTest, ChangedCellsAreToldByEveryWriter) {
     EXPECT_TRUE(Ui().Messages.empty());
 }
 
+// The shown workbooks are handed to the desktop as workbooks, not as whatever its
+// database of file types makes of the file.
+TEST_F(ExportTest, AShownWorkbookIsOpenedAsAWorkbook) {
+    ASSERT_EQ(Open("data.csv", "1,a\r\n2,b\r\n"), 1);
+    MainStore() = &S();
+    CXlsSub xls;
+    ASSERT_EQ(xls.ExportToExcel(xls::ShowData, "", 1, nullptr, 1, nullptr), 1);
+    ExportList list;
+    list.Rows = {{"1", "x"}};
+    const std::vector<std::string> titles{"No", "Text"};
+    ASSERT_EQ(xls.ExportToExcel(xls::ShowResultList, "", 1, &list, 2, &titles), 1);
+    EXPECT_EQ(Ui().OpenedKinds, (std::vector<std::string>{WorkbookKind, WorkbookKind}));
+}
+
 // The data saved as a workbook are the records the store indexed: a working copy cut
 // under them fails naming the data and the records lost, with no workbook written; one
 // grown behind the store's back adds nothing to the workbook.

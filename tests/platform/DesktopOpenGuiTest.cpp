@@ -5,7 +5,8 @@
 // documents but its program is not there, "Fails" (CSV) and "Aborts" (XML) end as they
 // start, and nothing is registered for folders. The launcher reads where the desktop's
 // files are once per process, and keeps its session bus for the process: each test runs
-// in a process of its own (ctest gui_tests_desktop_open, gui_tests_desktop_open_stuck_bus).
+// in a process of its own (ctest gui_tests_desktop_open, gui_tests_desktop_open_stuck_bus,
+// gui_tests_desktop_open_without_kinds).
 #include <gtest/gtest.h>
 
 #include <sys/socket.h>
@@ -40,10 +41,12 @@ std::string FirstLine(const fs::path& file) {
     return line;
 }
 
-// The desktop of the test's own, set up for the process.
+// The desktop of the test's own, set up for the process. Without `kinds` it has no
+// database of file types, which names every file application/octet-stream, and "Note"
+// takes workbooks too.
 class OwnDesktop {
 public:
-    OwnDesktop()
+    explicit OwnDesktop(bool kinds = true)
         : dir_(fs::temp_directory_path() / ("dv-desktop-" + std::to_string(::getpid()))),
           data_("XDG_DATA_HOME"), config_("XDG_CONFIG_HOME"), dirs_("XDG_DATA_DIRS") {
         fs::remove_all(dir_);
@@ -61,14 +64,16 @@ public:
         App("broken", "Broken", "application/pdf", dir_ / "gone.sh");
         App("fails", "Fails", "text/csv", dir_ / "fails.sh");
         App("aborts", "Aborts", "application/xml", dir_ / "aborts.sh");
+        if (!kinds) App("book", "Note", WorkbookKind, note);
         std::ofstream(dir_ / "config/mimeapps.list")
             << "[Default Applications]\ntext/plain=dv-note.desktop\napplication/pdf=dv-broken.desktop\n"
-               "text/csv=dv-fails.desktop\napplication/xml=dv-aborts.desktop\n";
+               "text/csv=dv-fails.desktop\napplication/xml=dv-aborts.desktop\n"
+            << (kinds ? "" : std::string(WorkbookKind) + "=dv-book.desktop\n");
         data_.Set((dir_ / "data").string());
         config_.Set((dir_ / "config").string());
         // The system's kinds of files, but none of its applications.
         fs::create_directories(dir_ / "system");
-        fs::create_directory_symlink("/usr/share/mime", dir_ / "system/mime");
+        if (kinds) fs::create_directory_symlink("/usr/share/mime", dir_ / "system/mime");
         dirs_.Set((dir_ / "system").string());
     }
     ~OwnDesktop() {
@@ -120,7 +125,8 @@ TEST(DesktopOpen, TheApplicationStartsOrTheReasonIsTold) {
         {dir / "売上 フォルダー", "フォルダーを開くアプリケーションが登録されていません\n"
                                   "ファイルマネージャー（nautilus など）をインストールしてください"},
         {book, "この種類のファイル（application/vnd.openxmlformats-officedocument.spreadsheetml.sheet）を開く"
-               "アプリケーションが登録されていません\nlibreoffice-calc をインストールしてください"},
+               "アプリケーションが登録されていません\nlibreoffice-calc と desktop-file-utils "
+               "をインストールしてください"},
         {other, "この種類のファイル（application/octet-stream）を開くアプリケーションが登録されていません"},
         {dir / "missing.pdf", std::generic_category().message(ENOENT)},
         // Started, and ended at once: an office suite that aborts as it starts.
@@ -202,6 +208,33 @@ TEST(DesktopOpenStuckBus, TheOpenIsToldAsFailedAndItsLateAnswerDropped) {
     std::string line, all;
     while (std::getline(noted, line)) all += line + "\n";
     EXPECT_EQ(all, other.string() + "\n") << "the open given up started its application";
+}
+
+// Where the desktop's database of file types has no name for a workbook, a workbook the
+// program wrote opens as a workbook all the same, and where nothing takes a kind the
+// program knows, the message names the kind and what to install.
+TEST(DesktopOpenWithoutKinds, AKnownKindIsAskedForAsItIs) {
+    const OwnDesktop desktop(false);
+    std::string zip("PK\3\4");
+    zip.resize(30, '\0');
+    const fs::path book = desktop.File("book.xlsx", zip), sheet = desktop.File("sheet.ods", zip);
+    WxUi ui;
+
+    EXPECT_EQ(ui.OpenWithDesktopOrWhyNot(book.string()),
+              "この種類のファイル（application/octet-stream）を開くアプリケーションが登録されていません")
+        << "the database names no workbook";
+    const char* const spreadsheet = "application/vnd.oasis.opendocument.spreadsheet";
+    EXPECT_EQ(OpenWithDesktopOrWhyNot(ui, sheet.string(), spreadsheet),
+              "この種類のファイル（" + std::string(spreadsheet) +
+                  "）を開くアプリケーションが登録されていません\n"
+                  "libreoffice-calc と desktop-file-utils をインストールしてください");
+    EXPECT_EQ(OpenWithDesktopOrWhyNot(ui, book.string(), WorkbookKind), "");
+    std::string got;
+    for (int i = 0; i < 600 && (got.empty() || FirstLine(desktop.ViewerPid()).empty()); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        got = FirstLine(desktop.Noted());
+    }
+    EXPECT_EQ(got, book.string());
 }
 
 } // namespace

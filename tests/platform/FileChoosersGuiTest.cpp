@@ -194,11 +194,11 @@ TEST_F(FileChoosersBatchOpen, ChosenFilesAreReadInTheOrderOfTheirBytes) {
         if (expected.empty())
             for (const std::string& path : given) expected.push_back(recordOf[path]);
         std::vector<std::string> records;
-        for (int r = 0; r < view->RecordCount; ++r) records.push_back(Record(r));
+        for (int r = 0; r < view->Store.RecordCount; ++r) records.push_back(Record(r));
         EXPECT_EQ(records, expected);
-        view->Modified = 0;
-        view->DocumentPath.clear();
-        ASSERT_EQ(view->CloseWithPrompt(nullptr, 0), 1);
+        view->Store.Modified = 0;
+        view->Store.DocumentPath.clear();
+        ASSERT_EQ(view->Store.CloseWithPrompt(nullptr, 0), 1);
     }
     ui.OpenFilesChooser = nullptr;
 }

@@ -191,7 +191,8 @@ TEST(FieldDistributionSettings, SavedAsTheRunUsesThemAndReadBackClamped) {
     p.WriteInt("FieldFuriwake", "Handan1", 9);
     p.WriteInt("FieldFuriwake", "And", 2);
     FieldFuriwakeOptions r;
-    r.Load(p);
+    r.Load(p, 2); // two fields: the stored third is read as the last
+    EXPECT_EQ(r.KeyField, 1);
     EXPECT_EQ(r.Handan[0], 0);
     EXPECT_EQ(r.Handan[1], 3);
     EXPECT_EQ(r.Handan[2], 1); // the default

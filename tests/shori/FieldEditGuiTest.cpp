@@ -20,7 +20,7 @@ using FieldEditWindow = ViewWindow;
 
 TEST_F(FieldEditWindow, TheGridsColumnOrderIsTheRecordsNewOrder) {
     Load("a,b,c\r\nd,e\r\nf,g,h\r\n");
-    view->SelFirstRecord = view->SelLastRecord = -1;
+    view->Store.SelFirstRecord = view->Store.SelLastRecord = -1;
     ui.Messages.clear();
     auto* dlg = new CFieldEdit(frame);
     dlg->CallAfter([&] {
@@ -39,7 +39,7 @@ TEST_F(FieldEditWindow, TheGridsColumnOrderIsTheRecordsNewOrder) {
     EXPECT_EQ(Record(0), "c,a,b");
     EXPECT_EQ(Record(1), ",d,e");
     EXPECT_EQ(Record(2), "h,f,g");
-    EXPECT_EQ(view->UndoAvailable, 1);
+    EXPECT_EQ(view->Store.UndoAvailable, 1);
 }
 
 } // namespace

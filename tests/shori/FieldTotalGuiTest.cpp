@@ -16,7 +16,7 @@ using FieldTotalDialog = ViewWindow;
 
 TEST_F(FieldTotalDialog, RunFillsTheListAndLeavesTheDataAlone) {
     Load(Sjis(u8"東京,3\r\n大阪,4\r\n東京,5\r\n"));
-    const int undo = view->UndoAvailable;
+    const int undo = view->Store.UndoAvailable;
     auto* dlg = new CFieldTotal(frame);
     dlg->CallAfter([&] {
         dynamic_cast<wxSpinCtrl*>(dlg->FindWindow(1001))->SetValue(1); // key 1: field 1
@@ -30,9 +30,9 @@ TEST_F(FieldTotalDialog, RunFillsTheListAndLeavesTheDataAlone) {
         EXPECT_EQ(list->GetItemText(1, 1).utf8_string(), "東京");
         EXPECT_EQ(list->GetItemText(1, 6).utf8_string(), "2");
         EXPECT_EQ(list->GetItemText(1, 7).utf8_string(), "8");
-        EXPECT_EQ(view->Modified, 0);
-        EXPECT_EQ(view->UndoAvailable, undo);
-        EXPECT_EQ(view->RecordCount, 3);
+        EXPECT_EQ(view->Store.Modified, 0);
+        EXPECT_EQ(view->Store.UndoAvailable, undo);
+        EXPECT_EQ(view->Store.RecordCount, 3);
         EXPECT_EQ(Record(2), Sjis(u8"東京,5"));
         dlg->EndModal(wxID_CANCEL);
     });

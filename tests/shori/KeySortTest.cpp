@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <functional>
 #include <limits>
 #include <random>
@@ -564,6 +565,67 @@ TEST_F(KeySortTest, AShortRunWriteFailsTheTableAndLeavesNoRun) {
                 EXPECT_EQ(table.FailedReason(), std::generic_category().message(EFBIG));
             }
             EXPECT_EQ(WorkFiles(), 0u);
+        }
+}
+
+// A run written whole and then cut by another process (inside an entry, at the start of
+// one), cut and grown back to its length (zeros where entries were), or grown, before the
+// merge reads it: the merge fails naming what the run lost, or, for a grown run, gives
+// every entry written and nothing more.
+TEST_F(KeySortTest, ARunThatLostBytesFailsTheMergeWithItsReason) {
+    enum class Fault { CutInsideAnEntry, CutAtAnEntry, CutAndGrownBack, Grown };
+    for (Fault f : {Fault::CutInsideAnEntry, Fault::CutAtAnEntry, Fault::CutAndGrownBack, Fault::Grown})
+        for (RunsGo way : {RunsGo::PastTheCache, RunsGo::ThroughTheCache}) {
+            SCOPED_TRACE(testing::Message() << static_cast<int>(f) << ", " << Name(way));
+            std::vector<std::string> runs;
+            KeySort::Options o;
+            o.MemoryBudget = int64_t(1) << 20;
+            o.CachedRunBytes = CachedRoom(way, o.MemoryBudget);
+            // The first run is hurt once the next one is made: it is whole on disk by then.
+            o.NewRunFile = [&] {
+                if (runs.size() == 1) {
+                    const auto size = std::filesystem::file_size(runs[0]);
+                    // Entries of a 5-byte key: a 16-byte header and the key.
+                    const auto entry = size / 3 / 21 * 21;
+                    switch (f) {
+                    case Fault::CutInsideAnEntry:
+                        std::filesystem::resize_file(runs[0], entry + 9);
+                        break;
+                    case Fault::CutAtAnEntry:
+                        std::filesystem::resize_file(runs[0], entry);
+                        break;
+                    case Fault::CutAndGrownBack:
+                        std::filesystem::resize_file(runs[0], entry);
+                        std::filesystem::resize_file(runs[0], size);
+                        break;
+                    case Fault::Grown:
+                        std::filesystem::resize_file(runs[0], size + 4096);
+                        break;
+                    }
+                }
+                runs.push_back(MakeTempFileName());
+                return runs.back();
+            };
+            const int n = 200000;
+            KeySort table(o);
+            bool ok = true;
+            for (int i = 0; i < n && ok; ++i) ok = table.Add(i, 1, std::to_string(10000 + i * 7919 % 90000));
+            ASSERT_TRUE(ok);
+            ASSERT_GE(runs.size(), 2u);
+            int count = 0;
+            if (table.Finish()) {
+                KeyEntry e;
+                while (table.Next(e)) ++count;
+            }
+            if (f == Fault::Grown) {
+                EXPECT_FALSE(table.Failed()) << table.FailedReason();
+                EXPECT_EQ(count, n);
+            } else {
+                EXPECT_TRUE(table.Failed());
+                EXPECT_EQ(table.FailedPath(), WorkFolder());
+                EXPECT_NE(table.FailedReason().find("並べ替えの途中ファイル"), std::string::npos)
+                    << table.FailedReason();
+            }
         }
 }
 

@@ -130,7 +130,7 @@ TEST_F(RandDialog, StaysOpenAfterARunWithUndoAndRedo) {
         EXPECT_TRUE(dlg->IsModal());
         EXPECT_EQ(Record(0), "a,7,b");
         EXPECT_EQ(Record(2), "e,7,f");
-        EXPECT_EQ(view->Modified, 1);
+        EXPECT_EQ(view->Store.Modified, 1);
         EXPECT_TRUE(dlg->FindWindow(fid::UndoButton)->IsEnabled());
         EXPECT_FALSE(dlg->FindWindow(fid::RedoButton)->IsEnabled());
         // The spin now reaches the added field.

@@ -71,15 +71,16 @@ template <class S> std::string SectionOf() {
     return reads.Sections.empty() ? std::string() : *reads.Sections.begin();
 }
 
-template <class S> int Missing(const Setting<S>& d) {
-    return d.Read(d.Default, SettingContext{kFields});
+// What value i of a setting reads as when its key is missing.
+template <class S> int Missing(const Setting<S>& d, int i) {
+    return d.Read(d.Initial[static_cast<size_t>(i)], SettingContext{kFields});
 }
 
 // A value of the member that a load of a missing key would not give, different from one
 // setting to the next where the range allows.
-template <class S> int Other(const Setting<S>& d, int ordinal) {
+template <class S> int Other(const Setting<S>& d, int i, int ordinal) {
     const SettingContext c{kFields};
-    const int missing = Missing(d);
+    const int missing = Missing(d, i);
     if (d.Type == Setting<S>::Kind::Flag) return missing != 0 ? 0 : 1;
     std::vector<int> stored;
     if (!d.Choices.empty()) {
@@ -91,7 +92,7 @@ template <class S> int Other(const Setting<S>& d, int ordinal) {
         stored.push_back(high);
         stored.push_back(d.Low);
     } else {
-        stored = {d.Default + 3 + ordinal, d.Default - 3 - ordinal};
+        stored = {missing + 3 + ordinal, missing - 3 - ordinal};
     }
     for (int v : stored) {
         const int member = d.FromStored ? d.FromStored(v) : v;
@@ -109,7 +110,7 @@ template <class S> void SetOthers(S& s, const SettingList<S>& list) {
             if (d.Type == Setting<S>::Kind::Text)
                 d.SetText(s, i, d.KeyAt(i) + " value");
             else
-                d.SetInt(s, i, Other(d, ordinal + i));
+                d.SetInt(s, i, Other(d, i, ordinal + i));
         }
     }
 }
@@ -147,12 +148,13 @@ template <class S> void CheckRoundTrip(const char* name) {
         EXPECT_LE(profile.Sections.size(), 1u) << name << " saves to more than one section";
         for (int i = 0; i < d.Count; ++i) {
             const std::string key = d.KeyAt(i);
-            EXPECT_EQ(profile.Names.count(AsciiLower(key)) == 1, d.Saved) << name << ' ' << key;
+            EXPECT_EQ(profile.Names.count(AsciiLower(key)) == 1, d.Saved && i < d.UsedBy(saved))
+                << name << ' ' << key;
         }
         if (!d.Saved || !d.Loaded) continue;
         S loaded{};
         LoadInto(loaded, profile, kFields);
-        for (int i = 0; i < d.Count; ++i) {
+        for (int i = 0; i < d.UsedBy(saved); ++i) {
             if (d.Type == Setting<S>::Kind::Text)
                 EXPECT_EQ(d.GetText(loaded, i), d.GetText(saved, i)) << name << ' ' << d.KeyAt(i);
             else
@@ -193,7 +195,7 @@ template <class S> void CheckOutOfRange(const char* name) {
             for (int i = 0; i < d.Count; ++i) profile.WriteInt(section, d.KeyAt(i), stored);
             S loaded{};
             LoadInto(loaded, profile, kFields);
-            for (int i = 0; i < d.Count; ++i)
+            for (int i = 0; i < d.UsedBy(loaded); ++i)
                 EXPECT_EQ(d.GetInt(loaded, i), expected) << name << ' ' << d.KeyAt(i) << " stored " << stored;
         }
     }
@@ -215,6 +217,21 @@ template <class S> void CheckDeclaredOnce(const char* name) {
             EXPECT_TRUE(at >= base && at < base + sizeof(S))
                 << name << ' ' << d.KeyAt(i) << " is not a member";
         }
+    }
+}
+
+// A value's default is the member's initial value, given once: the list takes it from a
+// value-initialized struct. A range, a list of choices or a fallback that moves it would
+// give the value a second default, read where the key is missing while a struct made in
+// code holds the first.
+template <class S> void CheckDefaultGivenOnce(const char* name) {
+    const S initial{};
+    for (const Setting<S>& d : S::Settings().Items()) {
+        if (d.Type == Setting<S>::Kind::Text) continue; // read as stored
+        for (int i = 0; i < d.Count; ++i)
+            EXPECT_EQ(Missing(d, i), d.GetInt(initial, i))
+                << name << ' ' << d.KeyAt(i)
+                << ": the member starts at another value than a missing key reads as";
     }
 }
 
@@ -243,6 +260,13 @@ TEST(SettingList, EveryOptionStructDeclaresEachKeyAndMemberOnce) {
 #undef DV_CHECK
 }
 
+TEST(SettingList, EveryOptionStructReadsAMissingKeyAsTheMemberStarts) {
+#define DV_CHECK(S)                                                                                          \
+    if constexpr (kDeclared<S>) CheckDefaultGivenOnce<S>(#S);
+    DV_OPTION_STRUCTS(DV_CHECK)
+#undef DV_CHECK
+}
+
 TEST(SettingList, EveryOptionStructDeclaresItsSettingsInAList) {
     std::vector<std::string> left;
 #define DV_CHECK(S)                                                                                          \
@@ -257,15 +281,14 @@ TEST(SettingList, EveryOptionStructDeclaresItsSettingsInAList) {
 // groups read and written at their own moments, one element of rows, a grid, values that
 // must be one of a few, members kept as texts, and the settings of a base struct.
 struct GroupBase {
-    int Base = 0;
+    int Base = 4;
     static const SettingList<GroupBase>& Settings() {
-        static const SettingList<GroupBase> list{
-            Int("Base", &GroupBase::Base, 4, 0, FieldCountPlus(0)).In(2)};
+        static const SettingList<GroupBase> list{Int("Base", &GroupBase::Base, 0, FieldCountPlus(0)).In(2)};
         return list;
     }
 };
 struct GroupSample : GroupBase {
-    int Plain = 0, Late = 0, Choice = 0;
+    int Plain = 1, Late = 2, Choice = 500;
     std::array<int, 2> Side{};
     std::array<std::array<int, 3>, 2> Grid{};
     double Number = 0;
@@ -273,11 +296,11 @@ struct GroupSample : GroupBase {
         using O = GroupSample;
         static const SettingList<O> list =
             SettingList<O>{
-                Int("Plain", &O::Plain, 1),
-                Int("Late", &O::Late, 2).SavedIn(1),
-                Int("Choice", &O::Choice, 500).OneOf({200, 500, 1000}),
-                Ints("Side", &O::Side, 0).In(3),
-                FlagGrid("Grid", &O::Grid, 0).In(3),
+                Int("Plain", &O::Plain),
+                Int("Late", &O::Late).SavedIn(1),
+                Int("Choice", &O::Choice).OneOf({200, 500, 1000}),
+                Ints("Side", &O::Side).In(3),
+                FlagGrid("Grid", &O::Grid).In(3),
                 TextAs<O, double>(
                     "Number", &O::Number,
                     [](const std::string& t) { return t.empty() ? -1.0 : std::stod(t); },
@@ -319,7 +342,7 @@ TEST(SettingList, GroupsRowsGridsChoicesTextsAndBasesAreReadAndWrittenAsDeclared
     EXPECT_EQ(loaded.Number, 12);
     EXPECT_EQ(loaded.Late, 99);
     EXPECT_EQ(loaded.Side, (std::array<int, 2>{0, 0})) << "group 3 is read by LoadGroup only";
-    EXPECT_EQ(loaded.Base, 0);
+    EXPECT_EQ(loaded.Base, 4);
     list.LoadGroup(p, "G", loaded, 3);
     list.LoadGroup(p, "G", loaded, 2, SettingContext{5});
     EXPECT_EQ(loaded.Side, s.Side);
@@ -337,7 +360,7 @@ TEST(SettingList, TheRandomPasswordsKeepBothLetterClasses) {
         MemoryProfile p;
         saved.SaveKind(p, RandPasswords);
         MakeRandOptions loaded;
-        loaded.Load(p);
+        loaded.Load(p, 1);
         EXPECT_EQ(loaded.PWALPH, upper);
         EXPECT_EQ(loaded.PWalph, lower);
     }
@@ -380,7 +403,7 @@ template <class S> void CheckUnitSwitchAsTheFrame(const char* name, int& readers
         EXPECT_FALSE(d.Saved) << name << " writes the unit switch";
         for (int stored : {-3, 0, 1, 2, 100000})
             EXPECT_EQ(d.Read(stored, c), frame.Read(stored, c)) << name << " reads " << stored;
-        EXPECT_EQ(d.Default, frame.Default) << name;
+        EXPECT_EQ(d.Initial, frame.Initial) << name;
     }
 }
 
@@ -459,18 +482,147 @@ std::vector<std::string> CallArguments(const std::string& text, size_t open) {
     return args;
 }
 
-// A value of a processing's settings written or read by hand beside its struct's list
-// could be saved under a mistyped key, at a moment the list does not know, or read past
-// the list's range: the sources must go through the list for every listed key. A call to
-// the profile's WriteInt, WriteString, GetInt or GetString with a literal key is reported when the key is one
-// some list declares (and the section is not known to be another's), or when the section is known to be one a
-// list saves in (a mistyped key), unless it is listed below.
-TEST(SettingList, NoSourceReadsOrWritesAListedKeyByHand) {
+// The sources under src/ (but the profile's own and the list's), and what the names
+// given a section in them stand for.
+class SourceSections {
+public:
+    explicit SourceSections(const std::string& src) {
+        const std::regex named(R"re((\w+)(?:\[\])?\s*=\s*"(\w*)"\s*;)re");
+        const std::regex scope(R"re(\b(?:struct|class)\s+(\w+)[^;{}()]*\{)re");
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(src)) {
+            const std::string ext = entry.path().extension().string();
+            if (ext != ".cpp" && ext != ".h") continue;
+            const std::string file = std::filesystem::relative(entry.path(), src).generic_string();
+            if (file.rfind("platform/", 0) == 0 || file == "common/SettingList.h") continue;
+            std::ifstream in(entry.path(), std::ios::binary);
+            std::stringstream buffer;
+            buffer << in.rdbuf();
+            const std::string& t = Texts[file] = buffer.str();
+            // Where each struct or class opens, for the members among the names.
+            std::vector<std::pair<size_t, std::string>> opens;
+            for (std::sregex_iterator m(t.begin(), t.end(), scope), end; m != end; ++m)
+                opens.push_back({static_cast<size_t>(m->position(0) + m->length(0)), (*m)[1].str()});
+            for (std::sregex_iterator m(t.begin(), t.end(), named), end; m != end; ++m) {
+                const std::string name = (*m)[1].str(), value = AsciiLower((*m)[2].str());
+                const auto at = static_cast<size_t>(m->position(0));
+                own_[file][name].insert(value);
+                anywhere_[name].insert(value);
+                if (const std::string owner = Enclosing(t, opens, at); !owner.empty())
+                    members_[owner + "::" + name].insert(value);
+            }
+        }
+    }
+
+    // The sections a call's section argument in `file` can stand for; none when unknown.
+    std::set<std::string> Of(const std::string& file, const std::string& arg) const {
+        std::smatch m;
+        if (std::regex_match(arg, m, std::regex(R"re(\s*"(\w*)"\s*)re"))) return {AsciiLower(m[1].str())};
+        // The dialog frame's section: the one its options name.
+        if (std::regex_match(arg, std::regex(R"re(\s*(?:this->)?Section\(\)\s*)re"))) {
+            const std::string& t = Texts.at(file);
+            std::set<std::string> out;
+            const std::regex option(R"re(\.Section\s*=\s*([\w:"]+))re");
+            for (std::sregex_iterator o(t.begin(), t.end(), option), end; o != end; ++o)
+                for (const std::string& v : Of(file, (*o)[1].str())) out.insert(v);
+            return out;
+        }
+        if (std::regex_match(arg, m, std::regex(R"re(\s*(?:\w+::)*(\w+)::(\w+)\s*)re"))) {
+            if (const auto f = members_.find(m[1].str() + "::" + m[2].str()); f != members_.end())
+                return f->second;
+            return Named(file, m[2].str());
+        }
+        if (std::regex_match(arg, m, std::regex(R"re(\s*(\w+)\s*)re"))) return Named(file, m[1].str());
+        return {};
+    }
+
+    std::map<std::string, std::string> Texts; // file (below src/), text
+
+private:
+    // The struct or class whose body holds `at`: the last one opened before it and not
+    // closed.
+    static std::string Enclosing(const std::string& t,
+                                 const std::vector<std::pair<size_t, std::string>>& opens, size_t at) {
+        for (auto o = opens.rbegin(); o != opens.rend(); ++o) {
+            if (o->first > at) continue;
+            int depth = 1;
+            for (size_t i = o->first; i < at && depth > 0; ++i)
+                depth += t[i] == '{' ? 1 : t[i] == '}' ? -1 : 0;
+            if (depth > 0) return o->second;
+        }
+        return {};
+    }
+    // A name's values in the file itself, else in the file of the same name beside it
+    // (a .cpp's header), else anywhere.
+    std::set<std::string> Named(const std::string& file, const std::string& name) const {
+        const std::string stem = file.substr(0, file.rfind('.'));
+        for (const std::string& f : {file, stem + ".h", stem + ".cpp"})
+            if (const auto o = own_.find(f); o != own_.end())
+                if (const auto n = o->second.find(name); n != o->second.end()) return n->second;
+        const auto a = anywhere_.find(name);
+        return a == anywhere_.end() ? std::set<std::string>() : a->second;
+    }
+
+    std::map<std::string, std::map<std::string, std::set<std::string>>> own_;
+    std::map<std::string, std::set<std::string>> anywhere_, members_;
+};
+
+// The processings with a window, their dialog class and the profile section it names.
+struct ProcessingDialog {
+    int Number;
+    const char* Class;
+    const char* Section;
+};
+constexpr ProcessingDialog kProcessingDialogs[] = {
+#include "app/EveryProcessingDialogs.inc"
+};
+
+ListedKeys EveryListedKey() {
     ListedKeys listed;
 #define DV_ADD(S) AddListed<S>(listed);
     DV_OPTION_STRUCTS(DV_ADD)
 #undef DV_ADD
     listed.Sections.insert(AsciiLower(settings_test::kGivenSection));
+    return listed;
+}
+
+// Every processing's settings go through a list: a processing whose dialog names a
+// section keeps what it saves there in a list that reads and writes that section, or
+// that its dialog gives the section to (a struct whose section its user names).
+TEST(SettingList, EveryProcessingKeepsItsSettingsInAList) {
+    const ListedKeys listed = EveryListedKey();
+    const SourceSections sources(test::FromProgramFolder(DRAVELTON_SRC_DIR));
+    // Whether the sources of the dialog class give `section` to a struct's Load or Save.
+    auto given = [&](const std::string& cls, const std::string& section) {
+        for (const auto& [file, text] : sources.Texts) {
+            if (text.find(cls + "::") == std::string::npos) continue;
+            for (const std::string call : {".Load(", ".Save("})
+                for (size_t at = text.find(call); at != std::string::npos; at = text.find(call, at + 1))
+                    for (const std::string& arg : CallArguments(text, at + call.size() - 1))
+                        if (sources.Of(file, arg) == std::set<std::string>{section}) return true;
+        }
+        return false;
+    };
+    for (const ProcessingDialog& d : kProcessingDialogs) {
+        if (*d.Section == '\0') continue; // keeps nothing in a section of its own
+        const std::string section = AsciiLower(d.Section);
+        EXPECT_TRUE(listed.Sections.count(section) || given(d.Class, section))
+            << "processing " << d.Number << " (" << d.Class << ") keeps its settings in section " << d.Section
+            << ", which no list of DV_OPTION_STRUCTS reads or writes";
+    }
+}
+
+// A value of a processing's settings written or read by hand beside its struct's list
+// could be saved under a mistyped key, at a moment the list does not know, or read past
+// the list's range: the sources go through the lists for every processing's section. A
+// call to the profile's WriteInt, WriteString, GetInt, GetString, Find or DeleteValue is
+// reported when its section is one a list saves in or a processing's dialog names (a
+// processing's own section, whatever the key), or, when the section is not known here,
+// when its literal key is one some list declares; unless it is listed below.
+TEST(SettingList, NoSourceReadsOrWritesAListedKeyByHand) {
+    const ListedKeys listed = EveryListedKey();
+    std::set<std::string> processing = listed.Sections;
+    for (const ProcessingDialog& d : kProcessingDialogs)
+        if (*d.Section != '\0') processing.insert(AsciiLower(d.Section));
     // file (below src/), key.
     // Read by hand because the dialog reads them its own way; their lists only save them.
     const std::map<std::pair<std::string, std::string>, std::string> allowed = {
@@ -478,65 +630,40 @@ TEST(SettingList, NoSourceReadsOrWritesAListedKeyByHand) {
         {{"shori/field/KeyTotalDlg.cpp", "KeyField1"}, "the view's current field comes before the kept one"},
         {{"shori/record/FilterDelDlg.cpp", "Filter"}, "each list's field is filled as its values are read"},
         {{"shori/record/RecSepDlg.cpp", "SelField"}, "the view's current field comes before the kept one"},
+        // Not the search's "Goku": the search history's, in sections of its own.
+        {{"app/AppSettings.cpp", "Goku"}, "the search history's entries, in sections SGoku1 and SGoku2"},
     };
-    const std::string src = test::FromProgramFolder(DRAVELTON_SRC_DIR);
+    const SourceSections sources(test::FromProgramFolder(DRAVELTON_SRC_DIR));
     const std::regex literal(R"re("(\w+)"\s*(\+)?)re");
-    // Names given a literal (`kSection = "Insatu"`): in the file itself, else anywhere.
-    const std::regex named(R"re((\w+)(?:\[\])?\s*=\s*"(\w+)"\s*;)re");
-    std::map<std::string, std::string> texts;
-    std::map<std::string, std::set<std::string>> anywhere;
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(src)) {
-        const std::string ext = entry.path().extension().string();
-        if (ext != ".cpp" && ext != ".h") continue;
-        const std::string file = std::filesystem::relative(entry.path(), src).generic_string();
-        if (file.rfind("platform/", 0) == 0 || file == "common/SettingList.h") continue;
-        std::ifstream in(entry.path(), std::ios::binary);
-        std::stringstream buffer;
-        buffer << in.rdbuf();
-        texts[file] = buffer.str();
-        const std::string& t = texts[file];
-        for (std::sregex_iterator m(t.begin(), t.end(), named), end; m != end; ++m)
-            anywhere[(*m)[1].str()].insert(AsciiLower((*m)[2].str()));
-    }
-    // Whether a section argument names a section no list saves in.
-    // 1: a section no list saves in; -1: one a list saves in; 0: not known here.
-    auto sectionKind = [&](const std::string& text, const std::string& arg) {
-        std::smatch m;
-        if (std::regex_match(arg, m, std::regex(R"re(\s*"(\w+)"\s*)re")))
-            return listed.Sections.count(AsciiLower(m[1].str())) ? -1 : 1;
-        if (!std::regex_match(arg, m, std::regex(R"re(\s*(?:\w+::)*(\w+)\s*)re"))) return 0;
-        const std::string name = m[1].str();
-        std::set<std::string> values;
-        const std::regex own(name + R"re((?:\[\])?\s*=\s*"(\w+)"\s*;)re");
-        for (std::sregex_iterator v(text.begin(), text.end(), own), end; v != end; ++v)
-            values.insert(AsciiLower((*v)[1].str()));
-        if (values.empty() && anywhere.count(name)) values = anywhere.at(name);
-        if (values.empty()) return 0;
-        const bool listedOnly = std::all_of(
-            values.begin(), values.end(), [&](const std::string& v) { return listed.Sections.count(v) > 0; });
-        const bool otherOnly = std::none_of(
-            values.begin(), values.end(), [&](const std::string& v) { return listed.Sections.count(v) > 0; });
-        return otherOnly ? 1 : listedOnly ? -1 : 0;
-    };
     std::set<std::pair<std::string, std::string>> found, used;
     size_t calls = 0;
-    for (const auto& [file, text] : texts) {
-        for (const std::string call : {"WriteInt(", "WriteString(", "GetInt(", "GetString("}) {
+    for (const auto& [file, text] : sources.Texts) {
+        for (const std::string call :
+             {"WriteInt(", "WriteString(", "GetInt(", "GetString(", "Find(", "DeleteValue("}) {
             for (size_t at = text.find(call); at != std::string::npos; at = text.find(call, at + 1)) {
                 if (at > 0 && (std::isalnum(static_cast<unsigned char>(text[at - 1])) || text[at - 1] == '_'))
                     continue;
                 const std::vector<std::string> args = CallArguments(text, at + call.size() - 1);
-                if (args.size() < 3) continue;
+                if (args.size() < 2) continue;
                 ++calls;
-                const int section = sectionKind(text, args[0]);
-                if (section == 1) continue;
-                const std::string key = args[1];
+                const std::set<std::string> sections = sources.Of(file, args[0]);
+                const bool own =
+                    !sections.empty() && std::all_of(sections.begin(), sections.end(),
+                                                     [&](auto& s) { return processing.count(s) > 0; });
+                const bool other =
+                    !sections.empty() && std::none_of(sections.begin(), sections.end(),
+                                                      [&](auto& s) { return processing.count(s) > 0; });
+                if (other) continue;
+                const std::string& key = args[1];
+                bool literalKey = false;
                 for (std::sregex_iterator m(key.begin(), key.end(), literal), end; m != end; ++m) {
+                    literalKey = true;
                     const std::string name = AsciiLower((*m)[1].str());
-                    if (section == -1 ||
-                        ((*m)[2].matched ? listed.Stems.count(name) : listed.Keys.count(name)))
+                    if (own || ((*m)[2].matched ? listed.Stems.count(name) : listed.Keys.count(name)))
                         found.insert({file, (*m)[1]});
                 }
+                if (own && !literalKey)
+                    found.insert({file, std::regex_replace(key, std::regex(R"(^\s+|\s+$)"), "")});
             }
         }
     }

@@ -12,9 +12,11 @@
 #include "common/UnitChoice.h"
 #include "office/AddRead.h"
 #include "office/BatchOpen.h"
+#include "office/CsvPreview.h"
 #include "office/CsvToTxt.h"
 #include "office/CsvToXls.h"
 #include "office/DocToTxt.h"
+#include "office/TxtToCsv.h"
 #include "office/XlsToCsv.h"
 #include "shori/char/BoxDel.h"
 #include "shori/char/ChangeType.h"
@@ -65,6 +67,7 @@
 #include "shori/record/DblDel.h"
 #include "shori/record/DblFuriwake.h"
 #include "shori/record/DelBlankRec.h"
+#include "shori/record/FileSepaTate.h"
 #include "shori/record/FilterDel.h"
 #include "shori/record/FootNote.h"
 #include "shori/record/Furiwake.h"
@@ -76,7 +79,14 @@
 #include "shori/record/RecSepExt.h"
 #include "shori/record/RecToFile.h"
 #include "tools/CharFile.h"
+#include "tools/ColumnReorder.h"
+#include "tools/FileHash.h"
+#include "tools/FileJoin.h"
+#include "tools/FileList.h"
+#include "tools/FileRename.h"
 #include "tools/FileSplit.h"
+#include "tools/SearchFile.h"
+#include "tools/TextCompare.h"
 
 namespace dv::settings_test {
 
@@ -175,8 +185,8 @@ template <class S> SaveStep<S> Step(std::string name, void (S::*save)(Profile&) 
 }
 
 template <> struct Steps<DateTimeBatOptions> {
-    static constexpr bool UsesFieldCount = false;
-    static void Load(DateTimeBatOptions& s, Profile& p, int) { s.Load(p); }
+    static constexpr bool UsesFieldCount = true;
+    static void Load(DateTimeBatOptions& s, Profile& p, int fields) { s.Load(p, fields); }
     static std::vector<SaveStep<DateTimeBatOptions>> Saves() {
         return {Step("choices", &DateTimeBatOptions::SaveChoices)};
     }
@@ -233,7 +243,7 @@ template <> struct Steps<PickRecParams> {
     static void Load(PickRecParams& s, Profile& p, int) { s.Load(p); }
     static std::vector<SaveStep<PickRecParams>> Saves() {
         return {Step("sampling", &PickRecParams::SaveSampling), Step("and", &PickRecParams::SaveAnd),
-                Step("rest", &PickRecParams::Save)};
+                Step("rest", &PickRecParams::Save), Step("last path", &PickRecParams::SaveLastPath)};
     }
 };
 
@@ -267,6 +277,14 @@ template <> struct Steps<FieldRepOptions> {
                 Step("text", &FieldRepOptions::SaveConditionText), Step("rest", &FieldRepOptions::Save)};
     }
 };
+// The formula's text is saved once it is confirmed, after the rest.
+template <> struct Steps<FieldEnzanOptions> {
+    static constexpr bool UsesFieldCount = true;
+    static void Load(FieldEnzanOptions& s, Profile& p, int fields) { s.Load(p, fields); }
+    static std::vector<SaveStep<FieldEnzanOptions>> Saves() {
+        return {Step("start", &FieldEnzanOptions::Save), Step("confirmed", &FieldEnzanOptions::SaveLast)};
+    }
+};
 template <> struct Steps<FieldMoveOptions> {
     static constexpr bool UsesFieldCount = true;
     static void Load(FieldMoveOptions& s, Profile& p, int fields) { s.Load(p, fields); }
@@ -286,8 +304,8 @@ template <> struct Steps<FieldToukeiOptions> {
 };
 
 template <> struct Steps<MakeRandOptions> {
-    static constexpr bool UsesFieldCount = false;
-    static void Load(MakeRandOptions& s, Profile& p, int) { s.Load(p); }
+    static constexpr bool UsesFieldCount = true;
+    static void Load(MakeRandOptions& s, Profile& p, int fields) { s.Load(p, fields); }
     static std::vector<SaveStep<MakeRandOptions>> Saves() {
         std::vector<SaveStep<MakeRandOptions>> steps = {Step("general", &MakeRandOptions::SaveGeneral)};
         for (int kind = 0; kind < RandKindCount; ++kind)
@@ -418,6 +436,74 @@ template <> struct Steps<MatchingParams> {
 };
 
 template <> struct Steps<DblDelParams> : BeforeChecks<DblDelParams, &DblDelParams::SaveChoices> {};
+template <>
+struct Steps<FileSepaTateParams> : BeforeChecks<FileSepaTateParams, &FileSepaTateParams::SaveChoices> {};
+
+// The comparison's choices are saved by a comparison, the digests' case as it switches.
+template <> struct Steps<TextCompareSettings> {
+    static constexpr bool UsesFieldCount = false;
+    static void Load(TextCompareSettings& s, Profile& p, int) { s.Load(p); }
+    static std::vector<SaveStep<TextCompareSettings>> Saves() {
+        return {Step("compare", &TextCompareSettings::Save), Step("case", &TextCompareSettings::SaveCase)};
+    }
+};
+
+// Each pair of column numbers is saved as its exchange or move passes, the choice to keep
+// the originals by a run.
+template <> struct Steps<ColumnReorderSettings> {
+    static constexpr bool UsesFieldCount = false;
+    static void Load(ColumnReorderSettings& s, Profile& p, int) { s.Load(p); }
+    static std::vector<SaveStep<ColumnReorderSettings>> Saves() {
+        return {Step("exchange", &ColumnReorderSettings::SaveExchange),
+                Step("move", &ColumnReorderSettings::SaveMove), Step("run", &ColumnReorderSettings::Save)};
+    }
+};
+
+// Each rule of the batch rename saves its values as they pass its checks, the scope
+// boxes as they change.
+template <> struct Steps<FileRenameSettings> {
+    using S = FileRenameSettings;
+    static constexpr bool UsesFieldCount = false;
+    static void Load(S& s, Profile& p, int) { s.Load(p); }
+    static std::vector<SaveStep<S>> Saves() {
+        std::vector<SaveStep<S>> steps;
+        for (const S::Group g : {S::SelOnlyBox, S::ExtTooBox, S::SerialBefore, S::SerialAfter,
+                                 S::SerialDigits, S::Add, S::Replace, S::DeletePlace, S::Delete})
+            steps.push_back(
+                {"group" + std::to_string(g), [g](const S& s, Profile& p) { s.SaveGroup(p, g); }});
+        return steps;
+    }
+};
+
+// A start of the search saves its list of files, then its choices as they pass its
+// checks; the list is read back by its button.
+template <> struct Steps<SearchFileKept> {
+    using S = SearchFileKept;
+    static constexpr bool UsesFieldCount = false;
+    static void Load(S& s, Profile& p, int) {
+        s.Load(p);
+        s.LoadFiles(p);
+    }
+    static std::vector<SaveStep<S>> Saves() {
+        std::vector<SaveStep<S>> steps;
+        for (const S::Group g : {S::FileList, S::Choices, S::ExcludeA, S::ExcludeB, S::Marking})
+            steps.push_back(
+                {"group" + std::to_string(g), [g](const S& s, Profile& p) { s.SaveGroup(p, g); }});
+        return steps;
+    }
+};
+
+// The trimming choice is saved by a start, the positions by their button.
+template <> struct Steps<TxtToCsvSettings> {
+    static constexpr bool UsesFieldCount = false;
+    static void Load(TxtToCsvSettings& s, Profile& p, int) {
+        s.Load(p);
+        s.LoadPositions(p);
+    }
+    static std::vector<SaveStep<TxtToCsvSettings>> Saves() {
+        return {Step("start", &TxtToCsvSettings::Save), Step("positions", &TxtToCsvSettings::SavePositions)};
+    }
+};
 template <>
 struct Steps<DblFuriwakeParams> : BeforeChecks<DblFuriwakeParams, &DblFuriwakeParams::SaveFields> {};
 template <> struct Steps<LineLengthParams> : BeforeChecks<LineLengthParams, &LineLengthParams::SaveMethod> {};
@@ -611,7 +697,9 @@ template <> struct Steps<GoNinsikiOptions> {
     X(CharOneOptions) \
     X(CheckDigitOptions) \
     X(CodeCngParams) \
+    X(ColumnReorderSettings) \
     X(CountingParams) \
+    X(CsvPreviewSettings) \
     X(CsvToTxtOptions) \
     X(CsvToXlsSettings) \
     X(DateFormOptions) \
@@ -635,6 +723,11 @@ template <> struct Steps<GoNinsikiOptions> {
     X(FieldTotalParams) \
     X(FieldToukeiOptions) \
     X(FieldUnionOptions) \
+    X(FileHashSettings) \
+    X(FileJoinSettings) \
+    X(FileListSettings) \
+    X(FileRenameSettings) \
+    X(FileSepaTateParams) \
     X(FilterDelParams) \
     X(FootNoteParams) \
     X(FuriwakeParams) \
@@ -664,9 +757,12 @@ template <> struct Steps<GoNinsikiOptions> {
     X(RecUnionParams) \
     X(SepaExtSettings) \
     X(SepaMltSettings) \
+    X(SearchFileKept) \
     X(SortKeySet) \
     X(TailAddParams) \
+    X(TextCompareSettings) \
     X(TimeFormOptions) \
+    X(TxtToCsvSettings) \
     X(UnitChoice) \
     X(XlsToCsvSettings) \
     X(ZengoRepOptions)

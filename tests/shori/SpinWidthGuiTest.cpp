@@ -44,9 +44,9 @@ TEST_F(SpinWidth, DialogsShowTheirSpinsWhole) {
     Load("a,b,c,d,e,f,g,h,i,j,k,l\r\n1,2,3,4,5,6,7,8,9,10,11,12\r\n");
     // Every record and field in the target range, so that no dialog asks to take them,
     // whatever selection an earlier run kept.
-    view->SelFirstRecord = 0;
-    view->SelLastRecord = view->RecordCount - 1;
-    for (int f = 0; f < view->FieldCount; ++f) view->FieldMarks[static_cast<size_t>(f)] = 1;
+    view->Store.SelFirstRecord = 0;
+    view->Store.SelLastRecord = view->Store.RecordCount - 1;
+    for (int f = 0; f < view->Store.FieldCount; ++f) view->Store.FieldMarks[static_cast<size_t>(f)] = 1;
     const std::pair<const char*, std::function<CShoriDlgFrame*()>> dialogs[] = {
         {"MojiDel", [&] { return new CMojiDel(frame); }},
         {"DblCount", [&] { return new CDblCount(frame); }},

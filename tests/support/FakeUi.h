@@ -48,6 +48,7 @@ public:
     std::string Clipboard;
     bool ClipboardHasText = false;
     std::vector<std::string> OpenedWithDesktop;
+    std::vector<std::string> OpenedKinds; // the kind each was opened as ("" for the desktop's guess)
     std::vector<RecordedChooser> Choosers;
     int ProgressLower = 0, ProgressUpper = 0, ProgressPos = 0;
     int ProgressHigh = 0; // the highest position set; a test may set it back to 0
@@ -100,8 +101,9 @@ public:
         return true;
     }
     bool OpenWithDesktop(const std::string& path) override { return OpenWithDesktopOrWhyNot(path).empty(); }
-    std::string OpenWithDesktopOrWhyNot(const std::string& path) override {
+    std::string OpenWithDesktopOrWhyNot(const std::string& path, const std::string& kind = {}) override {
         OpenedWithDesktop.push_back(path);
+        OpenedKinds.push_back(kind);
         return DesktopOpens ? std::string() : DesktopFailure;
     }
     bool DesktopOpens = true; // false: the desktop has no application for the path

@@ -101,13 +101,13 @@ struct ViewWindow : ::testing::Test {
     void Load(const std::string& bytes) {
         const std::string path = folder.Path + "/in.csv";
         std::ofstream(path, std::ios::binary) << bytes;
-        ASSERT_EQ(view->OpenWorkingFile(nullptr, path, 1, ""), 1);
-        view->Modified = 0;
+        ASSERT_EQ(view->Store.OpenWorkingFile(nullptr, path, 1, ""), 1);
+        view->Store.Modified = 0;
         Pump();
     }
     std::string Record(int r) {
         std::string line;
-        view->ReadRecord(r, line);
+        view->Store.ReadRecord(r, line);
         return line;
     }
 };

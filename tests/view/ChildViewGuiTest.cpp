@@ -63,7 +63,7 @@ struct GridWindow : ::testing::Test {
         frame->Show();
         Pump();
         path = WriteSample(files.Path, 1000);
-        ASSERT_EQ(view->OpenWorkingFile(nullptr, path, 1, ""), 1);
+        ASSERT_EQ(view->Store.OpenWorkingFile(nullptr, path, 1, ""), 1);
         view->SetFocus();
         Pump();
     }
@@ -96,8 +96,8 @@ struct GridWindow : ::testing::Test {
     }
     // Point in the middle of field f of visible row `row` (aligned fields).
     wxPoint Cell(int row, int f) {
-        const int left = f == 0 ? 3 : view->FieldRightX[f - 1] + view->CharWidth;
-        return {view->RnoWidth + (left + view->FieldRightX[f]) / 2,
+        const int left = f == 0 ? 3 : view->FieldRightX[f - 1] + view->Grid.CharWidth;
+        return {view->Grid.RnoWidth + (left + view->FieldRightX[f]) / 2,
                 3 + view->CharHeight * (row + 1) + view->CharHeight / 2};
     }
     wxPoint Handle(int f, bool right = true) {
@@ -119,8 +119,8 @@ struct GridWindow : ::testing::Test {
             wxMemoryDC dc(shot);
             dc.SetBackground(*wxWHITE_BRUSH);
             dc.Clear();
-            dc.Blit(view->RnoWidth, 0, client.x, client.y, &view->GridDC, 0, 0);
-            if (view->RnoWidth > 0) dc.Blit(0, 0, view->RnoWidth, client.y, &view->RnoDC, 0, 0);
+            dc.Blit(view->Grid.RnoWidth, 0, client.x, client.y, &view->GridDC, 0, 0);
+            if (view->Grid.RnoWidth > 0) dc.Blit(0, 0, view->Grid.RnoWidth, client.y, &view->RnoDC, 0, 0);
         }
         if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) wxImage::AddHandler(new wxPNGHandler);
         shot.SaveFile(wxString::FromUTF8(dv::test::FromProgramFolder(GRID_SHOT_DIR) + "/" + name),
@@ -129,14 +129,14 @@ struct GridWindow : ::testing::Test {
 };
 
 TEST_F(GridWindow, OpensAFileAndLaysItOut) {
-    EXPECT_EQ(view->RecordCount, 1000);
-    EXPECT_EQ(view->FieldCount, 5);
-    EXPECT_GT(view->VisibleRows, 10);
-    EXPECT_EQ(view->TopRecord, 0);
-    EXPECT_EQ(view->RnoWidth, view->CharWidth * 5); // four digits and one
-    EXPECT_EQ(dv::MainStore(), view);
+    EXPECT_EQ(view->Store.RecordCount, 1000);
+    EXPECT_EQ(view->Store.FieldCount, 5);
+    EXPECT_GT(view->Grid.VisibleRows, 10);
+    EXPECT_EQ(view->Store.TopRecord, 0);
+    EXPECT_EQ(view->Grid.RnoWidth, view->Grid.CharWidth * 5); // four digits and one
+    EXPECT_EQ(dv::MainStore(), &view->Store);
     // The first field's right edge follows its width (4 bytes: "1000").
-    EXPECT_EQ(view->FieldRightX[0], 3 + view->CharWidth * 4);
+    EXPECT_EQ(view->FieldRightX[0], 3 + view->Grid.CharWidth * 4);
     SaveShot("grid_view.png");
 }
 
@@ -145,82 +145,82 @@ TEST_F(GridWindow, OpensAFileAndLaysItOut) {
 // data before.
 TEST_F(GridWindow, PanesShowNothingAfterARefusedCommit) {
     auto& panes = dynamic_cast<dv::test::FakeUi&>(dv::App().GetUi()).Panes;
-    view->Modified = 1;
-    view->UpdateStatusPanes();
+    view->Store.Modified = 1;
+    view->Store.UpdateStatusPanes();
     EXPECT_EQ(panes[static_cast<size_t>(dv::StatusPane::RecordCount)], "1,000");
-    ASSERT_EQ(view->BeginOutput(nullptr), 1);
+    ASSERT_EQ(view->Store.BeginOutput(nullptr), 1);
     std::string wide = "x";
     for (int i = 0; i < 2000; ++i) wide += ",x";
-    view->OutputFile->WriteLine(wide);
-    EXPECT_EQ(view->CommitOutput(nullptr, 0), 0);
+    view->Store.OutputFile->WriteLine(wide);
+    EXPECT_EQ(view->Store.CommitOutput(nullptr, 0), 0);
     Pump();
-    ASSERT_FALSE(view->IsLoaded());
+    ASSERT_FALSE(view->Store.IsLoaded());
     for (size_t p = 0; p < panes.size(); ++p) EXPECT_EQ(panes[p], "") << "pane " << p;
 }
 
 TEST_F(GridWindow, KeysMoveTheSelectionAndTheTopRecord) {
-    const int middle = view->VisibleRows / 2;
+    const int middle = view->Grid.VisibleRows / 2;
     Key(WXK_DOWN);
-    EXPECT_EQ(view->SelFirstRecord, middle + 1);
-    EXPECT_EQ(view->SelLastRecord, middle + 1);
+    EXPECT_EQ(view->Store.SelFirstRecord, middle + 1);
+    EXPECT_EQ(view->Store.SelLastRecord, middle + 1);
     Key(WXK_DOWN, wxMOD_SHIFT);
-    EXPECT_EQ(view->SelLastRecord, middle + 2);
+    EXPECT_EQ(view->Store.SelLastRecord, middle + 2);
     Key(WXK_END, wxMOD_CONTROL);
-    EXPECT_EQ(view->TopRecord, 1000 - view->VisibleRows);
+    EXPECT_EQ(view->Store.TopRecord, 1000 - view->Grid.VisibleRows);
     Key(WXK_HOME, wxMOD_CONTROL);
-    EXPECT_EQ(view->TopRecord, 0);
+    EXPECT_EQ(view->Store.TopRecord, 0);
     Key(WXK_PAGEDOWN);
-    EXPECT_EQ(view->TopRecord, view->VisibleRows);
+    EXPECT_EQ(view->Store.TopRecord, view->Grid.VisibleRows);
     Key(WXK_ESCAPE);
-    EXPECT_EQ(view->SelFirstRecord, -1);
-    EXPECT_EQ(view->CurrentField, -1);
+    EXPECT_EQ(view->Store.SelFirstRecord, -1);
+    EXPECT_EQ(view->Store.CurrentField, -1);
     Key(WXK_RIGHT); // a current field first: the middle one, then one to the right
-    EXPECT_EQ(view->CurrentField, 3);
-    EXPECT_EQ(view->FieldMarks[3], 1);
-    EXPECT_EQ(view->FieldMarks[2], 0);
+    EXPECT_EQ(view->Store.CurrentField, 3);
+    EXPECT_EQ(view->Store.FieldMarks[3], 1);
+    EXPECT_EQ(view->Store.FieldMarks[2], 0);
 }
 
 TEST_F(GridWindow, MouseSelectsRecordsFieldsAndEverything) {
-    const int ch = view->CharHeight, cw = view->CharWidth;
+    const int ch = view->CharHeight, cw = view->Grid.CharWidth;
     const int rowY = [&](int row) { return 3 + ch + row * ch + ch / 2; }(0);
     // A click on the third row selects that record.
-    Click(view->RnoWidth + cw * 2, rowY + 2 * ch);
-    EXPECT_EQ(view->SelFirstRecord, 2);
-    EXPECT_EQ(view->SelLastRecord, 2);
+    Click(view->Grid.RnoWidth + cw * 2, rowY + 2 * ch);
+    EXPECT_EQ(view->Store.SelFirstRecord, 2);
+    EXPECT_EQ(view->Store.SelLastRecord, 2);
     // Shift+click further down extends the range.
-    Click(view->RnoWidth + cw * 2, rowY + 6 * ch, wxMOD_SHIFT);
-    EXPECT_EQ(view->SelFirstRecord, 2);
-    EXPECT_EQ(view->SelLastRecord, 6);
+    Click(view->Grid.RnoWidth + cw * 2, rowY + 6 * ch, wxMOD_SHIFT);
+    EXPECT_EQ(view->Store.SelFirstRecord, 2);
+    EXPECT_EQ(view->Store.SelLastRecord, 6);
     // A click on the ruler cell of the second field marks it alone.
-    const int secondField = view->RnoWidth + (view->RulerCellRight[0] + view->RulerCellRight[1]) / 2;
+    const int secondField = view->Grid.RnoWidth + (view->RulerCellRight[0] + view->RulerCellRight[1]) / 2;
     Click(secondField, ch / 2);
-    EXPECT_EQ(view->CurrentField, 1);
-    EXPECT_EQ(view->FieldMarks[1], 1);
-    EXPECT_EQ(view->FieldMarks[0], 0);
+    EXPECT_EQ(view->Store.CurrentField, 1);
+    EXPECT_EQ(view->Store.FieldMarks[1], 1);
+    EXPECT_EQ(view->Store.FieldMarks[0], 0);
     SaveShot("grid_view_selection.png");
     // Two clicks on the corner cell select everything, then clear everything.
     Click(2, 2);
-    EXPECT_EQ(view->SelFirstRecord, 0);
-    EXPECT_EQ(view->SelLastRecord, 999);
-    EXPECT_EQ(view->FieldMarks[4], 1);
+    EXPECT_EQ(view->Store.SelFirstRecord, 0);
+    EXPECT_EQ(view->Store.SelLastRecord, 999);
+    EXPECT_EQ(view->Store.FieldMarks[4], 1);
     Pump();
     wxMilliSleep(600); // not a double click
     Click(2, 2);
-    EXPECT_EQ(view->SelFirstRecord, -1);
-    EXPECT_EQ(view->FieldMarks[1], 0);
+    EXPECT_EQ(view->Store.SelFirstRecord, -1);
+    EXPECT_EQ(view->Store.FieldMarks[1], 0);
 }
 
 TEST_F(GridWindow, ThumbAndWheelScrollTheRecords) {
     wxScrollWinEvent track(wxEVT_SCROLLWIN_THUMBTRACK, 500, wxVERTICAL);
     view->WindowProc(track);
-    EXPECT_EQ(view->TopRecord, 500);
+    EXPECT_EQ(view->Store.TopRecord, 500);
     wxMouseEvent wheel(wxEVT_MOUSEWHEEL);
     wheel.m_wheelRotation = -120;
     view->WindowProc(wheel);
-    EXPECT_EQ(view->TopRecord, 501);
+    EXPECT_EQ(view->Store.TopRecord, 501);
     wheel.m_shiftDown = true;
     view->WindowProc(wheel);
-    EXPECT_EQ(view->TopRecord, 501 + view->VisibleRows);
+    EXPECT_EQ(view->Store.TopRecord, 501 + view->Grid.VisibleRows);
     const int size = dv::App().FontSize;
     wxMouseEvent ctrlWheel(wxEVT_MOUSEWHEEL);
     ctrlWheel.m_wheelRotation = 120;
@@ -249,19 +249,19 @@ TEST_F(GridWindow, EveryScrollShowsWhereTheGridStateSays) {
             out << "\r\n";
         }
     }
-    view->Modified = 0;
-    ASSERT_EQ(view->CloseWithPrompt(frame, 0), 1);
-    ASSERT_EQ(view->OpenWorkingFile(nullptr, wide, 1, ""), 1);
+    view->Store.Modified = 0;
+    ASSERT_EQ(view->Store.CloseWithPrompt(frame, 0), 1);
+    ASSERT_EQ(view->Store.OpenWorkingFile(nullptr, wide, 1, ""), 1);
     Pump();
-    ASSERT_EQ(view->FieldCount, 60);
-    ASSERT_GT(view->MaxFirstColumn, 0);
+    ASSERT_EQ(view->Store.FieldCount, 60);
+    ASSERT_GT(view->Grid.MaxFirstColumn, 0);
     dv::ViewFrameLink link(*view);
     OneTerm boxes;
     const auto offsetOf = [&](int record, int field) {
         std::string line;
-        EXPECT_TRUE(view->ReadRecord(record, line));
+        EXPECT_TRUE(view->Store.ReadRecord(record, line));
         const std::string text = "f" + std::to_string(field) + "_" + std::to_string(record);
-        return view->GetRecordOffset(record) + static_cast<int64_t>(line.find(text));
+        return view->Store.GetRecordOffset(record) + static_cast<int64_t>(line.find(text));
     };
     constexpr int selected = -2; // the record the command selected
     struct Caller {
@@ -296,21 +296,22 @@ TEST_F(GridWindow, EveryScrollShowsWhereTheGridStateSays) {
          -1, 0},
         {"a search",
          [&] {
-             view->SelFirstRecord = view->SelLastRecord = -1;
+             view->Store.SelFirstRecord = view->Store.SelLastRecord = -1;
              boxes.Term = "f10_850w";
              dv::RunSearchCommand(*view, 1, 0);
          },
          850, -1},
         {"the top-record command",
          [&] {
-             view->TopRecord = dv::TopRecordForEntry(*view, *view, 120);
+             view->Store.TopRecord = dv::TopRecordForEntry(view->Store, view->Grid, 120);
              view->RedrawGrid();
          },
          119, -1},
         {"a record shown at a byte offset", [&] { link.ShowRecordAtOffset(offsetOf(300, 50), 0); }, 300, 50},
         {"the key Down below the last row",
          [&] {
-             view->SelFirstRecord = view->SelLastRecord = view->TopRecord + view->VisibleRows - 1;
+             view->Store.SelFirstRecord = view->Store.SelLastRecord =
+                 view->Store.TopRecord + view->Grid.VisibleRows - 1;
              Key(WXK_DOWN);
          },
          selected, -1},
@@ -332,26 +333,27 @@ TEST_F(GridWindow, EveryScrollShowsWhereTheGridStateSays) {
         SCOPED_TRACE(c.name);
         c.scroll();
         Pump();
-        const int ch = view->CharHeight, cw = view->CharWidth;
-        const int record = c.record == selected ? view->SelLastRecord : c.record;
+        const int ch = view->CharHeight, cw = view->Grid.CharWidth;
+        const int record = c.record == selected ? view->Store.SelLastRecord : c.record;
         if (record >= 0) {
-            ASSERT_TRUE(dv::RecordShown(record, view->TopRecord, view->VisibleRows)) << view->TopRecord;
-            const int y = 3 + ch * (record - view->TopRecord + 1) + ch / 2;
+            ASSERT_TRUE(dv::RecordShown(record, view->Store.TopRecord, view->Grid.VisibleRows))
+                << view->Store.TopRecord;
+            const int y = 3 + ch * (record - view->Store.TopRecord + 1) + ch / 2;
             EXPECT_EQ(view->RowFromPoint(y), record);
             int at = 0, column = 0;
-            ASSERT_EQ(view->GetCharPosition(view->RnoWidth + 1, y, at, column), 1);
+            ASSERT_EQ(view->GetCharPosition(view->Grid.RnoWidth + 1, y, at, column), 1);
             EXPECT_EQ(at, record + 1);
-            EXPECT_EQ(column, view->FirstVisibleColumn);
+            EXPECT_EQ(column, view->Grid.FirstVisibleColumn);
         }
-        EXPECT_EQ(view->GetScrollPos(wxVERTICAL), view->Geometry().ThumbFromTop(view->TopRecord));
-        EXPECT_EQ(view->GetScrollPos(wxHORIZONTAL), view->FirstVisibleColumn);
+        EXPECT_EQ(view->GetScrollPos(wxVERTICAL), view->Geometry().ThumbFromTop(view->Store.TopRecord));
+        EXPECT_EQ(view->GetScrollPos(wxHORIZONTAL), view->Grid.FirstVisibleColumn);
         if (c.field >= 0) {
             // The field starts inside the grid's visible part, and a point just inside it
             // finds the field in the rows and in the ruler.
-            const int start = c.field == 0 ? 0 : view->FieldEndX[static_cast<size_t>(c.field - 1)];
+            const int start = c.field == 0 ? 0 : view->Grid.FieldEndX[static_cast<size_t>(c.field - 1)];
             EXPECT_GE(start, 0);
-            EXPECT_LT(start + 2 * cw, view->GetClientSize().x - view->RnoWidth);
-            const int x = view->RnoWidth + start + cw;
+            EXPECT_LT(start + 2 * cw, view->GetClientSize().x - view->Grid.RnoWidth);
+            const int x = view->Grid.RnoWidth + start + cw;
             EXPECT_EQ(view->FieldFromPoint(x, 3 + ch + ch / 2), c.field);
             EXPECT_EQ(view->RulerFieldFromPoint(x), c.field);
         }
@@ -364,10 +366,10 @@ dv::test::FakeUi& Ui() {
 }
 
 TEST_F(GridWindow, RightClickChoosesTheSubMenuAndItemsFollowTheirHooks) {
-    view->SelFirstRecord = 2;
-    view->SelLastRecord = 4;
-    view->FieldMarks[1] = 1;
-    view->CurrentField = 1;
+    view->Store.SelFirstRecord = 2;
+    view->Store.SelLastRecord = 4;
+    view->Store.FieldMarks[1] = 1;
+    view->Store.CurrentField = 1;
     view->RedrawGrid();
     bool onSelected = false;
     wxPoint p = Cell(3, 0); // an unmarked cell of a selected record
@@ -387,9 +389,9 @@ TEST_F(GridWindow, RightClickChoosesTheSubMenuAndItemsFollowTheirHooks) {
     EXPECT_EQ(view->ContextMenuAt(p.x, 2, onSelected), static_cast<int>(ViewMenu::Keta));
     EXPECT_EQ(view->ContextMenuAt(p.x, view->CharHeight / 2 + 4, onSelected),
               static_cast<int>(ViewMenu::SelField));
-    EXPECT_EQ(view->CurrentField, 3); // the ruler field becomes current and the only mark
-    EXPECT_EQ(view->FieldMarks[1], 0);
-    EXPECT_EQ(view->FieldMarks[3], 1);
+    EXPECT_EQ(view->Store.CurrentField, 3); // the ruler field becomes current and the only mark
+    EXPECT_EQ(view->Store.FieldMarks[1], 0);
+    EXPECT_EQ(view->Store.FieldMarks[3], 1);
 
     // Items without a hook are shown disabled; a hook enables them.
     std::unique_ptr<wxMenu> menu(view->BuildContextMenu(ViewMenu::SelField, false));
@@ -420,7 +422,7 @@ TEST_F(GridWindow, FieldDragsMoveJoinOrClearTheFieldSelection) {
         pastes.emplace_back(target, after);
         if (pasteFails) return 0;
         std::string line;
-        while (view->WorkingFile->ReadLine(line)) view->OutputFile->WriteLine(line);
+        while (view->Store.WorkingFile->ReadLine(line)) view->Store.OutputFile->WriteLine(line);
         return 1;
     };
     std::vector<std::array<int, 3>> joins;
@@ -443,46 +445,46 @@ TEST_F(GridWindow, FieldDragsMoveJoinOrClearTheFieldSelection) {
     // Press the handle of field 3, drag into the gap after field 5, release.
     down(Handle(2));
     EXPECT_EQ(view->DraggedField, 2);
-    EXPECT_EQ(view->CurrentField, 2);
-    const wxPoint gap(view->RnoWidth + view->RulerCellRight[4], 5);
+    EXPECT_EQ(view->Store.CurrentField, 2);
+    const wxPoint gap(view->Grid.RnoWidth + view->RulerCellRight[4], 5);
     move(gap);
     EXPECT_EQ(view->DropGap, 4);
     EXPECT_EQ(Ui().StatusInfos.back(), "選択フィールドを第5フィールドの後に移動します");
     up(gap);
     ASSERT_EQ(pastes.size(), 1u);
     EXPECT_EQ(pastes[0], std::make_pair(4, 1));
-    EXPECT_EQ(view->Modified, 1);
-    EXPECT_EQ(view->UndoAvailable, 1);
+    EXPECT_EQ(view->Store.Modified, 1);
+    EXPECT_EQ(view->Store.UndoAvailable, 1);
     EXPECT_EQ(view->DraggedField, -1);
     EXPECT_EQ(view->DropGap, -2);
 
     // A Ctrl drop before the first field whose worker fails: the copied list is
     // filled, the output dropped, the data and the undo level stay.
     pasteFails = true;
-    view->UndoAvailable = 0;
-    view->FieldMarks[1] = view->FieldMarks[3] = 1;
-    view->CurrentField = 1;
+    view->Store.UndoAvailable = 0;
+    view->Store.FieldMarks[1] = view->Store.FieldMarks[3] = 1;
+    view->Store.CurrentField = 1;
     view->RedrawGrid();
     down(Handle(1));
-    const wxPoint before(view->RnoWidth - 2, 5);
+    const wxPoint before(view->Grid.RnoWidth - 2, 5);
     move(before, true);
     EXPECT_EQ(view->DropGap, -1);
     EXPECT_EQ(Ui().StatusInfos.back(),
               "選択フィールドを第1フィールドの前にコピーします(Ctrlキー押しながらのときは、コピー)");
     up(before, true);
     EXPECT_EQ(pastes.back(), std::make_pair(0, 0));
-    EXPECT_EQ(view->CopiedFields[0], 1);
-    EXPECT_EQ(view->CopiedFields[1], 3);
-    EXPECT_EQ(view->CopiedFields[2], -1);
-    EXPECT_EQ(view->MovedFields[0], -1);
-    EXPECT_EQ(view->UndoAvailable, 0);
-    EXPECT_EQ(view->OutputFile, nullptr);
+    EXPECT_EQ(view->Grid.CopiedFields[0], 1);
+    EXPECT_EQ(view->Grid.CopiedFields[1], 3);
+    EXPECT_EQ(view->Grid.CopiedFields[2], -1);
+    EXPECT_EQ(view->Grid.MovedFields[0], -1);
+    EXPECT_EQ(view->Store.UndoAvailable, 0);
+    EXPECT_EQ(view->Store.OutputFile, nullptr);
     pasteFails = false;
     view->Selection().ClearMarks();
 
     // With Ctrl onto the right handle of field 5: join after its text, keeping the sources.
-    view->FieldMarks[2] = 1;
-    view->CurrentField = 2;
+    view->Store.FieldMarks[2] = 1;
+    view->Store.CurrentField = 2;
     view->RedrawGrid();
     down(Handle(2));
     move(Handle(4), true);
@@ -494,8 +496,8 @@ TEST_F(GridWindow, FieldDragsMoveJoinOrClearTheFieldSelection) {
     // A click on the handle of a marked field clears the field selection.
     down(Handle(2));
     up(Handle(2));
-    EXPECT_EQ(view->FieldMarks[2], 0);
-    EXPECT_EQ(view->CurrentField, -1);
+    EXPECT_EQ(view->Store.FieldMarks[2], 0);
+    EXPECT_EQ(view->Store.CurrentField, -1);
     EXPECT_EQ(pastes.size(), 2u);
 }
 
@@ -513,7 +515,7 @@ TEST_F(GridWindow, DoubleClicksToggleTheRulerAndTheRecordNumbers) {
     const int before = dv::App().GetProfile().GetInt("Last", "DspRno", -5);
     dclick(2, Cell(4, 0).y); // the left edge toggles the record numbers, not stored
     EXPECT_EQ(dv::App().DspRno, 0);
-    EXPECT_EQ(view->RnoWidth, 0);
+    EXPECT_EQ(view->Grid.RnoWidth, 0);
     EXPECT_EQ(dv::App().GetProfile().GetInt("Last", "DspRno", -5), before);
     dclick(2, Cell(4, 0).y);
     EXPECT_EQ(dv::App().DspRno, 1);
@@ -522,23 +524,23 @@ TEST_F(GridWindow, DoubleClicksToggleTheRulerAndTheRecordNumbers) {
 TEST_F(GridWindow, MultiSplitModeAddsMovesAndAsksBeforeDroppingSplits) {
     view->SetMultiSplitMode(frame, 1);
     EXPECT_EQ(Ui().StatusInfos.back(), dv::LoadStringById(30012));
-    EXPECT_EQ(view->MultiSplitMode, 1);
+    EXPECT_EQ(view->Grid.MultiSplitMode, 1);
     auto dclick = [&](int x) {
         wxMouseEvent e = Mouse(wxEVT_LEFT_DCLICK, {x, Cell(3, 0).y});
         view->OnLButtonDblClk(e);
     };
-    const int cw = view->CharWidth;
-    dclick(view->RnoWidth - 5); // left of the first column: column 1
-    dclick(view->RnoWidth + 3 + cw * 6 + 1);
+    const int cw = view->Grid.CharWidth;
+    dclick(view->Grid.RnoWidth - 5); // left of the first column: column 1
+    dclick(view->Grid.RnoWidth + 3 + cw * 6 + 1);
     ASSERT_EQ(view->SplitCount, 2);
     EXPECT_EQ(view->SplitPositions[0], 1);
     EXPECT_EQ(view->SplitPositions[1], 6);
     SaveShot("grid_view_split.png");
     // Dragging the second split onto the first removes it.
-    wxMouseEvent press = Mouse(wxEVT_LEFT_DOWN, {view->RnoWidth + cw * 6 + 1, 40});
+    wxMouseEvent press = Mouse(wxEVT_LEFT_DOWN, {view->Grid.RnoWidth + cw * 6 + 1, 40});
     view->OnLButtonDown(press);
     EXPECT_EQ(view->DraggedSplit, 1);
-    wxMouseEvent release = Mouse(wxEVT_LEFT_UP, {view->RnoWidth + cw * 1 + 1, 40});
+    wxMouseEvent release = Mouse(wxEVT_LEFT_UP, {view->Grid.RnoWidth + cw * 1 + 1, 40});
     view->OnLButtonUp(release);
     EXPECT_EQ(view->SplitCount, 1);
     EXPECT_EQ(view->DraggedSplit, -1);
@@ -546,43 +548,43 @@ TEST_F(GridWindow, MultiSplitModeAddsMovesAndAsksBeforeDroppingSplits) {
     Ui().QueueAnswer(dv::mb::IdNo);
     view->SetMultiSplitMode(frame, 0);
     EXPECT_EQ(Ui().Messages.back().Text, dv::LoadStringById(30013));
-    EXPECT_EQ(view->MultiSplitMode, 1);
+    EXPECT_EQ(view->Grid.MultiSplitMode, 1);
     EXPECT_EQ(view->SplitCount, 1);
     Ui().QueueAnswer(dv::mb::IdYes);
     view->SetMultiSplitMode(frame, 0);
-    EXPECT_EQ(view->MultiSplitMode, 0);
+    EXPECT_EQ(view->Grid.MultiSplitMode, 0);
     EXPECT_EQ(view->SplitCount, 0);
 }
 
 TEST_F(GridWindow, TheStoresChangesResetTheGridsOwnState) {
     // A processing makes an undo level.
     std::string line;
-    ASSERT_EQ(view->BeginOutput(nullptr), 1);
-    ASSERT_TRUE(view->WorkingFile->Seek(0));
-    while (view->WorkingFile->ReadLine(line)) view->OutputFile->WriteLine(line + ",z");
-    ASSERT_EQ(view->CommitOutput(nullptr, 0), 1);
+    ASSERT_EQ(view->Store.BeginOutput(nullptr), 1);
+    ASSERT_TRUE(view->Store.WorkingFile->Seek(0));
+    while (view->Store.WorkingFile->ReadLine(line)) view->Store.OutputFile->WriteLine(line + ",z");
+    ASSERT_EQ(view->Store.CommitOutput(nullptr, 0), 1);
     // Fields taken, the split mode on and the grid scrolled right, then the undo: the data
     // are opened anew, the grid forgets the fields, leaves the mode and scrolls back.
-    view->CopiedFields[0] = 1;
-    view->MovedFields[0] = 2;
+    view->Grid.CopiedFields[0] = 1;
+    view->Grid.MovedFields[0] = 2;
     view->SetMultiSplitMode(frame, 1);
-    view->FirstVisibleColumn = 3;
-    view->UndoRedo(frame, 1);
-    ASSERT_EQ(view->RedoAvailable, 1);
-    EXPECT_EQ(view->CopiedFields[0], -1);
-    EXPECT_EQ(view->MovedFields[0], -1);
-    EXPECT_EQ(view->MultiSplitMode, 0);
-    EXPECT_EQ(view->FirstVisibleColumn, 0);
+    view->Grid.FirstVisibleColumn = 3;
+    view->Store.UndoRedo(frame, 1);
+    ASSERT_EQ(view->Store.RedoAvailable, 1);
+    EXPECT_EQ(view->Grid.CopiedFields[0], -1);
+    EXPECT_EQ(view->Grid.MovedFields[0], -1);
+    EXPECT_EQ(view->Grid.MultiSplitMode, 0);
+    EXPECT_EQ(view->Grid.FirstVisibleColumn, 0);
     // A close leaves the mode and scrolls back too.
     view->SetMultiSplitMode(frame, 1);
-    view->FirstVisibleColumn = 3;
-    view->Modified = 0;
-    ASSERT_EQ(view->CloseWithPrompt(frame, 0), 1);
-    EXPECT_FALSE(view->IsLoaded());
-    EXPECT_EQ(view->MultiSplitMode, 0);
-    EXPECT_EQ(view->FirstVisibleColumn, 0);
-    EXPECT_EQ(dv::MainStore(), view);
-    EXPECT_EQ(dv::MainGrid(), view);
+    view->Grid.FirstVisibleColumn = 3;
+    view->Store.Modified = 0;
+    ASSERT_EQ(view->Store.CloseWithPrompt(frame, 0), 1);
+    EXPECT_FALSE(view->Store.IsLoaded());
+    EXPECT_EQ(view->Grid.MultiSplitMode, 0);
+    EXPECT_EQ(view->Grid.FirstVisibleColumn, 0);
+    EXPECT_EQ(dv::MainStore(), &view->Store);
+    EXPECT_EQ(dv::MainGrid(), &view->Grid);
 }
 
 TEST_F(GridWindow, DroppedFilesAreAppendedAfterTheQuestionAndFoldersSkipped) {
@@ -595,28 +597,28 @@ TEST_F(GridWindow, DroppedFilesAreAppendedAfterTheQuestionAndFoldersSkipped) {
     // A folder beside the file: items dropped together come from one folder.
     const std::string folder = extra + ".d";
     ASSERT_TRUE(wxFileName::Mkdir(wxString::FromUTF8(folder)));
-    ASSERT_EQ(view->CloseWithPrompt(nullptr, 0), 1);
+    ASSERT_EQ(view->Store.CloseWithPrompt(nullptr, 0), 1);
     {
         std::ofstream out(path, std::ios::binary);
         out << "1,x\r\n2,y";
     }
-    ASSERT_EQ(view->OpenWorkingFile(nullptr, path, 1, ""), 1);
-    ASSERT_EQ(view->RecordCount, 2);
+    ASSERT_EQ(view->Store.OpenWorkingFile(nullptr, path, 1, ""), 1);
+    ASSERT_EQ(view->Store.RecordCount, 2);
     Ui().Messages.clear();
     Ui().QueueAnswer(dv::mb::IdCancel);
     view->OnDropFiles({extra});
-    EXPECT_EQ(view->RecordCount, 2);
+    EXPECT_EQ(view->Store.RecordCount, 2);
     ASSERT_EQ(Ui().Messages.size(), 1u);
     EXPECT_EQ(Ui().Messages[0].Text, std::string("1個のファイルが、") + dv::LoadStringById(30054));
 
     Ui().QueueAnswer(dv::mb::IdYes);
     view->OnDropFiles({folder, extra}); // the folder is skipped: one file
     EXPECT_EQ(Ui().Messages.back().Text, std::string("1個のファイルが、") + dv::LoadStringById(30054));
-    EXPECT_EQ(view->RecordCount, 4);
+    EXPECT_EQ(view->Store.RecordCount, 4);
     std::string line;
-    ASSERT_TRUE(view->ReadRecord(1, line));
+    ASSERT_TRUE(view->Store.ReadRecord(1, line));
     EXPECT_EQ(line, "2,y");
-    ASSERT_TRUE(view->ReadRecord(2, line));
+    ASSERT_TRUE(view->Store.ReadRecord(2, line));
     EXPECT_EQ(line, "a,b");
 
     // More than 1,000 names: the message, then only the first 1,000 are taken.
@@ -625,7 +627,7 @@ TEST_F(GridWindow, DroppedFilesAreAppendedAfterTheQuestionAndFoldersSkipped) {
     view->OnDropFiles(many); // folders only: nothing is opened
     ASSERT_EQ(Ui().Messages.size(), 1u);
     EXPECT_EQ(Ui().Messages[0].Text, dv::LoadStringById(30112));
-    EXPECT_EQ(view->RecordCount, 4);
+    EXPECT_EQ(view->Store.RecordCount, 4);
 
     // A file named in CP932 bytes (ソ.csv), in a folder whose name ends in a 0x5C byte
     // (表), opens under its own bytes.
@@ -634,11 +636,11 @@ TEST_F(GridWindow, DroppedFilesAreAppendedAfterTheQuestionAndFoldersSkipped) {
     ASSERT_EQ(::mkdir(byteFolder.c_str(), 0700), 0);
     std::ofstream(byteName, std::ios::binary) << "p,q\r\n";
     Ui().UnqueuedAnswer = dv::mb::IdNo;
-    ASSERT_EQ(view->CloseWithPrompt(nullptr, 0), 1);
+    ASSERT_EQ(view->Store.CloseWithPrompt(nullptr, 0), 1);
     Ui().UnqueuedAnswer.reset();
     view->OnDropFiles({byteName});
-    EXPECT_EQ(view->DocumentPath, byteName);
-    EXPECT_EQ(view->RecordCount, 1);
+    EXPECT_EQ(view->Store.DocumentPath, byteName);
+    EXPECT_EQ(view->Store.RecordCount, 1);
 }
 
 // A file copied from Windows keeps its name's CP932 bytes. Dropped (the toolkit hands over
@@ -661,17 +663,17 @@ TEST_F(GridWindow, ANameThatIsNotUtf8OpensByADropAndIsSavedUnderItsBytes) {
     for (const auto& n : data.GetFilenames()) paths.push_back(dv::PathFromWx(n));
     ASSERT_EQ(paths, std::vector<std::string>{dropped});
 
-    ASSERT_EQ(view->CloseWithPrompt(nullptr, 0), 1);
+    ASSERT_EQ(view->Store.CloseWithPrompt(nullptr, 0), 1);
     Ui().Messages.clear();
     view->OnDropFiles(paths);
     EXPECT_TRUE(Ui().Messages.empty()) << Ui().Messages[0].Text;
-    EXPECT_EQ(view->DocumentPath, dropped);
-    EXPECT_EQ(view->RecordCount, 2);
+    EXPECT_EQ(view->Store.DocumentPath, dropped);
+    EXPECT_EQ(view->Store.RecordCount, 2);
     EXPECT_NE(dv::WxFromUtf8(Ui().FrameTitle).utf8_string().find("テスト.csv"), std::string::npos)
         << dv::ShownText(Ui().FrameTitle);
 
     std::ofstream(dropped, std::ios::binary | std::ios::trunc) << "old";
-    ASSERT_EQ(view->SaveDataTo(nullptr, view->DocumentPath, 0), 1)
+    ASSERT_EQ(view->Store.SaveDataTo(nullptr, view->Store.DocumentPath, 0), 1)
         << (Ui().Messages.empty() ? std::string() : Ui().Messages.back().Text);
     std::ifstream in(dropped, std::ios::binary);
     const std::string text{std::istreambuf_iterator<char>(in), {}};

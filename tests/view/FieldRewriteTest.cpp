@@ -19,7 +19,8 @@ TEST(FieldRewrite, SplitNeverTakesATrailByteForTheDelimiter) {
     // "ポ" is 0x83 0x7C: its trail byte is the delimiter '|'.
     const std::string po = Sjis(u8"ポ");
     std::vector<std::string_view> f;
-    SplitLineFields(po + "|x||", '|', f);
+    const std::string first = po + "|x||"; // the fields are views into it
+    SplitLineFields(first, '|', f);
     ASSERT_EQ(f.size(), 4u);
     EXPECT_EQ(f[0], po);
     EXPECT_EQ(f[1], "x");

@@ -33,7 +33,7 @@ public:
         std::vector<std::string> files;
         for (int i = 1; i < argc; ++i) files.push_back(argv[i].utf8_string());
         if (files.size() == 1)
-            view->OpenWorkingFile(frame, files[0], 1, "");
+            view->Store.OpenWorkingFile(frame, files[0], 1, "");
         else if (!files.empty())
             view->OnDropFiles(files);
         view->SetFocus();

@@ -47,19 +47,19 @@ TEST_F(ViewCommandsWindow, EditACellInPlaceAndCommitIt) {
     EXPECT_EQ(Editor(), nullptr);
     EXPECT_EQ(view->EditRecord, -1);
     EXPECT_EQ(Record(1), "d," + dv::Sjis(u8"東京 都") + ",f"); // the line break became a blank
-    EXPECT_EQ(view->RecordCount, 2);
-    EXPECT_EQ(view->Modified, 1);
-    EXPECT_EQ(view->UndoAvailable, 1);
-    view->UndoRedo(nullptr, 1);
+    EXPECT_EQ(view->Store.RecordCount, 2);
+    EXPECT_EQ(view->Store.Modified, 1);
+    EXPECT_EQ(view->Store.UndoAvailable, 1);
+    view->Store.UndoRedo(nullptr, 1);
     EXPECT_EQ(Record(1), "d,e,f");
 
     // An edit left unchanged writes nothing.
-    view->UndoAvailable = 0;
+    view->Store.UndoAvailable = 0;
     view->StartCellEdit(0, 0);
     Pump();
     view->EndCellEdit();
     Pump();
-    EXPECT_EQ(view->UndoAvailable, 0);
+    EXPECT_EQ(view->Store.UndoAvailable, 0);
 }
 
 TEST_F(ViewCommandsWindow, TabWritesTheCellAndMovesTheEdit) {
@@ -89,7 +89,7 @@ TEST_F(ViewCommandsWindow, DoubleClickPutsTheCaretUnderThePointerAndTypingInsert
     view->SetFocus();
     // Just inside 京, the second character of field 1, which starts at column 2.
     const int ruler = dv::App().DspKeta > 1 ? view->CharHeight : 0;
-    const wxPoint at(view->RnoWidth + 3 + view->CharWidth * 4 + view->CharWidth / 2,
+    const wxPoint at(view->Grid.RnoWidth + 3 + view->Grid.CharWidth * 4 + view->Grid.CharWidth / 2,
                      3 + ruler + view->CharHeight / 2);
     wxUIActionSimulator sim;
     sim.MouseMove(view->ClientToScreen(at));
@@ -151,12 +151,12 @@ TEST_F(ViewCommandsWindow, PasteClipboardTextAsNewData) {
     ui.QueueAnswer(dv::mb::IdYes); // "このテキストを貼り付けてもよろしいですか"
     view->RunViewCommand(499);
     Pump();
-    ASSERT_TRUE(view->IsLoaded());
-    EXPECT_EQ(view->RecordCount, 3);
+    ASSERT_TRUE(view->Store.IsLoaded());
+    EXPECT_EQ(view->Store.RecordCount, 3);
     EXPECT_EQ(Record(2), "1,2");
-    EXPECT_TRUE(view->DocumentPath.ends_with("Untitled.csv"));
-    EXPECT_EQ(view->Modified, 1);
-    view->Modified = 0;
+    EXPECT_TRUE(view->Store.DocumentPath.ends_with("Untitled.csv"));
+    EXPECT_EQ(view->Store.Modified, 1);
+    view->Store.Modified = 0;
     ui.ClipboardHasText = false;
 }
 
@@ -165,7 +165,7 @@ TEST_F(ViewCommandsWindow, PasteClipboardTextAsNewData) {
 TEST_F(ViewCommandsWindow, HitListGridFillsTheWindowAfterShowAndResize) {
     Load("key,1\r\nx,2\r\nkey,3\r\n");
     auto* list = new dv::CSearchList(frame, view);
-    ASSERT_EQ(dv::CollectSearchHits(*view, "key", list->Grid()->Hits), 1);
+    ASSERT_EQ(dv::CollectSearchHits(view->Store, "key", list->Grid()->Hits), 1);
     list->FillHitGrid();
     list->Show();
     Pump(40);
@@ -194,8 +194,7 @@ TEST_F(ViewCommandsWindow, HitListScrollsSidewaysAndEscapeClosesIt) {
     data.append(100, 'b');
     Load(data + "\r\nx\r\n");
     auto* list = new dv::CSearchList(frame, view);
-    dv::App().SearchListWindow = list;
-    ASSERT_EQ(dv::CollectSearchHits(*view, "key", list->Grid()->Hits), 1);
+    ASSERT_EQ(dv::CollectSearchHits(view->Store, "key", list->Grid()->Hits), 1);
     list->FillHitGrid();
     list->Show();
     dv::App().SearchListVisible = 1;
@@ -227,7 +226,6 @@ TEST_F(ViewCommandsWindow, HitListScrollsSidewaysAndEscapeClosesIt) {
     EXPECT_FALSE(list->IsShown());
     EXPECT_EQ(dv::App().SearchListVisible, 0);
     EXPECT_EQ(grid->Hits.HitCount, 1) << "the hits stay";
-    dv::App().SearchListWindow = nullptr;
     list->Destroy();
     Pump();
 }
@@ -241,7 +239,7 @@ TEST_F(ViewCommandsWindow, HitListShowsTheChosenHitInTheView) {
     EXPECT_TRUE(ui.Saw("検索語句がセットされていません"));
 
     auto* list = new dv::CSearchList(frame, view);
-    ASSERT_EQ(dv::CollectSearchHits(*view, "key", list->Grid()->Hits), 1);
+    ASSERT_EQ(dv::CollectSearchHits(view->Store, "key", list->Grid()->Hits), 1);
     list->FillHitGrid();
     list->Show();
     Pump();
@@ -253,8 +251,8 @@ TEST_F(ViewCommandsWindow, HitListShowsTheChosenHitInTheView) {
     list->Grid()->SelectProperty(third);
     list->Grid()->ShowSelectedHit();
     Pump();
-    EXPECT_EQ(view->SelFirstRecord, 107);
-    EXPECT_EQ(view->SelLastRecord, 107);
+    EXPECT_EQ(view->Store.SelFirstRecord, 107);
+    EXPECT_EQ(view->Store.SelLastRecord, 107);
 
     // A double-click on a hit's text, not only on its number, shows that hit.
     wxPGProperty* fourth = list->Grid()->GetPropertyByName("hit4");
@@ -264,9 +262,9 @@ TEST_F(ViewCommandsWindow, HitListShowsTheChosenHitInTheView) {
     sim.MouseMove(list->Grid()->GetPanel()->ClientToScreen(text));
     Pump();
     sim.MouseDblClick();
-    WaitUntil([&] { return view->SelFirstRecord != 107; });
+    WaitUntil([&] { return view->Store.SelFirstRecord != 107; });
     Pump();
-    EXPECT_EQ(view->SelFirstRecord, 157);
+    EXPECT_EQ(view->Store.SelFirstRecord, 157);
     EXPECT_EQ(list->Grid()->GetEditorControl(), nullptr) << "no edit box";
     list->Destroy();
     Pump();

@@ -91,17 +91,17 @@ TEST_F(WiredView, KanjiUnitAndEraDateItemsRunTheirQuickOperations) {
     }
 
     // One record, field 1 marked: the single-record question, Yes keeps the record.
-    view->FieldMarks[0] = 1;
-    view->CurrentField = 0;
+    view->Store.FieldMarks[0] = 1;
+    view->Store.CurrentField = 0;
     view->ClickedCell = {0, 0};
     ui.QueueAnswer(dv::mb::IdYes);
     view->RunViewCommand(618);
     EXPECT_EQ(Record(0), dv::Sjis(u8"1億2345万7000") + ",1997/1/5");
     EXPECT_TRUE(ui.Saw("『漢字桁区切りを付加』(123456789 → 1億2345万7000)"));
 
-    view->FieldMarks.fill(0);
-    view->FieldMarks[1] = 1;
-    view->CurrentField = 1;
+    view->Store.FieldMarks.fill(0);
+    view->Store.FieldMarks[1] = 1;
+    view->Store.CurrentField = 1;
     view->ClickedCell = {0, 1};
     ui.QueueAnswer(dv::mb::IdYes);
     view->RunViewCommand(812);
@@ -111,9 +111,9 @@ TEST_F(WiredView, KanjiUnitAndEraDateItemsRunTheirQuickOperations) {
 
 TEST_F(WiredView, ProcessingDialogTakesItsCaptionAndTargetRangeFromTheView) {
     Load("a,1\r\nb,2\r\nc,3\r\n");
-    view->SelFirstRecord = view->SelLastRecord = 1;
-    view->FieldMarks[1] = 1;
-    view->CurrentField = 1;
+    view->Store.SelFirstRecord = view->Store.SelLastRecord = 1;
+    view->Store.FieldMarks[1] = 1;
+    view->Store.CurrentField = 1;
     dv::App().CurrentShoriNo = 5;
     using Frame = dv::CShoriDlgFrame;
     auto* dlg = new Frame(frame, "own",
@@ -133,8 +133,8 @@ TEST_F(WiredView, ProcessingDialogTakesItsCaptionAndTargetRangeFromTheView) {
     wxCommandEvent click(wxEVT_BUTTON, dv::fid::AllRecords);
     click.SetEventObject(dlg->FindWindow(dv::fid::AllRecords));
     dlg->FindWindow(dv::fid::AllRecords)->ProcessWindowEvent(click);
-    EXPECT_EQ(view->SelFirstRecord, 0);
-    EXPECT_EQ(view->SelLastRecord, 2);
+    EXPECT_EQ(view->Store.SelFirstRecord, 0);
+    EXPECT_EQ(view->Store.SelLastRecord, 2);
     EXPECT_EQ(text(dv::fid::TargetRecords), "1 ～ 3"); // the line end is not drawn in a one-line box
     EXPECT_EQ(ui.PendingAnswers(), 0u);
     dlg->Destroy();

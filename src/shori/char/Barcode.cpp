@@ -2,12 +2,15 @@
 
 #include <algorithm>
 
+#include "common/LetterCase.h"
 #include "shori/char/CharTables.h"
 
 namespace dv {
 
+// A byte of the text is taken as a whole character: the text's value ends at the first
+// byte outside the table, and no lead byte is in it.
 int CBarcode::Nw7CharValue(char c) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    c = UpperLetter(c);
     const auto* it = std::find(Nw7CharTable.begin(), Nw7CharTable.end(), c);
     return it == Nw7CharTable.end() ? -1 : static_cast<int>(it - Nw7CharTable.begin());
 }

@@ -40,16 +40,16 @@ const SettingList<BoxDelOptions>& BoxDelOptions::Settings() {
     // clang-format off
     auto doing = [](int shori) { return [shori](const O& o) { return o.Shori == shori; }; };
     static const SettingList<O> list{
-        Int("BoxMoji", &O::BoxMoji, 0, 0, 8).SavedIn(BracketsGroup),
+        Int("BoxMoji", &O::BoxMoji, 0, 8).SavedIn(BracketsGroup),
         Text("BoxMojiL", &O::BoxMojiL).SavedIn(BracketsGroup),
         Text("BoxMojiR", &O::BoxMojiR).SavedIn(BracketsGroup),
-        Int("Shori", &O::Shori, 0, 0, 3),
+        Int("Shori", &O::Shori, 0, 3),
         // each action keeps its own texts; the others keep what they held
         Text("RepMoji", &O::RepMoji).SavedIn(ReplacementGroup).SavedWhen(doing(1)),
         Text("BoxL", &O::BoxL).SavedIn(OpeningGroup).SavedWhen(doing(3)),
         Text("BoxR", &O::BoxR).SavedIn(ClosingGroup).SavedWhen(doing(3)),
-        Flag("OnlyNum", &O::OnlyNum, 0),
-        Flag("TargetOwn", &O::TargetOwn, 0),
+        Flag("OnlyNum", &O::OnlyNum),
+        Flag("TargetOwn", &O::TargetOwn),
     };
     // clang-format on
     return list;

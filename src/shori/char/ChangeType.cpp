@@ -243,7 +243,7 @@ const SettingList<ChangeTypeOptions>& ChangeTypeOptions::Settings() {
     using O = ChangeTypeOptions;
     // clang-format off
     static const SettingList<O> list{
-        Int("Shori", &O::Shori, 0, 1, ChangeTypeKinds - 1).OrElse(0),
+        Int("Shori", &O::Shori, 1, ChangeTypeKinds - 1).OrElse(0),
     };
     // clang-format on
     return list;

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "common/LetterCase.h"
 #include "common/LineFile.h"
 #include "common/Message.h"
 #include "common/SettingList.h"
@@ -112,8 +113,8 @@ const SettingList<CharCngOptions>& CharCngOptions::Settings() {
     using O = CharCngOptions;
     // clang-format off
     static const SettingList<O> list{
-        Int("Houhou", &O::Houhou, 0, 0, 6),
-        Flag("OnlyOne", &O::OnlyOne, 1),
+        Int("Houhou", &O::Houhou, 0, 6),
+        Flag("OnlyOne", &O::OnlyOne),
     };
     // clang-format on
     return list;

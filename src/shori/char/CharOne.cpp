@@ -69,10 +69,10 @@ const SettingList<CharOneOptions>& CharOneOptions::Settings() {
     static const SettingList<O> list{
         Text("Goku1", &O::Goku1).SavedIn(kBeforeGroup),
         Text("Goku2", &O::Goku2),
-        Int("Pos", &O::Pos, 0, 1, 3).OrElse(0).SavedIn(kRangeGroup),
-        Int("PosByte", &O::PosByte, 10, 1, MaxRange).SavedIn(kRangeGroup),
-        Int("HaniByte", &O::HaniByte, 10, 1, MaxRange).SavedIn(kRangeGroup),
-        Flag("Jump", &O::Jump, 0),
+        Int("Pos", &O::Pos, 1, 3).OrElse(0).SavedIn(kRangeGroup),
+        Int("PosByte", &O::PosByte, 1, MaxRange).SavedIn(kRangeGroup),
+        Int("HaniByte", &O::HaniByte, 1, MaxRange).SavedIn(kRangeGroup),
+        Flag("Jump", &O::Jump),
     };
     // clang-format on
     return list;

@@ -28,8 +28,8 @@ const SettingList<CheckDigitOptions>& CheckDigitOptions::Settings() {
     using O = CheckDigitOptions;
     // clang-format off
     static const SettingList<O> list{
-        Int("Type", &O::Type, 0, 0, 6),
-        Int("Shori", &O::Shori, 0, 0, 2),
+        Int("Type", &O::Type, 0, 6),
+        Int("Shori", &O::Shori, 0, 2),
     };
     // clang-format on
     return list;

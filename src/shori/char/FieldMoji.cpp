@@ -61,18 +61,18 @@ const SettingList<FieldMojiOptions>& FieldMojiOptions::Settings() {
     static const SettingList<O> list{
         // written by the dialog frame's unit switch as it changes
         UnitChoiceSetting(&O::ByteMoji).LoadOnly(),
-        Int("Houhou", &O::Houhou, 0, 0, 4).SavedIn(ChoicesGroup),
-        Int("UmeruPos", &O::UmeruPos, 0, 0, 1).OrElse(0).SavedIn(ChoicesGroup),
+        Int("Houhou", &O::Houhou, 0, 4).SavedIn(ChoicesGroup),
+        Int("UmeruPos", &O::UmeruPos, 0, 1).OrElse(0).SavedIn(ChoicesGroup),
         Text("UmeruMoji", &O::UmeruMoji).SavedIn(PadGroup),
-        Int("AddPos", &O::AddPos, 0, 1, 3).OrElse(0).SavedIn(PatternGroup),
+        Int("AddPos", &O::AddPos, 1, 3).OrElse(0).SavedIn(PatternGroup),
         Text("AddMoji", &O::AddMoji).SavedIn(AddGroup),
         Text("Asterisk", &O::Asterisk).SavedIn(PatternGroup).SavedWhen([](const O& o) { return o.AddPos == 3; }),
-        Int("Offset", &O::Offset, 1, 1, 100).SavedIn(AddGroup),
-        Int("MojiType", &O::MojiType, 0, 1, 5).OrElse(0).SavedIn(PatternGroup),
+        Int("Offset", &O::Offset, 1, 100).SavedIn(AddGroup),
+        Int("MojiType", &O::MojiType, 1, 5).OrElse(0).SavedIn(PatternGroup),
         Text("KakomiMae", &O::KakomiMae).SavedIn(EnclosureGroup),
         Text("KakomiAto", &O::KakomiAto).SavedIn(EnclosureGroup),
         Text("MaMoji", &O::MaMoji),
-        Flag("OnlyNum", &O::OnlyNum, 0),
+        Flag("OnlyNum", &O::OnlyNum),
     };
     // clang-format on
     return list;

@@ -15,8 +15,8 @@ const SettingList<FieldMojiDelOptions>& FieldMojiDelOptions::Settings() {
     // clang-format off
     static const SettingList<O> list{
         Text("DelMoji", &O::DelMoji),
-        Int("DelPos", &O::DelPos, 0, 1, 2).OrElse(0),
-        Flag("SetMoji", &O::SetMoji, 0),
+        Int("DelPos", &O::DelPos, 1, 2).OrElse(0),
+        Flag("SetMoji", &O::SetMoji),
         Text("Moji", &O::Moji).SavedWhen([](const O& o) { return o.SetMoji != 0; }),
     };
     // clang-format on

@@ -31,9 +31,9 @@ const SettingList<GoNinsikiOptions>& GoNinsikiOptions::Settings() {
     using O = GoNinsikiOptions;
     // clang-format off
     static const SettingList<O> list{
-        Int("Type", &O::Type, 0, 0, 2).OrElse(0).SavedIn(kTypeGroup),
-        Flag("Check1", &O::Check1, 0),
-        Flag("Check2", &O::Check2, 0),
+        Int("Type", &O::Type, 0, 2).OrElse(0).SavedIn(kTypeGroup),
+        Flag("Check1", &O::Check1),
+        Flag("Check2", &O::Check2),
     };
     // clang-format on
     return list;
@@ -148,7 +148,7 @@ int SurveyLookalikes(WorkStore& store, UiOwner owner, RecordRange range, Lookali
     for (int i = 0;; ++i) {
         const int64_t at = store.WorkingFile->Tell();
         if (!store.WorkingFile->ReadLineView(line, length)) break;
-        if (i % step == 0) ui.SetProgressPos(i / step);
+        if ((i + 1) % step == 0) ui.SetProgressPos((i + 1) / step);
         if (!range.Contains(i)) continue;
         SplitFieldViews(line, delimiter, std::clamp(store.FieldCount, 1, MaxFields), fields);
         for (size_t j = 0; j < fields.size(); ++j) {
@@ -187,7 +187,7 @@ int ReplaceLookalikes(WorkStore& store, UiOwner, int type, std::span<const Looka
         if (correct.empty() || correct.size() != table[h.Row].Lookalike.size()) continue;
         if (!out->Seek(h.Offset)) return 0;
         out->Write(correct);
-        ui.SetProgressPos(static_cast<int>(k));
+        ui.SetProgressPos(static_cast<int>(k + 1));
     }
     ui.SetProgressPos(0);
     // A failed write is reported by the commit in the same way.

@@ -288,11 +288,11 @@ const SettingList<KanSujiOptions>& KanSujiOptions::Settings() {
     using O = KanSujiOptions;
     // clang-format off
     static const SettingList<O> list{
-        Int("Houhou", &O::Houhou, 0, 0, 1).OrElse(0),
-        Flag("OnePass", &O::OnePass, 1),
-        Int("AddSepa", &O::AddSepa, 0, 1, 2).OrElse(0),
-        Int("Hyouki", &O::Hyouki, 0, 1, 2).OrElse(0),
-        Flag("AddKanSepa", &O::AddKanSepa, 0),
+        Int("Houhou", &O::Houhou, 0, 1).OrElse(0),
+        Flag("OnePass", &O::OnePass),
+        Int("AddSepa", &O::AddSepa, 1, 2).OrElse(0),
+        Int("Hyouki", &O::Hyouki, 1, 2).OrElse(0),
+        Flag("AddKanSepa", &O::AddKanSepa),
     };
     // clang-format on
     return list;

@@ -227,7 +227,7 @@ void CountOnePlain(TextStream& file, const std::string& pattern, int64_t& count)
 
 const SettingList<MojiCntOptions>& MojiCntOptions::Settings() {
     using O = MojiCntOptions;
-    static const SettingList<O> list{Flags("Opt", &O::Opt, 0)};
+    static const SettingList<O> list{Flags("Opt", &O::Opt)};
     return list;
 }
 

@@ -223,7 +223,7 @@ void AttachStringCountWindow(CommandRegistry& registry) {
         auto* window = new CMojiCnt(parent);
         window->Closed = [&registry] { registry.StringCountWindowClosed(); };
         window->PrepareShow();
-        if (auto* view = dynamic_cast<CChildView*>(MainStore()))
+        if (auto* view = MainGridView())
             view->SetCountTerm = [window](const std::string& text) { window->SetTerm(text); };
         window->Centre();
         return window;

@@ -108,12 +108,12 @@ const SettingList<MojiDelOptions>& MojiDelOptions::Settings() {
     // clang-format off
     static const SettingList<O> list{
         UnitChoiceSetting(&O::ByteMoji).LoadOnly(), // written by the unit button
-        Int("Houhou", &O::Houhou, 0, 0, 9),
-        Int("StartPos", &O::StartPos, 0, 0, 999),
-        Int("DelLen", &O::DelLen, 2, 0, 999),
+        Int("Houhou", &O::Houhou, 0, 9),
+        Int("StartPos", &O::StartPos, 0, 999),
+        Int("DelLen", &O::DelLen, 0, 999),
         Text("MojiA", &O::MojiA).SavedIn(kStringsGroup),
         Text("MojiB", &O::MojiB).SavedIn(kStringsGroup),
-        Int("OwnDel", &O::OwnDel, 0).SavedIn(kStringsGroup),
+        Int("OwnDel", &O::OwnDel).SavedIn(kStringsGroup),
         Text("Asterisk", &O::Asterisk).SavedIn(kMaskGroup).SavedWhen([](const O& s) {
             return s.Houhou == MojiDelOptions::DeleteMasked;
         }),

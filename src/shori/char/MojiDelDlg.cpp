@@ -9,6 +9,7 @@
 #include <wx/textctrl.h>
 
 #include "common/AppState.h"
+#include "common/LetterCase.h"
 #include "document/WorkStore.h"
 #include "platform/WxText.h"
 #include "shori/char/MojiDel.h"
@@ -87,7 +88,7 @@ CMojiDel::CMojiDel(wxWindow* parent)
     mask_->Bind(wxEVT_CHAR, [this](wxKeyEvent& e) {
         const int c = e.GetUnicodeKey();
         if (c >= 'a' && c <= 'z') {
-            mask_->WriteText(wxString(static_cast<wxChar>(c - 'a' + 'A')));
+            mask_->WriteText(wxString(static_cast<wxChar>(UpperLetter(static_cast<char>(c)))));
             return;
         }
         e.Skip();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "common/LetterCase.h"
 #include "common/ListSort.h"
 #include "common/SettingList.h"
 #include "common/SjisChar.h"
@@ -32,18 +33,18 @@ const SettingList<MojiTypeOptions>& MojiTypeOptions::Settings() {
     using O = MojiTypeOptions;
     // clang-format off
     static const SettingList<O> list{
-        Flag("Num", &O::Num, 0),
-        Flag("Alp", &O::Alp, 0),
-        Flag("AlpNum", &O::AlpNum, 0),
-        Flag("Kata", &O::Kata, 0),
-        Flag("Kanji", &O::Kanji, 0),
-        Flag("CRCut", &O::CRCut, 0).SavedIn(kOptionsGroup),
-        Flag("SpaceCut", &O::SpaceCut, 0).SavedIn(kOptionsGroup),
-        Flag("Upper", &O::Upper, 0).SavedIn(kOptionsGroup),
-        Flag("Name", &O::Name, 0).SavedIn(kOptionsGroup),
-        Int("MinLen", &O::MinLen, 1, 1, 20).SavedIn(kOptionsGroup),
-        Int("MaxLen", &O::MaxLen, 1, 1, 999).SavedIn(kOptionsGroup),
-        Int("MaxChar", &O::MaxChar, 1000)
+        Flag("Num", &O::Num),
+        Flag("Alp", &O::Alp),
+        Flag("AlpNum", &O::AlpNum),
+        Flag("Kata", &O::Kata),
+        Flag("Kanji", &O::Kanji),
+        Flag("CRCut", &O::CRCut).SavedIn(kOptionsGroup),
+        Flag("SpaceCut", &O::SpaceCut).SavedIn(kOptionsGroup),
+        Flag("Upper", &O::Upper).SavedIn(kOptionsGroup),
+        Flag("Name", &O::Name).SavedIn(kOptionsGroup),
+        Int("MinLen", &O::MinLen, 1, 20).SavedIn(kOptionsGroup),
+        Int("MaxLen", &O::MaxLen, 1, 999).SavedIn(kOptionsGroup),
+        Int("MaxChar", &O::MaxChar)
             .OneOf({std::begin(kMaxCharChoices), std::end(kMaxCharChoices)}).SavedIn(kMaxCharGroup),
     };
     // clang-format on
@@ -76,10 +77,7 @@ CharacterTypeExtractor::CharacterTypeExtractor(const MojiTypeOptions& o) : o_(o)
 
 std::string CharacterTypeExtractor::Key(std::string_view run) const {
     std::string key(run);
-    if (o_.Upper) // letter runs hold single bytes only; double-byte runs stay as they are
-        if (!run.empty() && !IsCp932Lead(static_cast<unsigned char>(run[0])))
-            for (char& c : key)
-                if (IsLower(static_cast<unsigned char>(c))) c = static_cast<char>(c - 'a' + 'A');
+    if (o_.Upper) UpperLetters(key);
     return key;
 }
 

@@ -17,8 +17,8 @@ const SettingList<MojiTypeDelOptions>& MojiTypeDelOptions::Settings() {
     using O = MojiTypeDelOptions;
     // clang-format off
     static const SettingList<O> list{
-        Flags("Check", &O::Check, 0),
-        Flag("SetMoji", &O::SetMoji, 0),
+        Flags("Check", &O::Check),
+        Flag("SetMoji", &O::SetMoji),
         Text("Moji", &O::Moji).SavedWhen([](const O& o) { return o.SetMoji != 0; }),
     };
     // clang-format on

@@ -28,9 +28,9 @@ const SettingList<ZengoRepOptions>& ZengoRepOptions::Settings() {
     static const SettingList<O> list{
         Text("Goku1", &O::Goku1),
         Text("Goku2", &O::Goku2).SavedIn(kReplacementGroup),
-        Ints("Joken", &O::Joken, 0, Equals, Classes).OrElse(NoCondition).SavedIn(kSideKindGroup),
+        Ints("Joken", &O::Joken, Equals, Classes).OrElse(NoCondition).SavedIn(kSideKindGroup),
         Texts("SideMoji", &O::SideMoji).SavedIn(kSideGroup),
-        FlagGrid("Type", &O::Type, 0).SavedIn(kSideGroup), // Type<side>_<class>
+        FlagGrid("Type", &O::Type).SavedIn(kSideGroup), // Type<side>_<class>
     };
     // clang-format on
     return list;

@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "common/AppState.h"
+#include "common/LetterCase.h"
 #include "common/SjisChar.h"
 #include "document/WorkStore.h"
 #include "platform/BlockQueue.h"
@@ -20,32 +21,29 @@ namespace dv {
 
 // ---- Key encoding ----------------------------------------------------------------------
 
-// A text component: each byte as it is, NUL as 00 FF, then the terminator 00 00, which
+// A text component: each byte as it is (with foldCase, the half-width letters of the
+// one-byte characters as lower case), NUL as 00 FF, then the terminator 00 00, which
 // sorts below every byte of a text, so a prefix sorts first whatever follows it.
 void SortKeyEncoder::AppendText(std::string_view text, bool descending, bool foldCase) {
     const size_t start = key_.size();
-    // A missing field is an empty view without bytes: nothing to search.
-    if (!foldCase && (text.empty() || std::memchr(text.data(), '\0', text.size()) == nullptr)) {
-        // The common case: nothing to escape or fold.
+    if (foldCase)
+        AppendLowerLetters(key_, text);
+    else
         key_.append(text);
-    } else {
-        AppendEscaped(text, foldCase);
-    }
+    // A missing field is an empty view without bytes: nothing to search.
+    if (!text.empty() && std::memchr(key_.data() + start, '\0', text.size()) != nullptr) EscapeNuls(start);
     key_ += '\0';
     key_ += '\0';
     if (descending)
         for (size_t i = start; i < key_.size(); ++i) key_[i] = static_cast<char>(~key_[i]);
 }
 
-void SortKeyEncoder::AppendEscaped(std::string_view text, bool foldCase) {
-    key_.reserve(key_.size() + text.size() + 2);
+void SortKeyEncoder::EscapeNuls(size_t start) {
+    const std::string text = key_.substr(start);
+    key_.resize(start);
     for (char c : text) {
-        if (c == '\0') {
-            key_ += '\0';
-            key_ += '\xFF';
-        } else {
-            key_ += foldCase && c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c;
-        }
+        key_ += c;
+        if (c == '\0') key_ += '\xFF';
     }
 }
 
@@ -68,13 +66,7 @@ void SortKeyEncoder::AppendNumber(double value, bool descending, bool nanLast) {
 void SortKeyEncoder::AppendCharCodes(std::string_view text, bool foldCase) {
     key_.reserve(key_.size() + 2 * text.size());
     for (size_t i = 0; i < text.size();) {
-        unsigned c = static_cast<unsigned char>(text[i++]);
-        if (IsCp932Lead(static_cast<unsigned char>(c)) && i < text.size()) {
-            c = (c << 8) | static_cast<unsigned char>(text[i++]);
-            if (foldCase && c >= 0x8260 && c <= 0x8279) c += 0x21;
-        } else if (foldCase && c >= 'A' && c <= 'Z') {
-            c += 'a' - 'A';
-        }
+        const unsigned c = NextCharCode(text, i, foldCase);
         key_ += static_cast<char>(c >> 8);
         key_ += static_cast<char>(c & 0xFF);
     }
@@ -147,6 +139,14 @@ inline EntryView ViewOf(const char* e) {
 inline size_t EntrySize(const char* e, size_t payloadBytes) {
     const EntryView v = ViewOf(e);
     return HeaderBytes + v.KeyLength + payloadBytes + (v.Carried ? static_cast<size_t>(v.Length) : 0);
+}
+
+// What one entry adds to its run's digest: its header's fields, and one more, so that an
+// entry of zeros (what a run cut and written on holds) counts too.
+inline uint64_t HeaderDigest(const char* e) {
+    const EntryView v = ViewOf(e);
+    return static_cast<uint64_t>(v.Offset) * 0x9E3779B97F4A7C15ULL + static_cast<uint32_t>(v.Length) * 31ULL +
+           (v.KeyLength | (v.Carried ? CarriesBit : 0)) + 1;
 }
 
 inline std::string_view KeyOf(const char* e) {
@@ -266,7 +266,14 @@ private:
 struct KeySort::Run {
     std::string Path;
     NativeFile File;
+    // What was written: its bytes, its entries and their digest (HeaderDigest). A read
+    // proves them at its end; bytes the file grew by past them are no part of the run.
     int64_t Size = 0;
+    int64_t Entries = 0;
+    uint64_t Digest = 0;
+    int64_t ReadEntries = 0;
+    uint64_t ReadDigest = 0;
+    std::string Lost;    // why the run is not what was written, once a read found it
     bool Cached = false; // to be written through the cache (Options::CachedRunBytes)
     bool Direct = false; // written past the cache, read so too
     // Reading: Buffer[Pos, End) holds the file from FilePos - (End - Pos).
@@ -303,6 +310,9 @@ struct KeySort::Run {
         Done = false;
         Ended = false;
         Discarded = 0;
+        ReadEntries = 0;
+        ReadDigest = 0;
+        Lost.clear();
         if (!File.IsOpen() && !File.Open(Path, NativeFile::Mode::Read)) return false;
         if (Direct) Direct = File.SetCacheBypass(true);
         // Two buffers of half the share each.
@@ -395,21 +405,42 @@ struct KeySort::Run {
         if (End - Pos < n && End != Pos) bad = true; // a cut entry
         return End - Pos >= n;
     }
-    // Reads the next entry into Current; false at the end (or on an error: bad).
+    // Reads the next entry into Current; false at the end (or on an error: bad, with Lost
+    // set when the run is not what was written).
     bool Advance(bool& bad) {
-        if (!Need(HeaderBytes, bad)) {
+        const int64_t at = FilePos - static_cast<int64_t>(End - Pos); // the next entry's place
+        if (at >= Size || !Need(HeaderBytes, bad)) {
             Done = true;
+            if (!bad && (at != Size || ReadEntries != Entries || ReadDigest != Digest)) {
+                bad = true;
+                Lost = LostReason(at);
+            } else if (bad && File.LastError().empty()) {
+                Lost = LostReason(at);
+            }
             return false;
         }
         const size_t bytes = EntrySize(Buffer.Data() + Pos, PayloadBytes);
-        if (!Need(bytes, bad)) {
+        // An entry that would end past the bytes written is none of them.
+        if (static_cast<int64_t>(bytes) > Size - at || !Need(bytes, bad)) {
             bad = true;
             Done = true;
+            if (File.LastError().empty() || static_cast<int64_t>(bytes) > Size - at) Lost = LostReason(at);
             return false;
         }
         Current = std::string_view(Buffer.Data() + Pos, bytes);
         Pos += bytes;
+        ++ReadEntries;
+        ReadDigest += HeaderDigest(Current.data());
         return true;
+    }
+    // Why the run read up to `at` is not what was written.
+    std::string LostReason(int64_t at) const {
+        const int64_t fileSize = File.Size();
+        if (fileSize >= 0 && fileSize < Size)
+            return "並べ替えの途中ファイルが " + std::to_string(fileSize) +
+                   " バイトで終わっています（書いたのは " + std::to_string(Size) + " バイト）";
+        return "並べ替えの途中ファイルの " + std::to_string(at) + " バイト目までが書いた項目と違います（" +
+               std::to_string(ReadEntries) + " / " + std::to_string(Entries) + " 項目）";
     }
 };
 
@@ -430,6 +461,8 @@ public:
     }
     ~RunWriter() { WaitWritten(); }
     void Add(std::string_view entry) {
+        ++run_.Entries;
+        run_.Digest += HeaderDigest(entry.data());
         while (!entry.empty()) {
             AlignedBuffer& buf = bufs_[cur_];
             const size_t n = std::min(entry.size(), buf.Size - used_);
@@ -945,7 +978,7 @@ bool KeySort::OpenMerge(size_t first, size_t last, bool discard) {
         if (!r.Open(buffer, Io(), discard ? discarder_.get() : nullptr))
             return Fail(r.Path, r.File.LastError());
         if (r.Advance(bad)) heads_[i] = r.Current.data();
-        if (bad) return Fail(r.Path, r.File.LastError());
+        if (bad) return Fail(r.Path, r.Lost.empty() ? r.File.LastError() : r.Lost);
     }
     std::vector<int> winners(2 * k);
     for (size_t i = 0; i < k; ++i) winners[k + i] = static_cast<int>(i);
@@ -1006,7 +1039,7 @@ bool KeySort::NextEntry(KeyEntry& entry) {
         Run& r = *runs_[first_ + static_cast<size_t>(w)];
         bool bad = false;
         heads_[static_cast<size_t>(w)] = r.Advance(bad) ? r.Current.data() : nullptr;
-        if (bad) return Fail(r.Path, r.File.LastError());
+        if (bad) return Fail(r.Path, r.Lost.empty() ? r.File.LastError() : r.Lost);
         for (size_t n = (static_cast<size_t>(w) + heads_.size()) / 2; n >= 1; n /= 2)
             if (Before(tree_[n], w)) std::swap(tree_[n], w);
         tree_[0] = w;

@@ -30,9 +30,10 @@ public:
     void Clear() { key_.clear(); }
     const std::string& Key() const { return key_; }
 
-    // A text compared byte by byte as unsigned bytes (with foldCase, "A" to "Z" as
-    // lower case). The component ends in a terminator, so a following component never
-    // changes the order of two different texts.
+    // A text compared byte by byte as unsigned bytes (with foldCase, "A" to "Z" of its
+    // one-byte characters as lower case; a double-byte character stays as it is). The
+    // component ends in a terminator, so a following component never changes the order
+    // of two different texts.
     void AppendText(std::string_view text, bool descending, bool foldCase = false);
     // A number compared as a number. NaN, which compares with nothing, is put after
     // every number of the component's order (nanLast) or before it; -0 equals 0.
@@ -43,7 +44,8 @@ public:
     void AppendCharCodes(std::string_view text, bool foldCase);
 
 private:
-    void AppendEscaped(std::string_view text, bool foldCase);
+    // The NULs of the key from `start` on as 00 FF.
+    void EscapeNuls(size_t start);
     std::string key_;
 };
 

@@ -25,11 +25,11 @@ const SettingList<SortKeySet>& SortKeySet::Settings() {
     // clang-format off
     static const SettingList<K> slot{
         // stored 1-based, 0 for none
-        Int("KeyField", &K::Field, 0, 1, FieldCountPlus(0))
+        Int("KeyField", &K::Field, 1, FieldCountPlus(0))
             .OrElse(0)
             .StoredAs([](int v) { return v - 1; }, [](int m) { return m + 1; }),
-        Int("ToUp", &K::Ascending, 1),
-        Int("DataType", &K::DataType, SortAsText, 0, 4),
+        Int("ToUp", &K::Ascending),
+        Int("DataType", &K::DataType, 0, 4),
     };
     // clang-format on
     static const SettingList<SortKeySet> list(EachOf(&SortKeySet::Slots, slot));

@@ -147,14 +147,14 @@ const SettingList<AddressOptions>& AddressOptions::Settings() {
     using O = AddressOptions;
     // clang-format off
     static const SettingList<O> list{
-        Int("Job", &O::Job, 0, 0, 3),
-        Int("PrefCode", &O::PrefCodeForm, 0, 0, 3),
+        Int("Job", &O::Job, 0, 3),
+        Int("PrefCode", &O::PrefCodeForm, 0, 3),
         // stored the other way round: 0 a field of its own
-        Int("PrefName", &O::SeparatePrefName, 0, 0, 1)
+        Int("PrefName", &O::SeparatePrefName, 0, 1)
             .StoredAs([](int v) { return v == 0 ? 1 : 0; }, [](int m) { return m == 1 ? 0 : 1; }),
-        Flag("AddPostNo", &O::AddPostNo, 0),
-        Flag("UnderOoaza", &O::UnderOoaza, 0),
-        Flag("ToZenKata", &O::ToZenKata, 0),
+        Flag("AddPostNo", &O::AddPostNo),
+        Flag("UnderOoaza", &O::UnderOoaza),
+        Flag("ToZenKata", &O::ToZenKata),
     };
     // clang-format on
     return list;

@@ -105,13 +105,13 @@ const SettingList<BunkatuOptions>& BunkatuOptions::Settings() {
     // clang-format off
     static const SettingList<O> list{
         UnitChoiceSetting(&O::ByteMoji).LoadOnly(), // written by the unit button
-        Int("Houhou", &O::Houhou, 0, 0, 6),
-        Int("ShoriJun", &O::ShoriJun, 0, 0, 2),
-        Flag("ZenNumNG", &O::ZenNumNG, 1),
-        Flag("ZenAlphNumNG", &O::ZenAlphNumNG, 1),
-        Flag("ZenAlphNumSymNG", &O::ZenAlphNumSymNG, 1),
+        Int("Houhou", &O::Houhou, 0, 6),
+        Int("ShoriJun", &O::ShoriJun, 0, 2),
+        Flag("ZenNumNG", &O::ZenNumNG),
+        Flag("ZenAlphNumNG", &O::ZenAlphNumNG),
+        Flag("ZenAlphNumSymNG", &O::ZenAlphNumSymNG),
         Text("BunkatuMoji", &O::BunkatuMoji).SavedIn(kTextGroup),
-        Int("Offset", &O::Offset, 1, 1, 99).SavedIn(kTextGroup),
+        Int("Offset", &O::Offset, 1, 99).SavedIn(kTextGroup),
     };
     // clang-format on
     return list;

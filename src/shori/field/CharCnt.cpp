@@ -21,7 +21,7 @@ const SettingList<CharCntOptions>& CharCntOptions::Settings() {
     using O = CharCntOptions;
     // clang-format off
     static const SettingList<O> list{
-        Int("Type", &O::Type, 0, 0, 1).OrElse(0),
+        Int("Type", &O::Type, 0, 1).OrElse(0),
     };
     // clang-format on
     return list;

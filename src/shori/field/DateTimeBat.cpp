@@ -19,17 +19,17 @@ const SettingList<DateTimeBatOptions>& DateTimeBatOptions::Settings() {
     // The forms are written by their panels once a range has passed.
     static const SettingList<O> list =
         SettingList<O>{
-            Int("SelField", &O::SelField, 0).SaveOnly(), // read by the dialog as its target field
-            Int("MakeData", &O::MakeData, 0, 0, 1),
-            Int("MakeField", &O::MakeField, 1, 0, 2),
+            Int("SelField", &O::SelField, 0, FieldCountPlus(-1)),
+            Int("MakeData", &O::MakeData, 0, 1),
+            Int("MakeField", &O::MakeField, 0, 2),
         }
             .Add(LoadOnly(Within(&O::DateForm, DateFormOptions::Settings())))
             .Add(LoadOnly(Within(&O::TimeForm, TimeFormOptions::Settings())));
     return list;
 }
 
-void DateTimeBatOptions::Load(Profile& p) {
-    Settings().Load(p, DateTimeSection, *this);
+void DateTimeBatOptions::Load(Profile& p, int fieldCount) {
+    Settings().Load(p, DateTimeSection, *this, {fieldCount});
 }
 
 void DateTimeBatOptions::SaveChoices(Profile& p) const {

@@ -32,9 +32,9 @@ struct DateTimeBatOptions {
 
     // Every setting: its key, member, default and range.
     static const SettingList<DateTimeBatOptions>& Settings();
-    // Profile section "DateTime": the choices and the forms (the dates and times and the
-    // target field are the dialog's, as its pickers and spin hold them).
-    void Load(Profile& p);
+    // Profile section "DateTime": the target field (held to the data's fields), the
+    // choices and the forms (the dates and times are the dialog's, as its pickers hold them).
+    void Load(Profile& p, int fieldCount);
     // "SelField", "MakeData" and "MakeField", written before the ranges are checked; the
     // ranges and forms follow with the date or time panel's Save once their range has passed.
     void SaveChoices(Profile& p) const;

@@ -57,9 +57,9 @@ bool CDateTimeBat::InitShori() {
     WorkStore& store = *MainStore();
     Profile& p = App().GetProfile();
     DateTimeBatOptions o;
-    o.Load(p);
+    o.Load(p, store.FieldCount);
     SetSpinRange(field_, 1, std::max(1, store.FieldCount));
-    field_->SetValue(EstablishSingleTargetField(store.GetProfileFieldIndex(Section(), "SelField")) + 1);
+    field_->SetValue(EstablishSingleTargetField(o.SelField) + 1);
     makeField_[static_cast<size_t>(o.MakeField)]->SetValue(true);
     makeData_[static_cast<size_t>(o.MakeData)]->SetValue(true);
     dates_->Load(p, Section());

@@ -58,12 +58,12 @@ const SettingList<DateFormOptions>& DateFormOptions::Settings() {
     auto dayText = [](const Day& d) { return YmdOrEmpty(d); };
     // clang-format off
     static const SettingList<O> list{
-        Int("YMD_GEN", &O::YMD_GEN, 0, 0, 2),
-        Int("YMD_PER", &O::YMD_PER, 0, 0, 3),
-        Int("YMD_TYPE", &O::YMD_TYPE, 0, 0, 2),
-        Int("YMD_YOU", &O::YMD_YOU, 0, 0, 4),
-        Int("YMD_KAKKO", &O::YMD_KAKKO, 0, 0, 1),
-        Int("YMD_HEAD0", &O::YMD_HEAD0, 1, 0, 1),
+        Int("YMD_GEN", &O::YMD_GEN, 0, 2),
+        Int("YMD_PER", &O::YMD_PER, 0, 3),
+        Int("YMD_TYPE", &O::YMD_TYPE, 0, 2),
+        Int("YMD_YOU", &O::YMD_YOU, 0, 4),
+        Int("YMD_KAKKO", &O::YMD_KAKKO, 0, 1),
+        Int("YMD_HEAD0", &O::YMD_HEAD0, 0, 1),
         TextAs<O, Day>("YMD1", &O::YMD1, day, dayText).In(kRangeGroup),
         TextAs<O, Day>("YMD2", &O::YMD2, day, dayText).In(kRangeGroup),
     };
@@ -94,8 +94,8 @@ const SettingList<TimeFormOptions>& TimeFormOptions::Settings() {
     auto secondsText = [](const Seconds& s) { return HmsOrEmpty(s); };
     // clang-format off
     static const SettingList<O> list{
-        Int("TIME_SW", &O::TIME_SW, 0, 0, 2),
-        Int("AddSec", &O::AddSec, 0, 0, 1),
+        Int("TIME_SW", &O::TIME_SW, 0, 2),
+        Int("AddSec", &O::AddSec, 0, 1),
         TextAs<O, Seconds>("TIME1", &O::TIME1, seconds, secondsText).In(kRangeGroup),
         TextAs<O, Seconds>("TIME2", &O::TIME2, seconds, secondsText).In(kRangeGroup),
     };

@@ -18,8 +18,8 @@ const SettingList<FieldBlankOptions>& FieldBlankOptions::Settings() {
     using O = FieldBlankOptions;
     // clang-format off
     static const SettingList<O> list{
-        Int("Ritu", &O::Ritu, 50, 1, 99).SavedIn(kChoicesGroup),
-        Int("Shori", &O::Shori, 0, 0, 3).SavedIn(kChoicesGroup),
+        Int("Ritu", &O::Ritu, 1, 99).SavedIn(kChoicesGroup),
+        Int("Shori", &O::Shori, 0, 3).SavedIn(kChoicesGroup),
         Text("Moji", &O::Moji),
     };
     // clang-format on

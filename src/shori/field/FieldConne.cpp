@@ -22,7 +22,7 @@ const SettingList<FieldConneOptions>& FieldConneOptions::Settings() {
         Text("KMojiB", &O::KMojiB),
         Text("RMojiA", &O::RMojiA),
         Text("RMojiB", &O::RMojiB),
-        Int("AtoShori", &O::AtoShori, 0, 0, 2),
+        Int("AtoShori", &O::AtoShori, 0, 2),
     };
     // clang-format on
     return list;

@@ -21,8 +21,8 @@ const SettingList<FieldDelOptions>& FieldDelOptions::Settings() {
     // clang-format off
     static const SettingList<O> list{
         Text("Moji", &O::Moji),
-        Flag("CheckField", &O::CheckField, 1),
-        Flag("Del", &O::Del, 1),
+        Flag("CheckField", &O::CheckField),
+        Flag("Del", &O::Del),
     };
     // clang-format on
     return list;

@@ -13,6 +13,7 @@ namespace dv {
 namespace {
 
 constexpr const char* kSection = "FieldEnzan";
+constexpr int kLastGroup = 1; // the formula confirmed last, saved as it is confirmed
 
 // A term's value for one record.
 struct TermValue {
@@ -129,14 +130,15 @@ const SettingList<FieldEnzanOptions>& FieldEnzanOptions::Settings() {
     using F = FormulaOptions;
     // clang-format off
     static const SettingList<F> formula{
-        Int("EnsanYusen", &F::EnsanYusen, 1, 0, 1).OrElse(0),
-        Int("Shosu", &F::Shosu, 0, 0, 7),
+        Int("EnsanYusen", &F::EnsanYusen, 0, 1).OrElse(0),
+        Int("Shosu", &F::Shosu, 0, 7),
         Text("MojiNG", &F::MojiNG),
-        Flag("NonNum", &F::NonNum, 0),
-        Flag("NonZero", &F::NonZero, 0),
+        Flag("NonNum", &F::NonNum),
+        Flag("NonZero", &F::NonZero),
     };
     static const SettingList<O> list = SettingList<O>{
-        Int("MaeField", &O::MaeField, 0, 0, FieldCountPlus(0)),
+        Int("MaeField", &O::MaeField, 0, FieldCountPlus(0)),
+        Text("Last", &O::Last).SavedIn(kLastGroup),
     }.Add(Within(&O::Formula, formula));
     // clang-format on
     return list;
@@ -148,6 +150,10 @@ void FieldEnzanOptions::Load(Profile& p, int fieldCount) {
 
 void FieldEnzanOptions::Save(Profile& p) const {
     Settings().Save(p, kSection, *this);
+}
+
+void FieldEnzanOptions::SaveLast(Profile& p) const {
+    Settings().SaveGroup(p, kSection, *this, kLastGroup);
 }
 
 std::vector<FormulaTerm> CollectFormulaTerms(std::span<const int> order, std::span<const int> marks) {

@@ -43,12 +43,15 @@ std::string EvaluateFormula(std::span<const std::string_view> fields, std::span<
 struct FieldEnzanOptions {
     FormulaOptions Formula;
     int MaeField = 0; // the result goes after this 1-based field; 0: in front
+    std::string Last; // the formula confirmed last, as FormulaText gives it (UTF-8)
 
     // Every setting: its key, member, default and range.
     static const SettingList<FieldEnzanOptions>& Settings();
     // MaeField is clamped to 0..fieldCount.
     void Load(Profile& p, int fieldCount);
+    // Everything but Last, which SaveLast writes once the formula is confirmed.
     void Save(Profile& p) const;
+    void SaveLast(Profile& p) const;
 };
 
 // The terms of columns in display order: `order[i]` is the column shown i-th, and

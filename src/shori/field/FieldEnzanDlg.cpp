@@ -121,8 +121,7 @@ bool CFieldEnzan::InitShori() {
     maeField_->SetValue(o.MaeField);
     shosu_->SetValue(o.Formula.Shosu);
     SetDataText(mojiNG_, o.Formula.MojiNG);
-    const std::string last = p.GetString(Section(), "Last", "");
-    if (!last.empty()) last_->SetValue(WxFromUtf8("(前回の演算)  " + last));
+    if (!o.Last.empty()) last_->SetValue(WxFromUtf8("(前回の演算)  " + o.Last));
     nonNum_->SetValue(o.Formula.NonNum != 0);
     nonZero_->SetValue(o.Formula.NonZero != 0);
     SetupFormulaList();
@@ -181,18 +180,18 @@ std::vector<FormulaTerm> CFieldEnzan::CurrentTerms() const {
     return CollectFormulaTerms(order, marks_);
 }
 
-bool CFieldEnzan::ConfirmFormula(int maeField, std::vector<FormulaTerm>& terms) {
+bool CFieldEnzan::ConfirmFormula(FieldEnzanOptions& o, std::vector<FormulaTerm>& terms) {
     terms = CurrentTerms();
     if (const int refused = CheckFormulaTerms(terms)) {
         Refuse(refused, grid_);
         return false;
     }
-    const std::string text = FormulaText(terms, maeField);
-    if (MessageBoxById(static_cast<wxWindow*>(this), text + "\n", 30359, mb::YesNo | mb::IconQuestion) !=
+    o.Last = FormulaText(terms, o.MaeField);
+    if (MessageBoxById(static_cast<wxWindow*>(this), o.Last + "\n", 30359, mb::YesNo | mb::IconQuestion) !=
         mb::IdYes)
         return false;
-    App().GetProfile().WriteString(Section(), "Last", text);
-    last_->SetValue(WxFromUtf8("(前回の演算)  " + text));
+    o.SaveLast(App().GetProfile());
+    last_->SetValue(WxFromUtf8("(前回の演算)  " + o.Last));
     return true;
 }
 
@@ -207,7 +206,7 @@ void CFieldEnzan::OnStart() {
     o.Formula.NonNum = nonNum_->GetValue() ? 1 : 0;
     o.Save(App().GetProfile());
     std::vector<FormulaTerm> terms;
-    if (!ConfirmFormula(o.MaeField, terms)) return;
+    if (!ConfirmFormula(o, terms)) return;
     RunOptions options;
     options.AfterCommit = [&] {
         store.FieldMarks.fill(0);

@@ -15,6 +15,7 @@ class wxTextCtrl;
 
 namespace dv {
 
+struct FieldEnzanOptions;
 struct FormulaTerm;
 
 class CFieldEnzan : public CShoriDlgFrame {
@@ -34,7 +35,7 @@ private:
     void OnFormulaHeaderClick(wxGridEvent& e);
     void OnClearFormulaMarks();
     void ShowMark(int column);
-    bool ConfirmFormula(int maeField, std::vector<FormulaTerm>& terms);
+    bool ConfirmFormula(FieldEnzanOptions& o, std::vector<FormulaTerm>& terms);
 
     wxGrid* grid_ = nullptr; // 1069, a read-only grid whose columns the user drags
     std::vector<int> marks_; // per column (= field): 0 "□" .. 5 "÷"

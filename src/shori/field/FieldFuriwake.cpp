@@ -41,20 +41,20 @@ const SettingList<FieldFuriwakeOptions>& FieldFuriwakeOptions::Settings() {
         Texts("Moji", &O::Moji).WrittenAs([](const O& o, int i) {
             return i < o.DistributionCount() ? o.Moji[static_cast<size_t>(i)] : std::string();
         }),
-        Ints("Handan", &O::Handan, 1, 0, 3),
-        Int("And", &O::And, 1, 0, 1).OrElse(0),
-        Flag("SetBlank", &O::SetBlank, 1),
-        Flag("OnlyOne", &O::OnlyOne, 1),
+        Ints("Handan", &O::Handan, 0, 3),
+        Int("And", &O::And, 0, 1).OrElse(0),
+        Flag("SetBlank", &O::SetBlank),
+        Flag("OnlyOne", &O::OnlyOne),
         // read by the dialog, which takes the view's field first
-        Int("KeyField", &O::KeyField, 0).SaveOnly(),
-        Flags("Opt", &O::Opt, 0),
+        Int("KeyField", &O::KeyField, 0, FieldCountPlus(-1)),
+        Flags("Opt", &O::Opt),
     };
     // clang-format on
     return list;
 }
 
-void FieldFuriwakeOptions::Load(Profile& p) {
-    Settings().Load(p, kSection, *this);
+void FieldFuriwakeOptions::Load(Profile& p, int fieldCount) {
+    Settings().Load(p, kSection, *this, {fieldCount});
 }
 
 void FieldFuriwakeOptions::Save(Profile& p) const {

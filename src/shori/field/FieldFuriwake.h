@@ -45,8 +45,9 @@ struct FieldFuriwakeOptions {
 
     // Every setting: its key, member, default and range.
     static const SettingList<FieldFuriwakeOptions>& Settings();
-    // Everything but KeyField, which the dialog takes from the view or the profile.
-    void Load(Profile& p);
+    // Everything, KeyField held to the data's fields (the view's current field, when
+    // there is one, comes before it).
+    void Load(Profile& p, int fieldCount);
     // Everything; the boxes after the first empty one are stored empty, since the run
     // does not use them.
     void Save(Profile& p) const;

@@ -96,8 +96,8 @@ bool CFieldFuriwake::InitShori() {
     ShowOwnTargetRecords();
     WorkStore& store = *MainStore();
     FieldFuriwakeOptions o;
-    o.Load(App().GetProfile());
-    field_->SetValue(EstablishSingleTargetField(store.GetProfileFieldIndex(Section(), "KeyField")) + 1);
+    o.Load(App().GetProfile(), store.FieldCount);
+    field_->SetValue(EstablishSingleTargetField(o.KeyField) + 1);
     for (size_t i = 0; i < kBoxes; ++i) {
         // The profile keeps the lines as typed on Windows, CR LF; the edit takes LF.
         wxString text = WxFromUtf8(Cp932ToUtf8(o.Moji[i]));

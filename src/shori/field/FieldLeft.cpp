@@ -19,10 +19,10 @@ const SettingList<FieldLeftOptions>& FieldLeftOptions::Settings() {
     using O = FieldLeftOptions;
     // clang-format off
     static const SettingList<O> list{
-        Int("Shori", &O::Shori, 0, 0, 3).OrElse(0).SavedIn(kChoicesGroup),
-        Int("EmpField", &O::EmpField, 0, 0, 2).OrElse(0).SavedIn(kChoicesGroup),
+        Int("Shori", &O::Shori, 0, 3).OrElse(0).SavedIn(kChoicesGroup),
+        Int("EmpField", &O::EmpField, 0, 2).OrElse(0).SavedIn(kChoicesGroup),
         Text("RepMoji", &O::RepMoji).SavedIn(kChoicesGroup),
-        Flags("Opt", &O::Opt, 0),
+        Flags("Opt", &O::Opt),
     };
     // clang-format on
     return list;

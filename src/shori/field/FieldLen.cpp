@@ -17,10 +17,10 @@ const SettingList<FieldLenOptions>& FieldLenOptions::Settings() {
     using O = FieldLenOptions;
     // clang-format off
     static const SettingList<O> list{
-        Int("NewLen", &O::NewLen, 1, 1, 100).SavedIn(kChoicesGroup),
-        Flag("Houhou", &O::Houhou, 0).SavedIn(kChoicesGroup),
+        Int("NewLen", &O::NewLen, 1, 100).SavedIn(kChoicesGroup),
+        Flag("Houhou", &O::Houhou).SavedIn(kChoicesGroup),
         Text("YohakuMoji", &O::YohakuMoji),
-        Flag("YohakuCheck", &O::YohakuCheck, 1).SavedIn(kChoicesGroup),
+        Flag("YohakuCheck", &O::YohakuCheck).SavedIn(kChoicesGroup),
     };
     // clang-format on
     return list;

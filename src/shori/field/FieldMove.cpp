@@ -24,14 +24,14 @@ const SettingList<FieldMoveOptions>& FieldMoveOptions::Settings() {
     auto toStored = [](int v) { return v + 1; };
     // clang-format off
     static const SettingList<O> list{
-        Int("SelField", &O::Source, 0).SaveOnly().SavedIn(kFieldsGroup),
-        Ints("Saki", &O::Targets, 0, 0, FieldCountPlus(0)).StoredAs(fromStored, toStored).SavedIn(kFieldsGroup),
-        Int("Joken", &O::Kind, 1, 0, 3).SavedIn(kFieldsGroup),
+        Int("SelField", &O::Source, 0, FieldCountPlus(-1)).SavedIn(kFieldsGroup),
+        Ints("Saki", &O::Targets, 0, FieldCountPlus(0)).StoredAs(fromStored, toStored).SavedIn(kFieldsGroup),
+        Int("Joken", &O::Kind, 0, 3).SavedIn(kFieldsGroup),
         dv::Text("RText", &O::Text).SavedIn(kTextGroup),
         dv::Text("Min", &O::Min).SavedIn(kBoundsGroup),
         dv::Text("Max", &O::Max).SavedIn(kBoundsGroup),
-        Flag("DoBlank", &O::BlankSource, 0),
-        Flag("FirstOnly", &O::FirstOnly, 1),
+        Flag("DoBlank", &O::BlankSource),
+        Flag("FirstOnly", &O::FirstOnly),
     };
     // clang-format on
     return list;

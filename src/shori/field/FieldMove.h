@@ -34,9 +34,8 @@ struct FieldMoveOptions {
 
     // Every setting: its key, member, default and range.
     static const SettingList<FieldMoveOptions>& Settings();
-    // Profile section "FieldMove": the destinations (up to the data's fields), the
-    // condition, its texts and the two choices; the source field is read by the dialog
-    // as its target field.
+    // Profile section "FieldMove": the source field and the destinations (held to the
+    // data's fields), the condition, its texts and the two choices.
     void Load(Profile& p, int fieldCount);
     // Saved as a start checks them: the fields and the condition (SaveFields), the text
     // once it is given (SaveText), the bounds once one is (SaveBounds), the rest once the

@@ -94,11 +94,10 @@ CFieldMove::CFieldMove(wxWindow* parent)
 
 bool CFieldMove::InitShori() {
     ShowOwnTargetRecords();
-    WorkStore& store = *MainStore();
     Profile& p = App().GetProfile();
     FieldMoveOptions o;
     o.Load(p, DataFieldCount());
-    source_->SetValue(EstablishSingleTargetField(store.GetProfileFieldIndex(Section(), "SelField")) + 1);
+    source_->SetValue(EstablishSingleTargetField(o.Source) + 1);
     for (size_t i = 0; i < targets_.size(); ++i) targets_[i]->SetValue(o.Targets[i] + 1);
     kind_[static_cast<size_t>(o.Kind)]->SetValue(true);
     SetDataText(text_, o.Text);

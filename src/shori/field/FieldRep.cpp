@@ -18,12 +18,12 @@ const SettingList<FieldRepOptions>& FieldRepOptions::Settings() {
     using O = FieldRepOptions;
     // clang-format off
     static const SettingList<O> list{
-        Int("Joken", &O::Joken, 0, 0, 4).SavedIn(kConditionGroup),
+        Int("Joken", &O::Joken, 0, 4).SavedIn(kConditionGroup),
         Text("MojiA", &O::MojiA).SavedIn(kConditionTextGroup),
-        Int("Shori", &O::Shori, 0, 0, 2),
+        Int("Shori", &O::Shori, 0, 2),
         Text("MojiB", &O::MojiB),
-        Flag("BoxOrg", &O::BoxOrg, 0),
-        Flag("BoxAdd", &O::BoxAdd, 0),
+        Flag("BoxOrg", &O::BoxOrg),
+        Flag("BoxAdd", &O::BoxAdd),
     };
     // clang-format on
     return list;

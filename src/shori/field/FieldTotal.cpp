@@ -19,8 +19,8 @@ const SettingList<FieldTotalParams>& FieldTotalParams::Settings() {
     using O = FieldTotalParams;
     // clang-format off
     static const SettingList<O> list{
-        Ints("KeyPos", &O::KeyPos, 0, 0, FieldCountPlus(0)),
-        Ints("SumPos", &O::SumPos, 0, 0, FieldCountPlus(0)),
+        Ints("KeyPos", &O::KeyPos, 0, FieldCountPlus(0)),
+        Ints("SumPos", &O::SumPos, 0, FieldCountPlus(0)),
     };
     // clang-format on
     return list;

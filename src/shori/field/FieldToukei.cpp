@@ -30,10 +30,10 @@ const SettingList<FieldToukeiOptions>& FieldToukeiOptions::Settings() {
     using O = FieldToukeiOptions;
     // clang-format off
     static const SettingList<O> list{
-        Int("SelField", &O::SelField, 0, 0, FieldCountPlus(-1)),
-        Int("Shosu", &O::Shosu, 0, 0, 7),
-        Flag("NonZero", &O::NonZero, 0).SavedIn(kTrimGroup),
-        Int("Job", &O::Job, 0, 0, 3),
+        Int("SelField", &O::SelField, 0, FieldCountPlus(-1)),
+        Int("Shosu", &O::Shosu, 0, 7),
+        Flag("NonZero", &O::NonZero).SavedIn(kTrimGroup),
+        Int("Job", &O::Job, 0, 3),
     };
     // clang-format on
     return list;

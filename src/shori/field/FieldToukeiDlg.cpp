@@ -180,7 +180,7 @@ void CFieldToukei::OnStatisticsListDblClk(long row) {
 }
 
 void CFieldToukei::ShowRecord(int record) {
-    auto* view = dynamic_cast<CChildView*>(MainStore());
+    auto* view = MainGridView();
     if (!view || record < 0) return;
     view->ClickedCell.Record = record;
     view->ClickedCell.Field = options_.SelField;

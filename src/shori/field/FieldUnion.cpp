@@ -19,9 +19,9 @@ const SettingList<FieldUnionOptions>& FieldUnionOptions::Settings() {
     using O = FieldUnionOptions;
     // clang-format off
     static const SettingList<O> list{
-        Int("UnionText", &O::UnionText, 0, 0, 3).SavedIn(kChoiceGroup),
+        Int("UnionText", &O::UnionText, 0, 3).SavedIn(kChoiceGroup),
         Text("Moji", &O::Moji),
-        Flag("TopMain", &O::TopMain, 0),
+        Flag("TopMain", &O::TopMain),
     };
     // clang-format on
     return list;

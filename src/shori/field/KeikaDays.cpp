@@ -45,10 +45,12 @@ const SettingList<KeikaDaysOptions>& KeikaDaysOptions::Settings() {
     using O = KeikaDaysOptions;
     // clang-format off
     static const SettingList<O> list{
-        Ints("Type", &O::DateSource, 2, 0, 2).NumberedFrom(1),
-        Ints("Field", &O::DateFieldNo, 1, 1, FieldCountPlus(0)).NumberedFrom(1),
-        Int("Field3", &O::ResultFieldPos, 1, 0, FieldCountPlus(0)),
-        Int("Check1", &O::CountStartDay, 0, 0, 1).OrElse(0),
+        Ints("Type", &O::DateSource, 0, 2).NumberedFrom(1),
+        Ints("Field", &O::DateFieldNo, 1, FieldCountPlus(0)).NumberedFrom(1),
+        Int("Field3", &O::ResultFieldPos, 0, FieldCountPlus(0)),
+        Int("Check1", &O::CountStartDay, 0, 1).OrElse(0),
+        Text("YYYYMMDD1", &O::FixedDate1).SavedWhen([](const O& o) { return o.DateSource[0] == 1; }),
+        Text("YYYYMMDD2", &O::FixedDate2).SavedWhen([](const O& o) { return o.DateSource[1] == 1; }),
     };
     // clang-format on
     return list;

@@ -4,6 +4,8 @@
 // target range get the new field too, empty, so all records keep one layout.
 #pragma once
 
+#include <string>
+
 #include "common/DateTime.h"
 #include "platform/Ui.h"
 #include "shori/common/FieldLoop.h"
@@ -21,6 +23,9 @@ struct KeikaDaysOptions {
     int DateFieldNo[2] = {1, 1}; // 1-based field of the date (source 2)
     int ResultFieldPos = 1;      // the new field goes after this field; 0 in front
     int CountStartDay = 0;       // 1: the start day counts too
+    // The fixed dates as picked, YYYYMMDD ("YYYYMMDD1", "YYYYMMDD2"); each is saved when
+    // its date is the fixed one.
+    std::string FixedDate1, FixedDate2;
 
     // Every setting: its key, member, default and range.
     static const SettingList<KeikaDaysOptions>& Settings();

@@ -189,12 +189,11 @@ bool CKeikaDays::InitShori() {
     for (int j = 0, n = 0; j < store.FieldCount && n < 2; ++j)
         if (store.FieldMarks[static_cast<size_t>(j)] == 1) selected[n++] = j + 1;
     const int top = std::max(1, store.FieldCount);
-    const char* dateKeys[2] = {"YYYYMMDD1", "YYYYMMDD2"};
     for (int k = 0; k < 2; ++k) {
         source_[k][o.DateSource[k]]->SetValue(true);
         SetSpinRange(field_[k], 1, top);
         field_[k]->SetValue(selected[k] > 0 ? selected[k] : o.DateFieldNo[k]);
-        const std::string stored = p.GetString(Section(), dateKeys[k], "");
+        const std::string& stored = k == 0 ? o.FixedDate1 : o.FixedDate2;
         if (!stored.empty()) {
             DateValue value;
             DateFromYyyymmdd(value, stored);
@@ -213,17 +212,13 @@ void CKeikaDays::OnStart() {
     WorkStore& store = *MainStore();
     Profile& p = App().GetProfile();
     const CivilDateTime now = Now().Local;
-    const char* dateKeys[2] = {"YYYYMMDD1", "YYYYMMDD2"};
     KeikaDaysOptions o;
     const int top = std::max(1, store.FieldCount);
     for (int k = 0; k < 2; ++k) {
         o.DateSource[k] = CheckedSource(k);
         std::string text;
         if (o.DateSource[k] == 0) text = Yyyymmdd(now.Year, now.Month, now.Day);
-        if (o.DateSource[k] == 1) {
-            text = PickerText(picker_[k]);
-            p.WriteString(Section(), dateKeys[k], text);
-        }
+        if (o.DateSource[k] == 1) (k == 0 ? o.FixedDate1 : o.FixedDate2) = text = PickerText(picker_[k]);
         DateFromYyyymmdd(o.SourceDate[k], text);
         o.DateFieldNo[k] = std::clamp(field_[k]->GetValue(), 1, top);
     }

@@ -4,6 +4,7 @@
 #include <new>
 
 #include "common/AppState.h"
+#include "common/LetterCase.h"
 #include "common/LineFile.h"
 #include "common/Message.h"
 #include "common/Numbers.h"
@@ -41,16 +42,16 @@ const SettingList<KeyTotalParams>& KeyTotalParams::Settings() {
     using O = KeyTotalParams;
     // clang-format off
     static const SettingList<O> list{
-        Int("KeyField1", &O::KeyField1, 1).SaveOnly(), // the dialog reads it without a current field
-        Int("KeyField2", &O::KeyField2, 0, 0, FieldCountPlus(0)),
-        Int("CntField", &O::CntField, 1, 1, FieldCountPlus(0)),
-        Int("SubKeyField", &O::SubKeyField, 1, 1, FieldCountPlus(0)),
-        Int("SubTextType", &O::SubTextType, 0, 0, 2).OrElse(0),
-        Int("KeyPos", &O::KeyPos, 0, 0, MaxCutPos),
-        Int("KeyLen", &O::KeyLen, 0, 1, MaxCutLen),
+        Int("KeyField1", &O::KeyField1).SaveOnly(), // the dialog reads it without a current field
+        Int("KeyField2", &O::KeyField2, 0, FieldCountPlus(0)),
+        Int("CntField", &O::CntField, 1, FieldCountPlus(0)),
+        Int("SubKeyField", &O::SubKeyField, 1, FieldCountPlus(0)),
+        Int("SubTextType", &O::SubTextType, 0, 2).OrElse(0),
+        Int("KeyPos", &O::KeyPos, 0, MaxCutPos),
+        Int("KeyLen", &O::KeyLen, 1, MaxCutLen),
         Texts("Title", &O::Titles).SavedIn(kTitlesGroup),
-        Int("Shosu", &O::Shosu, 2, 0, 5).SavedIn(kRestGroup),
-        Int("Shoujun", &O::Shoujun, 1, 0, 1).OrElse(0).SavedIn(kRestGroup),
+        Int("Shosu", &O::Shosu, 0, 5).SavedIn(kRestGroup),
+        Int("Shoujun", &O::Shoujun, 0, 1).OrElse(0).SavedIn(kRestGroup),
     };
     // clang-format on
     return list;

@@ -11,6 +11,7 @@
 
 #include "common/AppState.h"
 #include "common/Desktop.h"
+#include "common/LetterCase.h"
 #include "common/Message.h"
 #include "common/Paths.h"
 #include "common/SjisChar.h"
@@ -225,7 +226,7 @@ void CKeyTotal::OnKeyPositionSpin() {
 }
 
 void CKeyTotal::OnFieldSpinDelta(int position) {
-    if (auto* view = dynamic_cast<CChildView*>(MainStore())) view->OnFieldSpinDelta(position, 0);
+    if (auto* view = MainGridView()) view->OnFieldSpinDelta(position, 0);
 }
 
 void CKeyTotal::SaveKeyTotalSettings() {

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
-#include <climits>
 #include <new>
 
 #include "common/AppState.h"
@@ -37,13 +36,13 @@ const SettingList<RandomAddressOptions>& AddressSettings() {
     using O = RandomAddressOptions;
     // clang-format off
     static const SettingList<O> list{
-        Int("FuKen", &O::FuKen, 0, 0, 54).OrElse(0), // a choice of the combo box: outside, the first
-        Flag("Renketu", &O::Renketu, 0),
-        Flag("Post", &O::Post, 0),
-        Flag("PrefCode", &O::PrefCode, 0),
-        Flag("PrefName", &O::PrefName, 1),
-        Flag("CityName", &O::CityName, 1),
-        Flag("CityUnder", &O::CityUnder, 1),
+        Int("FuKen", &O::FuKen, 0, 54).OrElse(0), // a choice of the combo box: outside, the first
+        Flag("Renketu", &O::Renketu),
+        Flag("Post", &O::Post),
+        Flag("PrefCode", &O::PrefCode),
+        Flag("PrefName", &O::PrefName),
+        Flag("CityName", &O::CityName),
+        Flag("CityUnder", &O::CityUnder),
     };
     // clang-format on
     return list;
@@ -59,45 +58,45 @@ const SettingList<MakeRandOptions>& MakeRandOptions::Settings() {
     using O = MakeRandOptions;
     // clang-format off
     static const SettingList<O> list = SettingList<O>{
-        Int("SelField", &O::SelField, 0, 0, INT_MAX),
-        Int("MakeField", &O::MakeField, 1, 0, 2),
-        Int("MakeData", &O::MakeData, 0, 0, RandKindCount - 1),
-        Int("Sort", &O::Sort, 0, 0, 2).SavedIn(kOrderGroup),
-        Flag("Oomoji", &O::Oomoji, 1).SavedIn(kOrderGroup),
-        Int("InsSpc", &O::InsSpc, 0, 0, 99).SavedIn(kOrderGroup),
+        Int("SelField", &O::SelField, 0, FieldCountPlus(-1)),
+        Int("MakeField", &O::MakeField, 0, 2),
+        Int("MakeData", &O::MakeData, 0, RandKindCount - 1),
+        Int("Sort", &O::Sort, 0, 2).SavedIn(kOrderGroup),
+        Flag("Oomoji", &O::Oomoji).SavedIn(kOrderGroup),
+        Int("InsSpc", &O::InsSpc, 0, 99).SavedIn(kOrderGroup),
 
-        Int("Seibetu", &O::Seibetu, 0, 0, 2).SavedIn(Kind(RandNames)),
-        Flag("AsSample", &O::AsSample, 0).SavedIn(Kind(RandNames)),
-        Flag("AddRubi", &O::AddRubi, 0).SavedIn(Kind(RandNames)),
-        Flag("AddSex", &O::AddSex, 0).SavedIn(Kind(RandNames)),
-        Int("SexType", &O::SexType, 0, 0, 2).OrElse(0).SavedIn(Kind(RandNames)),
-        Int("SepaName", &O::SepaName, 0, 0, 3).SavedIn(Kind(RandNames)),
+        Int("Seibetu", &O::Seibetu, 0, 2).SavedIn(Kind(RandNames)),
+        Flag("AsSample", &O::AsSample).SavedIn(Kind(RandNames)),
+        Flag("AddRubi", &O::AddRubi).SavedIn(Kind(RandNames)),
+        Flag("AddSex", &O::AddSex).SavedIn(Kind(RandNames)),
+        Int("SexType", &O::SexType, 0, 2).OrElse(0).SavedIn(Kind(RandNames)),
+        Int("SepaName", &O::SepaName, 0, 3).SavedIn(Kind(RandNames)),
 
-        Int("Barth1", &O::Barth1, 18, 0, 140).SavedIn(Kind(RandBirthdays)),
-        Int("Barth2", &O::Barth2, 60, 0, 140).SavedIn(Kind(RandBirthdays)),
-        Int("Barth_SW", &O::Barth_SW, 0, 0, 1).SavedIn(Kind(RandBirthdays)),
-        Flag("AddNenrei", &O::AddNenrei, 0).SavedIn(Kind(RandBirthdays)),
+        Int("Barth1", &O::Barth1, 0, 140).SavedIn(Kind(RandBirthdays)),
+        Int("Barth2", &O::Barth2, 0, 140).SavedIn(Kind(RandBirthdays)),
+        Int("Barth_SW", &O::Barth_SW, 0, 1).SavedIn(Kind(RandBirthdays)),
+        Flag("AddNenrei", &O::AddNenrei).SavedIn(Kind(RandBirthdays)),
 
-        Int("Tel", &O::Tel, 0, 0, 2).SavedIn(Kind(RandPhoneNumbers)),
-        Flag("AddHyphen", &O::AddHyphen, 0).SavedIn(Kind(RandPhoneNumbers)),
+        Int("Tel", &O::Tel, 0, 2).SavedIn(Kind(RandPhoneNumbers)),
+        Flag("AddHyphen", &O::AddHyphen).SavedIn(Kind(RandPhoneNumbers)),
 
         // The range texts are saved one by one as they pass their checks.
-        Text("Num1", &O::Num1, "20").SavedIn(kRangeTextGroup),
-        Text("Num2", &O::Num2, "90").SavedIn(kRangeTextGroup + 1),
-        Int("Align", &O::Align, 0, 0, 2).SavedIn(Kind(RandNumbers)),
-        Int("Shousu", &O::Shousu, 0, 0, 20).SavedIn(Kind(RandNumbers)),
-        Flag("ShosuRnd", &O::ShosuRnd, 0).SavedIn(Kind(RandNumbers)),
+        Text("Num1", &O::Num1).SavedIn(kRangeTextGroup),
+        Text("Num2", &O::Num2).SavedIn(kRangeTextGroup + 1),
+        Int("Align", &O::Align, 0, 2).SavedIn(Kind(RandNumbers)),
+        Int("Shousu", &O::Shousu, 0, 20).SavedIn(Kind(RandNumbers)),
+        Flag("ShosuRnd", &O::ShosuRnd).SavedIn(Kind(RandNumbers)),
 
-        Flag("Octet1Fix", &O::Octet1Fix, 0).SavedIn(Kind(RandIpAddresses)),
-        Int("FirstOctet", &O::FirstOctet, 128, 0, 255).SavedIn(Kind(RandIpAddresses)),
+        Flag("Octet1Fix", &O::Octet1Fix).SavedIn(Kind(RandIpAddresses)),
+        Int("FirstOctet", &O::FirstOctet, 0, 255).SavedIn(Kind(RandIpAddresses)),
 
-        Int("PWKeta", &O::PWKeta, 8, 4, 100).SavedIn(Kind(RandPasswords)),
-        Flag("PWNum", &O::PWNum, 1).SavedIn(Kind(RandPasswords)),
+        Int("PWKeta", &O::PWKeta, 4, 100).SavedIn(Kind(RandPasswords)),
+        Flag("PWNum", &O::PWNum).SavedIn(Kind(RandPasswords)),
         // Profile names ignore case: "PWALPH" would be "PWalph", so the upper-case class
         // is kept under a name of its own.
-        Flag("PWUpper", &O::PWALPH, 1).SavedIn(Kind(RandPasswords)),
-        Flag("PWalph", &O::PWalph, 1).SavedIn(Kind(RandPasswords)),
-        Flag("PWKigou", &O::PWKigou, 1).SavedIn(Kind(RandPasswords)),
+        Flag("PWUpper", &O::PWALPH).SavedIn(Kind(RandPasswords)),
+        Flag("PWalph", &O::PWalph).SavedIn(Kind(RandPasswords)),
+        Flag("PWKigou", &O::PWKigou).SavedIn(Kind(RandPasswords)),
     }
         .Add(InGroup(Kind(RandAddresses), Within(&O::Address, AddressSettings())))
         // The date and time forms are stored by their panels.
@@ -107,8 +106,8 @@ const SettingList<MakeRandOptions>& MakeRandOptions::Settings() {
     return list;
 }
 
-void MakeRandOptions::Load(Profile& p) {
-    Settings().Load(p, kSection, *this);
+void MakeRandOptions::Load(Profile& p, int fieldCount) {
+    Settings().Load(p, kSection, *this, {fieldCount});
 }
 
 void MakeRandOptions::SaveGeneral(Profile& p) const {

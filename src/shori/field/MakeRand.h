@@ -101,10 +101,10 @@ struct MakeRandOptions {
 
     // Every setting: its key, member, default and range.
     static const SettingList<MakeRandOptions>& Settings();
-    // Every key, with its default when missing; values clamped to their ranges. The
-    // number texts are kept as stored (the dialog reads them); the picked date and
-    // time ranges are the date and time panels'.
-    void Load(Profile& p);
+    // Every key, with its default when missing; values clamped to their ranges (the
+    // target field to the data's fields). The number texts are kept as stored (the
+    // dialog reads them); the picked date and time ranges are the date and time panels'.
+    void Load(Profile& p, int fieldCount);
     // "SelField", "MakeData", "MakeField".
     void SaveGeneral(Profile& p) const;
     // The options of one kind: none for the date and time kinds (their panels store

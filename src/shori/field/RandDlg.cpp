@@ -395,9 +395,9 @@ bool CRandDlg::InitShori() {
     WorkStore& store = *MainStore();
     Profile& p = App().GetProfile();
     MakeRandOptions o;
-    o.Load(p);
+    o.Load(p, store.FieldCount);
     SetSpinRange(field_, 1, std::max(1, store.FieldCount));
-    field_->SetValue(EstablishSingleTargetField(store.GetProfileFieldIndex(Section(), "SelField")) + 1);
+    field_->SetValue(EstablishSingleTargetField(o.SelField) + 1);
     Check(makeField_, o.MakeField);
     SelectMakeData(o.MakeData);
     Check(sort_, o.Sort);

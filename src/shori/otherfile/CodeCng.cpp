@@ -17,11 +17,11 @@ const SettingList<CodeCngParams>& CodeCngParams::Settings() {
     // clang-format off
     static const SettingList<O> list{
         Text("Another", &O::Another),
-        Flag("AnotherPos", &O::AnotherPos, 0),
-        Int("AnotherFD1", &O::AnotherFD1, 1),
-        Int("AnotherFD2", &O::AnotherFD2, 1),
-        Flag("CaseInc", &O::CaseInc, 0),
-        Flag("OnlyOnce", &O::OnlyOnce, 0),
+        Flag("AnotherPos", &O::AnotherPos),
+        Int("AnotherFD1", &O::AnotherFD1),
+        Int("AnotherFD2", &O::AnotherFD2),
+        Flag("CaseInc", &O::CaseInc),
+        Flag("OnlyOnce", &O::OnlyOnce),
     };
     // clang-format on
     return list;

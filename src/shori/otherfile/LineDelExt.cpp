@@ -17,7 +17,7 @@ const SettingList<LineDelExtParams>& LineDelExtParams::Settings() {
     // The key fields are written by SaveFields.
     // clang-format off
     static const SettingList<O> list = SettingList<O>{
-        Flag("WhenHit", &O::WhenHit, 0).SavedIn(OptionsGroup),
+        Flag("WhenHit", &O::WhenHit).SavedIn(OptionsGroup),
     }.Add(OfBase<O>(OtherFileKeys::Settings()));
     // clang-format on
     return list;

@@ -17,8 +17,8 @@ const SettingList<LineUpdExtParams>& LineUpdExtParams::Settings() {
     // The key fields are written by SaveFields.
     // clang-format off
     static const SettingList<O> list = SettingList<O>{
-        Flag("NewAdd", &O::NewAdd, 0).SavedIn(OptionsGroup),
-        Flag("UpdAdd", &O::UpdAdd, 0).SavedIn(OptionsGroup),
+        Flag("NewAdd", &O::NewAdd).SavedIn(OptionsGroup),
+        Flag("UpdAdd", &O::UpdAdd).SavedIn(OptionsGroup),
     }.Add(OfBase<O>(OtherFileKeys::Settings()));
     // clang-format on
     return list;

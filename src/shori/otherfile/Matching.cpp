@@ -30,10 +30,10 @@ const SettingList<MatchingParams>& MatchingParams::Settings() {
     using O = MatchingParams;
     // clang-format off
     static const SettingList<O> list{
-        Flags("Opt", &O::Opt, 0),
-        Int("Folder", &O::Folder, 1).OneOf({1, 0, 2}).SavedIn(kFolderGroup),
+        Flags("Opt", &O::Opt),
+        Int("Folder", &O::Folder).OneOf({1, 0, 2}).SavedIn(kFolderGroup),
         Text("FolderPath", &O::FolderPath).SavedIn(kFolderPathGroup),
-        Int("KekkaExt", &O::KekkaExt, 1, 1, 2).OrElse(2).SavedIn(kKekkaExtGroup),
+        Int("KekkaExt", &O::KekkaExt, 1, 2).OrElse(2).SavedIn(kKekkaExtGroup),
     };
     // clang-format on
     return list;

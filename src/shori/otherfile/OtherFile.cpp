@@ -20,9 +20,9 @@ const SettingList<OtherFileKeys>& OtherFileKeys::Settings() {
     // clang-format off
     static const SettingList<O> list{
         Text("Another", &O::Another).SavedIn(AnotherGroup),
-        Ints("NowPos", &O::NowPos, 0, 0, FieldCountPlus(0)),
-        Ints("AnotherPos", &O::AnotherPos, 0, 0, FieldCountPlus(0)).LoadedIn(OtherFileGroup),
-        Flags("Opt", &O::Opt, 0).SavedIn(OptionsGroup),
+        Ints("NowPos", &O::NowPos, 0, FieldCountPlus(0)),
+        Ints("AnotherPos", &O::AnotherPos, 0, FieldCountPlus(0)).LoadedIn(OtherFileGroup),
+        Flags("Opt", &O::Opt).SavedIn(OptionsGroup),
     };
     // clang-format on
     return list;

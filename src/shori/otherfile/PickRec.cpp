@@ -32,6 +32,7 @@ namespace {
 
 constexpr int kSamplingGroup = 1; // saved before the output's and the conditions' checks
 constexpr int kAndGroup = 2;      // saved before the current condition's check
+constexpr int kLastPathGroup = 3; // saved as a settings file is loaded
 
 int Clamp99(int v, int lo) {
     return std::clamp(v, lo, 99);
@@ -100,29 +101,30 @@ const SettingList<PickRecParams>& PickRecParams::Settings() {
     using C = PickCondition;
     // clang-format off
     static const SettingList<C> condition{
-        Int("Kijun", &C::Kijun, 0, 0, 3),
+        Int("Kijun", &C::Kijun, 0, 3),
         Text("CharRange1", &C::CharRange1),
         Text("CharRange2", &C::CharRange2),
         Text("NumRange1", &C::NumRange1),
         Text("NumRange2", &C::NumRange2),
-        Int("RangeType", &C::RangeType, 0, 0, 3),
+        Int("RangeType", &C::RangeType, 0, 3),
         Text("RightMoji", &C::RightMoji),
-        Int("Start", &C::Start, 0, 0, 99),
-        Int("Length", &C::Length, 6, 1, 99),
+        Int("Start", &C::Start, 0, 99),
+        Int("Length", &C::Length, 1, 99),
         Text("Moji", &C::Moji),
     };
     static const SettingList<O> list = SettingList<O>{
         // written by the dialog frame's unit switch as it changes
         UnitChoiceSetting(&O::ByteMoji).LoadOnly(),
-        Int("AllRec", &O::AllRec, 1, 0, 1).OrElse(0).SavedIn(kSamplingGroup),
-        Int("StartRec", &O::StartRec, 0, 1, 99).SavedIn(kSamplingGroup),
-        Int("Kankaku", &O::Kankaku, 0, 1, 99).SavedIn(kSamplingGroup),
-        Int("And", &O::And, 1, 0, 1).OrElse(0).SavedIn(kAndGroup),
-        Int("Folder", &O::Folder, 0, 0, 1).OrElse(0),
+        Int("AllRec", &O::AllRec, 0, 1).OrElse(0).SavedIn(kSamplingGroup),
+        Int("StartRec", &O::StartRec, 1, 99).SavedIn(kSamplingGroup),
+        Int("Kankaku", &O::Kankaku, 1, 99).SavedIn(kSamplingGroup),
+        Int("And", &O::And, 0, 1).OrElse(0).SavedIn(kAndGroup),
+        Int("Folder", &O::Folder, 0, 1).OrElse(0),
         Text("FolderPath", &O::FolderPath),
         Text("FileName", &O::FileName),
-        Flag("AddFileName", &O::AddFileName, 1),
-        Flag("AddMidashi", &O::AddMidashi, 1),
+        Flag("AddFileName", &O::AddFileName),
+        Flag("AddMidashi", &O::AddMidashi),
+        Text("LastPath", &O::LastPath).SavedIn(kLastPathGroup),
     }.Add(EachOf(&O::Cond, condition));
     // clang-format on
     return list;
@@ -146,6 +148,10 @@ void PickRecParams::SaveSampling(Profile& pr) const {
 
 void PickRecParams::SaveAnd(Profile& pr) const {
     Settings().SaveGroup(pr, Section, *this, kAndGroup);
+}
+
+void PickRecParams::SaveLastPath(Profile& pr) const {
+    Settings().SaveGroup(pr, Section, *this, kLastPathGroup);
 }
 
 bool PickRecParams::Sampled(long long e) const {

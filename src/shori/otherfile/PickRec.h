@@ -58,6 +58,7 @@ struct PickRecParams {
     std::string FileName;   // native, without ".csv"
     int AddFileName = 1;
     int AddMidashi = 1;
+    std::string LastPath; // the settings file loaded last (UTF-8)
     int OutputFieldCount = 0;
     std::vector<int> OutputFlags;    // per output field, 1 = written
     std::vector<std::string> Titles; // column titles of the output-field list (CP932)
@@ -71,6 +72,8 @@ struct PickRecParams {
     void SaveSampling(Profile& profile) const;
     void SaveAnd(Profile& profile) const;
     void Save(Profile& profile) const;
+    // LastPath, as a settings file is loaded.
+    void SaveLastPath(Profile& profile) const;
 
     // Whether a line (0-based index e within its file) is a candidate.
     bool Sampled(long long e) const;

@@ -345,7 +345,8 @@ CPickRec::CPickRec(wxWindow* parent)
             const std::string path =
                 SelectFileToOpen("レコード抽出用設定ファイル(*.prs)|*.prs||", "ファイル名を指定");
             if (!path.empty() && LoadSettingsFile(path) == 1) {
-                App().GetProfile().WriteString(PickRecParams::Section, "LastPath", path);
+                params_.LastPath = path;
+                params_.SaveLastPath(App().GetProfile());
                 lastSettings_->Enable();
             }
         },
@@ -353,7 +354,7 @@ CPickRec::CPickRec(wxWindow* parent)
     Bind(
         wxEVT_BUTTON,
         [this](wxCommandEvent&) {
-            const std::string last = App().GetProfile().GetString(PickRecParams::Section, "LastPath", "");
+            const std::string last = params_.LastPath;
             if (!last.empty()) LoadSettingsFile(last);
         },
         1029);
@@ -376,8 +377,7 @@ bool CPickRec::InitShori() {
     fileName_->ChangeValue(WxFromUtf8(params_.FileName));
     addFileName_->SetValue(params_.AddFileName != 0);
     addMidashi_->SetValue(params_.AddMidashi != 0);
-    if (!App().GetProfile().GetString(PickRecParams::Section, "LastPath", "").empty())
-        lastSettings_->Enable();
+    if (!params_.LastPath.empty()) lastSettings_->Enable();
     EnableFirstFileControls(false);
     Layout();
     Fit();

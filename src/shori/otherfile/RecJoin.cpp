@@ -24,9 +24,9 @@ const SettingList<RecJoinParams>& RecJoinParams::Settings() {
     using O = RecJoinParams;
     // clang-format off
     static const SettingList<O> list{
-        Int("JoinPos", &O::JoinPos, 1, 0, 1).OrElse(0),
-        Flag("NoOverRec", &O::NoOverRec, 1),
-        Flag("MentField", &O::MentField, 1),
+        Int("JoinPos", &O::JoinPos, 0, 1).OrElse(0),
+        Flag("NoOverRec", &O::NoOverRec),
+        Flag("MentField", &O::MentField),
         Texts("Path", &O::Paths).In(kPathsGroup),
     };
     // clang-format on

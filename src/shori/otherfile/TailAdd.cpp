@@ -18,10 +18,10 @@ const SettingList<TailAddParams>& TailAddParams::Settings() {
     using O = TailAddParams;
     // clang-format off
     static const SettingList<O> list = SettingList<O>{
-        Ints("AddField", &O::AddField, 0, 0, FieldCountPlus(0)).LoadedIn(OtherFileGroup),
-        Int("AddPos", &O::AddPos, 0, 0, FieldCountPlus(0)).SavedIn(OptionsGroup),
-        Flag("AddBlunk", &O::AddBlunk, 1).SavedIn(OptionsGroup),
-        Flag("AllRecord", &O::AllRecord, 0).SavedIn(OptionsGroup),
+        Ints("AddField", &O::AddField, 0, FieldCountPlus(0)).LoadedIn(OtherFileGroup),
+        Int("AddPos", &O::AddPos, 0, FieldCountPlus(0)).SavedIn(OptionsGroup),
+        Flag("AddBlunk", &O::AddBlunk).SavedIn(OptionsGroup),
+        Flag("AllRecord", &O::AllRecord).SavedIn(OptionsGroup),
     }.Add(OfBase<O>(OtherFileKeys::Settings()));
     // clang-format on
     return list;

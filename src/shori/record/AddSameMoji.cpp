@@ -21,10 +21,10 @@ const SettingList<AddSameMojiParams>& AddSameMojiParams::Settings() {
     using O = AddSameMojiParams;
     // clang-format off
     static const SettingList<O> list{
-        Int("KeyField", &O::KeyField, 0, 0, FieldCountPlus(-1)).SavedIn(kFieldsGroup),
-        Int("ShoriField", &O::ShoriField, 0, 0, FieldCountPlus(-1)).SavedIn(kFieldsGroup),
-        Int("Kubun", &O::Kubun, 0, 0, 1).OrElse(0),
-        Int("Shori", &O::Shori, 1, 0, 3),
+        Int("KeyField", &O::KeyField, 0, FieldCountPlus(-1)).SavedIn(kFieldsGroup),
+        Int("ShoriField", &O::ShoriField, 0, FieldCountPlus(-1)).SavedIn(kFieldsGroup),
+        Int("Kubun", &O::Kubun, 0, 1).OrElse(0),
+        Int("Shori", &O::Shori, 0, 3),
         Text("AddMoji", &O::AddMoji),
     };
     // clang-format on

@@ -20,7 +20,7 @@ class WorkStore;
 struct AddSameMojiParams {
     static constexpr const char* Section = "AddSameMoji";
     int KeyField = 0;        // 0-based
-    int ShoriField = 1;      // 0-based
+    int ShoriField = 0;      // 0-based
     int Kubun = 0;           // fill mode: 0 all records, 1 the first record only
     int Shori = 1;           // conflict rule: 0 unchanged, 1 empty, 2 "(text)", 3 prefix + text
     std::string AddMoji;     // the prefix of rule 3 (CP932)

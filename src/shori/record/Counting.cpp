@@ -26,18 +26,18 @@ const SettingList<CountingParams>& CountingParams::Settings() {
     static const SettingList<O> list{
         // written by the dialog frame's unit switch as it changes
         UnitChoiceSetting(&O::ByteMoji).LoadOnly(),
-        Int("BunField", &O::BunField, 0, 0, FieldCountPlus(-1)),
-        Int("CntField", &O::CntField, 0, 0, FieldCountPlus(-1)),
-        Int("DoCut1", &O::DoCut1, 0, 0, 1),
-        Int("CutPos1", &O::CutPos1, 0, 0, MaxCutPos),
-        Int("CutLen1", &O::CutLen1, 6, 1, MaxCutLen),
-        Int("DoCut2", &O::DoCut2, 0, 0, 1),
-        Int("CutPos2", &O::CutPos2, 0, 0, MaxCutPos),
-        Int("CutLen2", &O::CutLen2, 6, 1, MaxCutLen),
-        Int("Houhou", &O::Houhou, 0, 0, 1),
-        Int("Sort", &O::Sort, 0, 0, 2),
-        Int("Oomoji", &O::Oomoji, 0, 0, 1),
-        Int("AsNum", &O::AsNum, 0, 0, 1).SavedIn(kAsNumberGroup),
+        Int("BunField", &O::BunField, 0, FieldCountPlus(-1)),
+        Int("CntField", &O::CntField, 0, FieldCountPlus(-1)),
+        Int("DoCut1", &O::DoCut1, 0, 1),
+        Int("CutPos1", &O::CutPos1, 0, MaxCutPos),
+        Int("CutLen1", &O::CutLen1, 1, MaxCutLen),
+        Int("DoCut2", &O::DoCut2, 0, 1),
+        Int("CutPos2", &O::CutPos2, 0, MaxCutPos),
+        Int("CutLen2", &O::CutLen2, 1, MaxCutLen),
+        Int("Houhou", &O::Houhou, 0, 1),
+        Int("Sort", &O::Sort, 0, 2),
+        Int("Oomoji", &O::Oomoji, 0, 1),
+        Int("AsNum", &O::AsNum, 0, 1).SavedIn(kAsNumberGroup),
     };
     // clang-format on
     return list;

@@ -27,15 +27,15 @@ const SettingList<DblCountParams>& DblCountParams::Settings() {
     static const SettingList<O> list{
         // written by the dialog frame's unit switch as it changes
         UnitChoiceSetting(&O::ByteMoji).LoadOnly(),
-        Int("SelField", &O::SelField, 0, 0, FieldCountPlus(-1)).SavedIn(kChoicesGroup),
-        Flag("DoCut", &O::DoCut, 0).SavedIn(kChoicesGroup),
-        Int("CutPos", &O::CutPos, 0, 0, MaxCutPos).SavedIn(kChoicesGroup),
-        Int("CutLen", &O::CutLen, 6, 1, MaxCutLen).SavedIn(kChoicesGroup),
-        Int("Joken", &O::Joken, 0, 0, 2).SavedIn(kChoicesGroup),
+        Int("SelField", &O::SelField, 0, FieldCountPlus(-1)).SavedIn(kChoicesGroup),
+        Flag("DoCut", &O::DoCut).SavedIn(kChoicesGroup),
+        Int("CutPos", &O::CutPos, 0, MaxCutPos).SavedIn(kChoicesGroup),
+        Int("CutLen", &O::CutLen, 1, MaxCutLen).SavedIn(kChoicesGroup),
+        Int("Joken", &O::Joken, 0, 2).SavedIn(kChoicesGroup),
         Text("RText", &O::RText),
         Text("Min", &O::Min),
         Text("Max", &O::Max),
-        Flag("SpcMusi", &O::SpcMusi, 0),
+        Flag("SpcMusi", &O::SpcMusi),
     };
     // clang-format on
     return list;

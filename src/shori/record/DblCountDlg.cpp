@@ -184,7 +184,7 @@ void CDblCount::OnStart() {
 }
 
 void CDblCount::ShowNextRecord(long row) {
-    auto* view = dynamic_cast<CChildView*>(MainStore());
+    auto* view = MainGridView();
     if (!view || row < 0 || row >= list_->GetItemCount()) return;
     const std::string records = Utf8FromWx(list_->GetItemText(row, 2));
     const int record = NextListedRecord(records, view->ClickedCell.Record);

@@ -22,9 +22,9 @@ const SettingList<DblDelParams>& DblDelParams::Settings() {
     using O = DblDelParams;
     // clang-format off
     static const SettingList<O> list{
-        Int("DelType", &O::DelType, 0, 0, 3).OrElse(0).SavedIn(kChoicesGroup),
-        Int("DblDataJun", &O::DblDataJun, 0, 0, 1).OrElse(0).SavedIn(kChoicesGroup),
-        Ints("Opt", &O::Opt, 0),
+        Int("DelType", &O::DelType, 0, 3).OrElse(0).SavedIn(kChoicesGroup),
+        Int("DblDataJun", &O::DblDataJun, 0, 1).OrElse(0).SavedIn(kChoicesGroup),
+        Ints("Opt", &O::Opt),
     };
     // clang-format on
     return list;

@@ -22,10 +22,10 @@ const SettingList<DblFuriwakeParams>& DblFuriwakeParams::Settings() {
     using O = DblFuriwakeParams;
     // clang-format off
     static const SettingList<O> list{
-        Int("SelField1", &O::KeyField, 0, 0, FieldCountPlus(-1)).SavedIn(kFieldsGroup),
-        Int("SelField2", &O::DistField, 0, 0, FieldCountPlus(-1)).SavedIn(kFieldsGroup),
-        Ints("Opt", &O::Opt, 0),
-        Int("DoSort", &O::DoSort, 0),
+        Int("SelField1", &O::KeyField, 0, FieldCountPlus(-1)).SavedIn(kFieldsGroup),
+        Int("SelField2", &O::DistField, 0, FieldCountPlus(-1)).SavedIn(kFieldsGroup),
+        Ints("Opt", &O::Opt),
+        Int("DoSort", &O::DoSort),
     };
     // clang-format on
     return list;

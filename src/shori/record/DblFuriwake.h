@@ -25,14 +25,14 @@ class WorkStore;
 struct DblFuriwakeParams {
     static constexpr const char* Section = "DblFuriwake";
     int KeyField = 0;  // 0-based ("SelField1")
-    int DistField = 1; // 0-based ("SelField2")
+    int DistField = 0; // 0-based ("SelField2")
     MatchOptions Opt{};
     int DoSort = 0;
     KeySort::Options Sort; // memory budget and run files of the key table
 
     // Every setting: its key, member, default and range.
     static const SettingList<DblFuriwakeParams>& Settings();
-    // The fields clamped to the data's fields, as GetProfileFieldIndex reads them.
+    // The fields clamped to the data's fields (0 … fieldCount - 1).
     void Load(Profile& profile, int fieldCount);
     // The two fields before they are compared (SaveFields), then the rest (Save).
     void SaveFields(Profile& profile) const;

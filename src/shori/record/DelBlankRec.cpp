@@ -17,7 +17,7 @@ const SettingList<DelBlankRecParams>& DelBlankRecParams::Settings() {
     using O = DelBlankRecParams;
     // clang-format off
     static const SettingList<O> list{
-        Int("And", &O::Rule, 0, 0, 2),
+        Int("And", &O::Rule, 0, 2),
     };
     // clang-format on
     return list;

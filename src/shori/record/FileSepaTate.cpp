@@ -4,12 +4,41 @@
 
 #include "common/AppState.h"
 #include "common/Message.h"
+#include "common/SettingList.h"
 #include "common/SjisChar.h"
 #include "common/ToolFiles.h"
 #include "document/WorkStore.h"
 #include "platform/AtomicOutputFile.h"
+#include "platform/Profile.h"
 
 namespace dv {
+
+namespace {
+constexpr const char* kSection = "FileSepaTate";
+constexpr int kChoicesGroup = 1; // saved before the folder is checked
+} // namespace
+
+const SettingList<FileSepaTateParams>& FileSepaTateParams::Settings() {
+    using O = FileSepaTateParams;
+    static const SettingList<O> list{
+        Int("KeyField", &O::KeyField, 0, FieldCountPlus(-1)).SavedIn(kChoicesGroup),
+        Int("Folder", &O::Folder, 1, 2).OrElse(1).SavedIn(kChoicesGroup),
+        Text("FolderPath", &O::FolderPath),
+    };
+    return list;
+}
+
+void FileSepaTateParams::Load(Profile& profile, int fieldCount) {
+    Settings().Load(profile, kSection, *this, {fieldCount});
+}
+
+void FileSepaTateParams::SaveChoices(Profile& profile) const {
+    Settings().SaveGroup(profile, kSection, *this, kChoicesGroup);
+}
+
+void FileSepaTateParams::Save(Profile& profile) const {
+    Settings().Save(profile, kSection, *this);
+}
 
 int SplitVertically(WorkStore& store, UiOwner owner, AppState& app, int keyField, const std::string& folder) {
     const std::string pathA = folder + PathSeparator() + "A.csv";

@@ -17,13 +17,9 @@
 
 namespace dv {
 
-namespace {
-constexpr const char* kSection = "FileSepaTate";
-}
-
 CFileSepaTate::CFileSepaTate(wxWindow* parent)
     : CShoriDlgFrame(parent, WxFromUtf8("ファイル縦分割"),
-                     {.Section = kSection, .Features = FontButton | ViewScroll}) {
+                     {.Section = "FileSepaTate", .Features = FontButton | ViewScroll}) {
     auto* row = new wxBoxSizer(wxHORIZONTAL);
     row->Add(new wxStaticText(this, wxID_ANY, WxFromUtf8("1 分割開始フィールド")), 0,
              wxALIGN_CENTER_VERTICAL | wxRIGHT, 8);
@@ -42,13 +38,13 @@ CFileSepaTate::CFileSepaTate(wxWindow* parent)
 CFileSepaTate::~CFileSepaTate() = default;
 
 bool CFileSepaTate::InitShori() {
-    Profile& profile = App().GetProfile();
     const int fields = std::max(FrameLink().FieldCount(), 2);
     SetSpinRange(field_, 2, fields);
-    const int saved = std::clamp(profile.GetInt(kSection, "KeyField", 0), 0, fields - 1);
-    field_->SetValue(EstablishSingleTargetField(saved) + 1);
-    folder_->Select(profile.GetInt(kSection, "Folder", 1) == 2 ? 1 : 0);
-    folder_->SetFolderText(profile.GetString(kSection, "FolderPath", ""));
+    FileSepaTateParams p;
+    p.Load(App().GetProfile(), fields);
+    field_->SetValue(EstablishSingleTargetField(p.KeyField) + 1);
+    folder_->Select(p.Folder == 2 ? 1 : 0);
+    folder_->SetFolderText(p.FolderPath);
     return true;
 }
 
@@ -56,19 +52,21 @@ void CFileSepaTate::OnStart() {
     AppState& app = App();
     Profile& profile = app.GetProfile();
     const int fields = std::max(FrameLink().FieldCount(), 1);
-    const int keyField = std::min(fields, std::max(field_->GetValue(), 1)) - 1;
-    profile.WriteInt(kSection, "KeyField", keyField);
+    FileSepaTateParams p;
+    p.KeyField = std::min(fields, std::max(field_->GetValue(), 1)) - 1;
     const bool own = folder_->SelectedPlace() == OutputFolderChooser::Place::Folder;
-    profile.WriteInt(kSection, "Folder", own ? 2 : 1);
-    if (own && folder_->FolderText().empty()) {
+    p.Folder = own ? 2 : 1;
+    p.FolderPath = folder_->FolderText();
+    p.SaveChoices(profile);
+    if (own && p.FolderPath.empty()) {
         Refuse(30088, folder_->FolderBox());
         return;
     }
-    profile.WriteString(kSection, "FolderPath", folder_->FolderText());
+    p.Save(profile);
     std::string folder;
     if (!folder_->Resolve(folder)) return;
     WorkStore& store = *MainStore();
-    if (!RunReadOnly([&] { return SplitVertically(store, this, app, keyField, folder) == 1; })) return;
+    if (!RunReadOnly([&] { return SplitVertically(store, this, app, p.KeyField, folder) == 1; })) return;
     OfferToShowFolder(static_cast<wxWindow*>(this), folder);
     EndModal(wxID_OK);
 }

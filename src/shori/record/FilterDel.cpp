@@ -30,9 +30,9 @@ const SettingList<FilterDelParams>& FilterDelParams::Settings() {
     using O = FilterDelParams;
     // clang-format off
     static const SettingList<O> list{
-        Ints("Filter", &O::Filter, 0).NumberedFrom(1),
-        Int("DelType", &O::DelType, 1, 1, 2).OrElse(2).SavedIn(kChoicesGroup),
-        Int("AndOrOr", &O::AndOrOr, 1, 0, 1).OrElse(0).SavedIn(kChoicesGroup),
+        Ints("Filter", &O::Filter).NumberedFrom(1),
+        Int("DelType", &O::DelType, 1, 2).OrElse(2).SavedIn(kChoicesGroup),
+        Int("AndOrOr", &O::AndOrOr, 0, 1).OrElse(0).SavedIn(kChoicesGroup),
     };
     // clang-format on
     return list;

@@ -25,9 +25,9 @@ const SettingList<FootNoteParams>& FootNoteParams::Settings() {
     using O = FootNoteParams;
     // clang-format off
     static const SettingList<O> list{
-        Int("BeforeBox", &O::BeforeBox, 0, 0, 4).SavedIn(kChoicesGroup),
-        Int("AfterBox", &O::AfterBox, 0, 0, 2).SavedIn(kChoicesGroup),
-        Int("NoType", &O::NoType, 0, 0, 2).SavedIn(kChoicesGroup),
+        Int("BeforeBox", &O::BeforeBox, 0, 4).SavedIn(kChoicesGroup),
+        Int("AfterBox", &O::AfterBox, 0, 2).SavedIn(kChoicesGroup),
+        Int("NoType", &O::NoType, 0, 2).SavedIn(kChoicesGroup),
         Text("BoxA1", &O::BoxA1).Cp932().SavedWhen([](const O& o) { return o.BeforeBox == 4; }),
         Text("BoxA2", &O::BoxA2).Cp932().SavedWhen([](const O& o) { return o.BeforeBox == 4; }),
         Text("BoxB1", &O::BoxB1).Cp932().SavedWhen([](const O& o) { return o.AfterBox == 1; }),

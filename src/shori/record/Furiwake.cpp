@@ -38,15 +38,15 @@ const SettingList<FuriwakeParams>& FuriwakeParams::Settings() {
     static const SettingList<O> list{
         // written by the dialog frame's unit switch as it changes
         UnitChoiceSetting(&O::ByteMoji).LoadOnly(),
-        Int("KeyField", &O::KeyField, 0, 0, FieldCountPlus(-1)).SavedIn(kFieldGroup),
-        Int("Folder", &O::Folder, 1, 1, 2).OrElse(1).SavedIn(kFieldGroup),
+        Int("KeyField", &O::KeyField, 0, FieldCountPlus(-1)).SavedIn(kFieldGroup),
+        Int("Folder", &O::Folder, 1, 2).OrElse(1).SavedIn(kFieldGroup),
         Text("FolderPath", &O::FolderPath).SavedIn(kPathGroup),
-        Flag("KeyPart", &O::KeyPart, 0),
-        Int("KeyPos", &O::KeyPos, 0, 0, MaxCutPos),
-        Int("KeyLen", &O::KeyLen, 6, 1, MaxCutLen),
-        Flags("Opt", &O::Options, 0),
-        Flag("AddTitle", &O::AddTitle, 0).SavedIn(kPathGroup),
-        Int("SelExt", &O::SelExt, 1, 0, 3),
+        Flag("KeyPart", &O::KeyPart),
+        Int("KeyPos", &O::KeyPos, 0, MaxCutPos),
+        Int("KeyLen", &O::KeyLen, 1, MaxCutLen),
+        Flags("Opt", &O::Options),
+        Flag("AddTitle", &O::AddTitle).SavedIn(kPathGroup),
+        Int("SelExt", &O::SelExt, 0, 3),
         Text("ExtMoji", &O::ExtMoji),
     };
     // clang-format on

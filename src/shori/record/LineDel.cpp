@@ -263,19 +263,19 @@ const SettingList<LineDelParams>& LineDelParams::Settings() {
     auto secondsText = [](const Seconds& s) { return HmsOrEmpty(s); };
     // clang-format off
     static const SettingList<O> list{
-        Int("Joken", &O::Joken, 0, 0, 11),
+        Int("Joken", &O::Joken, 0, 11),
         Text("Moji1", &O::Moji1),
         Text("Moji2", &O::Moji2),
         Text("Min", &O::Min),
         Text("Max", &O::Max),
-        Int("ABS", &O::Abs, 0, 0, 1).OrElse(0),
-        Flag("AndOrOr", &O::AndOrOr, 1),
+        Int("ABS", &O::Abs, 0, 1).OrElse(0),
+        Flag("AndOrOr", &O::AndOrOr),
         TextAs<O, Day>("YMD1", &O::Date1, day, dayText).SavedIn(kDatesGroup),
         TextAs<O, Day>("YMD2", &O::Date2, day, dayText).SavedIn(kDatesGroup),
         TextAs<O, Seconds>("HMS1", &O::Time1, seconds, secondsText).SavedIn(kTimesGroup),
         TextAs<O, Seconds>("HMS2", &O::Time2, seconds, secondsText).SavedIn(kTimesGroup),
-        Ints("Opt", &O::Opt, 0).SavedIn(kOptionsGroup),
-        Flag("DelOrLeave", &O::DelOrLeave, 1).SavedIn(kOptionsGroup),
+        Ints("Opt", &O::Opt).SavedIn(kOptionsGroup),
+        Flag("DelOrLeave", &O::DelOrLeave).SavedIn(kOptionsGroup),
     };
     // clang-format on
     return list;

@@ -82,8 +82,8 @@ const SettingList<GrepSlot>& SlotSettings() {
     };
     // clang-format off
     static const SettingList<O> list{
-        Int("Field", &O::Field, 0, 0, FieldCountPlus(0)),
-        Int("Joken", &O::Kind, 0, 0, 4).SavedIn(kRestGroup),
+        Int("Field", &O::Field, 0, FieldCountPlus(0)),
+        Int("Joken", &O::Kind, 0, 4).SavedIn(kRestGroup),
         Text("Goku", &O::Goku).SavedIn(kRestGroup),
         Text("Type", &O::Type).SavedIn(kRestGroup),
         TextAs<O, double>("Val1", &O::Val1, number(OpenLowerNumber),
@@ -94,7 +94,7 @@ const SettingList<GrepSlot>& SlotSettings() {
         TextAs<O, int64_t>("Date2", &O::Date2, day(OpenUpperDay()), dayText(OpenUpperDay())).SavedIn(kRestGroup),
         TextAs<O, int>("Time1", &O::Time1, time(OpenLowerTime), timeText(OpenLowerTime)).SavedIn(kRestGroup),
         TextAs<O, int>("Time2", &O::Time2, time(OpenUpperTime), timeText(OpenUpperTime)).SavedIn(kRestGroup),
-        Flag("Reverse", &O::Reverse, 0).SavedIn(kRestGroup),
+        Flag("Reverse", &O::Reverse).SavedIn(kRestGroup),
     };
     // clang-format on
     return list;
@@ -105,9 +105,9 @@ const SettingList<LineDelGrepParams>& LineDelGrepParams::Settings() {
     using O = LineDelGrepParams;
     // clang-format off
     static const SettingList<O> list = SettingList<O>{
-        Int("And", &O::And, 1, 0, 1).OrElse(0).SavedIn(kAndGroup),
-        Ints("Opt", &O::Opt, 0).SavedIn(kRestGroup),
-        Int("DelOrLeave", &O::DelOrLeave, 1, 0, 1).OrElse(0).SavedIn(kRestGroup),
+        Int("And", &O::And, 0, 1).OrElse(0).SavedIn(kAndGroup),
+        Ints("Opt", &O::Opt).SavedIn(kRestGroup),
+        Int("DelOrLeave", &O::DelOrLeave, 0, 1).OrElse(0).SavedIn(kRestGroup),
     }.Add(EachOf(&O::Slots, SlotSettings()));
     // clang-format on
     return list;

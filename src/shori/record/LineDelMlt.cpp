@@ -50,13 +50,13 @@ const SettingList<LineDelMltParams>& LineDelMltParams::Settings() {
     using O = LineDelMltParams;
     // clang-format off
     static const SettingList<O> list{
-        Int("KeyField", &O::KeyField, 0),
-        Int("BetweenNum", &O::BetweenNum, 0),
+        Int("KeyField", &O::KeyField),
+        Int("BetweenNum", &O::BetweenNum),
         Texts("Goku", &O::Excluded),
-        Int("TailNoNum", &O::TailNoNum, 0),
-        Int("TailNumKeta", &O::TailNumKeta, 0),
-        Int("NumKeta", &O::NumKeta, 0, 2, 99).SavedIn(kRunGroup),
-        Flag("DelOrLeave", &O::DelOrLeave, 1).SavedIn(kRunGroup),
+        Int("TailNoNum", &O::TailNoNum),
+        Int("TailNumKeta", &O::TailNumKeta),
+        Int("NumKeta", &O::NumKeta, 2, 99).SavedIn(kRunGroup),
+        Flag("DelOrLeave", &O::DelOrLeave).SavedIn(kRunGroup),
     };
     // clang-format on
     return list;

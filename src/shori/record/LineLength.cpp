@@ -30,8 +30,8 @@ const SettingList<LineLengthParams>& LineLengthParams::Settings() {
     using O = LineLengthParams;
     // clang-format off
     static const SettingList<O> list{
-        Flag("SetMax", &O::SetMax, 0).SavedIn(kMethodGroup),
-        Int("LineLen", &O::LineLen, 100, 1, MaxRecordBytes),
+        Flag("SetMax", &O::SetMax).SavedIn(kMethodGroup),
+        Int("LineLen", &O::LineLen, 1, MaxRecordBytes),
     };
     // clang-format on
     return list;
@@ -96,8 +96,8 @@ const SettingList<MakeLineParams>& MakeLineParams::Settings() {
     using O = MakeLineParams;
     // clang-format off
     static const SettingList<O> list{
-        Int("RecordL", &O::RecordL, 0),
-        Int("CRLF", &O::CRLF, 0, 1, 2).OrElse(0),
+        Int("RecordL", &O::RecordL),
+        Int("CRLF", &O::CRLF, 1, 2).OrElse(0),
     };
     // clang-format on
     return list;
@@ -181,8 +181,8 @@ int MakeLineFile(UiOwner owner, const std::string& input, const MakeLineParams& 
     }
     Ui& ui = App().GetUi();
     const long long size = std::max<int64_t>(in.Size(), 0);
-    const int every =
-        InitProgress(static_cast<int>(std::min<long long>(size / static_cast<long long>(n), 2000000000LL)));
+    const int every = InitProgress(static_cast<int>(std::min<long long>(
+        (size + static_cast<long long>(n) - 1) / static_cast<long long>(n), 2000000000LL)));
     long long records = 0;
     int pos = 0;
     for (int64_t at = 0;;) {

@@ -24,8 +24,8 @@ const SettingList<RecSepParams>& RecSepParams::Settings() {
     // clang-format off
     static const SettingList<O> list{
         // read by the dialog, which takes the view's current field first
-        Int("SelField", &O::SplitField, 1).SaveOnly(),
-        Int("InsPos", &O::InsPos, 1, 1, 2)
+        Int("SelField", &O::SplitField).SaveOnly(),
+        Int("InsPos", &O::InsPos, 1, 2)
             .OrElse(2)
             .StoredAs([](int v) { return v; }, [](int m) { return m == 1 ? 1 : 2; }),
     };
@@ -78,8 +78,8 @@ const SettingList<RecUnionParams>& RecUnionParams::Settings() {
     using O = RecUnionParams;
     // clang-format off
     static const SettingList<O> list{
-        Int("RecCnt", &O::RecCnt, 2, 2, 999).OrElse(2),
-        Int("RecTail", &O::RecTail, 1, 1, 2)
+        Int("RecCnt", &O::RecCnt, 2, 999).OrElse(2),
+        Int("RecTail", &O::RecTail, 1, 2)
             .OrElse(1)
             .StoredAs([](int v) { return v; }, [](int m) { return m == 2 ? 2 : 1; }),
     };

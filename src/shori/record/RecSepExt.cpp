@@ -19,12 +19,12 @@ const SettingList<RecSepExtParams>& RecSepExtParams::Settings() {
     using O = RecSepExtParams;
     // clang-format off
     static const SettingList<O> list{
-        Int("RecLen", &O::RecLen, 100, 1, MaxRecordBytes),
-        Flag("Kuten", &O::Kuten, 1),
-        Flag("Period", &O::Period, 1),
-        Flag("MinNG", &O::MinNG, 0),
-        Flag("WordNG", &O::WordNG, 0),
-        Int("MinLen", &O::MinLen, 4, 1, 10),
+        Int("RecLen", &O::RecLen, 1, MaxRecordBytes),
+        Flag("Kuten", &O::Kuten),
+        Flag("Period", &O::Period),
+        Flag("MinNG", &O::MinNG),
+        Flag("WordNG", &O::WordNG),
+        Int("MinLen", &O::MinLen, 1, 10),
     };
     // clang-format on
     return list;

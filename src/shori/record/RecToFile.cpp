@@ -26,20 +26,20 @@ const SettingList<RecToFileParams>& RecToFileParams::Settings() {
     using O = RecToFileParams;
     // clang-format off
     static const SettingList<O> list{
-        Int("FirstRec", &O::FirstRec, 1, 1, 10).OrElse(1).SavedIn(PlaceGroup),
-        Int("RecCnt", &O::RecCnt, 10, 1, 9999).OrElse(1).SavedIn(PlaceGroup),
-        Int("Folder", &O::Folder, 1, 1, 2).OrElse(1).SavedIn(PlaceGroup),
+        Int("FirstRec", &O::FirstRec, 1, 10).OrElse(1).SavedIn(PlaceGroup),
+        Int("RecCnt", &O::RecCnt, 1, 9999).OrElse(1).SavedIn(PlaceGroup),
+        Int("Folder", &O::Folder, 1, 2).OrElse(1).SavedIn(PlaceGroup),
         Text("FolderPath", &O::FolderPath).SavedIn(FrontGroup),
-        Int("FileName", &O::FileName, 1, 1, 2).OrElse(1).SavedIn(FrontGroup),
-        Int("NameMae", &O::NameMae, 1, 1, 2).OrElse(1).SavedIn(FrontGroup),
+        Int("FileName", &O::FileName, 1, 2).OrElse(1).SavedIn(FrontGroup),
+        Int("NameMae", &O::NameMae, 1, 2).OrElse(1).SavedIn(FrontGroup),
         Text("MojiMae", &O::MojiMae).SavedIn(BackGroup),
-        Int("NameAto", &O::NameAto, 1, 1, 2).OrElse(1).SavedIn(BackGroup),
+        Int("NameAto", &O::NameAto, 1, 2).OrElse(1).SavedIn(BackGroup),
         Text("MojiAto", &O::MojiAto).SavedIn(BackTextGroup),
         Text("Conect1", &O::Conect1).SavedIn(JoinGroup),
         Text("Conect2", &O::Conect2).SavedIn(JoinGroup + 1),
-        Int("Ext", &O::Ext, 1, 1, 4).OrElse(1),
-        Int("RecTail", &O::RecTail, 1, 1, 3).OrElse(1),
-        Int("SameName", &O::SameName, 1, 1, 3).OrElse(1),
+        Int("Ext", &O::Ext, 1, 4).OrElse(1),
+        Int("RecTail", &O::RecTail, 1, 3).OrElse(1),
+        Int("SameName", &O::SameName, 1, 3).OrElse(1),
     };
     // clang-format on
     return list;

@@ -21,11 +21,11 @@ using CharCngWindow = ViewWindow;
 
 TEST_F(CharCngWindow, ListsScrollTogetherAndAFileFillsBoth) {
     Load("ab,xb\r\nbb,c\r\n");
-    view->SelFirstRecord = 0;
-    view->SelLastRecord = 1;
-    view->FieldMarks.fill(0);
-    view->FieldMarks[0] = 1;
-    view->CurrentField = 0;
+    view->Store.SelFirstRecord = 0;
+    view->Store.SelLastRecord = 1;
+    view->Store.FieldMarks.fill(0);
+    view->Store.FieldMarks[0] = 1;
+    view->Store.CurrentField = 0;
     std::string pairs;
     for (int i = 0; i < 40; ++i) {
         pairs += std::to_string(100 + i);
@@ -56,7 +56,7 @@ TEST_F(CharCngWindow, ListsScrollTogetherAndAFileFillsBoth) {
     dlg->Destroy();
     EXPECT_EQ(Record(0), "ab,xb"); // the first method: only at the start of the field
     EXPECT_EQ(Record(1), "Xb,c");
-    EXPECT_EQ(view->UndoAvailable, 1);
+    EXPECT_EQ(view->Store.UndoAvailable, 1);
 }
 
 TEST_F(CharCngWindow, EveryControlOfTheEnclosureDialogIsShown) {

@@ -33,10 +33,10 @@ TEST_F(GoNinsikiWindow, SurveyJumpAndStart) {
     std::string bytes;
     for (int i = 0; i < 80; ++i) bytes += Rec(i == 70 ? "1O5" : "105", "2O") + "\r\n";
     Load(bytes);
-    view->SelFirstRecord = 0;
-    view->SelLastRecord = view->RecordCount - 1;
-    view->FieldMarks.fill(0);
-    view->FieldMarks[0] = view->FieldMarks[2] = 1;
+    view->Store.SelFirstRecord = 0;
+    view->Store.SelLastRecord = view->Store.RecordCount - 1;
+    view->Store.FieldMarks.fill(0);
+    view->Store.FieldMarks[0] = view->Store.FieldMarks[2] = 1;
     App().GetProfile().WriteInt("GoNinsiki", "Type", 0);
     auto* dlg = new CGoNinsiki(frame);
     dlg->CallAfter([&] {
@@ -50,8 +50,8 @@ TEST_F(GoNinsikiWindow, SurveyJumpAndStart) {
         dlg->JumpToPreviewHit(70);
         Pump(2);
         EXPECT_GT(view->Geometry().TopRecord, 40);
-        EXPECT_EQ(view->SelFirstRecord, 0);
-        EXPECT_EQ(view->SelLastRecord, 79);
+        EXPECT_EQ(view->Store.SelFirstRecord, 0);
+        EXPECT_EQ(view->Store.SelLastRecord, 79);
         preview->CheckItem(0, false);
         Press(dlg, wxID_OK);
     });

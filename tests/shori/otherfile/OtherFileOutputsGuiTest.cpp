@@ -90,7 +90,7 @@ TEST_F(OtherFileOutputsGui, MatchingTakesTheDroppedSourceAndItsFieldNames) {
     Click(dlg, wxID_OK);
     EXPECT_EQ(ReadFile(folder.Path + "/out/(新規)会員.csv"), Sjis(u8"番号,氏名\r\n009,高橋\r\n"));
     EXPECT_EQ(ReadFile(folder.Path + "/out/(重複)会員.csv"), Sjis(u8"002,佐藤\r\n"));
-    EXPECT_EQ(view->UndoAvailable, 0);
+    EXPECT_EQ(view->Store.UndoAvailable, 0);
     dlg->Destroy();
     Pump();
 }

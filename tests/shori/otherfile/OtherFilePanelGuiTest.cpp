@@ -86,7 +86,7 @@ TEST_F(OtherFilePanelGui, DroppedFileIsPreviewedAndTheKeyColumnFollowsTheSpin) {
     data->SetValue(1);
     wxCommandEvent start(wxEVT_BUTTON, wxID_OK);
     dlg->GetEventHandler()->ProcessEvent(start);
-    EXPECT_EQ(view->RecordCount, 1);
+    EXPECT_EQ(view->Store.RecordCount, 1);
     EXPECT_EQ(Record(0), Sjis(u8"002,佐藤"));
     dlg->Destroy();
     Pump();
@@ -95,7 +95,7 @@ TEST_F(OtherFilePanelGui, DroppedFileIsPreviewedAndTheKeyColumnFollowsTheSpin) {
 // The range buttons of the field-adding dialog also set its own range, which its run uses.
 TEST_F(OtherFilePanelGui, RangeButtonsKeepTheAddingDialogsOwnRange) {
     Load(Sjis(u8"a,1\r\nb,2\r\nc,3\r\n"));
-    view->SelFirstRecord = view->SelLastRecord = 2;
+    view->Store.SelFirstRecord = view->Store.SelLastRecord = 2;
     auto* dlg = new CTailAdd(frame);
     ASSERT_TRUE(dlg->PrepareShow());
     EXPECT_EQ(dlg->FirstRecord, 2);

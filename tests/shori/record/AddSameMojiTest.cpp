@@ -14,8 +14,11 @@ protected:
         p.Last = last < 0 ? S().RecordCount - 1 : last;
         return Run([&] { return FillSameKeys(S(), nullptr, AppObj(), p) ? 1 : 0; }) == 1;
     }
+    // Key in field 1, the second field processed.
     static AddSameMojiParams Params(int kubun, int shori, std::string prefix = "") {
         AddSameMojiParams p;
+        p.KeyField = 0;
+        p.ShoriField = 1;
         p.Kubun = kubun;
         p.Shori = shori;
         p.AddMoji = std::move(prefix);

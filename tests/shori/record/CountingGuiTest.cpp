@@ -49,9 +49,9 @@ TEST_F(CountingDialog, RunSortRunAgainAndDragOut) {
     add("b", 10, "y");
     add("c", 100, "x");
     Load(data);
-    view->CurrentField = 0;
-    view->FieldMarks.fill(0);
-    view->FieldMarks[0] = view->FieldMarks[1] = 1;
+    view->Store.CurrentField = 0;
+    view->Store.FieldMarks.fill(0);
+    view->Store.FieldMarks[0] = view->Store.FieldMarks[1] = 1;
     Profile& p = App().GetProfile();
     p.WriteInt("Counting", "Houhou", 1);
     p.WriteInt("Counting", "AsNum", 1);

@@ -32,15 +32,15 @@ TEST_F(NarrowingDialog, TwoRunsThenUndoInTheDialogGivesBackTheFirstResult) {
     std::vector<std::string> afterFirst, afterSecond, afterUndo;
     dlg->CallAfter([&] {
         Press(dlg->FindWindow(wxID_OK));
-        for (int r = 0; r < view->RecordCount; ++r) afterFirst.push_back(Record(r));
+        for (int r = 0; r < view->Store.RecordCount; ++r) afterFirst.push_back(Record(r));
         auto* list = dynamic_cast<wxTextCtrl*>(dlg->FindWindow(1040));
         ASSERT_NE(list, nullptr);
         list->SetValue("B,C");
         Press(dlg->FindWindow(wxID_OK)); // the second run takes every record again
-        for (int r = 0; r < view->RecordCount; ++r) afterSecond.push_back(Record(r));
+        for (int r = 0; r < view->Store.RecordCount; ++r) afterSecond.push_back(Record(r));
         EXPECT_TRUE(dlg->IsModal());
         Press(dlg->FindWindow(fid::UndoButton));
-        for (int r = 0; r < view->RecordCount; ++r) afterUndo.push_back(Record(r));
+        for (int r = 0; r < view->Store.RecordCount; ++r) afterUndo.push_back(Record(r));
         EXPECT_FALSE(dlg->FindWindow(fid::UndoButton)->IsEnabled());
         EXPECT_TRUE(dlg->FindWindow(fid::RedoButton)->IsEnabled());
         dlg->EndModal(wxID_CANCEL);

@@ -79,6 +79,63 @@ TEST_F(Sort2Test, KeysOfEveryType) {
     }
 }
 
+// Kana and kanji whose second bytes are letters (ア 83 41, ヂ 83 61, イ 83 43, ツ 83 63,
+// 植 90 41, 紳 90 61) sort in the order of their characters under every data type that
+// compares text, letter case ignored or not; as numbers they are all 0 and keep the data
+// order. The dedupe's order of a group follows the same keys, and ignoring case keeps
+// such characters apart.
+TEST_F(Sort2Test, DoubleByteCharactersWithLetterTrailBytesSortByCharacter) {
+    const Recs in = {J(u8"ヂA"), J(u8"紳"), "b", J(u8"アB"), J(u8"ツダ"), J(u8"植"), "A", J(u8"イトウ")};
+    const Recs byCharacter = {"A",        "b",         J(u8"アB"), J(u8"イトウ"),
+                              J(u8"ヂA"), J(u8"ツダ"), J(u8"植"),  J(u8"紳")};
+    const Recs reversed(byCharacter.rbegin(), byCharacter.rend());
+    const struct {
+        int DataType;
+        bool Descending;
+        const Recs& Out;
+    } cases[] = {
+        {SortAsNumber, false, in},
+        {SortAsText, false, byCharacter},
+        {SortAsTextIgnoreCase, false, byCharacter},
+        {SortAsTextIgnoreCase, true, reversed},
+        {SortAsDate, false, byCharacter},
+        {SortAsTime, false, byCharacter},
+    };
+    auto withKey = [](const Recs& records) {
+        Recs out;
+        for (const std::string& r : records) out.push_back("k," + r);
+        return out;
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE("data type " + std::to_string(c.DataType) + (c.Descending ? " descending" : ""));
+        Load(in);
+        ASSERT_TRUE(Sort({{0, c.Descending, c.DataType}}));
+        EXPECT_EQ(Records(), c.Out) << "sort";
+
+        // One group of duplicates, in the order of the sort key: all of it (mode 3), and
+        // the first of it kept (mode 0).
+        for (const int mode : {3, 0}) {
+            Load(withKey(in));
+            Mark({1});
+            DblDelParams p;
+            p.DelType = mode;
+            p.DblDataJun = 1;
+            p.SortKeys = {{1, c.Descending, c.DataType}};
+            ASSERT_TRUE(Run([&] { return DeleteDuplicateRecords(S(), nullptr, p) ? 1 : 0; }) == 1);
+            EXPECT_EQ(Records(), mode == 3 ? withKey(c.Out) : withKey({c.Out.front()}))
+                << "dedupe mode " << mode;
+        }
+    }
+
+    // Duplicate keys ignoring case: A and a are one key, ア and ヂ two.
+    Load({J(u8"ヂ"), "a", J(u8"ア"), "A", J(u8"植"), J(u8"紳")});
+    Mark({1});
+    DblDelParams p;
+    p.Opt[MatchIgnoreCase] = 1;
+    ASSERT_TRUE(Run([&] { return DeleteDuplicateRecords(S(), nullptr, p) ? 1 : 0; }) == 1);
+    EXPECT_EQ(Records(), (Recs{"a", J(u8"ア"), J(u8"ヂ"), J(u8"植"), J(u8"紳")}));
+}
+
 TEST_F(Sort2Test, OnlyTheRangeMoves) {
     Load({"r1,9", "r2,8", "r3,7", "r4,5", "r5,6", "r6,1", "r7,2", "r8,3", "r9,4", "r10,0"});
     ASSERT_TRUE(Sort({{1, false, SortAsNumber}}, 2, 4));

@@ -26,8 +26,8 @@ void Click(wxWindow* w) {
 
 TEST_F(SortDialogTest, HeaderClickKeyOneAndStart) {
     Load("b,2\r\na,3\r\nc,1\r\n");
-    view->SelFirstRecord = 0;
-    view->SelLastRecord = 2;
+    view->Store.SelFirstRecord = 0;
+    view->Store.SelLastRecord = 2;
     App().GetProfile().WriteInt("Sort2Dlg", "KeyField0", 0);
     auto* dlg = new CSort2Dlg(frame);
     SortKeyHeader* list = dlg->SampleList();
@@ -102,8 +102,8 @@ std::vector<int> ColumnEnds(wxListCtrl* list) {
 // narrower than its marker springs back.
 TEST_F(SortDialogTest, KeyColumnsKeepTheirMarkersInLineOnTheScreen) {
     Load(Sjis(u8"1,山田太郎,東京都,100-0001\r\n2,佐藤花子,大阪府,530-0001\r\n"));
-    view->SelFirstRecord = 0;
-    view->SelLastRecord = 1;
+    view->Store.SelFirstRecord = 0;
+    view->Store.SelLastRecord = 1;
     App().GetProfile().WriteInt("Sort2Dlg", "KeyField0", 0);
     auto* dlg = new CSort2Dlg(frame);
     SortKeyHeader* list = dlg->SampleList();

@@ -1,0 +1,208 @@
+#include "office/BiffSheets.h"
+
+#include <algorithm>
+#include <numeric>
+#include <string>
+#include <vector>
+
+#include "platform/Cp932.h"
+
+namespace dv {
+namespace {
+
+unsigned Le16(const unsigned char* p) {
+    return unsigned(p[0]) | unsigned(p[1]) << 8;
+}
+uint32_t Le32(const unsigned char* p) {
+    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+}
+
+// The records read: start of a substream (BOF), its end (EOF), the globals' sheets
+// (BOUNDSHEET), window (WINDOW1), code page and encryption (FILEPASS), a sheet's options
+// (WSBOOL) and the first record of its cells (DIMENSIONS).
+enum : unsigned {
+    Bof = 0x0809,
+    Eof = 0x000A,
+    BoundSheet = 0x0085,
+    Window1 = 0x003D,
+    CodePage = 0x0042,
+    FilePass = 0x002F,
+    WsBool = 0x0081,
+    Dimensions = 0x0200,
+};
+
+// The most data a record holds in BIFF 8 (and less in BIFF 5).
+constexpr unsigned MaxRecord = 8224;
+
+// The stream read through a window of its bytes, so that records are not each a read.
+class Window {
+public:
+    Window(const StreamRead& read, uint64_t size) : read_(read), size_(size) {}
+    // The `n` bytes from `at` (n at most the window), or null where the stream ends first
+    // or cannot be read.
+    const unsigned char* Bytes(uint64_t at, size_t n) {
+        if (at > size_ || n > size_ - at) return nullptr;
+        if (at < at_ || at + n > at_ + held_) {
+            held_ = static_cast<size_t>(std::min<uint64_t>(bytes_.size(), size_ - at));
+            at_ = at;
+            if (!read_(at, bytes_.data(), held_)) {
+                held_ = 0;
+                return nullptr;
+            }
+        }
+        return bytes_.data() + (at - at_);
+    }
+
+private:
+    const StreamRead& read_;
+    uint64_t size_;
+    std::vector<unsigned char> bytes_ = std::vector<unsigned char>(size_t{1} << 16);
+    uint64_t at_ = 0;
+    size_t held_ = 0;
+};
+
+void AppendUtf8(std::string& out, uint32_t c) {
+    if (c < 0x80) {
+        out += static_cast<char>(c);
+    } else if (c < 0x800) {
+        out += static_cast<char>(0xC0 | c >> 6);
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        out += static_cast<char>(0xE0 | c >> 12);
+        out += static_cast<char>(0x80 | (c >> 6 & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | c >> 18);
+        out += static_cast<char>(0x80 | (c >> 12 & 0x3F));
+        out += static_cast<char>(0x80 | (c >> 6 & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+}
+
+// A sheet's name of BIFF 8: UTF-16 or its low bytes alone; a lone surrogate becomes U+FFFD.
+std::string Biff8Name(const unsigned char* p, size_t count, bool wide) {
+    std::string name;
+    for (size_t i = 0; i < count; ++i) {
+        uint32_t c = wide ? Le16(p + 2 * i) : p[i];
+        if (wide && c >= 0xD800 && c < 0xDC00 && i + 1 < count && Le16(p + 2 * i + 2) >= 0xDC00 &&
+            Le16(p + 2 * i + 2) < 0xE000) {
+            c = 0x10000 + ((c - 0xD800) << 10) + (Le16(p + 2 * i + 2) - 0xDC00);
+            ++i;
+        } else if (wide && c >= 0xD800 && c < 0xE000) {
+            c = 0xFFFD;
+        }
+        AppendUtf8(name, c);
+    }
+    return name;
+}
+
+// A sheet's name of BIFF 5, in the book's code page: CP932, else the Latin bytes.
+std::string Biff5Name(const unsigned char* p, size_t count, unsigned codePage) {
+    const std::string bytes(reinterpret_cast<const char*>(p), count);
+    if (codePage == 932) return Cp932ToUtf8(bytes);
+    std::string name;
+    for (const unsigned char c : bytes) AppendUtf8(name, c);
+    return name;
+}
+
+struct Listed {
+    uint32_t At;   // the place of its substream
+    unsigned Type; // 0 cells, 1 macro sheet, 2 chart, 6 module
+    bool Hidden;
+    std::string Name;
+};
+
+// Whether the substream at `at` is a dialog sheet: its options record (before its cells)
+// says so.
+bool IsDialog(Window& window, uint64_t at) {
+    const unsigned char* p = window.Bytes(at, 4);
+    if (!p || Le16(p) != Bof) return false;
+    for (int records = 0; records < 64; ++records) {
+        p = window.Bytes(at, 4);
+        if (!p) return false;
+        const unsigned type = Le16(p), length = Le16(p + 2);
+        if (type == Eof || type == Dimensions || length > MaxRecord || (records > 0 && type == Bof))
+            return false;
+        if (type == WsBool) {
+            p = window.Bytes(at + 4, 1);
+            return p && length >= 1 && (p[0] & 0x10) != 0;
+        }
+        at += 4 + length;
+    }
+    return false;
+}
+
+} // namespace
+
+bool ReadBiffSheets(const StreamRead& read, uint64_t size, BookSheets& book,
+                    const std::function<bool()>& stopped) {
+    book = {};
+    Window window(read, size);
+    const unsigned char* p = window.Bytes(0, 8);
+    // The globals' start: BIFF 8 (0x0600) or 5 (0x0500), of a workbook (5).
+    if (!p || Le16(p) != Bof || Le16(p + 2) < 4 || Le16(p + 2) > MaxRecord) return false;
+    const unsigned version = Le16(p + 4);
+    if ((version != 0x0600 && version != 0x0500) || Le16(p + 6) != 0x0005) return false;
+    const bool biff8 = version == 0x0600;
+    uint64_t at = 4 + Le16(p + 2);
+    unsigned codePage = 1252;
+    size_t selected = 0;
+    bool windowRead = false;
+    std::vector<Listed> listed;
+    for (uint64_t records = 0;; ++records) {
+        if ((records & 0xFFF) == 0 && stopped && stopped()) return false;
+        p = window.Bytes(at, 4);
+        if (!p) return false; // the globals do not end
+        const unsigned type = Le16(p), length = Le16(p + 2);
+        if (length > MaxRecord || !(p = window.Bytes(at + 4, length))) return false;
+        if (type == Eof) break;
+        // A start inside the globals, or encrypted records that follow.
+        if (type == Bof || type == FilePass) return false;
+        if (type == CodePage && length >= 2) codePage = Le16(p);
+        if (type == Window1 && !windowRead && length >= 12) {
+            selected = Le16(p + 10);
+            windowRead = true;
+        }
+        if (type == BoundSheet) {
+            if (length < 8 || listed.size() >= 0xFFFF) return false;
+            const size_t count = p[6];
+            std::string name;
+            if (biff8) {
+                const bool wide = (p[7] & 1) != 0;
+                if (8 + count * (wide ? 2 : 1) > length) return false;
+                name = Biff8Name(p + 8, count, wide);
+            } else {
+                if (7 + count > length) return false;
+                name = Biff5Name(p + 7, count, codePage);
+            }
+            listed.push_back({Le32(p), p[5], (p[4] & 3) != 0, std::move(name)});
+        }
+        at += 4 + length;
+    }
+    // A module sheet (of BIFF 5) the spreadsheet no longer numbers among the sheets,
+    // while the suite may: such a book's sheets are left untold.
+    if (listed.empty() ||
+        std::any_of(listed.begin(), listed.end(), [](const Listed& l) { return l.Type == 6; }))
+        return false;
+    // The kinds of the sheets of cells told by their options, in the order of their places.
+    std::vector<size_t> order(listed.size());
+    std::iota(order.begin(), order.end(), size_t{0});
+    std::stable_sort(order.begin(), order.end(),
+                     [&](size_t a, size_t b) { return listed[a].At < listed[b].At; });
+    std::vector<char> dialog(listed.size(), 0);
+    for (const size_t i : order) {
+        if (stopped && stopped()) return false;
+        if (listed[i].Type == 0) dialog[i] = IsDialog(window, listed[i].At);
+    }
+    for (size_t i = 0; i < listed.size(); ++i) {
+        if (i == selected) book.Active = i;
+        const SheetKind kind = listed[i].Type == 2   ? SheetKind::Chart
+                               : listed[i].Type == 1 ? SheetKind::Macro
+                               : dialog[i]           ? SheetKind::Dialog
+                                                     : SheetKind::Worksheet;
+        book.Sheets.push_back({std::move(listed[i].Name), kind, listed[i].Hidden, {}, 0});
+    }
+    return true;
+}
+
+} // namespace dv

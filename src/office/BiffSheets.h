@@ -1,0 +1,26 @@
+// The sheets of a binary workbook (BIFF 5 and 8, the .xls of a compound file) as the
+// spreadsheet numbers them, read from its workbook stream: the globals' sheet records
+// (BOUNDSHEET: name, kind, hidden), the first window record's selected sheet (WINDOW1),
+// and for a sheet of cells whether it is a dialog sheet (its own WSBOOL record).
+#pragma once
+
+#include <cstdint>
+#include <functional>
+
+#include "office/WorkbookCheck.h"
+
+namespace dv {
+
+// Reads `n` bytes of the stream from `at` into `out`; false when it cannot.
+using StreamRead = std::function<bool(uint64_t at, void* out, size_t n)>;
+
+// The sheets of the workbook stream of `size` bytes that `read` gives, in `book`; false,
+// with `book` empty, where the stream is no BIFF 5 or 8 workbook whose globals read whole
+// (an older one holds one sheet alone), or where it holds a module sheet (BIFF 5), which
+// the spreadsheet no longer numbers among the sheets. The bytes are untrusted: every
+// record lies within the stream and no name past its record. Stops, false, once
+// `stopped` says so.
+bool ReadBiffSheets(const StreamRead& read, uint64_t size, BookSheets& book,
+                    const std::function<bool()>& stopped = {});
+
+} // namespace dv

@@ -1,0 +1,346 @@
+// What the walk of every processing holds a run to by the processing's kind: what it
+// keeps of the records it was given. The walk's data give every run the shapes a record
+// can take (WalkShapes: an empty last field, quoted fields holding the delimiter, quotes
+// doubled inside them, a quoted line break, double-byte characters whose second byte is
+// '\' or '|', an empty field inside, a long record, an odd count of records and a last
+// line without CR LF), so that a run that loses or changes what it keeps shows it.
+#pragma once
+
+#include <algorithm>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/Cp932.h"
+
+namespace dv::test {
+
+// The records the walk adds after DataText's (CSV, TSV or one field a line, UTF-8), each
+// a shape a record can take. The store reads a line break inside quotes as the end of a
+// record, as it reads every line break, so the quoted line break makes two records. The
+// walk opens them with the last line's CR LF taken off; the working copy ends it.
+inline std::string WalkShapes(char delimiter, bool oneField) {
+    const std::string d(1, delimiter);
+    if (oneField)
+        return "ABC13 ソ表ポ十 能登\r\n"                    // second bytes 0x5C and 0x7C
+               "\"ABC14 東京都 千代田区\" \"\"引用\"\"\r\n" // quotes, doubled ones
+               "\"ABC15 東京都\r\n千代田区\"\r\n"           // a quoted line break: two records
+               "ABC16 " +
+               std::string(120, 'x') + std::string(240, '\x20') + "山田太郎\r\n";
+    const auto record = [&d](std::vector<std::string> fields) {
+        std::string line;
+        for (size_t i = 0; i < fields.size(); ++i) line += (i ? d : std::string()) + fields[i];
+        return line + "\r\n";
+    };
+    std::string longName, longAddress = "東京都千代田区丸の内";
+    for (int i = 0; i < 60; ++i) longName += "山田太郎";
+    for (int i = 1; i <= 80; ++i) longAddress += std::to_string(i); // no two equal pieces
+    // Keys equal to one another's and to DataText's, so that an order by key has ties.
+    return record({"3", "山田太郎", "東京都", "100-0001", ""}) + // an empty last field
+           record({"3", "\"山田" + d + "太郎\"", "\"東京都\"\"千代田区\"\"\"", "100-0002", "03-1234-5678"}) +
+           record({"3", "\"山田\r\n太郎\"", "東京都", "100-0003", "03-1234-5678"}) + // two records
+           record({"2", "ソ表ポ十", "能登ソ表ポ", "100-0004", "\"03\"\"1234\""}) +
+           record({"3", "山田花子", "", "100-0006", "03-1234-5678"}) + // an empty field inside
+           record({"1", longName, longAddress, "100-0005", "03-1234-5678"});
+}
+
+// What a processing keeps of the records it is given, by its kind. Each kind names the
+// fields it targets (`Targets`, 1-based; the walk marks fields 1 and 2, and a dialog's own
+// key or target field is given here); every other field of a record is kept byte for
+// byte, quoting and all.
+enum class Keeps {
+    // Rewrites its target fields in place (the default): each record in its place, with
+    // as many fields, every other field byte for byte where it was.
+    OtherFieldsInPlace,
+    // Adds, joins or splits fields: each record in its place, its other fields byte for
+    // byte and in their order, new ones among them.
+    OtherFieldsInOrder,
+    // Moves whole fields: each record in its place, its fields those it had, byte for byte,
+    // each as often, in any order; empty ones may be added (a record padded to the data's
+    // columns).
+    FieldsOfTheRecord,
+    // Deletes or keeps whole records: each record one of the data's, byte for byte, in
+    // their order.
+    Records,
+    // Orders whole records: the data's records, byte for byte, each as often, in any order.
+    RecordsInAnyOrder,
+    // Orders and deletes whole records: each record one of the data's, byte for byte, no
+    // more often than the data hold it, in any order.
+    SomeRecordsInAnyOrder,
+    // Orders whole records by the key of its target field: the data's records byte for
+    // byte, each as often, the records of one key in their order.
+    RecordsByKey,
+    // Joins records: each record the data's next ones byte for byte, joined with the
+    // delimiter or with nothing; none lost.
+    RecordsJoined,
+    // Reshapes the bytes (cuts and pads lines, lays records out anew, adds records made
+    // of its own): only the line ends are checked; its engine's test holds the rest.
+    LineEndsOnly,
+};
+
+struct KeptRow {
+    Keeps What = Keeps::OtherFieldsInPlace;
+    std::set<int> Targets{1, 2};
+    const char* Why = "";
+};
+
+// A processing without a row rewrites the marked fields 1 and 2 in place. The others say
+// what they keep and why; a run that changes no data of its own (it writes files, opens
+// data, shows a result) needs no row.
+inline const std::map<int, KeptRow>& KeptByProcessing() {
+    using K = Keeps;
+    static const std::map<int, KeptRow> rows = {
+        {1, {K::LineEndsOnly, {}, "it cuts the file's bytes into lines of N bytes"}},
+        {3,
+         {K::LineEndsOnly,
+          {},
+          "it takes the delimiters out or replaces them, or pads fields to fixed widths"}},
+        {1003,
+         {K::LineEndsOnly,
+          {},
+          "it takes the delimiters out or replaces them, or pads fields to fixed widths"}},
+        {4, {K::LineEndsOnly, {}, "it cuts each line at the ruler's columns"}},
+        {5, {K::RecordsByKey, {1}, "it sorts the records by field 1, a stable sort"}},
+        {6,
+         {K::SomeRecordsInAnyOrder,
+          {},
+          "it deletes or keeps the duplicates, the records in the key's order"}},
+        {7, {K::Records, {}, "it deletes the records whose marked fields hold the string"}},
+        {8, {K::LineEndsOnly, {}, "it pads or cuts each record to one byte length"}},
+        {9, {K::FieldsOfTheRecord, {}, "it swaps fields 1 and 2"}},
+        {10, {K::OtherFieldsInOrder, {1, 2}, "it joins the marked fields into one"}},
+        {11, {K::OtherFieldsInOrder, {1}, "it adds the other file's fields by the key of field 1"}},
+        {12, {K::OtherFieldsInOrder, {1, 2}, "it splits the marked fields into several"}},
+        {22, {K::Records, {}, "it deletes the records whose key the other file holds"}},
+        {23, {K::LineEndsOnly, {}, "it replaces records by the other file's and adds the others"}},
+        {25, {K::Records, {}, "it keeps only the records the filter lets through"}},
+        {29, {K::RecordsJoined, {}, "it joins every N records into one"}},
+        {30, {K::LineEndsOnly, {}, "it splits records at a field into new records"}},
+        {34, {K::RecordsInAnyOrder, {}, "it shuffles the records"}},
+        {38, {K::LineEndsOnly, {}, "it cuts long records into N-byte segments"}},
+        {41, {K::LineEndsOnly, {}, "it copies the selected records N times"}},
+        {42, {K::RecordsInAnyOrder, {}, "it reverses the order of the records"}},
+        {43, {K::FieldsOfTheRecord, {}, "it reverses the order of the marked fields"}},
+        {44, {K::LineEndsOnly, {}, "it swaps records and fields"}},
+        {48, {K::OtherFieldsInOrder, {2}, "it copies field 2's text into new fields"}},
+        {49, {K::OtherFieldsInOrder, {1, 2}, "it deletes the marked fields"}},
+        {50, {K::LineEndsOnly, {}, "it makes one record per key, the values side by side"}},
+        {51, {K::FieldsOfTheRecord, {}, "it closes up empty fields to the left"}},
+        {52, {K::Records, {}, "it deletes the records whose marked fields are empty"}},
+        {54, {K::LineEndsOnly, {}, "it shuffles the marked fields' values among the records"}},
+        {67, {K::OtherFieldsInOrder, {}, "it adds the other files' records after each record"}},
+        {65, {K::OtherFieldsInOrder, {1, 2}, "it adds the formula's result as a new field"}},
+        {68, {K::Records, {}, "it deletes the records of the chosen kind"}},
+        {77, {K::OtherFieldsInOrder, {1, 2}, "it adds the postal code's or the address's fields"}},
+        {78, {K::OtherFieldsInOrder, {1, 2}, "it adds the statistics of field 1 as a new field"}},
+        {80, {K::Records, {}, "it deletes the records that meet the condition"}},
+        {81, {K::OtherFieldsInOrder, {1, 2}, "it adds the check digits as new fields"}},
+        {82, {K::OtherFieldsInOrder, {1, 2}, "it adds each marked field's length as a field"}},
+        {85, {K::LineEndsOnly, {}, "it moves the notes into footnote records"}},
+        {86, {K::OtherFieldsInOrder, {2, 3}, "it joins field 2 and field 3 into one"}},
+        {88, {K::OtherFieldsInOrder, {1}, "it adds the days as a new field"}},
+        {89, {K::OtherFieldsInPlace, {2}, "it fills field 2 by the key of field 3"}},
+    };
+    return rows;
+}
+
+// The fields of a record line (its CR taken off), cut at `delimiter`. No second byte of a
+// double-byte character is a comma or a TAB, so a cut at either byte is a cut between
+// characters.
+inline std::vector<std::string> FieldsOf(std::string line, char delimiter) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    std::vector<std::string> fields(1);
+    for (char c : line) {
+        if (c == delimiter)
+            fields.emplace_back();
+        else
+            fields.back().push_back(c);
+    }
+    return fields;
+}
+
+// A record or a field as the failure shows it: UTF-8, in quotes, cut after 60 bytes.
+inline std::string Shown(const std::string& cp932) {
+    std::string s = cp932;
+    if (!s.empty() && s.back() == '\r') s.pop_back();
+    std::string text = Cp932ToUtf8(s);
+    if (text.size() > 60) {
+        size_t cut = 60;
+        while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
+        text = text.substr(0, cut) + "…";
+    }
+    return "\"" + text + "\"";
+}
+
+// What kind `what` keeps, as a rule the failure names first.
+inline std::string KeptRule(const KeptRow& row) {
+    std::string targets;
+    for (int t : row.Targets) targets += (targets.empty() ? "" : ", ") + std::to_string(t);
+    switch (row.What) {
+    case Keeps::OtherFieldsInPlace:
+        return "it keeps each record's field count and every field but its targets (" + targets +
+               ") byte for byte, in its place";
+    case Keeps::OtherFieldsInOrder:
+        return "it keeps every field of a record but its targets (" + targets +
+               ") byte for byte and in their order, the records in theirs";
+    case Keeps::FieldsOfTheRecord:
+        return "it keeps each record's fields byte for byte, each as often, the records in their order "
+               "(empty "
+               "ones may be added)";
+    case Keeps::Records:
+        return "it keeps the records it leaves byte for byte and in their order";
+    case Keeps::RecordsInAnyOrder:
+        return "it keeps every record byte for byte, each as often";
+    case Keeps::SomeRecordsInAnyOrder:
+        return "it keeps the records it leaves byte for byte, none more often than the data hold it";
+    case Keeps::RecordsByKey:
+        return "it keeps every record byte for byte, each as often, the records of one key of field " +
+               targets + " in their order";
+    case Keeps::RecordsJoined:
+        return "it keeps the data's records byte for byte and in their order, each joined to the one before "
+               "it with the delimiter or with nothing";
+    case Keeps::LineEndsOnly:
+        break;
+    }
+    return {};
+}
+
+// Where a run that turned the working copy `before` into `after` broke what `row` keeps:
+// "" when it kept it, else the rule first, then the first record that breaks it.
+inline std::string KeptFault(const KeptRow& row, const std::string& before, const std::string& after,
+                             char delimiter) {
+    const std::vector<std::string> was = LinesOf(before), is = LinesOf(after);
+    const std::string rule = KeptRule(row);
+    const auto counts = [&] {
+        return ": " + std::to_string(was.size()) + " records became " + std::to_string(is.size());
+    };
+    const auto at = [&](size_t i) {
+        return ": record " + std::to_string(i + 1) + " became " + Shown(is[i]) + " (was " + Shown(was[i]) +
+               ")";
+    };
+    switch (row.What) {
+    case Keeps::OtherFieldsInPlace:
+    case Keeps::OtherFieldsInOrder:
+    case Keeps::FieldsOfTheRecord: {
+        if (is.size() != was.size()) return rule + counts();
+        for (size_t i = 0; i < was.size(); ++i) {
+            const std::vector<std::string> own = FieldsOf(was[i], delimiter),
+                                           now = FieldsOf(is[i], delimiter);
+            std::vector<std::string> others; // the fields it does not target, in order
+            for (size_t f = 0; f < own.size(); ++f)
+                if (!row.Targets.count(static_cast<int>(f + 1))) others.push_back(own[f]);
+            if (row.What == Keeps::OtherFieldsInPlace) {
+                if (now.size() != own.size())
+                    return rule + ": record " + std::to_string(i + 1) + " has " + std::to_string(now.size()) +
+                           " fields, where it had " + std::to_string(own.size()) + at(i);
+                for (size_t f = 0; f < own.size(); ++f)
+                    if (!row.Targets.count(static_cast<int>(f + 1)) && now[f] != own[f])
+                        return rule + ": field " + std::to_string(f + 1) + " of record " +
+                               std::to_string(i + 1) + " became " + Shown(now[f]) + " (was " + Shown(own[f]) +
+                               ")" + at(i);
+            } else if (row.What == Keeps::OtherFieldsInOrder) {
+                size_t next = 0;
+                for (const std::string& f : now)
+                    if (next < others.size() && f == others[next]) ++next;
+                if (next < others.size())
+                    return rule + ": record " + std::to_string(i + 1) + " lost or changed its field " +
+                           Shown(others[next]) + at(i);
+            } else {
+                std::multiset<std::string> left(own.begin(), own.end());
+                for (const std::string& f : now) {
+                    const auto found = left.find(f);
+                    if (found == left.end() && f.empty()) continue; // padded to the data's columns
+                    if (found == left.end())
+                        return rule + ": record " + std::to_string(i + 1) + " has the field " + Shown(f) +
+                               ", which the record did not hold" + at(i);
+                    left.erase(found);
+                }
+                if (!left.empty())
+                    return rule + ": record " + std::to_string(i + 1) + " lost its field " +
+                           Shown(*left.begin()) + at(i);
+            }
+        }
+        return {};
+    }
+    case Keeps::Records: {
+        size_t next = 0;
+        for (size_t i = 0; i < is.size(); ++i) {
+            while (next < was.size() && was[next] != is[i]) ++next;
+            if (next == was.size())
+                return rule + ": record " + std::to_string(i + 1) + " of the result " + Shown(is[i]) +
+                       (std::find(was.begin(), was.end(), is[i]) != was.end()
+                            ? " is out of the data's order"
+                            : " is none of the data's records");
+            ++next;
+        }
+        return {};
+    }
+    case Keeps::RecordsInAnyOrder:
+    case Keeps::SomeRecordsInAnyOrder:
+    case Keeps::RecordsByKey: {
+        std::multiset<std::string> left(was.begin(), was.end());
+        for (size_t i = 0; i < is.size(); ++i) {
+            const auto found = left.find(is[i]);
+            if (found == left.end())
+                return rule + ": record " + std::to_string(i + 1) + " of the result " + Shown(is[i]) +
+                       " is none of the data's records (or one more often than the data hold it)";
+            left.erase(found);
+        }
+        if (!left.empty() && row.What != Keeps::SomeRecordsInAnyOrder)
+            return rule + ": the record " + Shown(*left.begin()) + " was lost" + counts();
+        if (row.What == Keeps::RecordsByKey && !row.Targets.empty()) {
+            const size_t key = static_cast<size_t>(*row.Targets.begin() - 1);
+            const auto keyOf = [&](const std::string& line) {
+                const std::vector<std::string> fields = FieldsOf(line, delimiter);
+                return key < fields.size() ? fields[key] : std::string();
+            };
+            std::map<std::string, std::vector<std::string>> byKey;
+            for (const std::string& line : was) byKey[keyOf(line)].push_back(line);
+            std::map<std::string, size_t> next;
+            for (size_t i = 0; i < is.size(); ++i) {
+                const std::string k = keyOf(is[i]);
+                const std::vector<std::string>& own = byKey[k];
+                if (next[k] < own.size() && own[next[k]] != is[i])
+                    return rule + ": record " + std::to_string(i + 1) + " of the result " + Shown(is[i]) +
+                           " comes before " + Shown(own[next[k]]) +
+                           ", which the data hold before it under the key " + Shown(k);
+                ++next[k];
+            }
+        }
+        return {};
+    }
+    case Keeps::RecordsJoined: {
+        const auto bare = [](std::string line) {
+            if (!line.empty() && line.back() == '\r') line.pop_back();
+            return line;
+        };
+        size_t next = 0;
+        for (size_t i = 0; i < is.size(); ++i) {
+            const std::string joined = bare(is[i]);
+            size_t at = 0;
+            do {
+                if (next == was.size())
+                    return rule + ": record " + std::to_string(i + 1) + " of the result " + Shown(joined) +
+                           " goes on past the data's last record";
+                const std::string own = bare(was[next]);
+                if (at > 0 && joined.compare(at, own.size(), own) != 0 && joined[at] == delimiter) ++at;
+                if (joined.compare(at, own.size(), own) != 0)
+                    return rule + ": record " + std::to_string(i + 1) + " of the result " + Shown(joined) +
+                           " does not go on with the data's record " + std::to_string(next + 1) + " " +
+                           Shown(own) + " at byte " + std::to_string(at + 1);
+                at += own.size();
+                ++next;
+            } while (at < joined.size());
+        }
+        if (next != was.size())
+            return rule + ": the data's records from " + std::to_string(next + 1) + " were lost";
+        return {};
+    }
+    case Keeps::LineEndsOnly:
+        break;
+    }
+    return {};
+}
+
+} // namespace dv::test
