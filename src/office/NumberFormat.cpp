@@ -239,9 +239,10 @@ void PutKanji(std::string& out, const Decimal& x, uint8_t dbNum) {
     }
 }
 
-// General: the number as its shortest decimal where that has at most 11 integer and 15
-// significant digits and no more than eight zeros after the point; else the text the
-// spreadsheet writes depends on the column (scientific, cut digits): false.
+// General: the number to the 15 significant digits the spreadsheet keeps, as a plain
+// decimal without trailing zeros, as the workbooks read so far have always shown it
+// (123456789012345 whole, 0.30000000000000004 as 0.3). From 10^16 on and under 10^-9 the
+// text is written with an exponent in a form that differs between writers: false.
 bool PutGeneral(std::string& out, double a, uint8_t dbNum) {
     if (a == 0) {
         if (dbNum)
@@ -250,20 +251,11 @@ bool PutGeneral(std::string& out, double a, uint8_t dbNum) {
             out += '0';
         return dbNum != 2;
     }
-    char buf[48];
-    const auto r = std::to_chars(buf, buf + sizeof buf, a, std::chars_format::scientific);
-    const std::string_view s(buf, static_cast<size_t>(r.ptr - buf));
-    Decimal x;
-    size_t i = 0;
-    for (; i < s.size() && s[i] != 'e'; ++i)
-        if (s[i] != '.') x.D[x.N++] = s[i];
-    int exp = 0;
-    std::from_chars(s.data() + i + 2, s.data() + s.size(), exp);
-    if (s[i + 1] == '-') exp = -exp;
-    x.Point = exp + 1;
-    if (x.N > 15 || x.Point > 11 || x.Point < -8) return false;
+    const Decimal x = ToDecimal(a);
+    if (x.Point > 16 || x.Point < -8) return false;
     if (dbNum) {
-        if (x.N > x.Point) return false; // a fraction in kanji: not shown
+        // A fraction in kanji is not shown, nor a number past the 億 the groups name.
+        if (x.N > x.Point || x.Point > 12) return false;
         PutKanji(out, x, dbNum);
         return true;
     }

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 
+#include "office/NumberFormat.h"
 #include "office/SuiteCsv.h"
 #include "platform/Ascii.h"
 #include "platform/AtomicOutputFile.h"
@@ -31,23 +33,13 @@ bool IsSuiteError(const std::string& cell) {
            std::isdigit(static_cast<unsigned char>(cell[6]));
 }
 
-// True when the General format shows the stored number `value` as it is written: a
-// plain decimal (no exponent, no leading or trailing zeros) of at most 11 integer and 15
-// significant digits.
-bool ShownAsStored(std::string_view value) {
-    if (value.starts_with('-')) value.remove_prefix(1);
-    const size_t point = value.find('.');
-    const std::string_view whole = value.substr(0, point);
-    const std::string_view fraction = point == std::string_view::npos ? "" : value.substr(point + 1);
-    if (whole.empty() || whole.size() > 11 || (whole.size() > 1 && whole[0] == '0')) return false;
-    if (point != std::string_view::npos && (fraction.empty() || fraction.back() == '0')) return false;
-    for (std::string_view part : {whole, fraction})
-        for (char c : part)
-            if (c < '0' || c > '9') return false;
-    const size_t significant = whole != "0"       ? whole.size() + fraction.size()
-                               : fraction.empty() ? 1
-                                                  : fraction.size() - fraction.find_first_not_of('0');
-    return significant <= 15;
+// The stored number `value` as the General format shows it (NumberFormat), where it does.
+std::optional<std::string> ShownUnderGeneral(std::string_view value) {
+    static const std::optional<NumberFormat> general = NumberFormat::Parse("General");
+    double number = 0;
+    const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), number);
+    if (error != std::errc() || end != value.data() + value.size() || !general) return std::nullopt;
+    return general->Number(number);
 }
 
 // One cell of a sheet put in place of what the suite wrote.
@@ -323,7 +315,7 @@ bool IsUncomputedError(const std::string& cell) {
 }
 
 // A stored result as the spreadsheet shows it, where the program can show it so: a text
-// through its format, a number under General as it is stored.
+// through its format, a number as General shows it.
 std::optional<Replacement> ShownResult(const StoredResult& cell, const StoredResults& stored) {
     const uint32_t format = cell.Style < stored.NumberFormats.size() ? stored.NumberFormats[cell.Style]
                             : cell.Style == 0                        ? 0
@@ -335,8 +327,9 @@ std::optional<Replacement> ShownResult(const StoredResult& cell, const StoredRes
         if (!text) return std::nullopt;
         return Replacement{cell.Row, cell.Column, std::move(*text), true};
     }
-    if (cell.Kind == 'n' && format == 0 && ShownAsStored(cell.Value))
-        return Replacement{cell.Row, cell.Column, cell.Value, false};
+    if (cell.Kind != 'n' || format != 0) return std::nullopt;
+    if (auto text = ShownUnderGeneral(cell.Value))
+        return Replacement{cell.Row, cell.Column, std::move(*text), false};
     return std::nullopt;
 }
 

@@ -31,8 +31,8 @@ struct Row {
 std::vector<Row> Rows() {
     const std::optional<std::string> none;
     return {
-        // General, as the spreadsheet writes it into a CSV file: the number as it is stored
-        // up to 11 integer and 15 significant digits; beyond, its text depends on the column.
+        // General: the number to 15 significant digits as a plain decimal, as workbooks have
+        // always been read (a 13-digit code whole); with an exponent, writers differ.
         {"General", 123, "123"},
         {"General", 0, "0"},
         {"General", 0.1, "0.1"},
@@ -40,8 +40,13 @@ std::vector<Row> Rows() {
         {"General", 1234567.891, "1234567.891"},
         {"General", 12345678901, "12345678901"},
         {"General", 0.000000001, "0.000000001"},
-        {"General", 0.30000000000000004, none},
-        {"General", 123456789012, none},
+        {"General", 0.30000000000000004, "0.3"},
+        {"General", 123456789012, "123456789012"},
+        {"General", 4901234567894, "4901234567894"},
+        {"General", -123456789012345, "-123456789012345"},
+        {"General", 1234567890123456, "1234567890123460"},
+        {"General", 0.1234567890123456, "0.123456789012346"},
+        {"General", 1e16, none},
         {"General", 1e-10, none},
         {u8s(u8"General\"円\""), 1500, u8s(u8"1500円")},
         {"@", 12.5, "12.5"},
@@ -159,6 +164,7 @@ std::vector<Row> Rows() {
         {"[DBNum1][$-411]General", 123, u8s(u8"百二十三")},
         {"[DBNum1][$-411]General", 10, u8s(u8"十")},
         {"[DBNum1][$-411]General", 12345, u8s(u8"一万二千三百四十五")},
+        {"[DBNum1][$-411]General", 1234567890123, none},
         {"[DBNum1][$-411]General", 0, u8s(u8"〇")},
         {"[DBNum1][$-411]General", 1.5, none},
         {"[DBNum1][$-411]General", -123, none},

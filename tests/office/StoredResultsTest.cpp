@@ -265,7 +265,7 @@ TEST_F(StoredResultsTest, AStoredResultStandsWhereTheSuiteShowsAnError) {
          u8s(u8"Sheet1!C2 の数式（LET）をオフィススイートが計算できません"),
          true},
         {"a number General shows otherwise",
-         {result(2, 3, 'n', "0.30000000000000004", 1)},
+         {result(2, 3, 'n', "1E+20", 1)},
          false,
          u8s(u8"Sheet1!C2 の数式（LET）をオフィススイートが計算できません"),
          true},
