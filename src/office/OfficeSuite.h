@@ -27,6 +27,8 @@ inline constexpr const char* CsvAllSheets =
 // The same for the first sheet alone.
 inline constexpr const char* CsvFirstSheet =
     "csv:Text - txt - csv (StarCalc):44,34,76,1,,0,true,true,true,false,false,1";
+// A workbook package (Excel 2007-365), which keeps the values the suite computed.
+inline constexpr const char* ExcelPackageExport = "xlsx:Calc MS Excel 2007 XML";
 // A document's text, UTF-8 with a byte-order mark and LF line ends.
 inline constexpr const char* TextUtf8 = "txt:Text (encoded):UTF8";
 // PDF/A-1 of a text document.

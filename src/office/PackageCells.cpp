@@ -1,5 +1,6 @@
 #include "office/PackageCells.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <map>
@@ -296,9 +297,9 @@ private:
 class SheetCsv : public XmlHandler {
 public:
     SheetCsv(const StringsText& strings, CellFormats& formats, bool date1904, std::string sheet,
-             int32_t columns, CsvFile& out)
+             int32_t columns, CsvFile& out, const std::vector<ComputedCell>* computed)
         : strings_(strings), formats_(formats), date1904_(date1904), sheet_(std::move(sheet)),
-          columns_(columns), out_(out) {}
+          columns_(columns), out_(out), computed_(computed) {}
 
     void Start(int depth, std::string_view name, std::string_view uri, const XmlAttributes& a) override {
         if (depth == 1) ns_.Set(uri);
@@ -311,6 +312,7 @@ public:
             const int32_t next = r > 0 ? r : row_ + 1;
             if (next <= row_)
                 return Refuse(sheet_ + " の " + std::to_string(next) + " 行目が前の行より前にあります");
+            PutComputedRowsBefore(next);
             row_ = next;
             rowNumbered_ = r > 0;
             column_ = 0;
@@ -338,13 +340,20 @@ public:
         if (depth == inInline_) inInline_ = 0;
         if (depth == phonetic_) phonetic_ = 0;
         if (depth == inText_) inText_ = 0;
-        if (depth == 2) inData_ = false;
+        if (depth == 2 && inData_) {
+            inData_ = false;
+            if (Refusal.empty()) PutComputedRowsBefore(INT32_MAX);
+        }
         if (depth == 4 && inCell_) {
             inCell_ = false;
-            if (Refusal.empty()) Cell();
+            if (Refusal.empty()) {
+                TakeComputed();
+                Cell();
+            }
         }
         if (depth == 3 && inRow_) {
             inRow_ = false;
+            if (Refusal.empty()) PutComputedBefore(row_, INT32_MAX);
             if (rowHasValue_ && Refusal.empty()) WriteRow();
         }
     }
@@ -422,6 +431,60 @@ private:
         quoted_[at] = quoted;
         used_ = at + 1;
         rowHasValue_ = true;
+    }
+
+    // The values the suite computed: a cell of the sheet takes its own (its format stays);
+    // those of cells the sheet does not have are put in their places, under General.
+    bool ComputedBefore(int32_t row, int32_t column) const {
+        if (!computed_ || next_ >= computed_->size()) return false;
+        const ComputedCell& c = (*computed_)[next_];
+        return c.Row < row || (c.Row == row && c.Column < column);
+    }
+    void PutComputed(const ComputedCell& c) {
+        std::swap(typeText_, held_.Type);
+        std::swap(value_, held_.Value);
+        const int32_t column = column_;
+        const uint32_t style = style_;
+        const bool hasInline = hasInline_;
+        column_ = c.Column;
+        style_ = 0;
+        hasInline_ = false;
+        typeText_ = c.Type;
+        value_ = c.Value;
+        Cell();
+        column_ = column;
+        style_ = style;
+        hasInline_ = hasInline;
+        std::swap(typeText_, held_.Type);
+        std::swap(value_, held_.Value);
+    }
+    // Those of the row before `column`.
+    void PutComputedBefore(int32_t row, int32_t column) {
+        while (Refusal.empty() && ComputedBefore(row, column) && (*computed_)[next_].Row == row)
+            PutComputed((*computed_)[next_++]);
+    }
+    // Rows of computed values before the row `row`, which the sheet does not have.
+    void PutComputedRowsBefore(int32_t row) {
+        while (Refusal.empty() && ComputedBefore(row, 0)) {
+            row_ = (*computed_)[next_].Row;
+            column_ = 0;
+            rowHasValue_ = false;
+            for (size_t i = 0; i < used_; ++i) fields_[i].clear();
+            used_ = 0;
+            PutComputedBefore(row_, INT32_MAX);
+            if (rowHasValue_ && Refusal.empty()) WriteRow();
+        }
+    }
+    // The cell read: the computed values before it put, its own taken where there is one.
+    void TakeComputed() {
+        PutComputedBefore(row_, column_);
+        if (!computed_ || next_ >= computed_->size()) return;
+        const ComputedCell& c = (*computed_)[next_];
+        if (c.Row != row_ || c.Column != column_) return;
+        typeText_ = c.Type;
+        value_ = c.Value;
+        hasInline_ = false;
+        ++next_;
     }
 
     // The value the cell holds, shown as its format shows it; a cell without one is empty.
@@ -517,6 +580,9 @@ private:
     const std::string sheet_;
     const int32_t columns_;
     CsvFile& out_;
+    const std::vector<ComputedCell>* computed_;
+    size_t next_ = 0;   // the first computed value not yet put
+    ComputedCell held_; // the cell read while a computed one before it is put
     RootNamespace ns_;
     bool inData_ = false, inRow_ = false, inCell_ = false, rowNumbered_ = false, rowHasValue_ = false;
     bool hasInline_ = false, wrote_ = true;
@@ -568,11 +634,118 @@ private:
     std::unique_ptr<XmlReader> reader_;
 };
 
+// The cells of a sheet of the package the suite saved of a book that hold what it
+// computed: a formula's, and those of an array formula's range (the suite's ranges and the
+// book's own, `ranges`).
+class ComputedSheet : public XmlHandler {
+public:
+    ComputedSheet(const StringsText& strings, const std::vector<ArrayRange>& ranges, std::string sheet,
+                  std::vector<ComputedCell>& out)
+        : strings_(strings), sheet_(std::move(sheet)), out_(out) {
+        for (const ArrayRange& r : ranges) ranges_.push_back(r);
+    }
+    void Start(int depth, std::string_view name, std::string_view uri, const XmlAttributes& a) override {
+        if (depth == 1) ns_.Set(uri);
+        if (!ns_.Is(uri)) return;
+        if (depth == 2) {
+            inData_ = name == "sheetData";
+        } else if (depth == 4 && inData_ && name == "c") {
+            inCell_ = true;
+            formula_ = false;
+            type_.assign(a.Value("t").substr(0, 16));
+            value_.clear();
+            if (!Address(a.Value("r"), cell_.Column, cell_.Row))
+                Refusal = "オフィススイートが計算したシート「" + sheet_ + "」のセルに位置がありません";
+        } else if (depth == 5 && inCell_) {
+            if (name == "f") {
+                formula_ = true;
+                ArrayRange r;
+                const std::string_view ref = a.Value("ref");
+                const size_t colon = ref.find(':');
+                if (a.Value("t") == "array" && colon != std::string_view::npos &&
+                    Address(ref.substr(0, colon), r.Left, r.Top) &&
+                    Address(ref.substr(colon + 1), r.Right, r.Bottom))
+                    ranges_.push_back(r);
+            }
+            if (name == "v") inValue_ = depth;
+            if (name == "is") inInline_ = depth;
+        } else if (inInline_ != 0 && depth > inInline_) {
+            if (name == "rPh" && phonetic_ == 0) phonetic_ = depth;
+            if (name == "t" && phonetic_ == 0) inText_ = depth;
+        }
+    }
+    void End(int depth) override {
+        if (depth == inValue_) inValue_ = 0;
+        if (depth == inInline_) inInline_ = 0;
+        if (depth == phonetic_) phonetic_ = 0;
+        if (depth == inText_) inText_ = 0;
+        if (depth == 2) inData_ = false;
+        if (depth == 4 && inCell_) {
+            inCell_ = false;
+            if (Refusal.empty() && (formula_ || InRange())) Keep();
+        }
+    }
+    void Text(std::string_view text) override {
+        if ((inValue_ != 0 || inText_ != 0) && value_.size() < MaxValue) value_.append(text);
+    }
+
+private:
+    // A cell's text may be as long as 32,767 characters of up to three bytes each.
+    static constexpr size_t MaxValue = 3 * 32'767;
+    static bool Address(std::string_view address, int32_t& column, int32_t& row) {
+        column = 0;
+        size_t at = 0;
+        while (at < address.size() && at < 3 && address[at] >= 'A' && address[at] <= 'Z')
+            column = column * 26 + (address[at++] - 'A' + 1);
+        row = CellNumber(address.substr(at));
+        return column > 0 && row > 0;
+    }
+    bool InRange() {
+        std::erase_if(ranges_, [&](const ArrayRange& r) { return r.Bottom < cell_.Row; });
+        return std::any_of(ranges_.begin(), ranges_.end(), [&](const ArrayRange& r) {
+            return r.Top <= cell_.Row && r.Left <= cell_.Column && cell_.Column <= r.Right;
+        });
+    }
+    void Keep() {
+        if (!out_.empty() && (out_.back().Row > cell_.Row ||
+                              (out_.back().Row == cell_.Row && out_.back().Column >= cell_.Column))) {
+            Refusal = "オフィススイートが計算したシート「" + sheet_ + "」のセルの順序が違います";
+            return;
+        }
+        ComputedCell c = cell_;
+        if (type_ == "s") {
+            uint64_t index = 0;
+            const auto [end, ec] = std::from_chars(value_.data(), value_.data() + value_.size(), index);
+            if (ec != std::errc() || index >= strings_.Count()) {
+                Refusal = "オフィススイートが計算したシート「" + sheet_ + "」の共有文字列がありません";
+                return;
+            }
+            c.Type = "str";
+            c.Value = std::string(strings_.At(static_cast<size_t>(index)));
+        } else {
+            c.Type = type_ == "inlineStr" ? "str" : type_.empty() ? "n" : type_;
+            c.Value = std::move(value_);
+        }
+        out_.push_back(std::move(c));
+    }
+
+    const StringsText& strings_;
+    const std::string sheet_;
+    std::vector<ComputedCell>& out_;
+    std::vector<ArrayRange> ranges_;
+    RootNamespace ns_;
+    bool inData_ = false, inCell_ = false, formula_ = false;
+    int inValue_ = 0, inInline_ = 0, phonetic_ = 0, inText_ = 0;
+    ComputedCell cell_;
+    std::string type_, value_;
+};
+
 } // namespace
 
 OwnSheets ReadPackageSheets(const WorkbookCheck& check, const std::vector<size_t>& which,
                             const std::string& folder, const std::string& stem,
-                            const std::function<bool()>& stopped, std::atomic<int64_t>* done) {
+                            const std::function<bool()>& stopped, std::atomic<int64_t>* done,
+                            const ComputedBook* computed) {
     OwnSheets result;
     const BookSheets& book = check.Book;
     auto unread = [&](std::string reason) {
@@ -625,12 +798,100 @@ OwnSheets ReadPackageSheets(const WorkbookCheck& check, const std::vector<size_t
         CsvFile out;
         if (!out.Open(path)) return unread("シート「" + sheet.Name + "」の読込み結果を書き込めません");
         result.Files.push_back(path);
-        SheetCsv cells(strings, formats, book.Date1904, sheet.Name, sheet.Columns, out);
+        const std::vector<ComputedCell>* values =
+            computed && computed->Read && k < computed->Sheets.size() ? &computed->Sheets[k] : nullptr;
+        SheetCsv cells(strings, formats, book.Date1904, sheet.Name, sheet.Columns, out, values);
         OwnParse parse(package);
         parse.Handlers.emplace(entry, &cells);
         if (!read(parse)) return unread(result.Reason);
         if (!out.Close() || !cells.Wrote())
             return unread("シート「" + sheet.Name + "」の読込み結果を書き込めません");
+    }
+    result.Read = true;
+    return result;
+}
+
+ComputedBook ReadComputedCells(const WorkbookCheck& check, const std::string& computed,
+                               const std::function<bool()>& stopped) {
+    ComputedBook result;
+    auto refused = [&](std::string reason) {
+        result.Sheets.clear();
+        result.Reason = std::move(reason);
+        return result;
+    };
+    static const StoredResults none;
+    const StoredResults& stored = check.Stored ? *check.Stored : none;
+    const std::vector<std::string>& names = check.SheetNames;
+    const WorkbookCheck suite = CheckWorkbook(computed, stopped);
+    if (!suite)
+        return refused(stopped && stopped()
+                           ? std::string()
+                           : "オフィススイートが計算したブックを読めません（" + suite.Reason + "）");
+    ZipPackage package;
+    if (!package.Open(suite.Copy, stopped))
+        return refused(stopped && stopped() ? std::string() : "オフィススイートが計算したブックを読めません");
+    std::map<std::string, size_t> entries;
+    for (size_t i = 0; i < package.Entries().size(); ++i) entries.emplace(package.Entries()[i].Name, i);
+    auto read = [&](const std::string& part, XmlHandler& handler) {
+        const auto at = entries.find(part);
+        if (at == entries.end()) {
+            result.Reason = "オフィススイートが計算したブックに " + part + " がありません";
+            return false;
+        }
+        OwnParse parse(package);
+        parse.Handlers.emplace(at->second, &handler);
+        if (ReadParts(package, {at->second}, parse, stopped, nullptr) && parse.Reason.empty()) return true;
+        result.Reason = stopped && stopped() ? std::string() : parse.Reason;
+        return false;
+    };
+    StringsText strings;
+    if (!suite.Book.StringsPart.empty() && !read(suite.Book.StringsPart, strings))
+        return refused(result.Reason);
+    static const std::vector<ArrayRange> noRanges;
+    result.Sheets.resize(check.Book.Sheets.size());
+    for (size_t k = 0; k < check.Book.Sheets.size(); ++k) {
+        const SheetInfo& sheet = check.Book.Sheets[k];
+        const std::vector<ArrayRange>& ranges = k < stored.Ranges.size() ? stored.Ranges[k] : noRanges;
+        if ((k >= stored.Sheets.size() || stored.Sheets[k].empty()) && ranges.empty()) continue;
+        const auto same = std::find_if(suite.Book.Sheets.begin(), suite.Book.Sheets.end(),
+                                       [&](const SheetInfo& s) { return s.Name == sheet.Name; });
+        if (same == suite.Book.Sheets.end())
+            return refused("オフィススイートが計算したブックにシート「" + sheet.Name + "」がありません");
+        ComputedSheet cells(strings, ranges, sheet.Name, result.Sheets[k]);
+        if (!read(same->Part, cells)) return refused(result.Reason);
+    }
+
+    // A formula the suite cannot compute: one that names a function it lacks or another
+    // book, or whose cell it shows as #NAME? where the book stores otherwise.
+    const StoredResult* first = nullptr;
+    size_t firstSheet = 0;
+    for (size_t s = 0; s < stored.Sheets.size() && !first; ++s) {
+        const std::vector<ComputedCell>& values = result.Sheets[s];
+        size_t v = 0;
+        for (const StoredResult& cell : stored.Sheets[s]) {
+            while (v < values.size() && (values[v].Row < cell.Row ||
+                                         (values[v].Row == cell.Row && values[v].Column < cell.Column)))
+                ++v;
+            const bool named = v < values.size() && values[v].Row == cell.Row &&
+                               values[v].Column == cell.Column && values[v].Type == "e" &&
+                               values[v].Value == "#NAME?" && !(cell.Kind == 'e' && cell.Value == "#NAME?");
+            if (cell.Uncomputable || cell.External || named) {
+                first = &cell;
+                firstSheet = s;
+                break;
+            }
+        }
+    }
+    if (first) {
+        // Its result may be computed from the error. The book's stored results stand in for
+        // it only where they are the spreadsheet's own and every formula stores one, which
+        // a package the suite computes never has (it asks for a recalculation, or a formula
+        // stores none): it is refused, naming a formula without a result where one is.
+        if (!stored.Placeholders)
+            for (size_t s = 0; s < stored.Sheets.size(); ++s)
+                for (const StoredResult& cell : stored.Sheets[s])
+                    if (cell.Kind == 0) return refused(FormulaNotComputed(stored, names, s, &cell));
+        return refused(FormulaNotComputed(stored, names, firstSheet, first));
     }
     result.Read = true;
     return result;

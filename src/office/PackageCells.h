@@ -30,6 +30,29 @@ struct OwnSheets {
     bool Read = false;
 };
 
+// The values the suite computed of a book's formulas, read from the package it saved of
+// the book: for each of the book's sheets (in its order), the cells that hold a formula or
+// lie in an array formula's range, in the order of rows and columns. Type is the cell's
+// type as a package writes it ("n", "str", "b", "e"; a shared string is resolved to its
+// text), Value its value.
+struct ComputedCell {
+    int32_t Row = 0, Column = 0;
+    std::string Type, Value;
+};
+struct ComputedBook {
+    std::vector<std::vector<ComputedCell>> Sheets;
+    std::string Reason; // why the book is refused; empty with Read
+    bool Read = false;
+};
+
+// Reads what the suite computed of the package `check` found sound (ReadsCellsItself is
+// false: it asks for a recalculation or holds a formula without a result) from `computed`,
+// the package the suite saved of it. Where the suite cannot compute one of its formulas (a
+// function it lacks, another book, #NAME? where the book stores otherwise), the book is
+// refused naming that formula, or a formula without a stored result.
+ComputedBook ReadComputedCells(const WorkbookCheck& check, const std::string& computed,
+                               const std::function<bool()>& stopped = {});
+
 // Reads the sheets `which` (places in check.Book.Sheets) of a package the check found
 // sound, from the check's copy, and writes each to `folder` as "<stem>-<sheet name>.csv"
 // in the form the suite's CSV export writes of a sheet (office::CsvAllSheets): UTF-8, the
@@ -40,10 +63,12 @@ struct OwnSheets {
 // format the formatter cannot render, a value it cannot show (a date out of the calendar)
 // and a cell that cannot be read refuse the book, naming the sheet, the cell and the
 // format's code. `stopped` ends the reading between blocks; `done` follows the place in
-// the copy read so far.
+// the copy read so far. With `computed` (read), each formula's cell, and
+// each cell of an array formula's range, shows the value the suite computed for it.
 OwnSheets ReadPackageSheets(const WorkbookCheck& check, const std::vector<size_t>& which,
                             const std::string& folder, const std::string& stem,
-                            const std::function<bool()>& stopped = {}, std::atomic<int64_t>* done = nullptr);
+                            const std::function<bool()>& stopped = {}, std::atomic<int64_t>* done = nullptr,
+                            const ComputedBook* computed = nullptr);
 
 // A text of a package with each escape "_xHHHH_" decoded as the spreadsheet decodes it
 // (a UTF-16 unit; two that make a surrogate pair one character; "_x005F_" an underscore

@@ -411,6 +411,26 @@ std::optional<std::string> WalkSheet(const std::string& csv, const std::vector<S
 
 } // namespace
 
+std::string FormulaNotComputed(const StoredResults& stored, const std::vector<std::string>& names,
+                               size_t sheet, const StoredResult* cell, uint32_t range) {
+    static const std::vector<ArrayRange> noRanges;
+    const std::vector<ArrayRange>& ranges = sheet < stored.Ranges.size() ? stored.Ranges[sheet] : noRanges;
+    if (cell) range = cell->Range;
+    const bool inRange = range != 0 && range <= ranges.size();
+    const uint32_t function = inRange ? ranges[range - 1].Function : cell ? cell->Function : UINT32_MAX;
+    std::string place;
+    if (inRange) {
+        const ArrayRange& r = ranges[range - 1];
+        place = CellAddress(r.Left, r.Top) + ":" + CellAddress(r.Right, r.Bottom);
+    } else if (cell) {
+        place = CellAddress(cell->Column, cell->Row);
+    }
+    const std::string name = sheet < names.size() ? names[sheet] : "シート" + std::to_string(sheet + 1);
+    return name + "!" + place + " の数式（" +
+           (function < stored.Functions.size() ? stored.Functions[function] : std::string()) +
+           "）をオフィススイートが計算できません";
+}
+
 std::optional<std::string> ShowStoredResults(const std::vector<std::string>& sheets,
                                              const StoredResults& stored,
                                              const std::vector<std::string>& names) {
@@ -433,20 +453,7 @@ std::optional<std::string> ShowStoredResults(const std::vector<std::string>& she
     };
     // The reason naming a cell's formula (the range of an array formula's cell).
     auto unshown = [&](size_t s, const CellVisit& v) {
-        const uint32_t range = v.Cell ? v.Cell->Range : v.Range;
-        const uint32_t function =
-            range != 0 && range <= rangesOf(s).size() ? rangesOf(s)[range - 1].Function : v.Cell->Function;
-        std::string place;
-        if (range != 0 && range <= rangesOf(s).size()) {
-            const ArrayRange& r = rangesOf(s)[range - 1];
-            place = CellAddress(r.Left, r.Top) + ":" + CellAddress(r.Right, r.Bottom);
-        } else {
-            place = CellAddress(v.Cell->Column, v.Cell->Row);
-        }
-        const std::string sheet = s < names.size() ? names[s] : "シート" + std::to_string(s + 1);
-        return sheet + "!" + place + " の数式（" +
-               (function < stored.Functions.size() ? stored.Functions[function] : std::string()) +
-               "）をオフィススイートが計算できません";
+        return FormulaNotComputed(stored, names, s, v.Cell, v.Range);
     };
 
     // A recalculated workbook: the first formula the suite cannot compute, in the order of

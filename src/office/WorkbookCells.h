@@ -132,6 +132,13 @@ std::optional<std::string> ShowStoredResults(const std::vector<std::string>& she
                                              const StoredResults& stored,
                                              const std::vector<std::string>& names);
 
+// Why a formula of the book cannot be shown (sheet `sheet`, 0-based, named in `names`):
+// "Sheet1!C2 の数式（XLOOKUP）をオフィススイートが計算できません", the cell's formula, or
+// with `range` (1 + an index into the sheet's Ranges; the cell's own when it has one) the
+// array formula's range and its function.
+std::string FormulaNotComputed(const StoredResults& stored, const std::vector<std::string>& names,
+                               size_t sheet, const StoredResult* cell, uint32_t range = 0);
+
 // A row's, a column's or a format's number (digits alone), or -1.
 inline int32_t CellNumber(std::string_view digits) {
     if (digits.empty() || digits.size() > 9) return -1;

@@ -157,7 +157,8 @@ enum class SuiteSheets { All, First, Opening };
 // files of the suite's run folder, the sheets `written` asks for: every one, the first,
 // or those up to the one the book opens on (the files stand in the book's order).
 OwnSheets ReadOwnSheets(OfficeSuite& suite, const WorkbookCheck& check, size_t index, SuiteSheets written,
-                        const std::function<bool()>& stopped, std::atomic<int64_t>& done) {
+                        const std::function<bool()>& stopped, std::atomic<int64_t>& done,
+                        const ComputedBook* computed = nullptr) {
     const std::string run = suite.MakeScratchFolder();
     std::error_code ec;
     const std::string folder = run + "/own";
@@ -173,7 +174,64 @@ OwnSheets ReadOwnSheets(OfficeSuite& suite, const WorkbookCheck& check, size_t i
     for (size_t k = 0; k < std::max<size_t>(count, 1); ++k) which.push_back(k);
     char stem[32];
     std::snprintf(stem, sizeof stem, "book%05zu", index + 1);
-    return ReadPackageSheets(check, which, folder, stem, stopped, &done);
+    return ReadPackageSheets(check, which, folder, stem, stopped, &done, computed);
+}
+
+// Has the suite compute the packages `books` (indexes into `checks`, each sound and not
+// read by the program itself) in a run of its own that saves each as a package, then reads
+// each as the program reads a package, its formulas showing the values the suite computed
+// (ReadComputedCells), into `own`. A book that cannot be read so is refused in its check.
+OfficeSuite::Result ReadComputedBooks(UiOwner owner, OfficeSuite& suite,
+                                      const std::vector<std::string>& books,
+                                      const std::vector<size_t>& computing, SuiteSheets written,
+                                      std::vector<WorkbookCheck>& checks, std::vector<OwnSheets>& own) {
+    OfficeSuite computer;
+    computer.Owner = owner;
+    std::vector<std::string> copies, imports, shown;
+    std::vector<char> recalculate;
+    for (const size_t i : computing) {
+        copies.push_back(checks[i].Copy);
+        imports.push_back(office::ExcelPackageImport);
+        shown.push_back(books[i]);
+        recalculate.push_back(checks[i].Recalculate);
+    }
+    computer.ShownNames = shown;
+    const OfficeSuite::Result r = computer.Convert(copies, imports, office::ExcelPackageExport, recalculate);
+    if (r != OfficeSuite::Result::Done) return r;
+    Ui& ui = App().GetUi();
+    std::atomic<size_t> reading{0};
+    std::atomic<int64_t> done{0};
+    const bool read = RunWhileWaiting(
+        ui, owner,
+        [&](const std::atomic<bool>& stop) {
+            auto stopped = [&] { return stop.load(std::memory_order_relaxed); };
+            for (size_t k = 0; k < computing.size() && !stopped(); ++k) {
+                reading = k;
+                done = 0;
+                const size_t i = computing[k];
+                const auto& made = computer.Outputs()[k];
+                if (made.size() != 1) {
+                    own[i].Reason =
+                        made.empty() && k < computer.Refusals().size() && !computer.Refusals()[k].empty()
+                            ? "オフィススイートが計算できませんでした（" + computer.Refusals()[k] + "）"
+                            : "オフィススイートが計算したブックを書き出しませんでした";
+                    continue;
+                }
+                const ComputedBook values = ReadComputedCells(checks[i], made[0], stopped);
+                if (!values.Read) {
+                    own[i].Reason = values.Reason;
+                    continue;
+                }
+                own[i] = ReadOwnSheets(suite, checks[i], i, written, stopped, done, &values);
+            }
+        },
+        [&] {
+            const size_t k = reading;
+            if (k >= computing.size()) return std::string();
+            return "読込み中... " + NameOf(books[computing[k]]) + " (" + std::to_string(k + 1) + "/" +
+                   std::to_string(computing.size()) + ")";
+        });
+    return read ? OfficeSuite::Result::Done : OfficeSuite::Result::Cancelled;
 }
 
 // Checks each workbook (CheckWorkbook) on a worker thread while the user waits, then
@@ -239,6 +297,18 @@ OfficeSuite::Result ReadChecked(UiOwner owner, OfficeSuite& suite, const std::ve
     ui.SetProgressPos(0);
     if (!checked) return OfficeSuite::Result::Cancelled;
     if (expired) return OfficeSuite::Result::TimedOut;
+    // A package the suite must compute is read by the program from the package the suite
+    // saves of it, so that its cells show through the book's own formats.
+    std::vector<size_t> computing;
+    for (size_t i = 0; i < books.size(); ++i)
+        if (checks[i] && !ownRead[i] && checks[i].Kind == FileKind::Zip && !checks[i].Copy.empty()) {
+            computing.push_back(i);
+            ownRead[i] = 1;
+        }
+    if (!computing.empty()) {
+        const OfficeSuite::Result r = ReadComputedBooks(owner, suite, books, computing, written, checks, own);
+        if (r != OfficeSuite::Result::Done) return r;
+    }
     // The books the program read itself are not the suite's.
     const bool firstOpens = std::all_of(checks.begin(), checks.end(), [&](const WorkbookCheck& c) {
         return !c || ownRead[static_cast<size_t>(&c - checks.data())] || c.Book.Active == 0;

@@ -479,6 +479,33 @@ TEST_F(OfficeSuiteTest, ABookThatStoresItsResultsReadsAsItStoresThem) {
     EXPECT_EQ(ReadAll(UserPath("table.csv")), "ABC,\r\n1,10\r\n2,20\r\n3,30\r\n");
 }
 
+// A book the suite must compute (it asks for a recalculation) shows what the suite computed
+// through the book's own formats, as the spreadsheet shows it: the first year of an era,
+// a built-in id's date, the 大字, General, a fixed format; an array formula's cells the
+// sheet does not have are put in their places.
+TEST_F(OfficeSuiteTest, ABookTheSuiteComputesShowsThroughItsOwnFormats) {
+    std::vector<StoredPart> parts = SmallWorkbook(
+        "<row r=\"1\"><c r=\"A1\" s=\"2\"><v>43586</v></c><c r=\"B1\" s=\"2\"><f>A1</f><v>0</v></c>"
+        "<c r=\"C1\" s=\"1\"><f>DATE(2024,1,15)</f><v>0</v></c><c r=\"D1\" s=\"3\"><f>100+23</f><v>0</v></c>"
+        "<c r=\"E1\"><f>0.1+0.2</f><v>0</v></c><c r=\"F1\" s=\"4\"><f>1/3</f><v>0</v></c><c r=\"G1\" "
+        "t=\"str\"><f>\"A\"&amp;\"B\"</f><v></v></c><c r=\"H1\"><f t=\"array\" "
+        "ref=\"H1:H3\">ROW(H1:H3)*10</f><v>0</v></c></row>",
+        "");
+    parts[2].Text.insert(parts[2].Text.find("</workbook>"), "<calcPr fullCalcOnLoad=\"1\"/>");
+    const std::string book =
+        UserFile("computed.xlsx",
+                 StoredPackage(WithStyles(
+                     parts,
+                     Chars(u8"<numFmt numFmtId=\"164\" formatCode=\"[$-ja-JP-x-gannen]ggge&quot;年&quot;"
+                           u8"m&quot;月&quot;d&quot;日&quot;\"/><numFmt numFmtId=\"165\" "
+                           u8"formatCode=\"[DBNum2][$-411]General\"/>"),
+                     {0, 31, 164, 165, 2})));
+    XlsToCsvJob job(nullptr, XlsToCsvSettings{}, "");
+    ASSERT_TRUE(job.Run({book})) << LastMessage();
+    EXPECT_EQ(ReadAll(UserPath("computed.csv")), J(u8"令和元年5月1日,令和元年5月1日,2024年1月15日,壱百弐拾参,"
+                                                   u8"0.3,0.33,AB,10\r\n,,,,,,,20\r\n,,,,,,,30\r\n"));
+}
+
 // A CP932 text is given to the suite as it stands: every character of CP932 (the NEC and
 // IBM extensions and the user-defined area too) reads in the suite as the program reads it,
 // so the comparison passes and each comes back as the same character.

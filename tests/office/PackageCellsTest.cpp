@@ -30,18 +30,6 @@ void Insert(std::string& text, const std::string& before, const std::string& wha
     text.insert(text.find(before), what);
 }
 
-// The workbook `parts` (of SmallWorkbook) with a styles part: `formats` (numFmt
-// elements) and the cell formats' number format ids, `xfs`.
-std::vector<StoredPart> WithStyles(std::vector<StoredPart> parts, const std::string& formats,
-                                   const std::vector<int>& xfs) {
-    Insert(parts[3].Text, "</Relationships>",
-           "<Relationship Id=\"rIdS\" Type=\"" + RelNs + "/styles\" Target=\"styles.xml\"/>");
-    std::string styles = "<styleSheet xmlns=\"" + MainNs + "\"><numFmts>" + formats + "</numFmts><cellXfs>";
-    for (int id : xfs) styles += "<xf numFmtId=\"" + std::to_string(id) + "\"/>";
-    parts.emplace_back("xl/styles.xml", styles + "</cellXfs></styleSheet>");
-    return parts;
-}
-
 // The workbook `parts` (of SmallWorkbook) with a further sheet named `name` of kind
 // `kind` ("worksheet", "chartsheet") and `state`, whose part holds `text`.
 std::vector<StoredPart> WithSheet(std::vector<StoredPart> parts, const std::string& name,

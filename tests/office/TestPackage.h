@@ -214,4 +214,33 @@ inline std::string Utf16(const std::string& ascii) {
     return out;
 }
 
+// The workbook `parts` (of SmallWorkbook) with a styles part: `formats` (numFmt
+// elements) and the cell formats' number format ids, `xfs`.
+inline std::vector<StoredPart> WithStyles(std::vector<StoredPart> parts, const std::string& formats,
+                                          const std::vector<int>& xfs) {
+    std::string& rels = parts[3].Text;
+    rels.insert(rels.find("</Relationships>"),
+                "<Relationship Id=\"rIdS\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/"
+                "relationships/styles\" Target=\"styles.xml\"/>");
+    std::string styles =
+        "<styleSheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><numFmts>" +
+        formats + "</numFmts><cellXfs>";
+    for (int id : xfs) styles += "<xf numFmtId=\"" + std::to_string(id) + "\"/>";
+    parts.emplace_back("xl/styles.xml", styles + "</cellXfs></styleSheet>");
+    return parts;
+}
+
+// A workbook saved as the XML of 2003 whose sheets ("Sheet1", "Sheet2", ...) each hold in
+// A1 the text `texts[i]` (a cell without a value where it is empty): a book the suite
+// reads and writes as CSV.
+inline std::string Xml2003Book(const std::vector<std::string>& texts) {
+    const std::string ns = "urn:schemas-microsoft-com:office:spreadsheet";
+    std::string xml = "<?xml version=\"1.0\"?>\n<Workbook xmlns=\"" + ns + "\" xmlns:ss=\"" + ns + "\">";
+    for (size_t i = 0; i < texts.size(); ++i)
+        xml += "<Worksheet ss:Name=\"Sheet" + std::to_string(i + 1) + "\"><Table><Row><Cell>" +
+               (texts[i].empty() ? std::string() : "<Data ss:Type=\"String\">" + texts[i] + "</Data>") +
+               "</Cell></Row></Table></Worksheet>";
+    return xml + "</Workbook>\n";
+}
+
 } // namespace dv::test

@@ -552,10 +552,8 @@ TEST_F(ExportTest, WorkbookProofReadsEveryPartWhole) {
 // such cells may come out empty.
 TEST_F(FakeSuiteTest, ASheetWithCellsReadAsNothingIsAFailure) {
     UseFake(ForEachInput(R"(      printf '\n' > "$out/$b-Sheet1.csv")"));
-    const std::string rows = "<row r=\"1\"><c r=\"A1\"><v>1</v></c></row>";
-    const std::string book = UserFile("b.xlsx", StoredPackage(Recalculated(SmallWorkbook(rows, ""))));
-    const std::string empty = UserFile(
-        "e.xlsx", StoredPackage(Recalculated(SmallWorkbook("<row r=\"1\"><c r=\"A1\" s=\"1\"/></row>", ""))));
+    const std::string book = UserFile("b.xls", Xml2003Book({"1"}));
+    const std::string empty = UserFile("e.xls", Xml2003Book({""}));
     const std::string older = UserFile("b.csv", "old\r\n");
     CXlsSub xls;
     EXPECT_EQ(xls.ReadWorkbookToFiles(book, older, 1, xls::ToEnd, 1, xls::ToEnd, 1, xls::ToEnd, 1, 0, ","),
@@ -581,23 +579,9 @@ TEST_F(FakeSuiteTest, SheetsTheSuiteWroteAreCountedAgainstTheCheck) {
       grep -q EXTRA "$a" && printf 'x\n' > "$out/$b-Sheet2.csv"
       true)"));
     auto book = [&](const std::string& name, const std::string& text, bool twoSheets) {
-        std::vector<StoredPart> parts = SmallWorkbook(
-            "<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>" + text + "</t></is></c></row>", "");
-        if (twoSheets) {
-            auto insert = [](std::string& at, const std::string& before, const std::string& what) {
-                at.insert(at.find(before), what);
-            };
-            insert(parts[0].Text, "</Types>",
-                   "<Override PartName=\"/xl/worksheets/sheet2.xml\" ContentType=\"" + WorksheetType +
-                       "\"/>");
-            insert(parts[2].Text, "</sheets>", "<sheet name=\"Sheet2\" sheetId=\"2\" r:id=\"rId3\"/>");
-            insert(parts[3].Text, "</Relationships>",
-                   "<Relationship Id=\"rId3\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/"
-                   "relationships/worksheet\" Target=\"worksheets/sheet2.xml\"/>");
-            parts.emplace_back("xl/worksheets/sheet2.xml", parts[4].Text);
-        }
         UserFile(name + ".csv", "old\r\n");
-        return UserFile(name + ".xlsx", StoredPackage(Recalculated(parts)));
+        return UserFile(name + ".xls", Xml2003Book(twoSheets ? std::vector<std::string>{text, text}
+                                                             : std::vector<std::string>{text}));
     };
     const struct {
         const char* Name;
@@ -627,7 +611,7 @@ TEST_F(FakeSuiteTest, SheetsTheSuiteWroteAreCountedAgainstTheCheck) {
     }
     // The first sheet alone of a workbook of two.
     XlsToCsvJob fast(nullptr, XlsToCsvSettings{}, "");
-    EXPECT_TRUE(fast.Run({UserPath("two.xlsx")})) << LastMessage();
+    EXPECT_TRUE(fast.Run({UserPath("two.xls")})) << LastMessage();
     EXPECT_EQ(ReadAll(UserPath("two.csv")), "a,1\r\n");
 }
 
@@ -649,11 +633,7 @@ TEST_F(FakeSuiteTest, ASheetRefusedAfterItsRowsKeepsTheOlderCsv) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Text);
-        const std::string book = UserFile(
-            std::string(c.Text) + ".xlsx",
-            StoredPackage(Recalculated(SmallWorkbook("<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>" +
-                                                         std::string(c.Text) + "</t></is></c></row>",
-                                                     ""))));
+        const std::string book = UserFile(std::string(c.Text) + ".xls", Xml2003Book({c.Text}));
         const std::string older = UserFile(std::string(c.Text) + ".csv", "old\r\n");
         const auto files = [&] {
             const auto entries =
@@ -692,9 +672,7 @@ TEST_F(FakeSuiteTest, TheFastJobSavesAndRewritesInOnePass) {
                               "\"" + wide + "\"," + wide + "\n";
     const std::string sheetFile = UserFile("sheet.csv", sheet);
     UseFake(ForEachInput("      cp '" + sheetFile + "' \"$out/$b-Sheet1.csv\""));
-    const std::string book =
-        UserFile("b.xlsx", StoredPackage(Recalculated(SmallWorkbook(
-                               "<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>x</t></is></c></row>", ""))));
+    const std::string book = UserFile("b.xls", Xml2003Book({"x"}));
     for (const int tsv : {0, 1}) {
         SCOPED_TRACE(tsv);
         XlsToCsvSettings s;
@@ -954,10 +932,14 @@ TEST_F(FakeSuiteTest, EachWorkbookIsOpenedWithTheImportOfItsKind) {
     UseFake("printf 'CANARY' > '" + swapped + "'\n" + ForEachInput(R"sh(      import=""
       for x in "$@"; do case "$x" in --infilter=*) import="${x#--infilter=}";; esac; done
       case "$(readlink -f "$a")" in */user/*) place=user;; *) place=copy;; esac
+      if [ "$ext" = xlsx ]; then
+        [ "$import" = "Calc MS Excel 2007 XML" ] && [ $place = copy ] && ! grep -q CANARY "$a" && cp "$a" "$out/$b.xlsx"
+        continue
+      fi
       printf '"%s",%s,%s\n' "$import" "$place" "$(grep -c CANARY "$a")" > "$out/$b-Sheet1.csv")sh") +
             "for x in \"$@\"; do case \"$x\" in --infilter=*) echo \"${x#--infilter=}\" >> '" + runs +
             "';; esac; done\n");
-    const std::string rows = "<row r=\"1\"><c r=\"A1\"><v>1</v></c></row>";
+    const std::string rows = "<row r=\"1\"><c r=\"A1\"><v>1</v></c><c r=\"B1\"><v>2</v></c></row>";
     const std::vector<std::string> books = {
         UserFile("a.xlsx", StoredPackage(Recalculated(SmallWorkbook(rows, "")))),
         // The texts hold the row the fake writes of them when they are read right, as the
@@ -975,10 +957,12 @@ TEST_F(FakeSuiteTest, EachWorkbookIsOpenedWithTheImportOfItsKind) {
               1)
         << LastMessage();
     EXPECT_EQ(xls.WorkbooksPassedOver(), 0) << LastMessage();
-    EXPECT_EQ(ReadAll(UserPath("all.csv")), "Calc MS Excel 2007 XML\tcopy\t0\r\n"
+    // A package the suite computes comes back as the package it saved of the copy, which the
+    // program reads: its cells.
+    EXPECT_EQ(ReadAll(UserPath("all.csv")), "1\t2\r\n"
                                             "Text - txt - csv (StarCalc):44,34,76,1\tcopy\t0\r\n"
                                             "Text - txt - csv (StarCalc):9,34,76,1\tcopy\t0\r\n"
-                                            "Calc MS Excel 2007 XML\tcopy\t0\r\n"
+                                            "1\t2\r\n"
                                             "Text - txt - csv (StarCalc):44,34,76,1\tcopy\t0\r\n");
     EXPECT_EQ(ReadAll(runs), "Calc MS Excel 2007 XML\n"
                              "Text - txt - csv (StarCalc):44,34,76,1\n"
