@@ -12,7 +12,6 @@
 #include "common/Numbers.h"
 #include "office/WorkbookRange.h"
 #include "office/XlsSub.h"
-#include "platform/Profile.h"
 #include "platform/WxText.h"
 
 namespace dv {
