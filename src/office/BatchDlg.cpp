@@ -190,8 +190,7 @@ bool CBatchDlg::InitShori() {
     setModes_[o.SetFile]->SetValue(true);
     folder_->ChangeValue(WxFromPath(o.FolderPath));
     orders_[o.OpenJun]->SetValue(true);
-    const int values[6] = {o.SheetS, o.SheetE, o.LineS, o.LineE, o.ColumnS, o.ColumnE};
-    range_->Set(values);
+    range_->Set(o.Range);
     makeCsv_->SetValue(o.MakeCSV != 0);
     spcBreak_->SetValue(o.SpcBreak != 0);
     first_->Set(o.FirstRec);
@@ -213,12 +212,7 @@ void CBatchDlg::OnStart() {
     }
     o.OpenJun = orders_[0]->GetValue() ? 0 : orders_[2]->GetValue() ? 2 : 1;
     o.SaveGroup(p, BatchOptions::OrderGroup);
-    int values[6] = {};
-    if (!range_->Read(this, values, [&](int row) {
-            o.SheetS = values[0], o.SheetE = values[1], o.LineS = values[2], o.LineE = values[3];
-            o.ColumnS = values[4], o.ColumnE = values[5];
-            o.SaveGroup(p, BatchOptions::RangeGroup + row);
-        }))
+    if (!range_->Read(this, o.Range, [&](int row) { o.SaveGroup(p, BatchOptions::RangeGroup + row); }))
         return;
     o.MakeCSV = makeCsv_->GetValue() ? 1 : 0;
     o.SpcBreak = spcBreak_->GetValue() ? 1 : 0;

@@ -22,33 +22,22 @@
 
 namespace dv {
 
-namespace {
-
-// 999 sheets and 9,999 rows or columns as the last value mean "to the end".
-int OpenEndedValue(int value, int openValue) {
-    return value >= openValue ? xls::ToEnd : value;
-}
-
-} // namespace
-
 const SettingList<BatchOptions>& BatchOptions::Settings() {
     using O = BatchOptions;
     // Saved by the dialog as it starts, each value as soon as it is read.
     // clang-format off
-    static const SettingList<O> list{
+    static const SettingList<O> list = SettingList<O>{
         Int("SetFile", &O::SetFile).OneOf({1, 0, 2}).SavedIn(SetGroup),
         Text("FolderPath", &O::FolderPath).SavedIn(FolderGroup),
         Int("OpenJun", &O::OpenJun).OneOf({1, 0, 2}).SavedIn(OrderGroup),
-        Int("SheetS", &O::SheetS, 1, 999).OrElse(1).SavedIn(RangeGroup),
-        Int("SheetE", &O::SheetE, 1, 999).OrElse(1).SavedIn(RangeGroup),
-        Int("LineS", &O::LineS, 1, 9999).OrElse(1).SavedIn(RangeGroup + 1),
-        Int("LineE", &O::LineE, 1, 9999).OrElse(9999).SavedIn(RangeGroup + 1),
-        Int("ColumnS", &O::ColumnS, 1, 9999).OrElse(1).SavedIn(RangeGroup + 2),
-        Int("ColumnE", &O::ColumnE, 1, 9999).OrElse(9999).SavedIn(RangeGroup + 2),
-        Flag("MakeCSV", &O::MakeCSV),
-        Flag("SpcBreak", &O::SpcBreak),
-        Int("FirstRec", &O::FirstRec, 1, 10).OrElse(1),
-    };
+    }
+        // A last sheet outside its box reads as 1, like the first.
+        .Add(Within(&O::Range, WorkbookRange::Settings(RangeGroup, 1)))
+        .Add({
+            Flag("MakeCSV", &O::MakeCSV),
+            Flag("SpcBreak", &O::SpcBreak),
+            Int("FirstRec", &O::FirstRec, 1, 10).OrElse(1),
+        });
     // clang-format on
     return list;
 }
@@ -127,10 +116,9 @@ bool AppendTextFile(WorkStore& store, UiOwner owner, const BatchOptions& options
 
 // A workbook's cells appended to the working file directly, with the current delimiter.
 bool AppendWorkbookFile(CXlsSub& xls, const BatchOptions& options, const std::string& path) {
-    return xls.AppendWorkbookToWorkingFile(path, options.SheetS, OpenEndedValue(options.SheetE, 999),
-                                           options.LineS, OpenEndedValue(options.LineE, 9999),
-                                           options.ColumnS, OpenEndedValue(options.ColumnE, 9999),
-                                           options.SpcBreak, App().FieldDelimiter) != 0;
+    const WorkbookRange& r = options.Range;
+    return xls.AppendWorkbookToWorkingFile(path, r.SheetS, r.SheetEnd(), r.LineS, r.LineEnd(), r.ColumnS,
+                                           r.ColumnEnd(), options.SpcBreak, App().FieldDelimiter) != 0;
 }
 
 } // namespace
@@ -264,9 +252,7 @@ int OpenFilesAsOne(WorkStore& store, UiOwner owner, const BatchOptions& options,
         append.RollBack();
         return closeUnfinished();
     }
-    const int sheetE = OpenEndedValue(options.SheetE, 999);
-    const int lineE = OpenEndedValue(options.LineE, 9999);
-    const int columnE = OpenEndedValue(options.ColumnE, 9999);
+    const WorkbookRange& r = options.Range;
     bool writeFailed = false;
     for (const std::string& name : names) {
         const std::string path = folder + PathSeparator() + name;
@@ -277,8 +263,8 @@ int OpenFilesAsOne(WorkStore& store, UiOwner owner, const BatchOptions& options,
         } else if (options.MakeCSV == 1) {
             const size_t dot = path.find_last_of('.');
             const std::string csv = path.substr(0, dot + 1) + "csv";
-            if (xls.ReadWorkbookToFiles(path, csv, options.SheetS, sheetE, options.LineS, lineE,
-                                        options.ColumnS, columnE, options.SpcBreak, 0, ","))
+            if (xls.ReadWorkbookToFiles(path, csv, r.SheetS, r.SheetEnd(), r.LineS, r.LineEnd(), r.ColumnS,
+                                        r.ColumnEnd(), options.SpcBreak, 0, ","))
                 AppendTextFile(store, owner, options, csv);
         } else {
             AppendWorkbookFile(xls, options, path);

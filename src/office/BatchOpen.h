@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "office/WorkbookRange.h"
 #include "platform/Ui.h"
 
 namespace dv {
@@ -27,13 +28,11 @@ struct BatchOptions {
     static constexpr const char* Section = "Batch";
     int SetFile = 1; // 0 the folder in the folder box, 1 chosen files, 2 a folder chosen now
     std::string FolderPath;
-    int OpenJun = 1; // 0 as listed, 1 names ascending, 2 descending
-    int SheetS = 1, SheetE = 999;
-    int LineS = 1, LineE = 9999;
-    int ColumnS = 1, ColumnE = 9999;
-    int MakeCSV = 1;  // a workbook is first written to a same-named CSV file
-    int SpcBreak = 1; // a sheet ends at its first blank row
-    int FirstRec = 1; // text files from this record on, 1 .. 10
+    int OpenJun = 1;     // 0 as listed, 1 names ascending, 2 descending
+    WorkbookRange Range; // of workbooks
+    int MakeCSV = 1;     // a workbook is first written to a same-named CSV file
+    int SpcBreak = 1;    // a sheet ends at its first blank row
+    int FirstRec = 1;    // text files from this record on, 1 .. 10
 
     // The dialog saves the values as it reads them: the way files are given and the
     // folder (also saved alone as a folder is chosen), the order, each row of the range

@@ -10,8 +10,8 @@
 
 #include "common/Message.h"
 #include "common/Numbers.h"
+#include "office/WorkbookRange.h"
 #include "office/XlsSub.h"
-#include "platform/Profile.h"
 #include "platform/WxText.h"
 
 namespace dv {
@@ -61,7 +61,7 @@ WorkbookRangeBoxes::WorkbookRangeBoxes(wxWindow* parent, wxSizer* sizer, const c
             if (e == 1) grid->Add(new wxStaticText(parent, wxID_ANY, W("終了")), 0, wxALIGN_CENTER_VERTICAL);
             NumberBox& box = boxes_[r * 2 + e];
             auto* pair = new wxBoxSizer(wxHORIZONTAL);
-            box.Create(parent, pair, 1, r == 0 ? 999 : 9999, 70);
+            box.Create(parent, pair, 1, r == 0 ? WorkbookRange::LastSheet : WorkbookRange::LastLine, 70);
             grid->Add(pair);
             if (r == 2) {
                 letters_[e] =
@@ -90,27 +90,37 @@ WorkbookRangeBoxes::WorkbookRangeBoxes(wxWindow* parent, wxSizer* sizer, const c
         buttons_[i] = new wxButton(parent, wxID_ANY, W(rangeLabels[i]));
         rangeButtons->Add(buttons_[i], 0, wxRIGHT, 4);
         buttons_[i]->Bind(wxEVT_BUTTON, [this, i](wxCommandEvent&) {
-            if (i == 0 || i == 1) SetRange(0, 1, 999);
-            if (i == 0 || i == 2) SetRange(1, 1, 9999);
-            if (i == 0 || i == 3) SetRange(2, 1, 9999);
+            if (i == 0 || i == 1) SetRange(0, 1, WorkbookRange::LastSheet);
+            if (i == 0 || i == 2) SetRange(1, 1, WorkbookRange::LastLine);
+            if (i == 0 || i == 3) SetRange(2, 1, WorkbookRange::LastLine);
         });
     }
     sizer->Add(rangeButtons, 0, wxALL, 4);
 }
 
-void WorkbookRangeBoxes::Set(const int values[6]) {
-    for (int i = 0; i < 6; ++i) boxes_[i].Set(values[i]);
+namespace {
+
+// The range's values in box order: sheets, rows, columns, each start then end.
+constexpr int WorkbookRange::*kBoxValues[6] = {&WorkbookRange::SheetS,  &WorkbookRange::SheetE,
+                                               &WorkbookRange::LineS,   &WorkbookRange::LineE,
+                                               &WorkbookRange::ColumnS, &WorkbookRange::ColumnE};
+
+} // namespace
+
+void WorkbookRangeBoxes::Set(const WorkbookRange& range) {
+    for (int i = 0; i < 6; ++i) boxes_[i].Set(range.*kBoxValues[i]);
     ShowLetters();
 }
 
-bool WorkbookRangeBoxes::Read(UiOwner owner, int values[6], const std::function<void(int row)>& rowRead) {
+bool WorkbookRangeBoxes::Read(UiOwner owner, WorkbookRange& range,
+                              const std::function<void(int row)>& rowRead) {
     for (int r = 0; r < 3; ++r) {
-        for (int e = 0; e < 2; ++e) {
-            const int i = r * 2 + e;
-            values[i] = std::clamp(boxes_[i].Value(), 1, boxes_[i].High);
-        }
+        int& start = range.*kBoxValues[r * 2];
+        int& end = range.*kBoxValues[r * 2 + 1];
+        start = std::clamp(boxes_[r * 2].Value(), 1, boxes_[r * 2].High);
+        end = std::clamp(boxes_[r * 2 + 1].Value(), 1, boxes_[r * 2 + 1].High);
         rowRead(r);
-        if (values[r * 2 + 1] < values[r * 2]) {
+        if (end < start) {
             MessageBoxById(owner, "", 30087, mb::Ok | mb::IconError);
             boxes_[r * 2 + 1].Text->SetFocus();
             return false;

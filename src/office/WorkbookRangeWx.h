@@ -16,7 +16,7 @@ class wxWindow;
 
 namespace dv {
 
-class Profile;
+struct WorkbookRange;
 
 // A number box with thousands separators and a spin button beside it.
 struct NumberBox {
@@ -32,9 +32,6 @@ struct NumberBox {
 
 class WorkbookRangeBoxes {
 public:
-    // The profile keys of the six boxes, in box order.
-    static constexpr const char* Keys[6] = {"SheetS", "SheetE", "LineS", "LineE", "ColumnS", "ColumnE"};
-
     // Adds the grid and the buttons "すべての範囲(&Z)", "全シート範囲(&K)", "全行範囲(&A)" and
     // the all-columns button (its label given) to `sizer`; controls are children of `parent`.
     WorkbookRangeBoxes(wxWindow* parent, wxSizer* sizer, const char* allColumnsLabel);
@@ -45,11 +42,11 @@ public:
     // Buttons in the order all, sheets, rows, columns.
     wxButton* RangeButton(int i) const { return buttons_[i]; }
 
-    void Set(const int values[6]);
-    // Reads each box (its separators removed) clamped to 1 .. 999 for sheets and
-    // 1 .. 9999 otherwise, writing each pair to the profile section as it goes; an end
-    // before its start: 30087 (error icon), the focus on that end box, false.
-    bool Read(UiOwner owner, int values[6], const std::function<void(int row)>& rowRead);
+    void Set(const WorkbookRange& range);
+    // Reads each box (its separators removed) clamped to its box's range, a row of boxes
+    // at a time; after each row `rowRead(row)` (the dialog saves it), then an end before
+    // its start: 30087 (error icon), the focus on that end box, false.
+    bool Read(UiOwner owner, WorkbookRange& range, const std::function<void(int row)>& rowRead);
 
 private:
     void SetRange(int which, int from, int to);

@@ -27,20 +27,17 @@ const SettingList<XlsToCsvSettings>& XlsToCsvSettings::Settings() {
     // Saved by the dialog, each value as soon as it is read; a range value outside its
     // box reads as the box's default. The folder is saved only when it is the output place.
     // clang-format off
-    static const SettingList<O> list{
+    static const SettingList<O> list = SettingList<O>{
         Int("CSVFolder", &O::CSVFolder, 0, 1).SavedIn(PlaceGroup),
         Text("FolderPath", &O::FolderPath).SavedIn(PlaceGroup).SavedWhen([](const O& s) { return s.CSVFolder == 1; }),
         Int("Job", &O::Job, 0, 1).SavedIn(JobGroup),
-        Int("SheetS", &O::SheetS, 1, 999).OrElse(1).SavedIn(RangeGroup),
-        Int("SheetE", &O::SheetE, 1, 999).OrElse(999).SavedIn(RangeGroup),
-        Int("LineS", &O::LineS, 1, 9999).OrElse(1).SavedIn(RangeGroup + 1),
-        Int("LineE", &O::LineE, 1, 9999).OrElse(9999).SavedIn(RangeGroup + 1),
-        Int("ColumnS", &O::ColumnS, 1, 9999).OrElse(1).SavedIn(RangeGroup + 2),
-        Int("ColumnE", &O::ColumnE, 1, 9999).OrElse(9999).SavedIn(RangeGroup + 2),
-        Flag("SpcBreak", &O::SpcBreak),
-        Int("MakeType", &O::MakeType, 0, 2),
-        Int("FileType", &O::FileType, 0, 1),
-    };
+    }
+        .Add(Within(&O::Range, WorkbookRange::Settings(RangeGroup, WorkbookRange::LastSheet)))
+        .Add({
+            Flag("SpcBreak", &O::SpcBreak),
+            Int("MakeType", &O::MakeType, 0, 2),
+            Int("FileType", &O::FileType, 0, 1),
+        });
     // clang-format on
     return list;
 }
@@ -55,10 +52,6 @@ void XlsToCsvSettings::Save(Profile& p) const {
 
 void XlsToCsvSettings::SaveGroup(Profile& p, int group) const {
     Settings().SaveGroup(p, kSection, *this, group);
-}
-
-int OpenEnded(int value, int openValue) {
-    return value == openValue ? xls::ToEnd : value;
 }
 
 void RewriteExcelCsvLine(std::string& line, int toTsv) {
@@ -154,10 +147,10 @@ bool XlsToCsvJob::ConvertOneWorkbook(const std::string& folder, const std::strin
     SplitExtension(fileName, base, ext);
     const std::string output = OutputFolder + base + Extension();
     App().GetUi().SetStatusInfo("作成中... " + output);
-    return xls_->ReadWorkbookToFiles(
-               folder + fileName, output, Settings.SheetS, OpenEnded(Settings.SheetE, 999), Settings.LineS,
-               OpenEnded(Settings.LineE, 9999), Settings.ColumnS, OpenEnded(Settings.ColumnE, 9999),
-               Settings.SpcBreak, Settings.MakeType == 0 ? 1 : 0, Delimiter()) != 0;
+    const WorkbookRange& r = Settings.Range;
+    return xls_->ReadWorkbookToFiles(folder + fileName, output, r.SheetS, r.SheetEnd(), r.LineS, r.LineEnd(),
+                                     r.ColumnS, r.ColumnEnd(), Settings.SpcBreak,
+                                     Settings.MakeType == 0 ? 1 : 0, Delimiter()) != 0;
 }
 
 bool XlsToCsvJob::ConvertWorkbookRanges(const std::vector<std::string>& workbooks) {
@@ -194,11 +187,10 @@ bool XlsToCsvJob::ConvertWorkbookRanges(const std::vector<std::string>& workbook
     if (GetPathStatus(output).Exists &&
         MessageBoxById(Owner, output + "\n", 30009, mb::YesNo | mb::IconQuestion) != mb::IdYes)
         return false;
-    const bool written =
-        xls_->ReadWorkbooksToOneFile(static_cast<int>(books.size()), books, output, Settings.SheetS,
-                                     OpenEnded(Settings.SheetE, 999), Settings.LineS,
-                                     OpenEnded(Settings.LineE, 9999), Settings.ColumnS,
-                                     OpenEnded(Settings.ColumnE, 9999), Settings.SpcBreak, Delimiter()) != 0;
+    const WorkbookRange& r = Settings.Range;
+    const bool written = xls_->ReadWorkbooksToOneFile(static_cast<int>(books.size()), books, output, r.SheetS,
+                                                      r.SheetEnd(), r.LineS, r.LineEnd(), r.ColumnS,
+                                                      r.ColumnEnd(), Settings.SpcBreak, Delimiter()) != 0;
     const int unread = xls_->WorkbooksPassedOver();
     Books.NotRead += unread;
     if (written) return EndOfReading(static_cast<int>(books.size()) - unread);

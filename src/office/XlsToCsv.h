@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "common/Paths.h"
+#include "office/WorkbookRange.h"
 #include "platform/Profile.h"
 #include "platform/Ui.h"
 
@@ -21,10 +22,8 @@ template <class S> class SettingList;
 struct XlsToCsvSettings {
     int CSVFolder = 0; // 0 beside the workbooks, 1 the folder at the right
     std::string FolderPath;
-    int Job = 0; // 0 fast, 1 ranges
-    int SheetS = 1, SheetE = 999;
-    int LineS = 1, LineE = 9999;
-    int ColumnS = 1, ColumnE = 9999;
+    int Job = 0;         // 0 fast, 1 ranges
+    WorkbookRange Range; // of the range job
     int SpcBreak = 1;
     int MakeType = 1; // 0 a file per sheet, 1 per workbook, 2 one for all
     int FileType = 0; // 0 CSV, 1 TSV
@@ -76,8 +75,5 @@ private:
 
     class CXlsSub* xls_ = nullptr;
 };
-
-// 999 (sheets) or 9999 (rows, columns) as the last value mean "to the end".
-int OpenEnded(int value, int openValue);
 
 } // namespace dv

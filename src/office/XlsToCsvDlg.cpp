@@ -81,8 +81,7 @@ bool CXlsToCsv::InitShori() {
     folder_->Select(s.CSVFolder);
     folder_->SetFolderText(s.FolderPath);
     jobs_[s.Job]->SetValue(true);
-    const int values[6] = {s.SheetS, s.SheetE, s.LineS, s.LineE, s.ColumnS, s.ColumnE};
-    range_->Set(values);
+    range_->Set(s.Range);
     spcBreak_->SetValue(s.SpcBreak != 0);
     makeTypes_[s.MakeType]->SetValue(true);
     fileTypes_[s.FileType]->SetValue(true);
@@ -104,12 +103,7 @@ void CXlsToCsv::OnStart() {
     s.FolderPath = folder_->FolderText();
     s.Job = jobs_[1]->GetValue() ? 1 : 0;
     s.SaveGroup(p, XlsToCsvSettings::JobGroup);
-    int values[6] = {};
-    if (!range_->Read(self, values, [&](int row) {
-            s.SheetS = values[0], s.SheetE = values[1], s.LineS = values[2], s.LineE = values[3];
-            s.ColumnS = values[4], s.ColumnE = values[5];
-            s.SaveGroup(p, XlsToCsvSettings::RangeGroup + row);
-        }))
+    if (!range_->Read(self, s.Range, [&](int row) { s.SaveGroup(p, XlsToCsvSettings::RangeGroup + row); }))
         return;
     s.SpcBreak = spcBreak_->GetValue() ? 1 : 0;
     s.MakeType = makeTypes_[1]->GetValue() ? 1 : makeTypes_[2]->GetValue() ? 2 : 0;
