@@ -195,8 +195,9 @@ TEST_F(ShuffleTest, FieldShuffleOnTheWalkShapes) {
             for (size_t f = 0; f < was.size(); ++f) {
                 const bool target =
                     std::find(c.Marks.begin(), c.Marks.end(), static_cast<int>(f + 1)) != c.Marks.end();
-                if (!target || (c.Together && !all))
+                if (!target || (c.Together && !all)) {
                     EXPECT_EQ(now[f], was[f]) << "field " << f + 1 << " of record " << r + 1;
+                }
             }
         }
         EXPECT_EQ(values(out), values(shapes));
