@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/Cp932.h"
+#include "platform/Ui.h"
 
 namespace dv::test {
 
@@ -39,17 +40,24 @@ inline std::string WalkShapes(char delimiter, bool oneField) {
            record({"1", longName, longAddress, "100-0005", "03-1234-5678"});
 }
 
-// The fields of a record line (its CR taken off), cut at `delimiter`. No second byte of a
-// double-byte character is a comma or a TAB, so a cut at either byte is a cut between
-// characters.
+// True for a CP932 lead byte (0x81-0x9F, 0xE0-0xFC): it takes the byte after it.
+inline bool IsLeadByte(char c) {
+    const auto u = static_cast<unsigned char>(c);
+    return (u >= 0x81 && u <= 0x9F) || (u >= 0xE0 && u <= 0xFC);
+}
+
+// The fields of a record line (its CR taken off), cut at `delimiter` where a character
+// starts: never at a second byte, as "|" is ポ's.
 inline std::vector<std::string> FieldsOf(std::string line, char delimiter) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
     std::vector<std::string> fields(1);
-    for (char c : line) {
-        if (c == delimiter)
+    for (size_t i = 0; i < line.size(); ++i) {
+        if (line[i] == delimiter) {
             fields.emplace_back();
-        else
-            fields.back().push_back(c);
+            continue;
+        }
+        fields.back().push_back(line[i]);
+        if (IsLeadByte(line[i]) && i + 1 < line.size()) fields.back().push_back(line[++i]);
     }
     return fields;
 }
@@ -60,12 +68,6 @@ inline std::string JoinFields(const std::vector<std::string>& fields, char delim
     for (size_t i = 0; i < fields.size(); ++i)
         line += (i ? std::string(1, delimiter) : std::string()) + fields[i];
     return line;
-}
-
-// True for a CP932 lead byte (0x81-0x9F, 0xE0-0xFC): it takes the byte after it.
-inline bool IsLeadByte(char c) {
-    const auto u = static_cast<unsigned char>(c);
-    return (u >= 0x81 && u <= 0x9F) || (u >= 0xE0 && u <= 0xFC);
 }
 
 // The bytes of the longest run of whole CP932 characters at the start of `text` that
@@ -105,6 +107,24 @@ inline std::vector<std::string> WalkShapeRecords(char delimiter, bool oneField =
         records.push_back(bytes.substr(start, end - start));
     records.push_back(bytes.substr(start));
     return records;
+}
+
+// TAB-delimited shapes are read with "|" for their TABs (the two questions of the open
+// answered Yes), and "|" is the second byte of ポ too: the delimiter the store holds,
+// the answers its open needs, and a record as the store holds it.
+inline char StoredDelimiter(char delimiter) {
+    return delimiter == '\t' ? '|' : delimiter;
+}
+inline std::vector<int> WalkOpenAnswers(char delimiter) {
+    return delimiter == '\t' ? std::vector<int>{mb::IdYes, mb::IdYes} : std::vector<int>{};
+}
+inline std::string AsStored(std::string record, char delimiter) {
+    for (char& c : record)
+        if (c == delimiter) c = StoredDelimiter(delimiter);
+    return record;
+}
+inline const char* WalkFileName(char delimiter) {
+    return delimiter == '\t' ? "walk.tsv" : "walk.csv";
 }
 
 } // namespace dv::test

@@ -145,25 +145,34 @@ TEST_F(ShuffleTest, ShuffleTextSmallCases) {
               (Recs{"a", "b", "c", "d", "e", "f"}));
 }
 
-// On the walk's shapes: every record keeps its field count and its other fields byte for
+// On the walk's shapes, CSV and TSV (ポ's second byte is the "|" TABs are read as):
+// every record keeps its field count and its other fields byte for
 // byte, quote bytes and all; the target fields' values stay those of the data, each as
 // often, moved only among the records that have the field (or, with the combination
 // kept, all the targets, which then move together).
 TEST_F(ShuffleTest, FieldShuffleOnTheWalkShapes) {
-    const Recs shapes = WalkShapeRecords(',');
     struct Case {
+        char Delimiter;
         std::vector<int> Marks;
         bool Together;
         unsigned Seed;
-    } cases[] = {{{1, 2}, false, 1}, {{2, 3}, false, 7}, {{2, 5}, true, 3}, {{3}, false, 11}};
+    } cases[] = {{',', {1, 2}, false, 1},
+                 {'\t', {2, 3}, false, 7},
+                 {',', {2, 5}, true, 3},
+                 {'\t', {3, 4}, true, 5},
+                 {',', {3}, false, 11}};
     for (const Case& c : cases) {
-        SCOPED_TRACE("fields " + std::to_string(c.Marks[0]) + (c.Together ? " and the others together" : ""));
+        const char d = c.Delimiter;
+        Recs shapes;
+        for (const std::string& record : WalkShapeRecords(d)) shapes.push_back(AsStored(record, d));
+        SCOPED_TRACE(std::string(WalkFileName(d)) + ", fields " + std::to_string(c.Marks[0]) +
+                     (c.Together ? " and the others together" : ""));
         // The targets' values of each record that takes part: one per field, or one
         // combination.
         const auto values = [&](const Recs& records) {
             std::vector<Recs> out(c.Together ? 1 : c.Marks.size());
             for (const std::string& record : records) {
-                const Recs fields = FieldsOf(record, ',');
+                const Recs fields = FieldsOf(record, StoredDelimiter(d));
                 std::string combination;
                 bool all = true;
                 for (size_t m = 0; m < c.Marks.size(); ++m) {
@@ -177,7 +186,7 @@ TEST_F(ShuffleTest, FieldShuffleOnTheWalkShapes) {
             for (Recs& v : out) v = Sorted(v);
             return out;
         };
-        ASSERT_EQ(Open("walk.csv", WalkShapeBytes(',')), 1);
+        ASSERT_EQ(Open(WalkFileName(d), WalkShapeBytes(d), WalkOpenAnswers(d)), 1);
         Select(0, static_cast<int>(shapes.size()) - 1);
         Mark(c.Marks);
         Answer(c.Marks.size() > 1 ? std::vector<int>{c.Together ? IdYes : IdNo, IdYes}
@@ -188,7 +197,8 @@ TEST_F(ShuffleTest, FieldShuffleOnTheWalkShapes) {
         const Recs out = Records();
         ASSERT_EQ(out.size(), shapes.size());
         for (size_t r = 0; r < shapes.size(); ++r) {
-            const Recs was = FieldsOf(shapes[r], ','), now = FieldsOf(out[r], ',');
+            const Recs was = FieldsOf(shapes[r], StoredDelimiter(d)),
+                       now = FieldsOf(out[r], StoredDelimiter(d));
             ASSERT_EQ(now.size(), was.size()) << "record " << r + 1;
             bool all = true;
             for (int m : c.Marks) all = all && static_cast<size_t>(m) <= was.size();

@@ -307,32 +307,36 @@ TEST_F(ReshapeTest, FootNotesBeyondAThousandAndTheRecordLimit) {
     EXPECT_EQ(RecordsU(), (Strs{big + std::string(26000, '-')}));
 }
 
-// On the walk's shapes: each record's fields cut at the delimiter, quote bytes and all;
-// the first part padded up to the split field, the second from it on, each written
-// when not empty.
+// On the walk's shapes, CSV and TSV: each record's fields cut at the delimiter, quote
+// bytes and all, never at ポ's second byte "|"; the first part padded up to the split field, the second from
+// it on, each written when not empty.
 TEST_F(ReshapeTest, SplitAtAFieldOnTheWalkShapes) {
-    const Strs shapes = WalkShapeRecords(',');
-    for (const int field : {1, 2, 4})
-        for (const int pos : {1, 2}) {
-            SCOPED_TRACE("field " + std::to_string(field + 1) + " position " + std::to_string(pos));
-            Strs want;
-            for (const std::string& record : shapes) {
-                Strs first = FieldsOf(record, ','), second;
-                if (first.size() > static_cast<size_t>(field))
-                    second.assign(first.begin() + field, first.end());
-                first.resize(static_cast<size_t>(field));
-                Strs parts = {JoinFields(first, ','), JoinFields(second, ',')};
-                if (pos == 2) std::swap(parts[0], parts[1]);
-                for (const std::string& part : parts)
-                    if (!part.empty()) want.push_back(part);
+    for (const char d : {',', '\t'}) {
+        const Strs shapes = WalkShapeRecords(d);
+        const char held = StoredDelimiter(d);
+        for (const int field : {1, 2, 4})
+            for (const int pos : {1, 2}) {
+                SCOPED_TRACE(std::string(WalkFileName(d)) + ", field " + std::to_string(field + 1) +
+                             " position " + std::to_string(pos));
+                Strs want;
+                for (const std::string& record : shapes) {
+                    Strs first = FieldsOf(record, d), second;
+                    if (first.size() > static_cast<size_t>(field))
+                        second.assign(first.begin() + field, first.end());
+                    first.resize(static_cast<size_t>(field));
+                    Strs parts = {JoinFields(first, held), JoinFields(second, held)};
+                    if (pos == 2) std::swap(parts[0], parts[1]);
+                    for (const std::string& part : parts)
+                        if (!part.empty()) want.push_back(part);
+                }
+                ASSERT_EQ(Open(WalkFileName(d), WalkShapeBytes(d), WalkOpenAnswers(d)), 1);
+                RecSepParams p;
+                p.SplitField = field;
+                p.InsPos = pos;
+                ASSERT_EQ(Run([&] { return RecSepWorker(S(), nullptr, p, AllRecordsRange()); }), 1);
+                EXPECT_EQ(Records(), want);
             }
-            Load(shapes, false);
-            RecSepParams p;
-            p.SplitField = field;
-            p.InsPos = pos;
-            ASSERT_EQ(Run([&] { return RecSepWorker(S(), nullptr, p, AllRecordsRange()); }), 1);
-            EXPECT_EQ(Records(), want);
-        }
+    }
 }
 
 // On the walk's shapes: a record is cut into pieces of whole characters, a piece ending
