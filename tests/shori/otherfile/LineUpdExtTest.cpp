@@ -119,7 +119,7 @@ TEST_F(LineUpdExtTest, FailuresDropTheOutput) {
 // their own: a replaced record becomes the other file's first line of its key byte for
 // byte, a new line is added as it is (quotes, the halves of a quoted line break, the
 // long record, the last line without its end), and the data's other records stay.
-TEST_F(LineUpdExtTest, TheWalkShapesInTheDataAndInTheOtherFile) {
+TEST_F(LineUpdExtTest, UpdateOnTheWalkShapes) {
     const Recs shapes = WalkShapeRecords(',');
     const auto other = [&](std::vector<bool> marked) {
         Recs lines;

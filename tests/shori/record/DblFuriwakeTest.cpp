@@ -105,7 +105,7 @@ TEST_F(DblFuriwakeTest, ExternalMergeGivesTheSameRecords) {
 // distribution field replaced by the group's values padded to the largest group; every
 // other field byte for byte, quote bytes and all, and a record without the field as it
 // was. Sorted, the groups' order is the key's: they are compared in any order.
-TEST_F(DblFuriwakeTest, TheWalkShapes) {
+TEST_F(DblFuriwakeTest, DistributionOnTheWalkShapes) {
     struct Case {
         char Delimiter;
         int Key, Dist, DoSort;
