@@ -415,21 +415,23 @@ TEST_F(ReshapeTest, InsertLineBreaksOnTheWalkShapes) {
 // On the walk's shapes: each note is the text between an open text found at a
 // character's start and the next close text after it; the rest of each record stays
 // byte for byte, and the notes follow the last record. Quotes pair across fields and an
-// unmatched one stays; the second bytes of ソ, 表 and ポ are never taken for "\" or "|".
+// unmatched one stays; the second bytes of ソ, 表 and ポ are never taken for "\" or "|",
+// in CSV nor in TAB data, whose TABs are read as "|".
 TEST_F(ReshapeTest, FootNotesOnTheWalkShapes) {
     struct Case {
+        char Delimiter;
         const char *Open, *Close;
         int After, No;
         size_t Notes;
     } cases[] = {
-        {"\"", "\"", 1, 0, 6},
-        {"\\", "|", 0, 1, 0},
-        {"ソ", "ポ", 2, 2, 2},
-        {"表", "十", 0, 0, 1},
+        {',', "\"", "\"", 1, 0, 6}, {',', "\\", "|", 0, 1, 0},  {',', "ソ", "ポ", 2, 2, 2},
+        {',', "表", "十", 0, 0, 1}, {'\t', "ソ", "|", 0, 0, 2}, {'\t', "|", "|", 2, 1, 11},
     };
-    const Strs shapes = WalkShapeRecords(',');
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.Open);
+        SCOPED_TRACE(std::string(WalkFileName(c.Delimiter)) + ", " + c.Open + " " + c.Close);
+        Strs shapes;
+        for (const std::string& record : WalkShapeRecords(c.Delimiter))
+            shapes.push_back(AsStored(record, c.Delimiter));
         FootNoteParams p;
         p.BeforeBox = 4;
         p.BoxA1 = Utf8ToCp932(c.Open);
@@ -465,7 +467,8 @@ TEST_F(ReshapeTest, FootNotesOnTheWalkShapes) {
                                         : "(" + number + ") ") +
                            notes[i]);
         }
-        Load(shapes, false);
+        ASSERT_EQ(Open(WalkFileName(c.Delimiter), WalkShapeBytes(c.Delimiter), WalkOpenAnswers(c.Delimiter)),
+                  1);
         ASSERT_EQ(Run([&] { return FootNoteWorker(S(), nullptr, p, AllRecordsRange()); }), 1);
         EXPECT_EQ(Records(), want);
     }
