@@ -341,33 +341,65 @@ TEST_F(ReshapeTest, SplitAtAFieldOnTheWalkShapes) {
 
 // On the walk's shapes: a record is cut into pieces of whole characters, a piece ending
 // where the next character would take it past N bytes; all its bytes stay, in their
-// order. A record that needs one piece stays as it is.
+// order. Keeping words, a piece that would cut a word ends at its last blank instead
+// (the blank dropped, unless the cut falls beside a blank, as in the long record's run
+// of them); keeping a short remainder, a piece of at most M bytes joins the one before.
+// A record that needs one piece stays as it is.
 TEST_F(ReshapeTest, SplitByLengthOnTheWalkShapes) {
-    for (const bool oneField : {false, true}) {
-        const Strs shapes = WalkShapeRecords(',', oneField);
-        for (const size_t n : {1, 7, 30, 100}) {
-            SCOPED_TRACE((oneField ? "one field, N " : "CSV, N ") + std::to_string(n));
-            Strs want;
-            for (const std::string& record : shapes) {
-                Strs pieces(1);
-                for (size_t i = 0, used = 0; i < record.size();) {
-                    const size_t len = IsLeadByte(record[i]) ? 2 : 1;
-                    if (used + len > n) {
+    struct Case {
+        bool OneField;
+        RecSepExtParams P; // N, after "。", after ".", short remainder, words, M
+    } cases[] = {
+        {false, {1, 0, 0, 0, 0, 4}},    {false, {7, 0, 0, 0, 0, 4}}, {false, {100, 0, 0, 0, 0, 4}},
+        {true, {30, 0, 0, 0, 0, 4}},    {true, {10, 1, 1, 0, 1, 4}}, {true, {30, 1, 1, 1, 1, 4}},
+        {false, {100, 0, 0, 1, 0, 10}}, {false, {7, 0, 0, 1, 1, 2}}, {true, {125, 0, 0, 1, 1, 10}},
+    };
+    for (const Case& c : cases) {
+        const RecSepExtParams& p = c.P;
+        SCOPED_TRACE((c.OneField ? "one field, N " : "CSV, N ") + std::to_string(p.RecLen) +
+                     (p.WordNG ? ", words" : "") +
+                     (p.MinNG ? ", remainder " + std::to_string(p.MinLen) : ""));
+        const Strs shapes = WalkShapeRecords(',', c.OneField);
+        const auto n = static_cast<size_t>(p.RecLen);
+        Strs want;
+        for (const std::string& record : shapes) {
+            Strs pieces(1);
+            for (size_t i = 0, used = 0; i < record.size();) {
+                const size_t len = IsLeadByte(record[i]) ? 2 : 1;
+                if (used + len > n) {
+                    const size_t blank = pieces.back().rfind(' ');
+                    if (p.WordNG && record[i] != ' ' && i > 0 && record[i - 1] != ' ' &&
+                        blank != std::string::npos) {
+                        const std::string moved = pieces.back().substr(blank + 1);
+                        pieces.back().resize(blank);
+                        pieces.push_back(moved);
+                        used = moved.size();
+                    } else {
                         pieces.emplace_back();
                         used = 0;
                     }
-                    pieces.back() += record.substr(i, len);
-                    used += len;
-                    i += len;
                 }
-                for (const std::string& piece : pieces.size() == 1 ? Strs{record} : pieces)
-                    if (!piece.empty()) want.push_back(piece);
+                pieces.back() += record.substr(i, len);
+                used += len;
+                i += len;
             }
-            Load(shapes, false);
-            const RecSepExtParams p{static_cast<int>(n), 0, 0, 0, 0, 4};
-            ASSERT_EQ(Run([&] { return RecSepExtWorker(S(), nullptr, p); }), 1);
-            EXPECT_EQ(Records(), want);
+            if (pieces.size() == 1) {
+                want.push_back(record);
+            } else if (!p.MinNG) {
+                for (const std::string& piece : pieces)
+                    if (!piece.empty()) want.push_back(piece);
+            } else {
+                want.push_back(pieces[0]);
+                for (size_t j = 1; j < pieces.size(); ++j)
+                    if (pieces[j].size() > static_cast<size_t>(p.MinLen))
+                        want.push_back(pieces[j]);
+                    else
+                        want.back() += pieces[j];
+            }
         }
+        Load(shapes, false);
+        ASSERT_EQ(Run([&] { return RecSepExtWorker(S(), nullptr, p); }), 1);
+        EXPECT_EQ(Records(), want);
     }
 }
 
