@@ -13,37 +13,9 @@
 #include <vector>
 
 #include "platform/Cp932.h"
+#include "support/WalkShapes.h"
 
 namespace dv::test {
-
-// The records the walk adds after DataText's (CSV, TSV or one field a line, UTF-8), each
-// a shape a record can take. The store reads a line break inside quotes as the end of a
-// record, as it reads every line break, so the quoted line break makes two records. The
-// walk opens them with the last line's CR LF taken off; the working copy ends it.
-inline std::string WalkShapes(char delimiter, bool oneField) {
-    const std::string d(1, delimiter);
-    if (oneField)
-        return "ABC13 ソ表ポ十 能登\r\n"                    // second bytes 0x5C and 0x7C
-               "\"ABC14 東京都 千代田区\" \"\"引用\"\"\r\n" // quotes, doubled ones
-               "\"ABC15 東京都\r\n千代田区\"\r\n"           // a quoted line break: two records
-               "ABC16 " +
-               std::string(120, 'x') + std::string(240, '\x20') + "山田太郎\r\n";
-    const auto record = [&d](std::vector<std::string> fields) {
-        std::string line;
-        for (size_t i = 0; i < fields.size(); ++i) line += (i ? d : std::string()) + fields[i];
-        return line + "\r\n";
-    };
-    std::string longName, longAddress = "東京都千代田区丸の内";
-    for (int i = 0; i < 60; ++i) longName += "山田太郎";
-    for (int i = 1; i <= 80; ++i) longAddress += std::to_string(i); // no two equal pieces
-    // Keys equal to one another's and to DataText's, so that an order by key has ties.
-    return record({"3", "山田太郎", "東京都", "100-0001", ""}) + // an empty last field
-           record({"3", "\"山田" + d + "太郎\"", "\"東京都\"\"千代田区\"\"\"", "100-0002", "03-1234-5678"}) +
-           record({"3", "\"山田\r\n太郎\"", "東京都", "100-0003", "03-1234-5678"}) + // two records
-           record({"2", "ソ表ポ十", "能登ソ表ポ", "100-0004", "\"03\"\"1234\""}) +
-           record({"3", "山田花子", "", "100-0006", "03-1234-5678"}) + // an empty field inside
-           record({"1", longName, longAddress, "100-0005", "03-1234-5678"});
-}
 
 // What a processing keeps of the records it is given, by its kind. Each kind names the
 // fields it targets (`Targets`, 1-based; the walk marks fields 1 and 2, and a dialog's own
@@ -143,21 +115,6 @@ inline const std::map<int, KeptRow>& KeptByProcessing() {
         {89, {K::OtherFieldsInPlace, {2}, "it fills field 2 by the key of field 3"}},
     };
     return rows;
-}
-
-// The fields of a record line (its CR taken off), cut at `delimiter`. No second byte of a
-// double-byte character is a comma or a TAB, so a cut at either byte is a cut between
-// characters.
-inline std::vector<std::string> FieldsOf(std::string line, char delimiter) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    std::vector<std::string> fields(1);
-    for (char c : line) {
-        if (c == delimiter)
-            fields.emplace_back();
-        else
-            fields.back().push_back(c);
-    }
-    return fields;
 }
 
 // A record or a field as the failure shows it: UTF-8, in quotes, cut after 60 bytes.

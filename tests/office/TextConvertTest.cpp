@@ -1,10 +1,12 @@
-// CSV/TSV to text, fixed-width text to CSV and the CSV preview, through the store.
+// CSV/TSV to text, fixed-width text to CSV and the CSV preview, through the store; the
+// two conversions also on the shapes a record can take (support/WalkShapes.h).
 #include <fstream>
 
 #include "document/StoreFixture.h"
 #include "office/CsvPreview.h"
 #include "office/CsvToTxt.h"
 #include "office/TxtToCsv.h"
+#include "support/WalkShapes.h"
 
 namespace dv::test {
 namespace {
@@ -206,6 +208,80 @@ TEST_F(TextConvertTest, Preview) {
     EXPECT_FALSE(other.PreviewCsvFile(nullptr, UserPath("missing.csv")));
     EXPECT_TRUE(Shown(30003));
     EXPECT_EQ(other.Rows.size(), 1u) << "the list keeps what it showed";
+}
+
+// On the walk's shapes, CSV and TSV (read with "|" for its TABs): each record's fields
+// cut at the delimiter, quote bytes and all, never at a second byte; without filling every delimiter becomes
+// the replacement text, with it every record gets the widest record's field count, each field padded with
+// blanks to its column's widest field in bytes.
+TEST_F(TextConvertTest, DelimitedToTextOnTheWalkShapes) {
+    for (const char delimiter : {',', '\t'}) {
+        const std::vector<std::string> shapes = WalkShapeRecords(delimiter);
+        std::vector<size_t> widths;
+        for (const std::string& record : shapes) {
+            const std::vector<std::string> fields = FieldsOf(record, delimiter);
+            widths.resize(std::max(widths.size(), fields.size()));
+            for (size_t f = 0; f < fields.size(); ++f) widths[f] = std::max(widths[f], fields[f].size());
+        }
+        for (const CsvToTxtOptions& o : {Options(1, "", 1), Options(2, J(u8"ソ"), 0), Options(2, "|", 1)}) {
+            SCOPED_TRACE((delimiter == ',' ? "CSV, " : "TSV, ") + U(o.Moji) + (o.RecMent ? ", padded" : ""));
+            std::vector<std::string> want;
+            for (const std::string& record : shapes) {
+                std::vector<std::string> fields = FieldsOf(record, delimiter);
+                if (o.RecMent) {
+                    fields.resize(widths.size());
+                    for (size_t f = 0; f < fields.size(); ++f) fields[f].resize(widths[f], ' ');
+                }
+                std::string line;
+                for (size_t f = 0; f < fields.size(); ++f) line += (f ? o.Replacement() : "") + fields[f];
+                want.push_back(line);
+            }
+            // TABs are read as "|", which ポ's second byte is too.
+            ASSERT_EQ(Open(delimiter == ',' ? "walk.csv" : "walk.tsv", WalkShapeBytes(delimiter),
+                           delimiter == ',' ? std::vector<int>{} : std::vector<int>{mb::IdYes, mb::IdYes}),
+                      1);
+            ASSERT_EQ(App().FieldDelimiter, delimiter == ',' ? "," : "|");
+            ASSERT_EQ(ToText(o), 1);
+            EXPECT_EQ(Records(), want);
+            S().Modified = 0;
+            ASSERT_EQ(S().CloseWithPrompt(nullptr, 0), 1);
+        }
+    }
+}
+
+// On the walk's one-field shapes: each piece holds the whole characters between two
+// positions (a character a position cuts is dropped, whatever its bytes: 東, 千 and 区
+// end in bytes that could start a character, 表 and 能 in "\", ポ in "|"), its trailing
+// blanks removed when asked; pieces past a record's end are empty.
+TEST_F(TextConvertTest, FixedWidthToCsvOnTheWalkShapes) {
+    const std::vector<std::string> shapes = WalkShapeRecords(',', true);
+    const std::vector<std::vector<int>> cuts = {{2}, {1, 7, 8, 11, 14}, {6, 9, 13, 125, 200, 366, 367, 400}};
+    for (const std::vector<int>& positions : cuts)
+        for (const int spaceCut : {0, 1}) {
+            SCOPED_TRACE(std::to_string(positions.size() + 1) + " pieces, blanks cut " +
+                         std::to_string(spaceCut));
+            std::vector<std::string> want;
+            for (const std::string& record : shapes) {
+                std::vector<std::string> pieces(positions.size() + 1);
+                for (size_t i = 0, k = 0; i < record.size();) {
+                    const size_t len = IsLeadByte(record[i]) ? 2 : 1;
+                    while (k < positions.size() && static_cast<size_t>(positions[k]) <= i) ++k;
+                    if (k == positions.size() || i + len <= static_cast<size_t>(positions[k]))
+                        pieces[k] += record.substr(i, len);
+                    i += len;
+                }
+                if (spaceCut)
+                    for (std::string& piece : pieces)
+                        while (!piece.empty() && piece.back() == ' ') piece.pop_back();
+                want.push_back(JoinFields(pieces, ','));
+            }
+            ASSERT_EQ(Open("walk.txt", WalkShapeBytes(',', true)), 1);
+            ASSERT_EQ(S().FieldCount, 1);
+            ASSERT_EQ(ToCsv(positions, spaceCut), 1);
+            EXPECT_EQ(Records(), want);
+            S().Modified = 0;
+            ASSERT_EQ(S().CloseWithPrompt(nullptr, 0), 1);
+        }
 }
 
 } // namespace

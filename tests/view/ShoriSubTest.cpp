@@ -1,8 +1,10 @@
 // The quick-operation engine through the store: records in, records out, with the
-// confirmations answered by the test.
+// confirmations answered by the test; the record copies and the transposition also on
+// the shapes a record can take (support/WalkShapes.h).
 #include <gtest/gtest.h>
 
 #include "common/DateTime.h"
+#include "support/WalkShapes.h"
 #include "view/QuickFixture.h"
 #include "view/QuickOps.h"
 #include "view/ShoriSub.h"
@@ -86,6 +88,51 @@ TEST_F(ShoriSubTest, TranspositionHasOneRowPerFieldAndKeepsOneFieldRecords) {
         {"5 ragged", 5, {"a,b,c", "d,e", "x"}, -1, -1, {}, 0, {IdYes}, {"a,d,x", "b,e,", "c,,"}},
     });
     EXPECT_EQ(Prof().GetInt("Last", "ShoriNo", -1), 44);
+}
+
+// On the walk's shapes, CSV and TSV: the copies repeat the target records byte for byte
+// after them (the last one too, which came without its line end); the transposition
+// makes row j of every record's field j, cut at the delimiter (quote bytes and all, never
+// at ポ's second byte "|"), empty where a record has fewer fields.
+TEST_F(ShoriSubTest, RecordCopiesAndTranspositionOnTheWalkShapes) {
+    struct Case {
+        char Delimiter;
+        int Type, First, Last, Times;
+    } cases[] = {
+        {',', 3, 1, 5, 2}, {',', 3, 4, 6, 1}, {'\t', 3, 0, 6, 1}, {',', 5, -1, -1, 0}, {'\t', 5, -1, -1, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(WalkFileName(c.Delimiter)) + ", type " + std::to_string(c.Type) +
+                     " records " + std::to_string(c.First + 1) + " to " + std::to_string(c.Last + 1));
+        const Recs shapes = WalkShapeRecords(c.Delimiter);
+        Recs want;
+        if (c.Type == 3) {
+            for (const std::string& record : shapes) want.push_back(AsStored(record, c.Delimiter));
+            const Recs block(want.begin() + c.First, want.begin() + c.Last + 1);
+            for (int i = 0; i < c.Times; ++i)
+                want.insert(want.begin() + c.Last + 1, block.begin(), block.end());
+        } else {
+            for (const std::string& record : shapes) {
+                const Recs fields = FieldsOf(record, c.Delimiter);
+                if (want.size() < fields.size()) want.resize(fields.size());
+            }
+            for (size_t j = 0; j < want.size(); ++j) {
+                Recs row;
+                for (const std::string& record : shapes) {
+                    const Recs fields = FieldsOf(record, c.Delimiter);
+                    row.push_back(j < fields.size() ? fields[j] : std::string());
+                }
+                want[j] = JoinFields(row, StoredDelimiter(c.Delimiter));
+            }
+        }
+        Ui().Messages.clear();
+        ASSERT_EQ(Open(WalkFileName(c.Delimiter), WalkShapeBytes(c.Delimiter), WalkOpenAnswers(c.Delimiter)),
+                  1);
+        Select(c.First, c.Last);
+        Answer({IdYes});
+        ASSERT_EQ(Run(c.Type, c.Times), 1);
+        EXPECT_EQ(Ui().PendingAnswers(), 0u);
+        EXPECT_EQ(Records(), want);
+    }
 }
 
 TEST_F(ShoriSubTest, FieldWorkersThroughTheEngine) {

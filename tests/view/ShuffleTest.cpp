@@ -1,9 +1,11 @@
-// The shuffles through the store, with the run-time generator seeded by the test.
+// The shuffles through the store, with the run-time generator seeded by the test; the
+// field shuffle also on the shapes a record can take (support/WalkShapes.h).
 #include <gtest/gtest.h>
 
 #include <algorithm>
 
 #include "platform/CrtRand.h"
+#include "support/WalkShapes.h"
 #include "view/QuickFixture.h"
 #include "view/Shuffle.h"
 
@@ -141,6 +143,76 @@ TEST_F(ShuffleTest, ShuffleTextSmallCases) {
     EXPECT_EQ(Sorted({std::string(1, t[0]), std::string(1, t[1]), std::string(1, t[2]), std::string(1, t[3]),
                       std::string(1, t[4]), std::string(1, t[5])}),
               (Recs{"a", "b", "c", "d", "e", "f"}));
+}
+
+// On the walk's shapes, CSV and TSV (ポ's second byte is the "|" TABs are read as):
+// every record keeps its field count and its other fields byte for
+// byte, quote bytes and all; the target fields' values stay those of the data, each as
+// often, moved only among the records that have the field (or, with the combination
+// kept, all the targets, which then move together).
+TEST_F(ShuffleTest, FieldShuffleOnTheWalkShapes) {
+    struct Case {
+        char Delimiter;
+        std::vector<int> Marks;
+        bool Together;
+        unsigned Seed;
+    } cases[] = {{',', {1, 2}, false, 1},
+                 {'\t', {2, 3}, false, 7},
+                 {',', {2, 5}, true, 3},
+                 {'\t', {3, 4}, true, 5},
+                 {',', {3}, false, 11}};
+    for (const Case& c : cases) {
+        const char d = c.Delimiter;
+        Recs shapes;
+        for (const std::string& record : WalkShapeRecords(d)) shapes.push_back(AsStored(record, d));
+        SCOPED_TRACE(std::string(WalkFileName(d)) + ", fields " + std::to_string(c.Marks[0]) +
+                     (c.Together ? " and the others together" : ""));
+        // The targets' values of each record that takes part: one per field, or one
+        // combination.
+        const auto values = [&](const Recs& records) {
+            std::vector<Recs> out(c.Together ? 1 : c.Marks.size());
+            for (const std::string& record : records) {
+                const Recs fields = FieldsOf(record, StoredDelimiter(d));
+                std::string combination;
+                bool all = true;
+                for (size_t m = 0; m < c.Marks.size(); ++m) {
+                    const auto f = static_cast<size_t>(c.Marks[m] - 1);
+                    all = all && f < fields.size();
+                    if (f < fields.size() && !c.Together) out[m].push_back(fields[f]);
+                    if (f < fields.size()) combination += fields[f] + '\n';
+                }
+                if (c.Together && all) out[0].push_back(combination);
+            }
+            for (Recs& v : out) v = Sorted(v);
+            return out;
+        };
+        ASSERT_EQ(Open(WalkFileName(d), WalkShapeBytes(d), WalkOpenAnswers(d)), 1);
+        Select(0, static_cast<int>(shapes.size()) - 1);
+        Mark(c.Marks);
+        Answer(c.Marks.size() > 1 ? std::vector<int>{c.Together ? IdYes : IdNo, IdYes}
+                                  : std::vector<int>{IdYes});
+        CrtSrand(c.Seed);
+        Shuffle(CShuffle::Fields);
+        EXPECT_EQ(Ui().PendingAnswers(), 0u);
+        const Recs out = Records();
+        ASSERT_EQ(out.size(), shapes.size());
+        for (size_t r = 0; r < shapes.size(); ++r) {
+            const Recs was = FieldsOf(shapes[r], StoredDelimiter(d)),
+                       now = FieldsOf(out[r], StoredDelimiter(d));
+            ASSERT_EQ(now.size(), was.size()) << "record " << r + 1;
+            bool all = true;
+            for (int m : c.Marks) all = all && static_cast<size_t>(m) <= was.size();
+            for (size_t f = 0; f < was.size(); ++f) {
+                const bool target =
+                    std::find(c.Marks.begin(), c.Marks.end(), static_cast<int>(f + 1)) != c.Marks.end();
+                if (!target || (c.Together && !all)) {
+                    EXPECT_EQ(now[f], was[f]) << "field " << f + 1 << " of record " << r + 1;
+                }
+            }
+        }
+        EXPECT_EQ(values(out), values(shapes));
+        EXPECT_NE(out, shapes) << "nothing moved";
+    }
 }
 
 } // namespace

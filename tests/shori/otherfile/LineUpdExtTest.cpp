@@ -1,8 +1,10 @@
-// Updating records from another file, through the store.
+// Updating records from another file, through the store; also with the shapes a record
+// can take (support/WalkShapes.h) in the data and in the other file.
 #include <gtest/gtest.h>
 
 #include "shori/otherfile/LineUpdExt.h"
 #include "shori/otherfile/OtherFileFixture.h"
+#include "support/WalkShapes.h"
 
 namespace dv::test {
 namespace {
@@ -99,7 +101,8 @@ TEST_F(LineUpdExtTest, FailuresDropTheOutput) {
         // A line of 30,001 bytes could be no record: the reading stops there.
         {"line too long", "a," + std::string(29999, 'x') + "\n",
          "o.csv\n30000バイトを超えるレコードを含むファイルは処理できません"},
-        {"too many fields", "a" + std::string(2000, ',') + "\n", "フィールド数が制限を超えるものがあります"},
+        {"too many fields", std::string("a").append(2000, ',').append("\n"),
+         "フィールド数が制限を超えるものがあります"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -109,6 +112,54 @@ TEST_F(LineUpdExtTest, FailuresDropTheOutput) {
         EXPECT_TRUE(Ui().Saw(c.message)) << LastMessage();
         EXPECT_EQ(Out(), (Recs{"a,1", "b,2"}));
         EXPECT_EQ(S().UndoAvailable, 0);
+    }
+}
+
+// The walk's shapes as the data and as the other file, whose lines "9" marks as keys of
+// their own: a replaced record becomes the other file's first line of its key byte for
+// byte, a new line is added as it is (quotes, the halves of a quoted line break, the
+// long record, the last line without its end), and the data's other records stay.
+TEST_F(LineUpdExtTest, UpdateOnTheWalkShapes) {
+    const Recs shapes = WalkShapeRecords(',');
+    const auto other = [&](std::vector<bool> marked) {
+        Recs lines;
+        for (size_t i = 0; i < shapes.size(); ++i) lines.push_back(marked[i] ? "9" + shapes[i] : shapes[i]);
+        return lines;
+    };
+    const Recs none = other(std::vector<bool>(shapes.size(), false)),
+               all = other(std::vector<bool>(shapes.size(), true)),
+               odd = other({true, false, true, false, true, false, true});
+    struct Case {
+        const char* name;
+        Recs other;
+        int newAdd, updAdd;
+        std::vector<std::string> out; // records of `shapes` by number, or the other file's line "b" number
+        int added, updated;
+    } cases[] = {
+        {"update", none, 0, 1, {"0", "0", "0", "3", "4", "0", "6"}, 0, 7},
+        {"new",
+         all,
+         1,
+         0,
+         {"0", "1", "2", "3", "4", "5", "6", "b0", "b1", "b2", "b3", "b4", "b5", "b6"},
+         7,
+         0},
+        {"both", odd, 1, 1, {"b0", "b2", "b4", "b6", "1", "1", "1", "3", "4", "1", "6"}, 4, 5},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string bytes;
+        for (const std::string& line : c.other) bytes.append(bytes.empty() ? "" : "\r\n").append(line);
+        Recs want;
+        for (const std::string& n : c.out)
+            want.push_back(n[0] == 'b' ? c.other[std::stoul(n.substr(1))] : shapes[std::stoul(n)]);
+        ASSERT_EQ(Open("data.csv", WalkShapeBytes(',')), 1);
+        S().SelFirstRecord = 0;
+        S().SelLastRecord = S().RecordCount - 1;
+        ASSERT_TRUE(Update(UserFile("other.csv", bytes), c.newAdd, c.updAdd));
+        EXPECT_EQ(Records(), want);
+        EXPECT_EQ(added_, c.added);
+        EXPECT_EQ(updated_, c.updated);
     }
 }
 

@@ -1,8 +1,10 @@
-// Duplicate distribution through the store, with and without sorting first.
+// Duplicate distribution through the store, with and without sorting first; also on
+// the shapes a record can take (support/WalkShapes.h).
 #include <gtest/gtest.h>
 
 #include "shori/FieldFixture.h"
 #include "shori/record/DblFuriwake.h"
+#include "support/WalkShapes.h"
 
 namespace dv::test {
 namespace {
@@ -95,6 +97,66 @@ TEST_F(DblFuriwakeTest, ExternalMergeGivesTheSameRecords) {
     p.Sort.MemoryBudget = 16384;
     ASSERT_TRUE(Distribute(p));
     EXPECT_EQ(Records(), inMemory);
+}
+
+// On the walk's shapes, CSV and TSV (ポ's second byte is the "|" TABs are read as): one
+// record per group (a run of equal keys, or every record of a
+// key when sorted first, in the data's order), the group's last record with its
+// distribution field replaced by the group's values padded to the largest group; every
+// other field byte for byte, quote bytes and all, and a record without the field as it
+// was. Sorted, the groups' order is the key's: they are compared in any order.
+TEST_F(DblFuriwakeTest, DistributionOnTheWalkShapes) {
+    struct Case {
+        char Delimiter;
+        int Key, Dist, DoSort;
+    } cases[] = {{',', 0, 1, 0}, {',', 0, 4, 0},  {'\t', 0, 1, 1},
+                 {',', 2, 0, 1}, {'\t', 2, 3, 1}, {',', 1, 0, 0}};
+    for (const Case& c : cases) {
+        const char d = c.Delimiter, held = StoredDelimiter(d);
+        const Recs shapes = WalkShapeRecords(d);
+        SCOPED_TRACE(std::string(WalkFileName(d)) + ", key " + std::to_string(c.Key + 1) + ", values " +
+                     std::to_string(c.Dist + 1) + (c.DoSort ? ", sorted" : ""));
+        const auto field = [d](const std::string& record, int f) {
+            const Recs fields = FieldsOf(record, d);
+            return static_cast<size_t>(f) < fields.size() ? fields[static_cast<size_t>(f)] : std::string();
+        };
+        std::vector<Recs> groups;
+        for (const std::string& record : shapes) {
+            auto same = groups.end();
+            if (c.DoSort)
+                same = std::find_if(groups.begin(), groups.end(), [&](const Recs& g) {
+                    return field(g[0], c.Key) == field(record, c.Key);
+                });
+            else if (!groups.empty() && field(groups.back()[0], c.Key) == field(record, c.Key))
+                same = groups.end() - 1;
+            if (same == groups.end())
+                groups.push_back({record});
+            else
+                same->push_back(record);
+        }
+        size_t largest = 0;
+        for (const Recs& g : groups) largest = std::max(largest, g.size());
+        Recs want;
+        for (const Recs& g : groups) {
+            Recs fields = FieldsOf(g.back(), d), values;
+            if (fields.size() <= static_cast<size_t>(c.Dist)) {
+                want.push_back(AsStored(g.back(), d));
+                continue;
+            }
+            for (const std::string& record : g) values.push_back(field(record, c.Dist));
+            values.resize(largest);
+            fields[static_cast<size_t>(c.Dist)] = JoinFields(values, held);
+            want.push_back(JoinFields(fields, held));
+        }
+        ASSERT_EQ(Open(WalkFileName(d), WalkShapeBytes(d), WalkOpenAnswers(d)), 1);
+        ASSERT_TRUE(Distribute(Params(c.Key, c.Dist, c.DoSort)));
+        Recs got = Records();
+        if (c.DoSort) {
+            std::sort(got.begin(), got.end());
+            std::sort(want.begin(), want.end());
+        }
+        EXPECT_EQ(got, want);
+    }
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 // Reshaping records: split at a field and union, split by length, record length and
-// line-break insertion, footnotes.
+// line-break insertion, footnotes; each also on the shapes a record can take
+// (support/WalkShapes.h).
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -10,6 +11,7 @@
 #include "shori/record/RecSepExt.h"
 #include "shori/record/RecordDeleteFixture.h"
 #include "support/FileFaults.h"
+#include "support/WalkShapes.h"
 
 namespace dv::test {
 namespace {
@@ -303,6 +305,205 @@ TEST_F(ReshapeTest, FootNotesBeyondAThousandAndTheRecordLimit) {
     LoadU({big + std::string(26000, '-')});
     EXPECT_EQ(Run([&] { return FootNoteWorker(S(), nullptr, p, AllRecordsRange()); }), 0);
     EXPECT_EQ(RecordsU(), (Strs{big + std::string(26000, '-')}));
+}
+
+// On the walk's shapes, CSV and TSV: each record's fields cut at the delimiter, quote
+// bytes and all, never at ポ's second byte "|"; the first part padded up to the split field, the second from
+// it on, each written when not empty.
+TEST_F(ReshapeTest, SplitAtAFieldOnTheWalkShapes) {
+    for (const char d : {',', '\t'}) {
+        const Strs shapes = WalkShapeRecords(d);
+        const char held = StoredDelimiter(d);
+        for (const int field : {1, 2, 4})
+            for (const int pos : {1, 2}) {
+                SCOPED_TRACE(std::string(WalkFileName(d)) + ", field " + std::to_string(field + 1) +
+                             " position " + std::to_string(pos));
+                Strs want;
+                for (const std::string& record : shapes) {
+                    Strs first = FieldsOf(record, d), second;
+                    if (first.size() > static_cast<size_t>(field))
+                        second.assign(first.begin() + field, first.end());
+                    first.resize(static_cast<size_t>(field));
+                    Strs parts = {JoinFields(first, held), JoinFields(second, held)};
+                    if (pos == 2) std::swap(parts[0], parts[1]);
+                    for (const std::string& part : parts)
+                        if (!part.empty()) want.push_back(part);
+                }
+                ASSERT_EQ(Open(WalkFileName(d), WalkShapeBytes(d), WalkOpenAnswers(d)), 1);
+                RecSepParams p;
+                p.SplitField = field;
+                p.InsPos = pos;
+                ASSERT_EQ(Run([&] { return RecSepWorker(S(), nullptr, p, AllRecordsRange()); }), 1);
+                EXPECT_EQ(Records(), want);
+            }
+    }
+}
+
+// On the walk's shapes: a record is cut into pieces of whole characters, a piece ending
+// where the next character would take it past N bytes; all its bytes stay, in their
+// order. Keeping words, a piece that would cut a word ends at its last blank instead
+// (the blank dropped, unless the cut falls beside a blank, as in the long record's run
+// of them); keeping a short remainder, a piece of at most M bytes joins the one before.
+// A record that needs one piece stays as it is.
+TEST_F(ReshapeTest, SplitByLengthOnTheWalkShapes) {
+    struct Case {
+        bool OneField;
+        RecSepExtParams P; // N, after "。", after ".", short remainder, words, M
+    } cases[] = {
+        {false, {1, 0, 0, 0, 0, 4}},    {false, {7, 0, 0, 0, 0, 4}}, {false, {100, 0, 0, 0, 0, 4}},
+        {true, {30, 0, 0, 0, 0, 4}},    {true, {10, 1, 1, 0, 1, 4}}, {true, {30, 1, 1, 1, 1, 4}},
+        {false, {100, 0, 0, 1, 0, 10}}, {false, {7, 0, 0, 1, 1, 2}}, {true, {125, 0, 0, 1, 1, 10}},
+    };
+    for (const Case& c : cases) {
+        const RecSepExtParams& p = c.P;
+        SCOPED_TRACE((c.OneField ? "one field, N " : "CSV, N ") + std::to_string(p.RecLen) +
+                     (p.WordNG ? ", words" : "") +
+                     (p.MinNG ? ", remainder " + std::to_string(p.MinLen) : ""));
+        const Strs shapes = WalkShapeRecords(',', c.OneField);
+        const auto n = static_cast<size_t>(p.RecLen);
+        Strs want;
+        for (const std::string& record : shapes) {
+            Strs pieces(1);
+            for (size_t i = 0, used = 0; i < record.size();) {
+                const size_t len = IsLeadByte(record[i]) ? 2 : 1;
+                if (used + len > n) {
+                    const size_t blank = pieces.back().rfind(' ');
+                    if (p.WordNG && record[i] != ' ' && i > 0 && record[i - 1] != ' ' &&
+                        blank != std::string::npos) {
+                        const std::string moved = pieces.back().substr(blank + 1);
+                        pieces.back().resize(blank);
+                        pieces.push_back(moved);
+                        used = moved.size();
+                    } else {
+                        pieces.emplace_back();
+                        used = 0;
+                    }
+                }
+                pieces.back() += record.substr(i, len);
+                used += len;
+                i += len;
+            }
+            if (pieces.size() == 1) {
+                want.push_back(record);
+            } else if (!p.MinNG) {
+                for (const std::string& piece : pieces)
+                    if (!piece.empty()) want.push_back(piece);
+            } else {
+                want.push_back(pieces[0]);
+                for (size_t j = 1; j < pieces.size(); ++j)
+                    if (pieces[j].size() > static_cast<size_t>(p.MinLen))
+                        want.push_back(pieces[j]);
+                    else
+                        want.back() += pieces[j];
+            }
+        }
+        Load(shapes, false);
+        ASSERT_EQ(Run([&] { return RecSepExtWorker(S(), nullptr, p); }), 1);
+        EXPECT_EQ(Records(), want);
+    }
+}
+
+// On the walk's one-field shapes: every record exactly L bytes, the whole characters of
+// it that fit and blanks after them.
+TEST_F(ReshapeTest, RecordLengthOnTheWalkShapes) {
+    const Strs shapes = WalkShapeRecords(',', true);
+    size_t longest = 0;
+    for (const std::string& record : shapes) longest = std::max(longest, record.size());
+    for (const int len : {0, 1, 8, 12, 30}) {
+        SCOPED_TRACE("length " + std::to_string(len));
+        const size_t l = len ? static_cast<size_t>(len) : longest;
+        Strs want;
+        for (const std::string& record : shapes) {
+            const size_t kept = WholeCharsWithin(record, l);
+            want.push_back(record.substr(0, kept) + std::string(l - kept, ' '));
+        }
+        Load(shapes, false);
+        const LineLengthParams p{len ? 1 : 0, len};
+        ASSERT_TRUE(LineLengthNeeded(S(), nullptr, p));
+        ASSERT_EQ(Run([&] { return LineLengthWorker(S(), nullptr, p); }), 1);
+        EXPECT_EQ(Records(), want);
+    }
+}
+
+// On the walk's shapes as a file: its bytes as they are (quotes, line breaks, the last
+// line without its end, double-byte characters cut in two) in blocks of N bytes, each
+// with the chosen line end.
+TEST_F(ReshapeTest, InsertLineBreaksOnTheWalkShapes) {
+    const std::string bytes = WalkShapeBytes(',');
+    for (const size_t n : {1, 3, 100, 30000})
+        for (const int kind : {0, 1, 2}) {
+            SCOPED_TRACE("N " + std::to_string(n) + " kind " + std::to_string(kind));
+            const std::string end = kind == 0 ? "\r\n" : kind == 1 ? "\n" : "\r";
+            std::string want;
+            for (size_t at = 0; at < bytes.size(); at += n) want += bytes.substr(at, n) + end;
+            std::string output;
+            ASSERT_EQ(MakeLineFile(nullptr, UserFile("walk.dat", bytes),
+                                   MakeLineParams{static_cast<int>(n), kind}, output),
+                      1);
+            EXPECT_EQ(ReadAll(output), want);
+        }
+}
+
+// On the walk's shapes: each note is the text between an open text found at a
+// character's start and the next close text after it; the rest of each record stays
+// byte for byte, and the notes follow the last record. Quotes pair across fields and an
+// unmatched one stays; the second bytes of ソ, 表 and ポ are never taken for "\" or "|",
+// in CSV nor in TAB data, whose TABs are read as "|".
+TEST_F(ReshapeTest, FootNotesOnTheWalkShapes) {
+    struct Case {
+        char Delimiter;
+        const char *Open, *Close;
+        int After, No;
+        size_t Notes;
+    } cases[] = {
+        {',', "\"", "\"", 1, 0, 6}, {',', "\\", "|", 0, 1, 0},  {',', "ソ", "ポ", 2, 2, 2},
+        {',', "表", "十", 0, 0, 1}, {'\t', "ソ", "|", 0, 0, 2}, {'\t', "|", "|", 2, 1, 11},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(WalkFileName(c.Delimiter)) + ", " + c.Open + " " + c.Close);
+        Strs shapes;
+        for (const std::string& record : WalkShapeRecords(c.Delimiter))
+            shapes.push_back(AsStored(record, c.Delimiter));
+        FootNoteParams p;
+        p.BeforeBox = 4;
+        p.BoxA1 = Utf8ToCp932(c.Open);
+        p.BoxA2 = Utf8ToCp932(c.Close);
+        p.AfterBox = c.After;
+        p.BoxB1 = "<";
+        p.BoxB2 = ">";
+        p.NoType = c.No;
+        Strs want, notes;
+        for (const std::string& record : shapes) {
+            std::string out;
+            size_t at = 0;
+            for (;;) {
+                const size_t open = FindAtACharacter(record, p.BoxA1, at);
+                const size_t close = open == std::string::npos
+                                         ? open
+                                         : FindAtACharacter(record, p.BoxA2, open + p.BoxA1.size());
+                if (close == std::string::npos) break;
+                notes.push_back(record.substr(open + p.BoxA1.size(), close - open - p.BoxA1.size()));
+                const std::string number = std::to_string(notes.size());
+                out += record.substr(at, open - at) + (c.After == 0   ? p.BoxA1 + number + p.BoxA2
+                                                       : c.After == 1 ? "<" + number + ">"
+                                                                      : "");
+                at = close + p.BoxA2.size();
+            }
+            want.push_back(out + record.substr(at));
+        }
+        EXPECT_EQ(notes.size(), c.Notes);
+        for (size_t i = 0; i < notes.size(); ++i) {
+            const std::string number = std::to_string(i + 1);
+            want.push_back((c.No == 0   ? number + " "
+                            : c.No == 1 ? number + ". "
+                                        : "(" + number + ") ") +
+                           notes[i]);
+        }
+        ASSERT_EQ(Open(WalkFileName(c.Delimiter), WalkShapeBytes(c.Delimiter), WalkOpenAnswers(c.Delimiter)),
+                  1);
+        ASSERT_EQ(Run([&] { return FootNoteWorker(S(), nullptr, p, AllRecordsRange()); }), 1);
+        EXPECT_EQ(Records(), want);
+    }
 }
 
 } // namespace
