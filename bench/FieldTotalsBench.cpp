@@ -6,6 +6,8 @@
 // sorts by -k10,10 -k2,2). Each run's result is compared with the peer's lines.
 // Medians of RUNS runs and the key table's peak memory. Then field distribution and
 // field move against mawk, through field-basics on the same file.
+#include <sys/wait.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -119,8 +121,11 @@ int Run(const std::vector<std::string>& args) {
     std::fflush(stdout);
     const std::string basics = bench::ShellQuote(bench::SelfPath()) + " field-basics " + ShellQuote(path) +
                                " " + std::to_string(runs) + " 'distribute|move'";
-    if (std::system(basics.c_str()) != 0) std::printf("distribution and move: failed\n");
-    return 0;
+    // Its failure (a side that failed, outputs that differ) is this run's.
+    const int status = std::system(basics.c_str());
+    if (status == 0) return 0;
+    std::printf("distribution and move (field-basics): failed\n");
+    return WIFEXITED(status) && WEXITSTATUS(status) != 0 ? WEXITSTATUS(status) : 1;
 }
 
 bench::Registration

@@ -358,10 +358,12 @@ public:
         }
     }
     void Text(std::string_view text) override {
+        // A text is kept whole up to the longest a cell holds: 32,767 characters of up to
+        // four bytes each.
         if (inValue_ != 0) {
-            if (value_.size() < MaxKeptText) value_.append(text);
+            if (value_.size() < MaxKeptText * 4) value_.append(text);
         } else if (inText_ != 0) {
-            if (inline_.size() < MaxKeptText * 2) inline_.append(text);
+            if (inline_.size() < MaxKeptText * 4) inline_.append(text);
         }
     }
     // Whether the file could be written.

@@ -7,12 +7,17 @@
 // decide, a page's is UTF-8, and any other single document's copy is its bytes. The
 // sheets a check tells hold the one the book opens on; the input is read as a binary
 // workbook's stream too (ReadBiffSheets), whose globals a compound file rarely reaches.
+// A package the program reads itself has every sheet read (ReadPackageSheets), which
+// either reads or says why not.
 #include <cstdint>
 #include <cstring>
+#include <numeric>
 #include <string>
+#include <vector>
 
 #include "FuzzSupport.h"
 #include "office/BiffSheets.h"
+#include "office/PackageCells.h"
 #include "office/WorkbookCheck.h"
 #include "office/WorkbookProof.h"
 #include "platform/Cp932.h"
@@ -35,6 +40,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     fuzz::Check(check.Book.Sheets.empty() || check.Book.Active < check.Book.Sheets.size(),
                 "the book opens on a sheet it does not have");
+    if (dv::ReadsCellsItself(check)) {
+        const std::filesystem::path folder = fuzz::Root("dv-fuzz-workbook-") / "own";
+        std::error_code ec;
+        std::filesystem::remove_all(folder, ec);
+        std::filesystem::create_directories(folder);
+        std::vector<size_t> every(check.Book.Sheets.size());
+        std::iota(every.begin(), every.end(), size_t{0});
+        const dv::OwnSheets own = dv::ReadPackageSheets(check, every, folder.string(), "book");
+        fuzz::Check(own.Read ? own.Files.size() <= every.size() : !own.Reason.empty(),
+                    "the program's own reading of a package failed without a reason");
+    }
     dv::BookSheets book;
     const bool listed = dv::ReadBiffSheets(
         [&](uint64_t at, void* out, size_t n) {

@@ -5,9 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <memory>
 #include <set>
 #include <utility>
 
@@ -20,16 +22,21 @@
 #include "document/StoreFixture.h"
 #include "office/BatchOpen.h"
 #include "office/DocSub.h"
+#include "office/NumberFormat.h"
 #include "office/OfficeSuite.h"
+#include "office/PackageCells.h"
 #include "office/SuiteCsv.h"
 #include "office/TestPackage.h"
 #include "office/TestPage.h"
+#include "office/WorkbookCells.h"
 #include "office/WorkbookCheck.h"
 #include "office/WorkbookWrite.h"
 #include "office/XlsSub.h"
 #include "office/XlsToCsv.h"
 #include "platform/Ascii.h"
 #include "platform/FileKind.h"
+#include "platform/XmlReader.h"
+#include "platform/ZipPackage.h"
 #include "view/MainStore.h"
 
 namespace dv::test {
@@ -225,6 +232,150 @@ std::string Utf16Be(const std::u8string& utf8, bool bom) {
     return out;
 }
 
+// The text of the part `name` of the package at `path`; empty where it has none.
+std::string PartText(const std::string& path, const std::string& name) {
+    ZipPackage package;
+    if (!package.Open(path)) return "";
+    for (size_t i = 0; i < package.Entries().size(); ++i) {
+        if (package.Entries()[i].Name != name) continue;
+        auto part = std::make_unique<ZipPart>(package, i);
+        std::string text;
+        char block[1 << 14];
+        for (int n; (n = part->Read(block, sizeof block)) > 0;) text.append(block, static_cast<size_t>(n));
+        return text;
+    }
+    return "";
+}
+
+// What a package's sheet part says of each of its cells beside the value: its cell
+// format and its type, by (row, column); and the ranges its data tables fill.
+class SheetFacts : public XmlHandler {
+public:
+    struct Cell {
+        uint32_t Style = 0;
+        std::string Type;
+    };
+    std::map<std::pair<int32_t, int32_t>, Cell> Cells;
+    std::vector<std::array<int32_t, 4>> Tables; // first row, first column, last row, last column
+
+    bool InTable(int32_t row, int32_t column) const {
+        return std::any_of(Tables.begin(), Tables.end(), [&](const auto& t) {
+            return row >= t[0] && row <= t[2] && column >= t[1] && column <= t[3];
+        });
+    }
+    void Start(int depth, std::string_view name, std::string_view, const XmlAttributes& a) override {
+        if (depth == 3 && name == "row") {
+            const int32_t r = CellNumber(a.Value("r"));
+            row_ = r > 0 ? r : row_ + 1;
+            column_ = 0;
+        } else if (depth == 4 && name == "c") {
+            int32_t row = 0, column = 0;
+            column_ = Address(a.Value("r"), row, column) ? column : column_ + 1;
+            if (row > 0) row_ = row;
+            Cells[{row_, column_}] = {static_cast<uint32_t>(std::max(CellNumber(a.Value("s")), 0)),
+                                      std::string(a.Value("t"))};
+        } else if (depth == 5 && name == "f" && a.Value("t") == "dataTable") {
+            const std::string_view ref = a.Value("ref");
+            const size_t colon = ref.find(':');
+            std::array<int32_t, 4> t{};
+            if (Address(ref.substr(0, colon), t[0], t[1])) {
+                t[2] = t[0], t[3] = t[1];
+                if (colon != std::string_view::npos) Address(ref.substr(colon + 1), t[2], t[3]);
+                Tables.push_back(t);
+            }
+        }
+    }
+
+private:
+    static bool Address(std::string_view text, int32_t& row, int32_t& column) {
+        size_t at = 0;
+        column = 0;
+        while (at < text.size() && text[at] >= 'A' && text[at] <= 'Z')
+            column = column * 26 + (text[at++] - 'A' + 1);
+        row = CellNumber(text.substr(at));
+        return column > 0 && row > 0;
+    }
+    int32_t row_ = 0, column_ = 0;
+};
+
+// The records of a CSV file the suite writes (or the program writes in its form): each
+// field's text and whether it is quoted (a text).
+struct CsvField {
+    std::string Text;
+    bool Quoted = false;
+};
+std::vector<std::vector<CsvField>> CsvRecords(const std::string& path) {
+    std::vector<std::vector<CsvField>> records;
+    SuiteCsvReader reader;
+    if (!reader.Open(path)) return records;
+    std::vector<std::string> fields;
+    std::vector<char> quoted;
+    while (reader.Next(fields, &quoted)) {
+        auto& record = records.emplace_back();
+        for (size_t i = 0; i < fields.size(); ++i) record.push_back({fields[i], quoted[i] != 0});
+    }
+    return records;
+}
+
+// A cell the program reads otherwise than the suite shows it.
+struct CellDifference {
+    uint32_t FormatId = 0;
+    bool OwnCode = false; // the book gives the format's code (else the built-in one of its id)
+    std::string Code, Type;
+    bool InTable = false;
+    CsvField Ours, Suites;
+};
+
+std::string Replaced(std::string text, const std::string& from, const std::string& to) {
+    for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+        text.replace(at, from.size(), to);
+    return text;
+}
+
+// The differences between the program's reading of a book that stores its results and the
+// suite's reading of it that are known, each with its reason: (a) a format the suite shows
+// otherwise than the spreadsheet, (b) a stored result the suite shows otherwise, (c) a
+// text the suite does not decode. The program's reading follows the spreadsheet.
+const struct KnownDifference {
+    const char* Name;
+    bool (*Matches)(const CellDifference&);
+} KnownDifferences[] = {
+    {"(a) the Japanese built-in date formats 31 and 55-58, which the suite shows through codes of its own",
+     [](const CellDifference& d) {
+         return !d.OwnCode && (d.FormatId == 31 || (d.FormatId >= 55 && d.FormatId <= 58));
+     }},
+    {"(a) the first year of an era, which the spreadsheet shows as 元年 and the suite as 1年",
+     [](const CellDifference& d) {
+         return d.Code.find('g') != std::string::npos &&
+                Replaced(d.Ours.Text, Chars(u8"元年"), Chars(u8"1年")) == d.Suites.Text;
+     }},
+    {"(a) the numerals of [DBNum1-4], which the suite writes otherwise",
+     [](const CellDifference& d) { return AsciiLower(d.Code).find("[dbnum") != std::string::npos; }},
+    {"(b) a data table's stored results, which the suite leaves out",
+     [](const CellDifference& d) { return d.InTable; }},
+    {"(b) a formula's stored result (a text, a number, a truth value) where the suite lacks the function "
+     "and shows #NAME? or Err:5xx; the program's reading through the suite keeps the stored result there",
+     [](const CellDifference& d) {
+         return d.Type != "e" && (d.Suites.Text == "#NAME?" ||
+                                  (d.Suites.Text.size() == 7 && d.Suites.Text.starts_with("Err:5")));
+     }},
+    {"(c) an _xHHHH_ escape of a shared string, which the suite leaves undecoded",
+     [](const CellDifference& d) {
+         return d.Ours.Quoted == d.Suites.Quoted && DecodeXmlEscapes(d.Suites.Text) == d.Ours.Text;
+     }},
+};
+
+// A field as a message shows it: quoted where it is a text, a long one cut with its size.
+std::string FieldText(const CsvField& field) {
+    std::string text = field.Text;
+    if (text.size() > 120) {
+        size_t cut = 120;
+        while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
+        text = text.substr(0, cut) + "... (" + std::to_string(field.Text.size()) + " bytes)";
+    }
+    return field.Quoted ? "\"" + text + "\"" : text;
+}
+
 // Each test meets the warmed suite with a long time limit (WarmSuite.cpp).
 class OfficeSuiteTest : public StoreTest {
 protected:
@@ -261,11 +412,80 @@ protected:
         };
     }
 
+    // The program's own reading of the package `check` found sound (every sheet, from the
+    // check's copy) shows each cell as the suite's export `suites` of the book shows it,
+    // but where a known difference (KnownDifferences) allows; any other difference fails,
+    // naming the sheet, the cell, the format's code and both texts.
+    void ExpectOwnReadingAsTheSuite(const WorkbookCheck& check, const std::vector<std::string>& suites) {
+        const std::filesystem::path folder = root_ / "own";
+        std::filesystem::remove_all(folder);
+        std::filesystem::create_directories(folder);
+        std::vector<size_t> which;
+        for (size_t k = 0; k < check.Book.Sheets.size(); ++k)
+            if (check.Book.Sheets[k].Kind == SheetKind::Worksheet) which.push_back(k);
+        const OwnSheets own = ReadPackageSheets(check, which, folder.string(), "book");
+        ASSERT_TRUE(own.Read) << own.Reason;
+        ASSERT_EQ(own.Files.size(), which.size());
+        StylesHandler styles;
+        if (!check.Book.StylesPart.empty()) {
+            XmlReader reader(styles);
+            const std::string text = PartText(check.Copy, check.Book.StylesPart);
+            reader.Feed(text.data(), text.size());
+            EXPECT_TRUE(reader.Finish());
+        }
+        // The suite writes a file for every sheet, a chart sheet's empty.
+        ASSERT_EQ(suites.size(), check.Book.Sheets.size()) << "the suite's sheets";
+        for (size_t w = 0; w < which.size(); ++w) {
+            const SheetInfo& sheet = check.Book.Sheets[which[w]];
+            SheetFacts facts;
+            {
+                XmlReader reader(facts);
+                const std::string text = PartText(check.Copy, sheet.Part);
+                reader.Feed(text.data(), text.size());
+                EXPECT_TRUE(reader.Finish()) << sheet.Part;
+            }
+            const auto ours = CsvRecords(own.Files[w]), theirs = CsvRecords(suites[which[w]]);
+            int unknown = 0;
+            for (size_t r = 0; r < std::max(ours.size(), theirs.size()); ++r) {
+                const size_t width =
+                    std::max(r < ours.size() ? ours[r].size() : 0, r < theirs.size() ? theirs[r].size() : 0);
+                for (size_t c = 0; c < width; ++c) {
+                    CellDifference d;
+                    if (r < ours.size() && c < ours[r].size()) d.Ours = ours[r][c];
+                    if (r < theirs.size() && c < theirs[r].size()) d.Suites = theirs[r][c];
+                    if (d.Ours.Text == d.Suites.Text && d.Ours.Quoted == d.Suites.Quoted) continue;
+                    const auto row = static_cast<int32_t>(r + 1), column = static_cast<int32_t>(c + 1);
+                    uint32_t xf = 0;
+                    if (const auto cell = facts.Cells.find({row, column}); cell != facts.Cells.end())
+                        xf = cell->second.Style, d.Type = cell->second.Type;
+                    if (xf >= styles.NumberFormats.size()) xf = 0;
+                    d.FormatId = xf < styles.NumberFormats.size() ? styles.NumberFormats[xf] : 0;
+                    const auto code = styles.FormatCodes.find(d.FormatId);
+                    d.OwnCode = code != styles.FormatCodes.end();
+                    d.Code = d.OwnCode ? code->second : std::string(BuiltInNumberFormat(d.FormatId));
+                    d.InTable = facts.InTable(row, column);
+                    const auto known = std::find_if(std::begin(KnownDifferences), std::end(KnownDifferences),
+                                                    [&](const KnownDifference& k) { return k.Matches(d); });
+                    if (known != std::end(KnownDifferences)) continue;
+                    if (++unknown <= 20)
+                        ADD_FAILURE()
+                            << sheet.Name << "!" << CellAddress(column, row) << " format " << d.FormatId
+                            << " \"" << d.Code << "\" (type \"" << d.Type << "\"): ours " << FieldText(d.Ours)
+                            << ", the suite's " << FieldText(d.Suites);
+                }
+            }
+            EXPECT_EQ(unknown, 0) << "cells of " << sheet.Name << " read otherwise than the suite shows them";
+        }
+    }
+
     // The suite reads the check's copy of each package of `books` as it reads the package
     // itself, wherever the program takes the package: the same sheets byte for byte, each
     // read with the recalculation the check asks for (one run of the suite for each
-    // setting). The sheets of each copy, joined, by its book's path (of a package whose
-    // own reading the program would refuse too).
+    // setting). A package the program reads itself is read so too, every sheet, and shown
+    // as the suite shows the book (ExpectOwnReadingAsTheSuite): so every book of the
+    // office tests and of their corpus is proved with the suite's one run. The sheets of
+    // each copy, joined, by its book's path (of a package whose own reading the program
+    // would refuse too).
     std::map<std::string, std::string> ExpectCopiesReadAsTheBooks(const std::vector<std::string>& books) {
         std::vector<WorkbookCheck> checks; // hold the copies
         std::vector<std::string> inputs, compared;
@@ -301,6 +521,7 @@ protected:
                                     MeasureSuiteCsv(original[k], shape, error) && !shape.HoldsText);
             }
             if (failed) continue;
+            if (ReadsCellsItself(checks[i])) ExpectOwnReadingAsTheSuite(checks[i], original);
             EXPECT_EQ(copy.size(), original.size());
             for (size_t k = 0; k < std::min(copy.size(), original.size()); ++k)
                 EXPECT_EQ(ReadAll(copy[k]), ReadAll(original[k])) << "sheet " << k + 1;
@@ -477,6 +698,7 @@ TEST_F(OfficeSuiteTest, ABookThatStoresItsResultsReadsAsItStoresThem) {
     XlsToCsvJob job(nullptr, XlsToCsvSettings{}, "");
     ASSERT_TRUE(job.Run({book})) << LastMessage();
     EXPECT_EQ(ReadAll(UserPath("table.csv")), "ABC,\r\n1,10\r\n2,20\r\n3,30\r\n");
+    ExpectCopiesReadAsTheBooks({book});
 }
 
 // A book the suite must compute (it asks for a recalculation) shows what the suite computed
@@ -622,6 +844,7 @@ TEST_F(OfficeSuiteTest, TheFastJobWritesTheSheetTheBookOpensOn) {
     EXPECT_EQ(xls.PreviewWorkbookInList(chart, rows, columns), 1);
     EXPECT_TRUE(rows.empty());
     EXPECT_EQ(LastMessage(), refused);
+    ExpectCopiesReadAsTheBooks({hidden, second, chart});
 }
 
 // A workbook named in CP932 bytes whose second byte is 0x5C (ソ) is converted beside
@@ -889,7 +1112,9 @@ TEST_F(OfficeSuiteTest, StoredResultsReadAsTheSpreadsheetShowsThem) {
 }
 
 // The suite reads the check's copy of every package of the tests' corpus as it reads the
-// package itself (the office tests compare their own books so at their ends). A book a
+// package itself, and the program's own reading of each it reads itself shows every cell
+// as the suite does but for the known differences (the office tests compare their own
+// books so at their ends). A book a
 // spreadsheet saved, naming it in its document properties, shows the results it stores
 // of the era and weekday formats, of a lookup the suite lacks and of a test of that
 // lookup's cell; a book that asks to be recalculated computes another workbook's values

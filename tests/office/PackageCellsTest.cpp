@@ -74,6 +74,8 @@ TEST_F(PackageCellsTest, TheFastJobShowsWhatABookStoresWithoutTheSuite) {
         std::string Rows, Strings;
         std::u8string Expected;
     };
+    std::string longest; // the most characters a cell holds, three bytes each
+    for (int i = 0; i < 32767; ++i) longest += u8s(u8"漢");
     const std::vector<Case> cases{
         {"a data table's results",
          "<row r=\"1\">" + Inline("A1", "x") +
@@ -113,6 +115,10 @@ TEST_F(PackageCellsTest, TheFastJobShowsWhatABookStoresWithoutTheSuite) {
          "<row r=\"1\">" + Inline("A1", "a,b") + Inline("B1", "line&#10;break") + Inline("C1", "say \"hi\"") +
              Inline("D1", u8s(u8"😀表")) + "</row>",
          "", u8"ab,linebreak,say \"\"hi\"\",?表\r\n"},
+        {"texts of 32,767 characters whole",
+         Inline("A1", longest) + "<c r=\"B1\" t=\"str\"><f>A1</f><v>" + longest + "</v></c>", "",
+         std::u8string(longest.begin(), longest.end()) + u8"," +
+             std::u8string(longest.begin(), longest.end()) + u8"\r\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);

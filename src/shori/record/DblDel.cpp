@@ -9,6 +9,7 @@
 #include "common/SettingList.h"
 #include "common/ToolFiles.h"
 #include "document/RecordReader.h"
+#include "document/RecordSpanWriter.h"
 #include "document/WorkStore.h"
 #include "platform/Profile.h"
 
@@ -124,10 +125,8 @@ void DblDelRun::Step() {
 }
 
 bool DblDelRun::Write(int64_t offset, int32_t length, bool carried, std::string_view record) {
-    if (!carried && !reader_->Read(offset, length, record)) return false;
-    store_.OutputFile->WriteLine(record);
     ++written_;
-    return true;
+    return carried ? spans_->AddText(record) : spans_->Add(offset, length);
 }
 
 // Each walk keeps the previous entry (its offset, length, key and carried record) while
@@ -159,7 +158,7 @@ bool DblDelRun::WalkGroups(DblDelMode mode) {
             if (!Write(e.Offset, e.Length, e.Carried, e.Record)) return false;
         }
         Step();
-        return !table_.Failed();
+        return !table_.Failed() && spans_->Finish();
     }
     PreviousEntry prev;
     if (!table_.Next(e)) return !table_.Failed();
@@ -181,7 +180,7 @@ bool DblDelRun::WalkGroups(DblDelMode mode) {
         }
         prev.Take(e);
     }
-    return !table_.Failed() && endGroup();
+    return !table_.Failed() && endGroup() && spans_->Finish();
 }
 
 bool DblDelRun::Run() {
@@ -190,6 +189,9 @@ bool DblDelRun::Run() {
     app_.GetUi().SetStatusInfo("処理中...");
     // A table that carries records leaves behind only records it hands out front to back.
     reader_ = std::make_unique<RecordReader>(*store_.WorkingFile, table_.CarriesRecords());
+    // Records kept one after another in the data go out as spans (all of them, where
+    // every record is kept in the data's order).
+    spans_ = std::make_unique<RecordSpanWriter>(*store_.WorkingFile, *reader_, *store_.OutputFile);
     step_ = InitProgress(store_.RecordCount);
     const bool ok = WalkGroups(params_.DelType >= KeepUniqueOnly && params_.DelType <= KeepDuplicatesOnly
                                    ? static_cast<DblDelMode>(params_.DelType)

@@ -26,6 +26,7 @@ class AppState;
 class Profile;
 template <class S> class SettingList;
 class RecordReader;
+class RecordSpanWriter;
 class WorkStore;
 
 // The four modes, as stored in "DelType".
@@ -65,7 +66,8 @@ public:
     int64_t Written() const { return written_; }
 
 private:
-    // Writes the record: the one carried, else the one read at its offset.
+    // Writes the record: the one carried, else the one at its offset (in a span with the
+    // records before it that it follows in the data).
     bool Write(int64_t offset, int32_t length, bool carried, std::string_view record);
     bool WalkFailed();
     void Step();
@@ -76,6 +78,7 @@ private:
     const DblDelParams& params_;
     KeySort table_;
     std::unique_ptr<RecordReader> reader_;
+    std::unique_ptr<RecordSpanWriter> spans_;
     int64_t written_ = 0;
     int step_ = 1;
     int64_t shown_ = 0; // the bar's position

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <map>
 #include <random>
 
@@ -212,6 +213,44 @@ TEST_F(DblDelTest, EveryModeThroughRunsMatchesAPlainGrouping) {
             }
         }
     EXPECT_EQ(WorkFiles(), 5u) << "working, index, the redo pair and the spare data file; no run left";
+}
+
+// Records kept in the data's order go out as spans, and a span of half the data or more
+// (over a MiB here) is copied in the kernel: the working copy and its records are those
+// of the records written one by one, the index made by the commit's read.
+TEST_F(DblDelTest, RecordsKeptInTheDataOrderGiveTheSameWorkingCopy) {
+    Recs sorted;
+    for (int i = 0; i < 60000; ++i) {
+        char key[16];
+        std::snprintf(key, sizeof key, "k%06d", i);
+        sorted.push_back(std::string(key) + ",filler of the record," + std::to_string(i * 7));
+    }
+    struct Case {
+        const char* Name;
+        Recs In;
+        Recs Out;
+        bool LastEnds = true;
+    };
+    Recs withDuplicate = sorted;
+    withDuplicate.push_back(sorted[1].substr(0, 8) + "later duplicate");
+    Recs withDuplicateFirst = sorted;
+    withDuplicateFirst.insert(withDuplicateFirst.begin() + 40000, sorted[50000]);
+    const Case cases[] = {
+        {"every record kept, the last without its line end", sorted, sorted, false},
+        {"a duplicate of the second record at the end", withDuplicate, sorted},
+        {"a record kept ahead of its place: a span copied, then three written", withDuplicateFirst, sorted},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Load(c.In, c.LastEnds);
+        Mark({1});
+        ASSERT_TRUE(Dedupe(DblDelParams{}));
+        std::string expected;
+        for (const std::string& r : c.Out) expected += r + "\r\n";
+        EXPECT_EQ(Working(), expected);
+        EXPECT_EQ(S().RecordCount, static_cast<int>(c.Out.size()));
+        EXPECT_EQ(Records(), c.Out);
+    }
 }
 
 TEST_F(DblDelTest, AFailedRunFileDropsTheOutputAndKeepsTheData) {
