@@ -7,6 +7,7 @@
 
 #include "document/LineScan.h"
 #include "platform/BlockQueue.h"
+#include "platform/Crc32.h"
 
 namespace dv {
 
@@ -27,6 +28,25 @@ int64_t CountNuls(const char* p, size_t n, int64_t* first) {
         p = at;
     }
     return count;
+}
+
+void BlockCrcs::Add(const char* p, size_t n) {
+    while (n > 0) {
+        const int64_t inBlock = Bytes % Block;
+        if (inBlock == 0) Crcs.push_back(0);
+        const size_t take = static_cast<size_t>(std::min<int64_t>(static_cast<int64_t>(n), Block - inBlock));
+        Crcs.back() = Crc32(Crcs.back(), p, take);
+        p += take;
+        n -= take;
+        Bytes += static_cast<int64_t>(take);
+    }
+}
+
+int64_t BlockCrcs::FirstDifference(const BlockCrcs& other) const {
+    const size_t blocks = std::min(Crcs.size(), other.Crcs.size());
+    for (size_t i = 0; i < blocks; ++i)
+        if (Crcs[i] != other.Crcs[i]) return static_cast<int64_t>(i) * Block;
+    return Bytes == other.Bytes ? -1 : std::min(Bytes, other.Bytes);
 }
 
 // Writes one buffer at a time beside the thread that fills the next: the scan of the
@@ -501,6 +521,7 @@ bool TextStream::SeekEnd() {
 
 bool TextStream::CutFile(int64_t size) {
     Drain();
+    ++changes_;
     if (size != watched_) LoseWatch();
     if (dataEnd_ >= 0) dataEnd_ = size;
     const int64_t keep = pos_;
