@@ -68,13 +68,14 @@ struct Tally {
     int64_t Nuls = 0;
     int64_t FirstNul = -1;
     BlockCrcs Crcs;
+    bool WithCrcs = true; // false: the CRCs are known otherwise, and not counted
     void Add(const char* p, size_t n) {
         int64_t first = -1;
         const int64_t nuls = CountNuls(p, n, &first);
         if (nuls > 0 && FirstNul < 0) FirstNul = Bytes + first;
         Nuls += nuls;
         Bytes += static_cast<int64_t>(n);
-        Crcs.Add(p, n);
+        if (WithCrcs) Crcs.Add(p, n);
     }
 };
 
@@ -109,7 +110,8 @@ struct PendingIndex {
     // For a copy scanned once it was made: its time of last change then. A copy changed
     // since (by the open's own rewrites, or behind its back) is read again for its proof.
     std::filesystem::file_time_type Scanned{};
-    // The copy's bytes as the read that proved them found them (Bytes -1: no such read).
+    // The copy's bytes as they were written, or as the read that proved them found them
+    // (Bytes -1: neither known).
     BlockCrcs Read{-1, {}};
     PendingIndex() = default;
     PendingIndex(const PendingIndex&) = delete;

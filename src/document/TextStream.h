@@ -183,6 +183,11 @@ public:
         nuls_ = nuls;
     }
 
+    // The CRCs of the file's bytes as the stream wrote them, when it wrote every one of
+    // them in order from the file's start (its buffered bytes written first); else null.
+    // (Counted beside the writes, on the writing thread for a full buffer.)
+    const BlockCrcs* WrittenCrcs();
+
     // How many writes and cuts the stream made to its file since it was opened: bytes
     // read whole after the last of them are those the file holds while it stays so.
     // (Buffered bytes count once written: Written() or Flush() first.)
@@ -246,6 +251,13 @@ private:
         watch_ = nullptr;
     }
     // Bytes [at, at + n) go to the file, `nuls` of them NUL: a gap before them reads as zeros.
+    // Bytes [at, at + n) about to be written: true when they continue the bytes written
+    // in order from the file's start, which they then join (their CRCs are to be added).
+    bool CrcsContinue(int64_t at, int64_t n) {
+        crcsHold_ = crcsHold_ && at == crcsReach_;
+        if (crcsHold_) crcsReach_ += n;
+        return crcsHold_;
+    }
     void Reaches(int64_t at, int64_t n, int64_t nuls) {
         ++changes_;
         if (at > reach_) nuls_ += at - reach_;
@@ -284,6 +296,11 @@ private:
     // bytes it holds (WrittenBytes).
     int64_t reach_ = 0, nuls_ = 0;
     int64_t changes_ = 0; // Changes()
+    // WrittenCrcs: the CRCs of the bytes written in order from the file's start, whether
+    // every write so far continued them, and their end as the writes handed them on.
+    BlockCrcs crcs_;
+    bool crcsHold_ = false;
+    int64_t crcsReach_ = 0;
 };
 
 } // namespace dv

@@ -100,7 +100,9 @@ bool MissingLineEnd(TextStream& stream, int64_t size, std::string_view& missing)
 }
 
 bool TallyFile(const std::string& path, int64_t bytes, Tally& found, std::string& error) {
+    const bool crcs = found.WithCrcs;
     found = Tally();
+    found.WithCrcs = crcs;
     NativeFile in;
     if (!in.Open(path, NativeFile::Mode::Read)) {
         error = in.LastError();
@@ -421,6 +423,10 @@ void WorkStore::CloseDataFiles() {
         if (IndexFile) {
             shown_.Indexed = true;
             shown_.IndexWritten = IndexFile->Written();
+            if (const BlockCrcs* crcs = IndexFile->WrittenCrcs()) {
+                shown_.HasIndex = true;
+                shown_.Index = *crcs;
+            }
             shown_.Counts.Note(*this);
         }
     }

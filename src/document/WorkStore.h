@@ -64,7 +64,8 @@ struct LevelProof {
     WrittenBytes Written; // Bytes -1: nothing known, the file's length alone is proven
     bool HasData = false; // Data hold the CRCs of the Written.Bytes bytes
     BlockCrcs Data;
-    bool Indexed = false; // IndexWritten, Index and Counts hold
+    bool Indexed = false;  // IndexWritten, Index and Counts hold
+    bool HasIndex = false; // Index holds (before the level is made: as the index was written)
     WrittenBytes IndexWritten;
     BlockCrcs Index;
     DataCounts Counts;
@@ -342,7 +343,9 @@ private:
     // Proves a processing's output before it becomes the data: `written` against a read
     // of its file. `index` is the index made while it was written; without one the output
     // is scanned into one here. False after the records lost were named.
-    bool ProveOutput(UiOwner owner, const WrittenBytes& written, std::unique_ptr<store::PendingIndex>& index);
+    // `crcs`: the CRCs of the bytes written, when the output's writes counted them.
+    bool ProveOutput(UiOwner owner, const WrittenBytes& written, const BlockCrcs* crcs,
+                     std::unique_ptr<store::PendingIndex>& index);
     // Why data of `end` bytes are not whole in a working copy of `fileEnd` bytes.
     std::string ShortDataReason(int64_t fileEnd, int64_t end);
     int RefuseOpen(bool deleteCopy);

@@ -111,6 +111,7 @@ int WorkStore::CommitOutput(UiOwner owner, int redetect) {
     // An output that could not be written completely is never adopted: the data stay.
     const int64_t size = OutputFile->Size();
     const WrittenBytes bytes = OutputFile->Written();
+    const BlockCrcs* crcs = OutputFile->WrittenCrcs();
     if (!OutputFile->Close()) {
         store::ShowWorkWriteFailure(owner, OutputFile->LastError());
         DropOutput();
@@ -122,7 +123,7 @@ int WorkStore::CommitOutput(UiOwner owner, int redetect) {
     std::unique_ptr<store::PendingIndex> written = std::move(outputIndex_);
     if (written && OutputFile->WatchedBytes() != size) written.reset();
     // An output that lost bytes behind the writer's back is never adopted either.
-    if (!ProveOutput(owner, bytes, written)) {
+    if (!ProveOutput(owner, bytes, crcs, written)) {
         DropOutput();
         return 0;
     }
@@ -145,9 +146,10 @@ int WorkStore::CommitOutput(UiOwner owner, int redetect) {
     return opened;
 }
 
-bool WorkStore::ProveOutput(UiOwner owner, const WrittenBytes& written,
+bool WorkStore::ProveOutput(UiOwner owner, const WrittenBytes& written, const BlockCrcs* crcs,
                             std::unique_ptr<store::PendingIndex>& index) {
     store::Tally found;
+    found.WithCrcs = !crcs; // the writes counted them
     std::string error;
     bool read = true, complete = true;
     if (index) {
@@ -184,8 +186,10 @@ bool WorkStore::ProveOutput(UiOwner owner, const WrittenBytes& written,
     }
     const std::string reason = store::LostBytes("処理結果", OutputPath, written, found, complete);
     if (reason.empty()) {
-        // The read found every byte written: the data's CRCs, unless the open writes them.
-        if (index && read && complete && found.Bytes == written.Bytes) index->Read = std::move(found.Crcs);
+        // The read found every byte written: the CRCs of the bytes written (or, when the
+        // writes did not count them, read) are the data's, unless the open writes them.
+        if (index && read && complete && found.Bytes == written.Bytes)
+            index->Read = crcs ? *crcs : std::move(found.Crcs);
         return true;
     }
     ShowDataReadFailure(owner, reason);
@@ -237,12 +241,13 @@ void WorkStore::KeepShownData(bool undo) {
             p.Data = std::move(found.Crcs);
         }
     }
-    if (p.Indexed) {
+    if (p.Indexed && !p.HasIndex) {
         store::Tally found;
-        p.Indexed = p.HasData && store::TallyFile(IndexPath, p.IndexWritten.Bytes, found, error) &&
-                    found.Bytes == p.IndexWritten.Bytes && found.Nuls <= p.IndexWritten.Nuls;
-        if (p.Indexed) p.Index = std::move(found.Crcs);
+        p.HasIndex = store::TallyFile(IndexPath, p.IndexWritten.Bytes, found, error) &&
+                     found.Bytes == p.IndexWritten.Bytes && found.Nuls <= p.IndexWritten.Nuls;
+        if (p.HasIndex) p.Index = std::move(found.Crcs);
     }
+    p.Indexed = p.Indexed && p.HasData && p.HasIndex;
 }
 
 void WorkStore::DiscardSlotFiles(bool undo, bool redo) {
