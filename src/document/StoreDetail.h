@@ -62,17 +62,20 @@ char DelimiterByte();
 bool MissingLineEnd(TextStream& stream, int64_t size, std::string_view& missing);
 
 // A read of a file the store wrote: the bytes read, the NUL bytes among them and the
-// first one's offset (-1 when none).
+// first one's offset (-1 when none), and the CRCs of its blocks.
 struct Tally {
     int64_t Bytes = 0;
     int64_t Nuls = 0;
     int64_t FirstNul = -1;
+    BlockCrcs Crcs;
+    bool WithCrcs = true; // false: the CRCs are known otherwise, and not counted
     void Add(const char* p, size_t n) {
         int64_t first = -1;
         const int64_t nuls = CountNuls(p, n, &first);
         if (nuls > 0 && FirstNul < 0) FirstNul = Bytes + first;
         Nuls += nuls;
         Bytes += static_cast<int64_t>(n);
+        if (WithCrcs) Crcs.Add(p, n);
     }
 };
 
@@ -89,6 +92,11 @@ bool TallyFile(const std::string& path, int64_t bytes, Tally& found, std::string
 // ("作業コピー", "処理結果", ...). A `complete` read must have found every byte written.
 std::string LostBytes(const char* what, const std::string& path, const WrittenBytes& written,
                       const Tally& found, bool complete);
+// After LostBytes found nothing lost: `found`, a read of the file, against `kept`, the
+// CRCs of its bytes as a read found them before. Empty when they agree; else that the
+// bytes changed, with the first record of the block where they part.
+std::string ChangedBytes(const char* what, const std::string& path, const BlockCrcs& kept,
+                         const Tally& found);
 
 // A record index made while a file is written: the scanner, its index file in the work
 // folder (deleted with the object unless adopted) and the widths it measures.
@@ -102,6 +110,9 @@ struct PendingIndex {
     // For a copy scanned once it was made: its time of last change then. A copy changed
     // since (by the open's own rewrites, or behind its back) is read again for its proof.
     std::filesystem::file_time_type Scanned{};
+    // The copy's bytes as they were written, or as the read that proved them found them
+    // (Bytes -1: neither known).
+    BlockCrcs Read{-1, {}};
     PendingIndex() = default;
     PendingIndex(const PendingIndex&) = delete;
     PendingIndex& operator=(const PendingIndex&) = delete;

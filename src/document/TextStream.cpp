@@ -7,6 +7,7 @@
 
 #include "document/LineScan.h"
 #include "platform/BlockQueue.h"
+#include "platform/Crc32.h"
 
 namespace dv {
 
@@ -29,6 +30,25 @@ int64_t CountNuls(const char* p, size_t n, int64_t* first) {
     return count;
 }
 
+void BlockCrcs::Add(const char* p, size_t n) {
+    while (n > 0) {
+        const int64_t inBlock = Bytes % Block;
+        if (inBlock == 0) Crcs.push_back(0);
+        const size_t take = static_cast<size_t>(std::min<int64_t>(static_cast<int64_t>(n), Block - inBlock));
+        Crcs.back() = Crc32(Crcs.back(), p, take);
+        p += take;
+        n -= take;
+        Bytes += static_cast<int64_t>(take);
+    }
+}
+
+int64_t BlockCrcs::FirstDifference(const BlockCrcs& other) const {
+    const size_t blocks = std::min(Crcs.size(), other.Crcs.size());
+    for (size_t i = 0; i < blocks; ++i)
+        if (Crcs[i] != other.Crcs[i]) return static_cast<int64_t>(i) * Block;
+    return Bytes == other.Bytes ? -1 : std::min(Bytes, other.Bytes);
+}
+
 // Writes one buffer at a time beside the thread that fills the next: the scan of the
 // bytes by a watching index and the copy into the system's pages then cost the writer
 // nothing. The stream touches its file only when no write is under way here.
@@ -39,10 +59,11 @@ public:
         queue_.Close(); // the write under way ends first
         thread_.join();
     }
-    // Starts the write of `n` bytes at `at`, fed first to `scan` when it is given.
-    void Start(const char* data, size_t n, int64_t at, LineScanner* scan) {
+    // Starts the write of `n` bytes at `at`, fed first to `scan` and added to `crcs`
+    // when they are given.
+    void Start(const char* data, size_t n, int64_t at, LineScanner* scan, BlockCrcs* crcs) {
         Write* w = queue_.Fill();
-        *w = {data, n, at, scan};
+        *w = {data, n, at, scan, crcs};
         queue_.Publish();
     }
     // Waits for the write started last; false when it failed.
@@ -60,10 +81,12 @@ private:
         size_t Size = 0;
         int64_t At = 0;
         LineScanner* Scan = nullptr;
+        BlockCrcs* Crcs = nullptr;
     };
     void Loop() {
         while (const Write* w = queue_.Take()) {
             if (w->Scan) w->Scan->Feed(w->Data, w->Size);
+            if (w->Crcs) w->Crcs->Add(w->Data, w->Size);
             nuls_ += CountNuls(w->Data, w->Size);
             ok_ = file_.WriteAt(w->At, w->Data, w->Size); // read by Wait after the release
             queue_.Release();
@@ -87,12 +110,16 @@ std::unique_ptr<TextStream> TextStream::Open(const std::string& path, Mode mode,
     s->nextFill_ = FirstFill;
     // The bytes already there are the stream's, and any of them may be NUL.
     s->reach_ = s->nuls_ = std::max<int64_t>(s->file_.Size(), 0);
+    s->crcsHold_ = s->reach_ == 0;
     return s;
 }
 
 std::unique_ptr<TextStream> TextStream::Overwrite(const std::string& path, std::string* error) {
     std::unique_ptr<TextStream> s = Open(path, Mode::ReadWrite, error);
-    if (s) s->end_ = s->reach_ = s->nuls_ = 0;
+    if (s) {
+        s->end_ = s->reach_ = s->nuls_ = 0;
+        s->crcsHold_ = true;
+    }
     return s;
 }
 
@@ -391,6 +418,7 @@ bool TextStream::CopyFrom(TextStream& from, int64_t n) {
     }
     Wrote(pos_, n);
     DataReaches(pos_ + n);
+    crcsHold_ = false; // the copied bytes never pass through this stream
     Reaches(pos_, n, std::min(n, from.nuls_));
     from.pos_ += n;
     pos_ += n;
@@ -406,6 +434,7 @@ void TextStream::WriteLine(std::string_view text) {
 
 void TextStream::WriteOut(size_t n) {
     Watch(wbuf_.data(), n, wfilePos_);
+    if (CrcsContinue(wfilePos_, static_cast<int64_t>(n))) crcs_.Add(wbuf_.data(), n);
     Reaches(wfilePos_, static_cast<int64_t>(n), CountNuls(wbuf_.data(), n));
     if (!ClearGapBefore(wfilePos_) || !file_.WriteAt(wfilePos_, wbuf_.data(), n)) failed_ = true;
     Wrote(wfilePos_, static_cast<int64_t>(n));
@@ -429,7 +458,8 @@ void TextStream::WriteOutBehind(size_t n) {
     std::swap(wbuf_, writer_->Spare);
     wused_ -= n;
     if (wused_ > 0) std::memcpy(wbuf_.data(), writer_->Spare.data() + n, wused_);
-    writer_->Start(writer_->Spare.data(), n, wfilePos_, watch_);
+    const bool crcs = CrcsContinue(wfilePos_, static_cast<int64_t>(n));
+    writer_->Start(writer_->Spare.data(), n, wfilePos_, watch_, crcs ? &crcs_ : nullptr);
     behind_ = true;
     Reaches(wfilePos_, static_cast<int64_t>(n), 0); // its NUL bytes are counted on the thread
     if (watch_) watched_ += static_cast<int64_t>(n);
@@ -446,6 +476,11 @@ void TextStream::FinishBehind() {
 WrittenBytes TextStream::Written() {
     Flush();
     return {reach_, nuls_};
+}
+
+const BlockCrcs* TextStream::WrittenCrcs() {
+    Flush();
+    return crcsHold_ && crcsReach_ == reach_ ? &crcs_ : nullptr;
 }
 
 bool TextStream::Flush() {
@@ -501,6 +536,14 @@ bool TextStream::SeekEnd() {
 
 bool TextStream::CutFile(int64_t size) {
     Drain();
+    ++changes_;
+    if (size == 0) {
+        crcs_ = BlockCrcs();
+        crcsReach_ = 0;
+        crcsHold_ = true;
+    } else {
+        crcsHold_ = crcsHold_ && size == crcsReach_;
+    }
     if (size != watched_) LoseWatch();
     if (dataEnd_ >= 0) dataEnd_ = size;
     const int64_t keep = pos_;

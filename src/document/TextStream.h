@@ -31,6 +31,19 @@ struct WrittenBytes {
     int64_t Nuls = 0;
 };
 
+// The CRC-32 of each block of a file's bytes as a read from its start found them: two
+// reads of the file agree when their blocks do, and the first block where they part
+// tells where the bytes changed.
+struct BlockCrcs {
+    static constexpr int64_t Block = int64_t(64) << 10;
+    int64_t Bytes = 0; // the bytes read
+    std::vector<uint32_t> Crcs;
+    void Add(const char* p, size_t n);
+    // The offset where `other` parts from these bytes first: the start of the first block
+    // whose CRC differs, else the shorter read's end; -1 when they agree.
+    int64_t FirstDifference(const BlockCrcs& other) const;
+};
+
 // The NUL bytes among `n` bytes, and the first one's index (-1 when none).
 int64_t CountNuls(const char* p, size_t n, int64_t* first = nullptr);
 
@@ -170,6 +183,18 @@ public:
         nuls_ = nuls;
     }
 
+    // The CRCs of the file's bytes as the stream wrote them, when it wrote every one of
+    // them in order from the file's start (its buffered bytes written first); else null.
+    // (Counted beside the writes, on the writing thread for a full buffer.)
+    const BlockCrcs* WrittenCrcs();
+
+    // How many writes and cuts the stream made to its file since it was opened: bytes
+    // read whole after the last of them are those the file holds while it stays so.
+    // (Buffered bytes count once written: Written() or Flush() first.)
+    int64_t Changes() const {
+        return changes_;
+    }
+
     // True when a read or write failed since the stream was opened.
     bool Failed() const {
         return failed_;
@@ -226,7 +251,15 @@ private:
         watch_ = nullptr;
     }
     // Bytes [at, at + n) go to the file, `nuls` of them NUL: a gap before them reads as zeros.
+    // Bytes [at, at + n) about to be written: true when they continue the bytes written
+    // in order from the file's start, which they then join (their CRCs are to be added).
+    bool CrcsContinue(int64_t at, int64_t n) {
+        crcsHold_ = crcsHold_ && at == crcsReach_;
+        if (crcsHold_) crcsReach_ += n;
+        return crcsHold_;
+    }
     void Reaches(int64_t at, int64_t n, int64_t nuls) {
+        ++changes_;
         if (at > reach_) nuls_ += at - reach_;
         nuls_ += nuls;
         reach_ = std::max(reach_, at + n);
@@ -262,6 +295,12 @@ private:
     // The file's end as the stream's writes and cuts left it, and at most how many NUL
     // bytes it holds (WrittenBytes).
     int64_t reach_ = 0, nuls_ = 0;
+    int64_t changes_ = 0; // Changes()
+    // WrittenCrcs: the CRCs of the bytes written in order from the file's start, whether
+    // every write so far continued them, and their end as the writes handed them on.
+    BlockCrcs crcs_;
+    bool crcsHold_ = false;
+    int64_t crcsReach_ = 0;
 };
 
 } // namespace dv

@@ -6,6 +6,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <new>
 #include <utility>
 
@@ -99,7 +100,9 @@ bool MissingLineEnd(TextStream& stream, int64_t size, std::string_view& missing)
 }
 
 bool TallyFile(const std::string& path, int64_t bytes, Tally& found, std::string& error) {
+    const bool crcs = found.WithCrcs;
     found = Tally();
+    found.WithCrcs = crcs;
     NativeFile in;
     if (!in.Open(path, NativeFile::Mode::Read)) {
         error = in.LastError();
@@ -157,6 +160,15 @@ std::string LostBytes(const char* what, const std::string& path, const WrittenBy
                lostFrom(found.FirstNul);
     return std::string(what) + "に NUL バイトが " + std::to_string(found.Nuls) + " 個あります（書いたのは " +
            std::to_string(written.Nuls) + " 個まで）：切り詰められた跡があります";
+}
+
+std::string ChangedBytes(const char* what, const std::string& path, const BlockCrcs& kept,
+                         const Tally& found) {
+    const int64_t at = kept.FirstDifference(found.Crcs);
+    if (at < 0) return {};
+    const int64_t record = RecordAt(path, at);
+    return std::string(what) + "の " + std::to_string(at + 1) + " バイト目からが書いた内容と違います" +
+           (record > 0 ? "：レコード " + std::to_string(record) + " 以降が失われました" : std::string());
 }
 
 PendingIndex::~PendingIndex() {
@@ -377,9 +389,49 @@ void WorkStore::ResetViewTop() {
     ForgetGridFields();
 }
 
+namespace {
+// The counts of the data, in the order DataCounts keeps them.
+constexpr int WorkStore::*kCounts[] = {
+    &WorkStore::RecordCount,         &WorkStore::FieldCount,         &WorkStore::MostFieldsRecord,
+    &WorkStore::FewestFields,        &WorkStore::FewestFieldsRecord, &WorkStore::LongestLine,
+    &WorkStore::LongestLineRecord,   &WorkStore::ShortestLine,       &WorkStore::ShortestLineRecord,
+    &WorkStore::MeasuredLongestLine, &WorkStore::TotalFieldWidth};
+static_assert(std::size(kCounts) == std::tuple_size_v<decltype(DataCounts::Counts)>);
+} // namespace
+
+void DataCounts::Note(const WorkStore& s) {
+    for (size_t i = 0; i < Counts.size(); ++i) Counts[i] = s.*kCounts[i];
+    Widths = s.FieldWidths;
+}
+
+void DataCounts::Put(WorkStore& s) const {
+    for (size_t i = 0; i < Counts.size(); ++i) s.*kCounts[i] = Counts[i];
+    s.FieldWidths = Widths;
+}
+
 void WorkStore::CloseDataFiles() {
-    // A level that keeps these data proves its file against what they held.
-    shownWritten_ = WorkingFile ? WorkingFile->Written() : WrittenBytes();
+    // A level that keeps these data proves their files against what they held: the CRCs
+    // of the last read that proved the working copy whole hold unless it was written since.
+    shown_ = LevelProof();
+    if (WorkingFile) {
+        shown_.Written = WorkingFile->Written();
+        if (shownReadChanges_ >= 0 && shownReadChanges_ == WorkingFile->Changes() &&
+            shownRead_.Bytes == shown_.Written.Bytes) {
+            shown_.HasData = true;
+            shown_.Data = std::move(shownRead_);
+        }
+        if (IndexFile) {
+            shown_.Indexed = true;
+            shown_.IndexWritten = IndexFile->Written();
+            if (const BlockCrcs* crcs = IndexFile->WrittenCrcs()) {
+                shown_.HasIndex = true;
+                shown_.Index = *crcs;
+            }
+            shown_.Counts.Note(*this);
+        }
+    }
+    shownRead_ = BlockCrcs();
+    shownReadChanges_ = -1;
     WorkingFile.reset();
     IndexFile.reset();
     appendIndex_.reset(); // after the stream that feeds it
@@ -488,7 +540,14 @@ bool WorkStore::ProveWorkingCopy(UiOwner owner, const store::Tally* found, bool 
         complete = true;
     }
     const std::string reason = store::LostBytes(takingWhat_, WorkingPath, written, *found, complete);
-    if (reason.empty()) return true;
+    if (reason.empty()) {
+        // A read of every byte written proves the data as a level will keep them.
+        if (found != &length && complete && found->Bytes == written.Bytes) {
+            shownRead_ = found->Crcs;
+            shownReadChanges_ = WorkingFile->Changes();
+        }
+        return true;
+    }
     ShowOpenFailure(owner, takingName_.empty() ? DataTitle() : takingName_, reason);
     return false;
 }

@@ -45,6 +45,32 @@ inline constexpr int MaxFields = 2000;         // fields of one record
 inline constexpr int CheckWindowChars = 30002; // characters examined by the text check
 inline constexpr int MaxAppendFiles = 1000;    // files taken at once
 
+class WorkStore;
+
+// The counts and widths an index of the data gave (the store's Counts and widths), as an
+// append notes them to roll back and a level keeps them with its index.
+struct DataCounts {
+    std::array<int, 11> Counts{};
+    std::array<int, MaxFields> Widths{};
+    void Note(const WorkStore& s);
+    void Put(WorkStore& s) const;
+};
+
+// What a level keeps of the data it holds, to prove their files before it takes them back
+// and to take their index as it is: what their file's writes left, the CRCs of its bytes
+// as a read found them whole after its last write, and, when the data were indexed, what
+// their index file's writes left, its CRCs and the counts and widths it gave.
+struct LevelProof {
+    WrittenBytes Written; // Bytes -1: nothing known, the file's length alone is proven
+    bool HasData = false; // Data hold the CRCs of the Written.Bytes bytes
+    BlockCrcs Data;
+    bool Indexed = false;  // IndexWritten, Index and Counts hold
+    bool HasIndex = false; // Index holds (before the level is made: as the index was written)
+    WrittenBytes IndexWritten;
+    BlockCrcs Index;
+    DataCounts Counts;
+};
+
 class WorkStore {
 public:
     WorkStore();
@@ -102,9 +128,10 @@ public:
     int64_t RedoTopOffset = 0;
     int RedoTopRecord = 0;
     std::string RedoDelimiter; // delimiter of the data in the redo slot
-    // What each level's data file held when its data were shown last (its bytes, at most
-    // so many NUL): an undo or redo proves the file against it before it takes it.
-    WrittenBytes UndoWritten, RedoWritten;
+    // What each level keeps of its data (LevelProof): an undo or redo proves the data's
+    // file against it before it takes them, and takes their index as it is when that
+    // is proven too, else indexes the data anew.
+    LevelProof UndoProof, RedoProof;
 
     bool IsLoaded() const { return WorkingFile != nullptr; }
 
@@ -228,8 +255,7 @@ public:
         int64_t length_ = 0;
         std::string delimiter_;
         int modified_ = 0;
-        std::array<int, 11> counts_{};
-        std::array<int, MaxFields> widths_{};
+        DataCounts counts_;
     };
 
     int OpenFiles(UiOwner owner, int count, const std::string& folder, std::vector<std::string> names,
@@ -317,7 +343,9 @@ private:
     // Proves a processing's output before it becomes the data: `written` against a read
     // of its file. `index` is the index made while it was written; without one the output
     // is scanned into one here. False after the records lost were named.
-    bool ProveOutput(UiOwner owner, const WrittenBytes& written, std::unique_ptr<store::PendingIndex>& index);
+    // `crcs`: the CRCs of the bytes written, when the output's writes counted them.
+    bool ProveOutput(UiOwner owner, const WrittenBytes& written, const BlockCrcs* crcs,
+                     std::unique_ptr<store::PendingIndex>& index);
     // Why data of `end` bytes are not whole in a working copy of `fileEnd` bytes.
     std::string ShortDataReason(int64_t fileEnd, int64_t end);
     int RefuseOpen(bool deleteCopy);
@@ -370,12 +398,22 @@ private:
                      int confirm);
 
     // What the file the next OpenWorkingFile takes was written with (Bytes -1: nothing
-    // known), the name of its role in a failure, and what the data shown when they were
-    // closed last held (for the level that keeps them).
+    // known), the name of its role in a failure, and the proof of a level whose index it
+    // takes as it is (null: the data are indexed).
     WrittenBytes taking_;
     const char* takingWhat_ = "作業コピー";
     std::string takingName_; // a user's file being opened; else the data's title names it
-    WrittenBytes shownWritten_;
+    const LevelProof* takingLevel_ = nullptr;
+    // The working copy's bytes as the last read that proved them whole found them, and
+    // WorkingFile->Changes() then (-1: no such read of the data shown).
+    BlockCrcs shownRead_;
+    int64_t shownReadChanges_ = -1;
+    // What the data shown held when they were closed last, for the level that keeps
+    // them (KeepShownData completes it with the reads it lacks).
+    LevelProof shown_;
+    // A level keeps the data shown: their files, the proof of them, the view's top and
+    // the delimiter (`undo`: the undo level, else the redo level).
+    void KeepShownData(bool undo);
 
     // End of the window whose user-defined characters the user chose to replace
     // (0 when none); used when the checked file cannot be written.

@@ -202,16 +202,6 @@ int WorkStore::AppendLines(UiOwner owner, TextStream& target, const std::string&
 
 // ---- The append transaction ---------------------------------------------------------------
 
-namespace {
-// The counts of the data, in the order an AppendTransaction notes them.
-constexpr int WorkStore::*kCounts[] = {
-    &WorkStore::RecordCount,         &WorkStore::FieldCount,         &WorkStore::MostFieldsRecord,
-    &WorkStore::FewestFields,        &WorkStore::FewestFieldsRecord, &WorkStore::LongestLine,
-    &WorkStore::LongestLineRecord,   &WorkStore::ShortestLine,       &WorkStore::ShortestLineRecord,
-    &WorkStore::MeasuredLongestLine, &WorkStore::TotalFieldWidth};
-static_assert(std::size(kCounts) == 11);
-} // namespace
-
 WorkStore::AppendTransaction::AppendTransaction(WorkStore& store, UiOwner owner)
     : AppendTransaction(store, owner, -1) {}
 
@@ -229,8 +219,7 @@ WorkStore::AppendTransaction::AppendTransaction(WorkStore& store, UiOwner owner,
     length_ = length >= 0 ? length : wf->Size();
     delimiter_ = App().FieldDelimiter;
     modified_ = store_.Modified;
-    for (size_t i = 0; i < counts_.size(); ++i) counts_[i] = store_.*kCounts[i];
-    widths_ = store_.FieldWidths;
+    counts_.Note(store_);
     ready_ = length_ >= 0;
     if (!ready_) {
         store::ShowWorkWriteFailure(owner_, wf->LastError());
@@ -301,8 +290,7 @@ void WorkStore::AppendTransaction::RollBack() {
     if (s.WorkingFile) s.WorkingFile->CutBack(length_);
     App().FieldDelimiter = delimiter_;
     s.Modified = modified_;
-    for (size_t i = 0; i < counts_.size(); ++i) s.*kCounts[i] = counts_[i];
-    s.FieldWidths = widths_;
+    counts_.Put(s);
 }
 
 // ---- Joining files -------------------------------------------------------------------------

@@ -130,6 +130,23 @@ int WorkStore::SettleDelimiter(UiOwner owner, const std::string& path, const std
 
 int WorkStore::IndexOpenedData(UiOwner owner, bool ownCopy, bool tabsBecameDelimiters) {
     const AppState& app = App();
+    if (const LevelProof* level = std::exchange(takingLevel_, nullptr);
+        level && WorkingFile->Changes() == 0) {
+        // A level's index, proven with its data before the level was taken, of data that
+        // nothing wrote since: taken as it is, with the counts and widths it gave.
+        DropSpeculation();
+        std::string error;
+        if (auto index = TextStream::Open(IndexPath, TextStream::Mode::OpenOrCreate, &error)) {
+            index->Vouch(level->IndexWritten.Bytes, level->IndexWritten.Nuls);
+            IndexFile = std::move(index);
+            level->Counts.Put(*this);
+            LongestLine = MeasuredLongestLine; // as the index gave it: SumFieldWidths aligns it anew
+            KeepToIndexedData();
+            shownRead_ = level->Data;
+            shownReadChanges_ = WorkingFile->Changes();
+            return 1;
+        }
+    }
     if (speculation_) {
         // The index made while the file was written holds when the data are read with
         // the delimiter it assumed, the bytes are as written (no quoted-comma pass, no
@@ -149,6 +166,11 @@ int WorkStore::IndexOpenedData(UiOwner owner, bool ownCopy, bool tabsBecameDelim
             const bool read = changed && WorkingFile->Flush() &&
                               store::TallyFile(WorkingPath, WorkingFile->Written().Bytes, found, error);
             if (!ProveWorkingCopy(MainWindow(), read ? &found : nullptr, true)) return RefuseOpen(ownCopy);
+            // Unchanged since the read that proved it: that read's CRCs are the copy's.
+            if (!read && WorkingFile->Changes() == 0 && p.Read.Bytes == WorkingFile->Written().Bytes) {
+                shownRead_ = std::move(p.Read);
+                shownReadChanges_ = 0;
+            }
             const int r = AdoptIndex(MainWindow(), p, written);
             DropSpeculation();
             return r ? 1 : RefuseOpen(ownCopy);
@@ -287,7 +309,7 @@ private:
 // to the scanner), or is not proven: it ends elsewhere than the bytes copied, or holds a
 // NUL byte, which a cut under the system's copy leaves (a file that has NUL bytes of its
 // own is copied through our buffers, whose writes count them).
-bool ScanSystemCopy(const std::string& copy, int64_t bytes, LineScanner& scan) {
+bool ScanSystemCopy(const std::string& copy, int64_t bytes, LineScanner& scan, BlockCrcs& read) {
     NativeFile in;
     if (!in.Open(copy, NativeFile::Mode::Read)) return false;
     ByteBuffer buf(TextStream::BufferSize / 4); // read while it is still in the processor's cache
@@ -299,6 +321,7 @@ bool ScanSystemCopy(const std::string& copy, int64_t bytes, LineScanner& scan) {
         pos += got;
         const size_t n = static_cast<size_t>(got);
         if (std::memchr(buf.data(), 0, n)) return false;
+        read.Add(buf.data(), n);
         if (!scan.Failed()) {
             scan.Feed(buf.data(), n);
             if (!scan.Clean()) return false;
@@ -314,7 +337,7 @@ bool ScanSystemCopy(const std::string& copy, int64_t bytes, LineScanner& scan) {
 // scanned for its index. False when the start shows another line end, the copy failed
 // or the copy holds another line end; `copied` when the file at `to` is a new one.
 bool CopyBySystem(NativeFile& in, ByteBuffer& buf, const std::string& from, const std::string& to,
-                  LineScanner& scan, bool& copied, WrittenBytes& written) {
+                  LineScanner& scan, bool& copied, WrittenBytes& written, BlockCrcs& read) {
     const int64_t got = in.ReadAt(0, buf.data(), std::min(buf.size(), size_t(64) << 10));
     CrLfCheck start;
     if (got <= 0 || !start.Block(buf.data(), static_cast<size_t>(got))) return false;
@@ -333,7 +356,8 @@ bool CopyBySystem(NativeFile& in, ByteBuffer& buf, const std::string& from, cons
                         ec);
     // The copy took the file's bytes as they were when it ended.
     written = {in.Size(), 0};
-    return !ec && written.Bytes >= 0 && ScanSystemCopy(to, written.Bytes, scan);
+    read = BlockCrcs();
+    return !ec && written.Bytes >= 0 && ScanSystemCopy(to, written.Bytes, scan, read);
 }
 
 // A block of `n` bytes with each line end made CR LF, into `fixed`. `prevCr` tells that
@@ -420,7 +444,7 @@ bool WorkStore::CopyNormalised(const std::string& from, const std::string& to, L
     ByteBuffer buf(4 * TextStream::BufferSize);
     bool copied = false;
     if (scan) {
-        if (CopyBySystem(in, buf, from, to, *scan, copied, written)) return true;
+        if (CopyBySystem(in, buf, from, to, *scan, copied, written, speculation_->Read)) return true;
         DropSpeculation();
     }
     // Written into an empty file: one made anew after a system copy.

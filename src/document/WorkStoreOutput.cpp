@@ -111,6 +111,7 @@ int WorkStore::CommitOutput(UiOwner owner, int redetect) {
     // An output that could not be written completely is never adopted: the data stay.
     const int64_t size = OutputFile->Size();
     const WrittenBytes bytes = OutputFile->Written();
+    const BlockCrcs* crcs = OutputFile->WrittenCrcs();
     if (!OutputFile->Close()) {
         store::ShowWorkWriteFailure(owner, OutputFile->LastError());
         DropOutput();
@@ -122,7 +123,7 @@ int WorkStore::CommitOutput(UiOwner owner, int redetect) {
     std::unique_ptr<store::PendingIndex> written = std::move(outputIndex_);
     if (written && OutputFile->WatchedBytes() != size) written.reset();
     // An output that lost bytes behind the writer's back is never adopted either.
-    if (!ProveOutput(owner, bytes, written)) {
+    if (!ProveOutput(owner, bytes, crcs, written)) {
         DropOutput();
         return 0;
     }
@@ -145,9 +146,10 @@ int WorkStore::CommitOutput(UiOwner owner, int redetect) {
     return opened;
 }
 
-bool WorkStore::ProveOutput(UiOwner owner, const WrittenBytes& written,
+bool WorkStore::ProveOutput(UiOwner owner, const WrittenBytes& written, const BlockCrcs* crcs,
                             std::unique_ptr<store::PendingIndex>& index) {
     store::Tally found;
+    found.WithCrcs = !crcs; // the writes counted them
     std::string error;
     bool read = true, complete = true;
     if (index) {
@@ -183,7 +185,13 @@ bool WorkStore::ProveOutput(UiOwner owner, const WrittenBytes& written,
         complete = true;
     }
     const std::string reason = store::LostBytes("処理結果", OutputPath, written, found, complete);
-    if (reason.empty()) return true;
+    if (reason.empty()) {
+        // The read found every byte written: the CRCs of the bytes written (or, when the
+        // writes did not count them, read) are the data's, unless the open writes them.
+        if (index && read && complete && found.Bytes == written.Bytes)
+            index->Read = crcs ? *crcs : std::move(found.Crcs);
+        return true;
+    }
     ShowDataReadFailure(owner, reason);
     return false;
 }
@@ -191,12 +199,12 @@ bool WorkStore::ProveOutput(UiOwner owner, const WrittenBytes& written,
 namespace {
 
 // One of the two levels, the undo level or the redo level: the data and index it holds,
-// what its data file held, the view's top and the delimiter the data are read with.
+// the proof of them, the view's top and the delimiter the data are read with.
 struct Level {
     int& Available;
     std::string& DataPath;
     std::string& IndexPath;
-    WrittenBytes& Written;
+    LevelProof& Proof;
     int64_t& TopOffset;
     int& TopRecord;
     std::string& Delimiter;
@@ -204,34 +212,50 @@ struct Level {
 };
 
 Level UndoLevel(WorkStore& s) {
-    return {s.UndoAvailable, s.UndoWorkingPath, s.UndoIndexPath, s.UndoWritten,
+    return {s.UndoAvailable, s.UndoWorkingPath, s.UndoIndexPath, s.UndoProof,
             s.UndoTopOffset, s.UndoTopRecord,   s.UndoDelimiter, "元に戻すデータ"};
 }
 
 Level RedoLevel(WorkStore& s) {
-    return {s.RedoAvailable, s.RedoWorkingPath, s.RedoIndexPath, s.RedoWritten,
+    return {s.RedoAvailable, s.RedoWorkingPath, s.RedoIndexPath, s.RedoProof,
             s.RedoTopOffset, s.RedoTopRecord,   s.RedoDelimiter, "やり直すデータ"};
 }
 
-// The level keeps the data shown now (`written`: what their file held when they were
-// closed): their files, the view's top and the delimiter.
-void KeepShownData(const WorkStore& s, const Level& level, const WrittenBytes& written) {
-    level.DataPath = s.WorkingPath;
-    level.IndexPath = s.IndexPath;
-    level.Written = written;
-    level.TopOffset = s.TopRecordOffset;
-    level.TopRecord = s.TopRecord;
-    level.Delimiter = App().FieldDelimiter;
-}
-
 } // namespace
+
+void WorkStore::KeepShownData(bool undo) {
+    const Level level = undo ? UndoLevel(*this) : RedoLevel(*this);
+    level.DataPath = WorkingPath;
+    level.IndexPath = IndexPath;
+    level.TopOffset = TopRecordOffset;
+    level.TopRecord = TopRecord;
+    level.Delimiter = App().FieldDelimiter;
+    // The proof of the data as they were closed, with the reads it lacks: the data's
+    // CRCs when no read proved them whole since their last write, and the index's.
+    LevelProof& p = level.Proof = std::exchange(shown_, LevelProof());
+    std::string error;
+    if (p.Written.Bytes >= 0 && !p.HasData) {
+        store::Tally found;
+        if (store::TallyFile(WorkingPath, p.Written.Bytes, found, error) && found.Bytes == p.Written.Bytes) {
+            p.HasData = true;
+            p.Data = std::move(found.Crcs);
+        }
+    }
+    if (p.Indexed && !p.HasIndex) {
+        store::Tally found;
+        p.HasIndex = store::TallyFile(IndexPath, p.IndexWritten.Bytes, found, error) &&
+                     found.Bytes == p.IndexWritten.Bytes && found.Nuls <= p.IndexWritten.Nuls;
+        if (p.HasIndex) p.Index = std::move(found.Crcs);
+    }
+    p.Indexed = p.Indexed && p.HasData && p.HasIndex;
+}
 
 void WorkStore::DiscardSlotFiles(bool undo, bool redo) {
     // The data files that drop out are kept, the newest as the spare; the indexes go.
     auto drop = [this](const Level& level) {
         const std::string gone = std::exchange(level.DataPath, {});
         const std::string goneIndex = std::exchange(level.IndexPath, {});
-        level.Written = {};
+        level.Proof = LevelProof();
         DiscardFile(gone, true);
         DiscardFile(goneIndex);
     };
@@ -242,7 +266,7 @@ void WorkStore::DiscardSlotFiles(bool undo, bool redo) {
 void WorkStore::SaveUndoState() {
     // The data that drop out of the slots are never offered again.
     DiscardSlotFiles(true, true);
-    KeepShownData(*this, UndoLevel(*this), shownWritten_);
+    KeepShownData(true);
     WorkingPath = OutputPath;
     UndoAvailable = 1;
     RedoAvailable = 0;
@@ -260,16 +284,30 @@ void WorkStore::UndoRedo(UiOwner owner, int isUndo) {
     const Level from = isUndo == 1 ? UndoLevel(*this) : RedoLevel(*this);
     const Level to = isUndo == 1 ? RedoLevel(*this) : UndoLevel(*this);
     if (from.Available != 1) return;
-    // The level's file is proven before it is taken: one that lost bytes leaves the data
-    // shown and both levels as they are. (One that grew gives the bytes written; a cut
-    // grown back to its length is found by the index's read, which proves every byte.)
-    if (from.Written.Bytes >= 0) {
+    // The level's files are proven before it is taken, by one read of its data against
+    // their CRCs: data that lost bytes or whose bytes changed leave the data shown and both
+    // levels as they are (data that grew give the bytes written). Its index, proven
+    // against its own CRCs, is taken as it is; one that changed is made anew from the data.
+    // (Without CRCs the data's length is proven here and their bytes by the index's read.)
+    bool indexProven = false;
+    if (const LevelProof& p = from.Proof; p.Written.Bytes >= 0) {
         store::Tally found;
-        found.Bytes = std::min(GetPathStatus(from.DataPath).Size, from.Written.Bytes);
-        const std::string reason = store::LostBytes(from.What, from.DataPath, from.Written, found, true);
+        std::string error;
+        const bool read = p.HasData && store::TallyFile(from.DataPath, p.Written.Bytes, found, error);
+        if (!read) {
+            found = store::Tally();
+            found.Bytes = std::min(GetPathStatus(from.DataPath).Size, p.Written.Bytes);
+        }
+        std::string reason = store::LostBytes(from.What, from.DataPath, p.Written, found, true);
+        if (reason.empty() && read) reason = store::ChangedBytes(from.What, from.DataPath, p.Data, found);
         if (!reason.empty()) {
             ShowDataReadFailure(owner, reason);
             return;
+        }
+        if (read && p.Indexed) {
+            store::Tally index;
+            indexProven = store::TallyFile(from.IndexPath, p.IndexWritten.Bytes, index, error) &&
+                          p.Index.FirstDifference(index.Crcs) < 0;
         }
     }
     if (OutputFile) DropOutput();
@@ -277,27 +315,31 @@ void WorkStore::UndoRedo(UiOwner owner, int isUndo) {
     const int64_t backOffset = from.TopOffset;
     const int backRecord = from.TopRecord;
     const std::string backDelimiter = from.Delimiter;
-    const WrittenBytes levelWritten = from.Written;
+    const LevelProof levelProof = std::exchange(from.Proof, LevelProof());
     const int64_t shownOffset = TopRecordOffset;
     const int shownRecord = TopRecord;
     const std::string shownDelimiter = App().FieldDelimiter;
-    KeepShownData(*this, to, shownWritten_);
+    KeepShownData(isUndo != 1);
     WorkingPath = std::exchange(from.DataPath, {});
     IndexPath = std::exchange(from.IndexPath, {});
-    taking_ = std::exchange(from.Written, {});
+    taking_ = levelProof.Written;
     takingWhat_ = from.What;
+    takingLevel_ = indexProven ? &levelProof : nullptr;
     LeaveSplitMode();
     ResetScrollBars();
     reopeningSlot_ = true;
     const int opened = OpenWorkingFile(owner, WorkingPath, 0, backDelimiter);
     takingWhat_ = "作業コピー";
+    takingLevel_ = nullptr;
     if (opened != 1) {
         // The level's data could not be taken (its file lost bytes that its length did not
-        // tell, say): the level keeps its file, and the data shown before come back.
+        // tell, say): the level keeps its file, its index made anew when it is taken, and
+        // the data shown before come back.
         from.DataPath = std::exchange(WorkingPath, std::exchange(to.DataPath, {}));
-        from.Written = levelWritten;
+        from.Proof = levelProof;
+        from.Proof.Indexed = false;
         IndexPath = std::exchange(to.IndexPath, {});
-        taking_ = std::exchange(to.Written, {});
+        taking_ = std::exchange(to.Proof, LevelProof()).Written;
         App().FieldDelimiter = shownDelimiter;
         if (OpenWorkingFile(owner, WorkingPath, 0, shownDelimiter) == 1) {
             TopRecordOffset = shownOffset;

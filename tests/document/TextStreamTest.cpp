@@ -310,6 +310,50 @@ int64_t DiskBytesRead() {
 // was written) reads nothing from the disk: every write but the last covers whole pages,
 // and the last one goes past the cut end of the old bytes. A write ending inside a page
 // makes the system read that page first.
+// A stream counts the CRCs of the bytes it wrote in order from its file's start, its
+// full buffers on its writing thread: they are those of a read of the file. Writes that
+// go back or ahead, bytes copied in, a cut or bytes the file had lose them; a cut to
+// nothing starts them again.
+TEST_F(StreamTest, WrittenCrcsAreThoseOfTheFileWrittenInOrder) {
+    const std::string big(3 * TextStream::BufferSize + 17, 'q');
+    struct Row {
+        const char* name;
+        std::function<void(TextStream&)> write;
+        bool kept;
+    } rows[] = {
+        {"in order, past the buffers", [&](TextStream& s) { s.Write(big), s.WriteLine("end"); }, true},
+        {"nothing written", [](TextStream&) {}, true},
+        {"written back over", [&](TextStream& s) { s.Write(big), s.Seek(5), s.Write("x"); }, false},
+        {"a gap left", [&](TextStream& s) { s.Seek(5), s.Write(big); }, false},
+        {"cut", [&](TextStream& s) { s.Write(big), s.Truncate(100); }, false},
+        {"cut to nothing, written again",
+         [&](TextStream& s) { s.Write(big), s.Truncate(0), s.Seek(0), s.Write(big); }, true},
+        {"bytes copied in",
+         [&](TextStream& s) {
+             auto from = TextStream::Open(UserFile("from.txt", big), TextStream::Mode::Read);
+             s.CopyFrom(*from, 10);
+         },
+         false},
+    };
+    for (const Row& r : rows)
+        for (bool hadBytes : {false, true}) {
+            SCOPED_TRACE(testing::Message() << r.name << (hadBytes ? ", over bytes the file had" : ""));
+            const std::string path = UserFile("w.txt", hadBytes ? "old" : "");
+            auto s = TextStream::Open(path, TextStream::Mode::ReadWrite);
+            ASSERT_TRUE(s);
+            r.write(*s);
+            const BlockCrcs* crcs = s->WrittenCrcs();
+            const bool kept = r.kept && (!hadBytes || std::string(r.name).starts_with("cut to nothing"));
+            ASSERT_EQ(crcs != nullptr, kept);
+            if (!crcs) continue;
+            BlockCrcs read;
+            const std::string bytes = ReadAll(path);
+            read.Add(bytes.data(), bytes.size());
+            EXPECT_EQ(crcs->FirstDifference(read), -1);
+            EXPECT_EQ(crcs->Bytes, static_cast<int64_t>(bytes.size()));
+        }
+}
+
 TEST_F(StreamTest, WritingOverAFileOutOfTheCacheReadsNothingFromTheDisk) {
     const std::string over = UserFile("spare.txt", std::string(3 * TextStream::BufferSize + 5000, 'X'));
     struct statfs fs {};

@@ -1,10 +1,11 @@
 // The store proves every file it wrote where it takes it back: the copy of a user's file
 // at the open, a processing's output at the commit, an undo or redo level, the data an
 // append grew. Another process cuts the file (truncate), cuts it and the writer goes on
-// at its own offset, or cuts it and grows it back: a file that lost bytes fails naming
-// the data and the first record lost, and the store keeps what it showed; a file that
-// grew gives the records written.
+// at its own offset, or cuts it and grows it back (and writes over a level's bytes): a
+// file that lost bytes fails naming the data and the first record lost, and the store
+// keeps what it showed; a file that grew gives the records written.
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -16,12 +17,13 @@ namespace {
 namespace fs = std::filesystem;
 
 // What another process does to a file of the store.
-enum class Fault { CutMidRecord, CutAtRecordStart, CutAndGrownBack, Grown };
+enum class Fault { CutMidRecord, CutAtRecordStart, CutAndGrownBack, Rewritten, Grown };
 
 const char* Name(Fault f) {
     return f == Fault::CutMidRecord       ? "cut inside a record"
            : f == Fault::CutAtRecordStart ? "cut at a record's start"
            : f == Fault::CutAndGrownBack  ? "cut and grown back to its length"
+           : f == Fault::Rewritten        ? "written over in place"
                                           : "grown";
 }
 
@@ -42,11 +44,18 @@ std::string Join(const std::vector<std::string>& lines) {
     return s;
 }
 
+// Bytes of a file at `at` written over by another process.
+void WriteOver(const std::string& path, uintmax_t at, const std::string& bytes) {
+    std::fstream f(path, std::ios::in | std::ios::out | std::ios::binary);
+    f.seekp(static_cast<std::streamoff>(at));
+    f.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
 // Applies the fault to the file at `path`: a cut at record `record` (0-based, a record
-// being 102 bytes), inside it or at its start.
-void Apply(Fault f, const std::string& path, int record) {
+// being 102 bytes), inside it or at its start, or letters of it written over.
+void Apply(Fault f, const std::string& path, int record, uintmax_t recordBytes = 102) {
     const uintmax_t size = fs::file_size(path);
-    const uintmax_t at = static_cast<uintmax_t>(record) * 102;
+    const uintmax_t at = static_cast<uintmax_t>(record) * recordBytes;
     switch (f) {
     case Fault::CutMidRecord:
         fs::resize_file(path, at + 37);
@@ -57,6 +66,9 @@ void Apply(Fault f, const std::string& path, int record) {
     case Fault::CutAndGrownBack:
         fs::resize_file(path, at + 37);
         fs::resize_file(path, size);
+        break;
+    case Fault::Rewritten:
+        WriteOver(path, at + 5, "XYZ");
         break;
     case Fault::Grown:
         fs::resize_file(path, size + 100000);
@@ -132,15 +144,18 @@ TEST_F(ProofTest, AnOutputThatLostBytesIsNeverCommitted) {
         }
 }
 
-// The undo level's file (or the redo level's) is cut, cut and grown back, or grown
-// before an undo (a redo) takes it: one that lost bytes is not taken and names the
-// first record lost, the data shown and both levels stay; one that grew gives the
-// records written.
+// The undo level's file (or the redo level's) is cut, cut and grown back, written over
+// or grown before an undo (a redo) takes it: one whose bytes are not those written is
+// not taken and names the first record lost (for bytes written over, the first of the
+// block of the file where they changed), the data shown and both levels stay; one that
+// grew gives the records written.
 TEST_F(ProofTest, AnUndoOrRedoTakesOnlyALevelThatHoldsWhatWasWritten) {
     const auto first = Numbered(2000);
     const auto second = Numbered(2000, 's');
+    const int blockStart = static_cast<int>(BlockCrcs::Block / 102) + 1; // where record 701 lies
     for (bool undo : {true, false})
-        for (Fault f : {Fault::CutMidRecord, Fault::CutAtRecordStart, Fault::CutAndGrownBack, Fault::Grown}) {
+        for (Fault f : {Fault::CutMidRecord, Fault::CutAtRecordStart, Fault::CutAndGrownBack,
+                        Fault::Rewritten, Fault::Grown}) {
             SCOPED_TRACE(testing::Message() << (undo ? "undo, " : "redo, ") << Name(f));
             ASSERT_EQ(Open("d.csv", Join(first)), 1);
             size_t n = 0;
@@ -155,10 +170,68 @@ TEST_F(ProofTest, AnUndoOrRedoTakesOnlyALevelThatHoldsWhatWasWritten) {
                 EXPECT_EQ(Records(), level);
                 EXPECT_EQ(S().RecordCount, static_cast<int>(level.size()));
             } else {
-                EXPECT_TRUE(Told(undo ? "元に戻すデータ" : "やり直すデータ", 701)) << LastMessage();
+                EXPECT_TRUE(Told(undo ? "元に戻すデータ" : "やり直すデータ",
+                                 f == Fault::Rewritten ? blockStart : 701))
+                    << LastMessage();
                 EXPECT_EQ(Now(), before);
             }
             S().Modified = 0;
+            S().CloseWithPrompt(nullptr, 0);
+            Ui().Messages.clear();
+        }
+}
+
+// A level's index is taken as it was kept, with the counts and widths it gave, when it
+// holds what was written; one cut, cut and grown back or written over (two entries
+// swapped, each still an offset) is made anew from the level's data, proven by then.
+// Either way the data, counts and widths are what a fresh index of the data gives.
+TEST_F(ProofTest, AnUndoOrRedoTakesALevelsIndexOnlyAsItWasWritten) {
+    const auto first = Numbered(2000);
+    // Records of three or four fields of many widths.
+    std::vector<std::string> second = Numbered(2000, 's');
+    for (size_t i = 0; i < second.size(); ++i) {
+        second[i].resize(i % 70 + 6);
+        second[i].append(i % 7 ? ",x,y" : ",x,y,z");
+    }
+    enum class IndexFault { None, Cut, CutAndGrownBack, Swapped, Grown };
+    for (bool undo : {true, false})
+        for (IndexFault f : {IndexFault::None, IndexFault::Cut, IndexFault::CutAndGrownBack,
+                             IndexFault::Swapped, IndexFault::Grown}) {
+            SCOPED_TRACE(testing::Message() << (undo ? "undo, " : "redo, ") << static_cast<int>(f));
+            ASSERT_EQ(Open("d.csv", Join(first)), 1);
+            size_t n = 0;
+            ASSERT_EQ(Process([&](const std::string&) { return second[n++]; }), 1);
+            if (!undo) S().UndoRedo(nullptr, 1);
+            const std::string index = undo ? S().UndoIndexPath : S().RedoIndexPath;
+            switch (f) {
+            case IndexFault::None:
+                break;
+            case IndexFault::Cut:
+                Apply(Fault::CutMidRecord, index, 700, IndexEntryBytes);
+                break;
+            case IndexFault::CutAndGrownBack:
+                Apply(Fault::CutAndGrownBack, index, 700, IndexEntryBytes);
+                break;
+            case IndexFault::Swapped: {
+                const std::string all = ReadAll(index);
+                const auto entry = [&](int e) {
+                    return all.substr(static_cast<size_t>(e) * IndexEntryBytes, IndexEntryBytes);
+                };
+                const std::string a = entry(100), b = entry(200);
+                WriteOver(index, 100 * IndexEntryBytes, b);
+                WriteOver(index, 200 * IndexEntryBytes, a);
+                break;
+            }
+            case IndexFault::Grown:
+                Apply(Fault::Grown, index, 0);
+                break;
+            }
+            S().UndoRedo(nullptr, undo ? 1 : 0);
+            EXPECT_EQ(Records(), undo ? first : second);
+            const bool taken = f == IndexFault::None || f == IndexFault::Grown;
+            EXPECT_EQ(S().IndexPath == index, taken);
+            EXPECT_TRUE(Ui().Messages.empty()) << LastMessage();
+            EXPECT_EQ(StateOf(1), FreshStateOfWorkingFile());
             S().CloseWithPrompt(nullptr, 0);
             Ui().Messages.clear();
         }
