@@ -448,7 +448,7 @@ protected:
         if (HasFatalFailure()) return;
         int64_t copied = 0;
         const Lines out = Deduped(m.current->records, copied);
-        ++tally[copied > 0 ? "dedupes copied in the kernel" : "dedupes"];
+        ++tally[copied > 0 ? "dedupes copied in the kernel" : "dedupes without a kernel copy"];
         MarkFirstField();
         ASSERT_EQ(S().BeginOutput(nullptr), 1);
         ASSERT_TRUE(DeleteDuplicateRecords(S(), nullptr, DblDelParams{})) << LastMessage();
@@ -471,6 +471,8 @@ protected:
         S().UndoRedo(nullptr, undo ? 1 : 0);
         std::optional<Version>& from = undo ? m.undo : m.redo;
         std::optional<Version>& to = undo ? m.redo : m.undo;
+        // A level the store refuses to load stays, and so do the data shown.
+        if (!from->loads) return;
         to = m.current;
         m.current = from;
         from.reset();
