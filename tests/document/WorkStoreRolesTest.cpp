@@ -3,20 +3,42 @@
 // waiting for the removing thread. Faults where one file held two roles, then random
 // sequences of every operation of the store checked against a model of the data.
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <map>
+#include <numeric>
 #include <optional>
 #include <set>
 
+#include <sys/mman.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include "document/RecordSpanWriter.h"
 #include "document/StoreFixture.h"
 #include "office/BatchOpen.h"
 #include "office/XlsSub.h"
+#include "shori/record/DblDel.h"
 #include "support/FileFaults.h"
 #include "support/SyncWatch.h"
 #include "view/CellEdit.h"
 #include "view/ViewCommands.h"
+
+// The kernel copies of this test program go through here, so that a test can stop one
+// halfway: with the hook set, a copy moves half its bytes, then calls it.
+namespace dv::test {
+std::function<void()> HalfwayThroughACopy;
+} // namespace dv::test
+
+extern "C" ssize_t copy_file_range(int in, loff_t* inPos, int out, loff_t* outPos, size_t n, unsigned flags) {
+    const bool halfway = dv::test::HalfwayThroughACopy && n > 1;
+    const ssize_t r = ::syscall(SYS_copy_file_range, in, inPos, out, outPos, halfway ? n / 2 : n, flags);
+    if (halfway && r > 0) dv::test::HalfwayThroughACopy();
+    return r;
+}
 
 namespace dv::test {
 namespace {
@@ -238,6 +260,38 @@ struct Model {
 
 enum class Writing { Plain, Large, SeekBack, Cut, Copied };
 
+// The key of the duplicate-record deletion the model runs: the first field.
+std::string FirstField(const std::string& record) {
+    return record.substr(0, record.find(','));
+}
+
+// What the deletion keeps of `in` (one record per key, the first in the data) in the
+// order of the keys; `copied` is what its span writer copies in the kernel: records kept
+// one after another in the data go out as one span, the first span copied being one of
+// half the data or more, any later one of a piece or more.
+Lines Deduped(const Lines& in, int64_t& copied) {
+    std::vector<size_t> order(in.size());
+    std::iota(order.begin(), order.end(), size_t(0));
+    std::stable_sort(order.begin(), order.end(),
+                     [&](size_t a, size_t b) { return FirstField(in[a]) < FirstField(in[b]); });
+    std::vector<size_t> kept;
+    for (size_t i : order)
+        if (kept.empty() || FirstField(in[kept.back()]) != FirstField(in[i])) kept.push_back(i);
+    const int64_t size = static_cast<int64_t>(Join(in).size());
+    copied = 0;
+    for (size_t k = 0, e; k < kept.size(); k = e) {
+        int64_t n = static_cast<int64_t>(in[kept[k]].size());
+        for (e = k + 1; e < kept.size() && kept[e] == kept[e - 1] + 1; ++e)
+            n += 2 + static_cast<int64_t>(in[kept[e]].size());
+        const int64_t least =
+            copied > 0 ? RecordSpanWriter::PieceBytes : std::max(RecordSpanWriter::PieceBytes, size / 2);
+        if (n >= least) copied += n;
+    }
+    Lines out;
+    for (size_t i : kept) out.push_back(in[i]);
+    return out;
+}
+
 // Random sequences of every operation that changes the store's files: user opens, pasted
 // and batch-opened data, processings of every size written in every way (some refused at
 // the commit), dropped processings, undo, redo, appends in place, cell edits, saves and
@@ -359,6 +413,54 @@ protected:
         m.redo.reset();
     }
 
+    // A processing that adds to the data a block of large records whose keys (first
+    // fields) follow every other key, in the order of the keys, and a few records whose
+    // keys come earlier: the block is the span the deletion copies in the kernel.
+    void AddSortedBlock() {
+        Lines out = m.current->records;
+        const size_t first = out.size();
+        char key[32];
+        for (int i = 0; i < 2600; ++i) {
+            std::snprintf(key, sizeof key, "~%05d-%05d", step, i);
+            out.push_back(key + ("," + std::string(900, 'q')));
+        }
+        for (int i = 1 + Pick(3); i > 0; --i)
+            out.push_back(FirstField(out[first + size_t(Pick(2600))]) + ",again");
+        out.push_back(FirstField(out[size_t(Pick(static_cast<int>(out.size())))]) + ",again");
+        ASSERT_EQ(S().BeginOutput(nullptr), 1);
+        WriteOutput(Writing::Plain, out, 0);
+        ASSERT_EQ(S().CommitOutput(nullptr, 0), 1) << LastMessage();
+        m.undo = m.current;
+        m.current = Version{out, true};
+        m.redo.reset();
+    }
+
+    void MarkFirstField() {
+        AppObj().FieldDelimiter = ",";
+        S().FieldMarks.fill(0);
+        S().FieldMarks[0] = 1;
+    }
+
+    // The duplicate-record deletion on the first field, over data that often hold a
+    // block it copies in the kernel.
+    void Dedupe() {
+        if (Join(m.current->records).size() < (size_t(1) << 20) && Pick(2) == 0) AddSortedBlock();
+        if (HasFatalFailure()) return;
+        int64_t copied = 0;
+        const Lines out = Deduped(m.current->records, copied);
+        ++tally[copied > 0 ? "dedupes copied in the kernel" : "dedupes without a kernel copy"];
+        MarkFirstField();
+        ASSERT_EQ(S().BeginOutput(nullptr), 1);
+        ASSERT_TRUE(DeleteDuplicateRecords(S(), nullptr, DblDelParams{})) << LastMessage();
+        // A kernel copy leaves the output unindexed, for the commit to read again.
+        S().OutputFile->Flush();
+        ASSERT_EQ(S().OutputFile->WatchedBytes() != S().OutputFile->Size(), copied > 0);
+        ASSERT_EQ(S().CommitOutput(nullptr, 0), 1) << LastMessage();
+        m.undo = m.current;
+        m.current = Version{out, true};
+        m.redo.reset();
+    }
+
     void Dropped() {
         ASSERT_EQ(S().BeginOutput(nullptr), 1);
         WriteOutput(static_cast<Writing>(Pick(4)), Bigger({"dropped"}), 0);
@@ -369,6 +471,8 @@ protected:
         S().UndoRedo(nullptr, undo ? 1 : 0);
         std::optional<Version>& from = undo ? m.undo : m.redo;
         std::optional<Version>& to = undo ? m.redo : m.undo;
+        // A level the store refuses to load stays, and so do the data shown.
+        if (!from->loads) return;
         to = m.current;
         m.current = from;
         from.reset();
@@ -380,7 +484,7 @@ protected:
     }
 
     void OneStep() {
-        switch (Pick(17)) {
+        switch (Pick(18)) {
         case 0: {
             const Lines r = RandomRecords(30);
             S().CloseWithPrompt(nullptr, 0);
@@ -470,6 +574,9 @@ protected:
             break;
         case 16:
             BatchWhoseFirstFileFails();
+            break;
+        case 17:
+            if (m.Loaded() && !m.current->records.empty()) Dedupe();
             break;
         }
     }
@@ -609,7 +716,10 @@ protected:
             ++tally["steps"];
             if (killEvery > 0 && m.Loaded() && Pick(killEvery) == 0) {
                 ++tally["kills"];
-                KillDuringAnOutput();
+                if (!m.current->records.empty() && Pick(2) == 0)
+                    KillDuringADedupe();
+                else
+                    KillDuringAnOutput();
             } else {
                 OneStep();
             }
@@ -623,18 +733,68 @@ protected:
     // what it leaves in the work folder beside the store's files is what a killed run
     // leaves, and goes.
     void KillDuringAnOutput() {
-        std::set<std::filesystem::path> before;
-        std::error_code ec;
-        for (const auto& e : std::filesystem::directory_iterator(WorkFolder(), ec)) before.insert(e.path());
         const int lines = 1 + Pick(60000);
-        ASSERT_TRUE(KillWhileWriting([&](const std::function<void()>& killHere) {
+        Killed([&](const std::function<void()>& killHere) {
             if (!S().BeginOutput(nullptr)) return;
             for (int i = 0; i < lines; ++i) S().OutputFile->WriteLine("written by a run that is killed");
             S().OutputFile->Flush();
             killHere();
-        }));
+        });
+    }
+
+    void Killed(const std::function<void(const std::function<void()>& killHere)>& run) {
+        std::set<std::filesystem::path> before;
+        std::error_code ec;
+        for (const auto& e : std::filesystem::directory_iterator(WorkFolder(), ec)) before.insert(e.path());
+        ASSERT_TRUE(KillWhileWriting(run));
         for (const auto& e : std::filesystem::directory_iterator(WorkFolder()))
             if (!before.count(e.path())) std::filesystem::remove(e.path());
+    }
+
+    // Where a child running the duplicate-record deletion is killed.
+    enum Where { InTheWalk, InTheCopy, InTheReindex };
+
+    // A child process killed while it deletes duplicate records over the store's files:
+    // in the walk of the key table, halfway through the kernel copy of a span, or while
+    // the commit reads the output again to index it (before it reads, or after).
+    void KillDuringADedupe() {
+        if (Join(m.current->records).size() < (size_t(1) << 20)) AddSortedBlock();
+        if (HasFatalFailure()) return;
+        int64_t copied = 0;
+        Deduped(m.current->records, copied);
+        const Where where = copied > 0 ? static_cast<Where>(Pick(3)) : InTheWalk;
+        const int walkAt = 1 + Pick(100), commitCall = 1 + Pick(2);
+        auto* hit = static_cast<std::atomic<int>*>(::mmap(
+            nullptr, sizeof(std::atomic<int>), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0));
+        ASSERT_NE(hit, MAP_FAILED);
+        new (hit) std::atomic<int>(-1);
+        MarkFirstField();
+        Killed([&](const std::function<void()>& killHere) {
+            bool walking = false, committing = false;
+            int commitCalls = 0;
+            auto kill = [&](Where at) {
+                if (hit->exchange(at) < 0) killHere();
+                for (;;) ::pause();
+            };
+            Ui().OnStatusInfo = [&](const std::string& text) { walking = walking || text == "処理中..."; };
+            Ui().OnProgressPos = [&](int pos) {
+                if (where == InTheWalk && walking && !committing && pos > 0 &&
+                    pos >= std::min(walkAt, Ui().ProgressUpper))
+                    kill(InTheWalk);
+                if (committing && where != InTheWalk && ++commitCalls == commitCall) kill(InTheReindex);
+            };
+            if (where == InTheCopy) HalfwayThroughACopy = [&] { kill(InTheCopy); };
+            if (S().BeginOutput(nullptr) != 1 || !DeleteDuplicateRecords(S(), nullptr, DblDelParams{}))
+                return;
+            committing = true;
+            S().CommitOutput(nullptr, 0);
+        });
+        static const char* const names[] = {"dedupe kills in the walk", "dedupe kills in the kernel copy",
+                                            "dedupe kills in the re-index"};
+        const int at = hit->load();
+        ::munmap(hit, sizeof(std::atomic<int>));
+        ASSERT_EQ(at, where) << "killed elsewhere than meant";
+        ++tally[names[at]];
     }
 };
 
