@@ -6,7 +6,12 @@
 #
 #   scripts/sanitize.sh [JOBS] [ctest options...]
 #
-# JOBS (the compiles and the tests at once) defaults to the machine's cores.
+# JOBS (the compiles and the tests at once) defaults to the machine's cores; on a shared
+# machine give fewer, e.g. `scripts/sanitize.sh 3`, or `scripts/sanitize.sh 3 -R KeySort`
+# for some tests only. With 3 jobs on a busy 8-core machine the first build (~350 compiles,
+# empty cache) took about 75 minutes and the 1,033 tests about 18; a sanitized test runs
+# 2 to 12 seconds. Tests whose figures cannot hold under AddressSanitizer (resident memory)
+# skip themselves there (tests/support/ResidentMemory.h).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=${1:-$(nproc)}

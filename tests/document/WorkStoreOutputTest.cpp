@@ -396,15 +396,8 @@ TEST_F(OutputTest, TheSpareFileGoesAtClose) {
 
 // Every processing and undo opens the working copy anew with fresh stream buffers and
 // lets the old ones go: they go back to the system, so nothing of them stays resident.
-// AddressSanitizer holds freed memory back (its quarantine) and has its own allocator.
 TEST_F(OutputTest, ProcessingsAndUndosLeaveNoBuffersResident) {
-#if defined(__SANITIZE_ADDRESS__)
-    GTEST_SKIP() << "freed memory stays resident under AddressSanitizer";
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-    GTEST_SKIP() << "freed memory stays resident under AddressSanitizer";
-#endif
-#endif
+    if (kUnderAddressSanitizer) GTEST_SKIP() << "freed memory stays resident under AddressSanitizer";
     std::string data;
     for (int i = 0; i < 20000; ++i) data += "record " + std::to_string(i) + ",field\r\n";
     ASSERT_EQ(Open("d.csv", data), 1);

@@ -647,6 +647,7 @@ TEST_F(KeySortTest, ARunFileThatCannotBeMadeFailsTheTableWithItsName) {
 // table gave back must not stay with the process under the next table, and the
 // table's own growth (its entry array, its run writer) stays inside the budget.
 TEST_F(KeySortTest, RepeatedTablesStayWithinOneBudgetOfResidentMemory) {
+    if (kUnderAddressSanitizer) GTEST_SKIP() << "freed memory stays resident under AddressSanitizer";
     if (ResidentBytes("VmHWM") < 0 || !ResetResidentPeak()) GTEST_SKIP() << "no resident-memory figures here";
     constexpr int64_t budget = int64_t(16) << 20;
     constexpr int64_t slack = int64_t(2) << 20; // this test's own strings and the runs' names

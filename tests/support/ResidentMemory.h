@@ -9,6 +9,20 @@
 
 namespace dv::test {
 
+// AddressSanitizer holds freed memory back (its quarantine), pads every block and keeps
+// shadow memory beside the heap: resident figures say nothing about the program there.
+#if defined(__SANITIZE_ADDRESS__)
+inline constexpr bool kUnderAddressSanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+inline constexpr bool kUnderAddressSanitizer = true;
+#else
+inline constexpr bool kUnderAddressSanitizer = false;
+#endif
+#else
+inline constexpr bool kUnderAddressSanitizer = false;
+#endif
+
 // A field of /proc/self/status in bytes ("RssAnon", "VmRSS", "VmHWM"); -1 where the
 // system does not say.
 inline int64_t ResidentBytes(const char* field) {
