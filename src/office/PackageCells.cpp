@@ -293,6 +293,28 @@ private:
     std::string buf_;
 };
 
+// Where a cell's value is read, by the depths of the elements open (0: not open): its
+// <v>, or the text runs of its inline string (<is>), their phonetic readings left out.
+struct CellValuePlace {
+    int Value = 0, Inline = 0, Phonetic = 0, Text = 0;
+    // A start tag inside the cell (depth 5 and deeper).
+    void Start(int depth, std::string_view name) {
+        if (depth == 5) {
+            if (name == "v") Value = depth;
+            if (name == "is") Inline = depth;
+        } else if (Inline != 0 && depth > Inline) {
+            if (name == "rPh" && Phonetic == 0) Phonetic = depth;
+            if (name == "t" && Phonetic == 0) Text = depth;
+        }
+    }
+    void End(int depth) {
+        if (depth == Value) Value = 0;
+        if (depth == Inline) Inline = 0;
+        if (depth == Phonetic) Phonetic = 0;
+        if (depth == Text) Text = 0;
+    }
+};
+
 // A worksheet's cells, written row by row as CSV text (see ReadPackageSheets).
 class SheetCsv : public XmlHandler {
 public:
@@ -327,19 +349,13 @@ public:
             value_.clear();
             inline_.clear();
             hasInline_ = false;
-        } else if (depth == 5 && inCell_) {
-            if (name == "v") inValue_ = depth;
-            if (name == "is") inInline_ = depth, hasInline_ = true;
-        } else if (inInline_ != 0 && depth > inInline_) {
-            if (name == "rPh" && phonetic_ == 0) phonetic_ = depth;
-            if (name == "t" && phonetic_ == 0) inText_ = depth;
+        } else if (depth >= 5 && inCell_) {
+            place_.Start(depth, name);
+            if (depth == 5 && name == "is") hasInline_ = true;
         }
     }
     void End(int depth) override {
-        if (depth == inValue_) inValue_ = 0;
-        if (depth == inInline_) inInline_ = 0;
-        if (depth == phonetic_) phonetic_ = 0;
-        if (depth == inText_) inText_ = 0;
+        place_.End(depth);
         if (depth == 2 && inData_) {
             inData_ = false;
             if (Refusal.empty()) PutComputedRowsBefore(INT32_MAX);
@@ -360,9 +376,9 @@ public:
     void Text(std::string_view text) override {
         // A text is kept whole up to the longest a cell holds: 32,767 characters of up to
         // four bytes each.
-        if (inValue_ != 0) {
+        if (place_.Value != 0) {
             if (value_.size() < MaxKeptText * 4) value_.append(text);
-        } else if (inText_ != 0) {
+        } else if (place_.Text != 0) {
             if (inline_.size() < MaxKeptText * 4) inline_.append(text);
         }
     }
@@ -588,7 +604,7 @@ private:
     RootNamespace ns_;
     bool inData_ = false, inRow_ = false, inCell_ = false, rowNumbered_ = false, rowHasValue_ = false;
     bool hasInline_ = false, wrote_ = true;
-    int inValue_ = 0, inInline_ = 0, phonetic_ = 0, inText_ = 0;
+    CellValuePlace place_;
     int32_t row_ = 0, column_ = 0, written_ = 0;
     std::string typeText_;
     uint32_t style_ = 0;
@@ -656,7 +672,7 @@ public:
             formula_ = false;
             type_.assign(a.Value("t").substr(0, 16));
             value_.clear();
-            if (!Address(a.Value("r"), cell_.Column, cell_.Row))
+            if (!ReadCellAddress(a.Value("r"), cell_.Column, cell_.Row))
                 Refusal = "オフィススイートが計算したシート「" + sheet_ + "」のセルに位置がありません";
         } else if (depth == 5 && inCell_) {
             if (name == "f") {
@@ -665,22 +681,15 @@ public:
                 const std::string_view ref = a.Value("ref");
                 const size_t colon = ref.find(':');
                 if (a.Value("t") == "array" && colon != std::string_view::npos &&
-                    Address(ref.substr(0, colon), r.Left, r.Top) &&
-                    Address(ref.substr(colon + 1), r.Right, r.Bottom))
+                    ReadCellAddress(ref.substr(0, colon), r.Left, r.Top) &&
+                    ReadCellAddress(ref.substr(colon + 1), r.Right, r.Bottom))
                     ranges_.push_back(r);
             }
-            if (name == "v") inValue_ = depth;
-            if (name == "is") inInline_ = depth;
-        } else if (inInline_ != 0 && depth > inInline_) {
-            if (name == "rPh" && phonetic_ == 0) phonetic_ = depth;
-            if (name == "t" && phonetic_ == 0) inText_ = depth;
         }
+        if (depth >= 5 && inCell_) place_.Start(depth, name);
     }
     void End(int depth) override {
-        if (depth == inValue_) inValue_ = 0;
-        if (depth == inInline_) inInline_ = 0;
-        if (depth == phonetic_) phonetic_ = 0;
-        if (depth == inText_) inText_ = 0;
+        place_.End(depth);
         if (depth == 2) inData_ = false;
         if (depth == 4 && inCell_) {
             inCell_ = false;
@@ -688,20 +697,12 @@ public:
         }
     }
     void Text(std::string_view text) override {
-        if ((inValue_ != 0 || inText_ != 0) && value_.size() < MaxValue) value_.append(text);
+        if ((place_.Value != 0 || place_.Text != 0) && value_.size() < MaxValue) value_.append(text);
     }
 
 private:
     // A cell's text may be as long as 32,767 characters of up to three bytes each.
     static constexpr size_t MaxValue = 3 * 32'767;
-    static bool Address(std::string_view address, int32_t& column, int32_t& row) {
-        column = 0;
-        size_t at = 0;
-        while (at < address.size() && at < 3 && address[at] >= 'A' && address[at] <= 'Z')
-            column = column * 26 + (address[at++] - 'A' + 1);
-        row = CellNumber(address.substr(at));
-        return column > 0 && row > 0;
-    }
     bool InRange() {
         std::erase_if(ranges_, [&](const ArrayRange& r) { return r.Bottom < cell_.Row; });
         return std::any_of(ranges_.begin(), ranges_.end(), [&](const ArrayRange& r) {
@@ -737,7 +738,7 @@ private:
     std::vector<ArrayRange> ranges_;
     RootNamespace ns_;
     bool inData_ = false, inCell_ = false, formula_ = false;
-    int inValue_ = 0, inInline_ = 0, phonetic_ = 0, inText_ = 0;
+    CellValuePlace place_;
     ComputedCell cell_;
     std::string type_, value_;
 };

@@ -150,6 +150,16 @@ inline int32_t CellNumber(std::string_view digits) {
     return n;
 }
 
+// A cell's column and row from its address ("AB12"); false where it is none.
+inline bool ReadCellAddress(std::string_view address, int32_t& column, int32_t& row) {
+    column = 0;
+    size_t at = 0;
+    while (at < address.size() && at < 3 && address[at] >= 'A' && address[at] <= 'Z')
+        column = column * 26 + (address[at++] - 'A' + 1);
+    row = CellNumber(address.substr(at));
+    return column > 0 && row > 0;
+}
+
 // What a sheet of a workbook is: the spreadsheet's list of sheets holds worksheets (macro
 // sheets among them, which hold cells), chart sheets and dialog sheets.
 enum class SheetKind { Worksheet, Chart, Dialog, Macro };
@@ -444,14 +454,8 @@ private:
         bool External = false, Uncomputable = false;
     };
     static int32_t Number(std::string_view digits) { return CellNumber(digits); }
-    // A cell's column and row from its address ("AB12"); false where it is none.
     static bool Address(std::string_view address, int32_t& column, int32_t& row) {
-        column = 0;
-        size_t at = 0;
-        while (at < address.size() && at < 3 && address[at] >= 'A' && address[at] <= 'Z')
-            column = column * 26 + (address[at++] - 'A' + 1);
-        row = Number(address.substr(at));
-        return column > 0 && row > 0;
+        return ReadCellAddress(address, column, row);
     }
     // The cell's place from its address, else the next after the last cell of the row.
     void CellPlace(std::string_view address) {
