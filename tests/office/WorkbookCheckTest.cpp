@@ -17,6 +17,7 @@
 #include "office/WorkbookParts.h"
 #include "platform/CompoundFile.h"
 #include "platform/ZipPackage.h"
+#include "support/ResidentMemory.h"
 #include "support/SjisText.h"
 
 namespace dv::test {
@@ -967,15 +968,18 @@ TEST_F(WorkbookCheckTest, AFileOfManyEndRecordsIsRefusedSoon) {
     }
     ASSERT_GE(candidates, 2900);
     const std::string path = UserFile("many.xlsx", bytes);
+    // A search that reads the tail anew for each candidate takes far longer; the sanitizers make
+    // every step some times slower, so their bounds are wider.
+    const int slower = kUnderAddressSanitizer ? 5 : 1;
     auto start = std::chrono::steady_clock::now();
     const WorkbookCheck check = CheckWorkbook(path);
     EXPECT_FALSE(check.Sound);
     EXPECT_EQ(check.Reason, u8s(u8"ZIP として読めません"));
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5 * slower));
     start = std::chrono::steady_clock::now();
     const WorkbookCheck stopped = CheckWorkbook(path, [] { return true; });
     EXPECT_FALSE(stopped.Sound);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1 * slower));
 }
 
 // A sheet larger than a piece is read on several workers and gives what reading it whole
