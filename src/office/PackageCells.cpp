@@ -12,6 +12,7 @@
 #include "office/WorkbookCheck.h"
 #include "office/WorkbookParts.h"
 #include "platform/Ascii.h"
+#include "platform/AtomicOutputFile.h"
 #include "platform/FileKind.h"
 #include "platform/ZipPackage.h"
 
@@ -258,16 +259,15 @@ private:
     std::vector<Entry> formats_;
 };
 
-// A file written through a buffer of its own.
+// A sheet's file in the run's folder, written through a buffer of its own and put in
+// place whole (AtomicOutputFile): a reading stopped or refused leaves no part of it.
 class CsvFile {
 public:
-    ~CsvFile() {
-        if (file_) std::fclose(file_);
-    }
     bool Open(const std::string& path) {
-        file_ = std::fopen(path.c_str(), "wb");
+        // A new file in a private folder: nothing to sync for a name it replaces.
+        file_.SetSyncOnlyWhenReplacing(true);
         buf_.reserve(Block + (Block >> 2));
-        return file_ != nullptr;
+        return file_.Create(path);
     }
     std::string& Buffer() { return buf_; }
     // Writes what the buffer holds once it is full enough.
@@ -275,21 +275,16 @@ public:
         if (buf_.size() < Block) return true;
         return Flush();
     }
-    bool Close() {
-        const bool flushed = Flush();
-        const bool closed = std::fclose(file_) == 0;
-        file_ = nullptr;
-        return flushed && closed;
-    }
+    bool Close() { return Flush() && file_.Commit(true); }
 
 private:
     static constexpr size_t Block = size_t{1} << 20;
     bool Flush() {
-        const bool written = buf_.empty() || std::fwrite(buf_.data(), 1, buf_.size(), file_) == buf_.size();
+        const bool written = buf_.empty() || file_.Write(buf_);
         buf_.clear();
         return written;
     }
-    std::FILE* file_ = nullptr;
+    AtomicOutputFile file_;
     std::string buf_;
 };
 
