@@ -610,41 +610,10 @@ private:
     size_t used_ = 0;
 };
 
-// Reads each part with its handler; stops at the first that does not read whole, with
-// the reason naming the part.
-class OwnParse : public PartReader {
+// Reads each part with its handler; a cell's refusal names its cell.
+class OwnParse : public HandledParts {
 public:
-    explicit OwnParse(const ZipPackage& package) : package_(package) {}
-    std::map<size_t, XmlHandler*> Handlers;
-    std::string Reason;
-    void Begin(size_t entry) override {
-        entry_ = entry;
-        reader_ = std::make_unique<XmlReader>(*Handlers.at(entry));
-    }
-    void Feed(const char* p, size_t n) override {
-        if (!reader_->Failed()) reader_->Feed(p, n);
-    }
-    bool End(const PartBlock& end) override {
-        if (!end.Unpacked || !end.HeaderAgrees)
-            return Fail("記録されたサイズまたは CRC と内容が一致しません");
-        if (!reader_->Finish()) {
-            Reason = reader_->Reason();
-            // A handler's own refusal names its place itself.
-            if (Handlers.at(entry_)->Refusal.empty())
-                Reason = package_.Entries()[entry_].Name + ": " + Reason;
-            return false;
-        }
-        return true;
-    }
-
-private:
-    bool Fail(const std::string& why) {
-        Reason = package_.Entries()[entry_].Name + ": " + why;
-        return false;
-    }
-    const ZipPackage& package_;
-    size_t entry_ = 0;
-    std::unique_ptr<XmlReader> reader_;
+    explicit OwnParse(const ZipPackage& package) : HandledParts(package, true) {}
 };
 
 // The cells of a sheet of the package the suite saved of a book that hold what it

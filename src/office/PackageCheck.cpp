@@ -30,54 +30,40 @@ struct SplitSheet {
     FormulaNames* Names;
 };
 
-// Reads each part given to it with the handler given for it; stops at the first part
-// that does not unpack as recorded or does not read as sound XML, with the reason. A
-// sheet of Sheets is read in pieces; one whose pieces did not join cleanly is listed in
-// ReadAgain, to be read again whole.
-class PartParse : public PartReader {
+// Reads each part given to it with the handler given for it (HandledParts), a sheet of
+// Sheets in pieces; one whose pieces did not join cleanly is listed in ReadAgain, to be
+// read again whole.
+class PartParse : public HandledParts {
 public:
-    explicit PartParse(const ZipPackage& package) : package_(package) {}
-    std::map<size_t, XmlHandler*> Handlers;
+    explicit PartParse(const ZipPackage& package) : HandledParts(package) {}
     std::map<size_t, SplitSheet> Sheets;
     std::vector<size_t> ReadAgain;
     void Begin(size_t entry) override {
-        entry_ = entry;
-        reader_.reset();
         split_.reset();
-        if (const auto sheet = Sheets.find(entry); sheet != Sheets.end())
+        if (const auto sheet = Sheets.find(entry); sheet != Sheets.end()) {
+            entry_ = entry;
             split_ = std::make_unique<SheetSplit>(*sheet->second.Sheet, *sheet->second.Strings);
-        else
-            reader_ = std::make_unique<XmlReader>(*Handlers.at(entry));
+        } else {
+            HandledParts::Begin(entry);
+        }
     }
     void Feed(const char* p, size_t n) override {
         if (split_)
             split_->Feed(p, n);
-        else if (!reader_->Failed())
-            reader_->Feed(p, n);
+        else
+            HandledParts::Feed(p, n);
     }
     bool End(const PartBlock& end) override {
-        if (!end.HeaderAgrees) return Fail("ローカルヘッダーがディレクトリの記録と一致しません");
-        if (!end.Unpacked) return Fail("記録されたサイズまたは CRC と内容が一致しません");
-        if (split_) {
-            const SheetSplit::Outcome outcome = split_->Finish();
-            if (outcome == SheetSplit::Outcome::Unsound) return Fail(split_->Reason());
-            if (outcome == SheetSplit::Outcome::ReadAgain) ReadAgain.push_back(entry_);
-            split_.reset();
-            return true;
-        }
-        if (!reader_->Finish()) return Fail(reader_->Reason());
+        if (!split_) return HandledParts::End(end);
+        if (!UnpackedWhole(end)) return false;
+        const SheetSplit::Outcome outcome = split_->Finish();
+        if (outcome == SheetSplit::Outcome::Unsound) return Fail(split_->Reason());
+        if (outcome == SheetSplit::Outcome::ReadAgain) ReadAgain.push_back(entry_);
+        split_.reset();
         return true;
     }
-    std::string Reason;
 
 private:
-    bool Fail(const std::string& why) {
-        Reason = package_.Entries()[entry_].Name + ": " + why;
-        return false;
-    }
-    const ZipPackage& package_;
-    size_t entry_ = 0;
-    std::unique_ptr<XmlReader> reader_;
     std::unique_ptr<SheetSplit> split_;
 };
 

@@ -69,4 +69,34 @@ bool ReadParts(ZipPackage& package, const std::vector<size_t>& entries, PartRead
     return !halted;
 }
 
+void HandledParts::Begin(size_t entry) {
+    entry_ = entry;
+    reader_ = std::make_unique<XmlReader>(*Handlers.at(entry));
+}
+
+void HandledParts::Feed(const char* p, size_t n) {
+    if (!reader_->Failed()) reader_->Feed(p, n);
+}
+
+bool HandledParts::UnpackedWhole(const PartBlock& end) {
+    if (!end.HeaderAgrees) return Fail("ローカルヘッダーがディレクトリの記録と一致しません");
+    if (!end.Unpacked) return Fail("記録されたサイズまたは CRC と内容が一致しません");
+    return true;
+}
+
+bool HandledParts::End(const PartBlock& end) {
+    if (!UnpackedWhole(end)) return false;
+    if (reader_->Finish()) return true;
+    if (refusalsNamePlace_ && !Handlers.at(entry_)->Refusal.empty()) {
+        Reason = reader_->Reason();
+        return false;
+    }
+    return Fail(reader_->Reason());
+}
+
+bool HandledParts::Fail(const std::string& why) {
+    Reason = package_.Entries()[entry_].Name + ": " + why;
+    return false;
+}
+
 } // namespace dv

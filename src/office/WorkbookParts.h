@@ -6,10 +6,12 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "platform/XmlReader.h"
 #include "platform/ZipPackage.h"
 
 namespace dv {
@@ -43,6 +45,32 @@ public:
     virtual void Feed(const char* p, size_t n) = 0;
     // The part ended; false ends the reading.
     virtual bool End(const PartBlock& end) = 0;
+};
+
+// Reads each part with the XML handler given for it in Handlers; stops at the first part
+// that does not unpack as recorded or does not read as sound XML, with Reason naming the
+// part. Where `refusalsNamePlace`, a handler's own refusal names its place itself and is
+// given as it stands.
+class HandledParts : public PartReader {
+public:
+    explicit HandledParts(const ZipPackage& package, bool refusalsNamePlace = false)
+        : package_(package), refusalsNamePlace_(refusalsNamePlace) {}
+    std::map<size_t, XmlHandler*> Handlers;
+    std::string Reason;
+    void Begin(size_t entry) override;
+    void Feed(const char* p, size_t n) override;
+    bool End(const PartBlock& end) override;
+
+protected:
+    // The part did not unpack whole as its directory records it: fails naming why.
+    bool UnpackedWhole(const PartBlock& end);
+    bool Fail(const std::string& why);
+    size_t entry_ = 0;
+
+private:
+    const ZipPackage& package_;
+    bool refusalsNamePlace_;
+    std::unique_ptr<XmlReader> reader_;
 };
 
 // Unpacks the parts `entries` of the package in turn on this thread and hands their
