@@ -221,6 +221,7 @@ TEST(MainFrame, ProcessingListRunsOnlyTheEntryChosenFromTheOpenList) {
     combo->SetSelection(4);
     combo->SetFocus();
     Pump();
+    ASSERT_TRUE(dv::test::TakeTheKeyboard(combo));
 
     // Arrow keys and the wheel over the closed box run nothing.
     wxUIActionSimulator sim;

@@ -320,6 +320,7 @@ TEST_F(MainWindow, EditingKeysInTheRibbonSearchBoxesEditTheBox) {
         box->SetFocus();
         Pump();
         ASSERT_EQ(wxGetTopLevelParent(wxWindow::FindFocus()), frame);
+        ASSERT_TRUE(dv::test::TakeTheKeyboard(frame));
         // What the grid's paste would take.
         Ui().Clipboard = "9,x,y\n";
 

@@ -113,6 +113,10 @@ void TryEditingKeys(wxWindow* box, const std::string& where, std::ostringstream&
         failures << "\n" << BoxName(box, where) << ": does not take the focus";
         return;
     }
+    if (!TakeTheKeyboard(box)) {
+        failures << "\n" << BoxName(box, where) << ": its window never has the keyboard";
+        return;
+    }
     Pump(2);
     // As it shows with the focus (a dialog may answer the focus with another value).
     const std::string own = TextOf(box);
@@ -221,6 +225,10 @@ TEST_F(TextKeys, EditingKeysActOnTheCellEditsBoxes) {
         auto* entry = dynamic_cast<wxTextEntry*>(box);
         entry->SetInsertionPointEnd();
         const std::string before = TextOf(box);
+        if (!TakeTheKeyboard(box)) {
+            failures << "\n" << where << ": its window never has the keyboard";
+            return;
+        }
         wxUIActionSimulator().Text("xy");
         if (!WaitUntil([&] { return TextOf(box) == before + "xy"; }, 3000))
             failures << "\n" << where << ": typed \"xy\", the box shows \"" << TextOf(box) << "\"";
@@ -263,6 +271,7 @@ TEST_F(TextKeys, GridsCopyAndPasteActOnlyWhenItHasTheFocus) {
     ui.ClipboardHasText = false;
     view->SetFocus();
     ASSERT_TRUE(WaitUntil([&] { return wxWindow::FindFocus() == view; }, 3000));
+    ASSERT_TRUE(TakeTheKeyboard(view));
     EXPECT_TRUE(PressCtrl('c', [&] { return ui.ClipboardHasText; })) << "Ctrl+C on the grid";
     EXPECT_EQ(std::count(ui.Clipboard.begin(), ui.Clipboard.end(), '\n'), 2) << ui.Clipboard;
     size_t asked = ui.Messages.size();

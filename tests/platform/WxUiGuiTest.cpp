@@ -148,8 +148,7 @@ TEST(WxUi, MessageBoxesAnswerToTheLettersTheirButtonsShow) {
         dlg->CallAfter([box, &c] {
             auto* d = dynamic_cast<wxDialog*>(box);
             // Pressed as the user presses it, once the box has the keyboard.
-            if (!dv::test::WaitUntil(
-                    [box] { return box->HasFocus() || wxGetTopLevelParent(wxWindow::FindFocus()) == box; })) {
+            if (!dv::test::TakeTheKeyboard(box)) {
                 ADD_FAILURE() << "the box never had the keyboard";
                 d->EndModal(wxID_ABORT);
                 return;
@@ -270,9 +269,7 @@ wxRect AnswerYes(const wxColour& below) {
     EXPECT_TRUE(painted) << "the message box never showed at " << where.x << "," << where.y << " "
                          << where.width << "x" << where.height << ": " << PixelsOtherThan(where, below)
                          << " pixels other than below";
-    const auto hasKeyboard = [box] { return wxGetTopLevelParent(wxWindow::FindFocus()) == box; };
-    if (!hasKeyboard()) box->Raise();
-    if (dv::test::WaitUntil(hasKeyboard)) {
+    if (dv::test::TakeTheKeyboard(box)) {
         wxUIActionSimulator().Char('y');
         EXPECT_TRUE(dv::test::WaitUntil([box] { return !box->IsModal(); })) << "the key did not answer";
     } else {

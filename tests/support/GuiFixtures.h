@@ -19,6 +19,7 @@
 #include "common/AppState.h"
 #include "platform/XWindows.h"
 #include "support/FakeUi.h"
+#include "support/ScreenKeyboard.h"
 #include "view/ChildView.h"
 #include "view/ViewCommandsWx.h"
 
@@ -64,6 +65,26 @@ inline bool WaitUntil(const std::function<bool()>& done, int limitMs = WaitLimit
         xwin::WaitForServer(5);
     }
     return true;
+}
+
+// Gives `window`'s top-level window the keyboard, as a click on it would, and waits until
+// the display server sends the keys there; false when it does not within the limit. The
+// toolkit names the focus inside a window as soon as it is asked, but a key sent before the
+// server has moved its focus to the window goes elsewhere, and is lost. The window is given
+// the keyboard again each second: one not yet on the screen cannot take it.
+inline bool TakeTheKeyboard(wxWindow* window) {
+    wxWindow* top = wxGetTopLevelParent(window);
+    if (!top) return false;
+    wxLongLong given = 0;
+    return WaitUntil([&] {
+        const unsigned long x = xwin::WindowOf(top->GetHandle());
+        if (TakesTheKeys(x)) return true;
+        if (wxGetLocalTimeMillis() - given >= 1000) {
+            GiveTheKeys(x);
+            given = wxGetLocalTimeMillis();
+        }
+        return false;
+    });
 }
 
 // A fresh folder for a test's files, removed with it. (The work folder is already

@@ -47,6 +47,7 @@ std::string WriteSample(const std::string& folder, int records) {
 
 using dv::test::Pump;
 using dv::test::Releases;
+using dv::test::TakeTheKeyboard;
 using dv::test::WaitUntil;
 
 struct GridWindow : ::testing::Test {
@@ -88,6 +89,7 @@ struct GridWindow : ::testing::Test {
         Pump();
     }
     void Key(int key, int modifiers = wxMOD_NONE) {
+        ASSERT_TRUE(TakeTheKeyboard(view));
         wxUIActionSimulator sim;
         Releases released;
         sim.Char(key, modifiers);

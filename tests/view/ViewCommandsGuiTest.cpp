@@ -27,6 +27,7 @@
 namespace {
 
 using dv::test::Pump;
+using dv::test::TakeTheKeyboard;
 using dv::test::WaitUntil;
 
 struct ViewCommandsWindow : dv::test::ViewWindow {
@@ -70,6 +71,7 @@ TEST_F(ViewCommandsWindow, TabWritesTheCellAndMovesTheEdit) {
     Editor()->ChangeValue("B");
     Editor()->SetFocus();
     Pump();
+    ASSERT_TRUE(TakeTheKeyboard(Editor()));
     wxUIActionSimulator sim;
     sim.Char(WXK_TAB);
     WaitUntil([&] { return view->EditRecord == 1; });
@@ -102,6 +104,7 @@ TEST_F(ViewCommandsWindow, DoubleClickPutsTheCaretUnderThePointerAndTypingInsert
     Editor()->GetSelection(&from, &to);
     EXPECT_EQ(from, to) << "nothing is selected";
     EXPECT_EQ(Editor()->GetInsertionPoint(), 1);
+    ASSERT_TRUE(TakeTheKeyboard(Editor()));
     sim.Char('X', wxMOD_SHIFT);
     WaitUntil([&] { return Editor()->GetValue() != wxString::FromUTF8("東京都"); });
     EXPECT_EQ(Editor()->GetValue(), wxString::FromUTF8("東X京都"));

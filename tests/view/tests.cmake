@@ -18,6 +18,7 @@ list(APPEND GUI_TEST_SOURCES view/ChildViewGuiTest.cpp)
 list(APPEND GUI_TEST_SOURCES view/ViewCommandsGuiTest.cpp)
 list(APPEND GUI_TEST_SOURCES view/ViewWiringGuiTest.cpp)
 list(APPEND GUI_TEST_SOURCES support/ScreenPixels.cpp)
+list(APPEND GUI_TEST_SOURCES support/ScreenKeyboard.cpp)
 set_source_files_properties(view/ChildViewGuiTest.cpp PROPERTIES
   COMPILE_DEFINITIONS GRID_SHOT_DIR="${DV_BUILD_FROM_TESTS}")
 if(DRAVELTON_GUI)
