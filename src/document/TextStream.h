@@ -250,7 +250,6 @@ private:
     void LoseWatch() {
         watch_ = nullptr;
     }
-    // Bytes [at, at + n) go to the file, `nuls` of them NUL: a gap before them reads as zeros.
     // Bytes [at, at + n) about to be written: true when they continue the bytes written
     // in order from the file's start, which they then join (their CRCs are to be added).
     bool CrcsContinue(int64_t at, int64_t n) {
@@ -258,6 +257,7 @@ private:
         if (crcsHold_) crcsReach_ += n;
         return crcsHold_;
     }
+    // Bytes [at, at + n) go to the file, `nuls` of them NUL: a gap before them reads as zeros.
     void Reaches(int64_t at, int64_t n, int64_t nuls) {
         ++changes_;
         if (at > reach_) nuls_ += at - reach_;

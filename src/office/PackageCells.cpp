@@ -369,12 +369,11 @@ public:
         }
     }
     void Text(std::string_view text) override {
-        // A text is kept whole up to the longest a cell holds: 32,767 characters of up to
-        // four bytes each.
+        // A text is kept whole up to the longest a cell holds.
         if (place_.Value != 0) {
-            if (value_.size() < MaxKeptText * 4) value_.append(text);
+            if (value_.size() < MaxCellTextBytes) value_.append(text);
         } else if (place_.Text != 0) {
-            if (inline_.size() < MaxKeptText * 4) inline_.append(text);
+            if (inline_.size() < MaxCellTextBytes) inline_.append(text);
         }
     }
     // Whether the file could be written.
@@ -661,12 +660,10 @@ public:
         }
     }
     void Text(std::string_view text) override {
-        if ((place_.Value != 0 || place_.Text != 0) && value_.size() < MaxValue) value_.append(text);
+        if ((place_.Value != 0 || place_.Text != 0) && value_.size() < MaxCellTextBytes) value_.append(text);
     }
 
 private:
-    // A cell's text may be as long as 32,767 characters of up to three bytes each.
-    static constexpr size_t MaxValue = 3 * 32'767;
     bool InRange() {
         std::erase_if(ranges_, [&](const ArrayRange& r) { return r.Bottom < cell_.Row; });
         return std::any_of(ranges_.begin(), ranges_.end(), [&](const ArrayRange& r) {

@@ -250,6 +250,9 @@ private:
 
 // A cell's kept text is at most this long (a cell holds at most 32,767 characters).
 inline constexpr size_t MaxKeptText = 32'768;
+// The most UTF-8 bytes a cell's text takes: 32,767 characters of UTF-16, each at most
+// three bytes (one of four bytes is two of them).
+inline constexpr size_t MaxCellTextBytes = 3 * 32'767;
 
 // The shared strings: whether each holds text (its runs' text, not that of its phonetic
 // reading), in the document's own namespace.
@@ -454,13 +457,10 @@ private:
         bool External = false, Uncomputable = false;
     };
     static int32_t Number(std::string_view digits) { return CellNumber(digits); }
-    static bool Address(std::string_view address, int32_t& column, int32_t& row) {
-        return ReadCellAddress(address, column, row);
-    }
     // The cell's place from its address, else the next after the last cell of the row.
     void CellPlace(std::string_view address) {
         int32_t column = 0, row = 0;
-        if (Address(address, column, row)) {
+        if (ReadCellAddress(address, column, row)) {
             column_ = column;
             row_ = row;
             placed_ = true;
@@ -508,8 +508,8 @@ private:
         const size_t colon = arrayRef_.find(':');
         OpenRange range;
         if (colon == std::string::npos ||
-            !Address(std::string_view(arrayRef_).substr(0, colon), range.Left, range.Top) ||
-            !Address(std::string_view(arrayRef_).substr(colon + 1), range.Right, range.Bottom) ||
+            !ReadCellAddress(std::string_view(arrayRef_).substr(0, colon), range.Left, range.Top) ||
+            !ReadCellAddress(std::string_view(arrayRef_).substr(colon + 1), range.Right, range.Bottom) ||
             range.Top > range.Bottom || range.Left > range.Right)
             return;
         if (range.Top == range.Bottom && range.Left == range.Right) return;
