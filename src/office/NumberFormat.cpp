@@ -34,6 +34,7 @@ enum class K : uint8_t {
     MonthAbbr,
     MonthName,
     MonthLetter,
+    MonthJa, // the month as the Japanese locale names it: 1月
     Day,
     Day2,
     WeekAbbr,
@@ -82,6 +83,7 @@ struct Section {
     bool Hour12 = false;
     int SubSeconds = 0;
     uint8_t DbNum = 0;
+    char System = 0; // 'D' the system's long date, 'T' its long time
     bool Japanese = false, OtherLocale = false, Gannen = false;
 };
 
@@ -195,35 +197,31 @@ int IntLength(const Decimal& x) {
     return x.N == 0 ? 0 : std::max(x.Point, 0);
 }
 
+// The digits [DBNum1] (kanji), [DBNum2] (大字) and [DBNum3] (full width) write, 0 to 9.
+constexpr const char* kDbDigits[3][10] = {
+    {"〇", "一", "二", "三", "四", "五", "六", "七", "八", "九"},
+    {"零", "壱", "弐", "参", "四", "伍", "六", "七", "八", "九"},
+    {"０", "１", "２", "３", "４", "５", "６", "７", "８", "９"},
+};
+
+// A digit of a placeholder: under [DBNum] each digit is written alone (1234 → 一二三四).
 void PutDigit(std::string& out, char d, uint8_t dbNum) {
-    if (dbNum == 3) { // full width
-        out += "\xEF\xBC";
-        out += static_cast<char>(0x90 + (d - '0'));
-    } else {
+    if (dbNum)
+        out += kDbDigits[dbNum - 1][d - '0'];
+    else
         out += d;
-    }
 }
 
-void PutNumber(std::string& out, uint64_t v, int width) {
-    char buf[24];
-    const auto r = std::to_chars(buf, buf + sizeof buf, v);
-    for (int n = static_cast<int>(r.ptr - buf); n < width; ++n) out += '0';
-    out.append(buf, r.ptr);
-}
-
-// The number in kanji with the units of its places (123 → 百二十三, 壱百弐拾参, １百２十３).
+// The number in kanji with the units of its places (123 → 百二十三, 壱百弐拾参, 百２十３):
+// [DBNum1] and [DBNum3] leave out the one before a unit (十, not 一十), 大字 writes it.
 void PutKanji(std::string& out, const Decimal& x, uint8_t dbNum) {
-    static const char* const kDigits[3][10] = {
-        {"〇", "一", "二", "三", "四", "五", "六", "七", "八", "九"},
-        {"零", "壱", "弐", "参", "四", "伍", "六", "七", "八", "九"},
-        {"０", "１", "２", "３", "４", "５", "６", "７", "８", "９"},
-    };
     static const char* const kUnits[3][3] = {{"十", "百", "千"}, {"拾", "百", "阡"}, {"十", "百", "千"}};
-    static const char* const kGroups[3][3] = {{"", "万", "億"}, {"", "萬", "億"}, {"", "万", "億"}};
+    static const char* const kGroups[3][4] = {
+        {"", "万", "億", "兆"}, {"", "萬", "億", "兆"}, {"", "万", "億", "兆"}};
     const int k = dbNum - 1;
     const int length = IntLength(x);
     if (length == 0) {
-        out += kDigits[k][0];
+        out += kDbDigits[k][0];
         return;
     }
     for (int group = (length - 1) / 4; group >= 0; --group) {
@@ -232,30 +230,67 @@ void PutKanji(std::string& out, const Decimal& x, uint8_t dbNum) {
             const int d = IntDigit(x, group * 4 + place) - '0';
             if (d == 0) continue;
             any = true;
-            if (place == 0 || d != 1 || dbNum != 1) out += kDigits[k][d];
+            if (place == 0 || d != 1 || dbNum == 2) out += kDbDigits[k][d];
             if (place > 0) out += kUnits[k][place - 1];
         }
         if (any) out += kGroups[k][group];
     }
 }
 
+// A number of a date or time (a year, a month, an hour) `width` digits wide at least. Under
+// [DBNum] a field of one letter (m, d, e, h) takes the units of kanji as General does
+// (十五); one of two or four (mm, yyyy) is written digit by digit as its placeholders are
+// (〇五, 二〇二四).
+void PutNumber(std::string& out, uint64_t v, int width, uint8_t dbNum = 0) {
+    if (dbNum && width == 1) {
+        PutKanji(out, ToDecimal(static_cast<double>(v)), dbNum);
+        return;
+    }
+    char buf[24];
+    const auto r = std::to_chars(buf, buf + sizeof buf, v);
+    for (int n = static_cast<int>(r.ptr - buf); n < width; ++n) PutDigit(out, '0', dbNum);
+    for (const char* p = buf; p < r.ptr; ++p) PutDigit(out, *p, dbNum);
+}
+
 // General: the number to the 15 significant digits the spreadsheet keeps, as a plain
 // decimal without trailing zeros, as the workbooks read so far have always shown it
-// (123456789012345 whole, 0.30000000000000004 as 0.3). From 10^16 on and under 10^-9 the
-// text is written with an exponent in a form that differs between writers: false.
+// (123456789012345 whole, 0.30000000000000004 as 0.3), where a narrow column of the
+// spreadsheet shows fewer. From 10^16 on and under 10^-9 it is written as the spreadsheet's
+// General writes it there, with an exponent in at most 11 characters besides the sign
+// (1E+308, 1.23457E+16, 1E-10). In kanji a whole number up to the 兆 the groups name;
+// false for a fraction or an exponent in kanji, which is not claimed.
 bool PutGeneral(std::string& out, double a, uint8_t dbNum) {
     if (a == 0) {
         if (dbNum)
             PutKanji(out, Decimal{}, dbNum);
         else
             out += '0';
-        return dbNum != 2;
+        return dbNum != 2; // 大字's zero is not claimed
     }
     const Decimal x = ToDecimal(a);
-    if (x.Point > 16 || x.Point < -8) return false;
+    if (x.Point > 16 || x.Point < -8) {
+        if (dbNum) return false;
+        int exponent = x.Point - 1;
+        Decimal m = x;
+        m.Point = 1;
+        // The digits after the point that leave room for "E+" and the exponent's digits.
+        const auto places = [](int e) { return 11 - 4 - (e <= -100 || e >= 100 ? 3 : 2); };
+        RoundTo(m, places(exponent));
+        if (m.Point > 1) { // rounded up to 10
+            ++exponent;
+            m.Point = 1;
+        }
+        out += IntDigit(m, 0);
+        if (m.N > 1) {
+            out += '.';
+            for (int q = 0; q + 1 < m.N; ++q) out += FracDigit(m, q);
+        }
+        out += exponent < 0 ? "E-" : "E+";
+        PutNumber(out, static_cast<uint64_t>(exponent < 0 ? -exponent : exponent), 2);
+        return true;
+    }
     if (dbNum) {
-        // A fraction in kanji is not shown, nor a number past the 億 the groups name.
-        if (x.N > x.Point || x.Point > 12) return false;
+        if (x.N > x.Point) return false;
         PutKanji(out, x, dbNum);
         return true;
     }
@@ -388,6 +423,10 @@ bool Parser::Bracket(Section& out, std::string_view inner) {
             out.Japanese = out.Gannen = true;
         } else if (locale == "409" || locale == "0409" || locale == "en-us") {
             out.OtherLocale = true;
+        } else if (locale == "f800" || locale == "x-sysdate") {
+            out.System = 'D';
+        } else if (locale == "f400" || locale == "x-systime") {
+            out.System = 'T';
         } else {
             return Fail(Bracketed("the locale ", inner));
         }
@@ -547,7 +586,6 @@ bool Parser::Finish(Section& out) {
     if (general && digits) return Fail("General and digit placeholders in one section");
     if (date) {
         out.What = Kind::Date;
-        if (out.DbNum) return Fail("[DBNum" + std::to_string(out.DbNum) + "] with a date");
         for (size_t i = 0; i < src.size(); ++i) {
             const Item& it = src[i];
             if (it.Kind == K::Point) {
@@ -597,14 +635,38 @@ bool Parser::Finish(Section& out) {
             const bool era = it.Kind >= K::EraLetter && it.Kind <= K::EraYear2;
             if ((era || it.Kind == K::WeekJa || it.Kind == K::WeekJaLong) && out.OtherLocale)
                 return Fail("Japanese era or weekday codes under another locale");
-            if (it.Kind >= K::MonthAbbr && it.Kind <= K::MonthLetter && out.Japanese)
-                return Fail("month names under the Japanese locale tag");
+            // The Japanese locale names a month by its number (1月); its first letter is not claimed.
+            if (it.Kind == K::MonthLetter && out.Japanese)
+                return Fail("a month's first letter under the Japanese locale tag");
+            if ((it.Kind == K::MonthAbbr || it.Kind == K::MonthName) && out.Japanese) it.Kind = K::MonthJa;
             if (out.Japanese && it.Kind == K::WeekAbbr) it.Kind = K::WeekJa;
             if (out.Japanese && it.Kind == K::WeekName) it.Kind = K::WeekJaLong;
+        }
+        if (out.System) {
+            // The system's long date or time, whatever codes the section writes beside the tag
+            // for other programs: the Japanese locale's 2024年1月15日 and 13:45:30.
+            done.clear();
+            out.Hour12 = false;
+            out.SubSeconds = 0;
+            if (out.System == 'D') {
+                done.push_back({K::Year4});
+                Literal(done, "年");
+                done.push_back({K::Month});
+                Literal(done, "月");
+                done.push_back({K::Day});
+                Literal(done, "日");
+            } else {
+                done.push_back({K::Hour});
+                Literal(done, ":");
+                done.push_back({K::Minute2});
+                Literal(done, ":");
+                done.push_back({K::Second2});
+            }
         }
         out.Items = std::move(done);
         return true;
     }
+    if (out.System) return Fail("the system's date or time tag on a section without a date");
 
     for (const Item& it : src)
         if (it.Kind == K::AmPm || it.Kind == K::ElapsedH || it.Kind == K::ElapsedM || it.Kind == K::ElapsedS)
@@ -628,8 +690,6 @@ bool Parser::Finish(Section& out) {
     }
 
     // Digits: fixed, scientific or a fraction.
-    if (out.DbNum == 1 || out.DbNum == 2)
-        return Fail("[DBNum" + std::to_string(out.DbNum) + "] with digit placeholders");
     size_t slash = src.size(), exp = src.size();
     for (size_t i = 0; i < src.size(); ++i) {
         if (src[i].Kind == K::Slash && slash == src.size()) slash = i;
@@ -750,7 +810,7 @@ struct NumberFormat::Compiled {
     bool Date = false;
     bool General = false;
 
-    bool Render(std::string& out, const Section& s, double v, bool negSection, bool date1904) const;
+    bool Render(std::string& out, const Section& s, double v, bool minus, bool date1904) const;
     bool RenderDate(std::string& out, const Section& s, double v, bool date1904) const;
     bool RenderFixed(std::string& out, const Section& s, double a) const;
     bool RenderScientific(std::string& out, const Section& s, double a) const;
@@ -758,95 +818,78 @@ struct NumberFormat::Compiled {
     void Lit(std::string& out, const Item& it) const { out.append(Pool, it.A, it.B); }
 };
 
+// The built-in formats, one row each with where its code comes from: "list" the
+// international list of the package format's standard (ids 0-22, 37-40, 45-49), "ja" the
+// Japanese locale's table of the spreadsheet, which holds where the two differ (14, 22,
+// 37-40: the list's "#,##0 ;(#,##0)" is the Western locale's; 47: the list prints
+// "mmss.0", a misprint of the "mm:ss.0" the spreadsheet shows in every locale) and gives
+// the locale's own ids (5-8, 27-36, 41-44, 50-58).
+struct BuiltIn {
+    uint32_t Id;
+    std::string_view Code;
+};
+constexpr BuiltIn kBuiltIns[] = {
+    {0, "General"},                                       // list
+    {1, "0"},                                             // list
+    {2, "0.00"},                                          // list
+    {3, "#,##0"},                                         // list
+    {4, "#,##0.00"},                                      // list
+    {5, "\"¥\"#,##0;\"¥\"\\-#,##0"},                      // ja
+    {6, "\"¥\"#,##0;[Red]\"¥\"\\-#,##0"},                 // ja
+    {7, "\"¥\"#,##0.00;\"¥\"\\-#,##0.00"},                // ja
+    {8, "\"¥\"#,##0.00;[Red]\"¥\"\\-#,##0.00"},           // ja
+    {9, "0%"},                                            // list
+    {10, "0.00%"},                                        // list
+    {11, "0.00E+00"},                                     // list
+    {12, "# ?/?"},                                        // list
+    {13, "# ?\?/??"},                                     // list
+    {14, "yyyy/m/d"},                                     // ja (list: mm-dd-yy)
+    {15, "d-mmm-yy"},                                     // list
+    {16, "d-mmm"},                                        // list
+    {17, "mmm-yy"},                                       // list
+    {18, "h:mm AM/PM"},                                   // list
+    {19, "h:mm:ss AM/PM"},                                // list
+    {20, "h:mm"},                                         // list
+    {21, "h:mm:ss"},                                      // list
+    {22, "yyyy/m/d h:mm"},                                // ja (list: m/d/yy h:mm)
+    {27, "[$-411]ge.m.d"},                                // ja
+    {28, "[$-411]ggge\"年\"m\"月\"d\"日\""},              // ja
+    {29, "[$-411]ggge\"年\"m\"月\"d\"日\""},              // ja
+    {30, "m/d/yy"},                                       // ja
+    {31, "yyyy\"年\"m\"月\"d\"日\""},                     // ja
+    {32, "h\"時\"mm\"分\""},                              // ja
+    {33, "h\"時\"mm\"分\"ss\"秒\""},                      // ja
+    {34, "yyyy\"年\"m\"月\""},                            // ja
+    {35, "m\"月\"d\"日\""},                               // ja
+    {36, "[$-411]ge.m.d"},                                // ja
+    {37, "#,##0;-#,##0"},                                 // ja (list: #,##0 ;(#,##0))
+    {38, "#,##0;[Red]-#,##0"},                            // ja (list: #,##0 ;[Red](#,##0))
+    {39, "#,##0.00;-#,##0.00"},                           // ja (list: #,##0.00;(#,##0.00))
+    {40, "#,##0.00;[Red]-#,##0.00"},                      // ja (list: #,##0.00;[Red](#,##0.00))
+    {41, "_ * #,##0_ ;_ * \\-#,##0_ ;_ * \"-\"_ ;_ @_ "}, // ja
+    {42, "_ \"¥\"* #,##0_ ;_ \"¥\"* \\-#,##0_ ;_ \"¥\"* \"-\"_ ;_ @_ "},          // ja
+    {43, "_ * #,##0.00_ ;_ * \\-#,##0.00_ ;_ * \"-\"?\?_ ;_ @_ "},                // ja
+    {44, "_ \"¥\"* #,##0.00_ ;_ \"¥\"* \\-#,##0.00_ ;_ \"¥\"* \"-\"?\?_ ;_ @_ "}, // ja
+    {45, "mm:ss"},                                                                // list
+    {46, "[h]:mm:ss"},                                                            // list
+    {47, "mm:ss.0"},                         // ja (list: mmss.0, a misprint)
+    {48, "##0.0E+0"},                        // list
+    {49, "@"},                               // list
+    {50, "[$-411]ge.m.d"},                   // ja
+    {51, "[$-411]ggge\"年\"m\"月\"d\"日\""}, // ja
+    {52, "yyyy\"年\"m\"月\""},               // ja
+    {53, "m\"月\"d\"日\""},                  // ja
+    {54, "[$-411]ggge\"年\"m\"月\"d\"日\""}, // ja
+    {55, "yyyy\"年\"m\"月\""},               // ja
+    {56, "m\"月\"d\"日\""},                  // ja
+    {57, "[$-411]ge.m.d"},                   // ja
+    {58, "[$-411]ggge\"年\"m\"月\"d\"日\""}, // ja
+};
+
 std::string_view BuiltInNumberFormat(uint32_t id) {
-    switch (id) {
-    case 0:
-        return "General";
-    case 1:
-        return "0";
-    case 2:
-        return "0.00";
-    case 3:
-        return "#,##0";
-    case 4:
-        return "#,##0.00";
-    case 9:
-        return "0%";
-    case 10:
-        return "0.00%";
-    case 11:
-        return "0.00E+00";
-    case 12:
-        return "# ?/?";
-    case 13:
-        return "# ?"
-               "?/??";
-    case 14:
-        return "yyyy/m/d";
-    case 15:
-        return "d-mmm-yy";
-    case 16:
-        return "d-mmm";
-    case 17:
-        return "mmm-yy";
-    case 18:
-        return "h:mm AM/PM";
-    case 19:
-        return "h:mm:ss AM/PM";
-    case 20:
-        return "h:mm";
-    case 21:
-        return "h:mm:ss";
-    case 22:
-        return "yyyy/m/d h:mm";
-    case 27:
-    case 36:
-    case 50:
-    case 57:
-        return "[$-411]ge.m.d";
-    case 28:
-    case 29:
-    case 51:
-    case 54:
-    case 58:
-        return "[$-411]ggge\"年\"m\"月\"d\"日\"";
-    case 30:
-        return "m/d/yy";
-    case 31:
-        return "yyyy\"年\"m\"月\"d\"日\"";
-    case 32:
-        return "h\"時\"mm\"分\"";
-    case 33:
-        return "h\"時\"mm\"分\"ss\"秒\"";
-    case 34:
-    case 52:
-    case 55:
-        return "yyyy\"年\"m\"月\"";
-    case 35:
-    case 53:
-    case 56:
-        return "m\"月\"d\"日\"";
-    case 37:
-        return "#,##0 ;(#,##0)";
-    case 38:
-        return "#,##0 ;[Red](#,##0)";
-    case 39:
-        return "#,##0.00;(#,##0.00)";
-    case 40:
-        return "#,##0.00;[Red](#,##0.00)";
-    case 45:
-        return "mm:ss";
-    case 46:
-        return "[h]:mm:ss";
-    case 47:
-        return "mmss.0";
-    case 48:
-        return "##0.0E+0";
-    case 49:
-        return "@";
-    default:
-        return "";
-    }
+    for (const BuiltIn& b : kBuiltIns)
+        if (b.Id == id) return b.Code;
+    return "";
 }
 
 NumberFormat::NumberFormat(std::unique_ptr<Compiled> compiled) : c_(std::move(compiled)) {}
@@ -901,7 +944,7 @@ std::optional<NumberFormat> NumberFormat::Parse(std::string_view code, std::stri
         }
     c->Conditional = !sections.empty() && sections[0].Cond != Op::None;
     for (size_t i = 0; i < sections.size(); ++i) {
-        const bool allowed = c->Conditional && (i == 0 || (i == 1 && sections.size() == 3));
+        const bool allowed = c->Conditional && i < 2;
         if (sections[i].Cond != Op::None && !allowed) {
             if (why) *why = "a condition on section " + std::to_string(i + 1);
             return std::nullopt;
@@ -1077,8 +1120,9 @@ bool NumberFormat::Compiled::RenderFraction(std::string& out, const Section& s, 
         whole += 1;
         num = 0;
     }
-    // A whole number under a fraction shows spaces for its fraction, which this does not claim.
-    if (num == 0) return false;
+    // A whole number under a fraction with an integer part shows the number (0 too) and a
+    // space for each placeholder, digit and bar of the fraction: "# ?/?" shows 1 as "1    ".
+    const bool blank = s.IntInFraction && num == 0;
     const Decimal w = ToDecimal(whole);
     const int length = IntLength(w);
     char numDigits[24], denDigits[24];
@@ -1090,6 +1134,10 @@ bool NumberFormat::Compiled::RenderFraction(std::string& out, const Section& s, 
     for (const Item& it : s.Items) {
         if (it.Kind == K::Lit) {
             Lit(out, it);
+        } else if (blank && it.Kind != K::Digit) {
+            out.append(it.Kind == K::DenFixed ? static_cast<size_t>(denLength) : 1, ' ');
+        } else if (blank && it.P != IntPart) {
+            out += ' ';
         } else if (it.Kind == K::Slash) {
             out += '/';
         } else if (it.Kind == K::DenFixed) {
@@ -1098,7 +1146,7 @@ bool NumberFormat::Compiled::RenderFraction(std::string& out, const Section& s, 
             --place;
             if (place == static_cast<int>(s.IntCount) - 1)
                 for (int p = length - 1; p > place; --p) PutDigit(out, IntDigit(w, p), s.DbNum);
-            if (place < length)
+            if (place < length || (blank && place == 0))
                 PutDigit(out, IntDigit(w, place), s.DbNum);
             else if (it.C == '0')
                 PutDigit(out, '0', s.DbNum);
@@ -1171,16 +1219,16 @@ bool NumberFormat::Compiled::RenderDate(std::string& out, const Section& s, doub
             Lit(out, it);
             break;
         case K::Year2:
-            PutNumber(out, static_cast<uint64_t>(y % 100), 2);
+            PutNumber(out, static_cast<uint64_t>(y % 100), 2, s.DbNum);
             break;
         case K::Year4:
-            PutNumber(out, static_cast<uint64_t>(y), 4);
+            PutNumber(out, static_cast<uint64_t>(y), 4, s.DbNum);
             break;
         case K::Month:
-            PutNumber(out, static_cast<uint64_t>(m), 1);
+            PutNumber(out, static_cast<uint64_t>(m), 1, s.DbNum);
             break;
         case K::Month2:
-            PutNumber(out, static_cast<uint64_t>(m), 2);
+            PutNumber(out, static_cast<uint64_t>(m), 2, s.DbNum);
             break;
         case K::MonthAbbr:
             out.append(kMonths[m - 1], 3);
@@ -1191,11 +1239,15 @@ bool NumberFormat::Compiled::RenderDate(std::string& out, const Section& s, doub
         case K::MonthLetter:
             out += kMonths[m - 1][0];
             break;
+        case K::MonthJa:
+            PutNumber(out, static_cast<uint64_t>(m), 1, s.DbNum);
+            out += "月";
+            break;
         case K::Day:
-            PutNumber(out, static_cast<uint64_t>(d), 1);
+            PutNumber(out, static_cast<uint64_t>(d), 1, s.DbNum);
             break;
         case K::Day2:
-            PutNumber(out, static_cast<uint64_t>(d), 2);
+            PutNumber(out, static_cast<uint64_t>(d), 2, s.DbNum);
             break;
         case K::WeekAbbr:
             out.append(kDays[weekday], 3);
@@ -1213,33 +1265,33 @@ bool NumberFormat::Compiled::RenderDate(std::string& out, const Section& s, doub
         case K::Hour:
         case K::Hour2: {
             const int h = s.Hour12 ? (hour % 12 == 0 ? 12 : hour % 12) : hour;
-            PutNumber(out, static_cast<uint64_t>(h), it.Kind == K::Hour ? 1 : 2);
+            PutNumber(out, static_cast<uint64_t>(h), it.Kind == K::Hour ? 1 : 2, s.DbNum);
             break;
         }
         case K::Minute:
-            PutNumber(out, static_cast<uint64_t>(minute), 1);
+            PutNumber(out, static_cast<uint64_t>(minute), 1, s.DbNum);
             break;
         case K::Minute2:
-            PutNumber(out, static_cast<uint64_t>(minute), 2);
+            PutNumber(out, static_cast<uint64_t>(minute), 2, s.DbNum);
             break;
         case K::Second:
-            PutNumber(out, static_cast<uint64_t>(sec), 1);
+            PutNumber(out, static_cast<uint64_t>(sec), 1, s.DbNum);
             break;
         case K::Second2:
-            PutNumber(out, static_cast<uint64_t>(sec), 2);
+            PutNumber(out, static_cast<uint64_t>(sec), 2, s.DbNum);
             break;
         case K::SubSecond:
             out += '.';
-            PutNumber(out, static_cast<uint64_t>(subSecond), static_cast<int>(it.A));
+            PutNumber(out, static_cast<uint64_t>(subSecond), static_cast<int>(it.A), s.DbNum);
             break;
         case K::ElapsedH:
-            PutNumber(out, static_cast<uint64_t>(total / (3600 * unit)), static_cast<int>(it.A));
+            PutNumber(out, static_cast<uint64_t>(total / (3600 * unit)), static_cast<int>(it.A), s.DbNum);
             break;
         case K::ElapsedM:
-            PutNumber(out, static_cast<uint64_t>(total / (60 * unit)), static_cast<int>(it.A));
+            PutNumber(out, static_cast<uint64_t>(total / (60 * unit)), static_cast<int>(it.A), s.DbNum);
             break;
         case K::ElapsedS:
-            PutNumber(out, static_cast<uint64_t>(total / unit), static_cast<int>(it.A));
+            PutNumber(out, static_cast<uint64_t>(total / unit), static_cast<int>(it.A), s.DbNum);
             break;
         case K::AmPm:
             if (it.C == 'J')
@@ -1266,7 +1318,7 @@ bool NumberFormat::Compiled::RenderDate(std::string& out, const Section& s, doub
             if (eraYear == 1 && s.Gannen && nen)
                 out += "元";
             else
-                PutNumber(out, static_cast<uint64_t>(eraYear), it.Kind == K::EraYear ? 1 : 2);
+                PutNumber(out, static_cast<uint64_t>(eraYear), it.Kind == K::EraYear ? 1 : 2, s.DbNum);
             break;
         }
         default:
@@ -1276,16 +1328,17 @@ bool NumberFormat::Compiled::RenderDate(std::string& out, const Section& s, doub
     return true;
 }
 
-bool NumberFormat::Compiled::Render(std::string& out, const Section& s, double v, bool negSection,
+bool NumberFormat::Compiled::Render(std::string& out, const Section& s, double v, bool minus,
                                     bool date1904) const {
-    if (s.What == Kind::Date) return RenderDate(out, s, v, date1904);
-    const double a = std::fabs(v);
-    if (v < 0 && !negSection) {
-        // Where a condition chose the section, or in kanji, the sign a negative number shows
-        // with is not claimed.
-        if (Conditional || (s.DbNum && s.What == Kind::General)) return false;
-        out += '-';
+    if (s.What == Kind::Date) {
+        // A date or time before the first day is filled with '#', but for a time of the 1904
+        // date system, which the spreadsheet shows with its sign (-12:00).
+        if (v < 0 && !date1904) return false;
+        if (minus) out += '-';
+        return RenderDate(out, s, std::fabs(v), date1904);
     }
+    const double a = std::fabs(v);
+    if (minus) out += '-';
     switch (s.What) {
     case Kind::Literal:
         for (const Item& it : s.Items) Lit(out, it);
@@ -1312,31 +1365,45 @@ std::optional<std::string> NumberFormat::Number(double value, bool date1904) con
     if (!std::isfinite(value)) return std::nullopt;
     std::string out;
     const auto& n = c_->Numbers;
-    const Section* s = nullptr;
-    bool negSection = false;
     if (n.empty()) { // the text section alone: numbers as General
         if (value < 0) out += '-';
         if (!PutGeneral(out, std::fabs(value), 0)) return std::nullopt;
         return out;
     }
+    // A negative number shows its minus sign unless the section was chosen for it: the
+    // negative numbers' section, or one whose own condition took the number
+    // ([<0]"neg";0.0 shows -1 as neg); a section a number falls to shows the sign.
+    const Section* s = nullptr;
+    bool chosen = false;
     if (c_->Conditional) {
         if (Matches(n[0].Cond, value, n[0].CondValue))
-            s = &n[0];
-        else if (n.size() > 1 && Matches(n[1].Cond, value, n[1].CondValue))
+            s = &n[0], chosen = true;
+        else if (n.size() > 1 && n[1].Cond != Op::None && Matches(n[1].Cond, value, n[1].CondValue))
+            s = &n[1], chosen = true;
+        else if (n.size() > 1 && n[1].Cond == Op::None)
             s = &n[1];
         else if (n.size() > 2)
             s = &n[2];
-        if (!s) return std::nullopt;
+        if (!s) return std::nullopt; // no section takes the number: the cell is filled with '#'
     } else if (n.size() == 1 || (n.size() == 2 && value >= 0) || value > 0) {
         s = &n[0];
     } else if (value < 0) {
         s = &n[1];
-        negSection = true;
+        chosen = true;
     } else {
         s = &n[2];
     }
-    if (!c_->Render(out, *s, value, negSection, date1904)) return std::nullopt;
+    if (!c_->Render(out, *s, value, value < 0 && !chosen, date1904)) return std::nullopt;
     return out;
+}
+
+std::optional<std::string> NumberByCode(std::string_view code, double value, bool date1904,
+                                        std::string* why) {
+    const auto format = NumberFormat::Parse(code, why);
+    if (!format) return std::nullopt;
+    auto shown = format->Number(value, date1904);
+    if (!shown && why) *why = "a value the format cannot show";
+    return shown;
 }
 
 std::string NumberFormat::Text(std::string_view value) const {

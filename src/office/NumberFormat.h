@@ -16,6 +16,14 @@ namespace dv {
 // that has none.
 std::string_view BuiltInNumberFormat(uint32_t id);
 
+// The text of a number under a format code given as it stands, as the spreadsheet's TEXT
+// function shows it (TEXT(A2,"[$-ja-JP-x-gannen]ggge年m月d日"), TEXT(123,"[DBNum1]General")):
+// the code compiled and the number shown through it, `date1904` for a workbook on the 1904
+// date system. nullopt where the code is refused or cannot show the number, the reason in
+// `why` when given.
+std::optional<std::string> NumberByCode(std::string_view code, double value, bool date1904 = false,
+                                        std::string* why = nullptr);
+
 class NumberFormat {
 public:
     // Compiles a format code. A code that uses anything this formatter does not render is

@@ -32,7 +32,8 @@ std::vector<Row> Rows() {
     const std::optional<std::string> none;
     return {
         // General: the number to 15 significant digits as a plain decimal, as workbooks have
-        // always been read (a 13-digit code whole); with an exponent, writers differ.
+        // always been read (a 13-digit code whole); from 10^16 on and under 10^-9 as the
+        // spreadsheet's General writes it there, in at most 11 characters besides the sign.
         {"General", 123, "123"},
         {"General", 0, "0"},
         {"General", 0.1, "0.1"},
@@ -46,8 +47,19 @@ std::vector<Row> Rows() {
         {"General", -123456789012345, "-123456789012345"},
         {"General", 1234567890123456, "1234567890123460"},
         {"General", 0.1234567890123456, "0.123456789012346"},
-        {"General", 1e16, none},
-        {"General", 1e-10, none},
+        {"General", 9999999999999990.0, "9999999999999990"},
+        {"General", 9999999999999998.0, "1E+16"}, // 10^16 once rounded to 15 digits
+        {"General", 1e16, "1E+16"},
+        {"General", 1e308, "1E+308"},
+        {"General", 12345678901234567.0, "1.23457E+16"},
+        {"General", -12345678901234567.0, "-1.23457E+16"},
+        {"General", 1.23456789e+200, "1.2346E+200"},
+        {"General", 9.999996e20, "1E+21"},
+        {"General", 1e-10, "1E-10"},
+        {"General", 1.5e-10, "1.5E-10"},
+        {"General", 1.23456789e-12, "1.23457E-12"},
+        {"General", 2.5e-300, "2.5E-300"},
+        {u8s(u8"General\"円\""), 1e20, u8s(u8"1E+20円")},
         {u8s(u8"General\"円\""), 1500, u8s(u8"1500円")},
         {"@", 12.5, "12.5"},
 
@@ -92,7 +104,25 @@ std::vector<Row> Rows() {
         {"# ?\?/??", 3.14159, "3 14/99"},
         {"?/?", 1.25, "5/4"},
         {"# ?/4", 1.3, "1 1/4"},
-        {"# ?/?", 3, none}, // a whole number: the spreadsheet pads the fraction's place
+        // A whole number under a fraction with an integer part: the number, then a space
+        // for each placeholder, digit and bar of the fraction; without one, its numerator.
+        {"# ?/?", 1, "1    "},
+        {"# ?/?", 0, "0    "},
+        {"# ?/?", 60, "60    "},
+        {"# ?/?", -3, "-3    "},
+        {"# ?/?", 2.01, "2    "}, // a fraction that rounds away
+        {"# ?\?/??", 1, "1      "},
+        {"# ?\?/??", 0, "0      "},
+        {"# ?\?/??", 60, "60      "},
+        {"0 ?/?", 1, "1    "},
+        {"0 ?/?", 0, "0    "},
+        {"0 ?/?", 60, "60    "},
+        {"# ?/8", 60, "60    "},
+        {"# ?\?/16", 2, "2      "},
+        {"?/8", 1, "8/8"},
+        {"?/8", 0, "0/8"},
+        {"?/8", 60, "480/8"},
+        {"?/?", 0, "0/1"},
 
         // Dates: day 0 and the spreadsheet's 29 February 1900 of the 1900 system, its last
         // day, the 1904 system; out of range is filled with '#'.
@@ -124,6 +154,10 @@ std::vector<Row> Rows() {
         {"[mm]:ss", 0.5 / 24, "30:00"},
         {"[s]", 1.0 / 1440, "60"},
         {"[h]:mm", -0.5, none},
+        // The 1904 date system shows a negative time with its sign.
+        {"[h]:mm", -0.5, "-12:00", true},
+        {"h:mm:ss", -1.25, "-6:00:00", true},
+        {"h:mm;h:mm", -0.25, "6:00", true},
         {"yyyy/m/d h:mm", k20240115 + 0.5, "2024/1/15 12:00"},
         {"yyyy/m/d h:mm AM/PM", k20240115 + 0.75, "2024/1/15 6:00 PM"},
         {"yyyy/m/d h:mm AM/PM", k20240115, "2024/1/15 12:00 AM"},
@@ -138,6 +172,10 @@ std::vector<Row> Rows() {
         {"ddd", k20240115, "Mon"},
         {"dddd", k20240115, "Monday"},
         {"[$-411]dddd", k20240115, u8s(u8"月曜日")},
+        {"[$-411]ddd", k20240115, u8s(u8"月")},
+        {"[$-411]mmmm", k20240115, u8s(u8"1月")},
+        {"[$-411]mmm", k20240115 + 330, u8s(u8"12月")},
+        {"[$-411]mmm d, yyyy (ddd)", k20240115, u8s(u8"1月 15, 2024 (月)")},
         {"dddd", 0, "Saturday"}, // the 1900 system's day 0
         {"dddd", 0, "Friday", true},
 
@@ -157,6 +195,7 @@ std::vector<Row> Rows() {
         {u8s(u8"[$-ja-JP-x-gannen]ggge\"年\"m\"月\"d\"日\""), 43585, u8s(u8"平成31年4月30日")},
         {u8s(u8"[$-ja-JP-x-gannen]ggge\"年\""), 32516, u8s(u8"平成元年")},
         {u8s(u8"[$-ja-JP-x-gannen]ggge\"年\""), 43831, u8s(u8"令和2年")},
+        // ge under the gannen tag: no published example; 元 stands only before 年.
         {"[$-ja-JP-x-gannen]ge.m.d", k20190501, "R1.5.1"},
         {u8s(u8"[$-411]ggge\"年\"m\"月\"d\"日\";@"), k20240115, u8s(u8"令和6年1月15日")},
 
@@ -164,15 +203,38 @@ std::vector<Row> Rows() {
         {"[DBNum1][$-411]General", 123, u8s(u8"百二十三")},
         {"[DBNum1][$-411]General", 10, u8s(u8"十")},
         {"[DBNum1][$-411]General", 12345, u8s(u8"一万二千三百四十五")},
-        {"[DBNum1][$-411]General", 1234567890123, none},
+        {"[DBNum1][$-411]General", 1234567890123, u8s(u8"一兆二千三百四十五億六千七百八十九万百二十三")},
+        {"[DBNum1][$-411]General", 100010000, u8s(u8"一億一万")},
+        {"[DBNum1][$-411]General", 1e16, none},
         {"[DBNum1][$-411]General", 0, u8s(u8"〇")},
         {"[DBNum1][$-411]General", 1.5, none},
-        {"[DBNum1][$-411]General", -123, none},
+        {"[DBNum1][$-411]General", -123, u8s(u8"-百二十三")},
+        {"[DBNum2][$-411]General", 0, none},
         {u8s(u8"[DBNum1]General\"円\""), 1500, u8s(u8"千五百円")},
         {"[DBNum2][$-411]General", 123, u8s(u8"壱百弐拾参")},
         {"[DBNum2][$-411]General", 12345, u8s(u8"壱萬弐阡参百四拾伍")},
-        {"[DBNum3][$-411]General", 123, u8s(u8"１百２十３")},
+        // [DBNum3] with General: no published example; the units as [DBNum1] writes them,
+        // full-width digits in place of the kanji.
+        {"[DBNum3][$-411]General", 123, u8s(u8"百２十３")},
+        {"[DBNum3][$-411]General", 1234, u8s(u8"千２百３十４")},
         {"[DBNum3]0", 123, u8s(u8"１２３")},
+        // Digit placeholders under [DBNum1] and [DBNum2]: each digit alone.
+        {"[DBNum1]0", 1234, u8s(u8"一二三四")},
+        {"[DBNum1]0.00", 10.5, u8s(u8"一〇.五〇")},
+        {"[DBNum1]#,##0", 12345, u8s(u8"一二,三四五")},
+        {"[DBNum2]0", 1234567890, u8s(u8"壱弐参四伍六七八九零")},
+        {"[DBNum1]0", -12, u8s(u8"-一二")},
+
+        // Dates and times in kanji: a field of one letter with the units of kanji, one of two
+        // or four letters digit by digit.
+        {u8s(u8"[DBNum1][$-411]ggge\"年\"m\"月\"d\"日\""), k20240115, u8s(u8"令和六年一月十五日")},
+        {u8s(u8"[DBNum1][$-411]ggge\"年\"m\"月\"d\"日\""), 45964, u8s(u8"令和七年十一月三日")},
+        {u8s(u8"[DBNum1][$-411]ggge\"年\"m\"月\"d\"日\";@"), 43585, u8s(u8"平成三十一年四月三十日")},
+        {u8s(u8"[DBNum1]yyyy\"年\"m\"月\"d\"日\""), k20240115, u8s(u8"二〇二四年一月十五日")},
+        {u8s(u8"[DBNum1]h\"時\"mm\"分\""), 0.5 + 5.0 / 1440, u8s(u8"十二時〇五分")},
+        {u8s(u8"[DBNum2]m\"月\"d\"日\""), k20240115, u8s(u8"壱月壱拾伍日")},
+        {u8s(u8"[DBNum3]yyyy\"年\"m\"月\"d\"日\""), k20240115, u8s(u8"２０２４年１月十５日")},
+        {"[DBNum3]hh:mm:ss", 0.5 + 5.0 / 1440, u8s(u8"１２:０５:００")},
 
         // Sections and conditions; the negative section shows no minus.
         {u8s(u8"[>=100]\"大\";\"小\""), 150, u8s(u8"大")},
@@ -181,7 +243,19 @@ std::vector<Row> Rows() {
         {"[<=999]000;000-0000", 12, "012"},
         {"[<=999]000;000-0000", 1234567, "123-4567"},
         {"[>100]0;[<-100]0;0.0", 5, "5.0"},
-        {u8s(u8"[>=100]\"大\";\"小\""), -5, none}, // the sign under a condition is not claimed
+        // A negative number shows no sign in a section whose own condition took it, the sign
+        // in a section it falls to.
+        {"[<0]\"neg\";0.0", -1, "neg"},
+        {"[<0]\"neg\";0.0", 1, "1.0"},
+        {"[>=-10]0;0", -5, "5"},
+        {u8s(u8"[>=100]\"大\";\"小\""), -5, u8s(u8"-小")},
+        {"[>100]0;[<-100]0;0.0", -5, "-5.0"},
+        {"[>100]0;[<-100]0;0.0", -500, "500"},
+        {"[>100]0.0;[<=100]0.00", 150, "150.0"},
+        {"[>100]0.0;[<=100]0.00", 50, "50.00"},
+        {"[>100]0.0;[<=100]0.00", -5, "5.00"},
+        {"[>100]0;[<-100]0", 5, none}, // no section takes it: the cell is filled with '#'
+        {"[=1]\"one\";[=2]\"two\";0", 2, "two"},
         {"0;0", -5, "5"},
         {"0;0", 5, "5"},
         {u8s(u8"0;\"▲\"0"), -5, u8s(u8"▲5")},
@@ -216,6 +290,14 @@ std::vector<Row> Rows() {
         {"[$-411]#,##0", 1234, "1,234"},
         {u8s(u8"¥#,##0;¥-#,##0"), -5, u8s(u8"¥-5")},
         {"[$$-409]#,##0.00", 5, "$5.00"},
+
+        // The system's long date and time whatever the codes beside the tag: the Japanese
+        // locale's.
+        {"[$-F800]dddd\\,\\ mmmm\\ dd\\,\\ yyyy", k20240115, u8s(u8"2024年1月15日")},
+        {"[$-x-sysdate]dddd\\,\\ mmmm\\ dd\\,\\ yyyy", k20240115 + 0.9, u8s(u8"2024年1月15日")},
+        {"[$-F400]h:mm:ss\\ AM/PM", 0.5734375, "13:45:45"},
+        {"[$-x-systime]h:mm:ss\\ AM/PM", k20240115 + (13 * 3600 + 45 * 60 + 30) / 86400.0, "13:45:30"},
+        {"[$-F400]h:mm:ss\\ AM/PM", 9.0 / 24 + 5.0 / 1440 + 7.0 / 86400, "9:05:07"},
     };
 }
 
@@ -227,6 +309,120 @@ TEST(NumberFormatTest, ShowsANumberAsTheSpreadsheetDoes) {
         ASSERT_TRUE(format) << why;
         EXPECT_EQ(format->Number(row.Value, row.Date1904), row.Shown);
     }
+}
+
+// Every type the cell-format dialog of the spreadsheet's Japanese locale offers, as the code
+// it writes and the sample its list shows beside it (dates and times of 2012-03-14
+// 13:30:55; numbers as the list's samples, or a value where its sample is a sign's colour).
+TEST(NumberFormatTest, ShowsTheTypesOfTheJapaneseLocalesDialog) {
+    const double sample = 40982 + (13 * 3600 + 30 * 60 + 55) / 86400.0;
+    const std::vector<Row> rows{
+        // 数値: decimals, the thousands separator, the negative numbers' forms.
+        {"0", 1234.5, "1235"},
+        {"0.00", -1234.1, "-1234.10"},
+        {"#,##0", 1234, "1,234"},
+        {"0;[Red]0", -1234, "1234"},
+        {"0_ ;[Red]\\-0\\ ", -1234, "-1234 "},
+        {"0_ ;[Red]\\-0\\ ", 1234, "1234 "},
+        {u8s(u8"0;\"▲ \"0"), -1234, u8s(u8"▲ 1234")},
+        {u8s(u8"#,##0;[Red]\"▲ \"#,##0"), -1234, u8s(u8"▲ 1,234")},
+        // 通貨.
+        {u8s(u8"\"¥\"#,##0;\"¥\"\\-#,##0"), -1234, u8s(u8"¥-1,234")},
+        {u8s(u8"\"¥\"#,##0;[Red]\"¥\"\\-#,##0"), -1234, u8s(u8"¥-1,234")},
+        {u8s(u8"\"¥\"#,##0_);\\(\"¥\"#,##0\\)"), -1234, u8s(u8"(¥1,234)")},
+        {u8s(u8"\"¥\"#,##0_);[Red]\\(\"¥\"#,##0\\)"), 1234, u8s(u8"¥1,234 ")},
+        {"[$$-409]#,##0.00", 1234, "$1,234.00"},
+        // 会計 (the fill written once).
+        {u8s(u8"_ \"¥\"* #,##0_ ;_ \"¥\"* \\-#,##0_ ;_ \"¥\"* \"-\"_ ;_ @_ "), 1234, u8s(u8" ¥ 1,234 ")},
+        {u8s(u8"_ \"¥\"* #,##0_ ;_ \"¥\"* \\-#,##0_ ;_ \"¥\"* \"-\"_ ;_ @_ "), 0, u8s(u8" ¥ - ")},
+        // 日付: its starred types the system's short and long dates.
+        {"yyyy/m/d", sample, "2012/3/14"},
+        {"[$-F800]dddd\\,\\ mmmm\\ dd\\,\\ yyyy", sample, u8s(u8"2012年3月14日")},
+        {"[$-x-sysdate]dddd\\,\\ mmmm\\ dd\\,\\ yyyy", sample, u8s(u8"2012年3月14日")},
+        {"yyyy\\-mm\\-dd;@", sample, "2012-03-14"},
+        {u8s(u8"yyyy\"年\"m\"月\"d\"日\";@"), sample, u8s(u8"2012年3月14日")},
+        {u8s(u8"yyyy\"年\"m\"月\";@"), sample, u8s(u8"2012年3月")},
+        {u8s(u8"m\"月\"d\"日\";@"), sample, u8s(u8"3月14日")},
+        {"[$-409]yyyy/m/d h:mm AM/PM;@", sample, "2012/3/14 1:30 PM"},
+        {"yyyy/m/d h:mm;@", sample, "2012/3/14 13:30"},
+        {"m/d;@", sample, "3/14"},
+        {"m/d/yy;@", sample, "3/14/12"},
+        {"mm/dd/yy;@", sample, "03/14/12"},
+        {"[$-409]d-mmm;@", sample, "14-Mar"},
+        {"[$-409]d-mmm-yy;@", sample, "14-Mar-12"},
+        {"[$-409]dd-mmm-yy;@", sample, "14-Mar-12"},
+        {"[$-409]mmm-yy;@", sample, "Mar-12"},
+        {"[$-409]mmmm-yy;@", sample, "March-12"},
+        {"[$-409]mmmmm;@", sample, "M"},
+        {"[$-409]mmmmm-yy;@", sample, "M-12"},
+        // 日付 of the 和暦 calendar, in kanji numerals too.
+        {"[$-411]ge.m.d;@", sample, "H24.3.14"},
+        {u8s(u8"[$-411]ggge\"年\"m\"月\"d\"日\";@"), sample, u8s(u8"平成24年3月14日")},
+        {u8s(u8"[DBNum1][$-411]ggge\"年\"m\"月\"d\"日\";@"), sample, u8s(u8"平成二十四年三月十四日")},
+        // 時刻: its starred type the system's long time.
+        {"[$-F400]h:mm:ss\\ AM/PM", sample, "13:30:55"},
+        {"[$-x-systime]h:mm:ss\\ AM/PM", sample, "13:30:55"},
+        {"h:mm;@", sample, "13:30"},
+        {"[$-409]h:mm AM/PM;@", sample, "1:30 PM"},
+        {"h:mm:ss;@", sample, "13:30:55"},
+        {"[$-409]h:mm:ss AM/PM;@", sample, "1:30:55 PM"},
+        {u8s(u8"h\"時\"mm\"分\";@"), sample, u8s(u8"13時30分")},
+        {u8s(u8"h\"時\"mm\"分\"ss\"秒\";@"), sample, u8s(u8"13時30分55秒")},
+        {u8s(u8"午前/午後h\"時\"mm\"分\";@"), sample, u8s(u8"午後1時30分")},
+        {u8s(u8"午前/午後h\"時\"mm\"分\"ss\"秒\";@"), sample, u8s(u8"午後1時30分55秒")},
+        {"mm:ss.0;@", sample, "30:55.0"},
+        {"[h]:mm:ss;@", 1.5625, "37:30:00"},
+        // パーセンテージ.
+        {"0%", 0.125, "13%"},
+        {"0.00%", 0.125, "12.50%"},
+        // 分数: one to three digits of denominator, and halves to hundredths.
+        {"# ?/?", 2.3125, "2 1/3"},
+        {"# ?\?/??", 2.3125, "2  5/16"},
+        {"# ??\?/???", 2.3125, "2   5/16 "},
+        {"# ?/2", 2.3125, "2 1/2"},
+        {"# ?/4", 2.3125, "2 1/4"},
+        {"# ?/8", 2.3125, "2 3/8"},
+        {"# ?\?/16", 2.3125, "2  5/16"},
+        {"# ?/10", 2.3125, "2 3/10"},
+        {"# ?\?/100", 2.3125, "2 31/100"},
+        {"# ?/8", 2, "2    "},
+        // 指数, 文字列.
+        {"0.00E+00", 12345, "1.23E+04"},
+        {"@", 12345, "12345"},
+        // その他: 郵便番号, 電話番号 (東京), 正負記号, 漢数字 (十二万三千四百), 大字
+        // (壱拾弐萬参阡四百), 全角 (１２３４５), 全角 桁区切り (１２,３４５).
+        {"[<=999]000;[<=9999]000-00;000-0000", 1234567, "123-4567"},
+        {"[<=999]000;[<=9999]000-00;000-0000", 1234, "012-34"},
+        {"[<=999]000;[<=9999]000-00;000-0000", 12, "012"},
+        {"[<=99999999]####-####;(00) ####-####", 312345678, "(03) 1234-5678"},
+        {"[<=99999999]####-####;(00) ####-####", 12345678, "1234-5678"},
+        {u8s(u8"\"△\" #,##0;\"▲\" #,##0"), 1234, u8s(u8"△ 1,234")},
+        {u8s(u8"\"△\" #,##0;\"▲\" #,##0"), -1234, u8s(u8"▲ 1,234")},
+        {"[DBNum1][$-411]General", 123400, u8s(u8"十二万三千四百")},
+        {"[DBNum2][$-411]General", 123400, u8s(u8"壱拾弐萬参阡四百")},
+        {"[DBNum3][$-411]0", 12345, u8s(u8"１２３４５")},
+        {"[DBNum3][$-411]#,##0", 12345, u8s(u8"１２,３４５")},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.Code + " of " + std::to_string(row.Value));
+        std::string why;
+        const auto format = NumberFormat::Parse(row.Code, &why);
+        ASSERT_TRUE(format) << why;
+        EXPECT_EQ(format->Number(row.Value), row.Shown);
+    }
+}
+
+// A code given as it stands, as the spreadsheet's TEXT function takes it.
+TEST(NumberFormatTest, ShowsANumberByACodeGivenAsItStands) {
+    EXPECT_EQ(NumberByCode(u8s(u8"[$-ja-JP-x-gannen]ggge年m月d日"), k20190501), u8s(u8"令和元年5月1日"));
+    EXPECT_EQ(NumberByCode("[DBNum1]General", 123), u8s(u8"百二十三"));
+    EXPECT_EQ(NumberByCode("[h]:mm", -0.5, true), "-12:00");
+    std::string why;
+    EXPECT_EQ(NumberByCode("[$-804]0", 1, false, &why), std::nullopt);
+    EXPECT_NE(why.find("804"), std::string::npos) << why;
+    why.clear();
+    EXPECT_EQ(NumberByCode("yyyy/m/d", -1, false, &why), std::nullopt);
+    EXPECT_FALSE(why.empty());
 }
 
 // The built-in ids the spreadsheet uses in the Japanese locale, of 2024-01-15.
@@ -256,12 +452,27 @@ TEST(NumberFormatTest, ShowsTheBuiltInFormatsOfTheJapaneseLocale) {
         ASSERT_TRUE(format);
         EXPECT_EQ(format->Number(id == 0 || id == 3 ? k20240115 : k20240115 + 0.5), shown);
     }
+    // Where the Japanese locale's table differs from the international list, and its own
+    // currency and accounting ids, of -1234.5 (47: 0:12:34.5).
+    const std::vector<std::pair<uint32_t, std::string>> locale{
+        {5, u8s(u8"¥-1,235")},     {6, u8s(u8"¥-1,235")}, {7, u8s(u8"¥-1,234.50")},
+        {8, u8s(u8"¥-1,234.50")},  {37, "-1,235"},        {38, "-1,235"},
+        {39, "-1,234.50"},         {40, "-1,234.50"},     {41, "  -1,235 "},
+        {42, u8s(u8" ¥ -1,235 ")}, {43, "  -1,234.50 "},  {44, u8s(u8" ¥ -1,234.50 ")},
+        {47, "12:34.5"},
+    };
+    for (const auto& [id, shown] : locale) {
+        SCOPED_TRACE(id);
+        const auto format = NumberFormat::Parse(BuiltInNumberFormat(id));
+        ASSERT_TRUE(format);
+        EXPECT_EQ(format->Number(id == 47 ? (12 * 60 + 34.5) / 86400 : -1234.5), shown);
+    }
     // Every code the table gives compiles; ids without one give none.
     for (uint32_t id = 0; id <= 58; ++id) {
         if (BuiltInNumberFormat(id).empty()) continue;
         EXPECT_TRUE(NumberFormat::Parse(BuiltInNumberFormat(id))) << id;
     }
-    for (uint32_t id : {5u, 8u, 23u, 41u, 44u, 59u, 164u}) EXPECT_EQ(BuiltInNumberFormat(id), "") << id;
+    for (uint32_t id : {23u, 26u, 59u, 164u}) EXPECT_EQ(BuiltInNumberFormat(id), "") << id;
 }
 
 TEST(NumberFormatTest, ShowsATextThroughTheTextSection) {
@@ -304,8 +515,8 @@ TEST(NumberFormatTest, RefusesACodeItDoesNotKnow) {
     const std::vector<std::pair<std::string, std::string>> rows{
         {"", "empty"},
         {"[DBNum4]General", "DBNum4"},
-        {"[$-F800]dddd, mmmm dd, yyyy", "F800"},
-        {"[$-x-sysdate]dddd", "sysdate"},
+        {"[$-F800]0", "system"},
+        {"[$-x-systime]General", "system"},
         {"[$-804]0", "804"},
         {"0;0;0;@;@", "four sections"},
         {"\"open", "quote"},
@@ -316,10 +527,8 @@ TEST(NumberFormatTest, RefusesACodeItDoesNotKnow) {
         {"eee", "eee"},
         {"aa", "aa"},
         {"am/pm h", "a"},
-        {"[DBNum1]0", "DBNum1"},
-        {"[DBNum2]yyyy", "DBNum2"},
         {"[$-409]ggge", "locale"},
-        {"[$-411]mmm", "month names"},
+        {"[$-411]mmmmm", "first letter"},
         {"General0", "General"},
         {"0.0.0", "points"},
         {"0;@;0", "'@'"},
@@ -328,6 +537,7 @@ TEST(NumberFormatTest, RefusesACodeItDoesNotKnow) {
         {"0\\", "'\\'"},
         {"[=1]0;0;[=2]0", "condition"},
         {"[>1]0;0;0", "one condition"},
+        {"0;[<0]0", "condition on section 2"},
         {"0E+", "exponent"},
         {"%", "'%'"},
         {"0;@\"x\"@;\"y\"@", "'@'"},
