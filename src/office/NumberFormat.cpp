@@ -3,6 +3,7 @@
 #include "common/DateTime.h"
 #include "platform/Ascii.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <vector>
@@ -83,7 +84,8 @@ struct Section {
     bool Hour12 = false;
     int SubSeconds = 0;
     uint8_t DbNum = 0;
-    char System = 0; // 'D' the system's long date, 'T' its long time
+    char System = 0;      // 'D' the system's long date, 'T' its long time
+    std::string OtherTag; // a locale tag of another language, which a number's section may carry
     bool Japanese = false, OtherLocale = false, Gannen = false;
 };
 
@@ -367,6 +369,29 @@ std::string Bracketed(std::string_view what, std::string_view inner) {
     return text;
 }
 
+// A locale tag that names a language alone: a locale id of up to four hex digits below the
+// system's (F000), or a language tag of letters, digits and '-' without an extension
+// (-u-, -x-) that could change the digits or the calendar.
+bool PlainLocale(std::string_view tag) {
+    const auto letter = [](char c) { return c >= 'a' && c <= 'z'; };
+    const auto hex = [&](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); };
+    if (!tag.empty() && tag.size() <= 4 && std::all_of(tag.begin(), tag.end(), hex))
+        return !(tag.size() == 4 && tag[0] == 'f');
+    const size_t first = std::min(tag.find('-'), tag.size());
+    if (first < 2 || first > 8 ||
+        !std::all_of(tag.begin(), tag.begin() + static_cast<ptrdiff_t>(first), letter))
+        return false;
+    for (size_t at = first; at < tag.size();) { // each further subtag: 1 to 8 letters or digits
+        const size_t end = std::min(tag.find('-', at + 1), tag.size());
+        const std::string_view sub = tag.substr(at + 1, end - at - 1);
+        if (sub.empty() || sub.size() > 8 || sub.size() == 1 ||
+            !std::all_of(sub.begin(), sub.end(), [&](char c) { return letter(c) || (c >= '0' && c <= '9'); }))
+            return false;
+        at = end;
+    }
+    return true;
+}
+
 bool Parser::Bracket(Section& out, std::string_view inner) {
     std::string lower;
     for (char c : inner) lower += Lower(c);
@@ -427,6 +452,10 @@ bool Parser::Bracket(Section& out, std::string_view inner) {
             out.System = 'D';
         } else if (locale == "f400" || locale == "x-systime") {
             out.System = 'T';
+        } else if (PlainLocale(locale)) {
+            // Another language's names of months and days are not claimed; a number's digits
+            // and separators are the same under every plain locale (a currency's, [$€-2]).
+            out.OtherTag = Bracketed("the locale ", inner);
         } else {
             return Fail(Bracketed("the locale ", inner));
         }
@@ -586,6 +615,7 @@ bool Parser::Finish(Section& out) {
     if (general && digits) return Fail("General and digit placeholders in one section");
     if (date) {
         out.What = Kind::Date;
+        if (!out.OtherTag.empty() && !out.System) return Fail(out.OtherTag + " with a date");
         for (size_t i = 0; i < src.size(); ++i) {
             const Item& it = src[i];
             if (it.Kind == K::Point) {

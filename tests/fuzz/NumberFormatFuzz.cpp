@@ -22,6 +22,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     std::string why;
     const auto format = dv::NumberFormat::Parse(code, &why);
+    // A code given as it stands (the TEXT function) shows what the compiled code shows.
+    std::string byCodeWhy;
+    const auto byCode = dv::NumberByCode(code, value, date1904, &byCodeWhy);
+    fuzz::Check(byCode ? format && byCode == format->Number(value, date1904) : !byCodeWhy.empty(),
+                "a code given as it stands shows otherwise");
     if (!format) {
         fuzz::Check(!why.empty(), "a refusal without a reason");
         return 0;
@@ -45,6 +50,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                              -1e15,
                              1e308,
                              -1e-308,
+                             1.2345678901234567e16,
+                             -9.9999996e-10,
                              0.30000000000000004,
                              123456789012};
     for (double v : values) {

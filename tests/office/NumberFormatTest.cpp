@@ -332,6 +332,11 @@ TEST(NumberFormatTest, ShowsTheTypesOfTheJapaneseLocalesDialog) {
         {u8s(u8"\"¥\"#,##0_);\\(\"¥\"#,##0\\)"), -1234, u8s(u8"(¥1,234)")},
         {u8s(u8"\"¥\"#,##0_);[Red]\\(\"¥\"#,##0\\)"), 1234, u8s(u8"¥1,234 ")},
         {"[$$-409]#,##0.00", 1234, "$1,234.00"},
+        {u8s(u8"[$€-2] #,##0.00"), 1234, u8s(u8"€ 1,234.00")},
+        {u8s(u8"#,##0.00 [$€-1]"), -1234, u8s(u8"-1,234.00 €")},
+        {u8s(u8"[$£-809]#,##0.00"), 1234, u8s(u8"£1,234.00")},
+        {u8s(u8"[$¥-804]#,##0.00;[$¥-804]-#,##0.00"), -1234, u8s(u8"¥-1,234.00")},
+        {"[$USD] #,##0.00", 1234, "USD 1,234.00"},
         // 会計 (the fill written once).
         {u8s(u8"_ \"¥\"* #,##0_ ;_ \"¥\"* \\-#,##0_ ;_ \"¥\"* \"-\"_ ;_ @_ "), 1234, u8s(u8" ¥ 1,234 ")},
         {u8s(u8"_ \"¥\"* #,##0_ ;_ \"¥\"* \\-#,##0_ ;_ \"¥\"* \"-\"_ ;_ @_ "), 0, u8s(u8" ¥ - ")},
@@ -418,8 +423,8 @@ TEST(NumberFormatTest, ShowsANumberByACodeGivenAsItStands) {
     EXPECT_EQ(NumberByCode("[DBNum1]General", 123), u8s(u8"百二十三"));
     EXPECT_EQ(NumberByCode("[h]:mm", -0.5, true), "-12:00");
     std::string why;
-    EXPECT_EQ(NumberByCode("[$-804]0", 1, false, &why), std::nullopt);
-    EXPECT_NE(why.find("804"), std::string::npos) << why;
+    EXPECT_EQ(NumberByCode("[$-D07041E]0", 1, false, &why), std::nullopt);
+    EXPECT_NE(why.find("D07041E"), std::string::npos) << why;
     why.clear();
     EXPECT_EQ(NumberByCode("yyyy/m/d", -1, false, &why), std::nullopt);
     EXPECT_FALSE(why.empty());
@@ -517,7 +522,12 @@ TEST(NumberFormatTest, RefusesACodeItDoesNotKnow) {
         {"[DBNum4]General", "DBNum4"},
         {"[$-F800]0", "system"},
         {"[$-x-systime]General", "system"},
-        {"[$-804]0", "804"},
+        {"[$-804]yyyy", "804"},
+        {"[$-zh-CN]aaa", "zh-CN"},
+        {"[$-D07041E]0", "D07041E"},
+        {"[$-1000411]0", "1000411"},
+        {"[$-th-TH-u-nu-thai]0", "th-TH"},
+        {"[$-F801]0", "F801"},
         {"0;0;0;@;@", "four sections"},
         {"\"open", "quote"},
         {"[Red0", "'['"},
