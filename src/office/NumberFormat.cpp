@@ -259,8 +259,8 @@ void PutNumber(std::string& out, uint64_t v, int width, uint8_t dbNum = 0) {
 // (123456789012345 whole, 0.30000000000000004 as 0.3), where a narrow column of the
 // spreadsheet shows fewer. From 10^16 on and under 10^-9 it is written as the spreadsheet's
 // General writes it there, with an exponent in at most 11 characters besides the sign
-// (1E+308, 1.23457E+16, 1E-10). In kanji a whole number up to the 兆 the groups name;
-// false for a fraction or an exponent in kanji, which is not claimed.
+// (1E+308, 1.23457E+16, 1E-10). In kanji up to the 兆 the groups name; false for an
+// exponent in kanji, which is not claimed.
 bool PutGeneral(std::string& out, double a, uint8_t dbNum) {
     if (a == 0) {
         if (dbNum)
@@ -292,8 +292,12 @@ bool PutGeneral(std::string& out, double a, uint8_t dbNum) {
         return true;
     }
     if (dbNum) {
-        if (x.N > x.Point) return false;
+        // The whole part with the units of kanji, a fraction's digits each alone (一.五).
         PutKanji(out, x, dbNum);
+        if (x.N > x.Point) {
+            out += '.';
+            for (int q = 0; x.Point + q < x.N; ++q) PutDigit(out, FracDigit(x, q), dbNum);
+        }
         return true;
     }
     const int length = IntLength(x);
