@@ -852,73 +852,86 @@ struct NumberFormat::Compiled {
     void Lit(std::string& out, const Item& it) const { out.append(Pool, it.A, it.B); }
 };
 
-// The built-in formats, one row each with where its code comes from: "list" the
-// international list of the package format's standard (ids 0-22, 37-40, 45-49), "ja" the
-// Japanese locale's table of the spreadsheet, which holds where the two differ (14, 22,
-// 37-40: the list's "#,##0 ;(#,##0)" is the Western locale's; 47: the list prints
-// "mmss.0", a misprint of the "mm:ss.0" the spreadsheet shows in every locale) and gives
-// the locale's own ids (5-8, 27-36, 41-44, 50-58).
+// The built-in formats, one row each with where its code comes from: `List` the
+// international list of the package format's standard, `Japan` the spreadsheet's table of
+// its Japanese locale, which gives the locale's own ids (5-8, 27-36, 41-44, 50-58) and holds
+// where the two differ: 14 and 22 are the locale's dates, 37-40 its negative numbers (the
+// list's "#,##0 ;(#,##0)" is the Western locale's), and 47 is "mm:ss.0", which the list
+// misprints as "mmss.0". `ListCode` keeps the list's code where it differs.
+enum class From : uint8_t { List, Japan };
 struct BuiltIn {
     uint32_t Id;
+    From Source;
     std::string_view Code;
+    std::string_view ListCode = {};
 };
 constexpr BuiltIn kBuiltIns[] = {
-    {0, "General"},                                       // list
-    {1, "0"},                                             // list
-    {2, "0.00"},                                          // list
-    {3, "#,##0"},                                         // list
-    {4, "#,##0.00"},                                      // list
-    {5, "\"¥\"#,##0;\"¥\"\\-#,##0"},                      // ja
-    {6, "\"¥\"#,##0;[Red]\"¥\"\\-#,##0"},                 // ja
-    {7, "\"¥\"#,##0.00;\"¥\"\\-#,##0.00"},                // ja
-    {8, "\"¥\"#,##0.00;[Red]\"¥\"\\-#,##0.00"},           // ja
-    {9, "0%"},                                            // list
-    {10, "0.00%"},                                        // list
-    {11, "0.00E+00"},                                     // list
-    {12, "# ?/?"},                                        // list
-    {13, "# ?\?/??"},                                     // list
-    {14, "yyyy/m/d"},                                     // ja (list: mm-dd-yy)
-    {15, "d-mmm-yy"},                                     // list
-    {16, "d-mmm"},                                        // list
-    {17, "mmm-yy"},                                       // list
-    {18, "h:mm AM/PM"},                                   // list
-    {19, "h:mm:ss AM/PM"},                                // list
-    {20, "h:mm"},                                         // list
-    {21, "h:mm:ss"},                                      // list
-    {22, "yyyy/m/d h:mm"},                                // ja (list: m/d/yy h:mm)
-    {27, "[$-411]ge.m.d"},                                // ja
-    {28, "[$-411]ggge\"年\"m\"月\"d\"日\""},              // ja
-    {29, "[$-411]ggge\"年\"m\"月\"d\"日\""},              // ja
-    {30, "m/d/yy"},                                       // ja
-    {31, "yyyy\"年\"m\"月\"d\"日\""},                     // ja
-    {32, "h\"時\"mm\"分\""},                              // ja
-    {33, "h\"時\"mm\"分\"ss\"秒\""},                      // ja
-    {34, "yyyy\"年\"m\"月\""},                            // ja
-    {35, "m\"月\"d\"日\""},                               // ja
-    {36, "[$-411]ge.m.d"},                                // ja
-    {37, "#,##0;-#,##0"},                                 // ja (list: #,##0 ;(#,##0))
-    {38, "#,##0;[Red]-#,##0"},                            // ja (list: #,##0 ;[Red](#,##0))
-    {39, "#,##0.00;-#,##0.00"},                           // ja (list: #,##0.00;(#,##0.00))
-    {40, "#,##0.00;[Red]-#,##0.00"},                      // ja (list: #,##0.00;[Red](#,##0.00))
-    {41, "_ * #,##0_ ;_ * \\-#,##0_ ;_ * \"-\"_ ;_ @_ "}, // ja
-    {42, "_ \"¥\"* #,##0_ ;_ \"¥\"* \\-#,##0_ ;_ \"¥\"* \"-\"_ ;_ @_ "},          // ja
-    {43, "_ * #,##0.00_ ;_ * \\-#,##0.00_ ;_ * \"-\"?\?_ ;_ @_ "},                // ja
-    {44, "_ \"¥\"* #,##0.00_ ;_ \"¥\"* \\-#,##0.00_ ;_ \"¥\"* \"-\"?\?_ ;_ @_ "}, // ja
-    {45, "mm:ss"},                                                                // list
-    {46, "[h]:mm:ss"},                                                            // list
-    {47, "mm:ss.0"},                         // ja (list: mmss.0, a misprint)
-    {48, "##0.0E+0"},                        // list
-    {49, "@"},                               // list
-    {50, "[$-411]ge.m.d"},                   // ja
-    {51, "[$-411]ggge\"年\"m\"月\"d\"日\""}, // ja
-    {52, "yyyy\"年\"m\"月\""},               // ja
-    {53, "m\"月\"d\"日\""},                  // ja
-    {54, "[$-411]ggge\"年\"m\"月\"d\"日\""}, // ja
-    {55, "yyyy\"年\"m\"月\""},               // ja
-    {56, "m\"月\"d\"日\""},                  // ja
-    {57, "[$-411]ge.m.d"},                   // ja
-    {58, "[$-411]ggge\"年\"m\"月\"d\"日\""}, // ja
+    {0, From::List, "General"},
+    {1, From::List, "0"},
+    {2, From::List, "0.00"},
+    {3, From::List, "#,##0"},
+    {4, From::List, "#,##0.00"},
+    {5, From::Japan, "\"¥\"#,##0;\"¥\"\\-#,##0"},
+    {6, From::Japan, "\"¥\"#,##0;[Red]\"¥\"\\-#,##0"},
+    {7, From::Japan, "\"¥\"#,##0.00;\"¥\"\\-#,##0.00"},
+    {8, From::Japan, "\"¥\"#,##0.00;[Red]\"¥\"\\-#,##0.00"},
+    {9, From::List, "0%"},
+    {10, From::List, "0.00%"},
+    {11, From::List, "0.00E+00"},
+    {12, From::List, "# ?/?"},
+    {13, From::List, "# ?\?/??"},
+    {14, From::Japan, "yyyy/m/d", "mm-dd-yy"},
+    {15, From::List, "d-mmm-yy"},
+    {16, From::List, "d-mmm"},
+    {17, From::List, "mmm-yy"},
+    {18, From::List, "h:mm AM/PM"},
+    {19, From::List, "h:mm:ss AM/PM"},
+    {20, From::List, "h:mm"},
+    {21, From::List, "h:mm:ss"},
+    {22, From::Japan, "yyyy/m/d h:mm", "m/d/yy h:mm"},
+    {27, From::Japan, "[$-411]ge.m.d"},
+    {28, From::Japan, "[$-411]ggge\"年\"m\"月\"d\"日\""},
+    {29, From::Japan, "[$-411]ggge\"年\"m\"月\"d\"日\""},
+    {30, From::Japan, "m/d/yy"},
+    {31, From::Japan, "yyyy\"年\"m\"月\"d\"日\""},
+    {32, From::Japan, "h\"時\"mm\"分\""},
+    {33, From::Japan, "h\"時\"mm\"分\"ss\"秒\""},
+    {34, From::Japan, "yyyy\"年\"m\"月\""},
+    {35, From::Japan, "m\"月\"d\"日\""},
+    {36, From::Japan, "[$-411]ge.m.d"},
+    {37, From::Japan, "#,##0;-#,##0", "#,##0 ;(#,##0)"},
+    {38, From::Japan, "#,##0;[Red]-#,##0", "#,##0 ;[Red](#,##0)"},
+    {39, From::Japan, "#,##0.00;-#,##0.00", "#,##0.00;(#,##0.00)"},
+    {40, From::Japan, "#,##0.00;[Red]-#,##0.00", "#,##0.00;[Red](#,##0.00)"},
+    {41, From::Japan, "_ * #,##0_ ;_ * \\-#,##0_ ;_ * \"-\"_ ;_ @_ "},
+    {42, From::Japan, "_ \"¥\"* #,##0_ ;_ \"¥\"* \\-#,##0_ ;_ \"¥\"* \"-\"_ ;_ @_ "},
+    {43, From::Japan, "_ * #,##0.00_ ;_ * \\-#,##0.00_ ;_ * \"-\"?\?_ ;_ @_ "},
+    {44, From::Japan, "_ \"¥\"* #,##0.00_ ;_ \"¥\"* \\-#,##0.00_ ;_ \"¥\"* \"-\"?\?_ ;_ @_ "},
+    {45, From::List, "mm:ss"},
+    {46, From::List, "[h]:mm:ss"},
+    {47, From::Japan, "mm:ss.0", "mmss.0"},
+    {48, From::List, "##0.0E+0"},
+    {49, From::List, "@"},
+    {50, From::Japan, "[$-411]ge.m.d"},
+    {51, From::Japan, "[$-411]ggge\"年\"m\"月\"d\"日\""},
+    {52, From::Japan, "yyyy\"年\"m\"月\""},
+    {53, From::Japan, "m\"月\"d\"日\""},
+    {54, From::Japan, "[$-411]ggge\"年\"m\"月\"d\"日\""},
+    {55, From::Japan, "yyyy\"年\"m\"月\""},
+    {56, From::Japan, "m\"月\"d\"日\""},
+    {57, From::Japan, "[$-411]ge.m.d"},
+    {58, From::Japan, "[$-411]ggge\"年\"m\"月\"d\"日\""},
 };
+
+// One row an id, in order; a code the list gives otherwise is the Japanese locale's.
+constexpr bool BuiltInsInOrder() {
+    for (size_t i = 0; i < std::size(kBuiltIns); ++i) {
+        if (i > 0 && kBuiltIns[i].Id <= kBuiltIns[i - 1].Id) return false;
+        if (!kBuiltIns[i].ListCode.empty() && kBuiltIns[i].Source != From::Japan) return false;
+    }
+    return true;
+}
+static_assert(BuiltInsInOrder());
 
 std::string_view BuiltInNumberFormat(uint32_t id) {
     for (const BuiltIn& b : kBuiltIns)
