@@ -82,6 +82,7 @@ struct Section {
     int Shift = 0; // places the decimal point moves right: +2 a percent, -3 a scaling comma
     bool Thousands = false, Engineering = false, IntInFraction = false;
     bool Hour12 = false;
+    bool Day = false; // a date's section that shows a day (a year, a month, a weekday, an era)
     int SubSeconds = 0;
     uint8_t DbNum = 0;
     char System = 0;      // 'D' the system's long date, 'T' its long time
@@ -697,6 +698,7 @@ bool Parser::Finish(Section& out) {
                 done.push_back({K::Second2});
             }
         }
+        for (const Item& it : done) out.Day |= it.Kind != K::Lit && (it.Kind < K::Hour || it.Kind > K::AmPm);
         out.Items = std::move(done);
         return true;
     }
@@ -1380,7 +1382,7 @@ bool NumberFormat::Compiled::Render(std::string& out, const Section& s, double v
     if (s.What == Kind::Date) {
         // A date or time before the first day is filled with '#', but for a time of the 1904
         // date system, which the spreadsheet shows with its sign (-12:00).
-        if (v < 0 && !date1904) return false;
+        if (v < 0 && (!date1904 || s.Day)) return false;
         if (minus) out += '-';
         return RenderDate(out, s, std::fabs(v), date1904);
     }

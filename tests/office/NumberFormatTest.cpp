@@ -158,6 +158,7 @@ std::vector<Row> Rows() {
         {"[h]:mm", -0.5, "-12:00", true},
         {"h:mm:ss", -1.25, "-6:00:00", true},
         {"h:mm;h:mm", -0.25, "6:00", true},
+        {"yyyy/m/d h:mm", -0.5, none, true}, // a day before the first is not claimed
         {"yyyy/m/d h:mm", k20240115 + 0.5, "2024/1/15 12:00"},
         {"yyyy/m/d h:mm AM/PM", k20240115 + 0.75, "2024/1/15 6:00 PM"},
         {"yyyy/m/d h:mm AM/PM", k20240115, "2024/1/15 12:00 AM"},
