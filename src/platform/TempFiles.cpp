@@ -835,6 +835,21 @@ std::string OwnFileChange(const std::string& path) {
 #endif
 }
 
+void OwnNamePlaced(const std::string& path, const FileIdentity& made) {
+#ifdef _WIN32
+    (void)path;
+    (void)made;
+#else
+    struct stat st {};
+    if (!made.Known() || ::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) ||
+        FileIdentity{static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)} != made)
+        return;
+    OwnFiles& own = TheOwnFiles();
+    std::lock_guard<std::mutex> lock(own.Lock);
+    if (const auto it = own.Made.find(path); it != own.Made.end()) it->second = made;
+#endif
+}
+
 size_t RemoveFolderContents(const std::string& folder) {
     size_t failed = 0;
     std::error_code ec;

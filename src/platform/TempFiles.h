@@ -224,6 +224,11 @@ std::string CreateOwnTempFile(const std::string& folder, const std::string& pref
 // itself; this tells a caller before it uses the name.)
 std::string OwnFileChange(const std::string& path);
 
+// After the process put a file it made itself (of identity `made`) in the place of `path`
+// by a rename or a link (an output committed over a file of its own): when `path` is a
+// name of the process's own and names that file now, it is the process's own file there.
+void OwnNamePlaced(const std::string& path, const FileIdentity& made);
+
 // Removes everything inside `folder` (files and folders, links not followed) and
 // keeps the folder; the number of entries that could not be removed.
 size_t RemoveFolderContents(const std::string& folder);
