@@ -297,7 +297,7 @@ std::string NewDataDocumentPath() {
 std::string MakeTempFileName() {
     std::string folder = WorkFolderPath();
     if (!EnsurePrivateFolder(folder)) return {};
-    return CreateUniqueTempFile(folder, AppState::AppName().substr(0, 3));
+    return CreateOwnTempFile(folder, AppState::AppName().substr(0, 3));
 }
 
 bool WriteWorkFile(const std::string& path, std::string_view bytes, std::string* error) {
@@ -458,7 +458,9 @@ bool WorkStore::HeldByStore(const std::string& path) const {
 
 void WorkStore::DiscardFile(const std::string& path, bool reusable) {
     if (HeldByStore(path)) return;
-    if (reusable && store::IsInWorkFolder(path)) {
+    // Only the store's own file is kept to be written over; a name that holds anything
+    // else now (a link, a second name) goes, and what it names stays as it is.
+    if (reusable && store::IsInWorkFolder(path) && OwnFileChange(path).empty()) {
         // The newest such file is kept for the next output; an older one goes.
         DropSpareFile();
         spare_ = path;

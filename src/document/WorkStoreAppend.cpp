@@ -216,6 +216,13 @@ WorkStore::AppendTransaction::AppendTransaction(WorkStore& store, UiOwner owner,
         End();
         return;
     }
+    // Nothing is appended to a working copy that is no longer the store's own alone (a
+    // second name would see the bytes).
+    if (const std::string changed = OwnFileChange(store_.WorkingPath); !changed.empty()) {
+        store::ShowWorkWriteFailure(owner_, changed);
+        End();
+        return;
+    }
     length_ = length >= 0 ? length : wf->Size();
     delimiter_ = App().FieldDelimiter;
     modified_ = store_.Modified;

@@ -336,28 +336,23 @@ bool ScanSystemCopy(const std::string& copy, int64_t bytes, LineScanner& scan, B
 // system copies it unchanged (far faster than through our buffers), and the copy is
 // scanned for its index. False when the start shows another line end, the copy failed
 // or the copy holds another line end; `copied` when the file at `to` is a new one.
-bool CopyBySystem(NativeFile& in, ByteBuffer& buf, const std::string& from, const std::string& to,
-                  LineScanner& scan, bool& copied, WrittenBytes& written, BlockCrcs& read) {
+bool CopyBySystem(NativeFile& in, ByteBuffer& buf, const std::string& to, LineScanner& scan, bool& copied,
+                  WrittenBytes& written, BlockCrcs& read) {
     const int64_t got = in.ReadAt(0, buf.data(), std::min(buf.size(), size_t(64) << 10));
     CrLfCheck start;
     if (got <= 0 || !start.Block(buf.data(), static_cast<size_t>(got))) return false;
-    namespace fs = std::filesystem;
-    std::error_code ec;
     // The copy takes the place of the empty file that reserved its name (made anew rather
-    // than truncated, which would make the file system flush it at close).
+    // than truncated, which would make the file system flush it at close), made as the
+    // store's own again, exclusively, and copied in the kernel.
     copied = RemoveFile(to);
-    if (copied)
-        fs::copy_file(fs::path(from), fs::path(to), fs::copy_options::none, ec);
-    else
-        ec = std::make_error_code(std::errc::io_error);
-    // The copy is ours to rewrite, whatever the permissions of the user's file.
-    if (!ec)
-        fs::permissions(fs::path(to), fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::add,
-                        ec);
-    // The copy took the file's bytes as they were when it ended.
-    written = {in.Size(), 0};
+    const int64_t size = in.Size();
+    NativeFile out;
+    const bool made = copied && size >= 0 && CreateOwnFile(to) && out.Open(to, NativeFile::Mode::ReadWrite) &&
+                      in.CopyRangeTo(0, size, out, 0) && out.Close();
+    // The copy took the file's bytes as they were when it began.
+    written = {size, 0};
     read = BlockCrcs();
-    return !ec && written.Bytes >= 0 && ScanSystemCopy(to, written.Bytes, scan, read);
+    return made && ScanSystemCopy(to, written.Bytes, scan, read);
 }
 
 // A block of `n` bytes with each line end made CR LF, into `fixed`. `prevCr` tells that
@@ -444,11 +439,17 @@ bool WorkStore::CopyNormalised(const std::string& from, const std::string& to, L
     ByteBuffer buf(4 * TextStream::BufferSize);
     bool copied = false;
     if (scan) {
-        if (CopyBySystem(in, buf, from, to, *scan, copied, written, speculation_->Read)) return true;
+        if (CopyBySystem(in, buf, to, *scan, copied, written, speculation_->Read)) return true;
         DropSpeculation();
     }
-    // Written into an empty file: one made anew after a system copy.
-    if (copied) RemoveFileLater(to);
+    // Written into an empty file: one made anew, as the store's own, after a system copy.
+    if (copied) {
+        RemoveFileLater(to);
+        if (!CreateOwnFile(to)) {
+            error = LastSystemError();
+            return false;
+        }
+    }
     return CopyWithCrLf(in, buf, to, written, error);
 }
 

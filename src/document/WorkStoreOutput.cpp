@@ -61,6 +61,13 @@ int WorkStore::BeginOutput(UiOwner owner) {
     if (!spare_.empty()) {
         std::string spare = std::move(spare_);
         spare_.clear();
+        // A spare that is no longer the store's own file (a link put in its place, a
+        // second name) is never written over: the processing is refused, naming it.
+        if (const std::string changed = OwnFileChange(spare); !changed.empty()) {
+            store::DeleteWorkFile(spare);
+            store::ShowWorkWriteFailure(owner, changed);
+            return 0;
+        }
         // Only a file no other role holds is written over.
         if (!HeldByStore(spare)) {
             OutputFile = TextStream::Overwrite(spare);
@@ -105,6 +112,12 @@ int WorkStore::CommitOutput(UiOwner owner, int redetect) {
     // store's back) is no result of the data, whatever the engine made of the failure.
     if (WorkingFile && WorkingFile->Failed()) {
         ShowDataReadFailure(owner);
+        DropOutput();
+        return 0;
+    }
+    // An output whose name no longer holds the store's own file is never taken.
+    if (const std::string changed = OwnFileChange(OutputPath); !changed.empty()) {
+        ShowDataReadFailure(owner, changed);
         DropOutput();
         return 0;
     }
@@ -284,6 +297,14 @@ void WorkStore::UndoRedo(UiOwner owner, int isUndo) {
     const Level from = isUndo == 1 ? UndoLevel(*this) : RedoLevel(*this);
     const Level to = isUndo == 1 ? RedoLevel(*this) : UndoLevel(*this);
     if (from.Available != 1) return;
+    // A level whose files are no longer the store's own (a link put in the place of one,
+    // a second name) is never taken: the data shown and both levels stay, and nothing is
+    // read or written through it.
+    for (const std::string* path : {&from.DataPath, &from.IndexPath})
+        if (const std::string changed = OwnFileChange(*path); !changed.empty()) {
+            ShowDataReadFailure(owner, std::string(from.What) + "：" + changed);
+            return;
+        }
     // The level's files are proven before it is taken, by one read of its data against
     // their CRCs: data that lost bytes or whose bytes changed leave the data shown and both
     // levels as they are (data that grew give the bytes written). Its index, proven

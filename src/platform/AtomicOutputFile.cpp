@@ -461,7 +461,14 @@ bool FolderSyncBatch::Sync() {
 bool AtomicOutputFile::Commit(bool replace) {
     if (temp_.empty()) return false;
     if (file_.IsOpen() && !file_.Close()) FailWrite(file_.LastError());
+    FileIdentity made;
+#ifndef _WIN32
+    if (struct stat st{}; anchor_ >= 0 && ::fstat(anchor_, &st) == 0)
+        made = {static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)};
+#endif
     if (!failed_ && Place(replace)) {
+        // Placed over a file of the process's own, it is that file now.
+        OwnNamePlaced(target_, made);
 #ifndef _WIN32
         if (anchor_ >= 0) ::close(anchor_);
 #endif

@@ -17,6 +17,7 @@
 #include <random>
 #include <system_error>
 #include <thread>
+#include <unordered_map>
 
 #ifdef _WIN32
 #include <fcntl.h>
@@ -27,6 +28,7 @@
 #else
 #include <dirent.h>
 #include <fcntl.h>
+#include <pthread.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/types.h>
@@ -71,14 +73,72 @@ int OpenFlags(NativeFile::Mode mode) {
 }
 #endif
 
+// The files the process made for itself (CreateOwnFile), by name, with the identity each
+// had when it was made. Never destroyed: the removing thread may use it while the process
+// ends.
+struct OwnFiles {
+    std::mutex Lock;
+    std::unordered_map<std::string, FileIdentity> Made;
+};
+
+OwnFiles& TheOwnFiles() {
+    static OwnFiles* own = [] {
+        auto* o = new OwnFiles;
+#ifndef _WIN32
+        // A child made by fork (a test's killed run) opens files too: the lock is never
+        // held by another thread at the fork.
+        ::pthread_atfork([] { TheOwnFiles().Lock.lock(); }, [] { TheOwnFiles().Lock.unlock(); },
+                         [] { TheOwnFiles().Lock.unlock(); });
+#endif
+        return o;
+    }();
+    return *own;
+}
+
+// The identity `path` was made with, when it names a file of the process's own.
+bool MadeAsOwn(const std::string& path, FileIdentity& made) {
+    OwnFiles& own = TheOwnFiles();
+    std::lock_guard<std::mutex> lock(own.Lock);
+    const auto it = own.Made.find(path);
+    if (it == own.Made.end()) return false;
+    made = it->second;
+    return true;
+}
+
+void ForgetOwn(const std::string& path) {
+    OwnFiles& own = TheOwnFiles();
+    std::lock_guard<std::mutex> lock(own.Lock);
+    own.Made.erase(path);
+}
+
+// Why what `path` names is not the file of the process's own made there with `made`: the
+// status of what is there now (`link`: a symbolic link). Empty when it is that file, with
+// no other name.
+std::string OwnFileRefusal(const std::string& path, const FileIdentity& made, bool link,
+                           const OpenFileStatus& now) {
+    const char* what = link ? "がシンボリックリンクに置き換えられています"
+                       : now.Identity != made ? "が別のファイルに置き換えられています"
+                       : !now.Regular         ? "が通常のファイルではなくなっています"
+                       : now.Links != 1 ? "にほかの名前（ハードリンク）が付いています"
+                                        : nullptr;
+    return what ? "作業ファイル " + path + " " + what + "（このプログラムが作ったファイルとしては使いません）"
+                : std::string();
+}
+
+std::string OwnFileMissing(const std::string& path, int err) {
+    return "作業ファイル " + path + " を開けません：" + ErrnoText(err);
+}
+
 } // namespace
 
 NativeFile::~NativeFile() {
     Close();
 }
 
-NativeFile::NativeFile(NativeFile&& other) noexcept : fd_(other.fd_), error_(std::move(other.error_)) {
+NativeFile::NativeFile(NativeFile&& other) noexcept
+    : fd_(other.fd_), error_(std::move(other.error_)), ownPath_(std::move(other.ownPath_)) {
     other.fd_ = -1;
+    other.ownPath_.clear();
 }
 
 NativeFile& NativeFile::operator=(NativeFile&& other) noexcept {
@@ -86,7 +146,9 @@ NativeFile& NativeFile::operator=(NativeFile&& other) noexcept {
         Close();
         fd_ = other.fd_;
         error_ = std::move(other.error_);
+        ownPath_ = std::move(other.ownPath_);
         other.fd_ = -1;
+        other.ownPath_.clear();
     }
     return *this;
 }
@@ -102,31 +164,72 @@ bool NativeFile::Open(const std::string& path, Mode mode) {
         return false;
     }
 #else
+    // A file of the process's own is opened as it was made, never through a link, and
+    // nothing is created or cut under its name before it is proven to be that file.
+    FileIdentity made;
+    const bool own = MadeAsOwn(path, made);
+    int flags = OpenFlags(mode);
+    if (own) flags = (flags & ~(O_CREAT | O_TRUNC)) | O_NOFOLLOW;
     // Without blocking: a FIFO with no writer would hold the open for ever. Only
     // regular files are taken; a device or a FIFO could be read (or written) endlessly.
     // A created file gets the mode of new files under the umask, as any program's output
     // does; the work folder's own files are private through the folder (0700).
     int fd;
     do {
-        fd = ::open(path.c_str(), OpenFlags(mode) | O_NONBLOCK, 0666);
+        fd = ::open(path.c_str(), flags | O_NONBLOCK, 0666);
     } while (fd < 0 && errno == EINTR);
     if (fd < 0) {
-        error_ = ErrnoText(errno);
+        const int err = errno;
+        error_ = !own           ? ErrnoText(err)
+                 : err == ELOOP ? OwnFileRefusal(path, made, true, {})
+                                : OwnFileMissing(path, err);
         return false;
     }
     struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         const int err = errno;
         ::close(fd);
-        error_ = S_ISDIR(st.st_mode) ? ErrnoText(EISDIR)
-                 : st.st_mode != 0   ? std::string(NativeFile::NotRegular)
-                                     : ErrnoText(err);
+        error_ = own && st.st_mode != 0 ? OwnFileRefusal(path, made, false, {made, 1, false})
+                 : S_ISDIR(st.st_mode)  ? ErrnoText(EISDIR)
+                 : st.st_mode != 0      ? std::string(NativeFile::NotRegular)
+                                        : ErrnoText(err);
         return false;
+    }
+    if (own) {
+        OpenFileStatus now;
+        now.Identity = {static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)};
+        now.Links = static_cast<uint64_t>(st.st_nlink);
+        now.Regular = true;
+        std::string refusal = OwnFileRefusal(path, made, false, now);
+        if (refusal.empty() && (OpenFlags(mode) & O_TRUNC) != 0 && ::ftruncate(fd, 0) != 0)
+            refusal = ErrnoText(errno);
+        if (!refusal.empty()) {
+            ::close(fd);
+            error_ = std::move(refusal);
+            return false;
+        }
+        ownPath_ = path;
     }
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
 #endif
     fd_ = fd;
     return true;
+}
+
+bool NativeFile::MayChange() {
+#ifndef _WIN32
+    if (ownPath_.empty()) return true;
+    // The handle holds the file made (its identity proven at the open); only a second
+    // name can make a change of it someone else's. A file whose every name is gone (no
+    // link) is no one else's either.
+    OpenFileStatus now;
+    if (!Status(now)) return false;
+    if (now.Links <= 1) return true;
+    error_ = OwnFileRefusal(ownPath_, now.Identity, false, now);
+    return false;
+#else
+    return true;
+#endif
 }
 
 bool NativeFile::Close() {
@@ -137,6 +240,7 @@ bool NativeFile::Close() {
     int r = ::close(fd_);
 #endif
     fd_ = -1;
+    ownPath_.clear();
     if (r != 0) error_ = ErrnoText(errno);
     return r == 0;
 }
@@ -172,7 +276,7 @@ int64_t NativeFile::ReadFullAt(int64_t pos, void* buf, size_t n) {
 }
 
 bool NativeFile::WriteAt(int64_t pos, const void* buf, size_t n) {
-    if (fd_ < 0) return false;
+    if (fd_ < 0 || !MayChange()) return false;
     const char* p = static_cast<const char*>(buf);
 #ifdef _WIN32
     if (_lseeki64(fd_, pos, SEEK_SET) < 0) return false;
@@ -220,8 +324,37 @@ int64_t NativeFile::Size() const {
 #endif
 }
 
-bool NativeFile::Truncate(int64_t size) {
+bool NativeFile::Status(OpenFileStatus& status) {
+    status = OpenFileStatus();
     if (fd_ < 0) return false;
+#ifdef _WIN32
+    struct _stat64 st {};
+    if (_fstat64(fd_, &st) != 0) {
+        error_ = ErrnoText(errno);
+        return false;
+    }
+    status.ChangedSec = status.ModifiedSec = static_cast<int64_t>(st.st_mtime);
+    status.Regular = (st.st_mode & _S_IFREG) != 0;
+#else
+    struct stat st {};
+    if (::fstat(fd_, &st) != 0) {
+        error_ = ErrnoText(errno);
+        return false;
+    }
+    status.ModifiedSec = static_cast<int64_t>(st.st_mtim.tv_sec);
+    status.ModifiedNsec = static_cast<int64_t>(st.st_mtim.tv_nsec);
+    status.ChangedSec = static_cast<int64_t>(st.st_ctim.tv_sec);
+    status.ChangedNsec = static_cast<int64_t>(st.st_ctim.tv_nsec);
+    status.Regular = S_ISREG(st.st_mode);
+#endif
+    status.Identity = {static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)};
+    status.Links = static_cast<uint64_t>(st.st_nlink);
+    status.Size = static_cast<int64_t>(st.st_size);
+    return true;
+}
+
+bool NativeFile::Truncate(int64_t size) {
+    if (fd_ < 0 || !MayChange()) return false;
 #ifdef _WIN32
     return _chsize_s(fd_, size) == 0;
 #else
@@ -235,7 +368,7 @@ bool NativeFile::Truncate(int64_t size) {
 }
 
 bool NativeFile::Discard(int64_t pos, int64_t n) {
-    if (fd_ < 0 || n <= 0) return false;
+    if (fd_ < 0 || n <= 0 || !MayChange()) return false;
 #if defined(__linux__)
     return ::fallocate(fd_, FALLOC_FL_PUNCH_HOLE | FALLOC_FL_KEEP_SIZE, static_cast<off_t>(pos),
                        static_cast<off_t>(n)) == 0;
@@ -257,7 +390,7 @@ bool NativeFile::SetCacheBypass(bool on) {
 }
 
 bool NativeFile::CopyRangeTo(int64_t pos, int64_t n, NativeFile& out, int64_t outPos) {
-    if (fd_ < 0 || out.fd_ < 0) return false;
+    if (fd_ < 0 || out.fd_ < 0 || !out.MayChange()) return false;
 #if defined(__linux__)
     // In the kernel: no copy through user memory, and a shared extent where the file
     // system offers one. Some file systems refuse it; the buffer below then takes over.
@@ -390,6 +523,7 @@ void SetRemoveFileHook(std::function<void(const std::string&)> hook) {
 
 bool RemoveFile(const std::string& path) {
     if (path.empty()) return false;
+    ForgetOwn(path); // the name is free: whatever is made there next is another file
     if (removeFileHook) removeFileHook(path);
     return std::remove(path.c_str()) == 0;
 }
@@ -465,6 +599,7 @@ std::string MoveAsideForRemoval(const std::string& path) {
 
 void RemoveFileLater(const std::string& path) {
     if (path.empty()) return;
+    ForgetOwn(path);
     const std::string aside = MoveAsideForRemoval(path);
     if (aside.empty()) {
         RemoveFile(path); // it cannot wait under its own name
@@ -631,17 +766,88 @@ bool CreateExclusiveFile(const std::string& path) {
 #endif
 }
 
-std::string CreateUniqueTempFile(const std::string& folder, const std::string& prefix,
-                                 const std::string& suffix) {
+namespace {
+
+// "<folder>/<prefix><hex><suffix>" made by `create` under a fresh name; empty on failure.
+std::string CreateUniqueName(const std::string& folder, const std::string& prefix, const std::string& suffix,
+                             bool (*create)(const std::string&)) {
     static std::mt19937 gen{std::random_device{}()};
     char hex[16];
     for (int attempt = 0; attempt < 1000; ++attempt) {
         std::snprintf(hex, sizeof hex, "%X", static_cast<unsigned>(gen() & 0xFFFFFF) | 1u);
         std::string path = folder + PathSeparator() + prefix + hex + suffix;
-        if (CreateExclusiveFile(path)) return path;
+        if (create(path)) return path;
         if (errno != EEXIST) return {};
     }
     return {};
+}
+
+} // namespace
+
+std::string CreateUniqueTempFile(const std::string& folder, const std::string& prefix,
+                                 const std::string& suffix) {
+    return CreateUniqueName(folder, prefix, suffix, CreateExclusiveFile);
+}
+
+std::string CreateOwnTempFile(const std::string& folder, const std::string& prefix,
+                              const std::string& suffix) {
+    return CreateUniqueName(folder, prefix, suffix, CreateOwnFile);
+}
+
+bool CreateOwnFile(const std::string& path) {
+#ifdef _WIN32
+    return CreateExclusiveFile(path);
+#else
+    int fd;
+    do {
+        fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) return false;
+    struct stat st {};
+    const bool known = ::fstat(fd, &st) == 0;
+    const int err = errno;
+    ::close(fd);
+    if (!known) {
+        ::unlink(path.c_str());
+        errno = err;
+        return false;
+    }
+    OwnFiles& own = TheOwnFiles();
+    std::lock_guard<std::mutex> lock(own.Lock);
+    own.Made[path] = {static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)};
+    return true;
+#endif
+}
+
+std::string OwnFileChange(const std::string& path) {
+#ifdef _WIN32
+    (void)path;
+    return {};
+#else
+    FileIdentity made;
+    if (!MadeAsOwn(path, made)) return {};
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0) return {}; // gone: whoever uses the name fails there
+    return OwnFileRefusal(path, made, S_ISLNK(st.st_mode),
+                          {{static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)},
+                           static_cast<uint64_t>(st.st_nlink),
+                           S_ISREG(st.st_mode)});
+#endif
+}
+
+void OwnNamePlaced(const std::string& path, const FileIdentity& made) {
+#ifdef _WIN32
+    (void)path;
+    (void)made;
+#else
+    struct stat st {};
+    if (!made.Known() || ::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) ||
+        FileIdentity{static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)} != made)
+        return;
+    OwnFiles& own = TheOwnFiles();
+    std::lock_guard<std::mutex> lock(own.Lock);
+    if (const auto it = own.Made.find(path); it != own.Made.end()) it->second = made;
+#endif
 }
 
 size_t RemoveFolderContents(const std::string& folder) {

@@ -13,6 +13,26 @@
 
 namespace dv {
 
+// What tells one file from another while it exists: the device it lives on and its
+// number there (the inode). Two names with one identity are one file.
+struct FileIdentity {
+    uint64_t Device = 0;
+    uint64_t Inode = 0;
+    bool Known() const { return Device != 0 || Inode != 0; }
+    friend bool operator==(const FileIdentity&, const FileIdentity&) = default;
+};
+
+// The status of an open file as the system gives it for the handle (no name is looked
+// up): who it is, how many names it has, what it is, its length and its times.
+struct OpenFileStatus {
+    FileIdentity Identity;
+    uint64_t Links = 0;   // names (hard links) of the file; 0 once every name is removed
+    bool Regular = false; // a plain file: not a folder, device, FIFO or socket
+    int64_t Size = 0;
+    int64_t ModifiedSec = 0, ModifiedNsec = 0; // last change of the bytes
+    int64_t ChangedSec = 0, ChangedNsec = 0;   // last change of the bytes or the status
+};
+
 // An unbuffered file handle with 64-bit positions. Movable, not copyable.
 class NativeFile {
 public:
@@ -45,6 +65,9 @@ public:
     bool WriteAt(int64_t pos, const void* buf, size_t n);
     // Current size in bytes, -1 on error.
     int64_t Size() const;
+    // The open file's status (fstat); false, with the reason in LastError(), when the
+    // system does not give it.
+    bool Status(OpenFileStatus& status);
     bool Truncate(int64_t size);
     // Gives back the storage of the n bytes at pos, which will not be read again (they
     // read as zeros; the size stays). False where the system cannot; nothing changes then.
@@ -69,8 +92,13 @@ public:
     const std::string& LastError() const { return error_; }
 
 private:
+    // Before a write, a cut or a discard: true unless the file is one of the process's
+    // own (CreateOwnFile) that has gained a second name, which would see the change.
+    bool MayChange();
+
     int fd_ = -1;
     std::string error_;
+    std::string ownPath_; // the name of a file of the process's own; empty for any other
 };
 
 // Buffered writers of large files write whole pages: a write that ends inside a page of
@@ -173,6 +201,33 @@ std::string CreateUniqueTempFile(const std::string& folder, const std::string& p
                                  const std::string& suffix = ".tmp");
 // Creates a new empty file at `path` exclusively; false when it exists or fails.
 bool CreateExclusiveFile(const std::string& path);
+
+// ---- Files the process makes for itself ---------------------------------------------
+// A file that CreateOwnFile made is the process's own under its name from then on, until
+// RemoveFile or RemoveFileLater frees that name: it was made exclusively, never through
+// a link, and its identity was kept at that moment. Every NativeFile::Open of that name
+// opens it without following a link, and never creates or truncates another file there
+// before it is proven: it refuses, naming the file, whatever is not the file made there
+// (a link, another file put in its place, the file with a second name, anything but a
+// regular file), so that nothing of anyone else is read, written or cut through it. A
+// handle on it writes, cuts or discards nothing once the file has a second name.
+
+// Makes a new empty file at `path` exclusively, as the process's own; false when a name
+// is there already (errno EEXIST) or the file cannot be made.
+bool CreateOwnFile(const std::string& path);
+// CreateUniqueTempFile for a file of the process's own.
+std::string CreateOwnTempFile(const std::string& folder, const std::string& prefix,
+                              const std::string& suffix = ".tmp");
+// Why `path`, a name of a file of the process's own, no longer names the file made there
+// alone (a link, another file, a second name, not a regular file), naming it; empty while
+// it does, when nothing is there, and for any other name. (Open proves what it opens
+// itself; this tells a caller before it uses the name.)
+std::string OwnFileChange(const std::string& path);
+
+// After the process put a file it made itself (of identity `made`) in the place of `path`
+// by a rename or a link (an output committed over a file of its own): when `path` is a
+// name of the process's own and names that file now, it is the process's own file there.
+void OwnNamePlaced(const std::string& path, const FileIdentity& made);
 
 // Removes everything inside `folder` (files and folders, links not followed) and
 // keeps the folder; the number of entries that could not be removed.

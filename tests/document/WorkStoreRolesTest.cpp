@@ -1,6 +1,7 @@
 // Each file of the work folder holds one role at a time: the working copy, an undo or
 // redo level, the output being written, the spare an output may overwrite, or a file
-// waiting for the removing thread. Faults where one file held two roles, then random
+// waiting for the removing thread, and is the store's own only while it is the file the
+// store made. Faults where one file held two roles, names replaced by links, then random
 // sequences of every operation of the store checked against a model of the data.
 #include <algorithm>
 #include <atomic>
@@ -245,12 +246,179 @@ TEST_F(RolesTest, TheWorkFolderStaysWithinThreeTimesTheData) {
     EXPECT_EQ(Suffix("4"), 1) << "the next processing runs";
 }
 
+// ---- A file the store did not make is never its own ---------------------------------------
+
+// A name of the work folder replaced by a link to a user's file (as a tool that merges
+// identical files into links leaves it): a hard link or a symbolic link.
+enum class Link { Hard, Symbolic };
+
+void PutLink(Link kind, const std::string& ours, const std::string& users) {
+    std::filesystem::remove(ours);
+    if (kind == Link::Hard)
+        std::filesystem::create_hard_link(users, ours);
+    else
+        std::filesystem::create_symlink(users, ours);
+}
+
+class LinkTest : public RolesTest, public ::testing::WithParamInterface<Link> {
+protected:
+    // The user's file the link names, with its bytes.
+    std::string Users(const std::string& bytes) {
+        usersBytes_ = bytes;
+        return users_ = UserFile("mine.csv", bytes);
+    }
+    void Link(const std::string& ours) { PutLink(GetParam(), ours, users_); }
+    // An append in place, which writes into whatever file the data are.
+    void Append() {
+        Ui().QueueAnswer(IdYes); // 30054: append
+        PasteText(S(), nullptr, "appended,1\r\n");
+    }
+    // The last message names `path`, and the user's file is as it was.
+    void ExpectRefused(const std::string& path) {
+        EXPECT_NE(LastMessage().find(path), std::string::npos) << LastMessage();
+        EXPECT_EQ(ReadAll(users_), usersBytes_);
+    }
+    std::string users_, usersBytes_;
+    const Lines data_ = Numbered("d", 3000);
+};
+
+// The first level is byte for byte the opened file: a level that became a link to it is
+// refused by the undo, the append after it writes into the working copy, and the two
+// processings after it neither take nor write over it.
+TEST_P(LinkTest, AnUndoLevelReplacedByALinkIsNeitherTakenNorWrittenOver) {
+    ASSERT_EQ(S().OpenWorkingFile(nullptr, Users(Join(data_)), 1, ","), 1);
+    ASSERT_EQ(Suffix("1"), 1);
+    const std::string level = S().UndoWorkingPath;
+    ASSERT_EQ(ReadAll(level), Join(data_));
+    Link(level);
+    S().UndoRedo(nullptr, 1);
+    ExpectRefused(level);
+    EXPECT_EQ(Records(), Suffixed(data_, "1")) << "the data shown stay";
+    EXPECT_EQ(S().UndoAvailable, 1);
+    Append();
+    ASSERT_EQ(Suffix("2"), 1) << LastMessage();
+    ASSERT_EQ(Suffix("3"), 1) << LastMessage();
+    EXPECT_EQ(ReadAll(users_), usersBytes_);
+    EXPECT_EQ(Records().size(), data_.size() + 1);
+}
+
+// The same through a redo level, the output of a processing that an undo took back.
+TEST_P(LinkTest, ARedoLevelReplacedByALinkIsNeverTaken) {
+    ASSERT_EQ(Open("d.csv", Join(data_)), 1);
+    ASSERT_EQ(Suffix("1"), 1);
+    S().UndoRedo(nullptr, 1);
+    ASSERT_EQ(S().RedoAvailable, 1);
+    const std::string level = S().RedoWorkingPath;
+    Users(ReadAll(level));
+    Link(level);
+    S().UndoRedo(nullptr, 0);
+    ExpectRefused(level);
+    EXPECT_EQ(Records(), data_);
+    EXPECT_EQ(S().RedoAvailable, 1);
+    Append();
+    ASSERT_EQ(Suffix("2"), 1) << LastMessage();
+    ASSERT_EQ(Suffix("3"), 1) << LastMessage();
+    EXPECT_EQ(ReadAll(users_), usersBytes_);
+}
+
+// A level whose link names other bytes: refused by the undo, and never written over as
+// the spare once it drops out.
+TEST_P(LinkTest, ALevelRefusedAsChangedIsNeverWrittenOverAsTheSpare) {
+    ASSERT_EQ(Open("d.csv", Join(data_)), 1);
+    ASSERT_EQ(Suffix("1"), 1);
+    const std::string level = S().UndoWorkingPath;
+    Users(Join(Numbered("mine", 10)));
+    Link(level);
+    S().UndoRedo(nullptr, 1);
+    ExpectRefused(level);
+    EXPECT_EQ(S().UndoAvailable, 1);
+    ASSERT_EQ(Suffix("2"), 1) << LastMessage();
+    ASSERT_EQ(Suffix("3"), 1) << LastMessage();
+    EXPECT_EQ(ReadAll(users_), usersBytes_);
+    EXPECT_EQ(Records(), Suffixed(data_, "123"));
+}
+
+// A level's index replaced by a link: the level is refused.
+TEST_P(LinkTest, ALevelWhoseIndexIsALinkIsNeverTaken) {
+    ASSERT_EQ(Open("d.csv", Join(data_)), 1);
+    ASSERT_EQ(Suffix("1"), 1);
+    const std::string index = S().UndoIndexPath;
+    Users(ReadAll(index));
+    Link(index);
+    S().UndoRedo(nullptr, 1);
+    ExpectRefused(index);
+    EXPECT_EQ(Records(), Suffixed(data_, "1"));
+    EXPECT_EQ(S().UndoAvailable, 1);
+}
+
+// A processing's output replaced by a link to a file of the same bytes before its commit:
+// the commit refuses it and the data shown stay.
+TEST_P(LinkTest, AnOutputReplacedByALinkIsNeverTaken) {
+    ASSERT_EQ(Open("d.csv", Join(data_)), 1);
+    ASSERT_EQ(S().BeginOutput(nullptr), 1);
+    for (const std::string& r : data_) S().OutputFile->WriteLine(r + "x");
+    ASSERT_TRUE(S().OutputFile->Flush());
+    const std::string output = S().OutputPath;
+    Users(Join(Suffixed(data_, "x")));
+    Link(output);
+    EXPECT_EQ(S().CommitOutput(nullptr, 0), 0);
+    ExpectRefused(output);
+    EXPECT_EQ(Records(), data_);
+    EXPECT_EQ(S().UndoAvailable, 0);
+    Append();
+    ASSERT_EQ(Suffix("2"), 1) << LastMessage();
+    EXPECT_EQ(ReadAll(users_), usersBytes_);
+}
+
+// The spare (the data that dropped out of the undo level) replaced by a link: the next
+// processing is refused naming it, and the one after runs.
+TEST_P(LinkTest, ASpareReplacedByALinkIsNeverWrittenOver) {
+    ASSERT_EQ(Open("d.csv", Join(data_)), 1);
+    ASSERT_EQ(Suffix("1"), 1);
+    const std::string spare = S().UndoWorkingPath;
+    ASSERT_EQ(Suffix("2"), 1);
+    ASSERT_TRUE(std::filesystem::exists(spare)) << "kept as the spare";
+    Users(Join(Numbered("mine", 10)));
+    Link(spare);
+    EXPECT_EQ(Suffix("3"), -1);
+    ExpectRefused(spare);
+    EXPECT_EQ(Records(), Suffixed(data_, "12"));
+    ASSERT_EQ(Suffix("3"), 1) << LastMessage();
+    EXPECT_EQ(ReadAll(users_), usersBytes_);
+}
+
+INSTANTIATE_TEST_SUITE_P(HardAndSymbolic, LinkTest, ::testing::Values(Link::Hard, Link::Symbolic),
+                         [](const auto& info) { return info.param == Link::Hard ? "Hard" : "Symbolic"; });
+
+// The user's file replaced by a hard link to the working copy (their bytes are the same):
+// the working copy has a second name, and nothing is written into it or taken back.
+TEST_F(RolesTest, AWorkingCopyWithASecondNameIsNeverWritten) {
+    const std::string data = Join(Numbered("d", 3000));
+    const std::string users = UserFile("mine.csv", data);
+    ASSERT_EQ(S().OpenWorkingFile(nullptr, users, 1, ","), 1);
+    std::filesystem::remove(users);
+    std::filesystem::create_hard_link(S().WorkingPath, users);
+    const std::string working = S().WorkingPath;
+    Ui().QueueAnswer(IdYes); // 30054: append
+    EXPECT_EQ(PasteText(S(), nullptr, "appended,1\r\n"), 0);
+    EXPECT_NE(LastMessage().find(working), std::string::npos) << LastMessage();
+    ASSERT_EQ(Suffix("1"), 1) << LastMessage();
+    S().UndoRedo(nullptr, 1);
+    EXPECT_NE(LastMessage().find(working), std::string::npos) << LastMessage();
+    EXPECT_EQ(Records(), Suffixed(Numbered("d", 3000), "1"));
+    ASSERT_EQ(Suffix("2"), 1) << LastMessage();
+    ASSERT_EQ(Suffix("3"), 1) << LastMessage();
+    EXPECT_EQ(ReadAll(users), data);
+}
+
 // ---- The store against a model ---------------------------------------------------------
 
-// One version of the data; `loads` is false for an output the store refused to load.
+// One version of the data; `loads` is false for an output the store refused to load,
+// `linked` true for a level whose file was replaced by a link to a user's file.
 struct Version {
     Lines records;
     bool loads = true;
+    bool linked = false;
 };
 
 struct Model {
@@ -295,15 +463,18 @@ Lines Deduped(const Lines& in, int64_t& copied) {
 // Random sequences of every operation that changes the store's files: user opens, pasted
 // and batch-opened data, processings of every size written in every way (some refused at
 // the commit), dropped processings, undo, redo, appends in place, cell edits, saves and
-// closes, appends that the work disk cannot take, with the removing thread held back at
-// random. After each step the data, the undo and redo levels and the work folder are what
-// the model says.
+// closes, appends that the work disk cannot take, levels whose files are replaced by links
+// to a user's file, with the removing thread held back at random. After each step the
+// data, the undo and redo levels, the work folder and the user's linked files are what the
+// model says.
 class StoreModel : public RolesTest {
 protected:
     std::mt19937 rng;
     Model m;
     int step = 0;
     bool checkRoom = true;
+    // The user's files that levels were linked to, with their bytes.
+    std::map<std::string, std::string> usersLinked;
     // Steps run, and how many of them met each fault of a full work disk.
     std::map<std::string, int> tally;
     void Tally() const {
@@ -472,7 +643,8 @@ protected:
         std::optional<Version>& from = undo ? m.undo : m.redo;
         std::optional<Version>& to = undo ? m.redo : m.undo;
         // A level the store refuses to load stays, and so do the data shown.
-        if (!from->loads) return;
+        if (from->linked) ++tally["levels refused as links"];
+        if (!from->loads || from->linked) return;
         to = m.current;
         m.current = from;
         from.reset();
@@ -483,8 +655,27 @@ protected:
         m.current = Version{std::move(r), true};
     }
 
+    // A level's data or index replaced by a hard or a symbolic link to a user's file, of
+    // the level's own bytes (as a tool that merges identical files leaves it) or of others:
+    // the level is refused from then on, and the user's file is never written.
+    void Linked() {
+        std::optional<Version>& level = m.undo && (!m.redo || Pick(2) == 0) ? m.undo : m.redo;
+        const bool undo = &level == &m.undo;
+        const bool index = Pick(3) == 0;
+        const std::string& ours = index ? (undo ? S().UndoIndexPath : S().RedoIndexPath)
+                                        : (undo ? S().UndoWorkingPath : S().RedoWorkingPath);
+        if (ours.empty()) return;
+        const std::string bytes = Pick(2) == 0 ? ReadAll(ours) : Join(RandomRecords(10));
+        const std::string users = UserFile("linked" + std::to_string(step) + ".csv", bytes);
+        PutLink(Pick(2) == 0 ? Link::Hard : Link::Symbolic, ours, users);
+        usersLinked[users] = bytes;
+        level->linked = true;
+        ++tally["levels replaced by a link"];
+        if (Pick(2) == 0) UndoRedo(undo); // refused at once, else by a later step or dropped
+    }
+
     void OneStep() {
-        switch (Pick(18)) {
+        switch (Pick(19)) {
         case 0: {
             const Lines r = RandomRecords(30);
             S().CloseWithPrompt(nullptr, 0);
@@ -577,6 +768,9 @@ protected:
             break;
         case 17:
             if (m.Loaded() && !m.current->records.empty()) Dedupe();
+            break;
+        case 18:
+            if (m.undo || m.redo) Linked();
             break;
         }
     }
@@ -680,12 +874,13 @@ protected:
         }
         ASSERT_EQ(S().UndoAvailable == 1, m.undo.has_value());
         ASSERT_EQ(S().RedoAvailable == 1, m.redo.has_value());
-        if (m.undo) {
+        if (m.undo && !m.undo->linked) {
             ASSERT_EQ(ReadAll(S().UndoWorkingPath), Join(m.undo->records));
         }
-        if (m.redo) {
+        if (m.redo && !m.redo->linked) {
             ASSERT_EQ(ReadAll(S().RedoWorkingPath), Join(m.redo->records));
         }
+        for (const auto& [users, bytes] : usersLinked) ASSERT_EQ(ReadAll(users), bytes) << users;
         std::set<std::string> roles;
         size_t held = 0;
         for (const std::string* p : {&S().WorkingPath, &S().IndexPath, &S().UndoWorkingPath,

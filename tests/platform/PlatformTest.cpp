@@ -583,6 +583,84 @@ TEST(NativeFile, CreatedFilesTakeTheUmask) {
     fs::remove_all(dir);
 }
 
+// A file the process made for itself is opened only as the file it made: whatever is put
+// in its place (a hard or symbolic link to another file, a FIFO) or a second name it gains
+// is refused by every open, naming it, and nothing is created, cut or written through it;
+// a handle opened before a second name writes and cuts nothing after it.
+TEST(NativeFile, AFileOfTheProcesssOwnIsOpenedOnlyAsItWasMade) {
+    ScratchFolder dir("ownfiles");
+    const std::string users = (dir.Path / "users.csv").string();
+    const std::string bytes = "the user's bytes\r\n";
+    enum class Put { Nothing, HardLink, SymbolicLink, Fifo, SecondName, Removed };
+    const auto modes = {NativeFile::Mode::Read, NativeFile::Mode::ReadWrite,
+                        NativeFile::Mode::CreateReadWrite, NativeFile::Mode::OpenOrCreate};
+    for (Put put : {Put::Nothing, Put::HardLink, Put::SymbolicLink, Put::Fifo, Put::SecondName, Put::Removed})
+        for (NativeFile::Mode mode : modes) {
+            SCOPED_TRACE(testing::Message()
+                         << "put " << static_cast<int>(put) << ", mode " << static_cast<int>(mode));
+            std::ofstream(users, std::ios::binary | std::ios::trunc) << bytes;
+            const std::string own = CreateOwnTempFile(dir.Path.string(), "own");
+            ASSERT_FALSE(own.empty());
+            switch (put) {
+            case Put::Nothing:
+                break;
+            case Put::HardLink:
+                fs::remove(own);
+                fs::create_hard_link(users, own);
+                break;
+            case Put::SymbolicLink:
+                fs::remove(own);
+                fs::create_symlink(users, own);
+                break;
+            case Put::Fifo:
+                fs::remove(own);
+                ASSERT_EQ(::mkfifo(own.c_str(), 0600), 0);
+                break;
+            case Put::SecondName:
+                fs::create_hard_link(own, (dir.Path / "second").string());
+                break;
+            case Put::Removed:
+                fs::remove(own);
+                break;
+            }
+            NativeFile f;
+            const bool opened = f.Open(own, mode);
+            EXPECT_EQ(opened, put == Put::Nothing);
+            const std::string change = OwnFileChange(own);
+            if (put == Put::Nothing || put == Put::Removed) {
+                EXPECT_EQ(change, "");
+            } else {
+                EXPECT_NE(change.find(own), std::string::npos) << change;
+                EXPECT_NE(f.LastError().find(own), std::string::npos) << f.LastError();
+            }
+            if (put == Put::Removed) {
+                EXPECT_FALSE(fs::exists(own)) << "nothing made under its name";
+            }
+            EXPECT_EQ(ReadAll(users), bytes);
+            fs::remove((dir.Path / "second").string());
+            RemoveFile(own);
+        }
+
+    // A second name given after the open: the handle writes and cuts nothing.
+    const std::string own = CreateOwnTempFile(dir.Path.string(), "own");
+    NativeFile f;
+    ASSERT_TRUE(f.Open(own, NativeFile::Mode::ReadWrite));
+    ASSERT_TRUE(f.WriteAt(0, "ours", 4));
+    fs::create_hard_link(own, users + ".second");
+    EXPECT_FALSE(f.WriteAt(4, "more", 4));
+    EXPECT_NE(f.LastError().find(own), std::string::npos) << f.LastError();
+    EXPECT_FALSE(f.Truncate(0));
+    EXPECT_EQ(ReadAll(users + ".second"), "ours");
+    // Once its name is removed, the name is free: a file someone else makes there is opened
+    // as any other.
+    f.Close();
+    fs::remove(users + ".second");
+    RemoveFile(own);
+    std::ofstream(own) << "theirs";
+    EXPECT_EQ(OwnFileChange(own), "");
+    EXPECT_TRUE(f.Open(own, NativeFile::Mode::Read));
+}
+
 // One instance per work folder: the lock is on the work folder itself (it stays while
 // that folder is emptied), with a second one in the runtime folder when there is one; it
 // goes with the process, a kill included; a lock that cannot be made is no other

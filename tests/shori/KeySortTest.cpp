@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <functional>
 #include <limits>
+#include <memory>
 #include <random>
 #include <tuple>
 
@@ -629,17 +630,50 @@ TEST_F(KeySortTest, ARunThatLostBytesFailsTheMergeWithItsReason) {
         }
 }
 
+// A table of 5000 entries over a budget of 4 KiB, which writes runs, filled and finished.
+std::unique_ptr<KeySort> SpillingTable(KeySort::Options o) {
+    o.MemoryBudget = 4096;
+    auto table = std::make_unique<KeySort>(o);
+    bool ok = true;
+    for (int i = 0; i < 5000 && ok; ++i) ok = table->Add(i, 1, std::to_string(i % 13));
+    if (ok) table->Finish();
+    return table;
+}
+
 TEST_F(KeySortTest, ARunFileThatCannotBeMadeFailsTheTableWithItsName) {
     KeySort::Options o;
-    o.MemoryBudget = 4096;
     o.NewRunFile = [] { return std::string("/dev/full"); };
-    KeySort table(o);
-    bool ok = true;
-    for (int i = 0; i < 5000 && ok; ++i) ok = table.Add(i, 1, std::to_string(i % 13));
-    ok = ok && table.Finish();
-    EXPECT_FALSE(ok);
-    EXPECT_TRUE(table.Failed());
-    EXPECT_EQ(table.FailedPath(), "/dev/full");
+    const auto table = SpillingTable(o);
+    EXPECT_TRUE(table->Failed());
+    EXPECT_EQ(table->FailedPath(), "/dev/full");
+}
+
+// A run's name replaced by a link to a user's file (hard or symbolic) between its making
+// and its open: the table fails naming it, and the user's file is as it was.
+TEST_F(KeySortTest, ARunReplacedByALinkFailsTheTableAndLeavesWhatItNames) {
+    const std::string bytes = "the user's own bytes\r\n";
+    for (bool hard : {true, false}) {
+        SCOPED_TRACE(hard ? "hard link" : "symbolic link");
+        const std::string users = UserFile("mine.csv", bytes);
+        std::string linked;
+        KeySort::Options o;
+        o.NewRunFile = [&] {
+            const std::string path = MakeTempFileName();
+            if (linked.empty()) {
+                linked = path;
+                std::filesystem::remove(path);
+                if (hard)
+                    std::filesystem::create_hard_link(users, path);
+                else
+                    std::filesystem::create_symlink(users, path);
+            }
+            return path;
+        };
+        const auto table = SpillingTable(o);
+        EXPECT_TRUE(table->Failed());
+        EXPECT_NE(table->FailedReason().find(linked), std::string::npos) << table->FailedReason();
+        EXPECT_EQ(ReadAll(users), bytes);
+    }
 }
 
 // Tables that fill their budget, spill and merge, one after another as repeated sorts
