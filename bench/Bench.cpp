@@ -467,8 +467,17 @@ PairResult RunPair(const Pair& pair, int runs) {
                : pair.Peers[k - 1].Run ? pair.Peers[k - 1].Run()
                                        : Shell(pair.Peers[k - 1].Does);
     };
+    // Whether ours ran to its end since its last AfterOurs: a pair that stops then undoes
+    // it first, so that the next pair starts from the data this one began with (a run of
+    // ours that failed left the store as it was).
+    bool oursToUndo = false;
+    auto afterOurs = [&] {
+        if (pair.AfterOurs && oursToUndo) pair.AfterOurs();
+        oursToUndo = false;
+    };
     // A side that fails ends the pair unmeasured, and the subcommand's exit names it.
     auto failed = [&](size_t k) {
+        afterOurs();
         const std::string side = pair.Name + ": " + (k == 0 ? "ours" : pair.Peers[k - 1].Name) + " (" +
                                  (k == 0 ? pair.Does : pair.Peers[k - 1].Does) + ")";
         failedSides.push_back(side);
@@ -480,7 +489,8 @@ PairResult RunPair(const Pair& pair, int runs) {
         for (int w = 0; w < 2; ++w) {
             if (pair.Clean) pair.Clean(0);
             if (!run(0)) return failed(0);
-            if (pair.AfterOurs) pair.AfterOurs();
+            oursToUndo = true;
+            afterOurs();
         }
         for (size_t k = 1; k <= n; ++k) {
             if (pair.Clean) pair.Clean(k);
@@ -497,6 +507,7 @@ PairResult RunPair(const Pair& pair, int runs) {
         const timespec started = CoarseNow();
         const double a = Now();
         const bool ok = run(k);
+        if (k == 0) oursToUndo = ok;
         times[k].push_back(Now() - a);
         const std::string written =
             k == 0 ? (pair.OursWrites ? pair.OursWrites() : std::string()) : pair.Peers[k - 1].Writes;
@@ -523,7 +534,7 @@ PairResult RunPair(const Pair& pair, int runs) {
                 verdicts[p] = same ? "same" : "DIFFERS";
                 outputsDiffered = outputsDiffered || !same;
             }
-        if (pair.AfterOurs) pair.AfterOurs();
+        afterOurs();
     }
     if (pair.Clean) pair.Clean(0);
     result.Ok = true;

@@ -1,7 +1,10 @@
 // multi-search [FILES] [RUNS] [TERM] and multi-replace [FILES] [RUNS]: a tree of FILES (default
-// 1,000) gen-csv files of 10^4 records each (about 1 GB), half of them holding the term
-// "東京都" and half not. multi-search searches them all and writes the TXT result file,
-// against `grep -rFo` of the term writing its matches to a file (same hit count);
+// 1,000) gen-csv files of 10^4 records each (about 1.6 GB), half of them holding the term
+// "東京都" and half not. multi-search searches them all and writes the TXT result file (each
+// hit with 200 bytes of text either side), against `grep -rFo` of the term writing its
+// matches to a file and against `grep -rF -B1 -A1` writing each match's record with the
+// records around it (the like-for-like peer: the text around each hit), the hit counts
+// compared;
 // multi-replace replaces the term (mode 0) in one copy of the tree against `sed -i` in
 // another, both copies made afresh before each run (same contents). Before each run, untimed,
 // the side's files are read once, so that every side finds them in the page cache as the
@@ -13,6 +16,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "Bench.h"
@@ -90,10 +94,32 @@ int Run(bool replace, const std::vector<std::string>& args) {
         dv::SearchFileSettings s;
         s.SearchTerm = searched;
         s.ContextLength = 200;
-        const std::string ours = bench::TempPath("Result.txt"), peerOut = bench::TempPath("grep.out");
+        const std::string ours = bench::TempPath("Result.txt"), peerOut = bench::TempPath("grep.out"),
+                          contextOut = bench::TempPath("grep-context.out");
         int64_t hits = 0;
+        // The lines of grep's context output that are matches ("path:line"; the lines
+        // around them are "path-line"), against ours' hits: the term occurs at most once
+        // a record here.
+        const auto matchLines = [&] {
+            std::ifstream in(contextOut, std::ios::binary);
+            const std::string root = tree.Root.string() + "/";
+            int64_t n = 0;
+            for (std::string line; std::getline(in, line);) {
+                if (line.compare(0, root.size(), root) != 0) continue;
+                const size_t end = line.find(".csv", root.size());
+                if (end != std::string::npos && end + 4 < line.size() && line[end + 4] == ':') ++n;
+            }
+            return n;
+        };
+        const auto megabytes = [](const std::string& f) {
+            std::error_code ec;
+            const auto size = fs::file_size(f, ec);
+            return ec ? 0.0 : static_cast<double>(size) / 1e6;
+        };
         // grep writes its matches to a file: with its output on /dev/null it would stop
-        // at the first match of each file.
+        // at the first match of each file. Its matches alone are the term and the file's
+        // name; an entry of ours holds the term with ContextLength bytes of text either
+        // side, so the like-for-like peer is grep with the records around each match.
         bench::Pair pair(
             "multi-search",
             "SearchFiles over the files, the entries written straight into the TXT result file",
@@ -106,15 +132,27 @@ int Run(bool replace, const std::vector<std::string>& args) {
             {{"grep",
               "LC_ALL=C grep -rFo " + ShellQuote(searched) + " " + ShellQuote(tree.Root.string()) + " > " +
                   ShellQuote(peerOut) + "; test $? -le 1",
-              bench::CheckBy("the hit count against grep's matches, one a line", [&] {
-                  std::printf("  %lld hits, result file %.1f MB\n", static_cast<long long>(hits),
-                              static_cast<double>(fs::file_size(ours)) / 1e6);
-                  return hits == bench::CountLines(peerOut);
-              })}});
+              bench::CheckBy(
+                  "the hit count against grep's matches, one a line",
+                  [&] {
+                      std::printf(
+                          "  %lld hits, result file %.1f MB; grep's matches %.1f MB, with their records "
+                          "around %.1f MB\n",
+                          static_cast<long long>(hits), megabytes(ours), megabytes(peerOut),
+                          megabytes(contextOut));
+                      return hits == bench::CountLines(peerOut);
+                  })},
+             {"grep -B1 -A1",
+              "LC_ALL=C grep -rF -B1 -A1 " + ShellQuote(searched) + " " + ShellQuote(tree.Root.string()) +
+                  " > " + ShellQuote(contextOut) + "; test $? -le 1",
+              bench::CheckBy(
+                  "the hit count against grep's match lines, each with the records before and after "
+                  "it (about 160 bytes a record either side, ours 200)",
+                  [&] { return hits == matchLines(); })}});
         // Each side writes a new file: an older result replaced would also be flushed
         // to the disk before the rename.
         pair.Clean = [&](size_t side) {
-            fs::remove(side == 0 ? ours : peerOut);
+            fs::remove(side == 0 ? ours : side == 1 ? peerOut : contextOut);
             ReadTree(tree.Root);
         };
         // Ours writes a context around every hit (about a fifth of the data here): the

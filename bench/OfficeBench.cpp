@@ -13,7 +13,9 @@
 //                           the sheet the suite wrote, against one bare conversion of the
 //                           text through the CSV import, the lines compared likewise;
 //                           then ours' phases alone: the check, the suite reading the
-//                           checked copy, the comparison;
+//                           checked copy, the comparison; then the same on a text of
+//                           the data's fields that the program reads itself (text and
+//                           whole numbers), which it converts without the suite;
 //   doc-to-txt [docs]     : documents to text in one batch against one bare run each,
 //                           the lines compared likewise;
 //   xlsx-proof [records]  : the save of the loaded data as a workbook (type 3) against the
@@ -348,6 +350,44 @@ int TextToCsv(const std::vector<std::string>& args) {
         std::printf("  the comparison alone (SheetDifference): median %.3f s of %d, %s\n",
                     bench::Median(times), std::max(runs, 1), agree ? "they agree" : "they DIFFER");
     }
+    // The same lines without the fields whose reading by the suite its locale decides
+    // (postal code, telephone, the dates): every cell left is text or a whole number,
+    // which the program decides itself, writing the CSV without the suite.
+    const std::string decided = (in / "decided.xls").string();
+    {
+        std::string all = bench::ReadFile(text), kept;
+        kept.reserve(all.size());
+        static constexpr bool keep[] = {true, true,  true, false, true,  false,
+                                        true, false, true, true,  false, true};
+        size_t field = 0;
+        for (size_t i = 0, from = 0; i <= all.size(); ++i) {
+            const bool lineEnd = i == all.size() || all[i] == '\r';
+            if (!lineEnd && all[i] != ',') continue;
+            if (field < std::size(keep) && keep[field]) {
+                if (!kept.empty() && kept.back() != '\n') kept += ',';
+                kept.append(all, from, i - from);
+            }
+            ++field;
+            if (lineEnd) {
+                if (i < all.size()) kept += "\r\n";
+                field = 0;
+                i += i < all.size() ? 1 : 0; // the LF
+            }
+            from = i + 1;
+        }
+        if (!bench::WriteFile(decided, kept)) return 1;
+    }
+    bench::Pair own(
+        "text-to-csv, a text whose every cell ours decides",
+        "XlsToCsvJob, fast job: the text's cells read by the program itself, the suite not started",
+        [&] { return dv::XlsToCsvJob(nullptr, s, out.string() + "/").Run({decided}); });
+    if (suite)
+        own.Peers.push_back({"suite",
+                             BareDoes(BareFirstSheet, "decided.xls") + " --infilter='" + import + "'",
+                             SameFilesAsSuite(out, bare, {"decided.csv"}, "-decided.csv"),
+                             [&] { return BareSuite({decided}, BareFirstSheet, bare, import); }});
+    own.Clean = one.Clean;
+    bench::RunPair(own, runs);
     fs::remove_all(sheets);
     fs::remove_all(in);
     return 0;

@@ -23,6 +23,7 @@
 #include "office/OfficeSuite.h"
 #include "office/PackageCells.h"
 #include "office/SuiteCsv.h"
+#include "office/TextSheet.h"
 #include "office/WorkbookCells.h"
 #include "office/WorkbookCheck.h"
 #include "platform/BackgroundWork.h"
@@ -278,6 +279,18 @@ OfficeSuite::Result ReadChecked(UiOwner owner, OfficeSuite& suite, const std::ve
                 checking = i;
                 reading = false;
                 checks[i] = CheckWorkbook(books[i], stopped, &done);
+                // A text whose every cell the program decides is its own reading alone.
+                if (MayReadTextItself(checks[i]) && !stopped()) {
+                    const std::string run = suite.MakeScratchFolder();
+                    std::error_code ec;
+                    // Named as the suite names its input: the text is its only one.
+                    char stem[32];
+                    std::snprintf(stem, sizeof stem, "in%05zu", i + 1);
+                    if (!run.empty() && (fs::create_directories(fs::path(run + "/own"), ec), !ec))
+                        own[i] = ReadOwnTextSheet(checks[i], run + "/own", stem, stopped);
+                    ownRead[i] = own[i].Read;
+                    continue;
+                }
                 if (!ReadsCellsItself(checks[i]) || stopped()) continue;
                 ownRead[i] = 1;
                 done = 0;

@@ -28,6 +28,7 @@
 #include "office/SuiteCsv.h"
 #include "office/TestPackage.h"
 #include "office/TestPage.h"
+#include "office/TextSheet.h"
 #include "office/WorkbookCells.h"
 #include "office/WorkbookCheck.h"
 #include "office/WorkbookWrite.h"
@@ -753,6 +754,54 @@ TEST_F(OfficeSuiteTest, EveryCp932CharacterReadsAsItStands) {
     ASSERT_TRUE(DecodeText(text, TextCode::Cp932, wrote));
     ASSERT_TRUE(DecodeText(ReadAll(UserPath("all.csv")), TextCode::Cp932, read));
     EXPECT_TRUE(read == wrote);
+}
+
+// The program's own sheet of a text whose every cell it decides holds what the suite's
+// sheet of that text holds: the same rows, each as wide, every cell alike and quoted
+// alike (text, or a whole number shown as its value), over a table of texts.
+TEST_F(OfficeSuiteTest, AnOwnTextSheetHoldsWhatTheSuiteWrites) {
+    const struct {
+        const char* Name;
+        std::string Bytes;
+    } cases[] = {
+        {"members.xls",
+         J(u8"00000001,佐藤　太郎,サトウ タロウ,東京都中央区一丁目1-2,sato01@mail.example.jp,一般,\r\n"
+           u8"00000002,鈴木　花子,スズキ ハナコ,大阪府北区本町3-4コーポ青葉,,ゴールド,要確認\r\n")},
+        {"widths.xls", J(u8"a@b,,\r\n\r\n,,,x@y,\r\n007\r\n,\r\n\r\n")},
+        {"numbers.xls", J(u8"0,000,123456789012345,10\r\n")},
+        {"tabs.xls", J(u8"名前\t備考,その他\t0012\n山田\t\t3\n")},
+        {"utf8.xls", Chars(u8"名前,値\nｶﾅ,1\n")},
+        {"signs.xls", J(u8"%,$x,#N/A,ー,abc@1,(注)\r\n")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const WorkbookCheck check = CheckWorkbook(UserFile(c.Name, c.Bytes));
+        ASSERT_TRUE(check) << check.Reason;
+        const std::string folder = UserPath(std::string(c.Name) + ".own");
+        std::filesystem::create_directories(folder);
+        const OwnSheets own = ReadOwnTextSheet(check, folder, "in00001");
+        ASSERT_TRUE(own.Read);
+        OfficeSuite suite;
+        const std::string import =
+            office::CsvImportFilter(check.Separator, office::SuiteCharset(check.Charset));
+        ASSERT_EQ(suite.Convert({check.Copy}, office::CsvFirstSheet, import), OfficeSuite::Result::Done);
+        ASSERT_EQ(suite.Outputs().at(0).size(), 1u);
+        EXPECT_EQ(std::filesystem::path(own.Files[0]).filename(),
+                  std::filesystem::path(suite.Outputs()[0][0]).filename());
+        SuiteCsvReader ours, theirs;
+        ASSERT_TRUE(ours.Open(own.Files[0]));
+        ASSERT_TRUE(theirs.Open(suite.Outputs()[0][0]));
+        std::vector<std::string> a, b;
+        std::vector<char> qa, qb;
+        for (int row = 1;; ++row) {
+            SCOPED_TRACE(row);
+            const bool more = ours.Next(a, &qa);
+            ASSERT_EQ(more, theirs.Next(b, &qb));
+            if (!more) break;
+            EXPECT_EQ(a, b);
+            EXPECT_EQ(qa, qb);
+        }
+    }
 }
 
 // The fast job writes the sheet each book opens on, as the spreadsheet's save as CSV

@@ -35,6 +35,8 @@ std::string u8s(const char8_t* s) {
     return reinterpret_cast<const char*>(s);
 }
 
+// The workbooks here are texts of letters alone, which the program leaves to the suite
+// (a text whose every cell it decides it reads without the suite).
 class SuiteFailureTest : public FakeSuiteTest {
 protected:
     XlsToCsvSettings RangeJob(int makeType) {
@@ -108,7 +110,7 @@ TEST_F(SuiteFailureTest, OneFileForAllKeepsTheOldFileWhenTheSuiteFails) {
         const std::string old = UserFile("book.csv", "old,data\r\n");
         XlsToCsvJob job(nullptr, RangeJob(2), "");
         Ui().QueueAnswer(mb::IdYes); // replace book.csv
-        EXPECT_FALSE(job.Run({UserFile("book.xlsx", "1,2\n"), UserFile("more.xlsx", "3,4\n")}));
+        EXPECT_FALSE(job.Run({UserFile("book.xlsx", "a,b\n"), UserFile("more.xlsx", "c,d\n")}));
         EXPECT_EQ(ReadAll(old), "old,data\r\n");
         EXPECT_TRUE(Shown(c.Message));
         if (c.Message == 30424) {
@@ -124,7 +126,7 @@ TEST_F(SuiteFailureTest, OneFileForAllKeepsTheOldFileWhenTheSuiteFails) {
 // files; when none can be read, nothing was saved.
 TEST_F(SuiteFailureTest, UnreadableWorkbookAmongSeveralIsNamedAndPassedOver) {
     UseCopyingFake();
-    const std::string good1 = Book("a.xlsx", "1,2\n");
+    const std::string good1 = Book("a.xlsx", "a,b\n");
     const std::string unread = Book("b.xlsx", "bad");
     const std::string garbage = Book("c.xlsx", std::string("PK\x03\x04\0\0\xff\xfe,x\n", 11));
     const std::string good2 = Book("d.xlsx", u8s(u8"名前,\"x,y\"\n"));
@@ -137,7 +139,7 @@ TEST_F(SuiteFailureTest, UnreadableWorkbookAmongSeveralIsNamedAndPassedOver) {
     XlsToCsvJob all(nullptr, RangeJob(2), "");
     Ui().QueueAnswer(mb::IdYes);
     EXPECT_TRUE(all.Run(books));
-    EXPECT_EQ(ReadAll(UserPath("a.csv")), J(u8"1,2\r\n名前,xy\r\n"));
+    EXPECT_EQ(ReadAll(UserPath("a.csv")), J(u8"a,b\r\n名前,xy\r\n"));
     EXPECT_TRUE(namedBoth());
     EXPECT_TRUE(passedTwoOver(all));
 
@@ -148,7 +150,7 @@ TEST_F(SuiteFailureTest, UnreadableWorkbookAmongSeveralIsNamedAndPassedOver) {
         EXPECT_TRUE(each.Run(books)) << makeType;
         const std::string a = makeType == 0 ? "a(Sheet1).csv" : "a.csv";
         const std::string d = makeType == 0 ? "d(Sheet1).csv" : "d.csv";
-        EXPECT_EQ(ReadAll(UserPath(a)), "1,2\r\n");
+        EXPECT_EQ(ReadAll(UserPath(a)), "a,b\r\n");
         EXPECT_EQ(ReadAll(UserPath(d)), J(u8"名前,xy\r\n"));
         EXPECT_FALSE(fs::exists(UserPath("b.csv")) || fs::exists(UserPath("c.csv")));
         EXPECT_TRUE(namedBoth());
@@ -184,7 +186,7 @@ TEST_F(SuiteFailureTest, UnreadableWorkbookAmongSeveralIsNamedAndPassedOver) {
 // making files: in the file-per-sheet mode the sheet's own file.
 TEST_F(SuiteFailureTest, AnOutputThatCannotBeMadeIsNamedWithTheReason) {
     UseCopyingFake();
-    const std::string book = Book("a.xlsx", "1,2\n");
+    const std::string book = Book("a.xlsx", "a,b\n");
     const struct {
         const char* Name;
         XlsToCsvSettings Settings;
@@ -228,7 +230,7 @@ sleep 60
     XlsToCsvJob job(nullptr, RangeJob(2), "");
     Ui().QueueAnswer(mb::IdYes);
     const auto t0 = std::chrono::steady_clock::now();
-    EXPECT_FALSE(job.Run({UserFile("a.xlsx", "1\n"), UserFile(u8s(u8"売上.xlsx"), "2\n")}));
+    EXPECT_FALSE(job.Run({UserFile("a.xlsx", "x\n"), UserFile(u8s(u8"売上.xlsx"), "y\n")}));
     Ui().Waiter = nullptr;
     EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(30));
     EXPECT_EQ(ReadAll(old), "old\r\n");
@@ -243,7 +245,7 @@ sleep 60
 // older output, the loaded data and the list stay as they were, never a shorter success.
 TEST_F(SuiteFailureTest, ASheetReadThatFailsKeepsTheOlderOutputs) {
     UseCopyingFake();
-    const std::string book = Book("a.xlsx", "1,2\n3,4\n");
+    const std::string book = Book("a.xlsx", "a,b\nc,d\n");
     ASSERT_EQ(Open("data.csv", "x,y\r\n"), 1);
     MainStore() = &S();
     std::vector<std::vector<std::string>> rows;

@@ -10,6 +10,7 @@ list(APPEND CORE_TEST_SOURCES office/ConvertTest.cpp)
 list(APPEND CORE_TEST_SOURCES office/TextConvertTest.cpp)
 list(APPEND CORE_TEST_SOURCES office/FileImportTest.cpp)
 list(APPEND CORE_TEST_SOURCES office/SuiteFailureTest.cpp)
+list(APPEND CORE_TEST_SOURCES office/TextSheetTest.cpp)
 # Tests that start the office suite (a few seconds each), labelled "office".
 list(APPEND OFFICE_TEST_SOURCES office/WarmSuite.cpp)
 list(APPEND OFFICE_TEST_SOURCES office/OfficeSuiteTest.cpp)
