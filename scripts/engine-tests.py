@@ -49,13 +49,13 @@ def map_rows(root: pathlib.Path):
 
 
 def test_programs(root: pathlib.Path):
-    """Each test source listed by a tests.cmake, by path under tests/, to its program."""
+    """Each test source listed by a tests.cmake (paths under tests/, as tests/CMakeLists.txt
+    includes them), to its program."""
     programs = {}
     for cmake in (root / "tests").rglob("tests.cmake"):
-        folder = cmake.parent.relative_to(root / "tests")
         for kind, files in LISTED.findall(cmake.read_text(encoding="utf-8")):
             for f in files.split():
-                programs[(folder / f).as_posix()] = kind.lower()
+                programs[f] = kind.lower()
     return programs
 
 

@@ -19,8 +19,9 @@ namespace dv::test {
 // 0x81–0x9F (ソ 0x83 0x5C, 表 0x95 0x5C, ポ 0x83 0x7C, 十 0x8F 0x5C) and by 0xE0–0xFC (漾
 // 0xE0 0x40, 濬 0xE0 0x5C, 烟 0xE0 0x7C, 烝 0xE0 0x7E, 烙 0xE0 0x80, 珱 0xE0 0xFC, 鷭 0xEA 0x5C,
 // 黥 0xEA 0x7C, 髜 0xFC 0x40, 髙 0xFB 0xFC), second bytes from both ranges (0x40–0x7E,
-// 0x80–0xFC). A record's marked fields hold what a processing can empty: "00" (zeros,
-// digits) and a full-width blank.
+// 0x80–0xFC). A record's marked fields hold what a processing can empty or rewrite: "00"
+// (zeros, digits) and a full-width blank, in the record with a quoted field and an empty
+// last field.
 inline std::string WalkShapes(char delimiter, bool oneField) {
     const std::string d(1, delimiter);
     if (oneField)
@@ -48,7 +49,9 @@ inline std::string WalkShapes(char delimiter, bool oneField) {
            record({"3", "山田花子", "", "100-0006", "03-1234-5678"}) + // an empty field inside
            record({"1", longName, longAddress, "100-0005", "03-1234-5678"}) +
            record({"2", "漾濬烟烝烙珱鷭黥髜髙", "髙髜黥鷭珱烙烝烟濬漾", "100-0007", "03-1234-5678"}) +
-           record({"00", "　", "東京都", "100-0008", ""}); // marked fields a run can empty
+           // Marked fields a run can empty, beside quotes doubled inside a quoted field and
+           // an empty last field, which the rewrite of the record keeps.
+           record({"00", "　", "\"東京都\"\"千代田区\"\"\"", "100-0008", ""});
 }
 
 // True for a CP932 lead byte (0x81-0x9F, 0xE0-0xFC): it takes the byte after it.
