@@ -55,6 +55,7 @@
 #include "view/ShoriDlgFrame.h"
 
 #include "MessageOwners.h"
+#include "OtherProcessingNamed.h"
 #include "ProcessingFixtures.h"
 
 #include "KeptByKind.h"
@@ -226,28 +227,6 @@ std::string WalkRecords(Data data, int number, bool workFirst = false) {
     std::string more = workFirst ? work + shapes : shapes + work;
     more.resize(more.size() - 2);
     return more;
-}
-
-// The processing other than `number` whose name, or whose caption's number "≪処理Ｎ≫",
-// the message `text` holds: "" when it names none.
-std::string OtherProcessingNamed(int number, const std::string& text) {
-    const auto nameOf = [](int n) {
-        std::string name = ProcessingName(n % 1000);
-        if (const size_t note = name.find("（"); note != std::string::npos) name.resize(note);
-        return name;
-    };
-    const std::string own = nameOf(number), ownTitle = ProcessingTitle(number % 1000);
-    for (const ProcessingEntry& q : ProcessingTable()) {
-        if (q.Number % 1000 == number % 1000) continue;
-        const std::string name = nameOf(q.Number);
-        if (name.size() >= 6 && own.find(name) == std::string::npos && text.find(name) != std::string::npos)
-            return "processing " + std::to_string(q.Number) + " (" + name + ")";
-        const std::string title = ProcessingTitle(q.Number % 1000);
-        const std::string mark = title.substr(0, title.find("≫") + std::string("≫").size());
-        if (text.find(mark) != std::string::npos && ownTitle.find(mark) != 0)
-            return "processing " + std::to_string(q.Number) + " (" + mark + ")";
-    }
-    return {};
 }
 
 // The progress bars a run shows on the status bar, each from its start to where it goes
@@ -522,6 +501,16 @@ TEST_F(EveryProcessing, OpensItsOwnDialogAndItsRunChangesWritesOrShowsItsWork) {
                 if (const std::string fault = LineEndFault(after); !fault.empty())
                     ADD_FAILURE() << name
                                   << ": the working copy after the run breaks the CR LF line ends: " << fault;
+            // No record becomes an empty line unless the run deletes it.
+            if (changed && data != Data::None && before != after) {
+                const auto kept = KeptByProcessing().find(e.Number);
+                const std::set<int> targets =
+                    kept != KeptByProcessing().end() ? kept->second.Targets : KeptRow{}.Targets;
+                if (const std::string fault =
+                        EmptyLineFault(before, after, data == Data::Tsv ? '\t' : ',', targets);
+                    !fault.empty())
+                    ADD_FAILURE() << name << ": " << fault;
+            }
             // The records are as many as the processing's kind leaves, none written twice.
             if (changed && data != Data::None && before != after) {
                 const auto effect = RecordEffectByProcessing().find(e.Number);
@@ -696,6 +685,32 @@ TEST(OutsideRangeRule, PassesChangesInsideTheRangeAndNamesTheFirstRecordChangedO
             EXPECT_EQ(fault, "") << c.What;
         else
             EXPECT_NE(fault.find(c.Fault), std::string::npos) << c.What << ": " << fault;
+    }
+}
+
+// A record of the data never becomes an empty line but where the run deletes it: what
+// passes the rule and what fails it, naming the rule first and the record.
+TEST(EmptyLineRule, PassesDeletedAndEmptiedRecordsAndNamesARecordWrittenAsAnEmptyLine) {
+    const std::string data = "1,a,x\r\n00,\xE3\x80\x80,y\r\nb\r\n2,c\r\n";
+    const struct {
+        const char* What;
+        std::string After;
+        std::string Fault; // the start of the fault; "" when the run keeps the rule
+    } cases[] = {
+        {"fields emptied, delimiters kept", "1,a,x\r\n,,y\r\nb\r\n2,c\r\n", ""},
+        {"a record deleted", "1,a,x\r\nb\r\n2,c\r\n", ""},
+        {"a record of one field emptied", "1,a,x\r\n00,\xE3\x80\x80,y\r\n\r\n2,c\r\n", ""},
+        {"a record of its targets only deleted whole", "1,a,x\r\n00,\xE3\x80\x80,y\r\nb\r\n\r\n", ""},
+        {"a record whose fields were emptied written as an empty line", "1,a,x\r\n\r\nb\r\n2,c\r\n",
+         "no record of the data becomes an empty line unless the run deletes it, and record 2 of 4 is empty "
+         "where the data's record 2 was \"00,"},
+    };
+    for (const auto& c : cases) {
+        const std::string fault = EmptyLineFault(Utf8ToCp932(data), Utf8ToCp932(c.After), ',', {1, 2});
+        if (c.Fault.empty())
+            EXPECT_EQ(fault, "") << c.What;
+        else
+            EXPECT_TRUE(fault.starts_with(c.Fault)) << c.What << ": " << fault;
     }
 }
 

@@ -177,6 +177,11 @@ public:
         return faults;
     }
 
+    // The text of each message number (two characters or more).
+    const std::map<int, std::string>& Texts() const {
+        return texts_;
+    }
+
     // The processings but `but` whose own sources use message `n`.
     std::set<int> OthersUsing(int n, int but) const {
         std::set<int> others;

@@ -24,6 +24,7 @@
 #include <cxxabi.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -31,6 +32,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -198,6 +200,41 @@ inline std::string RecordEffectFault(const RecordEffect& effect, const std::stri
             return "record " + std::to_string(repeated.back()) + " of " + std::to_string(is.size()) + " \"" +
                    Cp932ToUtf8(is[repeated.back() - 1]) +
                    "\" repeats the one before it (a record written twice)";
+    }
+    return {};
+}
+
+// Where a run that turned `before` into `after` wrote a record of the data as an empty
+// line: a record of more than one field (one holding `delimiter`) keeps its delimiters,
+// so one whose fields a run emptied is written with them, and an empty line in its place
+// is a record lost; only one whose fields outside the `targets` (1-based) are empty may
+// go whole. "" when the result holds no more empty lines than the data.
+inline std::string EmptyLineFault(const std::string& before, const std::string& after, char delimiter,
+                                  const std::set<int>& targets) {
+    const std::vector<std::string> was = LinesOf(before), is = LinesOf(after);
+    const auto empty = [](const std::string& line) { return line.empty() || line == "\r"; };
+    const auto count = [&](const std::vector<std::string>& lines) {
+        return std::count_if(lines.begin(), lines.end(), empty);
+    };
+    if (count(is) <= count(was)) return {};
+    for (size_t i = 0; i < is.size(); ++i) {
+        if (!empty(is[i]) || i >= was.size() || empty(was[i])) continue;
+        const std::string record = was[i].substr(0, was[i].size() - (was[i].back() == '\r'));
+        if (record.find(delimiter) == std::string::npos) continue; // one field, emptied
+        bool kept = false; // a field outside the targets that holds something
+        int f = 0;
+        for (size_t from = 0;; ++f) {
+            const size_t end = record.find(delimiter, from);
+            const std::string field = record.substr(from, end == std::string::npos ? end : end - from);
+            if (!field.empty() && !targets.count(f + 1)) kept = true;
+            if (end == std::string::npos) break;
+            from = end + 1;
+        }
+        if (!kept) continue;
+        return "no record of the data becomes an empty line unless the run deletes it, and record " +
+               std::to_string(i + 1) + " of " + std::to_string(is.size()) +
+               " is empty where the data's record " + std::to_string(i + 1) + " was \"" +
+               Cp932ToUtf8(record) + "\" (a record whose fields the run emptied, written without them)";
     }
     return {};
 }

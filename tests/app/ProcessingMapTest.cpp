@@ -22,6 +22,7 @@
 
 #include "MapRows.h"
 #include "MessageOwners.h"
+#include "OtherProcessingNamed.h"
 
 namespace dv {
 namespace {
@@ -439,6 +440,33 @@ TEST(ProcessingTable, EveryMessageIsTheProcessingsTheRecordGivesIt) {
     }
     ASSERT_GT(test::MessageOwners::Recorded().size(), 50u) << "the record tests/app/MessageOwners.inc";
     for (const std::string& fault : owners.RecordedFaults()) ADD_FAILURE() << fault;
+}
+
+// A message a processing's own sources use names that processing or none: one that
+// names another (its name or its "≪処理Ｎ≫") fails by the processing that uses it,
+// whether or not the walk shows it.
+// The messages that hold another processing's name as a word of their own, each for its reason.
+const std::map<std::pair<int, int>, std::string> kNamesAsWords = {
+    {{30371, 5}, "「完全にソートされています」: the records are in order, whatever ordered them"},
+};
+
+TEST(ProcessingTable, EveryMessageOfAProcessingNamesNoOtherProcessing) {
+    std::map<int, std::string> dialogs;
+    for (const DialogOf& d : kDialogRows) dialogs[d.Number] = d.Class;
+    const std::string docs = test::FromProgramFolder(DRAVELTON_DOCS_DIR);
+    const test::MessageOwners owners(docs + "/../src", docs, test::FromProgramFolder(DRAVELTON_RES_DIR),
+                                     dialogs);
+    ASSERT_GT(owners.Texts().size(), 100u) << "the string table under res/strings";
+    for (const auto& [n, who] : owners.Users()) {
+        const auto text = owners.Texts().find(n);
+        if (text == owners.Texts().end()) continue;
+        for (int p : who)
+            if (const std::string other = test::OtherProcessingNamed(p, text->second);
+                !other.empty() && !kNamesAsWords.count({n, std::stoi(other.substr(other.find(' ') + 1))}))
+                ADD_FAILURE() << "processing " << p
+                              << ": a message names its own processing or none, and its "
+                              << "message " << n << " \"" << text->second << "\" names " << other;
+    }
 }
 
 } // namespace

@@ -252,6 +252,177 @@ TEST_F(OutputPlacement, ANameItsUserMayNotReplaceIsAskedAboutOrRefusedAndLeftAsI
     }
 }
 
+// Every command that writes several outputs, run with each output failing alone: a full
+// disk that only that output outgrows, and a read-only file under its name. The failure
+// is told naming that output with the system's reason, never another output, the run ends
+// as failed when asked to stop (No), and that output's name keeps what it held.
+TEST_F(OutputPlacement, EachOfSeveralOutputsFailingAloneIsToldByItsOwnName) {
+    constexpr rlim_t kLimit = 24;                      // every short output fits
+    const std::string longText = std::string(40, 'x'); // one output outgrows kLimit
+    const auto pad = [&](bool big, const std::string& text) { return big ? text + longText : text; };
+    struct Several {
+        const char* Name;
+        std::vector<std::string> Outputs;        // in the output folder, in the order written
+        int Asks;                                // questions before it writes (Yes to each)
+        bool AsksGoOn;                           // an output it cannot make is asked about (No), else refused
+        std::function<void(size_t big)> Prepare; // output `big` the one that outgrows the limit
+        std::function<int(FilesWritten*)> Run;   // 1: some output written
+    };
+    const std::string out = out_;
+    std::string list;
+    const auto listFile = [&](const std::string& text) {
+        list = UserFile("list.csv", text);
+        ::chmod(list.c_str(), 0644);
+    };
+    const auto openData = [this](const std::string& text) {
+        EXPECT_EQ(Open("d.csv", text), 1);
+        S().SelFirstRecord = 0;
+        S().SelLastRecord = S().RecordCount - 1;
+    };
+    int64_t firstPart = 0;
+    const std::vector<Several> commands = {
+        {"vertical split (70)",
+         {"A.csv", "B.csv"},
+         0,
+         false,
+         [&](size_t big) {
+             std::string data;
+             for (int r = 0; r < 3; ++r) data += pad(big == 0, "a") + "," + pad(big == 1, "1") + "\r\n";
+             openData(data);
+         },
+         [&](FilesWritten*) { return SplitVertically(S(), nullptr, AppObj(), 1, out); }},
+        {"split in two (33)",
+         {"list_1.csv", "list_2.csv"},
+         0,
+         false,
+         [&](size_t big) {
+             const std::string first = pad(big == 0, "1") + "\r\n", second = pad(big == 1, "2") + "\r\n";
+             listFile(first + second);
+             firstPart = static_cast<int64_t>(first.size());
+         },
+         [&](FilesWritten*) {
+             NativeFile f;
+             if (!f.Open(list, NativeFile::Mode::Read)) return -1;
+             return WriteSplitFiles(nullptr, f, list, f.Size(), firstPart, out + "/list_1.csv", true,
+                                    out + "/list_2.csv", true)
+                        ? 1
+                        : 0;
+         }},
+        {"split into parts (69)",
+         {"list(0001).csv", "list(0002).csv", "list(0003).csv"},
+         0,
+         true,
+         [&](size_t big) {
+             std::string text;
+             for (size_t line = 0; line < 6; ++line)
+                 text += pad(line == big * 2, std::to_string(line + 1)) + "\r\n";
+             listFile(text);
+         },
+         [&](FilesWritten* written) {
+             return SplitIntoParts(nullptr, SepaMltJob{list, out, PlanSepaMlt(true, 3, 6, false)}, written)
+                        ? 1
+                        : 0;
+         }},
+        {"distribution (37)",
+         {"a.csv", "b.csv", "c.csv"},
+         1,
+         true,
+         [&](size_t big) {
+             std::string data;
+             for (size_t r = 0; r < 3; ++r)
+                 data += std::string(1, static_cast<char>('a' + r)) + "," + pad(r == big, "1") + "\r\n";
+             openData(data);
+         },
+         [&](FilesWritten* written) {
+             FuriwakeParams p;
+             p.Folder = 2;
+             std::string folder = out;
+             return RunDistribution(S(), nullptr, AppObj(), p, {0, 2}, folder, written);
+         }},
+        {"records to files (28)",
+         {"1.csv", "2.csv", "3.csv"},
+         1,
+         true,
+         [&](size_t big) {
+             std::string data;
+             for (size_t r = 0; r < 3; ++r)
+                 data += pad(r == big, std::string(1, static_cast<char>('a' + r)) + ",1") + "\r\n";
+             openData(data);
+         },
+         [&](FilesWritten* written) {
+             RecToFileParams p;
+             p.Folder = 2;
+             p.FirstRec = 1;
+             p.RecCnt = 1;
+             p.NameMae = 1;
+             p.MojiMae.clear();
+             p.NameAto = 2;
+             p.Ext = 2;
+             p.SameName = 2;
+             std::string folder = out;
+             return CRecToFileRun(S(), nullptr, AppObj(), p, {}).RunRecordsToFiles(folder, written);
+         }},
+    };
+    const std::string tooLarge = std::generic_category().message(EFBIG);
+    const std::string readOnly = std::generic_category().message(EACCES);
+    for (const Several& c : commands) {
+        for (size_t failing = 0; failing < c.Outputs.size(); ++failing) {
+            const std::string& name = c.Outputs[failing];
+            for (const bool fullDisk : {true, false}) {
+                SCOPED_TRACE(std::string(c.Name) + ", " + name +
+                             (fullDisk ? ", a full disk" : ", read-only"));
+                if (fullDisk) {
+                    for (const auto& e : fs::directory_iterator(out_)) fs::remove_all(e.path());
+                    c.Prepare(failing);
+                } else {
+                    Obstruct(Obstacle::ReadOnly, name);
+                    c.Prepare(c.Outputs.size()); // no output outgrows the limit
+                }
+                Ui().Messages.clear();
+                for (int i = 0; i < c.Asks; ++i) Ui().QueueAnswer(mb::IdYes);
+                if (c.AsksGoOn) Ui().QueueAnswer(mb::IdNo);
+                int result;
+                FilesWritten written;
+                {
+                    const FileSizeLimit full(fullDisk ? kLimit : RLIM_INFINITY);
+                    result = c.Run(&written);
+                }
+                const std::string said = out_ + "/" + name + "\n" + (fullDisk ? tooLarge : readOnly);
+                std::string told;
+                for (const auto& m : Ui().Messages) told += "\n[" + m.Text + "]";
+                EXPECT_TRUE(Ui().Saw(said))
+                    << c.Name << ": its output " << name
+                    << " failed alone, and no message names it with the reason:" << told;
+                for (const std::string& other : c.Outputs) {
+                    if (other == name) continue;
+                    EXPECT_FALSE(Ui().Saw(out_ + "/" + other + "\n"))
+                        << c.Name << ": its output " << name << " failed alone, and a message names " << other
+                        << ":" << told;
+                }
+                // A run of one set of outputs fails whole; a run of outputs one by one,
+                // ended at the failed one (No), fails, or tells that it wrote those before
+                // it and counts that one as not written.
+                if (!c.AsksGoOn || failing == 0 || result == 0) {
+                    EXPECT_EQ(result, 0) << c.Name << ": its output " << name
+                                         << " failed alone, and the run was told as done:" << told;
+                } else {
+                    EXPECT_EQ(written.Written, static_cast<int>(failing))
+                        << c.Name << ": its output " << name << " failed alone:" << told;
+                    EXPECT_GE(written.NotWritten, 1)
+                        << c.Name << ": its output " << name
+                        << " failed alone, and the run counts it as written:" << told;
+                }
+                EXPECT_EQ(Ui().PendingAnswers(), 0u) << c.Name;
+                if (fullDisk)
+                    EXPECT_FALSE(fs::exists(out_ + "/" + name))
+                        << c.Name << ": " << name << " was placed, cut short";
+                else
+                    EXPECT_EQ(Unchanged(Obstacle::ReadOnly, name), "") << c.Name;
+            }
+        }
+    }
+}
+
 // A run makes its names last: its folder is synced once when they are placed, however
 // many outputs it made; new outputs themselves are not synced (no old data are at stake).
 TEST_F(OutputPlacement, ARunSyncsItsFolderOnceItsNamesArePlaced) {

@@ -1,14 +1,19 @@
 // What every engine that loops over the records keeps, checked over all of them in one
-// table: the records outside the target range come out byte for byte, and a
-// double-byte character whose second byte equals an ASCII character (「ソ」 0x83 0x5C,
-// 「ア」 0x83 0x41, 「　」 0x81 0x40, 「求」 0x8B 0x81 before '@', …) is never taken for
-// that character, nor its second byte and the next byte for a character of their own.
+// table: the records outside the target range come out byte for byte, the field after
+// the targets that none of them touches comes out byte for byte at the record's end, and
+// a double-byte character whose second byte equals an ASCII character (「ソ」 0x83 0x5C,
+// 「ア」 0x83 0x41, 「　」 0x81 0x40, 「求」 0x8B 0x81 before '@', and as many led by
+// 0xE0–0xFC: 「濬」 0xE0 0x5C, 「烟」 0xE0 0x7C, 「漾」 0xE0 0x40, 「髙」 0xFB 0xFC, …) is
+// never taken for that character, nor its second byte and the next byte for a character
+// of their own. A failure names the rule first: a lost field is told as lost, not as a
+// character taken apart.
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "platform/Cp932.h"
 #include "shori/FieldFixture.h"
 #include "shori/char/BoxDel.h"
 #include "shori/char/ChangeType.h"
@@ -29,16 +34,28 @@
 #include "shori/field/FieldToukei.h"
 #include "shori/field/FieldUnion.h"
 #include "support/SjisText.h"
+#include "support/WalkShapes.h"
 
 namespace dv::test {
 namespace {
 
 // The double-byte characters whose second byte is an ASCII character ('@', 'A', '\\',
-// '`', '|', '[', '~'), and 「求」 (0x8B 0x81) whose second byte with a following '@' reads as 「　」.
+// '`', '|', '[', '~'), and 「求」 (0x8B 0x81) whose second byte with a following '@' reads as
+// 「　」; the same for the lead bytes 0xE0–0xFC (「漾」 0xE0 0x40, 「漓」 0xE0 0x41, 「濬」
+// 0xE0 0x5C, 「濮」 0xE0 0x60, 「烟」 0xE0 0x7C, 「濕」 0xE0 0x5B, 「烝」 0xE0 0x7E, 「焉」 0xE0
+// 0x81, 「鷭」 0xEA 0x5C, 「黥」 0xEA 0x7C, 「髙」 0xFB 0xFC, 「髜」 0xFC 0x40), whose second
+// bytes run over both ranges (0x40–0x7E, 0x80–0xFC).
 std::vector<std::string> Traps() {
-    static const std::vector<std::string> traps = {J(u8"　"), J(u8"ア"), J(u8"ソ"), J(u8"表"), J(u8"Ａ"),
-                                                   J(u8"チ"), J(u8"求"), J(u8"－"), J(u8"ー"), J(u8"×")};
+    static const std::vector<std::string> traps = {
+        J(u8"　"), J(u8"ア"), J(u8"ソ"), J(u8"表"), J(u8"Ａ"), J(u8"チ"), J(u8"求"), J(u8"－"),
+        J(u8"ー"), J(u8"×"),  J(u8"漾"), J(u8"漓"), J(u8"濬"), J(u8"濮"), J(u8"烟"), J(u8"濕"),
+        J(u8"烝"), J(u8"焉"), J(u8"鷭"), J(u8"黥"), J(u8"髙"), J(u8"髜")};
     return traps;
+}
+
+// The field after the targets of every record, which no engine of the table touches.
+std::string Untouched() {
+    return J(u8"末尾濬烟漾髙");
 }
 
 // How often each trap but `target` stands in `text` as a character of its own (lead
@@ -75,23 +92,24 @@ struct EngineCase {
 std::vector<EngineCase> Engines() {
     // A field with the ASCII characters the engines look for, and one of traps only.
     const std::string work = "@1A\\|[~" + J(u8"求") + "@";
-    const std::string traps = J(u8"　ソ表アＡチ－ー×求") + "@x";
+    const std::string traps = J(u8"　ソ表アＡチ－ー×求漾漓濬濮烟濕烝焉鷭黥髙髜") + "@x";
     std::vector<EngineCase> cases;
-    cases.push_back({"consecutive characters deleted (FieldMojiDel)",
+    cases.push_back({"consecutive characters deleted (FieldMojiDel, processing 47)",
                      {"@@" + traps, traps},
                      [](WorkStore& s, RecordRange r) {
                          FieldMojiDelOptions o;
                          o.DelMoji = "@";
                          return DeleteConsecutiveChars(s, nullptr, r, o);
                      }});
-    cases.push_back({"single string replaced (CharOne)", {work, traps}, [](WorkStore& s, RecordRange r) {
-                         CharOneOptions o;
-                         o.Goku1 = "@";
-                         o.Goku2 = "#";
-                         long long count = 0;
-                         return ReplaceSingleString(s, nullptr, r, o, nullptr, count);
-                     }});
-    cases.push_back({"full-width blank replaced (CharOne)",
+    cases.push_back(
+        {"single string replaced (CharOne, processing 17)", {work, traps}, [](WorkStore& s, RecordRange r) {
+             CharOneOptions o;
+             o.Goku1 = "@";
+             o.Goku2 = "#";
+             long long count = 0;
+             return ReplaceSingleString(s, nullptr, r, o, nullptr, count);
+         }});
+    cases.push_back({"full-width blank replaced (CharOne, processing 17)",
                      {J(u8"　") + work, traps},
                      [](WorkStore& s, RecordRange r) {
                          CharOneOptions o;
@@ -102,54 +120,59 @@ std::vector<EngineCase> Engines() {
                      },
                      true,
                      J(u8"　")});
-    cases.push_back({"string pairs replaced (CharCng)", {work, traps}, [](WorkStore& s, RecordRange r) {
-                         ReplacementPairs pairs;
-                         pairs.BeforeStrings = {"\\", "A", "|", "[", "~"};
-                         pairs.AfterStrings = {"/", "a", "!", "(", "-"};
-                         CharCngOptions o;
-                         o.Houhou = 1;
-                         o.OnlyOne = 0;
-                         return ReplaceFieldsByPairs(s, nullptr, r, pairs, o);
-                     }});
     cases.push_back(
-        {"string pair at the end replaced (CharCng)", {"1\\", J(u8"表")}, [](WorkStore& s, RecordRange r) {
+        {"string pairs replaced (CharCng, processing 16)", {work, traps}, [](WorkStore& s, RecordRange r) {
              ReplacementPairs pairs;
-             pairs.BeforeStrings = {"\\"};
-             pairs.AfterStrings = {"/"};
+             pairs.BeforeStrings = {"\\", "A", "|", "[", "~"};
+             pairs.AfterStrings = {"/", "a", "!", "(", "-"};
              CharCngOptions o;
-             o.Houhou = 3;
+             o.Houhou = 1;
+             o.OnlyOne = 0;
              return ReplaceFieldsByPairs(s, nullptr, r, pairs, o);
          }});
-    cases.push_back(
-        {"fields containing 'A' replaced (FieldRep)", {"@1A", traps}, [](WorkStore& s, RecordRange r) {
-             FieldRepOptions o;
-             o.Joken = 2;
-             o.MojiA = "A";
-             o.MojiB = "#";
-             return ReplaceMatchingFields(s, nullptr, r, o);
-         }});
-    cases.push_back(
-        {"text between '@' and 'A' deleted (BoxDel)", {work, traps}, [](WorkStore& s, RecordRange r) {
-             BoxDelOptions o;
-             o.BoxMoji = 8;
-             o.BoxMojiL = "@";
-             o.BoxMojiR = "A";
-             long long count = 0;
-             return ProcessEnclosedStrings(s, nullptr, r, o, count);
-         }});
-    cases.push_back({"term replaced (ZengoRep)", {work, traps}, [](WorkStore& s, RecordRange r) {
-                         ZengoRepOptions o;
-                         o.Goku1 = "\\";
-                         o.Goku2 = "/";
-                         int64_t hits = 0;
-                         return ReplaceInTargetRange(s, nullptr, r, o, hits);
+    cases.push_back({"string pair at the end replaced (CharCng, processing 16)",
+                     {"1\\", J(u8"表")},
+                     [](WorkStore& s, RecordRange r) {
+                         ReplacementPairs pairs;
+                         pairs.BeforeStrings = {"\\"};
+                         pairs.AfterStrings = {"/"};
+                         CharCngOptions o;
+                         o.Houhou = 3;
+                         return ReplaceFieldsByPairs(s, nullptr, r, pairs, o);
                      }});
-    cases.push_back({"split at '@' (Bunkatu)", {work, traps}, [](WorkStore& s, RecordRange r) {
+    cases.push_back({"fields containing 'A' replaced (FieldRep, processing 84)",
+                     {"@1A", traps},
+                     [](WorkStore& s, RecordRange r) {
+                         FieldRepOptions o;
+                         o.Joken = 2;
+                         o.MojiA = "A";
+                         o.MojiB = "#";
+                         return ReplaceMatchingFields(s, nullptr, r, o);
+                     }});
+    cases.push_back({"text between '@' and 'A' deleted (BoxDel, processing 19)",
+                     {work, traps},
+                     [](WorkStore& s, RecordRange r) {
+                         BoxDelOptions o;
+                         o.BoxMoji = 8;
+                         o.BoxMojiL = "@";
+                         o.BoxMojiR = "A";
+                         long long count = 0;
+                         return ProcessEnclosedStrings(s, nullptr, r, o, count);
+                     }});
+    cases.push_back(
+        {"term replaced (ZengoRep, processing 60)", {work, traps}, [](WorkStore& s, RecordRange r) {
+             ZengoRepOptions o;
+             o.Goku1 = "\\";
+             o.Goku2 = "/";
+             int64_t hits = 0;
+             return ReplaceInTargetRange(s, nullptr, r, o, hits);
+         }});
+    cases.push_back({"split at '@' (Bunkatu, processing 12)", {work, traps}, [](WorkStore& s, RecordRange r) {
                          BunkatuOptions o;
                          o.BunkatuMoji = "@";
                          return SplitSelectedFields(s, nullptr, r, o);
                      }});
-    cases.push_back({"fields between '@' and 'A' joined (FieldConne)",
+    cases.push_back({"fields between '@' and 'A' joined (FieldConne, processing 86)",
                      {"@1", "2A", J(u8"　ソ"), J(u8"アチ")},
                      [](WorkStore& s, RecordRange r) {
                          FieldConneOptions o;
@@ -157,29 +180,32 @@ std::vector<EngineCase> Engines() {
                          o.KMojiB = "A";
                          return RejoinEnclosedFields(s, nullptr, r, o);
                      }});
-    cases.push_back({"text added in front (FieldMoji)", {work, traps}, [](WorkStore& s, RecordRange r) {
-                         FieldMojiOptions o;
-                         o.Houhou = 1;
-                         o.AddMoji = "#";
-                         return AddCharactersToFields(s, nullptr, r, o);
-                     }});
-    cases.push_back({"fields cut to three bytes (FieldLen)",
+    cases.push_back(
+        {"text added in front (FieldMoji, processing 13)", {work, traps}, [](WorkStore& s, RecordRange r) {
+             FieldMojiOptions o;
+             o.Houhou = 1;
+             o.AddMoji = "#";
+             return AddCharactersToFields(s, nullptr, r, o);
+         }});
+    cases.push_back({"fields cut to three bytes (FieldLen, processing 15)",
                      {work, traps},
                      [](WorkStore& s, RecordRange r) { return FitFieldLength(s, nullptr, r, 3, 0, ' '); },
                      false});
-    cases.push_back({"fields reordered (FieldEdit)", {work, traps}, [](WorkStore& s, RecordRange r) {
-                         return ReorderFields(s, nullptr, r, {1, 0});
-                     }});
-    cases.push_back({"character type changed (ChangeType)",
+    cases.push_back(
+        {"fields reordered (FieldEdit, processing 9)", {work, traps}, [](WorkStore& s, RecordRange r) {
+             return ReorderFields(s, nullptr, r, {1, 0, 2});
+         }});
+    cases.push_back({"character type changed (ChangeType, processing 21)",
                      {work, traps},
                      [](WorkStore& s, RecordRange r) { return ChangeCharType(s, nullptr, r, 0); },
                      false});
-    cases.push_back({"numbers in kanji (KanSuji)", {"12", traps}, [](WorkStore& s, RecordRange r) {
-                         KanSujiOptions o;
-                         o.Houhou = 1;
-                         return ConvertKanSuji(s, nullptr, r, o);
-                     }});
-    cases.push_back({"check digit into a new field (CheckDigit)",
+    cases.push_back(
+        {"numbers in kanji (KanSuji, processing 56)", {"12", traps}, [](WorkStore& s, RecordRange r) {
+             KanSujiOptions o;
+             o.Houhou = 1;
+             return ConvertKanSuji(s, nullptr, r, o);
+         }});
+    cases.push_back({"check digit into a new field (CheckDigit, processing 81)",
                      {"12", traps},
                      [](WorkStore& s, RecordRange r) {
                          CheckDigitOptions o;
@@ -189,14 +215,14 @@ std::vector<EngineCase> Engines() {
                      },
                      true,
                      {},
-                     "12,," + traps + ","});
-    cases.push_back({"first field deleted (FieldDel)",
+                     "12,," + traps + ",," + Untouched()});
+    cases.push_back({"first field deleted (FieldDel, processing 49)",
                      {"12", traps},
                      [](WorkStore& s, RecordRange r) {
                          return DeleteTargetFields(s, nullptr, r, {1, 0}, 1);
                      },
                      false});
-    cases.push_back({"formula in front (FieldEnzan)",
+    cases.push_back({"formula in front (FieldEnzan, processing 65)",
                      {"12", traps},
                      [](WorkStore& s, RecordRange r) {
                          const FormulaTerm terms[] = {{0, MarkFirst}, {0, MarkAdd}};
@@ -204,16 +230,17 @@ std::vector<EngineCase> Engines() {
                      },
                      true,
                      {},
-                     ",12," + traps});
-    cases.push_back(
-        {"difference from the mean (FieldToukei)", {"12", traps}, [](WorkStore& s, RecordRange r) {
-             FieldStatistics stats;
-             return InsertStatisticField(s, nullptr, r, FieldToukeiOptions{}, stats);
-         }});
-    // Joining takes the view's selected records, which the test sets to the range.
-    cases.push_back({"marked fields joined (FieldUnion)", {work, traps}, [](WorkStore& s, RecordRange) {
-                         return JoinTargetFields(s, nullptr, "", 0);
+                     ",12," + traps + "," + Untouched()});
+    cases.push_back({"difference from the mean (FieldToukei, processing 78)",
+                     {"12", traps},
+                     [](WorkStore& s, RecordRange r) {
+                         FieldStatistics stats;
+                         return InsertStatisticField(s, nullptr, r, FieldToukeiOptions{}, stats);
                      }});
+    // Joining takes the view's selected records, which the test sets to the range.
+    cases.push_back({"marked fields joined (FieldUnion, processing 10)",
+                     {work, traps},
+                     [](WorkStore& s, RecordRange) { return JoinTargetFields(s, nullptr, "", 0); }});
     return cases;
 }
 
@@ -224,6 +251,7 @@ TEST_F(RecordLoopEngines, LeaveRecordsOutsideTheRangeAndTakeNoSecondByteForAChar
         SCOPED_TRACE(c.Name);
         std::string record;
         for (const std::string& f : c.Fields) record += (record.empty() ? "" : ",") + f;
+        record += "," + Untouched();
         Load({record, record, record, record});
         std::vector<int> marks;
         for (size_t f = 1; f <= c.Fields.size(); ++f) marks.push_back(static_cast<int>(f));
@@ -237,11 +265,33 @@ TEST_F(RecordLoopEngines, LeaveRecordsOutsideTheRangeAndTakeNoSecondByteForAChar
         EXPECT_EQ(out[3], outside) << c.Name << ": the record after the target range was changed";
         EXPECT_NE(out[1], record) << c.Name
                                   << ": nothing changed in the target range, so nothing was checked";
-        if (!c.TrapsSurvive) continue;
-        for (int r : {1, 2})
-            EXPECT_EQ(TrapCounts(out[static_cast<size_t>(r)], c.Target), TrapCounts(record, c.Target))
-                << c.Name << ": a double-byte character was taken apart in record " << r << ": \""
-                << out[static_cast<size_t>(r)] << "\" from \"" << record << "\"";
+        bool kept = true;
+        for (int r : {1, 2}) {
+            const std::string& o = out[static_cast<size_t>(r)];
+            const std::vector<std::string> fields = FieldsOf(o, ',');
+            if (fields.back() == Untouched()) continue;
+            kept = false;
+            ADD_FAILURE() << c.Name << ": the field after its targets is kept byte for byte at the record's "
+                          << "end, and record " << r + 1 << " ends in \"" << Cp932ToUtf8(fields.back())
+                          << "\" (the fields after its targets lost or changed): \"" << Cp932ToUtf8(o)
+                          << "\" from \"" << Cp932ToUtf8(record) << "\"";
+        }
+        if (!c.TrapsSurvive || !kept) continue;
+        for (int r : {1, 2}) {
+            const std::string& o = out[static_cast<size_t>(r)];
+            const std::vector<int> now = TrapCounts(o, c.Target), was = TrapCounts(record, c.Target);
+            std::string lost;
+            for (size_t t = 0; t < Traps().size(); ++t)
+                if (now[t] != was[t])
+                    lost += " " + Cp932ToUtf8(Traps()[t]) + " " + std::to_string(was[t]) + " → " +
+                            std::to_string(now[t]) + ";";
+            if (!lost.empty())
+                ADD_FAILURE() << c.Name << ": no double-byte character is taken apart, and in record "
+                              << r + 1
+                              << " these were (characters led by 0x81–0x9F and by 0xE0–0xFC, as often as "
+                              << "before):" << lost << " \"" << Cp932ToUtf8(o) << "\" from \""
+                              << Cp932ToUtf8(record) << "\"";
+        }
     }
 }
 

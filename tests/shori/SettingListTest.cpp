@@ -19,260 +19,46 @@
 #include "platform/Ascii.h"
 #include "platform/Profile.h"
 
-#include "SettingsStructs.h"
+#include "SettingChecks.h"
+#include "shori/char/FieldMoji.h"
+#include "shori/field/MakeRand.h"
 #include "support/ProgramFolder.h"
 
 namespace dv {
 namespace {
 
-using settings_test::LoadInto;
-using settings_test::SaveFrom;
-
-constexpr int kFields = 50; // the data's field count in these loads
-
-// A profile that also tells which values were written, and in which sections.
-class KeyLog : public MemoryProfile {
-public:
-    bool WriteInt(const std::string& section, const std::string& name, int value) override {
-        Note(section, name);
-        return MemoryProfile::WriteInt(section, name, value);
-    }
-    bool WriteString(const std::string& section, const std::string& name, const std::string& value) override {
-        Note(section, name);
-        return MemoryProfile::WriteString(section, name, value);
-    }
-    std::set<std::string> Sections, Names;
-
-private:
-    void Note(const std::string& section, const std::string& name) {
-        Sections.insert(AsciiLower(section));
-        Names.insert(AsciiLower(name));
-    }
-};
-
-// The section of a struct whose own saves write nothing: the one its load reads.
-template <class S> std::string SectionOf() {
-    class Reads : public MemoryProfile {
-    public:
-        int GetInt(const std::string& section, const std::string& name, int def) override {
-            Sections.insert(section);
-            return MemoryProfile::GetInt(section, name, def);
-        }
-        std::string GetString(const std::string& section, const std::string& name,
-                              const std::string& def) override {
-            Sections.insert(section);
-            return MemoryProfile::GetString(section, name, def);
-        }
-        std::set<std::string> Sections;
-    } reads;
-    S s{};
-    LoadInto(s, reads, kFields);
-    EXPECT_EQ(reads.Sections.size(), 1u);
-    return reads.Sections.empty() ? std::string() : *reads.Sections.begin();
-}
-
-// What value i of a setting reads as when its key is missing.
-template <class S> int Missing(const Setting<S>& d, int i) {
-    return d.Read(d.Initial[static_cast<size_t>(i)], SettingContext{kFields});
-}
-
-// A value of the member that a load of a missing key would not give, different from one
-// setting to the next where the range allows.
-template <class S> int Other(const Setting<S>& d, int i, int ordinal) {
-    const SettingContext c{kFields};
-    const int missing = Missing(d, i);
-    if (d.Type == Setting<S>::Kind::Flag) return missing != 0 ? 0 : 1;
-    std::vector<int> stored;
-    if (!d.Choices.empty()) {
-        stored = d.Choices;
-        std::rotate(stored.begin(), stored.begin() + ordinal % static_cast<int>(stored.size()), stored.end());
-    } else if (d.Ranged) {
-        const int high = d.High.At(c, d.Low);
-        for (int v = d.Low + ordinal % 3; v <= high && stored.size() < 40; ++v) stored.push_back(v);
-        stored.push_back(high);
-        stored.push_back(d.Low);
-    } else {
-        stored = {missing + 3 + ordinal, missing - 3 - ordinal};
-    }
-    for (int v : stored) {
-        const int member = d.FromStored ? d.FromStored(v) : v;
-        if (member != missing) return member;
-    }
-    ADD_FAILURE() << d.Key << " has one value only";
-    return missing;
-}
-
-template <class S> void SetOthers(S& s, const SettingList<S>& list) {
-    int ordinal = 0;
-    for (const Setting<S>& d : list.Items()) {
-        ++ordinal;
-        for (int i = 0; i < d.Count; ++i) {
-            if (d.Type == Setting<S>::Kind::Text)
-                d.SetText(s, i, d.KeyAt(i) + " value");
-            else
-                d.SetInt(s, i, Other(d, i, ordinal + i));
-        }
-    }
-}
-
-// An instance with every setting away from what a missing key loads, changed where
-// needed so that `d` is saved (its other values decide whether it is).
-template <class S> bool InstanceSaving(const SettingList<S>& list, const Setting<S>& d, S& out) {
-    out = S{};
-    SetOthers(out, list);
-    if (!d.SavedIf || d.SavedIf(out)) return true;
-    for (const Setting<S>& q : list.Items()) {
-        if (q.Type == Setting<S>::Kind::Text || !q.Ranged) continue;
-        const int high = q.High.At(SettingContext{kFields}, q.Low);
-        for (int i = 0; i < q.Count; ++i) {
-            for (int v = q.Low; v <= high && v <= q.Low + 20; ++v) {
-                S trial = out;
-                q.SetInt(trial, i, q.FromStored ? q.FromStored(v) : v);
-                if (d.SavedIf(trial)) {
-                    out = trial;
-                    return true;
-                }
-            }
-        }
-    }
-    return false;
-}
-
-template <class S> void CheckRoundTrip(const char* name) {
-    const SettingList<S>& list = S::Settings();
-    for (const Setting<S>& d : list.Items()) {
-        S saved;
-        ASSERT_TRUE(InstanceSaving(list, d, saved)) << name << ": no instance saves " << d.Key;
-        KeyLog profile;
-        SaveFrom(saved, profile);
-        EXPECT_LE(profile.Sections.size(), 1u) << name << " saves to more than one section";
-        for (int i = 0; i < d.Count; ++i) {
-            const std::string key = d.KeyAt(i);
-            EXPECT_EQ(profile.Names.count(AsciiLower(key)) == 1, d.Saved && i < d.UsedBy(saved))
-                << name << ' ' << key;
-        }
-        if (!d.Saved || !d.Loaded) continue;
-        S loaded{};
-        LoadInto(loaded, profile, kFields);
-        for (int i = 0; i < d.UsedBy(saved); ++i) {
-            if (d.Type == Setting<S>::Kind::Text)
-                EXPECT_EQ(d.GetText(loaded, i), d.GetText(saved, i)) << name << ' ' << d.KeyAt(i);
-            else
-                EXPECT_EQ(d.GetInt(loaded, i), d.GetInt(saved, i)) << name << ' ' << d.KeyAt(i);
-        }
-    }
-}
-
-// Each stored int outside its range, put among the values a save of valid settings
-// wrote, and loaded.
-template <class S> void CheckOutOfRange(const char* name) {
-    const SettingList<S>& list = S::Settings();
-    for (const Setting<S>& d : list.Items()) {
-        if (!d.Loaded || d.Type == Setting<S>::Kind::Text || d.FromStored) continue;
-        std::vector<std::pair<int, int>> cases; // stored, expected
-        if (d.Type == Setting<S>::Kind::Flag) {
-            cases = {{0, 0}, {1, 1}, {5, 1}, {-3, 1}};
-        } else if (!d.Choices.empty()) {
-            const int outside = *std::max_element(d.Choices.begin(), d.Choices.end()) + 1;
-            cases.push_back({outside, d.Fallback.value_or(d.Choices.front())});
-            for (int v : d.Choices) cases.push_back({v, v});
-        } else if (d.Ranged) {
-            const int high = d.High.At(SettingContext{kFields}, d.Low);
-            if (d.Low > INT_MIN) cases.push_back({d.Low - 1, d.Fallback.value_or(d.Low)});
-            if (high < INT_MAX) cases.push_back({high + 1, d.Fallback.value_or(high)});
-            cases.push_back({d.Low, d.Low});
-            cases.push_back({high, high});
-        } else {
-            cases = {{-100000, -100000}, {100000, 100000}};
-        }
-        S valid;
-        InstanceSaving(list, d, valid);
-        for (const auto& [stored, expected] : cases) {
-            KeyLog profile;
-            SaveFrom(valid, profile);
-            ASSERT_LE(profile.Sections.size(), 1u) << name;
-            const std::string section = profile.Sections.empty() ? SectionOf<S>() : *profile.Sections.begin();
-            for (int i = 0; i < d.Count; ++i) profile.WriteInt(section, d.KeyAt(i), stored);
-            S loaded{};
-            LoadInto(loaded, profile, kFields);
-            for (int i = 0; i < d.UsedBy(loaded); ++i)
-                EXPECT_EQ(d.GetInt(loaded, i), expected) << name << ' ' << d.KeyAt(i) << " stored " << stored;
-        }
-    }
-}
-
-template <class S> void CheckDeclaredOnce(const char* name) {
-    const SettingList<S>& list = S::Settings();
-    std::map<std::string, std::string> keys;
-    std::set<const void*> members;
-    const S s{};
-    for (const Setting<S>& d : list.Items()) {
-        for (int i = 0; i < d.Count; ++i) {
-            EXPECT_TRUE(keys.emplace(AsciiLower(d.KeyAt(i)), d.Key).second)
-                << name << ": " << d.KeyAt(i) << " twice";
-            EXPECT_TRUE(members.insert(d.Where(s, i)).second)
-                << name << ": the member of " << d.KeyAt(i) << " twice";
-            const auto* at = static_cast<const char*>(d.Where(s, i));
-            const auto* base = reinterpret_cast<const char*>(&s);
-            EXPECT_TRUE(at >= base && at < base + sizeof(S))
-                << name << ' ' << d.KeyAt(i) << " is not a member";
-        }
-    }
-}
-
-// A value's default is the member's initial value, given once: the list takes it from a
-// value-initialized struct. A range, a list of choices or a fallback that moves it would
-// give the value a second default, read where the key is missing while a struct made in
-// code holds the first.
-template <class S> void CheckDefaultGivenOnce(const char* name) {
-    const S initial{};
-    for (const Setting<S>& d : S::Settings().Items()) {
-        if (d.Type == Setting<S>::Kind::Text) continue; // read as stored
-        for (int i = 0; i < d.Count; ++i)
-            EXPECT_EQ(Missing(d, i), d.GetInt(initial, i))
-                << name << ' ' << d.KeyAt(i)
-                << ": the member starts at another value than a missing key reads as";
-    }
-}
-
-template <class S> constexpr bool kDeclared = requires {
-    S::Settings();
-};
+using settings_test::KeyLog;
+using settings_test::ListedKeys;
+using settings_test::OptionStructs;
 
 TEST(SettingList, EveryOptionStructSavesEachSettingAndLoadsItBackEqual) {
-#define DV_CHECK(S)                                                                                          \
-    if constexpr (kDeclared<S>) CheckRoundTrip<S>(#S);
-    DV_OPTION_STRUCTS(DV_CHECK)
-#undef DV_CHECK
+    ASSERT_GT(OptionStructs().size(), 80u) << "the structs registered in tests/shori/settings/";
+    for (const auto& [name, s] : OptionStructs())
+        if (s.Declared) s.RoundTrip();
 }
 
 TEST(SettingList, EveryOptionStructReadsStoredValuesOutsideTheirRangeAsDeclared) {
-#define DV_CHECK(S)                                                                                          \
-    if constexpr (kDeclared<S>) CheckOutOfRange<S>(#S);
-    DV_OPTION_STRUCTS(DV_CHECK)
-#undef DV_CHECK
+    ASSERT_GT(OptionStructs().size(), 80u) << "the structs registered in tests/shori/settings/";
+    for (const auto& [name, s] : OptionStructs())
+        if (s.Declared) s.OutOfRange();
 }
 
 TEST(SettingList, EveryOptionStructDeclaresEachKeyAndMemberOnce) {
-#define DV_CHECK(S)                                                                                          \
-    if constexpr (kDeclared<S>) CheckDeclaredOnce<S>(#S);
-    DV_OPTION_STRUCTS(DV_CHECK)
-#undef DV_CHECK
+    ASSERT_GT(OptionStructs().size(), 80u) << "the structs registered in tests/shori/settings/";
+    for (const auto& [name, s] : OptionStructs())
+        if (s.Declared) s.DeclaredOnce();
 }
 
 TEST(SettingList, EveryOptionStructReadsAMissingKeyAsTheMemberStarts) {
-#define DV_CHECK(S)                                                                                          \
-    if constexpr (kDeclared<S>) CheckDefaultGivenOnce<S>(#S);
-    DV_OPTION_STRUCTS(DV_CHECK)
-#undef DV_CHECK
+    ASSERT_GT(OptionStructs().size(), 80u) << "the structs registered in tests/shori/settings/";
+    for (const auto& [name, s] : OptionStructs())
+        if (s.Declared) s.DefaultGivenOnce();
 }
 
 TEST(SettingList, EveryOptionStructDeclaresItsSettingsInAList) {
     std::vector<std::string> left;
-#define DV_CHECK(S)                                                                                          \
-    if constexpr (!kDeclared<S>) left.push_back(#S);
-    DV_OPTION_STRUCTS(DV_CHECK)
-#undef DV_CHECK
+    for (const auto& [name, s] : OptionStructs())
+        if (!s.Declared) left.push_back(name);
     EXPECT_TRUE(left.empty()) << left.size() << " structs still load and save by hand, the first "
                               << left.front();
 }
@@ -391,27 +177,10 @@ TEST(SettingList, AddingCharactersSavesTheValuesOfTheChecksThatPassed) {
     }
 }
 
-// The unit switch is written by the dialog frame and read by the structs of the dialogs
-// that show it: every struct that reads "ByteMoji" reads each stored value as the frame
-// does, and leaves the writing to it.
-template <class S> void CheckUnitSwitchAsTheFrame(const char* name, int& readers) {
-    const SettingContext c{kFields};
-    const Setting<UnitChoice>& frame = UnitChoice::Settings().Items().front();
-    for (const Setting<S>& d : S::Settings().Items()) {
-        if (AsciiLower(d.Key) != "bytemoji" || std::is_same_v<S, UnitChoice>) continue;
-        ++readers;
-        EXPECT_FALSE(d.Saved) << name << " writes the unit switch";
-        for (int stored : {-3, 0, 1, 2, 100000})
-            EXPECT_EQ(d.Read(stored, c), frame.Read(stored, c)) << name << " reads " << stored;
-        EXPECT_EQ(d.Initial, frame.Initial) << name;
-    }
-}
-
 TEST(SettingList, TheUnitSwitchIsReadAsTheFrameReadsIt) {
     int readers = 0;
-#define DV_CHECK(S) CheckUnitSwitchAsTheFrame<S>(#S, readers);
-    DV_OPTION_STRUCTS(DV_CHECK)
-#undef DV_CHECK
+    for (const auto& [name, s] : OptionStructs())
+        if (s.Declared) s.UnitSwitch(readers);
     EXPECT_GT(readers, 0) << "the structs' lists were not read";
 }
 
@@ -419,9 +188,7 @@ TEST(SettingList, TheUnitSwitchIsReadAsTheFrameReadsIt) {
 // unchecked: the sources are read for every such declaration.
 TEST(SettingList, EveryStructWithASettingListIsInTheTable) {
     std::set<std::string> table;
-#define DV_NAME(S) table.insert(#S);
-    DV_OPTION_STRUCTS(DV_NAME)
-#undef DV_NAME
+    for (const auto& [name, s] : OptionStructs()) table.insert(name);
     const std::regex declared(R"(static const SettingList<(\w+)>& Settings\(\);)");
     std::set<std::string> found;
     for (const auto& entry :
@@ -435,25 +202,12 @@ TEST(SettingList, EveryStructWithASettingListIsInTheTable) {
     }
     EXPECT_GE(found.size(), 40u) << "the sources were not read";
     for (const std::string& name : found)
-        EXPECT_TRUE(table.count(name)) << name << " is not in DV_OPTION_STRUCTS";
+        EXPECT_TRUE(table.count(name))
+            << name
+            << " is not registered: give it a file of its own in tests/shori/settings/ "
+               "(DV_OPTION_STRUCT) and list it in tests/shori/tests.cmake";
     for (const std::string& name : table)
         EXPECT_TRUE(found.count(name)) << name << " declares no settings list";
-}
-
-// The keys the option structs' lists declare, and the sections they are saved in.
-struct ListedKeys {
-    std::set<std::string> Keys, Stems, Sections;
-};
-
-template <class S> void AddListed(ListedKeys& out) {
-    for (const Setting<S>& d : S::Settings().Items()) {
-        for (int i = 0; i < d.Count; ++i) out.Keys.insert(AsciiLower(d.KeyAt(i)));
-        if (d.Row) out.Stems.insert(AsciiLower(d.Key));
-    }
-    KeyLog profile;
-    SaveFrom(S{}, profile);
-    out.Sections.insert(profile.Sections.begin(), profile.Sections.end());
-    out.Sections.insert(AsciiLower(SectionOf<S>()));
 }
 
 // The arguments of a call whose opening parenthesis is at `open`, split at its top-level
@@ -578,9 +332,8 @@ constexpr ProcessingDialog kProcessingDialogs[] = {
 
 ListedKeys EveryListedKey() {
     ListedKeys listed;
-#define DV_ADD(S) AddListed<S>(listed);
-    DV_OPTION_STRUCTS(DV_ADD)
-#undef DV_ADD
+    for (const auto& [name, s] : OptionStructs())
+        if (s.Declared) s.AddToListed(listed);
     listed.Sections.insert(AsciiLower(settings_test::kGivenSection));
     return listed;
 }
@@ -607,7 +360,7 @@ TEST(SettingList, EveryProcessingKeepsItsSettingsInAList) {
         const std::string section = AsciiLower(d.Section);
         EXPECT_TRUE(listed.Sections.count(section) || given(d.Class, section))
             << "processing " << d.Number << " (" << d.Class << ") keeps its settings in section " << d.Section
-            << ", which no list of DV_OPTION_STRUCTS reads or writes";
+            << ", which no registered struct's list reads or writes";
     }
 }
 

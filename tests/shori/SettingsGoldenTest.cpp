@@ -24,7 +24,7 @@
 #include "platform/Ascii.h"
 #include "platform/Profile.h"
 
-#include "SettingsStructs.h"
+#include "SettingChecks.h"
 
 namespace dv {
 namespace {
@@ -143,7 +143,8 @@ std::string AllStepsText(const settings_test::StructEntry& e,
 // name -> probe -> the writes of one save ("<probe> together": of all its steps at once)
 std::map<std::string, std::map<std::string, std::string>> CaptureAll() {
     std::map<std::string, std::map<std::string, std::string>> all;
-    for (const settings_test::StructEntry& e : settings_test::EveryOptionStruct()) {
+    for (const auto& [structName, registered] : settings_test::OptionStructs()) {
+        const settings_test::StructEntry e = registered.Golden();
         all[e.Name]["default"] = StepsText(e, e.SaveDefault);
         all[e.Name]["default-together"] = AllStepsText(e, e.SaveDefault);
         for (const Probe& probe : Probes()) {

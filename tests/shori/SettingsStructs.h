@@ -1,5 +1,8 @@
-// Every processing's option struct that loads and saves its own settings, for the tests
-// that hold them all to one rule: a table with a row per struct.
+// The option structs of the processings that were there before a struct got a file of its
+// own: their headers, the steps of those saved in steps, and their lists for the files
+// that register them (tests/shori/settings/OptionStructs*.cpp). A struct added later is
+// registered in a file of its own, with its steps there, so that this header and the
+// files that include it stay as they are.
 #pragma once
 
 #include <algorithm>
@@ -8,6 +11,8 @@
 #include <vector>
 
 #include "platform/Profile.h"
+
+#include "shori/SettingChecks.h"
 
 #include "common/UnitChoice.h"
 #include "office/AddRead.h"
@@ -90,99 +95,7 @@
 
 namespace dv::settings_test {
 
-// Structs whose settings live in a section their user names.
-inline const std::string kGivenSection = "DateTime";
-
-// A struct read or written in steps (some values before the dialog's checks, some after,
-// some by the dialog itself) has a specialization of Steps: its load, the struct's own
-// saves in the order a start makes them, and what others write of it (the record only).
-template <class S> struct Steps;
-
-template <class S> using SaveStep = std::pair<std::string, std::function<void(const S&, Profile&)>>;
-
-template <class S> constexpr bool kInSteps = requires {
-    Steps<S>::Saves();
-};
-
-template <class S> void LoadInto(S& s, Profile& p, int fields) {
-    if constexpr (kInSteps<S>)
-        Steps<S>::Load(s, p, fields);
-    else if constexpr (requires { s.Load(p, fields); })
-        s.Load(p, fields);
-    else if constexpr (requires { s.Load(p, kGivenSection, fields); })
-        s.Load(p, kGivenSection, fields);
-    else if constexpr (requires { s.Load(p, kGivenSection); })
-        s.Load(p, kGivenSection);
-    else
-        s.Load(p);
-}
-
-// The struct's own saves, each step in turn.
-template <class S> std::vector<SaveStep<S>> SaveSteps() {
-    if constexpr (kInSteps<S>)
-        return Steps<S>::Saves();
-    else if constexpr (requires(const S& s, Profile& p) { s.Save(p, kGivenSection); })
-        return {{"", [](const S& s, Profile& p) { s.Save(p, kGivenSection); }}};
-    else
-        return {{"", [](const S& s, Profile& p) { s.Save(p); }}};
-}
-
-template <class S> void SaveFrom(const S& s, Profile& p) {
-    for (const SaveStep<S>& step : SaveSteps<S>()) step.second(s, p);
-}
-
-// What the dialogs (or another struct) write of the struct's values.
-template <class S> void OthersSave(const S& s, Profile& p) {
-    if constexpr (requires { Steps<S>::Others(s, p); }) Steps<S>::Others(s, p);
-}
-
-template <class S> constexpr bool UsesFieldCount() {
-    if constexpr (kInSteps<S>)
-        return Steps<S>::UsesFieldCount;
-    else
-        return requires(S s, Profile & p) {
-            s.Load(p, 1);
-        }
-    || requires(S s, Profile & p) {
-        s.Load(p, kGivenSection, 1);
-    };
-}
-
-struct StructEntry {
-    std::string Name;
-    bool UsesFieldCount = false;
-    // Each step's name ("" for a struct saved at once; "others" for what others write)
-    // and its writes, of the default instance and of one loaded from `in`.
-    std::vector<std::string> StepNames;
-    std::function<void(Profile& out, size_t step)> SaveDefault;
-    std::function<void(Profile& in, int fields, Profile& out, size_t step)> LoadAndSave;
-};
-
-template <class S> void SaveStepOf(const S& s, Profile& out, size_t step) {
-    const std::vector<SaveStep<S>> steps = SaveSteps<S>();
-    if (step < steps.size())
-        steps[step].second(s, out);
-    else
-        OthersSave(s, out);
-}
-
-template <class S> StructEntry Entry(const char* name) {
-    std::vector<std::string> names;
-    for (const SaveStep<S>& step : SaveSteps<S>()) names.push_back(step.first);
-    if constexpr (requires(const S& s, Profile& p) { Steps<S>::Others(s, p); }) names.push_back("others");
-    return {name, UsesFieldCount<S>(), names, [](Profile& out, size_t step) { SaveStepOf(S{}, out, step); },
-            [](Profile& in, int fields, Profile& out, size_t step) {
-                S s{};
-                LoadInto(s, in, fields);
-                SaveStepOf(s, out, step);
-            }};
-}
-
 // ---- Structs read or written in steps ----------------------------------------------
-
-template <class S> SaveStep<S> Step(std::string name, void (S::*save)(Profile&) const) {
-    return {std::move(name), [save](const S& s, Profile& p) { (s.*save)(p); }};
-}
 
 template <> struct Steps<DateTimeBatOptions> {
     static constexpr bool UsesFieldCount = true;
@@ -196,18 +109,6 @@ template <> struct Steps<DateTimeBatOptions> {
     }
 };
 
-// The date and the time panels write the picked range, then the form.
-template <class S> struct RangeAndForm {
-    static constexpr bool UsesFieldCount = false;
-    static void Load(S& s, Profile& p, int) {
-        s.Load(p, kGivenSection);
-        s.LoadRange(p, kGivenSection);
-    }
-    static std::vector<SaveStep<S>> Saves() {
-        return {{"range", [](const S& s, Profile& p) { s.SaveRange(p, kGivenSection); }},
-                {"form", [](const S& s, Profile& p) { s.Save(p, kGivenSection); }}};
-    }
-};
 template <> struct Steps<DateFormOptions> : RangeAndForm<DateFormOptions> {};
 template <> struct Steps<TimeFormOptions> : RangeAndForm<TimeFormOptions> {};
 
@@ -220,19 +121,6 @@ template <> struct Steps<BunkatuOptions> {
     static void Others(const BunkatuOptions& s, Profile& p) { p.WriteInt("Bunkatu", "ByteMoji", s.ByteMoji); }
 };
 
-// Values a dialog saves before its checks, then the rest.
-template <class S, void (S::*Before)(Profile&) const> struct BeforeChecks {
-    static constexpr bool UsesFieldCount = requires(S s, Profile& p) { s.Load(p, 1); };
-    static void Load(S& s, Profile& p, int fields) {
-        if constexpr (UsesFieldCount)
-            s.Load(p, fields);
-        else
-            s.Load(p);
-    }
-    static std::vector<SaveStep<S>> Saves() {
-        return {Step("before checks", Before), Step("rest", &S::Save)};
-    }
-};
 template <>
 struct Steps<AddSameMojiParams> : BeforeChecks<AddSameMojiParams, &AddSameMojiParams::SaveFields> {};
 template <> struct Steps<DblCountParams> : BeforeChecks<DblCountParams, &DblCountParams::SaveChoices> {};
@@ -389,18 +277,6 @@ template <> struct Steps<TailAddParams> {
     }
 };
 
-template <class S> struct OtherFileSteps {
-    static constexpr bool UsesFieldCount = true;
-    static void Load(S& s, Profile& p, int fields) {
-        s.Load(p, fields);
-        s.LoadOtherPositions(p, S::Section, fields);
-    }
-    static std::vector<SaveStep<S>> Saves() {
-        return {{"fields", [](const S& s, Profile& p) { s.SaveFields(p, S::Section); }},
-                Step("options", &S::SaveOptions),
-                {"another", [](const S& s, Profile& p) { s.SaveAnother(p, S::Section); }}};
-    }
-};
 template <> struct Steps<LineDelExtParams> : OtherFileSteps<LineDelExtParams> {};
 template <> struct Steps<LineUpdExtParams> : OtherFileSteps<LineUpdExtParams> {};
 
@@ -586,22 +462,6 @@ template <> struct Steps<AddReadOptions> {
     }
 };
 
-// A struct the dialog saves group by group as it reads the values: each group's step in
-// the order the dialog saves them, the rest (Save) last.
-template <class S> SaveStep<S> GroupStep(std::string name, int group) {
-    return {std::move(name), [group](const S& s, Profile& p) { s.SaveGroup(p, group); }};
-}
-
-template <class S> struct SavedByGroups {
-    static constexpr bool UsesFieldCount = false;
-    static void Load(S& s, Profile& p, int) { s.Load(p); }
-};
-
-template <class S> void AddRangeSteps(std::vector<SaveStep<S>>& steps) {
-    for (int row = 0; row < 3; ++row)
-        steps.push_back(GroupStep<S>("range" + std::to_string(row), S::RangeGroup + row));
-}
-
 template <> struct Steps<XlsToCsvSettings> : SavedByGroups<XlsToCsvSettings> {
     static std::vector<SaveStep<XlsToCsvSettings>> Saves() {
         using S = XlsToCsvSettings;
@@ -683,7 +543,7 @@ template <> struct Steps<GoNinsikiOptions> {
 };
 
 // clang-format off
-#define DV_OPTION_STRUCTS(X) \
+#define DV_OPTION_STRUCTS_1(X) \
     X(AddReadOptions) \
     X(AddSameMojiParams) \
     X(AddressOptions) \
@@ -704,7 +564,9 @@ template <> struct Steps<GoNinsikiOptions> {
     X(CsvToXlsSettings) \
     X(DateFormOptions) \
     X(DateTimeBatOptions) \
-    X(DblCountParams) \
+    X(DblCountParams)
+
+#define DV_OPTION_STRUCTS_2(X) \
     X(DblDelParams) \
     X(DblFuriwakeParams) \
     X(DelBlankRecParams) \
@@ -725,7 +587,9 @@ template <> struct Steps<GoNinsikiOptions> {
     X(FieldUnionOptions) \
     X(FileHashSettings) \
     X(FileJoinSettings) \
-    X(FileListSettings) \
+    X(FileListSettings)
+
+#define DV_OPTION_STRUCTS_3(X) \
     X(FileRenameSettings) \
     X(FileSepaTateParams) \
     X(FilterDelParams) \
@@ -746,7 +610,9 @@ template <> struct Steps<GoNinsikiOptions> {
     X(MatchingParams) \
     X(MojiCntOptions) \
     X(MojiDelOptions) \
-    X(MojiTypeDelOptions) \
+    X(MojiTypeDelOptions)
+
+#define DV_OPTION_STRUCTS_4(X) \
     X(MojiTypeOptions) \
     X(OtherFileKeys) \
     X(PickRecParams) \
@@ -766,13 +632,7 @@ template <> struct Steps<GoNinsikiOptions> {
     X(UnitChoice) \
     X(XlsToCsvSettings) \
     X(ZengoRepOptions)
-// clang-format on
 
-inline const std::vector<StructEntry>& EveryOptionStruct() {
-#define DV_ENTRY(S) Entry<S>(#S),
-    static const std::vector<StructEntry> all = {DV_OPTION_STRUCTS(DV_ENTRY)};
-#undef DV_ENTRY
-    return all;
-}
+// clang-format on
 
 } // namespace dv::settings_test

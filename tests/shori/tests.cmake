@@ -72,5 +72,9 @@ list(APPEND CORE_TEST_SOURCES shori/OutputPlacementTest.cpp)
 list(APPEND CORE_TEST_SOURCES shori/RecordLoopEnginesTest.cpp)
 list(APPEND CORE_TEST_SOURCES shori/SettingsGoldenTest.cpp)
 list(APPEND CORE_TEST_SOURCES shori/SettingListTest.cpp)
+# The option structs, registered with the tests of every struct's settings in small files:
+# a struct added gets a file of its own here, so that it compiles its checks alone.
+list(APPEND CORE_TEST_SOURCES shori/settings/OptionStructs1.cpp shori/settings/OptionStructs2.cpp
+     shori/settings/OptionStructs3.cpp shori/settings/OptionStructs4.cpp)
 set_source_files_properties(shori/SettingListTest.cpp PROPERTIES
   COMPILE_DEFINITIONS DRAVELTON_SRC_DIR="${DV_SRC_FROM_TESTS}")

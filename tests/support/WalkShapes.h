@@ -15,6 +15,13 @@ namespace dv::test {
 // a shape a record can take. The store reads a line break inside quotes as the end of a
 // record, as it reads every line break, so the quoted line break makes two records. The
 // walk opens them with the last line's CR LF taken off; the working copy ends it.
+// Characters of every lead range of CP932 stand in marked and unmarked fields: led by
+// 0x81–0x9F (ソ 0x83 0x5C, 表 0x95 0x5C, ポ 0x83 0x7C, 十 0x8F 0x5C) and by 0xE0–0xFC (漾
+// 0xE0 0x40, 濬 0xE0 0x5C, 烟 0xE0 0x7C, 烝 0xE0 0x7E, 烙 0xE0 0x80, 珱 0xE0 0xFC, 鷭 0xEA 0x5C,
+// 黥 0xEA 0x7C, 髜 0xFC 0x40, 髙 0xFB 0xFC), second bytes from both ranges (0x40–0x7E,
+// 0x80–0xFC). A record's marked fields hold what a processing can empty or rewrite: "00"
+// (zeros, digits) and a full-width blank, in the record with a quoted field and an empty
+// last field.
 inline std::string WalkShapes(char delimiter, bool oneField) {
     const std::string d(1, delimiter);
     if (oneField)
@@ -22,7 +29,10 @@ inline std::string WalkShapes(char delimiter, bool oneField) {
                "\"ABC14 東京都 千代田区\" \"\"引用\"\"\r\n" // quotes, doubled ones
                "\"ABC15 東京都\r\n千代田区\"\r\n"           // a quoted line break: two records
                "ABC16 " +
-               std::string(120, 'x') + std::string(240, '\x20') + "山田太郎\r\n";
+               std::string(120, 'x') + std::string(240, '\x20') +
+               "山田太郎\r\n"
+               "ABC17 漾濬烟烝烙珱鷭黥髜髙\r\n" // lead bytes 0xE0-0xFC
+               "00\r\n";                        // what a run can empty
     const auto record = [&d](std::vector<std::string> fields) {
         std::string line;
         for (size_t i = 0; i < fields.size(); ++i) line += (i ? d : std::string()) + fields[i];
@@ -37,7 +47,11 @@ inline std::string WalkShapes(char delimiter, bool oneField) {
            record({"3", "\"山田\r\n太郎\"", "東京都", "100-0003", "03-1234-5678"}) + // two records
            record({"2", "ソ表ポ十", "能登ソ表ポ", "100-0004", "\"03\"\"1234\""}) +
            record({"3", "山田花子", "", "100-0006", "03-1234-5678"}) + // an empty field inside
-           record({"1", longName, longAddress, "100-0005", "03-1234-5678"});
+           record({"1", longName, longAddress, "100-0005", "03-1234-5678"}) +
+           record({"2", "漾濬烟烝烙珱鷭黥髜髙", "髙髜黥鷭珱烙烝烟濬漾", "100-0007", "03-1234-5678"}) +
+           // Marked fields a run can empty, beside quotes doubled inside a quoted field and
+           // an empty last field, which the rewrite of the record keeps.
+           record({"00", "　", "\"東京都\"\"千代田区\"\"\"", "100-0008", ""});
 }
 
 // True for a CP932 lead byte (0x81-0x9F, 0xE0-0xFC): it takes the byte after it.

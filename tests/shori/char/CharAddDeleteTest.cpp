@@ -160,6 +160,22 @@ TEST(FieldMojiDel, RunsAtStartEndAndFirstOccurrence) {
         o.Moji = "X";
         EXPECT_EQ(DeleteRunInField(c.field, o), c.out);
     }
+    // A full-width character put for the run goes whole, at each position.
+    for (const int pos : {0, 1, 2}) {
+        FieldMojiDelOptions wide;
+        wide.DelMoji = "-";
+        wide.DelPos = pos;
+        wide.SetMoji = 1;
+        wide.Moji = J(u8"＊");
+        EXPECT_EQ(DeleteRunInField(pos == 0   ? "--ab"
+                                   : pos == 1 ? "ab--"
+                                              : "a--b",
+                                   wide),
+                  pos == 0   ? J(u8"＊") + "ab"
+                  : pos == 1 ? "ab" + J(u8"＊")
+                             : "a" + J(u8"＊") + "b")
+            << "position " << pos;
+    }
     FieldMojiDelOptions o;
     EXPECT_EQ(o.Refusal(), 30008);
     o.DelMoji = J(u8"ー");

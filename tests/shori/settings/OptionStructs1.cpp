@@ -1,0 +1,8 @@
+// Registers the option structs AddReadOptions to DblCountParams with the tests of every struct's settings.
+#include "shori/SettingsStructs.h"
+
+namespace dv::settings_test {
+
+DV_OPTION_STRUCTS_1(DV_OPTION_STRUCT)
+
+} // namespace dv::settings_test

@@ -1,0 +1,9 @@
+// Registers the option structs FileRenameSettings to MojiTypeDelOptions with the tests of every struct's
+// settings.
+#include "shori/SettingsStructs.h"
+
+namespace dv::settings_test {
+
+DV_OPTION_STRUCTS_3(DV_OPTION_STRUCT)
+
+} // namespace dv::settings_test
