@@ -3,6 +3,7 @@
 
 #include "app/AppSettings.h"
 #include "app/OstrelApp.h"
+#include "platform/SessionBus.h"
 
 wxIMPLEMENT_APP_NO_MAIN(COstrelApp);
 
@@ -18,6 +19,9 @@ int main(int argc, char** argv) {
     for (auto& a : passed) toolkitArgv.push_back(a.data());
     toolkitArgv.push_back(nullptr);
     COstrelApp::KeepArguments(std::move(given));
+    // The toolkit's start waits on the session bus for its accessibility bridge, without
+    // limit: a bus that does not answer leaves the bridge out.
+    dv::LeaveOutBridgeOnSilentBus();
     int count = static_cast<int>(toolkitArgv.size()) - 1;
     return wxEntry(count, toolkitArgv.data());
 }

@@ -16,6 +16,7 @@
 #include "app/ProcessingTable.h"
 #include "common/AppState.h"
 #include "common/Message.h"
+#include "platform/WxPopupMenu.h"
 #include "platform/WxText.h"
 #include "view/ListCtrl.h"
 
@@ -285,7 +286,7 @@ void CMenuDlg::OnRightUp(wxMouseEvent& event) {
     menu.Append(kExplanationText, W("説明テキスト色変更(&T)"));
     menu.Enable(kPrevious, Current >= 1);
     menu.Enable(kNext, Current < ItemCount - 1);
-    PopupMenu(&menu, event.GetPosition());
+    dv::PopupMenuThenRun(menu, [&] { PopupMenu(&menu, event.GetPosition()); });
 }
 
 void CMenuDlg::OnCommand(wxCommandEvent& event) {

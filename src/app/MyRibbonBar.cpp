@@ -31,6 +31,7 @@
 #include "common/Message.h"
 #include "office/OfficeCommands.h"
 #include "platform/Cp932.h"
+#include "platform/WxPopupMenu.h"
 #include "platform/WxText.h"
 #include "platform/WxWait.h"
 #include "view/ViewCommands.h"
@@ -1054,7 +1055,7 @@ wxRibbonToolBar* CMyRibbonBar::AddToolCommands(wxRibbonPanel* panel, std::initia
 void CMyRibbonBar::OnToolDropdown(wxRibbonToolBarEvent& event) {
     if (wxRibbonToolBar* bar = event.GetBar()) bar->UnsetToolTip();
     wxMenu menu;
-    if (BuildCommandMenu(event.GetId(), menu)) event.PopupMenu(&menu);
+    if (BuildCommandMenu(event.GetId(), menu)) dv::PopupMenuThenRun(menu, [&] { event.PopupMenu(&menu); });
 }
 
 bool CMyRibbonBar::BuildCommandMenu(int id, wxMenu& menu) {
@@ -1076,7 +1077,7 @@ void CMyRibbonBar::OnDropdown(wxRibbonButtonBarEvent& event) {
     // The button's tooltip must not stay over its menu.
     if (wxRibbonButtonBar* bar = event.GetBar()) bar->UnsetToolTip();
     wxMenu menu;
-    if (BuildCommandMenu(event.GetId(), menu)) event.PopupMenu(&menu);
+    if (BuildCommandMenu(event.GetId(), menu)) dv::PopupMenuThenRun(menu, [&] { event.PopupMenu(&menu); });
 }
 
 int CMyRibbonBar::MenuItemId(int commandId) {

@@ -263,8 +263,6 @@ OfficeSuite::Result ReadChecked(UiOwner owner, OfficeSuite& suite, const std::ve
     // check, into files of the run's folder; the suite is not given it.
     std::vector<OwnSheets> own(books.size());
     std::vector<char> ownRead(books.size(), 0);
-    ui.SetProgressRange(0, 100);
-    ui.SetProgressPos(0);
     const bool checked = RunWhileWaiting(
         ui, owner,
         [&](const std::atomic<bool>& stop) {
@@ -297,17 +295,22 @@ OfficeSuite::Result ReadChecked(UiOwner owner, OfficeSuite& suite, const std::ve
                 reading = true;
                 own[i] = ReadOwnSheets(suite, checks[i], i, written, stopped, done);
             }
+            // Every workbook checked (and read where it is read here): the bar is full.
+            if (!stop && !expired) checking = books.size();
         },
         [&] {
             const size_t i = checking;
             if (i >= books.size()) return std::string();
-            const int64_t part = sizes[i] > 0 ? std::min<int64_t>(done * 100 / sizes[i], 100) : 0;
-            ui.SetProgressPos(static_cast<int>((static_cast<int64_t>(i) * 100 + part) /
-                                               static_cast<int64_t>(books.size())));
             return (reading ? "読込み中... " : "確認中... ") + NameOf(books[i]) + " (" +
                    std::to_string(i + 1) + "/" + std::to_string(books.size()) + ")";
+        },
+        [&] {
+            const size_t i = checking;
+            if (i >= books.size()) return 100;
+            const int64_t part = sizes[i] > 0 ? std::min<int64_t>(done * 100 / sizes[i], 100) : 0;
+            return static_cast<int>((static_cast<int64_t>(i) * 100 + part) /
+                                    static_cast<int64_t>(books.size()));
         });
-    ui.SetProgressPos(0);
     if (!checked) return OfficeSuite::Result::Cancelled;
     if (expired) return OfficeSuite::Result::TimedOut;
     // A package the suite must compute is read by the program from the package the suite

@@ -445,8 +445,6 @@ WriteOutcome WriteWhileWaiting(UiOwner owner, WorkbookWriter& writer, const std:
     Ui& ui = App().GetUi();
     WriteOutcome outcome;
     std::atomic<int64_t> rows{0};
-    ui.SetProgressRange(0, 100);
-    ui.SetProgressPos(0);
     const bool finished = RunWhileWaiting(
         ui, owner,
         [&](const std::atomic<bool>& stop) {
@@ -461,10 +459,11 @@ WriteOutcome WriteWhileWaiting(UiOwner owner, WorkbookWriter& writer, const std:
         },
         [&] {
             const int64_t done = std::min(rows.load(), totalRows);
-            if (totalRows > 0) ui.SetProgressPos(static_cast<int>(done * 100 / totalRows));
             return "作成中... " + name + " (" + std::to_string(done) + "/" + std::to_string(totalRows) + ")";
+        },
+        [&] {
+            return totalRows > 0 ? static_cast<int>(std::min(rows.load(), totalRows) * 100 / totalRows) : 0;
         });
-    ui.SetProgressPos(0);
     outcome.Stopped = !finished;
     return outcome;
 }

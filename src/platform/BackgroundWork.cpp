@@ -24,4 +24,20 @@ bool RunWhileWaiting(Ui& ui, UiOwner owner, const std::function<void(const std::
     return finished;
 }
 
+bool RunWhileWaiting(Ui& ui, UiOwner owner, const std::function<void(const std::atomic<bool>& stop)>& work,
+                     const std::function<std::string()>& text, const std::function<int()>& percent) {
+    struct Emptied {
+        Ui& Bar;
+        ~Emptied() { Bar.SetProgressPos(0); }
+    } const emptied{ui};
+    ui.SetProgressRange(0, 100);
+    ui.SetProgressPos(0);
+    const bool finished = RunWhileWaiting(ui, owner, work, [&] {
+        ui.SetProgressPos(percent());
+        return text();
+    });
+    if (finished) ui.SetProgressPos(percent());
+    return finished;
+}
+
 } // namespace dv

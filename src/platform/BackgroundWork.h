@@ -21,4 +21,11 @@ namespace dv {
 bool RunWhileWaiting(Ui& ui, UiOwner owner, const std::function<void(const std::atomic<bool>& stop)>& work,
                      const std::function<std::string()>& text);
 
+// The same with the status bar's progress from 0 to 100 at `percent` (called on this
+// thread with `text`), empty again when this returns. Work that ends shows where it ended
+// (full when it is done) before the bar is emptied: the last look at it while it ran may
+// stand well before its end.
+bool RunWhileWaiting(Ui& ui, UiOwner owner, const std::function<void(const std::atomic<bool>& stop)>& work,
+                     const std::function<std::string()>& text, const std::function<int()>& percent);
+
 } // namespace dv

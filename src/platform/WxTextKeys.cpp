@@ -58,22 +58,21 @@ TextEditKeys::~TextEditKeys() {
     wxEvtHandler::RemoveFilter(this);
 }
 
-wxWindow* TextEditKeys::FocusedTextBox() {
-    wxWindow* focus = wxWindow::FindFocus();
-    return IsTextBox(focus) ? focus : nullptr;
-}
-
 int TextEditKeys::FilterEvent(wxEvent& event) {
     const wxEventType type = event.GetEventType();
     // The key as it first comes, before the windows round the box see it.
     if (type == wxEVT_CHAR_HOOK) {
         ++keys_;
-        // A box can have the focus without its focus event reaching here (one focused
-        // before its dialog was shown): the box a key goes to is followed before the key
-        // changes it.
-        if (wxWindow* box = FocusedTextBox(); box && box != box_.get()) Follow(box);
+        // The box the key goes to, as the toolkit delivers it: the focus it names may be
+        // another window's (the one that opened a popup menu). A box can have the focus
+        // without its focus event reaching here (one focused before its dialog was
+        // shown): it is followed before the key changes it.
+        auto* to = wxDynamicCast(event.GetEventObject(), wxWindow);
+        wxWindow* box = IsTextBox(to) ? to : nullptr;
+        if (box && box != box_.get()) Follow(box);
         auto& key = static_cast<wxKeyEvent&>(event);
-        if (key.GetModifiers() == wxMOD_CONTROL && OnKey(key.GetKeyCode())) return Event_Processed;
+        if (box && key.GetModifiers() == wxMOD_CONTROL && OnKey(box, key.GetKeyCode()))
+            return Event_Processed;
     } else if (type == wxEVT_SET_FOCUS) {
         auto* w = wxDynamicCast(event.GetEventObject(), wxWindow);
         if (IsTextBox(w) && w != box_.get()) Follow(w);
@@ -83,11 +82,8 @@ int TextEditKeys::FilterEvent(wxEvent& event) {
     return Event_Skip;
 }
 
-bool TextEditKeys::OnKey(int key) {
+bool TextEditKeys::OnKey(wxWindow* box, int key) {
     if (key != 'C' && key != 'X' && key != 'V' && key != 'A' && key != 'Z' && key != 'Y') return false;
-    wxWindow* box = FocusedTextBox();
-    if (!box) return false;
-    if (box != box_.get()) Follow(box);
     if (key == 'Z' || key == 'Y') {
         Undo();
         return true;

@@ -25,11 +25,8 @@ public:
 
     int FilterEvent(wxEvent& event) override;
 
-    // The box that has the focus when it is one the keys act on, else nullptr.
-    static wxWindow* FocusedTextBox();
-
 private:
-    bool OnKey(int key);
+    bool OnKey(wxWindow* box, int key);
     void Follow(wxWindow* box);
     void Changed(wxWindow* box);
     void Undo();

@@ -11,6 +11,7 @@
 
 #include "common/AppState.h"
 #include "common/Tables.h"
+#include "platform/WxPopupMenu.h"
 #include "platform/WxText.h"
 #include "view/ChildView.h"
 #include "view/ViewCommands.h"
@@ -459,6 +460,6 @@ void CChildView::OnRButtonUp(wxMouseEvent& event) {
     const int which = ContextMenuAt(event.GetX(), event.GetY(), onSelectedCell);
     if (which < 0) return;
     std::unique_ptr<wxMenu> menu(BuildContextMenu(static_cast<ViewMenu>(which), onSelectedCell));
-    PopupMenu(menu.get(), event.GetX(), event.GetY() + CharHeight / 2);
+    dv::PopupMenuThenRun(*menu, [&] { PopupMenu(menu.get(), event.GetX(), event.GetY() + CharHeight / 2); });
     ClearStatusInfo();
 }

@@ -13,6 +13,7 @@
 #include "common/AppState.h"
 #include "common/Message.h"
 #include "platform/Cp932.h"
+#include "platform/WxPopupMenu.h"
 #include "platform/WxText.h"
 #include "view/ChildView.h"
 #include "view/SearchBoxes.h"
@@ -69,7 +70,7 @@ CHitGridCtrl::CHitGridCtrl(wxWindow* parent, CChildView* view)
         menu.Append(IdShowHit, W("ビューの中央に表示(&V)\tWClick"))->Enable(GetSelection() != nullptr);
         menu.Append(IdLarger, W("文字を大きく(&B)\tCtrl + Wheel ↑"))->Enable(HitFontSize < 30);
         menu.Append(IdSmaller, W("文字を小さく(&S)\tCtrl + Wheel ↓"))->Enable(HitFontSize > 8);
-        PopupMenu(&menu);
+        PopupMenuThenRun(menu, [&] { PopupMenu(&menu); });
     });
     Bind(wxEVT_MENU, [this](wxCommandEvent& e) {
         if (e.GetId() == IdShowHit) ShowSelectedHit();

@@ -27,6 +27,7 @@
 #include "app/MyRibbonBar.h"
 #include "app/ProcessingCombo.h"
 #include "app/ProcessingTable.h"
+#include "platform/Cp932.h"
 #include "platform/WxText.h"
 #include "support/GuiFixtures.h"
 #include "support/WindowManager.h"
@@ -256,6 +257,110 @@ TEST_F(TextKeys, EditingKeysActOnTheCellEditsBoxes) {
     });
     dlg.ShowModal();
     EXPECT_TRUE(ran);
+    EXPECT_TRUE(failures.str().empty()) << failures.str();
+}
+
+// The boxes of a cell's edit as the user reaches them, every step through the display
+// server: a right-click on a field opens the view's menu, its key E opens
+// 「テキストの編集」, and there Ctrl+End, "AB", Ctrl+Z and Ctrl+Y act as in any box (the
+// command of a popup menu used to run while the toolkit still named the grid as the
+// focus, and the keys of the dialog's box acted on nothing); so do the other editing
+// keys. A double-click on a field opens the editor over it, which takes them too.
+TEST_F(TextKeys, EditingKeysActInTheCellEditsAsTheUserOpensThem) {
+    Open(Data::Csv);
+    // Where the grid itself finds record 1's field 1 (its middle), and its text.
+    wxPoint at(-1, -1);
+    int right = -1;
+    for (int y = 0; y < view->GetClientSize().y && at.y < 0; ++y)
+        if (view->RowFromPoint(y) == 1) at.y = y + view->CharHeight / 2;
+    for (int x = 0; x < view->GetClientSize().x && at.y >= 0; ++x)
+        if (view->FieldFromPoint(x, at.y) == 1) {
+            if (at.x < 0) at.x = x;
+            right = x;
+        }
+    ASSERT_GE(at.x, 0) << "record 1's field 1 is not in sight";
+    const wxPoint onCell = view->ClientToScreen(wxPoint((at.x + right) / 2, at.y));
+    const std::string original = Cp932ToUtf8(view->Store.GetFieldOfRecord(1, 1));
+    std::ostringstream failures;
+    // The user's steps, each once the window it needs is there: E once the menu is up (it
+    // has the keyboard then), the keys once the dialog is shown.
+    bool menuOpen = false, dialogDone = false;
+    view->Bind(wxEVT_MENU_OPEN, [&](wxMenuEvent& e) {
+        menuOpen = true;
+        e.Skip();
+    });
+    struct Steps : wxTimer {
+        std::function<void()> Step;
+        void Notify() override { Step(); }
+    } steps;
+    bool keyE = false;
+    steps.Step = [&] {
+        if (menuOpen && !keyE) {
+            keyE = true;
+            Pump(2);
+            wxUIActionSimulator().Char('e');
+            return;
+        }
+        CTextDlg* dlg = nullptr;
+        for (wxWindow* w : wxTopLevelWindows)
+            if (auto* d = dynamic_cast<CTextDlg*>(w); d && d->IsModal() && d->IsShownOnScreen()) dlg = d;
+        if (!dlg) return;
+        steps.Stop();
+        wxTextCtrl* box = dlg->Edit();
+        const auto pressed = [&](const char* keys, const std::string& expected) {
+            if (!WaitUntil([&] { return TextOf(box) == expected; }, 3000))
+                failures << "\nテキストの編集: after " << keys << " the box shows \"" << TextOf(box)
+                         << "\", not \"" << expected << "\"";
+            return TextOf(box) == expected;
+        };
+        if (!TakeTheKeyboard(box)) {
+            failures << "\nテキストの編集: its window never has the keyboard";
+        } else if (pressed("opening", original)) {
+            wxUIActionSimulator sim;
+            sim.Char(WXK_END, wxMOD_CONTROL);
+            Pump(4);
+            sim.Text("AB");
+            if (pressed("Ctrl+End AB", original + "AB")) {
+                sim.Char('z', wxMOD_CONTROL);
+                if (pressed("Ctrl+Z", original)) {
+                    sim.Char('y', wxMOD_CONTROL);
+                    if (pressed("Ctrl+Y", original + "AB")) TryEditingKeys(box, "テキストの編集", failures);
+                }
+            }
+        }
+        dialogDone = true;
+        dlg->EndModal(wxID_CANCEL);
+    };
+    steps.Start(20);
+    wxUIActionSimulator sim;
+    sim.MouseMove(onCell);
+    Pump(2);
+    sim.MouseClick(wxMOUSE_BTN_RIGHT);
+    EXPECT_TRUE(WaitUntil([&] { return dialogDone; }))
+        << (menuOpen ? "no テキストの編集 after the key E in the view's menu"
+                     : "no menu after a right-click on a field");
+    steps.Stop();
+    Pump();
+
+    sim.MouseMove(onCell);
+    Pump(2);
+    sim.MouseDblClick();
+    wxTextCtrl* editor = nullptr;
+    EXPECT_TRUE(WaitUntil([&] {
+        editor = dynamic_cast<wxTextCtrl*>(wxWindow::FindWindowById(8900, view));
+        return editor != nullptr;
+    })) << "no editor after a double-click on a field";
+    if (editor && TakeTheKeyboard(editor)) {
+        editor->SetInsertionPointEnd();
+        sim.Text("AB");
+        if (!WaitUntil([&] { return TextOf(editor) == original + "AB"; }, 3000))
+            failures << "\nthe editor over a cell: typed AB, it shows \"" << TextOf(editor) << "\"";
+        else if (!PressCtrl('z', [&] { return TextOf(editor) == original; }))
+            failures << "\nthe editor over a cell: after AB and Ctrl+Z it shows \"" << TextOf(editor) << "\"";
+        TryEditingKeys(editor, "the editor over a cell", failures);
+    }
+    view->EndCellEdit();
+    Pump();
     EXPECT_TRUE(failures.str().empty()) << failures.str();
 }
 

@@ -6,9 +6,10 @@
 # (a viewer of the test's own that notes what it was given and keeps running, as a viewer
 # does), each opens what it should without a word, and the window answers meanwhile;
 # with one that ends as it starts (exit status 1), each shows the program's message.
-# With a session bus that takes the connection and never answers (a bus daemon stopped),
-# the first open is told as failed within seconds, the window answering meanwhile, the
-# later ones at once, nothing started, and the program still closes.
+# With a session bus that takes the connection and never answers (a bus daemon stopped
+# before the start), the main window comes up all the same, the first open is told as
+# failed within seconds, the window answering meanwhile, the later ones at once, nothing
+# started, and the program still closes.
 # The pictures go to the picture folder (desktop-open-*.png).
 # Usage: desktop-open.sh PROGRAM [PICTURE_FOLDER]. Skipped without the tools of a screen
 # of its own (tests/support/own-screen.sh).
@@ -156,7 +157,11 @@ told() {
 
 no_viewer
 kind=none
+# How long a start takes on this machine now, beside the start on a bus that does not answer.
+began=$(date +%s)
 start
+took_start=$(($(date +%s) - began))
+echo "the main window after $took_start s"
 for way in help folder recent excel; do
     before=$(noted_lines)
     act "$way"
@@ -210,8 +215,9 @@ done
 stop
 
 # A session bus that takes the connection and never answers: a bus daemon of the test's
-# own, stopped once the program runs (the toolkit asks the bus at its start, and would
-# wait there).
+# own, stopped before the program starts. The toolkit's accessibility bridge waits on the
+# bus at the toolkit's start without limit: the start leaves it out, and the window comes
+# up in the time of a start and the start's wait for the bus.
 command -v dbus-daemon >/dev/null || fail "no dbus-daemon"
 bus_pid=$(dbus-daemon --session --address="unix:path=$work/bus" --fork --print-pid) || fail "the bus did not start"
 end_bus() { kill -CONT "$bus_pid" 2>/dev/null && kill "$bus_pid" 2>/dev/null; }
@@ -219,8 +225,15 @@ trap 'end_bus; end_viewers; cleanup' EXIT
 DBUS_SESSION_BUS_ADDRESS="unix:path=$work/bus"
 export DBUS_SESSION_BUS_ADDRESS
 kind=stuck-bus
-start
 kill -STOP "$bus_pid"
+began=$(date +%s)
+start
+took=$(($(date +%s) - began))
+shoot
+keep "desktop-open-stuck-bus-start.png"
+# The start's wait for the bus (3 s) and a start's time, with room for a loaded machine.
+[ "$took" -le $((took_start + 3 + 20)) ] || fail "the main window came after $took s on a bus that does not answer"
+echo "stuck bus: the main window after $took s"
 before=$(noted_lines)
 began=$(date +%s)
 act help

@@ -2,9 +2,11 @@
 // need the suite), documents to text and PDF (with a fake suite that converts).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <system_error>
+#include <vector>
 
 #include "office/CsvToXls.h"
 #include "office/DocToTxt.h"
@@ -110,6 +112,43 @@ TEST_F(StoreTest, CsvToWorkbooks) {
     EXPECT_TRUE(data.ConvertCsvToWorkbooks(1, {}));
     EXPECT_TRUE(fs::exists(UserPath("list.xlsx")));
     EXPECT_EQ(data.OutputFolder + "/", UserPath(""));
+}
+
+// The status bar's progress of a workbook written on a worker thread, looked at while its
+// rows are being written and not again until the work has ended, as on a loaded machine:
+// the bar shows its end before it is emptied, not where it was last looked at.
+TEST_F(StoreTest, AWorkbooksProgressShowsItsEndBeforeItIsEmptied) {
+    std::string csv;
+    for (int i = 0; i < 20000; ++i) csv += std::to_string(i) + ",name" + std::to_string(i) + ",town\r\n";
+    const std::string path = UserFile("rows.csv", csv);
+    std::vector<int> shown;
+    Ui().OnProgressPos = [&](int pos) { shown.push_back(pos); };
+    size_t lastLook = 0; // the positions shown until the last look midway
+    Ui().Waiter = [&](UiOwner, const std::function<bool(int)>& poll,
+                      const std::function<std::string()>& text) {
+        while (!poll(0)) {
+            text();
+            if (Ui().ProgressPos > 0 && Ui().ProgressPos < 100) {
+                lastLook = shown.size();
+                break;
+            }
+        }
+        while (!poll(100)) {
+        }
+        return true;
+    };
+    CsvToXlsSettings s;
+    s.MakeType = 1;
+    CsvToXlsJob job(nullptr, s, "");
+    const bool saved = job.ConvertCsvToWorkbooks(0, {path});
+    Ui().Waiter = nullptr;
+    Ui().OnProgressPos = nullptr;
+    EXPECT_TRUE(saved);
+    ASSERT_GT(lastLook, 0u) << "the bar was never looked at midway";
+    const auto emptied = std::find(shown.begin() + static_cast<long>(lastLook), shown.end(), 0);
+    EXPECT_NE(std::find(shown.begin() + static_cast<long>(lastLook), emptied, 100), emptied)
+        << "the bar went from " << shown[lastLook - 1] << " to empty";
+    EXPECT_EQ(Ui().ProgressPos, 0);
 }
 
 // The names of a workbook's sheets, from its "xl/workbook.xml".

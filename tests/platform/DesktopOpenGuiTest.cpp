@@ -13,6 +13,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -22,6 +23,7 @@
 #include <string>
 #include <system_error>
 #include <thread>
+#include <vector>
 
 #include <wx/timer.h>
 
@@ -171,18 +173,26 @@ TEST(DesktopOpenStuckBus, TheOpenIsToldAsFailedAndItsLateAnswerDropped) {
 
     const std::string reason = "デスクトップのセッションバス（unix:path=" + socketPath + "）が " +
                                std::to_string(DesktopAnswerLimitMs / 1000) + " 秒待っても応答しませんでした";
-    // The program's own thread takes its events while it waits: a timer keeps firing.
-    int ticks = 0;
+    // The program's own thread takes its events while it waits: once the wait's window is
+    // up, no stretch of the wait goes by without a timer's tick. (How soon the window is up
+    // and how many ticks come depend on the machine's load: a late tick is not made up.)
+    std::vector<Clock::time_point> ticks;
     wxTimer timer;
-    timer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) { ++ticks; });
-    timer.Start(100);
+    timer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) { ticks.push_back(Clock::now()); });
+    timer.Start(50);
     auto start = Clock::now();
     EXPECT_EQ(ui.OpenWithDesktopOrWhyNot(text.string()), reason);
-    const auto took = Clock::now() - start;
+    const auto end = Clock::now();
     timer.Stop();
-    EXPECT_GE(took, std::chrono::milliseconds(DesktopAnswerLimitMs));
-    EXPECT_LT(took, std::chrono::milliseconds(DesktopAnswerLimitMs + 10000));
-    EXPECT_GE(ticks, DesktopAnswerLimitMs / 100 / 2);
+    EXPECT_GE(end - start, std::chrono::milliseconds(DesktopAnswerLimitMs));
+    EXPECT_LT(end - start, std::chrono::milliseconds(DesktopAnswerLimitMs + 10000));
+    ASSERT_FALSE(ticks.empty()) << "the thread took no event while it waited";
+    Clock::duration longest{};
+    ticks.push_back(end);
+    for (size_t i = 1; i < ticks.size(); ++i) longest = std::max(longest, ticks[i] - ticks[i - 1]);
+    EXPECT_LT(longest, std::chrono::milliseconds(DesktopAnswerLimitMs / 2))
+        << "the thread took no event for "
+        << std::chrono::duration_cast<std::chrono::milliseconds>(longest).count() << " ms of the wait";
 
     start = Clock::now();
     EXPECT_EQ(ui.OpenWithDesktopOrWhyNot(other.string()), reason);
