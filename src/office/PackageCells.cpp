@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 
 #include "office/NumberFormat.h"
 #include "office/WorkbookCells.h"
@@ -169,7 +170,7 @@ namespace {
 class StringsText : public XmlHandler {
 public:
     void Start(int depth, std::string_view name, std::string_view uri, const XmlAttributes&) override {
-        if (depth == 1) ns_.Set(uri);
+        if (depth == 1) ns_.SetRoot(name, uri, StringsRoots, "共有文字列の部品", Refusal);
         if (!ns_.Is(uri)) return;
         if (depth == 2 && name == "si") {
             if (starts_.size() >= StringsHandler::MaxStrings) {
@@ -319,7 +320,7 @@ public:
           columns_(columns), out_(out), computed_(computed) {}
 
     void Start(int depth, std::string_view name, std::string_view uri, const XmlAttributes& a) override {
-        if (depth == 1) ns_.Set(uri);
+        if (depth == 1) ns_.SetRoot(name, uri, SheetRoots, "シート", Refusal);
         if (!ns_.Is(uri)) return;
         if (depth == 2) {
             inData_ = name == "sheetData";
@@ -615,18 +616,23 @@ public:
     explicit OwnParse(const ZipPackage& package) : HandledParts(package, true) {}
 };
 
+// A cell of a sheet, by its row and column.
+using CellPlaceKey = std::pair<int32_t, int32_t>;
+
 // The cells of a sheet of the package the suite saved of a book that hold what it
 // computed: a formula's, and those of an array formula's range (the suite's ranges and the
-// book's own, `ranges`).
+// book's own, `ranges`); and into `wanted` the values of the cells `wants` names (what
+// the book's TEXT calls format), whatever they hold.
 class ComputedSheet : public XmlHandler {
 public:
     ComputedSheet(const StringsText& strings, const std::vector<ArrayRange>& ranges, std::string sheet,
-                  std::vector<ComputedCell>& out)
-        : strings_(strings), sheet_(std::move(sheet)), out_(out) {
+                  std::vector<ComputedCell>& out, const std::set<CellPlaceKey>* wants = nullptr,
+                  std::map<CellPlaceKey, ComputedCell>* wanted = nullptr)
+        : strings_(strings), sheet_(std::move(sheet)), out_(out), wants_(wants), wanted_(wanted) {
         for (const ArrayRange& r : ranges) ranges_.push_back(r);
     }
     void Start(int depth, std::string_view name, std::string_view uri, const XmlAttributes& a) override {
-        if (depth == 1) ns_.Set(uri);
+        if (depth == 1) ns_.SetRoot(name, uri, SheetRoots, "シート", Refusal);
         if (!ns_.Is(uri)) return;
         if (depth == 2) {
             inData_ = name == "sheetData";
@@ -656,7 +662,14 @@ public:
         if (depth == 2) inData_ = false;
         if (depth == 4 && inCell_) {
             inCell_ = false;
-            if (Refusal.empty() && (formula_ || InRange())) Keep();
+            if (!Refusal.empty()) return;
+            const bool kept = formula_ || InRange();
+            const bool wanted = wants_ && wants_->count({cell_.Row, cell_.Column});
+            if (!kept && !wanted) return;
+            ComputedCell c = cell_;
+            if (!Resolve(c)) return;
+            if (wanted) (*wanted_)[{c.Row, c.Column}] = c;
+            if (kept) Keep(std::move(c));
         }
     }
     void Text(std::string_view text) override {
@@ -670,25 +683,28 @@ private:
             return r.Top <= cell_.Row && r.Left <= cell_.Column && cell_.Column <= r.Right;
         });
     }
-    void Keep() {
-        if (!out_.empty() && (out_.back().Row > cell_.Row ||
-                              (out_.back().Row == cell_.Row && out_.back().Column >= cell_.Column))) {
-            Refusal = "オフィススイートが計算したシート「" + sheet_ + "」のセルの順序が違います";
-            return;
-        }
-        ComputedCell c = cell_;
+    // The cell's type and value, a shared string resolved to its text.
+    bool Resolve(ComputedCell& c) {
         if (type_ == "s") {
             uint64_t index = 0;
             const auto [end, ec] = std::from_chars(value_.data(), value_.data() + value_.size(), index);
             if (ec != std::errc() || index >= strings_.Count()) {
                 Refusal = "オフィススイートが計算したシート「" + sheet_ + "」の共有文字列がありません";
-                return;
+                return false;
             }
             c.Type = "str";
             c.Value = std::string(strings_.At(static_cast<size_t>(index)));
         } else {
             c.Type = type_ == "inlineStr" ? "str" : type_.empty() ? "n" : type_;
-            c.Value = std::move(value_);
+            c.Value = value_;
+        }
+        return true;
+    }
+    void Keep(ComputedCell c) {
+        if (!out_.empty() &&
+            (out_.back().Row > c.Row || (out_.back().Row == c.Row && out_.back().Column >= c.Column))) {
+            Refusal = "オフィススイートが計算したシート「" + sheet_ + "」のセルの順序が違います";
+            return;
         }
         out_.push_back(std::move(c));
     }
@@ -696,6 +712,8 @@ private:
     const StringsText& strings_;
     const std::string sheet_;
     std::vector<ComputedCell>& out_;
+    const std::set<CellPlaceKey>* wants_;
+    std::map<CellPlaceKey, ComputedCell>* wanted_;
     std::vector<ArrayRange> ranges_;
     RootNamespace ns_;
     bool inData_ = false, inCell_ = false, formula_ = false;
@@ -703,6 +721,48 @@ private:
     ComputedCell cell_;
     std::string type_, value_;
 };
+
+// The text the call `call` gives, computed through the program's own formatter from the
+// value of its first argument into `out`: its number or text, or `argument`, the value the
+// suite computed or holds of its cell (none for an empty cell, which is 0; `known` false
+// where the cell's sheet is not the book's). Why it cannot be, after the formula's name.
+std::optional<std::string> TextOfCall(const TextCall& call, bool known, const ComputedCell* argument,
+                                      bool date1904, ComputedCell& out) {
+    const std::string code = "書式「" + call.Code.substr(0, 255) + "」";
+    if (call.Argument == 0 || !known) return "の1つめの引数の値が分からず、" + code + "で表示できません";
+    std::string reason;
+    const std::optional<NumberFormat> format = NumberFormat::Parse(call.Code, &reason);
+    if (!format)
+        return "の" + code + "を表示できません" + (reason.empty() ? std::string() : "（" + reason + "）");
+    std::string type = "n", value = "0";
+    if (call.Argument != 'r') {
+        type = call.Argument == 's' ? "str" : "n";
+        value = call.Value;
+    } else if (argument) {
+        type = argument->Type;
+        value = argument->Value;
+    }
+    auto unshown = [&] { return "の値「" + value.substr(0, 64) + "」を" + code + "で表示できません"; };
+    if (type == "e") { // TEXT of an error is that error
+        out.Type = "e";
+        out.Value = value;
+        return std::nullopt;
+    }
+    if (type == "str") {
+        // A text that reads as a number or a date is taken as one by TEXT: not shown.
+        if (value.find_first_of("0123456789") != std::string::npos) return unshown();
+        out.Value = format->Text(value);
+        return std::nullopt;
+    }
+    if (type != "n") return unshown();
+    double number = 0;
+    const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), number);
+    if (ec != std::errc() || end != value.data() + value.size()) return unshown();
+    auto text = format->Number(number, date1904);
+    if (!text) return unshown();
+    out.Value = std::move(*text);
+    return std::nullopt;
+}
 
 } // namespace
 
@@ -812,16 +872,35 @@ ComputedBook ReadComputedCells(const WorkbookCheck& check, const std::string& co
     if (!suite.Book.StringsPart.empty() && !read(suite.Book.StringsPart, strings))
         return refused(result.Reason);
     static const std::vector<ArrayRange> noRanges;
-    result.Sheets.resize(check.Book.Sheets.size());
-    for (size_t k = 0; k < check.Book.Sheets.size(); ++k) {
+    const size_t sheetCount = check.Book.Sheets.size();
+    // The cells whose values the book's TEXT calls format, by sheet.
+    auto sheetNamed = [&](const std::string& name, size_t own) {
+        if (name.empty()) return own;
+        for (size_t k = 0; k < sheetCount; ++k)
+            if (check.Book.Sheets[k].Name == name) return k;
+        for (size_t k = 0; k < sheetCount; ++k)
+            if (AsciiLower(check.Book.Sheets[k].Name) == AsciiLower(name)) return k;
+        return SIZE_MAX;
+    };
+    auto sheetName = [&](size_t s) { return s < names.size() ? names[s] : check.Book.Sheets[s].Name; };
+    std::vector<std::set<CellPlaceKey>> wants(sheetCount);
+    for (size_t s = 0; s < stored.Sheets.size() && s < sheetCount; ++s)
+        for (const StoredResult& cell : stored.Sheets[s])
+            if (cell.Text && cell.Text->Argument == 'r')
+                if (const size_t t = sheetNamed(cell.Text->Sheet, s); t != SIZE_MAX)
+                    wants[t].insert({cell.Text->Row, cell.Text->Column});
+    std::vector<std::map<CellPlaceKey, ComputedCell>> wanted(sheetCount);
+    result.Sheets.resize(sheetCount);
+    for (size_t k = 0; k < sheetCount; ++k) {
         const SheetInfo& sheet = check.Book.Sheets[k];
         const std::vector<ArrayRange>& ranges = k < stored.Ranges.size() ? stored.Ranges[k] : noRanges;
-        if ((k >= stored.Sheets.size() || stored.Sheets[k].empty()) && ranges.empty()) continue;
+        if ((k >= stored.Sheets.size() || stored.Sheets[k].empty()) && ranges.empty() && wants[k].empty())
+            continue;
         const auto same = std::find_if(suite.Book.Sheets.begin(), suite.Book.Sheets.end(),
                                        [&](const SheetInfo& s) { return s.Name == sheet.Name; });
         if (same == suite.Book.Sheets.end())
             return refused("オフィススイートが計算したブックにシート「" + sheet.Name + "」がありません");
-        ComputedSheet cells(strings, ranges, sheet.Name, result.Sheets[k]);
+        ComputedSheet cells(strings, ranges, sheet.Name, result.Sheets[k], &wants[k], &wanted[k]);
         if (!read(same->Part, cells)) return refused(result.Reason);
     }
 
@@ -829,7 +908,7 @@ ComputedBook ReadComputedCells(const WorkbookCheck& check, const std::string& co
     // book, or whose cell it shows as #NAME? where the book stores otherwise.
     const StoredResult* first = nullptr;
     size_t firstSheet = 0;
-    for (size_t s = 0; s < stored.Sheets.size() && !first; ++s) {
+    for (size_t s = 0; s < stored.Sheets.size() && s < sheetCount && !first; ++s) {
         const std::vector<ComputedCell>& values = result.Sheets[s];
         size_t v = 0;
         for (const StoredResult& cell : stored.Sheets[s]) {
@@ -856,6 +935,55 @@ ComputedBook ReadComputedCells(const WorkbookCheck& check, const std::string& co
                 for (const StoredResult& cell : stored.Sheets[s])
                     if (cell.Kind == 0) return refused(FormulaNotComputed(stored, names, s, &cell));
         return refused(FormulaNotComputed(stored, names, firstSheet, first));
+    }
+
+    // What the suite computed is shown only where it is proven: a TEXT of a literal code
+    // is computed by the program's own formatter from the value of its first argument, and
+    // an error the suite shows where the spreadsheet computes otherwise (IsUnprovenError)
+    // refuses the book unless the book stores that error itself.
+    for (size_t s = 0; s < stored.Sheets.size() && s < sheetCount; ++s) {
+        std::vector<ComputedCell>& values = result.Sheets[s];
+        auto valueAt = [&](int32_t row, int32_t column) {
+            return std::lower_bound(
+                values.begin(), values.end(), CellPlaceKey{row, column},
+                [](const ComputedCell& c, const CellPlaceKey& k) { return std::pair(c.Row, c.Column) < k; });
+        };
+        std::vector<CellPlaceKey> formulas;
+        for (const StoredResult& cell : stored.Sheets[s]) {
+            formulas.emplace_back(cell.Row, cell.Column);
+            auto at = valueAt(cell.Row, cell.Column);
+            const bool has = at != values.end() && at->Row == cell.Row && at->Column == cell.Column;
+            if (cell.Text) {
+                const TextCall& call = *cell.Text;
+                const size_t from = call.Argument == 'r' ? sheetNamed(call.Sheet, s) : s;
+                const ComputedCell* argument = nullptr;
+                if (call.Argument == 'r' && from != SIZE_MAX)
+                    if (const auto found = wanted[from].find({call.Row, call.Column});
+                        found != wanted[from].end())
+                        argument = &found->second;
+                ComputedCell text{cell.Row, cell.Column, "str", {}};
+                if (auto why = TextOfCall(call, from != SIZE_MAX, argument, check.Book.Date1904, text))
+                    return refused(sheetName(s) + "!" + CellAddress(cell.Column, cell.Row) +
+                                   " の数式（TEXT）" + *why);
+                if (has)
+                    *at = std::move(text);
+                else
+                    values.insert(at, std::move(text));
+                continue;
+            }
+            if (has && at->Type == "e" && IsUnprovenError(at->Value) &&
+                !(cell.Kind == 'e' && cell.Value == at->Value))
+                return refused(FormulaNotComputed(stored, names, s, &cell) + "（" + at->Value + "）");
+        }
+        // The cells of the suite's own array ranges, which the book does not know.
+        std::sort(formulas.begin(), formulas.end());
+        for (const ComputedCell& c : values) {
+            if (c.Type != "e" || !IsUnprovenError(c.Value) ||
+                std::binary_search(formulas.begin(), formulas.end(), CellPlaceKey{c.Row, c.Column}))
+                continue;
+            return refused(sheetName(s) + "!" + CellAddress(c.Column, c.Row) +
+                           " の数式をオフィススイートが計算できません（" + c.Value + "）");
+        }
     }
     result.Read = true;
     return result;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <memory>
 
 #include "office/NumberFormat.h"
 #include "office/SuiteCsv.h"
@@ -146,10 +147,150 @@ bool ExternalAt(std::string_view formula, size_t at) {
     return false;
 }
 
+// Whether the '[' at `at` opens an offset of a reference in R1C1 form ("R[-1]C[2]").
+bool OffsetAt(std::string_view formula, size_t at) {
+    if (at == 0 || (formula[at - 1] != 'R' && formula[at - 1] != 'C' && formula[at - 1] != 'r' &&
+                    formula[at - 1] != 'c'))
+        return false;
+    size_t i = at + 1;
+    if (i < formula.size() && formula[i] == '-') ++i;
+    const size_t digits = i;
+    while (i < formula.size() && formula[i] >= '0' && formula[i] <= '9') ++i;
+    return i > digits && i < formula.size() && formula[i] == ']';
+}
+
+std::string_view Trim(std::string_view v) {
+    while (!v.empty() && (v.front() == ' ' || v.front() == '\n' || v.front() == '\r' || v.front() == '\t'))
+        v.remove_prefix(1);
+    while (!v.empty() && (v.back() == ' ' || v.back() == '\n' || v.back() == '\r' || v.back() == '\t'))
+        v.remove_suffix(1);
+    return v;
+}
+
+// The text of a literal ("a""b" gives a"b), where `v` is one whole.
+std::optional<std::string> Literal(std::string_view v) {
+    if (v.size() < 2 || v.front() != '"' || v.back() != '"') return std::nullopt;
+    std::string text;
+    for (size_t i = 1; i + 1 < v.size(); ++i) {
+        if (v[i] == '"') {
+            if (i + 2 >= v.size() || v[i + 1] != '"') return std::nullopt;
+            ++i;
+        }
+        text += v[i];
+    }
+    return text;
+}
+
+// The arguments of the call whose '(' is at `open`, split at its own commas, and the
+// place of its ')'; nothing where it does not end.
+std::optional<size_t> Arguments(std::string_view formula, size_t open, std::vector<std::string_view>& args) {
+    int depth = 0;
+    size_t start = open + 1;
+    for (size_t i = open + 1; i < formula.size(); ++i) {
+        const char c = formula[i];
+        if (c == '"' || c == '\'') {
+            const size_t end = formula.find(c, i + 1);
+            if (end == std::string_view::npos) return std::nullopt;
+            i = end;
+        } else if (c == '(' || c == '{' || c == '[') {
+            ++depth;
+        } else if ((c == ')' || c == '}' || c == ']') && depth > 0) {
+            --depth;
+        } else if (c == ')') {
+            args.push_back(formula.substr(start, i - start));
+            return i;
+        } else if (c == ',' && depth == 0) {
+            args.push_back(formula.substr(start, i - start));
+            start = i + 1;
+        }
+    }
+    return std::nullopt;
+}
+
+// Reads the first argument of TEXT into `call`: a number, a text, or one cell
+// ("$A$2", "Sheet1!A2", "'My sheet'!A2").
+void ReadTextArgument(std::string_view arg, TextCall& call) {
+    arg = Trim(arg);
+    if (auto text = Literal(arg)) {
+        call.Argument = 's';
+        call.Value = std::move(*text);
+        return;
+    }
+    double number = 0;
+    const std::string_view digits = !arg.empty() && arg[0] == '+' ? arg.substr(1) : arg;
+    const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), number);
+    if (!digits.empty() && ec == std::errc() && end == digits.data() + digits.size() &&
+        digits.find_first_not_of("0123456789.eE+-") == std::string_view::npos) {
+        call.Argument = 'n';
+        call.Value = std::string(digits);
+        return;
+    }
+    const size_t bang = arg.rfind('!');
+    if (bang != std::string_view::npos) {
+        std::string_view sheet = arg.substr(0, bang);
+        if (sheet.size() >= 2 && sheet.front() == '\'' && sheet.back() == '\'') {
+            std::string name;
+            for (size_t i = 1; i + 1 < sheet.size(); ++i) {
+                if (sheet[i] == '\'' && i + 2 < sheet.size() && sheet[i + 1] == '\'') ++i;
+                name += sheet[i];
+            }
+            call.Sheet = std::move(name);
+        } else if (!sheet.empty() && sheet.find_first_of("[]'\"()") == std::string_view::npos) {
+            call.Sheet = std::string(sheet);
+        } else {
+            return;
+        }
+        arg = arg.substr(bang + 1);
+    }
+    size_t at = 0;
+    call.ColumnFixed = at < arg.size() && arg[at] == '$';
+    if (call.ColumnFixed) ++at;
+    const size_t letters = at;
+    while (at < arg.size() && at - letters < 3 && arg[at] >= 'A' && arg[at] <= 'Z') ++at;
+    const std::string_view columnText = arg.substr(letters, at - letters);
+    call.RowFixed = at < arg.size() && arg[at] == '$';
+    if (call.RowFixed) ++at;
+    int32_t column = 0, row = 0;
+    if (columnText.empty() ||
+        !ReadCellAddress(std::string(columnText) + std::string(arg.substr(at)), column, row))
+        return;
+    call.Column = column;
+    call.Row = row;
+    call.Argument = 'r';
+}
+
+// The TEXT call whose '(' is at `open` in `formula`, where its format is a literal code;
+// `whole` where the call is the whole formula (after an '=').
+std::shared_ptr<const TextCall> ReadTextCall(std::string_view formula, size_t start, size_t open) {
+    std::vector<std::string_view> args;
+    const auto close = Arguments(formula, open, args);
+    if (!close || args.size() != 2) return nullptr;
+    auto code = Literal(Trim(args[1]));
+    if (!code) return nullptr;
+    auto call = std::make_shared<TextCall>();
+    call->Code = std::move(*code);
+    std::string_view before = Trim(formula.substr(0, start));
+    if (!before.empty() && before == "=") before = {};
+    if (before.empty() && Trim(formula.substr(*close + 1)).empty()) ReadTextArgument(args[0], *call);
+    if (call->Argument == 'r' && !call->Sheet.empty() && call->Sheet.find('[') != std::string::npos)
+        call->Argument = 0;
+    return call;
+}
+
 } // namespace
+
+std::shared_ptr<const TextCall> TextCall::MovedBy(int32_t rows, int32_t columns) const {
+    auto moved = std::make_shared<TextCall>(*this);
+    if (Argument != 'r') return moved;
+    if (!RowFixed) moved->Row += rows;
+    if (!ColumnFixed) moved->Column += columns;
+    if (moved->Row < 1 || moved->Column < 1) moved->Argument = 0;
+    return moved;
+}
 
 FormulaRead ReadFormula(std::string_view formula) {
     FormulaRead read;
+    bool structured = false;
     std::string first, newer, lacking;
     for (size_t i = 0; i < formula.size();) {
         const char c = formula[i];
@@ -164,6 +305,8 @@ FormulaRead ReadFormula(std::string_view formula) {
             if ((i == 0 || (!IsNameChar(formula[i - 1]) && formula[i - 1] != ']' && formula[i - 1] != '[')) &&
                 ExternalAt(formula, i))
                 read.External = true;
+            else if (!OffsetAt(formula, i))
+                structured = true;
             ++i;
             continue;
         }
@@ -189,11 +332,12 @@ FormulaRead ReadFormula(std::string_view formula) {
             addIn || (isNewer ? !std::binary_search(std::begin(SuiteNewerFunctions),
                                                     std::end(SuiteNewerFunctions), name)
                               : std::binary_search(std::begin(SuiteLacks), std::end(SuiteLacks), name));
+        if (name == "TEXT" && !read.Text) read.Text = ReadTextCall(formula, start, i);
         if (lacks && lacking.empty()) lacking = name;
         if (isNewer && newer.empty()) newer = name;
         if (first.empty()) first = name;
     }
-    read.Uncomputable = !lacking.empty();
+    read.Uncomputable = !lacking.empty() || structured;
     if (!lacking.empty()) {
         read.Name = std::move(lacking);
     } else if (!newer.empty()) {
@@ -306,13 +450,14 @@ std::optional<std::string> TextThroughFormat(std::string_view code, const std::s
     return shown;
 }
 
-namespace {
+namespace {} // namespace
 
-// The errors the suite shows where it cannot compute a formula: a name it lacks, a
-// formula it cannot read.
-bool IsUncomputedError(const std::string& cell) {
-    return cell == "#NAME?" || (cell.starts_with("Err:") && IsSuiteError(cell));
+bool IsUnprovenError(std::string_view error) {
+    return error == "#NAME?" || error == "#VALUE!" || error == "#REF!" ||
+           (error.size() == 7 && error.starts_with("Err:5") && IsSuiteError(std::string(error)));
 }
+
+namespace {
 
 // A stored result as the spreadsheet shows it, where the program can show it so: a text
 // through its format, a number as General shows it.
@@ -463,8 +608,13 @@ std::optional<std::string> ShowStoredResults(const std::vector<std::string>& she
         std::optional<std::string> first;
         for (size_t s = 0; s < stored.Sheets.size() && !first; ++s) {
             auto visit = [&](const CellVisit& v) {
-                const bool uncomputed = (v.Cell && (v.Cell->Uncomputable || v.Cell->External)) ||
-                                        (v.Field && IsUncomputedError(*v.Field));
+                // A formula it cannot compute, an error it computes that the book does not
+                // store, or a TEXT of a literal code, which it formats its own way.
+                const bool uncomputed =
+                    (v.Cell && (v.Cell->Uncomputable || v.Cell->External)) ||
+                    (v.Field && IsUnprovenError(*v.Field) &&
+                     !(v.Cell && v.Cell->Kind == 'e' && v.Cell->Value == *v.Field)) ||
+                    (v.Cell && v.Cell->Text && !(v.Field && ShowsStored(*v.Cell, *v.Field, stored)));
                 if (uncomputed) first = unshown(s, v);
                 return !uncomputed;
             };

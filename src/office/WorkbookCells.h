@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -20,6 +21,34 @@
 
 namespace dv {
 
+// The namespaces of a package's spreadsheet parts: transitional and strict; and that of
+// the spreadsheet's own extensions, a macro sheet's root among them.
+inline constexpr std::string_view TransitionalNs =
+    "http://schemas.openxmlformats.org/spreadsheetml/2006/main";
+inline constexpr std::string_view StrictNs = "http://purl.oclc.org/ooxml/spreadsheetml/main";
+inline constexpr std::string_view ExtensionNs = "http://schemas.microsoft.com/office/excel/2006/main";
+
+// The roots a package's parts of cells are read under: a sheet's (a worksheet, or a
+// chart, dialog or macro sheet, which hold none but are named by the sheet's kind), the
+// shared strings', the styles' and the workbook's.
+inline constexpr std::string_view SheetRoots[] = {"worksheet", "chartsheet", "dialogsheet", "macrosheet"};
+inline constexpr std::string_view StringsRoots[] = {"sst"};
+inline constexpr std::string_view StylesRoots[] = {"styleSheet"};
+inline constexpr std::string_view WorkbookRoots[] = {"workbook"};
+
+// Why a part whose root is `name` in the namespace `uri` is not one of `roots` in the
+// spreadsheet's namespaces (a macro sheet in its extensions' too), `what` naming what
+// the part was to be; empty where it is.
+template <size_t N>
+std::string UnexpectedRoot(std::string_view name, std::string_view uri, const std::string_view (&roots)[N],
+                           std::string_view what) {
+    const bool spreadsheet =
+        uri == TransitionalNs || uri == StrictNs || (name == "macrosheet" && uri == ExtensionNs);
+    if (spreadsheet && std::find(std::begin(roots), std::end(roots), name) != std::end(roots)) return {};
+    return std::string(what) + "ではありません（ルート要素「" + std::string(name.substr(0, 64)) +
+           "」、名前空間「" + std::string(uri.substr(0, 128)) + "」）";
+}
+
 // A document's own namespace, its root's. The parser keeps one copy of each namespace's
 // name for the document, so the same place is the same name; else the text is compared.
 class RootNamespace {
@@ -28,6 +57,15 @@ public:
         text_ = uri;
         at_ = uri.data();
     }
+    // Takes the root `name` in `uri` where it is one of `roots` (UnexpectedRoot), else
+    // gives why not in `refusal`.
+    template <size_t N>
+    void SetRoot(std::string_view name, std::string_view uri, const std::string_view (&roots)[N],
+                 std::string_view what, std::string& refusal) {
+        Set(uri);
+        if (std::string why = UnexpectedRoot(name, uri, roots, what); !why.empty() && refusal.empty())
+            refusal = std::move(why);
+    }
     bool Is(std::string_view uri) const {
         return uri.data() == at_ ? uri.size() == text_.size() : uri == text_;
     }
@@ -35,6 +73,22 @@ public:
 private:
     std::string text_;
     const char* at_ = nullptr;
+};
+
+// A call of TEXT whose format is a literal code ("TEXT(A2,\"ggge年\")"), which the program
+// computes itself through its own formatter where the call is the whole formula and its
+// first argument is a number, a text or one cell: the suite formats otherwise.
+struct TextCall {
+    std::string Code; // the format's code, its doubled quotes made one
+    // The first argument: 'n' a number or 's' a text (Value), 'r' a cell (Sheet, empty
+    // for the formula's own, Column, Row, each fixed by a '$' or not); 0 where the call is
+    // not the whole formula or its first argument is none of these.
+    char Argument = 0;
+    std::string Value, Sheet;
+    int32_t Column = 0, Row = 0;
+    bool ColumnFixed = false, RowFixed = false;
+    // The call as a cell `rows` and `columns` away holds it (a shared formula's).
+    std::shared_ptr<const TextCall> MovedBy(int32_t rows, int32_t columns) const;
 };
 
 // A formula cell of a package's sheet and the result the workbook stores for it; or a
@@ -50,6 +104,7 @@ struct StoredResult {
     uint32_t Function = 0;     // what the formula is named by, an index into Functions
     uint32_t Range = 0;        // its array formula's range: 1 + an index into the sheet's Ranges
     std::string Value;
+    std::shared_ptr<const TextCall> Text; // the formula's TEXT of a literal code
 };
 
 // The cells an array formula fills (its ref), named by its function.
@@ -92,10 +147,14 @@ private:
 // named by it), a reference to another workbook ("[1]Sheet1!A1", External), and what it
 // is named by in a message otherwise: its first function newer than the base set
 // (written "_xlfn.NAME"), else its first function, else the formula itself cut short.
+// A table's structured reference ("[@数量]", "Table1[[#This Row],[A]]") is one the suite
+// cannot compute: the copy it reads keeps no table. Text is the formula's TEXT of a
+// literal code, where it has one.
 struct FormulaRead {
     std::string Name;
     bool Uncomputable = false;
     bool External = false;
+    std::shared_ptr<const TextCall> Text;
 };
 FormulaRead ReadFormula(std::string_view formula);
 
@@ -113,6 +172,12 @@ std::string CellAddress(int32_t column, int32_t row);
 // section holds what the program does not show (fills, spacing, conditions).
 std::optional<std::string> TextThroughFormat(std::string_view code, const std::string& text);
 
+// Whether `error` is one the suite shows where a formula is one it cannot compute as the
+// spreadsheet does (a name it lacks, a reference it cannot resolve, a value it cannot
+// take, a formula it cannot read: #NAME?, #REF!, #VALUE!, Err:5xx): shown only where the
+// book stores that error itself.
+bool IsUnprovenError(std::string_view error);
+
 // The one rule of stored results, for the sheets the suite wrote of a workbook
 // (`sheets`, CSV files in the order of `names`, first sheets alone perhaps):
 // - Where the suite shows the results as stored and still shows an error in a formula
@@ -120,8 +185,9 @@ std::optional<std::string> TextThroughFormat(std::string_view code, const std::s
 //   result replaces it in the file: a text (through its format's text section), or a
 //   number under the General format.
 // - Where the suite recalculated the workbook and a formula is one it cannot compute (it
-//   names a function the suite lacks or another workbook, or the suite shows #NAME? or
-//   Err:5xx in its cell), the suite's results may be computed from its error: a workbook
+//   names a function the suite lacks or another workbook, the suite shows an error of
+//   IsUnprovenError in its cell that the book does not store, or it is a TEXT of a
+//   literal code whose text differs), the suite's results may be computed from its error: a workbook
 //   whose stored results may be placeholders is refused naming the first such formula;
 //   another shows every formula's stored result under the same rule, each that differs
 //   from the suite's. Without such a formula the suite's results, errors included, stand.
@@ -194,7 +260,7 @@ class BookCalcHandler : public WorkbookHandler {
 public:
     void Start(int depth, std::string_view name, std::string_view uri, const XmlAttributes& a) override {
         WorkbookHandler::Start(depth, name, uri, a);
-        if (depth == 1) ns_.Set(uri);
+        if (depth == 1) ns_.SetRoot(name, uri, WorkbookRoots, "ブック", Refusal);
         if (depth == 2 && name == "calcPr" && ns_.Is(uri))
             FullCalcOnLoad = XmlTrue(a.Value("fullCalcOnLoad"));
         if (depth == 2 && name == "workbookPr" && ns_.Is(uri)) Date1904 = XmlTrue(a.Value("date1904"));
@@ -211,7 +277,7 @@ private:
 class StylesHandler : public XmlHandler {
 public:
     void Start(int depth, std::string_view name, std::string_view uri, const XmlAttributes& a) override {
-        if (depth == 1) ns_.Set(uri);
+        if (depth == 1) ns_.SetRoot(name, uri, StylesRoots, "スタイルの部品", Refusal);
         if (!ns_.Is(uri)) return;
         if (depth == 2) {
             inFormats_ = name == "cellXfs";
@@ -259,7 +325,7 @@ inline constexpr size_t MaxCellTextBytes = 3 * 32'767;
 class StringsHandler : public XmlHandler {
 public:
     void Start(int depth, std::string_view name, std::string_view uri, const XmlAttributes&) override {
-        if (depth == 1) ns_.Set(uri);
+        if (depth == 1) ns_.SetRoot(name, uri, StringsRoots, "共有文字列の部品", Refusal);
         if (!ns_.Is(uri)) return;
         if (depth == 2 && name == "si") {
             if (Filled.size() >= MaxStrings) {
@@ -301,7 +367,7 @@ public:
         : strings_(&strings), names_(names) {}
     void Start(int depth, std::string_view name, std::string_view uri, const XmlAttributes& a) override {
         if (depth <= 2) ++Upper;
-        if (depth == 1) ns_.Set(uri);
+        if (depth == 1) ns_.SetRoot(name, uri, SheetRoots, "シート", Refusal);
         if (!ns_.Is(uri)) return;
         if (depth == 2) {
             inData_ = name == "sheetData";
@@ -427,6 +493,7 @@ public:
                 r.Function = found->second.Function;
                 r.External = found->second.External;
                 r.Uncomputable = found->second.Uncomputable;
+                r.Text = found->second.TextAt(r.Row, r.Column);
             } else {
                 r.Function = names_->Of("");
             }
@@ -450,6 +517,11 @@ private:
     struct SharedFormula {
         uint32_t Function = 0;
         bool External = false, Uncomputable = false;
+        std::shared_ptr<const TextCall> Text; // as the cell that gives it holds it
+        int32_t Row = 0, Column = 0;          // that cell's
+        std::shared_ptr<const TextCall> TextAt(int32_t row, int32_t column) const {
+            return Text ? Text->MovedBy(row - Row, column - Column) : nullptr;
+        }
     };
     // An array formula's range whose cells may follow.
     struct OpenRange : ArrayRange {
@@ -486,12 +558,15 @@ private:
             r.Function = names_->Of(read.Name);
             r.External = read.External;
             r.Uncomputable = read.Uncomputable;
+            r.Text = read.Text;
             if (!sharedIndex_.empty())
-                sharedFormulas_[sharedIndex_] = {r.Function, r.External, r.Uncomputable};
+                sharedFormulas_[sharedIndex_] = {r.Function, r.External, r.Uncomputable,
+                                                 r.Text,     row_,       column_};
         } else if (const auto at = sharedFormulas_.find(sharedIndex_); at != sharedFormulas_.end()) {
             r.Function = at->second.Function;
             r.External = at->second.External;
             r.Uncomputable = at->second.Uncomputable;
+            r.Text = at->second.TextAt(row_, column_);
         } else if (piece_) {
             unresolved_.emplace_back(Results.size(), sharedIndex_);
         } else {
@@ -736,6 +811,7 @@ private:
         r.Function = names_.Of(read.Name);
         r.External = read.External;
         r.Uncomputable = read.Uncomputable;
+        r.Text = read.Text;
         // Style 0 is General; the others are numbered by their ids, 1 on.
         if (!cellStyle_.empty())
             r.Style = styles_.emplace(cellStyle_, static_cast<uint32_t>(styles_.size() + 1)).first->second;

@@ -8,7 +8,9 @@
 // sheets a check tells hold the one the book opens on; the input is read as a binary
 // workbook's stream too (ReadBiffSheets), whose globals a compound file rarely reaches.
 // A package the program reads itself has every sheet read (ReadPackageSheets), which
-// either reads or says why not.
+// either reads or says why not; one the suite would compute is read as though the input
+// were also the package the suite saved of it (ReadComputedCells), and its sheets then
+// with those values in their places.
 #include <cstdint>
 #include <cstring>
 #include <numeric>
@@ -40,16 +42,28 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     fuzz::Check(check.Book.Sheets.empty() || check.Book.Active < check.Book.Sheets.size(),
                 "the book opens on a sheet it does not have");
-    if (dv::ReadsCellsItself(check)) {
+    const bool computes = check.Sound && check.Kind == dv::FileKind::Zip && !check.Copy.empty() &&
+                          !check.Book.Sheets.empty() && !dv::ReadsCellsItself(check);
+    if (dv::ReadsCellsItself(check) || computes) {
         const std::filesystem::path folder = fuzz::Root("dv-fuzz-workbook-") / "own";
         std::error_code ec;
         std::filesystem::remove_all(folder, ec);
         std::filesystem::create_directories(folder);
         std::vector<size_t> every(check.Book.Sheets.size());
         std::iota(every.begin(), every.end(), size_t{0});
-        const dv::OwnSheets own = dv::ReadPackageSheets(check, every, folder.string(), "book");
-        fuzz::Check(own.Read ? own.Files.size() <= every.size() : !own.Reason.empty(),
-                    "the program's own reading of a package failed without a reason");
+        dv::ComputedBook values;
+        if (computes) {
+            values = dv::ReadComputedCells(check, path);
+            fuzz::Check(values.Read ? values.Sheets.size() == check.Book.Sheets.size()
+                                    : !values.Reason.empty(),
+                        "the reading of what the suite computed failed without a reason");
+        }
+        if (!computes || values.Read) {
+            const dv::OwnSheets own = dv::ReadPackageSheets(check, every, folder.string(), "book", {},
+                                                            nullptr, computes ? &values : nullptr);
+            fuzz::Check(own.Read ? own.Files.size() <= every.size() : !own.Reason.empty(),
+                        "the program's own reading of a package failed without a reason");
+        }
     }
     dv::BookSheets book;
     const bool listed = dv::ReadBiffSheets(

@@ -1527,10 +1527,10 @@ TEST_F(OfficeSuiteTest, EachKindIsReadThroughItsImportOnEveryPath) {
     // The reads of one workbook at a time (matching's, the preview) start the suite for
     // each: they take the files the check refuses, and of each import those whose reading
     // went wrong one by one before.
-    const std::set<std::string> alone{"stream.xls",   "sjis.xls",   "sjistab.xls", "bom.xls",
-                                      "be.xls",       "page.xls",   "x2003.xls",   "odd.xlsx",
-                                      "swapped.xlsx", "eucjp.xls",  "iso2022.xls", "kana.xls",
-                                      "euckata.xls",  "corpus.xls", "business.xls"};
+    const std::set<std::string> alone{
+        "text.xlsx",   "valuex.xls", "stream.xls",  "sjis.xls",   "sjistab.xls",  "bom.xls",
+        "be.xls",      "page.xls",   "x2003.xls",   "odd.xlsx",   "swapped.xlsx", "eucjp.xls",
+        "iso2022.xls", "kana.xls",   "euckata.xls", "corpus.xls", "business.xls"};
     const std::string corpus = AddressCorpus(2000, J(u8"郵便番号,市区町村,町域\r\n"));
     ASSERT_GT(corpus.size(), 20'000u);
     std::string wide = "f1";
@@ -1630,6 +1630,46 @@ TEST_F(OfficeSuiteTest, EachKindIsReadThroughItsImportOnEveryPath) {
                                      cell + "<row r=\"2\"><c r=\"A2\"><f>1+1</f></c></row>"}},
                                    strings)),
          Read, u8"abc,5"},
+        // What the suite computes of a formula without a stored result is shown only where it
+        // is proven: a TEXT of a literal code through the program's own formatter; an
+        // error the book does not store, and a table's structured reference, refuse the
+        // book naming the cell. The XML of 2003 shows its stored result in place of such
+        // an error, and a sheet of another root refuses the book naming its part.
+        {"text.xlsx",
+         StoredPackage(
+             MapWorkbook({{"Sheet1", "worksheets/sheet1.xml", "xl/worksheets/sheet1.xml",
+                           Chars(u8"<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c><c r=\"B1\" "
+                                 u8"t=\"str\"><f>TEXT(43586,\"[$-ja-JP-x-gannen]ggge\"\"年\"\"m\"\"月"
+                                 u8"\"\"d\"\"日\"\"\")</f></c></row>")}},
+                         strings)),
+         Read, u8"abc,令和元年5月1日"},
+        {"value.xlsx",
+         StoredPackage(MapWorkbook({{"Sheet1", "worksheets/sheet1.xml", "xl/worksheets/sheet1.xml",
+                                     cell + "<row r=\"2\"><c r=\"B2\"><f>A1+1</f></c></row>"}},
+                                   strings)),
+         Refused, u8"", u8"Sheet1!B2 の数式（A1+1）をオフィススイートが計算できません（#VALUE!）"},
+        {"table.xlsx",
+         StoredPackage(MapWorkbook({{"Sheet1", "worksheets/sheet1.xml", "xl/worksheets/sheet1.xml",
+                                     Chars(u8"<row r=\"1\"><c r=\"A1\"><v>2</v></c><c r=\"B1\"><v>3</v></c>"
+                                           u8"<c r=\"C1\"><f>[@数量]*[@単価]</f></c></row>")}},
+                                   strings)),
+         Refused, u8"", u8"Sheet1!C1 の数式（[@数量]*[@単価]）をオフィススイートが計算できません"},
+        {"valuex.xls",
+         "<?xml version=\"1.0\"?>\n<Workbook xmlns=\"" + ns + "\" xmlns:ss=\"" + ns +
+             "\"><Worksheet ss:Name=\"Sheet1\"><Table><Row><Cell><Data ss:Type=\"String\">abc</Data></Cell>"
+             "<Cell ss:Formula=\"=RC[-1]+1\"><Data "
+             "ss:Type=\"Number\">5</Data></Cell></Row></Table></Worksheet>"
+             "</Workbook>\n",
+         Read, u8"abc,5"},
+        {"bogus.xlsx", StoredPackage([&] {
+             auto parts = MapWorkbook(
+                 {{"Sheet1", "worksheets/sheet%31.xml", "xl/worksheets/sheet1.xml", cell}}, strings);
+             std::string& text = parts.back().Text;
+             const std::string main = "http://schemas.openxmlformats.org/spreadsheetml/2006/main";
+             text.replace(text.find(main), main.size(), "urn:bogus");
+             return parts;
+         }()),
+         Refused, u8"", u8"xl/worksheets/sheet1.xml: シートではありません"},
         {"crc.xlsx", StoredPackage(crc), Refused, u8"", u8"xl/worksheets/sheet1.xml: "},
         {"changed.xlsx", StoredPackage(changed), Refused, u8"", u8"xl/worksheets/sheet1.xml: "},
         {"bombsheet.xlsx", StoredPackage(SmallWorkbook(inlineCell("<t>&e8;</t>"), "", bomb)), Refused, u8"",

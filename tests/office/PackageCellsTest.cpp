@@ -259,6 +259,106 @@ TEST_F(PackageCellsTest, ABookToBeComputedGoesToTheSuite) {
     }
 }
 
+// What the suite computed of a book is shown only where it is proven: a TEXT of a literal
+// code is computed by the program's own formatter from the value of its first argument
+// (a number, a text, a cell of the book or one the suite computed, a shared formula's
+// cell moved as the formula is), else refused naming the cell; an error the suite shows
+// where the spreadsheet computes otherwise (#VALUE!, #REF!, Err:5xx) refuses the book
+// naming the cell and the formula unless the book stores that error itself; a table's
+// structured reference, which the suite cannot resolve, refuses naming the cell. The book
+// is read as the suite saved it (`Computed`: its formulas' values, "" for a cell it left
+// out), each formula without a stored result.
+TEST_F(PackageCellsTest, OnlyWhatIsProvenOfTheSuitesValuesIsShown) {
+    struct Case {
+        const char* Name;
+        std::string Rows, Computed;
+        std::u8string Expected; // the sheet's text, or the reason it is refused
+        bool Refused = false;
+    };
+    const std::string a2 = "<row r=\"1\"><c r=\"A1\"><v>43586</v></c>";
+    auto text = [](const std::string& at, const std::u8string& formula, const std::string& value = "x") {
+        return "<c r=\"" + at + "\" t=\"str\"><f>" + u8s(formula.c_str()) + "</f>" +
+               (value.empty() ? std::string() : "<v>" + value + "</v>") + "</c>";
+    };
+    const std::vector<Case> cases{
+        {"a date through an era of its own",
+         a2 +
+             text("B1",
+                  u8"TEXT(A1,&quot;[$-ja-JP-x-gannen]ggge&quot;&quot;年&quot;&quot;m&quot;&quot;月&quot;&"
+                  u8"quot;d&quot;&quot;日&quot;&quot;&quot;)",
+                  "") +
+             "</row>",
+         a2 + text("B1", u8"TEXT(A1,&quot;x&quot;)", "R1") + "</row>", u8"43586,\"令和元年5月1日\"\n"},
+        {"the era and kanji numerals of the Japanese locale",
+         a2 + text("B1", u8"TEXT(A1,&quot;[$-ja-JP-x-gannen]ggge年m月d日&quot;)", "") +
+             text("C1", u8"TEXT(123,&quot;[DBNum1]General&quot;)", "") + "</row>",
+         a2 + text("B1", u8"T", "#VALUE!") + text("C1", u8"T", "") + "</row>",
+         u8"43586,\"令和元年5月1日\",\"百二十三\"\n"},
+        {"a number, a text and a cell the suite computed",
+         "<row r=\"1\"><c r=\"A1\"><f>1+2</f></c>" + text("B1", u8"TEXT(123,&quot;0.0&quot;)", "") +
+             text("C1", u8"TEXT(&quot;abc&quot;,&quot;@&quot;&quot;様&quot;&quot;&quot;)", "") +
+             text("D1", u8"TEXT($A$1,&quot;000&quot;)", "") + "</row>",
+         "<row r=\"1\"><c r=\"A1\"><f>1+2</f><v>3</v></c>" + text("B1", u8"T") + text("C1", u8"T") +
+             text("D1", u8"T") + "</row>",
+         u8"3,\"123.0\",\"abc様\",\"003\"\n"},
+        {"a shared formula's cells, each of its own row",
+         "<row r=\"1\"><c r=\"A1\"><v>1</v></c><c r=\"B1\" t=\"str\"><f t=\"shared\" si=\"0\" "
+         "ref=\"B1:B2\">TEXT(A1,&quot;0.00&quot;)</f></c></row><row r=\"2\"><c r=\"A2\"><v>2</v></c><c "
+         "r=\"B2\" t=\"str\"><f t=\"shared\" si=\"0\"/></c></row>",
+         "<row r=\"1\"><c r=\"A1\"><v>1</v></c>" + text("B1", u8"T") +
+             "</row><row r=\"2\"><c r=\"A2\"><v>2</v></c>" + text("B2", u8"T") + "</row>",
+         u8"1,\"1.00\"\n2,\"2.00\"\n"},
+        {"a TEXT inside a formula",
+         a2 + text("B1", u8"&quot;x&quot;&amp;TEXT(A1,&quot;0&quot;)", "") + "</row>",
+         a2 + text("B1", u8"T", "x43586") + "</row>",
+         u8"Sheet1!B1 の数式（TEXT）の1つめの引数の値が分からず、書式「0」で表示できません", true},
+        {"a TEXT whose format the formatter does not render",
+         a2 + text("B1", u8"TEXT(A1,&quot;0;0;0;0;0&quot;)", "") + "</row>",
+         a2 + text("B1", u8"T") + "</row>", u8"Sheet1!B1 の数式（TEXT）の書式「0;0;0;0;0」を表示できません",
+         true},
+        {"#VALUE! the book does not store", "<row r=\"1\"><c r=\"A1\"><f>&quot;a&quot;+1</f></c></row>",
+         "<row r=\"1\"><c r=\"A1\" t=\"e\"><f>1</f><v>#VALUE!</v></c></row>",
+         u8"Sheet1!A1 の数式（\"a\"+1）をオフィススイートが計算できません（#VALUE!）", true},
+        {"#REF! of a range's cell the book does not know", "<row r=\"1\"><c r=\"A1\"><f>1</f></c></row>",
+         "<row r=\"1\"><c r=\"A1\"><f t=\"array\" ref=\"A1:A2\">1</f><v>1</v></c></row><row r=\"2\"><c "
+         "r=\"A2\" t=\"e\"><v>#REF!</v></c></row>",
+         u8"Sheet1!A2 の数式をオフィススイートが計算できません（#REF!）", true},
+        {"the error the book stores, and one the suite computes as the spreadsheet does",
+         "<row r=\"1\"><c r=\"A1\" t=\"e\"><f>&quot;a&quot;+1</f><v>#VALUE!</v></c><c r=\"B1\"><f>1/0</f></c>"
+         "</row>",
+         "<row r=\"1\"><c r=\"A1\" t=\"e\"><f>1</f><v>#VALUE!</v></c><c r=\"B1\" t=\"e\"><f>1</f>"
+         "<v>#DIV/0!</v></c></row>",
+         u8"#VALUE!,#DIV/0!\n"},
+        {"a table's structured reference",
+         "<row r=\"2\"><c r=\"C2\"><v>2</v></c><c r=\"D2\"><v>3</v></c><c r=\"E2\"><f>[@数量]*[@単価]</f></c>"
+         "</row>",
+         "<row r=\"2\"><c r=\"E2\"><f>1</f><v>6</v></c></row>",
+         u8"Sheet1!E2 の数式（[@数量]*[@単価]）をオフィススイートが計算できません", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const WorkbookCheck check =
+            CheckWorkbook(UserFile("b.xlsx", StoredPackage(SmallWorkbook(c.Rows, ""))));
+        ASSERT_TRUE(check.Sound) << check.Reason;
+        ASSERT_FALSE(ReadsCellsItself(check));
+        const ComputedBook values =
+            ReadComputedCells(check, UserFile("c.xlsx", StoredPackage(SmallWorkbook(c.Computed, ""))));
+        const std::string expected = u8s(c.Expected.c_str());
+        if (c.Refused) {
+            EXPECT_FALSE(values.Read);
+            EXPECT_TRUE(values.Reason.starts_with(expected)) << values.Reason;
+            continue;
+        }
+        ASSERT_TRUE(values.Read) << values.Reason;
+        const std::string folder = UserPath("own");
+        std::filesystem::remove_all(folder);
+        std::filesystem::create_directories(folder);
+        const OwnSheets own = ReadPackageSheets(check, {0}, folder, "b", {}, nullptr, &values);
+        ASSERT_TRUE(own.Read) << own.Reason;
+        EXPECT_EQ(ReadAll(own.Files.at(0)), expected);
+    }
+}
+
 // The escapes of a package's texts and its ISO 8601 dates.
 TEST(PackageCells, EscapesAndDatesReadAsTheSpreadsheetReadsThem) {
     const std::vector<std::pair<std::string, std::string>> escapes{

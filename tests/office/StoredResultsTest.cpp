@@ -145,7 +145,10 @@ TEST_F(StoredResultsTest, AFormulaIsReadForWhatTheSuiteCannotCompute) {
         {"'[2]My sheet'!A1*2", "'[2]My sheet'!A1*2", false, true},
         {"SUM([1]!Total)", "SUM", false, true},
         {"[Book2.xls]Sheet1!R1C1+RC[-1]", "[Book2.xls]Sheet1!R1…", false, true},
-        {"SUM(Table1[[#This Row],[A]:[B]])+RC[-1]+R[2]C", "SUM", false, false},
+        // A table's structured reference: the suite's copy keeps no table.
+        {"SUM(Table1[[#This Row],[A]:[B]])+RC[-1]+R[2]C", "SUM", true, false},
+        {u8s(u8"[@数量]*[@単価]"), u8s(u8"[@数量]*[@単価]"), true, false},
+        {"RC[-1]+R[2]C*R1C[10]", "RC[-1]+R[2]C*R1C[10]", false, false},
         {"\"[1]Sheet1!A1\"&A1", u8s(u8"\"[1]Sheet1!A1\"&A1"), false, false},
     };
     for (const Case& c : cases) {
@@ -391,6 +394,53 @@ TEST_F(StoredResultsTest, AStoredResultStandsWhereTheSuiteShowsAnError) {
         ASSERT_TRUE(reason);
         EXPECT_EQ(*reason, SheetUnreadReason(eio));
         EXPECT_EQ(ReadAll(csv), sheet);
+    }
+}
+
+// A book the suite recalculates (the XML of 2003) shows each formula's stored result
+// where the suite shows an error the book does not store (#VALUE!, #REF!: the spreadsheet
+// computed otherwise) or a TEXT of a literal code comes out otherwise than the book
+// stores it; an error the book stores stays, and a formula storing none is refused.
+TEST_F(StoredResultsTest, AnUnprovenValueOfTheSuiteGivesWayToTheStoredResult) {
+    const std::string sheet = u8s(u8"\"A1\",#VALUE!,#REF!,\"R1.5.1\"\n");
+    auto result = [](int32_t column, char kind, std::string value, bool text = false) {
+        StoredResult r;
+        r.Row = 1, r.Column = column, r.Kind = kind, r.Value = std::move(value);
+        if (text) r.Text = ReadFormula("TEXT(RC[-1],\"ggge\")").Text;
+        return r;
+    };
+    const struct {
+        const char* Name;
+        std::vector<StoredResult> Cells;
+        std::string Expected;
+        bool Refused;
+    } cases[] = {
+        {"stored results in the places of the suite's",
+         {result(2, 'n', "5"), result(3, 'e', "#REF!"), result(4, 's', u8s(u8"令和元年"), true)},
+         u8s(u8"\"A1\",5,#REF!,\"令和元年\"\n"),
+         false},
+        {"a TEXT the suite shows as stored", {result(4, 's', "R1.5.1", true)}, sheet, false},
+        {"a formula storing none",
+         {result(2, 0, "")},
+         u8s(u8"Sheet1!B1 の数式（LET）をオフィススイートが計算できません"),
+         true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const std::string csv = UserFile("in-Sheet1.csv", sheet);
+        StoredResults stored;
+        stored.Recalculate = true;
+        stored.Functions = {"LET"};
+        stored.NumberFormats = {0};
+        stored.Sheets = {c.Cells};
+        const auto reason = ShowStoredResults({csv}, stored, {"Sheet1"});
+        if (c.Refused) {
+            ASSERT_TRUE(reason);
+            EXPECT_EQ(*reason, c.Expected);
+        } else {
+            EXPECT_FALSE(reason) << *reason;
+            EXPECT_EQ(ReadAll(csv), c.Expected);
+        }
     }
 }
 

@@ -319,6 +319,73 @@ TEST_F(WorkbookCheckTest, TheSheetsAndTheOneTheBookOpensOnAreToldInEachForm) {
     for (const size_t i : {0, 1, 4, 5}) EXPECT_EQ(SheetWithoutCells(check.Book, i), std::nullopt) << i;
 }
 
+// A part of cells is read only where its root is what the part is in the spreadsheet's
+// namespaces, transitional or strict: a sheet whose root is of another namespace, however
+// the workbook reaches it (a %-escaped target, a markup-compatibility choice, the first of
+// two relationships of one id), refuses the book naming the part, as do shared strings,
+// styles and a workbook of another root.
+TEST_F(WorkbookCheckTest, APartOfAnotherRootRefusesTheBookNamingIt) {
+    const std::string bogus =
+        "<worksheet xmlns=\"urn:bogus\"><sheetData><row r=\"1\"><c r=\"A1\"><v>7</v></c></row></sheetData>"
+        "</worksheet>";
+    const std::string sheetRefused = u8s(
+        u8"xl/worksheets/bogus.xml: シートではありません（ルート要素「worksheet」、名前空間「urn:bogus」）");
+    auto withBogusSheet = [&](std::vector<StoredPart> parts) {
+        parts.emplace_back("xl/worksheets/bogus.xml", bogus);
+        return parts;
+    };
+    std::vector<StoredPart> escaped = withBogusSheet(SmallWorkbook(Rows, Strings));
+    Replace(escaped[3].Text, "worksheets/sheet1.xml", "worksheets/bogu%73.xml");
+    std::vector<StoredPart> choice = withBogusSheet(SmallWorkbook(Rows, Strings));
+    Replace(
+        choice[2].Text, "<sheets>",
+        "<mc:AlternateContent xmlns:mc=\"http://schemas.openxmlformats.org/markup-compatibility/2006\">"
+        "<mc:Choice Requires=\"x15\"><sheets><sheet name=\"Sheet1\" sheetId=\"1\" r:id=\"rId9\"/></sheets>"
+        "</mc:Choice><mc:Fallback><sheets>");
+    Replace(choice[2].Text, "</sheets></workbook>",
+            "</sheets></mc:Fallback></mc:AlternateContent></workbook>");
+    Replace(choice[3].Text, "</Relationships>",
+            "<Relationship Id=\"rId9\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/"
+            "relationships/worksheet\" Target=\"worksheets/bogus.xml\"/></Relationships>");
+    std::vector<StoredPart> twoIds = withBogusSheet(SmallWorkbook(Rows, Strings));
+    Replace(twoIds[3].Text, "<Relationship Id=\"rId1\"",
+            "<Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/"
+            "relationships/worksheet\" Target=\"worksheets/bogus.xml\"/><Relationship Id=\"rId1\"");
+    std::vector<StoredPart> strings = SmallWorkbook(Rows, Strings), styles = WithStyles(strings, "", {0}),
+                            book = strings, strict = strings;
+    Replace(strings[5].Text, "<sst xmlns=\"" + Main, "<sst xmlns=\"urn:bogus");
+    Replace(styles[6].Text, "<styleSheet xmlns=\"" + Main, "<styleSheet xmlns=\"urn:bogus");
+    Replace(book[2].Text, "<workbook", "<book");
+    Replace(book[2].Text, "</workbook>", "</book>");
+    for (size_t i = 2; i < strict.size(); ++i)
+        while (strict[i].Text.find(Main) != std::string::npos)
+            Replace(strict[i].Text, Main, "http://purl.oclc.org/ooxml/spreadsheetml/main");
+    const struct {
+        const char* Name;
+        std::vector<StoredPart> Parts;
+        std::string Reason;
+    } cases[] = {
+        {"a sheet reached by a %-escaped target", escaped, sheetRefused},
+        {"a sheet reached by a markup-compatibility choice", choice, sheetRefused},
+        {"a sheet reached by the first of two relationships of one id", twoIds, sheetRefused},
+        {"shared strings of another namespace", strings,
+         u8s(u8"xl/sharedStrings.xml: "
+             u8"共有文字列の部品ではありません（ルート要素「sst」、名前空間「urn:bogus」）")},
+        {"styles of another namespace", styles,
+         u8s(u8"xl/styles.xml: "
+             u8"スタイルの部品ではありません（ルート要素「styleSheet」、名前空間「urn:bogus」）")},
+        {"a workbook of another root", book,
+         u8s(u8"xl/workbook.xml: ブックではありません（ルート要素「book」、名前空間「") + Main + "」）"},
+        {"a strict book", strict, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const WorkbookCheck check = Check(StoredPackage(c.Parts), "r.xlsx");
+        EXPECT_EQ(check.Sound, c.Reason.empty());
+        EXPECT_EQ(check.Reason, c.Reason);
+    }
+}
+
 // Files of every kind and every fault of a package, built here: each is read as its kind
 // with its cells, or refused with the reason naming the part.
 TEST_F(WorkbookCheckTest, EachFileIsReadAsItsKindOrRefusedWithAReason) {
