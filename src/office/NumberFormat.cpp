@@ -451,7 +451,7 @@ bool Parser::Bracket(Section& out, std::string_view inner) {
             out.Japanese = true;
         } else if (locale == "ja-jp-x-gannen") {
             out.Japanese = out.Gannen = true;
-        } else if (locale == "409" || locale == "0409" || locale == "en-us") {
+        } else if (locale == "409" || locale == "0409" || locale == "en" || locale == "en-us") {
             out.OtherLocale = true;
         } else if (locale == "f800" || locale == "x-sysdate") {
             out.System = 'D';

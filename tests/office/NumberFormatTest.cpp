@@ -172,6 +172,7 @@ std::vector<Row> Rows() {
         {u8s(u8"m/d(aaa)"), k20240115 + 5, u8s(u8"1/20(土)")},
         {"ddd", k20240115, "Mon"},
         {"dddd", k20240115, "Monday"},
+        {"[$-en]dddd mmm", k20240115, "Monday Jan"},
         {"[$-411]dddd", k20240115, u8s(u8"月曜日")},
         {"[$-411]ddd", k20240115, u8s(u8"月")},
         {"[$-411]mmmm", k20240115, u8s(u8"1月")},
@@ -315,8 +316,9 @@ TEST(NumberFormatTest, ShowsANumberAsTheSpreadsheetDoes) {
 }
 
 // Every type the cell-format dialog of the spreadsheet's Japanese locale offers, as the code
-// it writes and the sample its list shows beside it (dates and times of 2012-03-14
-// 13:30:55; numbers as the list's samples, or a value where its sample is a sign's colour).
+// it writes: a date or time of the list's own sample, 2012-03-14 13:30:55, shows the text
+// the list shows for it; その他 shows its types' samples (十二万三千四百, １２,３４５);
+// the numbers, currencies, fractions and percentages a value of each form.
 TEST(NumberFormatTest, ShowsTheTypesOfTheJapaneseLocalesDialog) {
     const double sample = 40982 + (13 * 3600 + 30 * 60 + 55) / 86400.0;
     const std::vector<Row> rows{
