@@ -36,9 +36,12 @@ bool IsDigit(char32_t c) {
     return (c >= U'0' && c <= U'9') || (c >= U'０' && c <= U'９');
 }
 
+// A letter of the alphabets whose languages name the truth values in words: Latin (ASCII,
+// full-width and accented), Greek, Cyrillic, Armenian and Hangul.
 bool IsLetter(char32_t c) {
     return (c >= U'A' && c <= U'Z') || (c >= U'a' && c <= U'z') || (c >= U'Ａ' && c <= U'Ｚ') ||
-           (c >= U'ａ' && c <= U'ｚ');
+           (c >= U'ａ' && c <= U'ｚ') || (c >= 0xC0 && c <= 0x58F && c != 0xD7 && c != 0xF7) ||
+           (c >= 0x1100 && c <= 0x11FF) || (c >= 0x3130 && c <= 0x318F) || (c >= 0xAC00 && c <= 0xD7A3);
 }
 
 // A character that no number, date, time or currency of any locale holds, so that a
@@ -75,8 +78,10 @@ TextCell DecideTextCell(std::string_view s) {
     }
     if (allDigits) return s.size() <= ExactDigits ? TextCell::Number : TextCell::Undecided;
     if (digit) return ends ? TextCell::Text : TextCell::Undecided;
-    // Letters alone may be a truth value in the suite's language; so may these two.
-    if (letters || s == "真" || s == "偽") return TextCell::Undecided;
+    // Letters alone may be a truth value in the suite's language; so may these.
+    for (const char8_t* word : {u8"真", u8"偽", u8"假"})
+        if (s == reinterpret_cast<const char*>(word)) return TextCell::Undecided;
+    if (letters) return TextCell::Undecided;
     return TextCell::Text;
 }
 

@@ -1,6 +1,6 @@
-// Asks for parts of a file ahead of a reader whose order the system does not foresee:
-// it reads ahead of a reader going forward by itself, never of one going from the end of
-// a file to its start, who would otherwise wait for every block out of its cache.
+// Reads of a file from the system's cache alone: a reader going from the end of a file to
+// its start tells by them whether the file is in the cache, and reads ahead of itself
+// only where it is not (the system reads ahead of a reader going forward by itself).
 #pragma once
 
 #include <cstdint>
@@ -15,12 +15,13 @@ public:
     ReadSoon(const ReadSoon&) = delete;
     ReadSoon& operator=(const ReadSoon&) = delete;
 
-    // Opens the file for the asks alone; false where it cannot or the system takes no
-    // asks (Ask then does nothing).
+    // Opens the file for these reads alone; false where it cannot (ReadCached then
+    // reads nothing).
     bool Open(const std::string& path);
-    // Asks the system to start reading the n bytes at pos into its cache, and returns
-    // at once: the reader finds them there when it comes to them.
-    void Ask(int64_t pos, int64_t n);
+    // Reads the n bytes at pos into buf only where the system holds them all in its
+    // cache already, without waiting for the disk: the count read, or -1 where they are
+    // not all there (or the system cannot tell), and nothing is asked for.
+    int64_t ReadCached(int64_t pos, char* buf, size_t n);
 
 private:
     int fd_ = -1;

@@ -1,7 +1,9 @@
 // The search routines over the working file.
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstring>
+#include <memory>
 #include <new>
 #include <thread>
 #include <vector>
@@ -117,11 +119,52 @@ bool ForEachBlock(const std::string& path, Part part, std::string& failure, Visi
 
 // The system reads ahead of a reader going forward only: read back, each block out of its
 // cache was read as the search waited (10^7 records out of the cache took 3 to 4 times
-// the forward search). The search asks for the bytes below its block instead, up to
-// BackAheadBytes below it, in asks of BackAskBytes (each within what a system reads at
-// one ask), so that the system reads them while it searches.
-constexpr int64_t BackAheadBytes = int64_t(32) << 20;
-constexpr int64_t BackAskBytes = int64_t(1) << 20;
+// the forward search). Out of the cache a reader of its own reads the part ahead of the
+// search, up to BackAheadBytes below its block, a window of BackWindowBytes at a time,
+// each window going up in reads of BackReadBytes, as the system reads ahead of any
+// reader going forward: the search then finds its blocks in the cache. In the cache
+// nothing is read twice: a block the cache holds whole is read from it alone.
+constexpr int64_t BackAheadBytes = int64_t(16) << 20;
+constexpr int64_t BackWindowBytes = int64_t(8) << 20;
+constexpr int64_t BackReadBytes = int64_t(1) << 20;
+
+// Reads [begin, below) of the file into the system's cache on a thread of its own, window
+// by window from `below` down, never more than BackAheadBytes below where the search is.
+class BackReadAhead {
+public:
+    BackReadAhead(const std::string& path, int64_t begin, int64_t below) : at_(below) {
+        thread_ = std::thread([this, path, begin, below] { Run(path, begin, below); });
+    }
+    ~BackReadAhead() {
+        done_ = true;
+        thread_.join();
+    }
+    BackReadAhead(const BackReadAhead&) = delete;
+    BackReadAhead& operator=(const BackReadAhead&) = delete;
+    // The search has come down to `pos`.
+    void SearchAt(int64_t pos) { at_.store(pos, std::memory_order_relaxed); }
+
+private:
+    void Run(const std::string& path, int64_t begin, int64_t below) {
+        NativeFile in;
+        if (!in.Open(path, NativeFile::Mode::Read)) return;
+        ByteBuffer scratch(static_cast<size_t>(BackReadBytes));
+        for (int64_t read = below; read > begin && !done_;) {
+            if (read < at_.load(std::memory_order_relaxed) - BackAheadBytes) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                continue;
+            }
+            const int64_t from = std::max(begin, read - BackWindowBytes);
+            for (int64_t p = from; p < read && !done_; p += BackReadBytes)
+                if (in.ReadAt(p, scratch.data(), static_cast<size_t>(std::min(BackReadBytes, read - p))) <= 0)
+                    return; // the search's own read tells of it
+            read = from;
+        }
+    }
+    std::atomic<int64_t> at_;
+    std::atomic<bool> done_{false};
+    std::thread thread_;
+};
 
 // The same from the part's end to its start: each block ends where the one after it
 // began and starts after a line end (the line cut at its front is left to the next
@@ -131,19 +174,18 @@ bool ForEachBlockBackward(const std::string& path, Part part, std::string& failu
     NativeFile in;
     if (!in.Open(path, NativeFile::Mode::Read)) return failure = in.LastError(), false;
     ByteBuffer buf(BackBlockCapacity);
-    ReadSoon soon;
-    soon.Open(path);
-    int64_t asked = part.End; // the bytes from here to the part's end are asked for or read
+    ReadSoon cache;
+    cache.Open(path);
+    std::unique_ptr<BackReadAhead> ahead; // once a block was not in the cache
     for (int64_t end = part.End; end > part.Begin;) {
         const int64_t begin = std::max<int64_t>(part.Begin, end - static_cast<int64_t>(BackBlockCapacity));
-        const int64_t ahead = std::max(part.Begin, begin - BackAheadBytes);
-        while (asked - ahead >= BackAskBytes || (ahead == part.Begin && asked > ahead)) {
-            const int64_t from = std::max(ahead, asked - BackAskBytes);
-            soon.Ask(from, asked - from);
-            asked = from;
-        }
         const size_t want = static_cast<size_t>(end - begin);
-        const int64_t got = in.ReadAt(begin, buf.data(), want);
+        int64_t got = ahead ? -1 : cache.ReadCached(begin, buf.data(), want);
+        if (got < 0) {
+            if (!ahead) ahead = std::make_unique<BackReadAhead>(path, part.Begin, end);
+            ahead->SearchAt(begin);
+            got = in.ReadAt(begin, buf.data(), want);
+        }
         if (got < 0) return failure = in.LastError(), false;
         if (static_cast<size_t>(got) < want) return true; // the file ends early: the caller tells of the cut
         size_t skip = 0;

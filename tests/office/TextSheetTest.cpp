@@ -48,6 +48,9 @@ TEST(TextSheet, DecidesOnlyCellsEveryLocaleReadsAlike) {
         {u8"１２", TextCell::Undecided}, // full-width digits
         {u8"TRUE", TextCell::Undecided}, // letters alone: a truth value
         {u8"Vrai", TextCell::Undecided},
+        {u8"DOĞRU", TextCell::Undecided},
+        {u8"참", TextCell::Undecided},
+        {u8"ИСТИНА", TextCell::Undecided},
         {u8"真", TextCell::Undecided},
         {u8"=1+1", TextCell::Undecided},
         {u8"-5", TextCell::Undecided},

@@ -3,8 +3,11 @@
 #include <algorithm>
 #include <chrono>
 #include <functional>
+#include <vector>
 
+#include <fcntl.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <csignal>
 
@@ -90,6 +93,32 @@ TEST_F(SearchData, ForwardAndBackward) {
     EXPECT_EQ(FindBackward(*store, nullptr, "A", "", 0, 4, 0), 4);
     EXPECT_EQ(FindBackward(*store, nullptr, "A", "", 0, 3, 0), 2);
     EXPECT_EQ(FindBackward(*store, nullptr, "B", "", 0, 0, 0), -1);
+}
+
+// Out of the system's cache the search back reads ahead of itself on a thread of each
+// part: it finds what it finds in the cache, over data of several parts and many blocks,
+// a hit near each part's end and start.
+TEST_F(SearchData, BackwardOutOfTheCacheFindsWhatItFindsInIt) {
+    Lines lines;
+    for (int r = 0; r < 400000; ++r) lines.push_back(std::to_string(r) + ",field-a,field-b,field-c");
+    for (int r : {3, 99999, 100001, 250000, 399990}) lines[static_cast<size_t>(r)] += ",hit";
+    Load(lines);
+    ASSERT_TRUE(store->WorkingFile->Flush());
+    const int last = store->RecordCount - 1;
+    std::vector<int> cached;
+    for (int first : {last, 399989, 250001, 100000, 99998, 2})
+        cached.push_back(FindBackward(*store, nullptr, "hit", "", 0, first, 0));
+    EXPECT_EQ(cached, (std::vector<int>{399990, 250000, 250000, 99999, 3, -1}));
+    std::vector<int> dropped;
+    for (int first : {last, 399989, 250001, 100000, 99998, 2}) {
+        const int fd = ::open(store->WorkingPath.c_str(), O_RDONLY);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::fdatasync(fd), 0);
+        ASSERT_EQ(::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED), 0);
+        ::close(fd);
+        dropped.push_back(FindBackward(*store, nullptr, "hit", "", 0, first, 0));
+    }
+    EXPECT_EQ(dropped, cached);
 }
 
 TEST_F(SearchData, WithinMarkedFields) {
