@@ -3,6 +3,10 @@
 // data taken with their index, the data shown kept as the other level. Medians of RUNS
 // runs of each; the records after each are counted against the data's.
 //
+// save FILE [RUNS]: FILE opened as the program does, then saved to a new file in the
+// temporary folder, each save timed (the proof of the working copy, the copy written and
+// put in place); the saved bytes are counted against the working copy's.
+//
 // open-cut FILE [RUNS]: FILE behind a first line holding a TAB, opened as the program's
 // open command does (a user's open); while the open asks whether the TAB is a delimiter,
 // after the copy was made, the working copy is cut in half (the answers Yes and No in
@@ -15,6 +19,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include <unistd.h>
 
 #include "Bench.h"
 #include "HeadlessUi.h"
@@ -65,6 +71,39 @@ int RunUndo(const std::vector<std::string>& args) {
 
 const bench::Registration undoReg("undo", "FILE [RUNS]  an undo and a redo of one processing, each timed",
                                   RunUndo);
+
+int RunSave(const std::vector<std::string>& args) {
+    bench::BenchApp session;
+    if (const int rc = session.OpenArgs(args, "save FILE [RUNS]")) return rc;
+    const int runs = bench::RunsArg(args, 1);
+    dv::WorkStore& store = session.Store;
+    const std::string target = (std::filesystem::temp_directory_path() /
+                                ("dravelton-bench-save-" + std::to_string(::getpid()) + ".csv"))
+                                   .string();
+    store.WorkingFile->Flush();
+    const auto bytes = std::filesystem::file_size(store.WorkingPath);
+    std::printf("%d records, %.1f MB, %d runs\n", store.RecordCount, static_cast<double>(bytes) / 1e6, runs);
+    std::vector<double> saves;
+    int rc = 0;
+    for (int r = 0; r < runs && rc == 0; ++r) {
+        std::filesystem::remove(target);
+        bench::Settle();
+        const double start = bench::Now();
+        const int saved = store.SaveDataTo(nullptr, target, 0);
+        saves.push_back(bench::Now() - start);
+        std::error_code ec;
+        if (saved != 1 || std::filesystem::file_size(target, ec) != bytes) {
+            std::fprintf(stderr, "run %d: the save did not write the data\n", r + 1);
+            rc = 1;
+        }
+    }
+    std::filesystem::remove(target);
+    PrintTimes("save", saves);
+    return rc;
+}
+
+const bench::Registration saveReg("save", "FILE [RUNS]  the data saved to a new file, each save timed",
+                                  RunSave);
 
 // Cuts the store's working copy in half at the open's first question.
 class CuttingUi : public bench::HeadlessUi {

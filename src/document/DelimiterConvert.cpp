@@ -23,6 +23,8 @@ int SwapDelimiter(WorkStore& store, UiOwner owner, const std::string& to, const 
                   const SameLengthRewrite& rewrite) {
     AppState& app = App();
     const std::string from = to == "," ? app.FieldDelimiter : std::string(",");
+    // The data are rewritten in place only while they are the store's.
+    if (!store.ProveData(owner)) return 0;
     if (!ReplaceAbsentInPlace(store.WorkingFile.get(), from, to, rewrite)) {
         store::ShowWorkWriteFailure(owner,
                                     store.WorkingFile ? store.WorkingFile->LastError() : std::string());

@@ -49,6 +49,22 @@ void ForgetWorkFile(std::string& path);
 // Message 30039 about a file of the work folder that could not be made or written: the
 // folder and the system's reason (a full disk), never the file's temporary name.
 void ShowWorkWriteFailure(UiOwner owner, const std::string& reason);
+// While one lives, ShowWorkWriteFailure adds `note` on a line of its own after its text:
+// what the failure leaves, and how the user gets the data back.
+class WriteFailureNote {
+public:
+    explicit WriteFailureNote(const char* note);
+    ~WriteFailureNote();
+    WriteFailureNote(const WriteFailureNote&) = delete;
+    WriteFailureNote& operator=(const WriteFailureNote&) = delete;
+
+private:
+    const char* previous_;
+};
+// The note of a commit whose data the work disk could not index: no data are shown, and
+// the undo level holds the data before the processing.
+inline constexpr const char* CommitWriteFailureNote =
+    "処理は行われていません。元に戻す で処理前のデータに戻ります";
 
 // A delimiter as one byte: ',' when empty. Without an argument, the loaded data's
 // (App().FieldDelimiter).

@@ -82,8 +82,21 @@ void ForgetWorkFile(std::string& path) {
     path.clear();
 }
 
+namespace {
+thread_local const char* writeFailureNote = nullptr; // WriteFailureNote's
+} // namespace
+
+WriteFailureNote::WriteFailureNote(const char* note) : previous_(std::exchange(writeFailureNote, note)) {}
+
+WriteFailureNote::~WriteFailureNote() {
+    writeFailureNote = previous_;
+}
+
 void ShowWorkWriteFailure(UiOwner owner, const std::string& reason) {
-    ShowWriteFailure(owner, WorkFolderPath(), reason);
+    if (!writeFailureNote) return ShowWriteFailure(owner, WorkFolderPath(), reason);
+    App().GetUi().MessageBox(
+        owner, WithReason(WorkFolderPath(), reason) + WriteFailureText(reason) + "\n" + writeFailureNote,
+        AppState::AppName(), mb::Ok | mb::IconError);
 }
 
 char DelimiterByte() {
@@ -415,10 +428,10 @@ void WorkStore::CloseDataFiles() {
     shown_ = LevelProof();
     if (WorkingFile) {
         shown_.Written = WorkingFile->Written();
-        if (shownReadChanges_ >= 0 && shownReadChanges_ == WorkingFile->Changes() &&
-            shownRead_.Bytes == shown_.Written.Bytes) {
+        if (const BlockCrcs* crcs = shownRead_.Crcs(WorkingFile->Changes());
+            crcs && crcs->Bytes == shown_.Written.Bytes) {
             shown_.HasData = true;
-            shown_.Data = std::move(shownRead_);
+            shown_.Data = *crcs;
         }
         if (IndexFile) {
             shown_.Indexed = true;
@@ -430,8 +443,7 @@ void WorkStore::CloseDataFiles() {
             shown_.Counts.Note(*this);
         }
     }
-    shownRead_ = BlockCrcs();
-    shownReadChanges_ = -1;
+    shownRead_.Forget();
     WorkingFile.reset();
     IndexFile.reset();
     appendIndex_.reset(); // after the stream that feeds it
@@ -545,8 +557,7 @@ bool WorkStore::ProveWorkingCopy(UiOwner owner, const store::Tally* found, bool 
     if (reason.empty()) {
         // A read of every byte written proves the data as a level will keep them.
         if (found != &length && complete && found->Bytes == written.Bytes) {
-            shownRead_ = found->Crcs;
-            shownReadChanges_ = WorkingFile->Changes();
+            shownRead_.Note(WorkingPath, found->Crcs, WorkingFile->Changes());
         }
         return true;
     }
@@ -576,8 +587,23 @@ void WorkStore::ShowDataReadFailure(UiOwner owner) const {
     ShowDataReadFailure(owner, WorkingFile ? WorkingFile->LastError() : std::string());
 }
 
+bool WorkStore::ProveData(UiOwner owner) {
+    const std::string reason = DataChangedReason();
+    if (reason.empty()) return true;
+    ShowDataReadFailure(owner, reason);
+    return false;
+}
+
+std::string WorkStore::DataChangedReason() {
+    if (!WorkingFile) return {};
+    const WrittenBytes written = WorkingFile->Written(); // its buffered bytes written first
+    if (WorkingFile->Failed()) return WorkingFile->LastError();
+    return shownRead_.Check("作業コピー", WorkingPath, written, WorkingFile->Changes());
+}
+
 std::unique_ptr<TextStream> WorkStore::OpenDataStream(std::string& error) {
-    error.clear();
+    error = DataChangedReason();
+    if (!error.empty()) return nullptr;
     if (!WorkingFile || !WorkingFile->Flush()) {
         error = WorkingFile ? WorkingFile->LastError() : std::string();
         return nullptr;

@@ -25,6 +25,7 @@
 #include <string_view>
 #include <vector>
 
+#include "document/CopyProof.h"
 #include "document/IndexEntry.h"
 #include "document/StoreObserver.h"
 #include "document/TextStream.h"
@@ -175,7 +176,20 @@ public:
     // A stream of its own on the working copy, kept to the same data as the working
     // stream (written through first), for a reader that runs beside the view; null with
     // `error` set when it cannot be opened.
+    // null (the proof's reason in `error`) when the working copy is not the file the
+    // store wrote (ProveData).
     std::unique_ptr<TextStream> OpenDataStream(std::string& error);
+    // Before a reader takes the working copy's bytes for a result (a processing's output,
+    // a save, an output of its own): proves that the copy is still the file the store
+    // wrote, with the bytes it left there (store::CopyProof: no read where its identity,
+    // length and time of last change are as the store left them). Where it is not, the
+    // data are named with the reason and nothing is done: the data shown and both levels
+    // stay, and an undo gives back the data before the last processing. True with no data.
+    bool ProveData(UiOwner owner);
+    // ProveData's reason, shown to no one: empty when proven.
+    std::string DataChangedReason();
+    // How many proofs of the working copy read it (the rest cost one status).
+    int64_t CopyProofReads() const { return shownRead_.Reads(); }
     int64_t GetRecordOffset(int record);
     // Seeks the working file to record n and reads it; false when it cannot be read.
     bool ReadRecord(int record, std::string& line);
@@ -256,6 +270,10 @@ public:
         std::string delimiter_;
         int modified_ = 0;
         DataCounts counts_;
+        store::CopyProof proof_; // of the data before the append, when the store knew their bytes
+        int64_t changes_ = 0;    // the working stream's Changes() then
+        // After bytes appended were taken back: proof_ proves the data again.
+        void KeepProof();
     };
 
     int OpenFiles(UiOwner owner, int count, const std::string& folder, std::vector<std::string> names,
@@ -404,10 +422,10 @@ private:
     const char* takingWhat_ = "作業コピー";
     std::string takingName_; // a user's file being opened; else the data's title names it
     const LevelProof* takingLevel_ = nullptr;
-    // The working copy's bytes as the last read that proved them whole found them, and
-    // WorkingFile->Changes() then (-1: no such read of the data shown).
-    BlockCrcs shownRead_;
-    int64_t shownReadChanges_ = -1;
+    // The working copy's bytes as the store's writes left them or the last read that
+    // proved them whole found them, after which of WorkingFile->Changes(), and the copy's
+    // stamp then: the proof of ProveData, and what a level keeps of the data.
+    store::CopyProof shownRead_;
     // What the data shown held when they were closed last, for the level that keeps
     // them (KeepShownData completes it with the reads it lacks).
     LevelProof shown_;

@@ -223,10 +223,20 @@ WorkStore::AppendTransaction::AppendTransaction(WorkStore& store, UiOwner owner,
         End();
         return;
     }
+    // Nor to one changed behind the store's back: the append's proof would take its changed
+    // bytes as the store's.
+    if (length < 0 && !store_.ProveData(owner_)) {
+        End();
+        return;
+    }
     length_ = length >= 0 ? length : wf->Size();
     delimiter_ = App().FieldDelimiter;
     modified_ = store_.Modified;
     counts_.Note(store_);
+    // What proves the data now proves them again once a roll back cut them back to this.
+    proof_ = store_.shownRead_;
+    changes_ = wf->Changes();
+    if (length >= 0 || !proof_.Crcs(changes_)) proof_.Forget();
     ready_ = length_ >= 0;
     if (!ready_) {
         store::ShowWorkWriteFailure(owner_, wf->LastError());
@@ -273,6 +283,7 @@ int WorkStore::AppendTransaction::Commit() {
     }
     if (wf.Size() == length_) {
         End(); // nothing appended: nothing changes, and a watching index keeps watching
+        KeepProof();
         return 1;
     }
     std::unique_ptr<store::PendingIndex> index = s.IndexBeside(owner_);
@@ -289,12 +300,21 @@ int WorkStore::AppendTransaction::Commit() {
     return 1;
 }
 
+void WorkStore::AppendTransaction::KeepProof() {
+    // Bytes taken back leave the data's bytes as they were, and the proof of them holds;
+    // the copy's stamp moved with them, and the next proof reads it.
+    TextStream* wf = store_.WorkingFile.get();
+    if (!wf || wf->Changes() == changes_) return;
+    store_.shownRead_ = std::move(proof_);
+    store_.shownRead_.KeepBytes(wf->Changes());
+}
+
 void WorkStore::AppendTransaction::RollBack() {
     if (ended_) return;
     End();
     WorkStore& s = store_;
     // A stream that cannot be cut back stays failed: the next write to it names that.
-    if (s.WorkingFile) s.WorkingFile->CutBack(length_);
+    if (s.WorkingFile && s.WorkingFile->CutBack(length_)) KeepProof();
     App().FieldDelimiter = delimiter_;
     s.Modified = modified_;
     counts_.Put(s);

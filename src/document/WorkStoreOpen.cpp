@@ -142,8 +142,7 @@ int WorkStore::IndexOpenedData(UiOwner owner, bool ownCopy, bool tabsBecameDelim
             level->Counts.Put(*this);
             LongestLine = MeasuredLongestLine; // as the index gave it: SumFieldWidths aligns it anew
             KeepToIndexedData();
-            shownRead_ = level->Data;
-            shownReadChanges_ = WorkingFile->Changes();
+            shownRead_.Note(WorkingPath, level->Data, WorkingFile->Changes());
             return 1;
         }
     }
@@ -168,8 +167,7 @@ int WorkStore::IndexOpenedData(UiOwner owner, bool ownCopy, bool tabsBecameDelim
             if (!ProveWorkingCopy(MainWindow(), read ? &found : nullptr, true)) return RefuseOpen(ownCopy);
             // Unchanged since the read that proved it: that read's CRCs are the copy's.
             if (!read && WorkingFile->Changes() == 0 && p.Read.Bytes == WorkingFile->Written().Bytes) {
-                shownRead_ = std::move(p.Read);
-                shownReadChanges_ = 0;
+                shownRead_.Note(WorkingPath, std::move(p.Read), 0);
             }
             const int r = AdoptIndex(MainWindow(), p, written);
             DropSpeculation();

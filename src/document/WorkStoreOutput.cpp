@@ -56,6 +56,8 @@ std::string MakeBackupPath(const std::string& path) {
 
 int WorkStore::BeginOutput(UiOwner owner) {
     App().StartProcessingClock();
+    // A processing reads the data only once they are proven the store's.
+    if (!ProveData(owner)) return 0;
     if (OutputFile) DropOutput();
     OutputPath.clear();
     if (!spare_.empty()) {
@@ -121,6 +123,12 @@ int WorkStore::CommitOutput(UiOwner owner, int redetect) {
         DropOutput();
         return 0;
     }
+    // Nor is one made while the working copy changed behind the store's back.
+    if (const std::string changed = DataChangedReason(); !changed.empty()) {
+        ShowDataReadFailure(owner, changed);
+        DropOutput();
+        return 0;
+    }
     // An output that could not be written completely is never adopted: the data stay.
     const int64_t size = OutputFile->Size();
     const WrittenBytes bytes = OutputFile->Written();
@@ -153,6 +161,9 @@ int WorkStore::CommitOutput(UiOwner owner, int redetect) {
     const std::string delimiter = redetect == 1 ? std::string() : App().FieldDelimiter;
     taking_ = bytes;
     takingWhat_ = "処理結果";
+    // A work disk that cannot take the output's index leaves no data shown: the user is
+    // told that the processing was not done and how to get the data back.
+    store::WriteFailureNote note(store::CommitWriteFailureNote);
     const int opened = OpenWorkingFile(owner, WorkingPath, 0, delimiter);
     takingWhat_ = "作業コピー";
     TrimSpare();
@@ -234,6 +245,31 @@ Level RedoLevel(WorkStore& s) {
             s.RedoTopOffset, s.RedoTopRecord,   s.RedoDelimiter, "やり直すデータ"};
 }
 
+// The proof of a level's files before its data are taken: one read of the data against
+// their CRCs. Empty when they hold what was written; else why not. `indexProven`, when
+// given, tells whether the level's index holds as it was kept (read only then).
+// (Without CRCs the data's length is proven here and their bytes by the index's read.)
+std::string ProveLevel(const Level& from, bool* indexProven) {
+    if (indexProven) *indexProven = false;
+    const LevelProof& p = from.Proof;
+    if (p.Written.Bytes < 0) return {};
+    store::Tally found;
+    std::string error;
+    const bool read = p.HasData && store::TallyFile(from.DataPath, p.Written.Bytes, found, error);
+    if (!read) {
+        found = store::Tally();
+        found.Bytes = std::min(GetPathStatus(from.DataPath).Size, p.Written.Bytes);
+    }
+    std::string reason = store::LostBytes(from.What, from.DataPath, p.Written, found, true);
+    if (reason.empty() && read) reason = store::ChangedBytes(from.What, from.DataPath, p.Data, found);
+    if (reason.empty() && read && p.Indexed && indexProven) {
+        store::Tally index;
+        *indexProven = store::TallyFile(from.IndexPath, p.IndexWritten.Bytes, index, error) &&
+                       p.Index.FirstDifference(index.Crcs) < 0;
+    }
+    return reason;
+}
+
 } // namespace
 
 void WorkStore::KeepShownData(bool undo) {
@@ -289,6 +325,16 @@ void WorkStore::ChangedInPlace() {
     DiscardSlotFiles(false, true);
     RedoAvailable = 0;
     TrimSpare();
+    // Data rewritten in place without the CRCs of what was written (a new delimiter) are
+    // read once now, so that a later change behind the store's back is told from its own.
+    if (WorkingFile && !shownRead_.Crcs(WorkingFile->Changes())) {
+        const WrittenBytes written = WorkingFile->Written();
+        store::Tally found;
+        std::string error;
+        if (store::TallyFile(WorkingPath, written.Bytes, found, error) &&
+            store::LostBytes("作業コピー", WorkingPath, written, found, true).empty())
+            shownRead_.Note(WorkingPath, std::move(found.Crcs), WorkingFile->Changes());
+    }
 }
 
 void WorkStore::UndoRedo(UiOwner owner, int isUndo) {
@@ -311,25 +357,9 @@ void WorkStore::UndoRedo(UiOwner owner, int isUndo) {
     // against its own CRCs, is taken as it is; one that changed is made anew from the data.
     // (Without CRCs the data's length is proven here and their bytes by the index's read.)
     bool indexProven = false;
-    if (const LevelProof& p = from.Proof; p.Written.Bytes >= 0) {
-        store::Tally found;
-        std::string error;
-        const bool read = p.HasData && store::TallyFile(from.DataPath, p.Written.Bytes, found, error);
-        if (!read) {
-            found = store::Tally();
-            found.Bytes = std::min(GetPathStatus(from.DataPath).Size, p.Written.Bytes);
-        }
-        std::string reason = store::LostBytes(from.What, from.DataPath, p.Written, found, true);
-        if (reason.empty() && read) reason = store::ChangedBytes(from.What, from.DataPath, p.Data, found);
-        if (!reason.empty()) {
-            ShowDataReadFailure(owner, reason);
-            return;
-        }
-        if (read && p.Indexed) {
-            store::Tally index;
-            indexProven = store::TallyFile(from.IndexPath, p.IndexWritten.Bytes, index, error) &&
-                          p.Index.FirstDifference(index.Crcs) < 0;
-        }
+    if (const std::string reason = ProveLevel(from, &indexProven); !reason.empty()) {
+        ShowDataReadFailure(owner, reason);
+        return;
     }
     if (OutputFile) DropOutput();
     CloseDataFiles();
@@ -396,6 +426,9 @@ int WorkStore::SaveStreamTo(UiOwner owner, TextStream* data, const std::string& 
                             const std::string& path, int confirm) {
     AppState& app = App();
     Ui& ui = app.GetUi();
+    // The data saved are the store's: a working copy changed behind its back is refused.
+    const bool working = data && data == WorkingFile.get();
+    if (working && !ProveData(owner)) return 0;
     const PathStatus st = GetPathStatus(path);
     if (confirm == 1 && st.Exists &&
         MessageBoxById(owner, "", 30009, mb::YesNo | mb::IconQuestion) != mb::IdYes)
@@ -444,13 +477,20 @@ int WorkStore::SaveStreamTo(UiOwner owner, TextStream* data, const std::string& 
         if (!ok) error = out->Failed() ? out->LastError() : data->LastError();
         out.reset();
     }
+    // Nor is a copy that changed while it was written out put in place.
+    std::string changed;
+    if (ok && working) changed = DataChangedReason();
     // An existing file is replaced and keeps its mode; a new one never replaces a file
     // that appeared meanwhile.
-    if (ok && !file.Commit(st.Exists)) {
+    if (ok && changed.empty() && !file.Commit(st.Exists)) {
         ok = false;
         error = file.LastError();
     }
     store::ClearStatusInfo();
+    if (!changed.empty()) {
+        ShowDataReadFailure(owner, changed);
+        return 0;
+    }
     if (!ok) {
         // A save that could not read the data names the data (the input failed); the
         // user who chose to keep the file's names whole knows why it was not saved.
@@ -481,14 +521,20 @@ int WorkStore::SaveBeforeClose(UiOwner owner, TextStream* data, const std::strin
 int WorkStore::CloseWithPrompt(UiOwner owner, int keepOpen) {
     const bool untitled = DocumentPath.ends_with(DefaultNewFileName);
     // Cancel, or a save that did not happen, keeps everything as it is.
-    auto ask = [&](TextStream* data, const std::string& delimiter) {
+    // A level's data are proven before Yes saves them (loaded data, by the save).
+    auto ask = [&](TextStream* data, const std::string& delimiter, const Level* level) {
         const int r = MessageBoxById(owner, "", untitled ? 30100 : 30002, mb::YesNoCancel | mb::IconQuestion);
         if (r == mb::IdCancel || r == 0) return false;
-        return r != mb::IdYes || SaveBeforeClose(owner, data, delimiter) == 1;
+        if (r != mb::IdYes) return true;
+        if (const std::string reason = level ? ProveLevel(*level, nullptr) : std::string(); !reason.empty()) {
+            ShowDataReadFailure(owner, reason);
+            return false;
+        }
+        return SaveBeforeClose(owner, data, delimiter) == 1;
     };
     if (WorkingFile) {
         // Data without a file of their own are asked about whether changed or not.
-        if ((untitled || Modified == 1) && !ask(WorkingFile.get(), App().FieldDelimiter)) return 0;
+        if ((untitled || Modified == 1) && !ask(WorkingFile.get(), App().FieldDelimiter, nullptr)) return 0;
     } else if ((UndoAvailable == 1 || RedoAvailable == 1) && (untitled || Modified == 1)) {
         // A commit whose re-open was refused leaves no data loaded and the last good data,
         // not yet saved, in a slot (the one an undo, or else a redo, would bring back):
@@ -496,7 +542,7 @@ int WorkStore::CloseWithPrompt(UiOwner owner, int keepOpen) {
         // where it is.
         const Level kept = UndoAvailable == 1 ? UndoLevel(*this) : RedoLevel(*this);
         std::unique_ptr<TextStream> slot = TextStream::Open(kept.DataPath, TextStream::Mode::Read);
-        if (!ask(slot.get(), kept.Delimiter)) return 0;
+        if (!ask(slot.get(), kept.Delimiter, &kept)) return 0;
     }
     if (keepOpen == 1) return 1;
 

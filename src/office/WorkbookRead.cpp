@@ -708,6 +708,9 @@ int CXlsSub::AppendWorkbookToWorkingFile(const std::string& workbook, int sheetF
                                          const std::string& delimiter) {
     WorkStore* store = MainStore();
     if (!store || !store->WorkingFile) return 0;
+    // Nothing is appended to a working copy changed behind the store's back (the append's
+    // own transaction begins after the cells are written).
+    if (!store->ProveData(Owner)) return 0;
     const SheetRange range =
         MakeRange(sheetFrom, sheetTo, rowFrom, rowTo, colFrom, colTo, stopAtBlankRow, delimiter);
     OfficeSuite suite;

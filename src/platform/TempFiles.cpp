@@ -200,6 +200,9 @@ bool NativeFile::Open(const std::string& path, Mode mode) {
         now.Identity = {static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)};
         now.Links = static_cast<uint64_t>(st.st_nlink);
         now.Regular = true;
+        // Read alone, a file with a second name is still the one made: its bytes may be
+        // proven and read, never changed (MayChange refuses that on a handle for writing).
+        if (mode == Mode::Read && now.Identity == made) now.Links = 1;
         std::string refusal = OwnFileRefusal(path, made, false, now);
         if (refusal.empty() && (OpenFlags(mode) & O_TRUNC) != 0 && ::ftruncate(fd, 0) != 0)
             refusal = ErrnoText(errno);

@@ -52,7 +52,9 @@ public:
 
     // Opens the file; false (and errno-style text in LastError) on failure. Only a
     // regular file is opened, without waiting (a FIFO or a device is refused at once).
-    // A file it creates gets 0666 less the umask.
+    // A file it creates gets 0666 less the umask. A file of the process's own
+    // (CreateOwnFile) is refused when its name holds a link or another file, and, except
+    // for reading, when it has a second name.
     bool Open(const std::string& path, Mode mode);
     bool IsOpen() const { return fd_ >= 0; }
     bool Close();

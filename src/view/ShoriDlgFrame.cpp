@@ -138,6 +138,9 @@ bool ShoriFrameLink::RedoAvailable() {
 bool ShoriFrameLink::BeginOutput(wxWindow* owner) {
     return Store() && Store()->BeginOutput(owner) != 0;
 }
+bool ShoriFrameLink::ProveData(wxWindow* owner) {
+    return !Store() || Store()->ProveData(owner);
+}
 bool ShoriFrameLink::CommitOutput(wxWindow* owner, int redetect) {
     return Store() && Store()->CommitOutput(owner, redetect) != 0;
 }
@@ -607,6 +610,8 @@ bool CShoriDlgFrame::RunReadOnly(const std::function<bool()>& worker) {
     AppState& app = App();
     ProgressScope progress;
     app.GetProfile().Flush(); // as before a run that changes the data
+    // The outputs are made of the store's data only: a changed working copy is refused.
+    if (!FrameLink().ProveData(this)) return false;
     app.StartProcessingClock();
     bool ok = false;
     {

@@ -104,6 +104,9 @@ public:
 
     // Output protocol of the store around a run, and what follows a commit.
     virtual bool BeginOutput(wxWindow* owner);
+    // Before a run that only reads the data for outputs of its own: the store's proof
+    // of its working copy (refused with its message: false).
+    virtual bool ProveData(wxWindow* owner);
     virtual bool CommitOutput(wxWindow* owner, int redetect);
     virtual void DropOutput();
     virtual void SetModified();

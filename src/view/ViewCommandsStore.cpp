@@ -271,7 +271,9 @@ int ChangeHeldDelimiter(WorkStore& store, const GridState& grid, UiOwner owner, 
         MessageBoxById(owner, "「" + c + "」", 30303, mb::Ok | mb::IconError);
         return -1;
     }
-    if (!ReplaceAbsentInPlace(store.WorkingFile.get(), app.FieldDelimiter, c)) return 0;
+    // The data are rewritten in place only while they are the store's.
+    if (!store.ProveData(owner) || !ReplaceAbsentInPlace(store.WorkingFile.get(), app.FieldDelimiter, c))
+        return 0;
     store.Modified = 1;
     store.ChangedInPlace();
     app.FieldDelimiter = c;

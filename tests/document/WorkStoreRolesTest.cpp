@@ -419,6 +419,7 @@ struct Version {
     Lines records;
     bool loads = true;
     bool linked = false;
+    bool changed = false; // its file was changed in place behind the store's back
 };
 
 struct Model {
@@ -464,9 +465,10 @@ Lines Deduped(const Lines& in, int64_t& copied) {
 // and batch-opened data, processings of every size written in every way (some refused at
 // the commit), dropped processings, undo, redo, appends in place, cell edits, saves and
 // closes, appends that the work disk cannot take, levels whose files are replaced by links
-// to a user's file, with the removing thread held back at random. After each step the
-// data, the undo and redo levels, the work folder and the user's linked files are what the
-// model says.
+// to a user's file, working copies changed in place behind the store's back (every reader
+// refuses them, and so does a level made of them), with the removing thread held back at
+// random. After each step the data, the undo and redo levels, the work folder and the
+// user's linked files are what the model says.
 class StoreModel : public RolesTest {
 protected:
     std::mt19937 rng;
@@ -546,7 +548,38 @@ protected:
         }
     }
 
+    // Data changed behind the store's back are refused before a processing reads them:
+    // nothing changes. False for the store's own data.
+    bool RefusedAsChanged() {
+        if (!m.current->changed) return false;
+        ++tally["refused as changed"];
+        Ui().Messages.clear();
+        EXPECT_EQ(S().BeginOutput(nullptr), 0);
+        EXPECT_NE(LastMessage().find("作業コピー"), std::string::npos) << LastMessage();
+        return true;
+    }
+
+    // Another process changes one byte of a record of the working copy in place.
+    void ChangeInPlace() {
+        ++tally["copies changed in place"];
+        Lines& records = m.current->records;
+        const size_t record = static_cast<size_t>(Pick(static_cast<int>(records.size())));
+        std::string& line = records[record];
+        if (line.empty()) return;
+        const size_t at = static_cast<size_t>(Pick(static_cast<int>(line.size())));
+        if (line[at] == ',') return;
+        line[at] = line[at] == '#' ? '%' : '#';
+        int64_t offset = 0;
+        for (size_t i = 0; i < record; ++i) offset += static_cast<int64_t>(records[i].size()) + 2;
+        S().WorkingFile->Flush();
+        std::fstream f(S().WorkingPath, std::ios::in | std::ios::out | std::ios::binary);
+        f.seekp(offset + static_cast<int64_t>(at));
+        f.put(line[at]);
+        m.current->changed = true;
+    }
+
     void Processing() {
+        if (RefusedAsChanged()) return;
         const Lines& cur = m.current->records;
         Lines out;
         size_t same = 0;
@@ -588,6 +621,7 @@ protected:
     // fields) follow every other key, in the order of the keys, and a few records whose
     // keys come earlier: the block is the span the deletion copies in the kernel.
     void AddSortedBlock() {
+        if (RefusedAsChanged()) return;
         Lines out = m.current->records;
         const size_t first = out.size();
         char key[32];
@@ -615,6 +649,7 @@ protected:
     // The duplicate-record deletion on the first field, over data that often hold a
     // block it copies in the kernel.
     void Dedupe() {
+        if (RefusedAsChanged()) return;
         if (Join(m.current->records).size() < (size_t(1) << 20) && Pick(2) == 0) AddSortedBlock();
         if (HasFatalFailure()) return;
         int64_t copied = 0;
@@ -633,6 +668,7 @@ protected:
     }
 
     void Dropped() {
+        if (RefusedAsChanged()) return;
         ASSERT_EQ(S().BeginOutput(nullptr), 1);
         WriteOutput(static_cast<Writing>(Pick(4)), Bigger({"dropped"}), 0);
         S().DropOutput();
@@ -642,9 +678,10 @@ protected:
         S().UndoRedo(nullptr, undo ? 1 : 0);
         std::optional<Version>& from = undo ? m.undo : m.redo;
         std::optional<Version>& to = undo ? m.redo : m.undo;
-        // A level the store refuses to load stays, and so do the data shown.
+        // A level the store refuses to load, refuses as a link or refuses as changed
+        // stays, and so do the data shown.
         if (from->linked) ++tally["levels refused as links"];
-        if (!from->loads || from->linked) return;
+        if (!from->loads || from->linked || from->changed) return;
         to = m.current;
         m.current = from;
         from.reset();
@@ -675,7 +712,7 @@ protected:
     }
 
     void OneStep() {
-        switch (Pick(19)) {
+        switch (Pick(20)) {
         case 0: {
             const Lines r = RandomRecords(30);
             S().CloseWithPrompt(nullptr, 0);
@@ -721,6 +758,10 @@ protected:
             if (m.Loaded() && !m.current->records.empty()) {
                 const Lines r = RandomRecords(5);
                 Ui().QueueAnswer(IdYes); // 30054: append
+                if (m.current->changed) {
+                    ASSERT_EQ(PasteText(S(), nullptr, Join(r)), 0);
+                    break;
+                }
                 ASSERT_EQ(PasteText(S(), nullptr, Join(r)), 1);
                 m.current->records.insert(m.current->records.end(), r.begin(), r.end());
                 m.redo.reset();
@@ -735,6 +776,10 @@ protected:
                 const size_t comma = line.find(',');
                 edited[static_cast<size_t>(record)] =
                     text + (comma == std::string::npos ? "" : line.substr(comma));
+                if (m.current->changed) {
+                    ASSERT_EQ(WriteEditedField(S(), nullptr, record, 0, text), 0);
+                    break;
+                }
                 ASSERT_EQ(WriteEditedField(S(), nullptr, record, 0, text), 1) << LastMessage();
                 m.undo = m.current;
                 m.current = Version{edited, true};
@@ -744,6 +789,10 @@ protected:
         case 11:
             if (m.Loaded()) {
                 const std::string saved = UserPath("saved.csv");
+                if (m.current->changed) {
+                    ASSERT_EQ(S().SaveDataTo(nullptr, saved, 0), 0);
+                    break;
+                }
                 ASSERT_EQ(S().SaveDataTo(nullptr, saved, 0), 1);
                 ASSERT_EQ(S().CloseWithPrompt(nullptr, 0), 1);
                 ASSERT_EQ(S().OpenWorkingFile(nullptr, saved, 1, ","), 1);
@@ -755,13 +804,13 @@ protected:
             m = Model{};
             break;
         case 13:
-            if (m.Loaded() && !m.current->records.empty()) AppendThatDoesNotFit();
+            if (m.Loaded() && !m.current->changed && !m.current->records.empty()) AppendThatDoesNotFit();
             break;
         case 14:
-            if (m.Loaded()) RefusedWhileTheDiskIsFull();
+            if (m.Loaded() && !m.current->changed) RefusedWhileTheDiskIsFull();
             break;
         case 15:
-            if (m.Loaded()) IndexThatCannotGrow();
+            if (m.Loaded() && !m.current->changed) IndexThatCannotGrow();
             break;
         case 16:
             BatchWhoseFirstFileFails();
@@ -771,6 +820,9 @@ protected:
             break;
         case 18:
             if (m.undo || m.redo) Linked();
+            break;
+        case 19:
+            if (m.Loaded() && !m.current->records.empty()) ChangeInPlace();
             break;
         }
     }
@@ -869,8 +921,9 @@ protected:
 
     void Check() {
         ASSERT_EQ(S().IsLoaded(), m.Loaded()) << LastMessage();
+        // (Records changed behind the store's back may still be read from its buffer.)
         if (m.Loaded()) {
-            ASSERT_EQ(Records(), m.current->records);
+            ASSERT_EQ(m.current->changed ? Working() : Join(Records()), Join(m.current->records));
         }
         ASSERT_EQ(S().UndoAvailable == 1, m.undo.has_value());
         ASSERT_EQ(S().RedoAvailable == 1, m.redo.has_value());
@@ -911,7 +964,11 @@ protected:
             ++tally["steps"];
             if (killEvery > 0 && m.Loaded() && Pick(killEvery) == 0) {
                 ++tally["kills"];
-                if (!m.current->records.empty() && Pick(2) == 0)
+                // A run over data changed behind the store's back is refused before it
+                // writes anything: there is nothing to kill in.
+                if (RefusedAsChanged())
+                    ++tally["kills refused as changed"];
+                else if (!m.current->records.empty() && Pick(2) == 0)
                     KillDuringADedupe();
                 else
                     KillDuringAnOutput();

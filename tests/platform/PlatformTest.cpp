@@ -650,13 +650,17 @@ TEST(NativeFile, AFileOfTheProcesssOwnIsOpenedOnlyAsItWasMade) {
             }
             NativeFile f;
             const bool opened = f.Open(own, mode);
-            EXPECT_EQ(opened, put == Put::Nothing);
+            // A second name leaves the file the one made: it is read, never changed.
+            const bool readable = put == Put::SecondName && mode == NativeFile::Mode::Read;
+            EXPECT_EQ(opened, put == Put::Nothing || readable);
             const std::string change = OwnFileChange(own);
             if (put == Put::Nothing || put == Put::Removed) {
                 EXPECT_EQ(change, "");
             } else {
                 EXPECT_NE(change.find(own), std::string::npos) << change;
-                EXPECT_NE(f.LastError().find(own), std::string::npos) << f.LastError();
+                if (!readable) {
+                    EXPECT_NE(f.LastError().find(own), std::string::npos) << f.LastError();
+                }
             }
             if (put == Put::Removed) {
                 EXPECT_FALSE(fs::exists(own)) << "nothing made under its name";

@@ -37,6 +37,7 @@ struct FakeLink : ShoriFrameLink {
     bool HScroll = true;
     int FirstColumn = 2, MaxColumn = 9;
     bool CommitOk = true;
+    bool Proven = true; // the store's proof of its working copy
     int Records = 1000, SelFirst = -1, SelLast = -1;
     std::vector<std::string> Calls;
 
@@ -59,6 +60,7 @@ struct FakeLink : ShoriFrameLink {
     int SelLastRecord() override { return SelLast; }
     void SetSelRecords(int f, int l) override { SelFirst = f, SelLast = l; }
     bool BeginOutput(wxWindow*) override { return Calls.push_back("begin"), true; }
+    bool ProveData(wxWindow*) override { return Proven ? true : (Calls.push_back("refused"), false); }
     bool CommitOutput(wxWindow*, int) override { return Calls.push_back("commit"), CommitOk; }
     void DropOutput() override { Calls.push_back("drop"); }
     void SetModified() override { Calls.push_back("modified"); }
@@ -326,6 +328,14 @@ TEST_F(FrameTest, RunChoicesStayOpenReadOnlyNothingToChangeAndALostCommit) {
         EXPECT_FALSE(dlg->RunReadOnly([] { return false; }));
         EXPECT_EQ(link.Calls, (std::vector<std::string>{"time"}));
         EXPECT_TRUE(Ui().Messages.empty());
+        // A read-only run over a working copy the store refuses as changed does not run.
+        link.Calls.clear();
+        link.Proven = false;
+        bool ran = false;
+        EXPECT_FALSE(dlg->RunReadOnly([&] { return ran = true; }));
+        EXPECT_FALSE(ran);
+        EXPECT_EQ(link.Calls, (std::vector<std::string>{"refused"}));
+        link.Proven = true;
         // A commit whose re-open lost the data closes the dialog.
         link.CommitOk = false;
         link.Data = false;

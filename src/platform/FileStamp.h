@@ -1,0 +1,30 @@
+// What a file's status says of its bytes without reading them: its identity (device,
+// inode), its length and its time of last change. A change of the file's bytes, its
+// length or its name's file moves at least one of these, once the system's clock for file
+// times has passed the change time noted (see ChangeTimeSettled).
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace dv {
+
+struct FileStamp {
+    uint64_t Device = 0, Inode = 0;
+    int64_t Size = -1;
+    int64_t ChangeSec = 0, ChangeNsec = 0;
+    bool SameFile(const FileStamp& o) const { return Device == o.Device && Inode == o.Inode; }
+    bool operator==(const FileStamp&) const = default;
+};
+
+// The stamp of the regular file at `path`, a link not followed; false with the system's
+// reason in `error` when it has no status, or is no regular file.
+bool ReadFileStamp(const std::string& path, FileStamp& stamp, std::string& error);
+
+// True when any later change of the file gets a change time after the stamp's: the
+// system's clock for file times has passed it. A file system that keeps whole seconds
+// only (its change times have no fraction) needs the next second. Waits for that at most
+// `maxWaitMs` milliseconds (the clock moves in ticks of a few milliseconds).
+bool ChangeTimeSettled(const FileStamp& stamp, int maxWaitMs);
+
+} // namespace dv
