@@ -1,9 +1,7 @@
 // The search routines over the working file.
 #include <algorithm>
 #include <atomic>
-#include <chrono>
 #include <cstring>
-#include <memory>
 #include <new>
 #include <thread>
 #include <vector>
@@ -17,7 +15,6 @@
 #include "document/TextStream.h"
 #include "document/WorkStore.h"
 #include "platform/Cp932.h"
-#include "platform/ReadSoon.h"
 #include "view/GridState.h"
 #include "view/Search.h"
 #include "view/SearchBoxes.h"
@@ -86,119 +83,95 @@ std::vector<Part> SplitAtLineEnds(const std::string& path, int64_t pos, int64_t 
 
 constexpr size_t BlockCapacity = size_t(256) << 10;
 static_assert(BlockCapacity > 2 * MaxRecordBytes);
-// Blocks read from the end to the start are smaller: read back, blocks of the forward
-// size made a search over 10^7 records take 1.2 to 1.7 times the forward one, these 1.0
-// to 1.3 times.
-constexpr size_t BackBlockCapacity = size_t(128) << 10;
-static_assert(BackBlockCapacity > 2 * MaxRecordBytes);
 
-// Reads a part in blocks that each end with a line end, so a block starts a record and
-// a line never spans two blocks; visit(start, block) returns false to stop. The blocks
-// stay in the processor's cache between the read and the search and each is far longer
-// than the longest record. False, with the reason, when a read failed.
+// Reads [from, to) of an open file in blocks that each end with a line end, so a line never
+// spans two blocks; visit(start, block) returns false to stop. With skipFirstLine the bytes
+// up to the first line end are passed over (a line cut at the front), so every block starts
+// a record. The position where the first block began (to when nothing was read), or -1 with
+// the reason when a read failed. The blocks stay in the processor's cache between the read
+// and the search and each is far longer than the longest record.
+template <class Visit>
+int64_t ReadBlocks(NativeFile& in, ByteBuffer& buf, int64_t from, int64_t to, bool skipFirstLine,
+                   std::string& failure, Visit visit) {
+    int64_t first = to;
+    for (int64_t pos = from; pos < to;) {
+        const size_t want = static_cast<size_t>(std::min<int64_t>(BlockCapacity, to - pos));
+        const int64_t got = in.ReadAt(pos, buf.data(), want);
+        if (got < 0) return failure = in.LastError(), -1;
+        if (got == 0) break; // the file ends early: the caller tells of the cut
+        size_t usable = static_cast<size_t>(got);
+        if (pos + got < to) {
+            while (usable > 0 && buf[usable - 1] != '\n') --usable;
+            if (usable == 0) usable = static_cast<size_t>(got); // no line end at all: not a record
+        }
+        size_t skip = 0;
+        if (skipFirstLine) {
+            const void* lf = std::memchr(buf.data(), '\n', usable);
+            if (lf) skip = static_cast<size_t>(static_cast<const char*>(lf) - buf.data()) + 1;
+            if (skip == usable) skip = 0; // one line longer than a block: not a record
+            skipFirstLine = false;
+        }
+        if (first == to) first = pos + static_cast<int64_t>(skip);
+        if (!visit(pos + static_cast<int64_t>(skip), std::string_view(buf.data() + skip, usable - skip)))
+            break;
+        pos += static_cast<int64_t>(usable);
+    }
+    return first;
+}
+
+// Reads a part in blocks from its start to its end; see ReadBlocks. False, with the
+// reason, when a read failed.
 template <class Visit>
 bool ForEachBlock(const std::string& path, Part part, std::string& failure, Visit visit) {
     NativeFile in;
     if (!in.Open(path, NativeFile::Mode::Read)) return failure = in.LastError(), false;
     ByteBuffer buf(BlockCapacity);
-    for (int64_t pos = part.Begin; pos < part.End;) {
-        const size_t want = static_cast<size_t>(std::min<int64_t>(BlockCapacity, part.End - pos));
-        const int64_t got = in.ReadAt(pos, buf.data(), want);
-        if (got < 0) return failure = in.LastError(), false;
-        if (got == 0) return true; // the file ends early: the caller tells of the cut
-        size_t usable = static_cast<size_t>(got);
-        if (pos + got < part.End) {
-            while (usable > 0 && buf[usable - 1] != '\n') --usable;
-            if (usable == 0) usable = static_cast<size_t>(got); // no line end at all: not a record
-        }
-        if (!visit(pos, std::string_view(buf.data(), usable))) return true;
-        pos += static_cast<int64_t>(usable);
-    }
-    return true;
+    return ReadBlocks(in, buf, part.Begin, part.End, false, failure, visit) >= 0;
 }
 
-// The system reads ahead of a reader going forward only: read back, each block out of its
-// cache was read as the search waited (10^7 records out of the cache took 3 to 4 times
-// the forward search). Out of the cache a reader of its own reads the part ahead of the
-// search, up to BackAheadBytes below its block, a window of BackWindowBytes at a time,
-// each window going up in reads of BackReadBytes, as the system reads ahead of any
-// reader going forward: the search then finds its blocks in the cache. In the cache
-// nothing is read twice: a block the cache holds whole is read from it alone.
-constexpr int64_t BackAheadBytes = int64_t(16) << 20;
-constexpr int64_t BackWindowBytes = int64_t(8) << 20;
-constexpr int64_t BackReadBytes = int64_t(1) << 20;
+// The search back takes a part in segments from its end to its start, and reads each
+// segment forward in blocks: the system reads ahead of a reader going forward only, so
+// out of its cache a segment comes about as fast as the forward search reads (read block
+// by block from the end, with a thread reading ahead of it, the search took 1.4 to 2.3
+// times the forward one at 10^6 records). Each segment's first read waits for the disk
+// before the system reads ahead, so a segment is never small: it grows from
+// FirstSegmentBytes (a few milliseconds' read in the cache, where a hit near the start
+// record is found) to SegmentBytesMax; from segments of one block up, the search out of
+// the cache took 1.5 to 2 times the forward one, from 4 MiB up about 1.25 times.
+constexpr int64_t FirstSegmentBytes = int64_t(16) << 20;
+constexpr int64_t SegmentBytesMax = int64_t(64) << 20;
 
-// Reads [begin, below) of the file into the system's cache on a thread of its own, window
-// by window from `below` down, never more than BackAheadBytes below where the search is.
-class BackReadAhead {
-public:
-    BackReadAhead(const std::string& path, int64_t begin, int64_t below) : at_(below) {
-        thread_ = std::thread([this, path, begin, below] { Run(path, begin, below); });
-    }
-    ~BackReadAhead() {
-        done_ = true;
-        thread_.join();
-    }
-    BackReadAhead(const BackReadAhead&) = delete;
-    BackReadAhead& operator=(const BackReadAhead&) = delete;
-    // The search has come down to `pos`.
-    void SearchAt(int64_t pos) { at_.store(pos, std::memory_order_relaxed); }
-
-private:
-    void Run(const std::string& path, int64_t begin, int64_t below) {
-        NativeFile in;
-        if (!in.Open(path, NativeFile::Mode::Read)) return;
-        ByteBuffer scratch(static_cast<size_t>(BackReadBytes));
-        for (int64_t read = below; read > begin && !done_;) {
-            if (read < at_.load(std::memory_order_relaxed) - BackAheadBytes) {
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
-                continue;
-            }
-            const int64_t from = std::max(begin, read - BackWindowBytes);
-            for (int64_t p = from; p < read && !done_; p += BackReadBytes)
-                if (in.ReadAt(p, scratch.data(), static_cast<size_t>(std::min(BackReadBytes, read - p))) <= 0)
-                    return; // the search's own read tells of it
-            read = from;
-        }
-    }
-    std::atomic<int64_t> at_;
-    std::atomic<bool> done_{false};
-    std::thread thread_;
-};
-
-// The same from the part's end to its start: each block ends where the one after it
-// began and starts after a line end (the line cut at its front is left to the next
-// block), so it starts a record too.
-template <class Visit>
-bool ForEachBlockBackward(const std::string& path, Part part, std::string& failure, Visit visit) {
+// The start of the last line of the part (at or after a record start) that lastIn(block)
+// takes: lastIn gives the start in the block of its last such line, or npos. Blocks of a
+// segment are visited in order and the last line taken in the segment is the answer;
+// stop() is asked before each block and ends the search with none. -1 when there is
+// none (or the search was stopped); -2, with the reason, when a read failed.
+template <class LastIn, class Stop>
+int64_t LastLineBackward(const std::string& path, Part part, std::string& failure, LastIn lastIn, Stop stop) {
     NativeFile in;
-    if (!in.Open(path, NativeFile::Mode::Read)) return failure = in.LastError(), false;
-    ByteBuffer buf(BackBlockCapacity);
-    ReadSoon cache;
-    cache.Open(path);
-    std::unique_ptr<BackReadAhead> ahead; // once a block was not in the cache
-    for (int64_t end = part.End; end > part.Begin;) {
-        const int64_t begin = std::max<int64_t>(part.Begin, end - static_cast<int64_t>(BackBlockCapacity));
-        const size_t want = static_cast<size_t>(end - begin);
-        int64_t got = ahead ? -1 : cache.ReadCached(begin, buf.data(), want);
-        if (got < 0) {
-            if (!ahead) ahead = std::make_unique<BackReadAhead>(path, part.Begin, end);
-            ahead->SearchAt(begin);
-            got = in.ReadAt(begin, buf.data(), want);
-        }
-        if (got < 0) return failure = in.LastError(), false;
-        if (static_cast<size_t>(got) < want) return true; // the file ends early: the caller tells of the cut
-        size_t skip = 0;
-        if (begin > part.Begin) {
-            const void* lf = std::memchr(buf.data(), '\n', want);
-            if (lf) skip = static_cast<size_t>(static_cast<const char*>(lf) - buf.data()) + 1;
-            if (skip == want) skip = 0; // one line longer than a block: not a record
-        }
-        if (!visit(begin + static_cast<int64_t>(skip), std::string_view(buf.data() + skip, want - skip)))
-            return true;
-        end = begin + static_cast<int64_t>(skip);
+    if (!in.Open(path, NativeFile::Mode::Read)) return failure = in.LastError(), -2;
+    ByteBuffer buf(BlockCapacity);
+    int64_t segment = FirstSegmentBytes;
+    for (int64_t end = part.End; end > part.Begin; segment = std::min(2 * segment, SegmentBytesMax)) {
+        const int64_t begin = std::max(part.Begin, end - segment);
+        int64_t found = -1;
+        bool stopped = false;
+        // The line cut at the segment's front is left to the segment before it.
+        const int64_t first = ReadBlocks(in, buf, begin, end, begin > part.Begin, failure,
+                                         [&](int64_t start, std::string_view block) {
+                                             if (stop()) return !(stopped = true);
+                                             const size_t at = lastIn(block);
+                                             if (at != std::string_view::npos)
+                                                 found = start + static_cast<int64_t>(at);
+                                             return true;
+                                         });
+        if (first < 0) return -2;
+        if (stopped) return -1;
+        if (found >= 0) return found;
+        if (first >= end) return -1; // the file ends early: the caller tells of the cut
+        end = first;
     }
-    return true;
+    return -1;
 }
 
 // Runs work(k) for every part k, part 0 on this thread (the one that may show progress).
@@ -347,16 +320,14 @@ int FindBackwardInBlocks(WorkStore& store, int first, std::string& failure, Last
     // The last part that found one: the parts before it stop.
     std::atomic<int> lastFound{-1};
     ForEachPart(parts.size(), [&](size_t k) {
-        ForEachBlockBackward(path, parts[k], failures[k], [&](int64_t start, std::string_view block) {
-            if (lastFound.load(std::memory_order_relaxed) > static_cast<int>(k)) return false;
-            const size_t at = lastIn(block, k);
-            if (at == std::string_view::npos) return true;
-            found[k] = start + static_cast<int64_t>(at);
-            for (int seen = lastFound.load();
-                 seen < static_cast<int>(k) && !lastFound.compare_exchange_weak(seen, static_cast<int>(k));) {
-            }
-            return false;
-        });
+        const int64_t at = LastLineBackward(
+            path, parts[k], failures[k], [&](std::string_view block) { return lastIn(block, k); },
+            [&] { return lastFound.load(std::memory_order_relaxed) > static_cast<int>(k); });
+        if (at < 0) return;
+        found[k] = at;
+        for (int seen = lastFound.load();
+             seen < static_cast<int>(k) && !lastFound.compare_exchange_weak(seen, static_cast<int>(k));) {
+        }
     });
     for (size_t k = parts.size(); k-- > 0;) {
         if (!failures[k].empty()) return failure = failures[k], -1;

@@ -121,6 +121,52 @@ TEST_F(SearchData, BackwardOutOfTheCacheFindsWhatItFindsInIt) {
     EXPECT_EQ(dropped, cached);
 }
 
+// The search back takes each part of the data (a quarter of it at most) in segments
+// from its end down, each read forward from a cut after a line end; a part's first
+// segment is 16 MiB. The one hit of 70 MB of data stands on the line of that cut (the
+// cut on its first byte with lines of 32 bytes, inside it with lines of 30), or a line or
+// two beside it: it is found, by the one term and by the record test of two terms. A
+// segment's blocks are read in order: of two hits in one, 300 and 700 KiB back from the
+// start record, in different blocks, the nearer one is found, then the other.
+TEST_F(SearchData, BackwardFindsTheHitNearestItsStartAcrossSegments) {
+    constexpr int64_t cut = int64_t(16) << 20, bytes = int64_t(70) << 20;
+    for (const int width : {32, 30}) {
+        const int records = static_cast<int>(bytes / width),
+                  hit = static_cast<int>((bytes - cut) / width) - 10;
+        std::string data;
+        data.reserve(static_cast<size_t>(bytes));
+        for (int r = 0; r < records; ++r) {
+            std::string line = std::to_string(r);
+            line.resize(static_cast<size_t>(width - 2), 'x');
+            if (r == hit) line.replace(line.size() - 3, 3, "hit");
+            data += line + "\r\n";
+        }
+        WriteFile("data.csv", data);
+        ASSERT_EQ(store->OpenWorkingFile(nullptr, PathOf("data.csv"), 1, ""), 1);
+        for (int beside = -2; beside <= 2; ++beside) {
+            // The segments count from the end of the start record.
+            const int first = hit + static_cast<int>(cut / width) + beside - 1;
+            EXPECT_EQ(FindBackward(*store, nullptr, "hit", "", 0, first, 0), hit) << width << " " << first;
+            EXPECT_EQ(FindBackward(*store, nullptr, "hit", "absent", SearchOr, first, 0), hit)
+                << width << " " << first << ", two terms";
+        }
+    }
+    constexpr int width = 32, near = 100000, far = near - (400 << 10) / width;
+    Lines lines;
+    for (int r = 0; r < 200000; ++r) {
+        std::string line = std::to_string(r);
+        line.resize(width - 2, 'x');
+        if (r == near || r == far) line.replace(line.size() - 3, 3, "hit");
+        lines.push_back(line);
+    }
+    Load(lines);
+    const int first = near + (300 << 10) / width;
+    for (const char* term2 : {"", "absent"}) {
+        EXPECT_EQ(FindBackward(*store, nullptr, "hit", term2, SearchOr, first, 0), near) << term2;
+        EXPECT_EQ(FindBackward(*store, nullptr, "hit", term2, SearchOr, near - 1, 0), far) << term2;
+    }
+}
+
 TEST_F(SearchData, WithinMarkedFields) {
     Load({"b,x,d,y", "a,b,c,d"});
     Mark({1, 3});
