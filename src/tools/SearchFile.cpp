@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <atomic>
+#include <bit>
 #include <charconv>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -26,6 +28,16 @@
 #include "platform/Markup.h"
 #include "platform/Profile.h"
 #include "platform/TempFiles.h"
+
+#if defined(__SSE2__) || defined(_M_X64)
+#include <emmintrin.h>
+#define DV_PAIRS_SSE2 1
+#endif
+// GCC and clang on x86 also get a 32-byte variant, chosen at run time.
+#if (defined(__GNUC__) || defined(__clang__)) && (defined(__x86_64__) || defined(__i386__))
+#include <immintrin.h>
+#define DV_PAIRS_AVX2 1
+#endif
 
 namespace dv {
 
@@ -346,14 +358,15 @@ void AppendTextForm(std::string& out, std::string_view block, std::string& kept,
 
 } // namespace
 
-// The result text file, written on a thread of its own a block at a time while the
-// search fills the next block. Only the thread touches `out` between Start and Finish.
-// A write that fails stops the queue: the search hears of it at its next hand-over.
+// The result text file, written on a thread of its own a block of entries at a time while
+// the search fills the next block: the thread also puts each block in the text file's form.
+// Only the thread touches `out`, `kept` and `scratch` between Start and Finish. A write
+// that fails stops the queue: the search hears of it at its next hand-over.
 class SearchResultFile::TextWriter {
 public:
     ToolOutput out{ResultBuffer};
     std::string tail, kept, scratch;
-    std::string ready; // the next block, handed over by Hand
+    std::string ready; // the next block of entries, handed over by Hand
 
     ~TextWriter() { Finish(); }
     void Start() {
@@ -379,8 +392,11 @@ public:
 
 private:
     void Loop() {
+        std::string text;
         while (const std::string* block = queue_.Take()) {
-            out.WriteThrough(*block);
+            text.clear();
+            AppendTextForm(text, *block, kept, scratch);
+            out.WriteThrough(text);
             if (!out.Flush()) {
                 failed_ = true;
                 queue_.Stop();
@@ -446,9 +462,12 @@ std::string SearchResultFile::LastError() {
 bool SearchResultFile::Take(std::string& pending, bool all) {
     if (pending.empty() || (!all && pending.size() < ResultBuffer)) return !failed_;
     if (text_) {
-        AppendTextForm(text_->ready, pending, text_->kept, text_->scratch);
+        text_->ready.swap(pending);
+        size_ += static_cast<int64_t>(text_->ready.size());
         text_->Hand();
         failed_ = failed_ || text_->Failed();
+        pending.clear();
+        return !failed_;
     } else {
         if (!failed_ && path_.empty()) {
             path_ = MakeTempFileName();
@@ -550,6 +569,115 @@ namespace {
 
 constexpr char CR = '\x0D', LF = '\x0A';
 
+// The bytes that can stand before a removed pair inside an occurrence: the term's bytes
+// but its last. Up to four of them are also tested 16 or 32 bytes at a time.
+struct PairHeads {
+    bool Table[256] = {};
+    unsigned char Bytes[4] = {};
+    bool Vector = false; // Bytes holds every one (repeated to fill it)
+    explicit PairHeads(std::string_view term) {
+        size_t count = 0;
+        for (size_t k = 0; k + 1 < term.size(); ++k) {
+            const auto c = static_cast<unsigned char>(term[k]);
+            if (!Table[c] && count < 4) Bytes[count] = c;
+            if (!Table[c]) ++count;
+            Table[c] = true;
+        }
+        Vector = count > 0 && count <= 4;
+        for (size_t k = count; Vector && k < 4; ++k) Bytes[k] = Bytes[0];
+    }
+};
+
+// The LF at or after `from` (2 at least) in t[0, n) that ends a CR LF pair whose byte
+// before the CR is one of `heads`; n when none. Every line of a text ends in a pair: the
+// pairs are found 16 or 32 bytes at a time rather than by a search for each line's end.
+size_t PairsScalar(const char* t, size_t from, size_t n, const PairHeads& heads) {
+    for (size_t i = from; i < n;) {
+        const void* q = std::memchr(t + i, LF, n - i);
+        if (!q) break;
+        const size_t lf = static_cast<size_t>(static_cast<const char*>(q) - t);
+        if (t[lf - 1] == CR && heads.Table[static_cast<unsigned char>(t[lf - 2])]) return lf;
+        i = lf + 1;
+    }
+    return n;
+}
+
+#ifdef DV_PAIRS_SSE2
+size_t PairsSse2(const char* t, size_t from, size_t n, const PairHeads& heads) {
+    const __m128i lf = _mm_set1_epi8(LF), cr = _mm_set1_epi8(CR);
+    const __m128i h0 = _mm_set1_epi8(static_cast<char>(heads.Bytes[0])),
+                  h1 = _mm_set1_epi8(static_cast<char>(heads.Bytes[1])),
+                  h2 = _mm_set1_epi8(static_cast<char>(heads.Bytes[2])),
+                  h3 = _mm_set1_epi8(static_cast<char>(heads.Bytes[3]));
+    const __m128i any = _mm_set1_epi8(static_cast<char>(heads.Vector ? 0 : -1));
+    size_t i = from;
+    for (; i + 16 <= n; i += 16) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t + i));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t + i - 1));
+        const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t + i - 2));
+        const __m128i head =
+            _mm_or_si128(_mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(c, h0), _mm_cmpeq_epi8(c, h1)),
+                                      _mm_or_si128(_mm_cmpeq_epi8(c, h2), _mm_cmpeq_epi8(c, h3))),
+                         any);
+        auto mask = static_cast<uint32_t>(_mm_movemask_epi8(
+            _mm_and_si128(_mm_and_si128(_mm_cmpeq_epi8(a, lf), _mm_cmpeq_epi8(b, cr)), head)));
+        for (; mask; mask &= mask - 1) {
+            const size_t at = i + static_cast<size_t>(std::countr_zero(mask));
+            if (heads.Table[static_cast<unsigned char>(t[at - 2])]) return at;
+        }
+    }
+    return PairsScalar(t, i, n, heads);
+}
+#endif
+
+#ifdef DV_PAIRS_AVX2
+__attribute__((target("avx2"))) size_t PairsAvx2(const char* t, size_t from, size_t n,
+                                                 const PairHeads& heads) {
+    const __m256i lf = _mm256_set1_epi8(LF), cr = _mm256_set1_epi8(CR);
+    const __m256i h0 = _mm256_set1_epi8(static_cast<char>(heads.Bytes[0])),
+                  h1 = _mm256_set1_epi8(static_cast<char>(heads.Bytes[1])),
+                  h2 = _mm256_set1_epi8(static_cast<char>(heads.Bytes[2])),
+                  h3 = _mm256_set1_epi8(static_cast<char>(heads.Bytes[3]));
+    const __m256i any = _mm256_set1_epi8(static_cast<char>(heads.Vector ? 0 : -1));
+    size_t i = from;
+    for (; i + 32 <= n; i += 32) {
+        const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(t + i));
+        const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(t + i - 1));
+        const __m256i c = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(t + i - 2));
+        const __m256i head = _mm256_or_si256(
+            _mm256_or_si256(_mm256_or_si256(_mm256_cmpeq_epi8(c, h0), _mm256_cmpeq_epi8(c, h1)),
+                            _mm256_or_si256(_mm256_cmpeq_epi8(c, h2), _mm256_cmpeq_epi8(c, h3))),
+            any);
+        auto mask = static_cast<uint32_t>(_mm256_movemask_epi8(
+            _mm256_and_si256(_mm256_and_si256(_mm256_cmpeq_epi8(a, lf), _mm256_cmpeq_epi8(b, cr)), head)));
+        for (; mask; mask &= mask - 1) {
+            const size_t at = i + static_cast<size_t>(std::countr_zero(mask));
+            if (heads.Table[static_cast<unsigned char>(t[at - 2])]) return at;
+        }
+    }
+    return PairsScalar(t, i, n, heads);
+}
+#endif
+
+using PairsFn = size_t (*)(const char*, size_t, size_t, const PairHeads&);
+
+PairsFn ChoosePairs() {
+#ifdef DV_PAIRS_AVX2
+    __builtin_cpu_init();
+    if (__builtin_cpu_supports("avx2")) return PairsAvx2;
+#endif
+#ifdef DV_PAIRS_SSE2
+    return PairsSse2;
+#else
+    return PairsScalar;
+#endif
+}
+
+size_t NextHeadPair(const char* t, size_t from, size_t n, const PairHeads& heads) {
+    static const PairsFn pairs = ChoosePairs();
+    return pairs(t, from, n, heads);
+}
+
 // The search of one file's bytes as read. The text searched is the bytes up to the
 // first zero byte with every CR LF pair removed; a position in the buffer stands for
 // the text's position of its byte, and the first byte of a pair for the byte after the
@@ -563,8 +691,7 @@ class RawHitScan {
 public:
     RawHitScan(const SearchFileSettings& s, std::string_view label, int64_t& hitCount, std::string& result)
         : s_(s), term_(s.SearchTerm), m_(term_.size()), L_(static_cast<size_t>(std::max(0, s.ContextLength))),
-          label_(label), hitCount_(hitCount), result_(result) {
-        for (size_t k = 0; k + 1 < m_; ++k) inHead_[static_cast<unsigned char>(term_[k])] = true;
+          label_(label), hitCount_(hitCount), result_(result), heads_(term_) {
         MakeMarkers(s, markOpen_, markClose_);
         cleanEntries_ = !s.ExcludeOn && s.ResultType != 3 && s.ResultType != 4;
     }
@@ -590,7 +717,10 @@ public:
             }
             directAt_ = Unknown;
             const size_t undecided = Scan();
-            if (text) PassText(text);
+            if (text)
+                PassText(text);
+            else
+                passed_ = len_; // no text is made: every byte read counts as given
             if (blockDone) blockDone();
             if (eof_) return true;
             // The search goes on from the first occurrence not yet decided, or from the
@@ -794,20 +924,9 @@ private:
     size_t NextPair() {
         if (m_ < 2) return npos; // a one-byte term never spans a pair
         nl_ = std::max(nl_, from_ + 2);
-        while (nl_ < len_) {
-            const void* q = std::memchr(B() + nl_, LF, len_ - nl_);
-            if (!q) {
-                nl_ = len_;
-                break;
-            }
-            const size_t lf = static_cast<size_t>(static_cast<const char*>(q) - B());
-            if (buf_[lf - 1] == CR && inHead_[static_cast<unsigned char>(buf_[lf - 2])]) {
-                nl_ = lf;
-                return lf - 1;
-            }
-            nl_ = lf + 1;
-        }
-        return npos;
+        if (nl_ >= len_) return npos;
+        nl_ = NextHeadPair(B(), nl_, len_, heads_);
+        return nl_ < len_ ? nl_ - 1 : npos;
     }
 
     // Searches on from from_; returns the first position where an occurrence may begin
@@ -902,7 +1021,7 @@ private:
     std::string& result_;
     std::string markOpen_, markClose_;
     bool cleanEntries_ = false; // TXT, DOC or PDF entries without the exclusion test
-    bool inHead_[256] = {};
+    const PairHeads heads_;
     std::string buf_; // the file's bytes from base_ on, len_ of them read
     size_t len_ = 0;
     int64_t base_ = 0;
@@ -944,6 +1063,10 @@ int64_t SearchFiles(UiOwner owner, const SearchFileSettings& s, const std::vecto
         if (all && !allText.Commit(true)) ShowWriteFailure(owner, allTextPath, allText.LastError());
     };
     const bool asRead = SearchesBytesAsRead(s);
+    // The text of the bytes as read goes to AllText.txt only: without it the text is never
+    // made (its pieces are cut at every line end).
+    std::function<void(std::string_view)> allTextSink;
+    if (all) allTextSink = [&](std::string_view text) { WriteCrLf(allText, text); };
     constexpr size_t Block = size_t(256) << 10; // small enough to stay in the cache while it is scanned
     const std::unique_ptr<char[]> raw(new char[Block]);
     std::string storage; // the text buffer, kept from file to file
@@ -973,10 +1096,7 @@ int64_t SearchFiles(UiOwner owner, const SearchFileSettings& s, const std::vecto
                               CollectFileHits(
                                   s, hitCount, label,
                                   [&](int64_t pos, char* buf, size_t n) { return in.ReadAt(pos, buf, n); },
-                                  Block, result, [&] { resultFile.Take(result); },
-                                  [&](std::string_view text) {
-                                      if (all) WriteCrLf(allText, text);
-                                  });
+                                  Block, result, [&] { resultFile.Take(result); }, allTextSink);
             if (!read) {
                 ShowOpenFailure(owner, path, in.LastError());
                 ++unread;

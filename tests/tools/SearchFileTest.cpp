@@ -262,6 +262,11 @@ void ExpectSameAsTextSearch(const SearchFileSettings& s, const std::string& byte
         EXPECT_EQ(count, whole) << name << " chunk " << chunk;
         EXPECT_EQ(got, expected) << name << " chunk " << chunk;
         EXPECT_EQ(text, FileText(bytes)) << name << " chunk " << chunk;
+        // Without a taker of the text none is made, and the bytes read are dropped alike.
+        count = 0;
+        got.clear();
+        EXPECT_TRUE(CollectFileHits(s, count, "f", read, 16, got));
+        EXPECT_EQ(got, expected) << name << " chunk " << chunk << ", no text taken";
     }
 }
 
@@ -295,6 +300,11 @@ TEST(SearchFile, BytesAsReadGiveTheHitsOfTheText) {
          "x\x81" + Repeat("\r\n", 300) + "T\x81" + Repeat("\r\n", 300) + "\x81T"},
         {"lead bytes beyond a buffer", "T",
          Repeat("\x81\x81\r\n", 100) + "\x81T" + Repeat("\x81", 301) + "T"},
+        // Pairs are looked for many bytes at a time, by the byte before the CR where the
+        // term has up to four bytes that can stand there.
+        {"pairs after each of six bytes of the term", "abcdefg",
+         Repeat("x\r\n", 30) + "ab\r\ncdefg" + Repeat("y", 40) + "abcde\r\n\r\nfg" + Repeat("z\r\n", 20) +
+             "abcdef\r\ng a\r\nbcdefg"},
     };
     for (const Case& c : cases) {
         for (int length : {2, 3, 6}) {
