@@ -275,29 +275,38 @@ int RunSearchBack(const std::vector<std::string>& args) {
                bench::ShellQuote(lineFile);
     };
     int found = -2, foundForward = -2;
+    // In the cache: before each run of every side, untimed, the working copy is read once,
+    // so that no side's run is the first to read the pages its open wrote (the system's
+    // first reads of written pages cost more than later ones, and would fall on whichever
+    // side ran first).
+    const auto readCopy = [&](size_t) {
+        bench::Shell("cat " + bench::ShellQuote(store.WorkingPath) + " > /dev/null");
+    };
     bench::WriteFile(termFile, firstTerm + "\n");
     // Beside tac and grep, the forward search over the same bytes, alternated with ours:
     // the ratio of the two is what the search back costs over the forward one.
-    const bench::PairResult back = bench::RunPair(
-        {"search back from the last record, hit in the first",
-         "FindBackward from the last record: every record scanned back to the first",
-         [&] { return (found = dv::FindBackward(store, nullptr, firstTerm, "", 0, last, 0)) == 0; },
-         {{"tac | grep -m1", "LC_ALL=C tac " + bench::ShellQuote(store.WorkingPath) + " | " + grep(""),
-           bench::CheckBy("the same record", [&] { return found == 0 && grepLine() == first; })},
-          {"search forward",
-           "FindForward from the first record to a term found only in the last: every record scanned",
-           bench::CheckBy("each finds the record at the far end",
-                          [&] { return found == 0 && foundForward == last; }),
-           [&] { return (foundForward = dv::FindForward(store, nullptr, lastTerm, "", 0, 0, 0)) == last; }}}},
-        repeats);
+    bench::Pair backPair(
+        "search back from the last record, hit in the first",
+        "FindBackward from the last record: every record scanned back to the first",
+        [&] { return (found = dv::FindBackward(store, nullptr, firstTerm, "", 0, last, 0)) == 0; },
+        {{"tac | grep -m1", "LC_ALL=C tac " + bench::ShellQuote(store.WorkingPath) + " | " + grep(""),
+          bench::CheckBy("the same record", [&] { return found == 0 && grepLine() == first; })},
+         {"search forward",
+          "FindForward from the first record to a term found only in the last: every record scanned",
+          bench::CheckBy("each finds the record at the far end",
+                         [&] { return found == 0 && foundForward == last; }),
+          [&] { return (foundForward = dv::FindForward(store, nullptr, lastTerm, "", 0, 0, 0)) == last; }}});
+    backPair.Clean = readCopy;
+    const bench::PairResult back = bench::RunPair(backPair, repeats);
     bench::WriteFile(termFile, lastTerm + "\n");
-    const bench::PairResult forward = bench::RunPair(
-        {"search forward from the first record, hit in the last",
-         "FindForward from the first record: every record scanned up to the last",
-         [&] { return (found = dv::FindForward(store, nullptr, lastTerm, "", 0, 0, 0)) == last; },
-         {{"grep -m1", grep(bench::ShellQuote(store.WorkingPath)),
-           bench::CheckBy("the same record", [&] { return found == last && grepLine() == lastLine; })}}},
-        repeats);
+    bench::Pair forwardPair(
+        "search forward from the first record, hit in the last",
+        "FindForward from the first record: every record scanned up to the last",
+        [&] { return (found = dv::FindForward(store, nullptr, lastTerm, "", 0, 0, 0)) == last; },
+        {{"grep -m1", grep(bench::ShellQuote(store.WorkingPath)),
+          bench::CheckBy("the same record", [&] { return found == last && grepLine() == lastLine; })}});
+    forwardPair.Clean = readCopy;
+    const bench::PairResult forward = bench::RunPair(forwardPair, repeats);
     // Out of the cache: the working copy and its index are dropped from the system's
     // cache before every run of each side, as after a restart. The system reads ahead of
     // a reader going forward by itself; the search back against the forward one over the
