@@ -15,6 +15,7 @@
 #include "document/TextStream.h"
 #include "document/WorkStore.h"
 #include "platform/Cp932.h"
+#include "platform/ReadSoon.h"
 #include "view/GridState.h"
 #include "view/Search.h"
 #include "view/SearchBoxes.h"
@@ -133,12 +134,13 @@ bool ForEachBlock(const std::string& path, Part part, std::string& failure, Visi
 // segment forward in blocks: the system reads ahead of a reader going forward only, so
 // out of its cache a segment comes about as fast as the forward search reads (read block
 // by block from the end, with a thread reading ahead of it, the search took 1.4 to 2.3
-// times the forward one at 10^6 records). Each segment's first read waits for the disk
-// before the system reads ahead, so a segment is never small: it grows from
-// FirstSegmentBytes (a few milliseconds' read in the cache, where a hit near the start
-// record is found) to SegmentBytesMax; from segments of one block up, the search out of
-// the cache took 1.5 to 2 times the forward one, from 4 MiB up about 1.25 times.
-constexpr int64_t FirstSegmentBytes = int64_t(16) << 20;
+// times the forward one at 10^6 records). In the cache a segment grows from
+// FirstSegmentBytes, so that a hit near the start record is found after a short read, to
+// SegmentBytesMax. Out of it each segment's first read waits for the disk before the
+// system reads ahead, so a segment whose last block the cache does not hold is as long
+// as it can be (segments from one block up took 1.5 to 2 times the forward search there,
+// from 16 MiB up 1.4 to 1.6 times).
+constexpr int64_t FirstSegmentBytes = int64_t(1) << 20;
 constexpr int64_t SegmentBytesMax = int64_t(64) << 20;
 
 // The start of the last line of the part (at or after a record start) that lastIn(block)
@@ -151,8 +153,15 @@ int64_t LastLineBackward(const std::string& path, Part part, std::string& failur
     NativeFile in;
     if (!in.Open(path, NativeFile::Mode::Read)) return failure = in.LastError(), -2;
     ByteBuffer buf(BlockCapacity);
+    ReadSoon cache;
+    cache.Open(path);
     int64_t segment = FirstSegmentBytes;
     for (int64_t end = part.End; end > part.Begin; segment = std::min(2 * segment, SegmentBytesMax)) {
+        if (segment < SegmentBytesMax) {
+            const int64_t last = std::max(part.Begin, end - static_cast<int64_t>(BlockCapacity));
+            if (cache.ReadCached(last, buf.data(), static_cast<size_t>(end - last)) < 0)
+                segment = SegmentBytesMax;
+        }
         const int64_t begin = std::max(part.Begin, end - segment);
         int64_t found = -1;
         bool stopped = false;

@@ -8,6 +8,7 @@
 #include <random>
 #include <vector>
 
+#include <fcntl.h>
 #include <iconv.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -19,6 +20,7 @@
 #include "platform/NewFileModeOnce.h"
 #include "platform/PathNames.h"
 #include "platform/Profile.h"
+#include "platform/ReadSoon.h"
 #include "platform/TempFiles.h"
 #include "platform/Utf8.h"
 #include "support/FileFaults.h"
@@ -222,6 +224,29 @@ TEST(Cp932, ConvertsAsIconvDoesForTheWholeText) {
 
 // Only '/' separates: a 0x5C byte, alone or as the second byte of ソ (83 5C), is part
 // of a name.
+// A read from the cache alone gives a block the system holds whole, and nothing of one
+// it does not hold (written out and dropped from the cache): the search back tells so
+// whether to read ahead of itself.
+TEST(ReadSoon, ReadsFromTheCacheAloneOnlyWhatItHoldsWhole) {
+    const std::string path = (std::filesystem::temp_directory_path() / "read-soon.bin").string();
+    std::string bytes(1 << 20, '\0');
+    std::mt19937 gen(3);
+    for (char& c : bytes) c = static_cast<char>(gen());
+    std::ofstream(path, std::ios::binary) << bytes;
+    ReadSoon cache;
+    ASSERT_TRUE(cache.Open(path));
+    std::string got(bytes.size(), '\0');
+    EXPECT_EQ(cache.ReadCached(0, got.data(), got.size()), static_cast<int64_t>(got.size()));
+    EXPECT_EQ(got, bytes);
+    const int fd = ::open(path.c_str(), O_RDONLY);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::fdatasync(fd), 0);
+    ASSERT_EQ(::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED), 0);
+    ::close(fd);
+    EXPECT_EQ(cache.ReadCached(4096, got.data(), 65536), -1);
+    std::filesystem::remove(path);
+}
+
 TEST(PathNames, OnlyASlashSeparates) {
     const struct {
         std::string Path, Folder, Name;

@@ -121,35 +121,34 @@ TEST_F(SearchData, BackwardOutOfTheCacheFindsWhatItFindsInIt) {
     EXPECT_EQ(dropped, cached);
 }
 
-// The search back takes each part of the data (a quarter of it at most) in segments
-// from its end down, each read forward from a cut after a line end; a part's first
-// segment is 16 MiB. The one hit of 70 MB of data stands on the line of that cut (the
-// cut on its first byte with lines of 32 bytes, inside it with lines of 30), or a line or
-// two beside it: it is found, by the one term and by the record test of two terms. A
-// segment's blocks are read in order: of two hits in one, 300 and 700 KiB back from the
-// start record, in different blocks, the nearer one is found, then the other.
+// The search back takes the data in segments from its start record down, each read
+// forward from a cut after a line end; in the cache they are 1, 2, 4 MiB … long, so the
+// cuts stand 1, 3 and 7 MiB before the start record's end (under 8 MB of data: one
+// part). The one hit of the data stands on the line of a cut (the cut on its first byte
+// with lines of 32 bytes, inside it with lines of 30), or a line or two beside it: it is
+// found, by the one term and by the record test of two terms. A segment's blocks are read
+// in order: of two hits in the first one, 300 and 700 KiB back from the start record, in
+// different blocks, the nearer one is found, then the other.
 TEST_F(SearchData, BackwardFindsTheHitNearestItsStartAcrossSegments) {
-    constexpr int64_t cut = int64_t(16) << 20, bytes = int64_t(70) << 20;
+    constexpr int hit = 5;
     for (const int width : {32, 30}) {
-        const int records = static_cast<int>(bytes / width),
-                  hit = static_cast<int>((bytes - cut) / width) - 10;
-        std::string data;
-        data.reserve(static_cast<size_t>(bytes));
-        for (int r = 0; r < records; ++r) {
+        Lines lines;
+        for (int r = 0; r < 7900000 / width; ++r) {
             std::string line = std::to_string(r);
             line.resize(static_cast<size_t>(width - 2), 'x');
             if (r == hit) line.replace(line.size() - 3, 3, "hit");
-            data += line + "\r\n";
+            lines.push_back(line);
         }
-        WriteFile("data.csv", data);
-        ASSERT_EQ(store->OpenWorkingFile(nullptr, PathOf("data.csv"), 1, ""), 1);
-        for (int beside = -2; beside <= 2; ++beside) {
-            // The segments count from the end of the start record.
-            const int first = hit + static_cast<int>(cut / width) + beside - 1;
-            EXPECT_EQ(FindBackward(*store, nullptr, "hit", "", 0, first, 0), hit) << width << " " << first;
-            EXPECT_EQ(FindBackward(*store, nullptr, "hit", "absent", SearchOr, first, 0), hit)
-                << width << " " << first << ", two terms";
-        }
+        Load(lines);
+        for (const int64_t cut : {int64_t(1) << 20, int64_t(3) << 20, int64_t(7) << 20})
+            for (int beside = -2; beside <= 2; ++beside) {
+                // The segments count from the end of the start record.
+                const int first = hit + static_cast<int>(cut / width) + beside - 1;
+                EXPECT_EQ(FindBackward(*store, nullptr, "hit", "", 0, first, 0), hit)
+                    << width << " " << first;
+                EXPECT_EQ(FindBackward(*store, nullptr, "hit", "absent", SearchOr, first, 0), hit)
+                    << width << " " << first << ", two terms";
+            }
     }
     constexpr int width = 32, near = 100000, far = near - (400 << 10) / width;
     Lines lines;
