@@ -137,7 +137,7 @@ bool ForEachBlock(const std::string& path, Part part, std::string& failure, Visi
 // times the forward one at 10^6 records). In the cache a segment grows from
 // FirstSegmentBytes, so that a hit near the start record is found after a short read, to
 // SegmentBytesMax. Out of it each segment's first read waits for the disk before the
-// system reads ahead, so a segment whose last block the cache does not hold is as long
+// system reads ahead, so a segment whose last page the cache does not hold is as long
 // as it can be (segments from one block up took 1.5 to 2 times the forward search there,
 // from 16 MiB up 1.4 to 1.6 times).
 constexpr int64_t FirstSegmentBytes = int64_t(1) << 20;
@@ -157,8 +157,9 @@ int64_t LastLineBackward(const std::string& path, Part part, std::string& failur
     cache.Open(path);
     int64_t segment = FirstSegmentBytes;
     for (int64_t end = part.End; end > part.Begin; segment = std::min(2 * segment, SegmentBytesMax)) {
+        // Whether the cache holds the segment is told by the page just before its end.
         if (segment < SegmentBytesMax) {
-            const int64_t last = std::max(part.Begin, end - static_cast<int64_t>(BlockCapacity));
+            const int64_t last = std::max(part.Begin, end - 4096);
             if (cache.ReadCached(last, buf.data(), static_cast<size_t>(end - last)) < 0)
                 segment = SegmentBytesMax;
         }
