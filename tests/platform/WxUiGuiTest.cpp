@@ -497,11 +497,14 @@ TEST(WxUi, AMessageWithoutOwnerStandsOverTheDialogInFront) {
 }
 
 // Waits until a shown window stands where the window manager put it (the server has it
-// on the screen, in its frame); where its inside stands then.
+// on the screen, in its frame, and the toolkit has given its inside a size); where its
+// inside stands then.
 wxRect Settled(wxTopLevelWindow& w) {
     const unsigned long xid = dv::xwin::WindowOf(w.GetHandle());
-    EXPECT_TRUE(dv::test::WaitUntil([&] { return w.IsShownOnScreen() && dv::xwin::Viewable(xid); }))
-        << "the window never came on the screen";
+    EXPECT_TRUE(dv::test::WaitUntil([&] {
+        return w.IsShownOnScreen() && dv::xwin::Viewable(xid) && w.GetClientSize().x > 10 &&
+               w.GetClientSize().y > 10;
+    })) << "the window never came on the screen";
     dv::test::Pump(2);
     return OnScreen(w);
 }
@@ -529,19 +532,25 @@ TEST(UnderAWindowManager, DialogsOpenCentredAndWholeAfterOthersClosed) {
                   dy = (a.y + a.height / 2) - (b.y + b.height / 2);
         return std::max(std::abs(dx), std::abs(dy));
     };
-    for (int round = 0; round < 3; ++round) {
+    // Every other round a dialog given its size as it is made (テキストの編集), centred
+    // before anything else sizes it.
+    for (int round = 0; round < 6; ++round) {
         SCOPED_TRACE(round);
-        wxDialog dialog(&frame, wxID_ANY, "dialog", wxDefaultPosition, wxDefaultSize,
+        const bool givenSize = round % 2 == 1;
+        wxDialog dialog(&frame, wxID_ANY, "dialog", wxDefaultPosition,
+                        givenSize ? wxSize(500, 300) : wxDefaultSize,
                         wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER);
         // Fitted to its content, centred and held at its size, as a processing dialog is
         // while its help is hidden.
         auto* sizer = new wxBoxSizer(wxVERTICAL);
         sizer->Add(500, 300);
         dialog.SetSizer(sizer);
-        dialog.Fit();
+        if (!givenSize) dialog.Fit();
         dialog.CentreOnParent();
-        dialog.SetMinSize(dialog.GetSize());
-        dialog.SetMaxSize(dialog.GetSize());
+        if (!givenSize) {
+            dialog.SetMinSize(dialog.GetSize());
+            dialog.SetMaxSize(dialog.GetSize());
+        }
         wxRect notice, stood;
         dialog.CallAfter([&] {
             // Inside the notice's own loop: the notice is the modal message box.
@@ -558,7 +567,7 @@ TEST(UnderAWindowManager, DialogsOpenCentredAndWholeAfterOthersClosed) {
             dialog.EndModal(wxID_OK);
         });
         dialog.ShowModal();
-        EXPECT_EQ(stood.GetSize(), wxSize(500, 300)) << Text(stood);
+        if (!givenSize) EXPECT_EQ(stood.GetSize(), wxSize(500, 300)) << Text(stood);
         EXPECT_LE(apart(stood, main), 20) << "dialog " << Text(stood) << ", main window " << Text(main);
         EXPECT_LE(apart(notice, stood), 20) << "notice " << Text(notice) << ", dialog " << Text(stood);
     }
