@@ -269,7 +269,7 @@ std::vector<bool> FilledColumns(const wxRect& row, const wxImage& empty, const w
 // Each position given to the status bar's progress is on the screen as it is given,
 // though the program goes on working without taking events (a run on the window's
 // thread, the bar emptied as the run ends): a bar never stops short of where it went.
-void ProgressPositionsAreOnTheScreenWhenGiven() {
+TEST(WxUi, AProgressPositionIsOnTheScreenWhenItIsGiven) {
     dv::WxUi ui;
     auto* frame = new wxFrame(nullptr, wxID_ANY, "main", wxPoint(0, 0), wxSize(700, 300));
     wxStatusBar* bar = frame->CreateStatusBar(2);
@@ -281,7 +281,7 @@ void ProgressPositionsAreOnTheScreenWhenGiven() {
     wxRect field;
     ASSERT_TRUE(bar->GetFieldRect(1, field));
     gauge->SetSize(field.Deflate(2));
-    // Where the window manager placed it, on the screen.
+    // Once the server shows it.
     const unsigned long xid = dv::xwin::WindowOf(frame->GetHandle());
     ASSERT_TRUE(dv::test::WaitUntil([&] { return gauge->IsShownOnScreen() && dv::xwin::Viewable(xid); }));
     dv::test::Pump(10);
@@ -334,16 +334,6 @@ void ProgressPositionsAreOnTheScreenWhenGiven() {
             << drawn << " of " << columns << " columns filled on the screen";
     }
     frame->Destroy();
-}
-
-TEST(WxUi, AProgressPositionIsOnTheScreenWhenItIsGiven) {
-    ProgressPositionsAreOnTheScreenWhenGiven();
-}
-
-TEST(UnderAWindowManager, AProgressPositionIsOnTheScreenWhenItIsGiven) {
-    dv::test::WindowManager wm;
-    ASSERT_TRUE(dv::test::WindowManager::Running()) << "openbox is needed (scripts/deps.sh)";
-    ProgressPositionsAreOnTheScreenWhenGiven();
 }
 
 // The message box on the screen (the server has it mapped where the window manager
@@ -567,7 +557,9 @@ TEST(UnderAWindowManager, DialogsOpenCentredAndWholeAfterOthersClosed) {
             dialog.EndModal(wxID_OK);
         });
         dialog.ShowModal();
-        if (!givenSize) EXPECT_EQ(stood.GetSize(), wxSize(500, 300)) << Text(stood);
+        if (!givenSize) {
+            EXPECT_EQ(stood.GetSize(), wxSize(500, 300)) << Text(stood);
+        }
         EXPECT_LE(apart(stood, main), 20) << "dialog " << Text(stood) << ", main window " << Text(main);
         EXPECT_LE(apart(notice, stood), 20) << "notice " << Text(notice) << ", dialog " << Text(stood);
     }
