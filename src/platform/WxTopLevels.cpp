@@ -115,8 +115,9 @@ int TopLevelWatch::FilterEvent(wxEvent& event) {
             else
                 watched_->Unpainted.erase(top);
         }
-    } else if (type == wxEVT_SIZE) {
-        // Before the window's own handler lays it out.
+    } else if (type == wxEVT_SIZE || type == wxEVT_MOVE) {
+        // Before the window's own handler lays it out; a window given its size as it was
+        // made has its first event as it is placed (centred over its parent).
         if (auto* top = wxDynamicCast(event.GetEventObject(), wxTopLevelWindow)) watched_->Framed.Sized(top);
     } else if (type == wxEVT_PAINT) {
         if (auto* window = wxDynamicCast(event.GetEventObject(), wxWindow);

@@ -275,8 +275,22 @@ void WxUi::SetProgressRange(int lower, int upper) {
 
 void WxUi::SetProgressPos(int pos) {
     if (!gauge_) return;
-    int v = std::clamp(pos - progressLower_, 0, gauge_->GetRange());
+    const int v = std::clamp(pos - progressLower_, 0, gauge_->GetRange());
+    if (v == gauge_->GetValue()) return;
     gauge_->SetValue(v);
+    // On the screen now: the work that gives positions takes no events meanwhile, and the
+    // bar is emptied as it ends, so a position left to the event loop may never be drawn
+    // (a bar that stops short of its end).
+#ifdef __WXGTK__
+    // The toolkit places the bar's fill at its next frame, not as the value changes:
+    // placed here, and the bar drawn with it.
+    if (GtkWidget* bar = gauge_->GetHandle(); bar && gtk_widget_get_mapped(bar)) {
+        GtkAllocation at;
+        gtk_widget_get_allocation(bar, &at);
+        gtk_widget_size_allocate(bar, &at);
+        gtk_widget_queue_draw(bar);
+    }
+#endif
     gauge_->Update();
 }
 

@@ -36,7 +36,7 @@ const MenuItem MenuItems[] = {
     {ViewMenu::NoOpen, nullptr, 904, "サンプルをセット(Noなし)"},
     {ViewMenu::NoOpen, nullptr, 905, "サンプルをセット(Noあり)"},
     // VIEW
-    {ViewMenu::View, nullptr, 594, "フィールドテキストの編集(&E)"},
+    {ViewMenu::View, nullptr, 594, "このフィールドテキストを編集(&E)\tWClick"},
     {ViewMenu::View, nullptr, 631, "このフィールドテキストを語句1へ(&1)"},
     {ViewMenu::View, nullptr, 632, "このフィールドテキストを語句2へ(&2)"},
     SEP(View),

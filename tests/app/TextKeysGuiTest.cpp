@@ -285,8 +285,13 @@ TEST_F(TextKeys, EditingKeysActInTheCellEditsAsTheUserOpensThem) {
     // The user's steps, each once the window it needs is there: E once the menu is up (it
     // has the keyboard then), the keys once the dialog is shown.
     bool menuOpen = false, dialogDone = false;
+    wxString editLabel; // the label of the menu's item that opens 「テキストの編集」
     view->Bind(wxEVT_MENU_OPEN, [&](wxMenuEvent& e) {
         menuOpen = true;
+        if (wxMenu* menu = e.GetMenu())
+            for (const wxMenuItem* item : menu->GetMenuItems())
+                if (item->GetItemLabel().Contains(W("フィールドテキストを編集")))
+                    editLabel = item->GetItemLabel();
         e.Skip();
     });
     struct Steps : wxTimer {
@@ -339,6 +344,9 @@ TEST_F(TextKeys, EditingKeysActInTheCellEditsAsTheUserOpensThem) {
     EXPECT_TRUE(WaitUntil([&] { return dialogDone; }))
         << (menuOpen ? "no テキストの編集 after the key E in the view's menu"
                      : "no menu after a right-click on a field");
+    // As the menu names it, with the mouse's way to it beside.
+    EXPECT_TRUE(editLabel.StartsWith(W("このフィールドテキストを編集(&E)")) && editLabel.Contains("WClick"))
+        << Utf8FromWx(editLabel);
     steps.Stop();
     Pump();
 

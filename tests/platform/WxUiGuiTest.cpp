@@ -4,8 +4,10 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <wx/app.h>
 #include <wx/button.h>
@@ -13,8 +15,10 @@
 #include <wx/eventfilter.h>
 #include <wx/evtloop.h>
 #include <wx/frame.h>
+#include <wx/gauge.h>
 #include <wx/panel.h>
 #include <wx/sizer.h>
+#include <wx/statusbr.h>
 #include <wx/uiaction.h>
 #include <wx/utils.h>
 
@@ -237,6 +241,101 @@ TEST(WxUi, AClosedWaitWindowLeavesTheScreenAtOnce) {
     ClosedWaitWindowLeavesTheScreen();
 }
 
+// How many columns of two pictures of one row differ.
+int Differing(const wxImage& a, const wxImage& b) {
+    int n = 0;
+    for (int x = 0; x < a.GetWidth(); ++x)
+        n += a.GetRed(x, 0) != b.GetRed(x, 0) || a.GetGreen(x, 0) != b.GetGreen(x, 0) ||
+             a.GetBlue(x, 0) != b.GetBlue(x, 0);
+    return n;
+}
+
+// The status bar's progress as the screen shows it: for each column of the bar's
+// row that its empty and its full pictures show differently, whether it shows the full
+// one; empty when the screen cannot be read.
+std::vector<bool> FilledColumns(const wxRect& row, const wxImage& empty, const wxImage& full) {
+    const wxImage shot = dv::test::ScreenPixels(row);
+    std::vector<bool> filled;
+    if (!shot.IsOk()) return filled;
+    const auto apart = [](const wxImage& a, const wxImage& b, int x) {
+        return std::abs(a.GetRed(x, 0) - b.GetRed(x, 0)) + std::abs(a.GetGreen(x, 0) - b.GetGreen(x, 0)) +
+               std::abs(a.GetBlue(x, 0) - b.GetBlue(x, 0));
+    };
+    for (int x = 0; x < row.width; ++x)
+        if (apart(empty, full, x) > 0) filled.push_back(apart(shot, full, x) < apart(shot, empty, x));
+    return filled;
+}
+
+// Each position given to the status bar's progress is on the screen as it is given,
+// though the program goes on working without taking events (a run on the window's
+// thread, the bar emptied as the run ends): a bar never stops short of where it went.
+TEST(WxUi, AProgressPositionIsOnTheScreenWhenItIsGiven) {
+    dv::WxUi ui;
+    auto* frame = new wxFrame(nullptr, wxID_ANY, "main", wxPoint(0, 0), wxSize(700, 300));
+    wxStatusBar* bar = frame->CreateStatusBar(2);
+    const int widths[] = {-1, 400};
+    bar->SetStatusWidths(2, widths);
+    auto* gauge =
+        new wxGauge(bar, wxID_ANY, 100, wxDefaultPosition, wxDefaultSize, wxGA_HORIZONTAL | wxGA_SMOOTH);
+    frame->Show();
+    wxRect field;
+    ASSERT_TRUE(bar->GetFieldRect(1, field));
+    gauge->SetSize(field.Deflate(2));
+    // Once the server shows it.
+    const unsigned long xid = dv::xwin::WindowOf(frame->GetHandle());
+    ASSERT_TRUE(dv::test::WaitUntil([&] { return gauge->IsShownOnScreen() && dv::xwin::Viewable(xid); }));
+    dv::test::Pump(10);
+    ui.AttachFrame(frame, gauge);
+    ui.SetProgressRange(0, 100);
+
+    // The gauge, empty and full, once the window has taken its events; the look may draw
+    // the bar as a thin line: its row is the one where the two differ most.
+    const wxRect area = gauge->GetScreenRect();
+    const auto settled = [&](int pos) {
+        ui.SetProgressPos(pos);
+        wxImage last;
+        for (int same = 0; same < 10;) {
+            dv::test::Pump(2);
+            const wxImage now = dv::test::ScreenPixels(area);
+            if (!now.IsOk()) return now;
+            same = last.IsOk() && memcmp(now.GetData(), last.GetData(),
+                                         static_cast<size_t>(area.width * area.height) * 3) == 0
+                       ? same + 1
+                       : 0;
+            last = now;
+        }
+        return last;
+    };
+    const wxImage empty = settled(0), full = settled(100);
+    ASSERT_TRUE(empty.IsOk() && full.IsOk()) << "the screen cannot be read";
+    int barY = 0, most = 0;
+    for (int y = 0; y < area.height; ++y) {
+        const int differ = Differing(empty.GetSubImage(wxRect(0, y, area.width, 1)),
+                                     full.GetSubImage(wxRect(0, y, area.width, 1)));
+        if (differ > most) barY = y, most = differ;
+    }
+    const wxRect row(area.x, area.y + barY, area.width, 1);
+    const wxImage emptyRow = empty.GetSubImage(wxRect(0, barY, area.width, 1)),
+                  fullRow = full.GetSubImage(wxRect(0, barY, area.width, 1));
+    settled(0);
+    const size_t columns = FilledColumns(row, emptyRow, fullRow).size();
+    ASSERT_GT(columns, 100u) << "the full bar looks as the empty one does";
+
+    // Positions given one after the other, no event taken between them: where a run's
+    // bar went, its end, and empty again.
+    for (const int pos : {37, 28, 64, 100, 0, 50, 0}) {
+        SCOPED_TRACE(pos);
+        ui.SetProgressPos(pos);
+        const std::vector<bool> shown = FilledColumns(row, emptyRow, fullRow);
+        ASSERT_EQ(shown.size(), columns);
+        const auto drawn = static_cast<size_t>(std::count(shown.begin(), shown.end(), true));
+        const size_t expected = columns * static_cast<size_t>(pos) / 100;
+        EXPECT_LE(drawn > expected ? drawn - expected : expected - drawn, columns / 50 + 2)
+            << drawn << " of " << columns << " columns filled on the screen";
+    }
+    frame->Destroy();
+}
+
 // The message box on the screen (the server has it mapped where the window manager
 // placed it); null when none came.
 wxDialog* ShownMessageBox() {
@@ -388,11 +487,14 @@ TEST(WxUi, AMessageWithoutOwnerStandsOverTheDialogInFront) {
 }
 
 // Waits until a shown window stands where the window manager put it (the server has it
-// on the screen, in its frame); where its inside stands then.
+// on the screen, in its frame, and the toolkit has given its inside a size); where its
+// inside stands then.
 wxRect Settled(wxTopLevelWindow& w) {
     const unsigned long xid = dv::xwin::WindowOf(w.GetHandle());
-    EXPECT_TRUE(dv::test::WaitUntil([&] { return w.IsShownOnScreen() && dv::xwin::Viewable(xid); }))
-        << "the window never came on the screen";
+    EXPECT_TRUE(dv::test::WaitUntil([&] {
+        return w.IsShownOnScreen() && dv::xwin::Viewable(xid) && w.GetClientSize().x > 10 &&
+               w.GetClientSize().y > 10;
+    })) << "the window never came on the screen";
     dv::test::Pump(2);
     return OnScreen(w);
 }
@@ -420,19 +522,25 @@ TEST(UnderAWindowManager, DialogsOpenCentredAndWholeAfterOthersClosed) {
                   dy = (a.y + a.height / 2) - (b.y + b.height / 2);
         return std::max(std::abs(dx), std::abs(dy));
     };
-    for (int round = 0; round < 3; ++round) {
+    // Every other round a dialog given its size as it is made (テキストの編集), centred
+    // before anything else sizes it.
+    for (int round = 0; round < 6; ++round) {
         SCOPED_TRACE(round);
-        wxDialog dialog(&frame, wxID_ANY, "dialog", wxDefaultPosition, wxDefaultSize,
+        const bool givenSize = round % 2 == 1;
+        wxDialog dialog(&frame, wxID_ANY, "dialog", wxDefaultPosition,
+                        givenSize ? wxSize(500, 300) : wxDefaultSize,
                         wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER);
         // Fitted to its content, centred and held at its size, as a processing dialog is
         // while its help is hidden.
         auto* sizer = new wxBoxSizer(wxVERTICAL);
         sizer->Add(500, 300);
         dialog.SetSizer(sizer);
-        dialog.Fit();
+        if (!givenSize) dialog.Fit();
         dialog.CentreOnParent();
-        dialog.SetMinSize(dialog.GetSize());
-        dialog.SetMaxSize(dialog.GetSize());
+        if (!givenSize) {
+            dialog.SetMinSize(dialog.GetSize());
+            dialog.SetMaxSize(dialog.GetSize());
+        }
         wxRect notice, stood;
         dialog.CallAfter([&] {
             // Inside the notice's own loop: the notice is the modal message box.
@@ -449,7 +557,9 @@ TEST(UnderAWindowManager, DialogsOpenCentredAndWholeAfterOthersClosed) {
             dialog.EndModal(wxID_OK);
         });
         dialog.ShowModal();
-        EXPECT_EQ(stood.GetSize(), wxSize(500, 300)) << Text(stood);
+        if (!givenSize) {
+            EXPECT_EQ(stood.GetSize(), wxSize(500, 300)) << Text(stood);
+        }
         EXPECT_LE(apart(stood, main), 20) << "dialog " << Text(stood) << ", main window " << Text(main);
         EXPECT_LE(apart(notice, stood), 20) << "notice " << Text(notice) << ", dialog " << Text(stood);
     }
