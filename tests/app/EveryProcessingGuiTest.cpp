@@ -230,18 +230,31 @@ std::string WalkRecords(Data data, int number, bool workFirst = false) {
 }
 
 // The progress bars a run shows on the status bar, each from its start to where it goes
-// back to empty: one that went back before it reached its maximum (or went past it), and
-// a bar left neither full nor empty at the run's end.
+// back to empty: one that went back before it reached its maximum (or went past it), a
+// bar set up for a count (InitProgress) that never moved before its end (left empty, or
+// from empty to its maximum in one step), and a bar left neither full nor empty at the
+// run's end. A bar of 0 to 100 (the status bar's own range, set as a scope begins and
+// ends, or a share of the file's bytes) may go to its maximum in one step on the walk's
+// small data; a bar of a count (the walk's records, its fields) moves on the way.
 class ProgressBars {
 public:
     explicit ProgressBars(FakeUi& ui) : ui_(ui) {
         ui_.OnProgressPos = [this](int pos) {
+            const bool newRange = ui_.ProgressUpper != seenUpper_;
+            seenUpper_ = ui_.ProgressUpper;
             if (pos > 0) {
                 high_ = std::max(high_, pos);
                 upper_ = ui_.ProgressUpper;
+                shown_ = true;
+                if (pos < upper_) moved_ = true;
                 return;
             }
             Close();
+            // A range set for a count right before the bar starts from empty.
+            if (newRange && ui_.ProgressUpper != 100 && ui_.ProgressUpper > 1) {
+                shown_ = true;
+                upper_ = ui_.ProgressUpper;
+            }
         };
     }
     ~ProgressBars() { ui_.OnProgressPos = nullptr; }
@@ -250,9 +263,10 @@ public:
 
     void End() {
         ui_.OnProgressPos = nullptr;
-        if (ui_.ProgressPos != 0 && ui_.ProgressPos != ui_.ProgressUpper)
+        if (ui_.ProgressPos != 0 && ui_.ProgressPos != ui_.ProgressUpper && fault_.empty())
             fault_ = "a progress bar ends at its maximum or empty, and the run left it at " +
                      std::to_string(ui_.ProgressPos) + " of " + std::to_string(ui_.ProgressUpper);
+        Close();
     }
     std::string Fault() const { return fault_; }
 
@@ -261,10 +275,17 @@ private:
         if (high_ > 0 && high_ != upper_ && fault_.empty())
             fault_ = "a progress bar ends at its maximum, and one of the run's went back to empty at " +
                      std::to_string(high_) + " of " + std::to_string(upper_);
+        if (shown_ && !moved_ && upper_ > 1 && upper_ != 100 && fault_.empty())
+            fault_ = "a progress bar moves as the run goes, and one of the run's (0 to " +
+                     std::to_string(upper_) + ") " +
+                     (high_ > 0 ? "went from empty to its maximum in one step" : "never left empty") +
+                     " (SetProgressPos as the records are done, every InitProgress step)";
         high_ = 0;
+        shown_ = moved_ = false;
     }
     FakeUi& ui_;
-    int high_ = 0, upper_ = 0;
+    int high_ = 0, upper_ = 0, seenUpper_ = 0;
+    bool shown_ = false, moved_ = false;
     std::string fault_;
 };
 
