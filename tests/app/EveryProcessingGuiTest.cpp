@@ -25,6 +25,7 @@
 #include <wx/dialog.h>
 #include <wx/listctrl.h>
 #include <wx/propgrid/propgrid.h>
+#include <wx/spinctrl.h>
 #include <wx/statbox.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
@@ -55,6 +56,7 @@
 #include "view/ShoriDlgFrame.h"
 
 #include "MessageOwners.h"
+#include "NumbersSeen.h"
 #include "OtherProcessingNamed.h"
 #include "ProcessingFixtures.h"
 
@@ -289,6 +291,28 @@ private:
     std::string fault_;
 };
 
+// The fields and records a start is given as the user sees them (1-based): the grid's
+// marked fields and the values of the dialog's spins, the data's counts, and the target
+// records `first` to `last` (0-based, the data's first and last when none are chosen).
+void SpinValues(wxWindow* parent, std::set<int>& out) {
+    for (wxWindow* w : parent->GetChildren()) {
+        if (auto* spin = dynamic_cast<wxSpinCtrl*>(w)) out.insert(spin->GetValue());
+        SpinValues(w, out);
+    }
+}
+
+SeenNumbers SeenAtStart(const CChildView& view, wxWindow* dlg, int first, int last) {
+    SeenNumbers seen;
+    for (int f = 0; f < view.Store.FieldCount && f < static_cast<int>(view.Store.FieldMarks.size()); ++f)
+        if (view.Store.FieldMarks[static_cast<size_t>(f)]) seen.Fields.insert(f + 1);
+    if (dlg) SpinValues(dlg, seen.Fields);
+    seen.FieldCount = view.Store.FieldCount;
+    seen.RecordCount = view.Store.RecordCount;
+    seen.First = first + 1;
+    seen.Last = last + 1;
+    return seen;
+}
+
 // Clicks the dialog's start as the user clicks it; false when it has none or it is disabled.
 bool ClickStart(CShoriDlgFrame& dlg) {
     wxWindow* start = dlg.FindWindow(wxID_OK);
@@ -382,6 +406,10 @@ TEST_F(EveryProcessing, OpensItsOwnDialogAndItsRunChangesWritesOrShowsItsWork) {
             // The files before the run, or before the start: what a start is given (a
             // workbook, a document) is no output of its run.
             std::map<std::string, std::string> filesBefore;
+            // The fields and records it was started on, as the user sees them.
+            SeenNumbers seen = data != Data::None
+                                   ? SeenAtStart(*view, nullptr, 0, view->Store.RecordCount - 1)
+                                   : SeenNumbers{};
 
             OnEachDialog step(frame, [&](CShoriDlgFrame& dlg) {
                 withDialog.insert(e.Number);
@@ -468,6 +496,7 @@ TEST_F(EveryProcessing, OpensItsOwnDialogAndItsRunChangesWritesOrShowsItsWork) {
                 messages = ui.Messages.size();
                 choosers = ui.Choosers.size();
                 filesBefore = FilesUnder(folder.Path);
+                seen = SeenAtStart(*view, &dlg, 0, view->Store.RecordCount - 1);
                 const int rowsBefore = ListRows(&dlg);
                 started = ClickStart(dlg);
                 listed = started && ListRows(&dlg) > rowsBefore;
@@ -496,6 +525,9 @@ TEST_F(EveryProcessing, OpensItsOwnDialogAndItsRunChangesWritesOrShowsItsWork) {
             for (size_t m = messagesAtStart; m < ui.Messages.size(); ++m) {
                 if (const std::string fault = owners.Fault(e.Number, ui.Messages[m].Text); !fault.empty())
                     ADD_FAILURE() << name << ": " << fault << " (MessageOwners.h)";
+                if (const std::string fault = NumbersSeenFault(ui.Messages[m].Text, seen);
+                    data != Data::None && !fault.empty())
+                    ADD_FAILURE() << name << ": " << fault;
                 if (const std::string other = OtherProcessingNamed(e.Number, ui.Messages[m].Text);
                     !other.empty())
                     ADD_FAILURE() << name << ": a message names its own processing or none, and it shows \""
@@ -614,6 +646,8 @@ TEST_F(EveryProcessing, OpensItsOwnDialogAndItsRunChangesWritesOrShowsItsWork) {
             const std::string rangeText = std::to_string(first + 1) + " ～ " + std::to_string(last + 1);
             const StartFiles again(folder.Path, e.Number, ui);
             bool rangeStarted = false;
+            SeenNumbers rangeSeen = SeenAtStart(*view, nullptr, first, last);
+            const size_t rangeMessages = ui.Messages.size();
             OnEachDialog rangeStep(frame, [&](CShoriDlgFrame& dlg) {
                 if (auto* range = dynamic_cast<wxTextCtrl*>(dlg.FindWindow(fid::TargetRecords))) {
                     EXPECT_EQ(Utf8FromWx(range->GetValue()), rangeText)
@@ -621,6 +655,7 @@ TEST_F(EveryProcessing, OpensItsOwnDialogAndItsRunChangesWritesOrShowsItsWork) {
                         << ClassName(dlg) << " shows other target records";
                 }
                 GiveWork(e.Number, dlg, again);
+                rangeSeen = SeenAtStart(*view, &dlg, first, last);
                 rangeStarted = ClickStart(dlg);
             });
             rangeStep.Start(20);
@@ -628,6 +663,10 @@ TEST_F(EveryProcessing, OpensItsOwnDialogAndItsRunChangesWritesOrShowsItsWork) {
             WaitUntil([&] { return !frame->ReadDataState().StringCountOpen; });
             rangeStep.Stop();
             Pump(2);
+            for (size_t m = rangeMessages; m < ui.Messages.size(); ++m)
+                if (const std::string fault = NumbersSeenFault(ui.Messages[m].Text, rangeSeen);
+                    !fault.empty())
+                    ADD_FAILURE() << name << ": over the target range " << rangeText << ", " << fault;
             if (!rangeStarted) {
                 ADD_FAILURE() << name << ": with records " << rangeText
                               << " chosen in the grid, the dialog's start was not clicked";
@@ -732,6 +771,45 @@ TEST(EmptyLineRule, PassesDeletedAndEmptiedRecordsAndNamesARecordWrittenAsAnEmpt
             EXPECT_EQ(fault, "") << c.What;
         else
             EXPECT_TRUE(fault.starts_with(c.Fault)) << c.What << ": " << fault;
+    }
+}
+
+// The numbers of fields and records in a message are the user's (1-based), of the fields
+// and records the run was started on: what passes and what fails, the rule named first.
+TEST(NumbersSeenRule, PassesTheUsersNumbersAndNamesAZeroBasedFieldOrRecord) {
+    SeenNumbers seen;
+    seen.Fields = {1, 2};
+    seen.FieldCount = 5;
+    seen.RecordCount = 21;
+    seen.First = 1;
+    seen.Last = 21;
+    const struct {
+        const char* Text;
+        std::string Fault; // a part of the fault; "" when the message keeps the rule
+    } cases[] = {
+        {"対象レコード : 1 ～ 21\n対象フィールド : 1, 2\n上記の範囲で実行しますか", ""},
+        {"フィールド数 : 10\nレコード件数 : 12", ""},
+        {"削除 12レコード\n残り 9レコード", ""},
+        {"第2フィールドが空です", ""},
+        {"対象フィールド : 0, 1", "names field 0 as a target (the run's fields are 1, 2)"},
+        {"対象フィールド : 1, 3", "names field 3 as a target"},
+        {"フィールド0の値が数値ではありません", "names field 0"},
+        {"2番目のフィールドと1番目のフィールド", ""},
+        {"0番目のフィールド", "names field 0"},
+        {"対象レコード : 0 ～ 20", "names records 0 ～ 20 as its targets (records 1 ～ 21)"},
+        {"対象レコード : 2 ～ 20", "names records 2 ～ 20"},
+        {"0レコード目が長すぎます", "names record 0 (of 21)"},
+        {"22行目", "names record 22"},
+    };
+    for (const auto& c : cases) {
+        const std::string fault = NumbersSeenFault(c.Text, seen);
+        if (c.Fault.empty())
+            EXPECT_EQ(fault, "") << c.Text;
+        else
+            EXPECT_TRUE(
+                fault.starts_with("a message names fields and records by the numbers the user sees") &&
+                fault.find(c.Fault) != std::string::npos)
+                << c.Text << ": " << fault;
     }
 }
 
