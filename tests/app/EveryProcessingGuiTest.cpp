@@ -564,23 +564,24 @@ TEST_F(EveryProcessing, OpensItsOwnDialogAndItsRunChangesWritesOrShowsItsWork) {
                     !fault.empty())
                     ADD_FAILURE() << name << ": " << fault;
             }
-            // The records are as many as the processing's kind leaves, none written twice.
+            // What its kind keeps of the records, on data of every shape, first: a record
+            // that lost fields may equal its neighbour, which is no record written twice.
+            // Then the records as many as the processing's kind leaves, none written twice.
             if (changed && data != Data::None && before != after) {
+                const auto kept = KeptByProcessing().find(e.Number);
+                const std::string keptFault =
+                    KeptFault(kept != KeptByProcessing().end() ? kept->second : KeptRow{}, before, after,
+                              data == Data::Tsv ? '\t' : ',');
+                if (!keptFault.empty())
+                    ADD_FAILURE() << name << ": " << keptFault
+                                  << " (its row in KeptByProcessing, KeptByKind.h)";
                 const auto effect = RecordEffectByProcessing().find(e.Number);
                 const std::string fault = RecordEffectFault(
                     effect != RecordEffectByProcessing().end() ? effect->second : RecordEffect{}, before,
                     after);
-                if (!fault.empty())
+                if (!fault.empty() && (keptFault.empty() || !fault.starts_with("it writes no record twice")))
                     ADD_FAILURE() << name << ": " << fault
                                   << " (its row in RecordEffectByProcessing, ProcessingFixtures.h)";
-                // What its kind keeps of the records, on data of every shape.
-                const auto kept = KeptByProcessing().find(e.Number);
-                if (const std::string keptFault =
-                        KeptFault(kept != KeptByProcessing().end() ? kept->second : KeptRow{}, before, after,
-                                  data == Data::Tsv ? '\t' : ',');
-                    !keptFault.empty())
-                    ADD_FAILURE() << name << ": " << keptFault
-                                  << " (its row in KeptByProcessing, KeptByKind.h)";
             }
             if (const auto result = ResultByProcessing().find(e.Number);
                 result != ResultByProcessing().end() && view->Store.IsLoaded())
