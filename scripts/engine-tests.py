@@ -7,7 +7,8 @@ of the engines its row in the map's table "The processings by what they do"
 (docs/ARCHITECTURE.md) names: the same sources that ProcessingTable.EveryEngineOfTheMap-
 HasATestThatRunsIt takes for an engine's own (not the walks of tests/app/, the fuzzers,
 nor the shared tables it lists in kSharedEngineTables), and for an engine of the shell
-(app/Name) the test tests/app/NameTest.cpp. The core tests run in
+(app/Name) the test tests/app/NameTest.cpp. The shared tables run too: a failure there is
+told by the processings its text names, else by those whose engines the table includes. The core tests run in
 dravelton_tests, those that open windows in dravelton_gui_tests (under xvfb-run when no
 display is set); the office tests need the suite and run under `ctest -L office`: they
 are only listed.
@@ -33,6 +34,7 @@ INCLUDE = re.compile(r'#include "([\w/]+)\.h"')
 LISTED = re.compile(r"list\(APPEND (CORE|GUI|OFFICE)_TEST_SOURCES ([^)]+)\)")
 TEST = re.compile(r"^TEST(_F|_P)?\(\s*(\w+)\s*,\s*(\w+)\s*\)", re.M)
 SHARED = re.compile(r"kSharedEngineTables\[\] = \{(.*?)\};", re.S)
+NAMED = re.compile(r"\((?:\w+, )?(?:processing )?(\d+)\)")
 
 
 def map_rows(root: pathlib.Path):
@@ -118,12 +120,12 @@ def main(argv):
     rows = map_rows(root)
     listed = test_programs(root)
     shared = shared_tables(root)
-    sources = {}
+    sources, tables = {}, {}
     for path in (root / "tests").rglob("*.cpp"):
         rel = path.relative_to(root / "tests").as_posix()
-        if rel.startswith("fuzz/") or rel in shared or rel not in listed:
+        if rel.startswith("fuzz/") or rel not in listed:
             continue
-        sources[rel] = path.read_text(encoding="utf-8", errors="replace")
+        (tables if rel in shared else sources)[rel] = path.read_text(encoding="utf-8", errors="replace")
 
     owners = {}  # a test name pattern to the processings and the source it belongs to
     faults = 0
@@ -142,6 +144,18 @@ def main(argv):
         for rel in own:
             for t in test_names(sources[rel]):
                 owners.setdefault((listed[rel], t), (set(), rel))[0].add(number)
+    # The shared tables (one test over the engines of many processings) run whole; a
+    # failure is told by the processings its text names ("vertical split (70)",
+    # "(FieldToukei, processing 78)"), else by every processing whose engine it includes.
+    for rel, text in tables.items():
+        included = set(INCLUDE.findall(text))
+        numbers = {n for n, (_, engines) in rows.items() if included & set(engines)}
+        if only is not None:
+            numbers &= only
+        if not numbers:
+            continue
+        for t in test_names(text):
+            owners.setdefault((listed[rel], t), (set(), rel))[0].update(numbers)
     if only is not None and not only <= set(rows):
         for n in sorted(only - set(rows)):
             print(f"processing {n}: the map has no row for it")
@@ -160,6 +174,9 @@ def main(argv):
             for test, failures in sorted(run(programs[kind], names, kind == "gui", report).items()):
                 whose = [(p, rel) for (k, t), (p, rel) in owners.items() if k == kind and matches(test, t)]
                 numbers = sorted({n for p, _ in whose for n in p})
+                if any(rel in tables for _, rel in whose):
+                    named = {int(n) for f in failures for n in NAMED.findall(f)} & set(numbers)
+                    numbers = sorted(named) or numbers
                 files = sorted({rel for _, rel in whose})
                 told = ", ".join(f"processing {n} ({rows[n][0]})" for n in numbers) or "a processing"
                 where = " ".join("tests/" + f for f in files)

@@ -129,7 +129,7 @@ int CShuffle::ShuffleRecords() {
     AppState& app = App();
     Ui& ui = app.GetUi();
     const int n = target_.SelLastRecord - target_.SelFirstRecord + 1;
-    InitProgress(n);
+    // The table is made in a moment: the bar shows the writing alone.
     ui.SetStatusInfo("テーブル作成中...");
     RecordOrder.clear();
     RecordOrder.reserve(static_cast<size_t>(n));

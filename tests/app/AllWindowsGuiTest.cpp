@@ -800,6 +800,7 @@ TEST_F(AllWindows, EveryDialogOpensAgainWithWhatItWasStartedWith) {
     struct Started {
         std::string Name, Section;
         std::vector<std::string> Controls, Values;
+        std::vector<bool> Enabled; // as the start found them: a disabled one's value is not taken
         Stored First;
         bool Done = false;
         // The grid's field the dialog took as its own at its opening (-1: none), and
@@ -809,6 +810,29 @@ TEST_F(AllWindows, EveryDialogOpensAgainWithWhatItWasStartedWith) {
     };
     std::map<int, Started> started;
     int number = -1;
+    // The round of starts: the first changes every control; each after it changes the
+    // controls whose place among those it can change has bit (round - 1) set, so that of
+    // any two controls one is changed and the other not in some round, and a control
+    // that shows another's setting shows a value other than it was started with.
+    int round = 0, changeable = 0;
+    // Dialogs that, opened again after a start with only some of their controls changed,
+    // show some control otherwise than it was started with, and are not yet looked into:
+    // a value saved only in some modes, a control set from another, a start refused and
+    // put back. Each is a finding of its own; a new dialog showing it fails.
+    const std::map<int, std::string> notYetLookedInto = {
+        {7, "check boxes 1040, 1043, 1044 and an unnamed one, time 1029/1030"},
+        {19, "text 1003 (4 処理内容)"},
+        {28, "its field spins 1046, 1047 show 0"},
+        {1028, "its field spins 1046, 1047 show 0"},
+        {47, "text 1002"},
+        {49, "refused when started again as it opened (対象フィールドがありません)"},
+        {55, "text 1001"},
+        {64, "radio buttons 1072, 1073"},
+        {90, "the time format's radio buttons, check box 1050 (秒付き), times 1040/1043"},
+    };
+    // The controls (their place in the dialog) that did not show again what the first
+    // round started them with: values the dialog does not keep, or keeps held to a range.
+    std::set<size_t> unkept;
     std::unique_ptr<StartFiles> files; // what the row's start is given
     // The step right before a start (a survey, rules applied) belongs to the start:
     // what it stores is recorded with the start's own.
@@ -823,6 +847,7 @@ TEST_F(AllWindows, EveryDialogOpensAgainWithWhatItWasStartedWith) {
     // The first opening: what its start needs given, every control changed, then started.
     OnEachDialog changing(frame, [&](CShoriDlgFrame& dlg) {
         Started& s = started[number];
+        s = Started{};
         s.Name = std::to_string(number) + " " + Utf8FromWx(dlg.GetTitle()) + " [" + dlg.Section() + "]";
         s.Section = dlg.Section();
         // The opening found no current field: one now is the dialog's saved field.
@@ -836,9 +861,16 @@ TEST_F(AllWindows, EveryDialogOpensAgainWithWhatItWasStartedWith) {
         for (wxWindow* c : controls) before.push_back(ValueOf(c));
         std::set<wxRadioButton*> groups;
         std::vector<wxWindow*> changed;
-        for (wxWindow* c : controls)
-            if (c->IsEnabled() && c->IsShownOnScreen() && ChangeValue(c, groups)) changed.push_back(c);
-        if (auto* unit = dlg.FindWindow(fid::UnitButton)) {
+        int place = 0;
+        for (wxWindow* c : controls) {
+            if (!c->IsEnabled() || !c->IsShownOnScreen()) continue;
+            const bool now = round == 0 || ((place >> (round - 1)) & 1);
+            ++place;
+            if (now && ChangeValue(c, groups)) changed.push_back(c);
+        }
+        if (round == 0) changeable = place;
+        if (round > 0) s.Name += " (changed in part, round " + std::to_string(round) + ")";
+        if (auto* unit = round == 0 ? dlg.FindWindow(fid::UnitButton) : nullptr) {
             wxCommandEvent e(wxEVT_BUTTON);
             Send(unit, e);
         }
@@ -859,6 +891,7 @@ TEST_F(AllWindows, EveryDialogOpensAgainWithWhatItWasStartedWith) {
         for (wxWindow* c : controls) {
             s.Controls.push_back(ControlName(c));
             s.Values.push_back(ValueOf(c));
+            s.Enabled.push_back(c->IsEnabled() && c->IsShownOnScreen());
         }
         // What the start stored outside the dialog's own section, by section.
         std::map<std::string, std::string> foreign;
@@ -896,11 +929,17 @@ TEST_F(AllWindows, EveryDialogOpensAgainWithWhatItWasStartedWith) {
         ASSERT_EQ(controls.size(), s.Values.size()) << s.Name << ": other controls when opened again";
         std::vector<std::string> shown;
         std::string differing;
+        std::string showsAnother; // controls kept in the first round that show another value now
         for (size_t i = 0; i < controls.size(); ++i) {
             shown.push_back(ValueOf(controls[i]));
-            if (shown.back() != s.Values[i])
-                differing += "\n  " + s.Controls[i] + ": \"" + shown.back() + "\", started with \"" +
-                             s.Values[i] + "\"";
+            if (shown.back() == s.Values[i]) continue;
+            const std::string line =
+                "\n  " + s.Controls[i] + ": \"" + shown.back() + "\", started with \"" + s.Values[i] + "\"";
+            differing += line;
+            if (round == 0)
+                unkept.insert(i);
+            else if (!unkept.count(i) && s.Enabled[i] && controls[i]->IsEnabled())
+                showsAnother += line;
         }
         // What it does not keep is given again.
         GiveStartNeeds(number, dlg, *files, false);
@@ -926,6 +965,15 @@ TEST_F(AllWindows, EveryDialogOpensAgainWithWhatItWasStartedWith) {
             ADD_FAILURE() << s.Name
                           << ": opened again and started, it stores other values than at its start:" << lost
                           << "\nnot shown again by one of these controls:" << differing;
+        // Every control shows the setting it saves, as its list declares it: one that
+        // shows another setting's value (or none) shows other than it was started with.
+        else if (!showsAnother.empty() && (ran || refusedAgain.find(s.Name) == std::string::npos))
+            ADD_FAILURE()
+                << s.Name
+                << ": each control shows the setting it saves, and opened again after a start with "
+                   "only some controls changed, these show another value than they were started with "
+                   "(each kept its value when all were changed: it shows another control's setting):"
+                << showsAnother;
     });
 
     ui.UnqueuedAnswer = mb::IdNo;
@@ -942,17 +990,27 @@ TEST_F(AllWindows, EveryDialogOpensAgainWithWhatItWasStartedWith) {
             // dialog's saved field shows rather than the grid's. The second opening finds
             // the fields marked as the first left them.
             if (data != Data::None) SelectTarget();
-            for (OnEachDialog* step : {&changing, &again}) {
-                view->Store.CurrentField = -1;
-                PrepareOpening(e.Number, *view);
-                step->Start(20);
-                frame->RunProcessing(e.Number);
-                // A modeless window stays until the step closes it.
-                WaitUntil([&] { return !frame->ReadDataState().StringCountOpen; });
-                step->Stop();
-                Pump(2);
-                const auto s = started.find(number);
-                if (s == started.end() || !s->second.Done) break; // no dialog to start
+            changeable = 0;
+            unkept.clear();
+            const int rounds = notYetLookedInto.count(number) ? 1 : 64;
+            for (round = 0; round < rounds && (round == 0 || (1 << (round - 1)) < changeable); ++round) {
+                bool done = true;
+                for (OnEachDialog* step : {&changing, &again}) {
+                    view->Store.CurrentField = -1;
+                    PrepareOpening(e.Number, *view);
+                    step->Start(20);
+                    frame->RunProcessing(e.Number);
+                    // A modeless window stays until the step closes it.
+                    WaitUntil([&] { return !frame->ReadDataState().StringCountOpen; });
+                    step->Stop();
+                    Pump(2);
+                    const auto s = started.find(number);
+                    if (s == started.end() || !s->second.Done) { // no dialog to start
+                        done = false;
+                        break;
+                    }
+                }
+                if (!done || changeable < 2) break;
             }
             EndOpening(*view);
         }

@@ -25,6 +25,7 @@
 #include <wx/dialog.h>
 #include <wx/listctrl.h>
 #include <wx/propgrid/propgrid.h>
+#include <wx/spinctrl.h>
 #include <wx/statbox.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
@@ -55,6 +56,7 @@
 #include "view/ShoriDlgFrame.h"
 
 #include "MessageOwners.h"
+#include "NumbersSeen.h"
 #include "OtherProcessingNamed.h"
 #include "ProcessingFixtures.h"
 
@@ -230,18 +232,31 @@ std::string WalkRecords(Data data, int number, bool workFirst = false) {
 }
 
 // The progress bars a run shows on the status bar, each from its start to where it goes
-// back to empty: one that went back before it reached its maximum (or went past it), and
-// a bar left neither full nor empty at the run's end.
+// back to empty: one that went back before it reached its maximum (or went past it), a
+// bar set up for a count (InitProgress) that never moved before its end (left empty, or
+// from empty to its maximum in one step), and a bar left neither full nor empty at the
+// run's end. A bar of 0 to 100 (the status bar's own range, set as a scope begins and
+// ends, or a share of the file's bytes) may go to its maximum in one step on the walk's
+// small data; a bar of a count (the walk's records, its fields) moves on the way.
 class ProgressBars {
 public:
     explicit ProgressBars(FakeUi& ui) : ui_(ui) {
         ui_.OnProgressPos = [this](int pos) {
+            const bool newRange = ui_.ProgressUpper != seenUpper_;
+            seenUpper_ = ui_.ProgressUpper;
             if (pos > 0) {
                 high_ = std::max(high_, pos);
                 upper_ = ui_.ProgressUpper;
+                shown_ = true;
+                if (pos < upper_) moved_ = true;
                 return;
             }
             Close();
+            // A range set for a count right before the bar starts from empty.
+            if (newRange && ui_.ProgressUpper != 100 && ui_.ProgressUpper > 1) {
+                shown_ = true;
+                upper_ = ui_.ProgressUpper;
+            }
         };
     }
     ~ProgressBars() { ui_.OnProgressPos = nullptr; }
@@ -250,9 +265,10 @@ public:
 
     void End() {
         ui_.OnProgressPos = nullptr;
-        if (ui_.ProgressPos != 0 && ui_.ProgressPos != ui_.ProgressUpper)
+        if (ui_.ProgressPos != 0 && ui_.ProgressPos != ui_.ProgressUpper && fault_.empty())
             fault_ = "a progress bar ends at its maximum or empty, and the run left it at " +
                      std::to_string(ui_.ProgressPos) + " of " + std::to_string(ui_.ProgressUpper);
+        Close();
     }
     std::string Fault() const { return fault_; }
 
@@ -261,12 +277,41 @@ private:
         if (high_ > 0 && high_ != upper_ && fault_.empty())
             fault_ = "a progress bar ends at its maximum, and one of the run's went back to empty at " +
                      std::to_string(high_) + " of " + std::to_string(upper_);
+        if (shown_ && !moved_ && upper_ > 1 && upper_ != 100 && fault_.empty())
+            fault_ = "a progress bar moves as the run goes, and one of the run's (0 to " +
+                     std::to_string(upper_) + ") " +
+                     (high_ > 0 ? "went from empty to its maximum in one step" : "never left empty") +
+                     " (SetProgressPos as the records are done, every InitProgress step)";
         high_ = 0;
+        shown_ = moved_ = false;
     }
     FakeUi& ui_;
-    int high_ = 0, upper_ = 0;
+    int high_ = 0, upper_ = 0, seenUpper_ = 0;
+    bool shown_ = false, moved_ = false;
     std::string fault_;
 };
+
+// The fields and records a start is given as the user sees them (1-based): the grid's
+// marked fields and the values of the dialog's spins, the data's counts, and the target
+// records `first` to `last` (0-based, the data's first and last when none are chosen).
+void SpinValues(wxWindow* parent, std::set<int>& out) {
+    for (wxWindow* w : parent->GetChildren()) {
+        if (auto* spin = dynamic_cast<wxSpinCtrl*>(w)) out.insert(spin->GetValue());
+        SpinValues(w, out);
+    }
+}
+
+SeenNumbers SeenAtStart(const CChildView& view, wxWindow* dlg, int first, int last) {
+    SeenNumbers seen;
+    for (int f = 0; f < view.Store.FieldCount && f < static_cast<int>(view.Store.FieldMarks.size()); ++f)
+        if (view.Store.FieldMarks[static_cast<size_t>(f)]) seen.Fields.insert(f + 1);
+    if (dlg) SpinValues(dlg, seen.Fields);
+    seen.FieldCount = view.Store.FieldCount;
+    seen.RecordCount = view.Store.RecordCount;
+    seen.First = first + 1;
+    seen.Last = last + 1;
+    return seen;
+}
 
 // Clicks the dialog's start as the user clicks it; false when it has none or it is disabled.
 bool ClickStart(CShoriDlgFrame& dlg) {
@@ -361,6 +406,10 @@ TEST_F(EveryProcessing, OpensItsOwnDialogAndItsRunChangesWritesOrShowsItsWork) {
             // The files before the run, or before the start: what a start is given (a
             // workbook, a document) is no output of its run.
             std::map<std::string, std::string> filesBefore;
+            // The fields and records it was started on, as the user sees them.
+            SeenNumbers seen = data != Data::None
+                                   ? SeenAtStart(*view, nullptr, 0, view->Store.RecordCount - 1)
+                                   : SeenNumbers{};
 
             OnEachDialog step(frame, [&](CShoriDlgFrame& dlg) {
                 withDialog.insert(e.Number);
@@ -447,6 +496,7 @@ TEST_F(EveryProcessing, OpensItsOwnDialogAndItsRunChangesWritesOrShowsItsWork) {
                 messages = ui.Messages.size();
                 choosers = ui.Choosers.size();
                 filesBefore = FilesUnder(folder.Path);
+                seen = SeenAtStart(*view, &dlg, 0, view->Store.RecordCount - 1);
                 const int rowsBefore = ListRows(&dlg);
                 started = ClickStart(dlg);
                 listed = started && ListRows(&dlg) > rowsBefore;
@@ -475,6 +525,9 @@ TEST_F(EveryProcessing, OpensItsOwnDialogAndItsRunChangesWritesOrShowsItsWork) {
             for (size_t m = messagesAtStart; m < ui.Messages.size(); ++m) {
                 if (const std::string fault = owners.Fault(e.Number, ui.Messages[m].Text); !fault.empty())
                     ADD_FAILURE() << name << ": " << fault << " (MessageOwners.h)";
+                if (const std::string fault = NumbersSeenFault(ui.Messages[m].Text, seen);
+                    data != Data::None && !fault.empty())
+                    ADD_FAILURE() << name << ": " << fault;
                 if (const std::string other = OtherProcessingNamed(e.Number, ui.Messages[m].Text);
                     !other.empty())
                     ADD_FAILURE() << name << ": a message names its own processing or none, and it shows \""
@@ -511,23 +564,24 @@ TEST_F(EveryProcessing, OpensItsOwnDialogAndItsRunChangesWritesOrShowsItsWork) {
                     !fault.empty())
                     ADD_FAILURE() << name << ": " << fault;
             }
-            // The records are as many as the processing's kind leaves, none written twice.
+            // What its kind keeps of the records, on data of every shape, first: a record
+            // that lost fields may equal its neighbour, which is no record written twice.
+            // Then the records as many as the processing's kind leaves, none written twice.
             if (changed && data != Data::None && before != after) {
+                const auto kept = KeptByProcessing().find(e.Number);
+                const std::string keptFault =
+                    KeptFault(kept != KeptByProcessing().end() ? kept->second : KeptRow{}, before, after,
+                              data == Data::Tsv ? '\t' : ',');
+                if (!keptFault.empty())
+                    ADD_FAILURE() << name << ": " << keptFault
+                                  << " (its row in KeptByProcessing, KeptByKind.h)";
                 const auto effect = RecordEffectByProcessing().find(e.Number);
                 const std::string fault = RecordEffectFault(
                     effect != RecordEffectByProcessing().end() ? effect->second : RecordEffect{}, before,
                     after);
-                if (!fault.empty())
+                if (!fault.empty() && (keptFault.empty() || !fault.starts_with("it writes no record twice")))
                     ADD_FAILURE() << name << ": " << fault
                                   << " (its row in RecordEffectByProcessing, ProcessingFixtures.h)";
-                // What its kind keeps of the records, on data of every shape.
-                const auto kept = KeptByProcessing().find(e.Number);
-                if (const std::string keptFault =
-                        KeptFault(kept != KeptByProcessing().end() ? kept->second : KeptRow{}, before, after,
-                                  data == Data::Tsv ? '\t' : ',');
-                    !keptFault.empty())
-                    ADD_FAILURE() << name << ": " << keptFault
-                                  << " (its row in KeptByProcessing, KeptByKind.h)";
             }
             if (const auto result = ResultByProcessing().find(e.Number);
                 result != ResultByProcessing().end() && view->Store.IsLoaded())
@@ -593,6 +647,8 @@ TEST_F(EveryProcessing, OpensItsOwnDialogAndItsRunChangesWritesOrShowsItsWork) {
             const std::string rangeText = std::to_string(first + 1) + " ～ " + std::to_string(last + 1);
             const StartFiles again(folder.Path, e.Number, ui);
             bool rangeStarted = false;
+            SeenNumbers rangeSeen = SeenAtStart(*view, nullptr, first, last);
+            const size_t rangeMessages = ui.Messages.size();
             OnEachDialog rangeStep(frame, [&](CShoriDlgFrame& dlg) {
                 if (auto* range = dynamic_cast<wxTextCtrl*>(dlg.FindWindow(fid::TargetRecords))) {
                     EXPECT_EQ(Utf8FromWx(range->GetValue()), rangeText)
@@ -600,6 +656,7 @@ TEST_F(EveryProcessing, OpensItsOwnDialogAndItsRunChangesWritesOrShowsItsWork) {
                         << ClassName(dlg) << " shows other target records";
                 }
                 GiveWork(e.Number, dlg, again);
+                rangeSeen = SeenAtStart(*view, &dlg, first, last);
                 rangeStarted = ClickStart(dlg);
             });
             rangeStep.Start(20);
@@ -607,6 +664,10 @@ TEST_F(EveryProcessing, OpensItsOwnDialogAndItsRunChangesWritesOrShowsItsWork) {
             WaitUntil([&] { return !frame->ReadDataState().StringCountOpen; });
             rangeStep.Stop();
             Pump(2);
+            for (size_t m = rangeMessages; m < ui.Messages.size(); ++m)
+                if (const std::string fault = NumbersSeenFault(ui.Messages[m].Text, rangeSeen);
+                    !fault.empty())
+                    ADD_FAILURE() << name << ": over the target range " << rangeText << ", " << fault;
             if (!rangeStarted) {
                 ADD_FAILURE() << name << ": with records " << rangeText
                               << " chosen in the grid, the dialog's start was not clicked";
@@ -711,6 +772,45 @@ TEST(EmptyLineRule, PassesDeletedAndEmptiedRecordsAndNamesARecordWrittenAsAnEmpt
             EXPECT_EQ(fault, "") << c.What;
         else
             EXPECT_TRUE(fault.starts_with(c.Fault)) << c.What << ": " << fault;
+    }
+}
+
+// The numbers of fields and records in a message are the user's (1-based), of the fields
+// and records the run was started on: what passes and what fails, the rule named first.
+TEST(NumbersSeenRule, PassesTheUsersNumbersAndNamesAZeroBasedFieldOrRecord) {
+    SeenNumbers seen;
+    seen.Fields = {1, 2};
+    seen.FieldCount = 5;
+    seen.RecordCount = 21;
+    seen.First = 1;
+    seen.Last = 21;
+    const struct {
+        const char* Text;
+        std::string Fault; // a part of the fault; "" when the message keeps the rule
+    } cases[] = {
+        {"対象レコード : 1 ～ 21\n対象フィールド : 1, 2\n上記の範囲で実行しますか", ""},
+        {"フィールド数 : 10\nレコード件数 : 12", ""},
+        {"削除 12レコード\n残り 9レコード", ""},
+        {"第2フィールドが空です", ""},
+        {"対象フィールド : 0, 1", "names field 0 as a target (the run's fields are 1, 2)"},
+        {"対象フィールド : 1, 3", "names field 3 as a target"},
+        {"フィールド0の値が数値ではありません", "names field 0"},
+        {"2番目のフィールドと1番目のフィールド", ""},
+        {"0番目のフィールド", "names field 0"},
+        {"対象レコード : 0 ～ 20", "names records 0 ～ 20 as its targets (records 1 ～ 21)"},
+        {"対象レコード : 2 ～ 20", "names records 2 ～ 20"},
+        {"0レコード目が長すぎます", "names record 0 (of 21)"},
+        {"22行目", "names record 22"},
+    };
+    for (const auto& c : cases) {
+        const std::string fault = NumbersSeenFault(c.Text, seen);
+        if (c.Fault.empty())
+            EXPECT_EQ(fault, "") << c.Text;
+        else
+            EXPECT_TRUE(
+                fault.starts_with("a message names fields and records by the numbers the user sees") &&
+                fault.find(c.Fault) != std::string::npos)
+                << c.Text << ": " << fault;
     }
 }
 

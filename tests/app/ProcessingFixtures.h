@@ -180,16 +180,17 @@ inline std::vector<size_t> RepeatedLines(const std::vector<std::string>& lines) 
 inline std::string RecordEffectFault(const RecordEffect& effect, const std::string& before,
                                      const std::string& after) {
     const std::vector<std::string> was = LinesOf(before), is = LinesOf(after);
-    const auto counts = std::to_string(was.size()) + " records became " + std::to_string(is.size());
+    const auto counts =
+        ", and " + std::to_string(was.size()) + " records became " + std::to_string(is.size());
     switch (effect.Count) {
     case RecordCount::Same:
-        if (is.size() != was.size()) return counts + ", where it keeps their number";
+        if (is.size() != was.size()) return "it keeps the number of records" + counts;
         break;
     case RecordCount::Fewer:
-        if (is.size() >= was.size()) return counts + ", where it leaves fewer";
+        if (is.size() >= was.size()) return "it leaves fewer records" + counts;
         break;
     case RecordCount::More:
-        if (is.size() <= was.size()) return counts + ", where it makes more";
+        if (is.size() <= was.size()) return "it makes more records" + counts;
         break;
     case RecordCount::Any:
         break;
@@ -197,9 +198,9 @@ inline std::string RecordEffectFault(const RecordEffect& effect, const std::stri
     if (!effect.MayRepeat) {
         const std::vector<size_t> repeated = RepeatedLines(is);
         if (repeated.size() > RepeatedLines(was).size())
-            return "record " + std::to_string(repeated.back()) + " of " + std::to_string(is.size()) + " \"" +
-                   Cp932ToUtf8(is[repeated.back() - 1]) +
-                   "\" repeats the one before it (a record written twice)";
+            return "it writes no record twice, and record " + std::to_string(repeated.back()) + " of " +
+                   std::to_string(is.size()) + " \"" + Cp932ToUtf8(is[repeated.back() - 1]) +
+                   "\" repeats the one before it, where the data had no such pair";
     }
     return {};
 }
