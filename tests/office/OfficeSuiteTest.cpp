@@ -1515,6 +1515,31 @@ TEST_F(OfficeSuiteTest, EachKindIsReadThroughItsImportOnEveryPath) {
                       "<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>CANARY</t></is></c></row>"}},
                     ""));
     const std::vector<MapSheet> one{{"Sheet1", "worksheets/sheet1.xml", "xl/worksheets/sheet1.xml", cell}};
+    // Parts whose roots are of another namespace.
+    const std::string bogusSheet = "<worksheet xmlns=\"urn:bogus\"><sheetData><row r=\"1\"><c r=\"A1\" "
+                                   "t=\"inlineStr\"><is><t>WRONG</t></is></c></row></sheetData></worksheet>";
+    auto withBogus = [&](size_t part, const std::string& root) {
+        auto parts = MapWorkbook(one, strings);
+        std::string& text = parts[part].Text;
+        const size_t at = text.find(root) + root.size();
+        text.replace(at, text.find('"', at) - at, "urn:bogus");
+        return parts;
+    };
+    std::string openpyxlRows =
+        Chars(u8"<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c><c r=\"B1\" t=\"s\"><v>1</v></c>"
+              u8"<c r=\"C1\" t=\"s\"><v>2</v></c><c r=\"D1\" t=\"s\"><v>3</v></c></row>");
+    for (int r = 2; r <= 5; ++r) {
+        const std::string n = std::to_string(r);
+        openpyxlRows += "<row r=\"" + n + "\"><c r=\"A" + n + "\" t=\"s\"><v>4</v></c><c r=\"B" + n +
+                        "\"><v>" + n + "</v></c><c r=\"C" + n + "\"><v>100</v></c><c r=\"D" + n + "\">" +
+                        Chars(u8"<f>[@数量]*[@単価]</f>") + "<v></v></c></row>";
+    }
+    const std::string table =
+        Chars(u8"<table xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" id=\"1\" "
+              u8"name=\"Table1\" displayName=\"Table1\" ref=\"A1:D5\"><autoFilter ref=\"A1:D5\"/>"
+              u8"<tableColumns count=\"4\"><tableColumn id=\"1\" name=\"品名\"/><tableColumn id=\"2\" "
+              u8"name=\"数量\"/><tableColumn id=\"3\" name=\"単価\"/><tableColumn id=\"4\" name=\"金額\"/>"
+              u8"</tableColumns><tableStyleInfo name=\"TableStyleMedium9\" showRowStripes=\"1\"/></table>");
 
     enum Expect { Read, Refused, ReadOrRefused };
     struct Case {
@@ -1640,9 +1665,10 @@ TEST_F(OfficeSuiteTest, EachKindIsReadThroughItsImportOnEveryPath) {
              MapWorkbook({{"Sheet1", "worksheets/sheet1.xml", "xl/worksheets/sheet1.xml",
                            Chars(u8"<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c><c r=\"B1\" "
                                  u8"t=\"str\"><f>TEXT(43586,\"[$-ja-JP-x-gannen]ggge\"\"年\"\"m\"\"月"
-                                 u8"\"\"d\"\"日\"\"\")</f></c></row>")}},
+                                 u8"\"\"d\"\"日\"\"\")</f></c><c r=\"C1\" t=\"str\"><f>TEXT(123,"
+                                 u8"\"[DBNum1]General\")</f></c></row>")}},
                          strings)),
-         Read, u8"abc,令和元年5月1日"},
+         Read, u8"abc,令和元年5月1日,百二十三"},
         {"value.xlsx",
          StoredPackage(MapWorkbook({{"Sheet1", "worksheets/sheet1.xml", "xl/worksheets/sheet1.xml",
                                      cell + "<row r=\"2\"><c r=\"B2\"><f>A1+1</f></c></row>"}},
@@ -1654,6 +1680,17 @@ TEST_F(OfficeSuiteTest, EachKindIsReadThroughItsImportOnEveryPath) {
                                            u8"<c r=\"C1\"><f>[@数量]*[@単価]</f></c></row>")}},
                                    strings)),
          Refused, u8"", u8"Sheet1!C1 の数式（[@数量]*[@単価]）をオフィススイートが計算できません"},
+        // A table as openpyxl writes it: shared strings, a table part, each formula with an
+        // empty value; the suite resolves its structured references in some rows alone.
+        {"openpyxl.xlsx",
+         StoredPackage(MapWorkbook(
+             {{"Sheet1", "worksheets/sheet1.xml", "xl/worksheets/sheet1.xml", openpyxlRows,
+               "<Relationship Id=\"rId1\" Type=\"" + rel + "/table\" Target=\"../tables/table1.xml\"/>",
+               "<tableParts count=\"1\"><tablePart r:id=\"rId1\"/></tableParts>"}},
+             Chars(u8"<si><t>品名</t></si><si><t>数量</t></si><si><t>単価</t></si><si><t>金額</t></si>"
+                   u8"<si><t>りんご</t></si>"),
+             "", "%", "", {{"xl/tables/table1.xml", table}})),
+         Refused, u8"", u8"Sheet1!D2 の数式（[@数量]*[@単価]）をオフィススイートが計算できません"},
         {"valuex.xls",
          "<?xml version=\"1.0\"?>\n<Workbook xmlns=\"" + ns + "\" xmlns:ss=\"" + ns +
              "\"><Worksheet ss:Name=\"Sheet1\"><Table><Row><Cell><Data ss:Type=\"String\">abc</Data></Cell>"
@@ -1661,6 +1698,11 @@ TEST_F(OfficeSuiteTest, EachKindIsReadThroughItsImportOnEveryPath) {
              "ss:Type=\"Number\">5</Data></Cell></Row></Table></Worksheet>"
              "</Workbook>\n",
          Read, u8"abc,5"},
+        {"valuexnone.xls",
+         "<?xml version=\"1.0\"?>\n<Workbook xmlns=\"" + ns + "\" xmlns:ss=\"" + ns +
+             "\"><Worksheet ss:Name=\"Sheet1\"><Table><Row><Cell><Data ss:Type=\"String\">abc</Data></Cell>"
+             "<Cell ss:Formula=\"=RC[-1]+1\"/></Row></Table></Worksheet></Workbook>\n",
+         Refused, u8"", u8"Sheet1!B1 の数式"},
         {"bogus.xlsx", StoredPackage([&] {
              auto parts = MapWorkbook(
                  {{"Sheet1", "worksheets/sheet%31.xml", "xl/worksheets/sheet1.xml", cell}}, strings);
@@ -1670,6 +1712,38 @@ TEST_F(OfficeSuiteTest, EachKindIsReadThroughItsImportOnEveryPath) {
              return parts;
          }()),
          Refused, u8"", u8"xl/worksheets/sheet1.xml: シートではありません"},
+        {"boguschoice.xlsx",
+         StoredPackage(MapWorkbook(
+             one, strings, "",
+             "<mc:AlternateContent "
+             "xmlns:x12ac=\"http://schemas.microsoft.com/office/spreadsheetml/2011/1/ac\">"
+             "<mc:Choice Requires=\"x12ac\"><sheets><sheet name=\"Sheet1\" sheetId=\"1\" "
+             "r:id=\"rId9\"/></sheets></mc:Choice><mc:Fallback>%</mc:Fallback></mc:AlternateContent>",
+             "<Relationship Id=\"rId9\" Type=\"" + rel + "/worksheet\" Target=\"worksheets/bogus.xml\"/>",
+             {{"xl/worksheets/bogus.xml", bogusSheet}})),
+         Refused, u8"", u8"xl/worksheets/bogus.xml: シートではありません"},
+        {"bogusid.xlsx", StoredPackage([&] {
+             auto parts = MapWorkbook(one, strings, "", "%", "", {{"xl/worksheets/bogus.xml", bogusSheet}});
+             std::string& links = parts[3].Text;
+             links.insert(links.find("<Relationship Id=\"rId1\""),
+                          "<Relationship Id=\"rId1\" Type=\"" + rel +
+                              "/worksheet\" Target=\"worksheets/bogus.xml\"/>");
+             return parts;
+         }()),
+         Refused, u8"", u8"xl/worksheets/bogus.xml: シートではありません"},
+        {"bogusstrings.xlsx", StoredPackage(withBogus(4, "<sst xmlns=\"")), Refused, u8"",
+         u8"xl/sharedStrings.xml: 共有文字列の部品ではありません"},
+        {"bogusstyles.xlsx", StoredPackage([&] {
+             auto parts =
+                 MapWorkbook(one, strings, "", "%",
+                             "<Relationship Id=\"rIdT\" Type=\"" + rel + "/styles\" Target=\"styles.xml\"/>",
+                             {{"xl/styles.xml", "<styleSheet xmlns=\"urn:bogus\"><cellXfs count=\"1\"><xf "
+                                                "numFmtId=\"0\"/></cellXfs></styleSheet>"}});
+             return parts;
+         }()),
+         Refused, u8"", u8"xl/styles.xml: スタイルの部品ではありません"},
+        {"bogusbook.xlsx", StoredPackage(withBogus(2, "<workbook xmlns=\"")), Refused, u8"",
+         u8"xl/workbook.xml: ブックではありません"},
         {"crc.xlsx", StoredPackage(crc), Refused, u8"", u8"xl/worksheets/sheet1.xml: "},
         {"changed.xlsx", StoredPackage(changed), Refused, u8"", u8"xl/worksheets/sheet1.xml: "},
         {"bombsheet.xlsx", StoredPackage(SmallWorkbook(inlineCell("<t>&e8;</t>"), "", bomb)), Refused, u8"",
