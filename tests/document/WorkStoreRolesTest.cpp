@@ -387,6 +387,27 @@ TEST_P(LinkTest, ASpareReplacedByALinkIsNeverWrittenOver) {
     EXPECT_EQ(ReadAll(users_), usersBytes_);
 }
 
+// A commit whose data were refused leaves the data before it in the undo level alone; the
+// close asks about them, and Yes saves them from the level's file. A level replaced by a
+// link is refused naming it, and neither the document nor the user's file is touched.
+TEST_P(LinkTest, TheCloseNeverSavesALevelReplacedByALink) {
+    const std::string document = UserFile("d.csv", Join(data_));
+    ASSERT_EQ(S().OpenWorkingFile(nullptr, document, 1, ","), 1);
+    ASSERT_EQ(Suffix("1"), 1);
+    S().Modified = 1; // as the view marks a processing's data
+    ASSERT_EQ(Refused(), 0);
+    ASSERT_FALSE(S().IsLoaded());
+    ASSERT_EQ(S().UndoAvailable, 1);
+    const std::string level = S().UndoWorkingPath;
+    Users(ReadAll(level));
+    Link(level);
+    Ui().QueueAnswer(IdYes); // 30002: save before closing
+    EXPECT_EQ(S().CloseWithPrompt(nullptr, 0), 0);
+    ExpectRefused(level);
+    EXPECT_EQ(ReadAll(document), Join(data_));
+    EXPECT_EQ(S().UndoAvailable, 1) << "the level stays";
+}
+
 INSTANTIATE_TEST_SUITE_P(HardAndSymbolic, LinkTest, ::testing::Values(Link::Hard, Link::Symbolic),
                          [](const auto& info) { return info.param == Link::Hard ? "Hard" : "Symbolic"; });
 
