@@ -22,8 +22,7 @@ bool ReadFileStamp(const std::string& path, FileStamp& stamp, std::string& error
         error = std::generic_category().message(EINVAL);
         return false;
     }
-    stamp.Device = static_cast<uint64_t>(st.st_dev);
-    stamp.Inode = static_cast<uint64_t>(st.st_ino);
+    stamp.Identity = {static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)};
     stamp.Size = st.st_size;
     stamp.ChangeSec = st.st_mtime; // the last write: st_ctime is the creation time there
 #else
@@ -36,8 +35,7 @@ bool ReadFileStamp(const std::string& path, FileStamp& stamp, std::string& error
         error = std::generic_category().message(S_ISLNK(st.st_mode) ? ELOOP : EINVAL);
         return false;
     }
-    stamp.Device = static_cast<uint64_t>(st.st_dev);
-    stamp.Inode = static_cast<uint64_t>(st.st_ino);
+    stamp.Identity = {static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)};
     stamp.Size = static_cast<int64_t>(st.st_size);
     stamp.ChangeSec = static_cast<int64_t>(st.st_ctim.tv_sec);
     stamp.ChangeNsec = static_cast<int64_t>(st.st_ctim.tv_nsec);

@@ -9,11 +9,20 @@
 
 namespace dv {
 
+// What tells one file from another while it exists: the device it lives on and its
+// number there (the inode). Two names with one identity are one file.
+struct FileIdentity {
+    uint64_t Device = 0;
+    uint64_t Inode = 0;
+    bool Known() const { return Device != 0 || Inode != 0; }
+    friend bool operator==(const FileIdentity&, const FileIdentity&) = default;
+};
+
 struct FileStamp {
-    uint64_t Device = 0, Inode = 0;
+    FileIdentity Identity;
     int64_t Size = -1;
     int64_t ChangeSec = 0, ChangeNsec = 0;
-    bool SameFile(const FileStamp& o) const { return Device == o.Device && Inode == o.Inode; }
+    bool SameFile(const FileStamp& o) const { return Identity == o.Identity; }
     bool operator==(const FileStamp&) const = default;
 };
 

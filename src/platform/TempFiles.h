@@ -9,18 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/FileStamp.h" // FileIdentity
 #include "platform/PathNames.h"
 
 namespace dv {
-
-// What tells one file from another while it exists: the device it lives on and its
-// number there (the inode). Two names with one identity are one file.
-struct FileIdentity {
-    uint64_t Device = 0;
-    uint64_t Inode = 0;
-    bool Known() const { return Device != 0 || Inode != 0; }
-    friend bool operator==(const FileIdentity&, const FileIdentity&) = default;
-};
 
 // The status of an open file as the system gives it for the handle (no name is looked
 // up): who it is, how many names it has, what it is, its length and its times.
