@@ -30,10 +30,10 @@ struct FileStamp {
 // reason in `error` when it has no status, or is no regular file.
 bool ReadFileStamp(const std::string& path, FileStamp& stamp, std::string& error);
 
-// True when any later change of the file gets a change time after the stamp's: the
-// system's clock for file times has passed it. A file system that keeps whole seconds
-// only (its change times have no fraction) needs the next second. Waits for that at most
-// `maxWaitMs` milliseconds (the clock moves in ticks of a few milliseconds).
+// True when any later change of the file gets a change time after the stamp's: the file
+// clock passed it, or it came from a finer clock (a change after a look at the status is
+// stamped later). A file system of whole seconds (no fraction) needs the next second.
+// Waits for that at most `maxWaitMs` milliseconds (the clock ticks every few ms).
 bool ChangeTimeSettled(const FileStamp& stamp, int maxWaitMs);
 
 } // namespace dv
